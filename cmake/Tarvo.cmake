@@ -1,0 +1,64 @@
+# Helpers shared by every subsystem folder.
+#
+# tarvo_library(<target> DEPS <libs...>)
+#   A static library of every .cpp below the calling folder, except tests/.
+#   The repository root is the include root: #include "can/Message.h".
+# tarvo_tests(<target> [DEPS <libs...>])
+#   One test program for each <folder>/tests/*.cpp, registered with CTest.
+# tarvo_flatbuffers(<target> <schema.fbs...>)
+#   Generates <name>_generated.h beside the build folder of <target>.
+
+set(TARVO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual)
+if(TARVO_WERROR)
+  list(APPEND TARVO_WARNINGS -Werror)
+endif()
+
+function(tarvo_warnings target)
+  target_compile_options(${target} PRIVATE ${TARVO_WARNINGS})
+endfunction()
+
+function(tarvo_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  tarvo_warnings(${target})
+endfunction()
+
+function(tarvo_tests lib)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  include(GoogleTest)
+  foreach(test ${tests})
+    get_filename_component(name ${test} NAME_WE)
+    set(exe ${lib}_${name})
+    add_executable(${exe} ${test} ${support})
+    target_link_libraries(${exe} PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${exe} PRIVATE
+      TARVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      TARVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    tarvo_warnings(${exe})
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  endforeach()
+endfunction()
+
+function(tarvo_flatbuffers target)
+  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  set(headers)
+  foreach(schema ${ARGN})
+    get_filename_component(abs ${schema} ABSOLUTE)
+    get_filename_component(name ${schema} NAME_WE)
+    set(out ${outdir}/${name}_generated.h)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${FLATC} --cpp --scoped-enums -o ${outdir} ${abs}
+      DEPENDS ${abs} COMMENT "flatc ${name}.fbs")
+    list(APPEND headers ${out})
+  endforeach()
+  target_sources(${target} PRIVATE ${headers})
+  target_include_directories(${target} SYSTEM PUBLIC ${outdir})
+endfunction()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace common {
+
+// CLOCK_MONOTONIC in milliseconds, held in 32 bits: it wraps after about
+// 49.7 days, so every age is a difference taken modulo 2^32.
+std::uint32_t GetMonotonicMs() noexcept;
+
+// Age of a stamp in milliseconds, correct across the 32-bit wrap.
+inline std::uint32_t MsSince(std::uint32_t stamp, std::uint32_t now) noexcept
+{
+   return now - stamp;
+}
+
+// Test seam: while a FakeMonotonicClock lives, GetMonotonicMs returns its
+// time instead of the kernel's. Thread-safe; one at a time.
+class FakeMonotonicClock
+{
+public:
+   explicit FakeMonotonicClock(std::uint32_t startMs = 100000) noexcept;
+   ~FakeMonotonicClock();
+   FakeMonotonicClock(const FakeMonotonicClock&) = delete;
+   FakeMonotonicClock& operator=(const FakeMonotonicClock&) = delete;
+
+   void Set(std::uint32_t ms) noexcept;
+   void Advance(std::uint32_t ms) noexcept;
+   std::uint32_t Now() const noexcept;
+};
+
+} // namespace common

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "foundation/time/MonotonicClock.h"
+
+#include <cstdint>
+
+namespace common {
+
+// A value with the monotonic millisecond time it was taken. One made without
+// a value is stamped 25000 ms in the past, so every reader sees it as stale.
+template <typename T>
+struct StampedValue
+{
+   static constexpr std::uint32_t NeverReceivedAgeMs = 25000;
+
+   T value{};
+   std::uint32_t ms = GetMonotonicMs() - NeverReceivedAgeMs;
+
+   StampedValue() = default;
+   StampedValue(const T& v, std::uint32_t stamp) : value(v), ms(stamp) {}
+
+   std::uint32_t GetAge(std::uint32_t now = GetMonotonicMs()) const noexcept
+   {
+      return MsSince(ms, now);
+   }
+};
+
+} // namespace common
