@@ -1,7 +1,9 @@
 # Helpers shared by every subsystem folder.
 #
 # tarvo_library(<target> DEPS <libs...>)
-#   A static library of every .cpp below the calling folder, except tests/.
+#   A static library of every .cpp below the calling folder, except tests/ and
+#   main.cpp files (programs); every .fbs schema below it is compiled by flatc
+#   and its <name>_generated.h is on the library's include path.
 #   The repository root is the include root: #include "can/Message.h".
 # tarvo_tests(<target> [DEPS <libs...>])
 #   One test program for each <folder>/tests/*.cpp, registered with CTest.
@@ -22,14 +24,26 @@ function(tarvo_library target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/tests/")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT sources)
+    return() # a folder whose first sources have not landed yet
+  endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   tarvo_warnings(${target})
+  file(GLOB_RECURSE schemas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.fbs)
+  list(FILTER schemas EXCLUDE REGEX "/tests/")
+  if(schemas)
+    tarvo_flatbuffers(${target} ${schemas})
+  endif()
 endfunction()
 
 function(tarvo_tests lib)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT TARGET ${lib})
+    return()
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
   include(GoogleTest)
