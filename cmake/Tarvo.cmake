@@ -11,6 +11,11 @@
 #   Generates <name>_generated.h beside the build folder of <target>.
 
 set(TARVO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual)
+# GCC 12 at -O3 reports impossible overlaps inside std::string's own
+# operator+ (a known false positive of its -Wrestrict); later GCCs do not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TARVO_WARNINGS -Wno-restrict)
+endif()
 if(TARVO_WERROR)
   list(APPEND TARVO_WARNINGS -Werror)
 endif()
@@ -41,7 +46,7 @@ endfunction()
 
 function(tarvo_tests lib)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  if(NOT TARGET ${lib})
+  if(NOT TARGET ${lib} OR NOT BUILD_TESTING)
     return()
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)

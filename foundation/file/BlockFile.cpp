@@ -1,0 +1,173 @@
+#include "foundation/file/BlockFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fmt/format.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace file {
+
+namespace {
+
+// Writes all n bytes at off, going on after a partial write; false when
+// the file takes fewer.
+bool WriteAll(int fd, const std::uint8_t* p, std::size_t n, off_t off)
+{
+   while (n != 0) {
+      const ssize_t w = ::pwrite(fd, p, n, off);
+      if (w < 0 && errno == EINTR) {
+         continue;
+      }
+      if (w <= 0) {
+         return false;
+      }
+      p += w;
+      n -= static_cast<std::size_t>(w);
+      off += w;
+   }
+   return true;
+}
+
+// Reads all n bytes at off; false when the file holds fewer.
+bool ReadAll(int fd, std::uint8_t* p, std::size_t n, off_t off)
+{
+   while (n != 0) {
+      const ssize_t r = ::pread(fd, p, n, off);
+      if (r < 0 && errno == EINTR) {
+         continue;
+      }
+      if (r <= 0) {
+         return false;
+      }
+      p += r;
+      n -= static_cast<std::size_t>(r);
+      off += r;
+   }
+   return true;
+}
+
+} // namespace
+
+MasterBlock::MasterBlock(const std::filesystem::path& path)
+{
+   Open(path);
+}
+
+MasterBlock::~MasterBlock()
+{
+   CloseDescriptor();
+}
+
+void MasterBlock::CloseDescriptor() noexcept
+{
+   if (m_fd >= 0) {
+      ::close(m_fd);
+      m_fd = -1;
+   }
+}
+
+bool MasterBlock::Open(const std::filesystem::path& path)
+{
+   CloseDescriptor();
+   m_blockSize = BlockSize;
+   m_blockCount = 0;
+
+   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+   if (fd < 0) {
+      fmt::print(stderr, "Failed to open the binary unix-based block file {}\n", path.string());
+      return false;
+   }
+   fmt::print("MasterBlock file '{}' is opened.\n", path.string());
+
+   off_t end = ::lseek(fd, 0, SEEK_END);
+   struct stat st{};
+   if (end >= 0 && end < static_cast<off_t>(MinimumFileSize) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      // Reserve the blocks now, so a full medium shows here and not in
+      // the middle of a flight; where the file system cannot, extend it.
+      int rc = ::posix_fallocate(fd, 0, NewFileSize);
+      if (rc == EOPNOTSUPP || rc == EINVAL) {
+         rc = ::ftruncate(fd, NewFileSize) == 0 ? 0 : errno;
+      }
+      if (rc != 0) {
+         fmt::print(stderr, "Failed to make the block file {} {} bytes long: {}\n", path.string(), NewFileSize,
+                    std::strerror(rc));
+         ::close(fd);
+         return false;
+      }
+      end = ::lseek(fd, 0, SEEK_END);
+   }
+   if (end < 0) {
+      fmt::print(stderr, "Failed to find the end of the block file {}: {}\n", path.string(), std::strerror(errno));
+      ::close(fd);
+      return false;
+   }
+   m_fd = fd;
+   const auto blocks = static_cast<std::uint64_t>(end) / BlockSize;
+   // Offsets are 32-bit in the log's addressing: at most 4 GiB of blocks.
+   m_blockCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(blocks, 0x800000));
+   return true;
+}
+
+bool MasterBlock::WriteBlock(const void* data, std::uint32_t index)
+{
+   if (m_fd < 0 || index >= m_blockCount) {
+      return false;
+   }
+   const off_t off = static_cast<off_t>(index) * BlockSize;
+   errno = 0;
+   if (!WriteAll(m_fd, static_cast<const std::uint8_t*>(data), BlockSize, off)) {
+      fmt::print(stderr, "MasterBlock: writing block {} failed: {}\n", index,
+                 errno != 0 ? std::strerror(errno) : "short write");
+      return false;
+   }
+   if (::fdatasync(m_fd) != 0) {
+      fmt::print(stderr, "MasterBlock: syncing block {} failed: {}\n", index, std::strerror(errno));
+      return false;
+   }
+   return true;
+}
+
+bool MasterBlock::ReadBlock(void* data, std::uint32_t index)
+{
+   if (m_fd < 0 || index >= m_blockCount) {
+      return false;
+   }
+   const off_t off = static_cast<off_t>(index) * BlockSize;
+   errno = 0;
+   if (!ReadAll(m_fd, static_cast<std::uint8_t*>(data), BlockSize, off)) {
+      fmt::print(stderr, "MasterBlock: reading block {} failed: {}\n", index,
+                 errno != 0 ? std::strerror(errno) : "short read");
+      return false;
+   }
+   return true;
+}
+
+bool MasterBlock::Clear()
+{
+   if (m_fd < 0) {
+      return false;
+   }
+   static const std::array<std::uint8_t, BlockSize> zeros{};
+   for (std::uint32_t i = 0; i < m_blockCount; ++i) {
+      if (i % 50 == 0) {
+         std::fprintf(stderr, "Writing page %i\n", static_cast<int>(i));
+      }
+      if (!WriteAll(m_fd, zeros.data(), BlockSize, static_cast<off_t>(i) * BlockSize)) {
+         fmt::print(stderr, "MasterBlock: clearing block {} failed: {}\n", i, std::strerror(errno));
+         return false;
+      }
+   }
+   if (::fdatasync(m_fd) != 0) {
+      fmt::print(stderr, "MasterBlock: syncing failed: {}\n", std::strerror(errno));
+      return false;
+   }
+   return true;
+}
+
+} // namespace file

@@ -1,0 +1,109 @@
+#include "foundation/file/LzoFile.h"
+
+#include "foundation/compress/Lzo.h"
+#include "foundation/file/QtFile.h"
+#include "foundation/file/SaveFile.h"
+
+#include <cstdio>
+
+namespace file {
+
+namespace {
+
+constexpr std::uint32_t MagicSize = 8;
+
+// The whole block at the current position (header included), or nothing
+// when the file does not hold all of it. The position ends behind it.
+std::vector<std::uint8_t> ReadBlock(AbstractFile& f)
+{
+   const std::uint32_t start = f.GetPos();
+   std::uint32_t z = 0;
+   const bool haveHeader = f.Seek(start + 8) && file::Read(f, z);
+   const std::uint32_t left = haveHeader ? f.GetRemaining() : 0;
+   // The compressed size comes from the file: it must fit in what is left.
+   if (!haveHeader || z > left) {
+      std::fprintf(stderr, "Failed to read compressed data.\n");
+      f.Seek(start);
+      return {};
+   }
+   const std::uint32_t length = z + static_cast<std::uint32_t>(compress::lzo::HeaderSize);
+   std::vector<std::uint8_t> block(length);
+   if (!f.Seek(start) || f.Read(block.data(), length) != length) {
+      std::fprintf(stderr, "Failed to read compressed data.\n");
+      return {};
+   }
+   return block;
+}
+
+} // namespace
+
+bool CompressLZO(AbstractFile& f, const void* data, std::uint32_t length)
+{
+   const std::vector<std::uint8_t> block = compress::lzo::Compress(data, length);
+   if (block.empty()) {
+      return false;
+   }
+   const auto n = static_cast<std::uint32_t>(block.size());
+   if (f.Write(block.data(), n) != n) {
+      f.SetFailed();
+      return false;
+   }
+   return true;
+}
+
+bool CompressLZO(AbstractFile& f, const std::vector<std::uint8_t>& data)
+{
+   return CompressLZO(f, data.data(), static_cast<std::uint32_t>(data.size()));
+}
+
+bool DecompressLZO(AbstractFile& f, void* destination, std::uint32_t size)
+{
+   const std::vector<std::uint8_t> block = ReadBlock(f);
+   if (block.empty()) {
+      return false;
+   }
+   return compress::lzo::Decompress(block.data(), block.size(), destination, size);
+}
+
+std::vector<std::uint8_t> DecompressLZO(AbstractFile& f)
+{
+   const std::vector<std::uint8_t> block = ReadBlock(f);
+   if (block.empty()) {
+      return {};
+   }
+   return compress::lzo::Decompress(block);
+}
+
+bool CompressLZO(const std::string& name, const char* magic, const void* data, std::uint32_t length)
+{
+   SaveFileQt f;
+   if (!f.Open(name)) {
+      std::fprintf(stderr, "Failed to open the file %s for writing.\n", name.c_str());
+      return false;
+   }
+   if (f.Write(magic, MagicSize) != MagicSize || !CompressLZO(f, data, length) || !f.Sync()) {
+      std::fprintf(stderr, "Failed to write the file %s.\n", name.c_str());
+      return false; // the old file stays
+   }
+   return f.Commit();
+}
+
+bool DecompressLZO(const std::string& name, const char* magic, void* destination, std::uint32_t size)
+{
+   FileQt f;
+   if (!f.Open(name, FileQt::Mode::Read)) {
+      std::fprintf(stderr, "Failed to open the file %s for reading", name.c_str());
+      return false;
+   }
+   if (!f.CheckMagic(magic, MagicSize)) {
+      std::fprintf(stderr, "Invalid magic for file.\n");
+      return false;
+   }
+   if (!DecompressLZO(f, destination, size)) {
+      std::fprintf(stderr, "Failed to decompress LZO for file %s.\n", name.c_str());
+      return false;
+   }
+   return true;
+}
+
+} // namespace file

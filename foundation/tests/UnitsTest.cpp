@@ -1,0 +1,201 @@
+#include "foundation/text/Utf8.h"
+#include "foundation/units/Unit.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+// How GNU units writes each unit of the table, in key order, and the unit of
+// its dimension that has factor 1 here. Temperatures are absolute and use
+// GNU units' temperature functions. Empty: GNU units cannot express it.
+struct Peer
+{
+   const char* expression;
+   const char* base;
+};
+
+constexpr Peer aPeer[unit::UnitCount] = {
+   {"m", "m"},             {"cm", "m"},            {"mm", "m"},              {"inch", "m"},
+   {"ft", "m"},            {"ft", "m"},            {"km", "m"},              {"mile", "m"},
+   {"nmile", "m"},         {"mm^2", "m^2"},        {"cm^2", "m^2"},          {"m^2", "m^2"},
+   {"inch^2", "m^2"},      {"ft^2", "m^2"},        {"m^3", "m^3"},           {"liter", "m^3"},
+   {"cm^3", "m^3"},        {"mm^3", "m^3"},        {"inch^3", "m^3"},        {"ft^3", "m^3"},
+   {"gallon", "m^3"},      {"", ""},               {"cm^4", "m^4"},          {"m^4", "m^4"},
+   {"inch^4", "m^4"},      {"ft^4", "m^4"},        {"N", "kN"},              {"kN", "kN"},
+   {"MN", "kN"},           {"lbf", "kN"},          {"klbf", "kN"},           {"kN cm", "kN m"},
+   {"kN m", "kN m"},       {"N m", "kN m"},        {"klbf ft", "kN m"},      {"klbf inch", "kN m"},
+   {"kN/m^2", "kPa"},      {"Pa", "kPa"},          {"N/m^2", "kPa"},         {"N/cm^2", "kPa"},
+   {"N/mm^2", "kPa"},      {"kN/cm^2", "kPa"},     {"klbf/inch^2", "kPa"},   {"klbf/ft^2", "kPa"},
+   {"hPa", "kPa"},         {"kPa", "kPa"},         {"mmHg", "kPa"},          {"inHg", "kPa"},
+   {"bar", "kPa"},         {"psi", "kPa"},         {"tempC", "tempC"},       {"tempF", "tempC"},
+   {"tempK", "tempC"},     {"tempR", "tempC"},     {"K", "K"},               {"degF", "K"},
+   {"K", "K"},             {"degR", "K"},          {"kg", "kg"},             {"gram", "kg"},
+   {"lb", "kg"},           {"oz", "kg"},           {"kg/m^3", "kg/m^3"},     {"g/cm^3", "kg/m^3"},
+   {"lb/ft^3", "kg/m^3"},  {"oz/inch^3", "kg/m^3"}, {"1/K", "1/K"},          {"1/degF", "1/K"},
+   {"1/K", "1/K"},         {"1/degR", "1/K"},      {"radian", "radian"},     {"degree", "radian"},
+   {"gon", "radian"},      {"kN/cm", "kN/cm"},     {"kN/m", "kN/cm"},        {"klbf/ft", "kN/cm"},
+   {"klbf/inch", "kN/cm"}, {"kN cm/cm", "kN"},     {"kN m/m", "kN"},         {"klbf ft/ft", "kN"},
+   {"klbf inch/inch", "kN"}, {"m/s", "m/s"},       {"km/hr", "m/s"},         {"knot", "m/s"},
+   {"knot", "m/s"},        {"mph", "m/s"},         {"m/min", "m/s"},         {"ft/min", "m/s"},
+   {"", ""},               {"liter/s", "liter/s"}, {"gallon/hr", "liter/s"}, {"liter/hr", "liter/s"},
+   {"Hz", "Hz"},           {"kHz", "Hz"},          {"MHz", "Hz"},            {"GHz", "Hz"},
+   {"1/min", "Hz"},        {"2.43/min", "Hz"},     {"V", "V"},               {"kV", "V"},
+   {"mV", "V"},            {"A", "A"},             {"mA", "A"},              {"radian/s", "radian/s"},
+   {"degree/s", "radian/s"}, {"s", "s"},           {"min", "s"},             {"hr", "s"},
+   {"ms", "s"},            {"m/s^2", "m/s^2"},     {"gravity", "m/s^2"},     {"ppm", "1"},
+   {"0.001", "1"},         {"percent", "1"},       {"1", "1"},               {"1/14.7", "1"},
+   {"kg/m^2", "kg/m^2"},   {"lb/ft^2", "kg/m^2"},  {"W", "W"},               {"kW", "W"},
+   {"hp", "W"},
+};
+
+// float carries about 6e-8 of relative error; a wrong digit in a factor or
+// an offset of 273.16 in place of 273.15 lies far above this.
+constexpr double Tolerance = 5e-7;
+
+std::optional<double> AskUnits(const std::string& have, const std::string& want)
+{
+   QProcess p;
+   p.start("units", {"-t", "-d", "15", QString::fromStdString(have), QString::fromStdString(want)});
+   if (!p.waitForFinished(10000) || p.exitCode() != 0)
+      return std::nullopt;
+   bool ok = false;
+   const double v = p.readAllStandardOutput().trimmed().toDouble(&ok);
+   return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+unit::Key BaseKey(unit::Dimension d)
+{
+   for (unit::Key k = 0; k < unit::UnitCount; ++k) {
+      const unit::Unit* u = unit::GetUnit(k);
+      if (u->dimension == d && u->factor == 1.0f && u->offset == 0.0f)
+         return k;
+   }
+   return unit::NoUnit;
+}
+
+void ExpectClose(double ours, double peer, const std::string& what)
+{
+   EXPECT_NEAR(ours, peer, Tolerance * std::max(1.0, std::fabs(peer))) << what;
+}
+
+} // namespace
+
+TEST(Units, EveryFactorAgreesWithGnuUnits)
+{
+   if (QStandardPaths::findExecutable("units").isEmpty())
+      GTEST_SKIP() << "GNU units is not installed";
+   int checked = 0;
+   for (unit::Key k = 0; k < unit::UnitCount; ++k) {
+      const Peer& peer = aPeer[k];
+      if (*peer.expression == '\0')
+         continue;
+      const unit::Unit* u = unit::GetUnit(k);
+      const unit::Key base = BaseKey(u->dimension);
+      ASSERT_NE(base, unit::NoUnit) << u->signature;
+      const std::string name = u->signature;
+      if (u->dimension == unit::Dimension::Temperature) {
+         for (double v : {0.0, 100.0}) {
+            const std::string have = std::string(peer.expression) + "(" + std::to_string(v) + ")";
+            const auto expected = AskUnits(have, peer.base);
+            ASSERT_TRUE(expected.has_value()) << have;
+            ExpectClose(unit::Convert(static_cast<float>(v), k, base), *expected, name + " at " + std::to_string(v));
+         }
+      } else {
+         const auto expected = AskUnits(std::string("1 ") + peer.expression, peer.base);
+         ASSERT_TRUE(expected.has_value()) << peer.expression;
+         ExpectClose(unit::Convert(1.0f, k, base), *expected, name);
+         EXPECT_EQ(u->offset, 0.0f) << name;
+      }
+      ++checked;
+   }
+   EXPECT_EQ(checked, unit::UnitCount - 2);
+}
+
+TEST(Units, ElectricStandInsMatchTheirFuelUnits)
+{
+   // 1 kWh counts as 1 l, 1 kW as 1 l/h.
+   EXPECT_EQ(unit::GetUnit(unit::GetKey("kWh V"))->factor, unit::GetUnit(unit::key::l)->factor);
+   EXPECT_EQ(unit::GetUnit(unit::GetKey("kW VF"))->factor, unit::GetUnit(unit::key::lh)->factor);
+}
+
+TEST(Units, Conversions)
+{
+   EXPECT_NEAR(unit::Convert(100.0f, unit::key::C, unit::key::F), 212.0f, 1e-4f);
+   EXPECT_NEAR(unit::Convert(0.0f, unit::key::K, unit::key::C), -273.15f, 1e-4f);
+   EXPECT_NEAR(unit::Convert(491.67f, unit::key::R, unit::key::F), 32.0f, 1e-3f);
+   EXPECT_NEAR(unit::Convert(1.0f, unit::key::NM, unit::key::km), 1.852f, 1e-6f);
+   EXPECT_NEAR(unit::Convert(1.0f, unit::key::kts, unit::key::kmh), 1.852f, 1e-5f);
+   EXPECT_NEAR(unit::Convert(2430.0f, unit::key::RPM, unit::GetKey("Prop243")), 1000.0f, 1e-3f);
+   EXPECT_NEAR(unit::Convert(6000.0f, unit::key::RPM, unit::key::Hz), 100.0f, 1e-4f);
+   EXPECT_NEAR(unit::ConvertDifference(10.0f, unit::GetKey("dC"), unit::GetKey("dF")), 18.0f, 1e-4f);
+   EXPECT_NEAR(unit::ConvertDifference(10.0f, unit::key::C, unit::key::F), 18.0f, 1e-4f);
+   // No unit, or a key outside the table, on either side: unchanged.
+   EXPECT_EQ(unit::Convert(12.5f, unit::NoUnit, unit::key::F), 12.5f);
+   EXPECT_EQ(unit::Convert(12.5f, unit::key::C, unit::NoUnit), 12.5f);
+   EXPECT_EQ(unit::Convert(12.5f, unit::key::C, 121), 12.5f);
+   EXPECT_EQ(unit::Convert(12.5f, -7, unit::key::C), 12.5f);
+}
+
+TEST(Units, Keys)
+{
+   EXPECT_EQ(unit::GetKey("feet"), 5);
+   EXPECT_EQ(unit::GetKey("ft"), 4);
+   EXPECT_EQ(unit::GetKey("kts"), 84);
+   EXPECT_EQ(unit::GetKey("SM"), 7);
+   EXPECT_EQ(unit::GetKey("sm"), -1);
+   EXPECT_EQ(unit::GetKey(static_cast<const char*>(nullptr)), -1);
+   EXPECT_EQ(unit::GetUnit("nothing"), nullptr);
+   EXPECT_EQ(unit::GetUnit(121), nullptr);
+   EXPECT_STREQ(unit::GetSignature(-1), "");
+   for (unit::Key k = 0; k < unit::UnitCount; ++k)
+      EXPECT_EQ(unit::GetKey(unit::GetSignature(k)), k); // every signature is its own
+}
+
+TEST(Units, FormatterTexts)
+{
+   const unit::FormatterUtf8 f;
+   const std::string degree = utf8::ToString(0xB0);
+   EXPECT_EQ(unit::FormatterUtf8::GetSignature(unit::key::C), degree + "C");
+   EXPECT_EQ(unit::FormatterUtf8::GetSignature(unit::key::F), degree + "F");
+   EXPECT_EQ(unit::FormatterUtf8::GetSignature(unit::GetKey("kWh V")), "kWh");
+   EXPECT_EQ(unit::FormatterUtf8::GetSignature(unit::GetKey("kW VF")), "kW");
+   EXPECT_EQ(unit::FormatterUtf8::GetSignature(unit::key::percent), "%");
+   EXPECT_EQ(unit::FormatterUtf8::GetSignature(112), "\xE2\x80\xB0");
+   EXPECT_EQ(unit::FormatterUtf8::GetSignature(unit::GetKey("klbf ft")), "klbf");
+
+   EXPECT_EQ(f.Format(unit::key::m, unit::FormatType::Glyph1), utf8::ToString(0xE026));
+   EXPECT_EQ(f.Format(unit::key::m, unit::FormatType::Glyph2), utf8::ToString(0xE021));
+   EXPECT_EQ(f.Format(unit::key::feet, unit::FormatType::Glyph1), utf8::ToString(0xE029));
+   EXPECT_EQ(f.Format(unit::key::AFR, unit::FormatType::Glyph2), utf8::ToString(0xE068));
+   EXPECT_EQ(f.Format(2, unit::FormatType::Glyph1), "");
+   EXPECT_EQ(f.Format(unit::key::kmh, unit::FormatType::Text), "km/h");
+   EXPECT_EQ(f.Format(unit::key::C, unit::FormatType::SpaceText), " " + degree + "C");
+   EXPECT_EQ(f.Format(unit::key::C, static_cast<unit::FormatType>(9)), "");
+   EXPECT_EQ(f.Format(unit::NoUnit, unit::FormatType::Text), "");
+
+   testing::internal::CaptureStderr();
+   EXPECT_EQ(f.Format(121, unit::FormatType::Text), "");
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Index too large for format table.\n");
+}
+
+TEST(Units, DegreeSignsAndAzimuth)
+{
+   const unit::FormatterUtf8 f;
+   using vazu::AzimuthMode;
+   using vazu::AzimuthRef;
+   EXPECT_EQ(f.GetDegree(AzimuthRef::MagneticNorth, AzimuthMode::Track), utf8::ToString(0xE009));
+   EXPECT_EQ(f.GetDegree(AzimuthRef::MagneticNorth, AzimuthMode::Heading), utf8::ToString(0xE00A));
+   EXPECT_EQ(f.GetDegree(AzimuthRef::TrueNorth, AzimuthMode::Track), utf8::ToString(0xE00B));
+   EXPECT_EQ(f.GetDegree(AzimuthRef::TrueNorth, AzimuthMode::Heading), utf8::ToString(0xE00C));
+   EXPECT_EQ(f.GetDegree(AzimuthRef::MagneticNorth), utf8::ToString(0xE002));
+   EXPECT_EQ(f.GetDegree(AzimuthRef::TrueNorth), utf8::ToString(0xE003));
+   const unit::Formatter& base = f;
+   EXPECT_EQ(base.FormatAzimuth(1.5707964f, AzimuthRef::MagneticNorth), "090" + utf8::ToString(0xE002));
+}

@@ -1,0 +1,241 @@
+#include "foundation/xml/XmlReader.h"
+
+#include "foundation/file/MemoryFile.h"
+#include "foundation/text/Parse.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace rapidxml {
+
+namespace {
+
+// RapidXml parses nested elements by recursion. A file from outside with
+// absurd nesting would overflow the stack; no document of the system comes
+// near this depth.
+constexpr int kMaxDepth = 512;
+
+const char* SkipPast(const char* p, const char* end)
+{
+   const char* found = std::strstr(p, end);
+   return found != nullptr ? found + std::strlen(end) : p + std::strlen(p);
+}
+
+// Nesting depth of the markup, counted over elements only (comments, CDATA,
+// declarations and processing instructions are skipped). Stops counting once
+// beyond the limit.
+int NestingDepth(const char* p)
+{
+   int depth = 0;
+   int deepest = 0;
+   while ((p = std::strchr(p, '<')) != nullptr) {
+      if (std::strncmp(p, "<!--", 4) == 0) {
+         p = SkipPast(p + 4, "-->");
+      } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+         p = SkipPast(p + 9, "]]>");
+      } else if (p[1] == '?') {
+         p = SkipPast(p + 2, "?>");
+      } else if (p[1] == '!') {
+         ++p; // a declaration: its inner markup holds no elements
+      } else if (p[1] == '/') {
+         --depth;
+         ++p;
+      } else {
+         const char* close = std::strchr(p, '>');
+         if (close == nullptr) {
+            break; // the parser reports the broken end
+         }
+         if (close[-1] != '/') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > kMaxDepth) {
+               break;
+            }
+         }
+         p = close + 1;
+      }
+   }
+   return deepest;
+}
+
+// Parses text in place; start is where the loaded text began, for the offset
+// of an error. Null after a message on failure.
+xml_node<>* Parse(char* start, const char* topName, xml_document<>& document, const char* offsetFormat)
+{
+   document.clear();
+   char* text = start;
+   if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+       static_cast<unsigned char>(text[2]) == 0xBF) {
+      text += 3;
+   }
+   if (NestingDepth(text) > kMaxDepth) {
+      std::fprintf(stderr, "XML parse error: elements nested deeper than %d.\n", kMaxDepth);
+      return nullptr;
+   }
+   try {
+      document.parse<0>(text);
+   } catch (const parse_error& e) {
+      std::fprintf(stderr, offsetFormat, e.what(), static_cast<int>(e.where<char>() - start));
+      document.clear();
+      return nullptr;
+   }
+   xml_node<>* top = document.first_node(topName);
+   if (top == nullptr) {
+      std::fprintf(stderr, "XML parse error: tag '%s' not found.\n", topName != nullptr ? topName : "");
+   }
+   return top;
+}
+
+const char* ValueOf(const xml_node<>* node)
+{
+   return node->value();
+}
+
+xml_node<>* Walk(const xml_node<>* node, std::initializer_list<const char*> names)
+{
+   auto* current = const_cast<xml_node<>*>(node);
+   for (const char* name : names) {
+      if (current == nullptr) {
+         break;
+      }
+      current = current->first_node(name);
+   }
+   return current;
+}
+
+} // namespace
+
+int ParseElemInt(const xml_node<>* node, const char* name, int defaultValue)
+{
+   const xml_node<>* child = node->first_node(name);
+   return child != nullptr ? common::StrToInt(ValueOf(child), defaultValue) : defaultValue;
+}
+
+float ParseElemFloat(const xml_node<>* node, const char* name, float defaultValue)
+{
+   const xml_node<>* child = node->first_node(name);
+   return child != nullptr ? common::StrToFloat(ValueOf(child)) : defaultValue;
+}
+
+bool ParseElemBool(const xml_node<>* node, const char* name, bool defaultValue)
+{
+   const xml_node<>* child = node->first_node(name);
+   if (child == nullptr) {
+      return defaultValue;
+   }
+   const char* v = ValueOf(child);
+   const char c = v[0];
+   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+      switch (c) {
+      case 'Y':
+      case 'y':
+      case 'T':
+      case 't':
+         return true;
+      case 'F':
+      case 'f':
+      case 'N':
+      case 'n':
+         return false;
+      default:
+         break;
+      }
+   }
+   return common::StrToInt(v, defaultValue ? 1 : 0) != 0;
+}
+
+const char* ParseElemString(const xml_node<>* node, const char* name, const char* defaultValue)
+{
+   const xml_node<>* child = node->first_node(name);
+   return child != nullptr ? ValueOf(child) : defaultValue;
+}
+
+std::string ParseElemStdString(const xml_node<>* node, const char* name, const char* defaultValue)
+{
+   const char* value = ParseElemString(node, name, defaultValue);
+   return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string ParseElemStdString(const xml_node<>* node, std::initializer_list<const char*> names,
+                               const char* defaultValue)
+{
+   const xml_node<>* last = Walk(node, names);
+   if (last == nullptr) {
+      return defaultValue != nullptr ? std::string(defaultValue) : std::string();
+   }
+   return ValueOf(last);
+}
+
+const char* ParseAttr(const xml_node<>* node, const char* name, const char* defaultValue, bool warn)
+{
+   const xml_attribute<>* attribute = node->first_attribute(name);
+   if (attribute != nullptr) {
+      return attribute->value();
+   }
+   if (warn) {
+      std::fprintf(stderr, "Attribute '%s' was not found in xml node %s.\n", name != nullptr ? name : "",
+                   node->name());
+   }
+   return defaultValue;
+}
+
+std::string ParseAttr(const xml_node<>* node, const char* name, const std::string& defaultValue, bool warn)
+{
+   const char* value = ParseAttr(node, name, static_cast<const char*>(nullptr), warn);
+   return value != nullptr ? std::string(value) : defaultValue;
+}
+
+int ParseAttr(const xml_node<>* node, const char* name, int defaultValue, bool warn)
+{
+   const char* value = ParseAttr(node, name, static_cast<const char*>(nullptr), warn);
+   return value != nullptr && value[0] != '\0' ? common::StrToInt(value, defaultValue) : defaultValue;
+}
+
+float ParseAttr(const xml_node<>* node, const char* name, float defaultValue, bool warn)
+{
+   const char* value = ParseAttr(node, name, static_cast<const char*>(nullptr), warn);
+   return value != nullptr && value[0] != '\0' ? common::StrToFloat(value) : defaultValue;
+}
+
+int ParseElemAttr(const xml_node<>* node, const char* element, const char* attribute, int defaultValue)
+{
+   const xml_node<>* child = node->first_node(element);
+   return child != nullptr ? ParseAttr(child, attribute, defaultValue, false) : defaultValue;
+}
+
+int ParseElemAttr(const xml_node<>* node, std::initializer_list<const char*> names, const char* attribute,
+                  int defaultValue)
+{
+   const xml_node<>* last = Walk(node, names);
+   return last != nullptr ? ParseAttr(last, attribute, defaultValue, false) : defaultValue;
+}
+
+xml_node<>* LoadDocument(const std::string& fileName, const char* topName, xml_document<>& document,
+                         file::MemoryFile* memory)
+{
+   if (memory == nullptr) {
+      memory = file::SharedMemFile::GetInstance();
+      if (memory == nullptr) {
+         return nullptr;
+      }
+   }
+   const std::uint32_t size = memory->Load(fileName);
+   if (size == 0) {
+      return nullptr;
+   }
+   // Closing keeps the bytes; the document points into them.
+   memory->Close();
+   char* text = reinterpret_cast<char*>(memory->GetData());
+   if (size >= memory->GetCapacity() || text[size] != '\0') {
+      std::fprintf(stderr, "XML parse error: %s is not terminated.\n", fileName.c_str());
+      return nullptr;
+   }
+   return Parse(text, topName, document, "XML parse error: '%s' at offset %d\n");
+}
+
+xml_node<>* XmlDocFromString(std::string& text, const char* topName, xml_document<>& document)
+{
+   return Parse(text.data(), topName, document, "XML parse error: '%s' at offset %i\n");
+}
+
+} // namespace rapidxml

@@ -1,0 +1,409 @@
+#include "state/parameter/ParameterFunction.h"
+
+#include "foundation/time/JulianDay.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+
+namespace parameter {
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+
+using G = UnitGroup;
+
+constexpr std::uint8_t TC = TimeConstantEditable;
+constexpr std::uint8_t TBA = TimeConstantEditable | BandEditable | AlarmEditable;
+constexpr std::uint8_t TB = TimeConstantEditable | BandEditable;
+
+// function, system unit, unit group, flags, time constant (s), low, high
+constexpr std::array<FunctionData, FunctionCount> g_aFDI = {{
+   {0, -1, G::None, 0, 0.01f, 0.0f, 0.0f},
+   {1, 0, G::Altitude, TC, 0.2f, -500.0f, 12000.0f},
+   {2, 81, G::VerticalSpeed, TC, 4.0f, -45.0f, 45.0f},
+   {3, 81, G::Speed, TB, 0.2f, 0.0f, 108.0f},
+   {4, 44, G::BaroCorrection, 0, 0.2f, 500.0f, 1100.0f},
+   {5, 70, G::None, TC, 0.01f, -Pi, Pi},
+   {6, 103, G::None, TC, 0.7f, -7.0f, 7.0f},
+   {7, 70, G::None, TC, 0.5f, 0.0f, 2.0f * Pi},
+   {8, 109, G::None, TC, 0.3f, -100.0f, 100.0f},
+   {9, 70, G::None, TC, 0.6f, -Pi / 4.0f, Pi / 4.0f},
+   {10, 111, G::None, TBA, 5.0f, 0.0f, 80.0f},
+   {11, 0, G::Distance, TC, 0.2f, 0.0f, 5000000.0f},
+   {12, 96, G::EngineRPM, TBA, 0.4f, 0.0f, 80000.0f},
+   {13, 96, G::RotorRPM, TBA, 0.5f, 0.0f, 1000.0f},
+   {14, 48, G::Manifold, TBA, 0.2f, 0.0f, 4.0f},
+   {15, 48, G::Pressure, TBA, 2.0f, 0.0f, 10.0f},
+   {16, 48, G::Pressure, TBA, 1.5f, 0.0f, 7.0f},
+   {17, 48, G::Pressure, TBA, 1.5f, 0.0f, 10.0f},
+   {18, 48, G::Pressure, TBA, 3.0f, 0.0f, 250.0f},
+   {19, 50, G::Temperature, TBA, 2.0f, -20.0f, 200.0f},
+   {20, 50, G::Temperature, TBA, 2.0f, -20.0f, 150.0f},
+   {21, 50, G::Temperature, TBA, 2.0f, -30.0f, 90.0f},
+   {22, 50, G::Temperature, TBA, 2.0f, -20.0f, 200.0f},
+   {23, 50, G::Temperature, TBA, 2.0f, -30.0f, 50.0f},
+   {24, 50, G::Temperature, TC, 2.0f, -30.0f, 60.0f},
+   {25, 50, G::Temperature, TBA, 2.0f, -20.0f, 1100.0f},
+   {26, 50, G::Temperature, TBA, 2.0f, -20.0f, 300.0f},
+   {27, 50, G::Temperature, TBA, 2.0f, -20.0f, 100.0f},
+   {28, 50, G::Temperature, TBA, 2.0f, -20.0f, 100.0f},
+   {29, 50, G::Temperature, TBA, 2.0f, -20.0f, 150.0f},
+   {30, 105, G::None, 0, 0.0f, 0.0f, 86400.0f},
+   {31, 107, G::None, 0, 0.1f, 0.0f, 10000.0f},
+   {32, 105, G::None, 0, 0.0f, 0.0f, 86400.0f},
+   {33, 105, G::None, 0, 3.0f, 0.0f, 86400.0f},
+   {34, 114, G::None, 0, 0.0f, 0.0f, 1.0f},
+   {35, 98, G::None, TBA, 2.0f, 0.0f, 400.0f},
+   {36, 101, G::None, TBA, 2.0f, -50.0f, 300.0f},
+   {37, 118, G::None, TBA, 0.2f, 0.0f, 500000.0f},
+   {38, 15, G::Volume, TBA, 5.0f, 0.0f, 300.0f},
+   {39, 91, G::Flow, TBA, 1.5f, 0.0f, 100.0f},
+   {40, 114, G::Position, TC, 0.01f, -1.0f, 1.0f},
+   {41, 114, G::Position, TC, 0.01f, 0.0f, 1.0f},
+   {42, 114, G::Position, TC, 0.01f, 0.0f, 1.0f},
+   {43, 114, G::Position, TB, 0.01f, 0.0f, 1.0f},
+   {44, 114, G::Position, TB, 0.01f, -1.0f, 1.0f},
+   {45, 114, G::None, 0, 0.01f, 0.0f, 1.0f},
+   {46, 70, G::None, 0, 2.0f, 0.0f, 2.0f * Pi},
+   {47, 81, G::WindSpeed, 0, 2.0f, 0.0f, 50.0f},
+   {48, 114, G::Lambda, 0, 0.2f, 0.0f, 1.5f},
+   {49, 92, G::None, 0, 0.2f, 0.0f, 100.0f},
+   {50, 33, G::None, 0, 0.2f, 0.0f, 1000.0f},
+}};
+
+constexpr bool RowsInOrder() noexcept
+{
+   for (std::size_t i = 0; i < g_aFDI.size(); ++i)
+      if (g_aFDI[i].function != i)
+         return false;
+   return true;
+}
+static_assert(RowsInOrder());
+
+struct UnitGroupRow
+{
+   UnitGroup group;
+   const char* name;
+   unit::Key defaultKey;
+   std::array<unit::Key, 4> keys; // -1 after the last
+};
+
+constexpr std::array<UnitGroupRow, UnitGroupCount> g_aUGTable = {{
+   {G::Distance, "Distance", 6, {6, 7, 8, -1}},
+   {G::Speed, "Speed", 82, {82, 84, 85, -1}},
+   {G::Altitude, "Altitude", 5, {0, 5, -1, -1}},
+   {G::VerticalSpeed, "Vertical speed", 87, {81, 87, -1, -1}},
+   {G::BaroCorrection, "Baro correction", 44, {44, 47, -1, -1}},
+   {G::Mass, "Mass", 58, {58, 60, -1, -1}},
+   {G::Temperature, "Temperature", 50, {50, 51, -1, -1}},
+   {G::Pressure, "Pressure", 48, {48, 49, -1, -1}},
+   {G::Volume, "Volume", 15, {15, 20, -1, -1}},
+   {G::Flow, "Flow", 91, {91, 90, -1, -1}},
+   {G::WindSpeed, "Wind speed", 81, {81, 82, 84, 85}},
+   {G::EngineRPM, "Engine RPM", 96, {96, 113, -1, -1}},
+   {G::RotorRPM, "Rotor RPM", 96, {96, 113, -1, -1}},
+   {G::Lambda, "Lambda", 114, {114, 115, -1, -1}},
+   {G::Manifold, "Manifold", 47, {48, 47, 49, -1}},
+   {G::EngineRPMText, "Engine RPM text", 96, {96, 113, -1, -1}},
+   {G::RotorRPMText, "Rotor RPM text", 96, {96, 113, -1, -1}},
+   {G::Position, "Position", 114, {114, 113, -1, -1}},
+}};
+
+const UnitGroupRow* FindGroup(UnitGroup g) noexcept
+{
+   const auto i = static_cast<std::size_t>(g);
+   return i < g_aUGTable.size() ? &g_aUGTable[i] : nullptr;
+}
+
+bool IsSpecialValue(float v) noexcept
+{
+   return v <= -9997.0f || v >= 9.99e20f;
+}
+
+int FormatDecimals(float x, Function f, unit::Key key) noexcept
+{
+   using F = Function;
+   switch (f) {
+   case F::Altitude: return (key == unit::key::m || key == unit::key::feet) ? -1 : 0;
+   case F::VerticalSpeed: return key == unit::key::ftmin ? -1 : 1;
+   case F::BaroPressure: return key == unit::key::inHg ? 2 : 0;
+   case F::Angle:
+   case F::Acceleration:
+   case F::FuelFlow: return 1;
+   case F::Distance: return x < 100.0f ? 1 : 0;
+   case F::EngineRPM: return key == unit::key::percent ? 0 : -1;
+   case F::ManifoldPressure:
+      if (key == unit::key::inHg)
+         return 1;
+      return key == unit::key::bar ? 2 : 0;
+   case F::OilPressure: return (key == unit::key::bar && x < 10.0f) ? 1 : 0;
+   case F::FuelPressure:
+      if (key == unit::key::bar)
+         return x <= 1.0f ? 2 : 1;
+      if (key == unit::key::psi)
+         return x < 10.0f ? 1 : 0;
+      return 0;
+   case F::TotalTime:
+   case F::Lambda: return 2;
+   case F::Voltage: return x < 10.0f ? 2 : (x < 100.0f ? 1 : 0);
+   case F::FuelQuantity: return (key == unit::key::gal && x < 10.0f) ? 1 : 0;
+   case F::ThrottlePosition:
+   case F::CollectivePosition:
+   case F::Position: return key == unit::key::percent ? 0 : 2;
+   default: return 0;
+   }
+}
+
+} // namespace
+
+const FunctionData& GetData(Function f) noexcept
+{
+   const auto i = static_cast<std::size_t>(f);
+   return i < g_aFDI.size() ? g_aFDI[i] : g_aFDI[0];
+}
+
+const Text::AttributeName Text::s_attrs[14] = {
+   {Attribute::WhiteLow, "White low"},
+   {Attribute::WhiteHigh, "White high"},
+   {Attribute::RPMAt0, "RPM at 0%"},
+   {Attribute::RPMAt100, "RPM at 100%"},
+   {Attribute::PrerotRedYellow, "Prerot. red/yellow"},
+   {Attribute::PrerotYellowGreen, "Prerot. yellow/green"},
+   {Attribute::Vy, "Vy"},
+   {Attribute::Vx, "Vx"},
+   {Attribute::Va, "Va"},
+   {Attribute::Vref, "Vref"},
+   {Attribute::Vsw, "Vsw"},
+   {Attribute::Vfe1, "Vfe1"},
+   {Attribute::Vfe2, "Vfe2"},
+   {Attribute::Vle, "Vle"},
+};
+
+const char* GetAttributeName(Attribute a) noexcept
+{
+   for (const auto& entry : Text::s_attrs)
+      if (entry.attribute == a)
+         return entry.name;
+   return "";
+}
+
+std::vector<Attribute> GetAttributes(can::Id id)
+{
+   using A = Attribute;
+   const auto raw = static_cast<std::uint16_t>(id);
+   if (raw == 315)
+      return {A::WhiteLow, A::WhiteHigh, A::Vref, A::Vy, A::Vx, A::Va, A::Vsw, A::Vfe1, A::Vfe2, A::Vle};
+   if (raw == 700 || raw == 701)
+      return {A::RPMAt0, A::RPMAt100, A::PrerotRedYellow, A::PrerotYellowGreen};
+   if (raw >= 500 && raw <= 503)
+      return {A::RPMAt0, A::RPMAt100};
+   return {};
+}
+
+const char* GetSpecialText(float value) noexcept
+{
+   if (value == -9999.0f)
+      return "NC";
+   if (value == 9.99e20f)
+      return "Hi";
+   if (value == -9997.0f)
+      return "Lo";
+   return "";
+}
+
+std::string Format(float value, Function f, unit::Key key)
+{
+   // A marker is never a number: "NC", "Lo", "Hi" (or nothing).
+   if (IsSpecialValue(value))
+      return GetSpecialText(value);
+   switch (f) {
+   case Function::Azimuth:
+      return common::FormatAzimuth(key == unit::key::deg ? value * Pi / 180.0f : value);
+   case Function::TimeOfDay:
+      return FormatTime(value, key, common::ShowSeconds::No, common::ShowLeadZero::Yes);
+   case Function::FlightTime:
+      return FormatTime(value, key, common::ShowSeconds::Yes, common::ShowLeadZero::Yes);
+   case Function::Endurance:
+      return FormatTime(value, key, common::ShowSeconds::No, common::ShowLeadZero::No);
+   case Function::Date:
+      return common::FormatDate(common::JulianDay(std::bit_cast<std::int32_t>(value)),
+                                common::DateFormat::TwoDigitYear, common::DateSeparator::Dot);
+   default:
+      return common::FormatFloat(value, FormatDecimals(value, f, key));
+   }
+}
+
+std::string Format(float value, Function f, unit::Key from, unit::Key to, bool withUnit)
+{
+   // Markers travel unconverted; converting -9999 would show a number.
+   if (IsSpecialValue(value))
+      return GetSpecialText(value);
+   std::string s = Format(unit::Convert(value, from, to), f, to);
+   if (withUnit) {
+      s.push_back(' ');
+      s += unit::GetSignature(to);
+   }
+   return s;
+}
+
+std::string FormatTime(float value, unit::Key key, common::ShowSeconds showSeconds,
+                       common::ShowLeadZero showLeadZero)
+{
+   const float seconds = unit::Convert(value, key, unit::key::s);
+   if (!std::isfinite(seconds))
+      return std::string(common::InvalidNumberText);
+   std::int64_t whole = common::RoundHalfUp(seconds);
+   // FormatSecs takes an int; beyond about 68 years the text is meaningless.
+   constexpr std::int64_t Limit = 2000000000;
+   if (whole > Limit || whole < -Limit)
+      return std::string(common::InvalidNumberText);
+   return common::FormatSecs(static_cast<int>(whole), showSeconds, showLeadZero);
+}
+
+namespace function_util {
+
+unit::Key GetSystemUnit(Function f) noexcept
+{
+   return GetData(f).systemUnit;
+}
+
+UnitGroup GetUnitGroup(Function f) noexcept
+{
+   return GetData(f).unitGroup;
+}
+
+float GetTimeConstant(Function f) noexcept
+{
+   return GetData(f).timeConstant;
+}
+
+common::Range<float> GetLimits(Function f) noexcept
+{
+   const FunctionData& d = GetData(f);
+   return {d.low, d.high};
+}
+
+common::Range<float> GetLimitsUser(Function f, unit::Key key) noexcept
+{
+   const FunctionData& d = GetData(f);
+   return {unit::Convert(d.low, d.systemUnit, key), unit::Convert(d.high, d.systemUnit, key)};
+}
+
+std::vector<unit::Key> GetUnits(Function f)
+{
+   return unit_group_util::GetUnits(GetUnitGroup(f));
+}
+
+bool IsTimeConstantEditable(Function f) noexcept
+{
+   return (GetData(f).flags & TimeConstantEditable) != 0;
+}
+
+bool IsBandEditable(Function f) noexcept
+{
+   const FunctionData& d = GetData(f);
+   return (d.flags & BandEditable) != 0 && d.low < d.high;
+}
+
+bool IsAlarmEditable(Function f) noexcept
+{
+   return (GetData(f).flags & AlarmEditable) != 0;
+}
+
+int GetDecimals(Function f, unit::Key key) noexcept
+{
+   using F = Function;
+   switch (f) {
+   case F::Altitude: return -1;
+   case F::VerticalSpeed: return key == unit::key::ftmin ? -1 : 1;
+   case F::BaroPressure: return key == unit::key::inHg ? 2 : 0;
+   case F::Angle:
+   case F::Acceleration:
+   case F::ManifoldPressure:
+   case F::FuelPressure:
+   case F::TotalTime:
+   case F::FuelFlow: return key == unit::key::bar ? 2 : 1;
+   case F::Distance:
+   case F::Voltage: return 1;
+   case F::EngineRPM: return key == unit::key::percent ? 0 : -1;
+   case F::OilPressure: return key == unit::key::bar ? 1 : 0;
+   case F::TrimPosition:
+   case F::FlapPosition:
+   case F::ThrottlePosition:
+   case F::CollectivePosition:
+   case F::Position: return key == unit::key::ratio ? 2 : 0;
+   case F::Generic: return key == unit::key::percent ? 0 : 2;
+   case F::Lambda: return key == unit::key::ratio ? 2 : 1;
+   default: return 0;
+   }
+}
+
+float GetStep(Function f, unit::Key key) noexcept
+{
+   const int decimals = GetDecimals(f, key);
+   return decimals >= 0 ? 1.0f / static_cast<float>(common::GetPowerOf10(decimals))
+                        : static_cast<float>(common::GetPowerOf10(-decimals));
+}
+
+float Round(float value, int decimals) noexcept
+{
+   if (decimals < -9)
+      decimals = -9;
+   if (decimals > 9)
+      decimals = 9;
+   const double c = common::GetPowerOf10(decimals < 0 ? -decimals : decimals);
+   const double v = value;
+   if (decimals >= 0)
+      return static_cast<float>(std::floor(v * c + 0.5) / c);
+   return static_cast<float>(std::floor(v / c + 0.5) * c);
+}
+
+} // namespace function_util
+
+namespace unit_group_util {
+
+const char* GetUnitName(UnitGroup g) noexcept
+{
+   const UnitGroupRow* row = FindGroup(g);
+   return row != nullptr ? row->name : "";
+}
+
+UnitGroup GetUnitGroup(std::string_view name) noexcept
+{
+   for (const UnitGroupRow& row : g_aUGTable)
+      if (name == row.name)
+         return row.group;
+   return UnitGroup::None;
+}
+
+unit::Key GetDetaultKey(UnitGroup g) noexcept
+{
+   const UnitGroupRow* row = FindGroup(g);
+   return row != nullptr ? row->defaultKey : unit::NoUnit;
+}
+
+std::vector<unit::Key> GetUnits(UnitGroup g)
+{
+   std::vector<unit::Key> keys;
+   if (const UnitGroupRow* row = FindGroup(g))
+      for (unit::Key k : row->keys)
+         if (k >= 0)
+            keys.push_back(k);
+   return keys;
+}
+
+std::vector<UnitGroup> GetGroups()
+{
+   std::vector<UnitGroup> groups;
+   groups.reserve(g_aUGTable.size());
+   for (const UnitGroupRow& row : g_aUGTable)
+      groups.push_back(row.group);
+   return groups;
+}
+
+} // namespace unit_group_util
+
+} // namespace parameter

@@ -1,0 +1,297 @@
+#include "state/parameter/Parameter.h"
+
+#include "foundation/time/MonotonicClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace parameter;
+
+namespace {
+
+constexpr float Pi = 3.1415927f;
+constexpr float TwoPi = 6.2831855f;
+
+// A getter whose answers the test sets, counting the calls.
+struct Source
+{
+   std::vector<float> values{0.0f};
+   std::uint32_t stamp = 0;
+   int calls = 0;
+
+   Getter MakeGetter()
+   {
+      return [this](can::Id, std::uint8_t i) {
+         ++calls;
+         return common::StampedValue<float>(values.at(i), stamp);
+      };
+   }
+};
+
+class ParameterTest : public ::testing::Test
+{
+protected:
+   Parameter Make(can::Id id, Function f, unit::Key system, int count = 1)
+   {
+      return Parameter(id, f, system, count, source.MakeGetter());
+   }
+   void Set(float v)
+   {
+      source.values[0] = v;
+      source.stamp = clock.Now();
+   }
+
+   common::FakeMonotonicClock clock{100000};
+   Source source;
+};
+
+} // namespace
+
+TEST_F(ParameterTest, ReadsWithin30msComeFromTheCache)
+{
+   Parameter p = Make(can::Id(532), Function::OilPressure, 48);
+   p.SetTimeConstant(0.0f);
+   Set(2.0f);
+   EXPECT_EQ(p.GetValueSystem(), 2.0f);
+   EXPECT_EQ(source.calls, 1);
+
+   Set(3.0f);
+   clock.Advance(30);
+   EXPECT_EQ(p.GetValueSystem(), 2.0f);
+   EXPECT_EQ(p.GetTimeStamp(), 100000u);
+   EXPECT_EQ(source.calls, 1);
+
+   clock.Advance(1);
+   EXPECT_EQ(p.GetValueSystem(), 3.0f);
+   EXPECT_EQ(source.calls, 2);
+}
+
+TEST_F(ParameterTest, FirstReadAsksTheGetterWhateverTheClock)
+{
+   // Near the start of the clock and beyond 2^31 ms a fresh record must still
+   // be read, not taken for one refreshed a moment ago.
+   for (std::uint32_t start : {5u, 0x80000010u, 0xFFFFFFF0u})
+   {
+      clock.Set(start);
+      Parameter p = Make(can::Id(532), Function::OilPressure, 48);
+      Set(4.5f);
+      EXPECT_EQ(p.GetValueSystem(), 4.5f) << start;
+      clock.Advance(31); // across the wrap for the last start
+      Set(5.0f);
+      p.SetTimeConstant(0.0f);
+      EXPECT_EQ(p.GetValueSystem(), 5.0f) << start;
+   }
+}
+
+TEST_F(ParameterTest, NonFiniteValueKeepsTheLastGoodOneAndIsReported)
+{
+   Parameter p = Make(can::Id(532), Function::OilPressure, 48);
+   Set(2.0f);
+   EXPECT_EQ(p.GetValueSystem(), 2.0f);
+   const std::uint32_t firstStamp = p.GetTimeStamp();
+
+   for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+   {
+      clock.Advance(100);
+      Set(bad);
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(p.GetValueSystem(), 2.0f);
+      EXPECT_EQ(p.GetTimeStamp(), firstStamp);
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                "Invalid float for can::Id: Oil pressure\nInvalid float for can::Id: Oil pressure\n");
+   }
+}
+
+TEST_F(ParameterTest, SpecialValuesBypassTheFilter)
+{
+   Parameter p = Make(can::Id(532), Function::OilPressure, 48);
+   p.SetTimeConstant(1000.0f);
+   Set(2.0f);
+   EXPECT_EQ(p.GetValueSystem(), 2.0f);
+
+   clock.Advance(1000);
+   Set(NotConnected);
+   EXPECT_EQ(p.GetValueSystem(), NotConnected);
+
+   clock.Advance(1000);
+   Set(4.0f);
+   EXPECT_EQ(p.GetValueSystem(), 4.0f); // unfiltered after the special value
+
+   clock.Advance(1000);
+   Set(6.0f);
+   EXPECT_FLOAT_EQ(p.GetValueSystem(), 5.0f); // half way with dt == tau
+}
+
+TEST_F(ParameterTest, RollFilterWrapsThroughPi)
+{
+   Parameter p = Make(can::Id(312), Function::Angle, 70);
+   ASSERT_EQ(p.GetFilterType(), FilterType::AngleSigned);
+   p.SetTimeConstant(400.0f);
+   Set(3.1f);
+   EXPECT_FLOAT_EQ(p.GetValueSystem(), 3.1f);
+
+   Set(-3.1f);
+   bool crossed = false;
+   for (int step = 0; step < 40; ++step)
+   {
+      clock.Advance(50);
+      const float v = p.GetValueSystem();
+      ASSERT_GE(v, -Pi);
+      ASSERT_LT(v, Pi);
+      ASSERT_GE(std::fabs(v), 3.09f) << "moved through 0 at step " << step;
+      crossed = crossed || v < 0.0f;
+   }
+   EXPECT_TRUE(crossed);
+   EXPECT_NEAR(p.GetValueSystem(), -3.1f, 0.01f);
+}
+
+TEST_F(ParameterTest, AzimuthFilterStaysInFullCircle)
+{
+   Parameter p = Make(can::Id(1069), Function::Azimuth, 70);
+   ASSERT_EQ(p.GetFilterType(), FilterType::AngleUnsigned);
+   Set(6.2f);
+   p.GetValueSystem();
+   Set(0.1f);
+   for (int step = 0; step < 40; ++step)
+   {
+      clock.Advance(50);
+      const float v = p.GetValueSystem();
+      ASSERT_GE(v, 0.0f);
+      ASSERT_LT(v, TwoPi);
+      ASSERT_TRUE(v >= 6.2f || v <= 0.1f) << v;
+   }
+}
+
+TEST_F(ParameterTest, FreshForAtMost2500ms)
+{
+   Parameter p = Make(can::Id(532), Function::OilPressure, 48);
+   Set(2.0f);
+   EXPECT_TRUE(p.IsFresh());
+   clock.Advance(2500);
+   EXPECT_TRUE(p.IsFresh());
+   clock.Advance(1);
+   EXPECT_FALSE(p.IsFresh());
+   EXPECT_FALSE(IsFresh(0, 2501));
+   EXPECT_TRUE(IsFresh(0xFFFFFFFFu, 2499)); // across the wrap
+   EXPECT_FALSE(IsFresh(0xFFFFFFFFu, 2500));
+}
+
+TEST_F(ParameterTest, OutOfRangeElementAndPlaceholderReadAsNotConnected)
+{
+   Parameter p = Make(can::Id(1500), Function::CHT, 50, 2);
+   EXPECT_EQ(p.GetValueSystem(2), NotConnected);
+   EXPECT_EQ(p.GetValueSystem(-1), NotConnected);
+   EXPECT_FALSE(p.IsFresh(2));
+
+   const Parameter placeholder;
+   EXPECT_EQ(placeholder.GetId(), can::Id::Invalid);
+   EXPECT_EQ(placeholder.GetCount(), 0);
+   EXPECT_TRUE(placeholder.GetDisplayable());
+   EXPECT_FALSE(placeholder.IsValid());
+   EXPECT_EQ(placeholder.GetValueSystem(), NotConnected);
+   EXPECT_EQ(placeholder.GetCommonColor(), Color::Green);
+}
+
+TEST_F(ParameterTest, PercentScaleFromRpmAttributes)
+{
+   Parameter p = Make(can::Id(500), Function::EngineRPM, 96);
+   p.SetUserUnit(113);
+   EXPECT_FLOAT_EQ(p.ConvertToUser(2.5f), 250.0f); // no attributes: x * 100
+
+   Parameter q = Make(can::Id(500), Function::EngineRPM, 96);
+   q.SetUserUnit(113);
+   q.SetAttribute(Attribute::RPMAt0, 1000.0f);
+   q.SetAttribute(Attribute::RPMAt100, 6000.0f);
+   EXPECT_FLOAT_EQ(q.ConvertToUser(3500.0f), 50.0f);
+   Set(AboveRange);
+   EXPECT_EQ(q.GetValueUser(), AboveRange); // specials are never converted
+   EXPECT_FLOAT_EQ(q.GetAttribute(Attribute::RPMAt100, false), 100.0f);
+   EXPECT_EQ(q.GetAttribute(Attribute::Vx, true), 0.0f);
+}
+
+TEST_F(ParameterTest, UnitConversionOnTheWayOut)
+{
+   Parameter p = Make(can::Id(315), Function::Speed, 81);
+   p.SetUserUnit(82);
+   Set(50.0f);
+   EXPECT_NEAR(p.GetValueUser(), 180.0f, 1e-3f);
+   EXPECT_NEAR(p.GetValue(84), 97.192f, 1e-2f);
+   p.GetBands().SetLow(10.0f);
+   p.GetBands().Append(50.0f, Color::Green, 0.0f);
+   const Bands user = p.GetUserBands();
+   EXPECT_NEAR(user.GetLow(), 36.0f, 1e-3f);
+   EXPECT_NEAR(user.GetHigh(), 180.0f, 1e-3f);
+   EXPECT_TRUE(p.IsValid());
+}
+
+TEST_F(ParameterTest, VneAndWhiteRange)
+{
+   Parameter p = Make(can::Id(315), Function::Speed, 81);
+   p.GetBands().SetLow(0.0f);
+   p.GetBands().Append(40.0f, Color::Green, 0.0f);
+   p.GetBands().Append(60.0f, Color::Yellow, 0.0f);
+   p.GetBands().Append(70.0f, Color::Red, 0.0f);
+   EXPECT_EQ(GetVNE(&p), 60.0f);
+   p.GetBands().SetColor(2, Color::Yellow);
+   EXPECT_EQ(GetVNE(&p), 0.0f);
+
+   p.SetAttribute(Attribute::WhiteLow, 20.0f);
+   p.SetAttribute(Attribute::WhiteHigh, 30.0f);
+   EXPECT_EQ(GetWhiteRange(&p, true), std::make_pair(20.0f, 30.0f));
+   p.SetAttribute(Attribute::WhiteHigh, 20.0f);
+   EXPECT_EQ(GetWhiteRange(&p, true), std::make_pair(0.0f, 0.0f));
+}
+
+TEST_F(ParameterTest, MinMaxAndRangeTurnSpecialWithOneSpecialElement)
+{
+   Parameter p = Make(can::Id(1500), Function::CHT, 50, 3);
+   source.values = {100.0f, 120.0f, 90.0f};
+   source.stamp = clock.Now();
+   EXPECT_EQ(p.GetValueSystemMin(), 90.0f);
+   EXPECT_EQ(p.GetValueSystemMax(), 120.0f);
+   EXPECT_EQ(p.GetValueSystemRange(), std::make_pair(90.0f, 120.0f));
+
+   source.values = {100.0f, NotConnected, 90.0f};
+   clock.Advance(31);
+   EXPECT_EQ(p.GetValueSystemRange(), std::make_pair(NotConnected, NotConnected));
+   EXPECT_EQ(p.GetValueSystemMin(), NotConnected);
+   EXPECT_EQ(p.GetValueSystemMax(), NotConnected);
+}
+
+TEST_F(ParameterTest, CommonColorIsTheWorstFreshElement)
+{
+   Parameter p = Make(can::Id(1500), Function::CHT, 50, 2);
+   p.SetTimeConstant(0.0f);
+   p.GetBands().SetLow(0.0f);
+   p.GetBands().Append(100.0f, Color::Green, 0.0f);
+   p.GetBands().Append(120.0f, Color::Yellow, 0.0f);
+   p.GetBands().Append(150.0f, Color::Red, 0.0f);
+
+   source.values = {50.0f, 110.0f};
+   source.stamp = clock.Now();
+   EXPECT_EQ(p.GetCommonColor(), Color::Yellow);
+
+   clock.Advance(31);
+   source.values = {140.0f, 110.0f};
+   EXPECT_EQ(p.GetCommonColor(), Color::Red);
+
+   clock.Advance(3001); // the stamps are now too old to colour anything
+   EXPECT_EQ(p.GetCommonColor(), Color::Green);
+}
+
+TEST_F(ParameterTest, ForceValueTakesTheGetterAsItIs)
+{
+   Parameter p = Make(can::Id(532), Function::OilPressure, 48);
+   p.SetTimeConstant(1000.0f);
+   Set(2.0f);
+   p.GetValueSystem();
+   clock.Advance(5);
+   Set(8.0f);
+   p.ForceValue();
+   EXPECT_EQ(source.calls, 2);
+   EXPECT_EQ(p.GetValueSystem(), 8.0f);
+   EXPECT_EQ(source.calls, 2);
+}
