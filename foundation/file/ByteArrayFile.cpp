@@ -1,4 +1,5 @@
 #include "foundation/file/ByteArrayFile.h"
+#include "foundation/file/QtCounts.h"
 
 #include <QIODevice>
 
@@ -7,16 +8,7 @@
 
 namespace file {
 
-namespace {
-std::uint32_t Clamp32(qint64 v)
-{
-   if (v < 0) {
-      return 0;
-   }
-   return v > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                         : static_cast<std::uint32_t>(v);
-}
-} // namespace
+using detail::Clamp32;
 
 ByteArrayFile::ByteArrayFile() : m_stream(&m_array, QIODevice::ReadWrite)
 {

@@ -1,4 +1,5 @@
 #include "foundation/file/QtFile.h"
+#include "foundation/file/QtCounts.h"
 
 #include <QDebug>
 #include <QString>
@@ -7,22 +8,8 @@
 
 namespace file {
 
-namespace {
-std::uint32_t Transferred(qint64 n)
-{
-   // QIODevice gives -1 on failure: no bytes moved.
-   return n > 0 ? static_cast<std::uint32_t>(n) : 0;
-}
-
-std::uint32_t Clamp32(qint64 v)
-{
-   if (v < 0) {
-      return 0;
-   }
-   return v > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                         : static_cast<std::uint32_t>(v);
-}
-} // namespace
+using detail::Clamp32;
+using detail::Transferred;
 
 FileQt::~FileQt()
 {

@@ -1,4 +1,5 @@
 #include "foundation/file/SaveFile.h"
+#include "foundation/file/QtCounts.h"
 
 #include <QDebug>
 #include <QString>
@@ -7,16 +8,7 @@
 
 namespace file {
 
-namespace {
-std::uint32_t Clamp32(qint64 v)
-{
-   if (v < 0) {
-      return 0;
-   }
-   return v > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                         : static_cast<std::uint32_t>(v);
-}
-} // namespace
+using detail::Clamp32;
 
 SaveFileQt::~SaveFileQt()
 {
