@@ -1,0 +1,228 @@
+// The display program at this stage: opens the CAN bus, runs the receive
+// thread and the CAN handler's update loop, takes its node id and announces
+// itself once a second, stores the values heard and prints a status line once
+// a second. Ends on SIGINT or SIGTERM (or after --seconds), every thread joined.
+
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "can/DirectNOD.h"
+#include "can/port/PortFactory.h"
+#include "foundation/time/MonotonicClock.h"
+
+#include <QLoggingCategory>
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct Options
+{
+   std::string can;          // "" = SocketCAN when can0 exists, else the virtual bus
+   std::uint32_t seconds = 0; // 0 = until a signal
+   std::uint32_t serial = 1;
+   bool debug = false;
+};
+
+void PrintUsage()
+{
+   std::fprintf(stderr,
+                "usage: tarvo [--can=socket:<interface>|virtual:<folder>] [--seconds N] [--serial N] [-debug]\n");
+}
+
+std::optional<std::uint32_t> ParseUnsigned(std::string_view text)
+{
+   if (text.empty() || text.size() > 9) {
+      return std::nullopt;
+   }
+   std::uint32_t v = 0;
+   for (char c : text) {
+      if (c < '0' || c > '9') {
+         return std::nullopt;
+      }
+      v = v * 10 + static_cast<std::uint32_t>(c - '0');
+   }
+   return v;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv)
+{
+   Options o;
+   for (int i = 1; i < argc; ++i) {
+      const std::string_view a(argv[i]);
+      auto value = [&](std::string_view name) -> std::optional<std::string_view> {
+         if (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=') {
+            return a.substr(name.size() + 1);
+         }
+         if (a == name && i + 1 < argc) {
+            return std::string_view(argv[++i]);
+         }
+         return std::nullopt;
+      };
+      if (a == "-debug" || a == "--debug") {
+         o.debug = true;
+      } else if (auto v = value("--can")) {
+         o.can = std::string(*v);
+      } else if (auto s = value("--seconds")) {
+         auto n = ParseUnsigned(*s);
+         if (!n) {
+            return std::nullopt;
+         }
+         o.seconds = *n;
+      } else if (auto s2 = value("--serial")) {
+         auto n = ParseUnsigned(*s2);
+         if (!n) {
+            return std::nullopt;
+         }
+         o.serial = *n;
+      } else {
+         return std::nullopt;
+      }
+   }
+   return o;
+}
+
+std::string FormatValue(const can::DirectNOD& nod, can::Id id, std::string_view label, std::string_view unit,
+                        int decimals)
+{
+   constexpr std::uint32_t FreshMs = 2500;
+   const can::StampedRegister v = nod.Get(id, 0);
+   const std::uint32_t age = v.GetAge();
+   if (age >= FreshMs) {
+      return fmt::format("{} ---", label);
+   }
+   return fmt::format("{} {:.{}f} {} ({} ms)", label, v.value.AsFloat(), decimals, unit, age);
+}
+
+void PrintStatus(const tarvo::CANHandler& handler, const TarvoUnitCAN& unit, const can::DirectNOD& nod)
+{
+   const auto& autoId = handler.GetServiceHandler().GetAutoId();
+   const char* state = "listening";
+   switch (autoId.GetState()) {
+   case can::SOLAutoId::State::Init:
+      state = "listening";
+      break;
+   case can::SOLAutoId::State::Test:
+      state = "testing";
+      break;
+   case can::SOLAutoId::State::Fixed:
+      state = "fixed";
+      break;
+   }
+   std::string units;
+   for (const auto& n : unit.GetHeardNodes()) {
+      if (n.node == unit.GetNodeId()) {
+         continue;
+      }
+      units += fmt::format("{}{}(hw {})", units.empty() ? "" : ",", n.node, n.hardwareId);
+   }
+   std::printf("tarvo: node %u %s | units %s | %s | %s | %s | %s | values %llu\n",
+               static_cast<unsigned>(unit.GetNodeId()), state, units.empty() ? "none" : units.c_str(),
+               FormatValue(nod, can::Id::IndicatedAirspeed, "IAS", "m/s", 1).c_str(),
+               FormatValue(nod, can::Id::BaroCorrectedAltitude, "ALT", "m", 0).c_str(),
+               FormatValue(nod, can::Id::EngineRPM, "RPM", "rpm", 0).c_str(),
+               FormatValue(nod, can::Id::OilTemperature, "OIL", "degC", 1).c_str(),
+               static_cast<unsigned long long>(handler.GetValuesStored()));
+   std::fflush(stdout);
+}
+
+int Run(const Options& options, const sigset_t& stopSignals)
+{
+   can::DirectNOD nod;
+   TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
+   tarvo::CANHandler handler(unit, nod, options.serial);
+
+   std::string error;
+   std::unique_ptr<can::AbstractCanPort> port =
+      can::CreatePort(options.can, [&handler](const can::Message& m) { handler.Process(m); }, &error);
+   if (!port) {
+      std::fprintf(stderr, "tarvo: %s\n", error.c_str());
+      return 2;
+   }
+   std::printf("tarvo: CAN port %s\n", port->GetName().c_str());
+   unit->SetPort(port.get());
+   handler.GetServiceHandler().GetAutoId().Reset(); // the listening time starts with the bus
+   port->StartLoopProcess();
+   handler.StartUpdateLoop();
+
+   using Clock = std::chrono::steady_clock;
+   const auto start = Clock::now();
+   const auto end = options.seconds > 0 ? start + std::chrono::seconds(options.seconds) : Clock::time_point::max();
+   auto next = start;
+   bool running = true;
+   while (running) {
+      handler.GetServiceHandler().PostSignOfLife();
+      PrintStatus(handler, *unit, nod);
+      next += std::chrono::seconds(1);
+      for (;;) {
+         const auto now = Clock::now();
+         if (now >= end) {
+            running = false;
+            break;
+         }
+         const auto until = std::min(next, end);
+         if (now >= until) {
+            break;
+         }
+         const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
+         const timespec ts{static_cast<time_t>(wait.count() / 1000000000),
+                           static_cast<long>(wait.count() % 1000000000)};
+         const int sig = sigtimedwait(&stopSignals, nullptr, &ts);
+         if (sig == SIGINT || sig == SIGTERM) {
+            std::printf("tarvo: %s, ending\n", sig == SIGINT ? "SIGINT" : "SIGTERM");
+            running = false;
+            break;
+         }
+         // EAGAIN: the second is over; EINTR: wait on.
+      }
+   }
+
+   // Receive thread first (it enters the handler), then the update loop; the
+   // port goes only when nothing can send through it any more.
+   port->StopLoopProcess();
+   handler.StopUpdateLoop();
+   unit->SetPort(nullptr);
+   port.reset();
+   std::printf("tarvo: ended\n");
+   return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+   const std::optional<Options> options = ParseOptions(argc, argv);
+   if (!options) {
+      PrintUsage();
+      return 2;
+   }
+   if (!options->debug) {
+      QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+   }
+
+   // SIGINT and SIGTERM are taken by the main loop only: block them before
+   // any thread starts, so every thread inherits the mask.
+   sigset_t stopSignals;
+   sigemptyset(&stopSignals);
+   sigaddset(&stopSignals, SIGINT);
+   sigaddset(&stopSignals, SIGTERM);
+   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+   try {
+      return Run(*options, stopSignals);
+   } catch (const std::exception& e) {
+      std::fprintf(stderr, "Exception caught in main(): %s\n", e.what());
+      return -1;
+   }
+}

@@ -1,0 +1,281 @@
+#include "can/oldservice/DataDownload.h"
+
+#include "foundation/time/MonotonicClock.h"
+
+#include <array>
+#include <cstdio>
+
+namespace can::oldservice {
+
+// ---------------------------------------------------------------- DDS_A
+
+const char* DDS_A::GetStateText(int state) noexcept
+{
+   static constexpr std::array<const char*, 12> pacTexts{
+      "Ready",
+      "Waiting B to confirm",
+      "Sending to B",
+      "Sending to B off",
+      "Success",
+      "Error: CRC failed",
+      "Error: Timeout before confirm",
+      "Error: Timeout during transfer",
+      "Error: Invalid data A",
+      "Error: Invalid data B",
+      "Error: Abort from B",
+      "Error: B is busy",
+   };
+   return state >= 0 && static_cast<std::size_t>(state) < pacTexts.size() ? pacTexts[static_cast<std::size_t>(state)]
+                                                                          : "Error: Unknown state";
+}
+
+void DDS_A::Reset() noexcept
+{
+   m_dataId = 0;
+   m_node = 0;
+   m_state = Ready;
+   m_count = 0;
+   m_nextIndex = 0;
+   m_deadline = 0;
+   m_timerOn = false;
+   m_crc.Reset();
+}
+
+void DDS_A::End(int state) noexcept
+{
+   m_state = state;
+   m_timerOn = false;
+}
+
+bool DDS_A::Start(const AbstractUnit& unit, std::uint8_t node, std::uint8_t count, std::uint32_t dataId,
+                  std::uint8_t parameter)
+{
+   if (m_state != Ready) {
+      return false;
+   }
+   Reset();
+   const Message request = MakeRequest(unit.GetNodeId(), node, parameter, DataType::MemId,
+                                       ServiceCode::DataDownload, count, Register::FromU32(dataId));
+   if (!unit.PostMessage(request)) {
+      return false;
+   }
+   m_dataId = dataId;
+   m_node = node;
+   m_count = count;
+   m_state = WaitConfirm;
+   m_deadline = common::GetMonotonicMs() + ConfirmTimeMs;
+   m_timerOn = true;
+   return true;
+}
+
+void DDS_A::ProcessResponse(const Message& m)
+{
+   if (!IsActive()) {
+      std::fprintf(stderr, "DDS A: Node %i, Response msg on inactive download service.\n", m.GetSource());
+      return;
+   }
+   if (m.GetSource() != m_node) {
+      std::fprintf(stderr, "DDS A: Responce msg from incorrect node %i; Node %d was expected.\n", m.GetSource(),
+                   m_node);
+      return;
+   }
+   const std::int32_t value = m.GetRegister().AsI32();
+   if (m_state == WaitConfirm) {
+      if (value == 1) {
+         m_state = Sending;
+         m_nextIndex = 1;
+         m_deadline = common::GetMonotonicMs() + TransferTimeMs(m_count);
+         if (m_count == 0) {
+            m_state = SendingOff; // nothing to send: only the checksum is due
+         }
+      }
+      else {
+         End(value == -1 ? BusyB : InvalidDataB);
+         std::fprintf(stderr, "DDS A:Node %i rejected download. Response was %i.\n", m.GetSource(), value);
+      }
+      return;
+   }
+   switch (m.GetDataType()) {
+   case DataType::Long:
+      switch (value) {
+      case 0:
+         std::fprintf(stderr, "DDS A:XOff\n");
+         m_state = SendingOff;
+         break;
+      case 1:
+         std::fprintf(stderr, "DDS A:XOn\n");
+         // The receiver names the value it wants next; only one of this block.
+         if (m.GetMessageCode() >= 1 && m.GetMessageCode() <= m_count) {
+            m_state = Sending;
+            m_nextIndex = m.GetMessageCode();
+         }
+         break;
+      case -2:
+         std::fprintf(stderr, "DDS A:X Invalid\n");
+         End(InvalidDataB);
+         break;
+      case -1:
+         std::fprintf(stderr, "DDS A:X Abort\n");
+         End(AbortFromB);
+         break;
+      default:
+         break;
+      }
+      break;
+   case DataType::Chksum:
+      if (m.GetMessageCode() != m_count) {
+         std::fprintf(stderr, "DDS A: Node %i, checksum received on msg %i, but was expected on msg %i.\n",
+                      m.GetSource(), m.GetMessageCode(), m_count);
+         break;
+      }
+      if (m.GetRegister().AsU32() == m_crc.Get()) {
+         End(Success);
+      }
+      else {
+         End(CrcFailed);
+         std::fprintf(stderr, "DDS A: Node %i, Checksum failed, DataId=%u.\n", m.GetSource(), m_dataId);
+      }
+      break;
+   default:
+      std::fprintf(stderr, "DDS A: Node %i, Unexpected data type %i.\n", m.GetSource(), m.data[1]);
+      break;
+   }
+}
+
+bool DDS_A::Update(const AbstractUnit& unit)
+{
+   if (m_state != Sending) {
+      return false;
+   }
+   DataType type = DataType::NoData;
+   Register value;
+   if (!unit.GetDownloadData(m_dataId, m_nextIndex, type, value)) {
+      std::fprintf(stderr, "DDS A: Download msg data not available for DataId=%u, index=%i\n", m_dataId,
+                   m_nextIndex);
+      End(InvalidDataA);
+      return false;
+   }
+   const Message frame = MakeRequest(unit.GetNodeId(), m_node, 0, type, ServiceCode::DataDownload, m_nextIndex, value);
+   if (!unit.PostMessage(frame)) {
+      return false; // the same value again on the next pass
+   }
+   m_crc.Add(value);
+   if (m_nextIndex >= m_count) {
+      m_state = SendingOff;
+   }
+   else {
+      ++m_nextIndex;
+   }
+   return true;
+}
+
+void DDS_A::CheckTimeout(std::uint32_t now) noexcept
+{
+   if (!m_timerOn || !IsPast(m_deadline, now)) {
+      return;
+   }
+   if (m_state == WaitConfirm) {
+      m_state = TimeoutBeforeConfirm;
+   }
+   else if (m_state == Sending || m_state == SendingOff) {
+      m_state = TimeoutDuringTransfer;
+   }
+   m_timerOn = false;
+}
+
+// ---------------------------------------------------------------- DDS_B
+
+void DDS_B::Reset() noexcept
+{
+   m_dataId = 0;
+   m_parameter = 0;
+   m_received = 0;
+   m_expected = 0;
+   m_node = 0;
+   m_crc.Reset();
+   m_deadline = 0;
+   m_timerOn = false;
+   m_state = Idle;
+}
+
+void DDS_B::Answer(const AbstractUnit& unit, const Message& request, DataType type, Register value,
+                   const char* failure) const
+{
+   const Message answer = MakeResponse(unit.GetNodeId(), request.GetSource(), type, ServiceCode::DataDownload,
+                                       request.GetMessageCode(), value);
+   if (!unit.PostMessage(answer)) {
+      std::fprintf(stderr, "%s", failure);
+   }
+}
+
+void DDS_B::ProcessRequest(AbstractUnit& unit, const Message& m)
+{
+   if (m.GetDataType() == DataType::MemId) {
+      const std::uint32_t dataId = m.GetRegister().AsU32();
+      const std::uint8_t count = m.GetMessageCode();
+      std::int32_t answer = -1; // busy
+      if (m_state == Idle) {
+         answer = unit.AcceptDownload(dataId, count) ? 1 : -2;
+      }
+      const Message reply = MakeResponse(unit.GetNodeId(), m.GetSource(), DataType::Long, ServiceCode::DataDownload,
+                                         count, Register::FromI32(answer));
+      const bool posted = unit.PostMessage(reply);
+      if (!posted) {
+         std::fprintf(stderr, "DDS B: Unable to post a confirmation message.\n");
+      }
+      if (answer == 1 && posted) {
+         Reset();
+         m_state = Receiving;
+         m_expected = count;
+         m_dataId = dataId;
+         m_parameter = m.GetNodeByte();
+         m_node = m.GetSource();
+         m_deadline = common::GetMonotonicMs() + TransferTimeMs(count);
+         m_timerOn = true;
+         if (count == 0) { // an empty block is complete at once
+            Answer(unit, m, DataType::Chksum, Register::FromU32(m_crc.Get()),
+                   "DDS B: Unable to post final checksum message.\n");
+            Reset();
+         }
+      }
+      return;
+   }
+   // Values of another node's transfer are not ours to store.
+   if (m_state != Receiving || m.GetSource() != m_node) {
+      if (m_state != m_lastReportedState) {
+         std::fprintf(stderr, "DDS B: Message received in a non-receive state (%d). MC=%d\n", m_state,
+                      m.GetMessageCode());
+         m_lastReportedState = m_state;
+      }
+      return;
+   }
+   const unsigned expectedIndex = static_cast<unsigned>(m_received) + 1u;
+   if (m.GetMessageCode() != expectedIndex || m_received >= m_expected) {
+      std::fprintf(stderr, "DDS B: Invalid index %d, expected %d.\n", m.GetMessageCode(), expectedIndex);
+      m_state = IndexError;
+      return;
+   }
+   const int stored = unit.StoreDownloadMessage(m_dataId, m);
+   if (stored == 1 || stored == 2) {
+      m_crc.Add(m.GetRegister());
+      ++m_received;
+      if (m_received == m_expected) {
+         Answer(unit, m, DataType::Chksum, Register::FromU32(m_crc.Get()),
+                "DDS B: Unable to post final checksum message.\n");
+         Reset();
+      }
+      return;
+   }
+   Answer(unit, m, DataType::Long, Register::FromI32(stored), "DDS B: Unable to post message.\n");
+}
+
+void DDS_B::CheckTimeout(std::uint32_t now) noexcept
+{
+   if (m_timerOn && IsPast(m_deadline, now)) {
+      std::fprintf(stderr, "DDS B: Timeout!\n");
+      Reset();
+   }
+}
+
+} // namespace can::oldservice
+

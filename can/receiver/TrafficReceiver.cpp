@@ -1,0 +1,84 @@
+#include "can/receiver/TrafficReceiver.h"
+
+#include "foundation/time/MonotonicClock.h"
+
+namespace can {
+
+namespace {
+constexpr std::uint32_t InitialAgeMs = 3000;
+} // namespace
+
+TrafficReceiver::TrafficReceiver() noexcept
+{
+   const std::uint32_t past = common::GetMonotonicMs() - InitialAgeMs;
+   m_statusMs = past;
+   m_staticHandOverMs = past;
+   m_dynamicHandOverMs = past;
+}
+
+void TrafficReceiver::UpdateStatus(const Message& m)
+{
+   std::lock_guard lock(m_mutex);
+   m_status = TrafficRecord::FromMessage(m);
+   m_statusMs = common::GetMonotonicMs();
+   m_statusSource = m.GetSource();
+}
+
+void TrafficReceiver::UpdateStatic(const Message& m)
+{
+   std::lock_guard lock(m_mutex);
+   if (common::MsSince(m_staticHandOverMs, common::GetMonotonicMs()) >= StaleListMs) {
+      m_statics.clear();
+   }
+   m_statics.push_back(vazu::traffic::ItemStatic{TrafficRecord::FromMessage(m)});
+}
+
+void TrafficReceiver::UpdateDynamic(const Message& m)
+{
+   std::lock_guard lock(m_mutex);
+   if (common::MsSince(m_dynamicHandOverMs, common::GetMonotonicMs()) >= StaleListMs) {
+      m_dynamics.clear();
+   }
+   m_dynamics.push_back(vazu::traffic::ItemDynamic{TrafficRecord::FromMessage(m)});
+}
+
+void TrafficReceiver::UpdateAlert(const Message& m)
+{
+   std::lock_guard lock(m_mutex);
+   m_alert = TrafficRecord::FromMessage(m);
+}
+
+std::pair<TrafficRecord, std::uint32_t> TrafficReceiver::GetStatus() const
+{
+   std::lock_guard lock(m_mutex);
+   return {m_status, m_statusMs};
+}
+
+std::uint8_t TrafficReceiver::GetStatusSource() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_statusSource;
+}
+
+void TrafficReceiver::SwapItems(std::vector<vazu::traffic::ItemStatic>& statics,
+                                std::vector<vazu::traffic::ItemDynamic>& dynamics)
+{
+   std::lock_guard lock(m_mutex);
+   m_statics.swap(statics);
+   m_dynamics.swap(dynamics);
+   m_statics.clear();
+   m_dynamics.clear();
+   const std::uint32_t now = common::GetMonotonicMs();
+   m_staticHandOverMs = now;
+   m_dynamicHandOverMs = now;
+}
+
+TrafficRecord TrafficReceiver::TakeAlert()
+{
+   std::lock_guard lock(m_mutex);
+   const TrafficRecord alert = m_alert;
+   m_alert = TrafficRecord{};
+   return alert;
+}
+
+} // namespace can

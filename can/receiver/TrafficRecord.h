@@ -1,0 +1,55 @@
+#pragma once
+
+#include "can/Message.h"
+
+#include <array>
+#include <cstdint>
+
+namespace can {
+
+// The 8 data bytes of a traffic frame as one record: data bytes 4-7 first,
+// then 0-3, so that read as a little-endian 64-bit number bytes 0-3 of the
+// frame form the upper half. All zero means "none".
+struct TrafficRecord
+{
+   std::array<std::uint8_t, 8> bytes{};
+
+   static TrafficRecord FromMessage(const Message& m) noexcept
+   {
+      TrafficRecord r;
+      for (unsigned i = 0; i < 4; ++i) {
+         r.bytes[i] = m.data[4 + i];
+         r.bytes[4 + i] = m.data[i];
+      }
+      return r;
+   }
+
+   std::uint64_t GetU64() const noexcept
+   {
+      std::uint64_t v = 0;
+      for (unsigned i = 0; i < 8; ++i) {
+         v |= static_cast<std::uint64_t>(bytes[i]) << (8u * i);
+      }
+      return v;
+   }
+
+   bool IsEmpty() const noexcept { return GetU64() == 0; }
+
+   friend bool operator==(const TrafficRecord&, const TrafficRecord&) = default;
+};
+
+} // namespace can
+
+namespace vazu::traffic {
+
+// Static (identity) and dynamic (position) records of one traffic object, as
+// the traffic unit sends them; the traffic model decodes them.
+struct ItemStatic : can::TrafficRecord
+{
+};
+
+struct ItemDynamic : can::TrafficRecord
+{
+};
+
+} // namespace vazu::traffic

@@ -1,0 +1,115 @@
+#include "can/service/SOLAutoId.h"
+
+#include "foundation/time/MonotonicClock.h"
+
+#include <cstdio>
+
+namespace can {
+
+SOLAutoId::SOLAutoId(std::uint8_t hardwareId, std::uint32_t serial)
+   : m_serial(serial), m_startMs(common::GetMonotonicMs()), m_hardwareId(hardwareId)
+{
+   std::fprintf(stderr, "SOLAutoId: Start, HW(%u), SN(%u)\n", static_cast<unsigned>(m_hardwareId),
+                static_cast<unsigned>(m_serial));
+}
+
+void SOLAutoId::Reset()
+{
+   std::lock_guard lock(m_mutex);
+   std::fprintf(stderr, "SOLAutoId: Reset, HW(%u), SN(%u)\n", static_cast<unsigned>(m_hardwareId),
+                static_cast<unsigned>(m_serial));
+   m_state = State::Init;
+   m_lowestId = NoId;
+   m_autoId = NoId;
+   m_startMs = common::GetMonotonicMs();
+}
+
+bool SOLAutoId::Update(std::uint8_t node, std::uint32_t serial)
+{
+   std::lock_guard lock(m_mutex);
+   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t elapsed = common::MsSince(m_startMs, now);
+   const bool periodic = node == 0 && serial == 0;
+
+   switch (m_state) {
+   case State::Init:
+      if (elapsed > InitMs) {
+         m_autoId = static_cast<std::uint8_t>(m_lowestId - 1);
+         m_state = State::Test;
+         m_startMs = now;
+         std::fprintf(stderr, "SOLAutoId: Switch to sTest state, min id=%d.\n", static_cast<int>(m_lowestId));
+         return true;
+      }
+      if (node > LowestAutoRange && node < m_lowestId) {
+         m_lowestId = node;
+         std::fprintf(stderr, "SOLAutoId: Init found new min %u\n", static_cast<unsigned>(node));
+      }
+      return false;
+
+   case State::Test:
+      if (periodic) {
+         if (elapsed >= ForceFixedMs) {
+            std::fprintf(stderr, "SOLAutoId: Forced into sFixed state, auto id=%d.\n", static_cast<int>(m_autoId));
+            m_state = State::Fixed;
+            return true;
+         }
+         return false;
+      }
+      if (elapsed > TestMs) {
+         std::fprintf(stderr, "SOLAutoId: Switch to sFixed state, auto id=%d.\n", static_cast<int>(m_autoId));
+         m_state = State::Fixed;
+         return false;
+      }
+      if (node == m_autoId && m_serial < serial) {
+         m_lowestId = m_autoId;
+         m_autoId = static_cast<std::uint8_t>(m_autoId - 1);
+         m_startMs = now;
+         std::fprintf(stderr, "SOLAutoId: Collision restart into sTest state, new auto id=%d.\n",
+                      static_cast<int>(m_autoId));
+         return true;
+      }
+      return false;
+
+   case State::Fixed:
+      if (periodic) {
+         return true;
+      }
+      if (node == m_autoId && m_serial < serial) {
+         m_lowestId = m_autoId;
+         m_autoId = static_cast<std::uint8_t>(m_autoId - 1);
+         m_state = State::Test;
+         m_startMs = now;
+         std::fprintf(stderr, "SOLAutoId: Restart sTest state from sFixed, new auto id=%d.\n",
+                      static_cast<int>(m_autoId));
+         return true;
+      }
+      return false;
+   }
+   return false;
+}
+
+SOLAutoId::State SOLAutoId::GetState() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_state;
+}
+
+std::uint8_t SOLAutoId::GetAutoId() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_autoId;
+}
+
+std::uint8_t SOLAutoId::GetNodeId() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_autoId == NoId ? m_hardwareId : m_autoId;
+}
+
+std::uint8_t SOLAutoId::GetLowestId() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_lowestId;
+}
+
+} // namespace can

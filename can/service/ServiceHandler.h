@@ -1,0 +1,138 @@
+#pragma once
+
+#include "can/Message.h"
+#include "can/oldservice/OldServices.h"
+#include "can/service/AbstractService.h"
+#include "can/service/SOLAutoId.h"
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace can {
+
+// The display's side of the service protocol: the registered services, the
+// older node services, the automatic node id and the sign of life.
+//
+// Process runs on the receive thread under the CAN handler's mutex;
+// UpdateServices on the update thread under the same mutex. PostSignOfLife
+// runs on the GUI thread without it (the node-id assignment has its own).
+template <typename Mutex, typename Sender>
+class ServiceHandler
+{
+public:
+   using Service = service::AbstractService<Sender>;
+   using WaitingCallback = std::function<void()>;
+   using SignOfLifeCallback = std::function<void(const Message&)>;
+
+   // onSignOfLife: each sign of life of another node, once the own node id is
+   // fixed. onOwnSignOfLife: each sign of life this display sends.
+   ServiceHandler(Sender sender, std::uint8_t hardwareId, std::uint32_t serial, WaitingCallback waiting,
+                  SignOfLifeCallback onSignOfLife, SignOfLifeCallback onOwnSignOfLife)
+      : m_waiting(std::move(waiting)),
+        m_sender(std::move(sender)),
+        m_autoId(hardwareId, serial),
+        m_onSignOfLife(std::move(onSignOfLife)),
+        m_onOwnSignOfLife(std::move(onOwnSignOfLife)),
+        m_oldServices(m_sender.GetUnit())
+   {
+   }
+   ServiceHandler(const ServiceHandler&) = delete;
+   ServiceHandler& operator=(const ServiceHandler&) = delete;
+
+   // Registers a service (not owned); false when 10 are registered already.
+   bool RegisterService(Service* service) noexcept { return m_services.Add(service); }
+
+   // Dispatch of message ids 0-249.
+   void Process(const Message& message)
+   {
+      const std::uint16_t id = ToU16(message.GetId());
+      if (id == ToU16(Id::BootloadError)) {
+         m_oldServices.OnAPSBootloadError(message);
+         return;
+      }
+      if (id == ToU16(Id::ServiceRequest) && message.GetServiceCode() == SignOfLifeServiceCode) {
+         ProcessSignOfLife(message);
+         return;
+      }
+      if (id == ToU16(Id::ServiceRequest) || id == ToU16(Id::ServiceResponse)) {
+         m_oldServices.Process(message);
+         return;
+      }
+      if (id > ToU16(Id::BootloadError)) {
+         return; // 130-249: nobody's
+      }
+      for (Service* s : m_services) {
+         if (s->Process(message)) {
+            return;
+         }
+      }
+   }
+
+   // Sends this display's sign of life when the node-id assignment allows it:
+   // once fixed always, before that only when its periodic check says so
+   // (never during the first 2000 ms). Called once a second.
+   void PostSignOfLife()
+   {
+      if (m_autoId.GetState() != SOLAutoId::State::Fixed && !m_autoId.Update(0, 0)) {
+         return;
+      }
+      SendSignOfLife();
+   }
+
+   // A sign of life of another node.
+   void ProcessSignOfLife(const Message& message)
+   {
+      if (message.GetLength() < 8) {
+         return; // no serial number in it
+      }
+      if (m_autoId.Update(message.GetSource(), message.GetWord(1))) {
+         // The assignment moved (announce the new candidate at once).
+         SendSignOfLife();
+      }
+      if (m_autoId.GetState() == SOLAutoId::State::Fixed && message.GetSource() != m_autoId.GetNodeId()
+          && m_onSignOfLife) {
+         m_onSignOfLife(message);
+      }
+   }
+
+   // One pass of the update thread (caller holds the handler mutex): every
+   // registered service in order, then the old services.
+   void UpdateServices()
+   {
+      for (Service* s : m_services) {
+         s->Update();
+      }
+      m_oldServices.CheckTimeouts();
+      m_oldServices.Update();
+   }
+
+   const service::Services<Sender>& GetServices() const noexcept { return m_services; }
+   SOLAutoId& GetAutoId() noexcept { return m_autoId; }
+   const SOLAutoId& GetAutoId() const noexcept { return m_autoId; }
+   oldservice::OldServices& GetOldServices() noexcept { return m_oldServices; }
+   const Sender& GetSender() const noexcept { return m_sender; }
+   const WaitingCallback& GetWaitingCallback() const noexcept { return m_waiting; }
+
+private:
+   void SendSignOfLife()
+   {
+      const std::uint8_t node = m_autoId.GetNodeId();
+      const Message m = MakeSignOfLife(node, m_autoId.GetHardwareId(), m_autoId.GetSerial());
+      m_sender.SetNodeId(node);
+      m_sender.PostMessage(m); // not retried: the next second sends again
+      if (m_onOwnSignOfLife) {
+         m_onOwnSignOfLife(m);
+      }
+   }
+
+   WaitingCallback m_waiting;
+   Sender m_sender;
+   service::Services<Sender> m_services;
+   SOLAutoId m_autoId;
+   SignOfLifeCallback m_onSignOfLife;
+   SignOfLifeCallback m_onOwnSignOfLife;
+   oldservice::OldServices m_oldServices;
+};
+
+} // namespace can

@@ -1,0 +1,328 @@
+#pragma once
+
+#include "can/Message.h"
+#include "can/service/AbstractService.h"
+#include "can/service/DataIdIndex.h"
+#include "can/service/DataIds.h"
+#include "can/service/Error.h"
+#include "can/service/pull/TransferFrame.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace can::service::pull {
+
+using Dii = DataIdIndex<DId>;
+
+// States of a pull, as the requester publishes them.
+enum class State : std::uint8_t
+{
+   Ready = 0,
+   WaitSizeCRC = 1, // start sent, waiting for the size and CRC-32
+   ReceiveData = 2, // blocks flowing
+   Success = 3,
+   Error = 4,
+};
+
+const char* GetStateText(State state) noexcept;
+
+constexpr bool IsActive(State s) noexcept
+{
+   return s == State::WaitSizeCRC || s == State::ReceiveData;
+}
+
+// Called on the receive thread, with the handler mutex held, when all bytes
+// arrived with a matching CRC-32; copy what you keep.
+using CompletionCallback = std::function<void(Dii, std::span<const std::uint8_t>)>;
+
+// Fetches a block of bytes from another node: sends on id 32, reads id 33.
+//
+//   Ready/Success/Error --Start--> WaitSizeCRC --size answer--> ReceiveData
+//   ReceiveData: header n, data frames, CRC-16 check; a bad block is asked for
+//                again, a good one leads to the request of block n + 1
+//   ReceiveData --last block, CRC-32 equal--> Success
+//   failures: lock lost (4, timeout), wrong block (5), CRC-32 (6), failed
+//   request send (3), refusal (the responder's code), size above the
+//   offered capacity (9)
+//
+// Each transfer holds the service's lock: 800 ms while waiting for the peer,
+// 200 ms while a block flows. Update frees an expired lock and ends the pull.
+// The receive buffer belongs to this service alone.
+template <typename Sender>
+class PullRequest : public AbstractServiceId<Sender, Id::PullRequest>
+{
+   using Base = AbstractServiceId<Sender, Id::PullRequest>;
+
+public:
+   explicit PullRequest(const Sender* sender, std::uint32_t capacity = MaxTransferBytes)
+      : Base(sender, nullptr, capacity),
+        m_storage(std::make_unique<std::uint8_t[]>(std::max<std::uint32_t>(this->m_capacity, 1)))
+   {
+      this->m_buffer = m_storage.get();
+   }
+
+   // Starts a pull of `dii` from `node` (GUI thread).
+   Error Start(std::uint8_t node, Dii dii, CompletionCallback callback)
+   {
+      const std::uint32_t now = common::GetMonotonicMs();
+      std::lock_guard lock(m_mutex);
+      this->m_startMs = now;
+      if (node == this->m_sender->GetNodeId()) {
+         return Error::CalledOnSelf;
+      }
+      if (IsActive(GetState())) {
+         return Error::Busy;
+      }
+      if (!this->m_lock.Lock(this, WaitLockMs)) {
+         return Error::LockFailed;
+      }
+      m_size = 0;
+      m_crc32 = 0;
+      m_block = 0;
+      m_blockReceived = 0;
+      m_blockReceiving = false;
+      m_progressMs.store(now, std::memory_order_relaxed);
+      m_callback = std::move(callback);
+      this->m_peer = node;
+      m_dii = dii;
+      this->m_error = Error::Success;
+      m_state.store(State::WaitSizeCRC, std::memory_order_release);
+      const Message start = MakeControlFrame(Id::PullRequest, this->m_sender->GetNodeId(), node,
+                                             MakeWord0(this->m_capacity, dii.GetRaw(), ControlCode::Start), 0);
+      if (!this->m_sender->PostMessage(start)) {
+         return Error::SendFailed; // the lock runs out and ends the pull
+      }
+      return Error::Success;
+   }
+
+   void Update() override
+   {
+      std::lock_guard lock(m_mutex);
+      this->m_lock.UpdateTimeout();
+      if (IsActive(GetState()) && !this->m_lock.IsLockedBy(this)) {
+         Fail(Error::Timeout);
+      }
+   }
+
+   // Takes every frame of id 33; only those of the pulled node count.
+   bool Process(const Message& m) override
+   {
+      if (m.GetId() != Id::PullReply) {
+         return false;
+      }
+      std::lock_guard lock(m_mutex);
+      if (m.GetSource() != this->m_peer || !IsActive(GetState())) {
+         return true;
+      }
+      if (!this->m_lock.IsLockedBy(this)) {
+         Fail(Error::Timeout);
+      }
+      else if (m.GetKind() == FrameKind::Control) {
+         ProcessControl(m);
+      }
+      else if (GetState() == State::ReceiveData) {
+         ProcessData(m);
+      }
+      return true;
+   }
+
+   // Abandons a running pull.
+   void Reset() override
+   {
+      std::lock_guard lock(m_mutex);
+      this->m_lock.Unlock(this);
+      m_blockReceiving = false;
+      this->m_peer = 0;
+      m_state.store(State::Ready, std::memory_order_release);
+   }
+
+   State GetState() const noexcept { return m_state.load(std::memory_order_acquire); }
+   // The last time the transfer advanced (ms of the monotonic clock).
+   std::uint32_t GetProgressMs() const noexcept { return m_progressMs.load(std::memory_order_acquire); }
+   Dii GetDataIdIndex() const noexcept { return m_dii; }
+
+private:
+   void ProcessControl(const Message& m)
+   {
+      const std::uint32_t word0 = m.GetWord(0);
+      if (GetDiiRaw(word0) != m_dii.GetRaw()) {
+         return;
+      }
+      const State state = GetState();
+      if (state == State::WaitSizeCRC && HasCode(word0, ControlCode::Answer)) {
+         const std::uint32_t size = GetNumber(word0);
+         if (size == 0) {
+            const Error refusal = ToError(m.GetWord(1));
+            Fail(refusal == Error::Success ? Error::DataNotAvailable : refusal);
+            return;
+         }
+         if (size > this->m_capacity) {
+            Fail(Error::BufferTooSmall); // never written past the buffer
+            return;
+         }
+         m_crc32 = m.GetWord(1);
+         m_size = size;
+         m_block = 0;
+         m_blockReceived = 0;
+         m_blockReceiving = false;
+         m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+         this->m_lock.Lock(this, FlowLockMs);
+         m_state.store(State::ReceiveData, std::memory_order_release);
+      }
+      else if (state == State::ReceiveData && HasCode(word0, ControlCode::Block)) {
+         if (GetNumber(word0) != m_block) {
+            Fail(Error::UnexpectedBlock);
+            return;
+         }
+         m_blockReceiving = true;
+         m_blockReceived = 0; // a header starts its block
+         m_crc16 = static_cast<std::uint16_t>(m.GetWord(1));
+         this->m_lock.Lock(this, FlowLockMs);
+      }
+   }
+
+   void ProcessData(const Message& m)
+   {
+      if (!m_blockReceiving) {
+         return;
+      }
+      const std::uint32_t length = GetBlockLength(m_size, m_block);
+      const std::uint32_t n = std::min({8u, length - m_blockReceived, GetPayloadLength(m)});
+      std::copy_n(m.data.begin(), n, this->m_buffer + GetBlockOffset(m_block) + m_blockReceived);
+      m_blockReceived += n;
+      m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+      this->m_lock.Lock(this, FlowLockMs);
+      if (m_blockReceived < length) {
+         return;
+      }
+      m_blockReceiving = false;
+      const std::span<const std::uint8_t> block(this->m_buffer + GetBlockOffset(m_block), length);
+      if (GetCRC16(block) != m_crc16) {
+         RequestBlock(m_block); // the same block again
+      }
+      else if (m_block + 1u < GetBlockCount(m_size)) {
+         RequestBlock(m_block + 1u);
+      }
+      else {
+         HandleResult();
+      }
+   }
+
+   void RequestBlock(std::uint32_t block)
+   {
+      m_block = block;
+      m_blockReceived = 0;
+      const Message request = MakeControlFrame(Id::PullRequest, this->m_sender->GetNodeId(), this->m_peer,
+                                               MakeWord0(block, m_dii.GetRaw(), ControlCode::Block), 0);
+      if (this->m_sender->PostMessage(request)) {
+         this->m_lock.Lock(this, WaitLockMs);
+      }
+      else {
+         Fail(Error::SendFailed);
+      }
+   }
+
+   void HandleResult()
+   {
+      const std::span<const std::uint8_t> data(this->m_buffer, m_size);
+      const std::uint32_t crc = GetCRC32(data);
+      this->m_sender->PostMessage(MakeControlFrame(Id::PullRequest, this->m_sender->GetNodeId(), this->m_peer,
+                                                   MakeWord0(0, m_dii.GetRaw(), ControlCode::FinalCheck), crc));
+      if (crc != m_crc32) {
+         Fail(Error::CrcMismatch);
+         return;
+      }
+      if (m_callback) {
+         m_callback(m_dii, data);
+      }
+      this->m_lock.Unlock(this);
+      m_state.store(State::Success, std::memory_order_release);
+   }
+
+   void Fail(Error e)
+   {
+      this->m_error = e;
+      this->m_lock.Unlock(this);
+      m_blockReceiving = false;
+      m_state.store(State::Error, std::memory_order_release);
+   }
+
+   std::unique_ptr<std::uint8_t[]> m_storage;
+   std::mutex m_mutex; // below the handler mutex; Start comes from the GUI thread
+   std::atomic<State> m_state{State::Ready};
+   Dii m_dii = Dii::None();
+   bool m_blockReceiving = false;
+   std::uint16_t m_crc16 = 0;
+   std::uint32_t m_crc32 = 0;
+   std::uint32_t m_size = 0;
+   std::uint32_t m_block = 0;
+   std::uint32_t m_blockReceived = 0;
+   std::atomic<std::uint32_t> m_progressMs{0};
+   CompletionCallback m_callback;
+};
+
+// Blocking pull for the GUI thread: waits for a busy requester, retries
+// transient failures up to 4 tries and returns the bytes received.
+template <typename Sender>
+std::pair<ErrorWithState, std::vector<std::uint8_t>> Pull(PullRequest<Sender>* request, std::uint8_t node, Dii dii,
+                                                          const WaitingCallback& waiting)
+{
+   constexpr int BusyWaits = 10;
+   constexpr int Tries = 4;
+   constexpr int StallPolls = 30;
+
+   auto result = [&](Error e) {
+      return std::pair<ErrorWithState, std::vector<std::uint8_t>>{
+         ErrorWithState{e, static_cast<std::uint8_t>(request ? request->GetState() : State::Error)}, {}};
+   };
+   if (request == nullptr) {
+      return result(Error::ServiceNotAvailable);
+   }
+   for (int i = 0; i < BusyWaits && IsActive(request->GetState()); ++i) {
+      WaitMs(100, waiting);
+   }
+   if (IsActive(request->GetState())) {
+      return result(Error::Busy);
+   }
+   for (int attempt = 0; attempt < Tries; ++attempt) {
+      // Each try has its own bytes: a late completion of an abandoned try
+      // must neither mix in nor outlive this call.
+      auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+      const Error started = request->Start(node, dii, [bytes](Dii, std::span<const std::uint8_t> data) {
+         bytes->insert(bytes->end(), data.begin(), data.end());
+      });
+      if (IsFinal(started)) {
+         return result(started);
+      }
+      if (started != Error::Success) {
+         WaitMs(100, waiting);
+         continue;
+      }
+      std::uint32_t lastProgress = request->GetProgressMs();
+      int stalled = 0;
+      while (IsActive(request->GetState()) && stalled < StallPolls) {
+         WaitMs(5, waiting);
+         const std::uint32_t progress = request->GetProgressMs();
+         stalled = progress == lastProgress ? stalled + 1 : 0;
+         lastProgress = progress;
+      }
+      if (request->GetState() == State::Success) {
+         auto done = result(Error::Success);
+         done.second = std::move(*bytes);
+         return done;
+      }
+      // The error is written before the Error state is published.
+      if (request->GetState() == State::Error && IsFinal(request->GetError())) {
+         return result(request->GetError());
+      }
+   }
+   return result(Error::TooManyRetries);
+}
+
+} // namespace can::service::pull

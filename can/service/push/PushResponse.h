@@ -1,0 +1,237 @@
+#pragma once
+
+#include "can/Message.h"
+#include "can/service/AbstractService.h"
+#include "can/service/push/PushRequest.h"
+#include "can/service/pull/TransferFrame.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <utility>
+
+namespace can::service::push {
+
+// Asked when a push starts: whether this node takes `size` bytes of `dii`.
+using Checker = std::function<bool(Dii dii, std::uint32_t size)>;
+// Called with a complete push whose CRC-32 matched (receive thread, handler
+// mutex held); the bytes are only valid during the call.
+using ReceivedCallback = std::function<void(std::uint8_t source, Dii dii, std::span<const std::uint8_t> bytes)>;
+
+// Receives a block of bytes that another node pushes: reads id 34, answers on
+// id 35.
+//
+//   Idle --start, accepted--> Receiving (acknowledge 0, then block 0 comes)
+//   Receiving: header n, data frames, CRC-16 check; a good block leads to the
+//              request of block n + 1, a bad one to the request of block n
+//   Receiving --last block--> final check sent, delivered when the CRC-32
+//              matches --> Idle
+//   Receiving --lock lost, unexpected header, failed send--> Idle (dropped)
+//
+// Starts while receiving are answered "busy"; data frames count only from the
+// node whose push is running. The receive buffer belongs to this service.
+template <typename Sender>
+class PushResponse : public AbstractServiceId<Sender, Id::PushReply>
+{
+   using Base = AbstractServiceId<Sender, Id::PushReply>;
+
+public:
+   enum class State : std::uint8_t
+   {
+      Idle = 0,
+      Receiving = 1,
+   };
+
+   PushResponse(const Sender* sender, Checker checker, ReceivedCallback received,
+                std::uint32_t capacity = MaxTransferBytes)
+      : Base(sender, nullptr, capacity),
+        m_storage(std::make_unique<std::uint8_t[]>(std::max<std::uint32_t>(this->m_capacity, 1))),
+        m_checker(std::move(checker)),
+        m_received(std::move(received))
+   {
+      this->m_buffer = m_storage.get();
+   }
+
+   void Update() override
+   {
+      std::lock_guard lock(m_mutex);
+      this->m_lock.UpdateTimeout();
+      if (GetState() == State::Receiving && !this->m_lock.IsLockedBy(this)) {
+         ResetLocked(); // dropped without a message
+      }
+   }
+
+   // Takes every frame of id 34.
+   bool Process(const Message& m) override
+   {
+      if (m.GetId() != Id::PushRequest) {
+         return false;
+      }
+      std::lock_guard lock(m_mutex);
+      if (m.GetKind() == FrameKind::Control) {
+         ProcessControl(m);
+      }
+      else {
+         ProcessData(m);
+      }
+      return true;
+   }
+
+   void Reset() override
+   {
+      std::lock_guard lock(m_mutex);
+      ResetLocked();
+   }
+
+   State GetState() const noexcept { return m_state.load(std::memory_order_acquire); }
+   std::uint32_t GetProgressMs() const noexcept { return m_progressMs.load(std::memory_order_acquire); }
+
+private:
+   void ProcessControl(const Message& m)
+   {
+      const std::uint32_t word0 = m.GetWord(0);
+      const Dii dii = Dii::FromRaw(GetDiiRaw(word0));
+      if (HasCode(word0, ControlCode::Start)) {
+         HandleStart(m.GetSource(), dii, GetNumber(word0), m.GetWord(1));
+         return;
+      }
+      if (!HasCode(word0, ControlCode::Block) || GetState() != State::Receiving || dii != m_dii
+          || m.GetSource() != this->m_peer) {
+         return;
+      }
+      if (GetNumber(word0) != m_block) {
+         ResetLocked(); // the sender is out of step: end the reception
+         return;
+      }
+      m_crc16 = static_cast<std::uint16_t>(m.GetWord(1));
+      m_blockReceiving = true;
+      m_blockReceived = 0;
+      this->m_lock.Lock(this, FlowLockMs);
+   }
+
+   void HandleStart(std::uint8_t source, Dii dii, std::uint32_t size, std::uint32_t crc32)
+   {
+      if (GetState() == State::Receiving && source != this->m_peer) {
+         SendAcknowledge(source, dii, Error::Busy); // the running reception goes on
+         return;
+      }
+      // A new start from the node we receive from replaces its abandoned push.
+      const std::uint32_t now = common::GetMonotonicMs();
+      m_block = 0;
+      m_blockReceived = 0;
+      m_blockReceiving = false;
+      m_size = size;
+      this->m_startMs = now;
+      m_progressMs.store(now, std::memory_order_release);
+      this->m_peer = source;
+      m_dii = dii;
+      m_crc32 = crc32;
+      Error code = Error::Success;
+      if (!this->m_lock.Lock(this, FlowLockMs)) {
+         code = Error::Busy;
+      }
+      else if (size > this->m_capacity) {
+         code = Error::BufferTooSmall;
+      }
+      else if (!m_checker || !m_checker(dii, size)) {
+         code = Error::DataNotAvailable;
+      }
+      if (!SendAcknowledge(source, dii, code) || code != Error::Success) {
+         ResetLocked();
+         return;
+      }
+      m_state.store(State::Receiving, std::memory_order_release);
+   }
+
+   bool SendAcknowledge(std::uint8_t node, Dii dii, Error code)
+   {
+      return this->m_sender->PostMessage(MakeControlFrame(Id::PushReply, this->m_sender->GetNodeId(), node,
+                                                          MakeWord0(0, dii.GetRaw(), ControlCode::Answer),
+                                                          static_cast<std::uint32_t>(code)));
+   }
+
+   void ProcessData(const Message& m)
+   {
+      if (GetState() != State::Receiving || !m_blockReceiving || m.GetSource() != this->m_peer) {
+         return;
+      }
+      const std::uint32_t length = GetBlockLength(m_size, m_block);
+      const std::uint32_t n = std::min({8u, length - m_blockReceived, GetPayloadLength(m)});
+      std::copy_n(m.data.begin(), n, this->m_buffer + GetBlockOffset(m_block) + m_blockReceived);
+      m_blockReceived += n;
+      m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+      this->m_lock.Lock(this, FlowLockMs);
+      if (m_blockReceived < length) {
+         return;
+      }
+      m_blockReceiving = false;
+      const std::span<const std::uint8_t> block(this->m_buffer + GetBlockOffset(m_block), length);
+      if (GetCRC16(block) != m_crc16) {
+         RequestBlock(m_block);
+      }
+      else if (m_block + 1u < GetBlockCount(m_size)) {
+         RequestBlock(m_block + 1u);
+      }
+      else {
+         ReportResult();
+      }
+   }
+
+   void RequestBlock(std::uint32_t block)
+   {
+      m_block = block;
+      m_blockReceived = 0;
+      const Message request = MakeControlFrame(Id::PushReply, this->m_sender->GetNodeId(), this->m_peer,
+                                               MakeWord0(block, m_dii.GetRaw(), ControlCode::Block), 0);
+      if (this->m_sender->PostMessage(request)) {
+         this->m_lock.Lock(this, WaitLockMs);
+      }
+      else {
+         ResetLocked();
+      }
+   }
+
+   void ReportResult()
+   {
+      const std::span<const std::uint8_t> data(this->m_buffer, m_size);
+      const std::uint32_t crc = GetCRC32(data);
+      this->m_sender->PostMessage(MakeControlFrame(Id::PushReply, this->m_sender->GetNodeId(), this->m_peer,
+                                                   MakeWord0(0, m_dii.GetRaw(), ControlCode::FinalCheck), crc));
+      if (crc == m_crc32 && m_received) {
+         m_received(this->m_peer, m_dii, data);
+      }
+      ResetLocked();
+   }
+
+   void ResetLocked()
+   {
+      this->m_peer = 0;
+      m_dii = Dii::None();
+      m_blockReceiving = false;
+      m_size = 0;
+      m_block = 0;
+      m_blockReceived = 0;
+      m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+      this->m_lock.Unlock(this);
+      m_state.store(State::Idle, std::memory_order_release);
+   }
+
+   std::unique_ptr<std::uint8_t[]> m_storage;
+   Checker m_checker;
+   ReceivedCallback m_received;
+   std::mutex m_mutex;
+   std::atomic<State> m_state{State::Idle};
+   Dii m_dii = Dii::None();
+   bool m_blockReceiving = false;
+   std::uint16_t m_crc16 = 0;
+   std::uint32_t m_crc32 = 0;
+   std::uint32_t m_size = 0;
+   std::uint32_t m_block = 0;
+   std::uint32_t m_blockReceived = 0;
+   std::atomic<std::uint32_t> m_progressMs{0};
+};
+
+} // namespace can::service::push

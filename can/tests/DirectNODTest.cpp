@@ -1,0 +1,134 @@
+#include "can/DirectNOD.h"
+
+#include "foundation/time/MonotonicClock.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+using can::DirectNOD;
+using can::Register;
+using can::StampedRegister;
+using can::container::HashNOD;
+
+StampedRegister At(float v, std::uint32_t ms)
+{
+   return StampedRegister(Register::FromFloat(v), ms);
+}
+
+// Keys (any id, index 0..31) in key order whose home slot is the given slot.
+std::vector<can::ValueKey> KeysWithHome(std::uint8_t slot, std::size_t count)
+{
+   std::vector<can::ValueKey> keys;
+   for (std::uint32_t k = 1; k <= 0xFFFF && keys.size() < count; ++k) {
+      if (HashNOD::Hash(static_cast<can::ValueKey>(k)) == slot) {
+         keys.push_back(static_cast<can::ValueKey>(k));
+      }
+   }
+   return keys;
+}
+
+TEST(DirectNODTest, TwoHundredFiftySeventhKeyIsDropped)
+{
+   common::FakeMonotonicClock clock(500000);
+   HashNOD table;
+   for (std::uint16_t k = 1; k <= 256; ++k) {
+      ASSERT_TRUE(table.Store(k, At(k, clock.Now()))) << k;
+   }
+   EXPECT_EQ(table.GetUsedCount(), 256u);
+   EXPECT_FALSE(table.Store(257, At(1.0f, clock.Now())));
+   clock.Advance(1234);
+   const StampedRegister missing = table.Get(257);
+   EXPECT_EQ(missing.value.u32, 0u);
+   EXPECT_EQ(missing.GetAge(), 25000u);
+   // The keys already in still update.
+   EXPECT_TRUE(table.Store(256, At(99.0f, clock.Now())));
+   EXPECT_EQ(table.Get(256).value.AsFloat(), 99.0f);
+   EXPECT_EQ(table.Get(256).GetAge(), 0u);
+}
+
+TEST(DirectNODTest, SameHomeSlotTakesConsecutiveSlotsAndWraps)
+{
+   common::FakeMonotonicClock clock;
+   HashNOD table;
+   const auto keys = KeysWithHome(254, 4);
+   ASSERT_EQ(keys.size(), 4u);
+   for (std::size_t i = 0; i < keys.size(); ++i) {
+      ASSERT_TRUE(table.Store(keys[i], At(static_cast<float>(i), clock.Now())));
+   }
+   EXPECT_EQ(table.FindSlot(keys[0]), 254);
+   EXPECT_EQ(table.FindSlot(keys[1]), 255);
+   EXPECT_EQ(table.FindSlot(keys[2]), 0);
+   EXPECT_EQ(table.FindSlot(keys[3]), 1);
+   for (std::size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(table.Get(keys[i]).value.AsFloat(), static_cast<float>(i));
+   }
+}
+
+TEST(DirectNODTest, ElementIndexMakesADifferentKey)
+{
+   common::FakeMonotonicClock clock;
+   HashNOD table;
+   table.Store(can::Id::CHT, 3, At(180.0f, clock.Now()));
+   EXPECT_EQ(table.Get(can::Id::CHT, 3).value.AsFloat(), 180.0f);
+   EXPECT_EQ(table.Get(can::Id::CHT, 0).value.u32, 0u);
+   EXPECT_EQ(table.Get(can::Id::CHT, 0).GetAge(), 25000u);
+}
+
+TEST(DirectNODTest, StoringAgainKeepsOneSlotAndTheNewerValue)
+{
+   common::FakeMonotonicClock clock(1000);
+   HashNOD table;
+   table.Store(can::Id::OilTemperature, 0, At(80.0f, clock.Now()));
+   const auto slot = table.FindSlot(can::MakeValueKey(can::Id::OilTemperature, 0));
+   clock.Advance(100);
+   table.Store(can::Id::OilTemperature, 0, At(81.0f, clock.Now()));
+   EXPECT_EQ(table.FindSlot(can::MakeValueKey(can::Id::OilTemperature, 0)), slot);
+   EXPECT_EQ(table.GetUsedCount(), 1u);
+   EXPECT_EQ(table.Get(can::Id::OilTemperature).value.AsFloat(), 81.0f);
+   EXPECT_EQ(table.Get(can::Id::OilTemperature).ms, 1100u);
+}
+
+TEST(DirectNODTest, KeyZeroNamesNothing)
+{
+   HashNOD table;
+   EXPECT_FALSE(table.Store(can::ValueKey{0}, At(1.0f, 0)));
+   EXPECT_EQ(table.GetUsedCount(), 0u);
+   EXPECT_EQ(table.FindSlot(0), -1);
+}
+
+TEST(DirectNODTest, ConstructionReservesCachedIdsAndSetsBrightness)
+{
+   common::FakeMonotonicClock clock(800000);
+   DirectNOD nod;
+   clock.Advance(10);
+   EXPECT_EQ(nod.GetUsedCount(), DirectNOD::CachedIds.size());
+
+   const StampedRegister brightness = nod.Get(can::Id::Brightness);
+   EXPECT_EQ(brightness.value.AsFloat(), 1.0f);
+   EXPECT_EQ(brightness.GetAge(), 10u);
+
+   std::set<std::int16_t> slots;
+   for (can::Id id : DirectNOD::CachedIds) {
+      const std::int16_t slot = nod.GetCachedSlot(id);
+      ASSERT_GE(slot, 0);
+      slots.insert(slot);
+      EXPECT_EQ(nod.FindSlot(can::MakeValueKey(id, 0)), slot);
+      if (id != can::Id::Brightness) {
+         const StampedRegister v = nod.GetCached(id);
+         EXPECT_EQ(v.value.u32, 0u);
+         EXPECT_EQ(v.GetAge(), 25010u) << can::ToU16(id); // as old as the store plus 25 s
+      }
+   }
+   EXPECT_EQ(slots.size(), DirectNOD::CachedIds.size());
+   EXPECT_EQ(nod.GetCachedSlot(can::Id::OilTemperature), -1);
+
+   nod.Store(can::Id::IndicatedAirspeed, 0, At(30.0f, clock.Now()));
+   EXPECT_EQ(nod.GetCached(can::Id::IndicatedAirspeed).value.AsFloat(), 30.0f);
+   EXPECT_EQ(nod.GetAt(nod.GetCachedSlot(can::Id::IndicatedAirspeed)).value.AsFloat(), 30.0f);
+}
+
+} // namespace

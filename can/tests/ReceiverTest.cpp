@@ -1,0 +1,153 @@
+#include "can/Message.h"
+#include "can/receiver/ConsoleReceiver.h"
+#include "can/receiver/TrafficReceiver.h"
+#include "foundation/time/MonotonicClock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using can::Id;
+using can::Message;
+
+Message Frame(Id id, std::uint8_t source, std::uint64_t payload)
+{
+   Message m = can::MakeMessage(id, source, 0);
+   m.SetU64(payload);
+   return m;
+}
+
+Message Console(std::uint8_t source, const std::string& text)
+{
+   Message m = can::MakeMessage(Id::ConsolePrint, source, 0);
+   for (std::size_t i = 0; i < text.size() && i < 7; ++i) {
+      m.data[1 + i] = static_cast<std::uint8_t>(text[i]);
+   }
+   return m;
+}
+
+TEST(TrafficReceiver, RecordKeepsBytesFourToSevenFirst)
+{
+   common::FakeMonotonicClock clock(50000);
+   can::TrafficReceiver traffic;
+   traffic.UpdateStatus(Frame(Id::TrafficDeviceStatus, 77, 0x1122334455667788ull));
+   const auto [status, ms] = traffic.GetStatus();
+   // Bytes 0-3 (0x55667788 little-endian) form the upper half.
+   EXPECT_EQ(status.GetU64(), 0x5566778811223344ull);
+   EXPECT_EQ(ms, 50000u);
+   EXPECT_EQ(traffic.GetStatusSource(), 77);
+}
+
+TEST(TrafficReceiver, FreshReceiverIsEmptyAndOld)
+{
+   common::FakeMonotonicClock clock(50000);
+   can::TrafficReceiver traffic;
+   const auto [status, ms] = traffic.GetStatus();
+   EXPECT_TRUE(status.IsEmpty());
+   EXPECT_EQ(ms, 47000u);
+   // The first records discard nothing: they are all there is.
+   traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, 1));
+   traffic.UpdateDynamic(Frame(Id::TrafficItemDynamic, 5, 2));
+   std::vector<vazu::traffic::ItemStatic> statics;
+   std::vector<vazu::traffic::ItemDynamic> dynamics;
+   traffic.SwapItems(statics, dynamics);
+   ASSERT_EQ(statics.size(), 1u);
+   ASSERT_EQ(dynamics.size(), 1u);
+}
+
+TEST(TrafficReceiver, ListsOlderThan2500msSinceTheLastHandOverStartAgain)
+{
+   common::FakeMonotonicClock clock(50000);
+   can::TrafficReceiver traffic;
+   std::vector<vazu::traffic::ItemStatic> statics;
+   std::vector<vazu::traffic::ItemDynamic> dynamics;
+   traffic.SwapItems(statics, dynamics);
+
+   traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, 1));
+   clock.Advance(2500);
+   traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, 2)); // within 2500 ms: appended
+   traffic.UpdateDynamic(Frame(Id::TrafficItemDynamic, 5, 3));
+   clock.Advance(1);
+   traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, 4)); // 2501 ms: a fresh list
+   traffic.UpdateDynamic(Frame(Id::TrafficItemDynamic, 5, 5));
+
+   statics.reserve(64);
+   const auto* storage = statics.data();
+   traffic.SwapItems(statics, dynamics);
+   ASSERT_EQ(statics.size(), 1u);
+   EXPECT_EQ(statics[0].GetU64(), 4ull << 32);
+   ASSERT_EQ(dynamics.size(), 1u);
+   EXPECT_EQ(dynamics[0].GetU64(), 5ull << 32);
+
+   // The caller's vector went to the receiver, emptied, with its storage.
+   traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, 6));
+   std::vector<vazu::traffic::ItemStatic> next;
+   std::vector<vazu::traffic::ItemDynamic> nextDynamics;
+   traffic.SwapItems(next, nextDynamics);
+   ASSERT_EQ(next.size(), 1u);
+   EXPECT_EQ(next.data(), storage);
+}
+
+TEST(TrafficReceiver, AlertIsTakenOnce)
+{
+   can::TrafficReceiver traffic;
+   traffic.UpdateAlert(Frame(Id::FlarmAlertPacked, 5, 0xABCD));
+   EXPECT_EQ(traffic.TakeAlert().GetU64(), 0xABCDull << 32);
+   EXPECT_TRUE(traffic.TakeAlert().IsEmpty());
+}
+
+TEST(ConsoleReceiver, TakesTextUpToTheFirstZero)
+{
+   can::ConsoleReceiver console;
+   console.Store(Console(12, "abc"));
+   console.Store(Console(12, "defghij"));
+   console.Store(Console(13, "x"));
+   EXPECT_EQ(console.Take(12), "abcdefghij");
+   EXPECT_EQ(console.Take(12), "");
+   EXPECT_EQ(console.Take(13), "x");
+   EXPECT_EQ(console.Take(99), "");
+}
+
+TEST(ConsoleReceiver, LongTextDropsItsOldest128Characters)
+{
+   can::ConsoleReceiver console;
+   std::string sent;
+   for (int i = 0; i < 512; ++i) {
+      const char c = static_cast<char>('a' + i % 26);
+      Message m = can::MakeMessage(Id::ConsolePrint, 9, 0);
+      m.data[1] = static_cast<std::uint8_t>(c);
+      console.Store(m);
+      sent.push_back(c);
+   }
+   console.Store(Console(9, "Z"));
+   const std::string text = console.Take(9);
+   ASSERT_EQ(text.size(), 385u);
+   EXPECT_EQ(text, sent.substr(128) + "Z");
+}
+
+TEST(ConsoleReceiver, ThirtyThirdNodeIsIgnored)
+{
+   can::ConsoleReceiver console;
+   for (int node = 1; node <= 32; ++node) {
+      console.Store(Console(static_cast<std::uint8_t>(node), "n"));
+   }
+   console.Store(Console(200, "lost"));
+   EXPECT_EQ(console.Take(200), "");
+   for (int node = 1; node <= 32; ++node) {
+      EXPECT_EQ(console.Take(static_cast<std::uint8_t>(node)), "n") << node;
+   }
+}
+
+TEST(ConsoleReceiver, ShortFrameGivesOnlyTheBytesItCarries)
+{
+   can::ConsoleReceiver console;
+   Message m = Console(7, "abcdefg");
+   m.lengthFlags = static_cast<std::uint16_t>(Message::ExtendedFlag | 3); // bytes 0-2 only
+   console.Store(m);
+   EXPECT_EQ(console.Take(7), "ab");
+}
+
+} // namespace

@@ -1,0 +1,345 @@
+#pragma once
+
+// Test rigs for the service transfers: a node that records what it sends
+// (state-machine tests under a frozen clock), and the display's side with its
+// eight services against a simulated unit on a real bus (in-process or
+// virtual), each with its own receive and update threads.
+
+#include "can/CANHandler.h"
+#include "can/Message.h"
+#include "can/oldservice/AbstractUnit.h"
+#include "can/port/AbstractCanPort.h"
+#include "can/port/LocalBus.h"
+#include "can/service/ObsoleteSender.h"
+#include "can/service/broadcast/Receiver.h"
+#include "can/service/broadcast/Sender.h"
+#include "can/service/execute/ExecuteRequest.h"
+#include "can/service/execute/ExecuteResponse.h"
+#include "can/service/pull/PullRequest.h"
+#include "can/service/push/PushRequest.h"
+#include "can/service/push/PushResponse.h"
+#include "can/service/sync/Synchronize.h"
+#include "foundation/time/MonotonicClock.h"
+#include "tools/unitsim/responders/UnitResponders.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace cantest {
+
+using Sender = can::service::ObsoleteSender;
+
+// A node whose frames are recorded instead of sent; sending can be refused.
+class RecordingNode : public can::oldservice::AbstractUnit
+{
+public:
+   explicit RecordingNode(std::uint8_t node = 200) : AbstractUnit(node) {}
+
+   bool PostMessage(const can::Message& m) const override
+   {
+      std::lock_guard lock(m_mutex);
+      if (m_refuse > 0) {
+         --m_refuse;
+         return false;
+      }
+      m_sent.push_back(m);
+      return true;
+   }
+   bool IsSpaceFor(std::uint32_t) const override { return true; }
+
+   std::vector<can::Message> Sent() const
+   {
+      std::lock_guard lock(m_mutex);
+      return m_sent;
+   }
+   std::vector<can::Message> Take()
+   {
+      std::lock_guard lock(m_mutex);
+      return std::exchange(m_sent, {});
+   }
+   // The next n sends fail.
+   void Refuse(int n)
+   {
+      std::lock_guard lock(m_mutex);
+      m_refuse = n;
+   }
+
+private:
+   mutable std::mutex m_mutex;
+   mutable std::vector<can::Message> m_sent;
+   mutable int m_refuse = 0;
+};
+
+// A node that sends through a port attached later.
+class PortNode : public can::oldservice::AbstractUnit
+{
+public:
+   explicit PortNode(std::uint8_t node) : AbstractUnit(node) {}
+   bool PostMessage(const can::Message& m) const override
+   {
+      can::AbstractCanPort* port = m_port.load(std::memory_order_acquire);
+      return port != nullptr && port->Send(m);
+   }
+   bool IsSpaceFor(std::uint32_t) const override { return true; }
+   void SetPort(can::AbstractCanPort* port) { m_port.store(port, std::memory_order_release); }
+
+private:
+   std::atomic<can::AbstractCanPort*> m_port{nullptr};
+};
+
+// Runs `pass` every `pauseUs` on its own thread until destroyed.
+class PassLoop
+{
+public:
+   PassLoop(std::function<void()> pass, unsigned pauseUs = 50)
+      : m_thread([pass = std::move(pass), pauseUs](std::stop_token stop) {
+           while (!stop.stop_requested()) {
+              pass();
+              std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
+           }
+        })
+   {
+   }
+
+private:
+   std::jthread m_thread;
+};
+
+using PortFactory = std::function<std::unique_ptr<can::AbstractCanPort>(can::AbstractCanPort::FrameCallback)>;
+
+inline PortFactory LocalBusPorts(std::shared_ptr<can::LocalBus> bus)
+{
+   return [bus](can::AbstractCanPort::FrameCallback callback) {
+      return std::make_unique<can::LocalBusPort>(bus, std::move(callback));
+   };
+}
+
+// The display's side: the CAN handler with the eight services registered in
+// the display's order, the received pushes, broadcasts and commands queued.
+class DisplayNode
+{
+public:
+   class Handler : public can::CANHandler<std::mutex, Sender>
+   {
+   public:
+      explicit Handler(PortNode* node) : CANHandler(Sender(node), 10, 1000, {}, {}, {}) {}
+      void ProcessStatus(const can::Message&) override {}
+      void ProcessNOD(const can::Message&) override {}
+      void ProcessSpecial(const can::Message&) override {}
+   };
+
+   DisplayNode(const PortFactory& ports, std::uint8_t node = 200, bool startLoops = true)
+      : m_node(node),
+        m_handler(&m_node),
+        m_sender(&m_handler.GetServiceHandler().GetSender()),
+        pull(m_sender),
+        pushRequest(m_sender),
+        pushResponse(
+           m_sender, [](can::service::push::Dii, std::uint32_t) { return true; },
+           [this](std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes) {
+              std::lock_guard lock(m_queueMutex);
+              pushes.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), dii, source});
+           }),
+        executeRequest(m_sender, 16),
+        executeResponse(m_sender,
+                        [this](bool, std::uint8_t source, can::service::execute::Dii dii, can::Register argument,
+                               std::uint32_t) -> std::optional<can::service::execute::Reply> {
+                           std::lock_guard lock(m_queueMutex);
+                           commands.push_back({source, dii, argument});
+                           return std::nullopt;
+                        }),
+        broadcastSender(m_sender),
+        broadcastReceiver(m_sender,
+                          [this](const can::service::broadcast::Item& item) {
+                             std::lock_guard lock(m_queueMutex);
+                             broadcasts.push_back(item);
+                          }),
+        sync(m_sender, [this] { return hash.load(); }, [this] { return SendNavigation(); }, false)
+   {
+      auto& services = m_handler.GetServiceHandler();
+      for (can::service::AbstractService<Sender>* s :
+           std::initializer_list<can::service::AbstractService<Sender>*>{&pull, &pushRequest, &pushResponse,
+                                                                         &executeRequest, &executeResponse,
+                                                                         &broadcastSender, &broadcastReceiver, &sync}) {
+         services.RegisterService(s);
+      }
+      m_port = ports([this](const can::Message& m) { m_handler.Process(m); });
+      m_node.SetPort(m_port.get());
+      if (startLoops) {
+         Start();
+      }
+   }
+   ~DisplayNode()
+   {
+      m_loop.reset();
+      m_port->StopLoopProcess();
+      m_node.SetPort(nullptr);
+   }
+
+   void Start()
+   {
+      m_port->StartLoopProcess();
+      m_loop = std::make_unique<PassLoop>([this] { m_handler.UpdatePass(); });
+   }
+
+   std::uint8_t GetNodeId() const { return m_node.GetNodeId(); }
+   Handler& GetHandler() { return m_handler; }
+
+   struct Command
+   {
+      std::uint8_t source;
+      can::service::execute::Dii dii;
+      can::Register argument;
+   };
+
+   std::vector<can::service::TransferredItem<can::service::push::DId>> TakePushes()
+   {
+      std::lock_guard lock(m_queueMutex);
+      return std::exchange(pushes, {});
+   }
+   std::vector<can::service::broadcast::Item> TakeBroadcasts()
+   {
+      std::lock_guard lock(m_queueMutex);
+      return std::exchange(broadcasts, {});
+   }
+
+   // The navigation state this display broadcasts when asked.
+   std::atomic<std::uint32_t> hash{0};
+   std::atomic<int> stateBroadcasts{0};
+
+private:
+   bool SendNavigation()
+   {
+      ++stateBroadcasts;
+      const std::uint32_t h = hash.load();
+      const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8),
+                                     static_cast<std::uint8_t>(h >> 16), static_cast<std::uint8_t>(h >> 24)};
+      return can::service::broadcast::Broadcast<std::mutex, Sender>(&broadcastSender, nullptr,
+                                                                    can::service::broadcast::DId::NavSync, bytes,
+                                                                    can::CopySelf::No)
+          == can::service::Error::Success;
+   }
+
+   PortNode m_node;
+   Handler m_handler;
+   const Sender* m_sender;
+   std::mutex m_queueMutex;
+
+public:
+   can::service::pull::PullRequest<Sender> pull;
+   can::service::push::PushRequest<Sender> pushRequest;
+   can::service::push::PushResponse<Sender> pushResponse;
+   can::service::execute::ExecuteRequest<std::mutex, Sender> executeRequest;
+   can::service::execute::ExecuteResponse<Sender> executeResponse;
+   can::service::broadcast::Sender<std::mutex, Sender> broadcastSender;
+   can::service::broadcast::Receiver<Sender> broadcastReceiver;
+   can::service::sync::Synchronize<Sender> sync;
+
+   std::vector<can::service::TransferredItem<can::service::push::DId>> pushes;
+   std::vector<can::service::broadcast::Item> broadcasts;
+   std::vector<Command> commands;
+
+private:
+   std::unique_ptr<can::AbstractCanPort> m_port;
+   std::unique_ptr<PassLoop> m_loop;
+};
+
+// A simulated unit (the simulator's responders) on its own port and loop.
+class UnitSide
+{
+public:
+   UnitSide(const PortFactory& ports, const unitsim::UnitIdentity& identity = {})
+      : responders(identity, [this](const can::Message& m) {
+           can::AbstractCanPort* port = m_portPtr.load(std::memory_order_acquire);
+           return port != nullptr && port->Send(m);
+        })
+   {
+      m_port = ports([this](const can::Message& m) { responders.Process(m); });
+      m_portPtr.store(m_port.get(), std::memory_order_release);
+      m_port->StartLoopProcess();
+      m_loop = std::make_unique<PassLoop>([this] { responders.Update(); });
+   }
+   ~UnitSide()
+   {
+      m_loop.reset();
+      m_port->StopLoopProcess();
+      m_portPtr.store(nullptr, std::memory_order_release);
+   }
+
+   unitsim::UnitResponders responders;
+
+private:
+   std::atomic<can::AbstractCanPort*> m_portPtr{nullptr};
+   std::unique_ptr<can::AbstractCanPort> m_port;
+   std::unique_ptr<PassLoop> m_loop;
+};
+
+// Records every frame on the bus.
+class BusTap
+{
+public:
+   explicit BusTap(const PortFactory& ports)
+   {
+      m_port = ports([this](const can::Message& m) {
+         std::lock_guard lock(m_mutex);
+         m_frames.push_back(m);
+      });
+      m_port->StartLoopProcess();
+   }
+   ~BusTap() { m_port->StopLoopProcess(); }
+
+   std::vector<can::Message> Frames() const
+   {
+      std::lock_guard lock(m_mutex);
+      return m_frames;
+   }
+   void Clear()
+   {
+      std::lock_guard lock(m_mutex);
+      m_frames.clear();
+   }
+
+private:
+   mutable std::mutex m_mutex;
+   std::vector<can::Message> m_frames;
+   std::unique_ptr<can::AbstractCanPort> m_port;
+};
+
+// A waiting callback for blocking calls on real time.
+inline void Nap()
+{
+   std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+// Waits until cond holds or `ms` passed; the result of cond.
+inline bool WaitUntil(const std::function<bool()>& cond, std::uint32_t ms = 5000)
+{
+   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+   while (!cond()) {
+      if (std::chrono::steady_clock::now() > end) {
+         return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+   }
+   return true;
+}
+
+inline std::vector<std::uint8_t> Pattern(std::size_t n, std::uint32_t seed = 1)
+{
+   std::vector<std::uint8_t> v(n);
+   std::uint32_t x = seed * 2654435761u + 1;
+   for (auto& b : v) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<std::uint8_t>(x >> 24);
+   }
+   return v;
+}
+
+} // namespace cantest

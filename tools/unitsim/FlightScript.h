@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace unitsim {
+
+// Everything the simulated units measure, in the units they send on the bus:
+// m/s, m, rad, rad/s, m/s^2, hPa, bar, degC, l, l/h, V, A, hours.
+struct FlightState
+{
+   double timeS = 0;       // since the script started
+   bool flying = false;
+   double flyingTimeS = 0;
+
+   // Air data and attitude
+   double ias = 0;          // m/s
+   double tas = 0;          // m/s
+   double verticalSpeed = 0; // m/s
+   double altitude = 0;     // baro corrected, m (MSL)
+   double qnh = 1018.0;     // hPa
+   double pitch = 0;        // rad
+   double roll = 0;         // rad
+   double pitchRate = 0;    // rad/s
+   double rollRate = 0;     // rad/s
+   double yawRate = 0;      // rad/s
+   double heading = 0;      // true heading, rad 0..2pi
+   double declination = 0.07; // rad, east positive
+   double accX = 0, accY = 0, accZ = 9.81; // m/s^2
+   double oat = 20.0;       // degC at the field
+   double windSpeed = 4.0;  // m/s
+   double windFrom = 4.36;  // rad (250 deg), direction the wind blows from
+
+   // GNSS
+   double latitude = 0;     // rad
+   double longitude = 0;    // rad
+   double groundSpeed = 0;  // m/s
+   double track = 0;        // rad
+
+   // Engine
+   double throttle = 0;     // 0..1
+   double rpm = 0;
+   double map = 0;          // bar
+   double oilPressure = 0;  // bar
+   double oilTemperature = 0; // degC
+   double coolantTemperature = 0; // degC
+   std::array<double, 4> cht{};   // degC
+   std::array<double, 4> egt{};   // degC
+   double fuelFlow = 0;     // l/h
+   double fuelPressure = 0; // bar
+   double fuelLeft = 0;     // l
+   double fuelRight = 0;    // l
+   double voltage = 0;      // V
+   double current = 0;      // A
+   double engineHours = 0;  // h
+};
+
+// A short scripted flight: taxi, take-off, climb, a turn and cruise.
+// Deterministic: the same steps give the same states.
+class FlightScript
+{
+public:
+   enum class Phase : std::uint8_t
+   {
+      Taxi,
+      TakeOff,
+      Climb,
+      Turn,
+      Cruise,
+      Done,
+   };
+
+   static constexpr double FieldElevation = 300.0; // m
+   static constexpr double TaxiEndS = 40;
+   static constexpr double TakeOffEndS = 62;
+   static constexpr double ClimbEndS = 180;
+   static constexpr double TurnEndS = 228;
+   static constexpr double CruiseEndS = 330;
+
+   explicit FlightScript(bool loop = false);
+
+   // Moves the flight on by dt milliseconds.
+   void Advance(std::uint32_t dtMs);
+   const FlightState& GetState() const noexcept { return m_state; }
+   Phase GetPhase() const noexcept;
+   bool IsFinished() const noexcept { return GetPhase() == Phase::Done; }
+
+   static const char* GetPhaseName(Phase phase) noexcept;
+
+private:
+   void Restart();
+   void Step(double dt);
+
+   bool m_loop;
+   FlightState m_state;
+};
+
+} // namespace unitsim

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "can/Message.h"
+#include "tools/unitsim/FlightScript.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace unitsim {
+
+// Puts one frame on the bus; false when it could not be sent.
+using Sender = std::function<bool(const can::Message&)>;
+
+// One simulated unit on the bus: its sign of life once a second and its values
+// at their own rates, read from the flight state. Later kinds answer service
+// requests through Process.
+class AbstractSimUnit
+{
+public:
+   AbstractSimUnit(std::string name, std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial);
+   virtual ~AbstractSimUnit() = default;
+   AbstractSimUnit(const AbstractSimUnit&) = delete;
+   AbstractSimUnit& operator=(const AbstractSimUnit&) = delete;
+
+   // Sends what is due at timeMs of the simulation clock. Each value goes out
+   // at most once per call, so a late call sends no burst.
+   void Tick(std::uint32_t timeMs, const FlightState& state, const Sender& send);
+
+   // A frame from the bus (already addressed to all or to this node); true
+   // when the unit took it. The base takes nothing.
+   virtual bool Process(const can::Message& message, const Sender& send);
+
+   const std::string& GetName() const noexcept { return m_name; }
+   std::uint8_t GetNode() const noexcept { return m_node; }
+   std::uint8_t GetHardwareId() const noexcept { return m_hardwareId; }
+   std::uint32_t GetSerial() const noexcept { return m_serial; }
+   std::uint64_t GetFramesSent() const noexcept { return m_framesSent; }
+
+   // The ids this unit publishes (with element index), in publication order.
+   std::vector<std::pair<can::Id, std::uint8_t>> GetPublishedKeys() const;
+
+protected:
+   using FloatSource = std::function<double(const FlightState&)>;
+   using WordSource = std::function<std::uint32_t(const FlightState&)>;
+
+   // A float value every periodMs.
+   void Publish(can::Id id, std::uint32_t periodMs, FloatSource value, std::uint8_t index = 0);
+   // An unsigned 32-bit value (status words, dates) every periodMs.
+   void PublishWord(can::Id id, std::uint32_t periodMs, WordSource value);
+
+private:
+   struct Publication
+   {
+      can::Id id;
+      std::uint8_t index;
+      std::uint32_t periodMs;
+      can::oldservice::DataType type;
+      FloatSource floatValue;
+      WordSource wordValue;
+      std::uint32_t nextMs;
+   };
+
+   bool SendCounted(const can::Message& m, const Sender& send);
+
+   std::string m_name;
+   std::uint8_t m_node;
+   std::uint8_t m_hardwareId;
+   std::uint32_t m_serial;
+   std::vector<Publication> m_publications;
+   std::uint32_t m_nextSignOfLifeMs;
+   std::uint64_t m_framesSent = 0;
+};
+
+// The air-data, attitude and GNSS unit (hardware id 3).
+class AirDataUnit : public AbstractSimUnit
+{
+public:
+   static constexpr std::uint8_t HardwareId = 3;
+   static constexpr std::uint8_t DefaultNode = 210;
+   AirDataUnit(std::uint8_t node = DefaultNode, std::uint32_t serial = 30001);
+};
+
+// The engine data-acquisition unit (hardware id 2).
+class EngineUnit : public AbstractSimUnit
+{
+public:
+   static constexpr std::uint8_t HardwareId = 2;
+   static constexpr std::uint8_t DefaultNode = 230;
+   EngineUnit(std::uint8_t node = DefaultNode, std::uint32_t serial = 20001);
+};
+
+} // namespace unitsim

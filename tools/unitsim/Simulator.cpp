@@ -1,0 +1,82 @@
+#include "tools/unitsim/Simulator.h"
+
+namespace unitsim {
+
+Simulator::Simulator(Sender send, const SimulatorOptions& options) : m_send(std::move(send)), m_script(options.loop)
+{
+   if (options.airData) {
+      m_units.push_back(std::make_unique<AirDataUnit>(options.airDataNode));
+   }
+   if (options.engine) {
+      m_units.push_back(std::make_unique<EngineUnit>(options.engineNode));
+   }
+}
+
+void Simulator::AddUnit(std::unique_ptr<AbstractSimUnit> unit)
+{
+   std::lock_guard lock(m_mutex);
+   m_units.push_back(std::move(unit));
+}
+
+void Simulator::Step(std::uint32_t dtMs)
+{
+   std::lock_guard lock(m_mutex);
+   m_script.Advance(dtMs);
+   m_timeMs += dtMs;
+   for (auto& unit : m_units) {
+      unit->Tick(m_timeMs, m_script.GetState(), m_send);
+   }
+}
+
+void Simulator::Receive(const can::Message& message)
+{
+   std::lock_guard lock(m_mutex);
+   const std::uint8_t destination = message.GetDestination();
+   for (auto& unit : m_units) {
+      if ((destination == 0 || destination == unit->GetNode()) && unit->Process(message, m_send)) {
+         return;
+      }
+   }
+}
+
+std::uint32_t Simulator::GetTimeMs() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_timeMs;
+}
+
+FlightState Simulator::GetState() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_script.GetState();
+}
+
+FlightScript::Phase Simulator::GetPhase() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_script.GetPhase();
+}
+
+bool Simulator::IsFinished() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_script.IsFinished();
+}
+
+std::uint64_t Simulator::GetFramesSent() const
+{
+   std::lock_guard lock(m_mutex);
+   std::uint64_t n = 0;
+   for (const auto& unit : m_units) {
+      n += unit->GetFramesSent();
+   }
+   return n;
+}
+
+std::size_t Simulator::GetUnitCount() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_units.size();
+}
+
+} // namespace unitsim

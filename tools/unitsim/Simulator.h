@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tools/unitsim/FlightScript.h"
+#include "tools/unitsim/SimUnit.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace unitsim {
+
+struct SimulatorOptions
+{
+   bool loop = false;     // repeat the flight
+   bool airData = true;   // play the air-data, attitude and GNSS unit
+   bool engine = true;    // play the engine unit
+   std::uint8_t airDataNode = AirDataUnit::DefaultNode;
+   std::uint8_t engineNode = EngineUnit::DefaultNode;
+};
+
+// The units on the bus along the scripted flight. Driven by Step (a test
+// steps it by hand, the program by the clock); frames from the bus come in
+// through Receive on the port's thread.
+class Simulator
+{
+public:
+   explicit Simulator(Sender send, const SimulatorOptions& options = {});
+
+   void AddUnit(std::unique_ptr<AbstractSimUnit> unit);
+
+   // Moves the flight and the units on by dt milliseconds and sends what is due.
+   void Step(std::uint32_t dtMs);
+   // A frame from the bus: offered to the units it is addressed to.
+   void Receive(const can::Message& message);
+
+   std::uint32_t GetTimeMs() const;
+   FlightState GetState() const;
+   FlightScript::Phase GetPhase() const;
+   bool IsFinished() const;
+   std::uint64_t GetFramesSent() const;
+   std::size_t GetUnitCount() const;
+
+private:
+   mutable std::mutex m_mutex;
+   Sender m_send;
+   FlightScript m_script;
+   std::vector<std::unique_ptr<AbstractSimUnit>> m_units;
+   std::uint32_t m_timeMs = 0;
+};
+
+} // namespace unitsim

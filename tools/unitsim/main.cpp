@@ -1,0 +1,167 @@
+// Plays the other units of the aircraft on the virtual CAN bus: the air-data,
+// attitude and GNSS unit and the engine unit, with their signs of life and
+// their values along a short scripted flight.
+
+#include "can/port/VirtualCan.h"
+#include "tools/unitsim/Simulator.h"
+
+#include <QLoggingCategory>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct Options
+{
+   std::string bus;           // "" = the default folder under TARVO_ROOT
+   std::uint32_t seconds = 0; // 0 = until the flight ends (or forever with --loop)
+   bool loop = false;
+};
+
+void PrintUsage()
+{
+   std::fprintf(stderr, "usage: unitsim [--bus <folder>] [--seconds N] [--loop]\n"
+                        "  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230)\n"
+                        "  on the virtual CAN bus along a scripted flight (taxi, take-off, climb, turn,\n"
+                        "  cruise; about 5.5 minutes). Without --loop it ends with the flight.\n");
+}
+
+std::optional<std::uint32_t> ParseUnsigned(std::string_view text)
+{
+   if (text.empty() || text.size() > 9) {
+      return std::nullopt;
+   }
+   std::uint32_t v = 0;
+   for (char c : text) {
+      if (c < '0' || c > '9') {
+         return std::nullopt;
+      }
+      v = v * 10 + static_cast<std::uint32_t>(c - '0');
+   }
+   return v;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv)
+{
+   Options o;
+   for (int i = 1; i < argc; ++i) {
+      const std::string_view a(argv[i]);
+      auto value = [&](std::string_view name) -> std::optional<std::string_view> {
+         if (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=') {
+            return a.substr(name.size() + 1);
+         }
+         if (a == name && i + 1 < argc) {
+            return std::string_view(argv[++i]);
+         }
+         return std::nullopt;
+      };
+      if (a == "--loop") {
+         o.loop = true;
+      } else if (auto b = value("--bus")) {
+         o.bus = std::string(*b);
+      } else if (auto s = value("--seconds")) {
+         auto n = ParseUnsigned(*s);
+         if (!n) {
+            return std::nullopt;
+         }
+         o.seconds = *n;
+      } else {
+         return std::nullopt;
+      }
+   }
+   return o;
+}
+
+int Run(const Options& options, const sigset_t& stopSignals)
+{
+   unitsim::SimulatorOptions simOptions;
+   simOptions.loop = options.loop;
+   can::VirtualCan* portPtr = nullptr;
+   unitsim::Simulator sim([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
+                          simOptions);
+   can::VirtualCan port([&sim](const can::Message& m) { sim.Receive(m); },
+                        options.bus.empty() ? can::VirtualCan::GetDefaultFolder() : options.bus);
+   if (!port.IsOpen()) {
+      std::fprintf(stderr, "unitsim: cannot open the virtual bus\n");
+      return 1;
+   }
+   portPtr = &port;
+   port.StartLoopProcess();
+   std::printf("unitsim: %zu units on %s\n", sim.GetUnitCount(), port.GetName().c_str());
+   std::fflush(stdout);
+
+   using Clock = std::chrono::steady_clock;
+   constexpr auto Tick = std::chrono::milliseconds(10);
+   const auto start = Clock::now();
+   auto last = start;
+   auto nextReport = start;
+   int result = 0;
+   for (;;) {
+      const auto now = Clock::now();
+      if (options.seconds > 0 && now - start >= std::chrono::seconds(options.seconds)) {
+         break;
+      }
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last);
+      if (elapsed.count() > 0) {
+         // A stall (the machine was busy) is not made up in one burst.
+         sim.Step(static_cast<std::uint32_t>(std::min<long long>(elapsed.count(), 200)));
+         last += elapsed;
+      }
+      if (sim.IsFinished()) {
+         std::printf("unitsim: flight finished\n");
+         break;
+      }
+      if (now >= nextReport) {
+         const unitsim::FlightState s = sim.GetState();
+         std::printf("unitsim: t=%3.0f s %-8s IAS %5.1f m/s ALT %6.1f m HDG %5.1f deg RPM %4.0f OIL %5.1f degC frames %llu\n",
+                     s.timeS, unitsim::FlightScript::GetPhaseName(sim.GetPhase()), s.ias, s.altitude,
+                     s.heading * 180.0 / std::numbers::pi, s.rpm, s.oilTemperature,
+                     static_cast<unsigned long long>(sim.GetFramesSent()));
+         std::fflush(stdout);
+         nextReport += std::chrono::seconds(5);
+      }
+      const timespec ts{0, std::chrono::duration_cast<std::chrono::nanoseconds>(Tick).count()};
+      const int sig = sigtimedwait(&stopSignals, nullptr, &ts);
+      if (sig == SIGINT || sig == SIGTERM) {
+         std::printf("unitsim: %s, ending\n", sig == SIGINT ? "SIGINT" : "SIGTERM");
+         break;
+      }
+   }
+   port.StopLoopProcess();
+   portPtr = nullptr;
+   std::fflush(stdout);
+   return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+   const std::optional<Options> options = ParseOptions(argc, argv);
+   if (!options) {
+      PrintUsage();
+      return 2;
+   }
+   QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+
+   sigset_t stopSignals;
+   sigemptyset(&stopSignals);
+   sigaddset(&stopSignals, SIGINT);
+   sigaddset(&stopSignals, SIGTERM);
+   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+   try {
+      return Run(*options, stopSignals);
+   } catch (const std::exception& e) {
+      std::fprintf(stderr, "Exception caught in main(): %s\n", e.what());
+      return -1;
+   }
+}

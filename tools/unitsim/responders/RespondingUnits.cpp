@@ -1,0 +1,71 @@
+#include "tools/unitsim/responders/RespondingUnits.h"
+
+#include <chrono>
+
+namespace unitsim {
+
+RespondingUnits::RespondingUnits(std::function<bool(const can::Message&)> send, const std::vector<UnitIdentity>& units)
+{
+   for (const UnitIdentity& identity : units) {
+      m_units.push_back(std::make_unique<UnitResponders>(identity, send));
+   }
+}
+
+RespondingUnits::~RespondingUnits()
+{
+   Stop();
+}
+
+std::vector<UnitIdentity> RespondingUnits::DefaultUnits()
+{
+   UnitIdentity airData; // node 210, hardware id 3
+   UnitIdentity engine;
+   engine.node = 230;
+   engine.hardwareId = 2;
+   engine.serial = 20001;
+   return {airData, engine};
+}
+
+void RespondingUnits::Receive(const can::Message& message)
+{
+   for (auto& unit : m_units) {
+      unit->Process(message);
+   }
+}
+
+void RespondingUnits::Start()
+{
+   if (!m_thread.joinable()) {
+      m_thread = std::jthread([this](std::stop_token stop) { Loop(std::move(stop)); });
+   }
+}
+
+void RespondingUnits::Stop()
+{
+   if (m_thread.joinable()) {
+      m_thread.request_stop();
+      m_thread.join();
+   }
+}
+
+UnitResponders* RespondingUnits::Find(std::uint8_t node) noexcept
+{
+   for (auto& unit : m_units) {
+      if (unit->GetNodeId() == node) {
+         return unit.get();
+      }
+   }
+   return nullptr;
+}
+
+void RespondingUnits::Loop(std::stop_token stop)
+{
+   while (!stop.stop_requested()) {
+      for (auto& unit : m_units) {
+         unit->Update();
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(PassPauseUs));
+   }
+}
+
+} // namespace unitsim

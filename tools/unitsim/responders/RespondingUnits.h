@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tools/unitsim/responders/UnitResponders.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace unitsim {
+
+// The service sides of the simulated units, with their own service loop: a
+// pass every 300 us, as a unit's firmware runs its transfers, so a block
+// transfer moves at bus speed and not at the simulator's 10 ms tick.
+//
+// Wiring: give every frame from the bus to Receive (port thread); frames go
+// out through the send function (which must be callable from any thread).
+class RespondingUnits
+{
+public:
+   static constexpr std::uint32_t PassPauseUs = 300;
+
+   RespondingUnits(std::function<bool(const can::Message&)> send, const std::vector<UnitIdentity>& units);
+   ~RespondingUnits();
+   RespondingUnits(const RespondingUnits&) = delete;
+   RespondingUnits& operator=(const RespondingUnits&) = delete;
+
+   // Offers a frame to the unit it is addressed to (or to all).
+   void Receive(const can::Message& message);
+
+   // Starts and stops the service loop (Start is idempotent; the destructor stops).
+   void Start();
+   void Stop();
+
+   // The unit at a node, or null.
+   UnitResponders* Find(std::uint8_t node) noexcept;
+
+   // The units the simulator plays by default: air data (210) and engine (230).
+   static std::vector<UnitIdentity> DefaultUnits();
+
+private:
+   void Loop(std::stop_token stop);
+
+   std::vector<std::unique_ptr<UnitResponders>> m_units;
+   std::jthread m_thread; // last: stopped before the units go
+};
+
+} // namespace unitsim

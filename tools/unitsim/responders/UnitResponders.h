@@ -1,0 +1,331 @@
+#pragma once
+
+// The service side of one simulated unit: it answers pulls, takes pushes,
+// carries out executes, receives and sends broadcasts and serves the old node
+// services (download, upload, flash programming, module information and
+// configuration) as a unit of the bus does, with the same service classes the
+// display uses, in the responder role. Header-only, so that the CAN tests can
+// run the display against it without the simulator program.
+
+#include "can/Message.h"
+#include "can/oldservice/AbstractUnit.h"
+#include "can/oldservice/OldServices.h"
+#include "can/service/ObsoleteSender.h"
+#include "can/service/broadcast/Receiver.h"
+#include "can/service/broadcast/Sender.h"
+#include "can/service/execute/ExecuteResponse.h"
+#include "can/service/pull/PullResponse.h"
+#include "can/service/push/PushResponse.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace unitsim {
+
+// Identity of a simulated unit, as its answers report it.
+struct UnitIdentity
+{
+   std::uint8_t node = 210;
+   std::uint8_t hardwareId = 3;
+   std::uint32_t serial = 30001;
+   std::uint8_t hardwareVersion = 0x21;
+   std::uint8_t softwareVersion = 0x37;
+   std::uint32_t julianDay = 2460000; // build date
+   std::uint32_t build = 1234;
+};
+
+// The unit as a node of the bus: where frames go out and what the old node
+// services ask of it. Download and upload blocks are kept by data id.
+class UnitNode : public can::oldservice::AbstractUnit
+{
+public:
+   using Post = std::function<bool(const can::Message&)>;
+   // Julian day numbers of the GetSOLInfo reply count from this day.
+   static constexpr std::uint32_t SolInfoDayZero = 2453790;
+   static constexpr std::uint8_t MaxDownloadValues = 254;
+
+   UnitNode(const UnitIdentity& identity, Post post) : AbstractUnit(identity.node), m_identity(identity), m_post(std::move(post)) {}
+
+   bool PostMessage(const can::Message& message) const override { return m_post && m_post(message); }
+   bool IsSpaceFor(std::uint32_t /*count*/) const override { return true; }
+
+   bool AcceptDownload(std::uint32_t dataId, std::uint8_t count) const override
+   {
+      if (count == 0 || count > MaxDownloadValues) {
+         return false;
+      }
+      m_receiving[dataId].assign(count, can::Register{});
+      return true;
+   }
+   int StoreDownloadMessage(std::uint32_t dataId, const can::Message& message) override
+   {
+      auto it = m_receiving.find(dataId);
+      const unsigned index = message.GetMessageCode();
+      if (it == m_receiving.end() || index == 0 || index > it->second.size()) {
+         return -2;
+      }
+      it->second[index - 1] = message.GetRegister();
+      if (index < it->second.size()) {
+         return 1;
+      }
+      m_downloads[dataId] = it->second; // complete: the unit takes it
+      return 2;
+   }
+   bool AcceptUpload(std::uint32_t dataId, std::uint8_t count) const override
+   {
+      auto it = m_uploads.find(dataId);
+      return it != m_uploads.end() && count > 0 && count <= it->second.size();
+   }
+   bool GetUploadData(std::uint32_t dataId, std::uint8_t index, can::oldservice::DataType& type,
+                      can::Register& value) override
+   {
+      auto it = m_uploads.find(dataId);
+      if (it == m_uploads.end() || index == 0 || index > it->second.size()) {
+         return false;
+      }
+      type = can::oldservice::DataType::ULong;
+      value = it->second[index - 1u];
+      return true;
+   }
+   std::uint8_t ProgramFlash() override
+   {
+      ++m_flashWrites;
+      return 1;
+   }
+   bool GetModuleInfoData(std::uint8_t code, std::uint32_t /*info*/, can::oldservice::DataType& type,
+                          can::Register& value) const override
+   {
+      type = can::oldservice::DataType::ULong;
+      switch (code) {
+      case 1: value = can::Register::FromU32(m_identity.serial); return true;
+      case 2: value = can::Register::FromU32(m_identity.julianDay); return true;
+      case 5: value = can::Register::FromU32(GetVersionWord()); return true;
+      case 6: value = can::Register::FromU32(m_identity.build); return true;
+      default: return false;
+      }
+   }
+   int ConfigureModule(const can::Message& message) override
+   {
+      m_configuration[message.GetMessageCode()] = message.GetRegister();
+      return 0;
+   }
+
+   std::uint32_t GetVersionWord() const noexcept
+   {
+      return static_cast<std::uint32_t>(m_identity.hardwareVersion) | (static_cast<std::uint32_t>(m_identity.softwareVersion) << 8);
+   }
+   const UnitIdentity& GetIdentity() const noexcept { return m_identity; }
+
+   // Test and simulation access; the owner guards them with its mutex.
+   std::map<std::uint32_t, std::vector<can::Register>> m_uploads;
+   std::map<std::uint32_t, std::vector<can::Register>> m_downloads;
+   std::map<std::uint8_t, can::Register> m_configuration;
+   unsigned m_flashWrites = 0;
+
+private:
+   UnitIdentity m_identity;
+   Post m_post;
+   mutable std::map<std::uint32_t, std::vector<can::Register>> m_receiving;
+};
+
+// One command the unit was given.
+struct ReceivedCommand
+{
+   std::uint8_t source = 0;
+   can::service::execute::Dii dii;
+   can::Register argument;
+   std::uint32_t parameter = 0;
+   bool replyWanted = false;
+};
+
+class UnitResponders
+{
+public:
+   using Sender = can::service::ObsoleteSender;
+   using Post = UnitNode::Post;
+
+   UnitResponders(const UnitIdentity& identity, Post post)
+      : m_node(identity, std::move(post)),
+        m_sender(&m_node),
+        m_pull(&m_sender, [this](std::uint8_t node, can::service::pull::Dii dii) { return AnswerPull(node, dii); }),
+        m_push(&m_sender, [](can::service::push::Dii, std::uint32_t) { return true; },
+               [this](std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes) {
+                  m_pushed[dii.GetRaw()].assign(bytes.begin(), bytes.end());
+                  m_pushSources[dii.GetRaw()] = source;
+               }),
+        m_execute(&m_sender,
+                  [this](bool replyWanted, std::uint8_t source, can::service::execute::Dii dii, can::Register argument,
+                         std::uint32_t parameter) { return AnswerCommand(replyWanted, source, dii, argument, parameter); }),
+        m_broadcastSender(&m_sender),
+        m_broadcastReceiver(&m_sender, [this](const can::service::broadcast::Item& item) { m_broadcasts.push_back(item); }),
+        m_old(&m_node)
+   {
+   }
+   UnitResponders(const UnitResponders&) = delete;
+   UnitResponders& operator=(const UnitResponders&) = delete;
+
+   std::uint8_t GetNodeId() const noexcept { return m_node.GetNodeId(); }
+
+   // A frame from the bus (port thread); true when one of the services took it.
+   bool Process(const can::Message& m)
+   {
+      const std::uint8_t destination = m.GetDestination();
+      if (destination != 0 && destination != m_node.GetNodeId()) {
+         return false;
+      }
+      if (m.GetSource() == m_node.GetNodeId()) {
+         return false; // our own frame
+      }
+      std::lock_guard lock(m_mutex);
+      const auto id = can::ToU16(m.GetId());
+      if (m.GetId() == can::Id::ServiceRequest || m.GetId() == can::Id::ServiceResponse) {
+         if (m.GetServiceCode() == can::SignOfLifeServiceCode) {
+            return false;
+         }
+         m_old.Process(m);
+         return true;
+      }
+      if (id > 126) {
+         return false;
+      }
+      for (can::service::AbstractService<Sender>* s : Services()) {
+         if (s->Process(m)) {
+            return true;
+         }
+      }
+      return false;
+   }
+
+   // One pass of the unit's service loop: at most one frame per transfer.
+   void Update()
+   {
+      std::lock_guard lock(m_mutex);
+      for (can::service::AbstractService<Sender>* s : Services()) {
+         s->Update();
+      }
+      m_old.CheckTimeouts();
+      m_old.Update();
+   }
+
+   // What the unit answers to pulls, by DataIdIndex.
+   void SetPullData(can::service::pull::Dii dii, std::vector<std::uint8_t> bytes)
+   {
+      std::lock_guard lock(m_mutex);
+      m_pullData[dii.GetRaw()] = std::move(bytes);
+   }
+   std::optional<std::vector<std::uint8_t>> GetPushed(can::service::push::Dii dii) const
+   {
+      std::lock_guard lock(m_mutex);
+      auto it = m_pushed.find(dii.GetRaw());
+      return it == m_pushed.end() ? std::nullopt : std::optional(it->second);
+   }
+   std::vector<can::service::broadcast::Item> GetBroadcasts() const
+   {
+      std::lock_guard lock(m_mutex);
+      return m_broadcasts;
+   }
+   std::vector<ReceivedCommand> GetCommands() const
+   {
+      std::lock_guard lock(m_mutex);
+      return m_commands;
+   }
+   can::service::Error Broadcast(can::service::broadcast::Dii dii, std::span<const std::uint8_t> bytes)
+   {
+      return can::service::broadcast::Broadcast<std::mutex, Sender>(&m_broadcastSender, nullptr, dii, bytes,
+                                                                    can::CopySelf::No);
+   }
+   // Old node services' blocks and settings.
+   void SetUploadData(std::uint32_t dataId, std::vector<can::Register> values)
+   {
+      std::lock_guard lock(m_mutex);
+      m_node.m_uploads[dataId] = std::move(values);
+   }
+   std::optional<std::vector<can::Register>> GetDownload(std::uint32_t dataId) const
+   {
+      std::lock_guard lock(m_mutex);
+      auto it = m_node.m_downloads.find(dataId);
+      return it == m_node.m_downloads.end() ? std::nullopt : std::optional(it->second);
+   }
+   std::optional<can::Register> GetConfiguration(std::uint8_t code) const
+   {
+      std::lock_guard lock(m_mutex);
+      auto it = m_node.m_configuration.find(code);
+      return it == m_node.m_configuration.end() ? std::nullopt : std::optional(it->second);
+   }
+   unsigned GetFlashWrites() const
+   {
+      std::lock_guard lock(m_mutex);
+      return m_node.m_flashWrites;
+   }
+
+   can::oldservice::OldServices& GetOldServices() noexcept { return m_old; }
+   const UnitNode& GetNode() const noexcept { return m_node; }
+
+private:
+   std::array<can::service::AbstractService<Sender>*, 5> Services()
+   {
+      return {&m_pull, &m_push, &m_execute, &m_broadcastSender, &m_broadcastReceiver};
+   }
+
+   can::service::pull::Answer AnswerPull(std::uint8_t /*node*/, can::service::pull::Dii dii) const
+   {
+      auto it = m_pullData.find(dii.GetRaw());
+      if (it == m_pullData.end()) {
+         return {can::service::Error::DataNotAvailable, {}};
+      }
+      return {can::service::Error::Success, it->second};
+   }
+
+   // GetSOLInfo gets the unit's versions, date and build; Reset and SaveToFlash
+   // are carried out without a reply; any other command wanting a reply is
+   // answered with its own argument and parameter, which lets a requester
+   // check what arrived.
+   std::optional<can::service::execute::Reply> AnswerCommand(bool replyWanted, std::uint8_t source,
+                                                             can::service::execute::Dii dii, can::Register argument,
+                                                             std::uint32_t parameter)
+   {
+      using can::service::execute::DId;
+      m_commands.push_back(ReceivedCommand{source, dii, argument, parameter, replyWanted});
+      if (!replyWanted || !dii.IsPlain()) {
+         return std::nullopt;
+      }
+      const UnitIdentity& id = m_node.GetIdentity();
+      switch (dii.GetId()) {
+      case DId::GetSOLInfo:
+         return can::service::execute::Reply{
+            can::Register::FromU32(((id.julianDay - UnitNode::SolInfoDayZero) << 16) | m_node.GetVersionWord()),
+            id.build};
+      case DId::Reset:
+      case DId::SaveToFlash:
+         return std::nullopt;
+      default:
+         return can::service::execute::Reply{argument, parameter};
+      }
+   }
+
+   UnitNode m_node;
+   Sender m_sender;
+   mutable std::mutex m_mutex; // the unit's handler mutex
+   can::service::pull::PullResponse<Sender> m_pull;
+   can::service::push::PushResponse<Sender> m_push;
+   can::service::execute::ExecuteResponse<Sender> m_execute;
+   can::service::broadcast::Sender<std::mutex, Sender> m_broadcastSender;
+   can::service::broadcast::Receiver<Sender> m_broadcastReceiver;
+   can::oldservice::OldServices m_old;
+
+   std::map<std::uint16_t, std::vector<std::uint8_t>> m_pullData;
+   std::map<std::uint16_t, std::vector<std::uint8_t>> m_pushed;
+   std::map<std::uint16_t, std::uint8_t> m_pushSources;
+   std::vector<can::service::broadcast::Item> m_broadcasts;
+   std::vector<ReceivedCommand> m_commands;
+};
+
+} // namespace unitsim
