@@ -7,7 +7,9 @@
 #include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
 #include "can/port/PortFactory.h"
+#include "foundation/system/RootedPath.h"
 #include "foundation/time/MonotonicClock.h"
+#include "foundation/time/SystemTime.h"
 
 #include <QLoggingCategory>
 
@@ -218,6 +220,12 @@ int main(int argc, char** argv)
    sigaddset(&stopSignals, SIGINT);
    sigaddset(&stopSignals, SIGTERM);
    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+   // Only the board (no TARVO_ROOT) sets the real system clock and RTC; a
+   // desktop run keeps its clock inside the process.
+   if (common::GetRoot().empty()) {
+      common::system::InstallTimeBackend(common::system::MakeKernelTimeBackend());
+   }
 
    try {
       return Run(*options, stopSignals);
