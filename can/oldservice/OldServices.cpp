@@ -1,5 +1,6 @@
 #include "can/oldservice/OldServices.h"
 
+#include "can/firmware/ApsRequester.h"
 #include "foundation/checksum/Crc.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -78,11 +79,20 @@ void OldServices::AnswerModuleConfig(const Message& m) const
                                     m.GetMessageCode(), Register::FromI32(result)));
 }
 
-// Firmware programming (ids 127, 2000-2004) comes with the unit programmer;
-// until then its frames are dropped here.
-void OldServices::OnAPSBootloadError(const Message& /*message*/) {}
+// Firmware programming runs in its own requester, which has its own lock.
+void OldServices::OnAPSBootloadError(const Message& message)
+{
+   if (APS_A* aps = GetAPS()) {
+      aps->OnBootloadError(message, m_answerBootloadErrors.load(std::memory_order_relaxed));
+   }
+}
 
-void OldServices::HandleAPS(const Message& /*message*/) {}
+void OldServices::HandleAPS(const Message& message)
+{
+   if (APS_A* aps = GetAPS()) {
+      aps->HandleFrame(message);
+   }
+}
 
 void OldServices::CheckTimeouts()
 {
@@ -91,6 +101,9 @@ void OldServices::CheckTimeouts()
    m_ddsA.CheckTimeout(now);
    m_ddsB.CheckTimeout(now);
    m_fpsA.CheckTimeout(now);
+   if (APS_A* aps = GetAPS()) {
+      aps->CheckTimeout();
+   }
    m_dusA.CheckTimeout(now);
    m_dusB.CheckTimeout(now);
 }
@@ -103,6 +116,9 @@ int OldServices::Update()
    std::lock_guard lock(m_mutex);
    int sent = 0;
    sent += m_ddsA.Update(*m_unit) ? 1 : 0;
+   if (APS_A* aps = GetAPS()) {
+      sent += aps->Update() ? 1 : 0;
+   }
    sent += m_dusB.Update(*m_unit) ? 1 : 0;
    return sent;
 }

@@ -6,10 +6,13 @@
 #include "can/oldservice/DataUpload.h"
 #include "can/oldservice/FlashProgramming.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
 namespace can::oldservice {
+
+class APS_A;
 
 // The older node services of the bus: requests on id 128 and responses on 129
 // with the service code in data byte 2: data download (2), data upload (3),
@@ -36,8 +39,8 @@ public:
 
    // Time-outs of the requesters and responders.
    void CheckTimeouts();
-   // Lets the download requester and the upload responder send their next
-   // frame; returns the number of frames sent.
+   // Lets the download requester, the firmware programming and the upload
+   // responder each send their next frame; returns the number of frames sent.
    int Update();
 
    // Whether boot-load errors of other units start a firmware programming
@@ -46,6 +49,11 @@ public:
    bool GetAnswerBootloadErrors() const noexcept { return m_answerBootloadErrors; }
 
    AbstractUnit* GetUnit() const noexcept { return m_unit; }
+
+   // The firmware programming requester (not owned) that ids 127 and
+   // 2000-2004, the time-outs and the update passes reach; null: none.
+   void SetAPS(APS_A* aps) noexcept { m_aps.store(aps, std::memory_order_release); }
+   APS_A* GetAPS() const noexcept { return m_aps.load(std::memory_order_acquire); }
 
    // Requester starts (GUI thread). A running transfer is never disturbed:
    // each refuses while its requester is active, else resets and starts it.
@@ -80,7 +88,8 @@ private:
    void AnswerModuleConfig(const Message& m) const;
 
    AbstractUnit* m_unit;
-   bool m_answerBootloadErrors = false;
+   std::atomic<bool> m_answerBootloadErrors{false};
+   std::atomic<APS_A*> m_aps{nullptr};
    mutable std::recursive_mutex m_mutex;
    DDS_A m_ddsA;
    DDS_B m_ddsB;

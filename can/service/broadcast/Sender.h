@@ -8,6 +8,7 @@
 #include "can/service/broadcast/TransferredItem.h"
 #include "can/service/pull/TransferFrame.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>

@@ -5,6 +5,7 @@
 #include "can/service/pull/PullRequest.h"
 #include "can/service/pull/TransferFrame.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>

@@ -7,6 +7,7 @@
 #include "can/service/Error.h"
 #include "can/service/pull/TransferFrame.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>

@@ -5,6 +5,7 @@
 #include "can/service/push/PushRequest.h"
 #include "can/service/pull/TransferFrame.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -135,8 +135,9 @@ public:
       void ProcessSpecial(const can::Message&) override {}
    };
 
-   DisplayNode(const PortFactory& ports, std::uint8_t node = 200, bool startLoops = true)
-      : m_node(node),
+   DisplayNode(const PortFactory& ports, std::uint8_t node = 200, unsigned passPauseUs = 50)
+      : m_passPauseUs(passPauseUs),
+        m_node(node),
         m_handler(&m_node),
         m_sender(&m_handler.GetServiceHandler().GetSender()),
         pull(m_sender),
@@ -172,21 +173,14 @@ public:
       }
       m_port = ports([this](const can::Message& m) { m_handler.Process(m); });
       m_node.SetPort(m_port.get());
-      if (startLoops) {
-         Start();
-      }
+      m_port->StartLoopProcess();
+      m_loop = std::make_unique<PassLoop>([this] { m_handler.UpdatePass(); }, m_passPauseUs);
    }
    ~DisplayNode()
    {
       m_loop.reset();
       m_port->StopLoopProcess();
       m_node.SetPort(nullptr);
-   }
-
-   void Start()
-   {
-      m_port->StartLoopProcess();
-      m_loop = std::make_unique<PassLoop>([this] { m_handler.UpdatePass(); });
    }
 
    std::uint8_t GetNodeId() const { return m_node.GetNodeId(); }
@@ -227,6 +221,7 @@ private:
           == can::service::Error::Success;
    }
 
+   unsigned m_passPauseUs;
    PortNode m_node;
    Handler m_handler;
    const Sender* m_sender;
@@ -255,7 +250,7 @@ private:
 class UnitSide
 {
 public:
-   UnitSide(const PortFactory& ports, const unitsim::UnitIdentity& identity = {})
+   UnitSide(const PortFactory& ports, const unitsim::UnitIdentity& identity = {}, unsigned passPauseUs = 50)
       : responders(identity, [this](const can::Message& m) {
            can::AbstractCanPort* port = m_portPtr.load(std::memory_order_acquire);
            return port != nullptr && port->Send(m);
@@ -264,7 +259,7 @@ public:
       m_port = ports([this](const can::Message& m) { responders.Process(m); });
       m_portPtr.store(m_port.get(), std::memory_order_release);
       m_port->StartLoopProcess();
-      m_loop = std::make_unique<PassLoop>([this] { responders.Update(); });
+      m_loop = std::make_unique<PassLoop>([this] { responders.Update(); }, passPauseUs);
    }
    ~UnitSide()
    {
