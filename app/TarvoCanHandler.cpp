@@ -10,11 +10,27 @@
 #include <condition_variable>
 #include <cstdio>
 #include <pthread.h>
+#include <initializer_list>
+#include <utility>
 
 namespace tarvo {
 
 namespace {
 constexpr std::uint8_t TarvoHardwareId = 10;
+constexpr std::size_t ExecuteCapacity = 16;
+// Received items wait for the model's next 50 ms update; a model that stops
+// taking them must not make the queues grow without bound.
+constexpr std::size_t MaxQueued = 64;
+
+template <typename T>
+void PushBounded(std::vector<T>& queue, T item, const char* what)
+{
+   if (queue.size() >= MaxQueued) {
+      std::fprintf(stderr, "tarvo::CANHandler: %s queue full, oldest dropped.\n", what);
+      queue.erase(queue.begin());
+   }
+   queue.push_back(std::move(item));
+}
 } // namespace
 
 CANHandler::CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t serial)
@@ -23,8 +39,30 @@ CANHandler::CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t se
           [] { QCoreApplication::processEvents(QEventLoop::AllEvents); },
           [unit](const can::Message& m) { unit->ProcessSignOfLife(m); },
           [unit](const can::Message& m) { unit->ProcessSignOfLife(m); }),
-     m_nod(nod)
+     m_nod(nod),
+     m_pull(&GetServiceHandler().GetSender()),
+     m_pushRequest(&GetServiceHandler().GetSender()),
+     m_pushResponse(&GetServiceHandler().GetSender(), &CANHandler::PushResponseChecker,
+                    [this](std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes) {
+                       StorePush(source, dii, bytes);
+                    }),
+     m_executeRequest(&GetServiceHandler().GetSender(), ExecuteCapacity),
+     m_executeResponse(&GetServiceHandler().GetSender(),
+                       [this](bool replyWanted, std::uint8_t source, can::service::execute::Dii dii,
+                              can::Register argument, std::uint32_t parameter) {
+                          return HandleExecuteResponse(replyWanted, source, dii, argument, parameter);
+                       }),
+     m_broadcastSender(&GetServiceHandler().GetSender()),
+     m_broadcastReceiver(&GetServiceHandler().GetSender(), [this](const BroadcastItem& item) { StoreBroadcast(item); }),
+     m_sync(
+        &GetServiceHandler().GetSender(),
+        [this] {
+           std::lock_guard lock(m_navigationMutex);
+           return m_navigationHash ? m_navigationHash() : 0u;
+        },
+        [this] { return SendNavigationState(); }, false)
 {
+   RegisterServices();
    m_autopilot.ms = common::GetMonotonicMs() - can::container::HashNOD::NeverReceivedAgeMs;
    StoreSystemTime();
 }
@@ -33,6 +71,107 @@ CANHandler::~CANHandler()
 {
    // Before any member the loop uses goes.
    StopUpdateLoop();
+}
+
+void CANHandler::RegisterServices()
+{
+   auto& services = GetServiceHandler();
+   using Service = can::service::AbstractService<Sender>;
+   for (Service* s : std::initializer_list<Service*>{&m_pull, &m_pushRequest, &m_pushResponse, &m_executeRequest,
+                                                     &m_executeResponse, &m_broadcastSender, &m_broadcastReceiver,
+                                                     &m_sync}) {
+      services.RegisterService(s);
+   }
+}
+
+std::optional<can::service::execute::Reply> CANHandler::HandleExecuteResponse(bool replyWanted, std::uint8_t source,
+                                                                               can::service::execute::Dii dii,
+                                                                               can::Register argument,
+                                                                               std::uint32_t parameter)
+{
+   using can::service::execute::DId;
+   if (replyWanted) {
+      if (dii.IsPlain() && dii.GetId() == DId::GetInternalTestResult) {
+         can::service::execute::Reply reply;
+         reply.value = can::Register::FromU32(m_internalTestResult.load());
+         reply.parameter = 0;
+         return reply;
+      }
+      return std::nullopt;
+   }
+   std::lock_guard lock(m_receivedMutex);
+   for (const ReceivedCommand& c : m_commands) {
+      if (c.node == source && c.dii.GetRaw() == dii.GetRaw()) {
+         return std::nullopt; // once per node and command until the model takes it
+      }
+   }
+   PushBounded(m_commands, ReceivedCommand{source, dii, argument, parameter}, "command");
+   return std::nullopt;
+}
+
+bool CANHandler::PushResponseChecker(can::service::push::Dii dii, std::uint32_t size)
+{
+   std::fprintf(stderr, "Push check for DII(%u,%u), size %u\n", static_cast<unsigned>(dii.GetIdNumber()),
+                static_cast<unsigned>(dii.GetIndex()), static_cast<unsigned>(size));
+   return true;
+}
+
+void CANHandler::StorePush(std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes)
+{
+   std::fprintf(stderr, "Storing Push DII(%u,%u), size %u\n", static_cast<unsigned>(dii.GetIdNumber()),
+                static_cast<unsigned>(dii.GetIndex()), static_cast<unsigned>(bytes.size()));
+   PushItem item;
+   item.data.assign(bytes.begin(), bytes.end());
+   item.dii = dii;
+   item.source = source;
+   std::lock_guard lock(m_receivedMutex);
+   PushBounded(m_pushes, std::move(item), "push");
+}
+
+void CANHandler::StoreBroadcast(const BroadcastItem& item)
+{
+   std::lock_guard lock(m_receivedMutex);
+   PushBounded(m_broadcasts, item, "broadcast");
+}
+
+std::vector<CANHandler::PushItem> CANHandler::TakePushes()
+{
+   std::lock_guard lock(m_receivedMutex);
+   return std::exchange(m_pushes, {});
+}
+
+std::vector<CANHandler::BroadcastItem> CANHandler::TakeBroadcasts()
+{
+   std::lock_guard lock(m_receivedMutex);
+   return std::exchange(m_broadcasts, {});
+}
+
+std::vector<CANHandler::ReceivedCommand> CANHandler::TakeCommands()
+{
+   std::lock_guard lock(m_receivedMutex);
+   return std::exchange(m_commands, {});
+}
+
+void CANHandler::SetNavigationSource(std::function<std::uint32_t()> hash,
+                                     std::function<std::vector<std::uint8_t>()> bytes)
+{
+   std::lock_guard lock(m_navigationMutex);
+   m_navigationHash = std::move(hash);
+   m_navigationBytes = std::move(bytes);
+}
+
+bool CANHandler::SendNavigationState()
+{
+   std::vector<std::uint8_t> bytes;
+   {
+      std::lock_guard lock(m_navigationMutex);
+      if (!m_navigationBytes) {
+         return false;
+      }
+      bytes = m_navigationBytes();
+   }
+   const auto dii = can::service::broadcast::Dii(can::service::broadcast::DId::NavSync);
+   return GetServiceHandler().Broadcast(dii, bytes, can::CopySelf::No) == can::service::Error::Success;
 }
 
 void CANHandler::StoreSystemTime()

@@ -6,14 +6,26 @@
 #include "can/receiver/ConsoleReceiver.h"
 #include "can/receiver/TrafficReceiver.h"
 #include "can/service/ObsoleteSender.h"
+#include "can/service/broadcast/Receiver.h"
+#include "can/service/broadcast/Sender.h"
+#include "can/service/execute/ExecuteRequest.h"
+#include "can/service/execute/ExecuteResponse.h"
+#include "can/service/pull/PullRequest.h"
+#include "can/service/push/PushRequest.h"
+#include "can/service/push/PushResponse.h"
+#include "can/service/sync/Synchronize.h"
 
 #include <QObject>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace tarvo {
 
@@ -38,6 +50,19 @@ public:
       std::uint32_t ms = 0;
    };
 
+   using Sender = can::service::ObsoleteSender;
+   using PushItem = can::service::TransferredItem<can::service::push::DId>;
+   using BroadcastItem = can::service::broadcast::Item;
+
+   // A command another node sent without wanting a reply, for the model.
+   struct ReceivedCommand
+   {
+      std::uint8_t node = 0;
+      can::service::execute::Dii dii;
+      can::Register argument;
+      std::uint32_t parameter = 0;
+   };
+
    // serial: this display's serial number, announced in its sign of life.
    CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t serial = 0);
    ~CANHandler() override;
@@ -58,6 +83,24 @@ public:
    std::uint32_t GetInternalTestResult() const noexcept { return m_internalTestResult.load(); }
    void SetInternalTestResult(std::uint32_t result) noexcept { m_internalTestResult.store(result); }
 
+   // Received transfers and commands, queued on the CAN threads and taken by
+   // the model on the GUI thread. The bytes are as they came: each consumer
+   // verifies them before use.
+   std::vector<PushItem> TakePushes();
+   std::vector<BroadcastItem> TakeBroadcasts();
+   std::vector<ReceivedCommand> TakeCommands();
+
+   // The navigation state this display announces when it is the active one:
+   // its hash and its bytes (called on the CAN update thread, so both must be
+   // thread-safe). Until set, the hash is 0 and nothing is sent.
+   void SetNavigationSource(std::function<std::uint32_t()> hash, std::function<std::vector<std::uint8_t>()> bytes);
+   // Asks the other displays to take this display's navigation state.
+   void RequestNavigationTakeOver() noexcept { m_sync.RequestTakeOver(); }
+
+   can::service::pull::PullRequest<Sender>& GetPullRequest() noexcept { return m_pull; }
+   can::service::push::PushRequest<Sender>& GetPushRequest() noexcept { return m_pushRequest; }
+   can::service::sync::Synchronize<Sender>& GetSync() noexcept { return m_sync; }
+
    can::TrafficReceiver& GetTrafficReceiver() noexcept { return m_traffic; }
    can::ConsoleReceiver& GetConsoleReceiver() noexcept { return m_console; }
    can::DirectNOD& GetNOD() noexcept { return m_nod; }
@@ -70,6 +113,14 @@ public:
 private:
    void Loop(std::stop_token stop);
    void StoreSystemTime();
+   void RegisterServices();
+   std::optional<can::service::execute::Reply> HandleExecuteResponse(bool replyWanted, std::uint8_t source,
+                                                                     can::service::execute::Dii dii,
+                                                                     can::Register argument, std::uint32_t parameter);
+   static bool PushResponseChecker(can::service::push::Dii dii, std::uint32_t size);
+   void StorePush(std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes);
+   void StoreBroadcast(const BroadcastItem& item);
+   bool SendNavigationState();
 
    std::jthread m_updateThread;
    can::DirectNOD& m_nod;
@@ -80,6 +131,27 @@ private:
    can::ConsoleReceiver m_console;
    std::atomic<std::uint64_t> m_valuesStored{0};
    std::atomic<std::uint64_t> m_valuesDropped{0};
+
+   mutable std::mutex m_receivedMutex;
+   std::vector<PushItem> m_pushes;
+   std::vector<BroadcastItem> m_broadcasts;
+   std::vector<ReceivedCommand> m_commands;
+
+   mutable std::mutex m_navigationMutex;
+   std::function<std::uint32_t()> m_navigationHash;
+   std::function<std::vector<std::uint8_t>()> m_navigationBytes;
+
+   // The services, registered in this order; each owns its own buffer, so an
+   // incoming push never touches an outgoing one. Declared after everything
+   // their callbacks use, and the update thread is stopped before they go.
+   can::service::pull::PullRequest<Sender> m_pull;
+   can::service::push::PushRequest<Sender> m_pushRequest;
+   can::service::push::PushResponse<Sender> m_pushResponse;
+   can::service::execute::ExecuteRequest<std::mutex, Sender> m_executeRequest;
+   can::service::execute::ExecuteResponse<Sender> m_executeResponse;
+   can::service::broadcast::Sender<std::mutex, Sender> m_broadcastSender;
+   can::service::broadcast::Receiver<Sender> m_broadcastReceiver;
+   can::service::sync::Synchronize<Sender> m_sync;
 };
 
 } // namespace tarvo

@@ -1,5 +1,9 @@
 // The programs as a user runs them: unitsim and tarvo on one virtual bus.
 
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "can/port/VirtualCan.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -128,6 +132,50 @@ TEST(TarvoProgramTest, ShowsSimulatedValuesAndEndsOnCtrlCWithinASecond)
    EXPECT_NE(log.find("tarvo: ended"), std::string::npos);
    // Both ports removed their socket files.
    EXPECT_TRUE(fs::is_empty(root / "tmp/vcan")) << ReadFile(root / "unitsim.log");
+   fs::remove_all(root);
+}
+
+TEST(TarvoProgramTest, SimulatedUnitsInAnotherProcessAnswerTheDisplaysServices)
+{
+   const fs::path bin(TARVO_BINARY_DIR);
+   const fs::path unitsim = bin / "tools/unitsim/unitsim";
+   if (!fs::exists(unitsim)) {
+      GTEST_SKIP() << "unitsim not built";
+   }
+   const fs::path root = bin / "test-tmp" / ("services-" + std::to_string(::getpid()));
+   fs::remove_all(root);
+   fs::create_directories(root);
+   const std::string folder = (root / "vcan").string();
+
+   Process sim({unitsim.string(), "--loop", "--bus", folder}, (root / "unitsim.log").string(), root.string());
+   ASSERT_TRUE(sim.Started());
+   std::this_thread::sleep_for(300ms);
+   {
+      can::DirectNOD nod;
+      TarvoUnitCAN unit;
+      unit.SetNodeId(200);
+      tarvo::CANHandler handler(&unit, nod, 4242);
+      can::VirtualCan port([&handler](const can::Message& m) { handler.Process(m); }, folder);
+      ASSERT_TRUE(port.IsOpen());
+      unit.SetPort(&port);
+      port.StartLoopProcess();
+      handler.StartUpdateLoop();
+
+      namespace service = can::service;
+      const auto [error, reply] = handler.GetServiceHandler().Execute(
+         210, service::execute::Dii(service::execute::DId::GetSOLInfo), 1000, can::Register::FromU32(0), 0);
+      EXPECT_EQ(error, service::Error::Success) << ReadFile(root / "unitsim.log");
+      const std::vector<std::uint8_t> block(2500, 0x3C);
+      const auto pushed = service::push::Push(&handler.GetPushRequest(), 230, service::push::Dii::MakeSmall(4, 0),
+                                              block, [] { std::this_thread::sleep_for(1ms); });
+      EXPECT_EQ(pushed.error, service::Error::Success) << ReadFile(root / "unitsim.log");
+
+      handler.StopUpdateLoop();
+      port.StopLoopProcess();
+      unit.SetPort(nullptr);
+   }
+   sim.Signal(SIGTERM);
+   EXPECT_EQ(sim.Wait(3000ms), 0);
    fs::remove_all(root);
 }
 

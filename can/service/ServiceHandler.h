@@ -4,9 +4,13 @@
 #include "can/oldservice/OldServices.h"
 #include "can/service/AbstractService.h"
 #include "can/service/SOLAutoId.h"
+#include "can/service/broadcast/Receiver.h"
+#include "can/service/broadcast/Sender.h"
+#include "can/service/execute/ExecuteRequest.h"
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 
 namespace can {
@@ -107,6 +111,29 @@ public:
       m_oldServices.Update();
    }
 
+   // Blocking command to a unit, waiting for its reply on the GUI thread (the
+   // waiting callback keeps events flowing). Needs the execute requester.
+   std::pair<service::Error, service::execute::Reply> Execute(std::uint8_t node, service::execute::Dii dii,
+                                                              std::uint32_t timeoutMs, Register argument,
+                                                              std::uint32_t parameter)
+   {
+      return service::execute::Execute(FindExecuteRequest(), node, dii, timeoutMs, argument, parameter, m_waiting);
+   }
+
+   // A command without reply.
+   service::Error ExecuteNoReply(std::uint8_t node, service::execute::Dii dii, Register argument,
+                                 std::uint32_t parameter)
+   {
+      return service::execute::ExecuteNoReply(FindExecuteRequest(), node, dii, argument, parameter);
+   }
+
+   // Queues a broadcast (and with CopySelf::Yes hands it to this display's own
+   // receiver at once).
+   service::Error Broadcast(service::broadcast::Dii dii, std::span<const std::uint8_t> bytes, CopySelf copy)
+   {
+      return service::broadcast::Broadcast<Mutex, Sender>(m_services, dii, bytes, copy);
+   }
+
    const service::Services<Sender>& GetServices() const noexcept { return m_services; }
    SOLAutoId& GetAutoId() noexcept { return m_autoId; }
    const SOLAutoId& GetAutoId() const noexcept { return m_autoId; }
@@ -115,6 +142,12 @@ public:
    const WaitingCallback& GetWaitingCallback() const noexcept { return m_waiting; }
 
 private:
+   service::execute::ExecuteRequest<Mutex, Sender>* FindExecuteRequest() const
+   {
+      return dynamic_cast<service::execute::ExecuteRequest<Mutex, Sender>*>(
+         m_services.Find(Id::ExecuteRequest));
+   }
+
    void SendSignOfLife()
    {
       const std::uint8_t node = m_autoId.GetNodeId();

@@ -4,6 +4,7 @@
 
 #include "can/port/VirtualCan.h"
 #include "tools/unitsim/Simulator.h"
+#include "tools/unitsim/responders/RespondingUnits.h"
 
 #include <QLoggingCategory>
 
@@ -87,7 +88,14 @@ int Run(const Options& options, const sigset_t& stopSignals)
    can::VirtualCan* portPtr = nullptr;
    unitsim::Simulator sim([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
                           simOptions);
-   can::VirtualCan port([&sim](const can::Message& m) { sim.Receive(m); },
+   // The same units answer the display's service requests.
+   unitsim::RespondingUnits responders([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
+                                       unitsim::RespondingUnits::DefaultUnits());
+   can::VirtualCan port(
+      [&sim, &responders](const can::Message& m) {
+         sim.Receive(m);
+         responders.Receive(m);
+      },
                         options.bus.empty() ? can::VirtualCan::GetDefaultFolder() : options.bus);
    if (!port.IsOpen()) {
       std::fprintf(stderr, "unitsim: cannot open the virtual bus\n");
@@ -95,6 +103,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
    }
    portPtr = &port;
    port.StartLoopProcess();
+   responders.Start();
    std::printf("unitsim: %zu units on %s\n", sim.GetUnitCount(), port.GetName().c_str());
    std::fflush(stdout);
 
@@ -135,6 +144,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
          break;
       }
    }
+   responders.Stop();
    port.StopLoopProcess();
    portPtr = nullptr;
    std::fflush(stdout);

@@ -57,7 +57,9 @@ inline std::vector<gui::Polygon> PolygonWithHoles(std::mt19937& rng, double r, i
                                                   bool collinear)
 {
    std::vector<gui::Polygon> rings;
-   rings.push_back(StarRing(rng, 0, 0, 0.6 * r, r, outerPoints, collinear));
+   // Twelve points or more keep every outer edge beyond 0.53 r from the
+   // centre, clear of the holes within 0.5 r.
+   rings.push_back(StarRing(rng, 0, 0, 0.6 * r, r, maxHoles > 0 ? std::max(outerPoints, 12) : outerPoints, collinear));
    const int grid = 4;
    const double cell = 0.7 * r / grid;
    std::vector<int> cells(grid * grid);

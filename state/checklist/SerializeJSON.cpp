@@ -1,0 +1,191 @@
+#include "state/checklist/SerializeJSON.h"
+
+#include "foundation/file/SaveFile.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+
+namespace vazu::checklist {
+
+namespace {
+
+using tts::voicerss::DefaultLanguageVoice;
+
+SerializeJSON::Result Failed(const char* why)
+{
+   std::fprintf(stderr, "Checklist: %s\n", why);
+   return {nullptr, DefaultLanguageVoice};
+}
+
+// The member when it exists and is of the kind asked for.
+const rapidjson::Value* Member(const rapidjson::Value& object, const char* name)
+{
+   const auto it = object.FindMember(name);
+   return it != object.MemberEnd() ? &it->value : nullptr;
+}
+
+const rapidjson::Value* StringMember(const rapidjson::Value& object, const char* name)
+{
+   const rapidjson::Value* v = Member(object, name);
+   return v != nullptr && v->IsString() ? v : nullptr;
+}
+
+} // namespace
+
+std::optional<Item> SerializeJSON::ParseItem(const rapidjson::Value& value)
+{
+   if (!value.IsObject()) {
+      std::fprintf(stderr, "Checklist: an item is not an object.\n");
+      return std::nullopt;
+   }
+   const rapidjson::Value* title = StringMember(value, "Title");
+   const rapidjson::Value* action = StringMember(value, "Action");
+   const rapidjson::Value* voiceText = StringMember(value, "VoiceText");
+   const rapidjson::Value* voiceBin = StringMember(value, "VoiceBin");
+   if (title == nullptr || action == nullptr || voiceText == nullptr || voiceBin == nullptr) {
+      std::fprintf(stderr, "Checklist: item \"%s\" lacks \"Title\", \"Action\", \"VoiceText\" or \"VoiceBin\".\n",
+                   title != nullptr ? title->GetString() : "");
+      return std::nullopt;
+   }
+   // Each text up to its first zero byte; a clip that is not Base64 is none.
+   return Item(title->GetString(), action->GetString(), voiceText->GetString(),
+               base64::decode(voiceBin->GetString()));
+}
+
+std::unique_ptr<Node> SerializeJSON::ParseNode(const rapidjson::Value& value, int depth)
+{
+   if (depth > MaxDepth) {
+      std::fprintf(stderr, "Checklist: groups nested deeper than %d.\n", MaxDepth);
+      return nullptr;
+   }
+   if (!value.IsObject()) {
+      std::fprintf(stderr, "Checklist: a node is not an object.\n");
+      return nullptr;
+   }
+   const rapidjson::Value* type = Member(value, "Type");
+   const rapidjson::Value* name = StringMember(value, "Name");
+   if (type == nullptr || !type->IsUint64() || name == nullptr) {
+      std::fprintf(stderr, "Checklist: a node lacks \"Type\" or \"Name\".\n");
+      return nullptr;
+   }
+   auto node = std::make_unique<Node>(std::string(name->GetString()),
+                                      static_cast<Node::Type>(type->GetUint64() & 0xFFu));
+   const rapidjson::Value* list = Member(value, node->IsChecklist() ? "Items" : "Children");
+   if (list == nullptr) {
+      return node;
+   }
+   if (!list->IsArray()) {
+      std::fprintf(stderr, "Checklist: \"%s\" of \"%s\" is not a list.\n", node->IsChecklist() ? "Items" : "Children",
+                   node->GetName().c_str());
+      return nullptr;
+   }
+   for (const rapidjson::Value& element : list->GetArray()) {
+      if (node->IsChecklist()) {
+         std::optional<Item> item = ParseItem(element);
+         if (!item) {
+            return nullptr;
+         }
+         node->AddItem(std::move(*item));
+      } else {
+         std::unique_ptr<Node> child = ParseNode(element, depth + 1);
+         if (!child) {
+            return nullptr;
+         }
+         node->AddChild(std::move(child));
+      }
+   }
+   return node;
+}
+
+SerializeJSON::Result SerializeJSON::Load(std::string text)
+{
+   // In-place parsing stops at a zero byte; the text must end there.
+   if (std::strlen(text.c_str()) != text.size()) {
+      return Failed("a zero byte inside the file.");
+   }
+   rapidjson::Document doc;
+   // Iterative: deep nesting in a hostile file cannot exhaust the stack.
+   doc.ParseInsitu<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data());
+   if (doc.HasParseError()) {
+      std::fprintf(stderr, "Checklist: JSON error at %zu: %s\n", doc.GetErrorOffset(),
+                   rapidjson::GetParseError_En(doc.GetParseError()));
+      return {nullptr, DefaultLanguageVoice};
+   }
+   if (!doc.IsObject()) {
+      return Failed("the file is not one JSON object.");
+   }
+   const rapidjson::Value* language = StringMember(doc, "Language");
+   const rapidjson::Value* voice = StringMember(doc, "Voice");
+   const rapidjson::Value* root = Member(doc, "Root");
+   if (language == nullptr || voice == nullptr || root == nullptr) {
+      return Failed("\"Language\", \"Voice\" or \"Root\" is missing.");
+   }
+   std::unique_ptr<Node> tree = ParseNode(*root);
+   if (!tree) {
+      return Failed("nothing loaded.");
+   }
+   return {std::move(tree), tts::voicerss::GetLanguageVoice(language->GetString(), voice->GetString())};
+}
+
+SerializeJSON::Result SerializeJSON::Load(const std::filesystem::path& path)
+{
+   QFile file(QString::fromStdString(path.string()));
+   if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+      return {nullptr, DefaultLanguageVoice};
+   }
+   const auto size = static_cast<std::uintmax_t>(file.size());
+   if (size > MaxFileSize) {
+      return Failed("the file is too large.");
+   }
+   std::string text(static_cast<std::size_t>(size), '\0');
+   if (size != 0 && file.read(text.data(), static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+      return Failed("the file could not be read.");
+   }
+   return Load(std::move(text));
+}
+
+std::string SerializeJSON::Save(const Node& root, tts::voicerss::LanguageVoice languageVoice)
+{
+   const std::uint8_t voiceId = static_cast<std::uint8_t>(languageVoice >> 8);
+   const std::string_view language = tts::voicerss::GetLanguage(static_cast<std::uint8_t>(languageVoice & 0xFF)).name;
+   // Only ids from the tables have names; anything else is the default voice.
+   std::string_view voice = voiceId < 100 ? tts::voicerss::GetVoiceName(voiceId) : std::string_view{};
+   if (voice.empty()) {
+      voice = tts::voicerss::GetVoiceName(DefaultLanguageVoice >> 8);
+   }
+   rapidjson::StringBuffer buffer;
+   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+   writer.StartObject();
+   writer.Key("Language");
+   writer.String(language.data(), static_cast<rapidjson::SizeType>(language.size()));
+   writer.Key("Voice");
+   writer.String(voice.data(), static_cast<rapidjson::SizeType>(voice.size()));
+   writer.Key("Root");
+   Write(writer, root);
+   writer.EndObject();
+   return {buffer.GetString(), buffer.GetSize()};
+}
+
+bool SerializeJSON::Save(const std::filesystem::path& path, const Node& root, tts::voicerss::LanguageVoice languageVoice)
+{
+   const std::string text = Save(root, languageVoice);
+   file::SaveFileQt out;
+   if (!out.Open(path.string())) {
+      return false;
+   }
+   const auto size = static_cast<std::uint32_t>(text.size());
+   if (out.Write(text.data(), size) != size) {
+      out.Close();
+      return false;
+   }
+   return out.Commit();
+}
+
+} // namespace vazu::checklist
