@@ -1,0 +1,69 @@
+#include "state/engine/AbstractEngineStatus.h"
+
+#include "can/DirectNOD.h"
+#include "state/model/ModelBase.h"
+
+namespace vazu::engine {
+
+StatusWord ReadWord(const can::container::HashNOD& store, can::Id id) noexcept
+{
+   const can::StampedRegister r = store.Get(id);
+   return StatusWord(r.value.AsU32(), r.ms);
+}
+
+AbstractEngineStatus::~AbstractEngineStatus() = default;
+
+void AbstractEngineStatus::Update(const vazu::ModelBase& model)
+{
+   Read(model.GetStore(), model.IsEngineRunning());
+}
+
+Mode AbstractEngineStatus::GetLaneMode(Lane lane) const
+{
+   if (!IsFresh(lane))
+      return Mode::Inactive;
+   switch (GetWarningLight(lane))
+   {
+   case Light::None:
+      return Mode::OK;
+   case Light::Caution:
+      return Mode::Caution;
+   case Light::Warning:
+      return Mode::Warning;
+   default:
+      return Mode::Inactive;
+   }
+}
+
+std::string_view AbstractEngineStatus::GetText(Mode mode) noexcept
+{
+   switch (mode)
+   {
+   case Mode::Inactive:
+      return "Inactive";
+   case Mode::OK:
+      return "OK";
+   case Mode::Caution:
+      return "CAUTION";
+   case Mode::Warning:
+      return "WARNING";
+   }
+   return "Inactive";
+}
+
+std::string_view AbstractEngineStatus::GetPlainStatusText(Mode mode, bool brief) noexcept
+{
+   switch (mode)
+   {
+   case Mode::Inactive:
+      return brief ? "N/A" : "No communication.";
+   case Mode::Caution:
+      return brief ? "Caution" : "Caution is required.";
+   case Mode::Warning:
+      return brief ? "LAND!" : "Land aircraft!";
+   default:
+      return brief ? "OK" : "All is OK";
+   }
+}
+
+} // namespace vazu::engine

@@ -1,0 +1,30 @@
+#include "state/flight/LastKnownCoordinate.h"
+
+#include "foundation/time/MonotonicClock.h"
+
+namespace vazu {
+
+LastKnownCoordinate::LastKnownCoordinate() : m_timeMs(common::GetMonotonicMs()) {}
+
+void LastKnownCoordinate::Initialize(const map::Coordinate3D& coordinate)
+{
+   m_timeMs = common::GetMonotonicMs();
+   m_coordinate = coordinate;
+}
+
+bool LastKnownCoordinate::Update(const map::Coordinate3D& position, bool valid)
+{
+   if (!valid) {
+      return false;
+   }
+   const std::uint32_t now = common::GetMonotonicMs();
+   if (common::MsSince(m_timeMs, now) < MinIntervalMs ||
+       !(map::GetDistanceFlat(m_coordinate, position) >= MinDistance)) {
+      return false;
+   }
+   m_timeMs = now;
+   m_coordinate = position;
+   return true;
+}
+
+} // namespace vazu
