@@ -1,0 +1,236 @@
+#include "can/firmware/UnitProgrammer.h"
+
+#include "can/IdTable.h"
+#include "can/firmware/ApsRequester.h"
+#include "can/firmware/EspImage.h"
+#include "can/firmware/SuperFastHash.h"
+#include "foundation/checksum/Crc.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace can {
+
+namespace {
+
+std::string MakeFileName(const std::string& folder, std::uint8_t hardwareId, std::uint8_t hardwareVersion)
+{
+   std::string name = folder + GetHardwareName(hardwareId);
+   if (hardwareVersion >= 0x20) {
+      name += "_v" + std::to_string(hardwareVersion >> 4);
+   }
+   name += ".bin";
+   if (name.size() >= static_cast<std::size_t>(UnitProgrammer::FileNameSize)) {
+      name.resize(UnitProgrammer::FileNameSize - 1);
+   }
+   return name;
+}
+
+} // namespace
+
+UnitProgrammer::UnitProgrammer(const char* folder) : m_folder(folder != nullptr ? folder : "") {}
+
+UnitProgrammer::~UnitProgrammer() = default;
+
+void UnitProgrammer::SetBinPath(const char* folder)
+{
+   std::lock_guard lock(m_mutex);
+   m_folder = folder != nullptr ? folder : "";
+}
+
+void UnitProgrammer::SetProgressCallback(ProgressCallback callback)
+{
+   std::lock_guard lock(m_mutex);
+   m_progress = std::move(callback);
+}
+
+const char* UnitProgrammer::GetUnitName(std::uint8_t hardwareId) noexcept
+{
+   return GetHardwareName(hardwareId);
+}
+
+bool UnitProgrammer::IsProgrammable(std::uint8_t hardwareId) noexcept
+{
+   return hardwareId != 10 && hardwareId != 18 && hardwareId != 28 && hardwareId != 101;
+}
+
+UnitProgrammer::BinType UnitProgrammer::GetBinType(std::uint8_t hardwareId, std::uint8_t hardwareVersion) noexcept
+{
+   if (hardwareId == 7) {
+      return BinType::Esp;
+   }
+   if (hardwareId == 25) {
+      return (hardwareVersion >> 4) >= 2 ? BinType::Esp : BinType::Hash;
+   }
+   return BinType::Hash;
+}
+
+std::string UnitProgrammer::GetFileName(std::uint8_t hardwareId, std::uint8_t hardwareVersion) const
+{
+   std::lock_guard lock(m_mutex);
+   return MakeFileName(m_folder, hardwareId, hardwareVersion);
+}
+
+void UnitProgrammer::GetFileName(std::uint8_t hardwareId, std::uint8_t hardwareVersion, char* buffer, int size) const
+{
+   if (buffer == nullptr || size <= 0) {
+      return;
+   }
+   const std::string name = GetFileName(hardwareId, hardwareVersion);
+   const std::size_t n = std::min(name.size(), static_cast<std::size_t>(size - 1));
+   std::memcpy(buffer, name.data(), n);
+   buffer[n] = '\0';
+}
+
+bool UnitProgrammer::CheckHash(file::AbstractFile& file, BinType type)
+{
+   switch (type) {
+   case BinType::Hash: return firmware::sfh::CheckHash(file);
+   case BinType::Esp: return firmware::esp::CheckHash(file);
+   }
+   return false;
+}
+
+bool UnitProgrammer::ReadBin(file::AbstractFile& file, BinType type, firmware::BinInfo* info)
+{
+   if (!CheckHash(file, type)) {
+      return false;
+   }
+   switch (type) {
+   case BinType::Hash: return firmware::sfh::ReadInfo(file, info);
+   case BinType::Esp: return firmware::esp::ReadInfo(file, info);
+   }
+   return false;
+}
+
+bool UnitProgrammer::ReadBin(std::uint8_t hardwareId, std::uint8_t hardwareVersion, firmware::BinInfo* info) const
+{
+   if (!IsProgrammable(hardwareId)) {
+      return false;
+   }
+   const std::string name = GetFileName(hardwareId, hardwareVersion);
+   file::FileQt f;
+   if (!f.Open(name, file::FileQt::Mode::Read)) {
+      std::fprintf(stderr, "Failed to open the bin file '%s'.\n", name.c_str());
+      return false;
+   }
+   const bool ok = ReadBin(f, GetBinType(hardwareId, hardwareVersion), info);
+   f.Close();
+   return ok;
+}
+
+bool UnitProgrammer::GetBinInfo(std::uint8_t hardwareId, std::uint8_t hardwareVersion, firmware::BinInfo* info)
+{
+   return ReadBin(hardwareId, hardwareVersion, info);
+}
+
+std::uint32_t UnitProgrammer::Start(std::uint8_t hardwareId, std::uint8_t hardwareVersion)
+{
+   std::lock_guard lock(m_mutex);
+   const std::uint32_t count = LoadLocked(hardwareId, hardwareVersion);
+   if (count != 0) {
+      m_hardwareId = hardwareId;
+   }
+   return count;
+}
+
+std::uint32_t UnitProgrammer::Load(std::uint8_t hardwareId, std::uint8_t hardwareVersion)
+{
+   std::lock_guard lock(m_mutex);
+   return LoadLocked(hardwareId, hardwareVersion);
+}
+
+std::uint32_t UnitProgrammer::LoadLocked(std::uint8_t hardwareId, std::uint8_t hardwareVersion)
+{
+   if (m_file.IsOpen()) {
+      std::fprintf(stderr, "UnitProgrammer::Load: A file is already opened. Closing.\n");
+      m_file.Close();
+   }
+   m_imageSize = 0;
+   if (!IsProgrammable(hardwareId)) {
+      return 0;
+   }
+   const std::string name = MakeFileName(m_folder, hardwareId, hardwareVersion);
+   if (!m_file.Open(name, file::FileQt::Mode::Read)) {
+      std::fprintf(stderr, "Failed to open the bin file '%s'.\n", name.c_str());
+      return 0;
+   }
+   firmware::BinInfo info;
+   if (!ReadBin(m_file, GetBinType(hardwareId, hardwareVersion), &info) || info.imageOffset > m_file.GetSize()) {
+      std::fprintf(stderr, "Checksum failed for %s\n", name.c_str());
+      m_file.Close();
+      return 0;
+   }
+   m_imageOffset = info.imageOffset;
+   m_imageSize = m_file.GetSize() - m_imageOffset;
+   const std::uint32_t count = m_imageSize / CountPageSize + (m_imageSize % CountPageSize != 0 ? 1u : 0u);
+   std::fprintf(stderr, "File size %u, count %u\n", m_imageSize, count);
+   if (count == 0) {
+      m_file.Close();
+   }
+   return count;
+}
+
+void UnitProgrammer::GetPage(std::uint32_t page, std::uint32_t pageSize, const std::uint32_t*& data, std::uint32_t& crc)
+{
+   data = nullptr;
+   crc = 0;
+   ProgressCallback progress;
+   const char* unitName = "Error";
+   int percent = 50;
+   {
+      std::lock_guard lock(m_mutex);
+      const std::uint64_t pos = static_cast<std::uint64_t>(m_imageOffset) + static_cast<std::uint64_t>(page) * pageSize;
+      if (pageSize == 0 || pageSize > PageBufferSize || pageSize % 4 != 0 || !m_file.IsOpen() || pos > 0xFFFFFFFFu
+          || !m_file.Seek(static_cast<std::uint32_t>(pos))) {
+         return;
+      }
+      auto* bytes = reinterpret_cast<std::uint8_t*>(m_page.data());
+      std::uint32_t got = 0;
+      while (got < pageSize) {
+         const std::uint32_t n = m_file.Read(bytes + got, pageSize - got);
+         if (n == 0) {
+            break;
+         }
+         got += n;
+      }
+      std::memset(bytes + got, 0, pageSize - got);
+      if (m_imageSize != 0) {
+         unitName = GetUnitName(m_hardwareId);
+         percent = static_cast<int>(static_cast<std::uint64_t>(pageSize) * (static_cast<std::uint64_t>(page) + 1u) * 100u
+                                    / m_imageSize);
+      }
+      if (page % 20 == 0) {
+         std::fprintf(stderr, "Page %u, %u\n", page, pageSize);
+      }
+      data = m_page.data();
+      crc = common::CRC32::Calc(std::span<const std::uint8_t>(bytes, pageSize));
+      progress = m_progress;
+   }
+   if (progress) {
+      progress(unitName, percent);
+   }
+}
+
+std::uint32_t UnitProgrammer::GetImageSize() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_imageSize;
+}
+
+void UnitProgrammer::Reset()
+{
+   std::fprintf(stderr, "UnitProgrammer::Reset\n");
+   {
+      std::lock_guard lock(m_mutex);
+      if (m_file.IsOpen()) {
+         m_file.Close();
+      }
+      m_imageSize = 0;
+   }
+   if (m_requester != nullptr) {
+      m_requester->Reset();
+   }
+}
+
+} // namespace can
