@@ -1,7 +1,5 @@
 #include "can/oldservice/DataDownload.h"
 
-#include "foundation/time/MonotonicClock.h"
-
 #include <array>
 #include <cstdio>
 
@@ -25,20 +23,13 @@ const char* DDS_A::GetStateText(int state) noexcept
       "Error: Abort from B",
       "Error: B is busy",
    };
-   return state >= 0 && static_cast<std::size_t>(state) < pacTexts.size() ? pacTexts[static_cast<std::size_t>(state)]
-                                                                          : "Error: Unknown state";
+   return GetTableText(pacTexts, state);
 }
 
 void DDS_A::Reset() noexcept
 {
-   m_dataId = 0;
-   m_node = 0;
+   ResetBlock();
    m_state = Ready;
-   m_count = 0;
-   m_nextIndex = 0;
-   m_deadline = 0;
-   m_timerOn = false;
-   m_crc.Reset();
 }
 
 void DDS_A::End(int state) noexcept
@@ -54,17 +45,10 @@ bool DDS_A::Start(const AbstractUnit& unit, std::uint8_t node, std::uint8_t coun
       return false;
    }
    Reset();
-   const Message request = MakeRequest(unit.GetNodeId(), node, parameter, DataType::MemId,
-                                       ServiceCode::DataDownload, count, Register::FromU32(dataId));
-   if (!unit.PostMessage(request)) {
+   if (!PostStart(unit, ServiceCode::DataDownload, parameter, node, count, dataId, ConfirmTimeMs)) {
       return false;
    }
-   m_dataId = dataId;
-   m_node = node;
-   m_count = count;
    m_state = WaitConfirm;
-   m_deadline = common::GetMonotonicMs() + ConfirmTimeMs;
-   m_timerOn = true;
    return true;
 }
 
@@ -83,8 +67,7 @@ void DDS_A::ProcessResponse(const Message& m)
    if (m_state == WaitConfirm) {
       if (value == 1) {
          m_state = Sending;
-         m_nextIndex = 1;
-         m_deadline = common::GetMonotonicMs() + TransferTimeMs(m_count);
+         StartValues();
          if (m_count == 0) {
             m_state = SendingOff; // nothing to send: only the checksum is due
          }
@@ -107,7 +90,7 @@ void DDS_A::ProcessResponse(const Message& m)
          // The receiver names the value it wants next; only one of this block.
          if (m.GetMessageCode() >= 1 && m.GetMessageCode() <= m_count) {
             m_state = Sending;
-            m_nextIndex = m.GetMessageCode();
+            m_index = m.GetMessageCode();
          }
          break;
       case -2:
@@ -149,29 +132,24 @@ bool DDS_A::Update(const AbstractUnit& unit)
    }
    DataType type = DataType::NoData;
    Register value;
-   if (!unit.GetDownloadData(m_dataId, m_nextIndex, type, value)) {
-      std::fprintf(stderr, "DDS A: Download msg data not available for DataId=%u, index=%i\n", m_dataId,
-                   m_nextIndex);
+   if (!unit.GetDownloadData(m_dataId, m_index, type, value)) {
+      std::fprintf(stderr, "DDS A: Download msg data not available for DataId=%u, index=%i\n", m_dataId, m_index);
       End(InvalidDataA);
       return false;
    }
-   const Message frame = MakeRequest(unit.GetNodeId(), m_node, 0, type, ServiceCode::DataDownload, m_nextIndex, value);
-   if (!unit.PostMessage(frame)) {
+   const Message frame = MakeRequest(unit.GetNodeId(), m_node, 0, type, ServiceCode::DataDownload, m_index, value);
+   if (!PostValue(unit, frame, value)) {
       return false; // the same value again on the next pass
    }
-   m_crc.Add(value);
-   if (m_nextIndex >= m_count) {
+   if (Advance()) {
       m_state = SendingOff;
-   }
-   else {
-      ++m_nextIndex;
    }
    return true;
 }
 
 void DDS_A::CheckTimeout(std::uint32_t now) noexcept
 {
-   if (!m_timerOn || !IsPast(m_deadline, now)) {
+   if (!IsExpired(now)) {
       return;
    }
    if (m_state == WaitConfirm) {
@@ -187,14 +165,8 @@ void DDS_A::CheckTimeout(std::uint32_t now) noexcept
 
 void DDS_B::Reset() noexcept
 {
-   m_dataId = 0;
+   ResetBlock();
    m_parameter = 0;
-   m_received = 0;
-   m_expected = 0;
-   m_node = 0;
-   m_crc.Reset();
-   m_deadline = 0;
-   m_timerOn = false;
    m_state = Idle;
 }
 
@@ -211,28 +183,14 @@ void DDS_B::Answer(const AbstractUnit& unit, const Message& request, DataType ty
 void DDS_B::ProcessRequest(AbstractUnit& unit, const Message& m)
 {
    if (m.GetDataType() == DataType::MemId) {
-      const std::uint32_t dataId = m.GetRegister().AsU32();
-      const std::uint8_t count = m.GetMessageCode();
-      std::int32_t answer = -1; // busy
-      if (m_state == Idle) {
-         answer = unit.AcceptDownload(dataId, count) ? 1 : -2;
-      }
-      const Message reply = MakeResponse(unit.GetNodeId(), m.GetSource(), DataType::Long, ServiceCode::DataDownload,
-                                         count, Register::FromI32(answer));
-      const bool posted = unit.PostMessage(reply);
-      if (!posted) {
-         std::fprintf(stderr, "DDS B: Unable to post a confirmation message.\n");
-      }
-      if (answer == 1 && posted) {
+      if (AnswerStart(unit, m, ServiceCode::DataDownload, m_state == Idle, &AbstractUnit::AcceptDownload,
+                      "DDS B: Unable to post a confirmation message.\n")) {
          Reset();
          m_state = Receiving;
-         m_expected = count;
-         m_dataId = dataId;
+         SetBlock(m.GetSource(), m.GetMessageCode(), m.GetRegister().AsU32());
          m_parameter = m.GetNodeByte();
-         m_node = m.GetSource();
-         m_deadline = common::GetMonotonicMs() + TransferTimeMs(count);
-         m_timerOn = true;
-         if (count == 0) { // an empty block is complete at once
+         StartValues();
+         if (m_count == 0) { // an empty block is complete at once
             Answer(unit, m, DataType::Chksum, Register::FromU32(m_crc.Get()),
                    "DDS B: Unable to post final checksum message.\n");
             Reset();
@@ -249,17 +207,15 @@ void DDS_B::ProcessRequest(AbstractUnit& unit, const Message& m)
       }
       return;
    }
-   const unsigned expectedIndex = static_cast<unsigned>(m_received) + 1u;
-   if (m.GetMessageCode() != expectedIndex || m_received >= m_expected) {
-      std::fprintf(stderr, "DDS B: Invalid index %d, expected %d.\n", m.GetMessageCode(), expectedIndex);
+   if (m.GetMessageCode() != m_index || m_index > m_count) {
+      std::fprintf(stderr, "DDS B: Invalid index %d, expected %d.\n", m.GetMessageCode(), m_index);
       m_state = IndexError;
       return;
    }
    const int stored = unit.StoreDownloadMessage(m_dataId, m);
    if (stored == 1 || stored == 2) {
       m_crc.Add(m.GetRegister());
-      ++m_received;
-      if (m_received == m_expected) {
+      if (Advance()) {
          Answer(unit, m, DataType::Chksum, Register::FromU32(m_crc.Get()),
                 "DDS B: Unable to post final checksum message.\n");
          Reset();
@@ -271,7 +227,7 @@ void DDS_B::ProcessRequest(AbstractUnit& unit, const Message& m)
 
 void DDS_B::CheckTimeout(std::uint32_t now) noexcept
 {
-   if (m_timerOn && IsPast(m_deadline, now)) {
+   if (IsExpired(now)) {
       std::fprintf(stderr, "DDS B: Timeout!\n");
       Reset();
    }

@@ -2,6 +2,7 @@
 
 #include "can/Message.h"
 #include "can/oldservice/AbstractUnit.h"
+#include "can/oldservice/BlockTransfer.h"
 #include "can/oldservice/NodeServiceFrame.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace can::oldservice {
 //   SendingOff --checksum equal--> Success
 //   any active state --time-out, refusal, abort, bad data, checksum--> an error state
 // End states stay until the next Start.
-class DDS_A
+class DDS_A : private BlockTransfer
 {
 public:
    enum State : int
@@ -57,21 +58,15 @@ public:
 private:
    void End(int state) noexcept;
 
-   std::uint32_t m_dataId = 0;
-   std::uint8_t m_node = 0;
+   // The block is the base's; its m_index is the value sent next.
    int m_state = Ready;
-   std::uint8_t m_count = 0;
-   std::uint8_t m_nextIndex = 0;
-   std::uint32_t m_deadline = 0;
-   bool m_timerOn = false;
-   RunningCrc m_crc;
 };
 
 // Data download responder: another node sends a block of values to this one.
 //
 //   Idle --request accepted--> Receiving --last value--> checksum sent, Idle
 //   Receiving --wrong index--> IndexError (silent until the time-out) --> Idle
-class DDS_B
+class DDS_B : private BlockTransfer
 {
 public:
    enum State : int
@@ -92,14 +87,8 @@ private:
    void Answer(const AbstractUnit& unit, const Message& request, DataType type, Register value,
                const char* failure) const;
 
-   std::uint32_t m_dataId = 0;
+   // The block is the base's; its m_index is the value expected next.
    std::uint8_t m_parameter = 0;
-   std::uint8_t m_received = 0;
-   std::uint8_t m_expected = 0;
-   std::uint8_t m_node = 0;
-   RunningCrc m_crc;
-   std::uint32_t m_deadline = 0;
-   bool m_timerOn = false;
    int m_state = Idle;
    // State of the last "non-receive state" message, kept across transfers so
    // that a stream of stray frames prints once per change.

@@ -1,7 +1,5 @@
 #include "can/oldservice/DataUpload.h"
 
-#include "foundation/time/MonotonicClock.h"
-
 #include <array>
 #include <cstdio>
 
@@ -27,20 +25,13 @@ const char* DUS_A::GetStateText(int state) noexcept
       "Error: Invalid index",
       "Error: Invalid state",
    };
-   return state >= 0 && static_cast<std::size_t>(state) < pacTexts.size() ? pacTexts[static_cast<std::size_t>(state)]
-                                                                          : "Error: Unknown state";
+   return GetTableText(pacTexts, state);
 }
 
 void DUS_A::Reset() noexcept
 {
-   m_dataId = 0;
-   m_node = 0;
+   ResetBlock();
    m_state = Ready;
-   m_count = 0;
-   m_expectedIndex = 0;
-   m_deadline = 0;
-   m_timerOn = false;
-   m_crc.Reset();
 }
 
 void DUS_A::End(std::uint8_t state) noexcept
@@ -55,17 +46,10 @@ bool DUS_A::Start(const AbstractUnit& unit, std::uint8_t node, std::uint8_t coun
       return false;
    }
    Reset();
-   const Message request = MakeRequest(unit.GetNodeId(), node, 0, DataType::MemId, ServiceCode::DataUpload, count,
-                                       Register::FromU32(dataId));
-   if (!unit.PostMessage(request)) {
+   if (!PostStart(unit, ServiceCode::DataUpload, 0, node, count, dataId, ConfirmTimeMs)) {
       return false;
    }
-   m_dataId = dataId;
-   m_node = node;
-   m_count = count;
    m_state = WaitConfirm;
-   m_deadline = common::GetMonotonicMs() + ConfirmTimeMs;
-   m_timerOn = true;
    return true;
 }
 
@@ -84,8 +68,7 @@ void DUS_A::ProcessResponse(AbstractUnit& unit, const Message& m)
       const std::int32_t value = m.GetRegister().AsI32();
       if (value == 1) {
          m_state = m_count == 0 ? WaitChecksum : Receiving;
-         m_expectedIndex = 1;
-         m_deadline = common::GetMonotonicMs() + TransferTimeMs(m_count);
+         StartValues();
       }
       else {
          End(value == -1 ? BusyB : InvalidDataB);
@@ -94,9 +77,8 @@ void DUS_A::ProcessResponse(AbstractUnit& unit, const Message& m)
       break;
    }
    case Receiving:
-      if (m.GetMessageCode() != m_expectedIndex) {
-         std::fprintf(stderr, "DUS A: Index mismatch. Received %i, expected %i.\n", m.GetMessageCode(),
-                      m_expectedIndex);
+      if (m.GetMessageCode() != m_index) {
+         std::fprintf(stderr, "DUS A: Index mismatch. Received %i, expected %i.\n", m.GetMessageCode(), m_index);
          End(InvalidIndex);
          break;
       }
@@ -106,11 +88,8 @@ void DUS_A::ProcessResponse(AbstractUnit& unit, const Message& m)
          End(AbortFromB);
          break;
       }
-      if (m_expectedIndex >= m_count) {
+      if (Advance()) {
          m_state = WaitChecksum;
-      }
-      else {
-         ++m_expectedIndex;
       }
       break;
    case WaitChecksum:
@@ -129,7 +108,7 @@ void DUS_A::ProcessResponse(AbstractUnit& unit, const Message& m)
 
 void DUS_A::CheckTimeout(std::uint32_t now) noexcept
 {
-   if (!m_timerOn || !IsPast(m_deadline, now)) {
+   if (!IsExpired(now)) {
       return;
    }
    std::fprintf(stderr, "DUS_A:Timeout, state=%s\n", GetStateText(m_state));
@@ -146,14 +125,8 @@ void DUS_A::CheckTimeout(std::uint32_t now) noexcept
 
 void DUS_B::Reset() noexcept
 {
-   m_dataId = 0;
-   m_nextIndex = 0;
-   m_count = 0;
+   ResetBlock();
    m_state = Idle;
-   m_node = 0;
-   m_crc.Reset();
-   m_deadline = 0;
-   m_timerOn = false;
 }
 
 void DUS_B::ProcessRequest(const AbstractUnit& unit, const Message& m)
@@ -162,27 +135,13 @@ void DUS_B::ProcessRequest(const AbstractUnit& unit, const Message& m)
       std::fprintf(stderr, "DUS B: Upload request invalid data type.\n");
       return;
    }
-   const std::uint32_t dataId = m.GetRegister().AsU32();
-   const std::uint8_t count = m.GetMessageCode();
-   std::int32_t answer = -1; // busy
-   if (m_state == Idle) {
-      answer = unit.AcceptUpload(dataId, count) ? 1 : -2;
-   }
-   const Message reply = MakeResponse(unit.GetNodeId(), m.GetSource(), DataType::Long, ServiceCode::DataUpload, count,
-                                      Register::FromI32(answer));
-   const bool posted = unit.PostMessage(reply);
-   if (!posted) {
-      std::fprintf(stderr, "DUS B: Unable to post a confirmation message.\n");
-   }
-   if (answer == 1 && posted) {
+   if (AnswerStart(unit, m, ServiceCode::DataUpload, m_state == Idle, &AbstractUnit::AcceptUpload,
+                   "DUS B: Unable to post a confirmation message.\n")) {
       Reset();
       m_state = Accepted;
-      m_nextIndex = 1;
-      m_count = count;
-      m_dataId = dataId;
-      m_node = m.GetSource();
-      m_deadline = common::GetMonotonicMs() + StartDelayMs;
-      m_timerOn = true;
+      SetBlock(m.GetSource(), m.GetMessageCode(), m.GetRegister().AsU32());
+      m_index = 1;
+      Arm(StartDelayMs);
    }
 }
 
@@ -191,20 +150,16 @@ bool DUS_B::Update(AbstractUnit& unit)
    if (m_state == Sending) {
       DataType type = DataType::NoData;
       Register value;
-      if (!unit.GetUploadData(m_dataId, m_nextIndex, type, value)) {
+      if (!unit.GetUploadData(m_dataId, m_index, type, value)) {
          Reset();
          return false;
       }
-      const Message frame = MakeResponse(unit.GetNodeId(), m_node, type, ServiceCode::DataUpload, m_nextIndex, value);
-      if (!unit.PostMessage(frame)) {
+      const Message frame = MakeResponse(unit.GetNodeId(), m_node, type, ServiceCode::DataUpload, m_index, value);
+      if (!PostValue(unit, frame, value)) {
          return false; // the same value again on the next pass
       }
-      m_crc.Add(value);
-      if (m_nextIndex >= m_count) {
+      if (Advance()) {
          m_state = ChecksumDue;
-      }
-      else {
-         ++m_nextIndex;
       }
       return true;
    }
@@ -223,7 +178,7 @@ bool DUS_B::Update(AbstractUnit& unit)
 
 void DUS_B::CheckTimeout(std::uint32_t now) noexcept
 {
-   if (!m_timerOn || !IsPast(m_deadline, now)) {
+   if (!IsExpired(now)) {
       return;
    }
    if (m_state == Accepted) {

@@ -2,6 +2,7 @@
 
 #include "can/Message.h"
 #include "can/oldservice/AbstractUnit.h"
+#include "can/oldservice/BlockTransfer.h"
 #include "can/oldservice/NodeServiceFrame.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace can::oldservice {
 //   Ready --Start--> WaitConfirm --confirm 1--> Receiving --last value--> WaitChecksum
 //   WaitChecksum --checksum equal--> Success
 //   any active state --time-out, refusal, bad index or store, checksum--> an error state
-class DUS_A
+class DUS_A : private BlockTransfer
 {
 public:
    enum State : std::uint8_t
@@ -51,14 +52,8 @@ public:
 private:
    void End(std::uint8_t state) noexcept;
 
-   std::uint32_t m_dataId = 0;
-   std::uint8_t m_node = 0;
+   // The block is the base's; its m_index is the value expected next.
    std::uint8_t m_state = Ready;
-   std::uint8_t m_count = 0;
-   std::uint8_t m_expectedIndex = 0;
-   std::uint32_t m_deadline = 0;
-   bool m_timerOn = false;
-   RunningCrc m_crc;
 };
 
 // Data upload responder: another node fetches a block of values from this
@@ -66,7 +61,7 @@ private:
 //
 //   Idle --request accepted--> Accepted (10 ms start delay) --> Sending
 //   Sending --last value--> ChecksumDue --checksum sent--> Idle
-class DUS_B
+class DUS_B : private BlockTransfer
 {
 public:
    enum State : std::uint8_t
@@ -88,14 +83,8 @@ public:
    std::uint8_t GetState() const noexcept { return m_state; }
 
 private:
-   std::uint32_t m_dataId = 0;
-   std::uint8_t m_nextIndex = 0;
-   std::uint8_t m_count = 0;
+   // The block is the base's; its m_index is the value sent next.
    std::uint8_t m_state = Idle;
-   std::uint8_t m_node = 0;
-   RunningCrc m_crc;
-   std::uint32_t m_deadline = 0;
-   bool m_timerOn = false;
 };
 
 } // namespace can::oldservice

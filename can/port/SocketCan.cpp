@@ -1,10 +1,11 @@
 #include "can/port/SocketCan.h"
 
+#include "can/port/FrameReceiveLoop.h"
+
 #include <QtGlobal>
 
 #include <libsocketcan.h>
 
-#include <cerrno>
 #include <cstring>
 #include <net/if.h>
 #include <sys/ioctl.h>
@@ -14,11 +15,6 @@
 #include <linux/can/raw.h>
 
 namespace can {
-
-namespace {
-constexpr int PollTimeoutMs = 250;
-constexpr int ErrorPauseMs = 100;
-} // namespace
 
 SocketCan::SocketCan(FrameCallback callback, std::string interfaceName)
    : AbstractCanPort(std::move(callback)), m_interface(std::move(interfaceName))
@@ -143,50 +139,12 @@ std::string SocketCan::GetName() const
 
 void SocketCan::Loop(std::stop_token stop)
 {
-   bool errorLogged = false;
-   while (!stop.stop_requested()) {
-      if (m_socket <= 0) {
-         // Not open: nothing will ever arrive; wait for the stop.
-         m_waker.Sleep(stop, 1000);
-         continue;
-      }
-      const auto r = m_waker.Wait(m_socket, stop, PollTimeoutMs);
-      if (r == detail::PortWaker::Result::Stop) {
-         break;
-      }
-      if (r == detail::PortWaker::Result::Closed) {
-         qWarning("SocketCAN socket closed; receive loop ends.");
-         break;
-      }
-      if (r == detail::PortWaker::Result::Timeout) {
-         continue;
-      }
-      struct can_frame frame{};
-      const ssize_t n = ::recv(m_socket, &frame, sizeof frame, MSG_DONTWAIT);
-      if (n < 0) {
-         const int e = errno;
-         if (e == EAGAIN || e == EWOULDBLOCK || e == EINTR) {
-            continue;
-         }
-         if (e == EBADF) {
-            qWarning("SocketCAN socket closed; receive loop ends.");
-            break;
-         }
-         if (!errorLogged) {
-            qWarning("SocketCAN read error: %s", std::strerror(e));
-            errorLogged = true;
-         }
-         m_waker.Sleep(stop, ErrorPauseMs); // e.g. interface down: never spin
-         continue;
-      }
-      errorLogged = false;
-      if (n < static_cast<ssize_t>(sizeof frame)) {
-         qWarning("SocketCAN received incomplete frame.");
-         continue;
-      }
-      OnReceive(ToMessage(frame));
-   }
-   qInfo("Exiting SocketCan::Loop()");
+   const auto socket = [this] {
+      const int fd = m_socket;
+      return fd > 0 ? fd : -1;
+   };
+   detail::RunFrameReceiveLoop(stop, m_waker, socket, {"SocketCAN ", "SocketCan"},
+                               [this](const struct can_frame& frame) { OnReceive(ToMessage(frame)); });
 }
 
 } // namespace can

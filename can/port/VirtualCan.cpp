@@ -1,5 +1,6 @@
 #include "can/port/VirtualCan.h"
 
+#include "can/port/FrameReceiveLoop.h"
 #include "can/port/SocketCan.h"
 
 #include "foundation/system/RootedPath.h"
@@ -21,8 +22,6 @@
 namespace can {
 
 namespace {
-constexpr int PollTimeoutMs = 250;
-constexpr int ErrorPauseMs = 100;
 constexpr int SendTimeoutMs = 20;
 constexpr std::uint32_t SkipSlowPeerMs = 1000;
 constexpr std::uint32_t RescanMs = 1000;
@@ -219,49 +218,8 @@ std::uint64_t VirtualCan::GetDroppedCount() const
 
 void VirtualCan::Loop(std::stop_token stop)
 {
-   bool errorLogged = false;
-   while (!stop.stop_requested()) {
-      if (m_socket < 0) {
-         m_waker.Sleep(stop, 1000);
-         continue;
-      }
-      const auto r = m_waker.Wait(m_socket, stop, PollTimeoutMs);
-      if (r == detail::PortWaker::Result::Stop) {
-         break;
-      }
-      if (r == detail::PortWaker::Result::Closed) {
-         qWarning("Virtual CAN: socket closed; receive loop ends.");
-         break;
-      }
-      if (r == detail::PortWaker::Result::Timeout) {
-         continue;
-      }
-      struct can_frame frame{};
-      const ssize_t n = ::recv(m_socket, &frame, sizeof frame, MSG_DONTWAIT);
-      if (n < 0) {
-         const int e = errno;
-         if (e == EAGAIN || e == EWOULDBLOCK || e == EINTR) {
-            continue;
-         }
-         if (e == EBADF) {
-            qWarning("Virtual CAN: socket closed; receive loop ends.");
-            break;
-         }
-         if (!errorLogged) {
-            qWarning("Virtual CAN: read error: %s", std::strerror(e));
-            errorLogged = true;
-         }
-         m_waker.Sleep(stop, ErrorPauseMs);
-         continue;
-      }
-      errorLogged = false;
-      if (n != static_cast<ssize_t>(sizeof frame)) {
-         qWarning("Virtual CAN: received incomplete frame.");
-         continue;
-      }
-      OnReceive(SocketCan::ToMessage(frame));
-   }
-   qInfo("Exiting VirtualCan::Loop()");
+   detail::RunFrameReceiveLoop(stop, m_waker, [this] { return m_socket; }, {"Virtual CAN: ", "VirtualCan"},
+                               [this](const struct can_frame& frame) { OnReceive(SocketCan::ToMessage(frame)); });
 }
 
 } // namespace can

@@ -24,6 +24,14 @@ void SOLAutoId::Reset()
    m_startMs = common::GetMonotonicMs();
 }
 
+void SOLAutoId::StepDown(std::uint32_t now) noexcept
+{
+   m_lowestId = m_autoId;
+   m_autoId = static_cast<std::uint8_t>(m_autoId - 1);
+   m_state = State::Test;
+   m_startMs = now;
+}
+
 bool SOLAutoId::Update(std::uint8_t node, std::uint32_t serial)
 {
    std::lock_guard lock(m_mutex);
@@ -61,9 +69,7 @@ bool SOLAutoId::Update(std::uint8_t node, std::uint32_t serial)
          return false;
       }
       if (node == m_autoId && m_serial < serial) {
-         m_lowestId = m_autoId;
-         m_autoId = static_cast<std::uint8_t>(m_autoId - 1);
-         m_startMs = now;
+         StepDown(now);
          std::fprintf(stderr, "SOLAutoId: Collision restart into sTest state, new auto id=%d.\n",
                       static_cast<int>(m_autoId));
          return true;
@@ -75,10 +81,7 @@ bool SOLAutoId::Update(std::uint8_t node, std::uint32_t serial)
          return true;
       }
       if (node == m_autoId && m_serial < serial) {
-         m_lowestId = m_autoId;
-         m_autoId = static_cast<std::uint8_t>(m_autoId - 1);
-         m_state = State::Test;
-         m_startMs = now;
+         StepDown(now);
          std::fprintf(stderr, "SOLAutoId: Restart sTest state from sFixed, new auto id=%d.\n",
                       static_cast<int>(m_autoId));
          return true;

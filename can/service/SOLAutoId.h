@@ -47,6 +47,10 @@ public:
    std::uint32_t GetSerial() const noexcept { return m_serial; }
 
 private:
+   // A unit with a higher serial claims the automatic id: one id down, and
+   // that one is tested from now.
+   void StepDown(std::uint32_t now) noexcept;
+
    mutable std::mutex m_mutex;
    const std::uint32_t m_serial;
    std::uint32_t m_startMs;

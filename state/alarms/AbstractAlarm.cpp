@@ -79,4 +79,19 @@ AbstractAlarm::Event AbstractAlarm::Update(ConditionBit bits)
    return None;
 }
 
+bool CheckArmed(bool& armed, bool arms, bool disarms, bool high) noexcept
+{
+   if (!armed)
+   {
+      armed = arms;
+      return false;
+   }
+   if (disarms)
+   {
+      armed = false;
+      return false;
+   }
+   return high;
+}
+
 } // namespace vazu::alarms

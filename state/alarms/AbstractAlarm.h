@@ -86,4 +86,9 @@ private:
 // now - stamp < 2500 ms, across the 32-bit wrap.
 bool IsFreshStamp(std::uint32_t stamp, std::uint32_t now) noexcept;
 
+// One check of an alarm that watches only once it is armed (by a value that
+// has passed a mark). Unarmed, `arms` arms it and nothing is high yet; armed,
+// `disarms` ends the watch (not high) and otherwise `high` is the answer.
+bool CheckArmed(bool& armed, bool arms, bool disarms, bool high) noexcept;
+
 } // namespace vazu::alarms

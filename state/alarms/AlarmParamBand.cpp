@@ -84,17 +84,10 @@ bool AlarmParamBandFromAbove::IsHigh(ConditionBit bits) const
    if (m_parameter == nullptr)
       return false;
    const float v = m_parameter->GetValueSystem(0);
-   if (!m_armed)
-   {
-      if (v > m_bandRange.maximum)
-         m_armed = true;
+   const bool stopped = v <= m_bandRange.minimum + m_fraction * (m_bandRange.maximum - m_bandRange.minimum);
+   // Only an armed watch asks the band itself.
+   if (!CheckArmed(m_armed, v > m_bandRange.maximum, stopped, true))
       return false;
-   }
-   if (v <= m_bandRange.minimum + m_fraction * (m_bandRange.maximum - m_bandRange.minimum))
-   {
-      m_armed = false;
-      return false;
-   }
    return AlarmParamBand::IsHigh(bits);
 }
 

@@ -86,6 +86,23 @@ void SetAlarm(parameter::Bands& bands, int band, const IdItem* item)
                                          static_cast<SignalBit>(item->signals), delay));
 }
 
+namespace {
+
+// The table's item for every band of a colour, set on each band of that
+// colour; false when the table has no such item for the id.
+bool SetEveryBand(Table table, can::Id id, parameter::Bands& bands, parameter::Color color)
+{
+   const IdItem* every = FindItem(table, id, Check::Every);
+   if (every == nullptr)
+      return false;
+   for (int i = 0; i < bands.GetCount(); ++i)
+      if (bands.GetBand(i).band.color == color)
+         SetAlarm(bands, i, every);
+   return true;
+}
+
+} // namespace
+
 void ApplyWarning(Table table, parameter::Parameter& parameter)
 {
    parameter::Bands& bands = parameter.GetBands();
@@ -93,13 +110,8 @@ void ApplyWarning(Table table, parameter::Parameter& parameter)
    if (count == 0)
       return;
    const can::Id id = parameter.GetId();
-   if (const IdItem* every = FindItem(table, id, Check::Every))
-   {
-      for (int i = 0; i < count; ++i)
-         if (bands.GetBand(i).band.color == parameter::Color::Red)
-            SetAlarm(bands, i, every);
+   if (SetEveryBand(table, id, bands, parameter::Color::Red))
       return;
-   }
    const IdItem* low = FindItem(table, id, Check::Low);
    if (low != nullptr && bands.GetBand(0).band.color == parameter::Color::Red)
       SetAlarm(bands, 0, low);
@@ -116,13 +128,8 @@ void ApplyCaution(Table table, parameter::Parameter& parameter)
    if (last < 0)
       return;
    const can::Id id = parameter.GetId();
-   if (const IdItem* every = FindItem(table, id, Check::Every))
-   {
-      for (int i = 0; i < count; ++i)
-         if (bands.GetBand(i).band.color == parameter::Color::Yellow)
-            SetAlarm(bands, i, every);
+   if (SetEveryBand(table, id, bands, parameter::Color::Yellow))
       return;
-   }
    const IdItem* high = FindItem(table, id, Check::High);
    if (high != nullptr && 0 < last && last < count)
       SetAlarm(bands, last, high);

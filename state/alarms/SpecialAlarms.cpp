@@ -97,15 +97,15 @@ bool AlarmVNE::IsHigh(ConditionBit) const
    return speed >= m_threshold;
 }
 
-AlarmStall::AlarmStall(const parameter::Parameter* ias)
-   : AirspeedAlarm(ias, Attribute(ias, parameter::Attribute::Vsw), Level::Warning, 1000, 0,
-                   "STALL, STALL, STALL!", "Alarm/Stall.mp3")
-{
-}
-
-bool AlarmStall::IsCreatable() const
+bool ArmedAirspeedAlarm::IsCreatable() const
 {
    return m_threshold > 1.0f && IsParameterValid(m_ias) && !GetPanicMsg().empty();
+}
+
+AlarmStall::AlarmStall(const parameter::Parameter* ias)
+   : ArmedAirspeedAlarm(ias, Attribute(ias, parameter::Attribute::Vsw), Level::Warning, 1000, 0,
+                   "STALL, STALL, STALL!", "Alarm/Stall.mp3")
+{
 }
 
 bool AlarmStall::IsValid() const
@@ -118,40 +118,24 @@ bool AlarmStall::IsHigh(ConditionBit) const
    float ias = 0.0f;
    if (!ReadIAS(ias))
       return false;
-   if (!m_armed)
-   {
-      if (ias > m_threshold)
-         m_armed = true;
-      return false;
-   }
-   if (ias < 0.75f * m_threshold)
-   {
-      m_armed = false;
-      return false;
-   }
-   return ias <= m_threshold;
+   return CheckArmed(m_armed, ias > m_threshold, ias < 0.75f * m_threshold, ias <= m_threshold);
 }
 
-GearRetracted::GearRetracted(const parameter::Parameter* ias)
-   : AirspeedAlarm(ias, Attribute(ias, parameter::Attribute::Vle), Level::Caution, 5000, 10000,
-                   "Check landing gear retracted!", "Alarm/GearRetracted.mp3")
+void GearAlarm::Acknowledge(unsigned int holdMs)
 {
-}
-
-void GearRetracted::Acknowledge(unsigned int holdMs)
-{
-   AirspeedAlarm::Acknowledge(holdMs);
+   ArmedAirspeedAlarm::Acknowledge(holdMs);
    m_armed = false;
 }
 
-bool GearRetracted::IsCreatable() const
-{
-   return m_threshold > 1.0f && IsParameterValid(m_ias) && !GetPanicMsg().empty();
-}
-
-bool GearRetracted::IsValid() const
+bool GearAlarm::IsValid() const
 {
    return IsParameterValid(m_ias);
+}
+
+GearRetracted::GearRetracted(const parameter::Parameter* ias)
+   : GearAlarm(ias, Attribute(ias, parameter::Attribute::Vle), Level::Caution, 5000, 10000,
+                   "Check landing gear retracted!", "Alarm/GearRetracted.mp3")
+{
 }
 
 bool GearRetracted::IsHigh(ConditionBit) const
@@ -159,35 +143,13 @@ bool GearRetracted::IsHigh(ConditionBit) const
    float ias = 0.0f;
    if (!ReadIAS(ias))
       return false;
-   if (!m_armed)
-   {
-      if (ias < 0.9f * m_threshold)
-         m_armed = true;
-      return false;
-   }
-   return ias > m_threshold;
+   return CheckArmed(m_armed, ias < 0.9f * m_threshold, false, ias > m_threshold);
 }
 
 GearExtended::GearExtended(const parameter::Parameter* ias)
-   : AirspeedAlarm(ias, Attribute(ias, parameter::Attribute::Vle), Level::Caution, 10000, 10000,
+   : GearAlarm(ias, Attribute(ias, parameter::Attribute::Vle), Level::Caution, 10000, 10000,
                    "Check landing gear extended!", "Alarm/GearExtended.mp3")
 {
-}
-
-void GearExtended::Acknowledge(unsigned int holdMs)
-{
-   AirspeedAlarm::Acknowledge(holdMs);
-   m_armed = false;
-}
-
-bool GearExtended::IsCreatable() const
-{
-   return m_threshold > 1.0f && IsParameterValid(m_ias) && !GetPanicMsg().empty();
-}
-
-bool GearExtended::IsValid() const
-{
-   return IsParameterValid(m_ias);
 }
 
 bool GearExtended::IsHigh(ConditionBit) const
@@ -195,13 +157,7 @@ bool GearExtended::IsHigh(ConditionBit) const
    float ias = 0.0f;
    if (!ReadIAS(ias))
       return false;
-   if (!m_armed)
-   {
-      if (ias > 1.1f * m_threshold)
-         m_armed = true;
-      return false;
-   }
-   return ias < m_threshold;
+   return CheckArmed(m_armed, ias > 1.1f * m_threshold, false, ias < m_threshold);
 }
 
 } // namespace vazu::alarms

@@ -68,53 +68,60 @@ private:
    const parameter::Parameter* m_tas;
 };
 
+// The airspeed alarms that watch only once armed by the airspeed passing a
+// mark (see CheckArmed); their threshold is an attribute of the airspeed.
+class ArmedAirspeedAlarm : public AirspeedAlarm
+{
+public:
+   bool IsCreatable() const override;
+   bool IsArmed() const noexcept { return m_armed; }
+
+protected:
+   using AirspeedAlarm::AirspeedAlarm;
+
+   mutable bool m_armed = false;
+};
+
 // At or below Vsw once the aircraft has been faster than Vsw, until it is
 // slower than three quarters of it (on the ground). Drives the external signal.
-class AlarmStall : public AirspeedAlarm
+class AlarmStall : public ArmedAirspeedAlarm
 {
 public:
    explicit AlarmStall(const parameter::Parameter* ias);
 
    bool IsExternalSignal() const override { return true; }
-   bool IsCreatable() const override;
    bool IsValid() const override;
    bool IsHigh(ConditionBit bits) const override;
-   bool IsArmed() const noexcept { return m_armed; }
+};
 
-private:
-   mutable bool m_armed = false;
+// The landing-gear alarms: valid while the airspeed parameter is, and
+// disarmed by an acknowledgement.
+class GearAlarm : public ArmedAirspeedAlarm
+{
+public:
+   void Acknowledge(unsigned int holdMs) override;
+   bool IsValid() const override;
+
+protected:
+   using ArmedAirspeedAlarm::ArmedAirspeedAlarm;
 };
 
 // Above Vle after having been clearly below it (90 %): the gear should be up.
-class GearRetracted : public AirspeedAlarm
+class GearRetracted : public GearAlarm
 {
 public:
    explicit GearRetracted(const parameter::Parameter* ias);
 
-   void Acknowledge(unsigned int holdMs) override;
-   bool IsCreatable() const override;
-   bool IsValid() const override;
    bool IsHigh(ConditionBit bits) const override;
-   bool IsArmed() const noexcept { return m_armed; }
-
-private:
-   mutable bool m_armed = false;
 };
 
 // Below Vle after having been clearly above it (110 %): the gear should be down.
-class GearExtended : public AirspeedAlarm
+class GearExtended : public GearAlarm
 {
 public:
    explicit GearExtended(const parameter::Parameter* ias);
 
-   void Acknowledge(unsigned int holdMs) override;
-   bool IsCreatable() const override;
-   bool IsValid() const override;
    bool IsHigh(ConditionBit bits) const override;
-   bool IsArmed() const noexcept { return m_armed; }
-
-private:
-   mutable bool m_armed = false;
 };
 
 } // namespace vazu::alarms

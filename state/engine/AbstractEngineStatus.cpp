@@ -11,6 +11,15 @@ StatusWord ReadWord(const can::container::HashNOD& store, can::Id id) noexcept
    return StatusWord(r.value.AsU32(), r.ms);
 }
 
+std::vector<std::string> GetSetBitTexts(std::span<const BitText> table, std::uint32_t word)
+{
+   std::vector<std::string> items;
+   for (const BitText& t : table)
+      if (word & (1u << t.bit))
+         items.emplace_back(t.text);
+   return items;
+}
+
 AbstractEngineStatus::~AbstractEngineStatus() = default;
 
 void AbstractEngineStatus::Update(const vazu::ModelBase& model)
@@ -63,6 +72,19 @@ std::string_view AbstractEngineStatus::GetPlainStatusText(Mode mode, bool brief)
       return brief ? "LAND!" : "Land aircraft!";
    default:
       return brief ? "OK" : "All is OK";
+   }
+}
+
+std::string_view AbstractEngineStatus::ChooseLaneText(Lane lane, std::string_view a, std::string_view b) noexcept
+{
+   switch (lane)
+   {
+   case Lane::A:
+      return a;
+   case Lane::B:
+      return b;
+   default:
+      return "Error";
    }
 }
 

@@ -5,6 +5,7 @@
 #include "state/engine/EngineType.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,16 @@ struct TitledList
    std::vector<std::string> items;
 };
 
+// One bit of a status word and its text.
+struct BitText
+{
+   unsigned bit;
+   const char* text;
+};
+
+// The texts of the bits of `word` that are set, in the order of the table.
+std::vector<std::string> GetSetBitTexts(std::span<const BitText> table, std::uint32_t word);
+
 // One status word of the engine with its arrival time. A word never received
 // is 0 stamped 25000 ms in the past.
 using StatusWord = common::StampedValue<std::uint32_t>;
@@ -95,6 +106,12 @@ StatusWord ReadWord(const can::container::HashNOD& store, can::Id id) noexcept;
 constexpr Mode ModeOfWord(std::uint32_t status1) noexcept
 {
    return static_cast<Mode>(status1 & 3u);
+}
+
+// Bits 2 and 3 of "Engine status 1": the unit of lane A, of lane B is alive.
+constexpr bool IsLaneAliveInWord(std::uint32_t status1, Lane lane) noexcept
+{
+   return (status1 & (lane == Lane::A ? 4u : 8u)) != 0;
 }
 
 // Bits 20-31 of "Engine status 1": the engine that sends it.
@@ -141,6 +158,30 @@ public:
    static std::string_view GetText(Mode mode) noexcept;
    // The status texts shared by the families without economy mode.
    static std::string_view GetPlainStatusText(Mode mode, bool brief) noexcept;
+
+protected:
+   // A lane's text: `a` for lane A, `b` for lane B, "Error" for no lane.
+   static std::string_view ChooseLaneText(Lane lane, std::string_view a, std::string_view b) noexcept;
+};
+
+// The families without economy mode, generator control or start-throttle
+// advice (EPA Power, UL Power, WMFly): their status is the mode of "Engine
+// status 1", told with the plain texts.
+class AbstractPlainEngineStatus : public AbstractEngineStatus
+{
+public:
+   Mode GetStatusMode() const override { return ModeOfWord(m_status1.value); }
+   std::string_view GetStatusText(bool brief, bool /*withEconomy*/) const override
+   {
+      return GetPlainStatusText(GetStatusMode(), brief);
+   }
+   bool IsEconomy() const override { return false; }
+   Lane GetGeneratorControl() const override { return Lane::None; }
+   std::uint8_t GetGeneratorInUse(Lane) const override { return 0; }
+   StartThrottle GetStartThrottlePos() const override { return StartThrottle::None; }
+
+protected:
+   StatusWord m_status1; // "Engine status 1", read by the family
 };
 
 } // namespace vazu::engine

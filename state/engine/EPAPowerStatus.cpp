@@ -118,11 +118,6 @@ bool EPAPowerStatus::IsFresh() const
    return IsWordFresh(m_status1, common::GetMonotonicMs());
 }
 
-std::string_view EPAPowerStatus::GetStatusText(bool brief, bool) const
-{
-   return GetPlainStatusText(GetStatusMode(), brief);
-}
-
 TitledList EPAPowerStatus::GetList(Capability capability) const
 {
    TitledList list;
@@ -167,15 +162,7 @@ bool EPAPowerStatus::IsFresh(Lane) const
 
 std::string_view EPAPowerStatus::GetLaneText(Lane lane) const
 {
-   switch (lane)
-   {
-   case Lane::A:
-      return "A";
-   case Lane::B:
-      return "B";
-   default:
-      return "Error";
-   }
+   return ChooseLaneText(lane, "A", "B");
 }
 
 } // namespace vazu::engine

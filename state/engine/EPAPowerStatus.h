@@ -68,7 +68,7 @@ void PopulateList(std::vector<std::string>& items, std::uint32_t word)
 
 // The EPA Power engine: its control unit's frames forwarded as six words,
 // listed as "State" and "Diagnostic" texts; the lanes are the lines A and B.
-class EPAPowerStatus : public AbstractEngineStatus
+class EPAPowerStatus : public AbstractPlainEngineStatus
 {
 public:
    EPAPowerStatus() = default;
@@ -77,25 +77,18 @@ public:
 
    rilo::EngineType GetType() const override { return rilo::EngineType::EPAPower; }
    bool IsFresh() const override;
-   Mode GetStatusMode() const override { return ModeOfWord(m_status1.value); }
-   std::string_view GetStatusText(bool brief, bool withEconomy) const override;
    std::uint32_t GetCapabilities() const override
    {
       return CapabilityBit(Capability::DeviceList) | CapabilityBit(Capability::SensorList);
    }
-   bool IsEconomy() const override { return false; }
    TitledList GetList(Capability capability) const override;
-   Lane GetGeneratorControl() const override { return Lane::None; }
-   std::uint8_t GetGeneratorInUse(Lane) const override { return 0; }
    Mode GetLaneMode(Lane lane) const override;
    Light GetWarningLight(Lane) const override { return Light::None; }
    bool IsFresh(Lane lane) const override;
    std::string_view GetLaneText(Lane lane) const override;
    std::string_view GetStatusLabel() const override { return "Status"; }
-   StartThrottle GetStartThrottlePos() const override { return StartThrottle::None; }
 
 private:
-   StatusWord m_status1;
    StatusWord m_a1;     // frame 0x0700A
    StatusWord m_b1;     // frame 0x0700B
    StatusWord m_sensor; // frame 0x0701B

@@ -60,12 +60,7 @@ namespace vazu::engine {
 
 namespace {
 
-struct BitText
-{
-   unsigned bit;
-   const char* text;
-};
-
+// Both tables are in ascending bit order, so the texts come out that way.
 constexpr BitText g_sensorTexts[] = {
    {2, "Sensor drive volt 1B"},
    {3, "Oil temperature"},
@@ -123,17 +118,6 @@ constexpr BitText g_deviceTexts[] = {
    {30, "External flash"},
    {31, "Internal flash"},
 };
-
-// The tables are in ascending bit order, so the texts come out that way.
-template <std::size_t N>
-std::vector<std::string> Texts(const BitText (&table)[N], std::uint32_t word)
-{
-   std::vector<std::string> items;
-   for (const BitText& t : table)
-      if (word & (1u << t.bit))
-         items.emplace_back(t.text);
-   return items;
-}
 
 } // namespace
 
@@ -246,31 +230,22 @@ Light EngineStatusRotaxiS::GetWarningLight(Lane lane) const
 bool EngineStatusRotaxiS::IsFresh(Lane lane) const
 {
    // The lane-alive bits alone; the word's age plays no part.
-   const std::uint32_t bit = lane == Lane::A ? 4u : 8u;
-   return (m_status1.value & bit) != 0;
+   return IsLaneAliveInWord(m_status1.value, lane);
 }
 
 std::string_view EngineStatusRotaxiS::GetLaneText(Lane lane) const
 {
-   switch (lane)
-   {
-   case Lane::A:
-      return "Lane A";
-   case Lane::B:
-      return "Lane B";
-   default:
-      return "Error";
-   }
+   return ChooseLaneText(lane, "Lane A", "Lane B");
 }
 
 std::vector<std::string> EngineStatusRotaxiS::GetSensorErrors(std::uint32_t word)
 {
-   return Texts(g_sensorTexts, word);
+   return GetSetBitTexts(g_sensorTexts, word);
 }
 
 std::vector<std::string> EngineStatusRotaxiS::GetDeviceErrors(std::uint32_t word)
 {
-   return Texts(g_deviceTexts, word);
+   return GetSetBitTexts(g_deviceTexts, word);
 }
 
 } // namespace vazu::engine

@@ -16,21 +16,13 @@ bool EngineStatusULPower::IsFresh() const
    return IsWordFresh(m_sensor, common::GetMonotonicMs());
 }
 
-std::string_view EngineStatusULPower::GetStatusText(bool brief, bool) const
-{
-   return GetPlainStatusText(GetStatusMode(), brief);
-}
-
 TitledList EngineStatusULPower::GetList(Capability capability) const
 {
    if (capability != Capability::SensorList)
       return {};
-   static constexpr const char* texts[] = {"Air temperature", "Throttle position", "Manifold", "Oil temperature"};
-   TitledList list{"Sensor errors", {}};
-   for (unsigned bit = 0; bit < 4; ++bit)
-      if (m_sensor.value & (1u << bit))
-         list.items.emplace_back(texts[bit]);
-   return list;
+   static constexpr BitText texts[] = {
+      {0, "Air temperature"}, {1, "Throttle position"}, {2, "Manifold"}, {3, "Oil temperature"}};
+   return {"Sensor errors", GetSetBitTexts(texts, m_sensor.value)};
 }
 
 Mode EngineStatusULPower::GetLaneMode(Lane lane) const
@@ -53,15 +45,7 @@ bool EngineStatusULPower::IsFresh(Lane) const
 
 std::string_view EngineStatusULPower::GetLaneText(Lane lane) const
 {
-   switch (lane)
-   {
-   case Lane::A:
-      return "Ign 1";
-   case Lane::B:
-      return "Ign 2";
-   default:
-      return "Error";
-   }
+   return ChooseLaneText(lane, "Ign 1", "Ign 2");
 }
 
 } // namespace vazu::engine

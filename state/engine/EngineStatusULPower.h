@@ -6,7 +6,7 @@ namespace vazu::engine {
 
 // UL Power engines: two ignitions shown as the lanes "Ign 1" and "Ign 2" and
 // four sensor faults. Freshness follows the sensor word.
-class EngineStatusULPower : public AbstractEngineStatus
+class EngineStatusULPower : public AbstractPlainEngineStatus
 {
 public:
    EngineStatusULPower() = default;
@@ -15,22 +15,15 @@ public:
 
    rilo::EngineType GetType() const override { return rilo::EngineType::ULPowerCAN500; }
    bool IsFresh() const override;
-   Mode GetStatusMode() const override { return ModeOfWord(m_status1.value); }
-   std::string_view GetStatusText(bool brief, bool withEconomy) const override;
    std::uint32_t GetCapabilities() const override { return CapabilityBit(Capability::SensorList); }
-   bool IsEconomy() const override { return false; }
    TitledList GetList(Capability capability) const override;
-   Lane GetGeneratorControl() const override { return Lane::None; }
-   std::uint8_t GetGeneratorInUse(Lane) const override { return 0; }
    Mode GetLaneMode(Lane lane) const override;
    Light GetWarningLight(Lane) const override { return Light::None; }
    bool IsFresh(Lane lane) const override;
    std::string_view GetLaneText(Lane lane) const override;
    std::string_view GetStatusLabel() const override { return "Sensor"; }
-   StartThrottle GetStartThrottlePos() const override { return StartThrottle::None; }
 
 private:
-   StatusWord m_status1;
    StatusWord m_sensor;
    StatusWord m_device;
 };

@@ -16,11 +16,6 @@ bool EngineStatusWMFly::IsFresh() const
    return IsWordFresh(m_status1, common::GetMonotonicMs());
 }
 
-std::string_view EngineStatusWMFly::GetStatusText(bool brief, bool) const
-{
-   return GetPlainStatusText(GetStatusMode(), brief);
-}
-
 Mode EngineStatusWMFly::GetLaneMode(Lane lane) const
 {
    switch (lane)
@@ -49,23 +44,12 @@ Light EngineStatusWMFly::GetWarningLight(Lane lane) const
 
 bool EngineStatusWMFly::IsFresh(Lane lane) const
 {
-   if (!IsWordFresh(m_status1, common::GetMonotonicMs()))
-      return false;
-   const std::uint32_t bit = lane == Lane::A ? 4u : 8u;
-   return (m_status1.value & bit) != 0;
+   return IsWordFresh(m_status1, common::GetMonotonicMs()) && IsLaneAliveInWord(m_status1.value, lane);
 }
 
 std::string_view EngineStatusWMFly::GetLaneText(Lane lane) const
 {
-   switch (lane)
-   {
-   case Lane::A:
-      return "ECU A";
-   case Lane::B:
-      return "ECU B";
-   default:
-      return "Error";
-   }
+   return ChooseLaneText(lane, "ECU A", "ECU B");
 }
 
 } // namespace vazu::engine

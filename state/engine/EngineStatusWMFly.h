@@ -6,7 +6,7 @@ namespace vazu::engine {
 
 // The WMFly S160 with its dual control unit: lanes "ECU A" and "ECU B", each
 // with one fault word; any fault makes that lane a warning.
-class EngineStatusWMFly : public AbstractEngineStatus
+class EngineStatusWMFly : public AbstractPlainEngineStatus
 {
 public:
    EngineStatusWMFly() = default;
@@ -15,13 +15,8 @@ public:
 
    rilo::EngineType GetType() const override { return rilo::EngineType::WMFlyS160; }
    bool IsFresh() const override;
-   Mode GetStatusMode() const override { return ModeOfWord(m_status1.value); }
-   std::string_view GetStatusText(bool brief, bool withEconomy) const override;
    std::uint32_t GetCapabilities() const override { return CapabilityBit(Capability::Indicator); }
-   bool IsEconomy() const override { return false; }
    TitledList GetList(Capability) const override { return {}; }
-   Lane GetGeneratorControl() const override { return Lane::None; }
-   std::uint8_t GetGeneratorInUse(Lane) const override { return 0; }
    // From the lane's last fault word, whether or not its unit is alive.
    Mode GetLaneMode(Lane lane) const override;
    // Each lane from its own fault word.
@@ -29,10 +24,8 @@ public:
    bool IsFresh(Lane lane) const override;
    std::string_view GetLaneText(Lane lane) const override;
    std::string_view GetStatusLabel() const override { return "Status"; }
-   StartThrottle GetStartThrottlePos() const override { return StartThrottle::None; }
 
 private:
-   StatusWord m_status1;
    StatusWord m_a1;
    StatusWord m_b1;
 };

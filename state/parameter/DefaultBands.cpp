@@ -244,6 +244,25 @@ bool Is(rilo::EngineType type, std::initializer_list<int> values) noexcept
    return std::find(values.begin(), values.end(), rilo::ToInt(type)) != values.end();
 }
 
+// The engine's rows in order, then each generic row that is not `same` as a
+// row taken before it.
+template <typename Same>
+std::vector<const FuncBand*> GetActiveRows(rilo::EngineType type, Same same)
+{
+   std::vector<const FuncBand*> active;
+   const DefaultBands::Rows engine = DefaultBands::Find(type);
+   for (unsigned int r = 0; r < engine.second; ++r)
+      active.push_back(&engine.first[r]);
+   const DefaultBands::Rows generic = DefaultBands::GetGeneric();
+   for (unsigned int r = 0; r < generic.second; ++r)
+   {
+      const FuncBand& row = generic.first[r];
+      if (std::none_of(active.begin(), active.end(), [&](const FuncBand* taken) { return same(*taken, row); }))
+         active.push_back(&row);
+   }
+   return active;
+}
+
 } // namespace
 
 std::vector<std::pair<rilo::EngineType, std::string>> DefaultBands::GetEngines()
@@ -345,33 +364,17 @@ Bands DefaultBands::Get(rilo::EngineType type, can::Id id)
 std::vector<std::pair<can::Id, bool>> DefaultBands::GetActiveIds(rilo::EngineType type)
 {
    std::vector<std::pair<can::Id, bool>> ids;
-   const auto add = [&ids](const Rows& rows, bool onlyNew) {
-      for (unsigned int r = 0; r < rows.second; ++r)
-      {
-         const FuncBand& row = rows.first[r];
-         const bool known = std::any_of(ids.begin(), ids.end(), [&row](const auto& p) { return p.first == row.id; });
-         if (!onlyNew || !known)
-            ids.emplace_back(row.id, row.optional != 0);
-      }
-   };
-   add(Find(type), false);
-   add(GetGeneric(), true);
+   for (const FuncBand* row : GetActiveRows(type, [](const FuncBand& a, const FuncBand& b) { return a.id == b.id; }))
+      ids.emplace_back(row->id, row->optional != 0);
    return ids;
 }
 
 std::vector<Function> DefaultBands::GetActiveFunctions(rilo::EngineType type)
 {
    std::vector<Function> functions;
-   const auto add = [&functions](const Rows& rows, bool onlyNew) {
-      for (unsigned int r = 0; r < rows.second; ++r)
-      {
-         const Function f = rows.first[r].function;
-         if (!onlyNew || std::find(functions.begin(), functions.end(), f) == functions.end())
-            functions.push_back(f);
-      }
-   };
-   add(Find(type), false);
-   add(GetGeneric(), true);
+   for (const FuncBand* row :
+        GetActiveRows(type, [](const FuncBand& a, const FuncBand& b) { return a.function == b.function; }))
+      functions.push_back(row->function);
    return functions;
 }
 

@@ -5,6 +5,7 @@
 #include "can/service/DataIdIndex.h"
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
+#include "can/service/pull/BlockTransfer.h"
 #include "can/service/pull/TransferFrame.h"
 
 #include <algorithm>
@@ -83,11 +84,8 @@ public:
       if (!this->m_lock.Lock(this, WaitLockMs)) {
          return Error::LockFailed;
       }
-      m_size = 0;
       m_crc32 = 0;
-      m_block = 0;
-      m_blockReceived = 0;
-      m_blockReceiving = false;
+      m_blocks.Start(0);
       m_progressMs.store(now, std::memory_order_relaxed);
       m_callback = std::move(callback);
       this->m_peer = node;
@@ -138,7 +136,7 @@ public:
    {
       std::lock_guard lock(m_mutex);
       this->m_lock.Unlock(this);
-      m_blockReceiving = false;
+      m_blocks.Stop();
       this->m_peer = 0;
       m_state.store(State::Ready, std::memory_order_release);
    }
@@ -168,57 +166,39 @@ private:
             return;
          }
          m_crc32 = m.GetWord(1);
-         m_size = size;
-         m_block = 0;
-         m_blockReceived = 0;
-         m_blockReceiving = false;
+         m_blocks.Start(size);
          m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
          this->m_lock.Lock(this, FlowLockMs);
          m_state.store(State::ReceiveData, std::memory_order_release);
       }
       else if (state == State::ReceiveData && HasCode(word0, ControlCode::Block)) {
-         if (GetNumber(word0) != m_block) {
+         if (!m_blocks.TakeHeader(GetNumber(word0), static_cast<std::uint16_t>(m.GetWord(1)))) {
             Fail(Error::UnexpectedBlock);
             return;
          }
-         m_blockReceiving = true;
-         m_blockReceived = 0; // a header starts its block
-         m_crc16 = static_cast<std::uint16_t>(m.GetWord(1));
          this->m_lock.Lock(this, FlowLockMs);
       }
    }
 
    void ProcessData(const Message& m)
    {
-      if (!m_blockReceiving) {
+      const IncomingBlocks::Step step = m_blocks.TakeData(m, this->m_buffer);
+      if (step == IncomingBlocks::Step::Ignored) {
          return;
       }
-      const std::uint32_t length = GetBlockLength(m_size, m_block);
-      const std::uint32_t n = std::min({8u, length - m_blockReceived, GetPayloadLength(m)});
-      std::copy_n(m.data.begin(), n, this->m_buffer + GetBlockOffset(m_block) + m_blockReceived);
-      m_blockReceived += n;
       m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
       this->m_lock.Lock(this, FlowLockMs);
-      if (m_blockReceived < length) {
-         return;
-      }
-      m_blockReceiving = false;
-      const std::span<const std::uint8_t> block(this->m_buffer + GetBlockOffset(m_block), length);
-      if (GetCRC16(block) != m_crc16) {
-         RequestBlock(m_block); // the same block again
-      }
-      else if (m_block + 1u < GetBlockCount(m_size)) {
-         RequestBlock(m_block + 1u);
-      }
-      else {
-         HandleResult();
+      switch (step) {
+      case IncomingBlocks::Step::Again: RequestBlock(m_blocks.GetBlock()); break;
+      case IncomingBlocks::Step::Next: RequestBlock(m_blocks.GetBlock() + 1u); break;
+      case IncomingBlocks::Step::Complete: HandleResult(); break;
+      default: break;
       }
    }
 
    void RequestBlock(std::uint32_t block)
    {
-      m_block = block;
-      m_blockReceived = 0;
+      m_blocks.Expect(block);
       const Message request = MakeControlFrame(Id::PullRequest, this->m_sender->GetNodeId(), this->m_peer,
                                                MakeWord0(block, m_dii.GetRaw(), ControlCode::Block), 0);
       if (this->m_sender->PostMessage(request)) {
@@ -231,7 +211,7 @@ private:
 
    void HandleResult()
    {
-      const std::span<const std::uint8_t> data(this->m_buffer, m_size);
+      const std::span<const std::uint8_t> data(this->m_buffer, m_blocks.GetSize());
       const std::uint32_t crc = GetCRC32(data);
       this->m_sender->PostMessage(MakeControlFrame(Id::PullRequest, this->m_sender->GetNodeId(), this->m_peer,
                                                    MakeWord0(0, m_dii.GetRaw(), ControlCode::FinalCheck), crc));
@@ -250,7 +230,7 @@ private:
    {
       this->m_error = e;
       this->m_lock.Unlock(this);
-      m_blockReceiving = false;
+      m_blocks.Stop();
       m_state.store(State::Error, std::memory_order_release);
    }
 
@@ -258,12 +238,8 @@ private:
    std::mutex m_mutex; // below the handler mutex; Start comes from the GUI thread
    std::atomic<State> m_state{State::Ready};
    Dii m_dii = Dii::None();
-   bool m_blockReceiving = false;
-   std::uint16_t m_crc16 = 0;
-   std::uint32_t m_crc32 = 0;
-   std::uint32_t m_size = 0;
-   std::uint32_t m_block = 0;
-   std::uint32_t m_blockReceived = 0;
+   IncomingBlocks m_blocks;
+   std::uint32_t m_crc32 = 0; // of all the bytes, as the responder announced it
    std::atomic<std::uint32_t> m_progressMs{0};
    CompletionCallback m_callback;
 };
@@ -274,7 +250,6 @@ template <typename Sender>
 std::pair<ErrorWithState, std::vector<std::uint8_t>> Pull(PullRequest<Sender>* request, std::uint8_t node, Dii dii,
                                                           const WaitingCallback& waiting)
 {
-   constexpr int BusyWaits = 10;
    constexpr int Tries = 4;
    constexpr int StallPolls = 30;
 
@@ -282,14 +257,8 @@ std::pair<ErrorWithState, std::vector<std::uint8_t>> Pull(PullRequest<Sender>* r
       return std::pair<ErrorWithState, std::vector<std::uint8_t>>{
          ErrorWithState{e, static_cast<std::uint8_t>(request ? request->GetState() : State::Error)}, {}};
    };
-   if (request == nullptr) {
-      return result(Error::ServiceNotAvailable);
-   }
-   for (int i = 0; i < BusyWaits && IsActive(request->GetState()); ++i) {
-      WaitMs(100, waiting);
-   }
-   if (IsActive(request->GetState())) {
-      return result(Error::Busy);
+   if (const Error idle = WaitWhileActive(request, waiting); idle != Error::Success) {
+      return result(idle);
    }
    for (int attempt = 0; attempt < Tries; ++attempt) {
       // Each try has its own bytes: a late completion of an abandoned try

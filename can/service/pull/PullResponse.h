@@ -2,6 +2,7 @@
 
 #include "can/Message.h"
 #include "can/service/AbstractService.h"
+#include "can/service/pull/BlockTransfer.h"
 #include "can/service/pull/PullRequest.h"
 #include "can/service/pull/TransferFrame.h"
 
@@ -93,7 +94,7 @@ public:
             ResetLocked(); // the requester is out of step
             return true;
          }
-         m_block = block;
+         m_blocks.Select(block);
          m_state.store(State::SendHeader, std::memory_order_release);
          this->m_lock.Lock(this, WaitLockMs);
       }
@@ -152,7 +153,7 @@ private:
       this->m_peer = node;
       this->m_startMs = common::GetMonotonicMs();
       m_dii = dii;
-      m_block = 0; // block 0 follows unasked
+      m_blocks.Select(0); // block 0 follows unasked
       m_state.store(State::SendHeader, std::memory_order_release);
    }
 
@@ -165,11 +166,9 @@ private:
 
    void SendHeader()
    {
-      const std::span<const std::uint8_t> block(m_data.data() + GetBlockOffset(m_block), GetBlockLength(Size(), m_block));
-      const Message header = MakeControlFrame(Id::PullReply, this->m_sender->GetNodeId(), this->m_peer,
-                                              MakeWord0(m_block, m_dii.GetRaw(), ControlCode::Block), GetCRC16(block));
+      const Message header =
+         m_blocks.MakeHeader(m_data, Id::PullReply, this->m_sender->GetNodeId(), this->m_peer, m_dii.GetRaw());
       if (this->m_sender->PostMessage(header)) {
-         m_blockSent = 0;
          this->m_lock.Lock(this, FlowLockMs);
          m_state.store(State::SendData, std::memory_order_release);
       }
@@ -177,14 +176,12 @@ private:
 
    void SendData()
    {
-      const std::uint32_t length = GetBlockLength(Size(), m_block);
-      const std::uint32_t n = std::min(8u, length - m_blockSent);
-      const std::span<const std::uint8_t> payload(m_data.data() + GetBlockOffset(m_block) + m_blockSent, n);
-      if (!this->m_sender->PostMessage(MakeDataFrame(Id::PullReply, this->m_sender->GetNodeId(), this->m_peer, payload))) {
+      if (!this->m_sender->PostMessage(
+             m_blocks.MakeData(m_data, Id::PullReply, this->m_sender->GetNodeId(), this->m_peer))) {
          return;
       }
-      m_blockSent += n;
-      if (m_blockSent < length) {
+      m_blocks.Advance(m_data);
+      if (!m_blocks.IsBlockSent(m_data)) {
          this->m_lock.Lock(this, FlowLockMs);
          return;
       }
@@ -198,8 +195,7 @@ private:
       this->m_peer = 0;
       m_dii = Dii::None();
       m_data.clear();
-      m_block = 0;
-      m_blockSent = 0;
+      m_blocks.Select(0);
       m_state.store(State::Idle, std::memory_order_release);
    }
 
@@ -209,8 +205,7 @@ private:
    Dii m_dii = Dii::None();
    std::vector<std::uint8_t> m_data;
    std::uint32_t m_crc32 = 0;
-   std::uint32_t m_block = 0;
-   std::uint32_t m_blockSent = 0;
+   OutgoingBlocks m_blocks;
 };
 
 } // namespace can::service::pull

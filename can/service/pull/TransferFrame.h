@@ -6,6 +6,7 @@
 
 #include "can/Message.h"
 #include "can/service/DataIdIndex.h"
+#include "can/service/Error.h"
 #include "foundation/checksum/Crc.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -109,6 +110,22 @@ inline void WaitMs(std::uint32_t ms, const WaitingCallback& waiting)
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
    }
+}
+
+// The first step of a blocking transfer: waits up to a second (10 x 100 ms)
+// for a requester still busy with an earlier transfer. ServiceNotAvailable
+// without a requester, Busy when it stays busy, otherwise Success.
+template <typename Request>
+Error WaitWhileActive(const Request* request, const WaitingCallback& waiting)
+{
+   constexpr int BusyWaits = 10;
+   if (request == nullptr) {
+      return Error::ServiceNotAvailable;
+   }
+   for (int i = 0; i < BusyWaits && IsActive(request->GetState()); ++i) {
+      WaitMs(100, waiting);
+   }
+   return IsActive(request->GetState()) ? Error::Busy : Error::Success;
 }
 
 } // namespace can::service

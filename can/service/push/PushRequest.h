@@ -5,6 +5,7 @@
 #include "can/service/DataIdIndex.h"
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
+#include "can/service/pull/BlockTransfer.h"
 #include "can/service/pull/TransferFrame.h"
 
 #include <algorithm>
@@ -85,8 +86,7 @@ public:
       std::copy(bytes.begin(), bytes.end(), this->m_buffer);
       m_size = static_cast<std::uint32_t>(bytes.size());
       m_crc32 = GetCRC32(bytes);
-      m_block = 0;
-      m_blockSent = 0;
+      m_blocks.Select(0);
       m_progressMs.store(now, std::memory_order_release);
       this->m_peer = node;
       m_dii = dii;
@@ -194,11 +194,9 @@ private:
          Fail(Error::UnexpectedBlock);
          return;
       }
-      m_block = block;
-      m_blockSent = 0;
-      const std::span<const std::uint8_t> data(this->m_buffer + GetBlockOffset(block), GetBlockLength(m_size, block));
-      const Message header = MakeControlFrame(Id::PushRequest, this->m_sender->GetNodeId(), this->m_peer,
-                                              MakeWord0(block, m_dii.GetRaw(), ControlCode::Block), GetCRC16(data));
+      m_blocks.Select(block);
+      const Message header =
+         m_blocks.MakeHeader(GetBytes(), Id::PushRequest, this->m_sender->GetNodeId(), this->m_peer, m_dii.GetRaw());
       if (!this->m_sender->PostMessage(header)) {
          Fail(Error::SendFailed);
          return;
@@ -209,26 +207,26 @@ private:
    // One data frame per update pass.
    void SendData()
    {
-      const std::uint32_t length = GetBlockLength(m_size, m_block);
-      if (m_blockSent >= length) {
+      const std::span<const std::uint8_t> bytes = GetBytes();
+      if (m_blocks.IsBlockSent(bytes)) {
          return; // wait for the responder's next request
       }
       if (!this->m_lock.Lock(this, FlowLockMs)) {
          Fail(Error::Timeout);
          return;
       }
-      const std::uint32_t n = std::min(8u, length - m_blockSent);
-      const std::span<const std::uint8_t> payload(this->m_buffer + GetBlockOffset(m_block) + m_blockSent, n);
       if (!this->m_sender->PostMessage(
-             MakeDataFrame(Id::PushRequest, this->m_sender->GetNodeId(), this->m_peer, payload))) {
+             m_blocks.MakeData(bytes, Id::PushRequest, this->m_sender->GetNodeId(), this->m_peer))) {
          return; // the same bytes on the next pass
       }
-      m_blockSent += n;
+      m_blocks.Advance(bytes);
       m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
-      if (m_blockSent >= length) {
+      if (m_blocks.IsBlockSent(bytes)) {
          this->m_lock.Lock(this, WaitLockMs);
       }
    }
+
+   std::span<const std::uint8_t> GetBytes() const noexcept { return {this->m_buffer, m_size}; }
 
    void Fail(Error e)
    {
@@ -241,8 +239,7 @@ private:
    std::mutex m_mutex; // below the handler mutex; Start comes from the GUI thread
    std::atomic<State> m_state{State::Ready};
    Dii m_dii = Dii::None();
-   std::uint32_t m_blockSent = 0;
-   std::uint32_t m_block = 0;
+   OutgoingBlocks m_blocks;
    std::uint32_t m_size = 0;
    std::uint32_t m_crc32 = 0;
    std::atomic<std::uint32_t> m_progressMs{0};
@@ -254,7 +251,6 @@ template <typename Sender>
 ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, std::span<const std::uint8_t> bytes,
                     const WaitingCallback& waiting)
 {
-   constexpr int BusyWaits = 10;
    constexpr int Tries = 3;
    constexpr std::uint32_t AcknowledgeMs = 1600;
    constexpr std::uint32_t StallMs = 800;
@@ -264,14 +260,8 @@ ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, st
    auto result = [&](Error e) {
       return ErrorWithState{e, static_cast<std::uint8_t>(request ? request->GetState() : State::Error)};
    };
-   if (request == nullptr) {
-      return result(Error::ServiceNotAvailable);
-   }
-   for (int i = 0; i < BusyWaits && IsActive(request->GetState()); ++i) {
-      WaitMs(100, waiting);
-   }
-   if (IsActive(request->GetState())) {
-      return result(Error::Busy);
+   if (const Error idle = WaitWhileActive(request, waiting); idle != Error::Success) {
+      return result(idle);
    }
    const std::uint32_t first = common::GetMonotonicMs();
    auto elapsed = [first] { return static_cast<int>(common::MsSince(first, common::GetMonotonicMs())); };

@@ -3,6 +3,7 @@
 #include "can/Message.h"
 #include "can/service/AbstractService.h"
 #include "can/service/push/PushRequest.h"
+#include "can/service/pull/BlockTransfer.h"
 #include "can/service/pull/TransferFrame.h"
 
 #include <algorithm>
@@ -103,13 +104,10 @@ private:
           || m.GetSource() != this->m_peer) {
          return;
       }
-      if (GetNumber(word0) != m_block) {
+      if (!m_blocks.TakeHeader(GetNumber(word0), static_cast<std::uint16_t>(m.GetWord(1)))) {
          ResetLocked(); // the sender is out of step: end the reception
          return;
       }
-      m_crc16 = static_cast<std::uint16_t>(m.GetWord(1));
-      m_blockReceiving = true;
-      m_blockReceived = 0;
       this->m_lock.Lock(this, FlowLockMs);
    }
 
@@ -121,10 +119,7 @@ private:
       }
       // A new start from the node we receive from replaces its abandoned push.
       const std::uint32_t now = common::GetMonotonicMs();
-      m_block = 0;
-      m_blockReceived = 0;
-      m_blockReceiving = false;
-      m_size = size;
+      m_blocks.Start(size);
       this->m_startMs = now;
       m_progressMs.store(now, std::memory_order_release);
       this->m_peer = source;
@@ -156,35 +151,26 @@ private:
 
    void ProcessData(const Message& m)
    {
-      if (GetState() != State::Receiving || !m_blockReceiving || m.GetSource() != this->m_peer) {
+      if (GetState() != State::Receiving || m.GetSource() != this->m_peer) {
          return;
       }
-      const std::uint32_t length = GetBlockLength(m_size, m_block);
-      const std::uint32_t n = std::min({8u, length - m_blockReceived, GetPayloadLength(m)});
-      std::copy_n(m.data.begin(), n, this->m_buffer + GetBlockOffset(m_block) + m_blockReceived);
-      m_blockReceived += n;
+      const IncomingBlocks::Step step = m_blocks.TakeData(m, this->m_buffer);
+      if (step == IncomingBlocks::Step::Ignored) {
+         return;
+      }
       m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
       this->m_lock.Lock(this, FlowLockMs);
-      if (m_blockReceived < length) {
-         return;
-      }
-      m_blockReceiving = false;
-      const std::span<const std::uint8_t> block(this->m_buffer + GetBlockOffset(m_block), length);
-      if (GetCRC16(block) != m_crc16) {
-         RequestBlock(m_block);
-      }
-      else if (m_block + 1u < GetBlockCount(m_size)) {
-         RequestBlock(m_block + 1u);
-      }
-      else {
-         ReportResult();
+      switch (step) {
+      case IncomingBlocks::Step::Again: RequestBlock(m_blocks.GetBlock()); break;
+      case IncomingBlocks::Step::Next: RequestBlock(m_blocks.GetBlock() + 1u); break;
+      case IncomingBlocks::Step::Complete: ReportResult(); break;
+      default: break;
       }
    }
 
    void RequestBlock(std::uint32_t block)
    {
-      m_block = block;
-      m_blockReceived = 0;
+      m_blocks.Expect(block);
       const Message request = MakeControlFrame(Id::PushReply, this->m_sender->GetNodeId(), this->m_peer,
                                                MakeWord0(block, m_dii.GetRaw(), ControlCode::Block), 0);
       if (this->m_sender->PostMessage(request)) {
@@ -197,7 +183,7 @@ private:
 
    void ReportResult()
    {
-      const std::span<const std::uint8_t> data(this->m_buffer, m_size);
+      const std::span<const std::uint8_t> data(this->m_buffer, m_blocks.GetSize());
       const std::uint32_t crc = GetCRC32(data);
       this->m_sender->PostMessage(MakeControlFrame(Id::PushReply, this->m_sender->GetNodeId(), this->m_peer,
                                                    MakeWord0(0, m_dii.GetRaw(), ControlCode::FinalCheck), crc));
@@ -211,10 +197,7 @@ private:
    {
       this->m_peer = 0;
       m_dii = Dii::None();
-      m_blockReceiving = false;
-      m_size = 0;
-      m_block = 0;
-      m_blockReceived = 0;
+      m_blocks.Start(0);
       m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
       this->m_lock.Unlock(this);
       m_state.store(State::Idle, std::memory_order_release);
@@ -226,12 +209,8 @@ private:
    std::mutex m_mutex;
    std::atomic<State> m_state{State::Idle};
    Dii m_dii = Dii::None();
-   bool m_blockReceiving = false;
-   std::uint16_t m_crc16 = 0;
-   std::uint32_t m_crc32 = 0;
-   std::uint32_t m_size = 0;
-   std::uint32_t m_block = 0;
-   std::uint32_t m_blockReceived = 0;
+   IncomingBlocks m_blocks;
+   std::uint32_t m_crc32 = 0; // of all the bytes, as the requester announced it
    std::atomic<std::uint32_t> m_progressMs{0};
 };
 

@@ -1,0 +1,67 @@
+#include "can/port/FrameReceiveLoop.h"
+
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+
+namespace can::detail {
+
+namespace {
+constexpr int ClosedPauseMs = 1000;
+constexpr int PollTimeoutMs = 250;
+constexpr int ErrorPauseMs = 100;
+} // namespace
+
+void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const std::function<int()>& socket,
+                         const ReceiveLoopNames& names, const std::function<void(const struct can_frame&)>& onFrame)
+{
+   bool errorLogged = false;
+   while (!stop.stop_requested()) {
+      const int fd = socket();
+      if (fd < 0) {
+         // Not open: nothing will ever arrive; wait for the stop.
+         waker.Sleep(stop, ClosedPauseMs);
+         continue;
+      }
+      const auto r = waker.Wait(fd, stop, PollTimeoutMs);
+      if (r == PortWaker::Result::Stop) {
+         break;
+      }
+      if (r == PortWaker::Result::Closed) {
+         qWarning("%ssocket closed; receive loop ends.", names.prefix);
+         break;
+      }
+      if (r == PortWaker::Result::Timeout) {
+         continue;
+      }
+      struct can_frame frame{};
+      const ssize_t n = ::recv(fd, &frame, sizeof frame, MSG_DONTWAIT);
+      if (n < 0) {
+         const int e = errno;
+         if (e == EAGAIN || e == EWOULDBLOCK || e == EINTR) {
+            continue;
+         }
+         if (e == EBADF) {
+            qWarning("%ssocket closed; receive loop ends.", names.prefix);
+            break;
+         }
+         if (!errorLogged) {
+            qWarning("%sread error: %s", names.prefix, std::strerror(e));
+            errorLogged = true;
+         }
+         waker.Sleep(stop, ErrorPauseMs); // e.g. interface down: never spin
+         continue;
+      }
+      errorLogged = false;
+      if (n != static_cast<ssize_t>(sizeof frame)) {
+         qWarning("%sreceived incomplete frame.", names.prefix);
+         continue;
+      }
+      onFrame(frame);
+   }
+   qInfo("Exiting %s::Loop()", names.port);
+}
+
+} // namespace can::detail
