@@ -1,15 +1,25 @@
 // The display program at this stage: opens the CAN bus, runs the receive
 // thread and the CAN handler's update loop, takes its node id and announces
-// itself once a second, stores the values heard and prints a status line once
-// a second. Ends on SIGINT or SIGTERM (or after --seconds), every thread joined.
+// itself once a second, and drives the aircraft-state model from a 50 ms tick:
+// parameters, alarms and messages. Messages print as lines, the instruments
+// as a status line once a second. Ends on SIGINT or SIGTERM (or after
+// --seconds), every thread joined.
 
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
+#include "app/ConsolePopup.h"
+#include "app/ConsoleStatus.h"
+#include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "can/port/PortFactory.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
+#include "foundation/units/Unit.h"
+#include "state/engine/EngineType.h"
+#include "state/format/ValueFormat.h"
+// Qt's keyword macros ("signals") would break the state headers above: the
+// QObject headers come last.
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
 
 #include <QLoggingCategory>
 
@@ -34,13 +44,18 @@ struct Options
    std::string can;          // "" = SocketCAN when can0 exists, else the virtual bus
    std::uint32_t seconds = 0; // 0 = until a signal
    std::uint32_t serial = 1;
+   std::optional<rilo::EngineType> engine; // predefined parameter settings
    bool debug = false;
 };
 
 void PrintUsage()
 {
    std::fprintf(stderr,
-                "usage: tarvo [--can=socket:<interface>|virtual:<folder>] [--seconds N] [--serial N] [-debug]\n");
+                "usage: tarvo [--can=socket:<interface>|virtual:<folder>] [--seconds N] [--serial N]\n"
+                "             [--engine TYPE] [-debug]\n"
+                "  --engine TYPE  starts with the predefined bands and alarms of an engine type\n"
+                "                 (300 Rotax 912 iS, 100 Rotax 912 100 HP, ...), as the parameter\n"
+                "                 editor applies them; without it the parameters have no bands.\n");
 }
 
 std::optional<std::uint32_t> ParseUnsigned(std::string_view text)
@@ -88,6 +103,12 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             return std::nullopt;
          }
          o.serial = *n;
+      } else if (auto e = value("--engine")) {
+         auto n = ParseUnsigned(*e);
+         if (!n) {
+            return std::nullopt;
+         }
+         o.engine = static_cast<rilo::EngineType>(*n);
       } else {
          return std::nullopt;
       }
@@ -95,19 +116,7 @@ std::optional<Options> ParseOptions(int argc, char** argv)
    return o;
 }
 
-std::string FormatValue(const can::DirectNOD& nod, can::Id id, std::string_view label, std::string_view unit,
-                        int decimals)
-{
-   constexpr std::uint32_t FreshMs = 2500;
-   const can::StampedRegister v = nod.Get(id, 0);
-   const std::uint32_t age = v.GetAge();
-   if (age >= FreshMs) {
-      return fmt::format("{} ---", label);
-   }
-   return fmt::format("{} {:.{}f} {} ({} ms)", label, v.value.AsFloat(), decimals, unit, age);
-}
-
-void PrintStatus(const tarvo::CANHandler& handler, const TarvoUnitCAN& unit, const can::DirectNOD& nod)
+void PrintStatus(const tarvo::CANHandler& handler, const TarvoUnitCAN& unit, const tarvo::Model& model)
 {
    const auto& autoId = handler.GetServiceHandler().GetAutoId();
    const char* state = "listening";
@@ -129,21 +138,28 @@ void PrintStatus(const tarvo::CANHandler& handler, const TarvoUnitCAN& unit, con
       }
       units += fmt::format("{}{}(hw {})", units.empty() ? "" : ",", n.node, n.hardwareId);
    }
-   std::printf("tarvo: node %u %s | units %s | %s | %s | %s | %s | values %llu\n",
-               static_cast<unsigned>(unit.GetNodeId()), state, units.empty() ? "none" : units.c_str(),
-               FormatValue(nod, can::Id::IndicatedAirspeed, "IAS", "m/s", 1).c_str(),
-               FormatValue(nod, can::Id::BaroCorrectedAltitude, "ALT", "m", 0).c_str(),
-               FormatValue(nod, can::Id::EngineRPM, "RPM", "rpm", 0).c_str(),
-               FormatValue(nod, can::Id::OilTemperature, "OIL", "degC", 1).c_str(),
+   std::printf("tarvo: node %u %s | units %s | %s | values %llu\n", static_cast<unsigned>(unit.GetNodeId()), state,
+               units.empty() ? "none" : units.c_str(), tarvo::FormatInstruments(model).c_str(),
                static_cast<unsigned long long>(handler.GetValuesStored()));
    std::fflush(stdout);
 }
 
 int Run(const Options& options, const sigset_t& stopSignals)
 {
+   static const unit::FormatterUtf8 unitFormatter;
+   vazu::format::SetUnitFormatter(&unitFormatter);
+
    can::DirectNOD nod;
    TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
    tarvo::CANHandler handler(unit, nod, options.serial);
+   // The pop-up outlives the model, which points to it.
+   tarvo::ConsolePopup popup;
+   tarvo::Model model(options.serial, nod);
+   model.Initialize(&handler);
+   if (options.engine && !model.LoadPredefinedParameters(*options.engine)) {
+      return 2;
+   }
+   model.SetPopup(&popup);
 
    std::string error;
    std::unique_ptr<can::AbstractCanPort> port =
@@ -158,15 +174,25 @@ int Run(const Options& options, const sigset_t& stopSignals)
    port->StartLoopProcess();
    handler.StartUpdateLoop();
 
+   // The main window's tick: the model every 50 ms; on ticks 1, 21, 41, ...
+   // the one-second update, the sign of life and the status line.
    using Clock = std::chrono::steady_clock;
+   constexpr auto TickPeriod = std::chrono::milliseconds(50);
    const auto start = Clock::now();
    const auto end = options.seconds > 0 ? start + std::chrono::seconds(options.seconds) : Clock::time_point::max();
    auto next = start;
    bool running = true;
-   while (running) {
-      handler.GetServiceHandler().PostSignOfLife();
-      PrintStatus(handler, *unit, nod);
-      next += std::chrono::seconds(1);
+   for (std::uint32_t tick = 1; running; ++tick) {
+      model.Update50ms();
+      if (tick % 20 == 1) {
+         model.Update1s();
+         handler.GetServiceHandler().PostSignOfLife();
+         PrintStatus(handler, *unit, model);
+      }
+      next += TickPeriod;
+      if (Clock::now() > next + TickPeriod) {
+         next = Clock::now(); // fell behind: no burst of ticks to catch up
+      }
       for (;;) {
          const auto now = Clock::now();
          if (now >= end) {
@@ -186,7 +212,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
             running = false;
             break;
          }
-         // EAGAIN: the second is over; EINTR: wait on.
+         // EAGAIN: the tick is over; EINTR: wait on.
       }
    }
 
@@ -194,6 +220,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
    // port goes only when nothing can send through it any more.
    port->StopLoopProcess();
    handler.StopUpdateLoop();
+   model.SetPopup(nullptr);
    unit->SetPort(nullptr);
    port.reset();
    std::printf("tarvo: ended\n");

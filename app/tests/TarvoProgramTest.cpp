@@ -125,8 +125,8 @@ TEST(TarvoProgramTest, ShowsSimulatedValuesAndEndsOnCtrlCWithinASecond)
    EXPECT_LT(took, 1000ms);
    EXPECT_NE(log.find("virtual bus " + (root / "tmp/vcan").string()), std::string::npos) << log;
    EXPECT_NE(log.find("tarvo: node 209"), std::string::npos) << log;
-   EXPECT_NE(log.find("RPM "), std::string::npos);
-   EXPECT_EQ(log.find("RPM ---", log.rfind("tarvo: node")), std::string::npos) << log; // fresh in the last line
+   EXPECT_NE(log.find(" RPM | OIL "), std::string::npos);
+   EXPECT_EQ(log.find("ENG ---", log.rfind("tarvo: node")), std::string::npos) << log; // fresh in the last line
    EXPECT_NE(log.find("Starting CANHandler thread."), std::string::npos);
    EXPECT_NE(log.find("Exiting CANHandler."), std::string::npos);
    EXPECT_NE(log.find("tarvo: ended"), std::string::npos);

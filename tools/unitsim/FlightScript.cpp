@@ -37,7 +37,7 @@ double StaticPressure(double pressureAltitude)
 }
 } // namespace
 
-FlightScript::FlightScript(bool loop) : m_loop(loop)
+FlightScript::FlightScript(bool loop, bool overheat) : m_loop(loop), m_overheat(overheat)
 {
    Restart();
 }
@@ -83,6 +83,9 @@ FlightScript::Phase FlightScript::GetPhase() const noexcept
    if (t < CruiseEndS) {
       return Phase::Cruise;
    }
+   if (m_overheat && t < OverheatEndS) {
+      return Phase::Overheat;
+   }
    return Phase::Done;
 }
 
@@ -99,6 +102,8 @@ const char* FlightScript::GetPhaseName(Phase phase) noexcept
       return "turn";
    case Phase::Cruise:
       return "cruise";
+   case Phase::Overheat:
+      return "oil hot";
    case Phase::Done:
       return "done";
    }
@@ -150,6 +155,7 @@ void FlightScript::Step(double dt)
       bankTarget = 15 * Deg;
       break;
    case Phase::Cruise:
+   case Phase::Overheat:
    case Phase::Done:
       throttle = 0.7;
       iasTarget = 50;
@@ -223,9 +229,15 @@ void FlightScript::Step(double dt)
    // Engine
    s.throttle = Approach(s.throttle, throttle, 0.5 * dt);
    const double power = s.throttle;
-   s.rpm = Lag(s.rpm, 1400 + 4100 * power, dt, 1.0);
+   // Full throttle stays below the 5500 rpm of the take-off range.
+   s.rpm = Lag(s.rpm, 1400 + 4000 * power, dt, 1.0);
    s.map = (0.30 + 0.70 * power) * staticPressure / 1013.25;
-   s.oilTemperature = Lag(s.oilTemperature, 65 + 35 * power, dt, 150);
+   if (phase == Phase::Overheat) {
+      s.oilTemperature = Lag(s.oilTemperature, OverheatOilTemperature, dt, 30);
+   } else {
+      // Above 50 degC by the take-off, 90 to 110 in the climb and cruise.
+      s.oilTemperature = Lag(s.oilTemperature, 80 + 30 * power, dt, 150);
+   }
    s.oilPressure = 1.5 + 2.5 * (s.rpm / 5500.0) - 0.01 * (s.oilTemperature - 50);
    s.coolantTemperature = Lag(s.coolantTemperature, 70 + 25 * power, dt, 100);
    for (std::size_t i = 0; i < s.cht.size(); ++i) {
@@ -233,7 +245,7 @@ void FlightScript::Step(double dt)
       s.egt[i] = Lag(s.egt[i], 450 + 350 * power + 10.0 * static_cast<double>(i), dt, 8);
    }
    s.fuelFlow = 5 + 22 * std::pow(power, 1.3);
-   s.fuelPressure = 0.3 + 0.05 * power;
+   s.fuelPressure = 2.9 + 0.2 * power; // fuel injection
    const double burnt = s.fuelFlow * dt / 3600.0;
    s.fuelLeft = std::max(0.0, s.fuelLeft - burnt / 2);
    s.fuelRight = std::max(0.0, s.fuelRight - burnt / 2);

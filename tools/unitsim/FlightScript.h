@@ -55,8 +55,10 @@ struct FlightState
    double engineHours = 0;  // h
 };
 
-// A short scripted flight: taxi, take-off, climb, a turn and cruise.
-// Deterministic: the same steps give the same states.
+// A short scripted flight: taxi, take-off, climb, a turn and cruise, with the
+// engine of a Rotax 912 iS kept inside its normal ranges. With the overheat
+// the cruise goes on while the oil temperature climbs into the red range
+// (a blocked oil cooler). Deterministic: the same steps give the same states.
 class FlightScript
 {
 public:
@@ -67,6 +69,7 @@ public:
       Climb,
       Turn,
       Cruise,
+      Overheat,
       Done,
    };
 
@@ -76,8 +79,11 @@ public:
    static constexpr double ClimbEndS = 180;
    static constexpr double TurnEndS = 228;
    static constexpr double CruiseEndS = 330;
+   static constexpr double OverheatEndS = 420;
+   // Where the overheated oil settles, degC.
+   static constexpr double OverheatOilTemperature = 137;
 
-   explicit FlightScript(bool loop = false);
+   explicit FlightScript(bool loop = false, bool overheat = false);
 
    // Moves the flight on by dt milliseconds.
    void Advance(std::uint32_t dtMs);
@@ -92,6 +98,7 @@ private:
    void Step(double dt);
 
    bool m_loop;
+   bool m_overheat;
    FlightState m_state;
 };
 

@@ -155,7 +155,15 @@ AirDataUnit::AirDataUnit(std::uint8_t node, std::uint32_t serial)
    Publish(Id::UtcTime, 1000, [](const FlightState&) { return common::system::GetSystemTime().ms / 1000.0; });
 }
 
-EngineUnit::EngineUnit(std::uint8_t node, std::uint32_t serial) : AbstractSimUnit("engine", node, HardwareId, serial)
+std::uint32_t EngineUnit::MakeStatus1(std::uint16_t engineType) noexcept
+{
+   constexpr std::uint32_t ModeOK = 1;
+   constexpr std::uint32_t LanesAlive = (1u << 2) | (1u << 3);
+   return (static_cast<std::uint32_t>(engineType & 0xFFFu) << 20) | LanesAlive | ModeOK;
+}
+
+EngineUnit::EngineUnit(std::uint8_t node, std::uint32_t serial, std::uint16_t engineType)
+   : AbstractSimUnit("engine", node, HardwareId, serial)
 {
    using can::Id;
    Publish(Id::EngineRPM, 100, [](const FlightState& s) { return s.rpm; });
@@ -175,7 +183,8 @@ EngineUnit::EngineUnit(std::uint8_t node, std::uint32_t serial) : AbstractSimUni
    Publish(Id::FuelLevel1, 1000, [](const FlightState& s) { return s.fuelLeft; });
    Publish(Id::FuelLevel2, 1000, [](const FlightState& s) { return s.fuelRight; });
    Publish(Id::EngineTotalTime, 1000, [](const FlightState& s) { return s.engineHours; });
-   PublishWord(Id::EngineStatus1, 1000, [](const FlightState&) { return 0u; });
+   const std::uint32_t status1 = MakeStatus1(engineType);
+   PublishWord(Id::EngineStatus1, 1000, [status1](const FlightState&) { return status1; });
 }
 
 } // namespace unitsim

@@ -82,13 +82,19 @@ public:
    AirDataUnit(std::uint8_t node = DefaultNode, std::uint32_t serial = 30001);
 };
 
-// The engine data-acquisition unit (hardware id 2).
+// The engine data-acquisition unit (hardware id 2) on an electronically
+// controlled engine: "Engine status 1" carries the engine type in bits 20-31,
+// the status mode in bits 0-1 (1 OK) and both lanes alive (bits 2 and 3).
 class EngineUnit : public AbstractSimUnit
 {
 public:
    static constexpr std::uint8_t HardwareId = 2;
    static constexpr std::uint8_t DefaultNode = 230;
-   EngineUnit(std::uint8_t node = DefaultNode, std::uint32_t serial = 20001);
+   static constexpr std::uint16_t DefaultEngineType = 300; // Rotax 912 iS
+   EngineUnit(std::uint8_t node = DefaultNode, std::uint32_t serial = 20001,
+              std::uint16_t engineType = DefaultEngineType);
+
+   static std::uint32_t MakeStatus1(std::uint16_t engineType) noexcept;
 };
 
 } // namespace unitsim

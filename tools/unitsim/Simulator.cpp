@@ -2,13 +2,14 @@
 
 namespace unitsim {
 
-Simulator::Simulator(Sender send, const SimulatorOptions& options) : m_send(std::move(send)), m_script(options.loop)
+Simulator::Simulator(Sender send, const SimulatorOptions& options)
+   : m_send(std::move(send)), m_script(options.loop, options.overheat)
 {
    if (options.airData) {
       m_units.push_back(std::make_unique<AirDataUnit>(options.airDataNode));
    }
    if (options.engine) {
-      m_units.push_back(std::make_unique<EngineUnit>(options.engineNode));
+      m_units.push_back(std::make_unique<EngineUnit>(options.engineNode, 20001, options.engineType));
    }
 }
 

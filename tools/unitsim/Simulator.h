@@ -13,10 +13,12 @@ namespace unitsim {
 struct SimulatorOptions
 {
    bool loop = false;     // repeat the flight
+   bool overheat = false; // the oil overheats after the cruise
    bool airData = true;   // play the air-data, attitude and GNSS unit
    bool engine = true;    // play the engine unit
    std::uint8_t airDataNode = AirDataUnit::DefaultNode;
    std::uint8_t engineNode = EngineUnit::DefaultNode;
+   std::uint16_t engineType = EngineUnit::DefaultEngineType;
 };
 
 // The units on the bus along the scripted flight. Driven by Step (a test

@@ -25,14 +25,17 @@ struct Options
    std::string bus;           // "" = the default folder under TARVO_ROOT
    std::uint32_t seconds = 0; // 0 = until the flight ends (or forever with --loop)
    bool loop = false;
+   bool overheat = false;
 };
 
 void PrintUsage()
 {
-   std::fprintf(stderr, "usage: unitsim [--bus <folder>] [--seconds N] [--loop]\n"
-                        "  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230)\n"
-                        "  on the virtual CAN bus along a scripted flight (taxi, take-off, climb, turn,\n"
-                        "  cruise; about 5.5 minutes). Without --loop it ends with the flight.\n");
+   std::fprintf(stderr, "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n"
+                        "  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n"
+                        "  Rotax 912 iS) on the virtual CAN bus along a scripted flight (taxi, take-off,\n"
+                        "  climb, turn, cruise; about 5.5 minutes). Without --loop it ends with the flight.\n"
+                        "  --overheat: after the cruise the oil temperature climbs into its red range\n"
+                        "  (1.5 minutes more).\n");
 }
 
 std::optional<std::uint32_t> ParseUnsigned(std::string_view text)
@@ -66,6 +69,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
       };
       if (a == "--loop") {
          o.loop = true;
+      } else if (a == "--overheat") {
+         o.overheat = true;
       } else if (auto b = value("--bus")) {
          o.bus = std::string(*b);
       } else if (auto s = value("--seconds")) {
@@ -85,6 +90,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
 {
    unitsim::SimulatorOptions simOptions;
    simOptions.loop = options.loop;
+   simOptions.overheat = options.overheat;
    can::VirtualCan* portPtr = nullptr;
    unitsim::Simulator sim([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
                           simOptions);

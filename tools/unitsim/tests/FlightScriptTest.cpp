@@ -44,6 +44,40 @@ TEST(FlightScriptTest, FliesTheScriptedPhases)
    EXPECT_LT(cruise.fuelLeft, taxi.fuelLeft);
 }
 
+// The engine of the plain flight stays out of its red ranges (oil 50 to
+// 130 degC from the take-off on); the overheat takes the oil past 130 degC
+// after the cruise and keeps it below 140.
+TEST(FlightScriptTest, OilStaysInRangeUnlessItOverheats)
+{
+   for (const bool overheat : {false, true}) {
+      FlightScript script(false, overheat);
+      double maxOil = 0;
+      double minOilFlying = 1000;
+      while (script.GetPhase() != FlightScript::Phase::Overheat && !script.IsFinished()) {
+         const unitsim::FlightState& s = script.GetState();
+         maxOil = std::max(maxOil, s.oilTemperature);
+         if (s.flying) {
+            minOilFlying = std::min(minOilFlying, s.oilTemperature);
+         }
+         script.Advance(100);
+      }
+      EXPECT_GT(minOilFlying, 52);
+      EXPECT_LT(maxOil, 110);
+      EXPECT_GE(script.GetState().timeS, FlightScript::CruiseEndS);
+      if (!overheat) {
+         EXPECT_TRUE(script.IsFinished());
+         continue;
+      }
+      script.Advance(static_cast<std::uint32_t>((FlightScript::OverheatEndS - FlightScript::CruiseEndS) * 1000) - 100);
+      EXPECT_EQ(script.GetPhase(), FlightScript::Phase::Overheat);
+      EXPECT_GT(script.GetState().oilTemperature, 130);
+      EXPECT_LT(script.GetState().oilTemperature, 140);
+      EXPECT_TRUE(script.GetState().flying);
+      script.Advance(200);
+      EXPECT_TRUE(script.IsFinished());
+   }
+}
+
 TEST(FlightScriptTest, LoopStartsOver)
 {
    FlightScript script(true);
@@ -56,8 +90,12 @@ TEST(SimulatorTest, UnitsStayWellUnderTheBusLimit)
 {
    std::map<std::uint8_t, int> signsOfLife;
    std::uint64_t frames = 0;
+   std::uint32_t engineStatus = 0;
    unitsim::Simulator sim([&](const can::Message& m) {
       ++frames;
+      if (m.GetId() == can::Id::EngineStatus1) {
+         engineStatus = m.GetRegister().AsU32();
+      }
       if (can::IsSignOfLife(m)) {
          ++signsOfLife[m.GetSource()];
          EXPECT_EQ(m.GetMessageCode(), m.GetSource() == 210 ? 3 : 2); // hardware ids
@@ -77,6 +115,8 @@ TEST(SimulatorTest, UnitsStayWellUnderTheBusLimit)
    EXPECT_LT(frames, 10u * 3800u / 4u);
    EXPECT_GT(frames, 10u * 300u);
    EXPECT_EQ(frames, sim.GetFramesSent());
+   // A Rotax 912 iS (type 300) whose ECU reports OK (mode 1) on both lanes.
+   EXPECT_EQ(engineStatus, (300u << 20) | 0xDu);
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#include "app/AlarmContainer.h"
+
+#include "state/model/ModelVisible.h"
+
+#include <array>
+
+namespace tarvo {
+
+namespace {
+// Left out of the default band alarms: they have rules of their own.
+constexpr std::array<can::Id, 5> Special = {can::Id::IndicatedAirspeed, can::Id::TrueAirspeed, can::Id::FlapsPosition,
+                                            can::Id::RotorRPM, static_cast<can::Id>(1763)};
+} // namespace
+
+AlarmContainer::AlarmContainer(WarnLight warnLight) : m_warnLight(std::move(warnLight)) {}
+
+void AlarmContainer::CreateAlarms(const vazu::ModelVisible& model)
+{
+   RemoveAll();
+   CreateEngineStatus(model);
+   CreateDefault(model.GetParameters(), Special);
+   CreateAirspeed(model.GetParameters(), Special);
+   CreateRotor(model.GetParameters(), Special);
+   DumpList();
+}
+
+void AlarmContainer::SetExternalSignal(bool on)
+{
+   if (on == m_light) {
+      return;
+   }
+   m_light = on;
+   if (m_warnLight) {
+      m_warnLight(on);
+   }
+}
+
+} // namespace tarvo

@@ -1,0 +1,56 @@
+#include "app/ConsoleStatus.h"
+
+#include "can/DirectNOD.h"
+#include "foundation/time/MonotonicClock.h"
+#include "state/engine/AbstractEngineStatus.h"
+#include "state/format/ValueFormat.h"
+#include "state/model/ModelVisible.h"
+#include "state/parameter/Parameter.h"
+
+#include <fmt/format.h>
+
+#include <string_view>
+
+namespace tarvo {
+
+namespace {
+
+constexpr std::string_view Cross = "---";
+
+// A value 2500 ms old or older is not shown.
+bool IsFresh(const parameter::Parameter& p)
+{
+   return common::GetMonotonicMs() - p.GetTimeStamp(0) < vazu::ModelBase::FreshMs;
+}
+
+std::string Value(const vazu::ModelVisible& model, can::Id id, std::string_view label)
+{
+   const parameter::Parameter& p = *model.GetParameters().Find(id);
+   if (!IsFresh(p)) {
+      return fmt::format("{} {}", label, Cross);
+   }
+   return fmt::format("{} {}", label, vazu::format::ToString(p, 0, unit::FormatType::SpaceText));
+}
+
+} // namespace
+
+std::string FormatInstruments(const vazu::ModelVisible& model)
+{
+   const can::DirectNOD& store = model.GetStore();
+   const bool flightKnown = store.GetCached(can::Id::FlyingStatus).GetAge() < vazu::ModelBase::FreshMs;
+   const bool rpmKnown = IsFresh(*model.GetParameters().Find(can::Id::EngineRPM));
+   std::string line = fmt::format("{} | {}", flightKnown ? (model.IsFlying() ? "flying" : "on ground") : "flight ---",
+                                  rpmKnown ? (model.IsEngineRunning() ? "engine running" : "engine stopped")
+                                           : "engine ---");
+   if (const vazu::engine::AbstractEngineStatus* ecu = model.GetEngineStatus()) {
+      line += fmt::format(" | ECU {}", ecu->IsFresh() ? ecu->GetStatusText(true, false) : Cross);
+   }
+   for (const auto& [id, label] : {std::pair{can::Id::IndicatedAirspeed, "IAS"},
+                                   std::pair{can::Id::BaroCorrectedAltitude, "ALT"},
+                                   std::pair{can::Id::EngineRPM, "ENG"}, std::pair{can::Id::OilTemperature, "OIL"}}) {
+      line += " | " + Value(model, id, label);
+   }
+   return line;
+}
+
+} // namespace tarvo

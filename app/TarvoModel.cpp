@@ -1,0 +1,278 @@
+#include "app/TarvoModel.h"
+
+#include "app/AlarmContainer.h"
+#include "can/DirectNOD.h"
+#include "foundation/time/MonotonicClock.h"
+#include "state/alarms/DefaultAlarms.h"
+#include "state/parameter/DefaultBands.h"
+#include "state/parameter/ParamStorage.h"
+#include "state/parameter/ParameterLoaderBase.h"
+// Qt's keyword macros ("signals") would break the state headers above: the
+// QObject headers come last.
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace tarvo {
+
+namespace {
+
+constexpr std::uint8_t AirDataHardwareId = 3;
+constexpr std::uint32_t FreshMs = 2500;
+
+// No audio output yet: the sound is named on the console.
+void PrintPlay(std::string_view file)
+{
+   std::printf("play %.*s\n", static_cast<int>(file.size()), file.data());
+   std::fflush(stdout);
+}
+
+void PrintWarnLight(bool on)
+{
+   std::printf("Warning light %s\n", on ? "on" : "off");
+   std::fflush(stdout);
+}
+
+std::string EngineName(rilo::EngineType type)
+{
+   for (const auto& [engine, name] : parameter::DefaultBands::GetEngines()) {
+      if (engine == type) {
+         return name;
+      }
+   }
+   return fmt::format("engine type {}", rilo::ToInt(type));
+}
+
+} // namespace
+
+Model::Model(std::uint32_t serial, can::DirectNOD& store)
+   : ModelVisible(
+        serial, store,
+        [this] {
+           using vazu::autopilot::Status;
+           if (m_handler == nullptr) {
+              return common::StampedValue<Status>(); // never received: stale
+           }
+           const CANHandler::AutopilotStatus report = m_handler->GetAutopilotStatus();
+           Status status;
+           status.words = {report.word1, report.word0}; // data bytes 4-7 first
+           return common::StampedValue<Status>(status, report.ms);
+        },
+        // The limits block is read from the air-data unit once the unit list
+        // and the block's parser exist; until then the limits stay unloaded.
+        [](flash::autopilot::Limits&) { return false; }, PrintPlay, "Traffic/Alert.mp3", 6000, "Traffic/New.mp3",
+        15000)
+{
+   GetLastKnownCoordinate().Initialize(m_lastKnownStored);
+   SetAlarmContainer(std::make_unique<AlarmContainer>(PrintWarnLight));
+}
+
+Model::~Model()
+{
+   // The handler's update thread must not ask a model that is gone.
+   if (m_handler != nullptr) {
+      m_handler->SetNavigationSource({}, {});
+   }
+}
+
+void Model::Initialize(CANHandler* handler)
+{
+   m_handler = handler;
+   if (m_handler != nullptr) {
+      // Called on the CAN update thread: the navigation core has its own mutex.
+      vazu::navigation::CoreGuard& core = GetNavigation().GetCoreGuard();
+      m_handler->SetNavigationSource([&core] { return core.GetCRC(); }, [&core] { return core.GetBytes(); });
+   }
+   LoadParameters();
+   GetAlarmContainer()->CreateAlarms(*this);
+}
+
+void Model::LoadParameters()
+{
+   // No settings database yet: nothing stored, every parameter takes its
+   // defaults.
+   const parameter::ParamStorage storage;
+   parameter::ParameterLoaderBase::CreateNODs(GetParameters(), storage, m_options.units, GetStore());
+   ConstructInternalParameters(storage);
+   AssignDirectParameters();
+   GetParameters().InitFuelLevel();
+}
+
+bool Model::LoadPredefinedParameters(rilo::EngineType type)
+{
+   using parameter::DefaultBands;
+   if (DefaultBands::Find(type).first == nullptr) {
+      std::fprintf(stderr, "tarvo::Model: no predefined parameters for %s.\n", EngineName(type).c_str());
+      return false;
+   }
+   parameter::ParameterContainer& parameters = GetParameters();
+   const std::uint32_t now = common::GetMonotonicMs();
+   for (const auto& [id, optional] : DefaultBands::GetActiveIds(type)) {
+      parameter::Bands bands = DefaultBands::Get(type, id);
+      if (!bands.IsValid()) {
+         continue;
+      }
+      parameter::Parameter* p = parameters.Find(id);
+      p->GetBands() = std::move(bands);
+      // An optional sensor is shown only when it reports.
+      p->SetDisplayable(!optional || now - p->GetTimeStamp(0) < FreshMs);
+   }
+   for (const parameter::Function f : DefaultBands::GetInactiveFunctions(type)) {
+      for (parameter::Parameter* p : parameters.Find(f)) {
+         p->SetDisplayable(false);
+      }
+   }
+   const auto [egt, cht] = DefaultBands::GetEgtChtCount(type);
+   for (const auto& [id, count] : {std::pair{can::Id::EGT, egt}, std::pair{can::Id::CHT, cht}}) {
+      parameter::Parameter* p = parameters.Find(id);
+      if (count == 0) {
+         p->SetDisplayable(false);
+         p->GetBands() = parameter::Bands();
+         p->GetBands().SetLow(0.0f);
+      }
+      p->SetCount(count == 0 ? 1 : count);
+   }
+   parameters.DisableInvalidNonFlight();
+   for (auto& [id, p] : parameters.GetMap()) {
+      vazu::alarms::DefaultAlarms::Apply(p, type);
+   }
+   GetAlarmContainer()->CreateAlarms(*this);
+   parameters.SetChanged(true);
+   std::printf("Parameters: predefined bands and alarms of %s\n", EngineName(type).c_str());
+   std::fflush(stdout);
+   return true;
+}
+
+bool Model::CANReportError(std::string_view title, std::uint16_t dataId, std::uint8_t index,
+                           std::string_view dataIdText, can::service::Error error, std::string_view state)
+{
+   if (error == can::service::Error::Success) {
+      return true;
+   }
+   PostInfoMsg(fmt::format("{}\n[{},{}]:{}\nError: {}, State: {}", title, dataId, index, dataIdText,
+                           can::service::GetText(error), state),
+               ErrorDisplayMs, ErrorSuppressMs, vazu::message::Behavior::Popup);
+   return false;
+}
+
+bool Model::CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter)
+{
+   const can::service::Error error =
+      m_handler != nullptr ? m_handler->GetServiceHandler().ExecuteNoReply(node, dii, argument, parameter)
+                           : can::service::Error::ServiceNotAvailable;
+   return CANReportError("CAN ExecuteNoReply service", dii.GetIdNumber(), dii.GetIndex(),
+                         can::service::execute::GetText(dii.GetId()), error, "N/A");
+}
+
+void Model::SaveLastKnownCoordinate()
+{
+   // Kept in memory until the settings database stores it for the next start.
+   m_lastKnownStored = GetLastKnownCoordinate().GetCoordinate();
+}
+
+void Model::HandleNavigationChange(vazu::navigation::Action action, unsigned int axes)
+{
+   // A change made here is offered to the other display; one received from
+   // it is not sent back.
+   if (action == vazu::navigation::Action::Local && m_handler != nullptr) {
+      m_handler->RequestNavigationTakeOver();
+   }
+   if (axes != 0) {
+      ActivateAutopilot(axes, vazu::autopilot::Operation::Activate);
+   }
+}
+
+void Model::ActivateAutopilot(unsigned int axes, vazu::autopilot::Operation operation)
+{
+   if (m_handler == nullptr) {
+      return;
+   }
+   const auto* unit = dynamic_cast<const TarvoUnitCAN*>(m_handler->GetServiceHandler().GetSender().GetUnit());
+   if (unit == nullptr) {
+      return;
+   }
+   for (const TarvoUnitCAN::HeardNode& n : unit->GetHeardNodes()) {
+      if (n.hardwareId == AirDataHardwareId) {
+         const std::uint32_t parameter = ((axes & 0x1Fu) << 4) | (static_cast<std::uint32_t>(operation) & 0xFu);
+         CANExecuteNoReply(n.node, can::service::execute::Dii(can::service::execute::DId::AutopilotActivate),
+                           can::Register::FromU32(GetNavigation().GetCoreGuard().GetCRC()), parameter);
+         return;
+      }
+   }
+}
+
+void Model::Update50ms()
+{
+   ModelVisible::Update50ms();
+   HandlePushReceive();
+   HandleBroadcasts();
+   HandleExecuteDelays();
+}
+
+void Model::HandlePushReceive()
+{
+   if (m_handler == nullptr) {
+      return;
+   }
+   for (const CANHandler::PushItem& item : m_handler->TakePushes()) {
+      ProcessPushReceive(item.source, item.dii, item.data);
+   }
+}
+
+void Model::HandleBroadcasts()
+{
+   if (m_handler == nullptr) {
+      return;
+   }
+   for (const CANHandler::BroadcastItem& item : m_handler->TakeBroadcasts()) {
+      ProcessBroadcast(item.source, item.dii, item.data);
+   }
+}
+
+void Model::HandleExecuteDelays()
+{
+   if (m_handler == nullptr) {
+      return;
+   }
+   // The commands other nodes send the display (baro correction, start-up
+   // fuel, test mode, radio and transponder, stick-grip suspension) act on
+   // parts that are not here yet; taking them keeps the handler's queue free.
+   m_handler->TakeCommands();
+}
+
+void Model::PlayAudio(std::string_view file)
+{
+   PrintPlay(file);
+}
+
+void Model::OnAckwnoledge(const vazu::message::Message& message, vazu::message::Acknowledge kind, unsigned int value)
+{
+   if (const vazu::alarms::AbstractAlarm* alarm = message.GetAlarm()) {
+      if (vazu::alarms::AbstractAlarmContainer* alarms = GetAlarmContainer()) {
+         alarms->Acknowledge(alarm, value);
+      }
+      // The alarm may show again once its hold time is over.
+      GetShowSuppression().Erase(message.GetHash());
+   }
+   std::fprintf(stderr, "Ackwnoledge [%u], %s, dismiss %u min\n", static_cast<unsigned>(message.GetId()),
+                vazu::message::Message::GetText(kind), value / 60000);
+}
+
+void Model::LogMsg(const vazu::message::Message& message)
+{
+   std::fprintf(stderr, "Log message %s, %u\n", message.GetText().c_str(), static_cast<unsigned>(message.GetId()));
+}
+
+std::string Model::GetPilots() const
+{
+   if (m_crew.GetCopilot().empty()) {
+      return m_crew.GetPilot();
+   }
+   return m_crew.GetPilot() + ", " + m_crew.GetCopilot();
+}
+
+} // namespace tarvo

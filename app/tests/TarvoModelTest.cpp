@@ -1,0 +1,294 @@
+// The product model on the display's CAN handler: values, alarms and the
+// navigation state as they arrive in frames.
+
+#include "app/ConsolePopup.h"
+#include "app/ConsoleStatus.h"
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "can/port/LocalBus.h"
+#include "foundation/time/MonotonicClock.h"
+#include "foundation/units/Unit.h"
+#include "state/format/ValueFormat.h"
+#include "state/navigation/Navigation.h"
+#include "tools/unitsim/Simulator.h"
+#include "tools/unitsim/responders/UnitResponders.h"
+// Qt's keyword macros ("signals") would break the state headers above.
+#include "app/AlarmContainer.h"
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const unit::FormatterUtf8 g_formatter;
+
+// Standard output captured for the scope (the sounds and the warning light).
+class CapturedStdout
+{
+public:
+   CapturedStdout() { ::testing::internal::CaptureStdout(); }
+   ~CapturedStdout()
+   {
+      if (!m_taken) {
+         ::testing::internal::GetCapturedStdout();
+      }
+   }
+   std::string Take()
+   {
+      m_taken = true;
+      return ::testing::internal::GetCapturedStdout();
+   }
+
+private:
+   bool m_taken = false;
+};
+
+// One display: its handler, the model on it and the pop-up's lines.
+struct Display
+{
+   explicit Display(std::uint8_t node)
+   {
+      vazu::format::SetUnitFormatter(&g_formatter);
+      unit.SetNodeId(node);
+      ::testing::internal::CaptureStderr(); // the alarm list
+      model.Initialize(&handler);
+      ::testing::internal::GetCapturedStderr();
+      model.SetPopup(&popup);
+   }
+   ~Display() { model.SetPopup(nullptr); }
+
+   void Value(can::Id id, float value)
+   {
+      handler.Process(can::MakeFloatMessage(id, 230, value));
+   }
+   // Ticks of the main window: the one-second update on ticks 1, 21, ...
+   void Run(std::uint32_t ticks, common::FakeMonotonicClock* clock = nullptr)
+   {
+      for (std::uint32_t i = 0; i < ticks; ++i) {
+         if (clock != nullptr) {
+            clock->Advance(50);
+         }
+         model.Update50ms();
+         if (++tick % 20 == 1) {
+            model.Update1s();
+         }
+      }
+   }
+   bool WarnLight() const { return static_cast<tarvo::AlarmContainer&>(*model.GetAlarmContainer()).IsWarnLightOn(); }
+
+   can::DirectNOD nod;
+   TarvoUnitCAN unit;
+   tarvo::CANHandler handler{&unit, nod, 4242};
+   std::vector<std::string> lines;
+   tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
+   tarvo::Model model{4242, nod};
+   std::uint32_t tick = 0;
+};
+
+class TarvoModelTest : public ::testing::Test
+{
+protected:
+   common::FakeMonotonicClock clock{5000000};
+   Display display{209};
+};
+
+TEST_F(TarvoModelTest, ValueFramesReachTheParametersAndTheStatusLine)
+{
+   display.Value(can::Id::IndicatedAirspeed, 30.0f);       // m/s
+   display.Value(can::Id::BaroCorrectedAltitude, 1000.0f); // m
+   display.Value(can::Id::EngineRPM, 4200.0f);
+   display.Value(can::Id::OilTemperature, 98.0f);
+   display.handler.Process(can::MakeValueMessage(can::Id::FlyingStatus, 210, can::oldservice::DataType::ULong,
+                                                 can::Register::FromU32(1)));
+   display.Run(1, &clock);
+   EXPECT_FLOAT_EQ(display.model.GetParameters().Find(can::Id::EngineRPM)->GetValueSystem(0), 4200.0f);
+   EXPECT_EQ(tarvo::FormatInstruments(display.model),
+             "flying | engine running | IAS 108 km/h | ALT 3280 feet | ENG 4200 RPM | OIL 98 \u00b0C");
+
+   // A value that stops coming is crossed out, never kept.
+   clock.Advance(2500 - 50);
+   EXPECT_EQ(tarvo::FormatInstruments(display.model),
+             "flight --- | engine --- | IAS --- | ALT --- | ENG --- | OIL ---");
+}
+
+TEST_F(TarvoModelTest, OilInTheRedBandRaisesItsAlarmOnThePopup)
+{
+   CapturedStdout output;
+   ASSERT_TRUE(display.model.LoadPredefinedParameters(rilo::EngineType::Rotax912iS));
+   const auto second = [&](float oil) {
+      display.Value(can::Id::EngineRPM, 4200.0f);
+      display.Value(can::Id::OilTemperature, oil);
+      display.Run(20, &clock);
+   };
+   for (int i = 0; i < 10; ++i) {
+      second(120.0f); // yellow: no alarm of its own
+   }
+   EXPECT_TRUE(display.lines.empty());
+   for (int i = 0; i < 8; ++i) {
+      second(135.0f); // in the red band within 2 s, raised 3 s later
+   }
+   ASSERT_EQ(display.lines, std::vector<std::string>{"[Warning] Oil temperature high"});
+   EXPECT_TRUE(display.WarnLight());
+
+   // Back in the yellow: the alarm clears and takes its message with it.
+   for (int i = 0; i < 8; ++i) {
+      second(125.0f);
+   }
+   const std::string out = output.Take();
+   EXPECT_EQ(display.lines.back(), "[Warning] cleared: Oil temperature high");
+   EXPECT_FALSE(display.WarnLight());
+   EXPECT_NE(out.find("play Base/Warning.mp3\nplay Alarm/OilTemp.mp3\n"), std::string::npos) << out;
+   EXPECT_NE(out.find("Warning light on\n"), std::string::npos);
+}
+
+TEST_F(TarvoModelTest, AnUnacknowledgedAlarmTimesOutAndComesBackAfterItsHold)
+{
+   CapturedStdout output;
+   ASSERT_TRUE(display.model.LoadPredefinedParameters(rilo::EngineType::Rotax912iS));
+   // 135 degC for eight minutes: shown, timed out after 24 s and quiet for the
+   // shortest dismiss option (5 min), then shown again.
+   for (int s = 0; s < 8 * 60; ++s) {
+      display.Value(can::Id::EngineRPM, 4200.0f);
+      display.Value(can::Id::OilTemperature, 135.0f);
+      display.Run(20, &clock);
+   }
+   EXPECT_EQ(display.lines,
+             (std::vector<std::string>{"[Warning] Oil temperature high", "[Warning] Oil temperature high"}));
+}
+
+// The whole scripted flight on a frozen clock, frames straight into the
+// handler: a Rotax 912 iS inside its ranges raises nothing until its oil
+// overheats, and then the oil alarm reaches the pilot.
+TEST_F(TarvoModelTest, TheScriptedFlightAlarmsOnlyOnTheOverheat)
+{
+   CapturedStdout output;
+   ASSERT_TRUE(display.model.LoadPredefinedParameters(rilo::EngineType::Rotax912iS));
+   unitsim::SimulatorOptions options;
+   options.overheat = true;
+   unitsim::Simulator sim(
+      [this](const can::Message& m) {
+         display.handler.Process(m);
+         return true;
+      },
+      options);
+   bool flown = false;
+   while (display.lines.empty() && !sim.IsFinished()) {
+      sim.Step(50);
+      display.Run(1, &clock);
+      flown = flown || display.model.IsFlying();
+   }
+   EXPECT_TRUE(flown);
+   ASSERT_EQ(display.lines, std::vector<std::string>{"[Warning] Oil temperature high"});
+   EXPECT_EQ(sim.GetPhase(), unitsim::FlightScript::Phase::Overheat);
+   EXPECT_GE(sim.GetState().oilTemperature, 130.0);
+   ASSERT_NE(display.model.GetEngineStatus(), nullptr);
+   EXPECT_EQ(display.model.GetEngineStatus()->GetType(), rilo::EngineType::Rotax912iS);
+   EXPECT_EQ(tarvo::FormatInstruments(display.model).substr(0, 38), "flying | engine running | ECU OK | IAS");
+}
+
+// Two displays on one bus: a route set on one reaches the other's model
+// through the navigation sync, and is not sent back.
+TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayReachesTheOther)
+{
+   const std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
+   Display a{200};
+   Display b{201};
+   can::LocalBusPort portA(bus, [&a](const can::Message& m) { a.handler.Process(m); });
+   can::LocalBusPort portB(bus, [&b](const can::Message& m) { b.handler.Process(m); });
+   a.unit.SetPort(&portA);
+   b.unit.SetPort(&portB);
+   for (Display* d : {&a, &b}) {
+      d->handler.StartUpdateLoop();
+   }
+   portA.StartLoopProcess();
+   portB.StartLoopProcess();
+
+   vazu::navigation::Route route{"Trip",
+                                 vazu::navigation::Route::Type::MultiPoint,
+                                 {{"A", map::Coordinate2D(0.25f, 0.8f), 300.0f},
+                                  {"B", map::Coordinate2D(0.26f, 0.81f), 900.0f}}};
+   a.model.SetNavigationRoute(std::move(route), vazu::navigation::Action::Local, vazu::ActivateAP::No);
+   const vazu::navigation::CoreGuard& core = a.model.GetNavigation().GetCoreGuard();
+   ::testing::internal::CaptureStderr();
+   const auto deadline = std::chrono::steady_clock::now() + 5s;
+   while (b.model.GetNavigation().GetCoreGuard().GetCRC() != core.GetCRC() &&
+          std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+      b.model.Update50ms();
+      a.model.Update50ms();
+   }
+   const std::string log = ::testing::internal::GetCapturedStderr();
+
+   portA.StopLoopProcess();
+   portB.StopLoopProcess();
+   for (Display* d : {&a, &b}) {
+      d->handler.StopUpdateLoop();
+      d->unit.SetPort(nullptr);
+   }
+   EXPECT_EQ(b.model.GetNavigation().GetCoreGuard().GetCore(), core.GetCore()) << log;
+   EXPECT_NE(log.find("NavSync received"), std::string::npos);
+   EXPECT_EQ(b.handler.GetSync().GetState(), can::service::sync::State::Passive);
+   EXPECT_EQ(a.handler.GetSync().GetState(), can::service::sync::State::Active);
+}
+
+// A navigation change that asks for the autopilot re-arms it on the air-data
+// unit: execute 101 with the navigation core's CRC and the axes.
+TEST(TarvoModelAutopilotTest, ANavigationChangeReArmsTheAutopilotOnTheAirDataUnit)
+{
+   const std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
+   Display d{200};
+   std::unique_ptr<can::LocalBusPort> unitPort;
+   unitsim::UnitResponders airData{unitsim::UnitIdentity{},
+                                   [&unitPort](const can::Message& m) { return unitPort && unitPort->Send(m); }};
+   can::LocalBusPort port(bus, [&d](const can::Message& m) { d.handler.Process(m); });
+   unitPort = std::make_unique<can::LocalBusPort>(bus, [&airData](const can::Message& m) { airData.Process(m); });
+   d.unit.SetPort(&port);
+   port.StartLoopProcess();
+   unitPort->StartLoopProcess();
+   d.handler.StartUpdateLoop();
+   // The air-data unit (hardware 3) is known by its sign of life, as the
+   // handler passes it on once the display's own node id is settled.
+   d.unit.ProcessSignOfLife(can::MakeSignOfLife(210, 3, 30001));
+
+   const auto commands = [&airData] {
+      std::vector<unitsim::ReceivedCommand> out;
+      const auto deadline = std::chrono::steady_clock::now() + 3s;
+      while (out.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+         std::this_thread::sleep_for(5ms);
+         airData.Update();
+         out = airData.GetCommands();
+      }
+      return out;
+   };
+   d.model.SetNavigationBugAltitude(1500.0f, vazu::navigation::Action::Local, vazu::ActivateAP::Yes);
+   // Axes beyond the fifth bit are dropped.
+   d.model.ActivateAutopilot(0x23, vazu::autopilot::Operation::Activate);
+   const std::vector<unitsim::ReceivedCommand> got = commands();
+
+   d.handler.StopUpdateLoop();
+   port.StopLoopProcess();
+   unitPort->StopLoopProcess();
+   d.unit.SetPort(nullptr);
+   ASSERT_EQ(got.size(), 2u);
+   const std::uint32_t crc = d.model.GetNavigation().GetCoreGuard().GetCRC();
+   for (const unitsim::ReceivedCommand& c : got) {
+      EXPECT_EQ(c.source, 200);
+      EXPECT_EQ(c.dii.GetId(), can::service::execute::DId::AutopilotActivate);
+      EXPECT_EQ(c.argument.AsU32(), crc);
+      EXPECT_FALSE(c.replyWanted);
+   }
+   EXPECT_EQ(got[0].parameter, (vazu::axis::Vertical << 4) | 1u);
+   EXPECT_EQ(got[1].parameter, 0x31u);
+   EXPECT_TRUE(d.lines.empty());
+}
+
+} // namespace
