@@ -20,6 +20,11 @@ if(TARVO_WERROR)
   list(APPEND TARVO_WARNINGS -Werror)
 endif()
 
+# Qt's lower-case keywords (signals, slots, emit) are plain macros that break
+# ordinary names such as a "signals" field; Qt code here says Q_SIGNALS,
+# Q_SLOTS and Q_EMIT.
+add_compile_definitions(QT_NO_KEYWORDS)
+
 function(tarvo_warnings target)
   target_compile_options(${target} PRIVATE ${TARVO_WARNINGS})
 endfunction()

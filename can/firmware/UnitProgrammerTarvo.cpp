@@ -11,7 +11,7 @@ namespace can {
 
 UnitProgrammerTarvo::UnitProgrammerTarvo(QObject* parent) : QObject(parent), UnitProgrammer("")
 {
-   SetProgressCallback([this](const char* unitName, int percent) { emit ApsProgress(unitName, percent); });
+   SetProgressCallback([this](const char* unitName, int percent) { Q_EMIT ApsProgress(unitName, percent); });
 }
 
 UnitProgrammerTarvo::~UnitProgrammerTarvo()

@@ -27,7 +27,7 @@ public:
    // milliseconds in a row (polled every 50 ms, processing events).
    void WaitForAPSReady(int ms);
 
-signals:
+Q_SIGNALS:
    void ApsProgress(const char* unitName, int percent);
 };
 

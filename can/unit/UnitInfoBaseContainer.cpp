@@ -203,7 +203,7 @@ void UnitInfoBaseContainer::OnTick()
          std::lock_guard lock(m_unitsMutex);
          m_units.push_back(std::move(unit));
       }
-      emit UnitInfoObjectCreated(node);
+      Q_EMIT UnitInfoObjectCreated(node);
    }
    OnCheckRemove();
 }
@@ -229,7 +229,7 @@ void UnitInfoBaseContainer::OnCheckRemove()
                                                unit->GetHardwareName().toStdString().c_str(), unit->GetSerial());
       const unsigned node = unit->GetNode();
       m_removed.push_back(std::move(unit));
-      emit UnitInfoObjectDeleted(node);
+      Q_EMIT UnitInfoObjectDeleted(node);
    }
    if (UnitInfoBase::IsWaiting()) {
       return; // a dropped unit may be inside a blocking transfer further up

@@ -91,7 +91,7 @@ public:
    // Applies what the CAN threads handed over.
    void ProcessInbox();
 
-signals:
+Q_SIGNALS:
    void UnitInfoObjectCreated(unsigned int node);
    void UnitInfoObjectDeleted(unsigned int node);
 

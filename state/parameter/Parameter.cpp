@@ -182,7 +182,10 @@ const Parameter::Element* Parameter::Refresh(int i) const
       std::fprintf(stderr, "Invalid float for can::Id: %s\n", can::GetIdDetail(m_id).name);
       return e.read ? &e : nullptr;
    }
-   if (!e.read || IsSpecial(v.value) || IsSpecial(e.value))
+   // A filter only smooths a live signal: a new value after a stale one (the
+   // never-received 0 at start, or a dropout) is taken as it is, or the
+   // display would creep up from a number nobody sent.
+   if (!e.read || IsSpecial(v.value) || IsSpecial(e.value) || !parameter::IsFresh(e.stamp, now))
       e.value = v.value;
    else
       e.value = Filter(m_filterType, m_timeConstant, e.value, v.value, static_cast<float>(age));

@@ -178,9 +178,9 @@ TEST_F(FikoPushTest, ABrokenOrOversizedKeyMapIsRefusedAndTheSettingsStay)
    std::vector<std::uint8_t> cut(good.begin(), good.begin() + 12);
    cut.push_back(good.back());
    std::vector<std::uint8_t> wrongFormat = good;
-   wrongFormat.back() = 0x00; // no format
+   wrongFormat.at(wrongFormat.size() - 1) = 0x00; // no format
    std::vector<std::uint8_t> unknownCompression = good;
-   unknownCompression.back() = 0x13;
+   unknownCompression.at(unknownCompression.size() - 1) = 0x13;
 
    // Well-formed FlatBuffers, but beyond the key map's limits.
    std::vector<option::Fiko::KeyAction> many(option::Fiko::MaxKeys + 1, option::Fiko::KeyAction{1, 0, 1});

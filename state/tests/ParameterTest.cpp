@@ -125,6 +125,30 @@ TEST_F(ParameterTest, SpecialValuesBypassTheFilter)
    EXPECT_FLOAT_EQ(p.GetValueSystem(), 5.0f); // half way with dt == tau
 }
 
+TEST_F(ParameterTest, ValueAfterAStaleOneIsNotFilteredFromIt)
+{
+   Parameter p = Make(can::Id(536), Function::OilTemperature, 50);
+   p.SetTimeConstant(1000.0f);
+   // Never received: 0, stamped long ago.
+   source.stamp = clock.Now() - 25000;
+   EXPECT_EQ(p.GetValueSystem(), 0.0f);
+   clock.Advance(1000);
+   Set(45.0f);
+   EXPECT_EQ(p.GetValueSystem(), 45.0f);
+
+   // A dropout longer than the freshness limit, then the value comes back.
+   clock.Advance(3000);
+   EXPECT_EQ(p.GetValueSystem(), 45.0f);
+   clock.Advance(1000);
+   Set(90.0f);
+   EXPECT_EQ(p.GetValueSystem(), 90.0f);
+
+   // A live signal is still smoothed.
+   clock.Advance(1000);
+   Set(100.0f);
+   EXPECT_FLOAT_EQ(p.GetValueSystem(), 95.0f);
+}
+
 TEST_F(ParameterTest, RollFilterWrapsThroughPi)
 {
    Parameter p = Make(can::Id(312), Function::Angle, 70);
