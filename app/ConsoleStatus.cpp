@@ -7,9 +7,17 @@
 #include "state/model/ModelVisible.h"
 #include "state/parameter/Parameter.h"
 
+// The unit list's QObject header last: Qt's keyword macros would clash with
+// the state headers above.
+#include "can/IdTable.h"
+#include "can/unit/UnitInfoBaseContainer.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tarvo {
 
@@ -51,6 +59,22 @@ std::string FormatInstruments(const vazu::ModelVisible& model)
       line += " | " + Value(model, id, label);
    }
    return line;
+}
+
+std::string FormatUnits(const can::UnitInfoBaseContainer& units, std::uint8_t ownNode)
+{
+   std::vector<std::pair<std::uint8_t, std::uint8_t>> heard; // node, hardware id
+   for (const can::UnitInfoBase* unit : units.GetAllUnits()) {
+      if (unit->GetNode() != ownNode) {
+         heard.emplace_back(unit->GetNode(), unit->GetHardwareId());
+      }
+   }
+   std::sort(heard.begin(), heard.end());
+   std::string line;
+   for (const auto& [node, hardwareId] : heard) {
+      line += fmt::format("{}{} {}", line.empty() ? "" : ", ", can::GetHardwareName(hardwareId), node);
+   }
+   return line.empty() ? "none" : line;
 }
 
 } // namespace tarvo

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vazu {
 class ModelVisible;
+}
+
+namespace can {
+class UnitInfoBaseContainer;
 }
 
 namespace tarvo {
@@ -13,5 +18,9 @@ namespace tarvo {
 // RPM and oil temperature, each in the pilot's unit, "---" where the value is
 // stale or was never received.
 std::string FormatInstruments(const vazu::ModelVisible& model);
+
+// The units in the unit list other than this display (ownNode), as hardware
+// name and node ("Pemo 210, Rilo 230"), or "none". GUI thread.
+std::string FormatUnits(const can::UnitInfoBaseContainer& units, std::uint8_t ownNode);
 
 } // namespace tarvo

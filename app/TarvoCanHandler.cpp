@@ -1,5 +1,10 @@
 #include "app/TarvoCanHandler.h"
 
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/firmware/ApsRequester.h"
+#include "can/firmware/UnitProgrammerTarvo.h"
+#include "can/unit/UnitInfoBase.h"
+
 #include "foundation/time/Clock.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
@@ -39,6 +44,7 @@ CANHandler::CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t se
           [] { QCoreApplication::processEvents(QEventLoop::AllEvents); },
           [unit](const can::Message& m) { unit->ProcessSignOfLife(m); },
           [unit](const can::Message& m) { unit->ProcessSignOfLife(m); }),
+     m_unit(unit),
      m_nod(nod),
      m_pull(&GetServiceHandler().GetSender()),
      m_pushRequest(&GetServiceHandler().GetSender()),
@@ -222,6 +228,9 @@ void CANHandler::Loop(std::stop_token stop)
    }
    while (!stop.stop_requested()) {
       UpdatePass();
+      if (m_unit != nullptr) {
+         m_unit->ResetProgrammerIfEnded(); // outside the handler mutex
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(PassPauseUs));
    }
    std::fprintf(stderr, "Exiting CANHandler.\n");
@@ -282,6 +291,25 @@ void CANHandler::ProcessSpecial(const can::Message& message)
       // magnetic-field, servo and broadcast frames are not for the display.
       break;
    }
+}
+
+void InitCAN(CANHandler& handler, TarvoUnitCAN& unit, can::oldservice::APS_A& aps, bool answerBootloadErrors)
+{
+   can::oldservice::OldServices& oldServices = handler.GetServiceHandler().GetOldServices();
+   oldServices.SetAPS(&aps);
+   // Only the master display answers a unit's boot loader.
+   oldServices.SetAnswerBootloadErrors(answerBootloadErrors);
+   can::UnitInfoBase::Connect(handler, &aps);
+   unit.SetOldServices(&oldServices);
+   unit.GetProgrammer().SetRequester(&aps);
+}
+
+void ExitCAN(CANHandler& handler, TarvoUnitCAN& unit)
+{
+   unit.GetProgrammer().SetRequester(nullptr);
+   unit.SetOldServices(nullptr);
+   can::UnitInfoBase::Disconnect();
+   handler.GetServiceHandler().GetOldServices().SetAPS(nullptr);
 }
 
 } // namespace tarvo

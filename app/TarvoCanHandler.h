@@ -17,6 +17,10 @@
 
 #include <QObject>
 
+namespace can::oldservice {
+class APS_A;
+}
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -123,6 +127,7 @@ private:
    bool SendNavigationState();
 
    std::jthread m_updateThread;
+   TarvoUnitCAN* m_unit;
    can::DirectNOD& m_nod;
    mutable std::mutex m_autopilotMutex;
    AutopilotStatus m_autopilot;
@@ -153,5 +158,12 @@ private:
    can::service::broadcast::Receiver<Sender> m_broadcastReceiver;
    can::service::sync::Synchronize<Sender> m_sync;
 };
+
+// Ties the display's node object (its unit list, unit objects and unit
+// programmer) and the firmware-programming requester to the handler. The
+// requester outlives the handler; ExitCAN undoes it once the handler's
+// threads have stopped, before the handler goes.
+void InitCAN(CANHandler& handler, TarvoUnitCAN& unit, can::oldservice::APS_A& aps, bool answerBootloadErrors = true);
+void ExitCAN(CANHandler& handler, TarvoUnitCAN& unit);
 
 } // namespace tarvo

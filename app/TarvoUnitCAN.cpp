@@ -1,13 +1,24 @@
 #include "app/TarvoUnitCAN.h"
 
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/firmware/ApsRequester.h"
+#include "can/firmware/UnitProgrammerTarvo.h"
+#include "can/oldservice/OldServices.h"
 #include "can/port/AbstractCanPort.h"
+#include "foundation/system/RootedPath.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 
-TarvoUnitCAN::TarvoUnitCAN() : can::oldservice::AbstractUnit(DefaultNodeId) {}
+TarvoUnitCAN::TarvoUnitCAN()
+   : can::oldservice::AbstractUnit(DefaultNodeId),
+     m_list(std::make_unique<TarvoUnitInfoContainer>(this)),
+     m_programmer(std::make_unique<can::UnitProgrammerTarvo>())
+{
+   m_programmer->SetBinPath(common::RootedPath(FirmwareFolder).c_str());
+}
 
 TarvoUnitCAN::~TarvoUnitCAN() = default;
 
@@ -35,8 +46,58 @@ bool TarvoUnitCAN::IsSpaceFor(std::uint32_t count) const
    return port != nullptr && port->IsSpaceFor(count);
 }
 
+void TarvoUnitCAN::SetOldServices(can::oldservice::OldServices* oldServices) noexcept
+{
+   m_oldServices.store(oldServices, std::memory_order_release);
+   m_list->SetOldServices(oldServices);
+}
+
+std::uint32_t TarvoUnitCAN::GetAPSPageCount(std::uint8_t hardwareId, std::uint8_t hardwareVersion)
+{
+   return m_programmer->Start(hardwareId, hardwareVersion);
+}
+
+const std::uint32_t* TarvoUnitCAN::GetAPSPageAddress(std::uint32_t page, std::uint32_t pageSize, std::uint32_t& crc)
+{
+   const std::uint32_t* data = nullptr;
+   crc = 0;
+   m_programmer->GetPage(page, pageSize, data, crc);
+   return data;
+}
+
+bool TarvoUnitCAN::GetDownloadData(std::uint32_t /*dataId*/, std::uint8_t index, can::oldservice::DataType& type,
+                                   can::Register& value) const
+{
+   const can::oldservice::OldServices* services = m_oldServices.load(std::memory_order_acquire);
+   return services != nullptr && m_list->GetDownloadData(services->GetDownloadNode(), index, type, value);
+}
+
+bool TarvoUnitCAN::StoreUploadMessage(const can::Message& message)
+{
+   return m_list->StoreUploadMessage(message);
+}
+
+void TarvoUnitCAN::ProcessModuleInfoResponse(const can::Message& message)
+{
+   m_list->ProcessModuleInfoResponse(message);
+}
+
+void TarvoUnitCAN::ProcessModuleConfigResponse(const can::Message& message)
+{
+   m_list->ProcessModuleConfigResponse(message);
+}
+
+void TarvoUnitCAN::ResetProgrammerIfEnded()
+{
+   const can::oldservice::APS_A* requester = m_programmer->GetRequester();
+   if (requester != nullptr && requester->GetState() > can::oldservice::APS_A::SendingPage) {
+      m_programmer->Reset();
+   }
+}
+
 void TarvoUnitCAN::ProcessSignOfLife(const can::Message& message)
 {
+   m_list->ProcessSignOfLife(message);
    const std::uint8_t node = message.GetSource();
    const std::uint32_t now = common::GetMonotonicMs();
    std::lock_guard lock(m_heardMutex);

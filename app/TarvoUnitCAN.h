@@ -6,21 +6,32 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace can {
 class AbstractCanPort;
+class UnitProgrammerTarvo;
+namespace oldservice {
+class OldServices;
 }
+} // namespace can
 
-// This display as a node of the CAN bus: holds its node id and hardware id and
-// posts frames to the CAN port. One instance for the process (GetInstance);
-// tests may make their own.
+class TarvoUnitInfoContainer;
+
+// This display as a node of the CAN bus: holds its node id and hardware id,
+// posts frames to the CAN port, and owns the display's unit list and unit
+// programmer, to which it hands what the old node services receive. One
+// instance for the process (GetInstance); tests may make their own. Made on
+// the GUI thread (the list and the programmer live there).
 class TarvoUnitCAN : public can::oldservice::AbstractUnit
 {
 public:
    static constexpr std::uint8_t DefaultNodeId = 10;
    static constexpr std::uint8_t DefaultHardwareId = 10;
+   // The firmware images of the units, below the data root.
+   static constexpr const char* FirmwareFolder = "/tarvo/firmware/";
 
    // A node heard through its sign of life.
    struct HeardNode
@@ -44,18 +55,43 @@ public:
    bool PostMessage(const can::Message& message) const override;
    bool IsSpaceFor(std::uint32_t count) const override;
 
+   // For the old node services (CAN threads): firmware pages from the
+   // programmer, download values, upload frames and module answers to the
+   // unit list.
+   std::uint32_t GetAPSPageCount(std::uint8_t hardwareId, std::uint8_t hardwareVersion) override;
+   const std::uint32_t* GetAPSPageAddress(std::uint32_t page, std::uint32_t pageSize, std::uint32_t& crc) override;
+   bool GetDownloadData(std::uint32_t dataId, std::uint8_t index, can::oldservice::DataType& type,
+                        can::Register& value) const override;
+   bool StoreUploadMessage(const can::Message& message) override;
+   void ProcessModuleInfoResponse(const can::Message& message) override;
+   void ProcessModuleConfigResponse(const can::Message& message) override;
+
+   // The handler's old node services (not owned; null detaches), for the
+   // unit list and the download lookups. Cleared before the handler goes.
+   void SetOldServices(can::oldservice::OldServices* oldServices) noexcept;
+
+   TarvoUnitInfoContainer& GetUnitList() noexcept { return *m_list; }
+   const TarvoUnitInfoContainer& GetUnitList() const noexcept { return *m_list; }
+   can::UnitProgrammerTarvo& GetProgrammer() noexcept { return *m_programmer; }
+   // Update thread, after each pass: lets go of the image once the
+   // programming run has ended (the requester past its sending state).
+   void ResetProgrammerIfEnded();
+
    std::uint8_t GetHardwareId() const noexcept { return m_hardwareId.load(std::memory_order_relaxed); }
    void SetHardwareId(std::uint8_t id) noexcept { m_hardwareId.store(id, std::memory_order_relaxed); }
 
    // Signs of life of the nodes on the bus (this display's own included), as
-   // the handler's sign-of-life callbacks pass them. Stands in for the unit
-   // list until that exists.
+   // the handler's sign-of-life callbacks pass them: queued into the unit
+   // list, and kept as the plain record of nodes heard below.
    void ProcessSignOfLife(const can::Message& message);
    // Nodes heard within the last maxAgeMs, by node id.
    std::vector<HeardNode> GetHeardNodes(std::uint32_t maxAgeMs = 5000) const;
 
 private:
    std::atomic<can::AbstractCanPort*> m_port{nullptr};
+   std::atomic<can::oldservice::OldServices*> m_oldServices{nullptr};
+   std::unique_ptr<TarvoUnitInfoContainer> m_list;
+   std::unique_ptr<can::UnitProgrammerTarvo> m_programmer;
    std::atomic<std::uint8_t> m_hardwareId{DefaultHardwareId};
 
    mutable std::mutex m_heardMutex;

@@ -1,6 +1,7 @@
 // The display program at this stage: opens the CAN bus, runs the receive
 // thread and the CAN handler's update loop, takes its node id and announces
-// itself once a second, and drives the aircraft-state model from a 50 ms tick:
+// itself once a second, keeps the list of the units heard (and can program
+// their firmware), and drives the aircraft-state model from a 50 ms tick:
 // parameters, alarms and messages. Messages print as lines, the instruments
 // as a status line once a second. Ends on SIGINT or SIGTERM (or after
 // --seconds), every thread joined.
@@ -20,7 +21,10 @@
 // QObject headers come last.
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/firmware/ApsRequester.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <fmt/format.h>
@@ -38,6 +42,27 @@
 #include <string_view>
 
 namespace {
+
+// This program as a unit of the bus: software 1.0 on hardware 1.0.
+constexpr std::uint16_t ProgramVersion = 0x1010;
+constexpr std::uint32_t ProgramBuild = 1;
+
+// The day this program was built, from the compiler's "Mmm dd yyyy".
+common::JulianDay BuildDate()
+{
+   static constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+   const std::string_view date(__DATE__);
+   int month = 0;
+   for (int i = 0; i < 12; ++i) {
+      if (date.substr(0, 3) == Months[i]) {
+         month = i + 1;
+      }
+   }
+   const int day = std::atoi(std::string(date.substr(4, 2)).c_str());
+   const int year = std::atoi(std::string(date.substr(7, 4)).c_str());
+   return common::JulianDay(year, month, day);
+}
 
 struct Options
 {
@@ -131,15 +156,9 @@ void PrintStatus(const tarvo::CANHandler& handler, const TarvoUnitCAN& unit, con
       state = "fixed";
       break;
    }
-   std::string units;
-   for (const auto& n : unit.GetHeardNodes()) {
-      if (n.node == unit.GetNodeId()) {
-         continue;
-      }
-      units += fmt::format("{}{}(hw {})", units.empty() ? "" : ",", n.node, n.hardwareId);
-   }
+   const std::string units = tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId());
    std::printf("tarvo: node %u %s | units %s | %s | values %llu\n", static_cast<unsigned>(unit.GetNodeId()), state,
-               units.empty() ? "none" : units.c_str(), tarvo::FormatInstruments(model).c_str(),
+               units.c_str(), tarvo::FormatInstruments(model).c_str(),
                static_cast<unsigned long long>(handler.GetValuesStored()));
    std::fflush(stdout);
 }
@@ -151,7 +170,19 @@ int Run(const Options& options, const sigset_t& stopSignals)
 
    can::DirectNOD nod;
    TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
+   unit->GetUnitList().SetOwnIdentity({ProgramBuild, ProgramVersion, options.serial, BuildDate()});
+   // The firmware-programming requester outlives the handler that points to it.
+   can::oldservice::APS_A aps(unit);
    tarvo::CANHandler handler(unit, nod, options.serial);
+   tarvo::InitCAN(handler, *unit, aps);
+   // Undone on every way out, after the threads have stopped (they stop
+   // before the end of Run, or never started) and before the handler goes.
+   struct CanLink
+   {
+      tarvo::CANHandler& handler;
+      TarvoUnitCAN& unit;
+      ~CanLink() { tarvo::ExitCAN(handler, unit); }
+   } canLink{handler, *unit};
    // The pop-up outlives the model, which points to it.
    tarvo::ConsolePopup popup;
    tarvo::Model model(options.serial, nod);
@@ -183,6 +214,8 @@ int Run(const Options& options, const sigset_t& stopSignals)
    auto next = start;
    bool running = true;
    for (std::uint32_t tick = 1; running; ++tick) {
+      // The unit list's timer and the answers the CAN threads queued for it.
+      QCoreApplication::processEvents();
       model.Update50ms();
       if (tick % 20 == 1) {
          model.Update1s();
@@ -236,6 +269,12 @@ int main(int argc, char** argv)
       PrintUsage();
       return 2;
    }
+   // Before the node object and its unit list (the list's timer and queued
+   // answers need the event loop); static, so it outlives the node object.
+   static int qtArgc = 1;
+   static char qtName[] = "tarvo";
+   static char* qtArgv[] = {qtName, nullptr};
+   static QCoreApplication app(qtArgc, qtArgv);
    if (!options->debug) {
       QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
    }

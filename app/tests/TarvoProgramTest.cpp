@@ -3,6 +3,7 @@
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 #include "can/port/VirtualCan.h"
+#include "can/tests/support/FirmwareFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -106,12 +107,19 @@ TEST(TarvoProgramTest, ShowsSimulatedValuesAndEndsOnCtrlCWithinASecond)
    fs::remove_all(root);
    fs::create_directories(root);
 
-   Process sim({unitsim.string(), "--loop"}, (root / "unitsim.log").string(), root.string());
+   // An engine unit waiting in its boot loader, and its image in the
+   // display's firmware folder.
+   const std::vector<std::uint8_t> image = cantest::MakeHashImage(3000, 0x37, 0x21, 100);
+   fs::create_directories(root / "tarvo/firmware");
+   cantest::WriteFile((root / "tarvo/firmware/Rilo_v2.bin").string(), image);
+   Process sim({unitsim.string(), "--loop", "--bootloader", "2"}, (root / "unitsim.log").string(), root.string());
    ASSERT_TRUE(sim.Started());
    std::this_thread::sleep_for(200ms);
    Process display({tarvo.string()}, (root / "tarvo.log").string(), root.string());
    ASSERT_TRUE(display.Started());
-   std::this_thread::sleep_for(4500ms); // listening, testing, then values
+   // Listening, testing, then values; the unit list fills once the node id
+   // is fixed.
+   std::this_thread::sleep_for(9000ms);
 
    display.Signal(SIGINT);
    const auto start = std::chrono::steady_clock::now();
@@ -130,6 +138,9 @@ TEST(TarvoProgramTest, ShowsSimulatedValuesAndEndsOnCtrlCWithinASecond)
    EXPECT_NE(log.find("Starting CANHandler thread."), std::string::npos);
    EXPECT_NE(log.find("Exiting CANHandler."), std::string::npos);
    EXPECT_NE(log.find("tarvo: ended"), std::string::npos);
+   EXPECT_NE(log.find("| units Pemo 210, Rilo 230 |"), std::string::npos) << log;
+   EXPECT_NE(ReadFile(root / "unitsim.log").find("unitsim: boot loader received 3072 bytes"), std::string::npos)
+      << ReadFile(root / "unitsim.log");
    // Both ports removed their socket files.
    EXPECT_TRUE(fs::is_empty(root / "tmp/vcan")) << ReadFile(root / "unitsim.log");
    fs::remove_all(root);

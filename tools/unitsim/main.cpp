@@ -4,6 +4,7 @@
 
 #include "can/port/VirtualCan.h"
 #include "tools/unitsim/Simulator.h"
+#include "tools/unitsim/bootloader/SimBootloader.h"
 #include "tools/unitsim/responders/RespondingUnits.h"
 
 #include <QLoggingCategory>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -26,16 +28,20 @@ struct Options
    std::uint32_t seconds = 0; // 0 = until the flight ends (or forever with --loop)
    bool loop = false;
    bool overheat = false;
+   std::optional<std::uint8_t> bootloader; // hardware id of a unit waiting in its boot loader
 };
 
 void PrintUsage()
 {
    std::fprintf(stderr, "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n"
+                        "               [--bootloader <hardware id>]\n"
                         "  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n"
                         "  Rotax 912 iS) on the virtual CAN bus along a scripted flight (taxi, take-off,\n"
                         "  climb, turn, cruise; about 5.5 minutes). Without --loop it ends with the flight.\n"
                         "  --overheat: after the cruise the oil temperature climbs into its red range\n"
-                        "  (1.5 minutes more).\n");
+                        "  (1.5 minutes more).\n"
+                        "  --bootloader: also a unit of that hardware id (1-255) in its boot loader,\n"
+                        "  asking for its firmware and reporting the image it received.\n");
 }
 
 std::optional<std::uint32_t> ParseUnsigned(std::string_view text)
@@ -79,6 +85,12 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             return std::nullopt;
          }
          o.seconds = *n;
+      } else if (auto h = value("--bootloader")) {
+         auto n = ParseUnsigned(*h);
+         if (!n || *n == 0 || *n > 255) {
+            return std::nullopt;
+         }
+         o.bootloader = static_cast<std::uint8_t>(*n);
       } else {
          return std::nullopt;
       }
@@ -97,10 +109,24 @@ int Run(const Options& options, const sigset_t& stopSignals)
    // The same units answer the display's service requests.
    unitsim::RespondingUnits responders([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
                                        unitsim::RespondingUnits::DefaultUnits());
+   std::unique_ptr<unitsim::SimBootloader> bootloader;
+   if (options.bootloader) {
+      unitsim::SimBootloader::Config config;
+      config.node = *options.bootloader; // a boot loader answers under its hardware id
+      bootloader = std::make_unique<unitsim::SimBootloader>(
+         config, [&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); });
+      bootloader->SetImageCallback([](const std::vector<std::uint8_t>& image) {
+         std::printf("unitsim: boot loader received %zu bytes\n", image.size());
+         std::fflush(stdout);
+      });
+   }
    can::VirtualCan port(
-      [&sim, &responders](const can::Message& m) {
+      [&sim, &responders, &bootloader](const can::Message& m) {
          sim.Receive(m);
          responders.Receive(m);
+         if (bootloader) {
+            bootloader->Process(m);
+         }
       },
                         options.bus.empty() ? can::VirtualCan::GetDefaultFolder() : options.bus);
    if (!port.IsOpen()) {
@@ -129,6 +155,10 @@ int Run(const Options& options, const sigset_t& stopSignals)
          // A stall (the machine was busy) is not made up in one burst.
          sim.Step(static_cast<std::uint32_t>(std::min<long long>(elapsed.count(), 200)));
          last += elapsed;
+      }
+      if (bootloader) {
+         bootloader->SendReportIfDue(
+            static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count()));
       }
       if (sim.IsFinished()) {
          std::printf("unitsim: flight finished\n");

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "can/unit/UnitInfoBaseContainer.h"
+#include "foundation/time/JulianDay.h"
+
+#include <cstdint>
+
+namespace can::oldservice {
+class AbstractUnit;
+}
+
+// The display's unit list: the units heard on the bus, this display's own
+// object filled with the display's identity (which its sign of life does not
+// carry), and look-ups of the unit kinds the program uses.
+class TarvoUnitInfoContainer : public can::UnitInfoBaseContainer
+{
+public:
+   static constexpr std::uint8_t TarvoHardwareId = 10;
+   static constexpr std::uint8_t BrinoHardwareId = 28;
+   static constexpr std::uint8_t TesoHardwareId = 1;
+   static constexpr std::uint8_t RiloHardwareId = 2;
+   static constexpr std::uint8_t PemoHardwareId = 3;
+   static constexpr std::uint8_t TaviHardwareId = 6;
+
+   // What this display is; the version word as the unit objects keep it
+   // (hardware version low byte, software version high byte).
+   struct OwnIdentity
+   {
+      std::uint32_t build = 0;
+      std::uint16_t version = 0;
+      std::uint32_t serial = 0;
+      common::JulianDay date;
+   };
+
+   // self: the display's node object (its node id tells the own object apart).
+   explicit TarvoUnitInfoContainer(const can::oldservice::AbstractUnit* self, QObject* parent = nullptr);
+
+   can::UnitInfoBase* CreateUnitFromSignOfLife(const can::Message& message) override;
+
+   // GUI thread, before the units are heard.
+   void SetOwnIdentity(const OwnIdentity& identity) { m_own = identity; }
+   const OwnIdentity& GetOwnIdentity() const noexcept { return m_own; }
+
+   // This display's own object (null until its sign of life came round).
+   can::UnitInfoBase* GetThisTarvoOrBrino() const;
+   can::UnitInfoBase* GetTeso() const { return GetFirstUnit(TesoHardwareId); }
+   can::UnitInfoBase* GetRilo() const { return GetFirstUnit(RiloHardwareId); }
+   can::UnitInfoBase* GetPemo() const { return GetFirstUnit(PemoHardwareId); }
+   can::UnitInfoBase* GetTavi() const { return GetFirstUnit(TaviHardwareId); }
+
+private:
+   static bool IsDisplayHardware(std::uint8_t hardwareId) noexcept
+   {
+      return hardwareId == TarvoHardwareId || hardwareId == BrinoHardwareId;
+   }
+
+   const can::oldservice::AbstractUnit* m_self;
+   OwnIdentity m_own;
+};

@@ -1,0 +1,142 @@
+// The display's unit list and unit programmer, wired to its CAN handler as the
+// program wires them, against simulated units on an in-process bus.
+
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/DirectNOD.h"
+#include "can/firmware/ApsRequester.h"
+#include "can/firmware/FirmwareUpdate.h"
+#include "can/firmware/UnitProgrammerTarvo.h"
+#include "can/port/LocalBus.h"
+#include "can/tests/support/FirmwareFiles.h"
+#include "can/tests/support/TestFolder.h"
+#include "can/tests/support/UnitRig.h"
+#include "can/unit/UnitInfoRilo.h"
+#include "tools/unitsim/Simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// The display as the program builds it, on the bus, its node id settled.
+class DisplayUnitsTest : public ::testing::Test
+{
+protected:
+   DisplayUnitsTest()
+   {
+      cantest::App();
+      unit = std::make_unique<TarvoUnitCAN>();
+      aps = std::make_unique<can::oldservice::APS_A>(unit.get());
+      handler = std::make_unique<tarvo::CANHandler>(unit.get(), nod, 777);
+      tarvo::InitCAN(*handler, *unit, *aps);
+      unit->GetUnitList().SetOwnIdentity({4321, 0x1234, 777, common::JulianDay(2460100)});
+      cantest::FixNodeId(handler->GetServiceHandler().GetAutoId());
+      unit->SetNodeId(200);
+      port = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) { handler->Process(m); });
+      unit->SetPort(port.get());
+      port->StartLoopProcess();
+      handler->StartUpdateLoop();
+   }
+   ~DisplayUnitsTest() override
+   {
+      port->StopLoopProcess();
+      handler->StopUpdateLoop();
+      tarvo::ExitCAN(*handler, *unit);
+      unit->SetPort(nullptr);
+   }
+
+   std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
+   can::DirectNOD nod;
+   std::unique_ptr<TarvoUnitCAN> unit;
+   std::unique_ptr<can::oldservice::APS_A> aps;
+   std::unique_ptr<tarvo::CANHandler> handler;
+   std::unique_ptr<can::LocalBusPort> port;
+};
+
+TEST_F(DisplayUnitsTest, ListFillsFromTheSimulatedUnitsAndKnowsTheDisplayItself)
+{
+   std::unique_ptr<can::LocalBusPort> simPort;
+   unitsim::Simulator sim([&simPort](const can::Message& m) { return simPort && simPort->Send(m); });
+   simPort = std::make_unique<can::LocalBusPort>(bus, [&sim](const can::Message& m) { sim.Receive(m); });
+   simPort->StartLoopProcess();
+   handler->GetServiceHandler().PostSignOfLife(); // the display's own, as the tick sends it
+
+   TarvoUnitInfoContainer& list = unit->GetUnitList();
+   EXPECT_TRUE(cantest::ProcessUntil([&] {
+      sim.Step(100);
+      return list.GetPemo() != nullptr && list.GetRilo() != nullptr && list.GetThisTarvoOrBrino() != nullptr;
+   }));
+   simPort->StopLoopProcess();
+
+   ASSERT_NE(list.GetPemo(), nullptr);
+   EXPECT_EQ(list.GetPemo()->GetNode(), 210);
+   ASSERT_NE(list.GetRilo(), nullptr);
+   EXPECT_EQ(list.GetRilo()->GetNode(), 230);
+   const can::UnitInfoBase* self = list.GetThisTarvoOrBrino();
+   ASSERT_NE(self, nullptr);
+   EXPECT_EQ(self->GetNode(), unit->GetNodeId());
+   EXPECT_EQ(self->GetBuild(), 4321u);
+   EXPECT_EQ(self->GetVersion(), 0x1234);
+   EXPECT_EQ(self->GetSerial(), 777u);
+   EXPECT_EQ(self->GetDate().GetValue(), 2460100);
+   // Another display heard on the bus keeps what it announced.
+   list.ProcessSignOfLife(can::MakeSignOfLife(201, 10, 555));
+   list.OnTick();
+   ASSERT_NE(list.Find(201), nullptr);
+   EXPECT_EQ(list.Find(201)->GetSerial(), 555u);
+   EXPECT_EQ(list.Find(201)->GetBuild(), 0u);
+}
+
+// The start-up update: the engine unit runs an older application; the display
+// starts its programming from the firmware file, the unit restarts into its
+// boot loader and receives the image, and the requester is idle again.
+TEST_F(DisplayUnitsTest, UpdateProgramsTheUnitWithTheFileImage)
+{
+   cantest::TestFolder folder("display-units");
+   const std::vector<std::uint8_t> file = cantest::MakeHashImage(3000, 0x37, 0x21, 100);
+   cantest::WriteFile(folder.Path() + "/Rilo_v2.bin", file);
+   unit->GetProgrammer().SetBinPath((folder.Path() + "/").c_str());
+   unitsim::SimBootloader::Config config;
+   config.node = 2;
+   config.applicationNode = 230;
+   cantest::BootloaderSide rilo([this](can::AbstractCanPort::FrameCallback cb) {
+      return std::make_unique<can::LocalBusPort>(bus, std::move(cb));
+   }, config);
+   std::atomic<std::size_t> reported{0};
+   rilo.bootloader.SetImageCallback([&reported](const std::vector<std::uint8_t>& image) { reported = image.size(); });
+
+   TarvoUnitInfoContainer& list = unit->GetUnitList();
+   list.ProcessSignOfLife(can::MakeSignOfLife(230, 2, 20001));
+   list.OnTick();
+   cantest::KeepAlive alive(list, 230, 2, 20001);
+   auto* engine = dynamic_cast<can::UnitInfoRilo*>(list.Find(230));
+   ASSERT_NE(engine, nullptr);
+   // Identity known and configuration read: a valid unit, software 0x36.
+   engine->SetVersion(0x3621);
+   engine->SetDate(common::JulianDay(2460000));
+   engine->SetBuild(99);
+   engine->GetData().engineType = 0;
+   engine->GetData().fuelFlowFactor = 1.0f;
+   engine->GetData().channelsValid = true;
+   engine->GetData().tanksValid = true;
+
+   core::UpdateFirmware(unit->GetProgrammer(), list);
+
+   ASSERT_EQ(rilo.bootloader.GetState(), unitsim::SimBootloader::State::Done);
+   const std::vector<std::uint8_t> image = rilo.bootloader.GetImage();
+   ASSERT_EQ(image.size(), 6u * 512u);
+   EXPECT_EQ(reported.load(), image.size());
+   EXPECT_TRUE(std::equal(file.begin() + 0x4000, file.end(), image.begin()));
+   // Past the file: zero fill.
+   EXPECT_TRUE(std::all_of(image.begin() + static_cast<std::ptrdiff_t>(file.size() - 0x4000), image.end(),
+                           [](std::uint8_t b) { return b == 0; }));
+   // The handler's loop let go of the image once the run ended.
+   EXPECT_TRUE(cantest::ProcessUntil([&] { return aps->GetState() == can::oldservice::APS_A::Idle; }, 3000));
+}
+
+} // namespace
