@@ -11,6 +11,7 @@
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "can/port/PortFactory.h"
+#include "foundation/system/CommandLine.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
@@ -83,57 +84,30 @@ void PrintUsage()
                 "                 editor applies them; without it the parameters have no bands.\n");
 }
 
-std::optional<std::uint32_t> ParseUnsigned(std::string_view text)
-{
-   if (text.empty() || text.size() > 9) {
-      return std::nullopt;
-   }
-   std::uint32_t v = 0;
-   for (char c : text) {
-      if (c < '0' || c > '9') {
-         return std::nullopt;
-      }
-      v = v * 10 + static_cast<std::uint32_t>(c - '0');
-   }
-   return v;
-}
-
 std::optional<Options> ParseOptions(int argc, char** argv)
 {
    Options o;
-   for (int i = 1; i < argc; ++i) {
-      const std::string_view a(argv[i]);
-      auto value = [&](std::string_view name) -> std::optional<std::string_view> {
-         if (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=') {
-            return a.substr(name.size() + 1);
-         }
-         if (a == name && i + 1 < argc) {
-            return std::string_view(argv[++i]);
-         }
-         return std::nullopt;
-      };
-      if (a == "-debug" || a == "--debug") {
+   common::CommandLine args(argc, argv);
+   while (args.Next()) {
+      if (args.Flag("-debug") || args.Flag("--debug")) {
          o.debug = true;
-      } else if (auto v = value("--can")) {
+      } else if (auto v = args.Value("--can")) {
          o.can = std::string(*v);
-      } else if (auto s = value("--seconds")) {
-         auto n = ParseUnsigned(*s);
-         if (!n) {
+      } else if (auto s = args.Unsigned("--seconds")) {
+         if (!s->ok) {
             return std::nullopt;
          }
-         o.seconds = *n;
-      } else if (auto s2 = value("--serial")) {
-         auto n = ParseUnsigned(*s2);
-         if (!n) {
+         o.seconds = s->value;
+      } else if (auto n = args.Unsigned("--serial")) {
+         if (!n->ok) {
             return std::nullopt;
          }
-         o.serial = *n;
-      } else if (auto e = value("--engine")) {
-         auto n = ParseUnsigned(*e);
-         if (!n) {
+         o.serial = n->value;
+      } else if (auto e = args.Unsigned("--engine")) {
+         if (!e->ok) {
             return std::nullopt;
          }
-         o.engine = static_cast<rilo::EngineType>(*n);
+         o.engine = static_cast<rilo::EngineType>(e->value);
       } else {
          return std::nullopt;
       }
@@ -281,11 +255,7 @@ int main(int argc, char** argv)
 
    // SIGINT and SIGTERM are taken by the main loop only: block them before
    // any thread starts, so every thread inherits the mask.
-   sigset_t stopSignals;
-   sigemptyset(&stopSignals);
-   sigaddset(&stopSignals, SIGINT);
-   sigaddset(&stopSignals, SIGTERM);
-   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+   const sigset_t stopSignals = common::BlockStopSignals();
 
    // Only the board (no TARVO_ROOT) sets the real system clock and RTC; a
    // desktop run keeps its clock inside the process.

@@ -3,6 +3,7 @@
 // their values along a short scripted flight.
 
 #include "can/port/VirtualCan.h"
+#include "foundation/system/CommandLine.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/bootloader/SimBootloader.h"
 #include "tools/unitsim/responders/RespondingUnits.h"
@@ -44,53 +45,27 @@ void PrintUsage()
                         "  asking for its firmware and reporting the image it received.\n");
 }
 
-std::optional<std::uint32_t> ParseUnsigned(std::string_view text)
-{
-   if (text.empty() || text.size() > 9) {
-      return std::nullopt;
-   }
-   std::uint32_t v = 0;
-   for (char c : text) {
-      if (c < '0' || c > '9') {
-         return std::nullopt;
-      }
-      v = v * 10 + static_cast<std::uint32_t>(c - '0');
-   }
-   return v;
-}
-
 std::optional<Options> ParseOptions(int argc, char** argv)
 {
    Options o;
-   for (int i = 1; i < argc; ++i) {
-      const std::string_view a(argv[i]);
-      auto value = [&](std::string_view name) -> std::optional<std::string_view> {
-         if (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=') {
-            return a.substr(name.size() + 1);
-         }
-         if (a == name && i + 1 < argc) {
-            return std::string_view(argv[++i]);
-         }
-         return std::nullopt;
-      };
-      if (a == "--loop") {
+   common::CommandLine args(argc, argv);
+   while (args.Next()) {
+      if (args.Flag("--loop")) {
          o.loop = true;
-      } else if (a == "--overheat") {
+      } else if (args.Flag("--overheat")) {
          o.overheat = true;
-      } else if (auto b = value("--bus")) {
+      } else if (auto b = args.Value("--bus")) {
          o.bus = std::string(*b);
-      } else if (auto s = value("--seconds")) {
-         auto n = ParseUnsigned(*s);
-         if (!n) {
+      } else if (auto s = args.Unsigned("--seconds")) {
+         if (!s->ok) {
             return std::nullopt;
          }
-         o.seconds = *n;
-      } else if (auto h = value("--bootloader")) {
-         auto n = ParseUnsigned(*h);
-         if (!n || *n == 0 || *n > 255) {
+         o.seconds = s->value;
+      } else if (auto h = args.Unsigned("--bootloader", 1, 255)) {
+         if (!h->ok) {
             return std::nullopt;
          }
-         o.bootloader = static_cast<std::uint8_t>(*n);
+         o.bootloader = static_cast<std::uint8_t>(h->value);
       } else {
          return std::nullopt;
       }
@@ -198,11 +173,7 @@ int main(int argc, char** argv)
    }
    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 
-   sigset_t stopSignals;
-   sigemptyset(&stopSignals);
-   sigaddset(&stopSignals, SIGINT);
-   sigaddset(&stopSignals, SIGTERM);
-   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+   const sigset_t stopSignals = common::BlockStopSignals();
 
    try {
       return Run(*options, stopSignals);
