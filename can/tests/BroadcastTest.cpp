@@ -1,5 +1,6 @@
 #include "can/service/broadcast/Receiver.h"
 #include "can/service/broadcast/Sender.h"
+#include "foundation/time/MonotonicClock.h"
 #include "support/TransferRig.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,28 @@ TEST_F(BroadcastMachine, ReceiverTrustsOnlyTheBytesThatCame)
    in.Process(head);
    in.Process(Data(11, bad));
    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(BroadcastMachine, AbandonedBroadcastIsDroppedAfterItsIdleTime)
+{
+   common::FakeMonotonicClock clock;
+   const auto data = cantest::Pattern(24);
+   const auto bytes = std::span(data);
+   // Slow but alive: each frame within the idle time keeps it.
+   in.Process(Head(11, data));
+   in.Process(Head(12, data));
+   for (int i = 0; i < 3; ++i) {
+      clock.Advance(BroadcastReceiver::IdleMs - 1);
+      in.Update();
+      in.Process(Data(11, bytes.subspan(static_cast<std::size_t>(i) * 8, 8)));
+   }
+   ASSERT_EQ(received.size(), 1u);
+   // Source 12 went quiet after its head: dropped, its late bytes deliver nothing.
+   in.Update();
+   in.Process(Data(12, bytes.first(8)));
+   in.Process(Data(12, bytes.subspan(8, 8)));
+   in.Process(Data(12, bytes.subspan(16)));
+   EXPECT_EQ(received.size(), 1u);
 }
 
 TEST_F(BroadcastMachine, CopySelfDeliversAtOnceButNotWhatIsTooLarge)

@@ -126,6 +126,13 @@ TEST(ConsoleReceiver, LongTextDropsItsOldest128Characters)
    const std::string text = console.Take(9);
    ASSERT_EQ(text.size(), 385u);
    EXPECT_EQ(text, sent.substr(128) + "Z");
+
+   // The character after MaxText already drops the oldest ones.
+   can::ConsoleReceiver full;
+   for (const char c : sent) {
+      full.Store(Console(9, std::string(1, c)));
+   }
+   EXPECT_EQ(full.Take(9), sent.substr(128));
 }
 
 TEST(ConsoleReceiver, ThirtyThirdNodeIsIgnored)

@@ -127,7 +127,8 @@ std::uint32_t MemoryFile::Write(const void* src, std::uint32_t count)
 
 bool MemoryFile::Seek(std::uint32_t pos)
 {
-   if (pos >= m_capacity) {
+   // The end of a full buffer is a valid position: end of file.
+   if (pos > m_capacity || m_capacity == 0) {
       return false;
    }
    m_pos = pos;
@@ -326,7 +327,9 @@ std::uint32_t MemoryFile::LoadMagicSizeCrc(AbstractFile& source, const char* mag
       std::fprintf(stderr, "MemoryFile CRC failure. %s 0x%x != 0x%x.\n", magic, crc, stored);
       return 0; // the bytes stay loaded: the caller closes the file
    }
-   Seek(CrcHeaderSize);
+   if (!Seek(CrcHeaderSize)) {
+      return 0;
+   }
    return total;
 }
 

@@ -18,10 +18,14 @@ bool IsSafeName(std::string_view name) noexcept
    return !name.empty() && name != "." && name != "..";
 }
 
+// Folders are freed by recursion, one level per segment: a list line with
+// an absurd depth would overflow the stack when the tree goes.
+constexpr int kMaxPathSegments = 64;
+
 bool IsSafePath(std::string_view path) noexcept
 {
    std::size_t pos = 0;
-   while (true) {
+   for (int segments = 1; segments <= kMaxPathSegments; ++segments) {
       const std::size_t slash = path.find('/', pos);
       const std::string_view segment = path.substr(pos, slash == std::string_view::npos ? slash : slash - pos);
       // The last segment may be empty only as a trailing slash, which
@@ -34,6 +38,7 @@ bool IsSafePath(std::string_view path) noexcept
       }
       pos = slash + 1;
    }
+   return false;
 }
 
 // The size when the whole field is a number; throws as std::stoul does.

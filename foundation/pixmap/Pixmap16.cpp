@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace gui {
 
@@ -274,9 +275,8 @@ std::size_t Pixmap16::ExpandData(std::span<const std::uint16_t> items, std::uint
 
 bool Pixmap16::Write(file::AbstractFile& f) const
 {
-   // The record keeps 16 bits that Read takes as signed: a larger side would
-   // be stored but never read back.
-   if (m_width > 32767 || m_height > 32767) {
+   // A larger side would be stored but never read back.
+   if (m_width > MaxSide || m_height > MaxSide) {
       std::fprintf(stderr, "Pixmap16: %i x %i pixels do not fit the record.\n", m_width, m_height);
       f.SetFailed();
       return false;
@@ -308,6 +308,11 @@ bool Pixmap16::Read(file::AbstractFile& f)
    }
    const std::int32_t width = static_cast<std::int16_t>(w);
    const std::int32_t height = static_cast<std::int16_t>(h);
+   if (width > MaxSide || height > MaxSide) {
+      std::fprintf(stderr, "Pixmap16: %i x %i pixels are more than a record may hold.\n", width, height);
+      f.SetFailed();
+      return false;
+   }
    // Four bytes (a run) cover at most 32767 pixels: a size the data left
    // cannot fill is damage, refused before anything is allocated.
    const std::uint64_t need = std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0));
@@ -317,19 +322,20 @@ bool Pixmap16::Read(file::AbstractFile& f)
       f.SetFailed();
       return false;
    }
-   Create({width, height});
-   if (m_pixels.empty()) {
+   if (need == 0) {
       return false;
    }
+   // Decoded aside so that a damaged record leaves this pixmap as it was.
+   std::vector<std::uint16_t> pixels(need);
    std::size_t out = 0;
-   while (out < m_pixels.size()) {
+   while (out < pixels.size()) {
       std::uint16_t c = 0;
       if (!file::Read(f, c)) {
          return false;
       }
       const std::size_t n = c & 0x7FFFu;
-      if (n > m_pixels.size() - out) {
-         std::fprintf(stderr, "Pixmap16: an item runs past the %zu pixels.\n", m_pixels.size());
+      if (n > pixels.size() - out) {
+         std::fprintf(stderr, "Pixmap16: an item runs past the %zu pixels.\n", pixels.size());
          f.SetFailed();
          return false;
       }
@@ -338,16 +344,19 @@ bool Pixmap16::Read(file::AbstractFile& f)
          if (!file::Read(f, value)) {
             return false;
          }
-         std::fill_n(m_pixels.begin() + static_cast<std::ptrdiff_t>(out), n, value);
+         std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(out), n, value);
       } else {
          const auto bytes = static_cast<std::uint32_t>(n * sizeof(std::uint16_t));
-         if (f.Read(m_pixels.data() + out, bytes) != bytes) {
+         if (f.Read(pixels.data() + out, bytes) != bytes) {
             f.SetFailed();
             return false;
          }
       }
       out += n;
    }
+   m_width = width;
+   m_height = height;
+   m_pixels = std::move(pixels);
    return true;
 }
 

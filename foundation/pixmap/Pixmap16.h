@@ -76,11 +76,16 @@ public:
    // 90 degrees, counter-clockwise when set; width and height swap.
    void Rotate(bool counterClockwise);
 
+   // The largest side a record may have; far above any image shown, small
+   // enough that a damaged size cannot claim gigabytes.
+   static constexpr std::int32_t MaxSide = 4096;
+
    // Record "Pixmap16": uint16 version 1, uint16 width, uint16 height, then
    // run-length items. Write refuses (false, nothing written) a side above
-   // 32767, which Read could not take back. Read returns false for a bad version, a size that is
-   // negative, empty or more than the data left can hold, and for items that
-   // are cut short or run past the pixels.
+   // MaxSide, which Read would not take back. Read returns false for a bad
+   // version, a size that is negative, empty, above MaxSide or more than the
+   // data left can hold, and for items that are cut short or run past the
+   // pixels; the pixmap is then left as it was.
    bool Write(file::AbstractFile& f) const;
    bool Read(file::AbstractFile& f);
 

@@ -263,6 +263,17 @@ TEST_F(BlockFileTest, DamagedLzoBlocksFailWithoutThrowing)
       EXPECT_NE(testing::internal::GetCapturedStderr(), "") << z;
    }
 
+   // A block cut inside its header fails without growing the file.
+   file::MemoryFile cut(64);
+   ASSERT_TRUE(cut.Open(0));
+   ASSERT_EQ(cut.Write(f.GetData(), 4), 4u);
+   cut.Seek(0);
+   testing::internal::CaptureStderr();
+   EXPECT_TRUE(file::DecompressLZO(cut).empty());
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(cut.GetSize(), 4u);
+   EXPECT_EQ(cut.GetPos(), 0u);
+
    // A file that takes nothing: the block write fails.
    std::uint8_t tiny[10];
    file::MemoryFile full(tiny, sizeof tiny);

@@ -101,6 +101,23 @@ TEST(FolderTree, PathsLeavingTheirFolderAreRejected)
    EXPECT_EQ(dots->GetPathName(), "v1..2/..hidden");
 }
 
+TEST(FolderTree, AbsurdlyDeepPathsAreRejected)
+{
+   auto nested = [](int folders) {
+      std::string line;
+      for (int i = 0; i < folders; ++i) {
+         line += "a/";
+      }
+      return line + "f;x;1;1.1.2020";
+   };
+   Folder root;
+   // Freeing a tree this deep would overflow the stack.
+   EXPECT_EQ(Folder::InsertFile(root, nested(300000)), nullptr);
+   EXPECT_EQ(Folder::InsertFile(root, nested(64)), nullptr);
+   EXPECT_TRUE(root.GetFolders().empty());
+   EXPECT_NE(Folder::InsertFile(root, nested(63)), nullptr);
+}
+
 TEST(FolderTree, SizeFieldErrors)
 {
    Folder root;

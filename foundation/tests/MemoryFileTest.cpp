@@ -63,7 +63,9 @@ TEST(MemoryFile, WritesNeverGrowTheBuffer)
    EXPECT_EQ(f.Write(ten, 10), 4u);
    EXPECT_EQ(f.GetSize(), 64u);
    EXPECT_TRUE(f.HasFailed()) << "a cut write marks the file";
-   EXPECT_FALSE(f.Seek(64));
+   EXPECT_TRUE(f.Seek(64)) << "the end of a full buffer is end of file";
+   EXPECT_TRUE(f.IsEOF());
+   EXPECT_FALSE(f.Seek(65));
    f.Close();
    EXPECT_FALSE(f.HasFailed());
    EXPECT_TRUE(f.Seek(63));
@@ -126,7 +128,8 @@ TEST_F(MemoryFileTest, WholeFileLoad)
 
 TEST_F(MemoryFileTest, MagicSizeCrcEmptyPayload)
 {
-   file::MemoryFile f(64);
+   // A buffer of exactly the header: loading ends at its end, not at 0.
+   file::MemoryFile f(16);
    ASSERT_TRUE(f.Open(16));
    ASSERT_TRUE(f.SaveMagicSizeCrc(Path("e.bin"), Magic));
    EXPECT_TRUE(f.IsClosed());

@@ -127,6 +127,36 @@ TEST(Pixmap, DamagedRecordsAreRefused)
    EXPECT_EQ(p, Row({7, 7}));
 }
 
+TEST(Pixmap, SizeIsCappedAndAFailedReadKeepsThePixmap)
+{
+   using W = std::vector<std::uint16_t>;
+   const Pixmap16 before = Row({7, 7});
+   const W refused[] = {
+      {1, 4097, 1, 0x8001, 1, 0xFFFF, 1},  // wider than any record may be
+      {1, 1, 4097, 0x8001, 1, 0xFFFF, 1},  // taller
+      {1, 4096, 4096, 0xFFFF, 1},          // more pixels than one run describes
+      {1, 3, 1, 0x8002, 5, 1},             // cut short after the first item
+      {1, 3, 1, 0x8002, 5, 0x8002, 5},     // a run past the pixels
+   };
+   for (const W& words : refused) {
+      Pixmap16 p = before;
+      EXPECT_FALSE(ReadWords(p, words)) << words[1] << " x " << words[2];
+      EXPECT_EQ(p, before);
+   }
+   // The largest side still reads back.
+   const W wide{1, 4096, 1, 0x9000, 3};
+   Pixmap16 p = before;
+   ASSERT_TRUE(ReadWords(p, wide));
+   EXPECT_EQ(p, Pixmap16(Size{4096, 1}, std::vector<std::uint16_t>(4096, 3)));
+   // What Read would refuse is not written either.
+   const Pixmap16 tooWide(Size{4097, 1});
+   file::MemoryFile f(1 << 16);
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tooWide.Write(f));
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(f.GetSize(), 0u);
+}
+
 TEST(Pixmap, ExpandDataStaysWithinBothSides)
 {
    std::vector<std::uint16_t> out(10, 0xAAAA);

@@ -264,4 +264,19 @@ TEST_F(XmlTest, AbsurdNestingIsRefusedNotAStackOverflow)
    // Ordinary depth with comments and CDATA holding markup still parses.
    std::string fine = "<!-- <x><x><x> --><a><![CDATA[<y><y>]]><b><c/></b></a>";
    EXPECT_NE(rapidxml::XmlDocFromString(fine, "a", doc), nullptr);
+
+   // Attribute values and declarations the parser skips may hold markup that
+   // looks empty or closing; it must not hide the nesting from the guard.
+   for (const char* open : {"<a b=\"/>\">", "<a b='/>'>", "<a b=\"</a></a>\">", "<a><!DOCTYPE d [\"</a>\"]>"}) {
+      std::string text;
+      for (int i = 0; i < 600; ++i) {
+         text += open;
+      }
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(rapidxml::XmlDocFromString(text, "a", doc), nullptr) << open;
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("nested deeper"), std::string::npos) << open;
+   }
+   std::string quoted = "<a b=\"/>\"><c d='</a>'/><e/></a>";
+   ASSERT_NE(rapidxml::XmlDocFromString(quoted, "a", doc), nullptr);
+   EXPECT_NE(doc.first_node("a")->first_node("e"), nullptr);
 }

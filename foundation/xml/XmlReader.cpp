@@ -22,9 +22,45 @@ const char* SkipPast(const char* p, const char* end)
    return found != nullptr ? found + std::strlen(end) : p + std::strlen(p);
 }
 
+// The '>' ending a start tag, or the terminator. Quoted attribute values may
+// hold '<', '>' and '/', which neither end the tag nor make it empty.
+const char* TagEnd(const char* p)
+{
+   while (*p != '\0' && *p != '>') {
+      if (*p == '"' || *p == '\'') {
+         const char* quote = std::strchr(p + 1, *p);
+         if (quote == nullptr) {
+            return p + std::strlen(p);
+         }
+         p = quote;
+      }
+      ++p;
+   }
+   return p;
+}
+
+// Past a declaration after its "<!", skipped as the parser skips it: a
+// DOCTYPE up to its '>' outside bracketed sections, anything else up to the
+// first '>'. Their inner markup holds no elements.
+const char* SkipDeclaration(const char* p)
+{
+   const bool doctype = std::strncmp(p, "DOCTYPE", 7) == 0 && p[7] != '\0' && std::strchr(" \t\r\n", p[7]) != nullptr;
+   int brackets = 0;
+   for (; *p != '\0'; ++p) {
+      if (doctype && *p == '[') {
+         ++brackets;
+      } else if (doctype && *p == ']' && brackets > 0) {
+         --brackets;
+      } else if (*p == '>' && brackets == 0) {
+         return p + 1;
+      }
+   }
+   return p;
+}
+
 // Nesting depth of the markup, counted over elements only (comments, CDATA,
-// declarations and processing instructions are skipped). Stops counting once
-// beyond the limit.
+// declarations, processing instructions and attribute values are skipped).
+// Stops counting once beyond the limit.
 int NestingDepth(const char* p)
 {
    int depth = 0;
@@ -37,13 +73,13 @@ int NestingDepth(const char* p)
       } else if (p[1] == '?') {
          p = SkipPast(p + 2, "?>");
       } else if (p[1] == '!') {
-         ++p; // a declaration: its inner markup holds no elements
+         p = SkipDeclaration(p + 2);
       } else if (p[1] == '/') {
          --depth;
          ++p;
       } else {
-         const char* close = std::strchr(p, '>');
-         if (close == nullptr) {
+         const char* close = TagEnd(p + 1);
+         if (*close == '\0') {
             break; // the parser reports the broken end
          }
          if (close[-1] != '/') {

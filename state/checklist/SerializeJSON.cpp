@@ -110,6 +110,9 @@ SerializeJSON::Result SerializeJSON::Load(std::string text)
    if (std::strlen(text.c_str()) != text.size()) {
       return Failed("a zero byte inside the file.");
    }
+   // The UTF-8 check reads up to 3 bytes past a cut sequence at the end:
+   // zeros there keep it inside the buffer and end the text as before.
+   text.append(4, '\0');
    rapidjson::Document doc;
    // Iterative: deep nesting in a hostile file cannot exhaust the stack.
    doc.ParseInsitu<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data());

@@ -3,6 +3,7 @@
 #include "foundation/checksum/Crc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -67,6 +68,25 @@ private:
    std::size_t m_pos = 0;
 };
 
+// What another display sends is flown by: only finite numbers, navigation
+// only with a waypoint to fly to, and a direct-to holds its one waypoint.
+bool IsSound(const Core& c) noexcept
+{
+   if (!std::isfinite(c.bugAzimuth) || !std::isfinite(c.bugAltitude) || !std::isfinite(c.bugVerticalSpeed)) {
+      return false;
+   }
+   for (const Waypoint& w : c.route.waypoints) {
+      if (!std::isfinite(w.coordinate.longitude) || !std::isfinite(w.coordinate.latitude) ||
+          !std::isfinite(w.altitude)) {
+         return false;
+      }
+   }
+   if (c.lMode == LMode::Navigation && c.route.waypoints.empty()) {
+      return false;
+   }
+   return c.route.type != Route::Type::DirectTo || c.route.waypoints.size() == 1;
+}
+
 std::optional<Core> Decode(std::span<const std::uint8_t> bytes)
 {
    Reader r(bytes);
@@ -92,7 +112,7 @@ std::optional<Core> Decode(std::span<const std::uint8_t> bytes)
    if (!r.AtEnd() || (count > 0 && c.leg >= count)) {
       return std::nullopt;
    }
-   return c;
+   return IsSound(c) ? std::optional<Core>(std::move(c)) : std::nullopt;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "foundation/compress/Lzo.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
+#include "state/parameter/ParameterLoaderBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,7 +175,15 @@ bool ParamStorage::ApplyTo(Parameter* parameter, const fbs::ParamItem* item)
    parameter->SetName(NameLength::Long, item->name()->str());
    parameter->SetName(NameLength::Short, item->short_name()->str());
    parameter->SetName(NameLength::Abbreviation, item->abbreviation()->str());
-   parameter->SetCount(item->count());
+   // Same rule as at start-up: only vectors take more than one element, and the
+   // element index travels in 5 bits. A stored 0 keeps the present count.
+   unsigned count = item->count();
+   if (!can::IsVector(parameter->GetId()))
+      count = 1;
+   else if (count == 0)
+      count = static_cast<unsigned>(std::max(parameter->GetCount(), 0));
+   count = std::clamp(count, 1u, ParameterLoaderBase::MaxElementCount);
+   parameter->SetCount(static_cast<int>(count));
    parameter->SetTimeConstant(item->time_constant());
    parameter->SetDisplayable(item->displayable() != 0);
 

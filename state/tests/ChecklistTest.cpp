@@ -234,6 +234,12 @@ TEST(Checklist, BrokenOrHostileFilesLoadNothing)
       EXPECT_EQ(root, nullptr) << i;
       EXPECT_EQ(lv, Default) << i;
    }
+   // A text cut inside a multi-byte sequence is an encoding error.
+   for (const char* cut : {"[\"Trr\xF2", "{\"Language\":\"\xE2\x82", "[\"\xC3"}) {
+      std::string messages;
+      EXPECT_EQ(Quiet(cut, &messages).first, nullptr) << cut;
+      EXPECT_NE(messages.find("JSON error"), std::string::npos) << cut;
+   }
    // Bad Base64 is an empty clip, not a broken file.
    auto [root, lv] = Quiet(WithItem(R"J({"Title":"T","Action":"A","VoiceText":"","VoiceBin":"@@@"})J"));
    ASSERT_NE(root, nullptr);

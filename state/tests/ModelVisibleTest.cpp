@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -107,8 +108,40 @@ TEST_F(ModelVisibleTest, NavSyncReplacesTheCoreWithoutAskingTheAutopilot)
    cut.pop_back();
    std::vector<std::uint8_t> padded = other.GetBytes();
    padded.push_back(0);
-   vazu::navigation::CoreGuard empty;
-   for (const auto& bad : {cut, padded, std::vector<std::uint8_t>{}}) {
+   // So is a core no display could fly by: a number that is not finite,
+   // navigation with no waypoint, a direct-to of other than one waypoint.
+   namespace nav = vazu::navigation;
+   const float nan = std::numeric_limits<float>::quiet_NaN();
+   const float inf = std::numeric_limits<float>::infinity();
+   const auto bytesOf = [](auto&& set) {
+      nav::CoreGuard g;
+      set(g);
+      return g.GetBytes();
+   };
+   const auto point = [](float lon, float lat, float alt) { return nav::Waypoint{"P", map::Coordinate2D(lon, lat), alt}; };
+   std::vector<std::uint8_t> navigatingNowhere = bytesOf([](nav::CoreGuard&) {});
+   navigatingNowhere[2] = static_cast<std::uint8_t>(nav::LMode::Navigation); // after the 2-byte version
+   const std::vector<std::vector<std::uint8_t>> unsound = {
+      bytesOf([&](nav::CoreGuard& g) { g.SetBugAzimuth(nan); }),
+      bytesOf([&](nav::CoreGuard& g) { g.SetBugAltitude(inf); }),
+      bytesOf([&](nav::CoreGuard& g) { g.SetBugVerticalSpeed(-inf); }),
+      bytesOf([&](nav::CoreGuard& g) { g.SetDirectTo(point(nan, 0.2f, 100.0f)); }),
+      bytesOf([&](nav::CoreGuard& g) { g.SetDirectTo(point(0.1f, inf, 100.0f)); }),
+      bytesOf([&](nav::CoreGuard& g) {
+         g.SetRoute(nav::Route{"D", nav::Route::Type::DirectTo, {point(0.1f, 0.2f, 1.0f), point(0.3f, 0.4f, 1.0f)}});
+      }),
+      bytesOf([&](nav::CoreGuard& g) { g.SetRoute(nav::Route{"D", nav::Route::Type::DirectTo, {}}); }),
+      navigatingNowhere,
+   };
+   ASSERT_NE(navigatingNowhere, bytesOf([](nav::CoreGuard&) {}));
+   for (const auto& bad : unsound) {
+      EXPECT_FALSE(nav::CoreGuard().SetBytes(bad));
+   }
+   EXPECT_TRUE(nav::CoreGuard().SetBytes(bytesOf([&](nav::CoreGuard& g) { g.SetDirectTo(point(0.1f, 0.2f, 1.0f)); })));
+
+   std::vector<std::vector<std::uint8_t>> refused = {cut, padded, std::vector<std::uint8_t>{}};
+   refused.insert(refused.end(), unsound.begin(), unsound.end());
+   for (const auto& bad : refused) {
       testing::internal::CaptureStderr();
       EXPECT_TRUE(model.ProcessBroadcast(7, BDII(broadcast::DId::NavSync), bad));
       testing::internal::GetCapturedStderr();

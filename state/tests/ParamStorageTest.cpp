@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -82,7 +83,7 @@ protected:
          EXPECT_EQ(a.GetName(n), b.GetName(n));
       EXPECT_EQ(a.GetDisplayable(), b.GetDisplayable());
       EXPECT_EQ(a.GetTimeConstant(), b.GetTimeConstant());
-      EXPECT_EQ(a.GetCount(), b.GetCount());
+      EXPECT_EQ(std::max(a.GetCount(), 1), b.GetCount()); // the placeholder's 0 applies as one element
    }
 
    Bytes Buffer() const { return compress::lzo::Decompress(blob); }
@@ -297,6 +298,36 @@ TEST_F(ParamStorageTest, SingleParameterBuffer)
 
    Bytes cut(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(one.size() / 2));
    EXPECT_EQ(ParamStorage::GetVerifiedParameterItem(cut), nullptr);
+}
+
+TEST_F(ParamStorageTest, StoredCountIsClampedAsAtStartUp)
+{
+   struct Case
+   {
+      unsigned id;
+      std::uint8_t stored;
+      int expected;
+   };
+   // Counts above 32 would alias other elements' keys; 0 would leave no element.
+   const Case cases[] = {{1500, 200, 32}, {1500, 33, 32}, {1500, 5, 5}, {1500, 0, 4}, {532, 7, 1}, {532, 0, 1}};
+   for (const Case& c : cases)
+   {
+      flatbuffers::FlatBufferBuilder b;
+      const std::vector<float> values{1.0f}, relative{0.0f};
+      const std::vector<std::uint8_t> colors{1};
+      const auto bands = fbs::CreateBandsDirect(b, 0.0f, &values, &colors, &relative);
+      const auto attributes = fbs::CreateAttributesDirect(b);
+      const auto n = b.CreateString("N");
+      b.Finish(fbs::CreateParamItem(b, static_cast<std::uint16_t>(c.id), 1, c.stored, n, n, n, 0.0f, bands,
+                                    attributes));
+      const Bytes buffer(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+      const fbs::ParamItem* item = ParamStorage::GetVerifiedParameterItem(buffer);
+      ASSERT_NE(item, nullptr);
+
+      Parameter p(can::Id(c.id), Function::CHT, 50, 4, NoGetter());
+      ASSERT_TRUE(ParamStorage::ApplyTo(&p, item));
+      EXPECT_EQ(p.GetCount(), c.expected) << c.id << " stored " << unsigned(c.stored);
+   }
 }
 
 // flatc, reading the stored buffer with the schema, must see what we wrote.

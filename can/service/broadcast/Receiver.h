@@ -5,6 +5,7 @@
 #include "can/service/broadcast/Sender.h"
 #include "can/service/broadcast/TransferredItem.h"
 #include "can/service/pull/TransferFrame.h"
+#include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +24,7 @@ struct ItemReceived
    std::uint8_t source = 0;
    std::uint32_t received = 0;
    std::uint32_t crc32 = 0;
+   std::uint32_t lastMs = 0; // when the head or the last data frame came
 };
 
 // Called with each complete broadcast whose CRC-32 matched (receive thread,
@@ -34,6 +36,7 @@ using CompletionCallback = std::function<void(const Item&)>;
 // source node:
 //   head --> collecting (a new head from the same source abandons the old)
 //   collecting --all bytes, CRC-32 equal--> delivered; unequal --> dropped
+//   collecting --nothing for IdleMs--> dropped (its memory freed)
 // Only the bytes that data frames really carry are counted, never more than
 // the head announced.
 template <typename Sender_>
@@ -44,13 +47,21 @@ class Receiver : public AbstractServiceId<Sender_, Id::BroadcastReceive>
 public:
    static constexpr std::size_t ReservedSources = 7;
    static constexpr std::size_t MinStorage = 512;
+   // Far above the sender's flow lock: only an abandoned broadcast is this quiet.
+   static constexpr std::uint32_t IdleMs = 2000;
 
    Receiver(const Sender_* sender, CompletionCallback callback) : Base(sender), m_callback(std::move(callback))
    {
       m_items.reserve(ReservedSources);
    }
 
-   void Update() override {}
+   // Drops the sources that sent nothing for IdleMs: up to 255 abandoned heads
+   // would otherwise hold their announced sizes for good.
+   void Update() override
+   {
+      const std::uint32_t now = common::GetMonotonicMs();
+      std::erase_if(m_items, [now](const auto& p) { return common::MsSince(p.second.lastMs, now) >= IdleMs; });
+   }
 
    bool Process(const Message& m) override
    {
@@ -95,6 +106,7 @@ private:
       item->source = m.GetSource();
       item->received = 0;
       item->crc32 = m.GetWord(1);
+      item->lastMs = common::GetMonotonicMs();
    }
 
    void ProcessData(const Message& m)
@@ -107,6 +119,7 @@ private:
       const std::uint32_t n = std::min({8u, size - item->received, GetPayloadLength(m)});
       std::copy_n(m.data.begin(), n, item->data.begin() + item->received);
       item->received += n;
+      item->lastMs = common::GetMonotonicMs();
       if (item->received < size) {
          return;
       }

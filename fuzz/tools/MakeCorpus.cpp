@@ -1,0 +1,572 @@
+// Writes the seed corpora of the fuzz targets with the project's own writers:
+//
+//   fuzz_make_corpus <folder>
+//
+// makes <folder>/<Target>/<seed> for every target (fuzz/corpus is the
+// committed set). Each seed is a small valid input in the target's input
+// form (see the comment at the top of each target).
+
+#define Z_SOLO // zlib's one-call helpers clash with namespace compress
+#include <zlib.h>
+
+#include "can/DirectNOD.h"
+#include "can/unit/config/RiloData.h"
+#include "foundation/compress/Blob.h"
+#include "foundation/compress/Lzo.h"
+#include "foundation/compress/Zeros.h"
+#include "foundation/file/AbstractFile.h"
+#include "foundation/file/LzoFile.h"
+#include "foundation/file/MemoryFile.h"
+#include "foundation/geometry/Polygon.h"
+#include "foundation/pixmap/Pixmap16.h"
+#include "foundation/time/MonotonicClock.h"
+#include "fuzz/support/CanScript.h"
+#include "fuzz/support/CanUnit.h"
+#include "fuzz/support/Fixup.h"
+#include "state/checklist/SerializeJSON.h"
+#include "state/crew/Crew.h"
+#include "state/navigation/Navigation.h"
+#include "state/options/Options.h"
+#include "state/parameter/OptionUnits.h"
+#include "state/parameter/ParamStorage.h"
+#include "state/parameter/Parameter.h"
+#include "state/parameter/ParameterContainer.h"
+#include "state/parameter/ParameterLoaderBase.h"
+
+// After the state headers: Qt's "signals" keyword macro would break a
+// generated table that has a field of that name.
+#include "app/TarvoCanHandler.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+fs::path g_out;
+int g_written = 0;
+
+void Save(const char* target, const std::string& name, std::span<const std::uint8_t> bytes)
+{
+   const fs::path folder = g_out / target;
+   fs::create_directories(folder);
+   std::ofstream f(folder / name, std::ios::binary | std::ios::trunc);
+   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+   if (!f) {
+      std::fprintf(stderr, "MakeCorpus: cannot write %s/%s\n", target, name.c_str());
+      std::exit(1);
+   }
+   ++g_written;
+}
+
+void Save(const char* target, const std::string& name, std::string_view text)
+{
+   Save(target, name, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+Bytes Prefixed(std::initializer_list<std::uint8_t> head, std::span<const std::uint8_t> body)
+{
+   Bytes b(head);
+   b.insert(b.end(), body.begin(), body.end());
+   return b;
+}
+
+Bytes AsBytes(std::string_view s)
+{
+   return Bytes(s.begin(), s.end());
+}
+
+// The bytes a memory file holds after the writer ran.
+template <typename Fn>
+Bytes Written(Fn&& write, std::uint32_t capacity = 1u << 20)
+{
+   file::MemoryFile f(capacity);
+   f.Open(0);
+   write(f);
+   return Bytes(f.GetData(), f.GetData() + f.GetPos());
+}
+
+Bytes Deflate(std::span<const std::uint8_t> in, int windowBits)
+{
+   z_stream s{};
+   deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+   Bytes out(deflateBound(&s, static_cast<uLong>(in.size())) + 32);
+   s.next_in = const_cast<Bytef*>(in.data());
+   s.avail_in = static_cast<uInt>(in.size());
+   s.next_out = out.data();
+   s.avail_out = static_cast<uInt>(out.size());
+   deflate(&s, Z_FINISH);
+   out.resize(s.total_out);
+   deflateEnd(&s);
+   return out;
+}
+
+const Bytes& Sample()
+{
+   static const Bytes b = [] {
+      Bytes v(300, 0);
+      for (std::size_t i = 0; i < v.size(); i += 7) {
+         v[i] = static_cast<std::uint8_t>(i * 13 + 1);
+      }
+      const char text[] = "Oil pressure front";
+      std::memcpy(v.data() + 100, text, sizeof text);
+      return v;
+   }();
+   return b;
+}
+
+// --- foundation -------------------------------------------------------------
+
+void Compression()
+{
+   Save("Zeros", "sample", compress::zeros::Compress(Sample()));
+   Save("Zeros", "empty", compress::zeros::Compress(Bytes{}));
+   Save("Zeros", "dense", compress::zeros::Compress(AsBytes("abcdefghij")));
+
+   const Bytes lzo = compress::lzo::Compress(Sample());
+   Save("Lzo", "sample", Prefixed({0}, lzo));
+   Save("Lzo", "sample-fixed", Prefixed({3}, lzo));
+   Save("Lzo", "text", Prefixed({0}, compress::lzo::Compress(AsBytes(std::string(200, 'x') + "tail"))));
+   Save("Lzo", "empty", Prefixed({0}, compress::lzo::Compress(Bytes{})));
+
+   Save("Gzip", "gzip", Deflate(Sample(), 15 + 16));
+   Save("Gzip", "zlib", Deflate(Sample(), 15));
+   Save("Gzip", "gzip-text", Deflate(AsBytes("hello hello hello hello\n"), 15 + 16));
+
+   using common::BLOBCompression;
+   using common::BLOBFormat;
+   Save("Blob", "none", common::PackBLOB(BLOBFormat::FlatBuffers, BLOBCompression::None, Sample()));
+   Save("Blob", "zeros", common::PackBLOB(BLOBFormat::FlatBuffers, BLOBCompression::Zeros, Sample()));
+   Save("Blob", "lzo", common::PackBLOB(BLOBFormat::FlatBuffers, BLOBCompression::LZO, Sample()));
+   Save("Blob", "plain-none", common::PackBLOB(BLOBFormat::None, BLOBCompression::None, AsBytes("abc")));
+}
+
+void Files()
+{
+   // Records: flags, operation count, operations (op, argument), content.
+   const Bytes records = Written([](file::AbstractFile& f) {
+      file::Write(f, std::uint16_t{1});
+      file::Write(f, std::string_view("Name of a record"));
+      file::Write(f, std::uint32_t{0xDEADBEEF});
+      file::Write(f, Bytes{1, 2, 3, 4, 5});
+      file::WriteOp(f, std::vector<std::int32_t>{1, 2, 3, 4});
+      file::WriteFn(f, std::vector<std::string>{"a", "bc"},
+                    [](file::AbstractFile& g, const std::string& s) { return file::Write(g, std::string_view(s)); });
+      file::Write(f, std::uint32_t{1});
+      file::Write(f, std::uint16_t{2});
+      file::Write(f, std::string_view("named"));
+      file::Write(f, std::uint32_t{7});
+      f.Write("line one\r\nline two\n\nlast", 24);
+   });
+   const std::uint8_t ops[] = {11, 1, 5, 0, 2, 0, 6, 0, 7, 0, 8, 0, 10, 0, 13, 20, 13, 3, 14, 0, 12, 8};
+   for (std::uint8_t flags : {0, 1, 2}) {
+      Bytes b{flags, static_cast<std::uint8_t>(sizeof ops / 2)};
+      b.insert(b.end(), std::begin(ops), std::end(ops));
+      b.insert(b.end(), records.begin(), records.end());
+      Save("Records", "records-" + std::to_string(flags), b);
+   }
+   const std::uint8_t lineOps[] = {13, 5, 13, 39, 15, 0, 13, 0};
+   Bytes lines{0, 4};
+   lines.insert(lines.end(), std::begin(lineOps), std::end(lineOps));
+   const std::string text = "first line\nsecond\r\n\nfourth with a zero\0 after";
+   lines.insert(lines.end(), text.begin(), text.end());
+   Save("Records", "lines", lines);
+
+   // MemoryFile containers: mode, capacity / 16, the file.
+   const char* magic = "FUZZMAGC";
+   const Bytes crc = Written([&](file::AbstractFile& out) {
+      file::MemoryFile m(4096);
+      m.Open(file::MemoryFile::CrcHeaderSize);
+      file::Write(m, std::string_view("payload of a container"));
+      file::Write(m, std::uint32_t{42});
+      m.SaveMagicSizeCrc(out, magic);
+   });
+   Save("MemoryFile", "crc", Prefixed({0, 0x00, 0x01}, crc));
+   Save("MemoryFile", "crc-fixed", Prefixed({4, 0x00, 0x01}, crc));
+   const Bytes lzoContainer = Written([&](file::AbstractFile& out) {
+      file::MemoryFile m(1u << 18);
+      m.Open(0);
+      m.Write(Sample().data(), static_cast<std::uint32_t>(Sample().size()));
+      m.SaveCompressed(out, magic);
+   });
+   Save("MemoryFile", "lzo", Prefixed({1, 0x00, 0x04}, lzoContainer));
+   Save("MemoryFile", "lzo-fixed", Prefixed({5, 0x00, 0x04}, lzoContainer));
+   const Bytes lzoFile = Written([&](file::AbstractFile& out) {
+      out.Write(magic, 8);
+      file::CompressLZO(out, Sample());
+   });
+   // Capacity 300 / 16 does not divide: the exact-size read fails, the other not.
+   Save("MemoryFile", "lzofile", Prefixed({2, 19, 0}, lzoFile));
+   Save("MemoryFile", "lzofile-fixed", Prefixed({6, 19, 0}, lzoFile));
+   Save("MemoryFile", "load", Prefixed({3, 8, 0}, Sample()));
+
+   Save("FolderTree", "list",
+        "maps/europe/alps.map;Alps;123456;1.2.2024\n"
+        "maps/europe/jura.map;Jura;999;31.12.2023\n"
+        "firmware/unit.bin;Unit;4096;\n"
+        "readme.txt;;;\n"
+        "../escape;x;1;1.1.2020\n"
+        "a//b;x;1;1.1.2020\n"
+        "maps/./x;x;1;1.1.2020\n"
+        "big.bin;x;99999999999;1.1.2020\n"
+        "neg.bin;x;-1;1.1.2020\n"
+        "bad.bin;x;size;1.1.2020\n");
+
+   Save("Xml", "doc",
+        std::string(1, '\1') +
+           "<?xml version=\"1.0\"?>\n<Root version=\"2\" name=\"x\">\n <!-- comment -->\n"
+           " <Name>Display</Name>\n <Value unit=\"m\">12.5</Value>\n <Flag>yes</Flag>\n"
+           " <List><Item id=\"1\">a</Item><Item id=\"2\"><![CDATA[b<c>]]></Item></List>\n</Root>\n");
+   Save("Xml", "any", std::string(1, '\0') + "<a b=\"1\"><c>2</c><d/></a>");
+
+   Bytes io{4, 3, 0, 2, 0, 4, 3, 5, 2};
+   const std::string ioBody = "\x05hello\x01\x02\x03\x04world";
+   io.insert(io.end(), ioBody.begin(), ioBody.end());
+   Save("MemoryIO", "reads", io);
+
+   Save("Text", "numbers", std::string(1, '\0') + " -12.5e3,0x1F,31.12.2024,\"a,b\",DE,42");
+   Save("Text", "utf8", std::string(1, '\1') + "Gr\xC3\xBC\xC3\x9F Gott \xE2\x82\xAC \xF0\x9F\x9B\xA9 \xED\xA0\x80");
+   Save("Text", "base64", std::string(1, '\2') + "SGVsbG8sIHdvcmxkIQ==");
+   Save("Text", "date", std::string(1, '\1') + "2024-02-29");
+
+   Save("Polygon", "square", Written([](file::AbstractFile& f) {
+           gui::Polygon p(std::vector<gui::Point>{{0, 0}, {100, 0}, {100, 100}, {50, 50}, {0, 100}});
+           p.Write(f);
+        }));
+   Save("Pixmap", "small", Prefixed({3}, Written([](file::AbstractFile& f) {
+           gui::Pixmap16 p(gui::Size{7, 5});
+           for (std::int32_t y = 0; y < 5; ++y) {
+              for (std::int32_t x = 0; x < 3; ++x) {
+                 p.PutPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 0x40 + y * 0x4000));
+              }
+           }
+           p.Write(f);
+        })));
+}
+
+// --- state ------------------------------------------------------------------
+
+void Settings()
+{
+   common::FakeMonotonicClock clock(1000000);
+   can::DirectNOD store;
+   option::Units units;
+   parameter::ParamStorage empty;
+   parameter::ParameterContainer container;
+   parameter::ParameterLoaderBase::CreateNODs(container, empty, units, store);
+   int n = 0;
+   for (auto& [id, p] : container.GetMap()) {
+      if (++n > 6) {
+         break;
+      }
+      p.SetDisplayable(true);
+      p.SetTimeConstant(1500.0f);
+      p.SetName(parameter::NameLength::Short, "Short");
+      p.GetBands().Append(p.GetBands().GetLow() + 1.0f, parameter::Color::Red, 0.1f);
+   }
+   // Every parameter, compressed as stored; a few of them as plain buffers.
+   Save("ParamStorage", "blob-all", Prefixed({2}, parameter::ParamStorage::Save(container)));
+   parameter::ParameterContainer few;
+   n = 0;
+   for (auto& [id, p] : container.GetMap()) {
+      if (++n > 6) {
+         break;
+      }
+      few.Insert(std::move(p));
+   }
+   Save("ParamStorage", "blob", Prefixed({2}, parameter::ParamStorage::Save(few)));
+   Save("ParamStorage", "buffer", Prefixed({3}, parameter::BuildFB(few)));
+
+   const vazu::crew::Crew crew("Alice", "Bob", {{"Alice"}, {"Bob"}, {"Carol"}}, true);
+   const Bytes crewBlob = vazu::crew::fbs::MakeBLOB(crew);
+   Save("Crew", "blob", Prefixed({0}, crewBlob));
+   const auto unpacked = common::UnpackBLOB(crewBlob);
+   Save("Crew", "buffer", Prefixed({1}, unpacked.Payload()));
+
+   using vazu::checklist::Item;
+   using vazu::checklist::Node;
+   auto root = std::make_unique<Node>("Checklists", Node::Type::Group);
+   auto before = std::make_unique<Node>("Before take-off", Node::Type::Checklist);
+   before->AddItem(Item("Fuel", "On", "Fuel on", {}));
+   before->AddItem(Item("Flaps", "Set", "Flaps", {0x49, 0x44, 0x33, 0x04, 0x00}));
+   root->AddChild(std::move(before));
+   root->AddChild(std::make_unique<Node>("Empty group", Node::Type::Group));
+   Save("Checklist", "tree",
+        vazu::checklist::SerializeJSON::Save(*root, tts::voicerss::DefaultLanguageVoice));
+
+   option::Fiko fiko;
+   fiko.SetKeys({{1, 0, 100}, {2, 1, 200}, {31, 3, 65535}});
+   const Bytes fikoBlob = fiko.Pack();
+   Save("Options", "fiko", Prefixed({option::key::Fiko, 0}, fikoBlob));
+   Save("Options", "fiko-buffer", Prefixed({option::key::Fiko, 1}, common::UnpackBLOB(fikoBlob).Payload()));
+
+   vazu::navigation::CoreGuard core;
+   core.SetRoute(vazu::navigation::Route{"Trip",
+                                         vazu::navigation::Route::Type::MultiPoint,
+                                         {{"A", map::Coordinate2D(0.1f, 0.2f), 100.0f},
+                                          {"B", map::Coordinate2D(0.3f, 0.4f), 200.0f}}});
+   core.SetRouteDirectTo(1);
+   core.SetBugAltitude(1500.0f);
+   const Bytes coreBytes = core.GetBytes();
+   Save("Navigation", "route", coreBytes);
+
+   // Model records: operation, then a transfer (node, data id and index,
+   // length, bytes), a value (key, word) or a clock step (ms).
+   Bytes model;
+   const auto add = [&](std::uint8_t op, std::uint16_t dii, std::span<const std::uint8_t> bytes) {
+      model.push_back(op);
+      model.push_back(7);
+      model.push_back(static_cast<std::uint8_t>(dii));
+      model.push_back(static_cast<std::uint8_t>(dii >> 8));
+      model.push_back(static_cast<std::uint8_t>(bytes.size()));
+      model.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
+      model.insert(model.end(), bytes.begin(), bytes.end());
+   };
+   const auto value = [&](std::uint8_t op, can::Id id, std::uint32_t word, std::uint8_t element = 0) {
+      const auto key = static_cast<std::uint16_t>(can::ToU16(id) | element << 11);
+      model.push_back(static_cast<std::uint8_t>(2 | op));
+      model.push_back(static_cast<std::uint8_t>(key));
+      model.push_back(static_cast<std::uint8_t>(key >> 8));
+      for (int i = 0; i < 4; ++i) {
+         model.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+      }
+   };
+   const auto f32 = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+   add(0, 64, coreBytes);
+   add(1 | 4, 67, fikoBlob);
+   add(0, 8, Sample());
+   add(0, 0x400 | (8 << 3) | 2, Sample());
+   add(4, 9, Sample());
+   add(0, 0x400 | (9 << 3) | 1, AsBytes("errors"));
+   value(0, can::Id::EngineStatus1, 300u << 20);
+   value(0, can::Id::EngineRPM, f32(5200.0f));
+   value(0, can::Id::IndicatedAirspeed, f32(45.0f));
+   value(0, can::Id::InsLatitude, f32(0.8f));
+   value(0, can::Id::InsLongitude, f32(0.25f));
+   value(0, can::Id::BaroCorrectedAltitude, f32(900.0f));
+   value(4 | 8, can::Id::CHT, f32(150.0f), 2);
+   model.insert(model.end(), {3 | 4 | 8, 0xE8, 0x03}); // one second on
+   value(4 | 8, can::Id::EngineStatus1, (300u << 20) | 0x5A5A5u);
+   Save("Model", "transfers", model);
+
+   rilo::Data data;
+   data.channels.SetChannelCount(3);
+   data.channelsValid = true;
+   data.engineType = 2;
+   data.fuelFlowFactor = 1.25f;
+   const rilo::Backup backup(3, 123456, data);
+   const Bytes backupFile = Written([&](file::AbstractFile& f) { backup.Save(f); });
+   Save("RiloBackup", "backup", Prefixed({0}, backupFile));
+   Save("RiloBackup", "backup-fixed", Prefixed({1}, backupFile));
+   Save("RiloBackup", "data", Prefixed({2}, Written([&](file::AbstractFile& f) { data.Write(f); })));
+}
+
+void Firmware()
+{
+   // A hash-checked image: the head, check words (fixed up by the target),
+   // the identity at 0x4098 and a little code.
+   Bytes image(0x4100, 0);
+   for (std::size_t i = 0; i < image.size(); ++i) {
+      image[i] = static_cast<std::uint8_t>(i * 31);
+   }
+   fuzz::Put32(image, 0x4098, 0x21);
+   fuzz::Put32(image, 0x409C, 0x10);
+   fuzz::Put32(image, 0x40A0, 1234);
+   Save("Firmware", "hash-image", Prefixed({2}, image));
+
+   Bytes esp(256, 0xE9);
+   const char version[] = "2.1,345,3.1";
+   std::memcpy(esp.data() + 48, version, sizeof version);
+   Save("Firmware", "esp-image", Prefixed({3}, esp));
+}
+
+// --- CAN --------------------------------------------------------------------
+
+// A peer node and the display on one simulated bus. Every frame that reaches
+// the display and every update pass it makes is written to the script, so the
+// target replays exactly what the display saw.
+class Bus
+{
+public:
+   static constexpr std::uint8_t PeerNode = 20;
+
+   Bus()
+   {
+      peerUnit.SetNodeId(PeerNode);
+   }
+
+   void Step(int steps)
+   {
+      for (int i = 0; i < steps; ++i) {
+         peer.UpdatePass();
+         DeliverToDisplay();
+         display.UpdatePass();
+         script.AddUpdate(1);
+         DeliverToPeer();
+         clock.Advance(1);
+         display.UpdatePass();
+         script.AddAdvance(1);
+      }
+   }
+
+   void DeliverToDisplay()
+   {
+      std::vector<can::Message> frames;
+      frames.swap(peerOut);
+      for (const can::Message& m : frames) {
+         const std::uint8_t d = m.GetDestination();
+         if (d == 0 || d == fuzz::canscript::DisplayNode) {
+            script.AddFrame(m);
+            display.Process(m);
+         }
+      }
+   }
+   void DeliverToPeer()
+   {
+      std::vector<can::Message> frames;
+      frames.swap(displayOut);
+      for (const can::Message& m : frames) {
+         peer.Process(m);
+      }
+   }
+   void FromPeer(const can::Message& m)
+   {
+      script.AddFrame(m);
+      display.Process(m);
+   }
+
+   common::system::ScopedTimeBackend time{std::make_unique<fuzz::FixedTime>()};
+   common::FakeMonotonicClock clock{5000000};
+   can::DirectNOD peerNod;
+   can::DirectNOD displayNod;
+   std::vector<can::Message> peerOut;
+   std::vector<can::Message> displayOut;
+   fuzz::CanUnit peerUnit{&peerOut};
+   fuzz::CanUnit displayUnit{&displayOut};
+   tarvo::CANHandler peer{&peerUnit, peerNod, 1111};
+   tarvo::CANHandler display{&displayUnit, displayNod, 4242};
+   fuzz::canscript::Writer script;
+};
+
+void Can()
+{
+   namespace service = can::service;
+   {
+      Bus bus;
+      option::Fiko fiko;
+      fiko.SetKeys({{1, 0, 100}, {2, 1, 200}});
+      bus.peer.GetPushRequest().Start(fuzz::canscript::DisplayNode, service::push::Dii(service::push::DId::FikoOption),
+                                      fiko.Pack());
+      bus.Step(40);
+      bus.script.AddRaw(std::vector<std::uint8_t>{fuzz::canscript::Take, 0, 0, 0});
+      Save("CanHandler", "push-small", bus.script.Bytes());
+   }
+   {
+      Bus bus;
+      Bytes big(2500);
+      for (std::size_t i = 0; i < big.size(); ++i) {
+         big[i] = static_cast<std::uint8_t>(i ^ (i >> 8));
+      }
+      bus.peer.GetPushRequest().Start(fuzz::canscript::DisplayNode, service::push::Dii(service::push::DId::Options), big);
+      bus.Step(120);
+      Save("CanHandler", "push-blocks", bus.script.Bytes());
+   }
+   {
+      Bus bus;
+      vazu::navigation::CoreGuard core;
+      core.SetDirectTo(vazu::navigation::Waypoint{"HOME", map::Coordinate2D(0.2f, 0.8f), 300.0f});
+      bus.peer.GetServiceHandler().Broadcast(service::broadcast::Dii(service::broadcast::DId::NavSync),
+                                             core.GetBytes(), can::CopySelf::No);
+      bus.Step(20);
+      bus.peer.GetServiceHandler().Broadcast(service::broadcast::Dii::MakeSmall(8, 2), Sample(), can::CopySelf::No);
+      bus.Step(60);
+      Save("CanHandler", "broadcasts", bus.script.Bytes());
+   }
+   {
+      Bus bus;
+      bus.peer.GetServiceHandler().ExecuteNoReply(fuzz::canscript::DisplayNode,
+                                                  service::execute::Dii(service::execute::DId::SaveToFlash),
+                                                  can::Register::FromU32(1), 2);
+      bus.Step(10);
+      auto& old = bus.peer.GetServiceHandler().GetOldServices();
+      old.StartDownloadService(fuzz::canscript::DisplayNode, 4, 1000, 1);
+      bus.Step(30);
+      old.StartUploadService(fuzz::canscript::DisplayNode, 3, 2000);
+      bus.Step(30);
+      old.RequestModuleInformation(fuzz::canscript::DisplayNode, 1, 0);
+      bus.Step(5);
+      old.ConfigureModule(fuzz::canscript::DisplayNode, 2, can::oldservice::DataType::Float,
+                          can::Register::FromFloat(1.5f), 0);
+      bus.Step(5);
+      Save("CanHandler", "commands-old-services", bus.script.Bytes());
+   }
+   {
+      // The display pushes to the peer: its own request in the script.
+      Bus bus;
+      const Bytes payload = Sample();
+      Bytes start{fuzz::canscript::Start, 1, Bus::PeerNode, 67, 0, static_cast<std::uint8_t>(payload.size()),
+                  static_cast<std::uint8_t>(payload.size() >> 8)};
+      start.insert(start.end(), payload.begin(), payload.end());
+      bus.script.AddRaw(start);
+      bus.display.GetPushRequest().Start(Bus::PeerNode, service::push::Dii(service::push::DId::FikoOption), payload);
+      bus.DeliverToPeer();
+      bus.Step(40);
+      Save("CanHandler", "push-from-display", bus.script.Bytes());
+   }
+   {
+      // Values, status, traffic, console and signs of life.
+      Bus bus;
+      bus.FromPeer(can::MakeSignOfLife(Bus::PeerNode, 7, 987654));
+      bus.FromPeer(can::MakeFloatMessage(can::Id::EngineRPM, Bus::PeerNode, 5100.0f));
+      bus.FromPeer(can::MakeFloatMessage(can::Id::IndicatedAirspeed, Bus::PeerNode, 42.0f));
+      can::Message cht = can::MakeFloatMessage(can::Id::CHT, Bus::PeerNode, 180.0f);
+      cht.data[2] = 3;
+      bus.FromPeer(cht);
+      can::Message report = can::MakeMessage(can::Id::AutopilotStatusReport, 40, 0);
+      report.SetWord(0, 0x01000100);
+      bus.FromPeer(report);
+      for (can::Id id : {can::Id::TrafficDeviceStatus, can::Id::TrafficItemStatic, can::Id::TrafficItemDynamic,
+                         can::Id::FlarmAlertPacked}) {
+         can::Message t = can::MakeMessage(id, 50, 0);
+         t.SetU64(0x0102030405060708ull);
+         bus.FromPeer(t);
+      }
+      can::Message text = can::MakeMessage(can::Id::ConsolePrint, 51, 0);
+      std::memcpy(text.data.data() + 1, "hello\n", 6);
+      bus.FromPeer(text);
+      bus.Step(2);
+      bus.script.AddRaw(std::vector<std::uint8_t>{fuzz::canscript::Take, 51, 0, 0});
+      Save("CanHandler", "values-specials", bus.script.Bytes());
+   }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+   if (argc != 2) {
+      std::fprintf(stderr, "usage: fuzz_make_corpus <folder>\n");
+      return 2;
+   }
+   g_out = argv[1];
+   Compression();
+   Files();
+   Settings();
+   Firmware();
+   Can();
+   std::printf("MakeCorpus: %d seeds written to %s\n", g_written, g_out.string().c_str());
+   return 0;
+}
