@@ -1,6 +1,6 @@
 #include "foundation/geometry/Triangulate.h"
 
-#include "foundation/geometry/EarClipper.h"
+#include "foundation/geometry/EarTriangulator.h"
 #include "foundation/geometry/Partition.h"
 
 namespace geometry {

@@ -1,4 +1,4 @@
-#include "foundation/geometry/EarClipper.h"
+#include "foundation/geometry/EarTriangulator.h"
 #include "foundation/geometry/Triangulate.h"
 #include "foundation/tests/support/RandomPolygon.h"
 

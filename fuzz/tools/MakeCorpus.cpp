@@ -549,7 +549,7 @@ void Can()
       bus.FromPeer(text);
       bus.Step(2);
       bus.script.AddRaw(std::vector<std::uint8_t>{fuzz::canscript::Take, 51, 0, 0});
-      Save("CanHandler", "values-specials", bus.script.Bytes());
+      Save("CanHandler", "values-markers", bus.script.Bytes());
    }
 }
 

@@ -2,7 +2,7 @@
 
 #include "state/alarms/AlarmEngineStatus.h"
 #include "state/alarms/AlarmParamBand.h"
-#include "state/alarms/SpecialAlarms.h"
+#include "state/alarms/AirspeedGearAlarms.h"
 #include "state/parameter/ParameterContainer.h"
 
 #include <algorithm>

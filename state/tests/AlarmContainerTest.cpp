@@ -2,7 +2,7 @@
 #include "state/alarms/AlarmEngineStatus.h"
 #include "state/alarms/AlarmParamBand.h"
 #include "state/alarms/DefaultAlarms.h"
-#include "state/alarms/SpecialAlarms.h"
+#include "state/alarms/AirspeedGearAlarms.h"
 #include "state/parameter/DefaultBands.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterLoaderBase.h"

@@ -1,5 +1,5 @@
 #include "state/alarms/AlarmParamBand.h"
-#include "state/alarms/SpecialAlarms.h"
+#include "state/alarms/AirspeedGearAlarms.h"
 
 #include "support/ParameterFeed.h"
 

@@ -1,4 +1,4 @@
-#include "state/alarms/SpecialAlarms.h"
+#include "state/alarms/AirspeedGearAlarms.h"
 
 #include "foundation/time/MonotonicClock.h"
 #include "state/parameter/Parameter.h"

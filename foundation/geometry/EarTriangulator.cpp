@@ -1,4 +1,4 @@
-#include "foundation/geometry/EarClipper.h"
+#include "foundation/geometry/EarTriangulator.h"
 
 #include "foundation/geometry/Wide.h"
 
@@ -35,7 +35,7 @@ struct Node
 // W: int64 when every coordinate difference is below 2^30, so that the
 // cross products are exact in 64 bits; Int128 otherwise.
 template <typename W>
-class EarClipper
+class EarTriangulator
 {
 public:
    std::vector<std::uint32_t> Run(const std::vector<gui::Polygon>& rings);
@@ -96,7 +96,7 @@ private:
 };
 
 template <typename W>
-std::uint32_t EarClipper<W>::LinkRing(const gui::Polygon& ring, std::uint32_t firstIndex, bool reverse)
+std::uint32_t EarTriangulator<W>::LinkRing(const gui::Polygon& ring, std::uint32_t firstIndex, bool reverse)
 {
    const std::size_t n = ring.GetCount();
    const auto first = static_cast<std::uint32_t>(m_nodes.size());
@@ -117,7 +117,7 @@ std::uint32_t EarClipper<W>::LinkRing(const gui::Polygon& ring, std::uint32_t fi
 }
 
 template <typename W>
-std::uint32_t EarClipper<W>::Copy(std::uint32_t n)
+std::uint32_t EarTriangulator<W>::Copy(std::uint32_t n)
 {
    Node c = m_nodes[n];
    m_nodes.push_back(c);
@@ -126,7 +126,7 @@ std::uint32_t EarClipper<W>::Copy(std::uint32_t n)
 
 // The point m sees into the corner at p (its wedge inside the ring).
 template <typename W>
-bool EarClipper<W>::LocallyInside(std::uint32_t p, const Node& m) const noexcept
+bool EarTriangulator<W>::LocallyInside(std::uint32_t p, const Node& m) const noexcept
 {
    const Node& a = m_nodes[m_nodes[p].prev];
    const Node& b = m_nodes[p];
@@ -141,7 +141,7 @@ bool EarClipper<W>::LocallyInside(std::uint32_t p, const Node& m) const noexcept
 // edge first; of that edge's right end and of the vertices inside the
 // triangle hole point - hit - end, the one nearest in angle to the ray.
 template <typename W>
-std::uint32_t EarClipper<W>::FindBridge(std::uint32_t hole, std::uint32_t outer) const
+std::uint32_t EarTriangulator<W>::FindBridge(std::uint32_t hole, std::uint32_t outer) const
 {
    const Node& m = m_nodes[hole];
    std::uint32_t hit = None;
@@ -211,7 +211,7 @@ std::uint32_t EarClipper<W>::FindBridge(std::uint32_t hole, std::uint32_t outer)
 // Splits the ring at outer -> hole: outer, hole, around the hole back to a
 // copy of hole, a copy of outer, on along the outer ring.
 template <typename W>
-void EarClipper<W>::Bridge(std::uint32_t hole, std::uint32_t outer)
+void EarTriangulator<W>::Bridge(std::uint32_t hole, std::uint32_t outer)
 {
    const std::uint32_t hole2 = Copy(hole);
    const std::uint32_t outer2 = Copy(outer);
@@ -230,7 +230,7 @@ void EarClipper<W>::Bridge(std::uint32_t hole, std::uint32_t outer)
 // A uniform grid of the reflex corners (only they can spoil an ear, and a
 // convex corner never turns reflex), about one a cell.
 template <typename W>
-void EarClipper<W>::BuildGrid(std::uint32_t start)
+void EarTriangulator<W>::BuildGrid(std::uint32_t start)
 {
    std::int64_t maxX = 0;
    std::int64_t maxY = 0;
@@ -268,7 +268,7 @@ void EarClipper<W>::BuildGrid(std::uint32_t start)
 }
 
 template <typename W>
-bool EarClipper<W>::Spoils(std::uint32_t p, std::uint32_t u, std::uint32_t v, std::uint32_t w) const noexcept
+bool EarTriangulator<W>::Spoils(std::uint32_t p, std::uint32_t u, std::uint32_t v, std::uint32_t w) const noexcept
 {
    const Node& n = m_nodes[p];
    if (n.removed || !n.reflex || SamePlace(p, u) || SamePlace(p, v) || SamePlace(p, w)) {
@@ -278,7 +278,7 @@ bool EarClipper<W>::Spoils(std::uint32_t p, std::uint32_t u, std::uint32_t v, st
 }
 
 template <typename W>
-bool EarClipper<W>::IsEar(std::uint32_t v) const
+bool EarTriangulator<W>::IsEar(std::uint32_t v) const
 {
    const std::uint32_t u = m_nodes[v].prev;
    const std::uint32_t w = m_nodes[v].next;
@@ -351,7 +351,7 @@ bool EarClipper<W>::IsEar(std::uint32_t v) const
 }
 
 template <typename W>
-void EarClipper<W>::Unlist(std::uint32_t v)
+void EarTriangulator<W>::Unlist(std::uint32_t v)
 {
    Node& n = m_nodes[v];
    if (!n.reflex) {
@@ -377,7 +377,7 @@ void EarClipper<W>::Unlist(std::uint32_t v)
 // After a neighbour went: a reflex corner may have become convex. (Only
 // the input that is not simple can make one reflex again; it is listed.)
 template <typename W>
-void EarClipper<W>::UpdateReflex(std::uint32_t v)
+void EarTriangulator<W>::UpdateReflex(std::uint32_t v)
 {
    Node& n = m_nodes[v];
    const bool reflex = Cross(n.prev, v, n.next) <= 0;
@@ -399,7 +399,7 @@ void EarClipper<W>::UpdateReflex(std::uint32_t v)
 }
 
 template <typename W>
-void EarClipper<W>::Remove(std::uint32_t v)
+void EarTriangulator<W>::Remove(std::uint32_t v)
 {
    Node& n = m_nodes[v];
    Unlist(v);
@@ -411,7 +411,7 @@ void EarClipper<W>::Remove(std::uint32_t v)
 }
 
 template <typename W>
-void EarClipper<W>::Emit(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+void EarTriangulator<W>::Emit(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
    m_out.push_back(m_nodes[a].index);
    m_out.push_back(m_nodes[b].index);
@@ -421,7 +421,7 @@ void EarClipper<W>::Emit(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 // Drops corners without area (repeated points, straight runs, spikes);
 // only for input that is not a simple polygon. Returns a remaining node.
 template <typename W>
-std::uint32_t EarClipper<W>::DropFlat(std::uint32_t start, std::uint32_t& remaining)
+std::uint32_t EarTriangulator<W>::DropFlat(std::uint32_t start, std::uint32_t& remaining)
 {
    std::uint32_t v = start;
    std::uint32_t since = 0;
@@ -440,7 +440,7 @@ std::uint32_t EarClipper<W>::DropFlat(std::uint32_t start, std::uint32_t& remain
 }
 
 template <typename W>
-std::vector<std::uint32_t> EarClipper<W>::Run(const std::vector<gui::Polygon>& rings)
+std::vector<std::uint32_t> EarTriangulator<W>::Run(const std::vector<gui::Polygon>& rings)
 {
    if (rings.empty() || rings[0].GetCount() < 3 || gui::GetArea(rings[0]) == 0) {
       return {};
@@ -580,9 +580,9 @@ std::vector<std::uint32_t> EarClip(const std::vector<gui::Polygon>& rings)
    }
    constexpr std::int64_t Narrow = std::int64_t{1} << 30;
    if (maxX - minX < Narrow && maxY - minY < Narrow) {
-      return EarClipper<std::int64_t>{}.Run(rings);
+      return EarTriangulator<std::int64_t>{}.Run(rings);
    }
-   return EarClipper<Int128>{}.Run(rings);
+   return EarTriangulator<Int128>{}.Run(rings);
 }
 
 } // namespace geometry
