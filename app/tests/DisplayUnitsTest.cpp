@@ -130,6 +130,8 @@ TEST_F(DisplayUnitsTest, UpdateProgramsTheUnitWithTheFileImage)
    ASSERT_EQ(rilo.bootloader.GetState(), unitsim::SimBootloader::State::Done);
    const std::vector<std::uint8_t> image = rilo.bootloader.GetImage();
    ASSERT_EQ(image.size(), 6u * 512u);
+   // Reported on the bus thread, after the state turns Done.
+   EXPECT_TRUE(cantest::WaitUntil([&reported] { return reported.load() != 0; }));
    EXPECT_EQ(reported.load(), image.size());
    EXPECT_TRUE(std::equal(file.begin() + 0x4000, file.end(), image.begin()));
    // Past the file: zero fill.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <cstring>
 #include <vector>
 
@@ -312,8 +314,13 @@ TEST_P(ProgrammingRunTest, BootloaderReceivesTheImage)
    config.hardwareVersion = 0x21;
    config.damagePage = 1; // the second page arrives damaged once
    cantest::BootloaderSide unit(cantest::LocalBusPorts(bus), config);
+   // The image is reported on the bus thread, after the state turns Done.
+   std::mutex reportedMutex;
    std::vector<std::uint8_t> reported;
-   unit.bootloader.SetImageCallback([&](const std::vector<std::uint8_t>& image) { reported = image; });
+   unit.bootloader.SetImageCallback([&](const std::vector<std::uint8_t>& image) {
+      std::lock_guard lock(reportedMutex);
+      reported = image;
+   });
    ASSERT_TRUE(unit.bootloader.SendReportIfDue(5000));
    EXPECT_FALSE(unit.bootloader.SendReportIfDue(5999)); // once a second
 
@@ -322,12 +329,19 @@ TEST_P(ProgrammingRunTest, BootloaderReceivesTheImage)
                 && unit.bootloader.GetState() != unitsim::SimBootloader::State::Receiving; },
       20000));
    ASSERT_EQ(unit.bootloader.GetState(), unitsim::SimBootloader::State::Done);
+   ASSERT_TRUE(cantest::WaitUntil([&] {
+      std::lock_guard lock(reportedMutex);
+      return !reported.empty();
+   }));
    EXPECT_EQ(unit.bootloader.IsLargePages(), GetParam() >= 15);
    EXPECT_EQ(unit.bootloader.GetStartByte(), config.randomId);
    EXPECT_EQ(unit.bootloader.GetFailedChecks(), 1);
-   ASSERT_EQ(reported.size(), 10u * 512u); // 5000 bytes in 10 pages
-   EXPECT_TRUE(std::equal(file.begin() + 0x4000, file.end(), reported.begin()));
-   EXPECT_TRUE(std::all_of(reported.begin() + 5000, reported.end(), [](std::uint8_t b) { return b == 0; }));
+   {
+      std::lock_guard lock(reportedMutex);
+      ASSERT_EQ(reported.size(), 10u * 512u); // 5000 bytes in 10 pages
+      EXPECT_TRUE(std::equal(file.begin() + 0x4000, file.end(), reported.begin()));
+      EXPECT_TRUE(std::all_of(reported.begin() + 5000, reported.end(), [](std::uint8_t b) { return b == 0; }));
+   }
 
    // The unit's silence ends the run, and the programmer lets go of the file.
    ASSERT_TRUE(cantest::WaitUntil([&] { return display.aps.GetState() == APS_A::Idle; }, 5000));

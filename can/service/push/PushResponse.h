@@ -185,11 +185,13 @@ private:
    {
       const std::span<const std::uint8_t> data(this->m_buffer, m_blocks.GetSize());
       const std::uint32_t crc = GetCRC32(data);
-      this->m_sender->PostMessage(MakeControlFrame(Id::PushReply, this->m_sender->GetNodeId(), this->m_peer,
-                                                   MakeWord0(0, m_dii.GetRaw(), ControlCode::FinalCheck), crc));
+      // Stored before the sender hears the final check: once its push has
+      // succeeded, the data is here.
       if (crc == m_crc32 && m_received) {
          m_received(this->m_peer, m_dii, data);
       }
+      this->m_sender->PostMessage(MakeControlFrame(Id::PushReply, this->m_sender->GetNodeId(), this->m_peer,
+                                                   MakeWord0(0, m_dii.GetRaw(), ControlCode::FinalCheck), crc));
       ResetLocked();
    }
 
