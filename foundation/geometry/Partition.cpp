@@ -455,18 +455,23 @@ int TPPLPartition::Triangulate_EC(const TPPLPoly& poly, TPPLPolyList* triangles)
    return 1;
 }
 
-int TPPLPartition::Triangulate_EC(const TPPLPolyList& polys, TPPLPolyList* triangles)
+int TPPLPartition::EachWithoutHoles(const TPPLPolyList& polys, TPPLPolyList* out, SinglePolygonMethod method)
 {
    TPPLPolyList outer;
    if (RemoveHoles(polys, &outer) == 0) {
       return 0;
    }
    for (const TPPLPoly& p : outer) {
-      if (Triangulate_EC(p, triangles) == 0) {
+      if ((this->*method)(p, out) == 0) {
          return 0;
       }
    }
    return 1;
+}
+
+int TPPLPartition::Triangulate_EC(const TPPLPolyList& polys, TPPLPolyList* triangles)
+{
+   return EachWithoutHoles(polys, triangles, &TPPLPartition::Triangulate_EC);
 }
 
 // ---------------------------------------------------------------------------
@@ -948,16 +953,7 @@ int TPPLPartition::ConvexPartition_HM(const TPPLPoly& poly, TPPLPolyList* parts)
 
 int TPPLPartition::ConvexPartition_HM(const TPPLPolyList& polys, TPPLPolyList* parts)
 {
-   TPPLPolyList outer;
-   if (RemoveHoles(polys, &outer) == 0) {
-      return 0;
-   }
-   for (const TPPLPoly& p : outer) {
-      if (ConvexPartition_HM(p, parts) == 0) {
-         return 0;
-      }
-   }
-   return 1;
+   return EachWithoutHoles(polys, parts, &TPPLPartition::ConvexPartition_HM);
 }
 
 int TPPLPartition::ConvexPartition_OPT(const TPPLPoly& poly, TPPLPolyList* parts)

@@ -103,6 +103,11 @@ public:
    static TPPLPoint Normalize(const TPPLPoint& p);
    static double Distance(const TPPLPoint& a, const TPPLPoint& b);
    static bool Below(const TPPLPoint& a, const TPPLPoint& b);
+
+private:
+   // Removes the holes, then runs a one-polygon method on each polygon left.
+   using SinglePolygonMethod = int (TPPLPartition::*)(const TPPLPoly&, TPPLPolyList*);
+   int EachWithoutHoles(const TPPLPolyList& polys, TPPLPolyList* out, SinglePolygonMethod method);
 };
 
 } // namespace geometry
