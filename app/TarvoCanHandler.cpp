@@ -1,7 +1,7 @@
 #include "app/TarvoCanHandler.h"
 
 #include "app/TarvoUnitInfoContainer.h"
-#include "can/firmware/ApsRequester.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/unit/UnitInfoBase.h"
 

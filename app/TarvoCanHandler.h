@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/TarvoUnitCAN.h"
-#include "can/CANHandler.h"
+#include "can/handler/CANHandler.h"
 #include "can/DirectNOD.h"
 #include "can/receiver/ConsoleReceiver.h"
 #include "can/receiver/TrafficReceiver.h"

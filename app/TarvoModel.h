@@ -5,10 +5,10 @@
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
 #include "state/crew/Crew.h"
-#include "state/engine/EngineType.h"
-#include "state/mapdata/Coordinate.h"
+#include "options/rilo/EngineType.h"
+#include "mapdata/Coordinate.h"
 #include "state/model/ModelVisible.h"
-#include "state/options/Options.h"
+#include "options/Options.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "app/TarvoUnitCAN.h"
 
 #include "app/TarvoUnitInfoContainer.h"
-#include "can/firmware/ApsRequester.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/oldservice/OldServices.h"
 #include "can/port/AbstractCanPort.h"

@@ -16,14 +16,14 @@
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
 #include "foundation/units/Unit.h"
-#include "state/engine/EngineType.h"
+#include "options/rilo/EngineType.h"
 #include "state/format/ValueFormat.h"
 // Qt's keyword macros ("signals") would break the state headers above: the
 // QObject headers come last.
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
-#include "can/firmware/ApsRequester.h"
+#include "can/oldservice/ApsRequester.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

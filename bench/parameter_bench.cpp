@@ -5,7 +5,7 @@
 
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
-#include "state/parameter/OptionUnits.h"
+#include "options/OptionUnits.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterContainer.h"
 #include "state/parameter/ParameterLoaderBase.h"

@@ -1,8 +1,9 @@
 # Helpers shared by every subsystem folder.
 #
 # tarvo_library(<target> DEPS <libs...>)
-#   A static library of every .cpp below the calling folder, except tests/ and
-#   main.cpp files (programs); every .fbs schema below it is compiled by flatc
+#   A static library of every .cpp below the calling folder, except tests/,
+#   main.cpp files (programs) and sub-folders with a CMakeLists.txt of their
+#   own (libraries of their own, added by the folder's CMakeLists.txt); every .fbs schema below it is compiled by flatc
 #   and its <name>_generated.h is on the library's include path.
 #   The repository root is the include root: #include "can/Message.h".
 # tarvo_tests(<target> [DEPS <libs...>])
@@ -29,12 +30,48 @@ function(tarvo_warnings target)
   target_compile_options(${target} PRIVATE ${TARVO_WARNINGS})
 endfunction()
 
+# Sub-folders below the calling folder that are libraries of their own (they
+# have a CMakeLists.txt): the calling folder's library stops at them.
+function(tarvo_sublibrary_folders out)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(folders)
+  foreach(list ${lists})
+    get_filename_component(folder ${list} DIRECTORY)
+    list(APPEND folders ${folder})
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+function(tarvo_exclude_sublibraries var)
+  tarvo_sublibrary_folders(folders)
+  set(kept)
+  foreach(file ${${var}})
+    set(inside FALSE)
+    foreach(folder ${folders})
+      string(FIND "${file}" "${folder}/" pos)
+      if(pos EQUAL 0)
+        set(inside TRUE)
+      endif()
+    endforeach()
+    if(NOT inside)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# The layer table (cmake/Layers.cmake) is read by the include check; in the
+# build it only names the folders.
+function(tarvo_layer folder)
+endfunction()
+
 function(tarvo_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/tests/")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  tarvo_exclude_sublibraries(sources)
   if(NOT sources)
     return() # a folder whose first sources have not landed yet
   endif()
@@ -44,6 +81,7 @@ function(tarvo_library target)
   tarvo_warnings(${target})
   file(GLOB_RECURSE schemas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.fbs)
   list(FILTER schemas EXCLUDE REGEX "/tests/")
+  tarvo_exclude_sublibraries(schemas)
   if(schemas)
     tarvo_flatbuffers(${target} ${schemas})
   endif()

@@ -15,7 +15,7 @@
 #include "foundation/time/MonotonicClock.h"
 #include "fuzz/support/FuzzInput.h"
 #include "state/model/ModelVisible.h"
-#include "state/options/Options.h"
+#include "options/Options.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterLoaderBase.h"
 

@@ -4,7 +4,7 @@
 
 #include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzInput.h"
-#include "state/navigation/Navigation.h"
+#include "navigation/core/Navigation.h"
 
 #include <cstddef>
 #include <cstdint>

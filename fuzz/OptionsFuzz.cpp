@@ -9,7 +9,7 @@
 #include "fuzz/support/Check.h"
 #include "foundation/compress/Blob.h"
 #include "fuzz/support/FuzzInput.h"
-#include "state/options/Options.h"
+#include "options/Options.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
 #include "fuzz/support/FuzzInput.h"
-#include "state/parameter/OptionUnits.h"
+#include "options/OptionUnits.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"

@@ -7,7 +7,7 @@
 // records without the container.
 
 #include "fuzz/support/Check.h"
-#include "can/unit/config/RiloData.h"
+#include "options/rilo/RiloData.h"
 #include "foundation/file/MemoryFile.h"
 #include "fuzz/support/Fixup.h"
 #include "fuzz/support/FuzzInput.h"

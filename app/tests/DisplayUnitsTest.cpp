@@ -5,7 +5,7 @@
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
-#include "can/firmware/ApsRequester.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/firmware/FirmwareUpdate.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/port/LocalBus.h"

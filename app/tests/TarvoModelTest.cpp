@@ -9,7 +9,7 @@
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/units/Unit.h"
 #include "state/format/ValueFormat.h"
-#include "state/navigation/Navigation.h"
+#include "navigation/core/Navigation.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/responders/UnitResponders.h"
 // Qt's keyword macros ("signals") would break the state headers above.

@@ -1,7 +1,7 @@
 #include "can/firmware/UnitProgrammer.h"
 
 #include "can/IdTable.h"
-#include "can/firmware/ApsRequester.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/firmware/EspImage.h"
 #include "can/firmware/SuperFastHash.h"
 #include "foundation/checksum/Crc.h"

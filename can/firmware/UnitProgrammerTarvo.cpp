@@ -1,6 +1,6 @@
 #include "can/firmware/UnitProgrammerTarvo.h"
 
-#include "can/firmware/ApsRequester.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/unit/UnitInfoBase.h"
 #include "foundation/time/MonotonicClock.h"
 

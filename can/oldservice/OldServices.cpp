@@ -1,6 +1,6 @@
 #include "can/oldservice/OldServices.h"
 
-#include "can/firmware/ApsRequester.h"
+#include "can/oldservice/ApsRequester.h"
 #include "foundation/checksum/Crc.h"
 #include "foundation/time/MonotonicClock.h"
 

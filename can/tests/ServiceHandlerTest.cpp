@@ -1,4 +1,4 @@
-#include "can/CANHandler.h"
+#include "can/handler/CANHandler.h"
 #include "can/service/DataIdIndex.h"
 #include "can/service/ObsoleteSender.h"
 #include "can/service/TimeoutBuffer.h"

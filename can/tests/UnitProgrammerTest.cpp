@@ -1,4 +1,4 @@
-#include "can/firmware/ApsRequester.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/firmware/UnitProgrammer.h"
 #include "can/tests/support/FirmwareFiles.h"
 #include "can/tests/support/TestFolder.h"

@@ -1,8 +1,8 @@
 #include "can/unit/UnitInfoBase.h"
 
-#include "can/CANHandler.h"
+#include "can/handler/CANHandler.h"
 #include "can/IdTable.h"
-#include "can/firmware/ApsRequester.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/oldservice/DataDownload.h"
 #include "can/oldservice/DataUpload.h"
 #include "can/oldservice/FlashProgramming.h"

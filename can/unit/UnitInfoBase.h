@@ -3,7 +3,7 @@
 #include "can/Message.h"
 #include "can/oldservice/OldServices.h"
 #include "can/service/ObsoleteSender.h"
-#include "can/service/ServiceHandler.h"
+#include "can/handler/ServiceHandler.h"
 #include "can/service/execute/ExecuteRequest.h"
 #include "foundation/time/JulianDay.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "can/unit/UnitInfoBase.h"
-#include "can/unit/config/RiloData.h"
+#include "options/rilo/RiloData.h"
 
 #include <cstdint>
 

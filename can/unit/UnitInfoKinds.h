@@ -2,8 +2,8 @@
 
 #include "can/unit/UnitInfoAirDat.h"
 #include "can/unit/UnitInfoBase.h"
-#include "can/unit/config/RiloData.h"
-#include "can/unit/config/UlvoConfig.h"
+#include "options/rilo/RiloData.h"
+#include "options/ulvo/UlvoConfig.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "can/unit/UnitInfoAirDat.h"
 #include "can/unit/UnitInfoChannels.h"
-#include "can/unit/config/WaseConfig.h"
+#include "options/wase/WaseConfig.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "foundation/time/Clock.h"
 
-#include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cmath>
@@ -67,9 +66,13 @@ bool Clock::Adjust(JulianDay day, float seconds, float toleranceSeconds)
    if (std::fabs(diff) <= toleranceSeconds && m_adjustCount != 0) {
       return false;
    }
-   std::fprintf(stderr, "Clock adjusted to: Date %s, Time %s, difference was %f s.\n",
-                FormatDate(day, DateFormat::FourDigitYear, DateSeparator::Dot).c_str(),
-                FormatSecs(static_cast<int>(seconds), ShowSeconds::Yes, ShowLeadZero::Yes).c_str(),
+   int year = 0;
+   int month = 0;
+   int dayOfMonth = 0;
+   day.GetGregorian(year, month, dayOfMonth);
+   const int secs = static_cast<int>(seconds); // a valid clock date: 0 to 86399
+   std::fprintf(stderr, "Clock adjusted to: Date %02d.%02d.%04d, Time %02d:%02d:%02d, difference was %f s.\n",
+                dayOfMonth, month, year < 0 ? 0 : year, secs / 3600, secs % 3600 / 60, secs % 60,
                 static_cast<double>(diff));
    m_refDate = day;
    m_refMs = static_cast<std::int32_t>(static_cast<double>(seconds) * 1000.0);

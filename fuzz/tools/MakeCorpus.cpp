@@ -10,7 +10,7 @@
 #include <zlib.h>
 
 #include "can/DirectNOD.h"
-#include "can/unit/config/RiloData.h"
+#include "options/rilo/RiloData.h"
 #include "foundation/compress/Blob.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/compress/Zeros.h"
@@ -25,9 +25,9 @@
 #include "fuzz/support/Fixup.h"
 #include "state/checklist/SerializeJSON.h"
 #include "state/crew/Crew.h"
-#include "state/navigation/Navigation.h"
-#include "state/options/Options.h"
-#include "state/parameter/OptionUnits.h"
+#include "navigation/core/Navigation.h"
+#include "options/Options.h"
+#include "options/OptionUnits.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"

@@ -111,10 +111,10 @@ void AbstractAlarmContainer::CreateRotor(const parameter::ParameterContainer& pa
    Add(rotor, first);
 }
 
-void AbstractAlarmContainer::CreateEngineStatus(const vazu::ModelVisible& model)
+void AbstractAlarmContainer::CreateEngineStatus(const engine::AbstractEngineSource& source)
 {
-   Add(std::make_unique<AlarmEngineStatus>(model, Level::Warning, "Engine ECU WARNING", "Alarm/EngineECU.mp3"));
-   Add(std::make_unique<AlarmEngineStatus>(model, Level::Caution, "Engine ECU CAUTION", "Alarm/EngineECU.mp3"));
+   Add(std::make_unique<AlarmEngineStatus>(source, Level::Warning, "Engine ECU WARNING", "Alarm/EngineECU.mp3"));
+   Add(std::make_unique<AlarmEngineStatus>(source, Level::Caution, "Engine ECU CAUTION", "Alarm/EngineECU.mp3"));
 }
 
 AbstractAlarmContainer::Result AbstractAlarmContainer::Update(bool flying, bool engineRunning, bool rotorTurning,

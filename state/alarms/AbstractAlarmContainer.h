@@ -2,6 +2,7 @@
 
 #include "can/Id.h"
 #include "state/alarms/AbstractAlarm.h"
+#include "state/engine/AbstractEngineSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +48,7 @@ public:
    void CreateAirspeed(const parameter::ParameterContainer& parameters, std::span<const can::Id> special);
    // Needs 700 (rotor RPM) in special.
    void CreateRotor(const parameter::ParameterContainer& parameters, std::span<const can::Id> special);
-   void CreateEngineStatus(const vazu::ModelVisible& model);
+   void CreateEngineStatus(const engine::AbstractEngineSource& source);
    void RemoveAll() noexcept { m_alarms.clear(); }
 
    // The events of the valid alarms in list order; drives the external signal.

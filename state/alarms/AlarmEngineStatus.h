@@ -1,12 +1,9 @@
 #pragma once
 
 #include "state/alarms/AbstractAlarm.h"
+#include "state/engine/AbstractEngineSource.h"
 
 #include <string>
-
-namespace vazu {
-class ModelVisible;
-}
 
 namespace vazu::alarms {
 
@@ -17,7 +14,7 @@ class AlarmEngineStatus : public AbstractAlarm
 public:
    static constexpr std::uint32_t HoldMs = 30000;
 
-   AlarmEngineStatus(const vazu::ModelVisible& model, Level level, std::string message, std::string audio);
+   AlarmEngineStatus(const engine::AbstractEngineSource& source, Level level, std::string message, std::string audio);
 
    Level GetLevel() const override { return m_level; }
    bool IsExternalSignal() const override { return false; }
@@ -30,7 +27,7 @@ public:
    unsigned int GetTriggerDelayMS() const override { return 1000; }
 
 private:
-   const vazu::ModelVisible* m_model;
+   const engine::AbstractEngineSource* m_source;
    Level m_level;
    std::string m_message;
    std::string m_audio;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "can/Id.h"
-#include "state/engine/EngineType.h"
+#include "options/rilo/EngineType.h"
 
 #include <cstdint>
 #include <span>

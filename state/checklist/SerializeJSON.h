@@ -2,7 +2,7 @@
 
 #include "foundation/checksum/Base64.h"
 #include "state/checklist/Checklist.h"
-#include "state/checklist/standin/VoiceRss.h"
+#include "services/voice/VoiceRss.h"
 
 #include <rapidjson/document.h>
 

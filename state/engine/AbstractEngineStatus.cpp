@@ -1,7 +1,6 @@
 #include "state/engine/AbstractEngineStatus.h"
 
 #include "can/DirectNOD.h"
-#include "state/model/ModelBase.h"
 
 namespace vazu::engine {
 
@@ -21,11 +20,6 @@ std::vector<std::string> GetSetBitTexts(std::span<const BitText> table, std::uin
 }
 
 AbstractEngineStatus::~AbstractEngineStatus() = default;
-
-void AbstractEngineStatus::Update(const vazu::ModelBase& model)
-{
-   Read(model.GetStore(), model.IsEngineRunning());
-}
 
 Mode AbstractEngineStatus::GetLaneMode(Lane lane) const
 {

@@ -2,7 +2,7 @@
 
 #include "can/Id.h"
 #include "foundation/time/StampedValue.h"
-#include "state/engine/EngineType.h"
+#include "options/rilo/EngineType.h"
 
 #include <cstdint>
 #include <span>
@@ -128,9 +128,8 @@ class AbstractEngineStatus
 public:
    virtual ~AbstractEngineStatus();
 
-   // Copies the family's status words from the model's live value store.
-   void Update(const vazu::ModelBase& model);
-   // The same from a store and the model's engine-running state.
+   // Copies the family's status words from the model's live value store,
+   // given the model's engine-running state.
    virtual void Read(const can::container::HashNOD& store, bool engineRunning) = 0;
 
    virtual rilo::EngineType GetType() const = 0;

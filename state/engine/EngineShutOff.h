@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/options/Options.h"
+#include "options/Options.h"
 
 #include <cstdint>
 

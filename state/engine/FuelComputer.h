@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/time/StampedValue.h"
-#include "state/options/Options.h"
+#include "options/Options.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/time/StampedValue.h"
-#include "state/options/FlashAutopilot.h"
+#include "options/flash/FlashAutopilot.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/mapdata/Coordinate.h"
+#include "mapdata/Coordinate.h"
 
 #include <cstdint>
 

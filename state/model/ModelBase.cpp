@@ -3,8 +3,8 @@
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
-#include "state/devices/ExtendedReceiverNMEA.h"
-#include "state/options/Options.h"
+#include "devices/model/ExtendedReceiverNMEA.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,11 @@
 #include "foundation/time/AboveBelow.h"
 #include "foundation/time/Clock.h"
 #include "foundation/time/SunriseSunset.h"
-#include "state/devices/Gnss.h"
+#include "devices/model/Gnss.h"
 #include "state/flight/Autopilot.h"
 #include "state/flight/LastKnownCoordinate.h"
-#include "state/mapdata/Coordinate.h"
-#include "state/navigation/Navigation.h"
+#include "mapdata/Coordinate.h"
+#include "navigation/core/Navigation.h"
 
 #include <cstdint>
 #include <optional>

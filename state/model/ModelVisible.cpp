@@ -160,7 +160,7 @@ void ModelVisible::UpdateAlarms(bool flying)
 void ModelVisible::UpdateEngineStatus()
 {
    if (m_engineStatus) {
-      m_engineStatus->Update(*this);
+      m_engineStatus->Read(GetStore(), IsEngineRunning());
       return;
    }
    const can::StampedRegister status = GetStore().GetCached(can::Id::EngineStatus1);

@@ -4,9 +4,10 @@
 #include "can/service/DataIds.h"
 #include "foundation/time/StampedValue.h"
 #include "foundation/units/Unit.h"
-#include "state/devices/AbstractSender.h"
-#include "state/devices/Constellations.h"
-#include "state/devices/Traffic.h"
+#include "devices/model/AbstractSender.h"
+#include "devices/model/Constellations.h"
+#include "devices/model/Traffic.h"
+#include "state/engine/AbstractEngineSource.h"
 #include "state/engine/AbstractEngineStatus.h"
 #include "state/engine/EngineShutOff.h"
 #include "state/engine/FuelComputer.h"
@@ -15,8 +16,8 @@
 #include "state/format/AzimuthData.h"
 #include "state/message/Message.h"
 #include "state/model/ModelBase.h"
-#include "state/options/Options.h"
-#include "state/engine/EngineType.h"
+#include "options/Options.h"
+#include "options/rilo/EngineType.h"
 #include "state/parameter/ParameterContainer.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ namespace vazu {
 // alarms, engine status, fuel computer, traffic, the flown track and the
 // autopilot status. Still abstract: the product supplies the hooks. GUI
 // thread only.
-class ModelVisible : public ModelBase
+class ModelVisible : public ModelBase, public engine::AbstractEngineSource
 {
 public:
    using StatusGetter = autopilot::DisplayData::StatusGetter;
@@ -125,7 +126,8 @@ public:
    message::HashExpire& GetShowSuppression() noexcept { return m_showSuppression; }
    message::HashExpire& GetLogSuppression() noexcept { return m_logSuppression; }
    const engine::EngineShutOff& GetEngineShutOff() const noexcept { return m_engineShutOff; }
-   const engine::AbstractEngineStatus* GetEngineStatus() const noexcept { return m_engineStatus.get(); }
+   const engine::AbstractEngineStatus* GetEngineStatus() const noexcept override { return m_engineStatus.get(); }
+   bool IsEngineRunning() const noexcept override { return ModelBase::IsEngineRunning(); }
    alarms::AbstractAlarmContainer* GetAlarmContainer() const noexcept { return m_alarms.get(); }
    void SetAlarmContainer(std::unique_ptr<alarms::AbstractAlarmContainer> alarms) noexcept;
    traffic::Module& GetTraffic() noexcept { return m_traffic; }

@@ -4,6 +4,7 @@
 #include "foundation/text/Format.h"
 #include "foundation/units/Range.h"
 #include "foundation/units/Unit.h"
+#include "foundation/units/UnitGroup.h"
 
 #include <cstdint>
 #include <string>
@@ -71,31 +72,6 @@ enum class Function : std::uint8_t
 
 inline constexpr int FunctionCount = 51;
 
-// Which of the pilot's unit choices applies; 18 (None) means a fixed unit.
-enum class UnitGroup : std::uint8_t
-{
-   Distance = 0,
-   Speed = 1,
-   Altitude = 2,
-   VerticalSpeed = 3,
-   BaroCorrection = 4,
-   Mass = 5,
-   Temperature = 6,
-   Pressure = 7,
-   Volume = 8,
-   Flow = 9,
-   WindSpeed = 10,
-   EngineRPM = 11,
-   RotorRPM = 12,
-   Lambda = 13,
-   Manifold = 14,
-   EngineRPMText = 15,
-   RotorRPMText = 16,
-   Position = 17,
-   None = 18,
-};
-
-inline constexpr int UnitGroupCount = 18;
 
 // Per-parameter attributes, held in the system unit.
 enum class Attribute : std::uint8_t
@@ -186,16 +162,5 @@ float Round(float value, int decimals) noexcept;
 
 } // namespace function_util
 
-namespace unit_group_util {
-
-const char* GetUnitName(UnitGroup g) noexcept;
-// The group whose name equals the text exactly; None when no group does.
-UnitGroup GetUnitGroup(std::string_view name) noexcept;
-// The default key of a group; -1 for None or a value outside the table.
-unit::Key GetDetaultKey(UnitGroup g) noexcept;
-std::vector<unit::Key> GetUnits(UnitGroup g);
-std::vector<UnitGroup> GetGroups();
-
-} // namespace unit_group_util
 
 } // namespace parameter

@@ -1,7 +1,7 @@
 #include "state/parameter/ParameterLoaderBase.h"
 
 #include "can/DirectNOD.h"
-#include "state/parameter/OptionUnits.h"
+#include "options/OptionUnits.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterContainer.h"
 

@@ -92,20 +92,27 @@ TEST_F(FuelLevelTest, TwoTanksAndASump)
 
 TEST_F(FuelLevelTest, TankSelection)
 {
+   // The table refers to named tanks: an array of cases each holding its own
+   // vectors makes GCC 12 at -O3 warn about its clean-up path.
+   const TankSpec hidden60{false, {{60.0f, Color::Green}}};
+   const TankSpec hidden20{false, {{20.0f, Color::Green}}};
+   const TankSpec oneBand20{true, {{20.0f, Color::Green}}};
+   const TankSpec tank40{true, {{5.0f, Color::Red}, {40.0f, Color::Green}}};
+   const TankSpec tank30{true, {{5.0f, Color::Red}, {30.0f, Color::Green}}};
    struct Case
    {
       const char* what;
-      TankSpec tank1, tank2;
+      const TankSpec& tank1;
+      const TankSpec& tank2;
       int tanks;
       float scale;
       bool sump;
    };
    const Case cases[] = {
-      {"neither displayable", {false, {{60.0f, Color::Green}}}, {false, {{20.0f, Color::Green}}}, 1, 50.0f, false},
-      {"fuel 2 alone is no tank", {false, {{60.0f, Color::Green}}}, Tank20, 1, 50.0f, false},
-      {"fuel 2 with one band", Tank60, {true, {{20.0f, Color::Green}}}, 1, 60.0f, false},
-      {"40 and 30: no sump", {true, {{5.0f, Color::Red}, {40.0f, Color::Green}}},
-       {true, {{5.0f, Color::Red}, {30.0f, Color::Green}}}, 2, 70.0f, false},
+      {"neither displayable", hidden60, hidden20, 1, 50.0f, false},
+      {"fuel 2 alone is no tank", hidden60, Tank20, 1, 50.0f, false},
+      {"fuel 2 with one band", Tank60, oneBand20, 1, 60.0f, false},
+      {"40 and 30: no sump", tank40, tank30, 2, 70.0f, false},
       {"tank 1 the sump", Tank20, Tank60, 2, 80.0f, true},
    };
    for (const Case& c : cases)

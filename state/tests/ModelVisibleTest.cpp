@@ -5,7 +5,7 @@
 #include "foundation/compress/Blob.h"
 
 #include "OptionFiko_generated.h"
-#include "state/navigation/Navigation.h"
+#include "navigation/core/Navigation.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/Parameter.h"
 #include "state/tests/support/TestModel.h"
@@ -187,7 +187,7 @@ TEST_F(FikoPushTest, AKeyMapBuiltByFlatcIsAccepted)
    std::filesystem::create_directories(dir);
    std::ofstream(dir / "map.json") << R"({"keys":[{"key":1,"event":0,"action":42},{"key":3,"event":2,"action":7}]})";
    const std::string cmd = "flatc -b -o " + dir.string() + " " + TARVO_SOURCE_DIR +
-                           "/state/options/OptionFiko.fbs " + (dir / "map.json").string() + " 2>&1";
+                           "/options/OptionFiko.fbs " + (dir / "map.json").string() + " 2>&1";
    if (std::system(cmd.c_str()) != 0) {
       GTEST_SKIP() << "flatc not usable";
    }

@@ -3,7 +3,7 @@
 #include "can/DirectNOD.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/time/MonotonicClock.h"
-#include "state/parameter/OptionUnits.h"
+#include "options/OptionUnits.h"
 #include "state/parameter/ParameterContainer.h"
 #include "state/parameter/ParameterLoaderBase.h"
 

@@ -2,7 +2,7 @@
 
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
-#include "state/parameter/OptionUnits.h"
+#include "options/OptionUnits.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterLoaderBase.h"
 

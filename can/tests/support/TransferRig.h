@@ -5,7 +5,7 @@
 // eight services against a simulated unit on a real bus (in-process or
 // virtual), each with its own receive and update threads.
 
-#include "can/CANHandler.h"
+#include "can/handler/CANHandler.h"
 #include "can/Message.h"
 #include "can/oldservice/AbstractUnit.h"
 #include "can/port/AbstractCanPort.h"

@@ -6,8 +6,8 @@
 // the unit list and the programmer, the CAN handler with the execute
 // requester, the programming requester and the handler's update loop.
 
-#include "can/CANHandler.h"
-#include "can/firmware/ApsRequester.h"
+#include "can/handler/CANHandler.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/service/ObsoleteSender.h"
 #include "can/service/execute/ExecuteRequest.h"

@@ -6,10 +6,10 @@
 
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
-#include "state/devices/ExtendedReceiverNMEA.h"
+#include "devices/model/ExtendedReceiverNMEA.h"
 #include "state/message/Message.h"
 #include "state/model/ModelVisible.h"
-#include "state/options/Options.h"
+#include "options/Options.h"
 
 #include <cstdint>
 #include <string>

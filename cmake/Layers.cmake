@@ -1,0 +1,141 @@
+# The layer table: every folder of code, and which folders it may include.
+#
+# tarvo_layer(<folder> [LIBRARY <target>] [MAY_INCLUDE <folders...>]
+#             [TESTS_MAY_INCLUDE <folders...>])
+#
+# A file belongs to the longest folder of this table that holds it. It may
+# include its own folder, the folders named under MAY_INCLUDE, and whatever
+# those may include in turn. Tests (<folder>/tests/) may include what their
+# folder may include, the folder itself, the tests/support of any folder
+# they may include, and TESTS_MAY_INCLUDE. LIBRARY names the library the
+# folder builds (a folder with its own CMakeLists.txt); folders without one
+# belong to the library of the folder above them. Tests of a folder also
+# test the folders below it (can/tests tests every part of the CAN
+# library). TEST_SUPPORT lets a program (benchmarks, fuzz targets) include
+# the tests/support folders of what it may include.
+#
+# The table must stay free of cycles, and nothing includes upward: a lower
+# folder that needs a type of a higher one gets the data model, and the
+# behaviour stays high (an interface or std::function installed from above).
+# tools/layercheck/check_layers.py enforces it as the CTest test LayerTable.
+# Folders without code yet are the homes of the subsystems still to come.
+
+# Subsystem 1: foundation (tarvo_foundation), lowest first.
+tarvo_layer(foundation/log)
+tarvo_layer(foundation/system MAY_INCLUDE foundation/log)
+tarvo_layer(foundation/checksum MAY_INCLUDE foundation/log)
+tarvo_layer(foundation/compress MAY_INCLUDE foundation/checksum)
+tarvo_layer(foundation/file MAY_INCLUDE foundation/compress foundation/system)
+tarvo_layer(foundation/time MAY_INCLUDE foundation/file foundation/system)
+tarvo_layer(foundation/text MAY_INCLUDE foundation/time)
+tarvo_layer(foundation/units MAY_INCLUDE foundation/text)
+tarvo_layer(foundation/math MAY_INCLUDE foundation/units)
+tarvo_layer(foundation/geometry MAY_INCLUDE foundation/file)
+tarvo_layer(foundation/pixmap MAY_INCLUDE foundation/geometry)
+tarvo_layer(foundation/io MAY_INCLUDE foundation/file)
+tarvo_layer(foundation/xml MAY_INCLUDE foundation/text)
+tarvo_layer(foundation/folder MAY_INCLUDE foundation/text)
+tarvo_layer(foundation/sqlite MAY_INCLUDE foundation/text)
+tarvo_layer(foundation/parallel MAY_INCLUDE foundation/log)
+tarvo_layer(foundation/country MAY_INCLUDE foundation/text)
+tarvo_layer(foundation LIBRARY tarvo_foundation
+  MAY_INCLUDE foundation/math foundation/pixmap foundation/io foundation/xml foundation/folder
+              foundation/sqlite foundation/parallel foundation/country)
+
+# Subsystem 12: map data needs only the foundation, so it sits this low and
+# everything above may use its coordinates.
+tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation)
+
+# Subsystem 4, the data models: option blocks, the settings database, unit
+# flash blocks and the unit configuration models (engine unit, tanks,
+# input/output box, indicators). The CAN units and the aircraft-state model
+# read them, so they sit below both.
+tarvo_layer(options LIBRARY tarvo_options MAY_INCLUDE foundation)
+
+# Subsystem 2: the CAN library. Its root folder holds the frames, ids and
+# the value store; the handler that ties the services together sits above
+# them in can/handler.
+tarvo_layer(can/detail)
+tarvo_layer(can LIBRARY tarvo_can MAY_INCLUDE can/detail foundation
+  TESTS_MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders)
+tarvo_layer(can/port MAY_INCLUDE can)
+tarvo_layer(can/receiver MAY_INCLUDE can)
+tarvo_layer(can/compass MAY_INCLUDE can)
+tarvo_layer(can/oldservice MAY_INCLUDE can)
+tarvo_layer(can/service MAY_INCLUDE can/oldservice)
+tarvo_layer(can/service/pull MAY_INCLUDE can/service)
+tarvo_layer(can/service/push MAY_INCLUDE can/service/pull)
+tarvo_layer(can/service/execute MAY_INCLUDE can/service/pull)
+tarvo_layer(can/service/broadcast MAY_INCLUDE can/service/pull)
+tarvo_layer(can/service/sync MAY_INCLUDE can/service/pull)
+tarvo_layer(can/handler
+  MAY_INCLUDE can/service/push can/service/execute can/service/broadcast can/service/sync)
+tarvo_layer(can/unit MAY_INCLUDE can/handler can/port can/receiver can/compass options)
+tarvo_layer(can/firmware MAY_INCLUDE can/unit)
+
+
+# Subsystem 11's navigation core (waypoint, route, the core the displays
+# exchange), held by the aircraft-state model; the databases sit higher.
+tarvo_layer(navigation/core LIBRARY tarvo_navigation_core MAY_INCLUDE mapdata)
+
+# Subsystem 14's data model: what the aircraft-state model reads of the
+# devices (GNSS state, traffic, constellations) and the sender interface
+# the devices send through.
+tarvo_layer(devices/model LIBRARY tarvo_devices_model MAY_INCLUDE can/handler navigation/core)
+
+# Subsystem 17's voice tables, read by the checklists.
+tarvo_layer(services/voice LIBRARY tarvo_services_voice MAY_INCLUDE foundation)
+
+# Subsystem 3: parameters and the aircraft-state model (tarvo_state).
+tarvo_layer(state/parameter MAY_INCLUDE can options)
+tarvo_layer(state/format MAY_INCLUDE state/parameter)
+tarvo_layer(state/message MAY_INCLUDE foundation)
+tarvo_layer(state/crew MAY_INCLUDE foundation)
+tarvo_layer(state/checklist MAY_INCLUDE foundation services/voice)
+tarvo_layer(state/flight MAY_INCLUDE mapdata options)
+tarvo_layer(state/engine MAY_INCLUDE state/parameter)
+tarvo_layer(state/alarms MAY_INCLUDE state/engine)
+tarvo_layer(state/model
+  MAY_INCLUDE state/alarms state/format state/message state/flight can/handler devices/model navigation/core)
+tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/checklist
+  TESTS_MAY_INCLUDE can/port)
+
+# Homes of the subsystems to come, each a library of its own.
+# Subsystem 6: OpenGL rendering; needs only the foundation.
+tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata)
+# Subsystem 11: navigation databases, airspace, routes, approach charts.
+tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core)
+# Subsystem 14: buses, NMEA, radios, transponders, GNSS, FLARM, traffic.
+tarvo_layer(devices LIBRARY tarvo_devices MAY_INCLUDE state devices/model)
+# Subsystem 15: METAR and TAF, GDL 90 and FIS-B.
+tarvo_layer(weather LIBRARY tarvo_weather MAY_INCLUDE devices)
+# Subsystem 16: the flight logger.
+tarvo_layer(logger LIBRARY tarvo_logger MAY_INCLUDE state)
+# Subsystem 17: audio, updates, boot environment, partitions, downloads,
+# cloud link.
+tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
+# Subsystem 5: the application core and product model (tarvo_app).
+tarvo_layer(app LIBRARY tarvo_app
+  MAY_INCLUDE state can/firmware navigation devices weather logger services
+  TESTS_MAY_INCLUDE tools/unitsim)
+# Subsystem 7: menus and widgets.
+tarvo_layer(ui LIBRARY tarvo_ui MAY_INCLUDE app gl)
+# Subsystem 8: the panel framework and panels; 9 instruments, 10 gauges,
+# 13 the moving map and route editing.
+tarvo_layer(panel LIBRARY tarvo_panel MAY_INCLUDE ui)
+tarvo_layer(panel/items LIBRARY tarvo_panel_items MAY_INCLUDE panel)
+tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items)
+tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/items)
+# Subsystems 18 to 21: the dialogs.
+tarvo_layer(dialogs/base LIBRARY tarvo_dialogs_base MAY_INCLUDE panel)
+tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart)
+tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/base panel/gauges)
+tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/base)
+
+# Programs and checks above everything.
+tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
+tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler)
+tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
+tarvo_layer(tools MAY_INCLUDE dialogs/units dialogs/service dialogs/navigation panel/gauges tools/unitsim)
+tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
+tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)
