@@ -12,6 +12,19 @@ namespace {
 
 using gui::detail::Int128;
 
+// Twice the signed area, exact: a ring of doubled area 1 has area.
+Int128 DoubledArea(const gui::Polygon& ring)
+{
+   Int128 sum = 0;
+   const std::size_t n = ring.GetCount();
+   for (std::size_t i = 0; i < n; ++i) {
+      const gui::Point& a = ring[i];
+      const gui::Point& b = ring[(i + 1) % n];
+      sum += Int128{a.x} * b.y - Int128{a.y} * b.x;
+   }
+   return sum;
+}
+
 constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
 
 struct Node
@@ -63,6 +76,7 @@ private:
    std::uint32_t Copy(std::uint32_t n);
    void Bridge(std::uint32_t hole, std::uint32_t outer);
    std::uint32_t FindBridge(std::uint32_t hole, std::uint32_t outer) const;
+   std::uint32_t CopyFacing(std::uint32_t corner, std::uint32_t outer, const Node& m) const;
    bool LocallyInside(std::uint32_t p, const Node& m) const noexcept;
 
    void BuildGrid(std::uint32_t start);
@@ -171,10 +185,10 @@ std::uint32_t EarTriangulator<W>::FindBridge(std::uint32_t hole, std::uint32_t o
    const Node& a = m_nodes[ia];
    const Node& b = m_nodes[ib];
    if (a.y == m.y && Int128{a.x} * hitDen == hitNum) {
-      return ia;
+      return CopyFacing(ia, outer, m);
    }
    if (b.y == m.y && Int128{b.x} * hitDen == hitNum) {
-      return ib;
+      return CopyFacing(ib, outer, m);
    }
    std::uint32_t best = a.x > b.x ? ia : ib;
    const Node pn = m_nodes[best];
@@ -206,6 +220,24 @@ std::uint32_t EarTriangulator<W>::FindBridge(std::uint32_t hole, std::uint32_t o
       p = c.next;
    } while (p != outer);
    return best;
+}
+
+// A corner hit exactly may have been bridged before and so have copies,
+// each with its own part of the angle: the one whose angle holds m.
+template <typename W>
+std::uint32_t EarTriangulator<W>::CopyFacing(std::uint32_t corner, std::uint32_t outer, const Node& m) const
+{
+   if (LocallyInside(corner, m)) {
+      return corner;
+   }
+   std::uint32_t p = outer;
+   do {
+      if (p != corner && SamePlace(p, corner) && LocallyInside(p, m)) {
+         return p;
+      }
+      p = m_nodes[p].next;
+   } while (p != outer);
+   return corner;
 }
 
 // Splits the ring at outer -> hole: outer, hole, around the hole back to a
@@ -442,7 +474,7 @@ std::uint32_t EarTriangulator<W>::DropFlat(std::uint32_t start, std::uint32_t& r
 template <typename W>
 std::vector<std::uint32_t> EarTriangulator<W>::Run(const std::vector<gui::Polygon>& rings)
 {
-   if (rings.empty() || rings[0].GetCount() < 3 || gui::GetArea(rings[0]) == 0) {
+   if (rings.empty() || rings[0].GetCount() < 3 || DoubledArea(rings[0]) == 0) {
       return {};
    }
    // Coordinates relative to the bounding box corner.
@@ -459,14 +491,14 @@ std::vector<std::uint32_t> EarTriangulator<W>::Run(const std::vector<gui::Polygo
    m_nodes.reserve(total + 2 * rings.size());
 
    std::uint32_t firstIndex = 0;
-   const std::uint32_t outer = LinkRing(rings[0], firstIndex, gui::GetArea(rings[0]) < 0);
+   const std::uint32_t outer = LinkRing(rings[0], firstIndex, DoubledArea(rings[0]) < 0);
    std::uint32_t remaining = static_cast<std::uint32_t>(rings[0].GetCount());
    // Holes turn the other way; their rightmost points, rightmost first.
    std::vector<std::uint32_t> holes;
    firstIndex += static_cast<std::uint32_t>(rings[0].GetCount());
    for (std::size_t r = 1; r < rings.size(); ++r) {
       const gui::Polygon& ring = rings[r];
-      const std::int64_t area = ring.GetCount() >= 3 ? gui::GetArea(ring) : 0;
+      const Int128 area = ring.GetCount() >= 3 ? DoubledArea(ring) : 0;
       if (area != 0) {
          const std::uint32_t first = LinkRing(ring, firstIndex, area > 0);
          std::uint32_t right = first;

@@ -249,3 +249,107 @@ TEST(Triangulate, DegenerateInputNeverCrashes)
    // The full int32 square with a hole is still covered exactly.
    randompoly::ExpectExactCover(cases[12], geometry::EarClip(cases[12]));
 }
+
+TEST(Triangulate, HolesBridgedToTheSameOuterCorner)
+{
+   // Both holes' bridges end at the outer corner (19, 2); the second must
+   // take the copy of that corner whose angle holds it.
+   const std::vector<Polygon> rings{Polygon{{{-28, -32}, {-8, 27}, {46, 10}, {19, 2}}},
+                                    Polygon{{{11, 4}, {6, -2}, {8, -3}}}, Polygon{{{-1, 12}, {-2, 11}, {1, 10}}}};
+   const auto abs = [](randompoly::Int128 a) { return a < 0 ? -a : a; };
+   EXPECT_TRUE(abs(randompoly::DoubleArea(rings[0])) - abs(randompoly::DoubleArea(rings[1])) -
+                  abs(randompoly::DoubleArea(rings[2])) ==
+               2963);
+   const auto indices = geometry::EarClip(rings);
+   EXPECT_EQ(indices.size(), 12u * 3);
+   randompoly::ExpectExactCover(rings, indices);
+}
+
+TEST(Triangulate, RingsOfHalfAUnitAreKept)
+{
+   // Doubled area 1: a lone half-unit triangle, and as a hole.
+   const Polygon tiny{{{0, 0}, {1, 0}, {0, 1}}};
+   EXPECT_EQ(geometry::EarClip({tiny}).size(), 3u);
+   const std::vector<Polygon> withHole{Polygon{{{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}},
+                                       Polygon{{{0, 0}, {1, 0}, {0, 1}}}};
+   randompoly::ExpectExactCover(withHole, geometry::EarClip(withHole));
+}
+
+namespace {
+
+// Whether the rings form a valid polygon with holes: no point twice, and no
+// two edges meeting except neighbours at their shared end.
+bool IsValidPolygon(const std::vector<Polygon>& rings)
+{
+   struct Edge
+   {
+      Point a, b;
+      std::size_t ring, index;
+   };
+   std::vector<Edge> edges;
+   std::set<std::pair<std::int32_t, std::int32_t>> seen;
+   for (std::size_t r = 0; r < rings.size(); ++r) {
+      const std::size_t n = rings[r].GetCount();
+      for (std::size_t i = 0; i < n; ++i) {
+         if (!seen.insert({rings[r][i].x, rings[r][i].y}).second) {
+            return false;
+         }
+         edges.push_back({rings[r][i], rings[r][(i + 1) % n], r, i});
+      }
+   }
+   const auto sign = [](const Point& a, const Point& b, const Point& c) {
+      const auto v = randompoly::Cross(a, b, c);
+      return (v > 0) - (v < 0);
+   };
+   const auto onSegment = [](const Point& a, const Point& b, const Point& p) {
+      return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+             p.y <= std::max(a.y, b.y);
+   };
+   for (std::size_t i = 0; i < edges.size(); ++i) {
+      for (std::size_t j = i + 1; j < edges.size(); ++j) {
+         const Edge& e = edges[i];
+         const Edge& f = edges[j];
+         const std::size_t n = rings[e.ring].GetCount();
+         const bool neighbours =
+            e.ring == f.ring && ((e.index + 1) % n == f.index || (f.index + 1) % n == e.index);
+         const int d1 = sign(e.a, e.b, f.a);
+         const int d2 = sign(e.a, e.b, f.b);
+         const int d3 = sign(f.a, f.b, e.a);
+         const int d4 = sign(f.a, f.b, e.b);
+         if (d1 * d2 < 0 && d3 * d4 < 0) {
+            return false;
+         }
+         if (neighbours) {
+            continue;
+         }
+         if ((d1 == 0 && onSegment(e.a, e.b, f.a)) || (d2 == 0 && onSegment(e.a, e.b, f.b)) ||
+             (d3 == 0 && onSegment(f.a, f.b, e.a)) || (d4 == 0 && onSegment(f.a, f.b, e.b))) {
+            return false;
+         }
+      }
+   }
+   return true;
+}
+
+} // namespace
+
+TEST(Triangulate, RandomSmallPolygonsWithManyHolesShareBridgeCorners)
+{
+   // Small coordinates make rays from the holes hit outer corners exactly
+   // and several bridges end at one corner.
+   std::mt19937 rng(2207);
+   int checked = 0;
+   for (int round = 0; round < 3000; ++round) {
+      const auto rings = randompoly::PolygonWithHoles(rng, 160.0, 4 + round % 9, 3 + round % 8, round % 2 == 0);
+      if (!IsValidPolygon(rings)) {
+         continue;
+      }
+      ++checked;
+      SCOPED_TRACE(round);
+      randompoly::ExpectExactCover(rings, geometry::EarClip(rings));
+      if (HasFatalFailure() || HasFailure()) {
+         return;
+      }
+   }
+   EXPECT_GT(checked, 1000);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foundation/geometry/Coordinate2D.h"
+
+// Local equirectangular projection around an origin, as far as the GL
+// layers need it. (The map data library will own it.)
+namespace map {
+
+inline constexpr float EarthRadius = 6371000.0f;
+
+struct FlatPoint
+{
+   float x = 0; // east, metres
+   float y = 0; // north, metres
+};
+
+class FlatEarth
+{
+public:
+   explicit FlatEarth(const Coordinate2D& origin = {}) { SetOrigin(origin.longitude, origin.latitude); }
+
+   void SetOrigin(float longitude, float latitude);
+   // x = (lon - lon0) cos(lat0) R, y = (lat - lat0) R.
+   FlatPoint GetFlatFromWGS(float longitude, float latitude) const;
+   // Longitude wrapped to -pi .. pi, latitude clamped to +-pi/2.
+   Coordinate2D GetWGSFromFlat(float x, float y) const;
+
+private:
+   float m_lon0 = 0;
+   float m_lat0 = 0;
+   float m_cosLat0 = 1;
+};
+
+} // namespace map

@@ -1,0 +1,40 @@
+#include "gl/GlError.h"
+
+#include <QLoggingCategory>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+namespace opengl {
+
+const char* GetErrorCode(unsigned int error) noexcept
+{
+   switch (error) {
+   case 0:
+      return "No error";
+   case 0x0500:
+      return "Invalid enum";
+   case 0x0501:
+      return "Invalid value";
+   case 0x0502:
+      return "Invalid operation";
+   case 0x0505:
+      return "Out of memory";
+   default:
+      return "Unknown error";
+   }
+}
+
+void DumpLastError()
+{
+   const GLenum error = Gl()->glGetError();
+   if (error != 0) {
+      qInfo("OPENGL Error: %u %s", error, GetErrorCode(error));
+   }
+}
+
+QOpenGLFunctions* Gl()
+{
+   return QOpenGLContext::currentContext()->functions();
+}
+
+} // namespace opengl

@@ -1,0 +1,107 @@
+#include "gl/LineRenderer.h"
+
+#include "gl/GlError.h"
+#include "gl/TextureAtlas.h"
+
+#include <QDebug>
+#include <QOpenGLFunctions>
+
+namespace opengl {
+
+RenderLayerLine::RenderLayerLine(std::size_t reserve)
+{
+   m_upload.reserve(reserve);
+   QOpenGLFunctions* gl = Gl();
+   gl->glGenBuffers(1, &m_buffer);
+   gl->glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+}
+
+RenderLayerLine::~RenderLayerLine()
+{
+   Gl()->glDeleteBuffers(1, &m_buffer);
+}
+
+void RenderLayerLine::RequestCopyToVBO()
+{
+   std::lock_guard lock(m_mutex);
+   std::swap(m_lines.GetVertices(), m_upload);
+   m_lines.GetVertices().clear();
+   m_dirty = true;
+}
+
+int RenderLayerLine::Bind()
+{
+   QOpenGLFunctions* gl = Gl();
+   gl->glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+   if (m_dirty) {
+      std::lock_guard lock(m_mutex);
+      gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_upload.size() * sizeof(VertexTexture)),
+                       m_upload.data(), GL_STATIC_DRAW);
+      m_count = static_cast<int>(m_upload.size());
+      m_dirty = false;
+   }
+   return m_count;
+}
+
+LineRenderer::LineRenderer()
+{
+   m_layers.reserve(8);
+   qDebug("New LineRenderer");
+}
+
+LineRenderer::~LineRenderer() = default;
+
+void LineRenderer::Initialize(QObject* parent)
+{
+   qDebug("LineRenderer::init");
+   m_program = std::make_unique<ShaderProgramLine>(parent);
+}
+
+int LineRenderer::CreateNewLayer()
+{
+   m_layers.push_back(std::make_unique<RenderLayerLine>(1000));
+   qDebug() << "Creating new line layer" << m_layers.size() << static_cast<const void*>(this);
+   return static_cast<int>(m_layers.size()) - 1;
+}
+
+void LineRenderer::SetLayer(int layer)
+{
+   if (layer < 0 || layer >= static_cast<int>(m_layers.size())) {
+      qDebug() << "LineRenderer: Invalid layer" << layer << m_layers.size() << static_cast<const void*>(this);
+      return;
+   }
+   m_current = m_layers[static_cast<std::size_t>(layer)].get();
+}
+
+void LineRenderer::Render(const QMatrix4x4& matrix, const TextureAtlas* atlas)
+{
+   // Drawing before a program or a layer exists is a caller error: nothing.
+   if (!m_program || m_current == nullptr) {
+      return;
+   }
+   m_program->bind();
+   const int count = m_current->Bind();
+   if (count > 0) {
+      QOpenGLFunctions* gl = Gl();
+      m_program->SetMatrix(matrix);
+      m_program->EnableArrays(true);
+      gl->glActiveTexture(GL_TEXTURE0);
+      if (atlas != nullptr) {
+         atlas->Bind();
+      }
+      m_program->setUniformValue(m_program->m_samplerTex, 0);
+      constexpr GLsizei Stride = sizeof(VertexTexture);
+      if (m_program->m_vPos >= 0) {
+         gl->glVertexAttribPointer(static_cast<GLuint>(m_program->m_vPos), 3, GL_FLOAT, GL_FALSE, Stride, nullptr);
+      }
+      if (m_program->m_vTex >= 0) {
+         gl->glVertexAttribPointer(static_cast<GLuint>(m_program->m_vTex), 2, GL_FLOAT, GL_FALSE, Stride,
+                                   reinterpret_cast<const void*>(12));
+      }
+      gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+      m_program->EnableArrays(false);
+   }
+   m_program->release();
+}
+
+} // namespace opengl

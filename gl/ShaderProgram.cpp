@@ -1,0 +1,102 @@
+#include "gl/ShaderProgram.h"
+
+#include <QDebug>
+
+namespace opengl {
+
+QString ShaderProgramCommon::s_qsPath;
+
+ShaderProgramCommon::ShaderProgramCommon(const QString& vertexFile, const QString& fragmentFile, QObject* parent)
+   : QOpenGLShaderProgram(parent)
+{
+   // Both are tried, so that the log names every broken file at once.
+   const bool vertexOk = addShaderFromSourceFile(QOpenGLShader::Vertex, s_qsPath + vertexFile);
+   const bool fragmentOk = addShaderFromSourceFile(QOpenGLShader::Fragment, s_qsPath + fragmentFile);
+   if (!vertexOk || !fragmentOk || !link()) {
+      qDebug().noquote() << log();
+   }
+   m_matrix = uniformLocation("glu_matrix");
+   if (m_matrix == -1) {
+      qDebug().noquote() << "Error: glu_matrix was not found in" << vertexFile;
+   }
+}
+
+void ShaderProgramCommon::SetMatrix(const QMatrix4x4& matrix)
+{
+   if (m_matrix != -1) {
+      setUniformValue(m_matrix, matrix);
+   }
+}
+
+void ShaderProgramCommon::EnableArray(int location, bool enable)
+{
+   if (location < 0) {
+      return;
+   }
+   if (enable) {
+      enableAttributeArray(location);
+   } else {
+      disableAttributeArray(location);
+   }
+}
+
+ShaderProgramLine::ShaderProgramLine(QObject* parent)
+   : ShaderProgramCommon(QStringLiteral("SimpleVertex.vsh"), QStringLiteral("SimpleFragment.fsh"), parent)
+{
+   m_vPos = attributeLocation("gla_vPos");
+   m_vTex = attributeLocation("gla_vTex");
+   m_samplerTex = uniformLocation("glu_samplerTex");
+}
+
+void ShaderProgramLine::EnableArrays(bool enable)
+{
+   EnableArray(m_vPos, enable);
+   EnableArray(m_vTex, enable);
+}
+
+ShaderProgramPixmap::ShaderProgramPixmap(QObject* parent)
+   : ShaderProgramCommon(QStringLiteral("SimpleVertex.vsh"), QStringLiteral("SimpleFragment.fsh"), parent)
+{
+   m_vPos = attributeLocation("gla_vPos");
+   m_vTex = attributeLocation("gla_vTex");
+   m_samplerTex = uniformLocation("glu_samplerTex");
+}
+
+void ShaderProgramPixmap::EnableArrays(bool enable)
+{
+   EnableArray(m_vPos, enable);
+   EnableArray(m_vTex, enable);
+}
+
+ShaderProgramArea::ShaderProgramArea(QObject* parent)
+   : ShaderProgramCommon(QStringLiteral("ColorVertex.vsh"), QStringLiteral("ColorFragment.fsh"), parent)
+{
+   m_vPos = attributeLocation("gla_vPos");
+   m_vCol = attributeLocation("gla_vCol2");
+}
+
+void ShaderProgramArea::EnableArrays(bool enable)
+{
+   EnableArray(m_vPos, enable);
+   EnableArray(m_vCol, enable);
+}
+
+ShaderProgramFont::ShaderProgramFont(QObject* parent)
+   : ShaderProgramCommon(QStringLiteral("FontVertex.vsh"), QStringLiteral("FontOutline.fsh"), parent)
+{
+   m_vPos = attributeLocation("gla_vPos");
+   m_vTex = attributeLocation("gla_vTex");
+   m_vOutlineColor = attributeLocation("gla_vOutlineColor");
+   m_vGlyphColor = attributeLocation("gla_vGlyphColor");
+   m_samplerTex = uniformLocation("glu_samplerTex");
+}
+
+void ShaderProgramFont::EnableArrays(bool enable)
+{
+   EnableArray(m_vPos, enable);
+   EnableArray(m_vTex, enable);
+   EnableArray(m_vGlyphColor, enable);
+   EnableArray(m_vOutlineColor, enable);
+}
+
+} // namespace opengl

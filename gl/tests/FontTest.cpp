@@ -1,0 +1,166 @@
+#include "foundation/file/MemoryFile.h"
+#include "gl/FontRenderer.h"
+#include "gl/FontTexture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A font of fixed advances: every letter 100 units, the space 50.
+opengl::FontTexture MonoFont()
+{
+   opengl::FontTexture font;
+   for (std::uint32_t c = 0x20; c < 0x7F; ++c) {
+      opengl::FontGlyph g;
+      g.advance = c == ' ' ? 50 : 100;
+      g.size = QSize(80, 120);
+      g.offset = QPoint(10, 120);
+      font.glyphs[opengl::MakeGlyphKey(c)] = g;
+   }
+   font.image = QImage(4, 4, QImage::Format_Alpha8);
+   font.image.fill(7);
+   return font;
+}
+
+std::unique_ptr<opengl::FontRenderer> Renderer(float pixelSize)
+{
+   auto r = std::make_unique<opengl::FontRenderer>();
+   r->SetFont(MonoFont());
+   r->SetPixelSize(pixelSize);
+   return r;
+}
+
+} // namespace
+
+TEST(FontRenderer, WeightsAndOutlineThresholds)
+{
+   opengl::FontRenderer r;
+   r.SetGlyph(Qt::red, 1.5f);
+   EXPECT_EQ(r.GetGlyphColor().alpha(), 64);
+   EXPECT_EQ(r.GetGlyphColor().red(), 255);
+   r.SetGlyph(Qt::black, 1.0f);
+   EXPECT_EQ(r.GetGlyphColor().alpha(), 128);
+   r.SetOutline(Qt::white, 0);
+   EXPECT_EQ(r.GetOutlineColor(), r.GetGlyphColor());
+   r.SetOutline(Qt::white, 0.5f);
+   EXPECT_EQ(r.GetOutlineColor().alpha(), 64);
+   EXPECT_EQ(r.GetOutlineColor().red(), 255);
+}
+
+TEST(FontRenderer, SizesAndFallbackGlyph)
+{
+   const auto p = Renderer(256);
+   opengl::FontRenderer& r = *p;
+   EXPECT_EQ(r.GetStringSize("ab"), QSizeF(200, 256));
+   EXPECT_EQ(r.GetStringSize(""), QSizeF(0, 256));
+   // A code point the font lacks counts as the question mark; one above
+   // the 16 bits is reduced to its low 16 bits first.
+   EXPECT_EQ(r.GetStringSize("\xc3\xa9"), QSizeF(100, 256));
+   EXPECT_EQ(r.FindGlyph(0x10041), r.FindGlyph(0x41));
+   opengl::FontRenderer empty;
+   EXPECT_EQ(empty.FindGlyph('a'), nullptr);
+}
+
+TEST(FontRenderer, Layout)
+{
+   // Pixel size 256: one pixel per font unit.
+   const auto p = Renderer(256);
+   opengl::FontRenderer& r = *p;
+   struct Case
+   {
+      QString text;
+      float width;
+      std::vector<QString> lines;
+   } cases[] = {
+      {"aaa bbb ccc", 650, {"aaa bbb", "ccc"}},       // the space after bbb does not fit
+      {"aaa bbb ccc", 700, {"aaa bbb", "ccc"}},       // it fits, the c does not
+      {"aa\n\nbb", 1000, {"aa", "", "bb"}},
+      {"aa bb\n", 1000, {"aa bb"}},                   // no empty last line
+      {"abcdefghij xy", 300, {"abcdefghij", "xy"}},   // a long word stays whole
+      {"  a   b  ", 1000, {"a b"}},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(r.Layout(c.text, c.width), c.lines) << c.text.toStdString() << " in " << c.width;
+   }
+}
+
+TEST(FontTexture, FileRoundTripAndLayout)
+{
+   opengl::FontTexture font = MonoFont();
+   font.spread = 24;
+   font.faces[1].values = {1, -2, 3, 256};
+   font.glyphs[opengl::MakeGlyphKey('k')].kerning = {{'a', -5}, {'b', 7}, {'c', 9}};
+   font.glyphs[opengl::MakeGlyphKey('k')].texture = QRectF(0.25, 0.5, 0.125, 0.0625);
+   file::MemoryFile memory(1 << 20);
+   ASSERT_TRUE(memory.Open(0));
+   ASSERT_TRUE(opengl::Write(memory, font));
+   const std::uint32_t size = memory.GetPos();
+   // Pin the start: version 1, one face with key 1 and its version 1.
+   const std::uint8_t* d = memory.GetData();
+   EXPECT_EQ(d[0], 1);
+   EXPECT_EQ(d[1], 0);
+   EXPECT_EQ(d[2], 1);
+   EXPECT_EQ(d[4], 1);
+   EXPECT_EQ(d[8], 1);
+   memory.Close();
+   file::MemoryFile in(memory.GetData(), size);
+   opengl::FontTexture back;
+   ASSERT_TRUE(opengl::Read(in, back));
+   EXPECT_EQ(back.spread, 24);
+   EXPECT_EQ(back.glyphs.size(), font.glyphs.size());
+   const opengl::FontGlyph& k = back.glyphs[opengl::MakeGlyphKey('k')];
+   ASSERT_EQ(k.kerning.size(), 3u);
+   EXPECT_EQ(k.kerning[2], (std::pair<std::uint16_t, std::int32_t>('c', 9)));
+   EXPECT_EQ(k.texture, QRectF(0.25, 0.5, 0.125, 0.0625));
+   EXPECT_EQ(back.faces[1].values[1], -2);
+   EXPECT_EQ(back.image.size(), QSize(4, 4));
+   EXPECT_EQ(back.image.pixelColor(3, 3).alpha(), 7);
+}
+
+TEST(FontTexture, BrokenFilesGiveWhatWasRead)
+{
+   // Version 2 of the whole file: nothing read.
+   const std::uint8_t v2[] = {2, 0, 0, 0};
+   file::MemoryFile a(const_cast<std::uint8_t*>(v2), sizeof v2);
+   opengl::FontTexture font;
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(opengl::Read(a, font));
+   testing::internal::GetCapturedStderr();
+   EXPECT_TRUE(font.glyphs.empty());
+   EXPECT_EQ(font.spread, 40);
+   // An absurd image header is refused instead of allocated.
+   const std::uint8_t huge[] = {1, 0, 0, 0, 0, 0, 40, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+   file::MemoryFile b(const_cast<std::uint8_t*>(huge), sizeof huge);
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(opengl::Read(b, font));
+   testing::internal::GetCapturedStderr();
+   EXPECT_TRUE(font.image.isNull());
+   // A missing file: an empty font.
+   testing::internal::CaptureStderr();
+   const opengl::FontTexture none = opengl::LoadFontTexture("/nonexistent/Orvelant.ftx");
+   testing::internal::GetCapturedStderr();
+   EXPECT_TRUE(none.glyphs.empty());
+   EXPECT_TRUE(none.image.isNull());
+}
+
+TEST(FontTexture, TheGeneratedFontLoads)
+{
+   const opengl::FontTexture font = opengl::LoadFontTexture(TARVO_BINARY_DIR "/shaders/Orvelant.ftx");
+   ASSERT_FALSE(font.image.isNull());
+   EXPECT_EQ(font.image.width() % 4, 0);
+   EXPECT_GT(font.glyphs.size(), 150u);
+   ASSERT_TRUE(font.glyphs.contains(opengl::MakeGlyphKey('?')));
+   const opengl::FontGlyph& h = font.glyphs.at(opengl::MakeGlyphKey('H'));
+   EXPECT_GT(h.advance, 100); // DejaVu's H is about 0.75 em
+   EXPECT_LT(h.advance, 256);
+   EXPECT_GT(h.offset.y(), 150); // cap height above the baseline
+   // The ink's middle is inside (above 128), the margin's corner outside.
+   const QRectF t = h.texture;
+   const int cx = static_cast<int>((t.x() + t.width() * 0.1) * font.image.width() + 0.5 + font.spread / 4.0 * 0.2);
+   const int cy = static_cast<int>((t.y() + t.height() * 0.5) * font.image.height());
+   EXPECT_GT(font.image.pixelColor(cx + 3, cy).alpha(), 128);
+   EXPECT_LT(font.image.pixelColor(static_cast<int>(t.x() * font.image.width()),
+                                   static_cast<int>(t.y() * font.image.height()))
+                .alpha(),
+             20);
+}
