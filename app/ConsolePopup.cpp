@@ -1,5 +1,6 @@
 #include "app/ConsolePopup.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cstdio>
@@ -13,8 +14,7 @@ ConsolePopup::ConsolePopup(Print print) : m_print(std::move(print))
 {
    if (!m_print) {
       m_print = [](const std::string& line) {
-         std::printf("%s\n", line.c_str());
-         std::fflush(stdout);
+         TARVO_OUT(app, "{}", line);
       };
    }
 }

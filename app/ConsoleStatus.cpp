@@ -1,6 +1,7 @@
 #include "app/ConsoleStatus.h"
 
 #include "can/DirectNOD.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "state/engine/AbstractEngineStatus.h"
 #include "state/format/ValueFormat.h"
@@ -23,21 +24,18 @@ namespace tarvo {
 
 namespace {
 
-constexpr std::string_view Cross = "---";
+constexpr std::string_view Cross = vazu::format::NoValueText;
 
-// A value 2500 ms old or older is not shown.
+// A stale value is not shown.
 bool IsFresh(const parameter::Parameter& p)
 {
-   return common::GetMonotonicMs() - p.GetTimeStamp(0) < vazu::ModelBase::FreshMs;
+   return common::IsFreshStamp(p.GetTimeStamp(0), common::GetMonotonicMs());
 }
 
 std::string Value(const vazu::ModelVisible& model, can::Id id, std::string_view label)
 {
    const parameter::Parameter& p = *model.GetParameters().Find(id);
-   if (!IsFresh(p)) {
-      return fmt::format("{} {}", label, Cross);
-   }
-   return fmt::format("{} {}", label, vazu::format::ToString(p, 0, unit::FormatType::SpaceText));
+   return fmt::format("{} {}", label, vazu::format::ToDisplayString(p, 0, unit::FormatType::SpaceText));
 }
 
 } // namespace
@@ -45,7 +43,7 @@ std::string Value(const vazu::ModelVisible& model, can::Id id, std::string_view 
 std::string FormatInstruments(const vazu::ModelVisible& model)
 {
    const can::DirectNOD& store = model.GetStore();
-   const bool flightKnown = store.GetCached(can::Id::FlyingStatus).GetAge() < vazu::ModelBase::FreshMs;
+   const bool flightKnown = store.GetCached(can::Id::FlyingStatus).IsFresh();
    const bool rpmKnown = IsFresh(*model.GetParameters().Find(can::Id::EngineRPM));
    std::string line = fmt::format("{} | {}", flightKnown ? (model.IsFlying() ? "flying" : "on ground") : "flight ---",
                                   rpmKnown ? (model.IsEngineRunning() ? "engine running" : "engine stopped")

@@ -1,15 +1,15 @@
 #include "app/TarvoCanHandler.h"
 
+#include "app/BlockingWait.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/oldservice/ApsRequester.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/unit/UnitInfoBase.h"
+#include "foundation/log/Log.h"
 
 #include "foundation/time/Clock.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
-
-#include <QCoreApplication>
 
 #include <chrono>
 #include <condition_variable>
@@ -28,10 +28,11 @@ constexpr std::size_t ExecuteCapacity = 16;
 constexpr std::size_t MaxQueued = 64;
 
 template <typename T>
-void PushBounded(std::vector<T>& queue, T item, const char* what)
+void PushBounded(std::vector<T>& queue, T item, const char* what, std::atomic<std::uint64_t>& dropped)
 {
    if (queue.size() >= MaxQueued) {
-      std::fprintf(stderr, "tarvo::CANHandler: %s queue full, oldest dropped.\n", what);
+      dropped.fetch_add(1, std::memory_order_relaxed);
+      TARVO_WARN(app, "tarvo::CANHandler: {} queue full, oldest dropped.", what);
       queue.erase(queue.begin());
    }
    queue.push_back(std::move(item));
@@ -40,8 +41,9 @@ void PushBounded(std::vector<T>& queue, T item, const char* what)
 
 CANHandler::CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t serial)
    : QObject(nullptr),
-     Base(can::service::ObsoleteSender(unit), TarvoHardwareId, serial,
-          [] { QCoreApplication::processEvents(QEventLoop::AllEvents); },
+     // Sign-of-life callbacks run under the handler mutex: they only queue
+     // the frame (bounded) for the GUI thread's unit list.
+     Base(can::service::ObsoleteSender(unit), &nod, TarvoHardwareId, serial, &ProcessEventsWhileWaiting,
           [unit](const can::Message& m) { unit->ProcessSignOfLife(m); },
           [unit](const can::Message& m) { unit->ProcessSignOfLife(m); }),
      m_unit(unit),
@@ -111,33 +113,33 @@ std::optional<can::service::execute::Reply> CANHandler::HandleExecuteResponse(bo
          return std::nullopt; // once per node and command until the model takes it
       }
    }
-   PushBounded(m_commands, ReceivedCommand{source, dii, argument, parameter}, "command");
+   PushBounded(m_commands, ReceivedCommand{source, dii, argument, parameter}, "command", m_queuedDropped);
    return std::nullopt;
 }
 
 bool CANHandler::PushResponseChecker(can::service::push::Dii dii, std::uint32_t size)
 {
-   std::fprintf(stderr, "Push check for DII(%u,%u), size %u\n", static_cast<unsigned>(dii.GetIdNumber()),
-                static_cast<unsigned>(dii.GetIndex()), static_cast<unsigned>(size));
+   TARVO_LOG(app, "Push check for DII({},{}), size {}", static_cast<unsigned>(dii.GetIdNumber()),
+             static_cast<unsigned>(dii.GetIndex()), static_cast<unsigned>(size));
    return true;
 }
 
 void CANHandler::StorePush(std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes)
 {
-   std::fprintf(stderr, "Storing Push DII(%u,%u), size %u\n", static_cast<unsigned>(dii.GetIdNumber()),
-                static_cast<unsigned>(dii.GetIndex()), static_cast<unsigned>(bytes.size()));
+   TARVO_LOG(app, "Storing Push DII({},{}), size {}", static_cast<unsigned>(dii.GetIdNumber()),
+             static_cast<unsigned>(dii.GetIndex()), static_cast<unsigned>(bytes.size()));
    PushItem item;
    item.data.assign(bytes.begin(), bytes.end());
    item.dii = dii;
    item.source = source;
    std::lock_guard lock(m_receivedMutex);
-   PushBounded(m_pushes, std::move(item), "push");
+   PushBounded(m_pushes, std::move(item), "push", m_queuedDropped);
 }
 
 void CANHandler::StoreBroadcast(const BroadcastItem& item)
 {
    std::lock_guard lock(m_receivedMutex);
-   PushBounded(m_broadcasts, item, "broadcast");
+   PushBounded(m_broadcasts, item, "broadcast", m_queuedDropped);
 }
 
 std::vector<CANHandler::PushItem> CANHandler::TakePushes()
@@ -187,7 +189,7 @@ void CANHandler::StoreSystemTime()
    if (!common::IsValidClockDate(now.date, seconds)) {
       // A clock that does not know the date must not show one as current:
       // the values stay unreceived until a unit sends them.
-      std::fprintf(stderr, "tarvo::CANHandler: system time invalid, UTC date and time not stored.\n");
+      TARVO_WARN(app, "tarvo::CANHandler: system time invalid, UTC date and time not stored.");
       return;
    }
    const std::uint32_t stamp = common::GetMonotonicMs();
@@ -217,7 +219,7 @@ void CANHandler::StopUpdateLoop()
 
 void CANHandler::Loop(std::stop_token stop)
 {
-   std::fprintf(stderr, "Starting CANHandler thread.\n");
+   TARVO_LOG(app, "Starting CANHandler thread.");
    pthread_setname_np(pthread_self(), "CANHandler");
    {
       // The first pause, cut short by a stop.
@@ -233,7 +235,7 @@ void CANHandler::Loop(std::stop_token stop)
       }
       std::this_thread::sleep_for(std::chrono::microseconds(PassPauseUs));
    }
-   std::fprintf(stderr, "Exiting CANHandler.\n");
+   TARVO_LOG(app, "Exiting CANHandler.");
 }
 
 void CANHandler::ProcessStatus(const can::Message& message)
@@ -251,21 +253,6 @@ CANHandler::AutopilotStatus CANHandler::GetAutopilotStatus() const
 {
    std::lock_guard lock(m_autopilotMutex);
    return m_autopilot;
-}
-
-void CANHandler::ProcessNOD(const can::Message& message)
-{
-   if (message.GetLength() < 8) {
-      // No value in bytes 4-7: storing it would show a number never sent.
-      m_valuesDropped.fetch_add(1, std::memory_order_relaxed);
-      return;
-   }
-   const can::StampedRegister value(message.GetRegister(), common::GetMonotonicMs());
-   if (m_nod.Store(message.GetValueKey(), value)) {
-      m_valuesStored.fetch_add(1, std::memory_order_relaxed);
-   } else {
-      m_valuesDropped.fetch_add(1, std::memory_order_relaxed);
-   }
 }
 
 void CANHandler::ProcessSpecial(const can::Message& message)

@@ -33,10 +33,12 @@ class APS_A;
 
 namespace tarvo {
 
-// The display's end of the CAN bus: filters and routes every received frame
-// (values into the live value store, the autopilot status report, traffic and
-// console frames to their receivers, the rest to the service handler) and runs
-// the services on its own update thread "CANHandler".
+// The display's end of the CAN bus: the CAN library filters and routes every
+// received frame (values into the live value store, the rest to the service
+// handler); this class takes the autopilot status report and the traffic and
+// console frames (outside the handler mutex, each into its own guarded
+// receiver) and runs the services on its own update thread "CANHandler".
+// Threads and locks: docs/THREADS.md.
 class CANHandler : public QObject, public can::CANHandler<std::mutex, can::service::ObsoleteSender>
 {
 public:
@@ -79,7 +81,6 @@ public:
    bool IsUpdateLoopRunning() const noexcept { return m_updateThread.joinable(); }
 
    void ProcessStatus(const can::Message& message) override;
-   void ProcessNOD(const can::Message& message) override;
    void ProcessSpecial(const can::Message& message) override;
 
    AutopilotStatus GetAutopilotStatus() const;
@@ -93,6 +94,8 @@ public:
    std::vector<PushItem> TakePushes();
    std::vector<BroadcastItem> TakeBroadcasts();
    std::vector<ReceivedCommand> TakeCommands();
+   // Received items dropped (the oldest) because the model did not take them.
+   std::uint64_t GetQueuedDropped() const noexcept { return m_queuedDropped.load(std::memory_order_relaxed); }
 
    // The navigation state this display announces when it is the active one:
    // its hash and its bytes (called on the CAN update thread, so both must be
@@ -103,16 +106,13 @@ public:
 
    can::service::pull::PullRequest<Sender>& GetPullRequest() noexcept { return m_pull; }
    can::service::push::PushRequest<Sender>& GetPushRequest() noexcept { return m_pushRequest; }
+   // This display as a node (its node id, hardware id and unit list).
+   TarvoUnitCAN* GetUnit() const noexcept { return m_unit; }
    can::service::sync::Synchronize<Sender>& GetSync() noexcept { return m_sync; }
 
    can::TrafficReceiver& GetTrafficReceiver() noexcept { return m_traffic; }
    can::ConsoleReceiver& GetConsoleReceiver() noexcept { return m_console; }
    can::DirectNOD& GetNOD() noexcept { return m_nod; }
-
-   // Value frames stored, and those the full store could not take or that
-   // were too short to carry a value.
-   std::uint64_t GetValuesStored() const noexcept { return m_valuesStored.load(std::memory_order_relaxed); }
-   std::uint64_t GetValuesDropped() const noexcept { return m_valuesDropped.load(std::memory_order_relaxed); }
 
 private:
    void Loop(std::stop_token stop);
@@ -134,13 +134,12 @@ private:
    std::atomic<std::uint32_t> m_internalTestResult{0};
    can::TrafficReceiver m_traffic;
    can::ConsoleReceiver m_console;
-   std::atomic<std::uint64_t> m_valuesStored{0};
-   std::atomic<std::uint64_t> m_valuesDropped{0};
 
    mutable std::mutex m_receivedMutex;
    std::vector<PushItem> m_pushes;
    std::vector<BroadcastItem> m_broadcasts;
    std::vector<ReceivedCommand> m_commands;
+   std::atomic<std::uint64_t> m_queuedDropped{0};
 
    mutable std::mutex m_navigationMutex;
    std::function<std::uint32_t()> m_navigationHash;

@@ -1,19 +1,26 @@
 #include "app/TarvoModel.h"
 
 #include "app/AlarmContainer.h"
+#include "app/BlockingWait.h"
 #include "can/DirectNOD.h"
+#include "foundation/log/Log.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "state/alarms/DefaultAlarms.h"
 #include "state/parameter/DefaultBands.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterLoaderBase.h"
+#include "options/database/Database.h"
+#include "options/transfer/SettingsTransfer.h"
 // Qt's keyword macros ("signals") would break the state headers above: the
 // QObject headers come last.
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -22,19 +29,16 @@ namespace tarvo {
 namespace {
 
 constexpr std::uint8_t AirDataHardwareId = 3;
-constexpr std::uint32_t FreshMs = 2500;
 
 // No audio output yet: the sound is named on the console.
 void PrintPlay(std::string_view file)
 {
-   std::printf("play %.*s\n", static_cast<int>(file.size()), file.data());
-   std::fflush(stdout);
+   TARVO_OUT(app, "play {}", file);
 }
 
 void PrintWarnLight(bool on)
 {
-   std::printf("Warning light %s\n", on ? "on" : "off");
-   std::fflush(stdout);
+   TARVO_OUT(app, "Warning light {}", on ? "on" : "off");
 }
 
 std::string EngineName(rilo::EngineType type)
@@ -106,7 +110,7 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
 {
    using parameter::DefaultBands;
    if (DefaultBands::Find(type).first == nullptr) {
-      std::fprintf(stderr, "tarvo::Model: no predefined parameters for %s.\n", EngineName(type).c_str());
+      TARVO_WARN(app, "tarvo::Model: no predefined parameters for {}.", EngineName(type));
       return false;
    }
    parameter::ParameterContainer& parameters = GetParameters();
@@ -119,7 +123,7 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
       parameter::Parameter* p = parameters.Find(id);
       p->GetBands() = std::move(bands);
       // An optional sensor is shown only when it reports.
-      p->SetDisplayable(!optional || now - p->GetTimeStamp(0) < FreshMs);
+      p->SetDisplayable(!optional || common::IsFreshStamp(p->GetTimeStamp(0), now));
    }
    for (const parameter::Function f : DefaultBands::GetInactiveFunctions(type)) {
       for (parameter::Parameter* p : parameters.Find(f)) {
@@ -142,8 +146,7 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
    }
    GetAlarmContainer()->CreateAlarms(*this);
    parameters.SetChanged(true);
-   std::printf("Parameters: predefined bands and alarms of %s\n", EngineName(type).c_str());
-   std::fflush(stdout);
+   TARVO_OUT(app, "Parameters: predefined bands and alarms of {}", EngineName(type));
    return true;
 }
 
@@ -166,6 +169,81 @@ bool Model::CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register a
                            : can::service::Error::ServiceNotAvailable;
    return CANReportError("CAN ExecuteNoReply service", dii.GetIdNumber(), dii.GetIndex(),
                          can::service::execute::GetText(dii.GetId()), error, "N/A");
+}
+
+bool Model::SaveOptions()
+{
+   return m_database != nullptr && m_options.Save(*m_database);
+}
+
+std::optional<Model::OtherDisplay> Model::GetOtherDisplay() const
+{
+   const TarvoUnitCAN* unit = m_handler != nullptr ? m_handler->GetUnit() : nullptr;
+   if (unit == nullptr) {
+      return std::nullopt;
+   }
+   const std::uint8_t own = unit->GetNodeId();
+   for (const can::UnitInfoBase* other : unit->GetUnitList().GetAllUnits()) {
+      const std::uint8_t kind = other->GetHardwareId();
+      if (other->GetNode() != own && (kind == vazu::database::transfer::TarvoHardwareId ||
+                                      kind == vazu::database::transfer::BrinoHardwareId)) {
+         return OtherDisplay{other->GetNode(), kind};
+      }
+   }
+   return std::nullopt;
+}
+
+bool Model::PushSettings()
+{
+   namespace transfer = vazu::database::transfer;
+   const std::optional<OtherDisplay> other = GetOtherDisplay();
+   if (!other || m_database == nullptr) {
+      return true;
+   }
+   const auto ids = transfer::MakeKeys(m_handler->GetUnit()->GetHardwareId(), m_slave, other->hardwareId, !m_slave);
+   const auto push = [this](std::uint8_t node, transfer::PushDii dii, std::span<const std::uint8_t> bytes) {
+      const can::service::ErrorWithState result =
+         can::service::push::Push(&m_handler->GetPushRequest(), node, dii, bytes, ProcessEventsWhileWaiting);
+      return CANReportError("CAN Push service", dii.GetIdNumber(), dii.GetIndex(),
+                            can::service::push::GetText(dii.GetId()), result.error,
+                            can::service::push::GetStateText(static_cast<can::service::push::State>(result.state)));
+   };
+   return transfer::Transfer(push, other->node, *m_database, ids);
+}
+
+bool Model::ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data)
+{
+   if (!dii.IsPlain() || dii.GetId() != can::service::push::DId::Options) {
+      return vazu::ModelVisible::ProcessPushReceive(node, dii, data);
+   }
+   ReceiveSettings(node, data);
+   return true;
+}
+
+void Model::ReceiveSettings(std::uint8_t node, std::span<const std::uint8_t> image)
+{
+   namespace transfer = vazu::database::transfer;
+   // Only the other display of this aircraft may overwrite the settings,
+   // and only with the rows the transfer copies.
+   const std::optional<OtherDisplay> other = GetOtherDisplay();
+   if (!other || other->node != node) {
+      TARVO_WARN(app, "Settings image of {} bytes from node {} refused: not the other display", image.size(),
+                 unsigned{node});
+      return;
+   }
+   if (m_database == nullptr) {
+      TARVO_WARN(app, "Settings image from node {} dropped: no settings database", unsigned{node});
+      return;
+   }
+   const auto accepted =
+      transfer::MakeKeys(m_handler->GetUnit()->GetHardwareId(), m_slave, other->hardwareId, !m_slave);
+   const transfer::Received received = transfer::StoreReceived(*m_database, image, accepted);
+   TARVO_LOG(app, "Settings image from node {}: {} rows stored, {} refused, {} failed", unsigned{node},
+             received.stored, received.refused, received.failed);
+   if (received.stored != 0 && m_onSettingsReceived) {
+      TARVO_LOG(app, "Synchronized from remote.");
+      m_onSettingsReceived();
+   }
 }
 
 void Model::SaveLastKnownCoordinate()
@@ -207,6 +285,10 @@ void Model::ActivateAutopilot(unsigned int axes, vazu::autopilot::Operation oper
 
 void Model::Update50ms()
 {
+   const ReentryGuard guard(m_inUpdate50ms);
+   if (!guard.IsEntered()) {
+      return;
+   }
    ModelVisible::Update50ms();
    HandlePushReceive();
    HandleBroadcasts();
@@ -258,13 +340,32 @@ void Model::OnAckwnoledge(const vazu::message::Message& message, vazu::message::
       // The alarm may show again once its hold time is over.
       GetShowSuppression().Erase(message.GetHash());
    }
-   std::fprintf(stderr, "Ackwnoledge [%u], %s, dismiss %u min\n", static_cast<unsigned>(message.GetId()),
-                vazu::message::Message::GetText(kind), value / 60000);
+   TARVO_LOG(app, "Ackwnoledge [{}], {}, dismiss {} min", static_cast<unsigned>(message.GetId()),
+             vazu::message::Message::GetText(kind), value / 60000);
 }
 
 void Model::LogMsg(const vazu::message::Message& message)
 {
-   std::fprintf(stderr, "Log message %s, %u\n", message.GetText().c_str(), static_cast<unsigned>(message.GetId()));
+   TARVO_LOG(app, "Log message {}, {}", message.GetText(), static_cast<unsigned>(message.GetId()));
+}
+
+float Model::GetBrightness() const
+{
+   return GetStore().Get(can::Id::Brightness).value.AsFloat();
+}
+
+void Model::SetBrightness(float level, bool send)
+{
+   if (!(level >= BrightnessFloor)) { // NaN too
+      level = BrightnessFloor;
+   }
+   level = std::min(level, 1.0f);
+   GetStore().Store(can::Id::Brightness, 0, can::StampedRegister(can::Register::FromFloat(level), common::GetMonotonicMs()));
+   if (send && m_handler != nullptr) {
+      if (const can::oldservice::AbstractUnit* unit = m_handler->GetServiceHandler().GetSender().GetUnit()) {
+         unit->PostMessage(can::MakeFloatMessage(can::Id::Brightness, unit->GetNodeId(), level));
+      }
+   }
 }
 
 std::string Model::GetPilots() const

@@ -10,12 +10,20 @@
 #include "state/model/ModelVisible.h"
 #include "options/Options.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace can {
 class DirectNOD;
+}
+
+namespace vazu::database {
+class Database;
 }
 
 namespace tarvo {
@@ -60,9 +68,12 @@ public:
    // Product hooks.
    const vazu::gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const override { return nullptr; }
    option::ModelVisible& GetOptionsBase() const override { return m_options; }
+   tarvo::Options& GetOptions() const noexcept { return m_options; }
    void SaveLastKnownCoordinate() override;
    void HandleNavigationChange(vazu::navigation::Action action, unsigned int axes) override;
    void ActivateAutopilot(unsigned int axes, vazu::autopilot::Operation operation) override;
+   // Not re-entered: a blocking CAN call inside it processes GUI events, and
+   // the tick among them returns at once.
    void Update50ms() override;
    void PlayAudio(std::string_view file) override;
    void OnAckwnoledge(const vazu::message::Message& message, vazu::message::Acknowledge kind,
@@ -70,19 +81,97 @@ public:
    void LogMsg(const vazu::message::Message& message) override;
    std::string GetPilots() const override;
 
+   // What the main window reads of the layout settings, held here until the
+   // layout option block is stored: the start-screen role, the instrument
+   // roles hidden from panel switching (bit per role) and whether a swipe
+   // switches screens.
+   struct Layout
+   {
+      std::uint16_t startScreen = 8;
+      std::uint16_t hiddenRoles = 0;
+      bool useSwipe = true;
+      bool IsPanelRoleHidden(std::uint16_t role) const noexcept { return role < 16 && (hiddenRoles >> role) & 1u; }
+   };
+   Layout& GetLayout() noexcept { return m_layout; }
+   const Layout& GetLayout() const noexcept { return m_layout; }
+
+   // The frame-rate and touch display a service action switches on.
+   bool IsDebugDisplay() const noexcept { return m_debugDisplay; }
+   void SetDebugDisplay(bool on) noexcept { m_debugDisplay = on; }
+
+   // The flight logger's hour counters (0 engine, 1 flight, 2 power-on),
+   // kept here until the flight logger exists.
+   static constexpr unsigned int HourCounterCount = 3;
+   float GetLoggerHours(unsigned int counter) const noexcept
+   {
+      return counter < HourCounterCount ? m_hours[counter] : 0.0f;
+   }
+   void SetLoggerHours(unsigned int counter, float hours) noexcept
+   {
+      if (counter < HourCounterCount) {
+         m_hours[counter] = hours;
+      }
+   }
+
+   // The display brightness as a fraction, the live value 1528. Set keeps a
+   // floor (the display is the pilot's only screen: it never goes dark),
+   // stores the level and, with send, publishes it on the bus.
+   static constexpr float BrightnessFloor = 0.1f;
+   float GetBrightness() const;
+   void SetBrightness(float level, bool send);
+   // Whether the main supply is present; until system management reads the
+   // supply, the display runs as on main power.
+   bool IsExternalPowerPresent() const noexcept { return true; }
+
+   // The settings database the option set and the settings image use; null
+   // until the application sets it (nothing is then stored or sent).
+   void SetDatabase(vazu::database::Database* database) noexcept { m_database = database; }
+   vazu::database::Database* GetDatabase() const noexcept { return m_database; }
+   // Whether this display is the second display of the aircraft.
+   void SetSlave(bool slave) noexcept { m_slave = slave; }
+   // Called after a settings image from the other display was stored: the
+   // program restarts so that the stored settings take effect.
+   void SetOnSettingsReceived(std::function<void()> fn) { m_onSettingsReceived = std::move(fn); }
+
+   // Stores every changed option block; true when one was written.
+   bool SaveOptions();
+   // The other display of the aircraft on the bus: its node and hardware id.
+   struct OtherDisplay
+   {
+      std::uint8_t node = 0;
+      std::uint8_t hardwareId = 0;
+   };
+   std::optional<OtherDisplay> GetOtherDisplay() const;
+   // Sends the stored settings the transfer copies to the other display
+   // (push 65). True when there is no other display or nothing to send.
+   bool PushSettings();
+   // A settings image (push 65) is taken only from the other display, and
+   // only the rows the transfer sends; the rest goes to the state model.
+   bool ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data) override;
+
    // The last known coordinate kept for the next start.
    const map::Coordinate3D& GetStoredLastKnownCoordinate() const noexcept { return m_lastKnownStored; }
    const vazu::crew::Crew& GetCrew() const noexcept { return m_crew; }
+   vazu::crew::Crew& GetCrew() noexcept { return m_crew; }
 
 private:
    void HandlePushReceive();
    void HandleBroadcasts();
    void HandleExecuteDelays();
 
-   mutable option::ModelVisible m_options;
+   void ReceiveSettings(std::uint8_t node, std::span<const std::uint8_t> image);
+
+   mutable tarvo::Options m_options;
+   vazu::database::Database* m_database = nullptr;
+   bool m_slave = false;
+   std::function<void()> m_onSettingsReceived;
    CANHandler* m_handler = nullptr;
+   bool m_inUpdate50ms = false;
    vazu::crew::Crew m_crew;
    map::Coordinate3D m_lastKnownStored;
+   Layout m_layout;
+   bool m_debugDisplay = false;
+   std::array<float, HourCounterCount> m_hours{};
 };
 
 } // namespace tarvo

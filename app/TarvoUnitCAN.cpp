@@ -5,6 +5,7 @@
 #include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/oldservice/OldServices.h"
 #include "can/port/AbstractCanPort.h"
+#include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -30,7 +31,7 @@ TarvoUnitCAN* TarvoUnitCAN::GetInstance()
 
 void TarvoUnitCAN::SetPort(can::AbstractCanPort* port)
 {
-   qInfo("CAN port set %p", static_cast<void*>(port));
+   TARVO_LOG(app, "CAN port set {}", static_cast<const void*>(port));
    m_port.store(port, std::memory_order_release);
 }
 

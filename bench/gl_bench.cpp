@@ -1,20 +1,55 @@
 // The CPU side of the GL drawing: wide polylines turned into strips (in the
-// plane for panels, on the sphere for the map) and text wrapped into lines.
+// plane for panels, on the sphere for the map), text wrapped into lines, and
+// a whole panel frame of mixed primitives built through the painter.
 // Printed as points or glyphs a second and as the share of the 16.7 ms frame
-// of a 60 Hz panel that 1,000 of them take.
+// of a 60 Hz panel that 1,000 of them take (target for a frame: below 0.1).
 
 #include "gl/FontRenderer.h"
 #include "gl/TriangulatePolyline.h"
+#include "panel/Commons.h"
+#include "panel/PainterGL.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <random>
 #include <vector>
 
 namespace {
 
 constexpr double FrameSeconds = 1.0 / 60;
+
+double ThreadCpuSeconds()
+{
+   timespec ts{};
+   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The CPU time of the timed loop, per 1,000 items, as a share of a frame.
+class FrameShare
+{
+public:
+   FrameShare() : m_start(ThreadCpuSeconds()) {}
+   void Report(benchmark::State& state, const char* name, double itemsPerIteration) const
+   {
+      const double seconds = ThreadCpuSeconds() - m_start;
+      const double iterations = static_cast<double>(state.iterations());
+      if (iterations > 0 && itemsPerIteration > 0) {
+         state.counters[name] = seconds / iterations * (1000.0 / itemsPerIteration) / FrameSeconds;
+      }
+   }
+
+private:
+   double m_start;
+};
 
 std::vector<opengl::Point2D> Zigzag(int n)
 {
@@ -35,13 +70,12 @@ void PlanePolyline(benchmark::State& state)
 {
    const auto points = Zigzag(static_cast<int>(state.range(0)));
    opengl::TriangulatePolyline2D t;
+   const FrameShare share;
    for (auto _ : state) {
       benchmark::DoNotOptimize(t.Triangulate(points, 4, true));
    }
+   share.Report(state, "frame_share_1000pts", static_cast<double>(state.range(0)));
    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-   state.counters["frame_share_1000pts"] = benchmark::Counter(
-      1000.0 / static_cast<double>(state.range(0)) / FrameSeconds, benchmark::Counter::kIsIterationInvariantRate |
-                                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(PlanePolyline)->Arg(100)->Arg(1000);
 
@@ -52,13 +86,12 @@ void SpherePolyline(benchmark::State& state)
       points.push_back({p.x * 1e-5f, 0.8f + p.y * 1e-5f});
    }
    opengl::TriangulateSpherePolyline t;
+   const FrameShare share;
    for (auto _ : state) {
       benchmark::DoNotOptimize(t.Triangulate(points, 1e-6f, true));
    }
+   share.Report(state, "frame_share_1000pts", static_cast<double>(state.range(0)));
    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-   state.counters["frame_share_1000pts"] = benchmark::Counter(
-      1000.0 / static_cast<double>(state.range(0)) / FrameSeconds, benchmark::Counter::kIsIterationInvariantRate |
-                                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(SpherePolyline)->Arg(1000);
 
@@ -74,15 +107,123 @@ void LayoutGlyphs(benchmark::State& state)
    font.SetFont(std::move(texture));
    font.SetPixelSize(16);
    const QString text = QStringLiteral("Traffic 2 NM, 500 ft below, descending; runway 27 left in use. ").repeated(16);
+   const FrameShare share;
    for (auto _ : state) {
       benchmark::DoNotOptimize(font.Layout(text, 300));
    }
+   share.Report(state, "frame_share_1000glyphs", static_cast<double>(text.size()));
    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
-   state.counters["frame_share_1000glyphs"] =
-      benchmark::Counter(1000.0 / static_cast<double>(text.size()) / FrameSeconds,
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(LayoutGlyphs);
+
+// A GL context on the X server (the painter's layers own GL buffers).
+class GlContext
+{
+public:
+   GlContext() : m_app(EnsureApplication())
+   {
+      m_surface.create();
+      m_context.create();
+      m_ok = m_context.isValid() && m_context.makeCurrent(&m_surface);
+      opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
+   }
+   bool IsValid() const noexcept { return m_ok; }
+
+private:
+   // Before the surface exists.
+   static bool EnsureApplication()
+   {
+      if (QGuiApplication::instance() == nullptr) {
+         qputenv("QT_QPA_PLATFORM", "xcb");
+         static int argc = 1;
+         static char name[] = "gl_bench";
+         static char* argv[] = {name, nullptr};
+         new QGuiApplication(argc, argv);
+      }
+      return true;
+   }
+
+   bool m_app;
+   QOffscreenSurface m_surface;
+   QOpenGLContext m_context;
+   bool m_ok = false;
+};
+
+// One panel frame of 1,000 primitives in the mix of an instrument panel:
+// backgrounds and scales as atlas images, filled bars and polygons, needles
+// and ticks as lines, arcs and rings, values as text, stale-value crosses.
+// Timed: Begin, the adds, and the hand-over of both layers (Done, Clear);
+// the GL upload and draw are not.
+void PainterFrame(benchmark::State& state)
+{
+   if (std::getenv("DISPLAY") == nullptr) {
+      state.SkipWithError("no X server (scripts/test starts one)");
+      return;
+   }
+   static GlContext context;
+   if (!context.IsValid()) {
+      state.SkipWithError("no GL context");
+      return;
+   }
+   panel::PainterGL painter(nullptr, QStringLiteral("images"));
+   painter.SetScreenHeight(600);
+   QImage tile(32, 32, QImage::Format_RGBA8888);
+   tile.fill(Qt::gray);
+   const int image = painter.GetAtlas().AddImage(tile, "tile");
+   const int pen = painter.GetRedDotId();
+   const QPolygonF triangle(QVector<QPointF>{{0, 0}, {12, 0}, {6, 10}});
+   const std::vector<unsigned int> triangleIndices = panel::PainterGL::Triangulate(triangle);
+   const std::vector<QPointF> polygon(triangle.begin(), triangle.end());
+   constexpr int Primitives = 1000;
+   const FrameShare share;
+   for (auto _ : state) {
+      painter.Begin();
+      panel::Commons::UseFont(&painter, panel::FontSize::Normal, panel::Color::White, 1.2f, panel::Color::Black, 0.2f);
+      for (int i = 0; i < Primitives; ++i) {
+         const auto x = static_cast<float>((i * 37) % 760);
+         const auto y = static_cast<float>((i * 53) % 560);
+         painter.PushMatrix();
+         painter.GetMatrix().translate(x, y, 0);
+         switch (i % 10) {
+         case 0:
+         case 1:
+            painter.AddImage(QRectF(0, 0, 40, 40), image);
+            break;
+         case 2:
+            painter.AddArea(QRectF(0, 0, 30, 8), 0xff00ff00u);
+            break;
+         case 3:
+            painter.AddArea(polygon, triangleIndices, 0xff0000ffu);
+            break;
+         case 4:
+         case 5:
+            painter.AddLine(0, 0, 25, 12, pen, 3, 0);
+            break;
+         case 6:
+            painter.AddArc(QPointF(20, 20), 20, 20, 135, 270, pen, 3, false, 0);
+            break;
+         case 7:
+            painter.AddEllipse(QPointF(10, 10), 10, 10, pen, 2, 0);
+            break;
+         case 8:
+            painter.AddText("1234", QPointF(0, 0), 0.5f, 0.5f);
+            break;
+         default:
+            painter.AddCross(QRectF(0, 0, 20, 10));
+            break;
+         }
+         painter.PopMatrix();
+      }
+      for (const int layer : {painter.GetLayerPair().first, painter.GetLayerPair().second}) {
+         painter.SetLayer(layer);
+         painter.Done();
+         painter.Clear();
+      }
+   }
+   share.Report(state, "frame_share", Primitives);
+   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * Primitives);
+}
+BENCHMARK(PainterFrame);
 
 } // namespace
 

@@ -73,6 +73,10 @@ tarvo_layer(can/handler
 tarvo_layer(can/unit MAY_INCLUDE can/handler can/port can/receiver can/compass options)
 tarvo_layer(can/firmware MAY_INCLUDE can/unit)
 
+# Subsystem 4's settings image for the other display, sent over the CAN push
+# service: above the CAN services, below the product model.
+tarvo_layer(options/transfer LIBRARY tarvo_options_transfer MAY_INCLUDE can/service/push options)
+
 
 # Subsystem 11's navigation core (waypoint, route, the core the displays
 # exchange), held by the aircraft-state model; the databases sit higher.
@@ -116,7 +120,7 @@ tarvo_layer(logger LIBRARY tarvo_logger MAY_INCLUDE state)
 tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 # Subsystem 5: the application core and product model (tarvo_app).
 tarvo_layer(app LIBRARY tarvo_app
-  MAY_INCLUDE state can/firmware navigation devices weather logger services
+  MAY_INCLUDE state can/firmware options/transfer navigation devices weather logger services
   TESTS_MAY_INCLUDE tools/unitsim)
 # Subsystem 7: menus and widgets.
 tarvo_layer(ui LIBRARY tarvo_ui MAY_INCLUDE app gl)
@@ -132,7 +136,9 @@ tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dial
 tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/base panel/gauges)
 tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/base)
 
-# Programs and checks above everything.
+# Programs and checks above everything. The display program wires the main
+# window and the dialogs into the application's entry.
+tarvo_layer(app/program MAY_INCLUDE dialogs/units dialogs/service dialogs/navigation panel/gauges panel/chart)
 tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
 tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)

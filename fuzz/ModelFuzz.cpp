@@ -104,8 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    }
    FUZZ_CHECK(model.GetTraffic().GetZones().GetBytes().size() <= vazu::traffic::BlockStore::MaxBytes);
    FUZZ_CHECK(model.GetTraffic().GetErrors().GetBytes().size() <= vazu::traffic::BlockStore::MaxBytes);
-   for (const auto& k : model.options.fiko.GetKeys()) {
-      FUZZ_CHECK(k.key < option::Fiko::KeyCount && k.event < option::Fiko::EventCount);
-   }
+   option::Fiko fiko;
+   FUZZ_CHECK(fiko.Unpack(model.options.fiko.Pack()) && fiko.GetItems() == model.options.fiko.GetItems());
    return 0;
 }

@@ -1,7 +1,6 @@
 // Option blocks received from other units or read from the settings
-// database (the stick-grip key map, block 29, and the blocks the model
-// registers): the BLOB envelope, the FlatBuffers verification and the range
-// checks of the decoded block.
+// database (every block of the option set): the BLOB envelope, the
+// FlatBuffers verification and the range checks of the decoded block.
 //
 // Input: the block key, a mode byte, then the BLOB (mode bit 0 clear) or a
 // FlatBuffers buffer the target packs as a plain BLOB itself (bit 0 set).
@@ -24,27 +23,28 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
    fuzz::Input in(data, size);
-   const option::Key key = in.U8() % 40;
+   tarvo::Options options;
+   // Any registered block, or now and then a key nothing is registered under.
+   const std::uint8_t pick = in.U8();
+   const option::Key key = pick < 220 ? options.GetItems()[pick % options.GetItems().size()].key : option::Key(pick);
    const std::uint8_t mode = in.U8();
    const auto rest = in.Rest();
    const std::vector<std::uint8_t> blob =
       (mode & 1u) != 0 ? common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None, rest)
                        : fuzz::ToVector(rest);
 
-   option::ModelVisible options;
-   const std::vector<option::Fiko::KeyAction> before = {{1, 0, 7}};
-   FUZZ_CHECK(options.fiko.SetKeys(before));
+   using F = fiko::config::Function;
+   using A = fiko::config::Action;
+   const std::vector<option::Fiko::Item> before = {{1, 0, F::Key1, A::Ok, A::NotUsed, 0}};
+   options.fiko.SetItems(before);
 
    if (!options.SetBLOB(key, blob)) {
-      FUZZ_CHECK(options.fiko.GetKeys() == before); // a refused block changes nothing
+      FUZZ_CHECK(options.fiko.GetItems() == before); // a refused block changes nothing
       return 0;
    }
-   const auto& keys = options.fiko.GetKeys();
-   FUZZ_CHECK(keys.size() <= option::Fiko::MaxKeys);
-   for (const auto& k : keys) {
-      FUZZ_CHECK(k.key < option::Fiko::KeyCount && k.event < option::Fiko::EventCount);
-   }
-   option::Fiko copy;
-   FUZZ_CHECK(copy.Unpack(options.fiko.Pack()) && copy.GetKeys() == keys);
+   // What was read packs to a stored form that reads back to itself.
+   const std::vector<std::uint8_t> packed = options.GetBLOB(key);
+   tarvo::Options copy;
+   FUZZ_CHECK(copy.SetBLOB(key, packed) && copy.GetBLOB(key) == packed);
    return 0;
 }

@@ -1,5 +1,6 @@
 #include "gl/AreaRenderer.h"
 
+#include "foundation/log/Log.h"
 #include "gl/GlError.h"
 
 #include <QOpenGLFunctions>
@@ -113,7 +114,7 @@ int AreaRenderer::CreateNewLayer()
 void AreaRenderer::SetLayer(int layer)
 {
    if (layer < 0 || layer >= static_cast<int>(m_layers.size())) {
-      qWarning("Invalid layer.");
+      TARVO_LOG(gl, "Invalid layer.");
       return;
    }
    m_current = m_layers[static_cast<std::size_t>(layer)].get();

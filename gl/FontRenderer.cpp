@@ -1,5 +1,6 @@
 #include "gl/FontRenderer.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/text/Utf8.h"
 #include "gl/GlError.h"
 
@@ -172,7 +173,7 @@ int FontRenderer::CreateNewLayer()
 void FontRenderer::SetLayer(int layer)
 {
    if (layer < 0 || layer >= static_cast<int>(m_layers.size())) {
-      qWarning("Invalid layer.");
+      TARVO_LOG(gl, "Invalid layer.");
       return;
    }
    m_current = m_layers[static_cast<std::size_t>(layer)].get();

@@ -2,8 +2,8 @@
 
 #include "foundation/file/AbstractFile.h"
 #include "foundation/file/MemoryFile.h"
+#include "foundation/log/Log.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace opengl {
@@ -107,7 +107,7 @@ bool Read(file::AbstractFile& f, FontTexture& font)
    file::Read(f, width);
    file::Read(f, height);
    if (width == 0 || height == 0 || width > MaxImageSide || height > MaxImageSide || width % 4 != 0) {
-      std::fprintf(stderr, "FontTexture: image of %u x %u refused.\n", width, height);
+      TARVO_LOG(gl, "FontTexture: image of {} x {} refused.", width, height);
       return false;
    }
    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_Alpha8);

@@ -1,6 +1,7 @@
 #include "gl/GlError.h"
 
-#include <QLoggingCategory>
+#include "foundation/log/Log.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -28,7 +29,7 @@ void DumpLastError()
 {
    const GLenum error = Gl()->glGetError();
    if (error != 0) {
-      qInfo("OPENGL Error: %u %s", error, GetErrorCode(error));
+      TARVO_LOG(gl, "OPENGL Error: {} {}", error, GetErrorCode(error));
    }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/log/Log.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <vector>
 
@@ -40,12 +41,12 @@ public:
          return true;
       }
       if (n > MaxSegmentVertices) {
-         std::fprintf(stderr, "Batch of %zu vertices is beyond 16-bit indices; left out.\n", n);
+         TARVO_LOG(gl, "Batch of {} vertices is beyond 16-bit indices; left out.", n);
          return false;
       }
       for (const Index i : indices) {
          if (static_cast<std::size_t>(i) >= n) {
-            std::fprintf(stderr, "Triangle index %zu beyond %zu vertices; left out.\n", static_cast<std::size_t>(i), n);
+            TARVO_LOG(gl, "Triangle index {} beyond {} vertices; left out.", static_cast<std::size_t>(i), n);
             return false;
          }
       }

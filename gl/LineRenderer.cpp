@@ -1,9 +1,9 @@
 #include "gl/LineRenderer.h"
 
+#include "foundation/log/Log.h"
 #include "gl/GlError.h"
 #include "gl/TextureAtlas.h"
 
-#include <QDebug>
 #include <QOpenGLFunctions>
 
 namespace opengl {
@@ -46,28 +46,28 @@ int RenderLayerLine::Bind()
 LineRenderer::LineRenderer()
 {
    m_layers.reserve(8);
-   qDebug("New LineRenderer");
+   TARVO_DEBUG(gl, "New LineRenderer");
 }
 
 LineRenderer::~LineRenderer() = default;
 
 void LineRenderer::Initialize(QObject* parent)
 {
-   qDebug("LineRenderer::init");
+   TARVO_DEBUG(gl, "LineRenderer::init");
    m_program = std::make_unique<ShaderProgramLine>(parent);
 }
 
 int LineRenderer::CreateNewLayer()
 {
    m_layers.push_back(std::make_unique<RenderLayerLine>(1000));
-   qDebug() << "Creating new line layer" << m_layers.size() << static_cast<const void*>(this);
+   TARVO_DEBUG(gl, "Creating new line layer {} {}", m_layers.size(), static_cast<const void*>(this));
    return static_cast<int>(m_layers.size()) - 1;
 }
 
 void LineRenderer::SetLayer(int layer)
 {
    if (layer < 0 || layer >= static_cast<int>(m_layers.size())) {
-      qDebug() << "LineRenderer: Invalid layer" << layer << m_layers.size() << static_cast<const void*>(this);
+      TARVO_LOG(gl, "LineRenderer: Invalid layer {} {} {}", layer, m_layers.size(), static_cast<const void*>(this));
       return;
    }
    m_current = m_layers[static_cast<std::size_t>(layer)].get();

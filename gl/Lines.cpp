@@ -1,6 +1,6 @@
 #include "gl/Lines.h"
 
-#include "gl/FlatEarth.h"
+#include "mapdata/FlatEarth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "gl/NameIdMap.h"
 
 #include "foundation/checksum/Crc.h"
+#include "foundation/log/Log.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace opengl {
 
@@ -25,7 +25,7 @@ bool NameIdMap::Add(std::string&& name, int id)
       return true;
    }
    if (m_map.contains(name)) {
-      std::fprintf(stderr, "Trying to add duplicate key in TextureAtlas: %s\n", name.c_str());
+      TARVO_LOG(gl, "Trying to add duplicate key in TextureAtlas: {}", name);
       return false;
    }
    m_map.emplace(std::move(name), id);

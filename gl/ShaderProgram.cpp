@@ -1,6 +1,6 @@
 #include "gl/ShaderProgram.h"
 
-#include <QDebug>
+#include "foundation/log/Log.h"
 
 namespace opengl {
 
@@ -13,11 +13,11 @@ ShaderProgramCommon::ShaderProgramCommon(const QString& vertexFile, const QStrin
    const bool vertexOk = addShaderFromSourceFile(QOpenGLShader::Vertex, s_qsPath + vertexFile);
    const bool fragmentOk = addShaderFromSourceFile(QOpenGLShader::Fragment, s_qsPath + fragmentFile);
    if (!vertexOk || !fragmentOk || !link()) {
-      qDebug().noquote() << log();
+      TARVO_LOG(gl, "{}", log().toStdString());
    }
    m_matrix = uniformLocation("glu_matrix");
    if (m_matrix == -1) {
-      qDebug().noquote() << "Error: glu_matrix was not found in" << vertexFile;
+      TARVO_LOG(gl, "Error: glu_matrix was not found in {}", vertexFile.toStdString());
    }
 }
 

@@ -1,15 +1,13 @@
 #include "gl/TextureAtlas.h"
 
+#include "foundation/log/Log.h"
 #include "gl/GlError.h"
 
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QRadialGradient>
 
-#include <fmt/format.h>
-
 #include <cmath>
-#include <cstdio>
 
 namespace opengl {
 
@@ -99,9 +97,7 @@ QImage TextureAtlas::LoadImage(const QString& file) const
       image = QImage(file);
    }
    if (image.isNull()) {
-      std::fputs(fmt::format("Failed to load pixmap from file: {}, path {}\n", file.toStdString(), m_folder.toStdString())
-                    .c_str(),
-                 stdout);
+      TARVO_OUT(gl, "Failed to load pixmap from file: {}, path {}", file.toStdString(), m_folder.toStdString());
       return {};
    }
    return AsRgba(image);
@@ -116,7 +112,7 @@ int TextureAtlas::InsertImage(const QImage& image, std::string&& name)
       // One pixel of gap right of and below every image.
       const gui::Rect placed = m_packer.Insert({w + 1, h + 1});
       if (placed.right < placed.left || placed.bottom < placed.top) {
-         std::fputs("Failed to locate space in texture atlas.\n", stderr);
+         TARVO_LOG(gl, "Failed to locate space in texture atlas.");
          m_full = true;
          return -1;
       }
@@ -138,12 +134,12 @@ bool TextureAtlas::ReplaceImageIfSameSize(int id, const QImage& image)
 {
    const QRectF rel = GetRect(id);
    if (rel.width() == 0 && rel.height() == 0) {
-      std::fprintf(stderr, "TextureAtlas::Replace: Key %d not found.", id);
+      TARVO_LOG(gl, "TextureAtlas::Replace: Key {} not found.", id);
       return false;
    }
    const QRect abs = RelToAbs(rel);
    if (abs.size() != image.size()) {
-      std::fputs("Warning: TextureAtlas::Replace, new image has a different size.", stderr);
+      TARVO_LOG(gl, "Warning: TextureAtlas::Replace, new image has a different size.");
       return false;
    }
    m_pending.emplace_back(abs, AsRgba(image));

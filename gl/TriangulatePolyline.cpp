@@ -1,6 +1,6 @@
 #include "gl/TriangulatePolyline.h"
 
-#include "gl/FlatEarth.h"
+#include "mapdata/FlatEarth.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/geometry/Coordinate2D.h"
-#include "gl/Vector2D.h"
+#include "foundation/geometry/Vector2D.h"
 
 #include <array>
 #include <vector>

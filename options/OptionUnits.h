@@ -2,15 +2,19 @@
 
 #include "foundation/units/Unit.h"
 #include "foundation/units/UnitGroup.h"
+#include "options/OptionBase.h"
+#include "options/OptionSerialize.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace option {
 
-// The pilot's unit choice per unit group (option block 0): a dirty flag and
-// one unit key per group 0 to 17, starting at the groups' defaults.
-class Units
+// The pilot's unit choice per unit group (option block 0): a dirty flag, one
+// unit key per group 0 to 17 starting at the groups' defaults, and the local
+// time's offset from UTC.
+class Units : public Base
 {
 public:
    static constexpr std::size_t GroupCount = 18;
@@ -21,12 +25,23 @@ public:
    unit::Key GetKey(parameter::UnitGroup group) const noexcept;
    void SetKey(parameter::UnitGroup group, unit::Key key) noexcept;
 
-   bool IsDirty() const noexcept { return m_dirty; }
-   void SetDirty(bool dirty) noexcept { m_dirty = dirty; }
+   // Local time minus UTC in seconds (hours * 3600 + minutes * 60, the sign
+   // of the hours); assigned directly with the dirty rule.
+   std::int32_t timeZoneOffset = 0;
 
 private:
-   bool m_dirty = false;
    std::array<unit::Key, GroupCount> m_keys{};
 };
+
+namespace serialize {
+
+class Units : public Serialize
+{
+public:
+   std::vector<std::uint8_t> Pack(const Base& block) const override;
+   bool Unpack(std::span<const std::uint8_t> blob, Base& block) const override;
+};
+
+} // namespace serialize
 
 } // namespace option

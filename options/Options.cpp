@@ -1,118 +1,53 @@
 #include "options/Options.h"
 
-#include "foundation/compress/Blob.h"
+#include "options/database/Database.h"
 
-#include "OptionFiko_generated.h"
-
-#include <cstdio>
-#include <exception>
+#include <memory>
 
 namespace option {
 
-bool Base::Unpack(std::span<const std::uint8_t>)
-{
-   return false;
-}
-
-bool Fiko::SetKeys(std::vector<KeyAction> keys)
-{
-   if (keys.size() > MaxKeys) {
-      return false;
-   }
-   for (const KeyAction& k : keys) {
-      if (k.key >= KeyCount || k.event >= EventCount) {
-         return false;
-      }
-   }
-   m_keys = std::move(keys);
-   return true;
-}
-
-std::vector<std::uint8_t> Fiko::Pack() const
-{
-   flatbuffers::FlatBufferBuilder fbb;
-   std::vector<fbs::FikoKey> keys;
-   keys.reserve(m_keys.size());
-   for (const KeyAction& k : m_keys) {
-      keys.emplace_back(k.key, k.event, k.action);
-   }
-   fbb.Finish(fbs::CreateFikoOption(fbb, fbb.CreateVectorOfStructs(keys)));
-   return common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None,
-                           std::span<const std::uint8_t>(fbb.GetBufferPointer(), fbb.GetSize()));
-}
-
-bool Fiko::Unpack(std::span<const std::uint8_t> blob)
-{
-   common::UnpackedBLOB unpacked;
-   try {
-      unpacked = common::UnpackBLOB(blob);
-   } catch (const std::exception& e) {
-      std::fprintf(stderr, "Fiko option rejected: %s\n", e.what());
-      return false;
-   }
-   const std::span<const std::uint8_t> payload = unpacked.Payload();
-   if (!unpacked.ok || unpacked.format != common::BLOBFormat::FlatBuffers || payload.empty()) {
-      std::fprintf(stderr, "Fiko option rejected: not a FlatBuffers block (%zu bytes)\n", blob.size());
-      return false;
-   }
-   flatbuffers::Verifier verifier(payload.data(), payload.size());
-   if (!fbs::VerifyFikoOptionBuffer(verifier)) {
-      std::fprintf(stderr, "Fiko option rejected: malformed block (%zu bytes)\n", payload.size());
-      return false;
-   }
-   const fbs::FikoOption* root = fbs::GetFikoOption(payload.data());
-   std::vector<KeyAction> keys;
-   if (const auto* list = root->keys()) {
-      if (list->size() > MaxKeys) {
-         std::fprintf(stderr, "Fiko option rejected: %u keys\n", list->size());
-         return false;
-      }
-      keys.reserve(list->size());
-      for (const fbs::FikoKey* k : *list) {
-         keys.push_back(KeyAction{k->key(), k->event(), k->action()});
-      }
-   }
-   if (!SetKeys(std::move(keys))) {
-      std::fprintf(stderr, "Fiko option rejected: key or event out of range\n");
-      return false;
-   }
-   return true;
-}
-
-bool Container::SetBLOB(Key key, std::span<const std::uint8_t> blob)
-{
-   Base* block = Find(key);
-   if (block == nullptr) {
-      std::fprintf(stderr, "Option block %u is not registered\n", static_cast<unsigned>(key));
-      return false;
-   }
-   return block->Unpack(blob);
-}
-
-Base* Container::Find(Key key) const
-{
-   const auto it = m_blocks.find(key);
-   return it == m_blocks.end() ? nullptr : it->second;
-}
-
-void Container::Register(Key key, Base& block)
-{
-   m_blocks[key] = &block;
-}
-
 ModelBase::ModelBase()
 {
-   Register(key::Azimuth, azimuth);
-   Register(key::Aircraft, aircraft);
+   Register(key::Units, units, std::make_unique<serialize::Units>());
+   Register(key::Azimuth, azimuth, std::make_unique<serialize::Azimuth>());
+   Register(key::Aircraft, aircraft, std::make_unique<serialize::Aircraft>());
 }
 
 ModelVisible::ModelVisible()
 {
-   Register(key::FuelComputer, fuelComputer);
-   Register(key::EngineCoolDown, engineCoolDown);
-   Register(key::Traffic, traffic);
-   Register(key::Prop, prop);
-   Register(key::Fiko, fiko);
+   Register(key::FuelComputer, fuelComputer, std::make_unique<serialize::FuelComputer>());
+   Register(key::Tail, tail, std::make_unique<serialize::Tail>());
+   Register(key::Maintenance, maintenance, std::make_unique<serialize::Maintenance>());
+   Register(key::EngineCoolDown, engineCoolDown, std::make_unique<serialize::EngineCoolDown>());
+   Register(key::Trim, trim, std::make_unique<serialize::Trim>());
+   Register(key::Flap, flap, std::make_unique<serialize::Flap>());
+   Register(key::Prop, prop, std::make_unique<serialize::Prop>());
+   Register(key::Traffic, traffic, std::make_unique<serialize::Traffic>());
+   Register(key::Fiko, fiko, std::make_unique<serialize::Fiko>());
 }
 
 } // namespace option
+
+namespace tarvo {
+
+Options::Options()
+{
+   using namespace option;
+   Register(key::AirspaceStyles, airspaceStyles, std::make_unique<serialize::AirspaceStyles>());
+   Register(key::AirspaceFilter, airspaceFilter, std::make_unique<serialize::AirspaceFilter>());
+   Register(key::SerialPort, serialPort, std::make_unique<serialize::SerialPort>());
+   Register(key::UserCommand, userCommand, std::make_unique<serialize::UserCommand>());
+   Register(key::Maps, maps, std::make_unique<serialize::Maps>());
+   Register(key::CO, co, std::make_unique<serialize::CO>());
+   Register(key::TarvoMisc, tarvoMisc, std::make_unique<serialize::TarvoMisc>());
+   Register(key::TarvoPrivate, tarvoPrivate, std::make_unique<serialize::TarvoPrivate>());
+   Register(key::TarvoLayout, tarvoLayout, std::make_unique<serialize::TarvoLayout>());
+   Register(key::LastKnownCoordinate, lastKnownCoordinate, std::make_unique<serialize::LastKnownCoordinate>());
+}
+
+Options::Options(const vazu::database::Database& database) : Options()
+{
+   Load(database);
+}
+
+} // namespace tarvo

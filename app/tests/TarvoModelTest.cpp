@@ -115,7 +115,7 @@ TEST_F(TarvoModelTest, ValueFramesReachTheParametersAndTheStatusLine)
              "flying | engine running | IAS 108 km/h | ALT 3280 feet | ENG 4200 RPM | OIL 98 \u00b0C");
 
    // A value that stops coming is crossed out, never kept.
-   clock.Advance(2500 - 50);
+   clock.Advance(2501 - 50);
    EXPECT_EQ(tarvo::FormatInstruments(display.model),
              "flight --- | engine --- | IAS --- | ALT --- | ENG --- | OIL ---");
 }

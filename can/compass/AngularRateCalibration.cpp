@@ -1,5 +1,7 @@
 #include "can/compass/AngularRateCalibration.h"
 
+#include "foundation/log/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -141,9 +143,9 @@ bool AngularRateCalibration::AddItem(const Snapshot& s, float turnRate)
       if (!(std::fabs(difference) >= MinStep)) {
          return false;
       }
-      std::fprintf(stderr, "#%i: Mag dir %f, dif %f, yaw %f\n", static_cast<int>(m_snapshots.size()),
-                  static_cast<double>(GetAzimuth(s) * ToDeg), static_cast<double>(difference * ToDeg),
-                  static_cast<double>(s.yaw * ToDeg));
+      TARVO_LOG(can, "#{}: Mag dir {:f}, dif {:f}, yaw {:f}", static_cast<int>(m_snapshots.size()),
+                static_cast<double>(GetAzimuth(s) * ToDeg), static_cast<double>(difference * ToDeg),
+                static_cast<double>(s.yaw * ToDeg));
       m_snapshots.push_back(s);
    }
    if (m_snapshots.size() <= static_cast<std::size_t>(RunIn)) {
@@ -169,21 +171,23 @@ Solution AngularRateCalibration::Solve() const
    const int n = static_cast<int>(m_snapshots.size());
    Solution result;
    if (n < MinSnapshots) {
-      std::fprintf(stderr, "Not enough samples (%i). Min %i required.\n", n, MinSnapshots);
+      TARVO_WARN(can, "Not enough samples ({}). Min {} required.", n, MinSnapshots);
       return result;
    }
-   std::fprintf(stderr, "\n** Records **\n");
+   TARVO_LOG(can, "\n** Records **");
    for (int i = RunIn; i <= n - 2; ++i) {
       const Snapshot& s = m_snapshots[static_cast<std::size_t>(i)];
-      std::fprintf(stderr, "%i: M(%i,%i,%i), E(%f,%f,%f) -> A%f\n", i, static_cast<int>(s.mx), static_cast<int>(s.my),
-                  static_cast<int>(s.mz), static_cast<double>(s.roll * ToDeg), static_cast<double>(s.pitch * ToDeg),
-                  static_cast<double>(s.yaw * ToDeg), static_cast<double>(GetAzimuth(s) * ToDeg));
+      // The field printed as a float: a bad reading may be beyond any int.
+      TARVO_LOG(can, "{}: M({:.0f},{:.0f},{:.0f}), E({:f},{:f},{:f}) -> A{:f}", i, static_cast<double>(s.mx),
+                static_cast<double>(s.my), static_cast<double>(s.mz), static_cast<double>(s.roll * ToDeg),
+                static_cast<double>(s.pitch * ToDeg), static_cast<double>(s.yaw * ToDeg),
+                static_cast<double>(GetAzimuth(s) * ToDeg));
    }
-   std::fprintf(stderr, "** --------- **\n\n");
+   TARVO_LOG(can, "** --------- **\n");
    BestFitMagAR2D fit;
    Coefficients c{};
    for (int k = 1; k <= 4; ++k) {
-      std::fprintf(stderr, "Solving iteration %i\n", k - 1);
+      TARVO_LOG(can, "Solving iteration {}", k - 1);
       fit.Clear();
       for (int i = RunIn; i <= n - 2; ++i) {
          const auto at = [this](int j) -> const Snapshot& { return m_snapshots[static_cast<std::size_t>(j)]; };
@@ -191,8 +195,8 @@ Solution AngularRateCalibration::Solve() const
          const float t = ReduceTurn(azimuth - CalculateCorrection(azimuth, c));
          const float m = CalcMagDifference(at(i + 1), at(i - 1));
          const float a = CalcAHRSDifference(at(i + 1), at(i - 1));
-         std::fprintf(stderr, "%i: %f, %f, %f\n", i, static_cast<double>(t * ToDeg), static_cast<double>(m * ToDeg),
-                     static_cast<double>(a * ToDeg));
+         TARVO_LOG(can, "{}: {:f}, {:f}, {:f}", i, static_cast<double>(t * ToDeg), static_cast<double>(m * ToDeg),
+                   static_cast<double>(a * ToDeg));
          fit.AddData(std::vector<double>{t, m, a});
       }
       // A frozen attitude heading (a = 0) makes the ratio infinite: such a
@@ -202,11 +206,12 @@ Solution AngularRateCalibration::Solve() const
          finite = std::isfinite(fit.GetParameters()[i]);
       }
       if (!finite) {
-         std::fprintf(stderr, "ARC Solver failed in step %i.\n", k);
+         TARVO_WARN(can, "ARC Solver failed in step {}.", k);
          return Solution{};
       }
       const auto& p = fit.GetParameters();
-      std::fprintf(stderr, "ARC solution %i: sin(x)=%f, cos(x)=%f, sin(2x)=%f, cos(2x)=%f\n\n", k, p[0], p[1], p[2], p[3]);
+      TARVO_LOG(can, "ARC solution {}: sin(x)={:f}, cos(x)={:f}, sin(2x)={:f}, cos(2x)={:f}\n", k, p[0], p[1], p[2],
+                p[3]);
       c = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3]), 0.0f};
    }
    result.c = c;

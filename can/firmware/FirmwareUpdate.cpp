@@ -5,6 +5,7 @@
 #include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/unit/UnitInfoBase.h"
 #include "can/unit/UnitInfoBaseContainer.h"
+#include "foundation/log/Log.h"
 
 #include <fmt/format.h>
 
@@ -54,7 +55,7 @@ std::vector<HWScoreSerial> MakeSerialsForUpdate(can::UnitProgrammer& programmer,
             }
          }
       }
-      std::fprintf(stderr, "   %s\n", line.c_str());
+      TARVO_LOG(can, "   {}", line.c_str());
    }
    return candidates;
 }
@@ -82,28 +83,28 @@ std::vector<std::uint32_t> InterleaveSerials(std::vector<HWScoreSerial>& candida
 
 void UpdateFirmware(can::UnitProgrammerTarvo& programmer, can::UnitInfoBaseContainer& units)
 {
-   std::fprintf(stderr, "\n*** UpdateFirmare start ***\n");
+   TARVO_LOG(can, "\n*** UpdateFirmare start ***");
    programmer.WaitForAPSReady(300);
-   std::fprintf(stderr, "   Building list of devices...\n");
+   TARVO_LOG(can, "   Building list of devices...");
    std::vector<HWScoreSerial> candidates = MakeSerialsForUpdate(programmer, units);
    const std::vector<std::uint32_t> order = InterleaveSerials(candidates);
-   std::fprintf(stderr, "   Programming start...\n");
+   TARVO_LOG(can, "   Programming start...");
    for (const std::uint32_t serial : order) {
       programmer.WaitForAPSReady(500);
       can::UnitInfoBase* unit = units.FindSerial(serial);
       if (unit == nullptr) {
-         std::fprintf(stderr, "   SN %u not found!\n", serial);
+         TARVO_WARN(can, "   SN {} not found!", serial);
          continue;
       }
-      std::fprintf(stderr, "   SN %u [SN %s] in process ...\n", serial, can::GetHardwareName(unit->GetHardwareId()));
+      TARVO_LOG(can, "   SN {} [SN {}] in process ...", serial, can::GetHardwareName(unit->GetHardwareId()));
       unit->StartFirmwareUpdate();
       // The unit may be dropped from the list while its programming runs:
       // nothing of it is used after this wait.
       programmer.WaitForAPSReady(4000);
-      std::fprintf(stderr, "Take next\n");
+      TARVO_LOG(can, "Take next");
    }
    programmer.WaitForAPSReady(300);
-   std::fprintf(stderr, "*** UpdateFirmware complete ***\n\n");
+   TARVO_LOG(can, "*** UpdateFirmware complete ***\n");
 }
 
 bool ForceUpdateFirmware(can::UnitProgrammerTarvo& programmer, can::UnitInfoBase* unit)
@@ -111,15 +112,15 @@ bool ForceUpdateFirmware(can::UnitProgrammerTarvo& programmer, can::UnitInfoBase
    if (unit == nullptr) {
       return false;
    }
-   std::fprintf(stderr, "Force update: %s, SN %u\n", unit->GetHardwareName().toStdString().c_str(), unit->GetSerial());
+   TARVO_LOG(can, "Force update: {}, SN {}", unit->GetHardwareName().toStdString().c_str(), unit->GetSerial());
    firmware::BinInfo info;
    if (!programmer.GetBinInfo(unit->GetHardwareId(), unit->GetHardwareVersion(), &info)) {
-      std::fprintf(stderr, "ForceFirmwareUpdate: Bin info failed.\n");
+      TARVO_WARN(can, "ForceFirmwareUpdate: Bin info failed.");
       return false;
    }
    if (!IsHardwareSupported(*unit, info)) {
-      std::fprintf(stderr, "ForceFirmwareUpdate: hardware %s is below the image's requirement %s.\n",
-                   unit->GetHardwareVersionString().toStdString().c_str(), Version(info.requiredHardwareVersion).c_str());
+      TARVO_LOG(can, "ForceFirmwareUpdate: hardware {} is below the image's requirement {}.",
+                unit->GetHardwareVersionString().toStdString().c_str(), Version(info.requiredHardwareVersion).c_str());
       return false;
    }
    // A unit dropped by the list during the wait stays alive until the list

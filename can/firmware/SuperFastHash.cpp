@@ -1,6 +1,7 @@
 #include "can/firmware/SuperFastHash.h"
 
 #include "foundation/file/AbstractFile.h"
+#include "foundation/log/Log.h"
 
 #include <algorithm>
 #include <array>
@@ -92,14 +93,14 @@ bool CheckHash(file::AbstractFile& file)
    const std::uint32_t size = file.GetSize();
    if (size < MinimumFileSize || !file.Seek(HashOffset) || !file::Read(file, expected) || !file::Read(file, start)
        || !file::Read(file, end)) {
-      std::fprintf(stderr, "Firmware image too short for its check words.\n");
+      TARVO_WARN(can, "Firmware image too short for its check words.");
       return false;
    }
    // The range comes from the file itself: it must cover everything that is
    // sent to the unit except the check words, up to the end of the file.
    if (start > CheckWordsEnd || end != size || start >= end) {
-      std::fprintf(stderr, "Firmware image checks 0x%x-0x%x, not the whole image 0x%x-0x%x.\n", start, end,
-                   CheckWordsEnd, size);
+      TARVO_WARN(can, "Firmware image checks 0x{:x}-0x{:x}, not the whole image 0x{:x}-0x{:x}.", start, end,
+                 CheckWordsEnd, size);
       return false;
    }
    if (!file.Seek(start)) {

@@ -5,6 +5,7 @@
 #include "can/firmware/EspImage.h"
 #include "can/firmware/SuperFastHash.h"
 #include "foundation/checksum/Crc.h"
+#include "foundation/log/Log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -111,7 +112,7 @@ bool UnitProgrammer::ReadBin(std::uint8_t hardwareId, std::uint8_t hardwareVersi
    const std::string name = GetFileName(hardwareId, hardwareVersion);
    file::FileQt f;
    if (!f.Open(name, file::FileQt::Mode::Read)) {
-      std::fprintf(stderr, "Failed to open the bin file '%s'.\n", name.c_str());
+      TARVO_WARN(can, "Failed to open the bin file '{}'.", name.c_str());
       return false;
    }
    const bool ok = ReadBin(f, GetBinType(hardwareId, hardwareVersion), info);
@@ -143,7 +144,7 @@ std::uint32_t UnitProgrammer::Load(std::uint8_t hardwareId, std::uint8_t hardwar
 std::uint32_t UnitProgrammer::LoadLocked(std::uint8_t hardwareId, std::uint8_t hardwareVersion)
 {
    if (m_file.IsOpen()) {
-      std::fprintf(stderr, "UnitProgrammer::Load: A file is already opened. Closing.\n");
+      TARVO_LOG(can, "UnitProgrammer::Load: A file is already opened. Closing.");
       m_file.Close();
    }
    m_imageSize = 0;
@@ -152,19 +153,19 @@ std::uint32_t UnitProgrammer::LoadLocked(std::uint8_t hardwareId, std::uint8_t h
    }
    const std::string name = MakeFileName(m_folder, hardwareId, hardwareVersion);
    if (!m_file.Open(name, file::FileQt::Mode::Read)) {
-      std::fprintf(stderr, "Failed to open the bin file '%s'.\n", name.c_str());
+      TARVO_WARN(can, "Failed to open the bin file '{}'.", name.c_str());
       return 0;
    }
    firmware::BinInfo info;
    if (!ReadBin(m_file, GetBinType(hardwareId, hardwareVersion), &info) || info.imageOffset > m_file.GetSize()) {
-      std::fprintf(stderr, "Checksum failed for %s\n", name.c_str());
+      TARVO_WARN(can, "Checksum failed for {}", name.c_str());
       m_file.Close();
       return 0;
    }
    m_imageOffset = info.imageOffset;
    m_imageSize = m_file.GetSize() - m_imageOffset;
    const std::uint32_t count = m_imageSize / CountPageSize + (m_imageSize % CountPageSize != 0 ? 1u : 0u);
-   std::fprintf(stderr, "File size %u, count %u\n", m_imageSize, count);
+   TARVO_LOG(can, "File size {}, count {}", m_imageSize, count);
    if (count == 0) {
       m_file.Close();
    }
@@ -201,7 +202,7 @@ void UnitProgrammer::GetPage(std::uint32_t page, std::uint32_t pageSize, const s
                                     / m_imageSize);
       }
       if (page % 20 == 0) {
-         std::fprintf(stderr, "Page %u, %u\n", page, pageSize);
+         TARVO_LOG(can, "Page {}, {}", page, pageSize);
       }
       data = m_page.data();
       crc = common::CRC32::Calc(std::span<const std::uint8_t>(bytes, pageSize));
@@ -220,7 +221,7 @@ std::uint32_t UnitProgrammer::GetImageSize() const
 
 void UnitProgrammer::Reset()
 {
-   std::fprintf(stderr, "UnitProgrammer::Reset\n");
+   TARVO_LOG(can, "UnitProgrammer::Reset");
    {
       std::lock_guard lock(m_mutex);
       if (m_file.IsOpen()) {

@@ -8,6 +8,7 @@
 #include "can/service/broadcast/Sender.h"
 #include "can/service/execute/ExecuteRequest.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -64,6 +65,7 @@ public:
          return;
       }
       if (id > ToU16(Id::BootloadError)) {
+         m_framesUnhandled.fetch_add(1, std::memory_order_relaxed);
          return; // 130-249: nobody's
       }
       for (Service* s : m_services) {
@@ -71,7 +73,13 @@ public:
             return;
          }
       }
+      m_framesUnhandled.fetch_add(1, std::memory_order_relaxed);
    }
+
+   // Service frames for this node that no service took, and signs of life
+   // the sender could not post; read from any thread.
+   std::uint64_t GetFramesUnhandled() const noexcept { return m_framesUnhandled.load(std::memory_order_relaxed); }
+   std::uint64_t GetSendFailed() const noexcept { return m_sendFailed.load(std::memory_order_relaxed); }
 
    // Sends this display's sign of life when the node-id assignment allows it:
    // once fixed always, before that only when its periodic check says so
@@ -153,7 +161,9 @@ private:
       const std::uint8_t node = m_autoId.GetNodeId();
       const Message m = MakeSignOfLife(node, m_autoId.GetHardwareId(), m_autoId.GetSerial());
       m_sender.SetNodeId(node);
-      m_sender.PostMessage(m); // not retried: the next second sends again
+      if (!m_sender.PostMessage(m)) {
+         m_sendFailed.fetch_add(1, std::memory_order_relaxed); // not retried: the next second sends again
+      }
       if (m_onOwnSignOfLife) {
          m_onOwnSignOfLife(m);
       }
@@ -166,6 +176,8 @@ private:
    SignOfLifeCallback m_onSignOfLife;
    SignOfLifeCallback m_onOwnSignOfLife;
    oldservice::OldServices m_oldServices;
+   std::atomic<std::uint64_t> m_framesUnhandled{0};
+   std::atomic<std::uint64_t> m_sendFailed{0};
 };
 
 } // namespace can

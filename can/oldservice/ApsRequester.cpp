@@ -1,6 +1,7 @@
 #include "can/oldservice/ApsRequester.h"
 
 #include "can/IdTable.h"
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cstdio>
@@ -32,7 +33,7 @@ bool APS_A::StartLocked(std::uint8_t applicationNode, std::uint8_t hardwareId, s
                         std::uint8_t hardwareVersion, std::uint8_t softwareVersion)
 {
    if (m_state == WaitingRequest || m_state == SendingPage) {
-      std::fprintf(stderr, "APS A: Error: not ready\n");
+      TARVO_WARN(can, "APS A: Error: not ready");
       return false;
    }
    ResetLocked();
@@ -44,7 +45,7 @@ bool APS_A::StartLocked(std::uint8_t applicationNode, std::uint8_t hardwareId, s
    m_hardwareVersion = hardwareVersion;
    m_largePages = false;
    if (bootloaderVersion == DirectBootloader) {
-      std::fprintf(stderr, "APS Direct\n");
+      TARVO_LOG(can, "APS Direct");
       m_bootloaderVersion = 0;
       m_pageMode = softwareVersion > 0x36 ? PageMode2048 : PageMode512;
    } else {
@@ -53,11 +54,11 @@ bool APS_A::StartLocked(std::uint8_t applicationNode, std::uint8_t hardwareId, s
    }
    m_pageCount = m_unit->GetAPSPageCount(hardwareId, hardwareVersion);
    if (m_pageCount == 0) {
-      std::fprintf(stderr, "APS A: Error: Page count is zero.\n");
+      TARVO_WARN(can, "APS A: Error: Page count is zero.");
       return false;
    }
-   std::fprintf(stderr, "APS Start: Node %s (%d) BL %d HW %x at %u jfs\n", GetHardwareName(hardwareId), hardwareId,
-                m_bootloaderVersion, hardwareVersion, common::GetMonotonicMs());
+   TARVO_LOG(can, "APS Start: Node {} ({}) BL {} HW {:x} at {} jfs", GetHardwareName(hardwareId), hardwareId,
+             m_bootloaderVersion, hardwareVersion, common::GetMonotonicMs());
    Message start = MakeMessage(Id::APSRequest, m_unit->GetNodeId(), applicationNode);
    start.data[0] = softwareVersion;
    start.data[1] = static_cast<std::uint8_t>(DataType::ULong);
@@ -70,7 +71,7 @@ bool APS_A::StartLocked(std::uint8_t applicationNode, std::uint8_t hardwareId, s
    m_state = WaitingRequest;
    m_deadline = common::GetMonotonicMs() + StartTimeoutMs;
    m_timerOn = true;
-   std::fprintf(stderr, "APS A: Active, waiting for page request at %u.\n", common::GetMonotonicMs());
+   TARVO_LOG(can, "APS A: Active, waiting for page request at {}.", common::GetMonotonicMs());
    return true;
 }
 
@@ -79,9 +80,9 @@ void APS_A::OnBootloadError(const Message& message, bool answer)
    if (!answer) {
       return;
    }
-   std::fprintf(stderr, "CAN Boot error: Node %i at %u ms.\n", message.GetSource(), common::GetMonotonicMs());
-   std::fprintf(stderr, "RndId %u, bootload ver %u, unused %u, req. HW %u\n", message.data[0], message.data[1],
-                message.data[2], message.data[3]);
+   TARVO_WARN(can, "CAN Boot error: Node {} at {} ms.", message.GetSource(), common::GetMonotonicMs());
+   TARVO_LOG(can, "RndId {}, bootload ver {}, unused {}, req. HW {}", message.data[0], message.data[1],
+             message.data[2], message.data[3]);
    std::lock_guard lock(m_mutex);
    if (m_state == WaitingRequest || m_state == SendingPage) {
       return;
@@ -104,18 +105,18 @@ void APS_A::ProcessResponse(const Message& message)
 {
    const std::uint8_t source = message.GetSource();
    if (m_state != WaitingRequest && m_state != SendingPage) {
-      std::fprintf(stderr, "APS A: Node %i, Response msg on inactive download service.\n", source);
+      TARVO_LOG(can, "APS A: Node {}, Response msg on inactive download service.", source);
       return;
    }
    if (source == m_applicationNode) {
       m_targetNode = source;
    } else if (source != m_targetNode) {
-      std::fprintf(stderr, "APS A: Response from node %i; Node %d was expected.\n", source, m_targetNode);
+      TARVO_LOG(can, "APS A: Response from node {}; Node {} was expected.", source, m_targetNode);
       return;
    }
    if (m_state == SendingPage) {
-      std::fprintf(stderr, "APS A: Node A not in waiting state (%i), but msg from node %i was received.\n",
-                   static_cast<int>(m_state), source);
+      TARVO_WARN(can, "APS A: Node A not in waiting state ({}), but msg from node {} was received.",
+                 static_cast<int>(m_state), source);
       return;
    }
    m_largePages = message.data[3] == PageMode2048;
@@ -124,7 +125,7 @@ void APS_A::ProcessResponse(const Message& message)
    std::uint32_t crc = 0;
    const std::uint32_t* data = m_unit->GetAPSPageAddress(page, pageSize, crc);
    if (data == nullptr) {
-      std::fprintf(stderr, "APS A: Page %i is not available.\n", static_cast<int>(page));
+      TARVO_WARN(can, "APS A: Page {} is not available.", static_cast<int>(page));
       m_state = PageMissing;
       m_timerOn = false;
       return;

@@ -1,5 +1,6 @@
 #include "can/oldservice/BlockTransfer.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cstdio>
@@ -86,7 +87,7 @@ bool BlockTransfer::AnswerStart(const AbstractUnit& unit, const Message& request
                                       Register::FromI32(answer));
    const bool posted = unit.PostMessage(reply);
    if (!posted) {
-      std::fprintf(stderr, "%s", failure);
+      TARVO_WARN(can, "{}", failure);
    }
    return answer == 1 && posted;
 }

@@ -1,5 +1,7 @@
 #include "can/oldservice/DataDownload.h"
 
+#include "foundation/log/Log.h"
+
 #include <array>
 #include <cstdio>
 
@@ -55,12 +57,11 @@ bool DDS_A::Start(const AbstractUnit& unit, std::uint8_t node, std::uint8_t coun
 void DDS_A::ProcessResponse(const Message& m)
 {
    if (!IsActive()) {
-      std::fprintf(stderr, "DDS A: Node %i, Response msg on inactive download service.\n", m.GetSource());
+      TARVO_LOG(can, "DDS A: Node {}, Response msg on inactive download service.", m.GetSource());
       return;
    }
    if (m.GetSource() != m_node) {
-      std::fprintf(stderr, "DDS A: Responce msg from incorrect node %i; Node %d was expected.\n", m.GetSource(),
-                   m_node);
+      TARVO_WARN(can, "DDS A: Responce msg from incorrect node {}; Node {} was expected.", m.GetSource(), m_node);
       return;
    }
    const std::int32_t value = m.GetRegister().AsI32();
@@ -74,7 +75,7 @@ void DDS_A::ProcessResponse(const Message& m)
       }
       else {
          End(value == -1 ? BusyB : InvalidDataB);
-         std::fprintf(stderr, "DDS A:Node %i rejected download. Response was %i.\n", m.GetSource(), value);
+         TARVO_WARN(can, "DDS A:Node {} rejected download. Response was {}.", m.GetSource(), value);
       }
       return;
    }
@@ -82,11 +83,11 @@ void DDS_A::ProcessResponse(const Message& m)
    case DataType::Long:
       switch (value) {
       case 0:
-         std::fprintf(stderr, "DDS A:XOff\n");
+         TARVO_LOG(can, "DDS A:XOff");
          m_state = SendingOff;
          break;
       case 1:
-         std::fprintf(stderr, "DDS A:XOn\n");
+         TARVO_LOG(can, "DDS A:XOn");
          // The receiver names the value it wants next; only one of this block.
          if (m.GetMessageCode() >= 1 && m.GetMessageCode() <= m_count) {
             m_state = Sending;
@@ -94,11 +95,11 @@ void DDS_A::ProcessResponse(const Message& m)
          }
          break;
       case -2:
-         std::fprintf(stderr, "DDS A:X Invalid\n");
+         TARVO_WARN(can, "DDS A:X Invalid");
          End(InvalidDataB);
          break;
       case -1:
-         std::fprintf(stderr, "DDS A:X Abort\n");
+         TARVO_WARN(can, "DDS A:X Abort");
          End(AbortFromB);
          break;
       default:
@@ -107,8 +108,8 @@ void DDS_A::ProcessResponse(const Message& m)
       break;
    case DataType::Chksum:
       if (m.GetMessageCode() != m_count) {
-         std::fprintf(stderr, "DDS A: Node %i, checksum received on msg %i, but was expected on msg %i.\n",
-                      m.GetSource(), m.GetMessageCode(), m_count);
+         TARVO_LOG(can, "DDS A: Node {}, checksum received on msg {}, but was expected on msg {}.", m.GetSource(),
+                   m.GetMessageCode(), m_count);
          break;
       }
       if (m.GetRegister().AsU32() == m_crc.Get()) {
@@ -116,11 +117,11 @@ void DDS_A::ProcessResponse(const Message& m)
       }
       else {
          End(CrcFailed);
-         std::fprintf(stderr, "DDS A: Node %i, Checksum failed, DataId=%u.\n", m.GetSource(), m_dataId);
+         TARVO_WARN(can, "DDS A: Node {}, Checksum failed, DataId={}.", m.GetSource(), m_dataId);
       }
       break;
    default:
-      std::fprintf(stderr, "DDS A: Node %i, Unexpected data type %i.\n", m.GetSource(), m.data[1]);
+      TARVO_WARN(can, "DDS A: Node {}, Unexpected data type {}.", m.GetSource(), m.data[1]);
       break;
    }
 }
@@ -133,7 +134,7 @@ bool DDS_A::Update(const AbstractUnit& unit)
    DataType type = DataType::NoData;
    Register value;
    if (!unit.GetDownloadData(m_dataId, m_index, type, value)) {
-      std::fprintf(stderr, "DDS A: Download msg data not available for DataId=%u, index=%i\n", m_dataId, m_index);
+      TARVO_WARN(can, "DDS A: Download msg data not available for DataId={}, index={}", m_dataId, m_index);
       End(InvalidDataA);
       return false;
    }
@@ -176,7 +177,7 @@ void DDS_B::Answer(const AbstractUnit& unit, const Message& request, DataType ty
    const Message answer = MakeResponse(unit.GetNodeId(), request.GetSource(), type, ServiceCode::DataDownload,
                                        request.GetMessageCode(), value);
    if (!unit.PostMessage(answer)) {
-      std::fprintf(stderr, "%s", failure);
+      TARVO_WARN(can, "{}", failure);
    }
 }
 
@@ -184,7 +185,7 @@ void DDS_B::ProcessRequest(AbstractUnit& unit, const Message& m)
 {
    if (m.GetDataType() == DataType::MemId) {
       if (AnswerStart(unit, m, ServiceCode::DataDownload, m_state == Idle, &AbstractUnit::AcceptDownload,
-                      "DDS B: Unable to post a confirmation message.\n")) {
+                      "DDS B: Unable to post a confirmation message.")) {
          Reset();
          m_state = Receiving;
          SetBlock(m.GetSource(), m.GetMessageCode(), m.GetRegister().AsU32());
@@ -192,7 +193,7 @@ void DDS_B::ProcessRequest(AbstractUnit& unit, const Message& m)
          StartValues();
          if (m_count == 0) { // an empty block is complete at once
             Answer(unit, m, DataType::Chksum, Register::FromU32(m_crc.Get()),
-                   "DDS B: Unable to post final checksum message.\n");
+                   "DDS B: Unable to post final checksum message.");
             Reset();
          }
       }
@@ -201,14 +202,13 @@ void DDS_B::ProcessRequest(AbstractUnit& unit, const Message& m)
    // Values of another node's transfer are not ours to store.
    if (m_state != Receiving || m.GetSource() != m_node) {
       if (m_state != m_lastReportedState) {
-         std::fprintf(stderr, "DDS B: Message received in a non-receive state (%d). MC=%d\n", m_state,
-                      m.GetMessageCode());
+         TARVO_LOG(can, "DDS B: Message received in a non-receive state ({}). MC={}", m_state, m.GetMessageCode());
          m_lastReportedState = m_state;
       }
       return;
    }
    if (m.GetMessageCode() != m_index || m_index > m_count) {
-      std::fprintf(stderr, "DDS B: Invalid index %d, expected %d.\n", m.GetMessageCode(), m_index);
+      TARVO_WARN(can, "DDS B: Invalid index {}, expected {}.", m.GetMessageCode(), m_index);
       m_state = IndexError;
       return;
    }
@@ -217,18 +217,18 @@ void DDS_B::ProcessRequest(AbstractUnit& unit, const Message& m)
       m_crc.Add(m.GetRegister());
       if (Advance()) {
          Answer(unit, m, DataType::Chksum, Register::FromU32(m_crc.Get()),
-                "DDS B: Unable to post final checksum message.\n");
+                "DDS B: Unable to post final checksum message.");
          Reset();
       }
       return;
    }
-   Answer(unit, m, DataType::Long, Register::FromI32(stored), "DDS B: Unable to post message.\n");
+   Answer(unit, m, DataType::Long, Register::FromI32(stored), "DDS B: Unable to post message.");
 }
 
 void DDS_B::CheckTimeout(std::uint32_t now) noexcept
 {
    if (IsExpired(now)) {
-      std::fprintf(stderr, "DDS B: Timeout!\n");
+      TARVO_WARN(can, "DDS B: Timeout!");
       Reset();
    }
 }

@@ -1,5 +1,7 @@
 #include "can/oldservice/DataUpload.h"
 
+#include "foundation/log/Log.h"
+
 #include <array>
 #include <cstdio>
 
@@ -56,11 +58,11 @@ bool DUS_A::Start(const AbstractUnit& unit, std::uint8_t node, std::uint8_t coun
 void DUS_A::ProcessResponse(AbstractUnit& unit, const Message& m)
 {
    if (!IsActive()) {
-      std::fprintf(stderr, "DUS A: Node %i, Response on inactive service.\n", m.GetSource());
+      TARVO_LOG(can, "DUS A: Node {}, Response on inactive service.", m.GetSource());
       return;
    }
    if (m.GetSource() != m_node) {
-      std::fprintf(stderr, "DUS A: Response from incorrect node %i; %i was expected.\n", m.GetSource(), m_node);
+      TARVO_WARN(can, "DUS A: Response from incorrect node {}; {} was expected.", m.GetSource(), m_node);
       return;
    }
    switch (m_state) {
@@ -72,19 +74,19 @@ void DUS_A::ProcessResponse(AbstractUnit& unit, const Message& m)
       }
       else {
          End(value == -1 ? BusyB : InvalidDataB);
-         std::fprintf(stderr, "DUS A: Node %i rejected upload. Response was %i.\n", m.GetSource(), value);
+         TARVO_WARN(can, "DUS A: Node {} rejected upload. Response was {}.", m.GetSource(), value);
       }
       break;
    }
    case Receiving:
       if (m.GetMessageCode() != m_index) {
-         std::fprintf(stderr, "DUS A: Index mismatch. Received %i, expected %i.\n", m.GetMessageCode(), m_index);
+         TARVO_WARN(can, "DUS A: Index mismatch. Received {}, expected {}.", m.GetMessageCode(), m_index);
          End(InvalidIndex);
          break;
       }
       m_crc.Add(m.GetRegister());
       if (!unit.StoreUploadMessage(m)) {
-         std::fprintf(stderr, "DUS A: Store faile at index %i.\n", m.GetMessageCode());
+         TARVO_WARN(can, "DUS A: Store faile at index {}.", m.GetMessageCode());
          End(AbortFromB);
          break;
       }
@@ -97,7 +99,7 @@ void DUS_A::ProcessResponse(AbstractUnit& unit, const Message& m)
          End(m.GetRegister().AsU32() == m_crc.Get() ? Success : CrcFailed);
       }
       else {
-         std::fprintf(stderr, "DUS A: Checksum from node %i in state %i expected.\n", m.GetSource(), WaitChecksum);
+         TARVO_LOG(can, "DUS A: Checksum from node {} in state {} expected.", m.GetSource(), WaitChecksum);
          End(InvalidState);
       }
       break;
@@ -111,7 +113,7 @@ void DUS_A::CheckTimeout(std::uint32_t now) noexcept
    if (!IsExpired(now)) {
       return;
    }
-   std::fprintf(stderr, "DUS_A:Timeout, state=%s\n", GetStateText(m_state));
+   TARVO_WARN(can, "DUS_A:Timeout, state={}", GetStateText(m_state));
    if (m_state == WaitConfirm) {
       m_state = TimeoutBeforeConfirm;
    }
@@ -132,11 +134,11 @@ void DUS_B::Reset() noexcept
 void DUS_B::ProcessRequest(const AbstractUnit& unit, const Message& m)
 {
    if (m.GetDataType() != DataType::MemId) {
-      std::fprintf(stderr, "DUS B: Upload request invalid data type.\n");
+      TARVO_WARN(can, "DUS B: Upload request invalid data type.");
       return;
    }
    if (AnswerStart(unit, m, ServiceCode::DataUpload, m_state == Idle, &AbstractUnit::AcceptUpload,
-                   "DUS B: Unable to post a confirmation message.\n")) {
+                   "DUS B: Unable to post a confirmation message.")) {
       Reset();
       m_state = Accepted;
       SetBlock(m.GetSource(), m.GetMessageCode(), m.GetRegister().AsU32());
@@ -169,7 +171,7 @@ bool DUS_B::Update(AbstractUnit& unit)
       if (!unit.PostMessage(frame)) {
          return false;
       }
-      std::fprintf(stderr, "DUS B: Checksum = 0x%x.\n", m_crc.Get());
+      TARVO_LOG(can, "DUS B: Checksum = 0x{:x}.", m_crc.Get());
       Reset();
       return true;
    }
@@ -187,7 +189,7 @@ void DUS_B::CheckTimeout(std::uint32_t now) noexcept
       return;
    }
    if (m_state == Sending || m_state == ChecksumDue) {
-      std::fprintf(stderr, "DUS B: Timeout!\n");
+      TARVO_WARN(can, "DUS B: Timeout!");
       Reset();
    }
 }

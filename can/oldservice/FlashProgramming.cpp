@@ -1,5 +1,6 @@
 #include "can/oldservice/FlashProgramming.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cstdio>
@@ -33,14 +34,13 @@ bool FPS_A::Start(const AbstractUnit& unit, std::uint8_t node)
 
 void FPS_A::ProcessResponse(const Message& m)
 {
-   std::fprintf(stderr, "State = %i\n", m_state);
+   TARVO_LOG(can, "State = {}", m_state);
    if (m_state != Waiting) {
-      std::fprintf(stderr, "FPS A: Node %i, Response msg on flash programming service.\n", m.GetSource());
+      TARVO_LOG(can, "FPS A: Node {}, Response msg on flash programming service.", m.GetSource());
       return;
    }
    if (m.GetSource() != m_node) {
-      std::fprintf(stderr, "FPS A: Responce msg from incorrect node %i; Node %d was expected.\n", m.GetSource(),
-                   m_node);
+      TARVO_WARN(can, "FPS A: Responce msg from incorrect node {}; Node {} was expected.", m.GetSource(), m_node);
       return;
    }
    m_state = m.GetMessageCode() == 0 ? Done : Failed;
@@ -65,7 +65,7 @@ void FPS_B::ProcessRequest(AbstractUnit& unit, const Message& m)
    const Message answer = MakeResponse(unit.GetNodeId(), m.GetSource(), DataType::NoData,
                                        ServiceCode::FlashProgramming, code, Register{});
    if (unit.PostMessage(answer)) {
-      std::fprintf(stderr, "FPS B - Step 2: byRet = %i\n", static_cast<int>(static_cast<std::int8_t>(code)));
+      TARVO_LOG(can, "FPS B - Step 2: byRet = {}", static_cast<int>(static_cast<std::int8_t>(code)));
    }
 }
 

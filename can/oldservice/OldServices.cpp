@@ -2,6 +2,7 @@
 
 #include "can/oldservice/ApsRequester.h"
 #include "foundation/checksum/Crc.h"
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
@@ -55,8 +56,7 @@ void OldServices::ProcessRequest(const Message& m)
    case static_cast<std::uint8_t>(ServiceCode::ModuleConfig): AnswerModuleConfig(m); break;
    case SignOfLifeCode: break;
    default:
-      std::fprintf(stderr, "HPN Service id=%u (from node %u) is not supported.\n", m.GetServiceCode(),
-                   m.GetSource());
+      TARVO_WARN(can, "HPN Service id={} (from node {}) is not supported.", m.GetServiceCode(), m.GetSource());
       break;
    }
 }
@@ -188,7 +188,7 @@ bool OldServices::Broadcast(std::uint8_t code, const std::uint8_t* data, std::ui
       return false;
    }
    if (length > BroadcastMaxBytes) {
-      std::fprintf(stderr, "Broadcast download too large!\n");
+      TARVO_WARN(can, "Broadcast download too large!");
       return false;
    }
    if (data == nullptr && length > 0) {
@@ -219,7 +219,7 @@ bool OldServices::Broadcast(std::uint8_t code, const std::uint8_t* data, std::ui
       Message frame = MakeMessage(Id::BroadcastData, m_unit->GetNodeId(), 0);
       std::copy_n(padded.begin() + static_cast<std::ptrdiff_t>(i * 8), 8, frame.data.begin());
       if (!m_unit->PostMessage(frame)) {
-         std::fprintf(stderr, "Failed to broadcast data msg %u.\n", i);
+         TARVO_WARN(can, "Failed to broadcast data msg {}.", i);
          return false;
       }
    }

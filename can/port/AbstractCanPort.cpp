@@ -26,6 +26,12 @@ void AbstractCanPort::StopLoopProcess()
    m_thread = std::jthread();
 }
 
+AbstractCanPort::Counters AbstractCanPort::GetCounters() const noexcept
+{
+   return {m_sendFailed.load(std::memory_order_relaxed), m_receiveErrors.load(std::memory_order_relaxed),
+           m_dropped.load(std::memory_order_relaxed)};
+}
+
 void AbstractCanPort::OnReceive(const Message& message)
 {
    if (m_callback) {

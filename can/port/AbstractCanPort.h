@@ -2,6 +2,7 @@
 
 #include "can/Message.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <stop_token>
@@ -41,13 +42,29 @@ public:
    void StopLoopProcess();
    bool IsLoopRunning() const noexcept { return m_thread.joinable(); }
 
+   // What went wrong on this port since it was made; read from any thread.
+   struct Counters
+   {
+      std::uint64_t sendFailed = 0;    // frames Send could not hand to the bus
+      std::uint64_t receiveErrors = 0; // failed reads and incomplete frames
+      std::uint64_t dropped = 0;       // frames lost on the way (full queues, peers that do not read)
+   };
+   Counters GetCounters() const noexcept;
+
 protected:
+   void CountSendFailed() noexcept { m_sendFailed.fetch_add(1, std::memory_order_relaxed); }
+   void CountReceiveError() noexcept { m_receiveErrors.fetch_add(1, std::memory_order_relaxed); }
+   void CountDropped() noexcept { m_dropped.fetch_add(1, std::memory_order_relaxed); }
+
    // Body of the receive thread; returns soon after a stop is requested.
    virtual void Loop(std::stop_token stop) = 0;
    // Hands one received frame on; the base calls the frame callback.
    virtual void OnReceive(const Message& message);
 
 private:
+   std::atomic<std::uint64_t> m_sendFailed{0};
+   std::atomic<std::uint64_t> m_receiveErrors{0};
+   std::atomic<std::uint64_t> m_dropped{0};
    FrameCallback m_callback;
    // Declared last: destroyed (and so joined) before the callback goes.
    std::jthread m_thread;

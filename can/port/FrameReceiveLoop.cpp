@@ -1,5 +1,7 @@
 #include "can/port/FrameReceiveLoop.h"
 
+#include "foundation/log/Log.h"
+
 #include <QtGlobal>
 
 #include <cerrno>
@@ -15,7 +17,8 @@ constexpr int ErrorPauseMs = 100;
 } // namespace
 
 void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const std::function<int()>& socket,
-                         const ReceiveLoopNames& names, const std::function<void(const struct can_frame&)>& onFrame)
+                         const ReceiveLoopNames& names, const std::function<void(const struct can_frame&)>& onFrame,
+                         const std::function<void()>& onError)
 {
    bool errorLogged = false;
    while (!stop.stop_requested()) {
@@ -30,7 +33,7 @@ void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const st
          break;
       }
       if (r == PortWaker::Result::Closed) {
-         qWarning("%ssocket closed; receive loop ends.", names.prefix);
+         TARVO_WARN(can, "{}socket closed; receive loop ends.", names.prefix);
          break;
       }
       if (r == PortWaker::Result::Timeout) {
@@ -44,11 +47,12 @@ void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const st
             continue;
          }
          if (e == EBADF) {
-            qWarning("%ssocket closed; receive loop ends.", names.prefix);
+            TARVO_WARN(can, "{}socket closed; receive loop ends.", names.prefix);
             break;
          }
+         onError();
          if (!errorLogged) {
-            qWarning("%sread error: %s", names.prefix, std::strerror(e));
+            TARVO_WARN(can, "{}read error: {}", names.prefix, std::strerror(e));
             errorLogged = true;
          }
          waker.Sleep(stop, ErrorPauseMs); // e.g. interface down: never spin
@@ -56,12 +60,13 @@ void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const st
       }
       errorLogged = false;
       if (n != static_cast<ssize_t>(sizeof frame)) {
-         qWarning("%sreceived incomplete frame.", names.prefix);
+         onError();
+         TARVO_WARN(can, "{}received incomplete frame.", names.prefix);
          continue;
       }
       onFrame(frame);
    }
-   qInfo("Exiting %s::Loop()", names.port);
+   TARVO_LOG(can, "Exiting {}::Loop()", names.port);
 }
 
 } // namespace can::detail

@@ -22,8 +22,10 @@ struct ReceiveLoopNames
 // onFrame. `socket` gives the descriptor on every pass, negative while the
 // port is not open (the loop then only waits for the stop). A read error is
 // logged once until a frame arrives again and pauses the loop, so a broken
-// interface never makes it spin; a closed socket ends it.
+// interface never makes it spin; a closed socket ends it. onError counts
+// every failed read and every incomplete frame.
 void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const std::function<int()>& socket,
-                         const ReceiveLoopNames& names, const std::function<void(const struct can_frame&)>& onFrame);
+                         const ReceiveLoopNames& names, const std::function<void(const struct can_frame&)>& onFrame,
+                         const std::function<void()>& onError);
 
 } // namespace can::detail

@@ -73,8 +73,7 @@ std::string LocalBusPort::GetName() const
 
 std::uint64_t LocalBusPort::GetDroppedCount() const
 {
-   std::lock_guard lock(m_queueMutex);
-   return m_dropped;
+   return GetCounters().dropped;
 }
 
 void LocalBusPort::Enqueue(const Message& message)
@@ -82,7 +81,7 @@ void LocalBusPort::Enqueue(const Message& message)
    {
       std::lock_guard lock(m_queueMutex);
       if (m_queue.size() >= QueueCapacity) {
-         ++m_dropped;
+         CountDropped();
          return;
       }
       m_queue.push_back(message);

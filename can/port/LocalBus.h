@@ -63,7 +63,6 @@ private:
    mutable std::mutex m_queueMutex;
    std::condition_variable_any m_queueCv;
    std::deque<Message> m_queue;
-   std::uint64_t m_dropped = 0;
 };
 
 } // namespace can

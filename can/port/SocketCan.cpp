@@ -1,6 +1,7 @@
 #include "can/port/SocketCan.h"
 
 #include "can/port/FrameReceiveLoop.h"
+#include "foundation/log/Log.h"
 
 #include <QtGlobal>
 
@@ -20,7 +21,7 @@ SocketCan::SocketCan(FrameCallback callback, std::string interfaceName)
    : AbstractCanPort(std::move(callback)), m_interface(std::move(interfaceName))
 {
    if (!Open()) {
-      qWarning("SocketCAN %s not opened: nothing is sent or received.", m_interface.c_str());
+      TARVO_WARN(can, "SocketCAN {} not opened: nothing is sent or received.", m_interface.c_str());
    }
 }
 
@@ -38,21 +39,21 @@ bool SocketCan::InterfaceExists(const std::string& name)
 
 bool SocketCan::Open()
 {
-   qInfo("SocketCAN Open");
+   TARVO_LOG(can, "SocketCAN Open");
    if (m_socket > 0) {
       return true;
    }
    const int fd = ::socket(PF_CAN, SOCK_RAW | SOCK_CLOEXEC, CAN_RAW);
    if (fd < 0) {
       m_socket = -1;
-      qWarning("Can't open SocketCan port");
+      TARVO_WARN(can, "Can't open SocketCan port");
       return false;
    }
    char name[IFNAMSIZ]{};
    std::strncpy(name, m_interface.c_str(), IFNAMSIZ - 1);
    const unsigned index = ::if_nametoindex(name);
    if (index == 0) {
-      qDebug("SocketCAN if_nametoindex error!");
+      TARVO_DEBUG(can, "SocketCAN if_nametoindex error!");
       ::close(fd);
       m_socket = -1;
       return false;
@@ -66,14 +67,14 @@ bool SocketCan::Open()
    (void)can_do_start(name);
    __u32 restart = 0;
    if (can_get_restart_ms(name, &restart) == 0) {
-      qInfo("SocketCAN restart timing: %d", static_cast<int>(restart));
+      TARVO_LOG(can, "SocketCAN restart timing: {}", static_cast<int>(restart));
    }
 
    sockaddr_can addr{};
    addr.can_family = AF_CAN;
    addr.can_ifindex = static_cast<int>(index);
    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
-      qDebug("SocketCAN bind error");
+      TARVO_DEBUG(can, "SocketCAN bind error");
       ::close(fd);
       m_socket = -1;
       return false;
@@ -120,11 +121,16 @@ bool SocketCan::Send(const Message& message)
 {
    std::lock_guard lock(m_sendMutex);
    if (m_socket <= 0) {
+      CountSendFailed();
       return false;
    }
    const struct can_frame frame = ToFrame(message);
    const ssize_t n = ::write(m_socket, &frame, sizeof frame);
-   return n == static_cast<ssize_t>(sizeof frame);
+   if (n != static_cast<ssize_t>(sizeof frame)) {
+      CountSendFailed();
+      return false;
+   }
+   return true;
 }
 
 bool SocketCan::IsSpaceFor(std::uint32_t /*count*/) const
@@ -143,8 +149,9 @@ void SocketCan::Loop(std::stop_token stop)
       const int fd = m_socket;
       return fd > 0 ? fd : -1;
    };
-   detail::RunFrameReceiveLoop(stop, m_waker, socket, {"SocketCAN ", "SocketCan"},
-                               [this](const struct can_frame& frame) { OnReceive(ToMessage(frame)); });
+   detail::RunFrameReceiveLoop(
+      stop, m_waker, socket, {"SocketCAN ", "SocketCan"},
+      [this](const struct can_frame& frame) { OnReceive(ToMessage(frame)); }, [this] { CountReceiveError(); });
 }
 
 } // namespace can

@@ -2,6 +2,7 @@
 
 #include "can/port/FrameReceiveLoop.h"
 #include "can/port/SocketCan.h"
+#include "foundation/log/Log.h"
 
 #include "foundation/system/RootedPath.h"
 #include "foundation/time/MonotonicClock.h"
@@ -58,7 +59,7 @@ VirtualCan::VirtualCan(FrameCallback callback, std::string folder)
       m_folder.pop_back();
    }
    if (!OpenSocket()) {
-      qWarning("Virtual CAN bus in %s not opened: nothing is sent or received.", m_folder.c_str());
+      TARVO_WARN(can, "Virtual CAN bus in {} not opened: nothing is sent or received.", m_folder.c_str());
    }
 }
 
@@ -77,24 +78,24 @@ bool VirtualCan::OpenSocket()
    std::error_code ec;
    std::filesystem::create_directories(m_folder, ec);
    if (ec) {
-      qWarning("Virtual CAN: cannot create folder %s: %s", m_folder.c_str(), ec.message().c_str());
+      TARVO_WARN(can, "Virtual CAN: cannot create folder {}: {}", m_folder.c_str(), ec.message().c_str());
       return false;
    }
    m_path = m_folder + "/" + std::to_string(::getpid()) + "-" + std::to_string(g_portSequence.fetch_add(1))
           + SocketSuffix;
    sockaddr_un addr{};
    if (!MakeAddress(m_path, addr)) {
-      qWarning("Virtual CAN: socket path too long: %s", m_path.c_str());
+      TARVO_WARN(can, "Virtual CAN: socket path too long: {}", m_path.c_str());
       return false;
    }
    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
    if (fd < 0) {
-      qWarning("Virtual CAN: socket failed: %s", std::strerror(errno));
+      TARVO_WARN(can, "Virtual CAN: socket failed: {}", std::strerror(errno));
       return false;
    }
    ::unlink(m_path.c_str());
    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
-      qWarning("Virtual CAN: bind %s failed: %s", m_path.c_str(), std::strerror(errno));
+      TARVO_WARN(can, "Virtual CAN: bind {} failed: {}", m_path.c_str(), std::strerror(errno));
       ::close(fd);
       return false;
    }
@@ -102,7 +103,7 @@ bool VirtualCan::OpenSocket()
    timeval tv{0, SendTimeoutMs * 1000};
    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
    m_socket = fd;
-   qInfo("Virtual CAN bus port %s", m_path.c_str());
+   TARVO_LOG(can, "Virtual CAN bus port {}", m_path.c_str());
    return true;
 }
 
@@ -135,6 +136,7 @@ void VirtualCan::RefreshPeersLocked(std::uint32_t now)
 bool VirtualCan::Send(const Message& message)
 {
    if (m_socket < 0) {
+      CountSendFailed();
       return false;
    }
    const struct can_frame frame = SocketCan::ToFrame(message);
@@ -160,7 +162,7 @@ bool VirtualCan::Send(const Message& message)
       Peer& peer = *it;
       if (peer.skipping) {
          if (static_cast<std::int32_t>(now - peer.skipUntilMs) < 0) {
-            ++m_dropped;
+            CountDropped();
             ++it;
             continue;
          }
@@ -189,9 +191,9 @@ bool VirtualCan::Send(const Message& message)
          it = m_peers.erase(it);
          continue;
       }
-      ++m_dropped;
+      CountDropped();
       if (e == EAGAIN || e == EWOULDBLOCK) {
-         qWarning("Virtual CAN: %s does not read; frames to it are dropped for a second.", peer.path.c_str());
+         TARVO_WARN(can, "Virtual CAN: {} does not read; frames to it are dropped for a second.", peer.path.c_str());
          peer.skipping = true;
          peer.skipUntilMs = now + SkipSlowPeerMs;
       }
@@ -212,14 +214,15 @@ std::string VirtualCan::GetName() const
 
 std::uint64_t VirtualCan::GetDroppedCount() const
 {
-   std::lock_guard lock(m_sendMutex);
-   return m_dropped;
+   return GetCounters().dropped;
 }
 
 void VirtualCan::Loop(std::stop_token stop)
 {
-   detail::RunFrameReceiveLoop(stop, m_waker, [this] { return m_socket; }, {"Virtual CAN: ", "VirtualCan"},
-                               [this](const struct can_frame& frame) { OnReceive(SocketCan::ToMessage(frame)); });
+   detail::RunFrameReceiveLoop(
+      stop, m_waker, [this] { return m_socket; }, {"Virtual CAN: ", "VirtualCan"},
+      [this](const struct can_frame& frame) { OnReceive(SocketCan::ToMessage(frame)); },
+      [this] { CountReceiveError(); });
 }
 
 } // namespace can

@@ -65,7 +65,6 @@ private:
    std::uint32_t m_peersScannedMs = 0;
    bool m_peersScanned = false;
    std::uint64_t m_folderStamp = 0;
-   std::uint64_t m_dropped = 0;
 };
 
 } // namespace can

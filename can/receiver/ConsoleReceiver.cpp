@@ -1,5 +1,7 @@
 #include "can/receiver/ConsoleReceiver.h"
 
+#include "foundation/log/Log.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -62,7 +64,7 @@ std::string ConsoleReceiver::Take(std::uint8_t node)
       m_texts[static_cast<std::size_t>(index)].reserve(MaxText + 1);
    }
    if (!taken.empty()) {
-      std::fprintf(stderr, "Take string size %u\n", static_cast<unsigned>(taken.size()));
+      TARVO_LOG(can, "Take string size {}", static_cast<unsigned>(taken.size()));
    }
    return taken;
 }

@@ -1,5 +1,6 @@
 #include "can/receiver/TrafficReceiver.h"
 
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 namespace can {
@@ -24,10 +25,12 @@ void TrafficReceiver::UpdateStatus(const Message& m)
    m_statusSource = m.GetSource();
 }
 
+// A list the model has not taken for longer than values stay fresh is stale:
+// the model has stopped taking them, so a new record starts a new list.
 void TrafficReceiver::UpdateStatic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
-   if (common::MsSince(m_staticHandOverMs, common::GetMonotonicMs()) >= StaleListMs) {
+   if (!common::IsFreshStamp(m_staticHandOverMs, common::GetMonotonicMs())) {
       m_statics.clear();
    }
    m_statics.push_back(vazu::traffic::ItemStatic{TrafficRecord::FromMessage(m)});
@@ -36,7 +39,7 @@ void TrafficReceiver::UpdateStatic(const Message& m)
 void TrafficReceiver::UpdateDynamic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
-   if (common::MsSince(m_dynamicHandOverMs, common::GetMonotonicMs()) >= StaleListMs) {
+   if (!common::IsFreshStamp(m_dynamicHandOverMs, common::GetMonotonicMs())) {
       m_dynamics.clear();
    }
    m_dynamics.push_back(vazu::traffic::ItemDynamic{TrafficRecord::FromMessage(m)});

@@ -16,10 +16,6 @@ namespace can {
 class TrafficReceiver
 {
 public:
-   // Records older than this since the last hand-over are stale: the model
-   // has stopped taking them, so a new record starts a fresh list.
-   static constexpr std::uint32_t StaleListMs = 2501;
-
    TrafficReceiver() noexcept;
 
    void UpdateStatus(const Message& m);

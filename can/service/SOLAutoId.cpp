@@ -1,5 +1,6 @@
 #include "can/service/SOLAutoId.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cstdio>
@@ -9,15 +10,15 @@ namespace can {
 SOLAutoId::SOLAutoId(std::uint8_t hardwareId, std::uint32_t serial)
    : m_serial(serial), m_startMs(common::GetMonotonicMs()), m_hardwareId(hardwareId)
 {
-   std::fprintf(stderr, "SOLAutoId: Start, HW(%u), SN(%u)\n", static_cast<unsigned>(m_hardwareId),
-                static_cast<unsigned>(m_serial));
+   TARVO_LOG(can, "SOLAutoId: Start, HW({}), SN({})", static_cast<unsigned>(m_hardwareId),
+             static_cast<unsigned>(m_serial));
 }
 
 void SOLAutoId::Reset()
 {
    std::lock_guard lock(m_mutex);
-   std::fprintf(stderr, "SOLAutoId: Reset, HW(%u), SN(%u)\n", static_cast<unsigned>(m_hardwareId),
-                static_cast<unsigned>(m_serial));
+   TARVO_LOG(can, "SOLAutoId: Reset, HW({}), SN({})", static_cast<unsigned>(m_hardwareId),
+             static_cast<unsigned>(m_serial));
    m_state = State::Init;
    m_lowestId = NoId;
    m_autoId = NoId;
@@ -45,33 +46,32 @@ bool SOLAutoId::Update(std::uint8_t node, std::uint32_t serial)
          m_autoId = static_cast<std::uint8_t>(m_lowestId - 1);
          m_state = State::Test;
          m_startMs = now;
-         std::fprintf(stderr, "SOLAutoId: Switch to sTest state, min id=%d.\n", static_cast<int>(m_lowestId));
+         TARVO_LOG(can, "SOLAutoId: Switch to sTest state, min id={}.", static_cast<int>(m_lowestId));
          return true;
       }
       if (node > LowestAutoRange && node < m_lowestId) {
          m_lowestId = node;
-         std::fprintf(stderr, "SOLAutoId: Init found new min %u\n", static_cast<unsigned>(node));
+         TARVO_LOG(can, "SOLAutoId: Init found new min {}", static_cast<unsigned>(node));
       }
       return false;
 
    case State::Test:
       if (periodic) {
          if (elapsed >= ForceFixedMs) {
-            std::fprintf(stderr, "SOLAutoId: Forced into sFixed state, auto id=%d.\n", static_cast<int>(m_autoId));
+            TARVO_LOG(can, "SOLAutoId: Forced into sFixed state, auto id={}.", static_cast<int>(m_autoId));
             m_state = State::Fixed;
             return true;
          }
          return false;
       }
       if (elapsed > TestMs) {
-         std::fprintf(stderr, "SOLAutoId: Switch to sFixed state, auto id=%d.\n", static_cast<int>(m_autoId));
+         TARVO_LOG(can, "SOLAutoId: Switch to sFixed state, auto id={}.", static_cast<int>(m_autoId));
          m_state = State::Fixed;
          return false;
       }
       if (node == m_autoId && m_serial < serial) {
          StepDown(now);
-         std::fprintf(stderr, "SOLAutoId: Collision restart into sTest state, new auto id=%d.\n",
-                      static_cast<int>(m_autoId));
+         TARVO_LOG(can, "SOLAutoId: Collision restart into sTest state, new auto id={}.", static_cast<int>(m_autoId));
          return true;
       }
       return false;
@@ -82,8 +82,7 @@ bool SOLAutoId::Update(std::uint8_t node, std::uint32_t serial)
       }
       if (node == m_autoId && m_serial < serial) {
          StepDown(now);
-         std::fprintf(stderr, "SOLAutoId: Restart sTest state from sFixed, new auto id=%d.\n",
-                      static_cast<int>(m_autoId));
+         TARVO_LOG(can, "SOLAutoId: Restart sTest state from sFixed, new auto id={}.", static_cast<int>(m_autoId));
          return true;
       }
       return false;

@@ -92,23 +92,31 @@ TEST(CompassCalibrationTest, SolveRecoversTheErrorModel)
 {
    // The compass reads t for the true heading h with h = t - E(t).
    const teso::Coefficients truth{0.04f, -0.03f, 0.02f, 0.01f, 0.0f};
-   AngularRateCalibration cal;
-   bool enough = false;
-   for (int i = 0; i < 60 && !enough; ++i) {
-      const float h = static_cast<float>(i) * 8.0f * Deg;
-      float t = h;
-      for (int k = 0; k < 20; ++k) {
-         t = h + teso::CalculateError(t, truth);
+   // Only the field's direction counts, whatever its strength (the records
+   // listed on the way hold field values beyond any int).
+   for (const float field : {1.0f, 1.0e12f}) {
+      SCOPED_TRACE(field);
+      AngularRateCalibration cal;
+      bool enough = false;
+      for (int i = 0; i < 60 && !enough; ++i) {
+         const float h = static_cast<float>(i) * 8.0f * Deg;
+         float t = h;
+         for (int k = 0; k < 20; ++k) {
+            t = h + teso::CalculateError(t, truth);
+         }
+         Snapshot s = At(std::fmod(t + 4 * Pi, 2 * Pi), teso::WrapPi(h));
+         s.mx *= field;
+         s.my *= field;
+         enough = cal.AddItem(s, Rate);
       }
-      enough = cal.AddItem(At(std::fmod(t + 4 * Pi, 2 * Pi), teso::WrapPi(h)), Rate);
+      ASSERT_TRUE(enough);
+      const teso::Solution s = cal.Solve();
+      ASSERT_TRUE(s.valid);
+      for (int i = 0; i < 4; ++i) {
+         EXPECT_NEAR(s.c[static_cast<std::size_t>(i)], truth[static_cast<std::size_t>(i)], 0.006f) << i;
+      }
+      EXPECT_EQ(s.c[4], 0.0f);
    }
-   ASSERT_TRUE(enough);
-   const teso::Solution s = cal.Solve();
-   ASSERT_TRUE(s.valid);
-   for (int i = 0; i < 4; ++i) {
-      EXPECT_NEAR(s.c[static_cast<std::size_t>(i)], truth[static_cast<std::size_t>(i)], 0.006f) << i;
-   }
-   EXPECT_EQ(s.c[4], 0.0f);
 }
 
 TEST(CompassCalibrationTest, SolveRefusesTooFewOrFrozenData)

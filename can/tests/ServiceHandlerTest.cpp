@@ -1,4 +1,5 @@
 #include "can/handler/CANHandler.h"
+#include "can/DirectNOD.h"
 #include "can/service/DataIdIndex.h"
 #include "can/service/ObsoleteSender.h"
 #include "can/service/TimeoutBuffer.h"
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -78,16 +81,36 @@ public:
 class TestHandler : public can::CANHandler<std::mutex, Sender>
 {
 public:
-   TestHandler(FakeUnit* unit, std::uint32_t serial)
-      : CANHandler(Sender(unit), 10, serial, nullptr, [this](const Message& m) { others.push_back(m.GetSource()); },
+   TestHandler(FakeUnit* unit, std::uint32_t serial, can::DirectNOD* store)
+      : CANHandler(Sender(unit), store, 10, serial, nullptr,
+                   [this](const Message& m) { others.push_back(m.GetSource()); },
                    [this](const Message& m) { own.push_back(m.GetSource()); })
    {
    }
-   void ProcessStatus(const Message& m) override { status.push_back(m.GetId()); }
-   void ProcessNOD(const Message& m) override { values.push_back(m.GetId()); }
-   void ProcessSpecial(const Message& m) override { special.push_back(m.GetId()); }
+   void ProcessStatus(const Message& m) override
+   {
+      status.push_back(m.GetId());
+      mutexFreeInHooks = mutexFreeInHooks && IsMutexFreeForOthers();
+   }
+   void ProcessSpecial(const Message& m) override
+   {
+      special.push_back(m.GetId());
+      mutexFreeInHooks = mutexFreeInHooks && IsMutexFreeForOthers();
+   }
+   // Value frames that reached the library's store or were dropped by it.
+   std::uint64_t ValueFrames() const { return GetValuesStored() + GetValuesDropped(); }
 
-   std::vector<Id> status, values, special;
+   // Asked from another thread: try_lock by the owner itself is undefined.
+   bool IsMutexFreeForOthers()
+   {
+      return std::async(std::launch::async, [this] {
+                std::unique_lock lock(GetMutex(), std::try_to_lock);
+                return lock.owns_lock();
+             }).get();
+   }
+
+   std::vector<Id> status, special;
+   bool mutexFreeInHooks = true;
    std::vector<std::uint8_t> others, own;
 };
 
@@ -101,7 +124,8 @@ class ServiceHandlerTest : public ::testing::Test
 protected:
    common::FakeMonotonicClock clock{1000000};
    FakeUnit unit;
-   TestHandler handler{&unit, 5000};
+   can::DirectNOD store;
+   TestHandler handler{&unit, 5000, &store};
    PullReplyTaker pull{&handler.GetServiceHandler().GetSender()};
    Watcher watcher{&handler.GetServiceHandler().GetSender()};
 
@@ -129,7 +153,9 @@ TEST_F(ServiceHandlerTest, RoutesByMessageId)
       handler.Process(can::MakeMessage(static_cast<Id>(id), 230, 0));
    }
    EXPECT_EQ(handler.status, (std::vector<Id>{Id(250), Id(299)}));
-   EXPECT_EQ(handler.values, (std::vector<Id>{Id(300), Id(1799)}));
+   EXPECT_EQ(handler.GetValuesStored(), 2u);
+   EXPECT_GE(store.FindSlot(can::MakeValueKey(Id(300), 0)), 0);
+   EXPECT_GE(store.FindSlot(can::MakeValueKey(Id(1799), 0)), 0);
    EXPECT_EQ(handler.special, (std::vector<Id>{Id(1800), Id(1895), Id(2002), Id(2003), Id(2047)}));
    // 33 is taken by the pull requester before the watcher; 140 and 129 never
    // reach the services.
@@ -142,11 +168,11 @@ TEST_F(ServiceHandlerTest, KeepsOnlyFramesForAllOrForThisNode)
    unit.SetNodeId(200);
    handler.Process(can::MakeMessage(Id::EngineRPM, 230, 5));
    handler.Process(can::MakeMessage(Id::PullRequest, 230, 5));
-   EXPECT_TRUE(handler.values.empty());
+   EXPECT_EQ(handler.ValueFrames(), 0u);
    EXPECT_TRUE(watcher.seen.empty());
    handler.Process(can::MakeMessage(Id::EngineRPM, 230, 200));
    handler.Process(can::MakeMessage(Id::PullRequest, 230, 0));
-   EXPECT_EQ(handler.values.size(), 1u);
+   EXPECT_EQ(handler.ValueFrames(), 1u);
    EXPECT_EQ(watcher.seen.size(), 1u);
 }
 
@@ -156,8 +182,37 @@ TEST_F(ServiceHandlerTest, DropsStandardAndIdZeroFrames)
    standard.lengthFlags = 8;
    handler.Process(standard);
    handler.Process(can::MakeMessage(Id::Invalid, 0, 0));
-   EXPECT_TRUE(handler.values.empty());
+   EXPECT_EQ(handler.ValueFrames(), 0u);
    EXPECT_TRUE(watcher.seen.empty());
+}
+
+TEST_F(ServiceHandlerTest, ValueFramesAreStoredByTheLibraryWithoutTheApplicationHooks)
+{
+   handler.Process(can::MakeValueMessage(Id::EngineRPM, 230, can::oldservice::DataType::Float,
+                                         can::Register::FromFloat(4200.0f), 2));
+   const can::StampedRegister v = store.Get(Id::EngineRPM, 2);
+   EXPECT_FLOAT_EQ(v.value.AsFloat(), 4200.0f);
+   EXPECT_EQ(v.GetAge(), 0u);
+   EXPECT_TRUE(handler.status.empty());
+   EXPECT_TRUE(handler.special.empty());
+
+   // A frame without bytes 4-7 carries no value: counted, the stored one kept.
+   Message shortFrame = can::MakeValueMessage(Id::EngineRPM, 230, can::oldservice::DataType::Float,
+                                              can::Register::FromFloat(1.0f), 2);
+   shortFrame.lengthFlags = static_cast<std::uint16_t>((shortFrame.lengthFlags & ~0xFu) | 4u);
+   handler.Process(shortFrame);
+   EXPECT_FLOAT_EQ(store.Get(Id::EngineRPM, 2).value.AsFloat(), 4200.0f);
+   EXPECT_EQ(handler.GetValuesStored(), 1u);
+   EXPECT_EQ(handler.GetValuesDropped(), 1u);
+}
+
+TEST_F(ServiceHandlerTest, ApplicationHooksRunWithTheHandlerMutexFree)
+{
+   handler.Process(can::MakeMessage(Id(250), 230, 0));
+   handler.Process(can::MakeMessage(Id(1800), 230, 0));
+   ASSERT_EQ(handler.status.size(), 1u);
+   ASSERT_EQ(handler.special.size(), 1u);
+   EXPECT_TRUE(handler.mutexFreeInHooks);
 }
 
 TEST_F(ServiceHandlerTest, ServiceCode101IsTheSignOfLifeOtherCodesGoToOldServices)

@@ -111,7 +111,10 @@ TEST_F(UnitListTest, NoUnitIsDeletedWhileABlockingCallWaits)
          list.OnTick();
       },
       Qt::QueuedConnection);
+   // The display's waiting callback processes events; the library only runs it.
+   can::UnitInfoBase::s_waiting = [] { QCoreApplication::processEvents(); };
    can::UnitInfoBase::Wait(10);
+   can::UnitInfoBase::s_waiting = nullptr;
    EXPECT_EQ(list.Find(230), nullptr);
    EXPECT_EQ(list.GetRemovedCount(), 1u); // still alive
    clock.Advance(1001);

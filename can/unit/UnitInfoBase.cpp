@@ -8,10 +8,10 @@
 #include "can/oldservice/FlashProgramming.h"
 #include "can/unit/UnitInfoBaseContainer.h"
 #include "foundation/checksum/Crc.h"
+#include "foundation/log/Log.h"
 #include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 
 #include <chrono>
@@ -25,6 +25,7 @@ UnitInfoBase::Services* UnitInfoBase::s_pServices = nullptr;
 oldservice::OldServices* UnitInfoBase::s_pOldServices = nullptr;
 std::mutex* UnitInfoBase::s_pHandlerMutex = nullptr;
 oldservice::APS_A* UnitInfoBase::s_pAps = nullptr;
+UnitInfoBase::Services::WaitingCallback UnitInfoBase::s_waiting;
 int UnitInfoBase::s_waitDepth = 0;
 
 namespace {
@@ -49,6 +50,7 @@ void UnitInfoBase::Connect(CANHandler<std::mutex, service::ObsoleteSender>& hand
    s_pOldServices = &handler.GetServiceHandler().GetOldServices();
    s_pHandlerMutex = &handler.GetMutex();
    s_pAps = aps != nullptr ? aps : s_pOldServices->GetAPS();
+   s_waiting = handler.GetServiceHandler().GetWaitingCallback();
 }
 
 void UnitInfoBase::Disconnect() noexcept
@@ -57,6 +59,7 @@ void UnitInfoBase::Disconnect() noexcept
    s_pOldServices = nullptr;
    s_pHandlerMutex = nullptr;
    s_pAps = nullptr;
+   s_waiting = nullptr;
 }
 
 UnitInfoBase::UnitInfoBase(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial, common::JulianDay date)
@@ -113,9 +116,13 @@ int UnitInfoBase::GetTimeSinceSignOfLife() const noexcept
 void UnitInfoBase::Wait(int ms)
 {
    const std::uint32_t start = common::GetMonotonicMs();
+   // The application's waiting callback keeps the GUI alive; the CAN library
+   // itself never processes GUI events.
    ++s_waitDepth;
    do {
-      QCoreApplication::processEvents();
+      if (s_waiting) {
+         s_waiting();
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
    } while (static_cast<int>(common::MsSince(start, common::GetMonotonicMs())) < ms);
    --s_waitDepth;
@@ -202,9 +209,9 @@ void UnitInfoBase::ApplySolInfo(const service::execute::Reply& reply)
    SetVersion(static_cast<std::uint16_t>(v & 0xFFFFu));
    m_date = common::JulianDay(static_cast<std::int32_t>(v >> 16) + SolInfoDayZero);
    m_build = reply.parameter;
-   std::fprintf(stderr, "Got Info reply: SVN %u, %s, SW %s, HW %s\n", m_build,
-                common::FormatDate(m_date, common::DateFormat::FourDigitYear, common::DateSeparator::Dot).c_str(),
-                GetSoftwareVersionString().toStdString().c_str(), GetHardwareVersionString().toStdString().c_str());
+   TARVO_LOG(can, "Got Info reply: SVN {}, {}, SW {}, HW {}", m_build,
+             common::FormatDate(m_date, common::DateFormat::FourDigitYear, common::DateSeparator::Dot).c_str(),
+             GetSoftwareVersionString().toStdString().c_str(), GetHardwareVersionString().toStdString().c_str());
 }
 
 // Answers -----------------------------------------------------------------------
@@ -217,7 +224,7 @@ void UnitInfoBase::ProcessModuleInfoResponse(const Message& message)
    case 2: m_date = common::JulianDay(static_cast<std::int32_t>(value)); break;
    case 5:
       SetVersion(static_cast<std::uint16_t>(value & 0xFFFFu));
-      qDebug() << "Node" << m_node << "Version" << m_hardwareVersion << m_softwareVersion;
+      TARVO_DEBUG(can, "Node {} Version {} {}", m_node, m_hardwareVersion, m_softwareVersion);
       break;
    case 6: m_build = value; break;
    default: break;
@@ -230,7 +237,7 @@ void UnitInfoBase::ProcessModuleConfigResponse(const Message& message)
    if (result == 0 || message.GetMessageCode() == 55) {
       return;
    }
-   qDebug() << "Response MCS: Sender =" << m_node << "Config Id =" << message.GetMessageCode() << "Return =" << result;
+   TARVO_DEBUG(can, "Response MCS: Sender = {} Config Id = {} Return = {}", m_node, message.GetMessageCode(), result);
 }
 
 // Node-service requests -----------------------------------------------------------
@@ -259,7 +266,7 @@ bool UnitInfoBase::Request(std::uint8_t code, std::uint32_t info)
    if (s_pOldServices == nullptr) {
       return false;
    }
-   qDebug() << "Request module information for node" << m_node << "Request code" << code << "Info" << info;
+   TARVO_DEBUG(can, "Request module information for node {} Request code {} Info {}", m_node, code, info);
    auto lock = LockHandler();
    return s_pOldServices->RequestModuleInformation(m_node, code, info);
 }
@@ -278,13 +285,13 @@ bool UnitInfoBase::BurnFlash()
 
 void UnitInfoBase::InitializeFromFlash()
 {
-   qDebug() << "Initialize from flash" << m_node << m_serial;
+   TARVO_DEBUG(can, "Initialize from flash {} {}", m_node, m_serial);
    Configure(8, oldservice::DataType::ULong, Register::FromU32(0), 0);
 }
 
 void UnitInfoBase::InitializeFromRam()
 {
-   qDebug() << "Initialize from ram" << m_node << m_serial;
+   TARVO_DEBUG(can, "Initialize from ram {} {}", m_node, m_serial);
    Configure(8, oldservice::DataType::ULong, Register::FromU32(1), 0);
 }
 
@@ -300,7 +307,7 @@ bool UnitInfoBase::StartFirmwareUpdate()
 
 void UnitInfoBase::Reset()
 {
-   std::fprintf(stderr, "Reset called for id (%u), serial (%u)\n", m_node, m_serial);
+   TARVO_LOG(can, "Reset called for id ({}), serial ({})", m_node, m_serial);
    Configure(6, oldservice::DataType::NoData, Register::FromU32(0), 0);
    if (Execute* execute = FindExecute()) {
       auto lock = LockHandler();
@@ -317,17 +324,16 @@ void UnitInfoBase::Reset()
 bool UnitInfoBase::CheckDownloadStart()
 {
    if (s_pOldServices != nullptr && IsTransferring(s_pOldServices->GetDownloadState())) {
-      std::fprintf(stderr, "Download is active.\n");
+      TARVO_LOG(can, "Download is active.");
       return false;
    }
    if (!m_downloadBuffer.empty()) {
-      std::fprintf(stderr, "Download buffer is not empty. It has %u items.\n",
-                   static_cast<unsigned>(m_downloadBuffer.size()));
+      TARVO_WARN(can, "Download buffer is not empty. It has {} items.", static_cast<unsigned>(m_downloadBuffer.size()));
       return false;
    }
    if (s_pOldServices != nullptr && s_pOldServices->GetUnit() != nullptr
        && s_pOldServices->GetUnit()->GetNodeId() == m_node) {
-      std::fprintf(stderr, "Can't download to self.\n");
+      TARVO_WARN(can, "Can't download to self.");
       return false;
    }
    return true;
@@ -431,10 +437,10 @@ int UnitInfoBase::StoreDownload(std::uint32_t /*dataId*/, const Message& /*messa
 bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
 {
    const std::size_t n = m_downloadBuffer.size();
-   std::fprintf(stderr, "Download start to device (%s-%u): DataId(%u), %u msgs.\n",
-                GetHardwareName().toStdString().c_str(), m_node, dataId, static_cast<unsigned>(n));
+   TARVO_LOG(can, "Download start to device ({}-{}): DataId({}), {} msgs.", GetHardwareName().toStdString().c_str(),
+             m_node, dataId, static_cast<unsigned>(n));
    if (n > MaxDownloadValues) {
-      std::fprintf(stderr, "   Error: Too many messages: %u.\n", static_cast<unsigned>(n));
+      TARVO_WARN(can, "   Error: Too many messages: {}.", static_cast<unsigned>(n));
       m_downloadBuffer.clear();
       return false;
    }
@@ -444,14 +450,14 @@ bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
    }
    const std::uint32_t start = common::GetMonotonicMs();
    for (int attempt = 0; attempt < DownloadTries; ++attempt) {
-      qDebug() << "   Try:" << attempt;
+      TARVO_DEBUG(can, "   Try: {}", attempt);
       bool started = false;
       {
          auto lock = LockHandler();
          started = s_pOldServices->StartDownloadService(m_node, static_cast<std::uint8_t>(n), dataId, parameter);
       }
       if (!started) {
-         std::fprintf(stderr, "   Error: Can't start\n");
+         TARVO_WARN(can, "   Error: Can't start");
          m_downloadBuffer.clear();
          return false;
       }
@@ -462,12 +468,12 @@ bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
             continue;
          }
          if (state == oldservice::DDS_A::InvalidDataB) {
-            std::fprintf(stderr, "   Failed: State = %s\n", oldservice::DDS_A::GetStateText(state));
+            TARVO_WARN(can, "   Failed: State = {}", oldservice::DDS_A::GetStateText(state));
             m_downloadBuffer.clear();
             return false;
          }
          if (state == oldservice::DDS_A::Sending || state == oldservice::DDS_A::SendingOff) {
-            qDebug() << "   Sending to B.";
+            TARVO_DEBUG(can, "   Sending to B.");
             const std::uint32_t sendStart = common::GetMonotonicMs();
             while (IsTransferring(state) && common::MsSince(sendStart, common::GetMonotonicMs()) < DownloadSendingMs) {
                Wait(40);
@@ -475,19 +481,19 @@ bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
             }
          }
          if (state == oldservice::DDS_A::Success) {
-            qDebug() << "   Success in" << common::MsSince(start, common::GetMonotonicMs()) << "ms";
+            TARVO_DEBUG(can, "   Success in {} ms", common::MsSince(start, common::GetMonotonicMs()));
             m_downloadBuffer.clear();
             return true;
          }
          break;
       }
-      std::fprintf(stderr, "   Failed: State = %s\n", oldservice::DDS_A::GetStateText(s_pOldServices->GetDownloadState()));
+      TARVO_WARN(can, "   Failed: State = {}", oldservice::DDS_A::GetStateText(s_pOldServices->GetDownloadState()));
       if (attempt + 1 < DownloadTries) {
          Wait(static_cast<int>(n * 8 + 550));
       }
    }
-   std::fprintf(stderr, "   Giving up, download failed! Time elapsed %d ms.\n",
-                static_cast<int>(common::MsSince(start, common::GetMonotonicMs())));
+   TARVO_WARN(can, "   Giving up, download failed! Time elapsed {} ms.",
+              static_cast<int>(common::MsSince(start, common::GetMonotonicMs())));
    m_downloadBuffer.clear();
    return false;
 }
@@ -500,7 +506,7 @@ bool UnitInfoBase::Upload(std::uint32_t dataId)
    const auto n = static_cast<std::uint8_t>(m_uploadBuffer.size());
    for (int waits = 0; IsTransferring(s_pOldServices->GetUploadState()); ++waits) {
       if (waits >= UploadBusyWaits) {
-         qDebug() << "   Failed: Upload service is busy.";
+         TARVO_DEBUG(can, "   Failed: Upload service is busy.");
          return false;
       }
       Wait(100);
@@ -526,16 +532,16 @@ bool UnitInfoBase::Upload(std::uint32_t dataId)
                break;
             }
          }
-         std::fprintf(stderr, "   Failed. State=%s, count=%d\n", oldservice::DUS_A::GetStateText(state), polls);
+         TARVO_WARN(can, "   Failed. State={}, count={}", oldservice::DUS_A::GetStateText(state), polls);
       } else {
-         qDebug() << "   Failed to start upload.";
+         TARVO_DEBUG(can, "   Failed to start upload.");
       }
       Wait(static_cast<int>(n) * 8 + 550);
       if (attempt + 1 >= UploadTries) {
-         qDebug() << "   Giving up, upload failed! Time elapsed" << common::MsSince(start, common::GetMonotonicMs())
-                  << "ms.";
+         TARVO_DEBUG(can, "   Giving up, upload failed! Time elapsed {} ms.",
+                     common::MsSince(start, common::GetMonotonicMs()));
       } else {
-         qDebug() << "   Try:" << attempt + 1;
+         TARVO_DEBUG(can, "   Try: {}", attempt + 1);
       }
    }
    return false;
@@ -583,8 +589,8 @@ bool UnitInfoBase::StoreUploadMessage(const Message& message)
       m_uploadBuffer[index] = message.GetRegister();
       return true;
    }
-   qWarning() << "Upload index (" << index << ") is out of range."
-              << "Sent by:" << message.GetSource() << "Buffer size =" << m_uploadBuffer.size();
+   TARVO_WARN(can, "Upload index ( {} ) is out of range. Sent by: {} Buffer size = {}", index, message.GetSource(),
+              m_uploadBuffer.size());
    return false;
 }
 

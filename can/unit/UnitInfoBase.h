@@ -55,6 +55,10 @@ public:
    static std::mutex* s_pHandlerMutex;
    // The firmware programming requester.
    static oldservice::APS_A* s_pAps;
+   // What Wait runs while it waits: the handler's waiting callback, taken by
+   // Connect (the application's, which keeps the GUI alive). Empty: Wait only
+   // sleeps.
+   static Services::WaitingCallback s_waiting;
 
    // Sets the statics from the display's handler; the programming requester
    // is the one given, else the one the handler's old services carry.
@@ -112,7 +116,8 @@ public:
 
    int GetTimeSinceSignOfLife() const noexcept;
    // Blocks for at least ms of monotonic time while the GUI and the CAN
-   // results keep flowing (events are processed).
+   // results keep flowing (the handler's waiting callback runs throughout;
+   // not connected, it only sleeps).
    static void Wait(int ms);
    // True while a blocking operation waits (GUI thread): the unit list then
    // keeps dropped objects alive, as one of them may be waiting.

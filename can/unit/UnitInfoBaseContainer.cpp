@@ -4,6 +4,7 @@
 #include "can/unit/UnitInfoKinds.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "can/unit/UnitInfoWase.h"
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QDebug>
@@ -33,7 +34,8 @@ void Inbox::PostFrame(const Message& message)
       return;
    }
    if (m_frames.size() >= MaxQueuedAnswers) {
-      std::fprintf(stderr, "UIBC: answer queue full, answer dropped.\n");
+      m_dropped.fetch_add(1, std::memory_order_relaxed);
+      TARVO_WARN(can, "UIBC: answer queue full, answer dropped.");
       return;
    }
    m_frames.push_back(message);
@@ -100,6 +102,7 @@ void UnitInfoBaseContainer::ProcessSignOfLife(const Message& message)
    }
    std::lock_guard lock(m_queueMutex);
    if (m_queued.size() >= MaxQueuedSignsOfLife) {
+      m_signsOfLifeDropped.fetch_add(1, std::memory_order_relaxed);
       return; // the GUI thread is stalled; the next second brings them again
    }
    m_queued.push_back(message);
@@ -136,7 +139,7 @@ bool UnitInfoBaseContainer::GetDownloadData(std::uint8_t node, std::uint8_t inde
    std::lock_guard lock(m_unitsMutex);
    UnitInfoBase* unit = FindLocked(node);
    if (unit == nullptr) {
-      qDebug() << "Can't get download data for" << node;
+      TARVO_DEBUG(can, "Can't get download data for {}", node);
       return false;
    }
    return unit->GetDownloadData(index, type, value);
@@ -155,8 +158,8 @@ void UnitInfoBaseContainer::ApplyFrame(const Message& message)
       if (unit != nullptr) {
          unit->ProcessModuleConfigResponse(message);
       } else {
-         qWarning() << "UnitInfoBase object not found for node" << message.GetSource() << "MCS Message Code"
-                    << message.GetMessageCode();
+         TARVO_WARN(can, "UnitInfoBase object not found for node {} MCS Message Code {}", message.GetSource(),
+                    message.GetMessageCode());
       }
    }
 }
@@ -191,7 +194,7 @@ void UnitInfoBaseContainer::OnTick()
          continue; // another serial: the old object stays until it times out
       }
       if (m_oldServices == nullptr) {
-         std::fprintf(stderr, "UIBC No ADM!\n");
+         TARVO_WARN(can, "UIBC No ADM!");
          continue;
       }
       std::unique_ptr<UnitInfoBase> unit(CreateUnitFromSignOfLife(frame));
@@ -225,8 +228,8 @@ void UnitInfoBaseContainer::OnCheckRemove()
       m_units.erase(keep, m_units.end());
    }
    for (auto& unit : dropped) {
-      qDebug().noquote() << QString::asprintf("SOL: Remove id(%u) %s serial %u", unit->GetNode(),
-                                               unit->GetHardwareName().toStdString().c_str(), unit->GetSerial());
+      TARVO_DEBUG(can, "SOL: Remove id({}) {} serial {}", unit->GetNode(), unit->GetHardwareName().toStdString(),
+                  unit->GetSerial());
       const unsigned node = unit->GetNode();
       m_removed.push_back(std::move(unit));
       Q_EMIT UnitInfoObjectDeleted(node);
@@ -238,7 +241,7 @@ void UnitInfoBaseContainer::OnCheckRemove()
       if (common::MsSince(u->GetLastSignOfLife(), now) <= DeleteAfterMs) {
          return false;
       }
-      qDebug() << "SOL: Delete removed unit" << u->GetHardwareName() << u->GetSerial();
+      TARVO_DEBUG(can, "SOL: Delete removed unit \"{}\" {}", u->GetHardwareName().toStdString(), u->GetSerial());
       return true;
    });
 }
@@ -249,7 +252,7 @@ UnitInfoBase* UnitInfoBaseContainer::CreateUnitFromSignOfLife(const Message& mes
    const std::uint8_t hardwareId = message.data[3];
    const std::uint32_t serial = message.GetWord(1);
    const common::JulianDay date;
-   std::fprintf(stderr, "Creating %s CAN unit s/n %d.\n", GetHardwareName(hardwareId), static_cast<int>(serial));
+   TARVO_LOG(can, "Creating {} CAN unit s/n {}.", GetHardwareName(hardwareId), static_cast<int>(serial));
    switch (hardwareId) {
    case 1: return new UnitInfoTeso(node, serial, date);
    case 2: return new UnitInfoRilo(node, serial, date);

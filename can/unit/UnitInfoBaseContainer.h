@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,10 +31,13 @@ public:
    void Poke();
    std::vector<Message> TakeFrames();
    void Detach();
+   // Answers dropped because the queue was full.
+   std::uint64_t GetDropped() const noexcept { return m_dropped.load(std::memory_order_relaxed); }
 
 private:
    void NotifyLocked();
 
+   std::atomic<std::uint64_t> m_dropped{0};
    std::mutex m_mutex;
    QObject* m_target;
    std::vector<Message> m_frames;
@@ -77,6 +81,12 @@ public:
    // The live units in list order.
    std::vector<UnitInfoBase*> GetAllUnits() const;
    std::size_t GetRemovedCount() const noexcept { return m_removed.size(); }
+   // Signs of life and answers the CAN threads could not queue (the GUI
+   // thread did not take them in time); read from any thread.
+   std::uint64_t GetFramesDropped() const noexcept
+   {
+      return m_signsOfLifeDropped.load(std::memory_order_relaxed) + m_inbox->GetDropped();
+   }
    int DispatchModuleConfig(std::uint8_t hardwareId, std::uint8_t code, oldservice::DataType type, Register value);
    static void Wait(int ms);
 
@@ -105,6 +115,7 @@ private:
    std::vector<std::unique_ptr<UnitInfoBase>> m_removed;
    std::vector<Message> m_queued;
    std::mutex m_queueMutex;
+   std::atomic<std::uint64_t> m_signsOfLifeDropped{0};
    // Guards m_units against the lookups of the CAN threads; the GUI thread
    // takes it only to change the list.
    mutable std::mutex m_unitsMutex;

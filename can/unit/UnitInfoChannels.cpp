@@ -1,5 +1,6 @@
 #include "can/unit/UnitInfoChannels.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QDebug>
@@ -46,12 +47,12 @@ bool UnitInfoChannels::ProcessChannelInfo(const Message& message)
    switch (message.GetMessageCode()) {
    case 32:
       m_data.fuelFlowFactor = value.AsFloat();
-      qDebug() << "Rilo FF factor" << m_data.fuelFlowFactor;
+      TARVO_DEBUG(can, "Rilo FF factor {:g}", m_data.fuelFlowFactor);
       return true;
    case 41:
-      qDebug() << "Rilo: Setting channel count" << value.AsI32();
+      TARVO_DEBUG(can, "Rilo: Setting channel count {}", value.AsI32());
       if (value.AsI32() > MaxChannels) {
-         qWarning() << "Rilo: channel count" << value.AsI32() << "above" << MaxChannels << "refused";
+         TARVO_WARN(can, "Rilo: channel count {} above {} refused", value.AsI32(), MaxChannels);
          return true;
       }
       m_data.channels.SetChannelCount(value.AsI32());
@@ -104,7 +105,7 @@ bool UnitInfoChannels::DownloadWords(std::uint32_t dataId, const std::uint32_t* 
 
 bool UnitInfoChannels::UploadChannels()
 {
-   qDebug() << "Rilo: Upload channels.";
+   TARVO_DEBUG(can, "Rilo: Upload channels.");
    const int n = m_data.channels.GetCount() * rilo::Channel::Words;
    std::vector<std::uint32_t> words(static_cast<std::size_t>(n));
    if (n == 0 || !UploadWords(ChannelsDataId, words.data(), n)) {
@@ -151,7 +152,7 @@ bool UnitInfoChannels::DownloadTankCalibration(int tank)
    const tank::TankBase& t = m_data.tanks[static_cast<std::size_t>(tank)];
    if (!t.IsValidCoefficient()) {
       // The unit would divide by zero with these coefficients.
-      qWarning() << "Invalid tank calibration data. Tank" << tank << "- not downloaded.";
+      TARVO_WARN(can, "Invalid tank calibration data. Tank {} - not downloaded.", tank);
       return false;
    }
    return DownloadWords(TankCalibrationDataId + static_cast<std::uint32_t>(tank), t.GetCalibrationData(),

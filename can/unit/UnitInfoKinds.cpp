@@ -1,5 +1,6 @@
 #include "can/unit/UnitInfoKinds.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QDebug>
@@ -89,7 +90,7 @@ void UnitInfoVuna::ProcessModuleInfoResponse(const Message& message)
    case 79: m_value79 = value.AsI32(); break;
    case 75:
       m_loggerResetProgress = value.AsI32();
-      qDebug() << "Logger reset progress" << m_loggerResetProgress;
+      TARVO_DEBUG(can, "Logger reset progress {}", m_loggerResetProgress);
       break;
    case 73: m_value73 = value.AsI32(); break;
    case 74: m_value74 = value.AsI32(); break;
@@ -121,7 +122,7 @@ std::int32_t UnitInfoVuna::GetField(int n) const noexcept
 
 bool UnitInfoVuna::ConfigureLCDBrightness(std::uint32_t value)
 {
-   qDebug() << "Set LCD brightness" << value;
+   TARVO_DEBUG(can, "Set LCD brightness {}", value);
    const bool posted = ConfigureU(72, value, 0);
    if (posted) {
       m_lcdBrightness = static_cast<std::int32_t>(value);
@@ -181,11 +182,11 @@ void UnitInfoRuze::ProcessModuleInfoResponse(const Message& message)
    switch (message.GetMessageCode()) {
    case 242:
       m_deviceOffset = message.GetRegister().AsFloat();
-      qDebug() << "Ruze device offset:" << m_deviceOffset;
+      TARVO_DEBUG(can, "Ruze device offset: {:g}", m_deviceOffset);
       break;
    case 243:
       m_installOffset = message.GetRegister().AsFloat();
-      qDebug() << "Ruze install offset:" << m_installOffset;
+      TARVO_DEBUG(can, "Ruze install offset: {:g}", m_installOffset);
       break;
    default: UnitInfoBase::ProcessModuleInfoResponse(message); break;
    }

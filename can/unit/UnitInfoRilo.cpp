@@ -1,6 +1,7 @@
 #include "can/unit/UnitInfoRilo.h"
 
 #include "foundation/file/AbstractFile.h"
+#include "foundation/log/Log.h"
 
 #include <QDebug>
 
@@ -21,19 +22,19 @@ void UnitInfoRilo::ProcessModuleInfoResponse(const Message& message)
    switch (message.GetMessageCode()) {
    case 32:
       m_data.fuelFlowFactor = value.AsFloat();
-      qDebug() << "Rilo FF factor" << m_data.fuelFlowFactor;
+      TARVO_DEBUG(can, "Rilo FF factor {:g}", m_data.fuelFlowFactor);
       break;
    case 33:
       m_data.switchFunction = std::min(value.AsI32(), MaxSwitchFunction);
-      qDebug() << "Rilo Switch function" << value.AsI32();
+      TARVO_DEBUG(can, "Rilo Switch function {}", value.AsI32());
       break;
    case 34:
       m_data.startSwitchRpm = static_cast<std::int32_t>(std::min(value.AsU32(), MaxStartSwitchRpm));
-      qDebug() << "RotaxiS-SS-RPM" << value.AsU32();
+      TARVO_DEBUG(can, "RotaxiS-SS-RPM {}", value.AsU32());
       break;
    case 36:
       m_data.engineType = value.AsI32();
-      qDebug() << "Rilo Engine Type" << value.AsI32();
+      TARVO_DEBUG(can, "Rilo Engine Type {}", value.AsI32());
       break;
    default:
       ProcessChannelInfo(message);
@@ -110,8 +111,8 @@ bool UnitInfoRilo::ConfigureFuelFlowFactor(float factor)
 
 bool UnitInfoRilo::IsSoftwareTank() const noexcept
 {
-   return m_data.channels.GetTankCount() == 0 && m_data.engineType != rilo::EngineRT216
-       && m_data.engineType != rilo::EngineComproGB;
+   return m_data.channels.GetTankCount() == 0 && m_data.engineType != rilo::ToInt(rilo::EngineType::Type800)
+       && m_data.engineType != rilo::ToInt(rilo::EngineType::Type900);
 }
 
 bool UnitInfoRilo::Backup(file::AbstractFile& file) const
@@ -123,13 +124,13 @@ bool UnitInfoRilo::Restore(file::AbstractFile& file, bool burn)
 {
    rilo::Backup backup;
    if (!backup.Load(file)) {
-      std::fprintf(stderr, "Rilo restore: the backup cannot be read or is damaged; the unit is left unchanged.\n");
+      TARVO_WARN(can, "Rilo restore: the backup cannot be read or is damaged; the unit is left unchanged.");
       return false;
    }
    const rilo::Data& data = backup.GetData();
    if (data.engineType < 0 || data.fuelFlowFactor <= 0.0f || data.channels.IsEmpty()) {
       // A backup of a configuration that was never read from a unit.
-      std::fprintf(stderr, "Rilo restore: the backup holds no complete configuration; the unit is left unchanged.\n");
+      TARVO_WARN(can, "Rilo restore: the backup holds no complete configuration; the unit is left unchanged.");
       return false;
    }
    Configure(37, oldservice::DataType::ULong, Register::FromI32(data.engineType), 0);
@@ -145,7 +146,7 @@ bool UnitInfoRilo::Restore(file::AbstractFile& file, bool burn)
    std::vector<std::uint32_t> tanks(data.tanks[0].GetWords(), data.tanks[0].GetWords() + tank::TankBase::Words);
    tanks.insert(tanks.end(), data.tanks[1].GetWords(), data.tanks[1].GetWords() + tank::TankBase::Words);
    const bool tanksOk = UnitInfoBase::Download(TanksDataId, tanks.data(), static_cast<int>(tanks.size()), 0);
-   qDebug() << "Request CRC for Rilo Config.";
+   TARVO_DEBUG(can, "Request CRC for Rilo Config.");
    Configure(9, oldservice::DataType::ULong, Register::FromU32(21), 0);
    Wait(20);
    if (burn && channelsOk && tanksOk) {

@@ -1,5 +1,6 @@
 #include "can/unit/UnitInfoWase.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QDebug>
@@ -97,24 +98,24 @@ void UnitInfoWase::ProcessModuleInfoResponse(const Message& message)
    switch (message.GetMessageCode()) {
    case 129:
       m_indicatorType = value.AsI32();
-      qDebug() << "Wase Type received" << m_indicatorType;
+      TARVO_DEBUG(can, "Wase Type received {}", m_indicatorType);
       break;
    case 130: m_valueId = value.AsI32(); break;
    case 131:
       m_setFlags = value.AsI32();
-      qDebug() << "Set Flag" << m_setFlags;
+      TARVO_DEBUG(can, "Set Flag {}", m_setFlags);
       break;
    case 132:
       m_clearFlags = value.AsI32();
-      qDebug() << "Clear Flag" << m_clearFlags;
+      TARVO_DEBUG(can, "Clear Flag {}", m_clearFlags);
       break;
    case 133:
       m_flag = value.AsI32();
-      qDebug() << "Flag" << m_flag;
+      TARVO_DEBUG(can, "Flag {}", m_flag);
       break;
    case 134:
       m_loggerData = value.AsI32();
-      qDebug() << "Logger data" << m_loggerData;
+      TARVO_DEBUG(can, "Logger data {}", m_loggerData);
       break;
    default:
       ProcessAirDataInfo(message);
@@ -138,7 +139,7 @@ bool UnitInfoWase::EnableNeedleCalibration(bool enable)
 bool UnitInfoWase::SetNeedlePosition(int needle, float position)
 {
    if (needle < 0 || needle > 1) {
-      qWarning() << "Invalid needle index!";
+      TARVO_WARN(can, "Invalid needle index!");
       return false;
    }
    return Configure(static_cast<std::uint8_t>(113 + needle), oldservice::DataType::Float, Register::FromFloat(position),
@@ -148,7 +149,7 @@ bool UnitInfoWase::SetNeedlePosition(int needle, float position)
 bool UnitInfoWase::DownloadNeedle(int needle)
 {
    if (needle < 0 || needle > 1) {
-      qWarning() << "Invalid needle index!";
+      TARVO_WARN(can, "Invalid needle index!");
       return false;
    }
    return UnitInfoBase::Download(NeedleDataId + static_cast<std::uint32_t>(needle), m_needle.data(), NeedleWords, 0);
@@ -193,9 +194,9 @@ UnitInfoWase::Flags UnitInfoWase::RequestFlags()
       Wait(3);
    }
    if (all) {
-      qDebug() << "Received in" << common::MsSince(start, common::GetMonotonicMs()) << "ms";
+      TARVO_DEBUG(can, "Received in {} ms", common::MsSince(start, common::GetMonotonicMs()));
    } else {
-      qDebug() << "Wase::RequestFlags timeout.";
+      TARVO_DEBUG(can, "Wase::RequestFlags timeout.");
    }
    return Flags{m_clearFlags, m_setFlags, m_flag, all};
 }

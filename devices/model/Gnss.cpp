@@ -1,6 +1,7 @@
 #include "devices/model/Gnss.h"
 
 #include "can/DirectNOD.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 namespace vazu::gnss {
@@ -9,11 +10,9 @@ namespace {
 
 // Status words 2 (2-D) and 3 (3-D) are a fix.
 constexpr std::uint32_t MinimumFixStatus = 2;
-constexpr std::uint32_t FreshMs = 2500;
-
 bool IsFresh(const can::StampedRegister& r, std::uint32_t now) noexcept
 {
-   return common::MsSince(r.ms, now) < FreshMs;
+   return r.IsFresh(now);
 }
 
 Source ReadBank(const can::DirectNOD& store, std::uint8_t bank, std::uint32_t now)

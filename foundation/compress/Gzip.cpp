@@ -1,5 +1,7 @@
 #include "foundation/compress/Gzip.h"
 
+#include "foundation/log/Log.h"
+
 #include <QtGlobal>
 
 #include <zlib.h>
@@ -49,7 +51,7 @@ bool gzipUncompress(const void* data, std::size_t length, const GzipSink& sink)
 {
    if (data == nullptr || length < 5)
    {
-      qWarning("gUncompress: Input data is truncated");
+      TARVO_WARN(foundation, "gUncompress: Input data is truncated");
       return false;
    }
    Inflater inflater;

@@ -1,6 +1,7 @@
 #include "foundation/compress/Lzo.h"
 
 #include "foundation/checksum/Crc.h"
+#include "foundation/log/Log.h"
 
 #include <lzo/lzo1x.h>
 
@@ -101,7 +102,7 @@ std::vector<std::uint8_t> Compress(const void* data, std::size_t length)
    if (!LibraryReady() || length > std::numeric_limits<std::uint32_t>::max() - length / 16 - 83 ||
        (data == nullptr && length != 0))
    {
-      std::fprintf(stderr, "LZO compression failed. LZO Error %i.\n", LZO_E_ERROR);
+      TARVO_WARN(foundation, "LZO compression failed. LZO Error {}.", LZO_E_ERROR);
       return {};
    }
    static const unsigned char nothing = 0;
@@ -114,7 +115,7 @@ std::vector<std::uint8_t> Compress(const void* data, std::size_t length)
                                      &compressed, work.get());
    if (rc != LZO_E_OK)
    {
-      std::fprintf(stderr, "LZO compression failed. LZO Error %i.\n", rc);
+      TARVO_WARN(foundation, "LZO compression failed. LZO Error {}.", rc);
       return {};
    }
    Put32(out.data(), common::CRC32::Calc(std::span(out.data() + HeaderSize, compressed)));

@@ -1,6 +1,7 @@
 #include "foundation/file/AbstractFile.h"
 
 #include "foundation/file/LineReader.h"
+#include "foundation/log/Log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,8 +31,7 @@ std::uint16_t AbstractFile::CheckVersion(const char* recordName, std::uint16_t c
    std::uint16_t version = 0;
    file::Read(*this, version);
    if (version == 0 || version > current) {
-      std::fprintf(stderr, "%s: Invalid version %u > %u.\n", recordName, unsigned{version},
-                   unsigned{current});
+      TARVO_WARN(foundation, "{}: Invalid version {} > {}.", recordName, unsigned{version}, unsigned{current});
       return 0;
    }
    return version;
@@ -41,14 +41,14 @@ bool AbstractFile::CheckMagic(const char* magic, unsigned n)
 {
    constexpr unsigned MaxMagic = 32;
    if (n > MaxMagic) {
-      std::fprintf(stderr, "Magic size is too long.\n");
+      TARVO_WARN(foundation, "Magic size is too long.");
       return false;
    }
    char got[MaxMagic + 1] = {};
    const std::uint32_t read = Read(got, n);
    got[std::min<std::uint32_t>(read, n)] = '\0';
    if (read != n || std::strncmp(magic, got, n) != 0) {
-      std::fprintf(stderr, "Invalid magic: expected '%s', got '%s'.\n", magic, got);
+      TARVO_WARN(foundation, "Invalid magic: expected '{}', got '{}'.", magic, got);
       return false;
    }
    return true;
@@ -59,8 +59,7 @@ bool Write(AbstractFile& f, std::string_view s)
    if (s.size() > MaxStringLength) {
       // A 16-bit length cannot hold it; writing the low bits would store a
       // cut string and break every record behind it.
-      std::fprintf(stderr, "String of %zu bytes is too long to store (at most %zu).\n", s.size(),
-                   MaxStringLength);
+      TARVO_WARN(foundation, "String of {} bytes is too long to store (at most {}).", s.size(), MaxStringLength);
       f.SetFailed();
       return false;
    }
@@ -96,7 +95,7 @@ bool Read(AbstractFile& f, std::string& s)
 bool Write(AbstractFile& f, const std::vector<std::uint8_t>& v)
 {
    if (static_cast<std::uint64_t>(v.size()) > UINT32_MAX) {
-      std::fprintf(stderr, "Byte vector of %zu bytes is too long to store.\n", v.size());
+      TARVO_WARN(foundation, "Byte vector of {} bytes is too long to store.", v.size());
       f.SetFailed();
       return false;
    }
@@ -172,7 +171,7 @@ bool CheckListCount(AbstractFile& f, std::uint32_t count, std::uint32_t minBytes
    const std::uint64_t need = std::uint64_t{count} * minBytes;
    const std::uint32_t left = f.GetRemaining();
    if (need > left) {
-      std::fprintf(stderr, "Invalid count %u: the data hold %u more bytes.\n", count, left);
+      TARVO_WARN(foundation, "Invalid count {}: the data hold {} more bytes.", count, left);
       f.SetFailed();
       return false;
    }
@@ -197,12 +196,11 @@ bool Copy(AbstractFile& source, AbstractFile& destination)
       const std::uint32_t want = std::min(source.GetSize() - source.GetPos(), Chunk);
       const std::uint32_t got = source.Read(buf, want);
       if (got == 0) {
-         std::fprintf(stderr, "Copy: read failed at %u of %u bytes.\n", source.GetPos(),
-                      source.GetSize());
+         TARVO_WARN(foundation, "Copy: read failed at {} of {} bytes.", source.GetPos(), source.GetSize());
          return false;
       }
       if (destination.Write(buf, got) != got) {
-         std::fprintf(stderr, "Copy: write failed.\n");
+         TARVO_WARN(foundation, "Copy: write failed.");
          destination.SetFailed();
          return false;
       }

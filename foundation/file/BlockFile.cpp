@@ -1,5 +1,7 @@
 #include "foundation/file/BlockFile.h"
 
+#include "foundation/log/Log.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -80,10 +82,10 @@ bool MasterBlock::Open(const std::filesystem::path& path)
 
    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
    if (fd < 0) {
-      fmt::print(stderr, "Failed to open the binary unix-based block file {}\n", path.string());
+      TARVO_WARN(foundation, "Failed to open the binary unix-based block file {}", path.string());
       return false;
    }
-   fmt::print("MasterBlock file '{}' is opened.\n", path.string());
+   TARVO_OUT(foundation, "MasterBlock file '{}' is opened.", path.string());
 
    off_t end = ::lseek(fd, 0, SEEK_END);
    struct stat st{};
@@ -95,7 +97,7 @@ bool MasterBlock::Open(const std::filesystem::path& path)
          rc = ::ftruncate(fd, NewFileSize) == 0 ? 0 : errno;
       }
       if (rc != 0) {
-         fmt::print(stderr, "Failed to make the block file {} {} bytes long: {}\n", path.string(), NewFileSize,
+         TARVO_WARN(foundation, "Failed to make the block file {} {} bytes long: {}", path.string(), NewFileSize,
                     std::strerror(rc));
          ::close(fd);
          return false;
@@ -103,7 +105,7 @@ bool MasterBlock::Open(const std::filesystem::path& path)
       end = ::lseek(fd, 0, SEEK_END);
    }
    if (end < 0) {
-      fmt::print(stderr, "Failed to find the end of the block file {}: {}\n", path.string(), std::strerror(errno));
+      TARVO_WARN(foundation, "Failed to find the end of the block file {}: {}", path.string(), std::strerror(errno));
       ::close(fd);
       return false;
    }
@@ -122,12 +124,12 @@ bool MasterBlock::WriteBlock(const void* data, std::uint32_t index)
    const off_t off = static_cast<off_t>(index) * BlockSize;
    errno = 0;
    if (!WriteAll(m_fd, static_cast<const std::uint8_t*>(data), BlockSize, off)) {
-      fmt::print(stderr, "MasterBlock: writing block {} failed: {}\n", index,
+      TARVO_WARN(foundation, "MasterBlock: writing block {} failed: {}", index,
                  errno != 0 ? std::strerror(errno) : "short write");
       return false;
    }
    if (::fdatasync(m_fd) != 0) {
-      fmt::print(stderr, "MasterBlock: syncing block {} failed: {}\n", index, std::strerror(errno));
+      TARVO_WARN(foundation, "MasterBlock: syncing block {} failed: {}", index, std::strerror(errno));
       return false;
    }
    return true;
@@ -141,7 +143,7 @@ bool MasterBlock::ReadBlock(void* data, std::uint32_t index)
    const off_t off = static_cast<off_t>(index) * BlockSize;
    errno = 0;
    if (!ReadAll(m_fd, static_cast<std::uint8_t*>(data), BlockSize, off)) {
-      fmt::print(stderr, "MasterBlock: reading block {} failed: {}\n", index,
+      TARVO_WARN(foundation, "MasterBlock: reading block {} failed: {}", index,
                  errno != 0 ? std::strerror(errno) : "short read");
       return false;
    }
@@ -156,15 +158,15 @@ bool MasterBlock::Clear()
    static const std::array<std::uint8_t, BlockSize> zeros{};
    for (std::uint32_t i = 0; i < m_blockCount; ++i) {
       if (i % 50 == 0) {
-         std::fprintf(stderr, "Writing page %i\n", static_cast<int>(i));
+         TARVO_LOG(foundation, "Writing page {}", static_cast<int>(i));
       }
       if (!WriteAll(m_fd, zeros.data(), BlockSize, static_cast<off_t>(i) * BlockSize)) {
-         fmt::print(stderr, "MasterBlock: clearing block {} failed: {}\n", i, std::strerror(errno));
+         TARVO_WARN(foundation, "MasterBlock: clearing block {} failed: {}", i, std::strerror(errno));
          return false;
       }
    }
    if (::fdatasync(m_fd) != 0) {
-      fmt::print(stderr, "MasterBlock: syncing failed: {}\n", std::strerror(errno));
+      TARVO_WARN(foundation, "MasterBlock: syncing failed: {}", std::strerror(errno));
       return false;
    }
    return true;

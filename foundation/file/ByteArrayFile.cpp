@@ -1,5 +1,6 @@
 #include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/QtCounts.h"
+#include "foundation/log/Log.h"
 
 #include <QIODevice>
 
@@ -62,7 +63,7 @@ std::uint32_t ByteArrayFile::GetPos() const
 
 std::uint32_t ByteArrayFile::GetSize() const
 {
-   std::fprintf(stderr, "Warning: Do not use GetSize() for byte array files!\n");
+   TARVO_WARN(foundation, "Warning: Do not use GetSize() for byte array files!");
    return Clamp32(m_stream.device()->size());
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/compress/Lzo.h"
 #include "foundation/file/QtFile.h"
 #include "foundation/file/SaveFile.h"
+#include "foundation/log/Log.h"
 
 #include <cstdio>
 
@@ -25,14 +26,14 @@ std::vector<std::uint8_t> ReadBlock(AbstractFile& f)
    const std::uint32_t left = haveHeader ? f.GetRemaining() : 0;
    // The compressed size comes from the file: it must fit in what is left.
    if (!haveHeader || z > left) {
-      std::fprintf(stderr, "Failed to read compressed data.\n");
+      TARVO_WARN(foundation, "Failed to read compressed data.");
       f.Seek(start);
       return {};
    }
    const std::uint32_t length = z + static_cast<std::uint32_t>(compress::lzo::HeaderSize);
    std::vector<std::uint8_t> block(length);
    if (!f.Seek(start) || f.Read(block.data(), length) != length) {
-      std::fprintf(stderr, "Failed to read compressed data.\n");
+      TARVO_WARN(foundation, "Failed to read compressed data.");
       return {};
    }
    return block;
@@ -81,11 +82,11 @@ bool CompressLZO(const std::string& name, const char* magic, const void* data, s
 {
    SaveFileQt f;
    if (!f.Open(name)) {
-      std::fprintf(stderr, "Failed to open the file %s for writing.\n", name.c_str());
+      TARVO_WARN(foundation, "Failed to open the file {} for writing.", name.c_str());
       return false;
    }
    if (f.Write(magic, MagicSize) != MagicSize || !CompressLZO(f, data, length) || !f.Sync()) {
-      std::fprintf(stderr, "Failed to write the file %s.\n", name.c_str());
+      TARVO_WARN(foundation, "Failed to write the file {}.", name.c_str());
       return false; // the old file stays
    }
    return f.Commit();
@@ -95,15 +96,15 @@ bool DecompressLZO(const std::string& name, const char* magic, void* destination
 {
    FileQt f;
    if (!f.Open(name, FileQt::Mode::Read)) {
-      std::fprintf(stderr, "Failed to open the file %s for reading", name.c_str());
+      TARVO_WARN(foundation, "Failed to open the file {} for reading", name.c_str());
       return false;
    }
    if (!f.CheckMagic(magic, MagicSize)) {
-      std::fprintf(stderr, "Invalid magic for file.\n");
+      TARVO_WARN(foundation, "Invalid magic for file.");
       return false;
    }
    if (!DecompressLZO(f, destination, size)) {
-      std::fprintf(stderr, "Failed to decompress LZO for file %s.\n", name.c_str());
+      TARVO_WARN(foundation, "Failed to decompress LZO for file {}.", name.c_str());
       return false;
    }
    return true;

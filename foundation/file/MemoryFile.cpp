@@ -3,6 +3,7 @@
 #include "foundation/checksum/Crc.h"
 #include "foundation/file/QtFile.h"
 #include "foundation/file/SaveFile.h"
+#include "foundation/log/Log.h"
 
 #include <lzo/lzo1x.h>
 
@@ -64,7 +65,7 @@ MemoryFile::MemoryFile(std::uint32_t capacity) : m_owns(1)
          m_data = buf.release();
          m_capacity = capacity;
       } else {
-         std::fprintf(stderr, "MemoryFile: Failed to allocate %u bytes.\n", capacity);
+         TARVO_WARN(foundation, "MemoryFile: Failed to allocate {} bytes.", capacity);
       }
    }
 }
@@ -139,7 +140,7 @@ bool MemoryFile::Seek(std::uint32_t pos)
 bool MemoryFile::Open(std::uint32_t pos)
 {
    if (!IsClosed()) {
-      std::fprintf(stderr, "Warning: File was not closed! It is closed now.\n");
+      TARVO_WARN(foundation, "Warning: File was not closed! It is closed now.");
       Close();
    }
    return Seek(pos);
@@ -148,11 +149,11 @@ bool MemoryFile::Open(std::uint32_t pos)
 bool MemoryFile::Resize(std::uint32_t capacity)
 {
    if (!IsClosed()) {
-      std::fprintf(stderr, "MemoryFile: Can't resize if file is open.\n");
+      TARVO_WARN(foundation, "MemoryFile: Can't resize if file is open.");
       return false;
    }
    if (m_owns == 0) {
-      std::fprintf(stderr, "MemoryFile: Can't resize external storage.\n");
+      TARVO_WARN(foundation, "MemoryFile: Can't resize external storage.");
       return false;
    }
    delete[] m_data;
@@ -163,7 +164,7 @@ bool MemoryFile::Resize(std::uint32_t capacity)
    }
    auto buf = Allocate(capacity);
    if (!buf) {
-      std::fprintf(stderr, "MemoryFile: Failed to allocate %u bytes.\n", capacity);
+      TARVO_WARN(foundation, "MemoryFile: Failed to allocate {} bytes.", capacity);
       return false;
    }
    m_data = buf.release();
@@ -182,7 +183,7 @@ std::uint32_t MemoryFile::GetCRC() const
 bool MemoryFile::CheckIsClosed() const
 {
    if (!IsClosed()) {
-      std::fprintf(stderr, "MemoryFile is still open. Close it first.\n");
+      TARVO_LOG(foundation, "MemoryFile is still open. Close it first.");
       return false;
    }
    return true;
@@ -194,8 +195,8 @@ bool MemoryFile::CheckSize(std::uint64_t n) const
       return true;
    }
    if (m_capacity != 0) {
-      std::fprintf(stderr, "Not enough space in MemoryFile object: Requested %llu > max %u.\n",
-                   static_cast<unsigned long long>(n), m_capacity);
+      TARVO_WARN(foundation, "Not enough space in MemoryFile object: Requested {} > max {}.",
+                 static_cast<unsigned long long>(n), m_capacity);
    }
    return false;
 }
@@ -207,7 +208,7 @@ bool MemoryFile::CheckRead(AbstractFile& source, std::uint32_t n)
    }
    const std::uint32_t got = n != 0 ? source.Read(m_data, n) : 0;
    if (got != n) {
-      std::fprintf(stderr, "Failed to read the complete file. %u bytes from %u read.\n", got, n);
+      TARVO_WARN(foundation, "Failed to read the complete file. {} bytes from {} read.", got, n);
       return false;
    }
    if (n < m_capacity) {
@@ -233,7 +234,7 @@ std::uint32_t MemoryFile::Load(const std::string& name, const char* magic, unsig
    }
    FileQt f;
    if (!f.Open(name, FileQt::Mode::Read)) {
-      std::fprintf(stderr, "Failed to open the %s file.\n", name.c_str());
+      TARVO_WARN(foundation, "Failed to open the {} file.", name.c_str());
       return 0;
    }
    const std::uint32_t n = f.GetSize();
@@ -246,10 +247,10 @@ std::uint32_t MemoryFile::Load(const std::string& name, const char* magic, unsig
       }
       const std::uint64_t grown = (std::uint64_t{n} + 7) / 4 * 4;
       if (grown > UINT32_MAX) {
-         std::fprintf(stderr, "MemoryFile: %s is too large.\n", name.c_str());
+         TARVO_WARN(foundation, "MemoryFile: {} is too large.", name.c_str());
          return 0;
       }
-      std::fprintf(stderr, "MemoryFile::Resize to %u is needed.\n", static_cast<unsigned>(grown));
+      TARVO_LOG(foundation, "MemoryFile::Resize to {} is needed.", static_cast<unsigned>(grown));
       if (!Resize(static_cast<std::uint32_t>(grown))) {
          return 0;
       }
@@ -274,7 +275,7 @@ bool MemoryFile::SaveMagicSizeCrc(AbstractFile& destination, const char* magic)
    if (HasFailed() || m_pos < CrcHeaderSize) {
       // A record that did not fit, or no room for the header: storing it
       // would give a container with a valid CRC over broken content.
-      std::fprintf(stderr, "MemoryFile: %s not saved, its content is incomplete.\n", magic);
+      TARVO_WARN(foundation, "MemoryFile: {} not saved, its content is incomplete.", magic);
       Close();
       return false;
    }
@@ -285,7 +286,7 @@ bool MemoryFile::SaveMagicSizeCrc(AbstractFile& destination, const char* magic)
    Put32(m_data + 12, crc);
    const bool ok = destination.Seek(0) && destination.Write(m_data, total) == total && destination.Sync();
    if (!ok) {
-      std::fprintf(stderr, "MemoryFile: Failed to write %s.\n", magic);
+      TARVO_WARN(foundation, "MemoryFile: Failed to write {}.", magic);
       destination.SetFailed();
    }
    Close();
@@ -296,21 +297,21 @@ std::uint32_t MemoryFile::LoadMagicSizeCrc(AbstractFile& source, const char* mag
 {
    source.Seek(0);
    if (!IsClosed()) {
-      std::fprintf(stderr, "CRC: CheckIsClosed failed\n");
+      TARVO_WARN(foundation, "CRC: CheckIsClosed failed");
       return 0;
    }
    if (!source.CheckMagic(magic, MagicSize)) {
-      std::fprintf(stderr, "CRC: CheckMagic failed\n");
+      TARVO_WARN(foundation, "CRC: CheckMagic failed");
       return 0;
    }
    std::uint32_t total = 0;
    std::uint32_t stored = 0;
    if (!file::Read(source, total) || !file::Read(source, stored)) {
-      std::fprintf(stderr, "CRC: %s header is cut short.\n", magic);
+      TARVO_LOG(foundation, "CRC: {} header is cut short.", magic);
       return 0;
    }
    if (total < CrcHeaderSize) {
-      std::fprintf(stderr, "CRC: %s size %u is below the header.\n", magic, total);
+      TARVO_LOG(foundation, "CRC: {} size {} is below the header.", magic, total);
       return 0;
    }
    if (!CheckSize(total)) {
@@ -324,7 +325,7 @@ std::uint32_t MemoryFile::LoadMagicSizeCrc(AbstractFile& source, const char* mag
    const std::uint32_t crc =
       common::CRC32::Calc(std::span<const std::uint8_t>(m_data + CrcHeaderSize, total - CrcHeaderSize));
    if (crc != stored) {
-      std::fprintf(stderr, "MemoryFile CRC failure. %s 0x%x != 0x%x.\n", magic, crc, stored);
+      TARVO_WARN(foundation, "MemoryFile CRC failure. {} 0x{:x} != 0x{:x}.", magic, crc, stored);
       return 0; // the bytes stay loaded: the caller closes the file
    }
    if (!Seek(CrcHeaderSize)) {
@@ -336,7 +337,7 @@ std::uint32_t MemoryFile::LoadMagicSizeCrc(AbstractFile& source, const char* mag
 bool MemoryFile::SaveCompressed(AbstractFile& destination, const char* magic)
 {
    if (HasFailed()) {
-      std::fprintf(stderr, "MemoryFile: %s not saved, its content is incomplete.\n", magic);
+      TARVO_WARN(foundation, "MemoryFile: {} not saved, its content is incomplete.", magic);
       Close();
       return false;
    }
@@ -351,14 +352,14 @@ bool MemoryFile::SaveCompressed(AbstractFile& destination, const char* magic)
       return false;
    }
    if (!LzoReady()) {
-      std::fprintf(stderr, "LZO Compress error %i.\n", LZO_E_ERROR);
+      TARVO_WARN(foundation, "LZO Compress error {}.", LZO_E_ERROR);
       Close();
       return false;
    }
    lzo_uint z = m_capacity - outOffset;
    const int rc = ::lzo1x_1_compress(m_data, u, m_data + outOffset, &z, m_data + workOffset);
    if (rc != LZO_E_OK) {
-      std::fprintf(stderr, "LZO Compress error %i.\n", rc);
+      TARVO_WARN(foundation, "LZO Compress error {}.", rc);
       Close();
       return false;
    }
@@ -372,7 +373,7 @@ bool MemoryFile::SaveCompressed(AbstractFile& destination, const char* magic)
    const bool ok = destination.Seek(0) && destination.Write(header, LzoHeaderSize) == LzoHeaderSize
                 && (zz == 0 || destination.Write(m_data + outOffset, zz) == zz) && destination.Sync();
    if (!ok) {
-      std::fprintf(stderr, "MemoryFile: Failed to write %s.\n", magic);
+      TARVO_WARN(foundation, "MemoryFile: Failed to write {}.", magic);
       destination.SetFailed();
    }
    Close();
@@ -389,14 +390,14 @@ std::uint32_t MemoryFile::LoadCompressed(AbstractFile& source, const char* magic
    std::uint32_t stored = 0;
    std::uint32_t z = 0;
    if (!file::Read(source, u) || !file::Read(source, stored) || !file::Read(source, z)) {
-      std::fprintf(stderr, "Failed to read compressed file.\n");
+      TARVO_WARN(foundation, "Failed to read compressed file.");
       return 0;
    }
    const std::uint64_t room = InPlaceRoom(u);
    if (z > room || z > source.GetRemaining()) {
       // A damaged header: LZO1X never grows data this much, or the bytes
       // are not there.
-      std::fprintf(stderr, "Invalid compressed size %u for %u bytes in %s.\n", z, u, magic);
+      TARVO_WARN(foundation, "Invalid compressed size {} for {} bytes in {}.", z, u, magic);
       return 0;
    }
    const std::uint64_t off = (room - z) / 4 * 4;
@@ -404,22 +405,22 @@ std::uint32_t MemoryFile::LoadCompressed(AbstractFile& source, const char* magic
       return 0;
    }
    if (z != 0 && source.Read(m_data + off, z) != z) {
-      std::fprintf(stderr, "Failed to read compressed file.\n");
+      TARVO_WARN(foundation, "Failed to read compressed file.");
       return 0;
    }
    if (common::CRC32::Calc(std::span<const std::uint8_t>(m_data + off, z)) != stored) {
-      std::fprintf(stderr, "CRC failure.\n");
+      TARVO_WARN(foundation, "CRC failure.");
       return 0;
    }
    if (!LzoReady()) {
-      std::fprintf(stderr, "LZO decompression failed %i.\n", LZO_E_ERROR);
+      TARVO_WARN(foundation, "LZO decompression failed {}.", LZO_E_ERROR);
       return 0;
    }
    // Bounded by U and by the Z bytes: damaged data cannot run past either.
    lzo_uint produced = u;
    const int rc = ::lzo1x_decompress_safe(m_data + off, z, m_data, &produced, nullptr);
    if (rc != LZO_E_OK || produced != u) {
-      std::fprintf(stderr, "LZO decompression failed %i.\n", rc);
+      TARVO_WARN(foundation, "LZO decompression failed {}.", rc);
       return 0;
    }
    m_size = u;
@@ -431,7 +432,7 @@ bool MemoryFile::SaveMagicSizeCrc(const std::string& name, const char* magic)
 {
    SaveFileQt f;
    if (!f.Open(name)) {
-      std::fprintf(stderr, "Failed to open file %s for write access.\n", name.c_str());
+      TARVO_WARN(foundation, "Failed to open file {} for write access.", name.c_str());
       Close();
       return false;
    }
@@ -442,7 +443,7 @@ std::uint32_t MemoryFile::LoadMagicSizeCrc(const std::string& name, const char* 
 {
    FileQt f;
    if (!f.Open(name, FileQt::Mode::Read)) {
-      std::fprintf(stderr, "Failed to open file %s for read access.\n", name.c_str());
+      TARVO_WARN(foundation, "Failed to open file {} for read access.", name.c_str());
       return 0;
    }
    return LoadMagicSizeCrc(f, magic);
@@ -452,7 +453,7 @@ bool MemoryFile::SaveCompressed(const std::string& name, const char* magic)
 {
    SaveFileQt f;
    if (!f.Open(name)) {
-      std::fprintf(stderr, "Failed to open file %s for write access.\n", name.c_str());
+      TARVO_WARN(foundation, "Failed to open file {} for write access.", name.c_str());
       Close();
       return false;
    }
@@ -463,7 +464,7 @@ std::uint32_t MemoryFile::LoadCompressed(const std::string& name, const char* ma
 {
    FileQt f;
    if (!f.Open(name, FileQt::Mode::Read)) {
-      std::fprintf(stderr, "Failed to open file %s for read access.\n", name.c_str());
+      TARVO_WARN(foundation, "Failed to open file {} for read access.", name.c_str());
       return 0;
    }
    return LoadCompressed(f, magic);
@@ -489,12 +490,12 @@ SharedMemFile::~SharedMemFile()
 SharedMemFile* SharedMemFile::CreateInstance(std::uint32_t size)
 {
    if (g_shared) {
-      std::fprintf(stderr, "SharedMemFile: Instance already created.\n");
+      TARVO_LOG(foundation, "SharedMemFile: Instance already created.");
       return g_shared.get();
    }
    void* data = size != 0 ? std::malloc(size) : nullptr;
    if (data == nullptr && size != 0) {
-      std::fprintf(stderr, "SharedMemFile: Failed to allocate %u bytes.\n", size);
+      TARVO_WARN(foundation, "SharedMemFile: Failed to allocate {} bytes.", size);
    }
    g_shared.reset(new SharedMemFile(data, data != nullptr ? size : 0));
    return g_shared.get();
@@ -503,7 +504,7 @@ SharedMemFile* SharedMemFile::CreateInstance(std::uint32_t size)
 SharedMemFile* SharedMemFile::GetInstance()
 {
    if (!g_shared) {
-      std::fprintf(stderr, "SharedMemFile: Instance was not created yet.\n");
+      TARVO_WARN(foundation, "SharedMemFile: Instance was not created yet.");
       return nullptr;
    }
    return g_shared.get();

@@ -1,5 +1,6 @@
 #include "foundation/file/QtFile.h"
 #include "foundation/file/QtCounts.h"
+#include "foundation/log/Log.h"
 
 #include <QDebug>
 #include <QString>
@@ -39,7 +40,7 @@ bool FileQt::Open(const std::string& name, Mode mode)
       break;
    }
    if (!m_file.open(flags)) {
-      qDebug("Failed to open file %s.", name.c_str());
+      TARVO_DEBUG(foundation, "Failed to open file {}.", name.c_str());
       return false;
    }
    return true;

@@ -1,5 +1,6 @@
 #include "foundation/file/SaveFile.h"
 #include "foundation/file/QtCounts.h"
+#include "foundation/log/Log.h"
 
 #include <QDebug>
 #include <QString>
@@ -25,7 +26,7 @@ bool SaveFileQt::Open(const std::string& name)
    ClearFailed();
    m_file.setFileName(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
    if (!m_file.open(QIODevice::WriteOnly)) {
-      qDebug("Failed to open file %s.", name.c_str());
+      TARVO_DEBUG(foundation, "Failed to open file {}.", name.c_str());
       return false;
    }
    return true;

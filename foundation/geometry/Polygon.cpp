@@ -2,6 +2,7 @@
 
 #include "foundation/file/AbstractFile.h"
 #include "foundation/geometry/Wide.h"
+#include "foundation/log/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -289,7 +290,7 @@ bool Polygon::Read(file::AbstractFile& f)
    }
    // Eight bytes a point: a count beyond the data left is damage.
    if (std::uint64_t{count} * 8 > f.GetRemaining()) {
-      std::fprintf(stderr, "Polygon: %u points do not fit the %u bytes left.\n", count, f.GetRemaining());
+      TARVO_WARN(foundation, "Polygon: {} points do not fit the {} bytes left.", count, f.GetRemaining());
       f.SetFailed();
       return false;
    }
@@ -305,13 +306,13 @@ bool Polygon::Read(file::AbstractFile& f)
 
 void Polygon::Dump(std::size_t maxCount) const
 {
-   std::fprintf(stderr, "Polygon: Count = %i\n", static_cast<int>(m_points.size()));
+   TARVO_LOG(foundation, "Polygon: Count = {}", static_cast<int>(m_points.size()));
    if (m_points.size() > maxCount) {
-      std::fprintf(stderr, "Too many points ...\n");
+      TARVO_WARN(foundation, "Too many points ...");
       return;
    }
    for (std::size_t i = 0; i < m_points.size(); ++i) {
-      std::fprintf(stderr, "   %i: %i, %i\n", static_cast<int>(i + 1), m_points[i].x, m_points[i].y);
+      TARVO_LOG(foundation, "   {}: {}, {}", static_cast<int>(i + 1), m_points[i].x, m_points[i].y);
    }
 }
 

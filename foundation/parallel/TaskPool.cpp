@@ -1,5 +1,7 @@
 #include "foundation/parallel/TaskPool.h"
 
+#include "foundation/log/Log.h"
+
 #include <fmt/core.h>
 
 #include <cstdio>
@@ -22,7 +24,7 @@ TaskPool::~TaskPool()
 void TaskPool::ConstructThreads(unsigned n)
 {
    if (n > 2 * std::thread::hardware_concurrency()) {
-      fmt::print(stderr, "TaskPool warning: Suspicious number ({}) of task slots in the pool.\n", n);
+      TARVO_WARN(foundation, "TaskPool warning: Suspicious number ({}) of task slots in the pool.", n);
    }
    m_workers.reserve(m_workers.size() + n);
    for (unsigned i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 #include "foundation/file/AbstractFile.h"
 #include "foundation/file/QtFile.h"
 #include "foundation/file/SaveFile.h"
+#include "foundation/log/Log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -128,11 +129,11 @@ void Pixmap16::PutPixel(std::int32_t x, std::int32_t y, std::uint32_t argb) noex
 bool Pixmap16::Copy(const Point& origin, const Image& image)
 {
    if (origin.x < 0 || origin.y < 0) {
-      std::fprintf(stderr, "Invalid origin.\n");
+      TARVO_WARN(foundation, "Invalid origin.");
       return false;
    }
    if (std::int64_t{origin.x} + image.width > m_width || std::int64_t{origin.y} + image.height > m_height) {
-      std::fprintf(stderr, "Image does not fit into pixmap.\n");
+      TARVO_WARN(foundation, "Image does not fit into pixmap.");
       return false;
    }
    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) {
@@ -151,11 +152,11 @@ bool Pixmap16::Copy(const Point& origin, const Image& image)
 bool Pixmap16::Copy(const Point& origin, const Pixmap16& pixmap)
 {
    if (origin.x < 0 || origin.y < 0) {
-      std::fprintf(stderr, "Invalid origin.\n");
+      TARVO_WARN(foundation, "Invalid origin.");
       return false;
    }
    if (std::int64_t{origin.x} + pixmap.m_width > m_width || std::int64_t{origin.y} + pixmap.m_height > m_height) {
-      std::fprintf(stderr, "Given pixmap does not fit into this pixmap.\n");
+      TARVO_WARN(foundation, "Given pixmap does not fit into this pixmap.");
       return false;
    }
    const auto w = static_cast<std::size_t>(pixmap.m_width);
@@ -277,7 +278,7 @@ bool Pixmap16::Write(file::AbstractFile& f) const
 {
    // A larger side would be stored but never read back.
    if (m_width > MaxSide || m_height > MaxSide) {
-      std::fprintf(stderr, "Pixmap16: %i x %i pixels do not fit the record.\n", m_width, m_height);
+      TARVO_WARN(foundation, "Pixmap16: {} x {} pixels do not fit the record.", m_width, m_height);
       f.SetFailed();
       return false;
    }
@@ -309,7 +310,7 @@ bool Pixmap16::Read(file::AbstractFile& f)
    const std::int32_t width = static_cast<std::int16_t>(w);
    const std::int32_t height = static_cast<std::int16_t>(h);
    if (width > MaxSide || height > MaxSide) {
-      std::fprintf(stderr, "Pixmap16: %i x %i pixels are more than a record may hold.\n", width, height);
+      TARVO_LOG(foundation, "Pixmap16: {} x {} pixels are more than a record may hold.", width, height);
       f.SetFailed();
       return false;
    }
@@ -317,8 +318,7 @@ bool Pixmap16::Read(file::AbstractFile& f)
    // cannot fill is damage, refused before anything is allocated.
    const std::uint64_t need = std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0));
    if (need > std::uint64_t{f.GetRemaining() / 4} * MaxItem) {
-      std::fprintf(stderr, "Pixmap16: %i x %i pixels do not fit the %u bytes left.\n", width, height,
-                   f.GetRemaining());
+      TARVO_WARN(foundation, "Pixmap16: {} x {} pixels do not fit the {} bytes left.", width, height, f.GetRemaining());
       f.SetFailed();
       return false;
    }
@@ -335,7 +335,7 @@ bool Pixmap16::Read(file::AbstractFile& f)
       }
       const std::size_t n = c & 0x7FFFu;
       if (n > pixels.size() - out) {
-         std::fprintf(stderr, "Pixmap16: an item runs past the %zu pixels.\n", pixels.size());
+         TARVO_LOG(foundation, "Pixmap16: an item runs past the {} pixels.", pixels.size());
          f.SetFailed();
          return false;
       }
@@ -382,7 +382,7 @@ bool Pixmap16::Load(const std::string& path)
 {
    file::FileQt f;
    if (!f.Open(path, file::FileQt::Mode::Read)) {
-      std::fprintf(stderr, "Failed to open the pixmap %s file.\n", path.c_str());
+      TARVO_WARN(foundation, "Failed to open the pixmap {} file.", path.c_str());
       return false;
    }
    char magic[sizeof(Magic)] = {};

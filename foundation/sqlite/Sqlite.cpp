@@ -1,5 +1,7 @@
 #include "foundation/sqlite/Sqlite.h"
 
+#include "foundation/log/Log.h"
+
 #include <fmt/core.h>
 
 #include <cstdio>
@@ -32,7 +34,7 @@ void ThrowOnFail(int code, sqlite3* handle)
 
 Connection::Connection(const char* fileName)
 {
-   fmt::print("Connecting to database {}.\n", fileName != nullptr ? fileName : "");
+   TARVO_OUT(foundation, "Connecting to database {}.", fileName != nullptr ? fileName : "");
    sqlite3* handle = nullptr;
    const int code = sqlite3_open(fileName, &handle);
    if (code != SQLITE_OK) {
@@ -53,7 +55,7 @@ Connection::~Connection()
    } catch (const std::exception& e) {
       // Statements still open keep the database open; SQLite frees it when
       // they are finalised. A destructor cannot report more than this.
-      fmt::print(stderr, "{}\n", e.what());
+      TARVO_LOG(foundation, "{}", e.what());
       sqlite3_close_v2(m_handle);
       m_handle = nullptr;
    }
@@ -92,7 +94,7 @@ Query::~Query()
    const int code = sqlite3_finalize(m_statement);
    m_statement = nullptr;
    if (code != SQLITE_OK && code != m_lastStepError) {
-      std::fprintf(stderr, "%s\n", FailureText(code, m_connection.GetHandle()).c_str());
+      TARVO_LOG(foundation, "{}", FailureText(code, m_connection.GetHandle()).c_str());
    }
 }
 

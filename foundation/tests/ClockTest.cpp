@@ -194,6 +194,12 @@ TEST_F(ClockTest, LocalTimeAndDayRollover)
    // A sun time of a polar day (NaN) stays unknown in local time.
    EXPECT_TRUE(std::isnan(clock.ConvertToLocal(NAN)));
    EXPECT_EQ(clock.ConvertToLocal(JulianDay(2025, 3, 10), NAN), JulianDay(2025, 3, 10));
+   // So does a time beyond any millisecond count (an arrival at a crawl).
+   for (const float far : {3.0e38f, -3.0e38f, 1.0e16f}) {
+      EXPECT_TRUE(std::isnan(clock.ConvertToLocal(far))) << far;
+      EXPECT_EQ(clock.ConvertToLocal(JulianDay(2025, 3, 10), far), JulianDay(2025, 3, 10)) << far;
+      EXPECT_TRUE(std::isnan(clock.ConvertDurationToSecondsLocal(far))) << far;
+   }
 
    clock.SetLocalOffsetMs(2 * 3600000);
    EXPECT_EQ(clock.ConvertToLocal(JulianDay(2025, 3, 10), 23.5f * 3600.0f), JulianDay(2025, 3, 11));

@@ -2,6 +2,7 @@
 #include "foundation/compress/Gzip.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/compress/Zeros.h"
+#include "foundation/tests/support/CaptureOutput.h"
 #include "foundation/tests/support/PeerProcess.h"
 
 #include <gtest/gtest.h>
@@ -338,13 +339,6 @@ TEST(Zeros, ShortInputOrDestinationGivesNothing)
 
 namespace {
 
-QStringList g_warnings;
-
-void CollectWarnings(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-   g_warnings << text;
-}
-
 struct Inflated
 {
    bool ok = false;
@@ -425,12 +419,10 @@ TEST_F(Gzip, TruncatedOrCorruptStreamsFail)
 
 TEST_F(Gzip, ShortInputWarns)
 {
-   g_warnings.clear();
-   const QtMessageHandler previous = qInstallMessageHandler(CollectWarnings);
+   testsupport::CaptureOutput capture;
    const bool ok = Inflate(Bytes(m_gzip.begin(), m_gzip.begin() + 4)).ok;
-   qInstallMessageHandler(previous);
    EXPECT_FALSE(ok);
-   EXPECT_EQ(g_warnings, QStringList{"gUncompress: Input data is truncated"});
+   EXPECT_EQ(capture.Err(), "gUncompress: Input data is truncated\n");
 }
 
 // The last four bytes are only a size hint (the Adler-32 for zlib data), and

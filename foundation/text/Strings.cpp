@@ -1,5 +1,6 @@
 #include "foundation/text/Strings.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/text/Format.h"
 
 #include <QDebug>
@@ -158,12 +159,12 @@ bool CopyFile(const QString& source, const QString& target)
    QFile::remove(partial);
    bool ok = QFile::copy(source, partial);
    if (ok && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-      qDebug("Failed to remove '%s' in FileCopy.", qUtf8Printable(path));
+      TARVO_DEBUG(foundation, "Failed to remove '{}' in FileCopy.", qUtf8Printable(path));
       ok = false;
    }
    if (!ok)
       QFile::remove(partial);
-   qDebug() << "CopyFile to" << path << (ok ? "success" : "failed.");
+   TARVO_DEBUG(foundation, "CopyFile to \"{}\" {}", path.toStdString(), (ok ? "success" : "failed."));
    return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/time/Clock.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cmath>
@@ -21,6 +22,14 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 std::int64_t FloorMod(std::int64_t a, std::int64_t b)
 {
    return a - FloorDiv(a, b) * b;
+}
+
+// A time of day or a duration this clock can convert: finite and well inside
+// a millisecond count and a day number (1e12 s is some 30,000 years). Beyond
+// it, a float no longer holds the time of day anyway.
+bool IsConvertible(float seconds)
+{
+   return std::fabs(seconds) < 1.0e12f;
 }
 
 } // namespace
@@ -71,9 +80,9 @@ bool Clock::Adjust(JulianDay day, float seconds, float toleranceSeconds)
    int dayOfMonth = 0;
    day.GetGregorian(year, month, dayOfMonth);
    const int secs = static_cast<int>(seconds); // a valid clock date: 0 to 86399
-   std::fprintf(stderr, "Clock adjusted to: Date %02d.%02d.%04d, Time %02d:%02d:%02d, difference was %f s.\n",
-                dayOfMonth, month, year < 0 ? 0 : year, secs / 3600, secs % 3600 / 60, secs % 60,
-                static_cast<double>(diff));
+   TARVO_LOG(foundation, "Clock adjusted to: Date {:02}.{:02}.{:04}, Time {:02}:{:02}:{:02}, difference was {:f} s.",
+             dayOfMonth, month, year < 0 ? 0 : year, secs / 3600, secs % 3600 / 60, secs % 60,
+             static_cast<double>(diff));
    m_refDate = day;
    m_refMs = static_cast<std::int32_t>(static_cast<double>(seconds) * 1000.0);
    ++m_adjustCount;
@@ -115,8 +124,8 @@ JulianDay Clock::GetDateLocal() const noexcept
 
 float Clock::ConvertToLocal(float secondsUTC) const noexcept
 {
-   if (!std::isfinite(secondsUTC)) {
-      return secondsUTC; // an unknown time stays unknown
+   if (!IsConvertible(secondsUTC)) {
+      return NAN; // an unknown time stays unknown
    }
    const auto ms = static_cast<std::int64_t>(static_cast<double>(secondsUTC) * 1000.0) + m_localOffsetMs;
    return static_cast<float>(FloorMod(ms, DayMs)) / 1000.0f;
@@ -124,7 +133,7 @@ float Clock::ConvertToLocal(float secondsUTC) const noexcept
 
 JulianDay Clock::ConvertToLocal(JulianDay day, float secondsUTC) const noexcept
 {
-   if (!std::isfinite(secondsUTC)) {
+   if (!IsConvertible(secondsUTC)) {
       return day;
    }
    const auto ms = static_cast<std::int64_t>(static_cast<double>(secondsUTC) * 1000.0) + m_localOffsetMs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cstdint>
@@ -23,6 +24,8 @@ struct StampedValue
    {
       return MsSince(ms, now);
    }
+
+   bool IsFresh(std::uint32_t now = GetMonotonicMs()) const noexcept { return common::IsFresh(GetAge(now)); }
 };
 
 } // namespace common

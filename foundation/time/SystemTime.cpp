@@ -1,5 +1,6 @@
 #include "foundation/time/SystemTime.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 
 #include <cerrno>
@@ -196,8 +197,8 @@ bool SetSystemTime(const DateTime& utc)
    }
    const std::int64_t s = utc.ms / 1000;
    const std::int64_t unixSeconds = std::int64_t{utc.date - JulianDay(JulianDay::Unix1970)} * 86400 + s;
-   std::fprintf(stderr, "Adjusting system time to %d:%d:%d\n", static_cast<int>(utc.ms / 3600000),
-                static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+   TARVO_LOG(foundation, "Adjusting system time to {}:{}:{}", static_cast<int>(utc.ms / 3600000),
+             static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
 
    std::lock_guard lock(g_backendMutex);
    AbstractTimeBackend& backend = Backend();

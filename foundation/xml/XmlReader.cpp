@@ -1,6 +1,7 @@
 #include "foundation/xml/XmlReader.h"
 
 #include "foundation/file/MemoryFile.h"
+#include "foundation/log/Log.h"
 #include "foundation/text/Parse.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ int NestingDepth(const char* p)
 
 // Parses text in place; start is where the loaded text began, for the offset
 // of an error. Null after a message on failure.
-xml_node<>* Parse(char* start, const char* topName, xml_document<>& document, const char* offsetFormat)
+xml_node<>* Parse(char* start, const char* topName, xml_document<>& document)
 {
    document.clear();
    char* text = start;
@@ -105,19 +106,19 @@ xml_node<>* Parse(char* start, const char* topName, xml_document<>& document, co
       text += 3;
    }
    if (NestingDepth(text) > kMaxDepth) {
-      std::fprintf(stderr, "XML parse error: elements nested deeper than %d.\n", kMaxDepth);
+      TARVO_WARN(foundation, "XML parse error: elements nested deeper than {}.", kMaxDepth);
       return nullptr;
    }
    try {
       document.parse<0>(text);
    } catch (const parse_error& e) {
-      std::fprintf(stderr, offsetFormat, e.what(), static_cast<int>(e.where<char>() - start));
+      TARVO_WARN(foundation, "XML parse error: '{}' at offset {}", e.what(), static_cast<int>(e.where<char>() - start));
       document.clear();
       return nullptr;
    }
    xml_node<>* top = document.first_node(topName);
    if (top == nullptr) {
-      std::fprintf(stderr, "XML parse error: tag '%s' not found.\n", topName != nullptr ? topName : "");
+      TARVO_WARN(foundation, "XML parse error: tag '{}' not found.", topName != nullptr ? topName : "");
    }
    return top;
 }
@@ -209,8 +210,7 @@ const char* ParseAttr(const xml_node<>* node, const char* name, const char* defa
       return attribute->value();
    }
    if (warn) {
-      std::fprintf(stderr, "Attribute '%s' was not found in xml node %s.\n", name != nullptr ? name : "",
-                   node->name());
+      TARVO_WARN(foundation, "Attribute '{}' was not found in xml node {}.", name != nullptr ? name : "", node->name());
    }
    return defaultValue;
 }
@@ -263,15 +263,15 @@ xml_node<>* LoadDocument(const std::string& fileName, const char* topName, xml_d
    memory->Close();
    char* text = reinterpret_cast<char*>(memory->GetData());
    if (size >= memory->GetCapacity() || text[size] != '\0') {
-      std::fprintf(stderr, "XML parse error: %s is not terminated.\n", fileName.c_str());
+      TARVO_WARN(foundation, "XML parse error: {} is not terminated.", fileName.c_str());
       return nullptr;
    }
-   return Parse(text, topName, document, "XML parse error: '%s' at offset %d\n");
+   return Parse(text, topName, document);
 }
 
 xml_node<>* XmlDocFromString(std::string& text, const char* topName, xml_document<>& document)
 {
-   return Parse(text.data(), topName, document, "XML parse error: '%s' at offset %i\n");
+   return Parse(text.data(), topName, document);
 }
 
 } // namespace rapidxml

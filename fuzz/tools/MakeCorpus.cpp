@@ -308,7 +308,7 @@ void Settings()
         vazu::checklist::SerializeJSON::Save(*root, tts::voicerss::DefaultLanguageVoice));
 
    option::Fiko fiko;
-   fiko.SetKeys({{1, 0, 100}, {2, 1, 200}, {31, 3, 65535}});
+   fiko.AutoConfigure(true, 1001, {10, 2222}, {28, 3333}, 4444, false);
    const Bytes fikoBlob = fiko.Pack();
    Save("Options", "fiko", Prefixed({option::key::Fiko, 0}, fikoBlob));
    Save("Options", "fiko-buffer", Prefixed({option::key::Fiko, 1}, common::UnpackBLOB(fikoBlob).Payload()));
@@ -467,7 +467,7 @@ void Can()
    {
       Bus bus;
       option::Fiko fiko;
-      fiko.SetKeys({{1, 0, 100}, {2, 1, 200}});
+      fiko.AutoConfigure(true, 1001, {10, 2222}, {0, 0}, 0, false);
       bus.peer.GetPushRequest().Start(fuzz::canscript::DisplayNode, service::push::Dii(service::push::DId::FikoOption),
                                       fiko.Pack());
       bus.Step(40);

@@ -68,7 +68,9 @@ TEST(Atlas, ReplaceOnlyWithTheSameSize)
    EXPECT_FALSE(atlas.ReplaceImageIfSameSize(5, Filled(8, 8, Qt::blue)));
    EXPECT_FALSE(atlas.ReplaceImageIfSameSize(id, Filled(9, 8, Qt::blue)));
    const std::string err = testing::internal::GetCapturedStderr();
-   EXPECT_EQ(err, "TextureAtlas::Replace: Key 5 not found.Warning: TextureAtlas::Replace, new image has a different size.");
+   // One line each (the texts alone used to run together).
+   EXPECT_EQ(err, "TextureAtlas::Replace: Key 5 not found.\n"
+                  "Warning: TextureAtlas::Replace, new image has a different size.\n");
    EXPECT_TRUE(atlas.ReplaceImageIfSameSize(id, Filled(8, 8, Qt::blue)));
    EXPECT_EQ(atlas.RelToAbs(atlas.GetRect(id)), QRect(0, 0, 8, 8));
 }

@@ -1,4 +1,4 @@
-#include "gl/FlatEarth.h"
+#include "mapdata/FlatEarth.h"
 #include "gl/Lines.h"
 #include "gl/TriangulatePolyline.h"
 

@@ -4,11 +4,13 @@
 
 namespace rilo {
 
-// The engine model configured in the engine data-acquisition unit. Electronic
-// engines also report it in bits 20-31 of "Engine status 1".
+// The engine model configured in the engine data-acquisition unit; it also
+// selects the default bands. Electronic engines also report it in bits 20-31
+// of "Engine status 1". Stored and exchanged as a signed 32-bit value.
 enum class EngineType : std::int32_t
 {
-   None = 0,
+   NotConfigured = -1,
+   None = 0, // "Generic Engine"
    Rotax912_100 = 100,
    Rotax914 = 101,
    Rotax912_80 = 102,

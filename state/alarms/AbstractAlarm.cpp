@@ -4,11 +4,6 @@
 
 namespace vazu::alarms {
 
-bool IsFreshStamp(std::uint32_t stamp, std::uint32_t now) noexcept
-{
-   return common::MsSince(stamp, now) < AbstractAlarm::FreshMs;
-}
-
 AbstractAlarm::AbstractAlarm(std::uint32_t holdMs, bool popupStyle) noexcept
    : m_holdMs(holdMs), m_popupStyle(popupStyle ? 1 : 0)
 {

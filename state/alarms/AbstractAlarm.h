@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/time/Freshness.h"
 #include "state/parameter/AlarmBits.h"
 
 #include <cstdint>
@@ -41,9 +42,6 @@ public:
       HoldOver = 3,
    };
 
-   // A value or word is valid while it is less than this old.
-   static constexpr std::uint32_t FreshMs = 2500;
-
    AbstractAlarm(std::uint32_t holdMs, bool popupStyle) noexcept;
    virtual ~AbstractAlarm() = default;
    AbstractAlarm(const AbstractAlarm&) = delete;
@@ -83,8 +81,7 @@ private:
    std::uint16_t m_messageId = 0;
 };
 
-// now - stamp < 2500 ms, across the 32-bit wrap.
-bool IsFreshStamp(std::uint32_t stamp, std::uint32_t now) noexcept;
+using common::IsFreshStamp;
 
 // One check of an alarm that watches only once it is armed (by a value that
 // has passed a mark). Unarmed, `arms` arms it and nothing is high yet; armed,

@@ -1,5 +1,6 @@
 #include "state/alarms/AbstractAlarmContainer.h"
 
+#include "foundation/log/Log.h"
 #include "state/alarms/AlarmEngineStatus.h"
 #include "state/alarms/AlarmParamBand.h"
 #include "state/alarms/AirspeedGearAlarms.h"
@@ -40,7 +41,7 @@ void AbstractAlarmContainer::Add(std::unique_ptr<AbstractAlarm> alarm)
       return;
    if (!alarm->IsCreatable())
    {
-      std::fprintf(stderr, "Alarm is not creatable: '%s'.\n", alarm->GetPanicMsg().c_str());
+      TARVO_WARN(state, "Alarm is not creatable: '{}'.", alarm->GetPanicMsg().c_str());
       return;
    }
    m_alarms.push_back(std::move(alarm));
@@ -79,7 +80,7 @@ void AbstractAlarmContainer::CreateAirspeed(const parameter::ParameterContainer&
 {
    if (!Contains(special, TAS) || !Contains(special, IAS))
    {
-      std::fprintf(stderr, "Warning: IAS, TAS shall be in the 'special' list.\n");
+      TARVO_WARN(state, "Warning: IAS, TAS shall be in the 'special' list.");
       return;
    }
    const parameter::Parameter* ias = parameters.Find(IAS);
@@ -155,10 +156,9 @@ void AbstractAlarmContainer::DumpList() const
    for (const auto& a : m_alarms)
    {
       if (const parameter::Parameter* p = a->GetParameter())
-         std::fprintf(stderr, "AL: %s, %s\n", p->GetName(parameter::NameLength::Long).c_str(),
-                      a->GetPanicMsg().c_str());
+         TARVO_LOG(state, "AL: {}, {}", p->GetName(parameter::NameLength::Long).c_str(), a->GetPanicMsg().c_str());
       else
-         std::fprintf(stderr, "SP: %s\n", a->GetPanicMsg().c_str());
+         TARVO_LOG(state, "SP: {}", a->GetPanicMsg().c_str());
    }
 }
 

@@ -24,7 +24,7 @@ protected:
    AirspeedAlarm(const parameter::Parameter* ias, float threshold, Level level, unsigned int delayMs,
                  std::uint32_t holdMs, const char* message, const char* audio);
 
-   // Element 0 of the indicated airspeed and whether it is less than 2500 ms old.
+   // Element 0 of the indicated airspeed and whether it is fresh.
    bool ReadIAS(float& ias) const;
    bool IsParameterValid(const parameter::Parameter* p) const;
 

@@ -1,6 +1,7 @@
 #include "state/checklist/SerializeJSON.h"
 
 #include "foundation/file/SaveFile.h"
+#include "foundation/log/Log.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -20,7 +21,7 @@ using tts::voicerss::DefaultLanguageVoice;
 
 SerializeJSON::Result Failed(const char* why)
 {
-   std::fprintf(stderr, "Checklist: %s\n", why);
+   TARVO_LOG(state, "Checklist: {}", why);
    return {nullptr, DefaultLanguageVoice};
 }
 
@@ -42,7 +43,7 @@ const rapidjson::Value* StringMember(const rapidjson::Value& object, const char*
 std::optional<Item> SerializeJSON::ParseItem(const rapidjson::Value& value)
 {
    if (!value.IsObject()) {
-      std::fprintf(stderr, "Checklist: an item is not an object.\n");
+      TARVO_WARN(state, "Checklist: an item is not an object.");
       return std::nullopt;
    }
    const rapidjson::Value* title = StringMember(value, "Title");
@@ -50,8 +51,8 @@ std::optional<Item> SerializeJSON::ParseItem(const rapidjson::Value& value)
    const rapidjson::Value* voiceText = StringMember(value, "VoiceText");
    const rapidjson::Value* voiceBin = StringMember(value, "VoiceBin");
    if (title == nullptr || action == nullptr || voiceText == nullptr || voiceBin == nullptr) {
-      std::fprintf(stderr, "Checklist: item \"%s\" lacks \"Title\", \"Action\", \"VoiceText\" or \"VoiceBin\".\n",
-                   title != nullptr ? title->GetString() : "");
+      TARVO_LOG(state, "Checklist: item \"{}\" lacks \"Title\", \"Action\", \"VoiceText\" or \"VoiceBin\".",
+                title != nullptr ? title->GetString() : "");
       return std::nullopt;
    }
    // Each text up to its first zero byte; a clip that is not Base64 is none.
@@ -62,17 +63,17 @@ std::optional<Item> SerializeJSON::ParseItem(const rapidjson::Value& value)
 std::unique_ptr<Node> SerializeJSON::ParseNode(const rapidjson::Value& value, int depth)
 {
    if (depth > MaxDepth) {
-      std::fprintf(stderr, "Checklist: groups nested deeper than %d.\n", MaxDepth);
+      TARVO_LOG(state, "Checklist: groups nested deeper than {}.", MaxDepth);
       return nullptr;
    }
    if (!value.IsObject()) {
-      std::fprintf(stderr, "Checklist: a node is not an object.\n");
+      TARVO_WARN(state, "Checklist: a node is not an object.");
       return nullptr;
    }
    const rapidjson::Value* type = Member(value, "Type");
    const rapidjson::Value* name = StringMember(value, "Name");
    if (type == nullptr || !type->IsUint64() || name == nullptr) {
-      std::fprintf(stderr, "Checklist: a node lacks \"Type\" or \"Name\".\n");
+      TARVO_LOG(state, "Checklist: a node lacks \"Type\" or \"Name\".");
       return nullptr;
    }
    auto node = std::make_unique<Node>(std::string(name->GetString()),
@@ -82,8 +83,8 @@ std::unique_ptr<Node> SerializeJSON::ParseNode(const rapidjson::Value& value, in
       return node;
    }
    if (!list->IsArray()) {
-      std::fprintf(stderr, "Checklist: \"%s\" of \"%s\" is not a list.\n", node->IsChecklist() ? "Items" : "Children",
-                   node->GetName().c_str());
+      TARVO_WARN(state, "Checklist: \"{}\" of \"{}\" is not a list.", node->IsChecklist() ? "Items" : "Children",
+                 node->GetName().c_str());
       return nullptr;
    }
    for (const rapidjson::Value& element : list->GetArray()) {
@@ -117,8 +118,8 @@ SerializeJSON::Result SerializeJSON::Load(std::string text)
    // Iterative: deep nesting in a hostile file cannot exhaust the stack.
    doc.ParseInsitu<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data());
    if (doc.HasParseError()) {
-      std::fprintf(stderr, "Checklist: JSON error at %zu: %s\n", doc.GetErrorOffset(),
-                   rapidjson::GetParseError_En(doc.GetParseError()));
+      TARVO_WARN(state, "Checklist: JSON error at {}: {}", doc.GetErrorOffset(),
+                 rapidjson::GetParseError_En(doc.GetParseError()));
       return {nullptr, DefaultLanguageVoice};
    }
    if (!doc.IsObject()) {

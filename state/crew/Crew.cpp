@@ -1,6 +1,7 @@
 #include "state/crew/Crew.h"
 
 #include "foundation/compress/Blob.h"
+#include "foundation/log/Log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,7 +80,7 @@ std::vector<std::uint8_t> MakeBLOB(const Crew& crew)
       return common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::Zeros,
                               {builder.GetBufferPointer(), builder.GetSize()});
    } catch (const std::exception& e) {
-      std::fprintf(stderr, "Crew: cannot store %zu members: %s\n", crew.GetMembers().size(), e.what());
+      TARVO_WARN(state, "Crew: cannot store {} members: {}", crew.GetMembers().size(), e.what());
       return {};
    }
 }
@@ -93,7 +94,7 @@ Crew MakeCrew(std::span<const std::uint8_t> blob)
    try {
       unpacked = common::UnpackBLOB(blob);
    } catch (const std::exception& e) {
-      std::fprintf(stderr, "Crew: stored crew not read: %s\n", e.what());
+      TARVO_WARN(state, "Crew: stored crew not read: {}", e.what());
       return {};
    }
    if (unpacked.format != common::BLOBFormat::FlatBuffers) {
@@ -102,7 +103,7 @@ Crew MakeCrew(std::span<const std::uint8_t> blob)
    const auto payload = unpacked.Payload();
    flatbuffers::Verifier verifier(payload.data(), payload.size());
    if (!unpacked.ok || !VerifyCrewFBBuffer(verifier)) {
-      std::fprintf(stderr, "Crew: stored crew is damaged; starting without a crew.\n");
+      TARVO_WARN(state, "Crew: stored crew is damaged; starting without a crew.");
       return {};
    }
    const CrewFB* root = GetCrewFB(payload.data());

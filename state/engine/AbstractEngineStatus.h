@@ -91,12 +91,9 @@ std::vector<std::string> GetSetBitTexts(std::span<const BitText> table, std::uin
 // is 0 stamped 25000 ms in the past.
 using StatusWord = common::StampedValue<std::uint32_t>;
 
-// A word is fresh while it is at most this old.
-inline constexpr std::uint32_t WordFreshMs = 2500;
-
 inline bool IsWordFresh(const StatusWord& word, std::uint32_t now) noexcept
 {
-   return now - word.ms <= WordFreshMs;
+   return word.IsFresh(now);
 }
 
 // Reads one status word (element 0) from the live value store.

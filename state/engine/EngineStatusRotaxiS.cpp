@@ -145,7 +145,7 @@ void EngineStatusRotaxiS::Read(const can::container::HashNOD& store, bool engine
    const can::StampedRegister throttleValue = store.Get(can::Id::ThrottlePosition);
    const can::StampedRegister temperatureValue = store.Get(m_temperatureId);
    const std::uint32_t now = common::GetMonotonicMs();
-   if (now - throttleValue.ms > WordFreshMs || now - temperatureValue.ms > WordFreshMs)
+   if (!throttleValue.IsFresh(now) || !temperatureValue.IsFresh(now))
    {
       m_advice = StartThrottle::None;
       return;

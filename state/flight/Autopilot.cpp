@@ -33,7 +33,7 @@ DisplayData::DisplayData(StatusGetter&& statusGetter, LimitsGetter&& limitsGette
 common::StampedValue<Status> DisplayData::Update()
 {
    const common::StampedValue<Status> read = m_statusGetter ? m_statusGetter() : common::StampedValue<Status>();
-   if (read.GetAge() <= FreshMs) {
+   if (read.IsFresh()) {
       m_status = read.value;
       if (m_status.HasEngagedBit()) {
          m_active = m_status.IsEngaged() ? 1 : 0;

@@ -55,9 +55,6 @@ public:
    using StatusGetter = std::function<common::StampedValue<Status>()>;
    using LimitsGetter = std::function<bool(flash::autopilot::Limits&)>;
 
-   // A status at most this old is fresh.
-   static constexpr std::uint32_t FreshMs = 2500;
-
    DisplayData(StatusGetter&& statusGetter, LimitsGetter&& limitsGetter);
 
    // Reads the status; returns what the getter gave (fresh or not).

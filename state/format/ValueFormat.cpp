@@ -5,6 +5,8 @@
 #include "state/parameter/ParameterFunction.h"
 
 #include "foundation/text/Format.h"
+#include "foundation/time/Freshness.h"
+#include "foundation/time/MonotonicClock.h"
 
 namespace vazu::format {
 
@@ -41,6 +43,14 @@ std::string ToString(const parameter::Parameter& parameter, int element, unit::F
    return ToStringFromSystemUnit(parameter, parameter.GetValueSystem(element), type);
 }
 
+std::string ToDisplayString(const parameter::Parameter& parameter, int element, unit::FormatType type)
+{
+   if (!common::IsFreshStamp(parameter.GetTimeStamp(element), common::GetMonotonicMs())) {
+      return std::string(NoValueText);
+   }
+   return ToString(parameter, element, type);
+}
+
 } // namespace vazu::format
 
 namespace vazu {
@@ -48,7 +58,7 @@ namespace vazu {
 std::string AzimuthData::FormatAzimuth() const
 {
    if (mode == AzimuthMode::Track && !moving) {
-      return "---";
+      return std::string(format::NoValueText);
    }
    return common::FormatAzimuth(azimuth);
 }

@@ -3,6 +3,7 @@
 #include "foundation/units/Unit.h"
 
 #include <string>
+#include <string_view>
 
 namespace parameter {
 class Parameter;
@@ -24,5 +25,13 @@ std::string FormatUnit(unit::Key key, unit::FormatType type);
 // label; "NC", "Lo" or "Hi" (no label) for the special values.
 std::string ToStringFromSystemUnit(const parameter::Parameter& parameter, float value, unit::FormatType type);
 std::string ToString(const parameter::Parameter& parameter, int element, unit::FormatType type);
+
+// The text shown in place of a value there is none of (stale, or nothing to
+// compute it from) where the screen shows text rather than the cross.
+inline constexpr std::string_view NoValueText = "---";
+
+// The one display text of a live element: NoValueText when it is stale (the
+// one freshness rule), otherwise ToString.
+std::string ToDisplayString(const parameter::Parameter& parameter, int element, unit::FormatType type);
 
 } // namespace vazu::format

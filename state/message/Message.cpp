@@ -1,6 +1,7 @@
 #include "state/message/Message.h"
 
 #include "foundation/checksum/Crc.h"
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
@@ -46,8 +47,8 @@ unsigned int Message::MakeHash(const std::string& text, Category category, Behav
 void Message::Acknowledge(message::Acknowledge kind, unsigned int value) const
 {
    const bool callback = Test(Behavior::AckCallback);
-   std::fprintf(stderr, "Message::Acknowledge() bool %i, id %u, enum %i\n", callback ? 1 : 0,
-                static_cast<unsigned>(m_id), static_cast<int>(kind));
+   TARVO_LOG(state, "Message::Acknowledge() bool {}, id {}, enum {}", callback ? 1 : 0, static_cast<unsigned>(m_id),
+             static_cast<int>(kind));
    if (callback && m_callback) {
       m_callback(*this, kind, value);
    }

@@ -1,6 +1,7 @@
 #include "state/model/ModelBase.h"
 
 #include "can/DirectNOD.h"
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
 #include "devices/model/ExtendedReceiverNMEA.h"
@@ -24,10 +25,9 @@ constexpr float RotorTurningRPM = 50.0f;
 constexpr float CollectiveRaisedPosition = 0.1f;
 constexpr float MovingGroundSpeed = 2.78f; // m/s
 
-// Fresh while younger than 2500 ms (a reader's rule where its own is not given).
-bool IsYoungerThanLimit(const can::StampedRegister& r, std::uint32_t now) noexcept
+bool IsFreshAt(const can::StampedRegister& r, std::uint32_t now) noexcept
 {
-   return common::MsSince(r.ms, now) < ModelBase::FreshMs;
+   return r.IsFresh(now);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ void ModelBase::Update50ms()
    // An acceleration that is not fresh (never received among them) would
    // read 0 g: it takes no part in the extremes.
    const can::StampedRegister accZ = m_store.GetCached(can::Id::AccZ);
-   if (IsYoungerThanLimit(accZ, common::GetMonotonicMs())) {
+   if (IsFreshAt(accZ, common::GetMonotonicMs())) {
       const float load = accZ.value.AsFloat() / StandardGravity;
       if (std::isfinite(load)) {
          m_gMin = std::min(m_gMin, load);
@@ -115,17 +115,17 @@ ModelBase::Position ModelBase::GetCoordinateINS() const
    const bool null = map::IsToleranceZero(c, NullINSTolerance);
    // Every part of the position must be fresh: a fresh altitude does not make
    // a stale latitude and longitude current.
-   const bool fresh = IsYoungerThanLimit(lon, now) && IsYoungerThanLimit(lat, now) && IsYoungerThanLimit(alt, now);
+   const bool fresh = IsFreshAt(lon, now) && IsFreshAt(lat, now) && IsFreshAt(alt, now);
 
    if (!valid && common::MsSince(m_invalidINSReportMs, now) > ReportIntervalMs) {
       m_invalidINSReportMs = now;
-      std::fprintf(stderr, "Invalid INS coordinate: (%f,%f,%f)\n", static_cast<double>(c.longitude * RadToDeg),
-                   static_cast<double>(c.latitude * RadToDeg), static_cast<double>(c.altitude));
+      TARVO_WARN(state, "Invalid INS coordinate: ({:f},{:f},{:f})", static_cast<double>(c.longitude * RadToDeg),
+                 static_cast<double>(c.latitude * RadToDeg), static_cast<double>(c.altitude));
    }
    if (fresh && null) {
       if (common::MsSince(m_nullINSReportMs, now) > ReportIntervalMs) {
          m_nullINSReportMs = now;
-         std::fprintf(stderr, "Null INS coordinate\n");
+         TARVO_LOG(state, "Null INS coordinate");
       }
       return {c, false};
    }
@@ -167,7 +167,7 @@ float ModelBase::GetNavigationSpeed() const
 float ModelBase::GetMagneticDeclination() const
 {
    const can::StampedRegister d = m_store.GetCached(can::Id::MagneticDeclination);
-   if (d.GetAge() <= FreshMs) {
+   if (d.IsFresh()) {
       return d.value.AsFloat();
    }
    return GetOptionsBase().azimuth.declination;
@@ -294,8 +294,8 @@ bool ModelBase::SetNavigationBugLevel(navigation::Action action, ActivateAP ap)
    const std::uint32_t now = common::GetMonotonicMs();
    // A value that is missing or stale would send the autopilot to a track or
    // altitude the aircraft is not at.
-   if (!IsYoungerThanLimit(track, now) || !IsYoungerThanLimit(altitude, now)) {
-      std::fprintf(stderr, "Navigation level refused: track or altitude not current\n");
+   if (!IsFreshAt(track, now) || !IsFreshAt(altitude, now)) {
+      TARVO_WARN(state, "Navigation level refused: track or altitude not current");
       return false;
    }
    navigation::CoreGuard& core = m_navigation.GetCoreGuard();

@@ -47,7 +47,6 @@ public:
    static constexpr float MinNavigationSpeed = 11.111112f; // m/s
    // Both INS angles within about 1000 m of (0, 0).
    static constexpr float NullINSTolerance = 0.00015696124f;
-   static constexpr std::uint32_t FreshMs = 2500;
    static constexpr std::uint32_t ReportIntervalMs = 1000;
 
    ModelBase(unsigned int serial, can::DirectNOD& store);

@@ -1,6 +1,7 @@
 #include "state/model/ModelVisible.h"
 
 #include "can/DirectNOD.h"
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "state/alarms/AbstractAlarm.h"
 #include "state/alarms/AbstractAlarmContainer.h"
@@ -19,8 +20,6 @@
 namespace vazu {
 
 namespace {
-
-constexpr std::uint32_t FreshMs = 2500;
 
 constexpr std::array<message::Dismiss, 2> AlarmDismiss = {{
    {"Dismiss 5 min", 300000},
@@ -164,7 +163,7 @@ void ModelVisible::UpdateEngineStatus()
       return;
    }
    const can::StampedRegister status = GetStore().GetCached(can::Id::EngineStatus1);
-   if (status.GetAge() <= FreshMs) {
+   if (status.IsFresh()) {
       CreateEngineStatus(static_cast<rilo::EngineType>(status.value.AsU32() >> 20));
    }
 }
@@ -265,7 +264,7 @@ ModelVisible::PostResult ModelVisible::ProcessMsg(std::string&& text, const mess
    const bool log = Message::Test(behavior, Behavior::Log) && !m_logSuppression.Contains(hash);
    bool show = Message::Test(behavior, Behavior::Popup) && !m_showSuppression.Contains(hash);
    if (show && m_popup == nullptr) {
-      std::fprintf(stderr, "No pop-up for message: %s\n", text.c_str());
+      TARVO_WARN(state, "No pop-up for message: {}", text.c_str());
       show = false;
    }
    if (!log && !show) {
@@ -389,11 +388,11 @@ bool ModelVisible::ProcessBroadcast(unsigned char, BroadcastDII dii, std::span<c
       m_traffic.GetZones().Update(data);
       return true;
    case DId::NavSync:
-      std::fprintf(stderr, "NavSync received\n");
+      TARVO_LOG(state, "NavSync received");
       if (GetNavigation().GetCoreGuard().SetBytes(data)) {
          HandleNavigationChange(navigation::Action::Received, axis::None);
       } else {
-         std::fprintf(stderr, "NavSync rejected: %zu bytes do not hold a navigation core\n", data.size());
+         TARVO_WARN(state, "NavSync rejected: {} bytes do not hold a navigation core", data.size());
       }
       return true;
    default:
@@ -406,7 +405,7 @@ bool ModelVisible::ProcessPushReceive(unsigned char, PushDII dii, std::span<cons
    if (!dii.IsPlain() || dii.GetId() != can::service::push::DId::FikoOption) {
       return false;
    }
-   std::fprintf(stderr, "Fiko received\n");
+   TARVO_LOG(state, "Fiko received");
    option::ModelVisible& options = GetOptionsBase();
    // The block comes from another unit: it is decoded (and verified) into
    // the settings, and saved, only when it is whole and well-formed.

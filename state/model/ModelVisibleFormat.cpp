@@ -45,17 +45,17 @@ AzimuthData ModelVisible::GetAzimuthData() const
 
    if (options.azimuth.headingSource == 0 && m_trueHeading != nullptr) {
       const common::StampedValue<float> heading = m_trueHeading->GetStampedValueSystem(0);
-      if (heading.GetAge(now) < FreshMs) {
+      if (heading.IsFresh(now)) {
          d.azimuth = ConvertAzimuth(heading.value);
          d.time = heading.ms;
          return d;
       }
    }
    const common::StampedValue<float>& track = GetGNSS().GetActive().track;
-   const bool trackFresh = track.GetAge(now) <= FreshMs;
+   const bool trackFresh = track.IsFresh(now);
    if (!(trackFresh && d.moving) && m_magneticHeading != nullptr) {
       const common::StampedValue<float> heading = m_magneticHeading->GetStampedValueSystem(0);
-      if (heading.GetAge(now) < FreshMs) {
+      if (heading.IsFresh(now)) {
          d.azimuth = ConvertAzimuth(GetTrueFromMagnetic(heading.value));
          d.time = heading.ms;
          return d;
@@ -78,7 +78,7 @@ std::string ModelVisible::GetFormattedETA(float seconds) const
 {
    const float local = GetClock().ConvertDurationToSecondsLocal(seconds);
    if (!(std::fabs(local) < 1e9f)) {
-      return "---";
+      return std::string(format::NoValueText);
    }
    return common::FormatSecs(static_cast<int>(std::lroundf(local)), common::ShowSeconds::No, common::ShowLeadZero::Yes);
 }
@@ -105,7 +105,7 @@ std::string ModelVisible::GetFormattedAltitude(float metres, unit::FormatType ty
       const float step = feet ? 100.0f : 10.0f;
       const float n = std::round(v / step);
       // A value beyond any altitude (or NaN) is not a number to show.
-      text = std::fabs(n) < 1e12f ? common::FormatInt(static_cast<std::int64_t>(step * n)) : std::string("---");
+      text = std::fabs(n) < 1e12f ? common::FormatInt(static_cast<std::int64_t>(step * n)) : std::string(format::NoValueText);
    } else {
       text = parameter::Format(metres, parameter::Function::Altitude, unit::key::m, key, false);
    }

@@ -1,6 +1,7 @@
 #include "state/parameter/ParamStorage.h"
 
 #include "foundation/compress/Lzo.h"
+#include "foundation/log/Log.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 #include "state/parameter/ParameterLoaderBase.h"
@@ -50,15 +51,14 @@ bool ParamStorage::Load(std::span<const std::uint8_t> blob)
    const auto header = compress::lzo::ReadHeader(blob);
    if (!header || header->uncompressedSize > MaxBufferSize)
    {
-      std::fprintf(stderr, "ParamStorage: stored settings are not a valid block (%zu bytes), ignored.\n",
-                   blob.size());
+      TARVO_WARN(state, "ParamStorage: stored settings are not a valid block ({} bytes), ignored.", blob.size());
       m_rejected = true;
       return false;
    }
    std::vector<std::uint8_t> buffer = compress::lzo::Decompress(blob);
    if (buffer.empty())
    {
-      std::fprintf(stderr, "ParamStorage: stored settings do not decompress, ignored.\n");
+      TARVO_WARN(state, "ParamStorage: stored settings do not decompress, ignored.");
       m_rejected = true;
       return false;
    }
@@ -75,8 +75,7 @@ bool ParamStorage::LoadBuffer(std::vector<std::uint8_t> buffer)
    flatbuffers::Verifier verifier(buffer.data(), buffer.size());
    if (!fbs::VerifyParamRootBuffer(verifier))
    {
-      std::fprintf(stderr, "ParamStorage: stored settings fail verification (%zu bytes), ignored.\n",
-                   buffer.size());
+      TARVO_WARN(state, "ParamStorage: stored settings fail verification ({} bytes), ignored.", buffer.size());
       m_rejected = true;
       return false;
    }
@@ -145,8 +144,8 @@ bool ParamStorage::ApplyTo(Parameter* parameter, const fbs::ParamItem* item)
       return false;
    if (!IsConsistent(*item))
    {
-      std::fprintf(stderr, "ParamStorage: stored settings of id %u are inconsistent, ignored.\n",
-                   static_cast<unsigned>(item->id()));
+      TARVO_WARN(state, "ParamStorage: stored settings of id {} are inconsistent, ignored.",
+                 static_cast<unsigned>(item->id()));
       return false;
    }
 
@@ -261,7 +260,7 @@ std::vector<std::uint8_t> BuildFB(const ParameterContainer& container)
       items.push_back(b.second);
    const auto root = fbs::CreateParamRoot(builder, builder.CreateVector(items));
    builder.Finish(root);
-   std::fprintf(stderr, "ParamStorage: buffer size %d bytes.\n", static_cast<int>(builder.GetSize()));
+   TARVO_LOG(state, "ParamStorage: buffer size {} bytes.", static_cast<int>(builder.GetSize()));
    return {builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize()};
 }
 

@@ -1,6 +1,8 @@
 #include "state/parameter/Parameter.h"
 
 #include "can/IdTable.h"
+#include "foundation/log/Log.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
@@ -179,13 +181,13 @@ const Parameter::Element* Parameter::Refresh(int i) const
    const common::StampedValue<float> v = m_getter(m_id, static_cast<std::uint8_t>(i));
    if (!std::isfinite(v.value))
    {
-      std::fprintf(stderr, "Invalid float for can::Id: %s\n", can::GetIdDetail(m_id).name);
+      TARVO_WARN(state, "Invalid float for can::Id: {}", can::GetIdDetail(m_id).name);
       return e.read ? &e : nullptr;
    }
    // A filter only smooths a live signal: a new value after a stale one (the
    // never-received 0 at start, or a dropout) is taken as it is, or the
    // display would creep up from a number nobody sent.
-   if (!e.read || IsSpecial(v.value) || IsSpecial(e.value) || !parameter::IsFresh(e.stamp, now))
+   if (!e.read || IsSpecial(v.value) || IsSpecial(e.value) || !common::IsFreshStamp(e.stamp, now))
       e.value = v.value;
    else
       e.value = Filter(m_filterType, m_timeConstant, e.value, v.value, static_cast<float>(age));
@@ -218,7 +220,7 @@ common::StampedValue<float> Parameter::GetStampedValueSystem(int i) const
 bool Parameter::IsFresh(int i) const
 {
    const std::uint32_t stamp = GetTimeStamp(i);
-   return parameter::IsFresh(stamp, common::GetMonotonicMs());
+   return common::IsFreshStamp(stamp, common::GetMonotonicMs());
 }
 
 void Parameter::ForceValue(int i) const

@@ -26,15 +26,6 @@ constexpr bool IsSpecial(float v) noexcept
    return v <= BelowRange || v >= AboveRange;
 }
 
-// A value is fresh while it is at most this old; an older one is invalid and
-// is shown as a cross.
-inline constexpr std::uint32_t FreshnessLimitMs = 2500;
-
-constexpr bool IsFresh(std::uint32_t stamp, std::uint32_t now) noexcept
-{
-   return now - stamp <= FreshnessLimitMs;
-}
-
 // Reads of one element closer together than this are served from the cache.
 inline constexpr std::int32_t CacheTimeMs = 30;
 

@@ -1,6 +1,7 @@
 #include "state/parameter/ParameterContainer.h"
 
 #include "can/IdTable.h"
+#include "foundation/log/Log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,9 +12,9 @@ ParameterContainer::ParameterContainer()
 {
    m_parameters.max_load_factor(1.0f);
    m_parameters.rehash(BucketCount);
-   std::fprintf(stderr, "Parameter hash table buckets(%lu), max load factor (%f)\n",
-                static_cast<unsigned long>(m_parameters.bucket_count()),
-                static_cast<double>(m_parameters.max_load_factor()));
+   TARVO_LOG(state, "Parameter hash table buckets({}), max load factor ({:f})",
+             static_cast<unsigned long>(m_parameters.bucket_count()),
+             static_cast<double>(m_parameters.max_load_factor()));
 }
 
 Parameter* ParameterContainer::Find(can::Id id)
@@ -21,7 +22,7 @@ Parameter* ParameterContainer::Find(can::Id id)
    const auto it = m_parameters.find(id);
    if (it != m_parameters.end())
       return &it->second;
-   std::fprintf(stderr, "Parameter for Id(%i) not found\n", static_cast<int>(can::ToU16(id)));
+   TARVO_WARN(state, "Parameter for Id({}) not found", static_cast<int>(can::ToU16(id)));
    return &m_parameters.try_emplace(can::Id::Invalid).first->second;
 }
 
@@ -30,7 +31,7 @@ const Parameter* ParameterContainer::Find(can::Id id) const
    auto it = m_parameters.find(id);
    if (it != m_parameters.end())
       return &it->second;
-   std::fprintf(stderr, "Parameter for Id(%i) not found\n", static_cast<int>(can::ToU16(id)));
+   TARVO_WARN(state, "Parameter for Id({}) not found", static_cast<int>(can::ToU16(id)));
    it = m_parameters.find(can::Id::Invalid);
    if (it != m_parameters.end())
       return &it->second;
@@ -104,9 +105,9 @@ std::size_t ParameterContainer::GetWorstBucketSize() const
 void ParameterContainer::InitFuelLevel()
 {
    m_fuelLevel.Initialize(*this);
-   std::fprintf(stderr, "Parameter hash table actual load factor (%f)\n",
-                static_cast<double>(m_parameters.size()) / static_cast<double>(m_parameters.bucket_count()));
-   std::fprintf(stderr, "Worst bucket size (%i)\n", static_cast<int>(GetWorstBucketSize()));
+   TARVO_LOG(state, "Parameter hash table actual load factor ({:f})",
+             static_cast<double>(m_parameters.size()) / static_cast<double>(m_parameters.bucket_count()));
+   TARVO_LOG(state, "Worst bucket size ({})", static_cast<int>(GetWorstBucketSize()));
 }
 
 } // namespace parameter

@@ -1,6 +1,7 @@
 #include "state/parameter/ParameterLoaderBase.h"
 
 #include "can/DirectNOD.h"
+#include "foundation/log/Log.h"
 #include "options/OptionUnits.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterContainer.h"
@@ -160,8 +161,7 @@ const ParameterLoaderBase::DefVal* ParameterLoaderBase::FindDefault(can::Id id)
    for (const DefVal& row : s_aDefVal)
       if (row.id == id)
          return &row;
-   std::fprintf(stderr, "Default LoaderBase entry for id(%u) was not found.\n",
-                static_cast<unsigned>(can::ToU16(id)));
+   TARVO_WARN(state, "Default LoaderBase entry for id({}) was not found.", static_cast<unsigned>(can::ToU16(id)));
    return nullptr;
 }
 
@@ -183,7 +183,7 @@ std::pair<unit::Key, int> ParameterLoaderBase::BeforeCreate(unsigned storedCount
 
    const unit::Key systemUnit = function_util::GetSystemUnit(row.function);
    if (systemUnit == unit::Key(-1))
-      std::fprintf(stderr, "Parameter system unit %s is not valid.\n", unit::GetSignature(systemUnit));
+      TARVO_WARN(state, "Parameter system unit {} is not valid.", unit::GetSignature(systemUnit));
    return {systemUnit, static_cast<int>(count)};
 }
 
@@ -270,7 +270,7 @@ Color ParameterLoaderBase::GetColor(std::string_view name)
    for (std::size_t i = 0; i < names.size(); ++i)
       if (names[i] == name)
          return static_cast<Color>(i);
-   std::fprintf(stderr, "Unknown color name %.*s.\n", static_cast<int>(name.size()), name.data());
+   TARVO_WARN(state, "Unknown color name {}.", name);
    return static_cast<Color>(0);
 }
 

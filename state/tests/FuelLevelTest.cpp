@@ -176,5 +176,5 @@ TEST_F(FuelLevelTest, BeforeInitialisationTheTotalIsStale)
    const FuelLevel empty;
    const auto total = empty.GetTotalFuel();
    EXPECT_TRUE(IsSpecial(total.value));
-   EXPECT_FALSE(IsFresh(total.ms, clock.Now()));
+   EXPECT_FALSE(common::IsFreshStamp(total.ms, clock.Now()));
 }

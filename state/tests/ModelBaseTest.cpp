@@ -69,8 +69,8 @@ TEST_F(ModelBaseTest, InsPositionWinsWhileFresh)
    EXPECT_FLOAT_EQ(p.first.longitude, 15.0f * Deg);
    EXPECT_FLOAT_EQ(p.first.altitude, 900.0f);
 
-   // 2500 ms old is stale for the INS: the GNSS takes over, quietly.
-   bench.clock.Advance(2499);
+   // 2500 ms old is still fresh; 2501 ms is stale: the GNSS takes over, quietly.
+   bench.clock.Advance(2500);
    bench.PutGnss(14.5f * Deg, 46.0f * Deg, 300.0f, 0.0f);
    EXPECT_TRUE(model.GetCoordinateINS().second);
    bench.clock.Advance(1);
@@ -269,7 +269,7 @@ TEST_F(ModelBaseTest, GLoadExtremesIgnoreAnAccelerationNeverReceived)
 
    // A unit that fell silent leaves its last value, which no longer counts.
    model.ResetGLoad();
-   bench.clock.Advance(2500);
+   bench.clock.Advance(2501);
    model.Update50ms();
    EXPECT_FLOAT_EQ(model.GetGLoadMin(), 1.0f);
 }

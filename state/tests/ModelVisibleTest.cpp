@@ -153,10 +153,10 @@ TEST_F(ModelVisibleTest, NavSyncReplacesTheCoreWithoutAskingTheAutopilot)
 class FikoPushTest : public ModelVisibleTest
 {
 protected:
-   std::vector<std::uint8_t> Blob(const std::vector<option::Fiko::KeyAction>& keys)
+   std::vector<std::uint8_t> Blob(const std::vector<option::Fiko::Item>& items)
    {
       option::Fiko f;
-      EXPECT_TRUE(f.SetKeys(keys));
+      f.SetItems(items);
       return f.Pack();
    }
    bool Push(const std::vector<std::uint8_t>& data, PDII dii = PDII(push::DId::FikoOption))
@@ -166,7 +166,10 @@ protected:
       testing::internal::GetCapturedStderr();
       return handled;
    }
-   const std::vector<option::Fiko::KeyAction> keys{{1, 0, 42}, {3, 2, 7}};
+   using F = fiko::config::Function;
+   using A = fiko::config::Action;
+   const std::vector<option::Fiko::Item> keys{{1001, 0, F::Key1, A::Pager, A::LongPager, 0},
+                                              {1001, 2222, F::WheelTurn, A::Wheel, A::NotUsed, 0}};
 };
 
 TEST_F(FikoPushTest, AWellFormedKeyMapIsStoredAndMarkedForSaving)
@@ -176,7 +179,7 @@ TEST_F(FikoPushTest, AWellFormedKeyMapIsStoredAndMarkedForSaving)
    EXPECT_FALSE(Push(Blob(keys), PDII(push::DId::UserWaypoint)));
 
    EXPECT_TRUE(Push(Blob(keys)));
-   EXPECT_EQ(model.options.fiko.GetKeys(), keys);
+   EXPECT_EQ(model.options.fiko.GetItems(), keys);
    EXPECT_TRUE(model.options.fiko.IsDirty());
 }
 
@@ -185,7 +188,8 @@ TEST_F(FikoPushTest, AKeyMapBuiltByFlatcIsAccepted)
    const std::filesystem::path dir = std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp" / "state" / "fiko";
    std::filesystem::remove_all(dir);
    std::filesystem::create_directories(dir);
-   std::ofstream(dir / "map.json") << R"({"keys":[{"key":1,"event":0,"action":42},{"key":3,"event":2,"action":7}]})";
+   std::ofstream(dir / "map.json") << R"({"items":[{"grip":1001,"function":1,"action":8,"long_action":28},)"
+                                      R"({"grip":1001,"display":2222,"function":20,"action":9}]})";
    const std::string cmd = "flatc -b -o " + dir.string() + " " + TARVO_SOURCE_DIR +
                            "/options/OptionFiko.fbs " + (dir / "map.json").string() + " 2>&1";
    if (std::system(cmd.c_str()) != 0) {
@@ -197,7 +201,7 @@ TEST_F(FikoPushTest, AKeyMapBuiltByFlatcIsAccepted)
    const std::vector<std::uint8_t> blob =
       common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None, payload);
    EXPECT_TRUE(Push(blob));
-   EXPECT_EQ(model.options.fiko.GetKeys(), keys);
+   EXPECT_EQ(model.options.fiko.GetItems(), keys);
 }
 
 TEST_F(FikoPushTest, ABrokenOrOversizedKeyMapIsRefusedAndTheSettingsStay)
@@ -205,7 +209,7 @@ TEST_F(FikoPushTest, ABrokenOrOversizedKeyMapIsRefusedAndTheSettingsStay)
    ASSERT_TRUE(Push(Blob(keys)));
    model.options.fiko.SetDirty(false);
 
-   const std::vector<std::uint8_t> good = Blob({{5, 1, 9}});
+   const std::vector<std::uint8_t> good = Blob({{5, 0, F::Key5, A::Ok, A::NotUsed, 0}});
    std::vector<std::uint8_t> badRoot = good;
    badRoot[0] = 0xF0; // root offset far beyond the buffer
    std::vector<std::uint8_t> cut(good.begin(), good.begin() + 12);
@@ -215,28 +219,20 @@ TEST_F(FikoPushTest, ABrokenOrOversizedKeyMapIsRefusedAndTheSettingsStay)
    std::vector<std::uint8_t> unknownCompression = good;
    unknownCompression.at(unknownCompression.size() - 1) = 0x13;
 
-   // Well-formed FlatBuffers, but beyond the key map's limits.
-   std::vector<option::Fiko::KeyAction> many(option::Fiko::MaxKeys + 1, option::Fiko::KeyAction{1, 0, 1});
-   std::vector<std::uint8_t> tooMany;
+   // Well-formed FlatBuffers whose item vector points past the buffer.
+   std::vector<std::uint8_t> badVector;
    {
       flatbuffers::FlatBufferBuilder fbb;
-      std::vector<option::fbs::FikoKey> raw(many.size(), option::fbs::FikoKey(1, 0, 1));
-      fbb.Finish(option::fbs::CreateFikoOption(fbb, fbb.CreateVectorOfStructs(raw)));
-      tooMany = common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None,
-                                 std::span<const std::uint8_t>(fbb.GetBufferPointer(), fbb.GetSize()));
-   }
-   std::vector<std::uint8_t> badKey;
-   {
-      flatbuffers::FlatBufferBuilder fbb;
-      std::vector<option::fbs::FikoKey> raw{option::fbs::FikoKey(200, 0, 1)};
-      fbb.Finish(option::fbs::CreateFikoOption(fbb, fbb.CreateVectorOfStructs(raw)));
-      badKey = common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None,
-                                std::span<const std::uint8_t>(fbb.GetBufferPointer(), fbb.GetSize()));
+      const auto item = option::serialize::fbs::CreateFikoItemFB(fbb, 1, 0, 1, 5);
+      fbb.Finish(option::serialize::fbs::CreateFikoFB(fbb, fbb.CreateVector(&item, 1)));
+      std::vector<std::uint8_t> raw(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
+      raw.at(raw.size() - 12) = 0x7F; // the vector's item offset
+      badVector = common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None, raw);
    }
 
-   for (const auto* bad : {&badRoot, &cut, &wrongFormat, &unknownCompression, &tooMany, &badKey}) {
+   for (const auto* bad : {&badRoot, &cut, &wrongFormat, &unknownCompression, &badVector}) {
       EXPECT_TRUE(Push(*bad)); // handled: refused with a message
-      EXPECT_EQ(model.options.fiko.GetKeys(), keys);
+      EXPECT_EQ(model.options.fiko.GetItems(), keys);
       EXPECT_FALSE(model.options.fiko.IsDirty());
    }
    EXPECT_TRUE(Push({}));

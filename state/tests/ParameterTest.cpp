@@ -198,9 +198,9 @@ TEST_F(ParameterTest, FreshForAtMost2500ms)
    EXPECT_TRUE(p.IsFresh());
    clock.Advance(1);
    EXPECT_FALSE(p.IsFresh());
-   EXPECT_FALSE(IsFresh(0, 2501));
-   EXPECT_TRUE(IsFresh(0xFFFFFFFFu, 2499)); // across the wrap
-   EXPECT_FALSE(IsFresh(0xFFFFFFFFu, 2500));
+   EXPECT_FALSE(common::IsFreshStamp(0, 2501));
+   EXPECT_TRUE(common::IsFreshStamp(0xFFFFFFFFu, 2499)); // across the wrap
+   EXPECT_FALSE(common::IsFreshStamp(0xFFFFFFFFu, 2500));
 }
 
 TEST_F(ParameterTest, OutOfRangeElementAndPlaceholderReadAsNotConnected)

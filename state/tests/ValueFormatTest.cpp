@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -96,6 +97,9 @@ TEST_F(ValueFormatTest, ArrivalTimeIsTheLocalClockTime)
    EXPECT_EQ(model.GetFormattedETA(1800.0f), "08:00");
    model.GetClock().SetLocalOffsetMs(2 * 3600 * 1000);
    EXPECT_EQ(model.GetFormattedETA(3600.0f + 59.0f), "10:30");
+   // Crawling towards a far point: no arrival time to show.
+   EXPECT_EQ(model.GetFormattedETA(3.0e38f), "---");
+   EXPECT_EQ(model.GetFormattedETA(INFINITY), "---");
 }
 
 TEST_F(ValueFormatTest, TrackWhileStandingShowsDashes)

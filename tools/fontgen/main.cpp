@@ -6,6 +6,7 @@
 // (128 on the edge, rising inwards), averaged down by 4 in each direction.
 
 #include "foundation/file/MemoryFile.h"
+#include "foundation/log/Log.h"
 #include "gl/FontTexture.h"
 
 #include <QGuiApplication>
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -198,7 +198,7 @@ Rendered RenderGlyph(const QRawFont& font, std::uint32_t codePoint, quint32 inde
 int main(int argc, char** argv)
 {
    if (argc != 3) {
-      std::fprintf(stderr, "usage: fontgen <font.ttf> <out.ftx>\n");
+      TARVO_WARN(tools, "usage: fontgen <font.ttf> <out.ftx>");
       return 2;
    }
    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -207,7 +207,7 @@ int main(int argc, char** argv)
    QGuiApplication app(argc, argv);
    const QRawFont font(QString::fromLocal8Bit(argv[1]), UnitsPerPixelSize);
    if (!font.isValid()) {
-      std::fprintf(stderr, "fontgen: cannot read the font %s\n", argv[1]);
+      TARVO_WARN(tools, "fontgen: cannot read the font {}", argv[1]);
       return 1;
    }
 
@@ -277,9 +277,9 @@ int main(int argc, char** argv)
    const std::size_t content = static_cast<std::size_t>(ImageWidth) * height + glyphs.size() * 128 + 4096;
    file::MemoryFile memory(static_cast<std::uint32_t>(3 * content + (1u << 20)));
    if (!memory.Open(0) || !opengl::Write(memory, out) || !memory.SaveCompressed(argv[2], opengl::FontFileTag)) {
-      std::fprintf(stderr, "fontgen: cannot write %s\n", argv[2]);
+      TARVO_WARN(tools, "fontgen: cannot write {}", argv[2]);
       return 1;
    }
-   std::printf("fontgen: %zu glyphs, image %d x %d\n", glyphs.size(), ImageWidth, height);
+   TARVO_OUT(tools, "fontgen: {} glyphs, image {} x {}", glyphs.size(), ImageWidth, height);
    return 0;
 }

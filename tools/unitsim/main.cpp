@@ -3,6 +3,7 @@
 // their values along a short scripted flight.
 
 #include "can/port/VirtualCan.h"
+#include "foundation/log/Log.h"
 #include "foundation/system/CommandLine.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/bootloader/SimBootloader.h"
@@ -34,15 +35,7 @@ struct Options
 
 void PrintUsage()
 {
-   std::fprintf(stderr, "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n"
-                        "               [--bootloader <hardware id>]\n"
-                        "  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n"
-                        "  Rotax 912 iS) on the virtual CAN bus along a scripted flight (taxi, take-off,\n"
-                        "  climb, turn, cruise; about 5.5 minutes). Without --loop it ends with the flight.\n"
-                        "  --overheat: after the cruise the oil temperature climbs into its red range\n"
-                        "  (1.5 minutes more).\n"
-                        "  --bootloader: also a unit of that hardware id (1-255) in its boot loader,\n"
-                        "  asking for its firmware and reporting the image it received.\n");
+   TARVO_LOG(tools, "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--bootloader <hardware id>]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax 912 iS) on the virtual CAN bus along a scripted flight (taxi, take-off,\n  climb, turn, cruise; about 5.5 minutes). Without --loop it ends with the flight.\n  --overheat: after the cruise the oil temperature climbs into its red range\n  (1.5 minutes more).\n  --bootloader: also a unit of that hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -91,7 +84,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
       bootloader = std::make_unique<unitsim::SimBootloader>(
          config, [&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); });
       bootloader->SetImageCallback([](const std::vector<std::uint8_t>& image) {
-         std::printf("unitsim: boot loader received %zu bytes\n", image.size());
+         TARVO_OUT(tools, "unitsim: boot loader received {} bytes", image.size());
          std::fflush(stdout);
       });
    }
@@ -105,13 +98,13 @@ int Run(const Options& options, const sigset_t& stopSignals)
       },
                         options.bus.empty() ? can::VirtualCan::GetDefaultFolder() : options.bus);
    if (!port.IsOpen()) {
-      std::fprintf(stderr, "unitsim: cannot open the virtual bus\n");
+      TARVO_WARN(tools, "unitsim: cannot open the virtual bus");
       return 1;
    }
    portPtr = &port;
    port.StartLoopProcess();
    responders.Start();
-   std::printf("unitsim: %zu units on %s\n", sim.GetUnitCount(), port.GetName().c_str());
+   TARVO_OUT(tools, "unitsim: {} units on {}", sim.GetUnitCount(), port.GetName().c_str());
    std::fflush(stdout);
 
    using Clock = std::chrono::steady_clock;
@@ -136,22 +129,22 @@ int Run(const Options& options, const sigset_t& stopSignals)
             static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count()));
       }
       if (sim.IsFinished()) {
-         std::printf("unitsim: flight finished\n");
+         TARVO_OUT(tools, "unitsim: flight finished");
          break;
       }
       if (now >= nextReport) {
          const unitsim::FlightState s = sim.GetState();
-         std::printf("unitsim: t=%3.0f s %-8s IAS %5.1f m/s ALT %6.1f m HDG %5.1f deg RPM %4.0f OIL %5.1f degC frames %llu\n",
-                     s.timeS, unitsim::FlightScript::GetPhaseName(sim.GetPhase()), s.ias, s.altitude,
-                     s.heading * 180.0 / std::numbers::pi, s.rpm, s.oilTemperature,
-                     static_cast<unsigned long long>(sim.GetFramesSent()));
+         TARVO_OUT(tools, "unitsim: t={:3.0f} s {:<8} IAS {:5.1f} m/s ALT {:6.1f} m HDG {:5.1f} deg RPM {:4.0f} OIL {:5.1f} degC frames {}",
+                   s.timeS, unitsim::FlightScript::GetPhaseName(sim.GetPhase()), s.ias, s.altitude,
+                   s.heading * 180.0 / std::numbers::pi, s.rpm, s.oilTemperature,
+                   static_cast<unsigned long long>(sim.GetFramesSent()));
          std::fflush(stdout);
          nextReport += std::chrono::seconds(5);
       }
       const timespec ts{0, std::chrono::duration_cast<std::chrono::nanoseconds>(Tick).count()};
       const int sig = sigtimedwait(&stopSignals, nullptr, &ts);
       if (sig == SIGINT || sig == SIGTERM) {
-         std::printf("unitsim: %s, ending\n", sig == SIGINT ? "SIGINT" : "SIGTERM");
+         TARVO_OUT(tools, "unitsim: {}, ending", sig == SIGINT ? "SIGINT" : "SIGTERM");
          break;
       }
    }
@@ -178,7 +171,7 @@ int main(int argc, char** argv)
    try {
       return Run(*options, stopSignals);
    } catch (const std::exception& e) {
-      std::fprintf(stderr, "Exception caught in main(): %s\n", e.what());
+      TARVO_WARN(tools, "Exception caught in main(): {}", e.what());
       return -1;
    }
 }

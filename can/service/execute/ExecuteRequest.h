@@ -6,6 +6,7 @@
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
 #include "can/service/pull/TransferFrame.h"
+#include "foundation/log/Log.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -192,7 +193,7 @@ std::pair<Error, Reply> Execute(ExecuteRequest<Mutex, Sender>* request, std::uin
       if (e == Error::Success) {
          break;
       }
-      std::fprintf(stderr, "Execute can't start: %s\n", GetText(e));
+      TARVO_WARN(can, "Execute can't start: {}", GetText(e));
       if (IsFinal(e) || attempt >= Tries) {
          return {e, Reply{}};
       }

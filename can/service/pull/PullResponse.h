@@ -5,6 +5,7 @@
 #include "can/service/pull/BlockTransfer.h"
 #include "can/service/pull/PullRequest.h"
 #include "can/service/pull/TransferFrame.h"
+#include "foundation/log/Log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -100,7 +101,7 @@ public:
       }
       else if (HasCode(word0, ControlCode::FinalCheck)) {
          if (m.GetWord(1) != m_crc32) {
-            std::fprintf(stderr, "PullResponse: CRC mismatch at node %u\n", m.GetSource());
+            TARVO_WARN(can, "PullResponse: CRC mismatch at node {}", m.GetSource());
          }
          ResetLocked();
       }

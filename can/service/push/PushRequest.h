@@ -7,6 +7,7 @@
 #include "can/service/Error.h"
 #include "can/service/pull/BlockTransfer.h"
 #include "can/service/pull/TransferFrame.h"
+#include "foundation/log/Log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -163,11 +164,11 @@ private:
       else if (state == State::SendData && HasCode(word0, ControlCode::FinalCheck)) {
          this->m_lock.Unlock(this);
          if (m.GetWord(1) == m_crc32) {
-            std::fprintf(stderr, "Success\n");
+            TARVO_LOG(can, "Success");
             m_state.store(State::Success, std::memory_order_release);
          }
          else {
-            std::fprintf(stderr, "CRCMismatch\n");
+            TARVO_WARN(can, "CRCMismatch");
             Fail(Error::CrcMismatch);
          }
       }
@@ -180,7 +181,7 @@ private:
          HandleBlockRequest(0);
          return;
       }
-      std::fprintf(stderr, "PushRequest::HandleAckwnoledge Err(%s)\n", GetText(code));
+      TARVO_LOG(can, "PushRequest::HandleAckwnoledge Err({})", GetText(code));
       Fail(code);
    }
 
@@ -255,8 +256,8 @@ ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, st
    constexpr std::uint32_t AcknowledgeMs = 1600;
    constexpr std::uint32_t StallMs = 800;
 
-   std::fprintf(stderr, "BlockingPush to %u [%u,%u], %u bytes\n", node, dii.GetIdNumber(), dii.GetIndex(),
-                static_cast<unsigned>(bytes.size()));
+   TARVO_LOG(can, "BlockingPush to {} [{},{}], {} bytes", node, dii.GetIdNumber(), dii.GetIndex(),
+             static_cast<unsigned>(bytes.size()));
    auto result = [&](Error e) {
       return ErrorWithState{e, static_cast<std::uint8_t>(request ? request->GetState() : State::Error)};
    };
@@ -283,7 +284,7 @@ ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, st
       }
       if (request->GetState() == State::Error && request->GetError() != Error::Success) {
          const Error e = request->GetError();
-         std::fprintf(stderr, "Error (%i): %s, elapsed %d ms\n", static_cast<int>(e), GetText(e), elapsed());
+         TARVO_WARN(can, "Error ({}): {}, elapsed {} ms", static_cast<int>(e), GetText(e), elapsed());
          if (IsFinal(e)) {
             return result(e);
          }
@@ -296,12 +297,12 @@ ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, st
          WaitMs(5, waiting);
       }
       if (request->GetState() == State::Success) {
-         std::fprintf(stderr, "Push took %i ms.\n", elapsed());
+         TARVO_LOG(can, "Push took {} ms.", elapsed());
          return result(Error::Success);
       }
       const Error e = request->GetError();
-      std::fprintf(stderr, "Retry %i, State (%i), Error(%i): %s, elapsed %i ms.\n", attempt,
-                   static_cast<int>(request->GetState()), static_cast<int>(e), GetText(e), elapsed());
+      TARVO_WARN(can, "Retry {}, State ({}), Error({}): {}, elapsed {} ms.", attempt,
+                 static_cast<int>(request->GetState()), static_cast<int>(e), GetText(e), elapsed());
       if (IsFinal(e)) {
          return result(e);
       }

@@ -4,6 +4,7 @@
 #include "can/service/AbstractService.h"
 #include "can/service/pull/TransferFrame.h"
 #include "can/service/sync/SyncStates.h"
+#include "foundation/log/Log.h"
 
 #include <array>
 #include <atomic>
@@ -114,7 +115,7 @@ private:
       if (local == receivedHash) {
          return;
       }
-      std::fprintf(stderr, "Sync: receiving hash 0x%x, internal 0x%x\n", receivedHash, local);
+      TARVO_LOG(can, "Sync: receiving hash 0x{:x}, internal 0x{:x}", receivedHash, local);
       Send(RequestBit, 0);
       // The passive role we are in waits before it compares again.
       Passive& passive = GetState() == State::PassivePermanent ? m_passivePermanent : m_passive;

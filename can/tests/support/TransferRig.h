@@ -129,9 +129,8 @@ public:
    class Handler : public can::CANHandler<std::mutex, Sender>
    {
    public:
-      explicit Handler(PortNode* node) : CANHandler(Sender(node), 10, 1000, {}, {}, {}) {}
+      explicit Handler(PortNode* node) : CANHandler(Sender(node), nullptr, 10, 1000, {}, {}, {}) {}
       void ProcessStatus(const can::Message&) override {}
-      void ProcessNOD(const can::Message&) override {}
       void ProcessSpecial(const can::Message&) override {}
    };
 

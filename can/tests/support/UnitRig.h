@@ -114,12 +114,11 @@ public:
    {
    public:
       Handler(can::oldservice::AbstractUnit* node, std::uint32_t serial, can::UnitInfoBaseContainer* list)
-         : CANHandler(Sender(node), 10, serial, [] { QCoreApplication::processEvents(); },
+         : CANHandler(Sender(node), nullptr, 10, serial, [] { QCoreApplication::processEvents(); },
                       [list](const can::Message& m) { list->ProcessSignOfLife(m); }, {})
       {
       }
       void ProcessStatus(const can::Message&) override {}
-      void ProcessNOD(const can::Message&) override {}
       void ProcessSpecial(const can::Message&) override {}
    };
 

@@ -10,6 +10,7 @@
 
 #include "can/Message.h"
 #include "foundation/checksum/Crc.h"
+#include "foundation/log/Log.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -169,8 +170,8 @@ private:
       m_tries = 0;
       m_failedChecks = 0;
       m_state = State::Receiving;
-      std::fprintf(stderr, "unitsim: boot loader %u: start, %u pages of 512 bytes, %s pages\n", m_config.node,
-                   m_pageCount, m_large ? "2048-byte" : "512-byte");
+      TARVO_LOG(tools, "unitsim: boot loader {}: start, {} pages of 512 bytes, {} pages", m_config.node, m_pageCount,
+                m_large ? "2048-byte" : "512-byte");
       RequestPage();
    }
 
@@ -251,7 +252,7 @@ private:
       }
       if (!ok) {
          ++m_failedChecks;
-         std::fprintf(stderr, "unitsim: boot loader %u: page %u failed its check\n", m_config.node, m_page);
+         TARVO_WARN(tools, "unitsim: boot loader {}: page {} failed its check", m_config.node, m_page);
          if (++m_tries >= m_config.maxTries) {
             m_state = State::Failed;
             return;
@@ -268,8 +269,8 @@ private:
       }
       m_image.resize(static_cast<std::size_t>(m_pageCount) * SmallPage);
       m_state = State::Done;
-      std::fprintf(stderr, "unitsim: boot loader %u: image of %zu bytes received, CRC32 0x%08x\n", m_config.node,
-                   m_image.size(), common::CRC32::Calc(std::span<const std::uint8_t>(m_image)));
+      TARVO_LOG(tools, "unitsim: boot loader {}: image of {} bytes received, CRC32 0x{:08x}", m_config.node,
+                m_image.size(), common::CRC32::Calc(std::span<const std::uint8_t>(m_image)));
    }
 
    Config m_config;

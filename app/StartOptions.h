@@ -1,0 +1,36 @@
+#pragma once
+
+#include "options/rilo/EngineType.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// What the command line asks of a run: the board's own flags ("-touch",
+// "-debug") and the development options of a run without the aircraft.
+struct StartOptions
+{
+   std::string can;                        // "" = SocketCAN when can0 exists, else the virtual bus
+   std::uint32_t seconds = 0;              // 0 = until a signal or a power-off
+   std::optional<std::uint32_t> serial;    // in place of the board's serial number
+   std::optional<rilo::EngineType> engine; // predefined parameter settings
+   bool debug = false;
+   bool touch = false;
+   // The window's size, one of the board's screens ("--screen=1024x600");
+   // 0 x 0 takes the primary screen's size.
+   int screenWidth = 0;
+   int screenHeight = 0;
+   bool noScreen = false; // "--no-screen": no window even where a screen exists
+};
+
+// "WxH" with both sides within 320x240 .. 4096x4096.
+bool ParseScreenSize(std::string_view text, int& width, int& height);
+
+// Nothing for an argument that is not understood.
+std::optional<StartOptions> ParseStartOptions(int argc, char** argv);
+void PrintUsage();
+
+} // namespace core

@@ -1,0 +1,435 @@
+#include "app/TarvoApplication.h"
+
+#include "app/CanLosses.h"
+#include "app/ConsolePopup.h"
+#include "app/ConsoleStatus.h"
+#include "app/TarvoModel.h"
+#include "can/port/PortFactory.h"
+#include "foundation/file/MemoryFile.h"
+#include "foundation/log/Log.h"
+#include "foundation/system/RootedPath.h"
+#include "foundation/text/Format.h"
+#include "foundation/time/MonotonicClock.h"
+#include "options/database/Database.h"
+#include "services/update/ModelData.h"
+#include "state/format/ValueFormat.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/oldservice/ApsRequester.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QPalette>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QTouchDevice>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace core {
+
+namespace {
+
+// This program as a unit of the bus: software 1.0 on hardware 1.0.
+constexpr std::uint16_t ProgramVersion = 0x1010;
+constexpr std::uint32_t ProgramBuild = 1;
+constexpr std::uint32_t SharedMemSize = 10u * 1024u * 1024u;
+constexpr int TickMs = 50;
+
+bool HasArgument(int argc, char** argv, const char* flag)
+{
+   for (int i = 1; i < argc; ++i) {
+      if (std::string_view(argv[i]) == flag) {
+         return true;
+      }
+   }
+   return false;
+}
+
+common::JulianDay ParseBuildDate(const char* text)
+{
+   const QDate date = QLocale::c().toDate(QString::fromLatin1(text).simplified(), QStringLiteral("MMM d yyyy"));
+   return date.isValid() ? common::JulianDay(date.year(), date.month(), date.day()) : common::JulianDay();
+}
+
+} // namespace
+
+TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& board, StartOptions options)
+   : QApplication(argc, argv)
+   , m_board(board)
+   , m_options(std::move(options))
+   , m_paths(board)
+{
+   m_taskPool.ConstructThreads(2);
+   m_touch = HasArgument(argc, argv, "-touch") || m_options.touch;
+
+   m_buildDate = ParseBuildDate(__DATE__);
+   TARVO_LOG(app, "TarvoApplication compilation date: {}",
+             common::FormatDate(m_buildDate, common::DateFormat::FourDigitYear, common::DateSeparator::Dot));
+   vazu::format::SetUnitFormatter(&m_unitFormatter);
+
+   const std::uint32_t start = common::GetMonotonicMs();
+   ConstructScreenSize();
+   ConstructPallete();
+   ConstructFont();
+   ConstructUserEvents();
+   ConstructNetwork();
+   const std::uint32_t constructed = common::GetMonotonicMs();
+   TARVO_OUT(app, "Construct duration {} ms", constructed - start);
+
+   file::SharedMemFile::CreateInstance(SharedMemSize);
+   SetExitState(ExitState::Restart);
+   installEventFilter(this);
+   TARVO_OUT(app, "Construct exit duration {} ms", common::GetMonotonicMs() - constructed);
+   std::fflush(stdout);
+}
+
+TarvoApplication::~TarvoApplication()
+{
+   TARVO_OUT(app, "TarvoApplication destructor called.");
+   StopThreads();
+}
+
+void TarvoApplication::ConstructScreenSize()
+{
+   const QScreen* screen = primaryScreen();
+   QSize size = screen != nullptr ? screen->size() : QSize(1024, 600);
+   if (m_options.screenWidth > 0 && m_options.screenHeight > 0) {
+      size = QSize(m_options.screenWidth, m_options.screenHeight); // the board's screen asked for
+   }
+   m_screenWidth = size.width();
+   m_screenHeight = size.height();
+}
+
+void TarvoApplication::ConstructPallete()
+{
+   QPalette p = palette();
+   const auto set = [&p](QPalette::ColorRole role, const QColor& colour) { p.setBrush(role, QBrush(colour)); };
+   set(QPalette::Window, Qt::black);
+   set(QPalette::Base, Qt::black);
+   set(QPalette::WindowText, Qt::white);
+   set(QPalette::AlternateBase, Qt::darkGray);
+   set(QPalette::Text, Qt::white);
+   set(QPalette::BrightText, Qt::white);
+   set(QPalette::Button, QColor(Qt::darkGray).darker(200));
+   set(QPalette::ButtonText, Qt::white);
+   set(QPalette::Highlight, Qt::darkGreen);
+   set(QPalette::HighlightedText, Qt::white);
+   setPalette(p);
+}
+
+void TarvoApplication::ConstructFont()
+{
+   // The folder text ends in a separator; the name is joined to it as text.
+   const QString file = QString::fromStdString(m_paths.Get(Path::Support).string()) + QStringLiteral("Orvelant.ttf");
+   QFontDatabase::addApplicationFont(file);
+   // The panel font of design size 22 at this screen's pixel scale.
+   const double scale = std::min(std::min(m_screenWidth, m_screenHeight) / 600.0,
+                                 std::max(m_screenWidth, m_screenHeight) / 800.0);
+   QFont font(QStringLiteral("Orvelant"));
+   font.setWeight(57);
+   font.setPixelSize(static_cast<int>(std::floor(22 * scale + 0.5)));
+   setFont(font);
+   const QFontInfo used(font);
+   TARVO_LOG(app, "System font used: {}, pix size {}", used.family().toStdString(), used.pixelSize());
+}
+
+void TarvoApplication::ConstructUserEvents()
+{
+   for (int type = StartupWindowEvent; type <= NewRouteEvent; ++type) {
+      QEvent::registerEventType(type);
+   }
+}
+
+void TarvoApplication::ConstructNetwork()
+{
+   m_network = new QNetworkAccessManager(this);
+   // The first look at the routes comes 10 s after construction.
+   m_networkCheckTime = common::GetMonotonicMs() + 4000;
+}
+
+std::uint16_t TarvoApplication::GetSwHwVersions() const noexcept
+{
+   return static_cast<std::uint16_t>(0x4100 | m_board.GetHardwareVersion());
+}
+
+void TarvoApplication::Initialize()
+{
+   const QList<const QTouchDevice*> touches = QTouchDevice::devices();
+   if (touches.isEmpty()) {
+      TARVO_LOG(app, "No touchscreen detected.");
+   } else {
+      m_touch = true;
+      TARVO_DEBUG(app, "Touchscreen detected:");
+      for (const QTouchDevice* d : touches) {
+         TARVO_DEBUG(app, "  Name: {}", d->name().toStdString());
+         TARVO_DEBUG(app, "  Type: {}", static_cast<int>(d->type()));
+         TARVO_DEBUG(app, "  Maximum Touch Points: {}", d->maximumTouchPoints());
+      }
+   }
+
+   const std::uint32_t t0 = common::GetMonotonicMs();
+   Filesystem& fs = m_paths.GetFilesystem();
+   fs.TryMountRO(Filesystem::Type::Maps);
+   fs.TryMountRW(Filesystem::Type::Database);
+
+   // The settings database; the option set is read from it here until the
+   // product model takes the database over.
+   m_database = std::make_unique<vazu::database::Database>(m_paths.Get(Path::Database) / "Tarvo.sqlite");
+   m_popup = std::make_unique<tarvo::ConsolePopup>();
+   m_model = std::make_unique<tarvo::Model>(m_board.GetSerial(), m_nod);
+   m_model->SetDatabase(m_database.get());
+   m_model->SetSlave(m_board.IsSlave());
+   m_model->SetOnSettingsReceived([this] { Restart(QStringLiteral("Synchronized from remote.")); });
+   m_model->GetOptions().Load(*m_database);
+
+   const std::string firstTime = common::RootedPath("/tmp/firsttime");
+   if (::access(firstTime.c_str(), F_OK) != 0) {
+      if (std::FILE* f = std::fopen(firstTime.c_str(), "w")) {
+         std::fputs("YES", f);
+         std::fclose(f);
+      }
+   }
+
+   InitCAN();
+   InitDebug();
+   m_model->Initialize(m_canHandler.get());
+   if (m_options.engine && !m_model->LoadPredefinedParameters(*m_options.engine)) {
+      throw std::runtime_error("no predefined parameters for engine type " +
+                               std::to_string(static_cast<unsigned>(*m_options.engine)));
+   }
+   m_model->SetPopup(m_popup.get());
+   TARVO_LOG(app, "Model created in {} ms", common::GetMonotonicMs() - t0);
+
+   const std::uint32_t t1 = common::GetMonotonicMs();
+   InitPort();
+   TARVO_LOG(app, "INIT port {}", common::GetMonotonicMs() - t1);
+   InitTick();
+}
+
+void TarvoApplication::InitCAN()
+{
+   TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
+   const std::uint32_t serial = m_board.GetSerial();
+   unit->GetUnitList().SetOwnIdentity({ProgramBuild, ProgramVersion, serial, m_buildDate});
+   unit->SetHardwareId(m_board.GetModel() == 5 ? 28 : 10);
+   if (m_canLinked) {
+      tarvo::ExitCAN(*m_canHandler, *unit);
+      m_canLinked = false;
+   }
+   m_canHandler.reset();
+   if (!m_aps) {
+      m_aps = std::make_unique<can::oldservice::APS_A>(unit);
+   }
+   m_canHandler = std::make_unique<tarvo::CANHandler>(unit, m_nod, serial);
+   tarvo::InitCAN(*m_canHandler, *unit, *m_aps);
+   m_canLinked = true;
+}
+
+void TarvoApplication::InitDebug()
+{
+   const bool debug = arguments().contains(QStringLiteral("-debug")) || m_options.debug;
+   common::log::SetDebug(debug);
+   QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, debug);
+}
+
+void TarvoApplication::InitPort()
+{
+   std::string error;
+   tarvo::CANHandler* handler = m_canHandler.get();
+   m_port = can::CreatePort(m_options.can, [handler](const can::Message& m) { handler->Process(m); }, &error);
+   if (!m_port) {
+      throw std::runtime_error(error);
+   }
+   TARVO_OUT(app, "tarvo: CAN port {}", m_port->GetName());
+   TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
+   unit->SetPort(m_port.get());
+   m_canHandler->GetServiceHandler().GetAutoId().Reset(); // the listening time starts with the bus
+   m_port->StartLoopProcess();
+   m_canHandler->StartUpdateLoop();
+}
+
+void TarvoApplication::InitTick()
+{
+   // The main window's 50 ms tick, until the main window exists.
+   m_tick = new QTimer(this);
+   m_tick->setTimerType(Qt::PreciseTimer);
+   connect(m_tick, &QTimer::timeout, this, &TarvoApplication::OnTick);
+   m_tick->start(TickMs);
+
+   // SIGINT and SIGTERM are blocked in every thread (the entry point blocks
+   // them first); the event loop takes them from a signalfd.
+   sigset_t stop;
+   sigemptyset(&stop);
+   sigaddset(&stop, SIGINT);
+   sigaddset(&stop, SIGTERM);
+   m_stopFd = ::signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
+   if (m_stopFd >= 0) {
+      m_stopNotifier = new QSocketNotifier(m_stopFd, QSocketNotifier::Read, this);
+      connect(m_stopNotifier, &QSocketNotifier::activated, this, &TarvoApplication::OnStopSignal);
+   }
+   if (m_options.seconds > 0) {
+      QTimer::singleShot(static_cast<int>(std::min<std::uint32_t>(m_options.seconds, 2000000u) * 1000u), this,
+                         &TarvoApplication::Poweroff);
+   }
+}
+
+void TarvoApplication::SetMainWindow(QWidget* window)
+{
+   m_mainPanel = window;
+}
+
+void TarvoApplication::OnTick()
+{
+   ++m_tickCount;
+   // The main window's tick drives the model once the window exists.
+   if (m_mainPanel == nullptr) {
+      m_model->Update50ms();
+   }
+   if (m_tickCount % 20 == 1) {
+      if (m_mainPanel == nullptr) {
+         m_model->Update1s();
+         m_canHandler->GetServiceHandler().PostSignOfLife();
+      }
+      PrintStatus();
+   }
+}
+
+void TarvoApplication::OnStopSignal()
+{
+   signalfd_siginfo info{};
+   if (::read(m_stopFd, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) {
+      return;
+   }
+   TARVO_OUT(app, "tarvo: {}, ending", info.ssi_signo == SIGINT ? "SIGINT" : "SIGTERM");
+   Poweroff();
+}
+
+void TarvoApplication::PrintStatus() const
+{
+   const TarvoUnitCAN& unit = *TarvoUnitCAN::GetInstance();
+   const auto& autoId = m_canHandler->GetServiceHandler().GetAutoId();
+   const char* state = "listening";
+   switch (autoId.GetState()) {
+   case can::SOLAutoId::State::Init:
+      state = "listening";
+      break;
+   case can::SOLAutoId::State::Test:
+      state = "testing";
+      break;
+   case can::SOLAutoId::State::Fixed:
+      state = "fixed";
+      break;
+   }
+   TARVO_OUT(app, "tarvo: node {} {} | units {} | {} | values {}{}", static_cast<unsigned>(unit.GetNodeId()), state,
+             tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId()), tarvo::FormatInstruments(*m_model),
+             static_cast<unsigned long long>(m_canHandler->GetValuesStored()),
+             tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())));
+}
+
+void TarvoApplication::StopThreads()
+{
+   if (m_tick != nullptr) {
+      m_tick->stop();
+   }
+   // The receive thread first (it enters the handler), then the update
+   // loop; the port goes only when nothing can send through it any more.
+   TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
+   if (m_port) {
+      m_port->StopLoopProcess();
+   }
+   if (m_canHandler) {
+      m_canHandler->StopUpdateLoop();
+   }
+   if (m_model) {
+      m_model->SetPopup(nullptr);
+   }
+   if (m_port) {
+      unit->SetPort(nullptr);
+      m_port.reset();
+   }
+   if (m_canLinked) {
+      tarvo::ExitCAN(*m_canHandler, *unit);
+      m_canLinked = false;
+      TARVO_OUT(app, "tarvo: ended");
+   }
+}
+
+void TarvoApplication::SetExitState(ExitState state)
+{
+   m_exitState = state;
+   const char text = static_cast<char>('0' + static_cast<int>(state));
+   const std::string file = common::RootedPath("/tmp/tarvo.exit");
+   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+   const bool written = fd >= 0 && ::write(fd, &text, 1) == 1;
+   const bool closed = fd < 0 || ::close(fd) == 0;
+   // The stored state still counts: the exit code carries it.
+   if (!written || !closed) {
+      TARVO_WARN(app, "Error writing exit code.");
+   }
+}
+
+void TarvoApplication::CloseMainWindow()
+{
+   if (m_mainPanel != nullptr) {
+      m_mainPanel->close();
+   }
+   // The exit state is written: the loop ends whatever other top-level
+   // window (a dialog, the pop-up) is still open.
+   quit();
+}
+
+void TarvoApplication::Restart(const QString& message)
+{
+   if (!message.isEmpty()) {
+      TARVO_LOG(app, "{}", message.toStdString());
+   }
+   SetExitState(ExitState::Restart);
+   CloseMainWindow();
+}
+
+void TarvoApplication::Reboot()
+{
+   SetExitState(ExitState::Reboot);
+   CloseMainWindow();
+}
+
+void TarvoApplication::Poweroff()
+{
+   SetExitState(ExitState::Poweroff);
+   CloseMainWindow();
+}
+
+bool TarvoApplication::eventFilter(QObject* watched, QEvent* event)
+{
+   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+      return QApplication::eventFilter(watched, event);
+   }
+   // Auto-repeated keys never reach a widget; the key handler that takes
+   // the others comes with the input handling.
+   return static_cast<QKeyEvent*>(event)->isAutoRepeat();
+}
+
+void TarvoApplication::customEvent(QEvent* event)
+{
+   TARVO_DEBUG(app, "User event {}.", static_cast<int>(event->type()));
+}
+
+} // namespace core

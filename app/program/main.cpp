@@ -1,0 +1,93 @@
+// The display program: the application's entry with the main window, its
+// stand-in instrument page and the dialogs wired in. Without a screen (or
+// with "--no-screen") it runs as before the window existed: the instruments
+// as a status line once a second and messages on the console.
+
+#include "app/ConsoleStatus.h"
+#include "app/ProgramMain.h"
+#include "app/TarvoApplication.h"
+#include "app/TarvoModel.h"
+#include "can/firmware/FirmwareUpdate.h"
+#include "dialogs/base/MenuDialogs.h"
+#include "gl/ShaderProgram.h"
+#include "panel/Commons.h"
+#include "panel/MainPanel.h"
+#include "panel/PanelBasic.h"
+#include "ui/widget/Services.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/firmware/UnitProgrammerTarvo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The shaders and the font texture: the data root's support folder, or the
+// build's shader folder for a run from the build tree.
+QString ShaderFolder(core::TarvoApplication& application)
+{
+   const QString support = QString::fromStdString(application.GetPaths().Get(core::Path::Support).string());
+   if (QFileInfo::exists(QDir(support).filePath(QStringLiteral("SimpleVertex.vsh")))) {
+      return support;
+   }
+   return QStringLiteral(TARVO_SHADER_DIR);
+}
+
+std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
+{
+   const QSize size = application.GetScreenSize();
+   panel::Commons::SetScreenSize(size);
+   opengl::ShaderProgramCommon::SetPath(ShaderFolder(application));
+   dialog::InstallMenuDialogs();
+
+   tarvo::Model* model = application.GetModel();
+   TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
+   panel::MainPanel::Environment env;
+   env.model = model;
+   env.displayUnit = unit;
+   env.board = &application.GetModelData();
+   env.filesystem = &application.GetPaths().GetFilesystem();
+   env.imageFolder = QString::fromStdString(application.GetPaths().Get(core::Path::Images).string());
+   env.poweroff = [&application] { application.Poweroff(); };
+   env.isFirmwareUpdateAvailable = [unit] {
+      return !core::MakeSerialsForUpdate(unit->GetProgrammer(), unit->GetUnitList()).empty();
+   };
+   env.updateFirmware = [unit] { core::UpdateFirmware(unit->GetProgrammer(), unit->GetUnitList()); };
+
+   auto window = std::make_unique<panel::MainPanel>(size, std::move(env));
+   panel::MainPanel* mainPanel = window.get();
+   widget::Services::Get().mainWindow = [mainPanel] { return static_cast<QWidget*>(mainPanel); };
+   // The instrument panels come with the panel set; until then one page
+   // shows the live values and the units on the bus.
+   window->AppendPanel(std::make_unique<panel::PanelBasic>(panel::Role::ComboAhrs, size, [model, unit] {
+      std::vector<std::string> lines;
+      const std::string values = tarvo::FormatInstruments(*model);
+      for (std::size_t from = 0; from <= values.size();) {
+         const std::size_t bar = values.find(" | ", from);
+         lines.push_back(values.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+         if (bar == std::string::npos) {
+            break;
+         }
+         from = bar + 3;
+      }
+      lines.push_back("Units: " + tarvo::FormatUnits(unit->GetUnitList(), unit->GetNodeId()));
+      return lines;
+   }));
+   window->NotifyPanels(8);
+   window->ActivatePanel(static_cast<panel::Role>(model->GetLayout().startScreen));
+   window->setWindowTitle(QStringLiteral("Tarvo"));
+   return window;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+   return core::RunProgram(argc, argv, MakeMainWindow);
+}

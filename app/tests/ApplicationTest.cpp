@@ -1,0 +1,196 @@
+// The application object's first stage, its exit-state protocol, the style
+// and the swipe recognizer, in one process with one application on Qt's
+// offscreen platform.
+
+#include "app/TarvoApplication.h"
+#include "app/TarvoProxyStyle.h"
+#include "app/TarvoSwipeRecognizer.h"
+#include "foundation/system/RootedPath.h"
+#include "foundation/time/MonotonicClock.h"
+#include "services/update/ModelData.h"
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QSwipeGesture>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using core::TarvoApplication;
+
+std::string ExitFile()
+{
+   std::ifstream in(common::RootedPath("/tmp/tarvo.exit"), std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ApplicationTest : public testing::Test
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      if (application != nullptr) {
+         return;
+      }
+      const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "application";
+      fs::remove_all(root);
+      fs::create_directories(root);
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      static int argc = 2;
+      static char name[] = "tarvo";
+      static char touch[] = "-touch";
+      static char* argv[] = {name, touch, nullptr};
+      static update::ModelData board;
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      application = new TarvoApplication(argc, argv, board); // lives to the end of the process, as in the program
+      constructionOut = testing::internal::GetCapturedStdout();
+      testing::internal::GetCapturedStderr();
+   }
+
+   static TarvoApplication* application;
+   static std::string constructionOut;
+};
+
+TarvoApplication* ApplicationTest::application = nullptr;
+std::string ApplicationTest::constructionOut;
+
+TEST_F(ApplicationTest, TheFirstStageMakesTheFoldersAndWritesRestart)
+{
+   EXPECT_NE(constructionOut.find("Testing system paths ...\n"), std::string::npos);
+   EXPECT_NE(constructionOut.find("Creating missing path: " + common::RootedPath("/db/checklist/") + " -> success\n"),
+             std::string::npos)
+      << constructionOut;
+   EXPECT_EQ(ExitFile(), "1");
+   EXPECT_EQ(application->GetExitState(), TarvoApplication::ExitState::Restart);
+   EXPECT_EQ(application->GetTaskPool().GetThreadCount(), 2u);
+   EXPECT_TRUE(application->IsTouch()); // "-touch"
+   EXPECT_TRUE(application->IsRouteEditPanelAvailable());
+   EXPECT_EQ(application->GetSwHwVersions(), 0x4138);
+   EXPECT_TRUE(application->GetBuildDate().IsSet());
+   EXPECT_EQ(TarvoApplication::Instance(), application);
+}
+
+TEST_F(ApplicationTest, RebootIsTheExitStateThoughTheEventLoopReturnsZero)
+{
+   QTimer::singleShot(0, application, &TarvoApplication::Reboot);
+   EXPECT_EQ(QApplication::exec(), 0);
+   EXPECT_EQ(application->GetExitState(), TarvoApplication::ExitState::Reboot);
+   EXPECT_EQ(ExitFile(), "2");
+
+   QTimer::singleShot(0, application, &TarvoApplication::Poweroff);
+   EXPECT_EQ(QApplication::exec(), 0);
+   EXPECT_EQ(ExitFile(), "0");
+
+   QTimer::singleShot(0, application, [] { application->Restart(QString()); });
+   EXPECT_EQ(QApplication::exec(), 0);
+   EXPECT_EQ(ExitFile(), "1");
+}
+
+TEST_F(ApplicationTest, AnExitFileThatCannotBeWrittenStillLeavesTheState)
+{
+   const fs::path file = common::RootedPath("/tmp/tarvo.exit");
+   fs::remove(file);
+   fs::create_directory(file); // a folder in its place
+   testing::internal::CaptureStderr();
+   application->SetExitState(TarvoApplication::ExitState::Reboot);
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error writing exit code.\n");
+   EXPECT_EQ(application->GetExitState(), TarvoApplication::ExitState::Reboot);
+   fs::remove(file);
+   application->SetExitState(TarvoApplication::ExitState::Restart);
+   EXPECT_EQ(ExitFile(), "1");
+}
+
+TEST_F(ApplicationTest, AutoRepeatedKeysAreDropped)
+{
+   QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+   QKeyEvent single(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+   QEvent other(QEvent::MouseMove);
+   EXPECT_TRUE(application->eventFilter(application, &repeated));
+   EXPECT_FALSE(application->eventFilter(application, &single));
+   EXPECT_FALSE(application->eventFilter(application, &other));
+}
+
+TEST_F(ApplicationTest, TheStyleServesFingers)
+{
+   TarvoProxyStyle style;
+   EXPECT_EQ(style.styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick), 1);
+   EXPECT_EQ(style.styleHint(QStyle::SH_Slider_AbsoluteSetButtons), 1);
+   EXPECT_EQ(style.pixelMetric(QStyle::PM_SliderThickness), 25);
+   EXPECT_EQ(style.pixelMetric(QStyle::PM_SliderLength), 25);
+   EXPECT_EQ(style.pixelMetric(QStyle::PM_ButtonMargin), style.baseStyle()->pixelMetric(QStyle::PM_ButtonMargin));
+}
+
+class SwipeTest : public ApplicationTest
+{
+protected:
+   QMouseEvent Mouse(QEvent::Type type, QPoint at)
+   {
+      return QMouseEvent(type, at, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+   }
+   // Press, then release dt ms later.
+   QGestureRecognizer::Result Swipe(QPoint from, QPoint to, std::uint32_t dt)
+   {
+      QMouseEvent press = Mouse(QEvent::MouseButtonPress, from);
+      EXPECT_EQ(recognizer.recognize(&gesture, nullptr, &press), QGestureRecognizer::MayBeGesture);
+      clock.Advance(dt);
+      QMouseEvent release = Mouse(QEvent::MouseButtonRelease, to);
+      const auto result = recognizer.recognize(&gesture, nullptr, &release);
+      recognizer.reset(&gesture);
+      return result;
+   }
+
+   common::FakeMonotonicClock clock;
+   TarvoSwipeRecognizer recognizer;
+   QSwipeGesture gesture;
+};
+
+TEST_F(SwipeTest, FastLongMovesAreSwipesWithTheirAngle)
+{
+   const auto Finish = QGestureRecognizer::FinishGesture;
+   const auto Cancel = QGestureRecognizer::CancelGesture;
+   const struct
+   {
+      QPoint from, to;
+      std::uint32_t dt;
+      QGestureRecognizer::Result result;
+      double angle;
+   } cases[] = {
+      {{100, 300}, {360, 300}, 200, Finish, 0},    // 1.3 px/ms
+      {{100, 300}, {360, 300}, 600, Cancel, 0},    // 0.43 px/ms
+      {{500, 500}, {500, 251}, 100, Cancel, 0},    // 249 px
+      {{500, 500}, {500, 250}, 100, Finish, 90},   // 250 px, up
+      {{300, 300}, {500, 500}, 50, Cancel, 0},     // 283 px, but neither axis 250
+      {{600, 300}, {300, 300}, 100, Finish, 180},  // left
+      {{300, 100}, {300, 500}, 100, Finish, 270},  // down
+      {{0, 0}, {400, 0}, 100, Cancel, 0},          // a press at (0,0) is no start
+      {{100, 300}, {360, 300}, 0, Finish, 0},      // no time at all
+   };
+   for (const auto& c : cases) {
+      EXPECT_EQ(Swipe(c.from, c.to, c.dt), c.result) << c.from.x() << "," << c.from.y() << " " << c.dt;
+      if (c.result == Finish) {
+         EXPECT_NEAR(gesture.swipeAngle(), c.angle, 1e-5);
+      }
+   }
+}
+
+TEST_F(SwipeTest, AReleaseWithoutAPressOrAnyOtherEventIsNoSwipe)
+{
+   QMouseEvent release = Mouse(QEvent::MouseButtonRelease, {400, 300});
+   EXPECT_EQ(recognizer.recognize(&gesture, nullptr, &release), QGestureRecognizer::CancelGesture);
+   QMouseEvent move = Mouse(QEvent::MouseMove, {400, 300});
+   EXPECT_EQ(recognizer.recognize(&gesture, nullptr, &move), QGestureRecognizer::Ignore);
+   EXPECT_NEAR(TarvoSwipeRecognizer::ComputeAngle(-1, 1), 225, 1e-5);
+   EXPECT_FALSE(TarvoSwipeRecognizer::IsValidMove(249, -249, 1));
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// The main window's costs: the 50 ms tick with the product model running on
+// the unit simulator's values (printed as the share of the 50 ms tick its
+// CPU time takes; target below 0.01), and the CPU build of one frame of the
+// panel that exists (printed as the share of the 16.7 ms frame of a 60 Hz
+// display; target below 0.1). Needs an X server (xcb), as under scripts/test.
+
+#include "app/ConsoleStatus.h"
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "gl/ShaderProgram.h"
+#include "panel/Commons.h"
+#include "panel/MainPanel.h"
+#include "panel/PainterGL.h"
+#include "panel/PanelBasic.h"
+#include "services/update/ModelData.h"
+#include "tools/unitsim/Simulator.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double TickSeconds = 0.050;
+constexpr double FrameSeconds = 1.0 / 60;
+const QSize Screen(1024, 600);
+
+double ThreadCpuSeconds()
+{
+   timespec ts{};
+   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+bool EnsureApplication()
+{
+   if (QApplication::instance() == nullptr) {
+      if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+         return false;
+      }
+      qputenv("QT_QPA_PLATFORM", "xcb");
+      static int argc = 1;
+      static char name[] = "panel_bench";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+      panel::Commons::SetScreenSize(Screen);
+      opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
+   }
+   return true;
+}
+
+// The display as the program builds it, its values from the simulated units.
+struct Display
+{
+   Display()
+      : simulator([this](const can::Message& m) {
+           const auto id = static_cast<std::uint16_t>(m.GetId());
+           if (id >= 300 && id < 1800) {
+              store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetMonotonicMs()));
+           }
+           return true;
+        })
+   {
+      model.Initialize(nullptr);
+      model.LoadPredefinedParameters(static_cast<rilo::EngineType>(300));
+      panel::MainPanel::Environment env;
+      env.model = &model;
+      env.displayUnit = &unit;
+      env.board = &board;
+      window = std::make_unique<panel::MainPanel>(Screen, std::move(env));
+      window->SetTicking(false);
+      tarvo::Model* m = &model;
+      window->AppendPanel(std::make_unique<panel::PanelBasic>(
+         panel::Role::ComboAhrs, Screen, [m] { return std::vector<std::string>{tarvo::FormatInstruments(*m)}; }));
+      window->ActivatePanel(panel::Role::ComboAhrs);
+      // A minute into the flight: the engine runs, the aircraft moves.
+      for (int i = 0; i < 1200; ++i) {
+         simulator.Step(50);
+      }
+   }
+
+   can::DirectNOD store;
+   tarvo::Model model{111, store};
+   TarvoUnitCAN unit;
+   update::ModelData board;
+   unitsim::Simulator simulator;
+   std::unique_ptr<panel::MainPanel> window;
+};
+
+void Tick(benchmark::State& state)
+{
+   if (!EnsureApplication()) {
+      state.SkipWithError("no X server");
+      return;
+   }
+   Display display;
+   double cpu = 0;
+   for (auto _ : state) {
+      state.PauseTiming();
+      display.simulator.Step(50); // the bus side, not the display's
+      state.ResumeTiming();
+      const double start = ThreadCpuSeconds();
+      display.window->Tick();
+      cpu += ThreadCpuSeconds() - start;
+   }
+   if (state.iterations() > 0) {
+      state.counters["tick_share"] = cpu / static_cast<double>(state.iterations()) / TickSeconds;
+   }
+}
+BENCHMARK(Tick)->Unit(benchmark::kMicrosecond);
+
+// Timed: Begin, the panel's Draw and the hand-over of the layers.
+void Frame(benchmark::State& state)
+{
+   if (!EnsureApplication()) {
+      state.SkipWithError("no X server");
+      return;
+   }
+   Display display;
+   display.window->show();
+   if (!QTest::qWaitForWindowExposed(display.window.get())) {
+      state.SkipWithError("window not shown");
+      return;
+   }
+   QApplication::processEvents();
+   display.window->makeCurrent();
+   // Its GL objects go while the context is current.
+   auto owned = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
+   panel::PainterGL& painter = *owned;
+   painter.SetScreenHeight(Screen.height());
+   panel::AbstractPanel* active = display.window->GetActivePanel();
+   const double start = ThreadCpuSeconds();
+   for (auto _ : state) {
+      painter.Begin();
+      active->Draw(&painter);
+      painter.Done();
+      painter.Clear();
+   }
+   if (state.iterations() > 0) {
+      state.counters["frame_share"] =
+         (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations()) / FrameSeconds;
+   }
+   owned.reset();
+   display.window->doneCurrent();
+}
+BENCHMARK(Frame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,87 @@
+#include "dialogs/base/MenuDialogs.h"
+
+#include "dialogs/base/DialogLineEdit.h"
+#include "dialogs/base/DialogListSelect.h"
+#include "dialogs/base/DialogMenuBase.h"
+#include "dialogs/base/DialogSpinBox.h"
+#include "ui/menu/Dialogs.h"
+#include "ui/menu/MenuItemCallback.h"
+#include "ui/menu/MenuItemDegree.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/widget/SpinBoxBase.h"
+
+#include <QVBoxLayout>
+
+namespace dialog {
+
+namespace {
+
+// The latitude or longitude dialog: every change goes to the row at once.
+int RunDegree(menu::MenuItemDegree& row, QWidget* parent)
+{
+   AbstractDialog dialog(parent);
+   dialog.SetTitle(row.GetTitle());
+   auto* box = new widget::DegreeSpinBox(row.GetDirection() == menu::MenuItemDegree::Latitude
+                                            ? widget::DegreeSpinBox::Latitude
+                                            : widget::DegreeSpinBox::Longitude,
+                                         &dialog);
+   box->SetValue(row.GetValue());
+   auto* layout = new QVBoxLayout(&dialog);
+   layout->addWidget(box);
+   QObject::connect(box, &widget::SpinBoxBase::ValueChanged, &dialog,
+                    [&row](double v) { row.ValueChanged(QVariant(static_cast<float>(v))); });
+   QObject::connect(box, &widget::SpinBoxBase::OKPressed, &dialog, &QDialog::accept);
+   QObject::connect(box, &widget::SpinBoxBase::CancelPressed, &dialog, &QDialog::reject);
+   box->setFocus();
+   return dialog.exec();
+}
+
+} // namespace
+
+void InstallMenuDialogs()
+{
+   menu::Dialogs& d = menu::Dialogs::Get();
+   d.spinBox = [](menu::MenuItemSpinBase& row, menu::Dialogs::Spin kind, int autoCancelMs, QWidget* parent) {
+      using Spin = menu::Dialogs::Spin;
+      if (kind == Spin::Radio || kind == Spin::Squawk) {
+         DialogSpinBoxSection dialog(&row, kind, autoCancelMs, parent);
+         return dialog.exec();
+      }
+      DialogSpinBox dialog(&row, autoCancelMs, parent, kind == Spin::Readback);
+      return dialog.exec();
+   };
+   d.degree = &RunDegree;
+   d.listSelect = [](const QString& title, std::span<const menu::ListItem> items, const QString& preselect,
+                     QWidget* parent) {
+      DialogListSelect dialog(title, parent);
+      dialog.SetContainer(items);
+      dialog.Select(preselect);
+      const int code = dialog.exec();
+      return menu::Dialogs::ListResult{code == 1 ? QDialog::Accepted : QDialog::Rejected, dialog.GetSelectedData()};
+   };
+   d.lineEdit = [](const QString& title, const QString& label, const QString& text, int keyboard, QWidget* parent) {
+      DialogLineEdit dialog(title, label, text, static_cast<widget::EditBox::Keyboard>(keyboard), parent);
+      const int code = dialog.exec();
+      return menu::Dialogs::TextResult{code, dialog.GetInputText()};
+   };
+   d.subMenu = [](const QString& title, std::vector<std::unique_ptr<menu::MenuItemCallback>>&& commands,
+                  QWidget* parent) {
+      DialogMenuBase dialog(title, parent);
+      dialog.GetTree()->closeOnChoice = true;
+      for (std::unique_ptr<menu::MenuItemCallback>& command : commands)
+         dialog.AddItem(command.release());
+      return dialog.exec();
+   };
+}
+
+int GetValue(const QString& title, int value, int lower, int upper, int step)
+{
+   menu::MenuItemSpin<int> row(title);
+   row.SetRange(static_cast<float>(lower), static_cast<float>(upper), static_cast<float>(step), 0);
+   row.SetValue(static_cast<float>(value));
+   row.Edit(5000);
+   return qRound(row.value);
+}
+
+} // namespace dialog

@@ -1,0 +1,44 @@
+#include "options/OptionAircraft.h"
+
+#include "OptionAircraft_generated.h"
+
+#include <algorithm>
+
+namespace option::serialize {
+
+std::vector<std::uint8_t> Aircraft::Pack(const Base& block) const
+{
+   const auto& a = static_cast<const option::Aircraft&>(block);
+   flatbuffers::FlatBufferBuilder fbb;
+   const auto designation = fbb.CreateString(a.designation);
+   fbb.Finish(fbs::CreateAircraftFB(fbb, std::max(a.cruisingSpeed, option::Aircraft::MinCruisingSpeed), a.reserved1,
+                                    a.reserved2, a.reserved3, a.glideRatio, a.reserveAltitude, a.turnRateScale,
+                                    designation));
+   return PackStoredForm(fbb, common::BLOBCompression::None);
+}
+
+bool Aircraft::Unpack(std::span<const std::uint8_t> blob, Base& block) const
+{
+   constexpr std::string_view Name = "Aircraft";
+   const auto opened = OpenStoredForm(blob, Name);
+   if (!opened) {
+      return false;
+   }
+   const auto* t = ReadStoredTable<fbs::AircraftFB>(*opened, Name);
+   if (t == nullptr) {
+      return false;
+   }
+   auto& a = static_cast<option::Aircraft&>(block);
+   a.cruisingSpeed = t->cruising_speed();
+   a.reserved1 = t->reserved1();
+   a.reserved2 = t->reserved2();
+   a.reserved3 = t->reserved3();
+   a.glideRatio = t->glide_ratio();
+   a.reserveAltitude = t->reserve_altitude();
+   a.turnRateScale = t->turn_rate_scale();
+   a.designation = t->designation() != nullptr ? t->designation()->str() : std::string();
+   a.SetDirty(false);
+   return true;
+}
+
+} // namespace option::serialize

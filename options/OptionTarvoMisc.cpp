@@ -1,0 +1,74 @@
+#include "options/OptionTarvoMisc.h"
+
+#include "OptionTarvoMisc_generated.h"
+
+namespace option {
+
+bool TarvoMisc::CheckServicePassword(std::string_view text) const noexcept
+{
+   // Every byte is looked at, whatever matches first.
+   unsigned char diff = text.size() == m_servicePassword.size() ? 0 : 1;
+   const std::size_t n = m_servicePassword.size();
+   for (std::size_t i = 0; i < text.size(); ++i) {
+      const unsigned char a = static_cast<unsigned char>(text[i]);
+      const unsigned char b = n != 0 ? static_cast<unsigned char>(m_servicePassword[i % n]) : 0;
+      diff |= static_cast<unsigned char>(a ^ b);
+   }
+   return diff == 0;
+}
+
+namespace serialize {
+
+namespace {
+
+std::string Text(const flatbuffers::String* stored, std::string_view absent)
+{
+   return stored != nullptr ? std::string(stored->data(), stored->size()) : std::string(absent);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> TarvoMisc::Pack(const Base& block) const
+{
+   const auto& misc = static_cast<const option::TarvoMisc&>(block);
+   flatbuffers::FlatBufferBuilder fbb;
+   const auto spare = fbb.CreateString(misc.spareText);
+   const auto password = fbb.CreateString(misc.m_servicePassword);
+   const auto metar = fbb.CreateString(misc.metarUrl);
+   const auto radar = fbb.CreateString(misc.radarUrl);
+   fbb.Finish(fbs::CreateTarvoMiscFB(fbb, misc.logbookLocalTime, misc.debugMode, misc.videoInput,
+                                     misc.internalBattery, misc.recorder, misc.audioVolume,
+                                     misc.windArrowThreshold, spare, password, metar, radar));
+   return PackStoredForm(fbb, common::BLOBCompression::None);
+}
+
+bool TarvoMisc::Unpack(std::span<const std::uint8_t> blob, Base& block) const
+{
+   constexpr std::string_view Name = "TarvoMisc";
+   const auto opened = OpenStoredForm(blob, Name);
+   if (!opened) {
+      return false;
+   }
+   const fbs::TarvoMiscFB* root = ReadStoredTable<fbs::TarvoMiscFB>(*opened, Name);
+   if (root == nullptr) {
+      return false;
+   }
+   auto& misc = static_cast<option::TarvoMisc&>(block);
+   misc.logbookLocalTime = root->logbook_local_time();
+   misc.debugMode = root->debug_mode();
+   misc.videoInput = root->video_input();
+   misc.internalBattery = root->internal_battery();
+   misc.recorder = root->recorder();
+   misc.audioVolume = root->audio_volume();
+   misc.windArrowThreshold = root->wind_arrow_threshold();
+   misc.spareText = Text(root->spare_text(), {});
+   misc.m_servicePassword = Text(root->service_password(), {});
+   misc.metarUrl = Text(root->metar_url(), option::URL_METAR);
+   misc.radarUrl = Text(root->radar_url(), option::URL_EU_WEATHER);
+   misc.SetDirty(false);
+   return true;
+}
+
+} // namespace serialize
+
+} // namespace option

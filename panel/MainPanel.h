@@ -1,0 +1,268 @@
+#pragma once
+
+#include "panel/AbstractPanel.h"
+#include "panel/GroupVertical.h"
+#include "panel/PanelRole.h"
+
+#include <QBasicTimer>
+#include <QDialog>
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+#include <QTouchEvent>
+#include <QVector>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QGestureEvent;
+class QPinchGesture;
+class QProgressBar;
+class QLabel;
+class QSwipeGesture;
+class TarvoUnitCAN;
+
+namespace core {
+class Filesystem;
+}
+namespace menu {
+class ApplicationMenu;
+class MenuAutopilot;
+class TreeMenu;
+} // namespace menu
+namespace tarvo {
+class Model;
+}
+namespace update {
+class ModelData;
+}
+namespace widget {
+class Popup;
+}
+
+namespace panel {
+
+class PainterGL;
+
+// The application's only window: owns the full-screen panels, shows one at a
+// time, draws it with OpenGL every frame and lays the common panel items and
+// the simple group over it. Its 50 ms tick is the main loop: it drives the
+// product model and, on fixed tick numbers, the one-second, five-second and
+// minute jobs and two one-shot start-up actions. GUI thread only.
+class MainPanel : public QOpenGLWidget
+{
+   Q_OBJECT
+
+public:
+   // What the window works with; the program fills it from the application.
+   struct Environment
+   {
+      tarvo::Model* model = nullptr;            // required
+      TarvoUnitCAN* displayUnit = nullptr;      // required: this display on the bus
+      const update::ModelData* board = nullptr; // required: master or slave, boot state
+      core::Filesystem* filesystem = nullptr;   // the USB stick for screenshots; null: none
+      QString imageFolder;                      // the painter's images
+      // Stick-grip keys queued by the CAN thread, every tick.
+      std::function<void()> processFikoMessages;
+      // Exit state 0 and the end of the run (the countdown completed).
+      std::function<void()> poweroff;
+      // The modal start-up notice with the boot state; nothing when empty.
+      std::function<void(const std::string& bootState, QWidget* parent)> startupNotice;
+      // A modal yes/no question; without it the question goes to the list
+      // dialog of the menus, and with neither the answer is No.
+      std::function<bool(const QString& text, QWidget* parent)> askYesNo;
+      // Programs the units with newer firmware (blocking); empty: none.
+      std::function<void()> updateFirmware;
+      // Whether any unit has newer firmware to program.
+      std::function<bool()> isFirmwareUpdateAvailable;
+   };
+
+   // The panels in creation order, the current and the previous role.
+   class PanelContainer
+   {
+   public:
+      using Panels = std::vector<std::unique_ptr<AbstractPanel>>;
+
+      explicit PanelContainer(std::function<bool(Role)> isHidden = {});
+
+      void Append(std::unique_ptr<AbstractPanel>&& panel);
+      Panels::const_iterator Find(Role role) const;
+      bool Contains(Role role) const;
+      // The panel of the current role; the first panel when there is none
+      // (null without panels).
+      AbstractPanel* GetCurrent() const;
+      AbstractPanel* Activate(Role role);
+      // One panel on in the direction of step's sign, over the instrument
+      // panels not hidden; nothing when none qualifies.
+      AbstractPanel* MoveCurrent(int step);
+      void Unprepare();
+      void Notify(unsigned int code);
+      std::vector<std::pair<QString, Role>> GetList() const;
+
+      Role GetCurrentRole() const noexcept { return m_current; }
+      Role GetPreviousRole() const noexcept { return m_previous; }
+      const Panels& GetPanels() const noexcept { return m_panels; }
+
+   private:
+      Panels m_panels;
+      Role m_current = Role::ComboAhrs;
+      Role m_previous = Role::ComboAhrs;
+      std::function<bool(Role)> m_isHidden;
+   };
+
+   // The application's own event types, handled by the window.
+   static constexpr int StartupWindowEvent = 1100;
+   static constexpr int ShutdownWindowEvent = 1101;
+   static constexpr int TickMs = 50;
+   static constexpr int LongPressMs = 450;
+   static constexpr int TapDistance = 10;
+   static constexpr int ProgrammingHideMs = 2000;
+
+   MainPanel(QSize size, Environment environment);
+   ~MainPanel() override;
+
+   // Panels.
+   AbstractPanel* GetActivePanel() const;
+   AbstractPanel* ActivatePanel(Role role);
+   AbstractPanel* ActivatePreviousPanel();
+   void MovePanel(int step);
+   void AppendPanel(std::unique_ptr<AbstractPanel>&& panel);
+   std::vector<std::pair<QString, Role>> GetPanelList() const;
+   void NotifyPanels(unsigned int code);
+   void RequestTerrainChange();
+   void RequestVectorMapRepaint();
+   void UnpreparePanels();
+   QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const;
+   bool IsEditable() const noexcept { return m_editable; }
+   void SetEditable(bool on) noexcept { m_editable = on; }
+   tarvo::Model* GetModel() const noexcept { return m_env.model; }
+   const PanelContainer& GetPanels() const noexcept { return m_panels; }
+   GroupVerticalDynamic& GetCommonPanelItems() noexcept { return *m_commonItems; }
+   SimpleGroup& GetSimpleGroup() noexcept { return *m_simpleGroup; }
+   widget::Popup& GetPopup() noexcept { return *m_popup; }
+   menu::ApplicationMenu& GetApplicationMenu() noexcept { return *m_applicationMenu; }
+
+   // Keys and knob, as the key handler gives them.
+   bool HandleOk();
+   bool HandleCancel();
+   bool HandleKnob(bool up);
+
+   // The application menu.
+   void FillMenuItems(menu::TreeMenu* tree);
+   void ShowMenu();
+   void ToggleAutopilotMenu();
+   // Quick editors: a row on its own in its value dialog, cancelled after
+   // 5 s without a change.
+   void SetQNH();
+   void SetQNH(float hPa);
+   void OnSetBrightness();
+   void SetFuelLevel();
+
+   // Navigation.
+   void DeactivateRoute();
+   bool IsSomeDialogActive() const;
+
+   // Start-up, shut-down and screenshot.
+   virtual void ShowStartupWindow();
+   std::pair<std::string, std::string> SelectCrewOnStartup();
+   void Shutdown(int seconds);
+   void ShowShutdownWindow();
+   int GetPendingShutdown() const noexcept { return m_shutdownSeconds; }
+   // The screen under the window as "Screen-yyyyMMdd-hhmmss.png" on the USB
+   // stick; the file, or "" when none was saved (the pilot is told why).
+   QString SaveScreenshot();
+
+   // Periodic jobs.
+   void SendReports();
+   void AdjustSystemTime();
+   void OnReportFreeMemory();
+   bool IsTimeAdjusted() const noexcept { return m_timeAdjusted; }
+   // Whether a difference (s) between the aircraft's clock and the system's
+   // is worth setting the system clock for: more than one second.
+   static bool NeedsClockSet(float difference) noexcept;
+   void OnApsProgress(const char* text, int percent);
+   void OnApsFinished();
+
+   // The tick: what the 50 ms timer runs. SetTicking(false) stops the timer.
+   void Tick();
+   void SetTicking(bool on);
+   std::uint32_t GetTickCount() const noexcept { return m_tickCount; }
+   std::uint64_t GetFrameCount() const noexcept { return m_frameCount; }
+   float GetFramesPerSecond() const noexcept { return m_fps; }
+   const QTimer& GetLongPressTimer() const noexcept { return m_longPressTimer; }
+   // What a finished swipe at this angle (degrees, 0 right, 90 up) does:
+   // -1 previous panel, +1 next panel, 2 the application menu, 0 nothing.
+   static int GetSwipeAction(double angle) noexcept;
+
+protected:
+   // The tick's jobs, in the order a tick runs them.
+   virtual void OnEvery50MiliSeconds();
+   virtual void OnEverySecond();
+   virtual void OnEveryFiveSeconds();
+   virtual void OnEveryMin();
+   virtual void OnForceParametersDelay();
+   virtual void OnStartupWindowDelay();
+
+   void initializeGL() override;
+   void resizeGL(int w, int h) override;
+   void paintGL() override;
+   void timerEvent(QTimerEvent* e) override;
+   void customEvent(QEvent* e) override;
+   void closeEvent(QCloseEvent* e) override;
+   bool event(QEvent* e) override;
+   void mousePressEvent(QMouseEvent* e) override;
+   void mouseMoveEvent(QMouseEvent* e) override;
+   void mouseReleaseEvent(QMouseEvent* e) override;
+   void wheelEvent(QWheelEvent* e) override;
+   void keyPressEvent(QKeyEvent* e) override;
+
+private:
+   void InitializeTimers();
+   bool gestureEvent(QGestureEvent* e);
+   void OnPinch(QPinchGesture* g);
+   void OnSwipe(QSwipeGesture* g);
+   void OnLongPress();
+   bool AskYesNo(const QString& text);
+   void PostInfo(std::string&& text);
+   // Offers a point input to the simple group, the common panel items and
+   // the active panel, each overlay in its own coordinates.
+   template <typename Offer>
+   bool OfferToAll(const QPoint& overlayPoint, const QPoint& panelPoint, Offer&& offer);
+
+   Environment m_env;
+   PanelContainer m_panels;
+   std::unique_ptr<widget::Popup> m_popup;
+   QBasicTimer m_tick;
+   std::uint32_t m_tickCount = 0;
+   int m_shutdownSeconds = 0;
+   QPointer<QDialog> m_shutdownDialog;
+   std::unique_ptr<PainterGL> m_painter;
+   std::unique_ptr<GroupVerticalDynamic> m_commonItems;
+   std::unique_ptr<SimpleGroup> m_simpleGroup;
+   QTimer m_programmingTimer;
+   QPointer<QDialog> m_programmingDialog;
+   QProgressBar* m_programmingBar = nullptr;
+   QLabel* m_programmingText = nullptr;
+   menu::ApplicationMenu* m_applicationMenu = nullptr;
+   menu::MenuAutopilot* m_autopilotMenu = nullptr;
+   QPoint m_pressPoint;
+   QTimer m_longPressTimer;
+   QVector<QTouchEvent::TouchPoint> m_touchPoints;
+   bool m_timeAdjusted = false;
+   bool m_editable = false;
+   Qt::GestureType m_swipeType = Qt::CustomGesture;
+   // Frame rate.
+   bool m_firstFrame = true;
+   std::uint32_t m_frameTime = 0;
+   float m_fps = 0;
+   std::uint64_t m_frameCount = 0;
+};
+
+} // namespace panel

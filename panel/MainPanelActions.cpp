@@ -1,0 +1,251 @@
+// The main window's start-up, shut-down and screenshot actions.
+
+#include "panel/MainPanel.h"
+
+#include "app/TarvoModel.h"
+#include "foundation/log/Log.h"
+#include "panel/ShutdownCountdown.h"
+#include "services/partition/Filesystem.h"
+#include "services/update/ModelData.h"
+#include "ui/menu/Dialogs.h"
+#include "ui/menu/ListItem.h"
+#include "ui/widget/Services.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+#include <array>
+#include <vector>
+
+namespace panel {
+
+namespace {
+
+constexpr int IconPilot = 64;
+constexpr int IconCopilot = 66;
+constexpr int IconClear = 25;
+constexpr unsigned int InfoDisplayMs = 6000;
+constexpr unsigned int InfoSuppressMs = 5000;
+
+QString ToQString(const std::string& s)
+{
+   return QString::fromStdString(s);
+}
+
+} // namespace
+
+void MainPanel::PostInfo(std::string&& text)
+{
+   m_env.model->PostInfoMsg(std::move(text), InfoDisplayMs, InfoSuppressMs, vazu::message::Behavior::Popup);
+}
+
+bool MainPanel::IsSomeDialogActive() const
+{
+   return !isActiveWindow() || QApplication::activePopupWidget() != nullptr;
+}
+
+bool MainPanel::AskYesNo(const QString& text)
+{
+   if (m_env.askYesNo) {
+      return m_env.askYesNo(text, this);
+   }
+   if (const auto& select = menu::Dialogs::Get().listSelect) {
+      const std::array<menu::ListItem, 2> rows = {menu::ListItem{QStringLiteral("No"), 0, QIcon()},
+                                                  menu::ListItem{QStringLiteral("Yes"), 1, QIcon()}};
+      const menu::Dialogs::ListResult r = select(text, rows, QStringLiteral("No"), this);
+      return r.code == QDialog::Accepted && r.data.toInt() == 1;
+   }
+   return false;
+}
+
+void MainPanel::ShowStartupWindow()
+{
+   tarvo::Model& model = *m_env.model;
+   const bool slave = m_env.board != nullptr && m_env.board->IsSlave();
+   // Nothing is asked in flight.
+   if (model.IsFlying()) {
+      return;
+   }
+   // Unit firmware is programmed only on the ground with every engine
+   // stopped, and only when the pilot agrees: a unit being programmed stops
+   // publishing its values.
+   if (!slave && m_env.updateFirmware && m_env.isFirmwareUpdateAvailable && m_env.isFirmwareUpdateAvailable()) {
+      if (model.IsEngineRunning()) {
+         TARVO_LOG(panel, "Unit firmware update skipped: an engine runs.");
+         PostInfo("Unit firmware update postponed: an engine is running.");
+      } else if (AskYesNo(QStringLiteral("New unit firmware is available.\nProgram the units now?"))) {
+         m_env.updateFirmware();
+      }
+   }
+   if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+   }
+   if (m_env.startupNotice) {
+      m_env.startupNotice(std::string(), this);
+   }
+   if (slave) {
+      return;
+   }
+   auto [pilot, copilot] = SelectCrewOnStartup();
+   model.GetCrew().SetPilot(std::move(pilot));
+   model.GetCrew().SetCopilot(std::move(copilot));
+   SetQNH();
+   SetFuelLevel();
+}
+
+std::pair<std::string, std::string> MainPanel::SelectCrewOnStartup()
+{
+   const vazu::crew::Crew& crew = m_env.model->GetCrew();
+   const std::vector<vazu::crew::CrewMember>& members = crew.GetMembers();
+   if (members.empty()) {
+      return {};
+   }
+   if (members.size() == 1) {
+      return {members.front().name, std::string()};
+   }
+   const auto& select = menu::Dialogs::Get().listSelect;
+   if (!select) {
+      return {};
+   }
+   std::vector<menu::ListItem> rows;
+   for (const vazu::crew::CrewMember& m : members) {
+      rows.push_back({ToQString(m.name), 0, widget::Services::Icon(IconPilot)});
+   }
+   std::string pilot;
+   std::string copilot;
+   // The list dialog hands back the row's data: the rows carry their index.
+   for (std::size_t i = 0; i < rows.size(); ++i) {
+      rows[i].data = static_cast<int>(i);
+   }
+   const menu::Dialogs::ListResult p = select(QStringLiteral("Pilot"), rows, ToQString(crew.GetPilot()), this);
+   if (p.code == QDialog::Accepted && p.data.isValid()) {
+      const int i = p.data.toInt();
+      if (i >= 0 && static_cast<std::size_t>(i) < rows.size()) {
+         pilot = rows[static_cast<std::size_t>(i)].text.toStdString();
+      }
+   }
+   if (!crew.IsCopilotInUse()) {
+      return {pilot, copilot};
+   }
+   std::vector<menu::ListItem> seats;
+   seats.push_back({QStringLiteral("None"), -1, widget::Services::Icon(IconClear)});
+   for (const menu::ListItem& r : rows) {
+      if (r.text.toStdString() != pilot) {
+         seats.push_back({r.text, static_cast<int>(seats.size()), widget::Services::Icon(IconCopilot)});
+      }
+   }
+   const menu::Dialogs::ListResult c =
+      select(QStringLiteral("Copilot/passenger"), seats, ToQString(crew.GetCopilot()), this);
+   if (c.code == QDialog::Accepted && c.data.isValid() && c.data.toInt() != -1) {
+      const int i = c.data.toInt();
+      if (i > 0 && static_cast<std::size_t>(i) < seats.size()) {
+         copilot = seats[static_cast<std::size_t>(i)].text.toStdString();
+      }
+   }
+   return {pilot, copilot};
+}
+
+void MainPanel::Shutdown(int seconds)
+{
+   TARVO_LOG(panel, "Shutdown {}.", seconds);
+   if (m_shutdownSeconds > 0) {
+      // Any call while a shut-down is pending cancels it, by the countdown's
+      // own handle: whatever has the focus (the pop-up takes it while a
+      // message shows), power coming back must never be missed.
+      m_shutdownSeconds = 0;
+      if (m_shutdownDialog) {
+         m_shutdownDialog->reject();
+      }
+      return;
+   }
+   m_shutdownSeconds = seconds;
+   if (seconds != 0) {
+      QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(ShutdownWindowEvent)));
+   }
+}
+
+void MainPanel::ShowShutdownWindow()
+{
+   TARVO_LOG(panel, "Shutdown SHOW.");
+   // Cancelled before the countdown came up.
+   if (m_shutdownSeconds <= 0) {
+      m_shutdownSeconds = 0;
+      return;
+   }
+   ShutdownCountdown countdown(this, m_shutdownSeconds);
+   m_shutdownDialog = &countdown;
+   const int result = countdown.exec();
+   m_shutdownDialog = nullptr;
+   m_shutdownSeconds = 0;
+   if (result != QDialog::Accepted) {
+      return;
+   }
+   // Modal dialogs first; a modal widget that is no dialog ends the wait.
+   for (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr;
+        modal = QApplication::activeModalWidget()) {
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (dialog == nullptr) {
+         break;
+      }
+      TARVO_DEBUG(panel, "An active dialog is detected. Trying to close it down.");
+      dialog->reject();
+      QElapsedTimer wait;
+      wait.start();
+      while (wait.elapsed() < 500) {
+         QApplication::processEvents(QEventLoop::AllEvents, 50);
+      }
+      if (QApplication::activeModalWidget() == modal) {
+         break; // it does not close: power off all the same
+      }
+   }
+   if (m_env.poweroff) {
+      m_env.poweroff();
+   }
+}
+
+QString MainPanel::SaveScreenshot()
+{
+   QScreen* screen = this->screen();
+   if (screen == nullptr) {
+      screen = QGuiApplication::primaryScreen();
+   }
+   if (screen == nullptr) {
+      PostInfo("Screenshot failed: no screen.");
+      return {};
+   }
+   // What the pilot sees: the window with the pop-up and the menus over it.
+   const QPoint origin = mapToGlobal(QPoint(0, 0));
+   const QPixmap pixmap = screen->grabWindow(0, origin.x(), origin.y(), width(), height());
+   QImage image(pixmap.size(), QImage::Format_ARGB32);
+   image.fill(Qt::darkGray);
+   {
+      QPainter p(&image);
+      p.drawPixmap(0, 0, pixmap);
+   }
+   if (m_env.filesystem == nullptr || !m_env.filesystem->TryMountRW(core::Filesystem::Type::Usb)) {
+      TARVO_WARN(panel, "Screenshot not saved: the USB stick cannot be written.");
+      PostInfo("Screenshot not saved: no USB stick.");
+      return {};
+   }
+   const std::filesystem::path folder = m_env.filesystem->GetPartition(core::Filesystem::Type::Usb).mountPoint;
+   const QString file = QDir(QString::fromStdString(folder.string())).filePath(
+      QStringLiteral("Screen-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
+      QStringLiteral(".png"));
+   const bool saved = !pixmap.isNull() && image.save(file);
+   m_env.filesystem->TryMountRO(core::Filesystem::Type::Usb);
+   if (!saved) {
+      TARVO_WARN(panel, "Screenshot {} could not be written.", file.toStdString());
+      PostInfo("Screenshot not saved: writing to the USB stick failed.");
+      return {};
+   }
+   TARVO_DEBUG(panel, "Screenshot {}", file.toStdString());
+   return file;
+}
+
+} // namespace panel

@@ -1,0 +1,272 @@
+// The main window's input: keys and knob from the key handler, the mouse
+// wheel, touches (as the mouse events Qt makes of them), touch events and
+// gestures, offered to the simple group, the common panel items and the
+// active panel in that order.
+
+#include "panel/MainPanel.h"
+
+#include "app/TarvoModel.h"
+#include "foundation/log/Log.h"
+#include "ui/menu/SlideMenu.h"
+
+#include <QApplication>
+#include <QGestureEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPinchGesture>
+#include <QSwipeGesture>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace panel {
+
+template <typename Offer>
+bool MainPanel::OfferToAll(const QPoint& overlayPoint, const QPoint& panelPoint, Offer&& offer)
+{
+   if (offer(*m_simpleGroup, overlayPoint - m_simpleGroup->GetGeometry().topLeft())) {
+      return true;
+   }
+   if (offer(*m_commonItems, overlayPoint - m_commonItems->GetGeometry().topLeft())) {
+      return true;
+   }
+   AbstractPanel* active = GetActivePanel();
+   return active != nullptr && offer(*active, panelPoint);
+}
+
+bool MainPanel::HandleOk()
+{
+   // The OK key accepts the start-up notice even though it is modal.
+   if (QWidget* modal = QApplication::activeModalWidget()) {
+      if (modal->property("startupNotice").toBool()) {
+         if (auto* input = dynamic_cast<core::AbstractInput*>(modal)) {
+            return input->HandleOk();
+         }
+      }
+   }
+   if (!isActiveWindow()) {
+      return false;
+   }
+   if (m_commonItems->OnOk()) {
+      return true;
+   }
+   AbstractPanel* active = GetActivePanel();
+   if (active != nullptr && active->HandleOk()) {
+      return true;
+   }
+   ShowMenu();
+   return true;
+}
+
+bool MainPanel::HandleCancel()
+{
+   if (m_commonItems->OnCancel()) {
+      return true;
+   }
+   AbstractPanel* active = GetActivePanel();
+   if (active != nullptr && active->HandleCancel()) {
+      return true;
+   }
+   TARVO_DEBUG(panel, "MainPanel::HandleCancel()");
+   // The engine shut-off advice, when it shows, is dismissed here once the
+   // model offers dismissing it.
+   return true;
+}
+
+bool MainPanel::HandleKnob(bool up)
+{
+   const int step = up ? 1 : -1;
+   if (m_commonItems->OnKnob(QPoint(0, 0), step)) {
+      return true;
+   }
+   AbstractPanel* active = GetActivePanel();
+   return active != nullptr && active->OnKnob(QPoint(0, 0), step);
+}
+
+void MainPanel::keyPressEvent(QKeyEvent* e)
+{
+   // The board's keys and knob come through the key handler; a desktop
+   // keyboard reaches the window as Qt keys and is taken the same way.
+   switch (e->key()) {
+   case Qt::Key_Return:
+   case Qt::Key_Enter:
+      HandleOk();
+      break;
+   case Qt::Key_Escape:
+      HandleCancel();
+      break;
+   case Qt::Key_Up:
+   case Qt::Key_Right:
+      HandleKnob(true);
+      break;
+   case Qt::Key_Down:
+   case Qt::Key_Left:
+      HandleKnob(false);
+      break;
+   case Qt::Key_Tab:
+      MovePanel(1); // the panel key
+      break;
+   default:
+      QOpenGLWidget::keyPressEvent(e);
+      return;
+   }
+   e->accept();
+}
+
+void MainPanel::wheelEvent(QWheelEvent* e)
+{
+   const int steps = std::clamp(e->angleDelta().y() / 20, -1, 1);
+   AbstractPanel* active = GetActivePanel();
+   if (active != nullptr) {
+      active->OnKnob(e->position().toPoint(), steps);
+   }
+   e->accept();
+}
+
+void MainPanel::mousePressEvent(QMouseEvent* e)
+{
+   if (e->buttons() != Qt::LeftButton) {
+      return;
+   }
+   m_pressPoint = e->pos();
+   m_longPressTimer.start();
+   TARVO_DEBUG(panel, "Touch start");
+   OfferToAll(m_pressPoint, m_pressPoint,
+              [](AbstractItem& item, const QPoint& p) { return item.OnTouchStart(p); });
+}
+
+void MainPanel::mouseMoveEvent(QMouseEvent* e)
+{
+   if (e->buttons() != Qt::LeftButton) {
+      return;
+   }
+   const QPoint now = e->pos();
+   const QPoint start = m_pressPoint;
+   // Pans are offered in each receiver's own coordinates.
+   OfferToAll(start, start, [&](AbstractItem& item, const QPoint& s) { return item.OnPan(s, now - start + s); });
+   if (std::abs(now.x() - start.x()) + std::abs(now.y() - start.y()) > TapDistance) {
+      m_longPressTimer.stop(); // no longer a tap or a long press
+   }
+}
+
+void MainPanel::mouseReleaseEvent(QMouseEvent* e)
+{
+   if (m_longPressTimer.isActive() && m_longPressTimer.remainingTime() > 0) {
+      m_longPressTimer.stop();
+      const QPoint release = e->pos();
+      OfferToAll(m_pressPoint, release, [](AbstractItem& item, const QPoint& p) { return item.OnTouch(p); });
+   }
+   TARVO_LOG(panel, "Touch ended!");
+   if (AbstractPanel* active = GetActivePanel()) {
+      active->Notify(13);
+   }
+}
+
+void MainPanel::OnLongPress()
+{
+   TARVO_DEBUG(panel, "Long Tap");
+   OfferToAll(m_pressPoint, m_pressPoint, [](AbstractItem& item, const QPoint& p) { return item.OnLongTouch(p); });
+}
+
+bool MainPanel::event(QEvent* e)
+{
+   switch (e->type()) {
+   case QEvent::TouchBegin: {
+      const auto* t = static_cast<QTouchEvent*>(e);
+      m_touchPoints = t->touchPoints().toVector();
+      if (!m_touchPoints.isEmpty()) {
+         m_pressPoint = m_touchPoints.front().pos().toPoint();
+         TARVO_DEBUG(panel, "Touch begin {},{}", m_pressPoint.x(), m_pressPoint.y());
+      }
+      break;
+   }
+   case QEvent::TouchUpdate:
+      m_touchPoints = static_cast<QTouchEvent*>(e)->touchPoints().toVector();
+      break;
+   case QEvent::TouchEnd:
+      if (AbstractPanel* active = GetActivePanel()) {
+         active->Notify(13);
+      }
+      m_touchPoints.clear();
+      break;
+   case QEvent::Gesture:
+      return gestureEvent(static_cast<QGestureEvent*>(e));
+   default:
+      break;
+   }
+   return QOpenGLWidget::event(e);
+}
+
+bool MainPanel::gestureEvent(QGestureEvent* e)
+{
+   // By kind: the recognizer's swipes carry its own gesture type.
+   for (QGesture* g : e->gestures()) {
+      if (auto* pinch = qobject_cast<QPinchGesture*>(g)) {
+         OnPinch(pinch);
+         e->accept(g);
+      }
+   }
+   for (QGesture* g : e->gestures()) {
+      if (auto* swipe = qobject_cast<QSwipeGesture*>(g)) {
+         OnSwipe(swipe);
+         e->accept(g);
+      }
+   }
+   return true;
+}
+
+void MainPanel::OnPinch(QPinchGesture* g)
+{
+   if (AbstractPanel* active = GetActivePanel()) {
+      active->OnPinch(g->centerPoint().toPoint(), static_cast<float>(g->scaleFactor()));
+   }
+}
+
+int MainPanel::GetSwipeAction(double a) noexcept
+{
+   if (a < 30.0 || a >= 330.0) {
+      return -1; // towards the right: the previous panel
+   }
+   if (a > 150.0 && a < 210.0) {
+      return 1; // towards the left: the next panel
+   }
+   if (a > 70.0 && a < 110.0) {
+      return 2; // upwards: the application menu
+   }
+   return 0;
+}
+
+void MainPanel::OnSwipe(QSwipeGesture* g)
+{
+   TARVO_LOG(panel, "OnSwipe");
+   // Qt hands a swipe recognised at release over twice, started and then
+   // finished: only the finished one acts, so no unpaired event can turn
+   // the swipes round for the rest of the run.
+   if (g->state() != Qt::GestureFinished) {
+      return;
+   }
+   AbstractPanel* active = GetActivePanel();
+   if (!m_env.model->GetLayout().useSwipe || active == nullptr || !active->IsSwipeEnabled()) {
+      return;
+   }
+   const double angle = g->swipeAngle();
+   TARVO_DEBUG(panel, "Swipe {}", angle);
+   m_longPressTimer.stop();
+   switch (GetSwipeAction(angle)) {
+   case -1:
+      MovePanel(-1);
+      break;
+   case 1:
+      MovePanel(1);
+      break;
+   case 2:
+      ShowMenu();
+      break;
+   default:
+      break;
+   }
+}
+
+} // namespace panel

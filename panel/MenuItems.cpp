@@ -1,0 +1,193 @@
+#include "panel/MenuItems.h"
+
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "foundation/units/Unit.h"
+#include "foundation/units/UnitGroup.h"
+#include "panel/MainPanel.h"
+#include "ui/menu/MenuItemCallback.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/widget/Services.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/unit/UnitInfoBase.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace panel {
+
+namespace {
+
+namespace key = unit::key;
+
+constexpr int IconBaro = 123;
+constexpr int IconFuel = 128;
+constexpr int IconBrightness = 126;
+constexpr int IconPitch = 127;
+constexpr int IconAltitudeBug = 184;
+constexpr int IconVerticalSpeedBug = 169;
+constexpr int IconNavigation = 84;
+constexpr int IconOptions = 122;
+constexpr int IconDeactivate = 27;
+constexpr int IconFollowExternal = 159;
+
+constexpr std::uint8_t FuelLevelConfigCode = 32;
+constexpr float PitchLimit = 0.17453294f;
+constexpr float PitchStep = 0.017453292f;
+constexpr float BatteryBrightness = 0.8f;
+
+template <typename Row>
+std::unique_ptr<Row> MakeRow(const char* title, int icon, unit::Key system, unit::Key user)
+{
+   auto row = std::make_unique<Row>(QString::fromLatin1(title));
+   row->SetIcon(widget::Services::Icon(icon));
+   row->SetType(menu::type::EditValueIcon);
+   row->SetUnits(system, user);
+   return row;
+}
+
+unit::Key UserUnit(const tarvo::Model& model, parameter::UnitGroup group)
+{
+   return model.GetOptionsBase().units.GetKey(group);
+}
+
+float LatestValue(const tarvo::Model& model, can::Id id)
+{
+   // The latest value as it stands, without an age test.
+   return model.GetStore().Get(id).value.AsFloat();
+}
+
+} // namespace
+
+void SendBaroCorrection(tarvo::Model& model, float hPa)
+{
+   using can::service::execute::DId;
+   model.CANExecuteNoReply(0, can::service::execute::Dii(DId::SetBaroCorrection), can::Register::FromFloat(hPa), 0);
+}
+
+std::unique_ptr<menu::MenuItemSpinQNH> MakeBaroCorrectionMenuItem(tarvo::Model* model)
+{
+   const unit::Key user = UserUnit(*model, parameter::UnitGroup::BaroCorrection);
+   auto row = MakeRow<menu::MenuItemSpinQNH>("Baro correction", IconBaro, key::hPa, user);
+   if (user == key::hPa) {
+      row->SetRange(menu::LoHiStDec{850.0f, 1080.0f, 1.0f, 0}, key::hPa);
+   } else {
+      row->SetRange(menu::LoHiStDec{25.1f, 31.9f, 0.01f, 2}, user);
+   }
+   row->SetValue(LatestValue(*model, can::Id::BaroCorrection));
+   row->callback = [model](float hPa) { SendBaroCorrection(*model, hPa); };
+   return row;
+}
+
+std::unique_ptr<menu::MenuItemSpin<float>> MakeFuelLevelMenuItem(tarvo::Model* model)
+{
+   const unit::Key user = UserUnit(*model, parameter::UnitGroup::Volume);
+   auto row = MakeRow<menu::MenuItemSpin<float>>("Fuel", IconFuel, key::l, user);
+   parameter::FuelLevel& level = model->GetParameters().GetFuelLevel();
+   level.ForceValue();
+   const parameter::Parameter* tank = level.GetTankCount() > 0 ? level.Get(0) : nullptr;
+   const float capacity = tank != nullptr ? tank->GetBands().GetHigh() : parameter::FuelLevel::DefaultCapacity;
+   const bool gallons = user == key::gal;
+   row->SetRange(menu::LoHiStDec{0.0f, capacity, gallons ? 0.5f : 1.0f, gallons ? 1u : 0u}, key::l);
+   row->SetValue(level.GetValueSystem(0));
+   row->callback = [](float litres) {
+      if (can::UnitInfoBase* rilo = TarvoUnitCAN::GetInstance()->GetUnitList().GetRilo()) {
+         rilo->ConfigureF(FuelLevelConfigCode, litres, 0);
+      }
+   };
+   return row;
+}
+
+std::unique_ptr<menu::MenuItemSpin<float>> MakeBrightnessMenuItem(tarvo::Model* model)
+{
+   auto row = MakeRow<menu::MenuItemSpin<float>>("Brightness", IconBrightness, key::ratio, key::percent);
+   const float upper = model->IsExternalPowerPresent() ? 1.0f : BatteryBrightness;
+   row->SetRange(tarvo::Model::BrightnessFloor, upper, 0.1f, 0);
+   row->SetValue(model->GetBrightness());
+   row->callback = [model](float level) { model->SetBrightness(level, true); };
+   return row;
+}
+
+std::unique_ptr<menu::MenuItemSpin<float>> MakePitchMenuItem(tarvo::Model* model)
+{
+   auto row = MakeRow<menu::MenuItemSpin<float>>("Pitch", IconPitch, key::rad, key::deg);
+   row->SetRange(-PitchLimit, PitchLimit, PitchStep, 0);
+   row->SetValue(LatestValue(*model, can::Id::UserPitchCorrection));
+   row->callback = [model](float radians) {
+      if (const can::UnitInfoBase* pemo = TarvoUnitCAN::GetInstance()->GetUnitList().GetPemo()) {
+         using can::service::execute::DId;
+         model->CANExecuteNoReply(pemo->GetNode(), can::service::execute::Dii(DId::SetUserPitch),
+                                  can::Register::FromFloat(radians), 0);
+      }
+   };
+   return row;
+}
+
+std::unique_ptr<menu::MenuItemSpin<float>> MakeAltitudeBugMenuItem(tarvo::Model* model, vazu::ActivateAP ap)
+{
+   const unit::Key user = UserUnit(*model, parameter::UnitGroup::Altitude);
+   auto row = MakeRow<menu::MenuItemSpin<float>>("Target altitude", IconAltitudeBug, key::m, user);
+   if (user == key::m) {
+      row->SetRange(menu::LoHiStDec{0.0f, 5000.0f, 10.0f, 0}, key::m);
+   } else {
+      row->SetRange(menu::LoHiStDec{0.0f, 16000.0f, 100.0f, 0}, user);
+   }
+   row->SetValue(model->GetNavigation().GetCoreGuard().GetCore().bugAltitude);
+   row->finish = [model, ap](float metres, QDialog::DialogCode code) {
+      if (code == QDialog::Accepted) {
+         model->SetNavigationBugAltitude(metres, vazu::navigation::Action::Local, ap);
+      }
+   };
+   return row;
+}
+
+std::unique_ptr<menu::MenuItemSpin<float>> MakeVerticalSpeedBugMenuItem(tarvo::Model* model)
+{
+   const unit::Key user = UserUnit(*model, parameter::UnitGroup::VerticalSpeed);
+   auto row = MakeRow<menu::MenuItemSpin<float>>("Vertical speed target", IconVerticalSpeedBug, key::mps, user);
+   if (user == key::mps) {
+      row->SetRange(menu::LoHiStDec{1.0f, 7.5f, 0.5f, 1}, key::mps);
+   } else {
+      row->SetRange(menu::LoHiStDec{200.0f, 1500.0f, 100.0f, 0}, user);
+   }
+   row->SetValue(model->GetNavigation().GetCoreGuard().GetCore().bugVerticalSpeed);
+   row->finish = [model](float mps, QDialog::DialogCode code) {
+      if (code == QDialog::Accepted) {
+         model->SetNavigationBugVerticalSpeed(mps, vazu::navigation::Action::Local);
+      }
+   };
+   return row;
+}
+
+std::unique_ptr<menu::MenuItemRadio> MakeRadioMenuItem(tarvo::Model*)
+{
+   return nullptr; // no COM radio is driven yet
+}
+
+std::unique_ptr<menu::MenuItemSquawk> MakeSquawkMenuItem(tarvo::Model*)
+{
+   return nullptr; // no transponder is driven yet
+}
+
+std::unique_ptr<menu::MenuItemSubmenu> MakeNavigationMenuItem(tarvo::Model* model, MainPanel* window)
+{
+   auto row = std::make_unique<menu::MenuItemSubmenu>("Navigation", IconNavigation);
+   if (model->GetNavigation().GetCoreGuard().GetCore().route.type != vazu::navigation::Route::Type::Empty) {
+      row->Add("Deactivate", IconDeactivate, [window] { window->DeactivateRoute(); });
+   }
+   if (model->GetExternalDirectToIfDifferent()) {
+      row->Add("Follow external direct to", IconFollowExternal, [model] { model->SetFollowExternalDirectTo(true); });
+   }
+   return row;
+}
+
+std::unique_ptr<menu::MenuItemCallback> MakeOptionsMenuItem(MainPanel* window)
+{
+   return std::make_unique<menu::MenuItemCallback>("Options", IconOptions,
+                                                   [window] { window->ActivatePanel(Role::Options); });
+}
+
+} // namespace panel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "navigation/core/Navigation.h"
+
+#include <memory>
+
+namespace menu {
+class MenuItemBase;
+class MenuItemCallback;
+class MenuItemRadio;
+class MenuItemSquawk;
+class MenuItemSubmenu;
+template <typename T>
+class MenuItemSpin;
+class MenuItemSpinQNH;
+} // namespace menu
+
+namespace tarvo {
+class Model;
+}
+
+namespace panel {
+
+class MainPanel;
+
+// The rows of the application menu and the quick editors. Each returns a new
+// row owned by the caller; a row whose device is missing is null.
+
+// Baro correction (CAN value 319), hPa shown in the pilot's pressure unit;
+// every change goes to every unit at once.
+std::unique_ptr<menu::MenuItemSpinQNH> MakeBaroCorrectionMenuItem(tarvo::Model* model);
+// Tank 0's fuel level in litres, up to the tank's capacity; a change goes to
+// the engine unit.
+std::unique_ptr<menu::MenuItemSpin<float>> MakeFuelLevelMenuItem(tarvo::Model* model);
+// Display brightness, from a floor (the only screen never goes dark) to
+// 100 % on main power, 80 % on battery.
+std::unique_ptr<menu::MenuItemSpin<float>> MakeBrightnessMenuItem(tarvo::Model* model);
+// User pitch correction (CAN value 1517), +-10 degrees, to the attitude unit.
+std::unique_ptr<menu::MenuItemSpin<float>> MakePitchMenuItem(tarvo::Model* model);
+// The navigation core's altitude and vertical-speed bugs, set on accept.
+std::unique_ptr<menu::MenuItemSpin<float>> MakeAltitudeBugMenuItem(tarvo::Model* model, vazu::ActivateAP ap);
+std::unique_ptr<menu::MenuItemSpin<float>> MakeVerticalSpeedBugMenuItem(tarvo::Model* model);
+// Null while no radio or transponder answers (none is driven yet).
+std::unique_ptr<menu::MenuItemRadio> MakeRadioMenuItem(tarvo::Model* model);
+std::unique_ptr<menu::MenuItemSquawk> MakeSquawkMenuItem(tarvo::Model* model);
+std::unique_ptr<menu::MenuItemSubmenu> MakeNavigationMenuItem(tarvo::Model* model, MainPanel* window);
+std::unique_ptr<menu::MenuItemCallback> MakeOptionsMenuItem(MainPanel* window);
+
+// The baro correction to every unit (execute "SetBaroCorrection").
+void SendBaroCorrection(tarvo::Model& model, float hPa);
+
+} // namespace panel

@@ -1,0 +1,702 @@
+// The main window on a real X window (xcb on the X server scripts/test
+// starts): its tick, panel switching, input from real Qt events, the hour
+// reports, the clock, the quick editors, the shut-down countdown and the
+// screenshot.
+
+#include "panel/MainPanel.h"
+
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "can/port/AbstractCanPort.h"
+#include "foundation/system/RootedPath.h"
+#include "foundation/time/SystemTime.h"
+#include "foundation/units/UnitGroup.h"
+#include "gl/ShaderProgram.h"
+#include "panel/GroupVertical.h"
+#include "panel/MenuItems.h"
+#include "panel/ShutdownCountdown.h"
+#include "services/partition/Filesystem.h"
+#include "services/update/ModelData.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/SlideMenu.h"
+#include "ui/widget/Popup.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGestureEvent>
+#include <QSwipeGesture>
+#include <QImage>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using panel::MainPanel;
+using panel::Role;
+
+// Frames the display unit posts, kept.
+class RecordingPort : public can::AbstractCanPort
+{
+public:
+   RecordingPort() : AbstractCanPort({}) {}
+   bool Send(const can::Message& m) override
+   {
+      std::lock_guard lock(m_mutex);
+      sent.push_back(m);
+      return true;
+   }
+   bool IsSpaceFor(std::uint32_t) const override { return true; }
+   std::string GetName() const override { return "recording"; }
+
+   std::vector<can::Message> sent;
+
+protected:
+   void Loop(std::stop_token) override {}
+
+private:
+   std::mutex m_mutex;
+};
+
+// A page that records its input.
+class ProbePanel : public panel::AbstractPanel
+{
+public:
+   using AbstractPanel::AbstractPanel;
+   void PrepareDraw(panel::PainterGL*) override {}
+   void Draw(panel::PainterGL* p) override
+   {
+      AbstractPanel::Draw(p);
+      ++draws;
+   }
+   bool OnKnob(const QPoint& p, int steps) override
+   {
+      knobs.emplace_back(p, steps);
+      return true;
+   }
+   bool OnTouch(const QPoint& p) override
+   {
+      if (AbstractPanel::OnTouch(p)) {
+         return true;
+      }
+      taps.push_back(p);
+      return true;
+   }
+   bool OnLongTouch(const QPoint& p) override
+   {
+      longTouches.push_back(p);
+      return true;
+   }
+   void OnMenuClick() override { ++menuClicks; }
+   void LockPanel() override
+   {
+      ++locks;
+      SetEditMode(false);
+   }
+
+   std::vector<std::pair<QPoint, int>> knobs;
+   std::vector<QPoint> taps;
+   std::vector<QPoint> longTouches;
+   int draws = 0;
+   int menuClicks = 0;
+   int locks = 0;
+};
+
+// The tick's jobs, recorded by tick number.
+class TickProbe : public MainPanel
+{
+public:
+   using MainPanel::MainPanel;
+   std::vector<std::pair<std::uint32_t, std::string>> jobs;
+
+protected:
+   void OnEvery50MiliSeconds() override { ++fiftyMs; }
+   void OnEverySecond() override { jobs.emplace_back(GetTickCount(), "1s"); }
+   void OnEveryFiveSeconds() override { jobs.emplace_back(GetTickCount(), "5s"); }
+   void OnEveryMin() override { jobs.emplace_back(GetTickCount(), "min"); }
+   void OnForceParametersDelay() override { jobs.emplace_back(GetTickCount(), "fuel"); }
+   void OnStartupWindowDelay() override { jobs.emplace_back(GetTickCount(), "startup"); }
+
+public:
+   std::uint32_t fiftyMs = 0;
+};
+
+// A system clock that says what it is told and records what is set.
+class FakeClock : public common::system::AbstractTimeBackend
+{
+public:
+   std::int64_t GetSystemSeconds() override { return seconds; }
+   bool SetSystemSeconds(std::int64_t s) override
+   {
+      ++sets;
+      if (fail) {
+         return false;
+      }
+      seconds = s;
+      return true;
+   }
+   bool ReadRtc(std::tm&) override { return true; }
+   bool WriteRtc(const std::tm&) override { return true; }
+
+   std::int64_t seconds = 1800000000; // 2027-01-15, 28,800 s into its day
+   int sets = 0;
+   bool fail = false;
+};
+
+class MainPanelTest : public ::testing::Test
+{
+protected:
+   static constexpr QSize Screen{1024, 600};
+
+   static void SetUpTestSuite()
+   {
+      if (QApplication::instance() == nullptr) {
+         const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "mainpanel";
+         fs::remove_all(root);
+         fs::create_directories(root / "tmp/sda1");
+         ::setenv("TARVO_ROOT", root.c_str(), 1);
+         qputenv("QT_QPA_PLATFORM", "xcb");
+         static int argc = 1;
+         static char name[] = "mainpaneltest";
+         static char* argv[] = {name, nullptr};
+         if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            return;
+         }
+         new QApplication(argc, argv);
+         opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
+      }
+   }
+
+   void SetUp() override
+   {
+      if (QApplication::instance() == nullptr) {
+         GTEST_SKIP() << "no X server";
+      }
+      model = std::make_unique<tarvo::Model>(111, store);
+      model->Initialize(nullptr);
+      unit.SetPort(&port);
+      filesystem = std::make_unique<core::Filesystem>(board);
+      filesystem->SetRemountFunction([this](const core::Filesystem::Partition&, bool) { return mountWorks; });
+   }
+
+   void TearDown() override { unit.SetPort(nullptr); }
+
+   MainPanel::Environment Env()
+   {
+      MainPanel::Environment env;
+      env.model = model.get();
+      env.displayUnit = &unit;
+      env.board = &board;
+      env.filesystem = filesystem.get();
+      env.poweroff = [this] { ++poweroffs; };
+      return env;
+   }
+
+   // A window with probe pages of these roles, the first current.
+   template <typename Window = MainPanel>
+   std::unique_ptr<Window> MakeWindow(std::vector<Role> roles)
+   {
+      auto w = std::make_unique<Window>(Screen, Env());
+      w->SetTicking(false);
+      for (Role r : roles) {
+         auto p = std::make_unique<ProbePanel>(r, Screen);
+         probes.push_back(p.get());
+         w->AppendPanel(std::move(p));
+      }
+      if (!roles.empty()) {
+         w->ActivatePanel(roles.front());
+      }
+      return w;
+   }
+
+   static void Show(QWidget& w)
+   {
+      w.show();
+      w.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+      QApplication::processEvents();
+   }
+
+   // A move with the left button held, as a finger moves.
+   static void Drag(QWidget& w, const QPoint& to)
+   {
+      QMouseEvent e(QEvent::MouseMove, to, w.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&w, &e);
+   }
+
+   ProbePanel* Active(const MainPanel& w) const { return static_cast<ProbePanel*>(w.GetActivePanel()); }
+
+   can::DirectNOD store;
+   std::unique_ptr<tarvo::Model> model;
+   TarvoUnitCAN unit;
+   RecordingPort port;
+   update::ModelData board;
+   std::unique_ptr<core::Filesystem> filesystem;
+   bool mountWorks = true;
+   int poweroffs = 0;
+   std::vector<ProbePanel*> probes;
+};
+
+TEST_F(MainPanelTest, TicksRunTheirJobsOnTheirNumbersAndStartUpOnlyOnce)
+{
+   auto w = MakeWindow<TickProbe>({Role::ComboAhrs});
+   for (int i = 0; i < 2500; ++i) {
+      w->Tick();
+   }
+   EXPECT_EQ(w->fiftyMs, 2500u);
+   const auto at = [&](std::uint32_t n) {
+      std::vector<std::string> names;
+      for (const auto& [tick, name] : w->jobs) {
+         if (tick == n) {
+            names.push_back(name);
+         }
+      }
+      return names;
+   };
+   using V = std::vector<std::string>;
+   EXPECT_EQ(at(1), V{"1s"});
+   EXPECT_EQ(at(2), V{"5s"});
+   EXPECT_EQ(at(3), V{"min"});
+   EXPECT_EQ(at(21), V{"1s"});
+   EXPECT_EQ(at(39), V{"fuel"});
+   EXPECT_EQ(at(301), (V{"1s", "startup"}));
+   EXPECT_EQ(at(1203), V{"min"});
+   int startups = 0;
+   for (const auto& job : w->jobs) {
+      startups += job.second == "startup" ? 1 : 0;
+   }
+   EXPECT_EQ(startups, 1);
+}
+
+TEST_F(MainPanelTest, MovePanelTakesOneStepOverTheVisibleInstrumentPages)
+{
+   auto w = MakeWindow({Role::Options, Role::Classic, Role::Chart, Role::Engine});
+   const auto from = [&](Role start, int step) {
+      model->GetLayout().hiddenRoles = 0;
+      w->ActivatePanel(start);
+      w->MovePanel(step);
+      return w->GetPanels().GetCurrentRole();
+   };
+   EXPECT_EQ(from(Role::Engine, +1), Role::Classic);
+   EXPECT_EQ(from(Role::Engine, -1), Role::Chart);
+   EXPECT_EQ(from(Role::Engine, +5), Role::Classic);
+   EXPECT_EQ(from(Role::Engine, 0), Role::Engine);
+   // The current page hidden: any step goes to the first visible one.
+   for (int step : {+1, -1}) {
+      w->ActivatePanel(Role::Chart);
+      model->GetLayout().hiddenRoles = 1u << 4;
+      w->MovePanel(step);
+      EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic) << step;
+   }
+}
+
+TEST_F(MainPanelTest, EveryPageHiddenLeavesThePanelAsItIs)
+{
+   auto w = MakeWindow({Role::Options, Role::Classic, Role::Chart});
+   w->ActivatePanel(Role::Chart);
+   model->GetLayout().hiddenRoles = (1u << 3) | (1u << 4);
+   w->MovePanel(1);
+   w->MovePanel(-1);
+   EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Chart);
+   EXPECT_EQ(w->GetActivePanel()->GetRole(), Role::Chart);
+}
+
+TEST_F(MainPanelTest, ServicePagesRememberThePageToReturnTo)
+{
+   auto w = MakeWindow({Role::Options, Role::Classic, Role::Chart});
+   w->ActivatePanel(Role::Chart);
+   static_cast<ProbePanel*>(w->GetActivePanel())->SetEditMode(true);
+   EXPECT_EQ(w->ActivatePanel(Role::Classic)->GetRole(), Role::Chart); // refused in edit mode
+   EXPECT_EQ(w->ActivatePanel(Role::Options)->GetRole(), Role::Options);
+   EXPECT_EQ(w->ActivatePreviousPanel()->GetRole(), Role::Chart);
+   EXPECT_EQ(w->ActivatePanel(Role::Test), nullptr);
+   EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Chart);
+   EXPECT_FALSE(panel::IsDeactivatable(Role::RoutePlan));
+   EXPECT_TRUE(panel::IsDeactivatable(Role::Classic));
+   EXPECT_EQ(panel::GetText(Role::ComboChart), "Combo chart");
+   EXPECT_EQ(panel::GetText(static_cast<Role>(40)), "");
+}
+
+TEST_F(MainPanelTest, EverySecondThreeHourFramesGoOutExceptOnASlave)
+{
+   unit.SetNodeId(209);
+   model->SetLoggerHours(0, 812.5f);
+   model->SetLoggerHours(1, 640.25f);
+   model->SetLoggerHours(2, 901.75f);
+   auto w = MakeWindow({Role::ComboAhrs});
+   w->SendReports();
+   ASSERT_EQ(port.sent.size(), 3u);
+   const std::vector<std::pair<std::uint16_t, float>> expected = {{1510, 812.5f}, {1527, 901.75f}, {1523, 640.25f}};
+   for (std::size_t i = 0; i < 3; ++i) {
+      const can::Message& m = port.sent[i];
+      EXPECT_EQ(static_cast<std::uint16_t>(m.GetId()), expected[i].first);
+      EXPECT_EQ(m.lengthFlags, 0x8008);
+      EXPECT_EQ(m.GetDestination(), 0);
+      EXPECT_EQ(m.GetSource(), 209);
+      EXPECT_EQ(m.GetKind(), can::FrameKind::Control);
+      EXPECT_EQ(m.data[0], 0x00);
+      EXPECT_EQ(m.data[1], 0x02);
+      EXPECT_EQ(m.data[2], 0x00);
+      EXPECT_EQ(m.data[3], 0x00);
+      EXPECT_EQ(m.GetRegister().AsFloat(), expected[i].second);
+      const auto stored = store.Get(m.GetId());
+      EXPECT_EQ(stored.value.AsFloat(), expected[i].second);
+      EXPECT_TRUE(stored.IsFresh());
+   }
+
+   port.sent.clear();
+   board.Parse("slave=true", "");
+   ASSERT_TRUE(board.IsSlave());
+   w->SendReports();
+   EXPECT_TRUE(port.sent.empty());
+}
+
+TEST_F(MainPanelTest, WheelStepsAreLimitedToOneAndCarryThePosition)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   Show(*w);
+   for (const auto& [delta, steps] : std::vector<std::pair<int, int>>{{19, 0}, {-19, 0}, {-40, -1}, {240, 1}, {120, 1}}) {
+      ProbePanel* p = Active(*w);
+      p->knobs.clear();
+      const QPointF at(300, 200);
+      QWheelEvent e(at, w->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QApplication::sendEvent(w.get(), &e);
+      ASSERT_EQ(p->knobs.size(), 1u) << delta;
+      EXPECT_EQ(p->knobs[0].second, steps) << delta;
+      EXPECT_EQ(p->knobs[0].first, QPoint(300, 200));
+   }
+}
+
+TEST_F(MainPanelTest, KeysAndKnobReachTheActivePanelWithoutAPosition)
+{
+   auto w = MakeWindow({Role::Classic, Role::Chart});
+   Show(*w);
+   w->setFocus();
+   QTest::keyClick(w.get(), Qt::Key_Up);
+   QTest::keyClick(w.get(), Qt::Key_Down);
+   ProbePanel* p = Active(*w);
+   ASSERT_EQ(p->knobs.size(), 2u);
+   EXPECT_EQ(p->knobs[0], std::make_pair(QPoint(0, 0), 1));
+   EXPECT_EQ(p->knobs[1], std::make_pair(QPoint(0, 0), -1));
+   // The panel key moves one page on.
+   QTest::keyClick(w.get(), Qt::Key_Tab);
+   EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Chart);
+   // OK with no taker opens the application menu.
+   QTest::keyClick(w.get(), Qt::Key_Return);
+   EXPECT_TRUE(w->GetApplicationMenu().isVisible());
+   w->GetApplicationMenu().Hide();
+}
+
+TEST_F(MainPanelTest, SwipeAngles)
+{
+   const std::vector<std::pair<double, int>> cases = {
+      {0, -1}, {29.9, -1}, {30, 0}, {70, 0}, {90, 2}, {110, 0}, {150, 0}, {180, 1}, {210, 0}, {329.9, 0}, {330, -1},
+   };
+   for (const auto& [angle, action] : cases) {
+      EXPECT_EQ(MainPanel::GetSwipeAction(angle), action) << angle;
+   }
+}
+
+TEST_F(MainPanelTest, EachRealSwipeMovesOnePanel)
+{
+   auto w = MakeWindow({Role::Classic, Role::Chart, Role::Engine});
+   Show(*w);
+   // Leftwards fast: the next panel, once per swipe (Qt hands the swipe
+   // over as started and finished), also for the second swipe.
+   for (Role expected : {Role::Chart, Role::Engine}) {
+      QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
+      QTest::mouseMove(w.get(), QPoint(600, 300), 20);
+      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300), 20);
+      QApplication::processEvents();
+      EXPECT_EQ(w->GetPanels().GetCurrentRole(), expected);
+   }
+   // A gesture event that is not a finished swipe (an unpaired start) moves
+   // nothing, and the next real swipe still moves one panel.
+   {
+      QSwipeGesture lone;
+      lone.setSwipeAngle(180);
+      QGestureEvent e(QList<QGesture*>{&lone});
+      QApplication::sendEvent(w.get(), &e);
+      EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Engine);
+      QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
+      QTest::mouseMove(w.get(), QPoint(600, 300), 20);
+      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300), 20);
+      QApplication::processEvents();
+      EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic);
+   }
+   // Swiping off in the settings: nothing moves.
+   model->GetLayout().useSwipe = false;
+   QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
+   QTest::mouseMove(w.get(), QPoint(600, 300), 20);
+   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300), 20);
+   QApplication::processEvents();
+   EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic);
+}
+
+TEST_F(MainPanelTest, AShortTouchWithin10PixelsIsATapAtTheReleasePoint)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   Show(*w);
+   EXPECT_EQ(w->GetLongPressTimer().interval(), 450);
+   ProbePanel* p = Active(*w);
+   QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+   Drag(*w, QPoint(206, 196)); // 10 px by the Manhattan distance
+   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(206, 196), 50);
+   ASSERT_EQ(p->taps.size(), 1u);
+   EXPECT_EQ(p->taps[0], QPoint(206, 196));
+
+   QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+   Drag(*w, QPoint(206, 195)); // 11 px
+   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(206, 195), 50);
+   EXPECT_EQ(p->taps.size(), 1u);
+
+   // Held past 450 ms: a long press at the press point, no tap.
+   QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+   QTest::qWait(600);
+   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+   EXPECT_EQ(p->taps.size(), 1u);
+   ASSERT_EQ(p->longTouches.size(), 1u);
+   EXPECT_EQ(p->longTouches[0], QPoint(300, 250));
+}
+
+TEST_F(MainPanelTest, ATouchOnTheEditButtonOpensTheEditMenuOnlyInEditMode)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   Show(*w);
+   ProbePanel* p = Active(*w);
+   const QPoint corner(Screen.width() - 20, 20);
+   QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, corner);
+   EXPECT_EQ(p->menuClicks, 0);
+   EXPECT_EQ(p->taps.size(), 1u);
+   p->SetEditMode(true);
+   QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, corner);
+   EXPECT_EQ(p->menuClicks, 1);
+   EXPECT_EQ(p->taps.size(), 1u);
+   // Cancel in edit mode leaves it; outside edit mode it is not the panel's.
+   EXPECT_TRUE(p->HandleCancel());
+   EXPECT_EQ(p->locks, 1);
+   EXPECT_FALSE(p->HandleCancel());
+   EXPECT_TRUE(w->HandleCancel()); // the window always takes Cancel
+}
+
+TEST_F(MainPanelTest, TheSystemClockIsSetOnceForMoreThanASecond)
+{
+   EXPECT_FALSE(MainPanel::NeedsClockSet(1.0f));
+   EXPECT_FALSE(MainPanel::NeedsClockSet(-1.0f));
+   EXPECT_TRUE(MainPanel::NeedsClockSet(1.5f));
+   EXPECT_TRUE(MainPanel::NeedsClockSet(-1.5f));
+
+   auto backend = std::make_unique<FakeClock>();
+   FakeClock& clock = *backend;
+   common::system::ScopedTimeBackend scoped(std::move(backend));
+   const common::JulianDay day(common::JulianDay::Unix1970 + static_cast<std::int32_t>(clock.seconds / 86400));
+   const float second = static_cast<float>(clock.seconds % 86400);
+   auto w = MakeWindow({Role::ComboAhrs});
+
+   // Not set from GNSS yet: nothing, and asked again later.
+   w->AdjustSystemTime();
+   EXPECT_EQ(clock.sets, 0);
+   EXPECT_FALSE(w->IsTimeAdjusted());
+
+   ASSERT_TRUE(model->GetClock().Adjust(day, second + 1.5f, 0.0f));
+   w->AdjustSystemTime();
+   EXPECT_EQ(clock.sets, 1);
+   EXPECT_EQ(clock.seconds, 1800000001); // whole seconds: the fake keeps no fraction
+   EXPECT_TRUE(w->IsTimeAdjusted());
+   model->GetClock().Adjust(day, second + 30.0f, 0.0f);
+   w->AdjustSystemTime();
+   EXPECT_EQ(clock.sets, 1); // once per run
+
+   // Close enough: compared, not set, not compared again.
+   auto w2 = MakeWindow({Role::ComboAhrs});
+   clock.seconds = 1800000000;
+   model->GetClock().Adjust(day, second + 0.5f, 0.0f);
+   w2->AdjustSystemTime();
+   EXPECT_EQ(clock.sets, 1);
+   EXPECT_TRUE(w2->IsTimeAdjusted());
+}
+
+TEST_F(MainPanelTest, AFailedClockSetIsTriedAgain)
+{
+   auto backend = std::make_unique<FakeClock>();
+   FakeClock& clock = *backend;
+   common::system::ScopedTimeBackend scoped(std::move(backend));
+   const common::JulianDay day(common::JulianDay::Unix1970 + static_cast<std::int32_t>(clock.seconds / 86400));
+   ASSERT_TRUE(model->GetClock().Adjust(day, static_cast<float>(clock.seconds % 86400) + 5.0f, 0.0f));
+   auto w = MakeWindow({Role::ComboAhrs});
+   clock.fail = true;
+   w->AdjustSystemTime();
+   EXPECT_EQ(clock.sets, 1);
+   EXPECT_FALSE(w->IsTimeAdjusted());
+   clock.fail = false;
+   w->AdjustSystemTime();
+   EXPECT_EQ(clock.sets, 2);
+   EXPECT_TRUE(w->IsTimeAdjusted());
+}
+
+TEST_F(MainPanelTest, BaroRowShowsThePilotsPressureUnit)
+{
+   store.Store(can::Id::BaroCorrection, 0, can::StampedRegister(can::Register::FromFloat(1013.25f), 0));
+   model->GetOptionsBase().units.SetKey(parameter::UnitGroup::BaroCorrection, unit::key::inHg);
+   auto inHg = panel::MakeBaroCorrectionMenuItem(model.get());
+   EXPECT_EQ(inHg->GetTitle(), "Baro correction");
+   EXPECT_TRUE(inHg->GetInfoBottom().startsWith("29.92")) << inHg->GetInfoBottom().toStdString();
+   EXPECT_EQ(inHg->decimals, 2);
+   EXPECT_NEAR(inHg->GetNormalizedStep(), 0.01f, 1e-5f);
+
+   model->GetOptionsBase().units.SetKey(parameter::UnitGroup::BaroCorrection, unit::key::hPa);
+   auto hPa = panel::MakeBaroCorrectionMenuItem(model.get());
+   EXPECT_TRUE(hPa->GetInfoBottom().startsWith("1013 ")) << hPa->GetInfoBottom().toStdString();
+   EXPECT_NEAR(hPa->lower, 850.0f, 0.01f);
+   EXPECT_NEAR(hPa->upper, 1080.0f, 0.01f);
+}
+
+TEST_F(MainPanelTest, BrightnessNeverGoesBelowItsFloor)
+{
+   auto row = panel::MakeBrightnessMenuItem(model.get());
+   EXPECT_GE(row->lower, tarvo::Model::BrightnessFloor - 1e-4f);
+   row->SetValue(0.0f);
+   EXPECT_GE(row->value, tarvo::Model::BrightnessFloor - 1e-4f);
+   row->ValueChanged(QVariant(0.0f)); // the dialog's lowest value
+   EXPECT_GE(model->GetBrightness(), tarvo::Model::BrightnessFloor);
+   model->SetBrightness(0.0f, false);
+   EXPECT_FLOAT_EQ(model->GetBrightness(), tarvo::Model::BrightnessFloor);
+   model->SetBrightness(0.7f, false);
+   EXPECT_FLOAT_EQ(model->GetBrightness(), 0.7f);
+}
+
+TEST_F(MainPanelTest, ShutdownZeroCancelsTheCountdownWhateverHasTheFocus)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   Show(*w);
+   w->Shutdown(0); // nothing pending: nothing happens
+   EXPECT_EQ(w->GetPendingShutdown(), 0);
+
+   QString text;
+   bool wasModal = false;
+   // Runs inside the countdown's modal loop.
+   QTimer::singleShot(200, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* countdown = qobject_cast<QDialog*>(modal)) {
+         wasModal = true;
+         text = static_cast<panel::ShutdownCountdown*>(countdown)->GetText();
+      }
+      // The message pop-up takes the focus, then the supply returns.
+      w->GetPopup().show();
+      w->GetPopup().setFocus();
+      QApplication::processEvents();
+      w->Shutdown(0);
+   });
+   w->Shutdown(30);
+   EXPECT_EQ(w->GetPendingShutdown(), 30);
+   QTest::qWait(50); // the posted event runs the countdown modally
+   for (int i = 0; i < 200 && w->GetPendingShutdown() != 0; ++i) {
+      QTest::qWait(10);
+   }
+   EXPECT_TRUE(wasModal);
+   EXPECT_EQ(text, "Shutting down in 30 seconds");
+   EXPECT_EQ(w->GetPendingShutdown(), 0);
+   EXPECT_EQ(poweroffs, 0);
+   w->GetPopup().hide();
+}
+
+TEST_F(MainPanelTest, ACompletedCountdownPowersOff)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   Show(*w);
+   w->Shutdown(1);
+   for (int i = 0; i < 300 && poweroffs == 0; ++i) {
+      QTest::qWait(10);
+   }
+   EXPECT_EQ(poweroffs, 1);
+   EXPECT_EQ(w->GetPendingShutdown(), 0);
+}
+
+TEST_F(MainPanelTest, FramesDrawTheActivePanelAndTheScreenshotIsAPngOfTheWindow)
+{
+   model->SetDebugDisplay(true);
+   auto w = MakeWindow({Role::ComboAhrs});
+   Show(*w);
+   for (int i = 0; i < 300 && w->GetFrameCount() < 5; ++i) {
+      QTest::qWait(10);
+   }
+   EXPECT_GE(w->GetFrameCount(), 5u);
+   EXPECT_GE(Active(*w)->draws, 5);
+
+   const QString file = w->SaveScreenshot();
+   ASSERT_FALSE(file.isEmpty());
+   EXPECT_TRUE(QRegularExpression(QStringLiteral("/Screen-\\d{8}-\\d{6}\\.png$")).match(file).hasMatch())
+      << file.toStdString();
+   EXPECT_TRUE(file.startsWith(QString::fromStdString(common::RootedPath("/tmp/sda1"))));
+   QFile f(file);
+   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+   EXPECT_EQ(f.read(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+   f.close();
+   const QImage image(file);
+   EXPECT_EQ(image.size(), Screen);
+   QFile::remove(file);
+
+   // Without a writable stick nothing is saved, and the pilot hears why.
+   mountWorks = false;
+   EXPECT_TRUE(w->SaveScreenshot().isEmpty());
+   model->Update50ms();
+   QApplication::processEvents();
+   EXPECT_TRUE(w->GetPopup().isVisible());
+   w->GetPopup().hide();
+}
+
+TEST(GroupVerticalTest, ACentredColumnNarrowsToItsWidestItem)
+{
+   panel::GroupVertical g(panel::GroupVertical::Align::Centre);
+   g.SetGeometry(QRect(100, 0, 200, 300));
+   g.AddToCenter(std::make_unique<panel::SimpleGroup>(QStringLiteral("a")));
+   g.GetCenter()[0]->SetGeometry(QRect(0, 0, 120, 60));
+   EXPECT_TRUE(g.Layout());
+   EXPECT_EQ(g.GetGeometry().left(), 140);
+   EXPECT_EQ(g.GetGeometry().width(), 120);
+}
+
+TEST(GroupVerticalTest, TheCentreBlockSitsInTheMiddleOfWhatIsLeft)
+{
+   panel::GroupVertical g(panel::GroupVertical::Align::Left);
+   g.SetGeometry(QRect(0, 0, 100, 300));
+   for (int h : {30, 40}) {
+      auto item = std::make_unique<panel::SimpleGroup>(QStringLiteral("front"));
+      item->SetGeometry(QRect(0, 0, 100, h));
+      g.AddToFront(std::move(item));
+   }
+   auto centre = std::make_unique<panel::SimpleGroup>(QStringLiteral("centre"));
+   centre->SetGeometry(QRect(0, 0, 100, 60));
+   g.AddToCenter(std::move(centre));
+   EXPECT_TRUE(g.Layout());
+   EXPECT_EQ(g.GetFront()[0]->GetGeometry().top(), 0);
+   EXPECT_EQ(g.GetFront()[1]->GetGeometry().top(), 30);
+   EXPECT_EQ(g.GetCenter()[0]->GetGeometry().top(), 120);
+   EXPECT_EQ(g.GetCenter()[0]->GetGeometry().bottom(), 179);
+   // Children: the front items first, then the centre.
+   ASSERT_EQ(g.GetChildren().size(), 3u);
+   EXPECT_EQ(g.GetChildren()[2].get(), g.GetCenter()[0]);
+
+   // Too tall for the band left: not moved.
+   g.GetCenter()[0]->SetGeometry(QRect(0, 5, 100, 250));
+   EXPECT_FALSE(g.Layout());
+   EXPECT_EQ(g.GetCenter()[0]->GetGeometry().top(), 5);
+}
+
+} // namespace

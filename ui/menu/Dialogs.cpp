@@ -1,0 +1,11 @@
+#include "ui/menu/Dialogs.h"
+
+namespace menu {
+
+Dialogs& Dialogs::Get()
+{
+   static Dialogs dialogs;
+   return dialogs;
+}
+
+} // namespace menu

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "foundation/units/Unit.h"
+#include "ui/menu/Dialogs.h"
+#include "ui/menu/MenuItemBase.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <string_view>
+#include <type_traits>
+
+namespace menu {
+
+// A numeric range: lower and upper limit, step, decimals.
+struct LoHiStDec
+{
+   float lower = 0;
+   float upper = 0;
+   float step = 0;
+   unsigned int decimals = 0;
+};
+
+// A numeric value kept in a system unit and shown and edited in a user
+// unit. OK opens a value dialog. Leaving it with OK commits; cancel and the
+// inactivity time-out put the value back as it was and hand the owner
+// nothing new (a live row that passed changes on gets its original value
+// back). A row that never got a value, or whose value is no longer fresh,
+// refuses to be edited.
+class MenuItemSpinBase : public AbstractMenuItemEdit
+{
+public:
+   explicit MenuItemSpinBase(const QString& title);
+
+   // Stores the limits moved inwards by a millionth of the range; neither
+   // clamps nor redisplays. A step of 0 or less (or not a number) is refused
+   // and the range left unchanged: it would make the display step loop.
+   bool SetRange(float lower, float upper, float step, int decimals);
+   // The record in unit; limits converted as values, the step as a
+   // difference. The system unit must be set before.
+   bool SetRange(const LoHiStDec& range, unit::Key unit);
+   void SetUnits(unit::Key system, unit::Key user);
+   // System unit; clamped into the limits when lower < upper.
+   void SetValue(float value);
+   void UpdateDisplay();
+   bool HasValue() const noexcept { return m_hasValue; }
+
+   bool IsConvertible() const;
+   float GetNormalizedStep() const;
+
+   int Edit(int autoCancelMs) override;
+
+   virtual QString FormatValue(float userValue) const;
+   virtual QString GetSuffix() const;
+   virtual float ConvertToSystem(float value) const;
+   virtual float ConvertToUser(float value) const;
+   virtual float ConvertDifferenceToUser(float value) const;
+   virtual float ConvertDifferenceToSystem(float value) const;
+
+   bool live = true;
+   float lower = 0;
+   float upper = 100;
+   QString minimumText;
+   QString maximumText;
+   float step = 1;
+   int decimals = 0;
+   bool wrap = false;
+   unit::Key systemUnit = unit::NoUnit;
+   unit::Key userUnit = unit::NoUnit;
+   float value = 0;
+   // When set: whether the value still stands for a fresh reading (the
+   // baro correction last received); Edit refuses while it does not.
+   std::function<bool()> isFresh;
+
+protected:
+   // Opens the dialog, then finishes the edit with its result.
+   int EditWith(Dialogs::Spin kind, int autoCancelMs);
+
+   bool m_hasValue = false;
+   // While a dialog is open: the value before it, and whether a live change
+   // went to the owner.
+   float m_original = 0;
+   bool m_liveSent = false;
+};
+
+// A numeric row that hands its value to the owner as T (integers rounded,
+// halves away from zero).
+template <typename T>
+class MenuItemSpin : public MenuItemSpinBase
+{
+public:
+   explicit MenuItemSpin(const QString& title) : MenuItemSpinBase(title) {}
+
+   // Every change while live; on OK when not live.
+   std::function<void(T)> callback;
+   // On OK, with the committed value.
+   std::function<void(T, QDialog::DialogCode)> finish;
+
+   static T Cast(float x)
+   {
+      if constexpr (std::is_floating_point_v<T>)
+         return static_cast<T>(x);
+      else
+         return static_cast<T>(qRound(x));
+   }
+
+   void ValueChanged(QVariant v) override
+   {
+      const float x = ConvertToSystem(v.toFloat());
+      if (live && callback) {
+         callback(Cast(x));
+         m_liveSent = true;
+      }
+      SetValue(x);
+   }
+
+   void EditingFinished(QDialog::DialogCode code) override
+   {
+      if (code != QDialog::Accepted) {
+         // Back to where it was: the owner hears of it only when a live
+         // change already reached it.
+         if (m_liveSent && callback)
+            callback(Cast(m_original));
+         m_liveSent = false;
+         SetValue(m_original);
+         return;
+      }
+      if (!live && callback)
+         callback(Cast(value));
+      if (finish)
+         finish(Cast(value), code);
+   }
+};
+
+// The COM standby frequency in MHz on the 5 kHz grid; the owner's value
+// callback retunes the radio.
+class MenuItemRadio : public MenuItemSpin<float>
+{
+public:
+   MenuItemRadio(std::string_view title, int iconId, float standbyMHz);
+   int Edit(int autoCancelMs) override;
+};
+
+// The transponder standby code, its four octal digits read as a decimal
+// number.
+class MenuItemSquawk : public MenuItemSpin<float>
+{
+public:
+   MenuItemSquawk(std::string_view title, int iconId, unsigned short code);
+   int Edit(int autoCancelMs) override;
+   QString FormatValue(float userValue) const override;
+};
+
+// A value shown beside the live reading of its sensor (user unit).
+class MenuItemSpinReadback : public MenuItemSpin<float>
+{
+public:
+   using MenuItemSpin<float>::MenuItemSpin;
+   int Edit(int autoCancelMs) override;
+
+   std::function<float()> readback;
+};
+
+// The baro correction.
+class MenuItemSpinQNH : public MenuItemSpin<float>
+{
+public:
+   using MenuItemSpin<float>::MenuItemSpin;
+   int Edit(int autoCancelMs) override;
+};
+
+} // namespace menu

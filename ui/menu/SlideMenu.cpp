@@ -1,0 +1,121 @@
+#include "ui/menu/SlideMenu.h"
+
+#include "foundation/log/Log.h"
+#include "state/model/ModelVisible.h"
+#include "ui/menu/MenuItemAzimuthBug.h"
+#include "ui/menu/MenuItemCallback.h"
+#include "ui/menu/TreeMenu.h"
+
+#include <QEasingCurve>
+#include <QTimeLine>
+#include <QVBoxLayout>
+
+namespace menu {
+
+namespace {
+constexpr int IconLevel = 167;
+constexpr int IconActivateLnav = 185;
+constexpr int IconDisconnect = 186;
+} // namespace
+
+SlideMenu::SlideMenu(int x, QWidget* parent)
+   : QWidget(parent), m_tree(nullptr), m_timeLine(new QTimeLine(SlideMs, this)), m_x(x)
+{
+   m_timeLine->setEasingCurve(QEasingCurve::OutQuad);
+   m_timeLine->setUpdateInterval(10);
+   m_tree = new TreeMenu(nullptr, this);
+   m_tree->closeOnChoice = true;
+   auto* layout = new QVBoxLayout(this);
+   layout->setContentsMargins(0, 0, 0, 0);
+   layout->addWidget(m_tree);
+   hide();
+   connect(m_tree, &TreeMenu::TarvoCancel, this, &SlideMenu::Hide);
+   connect(m_timeLine, &QTimeLine::finished, this, &SlideMenu::OnTimelineFinished);
+   connect(m_timeLine, &QTimeLine::frameChanged, this, &SlideMenu::OnTimeline);
+}
+
+int SlideMenu::WindowHeight() const
+{
+   return parentWidget() != nullptr ? parentWidget()->height() : 0;
+}
+
+void SlideMenu::Show()
+{
+   TARVO_LOG(ui, "SlideMenu::Show");
+   if (isVisible())
+      return;
+   m_tree->Clear();
+   Fill(m_tree);
+   show();
+   adjustSize();
+   move(m_x, WindowHeight() - 1);
+   raise();
+   m_tree->setFocus(Qt::OtherFocusReason);
+   m_timeLine->stop();
+   m_timeLine->setFrameRange(0, m_tree->frameGeometry().height());
+   m_timeLine->setDirection(QTimeLine::Forward);
+   m_timeLine->start();
+}
+
+void SlideMenu::OnTimeline(int frame)
+{
+   move(x(), WindowHeight() - frame);
+}
+
+void SlideMenu::OnTimelineFinished()
+{
+   if (m_timeLine->direction() == QTimeLine::Backward) {
+      move(m_x, WindowHeight() - 1);
+      hide();
+   }
+}
+
+void SlideMenu::Hide()
+{
+   TARVO_LOG(ui, "SlideMenu::Hide");
+   if (!isVisible())
+      return;
+   QTreeWidgetItem* current = m_tree->currentItem();
+   m_lastIndex = current != nullptr && current->parent() == nullptr ? m_tree->indexOfTopLevelItem(current) : -1;
+   m_timeLine->stop();
+   hide();
+}
+
+void ApplicationMenu::Fill(TreeMenu* tree) const
+{
+   if (fill)
+      fill(tree);
+}
+
+MenuAutopilot::MenuAutopilot(int x, QWidget* parent, vazu::ModelVisible& model) : SlideMenu(x, parent), m_model(model)
+{
+}
+
+void MenuAutopilot::Fill(TreeMenu* tree) const
+{
+   using vazu::ActivateAP;
+   using vazu::navigation::Action;
+   vazu::ModelVisible& model = m_model;
+   const vazu::autopilot::Status& status = model.GetAutopilotDisplayData().GetStatus();
+   if (status.GetLateralMode() != 0 || status.GetVerticalMode() != 0) {
+      tree->AddRow(new MenuItemCallback("Disconnect", IconDisconnect, [&model] { model.DisconnectAutopilot(); }));
+   } else {
+      tree->AddRow(new MenuItemCallback("Level", IconLevel, [&model] {
+         model.SetNavigationBugLevel(Action::Local, ActivateAP::Yes);
+      }));
+   }
+   const float bug = model.GetNavigation().GetCoreGuard().GetCore().bugAzimuth;
+   MenuItemBase* track = tree->AddRow(new MenuItemAzimuthBug(QStringLiteral("Set track"), bug, model));
+   MenuItemBase* altitude = makeAltitudeRow ? tree->AddRow(makeAltitudeRow()) : nullptr;
+   tree->AddRow(new MenuItemCallback("Activate LNAV", IconActivateLnav, [&model] {
+      model.SetNavigationLMode(vazu::navigation::LMode::Navigation, Action::Local, ActivateAP::Yes);
+   }));
+   if (makeVerticalSpeedRow)
+      tree->AddRow(makeVerticalSpeedRow());
+   if (GetLastIndex() == 1)
+      tree->SetCurrentItem(track);
+   else if (GetLastIndex() == 2 && altitude != nullptr)
+      tree->SetCurrentItem(altitude);
+}
+
+} // namespace menu

@@ -1,0 +1,232 @@
+#include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/DoubleSpinBox.h"
+#include "ui/widget/EditBox.h"
+#include "ui/widget/ListWidget.h"
+#include "ui/widget/Services.h"
+#include "ui/widget/SpinBoxBase.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+using uitest::Knob;
+using widget::EditBox;
+
+class KnobWidgets : public uitest::UiTest
+{
+protected:
+   // A window holding the widget, so that focus can move away from it.
+   template <typename W>
+   W* Host(std::unique_ptr<W> w)
+   {
+      auto* layout = new QVBoxLayout(&m_window);
+      W* raw = w.release();
+      layout->addWidget(raw);
+      m_other = new QLineEdit(&m_window);
+      layout->addWidget(m_other);
+      uitest::ShowAndFocus(m_window, raw);
+      return raw;
+   }
+
+   QWidget m_window;
+   QLineEdit* m_other = nullptr;
+};
+
+TEST_F(KnobWidgets, RadioBoxShowsOnlyChannelNamesAndDoesNotCarry)
+{
+   auto* box = Host(std::make_unique<widget::RadioSpinBox>(118.0, 136.975));
+   box->SetValue(118.020f);
+   EXPECT_EQ(box->text(), QStringLiteral("118.025 MHz"));
+   box->SetValue(118.090f);
+   QSignalSpy changed(box, &widget::SpinBoxBase::ValueChanged);
+   Knob::Ok();
+   Knob::Ok(); // to the 5 kHz section
+   Knob::Turn(true);
+   EXPECT_EQ(box->text(), QStringLiteral("118.000 MHz"));
+   Knob::Turn(false);
+   EXPECT_EQ(box->text(), QStringLiteral("118.090 MHz"));
+   ASSERT_EQ(changed.size(), 2);
+   EXPECT_NEAR(changed.back().front().toDouble(), 118.09, 1e-6);
+
+   // The knob runs through 00 05 10 15 25 ...: 20 kHz is no channel name.
+   box->SetValue(118.015f);
+   Knob::Turn(true);
+   EXPECT_EQ(box->text(), QStringLiteral("118.025 MHz"));
+
+   box->SetValue(136.975f);
+   Knob::Turn(true);
+   EXPECT_EQ(box->text(), QStringLiteral("136.975 MHz")); // not past the maximum
+}
+
+TEST_F(KnobWidgets, SquawkDigitsStayOctal)
+{
+   auto* box = Host(std::make_unique<widget::SquawkSpinBox>());
+   box->SetValue(7777);
+   EXPECT_EQ(box->text(), QStringLiteral("7 7 7 7"));
+   Knob::Turn(true); // thousands: stays at 7
+   EXPECT_EQ(box->text(), QStringLiteral("7 7 7 7"));
+   Knob::Ok();
+   Knob::Ok();
+   Knob::Ok();
+   Knob::Turn(true); // units: 7 wraps to 0
+   EXPECT_EQ(box->text(), QStringLiteral("7 7 7 0"));
+   EXPECT_EQ(box->GetValue(), 7770.0);
+}
+
+TEST_F(KnobWidgets, LatitudeThroughZeroKeepsTheHemisphere)
+{
+   auto* box = Host(std::make_unique<widget::DegreeSpinBox>(widget::DegreeSpinBox::Latitude));
+   box->SetValue(0.0f);
+   QSignalSpy changed(box, &widget::SpinBoxBase::ValueChanged);
+   Knob::Turn(true); // the hemisphere section
+   EXPECT_EQ(box->text(), QString::fromUtf8("S 00\u00B000'00\""));
+   ASSERT_EQ(changed.size(), 1);
+   EXPECT_EQ(changed.front().front().toDouble(), 0.0);
+}
+
+TEST_F(KnobWidgets, OkAfterTheLastSectionConfirmsAndATapActsAsOk)
+{
+   auto* box = Host(std::make_unique<widget::RadioSpinBox>(118.0, 136.975));
+   box->SetValue(121.5f);
+   QSignalSpy ok(box, &widget::SpinBoxBase::OKPressed);
+   QSignalSpy cancel(box, &widget::SpinBoxBase::CancelPressed);
+   Knob::Ok();
+   Knob::Ok();
+   EXPECT_EQ(ok.size(), 0);
+   QTest::mouseClick(box, Qt::LeftButton); // the third "OK"
+   EXPECT_EQ(ok.size(), 1);
+   EXPECT_EQ(box->GetSelected(), 0);
+   Knob::Cancel();
+   EXPECT_EQ(cancel.size(), 1);
+   EXPECT_EQ(box->text(), QStringLiteral("121.500 MHz"));
+}
+
+TEST_F(KnobWidgets, DoubleSpinBoxStepsAndShowsLimitTexts)
+{
+   auto* box = Host(std::make_unique<widget::DoubleSpinBox>(1));
+   box->setRange(0, 10);
+   box->setSingleStep(0.5);
+   box->SetSuffix(QStringLiteral(" l"));
+   box->SetMinimumText(QStringLiteral("Off"));
+   box->setValue(1);
+   EXPECT_EQ(box->GetEditBox()->text(), QStringLiteral("1.0 l"));
+   Knob::Turn(false, 2);
+   EXPECT_EQ(box->value(), 0.0);
+   EXPECT_EQ(box->GetEditBox()->text(), QStringLiteral("Off"));
+   QSignalSpy ok(box, &widget::DoubleSpinBox::OKPressed);
+   QTest::mouseClick(box, Qt::LeftButton);
+   EXPECT_EQ(ok.size(), 1);
+}
+
+TEST_F(KnobWidgets, ListEditModeAndCancelBackToTheStartRow)
+{
+   auto* list = Host(std::make_unique<widget::ListWidget>(false));
+   list->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+   list->setCurrentRow(0);
+   QSignalSpy knob(list, &widget::ListWidget::TarvoKnob);
+   QSignalSpy editCancel(list, &widget::ListWidget::TarvoEditCancel);
+   QSignalSpy cancel(list, &widget::ListWidget::TarvoCancel);
+   Knob::Turn(true); // browse mode: only a signal
+   EXPECT_EQ(knob.size(), 1);
+   EXPECT_EQ(list->currentRow(), 0);
+   Knob::Ok();
+   Knob::Turn(true, 2);
+   EXPECT_EQ(list->currentRow(), 2);
+   Knob::Cancel();
+   EXPECT_EQ(list->currentRow(), 0);
+   EXPECT_EQ(editCancel.size(), 1);
+   Knob::Cancel();
+   EXPECT_EQ(cancel.size(), 1);
+
+   Knob::Ok();
+   Knob::Turn(true, 9);
+   EXPECT_EQ(list->currentRow(), 3); // no wrap
+   QSignalSpy activated(list, &QListWidget::itemActivated);
+   Knob::Ok();
+   EXPECT_EQ(activated.size(), 1);
+   EXPECT_FALSE(list->IsEditMode());
+}
+
+TEST_F(KnobWidgets, EditBoxWheel)
+{
+   auto* box = Host(std::make_unique<EditBox>(QString(), EditBox::Integer));
+   Knob::Ok(); // edit mode, the pilcrow selected
+   ASSERT_TRUE(box->IsEditMode());
+   EXPECT_EQ(box->GetWheelChar(), EditBox::Pilcrow);
+   Knob::Turn(false);
+   EXPECT_EQ(box->GetWheelChar(), QLatin1Char('9'));
+   Knob::Ok();
+   Knob::Turn(true, 2); // "-", "0"
+   Knob::Ok();
+   EXPECT_EQ(box->text(), QStringLiteral("90"));
+   QSignalSpy ok(box, &EditBox::TarvoOk);
+   Knob::Ok(); // the pilcrow ends the entry
+   EXPECT_EQ(ok.size(), 1);
+   EXPECT_FALSE(box->IsEditMode());
+   EXPECT_TRUE(box->isReadOnly());
+}
+
+TEST_F(KnobWidgets, EditBoxCancelErasesThenLeaves)
+{
+   auto* box = Host(std::make_unique<EditBox>(QStringLiteral("AB"), EditBox::Letters));
+   QSignalSpy editCancel(box, &EditBox::TarvoEditCancel);
+   Knob::Ok();
+   box->end(false);
+   Knob::Cancel();
+   EXPECT_EQ(box->text(), QStringLiteral("A"));
+   EXPECT_TRUE(box->IsEditMode());
+   Knob::Cancel();
+   EXPECT_TRUE(box->text().isEmpty());
+   EXPECT_EQ(editCancel.size(), 0);
+   Knob::Cancel();
+   EXPECT_EQ(editCancel.size(), 1);
+   EXPECT_FALSE(box->IsEditMode());
+}
+
+TEST_F(KnobWidgets, EditBoxCursorSelectsTheCharacterUnderIt)
+{
+   auto* box = Host(std::make_unique<EditBox>(QStringLiteral("A Bc"), EditBox::Letters));
+   Knob::Ok();
+   box->setCursorPosition(1); // before the blank
+   EXPECT_EQ(box->GetWheelChar(), QLatin1Char('_'));
+   testing::internal::CaptureStderr();
+   box->setCursorPosition(3); // "c" is not on an upper-case wheel
+   const std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(box->GetWheelChar(), EditBox::Pilcrow);
+   EXPECT_NE(log.find("EditBox::OnCursorChanged: Invalid char: c"), std::string::npos) << log;
+   box->setCursorPosition(1);
+   Knob::Ok(); // inserts a blank for the underscore
+   EXPECT_EQ(box->text(), QStringLiteral("A  Bc"));
+}
+
+TEST_F(KnobWidgets, EditBoxAcceptsOnlyAnExplicitOkOrReturn)
+{
+   int shown = 0, hidden = 0;
+   widget::Services::Get().showKeyboard = [&shown](QWidget*, int) { ++shown; };
+   widget::Services::Get().hideKeyboard = [&hidden] { ++hidden; };
+   auto* box = Host(std::make_unique<EditBox>(QString(), EditBox::Full));
+   QSignalSpy ok(box, &EditBox::TarvoOk);
+   Knob::Ok();
+   EXPECT_EQ(shown, 1);
+   QTest::keyClicks(box, QStringLiteral("HALF"));
+   // Something else takes the focus (a pop-up, another field): the half
+   // typed text is not accepted.
+   m_other->setFocus();
+   QApplication::processEvents();
+   EXPECT_EQ(ok.size(), 0);
+   EXPECT_GE(hidden, 1);
+   EXPECT_TRUE(box->IsEditMode());
+
+   box->setFocus();
+   QApplication::processEvents();
+   QTest::keyClick(box, Qt::Key_Return);
+   EXPECT_EQ(ok.size(), 1);
+   EXPECT_EQ(box->text(), QStringLiteral("HALF"));
+   widget::Services::Get() = widget::Services();
+}
+
+} // namespace

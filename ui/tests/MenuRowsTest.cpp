@@ -1,0 +1,211 @@
+#include "ui/menu/MenuItemBase.h"
+#include "ui/menu/MenuItemPaint.h"
+#include "ui/menu/MenuItemToggle.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using menu::DefaultMenuItemPainter;
+using menu::MenuItemBase;
+namespace type = menu::type;
+
+class MenuRows : public uitest::UiTest
+{
+protected:
+   static QFont Font(int pixels)
+   {
+      QFont f;
+      f.setPixelSize(pixels);
+      return f;
+   }
+
+   static QIcon Solid(QColor color)
+   {
+      QPixmap p(64, 64);
+      p.fill(color);
+      return QIcon(p);
+   }
+
+   // Paints one row into a white image the size of the rectangle.
+   QImage Paint(MenuItemBase& row, const QRect& rect, int pixels = 20)
+   {
+      QImage image(rect.size(), QImage::Format_ARGB32);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      m_painter.DrawForeground(p, &row, rect, QPen(Qt::black), Font(pixels));
+      return image;
+   }
+
+   static int CountColor(const QImage& image, QColor color, const QRect& area)
+   {
+      int n = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+         for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixelColor(x, y) == color ? 1 : 0;
+      return n;
+   }
+
+   DefaultMenuItemPainter m_painter;
+};
+
+TEST_F(MenuRows, LayoutOfAnIconTwoLineBoxedRow)
+{
+   const auto l = DefaultMenuItemPainter::MakeLayout(type::IconLeft | type::TwoLines | type::BoxedValue,
+                                                      QRect(QPoint(0, 0), QPoint(399, 45)), 20);
+   EXPECT_EQ(l.iconSide, 32);
+   EXPECT_EQ(l.iconLeft.topLeft(), QPoint(9, 6));
+   EXPECT_EQ(l.text.left(), 52);
+   EXPECT_EQ(l.text.right(), 394);
+   EXPECT_EQ(l.upper.top(), 0);
+   EXPECT_EQ(l.upper.bottom(), 22);
+   EXPECT_EQ(l.lower.top(), 23);
+   EXPECT_EQ(l.lower.bottom(), 45);
+   EXPECT_EQ(l.valueBox, QRect(QPoint(166, 23), QPoint(394, 43)));
+   EXPECT_TRUE(l.iconRight.isNull());
+}
+
+TEST_F(MenuRows, IconAndValueBoxArePaintedWhereTheLayoutPutsThem)
+{
+   MenuItemBase row;
+   row.SetType(type::EditValueIcon);
+   row.SetIcon(Solid(Qt::red));
+   row.SetTitle(QStringLiteral("A title much longer than the upper band of this row can hold at all"));
+   row.SetInfoTop(QStringLiteral("top"));
+   row.SetInfoBottom(QStringLiteral("42"));
+   const QImage image = Paint(row, QRect(0, 0, 400, 46));
+
+   const QColor red(Qt::red);
+   EXPECT_EQ(image.pixelColor(9, 6), red);
+   EXPECT_EQ(image.pixelColor(40, 37), red);
+   EXPECT_NE(image.pixelColor(8, 6), red);
+   EXPECT_NE(image.pixelColor(41, 37), red);
+
+   const QColor box = QColor(Qt::darkGray).darker(200);
+   EXPECT_EQ(image.pixelColor(170, 40), box);
+   EXPECT_EQ(image.pixelColor(390, 26), box);
+   EXPECT_NE(image.pixelColor(164, 30), box);
+   EXPECT_NE(image.pixelColor(170, 45), box);
+}
+
+TEST_F(MenuRows, ElidedTitleLeavesRoomForTheTopInfoText)
+{
+   MenuItemBase row;
+   row.SetType(type::EditValue);
+   row.SetTitle(QStringLiteral("A title much longer than the upper band of this row can hold at all"));
+   const QRect rect(0, 0, 400, 46);
+   const auto rightmostInk = [this, &row, &rect] {
+      const QImage image = Paint(row, rect);
+      for (int x = rect.right(); x >= 0; --x)
+         for (int y = 0; y <= 22; ++y)
+            if (image.pixelColor(x, y) != QColor(Qt::white))
+               return x;
+      return -1;
+   };
+   const int full = rightmostInk();
+   // Blanks take room but leave no ink: what remains is the title's.
+   row.SetInfoTop(QStringLiteral("          "));
+   const int shortened = rightmostInk();
+   EXPECT_GT(full, 380);
+   EXPECT_LT(shortened, full - 40);
+}
+
+TEST_F(MenuRows, ToggleCellShowsTheStateUnlessIconRight)
+{
+   menu::MenuItemToggle::SetToggleIcon(Solid(Qt::green), Solid(Qt::blue));
+   menu::MenuItemToggle toggle(QStringLiteral("Lights"));
+   toggle.SetState(true);
+   const QRect rect(0, 0, 400, 46);
+   const auto l = DefaultMenuItemPainter::MakeLayout(type::Toggle, rect, 20);
+   EXPECT_EQ(Paint(toggle, rect).pixelColor(l.iconRight.center()), QColor(Qt::green));
+   toggle.SetState(false);
+   EXPECT_EQ(Paint(toggle, rect).pixelColor(l.iconRight.center()), QColor(Qt::blue));
+
+   toggle.SetType(type::IconRight | type::ToggleCell);
+   toggle.SetIcon(Solid(Qt::red));
+   EXPECT_EQ(Paint(toggle, rect).pixelColor(l.iconRight.center()), QColor(Qt::red));
+   menu::MenuItemToggle::SetToggleIcon(QIcon(), QIcon());
+}
+
+TEST_F(MenuRows, SearchHitIsDrawnGreenIgnoringAccents)
+{
+   MenuItemBase row;
+   row.SetType(type::Info);
+   row.SetTitle(QString::fromUtf8("Zürich Kloten"));
+   row.SetSearchText(QStringLiteral("zur"));
+   const QRect rect(0, 0, 400, 46);
+   const QImage hit = Paint(row, rect);
+   const QColor green(Qt::green);
+   const int firstThree = QFontMetrics(Font(20)).horizontalAdvance(QString::fromUtf8("Zür"));
+   const auto l = DefaultMenuItemPainter::MakeLayout(type::Info, rect, 20);
+   EXPECT_GT(CountColor(hit, green, QRect(l.upper.left(), 0, firstThree + 2, 23)), 0);
+   EXPECT_EQ(CountColor(hit, green, QRect(l.upper.left() + firstThree + 3, 0, 200, 46)), 0);
+
+   row.SetSearchText(QStringLiteral("xyz"));
+   EXPECT_EQ(CountColor(Paint(row, rect), green, rect), 0);
+}
+
+TEST_F(MenuRows, SizeOfRowsAndGroups)
+{
+   QStyleOptionViewItem option;
+   option.font = Font(20);
+   option.fontMetrics = QFontMetrics(option.font);
+   const int h = option.fontMetrics.height();
+   const int x = option.fontMetrics.horizontalAdvance(QLatin1Char('X'));
+   MenuItemBase row;
+   row.SetType(type::EditValue);
+   EXPECT_EQ(m_painter.GetSize(&row, option), QSize(20 * x, static_cast<int>(std::lround(h * 2.3))));
+   MenuItemBase group;
+   group.SetType(type::GroupHeader);
+   EXPECT_EQ(m_painter.GetSize(&group, option), QSize(22 * x, static_cast<int>(h * 1.2)));
+   if (h == 20) {
+      EXPECT_EQ(m_painter.GetSize(&row, option).height(), 46);
+      EXPECT_EQ(m_painter.GetSize(&group, option).height(), 24);
+   }
+}
+
+TEST_F(MenuRows, ChildrenAndVisibility)
+{
+   auto parent = std::make_unique<MenuItemBase>();
+   auto* a = new MenuItemBase();
+   auto* b = new MenuItemBase();
+   auto* c = new MenuItemBase();
+   parent->AddChild(a);
+   parent->AddChild(c);
+   parent->InsertChild(b, c);
+   auto* stray = new MenuItemBase();
+   parent->InsertChild(stray, stray); // not a child: nothing inserted
+   delete stray;
+   ASSERT_EQ(parent->childCount(), 3);
+   EXPECT_EQ(parent->GetNextChild(a), b);
+   EXPECT_EQ(parent->GetPreviousChild(c), b);
+   EXPECT_EQ(parent->GetNextChild(c), nullptr);
+   EXPECT_EQ(parent->GetPreviousChild(a), nullptr);
+   MenuItemBase other;
+   EXPECT_EQ(parent->GetNextChild(&other), nullptr);
+   EXPECT_EQ(MenuItemBase::FromItem(parent->child(1)), b);
+   EXPECT_EQ(MenuItemBase().GetType(), 0);
+
+   menu::TreeMenu tree;
+   tree.AddRow(parent.get());
+   b->Show(false);
+   EXPECT_TRUE(b->isHidden());
+   b->Hide(false);
+   EXPECT_FALSE(b->isHidden());
+   b->Hide(true);
+   EXPECT_TRUE(b->isHidden());
+
+   parent->RemoveChildren();
+   EXPECT_EQ(parent->childCount(), 0);
+   parent->Remove();
+   EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+} // namespace

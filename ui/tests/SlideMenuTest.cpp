@@ -1,0 +1,136 @@
+#include "state/tests/support/TestModel.h"
+#include "ui/menu/MenuItemAzimuthBug.h"
+#include "ui/menu/SlideMenu.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+
+#include <QLineEdit>
+#include <QTimeLine>
+
+#include <memory>
+
+namespace {
+
+using menu::ApplicationMenu;
+using menu::MenuItemBase;
+using menu::TreeMenu;
+using uitest::Knob;
+
+class SlideMenuTest : public uitest::UiTest
+{
+protected:
+   SlideMenuTest()
+   {
+      m_window.resize(800, 600);
+      m_other = new QLineEdit(&m_window);
+      m_other->move(10, 10);
+      uitest::ShowAndFocus(m_window, m_other);
+   }
+
+   QWidget m_window;
+   QLineEdit* m_other;
+};
+
+TEST_F(SlideMenuTest, RisesFromTheBottomEdgeInTwoHundredMilliseconds)
+{
+   ApplicationMenu slide(240, &m_window);
+   int fills = 0;
+   slide.fill = [&fills](TreeMenu* tree) {
+      ++fills;
+      for (int i = 0; i < 3; ++i)
+         tree->AddRow(QStringLiteral("Row"), QVariant(i), QIcon(), menu::type::EditValue);
+      tree->setFixedHeight(240);
+   };
+   slide.Show();
+   EXPECT_TRUE(slide.isVisible());
+   EXPECT_EQ(slide.x(), 240);
+   EXPECT_GE(slide.y(), 360);
+   QTimeLine* line = slide.GetTimeLine();
+   EXPECT_EQ(line->duration(), 200);
+   EXPECT_EQ(line->easingCurve().type(), QEasingCurve::OutQuad);
+   EXPECT_EQ(line->endFrame(), 240);
+   EXPECT_EQ(line->frameForTime(100), 180); // ease-out: three quarters at half time
+   QTRY_COMPARE_WITH_TIMEOUT(line->state(), QTimeLine::NotRunning, 2000);
+   EXPECT_EQ(slide.y(), 360);
+   EXPECT_EQ(QApplication::focusWidget(), slide.GetTree());
+
+   // Shown again while visible: nothing but the log line.
+   MenuItemBase* first = slide.GetTree()->GetCurrentRow();
+   slide.Show();
+   EXPECT_EQ(fills, 1);
+   EXPECT_EQ(slide.GetTree()->GetCurrentRow(), first);
+   EXPECT_EQ(slide.y(), 360);
+}
+
+TEST_F(SlideMenuTest, CancelChoiceAndFocusLossHideIt)
+{
+   ApplicationMenu slide(0, &m_window);
+   slide.fill = [](TreeMenu* tree) {
+      tree->AddRow(QStringLiteral("A"), QVariant(1), QIcon(), menu::type::EditValue);
+      tree->AddRow(QStringLiteral("B"), QVariant(2), QIcon(), menu::type::EditValue);
+   };
+   slide.Show();
+   Knob::Turn(true);
+   Knob::Cancel();
+   EXPECT_FALSE(slide.isVisible());
+   EXPECT_EQ(slide.GetLastIndex(), 1);
+
+   slide.Show();
+   ASSERT_TRUE(slide.isVisible());
+   m_other->setFocus();
+   QApplication::processEvents();
+   EXPECT_FALSE(slide.isVisible());
+}
+
+class AutopilotMenuTest : public SlideMenuTest
+{
+protected:
+   testmodel::Bench m_bench;
+   testmodel::TestModel m_model{m_bench.store, m_bench.feed};
+};
+
+TEST_F(AutopilotMenuTest, FirstRowDisconnectsWhileAnAxisIsEngaged)
+{
+   m_bench.feed.status.words[0] = 2u << 12; // vertical mode 2 only
+   m_bench.feed.ms = m_bench.clock.Now();
+   m_model.Update50ms();
+   menu::MenuAutopilot slide(0, &m_window, m_model);
+   slide.Show();
+   MenuItemBase* first = slide.GetTree()->GetCurrentRow();
+   ASSERT_NE(first, nullptr);
+   EXPECT_EQ(first->GetTitle(), QStringLiteral("Disconnect"));
+   Knob::Ok();
+   EXPECT_FALSE(slide.isVisible());
+   ASSERT_EQ(m_model.autopilotCommands.size(), 1u);
+   EXPECT_EQ(m_model.autopilotCommands[0].second, vazu::autopilot::Operation::Disconnect);
+}
+
+TEST_F(AutopilotMenuTest, RemembersTheTrackAndAltitudeRows)
+{
+   menu::MenuAutopilot slide(0, &m_window, m_model);
+   slide.makeAltitudeRow = [] {
+      auto* row = new MenuItemBase();
+      row->SetType(menu::type::EditValue);
+      row->SetTitle(QStringLiteral("Altitude"));
+      return row;
+   };
+   slide.Show();
+   TreeMenu* tree = slide.GetTree();
+   EXPECT_EQ(tree->GetCurrentRow()->GetTitle(), QStringLiteral("Level"));
+   const auto titleAfter = [&](int detents) {
+      slide.Show();
+      slide.GetTree()->setCurrentItem(slide.GetTree()->topLevelItem(0));
+      Knob::Turn(true, detents);
+      slide.Hide();
+      slide.Show();
+      const QString title = slide.GetTree()->GetCurrentRow()->GetTitle();
+      slide.Hide();
+      return title;
+   };
+   slide.Hide();
+   EXPECT_EQ(titleAfter(1), QStringLiteral("Set track"));
+   EXPECT_EQ(titleAfter(2), QStringLiteral("Altitude"));
+   EXPECT_EQ(titleAfter(3), QStringLiteral("Level")); // "Activate LNAV" is not kept
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#pragma once
+
+// Widget tests run in a real QApplication: on the offscreen platform unless
+// the environment names another (scripts/test sets offscreen; xcb under
+// Xvfb works as well). Input reaches the widgets as it does on the display:
+// Qt events for keys, taps and touches, and the knob and its keys through
+// the core::AbstractInput of the focus widget, which is what the key
+// handler does with them.
+
+#include "app/AbstractInput.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace uitest {
+
+inline QApplication& EnsureApplication()
+{
+   if (QApplication::instance() == nullptr) {
+      if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+         qputenv("QT_QPA_PLATFORM", "offscreen");
+      static int argc = 1;
+      static char name[] = "uitest";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+   }
+   return *qApp;
+}
+
+// The knob and its keys as the key handler gives them: to the input of the
+// widget that has the keyboard focus. False when that widget takes no knob
+// input (the key handler then offers it to the main window).
+struct Knob
+{
+   static core::AbstractInput* Target()
+   {
+      return dynamic_cast<core::AbstractInput*>(QApplication::focusWidget());
+   }
+   static bool Turn(bool clockwise, int detents = 1)
+   {
+      bool handled = true;
+      for (int i = 0; i < detents; ++i) {
+         core::AbstractInput* t = Target();
+         handled = t != nullptr && t->HandleKnob(clockwise) && handled;
+         QApplication::processEvents();
+      }
+      return handled;
+   }
+   static bool Ok()
+   {
+      core::AbstractInput* t = Target();
+      const bool handled = t != nullptr && t->HandleOk();
+      QApplication::processEvents();
+      return handled;
+   }
+   static bool Cancel()
+   {
+      core::AbstractInput* t = Target();
+      const bool handled = t != nullptr && t->HandleCancel();
+      QApplication::processEvents();
+      return handled;
+   }
+};
+
+// Shows a widget as a window and waits until it is exposed and focused.
+inline void ShowAndFocus(QWidget& w, QWidget* focus = nullptr)
+{
+   w.show();
+   w.activateWindow();
+   EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+   (focus != nullptr ? focus : &w)->setFocus(Qt::OtherFocusReason);
+   QApplication::processEvents();
+}
+
+// Runs f once the next modal dialog is up (inside its exec).
+template <typename F>
+void WhenDialogOpens(F&& f)
+{
+   QTimer::singleShot(0, [f = std::forward<F>(f)]() mutable {
+      QWidget* modal = QApplication::activeModalWidget();
+      for (int i = 0; modal == nullptr && i < 100; ++i) {
+         QTest::qWait(10);
+         modal = QApplication::activeModalWidget();
+      }
+      f(modal);
+   });
+}
+
+class UiTest : public ::testing::Test
+{
+protected:
+   UiTest() { EnsureApplication(); }
+};
+
+} // namespace uitest

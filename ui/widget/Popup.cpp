@@ -1,0 +1,267 @@
+#include "ui/widget/Popup.h"
+
+#include "foundation/log/Log.h"
+#include "ui/widget/Services.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <utility>
+
+namespace widget {
+
+using vazu::message::Category;
+using vazu::message::Message;
+
+namespace {
+
+QColor CategoryColor(Category category)
+{
+   switch (category) {
+   case Category::Warning: return Qt::red;
+   case Category::Caution: return Qt::yellow;
+   default: return Qt::cyan;
+   }
+}
+
+} // namespace
+
+Popup::Popup(QWidget* mainWindow)
+   : QDialog(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_mainWindow(mainWindow)
+{
+   setGeometry(30, 50, 400, 180);
+   setModal(false);
+   setAttribute(Qt::WA_TranslucentBackground);
+   setAttribute(Qt::WA_AlwaysStackOnTop);
+   setFocusPolicy(Qt::StrongFocus);
+   m_timer.setSingleShot(true);
+   connect(&m_timer, &QTimer::timeout, this, [this] { OnTimeout(); });
+   (void)m_unused;
+}
+
+void Popup::ShowIfAny()
+{
+   if (!m_shown.IsEmpty()) {
+      if (!isVisible()) {
+         Show();
+      }
+      if (!hasFocus()) {
+         raise();
+         setFocus();
+      }
+   } else {
+      if (m_messages.IsEmpty())
+         return;
+      m_shown = m_messages.GetNext();
+      m_pressed = -1;
+      if (!isVisible()) {
+         Show();
+         return;
+      }
+   }
+   update();
+}
+
+void Popup::Show()
+{
+   open();
+   m_timer.start(static_cast<int>(m_shown.GetDisplayMs()));
+}
+
+void Popup::Hide(Event event, unsigned int value)
+{
+   m_timer.stop();
+   using vazu::message::Acknowledge;
+   const Acknowledge kind = event == Event::Timeout ? Acknowledge::Timeout
+                            : event == Event::User  ? Acknowledge::Explicit
+                                                    : Acknowledge::AlarmClear;
+   // Taken out first: the acknowledgement may post the next message.
+   const Message shown = std::exchange(m_shown, Message());
+   TARVO_LOG(ui, "Popup: message {} ended: {}, hold {} ms", static_cast<unsigned>(shown.GetId()),
+             Message::GetText(kind), value);
+   shown.Acknowledge(kind, value);
+   close();
+}
+
+std::optional<unsigned int> Popup::Erase(unsigned short id)
+{
+   const bool isShown = !m_shown.IsEmpty() && m_shown.GetId() == id;
+   const std::optional<unsigned int> hash = AbstractPopupMessage::Erase(id);
+   if (hash && isShown)
+      Hide(Event::Erased, 0);
+   return hash;
+}
+
+unsigned int Popup::GetShortestDismiss() const
+{
+   return m_shown.GetShortestHoldMs();
+}
+
+bool Popup::HandleOk()
+{
+   if (!m_shown.IsEmpty())
+      Hide(Event::User, GetShortestDismiss());
+   return true;
+}
+
+bool Popup::HandleCancel()
+{
+   // Closes the message without choosing a dismiss option.
+   if (!m_shown.IsEmpty())
+      Hide(Event::User, 0);
+   return true;
+}
+
+bool Popup::HandleKnob(bool)
+{
+   return true;
+}
+
+void Popup::OnTimeout()
+{
+   if (m_shown.IsEmpty())
+      return;
+   if (m_shown.GetCategory() == Category::Warning) {
+      // Nobody saw it go: a warning waits for the pilot.
+      m_timer.start(static_cast<int>(m_shown.GetDisplayMs()));
+      update();
+      return;
+   }
+   Hide(Event::Timeout, 0);
+}
+
+int Popup::OptionAt(double screenX) const
+{
+   const int n = static_cast<int>(m_shown.GetDismiss().size());
+   if (n == 0 || width() <= 0)
+      return -1;
+   const int i = static_cast<int>((screenX - x()) / width() * n);
+   return qBound(0, i, n - 1);
+}
+
+void Popup::mousePressEvent(QMouseEvent* event)
+{
+   TARVO_LOG(ui, "Press {},{}", event->globalPos().x(), event->globalPos().y());
+   if (!geometry().contains(event->globalPos()))
+      return;
+   m_pressed = OptionAt(event->screenPos().x());
+   if (m_pressed >= 0)
+      TARVO_LOG(ui, "*** PR ({})-{}, w={}, i={}", event->screenPos().x(), x(), width(), m_pressed);
+}
+
+void Popup::mouseReleaseEvent(QMouseEvent* event)
+{
+   TARVO_LOG(ui, "Release {},{}", event->globalPos().x(), event->globalPos().y());
+   if (!geometry().contains(event->globalPos()) || m_shown.IsEmpty())
+      return;
+   const int i = OptionAt(event->screenPos().x());
+   if (i < 0) {
+      Hide(Event::User, 0);
+      return;
+   }
+   const unsigned int hold = m_shown.GetDismiss()[static_cast<std::size_t>(i)].holdMs;
+   TARVO_LOG(ui, "*** PX ({})-{}, w={}, i={}, period {}", event->screenPos().x(), x(), width(), i, hold);
+   Hide(Event::User, hold);
+}
+
+void Popup::keyPressEvent(QKeyEvent* event)
+{
+   event->ignore();
+}
+
+void Popup::keyReleaseEvent(QKeyEvent* event)
+{
+   event->ignore();
+}
+
+void Popup::focusInEvent(QFocusEvent* event)
+{
+   QWidget::focusInEvent(event);
+}
+
+void Popup::focusOutEvent(QFocusEvent* event)
+{
+   QWidget::focusOutEvent(event);
+}
+
+void Popup::resizeEvent(QResizeEvent* event)
+{
+   Center();
+   QDialog::resizeEvent(event);
+}
+
+void Popup::Center()
+{
+   QWidget* main = m_mainWindow != nullptr ? m_mainWindow.data() : Services::MainWindow();
+   if (main != nullptr) {
+      const QRect g = main->geometry();
+      move(qMax(0, g.x() + (g.width() - width()) / 2), qMax(0, g.y() + (g.height() - height()) / 2));
+   }
+   update();
+}
+
+void Popup::paintEvent(QPaintEvent* event)
+{
+   QPainter painter(this);
+   painter.setRenderHint(QPainter::Antialiasing);
+   const QRect r(QPoint(1, 1), QPoint(width() - 3, height() - 3));
+   QColor background = palette().color(QPalette::Button);
+   background.setAlphaF(0.75);
+   const QColor darker = background.darker(200);
+   const QColor text = palette().color(QPalette::ButtonText);
+   const QColor pressed = palette().color(QPalette::Highlight);
+
+   const int titleHeight = 35;
+   const QRect title(r.left(), r.top(), r.width(), titleHeight);
+   const QRect body(QPoint(r.left(), r.top() + titleHeight), r.bottomRight());
+   painter.fillRect(title, darker);
+   painter.fillRect(body, background);
+
+   const auto dismiss = m_shown.GetDismiss();
+   const int mx = static_cast<int>(0.05 * r.width());
+   const int my = static_cast<int>(0.05 * r.height());
+   const int b = dismiss.empty() ? 0 : body.height() / 3;
+   const QRect textRect(QPoint(body.left() + mx, body.top() + my), QPoint(body.right() - mx, body.bottom() - my - b));
+   const QRect strip(textRect.left(), textRect.bottom(), textRect.width(), b);
+   if (b > 0)
+      painter.fillRect(strip, darker);
+
+   QFont font = painter.font();
+   font.setPixelSize(20);
+   font.setBold(false);
+   painter.setFont(font);
+   painter.setPen(text);
+   painter.drawText(title, Qt::AlignCenter, QString::fromLatin1(Message::GetText(m_shown.GetCategory())));
+   font.setPixelSize(18);
+   painter.setFont(font);
+   painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(m_shown.GetText()));
+
+   if (b > 0) {
+      const int n = static_cast<int>(dismiss.size());
+      const int w = strip.width() / n;
+      for (int i = 0; i < n; ++i) {
+         const QRect cell(strip.left() + i * (w - 1), strip.top(), w, b);
+         if (i == m_pressed)
+            painter.fillRect(cell, pressed);
+         const std::string_view label = dismiss[static_cast<std::size_t>(i)].label;
+         painter.drawText(cell, Qt::AlignCenter, QString::fromUtf8(label.data(), static_cast<int>(label.size())));
+      }
+   }
+
+   const QColor color = CategoryColor(m_shown.GetCategory());
+   painter.setPen(QPen(color, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+   painter.setBrush(Qt::NoBrush);
+   painter.drawRect(r);
+
+   const unsigned int display = m_shown.GetDisplayMs();
+   const int remaining = m_timer.isActive() ? qMax(0, m_timer.remainingTime()) : 0;
+   const int span = display > 0 ? static_cast<int>(static_cast<double>(remaining) * 360.0 / display) : 0;
+   painter.setPen(Qt::NoPen);
+   painter.setBrush(color);
+   painter.drawPie(QRect(r.left() + my, r.top() + my, 24, 24), 90 * 16, -span * 16);
+   QDialog::paintEvent(event);
+}
+
+} // namespace widget
