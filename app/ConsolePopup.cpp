@@ -54,7 +54,9 @@ void ConsolePopup::Hide(Event event)
    const Message shown = std::exchange(m_shown, Message());
    switch (event) {
    case Event::Timeout:
-      shown.Acknowledge(vazu::message::Acknowledge::Timeout, shown.GetShortestHoldMs());
+      // Nobody saw it go: a time-out dismisses nothing, so an alarm still
+      // standing is shown again rather than held off as if dismissed.
+      shown.Acknowledge(vazu::message::Acknowledge::Timeout, 0);
       break;
    case Event::Confirm:
       shown.Acknowledge(vazu::message::Acknowledge::Explicit, shown.GetShortestHoldMs());

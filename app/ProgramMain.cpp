@@ -1,5 +1,7 @@
 #include "app/ProgramMain.h"
 
+#include "services/update/UBoot.h"
+
 #include "app/PlatformEnvironment.h"
 #include "app/StartOptions.h"
 #include "app/TarvoApplication.h"
@@ -69,9 +71,15 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow)
    try {
       TARVO_LOG(app, "Tarvo main starting...");
       const std::uint32_t t0 = common::GetMonotonicMs();
+      if (!common::GetRoot().empty()) {
+         // Off the board the boot environment is a file below the root,
+         // which fw_printenv -c <root>/etc/fw_env.config reads as well.
+         zodarez::UBoot::CreateFileEnvironment(common::RootedPath("/etc/fw_env.config"),
+                                               common::RootedPath("/boot/uboot.env"));
+      }
       board.emplace();
       if (options->serial) {
-         board->SetSerial(*options->serial);
+         board->OverrideSerial(*options->serial);
       }
       QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, false);
       SetPlatformEnvironment(*board);

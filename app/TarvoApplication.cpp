@@ -6,6 +6,8 @@
 #include "app/TarvoModel.h"
 #include "can/port/PortFactory.h"
 #include "foundation/file/MemoryFile.h"
+#include "options/OptionFiko.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/text/Format.h"
@@ -258,7 +260,14 @@ void TarvoApplication::InitPort()
    if (!m_port) {
       throw std::runtime_error(error);
    }
-   TARVO_OUT(app, "tarvo: CAN port {}", m_port->GetName());
+   m_portOpen = m_port->IsOpen();
+   if (m_portOpen) {
+      TARVO_OUT(app, "tarvo: CAN port {}", m_port->GetName());
+   } else {
+      // Reported, shown in the status line and tried again by the port's
+      // receive thread until it opens.
+      TARVO_WARN(app, "tarvo: CAN port {} failed to open; trying again every second", m_port->GetName());
+   }
    TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
    unit->SetPort(m_port.get());
    m_canHandler->GetServiceHandler().GetAutoId().Reset(); // the listening time starts with the bus
@@ -299,6 +308,8 @@ void TarvoApplication::SetMainWindow(QWidget* window)
 void TarvoApplication::OnTick()
 {
    ++m_tickCount;
+   CheckPort();
+   ProcessNodeRequests();
    // The main window's tick drives the model once the window exists.
    if (m_mainPanel == nullptr) {
       m_model->Update50ms();
@@ -338,10 +349,63 @@ void TarvoApplication::PrintStatus() const
       state = "fixed";
       break;
    }
-   TARVO_OUT(app, "tarvo: node {} {} | units {} | {} | values {}{}", static_cast<unsigned>(unit.GetNodeId()), state,
+   TARVO_OUT(app, "tarvo: {}node {} {} | units {} | {} | values {}{}",
+             m_port && !m_port->IsOpen() ? "CAN port not open | " : "", static_cast<unsigned>(unit.GetNodeId()),
+             state,
              tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId()), tarvo::FormatInstruments(*m_model),
              static_cast<unsigned long long>(m_canHandler->GetValuesStored()),
              tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())));
+}
+
+void TarvoApplication::CheckPort()
+{
+   if (!m_port || m_portOpen || !m_port->IsOpen()) {
+      return;
+   }
+   m_portOpen = true;
+   TARVO_OUT(app, "tarvo: CAN port {} open", m_port->GetName());
+   // The node id was chosen without a bus: listen again now that there is one.
+   m_canHandler->GetServiceHandler().GetAutoId().Reset();
+}
+
+void TarvoApplication::ProcessNodeRequests()
+{
+   TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
+   unit->SetFlightState(m_model->IsFlying(), m_model->IsEngineRunning());
+   using Kind = TarvoUnitCAN::NodeRequest::Kind;
+   for (TarvoUnitCAN::NodeRequest& request : unit->TakeNodeRequests()) {
+      switch (request.kind) {
+      case Kind::StoreSerialAndReboot:
+         // Asked again here: the state may have changed since the request.
+         if (m_model->IsFlying() || m_model->IsEngineRunning()) {
+            TARVO_WARN(app, "tarvo: serial number {} and reboot refused while flying or while an engine runs",
+                       request.value);
+         } else if (!m_board.SetSerial(request.value)) {
+            TARVO_WARN(app, "tarvo: serial number {} could not be stored; no reboot", request.value);
+         } else {
+            TARVO_OUT(app, "tarvo: serial number {} stored, rebooting", request.value);
+            Reboot();
+         }
+         break;
+      case Kind::SetEngineHours:
+         m_model->SetLoggerHours(0, request.hours);
+         break;
+      case Kind::StartupFuel:
+         m_startupFuelRequested = true;
+         break;
+      case Kind::StickGripKeyMap: {
+         file::MemoryFile f(request.bytes.data(), static_cast<std::uint32_t>(request.bytes.size()));
+         // Replaced only by a whole record: a refused one leaves the map.
+         if (option::serialize::Fiko::Read(f, m_model->GetOptions().fiko)) {
+            m_model->GetOptions().fiko.SetDirty(true);
+            m_model->SaveOptions();
+         } else {
+            TARVO_WARN(app, "tarvo: received stick-grip key map refused");
+         }
+         break;
+      }
+      }
+   }
 }
 
 void TarvoApplication::StopThreads()

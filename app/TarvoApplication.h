@@ -130,6 +130,11 @@ private:
    void OnStopSignal();
    void CloseMainWindow();
    void PrintStatus() const;
+   // A port that failed to open and opened since: announced, node id anew.
+   void CheckPort();
+   // What other nodes asked of this display, carried out here on the GUI
+   // thread (serial number and reboot, hour counter, key map).
+   void ProcessNodeRequests();
 
    update::ModelData& m_board;
    StartOptions m_options;
@@ -155,6 +160,8 @@ private:
    ExitState m_exitState = ExitState::Restart;
    bool m_touch = false;
    bool m_canLinked = false;
+   bool m_portOpen = false;
+   bool m_startupFuelRequested = false;
    QTimer* m_tick = nullptr;
    std::uint32_t m_tickCount = 0;
    QSocketNotifier* m_stopNotifier = nullptr;

@@ -11,6 +11,8 @@
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -108,9 +110,13 @@ std::optional<can::service::execute::Reply> CANHandler::HandleExecuteResponse(bo
       return std::nullopt;
    }
    std::lock_guard lock(m_receivedMutex);
-   for (const ReceivedCommand& c : m_commands) {
+   for (ReceivedCommand& c : m_commands) {
       if (c.node == source && c.dii.GetRaw() == dii.GetRaw()) {
-         return std::nullopt; // once per node and command until the model takes it
+         // Once per node and command until the model takes it, with the
+         // latest value: a newer standby frequency must win over an older.
+         c.argument = argument;
+         c.parameter = parameter;
+         return std::nullopt;
       }
    }
    PushBounded(m_commands, ReceivedCommand{source, dii, argument, parameter}, "command", m_queuedDropped);
@@ -247,6 +253,22 @@ void CANHandler::ProcessStatus(const can::Message& message)
    m_autopilot.word1 = message.GetWord(1);
    m_autopilot.word0 = message.GetWord(0);
    m_autopilot.ms = common::GetMonotonicMs();
+}
+
+void CANHandler::ProcessNOD(const can::Message& message)
+{
+   if (!m_recorder.IsRecording()) {
+      return;
+   }
+   std::array<std::uint8_t, RecordSize> record{};
+   const std::uint32_t ms = common::GetMonotonicMs();
+   const std::uint32_t identifier = message.identifier;
+   for (int i = 0; i < 4; ++i) {
+      record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(ms >> (8 * i));
+      record[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(identifier >> (8 * i));
+   }
+   std::copy(message.data.begin(), message.data.end(), record.begin() + 8);
+   m_recorder.Write(record);
 }
 
 CANHandler::AutopilotStatus CANHandler::GetAutopilotStatus() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DataRecorder.h"
 #include "app/TarvoUnitCAN.h"
 #include "can/handler/CANHandler.h"
 #include "can/DirectNOD.h"
@@ -82,6 +83,13 @@ public:
 
    void ProcessStatus(const can::Message& message) override;
    void ProcessSpecial(const can::Message& message) override;
+   // Appends the value frame to the CAN-value recording while it runs.
+   void ProcessNOD(const can::Message& message) override;
+
+   // The CAN-value recorder ("CAN-NOD"): one 16-byte record per value frame
+   // for this display or for all (monotonic ms, identifier word, 8 data bytes).
+   core::DataRecorder& GetRecorder() noexcept { return m_recorder; }
+   static constexpr std::size_t RecordSize = 16;
 
    AutopilotStatus GetAutopilotStatus() const;
 
@@ -134,6 +142,7 @@ private:
    std::atomic<std::uint32_t> m_internalTestResult{0};
    can::TrafficReceiver m_traffic;
    can::ConsoleReceiver m_console;
+   core::DataRecorder m_recorder{"CAN-NOD"};
 
    mutable std::mutex m_receivedMutex;
    std::vector<PushItem> m_pushes;

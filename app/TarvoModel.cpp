@@ -171,6 +171,18 @@ bool Model::CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register a
                          can::service::execute::GetText(dii.GetId()), error, "N/A");
 }
 
+void Model::CreateEngineStatus(rilo::EngineType type)
+{
+   ModelVisible::CreateEngineStatus(type);
+   option::TarvoLayout& layout = m_options.tarvoLayout;
+   const auto stored = static_cast<std::uint32_t>(rilo::ToInt(type));
+   if (layout.engineType != stored) {
+      layout.engineType = stored;
+      layout.SetDirty(true);
+      SaveOptions();
+   }
+}
+
 bool Model::SaveOptions()
 {
    return m_database != nullptr && m_options.Save(*m_database);

@@ -81,19 +81,15 @@ public:
    void LogMsg(const vazu::message::Message& message) override;
    std::string GetPilots() const override;
 
-   // What the main window reads of the layout settings, held here until the
-   // layout option block is stored: the start-screen role, the instrument
-   // roles hidden from panel switching (bit per role) and whether a swipe
-   // switches screens.
-   struct Layout
-   {
-      std::uint16_t startScreen = 8;
-      std::uint16_t hiddenRoles = 0;
-      bool useSwipe = true;
-      bool IsPanelRoleHidden(std::uint16_t role) const noexcept { return role < 16 && (hiddenRoles >> role) & 1u; }
-   };
-   Layout& GetLayout() noexcept { return m_layout; }
-   const Layout& GetLayout() const noexcept { return m_layout; }
+   // The layout settings (start screen, hidden roles, swipe, the panels'
+   // stored arrangements): the layout option block, stored in the settings
+   // database with the other blocks.
+   using Layout = option::TarvoLayout;
+   Layout& GetLayout() noexcept { return m_options.tarvoLayout; }
+   const Layout& GetLayout() const noexcept { return m_options.tarvoLayout; }
+   // Creates the engine status object and keeps the engine type in the
+   // layout option (the modern panels compose their default strip by it).
+   void CreateEngineStatus(rilo::EngineType type) override;
 
    // The frame-rate and touch display a service action switches on.
    bool IsDebugDisplay() const noexcept { return m_debugDisplay; }
@@ -169,7 +165,6 @@ private:
    bool m_inUpdate50ms = false;
    vazu::crew::Crew m_crew;
    map::Coordinate3D m_lastKnownStored;
-   Layout m_layout;
    bool m_debugDisplay = false;
    std::array<float, HourCounterCount> m_hours{};
 };

@@ -66,6 +66,49 @@ public:
    void ProcessModuleInfoResponse(const can::Message& message) override;
    void ProcessModuleConfigResponse(const can::Message& message) override;
 
+   // This display as a node for the others (CAN threads): who it is, the
+   // configuration a tool sends it, downloads of its stick-grip key map.
+   static constexpr std::uint32_t BuildNumber = 23296; // 0x5b00
+   bool GetModuleInfoData(std::uint8_t code, std::uint32_t info, can::oldservice::DataType& type,
+                          can::Register& value) const override;
+   int ConfigureModule(const can::Message& message) override;
+   // Stores a serial number set before (configuration code 1) and reboots,
+   // by way of the GUI thread; refused while flying or while an engine runs.
+   std::uint8_t ProgramFlash() override;
+   bool AcceptDownload(std::uint32_t dataId, std::uint8_t count) const override;
+   int StoreDownloadMessage(std::uint32_t dataId, const can::Message& message) override;
+   bool AcceptUpload(std::uint32_t dataId, std::uint8_t count) const override;
+
+   // What another node asked of this display that the GUI thread carries out:
+   // the CAN threads only queue it (bounded), the application takes it on
+   // its tick. Nothing here touches the model, the options or the database
+   // from a CAN thread.
+   struct NodeRequest
+   {
+      enum class Kind : std::uint8_t
+      {
+         StoreSerialAndReboot, // value: the serial number
+         SetEngineHours,       // hours: logger hour counter 0
+         StartupFuel,          // the engine unit asks for the start-up fuel level
+         StickGripKeyMap,      // bytes: the key map record (download 128)
+      };
+      Kind kind = Kind::StartupFuel;
+      std::uint32_t value = 0;
+      float hours = 0.0f;
+      std::vector<std::uint8_t> bytes;
+   };
+   static constexpr std::size_t MaxNodeRequests = 16;
+   std::vector<NodeRequest> TakeNodeRequests();
+
+   // Published by the GUI thread every tick: a reboot is refused while the
+   // aircraft flies or an engine runs.
+   void SetFlightState(bool flying, bool engineRunning) noexcept
+   {
+      m_flying.store(flying, std::memory_order_relaxed);
+      m_engineRunning.store(engineRunning, std::memory_order_relaxed);
+   }
+   std::uint32_t GetPendingSerial() const noexcept { return m_pendingSerial.load(std::memory_order_relaxed); }
+
    // The handler's old node services (not owned; null detaches), for the
    // unit list and the download lookups. Cleared before the handler goes.
    void SetOldServices(can::oldservice::OldServices* oldServices) noexcept;
@@ -93,6 +136,17 @@ private:
    std::unique_ptr<TarvoUnitInfoContainer> m_list;
    std::unique_ptr<can::UnitProgrammerTarvo> m_programmer;
    std::atomic<std::uint8_t> m_hardwareId{DefaultHardwareId};
+
+   void QueueRequest(NodeRequest request) const;
+
+   std::atomic<std::uint32_t> m_pendingSerial{0};
+   std::atomic<bool> m_flying{false};
+   std::atomic<bool> m_engineRunning{false};
+   mutable std::mutex m_requestMutex;
+   mutable std::vector<NodeRequest> m_requests;
+   // The words of a running key-map download, as they arrive (CAN threads,
+   // under the handler mutex).
+   mutable std::vector<std::uint32_t> m_downloadWords;
 
    mutable std::mutex m_heardMutex;
    std::array<HeardNode, 64> m_heard{};

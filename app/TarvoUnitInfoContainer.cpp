@@ -1,6 +1,7 @@
 #include "app/TarvoUnitInfoContainer.h"
 
 #include "can/oldservice/AbstractUnit.h"
+#include "can/unit/UnitInfoRilo.h"
 
 TarvoUnitInfoContainer::TarvoUnitInfoContainer(const can::oldservice::AbstractUnit* self, QObject* parent)
    : can::UnitInfoBaseContainer(parent), m_self(self)
@@ -30,6 +31,48 @@ can::UnitInfoBase* TarvoUnitInfoContainer::GetThisTarvoOrBrino() const
    for (can::UnitInfoBase* unit : GetAllUnits()) {
       if (unit->GetNode() == node && IsDisplayHardware(unit->GetHardwareId())) {
          return unit;
+      }
+   }
+   return nullptr;
+}
+
+can::UnitInfoBase* TarvoUnitInfoContainer::GetFirstValid(std::uint8_t hardwareId) const
+{
+   const std::vector<can::UnitInfoBase*> units = GetUnits(hardwareId, true);
+   return !units.empty() && units.front()->IsValid() ? units.front() : nullptr;
+}
+
+can::UnitInfoBase* TarvoUnitInfoContainer::GetRilo(bool full) const
+{
+   const std::vector<can::UnitInfoBase*> units = GetUnits(RiloHardwareId, true);
+   auto* rilo = units.empty() ? nullptr : dynamic_cast<can::UnitInfoRilo*>(units.front());
+   if (rilo == nullptr) {
+      return nullptr;
+   }
+   return (full ? rilo->IsValid() : rilo->IsBaseValid()) ? rilo : nullptr;
+}
+
+std::vector<can::UnitInfoBase*> TarvoUnitInfoContainer::GetTavi() const
+{
+   std::vector<can::UnitInfoBase*> servos;
+   for (const std::uint8_t id : {TaviHardwareId, Tavi2HardwareId}) {
+      for (can::UnitInfoBase* unit : GetUnits(id, true)) {
+         if (unit->IsValid()) {
+            servos.push_back(unit);
+         }
+      }
+   }
+   return servos;
+}
+
+can::UnitInfoBase* TarvoUnitInfoContainer::GetRemoteTarvoOrBrino() const
+{
+   const can::UnitInfoBase* self = GetThisTarvoOrBrino();
+   for (const std::uint8_t id : {TarvoHardwareId, BrinoHardwareId}) {
+      for (can::UnitInfoBase* unit : GetUnits(id, true)) {
+         if (unit != self && unit->IsValid()) {
+            return unit;
+         }
       }
    }
    return nullptr;

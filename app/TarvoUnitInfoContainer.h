@@ -4,6 +4,7 @@
 #include "foundation/time/JulianDay.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace can::oldservice {
 class AbstractUnit;
@@ -21,6 +22,7 @@ public:
    static constexpr std::uint8_t RiloHardwareId = 2;
    static constexpr std::uint8_t PemoHardwareId = 3;
    static constexpr std::uint8_t TaviHardwareId = 6;
+   static constexpr std::uint8_t Tavi2HardwareId = 9;
 
    // What this display is; the version word as the unit objects keep it
    // (hardware version low byte, software version high byte).
@@ -43,12 +45,20 @@ public:
 
    // This display's own object (null until its sign of life came round).
    can::UnitInfoBase* GetThisTarvoOrBrino() const;
-   can::UnitInfoBase* GetTeso() const { return GetFirstUnit(TesoHardwareId); }
-   can::UnitInfoBase* GetRilo() const { return GetFirstUnit(RiloHardwareId); }
-   can::UnitInfoBase* GetPemo() const { return GetFirstUnit(PemoHardwareId); }
-   can::UnitInfoBase* GetTavi() const { return GetFirstUnit(TaviHardwareId); }
+   // The first other display with a complete identity, ids 10 before 28.
+   can::UnitInfoBase* GetRemoteTarvoOrBrino() const;
+   // The first unit of the kind, only when its identity is complete; a
+   // second unit of the kind is never taken in its place.
+   can::UnitInfoBase* GetTeso() const { return GetFirstValid(TesoHardwareId); }
+   can::UnitInfoBase* GetPemo() const { return GetFirstValid(PemoHardwareId); }
+   // The engine unit; full: also its engine type, channels and tanks read.
+   can::UnitInfoBase* GetRilo(bool full = false) const;
+   // The autopilot servos with a complete identity: ids 6, then ids 9.
+   std::vector<can::UnitInfoBase*> GetTavi() const;
 
 private:
+   can::UnitInfoBase* GetFirstValid(std::uint8_t hardwareId) const;
+
    static bool IsDisplayHardware(std::uint8_t hardwareId) noexcept
    {
       return hardwareId == TarvoHardwareId || hardwareId == BrinoHardwareId;

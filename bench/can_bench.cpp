@@ -2,7 +2,11 @@
 // the receive dispatch into the live value store, and how many store lookups a
 // second succeed while another thread writes. Printed as multiples of the bus
 // limit (an extended frame at 500 kbit/s takes 131 to 160 bits, so about 3,800
-// frames a second); the target is at least 1,000 times.
+// frames a second); the target is at least 1,000 times. The full handler is
+// measured with the value store holding 64, 200 and 256 keys and with the
+// CAN-value recorder off and on; the handler mutex's hold time (p99) is
+// printed against one frame time on the bus (about 260 us), target under a
+// tenth of it.
 
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
@@ -11,7 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -22,6 +28,8 @@ namespace {
 
 constexpr double BusFramesPerSecond = 3800.0;
 constexpr double Target = 1000.0;
+constexpr double FrameTimeUs = 1e6 / BusFramesPerSecond; // about 260 us
+constexpr double HoldTarget = 0.1;                       // of one frame time
 
 // The mix of a real bus: attitude, air data, engine values, vector elements,
 // signs of life and frames for other nodes.
@@ -66,6 +74,101 @@ void BM_DispatchIntoStore(benchmark::State& state)
 }
 BENCHMARK(BM_DispatchIntoStore);
 
+// Value frames for `keys` distinct keys in all (the store already holds the
+// cached ids and the time values): the store is brought to that size and
+// the frames cycle over every key, so lookups probe a store of that load.
+std::vector<can::Message> FillStore(tarvo::CANHandler& handler, can::DirectNOD& nod, std::size_t keys)
+{
+   std::vector<can::Message> frames;
+   std::uint16_t id = 300;
+   std::uint8_t index = 1;
+   while (nod.GetUsedCount() < keys) {
+      can::Message m = can::MakeValueMessage(static_cast<can::Id>(id), 210, can::oldservice::DataType::Float,
+                                             can::Register::FromFloat(1.0f), index);
+      handler.Process(m);
+      frames.push_back(m);
+      if (++id > 1799) {
+         id = 300;
+         ++index;
+      }
+   }
+   // The cached ids too, so every slot is visited.
+   for (can::Id cached : can::DirectNOD::CachedIds) {
+      frames.push_back(can::MakeFloatMessage(cached, 210, 2.0f));
+   }
+   return frames;
+}
+
+// Process() of the display's handler: filter, route, store, and with the
+// recorder on a 16-byte record per frame (to /dev/null: the write path, not
+// the disk).
+void BM_FullHandler(benchmark::State& state)
+{
+   can::DirectNOD nod;
+   TarvoUnitCAN unit;
+   tarvo::CANHandler handler(&unit, nod);
+   const std::vector<can::Message> frames = FillStore(handler, nod, static_cast<std::size_t>(state.range(0)));
+   const bool recording = state.range(1) != 0;
+   if (recording && !handler.GetRecorder().Start("/dev/null")) {
+      state.SkipWithError("recorder cannot open /dev/null");
+      return;
+   }
+   std::size_t i = 0;
+   for (auto _ : state) {
+      handler.Process(frames[i]);
+      if (++i == frames.size()) {
+         i = 0;
+      }
+   }
+   handler.GetRecorder().Stop();
+   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+   state.SetLabel(std::to_string(nod.GetUsedCount()) + " keys" + (recording ? ", recording" : ""));
+}
+BENCHMARK(BM_FullHandler)->ArgsProduct({{64, 200, 256}, {0, 1}});
+
+// The handler mutex's hold time. The receive side holds it only inside
+// Process (a whole Process call bounds the hold from above); the update
+// thread holds it for a whole UpdatePass. Both are timed call by call.
+void BM_HandlerMutexHold(benchmark::State& state)
+{
+   can::DirectNOD nod;
+   TarvoUnitCAN unit;
+   tarvo::CANHandler handler(&unit, nod);
+   const std::vector<can::Message> frames = FillStore(handler, nod, 200);
+   std::vector<double> holds;
+   holds.reserve(4000000);
+   for (auto _ : state) {
+      // The receive side, with the recorder off.
+      std::size_t i = 0;
+      for (int n = 0; n < 20000; ++n) {
+         const auto t0 = std::chrono::steady_clock::now();
+         handler.Process(frames[i]);
+         const auto t1 = std::chrono::steady_clock::now();
+         if (holds.size() < holds.capacity()) {
+            holds.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+         }
+         if (++i == frames.size()) {
+            i = 0;
+         }
+      }
+      // The update side: one pass of every service under the mutex.
+      for (int n = 0; n < 2000; ++n) {
+         const auto t0 = std::chrono::steady_clock::now();
+         handler.UpdatePass();
+         const auto t1 = std::chrono::steady_clock::now();
+         if (holds.size() < holds.capacity()) {
+            holds.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+         }
+      }
+   }
+   std::sort(holds.begin(), holds.end());
+   if (!holds.empty()) {
+      state.counters["hold_p99_us"] = holds[holds.size() * 99 / 100];
+      state.counters["hold_max_us"] = holds.back();
+   }
+}
+BENCHMARK(BM_HandlerMutexHold)->Iterations(20);
+
 void BM_LookupWhileWriting(benchmark::State& state)
 {
    can::DirectNOD nod;
@@ -105,6 +208,11 @@ public:
          if (run.iterations == 0 || run.real_accumulated_time <= 0) {
             continue;
          }
+         if (const auto p99 = run.counters.find("hold_p99_us"); p99 != run.counters.end()) {
+            holdP99_ = p99->second.value;
+            holdMax_ = run.counters.at("hold_max_us").value;
+            continue;
+         }
          const double perSecond = static_cast<double>(run.iterations) / run.real_accumulated_time;
          results_[run.benchmark_name()] = perSecond;
       }
@@ -118,10 +226,19 @@ public:
          std::printf("  %-28s %12.0f /s = %8.0fx the bus limit  %s\n", name.c_str(), perSecond, ratio,
                      ratio >= Target ? "ok" : "BELOW TARGET");
       }
+      if (holdP99_ > 0.0) {
+         const double ratio = holdP99_ / FrameTimeUs;
+         std::printf("\nHandler mutex hold against one frame time of %.0f us (target p99 < %.1f):\n", FrameTimeUs,
+                     HoldTarget);
+         std::printf("  p99 %.2f us = %.4f of a frame time  %s; longest %.1f us = %.3f\n", holdP99_, ratio,
+                     ratio < HoldTarget ? "ok" : "ABOVE TARGET", holdMax_, holdMax_ / FrameTimeUs);
+      }
    }
 
 private:
    std::map<std::string, double> results_;
+   double holdP99_ = 0.0;
+   double holdMax_ = 0.0;
 };
 
 } // namespace

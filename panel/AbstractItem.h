@@ -66,6 +66,7 @@ public:
    int GetHeight() const noexcept { return m_geometry.height(); }
    QRect GetLocalRect() const noexcept { return {QPoint(0, 0), m_geometry.size()}; }
    const QString& GetName() const noexcept { return m_name; }
+   void SetName(const QString& name) { m_name = name; }
    void SetAspectRatio(float ratio) noexcept { m_aspectRatio = ratio; }
    bool IsEditable() const noexcept { return m_editable; }
    void SetEditable(bool editable) noexcept { m_editable = editable; }

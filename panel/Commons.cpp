@@ -1,5 +1,7 @@
 #include "panel/Commons.h"
 
+#include "panel/AbstractItemGroupEdit.h"
+
 #include "panel/PainterGL.h"
 
 #include <QFontMetrics>
@@ -64,6 +66,7 @@ float Commons::s_fScale = 1.0f;
 
 void Commons::SetScreenSize(QSize size)
 {
+   AbstractItemGroupEdit::SetScreenSize(size);
    const int w = size.width();
    const int h = size.height();
    const auto shorter = static_cast<float>(std::min(w, h));

@@ -280,6 +280,18 @@ void MainPanel::RequestVectorMapRepaint()
    NotifyPanels(6);
 }
 
+PanelHost MainPanel::MakeHost()
+{
+   PanelHost host;
+   host.model = m_env.model;
+   host.isEditable = [this] { return IsEditable(); };
+   host.activePanel = [this] { return GetActivePanel(); };
+   host.unpreparePanels = [this] { UnpreparePanels(); };
+   host.parent = [this] { return static_cast<QWidget*>(this); };
+   host.activatePreviousPanel = [this] { ActivatePreviousPanel(); };
+   return host;
+}
+
 void MainPanel::UnpreparePanels()
 {
    m_panels.Unprepare();

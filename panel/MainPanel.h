@@ -3,6 +3,7 @@
 #include "panel/AbstractPanel.h"
 #include "panel/GroupVertical.h"
 #include "panel/PanelRole.h"
+#include "panel/panels/PanelHost.h"
 
 #include <QBasicTimer>
 #include <QDialog>
@@ -141,6 +142,8 @@ public:
    void UnpreparePanels();
    QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const;
    bool IsEditable() const noexcept { return m_editable; }
+   // What the panels need of the window.
+   PanelHost MakeHost();
    void SetEditable(bool on) noexcept { m_editable = on; }
    tarvo::Model* GetModel() const noexcept { return m_env.model; }
    const PanelContainer& GetPanels() const noexcept { return m_panels; }

@@ -248,7 +248,7 @@ void MainPanel::OnSwipe(QSwipeGesture* g)
       return;
    }
    AbstractPanel* active = GetActivePanel();
-   if (!m_env.model->GetLayout().useSwipe || active == nullptr || !active->IsSwipeEnabled()) {
+   if (m_env.model->GetLayout().screenSwipe != static_cast<std::uint8_t>(option::layout::ScreenSwipe::Yes) || active == nullptr || !active->IsSwipeEnabled()) {
       return;
    }
    const double angle = g->swipeAngle();

@@ -1,5 +1,5 @@
 // The display program: the application's entry with the main window, its
-// stand-in instrument page and the dialogs wired in. Without a screen (or
+// panels and the dialogs wired in. Without a screen (or
 // with "--no-screen") it runs as before the window existed: the instruments
 // as a status line once a second and messages on the console.
 
@@ -12,7 +12,8 @@
 #include "gl/ShaderProgram.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
-#include "panel/PanelBasic.h"
+#include "panel/panels/PanelHost.h"
+#include "panel/panels/PanelSet.h"
 #include "ui/widget/Services.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoUnitCAN.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,23 +65,12 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    auto window = std::make_unique<panel::MainPanel>(size, std::move(env));
    panel::MainPanel* mainPanel = window.get();
    widget::Services::Get().mainWindow = [mainPanel] { return static_cast<QWidget*>(mainPanel); };
-   // The instrument panels come with the panel set; until then one page
-   // shows the live values and the units on the bus.
-   window->AppendPanel(std::make_unique<panel::PanelBasic>(panel::Role::ComboAhrs, size, [model, unit] {
-      std::vector<std::string> lines;
-      const std::string values = tarvo::FormatInstruments(*model);
-      for (std::size_t from = 0; from <= values.size();) {
-         const std::size_t bar = values.find(" | ", from);
-         lines.push_back(values.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
-         if (bar == std::string::npos) {
-            break;
-         }
-         from = bar + 3;
-      }
-      lines.push_back("Units: " + tarvo::FormatUnits(unit->GetUnitList(), unit->GetNodeId()));
-      return lines;
-   }));
-   window->NotifyPanels(8);
+   // The panels' edit questions go to this library's value dialog.
+   panel::PanelDialogs::Get().getValue = [](const QString& title, int value, int lower, int upper,
+                                            int step) -> std::optional<int> {
+      return dialog::GetValue(title, value, lower, upper, step);
+   };
+   panel::InitializePanels(*window, size, application.IsRouteEditPanelAvailable());
    window->ActivatePanel(static_cast<panel::Role>(model->GetLayout().startScreen));
    window->setWindowTitle(QStringLiteral("Tarvo"));
    return window;

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
       if (application != nullptr) {
          return;
       }
-      const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "application";
+      const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / ("application-" + std::to_string(::getpid()));
       fs::remove_all(root);
       fs::create_directories(root);
       ::setenv("TARVO_ROOT", root.c_str(), 1);

@@ -66,13 +66,19 @@ TEST_F(CanHandlerTest, StoresValuesForAllAndForThisNodeOnly)
    handler.Process(Value(Id::EngineRPM, 5100, 0));
    handler.Process(Value(Id::OilTemperature, 88, 209));
    handler.Process(Value(Id::MAP, 0.9f, 208));
-   handler.Process(Value(Id::CHT, 180, 0, 35)); // index 35 -> 3
+   handler.Process(Value(Id::CHT, 180, 0, 3));
+   // The key keeps 5 bits of the unit index: 35 would overwrite unit 3's
+   // value, so it is refused.
+   handler.Process(Value(Id::CHT, 999, 0, 35));
+   handler.Process(Value(Id::EGT, 700, 0, 32));
    EXPECT_EQ(nod.Get(Id::EngineRPM).value.AsFloat(), 5100.0f);
    EXPECT_EQ(nod.Get(Id::EngineRPM).ms, clock.Now());
    EXPECT_EQ(nod.Get(Id::OilTemperature).value.AsFloat(), 88.0f);
    EXPECT_EQ(nod.Get(Id::MAP).GetAge(), 25000u);
    EXPECT_EQ(nod.Get(Id::CHT, 3).value.AsFloat(), 180.0f);
+   EXPECT_EQ(nod.Get(Id::EGT, 0).GetAge(), 25000u);
    EXPECT_EQ(handler.GetValuesStored(), 3u);
+   EXPECT_EQ(handler.GetFramesRefused(), 2u);
 }
 
 TEST_F(CanHandlerTest, ShortValueFrameIsNotStored)
@@ -255,12 +261,34 @@ protected:
    tarvo::CANHandler handler_{&unit_, nod_, 777};
    std::unique_ptr<can::AbstractCanPort> simPort_;
    std::unique_ptr<can::AbstractCanPort> displayPort_;
-   unitsim::Simulator sim_{[this](const Message& m) { return simPort_->Send(m); }};
+   // Counts the value frames for all nodes as the simulator sends them.
+   std::atomic<std::uint64_t> valuesSent_{0};
+   unitsim::Simulator sim_{[this](const Message& m) {
+      const auto id = can::ToU16(m.GetId());
+      if (id >= 300 && id <= 1799 && m.GetDestination() == 0) {
+         ++valuesSent_;
+      }
+      return simPort_->Send(m);
+   }};
    std::mutex mutex_;
    std::condition_variable cv_;
    std::uint64_t received_ = 0;
    std::filesystem::path folder_;
 };
+
+TEST_P(EndToEndTest, RecordingHoldsEveryValueFrameTheSimulatorSent)
+{
+   const std::string file = (folder_ / "CAN-NOD-test.dat").string();
+   Fly(3500); // until the display has its node id
+   ASSERT_TRUE(handler_.GetRecorder().Start(file));
+   const std::uint64_t before = valuesSent_;
+   Fly(10000);
+   handler_.GetRecorder().Stop();
+   const std::uint64_t sent = valuesSent_ - before;
+   EXPECT_GT(sent, 1000u);
+   EXPECT_EQ(std::filesystem::file_size(file), sent * tarvo::CANHandler::RecordSize);
+   EXPECT_TRUE(handler_.GetRecorder().GetError().empty());
+}
 
 TEST_P(EndToEndTest, UnitsValuesArriveInTheStore)
 {

@@ -148,14 +148,16 @@ TEST_F(CanServicesTest, CommandsToTheDisplay)
    EXPECT_EQ(replies[0].GetWord(1), 0x5A5Au);
    EXPECT_EQ(replies[0].GetSource(), DisplayNode);
 
-   // Without a reply: queued for the model once per node and command.
+   // Without a reply: queued for the model once per node and command, with
+   // the latest value (a newer standby frequency wins over an older one).
    handler.Process(command(DId::Reset, 0, 7, 1));
-   handler.Process(command(DId::Reset, 0, 8, 1));
+   handler.Process(command(DId::Reset, 0, 8, 2));
    handler.Process(command(DId::SaveToFlash, 0, 9, 1));
    const auto commands = handler.TakeCommands();
    ASSERT_EQ(commands.size(), 2u);
    EXPECT_EQ(commands[0].node, UnitNode);
-   EXPECT_EQ(commands[0].argument.AsU32(), 7u);
+   EXPECT_EQ(commands[0].argument.AsU32(), 8u);
+   EXPECT_EQ(commands[0].parameter, 2u);
    EXPECT_EQ(commands[1].dii.GetId(), DId::SaveToFlash);
    EXPECT_TRUE(handler.TakeCommands().empty());
 }

@@ -69,14 +69,25 @@ TEST_F(DisplayUnitsTest, ListFillsFromTheSimulatedUnitsAndKnowsTheDisplayItself)
    TarvoUnitInfoContainer& list = unit->GetUnitList();
    EXPECT_TRUE(cantest::ProcessUntil([&] {
       sim.Step(100);
-      return list.GetPemo() != nullptr && list.GetRilo() != nullptr && list.GetThisTarvoOrBrino() != nullptr;
+      return !list.GetUnits(3, true).empty() && !list.GetUnits(2, true).empty()
+          && list.GetThisTarvoOrBrino() != nullptr;
    }));
    simPort->StopLoopProcess();
 
-   ASSERT_NE(list.GetPemo(), nullptr);
-   EXPECT_EQ(list.GetPemo()->GetNode(), 210);
-   ASSERT_NE(list.GetRilo(), nullptr);
-   EXPECT_EQ(list.GetRilo()->GetNode(), 230);
+   ASSERT_FALSE(list.GetUnits(3, true).empty());
+   can::UnitInfoBase* pemo = list.GetUnits(3, true).front();
+   EXPECT_EQ(pemo->GetNode(), 210);
+   EXPECT_EQ(list.GetUnits(2, true).front()->GetNode(), 230);
+   // The selectors take a unit only once its identity is complete.
+   if (!pemo->IsValid()) {
+      EXPECT_EQ(list.GetPemo(), nullptr);
+      pemo->SetBuild(1);
+      pemo->SetVersion(0x1111);
+      pemo->SetDate(common::JulianDay(2460100));
+   }
+   ASSERT_TRUE(pemo->IsValid());
+   EXPECT_EQ(list.GetPemo(), pemo);
+   EXPECT_TRUE(list.GetTavi().empty() || list.GetTavi().front()->IsValid());
    const can::UnitInfoBase* self = list.GetThisTarvoOrBrino();
    ASSERT_NE(self, nullptr);
    EXPECT_EQ(self->GetNode(), unit->GetNodeId());

@@ -150,19 +150,22 @@ TEST_F(TarvoModelTest, OilInTheRedBandRaisesItsAlarmOnThePopup)
    EXPECT_NE(out.find("Warning light on\n"), std::string::npos);
 }
 
-TEST_F(TarvoModelTest, AnUnacknowledgedAlarmTimesOutAndComesBackAfterItsHold)
+TEST_F(TarvoModelTest, AnUnacknowledgedAlarmTimesOutAndComesBackAtOnce)
 {
    CapturedStdout output;
    ASSERT_TRUE(display.model.LoadPredefinedParameters(rilo::EngineType::Rotax912iS));
-   // 135 degC for eight minutes: shown, timed out after 24 s and quiet for the
-   // shortest dismiss option (5 min), then shown again.
-   for (int s = 0; s < 8 * 60; ++s) {
+   // 135 degC for one minute: shown, timed out after 24 s unseen, and shown
+   // again while the oil stays hot; no time-out holds it off for minutes as a
+   // pilot's dismissal would.
+   for (int s = 0; s < 60; ++s) {
       display.Value(can::Id::EngineRPM, 4200.0f);
       display.Value(can::Id::OilTemperature, 135.0f);
       display.Run(20, &clock);
    }
-   EXPECT_EQ(display.lines,
-             (std::vector<std::string>{"[Warning] Oil temperature high", "[Warning] Oil temperature high"}));
+   ASSERT_GE(display.lines.size(), 2u);
+   for (const std::string& line : display.lines) {
+      EXPECT_EQ(line, "[Warning] Oil temperature high");
+   }
 }
 
 // The whole scripted flight on a frozen clock, frames straight into the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <cstdio>
 
 namespace firmware::sfh {
@@ -96,12 +97,26 @@ bool CheckHash(file::AbstractFile& file)
       TARVO_WARN(can, "Firmware image too short for its check words.");
       return false;
    }
-   // The range comes from the file itself: it must cover everything that is
-   // sent to the unit except the check words, up to the end of the file.
-   if (start > CheckWordsEnd || end != size || start >= end) {
-      TARVO_WARN(can, "Firmware image checks 0x{:x}-0x{:x}, not the whole image 0x{:x}-0x{:x}.", start, end,
+   // The range comes from the file itself. It must lie inside what is sent
+   // to the unit, after the check words; images may leave their identity
+   // words or a tail of padding outside it.
+   if (start < CheckWordsEnd || start >= end || end > size) {
+      TARVO_WARN(can, "Firmware image checks 0x{:x}-0x{:x}, outside the image 0x{:x}-0x{:x}.", start, end,
                  CheckWordsEnd, size);
       return false;
+   }
+   if (const std::uint32_t outside = (start - CheckWordsEnd) + (size - end); outside != 0) {
+      // Once per image: the same file is checked again for every unit and
+      // every programming run.
+      static std::mutex mutex;
+      static std::array<std::uint32_t, 4> lastLogged{};
+      const std::array<std::uint32_t, 4> image{expected, start, end, size};
+      std::lock_guard lock(mutex);
+      if (image != lastLogged) {
+         lastLogged = image;
+         TARVO_LOG(can, "Firmware image: {} sent bytes lie outside the checked range 0x{:x}-0x{:x}.", outside, start,
+                   end);
+      }
    }
    if (!file.Seek(start)) {
       return false;

@@ -17,8 +17,8 @@ namespace firmware::sfh {
 
 constexpr std::uint32_t ImageOffset = 0x4000;
 constexpr std::uint32_t HashOffset = 0x4000;
-// First byte after the three check words: the checked range must begin at or
-// before it, so that nothing sent besides the check words goes unchecked.
+// First byte after the three check words: the checked range begins at or
+// after it and ends within the file.
 constexpr std::uint32_t CheckWordsEnd = 0x400C;
 constexpr std::uint32_t InfoOffset = 0x4098;
 // A file must reach past its identity words.
@@ -42,8 +42,8 @@ private:
 
 std::uint32_t Hash(std::span<const std::uint8_t> bytes) noexcept;
 
-// Checks the image against its expected hash. The checked range must cover
-// the whole image from the check words to the end of the file.
+// Checks the image against its expected hash. The checked range lies inside
+// the sent part after the check words; the sent bytes outside it are logged.
 bool CheckHash(file::AbstractFile& file);
 // Reads software version, required hardware version and build; a null info
 // only checks that the words can be read.

@@ -6,9 +6,13 @@
 #include "can/firmware/SuperFastHash.h"
 #include "foundation/checksum/Crc.h"
 #include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
+#include "foundation/time/MonotonicClock.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace can {
 
@@ -25,6 +29,20 @@ std::string MakeFileName(const std::string& folder, std::uint8_t hardwareId, std
       name.resize(UnitProgrammer::FileNameSize - 1);
    }
    return name;
+}
+
+// A listing older than this is taken again even when the folder's time did
+// not change (a file rewritten in place).
+constexpr std::uint32_t ListingMaxAgeMs = 10000;
+constexpr std::size_t MaxFailedImages = 64;
+
+// Random or repeated requests must not flood the log.
+common::log::RepeatLimiter g_missingLog;
+common::log::RepeatLimiter g_checksumLog;
+
+std::int64_t ModificationNs(const struct stat& st)
+{
+   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 } // namespace
@@ -141,6 +159,37 @@ std::uint32_t UnitProgrammer::Load(std::uint8_t hardwareId, std::uint8_t hardwar
    return LoadLocked(hardwareId, hardwareVersion);
 }
 
+bool UnitProgrammer::FindImageLocked(const std::string& name, ImageStamp& stamp)
+{
+   const std::uint32_t now = common::GetMonotonicMs();
+   struct stat folder{};
+   const bool folderThere = ::stat(m_folder.c_str(), &folder) == 0;
+   const std::int64_t folderNs = folderThere ? ModificationNs(folder) : -1;
+   if (!m_listed || folderNs != m_folderStampNs || common::MsSince(m_listedMs, now) > ListingMaxAgeMs) {
+      ++m_listings;
+      m_listed = true;
+      m_folderStampNs = folderNs;
+      m_listedMs = now;
+      m_listing.clear();
+      std::error_code ec;
+      for (std::filesystem::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
+         struct stat st{};
+         const std::string path = it->path().string();
+         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            m_listing[path] = ImageStamp{static_cast<std::uint64_t>(st.st_size), ModificationNs(st)};
+         }
+      }
+   }
+   // The folder text may end in '/' or not: the listing holds joined paths.
+   const auto found = m_listing.find(std::filesystem::path(name).lexically_normal().string());
+   const auto foundRaw = found != m_listing.end() ? found : m_listing.find(name);
+   if (foundRaw == m_listing.end()) {
+      return false;
+   }
+   stamp = foundRaw->second;
+   return true;
+}
+
 std::uint32_t UnitProgrammer::LoadLocked(std::uint8_t hardwareId, std::uint8_t hardwareVersion)
 {
    if (m_file.IsOpen()) {
@@ -152,14 +201,44 @@ std::uint32_t UnitProgrammer::LoadLocked(std::uint8_t hardwareId, std::uint8_t h
       return 0;
    }
    const std::string name = MakeFileName(m_folder, hardwareId, hardwareVersion);
+   ImageStamp stamp;
+   std::uint64_t held = 0;
+   if (!FindImageLocked(name, stamp)) {
+      if (g_missingLog.Allow(held)) {
+         TARVO_WARN(can, "Failed to open the bin file '{}'.{}", name.c_str(), common::log::Held(held));
+      }
+      return 0;
+   }
+   if (const auto failed = m_failed.find(name); failed != m_failed.end()) {
+      // A file rewritten in place keeps the folder's time: its own tells.
+      struct stat st{};
+      if (::stat(name.c_str(), &st) == 0) {
+         stamp = ImageStamp{static_cast<std::uint64_t>(st.st_size), ModificationNs(st)};
+      }
+   }
+   if (const auto failed = m_failed.find(name); failed != m_failed.end() && failed->second == stamp) {
+      if (g_checksumLog.Allow(held)) {
+         TARVO_WARN(can, "Checksum failed for {}{}", name.c_str(), common::log::Held(held));
+      }
+      return 0;
+   }
+   ++m_opened;
    if (!m_file.Open(name, file::FileQt::Mode::Read)) {
-      TARVO_WARN(can, "Failed to open the bin file '{}'.", name.c_str());
+      if (g_missingLog.Allow(held)) {
+         TARVO_WARN(can, "Failed to open the bin file '{}'.{}", name.c_str(), common::log::Held(held));
+      }
       return 0;
    }
    firmware::BinInfo info;
    if (!ReadBin(m_file, GetBinType(hardwareId, hardwareVersion), &info) || info.imageOffset > m_file.GetSize()) {
-      TARVO_WARN(can, "Checksum failed for {}", name.c_str());
+      if (g_checksumLog.Allow(held)) {
+         TARVO_WARN(can, "Checksum failed for {}{}", name.c_str(), common::log::Held(held));
+      }
       m_file.Close();
+      if (m_failed.size() >= MaxFailedImages) {
+         m_failed.erase(m_failed.begin());
+      }
+      m_failed[name] = stamp;
       return 0;
    }
    m_imageOffset = info.imageOffset;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -78,8 +79,25 @@ public:
 
    std::uint32_t GetImageSize() const;
 
+   // Times the firmware folder was listed and images opened for a check:
+   // requests for an image that is missing or failed its check do not touch
+   // the disk again until the folder changes.
+   std::uint64_t GetFolderListings() const noexcept { return m_listings; }
+   std::uint64_t GetImagesOpened() const noexcept { return m_opened; }
+
 private:
+   struct ImageStamp
+   {
+      std::uint64_t size = 0;
+      std::int64_t mtimeNs = 0;
+      friend bool operator==(const ImageStamp&, const ImageStamp&) = default;
+   };
+
    std::uint32_t LoadLocked(std::uint8_t hardwareId, std::uint8_t hardwareVersion);
+   // The stamp of a file of the firmware folder, from the folder's listing
+   // (listed again when the folder changed or the listing is old); false
+   // when the folder has no such file.
+   bool FindImageLocked(const std::string& name, ImageStamp& stamp);
 
    std::string m_folder;
    ProgressCallback m_progress;
@@ -90,6 +108,14 @@ private:
    std::array<std::uint32_t, PageBufferSize / 4> m_page{};
    std::uint8_t m_hardwareId = 0;
    std::uint32_t m_imageSize = 0;
+
+   std::map<std::string, ImageStamp> m_listing;
+   bool m_listed = false;
+   std::int64_t m_folderStampNs = 0;
+   std::uint32_t m_listedMs = 0;
+   std::map<std::string, ImageStamp> m_failed; // images that failed their check
+   std::uint64_t m_listings = 0;
+   std::uint64_t m_opened = 0;
 };
 
 } // namespace can

@@ -52,6 +52,8 @@ public:
       }
       if (hook == Hook::Status) {
          ProcessStatus(message);
+      } else if (hook == Hook::Value) {
+         ProcessNOD(message);
       } else if (hook == Hook::Special) {
          ProcessSpecial(message);
       }
@@ -68,12 +70,16 @@ public:
    // mutex, on the thread that called Process.
    virtual void ProcessStatus(const Message& message) = 0;
    virtual void ProcessSpecial(const Message& message) = 0;
+   // Every value frame (300-1799) for this node, after the store took it or
+   // not: the application records it when asked. Without the handler mutex.
+   virtual void ProcessNOD(const Message& /*message*/) {}
 
    // Value frames stored, and those the full store could not take or that
    // were too short to carry a value.
    std::uint64_t GetValuesStored() const noexcept { return m_valuesStored.load(std::memory_order_relaxed); }
    std::uint64_t GetValuesDropped() const noexcept { return m_valuesDropped.load(std::memory_order_relaxed); }
-   // Frames for this node the protocol does not carry (11-bit identifiers, id 0).
+   // Frames for this node the protocol does not carry (11-bit identifiers, id
+   // 0, value frames with a unit index of 32 or more).
    std::uint64_t GetFramesRefused() const noexcept { return m_framesRefused.load(std::memory_order_relaxed); }
 
    Services& GetServiceHandler() noexcept { return m_serviceHandler; }
@@ -82,7 +88,11 @@ public:
    const Sender& GetSender() const noexcept { return m_sender; }
 
 private:
-   enum class Hook { None, Status, Special };
+   enum class Hook { None, Status, Value, Special };
+
+   // The value key keeps 5 bits of the unit index: a larger index would
+   // alias the value of another unit.
+   static constexpr std::uint8_t MaxElementIndex = 31;
 
    // Mutex held. Returns the application hook still to run, if any.
    Hook Dispatch(const Message& message)
@@ -105,7 +115,12 @@ private:
       } else if (id <= 299) {
          return Hook::Status;
       } else if (id <= 1799) {
-         StoreValue(message);
+         if (message.data[2] > MaxElementIndex) {
+            m_framesRefused.fetch_add(1, std::memory_order_relaxed);
+         } else {
+            StoreValue(message);
+         }
+         return Hook::Value;
       } else if (id == ToU16(Id::APSRequest) || id == ToU16(Id::APSResponse) || id == ToU16(Id::APSPageCRC)) {
          m_serviceHandler.GetOldServices().HandleAPS(message);
       } else {

@@ -2,6 +2,7 @@
 
 #include "can/IdTable.h"
 #include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cstdio>
@@ -54,7 +55,11 @@ bool APS_A::StartLocked(std::uint8_t applicationNode, std::uint8_t hardwareId, s
    }
    m_pageCount = m_unit->GetAPSPageCount(hardwareId, hardwareVersion);
    if (m_pageCount == 0) {
-      TARVO_WARN(can, "APS A: Error: Page count is zero.");
+      // Every unit in its boot loader asks again: keep the log short.
+      static common::log::RepeatLimiter limiter;
+      if (std::uint64_t held = 0; limiter.Allow(held)) {
+         TARVO_WARN(can, "APS A: Error: Page count is zero.{}", common::log::Held(held));
+      }
       return false;
    }
    TARVO_LOG(can, "APS Start: Node {} ({}) BL {} HW {:x} at {} jfs", GetHardwareName(hardwareId), hardwareId,

@@ -34,6 +34,9 @@ public:
    virtual bool IsSpaceFor(std::uint32_t count) const = 0;
    // A short description for logs ("SocketCAN can0", "virtual bus <folder>").
    virtual std::string GetName() const = 0;
+   // Whether the port is open; one that failed to open is tried again by its
+   // receive thread until it opens.
+   virtual bool IsOpen() const noexcept { return true; }
 
    // Starts the receive thread; a running one is stopped and joined first, so
    // at most one runs.

@@ -18,14 +18,17 @@ constexpr int ErrorPauseMs = 100;
 
 void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const std::function<int()>& socket,
                          const ReceiveLoopNames& names, const std::function<void(const struct can_frame&)>& onFrame,
-                         const std::function<void()>& onError)
+                         const std::function<void()>& onError, const std::function<bool()>& reopen)
 {
    bool errorLogged = false;
    while (!stop.stop_requested()) {
       const int fd = socket();
       if (fd < 0) {
-         // Not open: nothing will ever arrive; wait for the stop.
+         // Not open: try again once a second, until the stop.
          waker.Sleep(stop, ClosedPauseMs);
+         if (reopen && !stop.stop_requested()) {
+            reopen();
+         }
          continue;
       }
       const auto r = waker.Wait(fd, stop, PollTimeoutMs);

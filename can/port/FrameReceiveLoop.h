@@ -20,12 +20,13 @@ struct ReceiveLoopNames
 // frame record (SocketCAN itself and the virtual bus). Until the stop it waits
 // on the socket, reads one record at a time and hands every whole one to
 // onFrame. `socket` gives the descriptor on every pass, negative while the
-// port is not open (the loop then only waits for the stop). A read error is
+// port is not open: the loop then tries `reopen` once a second until the port
+// opens (a missing or down interface, a full data partition at start). A read error is
 // logged once until a frame arrives again and pauses the loop, so a broken
 // interface never makes it spin; a closed socket ends it. onError counts
 // every failed read and every incomplete frame.
 void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const std::function<int()>& socket,
                          const ReceiveLoopNames& names, const std::function<void(const struct can_frame&)>& onFrame,
-                         const std::function<void()>& onError);
+                         const std::function<void()>& onError, const std::function<bool()>& reopen = {});
 
 } // namespace can::detail

@@ -21,7 +21,8 @@ SocketCan::SocketCan(FrameCallback callback, std::string interfaceName)
    : AbstractCanPort(std::move(callback)), m_interface(std::move(interfaceName))
 {
    if (!Open()) {
-      TARVO_WARN(can, "SocketCAN {} not opened: nothing is sent or received.", m_interface.c_str());
+      TARVO_WARN(can, "SocketCAN {} not opened: nothing is sent or received; trying again every second.",
+                 m_interface.c_str());
    }
 }
 
@@ -151,7 +152,15 @@ void SocketCan::Loop(std::stop_token stop)
    };
    detail::RunFrameReceiveLoop(
       stop, m_waker, socket, {"SocketCAN ", "SocketCan"},
-      [this](const struct can_frame& frame) { OnReceive(ToMessage(frame)); }, [this] { CountReceiveError(); });
+      [this](const struct can_frame& frame) { OnReceive(ToMessage(frame)); }, [this] { CountReceiveError(); },
+      [this] {
+         // Quietly until the interface is there (a board whose can0 comes late).
+         if (!InterfaceExists(m_interface) || !Open()) {
+            return false;
+         }
+         TARVO_WARN(can, "SocketCAN {} opened.", m_interface.c_str());
+         return true;
+      });
 }
 
 } // namespace can

@@ -27,7 +27,7 @@ public:
    ~SocketCan() override;
 
    bool Open();
-   bool IsOpen() const noexcept;
+   bool IsOpen() const noexcept override;
 
    bool Send(const Message& message) override;
    bool IsSpaceFor(std::uint32_t count) const override;

@@ -58,8 +58,9 @@ VirtualCan::VirtualCan(FrameCallback callback, std::string folder)
    while (m_folder.size() > 1 && m_folder.back() == '/') {
       m_folder.pop_back();
    }
-   if (!OpenSocket()) {
-      TARVO_WARN(can, "Virtual CAN bus in {} not opened: nothing is sent or received.", m_folder.c_str());
+   if (!OpenSocket(true)) {
+      TARVO_WARN(can, "Virtual CAN bus in {} not opened: nothing is sent or received; trying again every second.",
+                 m_folder.c_str());
    }
 }
 
@@ -73,29 +74,29 @@ VirtualCan::~VirtualCan()
    }
 }
 
-bool VirtualCan::OpenSocket()
+bool VirtualCan::OpenSocket(bool report)
 {
    std::error_code ec;
    std::filesystem::create_directories(m_folder, ec);
    if (ec) {
-      TARVO_WARN(can, "Virtual CAN: cannot create folder {}: {}", m_folder.c_str(), ec.message().c_str());
+      if (report) TARVO_WARN(can, "Virtual CAN: cannot create folder {}: {}", m_folder.c_str(), ec.message().c_str());
       return false;
    }
    m_path = m_folder + "/" + std::to_string(::getpid()) + "-" + std::to_string(g_portSequence.fetch_add(1))
           + SocketSuffix;
    sockaddr_un addr{};
    if (!MakeAddress(m_path, addr)) {
-      TARVO_WARN(can, "Virtual CAN: socket path too long: {}", m_path.c_str());
+      if (report) TARVO_WARN(can, "Virtual CAN: socket path too long: {}", m_path.c_str());
       return false;
    }
    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
    if (fd < 0) {
-      TARVO_WARN(can, "Virtual CAN: socket failed: {}", std::strerror(errno));
+      if (report) TARVO_WARN(can, "Virtual CAN: socket failed: {}", std::strerror(errno));
       return false;
    }
    ::unlink(m_path.c_str());
    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
-      TARVO_WARN(can, "Virtual CAN: bind {} failed: {}", m_path.c_str(), std::strerror(errno));
+      if (report) TARVO_WARN(can, "Virtual CAN: bind {} failed: {}", m_path.c_str(), std::strerror(errno));
       ::close(fd);
       return false;
    }
@@ -104,6 +105,20 @@ bool VirtualCan::OpenSocket()
    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
    m_socket = fd;
    TARVO_LOG(can, "Virtual CAN bus port {}", m_path.c_str());
+   return true;
+}
+
+bool VirtualCan::Reopen()
+{
+   std::lock_guard lock(m_sendMutex);
+   if (m_socket >= 0) {
+      return true;
+   }
+   ++m_openTries;
+   if (!OpenSocket(false)) {
+      return false;
+   }
+   TARVO_WARN(can, "Virtual CAN bus in {} opened at try {}.", m_folder.c_str(), m_openTries);
    return true;
 }
 
@@ -220,9 +235,9 @@ std::uint64_t VirtualCan::GetDroppedCount() const
 void VirtualCan::Loop(std::stop_token stop)
 {
    detail::RunFrameReceiveLoop(
-      stop, m_waker, [this] { return m_socket; }, {"Virtual CAN: ", "VirtualCan"},
+      stop, m_waker, [this] { return m_socket.load(); }, {"Virtual CAN: ", "VirtualCan"},
       [this](const struct can_frame& frame) { OnReceive(SocketCan::ToMessage(frame)); },
-      [this] { CountReceiveError(); });
+      [this] { CountReceiveError(); }, [this] { return Reopen(); });
 }
 
 } // namespace can

@@ -3,6 +3,7 @@
 #include "can/port/AbstractCanPort.h"
 #include "can/port/PortWaker.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -31,7 +32,7 @@ public:
    // The default folder: RootedPath("/tmp/vcan").
    static std::string GetDefaultFolder();
 
-   bool IsOpen() const noexcept { return m_socket >= 0; }
+   bool IsOpen() const noexcept override { return m_socket >= 0; }
    const std::string& GetSocketPath() const noexcept { return m_path; }
 
    bool Send(const Message& message) override;
@@ -52,12 +53,16 @@ private:
       bool skipping = false;
    };
 
-   bool OpenSocket();
+   // report: warn about a failure (the first try; the retries stay quiet).
+   bool OpenSocket(bool report);
+   // Receive thread, while not open: one more try.
+   bool Reopen();
    void RefreshPeersLocked(std::uint32_t now);
 
    std::string m_folder;
    std::string m_path;
-   int m_socket = -1;
+   std::atomic<int> m_socket{-1};
+   std::uint32_t m_openTries = 1;
    detail::PortWaker m_waker;
 
    mutable std::mutex m_sendMutex; // guards everything below

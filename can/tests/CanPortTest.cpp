@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -167,6 +168,36 @@ TEST(CanPortTest, VirtualBusWithUnusableFolderSendsNothing)
    EXPECT_FALSE(port.Send(Frame(1)));
    port.StartLoopProcess();
    EXPECT_LT(Timed([&] { port.StopLoopProcess(); }), 1000ms);
+}
+
+TEST(CanPortTest, PortThatFailedToOpenIsTriedAgainUntilItOpens)
+{
+   cantest::TestFolder folder("vbus-retry");
+   // The folder cannot be made while a file stands in its way (as with a
+   // data partition without free inodes).
+   const std::string blocker = folder.Path() + "/blocker";
+   std::fclose(std::fopen(blocker.c_str(), "w"));
+   std::atomic<int> received{0};
+   can::VirtualCan port([&](const can::Message&) { ++received; }, blocker);
+   EXPECT_FALSE(port.IsOpen());
+   port.StartLoopProcess();
+   std::this_thread::sleep_for(1200ms);
+   EXPECT_FALSE(port.IsOpen());
+   std::remove(blocker.c_str());
+   const auto start = std::chrono::steady_clock::now();
+   while (!port.IsOpen() && std::chrono::steady_clock::now() - start < 5s) {
+      std::this_thread::sleep_for(20ms);
+   }
+   ASSERT_TRUE(port.IsOpen());
+   // And it carries frames now.
+   can::VirtualCan other(nullptr, blocker);
+   ASSERT_TRUE(other.IsOpen());
+   EXPECT_TRUE(other.Send(Frame(7)));
+   for (int i = 0; i < 250 && received == 0; ++i) {
+      std::this_thread::sleep_for(20ms);
+   }
+   EXPECT_EQ(received, 1);
+   port.StopLoopProcess();
 }
 
 TEST(CanPortTest, EveryPortEndsItsReceiveThreadWithinASecond)

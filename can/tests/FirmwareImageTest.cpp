@@ -125,24 +125,59 @@ TEST_F(FirmwareFileTest, DamagedOrShortHashImagesAreRefused)
    EXPECT_FALSE(Check(Write("tiny.bin", std::vector<std::uint8_t>(0x4008)), can::UnitProgrammer::BinType::Hash));
 }
 
-TEST_F(FirmwareFileTest, CheckedRangeMustCoverTheWholeImage)
+TEST_F(FirmwareFileTest, CheckedRangeLiesInsideTheSentPartAfterTheCheckWords)
 {
-   // A file that hashes only its first bytes and would send the rest unchecked.
-   std::vector<std::uint8_t> image = MakeHashImage(3000, 0x37, 0x21, 4711);
-   const std::uint32_t start = 0x400C;
-   const std::uint32_t end = 0x4100;
-   PutWord(image, 0x4004, start);
-   PutWord(image, 0x4008, end);
-   PutWord(image, 0x4000,
-           firmware::sfh::Hash(std::span<const std::uint8_t>(image.data() + start, end - start)));
-   EXPECT_FALSE(Check(Write("partial.bin", image), can::UnitProgrammer::BinType::Hash));
+   // Real images may check a range that starts after the identity words or
+   // ends before padding: accepted, the bytes outside are logged once.
+   struct Case
+   {
+      const char* name;
+      std::uint32_t start;
+      std::uint32_t end; // 0: the end of the file
+      bool accepted;
+   };
+   const std::vector<Case> cases = {
+      {"whole.bin", 0x400C, 0, true},
+      {"padding.bin", 0x400C, 0x4100, true},
+      {"late.bin", 0x40A4, 0, true},
+      {"checkwords.bin", 0x4000, 0, false}, // would hash its own expected value
+      {"head.bin", 0x0100, 0, false},       // outside the part that is sent
+      {"empty.bin", 0x4100, 0x4100, false},
+      {"backwards.bin", 0x4100, 0x4010, false},
+   };
+   for (const Case& c : cases) {
+      std::vector<std::uint8_t> image = MakeHashImage(3000, 0x37, 0x21, 4711);
+      const std::uint32_t end = c.end != 0 ? c.end : static_cast<std::uint32_t>(image.size());
+      PutWord(image, 0x4004, c.start);
+      PutWord(image, 0x4008, end);
+      if (c.start < end) {
+         PutWord(image, 0x4000,
+                 firmware::sfh::Hash(std::span<const std::uint8_t>(image.data() + c.start, end - c.start)));
+      }
+      EXPECT_EQ(Check(Write(c.name, image), can::UnitProgrammer::BinType::Hash), c.accepted) << c.name;
+   }
+   // Beyond the end of the file: refused.
+   std::vector<std::uint8_t> past = MakeHashImage(3000, 0x37, 0x21, 4711);
+   PutWord(past, 0x4008, static_cast<std::uint32_t>(past.size() + 4));
+   EXPECT_FALSE(Check(Write("past.bin", past), can::UnitProgrammer::BinType::Hash));
+}
 
-   // Beginning after the identity words leaves them unchecked: refused too.
-   std::vector<std::uint8_t> late = MakeHashImage(3000, 0x37, 0x21, 4711);
-   PutWord(late, 0x4004, 0x40A4);
-   PutWord(late, 0x4000,
-           firmware::sfh::Hash(std::span<const std::uint8_t>(late.data() + 0x40A4, late.size() - 0x40A4)));
-   EXPECT_FALSE(Check(Write("late.bin", late), can::UnitProgrammer::BinType::Hash));
+TEST_F(FirmwareFileTest, BytesOutsideTheCheckedRangeAreLoggedOncePerImage)
+{
+   // An image of its own (the same image was logged by the test before).
+   std::vector<std::uint8_t> image = MakeHashImage(3100, 0x37, 0x21, 4712);
+   PutWord(image, 0x4004, 0x40A4);
+   PutWord(image, 0x4000,
+           firmware::sfh::Hash(std::span<const std::uint8_t>(image.data() + 0x40A4, image.size() - 0x40A4)));
+   const std::string path = Write("logged.bin", image);
+   testing::internal::CaptureStderr();
+   EXPECT_TRUE(Check(path, can::UnitProgrammer::BinType::Hash));
+   EXPECT_TRUE(Check(path, can::UnitProgrammer::BinType::Hash));
+   const std::string log = testing::internal::GetCapturedStderr();
+   const std::string line = "Firmware image: 152 sent bytes lie outside the checked range";
+   const auto first = log.find(line);
+   ASSERT_NE(first, std::string::npos) << log;
+   EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
 }
 
 TEST(FirmwareEspTest, VersionText)

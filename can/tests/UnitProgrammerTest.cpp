@@ -355,3 +355,29 @@ INSTANTIATE_TEST_SUITE_P(PageSizes, ProgrammingRunTest, ::testing::Values(std::u
                          });
 
 } // namespace
+
+// Random frames on the bus ask for images of every kind: a request that
+// cannot be served is answered without opening anything again.
+TEST_F(ProgrammerFileTest, RequestsThatCannotBeServedDoNotTouchTheImagesAgain)
+{
+   can::UnitProgrammer& p = Programmer();
+   for (int i = 0; i < 2000; ++i) {
+      EXPECT_EQ(p.Start(static_cast<std::uint8_t>(1 + i % 200), static_cast<std::uint8_t>(i % 256)), 0u);
+   }
+   EXPECT_EQ(p.GetImagesOpened(), 0u);
+   EXPECT_LE(p.GetFolderListings(), 2u);
+
+   // An image that fails its check is opened once, not for every request.
+   std::vector<std::uint8_t> bad = MakeHashImage(600, 0x37, 0x11, 99);
+   bad[0x4200] ^= 0xFF;
+   cantest::WriteFile(folder.Path() + "/Rilo.bin", bad);
+   for (int i = 0; i < 500; ++i) {
+      EXPECT_EQ(p.Start(2, 0x11), 0u);
+   }
+   EXPECT_EQ(p.GetImagesOpened(), 1u);
+
+   // Replaced by a good one (in place): served.
+   cantest::WriteFile(folder.Path() + "/Rilo.bin", MakeHashImage(600, 0x37, 0x11, 99));
+   EXPECT_EQ(p.Start(2, 0x11), 2u);
+   EXPECT_EQ(p.GetImagesOpened(), 2u);
+}

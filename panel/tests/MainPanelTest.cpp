@@ -43,6 +43,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -166,7 +167,7 @@ protected:
    static void SetUpTestSuite()
    {
       if (QApplication::instance() == nullptr) {
-         const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "mainpanel";
+         const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / ("mainpanel-" + std::to_string(::getpid()));
          fs::remove_all(root);
          fs::create_directories(root / "tmp/sda1");
          ::setenv("TARVO_ROOT", root.c_str(), 1);
@@ -287,7 +288,9 @@ TEST_F(MainPanelTest, MovePanelTakesOneStepOverTheVisibleInstrumentPages)
 {
    auto w = MakeWindow({Role::Options, Role::Classic, Role::Chart, Role::Engine});
    const auto from = [&](Role start, int step) {
-      model->GetLayout().hiddenRoles = 0;
+      for (const auto r : std::vector<std::uint16_t>(model->GetLayout().GetHiddenRoles())) {
+         model->GetLayout().HidePanelRole(r, false);
+      }
       w->ActivatePanel(start);
       w->MovePanel(step);
       return w->GetPanels().GetCurrentRole();
@@ -299,7 +302,7 @@ TEST_F(MainPanelTest, MovePanelTakesOneStepOverTheVisibleInstrumentPages)
    // The current page hidden: any step goes to the first visible one.
    for (int step : {+1, -1}) {
       w->ActivatePanel(Role::Chart);
-      model->GetLayout().hiddenRoles = 1u << 4;
+      model->GetLayout().HidePanelRole(4, true);
       w->MovePanel(step);
       EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic) << step;
    }
@@ -309,7 +312,8 @@ TEST_F(MainPanelTest, EveryPageHiddenLeavesThePanelAsItIs)
 {
    auto w = MakeWindow({Role::Options, Role::Classic, Role::Chart});
    w->ActivatePanel(Role::Chart);
-   model->GetLayout().hiddenRoles = (1u << 3) | (1u << 4);
+   model->GetLayout().HidePanelRole(3, true);
+   model->GetLayout().HidePanelRole(4, true);
    w->MovePanel(1);
    w->MovePanel(-1);
    EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Chart);
@@ -441,7 +445,7 @@ TEST_F(MainPanelTest, EachRealSwipeMovesOnePanel)
       EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic);
    }
    // Swiping off in the settings: nothing moves.
-   model->GetLayout().useSwipe = false;
+   model->GetLayout().screenSwipe = 0;
    QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
    QTest::mouseMove(w.get(), QPoint(600, 300), 20);
    QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300), 20);

@@ -1,6 +1,7 @@
 #include "services/update/ModelData.h"
 
 #include "foundation/system/RootedPath.h"
+#include "services/update/UBoot.h"
 
 #include <charconv>
 #include <fstream>
@@ -35,6 +36,24 @@ bool ParseNumber(std::string_view text, T& out, T max)
 ModelData::ModelData()
 {
    Parse(ReadText("/proc/cmdline"), ReadText("/proc/cpuinfo"));
+   const std::string config = common::RootedPath("/etc/fw_env.config");
+   std::ifstream probe(config);
+   if (probe) {
+      m_uboot = std::make_unique<zodarez::UBoot>(config);
+      if (m_uboot->IsAvailable() && m_uboot->GetEnv("sn", "").size() > 0) {
+         m_serial = m_uboot->GetSerial();
+      }
+   }
+}
+
+ModelData::~ModelData() = default;
+ModelData::ModelData(ModelData&&) noexcept = default;
+ModelData& ModelData::operator=(ModelData&&) noexcept = default;
+
+bool ModelData::SetSerial(std::uint32_t serial)
+{
+   m_serial = serial;
+   return m_uboot != nullptr && m_uboot->SetSerial(serial);
 }
 
 void ModelData::Parse(const std::string& commandLine, const std::string& cpuInfo)

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace zodarez {
+class UBoot;
+}
 
 namespace update {
 
@@ -26,15 +31,26 @@ public:
    static constexpr std::uint32_t DefaultSerial = 111;
    static constexpr std::uint8_t DefaultHardwareVersion = 0x38;
 
-   // Reads the rooted /proc/cmdline and /proc/cpuinfo.
+   // Reads the rooted /proc/cmdline and /proc/cpuinfo, and the boot
+   // environment of the rooted /etc/fw_env.config ("sn" wins over the
+   // command line when the environment holds it).
    ModelData();
+   ~ModelData();
+   ModelData(ModelData&&) noexcept;
+   ModelData& operator=(ModelData&&) noexcept;
 
    std::uint8_t GetModel() const noexcept { return m_model; }
    CPU GetCPU() const noexcept { return m_cpu; }
    // 1 portrait, 0 landscape.
    std::uint8_t GetOrientation() const noexcept { return m_orientation; }
    std::uint32_t GetSerial() const noexcept { return m_serial; }
-   void SetSerial(std::uint32_t serial) noexcept { m_serial = serial; }
+   // Stores the serial number in the boot environment ("sn"); true when it
+   // was stored. The running program keeps it too.
+   bool SetSerial(std::uint32_t serial);
+   // Only for this run (a command-line override off the board).
+   void OverrideSerial(std::uint32_t serial) noexcept { m_serial = serial; }
+   // The boot environment; null when there is none.
+   zodarez::UBoot* GetUBoot() const noexcept { return m_uboot.get(); }
    bool IsSlave() const noexcept { return m_slave; }
    // major << 4 | minor ("3.10" is 0x3A).
    std::uint8_t GetHardwareVersion() const noexcept { return m_hardwareVersion; }
@@ -49,6 +65,7 @@ private:
    std::uint32_t m_serial = DefaultSerial;
    bool m_slave = false;
    std::uint8_t m_hardwareVersion = DefaultHardwareVersion;
+   std::unique_ptr<zodarez::UBoot> m_uboot;
 };
 
 } // namespace update

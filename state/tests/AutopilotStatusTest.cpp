@@ -49,7 +49,10 @@ TEST(AutopilotDisplay, ActiveOnlyWhileAFreshStatusSaysEngagedAndLoadsLimitsOnce)
                     return limitsOk;
                  });
    EXPECT_EQ(d.GetLimits(), flash::autopilot::Limits{});
-   EXPECT_FLOAT_EQ(d.GetLimits().maxPitch, 0.5236f);
+   // A new record: the 4th limit is the maximum pitch (15 deg), the 5th the
+   // maximum roll (30 deg).
+   EXPECT_FLOAT_EQ(d.GetLimits().maxPitch, 0.2617994f);
+   EXPECT_FLOAT_EQ(d.GetLimits().maxRoll, 0.5235988f);
 
    d.Update();
    EXPECT_TRUE(d.IsActive());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstring>
 #include <string>
 
@@ -136,3 +138,18 @@ TEST(FlightDetectorData, AssureValidRestoresDefaultsOnlyWhenTheCrcFails)
 }
 
 } // namespace
+
+// The stored CRC of the flight-detection record is the system's own CRC-32
+// (register from 0x0FFFFFFF, not inverted at the end), which zlib computes
+// as ~crc32(~0x0FFFFFFF, bytes): pinned against zlib over the literal bytes.
+TEST(FlightDetectorCrc, DefaultRecordAgainstZlib)
+{
+   vazu::IsFlyingData settings;
+   const unsigned char bytes[16] = {0x00, 0x00, 0x20, 0x41, 0x00, 0x00, 0xF0, 0x40,
+                                    0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00};
+   ASSERT_EQ(std::memcmp(&settings.data, bytes, sizeof bytes), 0);
+   const auto zlibValue = static_cast<std::uint32_t>(~::crc32_z(0xF0000000ul, bytes, sizeof bytes));
+   EXPECT_EQ(zlibValue, 0x4F100D8Du);
+   EXPECT_EQ(settings.GetCRC(), 0x4F100D8Du);
+   EXPECT_EQ(settings.crc, 0x4F100D8Du);
+}

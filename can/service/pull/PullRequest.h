@@ -157,8 +157,9 @@ private:
       if (state == State::WaitSizeCRC && HasCode(word0, ControlCode::Answer)) {
          const std::uint32_t size = GetNumber(word0);
          if (size == 0) {
-            const Error refusal = ToError(m.GetWord(1));
-            Fail(refusal == Error::Success ? Error::DataNotAvailable : refusal);
+            // The refusal's code is the low byte of word 1 as it came: a 0
+            // there is no final answer, so the blocking pull tries again.
+            Fail(ToError(m.GetWord(1)));
             return;
          }
          if (size > this->m_capacity) {

@@ -113,11 +113,12 @@ private:
 
    void HandleStart(std::uint8_t source, Dii dii, std::uint32_t size, std::uint32_t crc32)
    {
-      if (GetState() == State::Receiving && source != this->m_peer) {
-         SendAcknowledge(source, dii, Error::Busy); // the running reception goes on
+      if (GetState() == State::Receiving) {
+         // Also from the node we receive from: the running reception goes on
+         // (an abandoned one ends with its time-out).
+         SendAcknowledge(source, dii, Error::Busy);
          return;
       }
-      // A new start from the node we receive from replaces its abandoned push.
       const std::uint32_t now = common::GetMonotonicMs();
       m_blocks.Start(size);
       this->m_startMs = now;

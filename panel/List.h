@@ -1,0 +1,94 @@
+#pragma once
+
+#include "panel/AbstractItem.h"
+
+#include <QPointF>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace panel::item {
+
+// The pen of the selection and box outlines, found in the atlas by its
+// name (added the first time it is asked for).
+int GetOutlinePen(PainterGL* painter);
+
+class List;
+
+// One entry of a touch list; its kinds add their own fields and drawing.
+class ListEntryBase
+{
+public:
+   ListEntryBase(std::string text, std::uint32_t icon, std::int32_t id, bool deletable, float aspect);
+   virtual ~ListEntryBase() = default;
+   ListEntryBase(const ListEntryBase&) = delete;
+   ListEntryBase& operator=(const ListEntryBase&) = delete;
+
+   // The owner's width over the aspect ratio.
+   virtual int GetHeight() const;
+   virtual void Draw(PainterGL* painter) const;
+
+   List* GetOwner() const noexcept { return m_owner; }
+   const std::string& GetText() const noexcept { return m_text; }
+   std::int32_t GetId() const noexcept { return m_id; }
+   bool IsDeletable() const noexcept { return m_deletable; }
+
+private:
+   friend class List;
+   List* m_owner = nullptr;
+   std::string m_text;
+   std::uint32_t m_icon = 0;
+   std::int32_t m_id = 0;
+   bool m_deletable = false;
+   float m_aspect = 1;
+};
+
+// A vertically scrolling list: a drag scrolls, a touch selects, a tap
+// activates, the knob moves the selection and a sideways swipe of more than
+// SwipeDelete pixels removes a deletable entry.
+class List : public AbstractItem
+{
+public:
+   static constexpr int SwipeDelete = 100;
+
+   List();
+   ~List() override;
+
+   void Draw(PainterGL* painter) override;
+   void Notify(unsigned int code) override;
+   bool OnTouch(const QPoint& p) override;
+   bool OnTouchStart(const QPoint& p) override;
+   bool OnLongTouch(const QPoint& p) override;
+   bool OnPan(const QPoint& start, const QPoint& now) override;
+   bool OnKnob(const QPoint& p, int steps) override;
+   void PrepareDraw(PainterGL* painter) override;
+   virtual void Remove(ListEntryBase* entry);
+   virtual void OnClick(ListEntryBase* entry);
+
+   void Append(std::unique_ptr<ListEntryBase> entry);
+   void Clear();
+   // The OK key: the selected entry's click; false without a selection.
+   bool OnClick();
+   ListEntryBase* GetElementAt(const QPoint& p) const;
+   QPointF ConvToList(const QPointF& p) const { return {0, p.y() + m_scroll}; }
+   QPointF ConvToScreen(const QPointF& p) const { return {0, p.y() - m_scroll}; }
+
+   const std::vector<std::unique_ptr<ListEntryBase>>& GetEntries() const noexcept { return m_entries; }
+   ListEntryBase* GetSelected() const noexcept { return m_selected; }
+   float GetScroll() const noexcept { return m_scroll; }
+   float GetSwipe() const noexcept { return m_swipe; }
+
+private:
+   std::vector<std::unique_ptr<ListEntryBase>>::const_iterator FindEntry(const ListEntryBase* entry) const;
+
+   std::vector<std::unique_ptr<ListEntryBase>> m_entries;
+   float m_scroll = 0;
+   float m_swipe = 0;
+   ListEntryBase* m_selected = nullptr;
+   QPoint m_panStart;
+   QPointF m_panStartList;
+};
+
+} // namespace panel::item

@@ -1,0 +1,11 @@
+#include "panel/options/OptionServices.h"
+
+namespace panel::option {
+
+Services& Services::Get()
+{
+   static Services services;
+   return services;
+}
+
+} // namespace panel::option

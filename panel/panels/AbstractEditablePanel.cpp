@@ -1,0 +1,116 @@
+#include "panel/panels/AbstractEditablePanel.h"
+
+#include "app/TarvoModel.h"
+#include "foundation/log/Log.h"
+#include "ui/menu/MenuItemCallback.h"
+#include "ui/menu/MenuItemToggle.h"
+#include "ui/widget/Services.h"
+
+namespace panel {
+
+AbstractEditablePanel::AbstractEditablePanel(Role role, QSize screen, PanelHost host)
+   : AbstractPanel(role, screen), m_host(std::move(host))
+{
+}
+
+option::TarvoLayout& AbstractEditablePanel::GetLayoutOption() const
+{
+   return m_host.model->GetOptions().tarvoLayout;
+}
+
+const parameter::ParameterContainer& AbstractEditablePanel::GetParameters() const
+{
+   return m_host.model->GetParameters();
+}
+
+bool AbstractEditablePanel::SaveOptions() const
+{
+   return m_host.model->SaveOptions();
+}
+
+void AbstractEditablePanel::AutoFillAndEdit()
+{
+   ClearEditable();
+   FillEditable();
+   OnEdit(true);
+}
+
+void AbstractEditablePanel::OnEdit(bool on)
+{
+   if (on) {
+      Notify(NotifyEditModeOn);
+   } else {
+      LockPanel();
+   }
+}
+
+void AbstractEditablePanel::LockPanel()
+{
+   Notify(NotifyEditModeOff);
+   TARVO_LOG(panel, "AbstractEditablePanel call SaveEditable()");
+   SaveEditable();
+   if (m_host.unpreparePanels) {
+      m_host.unpreparePanels();
+   } else {
+      Unprepare();
+   }
+}
+
+void AbstractEditablePanel::AskClear()
+{
+   if (PanelDialogs::AskYesNo(QStringLiteral("This will remove all elements. Are you sure?"), m_host.GetParent())) {
+      ClearEditable();
+   }
+}
+
+void AbstractEditablePanel::AskAutoFill()
+{
+   if (PanelDialogs::AskYesNo(QStringLiteral("This will change all elements. Are you sure?"), m_host.GetParent())) {
+      AutoFillAndEdit();
+   }
+}
+
+std::vector<menu::MenuItemBase*> AbstractEditablePanel::GetMenuItems()
+{
+   std::vector<menu::MenuItemBase*> rows = AbstractPanel::GetMenuItems();
+   if (IsEditMode()) {
+      rows.push_back(new menu::MenuItemCallback("Finish edit", IconFinish, [this] { LockPanel(); }));
+      if (m_offersClear) {
+         rows.push_back(new menu::MenuItemCallback("Clear", IconClear, [this] { AskClear(); }));
+      }
+      rows.push_back(new menu::MenuItemCallback("Reset to default", IconReset, [this] { AskAutoFill(); }));
+   } else if (m_host.IsEditable()) {
+      auto* toggle = new menu::MenuItemToggle(QStringLiteral("Edit screen"));
+      toggle->SetIcon(widget::Services::Icon(IconEdit));
+      toggle->SetState(IsEditMode());
+      toggle->callback = [this](bool on) { OnEdit(on); };
+      rows.push_back(toggle);
+   }
+   return rows;
+}
+
+void AbstractEditablePanel::OnMenuClick()
+{
+   std::vector<std::unique_ptr<menu::MenuItemCallback>> commands;
+   commands.push_back(std::make_unique<menu::MenuItemCallback>("Finish edit", IconFinish, [this] { LockPanel(); }));
+   if (m_offersClear) {
+      commands.push_back(std::make_unique<menu::MenuItemCallback>("Clear", IconClear, [this] { AskClear(); }));
+   }
+   commands.push_back(
+      std::make_unique<menu::MenuItemCallback>("Reset to default", IconReset, [this] { AskAutoFill(); }));
+   PanelDialogs::RunMenu(QStringLiteral("Action"), std::move(commands), nullptr);
+}
+
+bool AbstractEditablePanel::OnLongTouch(const QPoint& p)
+{
+   if (!m_host.IsEditable()) {
+      return AbstractPanel::OnLongTouch(p);
+   }
+   AbstractPanel* active = m_host.activePanel ? m_host.activePanel() : this;
+   if (active != nullptr) {
+      active->Notify(NotifyEditModeOn);
+   }
+   return true;
+}
+
+} // namespace panel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "panel/AbstractPanel.h"
+#include "panel/panels/PanelHost.h"
+
+namespace option {
+class TarvoLayout;
+}
+namespace parameter {
+class ParameterContainer;
+}
+
+namespace panel {
+
+// A panel whose arrangement the pilot changes on the display while the
+// main window allows editing: edit mode on and off, the edit rows of the
+// application menu and the "Action" menu, and the hooks that store, rebuild
+// and clear the arrangement. Every way out of edit mode goes through
+// LockPanel, which stores the arrangement.
+class AbstractEditablePanel : public AbstractPanel
+{
+public:
+   static constexpr int IconFinish = 130;
+   static constexpr int IconClear = 25;
+   static constexpr int IconReset = 133;
+   static constexpr int IconEdit = 129;
+
+   AbstractEditablePanel(Role role, QSize screen, PanelHost host);
+
+   bool OnLongTouch(const QPoint& p) override;
+   std::vector<menu::MenuItemBase*> GetMenuItems() override;
+   void OnMenuClick() override;
+   void LockPanel() override;
+
+   // Stores the arrangement in the layout option and saves the options.
+   virtual void SaveEditable() = 0;
+   // Rebuilds the editable part from the stored texts or the defaults.
+   virtual void FillEditable() = 0;
+   // Forgets the stored arrangement.
+   virtual void ClearEditable() = 0;
+   virtual void AutoFillAndEdit();
+
+   void OnEdit(bool on);
+   void AskClear();
+   void AskAutoFill();
+
+   bool OffersClear() const noexcept { return m_offersClear; }
+   const PanelHost& GetHost() const noexcept { return m_host; }
+
+protected:
+   void SetOffersClear(bool on) noexcept { m_offersClear = on; }
+   ::option::TarvoLayout& GetLayoutOption() const;
+   const parameter::ParameterContainer& GetParameters() const;
+   // Every stored option block that changed; false when none was written.
+   bool SaveOptions() const;
+
+private:
+   PanelHost m_host;
+   bool m_offersClear = false;
+};
+
+} // namespace panel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "panel/AbstractPanel.h"
+#include "panel/panels/PanelHost.h"
+
+namespace panel {
+
+class GroupVertical;
+
+// The full-screen moving-map page (role 4): the map over the whole panel,
+// the status bar along the top, instruments at the places of the chart
+// position table of the screen, optionally the engine minibar and the
+// terrain profile along the bottom, and the map icons down the right edge.
+class PanelChart : public AbstractPanel
+{
+public:
+   PanelChart(QSize screen, PanelHost host);
+
+   void Draw(PainterGL* painter) override;
+   void PrepareDraw(PainterGL*) override {}
+   std::vector<menu::MenuItemBase*> GetMenuItems() override;
+
+   AbstractItem* GetMap() const noexcept { return m_map; }
+
+private:
+   PanelHost m_host;
+   AbstractItem* m_map = nullptr;
+};
+
+} // namespace panel

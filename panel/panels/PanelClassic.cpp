@@ -1,0 +1,221 @@
+#include "panel/panels/PanelClassic.h"
+
+#include "app/TarvoModel.h"
+#include "panel/MenuItems.h"
+#include "panel/panels/StandIn.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/widget/Services.h"
+
+#include <array>
+
+namespace panel {
+
+namespace {
+
+constexpr std::array<const char*, 4> GaugeNames = {"airspeed", "altimeter", "RPM/manifold", "vertical speed"};
+
+const char* MiniName(int choice)
+{
+   switch (choice) {
+   case 0:
+      return "fuel computer";
+   case 1:
+      return "OAT, flight time, fuel";
+   case 3:
+      return "fuel computer, electric";
+   case 4:
+      return "mini engine";
+   case 5:
+      return "aircraft designation";
+   default:
+      return "OAT, flight time";
+   }
+}
+
+bool IsWide(QSize s)
+{
+   return static_cast<double>(s.width()) / s.height() > 1.4;
+}
+
+} // namespace
+
+int PanelClassic::SideWidth(QSize panel)
+{
+   return static_cast<int>(panel.width() * (IsWide(panel) ? 0.275 : 0.3));
+}
+
+PanelClassic::PanelClassic(QSize screen, PanelHost host) : AbstractEditablePanel(Role::Classic, screen, std::move(host))
+{
+   const int w = GetWidth();
+   const int s = SideWidth(GetSize());
+   auto column = std::make_unique<LayoutVertical>(LayoutVertical::Align::Centre);
+   column->SetGeometry(GetLocalRect());
+   column->AddItem(new item::SpaceItem(w / 23 - 10));
+   auto row = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
+   row->SetEditable(true);
+   auto side = [this, s](auto callback) {
+      auto c = std::make_unique<LayoutVertical>(LayoutVertical::Align::Centre);
+      c->SetEditable(true);
+      c->SetGeometry(QRect(0, 0, s, 200));
+      c->SetCallback(callback);
+      return c;
+   };
+   auto left = side([this](AbstractItemGroupEdit* g, AbstractItem* i) { ConfigSide(g, i); });
+   auto right = side([this](AbstractItemGroupEdit* g, AbstractItem* i) { ConfigSide(g, i); });
+   auto centre = std::make_unique<LayoutVertical>(LayoutVertical::Align::Centre);
+   centre->SetEditable(true);
+   centre->SetCallback([this](AbstractItemGroupEdit* g, AbstractItem* i) { ConfigCenter(g, i); });
+   m_left = left.get();
+   m_centre = centre.get();
+   m_right = right.get();
+   row->AddItem(left.release());
+   row->AddItem(centre.release());
+   row->AddItem(right.release());
+   row->SetStrechable(m_centre);
+   AbstractItem* r = row.get();
+   column->AddItem(row.release());
+   column->SetStrechable(r);
+   AddItem(column.release());
+   ConstructCenter(m_centre);
+   FillEditable();
+   AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, w, 30)));
+   Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+std::vector<menu::MenuItemBase*> PanelClassic::GetMenuItems()
+{
+   std::vector<menu::MenuItemBase*> rows = AbstractEditablePanel::GetMenuItems();
+   rows.push_back(MakePitchMenuItem(GetHost().model).release());
+   return rows;
+}
+
+void PanelClassic::SaveEditable()
+{
+   SaveOptions(); // every choice was written into the layout option when made
+}
+
+std::unique_ptr<AbstractItem> PanelClassic::CreateGauge(int index)
+{
+   auto gauge = std::make_unique<StandIn>(QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]),
+                                          QRect(0, 0, 100, 100));
+   gauge->SetAspectRatio(1.0f);
+   gauge->SetEditable(true);
+   return gauge;
+}
+
+void PanelClassic::FillEditable()
+{
+   m_left->Clear();
+   m_right->Clear();
+   m_left->AddItem(CreateGauge(0).release());
+   m_left->AddItem(CreateGauge(2).release());
+   m_right->AddItem(CreateGauge(1).release());
+   m_right->AddItem(CreateGauge(3).release());
+   if (!IsWide(GetSize())) {
+      ConstructMinis(m_left, m_right);
+   }
+   Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+void PanelClassic::ClearEditable()
+{
+   option::TarvoLayout& layout = GetLayoutOption();
+   for (const std::uint32_t key : {0u, 1u, 3u, 2u, 4u}) {
+      layout.SetKeyString(key, "");
+   }
+   FillEditable();
+}
+
+void PanelClassic::ConstructMinis(LayoutVertical* left, LayoutVertical* right)
+{
+   const option::TarvoLayout& layout = GetLayoutOption();
+   for (auto [column, choice] : {std::pair{left, layout.firstMini}, std::pair{right, layout.secondMini}}) {
+      auto mini = std::make_unique<StandIn>(QString::fromLatin1(MiniName(choice)));
+      mini->SetEditable(true);
+      mini->SetConfigCallback([this](AbstractItemConfig* i) { ConfigMini(i); });
+      column->SetStrechable(mini.get());
+      column->AddItem(mini.release());
+   }
+}
+
+void PanelClassic::ConstructCenter(LayoutVertical* centre)
+{
+   centre->AddItem(new item::SpaceItem(18));
+   const int h = GetHeight();
+   auto ahrs = [&] {
+      centre->AddItem(new StandIn(QStringLiteral("modern AHRS"), QRect(0, 0, 100, qRound(0.36 * h))));
+      centre->AddItem(new item::SpaceItem(5));
+   };
+   auto stretchable = [&](StandIn* item) {
+      centre->AddItem(item);
+      centre->SetStrechable(item);
+   };
+   switch (GetLayoutOption().classicCentre) {
+   case 0:
+      ahrs();
+      stretchable(new StandIn(QStringLiteral("round map")));
+      break;
+   case 1:
+      stretchable(new StandIn(QStringLiteral("round map")));
+      break;
+   case 2:
+      ahrs();
+      stretchable(new StandIn(QStringLiteral("directional gyro"), QRect(0, 0, 200, 200)));
+      break;
+   default:
+      break;
+   }
+}
+
+void PanelClassic::ConfigSide(AbstractItemGroupEdit*, AbstractItem* item)
+{
+   if (auto* config = dynamic_cast<AbstractItemConfig*>(item)) {
+      config->Config();
+   }
+}
+
+void PanelClassic::ConfigCenter(AbstractItemGroupEdit*, AbstractItem*)
+{
+   const QIcon icon = widget::Services::Icon(1);
+   const std::array<menu::ListItem, 3> rows = {menu::ListItem{QStringLiteral("AHRS + Map"), 0, icon},
+                                               menu::ListItem{QStringLiteral("AHRS + HSI"), 2, icon},
+                                               menu::ListItem{QStringLiteral("Map only"), 1, icon}};
+   option::TarvoLayout& layout = GetLayoutOption();
+   const QString current = layout.classicCentre == 1 ? QStringLiteral("Map only")
+                           : layout.classicCentre == 2 ? QStringLiteral("AHRS + HSI")
+                                                       : QStringLiteral("AHRS + Map");
+   const auto chosen =
+      PanelDialogs::SelectFromList(QStringLiteral("Select center layout"), rows, current, GetHost().GetParent());
+   if (!chosen || chosen->toInt() == layout.classicCentre) {
+      return;
+   }
+   layout.Set(layout.classicCentre, static_cast<std::uint8_t>(chosen->toInt()));
+   m_centre->Clear();
+   ConstructCenter(m_centre);
+   Notify(AbstractBoxLayout::NotifyLayout);
+   SaveEditable();
+}
+
+void PanelClassic::ConfigMini(AbstractItemConfig* item)
+{
+   const bool left = m_left->Contains(item);
+   option::TarvoLayout& layout = GetLayoutOption();
+   std::uint8_t& choice = left ? layout.firstMini : layout.secondMini;
+   const QIcon icon = widget::Services::Icon(1);
+   const std::array<menu::ListItem, 6> rows = {
+      menu::ListItem{QStringLiteral("Mini engine"), 4, icon},
+      menu::ListItem{QStringLiteral("Aircraft designation"), 5, icon},
+      menu::ListItem{QStringLiteral("Fuel computer"), 0, icon},
+      menu::ListItem{QStringLiteral("Fuel computer, electric"), 3, icon},
+      menu::ListItem{QStringLiteral("OAT, flight time, fuel"), 1, icon},
+      menu::ListItem{QStringLiteral("OAT, flight time"), 2, icon}};
+   const auto chosen =
+      PanelDialogs::SelectFromList(QStringLiteral("Select mini panel"), rows, QString(), GetHost().GetParent());
+   if (!chosen || chosen->toInt() == choice) {
+      return;
+   }
+   layout.Set(choice, static_cast<std::uint8_t>(chosen->toInt()));
+   FillEditable();
+}
+
+} // namespace panel

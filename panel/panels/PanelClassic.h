@@ -1,0 +1,43 @@
+#pragma once
+
+#include "panel/AbstractItemConfig.h"
+#include "panel/BoxLayout.h"
+#include "panel/panels/AbstractEditablePanel.h"
+
+namespace panel {
+
+// The dial-gauge page (role 3): airspeed over RPM/manifold on the left, a
+// centre of attitude with map, map only or attitude with HSI, altimeter
+// over vertical speed on the right, and on narrow screens a mini panel at
+// the foot of each side. Every choice is stored in the layout option as it
+// is made.
+class PanelClassic : public AbstractEditablePanel
+{
+public:
+   PanelClassic(QSize screen, PanelHost host);
+
+   void PrepareDraw(PainterGL*) override {}
+   std::vector<menu::MenuItemBase*> GetMenuItems() override;
+   void SaveEditable() override;
+   void FillEditable() override;
+   void ClearEditable() override;
+
+   void ConstructCenter(LayoutVertical* centre);
+   void ConstructMinis(LayoutVertical* left, LayoutVertical* right);
+   std::unique_ptr<AbstractItem> CreateGauge(int index);
+   void ConfigCenter(AbstractItemGroupEdit*, AbstractItem*);
+   void ConfigSide(AbstractItemGroupEdit*, AbstractItem* item);
+   void ConfigMini(AbstractItemConfig* item);
+
+   LayoutVertical* GetLeft() const noexcept { return m_left; }
+   LayoutVertical* GetCentre() const noexcept { return m_centre; }
+   LayoutVertical* GetRight() const noexcept { return m_right; }
+   static int SideWidth(QSize panel);
+
+private:
+   LayoutVertical* m_left = nullptr;
+   LayoutVertical* m_centre = nullptr;
+   LayoutVertical* m_right = nullptr;
+};
+
+} // namespace panel

@@ -1,0 +1,223 @@
+#include "panel/panels/PanelEngine.h"
+
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "foundation/log/Log.h"
+#include "panel/panels/StandIn.h"
+
+#include <array>
+
+namespace panel {
+
+namespace {
+
+using Extra = option::layout::EngineItemExtra;
+
+constexpr std::array<const char*, 6> GaugeNames = {"fuel/manifold/fuel flow", "RPM", "electric/CO",
+                                                   "pressures", "temperatures 1", "temperatures 2"};
+
+constexpr can::Id Id(unsigned id)
+{
+   return static_cast<can::Id>(id);
+}
+
+} // namespace
+
+PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(Role::Engine, screen, std::move(host))
+{
+   const int w = GetWidth();
+   const int h = GetHeight();
+   const bool wide = IsWide(screen);
+   std::unique_ptr<AbstractBoxLayout> outer;
+   if (wide) {
+      outer = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
+      outer->SetGeometry(GetLocalRect().adjusted(0, 40, 0, 0));
+      auto column = std::make_unique<LayoutVertical>(LayoutVertical::Align::Centre);
+      column->SetGeometry(QRect(0, 0, static_cast<int>(0.82 * w), outer->GetHeight()));
+      column->AddItem(new item::StretchItem(1));
+      m_column = column.get();
+      outer->AddItem(column.release());
+   } else {
+      outer = std::make_unique<LayoutVertical>(LayoutVertical::Align::Centre);
+      outer->SetGeometry(GetLocalRect());
+      outer->AddItem(new item::SpaceItem(5));
+      m_column = outer.get();
+   }
+   m_column->SetEditable(true);
+   const int rowHeight = static_cast<int>((wide ? 0.455 : 0.44) * h);
+   for (LayoutHorizontal** row : {&m_first, &m_second}) {
+      auto r = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
+      r->SetEditable(true);
+      r->SetGeometry(QRect(0, 0, w, rowHeight));
+      r->SetCallback([](AbstractItemGroupEdit*, AbstractItem* item) {
+         if (auto* config = dynamic_cast<AbstractItemConfig*>(item)) {
+            config->Config();
+         }
+      });
+      *row = r.get();
+      m_column->AddItem(r.release());
+   }
+   std::unique_ptr<AbstractBoxLayout> extras;
+   if (wide) {
+      m_column->AddItem(new item::SpaceItem(5));
+      extras = std::make_unique<LayoutVertical>(LayoutVertical::Align::Centre);
+      outer->AddItem(new item::SpaceItem(5));
+   } else {
+      extras = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
+   }
+   extras->SetEditable(true);
+   // The extras dialog belongs to the service dialogs; until it exists a
+   // tap on the group rebuilds it from the stored bits.
+   extras->SetCallback([this](AbstractItemGroupEdit*, AbstractItem*) { FillExtras(); });
+   m_extras = extras.get();
+   outer->AddItem(extras.release());
+   outer->SetItemStrechable(*m_extras);
+   AddItem(outer.release());
+   if (wide) {
+      AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, w, 40)));
+   }
+   FillEditable();
+}
+
+std::unique_ptr<AbstractItem> PanelEngine::CreateGauge(int index) const
+{
+   auto gauge = std::make_unique<StandIn>(QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]));
+   gauge->SetAspectRatio(1.0f);
+   gauge->SetEditable(true);
+   return gauge;
+}
+
+void PanelEngine::SaveEditable()
+{
+   SaveOptions();
+}
+
+void PanelEngine::FillEditable()
+{
+   m_first->Clear();
+   m_second->Clear();
+   m_first->AddItem(new item::StretchItem(1));
+   m_second->AddItem(new item::StretchItem(1));
+   for (int i = 0; i < 3; ++i) {
+      m_first->AddItem(CreateGauge(i).release());
+      m_second->AddItem(CreateGauge(i + 3).release());
+   }
+   m_first->AddItem(new item::StretchItem(1));
+   m_second->AddItem(new item::StretchItem(1));
+   FillExtras();
+   Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+void PanelEngine::ClearEditable()
+{
+   option::TarvoLayout& layout = GetLayoutOption();
+   for (std::uint32_t i = 0; i < 6; ++i) {
+      layout.SetKeyString(option::layout::EngineItemKey + i, "");
+   }
+   const can::DirectNOD& store = GetHost().model->GetStore();
+   auto fresh = [&store](unsigned id) { return store.Get(Id(id)).GetAge() <= 2500; };
+   layout.EnableEngineExtra(Extra::YawTrim, fresh(406));
+   layout.EnableEngineExtra(Extra::RollTrim, fresh(402));
+   layout.EnableEngineExtra(Extra::PitchTrim, fresh(405));
+   layout.EnableEngineExtra(Extra::Flaps, fresh(430));
+   layout.EnableEngineExtra(Extra::EngineStatus, fresh(556));
+   layout.EnableEngineExtra(Extra::OutsideAirTemperature, fresh(335));
+   layout.EnableEngineExtra(Extra::LocalTime, true);
+   layout.EnableEngineExtra(Extra::MetalParticles, true);
+   layout.EnableEngineExtra(Extra::UserSwitches, true);
+}
+
+void PanelEngine::FillExtras()
+{
+   const bool wide = IsWide(GetSize());
+   const option::TarvoLayout& layout = GetLayoutOption();
+   const parameter::ParameterContainer& parameters = GetParameters();
+   AbstractBoxLayout& g = *m_extras;
+   g.Clear();
+   auto add = [&g](const QString& name) {
+      g.AddItem(new item::SpaceItem(5));
+      g.AddItem(new StandIn(name, QRect(0, 0, 100, 60)));
+   };
+   if (layout.IsEngineExtra(Extra::RollTrim)) {
+      add(QStringLiteral("Roll trim"));
+   }
+   if (layout.IsEngineExtra(Extra::PitchTrim)) {
+      add(QStringLiteral("Pitch trim"));
+   }
+   if (layout.IsEngineExtra(Extra::YawTrim)) {
+      add(QStringLiteral("Yaw trim"));
+   }
+   if (layout.IsEngineExtra(Extra::Flaps)) {
+      add(QStringLiteral("flaps"));
+   }
+   if (!wide) {
+      g.AddItem(new item::StretchItem(1));
+   }
+   if (layout.IsEngineExtra(Extra::EngineStatus)) {
+      g.AddItem(new StandIn(QStringLiteral("engine status")));
+      g.AddItem(new item::StretchItem(1));
+   }
+   auto lamps = [&](unsigned first, unsigned last) {
+      for (unsigned id = first; id <= last; ++id) {
+         if (parameters.IsDisplayable(Id(id))) {
+            auto lamp = std::make_unique<StandIn>(QStringLiteral("lamp %1").arg(id));
+            lamp->SetAspectRatio(wide ? 3.4f : 0.9f);
+            g.AddItem(lamp.release());
+         }
+      }
+      if (!g.IsStretchAtBack()) {
+         g.AddItem(new item::StretchItem(1));
+      }
+   };
+   if (layout.IsEngineExtra(Extra::MetalParticles)) {
+      lamps(728, 731);
+   }
+   if (layout.IsEngineExtra(Extra::UserSwitches)) {
+      lamps(470, 477);
+   }
+   if (layout.IsEngineExtra(Extra::LocalTime) && !wide) {
+      g.AddItem(new StandIn(QStringLiteral("clock")));
+   }
+   if (layout.IsEngineExtra(Extra::OutsideAirTemperature) && !wide) {
+      g.AddItem(new StandIn(QStringLiteral("OAT")));
+   }
+   g.AddItem(new item::SpaceItem(5));
+   g.Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+std::pair<std::vector<can::Id>, std::vector<can::Id>> PanelEngine::SplitTemps() const
+{
+   static constexpr std::array<can::Id, 8> candidates = {Id(536),  Id(548), Id(549), Id(1521),
+                                                         Id(1516), Id(720), Id(1500), Id(1501)};
+   std::vector<can::Id> f;
+   for (const can::Id id : candidates) {
+      if (GetParameters().IsDisplayable(id)) {
+         f.push_back(id);
+      }
+   }
+   return SplitTemps(f);
+}
+
+std::pair<std::vector<can::Id>, std::vector<can::Id>> PanelEngine::SplitTemps(const std::vector<can::Id>& f)
+{
+   const std::size_t n = f.size();
+   if (n == 0) {
+      TARVO_DEBUG(panel, "No temperatures!");
+      return {{Id(0)}, {Id(0)}};
+   }
+   if (n == 1) {
+      return {{f[0]}, {Id(0)}};
+   }
+   if (n == 2) {
+      return {{f[0]}, {f[1]}};
+   }
+   std::vector<can::Id> first = {f[0]};
+   std::vector<can::Id> second = {f[n - 1]};
+   const std::size_t toFirst = n >= 5 ? 2 : 1;
+   for (std::size_t i = 1; i + 1 < n; ++i) {
+      (i <= toFirst ? first : second).push_back(f[i]);
+   }
+   return {first, second};
+}
+
+} // namespace panel

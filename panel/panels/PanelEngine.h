@@ -1,0 +1,46 @@
+#pragma once
+
+#include "can/Id.h"
+#include "panel/BoxLayout.h"
+#include "panel/panels/AbstractEditablePanel.h"
+
+#include <utility>
+#include <vector>
+
+namespace panel {
+
+// The engine page (role 5): two rows of three engine gauges and a group of
+// optional extras (trims, flaps, engine status, lamps, clock, OAT), beside
+// the gauges on wide screens and below them otherwise.
+class PanelEngine : public AbstractEditablePanel
+{
+public:
+   PanelEngine(QSize screen, PanelHost host);
+
+   void PrepareDraw(PainterGL*) override {}
+   void SaveEditable() override;
+   void FillEditable() override;
+   void ClearEditable() override;
+
+   void FillExtras();
+   // The temperature parameters of the two temperature gauges.
+   std::pair<std::vector<can::Id>, std::vector<can::Id>> SplitTemps() const;
+   // The split of the displayable candidates, in candidate order.
+   static std::pair<std::vector<can::Id>, std::vector<can::Id>> SplitTemps(const std::vector<can::Id>& f);
+   static bool IsWide(QSize screen) noexcept { return 3 * screen.height() <= 2 * screen.width(); }
+
+   LayoutHorizontal* GetFirstRow() const noexcept { return m_first; }
+   LayoutHorizontal* GetSecondRow() const noexcept { return m_second; }
+   AbstractBoxLayout* GetExtras() const noexcept { return m_extras; }
+   AbstractBoxLayout* GetGaugeColumn() const noexcept { return m_column; }
+
+private:
+   std::unique_ptr<AbstractItem> CreateGauge(int index) const;
+
+   LayoutHorizontal* m_first = nullptr;
+   LayoutHorizontal* m_second = nullptr;
+   AbstractBoxLayout* m_extras = nullptr;
+   AbstractBoxLayout* m_column = nullptr;
+};
+
+} // namespace panel

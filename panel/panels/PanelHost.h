@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/menu/ListItem.h"
+
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tarvo {
+class Model;
+}
+namespace menu {
+class MenuItemCallback;
+}
+
+namespace panel {
+
+class AbstractPanel;
+
+// What the panels need of the main window: the model, whether the screens
+// may be edited, the panel that is shown, and a way to make every panel
+// prepare again. The main window fills it (MainPanel::MakeHost); tests
+// fill it themselves.
+struct PanelHost
+{
+   tarvo::Model* model = nullptr;
+   std::function<bool()> isEditable;
+   std::function<AbstractPanel*()> activePanel;
+   std::function<void()> unpreparePanels;
+   std::function<QWidget*()> parent;
+   std::function<void()> activatePreviousPanel;
+
+   bool IsEditable() const { return isEditable && isEditable(); }
+   QWidget* GetParent() const { return parent ? parent() : nullptr; }
+};
+
+// The questions the panels ask while editing. The dialog library sits
+// above the panels and installs them at start (tests install their own).
+// Lists and the "Action" menu go through the menus' dialogs; without any
+// dialog installed a question is refused and nothing changes.
+struct PanelDialogs
+{
+   // Yes/no with the focus on No.
+   std::function<bool(const QString& text, QWidget* parent)> askYesNo;
+   // A number between lower and upper; nothing when cancelled.
+   std::function<std::optional<int>(const QString& title, int value, int lower, int upper, int step)> getValue;
+   // A parameter for an instrument (by CAN id); nothing when cancelled.
+   std::function<std::optional<unsigned>(const QString& title, unsigned current, QWidget* parent)> pickParameter;
+
+   static PanelDialogs& Get();
+
+   static bool AskYesNo(const QString& text, QWidget* parent);
+   static std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent);
+   static std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step);
+   // The chosen row's data; nothing when cancelled.
+   static std::optional<QVariant> SelectFromList(const QString& title, std::span<const menu::ListItem> rows,
+                                                 const QString& preselect, QWidget* parent);
+   // Runs the chosen command (the dialog is closed first).
+   static void RunMenu(const QString& title, std::vector<std::unique_ptr<menu::MenuItemCallback>>&& commands,
+                       QWidget* parent);
+};
+
+} // namespace panel

@@ -1,0 +1,298 @@
+#include "panel/panels/PanelModern.h"
+
+#include "app/TarvoModel.h"
+#include "panel/MenuItems.h"
+#include "panel/panels/EngineStrip.h"
+#include "panel/panels/StandIn.h"
+#include "ui/menu/MenuItemSpin.h"
+
+namespace panel {
+
+namespace {
+
+constexpr int StatusBarHeight = 30;
+
+std::unique_ptr<AbstractItem> MakeCentre(const char* name)
+{
+   return std::make_unique<StandIn>(QString::fromLatin1(name), QRect(0, 0, 100, 100));
+}
+
+} // namespace
+
+bool HasEngineStatus(std::int32_t type) noexcept
+{
+   // The engine types for which the model creates an engine status object.
+   return (type >= 300 && type <= 302) || type == 500 || (type >= 600 && type <= 602) || type == 1000;
+}
+
+AbstractPanelModern::AbstractPanelModern(Role role, QSize screen, PanelHost host)
+   : AbstractEditablePanel(role, screen, std::move(host))
+{
+   SetOffersClear(true);
+}
+
+std::uint32_t AbstractPanelModern::GetStripKey() const
+{
+   return option::layout::ModernEngineKey + static_cast<std::uint32_t>(GetEngineLayout());
+}
+
+int AbstractPanelModern::GetEngineLayout() const
+{
+   return m_strip != nullptr && m_strip->GetOrientation() == AbstractBoxLayout::Orientation::Vertical ? 0 : 1;
+}
+
+void AbstractPanelModern::SetStrip(AbstractBoxLayout* strip)
+{
+   m_strip = strip;
+   m_strip->SetCallback(GetGroupCallback());
+   m_strip->SetEditable(true);
+}
+
+void AbstractPanelModern::BuildStrip()
+{
+   m_strip->Clear();
+   const std::string stored = GetLayoutOption().GetKeyString(GetStripKey());
+   const bool ecu = HasEngineStatus(static_cast<std::int32_t>(GetLayoutOption().engineType));
+   const std::string fallback = strip::ComposeDefault(GetParameters(), ecu, GetSize(), GetEngineLayout());
+   strip::Create(GetGroupCallback(), *m_strip, stored, fallback);
+   m_customStrip = !stored.empty();
+   Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+void AbstractPanelModern::PrepareDraw(PainterGL* painter)
+{
+   AbstractEditablePanel::PrepareDraw(painter);
+   if (m_strip != nullptr) {
+      BuildStrip();
+   }
+}
+
+void AbstractPanelModern::FillEditable()
+{
+   if (m_strip == nullptr) {
+      return;
+   }
+   m_strip->Clear();
+   GetLayoutOption().SetKeyString(GetStripKey(), "");
+   const bool ecu = GetHost().model->GetEngineStatus() != nullptr;
+   const std::string fallback = strip::ComposeDefault(GetParameters(), ecu, GetSize(), GetEngineLayout());
+   strip::Create(GetGroupCallback(), *m_strip, "", fallback);
+   m_customStrip = false;
+   Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+void AbstractPanelModern::SaveEditable()
+{
+   if (m_strip != nullptr && m_customStrip) {
+      GetLayoutOption().SetKeyString(GetStripKey(), strip::Compose(*m_strip));
+   }
+   SaveOptions();
+}
+
+void AbstractPanelModern::ClearEditable()
+{
+   // A landscape panel without a strip has no kind of strip; the portrait
+   // panels share theirs.
+   if (m_strip == nullptr && GetEngineLayout() != 2) {
+      return;
+   }
+   GetLayoutOption().SetKeyString(GetStripKey(), "");
+   if (m_strip != nullptr) {
+      m_strip->Clear();
+   }
+}
+
+bool AbstractPanelModern::OnLongTouch(const QPoint& p)
+{
+   if (m_strip != nullptr && m_strip->GetGeometry().contains(p)) {
+      return AbstractEditablePanel::OnLongTouch(p);
+   }
+   return AbstractItemGroup::OnLongTouch(p);
+}
+
+std::vector<menu::MenuItemBase*> AbstractPanelModern::GetMenuItems()
+{
+   std::vector<menu::MenuItemBase*> rows = AbstractEditablePanel::GetMenuItems();
+   if (!IsEditMode()) {
+      rows.push_back(MakePitchMenuItem(GetHost().model).release());
+   }
+   return rows;
+}
+
+void AbstractPanelModern::ConstructVertical(std::unique_ptr<AbstractItem> centre)
+{
+   auto row = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
+   row->SetGeometry(GetLocalRect().adjusted(0, StatusBarHeight, 0, 0));
+   AbstractItem* c = centre.get();
+   row->AddItem(centre.release());
+   row->SetStrechable(c);
+   auto strip = std::make_unique<LayoutVertical>(LayoutVertical::Align::Centre);
+   SetStrip(strip.get());
+   row->AddItem(strip.release());
+   row->SetItemRelativeSize(*m_strip, 0.275f);
+   row->Notify(AbstractBoxLayout::NotifyLayout);
+   AddItem(row.release());
+   AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, GetWidth(), StatusBarHeight)));
+}
+
+void AbstractPanelModern::ConstructHorizontal(std::unique_ptr<AbstractItem> centre, Variant v)
+{
+   const int w = GetWidth();
+   const int h = GetHeight();
+   auto column = std::make_unique<LayoutVertical>(LayoutVertical::Align::Centre);
+   column->SetGeometry(GetLocalRect());
+   column->AddItem(new item::SpaceItem(w / 34)); // keeps the status bar free
+   AbstractItem* c = centre.get();
+   column->AddItem(centre.release());
+   column->SetStrechable(c);
+   if (v == Variant::WithStrip) {
+      column->AddItem(new item::SpaceItem(5));
+      auto strip = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
+      SetStrip(strip.get());
+      column->AddItem(strip.release());
+      column->SetItemRelativeSize(*m_strip, 100 * w / h >= 151 ? 0.30f : 0.24f);
+   }
+   AddItem(column.release());
+   Notify(AbstractBoxLayout::NotifyLayout);
+   AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, w, StatusBarHeight)));
+}
+
+void AbstractPanelModern::ConstructVideo(std::pair<QRect, QRect> rects)
+{
+   auto video = std::make_unique<StandIn>(QStringLiteral("video"), rects.first);
+   video->SetVisible(GetHost().model->GetOptions().tarvoPrivate.videoAtStart);
+   AddItem(video.release());
+}
+
+void AbstractPanelModern::ConstructRecorder(const QRect& rect)
+{
+   if (GetHost().model->GetOptions().tarvoMisc.recorder != 0) {
+      AddItem(new StandIn(QStringLiteral("data recorder"), rect));
+   }
+}
+
+void AbstractPanelModern::ConstructTest(const QRect& rect)
+{
+   if (GetHost().model->GetOptions().tarvoMisc.debugMode) {
+      AddItem(new StandIn(QStringLiteral("test"), rect));
+   }
+}
+
+void AbstractPanelModernMap::Draw(PainterGL* painter)
+{
+   Notify(11); // the map follows the aircraft before it is drawn
+   AbstractPanelModern::Draw(painter);
+}
+
+void AbstractPanelModernMap::ConstructScale(const AbstractItem& map)
+{
+   const QRect m = map.GetGeometry();
+   const int cx = (m.left() + m.right()) / 2;
+   AddItem(new StandIn(QStringLiteral("distance scale"),
+                       QRect(QPoint(cx - 60, m.bottom() - 80), QPoint(cx + 59, m.bottom() - 41))));
+}
+
+// Concrete panels --------------------------------------------------------------
+
+namespace {
+
+struct VideoRects
+{
+   float x, y, w, k;         // normal: k times b is the height fraction
+   float fx, fy, fw, fk;     // full
+};
+
+std::pair<QRect, QRect> MakeVideo(const AbstractItem& panel, const VideoRects& v)
+{
+   const float a = static_cast<float>(panel.GetWidth()) / static_cast<float>(panel.GetHeight());
+   const float b = a / 1.3f;
+   return {panel.GetLocalRectRel(v.x, v.y, v.w, v.k * b), panel.GetLocalRectRel(v.fx, v.fy, v.fw, v.fk * b)};
+}
+
+} // namespace
+
+PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost host)
+   : AbstractPanelModern(v == Variant::WithStrip ? Role::ComboAhrs : Role::ModernAhrs, screen, std::move(host))
+{
+   ConstructHorizontal(MakeCentre("modern AHRS"), v);
+   const bool narrow = static_cast<float>(GetWidth()) / static_cast<float>(GetHeight()) < 1.5f;
+   VideoRects r{};
+   if (v == Variant::WithStrip) {
+      r = narrow ? VideoRects{0.15f, 0.42f, 0.28f, 0.28f, 0.12f, 0.067f, 0.66f, 0.66f}
+                 : VideoRects{0.112f, 0.42f, 0.2f, 0.2f, 0.265f, 0.065f, 0.47f, 0.47f};
+   } else {
+      r = narrow ? VideoRects{0.15f, 0.62f, 0.28f, 0.28f, 0.1f, 0.1f, 0.75f, 0.75f}
+                 : VideoRects{0.112f, 0.595f, 0.28f, 0.28f, 0.106f, 0.081f, 0.69f, 0.69f};
+   }
+   ConstructVideo(MakeVideo(*this, r));
+   ConstructRecorder(GetWidth() < 800 ? GetLocalRectRel(0.15f, 0.11f, 0.18f, 0.07f)
+                                      : GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
+   ConstructTest(GetLocalRectRel(0.15f, 0.3f, 0.22f, 0.35f));
+}
+
+PanelModernEngineVer::PanelModernEngineVer(QSize screen, PanelHost host)
+   : AbstractPanelModern(Role::ComboAhrs, screen, std::move(host))
+{
+   ConstructVertical(MakeCentre("modern AHRS"));
+   ConstructVideo(MakeVideo(*this, VideoRects{0.112f, 0.6f, 0.22f, 0.22f, 0.09f, 0.175f, 0.5f, 0.5f}));
+   ConstructRecorder(GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
+   ConstructTest(GetLocalRectRel(0.112f, 0.3f, 0.22f, 0.35f));
+}
+
+PanelModernMapEngineHor::PanelModernMapEngineHor(Variant v, QSize screen, PanelHost host)
+   : AbstractPanelModernMap(v == Variant::WithStrip ? Role::ComboChart : Role::ModernChart, screen, std::move(host))
+{
+   auto centre = MakeCentre("modern chart");
+   const AbstractItem* map = centre.get();
+   ConstructHorizontal(std::move(centre), v);
+   ConstructScale(*map);
+}
+
+PanelModernMapEngineVer::PanelModernMapEngineVer(QSize screen, PanelHost host)
+   : AbstractPanelModernMap(Role::ComboChart, screen, std::move(host))
+{
+   auto centre = MakeCentre("modern chart");
+   const AbstractItem* map = centre.get();
+   ConstructVertical(std::move(centre));
+   ConstructScale(*map);
+}
+
+PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, PanelHost host)
+   : AbstractPanelModernMap(role, screen, std::move(host))
+{
+   const int w = GetWidth();
+   auto column = std::make_unique<LayoutVertical>(LayoutVertical::Align::Centre);
+   column->SetGeometry(GetLocalRect());
+   auto addStrip = [this, &column] {
+      column->AddItem(new item::SpaceItem(5));
+      auto strip = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
+      SetStrip(strip.get());
+      column->AddItem(strip.release());
+      column->SetItemRelativeSize(*GetStrip(), 0.2f);
+   };
+   if (variant == 0) {
+      auto ahrs = MakeCentre("modern AHRS");
+      AbstractItem* a = ahrs.get();
+      column->AddItem(ahrs.release());
+      column->SetStrechable(a);
+      auto chart = MakeCentre("modern chart");
+      AbstractItem* c = chart.get();
+      column->AddItem(chart.release());
+      column->SetItemRelativeSize(*c, 0.4f);
+      addStrip();
+   } else {
+      auto chart = MakeCentre("modern chart");
+      AbstractItem* c = chart.get();
+      column->AddItem(chart.release());
+      column->SetItemStrechable(*c);
+      column->AddItem(new StandIn(QStringLiteral("look-ahead profile"), QRect(0, 0, w, 230)));
+      if (variant == 2) {
+         addStrip();
+      }
+   }
+   AddItem(column.release());
+   Notify(AbstractBoxLayout::NotifyLayout);
+   AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, w, StatusBarHeight)));
+}
+
+} // namespace panel

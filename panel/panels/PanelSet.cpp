@@ -1,0 +1,99 @@
+#include "panel/panels/PanelSet.h"
+
+#include "panel/Commons.h"
+#include "panel/MainPanel.h"
+#include "panel/PanelBasic.h"
+#include "panel/options/PanelOptions.h"
+#include "panel/panels/PanelChart.h"
+#include "panel/panels/PanelClassic.h"
+#include "panel/panels/PanelEngine.h"
+#include "panel/panels/PanelModern.h"
+#include "panel/panels/StandIn.h"
+
+#include <algorithm>
+
+namespace panel {
+
+namespace {
+
+using V = AbstractPanelModern::Variant;
+
+std::unique_ptr<StandIn> Notice(const char* name, int w, int h)
+{
+   auto item = std::make_unique<StandIn>(QString::fromLatin1(name), QRect(0, 0, w, h));
+   item->SetVisible(false); // the notices show themselves when they have something to show
+   return item;
+}
+
+} // namespace
+
+void InitializePanelsDefault(MainPanel& window, QSize size)
+{
+   const PanelHost host = window.MakeHost();
+   auto add = [&window](std::unique_ptr<AbstractPanel> p) { window.AppendPanel(std::move(p)); };
+   auto portrait = [&] {
+      add(std::make_unique<PanelModernPortrait>(0, Role::ComboAhrs, size, host));
+      add(std::make_unique<PanelModernPortrait>(1, Role::ComboChart, size, host));
+      add(std::make_unique<PanelModernPortrait>(2, Role::Chart, size, host));
+   };
+   switch (Commons::s_eScreen) {
+   case Screen::Landscape1024x600:
+      add(std::make_unique<PanelClassic>(size, host));
+      add(std::make_unique<PanelChart>(size, host));
+      add(std::make_unique<PanelEngine>(size, host));
+      add(std::make_unique<PanelModernEngineVer>(size, host));
+      add(std::make_unique<PanelModernMapEngineVer>(size, host));
+      add(std::make_unique<PanelModernEngineHor>(V::WithoutStrip, size, host));
+      add(std::make_unique<PanelModernMapEngineHor>(V::WithoutStrip, size, host));
+      break;
+   case Screen::Screen800x600:
+      add(std::make_unique<PanelClassic>(size, host));
+      add(std::make_unique<PanelChart>(size, host));
+      add(std::make_unique<PanelEngine>(size, host));
+      add(std::make_unique<PanelModernEngineHor>(V::WithStrip, size, host));
+      add(std::make_unique<PanelModernMapEngineHor>(V::WithStrip, size, host));
+      add(std::make_unique<PanelModernEngineHor>(V::WithoutStrip, size, host));
+      add(std::make_unique<PanelModernMapEngineHor>(V::WithoutStrip, size, host));
+      break;
+   case Screen::Screen1280x800:
+      add(std::make_unique<PanelModernEngineVer>(size, host));
+      add(std::make_unique<PanelModernMapEngineVer>(size, host));
+      add(std::make_unique<PanelModernEngineHor>(V::WithoutStrip, size, host));
+      add(std::make_unique<PanelModernMapEngineHor>(V::WithoutStrip, size, host));
+      add(std::make_unique<PanelChart>(size, host));
+      break;
+   case Screen::Portrait600x1024:
+   case Screen::Other:
+      portrait();
+      break;
+   }
+}
+
+void InitializePanels(MainPanel& window, QSize size, bool touch)
+{
+   // The options page is always the first panel: the fall-back when no
+   // panel has the current role.
+   window.AppendPanel(std::make_unique<option::PanelOptions>(size, window.MakeHost()));
+   InitializePanelsDefault(window, size);
+   if (touch) {
+      window.AppendPanel(std::make_unique<PanelBasic>(Role::RoutePlan, size));
+   }
+   window.NotifyPanels(8);
+   InitializeCommonPanelItems(window, size);
+}
+
+void InitializeCommonPanelItems(MainPanel& window, QSize size)
+{
+   const int w = size.width();
+   const int h = size.height();
+   const int m = std::min(w, h);
+   GroupVerticalDynamic& group = window.GetCommonPanelItems();
+   group.SetGeometry(QRect(QPoint(static_cast<int>(0.1 * w), static_cast<int>(0.1 * h)),
+                           QSize(static_cast<int>(0.8 * w), static_cast<int>(0.8 * h))));
+   group.AddToFront(Notice("new traffic", static_cast<int>(0.32 * m), static_cast<int>(0.06 * m)));
+   group.AddToFront(Notice("traffic alert", static_cast<int>(0.37 * m), static_cast<int>(0.30 * m)));
+   group.AddToFront(Notice("checklist", static_cast<int>(0.85 * w), static_cast<int>(0.18 * m)));
+   group.AddToCenter(Notice("engine shut-off", static_cast<int>(0.30 * m), static_cast<int>(0.25 * m)));
+}
+
+} // namespace panel

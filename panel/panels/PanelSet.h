@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSize>
+
+namespace panel {
+
+class MainPanel;
+
+// Builds what the main window shows: the options page first, the
+// instrument panels of the screen code, the route-plan page on touch
+// displays, then notification 8 and the overlay items.
+void InitializePanels(MainPanel& window, QSize size, bool touch);
+// The instrument panels of the screen code, in their order.
+void InitializePanelsDefault(MainPanel& window, QSize size);
+void InitializeCommonPanelItems(MainPanel& window, QSize size);
+
+} // namespace panel

@@ -1,0 +1,283 @@
+// The engine strip editor of the modern panels: insert, delete and edit the
+// strip's items and size its nested groups in edit mode.
+
+#include "panel/panels/PanelModern.h"
+
+#include "app/TarvoModel.h"
+#include "panel/panels/EngineStrip.h"
+#include "ui/widget/Services.h"
+
+#include <functional>
+
+namespace panel {
+
+namespace {
+
+using Orientation = AbstractBoxLayout::Orientation;
+
+constexpr int IconRemove = 20;
+constexpr int IconNew = 29;
+constexpr int IconEdit = 32;
+constexpr int IconVBar = 187;
+constexpr int IconHBar = 188;
+constexpr int IconArc = 189;
+constexpr int IconStretch = 190;
+constexpr int IconSpace = 191;
+constexpr int IconVBox = 192;
+constexpr int IconHBox = 193;
+constexpr int IconSpecial = 194;
+constexpr int IconArcDual = 195;
+constexpr int IconFuelComp = 196;
+constexpr int IconEcu = 197;
+constexpr int IconDesignation = 198;
+
+constexpr unsigned PlaceholderId = 0;
+
+bool IsRpm(unsigned id)
+{
+   return id >= 500 && id <= 503;
+}
+
+menu::ListItem Row(const char* text, QVariant data, int icon)
+{
+   return menu::ListItem{QString::fromLatin1(text), std::move(data), widget::Services::Icon(icon)};
+}
+
+} // namespace
+
+AbstractItemGroupEdit::Callback AbstractPanelModern::GetGroupCallback()
+{
+   return [this](AbstractItemGroupEdit* group, AbstractItem* item) {
+      ConfigEngine(dynamic_cast<AbstractBoxLayout*>(group), item);
+   };
+}
+
+bool AbstractPanelModern::IsEditable(const AbstractItem* item) const
+{
+   const AbstractBoxLayout* s = m_strip;
+   return (s != nullptr && (s->IsSpace(item) || s->IsStretch(item))) || strip::IsSingleParameter(item) ||
+          strip::IsDualParameter(item);
+}
+
+void AbstractPanelModern::ConfigEngine(AbstractBoxLayout* layout, AbstractItem* item)
+{
+   if (layout == nullptr) {
+      return;
+   }
+   std::vector<menu::ListItem> rows;
+   std::vector<std::function<void()>> actions;
+   auto add = [&](const char* text, int icon, std::function<void()> action) {
+      rows.push_back(Row(text, static_cast<int>(actions.size()), icon));
+      actions.push_back(std::move(action));
+   };
+   add("Insert", IconNew, [=, this] { OnInsert(layout, item); });
+   if (item != layout && item != nullptr) {
+      add("Delete", IconRemove, [=, this] { OnDelete(layout, item); });
+      auto* group = dynamic_cast<AbstractBoxLayout*>(item);
+      if (group == nullptr) {
+         if (IsEditable(item)) {
+            add("Edit", IconEdit, [=, this] { OnEdit(layout, item); });
+         }
+         if (layout->IsLast(item)) {
+            add("Append", IconNew, [=, this] { OnAppend(layout, item); });
+         }
+      } else {
+         if (layout->IsLast(item)) {
+            add("Append", IconNew, [=, this] { OnAppend(layout, item); });
+         }
+         add(group->GetOrientation() == Orientation::Vertical ? "Edit group width" : "Edit group height", IconEdit,
+             [=, this] { OnEditGroupSize(layout, item); });
+         if (!group->GetChildren().empty()) {
+            add("Edit group", IconEdit, [=, this] { OnEditGroup(layout, item); });
+         }
+         add("Append to group", IconNew, [=, this] { OnAppendToGroup(layout, item); });
+      }
+   }
+   const auto chosen = PanelDialogs::SelectFromList(QStringLiteral("Select"), rows, QString(), GetHost().GetParent());
+   if (!chosen) {
+      return;
+   }
+   const int i = chosen->toInt();
+   if (i >= 0 && static_cast<std::size_t>(i) < actions.size()) {
+      actions[static_cast<std::size_t>(i)]();
+   }
+}
+
+QString AbstractPanelModern::SelectItemTag(int depth, Orientation orientation) const
+{
+   const bool horizontal = orientation == Orientation::Horizontal;
+   std::vector<menu::ListItem> rows;
+   rows.push_back(Row("Bar", QStringLiteral("bar"), horizontal ? IconVBar : IconHBar));
+   if (horizontal) {
+      rows.push_back(Row("Arc", QStringLiteral("arc"), IconArc));
+   }
+   rows.push_back(Row("Stretch space", QStringLiteral("stretch"), IconStretch));
+   rows.push_back(Row("Fixed space", QStringLiteral("space"), IconSpace));
+   if (depth <= 1) {
+      rows.push_back(Row("Group", QStringLiteral("group"), horizontal ? IconVBox : IconHBox));
+   }
+   rows.push_back(Row("More ...", QString(), IconSpecial));
+   QWidget* parent = GetHost().GetParent();
+   auto chosen = PanelDialogs::SelectFromList(QStringLiteral("Select"), rows, QString(), parent);
+   if (!chosen) {
+      return {};
+   }
+   if (!chosen->toString().isEmpty()) {
+      return chosen->toString();
+   }
+   rows.clear();
+   if (horizontal) {
+      rows.push_back(Row("Dual Arc", QStringLiteral("dual-arc"), IconArcDual));
+      rows.push_back(Row("Fuel level", QStringLiteral("fuel-level"), IconVBar));
+      rows.push_back(Row("Fuel computer", QStringLiteral("fuel-comp"), IconFuelComp));
+      if (GetHost().model->GetEngineStatus() != nullptr) {
+         rows.push_back(Row("ECU status", QStringLiteral("engine-status"), IconEcu));
+      }
+   }
+   rows.push_back(Row("Designation", QStringLiteral("designation"), IconDesignation));
+   chosen = PanelDialogs::SelectFromList(QStringLiteral("Select"), rows, QString(), parent);
+   return chosen ? chosen->toString() : QString();
+}
+
+void AbstractPanelModern::OnInsert(AbstractBoxLayout* layout, const AbstractItem* before)
+{
+   int depth = 0;
+   if (before != nullptr && before != m_strip && m_strip != nullptr) {
+      depth = static_cast<int>(m_strip->GetOwners(before).size());
+   }
+   const Orientation o = layout->GetOrientation();
+   const QString tag = SelectItemTag(depth, o);
+   const std::vector<can::Id> placeholder = {static_cast<can::Id>(PlaceholderId)};
+   std::unique_ptr<AbstractItem> item;
+   if (tag == QLatin1String("space")) {
+      item = strip::CreateSpace(10);
+   } else if (tag == QLatin1String("stretch")) {
+      item = strip::CreateStretch(1);
+   } else if (tag == QLatin1String("bar") || tag == QLatin1String("arc")) {
+      item = strip::CreateItem(tag, placeholder);
+   } else if (tag == QLatin1String("dual-arc")) {
+      item = strip::CreateItem(tag, {placeholder.front(), placeholder.front()});
+   } else if (tag == QLatin1String("fuel-comp") || tag == QLatin1String("fuel-level") ||
+              tag == QLatin1String("designation") || tag == QLatin1String("engine-status")) {
+      item = strip::CreateItem(tag, {});
+   } else if (tag == QLatin1String("group")) {
+      item = strip::CreateGroup(o == Orientation::Horizontal ? Orientation::Vertical : Orientation::Horizontal,
+                                GetGroupCallback());
+      static_cast<AbstractItemGroup&>(*item).SetEditMode(IsEditMode());
+      layout->SetItemRelativeSize(*item, 0.2f);
+   } else {
+      return; // the lists were cancelled
+   }
+   if (strip::IsSingleParameter(item.get())) {
+      if (const auto id = PanelDialogs::PickParameter(QStringLiteral("Select parameter"), PlaceholderId,
+                                                      GetHost().GetParent())) {
+         static_cast<StripStandIn&>(*item).SetParameters({static_cast<can::Id>(*id)});
+      }
+   }
+   m_customStrip = true;
+   layout->Insert(before, std::move(item));
+   Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+void AbstractPanelModern::OnAppendToGroup(AbstractBoxLayout*, AbstractItem* group)
+{
+   if (auto* g = dynamic_cast<AbstractBoxLayout*>(group)) {
+      OnInsert(g, nullptr);
+   }
+}
+
+void AbstractPanelModern::OnDelete(AbstractBoxLayout* layout, AbstractItem* item)
+{
+   m_customStrip = true;
+   layout->Remove(item);
+   Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+void AbstractPanelModern::OnEdit(AbstractBoxLayout* layout, AbstractItem* item)
+{
+   if (layout->IsSpace(item)) {
+      auto& space = static_cast<item::SpaceItem&>(*item);
+      const auto n = PanelDialogs::GetValue(QStringLiteral("Space"), space.GetSpace(), 5, 50, 1);
+      if (n && *n != space.GetSpace()) {
+         space.SetSpace(*n);
+      }
+   } else if (layout->IsStretch(item)) {
+      auto& stretch = static_cast<item::StretchItem&>(*item);
+      const auto f = PanelDialogs::GetValue(QStringLiteral("Stretch factor"), stretch.GetFactor(), 1, 5, 1);
+      if (f && *f != stretch.GetFactor()) {
+         stretch.SetFactor(*f);
+      }
+   } else if (strip::IsSingleParameter(item)) {
+      HandleEditSingleParam(layout, item);
+   } else if (strip::IsDualParameter(item)) {
+      HandleEditDualParam(layout, item);
+   }
+   m_customStrip = true;
+   Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+void AbstractPanelModern::HandleEditSingleParam(AbstractBoxLayout* layout, AbstractItem* item)
+{
+   auto& s = static_cast<StripStandIn&>(*item);
+   const unsigned current = s.GetParameters().empty() ? 0u : static_cast<unsigned>(s.GetParameters().front());
+   const auto chosen = PanelDialogs::PickParameter(QStringLiteral("Edit parameter"), current, GetHost().GetParent());
+   if (!chosen || *chosen == current) {
+      return;
+   }
+   if (strip::IsBar(item) || IsRpm(current) == IsRpm(*chosen)) {
+      s.SetParameters({static_cast<can::Id>(*chosen)});
+      return;
+   }
+   // An arc becomes the engine RPM arc or the plain arc: a new item.
+   std::unique_ptr<AbstractItem> arc = strip::CreateItem(QStringLiteral("arc"), {static_cast<can::Id>(*chosen)});
+   arc->SetGeometry(item->GetGeometry());
+   layout->ReplaceItem(item, std::move(arc)); // arc now holds the old item, destroyed here
+}
+
+void AbstractPanelModern::HandleEditDualParam(AbstractBoxLayout* layout, AbstractItem* item)
+{
+   const auto& s = static_cast<const StripStandIn&>(*item);
+   const unsigned left = s.GetParameters().empty() ? 0u : static_cast<unsigned>(s.GetParameters().front());
+   const unsigned right = s.GetParameters().empty() ? 0u : static_cast<unsigned>(s.GetParameters().back());
+   QWidget* parent = GetHost().GetParent();
+   const unsigned l = PanelDialogs::PickParameter(QStringLiteral("Dual arc"), left, parent).value_or(left);
+   const unsigned r = PanelDialogs::PickParameter(QStringLiteral("Dual arc"), right, parent).value_or(right);
+   std::unique_ptr<AbstractItem> dual =
+      strip::CreateItem(QStringLiteral("dual-arc"), {static_cast<can::Id>(l), static_cast<can::Id>(r)});
+   dual->SetGeometry(item->GetGeometry());
+   layout->ReplaceItem(item, std::move(dual));
+}
+
+void AbstractPanelModern::OnEditGroupSize(AbstractBoxLayout* layout, AbstractItem* group)
+{
+   const bool column = dynamic_cast<LayoutVertical*>(group) != nullptr;
+   const int whole = column ? layout->GetWidth() : layout->GetHeight();
+   const int part = column ? group->GetWidth() : group->GetHeight();
+   if (whole > 0) {
+      const int current = static_cast<int>(static_cast<double>(part) * 100.0 / whole + 0.5);
+      const auto value = PanelDialogs::GetValue(column ? QStringLiteral("Group width [%]")
+                                                       : QStringLiteral("Group height [%]"),
+                                                current, 1, 70, 1);
+      if (value) {
+         const int length = static_cast<int>(static_cast<double>(whole) * *value / 100.0 + 0.5);
+         QRect g = group->GetGeometry();
+         if (column) {
+            g.setRight(g.left() + length - 1);
+         } else {
+            g.setBottom(g.top() + length - 1);
+         }
+         group->SetGeometry(g);
+      }
+   }
+   m_customStrip = true;
+   Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+void AbstractPanelModern::OnEditGroup(AbstractBoxLayout*, AbstractItem* group)
+{
+   if (auto* g = dynamic_cast<AbstractBoxLayout*>(group)) {
+      g->OnKnob(QPoint(0, 0), 1);
+   }
+}
+
+} // namespace panel

@@ -1,0 +1,281 @@
+// The options page: its grid on every screen, the icon sets of a master and
+// a slave display, the service password, and what the icons do, including
+// the refusals in flight and the failures they show.
+
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "panel/Commons.h"
+#include "panel/options/OptionServices.h"
+#include "panel/options/PanelOptions.h"
+#include "ui/menu/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace panel;
+using panel::option::PanelOptions;
+using panel::option::Services;
+
+std::vector<std::string> Titles(const std::vector<option::Icon>& icons)
+{
+   std::vector<std::string> t;
+   for (const auto& i : icons) {
+      t.push_back(i.GetTitle());
+   }
+   return t;
+}
+
+class OptionsPanelTest : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      if (QApplication::instance() == nullptr) {
+         qputenv("QT_QPA_PLATFORM", "offscreen");
+         static int argc = 1;
+         static char name[] = "optionstest";
+         static char* argv[] = {name, nullptr};
+         new QApplication(argc, argv);
+      }
+   }
+   void SetUp() override
+   {
+      Commons::SetScreenSize(QSize(800, 600));
+      model = std::make_unique<tarvo::Model>(111, store);
+      model->Initialize(nullptr);
+      Services& s = Services::Get();
+      s.runDialog = [this](std::string_view name, QWidget*) {
+         dialogs.emplace_back(name);
+         return 1;
+      };
+      s.restart = [this](const QString& m) { restarts.push_back(m.toStdString()); };
+      s.reboot = [this] { ++reboots; };
+      s.askYesNo = [this](const QString&, bool, QWidget*) { return yes; };
+   }
+   void TearDown() override
+   {
+      Services::Get() = {};
+      menu::Dialogs::Get() = {};
+   }
+
+   std::unique_ptr<PanelOptions> Make(QSize size = QSize(800, 600))
+   {
+      PanelHost host;
+      host.model = model.get();
+      host.activatePreviousPanel = [this] { ++previous; };
+      return std::make_unique<PanelOptions>(size, host);
+   }
+
+   // The messages the model queued, newest last.
+   std::vector<std::string> Messages()
+   {
+      std::vector<std::string> texts;
+      for (const auto& m : model->GetMessages().GetQueue()) {
+         texts.push_back(m.text);
+      }
+      return texts;
+   }
+
+   can::DirectNOD store;
+   std::unique_ptr<tarvo::Model> model;
+   std::vector<std::string> dialogs;
+   std::vector<std::string> restarts;
+   int reboots = 0;
+   int previous = 0;
+   bool yes = true;
+};
+
+TEST_F(OptionsPanelTest, GridGeometryOnEveryScreen)
+{
+   struct Case
+   {
+      QSize screen;
+      QRect grid;
+      int columns;
+      QSize icon;
+   };
+   for (const Case& c : {Case{QSize(800, 600), QRect(40, 72, 720, 488), 5, QSize(132, 136)},
+                         Case{QSize(1024, 600), QRect(51, 72, 922, 477), 5, QSize(172, 132)},
+                         Case{QSize(1280, 800), QRect(64, 96, 1152, 640), 5, QSize(218, 186)},
+                         Case{QSize(600, 1024), QRect(30, 123, 540, 871), 3, QSize(166, 150)}}) {
+      auto panel = Make(c.screen);
+      option::PanelIcons* grid = panel->GetGrid();
+      EXPECT_EQ(grid->GetGeometry(), c.grid) << c.screen.width();
+      EXPECT_EQ(grid->GetColumns(), c.columns);
+      EXPECT_EQ(grid->GetRows() * grid->GetColumns(), 15);
+      EXPECT_EQ(grid->GetIconRect(0).size(), c.icon) << c.screen.width();
+   }
+   auto panel = Make();
+   EXPECT_EQ(panel->GetGrid()->GetIconRect(0), QRect(QPoint(10, 20), QPoint(141, 155)));
+   // Cells of 142 x 156: the next icon 10 px to the right, the next row 20 px down.
+   EXPECT_EQ(panel->GetGrid()->GetIconRect(1).left(), 152);
+   EXPECT_EQ(panel->GetGrid()->GetIconRect(5).top(), 176);
+   // Edges belong to the icon; the gap between icons to none.
+   EXPECT_EQ(panel->GetGrid()->FindIndex(QPoint(141, 155)), 0);
+   EXPECT_EQ(panel->GetGrid()->FindIndex(QPoint(146, 100)), -1);
+}
+
+TEST_F(OptionsPanelTest, MasterAndSlaveIconSets)
+{
+   auto master = Make();
+   EXPECT_EQ(master->GetUserIcons().size(), 14u);
+   EXPECT_EQ(master->GetServiceIcons().size(), 15u);
+   EXPECT_EQ(master->GetTitle(), "User Options");
+
+   Services::Get().isSlave = [] { return true; };
+   auto slave = Make();
+   EXPECT_EQ(slave->GetUserIcons().size(), 13u);
+   EXPECT_EQ(slave->GetUserIcons().front().GetTitle(), "Routes");
+   const std::vector<std::string> service = {"Settings", "Layout", "Parameters", "Autopilot", "CAN Devices", "User"};
+   EXPECT_EQ(Titles(slave->GetServiceIcons()), service);
+}
+
+TEST_F(OptionsPanelTest, KnobWrapsAndSetsSwitchToTheirFirstIcon)
+{
+   auto panel = Make();
+   option::PanelIcons* grid = panel->GetGrid();
+   grid->OnKnob(QPoint(), -1);
+   EXPECT_EQ(grid->GetCurrent(), 13);
+   grid->OnKnob(QPoint(), 1);
+   EXPECT_EQ(grid->GetCurrent(), 0);
+   grid->SetCurrent(1);
+   grid->OnKnob(QPoint(), -3);
+   EXPECT_EQ(grid->GetCurrent(), 13); // below 0: the last one, not the third from last
+
+   // Without a password the service set opens at once, on its first icon.
+   grid->SetCurrent(13);
+   ASSERT_TRUE(panel->HandleOk());
+   EXPECT_EQ(panel->GetTitle(), "Service Options");
+   EXPECT_EQ(grid->GetCurrent(), 0);
+   // A tap runs what OK runs.
+   const QRect r = grid->GetIconRect(2);
+   ASSERT_TRUE(grid->OnTouch(r.center()));
+   EXPECT_EQ(dialogs.back(), "dialog::DialogParameters");
+   panel->HandleOk();
+   EXPECT_EQ(dialogs.size(), 2u);
+   EXPECT_EQ(dialogs.back(), "dialog::DialogParameters");
+   // A drag that leaves the icons keeps the last highlight.
+   EXPECT_TRUE(grid->OnPan(r.center(), grid->GetIconRect(4).center()));
+   EXPECT_FALSE(grid->OnPan(r.center(), QPoint(146, 100)));
+   EXPECT_EQ(grid->GetCurrent(), 4);
+   EXPECT_TRUE(panel->HandleCancel());
+   EXPECT_EQ(previous, 1);
+}
+
+TEST_F(OptionsPanelTest, ServicePasswordIsAskedAndAWrongOneKeepsTheUserSet)
+{
+   model->GetOptions().tarvoMisc.SetServicePassword("4711");
+   QString typed = QStringLiteral("4712");
+   QString title;
+   menu::Dialogs::Get().lineEdit = [&](const QString& t, const QString&, const QString& text, int, QWidget*) {
+      title = t;
+      EXPECT_TRUE(text.isEmpty()); // never shown
+      return menu::Dialogs::TextResult{QDialog::Accepted, typed};
+   };
+   auto panel = Make();
+   panel->ChangeToServiceOptions();
+   EXPECT_EQ(title, QStringLiteral("Service options access"));
+   EXPECT_EQ(panel->GetTitle(), "User Options");
+   typed = QStringLiteral("4711");
+   panel->ChangeToServiceOptions();
+   EXPECT_EQ(panel->GetTitle(), "Service Options");
+}
+
+TEST_F(OptionsPanelTest, EngineUnitVersionIsChecked)
+{
+   auto panel = Make();
+   std::uint8_t hardware = 0x1F;
+   Services::Get().engineUnit = [&] { return Services::EngineUnit{hardware, 0, false}; };
+   panel->HandleRilo();
+   EXPECT_TRUE(dialogs.empty());
+   EXPECT_EQ(Messages().back(), "RILO versions below 2.0 are not supported.");
+   hardware = 0x20;
+   panel->HandleRilo();
+   ASSERT_EQ(dialogs.size(), 1u);
+   EXPECT_EQ(dialogs.front(), "dialog::DialogRilo");
+   Services::Get().engineUnit = [] { return std::optional<Services::EngineUnit>(); };
+   panel->HandleTank();
+   EXPECT_EQ(Messages().back(), "RILO is not detected.");
+}
+
+TEST_F(OptionsPanelTest, RestartsAndRebootsWaitForTheGround)
+{
+   auto panel = Make();
+   Services::Get().maps = [](QWidget*) { return true; };
+   Services::Get().engineUnit = [] { return Services::EngineUnit{0x20, 0, true}; };
+   Services::Get().editSoftwareTank = [](QWidget*) { return true; };
+   Services::Get().saveParameters = [] { return true; };
+   Services::Get().hasPemo = [] { return true; };
+
+   bool flying = true;
+   Services::Get().inFlight = [&] { return flying; };
+   panel->HandleSoftwareUpdate();
+   panel->HandleMaps();
+   panel->HandleTank();
+   panel->HandleAHRSLevel();
+   EXPECT_EQ(reboots, 0);
+   EXPECT_TRUE(restarts.empty());
+   EXPECT_TRUE(dialogs.empty());
+   EXPECT_EQ(Messages().back(), "Aircraft must not fly.\nEngine must not run.");
+
+   flying = false;
+   int slept = 0;
+   Services::Get().sleep = [&](unsigned ms) { slept += static_cast<int>(ms); };
+   panel->HandleSoftwareUpdate();
+   EXPECT_EQ(slept, 3000);
+   EXPECT_EQ(reboots, 1);
+   panel->HandleMaps();
+   panel->HandleTank();
+   EXPECT_EQ(restarts, (std::vector<std::string>{"Files were changed.", "Parameter was changed"}));
+   // No is no.
+   yes = false;
+   panel->HandleSoftwareUpdate();
+   EXPECT_EQ(reboots, 1);
+}
+
+TEST_F(OptionsPanelTest, FailedPushAndTankStoreAreShown)
+{
+   auto panel = Make();
+   Services::Get().hasRemoteDisplay = [] { return true; };
+   Services::Get().pushSettings = [] { return false; };
+   panel->HandleSync();
+   EXPECT_EQ(Messages().back(), "Settings were not sent to the other display.");
+
+   // Two tanks: Tank 2 edited, then the list cancelled: stored once.
+   Services::Get().engineUnit = [] { return Services::EngineUnit{0x20, 2, false}; };
+   int lists = 0;
+   menu::Dialogs::Get().listSelect = [&](const QString& title, std::span<const menu::ListItem> rows, const QString&,
+                                         QWidget*) {
+      EXPECT_EQ(title, QStringLiteral("Select tank"));
+      return ++lists == 1 ? menu::Dialogs::ListResult{QDialog::Accepted, rows[1].data}
+                          : menu::Dialogs::ListResult{QDialog::Rejected, {}};
+   };
+   std::vector<int> edited;
+   Services::Get().editTank = [&](int tank, QWidget*) {
+      edited.push_back(tank);
+      return true;
+   };
+   int stores = 0;
+   Services::Get().storeTanks = [&] {
+      ++stores;
+      return false;
+   };
+   panel->HandleTank();
+   EXPECT_EQ(edited, std::vector<int>{1});
+   EXPECT_EQ(stores, 1);
+   EXPECT_EQ(Messages().back(), "Tanks were not stored in RILO.");
+   // Cancelled at once: nothing written.
+   lists = 1;
+   panel->HandleTank();
+   EXPECT_EQ(stores, 1);
+}
+
+} // namespace
