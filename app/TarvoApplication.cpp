@@ -1,9 +1,18 @@
 #include "app/TarvoApplication.h"
 
+#include "app/ApplicationServices.h"
 #include "app/CanLosses.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
+#include "app/Icons.h"
+#include "app/Pixmaps.h"
 #include "app/TarvoModel.h"
+#include "app/extdev/ExternalDevices.h"
+#include "app/input/FikoKeyHandler.h"
+#include "app/input/KeyHandlerEvdev.h"
+#include "app/input/VirtualKeyboard.h"
+#include "app/system/Brightness.h"
+#include "app/system/SystemManagement.h"
 #include "can/port/PortFactory.h"
 #include "foundation/file/MemoryFile.h"
 #include "options/OptionFiko.h"
@@ -13,6 +22,8 @@
 #include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/database/Database.h"
+#include "services/audio/AudioQueue.h"
+#include "services/cloud/CloudEvents.h"
 #include "services/update/ModelData.h"
 #include "state/format/ValueFormat.h"
 // The QObject headers of the CAN link come after the state headers.
@@ -28,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPalette>
 #include <QScreen>
@@ -42,6 +54,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
+#include <thread>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -86,6 +99,9 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    TARVO_LOG(app, "TarvoApplication compilation date: {}",
              common::FormatDate(m_buildDate, common::DateFormat::FourDigitYear, common::DateSeparator::Dot));
    vazu::format::SetUnitFormatter(&m_unitFormatter);
+   // The icon and pixmap tables read the images folder.
+   pixmap::Pixmaps::SetPath(m_paths.Get(Path::Images));
+   icon::Icons::SetPath(m_paths.Get(Path::Images));
 
    const std::uint32_t start = common::GetMonotonicMs();
    ConstructScreenSize();
@@ -164,7 +180,8 @@ void TarvoApplication::ConstructNetwork()
 {
    m_network = new QNetworkAccessManager(this);
    // The first look at the routes comes 10 s after construction.
-   m_networkCheckTime = common::GetMonotonicMs() + 4000;
+   m_networkCheck = std::make_unique<NetworkCheck>("/proc/net/route", common::GetMonotonicMs());
+   m_audio = std::make_unique<audio::AudioQueue>();
 }
 
 std::uint16_t TarvoApplication::GetSwHwVersions() const noexcept
@@ -192,18 +209,20 @@ void TarvoApplication::Initialize()
    fs.TryMountRO(Filesystem::Type::Maps);
    fs.TryMountRW(Filesystem::Type::Database);
 
-   // The settings database; the option set is read from it here until the
-   // product model takes the database over.
-   m_database = std::make_unique<vazu::database::Database>(m_paths.Get(Path::Database) / "Tarvo.sqlite");
+   // The product model on the settings database, with its stored state.
    m_popup = std::make_unique<tarvo::ConsolePopup>();
-   m_model = std::make_unique<tarvo::Model>(m_board.GetSerial(), m_nod);
-   m_model->SetDatabase(m_database.get());
+   m_model = std::make_unique<tarvo::Model>(m_board.GetSerial(), m_nod, m_paths.Get(Path::Database) / "Tarvo.sqlite");
    m_model->SetSlave(m_board.IsSlave());
-   m_model->SetOnSettingsReceived([this] { Restart(QStringLiteral("Synchronized from remote.")); });
-   m_model->GetOptions().Load(*m_database);
+   tarvo::Model::ApplicationHooks hooks;
+   hooks.play = [this](std::string_view name) { Play(name); };
+   hooks.testMode = [this] { QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(TestModeEvent))); };
+   hooks.makeReport = [this] { MakeReport(); };
+   hooks.settingsReceived = [this] { Restart(QStringLiteral("Synchronized from remote.")); };
+   m_model->SetHooks(std::move(hooks));
 
    const std::string firstTime = common::RootedPath("/tmp/firsttime");
-   if (::access(firstTime.c_str(), F_OK) != 0) {
+   const bool firstStart = ::access(firstTime.c_str(), F_OK) != 0;
+   if (firstStart) {
       if (std::FILE* f = std::fopen(firstTime.c_str(), "w")) {
          std::fputs("YES", f);
          std::fclose(f);
@@ -212,13 +231,56 @@ void TarvoApplication::Initialize()
 
    InitCAN();
    InitDebug();
-   m_model->Initialize(m_canHandler.get());
+   tarvo::Model::DataFolders folders;
+   folders.airspace = m_paths.Get(Path::Airspace);
+   folders.waypoint = m_paths.Get(Path::Waypoint);
+   folders.approach = m_paths.Get(Path::Approach);
+   folders.mapRoot = m_paths.Get(Path::Map);
+   folders.raster = m_paths.Get(Path::Raster);
+   folders.checklist = m_paths.Get(Path::Checklist);
+   // The raw flight-log partition; a file under the root folder where the
+   // board has none.
+   const Filesystem::Partition& log = fs.GetPartition(Filesystem::Type::Data);
+   folders.flightLog = log.mountPoint.empty() ? std::filesystem::path(common::RootedPath("/tmp/flightlog.raw"))
+                                              : log.mountPoint;
+   m_model->Initialize(m_canHandler.get(), folders);
    if (m_options.engine && !m_model->LoadPredefinedParameters(*m_options.engine)) {
       throw std::runtime_error("no predefined parameters for engine type " +
                                std::to_string(static_cast<unsigned>(*m_options.engine)));
    }
    m_model->SetPopup(m_popup.get());
+   m_passwordService.GetHooks().misc = [this] { return m_model ? &m_model->GetOptions().tarvoMisc : nullptr; };
+   m_passwordService.GetHooks().save = [this] {
+      if (m_model) {
+         m_model->SaveOptions();
+      }
+   };
+   m_video = std::make_unique<Video>(m_model->GetOptions().tarvoMisc.videoInput);
    TARVO_LOG(app, "Model created in {} ms", common::GetMonotonicMs() - t0);
+
+   {
+      tarvo::Options& options = m_model->GetOptions();
+      SystemManagement::Environment board;
+      board.store = &m_nod;
+      board.sender = m_model->GetSender();
+      board.co = &options.co;
+      board.misc = &options.tarvoMisc;
+      board.isFlying = [this] { return m_model->IsFlying(); };
+      board.isEngineRunning = [this] { return m_model->IsEngineRunning(); };
+      board.shutdown = [this](int seconds) {
+         if (m_windowShutdown) {
+            m_windowShutdown(seconds);
+         }
+      };
+      m_system = std::make_unique<SystemManagement>(std::move(board), m_board, m_screenWidth == 1024);
+      if (firstStart) {
+         m_system->GetBrightness().Set(1.0f, false);
+      }
+      m_devices = std::make_unique<tarvo::ExternalDevices>(
+         tarvo::ExternalDevices::Environment{m_model->GetSender(), &m_nod}, options.serialPort, options.co,
+         options.traffic, m_board);
+   }
+   InitInput();
 
    const std::uint32_t t1 = common::GetMonotonicMs();
    InitPort();
@@ -241,6 +303,7 @@ void TarvoApplication::InitCAN()
       m_aps = std::make_unique<can::oldservice::APS_A>(unit);
    }
    m_canHandler = std::make_unique<tarvo::CANHandler>(unit, m_nod, serial);
+   m_canHandler->SetFikoSink([this](std::uint32_t word0, std::uint32_t word1) { PushFikoMessage(word0, word1); });
    tarvo::InitCAN(*m_canHandler, *unit, *m_aps);
    m_canLinked = true;
 }
@@ -273,6 +336,9 @@ void TarvoApplication::InitPort()
    m_canHandler->GetServiceHandler().GetAutoId().Reset(); // the listening time starts with the bus
    m_port->StartLoopProcess();
    m_canHandler->StartUpdateLoop();
+   if (m_devices) {
+      m_devices->StartProcessLoop();
+   }
 }
 
 void TarvoApplication::InitTick()
@@ -303,6 +369,9 @@ void TarvoApplication::InitTick()
 void TarvoApplication::SetMainWindow(QWidget* window)
 {
    m_mainPanel = window;
+   if (window == nullptr && m_model) {
+      SetKeyTarget(KeyTarget{}); // nothing may act on a window that goes
+   }
 }
 
 void TarvoApplication::OnTick()
@@ -310,6 +379,11 @@ void TarvoApplication::OnTick()
    ++m_tickCount;
    CheckPort();
    ProcessNodeRequests();
+   for (const auto& [word0, word1] : TakeFikoMessages()) {
+      if (m_fikoHandler) {
+         m_fikoHandler(word0, word1);
+      }
+   }
    // The main window's tick drives the model once the window exists.
    if (m_mainPanel == nullptr) {
       m_model->Update50ms();
@@ -318,6 +392,9 @@ void TarvoApplication::OnTick()
       if (m_mainPanel == nullptr) {
          m_model->Update1s();
          m_canHandler->GetServiceHandler().PostSignOfLife();
+      }
+      if (m_system) {
+         m_system->Update();
       }
       PrintStatus();
    }
@@ -391,7 +468,7 @@ void TarvoApplication::ProcessNodeRequests()
          m_model->SetLoggerHours(0, request.hours);
          break;
       case Kind::StartupFuel:
-         m_startupFuelRequested = true;
+         m_model->RequestStartupFuel();
          break;
       case Kind::StickGripKeyMap: {
          file::MemoryFile f(request.bytes.data(), static_cast<std::uint32_t>(request.bytes.size()));
@@ -418,6 +495,9 @@ void TarvoApplication::StopThreads()
    TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
    if (m_port) {
       m_port->StopLoopProcess();
+   }
+   if (m_devices && m_devices->IsRunning()) {
+      m_devices->StopProcessLoop();
    }
    if (m_canHandler) {
       m_canHandler->StopUpdateLoop();
@@ -488,12 +568,198 @@ bool TarvoApplication::eventFilter(QObject* watched, QEvent* event)
    }
    // Auto-repeated keys never reach a widget; the key handler that takes
    // the others comes with the input handling.
-   return static_cast<QKeyEvent*>(event)->isAutoRepeat();
+   const auto* key = static_cast<QKeyEvent*>(event);
+   if (key->isAutoRepeat()) {
+      return true;
+   }
+   if (!m_keyHandler) {
+      return false;
+   }
+   // Only the stick grip's events carry Shift alone.
+   return m_keyHandler->HandleKeyEvent(key->key(), event->type() == QEvent::KeyPress,
+                                       key->modifiers() == Qt::ShiftModifier);
+}
+
+void TarvoApplication::InitInput()
+{
+   m_fikoKeys = std::make_unique<FikoKeyHandler>(this);
+   m_fikoKeys->SetKeyMap(&m_model->GetOptions().fiko);
+   const std::uint32_t serial = m_board.GetSerial();
+   SetFikoHandler([this, serial](std::uint32_t grip, std::uint32_t data) {
+      m_fikoKeys->PushMessage(grip, data);
+      m_fikoKeys->ProcessMessages(serial);
+   });
+   const std::uint8_t model = m_board.GetModel();
+   if (model >= 3 && model <= 5) {
+      if (m_board.GetHardwareVersion() < 0x3A) {
+         m_keyHandler = std::make_unique<KeyHandlerV3A20>(KeyTarget{});
+      } else {
+         auto evdev = std::make_unique<KeyHandlerV3A20_evdev>(KeyTarget{}, this);
+         evdev->Start();
+         m_keyHandler = std::move(evdev);
+      }
+      m_keyTimer = new QTimer(this);
+      connect(m_keyTimer, &QTimer::timeout, this, [this] { m_keyHandler->Update(); });
+      m_keyTimer->start(KeyHandlerV3A20::UpdatePeriodMs);
+   }
+   SetKeyTarget(KeyTarget{});
+   if (m_touch) {
+      m_keyboard = std::make_unique<VirtualKeyboard>(nullptr, QRect(0, 0, m_screenWidth, m_screenHeight));
+   }
+}
+
+void TarvoApplication::SetKeyTarget(KeyTarget target)
+{
+   tarvo::Model* model = m_model.get();
+   target.disconnectAutopilot = [model] { model->DisconnectAutopilot(); };
+   target.setBugLevel = [model] {
+      model->SetNavigationBugLevel(vazu::navigation::Action::Local, vazu::ActivateAP::Yes);
+   };
+   target.userCommand = [model](int id) -> std::uint8_t {
+      const auto& commands = model->GetOptions().userCommand.commands;
+      return id >= 0 && static_cast<std::size_t>(id) < commands.size() ? commands[static_cast<std::size_t>(id)] : 0;
+   };
+   target.startRole = [model] { return static_cast<int>(model->GetLayout().startScreen); };
+   m_windowShutdown = target.shutdown;
+   if (m_fikoKeys) {
+      m_fikoKeys->SetTarget(target);
+   }
+   if (m_keyHandler) {
+      m_keyHandler->SetTarget(std::move(target));
+   }
+}
+
+void TarvoApplication::ShowKeyboard(QObject* target, int page)
+{
+   if (!m_keyboard) {
+      return;
+   }
+   m_keyboard->SetTarget(target);
+   m_keyboard->ChangeLayout(page);
+   m_keyboard->show();
+}
+
+void TarvoApplication::HideKeyboard()
+{
+   if (m_keyboard) {
+      m_keyboard->hide();
+      m_keyboard->SetTarget(nullptr);
+   }
+}
+
+void TarvoApplication::SetWarnLight(bool on) const
+{
+   if (m_system) {
+      m_system->SetWarning(on);
+   }
 }
 
 void TarvoApplication::customEvent(QEvent* event)
 {
-   TARVO_DEBUG(app, "User event {}.", static_cast<int>(event->type()));
+   switch (static_cast<int>(event->type())) {
+   case core::NewRouteEvent::EventType:
+      HandleNewRouteEvent(static_cast<core::NewRouteEvent*>(event));
+      break;
+   case core::NewChecklistEvent::EventType:
+      HandleNewChecklistEvent(static_cast<core::NewChecklistEvent*>(event));
+      break;
+   default:
+      TARVO_DEBUG(app, "User event {}.", static_cast<int>(event->type()));
+      break;
+   }
+}
+
+vazu::database::Database* TarvoApplication::GetDatabase() const noexcept
+{
+   return m_model ? m_model->GetDatabase() : nullptr;
+}
+
+QNetworkReply* TarvoApplication::Download(const QUrl& url, bool headOnly)
+{
+   return core::Download(*m_network, url, headOnly);
+}
+
+QNetworkReply* TarvoApplication::Download(const QUrl& url, bool headOnly, const QSslConfiguration& tls)
+{
+   return core::Download(*m_network, url, headOnly, tls);
+}
+
+bool TarvoApplication::IsNetworkAvailable()
+{
+   // The cloud client comes with the cloud link: nothing to connect yet.
+   return m_networkCheck->IsAvailable(common::GetMonotonicMs());
+}
+
+void TarvoApplication::Play(std::string_view name)
+{
+   if (!name.empty()) {
+      m_audio->Push(m_paths.Get(Path::Audio) / std::string(name));
+   }
+}
+
+void TarvoApplication::MakeReport()
+{
+   // The report's collection and sending come with the system services.
+   std::thread([] { TARVO_LOG(app, "Production report: not available in this build"); }).detach();
+}
+
+void TarvoApplication::HandleNewRouteEvent(core::NewRouteEvent* event)
+{
+   const vazu::navigation::Route& route = event->GetRoute();
+   const QString question =
+      QStringLiteral("New route %1 received.\nDo you want to install and activate it?").arg(QString::fromStdString(route.name));
+   const bool yes = m_ask ? m_ask(question)
+                          : QMessageBox::question(m_mainPanel, QString(), question, QMessageBox::Yes | QMessageBox::No,
+                                                  QMessageBox::Yes) == QMessageBox::Yes;
+   if (!yes || !m_model) {
+      return;
+   }
+   vazu::navigation::Routes routes = m_model->GetRoutes();
+   const std::optional<vazu::navigation::Route> first = AddRouteToFront(routes, route);
+   m_model->SetNavigationRoutes(std::move(routes));
+   if (first && m_activateRoute) {
+      m_activateRoute(*first);
+   }
+}
+
+void TarvoApplication::HandleNewChecklistEvent(core::NewChecklistEvent* event)
+{
+   const QString question =
+      QStringLiteral("New checklist %1 received.\nDo you want to install it?").arg(event->GetTitle());
+   const bool yes = m_ask ? m_ask(question)
+                          : QMessageBox::question(m_mainPanel, QString(), question, QMessageBox::Yes | QMessageBox::No,
+                                                  QMessageBox::Yes) == QMessageBox::Yes;
+   if (!yes || !m_model) {
+      return;
+   }
+   const ChecklistInstall result = InstallChecklist(m_paths.Get(Path::Checklist), event->GetJSON());
+   if (!result.installed) {
+      TARVO_WARN(app, "Checklist import failed: {}", result.message);
+   }
+   m_model->PostInfoMsg(result.installed ? std::string("Checklist installed successfuly!")
+                                         : std::string("Checklist import failed!"),
+                        6000, 5000, vazu::message::Behavior::Popup);
+   // The old file stays in place on failure; either way the model reads
+   // what is there now.
+   m_model->GetChecklist().Load((m_paths.Get(Path::Checklist) / "Checklist.ckl").string());
+}
+
+void TarvoApplication::PushFikoMessage(std::uint32_t word0, std::uint32_t word1)
+{
+   std::lock_guard lock(m_fikoMutex);
+   if (m_fikoQueue.size() >= FikoQueueSize) {
+      m_fikoQueue.pop_front();
+      ++m_fikoDropped;
+   }
+   m_fikoQueue.emplace_back(word0, word1);
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> TarvoApplication::TakeFikoMessages()
+{
+   std::lock_guard lock(m_fikoMutex);
+   std::vector<std::pair<std::uint32_t, std::uint32_t>> taken(m_fikoQueue.begin(), m_fikoQueue.end());
+   m_fikoQueue.clear();
+   return taken;
 }
 
 } // namespace core

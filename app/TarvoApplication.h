@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/PasswordService.h"
 #include "app/Paths.h"
 #include "app/StartOptions.h"
+#include "app/Video.h"
 #include "can/DirectNOD.h"
 #include "foundation/parallel/TaskPool.h"
 #include "foundation/time/JulianDay.h"
@@ -12,9 +14,18 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class QNetworkAccessManager;
+class QNetworkReply;
+class QSslConfiguration;
+class QUrl;
 class QSocketNotifier;
 class QTimer;
 class TarvoUnitCAN;
@@ -33,6 +44,9 @@ class ModelData;
 namespace vazu::database {
 class Database;
 }
+namespace vazu::navigation {
+struct Route;
+}
 
 namespace tarvo {
 class CANHandler;
@@ -41,6 +55,24 @@ class Model;
 } // namespace tarvo
 
 namespace core {
+class AbstractKeyHandler;
+class FikoKeyHandler;
+class SystemManagement;
+class VirtualKeyboard;
+struct KeyTarget;
+} // namespace core
+namespace tarvo {
+class ExternalDevices;
+}
+
+namespace core {
+
+class NetworkCheck;
+class NewRouteEvent;
+class NewChecklistEvent;
+namespace audio {
+class AudioQueue;
+}
 
 // The program's one QApplication: owns every service that lives for the
 // whole run, builds them in two stages (the constructor, then Initialize),
@@ -92,16 +124,65 @@ public:
    tarvo::Model* GetModel() const noexcept { return m_model.get(); }
    tarvo::CANHandler* GetCANHandler() const noexcept { return m_canHandler.get(); }
    Paths& GetPaths() noexcept { return m_paths; }
+   // Whether the service options may be entered; may ask for the password
+   // through the dialog the program installs in the service's hooks.
+   bool CheckServicePassword() { return m_passwordService.CanContinue(); }
+   PasswordService& GetPasswordService() noexcept { return m_passwordService; }
+   // The camera input, from Initialize on.
+   Video* GetVideo() const noexcept { return m_video.get(); }
    update::ModelData& GetModelData() const noexcept { return m_board; }
    parallel::TaskPool& GetTaskPool() noexcept { return m_taskPool; }
    can::DirectNOD& GetDirectNOD() noexcept { return m_nod; }
-   vazu::database::Database* GetDatabase() const noexcept { return m_database.get(); }
+   vazu::database::Database* GetDatabase() const noexcept;
    QSize GetScreenSize() const noexcept { return QSize(m_screenWidth, m_screenHeight); }
    common::JulianDay GetBuildDate() const noexcept { return m_buildDate; }
    bool IsTouch() const noexcept { return m_touch; }
+
+   // Input: the key handler (model kinds 3 to 5), the stick-grip keys and
+   // the on-screen keyboard (touch units). The main window fills the key
+   // target when it exists; the model's commands are added here.
+   void SetKeyTarget(KeyTarget target);
+   AbstractKeyHandler* GetKeyHandler() const noexcept { return m_keyHandler.get(); }
+   FikoKeyHandler* GetFikoKeyHandler() const noexcept { return m_fikoKeys.get(); }
+   void ShowKeyboard(QObject* target, int page);
+   void HideKeyboard();
+   VirtualKeyboard* GetKeyboard() const noexcept { return m_keyboard.get(); }
+   // The board: power, lights, CO; and the serial and network devices.
+   SystemManagement* GetSystemManagement() const noexcept { return m_system.get(); }
+   tarvo::ExternalDevices* GetExternalDevices() const noexcept { return m_devices.get(); }
+   void SetWarnLight(bool on) const;
    bool IsRouteEditPanelAvailable() const noexcept { return m_touch; }
    // 0x41 in the high byte, the hardware version in the low one.
    std::uint16_t GetSwHwVersions() const noexcept;
+
+   // Services (GUI thread). A download's reply belongs to the caller; TLS
+   // peers are verified (tls: the CA certificates to verify against).
+   QNetworkReply* Download(const QUrl& url, bool headOnly);
+   QNetworkReply* Download(const QUrl& url, bool headOnly, const QSslConfiguration& tls);
+   // Whether a default network route exists (cached for 6 s).
+   bool IsNetworkAvailable();
+   // Plays a sound of the audio folder; an empty name does nothing.
+   void Play(std::string_view name);
+   audio::AudioQueue& GetAudio() noexcept { return *m_audio; }
+   // Starts the support report on a thread of its own.
+   void MakeReport();
+   // Routes and checklists the cloud link received, installed when the
+   // pilot agrees (the question goes through SetAsk).
+   void HandleNewRouteEvent(core::NewRouteEvent* event);
+   void HandleNewChecklistEvent(core::NewChecklistEvent* event);
+   using Ask = std::function<bool(const QString& question)>;
+   void SetAsk(Ask ask) { m_ask = std::move(ask); }
+   // Activates a route through the main window (set by the window).
+   void SetActivateRoute(std::function<void(const vazu::navigation::Route&)> fn) { m_activateRoute = std::move(fn); }
+
+   // Stick-grip key frames (data words 0-3 and 4-7), from the CAN receive
+   // thread: queued (bounded, the oldest dropped) and handed to the
+   // stick-grip key handler on the GUI thread by the tick.
+   static constexpr std::size_t FikoQueueSize = 64;
+   void PushFikoMessage(std::uint32_t word0, std::uint32_t word1);
+   std::vector<std::pair<std::uint32_t, std::uint32_t>> TakeFikoMessages();
+   void SetFikoHandler(std::function<void(std::uint32_t, std::uint32_t)> handler) { m_fikoHandler = std::move(handler); }
+   std::uint64_t GetFikoDropped() const noexcept { return m_fikoDropped; }
 
    // The program's own event types.
    static constexpr int StartupWindowEvent = 1100;
@@ -141,7 +222,8 @@ private:
    Paths m_paths;
    parallel::TaskPool m_taskPool;
    can::DirectNOD m_nod;
-   std::unique_ptr<vazu::database::Database> m_database;
+   PasswordService m_passwordService;
+   std::unique_ptr<Video> m_video;
    // Destroyed in reverse: the model before the handler it points to, the
    // handler before the firmware requester it points to.
    std::unique_ptr<can::oldservice::APS_A> m_aps;
@@ -154,14 +236,28 @@ private:
    QWidget* m_mainPanel = nullptr;
    unit::FormatterUtf8 m_unitFormatter;
    QNetworkAccessManager* m_network = nullptr;
-   std::uint32_t m_networkCheckTime = 0;
-   bool m_networkAvailable = false;
+   std::unique_ptr<NetworkCheck> m_networkCheck;
+   std::unique_ptr<audio::AudioQueue> m_audio;
+   Ask m_ask;
+   std::function<void(const vazu::navigation::Route&)> m_activateRoute;
+   std::mutex m_fikoMutex;
+   std::deque<std::pair<std::uint32_t, std::uint32_t>> m_fikoQueue;
+   std::uint64_t m_fikoDropped = 0;
+   std::function<void(std::uint32_t, std::uint32_t)> m_fikoHandler;
+   // Input and the board; destroyed before the model they point into.
+   void InitInput();
+   std::unique_ptr<FikoKeyHandler> m_fikoKeys;
+   std::unique_ptr<AbstractKeyHandler> m_keyHandler;
+   std::unique_ptr<VirtualKeyboard> m_keyboard;
+   QTimer* m_keyTimer = nullptr;
+   std::function<void(int)> m_windowShutdown; // the main window's countdown
+   std::unique_ptr<SystemManagement> m_system;
+   std::unique_ptr<tarvo::ExternalDevices> m_devices;
    std::unique_ptr<can::AbstractCanPort> m_port;
    ExitState m_exitState = ExitState::Restart;
    bool m_touch = false;
    bool m_canLinked = false;
    bool m_portOpen = false;
-   bool m_startupFuelRequested = false;
    QTimer* m_tick = nullptr;
    std::uint32_t m_tickCount = 0;
    QSocketNotifier* m_stopNotifier = nullptr;

@@ -295,9 +295,13 @@ void CANHandler::ProcessSpecial(const can::Message& message)
    case can::Id::ConsolePrint:
       m_console.Store(message);
       break;
+   case can::Id::FikoEvent:
+      if (m_fikoSink && message.GetLength() >= 8) {
+         m_fikoSink(message.GetWord(0), message.GetWord(1));
+      }
+      break;
    default:
-      // Stick-grip keys (1895) wait for the application's key queue; the
-      // magnetic-field, servo and broadcast frames are not for the display.
+      // The magnetic-field, servo and broadcast frames are not for the display.
       break;
    }
 }

@@ -93,6 +93,12 @@ public:
 
    AutopilotStatus GetAutopilotStatus() const;
 
+   // Where stick-grip key frames (1895) go: data words 0-3 and 4-7, called
+   // on the receive thread outside the handler mutex. Set before the port
+   // starts; the receiver must be thread-safe and quick (a bounded queue).
+   using FikoSink = std::function<void(std::uint32_t, std::uint32_t)>;
+   void SetFikoSink(FikoSink sink) { m_fikoSink = std::move(sink); }
+
    std::uint32_t GetInternalTestResult() const noexcept { return m_internalTestResult.load(); }
    void SetInternalTestResult(std::uint32_t result) noexcept { m_internalTestResult.store(result); }
 
@@ -143,6 +149,7 @@ private:
    can::TrafficReceiver m_traffic;
    can::ConsoleReceiver m_console;
    core::DataRecorder m_recorder{"CAN-NOD"};
+   FikoSink m_fikoSink;
 
    mutable std::mutex m_receivedMutex;
    std::vector<PushItem> m_pushes;

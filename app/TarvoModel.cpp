@@ -2,21 +2,27 @@
 
 #include "app/AlarmContainer.h"
 #include "app/BlockingWait.h"
+#include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
+#include "options/database/Database.h"
+#include "options/flash/FlashAutopilot.h"
+#include "options/transfer/SettingsTransfer.h"
 #include "state/alarms/DefaultAlarms.h"
 #include "state/parameter/DefaultBands.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterLoaderBase.h"
-#include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
 // Qt's keyword macros ("signals") would break the state headers above: the
 // QObject headers come last.
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "can/unit/UnitInfoBase.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <fmt/format.h>
 
@@ -28,19 +34,6 @@ namespace tarvo {
 
 namespace {
 
-constexpr std::uint8_t AirDataHardwareId = 3;
-
-// No audio output yet: the sound is named on the console.
-void PrintPlay(std::string_view file)
-{
-   TARVO_OUT(app, "play {}", file);
-}
-
-void PrintWarnLight(bool on)
-{
-   TARVO_OUT(app, "Warning light {}", on ? "on" : "off");
-}
-
 std::string EngineName(rilo::EngineType type)
 {
    for (const auto& [engine, name] : parameter::DefaultBands::GetEngines()) {
@@ -51,9 +44,34 @@ std::string EngineName(rilo::EngineType type)
    return fmt::format("engine type {}", rilo::ToInt(type));
 }
 
+TarvoUnitInfoContainer* GetUnitList(const CANHandler* handler)
+{
+   TarvoUnitCAN* unit = handler != nullptr ? handler->GetUnit() : nullptr;
+   return unit != nullptr ? &unit->GetUnitList() : nullptr;
+}
+
+// A standard-output count line of the start-up; a console that cannot be
+// written is an error of the start-up.
+void PrintCount(const std::string& line)
+{
+   if (std::fputs(line.c_str(), stdout) < 0) {
+      throw std::system_error(errno, std::generic_category(), "cannot write to file");
+   }
+}
+
 } // namespace
 
+Model::Model(std::uint32_t serial, can::DirectNOD& store, const std::filesystem::path& databaseFile)
+   : Model(serial, store, std::make_unique<vazu::database::Database>(databaseFile))
+{
+}
+
 Model::Model(std::uint32_t serial, can::DirectNOD& store)
+   : Model(serial, store, std::make_unique<vazu::database::Database>(":memory:"))
+{
+}
+
+Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::database::Database> database)
    : ModelVisible(
         serial, store,
         [this] {
@@ -66,24 +84,60 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store)
            status.words = {report.word1, report.word0}; // data bytes 4-7 first
            return common::StampedValue<Status>(status, report.ms);
         },
-        // The limits block is read from the air-data unit once the unit list
-        // and the block's parser exist; until then the limits stay unloaded.
-        [](flash::autopilot::Limits&) { return false; }, PrintPlay, "Traffic/Alert.mp3", 6000, "Traffic/New.mp3",
-        15000)
+        [this](flash::autopilot::Limits& limits) { return ReadAutopilotLimits(limits); },
+        [this](std::string_view file) { PlayAudio(file); }, "Traffic/Alert.mp3", 6000, "Traffic/New.mp3", 15000)
+   , m_ownDatabase(std::move(database))
+   , m_database(m_ownDatabase.get())
+   , m_options(*m_database)
+   , m_kalman(
+        [this]() -> std::optional<std::uint8_t> {
+           const TarvoUnitInfoContainer* list = GetUnitList(m_handler);
+           const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
+           return pemo != nullptr ? std::optional(pemo->GetNode()) : std::nullopt;
+        },
+        [this](std::uint8_t node, bool on) {
+           using can::service::execute::DId;
+           return CANExecute(node, can::service::execute::Dii(DId::SetKalmanDataSnapshotBroadcast),
+                             core::KalmanDataRecorder::CommandTimeoutMs, can::Register::FromU32(on ? 1u : 0u), 0)
+              .first;
+        })
 {
-   GetLastKnownCoordinate().Initialize(m_lastKnownStored);
-   SetAlarmContainer(std::make_unique<AlarmContainer>(PrintWarnLight));
+   m_crew = vazu::crew::fbs::MakeCrew(m_database->ImplGetBLOB(CrewBlob));
+   SetAlarmContainer(std::make_unique<AlarmContainer>([this](bool on) {
+      if (m_hooks.warnLight) {
+         m_hooks.warnLight(on);
+      } else {
+         TARVO_OUT(app, "Warning light {}", on ? "on" : "off");
+      }
+   }));
+   LoadStoredState();
+}
+
+void Model::LoadStoredState()
+{
+   m_routes = vazu::navigation::fbs::MakeRoutes(m_database->ImplGetBLOB(RoutesBlob));
+   m_userWaypoints = vazu::waypoint::fbs::MakeUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
+   if (const std::vector<std::uint8_t> core = m_database->ImplGetBLOB(NavigationCoreBlob); !core.empty()) {
+      if (!GetNavigation().GetCoreGuard().SetBytes(core)) {
+         TARVO_WARN(app, "tarvo::Model: stored navigation state not read; starting without it");
+      }
+   }
+   const option::LastKnownCoordinate& last = m_options.lastKnownCoordinate;
+   GetLastKnownCoordinate().Initialize(map::Coordinate3D(last.longitude, last.latitude, last.altitude));
+   GetClock().SetLocalOffsetMs(m_options.units.timeZoneOffset * 1000);
 }
 
 Model::~Model()
 {
+   TARVO_OUT(app, "tarvo::Model destructor called.");
+   std::fflush(stdout);
    // The handler's update thread must not ask a model that is gone.
    if (m_handler != nullptr) {
       m_handler->SetNavigationSource({}, {});
    }
 }
 
-void Model::Initialize(CANHandler* handler)
+void Model::Initialize(CANHandler* handler, const DataFolders& folders)
 {
    m_handler = handler;
    if (m_handler != nullptr) {
@@ -91,15 +145,71 @@ void Model::Initialize(CANHandler* handler)
       vazu::navigation::CoreGuard& core = GetNavigation().GetCoreGuard();
       m_handler->SetNavigationSource([&core] { return core.GetCRC(); }, [&core] { return core.GetBytes(); });
    }
+   if (!folders.flightLog.empty()) {
+      m_logger = std::make_unique<::logger2::Logger>(
+         LoggerPageSize, std::make_unique<tarvo::logger2::Storage>(folders.flightLog));
+      for (unsigned int i = 0; i < HourCounterCount; ++i) {
+         m_logger->SetHours(i, m_hours[i]);
+      }
+   }
+   m_waypoints.ReloadUser(m_userWaypoints);
+   if (!folders.checklist.empty()) {
+      m_checklistFile = folders.checklist / "Checklist.ckl";
+      m_checklist.Load(m_checklistFile.string());
+   }
    LoadParameters();
    GetAlarmContainer()->CreateAlarms(*this);
+   LoadNavigationData(folders);
+   std::fflush(stdout);
+   TARVO_LOG(app, "tarvo::Model Initialize done.");
+}
+
+void Model::LoadNavigationData(const DataFolders& folders)
+{
+   if (!folders.airspace.empty()) {
+      m_airspace.Load(folders.airspace / "All-V3.asp", false);
+      PrintCount(fmt::format("Airspace: {} zones\n", m_airspace.GetZoneCount()));
+   }
+   if (folders.waypoint.empty()) {
+      return;
+   }
+   m_transits.Load(folders.waypoint / "All-V3.vtr");
+   PrintCount(fmt::format("VFR transits: {}\n", m_transits.GetCount()));
+   // Only the folder itself; an unreadable folder ends the start-up.
+   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folders.waypoint)) {
+      if (entry.is_regular_file() && entry.path().string().ends_with("-V3.wpt")) {
+         m_waypoints.Load(entry.path());
+      }
+   }
+   PrintCount(fmt::format("Waypoints: {}\n", m_waypoints.GetCount()));
+}
+
+bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)
+{
+   const TarvoUnitInfoContainer* list = GetUnitList(m_handler);
+   const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
+   if (pemo == nullptr) {
+      return false;
+   }
+   const auto [error, bytes] =
+      can::service::pull::Pull(&m_handler->GetPullRequest(), pemo->GetNode(),
+                               can::service::pull::Dii(can::service::pull::DId::APLimits), ProcessEventsWhileWaiting);
+   if (error.error != can::service::Error::Success) {
+      return false;
+   }
+   // A block the verifier refuses leaves the limits as they were.
+   flash::autopilot::Parser::Parse(bytes, limits);
+   return true;
 }
 
 void Model::LoadParameters()
 {
-   // No settings database yet: nothing stored, every parameter takes its
-   // defaults.
-   const parameter::ParamStorage storage;
+   parameter::ParamStorage storage;
+   if (const std::vector<std::uint8_t> blob = m_database->ImplGetBLOB(ParametersBlob); !blob.empty()) {
+      if (!storage.Load(blob)) {
+         TARVO_WARN(app, "tarvo::Model: stored parameter settings not read; the parameters take their defaults");
+      }
+   }
    parameter::ParameterLoaderBase::CreateNODs(GetParameters(), storage, m_options.units, GetStore());
    ConstructInternalParameters(storage);
    AssignDirectParameters();
@@ -150,6 +260,7 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
    return true;
 }
 
+
 bool Model::CANReportError(std::string_view title, std::uint16_t dataId, std::uint8_t index,
                            std::string_view dataIdText, can::service::Error error, std::string_view state)
 {
@@ -160,6 +271,44 @@ bool Model::CANReportError(std::string_view title, std::uint16_t dataId, std::ui
                            can::service::GetText(error), state),
                ErrorDisplayMs, ErrorSuppressMs, vazu::message::Behavior::Popup);
    return false;
+}
+
+bool Model::CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes)
+{
+   const can::service::ErrorWithState result =
+      m_handler != nullptr
+         ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii, bytes, ProcessEventsWhileWaiting)
+         : can::service::ErrorWithState{can::service::Error::ServiceNotAvailable,
+                                        static_cast<std::uint8_t>(can::service::push::State::Ready)};
+   return CANReportError("CAN Push service", dii.GetIdNumber(), dii.GetIndex(),
+                         can::service::push::GetText(dii.GetId()), result.error,
+                         can::service::push::GetStateText(static_cast<can::service::push::State>(result.state)));
+}
+
+std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, PullDII dii)
+{
+   std::pair<can::service::ErrorWithState, std::vector<std::uint8_t>> result{
+      {can::service::Error::ServiceNotAvailable, static_cast<std::uint8_t>(can::service::pull::State::Ready)}, {}};
+   if (m_handler != nullptr) {
+      result = can::service::pull::Pull(&m_handler->GetPullRequest(), node, dii, ProcessEventsWhileWaiting);
+   }
+   const bool ok = CANReportError(
+      "CAN Pull service", dii.GetIdNumber(), dii.GetIndex(), can::service::pull::GetText(dii.GetId()),
+      result.first.error, can::service::pull::GetStateText(static_cast<can::service::pull::State>(result.first.state)));
+   return {ok, std::move(result.second)};
+}
+
+std::pair<bool, can::service::execute::Reply> Model::CANExecute(std::uint8_t node, ExecuteDII dii,
+                                                                std::uint32_t timeoutMs, can::Register argument,
+                                                                std::uint32_t parameter)
+{
+   std::pair<can::service::Error, can::service::execute::Reply> result{can::service::Error::ServiceNotAvailable, {}};
+   if (m_handler != nullptr) {
+      result = m_handler->GetServiceHandler().Execute(node, dii, timeoutMs, argument, parameter);
+   }
+   const bool ok = CANReportError("CAN Execute service", dii.GetIdNumber(), dii.GetIndex(),
+                                  can::service::execute::GetText(dii.GetId()), result.first, "N/A");
+   return {ok, result.second};
 }
 
 bool Model::CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter)
@@ -176,16 +325,79 @@ void Model::CreateEngineStatus(rilo::EngineType type)
    ModelVisible::CreateEngineStatus(type);
    option::TarvoLayout& layout = m_options.tarvoLayout;
    const auto stored = static_cast<std::uint32_t>(rilo::ToInt(type));
-   if (layout.engineType != stored) {
-      layout.engineType = stored;
+   if (!layout.IsDirty() && layout.engineType != stored) {
       layout.SetDirty(true);
-      SaveOptions();
    }
+   layout.engineType = stored;
+   SaveOptions();
 }
 
 bool Model::SaveOptions()
 {
+   TARVO_LOG(app, "Saving options");
    return m_database != nullptr && m_options.Save(*m_database);
+}
+
+void Model::Store(std::uint32_t id, std::span<const std::uint8_t> bytes)
+{
+   // The database reports its own failures; the state in memory stays.
+   if (m_database != nullptr) {
+      m_database->ImplSetBLOB(id, bytes);
+   }
+}
+
+void Model::SaveCrew()
+{
+   Store(CrewBlob, vazu::crew::fbs::MakeBLOB(m_crew));
+}
+
+void Model::SaveRoutes()
+{
+   Store(RoutesBlob, vazu::navigation::fbs::MakeBLOB(m_routes));
+}
+
+void Model::SaveUserWaypoints()
+{
+   TARVO_LOG(app, "Tarvo::Model - Saving user waypoints.");
+   Store(UserWaypointsBlob, vazu::waypoint::fbs::MakeBLOB(m_userWaypoints));
+}
+
+void Model::SaveParameters()
+{
+   TARVO_LOG(app, "Tarvo::Model - Saving parameters.");
+   Store(ParametersBlob, parameter::ParamStorage::Save(GetParameters()));
+   GetParameters().SetChanged(false);
+}
+
+void Model::SetNavigationRoutes(vazu::navigation::Routes&& routes)
+{
+   m_routes = std::move(routes);
+   SaveRoutes();
+}
+
+void Model::EraseUserWaypoints()
+{
+   m_userWaypoints.Clear();
+   m_waypoints.EraseUser();
+}
+
+void Model::EraseNamelessUserWaypoints()
+{
+   m_userWaypoints.EraseNameless();
+   m_waypoints.ReloadUser(m_userWaypoints);
+}
+
+void Model::DeleteDatabase()
+{
+   if (m_database != nullptr) {
+      m_database->DeleteAll();
+   }
+}
+
+void Model::PostRouteFullMsg()
+{
+   PostInfoMsg(fmt::format("Route limit of {} waypoins has been reached.", 32), 6000, 5000,
+               vazu::message::Behavior::Popup);
 }
 
 std::optional<Model::OtherDisplay> Model::GetOtherDisplay() const
@@ -207,20 +419,7 @@ std::optional<Model::OtherDisplay> Model::GetOtherDisplay() const
 
 bool Model::PushSettings()
 {
-   namespace transfer = vazu::database::transfer;
-   const std::optional<OtherDisplay> other = GetOtherDisplay();
-   if (!other || m_database == nullptr) {
-      return true;
-   }
-   const auto ids = transfer::MakeKeys(m_handler->GetUnit()->GetHardwareId(), m_slave, other->hardwareId, !m_slave);
-   const auto push = [this](std::uint8_t node, transfer::PushDii dii, std::span<const std::uint8_t> bytes) {
-      const can::service::ErrorWithState result =
-         can::service::push::Push(&m_handler->GetPushRequest(), node, dii, bytes, ProcessEventsWhileWaiting);
-      return CANReportError("CAN Push service", dii.GetIdNumber(), dii.GetIndex(),
-                            can::service::push::GetText(dii.GetId()), result.error,
-                            can::service::push::GetStateText(static_cast<can::service::push::State>(result.state)));
-   };
-   return transfer::Transfer(push, other->node, *m_database, ids);
+   return IO::PushDB(*this);
 }
 
 bool Model::ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data)
@@ -234,38 +433,34 @@ bool Model::ProcessPushReceive(unsigned char node, PushDII dii, std::span<const 
 
 void Model::ReceiveSettings(std::uint8_t node, std::span<const std::uint8_t> image)
 {
-   namespace transfer = vazu::database::transfer;
-   // Only the other display of this aircraft may overwrite the settings,
-   // and only with the rows the transfer copies.
-   const std::optional<OtherDisplay> other = GetOtherDisplay();
-   if (!other || other->node != node) {
-      TARVO_WARN(app, "Settings image of {} bytes from node {} refused: not the other display", image.size(),
-                 unsigned{node});
-      return;
-   }
-   if (m_database == nullptr) {
-      TARVO_WARN(app, "Settings image from node {} dropped: no settings database", unsigned{node});
-      return;
-   }
-   const auto accepted =
-      transfer::MakeKeys(m_handler->GetUnit()->GetHardwareId(), m_slave, other->hardwareId, !m_slave);
-   const transfer::Received received = transfer::StoreReceived(*m_database, image, accepted);
-   TARVO_LOG(app, "Settings image from node {}: {} rows stored, {} refused, {} failed", unsigned{node},
-             received.stored, received.refused, received.failed);
-   if (received.stored != 0 && m_onSettingsReceived) {
+   if (IO::ReceiveDB(*this, node, image) && m_hooks.settingsReceived) {
       TARVO_LOG(app, "Synchronized from remote.");
-      m_onSettingsReceived();
+      m_hooks.settingsReceived();
    }
 }
 
 void Model::SaveLastKnownCoordinate()
 {
-   // Kept in memory until the settings database stores it for the next start.
-   m_lastKnownStored = GetLastKnownCoordinate().GetCoordinate();
+   option::LastKnownCoordinate& block = m_options.lastKnownCoordinate;
+   const map::Coordinate3D& c = GetLastKnownCoordinate().GetCoordinate();
+   if (!block.IsDirty() && (block.longitude != c.longitude || block.latitude != c.latitude)) {
+      block.SetDirty(true);
+   }
+   block.longitude = c.longitude;
+   block.latitude = c.latitude;
+   block.altitude = c.altitude;
+   SaveOptions();
+}
+
+map::Coordinate3D Model::GetStoredLastKnownCoordinate() const
+{
+   const option::LastKnownCoordinate& block = m_options.lastKnownCoordinate;
+   return map::Coordinate3D(block.longitude, block.latitude, block.altitude);
 }
 
 void Model::HandleNavigationChange(vazu::navigation::Action action, unsigned int axes)
 {
+   Store(NavigationCoreBlob, GetNavigation().GetCoreGuard().GetBytes());
    // A change made here is offered to the other display; one received from
    // it is not sent back.
    if (action == vazu::navigation::Action::Local && m_handler != nullptr) {
@@ -278,21 +473,14 @@ void Model::HandleNavigationChange(vazu::navigation::Action action, unsigned int
 
 void Model::ActivateAutopilot(unsigned int axes, vazu::autopilot::Operation operation)
 {
-   if (m_handler == nullptr) {
+   const TarvoUnitInfoContainer* list = GetUnitList(m_handler);
+   const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
+   if (pemo == nullptr) {
       return;
    }
-   const auto* unit = dynamic_cast<const TarvoUnitCAN*>(m_handler->GetServiceHandler().GetSender().GetUnit());
-   if (unit == nullptr) {
-      return;
-   }
-   for (const TarvoUnitCAN::HeardNode& n : unit->GetHeardNodes()) {
-      if (n.hardwareId == AirDataHardwareId) {
-         const std::uint32_t parameter = ((axes & 0x1Fu) << 4) | (static_cast<std::uint32_t>(operation) & 0xFu);
-         CANExecuteNoReply(n.node, can::service::execute::Dii(can::service::execute::DId::AutopilotActivate),
-                           can::Register::FromU32(GetNavigation().GetCoreGuard().GetCRC()), parameter);
-         return;
-      }
-   }
+   const std::uint32_t parameter = ((axes & 0x1Fu) << 4) | (static_cast<std::uint32_t>(operation) & 0xFu);
+   CANExecuteNoReply(pemo->GetNode(), can::service::execute::Dii(can::service::execute::DId::AutopilotActivate),
+                     can::Register::FromU32(GetNavigation().GetCoreGuard().GetCRC()), parameter);
 }
 
 void Model::Update50ms()
@@ -302,9 +490,30 @@ void Model::Update50ms()
       return;
    }
    ModelVisible::Update50ms();
+   if (m_logger) {
+      m_logger->Update();
+   }
    HandlePushReceive();
    HandleBroadcasts();
    HandleExecuteDelays();
+}
+
+void Model::Update1s()
+{
+   ModelVisible::Update1s();
+   if (m_startupFuelRequested.exchange(false)) {
+      AnswerStartupFuel();
+   }
+}
+
+void Model::AnswerStartupFuel()
+{
+   TarvoUnitInfoContainer* list = GetUnitList(m_handler);
+   can::UnitInfoBase* rilo = list != nullptr ? list->GetUpdatedRilo() : nullptr;
+   const std::optional<float> level = GetStartupFuelLevel();
+   if (rilo != nullptr && level) {
+      rilo->ConfigureF(32, *level, 0);
+   }
 }
 
 void Model::HandlePushReceive()
@@ -312,8 +521,12 @@ void Model::HandlePushReceive()
    if (m_handler == nullptr) {
       return;
    }
-   for (const CANHandler::PushItem& item : m_handler->TakePushes()) {
+   const std::vector<CANHandler::PushItem> items = m_handler->TakePushes();
+   for (const CANHandler::PushItem& item : items) {
       ProcessPushReceive(item.source, item.dii, item.data);
+   }
+   if (!items.empty() && m_options.IsDirty()) {
+      SaveOptions();
    }
 }
 
@@ -327,24 +540,135 @@ void Model::HandleBroadcasts()
    }
 }
 
+bool Model::ProcessBroadcast(unsigned char node, BroadcastDII dii, std::span<const unsigned char> data)
+{
+   if (ModelVisible::ProcessBroadcast(node, dii, data)) {
+      return true;
+   }
+   if (!dii.IsPlain()) {
+      return false;
+   }
+   switch (dii.GetIdNumber()) {
+   case 65: // Kalman data snapshot
+      m_kalman.Write(data);
+      return true;
+   case 66: // radio frequencies: the radio front comes with the devices
+      return true;
+   case 67: // transponder squawks
+      TARVO_LOG(app, "Model:ProcessBroadcast");
+      return true;
+   default:
+      return false;
+   }
+}
+
+std::uint8_t Model::GetOwnNode() const
+{
+   const TarvoUnitCAN* unit = m_handler != nullptr ? m_handler->GetUnit() : nullptr;
+   return unit != nullptr ? unit->GetNodeId() : 0;
+}
+
 void Model::HandleExecuteDelays()
 {
    if (m_handler == nullptr) {
       return;
    }
-   // The commands other nodes send the display (baro correction, start-up
-   // fuel, test mode, radio and transponder, stick-grip suspension) act on
-   // parts that are not here yet; taking them keeps the handler's queue free.
-   m_handler->TakeCommands();
+   using can::service::execute::DId;
+   for (const CANHandler::ReceivedCommand& c : m_handler->TakeCommands()) {
+      if (!c.dii.IsPlain()) {
+         continue;
+      }
+      switch (c.dii.GetId()) {
+      case DId::GetBaroCorrection:
+         if (const std::optional<float> baro = GetStartupBaroCorrection()) {
+            CANExecuteNoReply(c.node, can::service::execute::Dii(DId::SetBaroCorrection),
+                              can::Register::FromFloat(*baro), 0);
+         }
+         break;
+      case DId::GetStartupFuelLevel:
+         if (const std::optional<float> level = GetStartupFuelLevel()) {
+            TARVO_LOG(app, "Exec GetStartupFuelLevel = {:f}, is not implemented.", *level);
+         }
+         break;
+      case DId::StartInternalTest:
+         if (m_hooks.testMode) {
+            m_hooks.testMode();
+         }
+         break;
+      case DId::MakeProductionReport:
+         if (m_hooks.makeReport) {
+            m_hooks.makeReport();
+         }
+         break;
+      case DId::FikoSuspendEvents:
+         if (m_hooks.suspendFiko) {
+            m_hooks.suspendFiko(static_cast<std::uint8_t>(c.argument.AsU32() & 0xFFu));
+         }
+         break;
+      case DId::RadioStandby:
+         // The radio and transponder fronts (112 to 115) come with the
+         // external devices; a command is only logged until then.
+         TARVO_LOG(app, "TarvoModel::HandleExecuteDelays: RadioStandby sender {}, self {}", unsigned{c.node},
+                   unsigned{GetOwnNode()});
+         break;
+      default:
+         if (c.dii.GetIdNumber() == 116) {
+            // The autopilot limits changed: read them again.
+            GetAutopilotDisplayData().ClearLimitsLoaded();
+         }
+         break;
+      }
+   }
+}
+
+std::optional<float> Model::GetStartupFuelLevel() const
+{
+   if (const parameter::Parameter* total = GetParameters().Find(static_cast<can::Id>(1763))) {
+      const float level = total->GetValueSystem(0);
+      if (level > 0.0f && !parameter::IsSpecial(level)) {
+         return level;
+      }
+   }
+   return m_logger ? m_logger->GetStartupFuelLevel() : std::nullopt;
+}
+
+std::optional<float> Model::GetStartupBaroCorrection() const
+{
+   const float baro = GetStore().Get(static_cast<can::Id>(319)).value.AsFloat();
+   if (baro >= 850.0f) {
+      return baro;
+   }
+   return m_logger ? m_logger->GetStartupBaroCorrection() : std::nullopt;
+}
+
+void Model::StoreFISBText(std::span<const std::string> reports)
+{
+   for (const std::string& report : reports) {
+      m_metar.InsertFISB(report);
+   }
+}
+
+void Model::OnNewInternetMetarData(std::span<const std::uint8_t> bytes)
+{
+   TARVO_LOG(app, "Metar data received: {} bytes", bytes.size());
+   m_metar.InsertFromZip(bytes);
 }
 
 void Model::PlayAudio(std::string_view file)
 {
-   PrintPlay(file);
+   if (m_hooks.play) {
+      m_hooks.play(file);
+   } else {
+      TARVO_OUT(app, "play {}", file);
+   }
 }
 
 void Model::OnAckwnoledge(const vazu::message::Message& message, vazu::message::Acknowledge kind, unsigned int value)
 {
+   if (m_logger) {
+      m_logger->AddExtraRecord({::logger2::Logger::AcknowledgeRecord,
+                                ::logger2::memio::AcknowledgeToBytes(message.GetId(), static_cast<std::uint8_t>(kind))});
+   }
    if (const vazu::alarms::AbstractAlarm* alarm = message.GetAlarm()) {
       if (vazu::alarms::AbstractAlarmContainer* alarms = GetAlarmContainer()) {
          alarms->Acknowledge(alarm, value);
@@ -358,7 +682,23 @@ void Model::OnAckwnoledge(const vazu::message::Message& message, vazu::message::
 
 void Model::LogMsg(const vazu::message::Message& message)
 {
+   if (m_logger) {
+      m_logger->AddExtraRecord(
+         {::logger2::Logger::MessageRecord,
+          ::logger2::memio::MessageToBytes(message.GetId(), static_cast<std::uint8_t>(message.GetCategory()),
+                                         message.GetText())});
+   }
    TARVO_LOG(app, "Log message {}, {}", message.GetText(), static_cast<unsigned>(message.GetId()));
+}
+
+void Model::SetLoggerHours(unsigned int counter, float hours)
+{
+   if (counter < HourCounterCount) {
+      m_hours[counter] = hours;
+      if (m_logger) {
+         m_logger->SetHours(counter, hours);
+      }
+   }
 }
 
 float Model::GetBrightness() const

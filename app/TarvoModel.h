@@ -1,22 +1,35 @@
 #pragma once
 
+#include "app/KalmanDataRecorder.h"
 #include "can/Id.h"
 #include "can/service/DataIdIndex.h"
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
-#include "state/crew/Crew.h"
-#include "options/rilo/EngineType.h"
+#include "can/service/execute/ExecuteRequest.h"
+#include "logger/Logger.h"
 #include "mapdata/Coordinate.h"
-#include "state/model/ModelVisible.h"
+#include "navigation/Airspace.h"
+#include "navigation/Routes.h"
+#include "navigation/Waypoints.h"
 #include "options/Options.h"
+#include "options/rilo/EngineType.h"
+#include "state/checklist/Checklist.h"
+#include "state/crew/Crew.h"
+#include "state/model/ModelVisible.h"
+#include "weather/MetarContainer.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace can {
 class DirectNOD;
@@ -30,36 +43,90 @@ namespace tarvo {
 
 class CANHandler;
 
-// The product model: the aircraft-state model of this display, bound to its
-// CAN handler. It brings the parameters and alarms up, carries the transfers
-// the CAN threads received over to the GUI thread and fills the product hooks.
-// Settings live only in memory until the settings database exists: the
-// parameters start from their defaults. GUI thread only.
+// The product model: the aircraft-state model of this display on its settings
+// database, bound to its CAN handler. It brings the stored state back, loads
+// the navigation data, carries the transfers the CAN threads received over to
+// the GUI thread, offers the blocking CAN calls with their pop-ups and fills
+// the product hooks. GUI thread only (threads: docs/THREADS.md).
 class Model : public vazu::ModelVisible
 {
 public:
    static constexpr unsigned int ErrorDisplayMs = 12000;
    static constexpr unsigned int ErrorSuppressMs = 5000;
+   static constexpr std::uint32_t LoggerPageSize = 512;
 
+   // Stored state in the settings database (the option blocks have theirs).
+   enum BlobId : std::uint32_t
+   {
+      CrewBlob = 0,
+      NavigationCoreBlob = 1,
+      RoutesBlob = 2,
+      ParametersBlob = 3,
+      UserWaypointsBlob = 4,
+   };
+
+   // The folders Initialize reads; an empty folder is skipped.
+   struct DataFolders
+   {
+      std::filesystem::path airspace;
+      std::filesystem::path waypoint;
+      std::filesystem::path approach;
+      std::filesystem::path mapRoot;
+      std::filesystem::path raster;
+      std::filesystem::path checklist;
+      // The raw flight-log partition (a file); empty: no flight logger.
+      std::filesystem::path flightLog;
+   };
+
+   // What the model asks of the application (each may be left empty).
+   struct ApplicationHooks
+   {
+      std::function<void(std::string_view)> play;
+      std::function<void(bool)> warnLight;
+      std::function<void()> testMode;
+      std::function<void()> makeReport;
+      std::function<void(std::uint8_t)> suspendFiko;
+      // A settings image from the other display was stored: restart.
+      std::function<void()> settingsReceived;
+   };
+
+   // Opens (or creates) the settings database and brings the stored state
+   // back: options, crew, routes, user waypoints, navigation core, last known
+   // coordinate, local-time offset. A database that cannot be opened throws.
+   Model(std::uint32_t serial, can::DirectNOD& store, const std::filesystem::path& databaseFile);
+   // A model on a settings database in memory: nothing survives the run.
    Model(std::uint32_t serial, can::DirectNOD& store);
    ~Model() override;
    Model(const Model&) = delete;
    Model& operator=(const Model&) = delete;
 
-   // Binds the model to the display's CAN handler, loads the parameters and
-   // creates the alarms. The handler must stay until the model is gone.
-   void Initialize(CANHandler* handler);
+   // Binds the model to the display's CAN handler, creates the flight logger,
+   // loads the checklist, parameters, alarms and navigation data. The handler
+   // must stay until the model is gone.
+   void Initialize(CANHandler* handler, const DataFolders& folders);
+   // Without data folders (no navigation data, no checklist, no logger).
+   void Initialize(CANHandler* handler) { Initialize(handler, DataFolders{}); }
    CANHandler* GetNCH() const noexcept { return m_handler; }
+   void SetHooks(ApplicationHooks hooks) { m_hooks = std::move(hooks); }
 
+   // Parameter settings from BLOB 3, then the value, computed and direct
+   // parameters and the fuel level.
    void LoadParameters();
    // The predefined bands and alarms of an engine, applied as the parameter
    // editor's "Use predefined" does; the alarms are rebuilt. False, and
    // nothing changed, for an engine without predefined bands.
    bool LoadPredefinedParameters(rilo::EngineType type);
 
-   // Sends an execute command without waiting for a reply; a failure is
-   // shown as a pop-up.
+   // Blocking CAN calls to one unit (GUI thread). Each returns false on
+   // failure and shows the failure as a pop-up; the data that arrived is
+   // returned in every case.
+   using PushDIIs = can::service::DataIdIndex<can::service::push::DId>;
+   using PullDII = can::service::DataIdIndex<can::service::pull::DId>;
    using ExecuteDII = can::service::DataIdIndex<can::service::execute::DId>;
+   bool CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes);
+   std::pair<bool, std::vector<std::uint8_t>> CANPull(std::uint8_t node, PullDII dii);
+   std::pair<bool, can::service::execute::Reply> CANExecute(std::uint8_t node, ExecuteDII dii, std::uint32_t timeoutMs,
+                                                           can::Register argument, std::uint32_t parameter);
    bool CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
    // True for success; otherwise the failure goes to the pop-up.
    bool CANReportError(std::string_view title, std::uint16_t dataId, std::uint8_t index, std::string_view dataIdText,
@@ -75,15 +142,19 @@ public:
    // Not re-entered: a blocking CAN call inside it processes GUI events, and
    // the tick among them returns at once.
    void Update50ms() override;
+   void Update1s() override;
    void PlayAudio(std::string_view file) override;
    void OnAckwnoledge(const vazu::message::Message& message, vazu::message::Acknowledge kind,
                       unsigned int value) override;
    void LogMsg(const vazu::message::Message& message) override;
    std::string GetPilots() const override;
+   bool ProcessBroadcast(unsigned char node, BroadcastDII dii, std::span<const unsigned char> data) override;
+   // A settings image (push 65) is taken only from the other display, and
+   // only the rows the transfer sends; the rest goes to the state model.
+   bool ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data) override;
 
    // The layout settings (start screen, hidden roles, swipe, the panels'
-   // stored arrangements): the layout option block, stored in the settings
-   // database with the other blocks.
+   // stored arrangements): the layout option block.
    using Layout = option::TarvoLayout;
    Layout& GetLayout() noexcept { return m_options.tarvoLayout; }
    const Layout& GetLayout() const noexcept { return m_options.tarvoLayout; }
@@ -95,19 +166,13 @@ public:
    bool IsDebugDisplay() const noexcept { return m_debugDisplay; }
    void SetDebugDisplay(bool on) noexcept { m_debugDisplay = on; }
 
-   // The flight logger's hour counters (0 engine, 1 flight, 2 power-on),
-   // kept here until the flight logger exists.
+   // The flight logger's hour counters (0 engine, 1 flight, 2 power-on).
    static constexpr unsigned int HourCounterCount = 3;
    float GetLoggerHours(unsigned int counter) const noexcept
    {
       return counter < HourCounterCount ? m_hours[counter] : 0.0f;
    }
-   void SetLoggerHours(unsigned int counter, float hours) noexcept
-   {
-      if (counter < HourCounterCount) {
-         m_hours[counter] = hours;
-      }
-   }
+   void SetLoggerHours(unsigned int counter, float hours);
 
    // The display brightness as a fraction, the live value 1528. Set keeps a
    // floor (the display is the pilot's only screen: it never goes dark),
@@ -119,18 +184,27 @@ public:
    // supply, the display runs as on main power.
    bool IsExternalPowerPresent() const noexcept { return true; }
 
-   // The settings database the option set and the settings image use; null
-   // until the application sets it (nothing is then stored or sent).
+   // The settings database; tests may point the model at another one.
    void SetDatabase(vazu::database::Database* database) noexcept { m_database = database; }
    vazu::database::Database* GetDatabase() const noexcept { return m_database; }
    // Whether this display is the second display of the aircraft.
    void SetSlave(bool slave) noexcept { m_slave = slave; }
-   // Called after a settings image from the other display was stored: the
-   // program restarts so that the stored settings take effect.
-   void SetOnSettingsReceived(std::function<void()> fn) { m_onSettingsReceived = std::move(fn); }
+   bool IsSlave() const noexcept { return m_slave; }
+   void SetOnSettingsReceived(std::function<void()> fn) { m_hooks.settingsReceived = std::move(fn); }
 
-   // Stores every changed option block; true when one was written.
+   // Persistence: every changed option block (true when one was written),
+   // and the state the model serializes itself.
    bool SaveOptions();
+   void SaveCrew();
+   void SaveRoutes();
+   void SaveUserWaypoints();
+   void SaveParameters();
+   void SetNavigationRoutes(vazu::navigation::Routes&& routes);
+   void EraseUserWaypoints();
+   void EraseNamelessUserWaypoints();
+   void DeleteDatabase();
+   void PostRouteFullMsg();
+
    // The other display of the aircraft on the bus: its node and hardware id.
    struct OtherDisplay
    {
@@ -139,32 +213,71 @@ public:
    };
    std::optional<OtherDisplay> GetOtherDisplay() const;
    // Sends the stored settings the transfer copies to the other display
-   // (push 65). True when there is no other display or nothing to send.
+   // (push 65, tarvo::IO::PushDB). True when there is no other display or
+   // nothing to send.
    bool PushSettings();
-   // A settings image (push 65) is taken only from the other display, and
-   // only the rows the transfer sends; the rest goes to the state model.
-   bool ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data) override;
+
+   // The start-up values: a fuel level above 0 and a baro correction of at
+   // least 850 hPa, else what the flight logger recorded.
+   std::optional<float> GetStartupFuelLevel() const;
+   std::optional<float> GetStartupBaroCorrection() const;
+   // Set on a CAN thread when the engine unit asks for the start-up fuel;
+   // the one-second update answers it.
+   void RequestStartupFuel() noexcept { m_startupFuelRequested.store(true); }
+
+   // FIS-B text reports of the GDL 90 receiver: METARs go to the store.
+   void StoreFISBText(std::span<const std::string> reports);
+   // A downloaded METAR bulk file replaces the store.
+   void OnNewInternetMetarData(std::span<const std::uint8_t> bytes);
 
    // The last known coordinate kept for the next start.
-   const map::Coordinate3D& GetStoredLastKnownCoordinate() const noexcept { return m_lastKnownStored; }
+   map::Coordinate3D GetStoredLastKnownCoordinate() const;
    const vazu::crew::Crew& GetCrew() const noexcept { return m_crew; }
    vazu::crew::Crew& GetCrew() noexcept { return m_crew; }
+   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_routes; }
+   vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_userWaypoints; }
+   const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_waypoints; }
+   const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_airspace; }
+   vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
+   const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }
+   vazu::metar::Container& GetMetar() noexcept { return m_metar; }
+   core::KalmanDataRecorder& GetKalmanRecorder() noexcept { return m_kalman; }
+   ::logger2::Logger* GetLogger2() noexcept { return m_logger.get(); }
+   const ::logger2::Logger* GetLogger2() const noexcept { return m_logger.get(); }
 
 private:
+   Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::database::Database> database);
+   void LoadStoredState();
+   void LoadNavigationData(const DataFolders& folders);
+   bool ReadAutopilotLimits(flash::autopilot::Limits& limits);
    void HandlePushReceive();
    void HandleBroadcasts();
    void HandleExecuteDelays();
+   void AnswerStartupFuel();
+   void Store(std::uint32_t id, std::span<const std::uint8_t> bytes);
+   std::uint8_t GetOwnNode() const;
 
    void ReceiveSettings(std::uint8_t node, std::span<const std::uint8_t> image);
 
-   mutable tarvo::Options m_options;
+   std::unique_ptr<vazu::database::Database> m_ownDatabase;
    vazu::database::Database* m_database = nullptr;
-   bool m_slave = false;
-   std::function<void()> m_onSettingsReceived;
+   mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
-   bool m_inUpdate50ms = false;
+   std::unique_ptr<::logger2::Logger> m_logger;
+   vazu::airspace::Airspace m_airspace;
+   vazu::waypoint::TransitVFRContainer m_transits;
+   vazu::waypoint::HashContainer m_waypoints;
+   vazu::waypoint::UserWaypoints m_userWaypoints;
+   vazu::navigation::Routes m_routes;
+   vazu::checklist::Checklist m_checklist;
+   std::filesystem::path m_checklistFile;
    vazu::crew::Crew m_crew;
-   map::Coordinate3D m_lastKnownStored;
+   vazu::metar::Container m_metar{10000};
+   core::KalmanDataRecorder m_kalman;
+   std::atomic<bool> m_startupFuelRequested{false};
+   ApplicationHooks m_hooks;
+   bool m_slave = false;
+   bool m_inUpdate50ms = false;
    bool m_debugDisplay = false;
    std::array<float, HourCounterCount> m_hours{};
 };

@@ -52,6 +52,12 @@ can::UnitInfoBase* TarvoUnitInfoContainer::GetRilo(bool full) const
    return (full ? rilo->IsValid() : rilo->IsBaseValid()) ? rilo : nullptr;
 }
 
+can::UnitInfoBase* TarvoUnitInfoContainer::GetUpdatedRilo() const
+{
+   auto* rilo = dynamic_cast<can::UnitInfoRilo*>(GetRilo(false));
+   return rilo != nullptr && rilo->Update() ? rilo : nullptr;
+}
+
 std::vector<can::UnitInfoBase*> TarvoUnitInfoContainer::GetTavi() const
 {
    std::vector<can::UnitInfoBase*> servos;

@@ -53,6 +53,10 @@ public:
    can::UnitInfoBase* GetPemo() const { return GetFirstValid(PemoHardwareId); }
    // The engine unit; full: also its engine type, channels and tanks read.
    can::UnitInfoBase* GetRilo(bool full = false) const;
+   // The engine unit with its channels and tanks read: reads them from the
+   // unit first when they are not yet (blocking, GUI thread); null while
+   // that fails or without an engine unit.
+   can::UnitInfoBase* GetUpdatedRilo() const;
    // The autopilot servos with a complete identity: ids 6, then ids 9.
    std::vector<can::UnitInfoBase*> GetTavi() const;
 

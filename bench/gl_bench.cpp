@@ -6,12 +6,9 @@
 
 #include "gl/FontRenderer.h"
 #include "gl/TriangulatePolyline.h"
+#include "gl/tests/support/OffscreenContext.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
-
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 
 #include <benchmark/benchmark.h>
 
@@ -116,39 +113,6 @@ void LayoutGlyphs(benchmark::State& state)
 }
 BENCHMARK(LayoutGlyphs);
 
-// A GL context on the X server (the painter's layers own GL buffers).
-class GlContext
-{
-public:
-   GlContext() : m_app(EnsureApplication())
-   {
-      m_surface.create();
-      m_context.create();
-      m_ok = m_context.isValid() && m_context.makeCurrent(&m_surface);
-      opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
-   }
-   bool IsValid() const noexcept { return m_ok; }
-
-private:
-   // Before the surface exists.
-   static bool EnsureApplication()
-   {
-      if (QGuiApplication::instance() == nullptr) {
-         qputenv("QT_QPA_PLATFORM", "xcb");
-         static int argc = 1;
-         static char name[] = "gl_bench";
-         static char* argv[] = {name, nullptr};
-         new QGuiApplication(argc, argv);
-      }
-      return true;
-   }
-
-   bool m_app;
-   QOffscreenSurface m_surface;
-   QOpenGLContext m_context;
-   bool m_ok = false;
-};
-
 // One panel frame of 1,000 primitives in the mix of an instrument panel:
 // backgrounds and scales as atlas images, filled bars and polygons, needles
 // and ticks as lines, arcs and rings, values as text, stale-value crosses.
@@ -160,7 +124,8 @@ void PainterFrame(benchmark::State& state)
       state.SkipWithError("no X server (scripts/test starts one)");
       return;
    }
-   static GlContext context;
+   // The painter's layers own GL buffers.
+   static gltest::OffscreenContext context("gl_bench");
    if (!context.IsValid()) {
       state.SkipWithError("no GL context");
       return;

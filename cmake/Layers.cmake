@@ -140,7 +140,7 @@ tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/base)
 # window and the dialogs into the application's entry.
 tarvo_layer(app/program MAY_INCLUDE dialogs/units dialogs/service dialogs/navigation panel/gauges panel/chart)
 tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
-tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler)
+tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
 tarvo_layer(tools MAY_INCLUDE dialogs/units dialogs/service dialogs/navigation panel/gauges tools/unitsim)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)

@@ -21,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    }
    const std::string saved = SerializeJSON::Save(*tree, languageVoice);
    auto [again, againVoice] = SerializeJSON::Load(saved);
-   // A tree that was read must survive a save.
-   FUZZ_CHECK(again && SerializeJSON::Save(*again, againVoice) == saved);
+   // Every checklist that loads saves to a file that loads back to the same
+   // tree, voice and file.
+   FUZZ_CHECK(again != nullptr);
+   FUZZ_CHECK(again->IsSameTree(*tree) && againVoice == languageVoice);
+   FUZZ_CHECK(SerializeJSON::Save(*again, againVoice) == saved);
    return 0;
 }

@@ -2,7 +2,6 @@
 
 #include "foundation/log/Log.h"
 #include "gl/GlError.h"
-#include "gl/TextureAtlas.h"
 
 #include <QOpenGLFunctions>
 #include <QtGlobal>
@@ -114,27 +113,7 @@ void PixmapRenderer::Render(const QMatrix4x4& matrix, const TextureAtlas* atlas)
       return;
    }
    m_program->bind();
-   const int count = m_current->Bind();
-   if (count > 0) {
-      QOpenGLFunctions* gl = Gl();
-      m_program->SetMatrix(matrix);
-      m_program->EnableArrays(true);
-      gl->glActiveTexture(GL_TEXTURE0);
-      if (atlas != nullptr) {
-         atlas->Bind();
-      }
-      m_program->setUniformValue(m_program->m_samplerTex, 0);
-      constexpr GLsizei Stride = sizeof(VertexTexture);
-      if (m_program->m_vPos >= 0) {
-         gl->glVertexAttribPointer(static_cast<GLuint>(m_program->m_vPos), 3, GL_FLOAT, GL_FALSE, Stride, nullptr);
-      }
-      if (m_program->m_vTex >= 0) {
-         gl->glVertexAttribPointer(static_cast<GLuint>(m_program->m_vTex), 2, GL_FLOAT, GL_FALSE, Stride,
-                                   reinterpret_cast<const void*>(12));
-      }
-      gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
-      m_program->EnableArrays(false);
-   }
+   m_program->DrawStrip(m_current->Bind(), matrix, atlas);
    m_program->release();
 }
 

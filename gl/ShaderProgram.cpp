@@ -1,6 +1,11 @@
 #include "gl/ShaderProgram.h"
 
 #include "foundation/log/Log.h"
+#include "gl/GlError.h"
+#include "gl/TextureAtlas.h"
+#include "gl/Vertex.h"
+
+#include <QOpenGLFunctions>
 
 namespace opengl {
 
@@ -40,7 +45,7 @@ void ShaderProgramCommon::EnableArray(int location, bool enable)
    }
 }
 
-ShaderProgramLine::ShaderProgramLine(QObject* parent)
+ShaderProgramTexture::ShaderProgramTexture(QObject* parent)
    : ShaderProgramCommon(QStringLiteral("SimpleVertex.vsh"), QStringLiteral("SimpleFragment.fsh"), parent)
 {
    m_vPos = attributeLocation("gla_vPos");
@@ -48,24 +53,35 @@ ShaderProgramLine::ShaderProgramLine(QObject* parent)
    m_samplerTex = uniformLocation("glu_samplerTex");
 }
 
-void ShaderProgramLine::EnableArrays(bool enable)
+void ShaderProgramTexture::EnableArrays(bool enable)
 {
    EnableArray(m_vPos, enable);
    EnableArray(m_vTex, enable);
 }
 
-ShaderProgramPixmap::ShaderProgramPixmap(QObject* parent)
-   : ShaderProgramCommon(QStringLiteral("SimpleVertex.vsh"), QStringLiteral("SimpleFragment.fsh"), parent)
+void ShaderProgramTexture::DrawStrip(int count, const QMatrix4x4& matrix, const TextureAtlas* atlas)
 {
-   m_vPos = attributeLocation("gla_vPos");
-   m_vTex = attributeLocation("gla_vTex");
-   m_samplerTex = uniformLocation("glu_samplerTex");
-}
-
-void ShaderProgramPixmap::EnableArrays(bool enable)
-{
-   EnableArray(m_vPos, enable);
-   EnableArray(m_vTex, enable);
+   if (count <= 0) {
+      return;
+   }
+   QOpenGLFunctions* gl = Gl();
+   SetMatrix(matrix);
+   EnableArrays(true);
+   gl->glActiveTexture(GL_TEXTURE0);
+   if (atlas != nullptr) {
+      atlas->Bind();
+   }
+   setUniformValue(m_samplerTex, 0);
+   constexpr GLsizei Stride = sizeof(VertexTexture);
+   if (m_vPos >= 0) {
+      gl->glVertexAttribPointer(static_cast<GLuint>(m_vPos), 3, GL_FLOAT, GL_FALSE, Stride, nullptr);
+   }
+   if (m_vTex >= 0) {
+      gl->glVertexAttribPointer(static_cast<GLuint>(m_vTex), 2, GL_FLOAT, GL_FALSE, Stride,
+                                reinterpret_cast<const void*>(12));
+   }
+   gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+   EnableArrays(false);
 }
 
 ShaderProgramArea::ShaderProgramArea(QObject* parent)

@@ -8,6 +8,8 @@
 // transform uniform glu_matrix and a fixed set of attribute arrays.
 namespace opengl {
 
+class TextureAtlas;
+
 class ShaderProgramCommon : public QOpenGLShaderProgram
 {
 public:
@@ -32,30 +34,36 @@ private:
    int m_matrix = -1;
 };
 
-// Lines: SimpleVertex.vsh / SimpleFragment.fsh with VertexTexture.
-class ShaderProgramLine : public ShaderProgramCommon
+// Atlas-textured triangle strips: SimpleVertex.vsh / SimpleFragment.fsh with
+// VertexTexture. The lines and the atlas images each own one.
+class ShaderProgramTexture : public ShaderProgramCommon
 {
 public:
-   explicit ShaderProgramLine(QObject* parent);
-   ~ShaderProgramLine() override = default;
+   explicit ShaderProgramTexture(QObject* parent);
+   ~ShaderProgramTexture() override = default;
    void EnableArrays(bool enable) override;
+
+   // With the program bound and the layer's buffer of VertexTexture bound:
+   // draws its first count vertices as one strip textured by the atlas on
+   // unit 0. A count of 0 or less draws nothing and leaves the atlas alone.
+   void DrawStrip(int count, const QMatrix4x4& matrix, const TextureAtlas* atlas);
 
    int m_vPos = -1;
    int m_vTex = -1;
    int m_samplerTex = -1;
 };
 
-// Atlas images: the same files as the lines, an object of its own.
-class ShaderProgramPixmap : public ShaderProgramCommon
+class ShaderProgramLine : public ShaderProgramTexture
 {
 public:
-   explicit ShaderProgramPixmap(QObject* parent);
-   ~ShaderProgramPixmap() override = default;
-   void EnableArrays(bool enable) override;
+   using ShaderProgramTexture::ShaderProgramTexture;
+};
 
-   int m_vPos = -1;
-   int m_vTex = -1;
-   int m_samplerTex = -1;
+// The same files as the lines, an object of its own.
+class ShaderProgramPixmap : public ShaderProgramTexture
+{
+public:
+   using ShaderProgramTexture::ShaderProgramTexture;
 };
 
 // Filled areas: ColorVertex.vsh / ColorFragment.fsh with VertexColor.

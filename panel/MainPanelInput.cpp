@@ -4,6 +4,7 @@
 // active panel in that order.
 
 #include "panel/MainPanel.h"
+#include "panel/MainPanelKeys.h"
 
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
@@ -85,10 +86,36 @@ bool MainPanel::HandleKnob(bool up)
    return active != nullptr && active->OnKnob(QPoint(0, 0), step);
 }
 
+core::KeyTarget MakeKeyTarget(MainPanel& window)
+{
+   MainPanel* w = &window;
+   core::KeyTarget t;
+   t.panelButtons = [w](int index, bool longPress) {
+      AbstractPanel* active = w->GetActivePanel();
+      return active != nullptr && active->HandleButtons(index, longPress);
+   };
+   t.ok = [w] { return w->HandleOk(); };
+   t.cancel = [w] { return w->HandleCancel(); };
+   t.knob = [w](bool forward) { return w->HandleKnob(forward); };
+   t.shutdown = [w](int seconds) { w->Shutdown(seconds); };
+   t.movePanel = [w](int step) { w->MovePanel(step); };
+   t.activatePanel = [w](int role) { w->ActivatePanel(static_cast<Role>(role)); };
+   t.toggleAutopilotMenu = [w] { w->ToggleAutopilotMenu(); };
+   t.isSomeDialogActive = [w] { return w->IsSomeDialogActive(); };
+   t.saveScreenshot = [w] { w->SaveScreenshot(); };
+   t.notifyActivePanel = [w](unsigned int code) {
+      if (AbstractPanel* active = w->GetActivePanel()) {
+         active->Notify(code);
+      }
+   };
+   return t;
+}
+
 void MainPanel::keyPressEvent(QKeyEvent* e)
 {
-   // The board's keys and knob come through the key handler; a desktop
-   // keyboard reaches the window as Qt keys and is taken the same way.
+   // On units with keys the key handler takes OK, Cancel and the knob
+   // before they reach any widget (MakeKeyTarget). What arrives here is a
+   // desktop keyboard on a unit without that handler, taken the same way.
    switch (e->key()) {
    case Qt::Key_Return:
    case Qt::Key_Enter:

@@ -32,7 +32,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct Display
 {
    Display(std::uint8_t node, std::uint32_t serial, bool slave, const fs::path& file)
-      : handler(&unit, nod, serial), model(serial, nod)
+      : handler(&unit, nod, serial), model(serial, nod), ownSerial(serial)
    {
       cantest::App();
       testing::internal::CaptureStdout();
@@ -50,11 +50,22 @@ struct Display
    }
    ~Display() { unit.SetOldServices(nullptr); }
 
-   // A unit heard on the bus.
+   // A unit heard on the bus, with its whole identity; the exchange needs
+   // this display's own record as well as the other one's.
    void Hear(std::uint8_t node, std::uint8_t kind, std::uint32_t serial)
    {
-      unit.GetUnitList().ProcessSignOfLife(can::MakeSignOfLife(node, kind, serial));
-      unit.GetUnitList().OnTick();
+      TarvoUnitInfoContainer& list = unit.GetUnitList();
+      if (list.GetThisTarvoOrBrino() == nullptr) {
+         list.SetOwnIdentity({100, 0x3A21, ownSerial, common::JulianDay(2460000)});
+         list.ProcessSignOfLife(can::MakeSignOfLife(unit.GetNodeId(), 10, ownSerial));
+      }
+      list.ProcessSignOfLife(can::MakeSignOfLife(node, kind, serial));
+      list.OnTick();
+      if (can::UnitInfoBase* heard = list.Find(node); heard != nullptr && !heard->IsValid()) {
+         heard->SetVersion(0x3A21);
+         heard->SetDate(common::JulianDay(2460000));
+         heard->SetBuild(100);
+      }
    }
 
    can::DirectNOD nod;
@@ -63,6 +74,7 @@ struct Display
    tarvo::Model model;
    std::unique_ptr<vazu::database::Database> database;
    int restarts = 0;
+   std::uint32_t ownSerial = 0;
 };
 
 class SettingsTransferTest : public testing::Test

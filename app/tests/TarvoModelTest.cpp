@@ -16,6 +16,7 @@
 #include "app/AlarmContainer.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,16 @@ TEST(TarvoModelAutopilotTest, ANavigationChangeReArmsTheAutopilotOnTheAirDataUni
    // The air-data unit (hardware 3) is known by its sign of life, as the
    // handler passes it on once the display's own node id is settled.
    d.unit.ProcessSignOfLife(can::MakeSignOfLife(210, 3, 30001));
+   // Taken only with its identity complete (the module information).
+   TarvoUnitInfoContainer& list = d.unit.GetUnitList();
+   d.unit.SetOldServices(&d.handler.GetServiceHandler().GetOldServices());
+   list.ProcessSignOfLife(can::MakeSignOfLife(210, 3, 30001));
+   list.OnTick();
+   ASSERT_NE(list.Find(210), nullptr);
+   list.Find(210)->SetBuild(1);
+   list.Find(210)->SetVersion(0x1111);
+   list.Find(210)->SetDate(common::JulianDay(2460100));
+   ASSERT_NE(list.GetPemo(), nullptr);
 
    const auto commands = [&airData] {
       std::vector<unitsim::ReceivedCommand> out;
@@ -281,6 +292,7 @@ TEST(TarvoModelAutopilotTest, ANavigationChangeReArmsTheAutopilotOnTheAirDataUni
    port.StopLoopProcess();
    unitPort->StopLoopProcess();
    d.unit.SetPort(nullptr);
+   d.unit.SetOldServices(nullptr);
    ASSERT_EQ(got.size(), 2u);
    const std::uint32_t crc = d.model.GetNavigation().GetCoreGuard().GetCRC();
    for (const unitsim::ReceivedCommand& c : got) {

@@ -1,5 +1,6 @@
 #include "can/unit/UnitInfoKinds.h"
 
+#include "can/unit/UnitBlocks.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -32,6 +33,96 @@ UnitInfoPemo::UnitInfoPemo(std::uint8_t node, std::uint8_t hardwareId, std::uint
 
 UnitInfoPemo::~UnitInfoPemo() = default;
 
+namespace {
+
+using PullId = service::pull::DId;
+using PushId = service::push::DId;
+using ExecuteId = service::execute::DId;
+
+constexpr std::uint32_t InitializeMs = 150;
+constexpr std::uint32_t SaveMs = 350;
+
+// A pulled block read into a record; nothing for a failed pull or a block
+// the reader refused.
+template <typename Record, typename Read>
+std::optional<Record> PullInto(std::uint8_t node, PullId id, Read read)
+{
+   const auto bytes = blocks::Pull(node, id);
+   if (!bytes) {
+      return std::nullopt;
+   }
+   Record record{};
+   if (!read(std::span<const std::uint8_t>(*bytes), record)) {
+      TARVO_WARN(can, "Pull {} from {}: block not read.", service::pull::GetText(id), node);
+      return std::nullopt;
+   }
+   return record;
+}
+
+// A push that the unit takes into its sensors and then into its flash.
+bool PushAndStore(std::uint8_t node, PushId id, std::span<const std::uint8_t> block)
+{
+   return blocks::Push(node, id, block) && blocks::Execute(node, ExecuteId::InitializeSensors, InitializeMs)
+       && blocks::Execute(node, ExecuteId::SaveToFlash, SaveMs);
+}
+
+} // namespace
+
+bool UnitInfoPemo::PushMountPosition(const flash::calibrate::RollPitchYaw& angles)
+{
+   std::array<std::uint8_t, 512> buffer{};
+   return PushAndStore(m_node, PushId::AHRSMountEuler, flash::base::Maker::MakeSpan(buffer, angles));
+}
+
+std::optional<flash::calibrate::RollPitchYaw> UnitInfoPemo::PullMountCorrection()
+{
+   return PullInto<flash::calibrate::RollPitchYaw>(m_node, PullId::AHRSCorrectionEuler, [](auto b, auto& r) {
+      return flash::base::Parser::Parse(b, r);
+   });
+}
+
+bool UnitInfoPemo::PushMountCorrection(const flash::calibrate::RollPitchYaw& angles)
+{
+   std::array<std::uint8_t, 512> buffer{};
+   return PushAndStore(m_node, PushId::AHRSCorrectionEuler, flash::base::Maker::MakeSpan(buffer, angles));
+}
+
+std::optional<flash::CASCorrection> UnitInfoPemo::PullCASCorrection()
+{
+   return PullInto<flash::CASCorrection>(m_node, PullId::CASCorrection, [](auto b, auto& r) {
+      return flash::base::Parser::Parse(b, r);
+   });
+}
+
+bool UnitInfoPemo::PushCASCorrection(const flash::CASCorrection& table)
+{
+   std::array<std::uint8_t, 512> buffer{};
+   return PushAndStore(m_node, PushId::CASCorrection, flash::base::Maker::MakeSpan(buffer, table));
+}
+
+std::optional<vazu::IsFlyingData::Data> UnitInfoPemo::PullIsFlying()
+{
+   return PullInto<vazu::IsFlyingData::Data>(m_node, PullId::IsFlying, [](auto b, auto& r) {
+      return flash::base::Parser::Parse(b, r);
+   });
+}
+
+bool UnitInfoPemo::PushIsFlying(const vazu::IsFlyingData::Data& data)
+{
+   std::array<std::uint8_t, 512> buffer{};
+   return blocks::Push(m_node, PushId::IsFlying, flash::base::Maker::MakeSpan(buffer, data))
+       && blocks::Execute(m_node, ExecuteId::SaveToFlash, SaveMs);
+}
+
+std::optional<flash::pemo::Sampler> UnitInfoPemo::PullSampler()
+{
+   const auto bytes = blocks::Pull(m_node, PullId::AHRSSampler);
+   if (!bytes) {
+      return std::nullopt;
+   }
+   return flash::pemo::Parser::ParseSampler(*bytes);
+}
+
 UnitInfoZofa::UnitInfoZofa(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
    : UnitInfoBase(node, 20, serial, date), UnitInfoAirDat(9999.0f, common::GetMonotonicMs()),
      UnitInfoPemo(node, 20, serial, date)
@@ -41,6 +132,38 @@ UnitInfoZofa::UnitInfoZofa(std::uint8_t node, std::uint32_t serial, common::Juli
 UnitInfoTeso::UnitInfoTeso(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
    : UnitInfoBase(node, 1, serial, date)
 {
+}
+
+std::optional<flash::teso::UserCalibration> UnitInfoTeso::PullUserCalibration()
+{
+   return PullInto<flash::teso::UserCalibration>(m_node, PullId::Teso2DCalibrationUser, [](auto b, auto& r) {
+      return flash::teso::Parser::Parse(b, r);
+   });
+}
+
+bool UnitInfoTeso::PushUserCalibration(const flash::teso::UserCalibration& coefficients)
+{
+   std::array<std::uint8_t, 128> buffer{};
+   if (!blocks::Push(m_node, PushId::Teso2DCalibrationUser, flash::teso::Maker::MakeSpan(buffer, coefficients))) {
+      return false;
+   }
+   blocks::ExecuteNoReply(m_node, ExecuteId::InitializeSensors);
+   return true;
+}
+
+bool UnitInfoTeso::SaveToFlash()
+{
+   return blocks::Execute(m_node, ExecuteId::SaveToFlash, SaveMs);
+}
+
+std::optional<flash::teso::Snapshot> UnitInfoTeso::TakeSnapshot()
+{
+   if (!blocks::Execute(m_node, ExecuteId::TesoTakeARCalibrationSnapshot, SaveMs)) {
+      return std::nullopt;
+   }
+   return PullInto<flash::teso::Snapshot>(m_node, PullId::TesoARCalibrationSnapshot, [](auto b, auto& r) {
+      return flash::teso::Parser::Parse(b, r);
+   });
 }
 
 UnitInfoCalibrate::UnitInfoCalibrate(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
@@ -329,6 +452,31 @@ bool UnitInfoUlvo::DownloadConfig(const ulvo::config::ConfigData& config)
 bool UnitInfoUlvo::UploadReport(ulvo::config::ReportData& report)
 {
    return Upload(UlvoReportUploadId, report.words.data(), ulvo::config::ReportData::Words);
+}
+
+std::optional<flash::ulvo::Config> UnitInfoUlvo::PullConfigBlock()
+{
+   return PullInto<flash::ulvo::Config>(m_node, PullId::UlvoConfig, [](auto b, auto& r) {
+      return flash::ulvo::Parser::Parse(b, r);
+   });
+}
+
+bool UnitInfoUlvo::PushConfigBlock(const flash::ulvo::Config& config)
+{
+   std::array<std::uint8_t, 1024> buffer{};
+   return blocks::Push(m_node, PushId::UlvoConfig, flash::ulvo::Maker::MakeSpan(buffer, config));
+}
+
+bool UnitInfoUlvo::SaveConfigToFlash()
+{
+   return blocks::ExecuteNoReply(m_node, ExecuteId::SaveToFlash);
+}
+
+std::optional<flash::ulvo::Status> UnitInfoUlvo::PullStatusBlock()
+{
+   return PullInto<flash::ulvo::Status>(m_node, PullId::UlvoStatus, [](auto b, auto& r) {
+      return flash::ulvo::Parser::Parse(b, r);
+   });
 }
 
 bool UnitInfoUlvo::RequestRaw(rilo::FunctionType function)

@@ -2,11 +2,16 @@
 
 #include "can/unit/UnitInfoAirDat.h"
 #include "can/unit/UnitInfoBase.h"
+#include "options/flash/FlashBase.h"
+#include "options/flash/FlashPemo.h"
+#include "options/flash/FlashTeso.h"
+#include "options/flash/FlashUlvo.h"
 #include "options/rilo/RiloData.h"
 #include "options/ulvo/UlvoConfig.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The smaller unit kinds: each adds to the base only the values its unit
 // reports, its configuration requests, block transfers or a finer name.
@@ -18,6 +23,19 @@ class UnitInfoPemo : public virtual UnitInfoBase, public virtual UnitInfoAirDat
 public:
    UnitInfoPemo(std::uint8_t node, std::uint32_t serial, common::JulianDay date);
    ~UnitInfoPemo() override;
+
+   // The unit's flash blocks. A push of the mount angles or of the airspeed
+   // correction is followed by InitializeSensors (150 ms) and, when that
+   // succeeds, SaveToFlash (350 ms); one of the flight-detection settings by
+   // SaveToFlash. A failed or malformed pull gives nothing.
+   bool PushMountPosition(const flash::calibrate::RollPitchYaw& angles);
+   std::optional<flash::calibrate::RollPitchYaw> PullMountCorrection();
+   bool PushMountCorrection(const flash::calibrate::RollPitchYaw& angles);
+   std::optional<flash::CASCorrection> PullCASCorrection();
+   bool PushCASCorrection(const flash::CASCorrection& table);
+   std::optional<vazu::IsFlyingData::Data> PullIsFlying();
+   bool PushIsFlying(const vazu::IsFlyingData::Data& data);
+   std::optional<flash::pemo::Sampler> PullSampler();
 
 protected:
    // For the sibling kind with its own hardware id.
@@ -36,6 +54,14 @@ class UnitInfoTeso : public UnitInfoBase
 {
 public:
    UnitInfoTeso(std::uint8_t node, std::uint32_t serial, common::JulianDay date);
+
+   // The five user coefficients; a push is followed by InitializeSensors
+   // without a reply (SaveToFlash is the caller's, when it is done).
+   std::optional<flash::teso::UserCalibration> PullUserCalibration();
+   bool PushUserCalibration(const flash::teso::UserCalibration& coefficients);
+   bool SaveToFlash();
+   // Asks the unit for a snapshot, then pulls it.
+   std::optional<flash::teso::Snapshot> TakeSnapshot();
 };
 
 // Hardware id 101.
@@ -157,6 +183,13 @@ public:
    bool DownloadConfig(const ulvo::config::ConfigData& config);
    bool UploadReport(ulvo::config::ReportData& report);
    bool RequestRaw(rilo::FunctionType function);
+
+   // The configuration and status blocks (pull and push data ids 85, 86);
+   // SaveConfigToFlash sends SaveToFlash without a reply.
+   std::optional<flash::ulvo::Config> PullConfigBlock();
+   bool PushConfigBlock(const flash::ulvo::Config& config);
+   bool SaveConfigToFlash();
+   std::optional<flash::ulvo::Status> PullStatusBlock();
    float GetRaw() const noexcept { return m_raw; }
    std::uint32_t GetRawMs() const noexcept { return m_rawMs; }
    const ulvo::config::ConfigData& GetConfig() const noexcept { return m_config; }

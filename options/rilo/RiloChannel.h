@@ -136,6 +136,15 @@ public:
    // the one-based number as two digits.
    static std::string GetChannelId(const Channel& channel);
 
+   // The sensor models that suit a function on an input of the kind; always
+   // begins with "None".
+   static std::vector<SensorType> GetSensors(FunctionType function, LogicalType type);
+   // Building blocks of the sensor lists: the standard temperature senders,
+   // the active voltage pressure senders and the resistive pressure senders.
+   static std::vector<SensorType> GetStdTempSensors();
+   static std::vector<SensorType> GetVoltagePressureSensors();
+   static std::vector<SensorType> GetVDOPressureSensors();
+
    // All channels as words, 6 a channel, and back (the count stays).
    std::vector<std::uint32_t> ToWords() const;
    void FromWords(const std::vector<std::uint32_t>& words) noexcept;

@@ -82,6 +82,15 @@ bool Backup::Save(file::AbstractFile& f) const
    return memory.SaveMagicSizeCrc(f, Magic);
 }
 
+bool Backup::Save(const std::string& fileName) const
+{
+   file::MemoryFile memory(BackupCapacity);
+   if (!memory.Open(file::MemoryFile::CrcHeaderSize) || !Write(memory) || memory.HasFailed()) {
+      return false;
+   }
+   return memory.SaveMagicSizeCrc(fileName, Magic);
+}
+
 bool Backup::Load(file::AbstractFile& f)
 {
    file::MemoryFile memory(BackupCapacity);

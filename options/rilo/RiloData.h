@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <span>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct Data
    float fuelFlowFactor = 0.0f;
 
    static constexpr std::uint16_t Version = 3;
+   // Read whole from a unit: an engine type, a fuel-flow factor and channels.
+   // Anything less is no configuration to give a unit.
+   bool IsComplete() const noexcept { return engineType >= 0 && fuelFlowFactor > 0.0f && !channels.IsEmpty(); }
    bool Write(file::AbstractFile& f) const;
    bool Read(file::AbstractFile& f);
 };
@@ -49,6 +53,9 @@ public:
    bool Read(file::AbstractFile& f);
    // Writes the backup file; false when it could not be written whole.
    bool Save(file::AbstractFile& f) const;
+   // The same into a file on disk, which is replaced only once the whole
+   // backup is written: a failed save keeps the previous file.
+   bool Save(const std::string& fileName) const;
    // Reads a backup file; false when it fails its magic, size or CRC check or
    // the record cannot be read.
    bool Load(file::AbstractFile& f);

@@ -7,11 +7,12 @@
 #include "options/OptionFiko.h"
 #include "options/Options.h"
 #include "options/database/Database.h"
+#include "options/tests/support/SettingsDatabaseTest.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,26 +27,10 @@ using Bytes = std::vector<std::uint8_t>;
 using Keys = std::vector<option::Fiko::Item>;
 using F = fiko::config::Function;
 using A = fiko::config::Action;
+using testsupport::Shell;
 
-fs::path TestDir()
-{
-   const fs::path dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "options-framework" /
-                        testing::UnitTest::GetInstance()->current_test_info()->name();
-   fs::remove_all(dir);
-   fs::create_directories(dir);
-   return dir;
-}
-
-std::string Shell(const std::string& line)
-{
-   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((line + " 2>&1").c_str(), "r"), ::pclose);
-   std::string out;
-   char buffer[256];
-   while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
-      out += buffer;
-   }
-   return out;
-}
+// The folder below test-tmp that holds this file's test folders.
+constexpr const char* Topic = "options-framework";
 
 option::Fiko Block(const Keys& keys)
 {
@@ -67,7 +52,7 @@ TEST(OptionStoredFormTest, IsTheSchemasTableInTheEnvelopeAsFlatcReadsIt)
    if (std::system("flatc --version >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "flatc missing";
    }
-   const fs::path dir = TestDir();
+   const fs::path dir = testsupport::TestDir(Topic);
    const common::UnpackedBLOB opened = common::UnpackBLOB(blob);
    const auto payload = opened.Payload();
    std::ofstream(dir / "fiko.bin", std::ios::binary).write(reinterpret_cast<const char*>(payload.data()),
@@ -191,15 +176,14 @@ TEST(OptionContainerTest, FindsBlocksByKeyAndPacksThroughTheirSerializers)
    EXPECT_TRUE(options.IsDirty());
 }
 
-class OptionDatabaseTest : public testing::Test
+class OptionDatabaseTest : public testsupport::SettingsDatabaseTest
 {
 protected:
+   OptionDatabaseTest() : SettingsDatabaseTest(Topic) {}
+
    void SetUp() override
    {
-      dir = TestDir();
-      testing::internal::CaptureStdout();
-      db = std::make_unique<vazu::database::Database>(dir / "Tarvo.sqlite");
-      testing::internal::GetCapturedStdout();
+      SettingsDatabaseTest::SetUp();
       // Two blocks of one kind under two keys: one row can fail alone.
       options.Register(option::key::Fiko, first, std::make_unique<option::serialize::Fiko>());
       options.Register(option::key::SerialPort, second, std::make_unique<option::serialize::Fiko>());
@@ -221,8 +205,6 @@ protected:
       return saved;
    }
 
-   fs::path dir;
-   std::unique_ptr<vazu::database::Database> db;
    option::Container options;
    option::Fiko first;
    option::Fiko second;

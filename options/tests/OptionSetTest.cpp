@@ -3,50 +3,23 @@
 // sqlite3 shell sees them.
 
 #include "options/Options.h"
-#include "options/database/Database.h"
+#include "options/tests/support/SettingsDatabaseTest.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::Shell;
 
-fs::path TestDir()
-{
-   const fs::path dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "option-set" /
-                        testing::UnitTest::GetInstance()->current_test_info()->name();
-   fs::remove_all(dir);
-   fs::create_directories(dir);
-   return dir;
-}
-
-std::string Shell(const std::string& line)
-{
-   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((line + " 2>&1").c_str(), "r"), ::pclose);
-   std::string out;
-   char buffer[256];
-   while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
-      out += buffer;
-   }
-   return out;
-}
-
-class OptionSetTest : public testing::Test
+class OptionSetTest : public testsupport::SettingsDatabaseTest
 {
 protected:
-   void SetUp() override
-   {
-      dir = TestDir();
-      testing::internal::CaptureStdout();
-      db = std::make_unique<vazu::database::Database>(dir / "Tarvo.sqlite");
-      testing::internal::GetCapturedStdout();
-   }
+   OptionSetTest() : SettingsDatabaseTest("option-set") {}
+
    bool Save(tarvo::Options& set, std::string& out)
    {
       testing::internal::CaptureStdout();
@@ -54,9 +27,6 @@ protected:
       out = testing::internal::GetCapturedStdout();
       return saved;
    }
-
-   fs::path dir;
-   std::unique_ptr<vazu::database::Database> db;
 };
 
 TEST_F(OptionSetTest, AnEmptyDatabaseLoadsEveryBlockAtItsDefaultsAndSavesNothing)

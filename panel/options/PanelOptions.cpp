@@ -1,6 +1,7 @@
 #include "panel/options/PanelOptions.h"
 
 #include "app/TarvoModel.h"
+#include "options/OptionTarvoMisc.h"
 #include "panel/Commons.h"
 #include "panel/options/OptionServices.h"
 #include "panel/panels/StandIn.h"
@@ -19,6 +20,7 @@ PanelOptions::PanelOptions(QSize screen, PanelHost host) : AbstractPanel(Role::O
    auto grid = std::make_unique<PanelIcons>(QRect(QPoint(r.left() + f, r.top() + h), QPoint(r.right() - f, r.bottom() - f)));
    m_grid = grid.get();
    AddItem(grid.release());
+   InstallPasswordHooks();
    // The landscape status bar stands here until the instruments exist.
    AddItem(new StandIn(QStringLiteral("status top"), QRect(0, 0, r.width(), Commons::GetPixel(30))));
 
@@ -90,23 +92,36 @@ void PanelOptions::ChangeToUserOptions()
 
 void PanelOptions::ChangeToServiceOptions()
 {
-   bool granted = false;
-   if (const auto& check = Services::Get().checkServicePassword) {
-      granted = check(Parent());
-   } else if (m_host.model != nullptr) {
-      const auto& misc = m_host.model->GetOptions().tarvoMisc;
-      if (!misc.HasServicePassword()) {
-         granted = true;
-      } else if (const auto& edit = menu::Dialogs::Get().lineEdit) {
-         // The typed text is compared and dropped; it is never logged.
-         const menu::Dialogs::TextResult r =
-            edit(QStringLiteral("Service options access"), QString(), QString(), 0, Parent());
-         granted = r.code != 0 && misc.CheckServicePassword(r.text.toStdString());
-      }
-   }
-   if (granted) {
+   const auto& check = Services::Get().checkServicePassword;
+   if (check ? check(Parent()) : m_password.CanContinue()) {
       SetActiveIconSet("Service Options", m_serviceIcons);
    }
+}
+
+void PanelOptions::InstallPasswordHooks()
+{
+   core::PasswordService::Hooks hooks;
+   tarvo::Model* model = m_host.model;
+   hooks.misc = [model]() -> ::option::TarvoMisc* { return model != nullptr ? &model->GetOptions().tarvoMisc : nullptr; };
+   hooks.save = [model] {
+      if (model != nullptr) {
+         model->SaveOptions();
+      }
+   };
+   // The typed text goes to the service and is dropped; it is never logged.
+   hooks.prompt = [this]() -> std::optional<QString> {
+      const auto& edit = menu::Dialogs::Get().lineEdit;
+      if (!edit) {
+         return std::nullopt;
+      }
+      menu::Dialogs::TextResult r =
+         edit(QStringLiteral("Service options access"), QStringLiteral("Enter password"), QString(), 0, Parent());
+      if (r.code == 0) {
+         return std::nullopt;
+      }
+      return std::move(r.text);
+   };
+   m_password.SetHooks(std::move(hooks));
 }
 
 bool PanelOptions::HandleOk()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PasswordService.h"
 #include "panel/AbstractPanel.h"
 #include "panel/options/PanelIcons.h"
 #include "panel/panels/PanelHost.h"
@@ -68,6 +69,7 @@ private:
    bool AskYesNo(const QString& text, bool focusYes);
    // Restarts and reboots wait for the ground with the engine stopped.
    bool RefusedInFlight();
+   void InstallPasswordHooks();
    QWidget* Parent() const { return m_host.GetParent(); }
 
    PanelHost m_host;
@@ -75,6 +77,8 @@ private:
    std::vector<Icon> m_serviceIcons;
    std::string m_title;
    PanelIcons* m_grid = nullptr;
+   // The service password with its grant period.
+   core::PasswordService m_password;
 };
 
 } // namespace panel::option

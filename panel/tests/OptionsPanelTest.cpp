@@ -2,12 +2,16 @@
 // a slave display, the service password, and what the icons do, including
 // the refusals in flight and the failures they show.
 
+#include "app/Icons.h"
+#include "app/Pixmaps.h"
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "panel/Commons.h"
+#include "state/message/Message.h"
 #include "panel/options/OptionServices.h"
 #include "panel/options/PanelOptions.h"
 #include "ui/menu/Dialogs.h"
+#include "ui/widget/Services.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,7 +28,7 @@ using namespace panel;
 using panel::option::PanelOptions;
 using panel::option::Services;
 
-std::vector<std::string> Titles(const std::vector<option::Icon>& icons)
+std::vector<std::string> Titles(const std::vector<panel::option::Icon>& icons)
 {
    std::vector<std::string> t;
    for (const auto& i : icons) {
@@ -51,6 +55,7 @@ protected:
       Commons::SetScreenSize(QSize(800, 600));
       model = std::make_unique<tarvo::Model>(111, store);
       model->Initialize(nullptr);
+      model->SetPopup(&popup);
       Services& s = Services::Get();
       s.runDialog = [this](std::string_view name, QWidget*) {
          dialogs.emplace_back(name);
@@ -74,16 +79,23 @@ protected:
       return std::make_unique<PanelOptions>(size, host);
    }
 
-   // The messages the model queued, newest last.
+   // The messages posted since the last call, oldest first (taken out of
+   // the pop-up's queue, where the next to show is at the back).
    std::vector<std::string> Messages()
    {
-      std::vector<std::string> texts;
-      for (const auto& m : model->GetMessages().GetQueue()) {
-         texts.push_back(m.text);
+      while (!popup.GetMessages().IsEmpty()) {
+         posted.push_back(popup.GetMessages().GetNext().GetText());
       }
-      return texts;
+      return posted;
    }
+   std::vector<std::string> posted;
 
+   // Keeps what is posted.
+   class Popup : public vazu::message::AbstractPopupMessage
+   {
+   public:
+      void ShowIfAny() override {}
+   } popup;
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
    std::vector<std::string> dialogs;
@@ -107,7 +119,7 @@ TEST_F(OptionsPanelTest, GridGeometryOnEveryScreen)
                          Case{QSize(1280, 800), QRect(64, 96, 1152, 640), 5, QSize(218, 186)},
                          Case{QSize(600, 1024), QRect(30, 123, 540, 871), 3, QSize(166, 150)}}) {
       auto panel = Make(c.screen);
-      option::PanelIcons* grid = panel->GetGrid();
+      panel::option::PanelIcons* grid = panel->GetGrid();
       EXPECT_EQ(grid->GetGeometry(), c.grid) << c.screen.width();
       EXPECT_EQ(grid->GetColumns(), c.columns);
       EXPECT_EQ(grid->GetRows() * grid->GetColumns(), 15);
@@ -141,7 +153,7 @@ TEST_F(OptionsPanelTest, MasterAndSlaveIconSets)
 TEST_F(OptionsPanelTest, KnobWrapsAndSetsSwitchToTheirFirstIcon)
 {
    auto panel = Make();
-   option::PanelIcons* grid = panel->GetGrid();
+   panel::option::PanelIcons* grid = panel->GetGrid();
    grid->OnKnob(QPoint(), -1);
    EXPECT_EQ(grid->GetCurrent(), 13);
    grid->OnKnob(QPoint(), 1);
@@ -186,6 +198,12 @@ TEST_F(OptionsPanelTest, ServicePasswordIsAskedAndAWrongOneKeepsTheUserSet)
    EXPECT_EQ(panel->GetTitle(), "User Options");
    typed = QStringLiteral("4711");
    panel->ChangeToServiceOptions();
+   EXPECT_EQ(panel->GetTitle(), "Service Options");
+   // Granted for a while: back to the user set and in again without asking.
+   panel->ChangeToUserOptions();
+   title.clear();
+   panel->ChangeToServiceOptions();
+   EXPECT_TRUE(title.isEmpty());
    EXPECT_EQ(panel->GetTitle(), "Service Options");
 }
 
@@ -276,6 +294,23 @@ TEST_F(OptionsPanelTest, FailedPushAndTankStoreAreShown)
    lists = 1;
    panel->HandleTank();
    EXPECT_EQ(stores, 1);
+}
+
+TEST_F(OptionsPanelTest, EveryOptionIconHasItsPicture)
+{
+   pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images"));
+   icon::Icons::SetPath(TARVO_BINARY_DIR "/images");
+   widget::Services::Get().getIcon = [](int id) { return icon::Icons::GetIcon(static_cast<icon::Id>(id)); };
+   auto panel = Make();
+   widget::Services::Get() = {};
+   for (const auto* set : {&panel->GetUserIcons(), &panel->GetServiceIcons()}) {
+      for (const auto& i : *set) {
+         EXPECT_EQ(i.GetImage().size(), QSize(72, 72)) << i.GetTitle();
+      }
+   }
+   EXPECT_EQ(icon::Icons::GetFileName(icon::Id::Logbook), QStringLiteral("Icons/01-Logbook.svg"));
+   EXPECT_FALSE(icon::Icons::GetImage(icon::Id::Empty).isNull());
+   EXPECT_TRUE(icon::Icons::GetImage(static_cast<icon::Id>(100000)).isNull()); // outside the table
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -327,6 +328,71 @@ TEST_F(PanelsTest, DefaultStripHasTheEngineStatusForEveryTypeWithOne)
    }
    EXPECT_FALSE(HasEngineStatus(100));
    EXPECT_FALSE(HasEngineStatus(700));
+}
+
+TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)
+{
+   {
+      PanelClassic classic(QSize(1024, 600), Host());
+      menu::Dialogs::Get().listSelect = [](const QString& title, std::span<const menu::ListItem> rows,
+                                           const QString&, QWidget*) {
+         EXPECT_EQ(title, QStringLiteral("Select center layout"));
+         for (const auto& r : rows) {
+            if (r.text == QStringLiteral("Map only")) {
+               return menu::Dialogs::ListResult{QDialog::Accepted, r.data};
+            }
+         }
+         return menu::Dialogs::ListResult{QDialog::Rejected, {}};
+      };
+      classic.ConfigCenter(nullptr, nullptr);
+      PanelEngine engine(QSize(1024, 600), Host());
+      model->GetLayout().EnableEngineExtra(option::layout::EngineItemExtra::Flaps, false);
+      model->GetLayout().EnableEngineExtra(option::layout::EngineItemExtra::UserSwitches, true);
+      engine.SaveEditable();
+   }
+   Start();
+   EXPECT_EQ(model->GetLayout().classicCentre, 1);
+   EXPECT_FALSE(model->GetLayout().IsEngineExtra(option::layout::EngineItemExtra::Flaps));
+   EXPECT_TRUE(model->GetLayout().IsEngineExtra(option::layout::EngineItemExtra::UserSwitches));
+   PanelClassic classic(QSize(1024, 600), Host());
+   std::vector<QString> centre;
+   for (const auto& c : classic.GetCentre()->GetChildren()) {
+      centre.push_back(c->GetName());
+   }
+   EXPECT_EQ(centre.back(), QStringLiteral("round map"));
+   EXPECT_EQ(std::count(centre.begin(), centre.end(), QStringLiteral("modern AHRS")), 0);
+}
+
+TEST_F(PanelsTest, SideBySideStripShareByScreenShape)
+{
+   // 100 W / H of 151 or more gives 30 %, less 24 %.
+   for (auto [size, height] : {std::pair{QSize(1280, 800), 240}, std::pair{QSize(1024, 600), 180},
+                               std::pair{QSize(800, 600), 144}}) {
+      PanelModernMapEngineHor panel(AbstractPanelModern::Variant::WithStrip, size, Host());
+      EXPECT_EQ(panel.GetStrip()->GetHeight(), height) << size.width();
+   }
+}
+
+TEST_F(PanelsTest, EditGroupSelectsInsideTheGroupAndTheKnobWalksIt)
+{
+   PanelModernEngineHor panel(AbstractPanelModern::Variant::WithStrip, QSize(1024, 600), Host());
+   panel.PrepareDraw(nullptr);
+   auto* group = new LayoutVertical();
+   group->SetEditable(true);
+   auto* first = new Plain(10, 10);
+   auto* second = new Plain(10, 10);
+   first->SetEditable(true);
+   second->SetEditable(true);
+   group->AddItem(first);
+   group->AddItem(second);
+   panel.GetStrip()->AddItem(group);
+   panel.OnEdit(true);
+   panel.OnEditGroup(panel.GetStrip(), group);
+   EXPECT_EQ(group->GetSelected(), first);
+   group->OnKnob(QPoint(0, 0), 1);
+   EXPECT_EQ(group->GetSelected(), second);
+   group->OnKnob(QPoint(0, 0), 1);
+   EXPECT_EQ(group->GetSelected(), second); // the last one stays
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace vazu::checklist {
 
@@ -36,6 +37,50 @@ const rapidjson::Value* StringMember(const rapidjson::Value& object, const char*
 {
    const rapidjson::Value* v = Member(object, name);
    return v != nullptr && v->IsString() ? v : nullptr;
+}
+
+// The encoding check of the parser sees the file's bytes, not what its
+// escapes decode to: "\uDD9E" alone becomes the bytes of a lone UTF-16
+// surrogate (ED B6 9E), which no UTF-8 reader takes, so the saved file would
+// not load again. Such a character becomes U+FFFD, of the same length, in
+// the parsed text itself. Returns how many were replaced; walks without
+// recursion (the nesting of a hostile file is unbounded).
+std::size_t ReplaceSurrogates(rapidjson::Value& root)
+{
+   std::size_t replaced = 0;
+   const auto fix = [&replaced](rapidjson::Value& v) {
+      char* text = const_cast<char*>(v.GetString()); // the in-situ buffer
+      const rapidjson::SizeType size = v.GetStringLength();
+      for (rapidjson::SizeType i = 0; i + 2 < size; ++i) {
+         const auto lead = static_cast<unsigned char>(text[i]);
+         const auto next = static_cast<unsigned char>(text[i + 1]);
+         if (lead == 0xED && next >= 0xA0) {
+            text[i] = static_cast<char>(0xEF);
+            text[i + 1] = static_cast<char>(0xBF);
+            text[i + 2] = static_cast<char>(0xBD);
+            ++replaced;
+            i += 2;
+         }
+      }
+   };
+   std::vector<rapidjson::Value*> stack{&root};
+   while (!stack.empty()) {
+      rapidjson::Value* v = stack.back();
+      stack.pop_back();
+      if (v->IsString()) {
+         fix(*v);
+      } else if (v->IsArray()) {
+         for (rapidjson::Value& e : v->GetArray()) {
+            stack.push_back(&e);
+         }
+      } else if (v->IsObject()) {
+         for (auto& m : v->GetObject()) {
+            fix(m.name);
+            stack.push_back(&m.value);
+         }
+      }
+   }
+   return replaced;
 }
 
 } // namespace
@@ -124,6 +169,10 @@ SerializeJSON::Result SerializeJSON::Load(std::string text)
    }
    if (!doc.IsObject()) {
       return Failed("the file is not one JSON object.");
+   }
+   if (const std::size_t replaced = ReplaceSurrogates(doc); replaced != 0) {
+      TARVO_WARN(state, "Checklist: {} escaped characters that are no Unicode characters replaced by U+FFFD.",
+                 replaced);
    }
    const rapidjson::Value* language = StringMember(doc, "Language");
    const rapidjson::Value* voice = StringMember(doc, "Voice");

@@ -1,5 +1,7 @@
 #include "state/engine/FuelComputer.h"
 
+#include "state/parameter/Parameter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -94,6 +96,16 @@ void FuelComputer::Update(std::uint32_t stamp, float totalFuel, float fuelFlow, 
    if (engineRunning && usable)
       m_fuelUsed += static_cast<double>(fuelFlow) / 3600.0;
 
+   // Without an amount of fuel there is nothing to compute: taking a marker
+   // as 0 l would publish minus the reserve as a fresh endurance.
+   m_enduranceAvailable = std::isfinite(totalFuel) && !parameter::IsSpecial(totalFuel);
+   if (!m_enduranceAvailable)
+   {
+      m_endurance = parameter::NotConnected;
+      m_range = parameter::NotConnected;
+      return;
+   }
+   totalFuel = std::max(totalFuel, 0.0f); // a tank reading a little below empty
    const float average = GetAverageConsumption().value;
    const float reserve = options.enduranceReserve;
    m_endurance = average > 0.1f ? totalFuel / average * 3600.0f - reserve : -reserve;

@@ -23,8 +23,9 @@ public:
 
    FuelComputer();
 
-   // stamp: time of the total-fuel value; totalFuel in litres (not negative);
-   // fuelFlow in l/h; speed in m/s. A fuel flow that is missing, special,
+   // stamp: time of the total-fuel value; totalFuel in litres; fuelFlow in
+   // l/h; speed in m/s. A total that is no amount (a special marker such as
+   // "NC", or not finite) leaves endurance and range not available. A fuel flow that is missing, special,
    // negative or not finite adds nothing to the integral, the window or the
    // fuel used.
    void Update(std::uint32_t stamp, float totalFuel, float fuelFlow, float speed, bool flying,
@@ -37,6 +38,9 @@ public:
    double GetFuelUsed() const noexcept { return m_fuelUsed; }
    float GetEndurance() const noexcept { return m_endurance; } // s
    float GetRange() const noexcept { return m_range; }         // m
+   // Whether endurance and range were computed from a fuel amount; while not,
+   // both read as not connected.
+   bool IsEnduranceAvailable() const noexcept { return m_enduranceAvailable; }
    Mode GetMode() const noexcept { return m_mode; }
    std::int32_t GetWindowSize() const noexcept { return static_cast<std::int32_t>(m_window.size()); }
    // Sample in hundredths of l/h: floor(x * 100 + 0.5), saturated.
@@ -57,6 +61,7 @@ private:
    double m_fuelUsed = 0.0;
    float m_endurance = 0.0f;
    float m_range = 0.0f;
+   bool m_enduranceAvailable = false;
    Mode m_mode = Mode::Fixed;
    float m_fixedConsumption = DefaultConsumption;
 };

@@ -64,6 +64,8 @@ public:
    bool IsActive() const noexcept { return m_active != 0; }
    bool IsLimitsLoaded() const noexcept { return m_limitsLoaded != 0; }
    const flash::autopilot::Limits& GetLimits() const noexcept { return m_limits; }
+   // The unit's limits changed: the next update reads them again.
+   void ClearLimitsLoaded() noexcept { m_limitsLoaded = 0; }
 
 private:
    Status m_status;

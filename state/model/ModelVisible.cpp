@@ -79,8 +79,14 @@ void ModelVisible::ConstructInternalParameters(const parameter::ParamStorage& st
    };
    add(0, [] { return StampedNow(0.0f); });
    add(1765, [this] { return StampedNow(GetClock().GetSecondsLocal()); });
-   add(1760, [this] { return Stamped(m_fuelComputer.GetRange(), m_fuelComputer.GetTimeStamp()); });
-   add(1761, [this] { return Stamped(m_fuelComputer.GetEndurance(), m_fuelComputer.GetTimeStamp()); });
+   // Not available without a fuel amount: "NC", stale.
+   const auto enduranceOrRange = [this](float value) {
+      return m_fuelComputer.IsEnduranceAvailable() ? Stamped(value, m_fuelComputer.GetTimeStamp())
+                                                   : Stamped(parameter::NotConnected, common::GetMonotonicMs() -
+                                                                                         Stamped::NeverReceivedAgeMs);
+   };
+   add(1760, [this, enduranceOrRange] { return enduranceOrRange(m_fuelComputer.GetRange()); });
+   add(1761, [this, enduranceOrRange] { return enduranceOrRange(m_fuelComputer.GetEndurance()); });
    add(1762, [this] { return m_fuelComputer.GetAverageConsumption(); });
    add(1764, [this] {
       return Stamped(static_cast<float>(m_fuelComputer.GetFuelUsed()), m_fuelComputer.GetTimeStamp());
@@ -136,7 +142,8 @@ void ModelVisible::Update1s()
    const common::StampedValue<float> total =
       m_totalFuel != nullptr ? m_totalFuel->GetStampedValueSystem(0) : common::StampedValue<float>();
    const float flow = m_fuelFlow != nullptr ? m_fuelFlow->GetValueSystem(0) : 0.0f;
-   m_fuelComputer.Update(total.ms, std::max(total.value, 0.0f), flow, navigationSpeed, flying, engine,
+   // A total that is stale is no fuel value either.
+   m_fuelComputer.Update(total.ms, total.IsFresh() ? total.value : parameter::NotConnected, flow, navigationSpeed, flying, engine,
                          options.fuelComputer);
 }
 

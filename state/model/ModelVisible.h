@@ -136,6 +136,7 @@ public:
    const engine::FuelComputer& GetFuelComputer() const noexcept { return m_fuelComputer; }
    const nmea::Constellations& GetConstellations() const noexcept { return m_constellations; }
    const autopilot::DisplayData& GetAutopilotDisplayData() const noexcept { return m_autopilotDisplay; }
+   autopilot::DisplayData& GetAutopilotDisplayData() noexcept { return m_autopilotDisplay; }
 
 private:
    parameter::ParameterContainer m_parameters;

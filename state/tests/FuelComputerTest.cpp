@@ -149,3 +149,29 @@ TEST(FuelComputer, SampleRounding)
 }
 
 } // namespace
+
+namespace {
+
+// A total fuel of "NC" (tanks not connected or disagreeing) is no amount:
+// endurance and range are not available, not minus the reserve.
+TEST(FuelComputer, NoFuelAmountLeavesEnduranceAndRangeNotAvailable)
+{
+   const option::FuelComputer o = Options(Mode::Fixed);
+   for (float marker : {-9999.0f, -9997.0f, 9.99e20f, std::numeric_limits<float>::quiet_NaN()})
+   {
+      FuelComputer f;
+      f.Update(5, 90.0f, 0.0f, 50.0f, false, false, o);
+      ASSERT_TRUE(f.IsEnduranceAvailable());
+      f.Update(6, marker, 0.0f, 50.0f, false, false, o);
+      EXPECT_FALSE(f.IsEnduranceAvailable()) << marker;
+      EXPECT_FLOAT_EQ(f.GetEndurance(), -9999.0f) << marker;
+      EXPECT_FLOAT_EQ(f.GetRange(), -9999.0f) << marker;
+   }
+   // A total a little below empty is still an amount: empty.
+   FuelComputer f;
+   f.Update(7, -0.2f, 0.0f, 50.0f, false, false, o);
+   EXPECT_TRUE(f.IsEnduranceAvailable());
+   EXPECT_FLOAT_EQ(f.GetEndurance(), -1800.0f);
+}
+
+} // namespace

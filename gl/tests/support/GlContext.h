@@ -1,20 +1,16 @@
 #pragma once
 
-// A real GL context for renderer tests: the xcb platform on the X server
-// that scripts/test starts, drawing into a framebuffer object.
+// A real GL context for renderer tests: the offscreen context drawing into
+// a framebuffer object of the given size, cleared, that the test reads back.
 
-#include "gl/ShaderProgram.h"
+#include "gl/tests/support/OffscreenContext.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace gltest {
@@ -22,50 +18,27 @@ namespace gltest {
 class GlContext
 {
 public:
-   GlContext(int width, int height) : m_app(EnsureApplication())
+   GlContext(int width, int height) : m_offscreen("gltest")
    {
-      m_surface.create();
-      m_context.create();
-      m_ok = m_context.isValid() && m_context.makeCurrent(&m_surface);
-      if (m_ok) {
+      if (m_offscreen.IsValid()) {
          m_fbo = std::make_unique<QOpenGLFramebufferObject>(width, height);
          m_fbo->bind();
-         QOpenGLFunctions* gl = m_context.functions();
+         QOpenGLFunctions* gl = m_offscreen.Gl();
          gl->glViewport(0, 0, width, height);
          gl->glClearColor(0, 0, 0, 0);
          gl->glClear(GL_COLOR_BUFFER_BIT);
       }
-      opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
    }
-   ~GlContext()
-   {
-      m_fbo.reset();
-      m_context.doneCurrent();
-   }
+   // The framebuffer goes while the context is still current.
+   ~GlContext() { m_fbo.reset(); }
 
-   bool IsValid() const noexcept { return m_ok; }
+   bool IsValid() const noexcept { return m_offscreen.IsValid(); }
    QImage Read() const { return m_fbo->toImage(); }
-   QOpenGLFunctions* Gl() { return m_context.functions(); }
+   QOpenGLFunctions* Gl() { return m_offscreen.Gl(); }
 
 private:
-   // One application for the whole test program, made before any surface.
-   static bool EnsureApplication()
-   {
-      if (QGuiApplication::instance() == nullptr) {
-         qputenv("QT_QPA_PLATFORM", "xcb");
-         static int argc = 1;
-         static char name[] = "gltest";
-         static char* argv[] = {name, nullptr};
-         new QGuiApplication(argc, argv);
-      }
-      return true;
-   }
-
-   bool m_app;
-   QOffscreenSurface m_surface;
-   QOpenGLContext m_context;
+   OffscreenContext m_offscreen;
    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
-   bool m_ok = false;
 };
 
 } // namespace gltest

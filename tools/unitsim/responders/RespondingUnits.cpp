@@ -1,5 +1,7 @@
 #include "tools/unitsim/responders/RespondingUnits.h"
 
+#include "tools/unitsim/responders/FlashBlockUnits.h"
+
 #include <chrono>
 
 namespace unitsim {
@@ -8,6 +10,9 @@ RespondingUnits::RespondingUnits(std::function<bool(const can::Message&)> send, 
 {
    for (const UnitIdentity& identity : units) {
       m_units.push_back(std::make_unique<UnitResponders>(identity, send));
+      // The air-data unit keeps the autopilot blocks pushed to it.
+      m_units.back()->MirrorPushesToPulls(identity.hardwareId == 3);
+      AddFlashBlocks(*m_units.back(), identity.hardwareId);
    }
 }
 
@@ -23,7 +28,15 @@ std::vector<UnitIdentity> RespondingUnits::DefaultUnits()
    engine.node = 230;
    engine.hardwareId = 2;
    engine.serial = 20001;
-   return {airData, engine};
+   UnitIdentity compass;
+   compass.node = 220;
+   compass.hardwareId = 1;
+   compass.serial = 10001;
+   UnitIdentity ioBox;
+   ioBox.node = 240;
+   ioBox.hardwareId = 23;
+   ioBox.serial = 23001;
+   return {airData, engine, compass, ioBox};
 }
 
 void RespondingUnits::Receive(const can::Message& message)

@@ -37,7 +37,8 @@ public:
    // The unit at a node, or null.
    UnitResponders* Find(std::uint8_t node) noexcept;
 
-   // The units the simulator plays by default: air data (210) and engine (230).
+   // The units the simulator plays by default: air data (210), engine (230),
+   // compass (220) and input/output box (240).
    static std::vector<UnitIdentity> DefaultUnits();
 
 private:

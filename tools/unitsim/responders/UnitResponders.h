@@ -160,6 +160,16 @@ public:
                [this](std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes) {
                   m_pushed[dii.GetRaw()].assign(bytes.begin(), bytes.end());
                   m_pushSources[dii.GetRaw()] = source;
+                  if (m_mirrorPushes) {
+                     // A unit keeps its configuration blocks (the air-data
+                     // unit the autopilot's 81 to 84) under the same ids.
+                     m_pullData[dii.GetRaw()].assign(bytes.begin(), bytes.end());
+                  }
+                  // A block kept under another pull id (the push and pull
+                  // ids of most flash blocks differ).
+                  if (auto keep = m_keep.find(dii.GetRaw()); keep != m_keep.end()) {
+                     m_pullData[keep->second].assign(bytes.begin(), bytes.end());
+                  }
                }),
         m_execute(&m_sender,
                   [this](bool replyWanted, std::uint8_t source, can::service::execute::Dii dii, can::Register argument,
@@ -213,6 +223,29 @@ public:
       }
       m_old.CheckTimeouts();
       m_old.Update();
+   }
+
+   // A pushed block becomes what a pull of the same DataIdIndex answers, as
+   // a unit stores its configuration blocks.
+   void MirrorPushesToPulls(bool on)
+   {
+      std::lock_guard lock(m_mutex);
+      m_mirrorPushes = on;
+   }
+
+   // A push under push makes its bytes the answer to pulls of pull.
+   void KeepPushedAs(can::service::push::Dii push, can::service::pull::Dii pull)
+   {
+      std::lock_guard lock(m_mutex);
+      m_keep[push.GetRaw()] = pull.GetRaw();
+   }
+   // What a command does to the unit's pull answers (run under the unit's
+   // mutex, on the bus thread).
+   using CommandAction = std::function<void(std::map<std::uint16_t, std::vector<std::uint8_t>>& pullData)>;
+   void OnCommand(can::service::execute::DId id, CommandAction action)
+   {
+      std::lock_guard lock(m_mutex);
+      m_actions[static_cast<std::uint16_t>(id)] = std::move(action);
    }
 
    // What the unit answers to pulls, by DataIdIndex.
@@ -284,16 +317,21 @@ private:
       return {can::service::Error::Success, it->second};
    }
 
-   // GetSOLInfo gets the unit's versions, date and build; Reset and SaveToFlash
-   // are carried out without a reply; any other command wanting a reply is
-   // answered with its own argument and parameter, which lets a requester
-   // check what arrived.
+   // GetSOLInfo gets the unit's versions, date and build; Reset is carried
+   // out without a reply; any other command wanting a reply (SaveToFlash
+   // with a time-out among them) is answered with its own argument and
+   // parameter, which lets a requester check what arrived.
    std::optional<can::service::execute::Reply> AnswerCommand(bool replyWanted, std::uint8_t source,
                                                              can::service::execute::Dii dii, can::Register argument,
                                                              std::uint32_t parameter)
    {
       using can::service::execute::DId;
       m_commands.push_back(ReceivedCommand{source, dii, argument, parameter, replyWanted});
+      if (dii.IsPlain()) {
+         if (auto action = m_actions.find(static_cast<std::uint16_t>(dii.GetId())); action != m_actions.end()) {
+            action->second(m_pullData);
+         }
+      }
       if (!replyWanted || !dii.IsPlain()) {
          return std::nullopt;
       }
@@ -304,7 +342,6 @@ private:
             can::Register::FromU32(((id.julianDay - UnitNode::SolInfoDayZero) << 16) | m_node.GetVersionWord()),
             id.build};
       case DId::Reset:
-      case DId::SaveToFlash:
          return std::nullopt;
       default:
          return can::service::execute::Reply{argument, parameter};
@@ -326,6 +363,9 @@ private:
    std::map<std::uint16_t, std::uint8_t> m_pushSources;
    std::vector<can::service::broadcast::Item> m_broadcasts;
    std::vector<ReceivedCommand> m_commands;
+   bool m_mirrorPushes = false;
+   std::map<std::uint16_t, std::uint16_t> m_keep;
+   std::map<std::uint16_t, CommandAction> m_actions;
 };
 
 } // namespace unitsim

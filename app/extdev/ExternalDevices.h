@@ -1,0 +1,129 @@
+#pragma once
+
+#include "app/DataRecorder.h"
+#include "devices/extdev/AbstractDevice.h"
+#include "devices/extdev/Device.h"
+#include "services/update/ModelData.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace can {
+class DirectNOD;
+}
+namespace option {
+struct CO;
+struct SerialPort;
+struct Traffic;
+} // namespace option
+namespace vazu {
+class AbstractSender;
+namespace gdl90 {
+class DeviceSerial;
+}
+namespace gnss {
+class ExtendedReceiverNMEA;
+class ReceiverNMEA;
+} // namespace gnss
+} // namespace vazu
+
+namespace tarvo {
+
+// The device nodes of serial ports 1 to 4: boards of hardware version 3.10
+// (0x3A) or above 0x3F, and all others.
+inline constexpr std::array<std::string_view, 4> A20_3_10_SERIAL_PORT_NAMES{"/dev/ttyS4", "/dev/ttyS3", "/dev/ttyS2",
+                                                                           "/dev/ttyS1"};
+inline constexpr std::array<std::string_view, 4> A20_SERIAL_PORT_NAMES{"/dev/ttyS3", "/dev/ttyS2", "/dev/ttyS4",
+                                                                      "/dev/ttyS1"};
+// The GNSS index of the external NMEA navigator (FLARM has 1).
+inline constexpr std::uint8_t EXTENDED_GNSS_INDEX = 2;
+
+// The devices on the display's serial ports and the GDL 90 receiver on UDP,
+// made from the serial-port, CO and traffic options, and the thread
+// "ext devices" that drives them: each pass runs every device's Process in
+// creation order, then waits up to 105 ms for input on their descriptors.
+//
+// The list changes only while the thread is stopped (construction,
+// CreateTest, destruction). Role references (the NMEA navigator, the GDL 90
+// receiver) point into the list; they are cleared before the devices they
+// point to go, and whoever holds one is told through the replaced-hook.
+class ExternalDevices
+{
+public:
+   struct Environment
+   {
+      vazu::AbstractSender* sender = nullptr; // the display's CAN sender
+      can::DirectNOD* store = nullptr;        // the live value store
+      std::uint16_t udpPort = 4000;           // GDL 90 over the network
+      std::uint32_t startDelayMs = 1000;      // before the first pass
+   };
+   struct Created
+   {
+      int descriptor = -1;
+      std::unique_ptr<vazu::extdev::AbstractDevice> device;
+   };
+   static constexpr int PollTimeoutMs = 105;
+
+   ExternalDevices(Environment environment, const option::SerialPort& ports, const option::CO& co,
+                   const option::Traffic& traffic, const update::ModelData& board);
+   ~ExternalDevices();
+   ExternalDevices(const ExternalDevices&) = delete;
+   ExternalDevices& operator=(const ExternalDevices&) = delete;
+
+   void StartProcessLoop();
+   void StopProcessLoop();
+   bool IsRunning() const noexcept { return m_thread.joinable(); }
+
+   // A device of the kind on the port; the descriptor is negative when the
+   // port could not be opened (the device is still made, but not polled).
+   // Null for a kind without a device here.
+   Created CreateDevice(vazu::extdev::Device kind, std::uint32_t speed, std::string_view port, const option::CO& co);
+   void ConstructA20(const option::SerialPort& ports, const option::CO& co);
+   void ConstructPC(const option::SerialPort& ports, const option::CO& co);
+   // Replaces every device by the production test of ports 1 to 4; only on
+   // CPU kind 3 (A20).
+   void CreateTest(update::ModelData::CPU cpu);
+
+   vazu::extdev::AbstractDevice* GetTestDevice(std::size_t index) const;
+   std::size_t GetDeviceCount() const noexcept { return m_devices.size(); }
+   int GetDescriptor(std::size_t index) const;
+
+   // Role references, null when no such device exists.
+   vazu::gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const noexcept;
+   vazu::gnss::ReceiverNMEA* GetNMEAInDevice() const noexcept { return m_nmeaIn; }
+   vazu::gdl90::DeviceSerial* GetGdl90Device() const noexcept { return m_gdl90; }
+   core::DataRecorder& GetGdl90Recorder() noexcept { return *m_gdl90Recorder; }
+   const std::array<std::string_view, 4>& GetPortNames() const noexcept { return *m_portNames; }
+
+   // Called on the GUI thread after the devices were replaced, once the
+   // old role references are gone.
+   void SetOnDevicesReplaced(std::function<void()> fn) { m_onReplaced = std::move(fn); }
+
+private:
+   void Loop(std::stop_token stop);
+   void Append(Created created);
+   void ClearReferences() noexcept;
+
+   Environment m_env;
+   const std::array<std::string_view, 4>* m_portNames;
+   std::vector<std::pair<int, std::unique_ptr<vazu::extdev::AbstractDevice>>> m_devices;
+   vazu::gnss::ReceiverNMEA* m_nmeaIn = nullptr;
+   vazu::gdl90::DeviceSerial* m_gdl90 = nullptr;
+   std::unique_ptr<core::DataRecorder> m_gdl90Recorder;
+   std::function<void()> m_onReplaced;
+   std::mutex m_waitMutex;
+   std::condition_variable_any m_wait;
+   // Last: stopped and joined first when the container goes.
+   std::jthread m_thread;
+};
+
+} // namespace tarvo

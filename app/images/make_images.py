@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Writes the program's icons and pixmaps: plain drawings of our own.
+
+Run from anywhere: python3 app/images/make_images.py. SVG files are small
+pictograms on a 64 x 64 grid; PNG files are drawn pixel by pixel (no
+imaging library needed) and written with zlib. The file list is the one
+the icon and pixmap tables of app/Icons.cpp and app/Pixmaps.cpp name.
+"""
+import math
+import os
+import re
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+
+def table_files(source):
+    text = open(os.path.join(ROOT, 'app', source)).read()
+    return re.findall(r'\{\s*\d+,\s*"([^"]+)"\s*\}', text)
+
+
+# SVG ----------------------------------------------------------------------
+
+FG = '#e8e8e8'
+ACCENT = '#4caf50'
+WARN = '#ffb300'
+RED = '#e53935'
+
+SHAPES = [
+    # (words in the name, pictogram)
+    (('remove', 'delete', 'clear', 'no', 'disconnect', 'stop', 'exit'),
+     '<path d="M18 18 L46 46 M46 18 L18 46" stroke="{c}" stroke-width="6" stroke-linecap="round"/>'),
+    (('yes', 'select', 'checked', 'check', 'activate', 'finish'),
+     '<path d="M16 34 L28 46 L50 20" fill="none" stroke="{c}" stroke-width="6" stroke-linecap="round"/>'),
+    (('new', 'insert', 'add'),
+     '<path d="M32 14 V50 M14 32 H50" stroke="{c}" stroke-width="6" stroke-linecap="round"/>'),
+    (('alarm', 'warning'),
+     '<path d="M32 10 L56 52 H8 Z" fill="none" stroke="{w}" stroke-width="4"/><path d="M32 24 V38" stroke="{w}" stroke-width="4"/><circle cx="32" cy="45" r="2.5" fill="{w}"/>'),
+    (('compass', 'navigation', 'direct'),
+     '<circle cx="32" cy="32" r="22" fill="none" stroke="{c}" stroke-width="3"/><path d="M32 12 L38 32 L32 52 L26 32 Z" fill="{a}"/>'),
+    (('route', 'waypoint', 'transit', 'glide', 'takeoff'),
+     '<path d="M12 50 L26 26 L40 38 L52 14" fill="none" stroke="{c}" stroke-width="4"/><circle cx="12" cy="50" r="4" fill="{a}"/><circle cx="26" cy="26" r="4" fill="{a}"/><circle cx="40" cy="38" r="4" fill="{a}"/><circle cx="52" cy="14" r="4" fill="{a}"/>'),
+    (('fuel', 'tank'),
+     '<rect x="18" y="12" width="28" height="42" rx="4" fill="none" stroke="{c}" stroke-width="4"/><rect x="22" y="32" width="20" height="18" fill="{a}"/>'),
+    (('battery',),
+     '<rect x="12" y="22" width="36" height="20" fill="none" stroke="{c}" stroke-width="4"/><rect x="48" y="28" width="5" height="8" fill="{c}"/><rect x="16" y="26" width="20" height="12" fill="{a}"/>'),
+    (('audio', 'voice', 'volume'),
+     '<path d="M12 26 H22 L34 14 V50 L22 38 H12 Z" fill="{c}"/><path d="M42 22 Q50 32 42 42" fill="none" stroke="{c}" stroke-width="4"/>'),
+    (('settings', 'options', 'config', 'parameters', 'param'),
+     '<circle cx="32" cy="32" r="10" fill="none" stroke="{c}" stroke-width="5"/><path d="M32 8 V18 M32 46 V56 M8 32 H18 M46 32 H56 M15 15 L22 22 M42 42 L49 49 M49 15 L42 22 M22 42 L15 49" stroke="{c}" stroke-width="5"/>'),
+    (('map', 'chart', 'layers', 'terrain'),
+     '<path d="M8 18 L24 12 L40 18 L56 12 V46 L40 52 L24 46 L8 52 Z" fill="none" stroke="{c}" stroke-width="4"/><path d="M24 12 V46 M40 18 V52" stroke="{c}" stroke-width="3"/>'),
+    (('copy', 'usb', 'import', 'download', 'export', 'sync', 'update'),
+     '<path d="M32 10 V40 M20 28 L32 40 L44 28" fill="none" stroke="{c}" stroke-width="5" stroke-linecap="round"/><path d="M12 46 V54 H52 V46" fill="none" stroke="{c}" stroke-width="4"/>'),
+    (('pilot', 'crew', 'user'),
+     '<circle cx="32" cy="22" r="10" fill="{c}"/><path d="M12 56 Q12 36 32 36 Q52 36 52 56 Z" fill="{c}"/>'),
+    (('info', 'details', 'question', 'statistics'),
+     '<circle cx="32" cy="32" r="22" fill="none" stroke="{c}" stroke-width="4"/><path d="M32 28 V46" stroke="{c}" stroke-width="5"/><circle cx="32" cy="19" r="3" fill="{c}"/>'),
+    (('file', 'folder', 'logbook', 'checklist', 'list', 'save'),
+     '<path d="M16 8 H40 L50 18 V56 H16 Z" fill="none" stroke="{c}" stroke-width="4"/><path d="M22 28 H44 M22 36 H44 M22 44 H38" stroke="{c}" stroke-width="3"/>'),
+    (('engine', 'propeller', 'rotor', 'rotorcraft', 'vibrations'),
+     '<circle cx="32" cy="32" r="5" fill="{c}"/><path d="M32 32 Q24 12 32 8 Q40 12 32 32 Q52 40 54 46 Q48 50 32 32 Q12 40 10 46 Q16 50 32 32" fill="{a}"/>'),
+    (('radio', 'wireless', 'adsb', 'connect', 'traffic', 'radar'),
+     '<circle cx="32" cy="44" r="4" fill="{c}"/><path d="M22 34 Q32 24 42 34 M14 26 Q32 8 50 26" fill="none" stroke="{c}" stroke-width="4"/>'),
+    (('lock', 'password'),
+     '<rect x="16" y="28" width="32" height="26" rx="3" fill="{c}"/><path d="M22 28 V20 Q32 8 42 20 V28" fill="none" stroke="{c}" stroke-width="5"/>'),
+    (('ap', 'autopilot', 'servo'),
+     '<circle cx="32" cy="32" r="22" fill="none" stroke="{c}" stroke-width="4"/><path d="M10 32 H24 L32 40 L40 32 H54" fill="none" stroke="{a}" stroke-width="4"/>'),
+]
+
+
+def words(name):
+    base = re.sub(r'^\d+b?-', '', os.path.splitext(os.path.basename(name))[0])
+    parts = re.findall(r'[A-Z]+(?=[A-Z][a-z])|[A-Z]?[a-z]+|[A-Z]+|\d+', base)
+    return base, [p.lower() for p in parts]
+
+
+def initials(base):
+    caps = re.findall(r'[A-Z0-9]', base)
+    text = ''.join(caps[:3]) if len(caps) >= 2 else base[:3]
+    return text.upper()
+
+
+def svg_for(name):
+    base, ws = words(name)
+    body = None
+    for keys, shape in SHAPES:
+        if any(w in keys for w in ws):
+            body = shape.format(c=FG, a=ACCENT, w=WARN)
+            break
+    if '/Gauge/' in name:
+        body = ('<circle cx="32" cy="32" r="24" fill="none" stroke="{c}" stroke-width="3"/>'
+                '<path d="M32 32 L48 20" stroke="{a}" stroke-width="4"/>').format(c=FG, a=ACCENT)
+    if body is None:
+        body = ('<text x="32" y="40" font-family="DejaVu Sans, sans-serif" font-size="20" '
+                'font-weight="bold" text-anchor="middle" fill="{c}">{t}</text>').format(c=FG, t=initials(base))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">\n'
+            '<title>{t}</title>\n{b}\n</svg>\n').format(t=base, b=body)
+
+
+# PNG ----------------------------------------------------------------------
+
+class Canvas:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = [[(0, 0, 0, 0)] * w for _ in range(h)]
+
+    def fill(self, inside, colour):
+        for y in range(self.h):
+            for x in range(self.w):
+                if inside(x + 0.5, y + 0.5):
+                    self.px[y][x] = colour
+
+    def circle(self, cx, cy, r, colour, ring=None):
+        def inside(x, y):
+            d = math.hypot(x - cx, y - cy)
+            return d <= r and (ring is None or d >= r - ring)
+        self.fill(inside, colour)
+
+    def rect(self, x0, y0, x1, y1, colour):
+        self.fill(lambda x, y: x0 <= x <= x1 and y0 <= y <= y1, colour)
+
+    def polygon(self, pts, colour):
+        def inside(x, y):
+            c = False
+            for i in range(len(pts)):
+                (xa, ya), (xb, yb) = pts[i], pts[i - 1]
+                if (ya > y) != (yb > y) and x < (xb - xa) * (y - ya) / (yb - ya) + xa:
+                    c = not c
+            return c
+        self.fill(inside, colour)
+
+    def png(self):
+        raw = b''.join(b'\x00' + b''.join(struct.pack('4B', *p) for p in row) for row in self.px)
+
+        def chunk(kind, data):
+            return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+        return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', self.w, self.h, 8, 6, 0, 0, 0))
+                + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
+WHITE = (232, 232, 232, 255)
+GREY = (128, 128, 128, 255)
+GREEN = (76, 175, 80, 255)
+AMBER = (255, 179, 0, 255)
+REDC = (229, 57, 53, 255)
+CYAN = (0, 188, 212, 255)
+
+
+def png_for(name):
+    base = os.path.splitext(os.path.basename(name))[0]
+    size = 80 if base.endswith('-80') else 64
+    if name.startswith('Layout/') and base in ('ResizeV', 'ResizeH', 'Menu'):
+        size = 32
+    c = Canvas(size, size)
+    s = size / 64.0
+    low = base.lower()
+    colour = WHITE
+    for key, col in (('red', REDC), ('alert', REDC), ('err', REDC), ('amber', AMBER), ('caution', AMBER),
+                     ('yellow', AMBER), ('green', GREEN), ('ok', GREEN), ('low', CYAN), ('gray', GREY),
+                     ('none', GREY), ('closed', GREY), ('empty', GREY)):
+        if key in low:
+            colour = col
+            break
+    if name == 'Empty-Null.png':
+        return c.png()  # fully transparent on purpose
+    if 'light' in low or 'level' in low or 'point' in low:
+        c.circle(32 * s, 32 * s, 26 * s, colour)
+    elif low.startswith('bat'):
+        c.rect(6 * s, 20 * s, 54 * s, 44 * s, GREY)
+        c.rect(54 * s, 27 * s, 60 * s, 37 * s, GREY)
+        fill = {'bat-000': 0, 'bat-033': 0.33, 'bat-066': 0.66, 'bat-100': 1.0}.get(low, 0.5)
+        c.rect(9 * s, 23 * s, (9 + 42 * fill) * s, 41 * s, REDC if low == 'bat-err' else GREEN)
+    elif 'arrow' in low or low.startswith('dir') or 'vario' in low:
+        pts = [(32, 6), (54, 56), (32, 44), (10, 56)]
+        if 'down' in low:
+            pts = [(x, 64 - y) for x, y in pts]
+        c.polygon([(x * s, y * s) for x, y in pts], colour)
+    elif low.startswith('nondir') or 'zone' in low:
+        c.circle(32 * s, 32 * s, 26 * s, colour, ring=6 * s)
+    elif name.startswith('Traffic/Aircraft/') or low in ('planeside', 'aircraft'):
+        c.rect(29 * s, 8 * s, 35 * s, 56 * s, colour)
+        c.polygon([(6 * s, 30 * s), (58 * s, 30 * s), (58 * s, 36 * s), (6 * s, 36 * s)], colour)
+        c.rect(22 * s, 50 * s, 42 * s, 54 * s, colour)
+    elif name.startswith('Waypoint/'):
+        c.circle(32 * s, 32 * s, 22 * s, colour if colour != WHITE else CYAN, ring=5 * s)
+        if 'Airfield' in name:
+            c.polygon([(28 * s, 8 * s), (36 * s, 8 * s), (36 * s, 56 * s), (28 * s, 56 * s)], colour)
+        else:
+            c.circle(32 * s, 32 * s, 5 * s, colour if colour != WHITE else CYAN)
+    elif name.startswith('Layout/'):
+        if 'ResizeV' in base:
+            c.polygon([(16 * s, 28 * s), (32 * s, 8 * s), (48 * s, 28 * s)], WHITE)
+            c.polygon([(16 * s, 36 * s), (32 * s, 56 * s), (48 * s, 36 * s)], WHITE)
+        elif 'ResizeH' in base:
+            c.polygon([(28 * s, 16 * s), (8 * s, 32 * s), (28 * s, 48 * s)], WHITE)
+            c.polygon([(36 * s, 16 * s), (56 * s, 32 * s), (36 * s, 48 * s)], WHITE)
+        elif 'Arc' in base:
+            c.circle(32 * s, 40 * s, 24 * s, WHITE, ring=6 * s)
+            c.rect(0, 40 * s, 64 * s, 64 * s, (0, 0, 0, 0))
+        elif 'HBar' in base:
+            c.rect(6 * s, 24 * s, 58 * s, 40 * s, GREEN)
+        else:
+            c.rect(12 * s, 6 * s, 52 * s, 58 * s, GREY)
+            c.rect(16 * s, 10 * s, 48 * s, 54 * s, (40, 40, 40, 255))
+            if 'VBar' in base:
+                c.rect(26 * s, 20 * s, 38 * s, 54 * s, GREEN)
+    elif name.startswith('Chart/'):
+        c.circle(32 * s, 32 * s, 28 * s, (40, 40, 40, 220))
+        c.circle(32 * s, 32 * s, 28 * s, WHITE, ring=3 * s)
+        if 'Record' in base:
+            c.circle(32 * s, 32 * s, 12 * s, REDC)
+        elif 'Zoom' in base:
+            c.rect(18 * s, 29 * s, 46 * s, 35 * s, WHITE)
+            c.rect(29 * s, 18 * s, 35 * s, 46 * s, WHITE)
+        else:
+            c.polygon([(32 * s, 14 * s), (48 * s, 46 * s), (32 * s, 38 * s), (16 * s, 46 * s)], WHITE)
+    elif name == 'Invalid.png':
+        c.rect(4 * s, 4 * s, 60 * s, 60 * s, REDC)
+        c.polygon([(12 * s, 8 * s), (56 * s, 52 * s), (52 * s, 56 * s), (8 * s, 12 * s)], WHITE)
+        c.polygon([(52 * s, 8 * s), (56 * s, 12 * s), (12 * s, 56 * s), (8 * s, 52 * s)], WHITE)
+    else:
+        c.circle(32 * s, 32 * s, 26 * s, colour, ring=5 * s)
+        c.rect(29 * s, 14 * s, 35 * s, 50 * s, colour)
+    return c.png()
+
+
+def main():
+    files = sorted(set(table_files('Pixmaps.cpp')) | set(table_files('Icons.cpp')))
+    for name in files:
+        path = os.path.join(HERE, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if name.endswith('.svg'):
+            data = svg_for(name).encode()
+        else:
+            data = png_for(name)
+        with open(path, 'wb') as f:
+            f.write(data)
+    print(len(files), 'files')
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,223 @@
+#include "app/input/FikoKeyHandler.h"
+
+#include "foundation/log/Log.h"
+#include "foundation/time/MonotonicClock.h"
+#include "options/FikoGui.h"
+#include "options/OptionFiko.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+
+namespace fiko {
+
+using config::FikoCanData;
+using config::Function;
+
+void AbstractFikoKeyHandler::Process(unsigned int display, unsigned int grip, unsigned int data)
+{
+   const FikoCanData word{data};
+   switch (word.GetState()) {
+   case FikoCanData::Pressed:
+      if (HandlePressed(grip, word.GetFunction())) {
+         Action(display, grip, word, true);
+      }
+      break;
+   case FikoCanData::Released:
+      if (!HandleReleased(grip, word.GetFunction())) {
+         Action(display, grip, word, false);
+      }
+      break;
+   default:
+      Action(display, grip, word, false);
+      break;
+   }
+}
+
+bool AbstractFikoKeyHandler::HandlePressed(std::uint32_t grip, Function function)
+{
+   const std::int32_t now = static_cast<std::int32_t>(common::GetMonotonicMs());
+   const auto held = std::find_if(m_held.begin(), m_held.end(),
+                                  [&](const KeyEvent& e) { return e.key == grip && e.function == function; });
+   if (held == m_held.end()) {
+      m_held.push_back({grip, function, now, false});
+      return false;
+   }
+   const auto age = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(held->time));
+   if (held->fired || age <= LongPressMs) {
+      return false; // a repeated long action would undo what the first did
+   }
+   held->fired = true;
+   return true;
+}
+
+bool AbstractFikoKeyHandler::HandleReleased(std::uint32_t grip, Function function)
+{
+   const auto held = std::find_if(m_held.begin(), m_held.end(),
+                                  [&](const KeyEvent& e) { return e.key == grip && e.function == function; });
+   if (held == m_held.end()) {
+      return false;
+   }
+   const bool fired = held->fired;
+   m_held.erase(held);
+   return fired;
+}
+
+} // namespace fiko
+
+namespace core {
+
+using FikoAction = fiko::config::Action;
+
+namespace {
+
+struct KeyRow
+{
+   FikoAction action;
+   int key;
+   bool longPress;
+};
+
+constexpr std::array<KeyRow, 8> KeyRows{{
+   {FikoAction::Ok, Qt::Key_Return, false},
+   {FikoAction::Cancel, Qt::Key_Escape, false},
+   {FikoAction::Pager, Qt::Key_F1, false},
+   {FikoAction::User, Qt::Key_F2, false},
+   {FikoAction::LongOk, Qt::Key_Return, true},
+   {FikoAction::LongCancel, Qt::Key_Escape, true},
+   {FikoAction::LongPager, Qt::Key_F1, true},
+   {FikoAction::LongUser, Qt::Key_F2, true},
+}};
+
+} // namespace
+
+FikoKeyHandler::FikoKeyHandler(QObject* receiver) : m_receiver(receiver) {}
+
+void FikoKeyHandler::SetKeyMap(const option::Fiko* fiko)
+{
+   if (fiko == nullptr) {
+      m_lookup = {};
+      return;
+   }
+   m_lookup = [fiko](unsigned int display, unsigned int grip, fiko::config::Function function, bool longPress) {
+      return fiko->GetAction(display, grip, function, longPress);
+   };
+}
+
+void FikoKeyHandler::PushMessage(unsigned int grip, unsigned int data)
+{
+   std::lock_guard lock(m_mutex);
+   if (m_queue.size() >= MaxQueued) {
+      return; // a grip that floods the bus cannot grow the queue without end
+   }
+   m_queue.emplace_back(grip, data);
+}
+
+void FikoKeyHandler::ProcessMessages(unsigned int display)
+{
+   std::lock_guard lock(m_mutex);
+   int n = 0;
+   for (const auto& [grip, data] : m_queue) {
+      TARVO_LOG(app, "{}:Fiko {}, {}", ++n, grip, data);
+      Process(display, grip, data);
+   }
+   m_queue.clear();
+}
+
+void FikoKeyHandler::Suspend(fiko::Suspend suspend)
+{
+   std::lock_guard lock(m_mutex);
+   m_suspend = suspend;
+}
+
+fiko::Suspend FikoKeyHandler::GetSuspend() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_suspend;
+}
+
+void FikoKeyHandler::Process(unsigned int display, unsigned int grip, unsigned int data)
+{
+   // Called with the mutex held (ProcessMessages).
+   if (m_suspend == fiko::Suspend::Suspended) {
+      if (auto* dialog = dynamic_cast<fiko::AbstractFikoReceiver*>(QApplication::focusWidget())) {
+         dialog->ProcessFiko(grip, data);
+      }
+      return;
+   }
+   AbstractFikoKeyHandler::Process(display, grip, data);
+}
+
+void FikoKeyHandler::Action(unsigned int display, unsigned int grip, fiko::config::FikoCanData data, bool longPress)
+{
+   const FikoAction action = m_lookup ? m_lookup(display, grip, data.GetFunction(), longPress) : FikoAction::NotUsed;
+   switch (action) {
+   case FikoAction::APDisable:
+      if (m_target.disconnectAutopilot) {
+         m_target.disconnectAutopilot();
+      }
+      break;
+   case FikoAction::APLevel:
+      if (m_target.setBugLevel) {
+         m_target.setBugLevel();
+      }
+      break;
+   case FikoAction::APMenu:
+      if (m_target.toggleAutopilotMenu) {
+         m_target.toggleAutopilotMenu();
+      }
+      break;
+   case FikoAction::Ok:
+   case FikoAction::Cancel:
+   case FikoAction::User:
+   case FikoAction::Pager:
+   case FikoAction::LongOk:
+   case FikoAction::LongCancel:
+   case FikoAction::LongUser:
+   case FikoAction::LongPager:
+      HandleKeyPress(action);
+      break;
+   case FikoAction::Wheel:
+      HandleWheel(data.GetWheelSteps());
+      break;
+   default:
+      break; // actions for the other units of the bus
+   }
+}
+
+void FikoKeyHandler::Post(int type, int key, Qt::KeyboardModifiers modifiers) const
+{
+   QObject* receiver = m_receiver != nullptr ? m_receiver : QCoreApplication::instance();
+   if (receiver != nullptr) {
+      QCoreApplication::postEvent(receiver,
+                                  new QKeyEvent(static_cast<QEvent::Type>(type), key, modifiers, QString(), false, 1));
+   }
+}
+
+void FikoKeyHandler::HandleWheel(int steps)
+{
+   const int key = steps < 0 ? Qt::Key_Down : Qt::Key_Up;
+   Post(QEvent::KeyPress, key, Qt::ShiftModifier);
+   Post(QEvent::KeyRelease, key, Qt::ShiftModifier);
+}
+
+void FikoKeyHandler::HandleKeyPress(FikoAction action)
+{
+   const auto row = std::find_if(KeyRows.begin(), KeyRows.end(), [action](const KeyRow& r) { return r.action == action; });
+   if (row == KeyRows.end()) {
+      TARVO_LOG(app, "FikoKeyHandler: Invalid Fiko key action {}.", fiko::config::Gui::GetText(action));
+      return;
+   }
+   if (row->longPress) {
+      Post(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+      Post(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier);
+   }
+   Post(QEvent::KeyPress, row->key, Qt::ShiftModifier);
+   Post(QEvent::KeyRelease, row->key, Qt::ShiftModifier);
+}
+
+} // namespace core

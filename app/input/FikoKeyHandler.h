@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/input/KeyTarget.h"
+#include "options/FikoConfig.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace option {
+class Fiko;
+}
+
+namespace fiko {
+
+// 0 the keys act, 1 their raw messages go to the stick-grip configuration.
+enum class Suspend : std::uint8_t
+{
+   Active = 0,
+   Suspended = 1,
+};
+
+// A stick-grip configuration dialog: takes the raw messages while the keys
+// are suspended and it has the keyboard focus.
+class AbstractFikoReceiver
+{
+public:
+   virtual ~AbstractFikoReceiver() = default;
+   virtual void ProcessFiko(unsigned int grip, unsigned int data) = 0;
+};
+
+// Long presses of the grip's keys: a key is long when a "pressed" report
+// comes more than 500 ms after its first one. The long action runs once per
+// hold; the release of a long-pressed key then does nothing.
+class AbstractFikoKeyHandler
+{
+public:
+   static constexpr std::int32_t LongPressMs = 500;
+
+   struct KeyEvent
+   {
+      std::uint32_t key = 0; // the grip's serial
+      config::Function function = config::Function::Invalid;
+      std::int32_t time = 0;
+      bool fired = false;
+   };
+
+   AbstractFikoKeyHandler() = default;
+   virtual ~AbstractFikoKeyHandler() = default;
+   AbstractFikoKeyHandler(const AbstractFikoKeyHandler&) = delete;
+   AbstractFikoKeyHandler& operator=(const AbstractFikoKeyHandler&) = delete;
+
+   virtual void Process(unsigned int display, unsigned int grip, unsigned int data);
+   virtual void Action(unsigned int display, unsigned int grip, config::FikoCanData data, bool longPress) = 0;
+
+protected:
+   // True once, when the hold first becomes long.
+   bool HandlePressed(std::uint32_t grip, config::Function function);
+   // True when the hold's long press has acted.
+   bool HandleReleased(std::uint32_t grip, config::Function function);
+
+   std::vector<KeyEvent> m_held;
+};
+
+} // namespace fiko
+
+namespace core {
+
+// The stick-grip keys of the display: the CAN thread queues the grip's key
+// messages (id 1895), the 50 ms tick drains them on the GUI thread and runs
+// the actions of the key map. Key-like actions become Qt key events with the
+// Shift modifier (the mark of the stick grip), posted to the application.
+class FikoKeyHandler : public fiko::AbstractFikoKeyHandler
+{
+public:
+   // The map's action for {display, grip, function, long}.
+   using Lookup = std::function<fiko::config::Action(unsigned int display, unsigned int grip,
+                                                     fiko::config::Function function, bool longPress)>;
+
+   // Events go to the receiver; null: the application object.
+   explicit FikoKeyHandler(QObject* receiver = nullptr);
+
+   // The key map and what the actions act on.
+   void SetKeyMap(const option::Fiko* fiko);
+   void SetLookup(Lookup lookup) { m_lookup = std::move(lookup); }
+   void SetTarget(KeyTarget target) { m_target = std::move(target); }
+
+   // CAN receive thread.
+   void PushMessage(unsigned int grip, unsigned int data);
+   // GUI thread, every 50 ms, with this display's serial.
+   void ProcessMessages(unsigned int display);
+   void Suspend(fiko::Suspend suspend);
+   fiko::Suspend GetSuspend() const;
+
+   void Process(unsigned int display, unsigned int grip, unsigned int data) override;
+   void Action(unsigned int display, unsigned int grip, fiko::config::FikoCanData data, bool longPress) override;
+   void HandleWheel(int steps);
+   void HandleKeyPress(fiko::config::Action action);
+
+   static constexpr std::size_t MaxQueued = 256;
+
+private:
+   void Post(int type, int key, Qt::KeyboardModifiers modifiers) const;
+
+   QObject* m_receiver;
+   Lookup m_lookup;
+   KeyTarget m_target;
+   mutable std::mutex m_mutex;
+   fiko::Suspend m_suspend = fiko::Suspend::Active;
+   std::vector<std::pair<std::uint32_t, std::uint32_t>> m_queue;
+};
+
+} // namespace core

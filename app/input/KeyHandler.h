@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/input/KeyTarget.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vazu {
+
+// A user-assignable key event: the index of its command byte in the
+// user-command option block.
+enum class ButtonId : std::uint8_t
+{
+   User = 0,
+   UserLong = 1,
+   PagerLong = 2,
+   External = 5,
+   ExternalLong = 6,
+};
+
+// The command stored for a button id.
+enum class Command : std::uint8_t
+{
+   NotUsed = 0,
+   AutopilotMenu = 1,
+   AutopilotDisable = 2,
+   Logbook = 3,
+   Settings = 4,
+   NearestAirfields = 5,
+   Waypoints = 6,
+   UserWaypoints = 7,
+   SetMarker = 8,
+   Alarms = 9,
+   HomeScreen = 10,
+   Checklist = 11,
+   Nothing = 12,
+   AutopilotLevel = 13,
+   Screenshot = 14,
+   VideoResize = 15,
+   NextPage = 16,
+};
+
+} // namespace vazu
+
+namespace core {
+
+class AbstractInput;
+
+// Turns key presses and releases (Qt key codes) into actions: knob steps and
+// OK/Cancel for the focused input, commands of the main window, the user's
+// commands. A release acts; a press never does. Key_F11 released marks the
+// next release as a long press. GUI thread only.
+class AbstractKeyHandler
+{
+public:
+   static constexpr int OptionsRole = 1;
+   static constexpr unsigned int VideoResizeCode = 12;
+
+   explicit AbstractKeyHandler(KeyTarget target);
+   virtual ~AbstractKeyHandler();
+   AbstractKeyHandler(const AbstractKeyHandler&) = delete;
+   AbstractKeyHandler& operator=(const AbstractKeyHandler&) = delete;
+
+   // Every 200 ms.
+   virtual void Update() {}
+   // True when the event is consumed.
+   virtual bool HandleKeyEvent(int key, bool pressed, bool fromFiko);
+
+   virtual bool HandleButtons(int key, bool longPress) = 0;
+   virtual bool HandleShutdown(int key, bool longPress) = 0;
+   virtual bool HandleButtonOK(int key, bool longPress) = 0;
+   virtual bool HandleButtonCancel(int key, bool longPress) = 0;
+   virtual bool HandleKnob(int key, bool fromFiko) = 0;
+   // Runs the command stored for the button; true when one ran.
+   bool HandleUserCommand(vazu::ButtonId id);
+
+   KeyTarget& GetTarget() noexcept { return m_target; }
+   void SetTarget(KeyTarget target) { m_target = std::move(target); }
+
+protected:
+   AbstractInput* FindFocusedInput() const;
+
+   KeyTarget m_target;
+   AbstractInput* m_input = nullptr; // refreshed for every acting release
+   bool m_longPress = false;
+};
+
+// The keys of the units with a knob: page key, user key and external input
+// with their user commands.
+class KeyHandlerV3 : public AbstractKeyHandler
+{
+public:
+   using AbstractKeyHandler::AbstractKeyHandler;
+
+   bool HandleButtons(int key, bool longPress) override;
+   bool HandleShutdown(int key, bool longPress) override;
+   bool HandleButtonOK(int key, bool longPress) override;
+   bool HandleButtonCancel(int key, bool longPress) override;
+   bool HandleKnob(int key, bool fromFiko) override;
+   // Step 0 is no move.
+   bool SwitchPanel(int step);
+};
+
+// Adds long presses: Cancel, OK and F1 to F5 held more than 500 ms act
+// while still held (seen by Update), and their release then does nothing.
+class KeyHandlerV3A20 : public KeyHandlerV3
+{
+public:
+   static constexpr std::int32_t LongPressMs = 500;
+   static constexpr int UpdatePeriodMs = 200;
+
+   using KeyHandlerV3::KeyHandlerV3;
+
+   void Update() override;
+   bool HandleKeyEvent(int key, bool pressed, bool fromFiko) override;
+   bool HandleShutdown(int key, bool longPress) override;
+
+   struct KeyEvent
+   {
+      int key = 0;
+      std::int32_t time = 0;
+   };
+
+protected:
+   static bool IsTracked(int key) noexcept;
+   static std::int32_t Now() noexcept;
+   // Removes every entry of the key; true when there was one.
+   static bool Remove(std::vector<KeyEvent>& list, int key);
+
+   std::vector<KeyEvent> m_pressed;
+   std::vector<KeyEvent> m_longFired;
+};
+
+} // namespace core

@@ -1,0 +1,164 @@
+#include "app/input/KeyHandlerEvdev.h"
+
+#include "foundation/log/Log.h"
+#include "foundation/system/RootedPath.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <fstream>
+#include <linux/input.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace core {
+
+const std::array<std::pair<int, int>, 10> KeyHandlerV3A20_evdev::keyMap{{
+   {59, Qt::Key_F1},
+   {60, Qt::Key_F2},
+   {61, Qt::Key_F3},
+   {62, Qt::Key_F4},
+   {63, Qt::Key_F5},
+   {64, Qt::Key_F6},
+   {65, Qt::Key_F7},
+   {66, Qt::Key_F8},
+   {28, Qt::Key_Return},
+   {1, Qt::Key_Escape},
+}};
+
+KeyHandlerV3A20_evdev::KeyHandlerV3A20_evdev(KeyTarget target, QObject* receiver)
+   : KeyHandlerV3A20(std::move(target))
+   , m_receiver(receiver)
+{
+}
+
+KeyHandlerV3A20_evdev::~KeyHandlerV3A20_evdev()
+{
+   for (std::jthread& reader : m_readers) {
+      reader.request_stop();
+   }
+   m_readers.clear(); // joins; each reader sees the stop within WakeMs
+}
+
+std::optional<int> KeyHandlerV3A20_evdev::MapKey(int code) noexcept
+{
+   for (const auto& [linuxCode, qt] : keyMap) {
+      if (linuxCode == code) {
+         return qt;
+      }
+   }
+   return std::nullopt;
+}
+
+std::string KeyHandlerV3A20_evdev::ReadDeviceName(int fd, const std::string& stem)
+{
+   char name[256] = {};
+   if (::ioctl(fd, EVIOCGNAME(sizeof name - 1), name) >= 0) {
+      return name;
+   }
+   // Not an input device node (a recorded stream stands in for one): its
+   // name is where sysfs keeps it.
+   std::ifstream file(common::RootedPath("/sys/class/input/" + stem + "/device/name"));
+   std::string line;
+   std::getline(file, line);
+   return line;
+}
+
+void KeyHandlerV3A20_evdev::Start()
+{
+   const std::string folder = "/dev/input/";
+   const std::filesystem::path path = common::RootedPath(folder);
+   std::error_code error;
+   if (!std::filesystem::is_directory(path, error)) {
+      TARVO_OUT(app, "{} does not exist", folder);
+      return;
+   }
+   for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+      const std::string stem = entry.path().stem().string();
+      if (stem.size() <= 4 || stem.rfind("event", 0) != 0) {
+         continue;
+      }
+      const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+         TARVO_OUT(app, "{} is not a valid device.", entry.path().string());
+         continue;
+      }
+      const std::string name = ReadDeviceName(fd, stem);
+      if (name.size() <= 3 || name.rfind("zav-", 0) != 0) {
+         ::close(fd);
+         continue;
+      }
+      m_readers.emplace_back([this, fd](std::stop_token stop) { Read(stop, fd); });
+      TARVO_OUT(app, "Reading from input device: {}", name);
+   }
+   std::fflush(stdout);
+}
+
+void KeyHandlerV3A20_evdev::Post(int type, int key) const
+{
+   QObject* receiver = m_receiver != nullptr ? m_receiver : QCoreApplication::instance();
+   if (receiver != nullptr) {
+      QCoreApplication::postEvent(receiver, new QKeyEvent(static_cast<QEvent::Type>(type), key, Qt::NoModifier,
+                                                          QString(), false, 1));
+   }
+}
+
+void KeyHandlerV3A20_evdev::Read(std::stop_token stop, int fd)
+{
+   input_event event{};
+   auto* bytes = reinterpret_cast<unsigned char*>(&event);
+   std::size_t have = 0;
+   while (!stop.stop_requested()) {
+      pollfd p{fd, POLLIN, 0};
+      const int ready = ::poll(&p, 1, WakeMs);
+      if (ready < 0 && errno != EINTR) {
+         TARVO_LOG(app, "Exiting keyboard thread due to error ({})!", errno);
+         break;
+      }
+      if (ready <= 0) {
+         continue;
+      }
+      const ssize_t n = ::read(fd, bytes + have, sizeof event - have);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+         continue;
+      }
+      if (n <= 0) {
+         // The end of the device or an error: this reader ends.
+         TARVO_LOG(app, "Exiting keyboard thread due to error ({})!", n == 0 ? 0 : errno);
+         break;
+      }
+      have += static_cast<std::size_t>(n);
+      if (have < sizeof event) {
+         continue; // the rest of the record is still to come
+      }
+      have = 0;
+      if (event.type == EvKey) {
+         const std::optional<int> key = MapKey(event.code);
+         if (!key) {
+            TARVO_LOG(app, "Invalid key {} used.", event.code);
+         }
+         const int qtKey = key.value_or(Qt::Key_Space);
+         if (event.value == 1) {
+            Post(QEvent::KeyPress, qtKey);
+         } else if (event.value == 0) {
+            Post(QEvent::KeyRelease, qtKey);
+         }
+         // 2, the kernel's repeat of a held key, is no release.
+      } else if (event.type == EvRel) {
+         if (event.value != 0) {
+            const int key = event.value < 0 ? Qt::Key_Up : Qt::Key_Down;
+            Post(QEvent::KeyPress, key);
+            Post(QEvent::KeyRelease, key);
+         }
+      }
+   }
+   ::close(fd);
+}
+
+} // namespace core

@@ -1,0 +1,383 @@
+#include "app/io/TarvoIO.h"
+
+#include "app/TarvoModel.h"
+#include "can/service/DataIds.h"
+#include "can/unit/UnitInfoRilo.h"
+#include "foundation/compress/Lzo.h"
+#include "foundation/file/ByteArrayFile.h"
+#include "foundation/file/LzoFile.h"
+#include "foundation/file/MemoryFile.h"
+#include "foundation/file/QtFile.h"
+#include "foundation/log/Log.h"
+#include "options/OptionKey.h"
+#include "options/database/Database.h"
+#include "options/rilo/RiloData.h"
+#include "options/transfer/SettingsTransfer.h"
+// Qt's keyword macros would break the state headers above.
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace tarvo::IO {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace transfer = vazu::database::transfer;
+namespace dbid = vazu::database::id;
+namespace push = can::service::push;
+namespace pull = can::service::pull;
+
+constexpr const char* DatabaseBackupName = "Tarvo.bak.sqlite";
+constexpr const char* OldParametersName = "Parameters.bak";
+constexpr const char* OldParametersMagic = "paramStorage";
+constexpr std::uint16_t OldParametersVersion = 2;
+constexpr std::uint32_t ScratchCapacity = 10u * 1024u * 1024u;
+constexpr std::uint32_t LayoutId = dbid::Option(option::key::TarvoLayout);
+
+// The autopilot blocks the air-data unit serves, in the order they are
+// pulled, stored and pushed: limits, parameters, loops, mixer.
+constexpr std::array<std::uint16_t, 4> AutopilotIds = {81, 82, 83, 84};
+
+AskYesNo& Question()
+{
+   static AskYesNo ask;
+   return ask;
+}
+
+bool Ask(const std::string& question)
+{
+   const AskYesNo& ask = Question();
+   if (!ask) {
+      TARVO_WARN(app, "No one to ask \"{}\": taken as no.", question);
+      return false;
+   }
+   return ask(question);
+}
+
+TarvoUnitInfoContainer* GetUnitList(const Model& model)
+{
+   const CANHandler* handler = model.GetNCH();
+   TarvoUnitCAN* unit = handler != nullptr ? handler->GetUnit() : nullptr;
+   return unit != nullptr ? &unit->GetUnitList() : nullptr;
+}
+
+bool Push(Model& model, std::uint8_t node, Model::PushDIIs dii, std::span<const std::uint8_t> bytes)
+{
+   return model.CANPush(node, dii, bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> Pull(Model& model, std::uint8_t node, Model::PullDII dii)
+{
+   auto [ok, bytes] = model.CANPull(node, dii);
+   if (!ok) {
+      return std::nullopt;
+   }
+   return std::move(bytes);
+}
+
+// The ids the two displays exchange, by what each one is.
+std::span<const std::uint32_t> ExchangedIds(const ThisAndRemote& both)
+{
+   return transfer::MakeKeys(both.self->GetHardwareId(), both.slave, both.remote->GetHardwareId(), both.master);
+}
+
+bool PushToRemote(Model& model, std::uint32_t id)
+{
+   const std::optional<ThisAndRemote> both = GetThisAndRemote(model);
+   return !both || PushDB(model, both->remote->GetNode(), id);
+}
+
+// An old parameter backup: the magic/size/CRC container of "paramStorage"
+// with a versioned record and one LZO block of the parameter settings.
+bool RestoreOldParameters(Model& model, const fs::path& folder)
+{
+   const fs::path path = folder / OldParametersName;
+   file::FileQt source;
+   if (!source.Open(path.string(), file::FileQt::Mode::Read)) {
+      TARVO_LOG(app, "Failed to open file {}.", path.string());
+      TARVO_LOG(app, "Old Paramters Restore failed.");
+      return false;
+   }
+   TARVO_LOG(app, "Old Parameters restore.");
+   // The process-wide scratch file where the application made one.
+   std::unique_ptr<file::MemoryFile> own;
+   file::MemoryFile* memory = file::SharedMemFile::GetInstance();
+   if (memory == nullptr) {
+      own = std::make_unique<file::MemoryFile>(ScratchCapacity);
+      memory = own.get();
+   }
+   struct CloseAfter
+   {
+      file::MemoryFile& f;
+      ~CloseAfter() { f.Close(); }
+   } closeAfter{*memory};
+
+   if (memory->LoadMagicSizeCrc(source, OldParametersMagic) == 0) {
+      return false;
+   }
+   const std::uint16_t version = memory->CheckVersion("parameter::Storage", OldParametersVersion);
+   if (version == 0) {
+      return false;
+   }
+   if (version == 1) {
+      TARVO_LOG(app, "Parameters too old.");
+      return false;
+   }
+   const std::vector<std::uint8_t> settings = file::DecompressLZO(*memory);
+   if (settings.empty()) {
+      return false;
+   }
+   const std::vector<std::uint8_t> block = compress::lzo::Compress(settings);
+   vazu::database::Database* database = model.GetDatabase();
+   if (block.empty() || database == nullptr || !database->ImplSetBLOB(dbid::ParameterSettings, block)) {
+      return false;
+   }
+   model.GetParameters().SetChanged(false);
+   return true;
+}
+
+} // namespace
+
+Remote GetRemote(const Model& model)
+{
+   const TarvoUnitInfoContainer* list = GetUnitList(model);
+   return Remote{list != nullptr ? list->GetRemoteTarvoOrBrino() : nullptr, !model.IsSlave()};
+}
+
+std::optional<ThisAndRemote> GetThisAndRemote(const Model& model)
+{
+   const TarvoUnitInfoContainer* list = GetUnitList(model);
+   if (list == nullptr) {
+      return std::nullopt;
+   }
+   can::UnitInfoBase* self = list->GetThisTarvoOrBrino();
+   can::UnitInfoBase* remote = list->GetRemoteTarvoOrBrino();
+   if (self == nullptr || remote == nullptr) {
+      return std::nullopt;
+   }
+   return ThisAndRemote{self, remote, model.IsSlave(), !model.IsSlave()};
+}
+
+bool PushDB(Model& model, std::uint8_t node, std::span<const std::uint32_t> ids)
+{
+   const vazu::database::Database* database = model.GetDatabase();
+   if (database == nullptr) {
+      return true;
+   }
+   const auto send = [&model](std::uint8_t to, transfer::PushDii dii, std::span<const std::uint8_t> bytes) {
+      return Push(model, to, dii, bytes);
+   };
+   return transfer::Transfer(send, node, *database, ids);
+}
+
+bool PushDB(Model& model, std::uint8_t node, std::uint32_t id)
+{
+   return PushDB(model, node, std::span<const std::uint32_t>(&id, 1));
+}
+
+bool PushDB(Model& model)
+{
+   const std::optional<ThisAndRemote> both = GetThisAndRemote(model);
+   if (!both) {
+      return true;
+   }
+   return PushDB(model, both->remote->GetNode(), ExchangedIds(*both));
+}
+
+bool PushDBLayout(Model& model)
+{
+   return PushToRemote(model, LayoutId);
+}
+
+bool PushDBUserWpts(Model& model)
+{
+   return PushToRemote(model, dbid::UserWaypoints);
+}
+
+bool PushDBParameters(Model& model)
+{
+   return PushToRemote(model, dbid::ParameterSettings);
+}
+
+bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> image)
+{
+   // Only the other display of this aircraft may overwrite the settings,
+   // and only with the rows the exchange sends.
+   const std::optional<ThisAndRemote> both = GetThisAndRemote(model);
+   if (!both || both->remote->GetNode() != node) {
+      TARVO_WARN(app, "Settings image of {} bytes from node {} refused: not the other display", image.size(),
+                 unsigned{node});
+      return false;
+   }
+   vazu::database::Database* database = model.GetDatabase();
+   if (database == nullptr) {
+      TARVO_WARN(app, "Settings image from node {} dropped: no settings database", unsigned{node});
+      return false;
+   }
+   const transfer::Received received = transfer::StoreReceived(*database, image, ExchangedIds(*both));
+   TARVO_LOG(app, "Settings image from node {}: {} rows stored, {} refused, {} failed", unsigned{node},
+             received.stored, received.refused, received.failed);
+   return received.stored != 0;
+}
+
+void SetAskYesNo(AskYesNo ask)
+{
+   Question() = std::move(ask);
+}
+
+void CreateFolder(const fs::path& folder)
+{
+   std::error_code error;
+   fs::create_directories(folder, error);
+   if (error) {
+      throw std::runtime_error(fmt::format("tarvo::IO Create folder failed {}: {}\n", folder.string(), error.message()));
+   }
+}
+
+void StoreRiloToDatabase(Model& model)
+{
+   const TarvoUnitInfoContainer* list = GetUnitList(model);
+   auto* rilo = list != nullptr ? dynamic_cast<can::UnitInfoRilo*>(list->GetUpdatedRilo()) : nullptr;
+   vazu::database::Database* database = model.GetDatabase();
+   if (rilo == nullptr || database == nullptr) {
+      return;
+   }
+   file::ByteArrayFile f;
+   if (!rilo->Backup(f)) {
+      // The stored backup stays as it was rather than a cut one.
+      TARVO_WARN(app, "Rilo backup could not be written; the stored one is kept.");
+      return;
+   }
+   const QByteArray& bytes = f.GetArray();
+   TARVO_LOG(app, "Rilo size: {}", bytes.size());
+   database->ImplSetBLOB(dbid::EngineUnitBackup,
+                         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                   static_cast<std::size_t>(bytes.size())));
+}
+
+bool RestoreRiloFromDatabase(Model& model)
+{
+   const TarvoUnitInfoContainer* list = GetUnitList(model);
+   auto* rilo = list != nullptr ? dynamic_cast<can::UnitInfoRilo*>(list->GetUpdatedRilo()) : nullptr;
+   const vazu::database::Database* database = model.GetDatabase();
+   if (rilo == nullptr || database == nullptr) {
+      return false;
+   }
+   const std::vector<std::uint8_t> stored = database->ImplGetBLOB(dbid::EngineUnitBackup);
+   if (stored.empty()) {
+      return false;
+   }
+   const QByteArray bytes(reinterpret_cast<const char*>(stored.data()), static_cast<int>(stored.size()));
+   // What does not load, or was never read whole from a unit, must not reach
+   // the unit's flash in place of its configuration.
+   rilo::Backup backup;
+   file::ByteArrayFile check(bytes);
+   if (!backup.Load(check) || !backup.GetData().IsComplete()) {
+      TARVO_WARN(app, "Rilo restore refused: the stored engine-unit backup is damaged or incomplete.");
+      model.PostCautionMsg("ENGINE UNIT restore refused: the backup is damaged or incomplete.",
+                           Model::ErrorDisplayMs, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+      return false;
+   }
+   if (!Ask("Do you want to restore ENGINE UNIT settings from backup?\nSettings in the backup may be obsolete!")) {
+      return false;
+   }
+   file::ByteArrayFile f(bytes);
+   return rilo->Restore(f, true);
+}
+
+void StoreAPToDatabase(Model& model)
+{
+   const TarvoUnitInfoContainer* list = GetUnitList(model);
+   const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
+   vazu::database::Database* database = model.GetDatabase();
+   if (pemo == nullptr || database == nullptr) {
+      return;
+   }
+   std::array<std::optional<std::vector<std::uint8_t>>, AutopilotIds.size()> blocks;
+   bool all = true;
+   for (std::size_t i = 0; i < AutopilotIds.size(); ++i) {
+      blocks[i] = Pull(model, pemo->GetNode(), Model::PullDII(static_cast<pull::DId>(AutopilotIds[i])));
+      all = all && blocks[i].has_value();
+   }
+   if (!all) {
+      // Old and new blocks must not be mixed: the stored four stay together.
+      return;
+   }
+   for (std::size_t i = 0; i < AutopilotIds.size(); ++i) {
+      database->ImplSetBLOB(dbid::Autopilot(static_cast<std::uint16_t>(i)), *blocks[i]);
+   }
+}
+
+void RestoreAPFromDatabase(Model& model)
+{
+   const TarvoUnitInfoContainer* list = GetUnitList(model);
+   const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
+   const vazu::database::Database* database = model.GetDatabase();
+   if (pemo == nullptr || database == nullptr) {
+      return;
+   }
+   std::array<std::vector<std::uint8_t>, AutopilotIds.size()> blocks;
+   for (std::size_t i = 0; i < AutopilotIds.size(); ++i) {
+      blocks[i] = database->ImplGetBLOB(dbid::Autopilot(static_cast<std::uint16_t>(i)));
+      if (blocks[i].empty()) {
+         return;
+      }
+   }
+   if (!Ask("Do you want to restore AUTOPILOT settings from backup?\nSeetings in the backup may be obsolete!")) {
+      return;
+   }
+   bool all = true;
+   for (std::size_t i = 0; i < AutopilotIds.size(); ++i) {
+      all = Push(model, pemo->GetNode(), Model::PushDIIs(static_cast<push::DId>(AutopilotIds[i])), blocks[i]) && all;
+   }
+   if (!all) {
+      model.PostCautionMsg("AUTOPILOT restore has failed. Autopilot function may be compromised.Double check all "
+                           "autopilot parameters manualy.",
+                           Model::ErrorDisplayMs, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+   }
+}
+
+bool Backup(Model& model, const fs::path& folder)
+{
+   try {
+      CreateFolder(folder);
+      StoreRiloToDatabase(model);
+      StoreAPToDatabase(model);
+      const vazu::database::Database* database = model.GetDatabase();
+      return database != nullptr && database->Backup(folder / DatabaseBackupName);
+   } catch (const std::exception& e) {
+      TARVO_WARN(app, "IO::Backup exception: {}", e.what());
+      return false;
+   }
+}
+
+bool Restore(Model& model, const fs::path& folder)
+{
+   try {
+      vazu::database::Database* database = model.GetDatabase();
+      if (database == nullptr) {
+         return false;
+      }
+      const fs::path copy = folder / DatabaseBackupName;
+      if (fs::exists(copy) && database->Restore(copy)) {
+         RestoreRiloFromDatabase(model);
+         RestoreAPFromDatabase(model);
+         return true;
+      }
+      return RestoreOldParameters(model, folder);
+   } catch (const std::exception& e) {
+      TARVO_WARN(app, "IO::Restore exception: {}", e.what());
+      return false;
+   }
+}
+
+} // namespace tarvo::IO

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace can {
+class UnitInfoBase;
+}
+
+namespace tarvo {
+class Model;
+}
+
+// Settings that travel between the two displays of an aircraft, and the unit
+// configurations (engine unit, autopilot) kept in the settings database so
+// that one backup holds everything. GUI thread only.
+namespace tarvo::IO {
+
+// The other display on the bus, and whether this one is the master.
+struct Remote
+{
+   can::UnitInfoBase* remote = nullptr;
+   bool master = true;
+};
+
+// Both displays, present only when both are known.
+struct ThisAndRemote
+{
+   can::UnitInfoBase* self = nullptr;
+   can::UnitInfoBase* remote = nullptr;
+   bool slave = false;
+   bool master = true;
+};
+
+Remote GetRemote(const Model& model);
+std::optional<ThisAndRemote> GetThisAndRemote(const Model& model);
+
+// Sends the rows of the ids as one settings image (push 65) to the node.
+// True when there is nothing to send; a failed push shows the CAN pop-up.
+bool PushDB(Model& model, std::uint8_t node, std::span<const std::uint32_t> ids);
+bool PushDB(Model& model, std::uint8_t node, std::uint32_t id);
+// The whole set the master and the slave share, to the other display; true
+// without both displays.
+bool PushDB(Model& model);
+// The layout block, the user waypoints, the parameter settings alone.
+bool PushDBLayout(Model& model);
+bool PushDBUserWpts(Model& model);
+bool PushDBParameters(Model& model);
+
+// Stores a settings image received from a node. Only the other display may
+// send one, and only the rows the exchange sends are taken; anything else is
+// refused and logged. True when a row was stored (the program then restarts
+// so the stored settings take effect).
+bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> image);
+
+// The question asked before a backup is written into a unit's flash: true
+// for yes. The program installs the dialog; without it every question is
+// answered no, so nothing is burnt unasked.
+using AskYesNo = std::function<bool(const std::string& question)>;
+void SetAskYesNo(AskYesNo ask);
+
+// Creates the folder with its missing parents; throws std::runtime_error.
+void CreateFolder(const std::filesystem::path& folder);
+
+// Copies the engine unit's configuration (row 5) and the autopilot blocks
+// (rows 7, 65536 + 7, ...) into the database, then the whole database into
+// folder/"Tarvo.bak.sqlite". True when the copy was written.
+bool Backup(Model& model, const std::filesystem::path& folder);
+// Restores folder/"Tarvo.bak.sqlite" over the database and offers the unit
+// configurations back to the units; failing that, an old "Parameters.bak".
+// True when either was restored; the caller restarts the program.
+bool Restore(Model& model, const std::filesystem::path& folder);
+
+void StoreRiloToDatabase(Model& model);
+// Offers the stored engine-unit configuration to the engine unit: refused
+// when it does not load or is incomplete, asked before it is sent and burnt.
+// True when it was sent.
+bool RestoreRiloFromDatabase(Model& model);
+void StoreAPToDatabase(Model& model);
+void RestoreAPFromDatabase(Model& model);
+
+} // namespace tarvo::IO

@@ -1,0 +1,163 @@
+// The evdev reader on recorded input: `struct input_event` records of this
+// platform in a file under the root's /dev/input, the device's name where
+// sysfs keeps it.
+
+#include "app/input/KeyHandlerEvdev.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <linux/input.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Key
+{
+   QEvent::Type type;
+   int key;
+   bool operator==(const Key&) const = default;
+};
+
+class Sink : public QObject
+{
+public:
+   bool event(QEvent* e) override
+   {
+      if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+         keys.push_back({e->type(), static_cast<QKeyEvent*>(e)->key()});
+         return true;
+      }
+      return QObject::event(e);
+   }
+   std::vector<Key> keys;
+};
+
+class EvdevReaderTest : public ::testing::Test
+{
+protected:
+   EvdevReaderTest()
+   {
+      root = std::filesystem::temp_directory_path() /
+             ("tarvo-evdev-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      std::filesystem::remove_all(root);
+      std::filesystem::create_directories(root / "dev/input");
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+   }
+   ~EvdevReaderTest() override
+   {
+      ::unsetenv("TARVO_ROOT");
+      std::filesystem::remove_all(root);
+   }
+
+   void Device(const std::string& entry, const std::string& name, const std::vector<input_event>& events)
+   {
+      std::ofstream out(root / "dev/input" / entry, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(events.data()),
+                static_cast<std::streamsize>(events.size() * sizeof(input_event)));
+      std::filesystem::create_directories(root / "sys/class/input" / entry / "device");
+      std::ofstream(root / "sys/class/input" / entry / "device/name") << name << "\n";
+   }
+
+   static input_event Ev(std::uint16_t type, std::uint16_t code, std::int32_t value)
+   {
+      input_event e{};
+      e.type = type;
+      e.code = code;
+      e.value = value;
+      return e;
+   }
+
+   // Runs the readers to the end of their files.
+   std::vector<Key> Read(std::size_t expectedReaders)
+   {
+      core::KeyHandlerV3A20_evdev handler(core::KeyTarget{}, &sink);
+      handler.Start();
+      EXPECT_EQ(handler.GetReaderCount(), expectedReaders);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      QCoreApplication::sendPostedEvents(&sink);
+      return sink.keys;
+   }
+
+   std::filesystem::path root;
+   int argc = 1;
+   char arg0[8] = "test";
+   char* argv[1] = {arg0};
+   QCoreApplication app{argc, argv};
+   Sink sink;
+};
+
+TEST_F(EvdevReaderTest, TheRecordIsThePlatformsInputEvent)
+{
+   static_assert(sizeof(void*) != 8 || sizeof(input_event) == 24, "24 bytes on 64-bit");
+   SUCCEED();
+}
+
+TEST_F(EvdevReaderTest, AKnobTurnOfThreeIsOneStepAndKeysMapByTheTable)
+{
+   Device("event2", "zav-keys",
+          {Ev(EV_REL, REL_DIAL, 3), Ev(EV_SYN, 0, 0), Ev(EV_REL, REL_DIAL, -1), Ev(EV_REL, REL_DIAL, 0),
+           Ev(EV_KEY, 28, 1), Ev(EV_KEY, 28, 0), Ev(EV_KEY, 1, 1), Ev(EV_KEY, 1, 0)});
+   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Down},
+                                        {QEvent::KeyRelease, Qt::Key_Down},
+                                        {QEvent::KeyPress, Qt::Key_Up},
+                                        {QEvent::KeyRelease, Qt::Key_Up},
+                                        {QEvent::KeyPress, Qt::Key_Return},
+                                        {QEvent::KeyRelease, Qt::Key_Return},
+                                        {QEvent::KeyPress, Qt::Key_Escape},
+                                        {QEvent::KeyRelease, Qt::Key_Escape}}));
+}
+
+TEST_F(EvdevReaderTest, AnUnknownKeyIsReportedAndSentAsSpace)
+{
+   Device("event0", "zav-knob", {Ev(EV_KEY, 30, 1), Ev(EV_KEY, 30, 0)});
+   ::testing::internal::CaptureStderr();
+   const std::vector<Key> keys = Read(1);
+   const std::string err = ::testing::internal::GetCapturedStderr();
+   EXPECT_NE(err.find("Invalid key 30 used."), std::string::npos) << err;
+   EXPECT_EQ(keys, (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Space}, {QEvent::KeyRelease, Qt::Key_Space}}));
+}
+
+TEST_F(EvdevReaderTest, TheKernelsRepeatIsNoRelease)
+{
+   // Cancel held: press, three repeats, release.
+   Device("event1", "zav-keys",
+          {Ev(EV_KEY, 1, 1), Ev(EV_KEY, 1, 2), Ev(EV_KEY, 1, 2), Ev(EV_KEY, 1, 2), Ev(EV_KEY, 1, 0)});
+   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Escape}, {QEvent::KeyRelease, Qt::Key_Escape}}));
+}
+
+TEST_F(EvdevReaderTest, OnlyEventEntriesOfTheMakersDevicesAreRead)
+{
+   Device("event3", "gpio-keys", {Ev(EV_KEY, 28, 1)});
+   Device("mouse0", "zav-mouse", {Ev(EV_KEY, 28, 1)});
+   Device("event4", "zav-keys", {Ev(EV_KEY, 59, 1), Ev(EV_KEY, 59, 0)});
+   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_F1}, {QEvent::KeyRelease, Qt::Key_F1}}));
+}
+
+TEST_F(EvdevReaderTest, ARecordCutShortEndsTheReaderWithoutAKey)
+{
+   const input_event e = Ev(EV_KEY, 28, 1);
+   {
+      std::ofstream out(root / "dev/input/event5", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(&e), sizeof e - 4);
+   }
+   std::filesystem::create_directories(root / "sys/class/input/event5/device");
+   std::ofstream(root / "sys/class/input/event5/device/name") << "zav-keys\n";
+   EXPECT_TRUE(Read(1).empty());
+}
+
+TEST_F(EvdevReaderTest, WithoutTheFolderNothingStarts)
+{
+   std::filesystem::remove_all(root / "dev/input");
+   EXPECT_TRUE(Read(0).empty());
+}
+
+} // namespace

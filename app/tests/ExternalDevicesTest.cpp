@@ -1,0 +1,215 @@
+// The device container on pseudo-terminals standing in for the board's
+// serial ports (under the root's /dev) and on a real UDP socket.
+
+#include "app/extdev/ExternalDevices.h"
+#include "devices/gdl90/DeviceSerial.h"
+#include "devices/gnss/ReceiverNMEA.h"
+#include "devices/serial/AbstractBus.h"
+#include "options/OptionCO.h"
+#include "options/OptionSerialPort.h"
+#include "options/OptionTraffic.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <netinet/in.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using vazu::extdev::Device;
+
+struct Pty
+{
+   int master = -1;
+   int slave = -1;
+   std::string name;
+   Pty()
+   {
+      char buffer[256] = {};
+      if (::openpty(&master, &slave, buffer, nullptr, nullptr) == 0) {
+         name = buffer;
+      }
+   }
+   ~Pty()
+   {
+      ::close(master);
+      ::close(slave);
+   }
+};
+
+class ExternalDevicesTest : public ::testing::Test
+{
+protected:
+   ExternalDevicesTest()
+   {
+      root = std::filesystem::temp_directory_path() /
+             ("tarvo-extdev-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      std::filesystem::remove_all(root);
+      std::filesystem::create_directories(root / "dev");
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+      // The table of port names: each board node a pseudo-terminal.
+      for (std::size_t i = 0; i < ptys.size(); ++i) {
+         std::filesystem::create_symlink(ptys[i].name, root / "dev" / ("ttyS" + std::to_string(i + 1)));
+      }
+   }
+   ~ExternalDevicesTest() override
+   {
+      ::unsetenv("TARVO_ROOT");
+      std::filesystem::remove_all(root);
+   }
+
+   static update::ModelData Board(const char* hwver)
+   {
+      update::ModelData board;
+      board.Parse(std::string("hwver=") + hwver, "Hardware : Allwinner sun7i (Device Tree)");
+      return board;
+   }
+
+   // A free port: 4000 where it is free, else one the system gives.
+   static std::uint16_t UdpPort()
+   {
+      const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(4000);
+      const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      ::close(fd);
+      return free ? 4000 : 0;
+   }
+
+   std::filesystem::path root;
+   std::array<Pty, 4> ptys;
+   option::SerialPort ports;
+   option::CO co;
+   option::Traffic traffic;
+};
+
+TEST_F(ExternalDevicesTest, NoSerialDeviceAndTheNetworkSourceGiveOneUdpGdl90Receiver)
+{
+   traffic.networkSource = option::Traffic::GDL90Udp;
+   const update::ModelData board = Board("3.10");
+   tarvo::ExternalDevices devices({nullptr, nullptr, UdpPort(), 0}, ports, co, traffic, board);
+   ASSERT_EQ(devices.GetDeviceCount(), 1u);
+   ASSERT_NE(devices.GetGdl90Device(), nullptr);
+   EXPECT_EQ(devices.GetTestDevice(0), devices.GetGdl90Device());
+   EXPECT_GT(devices.GetDescriptor(0), 0);
+   EXPECT_EQ(devices.GetGdl90Device()->GetBus().GetName().rfind("UDP:", 0), 0u);
+
+   traffic.networkSource = option::Traffic::NoNetwork;
+   tarvo::ExternalDevices none({nullptr, nullptr, 0, 0}, ports, co, traffic, board);
+   EXPECT_EQ(none.GetDeviceCount(), 0u);
+}
+
+TEST_F(ExternalDevicesTest, TheGdl90HeartbeatLandsInTheRecordingByteForByte)
+{
+   const std::uint16_t port = UdpPort();
+   tarvo::ExternalDevices devices({nullptr, nullptr, port, 0}, ports, co, traffic, Board("3.10"));
+   ASSERT_NE(devices.GetGdl90Device(), nullptr);
+   const std::string name = devices.GetGdl90Device()->GetBus().GetName();
+   const auto bound = static_cast<std::uint16_t>(std::stoi(name.substr(4)));
+   const std::filesystem::path file = root / "GDL90-test.dat";
+   ASSERT_TRUE(devices.GetGdl90Recorder().Start(file.string()));
+   devices.StartProcessLoop();
+
+   const std::vector<std::uint8_t> heartbeat{0x7E, 0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02, 0xB3, 0x8B, 0x7E};
+   const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in to{};
+   to.sin_family = AF_INET;
+   to.sin_port = htons(bound);
+   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   ASSERT_EQ(::sendto(fd, heartbeat.data(), heartbeat.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 11);
+   ::close(fd);
+   for (int i = 0; i < 200 && devices.GetGdl90Device()->GetByteCount() < 11; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+   }
+   devices.StopProcessLoop();
+   devices.GetGdl90Recorder().Stop();
+
+   std::ifstream in(file, std::ios::binary);
+   const std::vector<std::uint8_t> recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   EXPECT_EQ(recorded, heartbeat);
+   EXPECT_EQ(devices.GetGdl90Device()->GetFrameCount(), 1u);
+}
+
+TEST_F(ExternalDevicesTest, PortOneIsTheBoardsFirstSerialNodeByHardwareVersion)
+{
+   traffic.networkSource = option::Traffic::NoNetwork;
+   ports.devices[0] = static_cast<std::uint16_t>(Device::NMEAIn);
+   ports.baudRates[0] = 0; // 38400
+   struct Case
+   {
+      const char* hwver;
+      const char* node;
+      std::size_t pty; // ttyS<n> is ptys[n - 1]
+   };
+   for (const Case& c : {Case{"3.10", "/dev/ttyS4", 3}, Case{"3.8", "/dev/ttyS3", 2}}) {
+      tarvo::ExternalDevices devices({nullptr, nullptr, 0, 0}, ports, co, traffic, Board(c.hwver));
+      ASSERT_EQ(devices.GetDeviceCount(), 1u) << c.hwver;
+      vazu::gnss::ReceiverNMEA* nmea = devices.GetNMEAInDevice();
+      ASSERT_NE(nmea, nullptr);
+      EXPECT_EQ(devices.GetExternalNMEAReceiver(), &nmea->GetReceiver());
+      EXPECT_EQ(nmea->GetBus().GetName(), c.node);
+      EXPECT_EQ(nmea->GetGnssIndex(), tarvo::EXTENDED_GNSS_INDEX);
+      // The sentence written on that pty's far end reaches the receiver.
+      const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+      ASSERT_EQ(::write(ptys[c.pty].master, gga.data(), gga.size()), static_cast<ssize_t>(gga.size()));
+      for (int i = 0; i < 100 && nmea->GetSentenceCount() == 0; ++i) {
+         nmea->Process();
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      EXPECT_EQ(nmea->GetSentenceCount(), 1u) << c.hwver;
+   }
+}
+
+TEST_F(ExternalDevicesTest, KindsWithoutADeviceHereAndASerialGdl90)
+{
+   ports.devices[0] = static_cast<std::uint16_t>(Device::BeckerRadio);
+   ports.devices[1] = static_cast<std::uint16_t>(Device::TrigTransponder);
+   ports.devices[2] = static_cast<std::uint16_t>(Device::GDL90);
+   traffic.networkSource = option::Traffic::GDL90Udp; // suppressed by the serial receiver
+   tarvo::ExternalDevices devices({nullptr, nullptr, 0, 0}, ports, co, traffic, Board("3.10"));
+   ASSERT_EQ(devices.GetDeviceCount(), 1u);
+   ASSERT_NE(devices.GetGdl90Device(), nullptr);
+   EXPECT_EQ(devices.GetGdl90Device()->GetBus().GetName(), "/dev/ttyS2");
+}
+
+TEST_F(ExternalDevicesTest, TestModeDropsTheOldDevicesAndTheirReferences)
+{
+   ports.devices[0] = static_cast<std::uint16_t>(Device::NMEAIn);
+   tarvo::ExternalDevices devices({nullptr, nullptr, 0, 0}, ports, co, traffic, Board("3.10"));
+   ASSERT_NE(devices.GetNMEAInDevice(), nullptr);
+   ASSERT_NE(devices.GetGdl90Device(), nullptr);
+   int replaced = 0;
+   devices.SetOnDevicesReplaced([&] {
+      ++replaced;
+      // Told only once nothing points into the old list any more.
+      EXPECT_EQ(devices.GetNMEAInDevice(), nullptr);
+      EXPECT_EQ(devices.GetGdl90Device(), nullptr);
+      EXPECT_EQ(devices.GetExternalNMEAReceiver(), nullptr);
+   });
+
+   devices.CreateTest(update::ModelData::CPU::PC);
+   EXPECT_EQ(replaced, 0);
+   EXPECT_EQ(devices.GetDeviceCount(), 2u);
+   EXPECT_FALSE(devices.IsRunning());
+
+   devices.CreateTest(update::ModelData::CPU::A20);
+   EXPECT_EQ(replaced, 1);
+   EXPECT_EQ(devices.GetDeviceCount(), 4u);
+   EXPECT_EQ(devices.GetNMEAInDevice(), nullptr);
+   EXPECT_TRUE(devices.IsRunning());
+   EXPECT_EQ(devices.GetTestDevice(4), nullptr);
+   devices.StopProcessLoop();
+}
+
+} // namespace

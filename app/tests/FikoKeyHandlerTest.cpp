@@ -1,0 +1,127 @@
+// Stick-grip keys: long presses once per hold, the wheel, suspension.
+
+#include "app/input/FikoKeyHandler.h"
+#include "foundation/time/MonotonicClock.h"
+#include "options/OptionFiko.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <vector>
+
+namespace {
+
+using fiko::config::Action;
+using fiko::config::Function;
+
+struct Event
+{
+   QEvent::Type type;
+   int key;
+   Qt::KeyboardModifiers modifiers;
+   bool operator==(const Event&) const = default;
+};
+
+class Sink : public QObject
+{
+public:
+   bool event(QEvent* e) override
+   {
+      if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+         const auto* k = static_cast<QKeyEvent*>(e);
+         events.push_back({e->type(), k->key(), k->modifiers()});
+         return true;
+      }
+      return QObject::event(e);
+   }
+   std::vector<Event> events;
+};
+
+class FikoKeyHandlerTest : public ::testing::Test
+{
+protected:
+   static constexpr unsigned int Display = 500;
+   static constexpr unsigned int Grip = 4711;
+
+   FikoKeyHandlerTest()
+   {
+      fiko.SetItems({{Grip, 0, Function::Key1, Action::Cancel, Action::LongCancel, 0},
+                     {Grip, 0, Function::WheelTurn, Action::Wheel, Action::NotUsed, 0},
+                     {Grip, 999, Function::Key2, Action::Ok, Action::LongOk, 0}});
+      handler.SetKeyMap(&fiko);
+   }
+
+   static unsigned int Word(Function f, unsigned int state, int steps = 0)
+   {
+      return static_cast<unsigned int>(f) | state << 8 | (static_cast<unsigned int>(steps) & 0xFFFu) << 12;
+   }
+
+   std::vector<Event> Run(unsigned int data)
+   {
+      handler.PushMessage(Grip, data);
+      handler.ProcessMessages(Display);
+      QCoreApplication::sendPostedEvents(&sink);
+      std::vector<Event> out;
+      out.swap(sink.events);
+      return out;
+   }
+
+   int argc = 1;
+   char arg0[8] = "test";
+   char* argv[1] = {arg0};
+   QCoreApplication app{argc, argv};
+   common::FakeMonotonicClock clock;
+   option::Fiko fiko;
+   Sink sink;
+   core::FikoKeyHandler handler{&sink};
+};
+
+const Event F11Press{QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier};
+const Event F11Release{QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier};
+const Event EscPress{QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier};
+const Event EscRelease{QEvent::KeyRelease, Qt::Key_Escape, Qt::ShiftModifier};
+
+TEST_F(FikoKeyHandlerTest, AHeldKeyGivesItsLongActionOnceAndNothingAtTheRelease)
+{
+   EXPECT_TRUE(Run(Word(Function::Key1, 1)).empty()); // 0 ms
+   clock.Advance(600);
+   EXPECT_EQ(Run(Word(Function::Key1, 1)), (std::vector<Event>{F11Press, F11Release, EscPress, EscRelease}));
+   clock.Advance(100);
+   EXPECT_TRUE(Run(Word(Function::Key1, 1)).empty()); // 700 ms: not again
+   EXPECT_TRUE(Run(Word(Function::Key1, 2)).empty()); // release
+}
+
+TEST_F(FikoKeyHandlerTest, AShortPressActsAtTheReleaseAndAReleaseAloneActsShort)
+{
+   EXPECT_TRUE(Run(Word(Function::Key1, 1)).empty());
+   clock.Advance(400);
+   EXPECT_EQ(Run(Word(Function::Key1, 2)), (std::vector<Event>{EscPress, EscRelease}));
+   EXPECT_EQ(Run(Word(Function::Key1, 2)), (std::vector<Event>{EscPress, EscRelease}));
+   // The next hold starts afresh.
+   Run(Word(Function::Key1, 1));
+   clock.Advance(501);
+   EXPECT_EQ(Run(Word(Function::Key1, 1)).size(), 4u);
+}
+
+TEST_F(FikoKeyHandlerTest, TheWheelStepsOnceWhateverTheCount)
+{
+   EXPECT_EQ(Run(Word(Function::WheelTurn, 0, -3)),
+             (std::vector<Event>{{QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier},
+                                 {QEvent::KeyRelease, Qt::Key_Down, Qt::ShiftModifier}}));
+   EXPECT_EQ(Run(Word(Function::WheelTurn, 0, 0)),
+             (std::vector<Event>{{QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier},
+                                 {QEvent::KeyRelease, Qt::Key_Up, Qt::ShiftModifier}}));
+}
+
+TEST_F(FikoKeyHandlerTest, ItemsOfAnotherDisplayAndSuspendedKeysDoNothing)
+{
+   Run(Word(Function::Key2, 1));
+   EXPECT_TRUE(Run(Word(Function::Key2, 2)).empty()); // for display 999 only
+   handler.Suspend(fiko::Suspend::Suspended);
+   Run(Word(Function::Key1, 1));
+   EXPECT_TRUE(Run(Word(Function::Key1, 2)).empty());
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// Keys and long presses of the units with a knob, timed with the fake
+// monotonic clock and the handler's 200 ms update.
+
+#include "app/AbstractInput.h"
+#include "app/input/KeyHandler.h"
+#include "foundation/time/MonotonicClock.h"
+
+#include <gtest/gtest.h>
+
+#include <Qt>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder
+{
+   std::vector<std::string> actions;
+   std::vector<std::uint8_t> commands{11, 3, 5, 0, 0, 2, 13};
+
+   core::KeyTarget Target()
+   {
+      core::KeyTarget t;
+      t.shutdown = [this](int s) { actions.push_back("shutdown " + std::to_string(s)); };
+      t.ok = [this] {
+         actions.push_back("window ok");
+         return true;
+      };
+      t.cancel = [this] {
+         actions.push_back("window cancel");
+         return true;
+      };
+      t.knob = [this](bool f) {
+         actions.push_back(f ? "window forward" : "window back");
+         return true;
+      };
+      t.movePanel = [this](int s) { actions.push_back("move " + std::to_string(s)); };
+      t.activatePanel = [this](int r) { actions.push_back("activate " + std::to_string(r)); };
+      t.showLogbook = [this] { actions.push_back("logbook"); };
+      t.activateChecklist = [this] { actions.push_back("checklist"); };
+      t.userCommand = [this](int id) { return commands.at(static_cast<std::size_t>(id)); };
+      t.focusedInput = [] { return static_cast<core::AbstractInput*>(nullptr); };
+      return t;
+   }
+};
+
+class KeyHandlerTest : public ::testing::Test
+{
+protected:
+   // Holds a key for ms, updating every 200 ms as the application does.
+   void Hold(int key, std::uint32_t ms)
+   {
+      handler.HandleKeyEvent(key, true, false);
+      for (std::uint32_t t = 0; t + 200 <= ms; t += 200) {
+         clock.Advance(200);
+         handler.Update();
+      }
+      clock.Advance(ms % 200);
+   }
+
+   common::FakeMonotonicClock clock;
+   Recorder rec;
+   core::KeyHandlerV3A20 handler{rec.Target()};
+};
+
+TEST_F(KeyHandlerTest, CancelHeld600MsStartsTheCountdownBeforeTheRelease)
+{
+   Hold(Qt::Key_Escape, 600);
+   EXPECT_EQ(rec.actions, (std::vector<std::string>{"shutdown 5"}));
+   EXPECT_TRUE(handler.HandleKeyEvent(Qt::Key_Escape, false, false));
+   EXPECT_EQ(rec.actions, (std::vector<std::string>{"shutdown 5"})); // the release does nothing
+}
+
+TEST_F(KeyHandlerTest, UserKeyShortAndLongRunTheirCommandsOnce)
+{
+   Hold(Qt::Key_F2, 300);
+   EXPECT_TRUE(rec.actions.empty());
+   EXPECT_TRUE(handler.HandleKeyEvent(Qt::Key_F2, false, false));
+   EXPECT_EQ(rec.actions, (std::vector<std::string>{"checklist"})); // "User"
+
+   rec.actions.clear();
+   Hold(Qt::Key_F2, 800);
+   handler.Update();
+   handler.Update();
+   EXPECT_TRUE(handler.HandleKeyEvent(Qt::Key_F2, false, false));
+   EXPECT_EQ(rec.actions, (std::vector<std::string>{"logbook"})); // "User long", once
+}
+
+TEST_F(KeyHandlerTest, ShortKeysActOnTheirRelease)
+{
+   struct Case
+   {
+      int key;
+      std::vector<std::string> expected;
+      bool consumed;
+   };
+   const Case cases[] = {
+      {Qt::Key_Return, {"window ok"}, true},
+      {Qt::Key_Escape, {"window cancel"}, true},
+      {Qt::Key_F1, {"move 1"}, true},
+      {Qt::Key_Down, {"window forward"}, true},
+      {Qt::Key_Up, {"window back"}, true},
+      {Qt::Key_F6, {}, false},
+   };
+   for (const Case& c : cases) {
+      rec.actions.clear();
+      EXPECT_TRUE(handler.HandleKeyEvent(c.key, true, false)) << c.key; // presses are consumed
+      EXPECT_TRUE(rec.actions.empty()) << c.key;
+      EXPECT_EQ(handler.HandleKeyEvent(c.key, false, false), c.consumed) << c.key;
+      EXPECT_EQ(rec.actions, c.expected) << c.key;
+   }
+}
+
+TEST_F(KeyHandlerTest, TheLongMarkerMakesTheNextReleaseLong)
+{
+   EXPECT_FALSE(handler.HandleKeyEvent(Qt::Key_F11, true, false));
+   EXPECT_TRUE(handler.HandleKeyEvent(Qt::Key_F11, false, false));
+   handler.HandleKeyEvent(Qt::Key_Return, true, true);
+   handler.HandleKeyEvent(Qt::Key_Return, false, true);
+   EXPECT_EQ(rec.actions, (std::vector<std::string>{"activate 1"})); // the options panel
+}
+
+TEST_F(KeyHandlerTest, UserCommandsTwelveAndZero)
+{
+   rec.commands[0] = 12;
+   handler.HandleKeyEvent(Qt::Key_F2, true, false);
+   EXPECT_TRUE(handler.HandleKeyEvent(Qt::Key_F2, false, false));
+   EXPECT_TRUE(handler.HandleUserCommand(vazu::ButtonId::User));
+   rec.commands[0] = 0;
+   EXPECT_FALSE(handler.HandleUserCommand(vazu::ButtonId::User));
+   rec.commands[0] = 17;
+   EXPECT_FALSE(handler.HandleUserCommand(vazu::ButtonId::User));
+   EXPECT_TRUE(rec.actions.empty());
+}
+
+class Input : public core::AbstractInput
+{
+public:
+   explicit Input(bool reversed) : m_reversed(reversed) {}
+   bool HandleOk() override { return true; }
+   bool HandleCancel() override { return true; }
+   bool HandleKnob(bool forward) override
+   {
+      steps.push_back(forward);
+      return true;
+   }
+   bool IsFikoReversed() const override { return m_reversed; }
+   std::vector<bool> steps;
+
+private:
+   bool m_reversed;
+};
+
+TEST_F(KeyHandlerTest, StickGripKnobStepsAreReversedOnlyWhereTheInputAsks)
+{
+   for (const bool reversed : {true, false}) {
+      Input input(reversed);
+      core::KeyTarget t = rec.Target();
+      t.focusedInput = [&input] { return &input; };
+      handler.SetTarget(t);
+      handler.HandleKeyEvent(Qt::Key_Down, true, true);
+      handler.HandleKeyEvent(Qt::Key_Down, false, true);  // from the grip
+      handler.HandleKeyEvent(Qt::Key_Down, true, false);
+      handler.HandleKeyEvent(Qt::Key_Down, false, false); // from the knob
+      EXPECT_EQ(input.steps, (std::vector<bool>{!reversed, true})) << reversed;
+   }
+}
+
+} // namespace

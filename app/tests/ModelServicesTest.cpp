@@ -1,0 +1,506 @@
+// The product model on its settings database (start-up, persistence, a kill
+// in the middle of a save), its CAN calls with their pop-ups, the autopilot
+// blocks exchanged with the simulated air-data unit, and the application's
+// route, checklist and network services.
+
+#include "app/ApplicationServices.h"
+#include "app/ConsolePopup.h"
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "can/port/LocalBus.h"
+#include "can/tests/support/TestFolder.h"
+#include "can/tests/support/UnitRig.h"
+#include "options/database/Database.h"
+#include "options/flash/FlashAutopilot.h"
+#include "state/checklist/SerializeJSON.h"
+#include "tools/unitsim/responders/UnitResponders.h"
+
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using vazu::navigation::Route;
+using vazu::navigation::Waypoint;
+
+Route MakeRoute(const std::string& name, int points = 2)
+{
+   Route r;
+   r.name = name;
+   r.type = Route::Type::MultiPoint;
+   for (int i = 0; i < points; ++i) {
+      r.waypoints.push_back(Waypoint{name + std::to_string(i), {0.1f * static_cast<float>(i), 0.8f}, 300.0f});
+   }
+   return r;
+}
+
+std::string ReadFile(const fs::path& p)
+{
+   std::ifstream in(p, std::ios::binary);
+   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const fs::path& p, const std::string& text)
+{
+   std::ofstream(p, std::ios::binary) << text;
+}
+
+// sqlite3's own verdict on a database file.
+std::string IntegrityCheck(const fs::path& file)
+{
+   const std::string command = "sqlite3 '" + file.string() + "' 'PRAGMA integrity_check;'";
+   std::FILE* p = ::popen(command.c_str(), "r");
+   std::string out;
+   std::array<char, 256> buffer{};
+   while (p != nullptr && std::fgets(buffer.data(), buffer.size(), p) != nullptr) {
+      out += buffer.data();
+   }
+   if (p != nullptr) {
+      ::pclose(p);
+   }
+   return out;
+}
+
+// A model with a console pop-up that collects what it shows.
+struct PopupModel
+{
+   explicit PopupModel(const fs::path& db) : model(111, nod, db) { model.SetPopup(&popup); }
+   ~PopupModel() { model.SetPopup(nullptr); }
+   std::vector<std::string> Shown()
+   {
+      for (int i = 0; i < 400; ++i) { // a shown message holds the pop-up for a while
+         popup.ShowIfAny();
+      }
+      return lines;
+   }
+   can::DirectNOD nod;
+   std::vector<std::string> lines;
+   tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
+   tarvo::Model model;
+};
+
+TEST(ModelStartTest, EmptyDatabaseStartsWithDefaultsAndPrintsTheDataCounts)
+{
+   cantest::TestFolder folder("model-start");
+   const fs::path root = folder.Path();
+   for (const char* sub : {"airspace", "waypoint", "approach", "checklist"}) {
+      fs::create_directories(root / sub);
+   }
+   can::DirectNOD nod;
+   tarvo::Model model(111, nod, root / "Tarvo.sqlite");
+   EXPECT_EQ(model.GetRoutes().GetCount(), 0u);
+   EXPECT_EQ(model.GetRoutes().Get(0), nullptr); // an empty list has no first route
+   EXPECT_EQ(model.GetUserWaypoints().GetCount(), 0u);
+   EXPECT_TRUE(model.GetCrew().GetPilot().empty());
+   EXPECT_EQ(model.GetStoredLastKnownCoordinate(), map::Coordinate3D(0.17453292f, 0.82030475f, 265.0f));
+
+   tarvo::Model::DataFolders folders;
+   folders.airspace = root / "airspace";
+   folders.waypoint = root / "waypoint";
+   folders.checklist = root / "checklist";
+   folders.flightLog = root / "flightlog.raw";
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   model.Initialize(nullptr, folders);
+   const std::string out = testing::internal::GetCapturedStdout();
+   const std::string err = testing::internal::GetCapturedStderr();
+   EXPECT_NE(out.find("Airspace: 0 zones\nVFR transits: 0\nWaypoints: 0\n"), std::string::npos) << out;
+   EXPECT_NE(err.find("tarvo::Model Initialize done.\n"), std::string::npos);
+   ASSERT_NE(model.GetLogger2(), nullptr);
+
+   // A message with the log bit reaches the flight log as record 8.
+   model.PostCautionMsg("Oil pressure", 1000, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+   const std::string log = ReadFile(root / "flightlog.raw");
+   ASSERT_GE(log.size(), 4u);
+   EXPECT_EQ(static_cast<unsigned char>(log[0]), 8);
+   EXPECT_NE(log.find("Oil pressure"), std::string::npos);
+}
+
+TEST(ModelStartTest, NoFuelAmountPublishesNoEnduranceOrRange)
+{
+   can::DirectNOD nod;
+   tarvo::Model model(111, nod);
+   testing::internal::CaptureStderr();
+   model.Initialize(nullptr);
+   testing::internal::GetCapturedStderr();
+   model.Update1s(); // no tanks: the total fuel is "NC"
+   for (const can::Id id : {static_cast<can::Id>(1760), static_cast<can::Id>(1761)}) {
+      const parameter::Parameter* p = model.GetParameters().Find(id);
+      ASSERT_NE(p, nullptr);
+      const common::StampedValue<float> v = p->GetStampedValueSystem(0);
+      EXPECT_FLOAT_EQ(v.value, parameter::NotConnected) << can::ToU16(id);
+      EXPECT_FALSE(v.IsFresh()) << can::ToU16(id);
+   }
+}
+
+TEST(ModelPersistenceTest, SavedStateComesBackOnTheNextStart)
+{
+   cantest::TestFolder folder("model-persist");
+   const fs::path db = fs::path(folder.Path()) / "Tarvo.sqlite";
+   vazu::navigation::Routes routes;
+   routes.AddToFront(MakeRoute("LJLJ-LJMB", 3));
+   routes.AddToFront(MakeRoute("LJMB-LOWG"));
+   {
+      can::DirectNOD nod;
+      tarvo::Model model(111, nod, db);
+      model.GetCrew().SetPilot("Ana");
+      model.SaveCrew();
+      model.SetNavigationRoutes(vazu::navigation::Routes(routes));
+      model.GetUserWaypoints().Add(Waypoint{"Field", {0.25f, 0.8f}, 400.0f});
+      model.SaveUserWaypoints();
+      model.GetOptions().units.timeZoneOffset = 3600;
+      model.GetOptions().units.SetDirty(true);
+      EXPECT_TRUE(model.SaveOptions());
+      EXPECT_FALSE(model.SaveOptions()); // nothing dirty any more
+      model.GetLastKnownCoordinate().Initialize(map::Coordinate3D(0.3f, 0.7f, 500.0f));
+      model.SaveLastKnownCoordinate();
+      model.GetNavigation().GetCoreGuard().SetRoute(MakeRoute("Active"));
+      model.HandleNavigationChange(vazu::navigation::Action::Received, 0);
+   }
+   can::DirectNOD nod;
+   tarvo::Model again(111, nod, db);
+   EXPECT_EQ(again.GetCrew().GetPilot(), "Ana");
+   EXPECT_EQ(again.GetRoutes(), routes);
+   EXPECT_EQ(again.GetRoutes().Get(0)->name, "LJMB-LOWG");
+   ASSERT_EQ(again.GetUserWaypoints().GetCount(), 1u);
+   EXPECT_EQ(again.GetUserWaypoints().GetAll()[0].name, "Field");
+   EXPECT_EQ(again.GetOptions().units.timeZoneOffset, 3600);
+   EXPECT_EQ(again.GetClock().GetLocalOffsetMs(), 3600000);
+   EXPECT_EQ(again.GetStoredLastKnownCoordinate(), map::Coordinate3D(0.3f, 0.7f, 500.0f));
+   EXPECT_EQ(again.GetNavigation().GetCoreGuard().GetCore().route.name, "Active");
+}
+
+TEST(ModelPersistenceTest, RoutesAddToFrontMovesAnEqualRouteAndRefusesAnInvalidOne)
+{
+   vazu::navigation::Routes routes;
+   EXPECT_FALSE(core::AddRouteToFront(routes, MakeRoute("One point", 1)));
+   EXPECT_EQ(routes.GetCount(), 0u);
+   EXPECT_EQ(core::AddRouteToFront(routes, MakeRoute("A"))->name, "A");
+   EXPECT_EQ(core::AddRouteToFront(routes, MakeRoute("B"))->name, "B");
+   EXPECT_EQ(core::AddRouteToFront(routes, MakeRoute("A"))->name, "A");
+   EXPECT_EQ(routes.GetCount(), 2u);
+   EXPECT_EQ(routes.Get(1)->name, "B");
+   // A damaged stored list gives no routes, not a crash.
+   const std::vector<std::uint8_t> junk{1, 2, 3, 4, 5, 6, 7, 8, 9};
+   EXPECT_EQ(vazu::navigation::fbs::MakeRoutes(junk).GetCount(), 0u);
+}
+
+// A child saves options and routes in a loop and is killed with SIGKILL in
+// the middle; everything saved before the loop is there on the next start
+// and SQLite finds the file sound.
+TEST(ModelPersistenceTest, AKillDuringASaveLosesNothingSavedBefore)
+{
+   cantest::TestFolder folder("model-kill");
+   const fs::path db = fs::path(folder.Path()) / "Tarvo.sqlite";
+   const fs::path ready = fs::path(folder.Path()) / "ready";
+   const pid_t child = ::fork();
+   ASSERT_GE(child, 0);
+   if (child == 0) {
+      can::DirectNOD nod;
+      tarvo::Model model(111, nod, db);
+      model.GetOptions().units.timeZoneOffset = 7200;
+      model.GetOptions().units.SetDirty(true);
+      model.SaveOptions();
+      vazu::navigation::Routes routes;
+      routes.AddToFront(MakeRoute("Kept", 4));
+      model.SetNavigationRoutes(std::move(routes));
+      WriteFile(ready, "1");
+      for (std::uint32_t i = 0;; ++i) {
+         model.GetOptions().tarvoMisc.SetDirty(true);
+         model.GetOptions().units.SetDirty(true);
+         model.SaveOptions();
+         vazu::navigation::Routes more;
+         for (std::uint32_t k = 0; k < 40; ++k) {
+            more.AddToFront(MakeRoute("R" + std::to_string(i) + "-" + std::to_string(k), 20));
+         }
+         more.AddToFront(MakeRoute("Kept", 4));
+         model.SetNavigationRoutes(std::move(more));
+      }
+   }
+   const auto deadline = std::chrono::steady_clock::now() + 20s;
+   while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(5ms);
+   }
+   ASSERT_TRUE(fs::exists(ready));
+   std::this_thread::sleep_for(300ms); // well inside the save loop
+   ASSERT_EQ(::kill(child, SIGKILL), 0);
+   int status = 0;
+   ASSERT_EQ(::waitpid(child, &status, 0), child);
+   EXPECT_TRUE(WIFSIGNALED(status));
+
+   EXPECT_EQ(IntegrityCheck(db), "ok\n");
+   can::DirectNOD nod;
+   tarvo::Model again(111, nod, db);
+   EXPECT_EQ(again.GetOptions().units.timeZoneOffset, 7200);
+   ASSERT_NE(again.GetRoutes().Get(0), nullptr);
+   EXPECT_EQ(again.GetRoutes().Get(0)->name, "Kept");
+}
+
+TEST(ModelCanCallTest, FailuresShowOnePopupWithTheServiceDataIdAndState)
+{
+   cantest::TestFolder folder("model-popup");
+   PopupModel m(fs::path(folder.Path()) / "Tarvo.sqlite");
+   tarvo::Model& model = m.model;
+   using can::service::Error;
+   EXPECT_TRUE(model.CANReportError("CAN Push service", 81, 0, "APLimits", Error::Success, "Ready"));
+   EXPECT_FALSE(model.CANReportError("CAN Push service", 81, 0, "APLimits", Error::Timeout,
+                                     can::service::push::GetStateText(can::service::push::State::SendData)));
+   // The same failure again within 5 s: no second pop-up.
+   EXPECT_FALSE(model.CANReportError("CAN Push service", 81, 0, "APLimits", Error::Timeout,
+                                     can::service::push::GetStateText(can::service::push::State::SendData)));
+   const auto indexed =
+      can::service::DataIdIndex<can::service::pull::DId>::FromRaw(0x6C5);
+   EXPECT_EQ(indexed.GetIdNumber(), 3);
+   EXPECT_EQ(indexed.GetIndex(), 5);
+   EXPECT_FALSE(model.CANReportError("CAN Pull service", indexed.GetIdNumber(), indexed.GetIndex(), "X",
+                                     static_cast<Error>(14), "N/A"));
+   std::vector<std::string> shown = m.Shown();
+   for (const vazu::message::Message& queued : m.popup.GetMessages().GetQueue()) {
+      shown.push_back(queued.GetText());
+   }
+   const std::string all = [&] {
+      std::string s;
+      for (const std::string& l : shown) {
+         s += l + "|";
+      }
+      return s;
+   }();
+   EXPECT_NE(all.find("CAN Push service\n[81,0]:APLimits\nError: timeout, State: SendData"), std::string::npos)
+      << all;
+   EXPECT_NE(all.find("CAN Pull service\n[3,5]:X\nError: Unknown error, State: N/A"), std::string::npos) << all;
+   EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                           [](const std::string& l) { return l.find("[81,0]:APLimits") != std::string::npos; }),
+             1);
+   // Without a CAN handler every call fails, each with its pop-up.
+   EXPECT_FALSE(model.CANPush(210, can::service::push::Dii(can::service::push::DId::APLimits), {}));
+   EXPECT_FALSE(model.CANPull(210, can::service::pull::Dii(can::service::pull::DId::APLimits)).first);
+   EXPECT_FALSE(model.CANExecuteNoReply(210, can::service::execute::Dii(can::service::execute::DId::Reset),
+                                        can::Register{}, 0));
+   // No air-data unit: the Kalman recording does not start and makes no file.
+   const std::string kalman = folder.Path() + "/KalmanData.dat";
+   EXPECT_FALSE(model.GetKalmanRecorder().Start(kalman));
+   EXPECT_FALSE(fs::exists(kalman));
+}
+
+// The display and the simulated air-data unit on one bus.
+struct AutopilotRig
+{
+   AutopilotRig()
+   {
+      cantest::App();
+      cantest::FixNodeId(handler.GetServiceHandler().GetAutoId());
+      unit.SetNodeId(200);
+      unit.SetOldServices(&handler.GetServiceHandler().GetOldServices());
+      testing::internal::CaptureStderr();
+      model.Initialize(&handler);
+      testing::internal::GetCapturedStderr();
+      model.SetPopup(&popup);
+      unitPort = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) { airData.Process(m); });
+      unit.SetPort(&port);
+      port.StartLoopProcess();
+      unitPort->StartLoopProcess();
+      handler.StartUpdateLoop();
+      unitLoop = std::jthread([this](std::stop_token stop) {
+         while (!stop.stop_requested()) {
+            airData.Update();
+            std::this_thread::sleep_for(300us);
+         }
+      });
+      TarvoUnitInfoContainer& list = unit.GetUnitList();
+      list.ProcessSignOfLife(can::MakeSignOfLife(210, 3, 30001));
+      list.OnTick();
+      can::UnitInfoBase* pemo = list.Find(210);
+      if (pemo == nullptr) {
+         ADD_FAILURE() << "the air-data unit is not listed";
+         return;
+      }
+      pemo->SetBuild(1);
+      pemo->SetVersion(0x1111);
+      pemo->SetDate(common::JulianDay(2460100));
+   }
+   ~AutopilotRig()
+   {
+      unitLoop = {};
+      handler.StopUpdateLoop();
+      port.StopLoopProcess();
+      unitPort->StopLoopProcess();
+      unit.SetPort(nullptr);
+      unit.SetOldServices(nullptr);
+      model.SetPopup(nullptr);
+   }
+
+   std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
+   can::DirectNOD nod;
+   TarvoUnitCAN unit;
+   tarvo::CANHandler handler{&unit, nod, 4242};
+   std::vector<std::string> lines;
+   tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
+   tarvo::Model model{4242, nod};
+   std::unique_ptr<can::LocalBusPort> unitPort;
+   unitsim::UnitResponders airData{unitsim::UnitIdentity{},
+                                   [this](const can::Message& m) { return unitPort && unitPort->Send(m); }};
+   can::LocalBusPort port{bus, [this](const can::Message& m) { handler.Process(m); }};
+   std::jthread unitLoop;
+};
+
+TEST(ModelAutopilotBlocksTest, LimitsParametersLoopsAndMixerArePulledAndPushedBack)
+{
+   AutopilotRig rig;
+   // The unit keeps what is pushed to it and serves it to the next pull.
+   rig.airData.MirrorPushesToPulls(true);
+   std::array<std::uint8_t, 1024> buffer{};
+   flash::autopilot::Limits limits;
+   limits.maxPitch = 0.25f;
+   limits.maxRoll = 0.5f;
+   const std::span<std::uint8_t> made = flash::autopilot::Maker::MakeSpan(buffer, limits);
+   ASSERT_FALSE(made.empty());
+   rig.airData.SetPullData(can::service::pull::Dii(can::service::pull::DId::APLimits), {made.begin(), made.end()});
+
+   auto [ok, bytes] = rig.model.CANPull(210, can::service::pull::Dii(can::service::pull::DId::APLimits));
+   ASSERT_TRUE(ok);
+   flash::autopilot::Limits read;
+   ASSERT_TRUE(flash::autopilot::Parser::Parse(bytes, read));
+   EXPECT_EQ(read, limits);
+
+   // The other three blocks go to the unit and come back unchanged.
+   flash::autopilot::Parameters parameters;
+   flash::autopilot::Loops loops;
+   flash::autopilot::Mixer mixer;
+   using PushId = can::service::push::DId;
+   using PullId = can::service::pull::DId;
+   std::array<std::array<std::uint8_t, 1024>, 3> buffers{};
+   const std::array<std::pair<PushId, std::span<std::uint8_t>>, 3> blocks{
+      std::pair{PushId::APParameters, flash::autopilot::Maker::MakeSpan(buffers[0], parameters)},
+      std::pair{PushId::APLoops, flash::autopilot::Maker::MakeSpan(buffers[1], loops)},
+      std::pair{PushId::APMixer, flash::autopilot::Maker::MakeSpan(buffers[2], mixer)}};
+   for (const auto& [id, block] : blocks) {
+      ASSERT_FALSE(block.empty());
+      ASSERT_TRUE(rig.model.CANPush(210, can::service::push::Dii(id), block)) << static_cast<int>(id);
+      const auto back = rig.model.CANPull(210, can::service::pull::Dii(static_cast<PullId>(static_cast<int>(id))));
+      ASSERT_TRUE(back.first);
+      EXPECT_EQ(back.second, std::vector<std::uint8_t>(block.begin(), block.end())) << static_cast<int>(id);
+   }
+   // A block the unit does not have: false, and its pop-up.
+   EXPECT_FALSE(rig.model.CANPull(210, can::service::pull::Dii(can::service::pull::DId::UlvoConfig)).first);
+   for (int i = 0; i < 10; ++i) {
+      rig.popup.ShowIfAny();
+   }
+   ASSERT_FALSE(rig.lines.empty());
+   EXPECT_NE(rig.lines.front().find("CAN Pull service\n[85,0]:"), std::string::npos) << rig.lines.front();
+   EXPECT_NE(rig.lines.front().find("Error: requested data is not available"), std::string::npos);
+}
+
+TEST(ApplicationServicesTest, NetworkCheckReadsTheRouteTableAtMostEverySixSeconds)
+{
+   cantest::TestFolder folder("net-route");
+   const fs::path table = fs::path(folder.Path()) / "route";
+   const std::string header = "Iface\tDestination\tGateway\tFlags\n";
+   WriteFile(table, header + "eth0\t0000FEA9\t00000000\t0001\neth0\t00000000\t0102A8C0\t0003\n");
+   core::NetworkCheck check(table, 1000);
+   int connects = 0;
+   const auto connect = [&connects] { ++connects; };
+   EXPECT_FALSE(check.IsAvailable(1000 + 9000, connect)); // too early: the file is not read
+   EXPECT_EQ(connects, 0);
+   EXPECT_TRUE(check.IsAvailable(1000 + 11000, connect)); // the default route on line 2
+   EXPECT_EQ(connects, 1);
+   WriteFile(table, header);
+   EXPECT_TRUE(check.IsAvailable(1000 + 16000, connect)); // cached
+   EXPECT_FALSE(check.IsAvailable(1000 + 17000, connect));
+
+   struct Case
+   {
+      const char* destination;
+      bool route;
+   };
+   for (const Case& c : {Case{"0000000", false}, Case{"00000000x", false}, Case{"00000000", true}}) {
+      WriteFile(table, header + "eth0\t" + c.destination + "\t0102A8C0\t0003\n");
+      EXPECT_EQ(core::NetworkCheck::HasDefaultRoute(table), c.route) << c.destination;
+   }
+   bool opened = true;
+   EXPECT_FALSE(core::NetworkCheck::HasDefaultRoute(table.string() + "-missing", &opened));
+   EXPECT_FALSE(opened);
+}
+
+const char* const GoodChecklist =
+   R"j({"Language":"English (US)","Voice":"Mike","Root":{"Type":0,"Name":"Checklists","Children":[)j"
+   R"j({"Type":1,"Name":"Before take-off","Items":[{"Title":"Fuel","Action":"On","VoiceText":"","VoiceBin":""}]}]}})j";
+
+TEST(ApplicationServicesTest, AReceivedChecklistReplacesTheOldOneOnlyWhenItLoads)
+{
+   cantest::TestFolder folder("checklist-install");
+   const fs::path dir = folder.Path();
+   const std::string old = std::string(GoodChecklist);
+   WriteFile(dir / "Checklist.ckl", old);
+
+   // Bad JSON: refused, the old file stays, no temporary is left.
+   core::ChecklistInstall r = core::InstallChecklist(dir, QByteArray("{\"Language\": [", 14));
+   EXPECT_FALSE(r.installed);
+   EXPECT_EQ(ReadFile(dir / "Checklist.ckl"), old);
+   EXPECT_FALSE(fs::exists(dir / "Checklist.ckl.tmp"));
+
+   // A folder that cannot be written: refused, nothing lost.
+   const fs::path missing = dir / "no-such-folder";
+   r = core::InstallChecklist(missing, QByteArray(GoodChecklist));
+   EXPECT_FALSE(r.installed);
+   EXPECT_FALSE(r.message.empty());
+
+   std::string replaced = old;
+   replaced.replace(replaced.find("Fuel"), 4, "Mags");
+   r = core::InstallChecklist(dir, QByteArray::fromStdString(replaced));
+   EXPECT_TRUE(r.installed) << r.message;
+   EXPECT_EQ(ReadFile(dir / "Checklist.ckl"), replaced);
+}
+
+// A lone UTF-16 surrogate escape becomes U+FFFD at load: the checklist loads,
+// and what it saves loads back to the same tree.
+TEST(ApplicationServicesTest, ALoneSurrogateEscapeDoesNotMakeAnUnloadableFile)
+{
+   using vazu::checklist::SerializeJSON;
+   std::string text = GoodChecklist;
+   text.replace(text.find("\"Fuel\""), 6, "\"Fuel\\uDD9E\"");
+   auto [tree, voice] = SerializeJSON::Load(text);
+   ASSERT_TRUE(tree);
+   const std::string saved = SerializeJSON::Save(*tree, voice);
+   EXPECT_NE(saved.find("Fuel\xEF\xBF\xBD"), std::string::npos);
+   auto [again, againVoice] = SerializeJSON::Load(saved);
+   ASSERT_TRUE(again);
+   EXPECT_TRUE(again->IsSameTree(*tree));
+   EXPECT_EQ(SerializeJSON::Save(*again, againVoice), saved);
+   // A proper pair stays the character it encodes.
+   std::string pair = GoodChecklist;
+   pair.replace(pair.find("\"Fuel\""), 6, "\"Fuel\\uD83D\\uDE00\"");
+   auto [withPair, pairVoice] = SerializeJSON::Load(pair);
+   ASSERT_TRUE(withPair);
+   EXPECT_NE(SerializeJSON::Save(*withPair, pairVoice).find("Fuel\xF0\x9F\x98\x80"), std::string::npos);
+}
+
+TEST(ApplicationServicesTest, FISBMetarReachesTheModelsStore)
+{
+   can::DirectNOD nod;
+   tarvo::Model model(111, nod);
+   const std::vector<std::string> reports{"METAR KJFK 121251Z 31012KT 10SM", "METAR KJFK "};
+   model.StoreFISBText(reports);
+   EXPECT_EQ(model.GetMetar().Get("KJFK"), "KJFK 121251Z 31012KT 10SM");
+   EXPECT_EQ(model.GetMetar().GetCount(), 1u);
+}
+
+} // namespace

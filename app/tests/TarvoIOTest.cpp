@@ -1,0 +1,394 @@
+// Two displays on the virtual bus exchange their settings image, and the
+// receiver takes only what the exchange sends, only from the other display;
+// the backup of the settings database and its restore, with the old
+// parameter file; the engine-unit configuration is not burnt unasked.
+
+#include "app/TarvoModel.h"
+#include "app/io/TarvoIO.h"
+#include "can/DirectNOD.h"
+#include "can/Message.h"
+#include "can/port/VirtualCan.h"
+#include "can/tests/support/TransferRig.h"
+#include "can/tests/support/UnitRig.h"
+#include "can/unit/UnitInfoRilo.h"
+#include "foundation/file/ByteArrayFile.h"
+#include "options/rilo/RiloData.h"
+#include "foundation/file/LzoFile.h"
+#include "foundation/file/MemoryFile.h"
+#include "options/OptionKey.h"
+#include "options/database/Database.h"
+#include "options/transfer/SettingsTransfer.h"
+// Qt's keyword macros ("signals") would break the state headers above.
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace dbid = vazu::database::id;
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+   std::size_t n = 0;
+   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+      ++n;
+   }
+   return n;
+}
+
+// One display with its settings database, on the virtual bus.
+struct Display
+{
+   Display(std::uint8_t node, std::uint32_t serial, bool slave, const fs::path& file, const std::string& bus)
+      : handler(&unit, nod, serial), model(serial, nod, file),
+        port([this](const can::Message& m) { handler.Process(m); }, bus)
+   {
+      cantest::App();
+      model.SetSlave(slave);
+      model.SetOnSettingsReceived([this] { ++restarts; });
+      unit.SetNodeId(node);
+      unit.GetUnitList().SetOwnIdentity({100, 0x3A21, serial, common::JulianDay(2460000)});
+      unit.SetOldServices(&handler.GetServiceHandler().GetOldServices());
+      testing::internal::CaptureStderr(); // the alarm list
+      model.Initialize(&handler);
+      testing::internal::GetCapturedStderr();
+      unit.SetPort(&port);
+      handler.StartUpdateLoop();
+      port.StartLoopProcess();
+   }
+   ~Display()
+   {
+      port.StopLoopProcess();
+      handler.StopUpdateLoop();
+      unit.SetPort(nullptr);
+      unit.SetOldServices(nullptr);
+   }
+
+   // A unit heard on the bus with its whole identity.
+   void Hear(std::uint8_t node, std::uint8_t kind, std::uint32_t serial)
+   {
+      TarvoUnitInfoContainer& list = unit.GetUnitList();
+      list.ProcessSignOfLife(can::MakeSignOfLife(node, kind, serial));
+      list.OnTick();
+      can::UnitInfoBase* heard = list.Find(node);
+      ASSERT_NE(heard, nullptr);
+      if (!heard->IsValid()) {
+         heard->SetVersion(0x3A21);
+         heard->SetDate(common::JulianDay(2460000));
+         heard->SetBuild(100);
+      }
+   }
+
+   vazu::database::Database& Db() { return *model.GetDatabase(); }
+
+   can::DirectNOD nod;
+   TarvoUnitCAN unit;
+   tarvo::CANHandler handler;
+   tarvo::Model model;
+   can::VirtualCan port;
+   int restarts = 0;
+};
+
+class TarvoIOTest : public testing::Test
+{
+protected:
+   TarvoIOTest()
+   {
+      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "app-io" /
+            testing::UnitTest::GetInstance()->current_test_info()->name();
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      testing::internal::CaptureStdout();
+      a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite", (dir / "vcan").string());
+      b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite", (dir / "vcan").string());
+      testing::internal::GetCapturedStdout();
+   }
+   ~TarvoIOTest() override { tarvo::IO::SetAskYesNo({}); }
+
+   // Both displays know themselves and each other.
+   void Meet()
+   {
+      a->Hear(200, 10, 4242);
+      a->Hear(201, 10, 4243);
+      b->Hear(201, 10, 4243);
+      b->Hear(200, 10, 4242);
+   }
+
+   // Runs the second display's 50 ms update until the condition holds.
+   template <class Fn>
+   bool RunUntil(Fn done)
+   {
+      const auto deadline = std::chrono::steady_clock::now() + 5s;
+      while (!done() && std::chrono::steady_clock::now() < deadline) {
+         std::this_thread::sleep_for(5ms);
+         b->model.Update50ms();
+      }
+      return done();
+   }
+
+   fs::path dir;
+   std::unique_ptr<Display> a;
+   std::unique_ptr<Display> b;
+};
+
+TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
+{
+   // Without the other display nothing is sent.
+   EXPECT_FALSE(tarvo::IO::GetThisAndRemote(a->model));
+   EXPECT_TRUE(tarvo::IO::PushDB(a->model));
+   EXPECT_TRUE(tarvo::IO::PushDBLayout(a->model));
+
+   Meet();
+   const auto both = tarvo::IO::GetThisAndRemote(a->model);
+   ASSERT_TRUE(both);
+   EXPECT_EQ(both->remote->GetNode(), 201);
+   EXPECT_TRUE(both->master);
+   EXPECT_FALSE(tarvo::IO::GetRemote(b->model).master);
+
+   tarvo::Options& options = a->model.GetOptions();
+   options.traffic.SetHorizontalLimit(20000.0f);
+   options.serialPort.SetDevice(0, 150); // this display's own wiring: not copied
+   testing::internal::CaptureStdout();
+   ASSERT_TRUE(a->model.SaveOptions());
+   testing::internal::GetCapturedStdout();
+   const Bytes backup{1, 2, 3};
+   a->Db().ImplSetBLOB(dbid::EngineUnitBackup, backup);
+
+   testing::internal::CaptureStderr();
+   const bool pushed = a->model.PushSettings();
+   const bool stored = RunUntil([this] { return b->restarts > 0; });
+   const std::string log = testing::internal::GetCapturedStderr();
+   ASSERT_TRUE(pushed) << log;
+   ASSERT_TRUE(stored) << log;
+   EXPECT_EQ(Count(log, "Key: 0x"), 21u) << log;
+   EXPECT_NE(log.find("Key: 0x680006, size "), std::string::npos) << log; // the layout block
+   EXPECT_NE(log.find("21 rows stored, 0 refused"), std::string::npos) << log;
+   EXPECT_NE(log.find("Synchronized from remote."), std::string::npos) << log;
+
+   for (const std::uint32_t id : vazu::database::transfer::MakeKeys(10, false, 10, true)) {
+      EXPECT_EQ(b->Db().ImplGetBLOB(id), a->Db().ImplGetBLOB(id)) << id;
+   }
+   EXPECT_TRUE(b->Db().ImplGetBLOB(dbid::Option(option::key::SerialPort)).empty());
+   EXPECT_TRUE(b->Db().ImplGetBLOB(dbid::EngineUnitBackup).empty());
+
+   // One block alone.
+   const Bytes parameterSettings{4, 5, 6};
+   a->Db().ImplSetBLOB(dbid::ParameterSettings, parameterSettings);
+   testing::internal::CaptureStderr();
+   const bool parameters = tarvo::IO::PushDBParameters(a->model);
+   const bool again = RunUntil([this] { return b->restarts > 1; });
+   const std::string one = testing::internal::GetCapturedStderr();
+   ASSERT_TRUE(parameters) << one;
+   ASSERT_TRUE(again) << one;
+   EXPECT_EQ(Count(one, "Key: 0x"), 1u) << one;
+   EXPECT_NE(one.find("Key: 0x3, size 3"), std::string::npos) << one;
+   EXPECT_EQ(b->Db().ImplGetBLOB(dbid::ParameterSettings), parameterSettings);
+}
+
+TEST_F(TarvoIOTest, OnlyTheOtherDisplaysExchangeIsStored)
+{
+   const std::uint32_t traffic = dbid::Option(option::key::Traffic);
+   const std::uint32_t fiko = dbid::Option(option::key::Fiko);
+   const Bytes image{static_cast<std::uint8_t>(traffic), 0, 28, 0, 1, 0, 0, 0, 0x10, // traffic block
+                     static_cast<std::uint8_t>(fiko), 0, 29, 0, 1, 0, 0, 0, 0x11,    // key map
+                     5, 0, 0, 0, 1, 0, 0, 0, 0x12};                                  // engine-unit backup
+   // Before the displays know each other nothing is taken, not even from 200.
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::ReceiveDB(b->model, 200, image));
+   Meet();
+   b->Hear(230, 10, 9999); // a third display
+   EXPECT_FALSE(tarvo::IO::ReceiveDB(b->model, 230, image));
+   EXPECT_FALSE(tarvo::IO::ReceiveDB(b->model, 210, image));
+   std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(Count(log, "refused: not the other display"), 3u) << log;
+   EXPECT_TRUE(b->Db().ImplGetBLOB(traffic).empty());
+
+   testing::internal::CaptureStderr();
+   EXPECT_TRUE(tarvo::IO::ReceiveDB(b->model, 200, image));
+   log = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(b->Db().ImplGetBLOB(traffic), (Bytes{0x10}));
+   EXPECT_TRUE(b->Db().ImplGetBLOB(fiko).empty()) << log;
+   EXPECT_TRUE(b->Db().ImplGetBLOB(dbid::EngineUnitBackup).empty()) << log;
+   EXPECT_NE(log.find("1 rows stored, 2 refused"), std::string::npos) << log;
+   // An image of no complete record stores nothing.
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::ReceiveDB(b->model, 200, Bytes{1, 2, 3}));
+   testing::internal::GetCapturedStderr();
+}
+
+TEST_F(TarvoIOTest, BackupAndRestoreOfTheSettingsDatabase)
+{
+   const fs::path folder = dir / "stick" / "backup";
+   const Bytes crew{7, 7, 7};
+   a->Db().ImplSetBLOB(dbid::Crew, crew);
+   testing::internal::CaptureStderr();
+   ASSERT_TRUE(tarvo::IO::Backup(a->model, folder)); // no units: the copy alone
+   testing::internal::GetCapturedStderr();
+   EXPECT_TRUE(fs::exists(folder / "Tarvo.bak.sqlite"));
+
+   a->Db().ImplSetBLOB(dbid::Crew, Bytes{1});
+   testing::internal::CaptureStderr();
+   ASSERT_TRUE(tarvo::IO::Restore(a->model, folder));
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(a->Db().ImplGetBLOB(dbid::Crew), crew);
+
+   // A folder that cannot be made.
+   std::ofstream(dir / "file") << "x";
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::Backup(a->model, dir / "file" / "backup"));
+   const std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_NE(log.find("IO::Backup exception: tarvo::IO Create folder failed"), std::string::npos) << log;
+   EXPECT_THROW(tarvo::IO::CreateFolder(dir / "file" / "x"), std::runtime_error);
+}
+
+// An old parameter backup: container "paramStorage", record version, LZO block.
+void WriteOldParameters(const fs::path& file, std::uint16_t version, const Bytes& settings)
+{
+   file::MemoryFile memory(1 << 16);
+   ASSERT_TRUE(memory.Open(file::MemoryFile::CrcHeaderSize));
+   ASSERT_TRUE(file::Write(memory, version));
+   ASSERT_TRUE(file::CompressLZO(memory, settings));
+   ASSERT_TRUE(memory.SaveMagicSizeCrc(file.string(), "paramStorage"));
+}
+
+TEST_F(TarvoIOTest, OldParameterFiles)
+{
+   const fs::path folder = dir / "old";
+   fs::create_directories(folder);
+   const Bytes settings(300, 0x5A);
+   const Bytes before{9};
+   a->Db().ImplSetBLOB(dbid::ParameterSettings, before);
+
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::Restore(a->model, folder));
+   std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_NE(log.find("Old Paramters Restore failed."), std::string::npos) << log;
+
+   WriteOldParameters(folder / "Parameters.bak", 1, settings);
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::Restore(a->model, folder));
+   log = testing::internal::GetCapturedStderr();
+   EXPECT_NE(log.find("Parameters too old."), std::string::npos) << log;
+   EXPECT_EQ(a->Db().ImplGetBLOB(dbid::ParameterSettings), before);
+
+   WriteOldParameters(folder / "Parameters.bak", 2, settings);
+   {
+      // One flipped payload byte fails the container's CRC.
+      std::fstream f(folder / "Parameters.bak", std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(30);
+      f.put('\x7F');
+   }
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::Restore(a->model, folder));
+   log = testing::internal::GetCapturedStderr();
+   EXPECT_NE(log.find("MemoryFile CRC failure."), std::string::npos) << log;
+   EXPECT_EQ(a->Db().ImplGetBLOB(dbid::ParameterSettings), before);
+
+   WriteOldParameters(folder / "Parameters.bak", 2, settings);
+   a->model.GetParameters().SetChanged(true);
+   testing::internal::CaptureStderr();
+   EXPECT_TRUE(tarvo::IO::Restore(a->model, folder));
+   testing::internal::GetCapturedStderr();
+   EXPECT_FALSE(a->model.GetParameters().IsChanged());
+   const Bytes block = a->Db().ImplGetBLOB(dbid::ParameterSettings);
+   file::MemoryFile in(const_cast<std::uint8_t*>(block.data()), static_cast<std::uint32_t>(block.size()));
+   EXPECT_EQ(file::DecompressLZO(in), settings);
+}
+
+// A complete engine-unit configuration as a stored backup.
+Bytes StoredRiloBackup(bool damaged)
+{
+   rilo::Data data;
+   data.channels.SetChannelCount(2);
+   data.channels.GetChannel(1)->words = {0x01900102u, 0x64C80001u, 0, 0, 0, 0};
+   data.tanks[0].SetDefaultShape(5000);
+   data.engineType = 300;
+   data.fuelFlowFactor = 1.25f;
+   data.switchFunction = 0;
+   data.startSwitchRpm = 2500;
+   file::ByteArrayFile f;
+   EXPECT_TRUE(rilo::Backup(0x21, 20001, data).Save(f));
+   Bytes bytes(f.GetArray().begin(), f.GetArray().end());
+   if (damaged) {
+      bytes[60] ^= 0x01;
+   }
+   return bytes;
+}
+
+TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
+{
+   unitsim::UnitIdentity engine;
+   engine.node = 230;
+   engine.hardwareId = 2;
+   engine.serial = 20001;
+   const std::string bus = (dir / "vcan").string();
+   cantest::UnitSide side(
+      [bus](can::AbstractCanPort::FrameCallback callback) {
+         return std::make_unique<can::VirtualCan>(std::move(callback), bus);
+      },
+      engine);
+   // The unit objects transfer through the first display's services.
+   can::UnitInfoBase::Connect(a->handler, nullptr);
+   struct Disconnect
+   {
+      ~Disconnect() { can::UnitInfoBase::Disconnect(); }
+   } disconnect;
+   a->Hear(230, 2, 20001);
+   auto* rilo = dynamic_cast<can::UnitInfoRilo*>(a->unit.GetUnitList().Find(230));
+   ASSERT_NE(rilo, nullptr);
+   rilo->SetEngineType(300);
+   // Its configuration as read from it.
+   rilo->GetData().channels.SetChannelCount(2);
+   rilo->GetData().channelsValid = true;
+   rilo->GetData().tanksValid = true;
+
+   int asked = 0;
+   bool answer = false;
+   tarvo::IO::SetAskYesNo([&](const std::string& question) {
+      ++asked;
+      EXPECT_NE(question.find("ENGINE UNIT"), std::string::npos);
+      return answer;
+   });
+
+   // Nothing stored: nothing asked.
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::RestoreRiloFromDatabase(a->model));
+   // A damaged backup is refused before anyone is asked.
+   a->Db().ImplSetBLOB(dbid::EngineUnitBackup, StoredRiloBackup(true));
+   EXPECT_FALSE(tarvo::IO::RestoreRiloFromDatabase(a->model));
+   std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_NE(log.find("MemoryFile CRC failure."), std::string::npos) << log;
+   EXPECT_NE(log.find("Rilo restore refused"), std::string::npos) << log;
+   EXPECT_EQ(asked, 0);
+
+   // A sound backup: asked; no sends nothing.
+   a->Db().ImplSetBLOB(dbid::EngineUnitBackup, StoredRiloBackup(false));
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::RestoreRiloFromDatabase(a->model));
+   log = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(asked, 1) << log;
+   EXPECT_FALSE(side.responders.GetDownload(39).has_value());
+   EXPECT_EQ(side.responders.GetFlashWrites(), 0u);
+
+   // Yes: handed to the engine unit's restore with burning (its downloads
+   // and the burn are the unit object's, tested with it).
+   answer = true;
+   testing::internal::CaptureStderr();
+   tarvo::IO::RestoreRiloFromDatabase(a->model);
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(asked, 2);
+}
+
+} // namespace

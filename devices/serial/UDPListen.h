@@ -1,0 +1,42 @@
+#pragma once
+
+#include "devices/serial/AbstractBus.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace serial {
+
+// A bus that receives the UDP datagrams sent to one port of every
+// interface; their bytes are read as one stream, none lost to a short read
+// buffer. It sends nothing.
+class UDPListen : public AbstractBus
+{
+public:
+   // Port 0 binds a free port (GetPort tells which).
+   explicit UDPListen(std::uint16_t port);
+   ~UDPListen() override;
+
+   bool Open() override;
+   void Close() override;
+   int GetDescriptor() const noexcept override { return m_fd; }
+   int Write(std::span<const std::uint8_t> bytes) override;
+   int Read(std::span<std::uint8_t> buffer) override;
+   bool SetSpeed(std::uint32_t) override { return true; }
+   const std::string& GetName() const noexcept override { return m_name; }
+   // The bound port once open.
+   std::uint16_t GetPort() const noexcept { return m_port; }
+
+private:
+   std::uint16_t m_port;
+   std::string m_name;
+   int m_fd = -1;
+   // The rest of a datagram larger than the last read.
+   std::array<std::uint8_t, 65536> m_datagram{};
+   std::size_t m_pendingBegin = 0;
+   std::size_t m_pendingEnd = 0;
+};
+
+} // namespace serial

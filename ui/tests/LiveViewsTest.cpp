@@ -1,0 +1,148 @@
+// The unit dialogs' live views, the tuning chart and the direction arrow,
+// drawn into images and read back where their geometry puts them.
+
+#include "ui/widget/PixmapDirection.h"
+#include "ui/widget/WidgetChart.h"
+#include "ui/widget/WidgetTesoView.h"
+#include "ui/widget/WidgetUlvoView.h"
+
+#include "ui/tests/support/WidgetApp.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr float Deg = std::numbers::pi_v<float> / 180;
+
+using LiveViews = uitest::UiTest;
+
+TEST_F(LiveViews, ChartGridInWholeDegrees)
+{
+   const auto g = widget::WidgetChart::MakeGrid(1.2f * Deg, 5.9f * Deg);
+   EXPECT_FLOAT_EQ(g.low, 2);
+   EXPECT_FLOAT_EQ(g.high, 5);
+   EXPECT_FLOAT_EQ(g.mid, 3.5f);
+   EXPECT_EQ(g.labels, (std::array<std::string, 3>{"5", "2", "3"}));
+   // A value a hair off a whole degree counts as whole, not as the next one.
+   const auto w = widget::WidgetChart::MakeGrid(2.0f * Deg, 4.0f * Deg);
+   EXPECT_FLOAT_EQ(w.low, 2);
+   EXPECT_FLOAT_EQ(w.high, 4);
+}
+
+TEST_F(LiveViews, ChartSpansAndEmptyRing)
+{
+   using vazu::autopilot::Loop;
+   EXPECT_FLOAT_EQ(widget::WidgetChart::GetSpan(Loop::Pitch), 0.0872665f);
+   EXPECT_FLOAT_EQ(widget::WidgetChart::GetSpan(Loop::Track), 0.261799f);
+   EXPECT_FLOAT_EQ(widget::WidgetChart::GetSpan(static_cast<Loop>(7)), 0.0f);
+
+   widget::WidgetChart chart(Loop::Roll);
+   chart.resize(400, 300);
+   for (int i = 0; i < 5; ++i) {
+      chart.GetPoints().Add({0.1f * i, 0.05f * i});
+   }
+   const auto lit = [&chart] {
+      QImage img(chart.size(), QImage::Format_ARGB32);
+      img.fill(Qt::black);
+      chart.render(&img, QPoint(), QRegion(), QWidget::DrawChildren); // no background
+      int coloured = 0;
+      for (int y = 5; y < img.height() - 5; ++y)
+         for (int x = 5; x < img.width() - 5; ++x)
+            coloured += img.pixel(x, y) != qRgb(0, 0, 0) ? 1 : 0;
+      return coloured;
+   };
+   // Five samples: the outline only, nothing inside.
+   EXPECT_EQ(lit(), 0);
+   chart.GetPoints().Add({0.5f, 0.25f});
+   EXPECT_GT(lit(), 100);
+}
+
+TEST_F(LiveViews, DirectionArrow)
+{
+   const QPolygon arrow = common::MakeDirectionArrow(28);
+   ASSERT_EQ(arrow.size(), 7);
+   EXPECT_EQ(arrow[0], QPoint(13, 0));
+   EXPECT_EQ(arrow[2], QPoint(0, -5));
+
+   EXPECT_NEAR(common::WrapDirection(350 * Deg, 10 * Deg), 20 * Deg, 1e-5);
+   EXPECT_NEAR(common::WrapDirection(10 * Deg, 350 * Deg), -20 * Deg, 1e-5);
+   EXPECT_NEAR(common::WrapDirection(0, std::numbers::pi_v<float>), -std::numbers::pi_v<float>, 1e-5);
+
+   // At a third of the way to the tip the head is wider than the shaft:
+   // pixels there beside the axis are filled ahead and empty behind.
+   const struct
+   {
+      float heading, bearing, expected; // degrees clockwise from up
+   } cases[] = {{0, 90, 90}, {350, 10, 20}, {0, 0, 0}, {90, 0, -90}};
+   for (const auto& c : cases) {
+      const QImage img = common::CreatePixmapDirection(c.heading * Deg, c.bearing * Deg, Qt::black, Qt::white, 64)
+                            .toImage();
+      EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+      const float a = c.expected * Deg;
+      const QPointF ahead(std::sin(a), -std::cos(a));
+      const QPointF side(std::cos(a), std::sin(a));
+      const auto alpha = [&img](QPointF p) { return qAlpha(img.pixel((QPointF(32, 32) + p).toPoint())); };
+      for (int s : {-1, 1}) {
+         EXPECT_GT(alpha(10 * ahead + s * 16 * side), 200) << c.heading << " " << c.bearing;
+         EXPECT_LT(alpha(-10 * ahead + s * 16 * side), 50) << c.heading << " " << c.bearing;
+      }
+   }
+}
+
+class Status : public widget::UlvoReadings
+{
+public:
+   float GetPortCurrent(int port) const override { return port == 0 ? 0.125f : 0; }
+   float GetPTT(int channel) const override { return channel == 0 ? ptt : 0; }
+   float GetRefVoltage() const override { return 5.0f; }
+   float GetInVoltage(int) const override { return 12.5f; }
+   float GetMotorCurrent(int motor, int direction) const override { return motor + 0.5f * direction; }
+   float ptt = 1;
+};
+
+TEST_F(LiveViews, UlvoValuesAtTheirConnectors)
+{
+   Status s;
+   widget::WidgetUlvoView view(s);
+   const auto& v = view.GetValues();
+   ASSERT_EQ(v.size(), 11U);
+   EXPECT_EQ(v[0].rect, QRect(7, 63, 50, 24));
+   EXPECT_EQ(v[0].GetText(), QStringLiteral("125 mA"));
+   EXPECT_EQ(v[2].GetText(), QStringLiteral("100 %"));
+   EXPECT_EQ(v[4].GetText(), QStringLiteral("5.00 V"));
+   EXPECT_EQ(v[7].GetText(), QStringLiteral("0.50 A"));
+   // Read at every paint.
+   s.ptt = 0.25f;
+   EXPECT_EQ(v[2].GetText(), QStringLiteral("25 %"));
+}
+
+TEST_F(LiveViews, CompassCurves)
+{
+   WidgetTesoView view;
+   view.resize(400, 300);
+   const std::array<float, 5> zero{};
+   view.SetCalibration(zero, zero);
+   EXPECT_TRUE(view.GetRecorded().isEmpty());
+   ASSERT_EQ(view.GetExisting().size(), 126);
+   // No error: every point on the zero-error circle (150 - 40 pixels).
+   for (const QPoint& p : view.GetExisting()) {
+      EXPECT_NEAR(std::hypot(p.x(), p.y()), 110, 1.0);
+   }
+   EXPECT_EQ(view.GetExisting()[0], QPoint(0, -110));
+
+   std::array<float, 5> offset{};
+   offset[4] = 0.1f; // the constant term
+   view.SetCalibration(zero, offset);
+   ASSERT_EQ(view.GetRecorded().size(), 126);
+   const double moved = std::hypot(view.GetRecorded()[0].x(), view.GetRecorded()[0].y()) - 110;
+   EXPECT_NEAR(moved, 5.7, 1.0); // outwards
+
+   view.SetHeading(std::numbers::pi_v<float> / 2);
+   EXPECT_FLOAT_EQ(view.GetHeading(), 90);
+}
+
+} // namespace

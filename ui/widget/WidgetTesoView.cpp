@@ -1,0 +1,154 @@
+#include "ui/widget/WidgetTesoView.h"
+
+#include "can/compass/AngularRateCalibration.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+WidgetTesoView::WidgetTesoView(QWidget* parent) : QWidget(parent)
+{
+   setMinimumSize(360, 280);
+   QFont f = font();
+   f.setPixelSize(QFontInfo(f).pixelSize() * 3 / 5);
+   setFont(f);
+   QPalette p = palette();
+   p.setColor(QPalette::AlternateBase, Qt::magenta);
+   p.setColor(QPalette::Base, Qt::cyan);
+   p.setColor(QPalette::BrightText, Qt::red);
+   p.setColor(QPalette::ToolTipText, Qt::darkGray);
+   setPalette(p);
+}
+
+void WidgetTesoView::SetHeading(float radians)
+{
+   m_heading = radians * 180.0f / std::numbers::pi_v<float>;
+   update();
+}
+
+void WidgetTesoView::SetCalibration(const std::array<float, 5>& existing, const std::array<float, 5>& recorded)
+{
+   GenerateCalPolygon(existing, m_existing);
+   if (existing == recorded) {
+      m_recorded.clear();
+   } else {
+      GenerateCalPolygon(recorded, m_recorded);
+   }
+   update();
+}
+
+void WidgetTesoView::GenerateCalPolygon(const std::array<float, 5>& c, QPolygon& polygon) const
+{
+   polygon.clear();
+   const float zero = static_cast<float>(height() / 2 - 40);
+   float t = 0;
+   for (int i = 0; i < 126; ++i, t += 0.05f) {
+      const float r = zero + teso::CalculateError(t, c) * 180.0f / std::numbers::pi_v<float>;
+      polygon << QPoint(static_cast<int>(std::lround(r * std::sin(t))), -static_cast<int>(std::lround(r * std::cos(t))));
+   }
+}
+
+void WidgetTesoView::paintEvent(QPaintEvent* event)
+{
+   QPainter painter(this);
+   painter.translate(width() / 2 - 60, height() / 2);
+   DrawBackground(painter);
+   DrawHeading(painter);
+   if (m_progress != 0) {
+      DrawProgress(painter);
+   }
+   DrawCalibration(painter);
+   event->accept();
+}
+
+void WidgetTesoView::DrawBackground(QPainter& painter)
+{
+   const int d = height() / 2;
+   const QPalette& p = palette();
+   QPen dashed(p.color(QPalette::ToolTipText), 1, Qt::DashLine);
+   painter.setPen(dashed);
+   painter.setRenderHint(QPainter::Antialiasing, false);
+   const float r = static_cast<float>(d - 10);
+   float a = 0;
+   for (int i = 0; i < 4; ++i, a += std::numbers::pi_v<float> / 4) {
+      const QPointF e(r * std::cos(a), r * std::sin(a));
+      painter.drawLine(-e, e);
+   }
+   painter.setRenderHint(QPainter::Antialiasing, true);
+   painter.drawEllipse(QPoint(0, 0), d - 40, d - 40);
+   dashed.setColor(p.color(QPalette::BrightText));
+   painter.setPen(dashed);
+   painter.drawEllipse(QPoint(0, 0), d - 20, d - 20);
+   painter.drawEllipse(QPoint(0, 0), d - 60, d - 60);
+
+   painter.setPen(p.color(QPalette::WindowText));
+   painter.drawText(d - 82, -2, QStringLiteral("-20"));
+   painter.drawText(d - 18, -2, QStringLiteral("+20"));
+
+   // Back to widget coordinates for the texts placed from its edges.
+   const QTransform t = painter.transform();
+   painter.resetTransform();
+   const QFontMetrics fm(font());
+   if (m_progress == 0) {
+      const QString text = QStringLiteral("Magnetic heading: %1").arg(static_cast<double>(m_heading), 0, 'f', 1);
+      painter.drawText(width() - 5 - fm.horizontalAdvance(text), 20, text);
+   }
+   const std::array<QString, 3> texts{QStringLiteral("New calibration"), QStringLiteral("Existing calibration"),
+                                      QStringLiteral("Recommended limits")};
+   const std::array<QPalette::ColorRole, 3> roles{QPalette::AlternateBase, QPalette::Base, QPalette::BrightText};
+   int longest = 0;
+   for (const QString& s : texts) {
+      longest = std::max(longest, fm.horizontalAdvance(s));
+   }
+   painter.save();
+   painter.translate(width() - 5 - longest - 24, height() - 40);
+   for (std::size_t i = 0; i < texts.size(); ++i) {
+      const int y = static_cast<int>(i) * 12;
+      painter.setPen(QPen(p.color(roles[i]), 3, Qt::SolidLine));
+      painter.drawLine(0, y, 20, y);
+      painter.setPen(p.color(QPalette::WindowText));
+      painter.drawText(24, y + 4, texts[i]);
+   }
+   painter.restore();
+   painter.setTransform(t);
+}
+
+void WidgetTesoView::DrawHeading(QPainter& painter)
+{
+   painter.save();
+   painter.setPen(palette().color(QPalette::WindowText));
+   painter.setBrush(palette().color(QPalette::ToolTipBase));
+   painter.rotate(static_cast<qreal>(m_heading));
+   const QPoint arrow[3] = {QPoint(0, -50), QPoint(10, 10), QPoint(-10, 10)};
+   painter.drawPolygon(arrow, 3);
+   painter.restore();
+}
+
+void WidgetTesoView::DrawProgress(QPainter& painter)
+{
+   const int d = height() / 2;
+   QColor c = palette().color(QPalette::Highlight);
+   c.setAlpha(170);
+   painter.save();
+   painter.setPen(QPen(c, 20, Qt::SolidLine, Qt::FlatCap));
+   painter.setBrush(Qt::NoBrush);
+   painter.rotate(static_cast<qreal>(m_startAzimuth - 90));
+   painter.drawArc(QRect(40 - d, 40 - d, 2 * d - 80, 2 * d - 80), 0, -(m_progress * 5760 / 100));
+   painter.restore();
+}
+
+void WidgetTesoView::DrawCalibration(QPainter& painter)
+{
+   painter.setBrush(Qt::NoBrush);
+   if (!m_recorded.isEmpty()) {
+      painter.setPen(QPen(palette().color(QPalette::AlternateBase), 3));
+      painter.drawPolygon(m_recorded);
+   }
+   if (!m_existing.isEmpty()) {
+      painter.setPen(QPen(palette().color(QPalette::Base), 2));
+      painter.drawPolygon(m_existing);
+   }
+}

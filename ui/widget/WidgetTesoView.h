@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPolygon>
+#include <QWidget>
+
+#include <array>
+
+// The compass calibration view: a polar plot about the magnetic heading with
+// the error curves of the existing and the new calibration, the recommended
+// limits of +-20 degrees and, while the turn is flown, the recorded share of
+// it. One pixel of radius is one degree of error. It only draws.
+class WidgetTesoView : public QWidget
+{
+public:
+   explicit WidgetTesoView(QWidget* parent = nullptr);
+
+   // Radians in, degrees kept.
+   void SetHeading(float radians);
+   // The existing calibration first, the new one second; equal sets draw
+   // one curve.
+   void SetCalibration(const std::array<float, 5>& existing, const std::array<float, 5>& recorded);
+   void GenerateCalPolygon(const std::array<float, 5>& c, QPolygon& polygon) const;
+
+   float GetHeading() const noexcept { return m_heading; }
+   const QPolygon& GetExisting() const noexcept { return m_existing; }
+   const QPolygon& GetRecorded() const noexcept { return m_recorded; }
+
+   // Written by the calibration dialog, which then repaints.
+   float m_startAzimuth = 0; // degrees
+   int m_progress = 0;       // per cent of a full turn, 0 while nothing is recorded
+
+protected:
+   void paintEvent(QPaintEvent* event) override;
+
+private:
+   void DrawBackground(QPainter& painter);
+   void DrawHeading(QPainter& painter);
+   void DrawProgress(QPainter& painter);
+   void DrawCalibration(QPainter& painter);
+
+   float m_heading = 0;
+   QPolygon m_existing;
+   QPolygon m_recorded;
+};
