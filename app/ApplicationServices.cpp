@@ -31,8 +31,7 @@ QNetworkReply* Download(QNetworkAccessManager& network, const QUrl& url, bool he
    QNetworkReply* reply = headOnly ? network.head(request) : network.get(request);
    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [shown](const QList<QSslError>& errors) {
       for (const QSslError& e : errors) {
-         TARVO_WARN(app, "Download {} refused: TLS certificate check failed: {}", shown,
-                    e.errorString().toStdString());
+         TARVO_WARN(app, "Download {} refused: TLS certificate check failed: {}", shown, e.errorString().toStdString());
       }
    });
    return reply;
@@ -113,8 +112,7 @@ ChecklistInstall InstallChecklist(const std::filesystem::path& folder, const QBy
    return {true, {}};
 }
 
-std::optional<vazu::navigation::Route> AddRouteToFront(vazu::navigation::Routes& routes,
-                                                       vazu::navigation::Route route)
+std::optional<vazu::navigation::Route> AddRouteToFront(vazu::navigation::Routes& routes, vazu::navigation::Route route)
 {
    routes.AddToFront(std::move(route));
    if (const vazu::navigation::Route* first = routes.Get(0)) {

@@ -61,7 +61,6 @@ ChecklistInstall InstallChecklist(const std::filesystem::path& folder, const QBy
 
 // The route put in front of the list (an equal one is moved there). The
 // route to activate: the list's first, or none when the list is empty.
-std::optional<vazu::navigation::Route> AddRouteToFront(vazu::navigation::Routes& routes,
-                                                       vazu::navigation::Route route);
+std::optional<vazu::navigation::Route> AddRouteToFront(vazu::navigation::Routes& routes, vazu::navigation::Route route);
 
 } // namespace core

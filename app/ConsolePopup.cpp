@@ -13,9 +13,7 @@ using vazu::message::Message;
 ConsolePopup::ConsolePopup(Print print) : m_print(std::move(print))
 {
    if (!m_print) {
-      m_print = [](const std::string& line) {
-         TARVO_OUT(app, "{}", line);
-      };
+      m_print = [](const std::string& line) { TARVO_OUT(app, "{}", line); };
    }
 }
 
@@ -58,9 +56,7 @@ void ConsolePopup::Hide(Event event)
       // standing is shown again rather than held off as if dismissed.
       shown.Acknowledge(vazu::message::Acknowledge::Timeout, 0);
       break;
-   case Event::Confirm:
-      shown.Acknowledge(vazu::message::Acknowledge::Explicit, shown.GetShortestHoldMs());
-      break;
+   case Event::Confirm: shown.Acknowledge(vazu::message::Acknowledge::Explicit, shown.GetShortestHoldMs()); break;
    case Event::AlarmClear:
       m_print(std::string("[") + Message::GetText(shown.GetCategory()) + "] cleared: " + shown.GetText());
       shown.Acknowledge(vazu::message::Acknowledge::AlarmClear, 0);

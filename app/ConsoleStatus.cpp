@@ -51,9 +51,9 @@ std::string FormatInstruments(const vazu::ModelVisible& model)
    if (const vazu::engine::AbstractEngineStatus* ecu = model.GetEngineStatus()) {
       line += fmt::format(" | ECU {}", ecu->IsFresh() ? ecu->GetStatusText(true, false) : Cross);
    }
-   for (const auto& [id, label] : {std::pair{can::Id::IndicatedAirspeed, "IAS"},
-                                   std::pair{can::Id::BaroCorrectedAltitude, "ALT"},
-                                   std::pair{can::Id::EngineRPM, "ENG"}, std::pair{can::Id::OilTemperature, "OIL"}}) {
+   for (const auto& [id, label] :
+        {std::pair{can::Id::IndicatedAirspeed, "IAS"}, std::pair{can::Id::BaroCorrectedAltitude, "ALT"},
+         std::pair{can::Id::EngineRPM, "ENG"}, std::pair{can::Id::OilTemperature, "OIL"}}) {
       line += " | " + Value(model, id, label);
    }
    return line;

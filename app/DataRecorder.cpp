@@ -59,8 +59,8 @@ bool DataRecorder::Write(std::span<const std::uint8_t> bytes)
       return false;
    }
    if (bytes.size() >= BufferSize) {
-      const qint64 written =
-         m_file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+      const qint64 written = m_file.write(reinterpret_cast<const char*>(bytes.data()),
+                                          static_cast<qint64>(bytes.size()));
       if (written != static_cast<qint64>(bytes.size())) {
          FailLocked(m_file.errorString());
          return false;
@@ -78,8 +78,8 @@ bool DataRecorder::FlushLocked()
    if (m_pendingSize == 0) {
       return true;
    }
-   const qint64 written =
-      m_file.write(reinterpret_cast<const char*>(m_pending.data()), static_cast<qint64>(m_pendingSize));
+   const qint64 written = m_file.write(reinterpret_cast<const char*>(m_pending.data()),
+                                       static_cast<qint64>(m_pendingSize));
    if (written != static_cast<qint64>(m_pendingSize)) {
       FailLocked(m_file.errorString());
       return false;
@@ -117,9 +117,9 @@ std::string DataRecorder::GetError() const
 
 std::string DataRecorder::MakeFileName(const std::filesystem::path& folder, const common::DateTime& time) const
 {
-   std::string name = folder.string() + "/" + m_prefix + "-" +
-                      common::FormatDate(time, common::DateFormat::TwoDigitYear) + "-" +
-                      common::FormatTime(time, common::TimeFormat::HHms) + ".dat";
+   std::string name = folder.string() + "/" + m_prefix + "-"
+                    + common::FormatDate(time, common::DateFormat::TwoDigitYear) + "-"
+                    + common::FormatTime(time, common::TimeFormat::HHms) + ".dat";
    std::replace(name.begin(), name.end(), ':', '-');
    return name;
 }

@@ -387,7 +387,7 @@ QIcon Icons::GetCircle(QChar letter, const QColor& outline, const QColor& fill)
 
 QIcon Icons::GetCircle(QChar letter, const option::AirspaceStyle& style)
 {
-      const auto rgb = [](std::uint32_t argb) { return QColor::fromRgb(static_cast<QRgb>(argb & 0xFFFFFFu)); };
+   const auto rgb = [](std::uint32_t argb) { return QColor::fromRgb(static_cast<QRgb>(argb & 0xFFFFFFu)); };
    const QColor outline = rgb(style.outline.color);
    const QColor fill = style.fill == option::NoColor ? QColor::fromRgb(0xC0C0C0) : rgb(style.fill);
    QPixmap pixmap = EmptyCircleCanvas();

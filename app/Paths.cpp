@@ -9,13 +9,9 @@
 
 namespace core {
 
-Paths::Paths(const update::ModelData& board)
-   : Paths(Filesystem(board))
-{
-}
+Paths::Paths(const update::ModelData& board) : Paths(Filesystem(board)) {}
 
-Paths::Paths(Filesystem filesystem)
-   : m_filesystem(std::move(filesystem))
+Paths::Paths(Filesystem filesystem) : m_filesystem(std::move(filesystem))
 {
    Build();
    CreateMissing();

@@ -32,8 +32,8 @@ const Extensions& GetExtensions()
    std::call_once(once, [] {
       e.createImage = reinterpret_cast<PFNEGLCREATEIMAGEKHRPROC>(eglGetProcAddress("eglCreateImageKHR"));
       e.destroyImage = reinterpret_cast<PFNEGLDESTROYIMAGEKHRPROC>(eglGetProcAddress("eglDestroyImageKHR"));
-      e.imageTargetTexture =
-         reinterpret_cast<PFNGLEGLIMAGETARGETTEXTURE2DOESPROC>(eglGetProcAddress("glEGLImageTargetTexture2DOES"));
+      e.imageTargetTexture = reinterpret_cast<PFNGLEGLIMAGETARGETTEXTURE2DOESPROC>(
+         eglGetProcAddress("glEGLImageTargetTexture2DOES"));
    });
    return e;
 }
@@ -60,15 +60,24 @@ bool PixmapEGL::InitImageEGL(QOpenGLContext* context, QSize size, int format, in
    }
    const EGLint w = size.width();
    const EGLint h = size.height();
-   const EGLint attributes[] = {EGL_WIDTH, w,
-                                EGL_HEIGHT, h,
-                                EGL_LINUX_DRM_FOURCC_EXT, format,
-                                EGL_DMA_BUF_PLANE0_FD_EXT, fd,
-                                EGL_DMA_BUF_PLANE0_OFFSET_EXT, 0,
-                                EGL_DMA_BUF_PLANE0_PITCH_EXT, w,
-                                EGL_DMA_BUF_PLANE1_FD_EXT, fd,
-                                EGL_DMA_BUF_PLANE1_OFFSET_EXT, w * h,
-                                EGL_DMA_BUF_PLANE1_PITCH_EXT, w,
+   const EGLint attributes[] = {EGL_WIDTH,
+                                w,
+                                EGL_HEIGHT,
+                                h,
+                                EGL_LINUX_DRM_FOURCC_EXT,
+                                format,
+                                EGL_DMA_BUF_PLANE0_FD_EXT,
+                                fd,
+                                EGL_DMA_BUF_PLANE0_OFFSET_EXT,
+                                0,
+                                EGL_DMA_BUF_PLANE0_PITCH_EXT,
+                                w,
+                                EGL_DMA_BUF_PLANE1_FD_EXT,
+                                fd,
+                                EGL_DMA_BUF_PLANE1_OFFSET_EXT,
+                                w * h,
+                                EGL_DMA_BUF_PLANE1_PITCH_EXT,
+                                w,
                                 EGL_NONE};
    m_image = e.createImage(DisplayOf(context), EGL_NO_CONTEXT, EGL_LINUX_DMA_BUF_EXT, nullptr, attributes);
    GLuint texture = 0;

@@ -87,10 +87,7 @@ common::JulianDay ParseBuildDate(const char* text)
 } // namespace
 
 TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& board, StartOptions options)
-   : QApplication(argc, argv)
-   , m_board(board)
-   , m_options(std::move(options))
-   , m_paths(board)
+   : QApplication(argc, argv), m_board(board), m_options(std::move(options)), m_paths(board)
 {
    m_taskPool.ConstructThreads(2);
    m_touch = HasArgument(argc, argv, "-touch") || m_options.touch;
@@ -245,8 +242,8 @@ void TarvoApplication::Initialize()
                                               : log.mountPoint;
    m_model->Initialize(m_canHandler.get(), folders);
    if (m_options.engine && !m_model->LoadPredefinedParameters(*m_options.engine)) {
-      throw std::runtime_error("no predefined parameters for engine type " +
-                               std::to_string(static_cast<unsigned>(*m_options.engine)));
+      throw std::runtime_error("no predefined parameters for engine type "
+                               + std::to_string(static_cast<unsigned>(*m_options.engine)));
    }
    m_model->SetPopup(m_popup.get());
    m_passwordService.GetHooks().misc = [this] { return m_model ? &m_model->GetOptions().tarvoMisc : nullptr; };
@@ -319,7 +316,8 @@ void TarvoApplication::InitPort()
 {
    std::string error;
    tarvo::CANHandler* handler = m_canHandler.get();
-   m_port = can::CreatePort(m_options.can, [handler](const can::Message& m) { handler->Process(m); }, &error);
+   m_port = can::CreatePort(
+      m_options.can, [handler](const can::Message& m) { handler->Process(m); }, &error);
    if (!m_port) {
       throw std::runtime_error(error);
    }
@@ -416,19 +414,12 @@ void TarvoApplication::PrintStatus() const
    const auto& autoId = m_canHandler->GetServiceHandler().GetAutoId();
    const char* state = "listening";
    switch (autoId.GetState()) {
-   case can::SOLAutoId::State::Init:
-      state = "listening";
-      break;
-   case can::SOLAutoId::State::Test:
-      state = "testing";
-      break;
-   case can::SOLAutoId::State::Fixed:
-      state = "fixed";
-      break;
+   case can::SOLAutoId::State::Init: state = "listening"; break;
+   case can::SOLAutoId::State::Test: state = "testing"; break;
+   case can::SOLAutoId::State::Fixed: state = "fixed"; break;
    }
    TARVO_OUT(app, "tarvo: {}node {} {} | units {} | {} | values {}{}",
-             m_port && !m_port->IsOpen() ? "CAN port not open | " : "", static_cast<unsigned>(unit.GetNodeId()),
-             state,
+             m_port && !m_port->IsOpen() ? "CAN port not open | " : "", static_cast<unsigned>(unit.GetNodeId()), state,
              tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId()), tarvo::FormatInstruments(*m_model),
              static_cast<unsigned long long>(m_canHandler->GetValuesStored()),
              tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())));
@@ -464,12 +455,8 @@ void TarvoApplication::ProcessNodeRequests()
             Reboot();
          }
          break;
-      case Kind::SetEngineHours:
-         m_model->SetLoggerHours(0, request.hours);
-         break;
-      case Kind::StartupFuel:
-         m_model->RequestStartupFuel();
-         break;
+      case Kind::SetEngineHours: m_model->SetLoggerHours(0, request.hours); break;
+      case Kind::StartupFuel: m_model->RequestStartupFuel(); break;
       case Kind::StickGripKeyMap: {
          file::MemoryFile f(request.bytes.data(), static_cast<std::uint32_t>(request.bytes.size()));
          // Replaced only by a whole record: a refused one leaves the map.
@@ -657,15 +644,11 @@ void TarvoApplication::SetWarnLight(bool on) const
 void TarvoApplication::customEvent(QEvent* event)
 {
    switch (static_cast<int>(event->type())) {
-   case core::NewRouteEvent::EventType:
-      HandleNewRouteEvent(static_cast<core::NewRouteEvent*>(event));
-      break;
+   case core::NewRouteEvent::EventType: HandleNewRouteEvent(static_cast<core::NewRouteEvent*>(event)); break;
    case core::NewChecklistEvent::EventType:
       HandleNewChecklistEvent(static_cast<core::NewChecklistEvent*>(event));
       break;
-   default:
-      TARVO_DEBUG(app, "User event {}.", static_cast<int>(event->type()));
-      break;
+   default: TARVO_DEBUG(app, "User event {}.", static_cast<int>(event->type())); break;
    }
 }
 
@@ -706,11 +689,12 @@ void TarvoApplication::MakeReport()
 void TarvoApplication::HandleNewRouteEvent(core::NewRouteEvent* event)
 {
    const vazu::navigation::Route& route = event->GetRoute();
-   const QString question =
-      QStringLiteral("New route %1 received.\nDo you want to install and activate it?").arg(QString::fromStdString(route.name));
+   const QString question = QStringLiteral("New route %1 received.\nDo you want to install and activate it?")
+                               .arg(QString::fromStdString(route.name));
    const bool yes = m_ask ? m_ask(question)
                           : QMessageBox::question(m_mainPanel, QString(), question, QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes) == QMessageBox::Yes;
+                                                  QMessageBox::Yes)
+                               == QMessageBox::Yes;
    if (!yes || !m_model) {
       return;
    }
@@ -728,7 +712,8 @@ void TarvoApplication::HandleNewChecklistEvent(core::NewChecklistEvent* event)
       QStringLiteral("New checklist %1 received.\nDo you want to install it?").arg(event->GetTitle());
    const bool yes = m_ask ? m_ask(question)
                           : QMessageBox::question(m_mainPanel, QString(), question, QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes) == QMessageBox::Yes;
+                                                  QMessageBox::Yes)
+                               == QMessageBox::Yes;
    if (!yes || !m_model) {
       return;
    }

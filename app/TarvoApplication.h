@@ -181,7 +181,10 @@ public:
    static constexpr std::size_t FikoQueueSize = 64;
    void PushFikoMessage(std::uint32_t word0, std::uint32_t word1);
    std::vector<std::pair<std::uint32_t, std::uint32_t>> TakeFikoMessages();
-   void SetFikoHandler(std::function<void(std::uint32_t, std::uint32_t)> handler) { m_fikoHandler = std::move(handler); }
+   void SetFikoHandler(std::function<void(std::uint32_t, std::uint32_t)> handler)
+   {
+      m_fikoHandler = std::move(handler);
+   }
    std::uint64_t GetFikoDropped() const noexcept { return m_fikoDropped; }
 
    // The program's own event types.

@@ -45,9 +45,10 @@ CANHandler::CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t se
    : QObject(nullptr),
      // Sign-of-life callbacks run under the handler mutex: they only queue
      // the frame (bounded) for the GUI thread's unit list.
-     Base(can::service::ObsoleteSender(unit), &nod, TarvoHardwareId, serial, &ProcessEventsWhileWaiting,
-          [unit](const can::Message& m) { unit->ProcessSignOfLife(m); },
-          [unit](const can::Message& m) { unit->ProcessSignOfLife(m); }),
+     Base(
+        can::service::ObsoleteSender(unit), &nod, TarvoHardwareId, serial, &ProcessEventsWhileWaiting,
+        [unit](const can::Message& m) { unit->ProcessSignOfLife(m); },
+        [unit](const can::Message& m) { unit->ProcessSignOfLife(m); }),
      m_unit(unit),
      m_nod(nod),
      m_pull(&GetServiceHandler().GetSender()),
@@ -87,17 +88,17 @@ void CANHandler::RegisterServices()
 {
    auto& services = GetServiceHandler();
    using Service = can::service::AbstractService<Sender>;
-   for (Service* s : std::initializer_list<Service*>{&m_pull, &m_pushRequest, &m_pushResponse, &m_executeRequest,
-                                                     &m_executeResponse, &m_broadcastSender, &m_broadcastReceiver,
-                                                     &m_sync}) {
+   for (Service* s :
+        std::initializer_list<Service*>{&m_pull, &m_pushRequest, &m_pushResponse, &m_executeRequest, &m_executeResponse,
+                                        &m_broadcastSender, &m_broadcastReceiver, &m_sync}) {
       services.RegisterService(s);
    }
 }
 
 std::optional<can::service::execute::Reply> CANHandler::HandleExecuteResponse(bool replyWanted, std::uint8_t source,
-                                                                               can::service::execute::Dii dii,
-                                                                               can::Register argument,
-                                                                               std::uint32_t parameter)
+                                                                              can::service::execute::Dii dii,
+                                                                              can::Register argument,
+                                                                              std::uint32_t parameter)
 {
    using can::service::execute::DId;
    if (replyWanted) {
@@ -280,21 +281,11 @@ CANHandler::AutopilotStatus CANHandler::GetAutopilotStatus() const
 void CANHandler::ProcessSpecial(const can::Message& message)
 {
    switch (message.GetId()) {
-   case can::Id::TrafficDeviceStatus:
-      m_traffic.UpdateStatus(message);
-      break;
-   case can::Id::TrafficItemStatic:
-      m_traffic.UpdateStatic(message);
-      break;
-   case can::Id::TrafficItemDynamic:
-      m_traffic.UpdateDynamic(message);
-      break;
-   case can::Id::FlarmAlertPacked:
-      m_traffic.UpdateAlert(message);
-      break;
-   case can::Id::ConsolePrint:
-      m_console.Store(message);
-      break;
+   case can::Id::TrafficDeviceStatus: m_traffic.UpdateStatus(message); break;
+   case can::Id::TrafficItemStatic: m_traffic.UpdateStatic(message); break;
+   case can::Id::TrafficItemDynamic: m_traffic.UpdateDynamic(message); break;
+   case can::Id::FlarmAlertPacked: m_traffic.UpdateAlert(message); break;
+   case can::Id::ConsolePrint: m_console.Store(message); break;
    case can::Id::FikoEvent:
       if (m_fikoSink && message.GetLength() >= 8) {
          m_fikoSink(message.GetWord(0), message.GetWord(1));

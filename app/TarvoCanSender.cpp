@@ -41,8 +41,7 @@ bool CANSender::ExecuteNoReply(std::uint8_t node, can::service::DataIdIndex<can:
    if (node == m_handler->GetSender().GetNodeId()) {
       return false; // a command to itself is not looped back
    }
-   return m_handler->GetServiceHandler().ExecuteNoReply(node, dii, argument, parameter) ==
-          can::service::Error::Success;
+   return m_handler->GetServiceHandler().ExecuteNoReply(node, dii, argument, parameter) == can::service::Error::Success;
 }
 
 } // namespace tarvo

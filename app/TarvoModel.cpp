@@ -73,23 +73,23 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store)
 
 Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::database::Database> database)
    : ModelVisible(
-        serial, store,
-        [this] {
-           using vazu::autopilot::Status;
-           if (m_handler == nullptr) {
-              return common::StampedValue<Status>(); // never received: stale
-           }
-           const CANHandler::AutopilotStatus report = m_handler->GetAutopilotStatus();
-           Status status;
-           status.words = {report.word1, report.word0}; // data bytes 4-7 first
-           return common::StampedValue<Status>(status, report.ms);
-        },
-        [this](flash::autopilot::Limits& limits) { return ReadAutopilotLimits(limits); },
-        [this](std::string_view file) { PlayAudio(file); }, "Traffic/Alert.mp3", 6000, "Traffic/New.mp3", 15000)
-   , m_ownDatabase(std::move(database))
-   , m_database(m_ownDatabase.get())
-   , m_options(*m_database)
-   , m_kalman(
+      serial, store,
+      [this] {
+         using vazu::autopilot::Status;
+         if (m_handler == nullptr) {
+            return common::StampedValue<Status>(); // never received: stale
+         }
+         const CANHandler::AutopilotStatus report = m_handler->GetAutopilotStatus();
+         Status status;
+         status.words = {report.word1, report.word0}; // data bytes 4-7 first
+         return common::StampedValue<Status>(status, report.ms);
+      },
+      [this](flash::autopilot::Limits& limits) { return ReadAutopilotLimits(limits); },
+      [this](std::string_view file) { PlayAudio(file); }, "Traffic/Alert.mp3", 6000, "Traffic/New.mp3", 15000),
+     m_ownDatabase(std::move(database)),
+     m_database(m_ownDatabase.get()),
+     m_options(*m_database),
+     m_kalman(
         [this]() -> std::optional<std::uint8_t> {
            const TarvoUnitInfoContainer* list = GetUnitList(m_handler);
            const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
@@ -146,8 +146,8 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       m_handler->SetNavigationSource([&core] { return core.GetCRC(); }, [&core] { return core.GetBytes(); });
    }
    if (!folders.flightLog.empty()) {
-      m_logger = std::make_unique<::logger2::Logger>(
-         LoggerPageSize, std::make_unique<tarvo::logger2::Storage>(folders.flightLog));
+      m_logger = std::make_unique<::logger2::Logger>(LoggerPageSize,
+                                                     std::make_unique<tarvo::logger2::Storage>(folders.flightLog));
       for (unsigned int i = 0; i < HourCounterCount; ++i) {
          m_logger->SetHours(i, m_hours[i]);
       }
@@ -191,9 +191,9 @@ bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)
    if (pemo == nullptr) {
       return false;
    }
-   const auto [error, bytes] =
-      can::service::pull::Pull(&m_handler->GetPullRequest(), pemo->GetNode(),
-                               can::service::pull::Dii(can::service::pull::DId::APLimits), ProcessEventsWhileWaiting);
+   const auto [error, bytes] = can::service::pull::Pull(&m_handler->GetPullRequest(), pemo->GetNode(),
+                                                        can::service::pull::Dii(can::service::pull::DId::APLimits),
+                                                        ProcessEventsWhileWaiting);
    if (error.error != can::service::Error::Success) {
       return false;
    }
@@ -260,7 +260,6 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
    return true;
 }
 
-
 bool Model::CANReportError(std::string_view title, std::uint16_t dataId, std::uint8_t index,
                            std::string_view dataIdText, can::service::Error error, std::string_view state)
 {
@@ -275,11 +274,12 @@ bool Model::CANReportError(std::string_view title, std::uint16_t dataId, std::ui
 
 bool Model::CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes)
 {
-   const can::service::ErrorWithState result =
-      m_handler != nullptr
-         ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii, bytes, ProcessEventsWhileWaiting)
-         : can::service::ErrorWithState{can::service::Error::ServiceNotAvailable,
-                                        static_cast<std::uint8_t>(can::service::push::State::Ready)};
+   const can::service::ErrorWithState result = m_handler != nullptr
+                                                ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii,
+                                                                           bytes, ProcessEventsWhileWaiting)
+                                                : can::service::ErrorWithState{
+                                                   can::service::Error::ServiceNotAvailable,
+                                                   static_cast<std::uint8_t>(can::service::push::State::Ready)};
    return CANReportError("CAN Push service", dii.GetIdNumber(), dii.GetIndex(),
                          can::service::push::GetText(dii.GetId()), result.error,
                          can::service::push::GetStateText(static_cast<can::service::push::State>(result.state)));
@@ -313,9 +313,9 @@ std::pair<bool, can::service::execute::Reply> Model::CANExecute(std::uint8_t nod
 
 bool Model::CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter)
 {
-   const can::service::Error error =
-      m_handler != nullptr ? m_handler->GetServiceHandler().ExecuteNoReply(node, dii, argument, parameter)
-                           : can::service::Error::ServiceNotAvailable;
+   const can::service::Error error = m_handler != nullptr
+                                      ? m_handler->GetServiceHandler().ExecuteNoReply(node, dii, argument, parameter)
+                                      : can::service::Error::ServiceNotAvailable;
    return CANReportError("CAN ExecuteNoReply service", dii.GetIdNumber(), dii.GetIndex(),
                          can::service::execute::GetText(dii.GetId()), error, "N/A");
 }
@@ -409,8 +409,8 @@ std::optional<Model::OtherDisplay> Model::GetOtherDisplay() const
    const std::uint8_t own = unit->GetNodeId();
    for (const can::UnitInfoBase* other : unit->GetUnitList().GetAllUnits()) {
       const std::uint8_t kind = other->GetHardwareId();
-      if (other->GetNode() != own && (kind == vazu::database::transfer::TarvoHardwareId ||
-                                      kind == vazu::database::transfer::BrinoHardwareId)) {
+      if (other->GetNode() != own
+          && (kind == vazu::database::transfer::TarvoHardwareId || kind == vazu::database::transfer::BrinoHardwareId)) {
          return OtherDisplay{other->GetNode(), kind};
       }
    }
@@ -557,8 +557,7 @@ bool Model::ProcessBroadcast(unsigned char node, BroadcastDII dii, std::span<con
    case 67: // transponder squawks
       TARVO_LOG(app, "Model:ProcessBroadcast");
       return true;
-   default:
-      return false;
+   default: return false;
    }
 }
 
@@ -666,8 +665,9 @@ void Model::PlayAudio(std::string_view file)
 void Model::OnAckwnoledge(const vazu::message::Message& message, vazu::message::Acknowledge kind, unsigned int value)
 {
    if (m_logger) {
-      m_logger->AddExtraRecord({::logger2::Logger::AcknowledgeRecord,
-                                ::logger2::memio::AcknowledgeToBytes(message.GetId(), static_cast<std::uint8_t>(kind))});
+      m_logger->AddExtraRecord(
+         {::logger2::Logger::AcknowledgeRecord,
+          ::logger2::memio::AcknowledgeToBytes(message.GetId(), static_cast<std::uint8_t>(kind))});
    }
    if (const vazu::alarms::AbstractAlarm* alarm = message.GetAlarm()) {
       if (vazu::alarms::AbstractAlarmContainer* alarms = GetAlarmContainer()) {
@@ -686,7 +686,7 @@ void Model::LogMsg(const vazu::message::Message& message)
       m_logger->AddExtraRecord(
          {::logger2::Logger::MessageRecord,
           ::logger2::memio::MessageToBytes(message.GetId(), static_cast<std::uint8_t>(message.GetCategory()),
-                                         message.GetText())});
+                                           message.GetText())});
    }
    TARVO_LOG(app, "Log message {}, {}", message.GetText(), static_cast<unsigned>(message.GetId()));
 }
@@ -712,7 +712,8 @@ void Model::SetBrightness(float level, bool send)
       level = BrightnessFloor;
    }
    level = std::min(level, 1.0f);
-   GetStore().Store(can::Id::Brightness, 0, can::StampedRegister(can::Register::FromFloat(level), common::GetMonotonicMs()));
+   GetStore().Store(can::Id::Brightness, 0,
+                    can::StampedRegister(can::Register::FromFloat(level), common::GetMonotonicMs()));
    if (send && m_handler != nullptr) {
       if (const can::oldservice::AbstractUnit* unit = m_handler->GetServiceHandler().GetSender().GetUnit()) {
          unit->PostMessage(can::MakeFloatMessage(can::Id::Brightness, unit->GetNodeId(), level));

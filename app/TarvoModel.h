@@ -126,7 +126,7 @@ public:
    bool CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes);
    std::pair<bool, std::vector<std::uint8_t>> CANPull(std::uint8_t node, PullDII dii);
    std::pair<bool, can::service::execute::Reply> CANExecute(std::uint8_t node, ExecuteDII dii, std::uint32_t timeoutMs,
-                                                           can::Register argument, std::uint32_t parameter);
+                                                            can::Register argument, std::uint32_t parameter);
    bool CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
    // True for success; otherwise the failure goes to the pop-up.
    bool CANReportError(std::string_view title, std::uint16_t dataId, std::uint8_t index, std::string_view dataIdText,

@@ -4,12 +4,9 @@ int TarvoProxyStyle::styleHint(StyleHint hint, const QStyleOption* option, const
                                QStyleHintReturn* returnData) const
 {
    switch (hint) {
-   case QStyle::SH_ItemView_ActivateItemOnSingleClick:
-      return 1;
-   case QStyle::SH_Slider_AbsoluteSetButtons:
-      return Qt::LeftButton;
-   default:
-      return QProxyStyle::styleHint(hint, option, widget, returnData);
+   case QStyle::SH_ItemView_ActivateItemOnSingleClick: return 1;
+   case QStyle::SH_Slider_AbsoluteSetButtons: return Qt::LeftButton;
+   default: return QProxyStyle::styleHint(hint, option, widget, returnData);
    }
 }
 
@@ -17,9 +14,7 @@ int TarvoProxyStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
 {
    switch (metric) {
    case QStyle::PM_SliderThickness:
-   case QStyle::PM_SliderLength:
-      return 25;
-   default:
-      return QProxyStyle::pixelMetric(metric, option, widget);
+   case QStyle::PM_SliderLength: return 25;
+   default: return QProxyStyle::pixelMetric(metric, option, widget);
    }
 }

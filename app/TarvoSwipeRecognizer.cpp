@@ -53,8 +53,7 @@ QGestureRecognizer::Result TarvoSwipeRecognizer::recognize(QGesture* gesture, QO
       }
       return QGestureRecognizer::CancelGesture;
    }
-   default:
-      return QGestureRecognizer::Ignore;
+   default: return QGestureRecognizer::Ignore;
    }
 }
 
@@ -69,8 +68,8 @@ bool TarvoSwipeRecognizer::IsValidMove(int dx, int dy, int dt)
    if (std::abs(dx) < 250 && std::abs(dy) < 250) {
       return false;
    }
-   const float distance = std::sqrt(static_cast<float>(dx) * static_cast<float>(dx) +
-                                    static_cast<float>(dy) * static_cast<float>(dy));
+   const float distance = std::sqrt(static_cast<float>(dx) * static_cast<float>(dx)
+                                    + static_cast<float>(dy) * static_cast<float>(dy));
    const float speed = dt != 0 ? distance / static_cast<float>(dt) : std::numeric_limits<float>::infinity();
    return speed >= 0.5f;
 }

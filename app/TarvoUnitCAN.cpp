@@ -149,27 +149,16 @@ bool TarvoUnitCAN::GetModuleInfoData(std::uint8_t code, std::uint32_t info, can:
    }
    type = can::oldservice::DataType::ULong;
    switch (code) {
-   case 1:
-      value = can::Register::FromU32(own.serial);
-      return true;
-   case 2:
-      value = can::Register::FromU32(static_cast<std::uint32_t>(own.date.GetValue()));
-      return true;
-   case 4:
-      value = can::Register::FromU32(GetHardwareId());
-      return true;
-   case 5:
-      value = can::Register::FromU32(own.version);
-      return true;
-   case 6:
-      value = can::Register::FromU32(BuildNumber);
-      return true;
+   case 1: value = can::Register::FromU32(own.serial); return true;
+   case 2: value = can::Register::FromU32(static_cast<std::uint32_t>(own.date.GetValue())); return true;
+   case 4: value = can::Register::FromU32(GetHardwareId()); return true;
+   case 5: value = can::Register::FromU32(own.version); return true;
+   case 6: value = can::Register::FromU32(BuildNumber); return true;
    case 65:
       TARVO_LOG(app, "TarvoUnitCAN: Ask for startup fuel");
       QueueRequest({NodeRequest::Kind::StartupFuel, 0, 0.0f, {}});
       return false;
-   default:
-      return false;
+   default: return false;
    }
 }
 
@@ -178,15 +167,9 @@ int TarvoUnitCAN::ConfigureModule(const can::Message& message)
    const std::uint8_t code = message.GetMessageCode();
    const can::Register value = message.GetRegister();
    switch (code) {
-   case 1:
-      m_pendingSerial.store(value.AsU32(), std::memory_order_relaxed);
-      return 0;
-   case 64:
-      QueueRequest({NodeRequest::Kind::SetEngineHours, 0, value.AsFloat(), {}});
-      return 0;
-   default:
-      TARVO_LOG(app, "MCS with id {} not handled.", static_cast<int>(code));
-      return 1;
+   case 1: m_pendingSerial.store(value.AsU32(), std::memory_order_relaxed); return 0;
+   case 64: QueueRequest({NodeRequest::Kind::SetEngineHours, 0, value.AsFloat(), {}}); return 0;
+   default: TARVO_LOG(app, "MCS with id {} not handled.", static_cast<int>(code)); return 1;
    }
 }
 
@@ -236,8 +219,8 @@ int TarvoUnitCAN::StoreDownloadMessage(std::uint32_t dataId, const can::Message&
       request.bytes.resize(m_downloadWords.size() * 4);
       for (std::size_t i = 0; i < m_downloadWords.size(); ++i) {
          for (int b = 0; b < 4; ++b) {
-            request.bytes[i * 4 + static_cast<std::size_t>(b)] =
-               static_cast<std::uint8_t>(m_downloadWords[i] >> (8 * b));
+            request.bytes[i * 4 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(m_downloadWords[i]
+                                                                                           >> (8 * b));
          }
       }
       QueueRequest(std::move(request));

@@ -27,9 +27,7 @@ T Zeroed()
 } // namespace
 
 Video::Video(std::uint8_t videoInput, std::unique_ptr<AbstractVideoDevice> device, QObject* parent)
-   : QObject(parent),
-     m_device(device ? std::move(device) : std::make_unique<V4l2Device>()),
-     m_videoInput(videoInput)
+   : QObject(parent), m_device(device ? std::move(device) : std::make_unique<V4l2Device>()), m_videoInput(videoInput)
 {
 }
 
@@ -78,9 +76,7 @@ bool Video::InitializeVideo()
       case AbstractVideoDevice::PathKind::Missing:
          TARVO_DEBUG(app, "Cannot identify file: {}", path.toStdString());
          continue;
-      case AbstractVideoDevice::PathKind::NotDevice:
-         TARVO_LOG(app, "Not a device: {}", path.toStdString());
-         continue;
+      case AbstractVideoDevice::PathKind::NotDevice: TARVO_LOG(app, "Not a device: {}", path.toStdString()); continue;
       case AbstractVideoDevice::PathKind::Device: break;
       }
       if (!OpenDevice(path)) {

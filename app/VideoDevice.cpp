@@ -10,7 +10,9 @@ namespace core {
 
 AbstractVideoDevice::PathKind V4l2Device::Examine(const std::string& path)
 {
-   struct stat st{};
+   struct stat st
+   {
+   };
    if (::stat(path.c_str(), &st) == -1) {
       return PathKind::Missing;
    }

@@ -36,17 +36,17 @@ constexpr double HoldTarget = 0.1;                       // of one frame time
 std::vector<can::Message> TypicalTraffic()
 {
    std::vector<can::Message> frames;
-   const std::uint16_t ids[] = {311, 312, 313, 303, 304, 305, 300, 301, 302, 315, 316, 314, 320, 322, 1069, 1070,
-                                321, 1049, 1050, 325, 326, 1036, 1037, 1038, 1039, 1040, 500, 528, 414, 524, 532,
-                                684, 536, 548, 920, 930, 668, 669};
+   const std::uint16_t ids[] = {311, 312,  313,  303, 304,  305,  300, 301, 302,  315,  316,  314,  320,
+                                322, 1069, 1070, 321, 1049, 1050, 325, 326, 1036, 1037, 1038, 1039, 1040,
+                                500, 528,  414,  524, 532,  684,  536, 548, 920,  930,  668,  669};
    for (std::uint16_t id : ids) {
       frames.push_back(can::MakeFloatMessage(static_cast<can::Id>(id), 210, static_cast<float>(id) * 0.5f));
    }
    for (std::uint8_t i = 0; i < 4; ++i) {
-      frames.push_back(can::MakeValueMessage(can::Id::CHT, 230, can::oldservice::DataType::Float,
-                                             can::Register::FromFloat(150), i));
-      frames.push_back(can::MakeValueMessage(can::Id::EGT, 230, can::oldservice::DataType::Float,
-                                             can::Register::FromFloat(700), i));
+      frames.push_back(
+         can::MakeValueMessage(can::Id::CHT, 230, can::oldservice::DataType::Float, can::Register::FromFloat(150), i));
+      frames.push_back(
+         can::MakeValueMessage(can::Id::EGT, 230, can::oldservice::DataType::Float, can::Register::FromFloat(700), i));
    }
    can::Message toOther = can::MakeFloatMessage(can::Id::EngineRPM, 230, 5000);
    toOther.identifier |= 77; // addressed to another node: dropped early

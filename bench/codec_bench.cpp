@@ -30,8 +30,7 @@ const std::vector<std::uint8_t>& Block()
       std::mt19937 rng(42);
       std::vector<std::uint8_t> b;
       const char* words[] = {"RPM 5500 ", "EGT1 742 ", "OIL 4.2 ", "\n", "0000000000 ", "FUEL 61.5 "};
-      while (b.size() < BlockSize)
-      {
+      while (b.size() < BlockSize) {
          const std::string w = words[rng() % 6];
          b.insert(b.end(), w.begin(), w.end());
          if (rng() % 3 == 0)
@@ -85,8 +84,7 @@ void BM_LiblzoCompress(benchmark::State& state)
    const auto& b = Block();
    std::vector<std::uint8_t> out(BlockSize + BlockSize / 16 + 67);
    std::vector<unsigned char> work(LZO1X_1_MEM_COMPRESS);
-   for (auto _ : state)
-   {
+   for (auto _ : state) {
       lzo_uint n = out.size();
       benchmark::DoNotOptimize(::lzo1x_1_compress(b.data(), b.size(), out.data(), &n, work.data()));
    }
@@ -114,11 +112,9 @@ void BM_LiblzoDecompress(benchmark::State& state)
 {
    const auto block = compress::lzo::Compress(Block());
    std::vector<std::uint8_t> out(BlockSize);
-   for (auto _ : state)
-   {
+   for (auto _ : state) {
       lzo_uint n = out.size();
-      benchmark::DoNotOptimize(
-         ::lzo1x_decompress_safe(block.data() + 12, block.size() - 12, out.data(), &n, nullptr));
+      benchmark::DoNotOptimize(::lzo1x_decompress_safe(block.data() + 12, block.size() - 12, out.data(), &n, nullptr));
    }
    SetBytes(state);
 }
@@ -139,8 +135,7 @@ public:
    void ReportRuns(const std::vector<Run>& runs) override
    {
       ConsoleReporter::ReportRuns(runs);
-      for (const Run& run : runs)
-      {
+      for (const Run& run : runs) {
          const auto it = run.counters.find("bytes_per_second");
          if (run.run_type == Run::RT_Iteration && !run.error_occurred && it != run.counters.end())
             m_speed[run.benchmark_name()] = it->second.value;

@@ -151,31 +151,15 @@ void PainterFrame(benchmark::State& state)
          painter.GetMatrix().translate(x, y, 0);
          switch (i % 10) {
          case 0:
-         case 1:
-            painter.AddImage(QRectF(0, 0, 40, 40), image);
-            break;
-         case 2:
-            painter.AddArea(QRectF(0, 0, 30, 8), 0xff00ff00u);
-            break;
-         case 3:
-            painter.AddArea(polygon, triangleIndices, 0xff0000ffu);
-            break;
+         case 1: painter.AddImage(QRectF(0, 0, 40, 40), image); break;
+         case 2: painter.AddArea(QRectF(0, 0, 30, 8), 0xff00ff00u); break;
+         case 3: painter.AddArea(polygon, triangleIndices, 0xff0000ffu); break;
          case 4:
-         case 5:
-            painter.AddLine(0, 0, 25, 12, pen, 3, 0);
-            break;
-         case 6:
-            painter.AddArc(QPointF(20, 20), 20, 20, 135, 270, pen, 3, false, 0);
-            break;
-         case 7:
-            painter.AddEllipse(QPointF(10, 10), 10, 10, pen, 2, 0);
-            break;
-         case 8:
-            painter.AddText("1234", QPointF(0, 0), 0.5f, 0.5f);
-            break;
-         default:
-            painter.AddCross(QRectF(0, 0, 20, 10));
-            break;
+         case 5: painter.AddLine(0, 0, 25, 12, pen, 3, 0); break;
+         case 6: painter.AddArc(QPointF(20, 20), 20, 20, 135, 270, pen, 3, false, 0); break;
+         case 7: painter.AddEllipse(QPointF(10, 10), 10, 10, pen, 2, 0); break;
+         case 8: painter.AddText("1234", QPointF(0, 0), 0.5f, 0.5f); break;
+         default: painter.AddCross(QRectF(0, 0, 20, 10)); break;
          }
          painter.PopMatrix();
       }

@@ -145,8 +145,8 @@ void Frame(benchmark::State& state)
       painter.Clear();
    }
    if (state.iterations() > 0) {
-      state.counters["frame_share"] =
-         (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations()) / FrameSeconds;
+      state.counters["frame_share"] = (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
+                                    / FrameSeconds;
    }
    owned.reset();
    display.window->doneCurrent();

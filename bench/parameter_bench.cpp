@@ -63,8 +63,7 @@ void BM_ReadRefreshed(benchmark::State& state)
 {
    Fixture& f = Shared();
    const parameter::Parameter* oil = f.container->Find(can::Id(532));
-   for (auto _ : state)
-   {
+   for (auto _ : state) {
       f.clock.Advance(31); // every read finds the cache expired
       benchmark::DoNotOptimize(oil->GetValueSystem());
    }
@@ -75,8 +74,7 @@ void BM_ReadMissing(benchmark::State& state)
 {
    Fixture& f = Shared();
    const parameter::Parameter* egt = f.container->Find(can::Id(1501)); // never received
-   for (auto _ : state)
-   {
+   for (auto _ : state) {
       f.clock.Advance(31);
       benchmark::DoNotOptimize(egt->GetValueSystem(3));
    }
@@ -96,8 +94,7 @@ public:
    void ReportRuns(const std::vector<Run>& runs) override
    {
       ConsoleReporter::ReportRuns(runs);
-      for (const Run& run : runs)
-      {
+      for (const Run& run : runs) {
          if (run.iterations == 0)
             continue;
          const double secondsPerRead = run.GetAdjustedRealTime() * 1e-9;

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t ContainerSize = 9u << 20;
 constexpr std::uint32_t SharedSize = 0xA00000; // the application's scratch file
-constexpr std::uint32_t LogBlocks = 2048;     // cycled through, as the log does
+constexpr std::uint32_t LogBlocks = 2048;      // cycled through, as the log does
 
 fs::path Scratch()
 {
@@ -70,9 +70,7 @@ const std::vector<std::uint8_t>& Content()
       b.reserve(ContainerSize);
       while (b.size() < ContainerSize) {
          switch (rng() % 4) {
-         case 0:
-            b.insert(b.end(), 16 + rng() % 64, 0);
-            break;
+         case 0: b.insert(b.end(), 16 + rng() % 64, 0); break;
          case 1:
             for (int i = 0; i < 24; ++i) {
                b.push_back(static_cast<std::uint8_t>(rng()));
@@ -212,13 +210,11 @@ public:
       ConsoleReporter::Finalize();
       std::printf("\nratios to the raw calls in this run (1.00 = no cost of our own):\n");
       Ratio("synchronised 512-byte block writes", "BM_MasterBlockWrite", "BM_RawWriteFdatasync", 1.0, "blocks/s");
-      Ratio("in-place load of a 9 MiB LZO container", "BM_LoadCompressed9MiB", "BM_RawLzoDecompress9MiB", 1e6,
-            "MB/s");
+      Ratio("in-place load of a 9 MiB LZO container", "BM_LoadCompressed9MiB", "BM_RawLzoDecompress9MiB", 1e6, "MB/s");
    }
 
 private:
-   void Ratio(const char* label, const std::string& ours, const std::string& raw, double scale,
-              const char* unit) const
+   void Ratio(const char* label, const std::string& ours, const std::string& raw, double scale, const char* unit) const
    {
       const auto a = m_rate.find(ours);
       const auto b = m_rate.find(raw);
@@ -226,8 +222,8 @@ private:
          std::printf("  %-40s (not measured)\n", label);
          return;
       }
-      std::printf("  %-40s %10.1f %s vs %10.1f %s raw  ratio %.2f\n", label, a->second / scale, unit,
-                  b->second / scale, unit, a->second / b->second);
+      std::printf("  %-40s %10.1f %s vs %10.1f %s raw  ratio %.2f\n", label, a->second / scale, unit, b->second / scale,
+                  unit, a->second / b->second);
    }
 
    std::map<std::string, double> m_rate;

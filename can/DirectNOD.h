@@ -78,6 +78,7 @@ private:
 class DirectNOD : public container::HashNOD
 {
 public:
+   // clang-format off
    static constexpr std::array<Id, 52> CachedIds = {
       Id::UtcDate, Id::UtcTime, Id::Pitch, Id::Roll, Id::YawTrackAngle, Id::PitchRate,
       Id::RollRate, Id::YawRate, Id::HeadingRate, Id::IndicatedAirspeed, Id::TrueAirspeed,
@@ -91,6 +92,7 @@ public:
       Id::RudderTrimPosition, Id::FlapsPosition, Id::CollectivePosition, Id::AccX, Id::AccY,
       Id::AccZ, Id::SideSlip, Id::FlyingStatus, Id::FlyingTime, Id::EngineTotalTime,
       Id::OnPowerTotalTime, Id::FlightTotalTime, Id::EngineRPM, Id::RotorRPM};
+   // clang-format on
 
    // Reserves the cached ids in list order and sets Brightness to 1.0, fresh.
    DirectNOD();

@@ -145,9 +145,18 @@ constexpr Id ToId(std::uint32_t raw) noexcept
 }
 
 // Ranges of message ids and who takes them.
-constexpr bool IsServiceId(Id id) noexcept { return ToU16(id) <= 249; }
-constexpr bool IsStatusId(Id id) noexcept { return ToU16(id) >= 250 && ToU16(id) <= 299; }
-constexpr bool IsValueId(Id id) noexcept { return ToU16(id) >= 300 && ToU16(id) <= 1799; }
+constexpr bool IsServiceId(Id id) noexcept
+{
+   return ToU16(id) <= 249;
+}
+constexpr bool IsStatusId(Id id) noexcept
+{
+   return ToU16(id) >= 250 && ToU16(id) <= 299;
+}
+constexpr bool IsValueId(Id id) noexcept
+{
+   return ToU16(id) >= 300 && ToU16(id) <= 1799;
+}
 
 // The two ids whose values come as up to 32 elements (one per cylinder).
 constexpr bool IsVector(Id id) noexcept
@@ -162,22 +171,13 @@ struct Register
    std::uint32_t u32 = 0;
 
    static constexpr Register FromU32(std::uint32_t v) noexcept { return Register{v}; }
-   static constexpr Register FromI32(std::int32_t v) noexcept
-   {
-      return Register{static_cast<std::uint32_t>(v)};
-   }
-   static constexpr Register FromFloat(float v) noexcept
-   {
-      return Register{std::bit_cast<std::uint32_t>(v)};
-   }
+   static constexpr Register FromI32(std::int32_t v) noexcept { return Register{static_cast<std::uint32_t>(v)}; }
+   static constexpr Register FromFloat(float v) noexcept { return Register{std::bit_cast<std::uint32_t>(v)}; }
 
    constexpr std::uint32_t AsU32() const noexcept { return u32; }
    constexpr std::int32_t AsI32() const noexcept { return static_cast<std::int32_t>(u32); }
    constexpr float AsFloat() const noexcept { return std::bit_cast<float>(u32); }
-   constexpr std::uint8_t Byte(unsigned i) const noexcept
-   {
-      return static_cast<std::uint8_t>(u32 >> (8u * (i & 3u)));
-   }
+   constexpr std::uint8_t Byte(unsigned i) const noexcept { return static_cast<std::uint8_t>(u32 >> (8u * (i & 3u))); }
 
    friend constexpr bool operator==(Register, Register) = default;
 };
@@ -199,7 +199,10 @@ constexpr ValueKey MakeValueKey(Id id, std::uint32_t index) noexcept
    return static_cast<ValueKey>((ToU16(id) & 0x7FFu) | ((index & 0x1Fu) << 11));
 }
 
-constexpr Id GetKeyId(ValueKey key) noexcept { return ToId(key); }
+constexpr Id GetKeyId(ValueKey key) noexcept
+{
+   return ToId(key);
+}
 constexpr std::uint8_t GetKeyIndex(ValueKey key) noexcept
 {
    return static_cast<std::uint8_t>(key >> 11);

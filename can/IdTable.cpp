@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 
+// The tables below are laid out by hand, row by row as they are read.
+// clang-format off
+
 namespace can {
 
 namespace detail {
@@ -519,3 +522,4 @@ std::string FormatLabel(ValueKey key, const detail::IdDetail& detail)
 } // namespace format
 
 } // namespace can
+// clang-format on

@@ -2,8 +2,8 @@
 
 namespace can {
 
-Message MakeValueMessage(Id id, std::uint8_t source, oldservice::DataType type, Register value,
-                         std::uint8_t index, std::uint8_t messageCode) noexcept
+Message MakeValueMessage(Id id, std::uint8_t source, oldservice::DataType type, Register value, std::uint8_t index,
+                         std::uint8_t messageCode) noexcept
 {
    Message m = MakeMessage(id, source, 0);
    m.data[0] = 0;

@@ -33,51 +33,29 @@ struct Message
    std::array<std::uint8_t, 8> data{};
 
    // Field access -----------------------------------------------------------
-   constexpr std::uint8_t GetDestination() const noexcept
-   {
-      return static_cast<std::uint8_t>(identifier);
-   }
-   constexpr std::uint8_t GetSource() const noexcept
-   {
-      return static_cast<std::uint8_t>(identifier >> 8);
-   }
+   constexpr std::uint8_t GetDestination() const noexcept { return static_cast<std::uint8_t>(identifier); }
+   constexpr std::uint8_t GetSource() const noexcept { return static_cast<std::uint8_t>(identifier >> 8); }
    constexpr Id GetId() const noexcept { return ToId(identifier >> 16); }
-   constexpr FrameKind GetKind() const noexcept
-   {
-      return static_cast<FrameKind>((identifier >> 27) & 3u);
-   }
-   constexpr std::uint8_t GetLength() const noexcept
-   {
-      return static_cast<std::uint8_t>(lengthFlags & LengthMask);
-   }
+   constexpr FrameKind GetKind() const noexcept { return static_cast<FrameKind>((identifier >> 27) & 3u); }
+   constexpr std::uint8_t GetLength() const noexcept { return static_cast<std::uint8_t>(lengthFlags & LengthMask); }
    constexpr bool IsExtended() const noexcept { return (lengthFlags & ExtendedFlag) != 0; }
 
    // CANaerospace byte layout of value and node-service frames.
    constexpr std::uint8_t GetNodeByte() const noexcept { return data[0]; }
-   constexpr oldservice::DataType GetDataType() const noexcept
-   {
-      return static_cast<oldservice::DataType>(data[1]);
-   }
+   constexpr oldservice::DataType GetDataType() const noexcept { return static_cast<oldservice::DataType>(data[1]); }
    constexpr std::uint8_t GetServiceCode() const noexcept { return data[2]; }
    // Element index of a multi-element value: the low 5 bits of byte 2.
-   constexpr std::uint8_t GetElementIndex() const noexcept
-   {
-      return static_cast<std::uint8_t>(data[2] & 0x1Fu);
-   }
+   constexpr std::uint8_t GetElementIndex() const noexcept { return static_cast<std::uint8_t>(data[2] & 0x1Fu); }
    constexpr std::uint8_t GetMessageCode() const noexcept { return data[3]; }
    constexpr Register GetRegister() const noexcept { return Register{GetWord(1)}; }
-   constexpr ValueKey GetValueKey() const noexcept
-   {
-      return MakeValueKey(GetId(), GetElementIndex());
-   }
+   constexpr ValueKey GetValueKey() const noexcept { return MakeValueKey(GetId(), GetElementIndex()); }
 
    // Service-protocol layout: two little-endian words, bytes 0-3 and 4-7.
    constexpr std::uint32_t GetWord(unsigned w) const noexcept
    {
       const unsigned o = (w & 1u) * 4u;
       return static_cast<std::uint32_t>(data[o]) | (static_cast<std::uint32_t>(data[o + 1]) << 8)
-           | (static_cast<std::uint32_t>(data[o + 2]) << 16)
-           | (static_cast<std::uint32_t>(data[o + 3]) << 24);
+           | (static_cast<std::uint32_t>(data[o + 2]) << 16) | (static_cast<std::uint32_t>(data[o + 3]) << 24);
    }
    constexpr std::uint64_t GetU64() const noexcept
    {
@@ -122,8 +100,8 @@ constexpr Message MakeMessage(Id id, std::uint8_t source, std::uint8_t destinati
 
 // A value frame as a unit publishes it: byte 0 node byte, byte 1 data type,
 // byte 2 element index, byte 3 message code, bytes 4-7 the value.
-Message MakeValueMessage(Id id, std::uint8_t source, oldservice::DataType type, Register value,
-                         std::uint8_t index = 0, std::uint8_t messageCode = 0) noexcept;
+Message MakeValueMessage(Id id, std::uint8_t source, oldservice::DataType type, Register value, std::uint8_t index = 0,
+                         std::uint8_t messageCode = 0) noexcept;
 
 // The float value frame the display publishes (data type Float, bytes 0, 2, 3 zero).
 Message MakeFloatMessage(Id id, std::uint8_t source, float value) noexcept;

@@ -27,26 +27,21 @@ namespace {
 namespace script = fuzz::canscript;
 namespace service = can::service;
 
-
 can::Message ReadFrame(fuzz::Input& in, std::uint8_t ownNode)
 {
    can::Message m;
    const std::uint8_t flags = in.U8();
-   m.lengthFlags = static_cast<std::uint16_t>(((flags & 0x80u) != 0 ? 0u : can::Message::ExtendedFlag) | (flags & 0x0Fu));
+   m.lengthFlags = static_cast<std::uint16_t>(((flags & 0x80u) != 0 ? 0u : can::Message::ExtendedFlag)
+                                              | (flags & 0x0Fu));
    const std::uint16_t idWord = in.U16();
    const auto id = static_cast<can::Id>(idWord & 0x7FFu);
    const auto kind = static_cast<can::FrameKind>((idWord >> 11) & 3u);
    const std::uint8_t source = in.U8();
    std::uint8_t destination = 0;
    switch (in.U8() % 4) {
-   case script::ToThisDisplay:
-      destination = ownNode;
-      break;
-   case script::ToOther:
-      destination = in.U8();
-      break;
-   default:
-      break;
+   case script::ToThisDisplay: destination = ownNode; break;
+   case script::ToOther: destination = in.U8(); break;
+   default: break;
    }
    m.identifier = can::MakeIdentifier(id, source, destination, kind);
    if ((idWord & 0x8000u) != 0) {
@@ -74,9 +69,7 @@ void StartRequest(tarvo::CANHandler& handler, fuzz::CanUnit& unit, fuzz::Input& 
                                         }
                                      });
       break;
-   case 1:
-      handler.GetPushRequest().Start(node, service::push::Dii::FromRaw(dii), in.Bytes(in.U16() % 3000));
-      break;
+   case 1: handler.GetPushRequest().Start(node, service::push::Dii::FromRaw(dii), in.Bytes(in.U16() % 3000)); break;
    case 2:
       services.ExecuteNoReply(node, service::execute::Dii::FromRaw(dii), can::Register::FromU32(in.U32()), in.U32());
       break;
@@ -84,15 +77,9 @@ void StartRequest(tarvo::CANHandler& handler, fuzz::CanUnit& unit, fuzz::Input& 
       services.Broadcast(service::broadcast::Dii::FromRaw(dii), in.Bytes(in.U16() % 3000),
                          (what & 0x80u) != 0 ? can::CopySelf::Yes : can::CopySelf::No);
       break;
-   case 4:
-      old.StartDownloadService(node, in.U8(), in.U32(), in.U8());
-      break;
-   case 5:
-      old.StartUploadService(node, in.U8(), in.U32());
-      break;
-   case 6:
-      old.ProgramFlash(node);
-      break;
+   case 4: old.StartDownloadService(node, in.U8(), in.U32(), in.U8()); break;
+   case 5: old.StartUploadService(node, in.U8(), in.U32()); break;
+   case 6: old.ProgramFlash(node); break;
    case 7:
       old.RequestModuleInformation(node, in.U8(), in.U32());
       old.ConfigureModule(node, in.U8(), can::oldservice::DataType::Float, can::Register::FromU32(in.U32()), in.U8());
@@ -159,15 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          clock.Advance(in.U16());
          handler.UpdatePass();
          break;
-      case script::Start:
-         StartRequest(handler, unit, in);
-         break;
-      case script::Take:
-         TakeCollected(handler, nod, in);
-         break;
-      default:
-         handler.Process(ReadFrame(in, unit.GetNodeId()));
-         break;
+      case script::Start: StartRequest(handler, unit, in); break;
+      case script::Take: TakeCollected(handler, nod, in); break;
+      default: handler.Process(ReadFrame(in, unit.GetNodeId())); break;
       }
    }
    // What is still running ends through its time-outs.

@@ -30,12 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       blob = common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::Zeros, rest);
       break;
-   case 2:
-      blob = common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None, rest);
-      break;
-   default:
-      blob = fuzz::ToVector(rest);
-      break;
+   case 2: blob = common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None, rest); break;
+   default: blob = fuzz::ToVector(rest); break;
    }
 
    const crew::Crew c = crew::fbs::MakeCrew(blob);

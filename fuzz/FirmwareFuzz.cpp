@@ -26,7 +26,6 @@
 
 namespace {
 
-
 void FixHashImage(std::vector<std::uint8_t>& b)
 {
    const auto size = static_cast<std::uint32_t>(b.size());

@@ -17,7 +17,6 @@ namespace ft = file::folder_tree;
 
 namespace {
 
-
 bool SafeSegment(std::string_view s)
 {
    return !s.empty() && s != "." && s != "..";

@@ -24,7 +24,6 @@ namespace {
 constexpr char Magic[] = "FUZZMAGC";
 constexpr std::uint32_t MagicSize = file::MemoryFile::MagicSize;
 
-
 void PutMagic(std::vector<std::uint8_t>& b)
 {
    if (b.size() >= MagicSize) {

@@ -21,7 +21,6 @@ namespace memio = common::memio;
 
 namespace {
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -43,12 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          moved = reader.Read(out.data(), n);
          break;
       }
-      case 1:
-         moved = reader.Skip(n * 257u);
-         break;
-      case 2:
-         moved = reader.ReadByte().has_value();
-         break;
+      case 1: moved = reader.Skip(n * 257u); break;
+      case 2: moved = reader.ReadByte().has_value(); break;
       case 3:
          if (const auto s = reader.ReadShortString255()) {
             FUZZ_CHECK(s->size() <= 255);
@@ -61,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 4:
          if (const auto span = reader.ReadSpan(n)) {
             FUZZ_CHECK(span->size() == n && span->data() >= buffer.data()
-                  && span->data() + span->size() <= buffer.data() + buffer.size());
+                       && span->data() + span->size() <= buffer.data() + buffer.size());
             volatile std::uint8_t sum = 0;
             for (std::uint8_t b : *span) {
                sum = static_cast<std::uint8_t>(sum + b);

@@ -27,16 +27,15 @@
 
 namespace {
 
-
 // The model with the product's hooks doing nothing.
 class FuzzModel : public vazu::ModelVisible
 {
 public:
    explicit FuzzModel(can::DirectNOD& store)
       : ModelVisible(
-           1234, store, [] { return common::StampedValue<vazu::autopilot::Status>(); },
-           [](flash::autopilot::Limits&) { return false; }, [](std::string_view) {}, "Traffic/Alert.mp3", 6000,
-           "Traffic/New.mp3", 15000)
+         1234, store, [] { return common::StampedValue<vazu::autopilot::Status>(); },
+         [](flash::autopilot::Limits&) { return false; }, [](std::string_view) {}, "Traffic/Alert.mp3", 6000,
+         "Traffic/New.mp3", 15000)
    {
    }
    const vazu::gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const override { return nullptr; }
@@ -88,9 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          store.Store(key, can::StampedRegister(can::Register::FromU32(in.U32()), clock.Now()));
          break;
       }
-      default:
-         clock.Advance(in.U16());
-         break;
+      default: clock.Advance(in.U16()); break;
       }
       if ((op & 4u) != 0) {
          model.Update50ms();

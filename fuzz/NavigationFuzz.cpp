@@ -15,12 +15,12 @@ namespace nav = vazu::navigation;
 
 namespace {
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-   const std::vector<std::uint8_t> bytes = fuzz::ToVector(std::span<const std::uint8_t>(data, data == nullptr ? 0 : size));
+   const std::vector<std::uint8_t> bytes = fuzz::ToVector(
+      std::span<const std::uint8_t>(data, data == nullptr ? 0 : size));
    nav::CoreGuard guard;
    guard.SetDirectTo(nav::Waypoint{"HOME", {}, 300.0f});
    const nav::Core before = guard.GetCore();

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -29,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    const option::Key key = pick < 220 ? options.GetItems()[pick % options.GetItems().size()].key : option::Key(pick);
    const std::uint8_t mode = in.U8();
    const auto rest = in.Rest();
-   const std::vector<std::uint8_t> blob =
-      (mode & 1u) != 0 ? common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None, rest)
-                       : fuzz::ToVector(rest);
+   const std::vector<std::uint8_t> blob = (mode & 1u) != 0 ? common::PackBLOB(common::BLOBFormat::FlatBuffers,
+                                                                              common::BLOBCompression::None, rest)
+                                                           : fuzz::ToVector(rest);
 
    using F = fiko::config::Function;
    using A = fiko::config::Action;

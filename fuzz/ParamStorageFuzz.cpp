@@ -22,7 +22,6 @@
 
 namespace {
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -47,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    parameter::ParameterLoaderBase::CreateNODs(container, storage, units, store);
    storage.ApplyTo(container);
    for (auto& [id, p] : container.GetMap()) {
-      FUZZ_CHECK(p.GetCount() >= 1 && static_cast<unsigned>(p.GetCount()) <= parameter::ParameterLoaderBase::MaxElementCount);
+      FUZZ_CHECK(p.GetCount() >= 1
+                 && static_cast<unsigned>(p.GetCount()) <= parameter::ParameterLoaderBase::MaxElementCount);
       (void)p.GetBands().IsValid();
    }
 

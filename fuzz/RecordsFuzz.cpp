@@ -43,7 +43,6 @@ struct Named
    }
 };
 
-
 void Apply(file::AbstractFile& f, std::uint8_t op, std::uint8_t arg)
 {
    const std::uint32_t before = f.GetRemaining();
@@ -111,12 +110,8 @@ void Apply(file::AbstractFile& f, std::uint8_t op, std::uint8_t arg)
       file::ReadRd(f, v);
       break;
    }
-   case 11:
-      f.CheckVersion("Fuzz", static_cast<std::uint16_t>(arg));
-      break;
-   case 12:
-      f.CheckMagic("FUZZMAGC", arg % 10);
-      break;
+   case 11: f.CheckVersion("Fuzz", static_cast<std::uint16_t>(arg)); break;
+   case 12: f.CheckMagic("FUZZMAGC", arg % 10); break;
    case 13: {
       // The line reader stores count - 1 characters and a zero: a buffer of
       // exactly count bytes shows any overrun.
@@ -127,12 +122,8 @@ void Apply(file::AbstractFile& f, std::uint8_t op, std::uint8_t arg)
       }
       break;
    }
-   case 14:
-      f.Seek(arg);
-      break;
-   default:
-      f.ClearFailed();
-      break;
+   case 14: f.Seek(arg); break;
+   default: f.ClearFailed(); break;
    }
 }
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 void Utf8(std::string_view text)
 {
    // Decoding at every offset stays inside the text and round-trips.

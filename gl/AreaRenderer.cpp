@@ -66,8 +66,8 @@ int RenderLayerArea::Bind()
       gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                        indices.data(), GL_STATIC_DRAW);
       gl->glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-      gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(VertexColor)),
-                       vertices.data(), GL_STATIC_DRAW);
+      gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(VertexColor)), vertices.data(),
+                       GL_STATIC_DRAW);
       m_uploaded = m_batch.GetSegments();
       m_count = static_cast<int>(indices.size());
       m_dirty = false;

@@ -69,8 +69,8 @@ int RenderLayerFont::Bind()
    if (m_dirty) {
       const auto& vertices = m_batch.GetVertices();
       const auto& indices = m_batch.GetIndices();
-      gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(VertexGlyph)),
-                       vertices.data(), GL_DYNAMIC_DRAW);
+      gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(VertexGlyph)), vertices.data(),
+                       GL_DYNAMIC_DRAW);
       gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                        indices.data(), GL_DYNAMIC_DRAW);
       m_uploaded = m_batch.GetSegments();
@@ -195,8 +195,7 @@ const FontGlyph* FontRenderer::FindGlyph(std::uint32_t codePoint) const
    return it == m_font.glyphs.end() ? nullptr : &it->second;
 }
 
-float FontRenderer::AddText(std::string_view text, const QPointF& anchor, float a, float b,
-                            const QMatrix4x4& transform)
+float FontRenderer::AddText(std::string_view text, const QPointF& anchor, float a, float b, const QMatrix4x4& transform)
 {
    m_matrix = transform;
    const float s = m_pixelSize / 256;

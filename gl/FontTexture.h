@@ -35,9 +35,9 @@ struct FontFace
 struct FontGlyph
 {
    std::int32_t advance = 0;
-   QPoint offset;        // pen to the ink's left edge, baseline up to its top
-   QSize size{-1, -1};   // the ink
-   QRectF texture;       // fractions of the image, the ink only
+   QPoint offset;      // pen to the ink's left edge, baseline up to its top
+   QSize size{-1, -1}; // the ink
+   QRectF texture;     // fractions of the image, the ink only
    std::vector<std::pair<std::uint16_t, std::int32_t>> kerning;
 };
 

@@ -10,18 +10,12 @@ namespace opengl {
 const char* GetErrorCode(unsigned int error) noexcept
 {
    switch (error) {
-   case 0:
-      return "No error";
-   case 0x0500:
-      return "Invalid enum";
-   case 0x0501:
-      return "Invalid value";
-   case 0x0502:
-      return "Invalid operation";
-   case 0x0505:
-      return "Out of memory";
-   default:
-      return "Unknown error";
+   case 0: return "No error";
+   case 0x0500: return "Invalid enum";
+   case 0x0501: return "Invalid value";
+   case 0x0502: return "Invalid operation";
+   case 0x0505: return "Out of memory";
+   default: return "Unknown error";
    }
 }
 

@@ -51,8 +51,8 @@ public:
          }
       }
       if (m_segments.empty() || m_vertices.size() - m_segments.back().vertexBase + n > MaxSegmentVertices) {
-         m_segments.push_back({static_cast<std::uint32_t>(m_vertices.size()),
-                               static_cast<std::uint32_t>(m_indices.size()), 0});
+         m_segments.push_back(
+            {static_cast<std::uint32_t>(m_vertices.size()), static_cast<std::uint32_t>(m_indices.size()), 0});
       }
       Segment& s = m_segments.back();
       const std::size_t base = m_vertices.size() - s.vertexBase;

@@ -9,9 +9,7 @@
 
 namespace opengl {
 
-NameIdMap::NameIdMap(unsigned int buckets) : m_map(std::max(1u, buckets))
-{
-}
+NameIdMap::NameIdMap(unsigned int buckets) : m_map(std::max(1u, buckets)) {}
 
 int NameIdMap::Find(const std::string& name) const
 {

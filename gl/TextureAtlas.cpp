@@ -160,7 +160,8 @@ QSize TextureAtlas::GetPixelSize(int id) const
    if (r.width() <= 0 || r.height() <= 0) {
       return {-1, -1};
    }
-   return {Round(static_cast<float>(m_size.width() * r.width())), Round(static_cast<float>(m_size.height() * r.height()))};
+   return {Round(static_cast<float>(m_size.width() * r.width())),
+           Round(static_cast<float>(m_size.height() * r.height()))};
 }
 
 QSizeF TextureAtlas::GetSizeScaledToHeight(int id, float height) const

@@ -7,8 +7,8 @@ namespace map {
 
 bool IsValid(const Coordinate2D& c) noexcept
 {
-   return c.longitude >= -3.1415927f && c.longitude <= 3.1415925f && c.latitude >= -1.5707964f &&
-          c.latitude <= 1.5707963f;
+   return c.longitude >= -3.1415927f && c.longitude <= 3.1415925f && c.latitude >= -1.5707964f
+       && c.latitude <= 1.5707963f;
 }
 
 bool IsToleranceZero(const Coordinate2D& c, float tolerance) noexcept

@@ -7,8 +7,8 @@
 
 namespace vazu::navigation::records {
 
-flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<fbs::WaypointFB>>>
-MakeWaypoints(flatbuffers::FlatBufferBuilder& builder, const std::vector<Waypoint>& waypoints)
+flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<fbs::WaypointFB>>> MakeWaypoints(
+   flatbuffers::FlatBufferBuilder& builder, const std::vector<Waypoint>& waypoints)
 {
    std::vector<flatbuffers::Offset<fbs::WaypointFB>> list;
    list.reserve(waypoints.size());

@@ -12,8 +12,8 @@
 // The waypoint record shared by the stored routes and user waypoints.
 namespace vazu::navigation::records {
 
-flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<fbs::WaypointFB>>>
-MakeWaypoints(flatbuffers::FlatBufferBuilder& builder, const std::vector<Waypoint>& waypoints);
+flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<fbs::WaypointFB>>> MakeWaypoints(
+   flatbuffers::FlatBufferBuilder& builder, const std::vector<Waypoint>& waypoints);
 
 std::vector<Waypoint> ReadWaypoints(const flatbuffers::Vector<flatbuffers::Offset<fbs::WaypointFB>>* list);
 

@@ -7,9 +7,9 @@ namespace fiko::config {
 namespace {
 
 constexpr std::array<std::string_view, 29> Texts = {
-   "Not used",  "AP Disable", "AP Pause", "AP Level",  "AP Menu",   "Ok",        "Cancel",      "User",
-   "Pager",     "Wheel",      "North",    "East",      "South",     "West",      "PTT 1",       "PTT 2",
-   "PTT 2/AUX", "Motor 1+",   "Motor 1-", "Motor 2+",  "Motor 2-",  "Output 1",  "Output 2",    "Output 3",
+   "Not used",  "AP Disable", "AP Pause",    "AP Level",  "AP Menu",   "Ok",       "Cancel",   "User",
+   "Pager",     "Wheel",      "North",       "East",      "South",     "West",     "PTT 1",    "PTT 2",
+   "PTT 2/AUX", "Motor 1+",   "Motor 1-",    "Motor 2+",  "Motor 2-",  "Output 1", "Output 2", "Output 3",
    "Output 4",  "Long Ok",    "Long Cancel", "Long User", "Long Pager"};
 
 constexpr std::array<std::uint8_t, 5> Devices = {10, 28, 23, 24, 18};
@@ -41,18 +41,12 @@ std::vector<Action> Gui::GetActions(Function function, unsigned char deviceKind)
    }
    switch (deviceKind) {
    case 10:
-   case 28:
-      return {A::NotUsed, A::Ok, A::Cancel, A::User, A::Pager, A::APMenu, A::APLevel};
-   case 18:
-      return {A::NotUsed, A::Ok, A::Cancel, A::Pager};
-   case 23:
-      return {A::NotUsed, A::PTT1, A::PTT2Aux, A::Motor1Plus, A::Motor1Minus, A::Motor2Plus, A::Motor2Minus};
-   case 24:
-      return {A::NotUsed, A::Ok, A::APDisable, A::APLevel};
-   case 0:
-      return {A::NotUsed, A::APDisable};
-   default:
-      return {A::NotUsed};
+   case 28: return {A::NotUsed, A::Ok, A::Cancel, A::User, A::Pager, A::APMenu, A::APLevel};
+   case 18: return {A::NotUsed, A::Ok, A::Cancel, A::Pager};
+   case 23: return {A::NotUsed, A::PTT1, A::PTT2Aux, A::Motor1Plus, A::Motor1Minus, A::Motor2Plus, A::Motor2Minus};
+   case 24: return {A::NotUsed, A::Ok, A::APDisable, A::APLevel};
+   case 0: return {A::NotUsed, A::APDisable};
+   default: return {A::NotUsed};
    }
 }
 

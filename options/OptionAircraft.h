@@ -15,14 +15,14 @@ struct Aircraft : Base
    // Below it the cruising speed is stored, and used, as this.
    static constexpr float MinCruisingSpeed = 13.89f; // m/s
 
-   float cruisingSpeed = 50.0f;         // m/s
+   float cruisingSpeed = 50.0f; // m/s
    float reserved1 = 1524.0f;
    float reserved2 = 2.54f;
    float reserved3 = 2.54f;
-   float glideRatio = 0.0f;             // 0 switches the glide range off
-   float reserveAltitude = 0.0f;        // m
-   float turnRateScale = 0.05235988f;   // rad/s: 0, 3, 6 or 12 degrees a second
-   std::string designation;             // UTF-8
+   float glideRatio = 0.0f;           // 0 switches the glide range off
+   float reserveAltitude = 0.0f;      // m
+   float turnRateScale = 0.05235988f; // rad/s: 0, 3, 6 or 12 degrees a second
+   std::string designation;           // UTF-8
 };
 
 namespace serialize {

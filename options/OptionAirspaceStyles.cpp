@@ -59,18 +59,18 @@ AirspaceStyles::Category AirspaceStyles::GetCategory(std::uint8_t type, std::uin
       return 0;
    }
    switch (type) {
-   case 1: return 4;   // CTR
-   case 2: return 2;   // Restricted
-   case 3: return 1;   // Prohibited
-   case 4: return 3;   // Danger
-   case 8: return 9;   // Airway
-   case 10:            // Glider area
-   case 20: return 8;  // HPGLDR
-   case 12:            // TMZ
-   case 16: return 12; // Radio mandatory
-   case 13: return 15; // MATZ
-   case 18: return 14; // MTMA
-   case 19: return 13; // NRA
+   case 1: return 4;                                  // CTR
+   case 2: return 2;                                  // Restricted
+   case 3: return 1;                                  // Prohibited
+   case 4: return 3;                                  // Danger
+   case 8: return 9;                                  // Airway
+   case 10:                                           // Glider area
+   case 20: return 8;                                 // HPGLDR
+   case 12:                                           // TMZ
+   case 16: return 12;                                // Radio mandatory
+   case 13: return 15;                                // MATZ
+   case 18: return 14;                                // MTMA
+   case 19: return 13;                                // NRA
    case 6: return IsClassCOrD(airspaceClass) ? 5 : 7; // TMA
    default: return IsClassCOrD(airspaceClass) ? 6 : 7;
    }
@@ -112,7 +112,8 @@ bool AirspaceStyles::Unpack(std::span<const std::uint8_t> blob, Base& block) con
       ReportRefused(Name, "no style list");
       return false;
    }
-   const flatbuffers::uoffset_t n = std::min<flatbuffers::uoffset_t>(list->size(), option::AirspaceStyles::CategoryCount);
+   const flatbuffers::uoffset_t n = std::min<flatbuffers::uoffset_t>(list->size(),
+                                                                     option::AirspaceStyles::CategoryCount);
    std::array<AirspaceStyle, option::AirspaceStyles::CategoryCount> read{};
    for (flatbuffers::uoffset_t i = 0; i < n; ++i) {
       const fbs::AirspaceStyleFB* s = list->Get(i);

@@ -80,8 +80,7 @@ void Fiko::AutoConfigure(bool pilot, unsigned int grip, Unit first, Unit second,
       m_items.push_back(MakeItem(grip, box, Function::HatBackward, Action::Motor1Plus, Action::NotUsed));
       m_items.push_back(MakeItem(grip, box, Function::HatLeft, Action::Motor2Plus, Action::NotUsed));
       m_items.push_back(MakeItem(grip, box, Function::HatRight, Action::Motor2Minus, Action::NotUsed));
-      m_items.push_back(
-         MakeItem(grip, box, Function::Key4, pilot ? Action::PTT1 : Action::PTT2Aux, Action::NotUsed));
+      m_items.push_back(MakeItem(grip, box, Function::Key4, pilot ? Action::PTT1 : Action::PTT2Aux, Action::NotUsed));
    }
    const unsigned int display = first.second;
    if (first.first == WimelHardwareId) {

@@ -11,12 +11,12 @@ namespace option {
 // warning margins (option block 21).
 struct Maintenance : Base
 {
-   float nextCheck = 0.0f;     // engine hours
-   float warnHours = -1.0f;    // the hour check is on only above 0
-   std::uint16_t year = 2025;  // next dated service
+   float nextCheck = 0.0f;    // engine hours
+   float warnHours = -1.0f;   // the hour check is on only above 0
+   std::uint16_t year = 2025; // next dated service
    std::uint8_t day = 1;
-   std::uint8_t month = 1;     // 1 to 12
-   std::uint8_t warnDays = 0;  // the dated check is on only when not 0
+   std::uint8_t month = 1;    // 1 to 12
+   std::uint8_t warnDays = 0; // the dated check is on only when not 0
 };
 
 namespace serialize {

@@ -113,9 +113,8 @@ bool Maps::Unpack(std::span<const std::uint8_t> blob, Base& block) const
    if (t == nullptr) {
       return false;
    }
-   const std::array<const fbs::OfmLayerFB*, option::Maps::LayerCount> layers{t->transit(), t->holding(),
-                                                                             t->traffic_circuit(), t->arrival(),
-                                                                             t->departure()};
+   const std::array<const fbs::OfmLayerFB*, option::Maps::LayerCount> layers{
+      t->transit(), t->holding(), t->traffic_circuit(), t->arrival(), t->departure()};
    // The writer always writes the layers with their pens, the colour scheme
    // and both id lists: a table without one of them is refused whole.
    for (const fbs::OfmLayerFB* layer : layers) {

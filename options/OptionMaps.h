@@ -15,7 +15,7 @@ namespace option {
 // A procedure layer drawn from the vector map data.
 struct OFMLayer
 {
-   Pen pen;    // colour as opaque 24-bit RGB
+   Pen pen; // colour as opaque 24-bit RGB
    bool shown = true;
 
    friend bool operator==(const OFMLayer&, const OFMLayer&) = default;
@@ -52,8 +52,8 @@ public:
    std::array<OFMLayer, LayerCount> layers;
    std::string aircraftSymbol = "HighWing-White";
    std::string terrainColours = "Soar Type 1";
-   std::uint8_t orientation = 1;    // 0 heading up, 1 tracking up, 2 north up
-   std::uint8_t heliports = 0;      // 0 hide, 1 symbol only, 2 symbol and text
+   std::uint8_t orientation = 1; // 0 heading up, 1 tracking up, 2 north up
+   std::uint8_t heliports = 0;   // 0 hide, 1 symbol only, 2 symbol and text
    bool rasterCharts = true;
    bool showEnginePanel = true;
    bool showTerrainProfile = true;

@@ -71,8 +71,7 @@ std::vector<std::uint8_t> TarvoLayout::Pack(const Base& block) const
    }
    const auto hiddenVector = fbb.CreateVector(hidden);
    fbb.Finish(fbs::CreateLayoutFB(fbb, textVector, l.firstMini, l.classicCentre, l.secondMini, l.engineExtras,
-                                  l.engineType, static_cast<std::uint8_t>(l.startScreen), hiddenVector,
-                                  l.screenSwipe));
+                                  l.engineType, static_cast<std::uint8_t>(l.startScreen), hiddenVector, l.screenSwipe));
    return PackStoredForm(fbb, common::BLOBCompression::LZO);
 }
 

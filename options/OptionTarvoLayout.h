@@ -55,9 +55,9 @@ enum class EngineItemExtra : std::uint32_t
 };
 
 // Keys of the layout texts.
-inline constexpr std::uint32_t MiniEngineKey = 4;          // after the classic gauges 0 to 3
-inline constexpr std::uint32_t EngineItemKey = 0x20000;    // + gauge position 0 to 5
-inline constexpr std::uint32_t ModernEngineKey = 0x30000;  // + arrangement
+inline constexpr std::uint32_t MiniEngineKey = 4;         // after the classic gauges 0 to 3
+inline constexpr std::uint32_t EngineItemKey = 0x20000;   // + gauge position 0 to 5
+inline constexpr std::uint32_t ModernEngineKey = 0x30000; // + arrangement
 
 } // namespace layout
 

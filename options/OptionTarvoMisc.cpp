@@ -36,9 +36,9 @@ std::vector<std::uint8_t> TarvoMisc::Pack(const Base& block) const
    const auto password = fbb.CreateString(misc.m_servicePassword);
    const auto metar = fbb.CreateString(misc.metarUrl);
    const auto radar = fbb.CreateString(misc.radarUrl);
-   fbb.Finish(fbs::CreateTarvoMiscFB(fbb, misc.logbookLocalTime, misc.debugMode, misc.videoInput,
-                                     misc.internalBattery, misc.recorder, misc.audioVolume,
-                                     misc.windArrowThreshold, spare, password, metar, radar));
+   fbb.Finish(fbs::CreateTarvoMiscFB(fbb, misc.logbookLocalTime, misc.debugMode, misc.videoInput, misc.internalBattery,
+                                     misc.recorder, misc.audioVolume, misc.windArrowThreshold, spare, password, metar,
+                                     radar));
    return PackStoredForm(fbb, common::BLOBCompression::None);
 }
 

@@ -22,8 +22,8 @@ struct Traffic : Base
    enum Network : std::uint8_t
    {
       NoNetwork = 0,
-      GDL90Udp = 1,  // GDL 90 on UDP port 4000
-      FlarmTcp = 2,  // FLARM data over TCP port 2000
+      GDL90Udp = 1, // GDL 90 on UDP port 4000
+      FlarmTcp = 2, // FLARM data over TCP port 2000
    };
 
    float verticalLimit = 12000.0f;   // m

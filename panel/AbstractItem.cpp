@@ -127,8 +127,8 @@ void AbstractItem::StepMove()
    }
    const float t = GetProgress(*m_moveAnimation);
    if (t < 1) {
-      m_geometry.moveTopLeft(m_moveStart +
-                             QPoint(qRound(static_cast<float>(d.x()) * t), qRound(static_cast<float>(d.y()) * t)));
+      m_geometry.moveTopLeft(m_moveStart
+                             + QPoint(qRound(static_cast<float>(d.x()) * t), qRound(static_cast<float>(d.y()) * t)));
    } else {
       m_geometry.moveTopLeft(m_moveTarget);
       m_moveAnimation.reset();
@@ -146,8 +146,8 @@ void AbstractItem::StepResize()
    }
    const float t = GetProgress(*m_resizeAnimation);
    if (t < 1) {
-      const QPoint topLeft =
-         m_resizeStart.topLeft() + QPoint(qRound(static_cast<float>(d.x()) * t), qRound(static_cast<float>(d.y()) * t));
+      const QPoint topLeft = m_resizeStart.topLeft()
+                           + QPoint(qRound(static_cast<float>(d.x()) * t), qRound(static_cast<float>(d.y()) * t));
       const double td = t;
       const QSize size = m_resizeStart.size() + QSize(qRound(dw * td), qRound(dh * td));
       m_geometry = QRect(topLeft, size);

@@ -85,9 +85,7 @@ bool AbstractItemGroup::OnPinch(const QPoint& p, float scale)
 
 bool AbstractItemGroup::OnPan(const QPoint& start, const QPoint& now)
 {
-   return OfferAt(start, [&](AbstractItem& c, const QPoint& q) {
-      return c.OnPan(q, now - c.GetGeometry().topLeft());
-   });
+   return OfferAt(start, [&](AbstractItem& c, const QPoint& q) { return c.OnPan(q, now - c.GetGeometry().topLeft()); });
 }
 
 bool AbstractItemGroup::OnKnob(const QPoint& p, int steps)

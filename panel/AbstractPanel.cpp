@@ -18,16 +18,16 @@ constexpr int IconLock = 60;
 
 unsigned int Pack(const QColor& c)
 {
-   return static_cast<unsigned int>(c.red()) | (static_cast<unsigned int>(c.green()) << 8) |
-          (static_cast<unsigned int>(c.blue()) << 16) | (static_cast<unsigned int>(c.alpha()) << 24);
+   return static_cast<unsigned int>(c.red()) | (static_cast<unsigned int>(c.green()) << 8)
+        | (static_cast<unsigned int>(c.blue()) << 16) | (static_cast<unsigned int>(c.alpha()) << 24);
 }
 
 } // namespace
 
 AbstractPanel::AbstractPanel(Role role, QSize screen)
-   : AbstractItemGroup(QString::fromLatin1(GetText(role).data(), static_cast<int>(GetText(role).size())))
-   , m_role(role)
-   , m_editButton(screen.width() - EditButtonSide, 0, EditButtonSide, EditButtonSide)
+   : AbstractItemGroup(QString::fromLatin1(GetText(role).data(), static_cast<int>(GetText(role).size()))),
+     m_role(role),
+     m_editButton(screen.width() - EditButtonSide, 0, EditButtonSide, EditButtonSide)
 {
    SetGeometry(QRect(QPoint(0, 0), screen));
    SetEditable(true);
@@ -97,14 +97,13 @@ bool AbstractPanel::IsSwipeEnabled() const
 void AbstractPanel::OnMenuClick()
 {
    // Editable panels replace this with their edit menu.
-   const std::array<menu::ListItem, 1> rows = {menu::ListItem{QStringLiteral("Lock"), 100, widget::Services::Icon(IconLock)}};
+   const std::array<menu::ListItem, 1> rows = {
+      menu::ListItem{QStringLiteral("Lock"), 100, widget::Services::Icon(IconLock)}};
    if (auto& select = menu::Dialogs::Get().listSelect) {
       select(QStringLiteral("Insert"), rows, QString(), nullptr);
    }
 }
 
-void AbstractPanel::LockPanel()
-{
-}
+void AbstractPanel::LockPanel() {}
 
 } // namespace panel

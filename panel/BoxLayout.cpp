@@ -11,8 +11,8 @@ namespace {
 
 unsigned int Pack(int r, int g, int b, int a)
 {
-   return static_cast<unsigned int>(r) | (static_cast<unsigned int>(g) << 8) | (static_cast<unsigned int>(b) << 16) |
-          (static_cast<unsigned int>(a) << 24);
+   return static_cast<unsigned int>(r) | (static_cast<unsigned int>(g) << 8) | (static_cast<unsigned int>(b) << 16)
+        | (static_cast<unsigned int>(a) << 24);
 }
 
 } // namespace
@@ -184,10 +184,9 @@ bool AbstractBoxLayout::LayoutAlong(bool horizontal)
    const float perUnit = total == 0 ? 0.0f : static_cast<float>(free) / static_cast<float>(total);
    int at = m_margin;
    for (const auto& c : GetChildren()) {
-      const int along = IsStretch(c.get())
-                           ? static_cast<int>(static_cast<float>(static_cast<const item::StretchItem&>(*c).GetFactor()) *
-                                              perUnit)
-                           : suggest(*c);
+      const int along = IsStretch(c.get()) ? static_cast<int>(
+                           static_cast<float>(static_cast<const item::StretchItem&>(*c).GetFactor()) * perUnit)
+                                           : suggest(*c);
       setSize(*c, along);
       // Every child fills the inner cross length, so each alignment places
       // it at the margin.
@@ -247,7 +246,8 @@ QRect LayoutHorizontal::GetResizeHandle(const AbstractItem* item) const
 
 // Vertical ------------------------------------------------------------------------
 
-LayoutVertical::LayoutVertical(Align align) : AbstractBoxLayout(QStringLiteral("vbox")), m_align(static_cast<int>(align))
+LayoutVertical::LayoutVertical(Align align)
+   : AbstractBoxLayout(QStringLiteral("vbox")), m_align(static_cast<int>(align))
 {
 }
 

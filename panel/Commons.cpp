@@ -209,9 +209,7 @@ void Commons::DrawArcDash(QPainter& p, const geometry::ThickArc2D<float>& arc, f
 {
    const float a = NormaliseAngle(arc.start + position * arc.span);
    const float sign = arc.counterClockwise ? -1.0f : 1.0f;
-   const auto at = [&](float rho) {
-      return QPointF(arc.x + rho * std::cos(a), arc.y + sign * rho * std::sin(a));
-   };
+   const auto at = [&](float rho) { return QPointF(arc.x + rho * std::cos(a), arc.y + sign * rho * std::sin(a)); };
    p.drawLine(at(arc.radius + offset1 * arc.halfThickness), at(arc.radius + offset2 * arc.halfThickness));
 }
 
@@ -278,8 +276,8 @@ void Commons::DrawBar(PainterGL* p, const geometry::ThickLineSegment2D<float>& s
                               {corners[2].x, corners[2].y},
                               {corners[3].x, corners[3].y}};
    static const std::vector<unsigned int> Indices = {0, 1, 2, 2, 3, 0};
-   const unsigned int packed = static_cast<unsigned int>(c.alpha()) << 24 | static_cast<unsigned int>(c.blue()) << 16 |
-                               static_cast<unsigned int>(c.green()) << 8 | static_cast<unsigned int>(c.red());
+   const unsigned int packed = static_cast<unsigned int>(c.alpha()) << 24 | static_cast<unsigned int>(c.blue()) << 16
+                             | static_cast<unsigned int>(c.green()) << 8 | static_cast<unsigned int>(c.red());
    p->AddArea(points, Indices, packed);
 }
 

@@ -5,9 +5,7 @@
 
 namespace panel {
 
-Group::Group() : AbstractItemGroup(QStringLiteral("group"))
-{
-}
+Group::Group() : AbstractItemGroup(QStringLiteral("group")) {}
 
 void Group::AddToFront(std::unique_ptr<AbstractItem>&& item)
 {
@@ -25,9 +23,7 @@ void Group::AddToCenter(std::unique_ptr<AbstractItem>&& item)
    }
 }
 
-void Group::Initialize(PainterGL*)
-{
-}
+void Group::Initialize(PainterGL*) {}
 
 void Group::PrepareDraw(PainterGL* painter)
 {
@@ -35,19 +31,14 @@ void Group::PrepareDraw(PainterGL* painter)
    Layout();
 }
 
-GroupVertical::GroupVertical(Align align) : m_align(align)
-{
-}
+GroupVertical::GroupVertical(Align align) : m_align(align) {}
 
 int GroupVertical::GetX(int itemWidth, int width) const noexcept
 {
    switch (m_align) {
-   case Align::Centre:
-      return (width - itemWidth) / 2;
-   case Align::Right:
-      return width - itemWidth;
-   case Align::Left:
-      break;
+   case Align::Centre: return (width - itemWidth) / 2;
+   case Align::Right: return width - itemWidth;
+   case Align::Left: break;
    }
    return 0;
 }
@@ -74,12 +65,8 @@ bool GroupVertical::Layout()
 
    QRect r = GetGeometry();
    switch (GetAlign()) {
-   case Align::Left:
-      r.setRight(r.left() + w - 1);
-      break;
-   case Align::Right:
-      r.setLeft(r.right() - w + 1);
-      break;
+   case Align::Left: r.setRight(r.left() + w - 1); break;
+   case Align::Right: r.setLeft(r.right() - w + 1); break;
    case Align::Centre:
       r.setLeft(r.left() + (r.width() - w) / 2);
       r.setRight(r.left() + w - 1);

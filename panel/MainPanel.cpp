@@ -156,10 +156,9 @@ std::vector<std::pair<QString, Role>> MainPanel::PanelContainer::GetList() const
 // Construction ---------------------------------------------------------------
 
 MainPanel::MainPanel(QSize size, Environment environment)
-   : m_env(std::move(environment))
-   , m_panels([model = m_env.model](Role role) {
-      return model->GetLayout().IsPanelRoleHidden(static_cast<std::uint16_t>(role));
-   })
+   : m_env(std::move(environment)), m_panels([model = m_env.model](Role role) {
+        return model->GetLayout().IsPanelRoleHidden(static_cast<std::uint16_t>(role));
+     })
 {
    setUpdateBehavior(QOpenGLWidget::NoPartialUpdate);
    setFont(QApplication::font());
@@ -393,14 +392,9 @@ void MainPanel::OnStartupWindowDelay()
 void MainPanel::customEvent(QEvent* e)
 {
    switch (static_cast<int>(e->type())) {
-   case StartupWindowEvent:
-      ShowStartupWindow();
-      break;
-   case ShutdownWindowEvent:
-      ShowShutdownWindow();
-      break;
-   default:
-      QOpenGLWidget::customEvent(e);
+   case StartupWindowEvent: ShowStartupWindow(); break;
+   case ShutdownWindowEvent: ShowShutdownWindow(); break;
+   default: QOpenGLWidget::customEvent(e);
    }
 }
 

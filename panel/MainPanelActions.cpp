@@ -140,8 +140,8 @@ std::pair<std::string, std::string> MainPanel::SelectCrewOnStartup()
          seats.push_back({r.text, static_cast<int>(seats.size()), widget::Services::Icon(IconCopilot)});
       }
    }
-   const menu::Dialogs::ListResult c =
-      select(QStringLiteral("Copilot/passenger"), seats, ToQString(crew.GetCopilot()), this);
+   const menu::Dialogs::ListResult c = select(QStringLiteral("Copilot/passenger"), seats, ToQString(crew.GetCopilot()),
+                                              this);
    if (c.code == QDialog::Accepted && c.data.isValid() && c.data.toInt() != -1) {
       const int i = c.data.toInt();
       if (i > 0 && static_cast<std::size_t>(i) < seats.size()) {
@@ -234,9 +234,10 @@ QString MainPanel::SaveScreenshot()
       return {};
    }
    const std::filesystem::path folder = m_env.filesystem->GetPartition(core::Filesystem::Type::Usb).mountPoint;
-   const QString file = QDir(QString::fromStdString(folder.string())).filePath(
-      QStringLiteral("Screen-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
-      QStringLiteral(".png"));
+   const QString file = QDir(QString::fromStdString(folder.string()))
+                           .filePath(QStringLiteral("Screen-")
+                                     + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))
+                                     + QStringLiteral(".png"));
    const bool saved = !pixmap.isNull() && image.save(file);
    m_env.filesystem->TryMountRO(core::Filesystem::Type::Usb);
    if (!saved) {

@@ -118,26 +118,16 @@ void MainPanel::keyPressEvent(QKeyEvent* e)
    // desktop keyboard on a unit without that handler, taken the same way.
    switch (e->key()) {
    case Qt::Key_Return:
-   case Qt::Key_Enter:
-      HandleOk();
-      break;
-   case Qt::Key_Escape:
-      HandleCancel();
-      break;
+   case Qt::Key_Enter: HandleOk(); break;
+   case Qt::Key_Escape: HandleCancel(); break;
    case Qt::Key_Up:
-   case Qt::Key_Right:
-      HandleKnob(true);
-      break;
+   case Qt::Key_Right: HandleKnob(true); break;
    case Qt::Key_Down:
-   case Qt::Key_Left:
-      HandleKnob(false);
-      break;
+   case Qt::Key_Left: HandleKnob(false); break;
    case Qt::Key_Tab:
       MovePanel(1); // the panel key
       break;
-   default:
-      QOpenGLWidget::keyPressEvent(e);
-      return;
+   default: QOpenGLWidget::keyPressEvent(e); return;
    }
    e->accept();
 }
@@ -160,8 +150,7 @@ void MainPanel::mousePressEvent(QMouseEvent* e)
    m_pressPoint = e->pos();
    m_longPressTimer.start();
    TARVO_DEBUG(panel, "Touch start");
-   OfferToAll(m_pressPoint, m_pressPoint,
-              [](AbstractItem& item, const QPoint& p) { return item.OnTouchStart(p); });
+   OfferToAll(m_pressPoint, m_pressPoint, [](AbstractItem& item, const QPoint& p) { return item.OnTouchStart(p); });
 }
 
 void MainPanel::mouseMoveEvent(QMouseEvent* e)
@@ -209,19 +198,15 @@ bool MainPanel::event(QEvent* e)
       }
       break;
    }
-   case QEvent::TouchUpdate:
-      m_touchPoints = static_cast<QTouchEvent*>(e)->touchPoints().toVector();
-      break;
+   case QEvent::TouchUpdate: m_touchPoints = static_cast<QTouchEvent*>(e)->touchPoints().toVector(); break;
    case QEvent::TouchEnd:
       if (AbstractPanel* active = GetActivePanel()) {
          active->Notify(13);
       }
       m_touchPoints.clear();
       break;
-   case QEvent::Gesture:
-      return gestureEvent(static_cast<QGestureEvent*>(e));
-   default:
-      break;
+   case QEvent::Gesture: return gestureEvent(static_cast<QGestureEvent*>(e));
+   default: break;
    }
    return QOpenGLWidget::event(e);
 }
@@ -275,24 +260,18 @@ void MainPanel::OnSwipe(QSwipeGesture* g)
       return;
    }
    AbstractPanel* active = GetActivePanel();
-   if (m_env.model->GetLayout().screenSwipe != static_cast<std::uint8_t>(option::layout::ScreenSwipe::Yes) || active == nullptr || !active->IsSwipeEnabled()) {
+   if (m_env.model->GetLayout().screenSwipe != static_cast<std::uint8_t>(option::layout::ScreenSwipe::Yes)
+       || active == nullptr || !active->IsSwipeEnabled()) {
       return;
    }
    const double angle = g->swipeAngle();
    TARVO_DEBUG(panel, "Swipe {}", angle);
    m_longPressTimer.stop();
    switch (GetSwipeAction(angle)) {
-   case -1:
-      MovePanel(-1);
-      break;
-   case 1:
-      MovePanel(1);
-      break;
-   case 2:
-      ShowMenu();
-      break;
-   default:
-      break;
+   case -1: MovePanel(-1); break;
+   case 1: MovePanel(1); break;
+   case 2: ShowMenu(); break;
+   default: break;
    }
 }
 

@@ -72,8 +72,8 @@ void MainPanel::AdjustSystemTime()
       return;
    }
    const common::DateTime system = common::system::GetSystemTime();
-   const float difference = static_cast<float>(date - system.date) * 86400.0f + static_cast<float>(ms) / 1000.0f -
-                            static_cast<float>(system.ms) / 1000.0f;
+   const float difference = static_cast<float>(date - system.date) * 86400.0f + static_cast<float>(ms) / 1000.0f
+                          - static_cast<float>(system.ms) / 1000.0f;
    if (NeedsClockSet(difference)) {
       TARVO_LOG(panel, "Adjusting System clock by {:f} seconds.", difference);
       if (!common::system::SetSystemTime(common::DateTime{date, ms})) {

@@ -263,8 +263,8 @@ void PainterGL::AddLine(float x1, float y1, float x2, float y2, int penId, float
 
 void PainterGL::AddLine(const QPointF& a, const QPointF& b, int penId, float width, float depth)
 {
-   AddLine(static_cast<float>(a.x()), static_cast<float>(a.y()), static_cast<float>(b.x()),
-           static_cast<float>(b.y()), penId, width, depth);
+   AddLine(static_cast<float>(a.x()), static_cast<float>(a.y()), static_cast<float>(b.x()), static_cast<float>(b.y()),
+           penId, width, depth);
 }
 
 void PainterGL::AddLine(const std::vector<QVector3D>& points, float width, const QRectF& texture, bool caps)
@@ -355,8 +355,7 @@ std::vector<QPointF> PainterGL::GetEllipsePoints(const QPointF& centre, float rx
    return points;
 }
 
-std::vector<QPointF> PainterGL::GetArcPoints(const QPointF& centre, float rx, float ry, float startDeg,
-                                             float spanDeg)
+std::vector<QPointF> PainterGL::GetArcPoints(const QPointF& centre, float rx, float ry, float startDeg, float spanDeg)
 {
    std::vector<QPointF> points;
    ForEachArcPoint(centre, rx, ry, startDeg, spanDeg, [&points](float x, float y) { points.emplace_back(x, y); });
@@ -370,12 +369,11 @@ void PainterGL::AddEllipse(const QPointF& centre, float rx, float ry, int penId,
    AddPoints(m_atlas->GetRect(penId), width, false, depth);
 }
 
-void PainterGL::AddArc(const QPointF& centre, float rx, float ry, float startDeg, float spanDeg, int penId,
-                       float width, bool caps, float depth)
+void PainterGL::AddArc(const QPointF& centre, float rx, float ry, float startDeg, float spanDeg, int penId, float width,
+                       bool caps, float depth)
 {
    m_points.clear();
-   if (ForEachArcPoint(centre, rx, ry, startDeg, spanDeg,
-                       [this, depth](float x, float y) { MapPoint(x, y, depth); })) {
+   if (ForEachArcPoint(centre, rx, ry, startDeg, spanDeg, [this, depth](float x, float y) { MapPoint(x, y, depth); })) {
       AddPoints(m_atlas->GetRect(penId), width, caps, depth);
    }
 }
@@ -429,8 +427,7 @@ void PainterGL::AddImageText(const QPointF& pos, int imageId, std::string_view t
    const QSizeF size = m_atlas->GetSizeScaledToHeight(imageId, heightFactor * h);
    const double g = gapFactor * h * 0.5;
    if (size.width() > 0 && size.height() > 0) {
-      AddImage(QRectF(pos.x() - g - size.width(), pos.y() - 0.5 * size.height(), size.width(), size.height()),
-               imageId);
+      AddImage(QRectF(pos.x() - g - size.width(), pos.y() - 0.5 * size.height(), size.width(), size.height()), imageId);
    }
    AddText(text, QPointF(pos.x() + g, pos.y()), 0, 0.5f);
 }

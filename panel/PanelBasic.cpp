@@ -6,9 +6,7 @@
 
 namespace panel {
 
-PanelBasic::PanelBasic(Role role, QSize screen, Lines lines) : AbstractPanel(role, screen), m_lines(std::move(lines))
-{
-}
+PanelBasic::PanelBasic(Role role, QSize screen, Lines lines) : AbstractPanel(role, screen), m_lines(std::move(lines)) {}
 
 void PanelBasic::PrepareDraw(PainterGL* painter)
 {

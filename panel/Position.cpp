@@ -16,16 +16,11 @@ int Rect::GetCoor(float value, Ref ref, int extent, int offset, int previous) co
    }
    const int r = qRound(value); // halves up, -2.5 gives -2
    switch (ref) {
-   case Ref::Near:
-      return r;
-   case Ref::Half:
-      return r + extent / 2;
-   case Ref::Far:
-      return extent + r;
-   case Ref::Previous:
-      return r + previous;
-   case Ref::Offset:
-      return r + offset;
+   case Ref::Near: return r;
+   case Ref::Half: return r + extent / 2;
+   case Ref::Far: return extent + r;
+   case Ref::Previous: return r + previous;
+   case Ref::Offset: return r + offset;
    }
    return 0;
 }

@@ -11,8 +11,8 @@ TabItem::TabItem(std::string_view title, AbstractItem* content) : m_content(cont
 void TabItem::SetGeometry(const QRect& c, const QRect& t)
 {
    if (m_content != nullptr) {
-      m_content->SetGeometry(QRect(QPoint(c.left() + 2, c.top() + 2),
-                                   QPoint(c.right() - (t.right() - t.left()) - 5, c.bottom() - 4)));
+      m_content->SetGeometry(
+         QRect(QPoint(c.left() + 2, c.top() + 2), QPoint(c.right() - (t.right() - t.left()) - 5, c.bottom() - 4)));
    }
    m_tab = t;
    const double m = (c.right() - c.left()) - (t.right() - t.left());
@@ -43,7 +43,8 @@ void TabItem::DrawTab(PainterGL* painter, int pen) const
    const std::array<QPointF, 4> side = {m_outline[2], m_outline[3], m_outline[4], m_outline[5]};
    painter->AddPolyline(side, pen, 3, false, 0);
    const QColor c = GetStdColor(Color::GreyShade);
-   painter->AddArea(QRectF(m_tab), c.red() | (c.green() << 8) | (c.blue() << 16) | (static_cast<unsigned>(c.alpha()) << 24));
+   painter->AddArea(QRectF(m_tab),
+                    c.red() | (c.green() << 8) | (c.blue() << 16) | (static_cast<unsigned>(c.alpha()) << 24));
    DrawTitle(painter, false);
 }
 
@@ -53,8 +54,7 @@ void TabItem::DrawBackground(PainterGL* painter, int pen) const
       return;
    }
    const QColor c = GetStdColor(Color::GreyShade);
-   const unsigned packed =
-      c.red() | (c.green() << 8) | (c.blue() << 16) | (static_cast<unsigned>(c.alpha()) << 24);
+   const unsigned packed = c.red() | (c.green() << 8) | (c.blue() << 16) | (static_cast<unsigned>(c.alpha()) << 24);
    painter->AddArea(std::span<const QPointF>(m_outline.constData(), static_cast<std::size_t>(m_outline.size())),
                     m_triangles, packed);
    painter->AddPolyline(std::span<const QPointF>(m_outline.constData(), static_cast<std::size_t>(m_outline.size())),
@@ -119,8 +119,8 @@ void Tab::LayOut()
 
 void Tab::PrepareDraw(PainterGL* painter)
 {
-   m_pen = painter->GetAtlas().AddImage(16, {{0.0f, QColor(Qt::white)}, {0.4f, QColor(Qt::white)}, {0.5f, QColor(Qt::black)}},
-                                        std::string());
+   m_pen = painter->GetAtlas().AddImage(
+      16, {{0.0f, QColor(Qt::white)}, {0.4f, QColor(Qt::white)}, {0.5f, QColor(Qt::black)}}, std::string());
    LayOut();
 }
 

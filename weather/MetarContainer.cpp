@@ -34,8 +34,7 @@ void Container::Insert(std::string_view code, std::string_view text)
 std::size_t Container::InsertFromZip(std::span<const std::uint8_t> bytes)
 {
    if (bytes.size() >= 2 && ((bytes[0] == 0x1F && bytes[1] == 0x8B) || (bytes[0] == 'P' && bytes[1] == 'K'))) {
-      TARVO_WARN(weather, "METAR bulk file of {} bytes is compressed; reader not available, store kept",
-                 bytes.size());
+      TARVO_WARN(weather, "METAR bulk file of {} bytes is compressed; reader not available, store kept", bytes.size());
       return m_reports.size();
    }
    std::unordered_map<std::string, std::string> reports;

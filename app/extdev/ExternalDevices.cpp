@@ -32,17 +32,13 @@ bool UsesNewPortNames(std::uint8_t hardwareVersion) noexcept
 
 ExternalDevices::ExternalDevices(Environment environment, const option::SerialPort& ports, const option::CO& co,
                                  const option::Traffic& traffic, const update::ModelData& board)
-   : m_env(environment)
-   , m_portNames(UsesNewPortNames(board.GetHardwareVersion()) ? &A20_3_10_SERIAL_PORT_NAMES : &A20_SERIAL_PORT_NAMES)
-   , m_gdl90Recorder(std::make_unique<core::DataRecorder>("GDL90"))
+   : m_env(environment),
+     m_portNames(UsesNewPortNames(board.GetHardwareVersion()) ? &A20_3_10_SERIAL_PORT_NAMES : &A20_SERIAL_PORT_NAMES),
+     m_gdl90Recorder(std::make_unique<core::DataRecorder>("GDL90"))
 {
    switch (board.GetCPU()) {
-   case update::ModelData::CPU::A20:
-      ConstructA20(ports, co);
-      break;
-   case update::ModelData::CPU::PC:
-      ConstructPC(ports, co);
-      break;
+   case update::ModelData::CPU::A20: ConstructA20(ports, co); break;
+   case update::ModelData::CPU::PC: ConstructPC(ports, co); break;
    }
    if (m_gdl90 == nullptr && traffic.networkSource == option::Traffic::GDL90Udp) {
       auto bus = std::make_unique<serial::UDPListen>(m_env.udpPort);
@@ -92,10 +88,8 @@ ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_
    bus->SetSpeed(speed);
    const int fd = bus->GetDescriptor();
    switch (kind) {
-   case Device::GDL90:
-      return {fd, std::make_unique<vazu::gdl90::DeviceSerial>(std::move(bus), m_env.sender)};
-   case Device::NMEAIn:
-      return {fd, std::make_unique<vazu::gnss::ReceiverNMEA>(std::move(bus), EXTENDED_GNSS_INDEX)};
+   case Device::GDL90: return {fd, std::make_unique<vazu::gdl90::DeviceSerial>(std::move(bus), m_env.sender)};
+   case Device::NMEAIn: return {fd, std::make_unique<vazu::gnss::ReceiverNMEA>(std::move(bus), EXTENDED_GNSS_INDEX)};
    case Device::KRT2:
    case Device::ATR833:
    case Device::TrigRadio:
@@ -114,8 +108,7 @@ ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_
       TARVO_WARN(devices, "ExternalDevices: no driver for \"{}\" on {} in this build",
                  vazu::extdev::GetDeviceName(kind), port);
       return {};
-   default:
-      return {}; // no device for this kind; the bus goes with this scope
+   default: return {}; // no device for this kind; the bus goes with this scope
    }
 }
 

@@ -41,9 +41,9 @@ namespace tarvo {
 // The device nodes of serial ports 1 to 4: boards of hardware version 3.10
 // (0x3A) or above 0x3F, and all others.
 inline constexpr std::array<std::string_view, 4> A20_3_10_SERIAL_PORT_NAMES{"/dev/ttyS4", "/dev/ttyS3", "/dev/ttyS2",
-                                                                           "/dev/ttyS1"};
+                                                                            "/dev/ttyS1"};
 inline constexpr std::array<std::string_view, 4> A20_SERIAL_PORT_NAMES{"/dev/ttyS3", "/dev/ttyS2", "/dev/ttyS4",
-                                                                      "/dev/ttyS1"};
+                                                                       "/dev/ttyS1"};
 // The GNSS index of the external NMEA navigator (FLARM has 1).
 inline constexpr std::uint8_t EXTENDED_GNSS_INDEX = 2;
 

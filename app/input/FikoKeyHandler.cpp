@@ -32,9 +32,7 @@ void AbstractFikoKeyHandler::Process(unsigned int display, unsigned int grip, un
          Action(display, grip, word, false);
       }
       break;
-   default:
-      Action(display, grip, word, false);
-      break;
+   default: Action(display, grip, word, false); break;
    }
 }
 
@@ -178,14 +176,9 @@ void FikoKeyHandler::Action(unsigned int display, unsigned int grip, fiko::confi
    case FikoAction::LongOk:
    case FikoAction::LongCancel:
    case FikoAction::LongUser:
-   case FikoAction::LongPager:
-      HandleKeyPress(action);
-      break;
-   case FikoAction::Wheel:
-      HandleWheel(data.GetWheelSteps());
-      break;
-   default:
-      break; // actions for the other units of the bus
+   case FikoAction::LongPager: HandleKeyPress(action); break;
+   case FikoAction::Wheel: HandleWheel(data.GetWheelSteps()); break;
+   default: break; // actions for the other units of the bus
    }
 }
 
@@ -207,7 +200,8 @@ void FikoKeyHandler::HandleWheel(int steps)
 
 void FikoKeyHandler::HandleKeyPress(FikoAction action)
 {
-   const auto row = std::find_if(KeyRows.begin(), KeyRows.end(), [action](const KeyRow& r) { return r.action == action; });
+   const auto row = std::find_if(KeyRows.begin(), KeyRows.end(),
+                                 [action](const KeyRow& r) { return r.action == action; });
    if (row == KeyRows.end()) {
       TARVO_LOG(app, "FikoKeyHandler: Invalid Fiko key action {}.", fiko::config::Gui::GetText(action));
       return;

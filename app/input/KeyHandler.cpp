@@ -34,10 +34,8 @@ bool AbstractKeyHandler::HandleKeyEvent(int key, bool pressed, bool fromFiko)
       case Qt::Key_Left:
       case Qt::Key_Up:
       case Qt::Key_Right:
-      case Qt::Key_Down:
-         return true;
-      default:
-         return key >= Qt::Key_F1 && key <= Qt::Key_F8;
+      case Qt::Key_Down: return true;
+      default: return key >= Qt::Key_F1 && key <= Qt::Key_F8;
       }
    }
    if (key == Qt::Key_F11) {
@@ -63,15 +61,9 @@ bool AbstractKeyHandler::HandleUserCommand(vazu::ButtonId id)
    };
    using vazu::Command;
    switch (static_cast<Command>(command)) {
-   case Command::AutopilotMenu:
-      run(m_target.toggleAutopilotMenu);
-      break;
-   case Command::AutopilotDisable:
-      run(m_target.disconnectAutopilot);
-      break;
-   case Command::Logbook:
-      run(m_target.showLogbook);
-      break;
+   case Command::AutopilotMenu: run(m_target.toggleAutopilotMenu); break;
+   case Command::AutopilotDisable: run(m_target.disconnectAutopilot); break;
+   case Command::Logbook: run(m_target.showLogbook); break;
    case Command::Settings:
       if (m_target.activatePanel) {
          m_target.activatePanel(OptionsRole);
@@ -87,31 +79,18 @@ bool AbstractKeyHandler::HandleUserCommand(vazu::ButtonId id)
          run(m_target.selectWaypoint);
       }
       break;
-   case Command::UserWaypoints:
-      run(m_target.selectUserWaypoint);
-      break;
-   case Command::SetMarker:
-      run(m_target.setMarker);
-      break;
-   case Command::Alarms:
-      run(m_target.showAlarms);
-      break;
+   case Command::UserWaypoints: run(m_target.selectUserWaypoint); break;
+   case Command::SetMarker: run(m_target.setMarker); break;
+   case Command::Alarms: run(m_target.showAlarms); break;
    case Command::HomeScreen:
       if (m_target.activatePanel && m_target.startRole) {
          m_target.activatePanel(m_target.startRole());
       }
       break;
-   case Command::Checklist:
-      run(m_target.activateChecklist);
-      break;
-   case Command::Nothing:
-      break;
-   case Command::AutopilotLevel:
-      run(m_target.setBugLevel);
-      break;
-   case Command::Screenshot:
-      run(m_target.saveScreenshot);
-      break;
+   case Command::Checklist: run(m_target.activateChecklist); break;
+   case Command::Nothing: break;
+   case Command::AutopilotLevel: run(m_target.setBugLevel); break;
+   case Command::Screenshot: run(m_target.saveScreenshot); break;
    case Command::VideoResize:
       if (m_target.notifyActivePanel) {
          m_target.notifyActivePanel(VideoResizeCode);
@@ -122,8 +101,7 @@ bool AbstractKeyHandler::HandleUserCommand(vazu::ButtonId id)
          m_target.movePanel(1);
       }
       break;
-   default:
-      return false; // 0 and unknown values: not handled
+   default: return false; // 0 and unknown values: not handled
    }
    return true;
 }
@@ -152,15 +130,12 @@ bool KeyHandlerV3::HandleButtons(int key, bool longPress)
          SwitchPanel(1);
       }
       return true;
-   case Qt::Key_F2:
-      HandleUserCommand(longPress ? vazu::ButtonId::UserLong : vazu::ButtonId::User);
-      return true;
+   case Qt::Key_F2: HandleUserCommand(longPress ? vazu::ButtonId::UserLong : vazu::ButtonId::User); return true;
    case Qt::Key_F3:
       TARVO_LOG(app, "Button External pressed {}", longPress ? 1 : 0);
       HandleUserCommand(longPress ? vazu::ButtonId::ExternalLong : vazu::ButtonId::External);
       return true;
-   default:
-      return false;
+   default: return false;
    }
 }
 
@@ -268,8 +243,8 @@ void KeyHandlerV3A20::Update()
    }
    const std::int32_t now = Now();
    const auto held = std::find_if(m_pressed.begin(), m_pressed.end(), [now](const KeyEvent& e) {
-      return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(e.time)) >
-             LongPressMs;
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(e.time))
+           > LongPressMs;
    });
    if (held == m_pressed.end()) {
       return;

@@ -33,8 +33,7 @@ const std::array<std::pair<int, int>, 10> KeyHandlerV3A20_evdev::keyMap{{
 }};
 
 KeyHandlerV3A20_evdev::KeyHandlerV3A20_evdev(KeyTarget target, QObject* receiver)
-   : KeyHandlerV3A20(std::move(target))
-   , m_receiver(receiver)
+   : KeyHandlerV3A20(std::move(target)), m_receiver(receiver)
 {
 }
 
@@ -104,8 +103,8 @@ void KeyHandlerV3A20_evdev::Post(int type, int key) const
 {
    QObject* receiver = m_receiver != nullptr ? m_receiver : QCoreApplication::instance();
    if (receiver != nullptr) {
-      QCoreApplication::postEvent(receiver, new QKeyEvent(static_cast<QEvent::Type>(type), key, Qt::NoModifier,
-                                                          QString(), false, 1));
+      QCoreApplication::postEvent(
+         receiver, new QKeyEvent(static_cast<QEvent::Type>(type), key, Qt::NoModifier, QString(), false, 1));
    }
 }
 

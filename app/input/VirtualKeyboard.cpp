@@ -40,25 +40,17 @@ QStringList VirtualKeyboard::Rows(bool setA, int page)
 {
    if (setA) {
       switch (page) {
-      case Upper:
-         return {"QWERTZUIOP", "ASDFGHJKL", "YXCVBNM-//", "&|@____,.###"};
-      case Numbers:
-         return {"123/", "456+", "789-", "[0.#"};
-      case Hex:
-         return {"ABCDEF-", "12345//", "67890##"};
-      default:
-         return {"qwertzuiop", "asdfghjkl", "yxcvbnm-//", "&|@____,.###"};
+      case Upper: return {"QWERTZUIOP", "ASDFGHJKL", "YXCVBNM-//", "&|@____,.###"};
+      case Numbers: return {"123/", "456+", "789-", "[0.#"};
+      case Hex: return {"ABCDEF-", "12345//", "67890##"};
+      default: return {"qwertzuiop", "asdfghjkl", "yxcvbnm-//", "&|@____,.###"};
       }
    }
    switch (page) {
-   case Upper:
-      return {"QWERTZUIOP//", "ASDFGHJKL###", "YXCVBNM,.-", "&|@______"};
-   case Numbers:
-      return {"12345", "67890", "[/.-#"};
-   case Hex:
-      return {"ABCDEF", "12345//", "67890##"};
-   default:
-      return {"qwertzuiop//", "asdfghjkl###", "yxcvbnm,.-", "&|@______"};
+   case Upper: return {"QWERTZUIOP//", "ASDFGHJKL###", "YXCVBNM,.-", "&|@______"};
+   case Numbers: return {"12345", "67890", "[/.-#"};
+   case Hex: return {"ABCDEF", "12345//", "67890##"};
+   default: return {"qwertzuiop//", "asdfghjkl###", "yxcvbnm,.-", "&|@______"};
    }
 }
 
@@ -134,15 +126,9 @@ QWidget* VirtualKeyboard::CreateLayout(const QStringList& rows)
             text = QStringLiteral("ABC");
             slot = qOverload<>(&VirtualKeyboard::ChangeLayout);
             break;
-         case '<':
-            key = Qt::Key_Left;
-            break;
-         case '>':
-            key = Qt::Key_Right;
-            break;
-         default:
-            isSpecial = false;
-            break;
+         case '<': key = Qt::Key_Left; break;
+         case '>': key = Qt::Key_Right; break;
+         default: isSpecial = false; break;
          }
          auto* button = new KeyButton(key, text, page);
          button->setFixedHeight(keyHeight);

@@ -224,8 +224,8 @@ bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> im
       return false;
    }
    const transfer::Received received = transfer::StoreReceived(*database, image, ExchangedIds(*both));
-   TARVO_LOG(app, "Settings image from node {}: {} rows stored, {} refused, {} failed", unsigned{node},
-             received.stored, received.refused, received.failed);
+   TARVO_LOG(app, "Settings image from node {}: {} rows stored, {} refused, {} failed", unsigned{node}, received.stored,
+             received.refused, received.failed);
    return received.stored != 0;
 }
 
@@ -239,7 +239,8 @@ void CreateFolder(const fs::path& folder)
    std::error_code error;
    fs::create_directories(folder, error);
    if (error) {
-      throw std::runtime_error(fmt::format("tarvo::IO Create folder failed {}: {}\n", folder.string(), error.message()));
+      throw std::runtime_error(
+         fmt::format("tarvo::IO Create folder failed {}: {}\n", folder.string(), error.message()));
    }
 }
 
@@ -259,9 +260,8 @@ void StoreRiloToDatabase(Model& model)
    }
    const QByteArray& bytes = f.GetArray();
    TARVO_LOG(app, "Rilo size: {}", bytes.size());
-   database->ImplSetBLOB(dbid::EngineUnitBackup,
-                         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                   static_cast<std::size_t>(bytes.size())));
+   database->ImplSetBLOB(dbid::EngineUnitBackup, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                           static_cast<std::size_t>(bytes.size())));
 }
 
 bool RestoreRiloFromDatabase(Model& model)
@@ -283,8 +283,8 @@ bool RestoreRiloFromDatabase(Model& model)
    file::ByteArrayFile check(bytes);
    if (!backup.Load(check) || !backup.GetData().IsComplete()) {
       TARVO_WARN(app, "Rilo restore refused: the stored engine-unit backup is damaged or incomplete.");
-      model.PostCautionMsg("ENGINE UNIT restore refused: the backup is damaged or incomplete.",
-                           Model::ErrorDisplayMs, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+      model.PostCautionMsg("ENGINE UNIT restore refused: the backup is damaged or incomplete.", Model::ErrorDisplayMs,
+                           1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
       return false;
    }
    if (!Ask("Do you want to restore ENGINE UNIT settings from backup?\nSettings in the backup may be obsolete!")) {

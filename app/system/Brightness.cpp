@@ -9,10 +9,10 @@
 namespace core {
 
 Brightness::Brightness(can::DirectNOD& store, vazu::AbstractSender* sender, std::function<void(float)> apply)
-   : m_level(store.Get(can::Id::Brightness).value.AsFloat())
-   , m_store(store)
-   , m_sender(sender)
-   , m_apply(std::move(apply))
+   : m_level(store.Get(can::Id::Brightness).value.AsFloat()),
+     m_store(store),
+     m_sender(sender),
+     m_apply(std::move(apply))
 {
 }
 

@@ -14,10 +14,10 @@ namespace core {
 class CarbonMonoxide
 {
 public:
-   static constexpr float Offset = 1.25f;      // sensor input at 0 ppm
-   static constexpr float Scale = 4.375f;      // input per ppm
-   static constexpr float SendFloor = 20.0f;   // below: sent as 0
-   static constexpr float SendLimit = -25.0f;  // at or below: not sent
+   static constexpr float Offset = 1.25f;     // sensor input at 0 ppm
+   static constexpr float Scale = 4.375f;     // input per ppm
+   static constexpr float SendFloor = 20.0f;  // below: sent as 0
+   static constexpr float SendLimit = -25.0f; // at or below: not sent
 
    CarbonMonoxide(const option::CO& co, vazu::AbstractSender* sender) noexcept : m_co(co), m_sender(sender) {}
 

@@ -43,17 +43,18 @@ std::int32_t Now() noexcept
 } // namespace
 
 SystemManagement::SystemManagement(Environment environment, const update::ModelData& board, bool wideScreen)
-   : m_env(std::move(environment))
-   , m_board(board)
-   , m_co(*m_env.co, m_env.sender)
-   , m_battery(*m_env.misc, false, wideScreen && board.GetCPU() == update::ModelData::CPU::A20)
-   , m_brightness(std::make_unique<Brightness>(*m_env.store, m_env.sender, [this](float level) { SetBrightness(level); }))
-   , m_backlight(6, wideScreen && board.GetHardwareVersion() <= 0x3F ? 60 : 100, 1.8f)
-   , m_keypadLeds(7, 130, 1.7f)
-   , m_externalKeypad(7, 100, 1.7f)
-   , m_lastLowVoltage(Now())
-   , m_vin(Rooted(s_vin[static_cast<std::size_t>(GetVinIdx(board, wideScreen))]))
-   , m_vinScale(board.GetHardwareVersion() > 0x38 && board.GetHardwareVersion() != 0x3B ? 0.066829786f : 0.033f)
+   : m_env(std::move(environment)),
+     m_board(board),
+     m_co(*m_env.co, m_env.sender),
+     m_battery(*m_env.misc, false, wideScreen && board.GetCPU() == update::ModelData::CPU::A20),
+     m_brightness(
+        std::make_unique<Brightness>(*m_env.store, m_env.sender, [this](float level) { SetBrightness(level); })),
+     m_backlight(6, wideScreen && board.GetHardwareVersion() <= 0x3F ? 60 : 100, 1.8f),
+     m_keypadLeds(7, 130, 1.7f),
+     m_externalKeypad(7, 100, 1.7f),
+     m_lastLowVoltage(Now()),
+     m_vin(Rooted(s_vin[static_cast<std::size_t>(GetVinIdx(board, wideScreen))])),
+     m_vinScale(board.GetHardwareVersion() > 0x38 && board.GetHardwareVersion() != 0x3B ? 0.066829786f : 0.033f)
 {
 }
 
@@ -146,8 +147,8 @@ void SystemManagement::SetLedColor(const QColor& colour, int percent) const
    }
    const int value = m_keypadLeds.Get(percent);
    const QDir folder(Rooted(LedFolder));
-   const QStringList entries =
-      folder.entryList(QStringList{QStringLiteral("kbd:*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+   const QStringList entries = folder.entryList(QStringList{QStringLiteral("kbd:*")}, QDir::Dirs | QDir::NoDotAndDotDot,
+                                                QDir::Unsorted);
    for (const QString& name : entries) {
       double component = 0.0;
       if (name.contains(QLatin1String("red"))) {
@@ -157,8 +158,7 @@ void SystemManagement::SetLedColor(const QColor& colour, int percent) const
       } else if (name.contains(QLatin1String("green"))) {
          component = colour.greenF();
       }
-      WriteSys(folder.filePath(name + QStringLiteral("/brightness")),
-               static_cast<int>(std::lround(value * component)));
+      WriteSys(folder.filePath(name + QStringLiteral("/brightness")), static_cast<int>(std::lround(value * component)));
    }
 }
 

@@ -48,10 +48,10 @@ public:
    // What the system management works with above the board.
    struct Environment
    {
-      can::DirectNOD* store = nullptr;          // required
-      vazu::AbstractSender* sender = nullptr;   // the display's CAN sender
-      option::CO* co = nullptr;                 // required
-      option::TarvoMisc* misc = nullptr;        // required
+      can::DirectNOD* store = nullptr;        // required
+      vazu::AbstractSender* sender = nullptr; // the display's CAN sender
+      option::CO* co = nullptr;               // required
+      option::TarvoMisc* misc = nullptr;      // required
       std::function<bool()> isFlying;
       std::function<bool()> isEngineRunning;
       // The power-off countdown of so many seconds; 0 cancels it.
@@ -76,7 +76,7 @@ public:
    struct KeypadIdentity
    {
       std::string namePrefix = "zav-";
-      std::uint16_t vendor = 0;  // 0: no id match
+      std::uint16_t vendor = 0; // 0: no id match
       std::uint16_t product = 0;
    };
 

@@ -166,15 +166,15 @@ TEST_F(SwipeTest, FastLongMovesAreSwipesWithTheirAngle)
       QGestureRecognizer::Result result;
       double angle;
    } cases[] = {
-      {{100, 300}, {360, 300}, 200, Finish, 0},    // 1.3 px/ms
-      {{100, 300}, {360, 300}, 600, Cancel, 0},    // 0.43 px/ms
-      {{500, 500}, {500, 251}, 100, Cancel, 0},    // 249 px
-      {{500, 500}, {500, 250}, 100, Finish, 90},   // 250 px, up
-      {{300, 300}, {500, 500}, 50, Cancel, 0},     // 283 px, but neither axis 250
-      {{600, 300}, {300, 300}, 100, Finish, 180},  // left
-      {{300, 100}, {300, 500}, 100, Finish, 270},  // down
-      {{0, 0}, {400, 0}, 100, Cancel, 0},          // a press at (0,0) is no start
-      {{100, 300}, {360, 300}, 0, Finish, 0},      // no time at all
+      {{100, 300}, {360, 300}, 200, Finish, 0},   // 1.3 px/ms
+      {{100, 300}, {360, 300}, 600, Cancel, 0},   // 0.43 px/ms
+      {{500, 500}, {500, 251}, 100, Cancel, 0},   // 249 px
+      {{500, 500}, {500, 250}, 100, Finish, 90},  // 250 px, up
+      {{300, 300}, {500, 500}, 50, Cancel, 0},    // 283 px, but neither axis 250
+      {{600, 300}, {300, 300}, 100, Finish, 180}, // left
+      {{300, 100}, {300, 500}, 100, Finish, 270}, // down
+      {{0, 0}, {400, 0}, 100, Cancel, 0},         // a press at (0,0) is no start
+      {{100, 300}, {360, 300}, 0, Finish, 0},     // no time at all
    };
    for (const auto& c : cases) {
       EXPECT_EQ(Swipe(c.from, c.to, c.dt), c.result) << c.from.x() << "," << c.from.y() << " " << c.dt;

@@ -33,10 +33,9 @@ TEST(ModelDataTest, ReadsTheBootVariablesAndKeepsDefaultsForWhatIsMissingOrWrong
       update::ModelData::CPU kind;
    } cases[] = {
       {"", "", 111, 1, 0, 0x38, false, update::ModelData::CPU::PC},
-      {"console=ttyS0 sn=1234 model=5 orientation=1 hwver=3.10 slave=true", "Hardware : Allwinner sun7i (A20)",
-       1234, 5, 1, 0x3A, true, update::ModelData::CPU::A20},
-      {"sn=12x model=9 orientation=2 hwver=3.16 slave=yes", "", 111, 1, 0, 0x38, false,
-       update::ModelData::CPU::PC},
+      {"console=ttyS0 sn=1234 model=5 orientation=1 hwver=3.10 slave=true", "Hardware : Allwinner sun7i (A20)", 1234, 5,
+       1, 0x3A, true, update::ModelData::CPU::A20},
+      {"sn=12x model=9 orientation=2 hwver=3.16 slave=yes", "", 111, 1, 0, 0x38, false, update::ModelData::CPU::PC},
       {"model=0 hwver=310", "", 111, 1, 0, 0x38, false, update::ModelData::CPU::PC},
    };
    for (const auto& c : cases) {
@@ -56,12 +55,13 @@ class PlatformEnvironmentTest : public testing::Test
 protected:
    void SetUp() override
    {
-      root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "board" /
-             testing::UnitTest::GetInstance()->current_test_info()->name();
+      root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "board"
+           / testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(root);
       fs::create_directories(root / "sys/class/input");
       ::setenv("TARVO_ROOT", root.c_str(), 1);
-      for (const char* v : {"QT_QPA_EGLFS_KMS_CONFIG", "QT_QPA_EGLFS_ROTATION", "QT_QPA_EVDEV_TOUCHSCREEN_PARAMETERS"}) {
+      for (const char* v :
+           {"QT_QPA_EGLFS_KMS_CONFIG", "QT_QPA_EGLFS_ROTATION", "QT_QPA_EVDEV_TOUCHSCREEN_PARAMETERS"}) {
          qunsetenv(v);
       }
    }
@@ -109,7 +109,7 @@ TEST_F(PlatformEnvironmentTest, TheKnownControllerTurnsTouchBy180OnEveryOrientat
 TEST_F(PlatformEnvironmentTest, PortraitWithoutTheControllerRotatesBy90)
 {
    Input("input0", "Some other touch\neGalax Inc. USB TouchController\n"); // only the first line counts
-   fs::create_directories(root / "sys/class/input/input1");             // no name file
+   fs::create_directories(root / "sys/class/input/input1");                // no name file
    Apply(true);
    EXPECT_EQ(qgetenv("QT_QPA_EGLFS_ROTATION"), "90");
    EXPECT_EQ(qgetenv("QT_QPA_EVDEV_TOUCHSCREEN_PARAMETERS"), "rotate=90");

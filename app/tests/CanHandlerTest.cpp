@@ -202,9 +202,7 @@ protected:
          folder_ = std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp" / ("e2e-" + std::to_string(::getpid()));
          std::filesystem::remove_all(folder_);
          simPort_ = std::make_unique<can::VirtualCan>([this](const Message& m) { sim_.Receive(m); }, folder_.string());
-         displayPort_ = std::make_unique<can::VirtualCan>(
-            [this](const Message& m) { Handle(m); },
-            folder_.string());
+         displayPort_ = std::make_unique<can::VirtualCan>([this](const Message& m) { Handle(m); }, folder_.string());
       } else {
          auto bus = can::LocalBus::Create();
          simPort_ = std::make_unique<can::LocalBusPort>(bus, [this](const Message& m) { sim_.Receive(m); });
@@ -296,7 +294,7 @@ TEST_P(EndToEndTest, UnitsValuesArriveInTheStore)
    EXPECT_EQ(unit_.GetNodeId(), 10); // still listening
    Fly(1500);
    EXPECT_EQ(unit_.GetNodeId(), 209); // below the air-data unit at 210
-   Fly(60000);                         // through the take-off
+   Fly(60000);                        // through the take-off
 
    const unitsim::FlightState s = sim_.GetState();
    EXPECT_EQ(sim_.GetPhase(), unitsim::FlightScript::Phase::Climb);

@@ -76,9 +76,8 @@ protected:
    can::DirectNOD nod;
    TarvoUnitCAN unit;
    tarvo::CANHandler handler{&unit, nod, 4242};
-   unitsim::UnitResponders responders{unitsim::UnitIdentity{}, [this](const can::Message& m) {
-                                         return unitPort && unitPort->Send(m);
-                                      }};
+   unitsim::UnitResponders responders{unitsim::UnitIdentity{},
+                                      [this](const can::Message& m) { return unitPort && unitPort->Send(m); }};
    std::unique_ptr<can::LocalBusPort> displayPort;
    std::unique_ptr<can::LocalBusPort> unitPort;
    std::unique_ptr<can::LocalBusPort> snoopPort;

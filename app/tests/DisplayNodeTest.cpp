@@ -119,9 +119,9 @@ TEST_F(DisplayNodeTest, ModuleInformationAndConfigurationAnswers)
       std::uint32_t answer;
    };
    const std::vector<Case> cases = {
-      {6, 0, true, 23296},  {1, 0, true, Serial},    {1, Serial, true, Serial}, {1, 777, false, 0},
-      {4, 0, true, 10},     {5, 0, true, 0x2138},    {2, 0, true, 2460100},     {3, 0, false, 0},
-      {65, 0, false, 0},    {65, 777, false, 0},     {7, 0, false, 0},
+      {6, 0, true, 23296}, {1, 0, true, Serial}, {1, Serial, true, Serial}, {1, 777, false, 0},
+      {4, 0, true, 10},    {5, 0, true, 0x2138}, {2, 0, true, 2460100},     {3, 0, false, 0},
+      {65, 0, false, 0},   {65, 777, false, 0},  {7, 0, false, 0},
    };
    for (const Case& c : cases) {
       const std::size_t before = Answers().size();
@@ -143,8 +143,8 @@ TEST_F(DisplayNodeTest, ModuleInformationAndConfigurationAnswers)
 
    // Configuration 99 is not handled: reply 1; 64 sets the hour counter by
    // way of the GUI thread: reply 0.
-   handler.Process(os::MakeRequest(Tool, Own, 0, os::DataType::Float, os::ServiceCode::ModuleConfig, 99,
-                                   can::Register::FromU32(5)));
+   handler.Process(
+      os::MakeRequest(Tool, Own, 0, os::DataType::Float, os::ServiceCode::ModuleConfig, 99, can::Register::FromU32(5)));
    EXPECT_EQ(Answers().back().GetRegister().AsI32(), 1);
    handler.Process(os::MakeRequest(Tool, Own, 0, os::DataType::Float, os::ServiceCode::ModuleConfig, 64,
                                    can::Register::FromFloat(123.5f)));
@@ -227,8 +227,8 @@ TEST_F(DisplayNodeTest, SenderFramesAsTheBusSeesThem)
    sender.SendFloat(Id::OilTemperature, 2.0f, can::CopySelf::Yes);
    EXPECT_EQ(nod.Get(Id::OilTemperature, 0).value.AsFloat(), 2.0f);
 
-   EXPECT_FALSE(sender.ExecuteNoReply(Own, can::service::execute::Dii(can::service::execute::DId::Reset),
-                                      can::Register{}, 0));
+   EXPECT_FALSE(
+      sender.ExecuteNoReply(Own, can::service::execute::Dii(can::service::execute::DId::Reset), can::Register{}, 0));
    EXPECT_TRUE(sender.ExecuteNoReply(0, can::service::execute::Dii(can::service::execute::DId::Reset),
                                      can::Register::FromU32(7), 3));
    const Message execute = port.Sent().back();
@@ -241,8 +241,7 @@ TEST_F(DisplayNodeTest, SenderFramesAsTheBusSeesThem)
 class RecorderTest : public DisplayNodeTest
 {
 protected:
-   std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("recorder-" + std::to_string(::getpid()));
+   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("recorder-" + std::to_string(::getpid()));
    void SetUp() override
    {
       DisplayNodeTest::SetUp();
@@ -330,8 +329,8 @@ TEST(BootEnvironmentTest, SerialSetThroughTheNodeServicesIsWhatFwPrintenvShows)
    if (std::system("command -v fw_printenv >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "fw_printenv not installed";
    }
-   const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("bootenv-" + std::to_string(::getpid()));
+   const std::filesystem::path root = std::filesystem::temp_directory_path()
+                                    / ("bootenv-" + std::to_string(::getpid()));
    std::filesystem::remove_all(root);
    const std::string config = (root / "etc/fw_env.config").string();
    ASSERT_TRUE(zodarez::UBoot::CreateFileEnvironment(config, (root / "boot/uboot.env").string()));

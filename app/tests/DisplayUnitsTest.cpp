@@ -115,9 +115,11 @@ TEST_F(DisplayUnitsTest, UpdateProgramsTheUnitWithTheFileImage)
    unitsim::SimBootloader::Config config;
    config.node = 2;
    config.applicationNode = 230;
-   cantest::BootloaderSide rilo([this](can::AbstractCanPort::FrameCallback cb) {
-      return std::make_unique<can::LocalBusPort>(bus, std::move(cb));
-   }, config);
+   cantest::BootloaderSide rilo(
+      [this](can::AbstractCanPort::FrameCallback cb) {
+         return std::make_unique<can::LocalBusPort>(bus, std::move(cb));
+      },
+      config);
    std::atomic<std::size_t> reported{0};
    rilo.bootloader.SetImageCallback([&reported](const std::vector<std::uint8_t>& image) { reported = image.size(); });
 

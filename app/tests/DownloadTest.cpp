@@ -106,16 +106,16 @@ TEST(DownloadTest, ThePeerIsVerifiedAndAnUntrustedCertificateIsRefused)
    const std::string q = "'" + d.string() + "/";
    // A CA, a server certificate it signs for 127.0.0.1, and a second,
    // self-signed one nobody trusts.
-   ASSERT_TRUE(RunQuiet("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=TestCA -keyout " + q + "ca.key' -out " +
-                   q + "ca.pem'"));
-   ASSERT_TRUE(RunQuiet("openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout " + q + "srv.key' -out " + q +
-                   "srv.csr'"));
+   ASSERT_TRUE(RunQuiet("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=TestCA -keyout " + q
+                        + "ca.key' -out " + q + "ca.pem'"));
+   ASSERT_TRUE(RunQuiet("openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout " + q + "srv.key' -out " + q
+                        + "srv.csr'"));
    std::ofstream(d / "san.ext") << "subjectAltName=IP:127.0.0.1\n";
-   ASSERT_TRUE(RunQuiet("openssl x509 -req -in " + q + "srv.csr' -CA " + q + "ca.pem' -CAkey " + q +
-                   "ca.key' -CAcreateserial -days 2 -extfile " + q + "san.ext' -out " + q + "srv.pem'"));
+   ASSERT_TRUE(RunQuiet("openssl x509 -req -in " + q + "srv.csr' -CA " + q + "ca.pem' -CAkey " + q
+                        + "ca.key' -CAcreateserial -days 2 -extfile " + q + "san.ext' -out " + q + "srv.pem'"));
    ASSERT_TRUE(RunQuiet("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext "
-                   "subjectAltName=IP:127.0.0.1 -keyout " +
-                   q + "bad.key' -out " + q + "bad.pem'"));
+                        "subjectAltName=IP:127.0.0.1 -keyout "
+                        + q + "bad.key' -out " + q + "bad.pem'"));
    fs::create_directories(d / "www");
    std::ofstream(d / "www" / "metar.txt") << "KJFK 121251Z 31012KT\n";
 
@@ -133,8 +133,8 @@ TEST(DownloadTest, ThePeerIsVerifiedAndAnUntrustedCertificateIsRefused)
    TlsServer untrusted(d / "www", d / "bad.pem", d / "bad.key");
    ASSERT_GT(untrusted.Port(), 0);
    testing::internal::CaptureStderr();
-   const Result refused =
-      Get(network, QUrl(QStringLiteral("https://127.0.0.1:%1/metar.txt").arg(untrusted.Port())), tls);
+   const Result refused = Get(network, QUrl(QStringLiteral("https://127.0.0.1:%1/metar.txt").arg(untrusted.Port())),
+                              tls);
    const std::string err = testing::internal::GetCapturedStderr();
    EXPECT_EQ(refused.error, QNetworkReply::SslHandshakeFailedError);
    EXPECT_TRUE(refused.body.isEmpty());

@@ -45,9 +45,9 @@ class EvdevReaderTest : public ::testing::Test
 protected:
    EvdevReaderTest()
    {
-      root = std::filesystem::temp_directory_path() /
-             ("tarvo-evdev-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      root = std::filesystem::temp_directory_path()
+           / ("tarvo-evdev-" + std::to_string(::getpid()) + "-"
+              + ::testing::UnitTest::GetInstance()->current_test_info()->name());
       std::filesystem::remove_all(root);
       std::filesystem::create_directories(root / "dev/input");
       ::setenv("TARVO_ROOT", root.c_str(), 1);

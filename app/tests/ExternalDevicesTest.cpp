@@ -51,9 +51,9 @@ class ExternalDevicesTest : public ::testing::Test
 protected:
    ExternalDevicesTest()
    {
-      root = std::filesystem::temp_directory_path() /
-             ("tarvo-extdev-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      root = std::filesystem::temp_directory_path()
+           / ("tarvo-extdev-" + std::to_string(::getpid()) + "-"
+              + ::testing::UnitTest::GetInstance()->current_test_info()->name());
       std::filesystem::remove_all(root);
       std::filesystem::create_directories(root / "dev");
       ::setenv("TARVO_ROOT", root.c_str(), 1);

@@ -123,8 +123,8 @@ TEST_F(IconsPixmapsTest, CirclesAreDrawnInTheirColours)
    const QImage plain = Picture(icon::Icons::GetCircle(QChar(' '), Qt::red, Qt::green));
    EXPECT_EQ(plain.size(), QSize(64, 64));
    EXPECT_EQ(plain.pixelColor(32, 32), QColor(Qt::green));
-   EXPECT_EQ(plain.pixelColor(5, 32).red(), 255);   // the outline
-   EXPECT_EQ(plain.pixelColor(0, 0).alpha(), 0);    // transparent corner
+   EXPECT_EQ(plain.pixelColor(5, 32).red(), 255); // the outline
+   EXPECT_EQ(plain.pixelColor(0, 0).alpha(), 0);  // transparent corner
    EXPECT_EQ(Picture(icon::Icons::GetCircle(Qt::red, Qt::green)), plain);
 
    // A letter puts black into the middle.

@@ -96,12 +96,9 @@ TEST_F(KeyHandlerTest, ShortKeysActOnTheirRelease)
       bool consumed;
    };
    const Case cases[] = {
-      {Qt::Key_Return, {"window ok"}, true},
-      {Qt::Key_Escape, {"window cancel"}, true},
-      {Qt::Key_F1, {"move 1"}, true},
-      {Qt::Key_Down, {"window forward"}, true},
-      {Qt::Key_Up, {"window back"}, true},
-      {Qt::Key_F6, {}, false},
+      {Qt::Key_Return, {"window ok"}, true}, {Qt::Key_Escape, {"window cancel"}, true},
+      {Qt::Key_F1, {"move 1"}, true},        {Qt::Key_Down, {"window forward"}, true},
+      {Qt::Key_Up, {"window back"}, true},   {Qt::Key_F6, {}, false},
    };
    for (const Case& c : cases) {
       rec.actions.clear();
@@ -160,7 +157,7 @@ TEST_F(KeyHandlerTest, StickGripKnobStepsAreReversedOnlyWhereTheInputAsks)
       t.focusedInput = [&input] { return &input; };
       handler.SetTarget(t);
       handler.HandleKeyEvent(Qt::Key_Down, true, true);
-      handler.HandleKeyEvent(Qt::Key_Down, false, true);  // from the grip
+      handler.HandleKeyEvent(Qt::Key_Down, false, true); // from the grip
       handler.HandleKeyEvent(Qt::Key_Down, true, false);
       handler.HandleKeyEvent(Qt::Key_Down, false, false); // from the knob
       EXPECT_EQ(input.steps, (std::vector<bool>{!reversed, true})) << reversed;

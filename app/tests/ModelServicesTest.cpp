@@ -267,8 +267,7 @@ TEST(ModelCanCallTest, FailuresShowOnePopupWithTheServiceDataIdAndState)
    // The same failure again within 5 s: no second pop-up.
    EXPECT_FALSE(model.CANReportError("CAN Push service", 81, 0, "APLimits", Error::Timeout,
                                      can::service::push::GetStateText(can::service::push::State::SendData)));
-   const auto indexed =
-      can::service::DataIdIndex<can::service::pull::DId>::FromRaw(0x6C5);
+   const auto indexed = can::service::DataIdIndex<can::service::pull::DId>::FromRaw(0x6C5);
    EXPECT_EQ(indexed.GetIdNumber(), 3);
    EXPECT_EQ(indexed.GetIndex(), 5);
    EXPECT_FALSE(model.CANReportError("CAN Pull service", indexed.GetIdNumber(), indexed.GetIndex(), "X",
@@ -284,8 +283,7 @@ TEST(ModelCanCallTest, FailuresShowOnePopupWithTheServiceDataIdAndState)
       }
       return s;
    }();
-   EXPECT_NE(all.find("CAN Push service\n[81,0]:APLimits\nError: timeout, State: SendData"), std::string::npos)
-      << all;
+   EXPECT_NE(all.find("CAN Push service\n[81,0]:APLimits\nError: timeout, State: SendData"), std::string::npos) << all;
    EXPECT_NE(all.find("CAN Pull service\n[3,5]:X\nError: Unknown error, State: N/A"), std::string::npos) << all;
    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                            [](const std::string& l) { return l.find("[81,0]:APLimits") != std::string::npos; }),
@@ -293,8 +291,8 @@ TEST(ModelCanCallTest, FailuresShowOnePopupWithTheServiceDataIdAndState)
    // Without a CAN handler every call fails, each with its pop-up.
    EXPECT_FALSE(model.CANPush(210, can::service::push::Dii(can::service::push::DId::APLimits), {}));
    EXPECT_FALSE(model.CANPull(210, can::service::pull::Dii(can::service::pull::DId::APLimits)).first);
-   EXPECT_FALSE(model.CANExecuteNoReply(210, can::service::execute::Dii(can::service::execute::DId::Reset),
-                                        can::Register{}, 0));
+   EXPECT_FALSE(
+      model.CANExecuteNoReply(210, can::service::execute::Dii(can::service::execute::DId::Reset), can::Register{}, 0));
    // No air-data unit: the Kalman recording does not start and makes no file.
    const std::string kalman = folder.Path() + "/KalmanData.dat";
    EXPECT_FALSE(model.GetKalmanRecorder().Start(kalman));

@@ -85,8 +85,8 @@ class OptionsRestartTest : public ::testing::Test
 protected:
    void SetUp() override
    {
-      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "options-restart" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "options-restart"
+          / ::testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(dir);
       fs::create_directories(dir);
       file = dir / "Tarvo.sqlite";
@@ -110,8 +110,8 @@ TEST_F(OptionsRestartTest, ASavedCruisingSpeedIsUsedAfterARestart)
    }
    // The row is there for the sqlite3 shell: key 2 << 16 | 6, stored as is
    // (info byte 0x10), the speed 30.0 as 0x41F00000.
-   const std::string rows = Shell("sqlite3 '" + file.string() + "' \"SELECT id, hex(substr(bin, -1)), " +
-                                  "instr(hex(bin), '0000F041') > 0 FROM tab_id_blob\"");
+   const std::string rows = Shell("sqlite3 '" + file.string() + "' \"SELECT id, hex(substr(bin, -1)), "
+                                  + "instr(hex(bin), '0000F041') > 0 FROM tab_id_blob\"");
    EXPECT_EQ(rows, "131078|10|1\n");
 
    Start second(file);
@@ -135,9 +135,9 @@ TEST_F(OptionsRestartTest, FuelAndCoolDownWrittenWithSqliteAreUsedAfterARestart)
    coolDown.rpmThreshold = 2000.0f;
    const std::string fuelHex = Hex(option::serialize::FuelComputer().Pack(fuel));
    const std::string coolHex = Hex(option::serialize::EngineCoolDown().Pack(coolDown));
-   const std::string out = Shell("sqlite3 '" + file.string() + "' \"REPLACE INTO tab_id_blob VALUES(" +
-                                 std::to_string((31 << 16) | 6) + ", X'" + fuelHex + "'); REPLACE INTO tab_id_blob " +
-                                 "VALUES(" + std::to_string((22 << 16) | 6) + ", X'" + coolHex + "');\"");
+   const std::string out = Shell("sqlite3 '" + file.string() + "' \"REPLACE INTO tab_id_blob VALUES("
+                                 + std::to_string((31 << 16) | 6) + ", X'" + fuelHex + "'); REPLACE INTO tab_id_blob "
+                                 + "VALUES(" + std::to_string((22 << 16) | 6) + ", X'" + coolHex + "');\"");
    ASSERT_EQ(out, "");
 
    Start second(file);
@@ -153,8 +153,8 @@ TEST_F(OptionsRestartTest, ADamagedRowLeavesTheDefaultsAndTheStart)
       Start first(file);
    }
    // The cruising speed row cut short, with its info byte.
-   const std::string out = Shell("sqlite3 '" + file.string() + "' \"REPLACE INTO tab_id_blob VALUES(" +
-                                 std::to_string((2 << 16) | 6) + ", X'0C0000000800100010');\"");
+   const std::string out = Shell("sqlite3 '" + file.string() + "' \"REPLACE INTO tab_id_blob VALUES("
+                                 + std::to_string((2 << 16) | 6) + ", X'0C0000000800100010');\"");
    ASSERT_EQ(out, "");
    Start second(file);
    EXPECT_NE(second.loadErr.find("Option Aircraft refused"), std::string::npos) << second.loadErr;

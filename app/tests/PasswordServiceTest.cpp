@@ -20,19 +20,17 @@ class PasswordServiceTest : public ::testing::Test
 protected:
    PasswordServiceTest() : service(MakeMaster())
    {
-      service.SetHooks(PasswordService::Hooks{
-         [this] { return &misc; },
-         [this] { ++saves; },
-         [this]() -> std::optional<QString> {
-            ++prompts;
-            if (answers.empty()) {
-               return std::nullopt;
-            }
-            auto a = answers.front();
-            answers.erase(answers.begin());
-            return a;
-         },
-         [this] { return now; }});
+      service.SetHooks(PasswordService::Hooks{[this] { return &misc; }, [this] { ++saves; },
+                                              [this]() -> std::optional<QString> {
+                                                 ++prompts;
+                                                 if (answers.empty()) {
+                                                    return std::nullopt;
+                                                 }
+                                                 auto a = answers.front();
+                                                 answers.erase(answers.begin());
+                                                 return a;
+                                              },
+                                              [this] { return now; }});
    }
 
    static PasswordService::MasterKey MakeMaster()
@@ -53,7 +51,8 @@ TEST(PasswordDerivation, IsPbkdf2HmacSha256)
 {
    // The published PBKDF2-HMAC-SHA256 test vector (RFC 7914, section 11).
    EXPECT_EQ(PasswordService::Derive("passwd", "salt", 1, 64).toHex(),
-             QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+             QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef"
+                        "317c71b845b1e30bd509112041d3a19783"));
    const auto key = PasswordService::DefaultMasterKey();
    EXPECT_EQ(key.salt.size(), 16);
    EXPECT_EQ(key.hash.size(), 32);
@@ -130,7 +129,8 @@ TEST_F(PasswordServiceTest, BuiltInMasterKeyDoesNotOpenForPlainGuesses)
 {
    PasswordService builtIn;
    int asked = 0;
-   builtIn.SetHooks(PasswordService::Hooks{[this] { return &misc; }, [] {},
+   builtIn.SetHooks(PasswordService::Hooks{[this] { return &misc; },
+                                           [] {},
                                            [&asked]() -> std::optional<QString> {
                                               ++asked;
                                               return QString("AAAAAAAA");

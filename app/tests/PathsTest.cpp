@@ -29,8 +29,8 @@ class PathsTest : public testing::Test
 protected:
    void SetUp() override
    {
-      root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "paths" /
-             testing::UnitTest::GetInstance()->current_test_info()->name();
+      root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "paths"
+           / testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(root);
       fs::create_directories(root);
       ::setenv("TARVO_ROOT", root.c_str(), 1);
@@ -128,11 +128,10 @@ TEST_F(PathsTest, ARefusedRemountSkipsEachMissingFolderOfThatPartition)
 {
    MakeAll();
    fs::remove_all(root / "tarvo");
-   EXPECT_EQ(Build({T::Root}), "Testing system paths ...\n" + Line("tarvo", " RW mount failed") +
-                                  Line("tarvo/firmware/", " RW mount failed") +
-                                  Line("tarvo/Images/", " RW mount failed") +
-                                  Line("tarvo/audio/", " RW mount failed") +
-                                  Line("tarvo/support/", " RW mount failed"));
+   EXPECT_EQ(Build({T::Root}), "Testing system paths ...\n" + Line("tarvo", " RW mount failed")
+                                  + Line("tarvo/firmware/", " RW mount failed")
+                                  + Line("tarvo/Images/", " RW mount failed") + Line("tarvo/audio/", " RW mount failed")
+                                  + Line("tarvo/support/", " RW mount failed"));
    EXPECT_FALSE(fs::exists(root / "tarvo"));
    EXPECT_EQ(Made().size(), 5u); // five read-write attempts, nothing to undo
 }

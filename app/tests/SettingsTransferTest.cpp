@@ -82,8 +82,8 @@ class SettingsTransferTest : public testing::Test
 protected:
    SettingsTransferTest()
    {
-      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "app-settings" /
-            testing::UnitTest::GetInstance()->current_test_info()->name();
+      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "app-settings"
+          / testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(dir);
       fs::create_directories(dir);
       a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite");

@@ -56,9 +56,9 @@ class SystemManagementTest : public ::testing::Test
 protected:
    SystemManagementTest()
    {
-      root = std::filesystem::temp_directory_path() /
-             ("tarvo-sysman-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      root = std::filesystem::temp_directory_path()
+           / ("tarvo-sysman-" + std::to_string(::getpid()) + "-"
+              + ::testing::UnitTest::GetInstance()->current_test_info()->name());
       std::filesystem::remove_all(root);
       ::setenv("TARVO_ROOT", root.c_str(), 1);
       Write("/sys/class/backlight/backlight/brightness", "0");
@@ -173,7 +173,7 @@ TEST_F(SystemManagementTest, OnBatteryTheLevelDropsTo08AndIsSentAndComesBack)
    EXPECT_FLOAT_EQ(system->GetBrightness().GetLevel(), 0.8f);
    EXPECT_EQ(Sent(can::Id::Brightness), (std::vector<float>{0.8f}));
    EXPECT_EQ(Read("/sys/class/leds/kbd:red/brightness"), "0"); // green on battery
-   EXPECT_EQ(shutdowns, (std::vector<int>{30}));                 // on the ground
+   EXPECT_EQ(shutdowns, (std::vector<int>{30}));               // on the ground
    EXPECT_EQ(system->GetBattery().GetStatus(), core::Battery::Discharging);
 
    Write("/sys/class/power_supply/axp20x-ac/present", "1");

@@ -52,7 +52,8 @@ std::size_t Count(const std::string& text, const std::string& what)
 struct Display
 {
    Display(std::uint8_t node, std::uint32_t serial, bool slave, const fs::path& file, const std::string& bus)
-      : handler(&unit, nod, serial), model(serial, nod, file),
+      : handler(&unit, nod, serial),
+        model(serial, nod, file),
         port([this](const can::Message& m) { handler.Process(m); }, bus)
    {
       cantest::App();
@@ -106,8 +107,8 @@ class TarvoIOTest : public testing::Test
 protected:
    TarvoIOTest()
    {
-      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "app-io" /
-            testing::UnitTest::GetInstance()->current_test_info()->name();
+      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "app-io"
+          / testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(dir);
       fs::create_directories(dir);
       testing::internal::CaptureStdout();
@@ -201,9 +202,33 @@ TEST_F(TarvoIOTest, OnlyTheOtherDisplaysExchangeIsStored)
 {
    const std::uint32_t traffic = dbid::Option(option::key::Traffic);
    const std::uint32_t fiko = dbid::Option(option::key::Fiko);
-   const Bytes image{static_cast<std::uint8_t>(traffic), 0, 28, 0, 1, 0, 0, 0, 0x10, // traffic block
-                     static_cast<std::uint8_t>(fiko), 0, 29, 0, 1, 0, 0, 0, 0x11,    // key map
-                     5, 0, 0, 0, 1, 0, 0, 0, 0x12};                                  // engine-unit backup
+   const Bytes image{static_cast<std::uint8_t>(traffic),
+                     0,
+                     28,
+                     0,
+                     1,
+                     0,
+                     0,
+                     0,
+                     0x10, // traffic block
+                     static_cast<std::uint8_t>(fiko),
+                     0,
+                     29,
+                     0,
+                     1,
+                     0,
+                     0,
+                     0,
+                     0x11, // key map
+                     5,
+                     0,
+                     0,
+                     0,
+                     1,
+                     0,
+                     0,
+                     0,
+                     0x12}; // engine-unit backup
    // Before the displays know each other nothing is taken, not even from 200.
    testing::internal::CaptureStderr();
    EXPECT_FALSE(tarvo::IO::ReceiveDB(b->model, 200, image));

@@ -67,10 +67,7 @@ struct Display
    }
    ~Display() { model.SetPopup(nullptr); }
 
-   void Value(can::Id id, float value)
-   {
-      handler.Process(can::MakeFloatMessage(id, 230, value));
-   }
+   void Value(can::Id id, float value) { handler.Process(can::MakeFloatMessage(id, 230, value)); }
    // Ticks of the main window: the one-second update on ticks 1, 21, ...
    void Run(std::uint32_t ticks, common::FakeMonotonicClock* clock = nullptr)
    {
@@ -108,8 +105,8 @@ TEST_F(TarvoModelTest, ValueFramesReachTheParametersAndTheStatusLine)
    display.Value(can::Id::BaroCorrectedAltitude, 1000.0f); // m
    display.Value(can::Id::EngineRPM, 4200.0f);
    display.Value(can::Id::OilTemperature, 98.0f);
-   display.handler.Process(can::MakeValueMessage(can::Id::FlyingStatus, 210, can::oldservice::DataType::ULong,
-                                                 can::Register::FromU32(1)));
+   display.handler.Process(
+      can::MakeValueMessage(can::Id::FlyingStatus, 210, can::oldservice::DataType::ULong, can::Register::FromU32(1)));
    display.Run(1, &clock);
    EXPECT_FLOAT_EQ(display.model.GetParameters().Find(can::Id::EngineRPM)->GetValueSystem(0), 4200.0f);
    EXPECT_EQ(tarvo::FormatInstruments(display.model),
@@ -216,16 +213,16 @@ TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayReachesTheOther)
    portA.StartLoopProcess();
    portB.StartLoopProcess();
 
-   vazu::navigation::Route route{"Trip",
-                                 vazu::navigation::Route::Type::MultiPoint,
-                                 {{"A", map::Coordinate2D(0.25f, 0.8f), 300.0f},
-                                  {"B", map::Coordinate2D(0.26f, 0.81f), 900.0f}}};
+   vazu::navigation::Route route{
+      "Trip",
+      vazu::navigation::Route::Type::MultiPoint,
+      {{"A", map::Coordinate2D(0.25f, 0.8f), 300.0f}, {"B", map::Coordinate2D(0.26f, 0.81f), 900.0f}}};
    a.model.SetNavigationRoute(std::move(route), vazu::navigation::Action::Local, vazu::ActivateAP::No);
    const vazu::navigation::CoreGuard& core = a.model.GetNavigation().GetCoreGuard();
    ::testing::internal::CaptureStderr();
    const auto deadline = std::chrono::steady_clock::now() + 5s;
-   while (b.model.GetNavigation().GetCoreGuard().GetCRC() != core.GetCRC() &&
-          std::chrono::steady_clock::now() < deadline) {
+   while (b.model.GetNavigation().GetCoreGuard().GetCRC() != core.GetCRC()
+          && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(10ms);
       b.model.Update50ms();
       a.model.Update50ms();

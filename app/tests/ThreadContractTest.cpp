@@ -42,10 +42,12 @@ public:
    // Asked from another thread: try_lock by the owner itself is undefined.
    bool IsMutexFreeForOthers()
    {
-      return std::async(std::launch::async, [this] {
-                std::unique_lock lock(GetMutex(), std::try_to_lock);
-                return lock.owns_lock();
-             }).get();
+      return std::async(std::launch::async,
+                        [this] {
+                           std::unique_lock lock(GetMutex(), std::try_to_lock);
+                           return lock.owns_lock();
+                        })
+         .get();
    }
 
    int hooks = 0;
@@ -141,8 +143,8 @@ TEST_F(ThreadContractTest, BlockingCallWaitsWithTheHandlerMutexFree)
       },
       Qt::QueuedConnection);
    unit.SetNodeId(209);
-   handler.GetServiceHandler().Execute(
-      5, can::service::execute::Dii(can::service::execute::DId::GetInternalTestResult), 30, can::Register{}, 0);
+   handler.GetServiceHandler().Execute(5, can::service::execute::Dii(can::service::execute::DId::GetInternalTestResult),
+                                       30, can::Register{}, 0);
    EXPECT_TRUE(checked);
    EXPECT_TRUE(mutexFree);
 }

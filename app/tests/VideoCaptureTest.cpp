@@ -127,8 +127,8 @@ TEST(VideoCapture, PalSetsNv16At720x576AndStreamsThreeBuffers)
    EXPECT_TRUE(rig.state.streaming);
    // The order of the set-up, as the driver sees it.
    const std::vector<unsigned long> start(rig.state.calls.begin(), rig.state.calls.begin() + 5);
-   EXPECT_EQ(start, (std::vector<unsigned long>{VIDIOC_QUERYCAP, VIDIOC_S_FMT, VIDIOC_G_FMT, VIDIOC_S_PARM,
-                                                VIDIOC_REQBUFS}));
+   EXPECT_EQ(start,
+             (std::vector<unsigned long>{VIDIOC_QUERYCAP, VIDIOC_S_FMT, VIDIOC_G_FMT, VIDIOC_S_PARM, VIDIOC_REQBUFS}));
    EXPECT_TRUE(rig.video.InitGL()); // once only
    EXPECT_EQ(rig.state.queued.size(), 3u);
 }

@@ -212,7 +212,8 @@ Solution AngularRateCalibration::Solve() const
       const auto& p = fit.GetParameters();
       TARVO_LOG(can, "ARC solution {}: sin(x)={:f}, cos(x)={:f}, sin(2x)={:f}, cos(2x)={:f}\n", k, p[0], p[1], p[2],
                 p[3]);
-      c = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3]), 0.0f};
+      c = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3]),
+           0.0f};
    }
    result.c = c;
    result.valid = true;

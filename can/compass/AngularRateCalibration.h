@@ -77,9 +77,9 @@ public:
 class AngularRateCalibration
 {
 public:
-   static constexpr float StartRate = 0.05235988f;  // 3°/s
-   static constexpr float KeepRate = 0.017453292f;  // 1°/s
-   static constexpr float MinStep = 0.08726647f;    // 5°
+   static constexpr float StartRate = 0.05235988f; // 3°/s
+   static constexpr float KeepRate = 0.017453292f; // 1°/s
+   static constexpr float MinStep = 0.08726647f;   // 5°
 
    AngularRateCalibration();
 

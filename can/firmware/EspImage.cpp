@@ -78,7 +78,8 @@ bool CheckHash(file::AbstractFile& file)
       return false;
    }
    const QByteArray digest = sha.result();
-   return digest.size() == static_cast<int>(DigestSize) && std::memcmp(digest.constData(), stored.data(), DigestSize) == 0;
+   return digest.size() == static_cast<int>(DigestSize)
+       && std::memcmp(digest.constData(), stored.data(), DigestSize) == 0;
 }
 
 bool ReadInfo(file::AbstractFile& file, BinInfo* info)

@@ -30,7 +30,8 @@ bool IsHardwareSupported(const can::UnitInfoBase& unit, const firmware::BinInfo&
 
 } // namespace
 
-std::vector<HWScoreSerial> MakeSerialsForUpdate(can::UnitProgrammer& programmer, const can::UnitInfoBaseContainer& units)
+std::vector<HWScoreSerial> MakeSerialsForUpdate(can::UnitProgrammer& programmer,
+                                                const can::UnitInfoBaseContainer& units)
 {
    std::vector<HWScoreSerial> candidates;
    for (const can::UnitInfoBase* unit : units.GetAllUnits()) {

@@ -162,7 +162,9 @@ std::uint32_t UnitProgrammer::Load(std::uint8_t hardwareId, std::uint8_t hardwar
 bool UnitProgrammer::FindImageLocked(const std::string& name, ImageStamp& stamp)
 {
    const std::uint32_t now = common::GetMonotonicMs();
-   struct stat folder{};
+   struct stat folder
+   {
+   };
    const bool folderThere = ::stat(m_folder.c_str(), &folder) == 0;
    const std::int64_t folderNs = folderThere ? ModificationNs(folder) : -1;
    if (!m_listed || folderNs != m_folderStampNs || common::MsSince(m_listedMs, now) > ListingMaxAgeMs) {
@@ -173,7 +175,9 @@ bool UnitProgrammer::FindImageLocked(const std::string& name, ImageStamp& stamp)
       m_listing.clear();
       std::error_code ec;
       for (std::filesystem::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
-         struct stat st{};
+         struct stat st
+         {
+         };
          const std::string path = it->path().string();
          if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             m_listing[path] = ImageStamp{static_cast<std::uint64_t>(st.st_size), ModificationNs(st)};
@@ -211,7 +215,9 @@ std::uint32_t UnitProgrammer::LoadLocked(std::uint8_t hardwareId, std::uint8_t h
    }
    if (const auto failed = m_failed.find(name); failed != m_failed.end()) {
       // A file rewritten in place keeps the folder's time: its own tells.
-      struct stat st{};
+      struct stat st
+      {
+      };
       if (::stat(name.c_str(), &st) == 0) {
          stamp = ImageStamp{static_cast<std::uint64_t>(st.st_size), ModificationNs(st)};
       }
@@ -277,8 +283,8 @@ void UnitProgrammer::GetPage(std::uint32_t page, std::uint32_t pageSize, const s
       std::memset(bytes + got, 0, pageSize - got);
       if (m_imageSize != 0) {
          unitName = GetUnitName(m_hardwareId);
-         percent = static_cast<int>(static_cast<std::uint64_t>(pageSize) * (static_cast<std::uint64_t>(page) + 1u) * 100u
-                                    / m_imageSize);
+         percent = static_cast<int>(static_cast<std::uint64_t>(pageSize) * (static_cast<std::uint64_t>(page) + 1u)
+                                    * 100u / m_imageSize);
       }
       if (page % 20 == 0) {
          TARVO_LOG(can, "Page {}, {}", page, pageSize);

@@ -28,8 +28,7 @@ public:
    // values: the live value store (not owned); without one, value frames are
    // counted as dropped.
    CANHandler(Sender sender, DirectNOD* values, std::uint8_t hardwareId, std::uint32_t serial,
-              typename Services::WaitingCallback waiting,
-              typename Services::SignOfLifeCallback onSignOfLife,
+              typename Services::WaitingCallback waiting, typename Services::SignOfLifeCallback onSignOfLife,
               typename Services::SignOfLifeCallback onOwnSignOfLife)
       : m_sender(sender),
         m_values(values),
@@ -88,7 +87,13 @@ public:
    const Sender& GetSender() const noexcept { return m_sender; }
 
 private:
-   enum class Hook { None, Status, Value, Special };
+   enum class Hook
+   {
+      None,
+      Status,
+      Value,
+      Special
+   };
 
    // The value key keeps 5 bits of the unit index: a larger index would
    // alias the value of another unit.

@@ -152,8 +152,7 @@ public:
 private:
    service::execute::ExecuteRequest<Mutex, Sender>* FindExecuteRequest() const
    {
-      return dynamic_cast<service::execute::ExecuteRequest<Mutex, Sender>*>(
-         m_services.Find(Id::ExecuteRequest));
+      return dynamic_cast<service::execute::ExecuteRequest<Mutex, Sender>*>(m_services.Find(Id::ExecuteRequest));
    }
 
    void SendSignOfLife()

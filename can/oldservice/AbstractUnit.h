@@ -39,10 +39,7 @@ public:
    virtual int StoreDownloadMessage(std::uint32_t /*dataId*/, const Message& /*message*/) { return -1; }
    // 1 = success.
    virtual std::uint8_t ProgramFlash() { return 0; }
-   virtual std::uint32_t GetAPSPageCount(std::uint8_t /*hardwareId*/, std::uint8_t /*hardwareVersion*/)
-   {
-      return 0;
-   }
+   virtual std::uint32_t GetAPSPageCount(std::uint8_t /*hardwareId*/, std::uint8_t /*hardwareVersion*/) { return 0; }
    virtual const std::uint32_t* GetAPSPageAddress(std::uint32_t /*page*/, std::uint32_t /*pageSize*/,
                                                   std::uint32_t& /*crc*/)
    {
@@ -50,8 +47,7 @@ public:
    }
    virtual bool StoreUploadMessage(const Message& /*message*/) { return false; }
    virtual bool AcceptUpload(std::uint32_t /*dataId*/, std::uint8_t /*count*/) const { return false; }
-   virtual bool GetUploadData(std::uint32_t /*dataId*/, std::uint8_t /*index*/, DataType& /*type*/,
-                              Register& /*value*/)
+   virtual bool GetUploadData(std::uint32_t /*dataId*/, std::uint8_t /*index*/, DataType& /*type*/, Register& /*value*/)
    {
       return false;
    }

@@ -86,8 +86,8 @@ void APS_A::OnBootloadError(const Message& message, bool answer)
       return;
    }
    TARVO_WARN(can, "CAN Boot error: Node {} at {} ms.", message.GetSource(), common::GetMonotonicMs());
-   TARVO_LOG(can, "RndId {}, bootload ver {}, unused {}, req. HW {}", message.data[0], message.data[1],
-             message.data[2], message.data[3]);
+   TARVO_LOG(can, "RndId {}, bootload ver {}, unused {}, req. HW {}", message.data[0], message.data[1], message.data[2],
+             message.data[3]);
    std::lock_guard lock(m_mutex);
    if (m_state == WaitingRequest || m_state == SendingPage) {
       return;

@@ -10,7 +10,7 @@ namespace can::oldservice {
 const char* GetTableText(std::span<const char* const> texts, int state) noexcept
 {
    return state >= 0 && static_cast<std::size_t>(state) < texts.size() ? texts[static_cast<std::size_t>(state)]
-                                                                        : "Error: Unknown state";
+                                                                       : "Error: Unknown state";
 }
 
 void BlockTransfer::ResetBlock() noexcept

@@ -72,8 +72,7 @@ void DDS_A::ProcessResponse(const Message& m)
          if (m_count == 0) {
             m_state = SendingOff; // nothing to send: only the checksum is due
          }
-      }
-      else {
+      } else {
          End(value == -1 ? BusyB : InvalidDataB);
          TARVO_WARN(can, "DDS A:Node {} rejected download. Response was {}.", m.GetSource(), value);
       }
@@ -102,8 +101,7 @@ void DDS_A::ProcessResponse(const Message& m)
          TARVO_WARN(can, "DDS A:X Abort");
          End(AbortFromB);
          break;
-      default:
-         break;
+      default: break;
       }
       break;
    case DataType::Chksum:
@@ -114,15 +112,12 @@ void DDS_A::ProcessResponse(const Message& m)
       }
       if (m.GetRegister().AsU32() == m_crc.Get()) {
          End(Success);
-      }
-      else {
+      } else {
          End(CrcFailed);
          TARVO_WARN(can, "DDS A: Node {}, Checksum failed, DataId={}.", m.GetSource(), m_dataId);
       }
       break;
-   default:
-      TARVO_WARN(can, "DDS A: Node {}, Unexpected data type {}.", m.GetSource(), m.data[1]);
-      break;
+   default: TARVO_WARN(can, "DDS A: Node {}, Unexpected data type {}.", m.GetSource(), m.data[1]); break;
    }
 }
 
@@ -155,8 +150,7 @@ void DDS_A::CheckTimeout(std::uint32_t now) noexcept
    }
    if (m_state == WaitConfirm) {
       m_state = TimeoutBeforeConfirm;
-   }
-   else if (m_state == Sending || m_state == SendingOff) {
+   } else if (m_state == Sending || m_state == SendingOff) {
       m_state = TimeoutDuringTransfer;
    }
    m_timerOn = false;
@@ -234,4 +228,3 @@ void DDS_B::CheckTimeout(std::uint32_t now) noexcept
 }
 
 } // namespace can::oldservice
-

@@ -71,8 +71,7 @@ void DUS_A::ProcessResponse(AbstractUnit& unit, const Message& m)
       if (value == 1) {
          m_state = m_count == 0 ? WaitChecksum : Receiving;
          StartValues();
-      }
-      else {
+      } else {
          End(value == -1 ? BusyB : InvalidDataB);
          TARVO_WARN(can, "DUS A: Node {} rejected upload. Response was {}.", m.GetSource(), value);
       }
@@ -97,14 +96,12 @@ void DUS_A::ProcessResponse(AbstractUnit& unit, const Message& m)
    case WaitChecksum:
       if (m.GetDataType() == DataType::Chksum) {
          End(m.GetRegister().AsU32() == m_crc.Get() ? Success : CrcFailed);
-      }
-      else {
+      } else {
          TARVO_LOG(can, "DUS A: Checksum from node {} in state {} expected.", m.GetSource(), WaitChecksum);
          End(InvalidState);
       }
       break;
-   default:
-      break;
+   default: break;
    }
 }
 
@@ -116,8 +113,7 @@ void DUS_A::CheckTimeout(std::uint32_t now) noexcept
    TARVO_WARN(can, "DUS_A:Timeout, state={}", GetStateText(m_state));
    if (m_state == WaitConfirm) {
       m_state = TimeoutBeforeConfirm;
-   }
-   else if (m_state == Receiving || m_state == WaitChecksum) {
+   } else if (m_state == Receiving || m_state == WaitChecksum) {
       m_state = TimeoutDuringTransfer;
    }
    m_timerOn = false;

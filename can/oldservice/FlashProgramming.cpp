@@ -62,8 +62,8 @@ void FPS_B::ProcessRequest(AbstractUnit& unit, const Message& m)
    const std::uint8_t code = m.GetMessageCode() != FPS_A::RequestCode
                               ? RefusedCode
                               : static_cast<std::uint8_t>(unit.ProgramFlash() - 1);
-   const Message answer = MakeResponse(unit.GetNodeId(), m.GetSource(), DataType::NoData,
-                                       ServiceCode::FlashProgramming, code, Register{});
+   const Message answer = MakeResponse(unit.GetNodeId(), m.GetSource(), DataType::NoData, ServiceCode::FlashProgramming,
+                                       code, Register{});
    if (unit.PostMessage(answer)) {
       TARVO_LOG(can, "FPS B - Step 2: byRet = {}", static_cast<int>(static_cast<std::int8_t>(code)));
    }

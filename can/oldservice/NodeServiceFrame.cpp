@@ -6,8 +6,8 @@
 
 namespace can::oldservice {
 
-Message MakeServiceFrame(Id id, std::uint8_t source, std::uint8_t destination, std::uint8_t parameter,
-                         DataType type, ServiceCode code, std::uint8_t messageCode, Register value) noexcept
+Message MakeServiceFrame(Id id, std::uint8_t source, std::uint8_t destination, std::uint8_t parameter, DataType type,
+                         ServiceCode code, std::uint8_t messageCode, Register value) noexcept
 {
    Message m = MakeMessage(id, source, destination);
    m.data[0] = parameter;

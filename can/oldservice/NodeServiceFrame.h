@@ -18,11 +18,11 @@ enum class ServiceCode : std::uint8_t
 
 // A node-service frame: byte 0 parameter, byte 1 data type, byte 2 service
 // code, byte 3 message code, bytes 4-7 the value.
-Message MakeServiceFrame(Id id, std::uint8_t source, std::uint8_t destination, std::uint8_t parameter,
-                         DataType type, ServiceCode code, std::uint8_t messageCode, Register value) noexcept;
+Message MakeServiceFrame(Id id, std::uint8_t source, std::uint8_t destination, std::uint8_t parameter, DataType type,
+                         ServiceCode code, std::uint8_t messageCode, Register value) noexcept;
 
-inline Message MakeRequest(std::uint8_t source, std::uint8_t destination, std::uint8_t parameter,
-                           DataType type, ServiceCode code, std::uint8_t messageCode, Register value) noexcept
+inline Message MakeRequest(std::uint8_t source, std::uint8_t destination, std::uint8_t parameter, DataType type,
+                           ServiceCode code, std::uint8_t messageCode, Register value) noexcept
 {
    return MakeServiceFrame(Id::ServiceRequest, source, destination, parameter, type, code, messageCode, value);
 }

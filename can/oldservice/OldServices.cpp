@@ -25,8 +25,7 @@ void OldServices::Process(const Message& message)
    std::lock_guard lock(m_mutex);
    if (message.GetId() == Id::ServiceResponse) {
       ProcessResponse(message);
-   }
-   else if (message.GetId() == Id::ServiceRequest) {
+   } else if (message.GetId() == Id::ServiceRequest) {
       const std::uint8_t destination = message.GetDestination();
       if (destination == 0 || destination == m_unit->GetNodeId()) {
          ProcessRequest(message);
@@ -68,8 +67,8 @@ void OldServices::AnswerModuleInfo(const Message& m) const
    if (!m_unit->GetModuleInfoData(m.GetMessageCode(), m.GetRegister().AsU32(), type, value)) {
       return;
    }
-   m_unit->PostMessage(MakeResponse(m_unit->GetNodeId(), m.GetSource(), type, ServiceCode::ModuleInfo,
-                                    m.GetMessageCode(), value));
+   m_unit->PostMessage(
+      MakeResponse(m_unit->GetNodeId(), m.GetSource(), type, ServiceCode::ModuleInfo, m.GetMessageCode(), value));
 }
 
 void OldServices::AnswerModuleConfig(const Message& m) const
@@ -168,8 +167,8 @@ bool OldServices::RequestModuleInformation(std::uint8_t node, std::uint8_t code,
    if (m_unit == nullptr) {
       return false;
    }
-   return m_unit->PostMessage(MakeRequest(m_unit->GetNodeId(), node, 0, DataType::ULong, ServiceCode::ModuleInfo,
-                                          code, Register::FromU32(info)));
+   return m_unit->PostMessage(MakeRequest(m_unit->GetNodeId(), node, 0, DataType::ULong, ServiceCode::ModuleInfo, code,
+                                          Register::FromU32(info)));
 }
 
 bool OldServices::ConfigureModule(std::uint8_t node, std::uint8_t code, DataType type, Register value,

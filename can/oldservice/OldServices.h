@@ -61,8 +61,7 @@ public:
    bool StartUploadService(std::uint8_t node, std::uint8_t count, std::uint32_t dataId);
    bool ProgramFlash(std::uint8_t node);
    bool RequestModuleInformation(std::uint8_t node, std::uint8_t code, std::uint32_t info);
-   bool ConfigureModule(std::uint8_t node, std::uint8_t code, DataType type, Register value,
-                        std::uint8_t parameter);
+   bool ConfigureModule(std::uint8_t node, std::uint8_t code, DataType type, Register value, std::uint8_t parameter);
 
    // Broadcast download on ids 2002 (header) and 2003 (data): at most 80
    // bytes; only `length` bytes of `data` are read, the last frame is padded.

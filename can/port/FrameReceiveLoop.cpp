@@ -42,7 +42,9 @@ void RunFrameReceiveLoop(const std::stop_token& stop, PortWaker& waker, const st
       if (r == PortWaker::Result::Timeout) {
          continue;
       }
-      struct can_frame frame{};
+      struct can_frame frame
+      {
+      };
       const ssize_t n = ::recv(fd, &frame, sizeof frame, MSG_DONTWAIT);
       if (n < 0) {
          const int e = errno;

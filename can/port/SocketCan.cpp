@@ -110,7 +110,9 @@ Message SocketCan::ToMessage(const struct can_frame& frame) noexcept
 
 struct can_frame SocketCan::ToFrame(const Message& message) noexcept
 {
-   struct can_frame frame{};
+   struct can_frame frame
+   {
+   };
    frame.can_id = (message.identifier & CAN_EFF_MASK) | CAN_EFF_FLAG;
    const unsigned length = message.GetLength();
    frame.len = static_cast<__u8>(length > 8 ? 8 : length);

@@ -79,24 +79,28 @@ bool VirtualCan::OpenSocket(bool report)
    std::error_code ec;
    std::filesystem::create_directories(m_folder, ec);
    if (ec) {
-      if (report) TARVO_WARN(can, "Virtual CAN: cannot create folder {}: {}", m_folder.c_str(), ec.message().c_str());
+      if (report)
+         TARVO_WARN(can, "Virtual CAN: cannot create folder {}: {}", m_folder.c_str(), ec.message().c_str());
       return false;
    }
    m_path = m_folder + "/" + std::to_string(::getpid()) + "-" + std::to_string(g_portSequence.fetch_add(1))
           + SocketSuffix;
    sockaddr_un addr{};
    if (!MakeAddress(m_path, addr)) {
-      if (report) TARVO_WARN(can, "Virtual CAN: socket path too long: {}", m_path.c_str());
+      if (report)
+         TARVO_WARN(can, "Virtual CAN: socket path too long: {}", m_path.c_str());
       return false;
    }
    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
    if (fd < 0) {
-      if (report) TARVO_WARN(can, "Virtual CAN: socket failed: {}", std::strerror(errno));
+      if (report)
+         TARVO_WARN(can, "Virtual CAN: socket failed: {}", std::strerror(errno));
       return false;
    }
    ::unlink(m_path.c_str());
    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
-      if (report) TARVO_WARN(can, "Virtual CAN: bind {} failed: {}", m_path.c_str(), std::strerror(errno));
+      if (report)
+         TARVO_WARN(can, "Virtual CAN: bind {} failed: {}", m_path.c_str(), std::strerror(errno));
       ::close(fd);
       return false;
    }
@@ -162,7 +166,9 @@ bool VirtualCan::Send(const Message& message)
       RefreshPeersLocked(now);
    } else {
       // A port that joined or left changes the folder: rescan at once.
-      struct stat st{};
+      struct stat st
+      {
+      };
       if (::stat(m_folder.c_str(), &st) == 0) {
          const auto stamp = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000ull
                           + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);

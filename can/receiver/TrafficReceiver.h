@@ -29,8 +29,7 @@ public:
 
    // Hands the collected lists to the caller and keeps the caller's (emptied)
    // vectors for the next collection, so no allocation happens under the lock.
-   void SwapItems(std::vector<vazu::traffic::ItemStatic>& statics,
-                  std::vector<vazu::traffic::ItemDynamic>& dynamics);
+   void SwapItems(std::vector<vazu::traffic::ItemStatic>& statics, std::vector<vazu::traffic::ItemDynamic>& dynamics);
 
    // The last alert record; the stored one becomes zero.
    TrafficRecord TakeAlert();

@@ -17,7 +17,9 @@ public:
 
    constexpr DataIdIndex() noexcept = default;
    // A plain data id is its own DataIdIndex.
-   constexpr DataIdIndex(DId id) noexcept : m_value(static_cast<std::uint16_t>(static_cast<std::uint16_t>(id) & 0x3FFu)) {}
+   constexpr DataIdIndex(DId id) noexcept : m_value(static_cast<std::uint16_t>(static_cast<std::uint16_t>(id) & 0x3FFu))
+   {
+   }
 
    static constexpr DataIdIndex FromRaw(std::uint32_t raw) noexcept
    {

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 
+// The tables below are laid out by hand, row by row as they are read.
+// clang-format off
+
 namespace can::service {
 namespace {
 
@@ -77,3 +80,4 @@ const char* execute::GetText(DId id) noexcept
 }
 
 } // namespace can::service
+// clang-format on

@@ -24,8 +24,7 @@ void TimeoutBuffer::Unlock(const void* owner) noexcept
 void TimeoutBuffer::UpdateTimeout() noexcept
 {
    // Deadline before now, modulo 2^32: the signed difference is negative.
-   if (m_owner != nullptr
-       && static_cast<std::int32_t>(m_deadline - common::GetMonotonicMs()) < 0) {
+   if (m_owner != nullptr && static_cast<std::int32_t>(m_deadline - common::GetMonotonicMs()) < 0) {
       m_owner = nullptr;
    }
 }

@@ -216,21 +216,15 @@ TEST_F(BroadcastMachine, AbandonedBroadcastIsDroppedAfterItsIdleTime)
 TEST_F(BroadcastMachine, CopySelfDeliversAtOnceButNotWhatIsTooLarge)
 {
    const auto data = cantest::Pattern(30);
-   EXPECT_EQ(Broadcast(&out, &in, Dii{DId::NavSync}, data,
-                                                                    can::CopySelf::Yes),
-             Error::Success);
+   EXPECT_EQ(Broadcast(&out, &in, Dii{DId::NavSync}, data, can::CopySelf::Yes), Error::Success);
    ASSERT_EQ(received.size(), 1u);
    EXPECT_EQ(received[0].source, 0);
    EXPECT_EQ(received[0].data, data);
    EXPECT_EQ(out.GetQueueSize(), 1u);
-   EXPECT_EQ(Broadcast(&out, &in, Dii{DId::NavSync}, data,
-                                                                    can::CopySelf::No),
-             Error::Success);
+   EXPECT_EQ(Broadcast(&out, &in, Dii{DId::NavSync}, data, can::CopySelf::No), Error::Success);
    EXPECT_EQ(received.size(), 1u);
    const std::vector<std::uint8_t> huge(MaxTransferBytes + 1);
-   EXPECT_EQ(Broadcast(&out, &in, Dii{DId::NavSync}, huge,
-                                                                    can::CopySelf::Yes),
-             Error::BufferTooSmall);
+   EXPECT_EQ(Broadcast(&out, &in, Dii{DId::NavSync}, huge, can::CopySelf::Yes), Error::BufferTooSmall);
    EXPECT_EQ(received.size(), 1u);
 }
 
@@ -244,7 +238,7 @@ TEST(BroadcastTransfer, DisplayAndUnitHearEachOther)
    const auto toUnit = cantest::Pattern(2000, 5);
    const auto& services = display.GetHandler().GetServiceHandler().GetServices();
    const Error queued = can::service::broadcast::Broadcast<std::mutex, Sender>(services, Dii{DId::Constellation},
-                                                                              toUnit, can::CopySelf::No);
+                                                                               toUnit, can::CopySelf::No);
    EXPECT_EQ(queued, Error::Success);
    ASSERT_TRUE(cantest::WaitUntil([&] { return unit.responders.GetBroadcasts().size() == 1; }));
    EXPECT_EQ(unit.responders.GetBroadcasts()[0].data, toUnit);

@@ -236,7 +236,9 @@ TEST(CanPortTest, SocketCanWithoutInterfaceSendsNothing)
 
 TEST(CanPortTest, SocketFrameConversion)
 {
-   struct can_frame frame{};
+   struct can_frame frame
+   {
+   };
    frame.can_id = CAN_EFF_FLAG | (128u << 16) | (10u << 8);
    frame.len = 8;
    for (int i = 0; i < 8; ++i) {

@@ -72,7 +72,7 @@ TEST_F(ExecuteMachine, RepliesMatchBySourceAndDataId)
    ASSERT_EQ(request.Start(Unit, Dii{DId::GetSOLInfo}, 150, Register{}, 0,
                            [&replies](const Reply& r) { replies.push_back(r); }),
              Error::Success);
-   EXPECT_FALSE(request.Process(ReplyFrame(230, Dii{DId::GetSOLInfo}, 1, 2)));     // another node
+   EXPECT_FALSE(request.Process(ReplyFrame(230, Dii{DId::GetSOLInfo}, 1, 2)));      // another node
    EXPECT_FALSE(request.Process(ReplyFrame(Unit, Dii{DId::GetDeviceFlags}, 1, 2))); // another id
    EXPECT_TRUE(request.Process(ReplyFrame(Unit, Dii{DId::GetSOLInfo}, 0x50123, 77)));
    ASSERT_EQ(replies.size(), 1u);
@@ -117,8 +117,9 @@ TEST(ExecuteResponder, RepliesOnlyWhenWantedAndGiven)
    Sender sender(&node);
    std::vector<bool> wanted;
    can::service::execute::ExecuteResponse<Sender> response(
-      &sender, [&wanted](bool replyWanted, std::uint8_t, Dii dii, Register argument,
-                         std::uint32_t parameter) -> std::optional<Reply> {
+      &sender,
+      [&wanted](bool replyWanted, std::uint8_t, Dii dii, Register argument,
+                std::uint32_t parameter) -> std::optional<Reply> {
          wanted.push_back(replyWanted);
          if (dii.GetId() == DId::GetInternalTestResult) {
             return Reply{Register::FromU32(argument.u32 * 2), parameter + 1};
@@ -158,10 +159,10 @@ TEST(ExecuteTransfer, UnitAnswersGetSOLInfoAndIgnoresTheRest)
    ASSERT_EQ(e, Error::Success);
    EXPECT_EQ(reply, (Reply{Register::FromU32(0x50123), 77}));
 
-   EXPECT_EQ(can::service::execute::Execute(&display.executeRequest, Unit, Dii{DId::Reset}, 100, Register{}, 0,
-                                            cantest::Nap)
-                .first,
-             Error::Timeout);
+   EXPECT_EQ(
+      can::service::execute::Execute(&display.executeRequest, Unit, Dii{DId::Reset}, 100, Register{}, 0, cantest::Nap)
+         .first,
+      Error::Timeout);
    EXPECT_EQ(can::service::execute::ExecuteNoReply(&display.executeRequest, Unit, Dii{DId::ConsoleOutput},
                                                    Register::FromU32(2), 0),
              Error::Success);

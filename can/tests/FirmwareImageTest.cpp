@@ -137,13 +137,10 @@ TEST_F(FirmwareFileTest, CheckedRangeLiesInsideTheSentPartAfterTheCheckWords)
       bool accepted;
    };
    const std::vector<Case> cases = {
-      {"whole.bin", 0x400C, 0, true},
-      {"padding.bin", 0x400C, 0x4100, true},
-      {"late.bin", 0x40A4, 0, true},
-      {"checkwords.bin", 0x4000, 0, false}, // would hash its own expected value
-      {"head.bin", 0x0100, 0, false},       // outside the part that is sent
-      {"empty.bin", 0x4100, 0x4100, false},
-      {"backwards.bin", 0x4100, 0x4010, false},
+      {"whole.bin", 0x400C, 0, true},       {"padding.bin", 0x400C, 0x4100, true},
+      {"late.bin", 0x40A4, 0, true},        {"checkwords.bin", 0x4000, 0, false}, // would hash its own expected value
+      {"head.bin", 0x0100, 0, false},                                             // outside the part that is sent
+      {"empty.bin", 0x4100, 0x4100, false}, {"backwards.bin", 0x4100, 0x4010, false},
    };
    for (const Case& c : cases) {
       std::vector<std::uint8_t> image = MakeHashImage(3000, 0x37, 0x21, 4711);

@@ -70,9 +70,9 @@ TEST_F(CandidatesTest, NewerImagesForHardwareThatRunsThem)
    Unit(231, 2, 2, 0x3511, 100); // same build
    Unit(232, 2, 3, 0x3811, 50);  // newer software
    Unit(233, 2, 4, 0x3611, 99).ResetValid();
-   Unit(210, 3, 5, 0x3611, 99);  // hardware 1.1, the image wants 1.2
+   Unit(210, 3, 5, 0x3611, 99); // hardware 1.1, the image wants 1.2
    Unit(211, 3, 6, 0x3612, 99);
-   Unit(1, 1, 7, 0x3611, 99);    // no file
+   Unit(1, 1, 7, 0x3611, 99); // no file
    const std::vector<HWScoreSerial> candidates = core::MakeSerialsForUpdate(programmer, display.list);
    ASSERT_EQ(candidates.size(), 2u);
    EXPECT_EQ(candidates[0].serial, 1u);

@@ -30,8 +30,8 @@ TEST(MessageTest, ReceivedIdentifierWithBit31ReadsAsBuilt)
 TEST(MessageTest, StandardIdentifierHasMessageIdZero)
 {
    can::Message m;
-   m.lengthFlags = 8;      // no 29-bit flag
-   m.identifier = 0x315;   // an 11-bit identifier sits in bits 0-10
+   m.lengthFlags = 8;    // no 29-bit flag
+   m.identifier = 0x315; // an 11-bit identifier sits in bits 0-10
    EXPECT_EQ(m.GetId(), can::Id::Invalid);
    EXPECT_FALSE(m.IsExtended());
 }

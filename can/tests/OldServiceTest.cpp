@@ -293,8 +293,8 @@ TEST(OldServiceResponder, FlashModuleAndUnknownServices)
    const std::string log = testing::internal::GetCapturedStderr();
    EXPECT_EQ(log, "HPN Service id=7 (from node 210) is not supported.\n");
    // Requests to another node are not ours.
-   services.Process(can::oldservice::MakeRequest(Unit, 99, 0, DataType::NoData, ServiceCode::FlashProgramming, 236,
-                                                  Register{}));
+   services.Process(
+      can::oldservice::MakeRequest(Unit, 99, 0, DataType::NoData, ServiceCode::FlashProgramming, 236, Register{}));
    EXPECT_TRUE(node.Take().empty());
 }
 

@@ -45,9 +45,10 @@ protected:
 
    void Start()
    {
-      ASSERT_EQ(pull.Start(Unit, dii, [this](Dii, std::span<const std::uint8_t> b) {
-         delivered.emplace_back(b.begin(), b.end());
-      }), Error::Success);
+      ASSERT_EQ(
+         pull.Start(Unit, dii,
+                    [this](Dii, std::span<const std::uint8_t> b) { delivered.emplace_back(b.begin(), b.end()); }),
+         Error::Success);
    }
    void SendBlock(std::span<const std::uint8_t> data, std::uint32_t block, std::uint16_t crc)
    {
@@ -162,8 +163,7 @@ TEST_F(PullMachine, BlockingPullReturnsAFinalRefusalWithoutRetrying)
    EXPECT_EQ(result.error, Error::DataNotAvailable);
    EXPECT_EQ(result.state, static_cast<std::uint8_t>(State::Error));
    EXPECT_TRUE(bytes.empty());
-   EXPECT_EQ(can::service::pull::Pull<Sender>(nullptr, Unit, dii, waiting).first.error,
-             Error::ServiceNotAvailable);
+   EXPECT_EQ(can::service::pull::Pull<Sender>(nullptr, Unit, dii, waiting).first.error, Error::ServiceNotAvailable);
 }
 
 TEST_F(PullMachine, BlockingPullRetriesABusyResponderFourTimes)
@@ -212,8 +212,7 @@ TEST(PullTransfer, LargestPullTakes256BlocksTheLastOf1023Bytes)
       }
       if (m.GetKind() == can::FrameKind::Control && HasCode(m.GetWord(0), ControlCode::Block)) {
          headers.push_back(GetNumber(m.GetWord(0)));
-      }
-      else if (m.GetKind() == can::FrameKind::Data) {
+      } else if (m.GetKind() == can::FrameKind::Data) {
          ++dataFrames[headers.back()];
          if (headers.back() == 255 && dataFrames[255] == 128) {
             // The last frame carries the block's last 7 bytes and a zero.
@@ -248,15 +247,17 @@ protected:
    Sender sender{&node};
    std::map<std::uint16_t, std::vector<std::uint8_t>> table;
    can::service::pull::PullResponse<Sender> responder{&sender, [this](std::uint8_t, Dii dii) {
-      auto it = table.find(dii.GetRaw());
-      return it == table.end() ? can::service::pull::Answer{}
-                               : can::service::pull::Answer{Error::Success, it->second};
-   }};
+                                                         auto it = table.find(dii.GetRaw());
+                                                         return it == table.end() ? can::service::pull::Answer{}
+                                                                                  : can::service::pull::Answer{
+                                                                                     Error::Success, it->second};
+                                                      }};
    const Dii dii{DId::CASCorrection};
 
    Message StartFrom(std::uint8_t requester, std::uint32_t capacity)
    {
-      return MakeControlFrame(Id::PullRequest, requester, Unit, MakeWord0(capacity, dii.GetRaw(), ControlCode::Start), 0);
+      return MakeControlFrame(Id::PullRequest, requester, Unit, MakeWord0(capacity, dii.GetRaw(), ControlCode::Start),
+                              0);
    }
 };
 

@@ -115,7 +115,10 @@ TEST_F(PushMachine, BlockingPushGivesUpAfter1600msWithoutAcknowledge)
 TEST_F(PushMachine, BlockingPushToASilentNodeEndsAfterThreeTimedOutTries)
 {
    // With the update thread running, each start times out through its lock.
-   auto waiting = [this] { clock.Advance(1); push.Update(); };
+   auto waiting = [this] {
+      clock.Advance(1);
+      push.Update();
+   };
    const ErrorWithState result = can::service::push::Push(&push, Unit, dii, cantest::Pattern(10), waiting);
    EXPECT_EQ(result.error, Error::TooManyRetries);
    EXPECT_EQ(node.Sent().size(), 3u);
@@ -237,8 +240,8 @@ TEST(PushBuffers, IncomingPushDoesNotTouchTheOutgoingOne)
    const auto other = cantest::Pattern(1024, 2);
    response.Process(MakeControlFrame(Id::PushRequest, 230, Display, MakeWord0(1024, dii.GetRaw(), ControlCode::Start),
                                      GetCRC32(other)));
-   response.Process(MakeControlFrame(Id::PushRequest, 230, Display, MakeWord0(0, dii.GetRaw(), ControlCode::Block),
-                                     GetCRC16(other)));
+   response.Process(
+      MakeControlFrame(Id::PushRequest, 230, Display, MakeWord0(0, dii.GetRaw(), ControlCode::Block), GetCRC16(other)));
    for (std::size_t i = 0; i < other.size(); i += 8) {
       response.Process(MakeDataFrame(Id::PushRequest, 230, Display, std::span(other).subspan(i, 8)));
    }

@@ -82,9 +82,9 @@ class TestHandler : public can::CANHandler<std::mutex, Sender>
 {
 public:
    TestHandler(FakeUnit* unit, std::uint32_t serial, can::DirectNOD* store)
-      : CANHandler(Sender(unit), store, 10, serial, nullptr,
-                   [this](const Message& m) { others.push_back(m.GetSource()); },
-                   [this](const Message& m) { own.push_back(m.GetSource()); })
+      : CANHandler(
+         Sender(unit), store, 10, serial, nullptr, [this](const Message& m) { others.push_back(m.GetSource()); },
+         [this](const Message& m) { own.push_back(m.GetSource()); })
    {
    }
    void ProcessStatus(const Message& m) override
@@ -103,10 +103,12 @@ public:
    // Asked from another thread: try_lock by the owner itself is undefined.
    bool IsMutexFreeForOthers()
    {
-      return std::async(std::launch::async, [this] {
-                std::unique_lock lock(GetMutex(), std::try_to_lock);
-                return lock.owns_lock();
-             }).get();
+      return std::async(std::launch::async,
+                        [this] {
+                           std::unique_lock lock(GetMutex(), std::try_to_lock);
+                           return lock.owns_lock();
+                        })
+         .get();
    }
 
    std::vector<Id> status, special;
@@ -149,7 +151,8 @@ protected:
 
 TEST_F(ServiceHandlerTest, RoutesByMessageId)
 {
-   for (std::uint16_t id : {250, 299, 300, 1799, 1800, 1895, 2002, 2003, 2047, 2000, 2001, 2004, 140, 129, 33, 32, 96}) {
+   for (std::uint16_t id :
+        {250, 299, 300, 1799, 1800, 1895, 2002, 2003, 2047, 2000, 2001, 2004, 140, 129, 33, 32, 96}) {
       handler.Process(can::MakeMessage(static_cast<Id>(id), 230, 0));
    }
    EXPECT_EQ(handler.status, (std::vector<Id>{Id(250), Id(299)}));
@@ -242,8 +245,8 @@ TEST_F(ServiceHandlerTest, NoSignOfLifeInTheFirstTwoSecondsThenBelowTheLowestUni
    Post();
    ASSERT_EQ(SentSources(), std::vector<std::uint8_t>{209});
    const Message sol = unit.Sent().front();
-   EXPECT_EQ(sol.GetMessageCode(), 10);  // hardware id
-   EXPECT_EQ(sol.GetWord(1), 5000u);     // serial
+   EXPECT_EQ(sol.GetMessageCode(), 10); // hardware id
+   EXPECT_EQ(sol.GetWord(1), 5000u);    // serial
    EXPECT_EQ(sol.GetDestination(), 0);
    EXPECT_EQ(unit.GetNodeId(), 209);
    EXPECT_EQ(handler.own, std::vector<std::uint8_t>{209});

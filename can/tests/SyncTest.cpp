@@ -174,7 +174,8 @@ TEST(SyncPermanent, NeverChangesRole)
    common::FakeMonotonicClock clock(100000);
    cantest::RecordingNode node(Own);
    Sender sender(&node);
-   can::service::sync::Synchronize<Sender> sync(&sender, [] { return 1u; }, [] { return true; }, true);
+   can::service::sync::Synchronize<Sender> sync(
+      &sender, [] { return 1u; }, [] { return true; }, true);
    EXPECT_EQ(sync.GetState(), State::PassivePermanent);
    clock.Advance(60000);
    sync.RequestTakeOver();

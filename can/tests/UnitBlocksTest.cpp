@@ -66,7 +66,8 @@ TEST_F(UnitBlocksTest, AirDataBlocksArePulledPushedAndStored)
 
    const flash::calibrate::RollPitchYaw changed{0.05f, 0.0f, -0.1f};
    ASSERT_TRUE(pemo.PushMountCorrection(changed));
-   EXPECT_EQ(Commands(airData.responders), (std::vector<ExecuteId>{ExecuteId::InitializeSensors, ExecuteId::SaveToFlash}));
+   EXPECT_EQ(Commands(airData.responders),
+             (std::vector<ExecuteId>{ExecuteId::InitializeSensors, ExecuteId::SaveToFlash}));
    EXPECT_EQ(pemo.PullMountCorrection(), changed);
 
    const auto cas = pemo.PullCASCorrection();

@@ -33,8 +33,8 @@ std::vector<int> InfoRequests(const std::vector<Message>& frames)
 
 int ExecuteCommands(const std::vector<Message>& frames)
 {
-   return static_cast<int>(std::count_if(frames.begin(), frames.end(),
-                                         [](const Message& m) { return m.GetId() == Id::ExecuteRequest; }));
+   return static_cast<int>(
+      std::count_if(frames.begin(), frames.end(), [](const Message& m) { return m.GetId() == Id::ExecuteRequest; }));
 }
 
 Message InfoAnswer(std::uint8_t source, std::uint8_t code, std::uint32_t value)

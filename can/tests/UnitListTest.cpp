@@ -234,7 +234,8 @@ TEST(UnitListResetTest, ResetDropsTheUnitAtTheNextCheck)
    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Message& m) {
       return m.GetId() == can::Id::ServiceRequest && m.GetServiceCode() == 13 && m.GetMessageCode() == 6;
    }));
-   EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Message& m) { return m.GetId() == can::Id::ExecuteRequest; }));
+   EXPECT_TRUE(
+      std::any_of(sent.begin(), sent.end(), [](const Message& m) { return m.GetId() == can::Id::ExecuteRequest; }));
    std::this_thread::sleep_for(std::chrono::milliseconds(1001));
    display.list.OnTick();
    EXPECT_EQ(display.list.Find(230), nullptr);

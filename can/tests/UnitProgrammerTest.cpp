@@ -98,8 +98,8 @@ TEST_F(ApsTest, PageModeFromBootloaderAndSoftwareVersion)
       std::uint8_t mode;
    };
    const Case cases[] = {
-      {2, 14, 0x42, 255}, {2, 15, 0x42, 2}, {4, 15, 0x42, 255}, // started by the boot loader
-      {2, 255, 0x37, 2},  {2, 255, 0x36, 255},                   // started in the application
+      {2, 14, 0x42, 255}, {2, 15, 0x42, 2},    {4, 15, 0x42, 255}, // started by the boot loader
+      {2, 255, 0x37, 2},  {2, 255, 0x36, 255},                     // started in the application
    };
    for (const Case& c : cases) {
       aps.Reset();
@@ -252,7 +252,7 @@ TEST_F(ProgrammerFileTest, PageCountFromImageSize)
    empty.resize(0x4000);
    cantest::WriteFile(folder.Path() + "/Rilo.bin", empty);
    EXPECT_EQ(Programmer().Start(2, 0x11), 0u);
-   EXPECT_EQ(Programmer().Start(3, 0x11), 0u); // no file
+   EXPECT_EQ(Programmer().Start(3, 0x11), 0u);  // no file
    EXPECT_EQ(Programmer().Start(10, 0x11), 0u); // a display
 }
 
@@ -325,8 +325,10 @@ TEST_P(ProgrammingRunTest, BootloaderReceivesTheImage)
    EXPECT_FALSE(unit.bootloader.SendReportIfDue(5999)); // once a second
 
    ASSERT_TRUE(cantest::WaitUntil(
-      [&] { return unit.bootloader.GetState() != unitsim::SimBootloader::State::Waiting
-                && unit.bootloader.GetState() != unitsim::SimBootloader::State::Receiving; },
+      [&] {
+         return unit.bootloader.GetState() != unitsim::SimBootloader::State::Waiting
+             && unit.bootloader.GetState() != unitsim::SimBootloader::State::Receiving;
+      },
       20000));
    ASSERT_EQ(unit.bootloader.GetState(), unitsim::SimBootloader::State::Done);
    ASSERT_TRUE(cantest::WaitUntil([&] {

@@ -56,7 +56,8 @@ void Inbox::NotifyLocked()
    m_posted = true;
    // Runs on the list's thread; dropped by Qt if the list is gone by then.
    auto* list = static_cast<UnitInfoBaseContainer*>(m_target);
-   QMetaObject::invokeMethod(list, [list] { list->ProcessInbox(); }, Qt::QueuedConnection);
+   QMetaObject::invokeMethod(
+      list, [list] { list->ProcessInbox(); }, Qt::QueuedConnection);
 }
 
 std::vector<Message> Inbox::TakeFrames()

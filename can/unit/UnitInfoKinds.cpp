@@ -76,9 +76,8 @@ bool UnitInfoPemo::PushMountPosition(const flash::calibrate::RollPitchYaw& angle
 
 std::optional<flash::calibrate::RollPitchYaw> UnitInfoPemo::PullMountCorrection()
 {
-   return PullInto<flash::calibrate::RollPitchYaw>(m_node, PullId::AHRSCorrectionEuler, [](auto b, auto& r) {
-      return flash::base::Parser::Parse(b, r);
-   });
+   return PullInto<flash::calibrate::RollPitchYaw>(m_node, PullId::AHRSCorrectionEuler,
+                                                   [](auto b, auto& r) { return flash::base::Parser::Parse(b, r); });
 }
 
 bool UnitInfoPemo::PushMountCorrection(const flash::calibrate::RollPitchYaw& angles)
@@ -89,9 +88,8 @@ bool UnitInfoPemo::PushMountCorrection(const flash::calibrate::RollPitchYaw& ang
 
 std::optional<flash::CASCorrection> UnitInfoPemo::PullCASCorrection()
 {
-   return PullInto<flash::CASCorrection>(m_node, PullId::CASCorrection, [](auto b, auto& r) {
-      return flash::base::Parser::Parse(b, r);
-   });
+   return PullInto<flash::CASCorrection>(m_node, PullId::CASCorrection,
+                                         [](auto b, auto& r) { return flash::base::Parser::Parse(b, r); });
 }
 
 bool UnitInfoPemo::PushCASCorrection(const flash::CASCorrection& table)
@@ -102,9 +100,8 @@ bool UnitInfoPemo::PushCASCorrection(const flash::CASCorrection& table)
 
 std::optional<vazu::IsFlyingData::Data> UnitInfoPemo::PullIsFlying()
 {
-   return PullInto<vazu::IsFlyingData::Data>(m_node, PullId::IsFlying, [](auto b, auto& r) {
-      return flash::base::Parser::Parse(b, r);
-   });
+   return PullInto<vazu::IsFlyingData::Data>(m_node, PullId::IsFlying,
+                                             [](auto b, auto& r) { return flash::base::Parser::Parse(b, r); });
 }
 
 bool UnitInfoPemo::PushIsFlying(const vazu::IsFlyingData::Data& data)
@@ -124,7 +121,8 @@ std::optional<flash::pemo::Sampler> UnitInfoPemo::PullSampler()
 }
 
 UnitInfoZofa::UnitInfoZofa(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
-   : UnitInfoBase(node, 20, serial, date), UnitInfoAirDat(9999.0f, common::GetMonotonicMs()),
+   : UnitInfoBase(node, 20, serial, date),
+     UnitInfoAirDat(9999.0f, common::GetMonotonicMs()),
      UnitInfoPemo(node, 20, serial, date)
 {
 }
@@ -136,9 +134,8 @@ UnitInfoTeso::UnitInfoTeso(std::uint8_t node, std::uint32_t serial, common::Juli
 
 std::optional<flash::teso::UserCalibration> UnitInfoTeso::PullUserCalibration()
 {
-   return PullInto<flash::teso::UserCalibration>(m_node, PullId::Teso2DCalibrationUser, [](auto b, auto& r) {
-      return flash::teso::Parser::Parse(b, r);
-   });
+   return PullInto<flash::teso::UserCalibration>(m_node, PullId::Teso2DCalibrationUser,
+                                                 [](auto b, auto& r) { return flash::teso::Parser::Parse(b, r); });
 }
 
 bool UnitInfoTeso::PushUserCalibration(const flash::teso::UserCalibration& coefficients)
@@ -161,9 +158,8 @@ std::optional<flash::teso::Snapshot> UnitInfoTeso::TakeSnapshot()
    if (!blocks::Execute(m_node, ExecuteId::TesoTakeARCalibrationSnapshot, SaveMs)) {
       return std::nullopt;
    }
-   return PullInto<flash::teso::Snapshot>(m_node, PullId::TesoARCalibrationSnapshot, [](auto b, auto& r) {
-      return flash::teso::Parser::Parse(b, r);
-   });
+   return PullInto<flash::teso::Snapshot>(m_node, PullId::TesoARCalibrationSnapshot,
+                                          [](auto b, auto& r) { return flash::teso::Parser::Parse(b, r); });
 }
 
 UnitInfoCalibrate::UnitInfoCalibrate(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
@@ -456,9 +452,8 @@ bool UnitInfoUlvo::UploadReport(ulvo::config::ReportData& report)
 
 std::optional<flash::ulvo::Config> UnitInfoUlvo::PullConfigBlock()
 {
-   return PullInto<flash::ulvo::Config>(m_node, PullId::UlvoConfig, [](auto b, auto& r) {
-      return flash::ulvo::Parser::Parse(b, r);
-   });
+   return PullInto<flash::ulvo::Config>(m_node, PullId::UlvoConfig,
+                                        [](auto b, auto& r) { return flash::ulvo::Parser::Parse(b, r); });
 }
 
 bool UnitInfoUlvo::PushConfigBlock(const flash::ulvo::Config& config)
@@ -474,9 +469,8 @@ bool UnitInfoUlvo::SaveConfigToFlash()
 
 std::optional<flash::ulvo::Status> UnitInfoUlvo::PullStatusBlock()
 {
-   return PullInto<flash::ulvo::Status>(m_node, PullId::UlvoStatus, [](auto b, auto& r) {
-      return flash::ulvo::Parser::Parse(b, r);
-   });
+   return PullInto<flash::ulvo::Status>(m_node, PullId::UlvoStatus,
+                                        [](auto b, auto& r) { return flash::ulvo::Parser::Parse(b, r); });
 }
 
 bool UnitInfoUlvo::RequestRaw(rilo::FunctionType function)

@@ -142,7 +142,8 @@ bool UnitInfoRilo::Restore(file::AbstractFile& file, bool burn)
    Configure(34, oldservice::DataType::ULong, Register::FromI32(data.startSwitchRpm), 0);
    Wait(10);
    const std::vector<std::uint32_t> channels = data.channels.ToWords();
-   const bool channelsOk = UnitInfoBase::Download(ChannelsDataId, channels.data(), static_cast<int>(channels.size()), 0);
+   const bool channelsOk = UnitInfoBase::Download(ChannelsDataId, channels.data(), static_cast<int>(channels.size()),
+                                                  0);
    std::vector<std::uint32_t> tanks(data.tanks[0].GetWords(), data.tanks[0].GetWords() + tank::TankBase::Words);
    tanks.insert(tanks.end(), data.tanks[1].GetWords(), data.tanks[1].GetWords() + tank::TankBase::Words);
    const bool tanksOk = UnitInfoBase::Download(TanksDataId, tanks.data(), static_cast<int>(tanks.size()), 0);

@@ -20,9 +20,22 @@ constexpr std::int32_t TypeQeto = 4;
 
 // Names of indicator types 1 to 15 (0 is a slave, named by its value).
 constexpr const char* TypeNames[16] = {
-   nullptr,      "RPM",          "Altimeter",          "ASI",                "Qeto",  "Altimeter + ASI",
-   "Alt 2 Needle", "Alt 2 Needle + ASI", "VSI",        "Alt 1 Needle",       "Slave Alt 1 Needle",
-   "Slave Alt 2 Needle", "Combo", "Carbu", "G-meter", "Combo Slave",
+   nullptr,
+   "RPM",
+   "Altimeter",
+   "ASI",
+   "Qeto",
+   "Altimeter + ASI",
+   "Alt 2 Needle",
+   "Alt 2 Needle + ASI",
+   "VSI",
+   "Alt 1 Needle",
+   "Slave Alt 1 Needle",
+   "Slave Alt 2 Needle",
+   "Combo",
+   "Carbu",
+   "G-meter",
+   "Combo Slave",
 };
 
 } // namespace

@@ -7,8 +7,7 @@
 namespace vazu::gdl90 {
 
 DeviceSerial::DeviceSerial(std::unique_ptr<serial::AbstractBus> bus, AbstractSender* sender)
-   : m_bus(std::move(bus))
-   , m_sender(sender)
+   : m_bus(std::move(bus)), m_sender(sender)
 {
 }
 

@@ -25,8 +25,7 @@ int HexDigit(char c) noexcept
 } // namespace
 
 ReceiverNMEA::ReceiverNMEA(std::unique_ptr<serial::AbstractBus> bus, std::uint8_t gnssIndex)
-   : m_bus(std::move(bus))
-   , m_gnssIndex(gnssIndex)
+   : m_bus(std::move(bus)), m_gnssIndex(gnssIndex)
 {
 }
 

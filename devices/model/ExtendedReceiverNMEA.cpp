@@ -34,7 +34,7 @@ bool ExtendedReceiverNMEA::IsRouteAvailable(nmea::RTEMode mode) const
 }
 
 std::optional<navigation::Route> ExtendedReceiverNMEA::GetRouteIfDifferent(nmea::RTEMode mode,
-                                                                         const navigation::Route& current) const
+                                                                           const navigation::Route& current) const
 {
    std::lock_guard lock(m_mutex);
    const auto& route = m_routes[Slot(mode)];

@@ -29,8 +29,8 @@ Source ReadBank(const can::DirectNOD& store, std::uint8_t bank, std::uint32_t no
 
    Source s;
    s.coordinate = map::Coordinate3D(lon.value.AsFloat(), lat.value.AsFloat(), alt.value.AsFloat());
-   s.fix = IsFresh(status, now) && status.value.AsU32() >= MinimumFixStatus && IsFresh(lat, now) &&
-           IsFresh(lon, now) && map::IsValid(s.coordinate);
+   s.fix = IsFresh(status, now) && status.value.AsU32() >= MinimumFixStatus && IsFresh(lat, now) && IsFresh(lon, now)
+        && map::IsValid(s.coordinate);
    s.groundSpeed = common::StampedValue<float>(gs.value.AsFloat(), gs.ms);
    s.track = common::StampedValue<float>(track.value.AsFloat(), track.ms);
    s.date = common::JulianDay(date.value.AsI32());

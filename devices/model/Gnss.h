@@ -18,11 +18,11 @@ namespace vazu::gnss {
 struct Source
 {
    bool fix = false;
-   map::Coordinate3D coordinate;              // rad, rad, m
-   common::StampedValue<float> groundSpeed;   // m/s
-   common::StampedValue<float> track;         // true track, rad
-   common::JulianDay date;                    // UTC
-   float timeOfDay = 0;                       // UTC seconds
+   map::Coordinate3D coordinate;            // rad, rad, m
+   common::StampedValue<float> groundSpeed; // m/s
+   common::StampedValue<float> track;       // true track, rad
+   common::JulianDay date;                  // UTC
+   float timeOfDay = 0;                     // UTC seconds
 };
 
 // Two sources (banks 0 and 1, the element index of their values) and the

@@ -14,8 +14,11 @@ bool BlockStore::Update(std::span<const std::uint8_t> data)
 
 Module::Module(const std::function<void(std::string_view)>& play, std::string&& alertSound, int alertRepeatMs,
                std::string&& newTargetSound, int newTargetRepeatMs)
-   : m_play(play), m_alertSound(std::move(alertSound)), m_newTargetSound(std::move(newTargetSound)),
-     m_alertRepeatMs(alertRepeatMs), m_newTargetRepeatMs(newTargetRepeatMs)
+   : m_play(play),
+     m_alertSound(std::move(alertSound)),
+     m_newTargetSound(std::move(newTargetSound)),
+     m_alertRepeatMs(alertRepeatMs),
+     m_newTargetRepeatMs(newTargetRepeatMs)
 {
 }
 

@@ -22,26 +22,16 @@ unsigned int SerialLinux::ToTermiosSpeed(std::uint32_t bitsPerSecond) noexcept
 {
    switch (bitsPerSecond) {
    case 0: // the stored default of a port means 38400, not a search
-   case 38400:
-      return B38400;
-   case 1200:
-      return B1200;
-   case 2400:
-      return B2400;
-   case 4800:
-      return B4800;
-   case 9600:
-      return B9600;
-   case 19200:
-      return B19200;
-   case 57600:
-      return B57600;
-   case 115200:
-      return B115200;
-   case 230400:
-      return B230400;
-   default:
-      return 0;
+   case 38400: return B38400;
+   case 1200: return B1200;
+   case 2400: return B2400;
+   case 4800: return B4800;
+   case 9600: return B9600;
+   case 19200: return B19200;
+   case 57600: return B57600;
+   case 115200: return B115200;
+   case 230400: return B230400;
+   default: return 0;
    }
 }
 

@@ -22,8 +22,6 @@ menu::MenuItemBase* DialogMenuBase::AddItem(menu::MenuItemBase* row)
    return m_tree->AddRow(row);
 }
 
-void DialogMenuBase::OnClick(menu::MenuItemBase*)
-{
-}
+void DialogMenuBase::OnClick(menu::MenuItemBase*) {}
 
 } // namespace dialog

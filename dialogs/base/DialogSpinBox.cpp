@@ -57,8 +57,8 @@ DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWid
       const auto show = [this, step] {
          auto* r = dynamic_cast<menu::MenuItemSpinReadback*>(m_row);
          if (r != nullptr && r->readback)
-            m_readback->setText(QString::number(RoundToStep(r->readback(), step), 'f', m_row->decimals) +
-                                m_row->GetSuffix());
+            m_readback->setText(QString::number(RoundToStep(r->readback(), step), 'f', m_row->decimals)
+                                + m_row->GetSuffix());
       };
       connect(poll, &QTimer::timeout, this, show);
       poll->start(250);

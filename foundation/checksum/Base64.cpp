@@ -13,8 +13,7 @@ constexpr std::size_t ChunkChars = std::size_t{4} << 20;
 
 constexpr bool InAlphabet(char c) noexcept
 {
-   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-          c == '/';
+   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
 // Alphabet characters, then at most two "=" at the very end; a length that
@@ -43,8 +42,7 @@ std::string encode(std::span<const std::uint8_t> bytes)
    // QByteArray sizes are int: work in whole groups of at most a few MiB.
    std::string out;
    out.reserve((bytes.size() + 2) / 3 * 4);
-   for (std::size_t at = 0; at < bytes.size(); at += ChunkBytes)
-   {
+   for (std::size_t at = 0; at < bytes.size(); at += ChunkBytes) {
       const std::size_t n = std::min(ChunkBytes, bytes.size() - at);
       const QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data() + at),
                                                      static_cast<int>(n));
@@ -66,11 +64,9 @@ std::vector<std::uint8_t> decode(std::string_view text)
    const std::size_t end = std::min(text.find('='), text.size());
    std::vector<std::uint8_t> out;
    out.reserve(end / 4 * 3 + 2);
-   for (std::size_t at = 0; at < end; at += ChunkChars)
-   {
+   for (std::size_t at = 0; at < end; at += ChunkChars) {
       const std::size_t n = std::min(ChunkChars, end - at);
-      const QByteArray decoded =
-         QByteArray::fromBase64(QByteArray::fromRawData(text.data() + at, static_cast<int>(n)));
+      const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromRawData(text.data() + at, static_cast<int>(n)));
       out.insert(out.end(), decoded.begin(), decoded.end());
    }
    return out;

@@ -12,8 +12,7 @@ namespace {
 constexpr std::array<std::uint16_t, 256> MakeTable16() noexcept
 {
    std::array<std::uint16_t, 256> table{};
-   for (unsigned i = 0; i < 256; ++i)
-   {
+   for (unsigned i = 0; i < 256; ++i) {
       unsigned crc = i << 8;
       for (int bit = 0; bit < 8; ++bit)
          crc = (crc & 0x8000u) ? (crc << 1) ^ 0x1021u : crc << 1;
@@ -30,8 +29,7 @@ static_assert(T16[1] == 0x1021 && T16[255] == 0x1EF0);
 // register arithmetic from 0x0FFFFFFF without a final inversion.
 std::uint32_t ZlibRegister(std::uint32_t initial, const void* data, std::size_t length) noexcept
 {
-   return static_cast<std::uint32_t>(
-      ::crc32_z(~initial & 0xFFFFFFFFul, static_cast<const Bytef*>(data), length));
+   return static_cast<std::uint32_t>(::crc32_z(~initial & 0xFFFFFFFFul, static_cast<const Bytef*>(data), length));
 }
 
 } // namespace

@@ -29,8 +29,7 @@ void MD5::Update(const char* data, unsigned length)
       return;
    // addData takes an int; feed very large buffers in chunks.
    constexpr unsigned Chunk = 1u << 30;
-   while (length > 0)
-   {
+   while (length > 0) {
       const unsigned n = std::min(length, Chunk);
       m_hash.addData(data, static_cast<int>(n));
       data += n;
@@ -44,8 +43,7 @@ void MD5::Finalize()
       return;
    const QByteArray result = m_hash.result();
    std::copy_n(reinterpret_cast<const std::uint8_t*>(result.constData()),
-               std::min<std::size_t>(m_digest.size(), static_cast<std::size_t>(result.size())),
-               m_digest.begin());
+               std::min<std::size_t>(m_digest.size(), static_cast<std::size_t>(result.size())), m_digest.begin());
    m_finalized = true;
 }
 
@@ -55,8 +53,7 @@ const char* MD5::GetHexDigest()
    if (!m_finalized)
       return m_hex.data();
    static constexpr char Digits[] = "0123456789abcdef";
-   for (std::size_t i = 0; i < m_digest.size(); ++i)
-   {
+   for (std::size_t i = 0; i < m_digest.size(); ++i) {
       m_hex[2 * i] = Digits[m_digest[i] >> 4];
       m_hex[2 * i + 1] = Digits[m_digest[i] & 0x0F];
    }

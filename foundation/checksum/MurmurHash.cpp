@@ -8,8 +8,7 @@ namespace {
 
 std::uint32_t Load32(const unsigned char* p) noexcept
 {
-   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-          std::uint32_t{p[3]} << 24;
+   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
 std::uint64_t Load64(const unsigned char* p) noexcept
@@ -37,19 +36,16 @@ std::uint64_t MurmurHash64_on32bits(const void* data, std::int32_t length, std::
    };
 
    std::uint32_t left = len;
-   for (; left >= 8; left -= 8, p += 8)
-   {
+   for (; left >= 8; left -= 8, p += 8) {
       mix(h1, Load32(p));
       mix(h2, Load32(p + 4));
    }
-   if (left >= 4)
-   {
+   if (left >= 4) {
       mix(h1, Load32(p));
       left -= 4;
       p += 4;
    }
-   switch (left)
-   {
+   switch (left) {
    case 3: h2 ^= std::uint32_t{p[2]} << 16; [[fallthrough]];
    case 2: h2 ^= std::uint32_t{p[1]} << 8; [[fallthrough]];
    case 1:
@@ -79,8 +75,7 @@ std::uint64_t MurmurHash64_on64bits(const void* data, std::int32_t length, std::
 
    std::uint64_t h = std::uint64_t{seed} ^ (len * m);
    std::uint64_t left = len;
-   for (; left >= 8; left -= 8, p += 8)
-   {
+   for (; left >= 8; left -= 8, p += 8) {
       std::uint64_t k = Load64(p);
       k *= m;
       k ^= k >> r;
@@ -88,8 +83,7 @@ std::uint64_t MurmurHash64_on64bits(const void* data, std::int32_t length, std::
       h ^= k;
       h *= m;
    }
-   if (left > 0)
-   {
+   if (left > 0) {
       std::uint64_t tail = 0;
       for (std::uint64_t i = left; i-- > 0;)
          tail = tail << 8 | p[i];

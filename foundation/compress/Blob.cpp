@@ -10,8 +10,8 @@ namespace common {
 
 std::uint8_t PackBLOBInfo(BLOBFormat format, BLOBCompression compression) noexcept
 {
-   return static_cast<std::uint8_t>((static_cast<unsigned>(format) << 4) |
-                                    (static_cast<unsigned>(compression) & 0x0Fu));
+   return static_cast<std::uint8_t>((static_cast<unsigned>(format) << 4)
+                                    | (static_cast<unsigned>(compression) & 0x0Fu));
 }
 
 std::pair<BLOBFormat, BLOBCompression> UnpackBLOBInfo(std::uint8_t info) noexcept
@@ -23,8 +23,7 @@ std::vector<std::uint8_t> PackBLOB(BLOBFormat format, BLOBCompression compressio
                                    std::span<const std::uint8_t> payload)
 {
    std::vector<std::uint8_t> blob;
-   switch (compression)
-   {
+   switch (compression) {
    case BLOBCompression::None: blob.assign(payload.begin(), payload.end()); break;
    case BLOBCompression::Zeros: blob = compress::zeros::Compress(payload); break;
    case BLOBCompression::LZO: blob = compress::lzo::Compress(payload); break;
@@ -51,11 +50,8 @@ UnpackedBLOB UnpackBLOB(std::span<const std::uint8_t> blob)
       return result;
    std::tie(result.format, result.compression) = UnpackBLOBInfo(blob.back());
    const auto payload = blob.first(blob.size() - 1);
-   switch (result.compression)
-   {
-   case BLOBCompression::None:
-      result.view = payload;
-      return result;
+   switch (result.compression) {
+   case BLOBCompression::None: result.view = payload; return result;
    case BLOBCompression::Zeros: Take(result, compress::zeros::TryDecompress(payload)); break;
    case BLOBCompression::LZO: Take(result, compress::lzo::TryDecompress(payload)); break;
    default: throw std::runtime_error("Unsupported BLOB compression.");

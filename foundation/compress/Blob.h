@@ -40,10 +40,7 @@ struct UnpackedBLOB
    // False when the payload failed to decompress (the payload is then empty).
    bool ok = true;
 
-   std::span<const std::uint8_t> Payload() const noexcept
-   {
-      return owned ? std::span<const std::uint8_t>(data) : view;
-   }
+   std::span<const std::uint8_t> Payload() const noexcept { return owned ? std::span<const std::uint8_t>(data) : view; }
 
    std::span<const std::uint8_t> view;
    std::vector<std::uint8_t> data;

@@ -25,10 +25,7 @@ constexpr qsizetype MaxResult = qsizetype{1} << 30;
 class Inflater
 {
 public:
-   Inflater() noexcept
-   {
-      m_ok = ::inflateInit2(&m_stream, 15 + 32) == Z_OK;
-   }
+   Inflater() noexcept { m_ok = ::inflateInit2(&m_stream, 15 + 32) == Z_OK; }
    ~Inflater()
    {
       if (m_ok)
@@ -49,8 +46,7 @@ private:
 
 bool gzipUncompress(const void* data, std::size_t length, const GzipSink& sink)
 {
-   if (data == nullptr || length < 5)
-   {
+   if (data == nullptr || length < 5) {
       TARVO_WARN(foundation, "gUncompress: Input data is truncated");
       return false;
    }
@@ -64,11 +60,9 @@ bool gzipUncompress(const void* data, std::size_t length, const GzipSink& sink)
    std::array<std::uint8_t, ChunkBytes> buffer{};
    sink(nullptr, 0);
    int rc = Z_OK;
-   do
-   {
+   do {
       // zlib counts input in 32 bits; feed a huge input in chunks.
-      if (stream.avail_in == 0 && left > 0)
-      {
+      if (stream.avail_in == 0 && left > 0) {
          const auto chunk = static_cast<uInt>(std::min<std::size_t>(left, std::numeric_limits<uInt>::max()));
          stream.next_in = const_cast<Bytef*>(next);
          stream.avail_in = chunk;
@@ -97,19 +91,17 @@ QByteArray gzipUncompress(const QByteArray& data)
 {
    QByteArray result;
    const auto size = static_cast<std::size_t>(data.size());
-   if (size >= 4)
-   {
+   if (size >= 4) {
       const auto* tail = reinterpret_cast<const std::uint8_t*>(data.constData()) + size - 4;
-      const std::uint32_t hint = std::uint32_t{tail[0]} | std::uint32_t{tail[1]} << 8 |
-                                 std::uint32_t{tail[2]} << 16 | std::uint32_t{tail[3]} << 24;
+      const std::uint32_t hint = std::uint32_t{tail[0]} | std::uint32_t{tail[1]} << 8 | std::uint32_t{tail[2]} << 16
+                               | std::uint32_t{tail[3]} << 24;
       result.reserve(static_cast<int>(std::min(hint, MaxReserve)));
    }
    bool tooBig = false;
    const bool ok = gzipUncompress(data.constData(), size, [&](const std::uint8_t* chunk, std::size_t n) {
       if (n == 0 || tooBig)
          return;
-      if (static_cast<qsizetype>(n) > MaxResult - result.size())
-      {
+      if (static_cast<qsizetype>(n) > MaxResult - result.size()) {
          tooBig = true;
          return;
       }

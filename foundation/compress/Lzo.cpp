@@ -29,8 +29,7 @@ void Put32(std::uint8_t* p, std::uint32_t v) noexcept
 
 std::uint32_t Get32(const std::uint8_t* p) noexcept
 {
-   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-          std::uint32_t{p[3]} << 24;
+   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
 // LZO1X never turns one compressed byte into more than 255 output bytes, so a
@@ -45,8 +44,7 @@ bool PlausibleSize(const Header& header) noexcept
 std::optional<Header> CheckBlock(const std::uint8_t* block, std::size_t length) noexcept
 {
    const auto header = block ? ReadHeader(std::span(block, length)) : std::nullopt;
-   if (!header || length - HeaderSize != header->compressedSize)
-   {
+   if (!header || length - HeaderSize != header->compressedSize) {
       std::fputs("LZO Compressed size mismatch!\n", stderr);
       return std::nullopt;
    }
@@ -55,8 +53,7 @@ std::optional<Header> CheckBlock(const std::uint8_t* block, std::size_t length) 
 
 bool CheckCrc(const std::uint8_t* block, const Header& header) noexcept
 {
-   if (common::CRC32::Calc(std::span(block + HeaderSize, header.compressedSize)) != header.crc)
-   {
+   if (common::CRC32::Calc(std::span(block + HeaderSize, header.compressedSize)) != header.crc) {
       std::fputs("LZO CRC mismatch!\n", stderr);
       return false;
    }
@@ -67,21 +64,18 @@ bool CheckCrc(const std::uint8_t* block, const Header& header) noexcept
 // write past the destination or read past the block.
 bool Inflate(const std::uint8_t* block, const Header& header, void* destination) noexcept
 {
-   if (!LibraryReady())
-   {
+   if (!LibraryReady()) {
       std::fputs("LZO decompression failed.\n", stderr);
       return false;
    }
    lzo_uint produced = header.uncompressedSize;
    const int rc = ::lzo1x_decompress_safe(block + HeaderSize, header.compressedSize,
                                           static_cast<unsigned char*>(destination), &produced, nullptr);
-   if (rc != LZO_E_OK)
-   {
+   if (rc != LZO_E_OK) {
       std::fputs("LZO decompression failed.\n", stderr);
       return false;
    }
-   if (produced != header.uncompressedSize)
-   {
+   if (produced != header.uncompressedSize) {
       std::fputs("Invalid decompressed size.\n", stderr);
       return false;
    }
@@ -99,9 +93,8 @@ std::optional<Header> ReadHeader(std::span<const std::uint8_t> block) noexcept
 
 std::vector<std::uint8_t> Compress(const void* data, std::size_t length)
 {
-   if (!LibraryReady() || length > std::numeric_limits<std::uint32_t>::max() - length / 16 - 83 ||
-       (data == nullptr && length != 0))
-   {
+   if (!LibraryReady() || length > std::numeric_limits<std::uint32_t>::max() - length / 16 - 83
+       || (data == nullptr && length != 0)) {
       TARVO_WARN(foundation, "LZO compression failed. LZO Error {}.", LZO_E_ERROR);
       return {};
    }
@@ -113,8 +106,7 @@ std::vector<std::uint8_t> Compress(const void* data, std::size_t length)
    lzo_uint compressed = out.size() - HeaderSize;
    const int rc = ::lzo1x_1_compress(static_cast<const unsigned char*>(data), length, out.data() + HeaderSize,
                                      &compressed, work.get());
-   if (rc != LZO_E_OK)
-   {
+   if (rc != LZO_E_OK) {
       TARVO_WARN(foundation, "LZO compression failed. LZO Error {}.", rc);
       return {};
    }
@@ -136,8 +128,7 @@ bool Decompress(const void* block, std::size_t blockLength, void* destination, s
    const auto header = CheckBlock(bytes, blockLength);
    if (!header)
       return false;
-   if (destinationSize != header->uncompressedSize || (destination == nullptr && destinationSize != 0))
-   {
+   if (destinationSize != header->uncompressedSize || (destination == nullptr && destinationSize != 0)) {
       std::fputs("LZO Decompressed size mismatch!\n", stderr);
       return false;
    }
@@ -149,8 +140,7 @@ std::optional<std::vector<std::uint8_t>> TryDecompress(std::span<const std::uint
    const auto header = CheckBlock(block.data(), block.size());
    if (!header)
       return std::nullopt;
-   if (!PlausibleSize(*header))
-   {
+   if (!PlausibleSize(*header)) {
       std::fputs("LZO Decompressed size mismatch!\n", stderr);
       return std::nullopt;
    }

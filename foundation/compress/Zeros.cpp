@@ -33,8 +33,7 @@ void Code(std::span<const std::uint8_t> input, std::span<std::uint8_t> out) noex
    std::uint8_t* bitmap = out.data() + HeaderBytes;
    std::fill_n(bitmap, BitmapBytes(n), std::uint8_t{0});
    std::uint8_t* data = bitmap + BitmapBytes(n);
-   for (std::size_t i = 0; i < n; ++i)
-   {
+   for (std::size_t i = 0; i < n; ++i) {
       if (input[i] == 0)
          continue;
       bitmap[i / 8] = static_cast<std::uint8_t>(bitmap[i / 8] | 1u << (i % 8));

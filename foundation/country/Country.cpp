@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+// The tables below are laid out by hand, row by row as they are read.
+// clang-format off
+
 namespace common {
 
 // The numbering is stored in the navigation databases: never reorder.
@@ -533,3 +536,4 @@ std::vector<Country> GetAntarticanCountries()
 }
 
 } // namespace common
+// clang-format on

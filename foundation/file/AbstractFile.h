@@ -138,7 +138,7 @@ std::size_t ReserveFor(std::size_t have, std::uint32_t count);
 
 // Elements as their bytes.
 template <typename T>
-   requires std::is_trivially_copyable_v<T>
+requires std::is_trivially_copyable_v<T>
 bool ReadOp(AbstractFile& f, std::vector<T>& v)
 {
    std::uint32_t count = 0;
@@ -158,7 +158,7 @@ bool ReadOp(AbstractFile& f, std::vector<T>& v)
 }
 
 template <typename T>
-   requires std::is_trivially_copyable_v<T>
+requires std::is_trivially_copyable_v<T>
 bool WriteOp(AbstractFile& f, const std::vector<T>& v)
 {
    if (!Write(f, static_cast<std::uint32_t>(v.size()))) {

@@ -88,7 +88,9 @@ bool MasterBlock::Open(const std::filesystem::path& path)
    TARVO_OUT(foundation, "MasterBlock file '{}' is opened.", path.string());
 
    off_t end = ::lseek(fd, 0, SEEK_END);
-   struct stat st{};
+   struct stat st
+   {
+   };
    if (end >= 0 && end < static_cast<off_t>(MinimumFileSize) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
       // Reserve the blocks now, so a full medium shows here and not in
       // the middle of a flight; where the file system cannot, extend it.

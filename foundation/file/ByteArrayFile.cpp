@@ -11,13 +11,9 @@ namespace file {
 
 using detail::Clamp32;
 
-ByteArrayFile::ByteArrayFile() : m_stream(&m_array, QIODevice::ReadWrite)
-{
-}
+ByteArrayFile::ByteArrayFile() : m_stream(&m_array, QIODevice::ReadWrite) {}
 
-ByteArrayFile::ByteArrayFile(const QByteArray& data) : m_array(data), m_stream(m_array)
-{
-}
+ByteArrayFile::ByteArrayFile(const QByteArray& data) : m_array(data), m_stream(m_array) {}
 
 ByteArrayFile::~ByteArrayFile() = default;
 

@@ -21,8 +21,7 @@ std::vector<std::uint8_t> ReadBlock(AbstractFile& f)
    std::uint32_t z = 0;
    // Check the header is there first: seeking a memory file past its
    // content would grow it.
-   const bool haveHeader =
-      f.GetRemaining() >= compress::lzo::HeaderSize && f.Seek(start + 8) && file::Read(f, z);
+   const bool haveHeader = f.GetRemaining() >= compress::lzo::HeaderSize && f.Seek(start + 8) && file::Read(f, z);
    const std::uint32_t left = haveHeader ? f.GetRemaining() : 0;
    // The compressed size comes from the file: it must fit in what is left.
    if (!haveHeader || z > left) {

@@ -71,13 +71,12 @@ MemoryFile::MemoryFile(std::uint32_t capacity) : m_owns(1)
 }
 
 MemoryFile::MemoryFile(void* data, std::uint32_t length)
-    : m_data(static_cast<std::uint8_t*>(data)), m_capacity(data != nullptr ? length : 0), m_owns(0),
-      m_size(m_capacity)
+   : m_data(static_cast<std::uint8_t*>(data)), m_capacity(data != nullptr ? length : 0), m_owns(0), m_size(m_capacity)
 {
 }
 
 MemoryFile::MemoryFile(ForeignBuffer, void* data, std::uint32_t capacity)
-    : m_data(static_cast<std::uint8_t*>(data)), m_capacity(data != nullptr ? capacity : 0), m_owns(0)
+   : m_data(static_cast<std::uint8_t*>(data)), m_capacity(data != nullptr ? capacity : 0), m_owns(0)
 {
 }
 
@@ -322,8 +321,8 @@ std::uint32_t MemoryFile::LoadMagicSizeCrc(AbstractFile& source, const char* mag
       return 0;
    }
    m_size = total;
-   const std::uint32_t crc =
-      common::CRC32::Calc(std::span<const std::uint8_t>(m_data + CrcHeaderSize, total - CrcHeaderSize));
+   const std::uint32_t crc = common::CRC32::Calc(
+      std::span<const std::uint8_t>(m_data + CrcHeaderSize, total - CrcHeaderSize));
    if (crc != stored) {
       TARVO_WARN(foundation, "MemoryFile CRC failure. {} 0x{:x} != 0x{:x}.", magic, crc, stored);
       return 0; // the bytes stay loaded: the caller closes the file
@@ -345,8 +344,8 @@ bool MemoryFile::SaveCompressed(AbstractFile& destination, const char* magic)
    // Work memory after the content, the output after the work memory.
    const std::uint64_t workOffset = AlignUp(u, WorkAlignment);
    const std::uint64_t outOffset = workOffset + LZO1X_1_MEM_COMPRESS;
-   const std::uint64_t need =
-      std::max<std::uint64_t>(std::uint64_t{u} / 16 + 2 * std::uint64_t{u} + 65668, outOffset + LzoWorstCase(u));
+   const std::uint64_t need = std::max<std::uint64_t>(std::uint64_t{u} / 16 + 2 * std::uint64_t{u} + 65668,
+                                                      outOffset + LzoWorstCase(u));
    if (!CheckSize(need)) {
       Close();
       return false;
@@ -476,10 +475,7 @@ namespace {
 std::unique_ptr<SharedMemFile> g_shared;
 }
 
-SharedMemFile::SharedMemFile(void* data, std::uint32_t capacity)
-    : MemoryFile(ForeignBuffer{}, data, capacity)
-{
-}
+SharedMemFile::SharedMemFile(void* data, std::uint32_t capacity) : MemoryFile(ForeignBuffer{}, data, capacity) {}
 
 SharedMemFile::~SharedMemFile()
 {

@@ -15,7 +15,7 @@ inline std::uint32_t Clamp32(qint64 v) noexcept
       return 0;
    }
    return v > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                         : static_cast<std::uint32_t>(v);
+                                                        : static_cast<std::uint32_t>(v);
 }
 
 // Bytes a QIODevice read or write moved: none when it reported failure.

@@ -29,15 +29,9 @@ bool FileQt::Open(const std::string& name, Mode mode)
    m_file.setFileName(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
    QIODevice::OpenMode flags = QIODevice::ReadOnly;
    switch (mode) {
-   case Mode::Read:
-      flags = QIODevice::ReadOnly;
-      break;
-   case Mode::Write:
-      flags = QIODevice::WriteOnly | QIODevice::Truncate;
-      break;
-   case Mode::ReadWrite:
-      flags = QIODevice::ReadWrite;
-      break;
+   case Mode::Read: flags = QIODevice::ReadOnly; break;
+   case Mode::Write: flags = QIODevice::WriteOnly | QIODevice::Truncate; break;
+   case Mode::ReadWrite: flags = QIODevice::ReadWrite; break;
    }
    if (!m_file.open(flags)) {
       TARVO_DEBUG(foundation, "Failed to open file {}.", name.c_str());

@@ -19,8 +19,8 @@ struct FileInfo
    Folder* folder = nullptr;
    std::string name;
    std::string text;
-   std::uint32_t size = 0;    // bytes, 0 when not given
-   common::JulianDay date{};  // 0 when not given
+   std::uint32_t size = 0;   // bytes, 0 when not given
+   common::JulianDay date{}; // 0 when not given
 
    // The path of the holding folder ("/" for the root), and with the name.
    std::string GetPath() const;

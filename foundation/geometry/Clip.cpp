@@ -60,25 +60,19 @@ bool Clipper::PassesSideTests(const Point& p1, const Point& p2, int code) const 
 {
    switch (code) {
    case 3:
-   case 12:
-      return true;
+   case 12: return true;
    case 5:
-   case 6:
-      return TestIntersectionBottom(p1, p2);
+   case 6: return TestIntersectionBottom(p1, p2);
    case 9:
-   case 10:
-      return TestIntersectionTop(p1, p2);
+   case 10: return TestIntersectionTop(p1, p2);
    case 7:
-   case 11:
-      return TestIntersectionLeft(p1, p2) || TestIntersectionRight(p1, p2);
+   case 11: return TestIntersectionLeft(p1, p2) || TestIntersectionRight(p1, p2);
    case 13:
-   case 14:
-      return TestIntersectionBottom(p1, p2) || TestIntersectionTop(p1, p2);
+   case 14: return TestIntersectionBottom(p1, p2) || TestIntersectionTop(p1, p2);
    case 15:
-      return TestIntersectionLeft(p1, p2) || TestIntersectionRight(p1, p2) || TestIntersectionBottom(p1, p2) ||
-             TestIntersectionTop(p1, p2);
-   default:
-      return true;
+      return TestIntersectionLeft(p1, p2) || TestIntersectionRight(p1, p2) || TestIntersectionBottom(p1, p2)
+          || TestIntersectionTop(p1, p2);
+   default: return true;
    }
 }
 

@@ -205,8 +205,8 @@ std::uint32_t EarTriangulator<W>::FindBridge(std::uint32_t hole, std::uint32_t o
       const Node& c = m_nodes[p];
       const std::int64_t dx = c.x - m.x;
       const std::int64_t dy = (c.y - m.y) * side;
-      if (p != best && dx > 0 && dy >= 0 && Cross128(a, b, c) >= 0 && Cross128(m, pn, c) * side <= 0 &&
-          LocallyInside(p, m)) {
+      if (p != best && dx > 0 && dy >= 0 && Cross128(a, b, c) >= 0 && Cross128(m, pn, c) * side <= 0
+          && LocallyInside(p, m)) {
          // Compare dy / dx: smaller angle first, then nearer.
          const Int128 lhs = Int128{dy} * bestDx;
          const Int128 rhs = Int128{bestDy} * dx;
@@ -503,7 +503,8 @@ std::vector<std::uint32_t> EarTriangulator<W>::Run(const std::vector<gui::Polygo
          const std::uint32_t first = LinkRing(ring, firstIndex, area > 0);
          std::uint32_t right = first;
          for (std::uint32_t k = first; k < first + ring.GetCount(); ++k) {
-            if (m_nodes[k].x > m_nodes[right].x || (m_nodes[k].x == m_nodes[right].x && m_nodes[k].y < m_nodes[right].y)) {
+            if (m_nodes[k].x > m_nodes[right].x
+                || (m_nodes[k].x == m_nodes[right].x && m_nodes[k].y < m_nodes[right].y)) {
                right = k;
             }
          }

@@ -16,8 +16,8 @@ void Edge::Swap() noexcept
 
 std::int64_t Edge::GetRelPos(const Point& p) const noexcept
 {
-   const Int128 v = Int128{std::int64_t{p.x} - p1.x} * (std::int64_t{p2.y} - p1.y) -
-                    Int128{std::int64_t{p.y} - p1.y} * (std::int64_t{p2.x} - p1.x);
+   const Int128 v = Int128{std::int64_t{p.x} - p1.x} * (std::int64_t{p2.y} - p1.y)
+                  - Int128{std::int64_t{p.y} - p1.y} * (std::int64_t{p2.x} - p1.x);
    return detail::SaturateToInt64(v);
 }
 
@@ -59,15 +59,15 @@ namespace {
 
 int Orientation(const Point& p, const Point& q, const Point& r) noexcept
 {
-   return detail::Sign(Int128{std::int64_t{q.y} - p.y} * (std::int64_t{r.x} - q.x) -
-                       Int128{std::int64_t{q.x} - p.x} * (std::int64_t{r.y} - q.y));
+   return detail::Sign(Int128{std::int64_t{q.y} - p.y} * (std::int64_t{r.x} - q.x)
+                       - Int128{std::int64_t{q.x} - p.x} * (std::int64_t{r.y} - q.y));
 }
 
 // q within the bounding box of segment p-r.
 bool OnSegmentBox(const Point& p, const Point& q, const Point& r) noexcept
 {
-   return std::min(p.x, r.x) <= q.x && q.x <= std::max(p.x, r.x) && std::min(p.y, r.y) <= q.y &&
-          q.y <= std::max(p.y, r.y);
+   return std::min(p.x, r.x) <= q.x && q.x <= std::max(p.x, r.x) && std::min(p.y, r.y) <= q.y
+       && q.y <= std::max(p.y, r.y);
 }
 
 } // namespace
@@ -85,8 +85,8 @@ bool Edge::IsIntersection(const Edge& other) const noexcept
    if (o1 != o2 && o3 != o4) {
       return true;
    }
-   return (o1 == 0 && OnSegmentBox(a1, a2, b1)) || (o2 == 0 && OnSegmentBox(a1, b2, b1)) ||
-          (o3 == 0 && OnSegmentBox(a2, a1, b2)) || (o4 == 0 && OnSegmentBox(a2, b1, b2));
+   return (o1 == 0 && OnSegmentBox(a1, a2, b1)) || (o2 == 0 && OnSegmentBox(a1, b2, b1))
+       || (o3 == 0 && OnSegmentBox(a2, a1, b2)) || (o4 == 0 && OnSegmentBox(a2, b1, b2));
 }
 
 } // namespace gui

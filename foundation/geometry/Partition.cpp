@@ -106,7 +106,14 @@ std::vector<std::vector<char>> VisibilityTable(const std::vector<TPPLPoint>& pts
 // ---------------------------------------------------------------------------
 // Monotone partition
 
-enum class VertexType { Regular, Start, End, Split, Merge };
+enum class VertexType
+{
+   Regular,
+   Start,
+   End,
+   Split,
+   Merge
+};
 
 struct MonotoneVertex
 {
@@ -243,8 +250,8 @@ struct ConvexEntry
 {
    std::size_t p = 0;
    std::size_t q = 0;
-   bool merged = false;    // the piece continues the top piece of i..q
-   std::size_t child = 0;  // which entry of i..q it continues
+   bool merged = false;   // the piece continues the top piece of i..q
+   std::size_t child = 0; // which entry of i..q it continues
 };
 
 struct ConvexTable
@@ -365,8 +372,7 @@ bool TPPLPartition::InCone(const TPPLPoint& a, const TPPLPoint& b, const TPPLPoi
    return IsConvex(a, b, p) || IsConvex(b, c, p);
 }
 
-int TPPLPartition::Intersects(const TPPLPoint& p11, const TPPLPoint& p12, const TPPLPoint& p21,
-                              const TPPLPoint& p22)
+int TPPLPartition::Intersects(const TPPLPoint& p11, const TPPLPoint& p12, const TPPLPoint& p21, const TPPLPoint& p22)
 {
    if (p11 == p21 || p11 == p22 || p12 == p21 || p12 == p22) {
       return 0;
@@ -520,8 +526,7 @@ int TPPLPartition::RemoveHoles(const TPPLPolyList& polys, TPPLPolyList* outPolys
             if (!InCone(pts[(i + n - 1) % n], candidate, pts[(i + 1) % n], holePoint)) {
                continue;
             }
-            if (outerIt != work.end() &&
-                Normalize(best - holePoint).x > Normalize(candidate - holePoint).x) {
+            if (outerIt != work.end() && Normalize(best - holePoint).x > Normalize(candidate - holePoint).x) {
                continue;
             }
             bool visible = true;
@@ -705,9 +710,7 @@ int TPPLPartition::MonotonePartition(const TPPLPolyList& polys, TPPLPolyList* mo
 
    for (std::size_t i : order) {
       switch (v[i].type) {
-      case VertexType::Start:
-         active.push_back({i, i});
-         break;
+      case VertexType::Start: active.push_back({i, i}); break;
       case VertexType::End:
          if (!closeIncoming(i)) {
             return 0;
@@ -930,8 +933,8 @@ int TPPLPartition::ConvexPartition_HM(const TPPLPoly& poly, TPPLPolyList* parts)
          }
          const auto& p2 = it2->GetPoints();
          const std::size_t n2 = p2.size();
-         if (IsReflex(p1[(i11 + n1 - 1) % n1], d1, p2[(i22 + 1) % n2]) ||
-             IsReflex(p2[(i21 + n2 - 1) % n2], d2, p1[(i12 + 1) % n1])) {
+         if (IsReflex(p1[(i11 + n1 - 1) % n1], d1, p2[(i22 + 1) % n2])
+             || IsReflex(p2[(i21 + n2 - 1) % n2], d2, p1[(i12 + 1) % n1])) {
             continue;
          }
          std::vector<TPPLPoint> merged;

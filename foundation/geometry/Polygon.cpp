@@ -22,8 +22,8 @@ constexpr std::int32_t MaxArcSteps = 1000000;
 // Zero cross product of the corner prev -> p -> next.
 bool IsCollinear(const Point& prev, const Point& p, const Point& next) noexcept
 {
-   return Int128{std::int64_t{p.x} - prev.x} * (std::int64_t{next.y} - p.y) ==
-          Int128{std::int64_t{p.y} - prev.y} * (std::int64_t{next.x} - p.x);
+   return Int128{std::int64_t{p.x} - prev.x} * (std::int64_t{next.y} - p.y)
+       == Int128{std::int64_t{p.y} - prev.y} * (std::int64_t{next.x} - p.x);
 }
 
 // The ring turns back on itself at p: collinear edges in opposite directions.
@@ -32,8 +32,8 @@ bool DoublesBack(const Point& prev, const Point& p, const Point& next) noexcept
    if (!IsCollinear(prev, p, next)) {
       return false;
    }
-   const Int128 dot = Int128{std::int64_t{p.x} - prev.x} * (std::int64_t{next.x} - p.x) +
-                      Int128{std::int64_t{p.y} - prev.y} * (std::int64_t{next.y} - p.y);
+   const Int128 dot = Int128{std::int64_t{p.x} - prev.x} * (std::int64_t{next.x} - p.x)
+                    + Int128{std::int64_t{p.y} - prev.y} * (std::int64_t{next.y} - p.y);
    return dot < 0;
 }
 
@@ -100,8 +100,8 @@ bool Polygon::IsInside(const Point& p) const noexcept
    int winding = 0;
    const Point* prev = &m_points.back();
    for (const Point& cur : m_points) {
-      const Int128 l = Int128{std::int64_t{cur.x} - prev->x} * (std::int64_t{p.y} - prev->y) -
-                       Int128{std::int64_t{p.x} - prev->x} * (std::int64_t{cur.y} - prev->y);
+      const Int128 l = Int128{std::int64_t{cur.x} - prev->x} * (std::int64_t{p.y} - prev->y)
+                     - Int128{std::int64_t{p.x} - prev->x} * (std::int64_t{cur.y} - prev->y);
       if (prev->y <= p.y && p.y < cur.y && l > 0) {
          ++winding;
       } else if (cur.y <= p.y && p.y < prev->y && l < 0) {

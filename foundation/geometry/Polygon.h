@@ -74,16 +74,13 @@ public:
    // 4 (q + 1) points counter-clockwise from the rightmost one; radii up to
    // 32767.
    void SetEllipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry);
-   void SetEllipse(const Point& center, std::int32_t rx, std::int32_t ry)
-   {
-      SetEllipse(center.x, center.y, rx, ry);
-   }
+   void SetEllipse(const Point& center, std::int32_t rx, std::int32_t ry) { SetEllipse(center.x, center.y, rx, ry); }
    // An arrow pointing along angle (radians, 0 toward +x) with its tip at tip.
    void SetArrow(const Point& tip, float angle, std::int32_t length, std::int32_t width, std::int32_t notch);
    // Appends an arc; angles in degrees, 0 toward +x, a positive sweep runs
    // counter-clockwise on the screen. No duplicate check.
-   void AppendArc(const Point& center, std::int32_t radius, float startDeg, float sweepDeg,
-                  bool includeFirst = true, bool includeLast = true);
+   void AppendArc(const Point& center, std::int32_t radius, float startDeg, float sweepDeg, bool includeFirst = true,
+                  bool includeLast = true);
 
    // Record: uint16 version 1, uint32 count, the points. Read leaves the
    // polygon unchanged and returns false for a bad version, a count beyond
@@ -100,11 +97,17 @@ private:
 
 // The rectangle around the points; the null rectangle for an empty list.
 Rect GetBoundingBox(std::span<const Point> points) noexcept;
-inline Rect GetBoundingBox(const Polygon& polygon) noexcept { return GetBoundingBox(polygon.GetPoints()); }
+inline Rect GetBoundingBox(const Polygon& polygon) noexcept
+{
+   return GetBoundingBox(polygon.GetPoints());
+}
 
 // Half the shoelace sum, truncated toward zero: positive for a clockwise
 // ring on the screen, 0 for an empty list. Saturates at the int64 range.
 std::int64_t GetArea(std::span<const Point> points) noexcept;
-inline std::int64_t GetArea(const Polygon& polygon) noexcept { return GetArea(polygon.GetPoints()); }
+inline std::int64_t GetArea(const Polygon& polygon) noexcept
+{
+   return GetArea(polygon.GetPoints());
+}
 
 } // namespace gui

@@ -86,8 +86,7 @@ Rect Rect::operator|(const Rect& rect) const noexcept
    }
    const Rect a = GetNormalized();
    const Rect b = rect.GetNormalized();
-   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-           std::max(a.bottom, b.bottom)};
+   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 Rect Rect::operator&(const Rect& rect) const noexcept
@@ -97,8 +96,7 @@ Rect Rect::operator&(const Rect& rect) const noexcept
    }
    const Rect a = GetNormalized();
    const Rect b = rect.GetNormalized();
-   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 void Rect::Union(const Point& p) noexcept
@@ -112,16 +110,11 @@ void Rect::Union(const Point& p) noexcept
 Edge Rect::GetEdge(int index) const noexcept
 {
    switch (index % 4) {
-   case 0:
-      return {{left, top}, {left, bottom}};
-   case 1:
-      return {{left, bottom}, {right, bottom}};
-   case 2:
-      return {{right, bottom}, {right, top}};
-   case 3:
-      return {{right, top}, {left, top}};
-   default:
-      return {};
+   case 0: return {{left, top}, {left, bottom}};
+   case 1: return {{left, bottom}, {right, bottom}};
+   case 2: return {{right, bottom}, {right, top}};
+   case 3: return {{right, top}, {left, top}};
+   default: return {};
    }
 }
 

@@ -21,8 +21,7 @@ struct Rect
    std::int32_t bottom = -1;
 
    constexpr Rect() = default;
-   constexpr Rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b)
-      : left(l), top(t), right(r), bottom(b)
+   constexpr Rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) : left(l), top(t), right(r), bottom(b)
    {
    }
    static constexpr Rect Null() { return Rect{0, 0, -1, -1}; }

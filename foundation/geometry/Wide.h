@@ -43,8 +43,8 @@ inline int Sign(Int128 v) noexcept
 // axis up (clockwise on the screen).
 inline Int128 Cross(const Point& a, const Point& b, const Point& c) noexcept
 {
-   return Int128{std::int64_t{b.x} - a.x} * (std::int64_t{c.y} - a.y) -
-          Int128{std::int64_t{b.y} - a.y} * (std::int64_t{c.x} - a.x);
+   return Int128{std::int64_t{b.x} - a.x} * (std::int64_t{c.y} - a.y)
+        - Int128{std::int64_t{b.y} - a.y} * (std::int64_t{c.x} - a.x);
 }
 
 } // namespace gui::detail

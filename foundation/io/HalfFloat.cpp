@@ -7,7 +7,7 @@ namespace numeric {
 
 namespace {
 constexpr std::uint16_t kHalfMaxMagnitude = 0x7BFF; // 65504
-constexpr std::uint16_t kHalfQuietNaN = 0x200;       // top mantissa bit
+constexpr std::uint16_t kHalfQuietNaN = 0x200;      // top mantissa bit
 } // namespace
 
 std::uint16_t HalfFloat::FloatToHalf(float value) noexcept
@@ -45,7 +45,7 @@ std::uint16_t HalfFloat::FloatToHalf(float value) noexcept
       return 0x0000;
    }
    const std::uint32_t units = (0x800000u | mantissa) >> shift;
-   return units == 0 ? std::uint16_t{ 0 } : ComposeHalf(sign, 0, units);
+   return units == 0 ? std::uint16_t{0} : ComposeHalf(sign, 0, units);
 }
 
 float HalfFloat::HalfToFloat(std::uint16_t half) noexcept

@@ -6,12 +6,30 @@ namespace numeric {
 
 // Field access of IEEE 754 single (sign 1, exponent 8 bias 127, mantissa 23)
 // and half floats (sign 1, exponent 5 bias 15, mantissa 10).
-constexpr std::uint32_t GetFloatSign(std::uint32_t bits) noexcept { return bits >> 31; }
-constexpr std::uint32_t GetFloatExp(std::uint32_t bits) noexcept { return (bits >> 23) & 0xFFu; }
-constexpr std::uint32_t GetFloatMantissa(std::uint32_t bits) noexcept { return bits & 0x7FFFFFu; }
-constexpr std::uint16_t GetHalfSign(std::uint16_t bits) noexcept { return static_cast<std::uint16_t>(bits >> 15); }
-constexpr std::uint16_t GetHalfExp(std::uint16_t bits) noexcept { return static_cast<std::uint16_t>((bits >> 10) & 0x1Fu); }
-constexpr std::uint16_t GetHalfMantissa(std::uint16_t bits) noexcept { return static_cast<std::uint16_t>(bits & 0x3FFu); }
+constexpr std::uint32_t GetFloatSign(std::uint32_t bits) noexcept
+{
+   return bits >> 31;
+}
+constexpr std::uint32_t GetFloatExp(std::uint32_t bits) noexcept
+{
+   return (bits >> 23) & 0xFFu;
+}
+constexpr std::uint32_t GetFloatMantissa(std::uint32_t bits) noexcept
+{
+   return bits & 0x7FFFFFu;
+}
+constexpr std::uint16_t GetHalfSign(std::uint16_t bits) noexcept
+{
+   return static_cast<std::uint16_t>(bits >> 15);
+}
+constexpr std::uint16_t GetHalfExp(std::uint16_t bits) noexcept
+{
+   return static_cast<std::uint16_t>((bits >> 10) & 0x1Fu);
+}
+constexpr std::uint16_t GetHalfMantissa(std::uint16_t bits) noexcept
+{
+   return static_cast<std::uint16_t>(bits & 0x3FFu);
+}
 
 constexpr std::uint32_t ComposeFloat(std::uint32_t sign, std::uint32_t exp, std::uint32_t mantissa) noexcept
 {

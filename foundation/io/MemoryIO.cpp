@@ -25,7 +25,7 @@ bool IOWriteOnly::WriteByte(std::uint8_t value) noexcept
 bool IOWriteOnly::WriteShortString255(std::string_view text, unsigned maximum) noexcept
 {
    // The length must fit its byte whatever the caller passes as maximum.
-   const auto length = static_cast<std::uint8_t>(std::min<std::size_t>({ text.size(), maximum, 255 }));
+   const auto length = static_cast<std::uint8_t>(std::min<std::size_t>({text.size(), maximum, 255}));
    if (!WriteByte(length)) {
       return false;
    }

@@ -75,11 +75,11 @@ void ApplyFilter()
 
 } // namespace
 
-#define TARVO_LOG_CATEGORY(function, name)                                                                  \
-   const QLoggingCategory& function()                                                                       \
-   {                                                                                                        \
-      static const QLoggingCategory category(name, QtInfoMsg);                                             \
-      return category;                                                                                      \
+#define TARVO_LOG_CATEGORY(function, name)                                                                             \
+   const QLoggingCategory& function()                                                                                  \
+   {                                                                                                                   \
+      static const QLoggingCategory category(name, QtInfoMsg);                                                         \
+      return category;                                                                                                 \
    }
 
 TARVO_LOG_CATEGORY(foundation, "tarvo.foundation")

@@ -58,11 +58,11 @@ void Write(const QLoggingCategory& category, Level level, std::string_view text)
 
 } // namespace common::log
 
-#define TARVO_LOG_AT(component, level, ...)                                                                 \
-   do {                                                                                                     \
-      const QLoggingCategory& tarvoLogCategory_ = ::common::log::component();                              \
-      if ((level) != ::common::log::Level::Debug || tarvoLogCategory_.isDebugEnabled())                      \
-         ::common::log::Write(tarvoLogCategory_, (level), ::fmt::format(__VA_ARGS__));                      \
+#define TARVO_LOG_AT(component, level, ...)                                                                            \
+   do {                                                                                                                \
+      const QLoggingCategory& tarvoLogCategory_ = ::common::log::component();                                          \
+      if ((level) != ::common::log::Level::Debug || tarvoLogCategory_.isDebugEnabled())                                \
+         ::common::log::Write(tarvoLogCategory_, (level), ::fmt::format(__VA_ARGS__));                                 \
    } while (false)
 
 #define TARVO_DEBUG(component, ...) TARVO_LOG_AT(component, ::common::log::Level::Debug, __VA_ARGS__)

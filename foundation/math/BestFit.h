@@ -27,8 +27,7 @@ public:
    // A new count replaces the parameters (values undefined until Clear or Solve).
    virtual void SetParameterCount(int n);
    // The model's value for one sample.
-   virtual double CalcFunction(const smx::VectorHeap<double>& parameters,
-                               const std::vector<double>& sample) const = 0;
+   virtual double CalcFunction(const smx::VectorHeap<double>& parameters, const std::vector<double>& sample) const = 0;
 
    // One sample of row-size values (the source must hold that many).
    void AddData(const smx::VectorBase<float>& values);

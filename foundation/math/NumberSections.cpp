@@ -33,8 +33,7 @@ NumberSections::NumberSections(double resolution, double minimum, double maximum
    std::vector<NumberSection> digits;
    digits.reserve(radices.size());
    std::int32_t place = 1;
-   for (std::int32_t r : radices)
-   {
+   for (std::int32_t r : radices) {
       const std::int32_t radix = std::max<std::int32_t>(r, 2);
       digits.push_back(NumberSection{place, radix, 0, radix - 1, true, 0});
       const std::int64_t next = static_cast<std::int64_t>(place) * radix;
@@ -70,17 +69,13 @@ void NumberSections::Split(double value) noexcept
 {
    value = std::clamp(value, m_minimum, m_maximum);
    const std::int32_t s = ToRes(value);
-   const std::int32_t m = s == std::numeric_limits<std::int32_t>::min()
-                             ? std::numeric_limits<std::int32_t>::max()
-                             : std::abs(s);
+   const std::int32_t m = s == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
+                                                                        : std::abs(s);
    const std::size_t top = TopIndex();
-   if (m_signSection)
-   {
+   if (m_signSection) {
       m_sections[0].Set(s >= 0 ? 1 : 0);
       m_sections[top].Set(m);
-   }
-   else
-   {
+   } else {
       m_sections[top].Set(s);
    }
    for (std::size_t i = top + 1; i < m_sections.size(); ++i)

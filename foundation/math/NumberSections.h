@@ -13,8 +13,8 @@ struct NumberSection
    // The signed step Move adds: +1 for a knob turn up, -1 for a turn down.
    using Step = std::int32_t;
 
-   std::int32_t place = 1;  // value of one unit of this section, in steps
-   std::int32_t radix = 0;  // 0 for the open top section
+   std::int32_t place = 1; // value of one unit of this section, in steps
+   std::int32_t radix = 0; // 0 for the open top section
    std::int32_t minimum = 0;
    std::int32_t maximum = 0;
    bool wrap = false;
@@ -36,10 +36,10 @@ class NumberSections
 public:
    // Radices are given least significant first; a radix below 2 is taken
    // as 2. With a sign section, its value 1 means positive, 0 negative.
-   NumberSections(double resolution, double minimum, double maximum,
-                  const std::vector<std::int32_t>& radices, bool signSection);
-   NumberSections(double resolution, double minimum, double maximum,
-                  std::initializer_list<std::int32_t> radices, bool signSection)
+   NumberSections(double resolution, double minimum, double maximum, const std::vector<std::int32_t>& radices,
+                  bool signSection);
+   NumberSections(double resolution, double minimum, double maximum, std::initializer_list<std::int32_t> radices,
+                  bool signSection)
       : NumberSections(resolution, minimum, maximum, std::vector<std::int32_t>(radices), signSection)
    {
    }

@@ -17,8 +17,7 @@ float InterpolatePolyline::CalcY(float x) const noexcept
       i = 0;
    else
       for (int k = 0; k <= m_count - 3; ++k)
-         if (m_x[k + 1] >= x)
-         {
+         if (m_x[k + 1] >= x) {
             i = k;
             break;
          }

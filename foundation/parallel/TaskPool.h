@@ -47,7 +47,7 @@ public:
          std::tuple<std::unwrap_ref_decay_t<Args>...> args;
       };
       auto state = std::make_shared<State>(
-         State{ std::promise<Result>(), std::forward<Fn>(fn), { std::forward<Args>(args)... } });
+         State{std::promise<Result>(), std::forward<Fn>(fn), {std::forward<Args>(args)...}});
       std::future<Result> future = state->promise.get_future();
 
       Push([state]() {

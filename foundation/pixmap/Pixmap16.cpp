@@ -60,7 +60,8 @@ std::vector<std::uint16_t> Encode(const std::vector<std::uint16_t>& px)
       }
       if (k > p) {
          out.push_back(static_cast<std::uint16_t>(k - p));
-         out.insert(out.end(), px.begin() + static_cast<std::ptrdiff_t>(p), px.begin() + static_cast<std::ptrdiff_t>(k));
+         out.insert(out.end(), px.begin() + static_cast<std::ptrdiff_t>(p),
+                    px.begin() + static_cast<std::ptrdiff_t>(k));
          p = k;
          limit = std::min(end, p + MaxItem);
       }
@@ -142,8 +143,8 @@ bool Pixmap16::Copy(const Point& origin, const Image& image)
    for (std::int32_t y = 0; y < image.height; ++y) {
       for (std::int32_t x = 0; x < image.width; ++x) {
          PutPixel(origin.x + x, origin.y + y,
-                  image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                               static_cast<std::size_t>(x)]);
+                  image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)
+                               + static_cast<std::size_t>(x)]);
       }
    }
    return true;
@@ -162,8 +163,8 @@ bool Pixmap16::Copy(const Point& origin, const Pixmap16& pixmap)
    const auto w = static_cast<std::size_t>(pixmap.m_width);
    for (std::int32_t y = 0; y < pixmap.m_height; ++y) {
       const std::uint16_t* src = pixmap.m_pixels.data() + static_cast<std::size_t>(y) * w;
-      std::uint16_t* dst = m_pixels.data() + static_cast<std::size_t>(origin.y + y) * static_cast<std::size_t>(m_width) +
-                           static_cast<std::size_t>(origin.x);
+      std::uint16_t* dst = m_pixels.data() + static_cast<std::size_t>(origin.y + y) * static_cast<std::size_t>(m_width)
+                         + static_cast<std::size_t>(origin.x);
       std::copy_n(src, w, dst);
    }
    return true;

@@ -25,13 +25,13 @@ struct Image
 // blending (low bits zero).
 constexpr std::uint16_t ToRGB565(std::uint32_t argb) noexcept
 {
-   return static_cast<std::uint16_t>(((argb >> 19) & 0x1Fu) << 11 | ((argb >> 10) & 0x3Fu) << 5 |
-                                     ((argb >> 3) & 0x1Fu));
+   return static_cast<std::uint16_t>(((argb >> 19) & 0x1Fu) << 11 | ((argb >> 10) & 0x3Fu) << 5
+                                     | ((argb >> 3) & 0x1Fu));
 }
 constexpr std::uint32_t FromRGB565(std::uint16_t c) noexcept
 {
-   return (std::uint32_t{c} >> 11 & 0x1Fu) << 19 | (std::uint32_t{c} >> 5 & 0x3Fu) << 10 |
-          (std::uint32_t{c} & 0x1Fu) << 3;
+   return (std::uint32_t{c} >> 11 & 0x1Fu) << 19 | (std::uint32_t{c} >> 5 & 0x3Fu) << 10
+        | (std::uint32_t{c} & 0x1Fu) << 3;
 }
 
 // A compact RGB565 image: red bits 11-15, green 5-10, blue 0-4; pixel (x, y)

@@ -75,8 +75,8 @@ int Connection::Close()
 
 Query::Query(Connection& connection, std::string_view sql) : m_connection(connection)
 {
-   const int code = sqlite3_prepare_v2(connection.GetHandle(), sql.data(), static_cast<int>(sql.size()),
-                                       &m_statement, nullptr);
+   const int code = sqlite3_prepare_v2(connection.GetHandle(), sql.data(), static_cast<int>(sql.size()), &m_statement,
+                                       nullptr);
    if (code != SQLITE_OK) {
       sqlite3_finalize(m_statement);
       m_statement = nullptr;
@@ -168,16 +168,11 @@ std::vector<std::uint8_t> Query::GetBLOB(int column) const
 Value Query::operator[](int column) const
 {
    switch (GetType(column)) {
-   case SQLITE_INTEGER:
-      return GetInt64(column);
-   case SQLITE_FLOAT:
-      return GetDouble(column);
-   case SQLITE_TEXT:
-      return GetString(column);
-   case SQLITE_BLOB:
-      return GetBLOB(column);
-   default:
-      return nullptr;
+   case SQLITE_INTEGER: return GetInt64(column);
+   case SQLITE_FLOAT: return GetDouble(column);
+   case SQLITE_TEXT: return GetString(column);
+   case SQLITE_BLOB: return GetBLOB(column);
+   default: return nullptr;
    }
 }
 

@@ -28,8 +28,7 @@ public:
       bool ok = false;
       std::uint32_t value = 0;
    };
-   std::optional<Number> Unsigned(std::string_view name, std::uint32_t min = 0,
-                                  std::uint32_t max = 999999999) noexcept;
+   std::optional<Number> Unsigned(std::string_view name, std::uint32_t min = 0, std::uint32_t max = 999999999) noexcept;
 
 private:
    std::string_view Current() const noexcept { return m_argv[m_index]; }

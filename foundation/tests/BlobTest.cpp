@@ -40,14 +40,14 @@ TEST(Blob, InfoByteNibbles)
 TEST(Blob, RoundTripsEveryCompression)
 {
    const Bytes table = Table();
-   for (auto compression : {common::BLOBCompression::None, common::BLOBCompression::Zeros, common::BLOBCompression::LZO})
-   {
+   for (auto compression :
+        {common::BLOBCompression::None, common::BLOBCompression::Zeros, common::BLOBCompression::LZO}) {
       SCOPED_TRACE(static_cast<int>(compression));
       const Bytes blob = common::PackBLOB(common::BLOBFormat::FlatBuffers, compression, table);
       EXPECT_EQ(blob.back(), 0x10 | static_cast<int>(compression));
       const Bytes payload(blob.begin(), blob.end() - 1);
-      const Bytes decoded = compression == common::BLOBCompression::Zeros  ? compress::zeros::Decompress(payload)
-                            : compression == common::BLOBCompression::LZO ? compress::lzo::Decompress(payload)
+      const Bytes decoded = compression == common::BLOBCompression::Zeros ? compress::zeros::Decompress(payload)
+                          : compression == common::BLOBCompression::LZO   ? compress::lzo::Decompress(payload)
                                                                           : payload;
       EXPECT_EQ(decoded, table);
 
@@ -75,13 +75,10 @@ TEST(Blob, EmptyAndUnsupported)
    EXPECT_EQ(empty.compression, common::BLOBCompression::None);
 
    const Bytes blob = {0x01, 0x02, 0x13};
-   try
-   {
+   try {
       (void)common::UnpackBLOB(blob);
       ADD_FAILURE() << "no exception";
-   }
-   catch (const std::runtime_error& e)
-   {
+   } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), "Unsupported BLOB compression.");
    }
 }
@@ -91,13 +88,11 @@ TEST(Blob, EmptyAndUnsupported)
 TEST(Blob, DamagedPayloadsAreEmptyAndNotOk)
 {
    const Bytes table = Table();
-   for (auto compression : {common::BLOBCompression::Zeros, common::BLOBCompression::LZO})
-   {
+   for (auto compression : {common::BLOBCompression::Zeros, common::BLOBCompression::LZO}) {
       SCOPED_TRACE(static_cast<int>(compression));
       const Bytes blob = common::PackBLOB(common::BLOBFormat::FlatBuffers, compression, table);
       testing::internal::CaptureStderr();
-      for (std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{12}, blob.size() / 2, blob.size() - 2})
-      {
+      for (std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{12}, blob.size() / 2, blob.size() - 2}) {
          SCOPED_TRACE(keep);
          Bytes cut(blob.begin(), blob.begin() + static_cast<std::ptrdiff_t>(keep));
          cut.push_back(blob.back());
@@ -108,7 +103,8 @@ TEST(Blob, DamagedPayloadsAreEmptyAndNotOk)
       testing::internal::GetCapturedStderr();
    }
    // An empty table zero-run coded is valid and empty.
-   const auto zero = common::UnpackBLOB(common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::Zeros, {}));
+   const auto zero = common::UnpackBLOB(
+      common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::Zeros, {}));
    EXPECT_TRUE(zero.ok);
    EXPECT_TRUE(zero.Payload().empty());
 }

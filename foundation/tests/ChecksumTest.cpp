@@ -28,8 +28,7 @@ const std::string Check = "123456789";
 // code under test.
 std::uint32_t BitwiseCrc32(std::uint32_t crc, const std::vector<std::uint8_t>& data)
 {
-   for (std::uint8_t b : data)
-   {
+   for (std::uint8_t b : data) {
       crc ^= b;
       for (int i = 0; i < 8; ++i)
          crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
@@ -57,8 +56,7 @@ TEST(Crc, CheckValuesAndEmptyInput)
 TEST(Crc, MatchesZlibAndBitwiseRegisterOnAllLengths)
 {
    const auto data = RandomBytes(4099, 7);
-   for (std::size_t n : {1u, 2u, 3u, 7u, 8u, 15u, 16u, 17u, 63u, 64u, 255u, 1024u, 4099u})
-   {
+   for (std::size_t n : {1u, 2u, 3u, 7u, 8u, 15u, 16u, 17u, 63u, 64u, 255u, 1024u, 4099u}) {
       const std::vector<std::uint8_t> part(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
       SCOPED_TRACE(n);
       EXPECT_EQ(common::StandardCRC32::Calc(part.data(), static_cast<std::uint32_t>(n)),
@@ -105,8 +103,7 @@ TEST(Md5, Rfc1321Suite)
       {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
    };
-   for (const auto& [text, digest] : cases)
-   {
+   for (const auto& [text, digest] : cases) {
       common::MD5 md5;
       md5.Update(text.data(), static_cast<unsigned>(text.size()));
       md5.Finalize();
@@ -117,7 +114,8 @@ TEST(Md5, Rfc1321Suite)
 TEST(Md5, IncrementalAgreesWithMd5sumAndIsStableAfterFinalize)
 {
    const auto data = RandomBytes(1 << 20, 3);
-   const auto out = peer::Run("md5sum", {}, QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size())));
+   const auto out = peer::Run("md5sum", {},
+                              QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size())));
    if (!out)
       GTEST_SKIP() << "md5sum not available";
 
@@ -125,8 +123,7 @@ TEST(Md5, IncrementalAgreesWithMd5sumAndIsStableAfterFinalize)
    EXPECT_STREQ(md5.GetHexDigest(), "") << "no digest before Finalize";
    // Uneven chunks cross the 64-byte blocks at every offset.
    std::size_t at = 0;
-   for (unsigned chunk = 1; at < data.size(); chunk = chunk * 7 % 1021 + 1)
-   {
+   for (unsigned chunk = 1; at < data.size(); chunk = chunk * 7 % 1021 + 1) {
       const unsigned n = static_cast<unsigned>(std::min<std::size_t>(chunk, data.size() - at));
       md5.Update(data.data() + at, n);
       md5.Update(data.data() + at, 0);
@@ -151,11 +148,15 @@ TEST(Md5, IncrementalAgreesWithMd5sumAndIsStableAfterFinalize)
 TEST(Base64, Rfc4648VectorsBothWays)
 {
    const std::pair<std::string, std::string> cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
    };
-   for (const auto& [plain, coded] : cases)
-   {
+   for (const auto& [plain, coded] : cases) {
       EXPECT_EQ(base64::encode(plain), coded);
       const auto decoded = base64::decode(coded);
       EXPECT_EQ(std::string(decoded.begin(), decoded.end()), plain);
@@ -165,18 +166,16 @@ TEST(Base64, Rfc4648VectorsBothWays)
 TEST(Base64, DecodeValidity)
 {
    const std::pair<std::string, std::string> cases[] = {
-      {"Zm9vY", ""},         // length 5
-      {"Zm=9vYmFy", ""},     // "=" in the middle
-      {"Zm9v\nYmFy", ""},    // not in the alphabet
-      {"Zm9=", "fo"},
-      {"Zm9vYmE", "fooba"},  // unpadded, length mod 4 = 3
-      {"Zm9vYg", "foob"},    // unpadded, length mod 4 = 2
-      {"Zm9vY=", "foo"},     // a lone character after whole groups gives nothing
-      {"Zg=x", ""},          // "=" before a character
+      {"Zm9vY", ""},                            // length 5
+      {"Zm=9vYmFy", ""},                        // "=" in the middle
+      {"Zm9v\nYmFy", ""},                       // not in the alphabet
+      {"Zm9=", "fo"},     {"Zm9vYmE", "fooba"}, // unpadded, length mod 4 = 3
+      {"Zm9vYg", "foob"},                       // unpadded, length mod 4 = 2
+      {"Zm9vY=", "foo"},                        // a lone character after whole groups gives nothing
+      {"Zg=x", ""},                             // "=" before a character
       {"==", ""},
    };
-   for (const auto& [coded, plain] : cases)
-   {
+   for (const auto& [coded, plain] : cases) {
       const auto decoded = base64::decode(coded);
       EXPECT_EQ(std::string(decoded.begin(), decoded.end()), plain) << '"' << coded << '"';
    }
@@ -205,12 +204,10 @@ TEST(MurmurHash, EmptyInputAndEveryTailLength)
 
    // Every byte of every tail length reaches the hash, and so does the seed.
    const auto data = RandomBytes(24, 9);
-   for (std::int32_t n = 1; n <= 24; ++n)
-   {
+   for (std::int32_t n = 1; n <= 24; ++n) {
       auto changed = data;
       changed[static_cast<std::size_t>(n - 1)] ^= 0x01;
-      for (auto hash : {common::MurmurHash64_on32bits, common::MurmurHash64_on64bits})
-      {
+      for (auto hash : {common::MurmurHash64_on32bits, common::MurmurHash64_on64bits}) {
          const std::uint64_t h = hash(data.data(), n, 0);
          EXPECT_EQ(h, hash(data.data(), n, 0));
          EXPECT_NE(h, hash(changed.data(), n, 0)) << n;

@@ -40,13 +40,12 @@ TEST(Clip, Segments)
       bool inside;
       Point o1, o2;
    } cases[] = {
-      {{-5, 5}, {15, 5}, true, {0, 5}, {9, 5}},
-      {{2, 3}, {4, 5}, true, {2, 3}, {4, 5}},    // inside: unchanged
-      {{5, -5}, {5, 20}, true, {5, 0}, {5, 9}},  // code 12 needs no side test
-      {{-5, -5}, {-1, 20}, false, {}, {}},       // common left bit
-      {{-5, 3}, {3, -5}, false, {}, {}},         // code 9: meets the top at x = -2
-      {{-5, 4}, {4, -5}, false, {}, {}},         // passes the corner at (0, -1)
-      {{-5, 5}, {5, -5}, true, {0, 0}, {0, 0}},  // touches the corner
+      {{-5, 5}, {15, 5}, true, {0, 5}, {9, 5}}, {{2, 3}, {4, 5}, true, {2, 3}, {4, 5}}, // inside: unchanged
+      {{5, -5}, {5, 20}, true, {5, 0}, {5, 9}},                                         // code 12 needs no side test
+      {{-5, -5}, {-1, 20}, false, {}, {}},                                              // common left bit
+      {{-5, 3}, {3, -5}, false, {}, {}},        // code 9: meets the top at x = -2
+      {{-5, 4}, {4, -5}, false, {}, {}},        // passes the corner at (0, -1)
+      {{-5, 5}, {5, -5}, true, {0, 0}, {0, 0}}, // touches the corner
    };
    for (const auto& c : cases) {
       Point o1;
@@ -109,11 +108,10 @@ TEST(Clip, PolygonsFarBeyondTheRectangleCutExactly)
    // crossings need more than 64-bit fixed-point products.
    const Clipper cell(Rect{0, 0, 1000, 1000});
    Polygon out;
-   EXPECT_TRUE(cell.Clip(Polygon{{{-2000000000, -2000000000},
-                                  {2000000000, -2000000000},
-                                  {2000000000, 2000000000},
-                                  {-2000000000, 2000000000}}},
-                         out));
+   EXPECT_TRUE(cell.Clip(
+      Polygon{
+         {{-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000}, {-2000000000, 2000000000}}},
+      out));
    EXPECT_EQ(Sorted(out), (std::vector<Point>{{0, 0}, {0, 1000}, {1000, 0}, {1000, 1000}}));
 }
 

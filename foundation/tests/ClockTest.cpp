@@ -33,8 +33,8 @@ TEST(JulianDay, FromGregorian)
       std::int32_t jd;
    };
    const Case cases[] = {
-      {2000, 1, 1, 2451545}, {2025, 1, 1, 2460677}, {2100, 1, 1, 2488070}, {1970, 1, 1, 2440588},
-      {2024, 2, 29, 2460370}, {2024, 13, 1, 0},     {0, 1, 1, 0},          {2024, 1, 0, 0},
+      {2000, 1, 1, 2451545},  {2025, 1, 1, 2460677}, {2100, 1, 1, 2488070}, {1970, 1, 1, 2440588},
+      {2024, 2, 29, 2460370}, {2024, 13, 1, 0},      {0, 1, 1, 0},          {2024, 1, 0, 0},
       {2024, 1, 32, 0},       {2024, 0, 1, 0},       {2000000000, 1, 1, 0}, // no overflow
    };
    for (const Case& c : cases) {
@@ -73,8 +73,8 @@ TEST(DateTime, AddSecsCrossesDays)
       std::uint32_t msAfter;
    };
    const Case cases[] = {
-      {0, -1.0f, -1, 86399000},   {0, 86400.0f, 1, 0},          {86399000, 1.0f, 1, 0},
-      {1000, -172802.0f, -3, 86399000}, {43200500, 0.25f, 0, 43200750}, {0, 0.0f, 0, 0},
+      {0, -1.0f, -1, 86399000},       {0, 86400.0f, 1, 0}, {86399000, 1.0f, 1, 0}, {1000, -172802.0f, -3, 86399000},
+      {43200500, 0.25f, 0, 43200750}, {0, 0.0f, 0, 0},
    };
    for (const Case& c : cases) {
       DateTime dt{JulianDay(2460000), c.ms};
@@ -255,10 +255,7 @@ struct FakeBackend : common::system::AbstractTimeBackend
 class SystemTimeTest : public testing::Test
 {
 protected:
-   SystemTimeTest()
-   {
-      ::setenv("TARVO_ROOT", m_dir.c_str(), 1);
-   }
+   SystemTimeTest() { ::setenv("TARVO_ROOT", m_dir.c_str(), 1); }
    ~SystemTimeTest() override { ::unsetenv("TARVO_ROOT"); }
 
    std::filesystem::path m_dir = scratch::MakeDir();

@@ -51,9 +51,15 @@ TEST(CommandLine, FlagsValuesAndNumbers)
    EXPECT_EQ(a.seconds, 20u);
    EXPECT_EQ(Parse({"--bus=/y"}).bus, "/y");
 
-   for (const auto& bad : std::vector<std::vector<std::string>>{
-           {"--seconds", "0"}, {"--seconds", "3601"}, {"--seconds", "-1"}, {"--seconds", "1e3"},
-           {"--seconds", "1234567890"}, {"--seconds"}, {"--bus"}, {"--unknown"}, {"--loopy"}}) {
+   for (const auto& bad : std::vector<std::vector<std::string>>{{"--seconds", "0"},
+                                                                {"--seconds", "3601"},
+                                                                {"--seconds", "-1"},
+                                                                {"--seconds", "1e3"},
+                                                                {"--seconds", "1234567890"},
+                                                                {"--seconds"},
+                                                                {"--bus"},
+                                                                {"--unknown"},
+                                                                {"--loopy"}}) {
       EXPECT_FALSE(Parse(bad).ok) << bad[0] << (bad.size() > 1 ? " " + bad[1] : "");
    }
 }

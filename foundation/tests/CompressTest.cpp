@@ -34,10 +34,10 @@ Bytes RandomBytes(std::size_t n, unsigned seed)
 Bytes Compressible(std::size_t n, unsigned seed)
 {
    std::mt19937 rng(seed);
-   static const std::string words[] = {"ALT ", "1013.25 ", "EGT4 ", "0000000000000000", "OAT -12.5 ", "\n", "RPM 5500 "};
+   static const std::string words[] = {"ALT ",       "1013.25 ", "EGT4 ",    "0000000000000000",
+                                       "OAT -12.5 ", "\n",       "RPM 5500 "};
    Bytes v;
-   while (v.size() < n)
-   {
+   while (v.size() < n) {
       const std::string& w = words[rng() % std::size(words)];
       v.insert(v.end(), w.begin(), w.end());
       if (rng() % 5 == 0)
@@ -116,8 +116,7 @@ protected:
 
 TEST_F(Lzo, BlocksAgreeWithLiblzoBothWays)
 {
-   for (std::size_t n : {0u, 1u, 3u, 100u, 65536u + 7u, 1u << 20})
-   {
+   for (std::size_t n : {0u, 1u, 3u, 100u, 65536u + 7u, 1u << 20}) {
       SCOPED_TRACE(n);
       const Bytes data = Compressible(n, static_cast<unsigned>(n));
       const Bytes block = compress::lzo::Compress(data);
@@ -137,8 +136,7 @@ TEST_F(Lzo, BlocksAgreeWithLiblzoBothWays)
       EXPECT_EQ(out, data);
 
       // liblzo (fast and best compressors) -> ours, both forms
-      for (bool best : {false, true})
-      {
+      for (bool best : {false, true}) {
          const Bytes peerBlock = MakeBlock(LiblzoCompress(data, best), static_cast<std::uint32_t>(n));
          EXPECT_EQ(compress::lzo::Decompress(peerBlock), data);
          Bytes dest(n);
@@ -152,8 +150,8 @@ TEST_F(Lzo, BlocksAgreeWithPythonLzo)
 {
    const Bytes data = Compressible(200000, 4);
    const auto peerData = peer::Run(
-      "/usr/bin/python3", {"-c", "import sys,lzo;sys.stdout.buffer.write(lzo.compress(sys.stdin.buffer.read(),1,False))"},
-      ToQt(data));
+      "/usr/bin/python3",
+      {"-c", "import sys,lzo;sys.stdout.buffer.write(lzo.compress(sys.stdin.buffer.read(),1,False))"}, ToQt(data));
    if (!peerData)
       GTEST_SKIP() << "python3-lzo not available";
    EXPECT_EQ(compress::lzo::Decompress(MakeBlock(FromQt(*peerData), static_cast<std::uint32_t>(data.size()))), data);
@@ -190,15 +188,14 @@ TEST_F(Lzo, EachCheckFailsWithItsMessage)
       {"crc", badCrc, data.size(), "LZO CRC mismatch!\n"},
       {"destination", block, data.size() - 1, "LZO Decompressed size mismatch!\n"},
    };
-   for (const Case& c : cases)
-   {
+   for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       bool ok = true;
-      EXPECT_EQ(Stderr([&] { ok = compress::lzo::Decompress(c.block.data(), c.block.size(), dest.data(), c.destSize); }),
-                c.message);
+      EXPECT_EQ(
+         Stderr([&] { ok = compress::lzo::Decompress(c.block.data(), c.block.size(), dest.data(), c.destSize); }),
+         c.message);
       EXPECT_FALSE(ok);
-      if (c.destSize == data.size())
-      {
+      if (c.destSize == data.size()) {
          EXPECT_TRUE(compress::lzo::Decompress(c.block).empty());
       }
    }
@@ -217,8 +214,9 @@ TEST_F(Lzo, CraftedBlocksWithValidCrcStayInBounds)
    Bytes shortClaim = block;
    Put32(shortClaim.data() + 4, 1000);
    auto dest = std::make_unique<std::uint8_t[]>(1000);
-   EXPECT_EQ(Stderr([&] { EXPECT_FALSE(compress::lzo::Decompress(shortClaim.data(), shortClaim.size(), dest.get(), 1000)); }),
-             "LZO decompression failed.\n");
+   EXPECT_EQ(
+      Stderr([&] { EXPECT_FALSE(compress::lzo::Decompress(shortClaim.data(), shortClaim.size(), dest.get(), 1000)); }),
+      "LZO decompression failed.\n");
    EXPECT_TRUE(compress::lzo::Decompress(shortClaim).empty());
 
    // Claims more bytes than the data produces.
@@ -230,8 +228,7 @@ TEST_F(Lzo, CraftedBlocksWithValidCrcStayInBounds)
    // Damaged instruction streams, resealed with a valid CRC.
    std::mt19937 rng(17);
    testing::internal::CaptureStderr();
-   for (int round = 0; round < 2000; ++round)
-   {
+   for (int round = 0; round < 2000; ++round) {
       Bytes crafted = block;
       const int flips = 1 + static_cast<int>(rng() % 4);
       for (int i = 0; i < flips; ++i)
@@ -248,7 +245,8 @@ TEST_F(Lzo, ImpossibleRecordedSizeIsRefusedBeforeAllocating)
 {
    Bytes block = compress::lzo::Compress(Compressible(100, 3));
    Put32(block.data() + 4, 0xFFFFFFF0u);
-   EXPECT_EQ(Stderr([&] { EXPECT_TRUE(compress::lzo::Decompress(block).empty()); }), "LZO Decompressed size mismatch!\n");
+   EXPECT_EQ(Stderr([&] { EXPECT_TRUE(compress::lzo::Decompress(block).empty()); }),
+             "LZO Decompressed size mismatch!\n");
    EXPECT_FALSE(compress::lzo::TryDecompress(block));
 }
 
@@ -259,14 +257,12 @@ TEST(Zeros, CodesTheExampleAndRoundTrips)
    EXPECT_EQ(compress::zeros::Decompress(Bytes{0x00, 0x04, 0x02, 0x05}), example);
 
    std::mt19937 rng(5);
-   for (std::size_t n : {0u, 1u, 7u, 8u, 9u, 300u, 65535u})
-   {
+   for (std::size_t n : {0u, 1u, 7u, 8u, 9u, 300u, 65535u}) {
       SCOPED_TRACE(n);
       Bytes data(n);
       std::size_t nonZero = 0;
       for (auto& b : data)
-         if (rng() % 4 == 0)
-         {
+         if (rng() % 4 == 0) {
             b = static_cast<std::uint8_t>(1 + rng() % 255);
             ++nonZero;
          }
@@ -291,26 +287,20 @@ TEST(Zeros, LimitsThrow)
 {
    const Bytes tooBig(65536, 1);
    Bytes work(200000);
-   try
-   {
+   try {
       (void)compress::zeros::Compress(tooBig);
       ADD_FAILURE() << "no exception";
-   }
-   catch (const std::runtime_error& e)
-   {
+   } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), "zeros::Compress size limit exceeded.");
    }
    EXPECT_THROW((void)compress::zeros::Compress(tooBig, work), std::runtime_error);
 
    const Bytes data = {0, 1, 2, 0, 3};
    Bytes small(compress::zeros::Compress(data).size() - 1);
-   try
-   {
+   try {
       (void)compress::zeros::Compress(data, small);
       ADD_FAILURE() << "no exception";
-   }
-   catch (const std::runtime_error& e)
-   {
+   } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), "zeros::Compress work buffer overflow.");
    }
 }
@@ -323,8 +313,7 @@ TEST(Zeros, ShortInputOrDestinationGivesNothing)
    Bytes dest(data.size() - 1);
    EXPECT_TRUE(compress::zeros::Decompress(coded, dest).empty());
 
-   for (std::size_t cut = 0; cut < coded.size(); ++cut)
-   {
+   for (std::size_t cut = 0; cut < coded.size(); ++cut) {
       SCOPED_TRACE(cut);
       // A copy of exactly the cut length, so the sanitizer sees any overread.
       const Bytes part(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(cut));
@@ -402,8 +391,7 @@ TEST_F(Gzip, InflatesGzipAndZlibFromPeers)
 
 TEST_F(Gzip, TruncatedOrCorruptStreamsFail)
 {
-   for (std::size_t keep : {std::size_t{5}, std::size_t{11}, m_gzip.size() / 2, m_gzip.size() - 8, m_gzip.size() - 1})
-   {
+   for (std::size_t keep : {std::size_t{5}, std::size_t{11}, m_gzip.size() / 2, m_gzip.size() - 8, m_gzip.size() - 1}) {
       SCOPED_TRACE(keep);
       const Bytes cut(m_gzip.begin(), m_gzip.begin() + static_cast<std::ptrdiff_t>(keep));
       EXPECT_FALSE(Inflate(cut).ok);

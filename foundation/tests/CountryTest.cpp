@@ -89,7 +89,7 @@ TEST(Country, CodesAreIsoCodes)
    }
    // Withdrawn or user-assigned codes the stored databases still carry, and
    // the freely associated states that ISO lists as countries.
-   const std::set<std::string> notIso{ "AN", "YU", "XK", "US-FM", "US-MH", "US-PW" };
+   const std::set<std::string> notIso{"AN", "YU", "XK", "US-FM", "US-MH", "US-PW"};
    for (Country id = 1; id <= 458; ++id) {
       if (id > 251 && id < 400) {
          continue;
@@ -117,7 +117,7 @@ TEST(Country, Continents)
       GetEuropeanCountries(), GetNorthAmericanCountries(), GetSouthAmericanCountries(), GetOceanianCountries(),
       GetAsianCountries(),    GetAfricanCountries(),       GetAntarticanCountries(),
    };
-   const std::vector<std::size_t> sizes{ 53, 38, 15, 25, 53, 58, 5 };
+   const std::vector<std::size_t> sizes{53, 38, 15, 25, 53, 58, 5};
    std::set<Country> seen;
    for (std::size_t i = 0; i < lists.size(); ++i) {
       EXPECT_EQ(lists[i].size(), sizes[i]);

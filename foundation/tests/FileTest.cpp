@@ -27,14 +27,8 @@ struct Lent
 struct Record
 {
    std::uint16_t a = 0;
-   bool Read(file::AbstractFile& f)
-   {
-      return f.CheckVersion("Record", 1) != 0 && file::Read(f, a);
-   }
-   bool Write(file::AbstractFile& f) const
-   {
-      return file::Write(f, std::uint16_t{1}) && file::Write(f, a);
-   }
+   bool Read(file::AbstractFile& f) { return f.CheckVersion("Record", 1) != 0 && file::Read(f, a); }
+   bool Write(file::AbstractFile& f) const { return file::Write(f, std::uint16_t{1}) && file::Write(f, a); }
 };
 
 class FileQtTest : public testing::Test
@@ -51,8 +45,8 @@ TEST_F(FileQtTest, RecordsAreLittleEndianWithLengthPrefixes)
    {
       file::FileQt f;
       ASSERT_TRUE(f.Open(Path("r.bin"), file::FileQt::Mode::Write));
-      f << std::uint8_t{0x01} << std::uint16_t{0x0302} << std::uint32_t{0x07060504} << 1.0f
-        << std::string("hi") << std::string() << Bytes{0xAA} << Bytes{};
+      f << std::uint8_t{0x01} << std::uint16_t{0x0302} << std::uint32_t{0x07060504} << 1.0f << std::string("hi")
+        << std::string() << Bytes{0xAA} << Bytes{};
       EXPECT_FALSE(f.HasFailed());
       EXPECT_TRUE(f.Close());
    }

@@ -42,7 +42,7 @@ TEST(FolderTree, LineBecomesFoldersSizeAndDate)
    EXPECT_EQ(alps->date, common::JulianDay(2024, 6, 1));
    EXPECT_EQ(alps->GetPathName(), "maps/eu/alps.dat");
    EXPECT_EQ(alps->folder->GetPath(), "maps/eu/");
-   EXPECT_EQ(FolderNames(root), std::vector<std::string>{ "maps" });
+   EXPECT_EQ(FolderNames(root), std::vector<std::string>{"maps"});
    EXPECT_EQ(alps->folder->GetParent()->GetPath(), "maps/");
    EXPECT_EQ(alps->folder->GetParent()->GetParent(), &root);
    EXPECT_EQ(root.GetPath(), "/");
@@ -67,13 +67,13 @@ TEST(FolderTree, LineBecomesFoldersSizeAndDate)
 TEST(FolderTree, NamesSortedBytewise)
 {
    Folder root;
-   for (const char* line : { "a/x", "ab/x", "B/x", "a/z.dat", "a/Y.dat", "a/y.dat", "a/z.dat" }) {
+   for (const char* line : {"a/x", "ab/x", "B/x", "a/z.dat", "a/Y.dat", "a/y.dat", "a/z.dat"}) {
       ASSERT_NE(Folder::InsertFile(root, line), nullptr) << line;
    }
-   EXPECT_EQ(FolderNames(root), (std::vector<std::string>{ "B", "a", "ab" }));
+   EXPECT_EQ(FolderNames(root), (std::vector<std::string>{"B", "a", "ab"}));
    const Folder* a = root.FindFolder("a");
    ASSERT_NE(a, nullptr);
-   EXPECT_EQ(FileNames(*a), (std::vector<std::string>{ "Y.dat", "x", "y.dat", "z.dat" }));
+   EXPECT_EQ(FileNames(*a), (std::vector<std::string>{"Y.dat", "x", "y.dat", "z.dat"}));
 }
 
 TEST(FolderTree, LinesNamingNoFile)
@@ -88,8 +88,8 @@ TEST(FolderTree, LinesNamingNoFile)
 TEST(FolderTree, PathsLeavingTheirFolderAreRejected)
 {
    Folder root;
-   for (const char* line : { "../etc/passwd;x;1", "maps/../../x.dat", "/etc/passwd", "maps//x.dat", "maps/./x.dat",
-                             "maps/..", "..", ".", "//x" }) {
+   for (const char* line : {"../etc/passwd;x;1", "maps/../../x.dat", "/etc/passwd", "maps//x.dat", "maps/./x.dat",
+                            "maps/..", "..", ".", "//x"}) {
       EXPECT_EQ(Folder::InsertFile(root, line), nullptr) << line;
    }
    // Nothing of a rejected line is entered.

@@ -37,11 +37,25 @@ struct FloatCase
 TEST(FormatFloat, RoundsAsTheDisplayShows)
 {
    const FloatCase cases[] = {
-      {2.5f, 0, "3"},        {-2.5f, 0, "-2"},       {-2.6f, 0, "-3"},       {-0.4f, 0, "0"},
-      {0.05f, 1, "0.1"},     {-0.04f, 1, "-0.0"},    {1234.5f, -2, "1200"},  {1250.0f, -2, "1300"},
-      {-1250.0f, -2, "-1200"}, {1.25f, 1, "1.3"},    {-1.25f, 1, "-1.3"},    {0.125f, 2, "0.13"},
-      {999.96f, 1, "1000.0"}, {3.14159f, 4, "3.1416"}, {100.0f, 3, "100.000"}, {0.0f, 2, "0.00"},
-      {7.0f, 12, "7.000000000"}, {123456.0f, -12, "0"}, {1e10f, 2, "10000000000.00"},
+      {2.5f, 0, "3"},
+      {-2.5f, 0, "-2"},
+      {-2.6f, 0, "-3"},
+      {-0.4f, 0, "0"},
+      {0.05f, 1, "0.1"},
+      {-0.04f, 1, "-0.0"},
+      {1234.5f, -2, "1200"},
+      {1250.0f, -2, "1300"},
+      {-1250.0f, -2, "-1200"},
+      {1.25f, 1, "1.3"},
+      {-1.25f, 1, "-1.3"},
+      {0.125f, 2, "0.13"},
+      {999.96f, 1, "1000.0"},
+      {3.14159f, 4, "3.1416"},
+      {100.0f, 3, "100.000"},
+      {0.0f, 2, "0.00"},
+      {7.0f, 12, "7.000000000"},
+      {123456.0f, -12, "0"},
+      {1e10f, 2, "10000000000.00"},
    };
    for (const FloatCase& c : cases)
       EXPECT_EQ(FormatFloat(c.x, c.decimals), c.text) << c.x << " " << c.decimals;
@@ -135,8 +149,8 @@ TEST(Format, Dates)
 
 TEST(Format, OrdinalsAndSizes)
 {
-   const std::pair<int, const char*> ordinals[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},
-                                                   {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"},
+   const std::pair<int, const char*> ordinals[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},     {4, "4th"},
+                                                   {11, "11th"}, {12, "12th"}, {13, "13th"},   {21, "21st"},
                                                    {22, "22nd"}, {23, "23rd"}, {111, "111th"}, {-1, "-1th"}};
    for (const auto& [n, text] : ordinals)
       EXPECT_EQ(FormatOrdinalNumber(n), text);
@@ -157,7 +171,8 @@ TEST(Format, LongitudesAndLatitudes)
    EXPECT_EQ(FormatLongitude(14.5062f * Deg, 'E', 'W', 0xB0, AngleFormat::Degrees), "E 14.5062");
    EXPECT_EQ(FormatLongitude(-14.506111f * Deg, 'E', 'W', 0xE008, AngleFormat::DegreesMinutesSeconds),
              "W 014" + utf8::ToString(0xE008) + "30'22\"");
-   EXPECT_EQ(FormatLatitude(46.062f * Deg, 'N', 'S', 0xB0, AngleFormat::DegreesMinutes), "N 46" + DegreeSign + "03.72'");
+   EXPECT_EQ(FormatLatitude(46.062f * Deg, 'N', 'S', 0xB0, AngleFormat::DegreesMinutes),
+             "N 46" + DegreeSign + "03.72'");
 }
 
 // Formatting and parsing never take the decimal comma of a locale.

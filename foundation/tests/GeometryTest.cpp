@@ -31,8 +31,14 @@ TEST(Geometry, RoundsHalvesUpAndSaturates)
    {
       float v;
       std::int32_t r;
-   } cases[] = {{2.5f, 3},     {2.49f, 2}, {-2.5f, -2}, {-2.6f, -3}, {-0.5f, 0},
-                {-0.51f, -1},  {0.0f, 0},  {1e20f, std::numeric_limits<std::int32_t>::max()},
+   } cases[] = {{2.5f, 3},
+                {2.49f, 2},
+                {-2.5f, -2},
+                {-2.6f, -3},
+                {-0.5f, 0},
+                {-0.51f, -1},
+                {0.0f, 0},
+                {1e20f, std::numeric_limits<std::int32_t>::max()},
                 {-1e20f, std::numeric_limits<std::int32_t>::min()}};
    for (const auto& c : cases) {
       EXPECT_EQ(gui::RoundHalfUp(c.v), c.r) << c.v;
@@ -183,8 +189,8 @@ TEST(Geometry, AreaAndPointInRing)
    EXPECT_TRUE(gui::GetBoundingBox(Polygon{}).IsNull());
 
    // Areas far beyond 32-bit products stay exact.
-   const Polygon big{{{-1000000000, -1000000000}, {1000000000, -1000000000}, {1000000000, 1000000000},
-                      {-1000000000, 1000000000}}};
+   const Polygon big{
+      {{-1000000000, -1000000000}, {1000000000, -1000000000}, {1000000000, 1000000000}, {-1000000000, 1000000000}}};
    EXPECT_EQ(gui::GetArea(big), 4000000000000000000);
 }
 
@@ -302,8 +308,8 @@ TEST(Geometry, PolygonRecordRejectsDamageAndKeepsThePolygon)
       EXPECT_EQ(p, keep);
       return ok;
    };
-   EXPECT_FALSE(readFrom({2, 0, 0, 0, 0, 0}));                  // too new
-   EXPECT_FALSE(readFrom({0, 0, 0, 0, 0, 0}));                  // no version
-   EXPECT_FALSE(readFrom({1, 0, 0xFF, 0xFF, 0xFF, 0xFF}));      // 4 billion points in no bytes
+   EXPECT_FALSE(readFrom({2, 0, 0, 0, 0, 0}));                   // too new
+   EXPECT_FALSE(readFrom({0, 0, 0, 0, 0, 0}));                   // no version
+   EXPECT_FALSE(readFrom({1, 0, 0xFF, 0xFF, 0xFF, 0xFF}));       // 4 billion points in no bytes
    EXPECT_FALSE(readFrom({1, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0})); // cut short
 }

@@ -23,10 +23,9 @@ std::uint32_t Bits(float f)
 // empty when numpy is not there.
 std::vector<std::uint32_t> NumpyHalfToFloat()
 {
-   const char* script =
-      "/usr/bin/python3 -c \"import numpy as np,sys;"
-      "v=np.arange(65536,dtype=np.uint16).view(np.float16).astype(np.float32).view(np.uint32);"
-      "sys.stdout.write(' '.join('%x' % x for x in v))\" 2>/dev/null";
+   const char* script = "/usr/bin/python3 -c \"import numpy as np,sys;"
+                        "v=np.arange(65536,dtype=np.uint16).view(np.float16).astype(np.float32).view(np.uint32);"
+                        "sys.stdout.write(' '.join('%x' % x for x in v))\" 2>/dev/null";
    std::vector<std::uint32_t> out;
    FILE* pipe = ::popen(script, "r");
    if (pipe == nullptr) {
@@ -53,9 +52,9 @@ TEST(HalfFloat, KnownValues)
       std::uint16_t half;
    };
    const Case cases[] = {
-      { 1.0f, 0x3C00 },    { -2.0f, 0xC000 },        { 65504.0f, 0x7BFF },  { -0.0f, 0x0000 },
-      { 0.0f, 0x0000 },    { 1.0009765625f, 0x3C01 }, { 1.0004f, 0x3C00 },   // truncated, not rounded
-      { 0.5f, 0x3800 },    { 0x1p-14f, 0x0400 },      { -0x1p-14f, 0x8400 }, // smallest normal
+      {1.0f, 0x3C00}, {-2.0f, 0xC000},         {65504.0f, 0x7BFF},  {-0.0f, 0x0000},
+      {0.0f, 0x0000}, {1.0009765625f, 0x3C01}, {1.0004f, 0x3C00},   // truncated, not rounded
+      {0.5f, 0x3800}, {0x1p-14f, 0x0400},      {-0x1p-14f, 0x8400}, // smallest normal
    };
    for (const Case& c : cases) {
       EXPECT_EQ(HalfFloat::FloatToHalf(c.value), c.half) << c.value;
@@ -69,14 +68,14 @@ TEST(HalfFloat, KnownValues)
 TEST(HalfFloat, BeyondRangeSaturatesInsteadOfInfinityOrNaN)
 {
    const float inf = std::numeric_limits<float>::infinity();
-   for (float v : { 65520.0f, 65536.0f, 70000.0f, 1e10f, std::numeric_limits<float>::max() }) {
+   for (float v : {65520.0f, 65536.0f, 70000.0f, 1e10f, std::numeric_limits<float>::max()}) {
       EXPECT_EQ(HalfFloat::FloatToHalf(v), 0x7BFF) << v;
       EXPECT_EQ(HalfFloat::FloatToHalf(-v), 0xFBFF) << v;
    }
    EXPECT_EQ(HalfFloat::FloatToHalf(inf), 0x7C00);
    EXPECT_EQ(HalfFloat::FloatToHalf(-inf), 0xFC00);
    // A NaN stays a NaN, also when its payload lies only in the dropped bits.
-   for (std::uint32_t nan : { 0x7FC00000u, 0x7F800001u, 0xFF800100u }) {
+   for (std::uint32_t nan : {0x7FC00000u, 0x7F800001u, 0xFF800100u}) {
       const std::uint16_t h = HalfFloat::FloatToHalf(std::bit_cast<float>(nan));
       EXPECT_EQ(numeric::GetHalfExp(h), 31u);
       EXPECT_NE(numeric::GetHalfMantissa(h), 0u) << std::hex << nan;
@@ -91,9 +90,14 @@ TEST(HalfFloat, BelowSmallestNormalBecomesSubnormalOrZero)
       float value;
       std::uint16_t half;
    } cases[] = {
-      { 0x1p-15f, 0x0200 },           { 0x1p-24f, 0x0001 },       { -0x1p-24f, 0x8001 },
-      { 0x1.ff8p-15f, 0x03FF },       { 0x1.8p-20f, 0x0018 },     { 0x1p-25f, 0x0000 }, // below 2^-24
-      { 1e-40f /* subnormal float */, 0x0000 }, { 6e-5f, 0x03EE }, // truncated, numpy rounds to 0x03EF
+      {0x1p-15f, 0x0200},
+      {0x1p-24f, 0x0001},
+      {-0x1p-24f, 0x8001},
+      {0x1.ff8p-15f, 0x03FF},
+      {0x1.8p-20f, 0x0018},
+      {0x1p-25f, 0x0000}, // below 2^-24
+      {1e-40f /* subnormal float */, 0x0000},
+      {6e-5f, 0x03EE}, // truncated, numpy rounds to 0x03EF
    };
    for (const auto& c : cases) {
       EXPECT_EQ(HalfFloat::FloatToHalf(c.value), c.half) << c.value;

@@ -102,8 +102,8 @@ TEST(Log, LinesOfSeveralThreadsStayWhole)
       int t = 0;
       int i = 0;
       ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %d", &t, &i), 2) << line;
-      const std::string expected =
-         "thread " + std::to_string(t) + " line " + std::to_string(i) + " " + std::string(100, static_cast<char>('a' + t));
+      const std::string expected = "thread " + std::to_string(t) + " line " + std::to_string(i) + " "
+                                 + std::string(100, static_cast<char>('a' + t));
       ASSERT_EQ(line, expected);
       seen.insert(line);
    }

@@ -87,10 +87,9 @@ TEST(MemoryFile, LentBufferStartsOpenAndCannotResize)
    EXPECT_FALSE(f.Resize(64));
    f.Close();
    EXPECT_FALSE(f.Resize(64));
-   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-             "MemoryFile is still open. Close it first.\n"
-             "MemoryFile: Can't resize if file is open.\n"
-             "MemoryFile: Can't resize external storage.\n");
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "MemoryFile is still open. Close it first.\n"
+                                                     "MemoryFile: Can't resize if file is open.\n"
+                                                     "MemoryFile: Can't resize external storage.\n");
 
    testing::internal::CaptureStderr();
    EXPECT_TRUE(f.Open(4));
@@ -229,21 +228,23 @@ TEST_F(MemoryFileTest, LzoContainerRoundTripAndPeers)
       GTEST_SKIP() << "/usr/bin/python3 with python3-lzo is not installed";
    }
    // liblzo2 through python reads our container ...
-   const QString check = QString(PyCrc) + "import sys, struct, lzo\n"
-                                          "b = sys.stdin.buffer.read()\n"
-                                          "u, c, z = struct.unpack('<III', b[8:20])\n"
-                                          "assert c == crc(b[20:20+z]) and len(b) == 20 + z\n"
-                                          "sys.stdout.buffer.write(lzo.decompress(b[20:], False, u))\n";
+   const QString check = QString(PyCrc)
+                       + "import sys, struct, lzo\n"
+                         "b = sys.stdin.buffer.read()\n"
+                         "u, c, z = struct.unpack('<III', b[8:20])\n"
+                         "assert c == crc(b[20:20+z]) and len(b) == 20 + z\n"
+                         "sys.stdout.buffer.write(lzo.decompress(b[20:], False, u))\n";
    const auto plain = peer::Run("/usr/bin/python3", {"-c", check},
                                 QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
    ASSERT_TRUE(plain.has_value());
    EXPECT_EQ(Bytes(plain->begin(), plain->end()), payload);
 
    // ... and writes one (LZO1X-1) that we read.
-   const QString make = QString(PyCrc) + "import sys, struct, lzo\n"
-                                         "d = sys.stdin.buffer.read()\n"
-                                         "z = lzo.compress(d, 1, False)\n"
-                                         "sys.stdout.buffer.write(b'ZAVTEST1' + struct.pack('<III', len(d), crc(z), len(z)) + z)\n";
+   const QString make = QString(PyCrc)
+                      + "import sys, struct, lzo\n"
+                        "d = sys.stdin.buffer.read()\n"
+                        "z = lzo.compress(d, 1, False)\n"
+                        "sys.stdout.buffer.write(b'ZAVTEST1' + struct.pack('<III', len(d), crc(z), len(z)) + z)\n";
    const auto made = peer::Run("/usr/bin/python3", {"-c", make},
                                QByteArray(reinterpret_cast<const char*>(payload.data()), int(payload.size())));
    ASSERT_TRUE(made.has_value());
@@ -263,9 +264,9 @@ TEST_F(MemoryFileTest, LzoContainerDamageIsRefused)
    struct Case
    {
       const char* what;
-      std::size_t at;       // byte to change (or SIZE_MAX)
-      std::uint32_t word;   // 32-bit value written there
-      std::size_t cutTo;    // file length
+      std::size_t at;     // byte to change (or SIZE_MAX)
+      std::uint32_t word; // 32-bit value written there
+      std::size_t cutTo;  // file length
       const char* message;
    };
    const Case cases[] = {
@@ -335,7 +336,9 @@ TEST(ByteArrayFile, WritesReadsAndRewinds)
 {
    file::ByteArrayFile out;
    out << std::uint16_t{1} << std::string("abc");
-   EXPECT_EQ(out.GetArray(), QByteArray("\x01\x00\x03\x00" "abc", 7));
+   EXPECT_EQ(out.GetArray(), QByteArray("\x01\x00\x03\x00"
+                                        "abc",
+                                        7));
 
    file::ByteArrayFile in(out.GetArray());
    for (int pass = 0; pass < 2; ++pass) {

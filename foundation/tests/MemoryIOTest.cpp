@@ -20,7 +20,7 @@ TEST(MemoryIO, WriterStopsAtTheEnd)
    EXPECT_TRUE(w.Write(&value, 0));
    EXPECT_EQ(w.GetUsedSize(), 4u);
    EXPECT_EQ(w.GetRemainingSize(), 0);
-   EXPECT_EQ(buf, (std::array<std::uint8_t, 6>{ 1, 2, 3, 4, 0, 0 })); // nothing beyond the span
+   EXPECT_EQ(buf, (std::array<std::uint8_t, 6>{1, 2, 3, 4, 0, 0})); // nothing beyond the span
 }
 
 TEST(MemoryIO, ShortStrings)
@@ -43,11 +43,11 @@ TEST(MemoryIO, ShortStrings)
    EXPECT_EQ(big[0], 255);
    EXPECT_EQ(wb.GetUsedSize(), 256u);
 
-   const std::uint8_t cut[] = { 3, 'a', 'b' };
+   const std::uint8_t cut[] = {3, 'a', 'b'};
    IOReadOnly r(cut);
    EXPECT_FALSE(r.ReadShortString255().has_value());
    EXPECT_EQ(r.GetUsedSize(), 1u); // after the length byte
-   const std::uint8_t empty[] = { 0 };
+   const std::uint8_t empty[] = {0};
    IOReadOnly re(empty);
    EXPECT_EQ(re.ReadShortString255(), std::string());
    IOReadOnly none(std::span<const std::uint8_t>{});
@@ -56,7 +56,7 @@ TEST(MemoryIO, ShortStrings)
 
 TEST(MemoryIO, ReaderNeverPassesTheEnd)
 {
-   const std::uint8_t data[] = { 1, 2, 3, 4, 5 };
+   const std::uint8_t data[] = {1, 2, 3, 4, 5};
    IOReadOnly r(data);
    std::uint16_t v = 0;
    EXPECT_TRUE(r.ReadValue(v));
@@ -88,7 +88,7 @@ TEST(MemoryIO, SetRestartsOverAnotherBufferAndBigBuffersSaturate)
    w.Set(small.data(), small.data() + small.size());
    EXPECT_EQ(w.GetUsedSize(), 0u);
    EXPECT_EQ(w.GetRemainingSize(), 2);
-   EXPECT_TRUE(w.WriteValue(std::uint16_t{ 0xBEEF }));
+   EXPECT_TRUE(w.WriteValue(std::uint16_t{0xBEEF}));
    EXPECT_FALSE(w.WriteByte(1));
    EXPECT_EQ(small[0], 0xEF);
 }

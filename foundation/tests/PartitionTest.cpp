@@ -88,8 +88,8 @@ std::size_t FewestConvexPieces(const TPPLPoly& poly)
          if (i == 0 && j == n - 1) {
             continue;
          }
-         bool ok = TPPLPartition::InCone(poly[(i + n - 1) % n], poly[i], poly[(i + 1) % n], poly[j]) &&
-                   TPPLPartition::InCone(poly[(j + n - 1) % n], poly[j], poly[(j + 1) % n], poly[i]);
+         bool ok = TPPLPartition::InCone(poly[(i + n - 1) % n], poly[i], poly[(i + 1) % n], poly[j])
+                && TPPLPartition::InCone(poly[(j + n - 1) % n], poly[j], poly[(j + 1) % n], poly[i]);
          for (long k = 0; k < n && ok; ++k) {
             ok = TPPLPartition::Intersects(poly[i], poly[j], poly[k], poly[(k + 1) % n]) == 0;
          }
@@ -138,8 +138,9 @@ std::size_t FewestConvexPieces(const TPPLPoly& poly)
       for (std::size_t d = from; d < diagonals.size(); ++d) {
          bool crosses = false;
          for (const auto& [a, b] : set) {
-            crosses = crosses || TPPLPartition::Intersects(poly[a], poly[b], poly[diagonals[d].first],
-                                                           poly[diagonals[d].second]) != 0;
+            crosses = crosses
+                   || TPPLPartition::Intersects(poly[a], poly[b], poly[diagonals[d].first], poly[diagonals[d].second])
+                         != 0;
          }
          if (!crosses) {
             set.push_back(diagonals[d]);

@@ -132,11 +132,11 @@ TEST(Pixmap, SizeIsCappedAndAFailedReadKeepsThePixmap)
    using W = std::vector<std::uint16_t>;
    const Pixmap16 before = Row({7, 7});
    const W refused[] = {
-      {1, 4097, 1, 0x8001, 1, 0xFFFF, 1},  // wider than any record may be
-      {1, 1, 4097, 0x8001, 1, 0xFFFF, 1},  // taller
-      {1, 4096, 4096, 0xFFFF, 1},          // more pixels than one run describes
-      {1, 3, 1, 0x8002, 5, 1},             // cut short after the first item
-      {1, 3, 1, 0x8002, 5, 0x8002, 5},     // a run past the pixels
+      {1, 4097, 1, 0x8001, 1, 0xFFFF, 1}, // wider than any record may be
+      {1, 1, 4097, 0x8001, 1, 0xFFFF, 1}, // taller
+      {1, 4096, 4096, 0xFFFF, 1},         // more pixels than one run describes
+      {1, 3, 1, 0x8002, 5, 1},            // cut short after the first item
+      {1, 3, 1, 0x8002, 5, 0x8002, 5},    // a run past the pixels
    };
    for (const W& words : refused) {
       Pixmap16 p = before;

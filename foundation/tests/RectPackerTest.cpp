@@ -45,7 +45,7 @@ TEST(RectPacker, RefusalsLeaveTheListAlone)
 TEST(RectPacker, EqualLeftoverTakesTheEarlierEntry)
 {
    RectanglePacker packer(Size{100, 100});
-   packer.Insert({60, 60}); // free: (0,60,99,99) 100x40, (60,0,99,59) 40x60
+   packer.Insert({60, 60});                     // free: (0,60,99,99) 100x40, (60,0,99,59) 40x60
    EXPECT_EQ(packer.FindFreeRect({30, 30}), 0); // leftovers 10 and 10
    EXPECT_EQ(packer.FindFreeRect({35, 10}), 1); // leftovers 30 and 5
    EXPECT_EQ(packer.FindFreeRect({40, 40}), 0); // leftovers 0 and 0

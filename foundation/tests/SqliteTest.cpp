@@ -86,7 +86,7 @@ TEST_F(SqliteTest, CopyIntoEmptyFileEqualsSourceForTheShell)
       sqlite::Connection source(src.c_str());
       Exec(source, "CREATE TABLE blobs (id INTEGER PRIMARY KEY, name TEXT, data BLOB, v REAL)");
       sqlite::Query insert(source, "INSERT INTO blobs VALUES (?, ?, ?, ?)");
-      const std::vector<std::uint8_t> bytes{ 0x00, 0xFF, 0x27, 0x10 };
+      const std::vector<std::uint8_t> bytes{0x00, 0xFF, 0x27, 0x10};
       // Outside text goes in bound: quotes and semicolons stay data.
       insert.Bind(1, 3LL);
       insert.Bind(2, std::string_view("O'Hare'); DROP TABLE blobs; --"));
@@ -184,7 +184,7 @@ TEST_F(SqliteTest, CallbackPassesEveryRowAndNothingForNoMatch)
       ASSERT_EQ(row.size(), 2u);
       rows.emplace_back(std::get<long long>(row[0]), std::get<double>(row[1]));
    });
-   EXPECT_EQ(rows, (std::vector<std::pair<long long, double>>{ { 1, 0.5 }, { 2, 2.5 } }));
+   EXPECT_EQ(rows, (std::vector<std::pair<long long, double>>{{1, 0.5}, {2, 2.5}}));
 }
 
 TEST_F(SqliteTest, ReadsWhatTheShellWrote)
@@ -198,7 +198,7 @@ TEST_F(SqliteTest, ReadsWhatTheShellWrote)
    sqlite::Query q(c, "SELECT data FROM b WHERE id = ?");
    q.ThrowOnFail(sqlite3_bind_int(q.GetStatement(), 1, 3));
    ASSERT_TRUE(q.Execute());
-   EXPECT_EQ(q.GetBLOB(0), (std::vector<std::uint8_t>{ 0x01, 0x02, 0xFF }));
+   EXPECT_EQ(q.GetBLOB(0), (std::vector<std::uint8_t>{0x01, 0x02, 0xFF}));
 }
 
 TEST_F(SqliteTest, CloseTwiceAndCloseWithOpenStatement)

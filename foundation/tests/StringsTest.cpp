@@ -201,8 +201,10 @@ TEST(Strings, ReplaceAndSequences)
 TEST(Strings, QtTexts)
 {
    EXPECT_EQ(Capitalize("hELLO wORLD-x"), QString("Hello World-X"));
-   EXPECT_EQ(Capitalize(QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xC3\xA0")), QString::fromUtf8("\xC3\x89t\xC3\xA9 \xC3\x80"));
-   const QString zurich = QString::fromUtf8("Z\xC3\xBCrich \xC3\x86r\xC3\xB8 \xC5\x81\xC3\xB3" "d\xC5\xBA \xE1\xB8\x89");
+   EXPECT_EQ(Capitalize(QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xC3\xA0")),
+             QString::fromUtf8("\xC3\x89t\xC3\xA9 \xC3\x80"));
+   const QString zurich = QString::fromUtf8("Z\xC3\xBCrich \xC3\x86r\xC3\xB8 \xC5\x81\xC3\xB3"
+                                            "d\xC5\xBA \xE1\xB8\x89");
    EXPECT_EQ(Decompose(zurich), QString::fromUtf8("Zurich Ar\xC3\xB8 Lodz c"));
    EXPECT_EQ(Decompose(zurich).size(), zurich.size());
    EXPECT_EQ(DecomposedIndexOf(zurich, "lodz", 0, Qt::CaseInsensitive), 11);

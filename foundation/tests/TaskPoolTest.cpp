@@ -43,7 +43,7 @@ TEST(TaskPool, QueuedJobsStartInQueueOrder)
    for (auto& f : done) {
       f.get();
    }
-   EXPECT_EQ(order, (std::vector<int>{ 0, 1, 2 }));
+   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
 TEST(TaskPool, TwoWorkersRunTwoJobsAtOnce)
@@ -52,8 +52,14 @@ TEST(TaskPool, TwoWorkersRunTwoJobsAtOnce)
    pool.ConstructThreads(2);
    // Each job waits for the other: this finishes only when both run at once.
    std::latch both(2);
-   auto a = pool.Execute([&] { both.arrive_and_wait(); return 1; });
-   auto b = pool.Execute([&] { both.arrive_and_wait(); return 2; });
+   auto a = pool.Execute([&] {
+      both.arrive_and_wait();
+      return 1;
+   });
+   auto b = pool.Execute([&] {
+      both.arrive_and_wait();
+      return 2;
+   });
    EXPECT_EQ(a.get() + b.get(), 3);
 }
 
@@ -95,12 +101,15 @@ TEST(TaskPool, ExceptionReachesGetAndWorkerGoesOn)
 TEST(TaskPool, DestroyingPoolBreaksPromisesOfQueuedJobs)
 {
    std::vector<std::future<int>> queued;
-   std::atomic<int> ran{ 0 };
+   std::atomic<int> ran{0};
    {
       parallel::TaskPool pool; // no workers: nothing can run
       pool.ConstructThreads(0);
       for (int i = 0; i < 3; ++i) {
-         queued.push_back(pool.Execute([&ran, i] { ++ran; return i; }));
+         queued.push_back(pool.Execute([&ran, i] {
+            ++ran;
+            return i;
+         }));
       }
    }
    EXPECT_EQ(ran.load(), 0);
@@ -119,7 +128,7 @@ TEST(TaskPool, DestructionFinishesRunningJobAndDropsTheRest)
    Gate gate;
    std::future<int> running;
    std::vector<std::future<int>> queued;
-   std::atomic<int> started{ 0 };
+   std::atomic<int> started{0};
    std::thread opener;
    {
       parallel::TaskPool pool;

@@ -28,7 +28,8 @@ TEST(Triangulate, SquareWithSquareHole)
    EXPECT_TRUE(geometry::TriangulateEC(rings, vertices, indices));
    ASSERT_EQ(vertices.size(), 8u);
    ASSERT_EQ(indices.size(), 24u);
-   EXPECT_EQ(std::set<std::uint32_t>(indices.begin(), indices.end()), (std::set<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+   EXPECT_EQ(std::set<std::uint32_t>(indices.begin(), indices.end()),
+             (std::set<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
    for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(vertices[4 + i], geometry::ToCoordinate(rings[1][i]));
    }
@@ -96,7 +97,8 @@ TEST(Triangulate, SingleRingByMinimumWeightKeepsTheVertexOrder)
       const std::uint32_t a = reversed ? 3 : 0;
       const std::uint32_t c = reversed ? 1 : 2;
       for (std::size_t t = 0; t < 6; t += 3) {
-         const std::set<std::uint32_t> tri(indices.begin() + static_cast<long>(t), indices.begin() + static_cast<long>(t) + 3);
+         const std::set<std::uint32_t> tri(indices.begin() + static_cast<long>(t),
+                                           indices.begin() + static_cast<long>(t) + 3);
          EXPECT_TRUE(tri.count(a) == 1 && tri.count(c) == 1);
       }
    }
@@ -183,8 +185,7 @@ TEST(Triangulate, HolesTouchingTheBridgeLine)
    randompoly::ExpectExactCover(rings, geometry::EarClip(rings));
    // Two holes bridged to the same outer corner.
    const std::vector<Polygon> corner{Polygon{{{0, 0}, {100, 0}, {100, 100}, {0, 100}}},
-                                     Polygon{{{80, 80}, {90, 90}, {90, 85}}},
-                                     Polygon{{{80, 85}, {85, 90}, {80, 90}}}};
+                                     Polygon{{{80, 80}, {90, 90}, {90, 85}}}, Polygon{{{80, 85}, {85, 90}, {80, 90}}}};
    randompoly::ExpectExactCover(corner, geometry::EarClip(corner));
 }
 
@@ -218,17 +219,20 @@ TEST(Triangulate, DegenerateInputNeverCrashes)
    const std::vector<std::vector<Polygon>> cases{
       {Polygon{}},
       {Polygon{{{0, 0}, {1, 1}}}},
-      {Polygon{{{0, 0}, {5, 5}, {10, 10}, {3, 3}}}},                             // all on one line
-      {Polygon{{{0, 0}, {0, 0}, {0, 0}, {0, 0}}}},                               // one point
-      {Polygon{{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 10}, {0, 0}}}}, // repeated points
-      {Polygon{{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}},                           // bow tie
-      {Polygon{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, Polygon{{{2, 2}, {4, 4}, {6, 6}}}}, // flat hole
-      {Polygon{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, Polygon{{{20, 2}, {22, 2}, {22, 4}}}}, // hole outside
+      {Polygon{{{0, 0}, {5, 5}, {10, 10}, {3, 3}}}},                                                  // all on one line
+      {Polygon{{{0, 0}, {0, 0}, {0, 0}, {0, 0}}}},                                                    // one point
+      {Polygon{{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 10}, {0, 0}}}},                     // repeated points
+      {Polygon{{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}},                                                // bow tie
+      {Polygon{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, Polygon{{{2, 2}, {4, 4}, {6, 6}}}},             // flat hole
+      {Polygon{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, Polygon{{{20, 2}, {22, 2}, {22, 4}}}},          // hole outside
       {Polygon{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, Polygon{{{-5, 2}, {15, 2}, {15, 4}, {-5, 4}}}}, // hole across
-      {Polygon{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, Polygon{{{2, 2}, {8, 2}, {8, 8}}}, Polygon{{{2, 2}, {8, 2}, {8, 8}}}},
+      {Polygon{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, Polygon{{{2, 2}, {8, 2}, {8, 8}}},
+       Polygon{{{2, 2}, {8, 2}, {8, 8}}}},
       {Polygon{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, Polygon{}, Polygon{{{1, 1}}}},
       {Polygon{{{0, 0}, {10, 0}, {0, 10}, {10, 10}, {5, -5}, {5, 15}}}},
-      {Polygon{{{-2147483647 - 1, -2147483647 - 1}, {2147483647, -2147483647 - 1}, {2147483647, 2147483647},
+      {Polygon{{{-2147483647 - 1, -2147483647 - 1},
+                {2147483647, -2147483647 - 1},
+                {2147483647, 2147483647},
                 {-2147483647 - 1, 2147483647}}},
        Polygon{{{0, 0}, {0, 10}, {10, 10}, {10, 0}}}},
    };
@@ -257,9 +261,9 @@ TEST(Triangulate, HolesBridgedToTheSameOuterCorner)
    const std::vector<Polygon> rings{Polygon{{{-28, -32}, {-8, 27}, {46, 10}, {19, 2}}},
                                     Polygon{{{11, 4}, {6, -2}, {8, -3}}}, Polygon{{{-1, 12}, {-2, 11}, {1, 10}}}};
    const auto abs = [](randompoly::Int128 a) { return a < 0 ? -a : a; };
-   EXPECT_TRUE(abs(randompoly::DoubleArea(rings[0])) - abs(randompoly::DoubleArea(rings[1])) -
-                  abs(randompoly::DoubleArea(rings[2])) ==
-               2963);
+   EXPECT_TRUE(abs(randompoly::DoubleArea(rings[0])) - abs(randompoly::DoubleArea(rings[1]))
+                  - abs(randompoly::DoubleArea(rings[2]))
+               == 2963);
    const auto indices = geometry::EarClip(rings);
    EXPECT_EQ(indices.size(), 12u * 3);
    randompoly::ExpectExactCover(rings, indices);
@@ -302,16 +306,15 @@ bool IsValidPolygon(const std::vector<Polygon>& rings)
       return (v > 0) - (v < 0);
    };
    const auto onSegment = [](const Point& a, const Point& b, const Point& p) {
-      return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
-             p.y <= std::max(a.y, b.y);
+      return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y
+          && p.y <= std::max(a.y, b.y);
    };
    for (std::size_t i = 0; i < edges.size(); ++i) {
       for (std::size_t j = i + 1; j < edges.size(); ++j) {
          const Edge& e = edges[i];
          const Edge& f = edges[j];
          const std::size_t n = rings[e.ring].GetCount();
-         const bool neighbours =
-            e.ring == f.ring && ((e.index + 1) % n == f.index || (f.index + 1) % n == e.index);
+         const bool neighbours = e.ring == f.ring && ((e.index + 1) % n == f.index || (f.index + 1) % n == e.index);
          const int d1 = sign(e.a, e.b, f.a);
          const int d2 = sign(e.a, e.b, f.b);
          const int d3 = sign(f.a, f.b, e.a);
@@ -322,8 +325,8 @@ bool IsValidPolygon(const std::vector<Polygon>& rings)
          if (neighbours) {
             continue;
          }
-         if ((d1 == 0 && onSegment(e.a, e.b, f.a)) || (d2 == 0 && onSegment(e.a, e.b, f.b)) ||
-             (d3 == 0 && onSegment(f.a, f.b, e.a)) || (d4 == 0 && onSegment(f.a, f.b, e.b))) {
+         if ((d1 == 0 && onSegment(e.a, e.b, f.a)) || (d2 == 0 && onSegment(e.a, e.b, f.b))
+             || (d3 == 0 && onSegment(f.a, f.b, e.a)) || (d4 == 0 && onSegment(f.a, f.b, e.b))) {
             return false;
          }
       }

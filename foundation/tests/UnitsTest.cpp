@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 
+// The tables below are laid out by hand, row by row as they are read.
+// clang-format off
+
 namespace {
 
 // How GNU units writes each unit of the table, in key order, and the unit of
@@ -199,3 +202,4 @@ TEST(Units, DegreeSignsAndAzimuth)
    const unit::Formatter& base = f;
    EXPECT_EQ(base.FormatAzimuth(1.5707964f, AzimuthRef::MagneticNorth), "090" + utf8::ToString(0xE002));
 }
+// clang-format on

@@ -88,8 +88,8 @@ TEST_F(XmlTest, EscapingAndAttributes)
    {
       XmlFile xml(&f);
       xml.WriteProlog();
-      xml.OpenTag("kml", { { "version", 2u }, { "name", "a<b & \"c\" 'd'" } });
-      xml.Tag("n", { { "i", -5 }, { "u", 7u }, { "f", 1.5f }, { "b", true }, { "c", false } });
+      xml.OpenTag("kml", {{"version", 2u}, {"name", "a<b & \"c\" 'd'"}});
+      xml.Tag("n", {{"i", -5}, {"u", 7u}, {"f", 1.5f}, {"b", true}, {"c", false}});
       xml.Tag("text", "R&D <fast> \"q\"");
       xml.OpenTag("raw");
       xml.WriteText("<![CDATA[a&b]]>", true);
@@ -179,10 +179,10 @@ TEST_F(XmlTest, TypedReadingWithDefaults)
    rapidxml::xml_document<> doc;
    const rapidxml::xml_node<>* r = rapidxml::XmlDocFromString(text, "r", doc);
    ASSERT_NE(r, nullptr);
-   for (const char* name : { "y", "t", "one" }) {
+   for (const char* name : {"y", "t", "one"}) {
       EXPECT_TRUE(rapidxml::ParseElemBool(r, name, false)) << name;
    }
-   for (const char* name : { "no", "f", "zero" }) {
+   for (const char* name : {"no", "f", "zero"}) {
       EXPECT_FALSE(rapidxml::ParseElemBool(r, name, true)) << name;
    }
    EXPECT_TRUE(rapidxml::ParseElemBool(r, "missing", true));
@@ -197,11 +197,11 @@ TEST_F(XmlTest, TypedReadingWithDefaults)
    EXPECT_STREQ(rapidxml::ParseElemString(r, "missing", "dflt"), "dflt");
    EXPECT_EQ(rapidxml::ParseElemStdString(r, "missing", nullptr), "");
 
-   EXPECT_EQ(rapidxml::ParseElemStdString(r, { "p", "q", "s" }, "d"), "deep");
-   EXPECT_EQ(rapidxml::ParseElemStdString(r, { "p", nullptr, nullptr }, "d"), "deep");
-   EXPECT_EQ(rapidxml::ParseElemStdString(r, { "p", "x", "s" }, "d"), "d");
-   EXPECT_EQ(rapidxml::ParseElemAttr(r, { "p", "q", "s" }, "v", 0), 7);
-   EXPECT_EQ(rapidxml::ParseElemAttr(r, { "p", "q", "s" }, "w", 3), 3); // empty value
+   EXPECT_EQ(rapidxml::ParseElemStdString(r, {"p", "q", "s"}, "d"), "deep");
+   EXPECT_EQ(rapidxml::ParseElemStdString(r, {"p", nullptr, nullptr}, "d"), "deep");
+   EXPECT_EQ(rapidxml::ParseElemStdString(r, {"p", "x", "s"}, "d"), "d");
+   EXPECT_EQ(rapidxml::ParseElemAttr(r, {"p", "q", "s"}, "v", 0), 7);
+   EXPECT_EQ(rapidxml::ParseElemAttr(r, {"p", "q", "s"}, "w", 3), 3); // empty value
    EXPECT_EQ(rapidxml::ParseElemAttr(r, "node", "nope", 4), 4);
 
    const rapidxml::xml_node<>* node = r->first_node("node");

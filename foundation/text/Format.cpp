@@ -14,8 +14,8 @@ namespace common {
 
 namespace {
 
-constexpr std::array<std::int32_t, 10> aPowerOf10 = {1,       10,       100,       1000,       10000,
-                                                      100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::array<std::int32_t, 10> aPowerOf10 = {1,      10,      100,      1000,      10000,
+                                                     100000, 1000000, 10000000, 100000000, 1000000000};
 
 constexpr char aDigitPairs[] = "00010203040506070809"
                                "10111213141516171819"
@@ -28,9 +28,9 @@ constexpr char aDigitPairs[] = "00010203040506070809"
                                "80818283848586878889"
                                "90919293949596979899";
 
-constexpr std::array<std::string_view, 12> aMonths = {"January", "February", "March",     "April",
-                                                      "May",     "June",     "July",      "August",
-                                                      "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> aMonths = {"January",   "February", "March",    "April",
+                                                      "May",       "June",     "July",     "August",
+                                                      "September", "October",  "November", "December"};
 
 // pi as the float the angle texts are defined with.
 constexpr double PiFloat = static_cast<double>(3.1415927f);
@@ -307,8 +307,8 @@ std::string FormatDigitalSize(std::uint64_t bytes)
    return s;
 }
 
-std::string FormatLonLat(float radians, char positive, char negative, std::uint32_t degreeCodePoint,
-                         AngleFormat format, std::uint8_t degreeWidth)
+std::string FormatLonLat(float radians, char positive, char negative, std::uint32_t degreeCodePoint, AngleFormat format,
+                         std::uint8_t degreeWidth)
 {
    if (!std::isfinite(radians))
       return std::string(InvalidNumberText);

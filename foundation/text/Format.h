@@ -39,9 +39,9 @@ enum class DateSeparator : std::uint8_t
 
 enum class TimeFormat : std::uint8_t
 {
-   Hms = 0,     // hours with as many digits as needed, minutes, seconds
-   HHms = 1,    // hours with two digits, minutes, seconds
-   HHmm = 2,    // hours with two digits, minutes
+   Hms = 0,  // hours with as many digits as needed, minutes, seconds
+   HHms = 1, // hours with two digits, minutes, seconds
+   HHmm = 2, // hours with two digits, minutes
 };
 
 enum class AngleFormat : std::uint8_t
@@ -90,8 +90,8 @@ std::string FormatDigitalSize(std::uint64_t bytes);
 
 // "N 46<deg>03.72'" and the like; the degree sign is a code point of the
 // font, the width pads the whole degrees (2 for latitude, 3 for longitude).
-std::string FormatLonLat(float radians, char positive, char negative, std::uint32_t degreeCodePoint,
-                         AngleFormat format, std::uint8_t degreeWidth);
+std::string FormatLonLat(float radians, char positive, char negative, std::uint32_t degreeCodePoint, AngleFormat format,
+                         std::uint8_t degreeWidth);
 std::string FormatLongitude(float radians, char positive, char negative, std::uint32_t degreeCodePoint,
                             AngleFormat format);
 std::string FormatLatitude(float radians, char positive, char negative, std::uint32_t degreeCodePoint,

@@ -193,8 +193,8 @@ bool ForEachField(std::string_view text, char separator, bool keepEmpty, char qu
 
 } // namespace
 
-std::vector<std::string_view> Split(std::string_view text, char separator, bool keepEmpty, char quote,
-                                    bool keepQuotes, unsigned reserve)
+std::vector<std::string_view> Split(std::string_view text, char separator, bool keepEmpty, char quote, bool keepQuotes,
+                                    unsigned reserve)
 {
    std::vector<std::string_view> fields;
    fields.reserve(reserve);
@@ -328,8 +328,7 @@ JulianDay StrToDate(const char* text, char separator, DateParseFormat order) noe
       day = StrToInt(fields[1], 0);
       year = StrToInt(fields[2], 0);
       break;
-   default:
-      return JulianDay();
+   default: return JulianDay();
    }
    JulianDay result;
    result.Set(year, month, day);

@@ -43,8 +43,8 @@ int SplitString(char* text, char separator, char** fields, int count) noexcept;
 
 // Fields between separators outside quotes; n separators give n + 1 fields.
 // The views point into the text.
-std::vector<std::string_view> Split(std::string_view text, char separator, bool keepEmpty = true,
-                                    char quote = '"', bool keepQuotes = false, unsigned reserve = 8);
+std::vector<std::string_view> Split(std::string_view text, char separator, bool keepEmpty = true, char quote = '"',
+                                    bool keepQuotes = false, unsigned reserve = 8);
 // The same into the caller's entries; an empty span when they are too few.
 std::span<std::string_view> Split(std::string_view text, std::span<std::string_view> fields, char separator,
                                   KeepEmpty keepEmpty = KeepEmpty::Yes, char quote = '"',

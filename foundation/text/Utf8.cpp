@@ -48,7 +48,7 @@ CodePointLength ToCodePoint(std::string_view text) noexcept
          return {0, 0}; // overlong or surrogate
    } else {
       c = (char32_t(p[0] & 0x07u) << 18) | (char32_t(p[1] & 0x3Fu) << 12) | (char32_t(p[2] & 0x3Fu) << 6)
-          | (p[3] & 0x3Fu);
+        | (p[3] & 0x3Fu);
       if (c < 0x10000u || c > 0x10FFFFu)
          return {0, 0}; // overlong or beyond Unicode
    }

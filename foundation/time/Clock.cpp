@@ -36,8 +36,7 @@ bool IsConvertible(float seconds)
 
 bool IsValidClockDate(JulianDay day, float seconds) noexcept
 {
-   return day.GetValue() >= FirstClockDay && day.GetValue() <= LastClockDay && seconds >= 0.0f
-       && seconds < 86400.0f;
+   return day.GetValue() >= FirstClockDay && day.GetValue() <= LastClockDay && seconds >= 0.0f && seconds < 86400.0f;
 }
 
 Clock::Clock(const DateTime& start) : m_refStamp(GetMonotonicMs())

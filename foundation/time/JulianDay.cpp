@@ -63,8 +63,7 @@ float JulianDay::GetDateAsDecimalYear() const noexcept
 {
    const int year = GetYear();
    const bool leap = (year % 400 == 0) || (year % 4 == 0 && year % 100 != 0);
-   return static_cast<float>(year)
-        + static_cast<float>(GetDayOfYear()) / static_cast<float>(leap ? 366 : 365);
+   return static_cast<float>(year) + static_cast<float>(GetDayOfYear()) / static_cast<float>(leap ? 366 : 365);
 }
 
 } // namespace common

@@ -44,8 +44,16 @@ public:
    constexpr JulianDay operator+(std::int32_t days) const noexcept { return JulianDay(m_value + days); }
    constexpr JulianDay operator-(std::int32_t days) const noexcept { return JulianDay(m_value - days); }
    constexpr std::int32_t operator-(JulianDay other) const noexcept { return m_value - other.m_value; }
-   constexpr JulianDay& operator++() noexcept { ++m_value; return *this; }
-   constexpr JulianDay& operator--() noexcept { --m_value; return *this; }
+   constexpr JulianDay& operator++() noexcept
+   {
+      ++m_value;
+      return *this;
+   }
+   constexpr JulianDay& operator--() noexcept
+   {
+      --m_value;
+      return *this;
+   }
 
 private:
    std::int32_t m_value = 0;

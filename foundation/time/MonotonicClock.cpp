@@ -17,8 +17,7 @@ std::uint32_t GetMonotonicMs() noexcept
    }
    timespec ts{};
    clock_gettime(CLOCK_MONOTONIC, &ts);
-   const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u
-                 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+   const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
    return static_cast<std::uint32_t>(ms);
 }
 

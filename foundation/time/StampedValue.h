@@ -20,10 +20,7 @@ struct StampedValue
    StampedValue() = default;
    StampedValue(const T& v, std::uint32_t stamp) : value(v), ms(stamp) {}
 
-   std::uint32_t GetAge(std::uint32_t now = GetMonotonicMs()) const noexcept
-   {
-      return MsSince(ms, now);
-   }
+   std::uint32_t GetAge(std::uint32_t now = GetMonotonicMs()) const noexcept { return MsSince(ms, now); }
 
    bool IsFresh(std::uint32_t now = GetMonotonicMs()) const noexcept { return common::IsFresh(GetAge(now)); }
 };

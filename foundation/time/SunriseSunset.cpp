@@ -68,9 +68,7 @@ float GetSunset(float longitude, float latitude, JulianDay day) noexcept
    return GetSunriseOrSunset(longitude, latitude, day, false);
 }
 
-SunriseSunset::SunriseSunset() noexcept : m_lastMs(GetMonotonicMs() - RecomputeMs)
-{
-}
+SunriseSunset::SunriseSunset() noexcept : m_lastMs(GetMonotonicMs() - RecomputeMs) {}
 
 void SunriseSunset::Update(float longitude, float latitude, JulianDay day) noexcept
 {

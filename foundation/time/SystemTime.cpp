@@ -175,8 +175,7 @@ void InstallTimeBackend(std::unique_ptr<AbstractTimeBackend> backend)
    g_installed = std::move(backend);
 }
 
-ScopedTimeBackend::ScopedTimeBackend(std::unique_ptr<AbstractTimeBackend> backend)
-    : m_backend(std::move(backend))
+ScopedTimeBackend::ScopedTimeBackend(std::unique_ptr<AbstractTimeBackend> backend) : m_backend(std::move(backend))
 {
    std::lock_guard lock(g_backendMutex);
    g_override = m_backend.get();

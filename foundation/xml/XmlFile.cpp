@@ -32,18 +32,12 @@ XmlFile::Attr::Attr(std::string_view name, std::string_view value) : m_name(name
 std::string XmlFile::Attr::GetValue() const
 {
    switch (m_type) {
-   case Bool:
-      return m_value.b ? "T" : "F";
-   case Int:
-      return fmt::format("{}", m_value.i);
-   case Unsigned:
-      return fmt::format("{}", m_value.u);
-   case Float:
-      return fmt::format("{:.6f}", m_value.f);
-   case String:
-      return m_text;
-   case None:
-      break;
+   case Bool: return m_value.b ? "T" : "F";
+   case Int: return fmt::format("{}", m_value.i);
+   case Unsigned: return fmt::format("{}", m_value.u);
+   case Float: return fmt::format("{:.6f}", m_value.f);
+   case String: return m_text;
+   case None: break;
    }
    return {};
 }

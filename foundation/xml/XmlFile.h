@@ -18,7 +18,15 @@ public:
    class Attr
    {
    public:
-      enum Type : std::uint8_t { None = 0, Bool = 1, Int = 2, Unsigned = 3, Float = 4, String = 5 };
+      enum Type : std::uint8_t
+      {
+         None = 0,
+         Bool = 1,
+         Int = 2,
+         Unsigned = 3,
+         Float = 4,
+         String = 5
+      };
 
       Attr() = default;
       Attr(std::string_view name, int value);

@@ -101,8 +101,8 @@ xml_node<>* Parse(char* start, const char* topName, xml_document<>& document)
 {
    document.clear();
    char* text = start;
-   if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
-       static_cast<unsigned char>(text[2]) == 0xBF) {
+   if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB
+       && static_cast<unsigned char>(text[2]) == 0xBF) {
       text += 3;
    }
    if (NestingDepth(text) > kMaxDepth) {
@@ -167,15 +167,12 @@ bool ParseElemBool(const xml_node<>* node, const char* name, bool defaultValue)
       case 'Y':
       case 'y':
       case 'T':
-      case 't':
-         return true;
+      case 't': return true;
       case 'F':
       case 'f':
       case 'N':
-      case 'n':
-         return false;
-      default:
-         break;
+      case 'n': return false;
+      default: break;
       }
    }
    return common::StrToInt(v, defaultValue ? 1 : 0) != 0;

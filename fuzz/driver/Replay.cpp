@@ -83,7 +83,8 @@ void Collect(const std::filesystem::path& path, std::vector<std::filesystem::pat
 }
 
 constexpr std::uint8_t Interesting8[] = {0x00, 0x01, 0x02, 0x7F, 0x80, 0xFE, 0xFF, 0x10, 0x20, 0x40};
-constexpr std::uint32_t Interesting32[] = {0u, 1u, 0x7Fu, 0x80u, 0xFFu, 0x100u, 0x7FFFu, 0x8000u, 0xFFFFu, 0x10000u,
+constexpr std::uint32_t Interesting32[] = {0u,       1u,          0x7Fu,       0x80u,       0xFFu,
+                                           0x100u,   0x7FFFu,     0x8000u,     0xFFFFu,     0x10000u,
                                            0x3FFFFu, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
 
 // One to four edits of the kinds libFuzzer makes: bit flips, bytes and words

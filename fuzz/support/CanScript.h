@@ -51,8 +51,8 @@ public:
          flags |= 0x80u;
       }
       m_bytes.push_back(flags);
-      const auto idWord = static_cast<std::uint16_t>(
-         (static_cast<unsigned>(can::ToU16(m.GetId())) & 0x7FFu) | (static_cast<unsigned>(m.GetKind()) << 11));
+      const auto idWord = static_cast<std::uint16_t>((static_cast<unsigned>(can::ToU16(m.GetId())) & 0x7FFu)
+                                                     | (static_cast<unsigned>(m.GetKind()) << 11));
       m_bytes.push_back(static_cast<std::uint8_t>(idWord));
       m_bytes.push_back(static_cast<std::uint8_t>(idWord >> 8));
       m_bytes.push_back(m.GetSource());

@@ -41,8 +41,7 @@ public:
    std::uint8_t ProgramFlash() override { return 1; }
    bool StoreUploadMessage(const can::Message&) override { return true; }
    bool AcceptUpload(std::uint32_t, std::uint8_t) const override { return true; }
-   bool GetUploadData(std::uint32_t, std::uint8_t index, can::oldservice::DataType& type,
-                      can::Register& value) override
+   bool GetUploadData(std::uint32_t, std::uint8_t index, can::oldservice::DataType& type, can::Register& value) override
    {
       type = can::oldservice::DataType::Long;
       value = can::Register::FromU32(index);

@@ -226,10 +226,10 @@ void Files()
         "bad.bin;x;size;1.1.2020\n");
 
    Save("Xml", "doc",
-        std::string(1, '\1') +
-           "<?xml version=\"1.0\"?>\n<Root version=\"2\" name=\"x\">\n <!-- comment -->\n"
-           " <Name>Display</Name>\n <Value unit=\"m\">12.5</Value>\n <Flag>yes</Flag>\n"
-           " <List><Item id=\"1\">a</Item><Item id=\"2\"><![CDATA[b<c>]]></Item></List>\n</Root>\n");
+        std::string(1, '\1')
+           + "<?xml version=\"1.0\"?>\n<Root version=\"2\" name=\"x\">\n <!-- comment -->\n"
+             " <Name>Display</Name>\n <Value unit=\"m\">12.5</Value>\n <Flag>yes</Flag>\n"
+             " <List><Item id=\"1\">a</Item><Item id=\"2\"><![CDATA[b<c>]]></Item></List>\n</Root>\n");
    Save("Xml", "any", std::string(1, '\0') + "<a b=\"1\"><c>2</c><d/></a>");
 
    Bytes io{4, 3, 0, 2, 0, 4, 3, 5, 2};
@@ -246,15 +246,16 @@ void Files()
            gui::Polygon p(std::vector<gui::Point>{{0, 0}, {100, 0}, {100, 100}, {50, 50}, {0, 100}});
            p.Write(f);
         }));
-   Save("Pixmap", "small", Prefixed({3}, Written([](file::AbstractFile& f) {
-           gui::Pixmap16 p(gui::Size{7, 5});
-           for (std::int32_t y = 0; y < 5; ++y) {
-              for (std::int32_t x = 0; x < 3; ++x) {
-                 p.PutPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 0x40 + y * 0x4000));
-              }
-           }
-           p.Write(f);
-        })));
+   Save("Pixmap", "small",
+        Prefixed({3}, Written([](file::AbstractFile& f) {
+                    gui::Pixmap16 p(gui::Size{7, 5});
+                    for (std::int32_t y = 0; y < 5; ++y) {
+                       for (std::int32_t x = 0; x < 3; ++x) {
+                          p.PutPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 0x40 + y * 0x4000));
+                       }
+                    }
+                    p.Write(f);
+                 })));
 }
 
 // --- state ------------------------------------------------------------------
@@ -304,8 +305,7 @@ void Settings()
    before->AddItem(Item("Flaps", "Set", "Flaps", {0x49, 0x44, 0x33, 0x04, 0x00}));
    root->AddChild(std::move(before));
    root->AddChild(std::make_unique<Node>("Empty group", Node::Type::Group));
-   Save("Checklist", "tree",
-        vazu::checklist::SerializeJSON::Save(*root, tts::voicerss::DefaultLanguageVoice));
+   Save("Checklist", "tree", vazu::checklist::SerializeJSON::Save(*root, tts::voicerss::DefaultLanguageVoice));
 
    option::Fiko fiko;
    fiko.AutoConfigure(true, 1001, {10, 2222}, {28, 3333}, 4444, false);
@@ -314,10 +314,10 @@ void Settings()
    Save("Options", "fiko-buffer", Prefixed({option::key::Fiko, 1}, common::UnpackBLOB(fikoBlob).Payload()));
 
    vazu::navigation::CoreGuard core;
-   core.SetRoute(vazu::navigation::Route{"Trip",
-                                         vazu::navigation::Route::Type::MultiPoint,
-                                         {{"A", map::Coordinate2D(0.1f, 0.2f), 100.0f},
-                                          {"B", map::Coordinate2D(0.3f, 0.4f), 200.0f}}});
+   core.SetRoute(vazu::navigation::Route{
+      "Trip",
+      vazu::navigation::Route::Type::MultiPoint,
+      {{"A", map::Coordinate2D(0.1f, 0.2f), 100.0f}, {"B", map::Coordinate2D(0.3f, 0.4f), 200.0f}}});
    core.SetRouteDirectTo(1);
    core.SetBugAltitude(1500.0f);
    const Bytes coreBytes = core.GetBytes();
@@ -403,10 +403,7 @@ class Bus
 public:
    static constexpr std::uint8_t PeerNode = 20;
 
-   Bus()
-   {
-      peerUnit.SetNodeId(PeerNode);
-   }
+   Bus() { peerUnit.SetNodeId(PeerNode); }
 
    void Step(int steps)
    {
@@ -480,7 +477,8 @@ void Can()
       for (std::size_t i = 0; i < big.size(); ++i) {
          big[i] = static_cast<std::uint8_t>(i ^ (i >> 8));
       }
-      bus.peer.GetPushRequest().Start(fuzz::canscript::DisplayNode, service::push::Dii(service::push::DId::Options), big);
+      bus.peer.GetPushRequest().Start(fuzz::canscript::DisplayNode, service::push::Dii(service::push::DId::Options),
+                                      big);
       bus.Step(120);
       Save("CanHandler", "push-blocks", bus.script.Bytes());
    }
@@ -488,8 +486,8 @@ void Can()
       Bus bus;
       vazu::navigation::CoreGuard core;
       core.SetDirectTo(vazu::navigation::Waypoint{"HOME", map::Coordinate2D(0.2f, 0.8f), 300.0f});
-      bus.peer.GetServiceHandler().Broadcast(service::broadcast::Dii(service::broadcast::DId::NavSync),
-                                             core.GetBytes(), can::CopySelf::No);
+      bus.peer.GetServiceHandler().Broadcast(service::broadcast::Dii(service::broadcast::DId::NavSync), core.GetBytes(),
+                                             can::CopySelf::No);
       bus.Step(20);
       bus.peer.GetServiceHandler().Broadcast(service::broadcast::Dii::MakeSmall(8, 2), Sample(), can::CopySelf::No);
       bus.Step(60);
@@ -517,7 +515,12 @@ void Can()
       // The display pushes to the peer: its own request in the script.
       Bus bus;
       const Bytes payload = Sample();
-      Bytes start{fuzz::canscript::Start, 1, Bus::PeerNode, 67, 0, static_cast<std::uint8_t>(payload.size()),
+      Bytes start{fuzz::canscript::Start,
+                  1,
+                  Bus::PeerNode,
+                  67,
+                  0,
+                  static_cast<std::uint8_t>(payload.size()),
                   static_cast<std::uint8_t>(payload.size() >> 8)};
       start.insert(start.end(), payload.begin(), payload.end());
       bus.script.AddRaw(start);

@@ -72,11 +72,11 @@ TEST(FontRenderer, Layout)
       float width;
       std::vector<QString> lines;
    } cases[] = {
-      {"aaa bbb ccc", 650, {"aaa bbb", "ccc"}},       // the space after bbb does not fit
-      {"aaa bbb ccc", 700, {"aaa bbb", "ccc"}},       // it fits, the c does not
+      {"aaa bbb ccc", 650, {"aaa bbb", "ccc"}}, // the space after bbb does not fit
+      {"aaa bbb ccc", 700, {"aaa bbb", "ccc"}}, // it fits, the c does not
       {"aa\n\nbb", 1000, {"aa", "", "bb"}},
-      {"aa bb\n", 1000, {"aa bb"}},                   // no empty last line
-      {"abcdefghij xy", 300, {"abcdefghij", "xy"}},   // a long word stays whole
+      {"aa bb\n", 1000, {"aa bb"}},                 // no empty last line
+      {"abcdefghij xy", 300, {"abcdefghij", "xy"}}, // a long word stays whole
       {"  a   b  ", 1000, {"a b"}},
    };
    for (const Case& c : cases) {
@@ -159,8 +159,8 @@ TEST(FontTexture, TheGeneratedFontLoads)
    const int cx = static_cast<int>((t.x() + t.width() * 0.1) * font.image.width() + 0.5 + font.spread / 4.0 * 0.2);
    const int cy = static_cast<int>((t.y() + t.height() * 0.5) * font.image.height());
    EXPECT_GT(font.image.pixelColor(cx + 3, cy).alpha(), 128);
-   EXPECT_LT(font.image.pixelColor(static_cast<int>(t.x() * font.image.width()),
-                                   static_cast<int>(t.y() * font.image.height()))
-                .alpha(),
-             20);
+   EXPECT_LT(
+      font.image.pixelColor(static_cast<int>(t.x() * font.image.width()), static_cast<int>(t.y() * font.image.height()))
+         .alpha(),
+      20);
 }

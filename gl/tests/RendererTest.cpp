@@ -164,8 +164,8 @@ TEST_F(Renderers, TextOfTheGeneratedFontStaysInItsBox)
             continue;
          }
          // A pixel of slack around the box for the smooth edge.
-         const bool in = x >= anchor.x() - 1 && x <= anchor.x() + box.width() + 1 && y >= anchor.y() - 1 &&
-                         y <= anchor.y() + box.height() + 1;
+         const bool in = x >= anchor.x() - 1 && x <= anchor.x() + box.width() + 1 && y >= anchor.y() - 1
+                      && y <= anchor.y() + box.height() + 1;
          (in ? inside : outside) += 1;
          red += c.red() > c.blue() + 60 && c.red() > c.green() + 60 ? 1 : 0;
          blue += c.blue() > c.red() ? 1 : 0;

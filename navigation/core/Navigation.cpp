@@ -76,8 +76,8 @@ bool IsSound(const Core& c) noexcept
       return false;
    }
    for (const Waypoint& w : c.route.waypoints) {
-      if (!std::isfinite(w.coordinate.longitude) || !std::isfinite(w.coordinate.latitude) ||
-          !std::isfinite(w.altitude)) {
+      if (!std::isfinite(w.coordinate.longitude) || !std::isfinite(w.coordinate.latitude)
+          || !std::isfinite(w.altitude)) {
          return false;
       }
    }
@@ -95,17 +95,17 @@ std::optional<Core> Decode(std::span<const std::uint8_t> bytes)
    std::uint8_t mode = 0;
    std::uint8_t type = 0;
    std::uint16_t count = 0;
-   if (!r.Value(version) || version != CoreVersion || !r.Value(mode) || mode > 1 || !r.Value(c.bugAzimuth) ||
-       !r.Value(c.bugAltitude) || !r.Value(c.bugVerticalSpeed) || !r.Value(c.leg) || !r.Text(c.route.name) ||
-       !r.Value(type) || type > 2 || !r.Value(count) || count > MaxWaypoints) {
+   if (!r.Value(version) || version != CoreVersion || !r.Value(mode) || mode > 1 || !r.Value(c.bugAzimuth)
+       || !r.Value(c.bugAltitude) || !r.Value(c.bugVerticalSpeed) || !r.Value(c.leg) || !r.Text(c.route.name)
+       || !r.Value(type) || type > 2 || !r.Value(count) || count > MaxWaypoints) {
       return std::nullopt;
    }
    c.lMode = static_cast<LMode>(mode);
    c.route.type = static_cast<Route::Type>(type);
    c.route.waypoints.resize(count);
    for (Waypoint& w : c.route.waypoints) {
-      if (!r.Text(w.name) || !r.Value(w.coordinate.longitude) || !r.Value(w.coordinate.latitude) ||
-          !r.Value(w.altitude)) {
+      if (!r.Text(w.name) || !r.Value(w.coordinate.longitude) || !r.Value(w.coordinate.latitude)
+          || !r.Value(w.altitude)) {
          return std::nullopt;
       }
    }
@@ -143,8 +143,7 @@ Waypoint CoreGuard::GetDirectTo() const
 void CoreGuard::SetLMode(LMode mode)
 {
    std::lock_guard lock(m_mutex);
-   m_core.lMode = (mode == LMode::Navigation && !m_core.route.waypoints.empty()) ? LMode::Navigation
-                                                                                 : LMode::Heading;
+   m_core.lMode = (mode == LMode::Navigation && !m_core.route.waypoints.empty()) ? LMode::Navigation : LMode::Heading;
 }
 
 void CoreGuard::SetDirectTo(Waypoint&& waypoint)

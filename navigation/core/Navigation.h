@@ -72,10 +72,10 @@ struct Route
 struct Core
 {
    LMode lMode = LMode::Heading;
-   float bugAzimuth = 0;        // rad
-   float bugAltitude = 0;       // m
-   float bugVerticalSpeed = 0;  // m/s
-   std::uint16_t leg = 0;       // index of the waypoint flown to
+   float bugAzimuth = 0;       // rad
+   float bugAltitude = 0;      // m
+   float bugVerticalSpeed = 0; // m/s
+   std::uint16_t leg = 0;      // index of the waypoint flown to
    Route route;
 
    // The direct-to waypoint of a direct-to, the current leg's waypoint of a

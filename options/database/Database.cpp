@@ -18,8 +18,7 @@ void Report(const std::exception& e)
 
 } // namespace
 
-Database::Database(const std::filesystem::path& file)
-   : m_connection(file.c_str())
+Database::Database(const std::filesystem::path& file) : m_connection(file.c_str())
 {
    try {
       Execute(SYNCHRONOUS_FULL);

@@ -72,7 +72,10 @@ struct Vector
    void Reset() noexcept;
 
    // The 60 coefficients as one array, row 0 first (the older types).
-   float Flat(int i) const noexcept { return coefficients[static_cast<std::size_t>(i / Terms)][static_cast<std::size_t>(i % Terms)]; }
+   float Flat(int i) const noexcept
+   {
+      return coefficients[static_cast<std::size_t>(i / Terms)][static_cast<std::size_t>(i % Terms)];
+   }
 
    friend bool operator==(const Vector&, const Vector&) = default;
 };

@@ -220,8 +220,8 @@ bool Mixer::AutoAssign(std::vector<std::uint32_t> serials)
    const auto fits = [](float sum) { return std::fabs(sum - 1.0f) < 0.1f; }; // NaN does not fit
    bool changed = false;
    if (items.empty() || !fits(sums[0]) || !fits(sums[1])) {
-      TARVO_LOG(options, "Mixer::AutoAssign: Invalid ratios: Aileron={:f}, Elevator={:f}",
-                static_cast<double>(sums[1]), static_cast<double>(sums[0]));
+      TARVO_LOG(options, "Mixer::AutoAssign: Invalid ratios: Aileron={:f}, Elevator={:f}", static_cast<double>(sums[1]),
+                static_cast<double>(sums[0]));
       items.clear();
       changed = true;
    } else if (items.size() > 2) {

@@ -42,11 +42,11 @@ namespace flash::autopilot {
 // The limits within which the autopilot may act (m/s and rad).
 struct Limits
 {
-   float iasLow = 40.0f;          // "IAS low"
-   float iasHigh = 65.0f;         // "IAS high"
-   float maxVS = 6.0f;            // "Max VS"
-   float maxPitch = 0.2617994f;   // "Max pitch", 15 degrees
-   float maxRoll = 0.5235988f;    // "Max roll", 30 degrees
+   float iasLow = 40.0f;        // "IAS low"
+   float iasHigh = 65.0f;       // "IAS high"
+   float maxVS = 6.0f;          // "Max VS"
+   float maxPitch = 0.2617994f; // "Max pitch", 15 degrees
+   float maxRoll = 0.5235988f;  // "Max roll", 30 degrees
    friend bool operator==(const Limits&, const Limits&) = default;
 };
 

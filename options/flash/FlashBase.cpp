@@ -101,8 +101,8 @@ std::span<std::uint8_t> Maker::MakeSpan(std::span<std::uint8_t> buffer, const ca
 std::span<std::uint8_t> Maker::MakeSpan(std::span<std::uint8_t> buffer, const CASCorrection& table)
 {
    if (table.correction.size() < table.ias.size()) {
-      TARVO_WARN(options, "flash: airspeed correction with {} speeds but {} corrections; not built.",
-                 table.ias.size(), table.correction.size());
+      TARVO_WARN(options, "flash: airspeed correction with {} speeds but {} corrections; not built.", table.ias.size(),
+                 table.correction.size());
       return {};
    }
    return BuildBlock(buffer, "airspeed correction", [&](Builder& b) {

@@ -82,8 +82,8 @@ bool Parser::Parse(std::span<const std::uint8_t> block, Calibration3D& c)
 
 bool Parser::Parse(std::span<const std::uint8_t> block, Snapshot& s)
 {
-   return ReadPair(VerifiedRoot<fbs::Snapshot>(block, "compass snapshot"), s, &Snapshot::magnetic,
-                   &Snapshot::attitude, &fbs::Snapshot::magnetic, &fbs::Snapshot::attitude);
+   return ReadPair(VerifiedRoot<fbs::Snapshot>(block, "compass snapshot"), s, &Snapshot::magnetic, &Snapshot::attitude,
+                   &fbs::Snapshot::magnetic, &fbs::Snapshot::attitude);
 }
 
 bool Parser::Parse(std::span<const std::uint8_t> block, UserCalibration& c)

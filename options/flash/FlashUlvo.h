@@ -43,9 +43,9 @@ struct Motor
    static constexpr std::uint8_t Split = 2;
 
    std::uint8_t type = Pwm;
-   std::uint8_t maxPWM = 100;   // %
-   std::uint8_t startPWM = 50;  // %
-   std::uint8_t timeToMax = 0;  // 1/100 s, 0 disabled
+   std::uint8_t maxPWM = 100;  // %
+   std::uint8_t startPWM = 50; // %
+   std::uint8_t timeToMax = 0; // 1/100 s, 0 disabled
    friend bool operator==(const Motor&, const Motor&) = default;
 };
 

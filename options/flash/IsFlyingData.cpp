@@ -50,9 +50,9 @@ void IsFlyingData::Data::Set(int i, unsigned int value) noexcept
 
 bool IsFlyingData::Data::operator==(const Data& other) const noexcept
 {
-   return takeoffSpeed == other.takeoffSpeed && landingSpeed == other.landingSpeed &&
-          landingRotorRPM == other.landingRotorRPM && detectionDelay == other.detectionDelay &&
-          takeoffRotorRPM == other.takeoffRotorRPM;
+   return takeoffSpeed == other.takeoffSpeed && landingSpeed == other.landingSpeed
+       && landingRotorRPM == other.landingRotorRPM && detectionDelay == other.detectionDelay
+       && takeoffRotorRPM == other.takeoffRotorRPM;
 }
 
 IsFlyingData::IsFlyingData() noexcept

@@ -12,11 +12,11 @@ public:
    // 16 bytes, in this order.
    struct Data
    {
-      float takeoffSpeed = 10.0f;       // m/s; above it the take-off count rises
-      float landingSpeed = 7.5f;        // m/s; below it the count falls
-      float landingRotorRPM = 0.0f;     // 0 = not used
-      std::uint8_t detectionDelay = 6;  // samples needed to change state
-      std::uint8_t reserved = 0;        // ignored by comparisons
+      float takeoffSpeed = 10.0f;        // m/s; above it the take-off count rises
+      float landingSpeed = 7.5f;         // m/s; below it the count falls
+      float landingRotorRPM = 0.0f;      // 0 = not used
+      std::uint8_t detectionDelay = 6;   // samples needed to change state
+      std::uint8_t reserved = 0;         // ignored by comparisons
       std::uint16_t takeoffRotorRPM = 0; // 0 = not used
 
       void SetDefault() noexcept;

@@ -59,8 +59,7 @@ Backup::Backup(std::uint8_t hardwareVersion, std::uint32_t serial, const Data& d
 
 bool Backup::Write(file::AbstractFile& f) const
 {
-   return file::Write(f, Version) && file::Write(f, m_hardwareVersion) && file::Write(f, m_serial)
-       && m_data.Write(f);
+   return file::Write(f, Version) && file::Write(f, m_hardwareVersion) && file::Write(f, m_serial) && m_data.Write(f);
 }
 
 bool Backup::Read(file::AbstractFile& f)

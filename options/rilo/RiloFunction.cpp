@@ -13,10 +13,9 @@ constexpr F F_(int id) noexcept
    return static_cast<F>(id);
 }
 
-constexpr std::array TrimsAndPositions = {F_(900), F_(901), F_(902), F_(903), F_(904), F_(905), F_(906),
+constexpr std::array TrimsAndPositions = {F_(900), F_(901), F_(902), F_(903), F_(904),  F_(905), F_(906),
                                           F_(907), F_(909), F_(910), F_(908), F_(1000), F_(911)};
-constexpr std::array UserSwitches = {F_(1650), F_(1651), F_(1652), F_(1653),
-                                     F_(1654), F_(1655), F_(1656), F_(1657)};
+constexpr std::array UserSwitches = {F_(1650), F_(1651), F_(1652), F_(1653), F_(1654), F_(1655), F_(1656), F_(1657)};
 constexpr std::array MetalDebris = {F_(1660), F_(1661), F_(1662), F_(1663)};
 constexpr std::array Voltages = {F_(600), F_(601), F_(602), F_(603)};
 constexpr std::array CellVoltages = {F_(610), F_(611), F_(612), F_(613)};
@@ -99,9 +98,7 @@ std::vector<Item> GetItems(LogicalType type)
 {
    std::vector<Item> items{Single(0)};
    switch (type) {
-   case LogicalType::AnalogFloating:
-      AddGroups(items, {16, 17, 8, 9, 10, 13, 14, 11, 12, 1, 18, 5, 6, 7, 4, 3});
-      break;
+   case LogicalType::AnalogFloating: AddGroups(items, {16, 17, 8, 9, 10, 13, 14, 11, 12, 1, 18, 5, 6, 7, 4, 3}); break;
    case LogicalType::AnalogGrounded:
    case LogicalType::AnalogResistor:
    case LogicalType::AnalogCurrent:
@@ -109,9 +106,7 @@ std::vector<Item> GetItems(LogicalType type)
       items.push_back(Single(1050));
       AddGroups(items, {10, 13, 15, 14, 11, 12, 8, 7, 1});
       break;
-   case LogicalType::Analog30V:
-      AddGroups(items, {5, 1});
-      break;
+   case LogicalType::Analog30V: AddGroups(items, {5, 1}); break;
    case LogicalType::Digital:
    case LogicalType::DigitalNew:
    case LogicalType::DigitalPull:
@@ -119,8 +114,7 @@ std::vector<Item> GetItems(LogicalType type)
          items.push_back(Single(f));
       }
       break;
-   default:
-      break;
+   default: break;
    }
    return items;
 }

@@ -46,10 +46,7 @@ struct Item
    std::int32_t count = 0;
 
    bool IsGroup() const noexcept { return members != nullptr; }
-   std::span<const FunctionType> GetMembers() const noexcept
-   {
-      return {members, static_cast<std::size_t>(count)};
-   }
+   std::span<const FunctionType> GetMembers() const noexcept { return {members, static_cast<std::size_t>(count)}; }
 };
 
 // The functions an input of the kind may take; always begins with "Not used".

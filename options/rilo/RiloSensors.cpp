@@ -2,6 +2,9 @@
 
 #include <initializer_list>
 
+// The tables below are laid out by hand, row by row as they are read.
+// clang-format off
+
 namespace rilo {
 
 namespace {
@@ -172,3 +175,4 @@ std::vector<SensorType> Channels::GetSensors(FunctionType function, LogicalType 
 }
 
 } // namespace rilo
+// clang-format on

@@ -4,6 +4,9 @@
 #include <array>
 #include <initializer_list>
 
+// The tables below are laid out by hand, row by row as they are read.
+// clang-format off
+
 namespace rilo {
 
 namespace {
@@ -459,3 +462,4 @@ bool IsOffset(FunctionType function) noexcept
 }
 
 } // namespace rilo
+// clang-format on

@@ -75,8 +75,7 @@ TankBase::Shape TankBase::GetShape(int slot) const noexcept
 void TankBase::SetShape(int slot, const Shape& shape) noexcept
 {
    const auto i = static_cast<std::size_t>(std::clamp(slot, 0, SlotCount - 1));
-   std::memcpy(reinterpret_cast<std::uint8_t*>(m_words.data()) + SlotOffset + i * sizeof(Shape), &shape,
-               sizeof(Shape));
+   std::memcpy(reinterpret_cast<std::uint8_t*>(m_words.data()) + SlotOffset + i * sizeof(Shape), &shape, sizeof(Shape));
 }
 
 void TankBase::SetDefaultCalibrationCoefficients() noexcept

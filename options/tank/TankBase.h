@@ -54,7 +54,10 @@ public:
    static constexpr int GetShapeDataCount() noexcept { return ShapeWords; }
 
    float GetCoefficient(int i) const noexcept { return std::bit_cast<float>(m_words[static_cast<std::size_t>(i)]); }
-   void SetCoefficient(int i, float v) noexcept { m_words[static_cast<std::size_t>(i)] = std::bit_cast<std::uint32_t>(v); }
+   void SetCoefficient(int i, float v) noexcept
+   {
+      m_words[static_cast<std::size_t>(i)] = std::bit_cast<std::uint32_t>(v);
+   }
 
    std::uint16_t GetShapeCount() const noexcept;
    void SetShapeCount(std::uint16_t count) noexcept;
@@ -70,7 +73,10 @@ public:
 
    // Coefficient 1 is not 0 and coefficients 4 and 5 (the sensor values of
    // empty and full) differ: otherwise the calibration divides by zero.
-   bool IsValidCoefficient() const noexcept { return GetCoefficient(1) != 0.0f && GetCoefficient(4) != GetCoefficient(5); }
+   bool IsValidCoefficient() const noexcept
+   {
+      return GetCoefficient(1) != 0.0f && GetCoefficient(4) != GetCoefficient(5);
+   }
    // 1 or 2 shapes of 2..19 points without two equal neighbouring sensor
    // values; a second shape at a higher pitch than the first.
    bool IsValidShape() const noexcept;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+// The tables below are laid out by hand, row by row as they are read.
+// clang-format off
+
 namespace tank {
 
 namespace {
@@ -83,3 +86,4 @@ std::vector<Shape> Shape::CreateFactoryShapes()
 }
 
 } // namespace tank
+// clang-format on

@@ -6,9 +6,7 @@
 
 namespace tank {
 
-Shape::Shape(std::string name, std::vector<VolSen> points) : m_name(std::move(name)), m_points(std::move(points))
-{
-}
+Shape::Shape(std::string name, std::vector<VolSen> points) : m_name(std::move(name)), m_points(std::move(points)) {}
 
 Shape::Shape(const TankBase& block) : m_name("N/A")
 {
@@ -54,8 +52,8 @@ void Shape::NormalizeMinMax(float low, float high)
 
 bool Shape::CopyTo(TankBase& block, bool resetCalibration) const
 {
-   if (m_points.size() < 2 || m_points.size() > TankBase::Shape::MaxPoints ||
-       m_points.front().sensor == m_points.back().sensor) {
+   if (m_points.size() < 2 || m_points.size() > TankBase::Shape::MaxPoints
+       || m_points.front().sensor == m_points.back().sensor) {
       TARVO_WARN(options, "Tank shape \"{}\" of {} points not copied: a block holds 2 to {} points of distinct ends.",
                  m_name, m_points.size(), TankBase::Shape::MaxPoints);
       return false;
@@ -66,8 +64,8 @@ bool Shape::CopyTo(TankBase& block, bool resetCalibration) const
    slot.pitch = 0;
    for (std::size_t i = 0; i < m_points.size(); ++i) {
       slot.volume[i] = static_cast<std::uint16_t>(static_cast<int>(std::floor(m_points[i].volume * 100.0f + 0.5f)));
-      slot.sensor[i] =
-         static_cast<std::int16_t>(static_cast<int>(GetNormalizedSensor(m_points[i].sensor) * TankBase::FullScale));
+      slot.sensor[i] = static_cast<std::int16_t>(
+         static_cast<int>(GetNormalizedSensor(m_points[i].sensor) * TankBase::FullScale));
       TARVO_LOG(options, "{}: V {}, S {}", i, slot.volume[i], slot.sensor[i]);
    }
    block.SetShape(0, slot);
@@ -85,9 +83,9 @@ bool operator==(const Shape& a, const Shape& b) noexcept
       return false;
    }
    for (std::size_t i = 0; i < a.m_points.size(); ++i) {
-      if (std::fabs(a.m_points[i].volume - b.m_points[i].volume) > 0.1f ||
-          std::fabs(a.GetNormalizedSensor(a.m_points[i].sensor) - b.GetNormalizedSensor(b.m_points[i].sensor)) >
-             0.001f) {
+      if (std::fabs(a.m_points[i].volume - b.m_points[i].volume) > 0.1f
+          || std::fabs(a.GetNormalizedSensor(a.m_points[i].sensor) - b.GetNormalizedSensor(b.m_points[i].sensor))
+                > 0.001f) {
          return false;
       }
    }

@@ -135,8 +135,9 @@ Vector MakeVector(std::uint32_t type)
    v.type = type;
    for (int r = 0; r < 3; ++r) {
       for (int i = 0; i < Vector::Terms; ++i) {
-         v.coefficients[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)] =
-            0.01f * static_cast<float>(r * Vector::Terms + i + 1);
+         v.coefficients[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)] = 0.01f
+                                                                                  * static_cast<float>(r * Vector::Terms
+                                                                                                       + i + 1);
       }
    }
    return v;
@@ -182,7 +183,8 @@ TEST(VectorModel, PolynomialTypesUseFewerTermsAndAddToTheOutput)
       for (int k = 0; k < 3; ++k) {
          float sum = 0.0f;
          for (int p = 0; p * 4 < n; ++p) {
-            sum += (p % 2 == 0 ? 1.0f : -1.0f) * v.coefficients[static_cast<std::size_t>(k)][static_cast<std::size_t>(4 * p)];
+            sum += (p % 2 == 0 ? 1.0f : -1.0f)
+                 * v.coefficients[static_cast<std::size_t>(k)][static_cast<std::size_t>(4 * p)];
          }
          EXPECT_FLOAT_EQ(out[static_cast<std::uint32_t>(k)], 10.0f * static_cast<float>(k + 1) + sum)
             << "type " << type << " axis " << k;

@@ -42,8 +42,8 @@ protected:
       if (std::system("sqlite3 -version >/dev/null 2>&1") != 0) {
          GTEST_SKIP() << "sqlite3 shell missing";
       }
-      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "options" /
-            testing::UnitTest::GetInstance()->current_test_info()->name();
+      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "options"
+          / testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(dir);
       fs::create_directories(dir);
       file = dir / "Tarvo.sqlite";

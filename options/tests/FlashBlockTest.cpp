@@ -173,10 +173,14 @@ std::vector<std::uint8_t> PartialParameters(int slots, float altitudeGain = 0.0f
    ap::fbs::ParametersBuilder pb(b);
    const float values[] = {0.01f, 0.2f, 0.03f, 3.0f};
    pb.add_pitch_backlash(values[0]);
-   if (slots > 1) pb.add_pitch_target(values[1]);
-   if (slots > 2) pb.add_max_pitch_rate(values[2]);
-   if (slots > 3) pb.add_vs_target(values[3]);
-   if (withGain) pb.add_altitude_gain(altitudeGain);
+   if (slots > 1)
+      pb.add_pitch_target(values[1]);
+   if (slots > 2)
+      pb.add_max_pitch_rate(values[2]);
+   if (slots > 3)
+      pb.add_vs_target(values[3]);
+   if (withGain)
+      pb.add_altitude_gain(altitudeGain);
    b.Finish(pb.Finish());
    return {b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()};
 }
@@ -201,8 +205,8 @@ TEST(FlashBlock, ParametersTakeGainsAndTheWholeNumberOnlyWhenPlausible)
    p.reserve1 = 9.0f;
    ASSERT_TRUE(ap::Parser::Parse(PartialParameters(4), p));
    EXPECT_FLOAT_EQ(p.vsTarget, 3.0f);
-   for (float v : {p.maxVSRate, p.rollBacklash, p.rollTarget, p.rollRate, p.rollRateGain, p.turnCompensation,
-                   p.reserve1}) {
+   for (float v :
+        {p.maxVSRate, p.rollBacklash, p.rollTarget, p.rollRate, p.rollRateGain, p.turnCompensation, p.reserve1}) {
       EXPECT_EQ(v, 0.0f);
    }
    EXPECT_FLOAT_EQ(p.altitudeGain, 55.0f);
@@ -281,8 +285,11 @@ TEST(FlashBlock, MixerAutoAssign)
        {200, 300},
        {{200, 1.0f, Axis::Roll}, {300, 1.0f, Axis::Pitch}},
        true},
-      {"fits", {{100, -1.0f, Axis::Pitch}, {200, 1.0f, Axis::Roll}}, {100, 200},
-       {{100, -1.0f, Axis::Pitch}, {200, 1.0f, Axis::Roll}}, false},
+      {"fits",
+       {{100, -1.0f, Axis::Pitch}, {200, 1.0f, Axis::Roll}},
+       {100, 200},
+       {{100, -1.0f, Axis::Pitch}, {200, 1.0f, Axis::Roll}},
+       false},
       {"ratios 1.2",
        {{100, 0.6f, Axis::Pitch}, {200, 0.6f, Axis::Pitch}, {300, 1.0f, Axis::Roll}},
        {100, 200},
@@ -330,20 +337,23 @@ TEST_F(FlatcPeer, ReadsOurMixerAndWritesLimitsWeRead)
       std::ofstream out(dir / "mixer.bin", std::ios::binary);
       out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
    }
-   ASSERT_EQ(Run("cd '" + dir.string() + "' && flatc --json --strict-json --raw-binary --root-type "
-                 "flash.autopilot.fbs.Mixer '" + schema + "' -- mixer.bin 2>/dev/null"),
+   ASSERT_EQ(Run("cd '" + dir.string()
+                 + "' && flatc --json --strict-json --raw-binary --root-type "
+                   "flash.autopilot.fbs.Mixer '"
+                 + schema + "' -- mixer.bin 2>/dev/null"),
              0);
    std::string json = Slurp(dir / "mixer.json");
-   json.erase(std::remove_if(json.begin(), json.end(), [](char ch) { return std::isspace(static_cast<unsigned char>(ch)); }),
-              json.end());
+   json.erase(
+      std::remove_if(json.begin(), json.end(), [](char ch) { return std::isspace(static_cast<unsigned char>(ch)); }),
+      json.end());
    EXPECT_EQ(json, R"({"items":[{"serial":4242,"ratio":-1.0},{"serial":77,"ratio":0.5,"axis":1}]})");
 
    {
       std::ofstream out(dir / "limits.json");
       out << R"({"ias_low": 30.0, "ias_high": 60.0, "max_vs": 4.0, "max_pitch": 0.2, "max_roll": 0.4})";
    }
-   ASSERT_EQ(Run("cd '" + dir.string() + "' && flatc --binary --root-type flash.autopilot.fbs.Limits '" + schema +
-                 "' limits.json 2>/dev/null"),
+   ASSERT_EQ(Run("cd '" + dir.string() + "' && flatc --binary --root-type flash.autopilot.fbs.Limits '" + schema
+                 + "' limits.json 2>/dev/null"),
              0);
    const std::string bin = Slurp(dir / "limits.bin");
    Limits read;

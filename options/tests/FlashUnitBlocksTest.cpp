@@ -68,14 +68,16 @@ TEST(AirDataBlocks, CalibrationPointAndSampler)
       flash::base::Maker::MakeSpanCalibrationPoint(buffer, values, 4.0f));
    EXPECT_EQ(point.values, (std::vector<float>{1.5f, -2.25f, 1e10f}));
    EXPECT_FLOAT_EQ(point.reference, 4.0f);
-   const auto empty = flash::base::Parser::ParseCalibrationPoint(flash::base::Maker::MakeSpanCalibrationPoint(buffer, {}, 0.0f));
+   const auto empty = flash::base::Parser::ParseCalibrationPoint(
+      flash::base::Maker::MakeSpanCalibrationPoint(buffer, {}, 0.0f));
    EXPECT_TRUE(empty.values.empty());
    EXPECT_EQ(empty.reference, 0.0f);
 
    const std::array<std::uint16_t, 3> halves{numeric::HalfFloat::FloatToHalf(1.0f),
                                              numeric::HalfFloat::FloatToHalf(-0.5f),
                                              numeric::HalfFloat::FloatToHalf(2048.0f)};
-   const auto sampler = flash::pemo::Parser::ParseSampler(flash::pemo::Maker::MakeSpanSampler(buffer, 0x10000 + 800, halves));
+   const auto sampler = flash::pemo::Parser::ParseSampler(
+      flash::pemo::Maker::MakeSpanSampler(buffer, 0x10000 + 800, halves));
    EXPECT_EQ(sampler.frequency, 800); // cut to 16 bits
    ASSERT_EQ(sampler.samples.size(), 3u);
    EXPECT_EQ(sampler.samples[1], std::complex<float>(-0.5f, 0.0f));
@@ -170,7 +172,8 @@ TEST(IoBoxBlocks, NewConfigurationBuildsItsValuesAndReadsBack)
       EXPECT_EQ(in->filter(), 50);
       EXPECT_EQ(in->report(), 20);
       EXPECT_EQ(in->maximum(), 1.0f);
-      EXPECT_FALSE(reinterpret_cast<const flatbuffers::Table*>(in)->CheckField(ulvo::fbs::Input::VT_MINIMUM)); // 0 left out
+      EXPECT_FALSE(
+         reinterpret_cast<const flatbuffers::Table*>(in)->CheckField(ulvo::fbs::Input::VT_MINIMUM)); // 0 left out
    }
    EXPECT_EQ(root->input0()->function(), 900);
    for (const ulvo::fbs::Motor* m : {root->motor0(), root->motor1()}) {

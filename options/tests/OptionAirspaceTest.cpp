@@ -43,8 +43,8 @@ TEST(OptionAirspaceStyles, CategoryOfTypeAndClass)
       {1, 5, 4},  // CTR E
       {22, 3, 6}, // Unknown C
       {30, 7, 7}, // beyond the named types, G
-      {2, 7, 2},  {3, 7, 1}, {4, 7, 3}, {8, 7, 9}, {10, 7, 8}, {20, 7, 8},
-      {12, 7, 12}, {16, 7, 12}, {13, 7, 15}, {18, 7, 14}, {19, 7, 13}, {14, 2, 0}, {14, 4, 6},
+      {2, 7, 2},   {3, 7, 1},   {4, 7, 3},   {8, 7, 9},   {10, 7, 8}, {20, 7, 8}, {12, 7, 12},
+      {16, 7, 12}, {13, 7, 15}, {18, 7, 14}, {19, 7, 13}, {14, 2, 0}, {14, 4, 6},
    };
    for (const Case& c : cases) {
       EXPECT_EQ(option::AirspaceStyles::GetCategory(c.type, c.airspaceClass), c.category)

@@ -48,8 +48,8 @@ std::string Flatc(const Bytes& stored, const std::string& schema)
    const auto payload = opened.Payload();
    std::ofstream(dir / "block.bin", std::ios::binary)
       .write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
-   const std::string out = Shell("cd '" + dir.string() + "' && flatc --json --strict-json --raw-binary " +
-                                 TARVO_SOURCE_DIR + "/options/" + schema + ".fbs -- block.bin && cat block.json");
+   const std::string out = Shell("cd '" + dir.string() + "' && flatc --json --strict-json --raw-binary "
+                                 + TARVO_SOURCE_DIR + "/options/" + schema + ".fbs -- block.bin && cat block.json");
    std::string compact;
    for (char c : out) {
       if (c != ' ' && c != '\n') {

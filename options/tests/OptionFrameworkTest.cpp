@@ -55,10 +55,10 @@ TEST(OptionStoredFormTest, IsTheSchemasTableInTheEnvelopeAsFlatcReadsIt)
    const fs::path dir = testsupport::TestDir(Topic);
    const common::UnpackedBLOB opened = common::UnpackBLOB(blob);
    const auto payload = opened.Payload();
-   std::ofstream(dir / "fiko.bin", std::ios::binary).write(reinterpret_cast<const char*>(payload.data()),
-                                                           static_cast<std::streamsize>(payload.size()));
-   const std::string out = Shell("cd '" + dir.string() + "' && flatc --json --strict-json --raw-binary " +
-                               TARVO_SOURCE_DIR + "/options/OptionFiko.fbs -- fiko.bin && cat fiko.json");
+   std::ofstream(dir / "fiko.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
+   const std::string out = Shell("cd '" + dir.string() + "' && flatc --json --strict-json --raw-binary "
+                                 + TARVO_SOURCE_DIR + "/options/OptionFiko.fbs -- fiko.bin && cat fiko.json");
    std::string compact;
    for (char c : out) {
       if (c != ' ' && c != '\n') {
@@ -76,8 +76,9 @@ TEST(OptionStoredFormTest, EveryCompressionRoundTripsWithItsInfoByte)
    flatbuffers::FlatBufferBuilder fbb;
    fbb.Finish(fbb.CreateVector(Bytes(300, 0)));
    const Bytes plain(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
-   const std::pair<common::BLOBCompression, std::uint8_t> cases[] = {
-      {common::BLOBCompression::None, 0x10}, {common::BLOBCompression::Zeros, 0x11}, {common::BLOBCompression::LZO, 0x12}};
+   const std::pair<common::BLOBCompression, std::uint8_t> cases[] = {{common::BLOBCompression::None, 0x10},
+                                                                     {common::BLOBCompression::Zeros, 0x11},
+                                                                     {common::BLOBCompression::LZO, 0x12}};
    for (const auto& [compression, info] : cases) {
       const Bytes stored = option::PackStoredForm(fbb, compression);
       EXPECT_EQ(stored.back(), info);
@@ -272,8 +273,9 @@ TEST_F(OptionDatabaseTest, AFailedStoreKeepsTheBlockDirtyAndSaveReportsIt)
    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
    sqlite3_close(other);
 
-   EXPECT_EQ(db->ImplGetBLOB(29u << 16 | 6u), Block({{1, 1, F::Key1, A::APDisable, A::NotUsed, 0}}).Pack()); // the old row
-   EXPECT_TRUE(Save()); // the next save writes both
+   EXPECT_EQ(db->ImplGetBLOB(29u << 16 | 6u),
+             Block({{1, 1, F::Key1, A::APDisable, A::NotUsed, 0}}).Pack()); // the old row
+   EXPECT_TRUE(Save());                                                     // the next save writes both
    EXPECT_FALSE(options.IsDirty());
    EXPECT_EQ(db->ImplGetBLOB(29u << 16 | 6u), Block(Sample).Pack());
 }

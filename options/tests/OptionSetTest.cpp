@@ -88,9 +88,9 @@ TEST_F(OptionSetTest, SavedBlocksLoadBackAndTheShellSeesTheirRows)
    if (std::system("sqlite3 -version >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "sqlite3 missing";
    }
-   const std::string rows = Shell("sqlite3 '" + (dir / "Tarvo.sqlite").string() +
-                                  "' \"SELECT id, hex(substr(bin, -1)) FROM tab_id_blob WHERE id IN (6, 6815750) "
-                                  "ORDER BY id; PRAGMA integrity_check;\"");
+   const std::string rows = Shell("sqlite3 '" + (dir / "Tarvo.sqlite").string()
+                                  + "' \"SELECT id, hex(substr(bin, -1)) FROM tab_id_blob WHERE id IN (6, 6815750) "
+                                    "ORDER BY id; PRAGMA integrity_check;\"");
    EXPECT_EQ(rows, "6|11\n6815750|12\nok\n");
 }
 

@@ -87,12 +87,11 @@ TEST(RiloBackup, FileLayoutAndRoundTrip)
    ASSERT_EQ(bytes.size(), 16 + 7 + 10 + 4 + 568 + 8);
    EXPECT_EQ(bytes.left(8), QByteArray("riloGavo"));
    EXPECT_EQ(U32(bytes, 8), std::uint32_t(bytes.size()));
-   EXPECT_EQ(U32(bytes, 12),
-             common::CRC32::Calc(bytes.constData() + 16, static_cast<std::int32_t>(bytes.size() - 16)));
+   EXPECT_EQ(U32(bytes, 12), common::CRC32::Calc(bytes.constData() + 16, static_cast<std::int32_t>(bytes.size() - 16)));
    EXPECT_EQ(bytes[16], 1);    // backup version
    EXPECT_EQ(bytes[18], 0x21); // hardware version
    EXPECT_EQ(U32(bytes, 19), 1234u);
-   EXPECT_EQ(bytes[23], 3); // data version
+   EXPECT_EQ(bytes[23], 3);                // data version
    EXPECT_EQ(U32(bytes, 25), 0xFFFFFFFFu); // engine type -1
 
    file::ByteArrayFile f(bytes);

@@ -30,7 +30,7 @@ Channel Make(std::uint8_t type, std::uint8_t number, std::uint16_t function)
 TEST(RiloChannel, RecordLayout)
 {
    const std::uint8_t bytes[24] = {2, 3, 0x90, 0x01, 0x64, 0x80, 100, 200, 0, 0, 0x20, 0x40,
-                                   0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0xA0, 0x40};
+                                   0, 0, 0x80, 0x3F, 0,    0,    0,   0,   0, 0, 0xA0, 0x40};
    Channel c;
    std::memcpy(c.words.data(), bytes, sizeof bytes);
    EXPECT_EQ(c.GetLogicalType(), LogicalType::AnalogFloating);
@@ -113,11 +113,10 @@ TEST(RiloChannel, Offsets)
       int decimals;
       unit::Key unit;
    };
-   const Case cases[] = {{400, 0.5f, 1, unit::key::bar},  {410, 0.5f, 1, unit::key::bar},
-                         {404, 0.2f, 2, unit::key::bar},  {411, 0.2f, 2, unit::key::bar},
-                         {421, 2.0f, 1, unit::key::bar},  {501, 5.0f, 1, unit::key::A},
-                         {823, 1.0f, 2, unit::key::bar},  {300, -1.0f, -1, unit::NoUnit},
-                         {405, -1.0f, -1, unit::NoUnit}, {824, -1.0f, -1, unit::NoUnit}};
+   const Case cases[] = {{400, 0.5f, 1, unit::key::bar}, {410, 0.5f, 1, unit::key::bar}, {404, 0.2f, 2, unit::key::bar},
+                         {411, 0.2f, 2, unit::key::bar}, {421, 2.0f, 1, unit::key::bar}, {501, 5.0f, 1, unit::key::A},
+                         {823, 1.0f, 2, unit::key::bar}, {300, -1.0f, -1, unit::NoUnit}, {405, -1.0f, -1, unit::NoUnit},
+                         {824, -1.0f, -1, unit::NoUnit}};
    for (const Case& c : cases) {
       const rilo::OffDecUnit o = rilo::GetOffDecUnit(static_cast<FunctionType>(c.function));
       EXPECT_EQ(o.limit, c.limit) << c.function;

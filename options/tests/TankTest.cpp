@@ -104,7 +104,7 @@ TEST(TankBase, TwoShapesInterpolateByPitch)
    level.pitch = 0;
    level.volume[1] = 8000; // 40 l at s = 10000
    TankBase::Shape nose = level;
-   nose.pitch = 1000; // 10 degrees
+   nose.pitch = 1000;      // 10 degrees
    nose.volume[1] = 12000; // 60 l at s = 10000
    block.SetShape(0, level);
    block.SetShape(1, nose);

@@ -90,8 +90,7 @@ std::vector<std::uint8_t> MakeBLOB(const Database& database, std::span<const std
    return image;
 }
 
-bool Transfer(const PushFunction& push, std::uint8_t node, const Database& database,
-              std::span<const std::uint32_t> ids)
+bool Transfer(const PushFunction& push, std::uint8_t node, const Database& database, std::span<const std::uint32_t> ids)
 {
    const std::vector<std::uint8_t> image = MakeBLOB(database, ids);
    if (image.empty()) {
@@ -122,8 +121,7 @@ std::vector<KeyBLOB> SplitBLOB(std::span<const std::uint8_t> image)
    return records;
 }
 
-Received StoreReceived(Database& database, std::span<const std::uint8_t> image,
-                       std::span<const std::uint32_t> accepted)
+Received StoreReceived(Database& database, std::span<const std::uint8_t> image, std::span<const std::uint32_t> accepted)
 {
    Received result;
    for (const KeyBLOB& record : SplitBLOB(image)) {

@@ -49,8 +49,9 @@ bool PanelOptions::AskYesNo(const QString& text, bool focusYes)
 bool PanelOptions::RefusedInFlight()
 {
    const auto& inFlight = Services::Get().inFlight;
-   const bool refused = inFlight ? inFlight()
-                                 : m_host.model != nullptr && (m_host.model->IsFlying() || m_host.model->IsEngineRunning());
+   const bool refused = inFlight
+                         ? inFlight()
+                         : m_host.model != nullptr && (m_host.model->IsFlying() || m_host.model->IsEngineRunning());
    if (!refused) {
       return false;
    }
@@ -85,20 +86,62 @@ void PanelOptions::HandleRoutes()
    }
 }
 
-void PanelOptions::HandleUserSettings() { RunDialog("dialog::DialogSettings"); }
-void PanelOptions::HandleCrew() { RunDialog("dialog::DialogCrew"); }
-void PanelOptions::HandleChecklist() { RunDialog("dialog::DialogChecklist"); }
-void PanelOptions::HandleAudio() { RunDialog("dialog::DialogAudio"); }
-void PanelOptions::HandleTraffic() { RunDialog("dialog::DialogADSB"); }
-void PanelOptions::HandleUserWaypoints() { RunDialog("dialog::DialogUserWaypointList"); }
-void PanelOptions::HandleWireless() { RunDialog("dialog::DialogWireless"); }
-void PanelOptions::HandleInfo() { RunDialog("dialog::DialogSystemInfo"); }
-void PanelOptions::HandleServiceSettings() { RunDialog("dialog::DialogSettingsService"); }
-void PanelOptions::HandleLayout() { RunDialog("dialog::DialogSettingsLayout"); }
-void PanelOptions::HandleParameters() { RunDialog("dialog::DialogParameters"); }
-void PanelOptions::HandleCANDevices() { RunDialog("dialog::DialogUnitsSpecial"); }
-void PanelOptions::HandleAutopilot() { RunDialog("dialog::autopilot::Autopilot"); }
-void PanelOptions::HandleCASCorrect() { RunDialog("dialog::DialogCalibratedAirspeed"); }
+void PanelOptions::HandleUserSettings()
+{
+   RunDialog("dialog::DialogSettings");
+}
+void PanelOptions::HandleCrew()
+{
+   RunDialog("dialog::DialogCrew");
+}
+void PanelOptions::HandleChecklist()
+{
+   RunDialog("dialog::DialogChecklist");
+}
+void PanelOptions::HandleAudio()
+{
+   RunDialog("dialog::DialogAudio");
+}
+void PanelOptions::HandleTraffic()
+{
+   RunDialog("dialog::DialogADSB");
+}
+void PanelOptions::HandleUserWaypoints()
+{
+   RunDialog("dialog::DialogUserWaypointList");
+}
+void PanelOptions::HandleWireless()
+{
+   RunDialog("dialog::DialogWireless");
+}
+void PanelOptions::HandleInfo()
+{
+   RunDialog("dialog::DialogSystemInfo");
+}
+void PanelOptions::HandleServiceSettings()
+{
+   RunDialog("dialog::DialogSettingsService");
+}
+void PanelOptions::HandleLayout()
+{
+   RunDialog("dialog::DialogSettingsLayout");
+}
+void PanelOptions::HandleParameters()
+{
+   RunDialog("dialog::DialogParameters");
+}
+void PanelOptions::HandleCANDevices()
+{
+   RunDialog("dialog::DialogUnitsSpecial");
+}
+void PanelOptions::HandleAutopilot()
+{
+   RunDialog("dialog::autopilot::Autopilot");
+}
+void PanelOptions::HandleCASCorrect()
+{
+   RunDialog("dialog::DialogCalibratedAirspeed");
+}
 
 void PanelOptions::HandleMaps()
 {

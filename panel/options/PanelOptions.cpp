@@ -17,7 +17,8 @@ PanelOptions::PanelOptions(QSize screen, PanelHost host) : AbstractPanel(Role::O
    const QRect r = GetLocalRect();
    const auto f = static_cast<int>(std::lround(0.05 * r.width()));
    const auto h = static_cast<int>(std::lround(0.12 * r.height()));
-   auto grid = std::make_unique<PanelIcons>(QRect(QPoint(r.left() + f, r.top() + h), QPoint(r.right() - f, r.bottom() - f)));
+   auto grid = std::make_unique<PanelIcons>(
+      QRect(QPoint(r.left() + f, r.top() + h), QPoint(r.right() - f, r.bottom() - f)));
    m_grid = grid.get();
    AddItem(grid.release());
    InstallPasswordHooks();
@@ -102,7 +103,9 @@ void PanelOptions::InstallPasswordHooks()
 {
    core::PasswordService::Hooks hooks;
    tarvo::Model* model = m_host.model;
-   hooks.misc = [model]() -> ::option::TarvoMisc* { return model != nullptr ? &model->GetOptions().tarvoMisc : nullptr; };
+   hooks.misc = [model]() -> ::option::TarvoMisc* {
+      return model != nullptr ? &model->GetOptions().tarvoMisc : nullptr;
+   };
    hooks.save = [model] {
       if (model != nullptr) {
          model->SaveOptions();
@@ -114,8 +117,8 @@ void PanelOptions::InstallPasswordHooks()
       if (!edit) {
          return std::nullopt;
       }
-      menu::Dialogs::TextResult r =
-         edit(QStringLiteral("Service options access"), QStringLiteral("Enter password"), QString(), 0, Parent());
+      menu::Dialogs::TextResult r = edit(QStringLiteral("Service options access"), QStringLiteral("Enter password"),
+                                         QString(), 0, Parent());
       if (r.code == 0) {
          return std::nullopt;
       }

@@ -25,8 +25,7 @@ void WriteGroup(QXmlStreamWriter& w, const AbstractBoxLayout& layout)
    for (const auto& c : layout.GetChildren()) {
       if (layout.IsSpace(c.get())) {
          w.writeStartElement(QStringLiteral("space"));
-         w.writeAttribute(QStringLiteral("size"),
-                          QString::number(static_cast<const item::SpaceItem&>(*c).GetSpace()));
+         w.writeAttribute(QStringLiteral("size"), QString::number(static_cast<const item::SpaceItem&>(*c).GetSpace()));
          w.writeEndElement();
       } else if (layout.IsStretch(c.get())) {
          w.writeStartElement(QStringLiteral("stretch"));
@@ -56,10 +55,10 @@ void WriteGroup(QXmlStreamWriter& w, const AbstractBoxLayout& layout)
 
 bool IsKind(const QStringView name)
 {
-   static const std::array<QString, 7> kinds = {
-      QStringLiteral("bar"),         QStringLiteral("arc"),           QStringLiteral("dual-arc"),
-      QStringLiteral("fuel-comp"),   QStringLiteral("fuel-level"),    QStringLiteral("designation"),
-      QStringLiteral("engine-status")};
+   static const std::array<QString, 7> kinds = {QStringLiteral("bar"),          QStringLiteral("arc"),
+                                                QStringLiteral("dual-arc"),     QStringLiteral("fuel-comp"),
+                                                QStringLiteral("fuel-level"),   QStringLiteral("designation"),
+                                                QStringLiteral("engine-status")};
    for (const QString& k : kinds) {
       if (name == k) {
          return true;
@@ -206,8 +205,7 @@ bool IsEngineStatus(const AbstractItem* item)
    return s != nullptr && s->GetKind() == QLatin1String("engine-status");
 }
 
-std::string ComposeDefault(const parameter::ParameterContainer& parameters, bool withEngineStatus, QSize,
-                           int kind)
+std::string ComposeDefault(const parameter::ParameterContainer& parameters, bool withEngineStatus, QSize, int kind)
 {
    if (kind < 0 || kind > 2) {
       return {};
@@ -262,8 +260,7 @@ std::string Compose(const AbstractBoxLayout& strip)
    return text.toStdString();
 }
 
-bool Create(const Callback& callback, AbstractBoxLayout& strip, const std::string& stored,
-            const std::string& fallback)
+bool Create(const Callback& callback, AbstractBoxLayout& strip, const std::string& stored, const std::string& fallback)
 {
    strip.Clear();
    if (Parse(callback, strip, stored)) {

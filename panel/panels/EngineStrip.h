@@ -38,8 +38,7 @@ std::string ComposeDefault(const parameter::ParameterContainer& parameters, bool
 std::string Compose(const AbstractBoxLayout& strip);
 // Fills the strip from stored, or from fallback when stored is empty or does
 // not parse; true when the stored text was used.
-bool Create(const Callback& callback, AbstractBoxLayout& strip, const std::string& stored,
-            const std::string& fallback);
+bool Create(const Callback& callback, AbstractBoxLayout& strip, const std::string& stored, const std::string& fallback);
 
 std::unique_ptr<AbstractItem> CreateSpace(int n);
 std::unique_ptr<AbstractItem> CreateStretch(int factor);

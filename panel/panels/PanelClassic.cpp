@@ -17,18 +17,12 @@ constexpr std::array<const char*, 4> GaugeNames = {"airspeed", "altimeter", "RPM
 const char* MiniName(int choice)
 {
    switch (choice) {
-   case 0:
-      return "fuel computer";
-   case 1:
-      return "OAT, flight time, fuel";
-   case 3:
-      return "fuel computer, electric";
-   case 4:
-      return "mini engine";
-   case 5:
-      return "aircraft designation";
-   default:
-      return "OAT, flight time";
+   case 0: return "fuel computer";
+   case 1: return "OAT, flight time, fuel";
+   case 3: return "fuel computer, electric";
+   case 4: return "mini engine";
+   case 5: return "aircraft designation";
+   default: return "OAT, flight time";
    }
 }
 
@@ -155,15 +149,12 @@ void PanelClassic::ConstructCenter(LayoutVertical* centre)
       ahrs();
       stretchable(new StandIn(QStringLiteral("round map")));
       break;
-   case 1:
-      stretchable(new StandIn(QStringLiteral("round map")));
-      break;
+   case 1: stretchable(new StandIn(QStringLiteral("round map"))); break;
    case 2:
       ahrs();
       stretchable(new StandIn(QStringLiteral("directional gyro"), QRect(0, 0, 200, 200)));
       break;
-   default:
-      break;
+   default: break;
    }
 }
 
@@ -182,10 +173,10 @@ void PanelClassic::ConfigCenter(AbstractItemGroupEdit*, AbstractItem*)
                                                menu::ListItem{QStringLiteral("Map only"), 1, icon}};
    option::TarvoLayout& layout = GetLayoutOption();
    const QString current = layout.classicCentre == 1 ? QStringLiteral("Map only")
-                           : layout.classicCentre == 2 ? QStringLiteral("AHRS + HSI")
-                                                       : QStringLiteral("AHRS + Map");
-   const auto chosen =
-      PanelDialogs::SelectFromList(QStringLiteral("Select center layout"), rows, current, GetHost().GetParent());
+                         : layout.classicCentre == 2 ? QStringLiteral("AHRS + HSI")
+                                                     : QStringLiteral("AHRS + Map");
+   const auto chosen = PanelDialogs::SelectFromList(QStringLiteral("Select center layout"), rows, current,
+                                                    GetHost().GetParent());
    if (!chosen || chosen->toInt() == layout.classicCentre) {
       return;
    }
@@ -202,15 +193,14 @@ void PanelClassic::ConfigMini(AbstractItemConfig* item)
    option::TarvoLayout& layout = GetLayoutOption();
    std::uint8_t& choice = left ? layout.firstMini : layout.secondMini;
    const QIcon icon = widget::Services::Icon(1);
-   const std::array<menu::ListItem, 6> rows = {
-      menu::ListItem{QStringLiteral("Mini engine"), 4, icon},
-      menu::ListItem{QStringLiteral("Aircraft designation"), 5, icon},
-      menu::ListItem{QStringLiteral("Fuel computer"), 0, icon},
-      menu::ListItem{QStringLiteral("Fuel computer, electric"), 3, icon},
-      menu::ListItem{QStringLiteral("OAT, flight time, fuel"), 1, icon},
-      menu::ListItem{QStringLiteral("OAT, flight time"), 2, icon}};
-   const auto chosen =
-      PanelDialogs::SelectFromList(QStringLiteral("Select mini panel"), rows, QString(), GetHost().GetParent());
+   const std::array<menu::ListItem, 6> rows = {menu::ListItem{QStringLiteral("Mini engine"), 4, icon},
+                                               menu::ListItem{QStringLiteral("Aircraft designation"), 5, icon},
+                                               menu::ListItem{QStringLiteral("Fuel computer"), 0, icon},
+                                               menu::ListItem{QStringLiteral("Fuel computer, electric"), 3, icon},
+                                               menu::ListItem{QStringLiteral("OAT, flight time, fuel"), 1, icon},
+                                               menu::ListItem{QStringLiteral("OAT, flight time"), 2, icon}};
+   const auto chosen = PanelDialogs::SelectFromList(QStringLiteral("Select mini panel"), rows, QString(),
+                                                    GetHost().GetParent());
    if (!chosen || chosen->toInt() == choice) {
       return;
    }

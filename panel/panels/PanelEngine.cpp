@@ -13,8 +13,8 @@ namespace {
 
 using Extra = option::layout::EngineItemExtra;
 
-constexpr std::array<const char*, 6> GaugeNames = {"fuel/manifold/fuel flow", "RPM", "electric/CO",
-                                                   "pressures", "temperatures 1", "temperatures 2"};
+constexpr std::array<const char*, 6> GaugeNames = {
+   "fuel/manifold/fuel flow", "RPM", "electric/CO", "pressures", "temperatures 1", "temperatures 2"};
 
 constexpr can::Id Id(unsigned id)
 {
@@ -187,7 +187,7 @@ void PanelEngine::FillExtras()
 
 std::pair<std::vector<can::Id>, std::vector<can::Id>> PanelEngine::SplitTemps() const
 {
-   static constexpr std::array<can::Id, 8> candidates = {Id(536),  Id(548), Id(549), Id(1521),
+   static constexpr std::array<can::Id, 8> candidates = {Id(536),  Id(548), Id(549),  Id(1521),
                                                          Id(1516), Id(720), Id(1500), Id(1501)};
    std::vector<can::Id> f;
    for (const can::Id id : candidates) {

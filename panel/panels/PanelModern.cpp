@@ -198,8 +198,8 @@ namespace {
 
 struct VideoRects
 {
-   float x, y, w, k;         // normal: k times b is the height fraction
-   float fx, fy, fw, fk;     // full
+   float x, y, w, k;     // normal: k times b is the height fraction
+   float fx, fy, fw, fk; // full
 };
 
 std::pair<QRect, QRect> MakeVideo(const AbstractItem& panel, const VideoRects& v)

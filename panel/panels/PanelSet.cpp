@@ -63,9 +63,7 @@ void InitializePanelsDefault(MainPanel& window, QSize size)
       add(std::make_unique<PanelChart>(size, host));
       break;
    case Screen::Portrait600x1024:
-   case Screen::Other:
-      portrait();
-      break;
+   case Screen::Other: portrait(); break;
    }
 }
 

@@ -21,7 +21,8 @@ constexpr unsigned int SuppressMs = 5000;
 
 } // namespace
 
-PanelTest::PanelTest(QSize screen, Environment environment) : AbstractPanel(Role::Test, screen), m_env(std::move(environment))
+PanelTest::PanelTest(QSize screen, Environment environment)
+   : AbstractPanel(Role::Test, screen), m_env(std::move(environment))
 {
    if (m_env.model != nullptr) {
       // The test's camera is the 480-line one.
@@ -31,8 +32,10 @@ PanelTest::PanelTest(QSize screen, Environment environment) : AbstractPanel(Role
    const int h = screen.height();
    const int margin = Commons::GetPixel(20);
    const int side = Commons::GetPixel(50);
-   auto horizontal = std::make_unique<PanelItemSlider>(QRect(QPoint(margin, 350), QPoint(w - margin - 1, 350 + side - 1)));
-   auto vertical = std::make_unique<PanelItemSlider>(QRect(QPoint(280, margin), QPoint(280 + side - 1, h - margin - 1)));
+   auto horizontal = std::make_unique<PanelItemSlider>(
+      QRect(QPoint(margin, 350), QPoint(w - margin - 1, 350 + side - 1)));
+   auto vertical = std::make_unique<PanelItemSlider>(
+      QRect(QPoint(280, margin), QPoint(280 + side - 1, h - margin - 1)));
    m_horizontal = horizontal.get();
    m_vertical = vertical.get();
    AddItem(horizontal.release());
@@ -214,7 +217,9 @@ void PanelTest::Draw(PainterGL* painter)
    }
    painter->SetFont(18, QColor(Qt::white), 1.0f, QColor(Qt::black), 0.2f);
    const int h = GetHeight();
-   const auto row = [h](int x1, int x2, int top, int bottom) { return QRect(QPoint(x1, h - top), QPoint(x2, h - bottom)); };
+   const auto row = [h](int x1, int x2, int top, int bottom) {
+      return QRect(QPoint(x1, h - top), QPoint(x2, h - bottom));
+   };
    DrawButton(painter, row(720, 789, 115, 71), "Right", m_knobRight);
    DrawButton(painter, row(640, 709, 115, 71), "Left", m_knobLeft);
    DrawButton(painter, row(680, 749, 60, 16), "OK", m_ok);

@@ -55,8 +55,8 @@ AbstractItemGroupEdit::Callback AbstractPanelModern::GetGroupCallback()
 bool AbstractPanelModern::IsEditable(const AbstractItem* item) const
 {
    const AbstractBoxLayout* s = m_strip;
-   return (s != nullptr && (s->IsSpace(item) || s->IsStretch(item))) || strip::IsSingleParameter(item) ||
-          strip::IsDualParameter(item);
+   return (s != nullptr && (s->IsSpace(item) || s->IsStretch(item))) || strip::IsSingleParameter(item)
+       || strip::IsDualParameter(item);
 }
 
 void AbstractPanelModern::ConfigEngine(AbstractBoxLayout* layout, AbstractItem* item)
@@ -157,8 +157,8 @@ void AbstractPanelModern::OnInsert(AbstractBoxLayout* layout, const AbstractItem
       item = strip::CreateItem(tag, placeholder);
    } else if (tag == QLatin1String("dual-arc")) {
       item = strip::CreateItem(tag, {placeholder.front(), placeholder.front()});
-   } else if (tag == QLatin1String("fuel-comp") || tag == QLatin1String("fuel-level") ||
-              tag == QLatin1String("designation") || tag == QLatin1String("engine-status")) {
+   } else if (tag == QLatin1String("fuel-comp") || tag == QLatin1String("fuel-level")
+              || tag == QLatin1String("designation") || tag == QLatin1String("engine-status")) {
       item = strip::CreateItem(tag, {});
    } else if (tag == QLatin1String("group")) {
       item = strip::CreateGroup(o == Orientation::Horizontal ? Orientation::Vertical : Orientation::Horizontal,
@@ -242,8 +242,8 @@ void AbstractPanelModern::HandleEditDualParam(AbstractBoxLayout* layout, Abstrac
    QWidget* parent = GetHost().GetParent();
    const unsigned l = PanelDialogs::PickParameter(QStringLiteral("Dual arc"), left, parent).value_or(left);
    const unsigned r = PanelDialogs::PickParameter(QStringLiteral("Dual arc"), right, parent).value_or(right);
-   std::unique_ptr<AbstractItem> dual =
-      strip::CreateItem(QStringLiteral("dual-arc"), {static_cast<can::Id>(l), static_cast<can::Id>(r)});
+   std::unique_ptr<AbstractItem> dual = strip::CreateItem(QStringLiteral("dual-arc"),
+                                                          {static_cast<can::Id>(l), static_cast<can::Id>(r)});
    dual->SetGeometry(item->GetGeometry());
    layout->ReplaceItem(item, std::move(dual));
 }
@@ -255,9 +255,8 @@ void AbstractPanelModern::OnEditGroupSize(AbstractBoxLayout* layout, AbstractIte
    const int part = column ? group->GetWidth() : group->GetHeight();
    if (whole > 0) {
       const int current = static_cast<int>(static_cast<double>(part) * 100.0 / whole + 0.5);
-      const auto value = PanelDialogs::GetValue(column ? QStringLiteral("Group width [%]")
-                                                       : QStringLiteral("Group height [%]"),
-                                                current, 1, 70, 1);
+      const auto value = PanelDialogs::GetValue(
+         column ? QStringLiteral("Group width [%]") : QStringLiteral("Group height [%]"), current, 1, 70, 1);
       if (value) {
          const int length = static_cast<int>(static_cast<double>(whole) * *value / 100.0 + 0.5);
          QRect g = group->GetGeometry();

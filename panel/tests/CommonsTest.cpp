@@ -38,9 +38,12 @@ TEST_F(Screen, CodeAndScaleOfEachDisplay)
       float scale;
    };
    const Case cases[] = {
-      {{1024, 600}, panel::Screen::Landscape1024x600, 1.0f}, {{600, 1024}, panel::Screen::Portrait600x1024, 1.0f},
-      {{800, 600}, panel::Screen::Screen800x600, 1.0f},      {{1280, 800}, panel::Screen::Screen1280x800, 1.3333334f},
-      {{1024, 768}, panel::Screen::Other, 1.28f},            {{800, 480}, panel::Screen::Other, 0.8f},
+      {{1024, 600}, panel::Screen::Landscape1024x600, 1.0f},
+      {{600, 1024}, panel::Screen::Portrait600x1024, 1.0f},
+      {{800, 600}, panel::Screen::Screen800x600, 1.0f},
+      {{1280, 800}, panel::Screen::Screen1280x800, 1.3333334f},
+      {{1024, 768}, panel::Screen::Other, 1.28f},
+      {{800, 480}, panel::Screen::Other, 0.8f},
       {{1280, 720}, panel::Screen::Other, 1.2f},
    };
    for (const Case& c : cases) {
@@ -102,8 +105,7 @@ TEST(Commons, SymbolOutlines)
    EXPECT_EQ(plane[8], QPoint(-12, -33));
    EXPECT_EQ(plane[15], QPoint(0, 33));
 
-   EXPECT_EQ(panel::Commons::MakeAzimuthRightHalfBug(4, 10),
-             (QVector<QPointF>{{0, 0}, {0, 10}, {4, 6}, {4, 0}}));
+   EXPECT_EQ(panel::Commons::MakeAzimuthRightHalfBug(4, 10), (QVector<QPointF>{{0, 0}, {0, 10}, {4, 6}, {4, 0}}));
    const QVector<QPointF> arrow = panel::Commons::MakeArrow(QSizeF(40, 20), 6);
    EXPECT_EQ(arrow, (QVector<QPointF>{{40, 10}, {30, 0}, {30, 7}, {0, 7}, {0, 13}, {30, 13}, {30, 20}}));
 }

@@ -114,7 +114,7 @@ TEST(TabTest, TouchingTheActiveTabSlidesTheContainerOutAndBack)
 
    EXPECT_TRUE(tab.OnTouch(QPoint(380, 50)));
    EXPECT_TRUE(tab.IsMoving());
-   tab.Move(QPoint(40 - 400, 0), false); // where the animation ends
+   tab.Move(QPoint(40 - 400, 0), false);       // where the animation ends
    EXPECT_TRUE(tab.OnTouch(QPoint(380, 150))); // another tab: active, and back in
    EXPECT_EQ(tab.GetActiveItem(), &b);
    EXPECT_TRUE(tab.IsMoving());

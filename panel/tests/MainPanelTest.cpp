@@ -374,7 +374,8 @@ TEST_F(MainPanelTest, WheelStepsAreLimitedToOneAndCarryThePosition)
 {
    auto w = MakeWindow({Role::ComboAhrs});
    Show(*w);
-   for (const auto& [delta, steps] : std::vector<std::pair<int, int>>{{19, 0}, {-19, 0}, {-40, -1}, {240, 1}, {120, 1}}) {
+   for (const auto& [delta, steps] :
+        std::vector<std::pair<int, int>>{{19, 0}, {-19, 0}, {-40, -1}, {240, 1}, {120, 1}}) {
       ProbePanel* p = Active(*w);
       p->knobs.clear();
       const QPointF at(300, 200);

@@ -47,7 +47,8 @@ protected:
    static void SetUpTestSuite()
    {
       if (QApplication::instance() == nullptr) {
-         const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / ("optionswindow-" + std::to_string(::getpid()));
+         const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp"
+                             / ("optionswindow-" + std::to_string(::getpid()));
          fs::remove_all(root);
          fs::create_directories(root / "tmp");
          ::setenv("TARVO_ROOT", root.c_str(), 1);

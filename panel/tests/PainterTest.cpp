@@ -54,8 +54,8 @@ TEST(PainterOutlines, EllipseHas74PointsAndCloses)
 TEST(PainterOutlines, TriangulateKeepsTheCallersPointOrder)
 {
    // Both windings of a square; the indices refer to the points as given.
-   for (const QPolygonF& square : {QPolygonF({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
-                                   QPolygonF({{0, 0}, {0, 10}, {10, 10}, {10, 0}})}) {
+   for (const QPolygonF& square :
+        {QPolygonF({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), QPolygonF({{0, 0}, {0, 10}, {10, 10}, {10, 0}})}) {
       const std::vector<unsigned int> indices = panel::PainterGL::Triangulate(square);
       ASSERT_EQ(indices.size(), 6u);
       double area = 0;

@@ -76,12 +76,10 @@ TEST_F(PanelScreenTest, EveryScreenGetsItsPanelsInOrder)
       R roles;
    };
    const Case cases[] = {
-      {QSize(1024, 600),
-       R{Role::Options, Role::Classic, Role::Chart, Role::Engine, Role::ComboAhrs, Role::ComboChart, Role::ModernAhrs,
-         Role::ModernChart}},
-      {QSize(800, 600),
-       R{Role::Options, Role::Classic, Role::Chart, Role::Engine, Role::ComboAhrs, Role::ComboChart, Role::ModernAhrs,
-         Role::ModernChart}},
+      {QSize(1024, 600), R{Role::Options, Role::Classic, Role::Chart, Role::Engine, Role::ComboAhrs, Role::ComboChart,
+                           Role::ModernAhrs, Role::ModernChart}},
+      {QSize(800, 600), R{Role::Options, Role::Classic, Role::Chart, Role::Engine, Role::ComboAhrs, Role::ComboChart,
+                          Role::ModernAhrs, Role::ModernChart}},
       {QSize(1280, 800),
        R{Role::Options, Role::ComboAhrs, Role::ComboChart, Role::ModernAhrs, Role::ModernChart, Role::Chart}},
       {QSize(600, 1024), R{Role::Options, Role::ComboAhrs, Role::ComboChart, Role::Chart}},
@@ -114,9 +112,10 @@ TEST_F(PanelScreenTest, TheChartPanelShowsItsInstrumentsWhereThePositionTablesPu
    }
    ASSERT_GE(w->GetFrameCount(), 5u);
    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
-   const QImage shot =
-      w->screen()->grabWindow(0, origin.x(), origin.y(), size.width(), size.height()).toImage().convertToFormat(
-         QImage::Format_RGB32);
+   const QImage shot = w->screen()
+                          ->grabWindow(0, origin.x(), origin.y(), size.width(), size.height())
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32);
    ASSERT_EQ(shot.size(), size);
 
    // The side-slip stand-in: its frame (the red pen) along the table's

@@ -165,7 +165,11 @@ protected:
       fs::remove(root / "Tarvo.sqlite");
       Start();
    }
-   void TearDown() override { menu::Dialogs::Get() = {}; PanelDialogs::Get() = {}; }
+   void TearDown() override
+   {
+      menu::Dialogs::Get() = {};
+      PanelDialogs::Get() = {};
+   }
 
    // A program start: the model on the settings database.
    void Start()
@@ -194,7 +198,8 @@ protected:
 
 TEST_F(PanelsTest, ClassicSideColumns)
 {
-   for (auto [size, width, minis] : {std::tuple{QSize(1024, 600), 281, false}, std::tuple{QSize(800, 600), 240, true}}) {
+   for (auto [size, width, minis] :
+        {std::tuple{QSize(1024, 600), 281, false}, std::tuple{QSize(800, 600), 240, true}}) {
       PanelClassic classic(size, Host());
       EXPECT_EQ(classic.GetLeft()->GetWidth(), width);
       EXPECT_EQ(classic.GetRight()->GetWidth(), width);
@@ -334,8 +339,8 @@ TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)
 {
    {
       PanelClassic classic(QSize(1024, 600), Host());
-      menu::Dialogs::Get().listSelect = [](const QString& title, std::span<const menu::ListItem> rows,
-                                           const QString&, QWidget*) {
+      menu::Dialogs::Get().listSelect = [](const QString& title, std::span<const menu::ListItem> rows, const QString&,
+                                           QWidget*) {
          EXPECT_EQ(title, QStringLiteral("Select center layout"));
          for (const auto& r : rows) {
             if (r.text == QStringLiteral("Map only")) {
@@ -366,8 +371,8 @@ TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)
 TEST_F(PanelsTest, SideBySideStripShareByScreenShape)
 {
    // 100 W / H of 151 or more gives 30 %, less 24 %.
-   for (auto [size, height] : {std::pair{QSize(1280, 800), 240}, std::pair{QSize(1024, 600), 180},
-                               std::pair{QSize(800, 600), 144}}) {
+   for (auto [size, height] :
+        {std::pair{QSize(1280, 800), 240}, std::pair{QSize(1024, 600), 180}, std::pair{QSize(800, 600), 144}}) {
       PanelModernMapEngineHor panel(AbstractPanelModern::Variant::WithStrip, size, Host());
       EXPECT_EQ(panel.GetStrip()->GetHeight(), height) << size.width();
    }

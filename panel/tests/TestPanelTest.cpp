@@ -254,8 +254,8 @@ TEST_F(TestPanelTest, SerialLoopBackOverAPseudoTerminal)
    const std::string link = dir.filePath(QStringLiteral("ttyS4")).toStdString();
    const std::string name = link.substr(root.size());
    QProcess cat;
-   cat.start(QStringLiteral("socat"), {QStringLiteral("PTY,raw,echo=0,link=%1").arg(QString::fromStdString(link)),
-                                       QStringLiteral("EXEC:cat")});
+   cat.start(QStringLiteral("socat"),
+             {QStringLiteral("PTY,raw,echo=0,link=%1").arg(QString::fromStdString(link)), QStringLiteral("EXEC:cat")});
    ASSERT_TRUE(cat.waitForStarted());
    for (int i = 0; i < 200 && !std::filesystem::exists(link); ++i) {
       QTest::qWait(10);

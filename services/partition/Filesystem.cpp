@@ -26,14 +26,14 @@ bool KernelRemount(const Filesystem::Partition& partition, bool readWrite)
 
 Filesystem::Filesystem(const update::ModelData&)
    : m_partitions{{
-        {Type::Boot, common::RootedPath("/boot")},
-        {Type::Root, common::RootedPath("/")},
-        {Type::Data, {}},
-        {Type::Database, common::RootedPath("/db")},
-        {Type::Swap, common::RootedPath("/swap")},
-        {Type::Maps, common::RootedPath("/map")},
-        {Type::Usb, common::RootedPath("/tmp/sda1")},
-     }}
+      {Type::Boot, common::RootedPath("/boot")},
+      {Type::Root, common::RootedPath("/")},
+      {Type::Data, {}},
+      {Type::Database, common::RootedPath("/db")},
+      {Type::Swap, common::RootedPath("/swap")},
+      {Type::Maps, common::RootedPath("/map")},
+      {Type::Usb, common::RootedPath("/tmp/sda1")},
+   }}
 {
    if (common::GetRoot().empty()) {
       m_remount = KernelRemount;
@@ -64,9 +64,7 @@ bool Filesystem::TryMountRO(Type type)
 }
 
 MountGuard::MountGuard(Filesystem& filesystem, Filesystem::Type type)
-   : m_filesystem(filesystem)
-   , m_type(type)
-   , m_writable(filesystem.TryMountRW(type))
+   : m_filesystem(filesystem), m_type(type), m_writable(filesystem.TryMountRW(type))
 {
 }
 

@@ -85,8 +85,8 @@ void ModelData::Parse(const std::string& commandLine, const std::string& cpuInfo
          const auto dot = value.find('.');
          std::uint8_t major = 0;
          std::uint8_t minor = 0;
-         if (dot != std::string_view::npos && ParseNumber<std::uint8_t>(value.substr(0, dot), major, 15) &&
-             ParseNumber<std::uint8_t>(value.substr(dot + 1), minor, 15)) {
+         if (dot != std::string_view::npos && ParseNumber<std::uint8_t>(value.substr(0, dot), major, 15)
+             && ParseNumber<std::uint8_t>(value.substr(dot + 1), minor, 15)) {
             m_hardwareVersion = static_cast<std::uint8_t>(major << 4 | minor);
          }
       }

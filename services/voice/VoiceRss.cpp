@@ -45,8 +45,8 @@ LanguageVoice GetLanguageVoice(std::string_view language, std::string_view voice
 
 const Language& GetLanguage(std::uint8_t id) noexcept
 {
-   const auto lang =
-      std::find_if(pacLanguages.begin(), pacLanguages.end(), [&](const Language& l) { return l.id == id; });
+   const auto lang = std::find_if(pacLanguages.begin(), pacLanguages.end(),
+                                  [&](const Language& l) { return l.id == id; });
    return lang != pacLanguages.end() ? *lang : pacLanguages.front();
 }
 

@@ -22,50 +22,42 @@ AbstractAlarm::Event AbstractAlarm::Update(ConditionBit bits)
    const bool high = IsHigh(bits);
    const std::uint32_t now = common::GetMonotonicMs();
    const std::uint32_t elapsed = common::MsSince(m_mark, now);
-   switch (m_state)
-   {
+   switch (m_state) {
    case State::Idle:
-      if (high)
-      {
+      if (high) {
          m_mark = now;
          m_state = State::Pending;
       }
       return None;
    case State::Pending:
-      if (!high)
-      {
+      if (!high) {
          m_state = State::Idle;
          return None;
       }
-      if (elapsed >= GetTriggerDelayMS())
-      {
+      if (elapsed >= GetTriggerDelayMS()) {
          m_state = State::Active;
          return Raised;
       }
       return None;
    case State::Active:
-      if (!high)
-      {
+      if (!high) {
          m_mark = now;
          m_state = State::Clearing;
       }
       return None;
    case State::Clearing:
-      if (high)
-      {
+      if (high) {
          m_state = State::Active;
          return None;
       }
-      if (elapsed >= GetTriggerDelayMS())
-      {
+      if (elapsed >= GetTriggerDelayMS()) {
          m_mark = now;
          m_state = State::Hold;
          return Cleared;
       }
       return None;
    case State::Hold:
-      if (elapsed >= m_holdMs)
-      {
+      if (elapsed >= m_holdMs) {
          m_state = State::Idle;
          return HoldOver;
       }
@@ -76,13 +68,11 @@ AbstractAlarm::Event AbstractAlarm::Update(ConditionBit bits)
 
 bool CheckArmed(bool& armed, bool arms, bool disarms, bool high) noexcept
 {
-   if (!armed)
-   {
+   if (!armed) {
       armed = arms;
       return false;
    }
-   if (disarms)
-   {
+   if (disarms) {
       armed = false;
       return false;
    }

@@ -39,8 +39,7 @@ void AbstractAlarmContainer::Add(std::unique_ptr<AbstractAlarm> alarm)
 {
    if (!alarm)
       return;
-   if (!alarm->IsCreatable())
-   {
+   if (!alarm->IsCreatable()) {
       TARVO_WARN(state, "Alarm is not creatable: '{}'.", alarm->GetPanicMsg().c_str());
       return;
    }
@@ -52,8 +51,7 @@ void AbstractAlarmContainer::Add(const parameter::Parameter* parameter, int firs
    if (parameter == nullptr)
       return;
    const parameter::Bands& bands = parameter->GetBands();
-   for (int i = std::max(firstBand, 0); i < bands.GetCount(); ++i)
-   {
+   for (int i = std::max(firstBand, 0); i < bands.GetCount(); ++i) {
       const parameter::Bands::BandAlarm& b = bands.GetBand(i);
       if (!b.alarm.message.empty() && IsAlarmColor(b.band.color))
          Add(std::make_unique<AlarmParamBand>(parameter, i));
@@ -78,8 +76,7 @@ void AbstractAlarmContainer::CreateDefault(const parameter::ParameterContainer& 
 void AbstractAlarmContainer::CreateAirspeed(const parameter::ParameterContainer& parameters,
                                             std::span<const can::Id> special)
 {
-   if (!Contains(special, TAS) || !Contains(special, IAS))
-   {
+   if (!Contains(special, TAS) || !Contains(special, IAS)) {
       TARVO_WARN(state, "Warning: IAS, TAS shall be in the 'special' list.");
       return;
    }
@@ -103,9 +100,8 @@ void AbstractAlarmContainer::CreateRotor(const parameter::ParameterContainer& pa
    int first = 0;
    const parameter::Bands::BandAlarm& band0 = rotor->GetBands().GetBand(0);
    const auto collective = static_cast<std::uint16_t>(ConditionBit::CollectiveRaised);
-   if (band0.band.color == parameter::Color::Red && !band0.alarm.message.empty() &&
-       (band0.alarm.conditions & collective) == 0)
-   {
+   if (band0.band.color == parameter::Color::Red && !band0.alarm.message.empty()
+       && (band0.alarm.conditions & collective) == 0) {
       Add(std::make_unique<AlarmParamBandFromAbove>(rotor, 0, 0.4f));
       first = 1;
    }
@@ -121,20 +117,19 @@ void AbstractAlarmContainer::CreateEngineStatus(const engine::AbstractEngineSour
 AbstractAlarmContainer::Result AbstractAlarmContainer::Update(bool flying, bool engineRunning, bool rotorTurning,
                                                               bool collectiveRaised)
 {
-   const auto bits = static_cast<ConditionBit>(1u | (flying ? 2u : 0u) | (engineRunning ? 4u : 0u) |
-                                               (rotorTurning ? 16u : 0u) | (collectiveRaised ? 32u : 0u));
+   const auto bits = static_cast<ConditionBit>(1u | (flying ? 2u : 0u) | (engineRunning ? 4u : 0u)
+                                               | (rotorTurning ? 16u : 0u) | (collectiveRaised ? 32u : 0u));
    Result result;
    bool signal = false;
-   for (const auto& alarm : m_alarms)
-   {
+   for (const auto& alarm : m_alarms) {
       if (!alarm->IsValid())
          continue;
       const AbstractAlarm::Event event = alarm->Update(bits);
       if (event != AbstractAlarm::None)
          result.emplace_back(alarm.get(), static_cast<std::uint8_t>(event));
       const AbstractAlarm::State s = alarm->GetState();
-      if ((s == AbstractAlarm::State::Active || s == AbstractAlarm::State::Clearing) && alarm->IsEnabled() &&
-          alarm->IsExternalSignal())
+      if ((s == AbstractAlarm::State::Active || s == AbstractAlarm::State::Clearing) && alarm->IsEnabled()
+          && alarm->IsExternalSignal())
          signal = true;
    }
    SetExternalSignal(signal);
@@ -144,8 +139,7 @@ AbstractAlarmContainer::Result AbstractAlarmContainer::Update(bool flying, bool 
 void AbstractAlarmContainer::Acknowledge(const AbstractAlarm* alarm, unsigned int holdMs)
 {
    for (const auto& a : m_alarms)
-      if (a.get() == alarm)
-      {
+      if (a.get() == alarm) {
          a->Acknowledge(holdMs);
          return;
       }
@@ -153,8 +147,7 @@ void AbstractAlarmContainer::Acknowledge(const AbstractAlarm* alarm, unsigned in
 
 void AbstractAlarmContainer::DumpList() const
 {
-   for (const auto& a : m_alarms)
-   {
+   for (const auto& a : m_alarms) {
       if (const parameter::Parameter* p = a->GetParameter())
          TARVO_LOG(state, "AL: {}, {}", p->GetName(parameter::NameLength::Long).c_str(), a->GetPanicMsg().c_str());
       else

@@ -23,13 +23,13 @@ float Attribute(const parameter::Parameter* p, parameter::Attribute a)
 
 AirspeedAlarm::AirspeedAlarm(const parameter::Parameter* ias, float threshold, Level level, unsigned int delayMs,
                              std::uint32_t holdMs, const char* message, const char* audio)
-   : AbstractAlarm(holdMs, false)
-   , m_ias(ias)
-   , m_threshold(threshold)
-   , m_level(level)
-   , m_delayMs(delayMs)
-   , m_message(message)
-   , m_audio(audio)
+   : AbstractAlarm(holdMs, false),
+     m_ias(ias),
+     m_threshold(threshold),
+     m_level(level),
+     m_delayMs(delayMs),
+     m_message(message),
+     m_audio(audio)
 {
 }
 
@@ -49,8 +49,8 @@ bool AirspeedAlarm::IsParameterValid(const parameter::Parameter* p) const
 
 AlarmFlapOverspeed::AlarmFlapOverspeed(const parameter::Parameter* ias, const parameter::Parameter* flaps)
    : AirspeedAlarm(ias, parameter::GetWhiteRange(ias, true).second, Level::Warning, 1000, 10000, "Flap overspeed",
-                   "Alarm/FlapOverspeed.mp3")
-   , m_flaps(flaps)
+                   "Alarm/FlapOverspeed.mp3"),
+     m_flaps(flaps)
 {
 }
 
@@ -72,8 +72,7 @@ bool AlarmFlapOverspeed::IsHigh(ConditionBit) const
 }
 
 AlarmVNE::AlarmVNE(const parameter::Parameter* ias, const parameter::Parameter* tas)
-   : AirspeedAlarm(ias, parameter::GetVNE(ias), Level::Warning, 1000, 10000, "Airspeed high", "")
-   , m_tas(tas)
+   : AirspeedAlarm(ias, parameter::GetVNE(ias), Level::Warning, 1000, 10000, "Airspeed high", ""), m_tas(tas)
 {
 }
 
@@ -103,8 +102,8 @@ bool ArmedAirspeedAlarm::IsCreatable() const
 }
 
 AlarmStall::AlarmStall(const parameter::Parameter* ias)
-   : ArmedAirspeedAlarm(ias, Attribute(ias, parameter::Attribute::Vsw), Level::Warning, 1000, 0,
-                   "STALL, STALL, STALL!", "Alarm/Stall.mp3")
+   : ArmedAirspeedAlarm(ias, Attribute(ias, parameter::Attribute::Vsw), Level::Warning, 1000, 0, "STALL, STALL, STALL!",
+                        "Alarm/Stall.mp3")
 {
 }
 
@@ -134,7 +133,7 @@ bool GearAlarm::IsValid() const
 
 GearRetracted::GearRetracted(const parameter::Parameter* ias)
    : GearAlarm(ias, Attribute(ias, parameter::Attribute::Vle), Level::Caution, 5000, 10000,
-                   "Check landing gear retracted!", "Alarm/GearRetracted.mp3")
+               "Check landing gear retracted!", "Alarm/GearRetracted.mp3")
 {
 }
 
@@ -143,12 +142,12 @@ bool GearRetracted::IsHigh(ConditionBit) const
    float ias = 0.0f;
    if (!ReadIAS(ias))
       return false;
-   return CheckArmed(m_armed, ias < 0.9f * m_threshold, false, ias > m_threshold);
+   return CheckArmed(m_armed, ias<0.9f * m_threshold, false, ias> m_threshold);
 }
 
 GearExtended::GearExtended(const parameter::Parameter* ias)
    : GearAlarm(ias, Attribute(ias, parameter::Attribute::Vle), Level::Caution, 10000, 10000,
-                   "Check landing gear extended!", "Alarm/GearExtended.mp3")
+               "Check landing gear extended!", "Alarm/GearExtended.mp3")
 {
 }
 

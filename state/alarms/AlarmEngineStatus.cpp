@@ -6,7 +6,10 @@ namespace vazu::alarms {
 
 AlarmEngineStatus::AlarmEngineStatus(const engine::AbstractEngineSource& source, Level level, std::string message,
                                      std::string audio)
-   : AbstractAlarm(HoldMs, true), m_source(&source), m_level(level), m_message(std::move(message)),
+   : AbstractAlarm(HoldMs, true),
+     m_source(&source),
+     m_level(level),
+     m_message(std::move(message)),
      m_audio(std::move(audio))
 {
 }

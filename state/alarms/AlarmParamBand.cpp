@@ -17,14 +17,14 @@ bool Lacks(std::uint16_t required, ConditionBit bits) noexcept
 } // namespace
 
 AlarmParamBand::AlarmParamBand(const parameter::Parameter* parameter, int band)
-   : AbstractAlarm(HoldMs, true)
-   , m_parameter(parameter)
-   , m_settings(parameter ? parameter->GetBands().GetAlarm(band) : parameter::Alarm())
-   , m_color(parameter ? parameter->GetBands().GetBand(band).band.color : parameter::Color::None)
-   , m_band(static_cast<std::uint16_t>(band))
-   , m_multiElement(parameter && parameter->GetCount() > 1)
-   , m_bandRange(parameter ? parameter->GetBands().GetRange(band) : common::Range<float>{})
-   , m_wholeRange(parameter ? parameter->GetBands().GetRange() : common::Range<float>{})
+   : AbstractAlarm(HoldMs, true),
+     m_parameter(parameter),
+     m_settings(parameter ? parameter->GetBands().GetAlarm(band) : parameter::Alarm()),
+     m_color(parameter ? parameter->GetBands().GetBand(band).band.color : parameter::Color::None),
+     m_band(static_cast<std::uint16_t>(band)),
+     m_multiElement(parameter && parameter->GetCount() > 1),
+     m_bandRange(parameter ? parameter->GetBands().GetRange(band) : common::Range<float>{}),
+     m_wholeRange(parameter ? parameter->GetBands().GetRange() : common::Range<float>{})
 {
 }
 
@@ -45,8 +45,8 @@ bool AlarmParamBand::IsEnabled() const
 
 bool AlarmParamBand::IsCreatable() const
 {
-   return !m_settings.message.empty() && m_parameter != nullptr && m_parameter->IsValid() &&
-          (m_color == parameter::Color::Red || m_color == parameter::Color::Yellow);
+   return !m_settings.message.empty() && m_parameter != nullptr && m_parameter->IsValid()
+       && (m_color == parameter::Color::Red || m_color == parameter::Color::Yellow);
 }
 
 bool AlarmParamBand::IsValid() const
@@ -58,8 +58,7 @@ bool AlarmParamBand::IsHigh(ConditionBit bits) const
 {
    if (m_parameter == nullptr || Lacks(m_settings.conditions, bits))
       return false;
-   if (m_multiElement)
-   {
+   if (m_multiElement) {
       const auto [min, max] = m_parameter->GetValueSystemRange();
       if (parameter::IsSpecial(min))
          return false;

@@ -147,8 +147,7 @@ bool DefaultAlarms::Apply(parameter::Parameter& parameter, rilo::EngineType engi
       return false;
    detail::ApplyWarning(detail::GetWarningTable(), parameter);
    detail::ApplyCaution(detail::GetCautionTable(), parameter);
-   switch (rilo::ToInt(engineType))
-   {
+   switch (rilo::ToInt(engineType)) {
    case 100:
    case 101:
    case 102:
@@ -156,11 +155,8 @@ bool DefaultAlarms::Apply(parameter::Parameter& parameter, rilo::EngineType engi
    case 105:
    case 300:
    case 301:
-   case 302:
-      detail::ApplyCaution(detail::GetRotaxTable(), parameter);
-      break;
-   default:
-      break;
+   case 302: detail::ApplyCaution(detail::GetRotaxTable(), parameter); break;
+   default: break;
    }
    return true;
 }

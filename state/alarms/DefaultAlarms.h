@@ -9,7 +9,7 @@
 namespace parameter {
 class Bands;
 class Parameter;
-}
+} // namespace parameter
 
 namespace vazu::alarms {
 
@@ -26,7 +26,7 @@ enum class Check : std::uint16_t
 // One row of a default-alarm table.
 struct IdItem
 {
-   std::uint16_t id;         // can::Id
+   std::uint16_t id; // can::Id
    Check check;
    std::uint16_t conditions; // ConditionBit set
    std::uint16_t signals;    // SignalBit set

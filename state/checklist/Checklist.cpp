@@ -113,8 +113,8 @@ std::vector<const Item*> Node::GetAllSubTreeItems() const
 
 bool Node::IsSameTree(const Node& other) const
 {
-   if (m_name != other.m_name || m_type != other.m_type || m_items != other.m_items ||
-       m_children.size() != other.m_children.size()) {
+   if (m_name != other.m_name || m_type != other.m_type || m_items != other.m_items
+       || m_children.size() != other.m_children.size()) {
       return false;
    }
    for (std::size_t i = 0; i < m_children.size(); ++i) {
@@ -165,8 +165,8 @@ std::string ActiveList::GetTitle() const
    if (m_node == nullptr || m_node->GetItems().empty()) {
       return {};
    }
-   const float progress =
-      static_cast<float>(m_index + 1) * 100.0f / static_cast<float>(m_node->GetItems().size()) + 0.5f;
+   const float progress = static_cast<float>(m_index + 1) * 100.0f / static_cast<float>(m_node->GetItems().size())
+                        + 0.5f;
    return fmt::format("{} {}%", m_node->GetName(), static_cast<int>(progress));
 }
 

@@ -16,7 +16,8 @@ class Item
 {
 public:
    Item() = default;
-   Item(std::string_view title, std::string_view action, std::string_view voiceText, std::vector<std::uint8_t>&& voiceBin)
+   Item(std::string_view title, std::string_view action, std::string_view voiceText,
+        std::vector<std::uint8_t>&& voiceBin)
       : m_title(title), m_action(action), m_voiceText(voiceText), m_voiceBin(std::move(voiceBin))
    {
    }

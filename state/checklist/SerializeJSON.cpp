@@ -101,8 +101,7 @@ std::optional<Item> SerializeJSON::ParseItem(const rapidjson::Value& value)
       return std::nullopt;
    }
    // Each text up to its first zero byte; a clip that is not Base64 is none.
-   return Item(title->GetString(), action->GetString(), voiceText->GetString(),
-               base64::decode(voiceBin->GetString()));
+   return Item(title->GetString(), action->GetString(), voiceText->GetString(), base64::decode(voiceBin->GetString()));
 }
 
 std::unique_ptr<Node> SerializeJSON::ParseNode(const rapidjson::Value& value, int depth)
@@ -226,7 +225,8 @@ std::string SerializeJSON::Save(const Node& root, tts::voicerss::LanguageVoice l
    return {buffer.GetString(), buffer.GetSize()};
 }
 
-bool SerializeJSON::Save(const std::filesystem::path& path, const Node& root, tts::voicerss::LanguageVoice languageVoice)
+bool SerializeJSON::Save(const std::filesystem::path& path, const Node& root,
+                         tts::voicerss::LanguageVoice languageVoice)
 {
    const std::string text = Save(root, languageVoice);
    file::SaveFileQt out;

@@ -25,60 +25,41 @@ Mode AbstractEngineStatus::GetLaneMode(Lane lane) const
 {
    if (!IsFresh(lane))
       return Mode::Inactive;
-   switch (GetWarningLight(lane))
-   {
-   case Light::None:
-      return Mode::OK;
-   case Light::Caution:
-      return Mode::Caution;
-   case Light::Warning:
-      return Mode::Warning;
-   default:
-      return Mode::Inactive;
+   switch (GetWarningLight(lane)) {
+   case Light::None: return Mode::OK;
+   case Light::Caution: return Mode::Caution;
+   case Light::Warning: return Mode::Warning;
+   default: return Mode::Inactive;
    }
 }
 
 std::string_view AbstractEngineStatus::GetText(Mode mode) noexcept
 {
-   switch (mode)
-   {
-   case Mode::Inactive:
-      return "Inactive";
-   case Mode::OK:
-      return "OK";
-   case Mode::Caution:
-      return "CAUTION";
-   case Mode::Warning:
-      return "WARNING";
+   switch (mode) {
+   case Mode::Inactive: return "Inactive";
+   case Mode::OK: return "OK";
+   case Mode::Caution: return "CAUTION";
+   case Mode::Warning: return "WARNING";
    }
    return "Inactive";
 }
 
 std::string_view AbstractEngineStatus::GetPlainStatusText(Mode mode, bool brief) noexcept
 {
-   switch (mode)
-   {
-   case Mode::Inactive:
-      return brief ? "N/A" : "No communication.";
-   case Mode::Caution:
-      return brief ? "Caution" : "Caution is required.";
-   case Mode::Warning:
-      return brief ? "LAND!" : "Land aircraft!";
-   default:
-      return brief ? "OK" : "All is OK";
+   switch (mode) {
+   case Mode::Inactive: return brief ? "N/A" : "No communication.";
+   case Mode::Caution: return brief ? "Caution" : "Caution is required.";
+   case Mode::Warning: return brief ? "LAND!" : "Land aircraft!";
+   default: return brief ? "OK" : "All is OK";
    }
 }
 
 std::string_view AbstractEngineStatus::ChooseLaneText(Lane lane, std::string_view a, std::string_view b) noexcept
 {
-   switch (lane)
-   {
-   case Lane::A:
-      return a;
-   case Lane::B:
-      return b;
-   default:
-      return "Error";
+   switch (lane) {
+   case Lane::A: return a;
+   case Lane::B: return b;
+   default: return "Error";
    }
 }
 

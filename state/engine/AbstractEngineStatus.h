@@ -43,8 +43,8 @@ enum class Capability : std::uint8_t
    General = 0,
    GeneratorEconomy = 1, // generator control and economy mode are reported
    Indicator = 2,
-   DeviceList = 3,       // GetList: device or state texts
-   SensorList = 4,       // GetList: sensor or diagnostic texts
+   DeviceList = 3, // GetList: device or state texts
+   SensorList = 4, // GetList: sensor or diagnostic texts
    Extra = 5,
 };
 

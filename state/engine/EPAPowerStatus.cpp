@@ -12,8 +12,7 @@ constexpr can::Id EngineStatusC1 = static_cast<can::Id>(623);
 
 std::string_view GetEPAText(EPA0700A bit) noexcept
 {
-   switch (static_cast<unsigned>(bit))
-   {
+   switch (static_cast<unsigned>(bit)) {
    case 6: return "Generator 2";
    case 7: return "Generator 1";
    case 13: return "Line B OFF";
@@ -33,8 +32,7 @@ std::string_view GetEPAText(EPA0700A bit) noexcept
 
 std::string_view GetEPAText(EPA0700B bit) noexcept
 {
-   switch (static_cast<unsigned>(bit))
-   {
+   switch (static_cast<unsigned>(bit)) {
    case 3: return "Sensor supply 5V B";
    case 4: return "Sensor supply 5V A";
    case 5: return "ECU volt 7v0";
@@ -70,8 +68,7 @@ std::string_view GetEPAText(EPA0700B bit) noexcept
 
 std::string_view GetEPAText(EPA0701B bit) noexcept
 {
-   switch (static_cast<unsigned>(bit))
-   {
+   switch (static_cast<unsigned>(bit)) {
    case 19: return "Sensor supply 5V C";
    case 25: return "Fuel line A ON";
    case 26: return "Cruise ON";
@@ -85,8 +82,7 @@ std::string_view GetEPAText(EPA0701B bit) noexcept
 
 std::string_view GetEPAText(EPA0706A bit) noexcept
 {
-   switch (static_cast<unsigned>(bit))
-   {
+   switch (static_cast<unsigned>(bit)) {
    case 13: return "Fuel pump 2 (12V)";
    case 23: return "Fuel pump 1 (12V)";
    default: return "Unknown 0x0706A";
@@ -95,8 +91,7 @@ std::string_view GetEPAText(EPA0706A bit) noexcept
 
 std::string_view GetEPAText(EPA0706B bit) noexcept
 {
-   switch (static_cast<unsigned>(bit))
-   {
+   switch (static_cast<unsigned>(bit)) {
    case 1: return "Fuel pump 2";
    case 11: return "Fuel pump 1";
    default: return "Unknown 0x0706B";
@@ -121,8 +116,7 @@ bool EPAPowerStatus::IsFresh() const
 TitledList EPAPowerStatus::GetList(Capability capability) const
 {
    TitledList list;
-   switch (capability)
-   {
+   switch (capability) {
    case Capability::DeviceList:
       list.title = "State";
       PopulateList<EPA0700A>(list.items, m_a1.value & 0x18006000u);
@@ -136,22 +130,17 @@ TitledList EPAPowerStatus::GetList(Capability capability) const
       PopulateList<EPA0701B>(list.items, m_sensor.value & 0x78080000u);
       PopulateList<EPA0706A>(list.items, m_device.value & 0x00802000u);
       break;
-   default:
-      break;
+   default: break;
    }
    return list;
 }
 
 Mode EPAPowerStatus::GetLaneMode(Lane lane) const
 {
-   switch (lane)
-   {
-   case Lane::A:
-      return (m_a1.value & (1u << 14)) ? Mode::Inactive : Mode::OK;
-   case Lane::B:
-      return (m_a1.value & (1u << 13)) ? Mode::Inactive : Mode::OK;
-   default:
-      return Mode::Inactive;
+   switch (lane) {
+   case Lane::A: return (m_a1.value & (1u << 14)) ? Mode::Inactive : Mode::OK;
+   case Lane::B: return (m_a1.value & (1u << 13)) ? Mode::Inactive : Mode::OK;
+   default: return Mode::Inactive;
    }
 }
 

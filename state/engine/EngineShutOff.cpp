@@ -9,62 +9,48 @@ std::int32_t EngineShutOff::Update(float rpm, float speed, const option::EngineC
 
    const bool below = rpm < options.rpmThreshold && speed < options.speedThreshold;
    const std::int32_t exceed = options.exceedTime;
-   switch (m_state)
-   {
+   switch (m_state) {
    case Idle:
-      if (rpm > options.rpmThreshold)
-      {
+      if (rpm > options.rpmThreshold) {
          ++m_hot;
-         if (m_hot > exceed)
-         {
+         if (m_hot > exceed) {
             m_cool = 0;
             m_state = Hot;
             return Hot;
          }
-      }
-      else if (m_hot > 0)
-      {
+      } else if (m_hot > 0) {
          --m_hot;
       }
       return Idle;
 
    case Hot:
-      if (below)
-      {
+      if (below) {
          ++m_cool;
-         if (m_cool > CoolSeconds)
-         {
+         if (m_cool > CoolSeconds) {
             m_state = CoolingDown;
             m_hot = 0;
             m_remaining = options.countdown;
             return CoolingDown;
          }
-      }
-      else if (m_cool > 0)
-      {
+      } else if (m_cool > 0) {
          --m_cool;
       }
       return Hot;
 
    default: // CoolingDown
-      if (below)
-      {
+      if (below) {
          if (m_hot > 0)
             --m_hot;
-      }
-      else
-      {
+      } else {
          ++m_hot;
-         if (m_hot > exceed)
-         {
+         if (m_hot > exceed) {
             m_state = Hot;
             m_cool = 0;
             m_remaining = 0;
             return Hot;
          }
       }
-      if (m_remaining - 1 <= 0)
-      {
+      if (m_remaining - 1 <= 0) {
          m_state = Idle;
          m_hot = 0;
          m_cool = 0;

@@ -135,8 +135,7 @@ void EngineStatusRotaxiS::Read(const can::container::HashNOD& store, bool engine
    m_sensor = ReadWord(store, can::Id::EngineSensorStatus1);
    m_device = ReadWord(store, can::Id::EngineDeviceStatus1);
 
-   if (engineRunning)
-   {
+   if (engineRunning) {
       m_advice = StartThrottle::None;
       return;
    }
@@ -145,16 +144,15 @@ void EngineStatusRotaxiS::Read(const can::container::HashNOD& store, bool engine
    const can::StampedRegister throttleValue = store.Get(can::Id::ThrottlePosition);
    const can::StampedRegister temperatureValue = store.Get(m_temperatureId);
    const std::uint32_t now = common::GetMonotonicMs();
-   if (!throttleValue.IsFresh(now) || !temperatureValue.IsFresh(now))
-   {
+   if (!throttleValue.IsFresh(now) || !temperatureValue.IsFresh(now)) {
       m_advice = StartThrottle::None;
       return;
    }
    const float throttle = throttleValue.value.AsFloat();
    const float temperature = temperatureValue.value.AsFloat();
    const std::uint8_t color = m_type == rilo::EngineType::Rotax912iS
-                                 ? ThrottleStartR912iS::GetColor(throttle, temperature)
-                                 : ThrottleStartR915iS::GetColor(throttle, temperature);
+                               ? ThrottleStartR912iS::GetColor(throttle, temperature)
+                               : ThrottleStartR915iS::GetColor(throttle, temperature);
    m_advice = static_cast<StartThrottle>(color + 1);
 }
 
@@ -170,16 +168,11 @@ Mode EngineStatusRotaxiS::GetStatusMode() const
 
 std::string_view EngineStatusRotaxiS::GetStatusText(bool brief, bool withEconomy) const
 {
-   switch (GetStatusMode())
-   {
-   case Mode::Inactive:
-      return brief ? "N/A" : "No communication.";
-   case Mode::Caution:
-      return brief ? "Service" : "Service is required.";
-   case Mode::Warning:
-      return brief ? "LAND!" : "Land aircraft!";
-   case Mode::OK:
-      break;
+   switch (GetStatusMode()) {
+   case Mode::Inactive: return brief ? "N/A" : "No communication.";
+   case Mode::Caution: return brief ? "Service" : "Service is required.";
+   case Mode::Warning: return brief ? "LAND!" : "Land aircraft!";
+   case Mode::OK: break;
    }
    if (brief)
       return withEconomy && IsEconomy() ? "ECO" : "OK";
@@ -195,14 +188,10 @@ bool EngineStatusRotaxiS::IsEconomy() const
 
 TitledList EngineStatusRotaxiS::GetList(Capability capability) const
 {
-   switch (capability)
-   {
-   case Capability::DeviceList:
-      return {"Device errors", GetDeviceErrors(m_device.value)};
-   case Capability::SensorList:
-      return {"Sensor errors", GetSensorErrors(m_sensor.value)};
-   default:
-      return {};
+   switch (capability) {
+   case Capability::DeviceList: return {"Device errors", GetDeviceErrors(m_device.value)};
+   case Capability::SensorList: return {"Sensor errors", GetSensorErrors(m_sensor.value)};
+   default: return {};
    }
 }
 

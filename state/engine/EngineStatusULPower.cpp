@@ -27,14 +27,10 @@ TitledList EngineStatusULPower::GetList(Capability capability) const
 
 Mode EngineStatusULPower::GetLaneMode(Lane lane) const
 {
-   switch (lane)
-   {
-   case Lane::A:
-      return (m_device.value & 4u) ? Mode::OK : Mode::Inactive;
-   case Lane::B:
-      return (m_device.value & 8u) ? Mode::OK : Mode::Inactive;
-   default:
-      return Mode::Inactive;
+   switch (lane) {
+   case Lane::A: return (m_device.value & 4u) ? Mode::OK : Mode::Inactive;
+   case Lane::B: return (m_device.value & 8u) ? Mode::OK : Mode::Inactive;
+   default: return Mode::Inactive;
    }
 }
 

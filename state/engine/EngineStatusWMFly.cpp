@@ -18,27 +18,19 @@ bool EngineStatusWMFly::IsFresh() const
 
 Mode EngineStatusWMFly::GetLaneMode(Lane lane) const
 {
-   switch (lane)
-   {
-   case Lane::A:
-      return m_a1.value != 0 ? Mode::Warning : Mode::OK;
-   case Lane::B:
-      return m_b1.value != 0 ? Mode::Warning : Mode::OK;
-   default:
-      return Mode::Inactive;
+   switch (lane) {
+   case Lane::A: return m_a1.value != 0 ? Mode::Warning : Mode::OK;
+   case Lane::B: return m_b1.value != 0 ? Mode::Warning : Mode::OK;
+   default: return Mode::Inactive;
    }
 }
 
 Light EngineStatusWMFly::GetWarningLight(Lane lane) const
 {
-   switch (lane)
-   {
-   case Lane::A:
-      return m_a1.value != 0 ? Light::Warning : Light::None;
-   case Lane::B:
-      return m_b1.value != 0 ? Light::Warning : Light::None;
-   default:
-      return Light::None;
+   switch (lane) {
+   case Lane::A: return m_a1.value != 0 ? Light::Warning : Light::None;
+   case Lane::B: return m_b1.value != 0 ? Light::Warning : Light::None;
+   default: return Light::None;
    }
 }
 

@@ -50,13 +50,10 @@ void FuelComputer::Push(std::int32_t sample) noexcept
    const std::int32_t size = static_cast<std::int32_t>(m_window.size());
    m_windowSum += static_cast<std::int64_t>(sample) - m_window[static_cast<std::size_t>(m_oldest)];
    m_window[static_cast<std::size_t>(m_write)] = sample;
-   if (m_fill >= size)
-   {
+   if (m_fill >= size) {
       m_write = (m_write + 1) % size;
       m_oldest = m_write;
-   }
-   else
-   {
+   } else {
       m_write = (m_write + 1) % size;
       ++m_fill;
    }
@@ -77,17 +74,13 @@ void FuelComputer::Update(std::uint32_t stamp, float totalFuel, float fuelFlow, 
    m_stamp = stamp;
 
    const bool usable = IsUsableFlow(fuelFlow);
-   if (flying)
-   {
-      if (usable)
-      {
+   if (flying) {
+      if (usable) {
          m_integralSum += fuelFlow;
          ++m_integralCount;
          Push(ToSample(fuelFlow));
       }
-   }
-   else
-   {
+   } else {
       m_integralSum = 0.0;
       m_integralCount = 0;
       Push(fixedSample);
@@ -99,8 +92,7 @@ void FuelComputer::Update(std::uint32_t stamp, float totalFuel, float fuelFlow, 
    // Without an amount of fuel there is nothing to compute: taking a marker
    // as 0 l would publish minus the reserve as a fresh endurance.
    m_enduranceAvailable = std::isfinite(totalFuel) && !parameter::IsSpecial(totalFuel);
-   if (!m_enduranceAvailable)
-   {
+   if (!m_enduranceAvailable) {
       m_endurance = parameter::NotConnected;
       m_range = parameter::NotConnected;
       return;
@@ -115,8 +107,7 @@ void FuelComputer::Update(std::uint32_t stamp, float totalFuel, float fuelFlow, 
 common::StampedValue<float> FuelComputer::GetAverageConsumption() const
 {
    float value = m_fixedConsumption;
-   switch (m_mode)
-   {
+   switch (m_mode) {
    case Mode::Integral:
       if (m_integralCount > 10 && m_integralSum > 1.0)
          value = static_cast<float>(m_integralSum / m_integralCount);
@@ -124,16 +115,14 @@ common::StampedValue<float> FuelComputer::GetAverageConsumption() const
    case Mode::MovingAverage:
       value = static_cast<float>(static_cast<double>(m_windowSum) / (static_cast<double>(m_window.size()) * 100.0));
       break;
-   case Mode::Instant:
-   {
+   case Mode::Instant: {
       // The newest sample: the one written last.
       const std::int32_t size = static_cast<std::int32_t>(m_window.size());
       const std::int32_t newest = (m_write + size - 1) % size;
       value = static_cast<float>(m_window[static_cast<std::size_t>(newest)]) / 100.0f;
       break;
    }
-   default:
-      break;
+   default: break;
    }
    return {value, m_stamp};
 }

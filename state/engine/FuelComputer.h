@@ -28,8 +28,8 @@ public:
    // "NC", or not finite) leaves endurance and range not available. A fuel flow that is missing, special,
    // negative or not finite adds nothing to the integral, the window or the
    // fuel used.
-   void Update(std::uint32_t stamp, float totalFuel, float fuelFlow, float speed, bool flying,
-               bool engineRunning, const option::FuelComputer& options);
+   void Update(std::uint32_t stamp, float totalFuel, float fuelFlow, float speed, bool flying, bool engineRunning,
+               const option::FuelComputer& options);
 
    // l/h by the mode, stamped with the time of the last update.
    common::StampedValue<float> GetAverageConsumption() const;

@@ -7,8 +7,8 @@ namespace vazu::autopilot {
 std::string GetErrorText(unsigned int code)
 {
    static constexpr std::array<const char*, 11> Texts = {
-      "OK",      "Out of range", "IAS too low", "IAS too high",   "Max roll",      "Max pitch",
-      "Vertical speed", "No power", "Over torque", "Clutch problem", "CAN bus error"};
+      "OK",       "Out of range", "IAS too low",    "IAS too high", "Max roll", "Max pitch", "Vertical speed",
+      "No power", "Over torque",  "Clutch problem", "CAN bus error"};
    if (code < Texts.size()) {
       return Texts[code];
    }

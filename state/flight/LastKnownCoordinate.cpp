@@ -18,8 +18,8 @@ bool LastKnownCoordinate::Update(const map::Coordinate3D& position, bool valid)
       return false;
    }
    const std::uint32_t now = common::GetMonotonicMs();
-   if (common::MsSince(m_timeMs, now) < MinIntervalMs ||
-       !(map::GetDistanceFlat(m_coordinate, position) >= MinDistance)) {
+   if (common::MsSince(m_timeMs, now) < MinIntervalMs
+       || !(map::GetDistanceFlat(m_coordinate, position) >= MinDistance)) {
       return false;
    }
    m_timeMs = now;

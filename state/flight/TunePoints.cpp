@@ -41,8 +41,7 @@ void TunePoints::Add(Point point) noexcept
    }
 }
 
-void TunePoints::GetVectorAndRange(bool angular, int n, std::vector<Point>& points,
-                                   common::Range<float>& range) const
+void TunePoints::GetVectorAndRange(bool angular, int n, std::vector<Point>& points, common::Range<float>& range) const
 {
    points.clear();
    range = {0.0f, 0.0f};

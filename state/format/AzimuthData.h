@@ -10,9 +10,9 @@ namespace vazu {
 // Which heading or track the screens show, in which reference.
 struct AzimuthData
 {
-   float azimuth = 0;          // rad, already in the display reference
-   std::uint32_t time = 0;     // arrival time of the source value, monotonic ms
-   float declination = 0;      // rad, the magnetic declination used
+   float azimuth = 0;      // rad, already in the display reference
+   std::uint32_t time = 0; // arrival time of the source value, monotonic ms
+   float declination = 0;  // rad, the magnetic declination used
    AzimuthRef reference = AzimuthRef::MagneticNorth;
    AzimuthMode mode = AzimuthMode::Heading;
    bool moving = false;

@@ -33,8 +33,7 @@ std::string ToStringFromSystemUnit(const parameter::Parameter& parameter, float 
       return parameter::GetSpecialText(value);
    }
    const float user = parameter.ConvertToUser(value);
-   const unit::Key key =
-      parameter.GetTextUnit() == unit::key::percent ? unit::key::percent : parameter.GetUserUnit();
+   const unit::Key key = parameter.GetTextUnit() == unit::key::percent ? unit::key::percent : parameter.GetUserUnit();
    return parameter::Format(user, parameter.GetFunction(), key) + FormatUnit(key, type);
 }
 

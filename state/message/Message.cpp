@@ -29,10 +29,16 @@ int GetRank(Category c) noexcept
 
 } // namespace
 
-Message::Message(unsigned short id, const Source& source, std::string&& text, Category category,
-                 Behavior behavior, unsigned int displayMs, Callback&& callback, std::span<const Dismiss> dismiss)
-   : m_id(id), m_source(source), m_category(category), m_behavior(behavior), m_displayMs(displayMs),
-     m_text(std::move(text)), m_callback(std::move(callback)), m_dismiss(dismiss)
+Message::Message(unsigned short id, const Source& source, std::string&& text, Category category, Behavior behavior,
+                 unsigned int displayMs, Callback&& callback, std::span<const Dismiss> dismiss)
+   : m_id(id),
+     m_source(source),
+     m_category(category),
+     m_behavior(behavior),
+     m_displayMs(displayMs),
+     m_text(std::move(text)),
+     m_callback(std::move(callback)),
+     m_dismiss(dismiss)
 {
 }
 

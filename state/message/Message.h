@@ -28,9 +28,9 @@ enum class Category : std::uint8_t
 enum class Behavior : std::uint8_t
 {
    None = 0,
-   Log = 1,          // written to the log
-   Popup = 2,        // queued for the pop-up
-   AckCallback = 4,  // its callback runs when it is acknowledged
+   Log = 1,         // written to the log
+   Popup = 2,       // queued for the pop-up
+   AckCallback = 4, // its callback runs when it is acknowledged
 };
 
 constexpr Behavior operator|(Behavior a, Behavior b) noexcept

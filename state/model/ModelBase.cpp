@@ -33,8 +33,11 @@ bool IsFreshAt(const can::StampedRegister& r, std::uint32_t now) noexcept
 } // namespace
 
 ModelBase::ModelBase(unsigned int serial, can::DirectNOD& store)
-   : m_serial(serial), m_store(store), m_clock(common::system::GetSystemTime()),
-     m_invalidINSReportMs(common::GetMonotonicMs() - 10000), m_nullINSReportMs(common::GetMonotonicMs() - 10000)
+   : m_serial(serial),
+     m_store(store),
+     m_clock(common::system::GetSystemTime()),
+     m_invalidINSReportMs(common::GetMonotonicMs() - 10000),
+     m_nullINSReportMs(common::GetMonotonicMs() - 10000)
 {
 }
 
@@ -71,8 +74,8 @@ void ModelBase::Update1s()
 
    m_engineRunning.Update(rpm, EngineRunningRPM, now);
    m_rotorTurning.Update(m_store.GetCached(can::Id::RotorRPM).value.AsFloat(), RotorTurningRPM, now);
-   m_collectiveRaised.Update(m_store.GetCached(can::Id::CollectivePosition).value.AsFloat(),
-                             CollectiveRaisedPosition, now);
+   m_collectiveRaised.Update(m_store.GetCached(can::Id::CollectivePosition).value.AsFloat(), CollectiveRaisedPosition,
+                             now);
    m_moving.Update(active.groundSpeed.value, MovingGroundSpeed, now);
 
    m_sun.Update(p.first.longitude, p.first.latitude, m_clock.GetDateUTC());
@@ -83,8 +86,8 @@ void ModelBase::Update1s()
 
    if (m_followExternalDirectTo == 1) {
       if (const gnss::ExtendedReceiverNMEA* receiver = GetExternalNMEAReceiver()) {
-         std::optional<navigation::Waypoint> external =
-            receiver->GetDirectToIfDifferent(m_navigation.GetCoreGuard().GetDirectTo());
+         std::optional<navigation::Waypoint> external = receiver->GetDirectToIfDifferent(
+            m_navigation.GetCoreGuard().GetDirectTo());
          if (external) {
             SetNavigationDirectTo(std::move(*external), navigation::Action::Local, ActivateAP::No);
             m_followExternalDirectTo = 1;

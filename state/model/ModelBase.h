@@ -43,7 +43,7 @@ public:
    // The coordinate with its valid flag.
    using Position = std::pair<map::Coordinate3D, bool>;
 
-   static constexpr float StandardGravity = 9.80665f;   // m/s^2 per g
+   static constexpr float StandardGravity = 9.80665f;      // m/s^2 per g
    static constexpr float MinNavigationSpeed = 11.111112f; // m/s
    // Both INS angles within about 1000 m of (0, 0).
    static constexpr float NullINSTolerance = 0.00015696124f;

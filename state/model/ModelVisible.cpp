@@ -81,16 +81,15 @@ void ModelVisible::ConstructInternalParameters(const parameter::ParamStorage& st
    add(1765, [this] { return StampedNow(GetClock().GetSecondsLocal()); });
    // Not available without a fuel amount: "NC", stale.
    const auto enduranceOrRange = [this](float value) {
-      return m_fuelComputer.IsEnduranceAvailable() ? Stamped(value, m_fuelComputer.GetTimeStamp())
-                                                   : Stamped(parameter::NotConnected, common::GetMonotonicMs() -
-                                                                                         Stamped::NeverReceivedAgeMs);
+      return m_fuelComputer.IsEnduranceAvailable()
+              ? Stamped(value, m_fuelComputer.GetTimeStamp())
+              : Stamped(parameter::NotConnected, common::GetMonotonicMs() - Stamped::NeverReceivedAgeMs);
    };
    add(1760, [this, enduranceOrRange] { return enduranceOrRange(m_fuelComputer.GetRange()); });
    add(1761, [this, enduranceOrRange] { return enduranceOrRange(m_fuelComputer.GetEndurance()); });
    add(1762, [this] { return m_fuelComputer.GetAverageConsumption(); });
-   add(1764, [this] {
-      return Stamped(static_cast<float>(m_fuelComputer.GetFuelUsed()), m_fuelComputer.GetTimeStamp());
-   });
+   add(1764,
+       [this] { return Stamped(static_cast<float>(m_fuelComputer.GetFuelUsed()), m_fuelComputer.GetTimeStamp()); });
    add(1763, [this] { return m_parameters.GetFuelLevel().GetTotalFuel(); });
    add(1767, [this] { return GetPropellerPitch(); });
 }
@@ -139,12 +138,12 @@ void ModelVisible::Update1s()
    m_tail.Update(IsMoving(), p.first, verticalSpeed);
 
    // Before the parameters are assigned both read as "not connected", stale.
-   const common::StampedValue<float> total =
-      m_totalFuel != nullptr ? m_totalFuel->GetStampedValueSystem(0) : common::StampedValue<float>();
+   const common::StampedValue<float> total = m_totalFuel != nullptr ? m_totalFuel->GetStampedValueSystem(0)
+                                                                    : common::StampedValue<float>();
    const float flow = m_fuelFlow != nullptr ? m_fuelFlow->GetValueSystem(0) : 0.0f;
    // A total that is stale is no fuel value either.
-   m_fuelComputer.Update(total.ms, total.IsFresh() ? total.value : parameter::NotConnected, flow, navigationSpeed, flying, engine,
-                         options.fuelComputer);
+   m_fuelComputer.Update(total.ms, total.IsFresh() ? total.value : parameter::NotConnected, flow, navigationSpeed,
+                         flying, engine, options.fuelComputer);
 }
 
 void ModelVisible::UpdateAlarms(bool flying)
@@ -152,8 +151,8 @@ void ModelVisible::UpdateAlarms(bool flying)
    if (!m_alarms) {
       return;
    }
-   const alarms::AbstractAlarmContainer::Result events =
-      m_alarms->Update(flying, IsEngineRunning(), IsRotorTurning(), IsCollectiveRaised());
+   const alarms::AbstractAlarmContainer::Result events = m_alarms->Update(flying, IsEngineRunning(), IsRotorTurning(),
+                                                                          IsCollectiveRaised());
    for (const auto& [alarm, event] : events) {
       if (event == alarms::AbstractAlarm::Raised) {
          PostAlarmMsg(*alarm);
@@ -180,22 +179,13 @@ void ModelVisible::CreateEngineStatus(rilo::EngineType type)
    switch (type) {
    case rilo::EngineType::Rotax912iS:
    case rilo::EngineType::Rotax915iS:
-   case rilo::EngineType::Rotax916iS:
-      m_engineStatus = std::make_unique<engine::EngineStatusRotaxiS>(type);
-      break;
-   case rilo::EngineType::WMFlyS160:
-      m_engineStatus = std::make_unique<engine::EngineStatusWMFly>();
-      break;
+   case rilo::EngineType::Rotax916iS: m_engineStatus = std::make_unique<engine::EngineStatusRotaxiS>(type); break;
+   case rilo::EngineType::WMFlyS160: m_engineStatus = std::make_unique<engine::EngineStatusWMFly>(); break;
    case rilo::EngineType::ULPowerRS232:
    case rilo::EngineType::ULPowerCAN125:
-   case rilo::EngineType::ULPowerCAN500:
-      m_engineStatus = std::make_unique<engine::EngineStatusULPower>();
-      break;
-   case rilo::EngineType::EPAPower:
-      m_engineStatus = std::make_unique<engine::EPAPowerStatus>();
-      break;
-   default:
-      break;
+   case rilo::EngineType::ULPowerCAN500: m_engineStatus = std::make_unique<engine::EngineStatusULPower>(); break;
+   case rilo::EngineType::EPAPower: m_engineStatus = std::make_unique<engine::EPAPowerStatus>(); break;
+   default: break;
    }
 }
 
@@ -206,8 +196,8 @@ void ModelVisible::HandleAutopilot()
    if (m_autopilotDisplay.IsActive()) {
       const unsigned int code = m_autopilotDisplay.GetStatus().GetErrorCode();
       if (code != 0) {
-         PostCautionMsg("Autopilot error: " + autopilot::GetErrorText(code), AutopilotMessageMs,
-                        AutopilotMessageMs, LogShowAck);
+         PostCautionMsg("Autopilot error: " + autopilot::GetErrorText(code), AutopilotMessageMs, AutopilotMessageMs,
+                        LogShowAck);
       }
    }
 }
@@ -256,8 +246,8 @@ common::StampedValue<float> ModelVisible::GetPropellerPitch() const
 float ModelVisible::GetPitchResetCorrection() const
 {
    can::DirectNOD& store = GetStore();
-   return store.GetCached(can::Id::Pitch).value.AsFloat() +
-          store.GetCached(can::Id::UserPitchCorrection).value.AsFloat();
+   return store.GetCached(can::Id::Pitch).value.AsFloat()
+        + store.GetCached(can::Id::UserPitchCorrection).value.AsFloat();
 }
 
 ModelVisible::PostResult ModelVisible::ProcessMsg(std::string&& text, const message::Source& source,
@@ -282,11 +272,12 @@ ModelVisible::PostResult ModelVisible::ProcessMsg(std::string&& text, const mess
       ++m_messageCounter;
    }
    const unsigned short id = m_messageCounter;
-   Message m(id, source, std::move(text), category, behavior, displayMs,
-             [this](const Message& acknowledged, message::Acknowledge kind, unsigned int value) {
-                OnAckwnoledge(acknowledged, kind, value);
-             },
-             dismiss);
+   Message m(
+      id, source, std::move(text), category, behavior, displayMs,
+      [this](const Message& acknowledged, message::Acknowledge kind, unsigned int value) {
+         OnAckwnoledge(acknowledged, kind, value);
+      },
+      dismiss);
    if (log) {
       m_logSuppression.Insert(hash, suppressMs);
       LogMsg(m);
@@ -299,8 +290,8 @@ ModelVisible::PostResult ModelVisible::ProcessMsg(std::string&& text, const mess
    return {true, id};
 }
 
-ModelVisible::PostResult ModelVisible::PostInfoMsg(std::string&& text, unsigned int displayMs,
-                                                   unsigned int suppressMs, message::Behavior behavior)
+ModelVisible::PostResult ModelVisible::PostInfoMsg(std::string&& text, unsigned int displayMs, unsigned int suppressMs,
+                                                   message::Behavior behavior)
 {
    return ProcessMsg(std::move(text), message::Source{}, message::Category::Information, behavior, displayMs,
                      suppressMs, {});
@@ -316,8 +307,8 @@ ModelVisible::PostResult ModelVisible::PostInfoMsg(bool which, std::string&& tex
 ModelVisible::PostResult ModelVisible::PostCautionMsg(std::string&& text, unsigned int displayMs,
                                                       unsigned int suppressMs, message::Behavior behavior)
 {
-   return ProcessMsg(std::move(text), message::Source{}, message::Category::Caution, behavior, displayMs,
-                     suppressMs, {});
+   return ProcessMsg(std::move(text), message::Source{}, message::Category::Caution, behavior, displayMs, suppressMs,
+                     {});
 }
 
 void ModelVisible::PostAlarmMsg(alarms::AbstractAlarm& alarm)
@@ -332,13 +323,13 @@ void ModelVisible::PostAlarmMsg(alarms::AbstractAlarm& alarm)
       category = caution ? message::Category::Caution : message::Category::Warning;
    }
    const bool popupStyle = alarm.IsPopupStyle();
-   const std::span<const message::Dismiss> dismiss =
-      popupStyle ? std::span<const message::Dismiss>(AlarmDismiss) : std::span<const message::Dismiss>();
+   const std::span<const message::Dismiss> dismiss = popupStyle ? std::span<const message::Dismiss>(AlarmDismiss)
+                                                                : std::span<const message::Dismiss>();
    const unsigned int displayMs = popupStyle ? AlarmPopupDisplayMs : AlarmPlainDisplayMs;
    const unsigned int suppressMs = popupStyle ? AlarmPopupSuppressMs : AlarmPlainSuppressMs;
 
-   const PostResult posted = ProcessMsg(alarm.GetPanicMsg(), message::Source(&alarm), category, behavior,
-                                        displayMs, suppressMs, dismiss);
+   const PostResult posted = ProcessMsg(alarm.GetPanicMsg(), message::Source(&alarm), category, behavior, displayMs,
+                                        suppressMs, dismiss);
    if (posted.first) {
       return;
    }
@@ -388,12 +379,8 @@ bool ModelVisible::ProcessBroadcast(unsigned char, BroadcastDII dii, std::span<c
       return false;
    }
    switch (dii.GetId()) {
-   case DId::Constellation:
-      m_constellations.Store(0, data);
-      return true;
-   case DId::Flarm:
-      m_traffic.GetZones().Update(data);
-      return true;
+   case DId::Constellation: m_constellations.Store(0, data); return true;
+   case DId::Flarm: m_traffic.GetZones().Update(data); return true;
    case DId::NavSync:
       TARVO_LOG(state, "NavSync received");
       if (GetNavigation().GetCoreGuard().SetBytes(data)) {
@@ -402,8 +389,7 @@ bool ModelVisible::ProcessBroadcast(unsigned char, BroadcastDII dii, std::span<c
          TARVO_WARN(state, "NavSync rejected: {} bytes do not hold a navigation core", data.size());
       }
       return true;
-   default:
-      return false;
+   default: return false;
    }
 }
 

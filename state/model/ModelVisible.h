@@ -31,11 +31,11 @@
 namespace parameter {
 class Parameter;
 class ParamStorage;
-}
+} // namespace parameter
 namespace vazu::alarms {
 class AbstractAlarm;
 class AbstractAlarmContainer;
-}
+} // namespace vazu::alarms
 
 namespace vazu {
 
@@ -59,9 +59,9 @@ public:
    static constexpr float MinCruisingSpeed = 13.89f; // m/s
    static constexpr unsigned int AutopilotMessageMs = 6000;
 
-   ModelVisible(unsigned int serial, can::DirectNOD& store, StatusGetter&& statusGetter,
-                LimitsGetter&& limitsGetter, const PlayFunction& play, std::string&& alertSound, int alertRepeatMs,
-                std::string&& newTargetSound, int newTargetRepeatMs);
+   ModelVisible(unsigned int serial, can::DirectNOD& store, StatusGetter&& statusGetter, LimitsGetter&& limitsGetter,
+                const PlayFunction& play, std::string&& alertSound, int alertRepeatMs, std::string&& newTargetSound,
+                int newTargetRepeatMs);
    ~ModelVisible() override;
 
    option::ModelVisible& GetOptionsBase() const override = 0;

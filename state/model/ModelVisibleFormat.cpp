@@ -71,7 +71,8 @@ std::string ModelVisible::GetFormattedAzimuth(float azimuth) const
 {
    const unit::Formatter* f = format::GetUnitFormatter();
    const AzimuthRef ref = IsMagneticReference(GetOptionsBase()) ? AzimuthRef::MagneticNorth : AzimuthRef::TrueNorth;
-   return f != nullptr ? f->FormatAzimuth(ConvertAzimuth(azimuth), ref) : common::FormatAzimuth(ConvertAzimuth(azimuth));
+   return f != nullptr ? f->FormatAzimuth(ConvertAzimuth(azimuth), ref)
+                       : common::FormatAzimuth(ConvertAzimuth(azimuth));
 }
 
 std::string ModelVisible::GetFormattedETA(float seconds) const
@@ -105,7 +106,8 @@ std::string ModelVisible::GetFormattedAltitude(float metres, unit::FormatType ty
       const float step = feet ? 100.0f : 10.0f;
       const float n = std::round(v / step);
       // A value beyond any altitude (or NaN) is not a number to show.
-      text = std::fabs(n) < 1e12f ? common::FormatInt(static_cast<std::int64_t>(step * n)) : std::string(format::NoValueText);
+      text = std::fabs(n) < 1e12f ? common::FormatInt(static_cast<std::int64_t>(step * n))
+                                  : std::string(format::NoValueText);
    } else {
       text = parameter::Format(metres, parameter::Function::Altitude, unit::key::m, key, false);
    }

@@ -54,8 +54,8 @@ bool Bands::IsValid() const noexcept
 
 bool Bands::AnyColor() const noexcept
 {
-   return IsValid() && std::any_of(m_bands.begin(), m_bands.end(),
-                                   [](const BandAlarm& b) { return b.band.color != Color::None; });
+   return IsValid()
+       && std::any_of(m_bands.begin(), m_bands.end(), [](const BandAlarm& b) { return b.band.color != Color::None; });
 }
 
 float Bands::GetHigh() const noexcept
@@ -159,8 +159,7 @@ common::Range<float> Bands::GetEditRangeLow(const common::Range<float>& range) c
    return {std::min(range.minimum, m_low), m_bands.empty() ? m_low : m_bands.front().band.value};
 }
 
-common::Range<float> Bands::GetEditRange(unsigned int i, const common::Range<float>& range,
-                                         float step) const noexcept
+common::Range<float> Bands::GetEditRange(unsigned int i, const common::Range<float>& range, float step) const noexcept
 {
    const auto count = m_bands.size();
    if (i >= count)

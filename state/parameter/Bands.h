@@ -39,15 +39,15 @@ struct Alarm
 {
    static constexpr std::uint16_t DefaultDelay = 3;
 
-   std::uint16_t conditions = 0; // vazu::alarms::ConditionBit set
-   std::uint16_t signals = 0;    // vazu::alarms::SignalBit set
+   std::uint16_t conditions = 0;       // vazu::alarms::ConditionBit set
+   std::uint16_t signals = 0;          // vazu::alarms::SignalBit set
    std::uint16_t delay = DefaultDelay; // seconds in the band before it fires
    std::string message;
    std::string audio;
 
    Alarm() = default;
-   Alarm(std::string message, std::string audio, vazu::alarms::ConditionBit conditions,
-         vazu::alarms::SignalBit signals, std::uint16_t delay);
+   Alarm(std::string message, std::string audio, vazu::alarms::ConditionBit conditions, vazu::alarms::SignalBit signals,
+         std::uint16_t delay);
 
    void SetCondition(vazu::alarms::ConditionBit bit, bool on) noexcept;
    void SetSignal(vazu::alarms::SignalBit bit, bool on) noexcept;

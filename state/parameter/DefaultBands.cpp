@@ -6,6 +6,9 @@
 #include <array>
 #include <iterator>
 
+// The tables below are laid out by hand, row by row as they are read.
+// clang-format off
+
 namespace parameter {
 
 const IASBands g_iasLSA{22.2222f, 50.0f, 63.8889f, 17.7778f, 36.1111f};
@@ -449,3 +452,4 @@ IASBands DefaultBands::Extract(const Parameter& parameter)
 }
 
 } // namespace parameter
+// clang-format on

@@ -7,7 +7,7 @@ namespace parameter {
 
 namespace {
 
-constexpr float SumpShare = 0.5f;     // a tank below half of the other is a sump
+constexpr float SumpShare = 0.5f;      // a tank below half of the other is a sump
 constexpr float SumpRedShare = 0.625f; // red part of a sump's scale
 
 float Capacity(const Parameter* tank)
@@ -36,12 +36,10 @@ void FuelLevel::Initialize(ParameterContainer& container)
    fuel2->SetCount(1);
 
    float capacity = 0.0f;
-   if (fuel1->IsDisplayable())
-   {
+   if (fuel1->IsDisplayable()) {
       m_tanks.push_back(fuel1);
       capacity = Capacity(fuel1);
-      if (fuel2->IsDisplayable() && fuel2->GetBands().GetCount() >= 2)
-      {
+      if (fuel2->IsDisplayable() && fuel2->GetBands().GetCount() >= 2) {
          m_tanks.push_back(fuel2);
          capacity += Capacity(fuel2);
       }
@@ -58,8 +56,7 @@ void FuelLevel::Initialize(ParameterContainer& container)
 
 void FuelLevel::InitSump()
 {
-   if (m_tanks.size() >= 2)
-   {
+   if (m_tanks.size() >= 2) {
       const float a = Capacity(m_tanks[0]);
       const float b = Capacity(m_tanks[1]);
       if (b * SumpShare > a)
@@ -96,26 +93,21 @@ common::StampedValue<float> FuelLevel::GetTotalFuel() const
    std::uint32_t oldest = 0;
    std::uint32_t oldestAge = 0;
    bool first = true;
-   for (const Parameter* tank : m_tanks)
-   {
+   for (const Parameter* tank : m_tanks) {
       const float v = tank->GetValueSystem(0);
       const std::uint32_t stamp = tank->GetTimeStamp(0);
       const std::uint32_t age = now - stamp;
-      if (first || age > oldestAge)
-      {
+      if (first || age > oldestAge) {
          oldest = stamp;
          oldestAge = age;
          first = false;
       }
-      if (IsSpecial(v))
-      {
+      if (IsSpecial(v)) {
          // One unknown tank makes the total unknown; tanks that disagree on
          // why they are unknown give "NC".
          special = (anySpecial && special != v) ? NotConnected : v;
          anySpecial = true;
-      }
-      else
-      {
+      } else {
          sum += v;
       }
    }

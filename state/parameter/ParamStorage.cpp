@@ -49,15 +49,13 @@ bool ParamStorage::Load(std::span<const std::uint8_t> blob)
    // The recorded size is checked before anything is allocated for it: the
    // BLOB may come from another display.
    const auto header = compress::lzo::ReadHeader(blob);
-   if (!header || header->uncompressedSize > MaxBufferSize)
-   {
+   if (!header || header->uncompressedSize > MaxBufferSize) {
       TARVO_WARN(state, "ParamStorage: stored settings are not a valid block ({} bytes), ignored.", blob.size());
       m_rejected = true;
       return false;
    }
    std::vector<std::uint8_t> buffer = compress::lzo::Decompress(blob);
-   if (buffer.empty())
-   {
+   if (buffer.empty()) {
       TARVO_WARN(state, "ParamStorage: stored settings do not decompress, ignored.");
       m_rejected = true;
       return false;
@@ -73,8 +71,7 @@ bool ParamStorage::LoadBuffer(std::vector<std::uint8_t> buffer)
    if (buffer.empty())
       return true;
    flatbuffers::Verifier verifier(buffer.data(), buffer.size());
-   if (!fbs::VerifyParamRootBuffer(verifier))
-   {
+   if (!fbs::VerifyParamRootBuffer(verifier)) {
       TARVO_WARN(state, "ParamStorage: stored settings fail verification ({} bytes), ignored.", buffer.size());
       m_rejected = true;
       return false;
@@ -122,14 +119,13 @@ bool ParamStorage::IsConsistent(const fbs::ParamItem& item) noexcept
    const auto n = SizeOf(bands.values());
    if (SizeOf(bands.colors()) != n || SizeOf(bands.relative()) != n)
       return false;
-   if (bands.messages())
-   {
-      if (SizeOf(bands.messages()) != n || SizeOf(bands.audios()) != n || SizeOf(bands.delays()) != n ||
-          SizeOf(bands.conditions()) != n || SizeOf(bands.signals()) != n)
+   if (bands.messages()) {
+      if (SizeOf(bands.messages()) != n || SizeOf(bands.audios()) != n || SizeOf(bands.delays()) != n
+          || SizeOf(bands.conditions()) != n || SizeOf(bands.signals()) != n)
          return false;
    }
-   if (bands.colors() &&
-       std::any_of(bands.colors()->begin(), bands.colors()->end(), [](std::uint8_t c) { return c > MaxColor; }))
+   if (bands.colors()
+       && std::any_of(bands.colors()->begin(), bands.colors()->end(), [](std::uint8_t c) { return c > MaxColor; }))
       return false;
    if (!std::isfinite(bands.low()) || !AllFinite(bands.values()) || !AllFinite(bands.relative()))
       return false;
@@ -142,8 +138,7 @@ bool ParamStorage::ApplyTo(Parameter* parameter, const fbs::ParamItem* item)
 {
    if (!parameter || !item)
       return false;
-   if (!IsConsistent(*item))
-   {
+   if (!IsConsistent(*item)) {
       TARVO_WARN(state, "ParamStorage: stored settings of id {} are inconsistent, ignored.",
                  static_cast<unsigned>(item->id()));
       return false;
@@ -154,19 +149,14 @@ bool ParamStorage::ApplyTo(Parameter* parameter, const fbs::ParamItem* item)
    bands = Bands();
    bands.SetLow(stored.low());
    const auto n = SizeOf(stored.values());
-   for (flatbuffers::uoffset_t i = 0; i < n; ++i)
-   {
-      const Band band{stored.values()->Get(i), static_cast<Color>(stored.colors()->Get(i)),
-                      stored.relative()->Get(i)};
-      if (stored.messages())
-      {
-         bands.Append(band, Alarm(ToString(stored.messages()->Get(i)), ToString(stored.audios()->Get(i)),
-                                  static_cast<vazu::alarms::ConditionBit>(stored.conditions()->Get(i)),
-                                  static_cast<vazu::alarms::SignalBit>(stored.signals()->Get(i)),
-                                  stored.delays()->Get(i)));
-      }
-      else
-      {
+   for (flatbuffers::uoffset_t i = 0; i < n; ++i) {
+      const Band band{stored.values()->Get(i), static_cast<Color>(stored.colors()->Get(i)), stored.relative()->Get(i)};
+      if (stored.messages()) {
+         bands.Append(band,
+                      Alarm(ToString(stored.messages()->Get(i)), ToString(stored.audios()->Get(i)),
+                            static_cast<vazu::alarms::ConditionBit>(stored.conditions()->Get(i)),
+                            static_cast<vazu::alarms::SignalBit>(stored.signals()->Get(i)), stored.delays()->Get(i)));
+      } else {
          bands.Append(band.value, band.color, band.relative);
       }
    }
@@ -188,8 +178,7 @@ bool ParamStorage::ApplyTo(Parameter* parameter, const fbs::ParamItem* item)
 
    const fbs::Attributes& attributes = *item->attributes();
    const auto m = SizeOf(attributes.keys());
-   for (flatbuffers::uoffset_t i = 0; i < m; ++i)
-   {
+   for (flatbuffers::uoffset_t i = 0; i < m; ++i) {
       const auto key = static_cast<Attribute>(attributes.keys()->Get(i));
       const float value = attributes.values()->Get(i);
       if (value != 0.0f && !parameter->HasAttribute(key))
@@ -211,8 +200,7 @@ flatbuffers::Offset<fbs::ParamItem> BuildParameterFB(flatbuffers::FlatBufferBuil
    std::vector<std::uint16_t> delays;
    std::vector<std::uint16_t> conditions;
    std::vector<std::uint16_t> signals;
-   for (int i = 0; i < count; ++i)
-   {
+   for (int i = 0; i < count; ++i) {
       const auto& ba = bands.GetBand(i);
       values.push_back(ba.band.value);
       colors.push_back(static_cast<std::uint8_t>(ba.band.color));
@@ -223,13 +211,12 @@ flatbuffers::Offset<fbs::ParamItem> BuildParameterFB(flatbuffers::FlatBufferBuil
       conditions.push_back(static_cast<std::uint16_t>(ba.alarm.conditions));
       signals.push_back(static_cast<std::uint16_t>(ba.alarm.signals));
    }
-   const auto bandsOffset = fbs::CreateBandsDirect(builder, bands.GetLow(), &values, &colors, &relative,
-                                                   &messages, &audios, &delays, &conditions, &signals);
+   const auto bandsOffset = fbs::CreateBandsDirect(builder, bands.GetLow(), &values, &colors, &relative, &messages,
+                                                   &audios, &delays, &conditions, &signals);
 
    std::vector<std::uint8_t> keys;
    std::vector<float> attributeValues;
-   for (const auto& [key, value] : parameter->GetAttributes())
-   {
+   for (const auto& [key, value] : parameter->GetAttributes()) {
       keys.push_back(static_cast<std::uint8_t>(key));
       attributeValues.push_back(value);
    }
@@ -239,10 +226,9 @@ flatbuffers::Offset<fbs::ParamItem> BuildParameterFB(flatbuffers::FlatBufferBuil
    const auto shortName = builder.CreateString(parameter->GetName(NameLength::Short));
    const auto abbreviation = builder.CreateString(parameter->GetName(NameLength::Abbreviation));
 
-   return fbs::CreateParamItem(builder, can::ToU16(parameter->GetId()),
-                               parameter->GetDisplayable() ? 1 : 0,
-                               static_cast<std::uint8_t>(parameter->GetCount()), name, shortName,
-                               abbreviation, parameter->GetTimeConstant(), bandsOffset, attributesOffset);
+   return fbs::CreateParamItem(builder, can::ToU16(parameter->GetId()), parameter->GetDisplayable() ? 1 : 0,
+                               static_cast<std::uint8_t>(parameter->GetCount()), name, shortName, abbreviation,
+                               parameter->GetTimeConstant(), bandsOffset, attributesOffset);
 }
 
 std::vector<std::uint8_t> BuildFB(const ParameterContainer& container)
@@ -252,8 +238,7 @@ std::vector<std::uint8_t> BuildFB(const ParameterContainer& container)
    built.reserve(container.GetSize());
    for (const auto& [id, parameter] : container.GetMap())
       built.emplace_back(can::ToU16(parameter.GetId()), BuildParameterFB(builder, &parameter));
-   std::stable_sort(built.begin(), built.end(),
-                    [](const auto& a, const auto& b) { return a.first < b.first; });
+   std::stable_sort(built.begin(), built.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
    std::vector<flatbuffers::Offset<fbs::ParamItem>> items;
    items.reserve(built.size());
    for (const auto& b : built)

@@ -72,6 +72,7 @@ private:
 
 // The uncompressed buffer of every parameter of the container.
 std::vector<std::uint8_t> BuildFB(const ParameterContainer& container);
-flatbuffers::Offset<fbs::ParamItem> BuildParameterFB(flatbuffers::FlatBufferBuilder& builder, const Parameter* parameter);
+flatbuffers::Offset<fbs::ParamItem> BuildParameterFB(flatbuffers::FlatBufferBuilder& builder,
+                                                     const Parameter* parameter);
 
 } // namespace parameter

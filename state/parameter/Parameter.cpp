@@ -36,32 +36,28 @@ FilterType MakeFilterType(can::Id id, Function function) noexcept
 {
    if (function_util::GetTimeConstant(function) == 0.0f)
       return FilterType::None;
-   switch (can::ToU16(id))
-   {
+   switch (can::ToU16(id)) {
    case 312:
    case 1037:
-   case 1049:
-      return FilterType::AngleSigned;
+   case 1049: return FilterType::AngleSigned;
    case 321:
    case 334:
    case 1040:
    case 1069:
-   case 1070:
-      return FilterType::AngleUnsigned;
-   default:
-      return FilterType::LowPass;
+   case 1070: return FilterType::AngleUnsigned;
+   default: return FilterType::LowPass;
    }
 }
 
 Parameter::Parameter() = default;
 
 Parameter::Parameter(can::Id id, Function function, unit::Key systemUnit, int count, Getter getter)
-   : m_elements(static_cast<std::size_t>(std::max(count, 0)))
-   , m_getter(std::move(getter))
-   , m_filterType(MakeFilterType(id, function))
-   , m_id(id)
-   , m_function(function)
-   , m_systemUnit(systemUnit)
+   : m_elements(static_cast<std::size_t>(std::max(count, 0))),
+     m_getter(std::move(getter)),
+     m_filterType(MakeFilterType(id, function)),
+     m_id(id),
+     m_function(function),
+     m_systemUnit(systemUnit)
 {
 }
 
@@ -91,10 +87,8 @@ bool Parameter::HasAttribute(Attribute attribute) const noexcept
 
 void Parameter::SetAttribute(Attribute attribute, float value)
 {
-   for (auto& a : m_attributes)
-   {
-      if (a.first == attribute)
-      {
+   for (auto& a : m_attributes) {
+      if (a.first == attribute) {
          a.second = value;
          m_percent100 = 0.0f; // the percent range may depend on it
          return;
@@ -129,28 +123,22 @@ bool Parameter::IsDisplayable() const noexcept
 
 float Parameter::Filter(FilterType type, float timeConstant, float previous, float next, float dt) noexcept
 {
-   switch (type)
-   {
-   case FilterType::LowPass:
-      return previous + (next - previous) * dt / (dt + timeConstant);
+   switch (type) {
+   case FilterType::LowPass: return previous + (next - previous) * dt / (dt + timeConstant);
    case FilterType::AngleSigned:
-   case FilterType::AngleUnsigned:
-   {
+   case FilterType::AngleUnsigned: {
       float d = ReduceTurns(next - previous);
       if (d < -Pi)
          d += TwoPi;
       else if (d >= Pi)
          d -= TwoPi;
       float r = ReduceTurns(previous + d * dt / (dt + timeConstant));
-      if (type == FilterType::AngleSigned)
-      {
+      if (type == FilterType::AngleSigned) {
          if (r < -Pi)
             r += TwoPi;
          else if (r >= Pi)
             r -= TwoPi;
-      }
-      else
-      {
+      } else {
          if (r < 0.0f)
             r += TwoPi;
          if (r >= TwoPi)
@@ -159,8 +147,7 @@ float Parameter::Filter(FilterType type, float timeConstant, float previous, flo
       return r;
    }
    case FilterType::None:
-   default:
-      return next;
+   default: return next;
    }
 }
 
@@ -179,8 +166,7 @@ const Parameter::Element* Parameter::Refresh(int i) const
       return nullptr;
 
    const common::StampedValue<float> v = m_getter(m_id, static_cast<std::uint8_t>(i));
-   if (!std::isfinite(v.value))
-   {
+   if (!std::isfinite(v.value)) {
       TARVO_WARN(state, "Invalid float for can::Id: {}", can::GetIdDetail(m_id).name);
       return e.read ? &e : nullptr;
    }
@@ -272,8 +258,7 @@ void Parameter::CachePercents() const
 
 Bands Parameter::GetUserBands() const
 {
-   if (m_userUnit == unit::Key(113))
-   {
+   if (m_userUnit == unit::Key(113)) {
       CachePercents();
       return m_bands.ConvertToPercent(m_percent0, m_percent100);
    }
@@ -291,8 +276,7 @@ float Parameter::GetAttribute(Attribute attribute, bool system) const
 float Parameter::GetValueSystemMin() const
 {
    float m = GetValueSystem(0);
-   for (int i = 1; i < GetCount(); ++i)
-   {
+   for (int i = 1; i < GetCount(); ++i) {
       if (IsSpecial(m))
          return m;
       const float v = GetValueSystem(i);
@@ -304,8 +288,7 @@ float Parameter::GetValueSystemMin() const
 float Parameter::GetValueSystemMax() const
 {
    float m = GetValueSystem(0);
-   for (int i = 1; i < GetCount(); ++i)
-   {
+   for (int i = 1; i < GetCount(); ++i) {
       if (IsSpecial(m))
          return m;
       const float v = GetValueSystem(i);
@@ -321,8 +304,7 @@ std::pair<float, float> Parameter::GetValueSystemRange() const
       return {first, first};
    float lo = first;
    float hi = first;
-   for (int i = 1; i < GetCount(); ++i)
-   {
+   for (int i = 1; i < GetCount(); ++i) {
       const float v = GetValueSystem(i);
       if (IsSpecial(v))
          return {v, v};
@@ -338,8 +320,7 @@ Color Parameter::GetCommonColor() const
       return Color::Green;
    const std::uint32_t now = common::GetMonotonicMs();
    bool yellow = false;
-   for (int i = 0; i < GetCount(); ++i)
-   {
+   for (int i = 0; i < GetCount(); ++i) {
       const float value = GetValueSystem(i);
       const std::uint32_t stamp = GetTimeStamp(i);
       if (now - stamp > ColorFreshMs)

@@ -60,10 +60,10 @@ class Parameter
 public:
    struct Element
    {
-      float value = 0.0f;       // system unit, possibly special
-      std::uint32_t stamp = 0;  // source time of the value
+      float value = 0.0f;        // system unit, possibly special
+      std::uint32_t stamp = 0;   // source time of the value
       std::int32_t readTime = 0; // monotonic ms of the last refresh
-      bool read = false;        // readTime is meaningful
+      bool read = false;         // readTime is meaningful
    };
 
    // The placeholder: no elements, no getter, id 0, function 0.

@@ -59,8 +59,7 @@ std::vector<const Parameter*> ParameterContainer::Locate(const can::Id* first, c
 std::vector<const Parameter*> ParameterContainer::FilterDisplayable(const can::Id* first, const can::Id* last) const
 {
    std::vector<const Parameter*> found;
-   for (; first != last; ++first)
-   {
+   for (; first != last; ++first) {
       const Parameter* p = Find(*first);
       if (p->IsDisplayable())
          found.push_back(p);
@@ -86,8 +85,7 @@ void ParameterContainer::Insert(Parameter&& parameter)
 void ParameterContainer::DisableInvalidNonFlight()
 {
    const auto flight = can::GetEditGroupFlight();
-   for (auto& [id, parameter] : m_parameters)
-   {
+   for (auto& [id, parameter] : m_parameters) {
       const bool isFlight = std::find(flight.begin(), flight.end(), id) != flight.end();
       if (!isFlight && !parameter.GetBands().AnyColor())
          parameter.SetDisplayable(false);

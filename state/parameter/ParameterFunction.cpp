@@ -185,19 +185,14 @@ std::string Format(float value, Function f, unit::Key key)
    if (IsSpecialValue(value))
       return GetSpecialText(value);
    switch (f) {
-   case Function::Azimuth:
-      return common::FormatAzimuth(key == unit::key::deg ? value * Pi / 180.0f : value);
-   case Function::TimeOfDay:
-      return FormatTime(value, key, common::ShowSeconds::No, common::ShowLeadZero::Yes);
-   case Function::FlightTime:
-      return FormatTime(value, key, common::ShowSeconds::Yes, common::ShowLeadZero::Yes);
-   case Function::Endurance:
-      return FormatTime(value, key, common::ShowSeconds::No, common::ShowLeadZero::No);
+   case Function::Azimuth: return common::FormatAzimuth(key == unit::key::deg ? value * Pi / 180.0f : value);
+   case Function::TimeOfDay: return FormatTime(value, key, common::ShowSeconds::No, common::ShowLeadZero::Yes);
+   case Function::FlightTime: return FormatTime(value, key, common::ShowSeconds::Yes, common::ShowLeadZero::Yes);
+   case Function::Endurance: return FormatTime(value, key, common::ShowSeconds::No, common::ShowLeadZero::No);
    case Function::Date:
-      return common::FormatDate(common::JulianDay(std::bit_cast<std::int32_t>(value)),
-                                common::DateFormat::TwoDigitYear, common::DateSeparator::Dot);
-   default:
-      return common::FormatFloat(value, FormatDecimals(value, f, key));
+      return common::FormatDate(common::JulianDay(std::bit_cast<std::int32_t>(value)), common::DateFormat::TwoDigitYear,
+                                common::DateSeparator::Dot);
+   default: return common::FormatFloat(value, FormatDecimals(value, f, key));
    }
 }
 
@@ -214,8 +209,7 @@ std::string Format(float value, Function f, unit::Key from, unit::Key to, bool w
    return s;
 }
 
-std::string FormatTime(float value, unit::Key key, common::ShowSeconds showSeconds,
-                       common::ShowLeadZero showLeadZero)
+std::string FormatTime(float value, unit::Key key, common::ShowSeconds showSeconds, common::ShowLeadZero showLeadZero)
 {
    const float seconds = unit::Convert(value, key, unit::key::s);
    if (!std::isfinite(seconds))
@@ -327,6 +321,5 @@ float Round(float value, int decimals) noexcept
 }
 
 } // namespace function_util
-
 
 } // namespace parameter

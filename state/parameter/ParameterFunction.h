@@ -20,23 +20,23 @@ enum class Function : std::uint8_t
    None = 0,
    Altitude = 1,
    VerticalSpeed = 2,
-   Speed = 3,              // airspeed, ground speed
+   Speed = 3, // airspeed, ground speed
    BaroPressure = 4,
-   Angle = 5,              // attitude, ignition timing, autopilot targets, propeller pitch
+   Angle = 5, // attitude, ignition timing, autopilot targets, propeller pitch
    TurnRate = 6,
-   Azimuth = 7,            // track, heading
+   Azimuth = 7, // track, heading
    Acceleration = 8,
    SideSlip = 9,
    COLevel = 10,
-   Distance = 11,          // range
+   Distance = 11, // range
    EngineRPM = 12,
    RotorRPM = 13,
    ManifoldPressure = 14,
-   OilPressure = 15,       // oil pressure, user pressure
-   FuelPressure = 16,      // fuel pressure, boost pressure
-   Pressure10 = 17,        // pressure up to 10 bar
+   OilPressure = 15,  // oil pressure, user pressure
+   FuelPressure = 16, // fuel pressure, boost pressure
+   Pressure10 = 17,   // pressure up to 10 bar
    GearboxPressure = 18,
-   OilTemperature = 19,    // oil temperature, user temperature
+   OilTemperature = 19,     // oil temperature, user temperature
    CoolantTemperature = 20, // coolant and other temperatures up to 150 C
    AirboxTemperature = 21,
    GearboxTemperature = 22,
@@ -47,7 +47,7 @@ enum class Function : std::uint8_t
    Temperature100 = 27,
    ECUTemperature = 28,
    Temperature150 = 29,
-   TimeOfDay = 30,         // time of day, run time
+   TimeOfDay = 30, // time of day, run time
    TotalTime = 31,
    FlightTime = 32,
    Endurance = 33,
@@ -58,11 +58,11 @@ enum class Function : std::uint8_t
    FuelQuantity = 38,
    FuelFlow = 39,
    TrimPosition = 40,
-   FlapPosition = 41,      // flap and airbrake position
+   FlapPosition = 41, // flap and airbrake position
    ThrottlePosition = 42,
    CollectivePosition = 43,
-   Position = 44,          // position -1 to 1
-   Generic = 45,           // switches, metal debris, state of charge, placeholder
+   Position = 44, // position -1 to 1
+   Generic = 45,  // switches, metal debris, state of charge, placeholder
    WindDirection = 46,
    WindSpeed = 47,
    Lambda = 48,
@@ -71,7 +71,6 @@ enum class Function : std::uint8_t
 };
 
 inline constexpr int FunctionCount = 51;
-
 
 // Per-parameter attributes, held in the system unit.
 enum class Attribute : std::uint8_t
@@ -139,8 +138,7 @@ std::string Format(float value, Function f, unit::Key key);
 // second; with withUnit a blank and the unit's signature follow.
 std::string Format(float value, Function f, unit::Key from, unit::Key to, bool withUnit);
 // The value converted to seconds, rounded to whole seconds, as FormatSecs.
-std::string FormatTime(float value, unit::Key key, common::ShowSeconds showSeconds,
-                       common::ShowLeadZero showLeadZero);
+std::string FormatTime(float value, unit::Key key, common::ShowSeconds showSeconds, common::ShowLeadZero showLeadZero);
 
 namespace function_util {
 
@@ -161,6 +159,5 @@ float GetStep(Function f, unit::Key key) noexcept;
 float Round(float value, int decimals) noexcept;
 
 } // namespace function_util
-
 
 } // namespace parameter

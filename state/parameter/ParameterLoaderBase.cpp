@@ -15,7 +15,10 @@ namespace parameter {
 namespace {
 
 using Id = can::Id;
-constexpr Function F(int f) noexcept { return static_cast<Function>(f); }
+constexpr Function F(int f) noexcept
+{
+   return static_cast<Function>(f);
+}
 
 // One row per known parameter. Rows with ids from 1760 on are computed by the
 // aircraft-state model; row 0 is the placeholder.
@@ -191,20 +194,17 @@ void ParameterLoaderBase::AfterCreate(Parameter& parameter, const ParamStorage* 
                                       const DefVal& row, int count)
 {
    bool applied = false;
-   if (storage)
-   {
+   if (storage) {
       applied = storage->ApplyTo(&parameter);
       parameter.SetCount(count);
    }
-   if (!applied || !parameter.GetBands().IsValid())
-   {
+   if (!applied || !parameter.GetBands().IsValid()) {
       parameter.SetTimeConstant(function_util::GetTimeConstant(row.function) * 1000.0f);
       for (int n = 0; n < 3; ++n)
          parameter.SetName(static_cast<NameLength>(n), row.names[n]);
       parameter.SetDisplayable(false);
    }
-   if (!parameter.GetBands().IsValid())
-   {
+   if (!parameter.GetBands().IsValid()) {
       // Whatever was stored is dropped: the function's limits make one band.
       const auto limits = function_util::GetLimits(row.function);
       Bands& bands = parameter.GetBands();
@@ -241,8 +241,7 @@ void ParameterLoaderBase::CreateNODs(ParameterContainer& container, const ParamS
                                      const option::Units& units, can::DirectNOD& store)
 {
    container.SetStoredSettingsRejected(storage.IsRejected());
-   for (const DefVal& row : s_aDefVal)
-   {
+   for (const DefVal& row : s_aDefVal) {
       if (can::ToU16(row.id) >= FirstComputedId)
          continue;
       const auto [systemUnit, count] = BeforeCreate(storage.GetCount(row.id), row);

@@ -48,11 +48,11 @@ public:
                            const DefVal& row, int count);
 
    // Every parameter whose value comes from the CAN bus (ids below 1760).
-   static void CreateNODs(ParameterContainer& container, const ParamStorage& storage,
-                          const option::Units& units, can::DirectNOD& store);
+   static void CreateNODs(ParameterContainer& container, const ParamStorage& storage, const option::Units& units,
+                          can::DirectNOD& store);
    // One computed parameter with its own getter; replaces one of the same id.
-   static void CreateCallback(ParameterContainer& container, const ParamStorage* storage,
-                              const option::Units& units, can::Id id, Getter getter);
+   static void CreateCallback(ParameterContainer& container, const ParamStorage* storage, const option::Units& units,
+                              can::Id id, Getter getter);
 
    // The getter of a CAN value: the store's value of id | element << 11 as a
    // float, or 0 stamped 25000 ms ago when none was received.

@@ -31,9 +31,8 @@ using testsupport::Feed;
 using testsupport::MakeParameter;
 using testsupport::SetBands;
 
-constexpr std::array<can::Id, 5> Special = {can::Id::IndicatedAirspeed, can::Id::TrueAirspeed,
-                                            can::Id::FlapsPosition, can::Id::RotorRPM,
-                                            static_cast<can::Id>(1763)};
+constexpr std::array<can::Id, 5> Special = {can::Id::IndicatedAirspeed, can::Id::TrueAirspeed, can::Id::FlapsPosition,
+                                            can::Id::RotorRPM, static_cast<can::Id>(1763)};
 
 // The product's container: every kind of alarm, the signal recorded.
 class TestContainer : public AbstractAlarmContainer
@@ -100,8 +99,7 @@ TEST_F(DefaultAlarmsTest, FuelLevelCautionNeedsTwoYellowBands)
 
 TEST_F(DefaultAlarmsTest, ContinuousRpmOnlyForRotaxFourStrokes)
 {
-   for (int type : {103, 104, 301})
-   {
+   for (int type : {103, 104, 301}) {
       const auto engine = static_cast<rilo::EngineType>(type);
       parameter::Parameter rpm = MakeParameter(can::Id::EngineRPM, Function::EngineRPM, feed);
       SetBands(rpm, 1000, {{1400, Color::Red}, {5500, Color::Green}, {5800, Color::Yellow}, {6500, Color::Red}});
@@ -118,8 +116,7 @@ TEST_F(DefaultAlarmsTest, ContinuousRpmOnlyForRotaxFourStrokes)
 
 TEST_F(DefaultAlarmsTest, CarburettorOnEveryYellowBandStartsDisabled)
 {
-   parameter::Parameter carb =
-      MakeParameter(static_cast<can::Id>(1516), Function::CarburettorTemperature, feed);
+   parameter::Parameter carb = MakeParameter(static_cast<can::Id>(1516), Function::CarburettorTemperature, feed);
    carb.GetBands() = parameter::DefaultBands::Get(rilo::EngineType::None, Function::CarburettorTemperature);
    DefaultAlarms::Apply(carb, rilo::EngineType::None);
    const parameter::Alarm carbAlarm = Expected("Carburetor temp", "Alarm/CarbTemp.mp3", 2, 0, 15);
@@ -165,8 +162,7 @@ TEST_F(Container, NothingValidMeansNoEventsAndNoSignal)
    ::testing::internal::CaptureStderr();
    container.CreateAlarms(model);
    ::testing::internal::GetCapturedStderr();
-   for (int i = 0; i < 5; ++i)
-   {
+   for (int i = 0; i < 5; ++i) {
       bench.clock.Advance(1000);
       EXPECT_TRUE(container.Update(true, true, false, false).empty());
    }
@@ -325,8 +321,8 @@ TEST_F(Container, OilTemperatureAlarmPostedAndRevoked)
    EXPECT_EQ(popup.shows, 1);
    auto& tc = static_cast<TestContainer&>(*model.GetAlarmContainer());
    EXPECT_TRUE(tc.signal);
-   const unsigned int hash = vazu::message::Message::MakeHash(
-      "Oil temperature high", vazu::message::Category::Warning, static_cast<vazu::message::Behavior>(7));
+   const unsigned int hash = vazu::message::Message::MakeHash("Oil temperature high", vazu::message::Category::Warning,
+                                                              static_cast<vazu::message::Behavior>(7));
    EXPECT_TRUE(model.GetShowSuppression().Contains(hash));
    // Cooling down: cleared, its suppression freed at once, the signal off.
    for (int i = 0; i < 5; ++i)
@@ -376,8 +372,7 @@ TEST(AlarmsOnTheBus, UnitSimulatorOilTemperatureRaisesItsAlarm)
 
    const pid_t child = fork();
    ASSERT_GE(child, 0);
-   if (child == 0)
-   {
+   if (child == 0) {
       const std::string busArg = bus.string();
       ::execl(sim.c_str(), sim.c_str(), "--bus", busArg.c_str(), "--seconds", "30", static_cast<char*>(nullptr));
       ::_exit(127);
@@ -387,8 +382,7 @@ TEST(AlarmsOnTheBus, UnitSimulatorOilTemperatureRaisesItsAlarm)
                          [](const testmodel::Logged& l) { return l.text == "Oil temperature high"; });
    };
    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(25);
-   for (unsigned tick = 1; !raised() && std::chrono::steady_clock::now() < deadline; ++tick)
-   {
+   for (unsigned tick = 1; !raised() && std::chrono::steady_clock::now() < deadline; ++tick) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       model.Update50ms();
       if (tick % 20 == 1)

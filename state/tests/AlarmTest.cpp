@@ -42,8 +42,8 @@ TEST_F(Alarms, BandAlarmDelayClearAndHold)
 {
    parameter::Parameter oil = MakeParameter(can::Id::OilTemperature, Function::OilTemperature, feed);
    SetBands(oil, 20, {{50, Color::Red}, {110, Color::Green}, {140, Color::Red}});
-   oil.GetBands().SetAlarm(2, parameter::Alarm("Oil temperature high", "Alarm/OilTemp.mp3",
-                                               EngineOn, SignalBit::Raise, 3));
+   oil.GetBands().SetAlarm(
+      2, parameter::Alarm("Oil temperature high", "Alarm/OilTemp.mp3", EngineOn, SignalBit::Raise, 3));
    AlarmParamBand a(&oil, 2);
    EXPECT_TRUE(a.IsCreatable());
    EXPECT_EQ(a.GetLevel(), Level::Warning);
@@ -158,8 +158,7 @@ TEST_F(Alarms, AcknowledgeHoldsThroughTheCondition)
    Step(a, 0);
    ASSERT_EQ(Step(a, 3000), AbstractAlarm::Raised);
    a.Acknowledge(300000);
-   for (int s = 0; s < 299; ++s)
-   {
+   for (int s = 0; s < 299; ++s) {
       feed.Set(130);
       ASSERT_EQ(Step(a, 1000), AbstractAlarm::None) << s;
    }
@@ -175,8 +174,7 @@ TEST_F(Alarms, RotorLowBandArmsFromAbove)
    rotor.GetBands().SetAlarm(0, parameter::Alarm("Rotor RPM low", "", Ground, SignalBit::None, 1));
    AlarmParamBandFromAbove a(&rotor, 0, 0.4f);
    // Spinning up through the band: not watched yet.
-   for (float v : {0.0f, 100.0f, 250.0f})
-   {
+   for (float v : {0.0f, 100.0f, 250.0f}) {
       Put(feed, {v});
       EXPECT_FALSE(a.IsHigh(Ground)) << v;
    }
@@ -206,10 +204,7 @@ protected:
       SetBands(tas, 10, {{70, Color::Green}});
       SetBands(flaps, 0, {{1, Color::Green}});
    }
-   void Set(float v)
-   {
-      Put(feed, {v});
-   }
+   void Set(float v) { Put(feed, {v}); }
 
    parameter::Parameter ias = MakeParameter(can::Id::IndicatedAirspeed, Function::Speed, feed);
    Feed tasFeed;
@@ -227,8 +222,7 @@ TEST_F(Airspeed, StallOnlyAfterFlight)
    EXPECT_FALSE(a.IsPopupStyle());
    EXPECT_EQ(a.GetHoldMs(), 0u);
    // Taxiing at 10 m/s never warns.
-   for (int i = 0; i < 20; ++i)
-   {
+   for (int i = 0; i < 20; ++i) {
       Set(10);
       EXPECT_EQ(Step(a, 1000), AbstractAlarm::None);
    }
@@ -262,8 +256,7 @@ TEST_F(Airspeed, GearRetractedAfterTakeOff)
    EXPECT_EQ(Step(a, 1000), AbstractAlarm::None);
    EXPECT_TRUE(a.IsArmed());
    int raisedAfter = -1;
-   for (int s = 1; s <= 10 && raisedAfter < 0; ++s)
-   {
+   for (int s = 1; s <= 10 && raisedAfter < 0; ++s) {
       Set(50);
       if (Step(a, 1000) == AbstractAlarm::Raised)
          raisedAfter = s;

@@ -18,8 +18,8 @@ Status MakeStatus(unsigned lateral, unsigned vertical, bool hasEngaged = false, 
                   unsigned error = 0)
 {
    Status s;
-   s.words[0] = (lateral << 8) | (vertical << 12) | (hasEngaged ? 1u << 24 : 0u) | (engaged ? 1u << 25 : 0u) |
-                (error << 26);
+   s.words[0] = (lateral << 8) | (vertical << 12) | (hasEngaged ? 1u << 24 : 0u) | (engaged ? 1u << 25 : 0u)
+              | (error << 26);
    return s;
 }
 

@@ -129,8 +129,8 @@ TEST(Checklist, ItemWithoutVoiceBinLoadsNothing)
 TEST(Checklist, LanguageAndVoice)
 {
    const auto withVoice = [](const std::string& language, const std::string& voice) {
-      return Quiet(R"J({"Language":")J" + language + R"J(","Voice":")J" + voice +
-                   R"J(","Root":{"Type":1,"Name":"C","Items":[]}})J");
+      return Quiet(R"J({"Language":")J" + language + R"J(","Voice":")J" + voice
+                   + R"J(","Root":{"Type":1,"Name":"C","Items":[]}})J");
    };
    auto linda = withVoice("English (US)", "Linda");
    ASSERT_NE(linda.first, nullptr);
@@ -151,8 +151,9 @@ TEST(Checklist, SaveThenLoadGivesTheSameTree)
    const tts::voicerss::LanguageVoice linda = 36 << 8 | 17;
    const std::string text = SerializeJSON::Save(*root, linda);
    EXPECT_EQ(text.find(' ', text.find("\"Root\"")), text.find("Before start") + 6); // compact
-   EXPECT_EQ(text.rfind(R"J({"Language":"English (US)","Voice":"Linda","Root":{"Type":0,"Name":"Cessna","Children":)J", 0),
-             0u);
+   EXPECT_EQ(
+      text.rfind(R"J({"Language":"English (US)","Voice":"Linda","Root":{"Type":0,"Name":"Cessna","Children":)J", 0),
+      0u);
    auto [back, backLv] = SerializeJSON::Load(text);
    ASSERT_NE(back, nullptr);
    EXPECT_TRUE(back->IsSameTree(*root));

@@ -35,8 +35,7 @@ void ExpectBands(const Bands& bands, float low, std::initializer_list<BandSpec> 
    EXPECT_FLOAT_EQ(bands.GetLow(), low);
    ASSERT_EQ(bands.GetCount(), static_cast<int>(expected.size()));
    int i = 0;
-   for (const BandSpec& e : expected)
-   {
+   for (const BandSpec& e : expected) {
       const Bands::BandAlarm& b = bands.GetBand(i++);
       EXPECT_FLOAT_EQ(b.band.value, e.value);
       EXPECT_EQ(b.band.color, e.color);
@@ -48,8 +47,7 @@ void ExpectBands(const Bands& bands, float low, std::initializer_list<BandSpec> 
 TEST(DefaultBands, GenericFallback)
 {
    // The 912 iS table has no CO row: the generic one is used.
-   ExpectBands(DefaultBands::Get(T(300), Id(1519)), 0.0f,
-               {{35, Color::Green}, {50, Color::Yellow}, {80, Color::Red}});
+   ExpectBands(DefaultBands::Get(T(300), Id(1519)), 0.0f, {{35, Color::Green}, {50, Color::Yellow}, {80, Color::Red}});
    ExpectBands(DefaultBands::Get(T(300), Function::COLevel), 0.0f,
                {{35, Color::Green}, {50, Color::Yellow}, {80, Color::Red}});
    // No CHT row in the 912 iS table nor in the generic one.
@@ -71,8 +69,7 @@ TEST(DefaultBands, EngineTables)
    EXPECT_EQ(DefaultBands::Find(T(104)).first, DefaultBands::Find(T(100)).first);
    EXPECT_EQ(DefaultBands::Find(T(105)).first, DefaultBands::Find(T(102)).first);
    EXPECT_EQ(DefaultBands::Find(T(601)).first, DefaultBands::Find(T(602)).first);
-   for (int type : {0, 400, 800, 900, 1000})
-   {
+   for (int type : {0, 400, 800, 900, 1000}) {
       EXPECT_EQ(DefaultBands::Find(T(type)).first, nullptr) << type;
       EXPECT_EQ(DefaultBands::Find(T(type)).second, 0u) << type;
    }
@@ -80,15 +77,14 @@ TEST(DefaultBands, EngineTables)
                {{135, Color::Green}, {145, Color::Yellow}, {160, Color::Red}});
    ExpectBands(DefaultBands::Get(T(104), Id(1500)), 20.0f,
                {{110, Color::Green}, {120, Color::Yellow}, {130, Color::Red}});
-   ExpectBands(DefaultBands::Get(T(500), Id(921)), 11.0f,
-               {{11.7f, Color::Red}, {12, Color::Yellow}, {14.8f, Color::Green}, {15, Color::Yellow},
-                {15.5f, Color::Red}});
+   ExpectBands(
+      DefaultBands::Get(T(500), Id(921)), 11.0f,
+      {{11.7f, Color::Red}, {12, Color::Yellow}, {14.8f, Color::Green}, {15, Color::Yellow}, {15.5f, Color::Red}});
    ExpectBands(DefaultBands::Get(T(201), Function::EngineRPM), 800.0f,
                {{900, Color::Red}, {2850, Color::Green}, {3300, Color::Yellow}, {3500, Color::Red}});
 
    // Every row of every table gives a valid band set.
-   for (int type : {100, 101, 102, 103, 104, 105, 200, 201, 300, 301, 302, 500, 600, 601, 602, 700})
-   {
+   for (int type : {100, 101, 102, 103, 104, 105, 200, 201, 300, 301, 302, 500, 600, 601, 602, 700}) {
       const DefaultBands::Rows rows = DefaultBands::Find(T(type));
       ASSERT_GT(rows.second, 0u) << type;
       for (unsigned i = 0; i < rows.second; ++i)
@@ -102,17 +98,24 @@ TEST(DefaultBands, EngineTables)
 TEST(DefaultBands, ActiveIdsAndFunctions)
 {
    using P = std::pair<can::Id, bool>;
-   EXPECT_EQ(DefaultBands::GetActiveIds(T(200)),
-             (std::vector<P>{{Id(500), false}, {Id(532), true}, {Id(684), true}, {Id(536), true},
-                             {Id(1501), true}, {Id(1500), true}, {Id(920), true}, {Id(930), true},
-                             {Id(528), true}, {Id(1516), true}, {Id(1519), true}}));
+   EXPECT_EQ(DefaultBands::GetActiveIds(T(200)), (std::vector<P>{{Id(500), false},
+                                                                 {Id(532), true},
+                                                                 {Id(684), true},
+                                                                 {Id(536), true},
+                                                                 {Id(1501), true},
+                                                                 {Id(1500), true},
+                                                                 {Id(920), true},
+                                                                 {Id(930), true},
+                                                                 {Id(528), true},
+                                                                 {Id(1516), true},
+                                                                 {Id(1519), true}}));
    EXPECT_EQ(DefaultBands::GetActiveIds(T(1000)).size(), 6u);
    const std::vector<Function> f = DefaultBands::GetActiveFunctions(T(300));
-   EXPECT_EQ(f, (std::vector<Function>{Function::EngineRPM, Function::OilPressure, Function::FuelPressure,
-                                        Function::OilTemperature, Function::CoolantTemperature,
-                                        Function::AirboxTemperature, Function::EGT, Function::Voltage,
-                                        Function::Current, Function::ManifoldPressure,
-                                        Function::CarburettorTemperature, Function::COLevel}));
+   EXPECT_EQ(f,
+             (std::vector<Function>{Function::EngineRPM, Function::OilPressure, Function::FuelPressure,
+                                    Function::OilTemperature, Function::CoolantTemperature, Function::AirboxTemperature,
+                                    Function::EGT, Function::Voltage, Function::Current, Function::ManifoldPressure,
+                                    Function::CarburettorTemperature, Function::COLevel}));
    EXPECT_EQ(DefaultBands::GetInactiveFunctions(T(103)),
              (std::vector<Function>{Function::OilPressure, Function::OilTemperature}));
    EXPECT_EQ(DefaultBands::GetInactiveFunctions(T(301)),
@@ -136,9 +139,8 @@ TEST(DefaultBands, EnginesAndCylinderCounts)
       EXPECT_EQ(listed.count(absent), 0u) << absent;
 
    using C = std::pair<std::uint8_t, std::uint8_t>;
-   const std::pair<int, C> counts[] = {{0, {4, 2}},   {105, {4, 2}}, {103, {2, 2}}, {400, {2, 2}},
-                                       {601, {4, 4}}, {201, {6, 6}}, {302, {4, 0}}, {500, {0, 0}},
-                                       {1000, {0, 0}}};
+   const std::pair<int, C> counts[] = {{0, {4, 2}},   {105, {4, 2}}, {103, {2, 2}}, {400, {2, 2}}, {601, {4, 4}},
+                                       {201, {6, 6}}, {302, {4, 0}}, {500, {0, 0}}, {1000, {0, 0}}};
    for (const auto& [type, count] : counts)
       EXPECT_EQ(DefaultBands::GetEgtChtCount(T(type)), count) << type;
 }

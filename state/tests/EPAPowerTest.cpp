@@ -57,8 +57,7 @@ TEST_F(EPAPower, DiagnosticList)
    StoreWord(store, can::Id::EngineStatusA1, 1u << 6);
    StoreWord(store, can::Id::EngineDeviceStatus1, 1u << 23);
    s.Read(store, true);
-   EXPECT_EQ(s.GetList(Capability::SensorList).items,
-             (std::vector<std::string>{"Generator 2", "Fuel pump 1 (12V)"}));
+   EXPECT_EQ(s.GetList(Capability::SensorList).items, (std::vector<std::string>{"Generator 2", "Fuel pump 1 (12V)"}));
 
    // Every bit of every word: no fallback text reaches a list.
    for (can::Id id : {can::Id::EngineStatusA1, can::Id::EngineStatusB1, can::Id::EngineSensorStatus1,

@@ -30,8 +30,7 @@ TEST(EngineStatus, BaseLaneModeFromLight)
                                            {Light::Caution, Mode::Caution},
                                            {Light::Warning, Mode::Warning},
                                            {Light::Invalid, Mode::Inactive}};
-   for (const auto& [light, mode] : cases)
-   {
+   for (const auto& [light, mode] : cases) {
       s.lights[1] = light;
       s.fresh[1] = true;
       EXPECT_EQ(base.GetLaneMode(Lane::A), mode);
@@ -67,8 +66,7 @@ TEST_F(ModelEngine, CreatedForTheTypeInAFreshStatusWord)
 TEST_F(ModelEngine, UnknownOrStaleTypeCreatesNothing)
 {
    bench.PutWord(can::Id::EngineStatus1, 400u << 20);
-   for (int i = 0; i < 3; ++i)
-   {
+   for (int i = 0; i < 3; ++i) {
       model.UpdateEngineStatus();
       EXPECT_EQ(model.GetEngineStatus(), nullptr);
       bench.clock.Advance(1000);
@@ -115,8 +113,7 @@ TEST(EngineShutOff, ArmCoolAndCountDown)
    EXPECT_EQ(e.GetRemaining(), 60);
 
    int twos = 1;
-   while (e.Update(1000.0f, 0.0f, o) == EngineShutOff::CoolingDown)
-   {
+   while (e.Update(1000.0f, 0.0f, o) == EngineShutOff::CoolingDown) {
       ++twos;
       ASSERT_LT(twos, 100);
       EXPECT_EQ(e.GetRemaining(), 61 - twos);

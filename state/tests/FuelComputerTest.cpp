@@ -75,8 +75,7 @@ TEST(FuelComputer, InstantReportsTheNewestSample)
 {
    FuelComputer f;
    const option::FuelComputer o = Options(Mode::Instant, 30.0f, 60);
-   for (int i = 0; i < 100; ++i)
-   {
+   for (int i = 0; i < 100; ++i) {
       const float flow = 10.0f + static_cast<float>(i);
       f.Update(i, 100.0f, flow, 50.0f, true, true, o);
       ASSERT_FLOAT_EQ(f.GetAverageConsumption().value, flow) << i;
@@ -116,8 +115,7 @@ TEST(FuelComputer, UnusableFuelFlowIsNoSample)
       f.Update(i, 100.0f, 20.0f, 50.0f, true, true, o);
    const double used = f.GetFuelUsed();
    for (float bad : {-9999.0f, -9997.0f, 9.99e20f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
-                     std::numeric_limits<float>::infinity()})
-   {
+                     std::numeric_limits<float>::infinity()}) {
       f.Update(100, 100.0f, bad, 50.0f, true, true, o);
       EXPECT_FLOAT_EQ(f.GetAverageConsumption().value, 20.0f) << bad;
       EXPECT_EQ(f.GetFuelUsed(), used) << bad;
@@ -142,7 +140,7 @@ TEST(FuelComputer, DamagedPeriodStaysWithinTheDialogRange)
 TEST(FuelComputer, SampleRounding)
 {
    EXPECT_EQ(FuelComputer::ToSample(18.0f), 1800);
-   EXPECT_EQ(FuelComputer::ToSample(0.125f), 13);  // halves go up
+   EXPECT_EQ(FuelComputer::ToSample(0.125f), 13);   // halves go up
    EXPECT_EQ(FuelComputer::ToSample(-0.125f), -12); // also for negative values
    EXPECT_EQ(FuelComputer::ToSample(std::numeric_limits<float>::quiet_NaN()), 0);
    EXPECT_EQ(FuelComputer::ToSample(1e30f), 1000000000);
@@ -157,8 +155,7 @@ namespace {
 TEST(FuelComputer, NoFuelAmountLeavesEnduranceAndRangeNotAvailable)
 {
    const option::FuelComputer o = Options(Mode::Fixed);
-   for (float marker : {-9999.0f, -9997.0f, 9.99e20f, std::numeric_limits<float>::quiet_NaN()})
-   {
+   for (float marker : {-9999.0f, -9997.0f, 9.99e20f, std::numeric_limits<float>::quiet_NaN()}) {
       FuelComputer f;
       f.Update(5, 90.0f, 0.0f, 50.0f, false, false, o);
       ASSERT_TRUE(f.IsEnduranceAvailable());

@@ -39,9 +39,8 @@ protected:
 
    void AddTank(can::Id id, const TankSpec& spec)
    {
-      Parameter tank(id, Function::FuelQuantity, 15, 1, [this](can::Id tankId, std::uint8_t) {
-         return readings.at(can::ToU16(tankId));
-      });
+      Parameter tank(id, Function::FuelQuantity, 15, 1,
+                     [this](can::Id tankId, std::uint8_t) { return readings.at(can::ToU16(tankId)); });
       tank.SetUserUnit(15);
       tank.SetDisplayable(spec.displayable);
       for (const auto& [value, color] : spec.bands)
@@ -115,8 +114,7 @@ TEST_F(FuelLevelTest, TankSelection)
       {"40 and 30: no sump", tank40, tank30, 2, 70.0f, false},
       {"tank 1 the sump", Tank20, Tank60, 2, 80.0f, true},
    };
-   for (const Case& c : cases)
-   {
+   for (const Case& c : cases) {
       container.GetMap().clear();
       Build(c.tank1, c.tank2);
       EXPECT_EQ(Fuel().GetTankCount(), c.tanks) << c.what;
@@ -161,8 +159,7 @@ TEST_F(FuelLevelTest, SpecialTankReadingsReachTheTotal)
       {BelowRange, AboveRange, NotConnected},
       {-5.0f, 2.0f, 0.0f}, // a negative sum is clamped
    };
-   for (const Case& c : cases)
-   {
+   for (const Case& c : cases) {
       Read(c.tank1, 0, c.tank2, 50);
       container.GetFuelLevel().ForceValue();
       const auto total = Fuel().GetTotalFuel();

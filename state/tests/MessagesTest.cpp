@@ -34,8 +34,8 @@ std::string PeerCrc(const std::string& hexBytes)
    if (!std::filesystem::exists(python)) {
       return {};
    }
-   const std::string cmd = std::string(python) + " -c \"import zlib;print(zlib.crc32(bytes.fromhex('" + hexBytes +
-                           "')))\"";
+   const std::string cmd = std::string(python) + " -c \"import zlib;print(zlib.crc32(bytes.fromhex('" + hexBytes
+                         + "')))\"";
    std::string out;
    if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[64];
@@ -61,10 +61,16 @@ TEST(MessageHash, IsTheStandardCrcOfTextCategoryAndBehaviour)
       Behavior behavior;
       std::string hex;
    } cases[] = {
-      {"abc", Category::Information, LogShow, "61626300" "03"},
+      {"abc", Category::Information, LogShow,
+       "61626300"
+       "03"},
       {"Oil temperature high", Category::Warning, LogShow | Behavior::AckCallback,
-       "4f696c2074656d70657261747572652068696768" "02" "07"},
-      {"", Category::Caution, Behavior::Log, "01" "01"},
+       "4f696c2074656d70657261747572652068696768"
+       "02"
+       "07"},
+      {"", Category::Caution, Behavior::Log,
+       "01"
+       "01"},
    };
    for (const auto& c : cases) {
       const std::string peer = PeerCrc(c.hex);

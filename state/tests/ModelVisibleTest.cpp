@@ -72,9 +72,9 @@ TEST_F(ModelVisibleTest, FlarmAndConstellationBroadcasts)
    EXPECT_EQ(traffic.GetZones().GetBytes(), bytes);
 
    EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(8, 3), bytes));
-   EXPECT_EQ(std::vector<std::uint8_t>(model.GetConstellations().Get(3).begin(),
-                                       model.GetConstellations().Get(3).end()),
-             bytes);
+   EXPECT_EQ(
+      std::vector<std::uint8_t>(model.GetConstellations().Get(3).begin(), model.GetConstellations().Get(3).end()),
+      bytes);
    EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Constellation), bytes));
    EXPECT_EQ(model.GetConstellations().Get(0).size(), 4u);
 
@@ -87,10 +87,10 @@ TEST_F(ModelVisibleTest, FlarmAndConstellationBroadcasts)
 TEST_F(ModelVisibleTest, NavSyncReplacesTheCoreWithoutAskingTheAutopilot)
 {
    vazu::navigation::CoreGuard other;
-   other.SetRoute(vazu::navigation::Route{"Trip",
-                                          vazu::navigation::Route::Type::MultiPoint,
-                                          {{"A", map::Coordinate2D(0.1f, 0.2f), 100.0f},
-                                           {"B", map::Coordinate2D(0.3f, 0.4f), 200.0f}}});
+   other.SetRoute(vazu::navigation::Route{
+      "Trip",
+      vazu::navigation::Route::Type::MultiPoint,
+      {{"A", map::Coordinate2D(0.1f, 0.2f), 100.0f}, {"B", map::Coordinate2D(0.3f, 0.4f), 200.0f}}});
    other.SetRouteDirectTo(1);
    other.SetBugAltitude(1500.0f);
 
@@ -118,7 +118,9 @@ TEST_F(ModelVisibleTest, NavSyncReplacesTheCoreWithoutAskingTheAutopilot)
       set(g);
       return g.GetBytes();
    };
-   const auto point = [](float lon, float lat, float alt) { return nav::Waypoint{"P", map::Coordinate2D(lon, lat), alt}; };
+   const auto point = [](float lon, float lat, float alt) {
+      return nav::Waypoint{"P", map::Coordinate2D(lon, lat), alt};
+   };
    std::vector<std::uint8_t> navigatingNowhere = bytesOf([](nav::CoreGuard&) {});
    navigatingNowhere[2] = static_cast<std::uint8_t>(nav::LMode::Navigation); // after the 2-byte version
    const std::vector<std::vector<std::uint8_t>> unsound = {
@@ -130,7 +132,9 @@ TEST_F(ModelVisibleTest, NavSyncReplacesTheCoreWithoutAskingTheAutopilot)
       bytesOf([&](nav::CoreGuard& g) {
          g.SetRoute(nav::Route{"D", nav::Route::Type::DirectTo, {point(0.1f, 0.2f, 1.0f), point(0.3f, 0.4f, 1.0f)}});
       }),
-      bytesOf([&](nav::CoreGuard& g) { g.SetRoute(nav::Route{"D", nav::Route::Type::DirectTo, {}}); }),
+      bytesOf([&](nav::CoreGuard& g) {
+         g.SetRoute(nav::Route{"D", nav::Route::Type::DirectTo, {}});
+      }),
       navigatingNowhere,
    };
    ASSERT_NE(navigatingNowhere, bytesOf([](nav::CoreGuard&) {}));
@@ -190,16 +194,16 @@ TEST_F(FikoPushTest, AKeyMapBuiltByFlatcIsAccepted)
    std::filesystem::create_directories(dir);
    std::ofstream(dir / "map.json") << R"({"items":[{"grip":1001,"function":1,"action":8,"long_action":28},)"
                                       R"({"grip":1001,"display":2222,"function":20,"action":9}]})";
-   const std::string cmd = "flatc -b -o " + dir.string() + " " + TARVO_SOURCE_DIR +
-                           "/options/OptionFiko.fbs " + (dir / "map.json").string() + " 2>&1";
+   const std::string cmd = "flatc -b -o " + dir.string() + " " + TARVO_SOURCE_DIR + "/options/OptionFiko.fbs "
+                         + (dir / "map.json").string() + " 2>&1";
    if (std::system(cmd.c_str()) != 0) {
       GTEST_SKIP() << "flatc not usable";
    }
    std::ifstream in(dir / "map.bin", std::ios::binary);
    std::vector<std::uint8_t> payload{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
    ASSERT_FALSE(payload.empty());
-   const std::vector<std::uint8_t> blob =
-      common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None, payload);
+   const std::vector<std::uint8_t> blob = common::PackBLOB(common::BLOBFormat::FlatBuffers,
+                                                           common::BLOBCompression::None, payload);
    EXPECT_TRUE(Push(blob));
    EXPECT_EQ(model.options.fiko.GetItems(), keys);
 }

@@ -101,14 +101,12 @@ TEST_F(ParamStorageTest, SaveLoadRoundTrip)
    ASSERT_TRUE(storage.HasRoot());
    EXPECT_FALSE(storage.IsRejected());
 
-   for (const auto& [id, original] : container.GetMap())
-   {
+   for (const auto& [id, original] : container.GetMap()) {
       Parameter fresh(id, original.GetFunction(), original.GetSystemUnit(), 1, NoGetter());
       fresh.SetAttribute(Attribute::WhiteHigh, 99.0f); // present attributes keep their value
       ASSERT_TRUE(storage.ApplyTo(&fresh)) << can::ToU16(id);
       ExpectSameSettings(original, fresh);
-      if (id == can::Id(315))
-      {
+      if (id == can::Id(315)) {
          EXPECT_EQ(fresh.GetAttribute(Attribute::WhiteLow, true), 20.0f);
          EXPECT_EQ(fresh.GetAttribute(Attribute::WhiteHigh, true), 99.0f);
          EXPECT_FALSE(fresh.HasAttribute(Attribute::Vx));
@@ -170,8 +168,8 @@ TEST_F(ParamStorageTest, DamagedBlobsAreRejected)
    badOffset[1] = 0xFF;
    const Bytes badOffsetBlob = compress::lzo::Compress(badOffset);
 
-   for (const Bytes* bad : std::initializer_list<const Bytes*>{&garbage, &badCrc, &truncated, &huge, &notFlatBuffers, &badOffsetBlob})
-   {
+   for (const Bytes* bad :
+        std::initializer_list<const Bytes*>{&garbage, &badCrc, &truncated, &huge, &notFlatBuffers, &badOffsetBlob}) {
       ParamStorage storage;
       ASSERT_TRUE(storage.Load(blob));
       ::testing::internal::CaptureStderr();
@@ -242,26 +240,22 @@ TEST_F(ParamStorageTest, InconsistentItemLeavesTheParameterAlone)
       {"nan time constant", true, {1, 2}, {0, 0}, {1, 3}, true, nan, {}, {}, false},
       {"attribute keys without values", true, {1, 2}, {0, 0}, {1, 3}, true, 100, {0, 1}, {5}, false},
    };
-   for (const Case& c : cases)
-   {
+   for (const Case& c : cases) {
       flatbuffers::FlatBufferBuilder b;
       const std::size_t n = c.withMessages ? c.values.size() : 0;
       std::vector<flatbuffers::Offset<flatbuffers::String>> texts(n, b.CreateString("x"));
       std::vector<std::uint16_t> shorts(n, 1);
-      const auto bands = c.withMessages
-         ? fbs::CreateBandsDirect(b, 0.0f, &c.values, &c.colors, &c.relative, &texts, &texts, &shorts, &shorts,
-                                  &shorts)
-         : fbs::CreateBandsDirect(b, 0.0f, &c.values, &c.colors, &c.relative);
+      const auto bands = c.withMessages ? fbs::CreateBandsDirect(b, 0.0f, &c.values, &c.colors, &c.relative, &texts,
+                                                                 &texts, &shorts, &shorts, &shorts)
+                                        : fbs::CreateBandsDirect(b, 0.0f, &c.values, &c.colors, &c.relative);
       const auto attributes = fbs::CreateAttributesDirect(b, &c.keys, &c.attributeValues);
       flatbuffers::Offset<flatbuffers::String> name, shortName, abbreviation;
-      if (c.withNames)
-      {
+      if (c.withNames) {
          name = b.CreateString("N");
          shortName = b.CreateString("S");
          abbreviation = b.CreateString("A");
       }
-      b.Finish(fbs::CreateParamItem(b, 532, 1, 1, name, shortName, abbreviation, c.timeConstant, bands,
-                                    attributes));
+      b.Finish(fbs::CreateParamItem(b, 532, 1, 1, name, shortName, abbreviation, c.timeConstant, bands, attributes));
       const Bytes buffer(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
       const fbs::ParamItem* item = ParamStorage::GetVerifiedParameterItem(buffer);
       ASSERT_NE(item, nullptr) << c.what;
@@ -271,14 +265,11 @@ TEST_F(ParamStorageTest, InconsistentItemLeavesTheParameterAlone)
       ::testing::internal::CaptureStderr();
       EXPECT_EQ(ParamStorage::ApplyTo(&p, item), c.consistent) << c.what;
       ::testing::internal::GetCapturedStderr();
-      if (c.consistent)
-      {
+      if (c.consistent) {
          ASSERT_EQ(p.GetBands().GetCount(), 2) << c.what;
          EXPECT_EQ(p.GetBands().GetAlarm(0).delay, c.withMessages ? 1 : Alarm::DefaultDelay) << c.what;
          EXPECT_EQ(p.GetName(NameLength::Long), "N");
-      }
-      else
-      {
+      } else {
          EXPECT_EQ(p.GetBands().GetCount(), 0) << c.what;
          EXPECT_EQ(p.GetName(NameLength::Long), "before") << c.what;
       }
@@ -310,16 +301,15 @@ TEST_F(ParamStorageTest, StoredCountIsClampedAsAtStartUp)
    };
    // Counts above 32 would alias other elements' keys; 0 would leave no element.
    const Case cases[] = {{1500, 200, 32}, {1500, 33, 32}, {1500, 5, 5}, {1500, 0, 4}, {532, 7, 1}, {532, 0, 1}};
-   for (const Case& c : cases)
-   {
+   for (const Case& c : cases) {
       flatbuffers::FlatBufferBuilder b;
       const std::vector<float> values{1.0f}, relative{0.0f};
       const std::vector<std::uint8_t> colors{1};
       const auto bands = fbs::CreateBandsDirect(b, 0.0f, &values, &colors, &relative);
       const auto attributes = fbs::CreateAttributesDirect(b);
       const auto n = b.CreateString("N");
-      b.Finish(fbs::CreateParamItem(b, static_cast<std::uint16_t>(c.id), 1, c.stored, n, n, n, 0.0f, bands,
-                                    attributes));
+      b.Finish(
+         fbs::CreateParamItem(b, static_cast<std::uint16_t>(c.id), 1, c.stored, n, n, n, 0.0f, bands, attributes));
       const Bytes buffer(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
       const fbs::ParamItem* item = ParamStorage::GetVerifiedParameterItem(buffer);
       ASSERT_NE(item, nullptr);

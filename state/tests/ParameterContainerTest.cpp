@@ -53,8 +53,7 @@ TEST_F(ParameterContainerTest, DefinitionTable)
    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Default LoaderBase entry for id(9999) was not found.\n");
 
    // Filter kinds over the table.
-   for (unsigned r = 0; r < Loader::GetDefCount(); ++r)
-   {
+   for (unsigned r = 0; r < Loader::GetDefCount(); ++r) {
       const auto& row = Loader::GetDef(r);
       const auto id = can::ToU16(row.id);
       FilterType expected = FilterType::LowPass;
@@ -141,7 +140,7 @@ TEST_F(ParameterContainerTest, UnitsFromThePilotsChoiceOrTheRow)
    Load(none);
    EXPECT_EQ(container.Find(can::Id(315))->GetUserUnit(), 84);
    EXPECT_EQ(container.Find(can::Id(312))->GetUserUnit(), 71);
-   EXPECT_EQ(container.Find(can::Id(326))->GetUserUnit(), 44);  // group 4 default hPa
+   EXPECT_EQ(container.Find(can::Id(326))->GetUserUnit(), 44);   // group 4 default hPa
    EXPECT_EQ(container.Find(can::Id(1510))->GetUserUnit(), 107); // fixed: system unit
    EXPECT_EQ(container.Find(can::Id(500))->GetTextUnit(), 113);
    EXPECT_EQ(container.Find(can::Id(700))->GetTextUnit(), 96);

@@ -124,8 +124,8 @@ TEST(ParameterFunction, MarkersAreNeverConvertedOrShownAsNumbers)
 TEST(ParameterFunction, Attributes)
 {
    using A = Attribute;
-   EXPECT_EQ(GetAttributes(static_cast<can::Id>(315)),
-             (std::vector<A>{A::WhiteLow, A::WhiteHigh, A::Vref, A::Vy, A::Vx, A::Va, A::Vsw, A::Vfe1, A::Vfe2, A::Vle}));
+   EXPECT_EQ(GetAttributes(static_cast<can::Id>(315)), (std::vector<A>{A::WhiteLow, A::WhiteHigh, A::Vref, A::Vy, A::Vx,
+                                                                       A::Va, A::Vsw, A::Vfe1, A::Vfe2, A::Vle}));
    EXPECT_EQ(GetAttributes(static_cast<can::Id>(701)),
              (std::vector<A>{A::RPMAt0, A::RPMAt100, A::PrerotRedYellow, A::PrerotYellowGreen}));
    EXPECT_EQ(GetAttributes(static_cast<can::Id>(503)), (std::vector<A>{A::RPMAt0, A::RPMAt100}));

@@ -73,8 +73,7 @@ TEST_F(ParameterTest, FirstReadAsksTheGetterWhateverTheClock)
 {
    // Near the start of the clock and beyond 2^31 ms a fresh record must still
    // be read, not taken for one refreshed a moment ago.
-   for (std::uint32_t start : {5u, 0x80000010u, 0xFFFFFFF0u})
-   {
+   for (std::uint32_t start : {5u, 0x80000010u, 0xFFFFFFF0u}) {
       clock.Set(start);
       Parameter p = Make(can::Id(532), Function::OilPressure, 48);
       Set(4.5f);
@@ -93,8 +92,7 @@ TEST_F(ParameterTest, NonFiniteValueKeepsTheLastGoodOneAndIsReported)
    EXPECT_EQ(p.GetValueSystem(), 2.0f);
    const std::uint32_t firstStamp = p.GetTimeStamp();
 
-   for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
-   {
+   for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
       clock.Advance(100);
       Set(bad);
       ::testing::internal::CaptureStderr();
@@ -159,8 +157,7 @@ TEST_F(ParameterTest, RollFilterWrapsThroughPi)
 
    Set(-3.1f);
    bool crossed = false;
-   for (int step = 0; step < 40; ++step)
-   {
+   for (int step = 0; step < 40; ++step) {
       clock.Advance(50);
       const float v = p.GetValueSystem();
       ASSERT_GE(v, -Pi);
@@ -179,8 +176,7 @@ TEST_F(ParameterTest, AzimuthFilterStaysInFullCircle)
    Set(6.2f);
    p.GetValueSystem();
    Set(0.1f);
-   for (int step = 0; step < 40; ++step)
-   {
+   for (int step = 0; step < 40; ++step) {
       clock.Advance(50);
       const float v = p.GetValueSystem();
       ASSERT_GE(v, 0.0f);

@@ -90,15 +90,14 @@ TEST_F(RotaxIS, StatusTexts)
       const char* text;
    };
    const Case cases[] = {
-      {0, 0, true, false, "N/A"},         {0, 0, false, false, "No communication."},
-      {2, 0, true, false, "Service"},     {2, 0, false, true, "Service is required."},
-      {3, 0, true, false, "LAND!"},       {3, 0, false, false, "Land aircraft!"},
-      {1, 2, true, true, "ECO"},          {1, 2, true, false, "OK"},
-      {1, 0, true, true, "OK"},           {1, 2, false, false, "All is OK"},
-      {1, 2, false, true, "OK - ECO"},    {1, 0, false, true, "OK - RICH"},
+      {0, 0, true, false, "N/A"},      {0, 0, false, false, "No communication."},
+      {2, 0, true, false, "Service"},  {2, 0, false, true, "Service is required."},
+      {3, 0, true, false, "LAND!"},    {3, 0, false, false, "Land aircraft!"},
+      {1, 2, true, true, "ECO"},       {1, 2, true, false, "OK"},
+      {1, 0, true, true, "OK"},        {1, 2, false, false, "All is OK"},
+      {1, 2, false, true, "OK - ECO"}, {1, 0, false, true, "OK - RICH"},
    };
-   for (const Case& c : cases)
-   {
+   for (const Case& c : cases) {
       StoreWord(store, can::Id::EngineStatus1, c.status1);
       StoreWord(store, can::Id::EngineStatusA1, c.a1);
       s.Read(store, true);
@@ -145,8 +144,7 @@ TEST_F(RotaxIS, StartThrottle912iS)
    StoreFloat(store, can::Id::CoolantTemperature, 120.0f);
    const std::pair<float, StartThrottle> cases[] = {
       {0.50f, StartThrottle::Green}, {0.30f, StartThrottle::Yellow}, {0.10f, StartThrottle::Red}};
-   for (const auto& [throttle, advice] : cases)
-   {
+   for (const auto& [throttle, advice] : cases) {
       StoreFloat(store, can::Id::ThrottlePosition, throttle);
       s.Read(store, false);
       EXPECT_EQ(s.GetStartThrottlePos(), advice) << throttle;

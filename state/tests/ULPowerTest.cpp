@@ -61,8 +61,7 @@ TEST(ULPower, PlainStatusTexts)
    const char* brief[] = {"N/A", "OK", "Caution", "LAND!"};
    const char* sentence[] = {"No communication.", "All is OK", "Caution is required.", "Land aircraft!"};
    const char* modes[] = {"Inactive", "OK", "CAUTION", "WARNING"};
-   for (std::uint32_t mode = 0; mode < 4; ++mode)
-   {
+   for (std::uint32_t mode = 0; mode < 4; ++mode) {
       StoreWord(store, can::Id::EngineStatus1, mode | 0xFFF00000u);
       s.Read(store, false);
       EXPECT_EQ(s.GetStatusText(true, false), brief[mode]);

@@ -60,7 +60,8 @@ TEST_F(ValueFormatTest, AltitudeRoundsToHundredsOfFeetOrTensOfMetres)
 {
    model.options.units.SetKey(UnitGroup::Altitude, key::feet);
    EXPECT_EQ(model.GetFormattedAltitude(1234.0f, FormatType::SpaceText, true), "4000" + Label(key::feet));
-   EXPECT_EQ(model.GetFormattedAltitude(1234.0f, FormatType::Glyph1, true), "4000" + Label(key::feet, FormatType::Glyph1));
+   EXPECT_EQ(model.GetFormattedAltitude(1234.0f, FormatType::Glyph1, true),
+             "4000" + Label(key::feet, FormatType::Glyph1));
    EXPECT_EQ(model.GetFormattedAltitude(1234.0f, FormatType::SpaceText, false), "4050" + Label(key::feet));
 
    model.options.units.SetKey(UnitGroup::Altitude, key::m);
@@ -70,8 +71,7 @@ TEST_F(ValueFormatTest, AltitudeRoundsToHundredsOfFeetOrTensOfMetres)
       const char* text;
    } cases[] = {{1234.0f, "1230"}, {-1255.0f, "-1260"}, {1255.0f, "1260"}, {4.9f, "0"}, {0.0f, "0"}};
    for (const auto& c : cases) {
-      EXPECT_EQ(model.GetFormattedAltitude(c.metres, FormatType::SpaceText, true), c.text + Label(key::m))
-         << c.metres;
+      EXPECT_EQ(model.GetFormattedAltitude(c.metres, FormatType::SpaceText, true), c.text + Label(key::m)) << c.metres;
    }
    EXPECT_EQ(model.GetFormattedAltitude(1e30f, FormatType::SpaceText, true), "---" + Label(key::m));
 }

@@ -66,8 +66,7 @@ TEST_F(WMFly, Identity)
    EXPECT_EQ(s.GetType(), rilo::EngineType::WMFlyS160);
    EXPECT_EQ(s.GetCapabilities(), 4u);
    EXPECT_FALSE(s.IsEconomy());
-   for (Capability c : {Capability::DeviceList, Capability::SensorList})
-   {
+   for (Capability c : {Capability::DeviceList, Capability::SensorList}) {
       EXPECT_TRUE(s.GetList(c).title.empty());
       EXPECT_TRUE(s.GetList(c).items.empty());
    }

@@ -37,8 +37,8 @@ std::vector<char32_t> WantedCodePoints()
    for (char32_t c = 0xA0; c <= 0xFF; ++c) {
       out.push_back(c);
    }
-   for (char32_t c : {0x2013, 0x2014, 0x2022, 0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2195, 0x2212,
-                      0x2264, 0x2265, 0x25B2, 0x25BC, 0x0394}) {
+   for (char32_t c : {0x2013, 0x2014, 0x2022, 0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2195, 0x2212, 0x2264,
+                      0x2265, 0x25B2, 0x25BC, 0x0394}) {
       out.push_back(c);
    }
    return out;
@@ -57,7 +57,8 @@ void Edt1D(const std::vector<double>& f, std::vector<double>& d, std::vector<int
       double s = 0;
       while (true) {
          const int p = v[static_cast<std::size_t>(k)];
-         s = ((f[static_cast<std::size_t>(q)] + q * q) - (f[static_cast<std::size_t>(p)] + p * p)) / (2.0 * q - 2.0 * p);
+         s = ((f[static_cast<std::size_t>(q)] + q * q) - (f[static_cast<std::size_t>(p)] + p * p))
+           / (2.0 * q - 2.0 * p);
          if (s > z[static_cast<std::size_t>(k)] || k == 0) {
             break;
          }
@@ -111,7 +112,8 @@ std::vector<double> SquaredDistance(const std::vector<bool>& seed, int w, int h)
       }
    }
    for (int y = 0; y < h; ++y) {
-      f.assign(grid.begin() + static_cast<std::ptrdiff_t>(y) * w, grid.begin() + static_cast<std::ptrdiff_t>(y + 1) * w);
+      f.assign(grid.begin() + static_cast<std::ptrdiff_t>(y) * w,
+               grid.begin() + static_cast<std::ptrdiff_t>(y + 1) * w);
       d.resize(static_cast<std::size_t>(w));
       Edt1D(f, d, v, z);
       std::copy(d.begin(), d.end(), grid.begin() + static_cast<std::ptrdiff_t>(y) * w);
@@ -226,8 +228,9 @@ int main(int argc, char** argv)
    for (std::size_t i = 0; i < order.size(); ++i) {
       order[i] = i;
    }
-   std::stable_sort(order.begin(), order.end(),
-                    [&](std::size_t a, std::size_t b) { return glyphs[a].distance.height() > glyphs[b].distance.height(); });
+   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return glyphs[a].distance.height() > glyphs[b].distance.height();
+   });
    std::vector<QPoint> place(glyphs.size());
    int x = 0;
    int y = 0;

@@ -92,20 +92,13 @@ FlightScript::Phase FlightScript::GetPhase() const noexcept
 const char* FlightScript::GetPhaseName(Phase phase) noexcept
 {
    switch (phase) {
-   case Phase::Taxi:
-      return "taxi";
-   case Phase::TakeOff:
-      return "take-off";
-   case Phase::Climb:
-      return "climb";
-   case Phase::Turn:
-      return "turn";
-   case Phase::Cruise:
-      return "cruise";
-   case Phase::Overheat:
-      return "oil hot";
-   case Phase::Done:
-      return "done";
+   case Phase::Taxi: return "taxi";
+   case Phase::TakeOff: return "take-off";
+   case Phase::Climb: return "climb";
+   case Phase::Turn: return "turn";
+   case Phase::Cruise: return "cruise";
+   case Phase::Overheat: return "oil hot";
+   case Phase::Done: return "done";
    }
    return "?";
 }
@@ -133,9 +126,7 @@ void FlightScript::Step(double dt)
    // What the pilot flies in this phase.
    double throttle = 0.25, iasTarget = 0, vsTarget = 0, pitchTarget = 0, bankTarget = 0;
    switch (phase) {
-   case Phase::Taxi:
-      throttle = 0.25;
-      break;
+   case Phase::Taxi: throttle = 0.25; break;
    case Phase::TakeOff:
       throttle = 1.0;
       iasTarget = 34;

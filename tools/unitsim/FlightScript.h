@@ -9,50 +9,50 @@ namespace unitsim {
 // m/s, m, rad, rad/s, m/s^2, hPa, bar, degC, l, l/h, V, A, hours.
 struct FlightState
 {
-   double timeS = 0;       // since the script started
+   double timeS = 0; // since the script started
    bool flying = false;
    double flyingTimeS = 0;
 
    // Air data and attitude
-   double ias = 0;          // m/s
-   double tas = 0;          // m/s
-   double verticalSpeed = 0; // m/s
-   double altitude = 0;     // baro corrected, m (MSL)
-   double qnh = 1018.0;     // hPa
-   double pitch = 0;        // rad
-   double roll = 0;         // rad
-   double pitchRate = 0;    // rad/s
-   double rollRate = 0;     // rad/s
-   double yawRate = 0;      // rad/s
-   double heading = 0;      // true heading, rad 0..2pi
-   double declination = 0.07; // rad, east positive
+   double ias = 0;                         // m/s
+   double tas = 0;                         // m/s
+   double verticalSpeed = 0;               // m/s
+   double altitude = 0;                    // baro corrected, m (MSL)
+   double qnh = 1018.0;                    // hPa
+   double pitch = 0;                       // rad
+   double roll = 0;                        // rad
+   double pitchRate = 0;                   // rad/s
+   double rollRate = 0;                    // rad/s
+   double yawRate = 0;                     // rad/s
+   double heading = 0;                     // true heading, rad 0..2pi
+   double declination = 0.07;              // rad, east positive
    double accX = 0, accY = 0, accZ = 9.81; // m/s^2
-   double oat = 20.0;       // degC at the field
-   double windSpeed = 4.0;  // m/s
-   double windFrom = 4.36;  // rad (250 deg), direction the wind blows from
+   double oat = 20.0;                      // degC at the field
+   double windSpeed = 4.0;                 // m/s
+   double windFrom = 4.36;                 // rad (250 deg), direction the wind blows from
 
    // GNSS
-   double latitude = 0;     // rad
-   double longitude = 0;    // rad
-   double groundSpeed = 0;  // m/s
-   double track = 0;        // rad
+   double latitude = 0;    // rad
+   double longitude = 0;   // rad
+   double groundSpeed = 0; // m/s
+   double track = 0;       // rad
 
    // Engine
-   double throttle = 0;     // 0..1
+   double throttle = 0; // 0..1
    double rpm = 0;
-   double map = 0;          // bar
-   double oilPressure = 0;  // bar
-   double oilTemperature = 0; // degC
+   double map = 0;                // bar
+   double oilPressure = 0;        // bar
+   double oilTemperature = 0;     // degC
    double coolantTemperature = 0; // degC
    std::array<double, 4> cht{};   // degC
    std::array<double, 4> egt{};   // degC
-   double fuelFlow = 0;     // l/h
-   double fuelPressure = 0; // bar
-   double fuelLeft = 0;     // l
-   double fuelRight = 0;    // l
-   double voltage = 0;      // V
-   double current = 0;      // A
-   double engineHours = 0;  // h
+   double fuelFlow = 0;           // l/h
+   double fuelPressure = 0;       // bar
+   double fuelLeft = 0;           // l
+   double fuelRight = 0;          // l
+   double voltage = 0;            // V
+   double current = 0;            // A
+   double engineHours = 0;        // h
 };
 
 // A short scripted flight: taxi, take-off, climb, a turn and cruise, with the

@@ -7,8 +7,7 @@
 
 namespace unitsim {
 
-AbstractSimUnit::AbstractSimUnit(std::string name, std::uint8_t node, std::uint8_t hardwareId,
-                                 std::uint32_t serial)
+AbstractSimUnit::AbstractSimUnit(std::string name, std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial)
    : m_name(std::move(name)),
      m_node(node),
      m_hardwareId(hardwareId),
@@ -28,8 +27,8 @@ void AbstractSimUnit::Publish(can::Id id, std::uint32_t periodMs, FloatSource va
 void AbstractSimUnit::PublishWord(can::Id id, std::uint32_t periodMs, WordSource value)
 {
    const auto n = static_cast<std::uint32_t>(m_publications.size());
-   m_publications.push_back(Publication{id, 0, periodMs, can::oldservice::DataType::ULong, nullptr,
-                                        std::move(value), (n * 7u + m_node) % periodMs});
+   m_publications.push_back(Publication{id, 0, periodMs, can::oldservice::DataType::ULong, nullptr, std::move(value),
+                                        (n * 7u + m_node) % periodMs});
 }
 
 std::vector<std::pair<can::Id, std::uint8_t>> AbstractSimUnit::GetPublishedKeys() const
@@ -68,9 +67,8 @@ void AbstractSimUnit::Tick(std::uint32_t timeMs, const FlightState& state, const
       if (!due(p.nextMs)) {
          continue;
       }
-      const can::Register value = p.floatValue
-                                     ? can::Register::FromFloat(static_cast<float>(p.floatValue(state)))
-                                     : can::Register::FromU32(p.wordValue(state));
+      const can::Register value = p.floatValue ? can::Register::FromFloat(static_cast<float>(p.floatValue(state)))
+                                               : can::Register::FromU32(p.wordValue(state));
       SendCounted(can::MakeValueMessage(p.id, m_node, p.type, value, p.index), send);
       advance(p.nextMs, p.periodMs);
    }
@@ -175,8 +173,10 @@ EngineUnit::EngineUnit(std::uint8_t node, std::uint32_t serial, std::uint16_t en
    Publish(Id::OilTemperature, 500, [](const FlightState& s) { return s.oilTemperature; });
    Publish(Id::CoolantTemperature, 500, [](const FlightState& s) { return s.coolantTemperature; });
    for (std::uint8_t i = 0; i < 4; ++i) {
-      Publish(Id::CHT, 500, [i](const FlightState& s) { return s.cht[i]; }, i);
-      Publish(Id::EGT, 500, [i](const FlightState& s) { return s.egt[i]; }, i);
+      Publish(
+         Id::CHT, 500, [i](const FlightState& s) { return s.cht[i]; }, i);
+      Publish(
+         Id::EGT, 500, [i](const FlightState& s) { return s.egt[i]; }, i);
    }
    Publish(Id::Voltage, 500, [](const FlightState& s) { return s.voltage; });
    Publish(Id::Current, 500, [](const FlightState& s) { return s.current; });

@@ -35,7 +35,13 @@ struct Options
 
 void PrintUsage()
 {
-   TARVO_LOG(tools, "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--bootloader <hardware id>]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax 912 iS) on the virtual CAN bus along a scripted flight (taxi, take-off,\n  climb, turn, cruise; about 5.5 minutes). Without --loop it ends with the flight.\n  --overheat: after the cruise the oil temperature climbs into its red range\n  (1.5 minutes more).\n  --bootloader: also a unit of that hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.");
+   TARVO_LOG(tools,
+             "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--bootloader "
+             "<hardware id>]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
+             "912 iS) on the virtual CAN bus along a scripted flight (taxi, take-off,\n  climb, turn, cruise; about "
+             "5.5 minutes). Without --loop it ends with the flight.\n  --overheat: after the cruise the oil "
+             "temperature climbs into its red range\n  (1.5 minutes more).\n  --bootloader: also a unit of that "
+             "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -75,8 +81,9 @@ int Run(const Options& options, const sigset_t& stopSignals)
    unitsim::Simulator sim([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
                           simOptions);
    // The same units answer the display's service requests.
-   unitsim::RespondingUnits responders([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
-                                       unitsim::RespondingUnits::DefaultUnits());
+   unitsim::RespondingUnits responders(
+      [&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
+      unitsim::RespondingUnits::DefaultUnits());
    std::unique_ptr<unitsim::SimBootloader> bootloader;
    if (options.bootloader) {
       unitsim::SimBootloader::Config config;
@@ -96,7 +103,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
             bootloader->Process(m);
          }
       },
-                        options.bus.empty() ? can::VirtualCan::GetDefaultFolder() : options.bus);
+      options.bus.empty() ? can::VirtualCan::GetDefaultFolder() : options.bus);
    if (!port.IsOpen()) {
       TARVO_WARN(tools, "unitsim: cannot open the virtual bus");
       return 1;
@@ -134,7 +141,9 @@ int Run(const Options& options, const sigset_t& stopSignals)
       }
       if (now >= nextReport) {
          const unitsim::FlightState s = sim.GetState();
-         TARVO_OUT(tools, "unitsim: t={:3.0f} s {:<8} IAS {:5.1f} m/s ALT {:6.1f} m HDG {:5.1f} deg RPM {:4.0f} OIL {:5.1f} degC frames {}",
+         TARVO_OUT(tools,
+                   "unitsim: t={:3.0f} s {:<8} IAS {:5.1f} m/s ALT {:6.1f} m HDG {:5.1f} deg RPM {:4.0f} OIL {:5.1f} "
+                   "degC frames {}",
                    s.timeS, unitsim::FlightScript::GetPhaseName(sim.GetPhase()), s.ias, s.altitude,
                    s.heading * 180.0 / std::numbers::pi, s.rpm, s.oilTemperature,
                    static_cast<unsigned long long>(sim.GetFramesSent()));

@@ -57,8 +57,7 @@ struct Dialogs
                             QWidget* parent)>
       lineEdit;
    // Takes the commands over; choosing one closes the dialog before it runs.
-   std::function<int(const QString& title, std::vector<std::unique_ptr<MenuItemCallback>>&& commands,
-                     QWidget* parent)>
+   std::function<int(const QString& title, std::vector<std::unique_ptr<MenuItemCallback>>&& commands, QWidget* parent)>
       subMenu;
 
    static Dialogs& Get();

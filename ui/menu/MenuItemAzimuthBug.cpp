@@ -111,9 +111,19 @@ void WidgetAzimuth::DrawGuides(QPainter& painter, int a)
    painter.setBrush(Grey);
    // The own aircraft, nose up.
    const double s = a / 8.0;
-   const QPolygonF plane({{0, 2 * s}, {0.3 * s, 0.8 * s}, {2 * s, 0}, {2 * s, -0.4 * s}, {0.3 * s, -0.2 * s},
-                          {0.25 * s, -1.3 * s}, {0.8 * s, -1.7 * s}, {-0.8 * s, -1.7 * s}, {-0.25 * s, -1.3 * s},
-                          {-0.3 * s, -0.2 * s}, {-2 * s, -0.4 * s}, {-2 * s, 0}, {-0.3 * s, 0.8 * s}});
+   const QPolygonF plane({{0, 2 * s},
+                          {0.3 * s, 0.8 * s},
+                          {2 * s, 0},
+                          {2 * s, -0.4 * s},
+                          {0.3 * s, -0.2 * s},
+                          {0.25 * s, -1.3 * s},
+                          {0.8 * s, -1.7 * s},
+                          {-0.8 * s, -1.7 * s},
+                          {-0.25 * s, -1.3 * s},
+                          {-0.3 * s, -0.2 * s},
+                          {-2 * s, -0.4 * s},
+                          {-2 * s, 0},
+                          {-0.3 * s, 0.8 * s}});
    painter.drawPolygon(plane);
    painter.setPen(QPen(Yellow, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
    const int f = static_cast<int>(a * 0.71), g = static_cast<int>(a * 0.56), h = static_cast<int>(a * 0.63);
@@ -178,8 +188,11 @@ void WidgetAzimuth::DrawValue(QPainter& painter)
 
 DialogAzimuth::DialogAzimuth(const vazu::ModelVisible& model, AbstractMenuItemEdit* row, float bug,
                              unsigned int timeoutMs, QWidget* parent)
-   : QDialog(parent, Qt::FramelessWindowHint), m_model(model), m_widget(new WidgetAzimuth(this)),
-     m_timeout(new QTimer(this)), m_bug(bug)
+   : QDialog(parent, Qt::FramelessWindowHint),
+     m_model(model),
+     m_widget(new WidgetAzimuth(this)),
+     m_timeout(new QTimer(this)),
+     m_bug(bug)
 {
    setFocusPolicy(Qt::StrongFocus);
    setWindowTitle(row != nullptr ? row->GetTitle() : QString());
@@ -263,8 +276,7 @@ MenuItemAzimuthBug::MenuItemAzimuthBug(const QString& title, float bug, vazu::Mo
 
 int MenuItemAzimuthBug::Edit(int autoCancelMs)
 {
-   DialogAzimuth dialog(m_model, this, m_bug, static_cast<unsigned int>(std::max(0, autoCancelMs)),
-                        GetParentWidget());
+   DialogAzimuth dialog(m_model, this, m_bug, static_cast<unsigned int>(std::max(0, autoCancelMs)), GetParentWidget());
    const int code = dialog.exec();
    if (code == QDialog::Accepted) {
       m_bug = dialog.GetBug();

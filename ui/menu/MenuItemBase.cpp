@@ -6,9 +6,7 @@
 
 namespace menu {
 
-MenuItemBase::MenuItemBase() : QTreeWidgetItem(RowType)
-{
-}
+MenuItemBase::MenuItemBase() : QTreeWidgetItem(RowType) {}
 
 MenuItemBase::~MenuItemBase()
 {
@@ -148,13 +146,9 @@ AbstractMenuItemEdit::AbstractMenuItemEdit()
    SetType(type::EditValue);
 }
 
-void AbstractMenuItemEdit::ValueChanged(QVariant)
-{
-}
+void AbstractMenuItemEdit::ValueChanged(QVariant) {}
 
-void AbstractMenuItemEdit::EditingFinished(QDialog::DialogCode)
-{
-}
+void AbstractMenuItemEdit::EditingFinished(QDialog::DialogCode) {}
 
 QWidget* AbstractMenuItemEdit::GetParentWidget() const
 {

@@ -14,8 +14,10 @@ void MenuItemDegree::SetValue(float radians)
 {
    m_angle = radians;
    const std::string text = m_direction == Latitude
-                               ? common::FormatLatitude(radians, 'N', 'S', 0x00B0, common::AngleFormat::DegreesMinutesSeconds)
-                               : common::FormatLongitude(radians, 'E', 'W', 0x00B0, common::AngleFormat::DegreesMinutesSeconds);
+                             ? common::FormatLatitude(radians, 'N', 'S', 0x00B0,
+                                                      common::AngleFormat::DegreesMinutesSeconds)
+                             : common::FormatLongitude(radians, 'E', 'W', 0x00B0,
+                                                       common::AngleFormat::DegreesMinutesSeconds);
    SetInfoBottom(QString::fromStdString(text));
 }
 

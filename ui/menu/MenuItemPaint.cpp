@@ -16,8 +16,8 @@ namespace menu {
 void AbstractMenuItemPaint::Paint(QPainter* painter, const MenuItemBase* row, const QStyleOptionViewItem& option)
 {
    DrawBackground(*painter, option);
-   const QPalette::ColorRole role =
-      option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+   const QPalette::ColorRole role = option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                  : QPalette::Text;
    const QPen pen(option.palette.brush(role).color());
    DrawForeground(*painter, row, option.rect, pen, option.font);
 }

@@ -33,8 +33,7 @@ public:
 
    // Draws text into rect; the first occurrence of search (accents and case
    // ignored) is drawn again in green.
-   static void DrawText(QPainter& painter, const QRect& rect, int flags, const QString& text,
-                        const QString& search);
+   static void DrawText(QPainter& painter, const QRect& rect, int flags, const QString& text, const QString& search);
 };
 
 // Lays a row out by its type bits.
@@ -48,9 +47,9 @@ public:
       QRect iconLeft;  // null without IconLeft
       QRect iconRight; // null without IconRight or ToggleCell
       QRect text;
-      QRect upper;     // the bands of the two-line layout
+      QRect upper; // the bands of the two-line layout
       QRect lower;
-      QRect valueBox;  // the value box of BoxedValue
+      QRect valueBox; // the value box of BoxedValue
    };
    static Layout MakeLayout(ItemType type, const QRect& rect, int pixelSize);
 

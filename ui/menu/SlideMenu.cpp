@@ -100,9 +100,8 @@ void MenuAutopilot::Fill(TreeMenu* tree) const
    if (status.GetLateralMode() != 0 || status.GetVerticalMode() != 0) {
       tree->AddRow(new MenuItemCallback("Disconnect", IconDisconnect, [&model] { model.DisconnectAutopilot(); }));
    } else {
-      tree->AddRow(new MenuItemCallback("Level", IconLevel, [&model] {
-         model.SetNavigationBugLevel(Action::Local, ActivateAP::Yes);
-      }));
+      tree->AddRow(new MenuItemCallback("Level", IconLevel,
+                                        [&model] { model.SetNavigationBugLevel(Action::Local, ActivateAP::Yes); }));
    }
    const float bug = model.GetNavigation().GetCoreGuard().GetCore().bugAzimuth;
    MenuItemBase* track = tree->AddRow(new MenuItemAzimuthBug(QStringLiteral("Set track"), bug, model));

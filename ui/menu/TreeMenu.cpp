@@ -30,8 +30,8 @@ void TreeItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 QSize TreeItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
    const MenuItemBase* row = static_cast<MenuItemBase*>(index.data(MenuItemBase::AddressRole).value<void*>());
-   if (index.column() == 0 && row != nullptr && index.data(MenuItemBase::TypeRole).toInt() > 0 &&
-       row->GetPainter() != nullptr) {
+   if (index.column() == 0 && row != nullptr && index.data(MenuItemBase::TypeRole).toInt() > 0
+       && row->GetPainter() != nullptr) {
       QStyleOptionViewItem o(option);
       initStyleOption(&o, index);
       return row->GetSize(o);
@@ -60,9 +60,7 @@ void TreeItemDelegate::setEditorData(QWidget* editor, const QModelIndex&) const
       box->setText(m_edited->GetTitle());
 }
 
-void TreeItemDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
-{
-}
+void TreeItemDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const {}
 
 void TreeItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                             const QModelIndex&) const
@@ -178,8 +176,7 @@ MenuItemBase* TreeMenu::AddRow(const QString& title, const QString& value, const
 }
 
 MenuItemBase* TreeMenu::AddRow(const QString& title, const QString& description, const QString& infoTop,
-                               const QString& infoBottom, const QVariant& data, const QIcon& icon,
-                               unsigned int type)
+                               const QString& infoBottom, const QVariant& data, const QIcon& icon, unsigned int type)
 {
    MenuItemBase* row = AddRow(title, data, icon, type);
    row->SetDescription(description);
@@ -336,8 +333,6 @@ void TreeMenu::drawRow(QPainter* painter, const QStyleOptionViewItem& option, co
    painter->setPen(old);
 }
 
-void TreeMenu::drawBranches(QPainter*, const QRect&, const QModelIndex&) const
-{
-}
+void TreeMenu::drawBranches(QPainter*, const QRect&, const QModelIndex&) const {}
 
 } // namespace menu

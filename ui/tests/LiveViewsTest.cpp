@@ -79,8 +79,8 @@ TEST_F(LiveViews, DirectionArrow)
       float heading, bearing, expected; // degrees clockwise from up
    } cases[] = {{0, 90, 90}, {350, 10, 20}, {0, 0, 0}, {90, 0, -90}};
    for (const auto& c : cases) {
-      const QImage img = common::CreatePixmapDirection(c.heading * Deg, c.bearing * Deg, Qt::black, Qt::white, 64)
-                            .toImage();
+      const QImage img =
+         common::CreatePixmapDirection(c.heading * Deg, c.bearing * Deg, Qt::black, Qt::white, 64).toImage();
       EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
       const float a = c.expected * Deg;
       const QPointF ahead(std::sin(a), -std::cos(a));

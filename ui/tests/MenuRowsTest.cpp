@@ -59,7 +59,7 @@ protected:
 TEST_F(MenuRows, LayoutOfAnIconTwoLineBoxedRow)
 {
    const auto l = DefaultMenuItemPainter::MakeLayout(type::IconLeft | type::TwoLines | type::BoxedValue,
-                                                      QRect(QPoint(0, 0), QPoint(399, 45)), 20);
+                                                     QRect(QPoint(0, 0), QPoint(399, 45)), 20);
    EXPECT_EQ(l.iconSide, 32);
    EXPECT_EQ(l.iconLeft.topLeft(), QPoint(9, 6));
    EXPECT_EQ(l.text.left(), 52);

@@ -72,13 +72,13 @@ TEST_F(NumericRows, DisplayStepInTheUserUnit)
       float expected;
    };
    const Case cases[] = {
-      {unit::key::m, unit::key::ft, 1.0f, 0, 5.0f},          // 3.28 ft
-      {unit::key::m, unit::key::m, 0.25f, 2, 0.25f},         // unchanged
-      {94, 94, 0.005f, 3, 0.005f},                          // MHz
-      {unit::key::l, unit::key::gal, 1.0f, 2, 0.2f},         // 0.264 gal
-      {unit::key::l, unit::key::gal, 1.0f, 0, 1.0f},         // no finer than the decimals
-      {unit::key::C, unit::key::F, 1.0f, 0, 2.0f},           // a difference: 1.8 F, not 33.8
-      {unit::key::kmh, unit::key::kts, 10.0f, 0, 5.0f},      // 5.4 kts
+      {unit::key::m, unit::key::ft, 1.0f, 0, 5.0f},     // 3.28 ft
+      {unit::key::m, unit::key::m, 0.25f, 2, 0.25f},    // unchanged
+      {94, 94, 0.005f, 3, 0.005f},                      // MHz
+      {unit::key::l, unit::key::gal, 1.0f, 2, 0.2f},    // 0.264 gal
+      {unit::key::l, unit::key::gal, 1.0f, 0, 1.0f},    // no finer than the decimals
+      {unit::key::C, unit::key::F, 1.0f, 0, 2.0f},      // a difference: 1.8 F, not 33.8
+      {unit::key::kmh, unit::key::kts, 10.0f, 0, 5.0f}, // 5.4 kts
    };
    for (const Case& c : cases) {
       MenuItemSpin<float> row(QStringLiteral("x"));

@@ -35,7 +35,9 @@ protected:
    {
       m_popup.GetMessages().Insert(Message(
          id, {}, "Message " + std::to_string(id), category, Behavior::Popup | Behavior::AckCallback, displayMs,
-         [this](const Message& m, Acknowledge kind, unsigned int hold) { m_ended.push_back({m.GetId(), kind, hold}); },
+         [this](const Message& m, Acknowledge kind, unsigned int hold) {
+            m_ended.push_back({m.GetId(), kind, hold});
+         },
          options ? std::span<const Dismiss>(AlarmOptions) : std::span<const Dismiss>()));
    }
 

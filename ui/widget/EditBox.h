@@ -19,11 +19,11 @@ public:
    enum Keyboard
    {
       Default = 0,
-      Integer = 1,     // "-0123456789"
-      Decimal = 2,     // "-0123456789."
-      Letters = 3,     // "A".."Z", "_"
-      Identifier = 4,  // letters, "_", "-", digits
-      Full = 5,        // and the lower-case letters
+      Integer = 1,    // "-0123456789"
+      Decimal = 2,    // "-0123456789."
+      Letters = 3,    // "A".."Z", "_"
+      Identifier = 4, // letters, "_", "-", digits
+      Full = 5,       // and the lower-case letters
    };
 
    static constexpr QChar Pilcrow = QChar(0x00B6);

@@ -13,8 +13,8 @@ QPolygon MakeDirectionArrow(int size)
    const int c = size / 2;
    const int q = size / 5;
    QPolygon arrow;
-   arrow << QPoint(c - 1, 0) << QPoint(0, -c) << QPoint(0, -q) << QPoint(1 - c, -q) << QPoint(1 - c, q)
-         << QPoint(0, q) << QPoint(0, c);
+   arrow << QPoint(c - 1, 0) << QPoint(0, -c) << QPoint(0, -q) << QPoint(1 - c, -q) << QPoint(1 - c, q) << QPoint(0, q)
+         << QPoint(0, c);
    return arrow;
 }
 

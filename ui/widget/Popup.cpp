@@ -75,7 +75,7 @@ void Popup::Hide(Event event, unsigned int value)
    m_timer.stop();
    using vazu::message::Acknowledge;
    const Acknowledge kind = event == Event::Timeout ? Acknowledge::Timeout
-                            : event == Event::User  ? Acknowledge::Explicit
+                          : event == Event::User    ? Acknowledge::Explicit
                                                     : Acknowledge::AlarmClear;
    // Taken out first: the acknowledgement may post the next message.
    const Message shown = std::exchange(m_shown, Message());

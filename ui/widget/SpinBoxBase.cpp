@@ -84,8 +84,8 @@ void SpinBoxBase::paintEvent(QPaintEvent*)
    initStyleOption(&option);
    if (hasFrame())
       style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
-   const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                             .marginsRemoved(textMargins());
+   const QRect contents =
+      style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
    painter.setClipRect(contents);
    const QFontMetrics fm(font());
    const Qt::Alignment va = alignment() & Qt::AlignVertical_Mask;
@@ -119,7 +119,8 @@ DegreeSpinBox::DegreeSpinBox(Direction direction, QWidget* parent)
    : SpinBoxBase(ArcSecond, direction == Latitude ? -std::numbers::pi / 2 : -std::numbers::pi,
                  direction == Latitude ? std::numbers::pi / 2 : std::numbers::pi, DegreeRadices, true,
                  GetEditSection(direction), parent),
-     m_negative(direction == Latitude ? 'S' : 'W'), m_positive(direction == Latitude ? 'N' : 'E'),
+     m_negative(direction == Latitude ? 'S' : 'W'),
+     m_positive(direction == Latitude ? 'N' : 'E'),
      m_direction(direction)
 {
 }
@@ -134,11 +135,10 @@ std::span<const SpinBoxBase::EditSection> DegreeSpinBox::GetEditSection(Directio
 void DegreeSpinBox::UpdateText()
 {
    const float v = static_cast<float>(m_value);
-   std::string t = m_direction == Latitude
-                      ? common::FormatLatitude(v, m_positive, m_negative, 0x00B0,
-                                               common::AngleFormat::DegreesMinutesSeconds)
-                      : common::FormatLongitude(v, m_positive, m_negative, 0x00B0,
-                                                common::AngleFormat::DegreesMinutesSeconds);
+   std::string t = m_direction == Latitude ? common::FormatLatitude(v, m_positive, m_negative, 0x00B0,
+                                                                    common::AngleFormat::DegreesMinutesSeconds)
+                                           : common::FormatLongitude(v, m_positive, m_negative, 0x00B0,
+                                                                     common::AngleFormat::DegreesMinutesSeconds);
    // Passing through zero with the sign turned: keep the hemisphere shown.
    if (m_sections.IsNegative() && m_value == 0.0 && !t.empty() && t.front() == m_positive)
       t.front() = m_negative;
@@ -204,8 +204,8 @@ SquawkSpinBox::SquawkSpinBox(QWidget* parent)
 
 void SquawkSpinBox::UpdateText()
 {
-   const std::string digits =
-      common::FormatIntWithLeadingZeros(static_cast<std::int64_t>(std::floor(m_value + 0.5)), 4);
+   const std::string digits = common::FormatIntWithLeadingZeros(static_cast<std::int64_t>(std::floor(m_value + 0.5)),
+                                                                4);
    QString t;
    for (std::size_t i = 0; i < digits.size(); ++i) {
       if (i > 0 && i < 4)

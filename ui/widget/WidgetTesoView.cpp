@@ -47,7 +47,8 @@ void WidgetTesoView::GenerateCalPolygon(const std::array<float, 5>& c, QPolygon&
    float t = 0;
    for (int i = 0; i < 126; ++i, t += 0.05f) {
       const float r = zero + teso::CalculateError(t, c) * 180.0f / std::numbers::pi_v<float>;
-      polygon << QPoint(static_cast<int>(std::lround(r * std::sin(t))), -static_cast<int>(std::lround(r * std::cos(t))));
+      polygon << QPoint(static_cast<int>(std::lround(r * std::sin(t))),
+                        -static_cast<int>(std::lround(r * std::cos(t))));
    }
 }
 

@@ -36,7 +36,8 @@ QString WidgetUlvoView::ValueXY::GetText() const
 {
    const float v = value ? unit::Convert(value(), BaseOf(unit), unit) : 0.0f;
    const int decimals = unit == unit::key::percent || unit == MilliAmpere ? 0 : 2;
-   return QString::fromStdString(common::FormatFloat(v, decimals) + ' ' + unit::FormatterUtf8().Format(unit, unit::FormatType::Text));
+   return QString::fromStdString(common::FormatFloat(v, decimals) + ' '
+                                 + unit::FormatterUtf8().Format(unit, unit::FormatType::Text));
 }
 
 void WidgetUlvoView::ValueXY::Draw(QPainter& painter) const
@@ -45,7 +46,8 @@ void WidgetUlvoView::ValueXY::Draw(QPainter& painter) const
 }
 
 WidgetUlvoView::WidgetUlvoView(const UlvoReadings& status, QWidget* parent)
-   : QWidget(parent), m_background(QPixmap::fromImage(pixmap::Pixmaps::GetImage(pixmap::Id::UlvoTop))),
+   : QWidget(parent),
+     m_background(QPixmap::fromImage(pixmap::Pixmaps::GetImage(pixmap::Id::UlvoTop))),
      m_status(&status)
 {
    setMinimumSize(m_background.width() + 15, m_background.height());

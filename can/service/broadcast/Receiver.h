@@ -70,8 +70,7 @@ public:
       }
       if (m.GetKind() == FrameKind::Control) {
          ProcessHead(m);
-      }
-      else {
+      } else {
          ProcessData(m);
       }
       return true;

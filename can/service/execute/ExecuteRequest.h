@@ -85,8 +85,7 @@ public:
          }
          m_items.push_back(Item{dii, node, false, common::GetMonotonicMs() + timeoutMs, Reply{}, std::move(callback)});
          flags = ReplyWantedFlag;
-      }
-      else if (callback) {
+      } else if (callback) {
          return Error::ArgumentConflict; // a reply nobody waits for
       }
       const Message command = MakeControlFrame(Id::ExecuteRequest, this->m_sender->GetNodeId(), node,

@@ -107,8 +107,8 @@ public:
    Message MakeHeader(std::span<const std::uint8_t> bytes, Id id, std::uint8_t source, std::uint8_t destination,
                       std::uint16_t dii) const noexcept
    {
-      const std::span<const std::uint8_t> block =
-         bytes.subspan(GetBlockOffset(m_block), GetBlockLength(Size(bytes), m_block));
+      const std::span<const std::uint8_t> block = bytes.subspan(GetBlockOffset(m_block),
+                                                                GetBlockLength(Size(bytes), m_block));
       return MakeControlFrame(id, source, destination, MakeWord0(m_block, dii, ControlCode::Block), GetCRC16(block));
    }
 

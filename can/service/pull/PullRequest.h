@@ -121,11 +121,9 @@ public:
       }
       if (!this->m_lock.IsLockedBy(this)) {
          Fail(Error::Timeout);
-      }
-      else if (m.GetKind() == FrameKind::Control) {
+      } else if (m.GetKind() == FrameKind::Control) {
          ProcessControl(m);
-      }
-      else if (GetState() == State::ReceiveData) {
+      } else if (GetState() == State::ReceiveData) {
          ProcessData(m);
       }
       return true;
@@ -171,8 +169,7 @@ private:
          m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
          this->m_lock.Lock(this, FlowLockMs);
          m_state.store(State::ReceiveData, std::memory_order_release);
-      }
-      else if (state == State::ReceiveData && HasCode(word0, ControlCode::Block)) {
+      } else if (state == State::ReceiveData && HasCode(word0, ControlCode::Block)) {
          if (!m_blocks.TakeHeader(GetNumber(word0), static_cast<std::uint16_t>(m.GetWord(1)))) {
             Fail(Error::UnexpectedBlock);
             return;
@@ -204,8 +201,7 @@ private:
                                                MakeWord0(block, m_dii.GetRaw(), ControlCode::Block), 0);
       if (this->m_sender->PostMessage(request)) {
          this->m_lock.Lock(this, WaitLockMs);
-      }
-      else {
+      } else {
          Fail(Error::SendFailed);
       }
    }

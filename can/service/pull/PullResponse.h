@@ -64,8 +64,7 @@ public:
       }
       if (GetState() == State::SendHeader) {
          SendHeader();
-      }
-      else if (GetState() == State::SendData) {
+      } else if (GetState() == State::SendData) {
          SendData();
       }
    }
@@ -98,8 +97,7 @@ public:
          m_blocks.Select(block);
          m_state.store(State::SendHeader, std::memory_order_release);
          this->m_lock.Lock(this, WaitLockMs);
-      }
-      else if (HasCode(word0, ControlCode::FinalCheck)) {
+      } else if (HasCode(word0, ControlCode::FinalCheck)) {
          if (m.GetWord(1) != m_crc32) {
             TARVO_WARN(can, "PullResponse: CRC mismatch at node {}", m.GetSource());
          }
@@ -131,11 +129,9 @@ private:
       if (refusal == Error::Success) {
          if (answer.bytes.empty()) {
             refusal = Error::DataNotAvailable; // size 0 means "refused"
-         }
-         else if (answer.bytes.size() > MaxTransferBytes) {
+         } else if (answer.bytes.size() > MaxTransferBytes) {
             refusal = Error::CapacityExceeded;
-         }
-         else if (answer.bytes.size() > capacity) {
+         } else if (answer.bytes.size() > capacity) {
             refusal = Error::BufferTooSmall;
          }
       }
@@ -167,8 +163,8 @@ private:
 
    void SendHeader()
    {
-      const Message header =
-         m_blocks.MakeHeader(m_data, Id::PullReply, this->m_sender->GetNodeId(), this->m_peer, m_dii.GetRaw());
+      const Message header = m_blocks.MakeHeader(m_data, Id::PullReply, this->m_sender->GetNodeId(), this->m_peer,
+                                                 m_dii.GetRaw());
       if (this->m_sender->PostMessage(header)) {
          this->m_lock.Lock(this, FlowLockMs);
          m_state.store(State::SendData, std::memory_order_release);

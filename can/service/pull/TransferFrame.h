@@ -22,10 +22,10 @@ namespace can::service {
 // Bits 29-31 of word 0 of a control frame.
 enum class ControlCode : std::uint8_t
 {
-   Start = 0,       // start of a transfer
-   Answer = 1,      // answer to a start (size or acknowledge)
-   Block = 2,       // block header or block request
-   FinalCheck = 3,  // the receiver's CRC-32 of all the data
+   Start = 0,      // start of a transfer
+   Answer = 1,     // answer to a start (size or acknowledge)
+   Block = 2,      // block header or block request
+   FinalCheck = 3, // the receiver's CRC-32 of all the data
 };
 
 constexpr std::uint32_t NumberMask = 0x3FFFFu; // 18 bits: length, block or parameter
@@ -38,12 +38,18 @@ constexpr std::uint32_t MakeWord0(std::uint32_t number, std::uint16_t dii, Contr
 {
    return MakeWord0(number, dii, static_cast<std::uint32_t>(code));
 }
-constexpr std::uint32_t GetNumber(std::uint32_t word0) noexcept { return word0 & NumberMask; }
+constexpr std::uint32_t GetNumber(std::uint32_t word0) noexcept
+{
+   return word0 & NumberMask;
+}
 constexpr std::uint16_t GetDiiRaw(std::uint32_t word0) noexcept
 {
    return static_cast<std::uint16_t>((word0 >> 18) & 0x7FFu);
 }
-constexpr std::uint32_t GetCodeBits(std::uint32_t word0) noexcept { return word0 >> 29; }
+constexpr std::uint32_t GetCodeBits(std::uint32_t word0) noexcept
+{
+   return word0 >> 29;
+}
 constexpr bool HasCode(std::uint32_t word0, ControlCode code) noexcept
 {
    return GetCodeBits(word0) == static_cast<std::uint32_t>(code);
@@ -76,8 +82,14 @@ inline std::uint32_t GetPayloadLength(const Message& m) noexcept
 // Blocks of 1024 bytes; the last holds the rest.
 constexpr std::uint32_t BlockSize = 1024;
 
-constexpr std::uint32_t GetBlockCount(std::uint32_t size) noexcept { return (size + BlockSize - 1) / BlockSize; }
-constexpr std::uint32_t GetBlockOffset(std::uint32_t block) noexcept { return block * BlockSize; }
+constexpr std::uint32_t GetBlockCount(std::uint32_t size) noexcept
+{
+   return (size + BlockSize - 1) / BlockSize;
+}
+constexpr std::uint32_t GetBlockOffset(std::uint32_t block) noexcept
+{
+   return block * BlockSize;
+}
 constexpr std::uint32_t GetBlockLength(std::uint32_t size, std::uint32_t block) noexcept
 {
    const std::uint32_t offset = GetBlockOffset(block);

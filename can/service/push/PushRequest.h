@@ -127,8 +127,7 @@ public:
       }
       if (!this->m_lock.IsLockedBy(this)) {
          Fail(Error::Timeout);
-      }
-      else if (m.GetKind() == FrameKind::Control) {
+      } else if (m.GetKind() == FrameKind::Control) {
          ProcessControl(m);
       }
       return true;
@@ -157,17 +156,14 @@ private:
       const State state = GetState();
       if (state == State::WaitAcknowledge && HasCode(word0, ControlCode::Answer)) {
          HandleAcknowledge(ToError(m.GetWord(1)));
-      }
-      else if (state == State::SendData && HasCode(word0, ControlCode::Block)) {
+      } else if (state == State::SendData && HasCode(word0, ControlCode::Block)) {
          HandleBlockRequest(GetNumber(word0));
-      }
-      else if (state == State::SendData && HasCode(word0, ControlCode::FinalCheck)) {
+      } else if (state == State::SendData && HasCode(word0, ControlCode::FinalCheck)) {
          this->m_lock.Unlock(this);
          if (m.GetWord(1) == m_crc32) {
             TARVO_LOG(can, "Success");
             m_state.store(State::Success, std::memory_order_release);
-         }
-         else {
+         } else {
             TARVO_WARN(can, "CRCMismatch");
             Fail(Error::CrcMismatch);
          }
@@ -196,8 +192,8 @@ private:
          return;
       }
       m_blocks.Select(block);
-      const Message header =
-         m_blocks.MakeHeader(GetBytes(), Id::PushRequest, this->m_sender->GetNodeId(), this->m_peer, m_dii.GetRaw());
+      const Message header = m_blocks.MakeHeader(GetBytes(), Id::PushRequest, this->m_sender->GetNodeId(), this->m_peer,
+                                                 m_dii.GetRaw());
       if (!this->m_sender->PostMessage(header)) {
          Fail(Error::SendFailed);
          return;

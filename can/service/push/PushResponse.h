@@ -75,8 +75,7 @@ public:
       std::lock_guard lock(m_mutex);
       if (m.GetKind() == FrameKind::Control) {
          ProcessControl(m);
-      }
-      else {
+      } else {
          ProcessData(m);
       }
       return true;
@@ -129,11 +128,9 @@ private:
       Error code = Error::Success;
       if (!this->m_lock.Lock(this, FlowLockMs)) {
          code = Error::Busy;
-      }
-      else if (size > this->m_capacity) {
+      } else if (size > this->m_capacity) {
          code = Error::BufferTooSmall;
-      }
-      else if (!m_checker || !m_checker(dii, size)) {
+      } else if (!m_checker || !m_checker(dii, size)) {
          code = Error::DataNotAvailable;
       }
       if (!SendAcknowledge(source, dii, code) || code != Error::Success) {
@@ -176,8 +173,7 @@ private:
                                                MakeWord0(block, m_dii.GetRaw(), ControlCode::Block), 0);
       if (this->m_sender->PostMessage(request)) {
          this->m_lock.Lock(this, WaitLockMs);
-      }
-      else {
+      } else {
          ResetLocked();
       }
    }

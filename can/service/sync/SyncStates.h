@@ -34,7 +34,7 @@ constexpr std::uint32_t PriorityBit = 2; // the sender took over and is not disp
 constexpr std::uint32_t RequestBit = 4;  // asks the active display for its state
 
 // Times of the roles, in ms.
-constexpr std::uint32_t InitialWaitMs = 6000;  // silence before taking the role
+constexpr std::uint32_t InitialWaitMs = 6000; // silence before taking the role
 constexpr std::uint32_t PassiveSilenceMs = 3000;
 constexpr std::uint32_t CompareIntervalMs = 3000;
 constexpr std::uint32_t AnnounceAfterMs = 999; // announce when more than this passed

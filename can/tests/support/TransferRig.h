@@ -161,13 +161,13 @@ public:
                              std::lock_guard lock(m_queueMutex);
                              broadcasts.push_back(item);
                           }),
-        sync(m_sender, [this] { return hash.load(); }, [this] { return SendNavigation(); }, false)
+        sync(
+           m_sender, [this] { return hash.load(); }, [this] { return SendNavigation(); }, false)
    {
       auto& services = m_handler.GetServiceHandler();
-      for (can::service::AbstractService<Sender>* s :
-           std::initializer_list<can::service::AbstractService<Sender>*>{&pull, &pushRequest, &pushResponse,
-                                                                         &executeRequest, &executeResponse,
-                                                                         &broadcastSender, &broadcastReceiver, &sync}) {
+      for (can::service::AbstractService<Sender>* s : std::initializer_list<can::service::AbstractService<Sender>*>{
+              &pull, &pushRequest, &pushResponse, &executeRequest, &executeResponse, &broadcastSender,
+              &broadcastReceiver, &sync}) {
          services.RegisterService(s);
       }
       m_port = ports([this](const can::Message& m) { m_handler.Process(m); });
@@ -214,9 +214,8 @@ private:
       const std::uint32_t h = hash.load();
       const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8),
                                      static_cast<std::uint8_t>(h >> 16), static_cast<std::uint8_t>(h >> 24)};
-      return can::service::broadcast::Broadcast<std::mutex, Sender>(&broadcastSender, nullptr,
-                                                                    can::service::broadcast::DId::NavSync, bytes,
-                                                                    can::CopySelf::No)
+      return can::service::broadcast::Broadcast<std::mutex, Sender>(
+                &broadcastSender, nullptr, can::service::broadcast::DId::NavSync, bytes, can::CopySelf::No)
           == can::service::Error::Success;
    }
 

@@ -114,8 +114,9 @@ public:
    {
    public:
       Handler(can::oldservice::AbstractUnit* node, std::uint32_t serial, can::UnitInfoBaseContainer* list)
-         : CANHandler(Sender(node), nullptr, 10, serial, [] { QCoreApplication::processEvents(); },
-                      [list](const can::Message& m) { list->ProcessSignOfLife(m); }, {})
+         : CANHandler(
+            Sender(node), nullptr, 10, serial, [] { QCoreApplication::processEvents(); },
+            [list](const can::Message& m) { list->ProcessSignOfLife(m); }, {})
       {
       }
       void ProcessStatus(const can::Message&) override {}
@@ -123,7 +124,9 @@ public:
    };
 
    UnitDisplay(const PortFactory& ports, std::uint8_t node = 200, std::uint32_t serial = 1000)
-      : aps(&m_node), m_node(node), m_handler(&m_node, serial, &list),
+      : aps(&m_node),
+        m_node(node),
+        m_handler(&m_node, serial, &list),
         m_execute(&m_handler.GetServiceHandler().GetSender(), 16)
    {
       App();
@@ -241,8 +244,9 @@ class KeepAlive
 {
 public:
    KeepAlive(can::UnitInfoBaseContainer& list, std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial)
-      : m_loop([&list, node, hardwareId, serial] { list.ProcessSignOfLife(can::MakeSignOfLife(node, hardwareId, serial)); },
-               500000)
+      : m_loop(
+         [&list, node, hardwareId, serial] { list.ProcessSignOfLife(can::MakeSignOfLife(node, hardwareId, serial)); },
+         500000)
    {
    }
 

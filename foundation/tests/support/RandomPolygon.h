@@ -73,8 +73,8 @@ inline std::vector<gui::Polygon> PolygonWithHoles(std::mt19937& rng, double r, i
    for (int i = 0; i < h && i < grid * grid; ++i) {
       const double cx = -0.35 * r + (cells[i] % grid + 0.5) * cell;
       const double cy = -0.35 * r + (cells[i] / grid + 0.5) * cell;
-      rings.push_back(StarRing(rng, std::llround(cx), std::llround(cy), 0.2 * cell, 0.45 * cell, holePoints(rng),
-                               collinear));
+      rings.push_back(
+         StarRing(rng, std::llround(cx), std::llround(cy), 0.2 * cell, 0.45 * cell, holePoints(rng), collinear));
    }
    std::bernoulli_distribution flip(0.5);
    for (gui::Polygon& ring : rings) {

@@ -34,8 +34,8 @@ using Bytes = std::vector<std::uint8_t>;
 inline std::filesystem::path TestDir(const std::string& topic)
 {
    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-   const std::filesystem::path dir = std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp" / topic /
-                                     (std::string(info->test_suite_name()) + "." + info->name());
+   const std::filesystem::path dir = std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp" / topic
+                                   / (std::string(info->test_suite_name()) + "." + info->name());
    std::filesystem::remove_all(dir);
    std::filesystem::create_directories(dir);
    return dir;
@@ -65,8 +65,8 @@ inline QJsonObject FlatcJson(const std::string& schema, const Bytes& stored)
       std::ofstream f(bin, std::ios::binary);
       f.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
    }
-   const std::string out = Shell("flatc --json --strict-json --raw-binary -o " + dir.string() + " " + TARVO_SOURCE_DIR +
-                                 "/options/" + schema + ".fbs -- " + bin.string());
+   const std::string out = Shell("flatc --json --strict-json --raw-binary -o " + dir.string() + " " + TARVO_SOURCE_DIR
+                                 + "/options/" + schema + ".fbs -- " + bin.string());
    std::ifstream json(dir / "block.json");
    EXPECT_TRUE(json.good()) << out;
    const std::string text((std::istreambuf_iterator<char>(json)), std::istreambuf_iterator<char>());
@@ -113,8 +113,8 @@ inline bool JsonEqual(const QJsonValue& a, const QJsonValue& b)
 inline void ExpectJson(const QJsonObject& actual, const char* expected)
 {
    const QJsonObject want = QJsonDocument::fromJson(QByteArray(expected)).object();
-   EXPECT_TRUE(JsonEqual(actual, want)) << "flatc gave " << QJsonDocument(actual).toJson().toStdString()
-                                        << "expected " << QJsonDocument(want).toJson().toStdString();
+   EXPECT_TRUE(JsonEqual(actual, want)) << "flatc gave " << QJsonDocument(actual).toJson().toStdString() << "expected "
+                                        << QJsonDocument(want).toJson().toStdString();
 }
 
 // The damaged forms of a good stored form: cut inside the payload, an

@@ -28,8 +28,8 @@ class SettingsTransferTest : public testing::Test
 protected:
    void SetUp() override
    {
-      const fs::path dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "settings-transfer" /
-                           testing::UnitTest::GetInstance()->current_test_info()->name();
+      const fs::path dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "settings-transfer"
+                         / testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(dir);
       fs::create_directories(dir);
       testing::internal::CaptureStdout();
@@ -43,9 +43,8 @@ protected:
 
 TEST(SettingsKeysTest, OnlyAFirstAndASecondDisplayExchangeTheTwentyOneIds)
 {
-   const Ids expected{0,           2,           3,           4,           6,           65542,      131078,
-                      1310726,     1376262,     1441798,     1572870,     1638406,     1703942,    1769478,
-                      1835014,     2031622,     2097158,     2162694,     6553606,     6684678,    6815750};
+   const Ids expected{0,       2,       3,       4,       6,       65542,   131078,  1310726, 1376262, 1441798, 1572870,
+                      1638406, 1703942, 1769478, 1835014, 2031622, 2097158, 2162694, 6553606, 6684678, 6815750};
    EXPECT_EQ(ToIds(transfer::MakeKeys(10, false, 28, true)), expected);
    EXPECT_EQ(ToIds(transfer::MakeKeys(28, true, 10, false)), expected);
    EXPECT_EQ(ToIds(transfer::MakeKeys(10, true, 10, false)), expected);

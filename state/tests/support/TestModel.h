@@ -65,14 +65,13 @@ class TestModel : public vazu::ModelVisible
 public:
    TestModel(can::DirectNOD& store, AutopilotFeed& feed)
       : ModelVisible(
-           1234, store,
-           [&feed] { return common::StampedValue<vazu::autopilot::Status>(feed.status, feed.ms); },
-           [&feed](flash::autopilot::Limits& limits) {
-              ++feed.limitsCalls;
-              limits.iasLow = 30.0f;
-              return feed.limitsOk;
-           },
-           [](std::string_view) {}, "Traffic/Alert.mp3", 6000, "Traffic/New.mp3", 15000)
+         1234, store, [&feed] { return common::StampedValue<vazu::autopilot::Status>(feed.status, feed.ms); },
+         [&feed](flash::autopilot::Limits& limits) {
+            ++feed.limitsCalls;
+            limits.iasLow = 30.0f;
+            return feed.limitsOk;
+         },
+         [](std::string_view) {}, "Traffic/Alert.mp3", 6000, "Traffic/New.mp3", 15000)
    {
    }
 

@@ -236,10 +236,7 @@ private:
       return true;
    }
 
-   bool IsDamaged() const noexcept
-   {
-      return static_cast<std::int64_t>(m_page) == m_config.damagePage && m_tries == 0;
-   }
+   bool IsDamaged() const noexcept { return static_cast<std::int64_t>(m_page) == m_config.damagePage && m_tries == 0; }
 
    void EndPage()
    {

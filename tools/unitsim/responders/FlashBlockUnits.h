@@ -22,7 +22,6 @@ namespace unitsim {
 // configuration and status. Pushed blocks are kept and answered from then on.
 // Header-only, as the responders are.
 
-
 namespace flashblocks {
 
 using PullId = can::service::pull::DId;
@@ -43,9 +42,10 @@ inline void AddAirData(UnitResponders& unit)
    unit.SetPullData(PullDii{PullId::AHRSCorrectionEuler}, Build<512>([](auto b) {
                        return flash::base::Maker::MakeSpan(b, flash::calibrate::RollPitchYaw{0.01f, -0.02f, 0.0f});
                     }));
-   unit.SetPullData(PullDii{PullId::CASCorrection}, Build<512>([](auto b) {
-                       return flash::base::Maker::MakeSpan(b, flash::CASCorrection{{20.0f, 40.0f, 60.0f}, {1.0f, 0.5f, -0.5f}});
-                    }));
+   unit.SetPullData(
+      PullDii{PullId::CASCorrection}, Build<512>([](auto b) {
+         return flash::base::Maker::MakeSpan(b, flash::CASCorrection{{20.0f, 40.0f, 60.0f}, {1.0f, 0.5f, -0.5f}});
+      }));
    unit.SetPullData(PullDii{PullId::IsFlying},
                     Build<512>([](auto b) { return flash::base::Maker::MakeSpan(b, vazu::IsFlyingData::Data{}); }));
    // A 64-sample burst at 800 Hz: 50 Hz and 200 Hz vibrations.
@@ -65,20 +65,22 @@ inline void AddAirData(UnitResponders& unit)
 
 inline void AddCompass(UnitResponders& unit)
 {
-   unit.SetPullData(PullDii{PullId::Teso2DCalibrationUser}, Build<128>([](auto b) {
-                       return flash::teso::Maker::MakeSpan(b, flash::teso::UserCalibration{0.01f, -0.02f, 0.0f, 0.0f, 0.5f});
-                    }));
+   unit.SetPullData(
+      PullDii{PullId::Teso2DCalibrationUser}, Build<128>([](auto b) {
+         return flash::teso::Maker::MakeSpan(b, flash::teso::UserCalibration{0.01f, -0.02f, 0.0f, 0.0f, 0.5f});
+      }));
    unit.KeepPushedAs(PushDii{PushId::Teso2DCalibrationUser}, PullDii{PullId::Teso2DCalibrationUser});
    // Each snapshot command measures anew: the field turns by 10 degrees.
    auto count = std::make_shared<int>(0);
-   unit.OnCommand(can::service::execute::DId::TesoTakeARCalibrationSnapshot,
-                  [count](std::map<std::uint16_t, std::vector<std::uint8_t>>& pullData) {
-                     const float heading = static_cast<float>(*count) * 0.17453292f;
-                     ++*count;
-                     const flash::teso::Snapshot s{{std::cos(heading), -std::sin(heading), 0.4f}, {0.0f, 0.0f, heading}};
-                     pullData[PullDii{PullId::TesoARCalibrationSnapshot}.GetRaw()] =
-                        Build<128>([&s](auto b) { return flash::teso::Maker::MakeSpan(b, s); });
-                  });
+   unit.OnCommand(
+      can::service::execute::DId::TesoTakeARCalibrationSnapshot,
+      [count](std::map<std::uint16_t, std::vector<std::uint8_t>>& pullData) {
+         const float heading = static_cast<float>(*count) * 0.17453292f;
+         ++*count;
+         const flash::teso::Snapshot s{{std::cos(heading), -std::sin(heading), 0.4f}, {0.0f, 0.0f, heading}};
+         pullData[PullDii{PullId::TesoARCalibrationSnapshot}.GetRaw()] = Build<128>(
+            [&s](auto b) { return flash::teso::Maker::MakeSpan(b, s); });
+      });
 }
 
 inline void AddIoBox(UnitResponders& unit)

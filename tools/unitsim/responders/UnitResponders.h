@@ -52,7 +52,10 @@ public:
    static constexpr std::uint32_t SolInfoDayZero = 2453790;
    static constexpr std::uint8_t MaxDownloadValues = 254;
 
-   UnitNode(const UnitIdentity& identity, Post post) : AbstractUnit(identity.node), m_identity(identity), m_post(std::move(post)) {}
+   UnitNode(const UnitIdentity& identity, Post post)
+      : AbstractUnit(identity.node), m_identity(identity), m_post(std::move(post))
+   {
+   }
 
    bool PostMessage(const can::Message& message) const override { return m_post && m_post(message); }
    bool IsSpaceFor(std::uint32_t /*count*/) const override { return true; }
@@ -120,7 +123,8 @@ public:
 
    std::uint32_t GetVersionWord() const noexcept
    {
-      return static_cast<std::uint32_t>(m_identity.hardwareVersion) | (static_cast<std::uint32_t>(m_identity.softwareVersion) << 8);
+      return static_cast<std::uint32_t>(m_identity.hardwareVersion)
+           | (static_cast<std::uint32_t>(m_identity.softwareVersion) << 8);
    }
    const UnitIdentity& GetIdentity() const noexcept { return m_identity; }
 
@@ -156,26 +160,29 @@ public:
       : m_node(identity, std::move(post)),
         m_sender(&m_node),
         m_pull(&m_sender, [this](std::uint8_t node, can::service::pull::Dii dii) { return AnswerPull(node, dii); }),
-        m_push(&m_sender, [](can::service::push::Dii, std::uint32_t) { return true; },
-               [this](std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes) {
-                  m_pushed[dii.GetRaw()].assign(bytes.begin(), bytes.end());
-                  m_pushSources[dii.GetRaw()] = source;
-                  if (m_mirrorPushes) {
-                     // A unit keeps its configuration blocks (the air-data
-                     // unit the autopilot's 81 to 84) under the same ids.
-                     m_pullData[dii.GetRaw()].assign(bytes.begin(), bytes.end());
-                  }
-                  // A block kept under another pull id (the push and pull
-                  // ids of most flash blocks differ).
-                  if (auto keep = m_keep.find(dii.GetRaw()); keep != m_keep.end()) {
-                     m_pullData[keep->second].assign(bytes.begin(), bytes.end());
-                  }
-               }),
-        m_execute(&m_sender,
-                  [this](bool replyWanted, std::uint8_t source, can::service::execute::Dii dii, can::Register argument,
-                         std::uint32_t parameter) { return AnswerCommand(replyWanted, source, dii, argument, parameter); }),
+        m_push(
+           &m_sender, [](can::service::push::Dii, std::uint32_t) { return true; },
+           [this](std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes) {
+              m_pushed[dii.GetRaw()].assign(bytes.begin(), bytes.end());
+              m_pushSources[dii.GetRaw()] = source;
+              if (m_mirrorPushes) {
+                 // A unit keeps its configuration blocks (the air-data
+                 // unit the autopilot's 81 to 84) under the same ids.
+                 m_pullData[dii.GetRaw()].assign(bytes.begin(), bytes.end());
+              }
+              // A block kept under another pull id (the push and pull
+              // ids of most flash blocks differ).
+              if (auto keep = m_keep.find(dii.GetRaw()); keep != m_keep.end()) {
+                 m_pullData[keep->second].assign(bytes.begin(), bytes.end());
+              }
+           }),
+        m_execute(
+           &m_sender,
+           [this](bool replyWanted, std::uint8_t source, can::service::execute::Dii dii, can::Register argument,
+                  std::uint32_t parameter) { return AnswerCommand(replyWanted, source, dii, argument, parameter); }),
         m_broadcastSender(&m_sender),
-        m_broadcastReceiver(&m_sender, [this](const can::service::broadcast::Item& item) { m_broadcasts.push_back(item); }),
+        m_broadcastReceiver(&m_sender,
+                            [this](const can::service::broadcast::Item& item) { m_broadcasts.push_back(item); }),
         m_old(&m_node)
    {
    }
@@ -341,10 +348,8 @@ private:
          return can::service::execute::Reply{
             can::Register::FromU32(((id.julianDay - UnitNode::SolInfoDayZero) << 16) | m_node.GetVersionWord()),
             id.build};
-      case DId::Reset:
-         return std::nullopt;
-      default:
-         return can::service::execute::Reply{argument, parameter};
+      case DId::Reset: return std::nullopt;
+      default: return can::service::execute::Reply{argument, parameter};
       }
    }
 

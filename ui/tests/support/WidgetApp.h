@@ -38,10 +38,7 @@ inline QApplication& EnsureApplication()
 // input (the key handler then offers it to the main window).
 struct Knob
 {
-   static core::AbstractInput* Target()
-   {
-      return dynamic_cast<core::AbstractInput*>(QApplication::focusWidget());
-   }
+   static core::AbstractInput* Target() { return dynamic_cast<core::AbstractInput*>(QApplication::focusWidget()); }
    static bool Turn(bool clockwise, int detents = 1)
    {
       bool handled = true;
