@@ -648,7 +648,21 @@ void TarvoApplication::customEvent(QEvent* event)
    case core::NewChecklistEvent::EventType:
       HandleNewChecklistEvent(static_cast<core::NewChecklistEvent*>(event));
       break;
+   case TestModeEvent: EnterTestMode(); break;
    default: TARVO_DEBUG(app, "User event {}.", static_cast<int>(event->type())); break;
+   }
+}
+
+void TarvoApplication::EnterTestMode()
+{
+   TARVO_LOG(app, "Entering test mode.");
+   if (m_devices) {
+      m_devices->CreateTest(m_board.GetCPU());
+   }
+   if (m_testPanel) {
+      m_testPanel();
+   } else {
+      TARVO_WARN(app, "Test mode: no window to show the test panel.");
    }
 }
 

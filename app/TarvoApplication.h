@@ -187,6 +187,12 @@ public:
    }
    std::uint64_t GetFikoDropped() const noexcept { return m_fikoDropped; }
 
+   // Test mode (event 1103): the serial ports become the production test
+   // devices and the hook the program installs adds a test panel to the
+   // window and shows it; each call adds another one.
+   void EnterTestMode();
+   void SetTestPanelHook(std::function<void()> hook) { m_testPanel = std::move(hook); }
+
    // The program's own event types.
    static constexpr int StartupWindowEvent = 1100;
    static constexpr int ShutdownWindowEvent = 1101;
@@ -254,6 +260,7 @@ private:
    std::unique_ptr<VirtualKeyboard> m_keyboard;
    QTimer* m_keyTimer = nullptr;
    std::function<void(int)> m_windowShutdown; // the main window's countdown
+   std::function<void()> m_testPanel;
    std::unique_ptr<SystemManagement> m_system;
    std::unique_ptr<tarvo::ExternalDevices> m_devices;
    std::unique_ptr<can::AbstractCanPort> m_port;

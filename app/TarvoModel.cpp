@@ -1,6 +1,7 @@
 #include "app/TarvoModel.h"
 
 #include "app/AlarmContainer.h"
+#include "app/ApplicationServices.h"
 #include "app/BlockingWait.h"
 #include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
@@ -22,6 +23,7 @@
 #include "can/unit/UnitInfoBase.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <QEvent>
 
 #include <fmt/format.h>
@@ -160,6 +162,7 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
    LoadParameters();
    GetAlarmContainer()->CreateAlarms(*this);
    LoadNavigationData(folders);
+   AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
 }
@@ -424,6 +427,11 @@ bool Model::PushSettings()
 
 bool Model::ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data)
 {
+   if (dii.IsPlain() && dii.GetId() == can::service::push::DId::UserWaypoint) {
+      // A marker from the other display; anything else is refused there.
+      IO::ReceiveMarker(*this, node, data);
+      return true;
+   }
    if (!dii.IsPlain() || dii.GetId() != can::service::push::DId::Options) {
       return vazu::ModelVisible::ProcessPushReceive(node, dii, data);
    }
@@ -501,6 +509,7 @@ void Model::Update50ms()
 void Model::Update1s()
 {
    ModelVisible::Update1s();
+   UpdateDownloads(common::GetMonotonicMs());
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
    }
@@ -647,10 +656,71 @@ void Model::StoreFISBText(std::span<const std::string> reports)
    }
 }
 
-void Model::OnNewInternetMetarData(std::span<const std::uint8_t> bytes)
+void Model::OnNewInternetMetarData(std::span<const std::uint8_t> bytes, const common::DateTime& /*time*/)
 {
    TARVO_LOG(app, "Metar data received: {} bytes", bytes.size());
    m_metar.InsertFromZip(bytes);
+}
+
+void Model::OnNewEUWeatherImage(std::span<const std::uint8_t> bytes, const common::DateTime& time)
+{
+   TARVO_LOG(app, "EU Weather data received: {} bytes", bytes.size());
+   m_euWeather.bytes.assign(bytes.begin(), bytes.end());
+   m_euWeather.time = time;
+}
+
+void Model::AddPeriodicDownloads()
+{
+   if (!m_network) {
+      m_network = std::make_unique<QNetworkAccessManager>();
+   }
+   const std::uint32_t now = common::GetMonotonicMs();
+   const option::TarvoMisc& misc = m_options.tarvoMisc;
+   using core::download::PeriodicFile;
+   m_downloads.Add(std::make_unique<PeriodicFile>(
+      *m_network, QUrl(QString::fromStdString(misc.metarUrl), QUrl::TolerantMode),
+      [this](std::span<const std::uint8_t> bytes, const common::DateTime& time) {
+         OnNewInternetMetarData(bytes, time);
+      },
+      MetarPeriodMs, now));
+   m_downloads.Add(std::make_unique<PeriodicFile>(
+      *m_network, QUrl(QString::fromStdString(misc.radarUrl), QUrl::TolerantMode),
+      [this](std::span<const std::uint8_t> bytes, const common::DateTime& time) { OnNewEUWeatherImage(bytes, time); },
+      RadarPeriodMs, now));
+}
+
+void Model::UpdateDownloads(std::uint32_t nowMs)
+{
+   const auto available = [this] {
+      return m_hooks.networkAvailable ? m_hooks.networkAvailable()
+                                      : core::NetworkCheck::HasDefaultRoute("/proc/net/route");
+   };
+   m_downloads.Update(nowMs, available());
+}
+
+common::StampedValue<float> Model::GetAboveGroundLevel() const
+{
+   using Stamped = common::StampedValue<float>;
+   const std::uint32_t now = common::GetMonotonicMs();
+   const Position position = GetCoordinate();
+   const std::optional<float> terrain = m_hooks.terrainElevation ? m_hooks.terrainElevation(position.first)
+                                                                 : std::nullopt;
+   if (!terrain) {
+      // No terrain, no height above it: "NC", never a made-up 0.
+      return Stamped(parameter::NotConnected, now - Stamped::NeverReceivedAgeMs);
+   }
+   const can::StampedRegister altitude = GetStore().Get(static_cast<can::Id>(320));
+   const bool fresh = position.second && altitude.GetAge(now) <= 2500;
+   const float height = std::max(0.0f, altitude.value.AsFloat() - *terrain);
+   return Stamped(height, fresh ? altitude.ms : now - Stamped::NeverReceivedAgeMs);
+}
+
+void Model::ConstructInternalParameters(const parameter::ParamStorage& storage)
+{
+   ModelVisible::ConstructInternalParameters(storage);
+   parameter::ParameterLoaderBase::CreateCallback(GetParameters(), &storage, GetOptionsBase().units,
+                                                  static_cast<can::Id>(1766),
+                                                  [this](can::Id, std::uint8_t) { return GetAboveGroundLevel(); });
 }
 
 void Model::PlayAudio(std::string_view file)

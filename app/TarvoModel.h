@@ -1,11 +1,14 @@
 #pragma once
 
 #include "app/KalmanDataRecorder.h"
+#include "app/PeriodicDownloader.h"
 #include "can/Id.h"
 #include "can/service/DataIdIndex.h"
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
 #include "can/service/execute/ExecuteRequest.h"
+#include "foundation/time/DateTime.h"
+#include "foundation/time/StampedValue.h"
 #include "logger/Logger.h"
 #include "mapdata/Coordinate.h"
 #include "navigation/Airspace.h"
@@ -38,6 +41,8 @@ class DirectNOD;
 namespace vazu::database {
 class Database;
 }
+
+class QNetworkAccessManager;
 
 namespace tarvo {
 
@@ -88,7 +93,16 @@ public:
       std::function<void(std::uint8_t)> suspendFiko;
       // A settings image from the other display was stored: restart.
       std::function<void()> settingsReceived;
+      // Whether the display has a network route; unset: the route table is
+      // read.
+      std::function<bool()> networkAvailable;
+      // Terrain elevation (m) at a position, when the terrain there is known.
+      std::function<std::optional<float>(const map::Coordinate3D&)> terrainElevation;
    };
+
+   // The weather downloads: the METAR bulk file and the European radar image.
+   static constexpr std::uint32_t MetarPeriodMs = 119027;
+   static constexpr std::uint32_t RadarPeriodMs = 120997;
 
    // Opens (or creates) the settings database and brings the stored state
    // back: options, crew, routes, user waypoints, navigation core, last known
@@ -228,7 +242,24 @@ public:
    // FIS-B text reports of the GDL 90 receiver: METARs go to the store.
    void StoreFISBText(std::span<const std::string> reports);
    // A downloaded METAR bulk file replaces the store.
-   void OnNewInternetMetarData(std::span<const std::uint8_t> bytes);
+   void OnNewInternetMetarData(std::span<const std::uint8_t> bytes, const common::DateTime& time = {});
+   // A downloaded radar image: kept until the map shows it.
+   struct WeatherImage
+   {
+      std::vector<std::uint8_t> bytes;
+      common::DateTime time;
+   };
+   void OnNewEUWeatherImage(std::span<const std::uint8_t> bytes, const common::DateTime& time);
+   const WeatherImage& GetEUWeatherImage() const noexcept { return m_euWeather; }
+   // The periodic downloads' pass (the one-second update runs it on the
+   // monotonic clock).
+   void UpdateDownloads(std::uint32_t nowMs);
+   const core::download::PeriodicDownloader& GetDownloads() const noexcept { return m_downloads; }
+
+   // Height above the terrain (m), 0 when below it; stale "NC" without a
+   // valid position, a fresh altitude or known terrain.
+   common::StampedValue<float> GetAboveGroundLevel() const;
+   void ConstructInternalParameters(const parameter::ParamStorage& storage) override;
 
    // The last known coordinate kept for the next start.
    map::Coordinate3D GetStoredLastKnownCoordinate() const;
@@ -249,6 +280,7 @@ private:
    Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::database::Database> database);
    void LoadStoredState();
    void LoadNavigationData(const DataFolders& folders);
+   void AddPeriodicDownloads();
    bool ReadAutopilotLimits(flash::autopilot::Limits& limits);
    void HandlePushReceive();
    void HandleBroadcasts();
@@ -274,6 +306,9 @@ private:
    vazu::crew::Crew m_crew;
    vazu::metar::Container m_metar{10000};
    core::KalmanDataRecorder m_kalman;
+   std::unique_ptr<QNetworkAccessManager> m_network;
+   core::download::PeriodicDownloader m_downloads;
+   WeatherImage m_euWeather;
    std::atomic<bool> m_startupFuelRequested{false};
    ApplicationHooks m_hooks;
    bool m_slave = false;

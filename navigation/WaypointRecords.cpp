@@ -7,15 +7,32 @@
 
 namespace vazu::navigation::records {
 
+flatbuffers::Offset<fbs::WaypointFB> MakeWaypoint(flatbuffers::FlatBufferBuilder& builder, const Waypoint& waypoint)
+{
+   const auto name = builder.CreateString(waypoint.name);
+   const fbs::PointFB point(waypoint.coordinate.longitude, waypoint.coordinate.latitude, waypoint.altitude);
+   return fbs::CreateWaypointFB(builder, name, &point);
+}
+
+Waypoint ReadWaypoint(const fbs::WaypointFB& record)
+{
+   Waypoint waypoint;
+   waypoint.name = record.name() != nullptr ? record.name()->str() : std::string();
+   if (const fbs::PointFB* p = record.point()) {
+      waypoint.coordinate.longitude = p->longitude();
+      waypoint.coordinate.latitude = p->latitude();
+      waypoint.altitude = p->altitude();
+   }
+   return waypoint;
+}
+
 flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<fbs::WaypointFB>>> MakeWaypoints(
    flatbuffers::FlatBufferBuilder& builder, const std::vector<Waypoint>& waypoints)
 {
    std::vector<flatbuffers::Offset<fbs::WaypointFB>> list;
    list.reserve(waypoints.size());
    for (const Waypoint& w : waypoints) {
-      const auto name = builder.CreateString(w.name);
-      const fbs::PointFB point(w.coordinate.longitude, w.coordinate.latitude, w.altitude);
-      list.push_back(fbs::CreateWaypointFB(builder, name, &point));
+      list.push_back(MakeWaypoint(builder, w));
    }
    return builder.CreateVector(list);
 }
@@ -28,14 +45,7 @@ std::vector<Waypoint> ReadWaypoints(const flatbuffers::Vector<flatbuffers::Offse
    }
    waypoints.reserve(list->size());
    for (const fbs::WaypointFB* w : *list) {
-      Waypoint waypoint;
-      waypoint.name = w->name() != nullptr ? w->name()->str() : std::string();
-      if (const fbs::PointFB* p = w->point()) {
-         waypoint.coordinate.longitude = p->longitude();
-         waypoint.coordinate.latitude = p->latitude();
-         waypoint.altitude = p->altitude();
-      }
-      waypoints.push_back(std::move(waypoint));
+      waypoints.push_back(ReadWaypoint(*w));
    }
    return waypoints;
 }

@@ -12,6 +12,9 @@
 // The waypoint record shared by the stored routes and user waypoints.
 namespace vazu::navigation::records {
 
+flatbuffers::Offset<fbs::WaypointFB> MakeWaypoint(flatbuffers::FlatBufferBuilder& builder, const Waypoint& waypoint);
+Waypoint ReadWaypoint(const fbs::WaypointFB& record);
+
 flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<fbs::WaypointFB>>> MakeWaypoints(
    flatbuffers::FlatBufferBuilder& builder, const std::vector<Waypoint>& waypoints);
 

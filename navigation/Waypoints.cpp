@@ -91,6 +91,34 @@ UserWaypoints MakeUserWaypoints(std::span<const std::uint8_t> blob)
    return UserWaypoints(navigation::records::ReadWaypoints(root->waypoints()));
 }
 
+std::vector<std::uint8_t> MakeBLOB(const Waypoint& waypoint)
+{
+   flatbuffers::FlatBufferBuilder builder(1024);
+   builder.Finish(navigation::records::MakeWaypoint(builder, waypoint));
+   try {
+      return common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::Zeros,
+                              {builder.GetBufferPointer(), builder.GetSize()});
+   } catch (const std::exception& e) {
+      TARVO_WARN(navigation, "Waypoint '{}': cannot serialize: {}", waypoint.name, e.what());
+      return {};
+   }
+}
+
+Waypoint MakeUser(std::span<const std::uint8_t> blob)
+{
+   const std::vector<std::uint8_t> payload = navigation::records::Unpack(blob, "Waypoint");
+   if (payload.empty()) {
+      return {};
+   }
+   // The bytes come from another unit: nothing is read before it verifies.
+   flatbuffers::Verifier verifier(payload.data(), payload.size());
+   if (!verifier.VerifyBuffer<navigation::fbs::WaypointFB>(nullptr)) {
+      TARVO_WARN(navigation, "Waypoint: {} bytes that are no waypoint record.", blob.size());
+      return {};
+   }
+   return navigation::records::ReadWaypoint(*flatbuffers::GetRoot<navigation::fbs::WaypointFB>(payload.data()));
+}
+
 } // namespace fbs
 
 } // namespace vazu::waypoint

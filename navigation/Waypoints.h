@@ -68,6 +68,12 @@ std::vector<std::uint8_t> MakeBLOB(const UserWaypoints& waypoints);
 // An empty or damaged BLOB gives no user waypoints.
 UserWaypoints MakeUserWaypoints(std::span<const std::uint8_t> blob);
 
+// One waypoint (a marker sent to the other display): a WaypointFB root in
+// the BLOB envelope with zero-run compression; empty when it cannot be made.
+std::vector<std::uint8_t> MakeBLOB(const Waypoint& waypoint);
+// An empty or damaged BLOB gives the empty waypoint (no name).
+Waypoint MakeUser(std::span<const std::uint8_t> blob);
+
 } // namespace fbs
 
 } // namespace vazu::waypoint

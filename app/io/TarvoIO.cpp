@@ -9,6 +9,8 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/file/QtFile.h"
 #include "foundation/log/Log.h"
+#include "mapdata/Coordinate.h"
+#include "navigation/Waypoints.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
 #include "options/rilo/RiloData.h"
@@ -227,6 +229,37 @@ bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> im
    TARVO_LOG(app, "Settings image from node {}: {} rows stored, {} refused, {} failed", unsigned{node}, received.stored,
              received.refused, received.failed);
    return received.stored != 0;
+}
+
+bool PushMarker(Model& model, const vazu::navigation::Waypoint& marker)
+{
+   const Remote remote = GetRemote(model);
+   if (remote.remote == nullptr) {
+      return true;
+   }
+   const std::vector<std::uint8_t> bytes = vazu::waypoint::fbs::MakeBLOB(marker);
+   if (bytes.empty()) {
+      return true;
+   }
+   return Push(model, remote.remote->GetNode(), Model::PushDIIs(push::DId::UserWaypoint), bytes);
+}
+
+bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t> bytes)
+{
+   // Markers come only from the other display of this aircraft.
+   const Remote remote = GetRemote(model);
+   if (remote.remote == nullptr || remote.remote->GetNode() != node) {
+      TARVO_WARN(app, "Marker of {} bytes from node {} refused: not the other display", bytes.size(), unsigned{node});
+      return false;
+   }
+   vazu::navigation::Waypoint marker = vazu::waypoint::fbs::MakeUser(bytes);
+   if (marker.name.empty() || !map::IsValid(marker.coordinate)) {
+      return false;
+   }
+   TARVO_LOG(app, "Marker '{}' received from node {}", marker.name, unsigned{node});
+   model.GetUserWaypoints().Add(std::move(marker));
+   model.SaveUserWaypoints();
+   return true;
 }
 
 void SetAskYesNo(AskYesNo ask)

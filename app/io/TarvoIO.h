@@ -15,6 +15,10 @@ namespace tarvo {
 class Model;
 }
 
+namespace vazu::navigation {
+struct Waypoint;
+}
+
 // Settings that travel between the two displays of an aircraft, and the unit
 // configurations (engine unit, autopilot) kept in the settings database so
 // that one backup holds everything. GUI thread only.
@@ -56,6 +60,14 @@ bool PushDBParameters(Model& model);
 // refused and logged. True when a row was stored (the program then restarts
 // so the stored settings take effect).
 bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> image);
+
+// Sends one marker waypoint to the other display (push 66). True when there
+// is no other display or nothing to send; a failed push shows the CAN pop-up.
+bool PushMarker(Model& model, const vazu::navigation::Waypoint& marker);
+// Adds a marker received from a node to the user waypoints and saves them.
+// Only the other display may send one; a marker that does not read, has no
+// name or no valid coordinate is dropped. True when it was added.
+bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t> bytes);
 
 // The question asked before a backup is written into a unit's flash: true
 // for yes. The program installs the dialog; without it every question is

@@ -23,6 +23,9 @@
 #include "state/message/Message.h"
 #include "panel/panels/PanelHost.h"
 #include "panel/panels/PanelSet.h"
+#include "panel/panels/PanelTest.h"
+#include "app/extdev/ExternalDevices.h"
+#include "devices/extdev/SerialTest.h"
 #include "ui/widget/Services.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoUnitCAN.h"
@@ -201,6 +204,29 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    };
    panel::InitializePanels(*window, size, application.IsRouteEditPanelAvailable());
    window->ActivatePanel(static_cast<panel::Role>(model->GetLayout().startScreen));
+   // Test mode adds the production test panel (role 0) to this window.
+   application.SetTestPanelHook([&application, mainPanel, model, size] {
+      panel::PanelTest::Environment test;
+      test.model = model;
+      test.port = [&application](int index) {
+         panel::PanelTest::Port port;
+         const tarvo::ExternalDevices* devices = application.GetExternalDevices();
+         const auto* device = devices != nullptr ? dynamic_cast<const vazu::extdev::SerialTest*>(
+                                 devices->GetTestDevice(static_cast<std::size_t>(index)))
+                                                 : nullptr;
+         if (device != nullptr) {
+            port.exists = true;
+            port.loopBack = true;
+            port.alive = device->IsAlive();
+         }
+         return port;
+      };
+      test.setWarnLight = [&application](bool on) { application.SetWarnLight(on); };
+      test.askYesNo = [](const QString& question) { return panel::PanelDialogs::AskYesNo(question, nullptr); };
+      test.restart = [&application](const QString& message) { application.Restart(message); };
+      mainPanel->AppendPanel(std::make_unique<panel::PanelTest>(size, std::move(test)));
+      mainPanel->ActivatePanel(static_cast<panel::Role>(0));
+   });
    window->setWindowTitle(QStringLiteral("Tarvo"));
    return window;
 }

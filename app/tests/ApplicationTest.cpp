@@ -111,6 +111,20 @@ TEST_F(ApplicationTest, AnExitFileThatCannotBeWrittenStillLeavesTheState)
    EXPECT_EQ(ExitFile(), "1");
 }
 
+TEST_F(ApplicationTest, EveryTestModeEventAddsATestPanel)
+{
+   int panels = 0;
+   application->SetTestPanelHook([&panels] { ++panels; });
+   testing::internal::CaptureStdout();
+   for (int i = 0; i < 2; ++i) {
+      QCoreApplication::postEvent(application, new QEvent(static_cast<QEvent::Type>(TarvoApplication::TestModeEvent)));
+   }
+   QCoreApplication::processEvents();
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(panels, 2);
+   application->SetTestPanelHook({});
+}
+
 TEST_F(ApplicationTest, AutoRepeatedKeysAreDropped)
 {
    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);

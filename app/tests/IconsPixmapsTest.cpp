@@ -22,8 +22,10 @@ QApplication& App()
    static char name[] = "icons-test";
    static char* argv[] = {name, nullptr};
    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-   static QApplication app(argc, argv);
-   return app;
+   // Kept to the end of the process: destroyed at exit, it would leave Qt's
+   // font cache half torn down for the leak check to report.
+   static QApplication* app = new QApplication(argc, argv);
+   return *app;
 }
 
 class IconsPixmapsTest : public ::testing::Test

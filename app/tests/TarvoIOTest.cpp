@@ -18,6 +18,7 @@
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
 #include "options/transfer/SettingsTransfer.h"
+#include "navigation/Waypoints.h"
 // Qt's keyword macros ("signals") would break the state headers above.
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
@@ -417,3 +418,48 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
 }
 
 } // namespace
+
+TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
+{
+   vazu::navigation::Waypoint marker;
+   marker.name = "Mark 3";
+   marker.coordinate = {0.25f, 0.8f};
+   marker.altitude = 412.0f;
+   // Without the other display nothing is sent.
+   EXPECT_TRUE(tarvo::IO::PushMarker(a->model, marker));
+
+   const Bytes bytes = vazu::waypoint::fbs::MakeBLOB(marker);
+   ASSERT_FALSE(bytes.empty());
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::ReceiveMarker(b->model, 200, bytes)); // no other display known yet
+   Meet();
+   EXPECT_FALSE(tarvo::IO::ReceiveMarker(b->model, 77, bytes)); // a stranger
+   const std::string refused = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(Count(refused, "refused: not the other display"), 2u) << refused;
+   EXPECT_EQ(b->model.GetUserWaypoints().GetCount(), 0u);
+
+   // Damaged, nameless or off-earth markers are dropped.
+   vazu::navigation::Waypoint nameless = marker;
+   nameless.name.clear();
+   vazu::navigation::Waypoint nowhere = marker;
+   nowhere.coordinate = {4.0f, 0.8f};
+   Bytes cut = bytes;
+   cut.resize(cut.size() / 2);
+   testing::internal::CaptureStderr();
+   for (const Bytes& bad : {Bytes{}, cut, vazu::waypoint::fbs::MakeBLOB(nameless),
+                            vazu::waypoint::fbs::MakeBLOB(nowhere), Bytes(64, 0xFF)}) {
+      EXPECT_FALSE(tarvo::IO::ReceiveMarker(b->model, 200, bad));
+   }
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(b->model.GetUserWaypoints().GetCount(), 0u);
+
+   // The same marker twice is added twice, and saved.
+   testing::internal::CaptureStdout();
+   EXPECT_TRUE(tarvo::IO::ReceiveMarker(b->model, 200, bytes));
+   EXPECT_TRUE(tarvo::IO::ReceiveMarker(b->model, 200, bytes));
+   testing::internal::GetCapturedStdout();
+   ASSERT_EQ(b->model.GetUserWaypoints().GetCount(), 2u);
+   EXPECT_EQ(b->model.GetUserWaypoints().GetAll()[0], marker);
+   const auto saved = vazu::waypoint::fbs::MakeUserWaypoints(b->Db().ImplGetBLOB(dbid::UserWaypoints));
+   EXPECT_EQ(saved, b->model.GetUserWaypoints());
+}
