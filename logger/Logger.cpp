@@ -43,8 +43,11 @@ std::vector<std::uint8_t> MessageToBytes(std::uint16_t id, std::uint8_t category
 {
    constexpr std::size_t MaxText = 64;
    text = text.substr(0, std::min(text.size(), MaxText));
-   std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), category};
-   bytes.insert(bytes.end(), text.begin(), text.end());
+   std::vector<std::uint8_t> bytes(3 + text.size());
+   bytes[0] = static_cast<std::uint8_t>(id);
+   bytes[1] = static_cast<std::uint8_t>(id >> 8);
+   bytes[2] = category;
+   std::copy(text.begin(), text.end(), bytes.begin() + 3);
    return bytes;
 }
 

@@ -7,6 +7,8 @@
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
 
+#include "app/tests/support/PythonServer.h"
+
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -36,48 +38,26 @@ bool RunQuiet(const std::string& command)
 class TlsServer
 {
 public:
+   static std::string Script()
+   {
+      return "import http.server,ssl,sys,functools\n"
+             "h=functools.partial(http.server.SimpleHTTPRequestHandler,directory=sys.argv[1])\n"
+             "s=http.server.HTTPServer(('127.0.0.1',0),h)\n"
+             "c=ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER);c.load_cert_chain(sys.argv[2],sys.argv[3])\n"
+             "s.socket=c.wrap_socket(s.socket,server_side=True)\n"
+             "print(s.server_address[1],flush=True)\n"
+             "s.timeout=20\n"
+             "s.serve_forever()\n";
+   }
+
    TlsServer(const fs::path& folder, const fs::path& cert, const fs::path& key)
+      : m_server(Script(), {folder.string(), cert.string(), key.string()})
    {
-      const std::string script =
-         "import http.server,ssl,sys,functools\n"
-         "h=functools.partial(http.server.SimpleHTTPRequestHandler,directory=sys.argv[1])\n"
-         "s=http.server.HTTPServer(('127.0.0.1',0),h)\n"
-         "c=ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER);c.load_cert_chain(sys.argv[2],sys.argv[3])\n"
-         "s.socket=c.wrap_socket(s.socket,server_side=True)\n"
-         "print(s.server_address[1],flush=True)\n"
-         "s.timeout=20\n"
-         "s.serve_forever()\n";
-      int out[2];
-      if (::pipe(out) != 0) {
-         return;
-      }
-      m_pid = ::fork();
-      if (m_pid == 0) {
-         ::dup2(out[1], 1);
-         ::execlp("python3", "python3", "-c", script.c_str(), folder.c_str(), cert.c_str(), key.c_str(), nullptr);
-         ::_exit(127);
-      }
-      ::close(out[1]);
-      std::FILE* f = ::fdopen(out[0], "r");
-      if (f != nullptr && std::fscanf(f, "%d", &m_port) != 1) {
-         m_port = 0;
-      }
-      if (f != nullptr) {
-         std::fclose(f);
-      }
    }
-   ~TlsServer()
-   {
-      if (m_pid > 0) {
-         ::kill(m_pid, SIGTERM);
-         ::waitpid(m_pid, nullptr, 0);
-      }
-   }
-   int Port() const { return m_port; }
+   int Port() const { return m_server.Port(); }
 
 private:
-   pid_t m_pid = -1;
-   int m_port = 0;
+   apptest::PythonServer m_server;
 };
 
 struct Result

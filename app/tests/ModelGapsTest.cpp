@@ -8,6 +8,8 @@
 #include "foundation/time/MonotonicClock.h"
 #include "state/parameter/Parameter.h"
 
+#include "app/tests/support/PythonServer.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -33,47 +35,26 @@ namespace fs = std::filesystem;
 class HttpServer
 {
 public:
+   static std::string Script()
+   {
+      return "import http.server,sys,functools\n"
+             "class H(http.server.SimpleHTTPRequestHandler):\n"
+             "  def log_message(self,f,*a):\n"
+             "    open(sys.argv[2],'a').write(self.command+' '+self.path+'\\n')\n"
+             "h=functools.partial(H,directory=sys.argv[1])\n"
+             "s=http.server.HTTPServer(('127.0.0.1',0),h)\n"
+             "print(s.server_address[1],flush=True)\n"
+             "s.serve_forever()\n";
+   }
+
    HttpServer(const fs::path& folder, const fs::path& requestLog)
+      : m_server(Script(), {folder.string(), requestLog.string()})
    {
-      const std::string script = "import http.server,sys,functools\n"
-                                 "class H(http.server.SimpleHTTPRequestHandler):\n"
-                                 "  def log_message(self,f,*a):\n"
-                                 "    open(sys.argv[2],'a').write(self.command+' '+self.path+'\\n')\n"
-                                 "h=functools.partial(H,directory=sys.argv[1])\n"
-                                 "s=http.server.HTTPServer(('127.0.0.1',0),h)\n"
-                                 "print(s.server_address[1],flush=True)\n"
-                                 "s.serve_forever()\n";
-      int out[2];
-      if (::pipe(out) != 0) {
-         return;
-      }
-      m_pid = ::fork();
-      if (m_pid == 0) {
-         ::dup2(out[1], 1);
-         ::execlp("python3", "python3", "-c", script.c_str(), folder.c_str(), requestLog.c_str(), nullptr);
-         ::_exit(127);
-      }
-      ::close(out[1]);
-      std::FILE* f = ::fdopen(out[0], "r");
-      if (f != nullptr && std::fscanf(f, "%d", &m_port) != 1) {
-         m_port = 0;
-      }
-      if (f != nullptr) {
-         std::fclose(f);
-      }
    }
-   ~HttpServer()
-   {
-      if (m_pid > 0) {
-         ::kill(m_pid, SIGTERM);
-         ::waitpid(m_pid, nullptr, 0);
-      }
-   }
-   int Port() const { return m_port; }
+   int Port() const { return m_server.Port(); }
 
 private:
-   pid_t m_pid = -1;
-   int m_port = 0;
+   apptest::PythonServer m_server;
 };
 
 void Write(const fs::path& file, const std::string& text)

@@ -111,11 +111,9 @@ TEST_F(PanelScreenTest, TheChartPanelShowsItsInstrumentsWhereThePositionTablesPu
       QTest::qWait(10);
    }
    ASSERT_GE(w->GetFrameCount(), 5u);
-   const QPoint origin = w->mapToGlobal(QPoint(0, 0));
-   const QImage shot = w->screen()
-                          ->grabWindow(0, origin.x(), origin.y(), size.width(), size.height())
-                          .toImage()
-                          .convertToFormat(QImage::Format_RGB32);
+   // The window's own frame, as the screen shows it: reading it back from the
+   // X server instead could catch a frame not yet swapped on a loaded machine.
+   const QImage shot = w->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
    ASSERT_EQ(shot.size(), size);
 
    // The side-slip stand-in: its frame (the red pen) along the table's

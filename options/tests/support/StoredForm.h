@@ -128,16 +128,23 @@ struct Damaged
 
 inline std::vector<Damaged> DamagedForms(const Bytes& good)
 {
+   // A form without its info byte or payload has nothing to damage.
+   if (good.empty()) {
+      return {};
+   }
    const common::UnpackedBLOB opened = common::UnpackBLOB(good);
    const auto payload = opened.Payload();
+   if (payload.size() < 2) {
+      return {};
+   }
    const std::uint8_t info = good.back();
    const auto compression = static_cast<common::BLOBCompression>(info & 0x0F);
 
    std::vector<Damaged> forms;
    Bytes cut(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(payload.size() / 2));
    forms.push_back({"cut", common::PackBLOB(common::BLOBFormat::FlatBuffers, compression, cut)});
-   Bytes nibble = good;
-   nibble.back() = static_cast<std::uint8_t>((info & 0xF0) | 0x03);
+   Bytes nibble(good.begin(), good.end() - 1);
+   nibble.push_back(static_cast<std::uint8_t>((info & 0xF0) | 0x03));
    forms.push_back({"wrong nibble", nibble});
    Bytes root(payload.begin(), payload.end());
    root[0] = 0xF0;
