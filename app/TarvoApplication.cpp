@@ -177,7 +177,7 @@ void TarvoApplication::ConstructNetwork()
 {
    m_network = new QNetworkAccessManager(this);
    // The first look at the routes comes 10 s after construction.
-   m_networkCheck = std::make_unique<NetworkCheck>("/proc/net/route", common::GetMonotonicMs());
+   m_networkCheck = std::make_unique<NetworkCheck>(common::RootedPath("/proc/net/route"), common::GetMonotonicMs());
    m_audio = std::make_unique<audio::AudioQueue>();
 }
 
@@ -215,6 +215,7 @@ void TarvoApplication::Initialize()
    hooks.testMode = [this] { QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(TestModeEvent))); };
    hooks.makeReport = [this] { MakeReport(); };
    hooks.settingsReceived = [this] { Restart(QStringLiteral("Synchronized from remote.")); };
+   hooks.networkAvailable = [this] { return IsNetworkAvailable(); };
    m_model->SetHooks(std::move(hooks));
 
    const std::string firstTime = common::RootedPath("/tmp/firsttime");

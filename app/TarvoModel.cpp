@@ -691,10 +691,10 @@ void Model::AddPeriodicDownloads()
 
 void Model::UpdateDownloads(std::uint32_t nowMs)
 {
-   const auto available = [this] {
-      return m_hooks.networkAvailable ? m_hooks.networkAvailable()
-                                      : core::NetworkCheck::HasDefaultRoute("/proc/net/route");
-   };
+   // Only the application knows whether there is a network (its route table
+   // is rooted, so nothing leaves a machine that is not the board); without
+   // it nothing is fetched.
+   const auto available = [this] { return m_hooks.networkAvailable && m_hooks.networkAvailable(); };
    m_downloads.Update(nowMs, available());
 }
 

@@ -93,8 +93,8 @@ public:
       std::function<void(std::uint8_t)> suspendFiko;
       // A settings image from the other display was stored: restart.
       std::function<void()> settingsReceived;
-      // Whether the display has a network route; unset: the route table is
-      // read.
+      // Whether the display has a network route; unset: no network, nothing
+      // is fetched.
       std::function<bool()> networkAvailable;
       // Terrain elevation (m) at a position, when the terrain there is known.
       std::function<std::optional<float>(const map::Coordinate3D&)> terrainElevation;

@@ -98,7 +98,8 @@ TEST_F(ExternalDevicesTest, NoSerialDeviceAndTheNetworkSourceGiveOneUdpGdl90Rece
 {
    traffic.networkSource = option::Traffic::GDL90Udp;
    const update::ModelData board = Board("3.10");
-   tarvo::ExternalDevices devices({nullptr, nullptr, UdpPort(), 0}, ports, co, traffic, board);
+   // Any free port: the heartbeat test beside it may hold 4000.
+   tarvo::ExternalDevices devices({nullptr, nullptr, 0, 0}, ports, co, traffic, board);
    ASSERT_EQ(devices.GetDeviceCount(), 1u);
    ASSERT_NE(devices.GetGdl90Device(), nullptr);
    EXPECT_EQ(devices.GetTestDevice(0), devices.GetGdl90Device());
