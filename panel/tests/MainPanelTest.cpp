@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "panel/tests/support/WindowApp.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -164,24 +166,7 @@ class MainPanelTest : public ::testing::Test
 protected:
    static constexpr QSize Screen{1024, 600};
 
-   static void SetUpTestSuite()
-   {
-      if (QApplication::instance() == nullptr) {
-         const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / ("mainpanel-" + std::to_string(::getpid()));
-         fs::remove_all(root);
-         fs::create_directories(root / "tmp/sda1");
-         ::setenv("TARVO_ROOT", root.c_str(), 1);
-         qputenv("QT_QPA_PLATFORM", "xcb");
-         static int argc = 1;
-         static char name[] = "mainpaneltest";
-         static char* argv[] = {name, nullptr};
-         if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            return;
-         }
-         new QApplication(argc, argv);
-         opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
-      }
-   }
+   static void SetUpTestSuite() { paneltest::StartWindowApp("mainpanel"); }
 
    void SetUp() override
    {

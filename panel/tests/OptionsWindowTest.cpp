@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "panel/tests/support/WindowApp.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,25 +46,7 @@ class OptionsWindowTest : public ::testing::Test
 protected:
    static constexpr QSize Screen{800, 600};
 
-   static void SetUpTestSuite()
-   {
-      if (QApplication::instance() == nullptr) {
-         const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp"
-                             / ("optionswindow-" + std::to_string(::getpid()));
-         fs::remove_all(root);
-         fs::create_directories(root / "tmp");
-         ::setenv("TARVO_ROOT", root.c_str(), 1);
-         qputenv("QT_QPA_PLATFORM", "xcb");
-         static int argc = 1;
-         static char name[] = "optionswindowtest";
-         static char* argv[] = {name, nullptr};
-         if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            return;
-         }
-         new QApplication(argc, argv);
-         opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
-      }
-   }
+   static void SetUpTestSuite() { paneltest::StartWindowApp("optionswindow"); }
 
    void SetUp() override
    {

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include "panel/tests/support/WindowApp.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,17 +30,7 @@ using namespace panel;
 class PanelScreenTest : public ::testing::Test
 {
 protected:
-   static void SetUpTestSuite()
-   {
-      if (QApplication::instance() == nullptr && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-         qputenv("QT_QPA_PLATFORM", "xcb");
-         static int argc = 1;
-         static char name[] = "panelscreentest";
-         static char* argv[] = {name, nullptr};
-         new QApplication(argc, argv);
-         opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
-      }
-   }
+   static void SetUpTestSuite() { paneltest::StartWindowApp("panelscreen"); }
    void SetUp() override
    {
       if (QApplication::instance() == nullptr) {
