@@ -220,10 +220,10 @@ TEST_F(ModelBaseTest, LevelTakesThePresentTrackAndAltitudeButNeverStaleOnes)
 
 TEST_F(ModelBaseTest, FollowsADifferingExternalDirectToOnlyWhenAsked)
 {
-   vazu::gnss::ExtendedReceiverNMEA receiver;
+   testmodel::FakeNavigator receiver;
    model.receiver = &receiver;
    vazu::navigation::Waypoint wp{"LJLJ", map::Coordinate2D(0.25f, 0.8f), 388.0f};
-   receiver.SetDirectTo(wp);
+   receiver.directTo.Set(vazu::navigation::Waypoint(wp));
 
    model.Update1s();
    EXPECT_TRUE(model.navigationChanges.empty());
@@ -248,8 +248,7 @@ TEST_F(ModelBaseTest, ExternalNavigatorQueriesWithoutAReceiver)
    EXPECT_FALSE(model.IsExternalNMEADirectToAvailable());
    EXPECT_FALSE(model.IsExternalNMEARouteAvailable());
    EXPECT_FALSE(model.GetExternalRouteIfDifferent().has_value());
-   vazu::gnss::ExtendedReceiverNMEA receiver;
-   receiver.SetAlive(true);
+   testmodel::FakeNavigator receiver;
    model.receiver = &receiver;
    EXPECT_TRUE(model.IsExternalNMEAAlive());
 }

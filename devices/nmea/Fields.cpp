@@ -1,0 +1,118 @@
+#include "devices/nmea/Fields.h"
+
+#include "foundation/text/Parse.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace nmea {
+
+void Fields::AddField(std::uint8_t end) noexcept
+{
+   if (m_count >= MaxFields || end < m_nextStart) {
+      return; // the processor refuses the sentence at its next byte
+   }
+   m_entries[m_count] = {m_nextStart, static_cast<std::uint8_t>(end - m_nextStart)};
+   ++m_count;
+   m_nextStart = static_cast<std::uint8_t>(end + 1);
+}
+
+void Fields::Reset() noexcept
+{
+   m_entries.fill({});
+   m_count = 0;
+   m_nextStart = 0;
+}
+
+std::string_view Fields::GetField(int i) const noexcept
+{
+   if (i < 0 || i >= m_count) {
+      return {};
+   }
+   const Entry& e = m_entries[static_cast<std::size_t>(i)];
+   return {m_text + e.start, e.length};
+}
+
+int Fields::GetInt(int i) const noexcept
+{
+   return common::StrToInt(GetField(i), 0);
+}
+
+unsigned Fields::GetUInt(int i) const noexcept
+{
+   std::uint64_t value = 0;
+   for (const char c : GetField(i)) {
+      if (c < '0' || c > '9') {
+         break;
+      }
+      value = value * 10 + static_cast<unsigned>(c - '0');
+      if (value > 0xFFFFFFFFu) {
+         return 0;
+      }
+   }
+   return static_cast<unsigned>(value);
+}
+
+float Fields::GetFloat(int i) const noexcept
+{
+   return common::StrToFloat(GetField(i));
+}
+
+char Fields::GetChar(int i) const noexcept
+{
+   const std::string_view f = GetField(i);
+   return f.empty() ? '\0' : f.front();
+}
+
+float Fields::GetLatitude(int field, int hemisphereField) const noexcept
+{
+   const float value = GetCoordinateFloat(GetField(field));
+   return std::toupper(static_cast<unsigned char>(GetChar(hemisphereField))) == 'S' ? -value : value;
+}
+
+float Fields::GetLongitude(int field, int hemisphereField) const noexcept
+{
+   const float value = GetCoordinateFloat(GetField(field));
+   return std::toupper(static_cast<unsigned char>(GetChar(hemisphereField))) == 'W' ? -value : value;
+}
+
+void BreakCoordinate(std::string_view text, int& degrees, int& minutes, unsigned& fractionNumerator,
+                     unsigned& fractionDenominator) noexcept
+{
+   int sign = 1;
+   int integer = 0;
+   int exponent = 0;
+   fractionNumerator = 0;
+   fractionDenominator = 1;
+   common::BreakDecimalNumber(text, sign, integer, fractionNumerator, fractionDenominator, exponent);
+   integer = std::abs(integer);
+   degrees = integer / 100;
+   minutes = integer % 100;
+   if (fractionDenominator == 0) {
+      fractionDenominator = 1;
+   }
+}
+
+float GetCoordinateFloat(std::string_view text) noexcept
+{
+   int degrees = 0;
+   int minutes = 0;
+   unsigned numerator = 0;
+   unsigned denominator = 1;
+   BreakCoordinate(text, degrees, minutes, numerator, denominator);
+   const float m = static_cast<float>(numerator) / static_cast<float>(denominator) + static_cast<float>(minutes);
+   return (m / 60.0f + static_cast<float>(degrees)) * 3.1415927f / 180.0f;
+}
+
+double GetCoordinateDouble(std::string_view text) noexcept
+{
+   int degrees = 0;
+   int minutes = 0;
+   unsigned numerator = 0;
+   unsigned denominator = 1;
+   BreakCoordinate(text, degrees, minutes, numerator, denominator);
+   const double m = static_cast<double>(numerator) / static_cast<double>(denominator) + minutes;
+   return (m / 60.0 + degrees) * 3.141592653589793 / 180.0;
+}
+
+} // namespace nmea
