@@ -107,6 +107,7 @@ public:
    unsigned int GetSerial() const noexcept { return m_serial; }
    can::DirectNOD& GetStore() const noexcept { return m_store; }
    const gnss::GNSS& GetGNSS() const noexcept { return m_gnss; }
+   gnss::GNSS& GetGNSS() noexcept { return m_gnss; }
    LastKnownCoordinate& GetLastKnownCoordinate() noexcept { return m_lastKnown; }
    const LastKnownCoordinate& GetLastKnownCoordinate() const noexcept { return m_lastKnown; }
    common::Clock& GetClock() noexcept { return m_clock; }

@@ -131,6 +131,13 @@ public:
       logged.push_back(Logged{m.GetId(), m.GetCategory(), m.GetText()});
    }
    std::string GetPilots() const override { return "Test Pilot"; }
+   // The GNSS banks filter what arrives: many updates bring them to it.
+   void SettleGnss()
+   {
+      for (int i = 0; i < 1000; ++i) {
+         GetGNSS().Update(GetStore());
+      }
+   }
 
    mutable option::ModelVisible options;
    FakeNavigator* receiver = nullptr;
