@@ -58,8 +58,8 @@ void Bank::Update(const can::DirectNOD& store, std::uint8_t index)
 
    const std::uint32_t now = common::GetMonotonicMs();
    m_fresh = m_status.GetAge(now) <= MaxAgeMs && common::MsSince(m_positionMs, now) < MaxAgeMs
-          && m_track.GetAge(now) <= MaxAgeMs && m_groundSpeed.GetAge(now) <= MaxAgeMs
-          && m_date.GetAge(now) <= MaxAgeMs && m_timeOfDay.GetAge(now) <= MaxAgeMs;
+          && m_track.GetAge(now) <= MaxAgeMs && m_groundSpeed.GetAge(now) <= MaxAgeMs && m_date.GetAge(now) <= MaxAgeMs
+          && m_timeOfDay.GetAge(now) <= MaxAgeMs;
    m_valid = m_fresh && !(m_coordinate.longitude == 0.0f && m_coordinate.latitude == 0.0f)
           && map::IsValid(m_coordinate);
 }

@@ -160,7 +160,6 @@ TEST(Gdl90DeviceTest, RecordsEveryByteAndCountsFrames)
    EXPECT_TRUE(device.IsAlive());
 }
 
-
 TEST(SerialLinuxTest, RatesAsSttyReadsThemBackOnASocatPair)
 {
    const auto dir = scratch::MakeDir();

@@ -63,8 +63,7 @@ std::string Gga(double latMinutes)
 {
    char field[32];
    std::snprintf(field, sizeof field, "46%07.4f", latMinutes);
-   return nmeafeed::Signed(std::string("GPGGA,120000,") + field + ",N,01400.000,E,1,08,0.9,300.0,M,46.9,M,,")
-        + "\r\n";
+   return nmeafeed::Signed(std::string("GPGGA,120000,") + field + ",N,01400.000,E,1,08,0.9,300.0,M,46.9,M,,") + "\r\n";
 }
 
 TEST(GnssReceiverTest, ANewReceiverIsNotAliveAndCountsFromTheSeventeenthPlausibleFix)
@@ -124,8 +123,8 @@ TEST(GnssReceiverTest, ACompleteConstellationIsOfferedAsItsBroadcastPayload)
    vazu::gnss::ReceiverNMEA receiver(std::make_unique<nmea::Parser>(), bus);
    std::array<unsigned char, 256> buffer{};
    EXPECT_TRUE(receiver.GetConstellation(buffer, nmea::IdGNSS::GPS).empty());
-   bus.Put("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39\r\n" + nmeafeed::Signed("GPGSV,1,1,02,04,40,083,46,07,1,2,3")
-           + "\r\n");
+   bus.Put("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39\r\n"
+           + nmeafeed::Signed("GPGSV,1,1,02,04,40,083,46,07,1,2,3") + "\r\n");
    receiver.Process();
    const auto payload = receiver.GetConstellation(buffer, nmea::IdGNSS::GPS);
    ASSERT_FALSE(payload.empty());

@@ -74,7 +74,7 @@ TEST_F(NavigatorParserTest, ThirtyTwoNamesMakeARouteAndThirtyThreeNone)
 TEST_F(NavigatorParserTest, SeriesOrderExpiryAndCleanup)
 {
    Feed(Wpl("A", 0) + Wpl("B", 10) + Wpl("C", 20) + Wpl("NEAR", 10)); // NEAR: the same place as B
-   Feed(Rte(2, 2, 'c', {"C"}) + Rte(2, 1, 'c', {"A"}));              // 2 before 1: dropped
+   Feed(Rte(2, 2, 'c', {"C"}) + Rte(2, 1, 'c', {"A"}));               // 2 before 1: dropped
    EXPECT_TRUE(Held(RTEMode::Complete).waypoints.empty());
    Feed(Rte(2, 1, 'c', {"A", "B"}) + Rte(2, 2, 'c', {"NEAR", "C"}));
    Route route = Held(RTEMode::Complete);

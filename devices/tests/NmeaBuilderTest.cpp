@@ -46,8 +46,8 @@ TEST(NmeaBuilderTest, ChecksumsAndSentences)
    const std::string gsa = b::CreateGSA(3, ids, 2.5f, 1.3f, 2.1f);
    EXPECT_EQ(gsa.substr(0, gsa.find('*')), "$GPGSA,A,3,5,,12,,,,,,,,,,2.5,1.3,2.1");
 
-   const std::string rmc = b::CreateRMC(45319.0f, common::JulianDay(2024, 1, 1), Rad(11.5167f), Rad(48.1173f),
-                                        11.52f, Rad(84.4f), 1, Rad(-3.1f));
+   const std::string rmc = b::CreateRMC(45319.0f, common::JulianDay(2024, 1, 1), Rad(11.5167f), Rad(48.1173f), 11.52f,
+                                        Rad(84.4f), 1, Rad(-3.1f));
    EXPECT_EQ(rmc.substr(0, rmc.find('*')), "$GPRMC,123519.00,V,4807.03,N,01131.00,E,22.4,84.4,010124,3.1,W");
    const std::string gga = b::CreateGGA(45319.0f, Rad(11.5167f), Rad(48.1173f), 2, 8, 0.9f, 545.4f);
    EXPECT_EQ(gga.substr(0, gga.find('*')), "$GPGGA,123519.00,4807.03,N,01131.00,E,1,08,0.9,545.4,M,,M,,");

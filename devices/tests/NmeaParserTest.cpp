@@ -18,8 +18,7 @@ namespace msg = nmea::message;
 TEST(NmeaParserTest, PublishedGgaGivesPositionAltitudeAndFix)
 {
    nmea::Parser parser;
-   EXPECT_EQ(nmeafeed::ParseOne(parser, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"),
-             msg::GGA);
+   EXPECT_EQ(nmeafeed::ParseOne(parser, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"), msg::GGA);
    const map::Coordinate3D c = parser.GetData().GetCoordinate();
    EXPECT_NEAR(c.latitude / Deg, 48.1173, 1e-4);
    EXPECT_NEAR(c.longitude / Deg, 11.516667, 1e-4);
@@ -59,8 +58,8 @@ TEST(NmeaParserTest, RmcDatesFollowTheRolloverRuleAndSpeedIsInMetresASecond)
       EXPECT_NEAR(track / Deg, 84.4, 1e-4);
    }
    nmea::Parser parser;
-   EXPECT_EQ(
-      nmeafeed::ParseOne(parser, "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A"), msg::RMC);
+   EXPECT_EQ(nmeafeed::ParseOne(parser, "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A"),
+             msg::RMC);
    EXPECT_EQ(parser.GetData().GetDateAndDaySecs().first.GetValue(), 2463771);
 }
 
@@ -75,8 +74,8 @@ TEST(NmeaParserTest, AddressesAndFieldCounts)
    const Case cases[] = {
       {"GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A", msg::RMC},
       {gga + ",", msg::GGA},
-      {gga, 0},              // 14 fields
-      {gga + ",,", 0},       // 16 fields
+      {gga, 0},                         // 14 fields
+      {gga + ",,", 0},                  // 16 fields
       {"GPRMC,1,A,2,N,3,E,4,5,6,7", 0}, // 11 fields
       {"PSTMVER,GNSSLIB_8.4.9.1", msg::PSTM},
       {"GPZDA,201530.00,04,07,2002,00,00", 0},

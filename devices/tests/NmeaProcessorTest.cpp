@@ -95,9 +95,9 @@ TEST(NmeaProcessorTest, ThirtyFieldsPassAndAThirtyFirstIsRefused)
 TEST(NmeaProcessorTest, FieldsAndTheirConversions)
 {
    nmea::Processor p;
-   ASSERT_EQ(nmeafeed::Accepted(p, nmeafeed::Signed("GPRMC,12a,a12,,-7,4807.038,N,4807.038,S,01131.000,W") + "\r\n")
-                .size(),
-             1u);
+   ASSERT_EQ(
+      nmeafeed::Accepted(p, nmeafeed::Signed("GPRMC,12a,a12,,-7,4807.038,N,4807.038,S,01131.000,W") + "\r\n").size(),
+      1u);
    const nmea::Fields& f = p.GetFields();
    EXPECT_EQ(f.GetField(0), "$GPRMC");
    EXPECT_EQ(f.GetUInt(1), 12u);

@@ -306,13 +306,14 @@ TEST_F(ModelBaseTest, TheClockFollowsTheGnssTime)
    EXPECT_GT(model.GetSunriseSunset().GetSunset(), model.GetSunriseSunset().GetSunrise());
 }
 
-
 TEST_F(ModelBaseTest, TheExternalNavigatorsRouteAndComFrequencyReachTheModel)
 {
    testmodel::FakeNavigator navigator;
    model.receiver = &navigator;
-   vazu::navigation::Route route{"EXT: A-B", vazu::navigation::Route::Type::MultiPoint,
-                                 {{"A", map::Coordinate2D(0.25f, 0.8f), 0.0f}, {"B", map::Coordinate2D(0.26f, 0.8f), 0.0f}}};
+   vazu::navigation::Route route{
+      "EXT: A-B",
+      vazu::navigation::Route::Type::MultiPoint,
+      {{"A", map::Coordinate2D(0.25f, 0.8f), 0.0f}, {"B", map::Coordinate2D(0.26f, 0.8f), 0.0f}}};
    navigator.routes[0].Update(vazu::navigation::Route(route));
    EXPECT_TRUE(model.IsExternalNMEARouteAvailable());
    EXPECT_EQ(model.GetExternalRouteIfDifferent(), route);
@@ -328,7 +329,7 @@ TEST_F(ModelBaseTest, TheExternalNavigatorsRouteAndComFrequencyReachTheModel)
    bench.clock.Advance(1000);
    model.Update1s();
    EXPECT_EQ(model.GetExternalRadioFrequency().ms, bench.clock.Now() - 1000); // the same one
-   navigator.frequency.Set(121.5f, bench.clock.Now() - 1500);                  // too old
+   navigator.frequency.Set(121.5f, bench.clock.Now() - 1500);                 // too old
    model.Update1s();
    EXPECT_FLOAT_EQ(model.GetExternalRadioFrequency().value, 122.8f);
    navigator.alive = false;

@@ -80,7 +80,7 @@ TEST_F(ModelVisibleTest, FlarmAndConstellationBroadcasts)
    EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(8, 2), payload));
    EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::Galileo).constellation.hdop, 9);
    EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::Galileo).constellation.count, 1);
-   EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(8, 3), payload)); // no such system: dropped
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(8, 3), payload));             // no such system: dropped
    EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Constellation), bytes)); // fails the Verifier
    EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::GPS).ms, 0u);
    EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Constellation), payload));

@@ -57,11 +57,11 @@ TEST(ConstellationsTest, ThePayloadReadsBackAndFlatcDecodesIt)
    }
    QTemporaryDir dir;
    const std::string bin = dir.filePath("c.bin").toStdString();
-   std::ofstream(bin, std::ios::binary).write(reinterpret_cast<const char*>(payload.data()),
-                                              static_cast<std::streamsize>(payload.size()));
-   const auto out = peer::Run("flatc", {"--json", "--strict-json", "--raw-binary", "-o", dir.path(),
-                                        TARVO_SOURCE_DIR "/devices/model/Constellation.fbs", "--",
-                                        QString::fromStdString(bin)},
+   std::ofstream(bin, std::ios::binary)
+      .write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
+   const auto out = peer::Run("flatc",
+                              {"--json", "--strict-json", "--raw-binary", "-o", dir.path(),
+                               TARVO_SOURCE_DIR "/devices/model/Constellation.fbs", "--", QString::fromStdString(bin)},
                               {});
    ASSERT_TRUE(out.has_value());
    QFile json(dir.filePath("c.json"));
