@@ -1,5 +1,6 @@
 #include "devices/gnss/ReceiverNMEA.h"
 
+#include "devices/nmea/Builder.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/StampedValue.h"
 
@@ -8,8 +9,6 @@
 namespace vazu::gnss {
 
 namespace {
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
 bool WriteAll(serial::AbstractBus& bus, std::string_view text)
 {
    return bus.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
@@ -23,12 +22,7 @@ bool SendNMEA(serial::AbstractBus& bus, std::string_view text, bool withChecksum
       return false;
    }
    if (withChecksum) {
-      std::uint8_t sum = 0;
-      for (const char c : text) {
-         sum = static_cast<std::uint8_t>(sum ^ static_cast<std::uint8_t>(c));
-      }
-      const char tail[] = {'*', HexDigits[sum >> 4], HexDigits[sum & 0xF]};
-      WriteAll(bus, std::string_view(tail, sizeof tail));
+      WriteAll(bus, "*" + nmea::builder::FormatChecksum(nmea::builder::Checksum(text)));
    }
    WriteAll(bus, "\r\n");
    return true;

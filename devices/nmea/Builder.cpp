@@ -82,13 +82,24 @@ std::string FormatJulian(common::JulianDay date)
         + common::FormatIntWithLeadingZeros(d.year % 100, 2);
 }
 
-std::string Sign(std::string_view body)
+std::uint8_t Checksum(std::string_view text) noexcept
 {
    std::uint8_t sum = 0;
-   for (std::size_t i = 1; i + 1 < body.size(); ++i) {
-      sum = static_cast<std::uint8_t>(sum ^ static_cast<std::uint8_t>(body[i]));
+   for (const char c : text) {
+      sum = static_cast<std::uint8_t>(sum ^ static_cast<std::uint8_t>(c));
    }
-   return {HexDigits[sum >> 4], HexDigits[sum & 0xF], '\r', '\n'};
+   return sum;
+}
+
+std::string FormatChecksum(std::uint8_t checksum)
+{
+   return {HexDigits[checksum >> 4], HexDigits[checksum & 0xF]};
+}
+
+std::string Sign(std::string_view body)
+{
+   const std::string_view between = body.size() >= 2 ? body.substr(1, body.size() - 2) : std::string_view();
+   return FormatChecksum(Checksum(between)) + "\r\n";
 }
 
 std::string CreateRMC(float daySeconds, common::JulianDay date, float longitude, float latitude, float groundSpeed,

@@ -25,6 +25,11 @@ std::string FormatMagVar(float radians);
 std::string FormatAltitude(float metres);
 std::string FormatDaySecs(float seconds);
 std::string FormatJulian(common::JulianDay date);
+// The XOR of the characters: the NMEA checksum of the text between '$' and
+// '*'.
+std::uint8_t Checksum(std::string_view text) noexcept;
+// Two upper-case hexadecimal digits.
+std::string FormatChecksum(std::uint8_t checksum);
 // The checksum tail of a body running from '$' to '*' inclusive: two
 // upper-case hexadecimal digits and "\r\n".
 std::string Sign(std::string_view body);

@@ -64,16 +64,25 @@ char Fields::GetChar(int i) const noexcept
    return f.empty() ? '\0' : f.front();
 }
 
+namespace {
+
+// The coordinate of the field, negated when the hemisphere's letter is the
+// negative one.
+float Hemisphere(float value, char hemisphere, char negative) noexcept
+{
+   return std::toupper(static_cast<unsigned char>(hemisphere)) == negative ? -value : value;
+}
+
+} // namespace
+
 float Fields::GetLatitude(int field, int hemisphereField) const noexcept
 {
-   const float value = GetCoordinateFloat(GetField(field));
-   return std::toupper(static_cast<unsigned char>(GetChar(hemisphereField))) == 'S' ? -value : value;
+   return Hemisphere(GetCoordinateFloat(GetField(field)), GetChar(hemisphereField), 'S');
 }
 
 float Fields::GetLongitude(int field, int hemisphereField) const noexcept
 {
-   const float value = GetCoordinateFloat(GetField(field));
-   return std::toupper(static_cast<unsigned char>(GetChar(hemisphereField))) == 'W' ? -value : value;
+   return Hemisphere(GetCoordinateFloat(GetField(field)), GetChar(hemisphereField), 'W');
 }
 
 void BreakCoordinate(std::string_view text, int& degrees, int& minutes, unsigned& fractionNumerator,

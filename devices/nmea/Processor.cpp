@@ -48,19 +48,17 @@ bool Processor::EndWithoutChecksum() noexcept
 
 bool Processor::Process(char c) noexcept
 {
-   if (m_length > MaxLength) {
-      TARVO_WARN(devices, "NMEA size error.");
-      if (m_fields.GetCount() >= Fields::MaxFields) {
+   // Once too long or with too many fields, every byte is refused until a
+   // '$' starts the next sentence.
+   const bool tooLong = m_length > MaxLength;
+   const bool tooManyFields = m_fields.GetCount() >= Fields::MaxFields;
+   if (tooLong || tooManyFields) {
+      if (tooLong) {
+         TARVO_WARN(devices, "NMEA size error.");
+      }
+      if (tooManyFields) {
          TARVO_WARN(devices, "NMEA field count error");
       }
-      m_state = State::Idle;
-      if (c == '$') {
-         Reset();
-      }
-      return false;
-   }
-   if (m_fields.GetCount() >= Fields::MaxFields) {
-      TARVO_WARN(devices, "NMEA field count error");
       m_state = State::Idle;
       if (c == '$') {
          Reset();

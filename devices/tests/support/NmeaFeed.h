@@ -2,6 +2,7 @@
 
 // Feeding NMEA text to the processor and a parser, as the receivers do.
 
+#include "devices/nmea/Builder.h"
 #include "devices/nmea/Parser.h"
 #include "devices/nmea/Processor.h"
 
@@ -47,12 +48,7 @@ inline std::uint8_t ParseOne(nmea::Parser& parser, std::string_view sentence)
 // The sentence with its checksum: "$" + body + "*hh".
 inline std::string Signed(std::string_view body)
 {
-   std::uint8_t sum = 0;
-   for (const char c : body) {
-      sum = static_cast<std::uint8_t>(sum ^ static_cast<std::uint8_t>(c));
-   }
-   static constexpr char Hex[] = "0123456789ABCDEF";
-   return "$" + std::string(body) + "*" + Hex[sum >> 4] + Hex[sum & 0xF];
+   return "$" + std::string(body) + "*" + nmea::builder::FormatChecksum(nmea::builder::Checksum(body));
 }
 
 } // namespace nmeafeed
