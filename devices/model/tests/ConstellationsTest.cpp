@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <fstream>
 
 namespace {
@@ -106,6 +109,40 @@ TEST(ConstellationsTest, DopsArePackedInTenths)
    EXPECT_EQ(nmea::ConstellationData::PackDOP(25.45f), 255);
    EXPECT_EQ(nmea::ConstellationData::PackDOP(99.9f), 255);
    EXPECT_EQ(nmea::ConstellationData::PackDOP(0.0f), 0);
+}
+
+TEST(ConstellationsTest, TheDeviceThreadReadsWholeCopiesWhileBroadcastsArrive)
+{
+   nmea::Constellations store;
+   std::array<std::uint8_t, 256> buffer{};
+   nmea::ConstellationData a = Sample();
+   nmea::ConstellationData b;
+   b.hdop = 99;
+   for (auto& s : b.satellites) {
+      s = nmea::SatellitePosition::Make(9, 9, 9, 9);
+   }
+   const std::vector<std::uint8_t> pa = [&] {
+      const auto p = nmea::fbs::MakeBLOB(buffer, a);
+      return std::vector<std::uint8_t>(p.begin(), p.end());
+   }();
+   const std::vector<std::uint8_t> pb = [&] {
+      const auto p = nmea::fbs::MakeBLOB(buffer, b);
+      return std::vector<std::uint8_t>(p.begin(), p.end());
+   }();
+   std::atomic<bool> stop{false};
+   std::thread reader([&] {
+      while (!stop) {
+         const nmea::ConstellationData c = store.Get(nmea::IdGNSS::GPS).constellation;
+         // Never half of one and half of the other.
+         ASSERT_TRUE(c.hdop != 99 || c.satellites[15].GetId() == 9);
+         ASSERT_TRUE(c.hdop != 13 || c.satellites[15].GetId() == 0);
+      }
+   });
+   for (int i = 0; i < 2000; ++i) {
+      store.Store(nmea::IdGNSS::GPS, i % 2 == 0 ? pa : pb);
+   }
+   stop = true;
+   reader.join();
 }
 
 } // namespace
