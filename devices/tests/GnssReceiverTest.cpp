@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double Deg = 3.14159265358979 / 180.0;
+using nmeafeed::Deg;
 
 // A bus fed by the test.
 class QueueBus : public serial::AbstractBus

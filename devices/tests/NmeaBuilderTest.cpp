@@ -20,7 +20,6 @@ constexpr float Rad(float degrees)
 {
    return degrees * 3.1415927f / 180.0f;
 }
-constexpr float Deg = 3.1415927f / 180.0f;
 namespace b = nmea::builder;
 
 TEST(NmeaBuilderTest, FieldFormats)
@@ -55,7 +54,7 @@ TEST(NmeaBuilderTest, ChecksumsAndSentences)
    // Our own parser takes what the builder makes.
    nmea::Parser parser;
    EXPECT_EQ(nmeafeed::Parse(parser, rmc + gga + gsa).size(), 3u);
-   EXPECT_NEAR(parser.GetData().GetCoordinate().latitude / Deg, 48.1172, 1e-3);
+   EXPECT_NEAR(parser.GetData().GetCoordinate().latitude / Rad(1.0f), 48.1172, 1e-3);
 }
 
 TEST(NmeaBuilderTest, GpsbabelReadsOurRmcAndGgaBack)

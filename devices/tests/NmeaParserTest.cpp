@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double Deg = 3.14159265358979 / 180.0;
+using nmeafeed::Deg;
 using nmea::IdGNSS;
 namespace msg = nmea::message;
 

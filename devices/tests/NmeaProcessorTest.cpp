@@ -12,18 +12,18 @@
 
 namespace {
 
-constexpr const char* Gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+constexpr const char* PublishedGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
 
 TEST(NmeaProcessorTest, AcceptsOnlyAMatchingChecksumAndReportsAWrongOne)
 {
    nmea::Processor p;
-   EXPECT_EQ(nmeafeed::Accepted(p, std::string(Gga) + "\r\n").size(), 1u);
+   EXPECT_EQ(nmeafeed::Accepted(p, std::string(PublishedGga) + "\r\n").size(), 1u);
    // Lower-case digits are as good.
    const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6a\r\n";
    EXPECT_EQ(nmeafeed::Accepted(p, rmc).size(), 1u);
 
    testsupport::CaptureOutput capture;
-   std::string wrong = Gga;
+   std::string wrong = PublishedGga;
    wrong.back() = '8';
    EXPECT_TRUE(nmeafeed::Accepted(p, wrong + "\r\n").empty());
    EXPECT_NE(capture.Err().find("NMEA CRC error. Msg: $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*"),
@@ -45,9 +45,10 @@ TEST(NmeaProcessorTest, ASentenceWithoutChecksumIsRefusedUnlessItsProtocolChecks
 TEST(NmeaProcessorTest, ADollarRestartsAndLineNoiseBetweenSentencesIsIgnored)
 {
    nmea::Processor p;
-   const auto got = nmeafeed::Accepted(p, std::string("\n\nxx$GPGGA,12") + Gga + "\r\n\n" + Gga + "\r\n");
+   const auto got = nmeafeed::Accepted(p, std::string("\n\nxx$GPGGA,12") + PublishedGga + "\r\n\n" + PublishedGga
+                                             + "\r\n");
    ASSERT_EQ(got.size(), 2u);
-   EXPECT_EQ(got[0], std::string(Gga).substr(0, std::string(Gga).size() - 3));
+   EXPECT_EQ(got[0], std::string(PublishedGga).substr(0, std::string(PublishedGga).size() - 3));
 }
 
 TEST(NmeaProcessorTest, SentencesOf118CharactersPassAndOf119AreRefused)
@@ -109,7 +110,7 @@ TEST(NmeaProcessorTest, FieldsAndTheirConversions)
    EXPECT_EQ(f.GetChar(3), '\0');
    EXPECT_EQ(f.GetInt(4), -7);
    EXPECT_TRUE(f.GetField(40).empty());
-   constexpr double Deg = 3.14159265358979 / 180.0;
+   using nmeafeed::Deg;
    EXPECT_NEAR(f.GetLatitude(5, 6) / Deg, 48.1173, 1e-4);
    EXPECT_NEAR(f.GetLatitude(7, 8) / Deg, -48.1173, 1e-4);
    EXPECT_NEAR(f.GetLongitude(9, 10) / Deg, -11.516667, 1e-4);

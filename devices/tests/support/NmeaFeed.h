@@ -13,6 +13,9 @@
 
 namespace nmeafeed {
 
+// Radians a degree.
+inline constexpr double Deg = 3.14159265358979 / 180.0;
+
 // The sentences the processor accepts from the text, as it holds them.
 inline std::vector<std::string> Accepted(nmea::Processor& processor, std::string_view text)
 {
