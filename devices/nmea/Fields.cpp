@@ -102,26 +102,31 @@ void BreakCoordinate(std::string_view text, int& degrees, int& minutes, unsigned
    }
 }
 
-float GetCoordinateFloat(std::string_view text) noexcept
+namespace {
+
+// The same sum in the precision of T (single precision uses pi = 3.1415927).
+template <typename T>
+T Coordinate(std::string_view text, T pi) noexcept
 {
    int degrees = 0;
    int minutes = 0;
    unsigned numerator = 0;
    unsigned denominator = 1;
    BreakCoordinate(text, degrees, minutes, numerator, denominator);
-   const float m = static_cast<float>(numerator) / static_cast<float>(denominator) + static_cast<float>(minutes);
-   return (m / 60.0f + static_cast<float>(degrees)) * 3.1415927f / 180.0f;
+   const T m = static_cast<T>(numerator) / static_cast<T>(denominator) + static_cast<T>(minutes);
+   return (m / T(60) + static_cast<T>(degrees)) * pi / T(180);
+}
+
+} // namespace
+
+float GetCoordinateFloat(std::string_view text) noexcept
+{
+   return Coordinate<float>(text, 3.1415927f);
 }
 
 double GetCoordinateDouble(std::string_view text) noexcept
 {
-   int degrees = 0;
-   int minutes = 0;
-   unsigned numerator = 0;
-   unsigned denominator = 1;
-   BreakCoordinate(text, degrees, minutes, numerator, denominator);
-   const double m = static_cast<double>(numerator) / static_cast<double>(denominator) + minutes;
-   return (m / 60.0 + degrees) * 3.141592653589793 / 180.0;
+   return Coordinate<double>(text, 3.141592653589793);
 }
 
 } // namespace nmea
