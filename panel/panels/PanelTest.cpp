@@ -26,7 +26,7 @@ PanelTest::PanelTest(QSize screen, Environment environment)
 {
    if (m_env.model != nullptr) {
       // The test's camera is the 480-line one.
-      m_env.model->GetOptions().tarvoMisc.SetVideoInput(option::TarvoMisc::NTSC);
+      m_env.model->GetOptions().tarvoMisc.SetVideoInput(::option::TarvoMisc::NTSC);
    }
    const int w = screen.width();
    const int h = screen.height();
