@@ -10,7 +10,7 @@
 #include "foundation/time/MonotonicClock.h"
 #include "options/database/Database.h"
 #include "options/flash/FlashAutopilot.h"
-#include "options/transfer/SettingsTransfer.h"
+#include "can/transfer/SettingsTransfer.h"
 #include "state/alarms/DefaultAlarms.h"
 #include "state/parameter/DefaultBands.h"
 #include "state/parameter/ParamStorage.h"

@@ -3,7 +3,7 @@
 #include "panel/AbstractPanel.h"
 #include "panel/GroupVertical.h"
 #include "panel/PanelRole.h"
-#include "panel/panels/PanelHost.h"
+#include "panel/PanelHost.h"
 
 #include <QBasicTimer>
 #include <QDialog>

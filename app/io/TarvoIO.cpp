@@ -14,7 +14,7 @@
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
 #include "options/rilo/RiloData.h"
-#include "options/transfer/SettingsTransfer.h"
+#include "can/transfer/SettingsTransfer.h"
 // Qt's keyword macros would break the state headers above.
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"

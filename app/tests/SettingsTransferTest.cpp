@@ -8,7 +8,7 @@
 #include "can/port/LocalBus.h"
 #include "can/tests/support/UnitRig.h"
 #include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
+#include "can/transfer/SettingsTransfer.h"
 // Qt's keyword macros ("signals") would break the state headers above.
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"

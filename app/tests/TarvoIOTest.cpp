@@ -17,7 +17,7 @@
 #include "foundation/file/MemoryFile.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
+#include "can/transfer/SettingsTransfer.h"
 #include "navigation/Waypoints.h"
 // Qt's keyword macros ("signals") would break the state headers above.
 #include "app/TarvoCanHandler.h"

@@ -3,7 +3,7 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/PanelBasic.h"
-#include "panel/options/PanelOptions.h"
+#include "panel/panels/options/PanelOptions.h"
 #include "panel/panels/PanelChart.h"
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"

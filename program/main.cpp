@@ -4,8 +4,8 @@
 // as a status line once a second and messages on the console.
 
 #include "app/ConsoleStatus.h"
-#include "app/Icons.h"
-#include "app/Pixmaps.h"
+#include "app/base/Icons.h"
+#include "app/base/Pixmaps.h"
 #include "app/ProgramMain.h"
 #include "app/TarvoApplication.h"
 #include "app/TarvoModel.h"
@@ -18,10 +18,10 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
-#include "panel/options/OptionServices.h"
+#include "panel/panels/options/OptionServices.h"
 #include "services/update/ModelData.h"
 #include "state/message/Message.h"
-#include "panel/panels/PanelHost.h"
+#include "panel/PanelHost.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/PanelTest.h"
 #include "app/extdev/ExternalDevices.h"

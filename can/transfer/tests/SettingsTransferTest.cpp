@@ -2,7 +2,7 @@
 // records, the push it is sent as, and what a receiver stores of it.
 
 #include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
+#include "can/transfer/SettingsTransfer.h"
 
 #include <gtest/gtest.h>
 
