@@ -1,24 +1,35 @@
 # The layer table: every folder of code, and which folders it may include.
 #
 # tarvo_layer(<folder> [LIBRARY <target>] [MAY_INCLUDE <folders...>]
-#             [TESTS_MAY_INCLUDE <folders...>])
+#             [TESTS_MAY_INCLUDE <folders...>] [MAY_NOT_INCLUDE <paths...>]
+#             [TEST_SUPPORT])
 #
 # A file belongs to the longest folder of this table that holds it. It may
 # include its own folder, the folders named under MAY_INCLUDE, and whatever
-# those may include in turn. Tests (<folder>/tests/) may include what their
-# folder may include, the folder itself, the tests/support of any folder
-# they may include, and TESTS_MAY_INCLUDE. LIBRARY names the library the
-# folder builds (a folder with its own CMakeLists.txt); folders without one
-# belong to the library of the folder above them. Tests of a folder also
-# test the folders below it (can/tests tests every part of the CAN
-# library). TEST_SUPPORT lets a program (benchmarks, fuzz targets) include
-# the tests/support folders of what it may include.
+# those may include in turn, except the files and folders named under
+# MAY_NOT_INCLUDE of its folder or of a table folder above it. Tests
+# (<folder>/tests/) may include what their folder may include, the folder
+# itself, the tests/support of any folder they may include, and
+# TESTS_MAY_INCLUDE. LIBRARY names the library the folder builds (a folder
+# with its own CMakeLists.txt); folders without one belong to the library of
+# the folder above them. Tests of a folder also test the folders below it
+# that belong to the same library (can/tests tests every part of the CAN
+# library, not can/transfer). TEST_SUPPORT lets a program (benchmarks, fuzz
+# targets) include the tests/support folders of what it may include.
+#
+# The table is also the one list of each library's project libraries:
+# tarvo_library links the libraries of the folders its folders may include
+# (DEPS names outside libraries only), and programs link only libraries
+# their folder may include.
 #
 # The table must stay free of cycles, and nothing includes upward: a lower
 # folder that needs a type of a higher one gets the data model, and the
-# behaviour stays high (an interface or std::function installed from above).
-# tools/layercheck/check_layers.py enforces it as the CTest test LayerTable.
-# Folders without code yet are the homes of the subsystems still to come.
+# behaviour stays high (an abstract interface the higher layer implements,
+# or, for dialogs, the registry of dialog ids). tools/layercheck/
+# check_layers.py enforces it as the CTest test LayerTable, on quoted and
+# angle-bracket includes of every source-like file (.h, .inl, .cpp ...) and
+# on the CMakeLists.txt files. Folders without code yet are the homes of the
+# subsystems still to come.
 
 # Subsystem 1: foundation (tarvo_foundation), lowest first.
 tarvo_layer(foundation/log)

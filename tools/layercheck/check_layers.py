@@ -37,8 +37,8 @@ class Layer:
 
 
 def read_table(path):
-    text = open(path, encoding='utf-8').read()
-    text = re.sub(r'#[^\n]*', '', text)
+    with open(path, encoding='utf-8') as f:
+        text = re.sub(r'#[^\n]*', '', f.read())
     layers = {}
     errors = []
     for m in re.finditer(r'tarvo_layer\(([^)]*)\)', text):
@@ -277,8 +277,8 @@ class Checker:
         table alone (tarvo_library derives them), and anything else a folder
         links must be a library its layer may include."""
         name = os.path.join(rel_dir, 'CMakeLists.txt')
-        text = open(os.path.join(dirpath, 'CMakeLists.txt'), encoding='utf-8').read()
-        text = re.sub(r'#[^\n]*', '', text)
+        with open(os.path.join(dirpath, 'CMakeLists.txt'), encoding='utf-8') as f:
+            text = re.sub(r'#[^\n]*', '', f.read())
         folder, _ = owner(self.layers, rel_dir + '/CMakeLists.txt')
         own = library_of(self.layers, folder) if folder else None
         calls = [(m.start(), m.end()) for m in re.finditer(r'tarvo_(?:library|tests)\([^)]*\)', text)]
