@@ -4,9 +4,9 @@
 #include "app/CanLosses.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
+#include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
-#include "app/TarvoModel.h"
 #include "app/extdev/ExternalDevices.h"
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyHandlerEvdev.h"
@@ -15,12 +15,11 @@
 #include "app/system/SystemManagement.h"
 #include "can/port/PortFactory.h"
 #include "foundation/file/MemoryFile.h"
-#include "options/OptionFiko.h"
-#include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
+#include "options/OptionFiko.h"
 #include "options/database/Database.h"
 #include "services/audio/AudioQueue.h"
 #include "services/cloud/CloudEvents.h"
@@ -54,8 +53,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
-#include <thread>
 #include <sys/signalfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace core {

@@ -3,28 +3,26 @@
 #include "app/AlarmContainer.h"
 #include "app/ApplicationServices.h"
 #include "app/BlockingWait.h"
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
+#include "can/transfer/SettingsTransfer.h"
+#include "can/unit/UnitInfoBase.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/database/Database.h"
 #include "options/flash/FlashAutopilot.h"
-#include "can/transfer/SettingsTransfer.h"
 #include "state/alarms/DefaultAlarms.h"
 #include "state/parameter/DefaultBands.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterLoaderBase.h"
-// Qt's keyword macros ("signals") would break the state headers above: the
-// QObject headers come last.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
-#include "can/unit/UnitInfoBase.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QEvent>
+#include <QNetworkAccessManager>
 
 #include <fmt/format.h>
 

@@ -1,9 +1,9 @@
 // What each option icon does.
 
 #include "app/TarvoModel.h"
+#include "panel/PanelHost.h"
 #include "panel/panels/options/OptionServices.h"
 #include "panel/panels/options/PanelOptions.h"
-#include "panel/PanelHost.h"
 #include "state/message/Message.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/widget/Services.h"

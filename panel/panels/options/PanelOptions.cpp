@@ -3,8 +3,8 @@
 #include "app/TarvoModel.h"
 #include "options/OptionTarvoMisc.h"
 #include "panel/Commons.h"
-#include "panel/panels/options/OptionServices.h"
 #include "panel/panels/StandIn.h"
+#include "panel/panels/options/OptionServices.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/widget/Services.h"
 
