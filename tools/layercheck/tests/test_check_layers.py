@@ -53,12 +53,13 @@ def write(root, files):
             f.write(textwrap.dedent(text))
 
 
-class LayerCheckTest(unittest.TestCase):
-    def setUp(self):
+class TreeTest(unittest.TestCase):
+    """A tree of its own in a temporary folder, checked with its table."""
+
+    def make_tree(self, files):
         self.root = tempfile.mkdtemp(prefix='layercheck-')
         self.addCleanup(shutil.rmtree, self.root)
-        write(self.root, {'cmake/Layers.cmake': TABLE})
-        write(self.root, CLEAN)
+        write(self.root, files)
 
     def run_check(self, extra=None):
         if extra:
@@ -67,6 +68,11 @@ class LayerCheckTest(unittest.TestCase):
         with contextlib.redirect_stdout(out):
             rc = check_layers.main(['check_layers.py', self.root])
         return rc, out.getvalue()
+
+
+class LayerCheckTest(TreeTest):
+    def setUp(self):
+        self.make_tree(dict(CLEAN, **{'cmake/Layers.cmake': TABLE}))
 
     def test_clean_tree_passes_without_warnings(self):
         rc, out = self.run_check()
@@ -117,17 +123,16 @@ class LayerCheckTest(unittest.TestCase):
         self.assertNotIn('Other.cpp:2', out)
 
 
-class ProjectTableTest(unittest.TestCase):
+class ProjectTableTest(TreeTest):
     """The project's own table: panels reach instruments, gauges and the map;
     instruments reach neither the model, the application object nor the
     value store."""
 
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix='layercheck-')
-        self.addCleanup(shutil.rmtree, self.root)
-        os.makedirs(os.path.join(self.root, 'cmake'))
-        shutil.copy(os.path.join(REPO, 'cmake', 'Layers.cmake'), os.path.join(self.root, 'cmake', 'Layers.cmake'))
-        write(self.root, {
+        with open(os.path.join(REPO, 'cmake', 'Layers.cmake'), encoding='utf-8') as f:
+            table = f.read()
+        self.make_tree({
+            'cmake/Layers.cmake': table,
             'app/TarvoModel.h': '\n', 'app/TarvoApplication.h': '\n', 'can/DirectNOD.h': '\n',
             'app/base/Icons.h': '\n', 'panel/AbstractItem.h': '\n',
             'panel/items/Instrument.h': '#include "panel/AbstractItem.h"\n#include "app/base/Icons.h"\n',
@@ -136,14 +141,6 @@ class ProjectTableTest(unittest.TestCase):
             'panel/panels/NewPanel.cpp': ('#include "panel/items/Instrument.h"\n#include "panel/gauges/Gauge.h"\n'
                                           '#include "panel/chart/Map.h"\n#include "app/TarvoModel.h"\n'),
         })
-
-    def run_check(self, extra=None):
-        if extra:
-            write(self.root, extra)
-        out = io.StringIO()
-        with contextlib.redirect_stdout(out):
-            rc = check_layers.main(['check_layers.py', self.root])
-        return rc, out.getvalue()
 
     def test_a_panel_places_an_instrument_a_gauge_and_the_map(self):
         rc, out = self.run_check()
