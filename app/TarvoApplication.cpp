@@ -4,9 +4,9 @@
 #include "app/CanLosses.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
-#include "app/Icons.h"
-#include "app/Pixmaps.h"
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
+#include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyHandlerEvdev.h"
@@ -16,12 +16,11 @@
 #include "can/port/PortFactory.h"
 #include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "foundation/file/MemoryFile.h"
-#include "options/OptionFiko.h"
-#include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
+#include "options/OptionFiko.h"
 #include "options/database/Database.h"
 #include "services/audio/AudioQueue.h"
 #include "services/cloud/CloudEvents.h"
@@ -55,8 +54,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
-#include <thread>
 #include <sys/signalfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace core {

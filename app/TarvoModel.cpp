@@ -3,28 +3,26 @@
 #include "app/AlarmContainer.h"
 #include "app/ApplicationServices.h"
 #include "app/BlockingWait.h"
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
+#include "can/transfer/SettingsTransfer.h"
+#include "can/unit/UnitInfoBase.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/database/Database.h"
 #include "options/flash/FlashAutopilot.h"
-#include "options/transfer/SettingsTransfer.h"
 #include "state/alarms/DefaultAlarms.h"
 #include "state/parameter/DefaultBands.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterLoaderBase.h"
-// Qt's keyword macros ("signals") would break the state headers above: the
-// QObject headers come last.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
-#include "can/unit/UnitInfoBase.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QEvent>
+#include <QNetworkAccessManager>
 
 #include <fmt/format.h>
 
@@ -117,8 +115,8 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::
 
 void Model::LoadStoredState()
 {
-   m_routes = vazu::navigation::fbs::MakeRoutes(m_database->ImplGetBLOB(RoutesBlob));
-   m_userWaypoints = vazu::waypoint::fbs::MakeUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
+   m_navigationData.RestoreRoutes(m_database->ImplGetBLOB(RoutesBlob));
+   m_navigationData.RestoreUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
    if (const std::vector<std::uint8_t> core = m_database->ImplGetBLOB(NavigationCoreBlob); !core.empty()) {
       if (!GetNavigation().GetCoreGuard().SetBytes(core)) {
          TARVO_WARN(app, "tarvo::Model: stored navigation state not read; starting without it");
@@ -154,37 +152,17 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
          m_logger->SetHours(i, m_hours[i]);
       }
    }
-   m_waypoints.ReloadUser(m_userWaypoints);
+   m_navigationData.ReloadUserWaypoints();
    if (!folders.checklist.empty()) {
       m_checklistFile = folders.checklist / "Checklist.ckl";
       m_checklist.Load(m_checklistFile.string());
    }
    LoadParameters();
    GetAlarmContainer()->CreateAlarms(*this);
-   LoadNavigationData(folders);
+   m_navigationData.Load(folders.airspace, folders.waypoint, PrintCount);
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
-}
-
-void Model::LoadNavigationData(const DataFolders& folders)
-{
-   if (!folders.airspace.empty()) {
-      m_airspace.Load(folders.airspace / "All-V3.asp", false);
-      PrintCount(fmt::format("Airspace: {} zones\n", m_airspace.GetZoneCount()));
-   }
-   if (folders.waypoint.empty()) {
-      return;
-   }
-   m_transits.Load(folders.waypoint / "All-V3.vtr");
-   PrintCount(fmt::format("VFR transits: {}\n", m_transits.GetCount()));
-   // Only the folder itself; an unreadable folder ends the start-up.
-   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folders.waypoint)) {
-      if (entry.is_regular_file() && entry.path().string().ends_with("-V3.wpt")) {
-         m_waypoints.Load(entry.path());
-      }
-   }
-   PrintCount(fmt::format("Waypoints: {}\n", m_waypoints.GetCount()));
 }
 
 bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)
@@ -356,13 +334,13 @@ void Model::SaveCrew()
 
 void Model::SaveRoutes()
 {
-   Store(RoutesBlob, vazu::navigation::fbs::MakeBLOB(m_routes));
+   Store(RoutesBlob, m_navigationData.MakeRoutesBlob());
 }
 
 void Model::SaveUserWaypoints()
 {
    TARVO_LOG(app, "Tarvo::Model - Saving user waypoints.");
-   Store(UserWaypointsBlob, vazu::waypoint::fbs::MakeBLOB(m_userWaypoints));
+   Store(UserWaypointsBlob, m_navigationData.MakeUserWaypointsBlob());
 }
 
 void Model::SaveParameters()
@@ -374,20 +352,18 @@ void Model::SaveParameters()
 
 void Model::SetNavigationRoutes(vazu::navigation::Routes&& routes)
 {
-   m_routes = std::move(routes);
+   m_navigationData.SetRoutes(std::move(routes));
    SaveRoutes();
 }
 
 void Model::EraseUserWaypoints()
 {
-   m_userWaypoints.Clear();
-   m_waypoints.EraseUser();
+   m_navigationData.EraseUserWaypoints();
 }
 
 void Model::EraseNamelessUserWaypoints()
 {
-   m_userWaypoints.EraseNameless();
-   m_waypoints.ReloadUser(m_userWaypoints);
+   m_navigationData.EraseNamelessUserWaypoints();
 }
 
 void Model::DeleteDatabase()
@@ -631,7 +607,7 @@ void Model::HandleExecuteDelays()
 
 std::optional<float> Model::GetStartupFuelLevel() const
 {
-   if (const parameter::Parameter* total = GetParameters().Find(static_cast<can::Id>(1763))) {
+   if (const parameter::Parameter* total = GetParameters().Find(can::Id::TotalFuel)) {
       const float level = total->GetValueSystem(0);
       if (level > 0.0f && !parameter::IsSpecial(level)) {
          return level;
@@ -642,7 +618,7 @@ std::optional<float> Model::GetStartupFuelLevel() const
 
 std::optional<float> Model::GetStartupBaroCorrection() const
 {
-   const float baro = GetStore().Get(static_cast<can::Id>(319)).value.AsFloat();
+   const float baro = GetStore().Get(can::Id::BaroCorrection).value.AsFloat();
    if (baro >= 850.0f) {
       return baro;
    }
@@ -709,8 +685,8 @@ common::StampedValue<float> Model::GetAboveGroundLevel() const
       // No terrain, no height above it: "NC", never a made-up 0.
       return Stamped(parameter::NotConnected, now - Stamped::NeverReceivedAgeMs);
    }
-   const can::StampedRegister altitude = GetStore().Get(static_cast<can::Id>(320));
-   const bool fresh = position.second && altitude.GetAge(now) <= 2500;
+   const can::StampedRegister altitude = GetStore().Get(can::Id::BaroCorrectedAltitude);
+   const bool fresh = position.second && common::IsFresh(altitude.GetAge(now));
    const float height = std::max(0.0f, altitude.value.AsFloat() - *terrain);
    return Stamped(height, fresh ? altitude.ms : now - Stamped::NeverReceivedAgeMs);
 }
@@ -719,7 +695,7 @@ void Model::ConstructInternalParameters(const parameter::ParamStorage& storage)
 {
    ModelVisible::ConstructInternalParameters(storage);
    parameter::ParameterLoaderBase::CreateCallback(GetParameters(), &storage, GetOptionsBase().units,
-                                                  static_cast<can::Id>(1766),
+                                                  can::Id::AboveGroundLevel,
                                                   [this](can::Id, std::uint8_t) { return GetAboveGroundLevel(); });
 }
 

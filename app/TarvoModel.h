@@ -11,9 +11,7 @@
 #include "foundation/time/StampedValue.h"
 #include "logger/Logger.h"
 #include "mapdata/Coordinate.h"
-#include "navigation/Airspace.h"
-#include "navigation/Routes.h"
-#include "navigation/Waypoints.h"
+#include "navigation/NavigationData.h"
 #include "options/Options.h"
 #include "options/rilo/EngineType.h"
 #include "state/checklist/Checklist.h"
@@ -54,6 +52,11 @@ class CANHandler;
 // the navigation data, carries the transfers the CAN threads received over to
 // the GUI thread, offers the blocking CAN calls with their pop-ups and fills
 // the product hooks. GUI thread only (threads: docs/THREADS.md).
+//
+// The model is bounded: what the other subsystems give it are short
+// forwards, and their behaviour lives in classes of their own libraries that
+// the model owns (the navigation databases, the METAR store, the flight
+// logger ...). Rule: no new data member here that is not one such object.
 class Model : public vazu::ModelVisible
 {
 public:
@@ -272,10 +275,11 @@ public:
    map::Coordinate3D GetStoredLastKnownCoordinate() const;
    const vazu::crew::Crew& GetCrew() const noexcept { return m_crew; }
    vazu::crew::Crew& GetCrew() noexcept { return m_crew; }
-   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_routes; }
-   vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_userWaypoints; }
-   const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_waypoints; }
-   const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_airspace; }
+   vazu::navigation::NavigationData& GetNavigationData() noexcept { return m_navigationData; }
+   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_navigationData.GetRoutes(); }
+   vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_navigationData.GetUserWaypoints(); }
+   const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_navigationData.GetWaypoints(); }
+   const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationData.GetAirspace(); }
    vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
    const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }
    vazu::metar::Container& GetMetar() noexcept { return m_metar; }
@@ -286,7 +290,6 @@ public:
 private:
    Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::database::Database> database);
    void LoadStoredState();
-   void LoadNavigationData(const DataFolders& folders);
    void AddPeriodicDownloads();
    bool ReadAutopilotLimits(flash::autopilot::Limits& limits);
    void HandlePushReceive();
@@ -303,11 +306,7 @@ private:
    mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
    std::unique_ptr<::logger2::Logger> m_logger;
-   vazu::airspace::Airspace m_airspace;
-   vazu::waypoint::TransitVFRContainer m_transits;
-   vazu::waypoint::HashContainer m_waypoints;
-   vazu::waypoint::UserWaypoints m_userWaypoints;
-   vazu::navigation::Routes m_routes;
+   vazu::navigation::NavigationData m_navigationData;
    vazu::checklist::Checklist m_checklist;
    std::filesystem::path m_checklistFile;
    vazu::crew::Crew m_crew;

@@ -1,5 +1,6 @@
 #include "panel/AbstractPanel.h"
 
+#include "app/base/Icons.h"
 #include "panel/Commons.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ListItem.h"
@@ -14,7 +15,7 @@ namespace panel {
 
 namespace {
 
-constexpr int IconLock = 60;
+constexpr int IconLock = icon::Number(icon::Id::Lock);
 
 unsigned int Pack(const QColor& c)
 {

@@ -1,6 +1,7 @@
 #include "panel/MainPanel.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
@@ -37,9 +38,9 @@ namespace panel {
 
 namespace {
 
-constexpr int IconSelect = 38;
-constexpr int IconChecked = 58;
-constexpr int IconUnchecked = 59;
+constexpr int IconSelect = icon::Number(icon::Id::Select);
+constexpr int IconChecked = icon::Number(icon::Id::ItemChecked);
+constexpr int IconUnchecked = icon::Number(icon::Id::ItemUnchecked);
 
 // One recognizer for the process: Qt keeps it once registered.
 Qt::GestureType SwipeGestureType()

@@ -2,8 +2,8 @@
 
 #include "panel/AbstractPanel.h"
 #include "panel/GroupVertical.h"
+#include "panel/PanelHost.h"
 #include "panel/PanelRole.h"
-#include "panel/panels/PanelHost.h"
 
 #include <QBasicTimer>
 #include <QDialog>

@@ -3,6 +3,7 @@
 #include "panel/MainPanel.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
 #include "foundation/log/Log.h"
 #include "panel/ShutdownCountdown.h"
 #include "services/partition/Filesystem.h"
@@ -27,9 +28,9 @@ namespace panel {
 
 namespace {
 
-constexpr int IconPilot = 64;
-constexpr int IconCopilot = 66;
-constexpr int IconClear = 25;
+constexpr int IconPilot = icon::Number(icon::Id::Pilot);
+constexpr int IconCopilot = icon::Number(icon::Id::Copilot);
+constexpr int IconClear = icon::Number(icon::Id::Clear);
 constexpr unsigned int InfoDisplayMs = 6000;
 constexpr unsigned int InfoSuppressMs = 5000;
 

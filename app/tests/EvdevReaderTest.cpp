@@ -3,6 +3,7 @@
 // sysfs keeps it.
 
 #include "app/input/KeyHandlerEvdev.h"
+#include "foundation/tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,10 @@ class EvdevReaderTest : public ::testing::Test
 protected:
    EvdevReaderTest()
    {
-      root = std::filesystem::temp_directory_path()
-           / ("tarvo-evdev-" + std::to_string(::getpid()) + "-"
-              + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-      std::filesystem::remove_all(root);
       std::filesystem::create_directories(root / "dev/input");
       ::setenv("TARVO_ROOT", root.c_str(), 1);
    }
-   ~EvdevReaderTest() override
-   {
-      ::unsetenv("TARVO_ROOT");
-      std::filesystem::remove_all(root);
-   }
+   ~EvdevReaderTest() override { ::unsetenv("TARVO_ROOT"); }
 
    void Device(const std::string& entry, const std::string& name, const std::vector<input_event>& events)
    {
@@ -87,7 +80,8 @@ protected:
       return sink.keys;
    }
 
-   std::filesystem::path root;
+   scratch::Folder folder{"evdev"};
+   std::filesystem::path root = folder.Get();
    int argc = 1;
    char arg0[8] = "test";
    char* argv[1] = {arg0};

@@ -2,17 +2,16 @@
 // through the settings image (push 65), and the second stores only what the
 // transfer sends, and only from the other display.
 
+#include "can/transfer/SettingsTransfer.h"
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
 #include "can/Message.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/UnitRig.h"
 #include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
-// Qt's keyword macros ("signals") would break the state headers above.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,26 +3,25 @@
 // the backup of the settings database and its restore, with the old
 // parameter file; the engine-unit configuration is not burnt unasked.
 
-#include "app/TarvoModel.h"
 #include "app/io/TarvoIO.h"
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
 #include "can/Message.h"
 #include "can/port/VirtualCan.h"
 #include "can/tests/support/TransferRig.h"
 #include "can/tests/support/UnitRig.h"
+#include "can/transfer/SettingsTransfer.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "foundation/file/ByteArrayFile.h"
-#include "options/rilo/RiloData.h"
 #include "foundation/file/LzoFile.h"
 #include "foundation/file/MemoryFile.h"
+#include "navigation/Waypoints.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
-#include "navigation/Waypoints.h"
-// Qt's keyword macros ("signals") would break the state headers above.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
+#include "options/rilo/RiloData.h"
 
 #include <gtest/gtest.h>
 

@@ -51,7 +51,7 @@ bool HasFreshStatusLine(const std::string& log)
 TEST(TarvoProgramTest, ShowsSimulatedValuesAndEndsOnCtrlC)
 {
    const fs::path bin(TARVO_BINARY_DIR);
-   const fs::path tarvo = bin / "app/program/tarvo";
+   const fs::path tarvo = bin / "program/tarvo";
    const fs::path unitsim = bin / "tools/unitsim/unitsim";
    if (!fs::exists(tarvo) || !fs::exists(unitsim)) {
       GTEST_SKIP() << "programs not built";

@@ -1,6 +1,7 @@
+#include "options/flash/FlashBlock.h"
+#include "foundation/tests/support/ScratchDir.h"
 #include "options/flash/FlashAutopilot.h"
 #include "options/flash/FlashBase.h"
-#include "options/flash/FlashBlock.h"
 
 #include "FlashAutopilot_generated.h"
 
@@ -311,7 +312,8 @@ TEST(FlashBlock, MixerAutoAssign)
 class FlatcPeer : public ::testing::Test
 {
 protected:
-   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("flashblock-" + std::to_string(::getpid()));
+   scratch::Folder folder{"flashblock"};
+   std::filesystem::path dir = folder.Get();
    std::string schema = std::string(TARVO_SOURCE_DIR) + "/options/flash/FlashAutopilot.fbs";
 
    void SetUp() override { std::filesystem::create_directories(dir); }

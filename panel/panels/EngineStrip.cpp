@@ -211,8 +211,8 @@ std::string ComposeDefault(const parameter::ParameterContainer& parameters, bool
       return {};
    }
    // Engine RPM, then oil, coolant, CHT and EGT as bars.
-   static constexpr std::array<can::Id, 4> temps = {static_cast<can::Id>(536), static_cast<can::Id>(548),
-                                                    static_cast<can::Id>(1500), static_cast<can::Id>(1501)};
+   static constexpr std::array<can::Id, 4> temps = {can::Id::OilTemperature, can::Id::CoolantTemperature, can::Id::CHT,
+                                                    can::Id::EGT};
    const bool column = kind == 0;
    QString text;
    QXmlStreamWriter w(&text);
@@ -226,8 +226,8 @@ std::string ComposeDefault(const parameter::ParameterContainer& parameters, bool
       }
       w.writeEndElement();
    };
-   if (parameters.IsDisplayable(static_cast<can::Id>(500))) {
-      item(column ? QStringLiteral("bar") : QStringLiteral("arc"), {500});
+   if (parameters.IsDisplayable(can::Id::EngineRPM)) {
+      item(column ? QStringLiteral("bar") : QStringLiteral("arc"), {can::ToU16(can::Id::EngineRPM)});
    }
    w.writeStartElement(QStringLiteral("group"));
    w.writeAttribute(QStringLiteral("orientation"), column ? QStringLiteral("0") : QStringLiteral("1"));

@@ -1,6 +1,7 @@
 #include "panel/panels/PanelClassic.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
 #include "panel/MenuItems.h"
 #include "panel/panels/StandIn.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -167,7 +168,7 @@ void PanelClassic::ConfigSide(AbstractItemGroupEdit*, AbstractItem* item)
 
 void PanelClassic::ConfigCenter(AbstractItemGroupEdit*, AbstractItem*)
 {
-   const QIcon icon = widget::Services::Icon(1);
+   const QIcon icon = widget::Services::Icon(icon::Number(icon::Id::Empty));
    const std::array<menu::ListItem, 3> rows = {menu::ListItem{QStringLiteral("AHRS + Map"), 0, icon},
                                                menu::ListItem{QStringLiteral("AHRS + HSI"), 2, icon},
                                                menu::ListItem{QStringLiteral("Map only"), 1, icon}};
@@ -192,7 +193,7 @@ void PanelClassic::ConfigMini(AbstractItemConfig* item)
    const bool left = m_left->Contains(item);
    option::TarvoLayout& layout = GetLayoutOption();
    std::uint8_t& choice = left ? layout.firstMini : layout.secondMini;
-   const QIcon icon = widget::Services::Icon(1);
+   const QIcon icon = widget::Services::Icon(icon::Number(icon::Id::Empty));
    const std::array<menu::ListItem, 6> rows = {menu::ListItem{QStringLiteral("Mini engine"), 4, icon},
                                                menu::ListItem{QStringLiteral("Aircraft designation"), 5, icon},
                                                menu::ListItem{QStringLiteral("Fuel computer"), 0, icon},

@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "foundation/log/Log.h"
+#include "foundation/time/Freshness.h"
 #include "panel/panels/StandIn.h"
 
 #include <array>
@@ -15,11 +16,6 @@ using Extra = option::layout::EngineItemExtra;
 
 constexpr std::array<const char*, 6> GaugeNames = {
    "fuel/manifold/fuel flow", "RPM", "electric/CO", "pressures", "temperatures 1", "temperatures 2"};
-
-constexpr can::Id Id(unsigned id)
-{
-   return static_cast<can::Id>(id);
-}
 
 } // namespace
 
@@ -115,13 +111,13 @@ void PanelEngine::ClearEditable()
       layout.SetKeyString(option::layout::EngineItemKey + i, "");
    }
    const can::DirectNOD& store = GetHost().model->GetStore();
-   auto fresh = [&store](unsigned id) { return store.Get(Id(id)).GetAge() <= 2500; };
-   layout.EnableEngineExtra(Extra::YawTrim, fresh(406));
-   layout.EnableEngineExtra(Extra::RollTrim, fresh(402));
-   layout.EnableEngineExtra(Extra::PitchTrim, fresh(405));
-   layout.EnableEngineExtra(Extra::Flaps, fresh(430));
-   layout.EnableEngineExtra(Extra::EngineStatus, fresh(556));
-   layout.EnableEngineExtra(Extra::OutsideAirTemperature, fresh(335));
+   auto fresh = [&store](can::Id id) { return common::IsFresh(store.Get(id).GetAge()); };
+   layout.EnableEngineExtra(Extra::YawTrim, fresh(can::Id::RudderTrimPosition));
+   layout.EnableEngineExtra(Extra::RollTrim, fresh(can::Id::AileronsTrimPosition));
+   layout.EnableEngineExtra(Extra::PitchTrim, fresh(can::Id::ElevatorTrimPosition));
+   layout.EnableEngineExtra(Extra::Flaps, fresh(can::Id::FlapsPosition));
+   layout.EnableEngineExtra(Extra::EngineStatus, fresh(can::Id::EngineStatus1));
+   layout.EnableEngineExtra(Extra::OutsideAirTemperature, fresh(can::Id::OutsideAirTemperature));
    layout.EnableEngineExtra(Extra::LocalTime, true);
    layout.EnableEngineExtra(Extra::MetalParticles, true);
    layout.EnableEngineExtra(Extra::UserSwitches, true);
@@ -157,9 +153,9 @@ void PanelEngine::FillExtras()
       g.AddItem(new StandIn(QStringLiteral("engine status")));
       g.AddItem(new item::StretchItem(1));
    }
-   auto lamps = [&](unsigned first, unsigned last) {
-      for (unsigned id = first; id <= last; ++id) {
-         if (parameters.IsDisplayable(Id(id))) {
+   auto lamps = [&](can::Id first, can::Id last) {
+      for (unsigned id = can::ToU16(first); id <= can::ToU16(last); ++id) {
+         if (parameters.IsDisplayable(static_cast<can::Id>(id))) {
             auto lamp = std::make_unique<StandIn>(QStringLiteral("lamp %1").arg(id));
             lamp->SetAspectRatio(wide ? 3.4f : 0.9f);
             g.AddItem(lamp.release());
@@ -170,10 +166,10 @@ void PanelEngine::FillExtras()
       }
    };
    if (layout.IsEngineExtra(Extra::MetalParticles)) {
-      lamps(728, 731);
+      lamps(can::Id::MetalDebris1, can::Id::MetalDebris4);
    }
    if (layout.IsEngineExtra(Extra::UserSwitches)) {
-      lamps(470, 477);
+      lamps(can::Id::UserSwitch1, can::Id::UserSwitch8);
    }
    if (layout.IsEngineExtra(Extra::LocalTime) && !wide) {
       g.AddItem(new StandIn(QStringLiteral("clock")));
@@ -187,8 +183,15 @@ void PanelEngine::FillExtras()
 
 std::pair<std::vector<can::Id>, std::vector<can::Id>> PanelEngine::SplitTemps() const
 {
-   static constexpr std::array<can::Id, 8> candidates = {Id(536),  Id(548), Id(549),  Id(1521),
-                                                         Id(1516), Id(720), Id(1500), Id(1501)};
+   using can::Id;
+   static constexpr std::array<Id, 8> candidates = {Id::OilTemperature,
+                                                    Id::CoolantTemperature,
+                                                    Id::CoolantTemperature2,
+                                                    Id::AirboxTemperature,
+                                                    Id::CarburetorTemperature,
+                                                    Id::GearboxOilTemperature1,
+                                                    Id::CHT,
+                                                    Id::EGT};
    std::vector<can::Id> f;
    for (const can::Id id : candidates) {
       if (GetParameters().IsDisplayable(id)) {
@@ -203,10 +206,10 @@ std::pair<std::vector<can::Id>, std::vector<can::Id>> PanelEngine::SplitTemps(co
    const std::size_t n = f.size();
    if (n == 0) {
       TARVO_DEBUG(panel, "No temperatures!");
-      return {{Id(0)}, {Id(0)}};
+      return {{can::Id::Invalid}, {can::Id::Invalid}};
    }
    if (n == 1) {
-      return {{f[0]}, {Id(0)}};
+      return {{f[0]}, {can::Id::Invalid}};
    }
    if (n == 2) {
       return {{f[0]}, {f[1]}};

@@ -3,12 +3,12 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/PanelBasic.h"
-#include "panel/options/PanelOptions.h"
 #include "panel/panels/PanelChart.h"
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelModern.h"
 #include "panel/panels/StandIn.h"
+#include "panel/panels/options/PanelOptions.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "panel/panels/PanelModern.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
 #include "panel/panels/EngineStrip.h"
 #include "ui/widget/Services.h"
 
@@ -15,21 +16,21 @@ namespace {
 
 using Orientation = AbstractBoxLayout::Orientation;
 
-constexpr int IconRemove = 20;
-constexpr int IconNew = 29;
-constexpr int IconEdit = 32;
-constexpr int IconVBar = 187;
-constexpr int IconHBar = 188;
-constexpr int IconArc = 189;
-constexpr int IconStretch = 190;
-constexpr int IconSpace = 191;
-constexpr int IconVBox = 192;
-constexpr int IconHBox = 193;
-constexpr int IconSpecial = 194;
-constexpr int IconArcDual = 195;
-constexpr int IconFuelComp = 196;
-constexpr int IconEcu = 197;
-constexpr int IconDesignation = 198;
+constexpr int IconRemove = icon::Number(icon::Id::Remove);
+constexpr int IconNew = icon::Number(icon::Id::New2);
+constexpr int IconEdit = icon::Number(icon::Id::Edit);
+constexpr int IconVBar = icon::Number(icon::Id::LayoutVBar);
+constexpr int IconHBar = icon::Number(icon::Id::LayoutHBar);
+constexpr int IconArc = icon::Number(icon::Id::LayoutArc);
+constexpr int IconStretch = icon::Number(icon::Id::LayoutStretch);
+constexpr int IconSpace = icon::Number(icon::Id::LayoutSpace);
+constexpr int IconVBox = icon::Number(icon::Id::LayoutVBox);
+constexpr int IconHBox = icon::Number(icon::Id::LayoutVBox2);
+constexpr int IconSpecial = icon::Number(icon::Id::LayoutSpecial);
+constexpr int IconArcDual = icon::Number(icon::Id::LayoutArcDual);
+constexpr int IconFuelComp = icon::Number(icon::Id::LayoutFuelComp);
+constexpr int IconEcu = icon::Number(icon::Id::LayoutECU);
+constexpr int IconDesignation = icon::Number(icon::Id::LayoutDesignation);
 
 constexpr unsigned PlaceholderId = 0;
 

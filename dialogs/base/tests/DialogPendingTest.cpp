@@ -39,7 +39,7 @@ std::set<std::string> NamesInSources()
 {
    std::set<std::string> names;
    const std::regex quoted("\"(dialog::[A-Za-z0-9_:]+)\"");
-   for (const char* file : {"/panel/options/OptionActions.cpp", "/app/program/main.cpp"}) {
+   for (const char* file : {"/panel/panels/options/OptionActions.cpp", "/program/main.cpp"}) {
       std::ifstream in(std::string(TARVO_SOURCE_DIR) + file);
       std::stringstream text;
       text << in.rdbuf();

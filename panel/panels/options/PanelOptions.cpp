@@ -1,10 +1,10 @@
-#include "panel/options/PanelOptions.h"
+#include "panel/panels/options/PanelOptions.h"
 
 #include "app/TarvoModel.h"
 #include "options/OptionTarvoMisc.h"
 #include "panel/Commons.h"
-#include "panel/options/OptionServices.h"
 #include "panel/panels/StandIn.h"
+#include "panel/panels/options/OptionServices.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/widget/Services.h"
 

@@ -1,4 +1,4 @@
-#include "panel/options/OptionServices.h"
+#include "panel/panels/options/OptionServices.h"
 
 namespace panel::option {
 

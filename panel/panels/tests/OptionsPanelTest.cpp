@@ -2,14 +2,14 @@
 // a slave display, the service password, and what the icons do, including
 // the refusals in flight and the failures they show.
 
-#include "app/Icons.h"
-#include "app/Pixmaps.h"
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
+#include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "panel/Commons.h"
+#include "panel/panels/options/OptionServices.h"
+#include "panel/panels/options/PanelOptions.h"
 #include "state/message/Message.h"
-#include "panel/options/OptionServices.h"
-#include "panel/options/PanelOptions.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/widget/Services.h"
 

@@ -10,10 +10,10 @@
 #include "can/port/AbstractCanPort.h"
 #include "gl/ShaderProgram.h"
 #include "panel/Commons.h"
-#include "panel/options/OptionServices.h"
-#include "panel/options/PanelIcons.h"
-#include "panel/options/PanelOptions.h"
 #include "panel/panels/PanelTest.h"
+#include "panel/panels/options/OptionServices.h"
+#include "panel/panels/options/PanelIcons.h"
+#include "panel/panels/options/PanelOptions.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
 // The QObject headers of the CAN link come after the state headers.
@@ -30,8 +30,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "panel/options/PanelIcons.h"
+#include "panel/panels/options/PanelIcons.h"
 
 #include "panel/Commons.h"
 

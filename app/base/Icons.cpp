@@ -1,4 +1,4 @@
-#include "app/Icons.h"
+#include "app/base/Icons.h"
 
 #include "foundation/log/Log.h"
 #include "options/OptionAirspaceStyles.h"

@@ -1,4 +1,4 @@
-#include "options/transfer/SettingsTransfer.h"
+#include "can/transfer/SettingsTransfer.h"
 
 #include "foundation/log/Log.h"
 #include "options/OptionKey.h"

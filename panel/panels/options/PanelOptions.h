@@ -2,8 +2,8 @@
 
 #include "app/PasswordService.h"
 #include "panel/AbstractPanel.h"
-#include "panel/options/PanelIcons.h"
-#include "panel/panels/PanelHost.h"
+#include "panel/PanelHost.h"
+#include "panel/panels/options/PanelIcons.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 // The settings image for the other display: which ids travel, the image's
 // records, the push it is sent as, and what a receiver stores of it.
 
+#include "can/transfer/SettingsTransfer.h"
 #include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
 
 #include <gtest/gtest.h>
 

@@ -268,6 +268,12 @@ enum class Id : std::uint32_t
 
 inline constexpr std::uint32_t Count = 241;
 
+// The number of an id where a row or widget takes the icon as a number.
+constexpr int Number(Id id) noexcept
+{
+   return static_cast<int>(id);
+}
+
 struct IconPath
 {
    QIcon icon;

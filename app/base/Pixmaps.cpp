@@ -1,4 +1,4 @@
-#include "app/Pixmaps.h"
+#include "app/base/Pixmaps.h"
 
 #include "foundation/log/Log.h"
 

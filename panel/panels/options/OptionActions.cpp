@@ -1,9 +1,10 @@
 // What each option icon does.
 
 #include "app/TarvoModel.h"
-#include "panel/options/OptionServices.h"
-#include "panel/options/PanelOptions.h"
-#include "panel/panels/PanelHost.h"
+#include "app/base/Icons.h"
+#include "panel/PanelHost.h"
+#include "panel/panels/options/OptionServices.h"
+#include "panel/panels/options/PanelOptions.h"
 #include "state/message/Message.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/widget/Services.h"
@@ -249,8 +250,8 @@ void PanelOptions::HandleTank()
    } else if (unit->tanks >= 2) {
       const auto& select = menu::Dialogs::Get().listSelect;
       const std::array<menu::ListItem, 2> rows = {
-         menu::ListItem{QStringLiteral("Tank 1"), 0, widget::Services::Icon(1)},
-         menu::ListItem{QStringLiteral("Tank 2"), 1, widget::Services::Icon(1)}};
+         menu::ListItem{QStringLiteral("Tank 1"), 0, widget::Services::Icon(icon::Number(icon::Id::Empty))},
+         menu::ListItem{QStringLiteral("Tank 2"), 1, widget::Services::Icon(icon::Number(icon::Id::Empty))}};
       while (select) {
          const menu::Dialogs::ListResult r = select(QStringLiteral("Select tank"), rows, QString(), Parent());
          if (r.code != 1) {

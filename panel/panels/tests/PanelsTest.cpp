@@ -22,8 +22,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 

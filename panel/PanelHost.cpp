@@ -1,4 +1,4 @@
-#include "panel/panels/PanelHost.h"
+#include "panel/PanelHost.h"
 
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/MenuItemCallback.h"
