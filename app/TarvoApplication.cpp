@@ -6,6 +6,7 @@
 #include "app/ConsoleStatus.h"
 #include "app/Icons.h"
 #include "app/Pixmaps.h"
+#include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "app/extdev/ExternalDevices.h"
 #include "app/input/FikoKeyHandler.h"
@@ -39,7 +40,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPalette>
 #include <QScreen>
@@ -706,10 +706,7 @@ void TarvoApplication::HandleNewRouteEvent(core::NewRouteEvent* event)
    const vazu::navigation::Route& route = event->GetRoute();
    const QString question = QStringLiteral("New route %1 received.\nDo you want to install and activate it?")
                                .arg(QString::fromStdString(route.name));
-   const bool yes = m_ask ? m_ask(question)
-                          : QMessageBox::question(m_mainPanel, QString(), question, QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes)
-                               == QMessageBox::Yes;
+   const bool yes = core::AskYesNo(question, true, m_mainPanel);
    if (!yes || !m_model) {
       return;
    }
@@ -725,10 +722,7 @@ void TarvoApplication::HandleNewChecklistEvent(core::NewChecklistEvent* event)
 {
    const QString question =
       QStringLiteral("New checklist %1 received.\nDo you want to install it?").arg(event->GetTitle());
-   const bool yes = m_ask ? m_ask(question)
-                          : QMessageBox::question(m_mainPanel, QString(), question, QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes)
-                               == QMessageBox::Yes;
+   const bool yes = core::AskYesNo(question, true, m_mainPanel);
    if (!yes || !m_model) {
       return;
    }

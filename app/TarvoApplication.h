@@ -167,11 +167,9 @@ public:
    // Starts the support report on a thread of its own.
    void MakeReport();
    // Routes and checklists the cloud link received, installed when the
-   // pilot agrees (the question goes through SetAsk).
+   // pilot agrees (core::AskYesNo).
    void HandleNewRouteEvent(core::NewRouteEvent* event);
    void HandleNewChecklistEvent(core::NewChecklistEvent* event);
-   using Ask = std::function<bool(const QString& question)>;
-   void SetAsk(Ask ask) { m_ask = std::move(ask); }
    // Activates a route through the main window (set by the window).
    void SetActivateRoute(std::function<void(const vazu::navigation::Route&)> fn) { m_activateRoute = std::move(fn); }
 
@@ -247,7 +245,6 @@ private:
    QNetworkAccessManager* m_network = nullptr;
    std::unique_ptr<NetworkCheck> m_networkCheck;
    std::unique_ptr<audio::AudioQueue> m_audio;
-   Ask m_ask;
    std::function<void(const vazu::navigation::Route&)> m_activateRoute;
    std::mutex m_fikoMutex;
    std::deque<std::pair<std::uint32_t, std::uint32_t>> m_fikoQueue;

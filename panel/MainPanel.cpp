@@ -354,9 +354,6 @@ void MainPanel::Tick()
 
 void MainPanel::OnEvery50MiliSeconds()
 {
-   if (m_env.processFikoMessages) {
-      m_env.processFikoMessages();
-   }
    m_env.model->Update50ms();
 }
 

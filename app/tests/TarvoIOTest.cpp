@@ -4,6 +4,7 @@
 // parameter file; the engine-unit configuration is not burnt unasked.
 
 #include "app/TarvoModel.h"
+#include "app/tests/support/ScriptedQuestion.h"
 #include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
 #include "can/Message.h"
@@ -117,7 +118,6 @@ protected:
       b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite", (dir / "vcan").string());
       testing::internal::GetCapturedStdout();
    }
-   ~TarvoIOTest() override { tarvo::IO::SetAskYesNo({}); }
 
    // Both displays know themselves and each other.
    void Meet()
@@ -382,9 +382,9 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
 
    int asked = 0;
    bool answer = false;
-   tarvo::IO::SetAskYesNo([&](const std::string& question) {
+   apptest::ScriptedQuestion question([&](const QString& text) {
       ++asked;
-      EXPECT_NE(question.find("ENGINE UNIT"), std::string::npos);
+      EXPECT_TRUE(text.contains(QStringLiteral("ENGINE UNIT"))) << text.toStdString();
       return answer;
    });
 

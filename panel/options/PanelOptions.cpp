@@ -1,9 +1,7 @@
 #include "panel/options/PanelOptions.h"
 
 #include "app/TarvoModel.h"
-#include "options/OptionTarvoMisc.h"
 #include "panel/Commons.h"
-#include "panel/options/OptionServices.h"
 #include "panel/panels/StandIn.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/widget/Services.h"
@@ -12,7 +10,8 @@
 
 namespace panel::option {
 
-PanelOptions::PanelOptions(QSize screen, PanelHost host) : AbstractPanel(Role::Options, screen), m_host(std::move(host))
+PanelOptions::PanelOptions(QSize screen, PanelHost host, AbstractServices& services)
+   : AbstractPanel(Role::Options, screen), m_host(std::move(host)), m_services(services)
 {
    const QRect r = GetLocalRect();
    const auto f = static_cast<int>(std::lround(0.05 * r.width()));
@@ -21,12 +20,10 @@ PanelOptions::PanelOptions(QSize screen, PanelHost host) : AbstractPanel(Role::O
       QRect(QPoint(r.left() + f, r.top() + h), QPoint(r.right() - f, r.bottom() - f)));
    m_grid = grid.get();
    AddItem(grid.release());
-   InstallPasswordHooks();
    // The landscape status bar stands here until the instruments exist.
    AddItem(new StandIn(QStringLiteral("status top"), QRect(0, 0, r.width(), Commons::GetPixel(30))));
 
-   const Services& s = Services::Get();
-   const bool slave = s.isSlave && s.isSlave();
+   const bool slave = m_services.IsSlave();
    CreateUserIcons(slave);
    CreateServiceIcons(slave);
    ChangeToUserOptions();
@@ -93,38 +90,9 @@ void PanelOptions::ChangeToUserOptions()
 
 void PanelOptions::ChangeToServiceOptions()
 {
-   const auto& check = Services::Get().checkServicePassword;
-   if (check ? check(Parent()) : m_password.CanContinue()) {
+   if (m_services.CheckServicePassword(Parent())) {
       SetActiveIconSet("Service Options", m_serviceIcons);
    }
-}
-
-void PanelOptions::InstallPasswordHooks()
-{
-   core::PasswordService::Hooks hooks;
-   tarvo::Model* model = m_host.model;
-   hooks.misc = [model]() -> ::option::TarvoMisc* {
-      return model != nullptr ? &model->GetOptions().tarvoMisc : nullptr;
-   };
-   hooks.save = [model] {
-      if (model != nullptr) {
-         model->SaveOptions();
-      }
-   };
-   // The typed text goes to the service and is dropped; it is never logged.
-   hooks.prompt = [this]() -> std::optional<QString> {
-      const auto& edit = menu::Dialogs::Get().lineEdit;
-      if (!edit) {
-         return std::nullopt;
-      }
-      menu::Dialogs::TextResult r = edit(QStringLiteral("Service options access"), QStringLiteral("Enter password"),
-                                         QString(), 0, Parent());
-      if (r.code == 0) {
-         return std::nullopt;
-      }
-      return std::move(r.text);
-   };
-   m_password.SetHooks(std::move(hooks));
 }
 
 bool PanelOptions::HandleOk()

@@ -40,23 +40,16 @@ struct PanelHost
    QWidget* GetParent() const { return parent ? parent() : nullptr; }
 };
 
-// The questions the panels ask while editing. The dialog library sits
-// above the panels and installs them at start (tests install their own).
-// Lists and the "Action" menu go through the menus' dialogs; without any
-// dialog installed a question is refused and nothing changes.
+// The questions the panels ask while editing, through the menus' dialogs
+// and the one yes/no question; with none installed a question is refused
+// and nothing changes.
 struct PanelDialogs
 {
    // Yes/no with the focus on No.
-   std::function<bool(const QString& text, QWidget* parent)> askYesNo;
-   // A number between lower and upper; nothing when cancelled.
-   std::function<std::optional<int>(const QString& title, int value, int lower, int upper, int step)> getValue;
-   // A parameter for an instrument (by CAN id); nothing when cancelled.
-   std::function<std::optional<unsigned>(const QString& title, unsigned current, QWidget* parent)> pickParameter;
-
-   static PanelDialogs& Get();
-
    static bool AskYesNo(const QString& text, QWidget* parent);
+   // A parameter for an instrument (by CAN id); nothing when cancelled.
    static std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent);
+   // A number between lower and upper; nothing when cancelled.
    static std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step);
    // The chosen row's data; nothing when cancelled.
    static std::optional<QVariant> SelectFromList(const QString& title, std::span<const menu::ListItem> rows,

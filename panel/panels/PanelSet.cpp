@@ -67,11 +67,11 @@ void InitializePanelsDefault(MainPanel& window, QSize size)
    }
 }
 
-void InitializePanels(MainPanel& window, QSize size, bool touch)
+void InitializePanels(MainPanel& window, QSize size, bool touch, option::AbstractServices& options)
 {
    // The options page is always the first panel: the fall-back when no
    // panel has the current role.
-   window.AppendPanel(std::make_unique<option::PanelOptions>(size, window.MakeHost()));
+   window.AppendPanel(std::make_unique<option::PanelOptions>(size, window.MakeHost(), options));
    InitializePanelsDefault(window, size);
    if (touch) {
       window.AppendPanel(std::make_unique<PanelBasic>(Role::RoutePlan, size));

@@ -10,7 +10,7 @@
 #include "can/port/AbstractCanPort.h"
 #include "gl/ShaderProgram.h"
 #include "panel/Commons.h"
-#include "panel/options/OptionServices.h"
+#include "panel/tests/support/FakeOptionServices.h"
 #include "panel/options/PanelIcons.h"
 #include "panel/options/PanelOptions.h"
 #include "panel/panels/PanelTest.h"
@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 using panel::MainPanel;
 using panel::Role;
 using panel::option::PanelOptions;
-using panel::option::Services;
+using paneltest::FakeOptionServices;
 
 class OptionsWindowTest : public ::testing::Test
 {
@@ -57,10 +57,7 @@ protected:
       model = std::make_unique<tarvo::Model>(111, store);
       model->Initialize(nullptr);
       filesystem = std::make_unique<core::Filesystem>(board);
-      Services::Get().runDialog = [this](std::string_view name, QWidget*) {
-         dialogs.emplace_back(name);
-         return 1;
-      };
+      paneltest::RecordDialogs(dialogs);
       window = std::make_unique<MainPanel>(Screen, Env());
       window->SetTicking(false);
    }
@@ -68,7 +65,7 @@ protected:
    void TearDown() override
    {
       window.reset();
-      Services::Get() = {};
+      dialog::Registry::Get().Clear();
    }
 
    MainPanel::Environment Env()
@@ -111,11 +108,12 @@ protected:
    std::unique_ptr<core::Filesystem> filesystem;
    std::unique_ptr<MainPanel> window;
    std::vector<std::string> dialogs;
+   FakeOptionServices services;
 };
 
 TEST_F(OptionsWindowTest, KnobOkWheelAndTapWorkTheIconGrid)
 {
-   window->AppendPanel(std::make_unique<PanelOptions>(Screen, window->MakeHost()));
+   window->AppendPanel(std::make_unique<PanelOptions>(Screen, window->MakeHost(), services));
    auto* options = static_cast<PanelOptions*>(window->ActivatePanel(Role::Options));
    ASSERT_NE(options, nullptr);
    Show();
