@@ -266,8 +266,8 @@ void TarvoApplication::Initialize()
       board.isFlying = [this] { return m_model->IsFlying(); };
       board.isEngineRunning = [this] { return m_model->IsEngineRunning(); };
       board.shutdown = [this](int seconds) {
-         if (m_windowShutdown) {
-            m_windowShutdown(seconds);
+         if (m_keyWindow != nullptr) {
+            m_keyWindow->Shutdown(seconds);
          }
       };
       m_system = std::make_unique<SystemManagement>(std::move(board), m_board, m_screenWidth == 1024);
@@ -369,7 +369,7 @@ void TarvoApplication::SetMainWindow(QWidget* window)
 {
    m_mainPanel = window;
    if (window == nullptr && m_model) {
-      SetKeyTarget(KeyTarget{}); // nothing may act on a window that goes
+      SetKeyWindow(nullptr); // nothing may act on a window that goes
    }
 }
 
@@ -590,25 +590,45 @@ void TarvoApplication::InitInput()
       connect(m_keyTimer, &QTimer::timeout, this, [this] { m_keyHandler->Update(); });
       m_keyTimer->start(KeyHandlerV3A20::UpdatePeriodMs);
    }
-   SetKeyTarget(KeyTarget{});
+   SetKeyWindow(nullptr);
    if (m_touch) {
       m_keyboard = std::make_unique<VirtualKeyboard>(nullptr, QRect(0, 0, m_screenWidth, m_screenHeight));
    }
 }
 
-void TarvoApplication::SetKeyTarget(KeyTarget target)
+namespace {
+
+// The model's side of the keys.
+class ModelKeyCommands final : public AbstractKeyCommands
 {
-   tarvo::Model* model = m_model.get();
-   target.disconnectAutopilot = [model] { model->DisconnectAutopilot(); };
-   target.setBugLevel = [model] {
-      model->SetNavigationBugLevel(vazu::navigation::Action::Local, vazu::ActivateAP::Yes);
-   };
-   target.userCommand = [model](int id) -> std::uint8_t {
-      const auto& commands = model->GetOptions().userCommand.commands;
+public:
+   explicit ModelKeyCommands(tarvo::Model& model) : m_model(model) {}
+
+   void DisconnectAutopilot() override { m_model.DisconnectAutopilot(); }
+   void SetBugLevel() override
+   {
+      m_model.SetNavigationBugLevel(vazu::navigation::Action::Local, vazu::ActivateAP::Yes);
+   }
+   std::uint8_t UserCommand(int id) override
+   {
+      const auto& commands = m_model.GetOptions().userCommand.commands;
       return id >= 0 && static_cast<std::size_t>(id) < commands.size() ? commands[static_cast<std::size_t>(id)] : 0;
-   };
-   target.startRole = [model] { return static_cast<int>(model->GetLayout().startScreen); };
-   m_windowShutdown = target.shutdown;
+   }
+   int StartRole() override { return static_cast<int>(m_model.GetLayout().startScreen); }
+
+private:
+   tarvo::Model& m_model;
+};
+
+} // namespace
+
+void TarvoApplication::SetKeyWindow(AbstractKeyWindow* window)
+{
+   if (!m_keyCommands) {
+      m_keyCommands = std::make_unique<ModelKeyCommands>(*m_model);
+   }
+   m_keyWindow = window;
+   const KeyTarget target{window, m_keyCommands.get()};
    if (m_fikoKeys) {
       m_fikoKeys->SetTarget(target);
    }

@@ -59,7 +59,8 @@ class AbstractKeyHandler;
 class FikoKeyHandler;
 class SystemManagement;
 class VirtualKeyboard;
-struct KeyTarget;
+class AbstractKeyCommands;
+class AbstractKeyWindow;
 } // namespace core
 namespace tarvo {
 class ExternalDevices;
@@ -139,9 +140,10 @@ public:
    bool IsTouch() const noexcept { return m_touch; }
 
    // Input: the key handler (model kinds 3 to 5), the stick-grip keys and
-   // the on-screen keyboard (touch units). The main window fills the key
-   // target when it exists; the model's commands are added here.
-   void SetKeyTarget(KeyTarget target);
+   // the on-screen keyboard (touch units). The key handlers act on the
+   // main window once it exists (null: on nothing) and on the model's
+   // commands this object gives them.
+   void SetKeyWindow(AbstractKeyWindow* window);
    AbstractKeyHandler* GetKeyHandler() const noexcept { return m_keyHandler.get(); }
    FikoKeyHandler* GetFikoKeyHandler() const noexcept { return m_fikoKeys.get(); }
    void ShowKeyboard(QObject* target, int page);
@@ -237,6 +239,8 @@ private:
    std::unique_ptr<tarvo::CANHandler> m_canHandler;
    std::unique_ptr<tarvo::ConsolePopup> m_popup;
    std::unique_ptr<tarvo::Model> m_model;
+   // The model's side of the keys; outlives the key handlers.
+   std::unique_ptr<AbstractKeyCommands> m_keyCommands;
    int m_screenWidth = -1;
    int m_screenHeight = -1;
    common::JulianDay m_buildDate;
@@ -256,7 +260,7 @@ private:
    std::unique_ptr<AbstractKeyHandler> m_keyHandler;
    std::unique_ptr<VirtualKeyboard> m_keyboard;
    QTimer* m_keyTimer = nullptr;
-   std::function<void(int)> m_windowShutdown; // the main window's countdown
+   AbstractKeyWindow* m_keyWindow = nullptr; // the main window's keys and countdown
    std::function<void()> m_testPanel;
    std::unique_ptr<SystemManagement> m_system;
    std::unique_ptr<tarvo::ExternalDevices> m_devices;

@@ -244,7 +244,7 @@ class Wiring : public QObject
 {
 public:
    Wiring(core::TarvoApplication& application, TarvoUnitCAN& unit, panel::MainPanel& window)
-      : QObject(&window), options(application, unit, window), widgets(application), test(application)
+      : QObject(&window), options(application, unit, window), widgets(application), test(application), keys(window)
    {
       widget::Services::Install(&widgets);
    }
@@ -253,6 +253,7 @@ public:
    OptionServices options;
    WidgetServices widgets;
    TestPanelServices test;
+   panel::MainPanelKeys keys;
 };
 
 // The icons and pixmaps: the data root's images folder, or the build's for
@@ -304,9 +305,9 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
 
    auto window = std::make_unique<panel::MainPanel>(size, std::move(env));
    panel::MainPanel* mainPanel = window.get();
-   // The key handlers act on this window from now on.
-   application.SetKeyTarget(panel::MakeKeyTarget(*mainPanel));
    auto* wiring = new Wiring(application, *unit, *mainPanel);
+   // The key handlers act on this window from now on.
+   application.SetKeyWindow(&wiring->keys);
    panel::InitializePanels(*window, size, application.IsRouteEditPanelAvailable(), wiring->options);
    window->ActivatePanel(static_cast<panel::Role>(model->GetLayout().startScreen));
    // Test mode adds the production test panel (role 0) to this window.
