@@ -1,17 +1,14 @@
 #include "app/ConsoleStatus.h"
 
 #include "can/DirectNOD.h"
+#include "can/IdTable.h"
+#include "can/unit/UnitInfoBaseContainer.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "state/engine/AbstractEngineStatus.h"
 #include "state/format/ValueFormat.h"
 #include "state/model/ModelVisible.h"
 #include "state/parameter/Parameter.h"
-
-// The unit list's QObject header last: Qt's keyword macros would clash with
-// the state headers above.
-#include "can/IdTable.h"
-#include "can/unit/UnitInfoBaseContainer.h"
 
 #include <fmt/format.h>
 

@@ -4,10 +4,10 @@
 #include "app/CanLosses.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
-#include "app/Icons.h"
-#include "app/Pixmaps.h"
 #include "app/Question.h"
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
+#include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyHandlerEvdev.h"
@@ -16,12 +16,11 @@
 #include "app/system/SystemManagement.h"
 #include "can/port/PortFactory.h"
 #include "foundation/file/MemoryFile.h"
-#include "options/OptionFiko.h"
-#include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
+#include "options/OptionFiko.h"
 #include "options/database/Database.h"
 #include "services/audio/AudioQueue.h"
 #include "services/cloud/CloudEvents.h"
@@ -54,8 +53,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
-#include <thread>
 #include <sys/signalfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace core {
@@ -186,6 +185,40 @@ std::uint16_t TarvoApplication::GetSwHwVersions() const noexcept
    return static_cast<std::uint16_t>(0x4100 | m_board.GetHardwareVersion());
 }
 
+namespace {
+
+// What the model asks of the application.
+class ApplicationModelHost final : public tarvo::AbstractModelHost
+{
+public:
+   explicit ApplicationModelHost(TarvoApplication& application) : m_application(application) {}
+
+   void Play(std::string_view file) override { m_application.Play(file); }
+   void SetWarnLight(bool on) override { m_application.SetWarnLight(on); }
+   // Through the event loop: the test panel is made on the GUI thread.
+   void EnterTestMode() override
+   {
+      QCoreApplication::postEvent(&m_application,
+                                  new QEvent(static_cast<QEvent::Type>(TarvoApplication::TestModeEvent)));
+   }
+   void MakeReport() override { m_application.MakeReport(); }
+   void SuspendFikoEvents(std::uint8_t suspend) override
+   {
+      if (FikoKeyHandler* keys = m_application.GetFikoKeyHandler()) {
+         keys->Suspend(suspend != 0 ? fiko::Suspend::Suspended : fiko::Suspend::Active);
+      }
+   }
+   void SettingsReceived() override { m_application.Restart(QStringLiteral("Synchronized from remote.")); }
+   bool IsNetworkAvailable() override { return m_application.IsNetworkAvailable(); }
+   // The elevation world comes with the map data.
+   std::optional<float> GetTerrainElevation(const map::Coordinate3D&) override { return std::nullopt; }
+
+private:
+   TarvoApplication& m_application;
+};
+
+} // namespace
+
 void TarvoApplication::Initialize()
 {
    const QList<const QTouchDevice*> touches = QTouchDevice::devices();
@@ -210,13 +243,8 @@ void TarvoApplication::Initialize()
    m_popup = std::make_unique<tarvo::ConsolePopup>();
    m_model = std::make_unique<tarvo::Model>(m_board.GetSerial(), m_nod, m_paths.Get(Path::Database) / "Tarvo.sqlite");
    m_model->SetSlave(m_board.IsSlave());
-   tarvo::Model::ApplicationHooks hooks;
-   hooks.play = [this](std::string_view name) { Play(name); };
-   hooks.testMode = [this] { QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(TestModeEvent))); };
-   hooks.makeReport = [this] { MakeReport(); };
-   hooks.settingsReceived = [this] { Restart(QStringLiteral("Synchronized from remote.")); };
-   hooks.networkAvailable = [this] { return IsNetworkAvailable(); };
-   m_model->SetHooks(std::move(hooks));
+   m_modelHost = std::make_unique<ApplicationModelHost>(*this);
+   m_model->SetHost(m_modelHost.get());
 
    const std::string firstTime = common::RootedPath("/tmp/firsttime");
    const bool firstStart = ::access(firstTime.c_str(), F_OK) != 0;

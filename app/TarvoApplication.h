@@ -49,6 +49,7 @@ struct Route;
 }
 
 namespace tarvo {
+class AbstractModelHost;
 class CANHandler;
 class ConsolePopup;
 class Model;
@@ -238,6 +239,8 @@ private:
    std::unique_ptr<can::oldservice::APS_A> m_aps;
    std::unique_ptr<tarvo::CANHandler> m_canHandler;
    std::unique_ptr<tarvo::ConsolePopup> m_popup;
+   // What the model asks of this object; outlives the model.
+   std::unique_ptr<tarvo::AbstractModelHost> m_modelHost;
    std::unique_ptr<tarvo::Model> m_model;
    // The model's side of the keys; outlives the key handlers.
    std::unique_ptr<AbstractKeyCommands> m_keyCommands;

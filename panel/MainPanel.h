@@ -2,8 +2,8 @@
 
 #include "panel/AbstractPanel.h"
 #include "panel/GroupVertical.h"
+#include "panel/PanelHost.h"
 #include "panel/PanelRole.h"
-#include "panel/panels/PanelHost.h"
 
 #include <QBasicTimer>
 #include <QDialog>
@@ -71,7 +71,7 @@ public:
    virtual void UpdateFirmware() = 0;
 };
 
-class MainPanel : public QOpenGLWidget
+class MainPanel : public QOpenGLWidget, public AbstractPanelWindow
 {
    Q_OBJECT
 
@@ -133,18 +133,19 @@ public:
    ~MainPanel() override;
 
    // Panels.
-   AbstractPanel* GetActivePanel() const;
+   AbstractPanel* GetActivePanel() const override;
    AbstractPanel* ActivatePanel(Role role);
-   AbstractPanel* ActivatePreviousPanel();
+   AbstractPanel* ActivatePreviousPanel() override;
    void MovePanel(int step);
    void AppendPanel(std::unique_ptr<AbstractPanel>&& panel);
    std::vector<std::pair<QString, Role>> GetPanelList() const;
    void NotifyPanels(unsigned int code);
    void RequestTerrainChange();
    void RequestVectorMapRepaint();
-   void UnpreparePanels();
+   void UnpreparePanels() override;
    QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const;
-   bool IsEditable() const noexcept { return m_editable; }
+   bool IsEditable() const noexcept override { return m_editable; }
+   QWidget* GetDialogParent() override { return this; }
    // What the panels need of the window.
    PanelHost MakeHost();
    void SetEditable(bool on) noexcept { m_editable = on; }

@@ -1,6 +1,6 @@
 #include "app/input/KeyHandler.h"
 
-#include "app/AbstractInput.h"
+#include "app/base/AbstractInput.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 

@@ -1,8 +1,12 @@
 #include "app/io/TarvoIO.h"
 
 #include "app/Question.h"
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "can/service/DataIds.h"
+#include "can/transfer/SettingsTransfer.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/file/ByteArrayFile.h"
@@ -15,11 +19,6 @@
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
 #include "options/rilo/RiloData.h"
-#include "options/transfer/SettingsTransfer.h"
-// Qt's keyword macros would break the state headers above.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 // Keys and long presses of the units with a knob, timed with the fake
 // monotonic clock and the handler's 200 ms update.
 
-#include "app/AbstractInput.h"
 #include "app/input/KeyHandler.h"
+#include "app/base/AbstractInput.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,12 @@
 // database: blocks changed by one run, or written into the file with the
 // sqlite3 shell, are what the next run's model uses.
 
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/database/Database.h"
-// Qt's keyword macros ("signals") would break the state headers above.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
 
 #include <gtest/gtest.h>
 

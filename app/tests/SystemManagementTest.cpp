@@ -1,10 +1,10 @@
 // System management on a sysfs fixture tree under the root: backlight,
 // keypad LEDs, power chip, the CO sensor's converter and hidraw0.
 
+#include "app/system/SystemManagement.h"
 #include "app/system/Battery.h"
 #include "app/system/Brightness.h"
 #include "app/system/IntensityPoly.h"
-#include "app/system/SystemManagement.h"
 #include "can/DirectNOD.h"
 #include "devices/model/AbstractSender.h"
 #include "foundation/time/MonotonicClock.h"

@@ -3,27 +3,27 @@
 // the backup of the settings database and its restore, with the old
 // parameter file; the engine-unit configuration is not burnt unasked.
 
-#include "app/TarvoModel.h"
-#include "app/tests/support/ScriptedQuestion.h"
 #include "app/io/TarvoIO.h"
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "app/tests/support/RecordingModelHost.h"
+#include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
 #include "can/Message.h"
 #include "can/port/VirtualCan.h"
 #include "can/tests/support/TransferRig.h"
 #include "can/tests/support/UnitRig.h"
+#include "can/transfer/SettingsTransfer.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "foundation/file/ByteArrayFile.h"
-#include "options/rilo/RiloData.h"
 #include "foundation/file/LzoFile.h"
 #include "foundation/file/MemoryFile.h"
+#include "navigation/Waypoints.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
-#include "navigation/Waypoints.h"
-// Qt's keyword macros ("signals") would break the state headers above.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
+#include "options/rilo/RiloData.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ struct Display
    {
       cantest::App();
       model.SetSlave(slave);
-      model.SetOnSettingsReceived([this] { ++restarts; });
+      model.SetHost(&host);
       unit.SetNodeId(node);
       unit.GetUnitList().SetOwnIdentity({100, 0x3A21, serial, common::JulianDay(2460000)});
       unit.SetOldServices(&handler.GetServiceHandler().GetOldServices());
@@ -99,9 +99,9 @@ struct Display
    can::DirectNOD nod;
    TarvoUnitCAN unit;
    tarvo::CANHandler handler;
+   apptest::RecordingModelHost host; // settings received: restarts
    tarvo::Model model;
    can::VirtualCan port;
-   int restarts = 0;
 };
 
 class TarvoIOTest : public testing::Test
@@ -170,7 +170,7 @@ TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
 
    testing::internal::CaptureStderr();
    const bool pushed = a->model.PushSettings();
-   const bool stored = RunUntil([this] { return b->restarts > 0; });
+   const bool stored = RunUntil([this] { return b->host.settingsReceived > 0; });
    const std::string log = testing::internal::GetCapturedStderr();
    ASSERT_TRUE(pushed) << log;
    ASSERT_TRUE(stored) << log;
@@ -190,7 +190,7 @@ TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
    a->Db().ImplSetBLOB(dbid::ParameterSettings, parameterSettings);
    testing::internal::CaptureStderr();
    const bool parameters = tarvo::IO::PushDBParameters(a->model);
-   const bool again = RunUntil([this] { return b->restarts > 1; });
+   const bool again = RunUntil([this] { return b->host.settingsReceived > 1; });
    const std::string one = testing::internal::GetCapturedStderr();
    ASSERT_TRUE(parameters) << one;
    ASSERT_TRUE(again) << one;

@@ -1,22 +1,21 @@
 // The product model on the display's CAN handler: values, alarms and the
 // navigation state as they arrive in frames.
 
+#include "app/TarvoModel.h"
+#include "app/AlarmContainer.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
-#include "app/TarvoModel.h"
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/units/Unit.h"
-#include "state/format/ValueFormat.h"
 #include "navigation/core/Navigation.h"
+#include "state/format/ValueFormat.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/responders/UnitResponders.h"
-// Qt's keyword macros ("signals") would break the state headers above.
-#include "app/AlarmContainer.h"
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
 
 #include <gtest/gtest.h>
 

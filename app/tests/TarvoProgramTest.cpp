@@ -98,7 +98,7 @@ std::string ReadFile(const fs::path& p)
 TEST(TarvoProgramTest, ShowsSimulatedValuesAndEndsOnCtrlCWithinASecond)
 {
    const fs::path bin(TARVO_BINARY_DIR);
-   const fs::path tarvo = bin / "app/program/tarvo";
+   const fs::path tarvo = bin / "program/tarvo";
    const fs::path unitsim = bin / "tools/unitsim/unitsim";
    if (!fs::exists(tarvo) || !fs::exists(unitsim)) {
       GTEST_SKIP() << "programs not built";

@@ -9,8 +9,8 @@
 #define Z_SOLO // zlib's one-call helpers clash with namespace compress
 #include <zlib.h>
 
+#include "app/TarvoCanHandler.h"
 #include "can/DirectNOD.h"
-#include "options/rilo/RiloData.h"
 #include "foundation/compress/Blob.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/compress/Zeros.h"
@@ -23,19 +23,16 @@
 #include "fuzz/support/CanScript.h"
 #include "fuzz/support/CanUnit.h"
 #include "fuzz/support/Fixup.h"
+#include "navigation/core/Navigation.h"
+#include "options/OptionUnits.h"
+#include "options/Options.h"
+#include "options/rilo/RiloData.h"
 #include "state/checklist/SerializeJSON.h"
 #include "state/crew/Crew.h"
-#include "navigation/core/Navigation.h"
-#include "options/Options.h"
-#include "options/OptionUnits.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 #include "state/parameter/ParameterLoaderBase.h"
-
-// After the state headers: Qt's "signals" keyword macro would break a
-// generated table that has a field of that name.
-#include "app/TarvoCanHandler.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
