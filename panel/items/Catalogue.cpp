@@ -67,11 +67,11 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::LookAheadProfile, "look-ahead profile", "look-ahead profile", QSize(800, 230), &Frame},
    {Kind::StripBar, "bar", "Bar", QSize(100, 100), &StripFrame},
    {Kind::StripArc, "arc", "Arc", QSize(100, 100), &StripFrame},
-   {Kind::StripDualArc, "dual-arc", "Dual arc", QSize(100, 100), &StripFrame},
+   {Kind::StripDualArc, "dual-arc", "Dual Arc", QSize(100, 100), &StripFrame},
    {Kind::StripFuelComp, "fuel-comp", "Fuel computer", QSize(100, 100), &StripFrame},
    {Kind::StripFuelLevel, "fuel-level", "Fuel level", QSize(100, 100), &StripFrame},
    {Kind::StripDesignation, "designation", "Designation", QSize(100, 100), &StripFrame},
-   {Kind::StripEngineStatus, "engine-status", "Engine status", QSize(100, 100), &StripFrame},
+   {Kind::StripEngineStatus, "engine-status", "ECU status", QSize(100, 100), &StripFrame},
 }};
 // clang-format on
 
