@@ -4,6 +4,7 @@
 #include "app/CanLosses.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
+#include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
@@ -39,7 +40,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPalette>
 #include <QScreen>
@@ -189,6 +189,40 @@ std::uint16_t TarvoApplication::GetSwHwVersions() const noexcept
    return static_cast<std::uint16_t>(0x4100 | m_board.GetHardwareVersion());
 }
 
+namespace {
+
+// What the model asks of the application.
+class ApplicationModelHost final : public tarvo::AbstractModelHost
+{
+public:
+   explicit ApplicationModelHost(TarvoApplication& application) : m_application(application) {}
+
+   void Play(std::string_view file) override { m_application.Play(file); }
+   void SetWarnLight(bool on) override { m_application.SetWarnLight(on); }
+   // Through the event loop: the test panel is made on the GUI thread.
+   void EnterTestMode() override
+   {
+      QCoreApplication::postEvent(&m_application,
+                                  new QEvent(static_cast<QEvent::Type>(TarvoApplication::TestModeEvent)));
+   }
+   void MakeReport() override { m_application.MakeReport(); }
+   void SuspendFikoEvents(std::uint8_t suspend) override
+   {
+      if (FikoKeyHandler* keys = m_application.GetFikoKeyHandler()) {
+         keys->Suspend(suspend != 0 ? fiko::Suspend::Suspended : fiko::Suspend::Active);
+      }
+   }
+   void SettingsReceived() override { m_application.Restart(QStringLiteral("Synchronized from remote.")); }
+   bool IsNetworkAvailable() override { return m_application.IsNetworkAvailable(); }
+   // The elevation world comes with the map data.
+   std::optional<float> GetTerrainElevation(const map::Coordinate3D&) override { return std::nullopt; }
+
+private:
+   TarvoApplication& m_application;
+};
+
+} // namespace
+
 void TarvoApplication::Initialize()
 {
    const QList<const QTouchDevice*> touches = QTouchDevice::devices();
@@ -213,13 +247,8 @@ void TarvoApplication::Initialize()
    m_popup = std::make_unique<tarvo::ConsolePopup>();
    m_model = std::make_unique<tarvo::Model>(m_board.GetSerial(), m_nod, m_paths.Get(Path::Database) / "Tarvo.sqlite");
    m_model->SetSlave(m_board.IsSlave());
-   tarvo::Model::ApplicationHooks hooks;
-   hooks.play = [this](std::string_view name) { Play(name); };
-   hooks.testMode = [this] { QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(TestModeEvent))); };
-   hooks.makeReport = [this] { MakeReport(); };
-   hooks.settingsReceived = [this] { Restart(QStringLiteral("Synchronized from remote.")); };
-   hooks.networkAvailable = [this] { return IsNetworkAvailable(); };
-   m_model->SetHooks(std::move(hooks));
+   m_modelHost = std::make_unique<ApplicationModelHost>(*this);
+   m_model->SetHost(m_modelHost.get());
 
    const std::string firstTime = common::RootedPath("/tmp/firsttime");
    const bool firstStart = ::access(firstTime.c_str(), F_OK) != 0;
@@ -269,8 +298,8 @@ void TarvoApplication::Initialize()
       board.isFlying = [this] { return m_model->IsFlying(); };
       board.isEngineRunning = [this] { return m_model->IsEngineRunning(); };
       board.shutdown = [this](int seconds) {
-         if (m_windowShutdown) {
-            m_windowShutdown(seconds);
+         if (m_keyWindow != nullptr) {
+            m_keyWindow->Shutdown(seconds);
          }
       };
       m_system = std::make_unique<SystemManagement>(std::move(board), m_board, m_screenWidth == 1024);
@@ -377,7 +406,7 @@ void TarvoApplication::SetMainWindow(QWidget* window)
 {
    m_mainPanel = window;
    if (window == nullptr && m_model) {
-      SetKeyTarget(KeyTarget{}); // nothing may act on a window that goes
+      SetKeyWindow(nullptr); // nothing may act on a window that goes
    }
 }
 
@@ -598,25 +627,45 @@ void TarvoApplication::InitInput()
       connect(m_keyTimer, &QTimer::timeout, this, [this] { m_keyHandler->Update(); });
       m_keyTimer->start(KeyHandlerV3A20::UpdatePeriodMs);
    }
-   SetKeyTarget(KeyTarget{});
+   SetKeyWindow(nullptr);
    if (m_touch) {
       m_keyboard = std::make_unique<VirtualKeyboard>(nullptr, QRect(0, 0, m_screenWidth, m_screenHeight));
    }
 }
 
-void TarvoApplication::SetKeyTarget(KeyTarget target)
+namespace {
+
+// The model's side of the keys.
+class ModelKeyCommands final : public AbstractKeyCommands
 {
-   tarvo::Model* model = m_model.get();
-   target.disconnectAutopilot = [model] { model->DisconnectAutopilot(); };
-   target.setBugLevel = [model] {
-      model->SetNavigationBugLevel(vazu::navigation::Action::Local, vazu::ActivateAP::Yes);
-   };
-   target.userCommand = [model](int id) -> std::uint8_t {
-      const auto& commands = model->GetOptions().userCommand.commands;
+public:
+   explicit ModelKeyCommands(tarvo::Model& model) : m_model(model) {}
+
+   void DisconnectAutopilot() override { m_model.DisconnectAutopilot(); }
+   void SetBugLevel() override
+   {
+      m_model.SetNavigationBugLevel(vazu::navigation::Action::Local, vazu::ActivateAP::Yes);
+   }
+   std::uint8_t UserCommand(int id) override
+   {
+      const auto& commands = m_model.GetOptions().userCommand.commands;
       return id >= 0 && static_cast<std::size_t>(id) < commands.size() ? commands[static_cast<std::size_t>(id)] : 0;
-   };
-   target.startRole = [model] { return static_cast<int>(model->GetLayout().startScreen); };
-   m_windowShutdown = target.shutdown;
+   }
+   int StartRole() override { return static_cast<int>(m_model.GetLayout().startScreen); }
+
+private:
+   tarvo::Model& m_model;
+};
+
+} // namespace
+
+void TarvoApplication::SetKeyWindow(AbstractKeyWindow* window)
+{
+   if (!m_keyCommands) {
+      m_keyCommands = std::make_unique<ModelKeyCommands>(*m_model);
+   }
+   m_keyWindow = window;
+   const KeyTarget target{window, m_keyCommands.get()};
    if (m_fikoKeys) {
       m_fikoKeys->SetTarget(target);
    }
@@ -714,10 +763,7 @@ void TarvoApplication::HandleNewRouteEvent(core::NewRouteEvent* event)
    const vazu::navigation::Route& route = event->GetRoute();
    const QString question = QStringLiteral("New route %1 received.\nDo you want to install and activate it?")
                                .arg(QString::fromStdString(route.name));
-   const bool yes = m_ask ? m_ask(question)
-                          : QMessageBox::question(m_mainPanel, QString(), question, QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes)
-                               == QMessageBox::Yes;
+   const bool yes = core::AskYesNo(question, true, m_mainPanel);
    if (!yes || !m_model) {
       return;
    }
@@ -733,10 +779,7 @@ void TarvoApplication::HandleNewChecklistEvent(core::NewChecklistEvent* event)
 {
    const QString question =
       QStringLiteral("New checklist %1 received.\nDo you want to install it?").arg(event->GetTitle());
-   const bool yes = m_ask ? m_ask(question)
-                          : QMessageBox::question(m_mainPanel, QString(), question, QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes)
-                               == QMessageBox::Yes;
+   const bool yes = core::AskYesNo(question, true, m_mainPanel);
    if (!yes || !m_model) {
       return;
    }

@@ -104,8 +104,8 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::
 {
    m_crew = vazu::crew::fbs::MakeCrew(m_database->ImplGetBLOB(CrewBlob));
    SetAlarmContainer(std::make_unique<AlarmContainer>([this](bool on) {
-      if (m_hooks.warnLight) {
-         m_hooks.warnLight(on);
+      if (m_host != nullptr) {
+         m_host->SetWarnLight(on);
       } else {
          TARVO_OUT(app, "Warning light {}", on ? "on" : "off");
       }
@@ -417,9 +417,9 @@ bool Model::ProcessPushReceive(unsigned char node, PushDII dii, std::span<const 
 
 void Model::ReceiveSettings(std::uint8_t node, std::span<const std::uint8_t> image)
 {
-   if (IO::ReceiveDB(*this, node, image) && m_hooks.settingsReceived) {
+   if (IO::ReceiveDB(*this, node, image) && m_host != nullptr) {
       TARVO_LOG(app, "Synchronized from remote.");
-      m_hooks.settingsReceived();
+      m_host->SettingsReceived();
    }
 }
 
@@ -575,18 +575,18 @@ void Model::HandleExecuteDelays()
          }
          break;
       case DId::StartInternalTest:
-         if (m_hooks.testMode) {
-            m_hooks.testMode();
+         if (m_host != nullptr) {
+            m_host->EnterTestMode();
          }
          break;
       case DId::MakeProductionReport:
-         if (m_hooks.makeReport) {
-            m_hooks.makeReport();
+         if (m_host != nullptr) {
+            m_host->MakeReport();
          }
          break;
       case DId::FikoSuspendEvents:
-         if (m_hooks.suspendFiko) {
-            m_hooks.suspendFiko(static_cast<std::uint8_t>(c.argument.AsU32() & 0xFFu));
+         if (m_host != nullptr) {
+            m_host->SuspendFikoEvents(static_cast<std::uint8_t>(c.argument.AsU32() & 0xFFu));
          }
          break;
       case DId::RadioStandby:
@@ -670,7 +670,7 @@ void Model::UpdateDownloads(std::uint32_t nowMs)
    // Only the application knows whether there is a network (its route table
    // is rooted, so nothing leaves a machine that is not the board); without
    // it nothing is fetched.
-   const auto available = [this] { return m_hooks.networkAvailable && m_hooks.networkAvailable(); };
+   const auto available = [this] { return m_host != nullptr && m_host->IsNetworkAvailable(); };
    m_downloads.Update(nowMs, available());
 }
 
@@ -679,8 +679,7 @@ common::StampedValue<float> Model::GetAboveGroundLevel() const
    using Stamped = common::StampedValue<float>;
    const std::uint32_t now = common::GetMonotonicMs();
    const Position position = GetCoordinate();
-   const std::optional<float> terrain = m_hooks.terrainElevation ? m_hooks.terrainElevation(position.first)
-                                                                 : std::nullopt;
+   const std::optional<float> terrain = m_host != nullptr ? m_host->GetTerrainElevation(position.first) : std::nullopt;
    if (!terrain) {
       // No terrain, no height above it: "NC", never a made-up 0.
       return Stamped(parameter::NotConnected, now - Stamped::NeverReceivedAgeMs);
@@ -701,8 +700,8 @@ void Model::ConstructInternalParameters(const parameter::ParamStorage& storage)
 
 void Model::PlayAudio(std::string_view file)
 {
-   if (m_hooks.play) {
-      m_hooks.play(file);
+   if (m_host != nullptr) {
+      m_host->Play(file);
    } else {
       TARVO_OUT(app, "play {}", file);
    }

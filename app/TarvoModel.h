@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/KalmanDataRecorder.h"
+#include "app/ModelHost.h"
 #include "app/PeriodicDownloader.h"
 #include "can/Id.h"
 #include "can/service/DataIdIndex.h"
@@ -87,23 +88,6 @@ public:
       std::filesystem::path flightLog;
    };
 
-   // What the model asks of the application (each may be left empty).
-   struct ApplicationHooks
-   {
-      std::function<void(std::string_view)> play;
-      std::function<void(bool)> warnLight;
-      std::function<void()> testMode;
-      std::function<void()> makeReport;
-      std::function<void(std::uint8_t)> suspendFiko;
-      // A settings image from the other display was stored: restart.
-      std::function<void()> settingsReceived;
-      // Whether the display has a network route; unset: no network, nothing
-      // is fetched.
-      std::function<bool()> networkAvailable;
-      // Terrain elevation (m) at a position, when the terrain there is known.
-      std::function<std::optional<float>(const map::Coordinate3D&)> terrainElevation;
-   };
-
    // The weather downloads: the METAR bulk file and the European radar image.
    static constexpr std::uint32_t MetarPeriodMs = 119027;
    static constexpr std::uint32_t RadarPeriodMs = 120997;
@@ -125,7 +109,9 @@ public:
    // Without data folders (no navigation data, no checklist, no logger).
    void Initialize(CANHandler* handler) { Initialize(handler, DataFolders{}); }
    CANHandler* GetNCH() const noexcept { return m_handler; }
-   void SetHooks(ApplicationHooks hooks) { m_hooks = std::move(hooks); }
+   // What the model asks of the application; null: nothing (the caller
+   // keeps it alive while set).
+   void SetHost(AbstractModelHost* host) noexcept { m_host = host; }
 
    // Parameter settings from BLOB 3, then the value, computed and direct
    // parameters and the fuel level.
@@ -214,7 +200,6 @@ public:
    // Whether this display is the second display of the aircraft.
    void SetSlave(bool slave) noexcept { m_slave = slave; }
    bool IsSlave() const noexcept { return m_slave; }
-   void SetOnSettingsReceived(std::function<void()> fn) { m_hooks.settingsReceived = std::move(fn); }
 
    // Persistence: every changed option block (true when one was written),
    // and the state the model serializes itself.
@@ -316,7 +301,7 @@ private:
    core::download::PeriodicDownloader m_downloads;
    WeatherImage m_euWeather;
    std::atomic<bool> m_startupFuelRequested{false};
-   ApplicationHooks m_hooks;
+   AbstractModelHost* m_host = nullptr;
    bool m_slave = false;
    const vazu::gnss::AbstractExternalNMEAReceiver* m_externalNMEA = nullptr;
    bool m_inUpdate50ms = false;

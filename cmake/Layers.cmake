@@ -202,7 +202,7 @@ tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parame
 
 # The display program `tarvo` above everything: the application's entry with
 # the main window, the panel set and the dialogs wired in.
-tarvo_layer(program
+tarvo_layer(program LIBRARY tarvo_program
   MAY_INCLUDE panel/panels dialogs/settings dialogs/navigation dialogs/service dialogs/units online)
 
 # Development programs and checks.

@@ -100,9 +100,7 @@ void AbstractPanel::OnMenuClick()
    // Editable panels replace this with their edit menu.
    const std::array<menu::ListItem, 1> rows = {
       menu::ListItem{QStringLiteral("Lock"), 100, widget::Services::Icon(IconLock)}};
-   if (auto& select = menu::Dialogs::Get().listSelect) {
-      select(QStringLiteral("Insert"), rows, QString(), nullptr);
-   }
+   menu::Dialogs::Get().ListSelect(QStringLiteral("Insert"), rows, QString(), nullptr);
 }
 
 void AbstractPanel::LockPanel() {}

@@ -282,14 +282,7 @@ void MainPanel::RequestVectorMapRepaint()
 
 PanelHost MainPanel::MakeHost()
 {
-   PanelHost host;
-   host.model = m_env.model;
-   host.isEditable = [this] { return IsEditable(); };
-   host.activePanel = [this] { return GetActivePanel(); };
-   host.unpreparePanels = [this] { UnpreparePanels(); };
-   host.parent = [this] { return static_cast<QWidget*>(this); };
-   host.activatePreviousPanel = [this] { ActivatePreviousPanel(); };
-   return host;
+   return PanelHost{m_env.model, this};
 }
 
 void MainPanel::UnpreparePanels()
@@ -355,9 +348,6 @@ void MainPanel::Tick()
 
 void MainPanel::OnEvery50MiliSeconds()
 {
-   if (m_env.processFikoMessages) {
-      m_env.processFikoMessages();
-   }
    m_env.model->Update50ms();
 }
 

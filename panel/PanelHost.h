@@ -23,40 +23,44 @@ namespace panel {
 
 class AbstractPanel;
 
-// What the panels need of the main window: the model, whether the screens
-// may be edited, the panel that is shown, and a way to make every panel
-// prepare again. The main window fills it (MainPanel::MakeHost); tests
-// fill it themselves.
+// What the panels need of the main window: whether the screens may be
+// edited, the panel that is shown, a way to make every panel prepare again
+// and to go back to the previous one. The main window implements it.
+class AbstractPanelWindow
+{
+public:
+   virtual ~AbstractPanelWindow() = default;
+
+   virtual bool IsEditable() const = 0;
+   virtual AbstractPanel* GetActivePanel() const = 0;
+   virtual void UnpreparePanels() = 0;
+   virtual AbstractPanel* ActivatePreviousPanel() = 0;
+   // The parent of the panels' dialogs.
+   virtual QWidget* GetDialogParent() = 0;
+};
+
+// The model and the window, as the panels are given them (MainPanel::MakeHost;
+// tests make their own). Without a window nothing is editable, there is no
+// other panel and dialogs have no parent.
 struct PanelHost
 {
    tarvo::Model* model = nullptr;
-   std::function<bool()> isEditable;
-   std::function<AbstractPanel*()> activePanel;
-   std::function<void()> unpreparePanels;
-   std::function<QWidget*()> parent;
-   std::function<void()> activatePreviousPanel;
+   AbstractPanelWindow* window = nullptr;
 
-   bool IsEditable() const { return isEditable && isEditable(); }
-   QWidget* GetParent() const { return parent ? parent() : nullptr; }
+   bool IsEditable() const { return window != nullptr && window->IsEditable(); }
+   QWidget* GetParent() const { return window != nullptr ? window->GetDialogParent() : nullptr; }
 };
 
-// The questions the panels ask while editing. The dialog library sits
-// above the panels and installs them at start (tests install their own).
-// Lists and the "Action" menu go through the menus' dialogs; without any
-// dialog installed a question is refused and nothing changes.
+// The questions the panels ask while editing, through the menus' dialogs
+// and the one yes/no question; with none installed a question is refused
+// and nothing changes.
 struct PanelDialogs
 {
    // Yes/no with the focus on No.
-   std::function<bool(const QString& text, QWidget* parent)> askYesNo;
-   // A number between lower and upper; nothing when cancelled.
-   std::function<std::optional<int>(const QString& title, int value, int lower, int upper, int step)> getValue;
-   // A parameter for an instrument (by CAN id); nothing when cancelled.
-   std::function<std::optional<unsigned>(const QString& title, unsigned current, QWidget* parent)> pickParameter;
-
-   static PanelDialogs& Get();
-
    static bool AskYesNo(const QString& text, QWidget* parent);
+   // A parameter for an instrument (by CAN id); nothing when cancelled.
    static std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent);
+   // A number between lower and upper; nothing when cancelled.
    static std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step);
    // The chosen row's data; nothing when cancelled.
    static std::optional<QVariant> SelectFromList(const QString& title, std::span<const menu::ListItem> rows,

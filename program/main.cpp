@@ -14,8 +14,6 @@
 #include "can/firmware/FirmwareUpdate.h"
 #include "devices/extdev/SerialTest.h"
 #include "dialogs/base/DialogLineEdit.h"
-#include "dialogs/base/DialogPending.h"
-#include "dialogs/base/MenuDialogs.h"
 #include "gl/ShaderProgram.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
@@ -24,10 +22,13 @@
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/PanelTest.h"
 #include "panel/panels/options/OptionServices.h"
+#include "program/InstallDialogs.h"
 #include "services/update/ModelData.h"
 #include "state/message/Message.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/widget/Services.h"
 // The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
@@ -36,6 +37,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstdint>
 #include <memory>
@@ -60,72 +62,199 @@ QString ShaderFolder(core::TarvoApplication& application)
    return QStringLiteral(TARVO_SHADER_DIR);
 }
 
-// The option icons' dialogs and unit services. Dialogs whose content is
-// not in this version open their least form under their own name.
-void InstallOptionServices(panel::option::Services& options, tarvo::Model* model, TarvoUnitCAN* unit)
+// What the option icons need of the application and the unit list. Dialogs
+// whose content is not in this version open their least form by id.
+class OptionServices final : public panel::option::AbstractServices
 {
-   using Services = panel::option::Services;
-   options.runDialog = [](std::string_view name, QWidget* parent) { return dialog::DialogPending::Run(name, parent); };
-   options.showLogbook = [] { dialog::DialogPending::Run("dialog::DialogLogbook2", nullptr); };
-   options.maps = [](QWidget* parent) {
-      dialog::DialogPending::Run("dialog::maps::Maps", parent);
+public:
+   OptionServices(core::TarvoApplication& application, TarvoUnitCAN& unit, panel::MainPanel& window)
+      : m_application(application), m_model(*application.GetModel()), m_unit(unit), m_window(window)
+   {
+   }
+
+   bool CheckServicePassword(QWidget*) override { return m_application.CheckServicePassword(); }
+   ChosenRoute SelectRoute(QWidget* parent) override
+   {
+      Run(dialog::Id::RouteOrganizer, parent);
+      return {};
+   }
+   bool Maps(QWidget* parent) override
+   {
+      Run(dialog::Id::Maps, parent);
       return false; // no files changed
-   };
-   options.selectRoute = [](QWidget* parent) {
-      dialog::DialogPending::Run("dialog::DialogRouteOrganizer", parent);
-      return Services::ChosenRoute{};
-   };
-   options.pushSettings = [model] { return model->PushSettings(); };
+   }
+   void SetBrightness() override { m_window.OnSetBrightness(); }
+   void Restart(const QString& message) override { m_application.Restart(message); }
+   void Reboot() override { m_application.Reboot(); }
+   // The update installer comes with the system services: there is no skip
+   // request to clear yet.
+   bool ClearSkipUpdate() override { return true; }
+   void Sleep(unsigned int ms) override { QThread::msleep(ms); }
+   bool InFlight() override { return m_model.IsFlying() || m_model.IsEngineRunning(); }
+   bool IsSlave() override { return m_application.GetModelData().IsSlave(); }
+   bool HasPemo() override { return m_unit.GetUnitList().GetPemo() != nullptr; }
+   bool HasTeso() override { return m_unit.GetUnitList().GetTeso() != nullptr; }
+   bool HasRemoteDisplay() override { return m_unit.GetUnitList().GetRemoteTarvoOrBrino() != nullptr; }
    // The engine unit: its hardware version first; the channels and tanks
    // are read (blocking) only from units the dialogs support.
-   options.engineUnit = [unit]() -> std::optional<Services::EngineUnit> {
-      can::UnitInfoBase* base = unit->GetUnitList().GetRilo();
+   std::optional<EngineUnit> GetEngineUnit() override
+   {
+      can::UnitInfoBase* base = m_unit.GetUnitList().GetRilo();
       if (base == nullptr) {
          return std::nullopt;
       }
-      Services::EngineUnit engine;
+      EngineUnit engine;
       engine.hardware = base->GetHardwareVersion();
       if (engine.hardware < 0x20) {
          return engine;
       }
-      auto* rilo = dynamic_cast<can::UnitInfoRilo*>(unit->GetUnitList().GetUpdatedRilo());
+      auto* rilo = dynamic_cast<can::UnitInfoRilo*>(m_unit.GetUnitList().GetUpdatedRilo());
       if (rilo == nullptr) {
          return std::nullopt;
       }
       engine.tanks = rilo->GetData().channels.GetTankCount();
       engine.softwareTank = rilo->IsSoftwareTank();
       return engine;
-   };
-   options.editSoftwareTank = [](QWidget* parent) {
-      dialog::DialogPending::Run("dialog::DialogParamEdit", parent);
+   }
+   // The stick-grip units are not in the unit list yet.
+   int FikoCount() override { return 0; }
+   bool PushSettings() override { return m_model.PushSettings(); }
+   bool EditSoftwareTank(QWidget* parent) override
+   {
+      Run(dialog::Id::ParamEdit, parent);
       return false; // not changed
-   };
-   options.editTank = [](int, QWidget* parent) {
-      dialog::DialogPending::Run("dialog::DialogTank", parent);
+   }
+   // The settings database reports its own failures (a pop-up).
+   bool SaveParameters() override
+   {
+      m_model.SaveParameters();
+      return true;
+   }
+   bool EditTank(int, QWidget* parent) override
+   {
+      Run(dialog::Id::Tank, parent);
       return false; // not changed
-   };
-   options.storeTanks = [unit] {
-      auto* rilo = dynamic_cast<can::UnitInfoRilo*>(unit->GetUnitList().GetRilo(true));
+   }
+   bool StoreTanks() override
+   {
+      auto* rilo = dynamic_cast<can::UnitInfoRilo*>(m_unit.GetUnitList().GetRilo(true));
       return rilo != nullptr && rilo->BurnFlash() && rilo->DownloadTanks();
-   };
+   }
    // The offset dialog has rows for the engine unit's and the air-data
    // unit's sensors; without either there is nothing to offset.
-   options.offset = [unit](QWidget* parent) {
-      const TarvoUnitInfoContainer& list = unit->GetUnitList();
+   bool Offset(QWidget* parent) override
+   {
+      const TarvoUnitInfoContainer& list = m_unit.GetUnitList();
       if (list.GetRilo() == nullptr && list.GetPemo() == nullptr) {
          return false;
       }
-      dialog::DialogPending::Run("dialog::DialogOffset", parent);
+      Run(dialog::Id::Offset, parent);
       return true;
-   };
-   options.ulvo = [unit, model](QWidget* parent) {
-      if (unit->GetUnitList().GetFirstUnit(UlvoHardwareId) == nullptr) {
-         model->PostInfoMsg("Input/output box is not detected.", 6000, 5000, vazu::message::Behavior::Popup);
+   }
+   void Ulvo(QWidget* parent) override
+   {
+      if (m_unit.GetUnitList().GetFirstUnit(UlvoHardwareId) == nullptr) {
+         m_model.PostInfoMsg("Input/output box is not detected.", 6000, 5000, vazu::message::Behavior::Popup);
          return;
       }
-      dialog::DialogPending::Run("dialog::ulvo::EditConfig", parent);
-   };
-}
+      Run(dialog::Id::UlvoConfig, parent);
+   }
+
+private:
+   static void Run(dialog::Id id, QWidget* parent) { dialog::Registry::Get().Run(id, parent); }
+
+   core::TarvoApplication& m_application;
+   tarvo::Model& m_model;
+   TarvoUnitCAN& m_unit;
+   panel::MainPanel& m_window;
+};
+
+// What the menus and widgets need: the icons, the on-screen keyboard and
+// the main window.
+class WidgetServices final : public widget::AbstractServices
+{
+public:
+   explicit WidgetServices(core::TarvoApplication& application) : m_application(application) {}
+
+   QIcon GetIcon(int iconId) override { return icon::Icons::GetIcon(static_cast<icon::Id>(iconId)); }
+   void ShowKeyboard(QWidget* target, int layout) override { m_application.ShowKeyboard(target, layout); }
+   void HideKeyboard() override { m_application.HideKeyboard(); }
+   QWidget* MainWindow() override { return m_application.GetMainWindow(); }
+
+private:
+   core::TarvoApplication& m_application;
+};
+
+// What the main window asks of the application.
+class WindowServices final : public panel::AbstractApplication
+{
+public:
+   WindowServices(core::TarvoApplication& application, TarvoUnitCAN& unit) : m_application(application), m_unit(unit) {}
+
+   void Poweroff() override { m_application.Poweroff(); }
+   bool IsFirmwareUpdateAvailable() override
+   {
+      return !core::MakeSerialsForUpdate(m_unit.GetProgrammer(), m_unit.GetUnitList()).empty();
+   }
+   void UpdateFirmware() override { core::UpdateFirmware(m_unit.GetProgrammer(), m_unit.GetUnitList()); }
+
+private:
+   core::TarvoApplication& m_application;
+   TarvoUnitCAN& m_unit;
+};
+
+// What the production test panel needs: the serial test devices, the
+// warning light, the CAN handler's result word and the restart.
+class TestPanelServices final : public panel::PanelTest::AbstractHost
+{
+public:
+   explicit TestPanelServices(core::TarvoApplication& application) : m_application(application) {}
+
+   panel::PanelTest::Port GetPort(int index) override
+   {
+      panel::PanelTest::Port port;
+      const tarvo::ExternalDevices* devices = m_application.GetExternalDevices();
+      const auto* device = devices != nullptr ? dynamic_cast<const vazu::extdev::SerialTest*>(
+                              devices->GetTestDevice(static_cast<std::size_t>(index)))
+                                              : nullptr;
+      if (device != nullptr) {
+         port.exists = true;
+         port.loopBack = true;
+         port.alive = device->IsAlive();
+      }
+      return port;
+   }
+   void SetWarnLight(bool on) override { m_application.SetWarnLight(on); }
+   void PublishResult(std::uint32_t word) override
+   {
+      if (tarvo::CANHandler* handler = m_application.GetModel()->GetNCH()) {
+         handler->SetInternalTestResult(word);
+      }
+   }
+   void Restart(const QString& message) override { m_application.Restart(message); }
+
+private:
+   core::TarvoApplication& m_application;
+};
+
+// The program's side of the seams, living as long as the main window (a
+// child of it, so it outlives the panels); the widget services are
+// installed while it lives.
+class Wiring : public QObject
+{
+public:
+   Wiring(core::TarvoApplication& application, TarvoUnitCAN& unit, panel::MainPanel& window)
+      : QObject(&window), options(application, unit, window), widgets(application), test(application), keys(window)
+   {
+      widget::Services::Install(&widgets);
+   }
+   ~Wiring() override { widget::Services::Install(nullptr); }
+
+   OptionServices options;
+   WidgetServices widgets;
+   TestPanelServices test;
+   panel::MainPanelKeys keys;
+};
 
 // The icons and pixmaps: the data root's images folder, or the build's for
 // a run from the build tree.
@@ -159,12 +288,8 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    const QSize size = application.GetScreenSize();
    panel::Commons::SetScreenSize(size);
    opengl::ShaderProgramCommon::SetPath(ShaderFolder(application));
-   dialog::InstallMenuDialogs();
-   // A unit configuration from a backup is written into the unit's flash
-   // only when the pilot agrees.
-   tarvo::IO::SetAskYesNo([](const std::string& question) {
-      return panel::PanelDialogs::AskYesNo(QString::fromStdString(question), nullptr);
-   });
+   // Every dialog library, the menus' dialogs and the yes/no question.
+   program::InstallDialogs(dialog::Registry::Get());
 
    tarvo::Model* model = application.GetModel();
    TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
@@ -174,57 +299,23 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    env.board = &application.GetModelData();
    env.filesystem = &application.GetPaths().GetFilesystem();
    env.imageFolder = imageFolder;
-   env.poweroff = [&application] { application.Poweroff(); };
-   env.isFirmwareUpdateAvailable = [unit] {
-      return !core::MakeSerialsForUpdate(unit->GetProgrammer(), unit->GetUnitList()).empty();
-   };
-   env.updateFirmware = [unit] { core::UpdateFirmware(unit->GetProgrammer(), unit->GetUnitList()); };
+   // Lives as long as the program's run, as the window does.
+   static WindowServices windowServices(application, *unit);
+   env.application = &windowServices;
 
    auto window = std::make_unique<panel::MainPanel>(size, std::move(env));
    panel::MainPanel* mainPanel = window.get();
+   auto* wiring = new Wiring(application, *unit, *mainPanel);
    // The key handlers act on this window from now on.
-   application.SetKeyTarget(panel::MakeKeyTarget(*mainPanel));
-   widget::Services::Get().mainWindow = [mainPanel] { return static_cast<QWidget*>(mainPanel); };
-   widget::Services::Get().getIcon = [](int id) { return icon::Icons::GetIcon(static_cast<icon::Id>(id)); };
-   // What the option icons need of the application and the unit list.
-   panel::option::Services& options = panel::option::Services::Get();
-   options.isSlave = [&application] { return application.GetModelData().IsSlave(); };
-   options.checkServicePassword = [&application](QWidget*) { return application.CheckServicePassword(); };
-   options.restart = [&application](const QString& message) { application.Restart(message); };
-   options.reboot = [&application] { application.Reboot(); };
-   options.setBrightness = [mainPanel] { mainPanel->OnSetBrightness(); };
-   options.hasPemo = [unit] { return unit->GetUnitList().GetPemo() != nullptr; };
-   options.hasTeso = [unit] { return unit->GetUnitList().GetTeso() != nullptr; };
-   options.hasRemoteDisplay = [unit] { return unit->GetUnitList().GetRemoteTarvoOrBrino() != nullptr; };
-   InstallOptionServices(options, model, unit);
-   // The panels' edit questions go to this library's value dialog.
-   panel::PanelDialogs::Get().getValue = [](const QString& title, int value, int lower, int upper,
-                                            int step) -> std::optional<int> {
-      return dialog::GetValue(title, value, lower, upper, step);
-   };
-   panel::InitializePanels(*window, size, application.IsRouteEditPanelAvailable());
+   application.SetKeyWindow(&wiring->keys);
+   panel::InitializePanels(*window, size, application.IsRouteEditPanelAvailable(), wiring->options);
    window->ActivatePanel(static_cast<panel::Role>(model->GetLayout().startScreen));
    // Test mode adds the production test panel (role 0) to this window.
-   application.SetTestPanelHook([&application, mainPanel, model, size] {
+   application.SetTestPanelHook([mainPanel, model, size, wiring] {
       panel::PanelTest::Environment test;
       test.model = model;
-      test.port = [&application](int index) {
-         panel::PanelTest::Port port;
-         const tarvo::ExternalDevices* devices = application.GetExternalDevices();
-         const auto* device = devices != nullptr ? dynamic_cast<const vazu::extdev::SerialTest*>(
-                                 devices->GetTestDevice(static_cast<std::size_t>(index)))
-                                                 : nullptr;
-         if (device != nullptr) {
-            port.exists = true;
-            port.loopBack = true;
-            port.alive = device->IsAlive();
-         }
-         return port;
-      };
-      test.setWarnLight = [&application](bool on) { application.SetWarnLight(on); };
-      test.askYesNo = [](const QString& question) { return panel::PanelDialogs::AskYesNo(question, nullptr); };
-      test.restart = [&application](const QString& message) { application.Restart(message); };
-      mainPanel->AppendPanel(std::make_unique<panel::PanelTest>(size, std::move(test)));
+      test.host = &wiring->test;
+      mainPanel->AppendPanel(std::make_unique<panel::PanelTest>(size, test));
       mainPanel->ActivatePanel(static_cast<panel::Role>(0));
    });
    window->setWindowTitle(QStringLiteral("Tarvo"));

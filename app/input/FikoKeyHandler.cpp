@@ -154,21 +154,9 @@ void FikoKeyHandler::Action(unsigned int display, unsigned int grip, fiko::confi
 {
    const FikoAction action = m_lookup ? m_lookup(display, grip, data.GetFunction(), longPress) : FikoAction::NotUsed;
    switch (action) {
-   case FikoAction::APDisable:
-      if (m_target.disconnectAutopilot) {
-         m_target.disconnectAutopilot();
-      }
-      break;
-   case FikoAction::APLevel:
-      if (m_target.setBugLevel) {
-         m_target.setBugLevel();
-      }
-      break;
-   case FikoAction::APMenu:
-      if (m_target.toggleAutopilotMenu) {
-         m_target.toggleAutopilotMenu();
-      }
-      break;
+   case FikoAction::APDisable: m_target.Commands().DisconnectAutopilot(); break;
+   case FikoAction::APLevel: m_target.Commands().SetBugLevel(); break;
+   case FikoAction::APMenu: m_target.Window().ToggleAutopilotMenu(); break;
    case FikoAction::Ok:
    case FikoAction::Cancel:
    case FikoAction::User:

@@ -1,5 +1,6 @@
 #include "app/io/TarvoIO.h"
 
+#include "app/Question.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
@@ -48,20 +49,9 @@ constexpr std::uint32_t LayoutId = dbid::Option(option::key::TarvoLayout);
 // pulled, stored and pushed: limits, parameters, loops, mixer.
 constexpr std::array<std::uint16_t, 4> AutopilotIds = {81, 82, 83, 84};
 
-AskYesNo& Question()
-{
-   static AskYesNo ask;
-   return ask;
-}
-
 bool Ask(const std::string& question)
 {
-   const AskYesNo& ask = Question();
-   if (!ask) {
-      TARVO_WARN(app, "No one to ask \"{}\": taken as no.", question);
-      return false;
-   }
-   return ask(question);
+   return core::AskYesNo(QString::fromStdString(question));
 }
 
 TarvoUnitInfoContainer* GetUnitList(const Model& model)
@@ -259,11 +249,6 @@ bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t
    model.GetUserWaypoints().Add(std::move(marker));
    model.SaveUserWaypoints();
    return true;
-}
-
-void SetAskYesNo(AskYesNo ask)
-{
-   Question() = std::move(ask);
 }
 
 void CreateFolder(const fs::path& folder)

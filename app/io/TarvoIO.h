@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,12 +67,6 @@ bool PushMarker(Model& model, const vazu::navigation::Waypoint& marker);
 // Only the other display may send one; a marker that does not read, has no
 // name or no valid coordinate is dropped. True when it was added.
 bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t> bytes);
-
-// The question asked before a backup is written into a unit's flash: true
-// for yes. The program installs the dialog; without it every question is
-// answered no, so nothing is burnt unasked.
-using AskYesNo = std::function<bool(const std::string& question)>;
-void SetAskYesNo(AskYesNo ask);
 
 // Creates the folder with its missing parents; throws std::runtime_error.
 void CreateFolder(const std::filesystem::path& folder);

@@ -2,6 +2,7 @@
 // height above ground it computes.
 
 #include "app/TarvoModel.h"
+#include "app/tests/support/RecordingModelHost.h"
 #include "can/DirectNOD.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
@@ -80,9 +81,8 @@ protected:
       const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
       model.GetOptions().tarvoMisc.SetMetarUrl(base + "metars.txt");
       model.GetOptions().tarvoMisc.SetRadarUrl(base + "radar.png");
-      tarvo::Model::ApplicationHooks hooks;
-      hooks.networkAvailable = [this] { return network; };
-      model.SetHooks(std::move(hooks));
+      network = true;
+      model.SetHost(&host);
       model.Initialize(nullptr);
    }
 
@@ -114,8 +114,9 @@ protected:
    std::uint32_t start = 7000000;
    common::FakeMonotonicClock clock{start};
    can::DirectNOD nod;
+   apptest::RecordingModelHost host;
    tarvo::Model model{4242, nod};
-   bool network = true;
+   bool& network = host.network;
 };
 
 TEST_F(ModelDownloadTest, BothFilesAreWatchedWithTheirOwnPeriods)
@@ -190,11 +191,11 @@ TEST(ModelAboveGroundTest, WithoutTerrainTheHeightIsNotAvailableNeverZero)
 TEST(ModelAboveGroundTest, HeightIsAltitudeOverTerrainAndNeverNegative)
 {
    can::DirectNOD nod;
+   apptest::RecordingModelHost host;
    tarvo::Model model{4242, nod};
-   float terrain = 100.0f;
-   tarvo::Model::ApplicationHooks hooks;
-   hooks.terrainElevation = [&terrain](const map::Coordinate3D&) { return std::optional<float>(terrain); };
-   model.SetHooks(std::move(hooks));
+   std::optional<float>& terrain = host.terrain;
+   terrain = 100.0f;
+   model.SetHost(&host);
    model.Initialize(nullptr);
    nod.Store(static_cast<can::Id>(320), 0,
              can::StampedRegister(can::Register::FromFloat(350.0f), common::GetMonotonicMs()));

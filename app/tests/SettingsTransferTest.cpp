@@ -7,6 +7,7 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "app/tests/support/RecordingModelHost.h"
 #include "can/DirectNOD.h"
 #include "can/Message.h"
 #include "can/port/LocalBus.h"
@@ -40,7 +41,7 @@ struct Display
       model.GetOptions().Load(*database);
       testing::internal::GetCapturedStdout();
       model.SetSlave(slave);
-      model.SetOnSettingsReceived([this] { ++restarts; });
+      model.SetHost(&host);
       unit.SetNodeId(node);
       unit.SetOldServices(&handler.GetServiceHandler().GetOldServices());
       testing::internal::CaptureStderr(); // the alarm list
@@ -70,9 +71,9 @@ struct Display
    can::DirectNOD nod;
    TarvoUnitCAN unit;
    tarvo::CANHandler handler;
+   apptest::RecordingModelHost host; // settings received: restarts
    tarvo::Model model;
    std::unique_ptr<vazu::database::Database> database;
-   int restarts = 0;
    std::uint32_t ownSerial = 0;
 };
 
@@ -146,7 +147,7 @@ TEST_F(SettingsTransferTest, AChangeOnTheFirstDisplayReachesTheSecondsDatabase)
 
    testing::internal::CaptureStderr();
    const bool pushed = a->model.PushSettings();
-   const bool stored = RunUntil([this] { return b->restarts > 0; });
+   const bool stored = RunUntil([this] { return b->host.settingsReceived > 0; });
    const std::string log = testing::internal::GetCapturedStderr();
    ASSERT_TRUE(pushed) << log;
    ASSERT_TRUE(stored) << log;
@@ -182,14 +183,14 @@ TEST_F(SettingsTransferTest, AnImageFromAnotherNodeOrWithOtherRowsIsNotStored)
    std::string log = testing::internal::GetCapturedStderr();
    EXPECT_NE(log.find("from node 230 refused: not the other display"), std::string::npos) << log;
    EXPECT_TRUE(b->database->ImplGetBLOB(traffic).empty());
-   EXPECT_EQ(b->restarts, 0);
+   EXPECT_EQ(b->host.settingsReceived, 0);
 
    testing::internal::CaptureStderr();
    EXPECT_TRUE(b->model.ProcessPushReceive(200, dii, image));
    log = testing::internal::GetCapturedStderr();
    EXPECT_EQ(b->database->ImplGetBLOB(traffic), (Bytes{0x10}));
    EXPECT_TRUE(b->database->ImplGetBLOB(fiko).empty()) << log; // the key map is not part of the image
-   EXPECT_EQ(b->restarts, 1);
+   EXPECT_EQ(b->host.settingsReceived, 1);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "app/tests/support/RecordingModelHost.h"
+#include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
 #include "can/Message.h"
 #include "can/port/VirtualCan.h"
@@ -58,7 +60,7 @@ struct Display
    {
       cantest::App();
       model.SetSlave(slave);
-      model.SetOnSettingsReceived([this] { ++restarts; });
+      model.SetHost(&host);
       unit.SetNodeId(node);
       unit.GetUnitList().SetOwnIdentity({100, 0x3A21, serial, common::JulianDay(2460000)});
       unit.SetOldServices(&handler.GetServiceHandler().GetOldServices());
@@ -97,9 +99,9 @@ struct Display
    can::DirectNOD nod;
    TarvoUnitCAN unit;
    tarvo::CANHandler handler;
+   apptest::RecordingModelHost host; // settings received: restarts
    tarvo::Model model;
    can::VirtualCan port;
-   int restarts = 0;
 };
 
 class TarvoIOTest : public testing::Test
@@ -116,7 +118,6 @@ protected:
       b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite", (dir / "vcan").string());
       testing::internal::GetCapturedStdout();
    }
-   ~TarvoIOTest() override { tarvo::IO::SetAskYesNo({}); }
 
    // Both displays know themselves and each other.
    void Meet()
@@ -169,7 +170,7 @@ TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
 
    testing::internal::CaptureStderr();
    const bool pushed = a->model.PushSettings();
-   const bool stored = RunUntil([this] { return b->restarts > 0; });
+   const bool stored = RunUntil([this] { return b->host.settingsReceived > 0; });
    const std::string log = testing::internal::GetCapturedStderr();
    ASSERT_TRUE(pushed) << log;
    ASSERT_TRUE(stored) << log;
@@ -189,7 +190,7 @@ TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
    a->Db().ImplSetBLOB(dbid::ParameterSettings, parameterSettings);
    testing::internal::CaptureStderr();
    const bool parameters = tarvo::IO::PushDBParameters(a->model);
-   const bool again = RunUntil([this] { return b->restarts > 1; });
+   const bool again = RunUntil([this] { return b->host.settingsReceived > 1; });
    const std::string one = testing::internal::GetCapturedStderr();
    ASSERT_TRUE(parameters) << one;
    ASSERT_TRUE(again) << one;
@@ -381,9 +382,9 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
 
    int asked = 0;
    bool answer = false;
-   tarvo::IO::SetAskYesNo([&](const std::string& question) {
+   apptest::ScriptedQuestion question([&](const QString& text) {
       ++asked;
-      EXPECT_NE(question.find("ENGINE UNIT"), std::string::npos);
+      EXPECT_TRUE(text.contains(QStringLiteral("ENGINE UNIT"))) << text.toStdString();
       return answer;
    });
 

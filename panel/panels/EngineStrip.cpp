@@ -53,18 +53,17 @@ void WriteGroup(QXmlStreamWriter& w, const AbstractBoxLayout& layout)
    }
 }
 
+// An engine-strip item's name in the catalogue.
+const item::Row* FindStripRow(const QStringView name)
+{
+   const item::Row* row = item::FindRow(name.toString().toStdString());
+   return row != nullptr && row->kind >= item::Kind::StripBar && row->kind <= item::Kind::StripEngineStatus ? row
+                                                                                                            : nullptr;
+}
+
 bool IsKind(const QStringView name)
 {
-   static const std::array<QString, 7> kinds = {QStringLiteral("bar"),          QStringLiteral("arc"),
-                                                QStringLiteral("dual-arc"),     QStringLiteral("fuel-comp"),
-                                                QStringLiteral("fuel-level"),   QStringLiteral("designation"),
-                                                QStringLiteral("engine-status")};
-   for (const QString& k : kinds) {
-      if (name == k) {
-         return true;
-      }
-   }
-   return false;
+   return FindStripRow(name) != nullptr;
 }
 
 // Reads the children of the current element into layout; false on any
@@ -164,7 +163,16 @@ std::unique_ptr<AbstractItem> CreateStretch(int factor)
 
 std::unique_ptr<AbstractItem> CreateItem(const QString& kind, std::vector<can::Id> parameters)
 {
-   return std::make_unique<StripStandIn>(kind, std::move(parameters));
+   const item::Row* row = FindStripRow(kind);
+   if (row == nullptr) {
+      TARVO_WARN(panel, "Engine strip: no item kind \"{}\"", kind.toStdString());
+      return CreateSpace(1);
+   }
+   item::Inputs inputs;
+   inputs.ids = std::move(parameters);
+   auto made = item::Make(row->kind, inputs);
+   made->SetEditable(true);
+   return made;
 }
 
 std::unique_ptr<AbstractItem> CreateGroup(Orientation orientation, const Callback& callback)

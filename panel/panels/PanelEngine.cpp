@@ -4,7 +4,8 @@
 #include "can/DirectNOD.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
-#include "panel/panels/StandIn.h"
+#include "panel/AbstractItemConfig.h"
+#include "panel/items/Catalogue.h"
 
 #include <array>
 
@@ -70,14 +71,15 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
    outer->SetItemStrechable(*m_extras);
    AddItem(outer.release());
    if (wide) {
-      AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, w, 40)));
+      AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, 40)).release());
    }
    FillEditable();
 }
 
 std::unique_ptr<AbstractItem> PanelEngine::CreateGauge(int index) const
 {
-   auto gauge = std::make_unique<StandIn>(QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]));
+   auto gauge = item::Make(item::Kind::Gauge, {}, QRect(0, 0, 100, 100),
+                           QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]));
    gauge->SetAspectRatio(1.0f);
    gauge->SetEditable(true);
    return gauge;
@@ -130,33 +132,33 @@ void PanelEngine::FillExtras()
    const parameter::ParameterContainer& parameters = GetParameters();
    AbstractBoxLayout& g = *m_extras;
    g.Clear();
-   auto add = [&g](const QString& name) {
+   auto add = [&g](item::Kind kind, const QString& name) {
       g.AddItem(new item::SpaceItem(5));
-      g.AddItem(new StandIn(name, QRect(0, 0, 100, 60)));
+      g.AddItem(item::Make(kind, {}, QRect(0, 0, 100, 60), name).release());
    };
    if (layout.IsEngineExtra(Extra::RollTrim)) {
-      add(QStringLiteral("Roll trim"));
+      add(item::Kind::Trim, QStringLiteral("Roll trim"));
    }
    if (layout.IsEngineExtra(Extra::PitchTrim)) {
-      add(QStringLiteral("Pitch trim"));
+      add(item::Kind::Trim, QStringLiteral("Pitch trim"));
    }
    if (layout.IsEngineExtra(Extra::YawTrim)) {
-      add(QStringLiteral("Yaw trim"));
+      add(item::Kind::Trim, QStringLiteral("Yaw trim"));
    }
    if (layout.IsEngineExtra(Extra::Flaps)) {
-      add(QStringLiteral("flaps"));
+      add(item::Kind::Flaps, {});
    }
    if (!wide) {
       g.AddItem(new item::StretchItem(1));
    }
    if (layout.IsEngineExtra(Extra::EngineStatus)) {
-      g.AddItem(new StandIn(QStringLiteral("engine status")));
+      g.AddItem(item::Make(item::Kind::EngineStatus, {}, QRect(0, 0, 100, 100)).release());
       g.AddItem(new item::StretchItem(1));
    }
    auto lamps = [&](can::Id first, can::Id last) {
       for (unsigned id = can::ToU16(first); id <= can::ToU16(last); ++id) {
          if (parameters.IsDisplayable(static_cast<can::Id>(id))) {
-            auto lamp = std::make_unique<StandIn>(QStringLiteral("lamp %1").arg(id));
+            auto lamp = item::Make(item::Kind::Lamp, {}, QRect(0, 0, 100, 100), QStringLiteral("lamp %1").arg(id));
             lamp->SetAspectRatio(wide ? 3.4f : 0.9f);
             g.AddItem(lamp.release());
          }
@@ -172,10 +174,10 @@ void PanelEngine::FillExtras()
       lamps(can::Id::UserSwitch1, can::Id::UserSwitch8);
    }
    if (layout.IsEngineExtra(Extra::LocalTime) && !wide) {
-      g.AddItem(new StandIn(QStringLiteral("clock")));
+      g.AddItem(item::Make(item::Kind::Clock, {}, QRect(0, 0, 100, 100)).release());
    }
    if (layout.IsEngineExtra(Extra::OutsideAirTemperature) && !wide) {
-      g.AddItem(new StandIn(QStringLiteral("OAT")));
+      g.AddItem(item::Make(item::Kind::Oat, {}, QRect(0, 0, 100, 100)).release());
    }
    g.AddItem(new item::SpaceItem(5));
    g.Notify(AbstractBoxLayout::NotifyLayout);

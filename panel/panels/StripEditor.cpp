@@ -44,6 +44,15 @@ menu::ListItem Row(const char* text, QVariant data, int icon)
    return menu::ListItem{QString::fromLatin1(text), std::move(data), widget::Services::Icon(icon)};
 }
 
+// An engine-strip item kind as its catalogue row names it.
+menu::ListItem Row(item::Kind kind, int icon)
+{
+   const item::Row& row = item::RowOf(kind);
+   return menu::ListItem{QString::fromUtf8(row.caption.data(), static_cast<int>(row.caption.size())),
+                         QString::fromUtf8(row.name.data(), static_cast<int>(row.name.size())),
+                         widget::Services::Icon(icon)};
+}
+
 } // namespace
 
 AbstractItemGroupEdit::Callback AbstractPanelModern::GetGroupCallback()
@@ -108,9 +117,9 @@ QString AbstractPanelModern::SelectItemTag(int depth, Orientation orientation) c
 {
    const bool horizontal = orientation == Orientation::Horizontal;
    std::vector<menu::ListItem> rows;
-   rows.push_back(Row("Bar", QStringLiteral("bar"), horizontal ? IconVBar : IconHBar));
+   rows.push_back(Row(item::Kind::StripBar, horizontal ? IconVBar : IconHBar));
    if (horizontal) {
-      rows.push_back(Row("Arc", QStringLiteral("arc"), IconArc));
+      rows.push_back(Row(item::Kind::StripArc, IconArc));
    }
    rows.push_back(Row("Stretch space", QStringLiteral("stretch"), IconStretch));
    rows.push_back(Row("Fixed space", QStringLiteral("space"), IconSpace));
@@ -128,14 +137,14 @@ QString AbstractPanelModern::SelectItemTag(int depth, Orientation orientation) c
    }
    rows.clear();
    if (horizontal) {
-      rows.push_back(Row("Dual Arc", QStringLiteral("dual-arc"), IconArcDual));
-      rows.push_back(Row("Fuel level", QStringLiteral("fuel-level"), IconVBar));
-      rows.push_back(Row("Fuel computer", QStringLiteral("fuel-comp"), IconFuelComp));
+      rows.push_back(Row(item::Kind::StripDualArc, IconArcDual));
+      rows.push_back(Row(item::Kind::StripFuelLevel, IconVBar));
+      rows.push_back(Row(item::Kind::StripFuelComp, IconFuelComp));
       if (GetHost().model->GetEngineStatus() != nullptr) {
-         rows.push_back(Row("ECU status", QStringLiteral("engine-status"), IconEcu));
+         rows.push_back(Row(item::Kind::StripEngineStatus, IconEcu));
       }
    }
-   rows.push_back(Row("Designation", QStringLiteral("designation"), IconDesignation));
+   rows.push_back(Row(item::Kind::StripDesignation, IconDesignation));
    chosen = PanelDialogs::SelectFromList(QStringLiteral("Select"), rows, QString(), parent);
    return chosen ? chosen->toString() : QString();
 }

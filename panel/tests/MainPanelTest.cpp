@@ -189,7 +189,7 @@ protected:
       env.displayUnit = &unit;
       env.board = &board;
       env.filesystem = filesystem.get();
-      env.poweroff = [this] { ++poweroffs; };
+      env.application = &application;
       return env;
    }
 
@@ -234,7 +234,20 @@ protected:
    update::ModelData board;
    std::unique_ptr<core::Filesystem> filesystem;
    bool mountWorks = true;
+   // Counts the power-offs; nothing has firmware to program.
+   class Application final : public panel::AbstractApplication
+   {
+   public:
+      explicit Application(int& count) : m_count(count) {}
+      void Poweroff() override { ++m_count; }
+      bool IsFirmwareUpdateAvailable() override { return false; }
+      void UpdateFirmware() override {}
+
+   private:
+      int& m_count;
+   };
    int poweroffs = 0;
+   Application application{poweroffs};
    std::vector<ProbePanel*> probes;
 };
 

@@ -31,11 +31,8 @@ void MenuItemDegree::ValueChanged(QVariant value)
 
 int MenuItemDegree::Edit(int)
 {
-   const auto& open = Dialogs::Get().degree;
-   if (!open)
-      return QDialog::Rejected;
    const float original = m_angle;
-   const int code = open(*this, nullptr);
+   const int code = Dialogs::Get().Degree(*this, nullptr);
    if (code != QDialog::Accepted && m_angle != original)
       ValueChanged(QVariant(original));
    return code;

@@ -1,5 +1,6 @@
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/MenuItemSpin.h"
+#include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <limits>
@@ -20,7 +21,7 @@ class ScriptedDialog
 public:
    ScriptedDialog(std::vector<float> steps, int code) : m_steps(std::move(steps)), m_code(code)
    {
-      Dialogs::Get().spinBox = [this](MenuItemSpinBase& row, Dialogs::Spin kind, int, QWidget*) {
+      m_dialogs.spinBox = [this](MenuItemSpinBase& row, Dialogs::Spin kind, int, QWidget*) {
          ++opened;
          lastKind = kind;
          for (float v : m_steps)
@@ -30,12 +31,12 @@ public:
          return m_code;
       };
    }
-   ~ScriptedDialog() { Dialogs::Get().spinBox = nullptr; }
 
    int opened = 0;
    Dialogs::Spin lastKind = Dialogs::Spin::Plain;
 
 private:
+   uitest::ScriptedDialogs m_dialogs;
    std::vector<float> m_steps;
    int m_code;
 };

@@ -21,7 +21,11 @@ protected:
       dialog::InstallMenuDialogs();
       uitest::ShowAndFocus(m_tree);
    }
-   ~MenuDialogs() override { menu::Dialogs::Get() = menu::Dialogs(); }
+   ~MenuDialogs() override
+   {
+      menu::Dialogs::Install(nullptr);
+      core::InstallQuestion(nullptr);
+   }
 
    // Opens the current row with OK as the pilot does, and runs script once
    // its dialog is up.
@@ -135,7 +139,7 @@ TEST_F(MenuDialogs, RadioDialogRetunesLiveAndCancelRestores)
    EXPECT_EQ(radio->GetInfoBottom(), QStringLiteral("121.500 MHz"));
 }
 
-TEST_F(MenuDialogs, GetValueReturnsWhatWasConfirmed)
+TEST_F(MenuDialogs, GetValueReturnsWhatWasConfirmedAndNothingWhenCancelled)
 {
    uitest::WhenDialogOpens([](QWidget* dialog) {
       dialog->activateWindow();
@@ -143,14 +147,14 @@ TEST_F(MenuDialogs, GetValueReturnsWhatWasConfirmed)
       Knob::Turn(true, 2);
       Knob::Ok();
    });
-   EXPECT_EQ(dialog::GetValue(QStringLiteral("Count"), 7, 0, 10, 1), 9);
+   EXPECT_EQ(menu::Dialogs::Get().GetValue(QStringLiteral("Count"), 7, 0, 10, 1), 9);
    uitest::WhenDialogOpens([](QWidget* dialog) {
       dialog->activateWindow();
       QApplication::processEvents();
       Knob::Turn(true, 2);
       Knob::Cancel();
    });
-   EXPECT_EQ(dialog::GetValue(QStringLiteral("Count"), 7, 0, 10, 1), 7);
+   EXPECT_EQ(menu::Dialogs::Get().GetValue(QStringLiteral("Count"), 7, 0, 10, 1), std::nullopt);
 }
 
 TEST_F(MenuDialogs, ListChoiceChangesOnlyOnOk)

@@ -1,11 +1,13 @@
 // What each option icon does.
 
+#include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "panel/PanelHost.h"
 #include "panel/panels/options/OptionServices.h"
 #include "panel/panels/options/PanelOptions.h"
 #include "state/message/Message.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/widget/Services.h"
 
@@ -19,17 +21,11 @@ constexpr unsigned int DisplayMs = 6000;
 constexpr const char* InFlight = "Aircraft must not fly.\nEngine must not run.";
 constexpr const char* NoRilo = "RILO is not detected.";
 
-bool Ask(const std::function<bool()>& query)
-{
-   return query && query();
-}
-
 } // namespace
 
-int PanelOptions::RunDialog(std::string_view name)
+int PanelOptions::RunDialog(dialog::Id id)
 {
-   const auto& run = Services::Get().runDialog;
-   return run ? run(name, Parent()) : 0;
+   return dialog::Registry::Get().Run(id, Parent());
 }
 
 void PanelOptions::PostInfo(std::string&& text, unsigned int suppressMs)
@@ -41,19 +37,12 @@ void PanelOptions::PostInfo(std::string&& text, unsigned int suppressMs)
 
 bool PanelOptions::AskYesNo(const QString& text, bool focusYes)
 {
-   if (const auto& ask = Services::Get().askYesNo) {
-      return ask(text, focusYes, Parent());
-   }
-   return PanelDialogs::AskYesNo(text, Parent());
+   return core::AskYesNo(text, focusYes, Parent());
 }
 
 bool PanelOptions::RefusedInFlight()
 {
-   const auto& inFlight = Services::Get().inFlight;
-   const bool refused = inFlight
-                         ? inFlight()
-                         : m_host.model != nullptr && (m_host.model->IsFlying() || m_host.model->IsEngineRunning());
-   if (!refused) {
+   if (!m_services.InFlight()) {
       return false;
    }
    PostInfo(InFlight);
@@ -62,25 +51,17 @@ bool PanelOptions::RefusedInFlight()
 
 void PanelOptions::HandleLogbook()
 {
-   if (const auto& show = Services::Get().showLogbook) {
-      show();
-   }
+   RunDialog(dialog::Id::Logbook);
 }
 
 void PanelOptions::HandleBrightness()
 {
-   if (const auto& set = Services::Get().setBrightness) {
-      set();
-   }
+   m_services.SetBrightness();
 }
 
 void PanelOptions::HandleRoutes()
 {
-   const auto& select = Services::Get().selectRoute;
-   if (!select) {
-      return;
-   }
-   const Services::ChosenRoute route = select(Parent());
+   const AbstractServices::ChosenRoute route = m_services.SelectRoute(Parent());
    // Only a route of two or more waypoints is activated.
    if (route.waypoints >= 2 && route.activate) {
       route.activate();
@@ -89,74 +70,71 @@ void PanelOptions::HandleRoutes()
 
 void PanelOptions::HandleUserSettings()
 {
-   RunDialog("dialog::DialogSettings");
+   RunDialog(dialog::Id::Settings);
 }
 void PanelOptions::HandleCrew()
 {
-   RunDialog("dialog::DialogCrew");
+   RunDialog(dialog::Id::Crew);
 }
 void PanelOptions::HandleChecklist()
 {
-   RunDialog("dialog::DialogChecklist");
+   RunDialog(dialog::Id::Checklist);
 }
 void PanelOptions::HandleAudio()
 {
-   RunDialog("dialog::DialogAudio");
+   RunDialog(dialog::Id::Audio);
 }
 void PanelOptions::HandleTraffic()
 {
-   RunDialog("dialog::DialogADSB");
+   RunDialog(dialog::Id::ADSB);
 }
 void PanelOptions::HandleUserWaypoints()
 {
-   RunDialog("dialog::DialogUserWaypointList");
+   RunDialog(dialog::Id::UserWaypointList);
 }
 void PanelOptions::HandleWireless()
 {
-   RunDialog("dialog::DialogWireless");
+   RunDialog(dialog::Id::Wireless);
 }
 void PanelOptions::HandleInfo()
 {
-   RunDialog("dialog::DialogSystemInfo");
+   RunDialog(dialog::Id::SystemInfo);
 }
 void PanelOptions::HandleServiceSettings()
 {
-   RunDialog("dialog::DialogSettingsService");
+   RunDialog(dialog::Id::SettingsService);
 }
 void PanelOptions::HandleLayout()
 {
-   RunDialog("dialog::DialogSettingsLayout");
+   RunDialog(dialog::Id::SettingsLayout);
 }
 void PanelOptions::HandleParameters()
 {
-   RunDialog("dialog::DialogParameters");
+   RunDialog(dialog::Id::Parameters);
 }
 void PanelOptions::HandleCANDevices()
 {
-   RunDialog("dialog::DialogUnitsSpecial");
+   RunDialog(dialog::Id::UnitsSpecial);
 }
 void PanelOptions::HandleAutopilot()
 {
-   RunDialog("dialog::autopilot::Autopilot");
+   RunDialog(dialog::Id::Autopilot);
 }
 void PanelOptions::HandleCASCorrect()
 {
-   RunDialog("dialog::DialogCalibratedAirspeed");
+   RunDialog(dialog::Id::CalibratedAirspeed);
 }
 
 void PanelOptions::HandleMaps()
 {
-   const auto& maps = Services::Get().maps;
-   if (!maps || !maps(Parent())) {
+   if (!m_services.Maps(Parent())) {
       return;
    }
    // The new files are used after a restart, which waits for the ground.
    if (RefusedInFlight()) {
       return;
    }
-   if (const auto& restart = Services::Get().restart) {
-      restart(QStringLiteral("Files were changed."));
-   }
+   m_services.Restart(QStringLiteral("Files were changed."));
 }
 
 void PanelOptions::HandleSoftwareUpdate()
@@ -167,50 +145,43 @@ void PanelOptions::HandleSoftwareUpdate()
    if (!AskYesNo(QStringLiteral("Update requires restart.\nDo you want to continue?"), true)) {
       return;
    }
-   const Services& s = Services::Get();
-   if (s.clearSkipUpdate && !s.clearSkipUpdate()) {
+   if (!m_services.ClearSkipUpdate()) {
       PostInfo("Update could not be prepared.");
       return;
    }
-   if (s.sleep) {
-      s.sleep(3000);
-   }
-   if (s.reboot) {
-      s.reboot();
-   }
+   m_services.Sleep(3000);
+   m_services.Reboot();
 }
 
 void PanelOptions::HandleSync()
 {
-   const Services& s = Services::Get();
-   if (!Ask(s.hasRemoteDisplay)) {
+   if (!m_services.HasRemoteDisplay()) {
       PostInfo("No synchronizable devices were detected.");
       return;
    }
    if (!AskYesNo(QStringLiteral("This will overwrite system on other devices.\nAre you sure?"), false)) {
       return;
    }
-   if (!s.pushSettings || !s.pushSettings()) {
+   if (!m_services.PushSettings()) {
       PostInfo("Settings were not sent to the other display.");
    }
 }
 
 void PanelOptions::HandleAHRSLevel()
 {
-   if (!Ask(Services::Get().hasPemo)) {
+   if (!m_services.HasPemo()) {
       PostInfo("PEMO (AD-AHRS-GNSS) module is not detected.");
       return;
    }
    if (RefusedInFlight()) {
       return;
    }
-   RunDialog("dialog::DialogMountCorrection");
+   RunDialog(dialog::Id::MountCorrection);
 }
 
 void PanelOptions::HandleRilo()
 {
-   const auto& engine = Services::Get().engineUnit;
-   const auto unit = engine ? engine() : std::nullopt;
+   const auto unit = m_services.GetEngineUnit();
    if (!unit) {
       PostInfo(NoRilo, 1000);
       return;
@@ -219,19 +190,19 @@ void PanelOptions::HandleRilo()
       PostInfo("RILO versions below 2.0 are not supported.", 1000);
       return;
    }
-   RunDialog("dialog::DialogRilo");
+   RunDialog(dialog::Id::Rilo);
 }
 
 void PanelOptions::HandleTank()
 {
-   const Services& s = Services::Get();
-   const auto unit = s.engineUnit ? s.engineUnit() : std::nullopt;
+   AbstractServices& s = m_services;
+   const auto unit = s.GetEngineUnit();
    if (!unit) {
       PostInfo(NoRilo);
       return;
    }
-   if (unit->softwareTank && s.editSoftwareTank && s.editSoftwareTank(Parent())) {
-      if (!s.saveParameters || !s.saveParameters()) {
+   if (unit->softwareTank && s.EditSoftwareTank(Parent())) {
+      if (!s.SaveParameters()) {
          PostInfo("Parameters were not saved.");
          return;
       }
@@ -239,39 +210,36 @@ void PanelOptions::HandleTank()
       if (RefusedInFlight()) {
          return;
       }
-      if (s.restart) {
-         s.restart(QStringLiteral("Parameter was changed"));
-      }
+      s.Restart(QStringLiteral("Parameter was changed"));
       return;
    }
    bool changed = false;
    if (unit->tanks == 1) {
-      changed = s.editTank && s.editTank(0, Parent());
+      changed = s.EditTank(0, Parent());
    } else if (unit->tanks >= 2) {
-      const auto& select = menu::Dialogs::Get().listSelect;
       const std::array<menu::ListItem, 2> rows = {
          menu::ListItem{QStringLiteral("Tank 1"), 0, widget::Services::Icon(icon::Number(icon::Id::Empty))},
          menu::ListItem{QStringLiteral("Tank 2"), 1, widget::Services::Icon(icon::Number(icon::Id::Empty))}};
-      while (select) {
-         const menu::Dialogs::ListResult r = select(QStringLiteral("Select tank"), rows, QString(), Parent());
+      for (;;) {
+         const menu::Dialogs::ListResult r = menu::Dialogs::Get().ListSelect(QStringLiteral("Select tank"), rows,
+                                                                             QString(), Parent());
          if (r.code != 1) {
             break;
          }
-         if (s.editTank && s.editTank(r.data.toInt(), Parent())) {
+         if (s.EditTank(r.data.toInt(), Parent())) {
             changed = true;
          }
       }
    }
-   if (changed && (!s.storeTanks || !s.storeTanks())) {
+   if (changed && !s.StoreTanks()) {
       PostInfo("Tanks were not stored in RILO.");
    }
 }
 
 void PanelOptions::HandleCompassCalibration()
 {
-   const Services& s = Services::Get();
-   if (Ask(s.hasTeso) && Ask(s.hasPemo)) {
-      RunDialog("dialog::DialogTesoARCalibration");
+   if (m_services.HasTeso() && m_services.HasPemo()) {
+      RunDialog(dialog::Id::TesoARCalibration);
    } else {
       PostInfo("Either TESO (Compass) or\nPEMO (AD-AHRS-GNSS)\nis not detected.");
    }
@@ -279,25 +247,21 @@ void PanelOptions::HandleCompassCalibration()
 
 void PanelOptions::HandleFiko()
 {
-   const auto& count = Services::Get().fikoCount;
-   if (!count || count() == 0) {
+   if (m_services.FikoCount() == 0) {
       PostInfo("FIKO is not detected.", 1000);
       return;
    }
-   RunDialog("dialog::DialogFikoConfig");
+   RunDialog(dialog::Id::FikoConfig);
 }
 
 void PanelOptions::HandleUlvo()
 {
-   if (const auto& ulvo = Services::Get().ulvo) {
-      ulvo(Parent());
-   }
+   m_services.Ulvo(Parent());
 }
 
 void PanelOptions::HandleOffset()
 {
-   const auto& offset = Services::Get().offset;
-   if (!offset || !offset(Parent())) {
+   if (!m_services.Offset(Parent())) {
       PostInfo("No sensors were detected.");
    }
 }

@@ -5,23 +5,18 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
-#include <string_view>
 
 class QWidget;
 
-namespace tarvo {
-class Model;
-}
-
 namespace panel::option {
 
-// What the option icons need above the panels: the dialog library, the unit
-// list, the application's restart and reboot. The program installs them at
-// start (tests install their own). A dialog that is not installed opens
-// nothing; a unit query that is not installed finds no unit.
-struct Services
+// What the option icons need above the panels: the unit list, the
+// application's restart and reboot, and the few dialogs that take or give
+// more than a result code (the others open through the dialog registry).
+// The program implements it; tests implement their own.
+class AbstractServices
 {
+public:
    // The base engine unit once its configuration has been read.
    struct EngineUnit
    {
@@ -36,54 +31,47 @@ struct Services
       std::function<void()> activate;
    };
 
-   // A modal dialog of the dialog library by its class name (for example
-   // "dialog::DialogSettings"); the result of its exec(), 0 when none.
-   std::function<int(std::string_view name, QWidget* parent)> runDialog;
-   // Yes/no; focusYes says where the focus starts.
-   std::function<bool(const QString& text, bool focusYes, QWidget* parent)> askYesNo;
-   // Whether the service icons may be shown; without it the model's
-   // service password is asked for through the menus' line-edit dialog.
-   std::function<bool(QWidget* parent)> checkServicePassword;
-   std::function<ChosenRoute(QWidget* parent)> selectRoute;
+   virtual ~AbstractServices() = default;
+
+   // Whether the service icons may be shown (the service password).
+   virtual bool CheckServicePassword(QWidget* parent) = 0;
+   virtual ChosenRoute SelectRoute(QWidget* parent) = 0;
    // The maps dialog; true when it changed files.
-   std::function<bool(QWidget* parent)> maps;
-   std::function<void()> showLogbook;
-   std::function<void()> setBrightness;
+   virtual bool Maps(QWidget* parent) = 0;
+   virtual void SetBrightness() = 0;
 
    // Restart (exit state 1 with the message), reboot (exit state 2), and
    // the boot loader's skip request cleared (false when it failed).
-   std::function<void(const QString& message)> restart;
-   std::function<void()> reboot;
-   std::function<bool()> clearSkipUpdate;
-   std::function<void(unsigned int ms)> sleep;
+   virtual void Restart(const QString& message) = 0;
+   virtual void Reboot() = 0;
+   virtual bool ClearSkipUpdate() = 0;
+   virtual void Sleep(unsigned int ms) = 0;
 
-   // Whether the aircraft flies or an engine runs; without it the model says.
-   std::function<bool()> inFlight;
+   // Whether the aircraft flies or an engine runs.
+   virtual bool InFlight() = 0;
 
    // The unit list.
-   std::function<bool()> isSlave;
-   std::function<bool()> hasPemo;
-   std::function<bool()> hasTeso;
-   std::function<bool()> hasRemoteDisplay;
-   std::function<std::optional<EngineUnit>()> engineUnit;
-   std::function<int()> fikoCount;
+   virtual bool IsSlave() = 0;
+   virtual bool HasPemo() = 0;
+   virtual bool HasTeso() = 0;
+   virtual bool HasRemoteDisplay() = 0;
+   virtual std::optional<EngineUnit> GetEngineUnit() = 0;
+   virtual int FikoCount() = 0;
    // Pushes the display-to-display settings; false when it failed.
-   std::function<bool()> pushSettings;
+   virtual bool PushSettings() = 0;
    // "Software Tank": the fuel-level parameter of tank 0; true when changed.
-   std::function<bool(QWidget* parent)> editSoftwareTank;
+   virtual bool EditSoftwareTank(QWidget* parent) = 0;
    // Saves the parameter settings; false when it failed.
-   std::function<bool()> saveParameters;
+   virtual bool SaveParameters() = 0;
    // The tank dialog of one tank; true when its record changed.
-   std::function<bool(int tank, QWidget* parent)> editTank;
+   virtual bool EditTank(int tank, QWidget* parent) = 0;
    // Burns the engine unit's flash and reads its tanks back; false when
    // reading them back failed.
-   std::function<bool()> storeTanks;
+   virtual bool StoreTanks() = 0;
    // The offset dialog; false when it found no sensor (it was not run).
-   std::function<bool(QWidget* parent)> offset;
+   virtual bool Offset(QWidget* parent) = 0;
    // The input/output box dialog; it says itself when the unit is missing.
-   std::function<void(QWidget* parent)> ulvo;
-
-   static Services& Get();
+   virtual void Ulvo(QWidget* parent) = 0;
 };
 
 } // namespace panel::option

@@ -1,9 +1,8 @@
 #include "panel/panels/options/PanelOptions.h"
 
 #include "app/TarvoModel.h"
-#include "options/OptionTarvoMisc.h"
 #include "panel/Commons.h"
-#include "panel/panels/StandIn.h"
+#include "panel/items/Catalogue.h"
 #include "panel/panels/options/OptionServices.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/widget/Services.h"
@@ -12,7 +11,8 @@
 
 namespace panel::option {
 
-PanelOptions::PanelOptions(QSize screen, PanelHost host) : AbstractPanel(Role::Options, screen), m_host(std::move(host))
+PanelOptions::PanelOptions(QSize screen, PanelHost host, AbstractServices& services)
+   : AbstractPanel(Role::Options, screen), m_host(std::move(host)), m_services(services)
 {
    const QRect r = GetLocalRect();
    const auto f = static_cast<int>(std::lround(0.05 * r.width()));
@@ -21,12 +21,10 @@ PanelOptions::PanelOptions(QSize screen, PanelHost host) : AbstractPanel(Role::O
       QRect(QPoint(r.left() + f, r.top() + h), QPoint(r.right() - f, r.bottom() - f)));
    m_grid = grid.get();
    AddItem(grid.release());
-   InstallPasswordHooks();
    // The landscape status bar stands here until the instruments exist.
-   AddItem(new StandIn(QStringLiteral("status top"), QRect(0, 0, r.width(), Commons::GetPixel(30))));
+   AddItem(item::Make(item::Kind::StatusTop, {}, QRect(0, 0, r.width(), Commons::GetPixel(30))).release());
 
-   const Services& s = Services::Get();
-   const bool slave = s.isSlave && s.isSlave();
+   const bool slave = m_services.IsSlave();
    CreateUserIcons(slave);
    CreateServiceIcons(slave);
    ChangeToUserOptions();
@@ -93,38 +91,9 @@ void PanelOptions::ChangeToUserOptions()
 
 void PanelOptions::ChangeToServiceOptions()
 {
-   const auto& check = Services::Get().checkServicePassword;
-   if (check ? check(Parent()) : m_password.CanContinue()) {
+   if (m_services.CheckServicePassword(Parent())) {
       SetActiveIconSet("Service Options", m_serviceIcons);
    }
-}
-
-void PanelOptions::InstallPasswordHooks()
-{
-   core::PasswordService::Hooks hooks;
-   tarvo::Model* model = m_host.model;
-   hooks.misc = [model]() -> ::option::TarvoMisc* {
-      return model != nullptr ? &model->GetOptions().tarvoMisc : nullptr;
-   };
-   hooks.save = [model] {
-      if (model != nullptr) {
-         model->SaveOptions();
-      }
-   };
-   // The typed text goes to the service and is dropped; it is never logged.
-   hooks.prompt = [this]() -> std::optional<QString> {
-      const auto& edit = menu::Dialogs::Get().lineEdit;
-      if (!edit) {
-         return std::nullopt;
-      }
-      menu::Dialogs::TextResult r = edit(QStringLiteral("Service options access"), QStringLiteral("Enter password"),
-                                         QString(), 0, Parent());
-      if (r.code == 0) {
-         return std::nullopt;
-      }
-      return std::move(r.text);
-   };
-   m_password.SetHooks(std::move(hooks));
 }
 
 bool PanelOptions::HandleOk()
@@ -135,8 +104,8 @@ bool PanelOptions::HandleOk()
 
 bool PanelOptions::HandleCancel()
 {
-   if (m_host.activatePreviousPanel) {
-      m_host.activatePreviousPanel();
+   if (m_host.window != nullptr) {
+      m_host.window->ActivatePreviousPanel();
    }
    return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/PasswordService.h"
 #include "panel/AbstractPanel.h"
 #include "panel/PanelHost.h"
+#include "panel/panels/options/OptionServices.h"
 #include "panel/panels/options/PanelIcons.h"
+#include "ui/dialog/DialogId.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace panel::option {
 class PanelOptions : public AbstractPanel
 {
 public:
-   PanelOptions(QSize screen, PanelHost host);
+   PanelOptions(QSize screen, PanelHost host, AbstractServices& services);
 
    void Draw(PainterGL* painter) override;
    void PrepareDraw(PainterGL* painter) override;
@@ -64,21 +65,19 @@ public:
 private:
    void CreateUserIcons(bool slave);
    void CreateServiceIcons(bool slave);
-   int RunDialog(std::string_view name);
+   int RunDialog(dialog::Id id);
    void PostInfo(std::string&& text, unsigned int suppressMs = 5000);
    bool AskYesNo(const QString& text, bool focusYes);
    // Restarts and reboots wait for the ground with the engine stopped.
    bool RefusedInFlight();
-   void InstallPasswordHooks();
    QWidget* Parent() const { return m_host.GetParent(); }
 
    PanelHost m_host;
+   AbstractServices& m_services;
    std::vector<Icon> m_userIcons;
    std::vector<Icon> m_serviceIcons;
    std::string m_title;
    PanelIcons* m_grid = nullptr;
-   // The service password with its grant period.
-   core::PasswordService m_password;
 };
 
 } // namespace panel::option

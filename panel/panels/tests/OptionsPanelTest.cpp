@@ -5,16 +5,22 @@
 #include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
+#include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
 #include "panel/Commons.h"
 #include "panel/panels/options/OptionServices.h"
 #include "panel/panels/options/PanelOptions.h"
+#include "panel/panels/tests/support/FakeOptionServices.h"
+#include "panel/tests/support/FakePanelWindow.h"
 #include "state/message/Message.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
+#include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/widget/Services.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +32,8 @@ namespace {
 
 using namespace panel;
 using panel::option::PanelOptions;
-using panel::option::Services;
+using Services = panel::option::AbstractServices;
+using paneltest::FakeOptionServices;
 
 std::vector<std::string> Titles(const std::vector<panel::option::Icon>& icons)
 {
@@ -56,27 +63,16 @@ protected:
       model = std::make_unique<tarvo::Model>(111, store);
       model->Initialize(nullptr);
       model->SetPopup(&popup);
-      Services& s = Services::Get();
-      s.runDialog = [this](std::string_view name, QWidget*) {
-         dialogs.emplace_back(name);
-         return 1;
-      };
-      s.restart = [this](const QString& m) { restarts.push_back(m.toStdString()); };
-      s.reboot = [this] { ++reboots; };
-      s.askYesNo = [this](const QString&, bool, QWidget*) { return yes; };
+      paneltest::RecordDialogs(dialogs);
    }
-   void TearDown() override
-   {
-      Services::Get() = {};
-      menu::Dialogs::Get() = {};
-   }
+   void TearDown() override { dialog::Registry::Get().Clear(); }
 
    std::unique_ptr<PanelOptions> Make(QSize size = QSize(800, 600))
    {
       PanelHost host;
       host.model = model.get();
-      host.activatePreviousPanel = [this] { ++previous; };
-      return std::make_unique<PanelOptions>(size, host);
+      host.window = &window;
+      return std::make_unique<PanelOptions>(size, host, services);
    }
 
    // The messages posted since the last call, oldest first (taken out of
@@ -99,10 +95,12 @@ protected:
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
    std::vector<std::string> dialogs;
-   std::vector<std::string> restarts;
-   int reboots = 0;
-   int previous = 0;
+   paneltest::FakePanelWindow window;
+   const int& previous = window.previous;
    bool yes = true;
+   apptest::ScriptedQuestion answer{[this](const QString&) { return yes; }};
+   FakeOptionServices services;
+   uitest::ScriptedDialogs menus;
 };
 
 TEST_F(OptionsPanelTest, GridGeometryOnEveryScreen)
@@ -142,7 +140,7 @@ TEST_F(OptionsPanelTest, MasterAndSlaveIconSets)
    EXPECT_EQ(master->GetServiceIcons().size(), 15u);
    EXPECT_EQ(master->GetTitle(), "User Options");
 
-   Services::Get().isSlave = [] { return true; };
+   services.slave = true;
    auto slave = Make();
    EXPECT_EQ(slave->GetUserIcons().size(), 13u);
    EXPECT_EQ(slave->GetUserIcons().front().GetTitle(), "Routes");
@@ -182,44 +180,30 @@ TEST_F(OptionsPanelTest, KnobWrapsAndSetsSwitchToTheirFirstIcon)
    EXPECT_EQ(previous, 1);
 }
 
-TEST_F(OptionsPanelTest, ServicePasswordIsAskedAndAWrongOneKeepsTheUserSet)
+TEST_F(OptionsPanelTest, AWrongServicePasswordKeepsTheUserSet)
 {
-   model->GetOptions().tarvoMisc.SetServicePassword("4711");
-   QString typed = QStringLiteral("4712");
-   QString title;
-   menu::Dialogs::Get().lineEdit = [&](const QString& t, const QString&, const QString& text, int, QWidget*) {
-      title = t;
-      EXPECT_TRUE(text.isEmpty()); // never shown
-      return menu::Dialogs::TextResult{QDialog::Accepted, typed};
-   };
    auto panel = Make();
+   services.passwordOk = false;
    panel->ChangeToServiceOptions();
-   EXPECT_EQ(title, QStringLiteral("Service options access"));
    EXPECT_EQ(panel->GetTitle(), "User Options");
-   typed = QStringLiteral("4711");
+   services.passwordOk = true;
    panel->ChangeToServiceOptions();
-   EXPECT_EQ(panel->GetTitle(), "Service Options");
-   // Granted for a while: back to the user set and in again without asking.
-   panel->ChangeToUserOptions();
-   title.clear();
-   panel->ChangeToServiceOptions();
-   EXPECT_TRUE(title.isEmpty());
    EXPECT_EQ(panel->GetTitle(), "Service Options");
 }
 
 TEST_F(OptionsPanelTest, EngineUnitVersionIsChecked)
 {
    auto panel = Make();
-   std::uint8_t hardware = 0x1F;
-   Services::Get().engineUnit = [&] { return Services::EngineUnit{hardware, 0, false}; };
+   const std::uint8_t hardware = 0x1F;
+   services.engine = Services::EngineUnit{hardware, 0, false};
    panel->HandleRilo();
    EXPECT_TRUE(dialogs.empty());
    EXPECT_EQ(Messages().back(), "RILO versions below 2.0 are not supported.");
-   hardware = 0x20;
+   services.engine->hardware = 0x20;
    panel->HandleRilo();
    ASSERT_EQ(dialogs.size(), 1u);
    EXPECT_EQ(dialogs.front(), "dialog::DialogRilo");
-   Services::Get().engineUnit = [] { return std::optional<Services::EngineUnit>(); };
+   services.engine.reset();
    panel->HandleTank();
    EXPECT_EQ(Messages().back(), "RILO is not detected.");
 }
@@ -227,82 +211,76 @@ TEST_F(OptionsPanelTest, EngineUnitVersionIsChecked)
 TEST_F(OptionsPanelTest, RestartsAndRebootsWaitForTheGround)
 {
    auto panel = Make();
-   Services::Get().maps = [](QWidget*) { return true; };
-   Services::Get().engineUnit = [] { return Services::EngineUnit{0x20, 0, true}; };
-   Services::Get().editSoftwareTank = [](QWidget*) { return true; };
-   Services::Get().saveParameters = [] { return true; };
-   Services::Get().hasPemo = [] { return true; };
-
-   bool flying = true;
-   Services::Get().inFlight = [&] { return flying; };
+   services.mapsChanged = true;
+   services.engine = Services::EngineUnit{0x20, 0, true};
+   services.pemo = true;
+   services.flying = true;
    panel->HandleSoftwareUpdate();
    panel->HandleMaps();
    panel->HandleTank();
    panel->HandleAHRSLevel();
-   EXPECT_EQ(reboots, 0);
-   EXPECT_TRUE(restarts.empty());
+   EXPECT_EQ(services.reboots, 0);
+   EXPECT_TRUE(services.restarts.empty());
    EXPECT_TRUE(dialogs.empty());
    EXPECT_EQ(Messages().back(), "Aircraft must not fly.\nEngine must not run.");
 
-   flying = false;
-   int slept = 0;
-   Services::Get().sleep = [&](unsigned ms) { slept += static_cast<int>(ms); };
+   services.flying = false;
    panel->HandleSoftwareUpdate();
-   EXPECT_EQ(slept, 3000);
-   EXPECT_EQ(reboots, 1);
+   EXPECT_EQ(services.slept, 3000);
+   EXPECT_EQ(services.reboots, 1);
    panel->HandleMaps();
    panel->HandleTank();
-   EXPECT_EQ(restarts, (std::vector<std::string>{"Files were changed.", "Parameter was changed"}));
+   EXPECT_EQ(services.restarts, (std::vector<std::string>{"Files were changed.", "Parameter was changed"}));
    // No is no.
    yes = false;
    panel->HandleSoftwareUpdate();
-   EXPECT_EQ(reboots, 1);
+   EXPECT_EQ(services.reboots, 1);
 }
 
 TEST_F(OptionsPanelTest, FailedPushAndTankStoreAreShown)
 {
    auto panel = Make();
-   Services::Get().hasRemoteDisplay = [] { return true; };
-   Services::Get().pushSettings = [] { return false; };
+   services.remoteDisplay = true;
    panel->HandleSync();
    EXPECT_EQ(Messages().back(), "Settings were not sent to the other display.");
 
    // Two tanks: Tank 2 edited, then the list cancelled: stored once.
-   Services::Get().engineUnit = [] { return Services::EngineUnit{0x20, 2, false}; };
+   services.engine = Services::EngineUnit{0x20, 2, false};
    int lists = 0;
-   menu::Dialogs::Get().listSelect = [&](const QString& title, std::span<const menu::ListItem> rows, const QString&,
-                                         QWidget*) {
+   menus.listSelect = [&](const QString& title, std::span<const menu::ListItem> rows, const QString&, QWidget*) {
       EXPECT_EQ(title, QStringLiteral("Select tank"));
       return ++lists == 1 ? menu::Dialogs::ListResult{QDialog::Accepted, rows[1].data}
                           : menu::Dialogs::ListResult{QDialog::Rejected, {}};
    };
-   std::vector<int> edited;
-   Services::Get().editTank = [&](int tank, QWidget*) {
-      edited.push_back(tank);
-      return true;
-   };
-   int stores = 0;
-   Services::Get().storeTanks = [&] {
-      ++stores;
-      return false;
-   };
    panel->HandleTank();
-   EXPECT_EQ(edited, std::vector<int>{1});
-   EXPECT_EQ(stores, 1);
+   EXPECT_EQ(services.edited, std::vector<int>{1});
+   EXPECT_EQ(services.stores, 1);
    EXPECT_EQ(Messages().back(), "Tanks were not stored in RILO.");
    // Cancelled at once: nothing written.
    lists = 1;
    panel->HandleTank();
-   EXPECT_EQ(stores, 1);
+   EXPECT_EQ(services.stores, 1);
 }
 
 TEST_F(OptionsPanelTest, EveryOptionIconHasItsPicture)
 {
    pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images"));
    icon::Icons::SetPath(TARVO_BINARY_DIR "/images");
-   widget::Services::Get().getIcon = [](int id) { return icon::Icons::GetIcon(static_cast<icon::Id>(id)); };
-   auto panel = Make();
-   widget::Services::Get() = {};
+   class IconServices final : public widget::AbstractServices
+   {
+   public:
+      IconServices() { widget::Services::Install(this); }
+      ~IconServices() override { widget::Services::Install(nullptr); }
+      QIcon GetIcon(int id) override { return icon::Icons::GetIcon(static_cast<icon::Id>(id)); }
+      void ShowKeyboard(QWidget*, int) override {}
+      void HideKeyboard() override {}
+      QWidget* MainWindow() override { return nullptr; }
+   };
+   std::unique_ptr<PanelOptions> panel;
+   {
+      const IconServices icons;
+      panel = Make();
+   }
    for (const auto* set : {&panel->GetUserIcons(), &panel->GetServiceIcons()}) {
       for (const auto& i : *set) {
          EXPECT_EQ(i.GetImage().size(), QSize(72, 72)) << i.GetTitle();

@@ -14,6 +14,7 @@
 #include "panel/panels/options/OptionServices.h"
 #include "panel/panels/options/PanelIcons.h"
 #include "panel/panels/options/PanelOptions.h"
+#include "panel/panels/tests/support/FakeOptionServices.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
 // The QObject headers of the CAN link come after the state headers.
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 using panel::MainPanel;
 using panel::Role;
 using panel::option::PanelOptions;
-using panel::option::Services;
+using paneltest::FakeOptionServices;
 
 class OptionsWindowTest : public ::testing::Test
 {
@@ -57,10 +58,7 @@ protected:
       model = std::make_unique<tarvo::Model>(111, store);
       model->Initialize(nullptr);
       filesystem = std::make_unique<core::Filesystem>(board);
-      Services::Get().runDialog = [this](std::string_view name, QWidget*) {
-         dialogs.emplace_back(name);
-         return 1;
-      };
+      paneltest::RecordDialogs(dialogs);
       window = std::make_unique<MainPanel>(Screen, Env());
       window->SetTicking(false);
    }
@@ -68,7 +66,7 @@ protected:
    void TearDown() override
    {
       window.reset();
-      Services::Get() = {};
+      dialog::Registry::Get().Clear();
    }
 
    MainPanel::Environment Env()
@@ -111,11 +109,12 @@ protected:
    std::unique_ptr<core::Filesystem> filesystem;
    std::unique_ptr<MainPanel> window;
    std::vector<std::string> dialogs;
+   FakeOptionServices services;
 };
 
 TEST_F(OptionsWindowTest, KnobOkWheelAndTapWorkTheIconGrid)
 {
-   window->AppendPanel(std::make_unique<PanelOptions>(Screen, window->MakeHost()));
+   window->AppendPanel(std::make_unique<PanelOptions>(Screen, window->MakeHost(), services));
    auto* options = static_cast<PanelOptions*>(window->ActivatePanel(Role::Options));
    ASSERT_NE(options, nullptr);
    Show();

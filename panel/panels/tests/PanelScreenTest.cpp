@@ -8,6 +8,7 @@
 #include "panel/MainPanel.h"
 #include "panel/Position.h"
 #include "panel/panels/PanelSet.h"
+#include "panel/panels/tests/support/FakeOptionServices.h"
 #include "services/update/ModelData.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoUnitCAN.h"
@@ -49,7 +50,7 @@ protected:
       env.board = &board;
       auto w = std::make_unique<MainPanel>(size, env);
       w->SetTicking(false);
-      InitializePanels(*w, size, touch);
+      InitializePanels(*w, size, touch, options);
       return w;
    }
 
@@ -57,6 +58,7 @@ protected:
    std::unique_ptr<tarvo::Model> model;
    TarvoUnitCAN unit;
    update::ModelData board;
+   paneltest::FakeOptionServices options;
 };
 
 TEST_F(PanelScreenTest, EveryScreenGetsItsPanelsInOrder)

@@ -3,17 +3,20 @@
 // settings database keeps across a restart.
 
 #include "app/TarvoModel.h"
+#include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
 #include "options/database/Database.h"
 #include "panel/BoxLayout.h"
 #include "panel/Commons.h"
 #include "panel/Position.h"
+#include "panel/items/StandIn.h"
 #include "panel/panels/EngineStrip.h"
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelModern.h"
-#include "panel/panels/StandIn.h"
+#include "panel/tests/support/FakePanelWindow.h"
 #include "ui/menu/Dialogs.h"
+#include "ui/tests/support/ScriptedDialogs.h"
 
 #include <QDialog>
 
@@ -165,12 +168,6 @@ protected:
       fs::remove(root / "Tarvo.sqlite");
       Start();
    }
-   void TearDown() override
-   {
-      menu::Dialogs::Get() = {};
-      PanelDialogs::Get() = {};
-   }
-
    // A program start: the model on the settings database.
    void Start()
    {
@@ -186,7 +183,7 @@ protected:
    {
       PanelHost host;
       host.model = model.get();
-      host.isEditable = [] { return true; };
+      host.window = &window;
       return host;
    }
 
@@ -194,6 +191,15 @@ protected:
    can::DirectNOD store;
    std::unique_ptr<vazu::database::Database> database;
    std::unique_ptr<tarvo::Model> model;
+   uitest::ScriptedDialogs dialogs;
+   paneltest::FakePanelWindow window = Editable();
+
+   static paneltest::FakePanelWindow Editable()
+   {
+      paneltest::FakePanelWindow w;
+      w.editable = true;
+      return w;
+   }
 };
 
 TEST_F(PanelsTest, ClassicSideColumns)
@@ -254,7 +260,7 @@ TEST_F(PanelsTest, EditGroupWidthOffersItsShareAndSetsTheNewOne)
    group->SetGeometry(QRect(0, 0, 300, 100));
    row.AddItem(group);
    int offered = -1;
-   PanelDialogs::Get().getValue = [&](const QString& title, int value, int lo, int hi, int) -> std::optional<int> {
+   dialogs.getValue = [&](const QString& title, int value, int lo, int hi, int) -> std::optional<int> {
       EXPECT_EQ(title, QStringLiteral("Group width [%]"));
       EXPECT_EQ(lo, 1);
       EXPECT_EQ(hi, 70);
@@ -274,7 +280,7 @@ TEST_F(PanelsTest, ResetToDefaultThenFinishStoresNothing)
    panel.PrepareDraw(nullptr);
    ASSERT_TRUE(panel.IsCustomStrip());
    ASSERT_EQ(panel.GetStrip()->GetChildren().size(), 1u);
-   PanelDialogs::Get().askYesNo = [](const QString&, QWidget*) { return true; };
+   const apptest::ScriptedQuestion yes([](const QString&) { return true; });
    panel.AskAutoFill();
    EXPECT_TRUE(panel.IsEditMode());
    EXPECT_FALSE(panel.IsCustomStrip());
@@ -293,8 +299,7 @@ TEST_F(PanelsTest, AnEditedStripSurvivesARestart)
       panel.PrepareDraw(nullptr);
       panel.OnEdit(true);
       // Insert a fixed space at the end through the strip's own lists.
-      menu::Dialogs::Get().listSelect = [](const QString&, std::span<const menu::ListItem> rows, const QString&,
-                                           QWidget*) {
+      dialogs.listSelect = [](const QString&, std::span<const menu::ListItem> rows, const QString&, QWidget*) {
          for (const auto& r : rows) {
             if (r.text == QStringLiteral("Insert") || r.text == QStringLiteral("Fixed space")) {
                return menu::Dialogs::ListResult{QDialog::Accepted, r.data};
@@ -339,8 +344,7 @@ TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)
 {
    {
       PanelClassic classic(QSize(1024, 600), Host());
-      menu::Dialogs::Get().listSelect = [](const QString& title, std::span<const menu::ListItem> rows, const QString&,
-                                           QWidget*) {
+      dialogs.listSelect = [](const QString& title, std::span<const menu::ListItem> rows, const QString&, QWidget*) {
          EXPECT_EQ(title, QStringLiteral("Select center layout"));
          for (const auto& r : rows) {
             if (r.text == QStringLiteral("Map only")) {

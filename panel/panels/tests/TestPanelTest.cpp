@@ -5,6 +5,7 @@
 #include "panel/panels/PanelTest.h"
 
 #include "app/TarvoModel.h"
+#include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
 #include "devices/extdev/SerialTest.h"
 #include "devices/serial/SerialLinux.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -47,16 +49,11 @@ protected:
 
    std::unique_ptr<PanelTest> Make(std::function<PanelTest::Port(int)> port = {})
    {
+      host.port = std::move(port);
       PanelTest::Environment env;
       env.model = model.get();
-      env.port = std::move(port);
-      env.askYesNo = [this](const QString& q) {
-         questions.push_back(q.toStdString());
-         return yes;
-      };
-      env.publishResult = [this](std::uint32_t w) { published.push_back(w); };
-      env.restart = [this](const QString& m) { restarts.push_back(m.toStdString()); };
-      return std::make_unique<PanelTest>(QSize(800, 600), std::move(env));
+      env.host = &host;
+      return std::make_unique<PanelTest>(QSize(800, 600), env);
    }
 
    // Everything but the ports and the questions done.
@@ -96,10 +93,34 @@ protected:
 
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
+   // The application's side as the program gives it.
+   class Host final : public PanelTest::AbstractHost
+   {
+   public:
+      Host(std::vector<std::uint32_t>& published, std::vector<std::string>& restarts)
+         : m_published(published), m_restarts(restarts)
+      {
+      }
+      PanelTest::Port GetPort(int index) override { return port ? port(index) : PanelTest::Port{}; }
+      void SetWarnLight(bool) override {}
+      void PublishResult(std::uint32_t word) override { m_published.push_back(word); }
+      void Restart(const QString& m) override { m_restarts.push_back(m.toStdString()); }
+      std::function<PanelTest::Port(int)> port;
+
+   private:
+      std::vector<std::uint32_t>& m_published;
+      std::vector<std::string>& m_restarts;
+   };
+
    std::vector<std::string> questions;
    std::vector<std::uint32_t> published;
    std::vector<std::string> restarts;
    bool yes = true;
+   Host host{published, restarts};
+   apptest::ScriptedQuestion question{[this](const QString& q) {
+      questions.push_back(q.toStdString());
+      return yes;
+   }};
 };
 
 TEST_F(TestPanelTest, CountersStopAtZeroAndTheKnobMustGoExactlyTenEachWay)

@@ -1,4 +1,4 @@
-#include "panel/panels/StandIn.h"
+#include "panel/items/StandIn.h"
 
 #include "panel/Commons.h"
 
