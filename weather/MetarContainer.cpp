@@ -129,7 +129,8 @@ void Extractor::Process(const std::uint8_t* data, std::size_t size)
    if (size > 0) {
       m_sBuffer.append(reinterpret_cast<const char*>(data), size);
    } else {
-      // The data ended: a last line without its line feed is complete too.
+      // The data ended: a last line without its line feed is complete once
+      // its first field is.
       if (!m_sBuffer.empty() && m_sBuffer.back() != '\n') {
          m_sBuffer += '\n';
       }
@@ -165,20 +166,21 @@ bool Extractor::ParseLine()
    if (!line.empty() && line.back() == '\r') {
       line.remove_suffix(1);
    }
+   // Only the first field counts, and only when the comma after it is there:
+   // header and title lines have none or fail the station code.
    constexpr std::size_t QuotedPrefix = 7;
    if (line.size() > QuotedPrefix + 1 && (line.starts_with("\"METAR ") || line.starts_with("\"SPECI "))) {
-      // A quoted first field: the report runs to the quote before the first
-      // comma (or the line's end).
-      std::size_t close = line.find("\",", QuotedPrefix);
-      if (close == std::string_view::npos && line.back() == '"' && line.size() > QuotedPrefix + 1) {
-         close = line.size() - 1;
-      }
+      // A quoted field: the report runs to the quote before a comma.
+      const std::size_t close = line.find("\",", QuotedPrefix);
       if (close != std::string_view::npos) {
          m_container.Insert(std::string(line.substr(QuotedPrefix, 4)), std::string(line.substr(1, close - 1)));
       }
    } else if (Container::StartsWithICAOAndSpace(line.substr(0, 5))) {
-      // A raw report: up to the first comma of the line, or the whole line.
-      m_container.Insert(std::string(line.substr(0, 4)), std::string(line.substr(0, line.find(','))));
+      // A raw report up to the first comma.
+      const std::size_t comma = line.find(',');
+      if (comma != std::string_view::npos) {
+         m_container.Insert(std::string(line.substr(0, 4)), std::string(line.substr(0, comma)));
+      }
    }
    Consume(lf + 1);
    return true;

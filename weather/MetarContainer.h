@@ -37,7 +37,7 @@ public:
    std::size_t GetCount() const;
 
    // Rebuilds the store from one gzip bulk file (one report per line, the
-   // report first: raw or as a quoted "METAR ..." field). Only a file that
+   // report first, up to a comma: raw or as a quoted "METAR ..." field). Only a file that
    // inflates whole, its trailer checked, replaces the store; a corrupt or
    // cut file keeps it and says so. True when the store was replaced.
    bool InsertFromZip(const std::uint8_t* data, std::uint32_t size);
