@@ -44,7 +44,7 @@ void Clouds::Set(const std::string& cover, const std::string& height, const std:
    layers.push_back(layer);
 }
 
-std::string Clouds::GetValueShort(const Units& units) const
+std::string Clouds::Text(const Units& units, bool longText) const
 {
    const IdName clouds = Util::GetClouds();
    const IdName formations = Util::GetFormations();
@@ -56,70 +56,55 @@ std::string Clouds::GetValueShort(const Units& units) const
          continue;
       }
       if (IsCavok(layer)) {
-         text += "No cloud below " + Height(layer.height, units) + ", no " + formations.GetCodeById(Cumulonimbus, "")
-               + " or " + formations.GetCodeById(ToweringCumulus, "");
+         // Nothing else is shown after the CAVOK statement.
+         if (longText) {
+            text += "No clouds below " + Height(layer.height, units) + " and no "
+                  + formations.GetNameById(Cumulonimbus, "") + " or " + formations.GetNameById(ToweringCumulus, "")
+                  + " formation";
+         } else {
+            text += "No cloud below " + Height(layer.height, units) + ", no " + formations.GetCodeById(Cumulonimbus, "")
+                  + " or " + formations.GetCodeById(ToweringCumulus, "");
+         }
          break;
       }
+      const char* formation = formations.GetNameById(layer.formation, "");
       if (layer.cover == 0) {
          if (layer.formation != 0) {
-            text += formations.GetNameById(layer.formation, "");
+            text += formation;
+            if (longText) {
+               text += " formation, ";
+            }
          }
          continue;
       }
       text += clouds.GetNameById(layer.cover, "");
       if (layer.height != -1) {
-         text += " " + Height(layer.height, units) + " AGL";
+         text += (longText ? " at " : " ") + Height(layer.height, units) + " AGL";
       }
       if (layer.formation != 0) {
          text += ", ";
-         text += formations.GetNameById(layer.formation, "");
+         text += formation;
+         if (longText) {
+            text += " formation";
+         }
       }
       text += ", ";
    }
    TrimEnd(text);
+   if (longText && !text.empty()) {
+      text += '.';
+   }
    return text;
+}
+
+std::string Clouds::GetValueShort(const Units& units) const
+{
+   return Text(units, false);
 }
 
 std::string Clouds::GetValueLong(const Units& units) const
 {
-   const IdName clouds = Util::GetClouds();
-   const IdName formations = Util::GetFormations();
-   std::string text;
-   for (const Layer& layer : layers) {
-      if (layer.cover == VerticalVisibility && layer.height == -1) {
-         text += "No ";
-         text += clouds.GetNameById(VerticalVisibility, "");
-         continue;
-      }
-      if (IsCavok(layer)) {
-         text += "No clouds below " + Height(layer.height, units) + " and no "
-               + formations.GetNameById(Cumulonimbus, "") + " or " + formations.GetNameById(ToweringCumulus, "")
-               + " formation";
-         break;
-      }
-      if (layer.cover == 0) {
-         if (layer.formation != 0) {
-            text += formations.GetNameById(layer.formation, "");
-            text += " formation, ";
-         }
-         continue;
-      }
-      text += clouds.GetNameById(layer.cover, "");
-      if (layer.height != -1) {
-         text += " at " + Height(layer.height, units) + " AGL";
-      }
-      if (layer.formation != 0) {
-         text += ", ";
-         text += formations.GetNameById(layer.formation, "");
-         text += " formation";
-      }
-      text += ", ";
-   }
-   TrimEnd(text);
-   if (!text.empty()) {
-      text += '.';
-   }
-   return text;
+   return Text(units, true);
 }
 
 NatoColor::NatoColor(const std::string& code)

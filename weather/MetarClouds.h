@@ -34,6 +34,9 @@ public:
    std::string GetValueLong(const Units& units) const override;
 
    std::vector<Layer> layers;
+
+private:
+   std::string Text(const Units& units, bool longText) const;
 };
 
 // A military colour state: cloud base and visibility in one code.

@@ -56,63 +56,47 @@ std::string Wind::Speed(const Units& units) const
         + GetValueUnit(std::string(), units.windSpeed, units.formatter);
 }
 
-std::string Wind::GetValueShort(const Units& units) const
+std::string Wind::Text(const Units& units, bool longText) const
 {
    if (speed == -1.0f) {
       return {};
    }
    if (speed == 0.0f && direction == 0) {
-      return "Calm";
+      return longText ? "Calm." : "Calm";
    }
    std::string text = Speed(units);
    if (direction == -1) {
-      text += " var. dir";
+      text += longText ? " variable directions" : " var. dir";
    } else {
       text += " from the ";
-      text += SectorCode(direction);
+      text += longText ? SectorName(direction) : SectorCode(direction);
    }
    if (gust != -1.0f) {
-      text += ", gusts "
-            + GetValueUnit(ToWhole(Convert(gust, unit, units.windSpeed)), units.windSpeed, units.formatter);
+      text += longText ? " with gusts up to " : ", gusts ";
+      text += GetValueUnit(ToWhole(Convert(gust, unit, units.windSpeed)), units.windSpeed, units.formatter);
+   }
+   if (longText) {
+      text += '.';
    }
    if (variableFrom != -1 && variableTo != -1) {
-      text += ", varying ";
-      text += SectorCode(variableFrom);
-      text += " to ";
-      text += SectorCode(variableTo);
+      const auto sector = longText ? SectorName : SectorCode;
+      text += longText ? " Varying between " : ", varying ";
+      text += sector(variableFrom);
+      text += longText ? " and " : " to ";
+      text += sector(variableTo);
       text += '.';
    }
    return text;
 }
 
+std::string Wind::GetValueShort(const Units& units) const
+{
+   return Text(units, false);
+}
+
 std::string Wind::GetValueLong(const Units& units) const
 {
-   if (speed == -1.0f) {
-      return {};
-   }
-   if (speed == 0.0f && direction == 0) {
-      return "Calm.";
-   }
-   std::string text = Speed(units);
-   if (direction == -1) {
-      text += " variable directions";
-   } else {
-      text += " from the ";
-      text += SectorName(direction);
-   }
-   if (gust != -1.0f) {
-      text += " with gusts up to "
-            + GetValueUnit(ToWhole(Convert(gust, unit, units.windSpeed)), units.windSpeed, units.formatter);
-   }
-   text += '.';
-   if (variableFrom != -1 && variableTo != -1) {
-      text += " Varying between ";
-      text += SectorName(variableFrom);
-      text += " and ";
-      text += SectorName(variableTo);
-      text += '.';
-   }
-   return text;
+   return Text(units, true);
 }
 
 WindShear::WindShear(const std::string& runwayText, const std::string& designatorText, const std::string& pathText,

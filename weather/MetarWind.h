@@ -33,6 +33,7 @@ public:
 
 private:
    std::string Speed(const Units& units) const;
+   std::string Text(const Units& units, bool longText) const;
 };
 
 // One wind-shear group: a runway and path, or all runways.
