@@ -49,6 +49,7 @@ private:
       vazu::weather::FetchResult result;
       result.ok = reply->error() == QNetworkReply::NoError;
       if (!result.ok) {
+         result.error = reply->errorString().toStdString();
          TARVO_WARN(app, "DownloadFile error {}: {}", static_cast<int>(reply->error()),
                     reply->errorString().toStdString());
       } else {

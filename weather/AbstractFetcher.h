@@ -16,6 +16,8 @@ struct FetchResult
 {
    // The transfer completed without an error.
    bool ok = false;
+   // Why it did not (for the log and the status line).
+   std::string error;
    // The body of a GET.
    std::vector<std::uint8_t> body;
    // The server's Last-Modified time (UTC), when it sent a valid one.

@@ -52,10 +52,12 @@ void PeriodicFile::OnFinished(FetchResult result)
    if (!result.ok) {
       // Looked at again with a HEAD request when next due; the last good
       // copy's time is kept, so a failed fetch is repeated.
+      m_lastError = result.error.empty() ? "failed" : result.error;
       m_phase = 0;
       m_lastAttemptMs = nowMs;
       return;
    }
+   m_lastError.clear();
    if (m_phase == 1) {
       if (result.lastModified) {
          m_lastModified = *result.lastModified;

@@ -33,6 +33,8 @@ public:
    // 0 looks with HEAD, 1 fetches with GET.
    int GetPhase() const noexcept { return m_phase; }
    bool IsBusy() const noexcept { return m_transfer != nullptr; }
+   // Why the last attempt failed; empty once one succeeds.
+   const std::string& GetLastError() const noexcept { return m_lastError; }
 
 private:
    void OnFinished(FetchResult result);
@@ -47,6 +49,7 @@ private:
    common::DateTime m_lastModified;
    int m_phase = 0;
    std::unique_ptr<AbstractFetcher::Transfer> m_transfer;
+   std::string m_lastError;
 };
 
 } // namespace vazu::weather
