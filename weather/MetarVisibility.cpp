@@ -156,30 +156,28 @@ std::string RunwayVisualRange::Values(const Item& item, const Units& units)
    return text;
 }
 
-std::string RunwayVisualRange::GetValueLong(const Units& units) const
+std::string RunwayVisualRange::Text(const Units& units, bool longText) const
 {
    std::string text;
    for (const Item& item : items) {
-      text += "RVR for runway " + item.runway + item.designator + " is ";
+      text += (longText ? "RVR for runway " : "RVR for R") + item.runway + item.designator + (longText ? " is " : " ");
       if (item.values.size() > 1) {
-         text += "variable between ";
+         // The short form keeps the blank before "between" as well.
+         text += longText ? "variable between " : " between ";
       }
-      text += Values(item, units) + ".\n";
+      text += Values(item, units) + (longText ? ".\n" : "\n");
    }
    return text;
 }
 
+std::string RunwayVisualRange::GetValueLong(const Units& units) const
+{
+   return Text(units, true);
+}
+
 std::string RunwayVisualRange::GetValueShort(const Units& units) const
 {
-   std::string text;
-   for (const Item& item : items) {
-      text += "RVR for R" + item.runway + item.designator + " ";
-      if (item.values.size() > 1) {
-         text += " between ";
-      }
-      text += Values(item, units) + "\n";
-   }
-   return text;
+   return Text(units, false);
 }
 
 } // namespace vazu::metar

@@ -65,6 +65,7 @@ public:
 
 private:
    static std::string Values(const Item& item, const Units& units);
+   std::string Text(const Units& units, bool longText) const;
 };
 
 } // namespace vazu::metar
