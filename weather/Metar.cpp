@@ -10,7 +10,9 @@
 #include "weather/MetarWeather.h"
 #include "weather/MetarWind.h"
 
+#include <initializer_list>
 #include <regex>
+#include <string_view>
 
 namespace vazu::metar {
 
@@ -45,20 +47,30 @@ struct Patterns
    std::regex seaSurface{"W(\\d{2})\\/(?:S(\\d)|H(\\d{3}))"};
    std::regex cloudsFormation{"\\s(\\/{3})?(\\/{3})?(TCU|CB)" GROUP_END};
 
-   std::regex visibilityVar{"\\s(\\d{4})(" + Util::GetDirections().GetCodeUnion() + ")"};
+   std::regex visibilityVar{Concat({"\\s(\\d{4})(", Util::GetDirections().GetCodeUnion(), ")"})};
    std::regex weather{WeatherPattern()};
-   std::regex recentWeather{"\\sRE(" + WeatherUnion() + ")(" + WeatherUnion() + ")?(" + WeatherUnion() + ")?"};
-   std::regex windShear{"WS (?:(" + Util::GetRunwayPaths().GetCodeUnion() + ")|(ALL))? RWY(\\d{2})?([LCR])?"};
-   std::regex natoColor{"\\s(" + Util::GetNatoColors().GetCodeUnion() + ")" GROUP_END};
-   std::regex clouds{"\\s(" + Util::GetCoverage().GetCodeUnion() + ")(\\d{3}|\\/{3})("
-                     + Util::GetFormations().GetCodeUnion() + "|\\/{3})?" GROUP_END_AHEAD};
-   std::regex cloudsClear{"\\s(" + Util::GetNoClouds().GetCodeUnion() + ")" GROUP_END};
+   std::regex recentWeather{Concat({"\\sRE(", WeatherUnion(), ")(", WeatherUnion(), ")?(", WeatherUnion(), ")?"})};
+   std::regex windShear{Concat({"WS (?:(", Util::GetRunwayPaths().GetCodeUnion(), ")|(ALL))? RWY(\\d{2})?([LCR])?"})};
+   std::regex natoColor{Concat({"\\s(", Util::GetNatoColors().GetCodeUnion(), ")" GROUP_END})};
+   std::regex clouds{Concat({"\\s(", Util::GetCoverage().GetCodeUnion(), ")(\\d{3}|\\/{3})(",
+                             Util::GetFormations().GetCodeUnion(), "|\\/{3})?" GROUP_END_AHEAD})};
+   std::regex cloudsClear{Concat({"\\s(", Util::GetNoClouds().GetCodeUnion(), ")" GROUP_END})};
 
    static std::string WeatherUnion() { return Util::GetWeather().GetCodeUnion(); }
    static std::string WeatherPattern()
    {
-      const std::string code = "(" + WeatherUnion() + ")";
-      return "\\s(\\+|\\-)?" + code + code + "?" + code + "?" + code + "?" GROUP_END_AHEAD;
+      const std::string code = Concat({"(", WeatherUnion(), ")"});
+      return Concat({"\\s(\\+|\\-)?", code, code, "?", code, "?", code, "?" GROUP_END_AHEAD});
+   }
+   // Appends the parts in turn (GCC 12 at -O3 warns falsely on a short
+   // literal + std::string).
+   static std::string Concat(std::initializer_list<std::string_view> parts)
+   {
+      std::string text;
+      for (const std::string_view part : parts) {
+         text.append(part);
+      }
+      return text;
    }
 };
 

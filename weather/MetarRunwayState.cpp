@@ -34,7 +34,7 @@ std::string RunwayState::GetRunway(const std::string& runwayText, std::string& d
 {
    const int n = ToInt(runwayText);
    if (n >= 51 && n <= 87) {
-      designatorText = "R";
+      designatorText.assign(1, 'R');
       return common::FormatInt(n - 50);
    }
    return runwayText;

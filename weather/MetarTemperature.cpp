@@ -9,7 +9,12 @@ namespace {
 
 std::string Minus(const std::string& text)
 {
-   return !text.empty() && text.front() == 'M' ? "-" + text.substr(1) : text;
+   if (text.empty() || text.front() != 'M') {
+      return text;
+   }
+   std::string minus = text;
+   minus.front() = '-';
+   return minus;
 }
 
 std::string Degrees(const std::string& text, const Units& units)

@@ -23,7 +23,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::string Quote(const fs::path& p)
 {
-   return "'" + p.string() + "'";
+   std::string quoted(1, '\'');
+   quoted += p.string();
+   quoted += '\'';
+   return quoted;
 }
 
 // The file gzip makes of the text.
