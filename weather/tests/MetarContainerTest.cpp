@@ -29,12 +29,13 @@ std::string Quote(const fs::path& p)
    return quoted;
 }
 
-// The file gzip makes of the text.
+// The file gzip makes of the text (no name or time in its header, so the
+// same text gives the same bytes).
 Bytes Gzip(const fs::path& dir, const std::string& text)
 {
    const fs::path plain = dir / "metars.csv";
    scratch::WriteAll(plain, Bytes(text.begin(), text.end()));
-   EXPECT_EQ(std::system(("gzip -c -9 " + Quote(plain) + " > " + Quote(dir / "metars.csv.gz")).c_str()), 0);
+   EXPECT_EQ(std::system(("gzip -n -c -9 " + Quote(plain) + " > " + Quote(dir / "metars.csv.gz")).c_str()), 0);
    return scratch::ReadAll(dir / "metars.csv.gz");
 }
 
