@@ -84,7 +84,9 @@ protected:
                                  "raw_text,station_id,observation_time\n\"METAR "
                                     + quoted + "\"," + quoted.substr(0, 4) + ",2026-03-12T12:51:00Z\n" + raw + ","
                                     + raw.substr(0, 4) + ",2026-03-12T12:50:00Z\n");
-      const std::string gz = "'" + (root / "metars.csv.gz").string() + "'";
+      std::string gz(1, '\'');
+      gz += (root / "metars.csv.gz").string();
+      gz += '\'';
       ASSERT_EQ(std::system(("gzip -c '" + (root / "metars.csv").string() + "' > " + gz).c_str()), 0);
       const std::string cut = keep > 0 ? "head -c " + std::to_string(keep) + " " : "cat ";
       ASSERT_EQ(std::system((cut + gz + " > '" + (www / "metars.csv.gz").string() + "'").c_str()), 0);

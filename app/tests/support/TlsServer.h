@@ -16,7 +16,10 @@ namespace apptest {
 inline bool MakeTestCertificates(const std::filesystem::path& dir)
 {
    const auto run = [](const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; };
-   const std::string q = "'" + dir.string() + "/";
+   // Not "'" + text: GCC 12 at -O3 warns of a bogus memcpy bound there.
+   std::string q(1, '\'');
+   q += dir.string();
+   q += '/';
    std::ofstream(dir / "san.ext") << "subjectAltName=IP:127.0.0.1\n";
    return run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=TestCA -keyout " + q + "ca.key' -out " + q
               + "ca.pem'")
