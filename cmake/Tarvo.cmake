@@ -96,7 +96,15 @@ endfunction()
 # files a few at a time. Both only change how the sources are fed to the
 # compiler; TARVO_PCH=OFF and TARVO_UNITY=OFF give the plain build, which
 # shows a file that does not include what it uses.
-option(TARVO_PCH "Precompiled headers" ON)
+# GCC 12 at -O3 inlines differently behind a precompiled header and then
+# reports impossible bounds inside std::string (false positives that GCC 13
+# no longer gives); there the Release build goes without.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  option(TARVO_PCH "Precompiled headers" OFF)
+else()
+  option(TARVO_PCH "Precompiled headers" ON)
+endif()
 option(TARVO_UNITY "Unity (jumbo) builds" OFF)
 set(TARVO_UNITY_BATCH 8 CACHE STRING "Sources per unity file")
 
@@ -107,13 +115,19 @@ function(tarvo_precompile target)
     # A unity file includes the sources, so GCC takes each for a header and
     # warns of test fixtures in anonymous namespaces.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    # zlib declares a global compress(), which our compress namespace meets
-    # in a shared unity file: sources that include it compile alone.
+    # Sources compile alone where sharing a unity file would change what
+    # their names mean: zlib declares a global compress(), which meets our
+    # compress namespace, and a test's file-wide "using namespace" would
+    # reach the tests beside it.
+    set(alone "#include <zlib.h>")
+    if(ARG_TESTS)
+      set(alone "#include <zlib.h>|^using namespace ")
+    endif()
     get_target_property(sources ${target} SOURCES)
     foreach(source ${sources})
       if(source MATCHES "\\.cpp$" AND EXISTS ${source})
-        file(STRINGS ${source} zlib REGEX "#include <zlib.h>" LIMIT_COUNT 1)
-        if(zlib)
+        file(STRINGS ${source} hit REGEX "${alone}" LIMIT_COUNT 1)
+        if(hit)
           set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
       endif()
