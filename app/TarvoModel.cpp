@@ -1,6 +1,7 @@
 #include "app/TarvoModel.h"
 
 #include "app/AlarmContainer.h"
+#include "app/HttpFetcher.h"
 #include "app/ApplicationServices.h"
 #include "app/BlockingWait.h"
 #include "app/TarvoCanHandler.h"
@@ -625,44 +626,13 @@ std::optional<float> Model::GetStartupBaroCorrection() const
    return m_logger ? m_logger->GetStartupBaroCorrection() : std::nullopt;
 }
 
-void Model::StoreFISBText(std::span<const std::string> reports)
-{
-   for (const std::string& report : reports) {
-      m_metar.InsertFISB(report);
-   }
-}
-
-void Model::OnNewInternetMetarData(std::span<const std::uint8_t> bytes, const common::DateTime& /*time*/)
-{
-   TARVO_LOG(app, "Metar data received: {} bytes", bytes.size());
-   m_metar.InsertFromZip(bytes);
-}
-
-void Model::OnNewEUWeatherImage(std::span<const std::uint8_t> bytes, const common::DateTime& time)
-{
-   TARVO_LOG(app, "EU Weather data received: {} bytes", bytes.size());
-   m_euWeather.bytes.assign(bytes.begin(), bytes.end());
-   m_euWeather.time = time;
-}
-
 void Model::AddPeriodicDownloads()
 {
-   if (!m_network) {
-      m_network = std::make_unique<QNetworkAccessManager>();
+   if (!m_fetcher) {
+      m_fetcher = std::make_unique<core::download::HttpFetcher>();
    }
-   const std::uint32_t now = common::GetMonotonicMs();
    const option::TarvoMisc& misc = m_options.tarvoMisc;
-   using core::download::PeriodicFile;
-   m_downloads.Add(std::make_unique<PeriodicFile>(
-      *m_network, QUrl(QString::fromStdString(misc.metarUrl), QUrl::TolerantMode),
-      [this](std::span<const std::uint8_t> bytes, const common::DateTime& time) {
-         OnNewInternetMetarData(bytes, time);
-      },
-      MetarPeriodMs, now));
-   m_downloads.Add(std::make_unique<PeriodicFile>(
-      *m_network, QUrl(QString::fromStdString(misc.radarUrl), QUrl::TolerantMode),
-      [this](std::span<const std::uint8_t> bytes, const common::DateTime& time) { OnNewEUWeatherImage(bytes, time); },
-      RadarPeriodMs, now));
+   m_weather.StartDownloads(*m_fetcher, misc.metarUrl, misc.radarUrl, common::GetMonotonicMs());
 }
 
 void Model::UpdateDownloads(std::uint32_t nowMs)
@@ -671,7 +641,7 @@ void Model::UpdateDownloads(std::uint32_t nowMs)
    // is rooted, so nothing leaves a machine that is not the board); without
    // it nothing is fetched.
    const auto available = [this] { return m_host != nullptr && m_host->IsNetworkAvailable(); };
-   m_downloads.Update(nowMs, available());
+   m_weather.Update(nowMs, available());
 }
 
 common::StampedValue<float> Model::GetAboveGroundLevel() const

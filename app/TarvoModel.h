@@ -2,7 +2,6 @@
 
 #include "app/KalmanDataRecorder.h"
 #include "app/ModelHost.h"
-#include "app/PeriodicDownloader.h"
 #include "can/Id.h"
 #include "can/service/DataIdIndex.h"
 #include "can/service/DataIds.h"
@@ -19,7 +18,7 @@
 #include "state/crew/Crew.h"
 #include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "state/model/ModelVisible.h"
-#include "weather/MetarContainer.h"
+#include "weather/WeatherModel.h"
 
 #include <array>
 #include <atomic>
@@ -42,7 +41,9 @@ namespace vazu::database {
 class Database;
 }
 
-class QNetworkAccessManager;
+namespace core::download {
+class HttpFetcher;
+}
 
 namespace tarvo {
 
@@ -88,9 +89,6 @@ public:
       std::filesystem::path flightLog;
    };
 
-   // The weather downloads: the METAR bulk file and the European radar image.
-   static constexpr std::uint32_t MetarPeriodMs = 119027;
-   static constexpr std::uint32_t RadarPeriodMs = 120997;
 
    // Opens (or creates) the settings database and brings the stored state
    // back: options, crew, routes, user waypoints, navigation core, last known
@@ -234,22 +232,27 @@ public:
    // the one-second update answers it.
    void RequestStartupFuel() noexcept { m_startupFuelRequested.store(true); }
 
+   // The weather (METAR store, radar image) and its periodic downloads live
+   // in the weather library; these forward to it.
    // FIS-B text reports of the GDL 90 receiver: METARs go to the store.
-   void StoreFISBText(std::span<const std::string> reports);
-   // A downloaded METAR bulk file replaces the store.
-   void OnNewInternetMetarData(std::span<const std::uint8_t> bytes, const common::DateTime& time = {});
-   // A downloaded radar image: kept until the map shows it.
-   struct WeatherImage
+   void StoreFISBText(std::span<const std::string> reports) { m_weather.InsertFISB(reports); }
+   // A downloaded METAR bulk file replaces the store when it is whole.
+   bool OnNewInternetMetarData(std::span<const std::uint8_t> bytes, const common::DateTime& time = {})
    {
-      std::vector<std::uint8_t> bytes;
-      common::DateTime time;
-   };
-   void OnNewEUWeatherImage(std::span<const std::uint8_t> bytes, const common::DateTime& time);
-   const WeatherImage& GetEUWeatherImage() const noexcept { return m_euWeather; }
+      return m_weather.OnMetarFile(bytes, time);
+   }
+   using WeatherImage = vazu::weather::WeatherModel::Image;
+   void OnNewEUWeatherImage(std::span<const std::uint8_t> bytes, const common::DateTime& time)
+   {
+      m_weather.OnRadarImage(bytes, time);
+   }
+   const WeatherImage& GetEUWeatherImage() const noexcept { return m_weather.GetRadarImage(); }
    // The periodic downloads' pass (the one-second update runs it on the
    // monotonic clock).
    void UpdateDownloads(std::uint32_t nowMs);
-   const core::download::PeriodicDownloader& GetDownloads() const noexcept { return m_downloads; }
+   vazu::weather::WeatherModel& GetWeather() noexcept { return m_weather; }
+   // The downloads' HTTP access; null before Initialize.
+   core::download::HttpFetcher* GetFetcher() noexcept { return m_fetcher.get(); }
 
    // Height above the terrain (m), 0 when below it; stale "NC" without a
    // valid position, a fresh altitude or known terrain.
@@ -267,7 +270,7 @@ public:
    const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationData.GetAirspace(); }
    vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
    const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }
-   vazu::metar::Container& GetMetar() noexcept { return m_metar; }
+   vazu::metar::Container& GetMetar() noexcept { return m_weather.GetMetar(); }
    core::KalmanDataRecorder& GetKalmanRecorder() noexcept { return m_kalman; }
    ::logger2::Logger* GetLogger2() noexcept { return m_logger.get(); }
    const ::logger2::Logger* GetLogger2() const noexcept { return m_logger.get(); }
@@ -295,11 +298,10 @@ private:
    vazu::checklist::Checklist m_checklist;
    std::filesystem::path m_checklistFile;
    vazu::crew::Crew m_crew;
-   vazu::metar::Container m_metar{10000};
    core::KalmanDataRecorder m_kalman;
-   std::unique_ptr<QNetworkAccessManager> m_network;
-   core::download::PeriodicDownloader m_downloads;
-   WeatherImage m_euWeather;
+   // Before the weather: its transfers end before the network access does.
+   std::unique_ptr<core::download::HttpFetcher> m_fetcher;
+   vazu::weather::WeatherModel m_weather;
    std::atomic<bool> m_startupFuelRequested{false};
    AbstractModelHost* m_host = nullptr;
    bool m_slave = false;

@@ -7,7 +7,7 @@
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
 
-#include "app/tests/support/PythonServer.h"
+#include "app/tests/support/TlsServer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,37 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool RunQuiet(const std::string& command)
-{
-   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A TLS file server on 127.0.0.1 serving folder, stopped with the object.
-class TlsServer
-{
-public:
-   static std::string Script()
-   {
-      return "import http.server,ssl,sys,functools\n"
-             "h=functools.partial(http.server.SimpleHTTPRequestHandler,directory=sys.argv[1])\n"
-             "s=http.server.HTTPServer(('127.0.0.1',0),h)\n"
-             "c=ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER);c.load_cert_chain(sys.argv[2],sys.argv[3])\n"
-             "s.socket=c.wrap_socket(s.socket,server_side=True)\n"
-             "print(s.server_address[1],flush=True)\n"
-             "s.timeout=20\n"
-             "s.serve_forever()\n";
-   }
-
-   TlsServer(const fs::path& folder, const fs::path& cert, const fs::path& key)
-      : m_server(Script(), {folder.string(), cert.string(), key.string()})
-   {
-   }
-   int Port() const { return m_server.Port(); }
-
-private:
-   apptest::PythonServer m_server;
-};
 
 struct Result
 {
@@ -83,19 +52,7 @@ TEST(DownloadTest, ThePeerIsVerifiedAndAnUntrustedCertificateIsRefused)
    cantest::App();
    cantest::TestFolder folder("download");
    const fs::path d = folder.Path();
-   const std::string q = "'" + d.string() + "/";
-   // A CA, a server certificate it signs for 127.0.0.1, and a second,
-   // self-signed one nobody trusts.
-   ASSERT_TRUE(RunQuiet("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=TestCA -keyout " + q
-                        + "ca.key' -out " + q + "ca.pem'"));
-   ASSERT_TRUE(RunQuiet("openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout " + q + "srv.key' -out " + q
-                        + "srv.csr'"));
-   std::ofstream(d / "san.ext") << "subjectAltName=IP:127.0.0.1\n";
-   ASSERT_TRUE(RunQuiet("openssl x509 -req -in " + q + "srv.csr' -CA " + q + "ca.pem' -CAkey " + q
-                        + "ca.key' -CAcreateserial -days 2 -extfile " + q + "san.ext' -out " + q + "srv.pem'"));
-   ASSERT_TRUE(RunQuiet("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext "
-                        "subjectAltName=IP:127.0.0.1 -keyout "
-                        + q + "bad.key' -out " + q + "bad.pem'"));
+   ASSERT_TRUE(apptest::MakeTestCertificates(d));
    fs::create_directories(d / "www");
    std::ofstream(d / "www" / "metar.txt") << "KJFK 121251Z 31012KT\n";
 
@@ -104,13 +61,13 @@ TEST(DownloadTest, ThePeerIsVerifiedAndAnUntrustedCertificateIsRefused)
    QNetworkAccessManager network;
 
    {
-      TlsServer trusted(d / "www", d / "srv.pem", d / "srv.key");
+      apptest::TlsServer trusted(d / "www", d / "srv.pem", d / "srv.key");
       ASSERT_GT(trusted.Port(), 0);
       const Result ok = Get(network, QUrl(QStringLiteral("https://127.0.0.1:%1/metar.txt").arg(trusted.Port())), tls);
       EXPECT_EQ(ok.error, QNetworkReply::NoError);
       EXPECT_EQ(ok.body.toStdString(), "KJFK 121251Z 31012KT\n");
    }
-   TlsServer untrusted(d / "www", d / "bad.pem", d / "bad.key");
+   apptest::TlsServer untrusted(d / "www", d / "bad.pem", d / "bad.key");
    ASSERT_GT(untrusted.Port(), 0);
    testing::internal::CaptureStderr();
    const Result refused = Get(network, QUrl(QStringLiteral("https://127.0.0.1:%1/metar.txt").arg(untrusted.Port())),

@@ -230,7 +230,9 @@ TEST(ModelPersistenceTest, AKillDuringASaveLosesNothingSavedBefore)
          model.SaveOptions();
          vazu::navigation::Routes more;
          for (std::uint32_t k = 0; k < 40; ++k) {
-            more.AddToFront(MakeRoute("R" + std::to_string(i) + "-" + std::to_string(k), 20));
+            std::string name(1, 'R');
+            name += std::to_string(i) + "-" + std::to_string(k);
+            more.AddToFront(MakeRoute(name, 20));
          }
          more.AddToFront(MakeRoute("Kept", 4));
          model.SetNavigationRoutes(std::move(more));

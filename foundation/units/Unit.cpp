@@ -267,7 +267,12 @@
          return glyph != 0 ? utf8::ToString(glyph) : std::string();
       }
       case FormatType::Text: return GetSignature(k);
-      case FormatType::SpaceText: return " " + GetSignature(k);
+      case FormatType::SpaceText: {
+         // Not " " + text: GCC 12 at -O3 warns of a bogus memcpy bound there.
+         std::string text(1, ' ');
+         text += GetSignature(k);
+         return text;
+      }
       }
       return {};
    }
