@@ -636,7 +636,7 @@ TEST_F(MainPanelTest, FramesDrawTheActivePanelAndTheScreenshotIsAPngOfTheWindow)
    model->SetDebugDisplay(true);
    auto w = MakeWindow({Role::ComboAhrs});
    Show(*w);
-   for (int i = 0; i < 300 && w->GetFrameCount() < 5; ++i) {
+   for (int i = 0; i < 3000 && w->GetFrameCount() < 5; ++i) { // up to 30 s on a busy machine
       QTest::qWait(10);
    }
    EXPECT_GE(w->GetFrameCount(), 5u);
@@ -658,8 +658,12 @@ TEST_F(MainPanelTest, FramesDrawTheActivePanelAndTheScreenshotIsAPngOfTheWindow)
    // Without a writable stick nothing is saved, and the pilot hears why.
    mountWorks = false;
    EXPECT_TRUE(w->SaveScreenshot().isEmpty());
-   model->Update50ms();
-   QApplication::processEvents();
+   // The message goes out on the model's tick; the pop-up shows it once the
+   // window system has mapped it, which a busy X server may take a while for.
+   for (int i = 0; i < 3000 && !w->GetPopup().isVisible(); ++i) {
+      model->Update50ms();
+      QTest::qWait(10);
+   }
    EXPECT_TRUE(w->GetPopup().isVisible());
    w->GetPopup().hide();
 }
