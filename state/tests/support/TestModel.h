@@ -95,8 +95,9 @@ public:
    {
       logged.push_back(Logged{m.GetId(), m.GetCategory(), m.GetText()});
    }
-   std::string GetPilots() const override { return "Test Pilot"; }
+   std::pair<std::string, std::string> GetPilots() const override { return pilots; }
 
+   std::pair<std::string, std::string> pilots{"Test Pilot", ""};
    mutable option::ModelVisible options;
    vazu::gnss::ExtendedReceiverNMEA* receiver = nullptr;
    int saves = 0;
