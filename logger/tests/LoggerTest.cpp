@@ -4,12 +4,12 @@
 
 #include "can/tests/support/TestFolder.h"
 #include "foundation/tests/support/CaptureOutput.h"
+#include "foundation/tests/support/PeerProcess.h"
 #include "logger/tests/support/LoggerRig.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,36 +23,15 @@ using loggertest::MemoryPages;
 using State = Logger::State;
 namespace fs = std::filesystem;
 
-// Output of a command line (the peers od and dd); the arguments are ours.
-std::string Shell(const std::string& command)
-{
-   std::string out;
-   if (std::FILE* p = ::popen(command.c_str(), "r")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) {
-         out.append(buffer, n);
-      }
-      ::pclose(p);
-   }
-   return out;
-}
-
 // od's bytes of a page range, as "00 07 00 01 ...".
 std::string Od(const fs::path& file, std::uint32_t page, std::uint32_t offset, std::uint32_t count)
 {
-   std::string out = Shell("od -A n -t x1 -v -j " + std::to_string(page * 512 + offset) + " -N " + std::to_string(count)
-                           + " '" + file.string() + "'");
-   std::string words;
-   for (std::size_t i = 0; i < out.size(); ++i) {
-      if (out[i] != '\n' && !(out[i] == ' ' && (words.empty() || words.back() == ' '))) {
-         words += out[i];
-      }
-   }
-   while (!words.empty() && words.back() == ' ') {
-      words.pop_back();
-   }
-   return words;
+   const std::optional<QByteArray> out = peer::Run("od",
+                                                   {"-A", "n", "-t", "x1", "-v", "-j",
+                                                    QString::number(page * 512 + offset), "-N", QString::number(count),
+                                                    QString::fromStdString(file.string())},
+                                                   {});
+   return out ? out->simplified().toStdString() : "od failed";
 }
 
 // A last page as the assembly writes it: head, then its Precise record.
@@ -238,7 +217,8 @@ TEST_F(LoggerTest, ResetStorageRunsPausedOffTheGuiThreadAndKeepsTheHours)
    EXPECT_EQ(logger->GetRing().GetMagic(), 0x0700);
    EXPECT_FLOAT_EQ(logger->GetHours(0u), 12.5f);
    // The assembly's page goes on and lands at position 0 when full.
-   ASSERT_TRUE(rig.StepUntil(*logger, [&pages] { return pages->pages[0].IsValid(); }, 400));
+   ASSERT_TRUE(rig.StepUntil(
+      *logger, [&pages] { return pages->pages[0].IsValid(); }, 400));
    EXPECT_EQ(pages->pages[0].GetMagic(), 0x0700);
 }
 
@@ -362,8 +342,10 @@ TEST_F(LoggerTest, ATornLastPageIsLeftAndTheLogGoesOnBeforeIt)
 
    // Half of the last page lost, as a power failure in the middle of a write.
    const std::uint32_t last = next - 1;
-   Shell("dd if=/dev/zero of='" + file.string() + "' bs=256 seek=" + std::to_string(last * 2 + 1)
-         + " count=1 conv=notrunc 2>/dev/null");
+   ASSERT_TRUE(peer::Run("dd",
+                         {"if=/dev/zero", "of=" + QString::fromStdString(file.string()), "bs=256",
+                          "seek=" + QString::number(last * 2 + 1), "count=1", "conv=notrunc"},
+                         {}));
    EXPECT_EQ(Od(file, last, 256, 4), "00 00 00 00");
    logger = rig.Make(std::make_unique<Storage>(file, Storage::Medium::RegularFile));
    ASSERT_TRUE(Started(*logger));
