@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -198,8 +199,19 @@ TEST_F(LoggerTest, ResetStorageRunsPausedOffTheGuiThreadAndKeepsTheHours)
    logger->SetHours(0u, 12.5f);
 
    std::atomic<int> last{-1};
-   ASSERT_TRUE(logger->StartResetStorage([&last](int percent) { last = percent; }));
+   std::atomic<bool> go{false}; // the reset waits at its first report until the checks below are done
+   ASSERT_TRUE(logger->StartResetStorage([&last, &go](int percent) {
+      while (!go.load()) {
+         std::this_thread::yield();
+      }
+      last = percent;
+   }));
    EXPECT_FALSE(logger->StartResetStorage({})) << "one at a time";
+   EXPECT_TRUE(logger->IsResetting());
+   rig.Step(*logger);
+   logger->Resume();
+   EXPECT_EQ(logger->GetState(), State::Paused) << "no Resume while the reset runs";
+   go = true;
    // The GUI thread goes on updating meanwhile; the logger writes nothing.
    while (logger->IsResetting()) {
       rig.Step(*logger);
@@ -208,7 +220,8 @@ TEST_F(LoggerTest, ResetStorageRunsPausedOffTheGuiThreadAndKeepsTheHours)
       (void)page;
    }
    EXPECT_EQ(last.load(), 100);
-   EXPECT_EQ(logger->GetState(), State::StartSearch);
+   // Searching again (or, when an update came right after the reset, done).
+   EXPECT_NE(logger->GetState(), State::Paused);
    for (std::uint32_t i = 0; i < written; ++i) {
       EXPECT_FALSE(pages->pages[i].IsValid()) << i;
    }
