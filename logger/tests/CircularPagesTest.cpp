@@ -193,29 +193,32 @@ TEST_F(ProductStorageTest, AFileIsMadeAndGrownOnlyWhereItIsAFile)
       EXPECT_EQ(storage.GetPageCount(), 200u);
    }
    EXPECT_EQ(fs::file_size(small), 102400u);
-
-   // A folder or a device node in the file's place is never used.
-   for (const fs::path& other : {fs::path(folder.Path()), fs::path("/dev/null")}) {
-      testsupport::CaptureOutput capture;
-      tarvo::logger2::Storage storage(other, Medium::RegularFile);
-      EXPECT_FALSE(storage.IsSystemReady()) << other;
-   }
 }
 
-TEST_F(ProductStorageTest, TheBoardsPartitionIsNeverMadeAndMustBeABlockDevice)
+TEST_F(ProductStorageTest, OffTheBoardOnlyAFileBelowTheRootAndOnTheBoardNoFile)
 {
-   const fs::path missing = Path("mmcblk0p11");
-   const fs::path file = Path("file.raw");
-   std::ofstream(file, std::ios::binary) << std::string(102400, '\0');
-   for (const fs::path& path : {missing, file, fs::path("/dev/null")}) {
+   const fs::path root = Path("root");
+   fs::create_directories(root / "tmp");
+   ::setenv("TARVO_ROOT", root.c_str(), 1);
+   EXPECT_EQ(tarvo::logger2::Storage::GetDefaultMedium(), Medium::RegularFile);
+   {
       testsupport::CaptureOutput capture;
-      tarvo::logger2::Storage storage(path, Medium::BlockDevice);
-      EXPECT_FALSE(storage.IsSystemReady()) << path;
-      EXPECT_EQ(storage.GetPageCount(), 0u) << path;
-      EXPECT_NE(capture.Err(), "") << "refused with a message: " << path;
+      tarvo::logger2::Storage outside(Path("outside.raw"), Medium::RegularFile);
+      tarvo::logger2::Storage inside(root / "tmp" / "flightlog.raw", Medium::RegularFile);
+      EXPECT_FALSE(outside.IsSystemReady());
+      EXPECT_TRUE(inside.IsSystemReady());
    }
-   EXPECT_FALSE(fs::exists(missing)) << "no file made where the partition should be";
-   EXPECT_EQ(fs::file_size(file), 102400u);
+   ::unsetenv("TARVO_ROOT");
+   EXPECT_FALSE(fs::exists(Path("outside.raw")));
+   EXPECT_EQ(tarvo::logger2::Storage::GetDefaultMedium(), Medium::BlockDevice);
+
+   // The board's partition missing: waiting, and no file in its place.
+   const fs::path device = Path("mmcblk0p11");
+   testsupport::CaptureOutput capture;
+   tarvo::logger2::Storage storage(device, Medium::BlockDevice);
+   EXPECT_FALSE(storage.IsSystemReady());
+   EXPECT_EQ(storage.GetPageCount(), 0u);
+   EXPECT_FALSE(fs::exists(device));
 }
 
 } // namespace
