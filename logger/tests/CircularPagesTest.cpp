@@ -173,7 +173,7 @@ protected:
    using Medium = tarvo::logger2::Storage::Medium;
 };
 
-TEST_F(ProductStorageTest, AFileIsMadeAndGrownOnlyWhereItIsAFile)
+TEST_F(ProductStorageTest, AMissingFileIsMade20MiBAndALongerOneKeepsItsSize)
 {
    const fs::path missing = Path("flightlog.raw");
    {
