@@ -645,11 +645,14 @@ std::optional<float> Model::GetStartupFuelLevel() const
 
 std::optional<float> Model::GetStartupBaroCorrection() const
 {
+   constexpr float Lowest = 850.0f;
    const float baro = GetStore().Get(static_cast<can::Id>(319)).value.AsFloat();
-   if (baro >= 850.0f) {
+   if (baro >= Lowest) {
       return baro;
    }
-   return m_logger ? m_logger->GetStartupBaroCorrection() : std::nullopt;
+   // A log without a baro correction gives 0: never handed to a unit.
+   const std::optional<float> logged = m_logger ? m_logger->GetStartupBaroCorrection() : std::nullopt;
+   return logged && *logged >= Lowest ? logged : std::nullopt;
 }
 
 void Model::StoreFISBText(std::span<const std::string> reports)

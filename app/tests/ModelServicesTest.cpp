@@ -183,6 +183,11 @@ TEST(ModelFlightLogTest, MessagesAndHoursGoThroughTheLog)
    ASSERT_TRUE(run(model, [&logger] { return logger.GetState() == ::logger2::Logger::State::Running; }));
    testing::internal::GetCapturedStderr();
    EXPECT_FLOAT_EQ(model.GetLoggerHours(0), 100.5f);
+   // The log held no baro correction: the standard one is in the store, and
+   // the logged 0 never goes to a unit.
+   EXPECT_EQ(model.GetStartupBaroCorrection(), 1013.0f);
+   nod.Store(can::Id::BaroCorrection, 0, can::StampedRegister(can::Register::FromFloat(0.0f), clock.Now()));
+   EXPECT_EQ(model.GetStartupBaroCorrection(), std::nullopt);
 }
 
 TEST(ModelStartTest, NoFuelAmountPublishesNoEnduranceOrRange)
