@@ -100,6 +100,13 @@ void Logger::Resume() const
    }
 }
 
+bool Logger::HasStartupValues() const
+{
+   const std::lock_guard lock(m_stateMutex);
+   // Also not while paused before the search found the last page.
+   return m_assembly && m_started && m_state != State::StartSearch && m_state != State::Stopped;
+}
+
 Logger::State Logger::GetState() const
 {
    const std::lock_guard lock(m_stateMutex);
@@ -108,8 +115,7 @@ Logger::State Logger::GetState() const
 
 std::optional<float> Logger::GetStartupFuelLevel() const
 {
-   const State state = GetState();
-   if (state == State::StartSearch || state == State::Stopped || !m_assembly) {
+   if (!HasStartupValues()) {
       return std::nullopt;
    }
    return m_assembly->GetStartupFuelLevel();
@@ -117,8 +123,7 @@ std::optional<float> Logger::GetStartupFuelLevel() const
 
 std::optional<float> Logger::GetStartupBaroCorrection() const
 {
-   const State state = GetState();
-   if (state == State::StartSearch || state == State::Stopped || !m_assembly) {
+   if (!HasStartupValues()) {
       return std::nullopt;
    }
    return m_assembly->GetStartupBaroCorrection();

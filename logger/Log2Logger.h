@@ -50,7 +50,8 @@ public:
    void Resume() const;
    State GetState() const;
 
-   // Empty while searching and when stopped.
+   // Empty while searching, when stopped, and while paused before the
+   // search has found the last page.
    std::optional<float> GetStartupFuelLevel() const;
    std::optional<float> GetStartupBaroCorrection() const;
 
@@ -86,6 +87,7 @@ private:
    State UpdateStart();
    State UpdateRecords();
    void RunReset(const base::ProgressFunction& progress);
+   bool HasStartupValues() const;
 
    std::uint16_t m_pageSize;
    mutable std::mutex m_stateMutex; // the state, the finder and the started flag

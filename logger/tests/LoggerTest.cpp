@@ -162,6 +162,7 @@ TEST_F(LoggerTest, ResumeGoesBackOnlyToWhatPauseLeft)
    pages->ready = true;
    rig.Step(*logger);
    EXPECT_EQ(logger->GetState(), State::Paused);
+   EXPECT_EQ(logger->GetStartupFuelLevel(), std::nullopt) << "nothing known yet";
    logger->Resume();
    EXPECT_EQ(logger->GetState(), State::StartSearch);
    ASSERT_TRUE(Started(*logger));
