@@ -240,7 +240,8 @@ void TarvoApplication::Initialize()
    // The raw flight-log partition: on the board its device (never a file
    // made in its place), elsewhere a file below the root folder.
    const Filesystem::Partition& log = fs.GetPartition(Filesystem::Type::Data);
-   folders.flightLogIsDevice = tarvo::logger2::Storage::GetDefaultMedium() == tarvo::logger2::Storage::Medium::BlockDevice;
+   folders.flightLogIsDevice = tarvo::logger2::Storage::GetDefaultMedium()
+                            == tarvo::logger2::Storage::Medium::BlockDevice;
    folders.flightLog = folders.flightLogIsDevice ? log.mountPoint
                                                  : std::filesystem::path(common::RootedPath("/tmp/flightlog.raw"));
    m_model->Initialize(m_canHandler.get(), folders);
