@@ -14,6 +14,8 @@
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
+#include "logger/Log2Codecs.h"
+#include "logger/TarvoLogger2.h"
 #include "options/database/Database.h"
 #include "options/flash/FlashAutopilot.h"
 #include "state/alarms/DefaultAlarms.h"
@@ -147,11 +149,12 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       m_handler->SetNavigationSource([&core] { return core.GetCRC(); }, [&core] { return core.GetBytes(); });
    }
    if (!folders.flightLog.empty()) {
-      m_logger = std::make_unique<::logger2::Logger>(LoggerPageSize,
-                                                     std::make_unique<tarvo::logger2::Storage>(folders.flightLog));
-      for (unsigned int i = 0; i < HourCounterCount; ++i) {
-         m_logger->SetHours(i, m_hours[i]);
-      }
+      using Storage = tarvo::logger2::Storage;
+      m_logger = std::make_unique<::logger2::Logger>(
+         LoggerPageSize,
+         std::make_unique<Storage>(folders.flightLog, folders.flightLogIsDevice ? Storage::Medium::BlockDevice
+                                                                                : Storage::Medium::RegularFile),
+         std::make_unique<tarvo::logger2::Assembly>(*this, LoggerPageSize));
    }
    m_navigationData.ReloadUserWaypoints();
    if (!folders.checklist.empty()) {
@@ -619,11 +622,14 @@ std::optional<float> Model::GetStartupFuelLevel() const
 
 std::optional<float> Model::GetStartupBaroCorrection() const
 {
+   constexpr float Lowest = 850.0f;
    const float baro = GetStore().Get(can::Id::BaroCorrection).value.AsFloat();
-   if (baro >= 850.0f) {
+   if (baro >= Lowest) {
       return baro;
    }
-   return m_logger ? m_logger->GetStartupBaroCorrection() : std::nullopt;
+   // A log without a baro correction gives 0: never handed to a unit.
+   const std::optional<float> logged = m_logger ? m_logger->GetStartupBaroCorrection() : std::nullopt;
+   return logged && *logged >= Lowest ? logged : std::nullopt;
 }
 
 void Model::AddPeriodicDownloads()
@@ -681,8 +687,8 @@ void Model::OnAckwnoledge(const vazu::message::Message& message, vazu::message::
 {
    if (m_logger) {
       m_logger->AddExtraRecord(
-         {::logger2::Logger::AcknowledgeRecord,
-          ::logger2::memio::AcknowledgeToBytes(message.GetId(), static_cast<std::uint8_t>(kind))});
+         {static_cast<std::uint16_t>(::logger2::base::RecordId::Acknowledge),
+          ::logger2::memio::Ackwnoledge::ToBytes({message.GetId(), static_cast<std::uint8_t>(kind)}), 0});
    }
    if (const vazu::alarms::AbstractAlarm* alarm = message.GetAlarm()) {
       if (vazu::alarms::AbstractAlarmContainer* alarms = GetAlarmContainer()) {
@@ -699,20 +705,23 @@ void Model::LogMsg(const vazu::message::Message& message)
 {
    if (m_logger) {
       m_logger->AddExtraRecord(
-         {::logger2::Logger::MessageRecord,
-          ::logger2::memio::MessageToBytes(message.GetId(), static_cast<std::uint8_t>(message.GetCategory()),
-                                           message.GetText())});
+         {static_cast<std::uint16_t>(::logger2::base::RecordId::Message),
+          ::logger2::memio::Message::ToBytes(
+             {message.GetId(), static_cast<std::uint8_t>(message.GetCategory()), message.GetText()}),
+          0});
    }
    TARVO_LOG(app, "Log message {}, {}", message.GetText(), static_cast<unsigned>(message.GetId()));
 }
 
+float Model::GetLoggerHours(unsigned int counter) const
+{
+   return m_logger && counter < HourCounterCount ? m_logger->GetHours(counter) : 0.0f;
+}
+
 void Model::SetLoggerHours(unsigned int counter, float hours)
 {
-   if (counter < HourCounterCount) {
-      m_hours[counter] = hours;
-      if (m_logger) {
-         m_logger->SetHours(counter, hours);
-      }
+   if (m_logger && counter < HourCounterCount) {
+      m_logger->SetHours(counter, hours);
    }
 }
 
@@ -736,12 +745,9 @@ void Model::SetBrightness(float level, bool send)
    }
 }
 
-std::string Model::GetPilots() const
+std::pair<std::string, std::string> Model::GetPilots() const
 {
-   if (m_crew.GetCopilot().empty()) {
-      return m_crew.GetPilot();
-   }
-   return m_crew.GetPilot() + ", " + m_crew.GetCopilot();
+   return {m_crew.GetPilot(), m_crew.GetCopilot()};
 }
 
 } // namespace tarvo

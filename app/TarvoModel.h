@@ -9,7 +9,7 @@
 #include "can/service/execute/ExecuteRequest.h"
 #include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"
-#include "logger/Logger.h"
+#include "logger/Log2Logger.h"
 #include "mapdata/Coordinate.h"
 #include "navigation/NavigationData.h"
 #include "options/Options.h"
@@ -85,8 +85,10 @@ public:
       std::filesystem::path mapRoot;
       std::filesystem::path raster;
       std::filesystem::path checklist;
-      // The raw flight-log partition (a file); empty: no flight logger.
+      // The raw flight-log partition; empty: no flight logger. On the board
+      // its block device, elsewhere a file below the root.
       std::filesystem::path flightLog;
+      bool flightLogIsDevice = false;
    };
 
 
@@ -155,7 +157,7 @@ public:
    void OnAckwnoledge(const vazu::message::Message& message, vazu::message::Acknowledge kind,
                       unsigned int value) override;
    void LogMsg(const vazu::message::Message& message) override;
-   std::string GetPilots() const override;
+   std::pair<std::string, std::string> GetPilots() const override;
    bool ProcessBroadcast(unsigned char node, BroadcastDII dii, std::span<const unsigned char> data) override;
    // A settings image (push 65) is taken only from the other display, and
    // only the rows the transfer sends; the rest goes to the state model.
@@ -174,12 +176,10 @@ public:
    bool IsDebugDisplay() const noexcept { return m_debugDisplay; }
    void SetDebugDisplay(bool on) noexcept { m_debugDisplay = on; }
 
-   // The flight logger's hour counters (0 engine, 1 flight, 2 power-on).
+   // The flight logger's hour counters (0 engine, 1 flight, 2 power-on),
+   // kept by the logger; 0 and nothing kept without one.
    static constexpr unsigned int HourCounterCount = 3;
-   float GetLoggerHours(unsigned int counter) const noexcept
-   {
-      return counter < HourCounterCount ? m_hours[counter] : 0.0f;
-   }
+   float GetLoggerHours(unsigned int counter) const;
    void SetLoggerHours(unsigned int counter, float hours);
 
    // The display brightness as a fraction, the live value 1528. Set keeps a
@@ -308,7 +308,6 @@ private:
    const vazu::gnss::AbstractExternalNMEAReceiver* m_externalNMEA = nullptr;
    bool m_inUpdate50ms = false;
    bool m_debugDisplay = false;
-   std::array<float, HourCounterCount> m_hours{};
 };
 
 } // namespace tarvo

@@ -10,6 +10,8 @@
 #include "can/port/LocalBus.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
+#include "foundation/time/MonotonicClock.h"
+#include "logger/Log2Parser.h"
 #include "options/database/Database.h"
 #include "options/flash/FlashAutopilot.h"
 #include "state/checklist/SerializeJSON.h"
@@ -28,10 +30,12 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <variant>
 #include <unistd.h>
 #include <vector>
 
@@ -126,13 +130,64 @@ TEST(ModelStartTest, EmptyDatabaseStartsWithDefaultsAndPrintsTheDataCounts)
    EXPECT_NE(out.find("Airspace: 0 zones\nVFR transits: 0\nWaypoints: 0\n"), std::string::npos) << out;
    EXPECT_NE(err.find("tarvo::Model Initialize done.\n"), std::string::npos);
    ASSERT_NE(model.GetLogger2(), nullptr);
+}
 
-   // A message with the log bit reaches the flight log as record 8.
-   model.PostCautionMsg("Oil pressure", 1000, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
-   const std::string log = ReadFile(root / "flightlog.raw");
-   ASSERT_GE(log.size(), 4u);
-   EXPECT_EQ(static_cast<unsigned char>(log[0]), 8);
-   EXPECT_NE(log.find("Oil pressure"), std::string::npos);
+// The model's flight log on a file: logged messages become Message records,
+// and the hour counters live in the log, so they come back on the next start.
+TEST(ModelFlightLogTest, MessagesAndHoursGoThroughTheLog)
+{
+   cantest::TestFolder folder("model-log");
+   const fs::path file = fs::path(folder.Path()) / "flightlog.raw";
+   std::ofstream(file, std::ios::binary) << std::string(102400, '\0'); // 200 pages
+   common::FakeMonotonicClock clock;
+   tarvo::Model::DataFolders folders;
+   folders.flightLog = file;
+   const auto run = [&clock](tarvo::Model& model, const std::function<bool()>& done) {
+      for (int i = 0; i < 2000 && !done(); ++i) {
+         clock.Advance(50);
+         model.Update50ms();
+      }
+      return done();
+   };
+   {
+      can::DirectNOD nod;
+      tarvo::Model model(111, nod);
+      testing::internal::CaptureStderr();
+      model.Initialize(nullptr, folders);
+      const ::logger2::Logger& logger = *model.GetLogger2();
+      model.SetLoggerHours(0, 100.5f);
+      EXPECT_FLOAT_EQ(model.GetLoggerHours(0), 100.5f);
+      model.PostCautionMsg("Oil pressure", 1000, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+      ASSERT_TRUE(run(model, [&logger] { return logger.GetRing().GetWritePos() >= 2; }));
+      testing::internal::GetCapturedStderr();
+      ::logger2::base::Parser parser;
+      std::vector<::logger2::data::Message> messages;
+      for (std::uint32_t i = 0; i < 2; ++i) {
+         parser.Parse(logger.GetPage(i));
+         for (const auto& m : parser.GetMessages()) {
+            if (const auto* message = std::get_if<::logger2::data::Message>(&m.content)) {
+               messages.push_back(*message);
+            }
+         }
+      }
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].text, "Oil pressure");
+      EXPECT_NE(ReadFile(file).find("Oil pressure"), std::string::npos);
+   }
+   can::DirectNOD nod;
+   tarvo::Model model(111, nod);
+   testing::internal::CaptureStderr();
+   model.Initialize(nullptr, folders);
+   const ::logger2::Logger& logger = *model.GetLogger2();
+   EXPECT_EQ(model.GetLoggerHours(0), 0.0f) << "not before the log is read";
+   ASSERT_TRUE(run(model, [&logger] { return logger.GetState() == ::logger2::Logger::State::Running; }));
+   testing::internal::GetCapturedStderr();
+   EXPECT_FLOAT_EQ(model.GetLoggerHours(0), 100.5f);
+   // The log held no baro correction: the standard one is in the store, and
+   // the logged 0 never goes to a unit.
+   EXPECT_EQ(model.GetStartupBaroCorrection(), 1013.0f);
+   nod.Store(can::Id::BaroCorrection, 0, can::StampedRegister(can::Register::FromFloat(0.0f), clock.Now()));
+   EXPECT_EQ(model.GetStartupBaroCorrection(), std::nullopt);
 }
 
 TEST(ModelStartTest, NoFuelAmountPublishesNoEnduranceOrRange)

@@ -130,7 +130,7 @@ public:
    {
       logged.push_back(Logged{m.GetId(), m.GetCategory(), m.GetText()});
    }
-   std::string GetPilots() const override { return "Test Pilot"; }
+   std::pair<std::string, std::string> GetPilots() const override { return pilots; }
    // The GNSS banks filter what arrives: many updates bring them to it.
    void SettleGnss()
    {
@@ -139,6 +139,7 @@ public:
       }
    }
 
+   std::pair<std::string, std::string> pilots{"Test Pilot", ""};
    mutable option::ModelVisible options;
    FakeNavigator* receiver = nullptr;
    int saves = 0;
