@@ -117,11 +117,17 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::
 
 void Model::LoadStoredState()
 {
-   m_routes = vazu::navigation::fbs::MakeRoutes(m_database->ImplGetBLOB(RoutesBlob));
+   if (!m_routes.Load(m_database->ImplGetBLOB(RoutesBlob))) {
+      PostInfoMsg("Stored routes are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
+                  vazu::message::Behavior::Popup);
+   }
    m_userWaypoints = vazu::waypoint::fbs::MakeUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
    if (const std::vector<std::uint8_t> core = m_database->ImplGetBLOB(NavigationCoreBlob); !core.empty()) {
+      // The damaged BLOB stays until the next navigation change is stored.
       if (!GetNavigation().GetCoreGuard().SetBytes(core)) {
          TARVO_WARN(app, "tarvo::Model: stored navigation state not read; starting without it");
+         PostInfoMsg("Stored navigation is damaged; starting without it.", ErrorDisplayMs, ErrorSuppressMs,
+                     vazu::message::Behavior::Popup);
       }
    }
    const option::LastKnownCoordinate& last = m_options.lastKnownCoordinate;
@@ -356,7 +362,14 @@ void Model::SaveCrew()
 
 void Model::SaveRoutes()
 {
-   Store(RoutesBlob, vazu::navigation::fbs::MakeBLOB(m_routes));
+   vazu::navigation::RouteList::Save save = m_routes.MakeSave();
+   if (!save.blob) {
+      TARVO_WARN(app, "tarvo::Model: routes not stored: {}", save.message);
+      PostInfoMsg(std::move(save.message), ErrorDisplayMs, ErrorSuppressMs, vazu::message::Behavior::Popup);
+      return;
+   }
+   Store(RoutesBlob, *save.blob);
+   m_routes.Saved();
 }
 
 void Model::SaveUserWaypoints()
@@ -374,7 +387,7 @@ void Model::SaveParameters()
 
 void Model::SetNavigationRoutes(vazu::navigation::Routes&& routes)
 {
-   m_routes = std::move(routes);
+   m_routes.Set(std::move(routes));
    SaveRoutes();
 }
 
@@ -394,6 +407,7 @@ void Model::DeleteDatabase()
 {
    if (m_database != nullptr) {
       m_database->DeleteAll();
+      m_routes.Forget();
    }
 }
 
@@ -468,7 +482,10 @@ map::Coordinate3D Model::GetStoredLastKnownCoordinate() const
 
 void Model::HandleNavigationChange(vazu::navigation::Action action, unsigned int axes)
 {
-   Store(NavigationCoreBlob, GetNavigation().GetCoreGuard().GetBytes());
+   // A core too large to pack (logged) leaves the stored one.
+   if (const std::vector<std::uint8_t> bytes = GetNavigation().GetCoreGuard().GetBytes(); !bytes.empty()) {
+      Store(NavigationCoreBlob, bytes);
+   }
    // A change made here is offered to the other display; one received from
    // it is not sent back.
    if (action == vazu::navigation::Action::Local && m_handler != nullptr) {

@@ -10,9 +10,9 @@
 #include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"
 #include "logger/Logger.h"
-#include "mapdata/Coordinate.h"
+#include "mapdata/geo/MapBase.h"
 #include "navigation/Airspace.h"
-#include "navigation/Routes.h"
+#include "navigation/route/RouteList.h"
 #include "navigation/Waypoints.h"
 #include "options/Options.h"
 #include "options/rilo/EngineType.h"
@@ -265,7 +265,7 @@ public:
    map::Coordinate3D GetStoredLastKnownCoordinate() const;
    const vazu::crew::Crew& GetCrew() const noexcept { return m_crew; }
    vazu::crew::Crew& GetCrew() noexcept { return m_crew; }
-   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_routes; }
+   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_routes.Get(); }
    vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_userWaypoints; }
    const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_waypoints; }
    const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_airspace; }
@@ -300,7 +300,7 @@ private:
    vazu::waypoint::TransitVFRContainer m_transits;
    vazu::waypoint::HashContainer m_waypoints;
    vazu::waypoint::UserWaypoints m_userWaypoints;
-   vazu::navigation::Routes m_routes;
+   vazu::navigation::RouteList m_routes;
    vazu::checklist::Checklist m_checklist;
    std::filesystem::path m_checklistFile;
    vazu::crew::Crew m_crew;

@@ -423,8 +423,7 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
 {
    vazu::navigation::Waypoint marker;
    marker.name = "Mark 3";
-   marker.coordinate = {0.25f, 0.8f};
-   marker.altitude = 412.0f;
+   marker.coordinate = {0.25f, 0.8f, 412.0f};
    // Without the other display nothing is sent.
    EXPECT_TRUE(tarvo::IO::PushMarker(a->model, marker));
 
@@ -442,7 +441,7 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
    vazu::navigation::Waypoint nameless = marker;
    nameless.name.clear();
    vazu::navigation::Waypoint nowhere = marker;
-   nowhere.coordinate = {4.0f, 0.8f};
+   nowhere.coordinate = {4.0f, 0.8f, 412.0f};
    Bytes cut = bytes;
    cut.resize(cut.size() / 2);
    testing::internal::CaptureStderr();

@@ -115,9 +115,13 @@ TEST_F(ModelBaseTest, NavigationSpeedOnTheGroundAndInTheAir)
 {
    model.options.aircraft.cruisingSpeed = 50.0f;
    bench.PutGnss(0.25f, 0.8f, 300.0f, 5.0f);
+   model.GetNavigation().GetCoreGuard().SetDirectTo(vazu::navigation::Waypoint("D", {0.26f, 0.8f, 300.0f}));
    model.Update50ms();
    EXPECT_FLOAT_EQ(model.GetNavigationSpeed(), 50.0f);
-   EXPECT_FLOAT_EQ(model.GetNavigation().GetSpeed(), 50.0f);
+   // The 50 ms update flies the core at that speed.
+   const vazu::navigation::CoreResult& result = model.GetNavigation().GetResult();
+   EXPECT_GT(result.distance, 40000.0f);
+   EXPECT_FLOAT_EQ(result.time, result.distance / 50.0f);
 
    bench.PutWord(can::Id::FlyingStatus, 1);
    EXPECT_TRUE(model.IsFlying());
@@ -222,7 +226,7 @@ TEST_F(ModelBaseTest, FollowsADifferingExternalDirectToOnlyWhenAsked)
 {
    vazu::gnss::ExtendedReceiverNMEA receiver;
    model.receiver = &receiver;
-   vazu::navigation::Waypoint wp{"LJLJ", map::Coordinate2D(0.25f, 0.8f), 388.0f};
+   vazu::navigation::Waypoint wp("LJLJ", {0.25f, 0.8f, 388.0f});
    receiver.SetDirectTo(wp);
 
    model.Update1s();
