@@ -117,17 +117,12 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::
 
 void Model::LoadStoredState()
 {
-   if (!m_routes.Load(m_database->ImplGetBLOB(RoutesBlob))) {
-      PostInfoMsg("Stored routes are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
-                  vazu::message::Behavior::Popup);
-   }
+   m_routes.Load(m_database->ImplGetBLOB(RoutesBlob)); // the pilot is told once the screens run
    m_userWaypoints = vazu::waypoint::fbs::MakeUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
    if (const std::vector<std::uint8_t> core = m_database->ImplGetBLOB(NavigationCoreBlob); !core.empty()) {
       // The damaged BLOB stays until the next navigation change is stored.
       if (!GetNavigation().GetCoreGuard().SetBytes(core)) {
          TARVO_WARN(app, "tarvo::Model: stored navigation state not read; starting without it");
-         PostInfoMsg("Stored navigation is damaged; starting without it.", ErrorDisplayMs, ErrorSuppressMs,
-                     vazu::message::Behavior::Popup);
       }
    }
    const option::LastKnownCoordinate& last = m_options.lastKnownCoordinate;
@@ -526,6 +521,10 @@ void Model::Update50ms()
 void Model::Update1s()
 {
    ModelVisible::Update1s();
+   if (m_routes.TakeDamageNotice()) {
+      PostInfoMsg("Stored routes are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
+                  vazu::message::Behavior::Popup);
+   }
    UpdateDownloads(common::GetMonotonicMs());
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();

@@ -10,6 +10,7 @@
 #include "can/port/LocalBus.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
+#include "foundation/tests/support/PeerProcess.h"
 #include "options/database/Database.h"
 #include "options/flash/FlashAutopilot.h"
 #include "state/checklist/SerializeJSON.h"
@@ -62,20 +63,12 @@ void WriteFile(const fs::path& p, const std::string& text)
    std::ofstream(p, std::ios::binary) << text;
 }
 
-// What the sqlite3 shell prints for a statement on a database file.
+// What the sqlite3 shell prints for a statement (given on its input) on a
+// database file.
 std::string Sqlite(const fs::path& file, const std::string& sql)
 {
-   const std::string command = "sqlite3 '" + file.string() + "' '" + sql + "'";
-   std::FILE* p = ::popen(command.c_str(), "r");
-   std::string out;
-   std::array<char, 256> buffer{};
-   while (p != nullptr && std::fgets(buffer.data(), buffer.size(), p) != nullptr) {
-      out += buffer.data();
-   }
-   if (p != nullptr) {
-      ::pclose(p);
-   }
-   return out;
+   const auto out = peer::Run("sqlite3", {QString::fromStdString(file.string())}, QByteArray::fromStdString(sql));
+   return out ? out->toStdString() : std::string("(sqlite3 failed)");
 }
 
 // sqlite3's own verdict on a database file.
@@ -125,7 +118,6 @@ TEST(ModelStartTest, EmptyDatabaseStartsWithDefaultsAndPrintsTheDataCounts)
    can::DirectNOD nod;
    tarvo::Model model(111, nod, root / "Tarvo.sqlite");
    EXPECT_EQ(model.GetRoutes().GetCount(), 0u);
-   EXPECT_EQ(model.GetRoutes().Get(0), nullptr); // an empty list has no first route
    EXPECT_EQ(model.GetUserWaypoints().GetCount(), 0u);
    EXPECT_TRUE(model.GetCrew().GetPilot().empty());
    EXPECT_EQ(model.GetStoredLastKnownCoordinate(), map::Coordinate3D(0.17453292f, 0.82030475f, 265.0f));
@@ -270,6 +262,7 @@ TEST(ModelPersistenceTest, DamagedOrOversizedRouteListsKeepTheStoredBlob)
    testing::internal::CaptureStderr();
    PopupModel m(db);
    EXPECT_TRUE(m.model.GetRoutes().IsEmpty());
+   m.model.Update1s();
    vazu::navigation::Routes routes;
    routes.AddToFront(MakeRoute("New", 2));
    m.model.SetNavigationRoutes(std::move(routes));

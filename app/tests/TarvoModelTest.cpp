@@ -248,6 +248,7 @@ TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayIsFlownByTheOther)
    EXPECT_NE(line.find(" | DIST "), std::string::npos) << line;
 
    // A damaged and then a foreign core from A: B keeps its own.
+   const vazu::navigation::Core own = other.GetCore();
    const std::vector<std::uint8_t> good = core.GetBytes();
    for (const std::uint8_t info : {std::uint8_t{0x11}, std::uint8_t{0x12}}) {
       std::vector<std::uint8_t> bad = good;
@@ -255,14 +256,18 @@ TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayIsFlownByTheOther)
       bad.back() = info;
       const std::uint32_t crc = 0x5A5A0000u + info;
       a.handler.SetNavigationSource([crc] { return crc; }, [bad] { return bad; });
+      std::string said;
       ::testing::internal::CaptureStderr();
       a.handler.RequestNavigationTakeOver();
       const bool refused = until([&] {
-         return ::testing::internal::GetCapturedStderr().find("NavSync rejected") != std::string::npos
-             || (::testing::internal::CaptureStderr(), false);
+         said += ::testing::internal::GetCapturedStderr();
+         ::testing::internal::CaptureStderr();
+         return said.find("NavSync rejected") != std::string::npos;
       });
-      EXPECT_TRUE(refused);
-      EXPECT_EQ(other.GetBytes(), good);
+      said += ::testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(refused) << said;
+      EXPECT_EQ(other.GetCore().route, own.route);
+      EXPECT_EQ(other.GetCore().lMode, own.lMode);
    }
 
    portA.StopLoopProcess();

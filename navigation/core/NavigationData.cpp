@@ -65,8 +65,12 @@ std::optional<std::span<const std::uint8_t>> Unwrap(std::span<const std::uint8_t
    }
    buffer.resize(length);
    const std::span<std::uint8_t> decoded = compress::zeros::Decompress(coded, buffer);
-   if (decoded.size() != length) {
-      TARVO_WARN(navigation, "{}: zero-run data are short; refused.", what);
+   // Exactly the header, the bitmap and the non-zero bytes: no more, no less.
+   const auto values = static_cast<std::size_t>(
+      std::count_if(decoded.begin(), decoded.end(), [](std::uint8_t b) { return b != 0; }));
+   if (decoded.size() != length || coded.size() != 2 + (length + 7) / 8 + values) {
+      TARVO_WARN(navigation, "{}: zero-run data of {} bytes do not code {} bytes; refused.", what, coded.size(),
+                 length);
       return std::nullopt;
    }
    return std::span<const std::uint8_t>(decoded);

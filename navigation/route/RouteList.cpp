@@ -9,6 +9,7 @@ bool RouteList::Load(std::span<const std::uint8_t> blob)
 {
    std::optional<Routes> routes = fbs::MakeRoutes(blob);
    m_storedDamaged = !routes.has_value();
+   m_damageNotice = m_storedDamaged;
    if (m_storedDamaged) {
       TARVO_WARN(navigation, "Routes: the stored list ({} bytes) is damaged; it is kept and not overwritten.",
                  blob.size());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vazu::navigation {
@@ -34,6 +35,8 @@ public:
    void Forget() noexcept { m_storedDamaged = false; }
 
    bool IsStoredDamaged() const noexcept { return m_storedDamaged; }
+   // True once after a damaged list was found: time to tell the pilot.
+   bool TakeDamageNotice() noexcept { return std::exchange(m_damageNotice, false); }
    Routes& Get() noexcept { return m_routes; }
    const Routes& Get() const noexcept { return m_routes; }
    void Set(Routes&& routes) { m_routes = std::move(routes); }
@@ -41,6 +44,7 @@ public:
 private:
    Routes m_routes;
    bool m_storedDamaged = false;
+   bool m_damageNotice = false;
 };
 
 } // namespace vazu::navigation
