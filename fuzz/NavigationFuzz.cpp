@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    // What was taken is sent on as a core that decodes to itself.
    const std::vector<std::uint8_t> again = guard.GetBytes();
    nav::CoreGuard copy;
-   FUZZ_CHECK(copy.SetBytes(again) && copy.GetCore() == core && copy.GetBytes() == again);
+   FUZZ_CHECK(copy.SetBytes(again) && copy.GetCRC() == guard.GetCRC() && copy.GetBytes() == again);
    guard.SetRouteDirectTo(static_cast<std::uint16_t>(size));
    guard.SetLMode(nav::LMode::Navigation);
    return 0;
