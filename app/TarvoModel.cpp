@@ -1,9 +1,9 @@
 #include "app/TarvoModel.h"
 
 #include "app/AlarmContainer.h"
-#include "app/HttpFetcher.h"
 #include "app/ApplicationServices.h"
 #include "app/BlockingWait.h"
+#include "app/HttpFetcher.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
@@ -118,9 +118,10 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::
 
 void Model::LoadStoredState()
 {
-   m_navigationData.RestoreRoutes(m_database->ImplGetBLOB(RoutesBlob));
-   m_navigationData.RestoreUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
+   m_navigationStore.RestoreRoutes(m_database->ImplGetBLOB(RoutesBlob)); // the pilot is told once the screens run
+   m_navigationStore.RestoreUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
    if (const std::vector<std::uint8_t> core = m_database->ImplGetBLOB(NavigationCoreBlob); !core.empty()) {
+      // The damaged BLOB stays until the next navigation change is stored.
       if (!GetNavigation().GetCoreGuard().SetBytes(core)) {
          TARVO_WARN(app, "tarvo::Model: stored navigation state not read; starting without it");
       }
@@ -156,14 +157,14 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
                                                                                 : Storage::Medium::RegularFile),
          std::make_unique<tarvo::logger2::Assembly>(*this, LoggerPageSize));
    }
-   m_navigationData.ReloadUserWaypoints();
+   m_navigationStore.ReloadUserWaypoints();
    if (!folders.checklist.empty()) {
       m_checklistFile = folders.checklist / "Checklist.ckl";
       m_checklist.Load(m_checklistFile.string());
    }
    LoadParameters();
    GetAlarmContainer()->CreateAlarms(*this);
-   m_navigationData.Load(folders.airspace, folders.waypoint, PrintCount);
+   m_navigationStore.Load(folders.airspace, folders.waypoint, PrintCount);
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
@@ -338,13 +339,20 @@ void Model::SaveCrew()
 
 void Model::SaveRoutes()
 {
-   Store(RoutesBlob, m_navigationData.MakeRoutesBlob());
+   vazu::navigation::RouteList::Save save = m_navigationStore.MakeRoutesSave();
+   if (!save.blob) {
+      TARVO_WARN(app, "tarvo::Model: routes not stored: {}", save.message);
+      PostInfoMsg(std::move(save.message), ErrorDisplayMs, ErrorSuppressMs, vazu::message::Behavior::Popup);
+      return;
+   }
+   Store(RoutesBlob, *save.blob);
+   m_navigationStore.GetRouteList().Saved();
 }
 
 void Model::SaveUserWaypoints()
 {
    TARVO_LOG(app, "Tarvo::Model - Saving user waypoints.");
-   Store(UserWaypointsBlob, m_navigationData.MakeUserWaypointsBlob());
+   Store(UserWaypointsBlob, m_navigationStore.MakeUserWaypointsBlob());
 }
 
 void Model::SaveParameters()
@@ -356,24 +364,25 @@ void Model::SaveParameters()
 
 void Model::SetNavigationRoutes(vazu::navigation::Routes&& routes)
 {
-   m_navigationData.SetRoutes(std::move(routes));
+   m_navigationStore.SetRoutes(std::move(routes));
    SaveRoutes();
 }
 
 void Model::EraseUserWaypoints()
 {
-   m_navigationData.EraseUserWaypoints();
+   m_navigationStore.EraseUserWaypoints();
 }
 
 void Model::EraseNamelessUserWaypoints()
 {
-   m_navigationData.EraseNamelessUserWaypoints();
+   m_navigationStore.EraseNamelessUserWaypoints();
 }
 
 void Model::DeleteDatabase()
 {
    if (m_database != nullptr) {
       m_database->DeleteAll();
+      m_navigationStore.GetRouteList().Forget();
    }
 }
 
@@ -448,7 +457,10 @@ map::Coordinate3D Model::GetStoredLastKnownCoordinate() const
 
 void Model::HandleNavigationChange(vazu::navigation::Action action, unsigned int axes)
 {
-   Store(NavigationCoreBlob, GetNavigation().GetCoreGuard().GetBytes());
+   // A core too large to pack (logged) leaves the stored one.
+   if (const std::vector<std::uint8_t> bytes = GetNavigation().GetCoreGuard().GetBytes(); !bytes.empty()) {
+      Store(NavigationCoreBlob, bytes);
+   }
    // A change made here is offered to the other display; one received from
    // it is not sent back.
    if (action == vazu::navigation::Action::Local && m_handler != nullptr) {
@@ -489,6 +501,10 @@ void Model::Update50ms()
 void Model::Update1s()
 {
    ModelVisible::Update1s();
+   if (m_navigationStore.GetRouteList().TakeDamageNotice()) {
+      PostInfoMsg("Stored routes are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
+                  vazu::message::Behavior::Popup);
+   }
    UpdateDownloads(common::GetMonotonicMs());
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();

@@ -7,16 +7,16 @@
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
 #include "can/service/execute/ExecuteRequest.h"
+#include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"
 #include "logger/Log2Logger.h"
-#include "mapdata/Coordinate.h"
-#include "navigation/NavigationData.h"
+#include "mapdata/geo/MapBase.h"
+#include "navigation/NavigationStore.h"
 #include "options/Options.h"
 #include "options/rilo/EngineType.h"
 #include "state/checklist/Checklist.h"
 #include "state/crew/Crew.h"
-#include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "state/model/ModelVisible.h"
 #include "weather/WeatherModel.h"
 
@@ -90,7 +90,6 @@ public:
       std::filesystem::path flightLog;
       bool flightLogIsDevice = false;
    };
-
 
    // Opens (or creates) the settings database and brings the stored state
    // back: options, crew, routes, user waypoints, navigation core, last known
@@ -263,11 +262,11 @@ public:
    map::Coordinate3D GetStoredLastKnownCoordinate() const;
    const vazu::crew::Crew& GetCrew() const noexcept { return m_crew; }
    vazu::crew::Crew& GetCrew() noexcept { return m_crew; }
-   vazu::navigation::NavigationData& GetNavigationData() noexcept { return m_navigationData; }
-   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_navigationData.GetRoutes(); }
-   vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_navigationData.GetUserWaypoints(); }
-   const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_navigationData.GetWaypoints(); }
-   const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationData.GetAirspace(); }
+   vazu::navigation::NavigationStore& GetNavigationStore() noexcept { return m_navigationStore; }
+   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_navigationStore.GetRoutes(); }
+   vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_navigationStore.GetUserWaypoints(); }
+   const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_navigationStore.GetWaypoints(); }
+   const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationStore.GetAirspace(); }
    vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
    const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }
    vazu::metar::Container& GetMetar() noexcept { return m_weather.GetMetar(); }
@@ -294,7 +293,7 @@ private:
    mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
    std::unique_ptr<::logger2::Logger> m_logger;
-   vazu::navigation::NavigationData m_navigationData;
+   vazu::navigation::NavigationStore m_navigationStore;
    vazu::checklist::Checklist m_checklist;
    std::filesystem::path m_checklistFile;
    vazu::crew::Crew m_crew;

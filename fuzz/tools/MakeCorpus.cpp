@@ -25,7 +25,7 @@
 #include "fuzz/support/Fixup.h"
 #include "logger/Log2Codecs.h"
 #include "logger/Log2Page.h"
-#include "navigation/core/Navigation.h"
+#include "navigation/core/NavigationCore.h"
 #include "options/OptionUnits.h"
 #include "options/Options.h"
 #include "options/rilo/RiloData.h"
@@ -313,10 +313,8 @@ void Settings()
    Save("Options", "fiko-buffer", Prefixed({option::key::Fiko, 1}, common::UnpackBLOB(fikoBlob).Payload()));
 
    vazu::navigation::CoreGuard core;
-   core.SetRoute(vazu::navigation::Route{
-      "Trip",
-      vazu::navigation::Route::Type::MultiPoint,
-      {{"A", map::Coordinate2D(0.1f, 0.2f), 100.0f}, {"B", map::Coordinate2D(0.3f, 0.4f), 200.0f}}});
+   core.SetRoute(vazu::navigation::Route("Trip", {vazu::navigation::Waypoint("A", {0.1f, 0.2f, 100.0f}),
+                                                  vazu::navigation::Waypoint("B", {0.3f, 0.4f, 200.0f})}));
    core.SetRouteDirectTo(1);
    core.SetBugAltitude(1500.0f);
    const Bytes coreBytes = core.GetBytes();
@@ -484,7 +482,7 @@ void Can()
    {
       Bus bus;
       vazu::navigation::CoreGuard core;
-      core.SetDirectTo(vazu::navigation::Waypoint{"HOME", map::Coordinate2D(0.2f, 0.8f), 300.0f});
+      core.SetDirectTo(vazu::navigation::Waypoint("HOME", {0.2f, 0.8f, 300.0f}));
       bus.peer.GetServiceHandler().Broadcast(service::broadcast::Dii(service::broadcast::DId::NavSync), core.GetBytes(),
                                              can::CopySelf::No);
       bus.Step(20);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "navigation/Airspace.h"
-#include "navigation/Routes.h"
 #include "navigation/Waypoints.h"
+#include "navigation/route/RouteList.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,16 +17,17 @@ namespace vazu::navigation {
 // transits, the waypoint database with the pilot's user waypoints in it, and
 // the stored routes. The product model owns one for the whole run and keeps
 // its stored forms in the settings database. GUI thread only.
-class NavigationData
+class NavigationStore
 {
 public:
    // A count line of the start-up ("Airspace: 12 zones\n").
    using CountLine = std::function<void(const std::string&)>;
 
-   // The stored forms; an empty or damaged one gives an empty list.
-   void RestoreRoutes(std::span<const std::uint8_t> blob);
+   // The stored forms; an empty or damaged one gives an empty list. False
+   // for damaged routes: the route list then keeps the stored ones.
+   bool RestoreRoutes(std::span<const std::uint8_t> blob) { return m_routes.Load(blob); }
    void RestoreUserWaypoints(std::span<const std::uint8_t> blob);
-   std::vector<std::uint8_t> MakeRoutesBlob() const;
+   RouteList::Save MakeRoutesSave() const { return m_routes.MakeSave(); }
    std::vector<std::uint8_t> MakeUserWaypointsBlob() const;
 
    // "All-V3.asp" of the airspace folder; then "All-V3.vtr" and every
@@ -42,9 +43,11 @@ public:
    void EraseUserWaypoints();
    // Removes the markers never named, in the list and in the database.
    void EraseNamelessUserWaypoints();
-   void SetRoutes(Routes&& routes) { m_routes = std::move(routes); }
+   void SetRoutes(Routes&& routes) { m_routes.Set(std::move(routes)); }
 
-   const Routes& GetRoutes() const noexcept { return m_routes; }
+   RouteList& GetRouteList() noexcept { return m_routes; }
+   const RouteList& GetRouteList() const noexcept { return m_routes; }
+   const Routes& GetRoutes() const noexcept { return m_routes.Get(); }
    waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_userWaypoints; }
    const waypoint::HashContainer& GetWaypoints() const noexcept { return m_waypoints; }
    const waypoint::TransitVFRContainer& GetTransits() const noexcept { return m_transits; }
@@ -55,7 +58,7 @@ private:
    waypoint::TransitVFRContainer m_transits;
    waypoint::HashContainer m_waypoints;
    waypoint::UserWaypoints m_userWaypoints;
-   Routes m_routes;
+   RouteList m_routes;
 };
 
 } // namespace vazu::navigation

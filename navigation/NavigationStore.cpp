@@ -1,31 +1,21 @@
-#include "navigation/NavigationData.h"
+#include "navigation/NavigationStore.h"
 
 #include <fmt/format.h>
 
 namespace vazu::navigation {
 
-void NavigationData::RestoreRoutes(std::span<const std::uint8_t> blob)
-{
-   m_routes = fbs::MakeRoutes(blob);
-}
-
-void NavigationData::RestoreUserWaypoints(std::span<const std::uint8_t> blob)
+void NavigationStore::RestoreUserWaypoints(std::span<const std::uint8_t> blob)
 {
    m_userWaypoints = waypoint::fbs::MakeUserWaypoints(blob);
 }
 
-std::vector<std::uint8_t> NavigationData::MakeRoutesBlob() const
-{
-   return fbs::MakeBLOB(m_routes);
-}
-
-std::vector<std::uint8_t> NavigationData::MakeUserWaypointsBlob() const
+std::vector<std::uint8_t> NavigationStore::MakeUserWaypointsBlob() const
 {
    return waypoint::fbs::MakeBLOB(m_userWaypoints);
 }
 
-void NavigationData::Load(const std::filesystem::path& airspaceFolder, const std::filesystem::path& waypointFolder,
-                          const CountLine& count)
+void NavigationStore::Load(const std::filesystem::path& airspaceFolder, const std::filesystem::path& waypointFolder,
+                           const CountLine& count)
 {
    auto print = [&count](const std::string& line) {
       if (count) {
@@ -49,18 +39,18 @@ void NavigationData::Load(const std::filesystem::path& airspaceFolder, const std
    print(fmt::format("Waypoints: {}\n", m_waypoints.GetCount()));
 }
 
-void NavigationData::ReloadUserWaypoints()
+void NavigationStore::ReloadUserWaypoints()
 {
    m_waypoints.ReloadUser(m_userWaypoints);
 }
 
-void NavigationData::EraseUserWaypoints()
+void NavigationStore::EraseUserWaypoints()
 {
    m_userWaypoints.Clear();
    m_waypoints.EraseUser();
 }
 
-void NavigationData::EraseNamelessUserWaypoints()
+void NavigationStore::EraseNamelessUserWaypoints()
 {
    m_userWaypoints.EraseNameless();
    m_waypoints.ReloadUser(m_userWaypoints);
