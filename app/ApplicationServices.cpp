@@ -114,8 +114,7 @@ ChecklistInstall InstallChecklist(const std::filesystem::path& folder, const QBy
 
 std::optional<vazu::navigation::Route> AddRouteToFront(vazu::navigation::Routes& routes, vazu::navigation::Route route)
 {
-   routes.AddToFront(std::move(route));
-   if (const vazu::navigation::Route* first = routes.Get(0)) {
+   if (const vazu::navigation::Route* first = routes.AddToFront(std::move(route))) {
       return *first;
    }
    return std::nullopt;

@@ -35,6 +35,21 @@ std::string Value(const vazu::ModelVisible& model, can::Id id, std::string_view 
    return fmt::format("{} {}", label, vazu::format::ToDisplayString(p, 0, unit::FormatType::SpaceText));
 }
 
+// While navigating: the waypoint flown to (with its leg on a route), the
+// course and the distance to it.
+std::string Navigation(const vazu::ModelVisible& model)
+{
+   const vazu::navigation::CoreResult& r = model.GetNavigation().GetResult();
+   if (r.lMode != vazu::navigation::LMode::Navigation || !r.target.IsValid()) {
+      return {};
+   }
+   const std::string to = r.route.GetMode() == vazu::navigation::Route::Mode::MultiPoint
+                           ? fmt::format("LEG {} TO {}", r.leg, r.target.name)
+                           : fmt::format("DCT {}", r.target.name);
+   return fmt::format(" | {} | CRS {} | DIST {}", to, model.GetFormattedAzimuth(r.desiredAzimuth),
+                      model.GetFormattedDistance(r.distance, unit::FormatType::SpaceText));
+}
+
 } // namespace
 
 std::string FormatInstruments(const vazu::ModelVisible& model)
@@ -53,7 +68,7 @@ std::string FormatInstruments(const vazu::ModelVisible& model)
          std::pair{can::Id::EngineRPM, "ENG"}, std::pair{can::Id::OilTemperature, "OIL"}}) {
       line += " | " + Value(model, id, label);
    }
-   return line;
+   return line + Navigation(model);
 }
 
 std::string FormatUnits(const can::UnitInfoBaseContainer& units, std::uint8_t ownNode)

@@ -22,6 +22,7 @@
 #include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionFiko.h"
+#include "logger/TarvoLogger2.h"
 #include "options/database/Database.h"
 #include "services/audio/AudioQueue.h"
 #include "services/cloud/CloudEvents.h"
@@ -268,11 +269,13 @@ void TarvoApplication::Initialize()
    folders.mapRoot = m_paths.Get(Path::Map);
    folders.raster = m_paths.Get(Path::Raster);
    folders.checklist = m_paths.Get(Path::Checklist);
-   // The raw flight-log partition; a file under the root folder where the
-   // board has none.
+   // The raw flight-log partition: on the board its device (never a file
+   // made in its place), elsewhere a file below the root folder.
    const Filesystem::Partition& log = fs.GetPartition(Filesystem::Type::Data);
-   folders.flightLog = log.mountPoint.empty() ? std::filesystem::path(common::RootedPath("/tmp/flightlog.raw"))
-                                              : log.mountPoint;
+   folders.flightLogIsDevice = tarvo::logger2::Storage::GetDefaultMedium()
+                            == tarvo::logger2::Storage::Medium::BlockDevice;
+   folders.flightLog = folders.flightLogIsDevice ? log.mountPoint
+                                                 : std::filesystem::path(common::RootedPath("/tmp/flightlog.raw"));
    m_model->Initialize(m_canHandler.get(), folders);
    if (m_options.engine && !m_model->LoadPredefinedParameters(*m_options.engine)) {
       throw std::runtime_error("no predefined parameters for engine type "

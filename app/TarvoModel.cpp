@@ -1,9 +1,9 @@
 #include "app/TarvoModel.h"
 
 #include "app/AlarmContainer.h"
-#include "app/HttpFetcher.h"
 #include "app/ApplicationServices.h"
 #include "app/BlockingWait.h"
+#include "app/HttpFetcher.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
@@ -14,6 +14,8 @@
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
+#include "logger/Log2Codecs.h"
+#include "logger/TarvoLogger2.h"
 #include "options/database/Database.h"
 #include "options/flash/FlashAutopilot.h"
 #include "state/alarms/DefaultAlarms.h"
@@ -116,9 +118,10 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::
 
 void Model::LoadStoredState()
 {
-   m_navigationData.RestoreRoutes(m_database->ImplGetBLOB(RoutesBlob));
-   m_navigationData.RestoreUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
+   m_navigationStore.RestoreRoutes(m_database->ImplGetBLOB(RoutesBlob)); // the pilot is told once the screens run
+   m_navigationStore.RestoreUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
    if (const std::vector<std::uint8_t> core = m_database->ImplGetBLOB(NavigationCoreBlob); !core.empty()) {
+      // The damaged BLOB stays until the next navigation change is stored.
       if (!GetNavigation().GetCoreGuard().SetBytes(core)) {
          TARVO_WARN(app, "tarvo::Model: stored navigation state not read; starting without it");
       }
@@ -147,20 +150,21 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       m_handler->SetNavigationSource([&core] { return core.GetCRC(); }, [&core] { return core.GetBytes(); });
    }
    if (!folders.flightLog.empty()) {
-      m_logger = std::make_unique<::logger2::Logger>(LoggerPageSize,
-                                                     std::make_unique<tarvo::logger2::Storage>(folders.flightLog));
-      for (unsigned int i = 0; i < HourCounterCount; ++i) {
-         m_logger->SetHours(i, m_hours[i]);
-      }
+      using Storage = tarvo::logger2::Storage;
+      m_logger = std::make_unique<::logger2::Logger>(
+         LoggerPageSize,
+         std::make_unique<Storage>(folders.flightLog, folders.flightLogIsDevice ? Storage::Medium::BlockDevice
+                                                                                : Storage::Medium::RegularFile),
+         std::make_unique<tarvo::logger2::Assembly>(*this, LoggerPageSize));
    }
-   m_navigationData.ReloadUserWaypoints();
+   m_navigationStore.ReloadUserWaypoints();
    if (!folders.checklist.empty()) {
       m_checklistFile = folders.checklist / "Checklist.ckl";
       m_checklist.Load(m_checklistFile.string());
    }
    LoadParameters();
    GetAlarmContainer()->CreateAlarms(*this);
-   m_navigationData.Load(folders.airspace, folders.waypoint, PrintCount);
+   m_navigationStore.Load(folders.airspace, folders.waypoint, PrintCount);
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
@@ -335,13 +339,20 @@ void Model::SaveCrew()
 
 void Model::SaveRoutes()
 {
-   Store(RoutesBlob, m_navigationData.MakeRoutesBlob());
+   vazu::navigation::RouteList::Save save = m_navigationStore.MakeRoutesSave();
+   if (!save.blob) {
+      TARVO_WARN(app, "tarvo::Model: routes not stored: {}", save.message);
+      PostInfoMsg(std::move(save.message), ErrorDisplayMs, ErrorSuppressMs, vazu::message::Behavior::Popup);
+      return;
+   }
+   Store(RoutesBlob, *save.blob);
+   m_navigationStore.GetRouteList().Saved();
 }
 
 void Model::SaveUserWaypoints()
 {
    TARVO_LOG(app, "Tarvo::Model - Saving user waypoints.");
-   Store(UserWaypointsBlob, m_navigationData.MakeUserWaypointsBlob());
+   Store(UserWaypointsBlob, m_navigationStore.MakeUserWaypointsBlob());
 }
 
 void Model::SaveParameters()
@@ -353,24 +364,25 @@ void Model::SaveParameters()
 
 void Model::SetNavigationRoutes(vazu::navigation::Routes&& routes)
 {
-   m_navigationData.SetRoutes(std::move(routes));
+   m_navigationStore.SetRoutes(std::move(routes));
    SaveRoutes();
 }
 
 void Model::EraseUserWaypoints()
 {
-   m_navigationData.EraseUserWaypoints();
+   m_navigationStore.EraseUserWaypoints();
 }
 
 void Model::EraseNamelessUserWaypoints()
 {
-   m_navigationData.EraseNamelessUserWaypoints();
+   m_navigationStore.EraseNamelessUserWaypoints();
 }
 
 void Model::DeleteDatabase()
 {
    if (m_database != nullptr) {
       m_database->DeleteAll();
+      m_navigationStore.GetRouteList().Forget();
    }
 }
 
@@ -445,7 +457,10 @@ map::Coordinate3D Model::GetStoredLastKnownCoordinate() const
 
 void Model::HandleNavigationChange(vazu::navigation::Action action, unsigned int axes)
 {
-   Store(NavigationCoreBlob, GetNavigation().GetCoreGuard().GetBytes());
+   // A core too large to pack (logged) leaves the stored one.
+   if (const std::vector<std::uint8_t> bytes = GetNavigation().GetCoreGuard().GetBytes(); !bytes.empty()) {
+      Store(NavigationCoreBlob, bytes);
+   }
    // A change made here is offered to the other display; one received from
    // it is not sent back.
    if (action == vazu::navigation::Action::Local && m_handler != nullptr) {
@@ -486,6 +501,10 @@ void Model::Update50ms()
 void Model::Update1s()
 {
    ModelVisible::Update1s();
+   if (m_navigationStore.GetRouteList().TakeDamageNotice()) {
+      PostInfoMsg("Stored routes are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
+                  vazu::message::Behavior::Popup);
+   }
    UpdateDownloads(common::GetMonotonicMs());
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
@@ -619,11 +638,14 @@ std::optional<float> Model::GetStartupFuelLevel() const
 
 std::optional<float> Model::GetStartupBaroCorrection() const
 {
+   constexpr float Lowest = 850.0f;
    const float baro = GetStore().Get(can::Id::BaroCorrection).value.AsFloat();
-   if (baro >= 850.0f) {
+   if (baro >= Lowest) {
       return baro;
    }
-   return m_logger ? m_logger->GetStartupBaroCorrection() : std::nullopt;
+   // A log without a baro correction gives 0: never handed to a unit.
+   const std::optional<float> logged = m_logger ? m_logger->GetStartupBaroCorrection() : std::nullopt;
+   return logged && *logged >= Lowest ? logged : std::nullopt;
 }
 
 void Model::AddPeriodicDownloads()
@@ -681,8 +703,8 @@ void Model::OnAckwnoledge(const vazu::message::Message& message, vazu::message::
 {
    if (m_logger) {
       m_logger->AddExtraRecord(
-         {::logger2::Logger::AcknowledgeRecord,
-          ::logger2::memio::AcknowledgeToBytes(message.GetId(), static_cast<std::uint8_t>(kind))});
+         {static_cast<std::uint16_t>(::logger2::base::RecordId::Acknowledge),
+          ::logger2::memio::Ackwnoledge::ToBytes({message.GetId(), static_cast<std::uint8_t>(kind)}), 0});
    }
    if (const vazu::alarms::AbstractAlarm* alarm = message.GetAlarm()) {
       if (vazu::alarms::AbstractAlarmContainer* alarms = GetAlarmContainer()) {
@@ -699,20 +721,23 @@ void Model::LogMsg(const vazu::message::Message& message)
 {
    if (m_logger) {
       m_logger->AddExtraRecord(
-         {::logger2::Logger::MessageRecord,
-          ::logger2::memio::MessageToBytes(message.GetId(), static_cast<std::uint8_t>(message.GetCategory()),
-                                           message.GetText())});
+         {static_cast<std::uint16_t>(::logger2::base::RecordId::Message),
+          ::logger2::memio::Message::ToBytes(
+             {message.GetId(), static_cast<std::uint8_t>(message.GetCategory()), message.GetText()}),
+          0});
    }
    TARVO_LOG(app, "Log message {}, {}", message.GetText(), static_cast<unsigned>(message.GetId()));
 }
 
+float Model::GetLoggerHours(unsigned int counter) const
+{
+   return m_logger && counter < HourCounterCount ? m_logger->GetHours(counter) : 0.0f;
+}
+
 void Model::SetLoggerHours(unsigned int counter, float hours)
 {
-   if (counter < HourCounterCount) {
-      m_hours[counter] = hours;
-      if (m_logger) {
-         m_logger->SetHours(counter, hours);
-      }
+   if (m_logger && counter < HourCounterCount) {
+      m_logger->SetHours(counter, hours);
    }
 }
 
@@ -736,12 +761,9 @@ void Model::SetBrightness(float level, bool send)
    }
 }
 
-std::string Model::GetPilots() const
+std::pair<std::string, std::string> Model::GetPilots() const
 {
-   if (m_crew.GetCopilot().empty()) {
-      return m_crew.GetPilot();
-   }
-   return m_crew.GetPilot() + ", " + m_crew.GetCopilot();
+   return {m_crew.GetPilot(), m_crew.GetCopilot()};
 }
 
 } // namespace tarvo

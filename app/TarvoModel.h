@@ -7,16 +7,16 @@
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
 #include "can/service/execute/ExecuteRequest.h"
+#include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"
-#include "logger/Logger.h"
-#include "mapdata/Coordinate.h"
-#include "navigation/NavigationData.h"
+#include "logger/Log2Logger.h"
+#include "mapdata/geo/MapBase.h"
+#include "navigation/NavigationStore.h"
 #include "options/Options.h"
 #include "options/rilo/EngineType.h"
 #include "state/checklist/Checklist.h"
 #include "state/crew/Crew.h"
-#include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "state/model/ModelVisible.h"
 #include "weather/WeatherModel.h"
 
@@ -85,10 +85,11 @@ public:
       std::filesystem::path mapRoot;
       std::filesystem::path raster;
       std::filesystem::path checklist;
-      // The raw flight-log partition (a file); empty: no flight logger.
+      // The raw flight-log partition; empty: no flight logger. On the board
+      // its block device, elsewhere a file below the root.
       std::filesystem::path flightLog;
+      bool flightLogIsDevice = false;
    };
-
 
    // Opens (or creates) the settings database and brings the stored state
    // back: options, crew, routes, user waypoints, navigation core, last known
@@ -155,7 +156,7 @@ public:
    void OnAckwnoledge(const vazu::message::Message& message, vazu::message::Acknowledge kind,
                       unsigned int value) override;
    void LogMsg(const vazu::message::Message& message) override;
-   std::string GetPilots() const override;
+   std::pair<std::string, std::string> GetPilots() const override;
    bool ProcessBroadcast(unsigned char node, BroadcastDII dii, std::span<const unsigned char> data) override;
    // A settings image (push 65) is taken only from the other display, and
    // only the rows the transfer sends; the rest goes to the state model.
@@ -174,12 +175,10 @@ public:
    bool IsDebugDisplay() const noexcept { return m_debugDisplay; }
    void SetDebugDisplay(bool on) noexcept { m_debugDisplay = on; }
 
-   // The flight logger's hour counters (0 engine, 1 flight, 2 power-on).
+   // The flight logger's hour counters (0 engine, 1 flight, 2 power-on),
+   // kept by the logger; 0 and nothing kept without one.
    static constexpr unsigned int HourCounterCount = 3;
-   float GetLoggerHours(unsigned int counter) const noexcept
-   {
-      return counter < HourCounterCount ? m_hours[counter] : 0.0f;
-   }
+   float GetLoggerHours(unsigned int counter) const;
    void SetLoggerHours(unsigned int counter, float hours);
 
    // The display brightness as a fraction, the live value 1528. Set keeps a
@@ -263,11 +262,11 @@ public:
    map::Coordinate3D GetStoredLastKnownCoordinate() const;
    const vazu::crew::Crew& GetCrew() const noexcept { return m_crew; }
    vazu::crew::Crew& GetCrew() noexcept { return m_crew; }
-   vazu::navigation::NavigationData& GetNavigationData() noexcept { return m_navigationData; }
-   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_navigationData.GetRoutes(); }
-   vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_navigationData.GetUserWaypoints(); }
-   const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_navigationData.GetWaypoints(); }
-   const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationData.GetAirspace(); }
+   vazu::navigation::NavigationStore& GetNavigationStore() noexcept { return m_navigationStore; }
+   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_navigationStore.GetRoutes(); }
+   vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_navigationStore.GetUserWaypoints(); }
+   const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_navigationStore.GetWaypoints(); }
+   const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationStore.GetAirspace(); }
    vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
    const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }
    vazu::metar::Container& GetMetar() noexcept { return m_weather.GetMetar(); }
@@ -294,7 +293,7 @@ private:
    mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
    std::unique_ptr<::logger2::Logger> m_logger;
-   vazu::navigation::NavigationData m_navigationData;
+   vazu::navigation::NavigationStore m_navigationStore;
    vazu::checklist::Checklist m_checklist;
    std::filesystem::path m_checklistFile;
    vazu::crew::Crew m_crew;
@@ -308,7 +307,6 @@ private:
    const vazu::gnss::AbstractExternalNMEAReceiver* m_externalNMEA = nullptr;
    bool m_inUpdate50ms = false;
    bool m_debugDisplay = false;
-   std::array<float, HourCounterCount> m_hours{};
 };
 
 } // namespace tarvo

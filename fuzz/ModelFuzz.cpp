@@ -46,7 +46,7 @@ public:
    void PlayAudio(std::string_view) override {}
    void OnAckwnoledge(const vazu::message::Message&, vazu::message::Acknowledge, unsigned int) override {}
    void LogMsg(const vazu::message::Message&) override {}
-   std::string GetPilots() const override { return {}; }
+   std::pair<std::string, std::string> GetPilots() const override { return {}; }
 
    mutable option::ModelVisible options;
    int navigationChanges = 0;

@@ -176,7 +176,7 @@ std::unique_ptr<menu::MenuItemSquawk> MakeSquawkMenuItem(tarvo::Model*)
 std::unique_ptr<menu::MenuItemSubmenu> MakeNavigationMenuItem(tarvo::Model* model, MainPanel* window)
 {
    auto row = std::make_unique<menu::MenuItemSubmenu>("Navigation", IconNavigation);
-   if (model->GetNavigation().GetCoreGuard().GetCore().route.type != vazu::navigation::Route::Type::Empty) {
+   if (model->GetNavigation().GetCoreGuard().GetCore().route.GetMode() != vazu::navigation::Route::Mode::Empty) {
       row->Add("Deactivate", IconDeactivate, [window] { window->DeactivateRoute(); });
    }
    if (model->GetExternalDirectToIfDifferent()) {

@@ -14,7 +14,7 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/file/QtFile.h"
 #include "foundation/log/Log.h"
-#include "mapdata/Coordinate.h"
+#include "mapdata/geo/MapBase.h"
 #include "navigation/Waypoints.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"

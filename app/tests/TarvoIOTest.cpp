@@ -423,8 +423,7 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
 {
    vazu::navigation::Waypoint marker;
    marker.name = "Mark 3";
-   marker.coordinate = {0.25f, 0.8f};
-   marker.altitude = 412.0f;
+   marker.coordinate = {0.25f, 0.8f, 412.0f};
    // Without the other display nothing is sent.
    EXPECT_TRUE(tarvo::IO::PushMarker(a->model, marker));
 
@@ -442,7 +441,7 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
    vazu::navigation::Waypoint nameless = marker;
    nameless.name.clear();
    vazu::navigation::Waypoint nowhere = marker;
-   nowhere.coordinate = {4.0f, 0.8f};
+   nowhere.coordinate = {4.0f, 0.8f, 412.0f};
    Bytes cut = bytes;
    cut.resize(cut.size() / 2);
    testing::internal::CaptureStderr();
@@ -459,7 +458,9 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
    EXPECT_TRUE(tarvo::IO::ReceiveMarker(b->model, 200, bytes));
    testing::internal::GetCapturedStdout();
    ASSERT_EQ(b->model.GetUserWaypoints().GetCount(), 2u);
-   EXPECT_EQ(b->model.GetUserWaypoints().GetAll()[0], marker);
+   // Sent as packed words: the same place to 2.4 m, the altitude to 0.125 m.
+   EXPECT_TRUE(b->model.GetUserWaypoints().GetAll()[0].IsEqual2D(marker));
+   EXPECT_NEAR(b->model.GetUserWaypoints().GetAll()[0].coordinate.altitude, 412.0f, 0.07f);
    const auto saved = vazu::waypoint::fbs::MakeUserWaypoints(b->Db().ImplGetBLOB(dbid::UserWaypoints));
    EXPECT_EQ(saved, b->model.GetUserWaypoints());
 }

@@ -61,7 +61,7 @@ std::optional<navigation::Waypoint> ExtendedReceiverNMEA::GetDirectToIfDifferent
 
 bool ExtendedReceiverNMEA::IsRouteAvailable(nmea::RTEMode mode) const
 {
-   return IsAlive() && GetExtendedParser().GetRoute(mode).GetMode() == 2;
+   return IsAlive() && GetExtendedParser().GetRoute(mode).GetMode() == navigation::Route::Mode::MultiPoint;
 }
 
 std::optional<navigation::Route> ExtendedReceiverNMEA::GetRouteIfDifferent(nmea::RTEMode mode,

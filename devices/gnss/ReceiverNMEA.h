@@ -7,7 +7,7 @@
 #include "devices/nmea/Processor.h"
 #include "devices/serial/AbstractBus.h"
 #include "foundation/time/JulianDay.h"
-#include "mapdata/Coordinate.h"
+#include "mapdata/geo/MapBase.h"
 
 #include <atomic>
 #include <cstdint>

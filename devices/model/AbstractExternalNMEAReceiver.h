@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/model/NavigatorHolders.h"
-#include "navigation/core/Navigation.h"
+#include "navigation/core/Route.h"
 
 #include <optional>
 

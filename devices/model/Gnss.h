@@ -2,7 +2,7 @@
 
 #include "foundation/time/JulianDay.h"
 #include "foundation/time/StampedValue.h"
-#include "mapdata/Coordinate.h"
+#include "mapdata/geo/MapBase.h"
 
 #include <cstdint>
 #include <mutex>

@@ -40,7 +40,7 @@ std::optional<Route> ActiveRoute::GetRouteIfDifferent(const Route& route) const
    return m_route;
 }
 
-int ActiveRoute::GetMode() const
+Route::Mode ActiveRoute::GetMode() const
 {
    std::lock_guard lock(m_mutex);
    return m_route.GetMode();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/core/Navigation.h"
+#include "navigation/core/Route.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,7 +30,7 @@ public:
    void Update(std::optional<vazu::navigation::Route>&& route);
    // A copy of the held route when it differs from the given one.
    std::optional<vazu::navigation::Route> GetRouteIfDifferent(const vazu::navigation::Route& route) const;
-   int GetMode() const;
+   vazu::navigation::Route::Mode GetMode() const;
 
    static bool IsEqual(const vazu::navigation::Route& a, const vazu::navigation::Route& b) noexcept;
 

@@ -3,7 +3,7 @@
 #include "devices/model/Constellations.h"
 #include "devices/nmea/Fields.h"
 #include "foundation/time/JulianDay.h"
-#include "mapdata/Coordinate.h"
+#include "mapdata/geo/MapBase.h"
 
 #include <array>
 #include <cstdint>

@@ -30,11 +30,10 @@ void WPLContainer::Update(std::string_view name, float longitude, float latitude
    const auto it = std::find_if(m_waypoints.begin(), m_waypoints.end(),
                                 [name](const WPL& w) { return w.waypoint.name == name; });
    if (it != m_waypoints.end()) {
-      it->waypoint.coordinate = coordinate;
-      it->waypoint.altitude = 0;
+      it->waypoint.coordinate = map::Coordinate3D(coordinate, 0.0f);
       it->ms = now;
    } else {
-      m_waypoints.push_back({Waypoint{std::string(name.substr(0, NameLength)), coordinate, 0.0f}, now});
+      m_waypoints.push_back({Waypoint(name.substr(0, NameLength), map::Coordinate3D(coordinate, 0.0f)), now});
    }
    std::erase_if(m_waypoints, [now](const WPL& w) { return common::MsSince(w.ms, now) > LifetimeMs; });
 }
@@ -120,8 +119,8 @@ bool ParserExtended::ParseGPRMB(const Fields& fields)
    if (fields.GetCount() < 14) {
       return false;
    }
-   Waypoint w{std::string(fields.GetField(5).substr(0, helper::WPLContainer::NameLength)),
-              map::Coordinate2D(fields.GetLongitude(8, 9), fields.GetLatitude(6, 7)), 0.0f};
+   Waypoint w(fields.GetField(5).substr(0, helper::WPLContainer::NameLength),
+              map::Coordinate3D(fields.GetLongitude(8, 9), fields.GetLatitude(6, 7), 0.0f));
    m_directTo.Set(std::move(w));
    return true;
 }
@@ -155,7 +154,6 @@ std::optional<Route> ParserExtended::MakeRoute(const helper::RTE& rte) const
       route.name = "EXT: " + rte.names.front() + "-" + rte.names.back();
       route.Cleanup(CleanupMetres);
    }
-   route.type = static_cast<Route::Type>(route.GetMode());
    return route;
 }
 

@@ -2,7 +2,7 @@
 
 #include "devices/model/NavigatorHolders.h"
 #include "devices/nmea/Parser.h"
-#include "navigation/core/Navigation.h"
+#include "navigation/core/Route.h"
 
 #include <array>
 #include <cstdint>

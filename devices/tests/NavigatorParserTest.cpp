@@ -81,7 +81,7 @@ TEST_F(NavigatorParserTest, SeriesOrderExpiryAndCleanup)
    EXPECT_EQ(route.name, "EXT: A-C");
    ASSERT_EQ(route.waypoints.size(), 3u); // NEAR lies within 1000 m of B
    EXPECT_EQ(route.waypoints[2].name, "C");
-   EXPECT_EQ(route.waypoints[0].altitude, 0.0f);
+   EXPECT_EQ(route.waypoints[0].coordinate.altitude, 0.0f);
 
    // Two waypoints close together both stay; a working route is apart.
    Feed(Rte(1, 1, 'w', {"B", "NEAR"}));

@@ -23,7 +23,9 @@
 #include "fuzz/support/CanScript.h"
 #include "fuzz/support/CanUnit.h"
 #include "fuzz/support/Fixup.h"
-#include "navigation/core/Navigation.h"
+#include "logger/Log2Codecs.h"
+#include "logger/Log2Page.h"
+#include "navigation/core/NavigationCore.h"
 #include "options/OptionUnits.h"
 #include "options/Options.h"
 #include "options/rilo/RiloData.h"
@@ -311,10 +313,8 @@ void Settings()
    Save("Options", "fiko-buffer", Prefixed({option::key::Fiko, 1}, common::UnpackBLOB(fikoBlob).Payload()));
 
    vazu::navigation::CoreGuard core;
-   core.SetRoute(vazu::navigation::Route{
-      "Trip",
-      vazu::navigation::Route::Type::MultiPoint,
-      {{"A", map::Coordinate2D(0.1f, 0.2f), 100.0f}, {"B", map::Coordinate2D(0.3f, 0.4f), 200.0f}}});
+   core.SetRoute(vazu::navigation::Route("Trip", {vazu::navigation::Waypoint("A", {0.1f, 0.2f, 100.0f}),
+                                                  vazu::navigation::Waypoint("B", {0.3f, 0.4f, 200.0f})}));
    core.SetRouteDirectTo(1);
    core.SetBugAltitude(1500.0f);
    const Bytes coreBytes = core.GetBytes();
@@ -482,7 +482,7 @@ void Can()
    {
       Bus bus;
       vazu::navigation::CoreGuard core;
-      core.SetDirectTo(vazu::navigation::Waypoint{"HOME", map::Coordinate2D(0.2f, 0.8f), 300.0f});
+      core.SetDirectTo(vazu::navigation::Waypoint("HOME", {0.2f, 0.8f, 300.0f}));
       bus.peer.GetServiceHandler().Broadcast(service::broadcast::Dii(service::broadcast::DId::NavSync), core.GetBytes(),
                                              can::CopySelf::No);
       bus.Step(20);
@@ -555,6 +555,52 @@ void Can()
 
 } // namespace
 
+// LogPage: two pages as the assembly writes them (head, then records), and
+// the magics of a store in its second pass.
+void FlightLog()
+{
+   using namespace logger2;
+   const auto page = [](const std::vector<std::pair<base::RecordId, Bytes>>& records) {
+      base::Page p(512);
+      memio::Writer writer(p.GetRecordArea());
+      for (const auto& [id, payload] : records) {
+         writer.WriteRecord(id, payload);
+      }
+      const auto head = base::Head(base::Bit(base::EventBit::AnyEngineStart), 3, {common::JulianDay(2460000), 36000000},
+                                   123456)
+                           .ToBytes();
+      Bytes bytes(head.begin(), head.end());
+      bytes.insert(bytes.end(), p.GetRecordArea().begin(), p.GetRecordArea().begin() + writer.GetUsedSize());
+      Bytes chunk{static_cast<std::uint8_t>(bytes.size()), static_cast<std::uint8_t>(bytes.size() >> 8)};
+      chunk.insert(chunk.end(), bytes.begin(), bytes.end());
+      return chunk;
+   };
+   data::PreciseContent precise;
+   precise.Set(base::PreciseId::GNSSLongitude, 0.25);
+   precise.Set(base::PreciseId::EngineTotalTime, 100.5);
+   data::FlightContent flight;
+   flight.Set(base::FlightId::Roll, 0x3800);
+   data::U32Content words;
+   words.Set(base::U32Id::GNSSStatus, 3);
+   Bytes input = page({{base::RecordId::Precise, memio::Precise::ToBytes(precise)},
+                       {base::RecordId::Delay, memio::Delay::ToBytes(0)},
+                       {base::RecordId::NonFlightKeys, memio::WordsToBytes({500, 1500 | 1 << 11})},
+                       {base::RecordId::String, memio::String::ToBytes({"Ana|Bor", data::String::Id::Pilot})}});
+   const Bytes second = page({{base::RecordId::Delay, memio::Delay::ToBytes(250)},
+                              {base::RecordId::Flight, memio::Flight::ToBytes(flight)},
+                              {base::RecordId::NonFlightValues, memio::WordsToBytes({0x6CB0, 0x59A0})},
+                              {base::RecordId::U32, memio::U32::ToBytes(words)},
+                              {base::RecordId::Message, memio::Message::ToBytes({7, 2, "Oil pressure"})},
+                              {base::RecordId::Acknowledge, memio::Ackwnoledge::ToBytes({7, 1})}});
+   input.insert(input.end(), second.begin(), second.end());
+   for (int i = 0; i < 20; ++i) {
+      const std::uint16_t magic = i < 7 ? 0x0701 : 0x0700;
+      input.push_back(static_cast<std::uint8_t>(magic));
+      input.push_back(static_cast<std::uint8_t>(magic >> 8));
+   }
+   Save("LogPage", "two-pages-and-a-store", input);
+}
+
 int main(int argc, char** argv)
 {
    if (argc != 2) {
@@ -567,6 +613,7 @@ int main(int argc, char** argv)
    Settings();
    Firmware();
    Can();
+   FlightLog();
    std::printf("MakeCorpus: %d seeds written to %s\n", g_written, g_out.string().c_str());
    return 0;
 }

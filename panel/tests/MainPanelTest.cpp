@@ -8,6 +8,7 @@
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "can/port/AbstractCanPort.h"
+#include "can/tests/support/TestFolder.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/time/SystemTime.h"
 #include "foundation/units/UnitGroup.h"
@@ -40,6 +41,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -174,7 +176,11 @@ protected:
          GTEST_SKIP() << "no X server";
       }
       model = std::make_unique<tarvo::Model>(111, store);
-      model->Initialize(nullptr);
+      // The hour counters live in the flight log: a small log file of 200 pages.
+      tarvo::Model::DataFolders folders;
+      folders.flightLog = std::filesystem::path(logFolder.Path()) / "flightlog.raw";
+      std::ofstream(folders.flightLog, std::ios::binary) << std::string(102400, '\0');
+      model->Initialize(nullptr, folders);
       unit.SetPort(&port);
       filesystem = std::make_unique<core::Filesystem>(board);
       filesystem->SetRemountFunction([this](const core::Filesystem::Partition&, bool) { return mountWorks; });
@@ -227,6 +233,7 @@ protected:
 
    ProbePanel* Active(const MainPanel& w) const { return static_cast<ProbePanel*>(w.GetActivePanel()); }
 
+   cantest::TestFolder logFolder{"mainpanel-log"};
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
    TarvoUnitCAN unit;

@@ -6,8 +6,8 @@
 #include "devices/model/Gnss.h"
 #include "state/flight/Autopilot.h"
 #include "state/flight/LastKnownCoordinate.h"
-#include "mapdata/Coordinate.h"
-#include "navigation/core/Navigation.h"
+#include "mapdata/geo/MapBase.h"
+#include "navigation/core/NavigationCore.h"
 
 #include <cstdint>
 #include <optional>

@@ -392,7 +392,8 @@ bool ModelVisible::ProcessBroadcast(unsigned char, BroadcastDII dii, std::span<c
    case DId::Flarm: m_traffic.GetZones().Update(data); return true;
    case DId::NavSync:
       TARVO_LOG(state, "NavSync received");
-      if (GetNavigation().GetCoreGuard().SetBytes(data)) {
+      // Another display always sends a whole core BLOB; no bytes are no core.
+      if (!data.empty() && GetNavigation().GetCoreGuard().SetBytes(data)) {
          HandleNavigationChange(navigation::Action::Received, axis::None);
       } else {
          TARVO_WARN(state, "NavSync rejected: {} bytes do not hold a navigation core", data.size());

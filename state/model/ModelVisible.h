@@ -77,7 +77,8 @@ public:
    virtual void LogMsg(const message::Message& message) = 0;
    // Replaces the engine status object; an unsupported type changes nothing.
    virtual void CreateEngineStatus(rilo::EngineType type);
-   virtual std::string GetPilots() const = 0;
+   // The crew: pilot and second crew member (either may be empty).
+   virtual std::pair<std::string, std::string> GetPilots() const = 0;
    // True when the broadcast or push was handled here.
    virtual bool ProcessBroadcast(unsigned char node, BroadcastDII dii, std::span<const unsigned char> data);
    virtual bool ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data);

@@ -119,9 +119,13 @@ TEST_F(ModelBaseTest, NavigationSpeedOnTheGroundAndInTheAir)
    model.options.aircraft.cruisingSpeed = 50.0f;
    bench.PutGnss(0.25f, 0.8f, 300.0f, 5.0f);
    model.SettleGnss();
+   model.GetNavigation().GetCoreGuard().SetDirectTo(vazu::navigation::Waypoint("D", {0.26f, 0.8f, 300.0f}));
    model.Update50ms();
    EXPECT_FLOAT_EQ(model.GetNavigationSpeed(), 50.0f);
-   EXPECT_FLOAT_EQ(model.GetNavigation().GetSpeed(), 50.0f);
+   // The 50 ms update flies the core at that speed.
+   const vazu::navigation::CoreResult& result = model.GetNavigation().GetResult();
+   EXPECT_GT(result.distance, 40000.0f);
+   EXPECT_FLOAT_EQ(result.time, result.distance / 50.0f);
 
    bench.PutWord(can::Id::FlyingStatus, 1);
    EXPECT_TRUE(model.IsFlying());
@@ -227,7 +231,7 @@ TEST_F(ModelBaseTest, FollowsADifferingExternalDirectToOnlyWhenAsked)
 {
    testmodel::FakeNavigator receiver;
    model.receiver = &receiver;
-   vazu::navigation::Waypoint wp{"LJLJ", map::Coordinate2D(0.25f, 0.8f), 388.0f};
+   vazu::navigation::Waypoint wp("LJLJ", {0.25f, 0.8f, 388.0f});
    receiver.directTo.Set(vazu::navigation::Waypoint(wp));
 
    model.Update1s();
@@ -310,10 +314,8 @@ TEST_F(ModelBaseTest, TheExternalNavigatorsRouteAndComFrequencyReachTheModel)
 {
    testmodel::FakeNavigator navigator;
    model.receiver = &navigator;
-   vazu::navigation::Route route{
-      "EXT: A-B",
-      vazu::navigation::Route::Type::MultiPoint,
-      {{"A", map::Coordinate2D(0.25f, 0.8f), 0.0f}, {"B", map::Coordinate2D(0.26f, 0.8f), 0.0f}}};
+   vazu::navigation::Route route("EXT: A-B", {vazu::navigation::Waypoint("A", {0.25f, 0.8f, 0.0f}),
+                                              vazu::navigation::Waypoint("B", {0.26f, 0.8f, 0.0f})});
    navigator.routes[0].Update(vazu::navigation::Route(route));
    EXPECT_TRUE(model.IsExternalNMEARouteAvailable());
    EXPECT_EQ(model.GetExternalRouteIfDifferent(), route);

@@ -5,11 +5,11 @@
 // and a live value store filled by hand on a frozen monotonic clock.
 
 #include "can/DirectNOD.h"
-#include "foundation/time/MonotonicClock.h"
 #include "devices/model/AbstractExternalNMEAReceiver.h"
+#include "foundation/time/MonotonicClock.h"
+#include "options/Options.h"
 #include "state/message/Message.h"
 #include "state/model/ModelVisible.h"
-#include "options/Options.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,7 +32,7 @@ public:
    }
    bool IsRouteAvailable(nmea::RTEMode mode) const override
    {
-      return alive && routes[static_cast<std::size_t>(mode)].GetMode() == 2;
+      return alive && routes[static_cast<std::size_t>(mode)].GetMode() == vazu::navigation::Route::Mode::MultiPoint;
    }
    std::optional<vazu::navigation::Route> GetRouteIfDifferent(nmea::RTEMode mode,
                                                               const vazu::navigation::Route& current) const override
@@ -130,7 +130,7 @@ public:
    {
       logged.push_back(Logged{m.GetId(), m.GetCategory(), m.GetText()});
    }
-   std::string GetPilots() const override { return "Test Pilot"; }
+   std::pair<std::string, std::string> GetPilots() const override { return pilots; }
    // The GNSS banks filter what arrives: many updates bring them to it.
    void SettleGnss()
    {
@@ -139,6 +139,7 @@ public:
       }
    }
 
+   std::pair<std::string, std::string> pilots{"Test Pilot", ""};
    mutable option::ModelVisible options;
    FakeNavigator* receiver = nullptr;
    int saves = 0;
