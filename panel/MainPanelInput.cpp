@@ -71,8 +71,12 @@ bool MainPanel::HandleCancel()
       return true;
    }
    TARVO_DEBUG(panel, "MainPanel::HandleCancel()");
-   // The engine shut-off advice, when it shows, is dismissed here once the
-   // model offers dismissing it.
+   // Cancel with no other taker dismisses the engine cool-down advice.
+   if (m_env.model != nullptr) {
+      vazu::engine::EngineShutOff& advice = m_env.model->GetEngineShutOff();
+      if (advice.GetState() == vazu::engine::EngineShutOff::CoolingDown)
+         advice.Dismiss();
+   }
    return true;
 }
 

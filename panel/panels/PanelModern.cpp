@@ -225,8 +225,9 @@ PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost ho
                  : VideoRects{0.112f, 0.595f, 0.28f, 0.28f, 0.106f, 0.081f, 0.69f, 0.69f};
    }
    ConstructVideo(MakeVideo(*this, r));
-   ConstructRecorder(GetWidth() < 800 ? GetLocalRectRel(0.15f, 0.11f, 0.18f, 0.07f)
-                                      : GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
+   // The narrow form on panels up to 800 px wide.
+   ConstructRecorder(GetWidth() <= 800 ? GetLocalRectRel(0.15f, 0.11f, 0.18f, 0.07f)
+                                       : GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
    ConstructTest(GetLocalRectRel(0.15f, 0.3f, 0.22f, 0.35f));
 }
 

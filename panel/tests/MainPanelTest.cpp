@@ -485,6 +485,23 @@ TEST_F(MainPanelTest, ATouchOnTheEditButtonOpensTheEditMenuOnlyInEditMode)
    EXPECT_TRUE(w->HandleCancel()); // the window always takes Cancel
 }
 
+TEST_F(MainPanelTest, CancelWithNoTakerDismissesTheCoolDownAdvice)
+{
+   auto w = MakeWindow({Role::Classic});
+   Show(*w);
+   w->setFocus();
+   option::EngineCoolDown cool;
+   cool.enable = true;
+   cool.exceedTime = 0;
+   vazu::engine::EngineShutOff& advice = model->GetEngineShutOff();
+   advice.Update(cool.rpmThreshold + 100, 0, cool); // hot
+   for (int s = 0; s <= vazu::engine::EngineShutOff::CoolSeconds; ++s)
+      advice.Update(0, 0, cool); // idling on the ground
+   ASSERT_EQ(advice.GetState(), vazu::engine::EngineShutOff::CoolingDown);
+   QTest::keyClick(w.get(), Qt::Key_Escape);
+   EXPECT_EQ(advice.GetState(), vazu::engine::EngineShutOff::Idle);
+}
+
 TEST_F(MainPanelTest, TheSystemClockIsSetOnceForMoreThanASecond)
 {
    EXPECT_FALSE(MainPanel::NeedsClockSet(1.0f));

@@ -245,6 +245,30 @@ TEST_F(PanelsTest, ModernRowStripShareOfTheHeight)
    EXPECT_EQ(narrow.GetStrip()->GetHeight(), 144); // 24 %
 }
 
+TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
+{
+   model->GetOptions().tarvoMisc.recorder = 1;
+   const auto recorder = [](const AbstractItemGroup& panel) -> const AbstractItem* {
+      for (const auto& child : panel.GetChildren()) {
+         if (child->GetName() == QStringLiteral("data recorder"))
+            return child.get();
+      }
+      return nullptr;
+   };
+   struct Case
+   {
+      QSize screen;
+      float x, y, w, h;
+   };
+   for (const Case& c : {Case{QSize(800, 600), 0.15f, 0.11f, 0.18f, 0.07f},
+                         Case{QSize(1024, 600), 0.112f, 0.12f, 0.16f, 0.06f}}) {
+      PanelModernEngineHor panel(AbstractPanelModern::Variant::WithoutStrip, c.screen, Host());
+      const AbstractItem* item = recorder(panel);
+      ASSERT_NE(item, nullptr) << c.screen.width();
+      EXPECT_EQ(item->GetGeometry(), panel.GetLocalRectRel(c.x, c.y, c.w, c.h)) << c.screen.width();
+   }
+}
+
 TEST_F(PanelsTest, EditGroupWidthOffersItsShareAndSetsTheNewOne)
 {
    PanelModernEngineHor panel(AbstractPanelModern::Variant::WithStrip, QSize(1024, 600), Host());

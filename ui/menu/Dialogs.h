@@ -45,8 +45,8 @@ struct Dialogs
    };
 
    // Every change calls row.ValueChanged with the new value in the user
-   // unit; on OK once more with the final value. Returns the result code;
-   // the row itself then finishes the edit (commit or restore).
+   // unit; on OK, when something was turned, once more with the final
+   // value. Returns the result code; the row itself then finishes the edit.
    std::function<int(MenuItemSpinBase& row, Spin kind, int autoCancelMs, QWidget* parent)> spinBox;
    // Every change calls row.ValueChanged with the angle in radians.
    std::function<int(MenuItemDegree& row, QWidget* parent)> degree;
