@@ -458,17 +458,7 @@ void TarvoApplication::ProcessNodeRequests()
          break;
       case Kind::SetEngineHours: m_model->SetLoggerHours(0, request.hours); break;
       case Kind::StartupFuel: m_model->RequestStartupFuel(); break;
-      case Kind::StickGripKeyMap: {
-         file::MemoryFile f(request.bytes.data(), static_cast<std::uint32_t>(request.bytes.size()));
-         // Replaced only by a whole record: a refused one leaves the map.
-         if (option::serialize::Fiko::Read(f, m_model->GetOptions().fiko)) {
-            m_model->GetOptions().fiko.SetDirty(true);
-            m_model->SaveOptions();
-         } else {
-            TARVO_WARN(app, "tarvo: received stick-grip key map refused");
-         }
-         break;
-      }
+      case Kind::StickGripKeyMap: m_model->ApplyFikoKeyMap(request.bytes); break;
       }
    }
 }

@@ -5,6 +5,7 @@
 #include "app/BlockingWait.h"
 #include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
@@ -339,6 +340,19 @@ bool Model::SaveOptions()
 {
    TARVO_LOG(app, "Saving options");
    return m_database != nullptr && m_options.Save(*m_database);
+}
+
+bool Model::ApplyFikoKeyMap(std::span<const std::uint8_t> record)
+{
+   file::MemoryFile f(const_cast<std::uint8_t*>(record.data()), static_cast<std::uint32_t>(record.size()));
+   // Replaced only by a whole record: a refused one leaves the map.
+   if (!option::serialize::Fiko::Read(f, m_options.fiko)) {
+      TARVO_WARN(app, "tarvo: received stick-grip key map refused");
+      return false;
+   }
+   m_options.fiko.SetDirty(true);
+   SaveOptions();
+   return true;
 }
 
 void Model::Store(std::uint32_t id, std::span<const std::uint8_t> bytes)

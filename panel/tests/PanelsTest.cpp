@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -150,6 +151,81 @@ TEST(PositionTest, SideSlipByScreenCode)
    EXPECT_EQ(f.GetCoor(0.5f, position::Ref::Near, 300, 0, 0), 150);
    EXPECT_EQ(f.GetCoor(1.0f, position::Ref::Near, 300, 0, 0), 300);
    EXPECT_EQ(f.GetCoor(1.5f, position::Ref::Near, 300, 0, 0), 2);
+}
+
+TEST(PositionTest, EveryChartRowOnEveryScreen)
+{
+   // Ids 0 to 10 per screen (left, top, right, bottom); the other sizes
+   // share the 800 x 600 rows.
+   struct Case
+   {
+      Screen screen;
+      QSize size;
+      std::array<std::array<int, 4>, 11> rows;
+   };
+   // clang-format off
+   const Case cases[] = {
+      {Screen::Landscape1024x600, QSize(1024, 600), {{
+         {437, 571, 587, 595},
+         {0, 490, 260, 600},
+         {664, 490, 1024, 600},
+         {268, 380, 1024, 600},
+         {5, 40, 90, 90},
+         {5, 98, 90, 138},
+         {5, 146, 90, 186},
+         {5, 194, 90, 324},
+         {5, 380, 70, 482},
+         {5, 332, 90, 372},
+         {78, 422, 183, 482},
+      }}},
+      {Screen::Screen800x600, QSize(800, 600), {{
+         {325, 571, 475, 595},
+         {0, 490, 260, 600},
+         {540, 490, 800, 600},
+         {265, 380, 800, 600},
+         {5, 40, 90, 90},
+         {5, 98, 90, 138},
+         {5, 146, 90, 186},
+         {5, 194, 90, 324},
+         {5, 380, 70, 482},
+         {5, 332, 90, 372},
+         {78, 422, 183, 482},
+      }}},
+      {Screen::Screen1280x800, QSize(1280, 800), {{
+         {545, 765, 735, 795},
+         {0, 650, 400, 800},
+         {880, 650, 1280, 800},
+         {408, 500, 1280, 800},
+         {5, 70, 130, 140},
+         {5, 148, 130, 203},
+         {5, 211, 130, 266},
+         {5, 274, 130, 444},
+         {5, 515, 95, 642},
+         {5, 452, 130, 507},
+         {103, 570, 243, 642},
+      }}},
+      {Screen::Other, QSize(640, 480), {{
+         {245, 451, 395, 475},
+         {0, 370, 260, 480},
+         {380, 370, 640, 480},
+         {105, 260, 640, 480},
+         {5, 40, 90, 90},
+         {5, 98, 90, 138},
+         {5, 146, 90, 186},
+         {5, 194, 90, 324},
+         {5, 380, 70, 362},
+         {5, 332, 90, 372},
+         {78, 302, 183, 362},
+      }}},
+   };
+   // clang-format on
+   for (const Case& c : cases) {
+      for (int id = 0; id <= 10; ++id) {
+         const auto& [l, t, r, b] = c.rows[static_cast<std::size_t>(id)];
+         EXPECT_EQ(GetRect(static_cast<Id>(id), Variant::Full, c.screen, c.size, 0), QRect(QPoint(l, t), QPoint(r, b)))
+            << static_cast<int>(c.screen) << " id " << id;
+      }
+   }
 }
 
 // Panels ------------------------------------------------------------------------
