@@ -8,6 +8,7 @@
 #include "app/Pixmaps.h"
 #include "app/TarvoModel.h"
 #include "app/extdev/ExternalDevices.h"
+#include "app/input/DesktopKeys.h"
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyHandlerEvdev.h"
 #include "app/input/VirtualKeyboard.h"
@@ -551,7 +552,8 @@ bool TarvoApplication::eventFilter(QObject* watched, QEvent* event)
       return true;
    }
    if (!m_keyHandler) {
-      return false;
+      // A desktop keyboard: the keys act as the unit's keys would.
+      return event->type() == QEvent::KeyPress && DesktopKeys::Route(watched, *key);
    }
    // Only the stick grip's events carry Shift alone.
    return m_keyHandler->HandleKeyEvent(key->key(), event->type() == QEvent::KeyPress,

@@ -156,6 +156,8 @@ public:
    bool HandleOk();
    bool HandleCancel();
    bool HandleKnob(bool up);
+   // OK to the common items, the active panel, else the application menu.
+   bool OfferOk();
 
    // The application menu.
    void FillMenuItems(menu::TreeMenu* tree);

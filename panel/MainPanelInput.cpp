@@ -50,6 +50,11 @@ bool MainPanel::HandleOk()
    if (!isActiveWindow()) {
       return false;
    }
+   return OfferOk();
+}
+
+bool MainPanel::OfferOk()
+{
    if (m_commonItems->OnOk()) {
       return true;
    }
@@ -122,7 +127,13 @@ void MainPanel::keyPressEvent(QKeyEvent* e)
    // desktop keyboard on a unit without that handler, taken the same way.
    switch (e->key()) {
    case Qt::Key_Return:
-   case Qt::Key_Enter: HandleOk(); break;
+   case Qt::Key_Enter:
+      // The key reached this window, so it is the keyboard's window even
+      // where no window manager made it the active one.
+      if (!HandleOk() && QApplication::activeModalWidget() == nullptr) {
+         OfferOk();
+      }
+      break;
    case Qt::Key_Escape: HandleCancel(); break;
    case Qt::Key_Up:
    case Qt::Key_Right: HandleKnob(true); break;

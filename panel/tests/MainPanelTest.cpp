@@ -393,6 +393,21 @@ TEST_F(MainPanelTest, KeysAndKnobReachTheActivePanelWithoutAPosition)
    w->GetApplicationMenu().Hide();
 }
 
+TEST_F(MainPanelTest, ReturnReachingAnInactiveWindowStillOpensTheMenu)
+{
+   // With no window manager the window can get the keys without being the
+   // active window.
+   auto w = MakeWindow({Role::Classic});
+   Show(*w);
+   QWidget other;
+   other.resize(50, 50);
+   Show(other);
+   QTRY_VERIFY_WITH_TIMEOUT(!w->isActiveWindow(), 5000);
+   QTest::keyClick(w.get(), Qt::Key_Return);
+   EXPECT_TRUE(w->GetApplicationMenu().isVisible());
+   w->GetApplicationMenu().Hide();
+}
+
 TEST_F(MainPanelTest, SwipeAngles)
 {
    const std::vector<std::pair<double, int>> cases = {
