@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/AbstractPanel.h"
+#include "panel/FramePacer.h"
 #include "panel/GroupVertical.h"
 #include "panel/PanelRole.h"
 #include "panel/panels/PanelHost.h"
@@ -268,6 +269,8 @@ private:
    std::uint32_t m_frameTime = 0;
    float m_fps = 0;
    std::uint64_t m_frameCount = 0;
+   FramePacer m_pacer;
+   QTimer m_frameTimer; // the next frame where the swap does not pace them
 };
 
 } // namespace panel

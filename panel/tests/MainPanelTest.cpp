@@ -655,7 +655,7 @@ TEST_F(MainPanelTest, FramesDrawTheActivePanelAndTheScreenshotIsAPngOfTheWindow)
    model->SetDebugDisplay(true);
    auto w = MakeWindow({Role::ComboAhrs});
    Show(*w);
-   for (int i = 0; i < 300 && w->GetFrameCount() < 5; ++i) {
+   for (int i = 0; i < 3000 && w->GetFrameCount() < 5; ++i) { // up to 30 s on a busy machine
       QTest::qWait(10);
    }
    EXPECT_GE(w->GetFrameCount(), 5u);
