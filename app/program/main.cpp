@@ -14,6 +14,7 @@
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "dialogs/service/DialogStartupTarvo.h"
 #include "gl/ShaderProgram.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
@@ -179,6 +180,11 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
       return !core::MakeSerialsForUpdate(unit->GetProgrammer(), unit->GetUnitList()).empty();
    };
    env.updateFirmware = [unit] { core::UpdateFirmware(unit->GetProgrammer(), unit->GetUnitList()); };
+   env.startupNotice = [&application](const std::string& bootState, QWidget* parent) {
+      dialog::DialogStartupTarvo notice(bootState, parent, application.GetModel(),
+                                        application.GetModelData().GetSerial());
+      notice.exec();
+   };
 
    auto window = std::make_unique<panel::MainPanel>(size, std::move(env));
    panel::MainPanel* mainPanel = window.get();
