@@ -52,11 +52,17 @@ void AbstractPanelModern::BuildStrip()
 {
    m_strip->Clear();
    const std::string stored = GetLayoutOption().GetKeyString(GetStripKey());
-   const bool ecu = HasEngineStatus(static_cast<std::int32_t>(GetLayoutOption().engineType));
+   const bool ecu = HasEngineStatusType();
    const std::string fallback = strip::ComposeDefault(GetParameters(), ecu, GetSize(), GetEngineLayout());
    strip::Create(GetGroupCallback(), *m_strip, stored, fallback);
    m_customStrip = !stored.empty();
+   m_stripEngineStatus = ecu;
    Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+bool AbstractPanelModern::HasEngineStatusType() const
+{
+   return HasEngineStatus(static_cast<std::int32_t>(GetLayoutOption().engineType));
 }
 
 void AbstractPanelModern::PrepareDraw(PainterGL* painter)
@@ -65,6 +71,16 @@ void AbstractPanelModern::PrepareDraw(PainterGL* painter)
    if (m_strip != nullptr) {
       BuildStrip();
    }
+}
+
+void AbstractPanelModern::Draw(PainterGL* painter)
+{
+   // On a first start the engine unit reports its type after the panels
+   // were built: the default strip is built again with the engine status.
+   if (m_strip != nullptr && !m_customStrip && !IsEditMode() && HasEngineStatusType() != m_stripEngineStatus) {
+      Unprepare();
+   }
+   AbstractEditablePanel::Draw(painter);
 }
 
 void AbstractPanelModern::FillEditable()

@@ -14,12 +14,15 @@
 #include "panel/panels/PanelModern.h"
 #include "panel/panels/StandIn.h"
 #include "ui/menu/Dialogs.h"
+#include "gl/tests/support/GlContext.h"
+#include "panel/PainterGL.h"
 
 #include <QDialog>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -433,6 +436,23 @@ TEST_F(PanelsTest, DefaultStripHasTheEngineStatusForEveryTypeWithOne)
    }
    EXPECT_FALSE(HasEngineStatus(100));
    EXPECT_FALSE(HasEngineStatus(700));
+}
+
+TEST_F(PanelsTest, AnEngineTypeReportedAfterStartAddsTheEngineStatusToTheDefaultStrip)
+{
+   if (std::getenv("DISPLAY") == nullptr) {
+      GTEST_SKIP() << "no X server";
+   }
+   gltest::GlContext gl(64, 64);
+   ASSERT_TRUE(gl.IsValid());
+   PainterGL painter(nullptr, QStringLiteral("images"));
+   // A first start: no engine type stored yet.
+   PanelModernEngineVer panel(QSize(1024, 600), Host());
+   panel.Draw(&painter);
+   EXPECT_EQ(strip::Compose(*panel.GetStrip()).find("engine-status"), std::string::npos);
+   model->CreateEngineStatus(static_cast<rilo::EngineType>(300)); // the engine unit reports its type
+   panel.Draw(&painter);
+   EXPECT_NE(strip::Compose(*panel.GetStrip()).find("engine-status"), std::string::npos);
 }
 
 TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)
