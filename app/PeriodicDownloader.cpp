@@ -84,11 +84,13 @@ void PeriodicFile::OnFinished(std::uint32_t nowMs)
       // copy's time is kept, so a failed fetch is repeated.
       TARVO_WARN(app, "DownloadFile error {}: {}", static_cast<int>(reply->error()),
                  reply->errorString().toStdString());
+      m_lastError = reply->errorString().toStdString();
       m_buffer.clear();
       m_phase = 0;
       m_lastAttemptMs = nowMs;
       return;
    }
+   m_lastError.clear();
    const QDateTime modified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
    if (m_phase == 1) {
       m_buffer.append(reply->readAll());
@@ -106,6 +108,17 @@ void PeriodicFile::OnFinished(std::uint32_t nowMs)
       m_phase = 1;
       m_lastAttemptMs = nowMs - m_periodMs;
    }
+}
+
+std::string PeriodicDownloader::FormatFailures() const
+{
+   std::string line;
+   for (const std::unique_ptr<PeriodicFile>& file : m_files) {
+      if (!file->GetLastError().empty()) {
+         line += " | download failed: " + file->GetUrl().fileName().toStdString() + ": " + file->GetLastError();
+      }
+   }
+   return line;
 }
 
 void PeriodicDownloader::Update(std::uint32_t nowMs, bool networkAvailable)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -40,6 +41,8 @@ public:
    // 0 looks with HEAD, 1 fetches with GET.
    int GetPhase() const noexcept { return m_phase; }
    bool IsBusy() const noexcept { return !m_reply.isNull(); }
+   // Why the last attempt failed; empty once one succeeds.
+   const std::string& GetLastError() const noexcept { return m_lastError; }
 
 private:
    void OnFinished(std::uint32_t nowMs);
@@ -55,6 +58,7 @@ private:
    int m_phase = 0;
    QPointer<QNetworkReply> m_reply;
    QByteArray m_buffer;
+   std::string m_lastError;
 };
 
 // Drives a list of periodic files, at most every 5000 ms and only while the
@@ -67,6 +71,9 @@ public:
    void Add(std::unique_ptr<PeriodicFile> file) { m_files.push_back(std::move(file)); }
    void Update(std::uint32_t nowMs, bool networkAvailable);
    const std::vector<std::unique_ptr<PeriodicFile>>& GetFiles() const noexcept { return m_files; }
+   // " | download failed: <file>: <reason>" for the status line while a
+   // file's last attempt failed; empty otherwise.
+   std::string FormatFailures() const;
 
 private:
    std::vector<std::unique_ptr<PeriodicFile>> m_files;

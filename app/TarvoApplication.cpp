@@ -420,11 +420,12 @@ void TarvoApplication::PrintStatus() const
    case can::SOLAutoId::State::Test: state = "testing"; break;
    case can::SOLAutoId::State::Fixed: state = "fixed"; break;
    }
-   TARVO_OUT(app, "tarvo: {}node {} {} | units {} | {} | values {}{}",
+   TARVO_OUT(app, "tarvo: {}node {} {} | units {} | {} | values {}{}{}",
              m_port && !m_port->IsOpen() ? "CAN port not open | " : "", static_cast<unsigned>(unit.GetNodeId()), state,
              tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId()), tarvo::FormatInstruments(*m_model),
              static_cast<unsigned long long>(m_canHandler->GetValuesStored()),
-             tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())));
+             tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())),
+             m_model->GetDownloads().FormatFailures());
 }
 
 void TarvoApplication::CheckPort()
