@@ -61,8 +61,7 @@ bool ReadGlyph(file::AbstractFile& f, FontGlyph& glyph)
    if (f.CheckVersion("Glyph", 1) == 0) {
       return false;
    }
-   std::int32_t v[5] = {glyph.advance, glyph.offset.x(), glyph.offset.y(), glyph.size.width(),
-                        glyph.size.height()};
+   std::int32_t v[5] = {glyph.advance, glyph.offset.x(), glyph.offset.y(), glyph.size.width(), glyph.size.height()};
    for (std::int32_t& x : v) {
       ReadKeeping(f, x);
    }

@@ -71,7 +71,8 @@ bool DesktopKeys::Route(QObject* receiver, const QKeyEvent& key)
       // The focus left the open dialog: the keys still belong to it.
       target = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
       modal->activateWindow();
-   } else if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && focus != widget && widget->isAncestorOf(focus)) {
+   } else if (QWidget* focus = QApplication::focusWidget();
+              focus != nullptr && focus != widget && widget->isAncestorOf(focus)) {
       return false; // passed on from the focus widget, which had its turn
    }
    QWidget* owner = nullptr;

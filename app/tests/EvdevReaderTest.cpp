@@ -120,16 +120,16 @@ TEST_F(EvdevReaderTest, TheRecordIsThePlatformsInputEvent)
       const auto u = static_cast<std::uint32_t>(value);
       const std::uint32_t t = type;
       const std::uint32_t c = code;
-      for (const std::uint32_t b : {t & 0xFFu, t >> 8u, c & 0xFFu, c >> 8u, u & 0xFFu, (u >> 8u) & 0xFFu,
-                                    (u >> 16u) & 0xFFu, u >> 24u}) {
+      for (const std::uint32_t b :
+           {t & 0xFFu, t >> 8u, c & 0xFFu, c >> 8u, u & 0xFFu, (u >> 8u) & 0xFFu, (u >> 16u) & 0xFFu, u >> 24u}) {
          bytes.push_back(static_cast<unsigned char>(b));
       }
    };
-   record(EV_KEY, 28, 1);    // OK down
-   record(EV_KEY, 28, 0);    // OK up
-   record(EV_REL, 7, -1);    // knob one detent back (REL_DIAL)
-   record(EV_KEY, 60, 1);    // F2 down
-   record(EV_KEY, 60, 0);    // F2 up
+   record(EV_KEY, 28, 1); // OK down
+   record(EV_KEY, 28, 0); // OK up
+   record(EV_REL, 7, -1); // knob one detent back (REL_DIAL)
+   record(EV_KEY, 60, 1); // F2 down
+   record(EV_KEY, 60, 0); // F2 up
    ASSERT_EQ(bytes.size(), 5u * 24u);
    {
       std::ofstream out(root / "dev/input/event6", std::ios::binary);
@@ -151,13 +151,13 @@ TEST_F(EvdevReaderTest, AKnobTurnOfThreeIsOneStepAndKeysMapByTheTable)
           {Ev(EV_REL, REL_DIAL, 3), Ev(EV_SYN, 0, 0), Ev(EV_REL, REL_DIAL, -1), Ev(EV_REL, REL_DIAL, 0),
            Ev(EV_KEY, 28, 1), Ev(EV_KEY, 28, 0), Ev(EV_KEY, 1, 1), Ev(EV_KEY, 1, 0)});
    EXPECT_EQ(Read(1, 8), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Down},
-                                        {QEvent::KeyRelease, Qt::Key_Down},
-                                        {QEvent::KeyPress, Qt::Key_Up},
-                                        {QEvent::KeyRelease, Qt::Key_Up},
-                                        {QEvent::KeyPress, Qt::Key_Return},
-                                        {QEvent::KeyRelease, Qt::Key_Return},
-                                        {QEvent::KeyPress, Qt::Key_Escape},
-                                        {QEvent::KeyRelease, Qt::Key_Escape}}));
+                                           {QEvent::KeyRelease, Qt::Key_Down},
+                                           {QEvent::KeyPress, Qt::Key_Up},
+                                           {QEvent::KeyRelease, Qt::Key_Up},
+                                           {QEvent::KeyPress, Qt::Key_Return},
+                                           {QEvent::KeyRelease, Qt::Key_Return},
+                                           {QEvent::KeyPress, Qt::Key_Escape},
+                                           {QEvent::KeyRelease, Qt::Key_Escape}}));
 }
 
 TEST_F(EvdevReaderTest, AnUnknownKeyIsReportedAndSentAsSpace)

@@ -31,7 +31,10 @@ constexpr std::array<int, 12> MonthDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 
 
 DialogStartupTarvo::DialogStartupTarvo(std::string bootState, QWidget* parent, tarvo::Model* model,
                                        std::uint32_t serial)
-   : AbstractDialog(parent), m_bootState(std::move(bootState)), m_layout(new QVBoxLayout(this)), m_model(model),
+   : AbstractDialog(parent),
+     m_bootState(std::move(bootState)),
+     m_layout(new QVBoxLayout(this)),
+     m_model(model),
      m_serial(serial)
 {
    // The main window passes the OK key to this notice though it is modal.

@@ -146,8 +146,8 @@ TEST(FontTexture, BrokenFilesGiveWhatWasRead)
 TEST(FontTexture, ACutGlyphRecordKeepsTheFieldsItCouldNotRead)
 {
    // One glyph 'A' whose record ends two bytes into its offset x.
-   const std::uint8_t cut[] = {1, 0,   0,    0,   1, 0, 1, 0, 0x41, 0, 1, 0, // versions, counts, key
-                               100, 0, 0, 0, 0x34, 0x12};                     // advance, half an offset x
+   const std::uint8_t cut[] = {1,   0, 0, 0, 1,    0,   1, 0, 0x41, 0, 1, 0, // versions, counts, key
+                               100, 0, 0, 0, 0x34, 0x12};                    // advance, half an offset x
    file::MemoryFile in(const_cast<std::uint8_t*>(cut), sizeof cut);
    opengl::FontTexture font;
    testing::internal::CaptureStderr();

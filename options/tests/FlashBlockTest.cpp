@@ -248,10 +248,10 @@ TEST(FlashBlock, AutopilotFieldsSitAtTheUnitsVtableOffsets)
    EXPECT_EQ(l->GetField<float>(12, 0), 0.5f);
 
    Parameters parameters;
-   float* fields[] = {&parameters.pitchBacklash,  &parameters.pitchTarget,  &parameters.maxPitchRate,
-                      &parameters.vsTarget,       &parameters.maxVSRate,    &parameters.altitudeGain,
-                      &parameters.rollBacklash,   &parameters.rollTarget,   &parameters.rollRate,
-                      &parameters.rollRateGain,   &parameters.turnCompensation, &parameters.lnavGain};
+   float* fields[] = {&parameters.pitchBacklash, &parameters.pitchTarget,      &parameters.maxPitchRate,
+                      &parameters.vsTarget,      &parameters.maxVSRate,        &parameters.altitudeGain,
+                      &parameters.rollBacklash,  &parameters.rollTarget,       &parameters.rollRate,
+                      &parameters.rollRateGain,  &parameters.turnCompensation, &parameters.lnavGain};
    for (std::size_t i = 0; i < std::size(fields); ++i) {
       *fields[i] = 10.0f + static_cast<float>(i);
    }

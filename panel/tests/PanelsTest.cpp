@@ -339,8 +339,8 @@ TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
       QSize screen;
       float x, y, w, h;
    };
-   for (const Case& c : {Case{QSize(800, 600), 0.15f, 0.11f, 0.18f, 0.07f},
-                         Case{QSize(1024, 600), 0.112f, 0.12f, 0.16f, 0.06f}}) {
+   for (const Case& c :
+        {Case{QSize(800, 600), 0.15f, 0.11f, 0.18f, 0.07f}, Case{QSize(1024, 600), 0.112f, 0.12f, 0.16f, 0.06f}}) {
       PanelModernEngineHor panel(AbstractPanelModern::Variant::WithoutStrip, c.screen, Host());
       const AbstractItem* item = recorder(panel);
       ASSERT_NE(item, nullptr) << c.screen.width();

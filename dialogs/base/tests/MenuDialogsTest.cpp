@@ -80,7 +80,7 @@ TEST_F(MenuDialogs, TimedOutBaroDialogKeepsTheLastValueTurned)
       QApplication::processEvents();
       Knob::Turn(true, 2);
    });
-   EXPECT_EQ(baro.row->Edit(300), QDialog::Rejected); // left alone after two detents
+   EXPECT_EQ(baro.row->Edit(300), QDialog::Rejected);      // left alone after two detents
    EXPECT_EQ(baro.sent, (std::vector<float>{1014, 1015})); // nothing sent back
    EXPECT_EQ(baro.row->value, 1015.0f);
    EXPECT_EQ(baro.row->GetInfoBottom(), QStringLiteral("1015 hPa"));

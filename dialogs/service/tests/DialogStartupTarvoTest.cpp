@@ -60,7 +60,8 @@ TEST_F(StartupNotice, AnnualServiceWarnings)
       EXPECT_EQ(DialogStartupTarvo::GetMaintenance(m, 0.0f, date - c.daysBefore), c.text) << c.daysBefore;
    }
    EXPECT_EQ(DialogStartupTarvo::GetMaintenance(m, 0.0f, std::nullopt), ""); // clock not valid
-   m.month = 13; // December
+   // Month 13 is taken as December.
+   m.month = 13;
    m.day = 1;
    EXPECT_EQ(DialogStartupTarvo::GetMaintenance(m, 0.0f, common::JulianDay(2026, 12, 1)),
              "<b><font color=\"#FFA500\">Annual service in 0 days.</font></b><br><br>");
