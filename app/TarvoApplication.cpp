@@ -101,19 +101,19 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    pixmap::Pixmaps::SetPath(m_paths.Get(Path::Images));
    icon::Icons::SetPath(m_paths.Get(Path::Images));
 
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    ConstructScreenSize();
    ConstructPallete();
    ConstructFont();
    ConstructUserEvents();
    ConstructNetwork();
-   const std::uint32_t constructed = common::GetMonotonicMs();
+   const std::uint32_t constructed = common::GetTime();
    TARVO_OUT(app, "Construct duration {} ms", constructed - start);
 
    file::SharedMemFile::CreateInstance(SharedMemSize);
    SetExitState(ExitState::Restart);
    installEventFilter(this);
-   TARVO_OUT(app, "Construct exit duration {} ms", common::GetMonotonicMs() - constructed);
+   TARVO_OUT(app, "Construct exit duration {} ms", common::GetTime() - constructed);
    std::fflush(stdout);
 }
 
@@ -178,7 +178,7 @@ void TarvoApplication::ConstructNetwork()
 {
    m_network = new QNetworkAccessManager(this);
    // The first look at the routes comes 10 s after construction.
-   m_networkCheck = std::make_unique<NetworkCheck>(common::RootedPath("/proc/net/route"), common::GetMonotonicMs());
+   m_networkCheck = std::make_unique<NetworkCheck>(common::RootedPath("/proc/net/route"), common::GetTime());
    m_audio = std::make_unique<audio::AudioQueue>();
 }
 
@@ -202,7 +202,7 @@ void TarvoApplication::Initialize()
       }
    }
 
-   const std::uint32_t t0 = common::GetMonotonicMs();
+   const std::uint32_t t0 = common::GetTime();
    Filesystem& fs = m_paths.GetFilesystem();
    fs.TryMountRO(Filesystem::Type::Maps);
    fs.TryMountRW(Filesystem::Type::Database);
@@ -255,7 +255,7 @@ void TarvoApplication::Initialize()
       }
    };
    m_video = std::make_unique<Video>(m_model->GetOptions().tarvoMisc.videoInput);
-   TARVO_LOG(app, "Model created in {} ms", common::GetMonotonicMs() - t0);
+   TARVO_LOG(app, "Model created in {} ms", common::GetTime() - t0);
 
    {
       tarvo::Options& options = m_model->GetOptions();
@@ -281,9 +281,9 @@ void TarvoApplication::Initialize()
    }
    InitInput();
 
-   const std::uint32_t t1 = common::GetMonotonicMs();
+   const std::uint32_t t1 = common::GetTime();
    InitPort();
-   TARVO_LOG(app, "INIT port {}", common::GetMonotonicMs() - t1);
+   TARVO_LOG(app, "INIT port {}", common::GetTime() - t1);
    InitTick();
 }
 
@@ -678,7 +678,7 @@ QNetworkReply* TarvoApplication::Download(const QUrl& url, bool headOnly, const 
 bool TarvoApplication::IsNetworkAvailable()
 {
    // The cloud client comes with the cloud link: nothing to connect yet.
-   return m_networkCheck->IsAvailable(common::GetMonotonicMs());
+   return m_networkCheck->IsAvailable(common::GetTime());
 }
 
 void TarvoApplication::Play(std::string_view name)

@@ -228,7 +228,7 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
       return false;
    }
    parameter::ParameterContainer& parameters = GetParameters();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    for (const auto& [id, optional] : DefaultBands::GetActiveIds(type)) {
       parameter::Bands bands = DefaultBands::Get(type, id);
       if (!bands.IsValid()) {
@@ -523,7 +523,7 @@ void Model::Update50ms()
 void Model::Update1s()
 {
    ModelVisible::Update1s();
-   UpdateDownloads(common::GetMonotonicMs());
+   UpdateDownloads(common::GetTime());
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
    }
@@ -688,7 +688,7 @@ void Model::AddPeriodicDownloads()
    if (!m_network) {
       m_network = std::make_unique<QNetworkAccessManager>();
    }
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const option::TarvoMisc& misc = m_options.tarvoMisc;
    using core::download::PeriodicFile;
    m_downloads.Add(std::make_unique<PeriodicFile>(
@@ -715,7 +715,7 @@ void Model::UpdateDownloads(std::uint32_t nowMs)
 common::StampedValue<float> Model::GetAboveGroundLevel() const
 {
    using Stamped = common::StampedValue<float>;
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const Position position = GetCoordinate();
    const std::optional<float> terrain = m_hooks.terrainElevation ? m_hooks.terrainElevation(position.first)
                                                                  : std::nullopt;
@@ -796,8 +796,7 @@ void Model::SetBrightness(float level, bool send)
       level = BrightnessFloor;
    }
    level = std::min(level, 1.0f);
-   GetStore().Store(can::Id::Brightness, 0,
-                    can::StampedRegister(can::Register::FromFloat(level), common::GetMonotonicMs()));
+   GetStore().Store(can::Id::Brightness, 0, can::StampedRegister(can::Register::FromFloat(level), common::GetTime()));
    if (send && m_handler != nullptr) {
       if (const can::oldservice::AbstractUnit* unit = m_handler->GetServiceHandler().GetSender().GetUnit()) {
          unit->PostMessage(can::MakeFloatMessage(can::Id::Brightness, unit->GetNodeId(), level));

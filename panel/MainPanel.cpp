@@ -432,7 +432,7 @@ void MainPanel::resizeGL(int w, int h)
 
 void MainPanel::paintGL()
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (m_firstFrame) {
       m_frameTime = now;
       m_firstFrame = false;
@@ -494,7 +494,7 @@ void MainPanel::paintGL()
    }
    m_simpleGroup->Draw(&painter);
    painter.RenderGlobal(projection);
-   const int delay = m_pacer.NextDelayMs(common::GetMonotonicMs());
+   const int delay = m_pacer.NextDelayMs(common::GetTime());
    if (delay > 0) {
       m_frameTimer.start(delay);
    } else {

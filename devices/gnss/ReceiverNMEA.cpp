@@ -48,7 +48,7 @@ bool ReceiverNMEA::IsValidSentence(std::string_view s) noexcept
 
 bool ReceiverNMEA::IsAlive() const
 {
-   return m_receiver.IsAlive() && common::GetMonotonicMs() - m_lastSentenceMs.load() <= AliveMs;
+   return m_receiver.IsAlive() && common::GetTime() - m_lastSentenceMs.load() <= AliveMs;
 }
 
 void ReceiverNMEA::Take(std::string_view sentence)
@@ -58,13 +58,13 @@ void ReceiverNMEA::Take(std::string_view sentence)
       return;
    }
    ++m_sentences;
-   m_lastSentenceMs = common::GetMonotonicMs();
+   m_lastSentenceMs = common::GetTime();
    m_receiver.SetAlive(true);
 }
 
 void ReceiverNMEA::Process()
 {
-   if (m_receiver.IsAlive() && common::GetMonotonicMs() - m_lastSentenceMs.load() > AliveMs) {
+   if (m_receiver.IsAlive() && common::GetTime() - m_lastSentenceMs.load() > AliveMs) {
       m_receiver.SetAlive(false);
    }
    std::array<std::uint8_t, 256> buffer{};

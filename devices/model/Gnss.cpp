@@ -42,7 +42,7 @@ Source ReadBank(const can::DirectNOD& store, std::uint8_t bank, std::uint32_t no
 
 void GNSS::Update(const can::DirectNOD& store)
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    for (int bank = 0; bank < BankCount; ++bank) {
       m_banks[static_cast<std::size_t>(bank)] = ReadBank(store, static_cast<std::uint8_t>(bank), now);
    }

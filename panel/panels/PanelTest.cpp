@@ -213,7 +213,7 @@ void PanelTest::Draw(PainterGL* painter)
 {
    AbstractPanel::Draw(painter);
    if (m_env.setWarnLight) {
-      m_env.setWarnLight((common::GetMonotonicMs() / 1000) % 2 == 0);
+      m_env.setWarnLight((common::GetTime() / 1000) % 2 == 0);
    }
    painter->SetFont(18, QColor(Qt::white), 1.0f, QColor(Qt::black), 0.2f);
    const int h = GetHeight();

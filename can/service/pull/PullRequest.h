@@ -72,7 +72,7 @@ public:
    // Starts a pull of `dii` from `node` (GUI thread).
    Error Start(std::uint8_t node, Dii dii, CompletionCallback callback)
    {
-      const std::uint32_t now = common::GetMonotonicMs();
+      const std::uint32_t now = common::GetTime();
       std::lock_guard lock(m_mutex);
       this->m_startMs = now;
       if (node == this->m_sender->GetNodeId()) {
@@ -166,7 +166,7 @@ private:
          }
          m_crc32 = m.GetWord(1);
          m_blocks.Start(size);
-         m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+         m_progressMs.store(common::GetTime(), std::memory_order_release);
          this->m_lock.Lock(this, FlowLockMs);
          m_state.store(State::ReceiveData, std::memory_order_release);
       } else if (state == State::ReceiveData && HasCode(word0, ControlCode::Block)) {
@@ -184,7 +184,7 @@ private:
       if (step == IncomingBlocks::Step::Ignored) {
          return;
       }
-      m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+      m_progressMs.store(common::GetTime(), std::memory_order_release);
       this->m_lock.Lock(this, FlowLockMs);
       switch (step) {
       case IncomingBlocks::Step::Again: RequestBlock(m_blocks.GetBlock()); break;

@@ -118,7 +118,7 @@ private:
          SendAcknowledge(source, dii, Error::Busy);
          return;
       }
-      const std::uint32_t now = common::GetMonotonicMs();
+      const std::uint32_t now = common::GetTime();
       m_blocks.Start(size);
       this->m_startMs = now;
       m_progressMs.store(now, std::memory_order_release);
@@ -156,7 +156,7 @@ private:
       if (step == IncomingBlocks::Step::Ignored) {
          return;
       }
-      m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+      m_progressMs.store(common::GetTime(), std::memory_order_release);
       this->m_lock.Lock(this, FlowLockMs);
       switch (step) {
       case IncomingBlocks::Step::Again: RequestBlock(m_blocks.GetBlock()); break;
@@ -197,7 +197,7 @@ private:
       this->m_peer = 0;
       m_dii = Dii::None();
       m_blocks.Start(0);
-      m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+      m_progressMs.store(common::GetTime(), std::memory_order_release);
       this->m_lock.Unlock(this);
       m_state.store(State::Idle, std::memory_order_release);
    }
