@@ -15,6 +15,7 @@
 #include "app/system/Brightness.h"
 #include "app/system/SystemManagement.h"
 #include "can/port/PortFactory.h"
+#include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "foundation/file/MemoryFile.h"
 #include "options/OptionFiko.h"
 #include "foundation/file/MemoryFile.h"
@@ -121,6 +122,9 @@ TarvoApplication::~TarvoApplication()
 {
    TARVO_OUT(app, "TarvoApplication destructor called.");
    StopThreads();
+   if (m_model) {
+      m_model->SetExternalNMEAReceiver(nullptr);
+   }
 }
 
 void TarvoApplication::ConstructScreenSize()
@@ -278,6 +282,11 @@ void TarvoApplication::Initialize()
       m_devices = std::make_unique<tarvo::ExternalDevices>(
          tarvo::ExternalDevices::Environment{m_model->GetSender(), &m_nod}, options.serialPort, options.co,
          options.traffic, m_board);
+      // The external navigator's route, direct-to and COM frequency reach
+      // the model through its "NMEA in" device.
+      m_model->SetExternalNMEAReceiver(m_devices->GetExternalNMEAReceiver());
+      m_devices->SetOnDevicesReplaced(
+         [this] { m_model->SetExternalNMEAReceiver(m_devices->GetExternalNMEAReceiver()); });
    }
    InitInput();
 

@@ -18,6 +18,7 @@
 #include "options/rilo/EngineType.h"
 #include "state/checklist/Checklist.h"
 #include "state/crew/Crew.h"
+#include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "state/model/ModelVisible.h"
 #include "weather/MetarContainer.h"
 
@@ -147,7 +148,13 @@ public:
                        can::service::Error error, std::string_view state);
 
    // Product hooks.
-   const vazu::gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const override { return nullptr; }
+   const vazu::gnss::AbstractExternalNMEAReceiver* GetExternalNMEAReceiver() const override { return m_externalNMEA; }
+   // The "NMEA in" device of the device container, null when there is none
+   // (set again whenever the devices are replaced).
+   void SetExternalNMEAReceiver(const vazu::gnss::AbstractExternalNMEAReceiver* receiver) noexcept
+   {
+      m_externalNMEA = receiver;
+   }
    option::ModelVisible& GetOptionsBase() const override { return m_options; }
    tarvo::Options& GetOptions() const noexcept { return m_options; }
    void SaveLastKnownCoordinate() override;
@@ -316,6 +323,7 @@ private:
    std::atomic<bool> m_startupFuelRequested{false};
    ApplicationHooks m_hooks;
    bool m_slave = false;
+   const vazu::gnss::AbstractExternalNMEAReceiver* m_externalNMEA = nullptr;
    bool m_inUpdate50ms = false;
    bool m_debugDisplay = false;
    std::array<float, HourCounterCount> m_hours{};

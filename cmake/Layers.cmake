@@ -85,7 +85,7 @@ tarvo_layer(navigation/core LIBRARY tarvo_navigation_core MAY_INCLUDE mapdata)
 # Subsystem 14's data model: what the aircraft-state model reads of the
 # devices (GNSS state, traffic, constellations) and the sender interface
 # the devices send through.
-tarvo_layer(devices/model LIBRARY tarvo_devices_model MAY_INCLUDE can/handler navigation/core)
+tarvo_layer(devices/model LIBRARY tarvo_devices_model MAY_INCLUDE can/handler navigation/core options)
 
 # Subsystem 17's voice tables, read by the checklists.
 tarvo_layer(services/voice LIBRARY tarvo_services_voice MAY_INCLUDE foundation)

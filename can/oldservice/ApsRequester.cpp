@@ -1,6 +1,7 @@
 #include "can/oldservice/ApsRequester.h"
 
 #include "can/IdTable.h"
+#include "can/oldservice/NodeServiceFrame.h"
 #include "foundation/log/Log.h"
 #include "foundation/log/RepeatLimiter.h"
 #include "foundation/time/MonotonicClock.h"
@@ -14,12 +15,6 @@ namespace {
 
 constexpr int LastSmallFrame = 127;
 constexpr int LastLargeFrame = 255;
-
-// True once `now` lies after `deadline` (wrap-safe).
-bool IsPast(std::uint32_t deadline, std::uint32_t now) noexcept
-{
-   return static_cast<std::int32_t>(now - deadline) > 0;
-}
 
 } // namespace
 

@@ -24,16 +24,7 @@ Message Answer(std::uint8_t source, std::uint8_t code, Register value)
    return can::oldservice::MakeResponse(source, 200, DataType::ULong, ServiceCode::ModuleInfo, code, value);
 }
 
-std::vector<int> InfoRequests(const std::vector<Message>& frames)
-{
-   std::vector<int> codes;
-   for (const Message& m : frames) {
-      if (m.GetId() == Id::ServiceRequest && m.GetServiceCode() == 12) {
-         codes.push_back(m.GetMessageCode());
-      }
-   }
-   return codes;
-}
+using cantest::InfoRequests;
 
 void MakeValid(can::UnitInfoBase& unit)
 {

@@ -11,7 +11,6 @@ namespace can {
 
 namespace {
 
-constexpr std::uint32_t StaleMs = 25000;
 // One transfer carries at most 255 values: 42 channels of 6 words.
 constexpr int MaxChannels = 255 / rilo::Channel::Words;
 constexpr int TankWords = tank::TankBase::Words;
@@ -25,7 +24,7 @@ bool IsTank(int tank) noexcept
 
 // The most derived kind constructs the shared base; this one is ignored.
 UnitInfoChannels::UnitInfoChannels()
-   : UnitInfoBase(0, 0, 0, common::JulianDay()), m_internalValueMs(common::GetTime() - StaleMs)
+   : UnitInfoBase(0, 0, 0, common::JulianDay()), m_internalValueMs(common::GetTime() - NeverReceivedAgeMs)
 {
    UnitInfoChannels::ResetValues();
 }

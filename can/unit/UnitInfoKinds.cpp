@@ -11,7 +11,6 @@
 namespace can {
 
 namespace {
-constexpr std::uint32_t StaleMs = 25000;
 constexpr std::uint32_t StepperDataId = 240;
 constexpr std::uint32_t UlvoConfigUploadId = 88;
 constexpr std::uint32_t UlvoConfigDownloadId = 136;
@@ -415,7 +414,7 @@ int UnitInfoTarvo::StoreDownload(std::uint32_t dataId, const Message& message)
 // Ulvo ------------------------------------------------------------------------
 
 UnitInfoUlvo::UnitInfoUlvo(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
-   : UnitInfoBase(node, 23, serial, date), m_rawMs(common::GetTime() - StaleMs)
+   : UnitInfoBase(node, 23, serial, date), m_rawMs(common::GetTime() - NeverReceivedAgeMs)
 {
 }
 

@@ -9,7 +9,6 @@ namespace can {
 
 namespace {
 
-constexpr std::uint32_t StaleMs = 25000;
 constexpr std::uint32_t NeedleDataId = 208;
 constexpr std::uint32_t PanelDataId = 210;
 constexpr std::uint32_t ResponseUploadId = 80;
@@ -41,7 +40,9 @@ constexpr const char* TypeNames[16] = {
 } // namespace
 
 UnitInfoWase::UnitInfoWase(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
-   : UnitInfoBase(node, HardwareId, serial, date), UnitInfoChannels(), UnitInfoAirDat(0.0f, common::GetTime() - StaleMs)
+   : UnitInfoBase(node, HardwareId, serial, date),
+     UnitInfoChannels(),
+     UnitInfoAirDat(0.0f, common::GetTime() - NeverReceivedAgeMs)
 {
    m_data.channels.SetChannelCount(Channels);
 }

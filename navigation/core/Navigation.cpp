@@ -117,6 +117,39 @@ std::optional<Core> Decode(std::span<const std::uint8_t> bytes)
 
 } // namespace
 
+bool Waypoint::IsValid() const noexcept
+{
+   return map::IsValid(coordinate) && !IsEmpty();
+}
+
+bool Waypoint::IsEqual2D(const Waypoint& other) const noexcept
+{
+   constexpr float Tolerance = 5e-5f;
+   return std::fabs(coordinate.longitude - other.coordinate.longitude) < Tolerance
+       && std::fabs(coordinate.latitude - other.coordinate.latitude) < Tolerance && name == other.name;
+}
+
+bool Waypoint::IsEqual3D(const Waypoint& other) const noexcept
+{
+   return IsEqual2D(other) && altitude == other.altitude;
+}
+
+void Route::Cleanup(float metres)
+{
+   if (waypoints.size() <= 2) {
+      return;
+   }
+   std::vector<Waypoint> kept;
+   kept.reserve(waypoints.size());
+   kept.push_back(std::move(waypoints.front()));
+   for (std::size_t i = 1; i < waypoints.size(); ++i) {
+      if (map::GetDistanceFlat(kept.back().coordinate, waypoints[i].coordinate) >= metres) {
+         kept.push_back(std::move(waypoints[i]));
+      }
+   }
+   waypoints = std::move(kept);
+}
+
 Waypoint Core::GetDirectTo() const
 {
    if (route.type == Route::Type::DirectTo && !route.waypoints.empty()) {

@@ -49,6 +49,11 @@ struct Waypoint
    float altitude = EmptyAltitude;
 
    bool IsEmpty() const noexcept { return altitude == EmptyAltitude; }
+   // A valid coordinate and not the empty waypoint.
+   bool IsValid() const noexcept;
+   // Same name and both angles within 5e-5 rad.
+   bool IsEqual2D(const Waypoint& other) const noexcept;
+   bool IsEqual3D(const Waypoint& other) const noexcept;
    friend bool operator==(const Waypoint&, const Waypoint&) = default;
 };
 
@@ -65,6 +70,13 @@ struct Route
    std::string name;
    Type type = Type::Empty;
    std::vector<Waypoint> waypoints;
+
+   void Add(const Waypoint& waypoint) { waypoints.push_back(waypoint); }
+   // In a route of more than two waypoints, drops those closer than the
+   // distance (flat earth, metres) to the kept waypoint before them.
+   void Cleanup(float metres);
+   // 0 no waypoint, 1 one (direct-to), 2 two or more.
+   int GetMode() const noexcept { return waypoints.empty() ? 0 : (waypoints.size() == 1 ? 1 : 2); }
 
    friend bool operator==(const Route&, const Route&) = default;
 };

@@ -4,7 +4,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
-#include "devices/model/ExtendedReceiverNMEA.h"
+#include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "options/Options.h"
 
 #include <algorithm>
@@ -63,9 +63,9 @@ void ModelBase::Update50ms()
 
 void ModelBase::Update1s()
 {
-   const gnss::Source& active = m_gnss.GetActive();
-   if (active.fix) {
-      m_clock.Adjust(active.date, active.timeOfDay, ClockTolerance);
+   const gnss::Bank& active = m_gnss.GetActive();
+   if (active.IsValid()) {
+      m_clock.Adjust(active.GetDate().value, active.GetTimeOfDay().value, ClockTolerance);
    }
 
    const float rpm = m_store.GetCached(can::Id::EngineRPM).value.AsFloat();
@@ -76,7 +76,7 @@ void ModelBase::Update1s()
    m_rotorTurning.Update(m_store.GetCached(can::Id::RotorRPM).value.AsFloat(), RotorTurningRPM, now);
    m_collectiveRaised.Update(m_store.GetCached(can::Id::CollectivePosition).value.AsFloat(), CollectiveRaisedPosition,
                              now);
-   m_moving.Update(active.groundSpeed.value, MovingGroundSpeed, now);
+   m_moving.Update(active.GetGroundSpeed().value, MovingGroundSpeed, now);
 
    m_sun.Update(p.first.longitude, p.first.latitude, m_clock.GetDateUTC());
 
@@ -84,8 +84,12 @@ void ModelBase::Update1s()
       SaveLastKnownCoordinate();
    }
 
+   const gnss::AbstractExternalNMEAReceiver* navigator = GetExternalNMEAReceiver();
+   if (navigator != nullptr && navigator->IsNewRadioFrequency(m_externalRadioMHz.value)) {
+      m_externalRadioMHz = {navigator->GetRadioFrequency().mhz, now};
+   }
    if (m_followExternalDirectTo == 1) {
-      if (const gnss::ExtendedReceiverNMEA* receiver = GetExternalNMEAReceiver()) {
+      if (const gnss::AbstractExternalNMEAReceiver* receiver = navigator) {
          std::optional<navigation::Waypoint> external = receiver->GetDirectToIfDifferent(
             m_navigation.GetCoreGuard().GetDirectTo());
          if (external) {
@@ -141,21 +145,21 @@ ModelBase::Position ModelBase::GetCoordinate() const
    if (ins.second) {
       return ins;
    }
-   const gnss::Source& active = m_gnss.GetActive();
-   if (active.fix) {
-      return {active.coordinate, true};
+   const gnss::Bank& active = m_gnss.GetActive();
+   if (active.IsValid()) {
+      return {active.GetCoordinate(), true};
    }
    return {m_lastKnown.GetCoordinate(), false};
 }
 
 float ModelBase::GetGroundSpeedOnMove() const
 {
-   return IsMoving() ? m_gnss.GetActive().groundSpeed.value : 0.0f;
+   return IsMoving() ? m_gnss.GetActive().GetGroundSpeed().value : 0.0f;
 }
 
 float ModelBase::GetTrackOnMove() const
 {
-   return IsMoving() ? m_gnss.GetActive().track.value : 0.0f;
+   return IsMoving() ? m_gnss.GetActive().GetTrack().value : 0.0f;
 }
 
 float ModelBase::GetNavigationSpeed() const
@@ -201,25 +205,25 @@ float ModelBase::GetTrueFromMagnetic(float azimuth) const
 
 bool ModelBase::IsExternalNMEAAlive() const
 {
-   const gnss::ExtendedReceiverNMEA* r = GetExternalNMEAReceiver();
+   const gnss::AbstractExternalNMEAReceiver* r = GetExternalNMEAReceiver();
    return r != nullptr && r->IsAlive();
 }
 
 bool ModelBase::IsExternalNMEADirectToAvailable() const
 {
-   const gnss::ExtendedReceiverNMEA* r = GetExternalNMEAReceiver();
+   const gnss::AbstractExternalNMEAReceiver* r = GetExternalNMEAReceiver();
    return r != nullptr && r->IsDirectToAvailable();
 }
 
 bool ModelBase::IsExternalNMEARouteAvailable() const
 {
-   const gnss::ExtendedReceiverNMEA* r = GetExternalNMEAReceiver();
+   const gnss::AbstractExternalNMEAReceiver* r = GetExternalNMEAReceiver();
    return r != nullptr && r->IsRouteAvailable(nmea::RTEMode::Complete);
 }
 
 std::optional<navigation::Waypoint> ModelBase::GetExternalDirectToIfDifferent() const
 {
-   const gnss::ExtendedReceiverNMEA* r = GetExternalNMEAReceiver();
+   const gnss::AbstractExternalNMEAReceiver* r = GetExternalNMEAReceiver();
    if (r == nullptr) {
       return std::nullopt;
    }
@@ -228,7 +232,7 @@ std::optional<navigation::Waypoint> ModelBase::GetExternalDirectToIfDifferent() 
 
 std::optional<navigation::Route> ModelBase::GetExternalRouteIfDifferent() const
 {
-   const gnss::ExtendedReceiverNMEA* r = GetExternalNMEAReceiver();
+   const gnss::AbstractExternalNMEAReceiver* r = GetExternalNMEAReceiver();
    if (r == nullptr) {
       return std::nullopt;
    }

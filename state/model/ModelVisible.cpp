@@ -121,7 +121,7 @@ void ModelVisible::Update1s()
    const float rpm = store.GetCached(can::Id::EngineRPM).value.AsFloat();
    const Position p = GetCoordinate();
    const bool engine = IsEngineRunning();
-   const float groundSpeed = GetGNSS().GetActive().groundSpeed.value;
+   const float groundSpeed = GetGNSS().GetActive().GetGroundSpeed().value;
    const float verticalSpeed = store.GetCached(can::Id::VerticalSpeed).value.AsFloat();
    const float navigationSpeed = GetNavigationSpeed();
    const option::ModelVisible& options = GetOptionsBase();
@@ -355,6 +355,15 @@ void ModelVisible::RevokeAlarmMsg(const alarms::AbstractAlarm& alarm)
    }
 }
 
+bool ModelVisible::StoreConstellation(std::uint8_t system, std::span<const unsigned char> data)
+{
+   if (system >= nmea::GNSSCount || !m_constellations.Store(static_cast<nmea::IdGNSS>(system), data)) {
+      TARVO_WARN(state, "Constellation broadcast of system {} refused ({} bytes)", system, data.size());
+      return false;
+   }
+   return true;
+}
+
 bool ModelVisible::ProcessBroadcast(unsigned char, BroadcastDII dii, std::span<const unsigned char> data)
 {
    using can::service::broadcast::DId;
@@ -365,7 +374,7 @@ bool ModelVisible::ProcessBroadcast(unsigned char, BroadcastDII dii, std::span<c
       const std::uint16_t id = dii.GetIdNumber();
       const std::uint8_t index = dii.GetIndex();
       if (id == static_cast<std::uint16_t>(DId::Constellation)) {
-         m_constellations.Store(index, data);
+         StoreConstellation(index, data);
          return true;
       }
       if (id == static_cast<std::uint16_t>(DId::Flarm)) {
@@ -379,7 +388,7 @@ bool ModelVisible::ProcessBroadcast(unsigned char, BroadcastDII dii, std::span<c
       return false;
    }
    switch (dii.GetId()) {
-   case DId::Constellation: m_constellations.Store(0, data); return true;
+   case DId::Constellation: StoreConstellation(0, data); return true;
    case DId::Flarm: m_traffic.GetZones().Update(data); return true;
    case DId::NavSync:
       TARVO_LOG(state, "NavSync received");

@@ -83,6 +83,9 @@ public:
    virtual bool ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data);
 
    void AssignDirectParameters();
+   // A constellation broadcast (data id 8) of a system: refused with a
+   // message when the system is unknown or the payload fails verification.
+   bool StoreConstellation(std::uint8_t system, std::span<const unsigned char> data);
    void SetPopup(message::AbstractPopupMessage* popup) noexcept { m_popup = popup; }
 
    // Steps of the updates.

@@ -51,7 +51,7 @@ AzimuthData ModelVisible::GetAzimuthData() const
          return d;
       }
    }
-   const common::StampedValue<float>& track = GetGNSS().GetActive().track;
+   const common::StampedValue<float>& track = GetGNSS().GetActive().GetTrack();
    const bool trackFresh = track.IsFresh(now);
    if (!(trackFresh && d.moving) && m_magneticHeading != nullptr) {
       const common::StampedValue<float> heading = m_magneticHeading->GetStampedValueSystem(0);

@@ -71,12 +71,20 @@ TEST_F(ModelVisibleTest, FlarmAndConstellationBroadcasts)
    EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Flarm), bytes));
    EXPECT_EQ(traffic.GetZones().GetBytes(), bytes);
 
-   EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(8, 3), bytes));
-   EXPECT_EQ(
-      std::vector<std::uint8_t>(model.GetConstellations().Get(3).begin(), model.GetConstellations().Get(3).end()),
-      bytes);
-   EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Constellation), bytes));
-   EXPECT_EQ(model.GetConstellations().Get(0).size(), 4u);
+   // Constellations: only verified payloads of the three systems are kept.
+   nmea::ConstellationData galileo;
+   galileo.hdop = 9;
+   galileo.satellites[0] = nmea::SatellitePosition::Make(301, 10, 20, 30);
+   std::array<std::uint8_t, 256> buffer{};
+   const auto payload = nmea::fbs::MakeBLOB(buffer, galileo);
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(8, 2), payload));
+   EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::Galileo).constellation.hdop, 9);
+   EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::Galileo).constellation.count, 1);
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(8, 3), payload));             // no such system: dropped
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Constellation), bytes)); // fails the Verifier
+   EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::GPS).ms, 0u);
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Constellation), payload));
+   EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::GPS).constellation.hdop, 9);
 
    // Not for the model: the other indexed form, other ids.
    EXPECT_FALSE(model.ProcessBroadcast(5, BDII::MakeTiny(1, 9), bytes));
@@ -375,6 +383,7 @@ TEST_F(ModelVisibleTest, TheTailGrowsWhileMoving)
 {
    bench.clock.Advance(6000);
    bench.PutGnss(0.25f, 0.8f, 300.0f, 20.0f);
+   model.SettleGnss();
    model.Update50ms();
    model.Update1s(); // first sample sets "moving" at once
    EXPECT_EQ(model.GetTail().GetSize(), 1u);

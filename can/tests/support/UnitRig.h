@@ -267,4 +267,16 @@ inline bool ProcessUntil(const std::function<bool()>& cond, std::uint32_t ms = 5
    return true;
 }
 
+// Module-information requests (id 128, code 12) among the frames: their codes.
+inline std::vector<int> InfoRequests(const std::vector<can::Message>& frames)
+{
+   std::vector<int> codes;
+   for (const can::Message& m : frames) {
+      if (m.GetId() == can::Id::ServiceRequest && m.GetServiceCode() == 12) {
+         codes.push_back(m.GetMessageCode());
+      }
+   }
+   return codes;
+}
+
 } // namespace cantest
