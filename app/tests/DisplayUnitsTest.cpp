@@ -108,7 +108,10 @@ TEST_F(DisplayUnitsTest, TheSimulatedUnitsCompleteTheirIdentitiesAndTheEngineUni
 {
    std::unique_ptr<can::LocalBusPort> simPort;
    const auto send = [&simPort](const can::Message& m) { return simPort && simPort->Send(m); };
-   unitsim::Simulator sim(send);
+   unitsim::SimulatorOptions options;
+   options.compass = true;
+   options.ioBox = true;
+   unitsim::Simulator sim(send, options);
    unitsim::RespondingUnits responders(send, unitsim::RespondingUnits::DefaultUnits());
    simPort = std::make_unique<can::LocalBusPort>(bus, [&sim, &responders](const can::Message& m) {
       sim.Receive(m);

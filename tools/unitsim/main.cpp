@@ -99,6 +99,9 @@ int Run(const Options& options, const sigset_t& stopSignals)
    unitsim::SimulatorOptions simOptions;
    simOptions.loop = options.loop;
    simOptions.overheat = options.overheat;
+   // Every unit the responders answer for makes itself known.
+   simOptions.compass = true;
+   simOptions.ioBox = true;
    can::VirtualCan* portPtr = nullptr;
    unitsim::Simulator sim([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
                           simOptions);
