@@ -1,9 +1,9 @@
 #include "app/TarvoModel.h"
 
 #include "app/AlarmContainer.h"
-#include "app/HttpFetcher.h"
 #include "app/ApplicationServices.h"
 #include "app/BlockingWait.h"
+#include "app/HttpFetcher.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
@@ -11,6 +11,7 @@
 #include "can/DirectNOD.h"
 #include "can/transfer/SettingsTransfer.h"
 #include "can/unit/UnitInfoBase.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
@@ -209,7 +210,7 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
       return false;
    }
    parameter::ParameterContainer& parameters = GetParameters();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    for (const auto& [id, optional] : DefaultBands::GetActiveIds(type)) {
       parameter::Bands bands = DefaultBands::Get(type, id);
       if (!bands.IsValid()) {
@@ -321,6 +322,19 @@ bool Model::SaveOptions()
 {
    TARVO_LOG(app, "Saving options");
    return m_database != nullptr && m_options.Save(*m_database);
+}
+
+bool Model::ApplyFikoKeyMap(std::span<const std::uint8_t> record)
+{
+   file::MemoryFile f(const_cast<std::uint8_t*>(record.data()), static_cast<std::uint32_t>(record.size()));
+   // Replaced only by a whole record: a refused one leaves the map.
+   if (!option::serialize::Fiko::Read(f, m_options.fiko)) {
+      TARVO_WARN(app, "tarvo: received stick-grip key map refused");
+      return false;
+   }
+   m_options.fiko.SetDirty(true);
+   SaveOptions();
+   return true;
 }
 
 void Model::Store(std::uint32_t id, std::span<const std::uint8_t> bytes)
@@ -489,7 +503,7 @@ void Model::Update50ms()
 void Model::Update1s()
 {
    ModelVisible::Update1s();
-   UpdateDownloads(common::GetMonotonicMs());
+   UpdateDownloads(common::GetTime());
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
    }
@@ -638,7 +652,7 @@ void Model::AddPeriodicDownloads()
       m_fetcher = std::make_unique<core::download::HttpFetcher>();
    }
    const option::TarvoMisc& misc = m_options.tarvoMisc;
-   m_weather.StartDownloads(*m_fetcher, misc.metarUrl, misc.radarUrl, common::GetMonotonicMs());
+   m_weather.StartDownloads(*m_fetcher, misc.metarUrl, misc.radarUrl, common::GetTime());
 }
 
 void Model::UpdateDownloads(std::uint32_t nowMs)
@@ -653,7 +667,7 @@ void Model::UpdateDownloads(std::uint32_t nowMs)
 common::StampedValue<float> Model::GetAboveGroundLevel() const
 {
    using Stamped = common::StampedValue<float>;
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const Position position = GetCoordinate();
    const std::optional<float> terrain = m_host != nullptr ? m_host->GetTerrainElevation(position.first) : std::nullopt;
    if (!terrain) {
@@ -736,8 +750,7 @@ void Model::SetBrightness(float level, bool send)
       level = BrightnessFloor;
    }
    level = std::min(level, 1.0f);
-   GetStore().Store(can::Id::Brightness, 0,
-                    can::StampedRegister(can::Register::FromFloat(level), common::GetMonotonicMs()));
+   GetStore().Store(can::Id::Brightness, 0, can::StampedRegister(can::Register::FromFloat(level), common::GetTime()));
    if (send && m_handler != nullptr) {
       if (const can::oldservice::AbstractUnit* unit = m_handler->GetServiceHandler().GetSender().GetUnit()) {
          unit->PostMessage(can::MakeFloatMessage(can::Id::Brightness, unit->GetNodeId(), level));
