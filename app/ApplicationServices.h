@@ -46,6 +46,7 @@ private:
    std::filesystem::path m_routeTable;
    std::uint32_t m_lastCheckMs;
    bool m_available = false;
+   bool m_readable = true; // whether the last look could open the table
 };
 
 // A checklist received from the cloud link, installed as folder/Checklist.ckl

@@ -26,7 +26,7 @@ constexpr std::string_view Cross = vazu::format::NoValueText;
 // A stale value is not shown.
 bool IsFresh(const parameter::Parameter& p)
 {
-   return common::IsFreshStamp(p.GetTimeStamp(0), common::GetMonotonicMs());
+   return common::IsFreshStamp(p.GetTimeStamp(0), common::GetTime());
 }
 
 std::string Value(const vazu::ModelVisible& model, can::Id id, std::string_view label)

@@ -9,6 +9,7 @@
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
+#include "app/input/DesktopKeys.h"
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyHandlerEvdev.h"
 #include "app/input/VirtualKeyboard.h"
@@ -21,8 +22,8 @@
 #include "foundation/system/RootedPath.h"
 #include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
-#include "options/OptionFiko.h"
 #include "logger/TarvoLogger2.h"
+#include "options/OptionFiko.h"
 #include "options/database/Database.h"
 #include "services/audio/AudioQueue.h"
 #include "services/cloud/CloudEvents.h"
@@ -101,19 +102,19 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    pixmap::Pixmaps::SetPath(m_paths.Get(Path::Images));
    icon::Icons::SetPath(m_paths.Get(Path::Images));
 
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    ConstructScreenSize();
    ConstructPallete();
    ConstructFont();
    ConstructUserEvents();
    ConstructNetwork();
-   const std::uint32_t constructed = common::GetMonotonicMs();
+   const std::uint32_t constructed = common::GetTime();
    TARVO_OUT(app, "Construct duration {} ms", constructed - start);
 
    file::SharedMemFile::CreateInstance(SharedMemSize);
    SetExitState(ExitState::Restart);
    installEventFilter(this);
-   TARVO_OUT(app, "Construct exit duration {} ms", common::GetMonotonicMs() - constructed);
+   TARVO_OUT(app, "Construct exit duration {} ms", common::GetTime() - constructed);
    std::fflush(stdout);
 }
 
@@ -181,7 +182,7 @@ void TarvoApplication::ConstructNetwork()
 {
    m_network = new QNetworkAccessManager(this);
    // The first look at the routes comes 10 s after construction.
-   m_networkCheck = std::make_unique<NetworkCheck>(common::RootedPath("/proc/net/route"), common::GetMonotonicMs());
+   m_networkCheck = std::make_unique<NetworkCheck>(common::RootedPath("/proc/net/route"), common::GetTime());
    m_audio = std::make_unique<audio::AudioQueue>();
 }
 
@@ -239,7 +240,7 @@ void TarvoApplication::Initialize()
       }
    }
 
-   const std::uint32_t t0 = common::GetMonotonicMs();
+   const std::uint32_t t0 = common::GetTime();
    Filesystem& fs = m_paths.GetFilesystem();
    fs.TryMountRO(Filesystem::Type::Maps);
    fs.TryMountRW(Filesystem::Type::Database);
@@ -289,7 +290,7 @@ void TarvoApplication::Initialize()
       }
    };
    m_video = std::make_unique<Video>(m_model->GetOptions().tarvoMisc.videoInput);
-   TARVO_LOG(app, "Model created in {} ms", common::GetMonotonicMs() - t0);
+   TARVO_LOG(app, "Model created in {} ms", common::GetTime() - t0);
 
    {
       tarvo::Options& options = m_model->GetOptions();
@@ -320,9 +321,9 @@ void TarvoApplication::Initialize()
    }
    InitInput();
 
-   const std::uint32_t t1 = common::GetMonotonicMs();
+   const std::uint32_t t1 = common::GetTime();
    InitPort();
-   TARVO_LOG(app, "INIT port {}", common::GetMonotonicMs() - t1);
+   TARVO_LOG(app, "INIT port {}", common::GetTime() - t1);
    InitTick();
 }
 
@@ -459,11 +460,12 @@ void TarvoApplication::PrintStatus() const
    case can::SOLAutoId::State::Test: state = "testing"; break;
    case can::SOLAutoId::State::Fixed: state = "fixed"; break;
    }
-   TARVO_OUT(app, "tarvo: {}node {} {} | units {} | {} | values {}{}",
+   TARVO_OUT(app, "tarvo: {}node {} {} | units {} | {} | values {}{}{}",
              m_port && !m_port->IsOpen() ? "CAN port not open | " : "", static_cast<unsigned>(unit.GetNodeId()), state,
              tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId()), tarvo::FormatInstruments(*m_model),
              static_cast<unsigned long long>(m_canHandler->GetValuesStored()),
-             tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())));
+             tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())),
+             m_model->GetWeather().FormatFailures());
 }
 
 void TarvoApplication::CheckPort()
@@ -498,17 +500,7 @@ void TarvoApplication::ProcessNodeRequests()
          break;
       case Kind::SetEngineHours: m_model->SetLoggerHours(0, request.hours); break;
       case Kind::StartupFuel: m_model->RequestStartupFuel(); break;
-      case Kind::StickGripKeyMap: {
-         file::MemoryFile f(request.bytes.data(), static_cast<std::uint32_t>(request.bytes.size()));
-         // Replaced only by a whole record: a refused one leaves the map.
-         if (option::serialize::Fiko::Read(f, m_model->GetOptions().fiko)) {
-            m_model->GetOptions().fiko.SetDirty(true);
-            m_model->SaveOptions();
-         } else {
-            TARVO_WARN(app, "tarvo: received stick-grip key map refused");
-         }
-         break;
-      }
+      case Kind::StickGripKeyMap: m_model->ApplyFikoKeyMap(request.bytes); break;
       }
    }
 }
@@ -601,7 +593,8 @@ bool TarvoApplication::eventFilter(QObject* watched, QEvent* event)
       return true;
    }
    if (!m_keyHandler) {
-      return false;
+      // A desktop keyboard: the keys act as the unit's keys would.
+      return event->type() == QEvent::KeyPress && DesktopKeys::Route(watched, *key);
    }
    // Only the stick grip's events carry Shift alone.
    return m_keyHandler->HandleKeyEvent(key->key(), event->type() == QEvent::KeyPress,
@@ -745,7 +738,7 @@ QNetworkReply* TarvoApplication::Download(const QUrl& url, bool headOnly, const 
 bool TarvoApplication::IsNetworkAvailable()
 {
    // The cloud client comes with the cloud link: nothing to connect yet.
-   return m_networkCheck->IsAvailable(common::GetMonotonicMs());
+   return m_networkCheck->IsAvailable(common::GetTime());
 }
 
 void TarvoApplication::Play(std::string_view name)

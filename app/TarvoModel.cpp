@@ -11,6 +11,7 @@
 #include "can/DirectNOD.h"
 #include "can/transfer/SettingsTransfer.h"
 #include "can/unit/UnitInfoBase.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
@@ -210,7 +211,7 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
       return false;
    }
    parameter::ParameterContainer& parameters = GetParameters();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    for (const auto& [id, optional] : DefaultBands::GetActiveIds(type)) {
       parameter::Bands bands = DefaultBands::Get(type, id);
       if (!bands.IsValid()) {
@@ -322,6 +323,19 @@ bool Model::SaveOptions()
 {
    TARVO_LOG(app, "Saving options");
    return m_database != nullptr && m_options.Save(*m_database);
+}
+
+bool Model::ApplyFikoKeyMap(std::span<const std::uint8_t> record)
+{
+   file::MemoryFile f(const_cast<std::uint8_t*>(record.data()), static_cast<std::uint32_t>(record.size()));
+   // Replaced only by a whole record: a refused one leaves the map.
+   if (!option::serialize::Fiko::Read(f, m_options.fiko)) {
+      TARVO_WARN(app, "tarvo: received stick-grip key map refused");
+      return false;
+   }
+   m_options.fiko.SetDirty(true);
+   SaveOptions();
+   return true;
 }
 
 void Model::Store(std::uint32_t id, std::span<const std::uint8_t> bytes)
@@ -505,7 +519,7 @@ void Model::Update1s()
       PostInfoMsg("Stored routes are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
                   vazu::message::Behavior::Popup);
    }
-   UpdateDownloads(common::GetMonotonicMs());
+   UpdateDownloads(common::GetTime());
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
    }
@@ -654,7 +668,7 @@ void Model::AddPeriodicDownloads()
       m_fetcher = std::make_unique<core::download::HttpFetcher>();
    }
    const option::TarvoMisc& misc = m_options.tarvoMisc;
-   m_weather.StartDownloads(*m_fetcher, misc.metarUrl, misc.radarUrl, common::GetMonotonicMs());
+   m_weather.StartDownloads(*m_fetcher, misc.metarUrl, misc.radarUrl, common::GetTime());
 }
 
 void Model::UpdateDownloads(std::uint32_t nowMs)
@@ -669,7 +683,7 @@ void Model::UpdateDownloads(std::uint32_t nowMs)
 common::StampedValue<float> Model::GetAboveGroundLevel() const
 {
    using Stamped = common::StampedValue<float>;
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const Position position = GetCoordinate();
    const std::optional<float> terrain = m_host != nullptr ? m_host->GetTerrainElevation(position.first) : std::nullopt;
    if (!terrain) {
@@ -752,8 +766,7 @@ void Model::SetBrightness(float level, bool send)
       level = BrightnessFloor;
    }
    level = std::min(level, 1.0f);
-   GetStore().Store(can::Id::Brightness, 0,
-                    can::StampedRegister(can::Register::FromFloat(level), common::GetMonotonicMs()));
+   GetStore().Store(can::Id::Brightness, 0, can::StampedRegister(can::Register::FromFloat(level), common::GetTime()));
    if (send && m_handler != nullptr) {
       if (const can::oldservice::AbstractUnit* unit = m_handler->GetServiceHandler().GetSender().GetUnit()) {
          unit->PostMessage(can::MakeFloatMessage(can::Id::Brightness, unit->GetNodeId(), level));

@@ -201,6 +201,10 @@ public:
    // Persistence: every changed option block (true when one was written),
    // and the state the model serializes itself.
    bool SaveOptions();
+   // A stick-grip key map received as a file record: replaces the map and
+   // saves when the whole record reads; a refused one changes and saves
+   // nothing (false).
+   bool ApplyFikoKeyMap(std::span<const std::uint8_t> record);
    void SaveCrew();
    void SaveRoutes();
    void SaveUserWaypoints();

@@ -225,6 +225,11 @@ void MainPanel::InitializeTimers()
    connect(&m_programmingTimer, &QTimer::timeout, this, &MainPanel::OnApsFinished);
    m_longPressTimer.setInterval(LongPressMs);
    m_longPressTimer.setSingleShot(true);
+   m_frameTimer.setSingleShot(true);
+   connect(&m_frameTimer, &QTimer::timeout, this, [this] { update(); });
+   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      m_pacer = FramePacer(screen->refreshRate());
+   }
    connect(&m_longPressTimer, &QTimer::timeout, this, &MainPanel::OnLongPress);
    m_tick.start(TickMs, this);
 }
@@ -418,13 +423,14 @@ void MainPanel::resizeGL(int w, int h)
 
 void MainPanel::paintGL()
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (m_firstFrame) {
       m_frameTime = now;
       m_firstFrame = false;
    }
    const std::uint32_t dt = now - m_frameTime;
    m_frameTime = now;
+   m_pacer.FrameStarted(now);
    if (dt >= 1) {
       const float fdt = static_cast<float>(dt);
       m_fps += fdt / (fdt + 1000.0f) * (1000.0f / fdt - m_fps);
@@ -479,7 +485,12 @@ void MainPanel::paintGL()
    }
    m_simpleGroup->Draw(&painter);
    painter.RenderGlobal(projection);
-   update();
+   const int delay = m_pacer.NextDelayMs(common::GetTime());
+   if (delay > 0) {
+      m_frameTimer.start(delay);
+   } else {
+      update();
+   }
 }
 
 } // namespace panel

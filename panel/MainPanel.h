@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/AbstractPanel.h"
+#include "panel/FramePacer.h"
 #include "panel/GroupVertical.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelRole.h"
@@ -160,6 +161,8 @@ public:
    bool HandleOk();
    bool HandleCancel();
    bool HandleKnob(bool up);
+   // OK to the common items, the active panel, else the application menu.
+   bool OfferOk();
 
    // The application menu.
    void FillMenuItems(menu::TreeMenu* tree);
@@ -270,6 +273,8 @@ private:
    std::uint32_t m_frameTime = 0;
    float m_fps = 0;
    std::uint64_t m_frameCount = 0;
+   FramePacer m_pacer;
+   QTimer m_frameTimer; // the next frame where the swap does not pace them
 };
 
 } // namespace panel

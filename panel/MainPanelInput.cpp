@@ -51,6 +51,11 @@ bool MainPanel::HandleOk()
    if (!isActiveWindow()) {
       return false;
    }
+   return OfferOk();
+}
+
+bool MainPanel::OfferOk()
+{
    if (m_commonItems->OnOk()) {
       return true;
    }
@@ -72,8 +77,12 @@ bool MainPanel::HandleCancel()
       return true;
    }
    TARVO_DEBUG(panel, "MainPanel::HandleCancel()");
-   // The engine shut-off advice, when it shows, is dismissed here once the
-   // model offers dismissing it.
+   // Cancel with no other taker dismisses the engine cool-down advice.
+   if (m_env.model != nullptr) {
+      vazu::engine::EngineShutOff& advice = m_env.model->GetEngineShutOff();
+      if (advice.GetState() == vazu::engine::EngineShutOff::CoolingDown)
+         advice.Dismiss();
+   }
    return true;
 }
 
@@ -188,7 +197,13 @@ void MainPanel::keyPressEvent(QKeyEvent* e)
    // desktop keyboard on a unit without that handler, taken the same way.
    switch (e->key()) {
    case Qt::Key_Return:
-   case Qt::Key_Enter: HandleOk(); break;
+   case Qt::Key_Enter:
+      // The key reached this window, so it is the keyboard's window even
+      // where no window manager made it the active one.
+      if (!HandleOk() && QApplication::activeModalWidget() == nullptr) {
+         OfferOk();
+      }
+      break;
    case Qt::Key_Escape: HandleCancel(); break;
    case Qt::Key_Up:
    case Qt::Key_Right: HandleKnob(true); break;

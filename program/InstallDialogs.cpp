@@ -2,6 +2,7 @@
 
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "dialogs/service/DialogStartupTarvo.h"
 #include "ui/dialog/DialogRegistry.h"
 
 #include <array>
@@ -36,7 +37,6 @@ constexpr std::array ServiceToCome{
    Id::SettingsSerial,
    Id::COLevel,
    Id::Offset,
-   Id::StartupTarvo,
    Id::SystemInfo,
    Id::SettingsLayout,
    Id::SettingsPanelHide,
@@ -86,7 +86,7 @@ constexpr std::array UnitsToCome{
 
 } // namespace
 
-void InstallDialogs(dialog::Registry& registry)
+void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32_t serial)
 {
    dialog::InstallMenuDialogs();
    dialog::DialogPending::Install(registry);
@@ -102,6 +102,7 @@ void InstallDialogs(dialog::Registry& registry)
    for (const Id id : UnitsToCome) {
       registry.RegisterPending(id);
    }
+   dialog::DialogStartupTarvo::Install(registry, model, serial);
 }
 
 } // namespace program

@@ -289,7 +289,7 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    panel::Commons::SetScreenSize(size);
    opengl::ShaderProgramCommon::SetPath(ShaderFolder(application));
    // Every dialog library, the menus' dialogs and the yes/no question.
-   program::InstallDialogs(dialog::Registry::Get());
+   program::InstallDialogs(dialog::Registry::Get(), application.GetModel(), application.GetModelData().GetSerial());
 
    tarvo::Model* model = application.GetModel();
    TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();

@@ -22,6 +22,21 @@ void WeatherModel::StartDownloads(AbstractFetcher& fetcher, const std::string& m
    }
 }
 
+std::string WeatherModel::FormatFailures() const
+{
+   std::string line;
+   for (const std::unique_ptr<PeriodicFile>& file : m_files) {
+      if (file->GetLastError().empty()) {
+         continue;
+      }
+      // The file's name: the last path segment, without query or fragment.
+      std::string name = file->GetUrl().substr(0, file->GetUrl().find_first_of("?#"));
+      name = name.substr(name.rfind('/') + 1);
+      line += " | download failed: " + name + ": " + file->GetLastError();
+   }
+   return line;
+}
+
 void WeatherModel::Update(std::uint32_t nowMs, bool networkAvailable)
 {
    if (m_passed && static_cast<std::int32_t>(nowMs - m_lastPassMs) < static_cast<std::int32_t>(PassMs)) {

@@ -53,6 +53,9 @@ public:
    const metar::Container& GetMetar() const noexcept { return m_metar; }
    const Image& GetRadarImage() const noexcept { return m_radar; }
    const std::vector<std::unique_ptr<PeriodicFile>>& GetFiles() const noexcept { return m_files; }
+   // " | download failed: <file>: <reason>" for the status line while a
+   // file's last attempt failed; empty otherwise.
+   std::string FormatFailures() const;
 
 private:
    metar::Container m_metar;

@@ -38,7 +38,7 @@ void AbstractFikoKeyHandler::Process(unsigned int display, unsigned int grip, un
 
 bool AbstractFikoKeyHandler::HandlePressed(std::uint32_t grip, Function function)
 {
-   const std::int32_t now = static_cast<std::int32_t>(common::GetMonotonicMs());
+   const std::int32_t now = static_cast<std::int32_t>(common::GetTime());
    const auto held = std::find_if(m_held.begin(), m_held.end(),
                                   [&](const KeyEvent& e) { return e.key == grip && e.function == function; });
    if (held == m_held.end()) {

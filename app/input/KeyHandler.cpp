@@ -167,7 +167,7 @@ bool KeyHandlerV3A20::IsTracked(int key) noexcept
 
 std::int32_t KeyHandlerV3A20::Now() noexcept
 {
-   return static_cast<std::int32_t>(common::GetMonotonicMs());
+   return static_cast<std::int32_t>(common::GetTime());
 }
 
 bool KeyHandlerV3A20::Remove(std::vector<KeyEvent>& list, int key)

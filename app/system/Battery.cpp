@@ -11,7 +11,7 @@ namespace {
 
 std::int32_t BatteryNow() noexcept
 {
-   return static_cast<std::int32_t>(common::GetMonotonicMs());
+   return static_cast<std::int32_t>(common::GetTime());
 }
 
 } // namespace

@@ -69,14 +69,24 @@ protected:
       return e;
    }
 
-   // Runs the readers to the end of their files.
-   std::vector<Key> Read(std::size_t expectedReaders)
+   // Runs the readers to the end of their files: waits for the expected
+   // number of keys (generously), or a while when none may come.
+   std::vector<Key> Read(std::size_t expectedReaders, std::size_t expectedKeys = 0)
    {
       core::KeyHandlerV3A20_evdev handler(core::KeyTarget{}, &sink);
       handler.Start();
       EXPECT_EQ(handler.GetReaderCount(), expectedReaders);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      QCoreApplication::sendPostedEvents(&sink);
+      if (expectedKeys == 0) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      }
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      do {
+         QCoreApplication::sendPostedEvents(&sink);
+         if (sink.keys.size() >= expectedKeys) {
+            break;
+         }
+         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      } while (std::chrono::steady_clock::now() < limit);
       return sink.keys;
    }
 
@@ -91,8 +101,42 @@ protected:
 
 TEST_F(EvdevReaderTest, TheRecordIsThePlatformsInputEvent)
 {
-   static_assert(sizeof(void*) != 8 || sizeof(input_event) == 24, "24 bytes on 64-bit");
-   SUCCEED();
+   // Records laid out by hand as the 64-bit kernel writes them: a time
+   // stamp of 16 bytes, type and code of 16 bits, a signed 32-bit value.
+   if (sizeof(void*) != 8) {
+      GTEST_SKIP() << "the record below is the 64-bit one";
+   }
+   std::vector<unsigned char> bytes;
+   const auto record = [&bytes](std::uint16_t type, std::uint16_t code, std::int32_t value) {
+      for (int i = 0; i < 16; ++i) {
+         bytes.push_back(static_cast<unsigned char>(0xA0 + i)); // any time stamp
+      }
+      const auto u = static_cast<std::uint32_t>(value);
+      const std::uint32_t t = type;
+      const std::uint32_t c = code;
+      for (const std::uint32_t b :
+           {t & 0xFFu, t >> 8u, c & 0xFFu, c >> 8u, u & 0xFFu, (u >> 8u) & 0xFFu, (u >> 16u) & 0xFFu, u >> 24u}) {
+         bytes.push_back(static_cast<unsigned char>(b));
+      }
+   };
+   record(EV_KEY, 28, 1); // OK down
+   record(EV_KEY, 28, 0); // OK up
+   record(EV_REL, 7, -1); // knob one detent back (REL_DIAL)
+   record(EV_KEY, 60, 1); // F2 down
+   record(EV_KEY, 60, 0); // F2 up
+   ASSERT_EQ(bytes.size(), 5u * 24u);
+   {
+      std::ofstream out(root / "dev/input/event6", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+   }
+   std::filesystem::create_directories(root / "sys/class/input/event6/device");
+   std::ofstream(root / "sys/class/input/event6/device/name") << "zav-keys\n";
+   EXPECT_EQ(Read(1, 6), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Return},
+                                           {QEvent::KeyRelease, Qt::Key_Return},
+                                           {QEvent::KeyPress, Qt::Key_Up},
+                                           {QEvent::KeyRelease, Qt::Key_Up},
+                                           {QEvent::KeyPress, Qt::Key_F2},
+                                           {QEvent::KeyRelease, Qt::Key_F2}}));
 }
 
 TEST_F(EvdevReaderTest, AKnobTurnOfThreeIsOneStepAndKeysMapByTheTable)
@@ -100,21 +144,21 @@ TEST_F(EvdevReaderTest, AKnobTurnOfThreeIsOneStepAndKeysMapByTheTable)
    Device("event2", "zav-keys",
           {Ev(EV_REL, REL_DIAL, 3), Ev(EV_SYN, 0, 0), Ev(EV_REL, REL_DIAL, -1), Ev(EV_REL, REL_DIAL, 0),
            Ev(EV_KEY, 28, 1), Ev(EV_KEY, 28, 0), Ev(EV_KEY, 1, 1), Ev(EV_KEY, 1, 0)});
-   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Down},
-                                        {QEvent::KeyRelease, Qt::Key_Down},
-                                        {QEvent::KeyPress, Qt::Key_Up},
-                                        {QEvent::KeyRelease, Qt::Key_Up},
-                                        {QEvent::KeyPress, Qt::Key_Return},
-                                        {QEvent::KeyRelease, Qt::Key_Return},
-                                        {QEvent::KeyPress, Qt::Key_Escape},
-                                        {QEvent::KeyRelease, Qt::Key_Escape}}));
+   EXPECT_EQ(Read(1, 8), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Down},
+                                           {QEvent::KeyRelease, Qt::Key_Down},
+                                           {QEvent::KeyPress, Qt::Key_Up},
+                                           {QEvent::KeyRelease, Qt::Key_Up},
+                                           {QEvent::KeyPress, Qt::Key_Return},
+                                           {QEvent::KeyRelease, Qt::Key_Return},
+                                           {QEvent::KeyPress, Qt::Key_Escape},
+                                           {QEvent::KeyRelease, Qt::Key_Escape}}));
 }
 
 TEST_F(EvdevReaderTest, AnUnknownKeyIsReportedAndSentAsSpace)
 {
    Device("event0", "zav-knob", {Ev(EV_KEY, 30, 1), Ev(EV_KEY, 30, 0)});
    ::testing::internal::CaptureStderr();
-   const std::vector<Key> keys = Read(1);
+   const std::vector<Key> keys = Read(1, 2);
    const std::string err = ::testing::internal::GetCapturedStderr();
    EXPECT_NE(err.find("Invalid key 30 used."), std::string::npos) << err;
    EXPECT_EQ(keys, (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Space}, {QEvent::KeyRelease, Qt::Key_Space}}));
@@ -125,7 +169,7 @@ TEST_F(EvdevReaderTest, TheKernelsRepeatIsNoRelease)
    // Cancel held: press, three repeats, release.
    Device("event1", "zav-keys",
           {Ev(EV_KEY, 1, 1), Ev(EV_KEY, 1, 2), Ev(EV_KEY, 1, 2), Ev(EV_KEY, 1, 2), Ev(EV_KEY, 1, 0)});
-   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Escape}, {QEvent::KeyRelease, Qt::Key_Escape}}));
+   EXPECT_EQ(Read(1, 2), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Escape}, {QEvent::KeyRelease, Qt::Key_Escape}}));
 }
 
 TEST_F(EvdevReaderTest, OnlyEventEntriesOfTheMakersDevicesAreRead)
@@ -133,7 +177,7 @@ TEST_F(EvdevReaderTest, OnlyEventEntriesOfTheMakersDevicesAreRead)
    Device("event3", "gpio-keys", {Ev(EV_KEY, 28, 1)});
    Device("mouse0", "zav-mouse", {Ev(EV_KEY, 28, 1)});
    Device("event4", "zav-keys", {Ev(EV_KEY, 59, 1), Ev(EV_KEY, 59, 0)});
-   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_F1}, {QEvent::KeyRelease, Qt::Key_F1}}));
+   EXPECT_EQ(Read(1, 2), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_F1}, {QEvent::KeyRelease, Qt::Key_F1}}));
 }
 
 TEST_F(EvdevReaderTest, ARecordCutShortEndsTheReaderWithoutAKey)

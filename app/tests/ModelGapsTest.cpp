@@ -230,8 +230,7 @@ TEST(ModelAboveGroundTest, WithoutTerrainTheHeightIsNotAvailableNeverZero)
    can::DirectNOD nod;
    tarvo::Model model{4242, nod};
    model.Initialize(nullptr);
-   nod.Store(static_cast<can::Id>(320), 0,
-             can::StampedRegister(can::Register::FromFloat(350.0f), common::GetMonotonicMs()));
+   nod.Store(static_cast<can::Id>(320), 0, can::StampedRegister(can::Register::FromFloat(350.0f), common::GetTime()));
    const parameter::Parameter* agl = model.GetParameters().Find(static_cast<can::Id>(1766));
    ASSERT_NE(agl, nullptr);
    const common::StampedValue<float> value = agl->GetStampedValueSystem();
@@ -248,8 +247,7 @@ TEST(ModelAboveGroundTest, HeightIsAltitudeOverTerrainAndNeverNegative)
    terrain = 100.0f;
    model.SetHost(&host);
    model.Initialize(nullptr);
-   nod.Store(static_cast<can::Id>(320), 0,
-             can::StampedRegister(can::Register::FromFloat(350.0f), common::GetMonotonicMs()));
+   nod.Store(static_cast<can::Id>(320), 0, can::StampedRegister(can::Register::FromFloat(350.0f), common::GetTime()));
    EXPECT_FLOAT_EQ(model.GetAboveGroundLevel().value, 250.0f);
    // No valid position in this rig: the value is there but stale.
    EXPECT_FALSE(model.GetAboveGroundLevel().IsFresh());

@@ -569,6 +569,33 @@ TEST(ApplicationServicesTest, NetworkCheckReadsTheRouteTableAtMostEverySixSecond
    EXPECT_FALSE(opened);
 }
 
+TEST(ApplicationServicesTest, AMissingRouteTableIsReportedOnceAndWhenItChanges)
+{
+   cantest::TestFolder folder("net-route-missing");
+   const fs::path table = fs::path(folder.Path()) / "route";
+   core::NetworkCheck check(table, 0);
+   const auto count = [](const std::string& log, const std::string& what) {
+      std::size_t n = 0;
+      for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
+         ++n;
+      }
+      return n;
+   };
+   std::uint32_t now = 10000;
+   ::testing::internal::CaptureStderr();
+   for (int i = 0; i < 5; ++i, now += core::NetworkCheck::PeriodMs) {
+      EXPECT_FALSE(check.IsAvailable(now));
+   }
+   WriteFile(table, "Iface\tDestination\tGateway\tFlags\neth0\t00000000\t0102A8C0\t0003\n");
+   EXPECT_TRUE(check.IsAvailable(now));
+   now += core::NetworkCheck::PeriodMs;
+   fs::remove(table);
+   EXPECT_FALSE(check.IsAvailable(now));
+   const std::string log = ::testing::internal::GetCapturedStderr();
+   EXPECT_EQ(count(log, "Error opening " + table.string()), 2u) << log;
+   EXPECT_EQ(count(log, "Reading " + table.string() + " again"), 1u) << log;
+}
+
 const char* const GoodChecklist =
    R"j({"Language":"English (US)","Voice":"Mike","Root":{"Type":0,"Name":"Checklists","Children":[)j"
    R"j({"Type":1,"Name":"Before take-off","Items":[{"Title":"Fuel","Action":"On","VoiceText":"","VoiceBin":""}]}]}})j";

@@ -161,3 +161,38 @@ TEST_F(OptionsRestartTest, ADamagedRowLeavesTheDefaultsAndTheStart)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OptionsRestartTest, AReceivedKeyMapIsSavedWholeOrNotAtAll)
+{
+   // Version 1, one item: grip 1001, every display, function 20, action 9.
+   const std::vector<std::uint8_t> good{1, 0, 1, 0, 0xE9, 0x03, 0, 0, 0, 0, 0, 0, 20, 9, 0, 0};
+   const std::vector<std::uint8_t> refused[] = {
+      {2, 0, 1, 0, 0xE9, 0x03, 0, 0, 0, 0, 0, 0, 20, 8, 0, 0}, // version 2
+      {1, 0, 2, 0, 0xE9, 0x03, 0, 0, 0, 0, 0, 0, 20, 8, 0, 0}, // two items announced, one there
+   };
+   {
+      Start first(file);
+      first.model.SetDatabase(&first.database);
+      ::testing::internal::CaptureStdout();
+      EXPECT_TRUE(first.model.ApplyFikoKeyMap(good));
+      ::testing::internal::GetCapturedStdout();
+      // Another block changed meanwhile: a refused map must not save it.
+      option::Aircraft& aircraft = first.model.GetOptionsBase().aircraft;
+      aircraft.Set(aircraft.cruisingSpeed, 30.0f);
+      for (const auto& bad : refused) {
+         ::testing::internal::CaptureStderr();
+         EXPECT_FALSE(first.model.ApplyFikoKeyMap(bad));
+         ::testing::internal::GetCapturedStderr();
+      }
+   }
+   Start second(file);
+   const auto& items = second.model.GetOptions().fiko.GetItems();
+   ASSERT_EQ(items.size(), 1u);
+   EXPECT_EQ(items[0].grip, 1001u);
+   EXPECT_EQ(static_cast<int>(items[0].action), 9);
+   EXPECT_FLOAT_EQ(second.model.GetAircraftDefaultCruisingSpeed(), 50.0f); // nothing else saved
+}
+
+} // namespace

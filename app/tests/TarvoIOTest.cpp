@@ -32,7 +32,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -113,10 +115,21 @@ protected:
           / testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(dir);
       fs::create_directories(dir);
+      // The bus's socket paths must fit a socket address (108 bytes): a
+      // short folder of its own, whatever the build folder's depth.
+      bus = (fs::temp_directory_path() / ("tarvo-io-" + std::to_string(::getpid()))).string();
+      fs::remove_all(bus);
       testing::internal::CaptureStdout();
-      a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite", (dir / "vcan").string());
-      b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite", (dir / "vcan").string());
+      a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite", bus);
+      b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite", bus);
       testing::internal::GetCapturedStdout();
+   }
+   ~TarvoIOTest() override
+   {
+      a.reset();
+      b.reset();
+      std::error_code ec;
+      fs::remove_all(bus, ec);
    }
 
    // Both displays know themselves and each other.
@@ -141,6 +154,7 @@ protected:
    }
 
    fs::path dir;
+   std::string bus;
    std::unique_ptr<Display> a;
    std::unique_ptr<Display> b;
 };
@@ -359,9 +373,8 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
    engine.node = 230;
    engine.hardwareId = 2;
    engine.serial = 20001;
-   const std::string bus = (dir / "vcan").string();
    cantest::UnitSide side(
-      [bus](can::AbstractCanPort::FrameCallback callback) {
+      [bus = bus](can::AbstractCanPort::FrameCallback callback) {
          return std::make_unique<can::VirtualCan>(std::move(callback), bus);
       },
       engine);

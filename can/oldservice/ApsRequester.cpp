@@ -58,7 +58,7 @@ bool APS_A::StartLocked(std::uint8_t applicationNode, std::uint8_t hardwareId, s
       return false;
    }
    TARVO_LOG(can, "APS Start: Node {} ({}) BL {} HW {:x} at {} jfs", GetHardwareName(hardwareId), hardwareId,
-             m_bootloaderVersion, hardwareVersion, common::GetMonotonicMs());
+             m_bootloaderVersion, hardwareVersion, common::GetTime());
    Message start = MakeMessage(Id::APSRequest, m_unit->GetNodeId(), applicationNode);
    start.data[0] = softwareVersion;
    start.data[1] = static_cast<std::uint8_t>(DataType::ULong);
@@ -69,9 +69,9 @@ bool APS_A::StartLocked(std::uint8_t applicationNode, std::uint8_t hardwareId, s
       return false;
    }
    m_state = WaitingRequest;
-   m_deadline = common::GetMonotonicMs() + StartTimeoutMs;
+   m_deadline = common::GetTime() + StartTimeoutMs;
    m_timerOn = true;
-   TARVO_LOG(can, "APS A: Active, waiting for page request at {}.", common::GetMonotonicMs());
+   TARVO_LOG(can, "APS A: Active, waiting for page request at {}.", common::GetTime());
    return true;
 }
 
@@ -80,7 +80,7 @@ void APS_A::OnBootloadError(const Message& message, bool answer)
    if (!answer) {
       return;
    }
-   TARVO_WARN(can, "CAN Boot error: Node {} at {} ms.", message.GetSource(), common::GetMonotonicMs());
+   TARVO_WARN(can, "CAN Boot error: Node {} at {} ms.", message.GetSource(), common::GetTime());
    TARVO_LOG(can, "RndId {}, bootload ver {}, unused {}, req. HW {}", message.data[0], message.data[1], message.data[2],
              message.data[3]);
    std::lock_guard lock(m_mutex);
@@ -134,7 +134,7 @@ void APS_A::ProcessResponse(const Message& message)
    m_pageCrc = crc;
    m_state = SendingPage;
    m_frameIndex = m_largePages ? -1 : 0;
-   m_deadline = common::GetMonotonicMs() + PageTimeoutMs;
+   m_deadline = common::GetTime() + PageTimeoutMs;
    m_timerOn = true;
 }
 
@@ -185,7 +185,7 @@ bool APS_A::SendFrame()
 void APS_A::CheckTimeout()
 {
    std::lock_guard lock(m_mutex);
-   if (!m_timerOn || !IsPast(m_deadline, common::GetMonotonicMs())) {
+   if (!m_timerOn || !IsPast(m_deadline, common::GetTime())) {
       return;
    }
    if (m_state == WaitingRequest || m_state == SendingPage) {

@@ -26,7 +26,7 @@ UnitInfoPemo::UnitInfoPemo(std::uint8_t node, std::uint32_t serial, common::Juli
 }
 
 UnitInfoPemo::UnitInfoPemo(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial, common::JulianDay date)
-   : UnitInfoBase(node, hardwareId, serial, date), UnitInfoAirDat(9999.0f, common::GetMonotonicMs())
+   : UnitInfoBase(node, hardwareId, serial, date), UnitInfoAirDat(9999.0f, common::GetTime())
 {
 }
 
@@ -121,7 +121,7 @@ std::optional<flash::pemo::Sampler> UnitInfoPemo::PullSampler()
 
 UnitInfoZofa::UnitInfoZofa(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
    : UnitInfoBase(node, 20, serial, date),
-     UnitInfoAirDat(9999.0f, common::GetMonotonicMs()),
+     UnitInfoAirDat(9999.0f, common::GetTime()),
      UnitInfoPemo(node, 20, serial, date)
 {
 }
@@ -414,7 +414,7 @@ int UnitInfoTarvo::StoreDownload(std::uint32_t dataId, const Message& message)
 // Ulvo ------------------------------------------------------------------------
 
 UnitInfoUlvo::UnitInfoUlvo(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
-   : UnitInfoBase(node, 23, serial, date), m_rawMs(common::GetMonotonicMs() - NeverReceivedAgeMs)
+   : UnitInfoBase(node, 23, serial, date), m_rawMs(common::GetTime() - NeverReceivedAgeMs)
 {
 }
 
@@ -427,7 +427,7 @@ void UnitInfoUlvo::ProcessModuleInfoResponse(const Message& message)
 {
    if (message.GetMessageCode() == 44) {
       m_raw = message.GetRegister().AsFloat();
-      m_rawMs = common::GetMonotonicMs();
+      m_rawMs = common::GetTime();
       return;
    }
    UnitInfoBase::ProcessModuleInfoResponse(message);

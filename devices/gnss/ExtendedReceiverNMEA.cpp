@@ -8,7 +8,7 @@ namespace vazu::gnss {
 ExtendedReceiverNMEA::ExtendedReceiverNMEA(std::unique_ptr<serial::AbstractBus> port)
    : ReceiverNMEA(std::make_unique<nmea::ParserExtended>(), *port),
      m_port(std::move(port)),
-     m_lastCheckMs(common::GetMonotonicMs())
+     m_lastCheckMs(common::GetTime())
 {
 }
 
@@ -25,7 +25,7 @@ void ExtendedReceiverNMEA::Process()
 
 void ExtendedReceiverNMEA::CheckBaudrate()
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (common::MsSince(m_lastCheckMs, now) < BaudCheckMs) {
       return;
    }
@@ -79,7 +79,7 @@ bool ExtendedReceiverNMEA::IsNewRadioFrequency(float currentMHz) const
       return false;
    }
    const nmea::helper::RadioFrequency::Value f = GetRadioFrequency();
-   return f.mhz != currentMHz && common::MsSince(f.ms, common::GetMonotonicMs()) < FrequencyMs;
+   return f.mhz != currentMHz && common::MsSince(f.ms, common::GetTime()) < FrequencyMs;
 }
 
 nmea::helper::RadioFrequency::Value ExtendedReceiverNMEA::GetRadioFrequency() const

@@ -32,13 +32,13 @@ ReceiverNMEA::ReceiverNMEA(std::unique_ptr<nmea::Parser> parser, serial::Abstrac
    : m_bus(bus),
      m_parser(std::move(parser)),
      // Back-dated: a receiver that has heard nothing is not alive.
-     m_positionMs(common::GetMonotonicMs() - common::StampedValue<float>::NeverReceivedAgeMs)
+     m_positionMs(common::GetTime() - common::StampedValue<float>::NeverReceivedAgeMs)
 {
 }
 
 bool ReceiverNMEA::IsAlive() const
 {
-   return common::MsSince(GetPositionTime(), common::GetMonotonicMs()) < AliveMs;
+   return common::MsSince(GetPositionTime(), common::GetTime()) < AliveMs;
 }
 
 void ReceiverNMEA::Process()
@@ -72,7 +72,7 @@ void ReceiverNMEA::Parse()
    const map::Coordinate3D coordinate = data.GetCoordinate();
    const std::uint16_t satFix = data.GetSatCountAndFix();
    const bool good = (satFix & 0xFFu) >= 4 && (satFix >> 8) > 2;
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const float dt = static_cast<float>(common::MsSince(m_positionMs.load(), now)) / 1000.0f;
    {
       std::lock_guard lock(m_validatorMutex);

@@ -30,7 +30,7 @@ bool Constellations::Store(IdGNSS system, std::span<const std::uint8_t> payload)
       return false;
    }
    std::lock_guard lock(m_mutex);
-   m_entries[index] = {*data, common::GetMonotonicMs()};
+   m_entries[index] = {*data, common::GetTime()};
    return true;
 }
 

@@ -56,7 +56,7 @@ void Bank::Update(const can::DirectNOD& store, std::uint8_t index)
    // The later of the two arrival times, taken across the 32-bit wrap.
    m_positionMs = static_cast<std::int32_t>(lat.ms - lon.ms) > 0 ? lat.ms : lon.ms;
 
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    m_fresh = m_status.GetAge(now) <= MaxAgeMs && common::MsSince(m_positionMs, now) < MaxAgeMs
           && m_track.GetAge(now) <= MaxAgeMs && m_groundSpeed.GetAge(now) <= MaxAgeMs && m_date.GetAge(now) <= MaxAgeMs
           && m_timeOfDay.GetAge(now) <= MaxAgeMs;

@@ -42,7 +42,7 @@ public:
 private:
    common::StampedValue<std::uint32_t> m_status;
    map::Coordinate3D m_coordinate;
-   std::uint32_t m_positionMs = common::GetMonotonicMs() - common::StampedValue<float>::NeverReceivedAgeMs;
+   std::uint32_t m_positionMs = common::GetTime() - common::StampedValue<float>::NeverReceivedAgeMs;
    common::StampedValue<float> m_groundSpeed;
    common::StampedValue<float> m_track;
    common::StampedValue<float> m_timeOfDay;

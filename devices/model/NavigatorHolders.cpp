@@ -72,7 +72,7 @@ bool DirectToWaypoint::IsValid() const
    return m_waypoint.IsValid();
 }
 
-RadioFrequency::RadioFrequency() : m_ms(common::GetMonotonicMs() - common::StampedValue<float>::NeverReceivedAgeMs) {}
+RadioFrequency::RadioFrequency() : m_ms(common::GetTime() - common::StampedValue<float>::NeverReceivedAgeMs) {}
 
 void RadioFrequency::Set(float mhz, std::uint32_t ms) noexcept
 {

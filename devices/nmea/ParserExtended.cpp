@@ -16,7 +16,7 @@ namespace helper {
 const WPL* WPLContainer::Find(std::string_view name) const noexcept
 {
    // Also when no WPL came since: a waypoint lives 60 s after it was heard.
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const auto it = std::find_if(m_waypoints.begin(), m_waypoints.end(), [name, now](const WPL& w) {
       return w.waypoint.name == name && common::MsSince(w.ms, now) <= LifetimeMs;
    });
@@ -25,7 +25,7 @@ const WPL* WPLContainer::Find(std::string_view name) const noexcept
 
 void WPLContainer::Update(std::string_view name, float longitude, float latitude)
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const map::Coordinate2D coordinate(longitude, latitude);
    const auto it = std::find_if(m_waypoints.begin(), m_waypoints.end(),
                                 [name](const WPL& w) { return w.waypoint.name == name; });
@@ -135,7 +135,7 @@ bool ParserExtended::ParsePGRMC(std::string_view text)
       return false;
    }
    const float mhz = garmin::GetMHz(data[0], data[1], data[3]);
-   m_frequency.Set(mhz, common::GetMonotonicMs());
+   m_frequency.Set(mhz, common::GetTime());
    TARVO_LOG(devices, "**Frequency received: {:f} MHz", static_cast<double>(mhz));
    return true;
 }

@@ -41,7 +41,7 @@ bool TCP::Open()
       TARVO_WARN(devices, "TCP address {} is no IPv4 address", m_address);
       return false;
    }
-   m_nextAttemptMs = common::GetMonotonicMs();
+   m_nextAttemptMs = common::GetTime();
    m_retryMs = FirstRetryMs;
    return Connect();
 }
@@ -81,7 +81,7 @@ void TCP::Reconnect(std::uint32_t pauseMs)
       ::close(idle);
    }
    m_pending = true;
-   m_nextAttemptMs = common::GetMonotonicMs() + pauseMs;
+   m_nextAttemptMs = common::GetTime() + pauseMs;
 }
 
 void TCP::Close()
@@ -109,7 +109,7 @@ int TCP::Read(std::span<std::uint8_t> buffer)
    if (m_fd < 0) {
       return 0;
    }
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (IsBefore(now, m_nextAttemptMs)) {
       return 0;
    }

@@ -13,6 +13,7 @@
 #include "app/Question.h"
 #include "foundation/log/Log.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -21,9 +22,11 @@ namespace dialog {
 
 namespace {
 
-// The latitude or longitude dialog: every change goes to the row at once.
+// The latitude or longitude dialog: every change goes to the row at once;
+// OK, cancel and 10 s without a change all accept.
 int RunDegree(menu::MenuItemDegree& row, QWidget* parent)
 {
+   constexpr int IdleMs = 10000;
    AbstractDialog dialog(parent);
    dialog.SetTitle(row.GetTitle());
    auto* box = new widget::DegreeSpinBox(row.GetDirection() == menu::MenuItemDegree::Latitude
@@ -33,10 +36,17 @@ int RunDegree(menu::MenuItemDegree& row, QWidget* parent)
    box->SetValue(row.GetValue());
    auto* layout = new QVBoxLayout(&dialog);
    layout->addWidget(box);
-   QObject::connect(box, &widget::SpinBoxBase::ValueChanged, &dialog,
-                    [&row](double v) { row.ValueChanged(QVariant(static_cast<float>(v))); });
+   QTimer idle;
+   idle.setSingleShot(true);
+   idle.setInterval(IdleMs);
+   QObject::connect(&idle, &QTimer::timeout, &dialog, &QDialog::accept);
+   QObject::connect(box, &widget::SpinBoxBase::ValueChanged, &dialog, [&row, &idle](double v) {
+      row.ValueChanged(QVariant(static_cast<float>(v)));
+      idle.start();
+   });
    QObject::connect(box, &widget::SpinBoxBase::OKPressed, &dialog, &QDialog::accept);
-   QObject::connect(box, &widget::SpinBoxBase::CancelPressed, &dialog, &QDialog::reject);
+   QObject::connect(box, &widget::SpinBoxBase::CancelPressed, &dialog, &QDialog::accept);
+   idle.start();
    box->setFocus();
    return dialog.exec();
 }

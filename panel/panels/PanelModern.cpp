@@ -52,11 +52,17 @@ void AbstractPanelModern::BuildStrip()
 {
    m_strip->Clear();
    const std::string stored = GetLayoutOption().GetKeyString(GetStripKey());
-   const bool ecu = HasEngineStatus(static_cast<std::int32_t>(GetLayoutOption().engineType));
+   const bool ecu = HasEngineStatusType();
    const std::string fallback = strip::ComposeDefault(GetParameters(), ecu, GetSize(), GetEngineLayout());
    strip::Create(GetGroupCallback(), *m_strip, stored, fallback);
    m_customStrip = !stored.empty();
+   m_stripEngineStatus = ecu;
    Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+bool AbstractPanelModern::HasEngineStatusType() const
+{
+   return HasEngineStatus(static_cast<std::int32_t>(GetLayoutOption().engineType));
 }
 
 void AbstractPanelModern::PrepareDraw(PainterGL* painter)
@@ -65,6 +71,16 @@ void AbstractPanelModern::PrepareDraw(PainterGL* painter)
    if (m_strip != nullptr) {
       BuildStrip();
    }
+}
+
+void AbstractPanelModern::Draw(PainterGL* painter)
+{
+   // On a first start the engine unit reports its type after the panels
+   // were built: the default strip is built again with the engine status.
+   if (m_strip != nullptr && !m_customStrip && !IsEditMode() && HasEngineStatusType() != m_stripEngineStatus) {
+      Unprepare();
+   }
+   AbstractEditablePanel::Draw(painter);
 }
 
 void AbstractPanelModern::FillEditable()
@@ -226,8 +242,9 @@ PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost ho
                  : VideoRects{0.112f, 0.595f, 0.28f, 0.28f, 0.106f, 0.081f, 0.69f, 0.69f};
    }
    ConstructVideo(MakeVideo(*this, r));
-   ConstructRecorder(GetWidth() < 800 ? GetLocalRectRel(0.15f, 0.11f, 0.18f, 0.07f)
-                                      : GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
+   // The narrow form on panels up to 800 px wide.
+   ConstructRecorder(GetWidth() <= 800 ? GetLocalRectRel(0.15f, 0.11f, 0.18f, 0.07f)
+                                       : GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
    ConstructTest(GetLocalRectRel(0.15f, 0.3f, 0.22f, 0.35f));
 }
 

@@ -212,7 +212,7 @@ void PanelTest::Draw(PainterGL* painter)
 {
    AbstractPanel::Draw(painter);
    if (m_env.host != nullptr) {
-      m_env.host->SetWarnLight((common::GetMonotonicMs() / 1000) % 2 == 0);
+      m_env.host->SetWarnLight((common::GetTime() / 1000) % 2 == 0);
    }
    painter->SetFont(18, QColor(Qt::white), 1.0f, QColor(Qt::black), 0.2f);
    const int h = GetHeight();

@@ -413,6 +413,21 @@ TEST_F(MainPanelTest, KeysAndKnobReachTheActivePanelWithoutAPosition)
    w->GetApplicationMenu().Hide();
 }
 
+TEST_F(MainPanelTest, ReturnReachingAnInactiveWindowStillOpensTheMenu)
+{
+   // With no window manager the window can get the keys without being the
+   // active window.
+   auto w = MakeWindow({Role::Classic});
+   Show(*w);
+   QWidget other;
+   other.resize(50, 50);
+   Show(other);
+   QTRY_VERIFY_WITH_TIMEOUT(!w->isActiveWindow(), 5000);
+   QTest::keyClick(w.get(), Qt::Key_Return);
+   EXPECT_TRUE(w->GetApplicationMenu().isVisible());
+   w->GetApplicationMenu().Hide();
+}
+
 TEST_F(MainPanelTest, SwipeAngles)
 {
    const std::vector<std::pair<double, int>> cases = {
@@ -503,6 +518,23 @@ TEST_F(MainPanelTest, ATouchOnTheEditButtonOpensTheEditMenuOnlyInEditMode)
    EXPECT_EQ(p->locks, 1);
    EXPECT_FALSE(p->HandleCancel());
    EXPECT_TRUE(w->HandleCancel()); // the window always takes Cancel
+}
+
+TEST_F(MainPanelTest, CancelWithNoTakerDismissesTheCoolDownAdvice)
+{
+   auto w = MakeWindow({Role::Classic});
+   Show(*w);
+   w->setFocus();
+   option::EngineCoolDown cool;
+   cool.enable = true;
+   cool.exceedTime = 0;
+   vazu::engine::EngineShutOff& advice = model->GetEngineShutOff();
+   advice.Update(cool.rpmThreshold + 100, 0, cool); // hot
+   for (int s = 0; s <= vazu::engine::EngineShutOff::CoolSeconds; ++s)
+      advice.Update(0, 0, cool); // idling on the ground
+   ASSERT_EQ(advice.GetState(), vazu::engine::EngineShutOff::CoolingDown);
+   QTest::keyClick(w.get(), Qt::Key_Escape);
+   EXPECT_EQ(advice.GetState(), vazu::engine::EngineShutOff::Idle);
 }
 
 TEST_F(MainPanelTest, TheSystemClockIsSetOnceForMoreThanASecond)

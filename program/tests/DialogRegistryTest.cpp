@@ -31,6 +31,13 @@ TEST(DialogRegistry, EveryIdHasItsDialogOrIsDeclaredToCome)
    EXPECT_TRUE(missing.empty()) << "no dialog for: " << missing;
 }
 
+TEST(DialogRegistry, TheStartUpNoticeIsItsOwnDialog)
+{
+   dialog::Registry registry;
+   program::InstallDialogs(registry);
+   EXPECT_EQ(registry.GetKind(dialog::Id::StartupTarvo), dialog::Registry::Kind::Dialog);
+}
+
 TEST(DialogRegistry, RowsNameEachClassOnceWithATitle)
 {
    std::set<std::string_view> names;

@@ -36,8 +36,8 @@ ModelBase::ModelBase(unsigned int serial, can::DirectNOD& store)
    : m_serial(serial),
      m_store(store),
      m_clock(common::system::GetSystemTime()),
-     m_invalidINSReportMs(common::GetMonotonicMs() - 10000),
-     m_nullINSReportMs(common::GetMonotonicMs() - 10000)
+     m_invalidINSReportMs(common::GetTime() - 10000),
+     m_nullINSReportMs(common::GetTime() - 10000)
 {
 }
 
@@ -52,7 +52,7 @@ void ModelBase::Update50ms()
    // An acceleration that is not fresh (never received among them) would
    // read 0 g: it takes no part in the extremes.
    const can::StampedRegister accZ = m_store.GetCached(can::Id::AccZ);
-   if (IsFreshAt(accZ, common::GetMonotonicMs())) {
+   if (IsFreshAt(accZ, common::GetTime())) {
       const float load = accZ.value.AsFloat() / StandardGravity;
       if (std::isfinite(load)) {
          m_gMin = std::min(m_gMin, load);
@@ -69,7 +69,7 @@ void ModelBase::Update1s()
    }
 
    const float rpm = m_store.GetCached(can::Id::EngineRPM).value.AsFloat();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const Position p = GetCoordinate();
 
    m_engineRunning.Update(rpm, EngineRunningRPM, now);
@@ -116,7 +116,7 @@ ModelBase::Position ModelBase::GetCoordinateINS() const
    const can::StampedRegister lat = m_store.GetCached(can::Id::InsLatitude);
    const can::StampedRegister alt = m_store.GetCached(can::Id::BaroCorrectedAltitude);
    const map::Coordinate3D c(lon.value.AsFloat(), lat.value.AsFloat(), alt.value.AsFloat());
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
 
    const bool valid = map::IsValid(c);
    const bool null = map::IsToleranceZero(c, NullINSTolerance);
@@ -298,7 +298,7 @@ bool ModelBase::SetNavigationBugLevel(navigation::Action action, ActivateAP ap)
 {
    const can::StampedRegister track = m_store.GetCached(can::Id::YawTrackAngle);
    const can::StampedRegister altitude = m_store.GetCached(can::Id::BaroCorrectedAltitude);
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    // A value that is missing or stale would send the autopilot to a track or
    // altitude the aircraft is not at.
    if (!IsFreshAt(track, now) || !IsFreshAt(altitude, now)) {

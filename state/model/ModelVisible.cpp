@@ -36,7 +36,7 @@ constexpr message::Behavior LogShowAck = LogAndShow | message::Behavior::AckCall
 
 common::StampedValue<float> StampedNow(float value)
 {
-   return {value, common::GetMonotonicMs()};
+   return {value, common::GetTime()};
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void ModelVisible::ConstructInternalParameters(const parameter::ParamStorage& st
    const auto enduranceOrRange = [this](float value) {
       return m_fuelComputer.IsEnduranceAvailable()
               ? Stamped(value, m_fuelComputer.GetTimeStamp())
-              : Stamped(parameter::NotConnected, common::GetMonotonicMs() - Stamped::NeverReceivedAgeMs);
+              : Stamped(parameter::NotConnected, common::GetTime() - Stamped::NeverReceivedAgeMs);
    };
    add(1760, [this, enduranceOrRange] { return enduranceOrRange(m_fuelComputer.GetRange()); });
    add(1761, [this, enduranceOrRange] { return enduranceOrRange(m_fuelComputer.GetEndurance()); });
@@ -128,7 +128,7 @@ void ModelVisible::Update1s()
 
    UpdateAlarms(flying);
 
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    m_logSuppression.Update(now);
    m_showSuppression.Update(now);
 

@@ -130,6 +130,7 @@ public:
    message::HashExpire& GetShowSuppression() noexcept { return m_showSuppression; }
    message::HashExpire& GetLogSuppression() noexcept { return m_logSuppression; }
    const engine::EngineShutOff& GetEngineShutOff() const noexcept { return m_engineShutOff; }
+   engine::EngineShutOff& GetEngineShutOff() noexcept { return m_engineShutOff; }
    const engine::AbstractEngineStatus* GetEngineStatus() const noexcept override { return m_engineStatus.get(); }
    bool IsEngineRunning() const noexcept override { return ModelBase::IsEngineRunning(); }
    alarms::AbstractAlarmContainer* GetAlarmContainer() const noexcept { return m_alarms.get(); }

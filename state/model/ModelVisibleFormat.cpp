@@ -34,7 +34,7 @@ float ModelVisible::ConvertAzimuth(float azimuth) const
 AzimuthData ModelVisible::GetAzimuthData() const
 {
    const option::ModelBase& options = GetOptionsBase();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    AzimuthData d;
    d.azimuth = 0;
    d.time = now - common::StampedValue<float>::NeverReceivedAgeMs;

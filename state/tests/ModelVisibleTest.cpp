@@ -374,7 +374,7 @@ TEST(ModelOnTheBus, UnitSimulatorTakeOffMakesTheModelFly)
    can::VirtualCan port(
       [&store](const can::Message& m) {
          if (can::IsValueId(m.GetId()) && m.GetLength() >= 8) {
-            store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetMonotonicMs()));
+            store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetTime()));
          }
       },
       bus.string());

@@ -48,8 +48,8 @@ public:
    virtual ~AbstractDialogs() = default;
 
    // Every change calls row.ValueChanged with the new value in the user
-   // unit; on OK once more with the final value. Returns the result code;
-   // the row itself then finishes the edit (commit or restore).
+   // unit; on OK, when something was turned, once more with the final
+   // value. Returns the result code; the row itself then finishes the edit.
    virtual int SpinBox(MenuItemSpinBase& row, Spin kind, int autoCancelMs, QWidget* parent) = 0;
    // Every change calls row.ValueChanged with the angle in radians.
    virtual int Degree(MenuItemDegree& row, QWidget* parent) = 0;

@@ -31,11 +31,7 @@ void MenuItemDegree::ValueChanged(QVariant value)
 
 int MenuItemDegree::Edit(int)
 {
-   const float original = m_angle;
-   const int code = Dialogs::Get().Degree(*this, nullptr);
-   if (code != QDialog::Accepted && m_angle != original)
-      ValueChanged(QVariant(original));
-   return code;
+   return Dialogs::Get().Degree(*this, nullptr);
 }
 
 MenuItemInplaceEdit::MenuItemInplaceEdit()

@@ -144,10 +144,11 @@ int MenuItemSpinBase::EditWith(Dialogs::Spin kind, int autoCancelMs)
       TARVO_LOG(ui, "MenuItem: \"{}\" has no value to edit", GetTitle().toStdString());
       return QDialog::Rejected;
    }
-   m_original = value;
-   m_liveSent = false;
    const int code = Dialogs::Get().SpinBox(*this, kind, autoCancelMs, GetParentWidget());
-   EditingFinished(code == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
+   // The sectioned dialogs (frequency, squawk) end without finishing: what
+   // was turned has gone to the owner already.
+   if (kind != Dialogs::Spin::Radio && kind != Dialogs::Spin::Squawk)
+      EditingFinished(code == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
    return code;
 }
 

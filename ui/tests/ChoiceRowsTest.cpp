@@ -139,16 +139,16 @@ TEST_F(ChoiceRows, CoordinateRows)
    EXPECT_TRUE(lon.GetInfoBottom().contains(QString::fromUtf8("028\u00B038'52\"")))
       << lon.GetInfoBottom().toStdString();
 
-   // Changes go out at once; a cancelled dialog gives the original back.
+   // Changes go out at once and stay: the dialog accepts however it ends.
    std::vector<float> seen;
    lon.callback = [&seen](float v) { seen.push_back(v); };
    dialogs.degree = [](menu::MenuItemDegree& row, QWidget*) {
       row.ValueChanged(QVariant(0.6f));
-      return static_cast<int>(QDialog::Rejected);
+      return static_cast<int>(QDialog::Accepted);
    };
    lon.Edit(5000);
-   EXPECT_EQ(seen, (std::vector<float>{0.6f, 0.5f}));
-   EXPECT_EQ(lon.GetValue(), 0.5f);
+   EXPECT_EQ(seen, std::vector<float>{0.6f});
+   EXPECT_EQ(lon.GetValue(), 0.6f);
 }
 
 TEST_F(ChoiceRows, RowsWithoutDialogChangeNothing)

@@ -132,4 +132,21 @@ TEST(WeatherModel, AFailureIsSaidAndTriedAgainNextPeriod)
    EXPECT_FALSE(*alive);
 }
 
+TEST(WeatherModel, AFailedFileIsNamedInTheStatusLineUntilOneSucceeds)
+{
+   HandFetcher fetcher;
+   WeatherModel weather;
+   const std::uint32_t start = 1000;
+   weather.StartDownloads(fetcher, "https://127.0.0.1/data/metars.csv.gz?x=1", "", start);
+   EXPECT_EQ(weather.FormatFailures(), "");
+   weather.Update(start + 10000, true);
+   FetchResult failed;
+   failed.error = "Connection refused";
+   fetcher.Answer(failed);
+   EXPECT_EQ(weather.FormatFailures(), " | download failed: metars.csv.gz: Connection refused");
+   weather.Update(start + 10000 + 119027, true);
+   fetcher.Answer(Ok(11));
+   EXPECT_EQ(weather.FormatFailures(), "");
+}
+
 } // namespace

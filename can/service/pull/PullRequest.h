@@ -71,7 +71,7 @@ public:
    // Starts a pull of `dii` from `node` (GUI thread).
    Error Start(std::uint8_t node, Dii dii, CompletionCallback callback)
    {
-      const std::uint32_t now = common::GetMonotonicMs();
+      const std::uint32_t now = common::GetTime();
       std::lock_guard lock(m_mutex);
       this->m_startMs = now;
       if (node == this->m_sender->GetNodeId()) {

@@ -118,7 +118,7 @@ private:
          SendAcknowledge(source, dii, Error::Busy);
          return;
       }
-      const std::uint32_t now = common::GetMonotonicMs();
+      const std::uint32_t now = common::GetTime();
       m_receiver.Start(size, crc32);
       this->m_startMs = now;
       this->m_peer = source;

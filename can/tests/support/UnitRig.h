@@ -257,9 +257,9 @@ private:
 // Processes events until cond holds or ms passed.
 inline bool ProcessUntil(const std::function<bool()>& cond, std::uint32_t ms = 5000)
 {
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    while (!cond()) {
-      if (common::MsSince(start, common::GetMonotonicMs()) > ms) {
+      if (common::MsSince(start, common::GetTime()) > ms) {
          return false;
       }
       can::UnitInfoBase::Wait(2);

@@ -5,9 +5,11 @@
 #include "app/TarvoModel.h"
 #include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
+#include "gl/tests/support/GlContext.h"
 #include "options/database/Database.h"
 #include "panel/BoxLayout.h"
 #include "panel/Commons.h"
+#include "panel/PainterGL.h"
 #include "panel/Position.h"
 #include "panel/items/StandIn.h"
 #include "panel/panels/EngineStrip.h"
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -155,6 +159,81 @@ TEST(PositionTest, SideSlipByScreenCode)
    EXPECT_EQ(f.GetCoor(1.5f, position::Ref::Near, 300, 0, 0), 2);
 }
 
+TEST(PositionTest, EveryChartRowOnEveryScreen)
+{
+   // Ids 0 to 10 per screen (left, top, right, bottom); the other sizes
+   // share the 800 x 600 rows.
+   struct Case
+   {
+      Screen screen;
+      QSize size;
+      std::array<std::array<int, 4>, 11> rows;
+   };
+   // clang-format off
+   const Case cases[] = {
+      {Screen::Landscape1024x600, QSize(1024, 600), {{
+         {437, 571, 587, 595},
+         {0, 490, 260, 600},
+         {664, 490, 1024, 600},
+         {268, 380, 1024, 600},
+         {5, 40, 90, 90},
+         {5, 98, 90, 138},
+         {5, 146, 90, 186},
+         {5, 194, 90, 324},
+         {5, 380, 70, 482},
+         {5, 332, 90, 372},
+         {78, 422, 183, 482},
+      }}},
+      {Screen::Screen800x600, QSize(800, 600), {{
+         {325, 571, 475, 595},
+         {0, 490, 260, 600},
+         {540, 490, 800, 600},
+         {265, 380, 800, 600},
+         {5, 40, 90, 90},
+         {5, 98, 90, 138},
+         {5, 146, 90, 186},
+         {5, 194, 90, 324},
+         {5, 380, 70, 482},
+         {5, 332, 90, 372},
+         {78, 422, 183, 482},
+      }}},
+      {Screen::Screen1280x800, QSize(1280, 800), {{
+         {545, 765, 735, 795},
+         {0, 650, 400, 800},
+         {880, 650, 1280, 800},
+         {408, 500, 1280, 800},
+         {5, 70, 130, 140},
+         {5, 148, 130, 203},
+         {5, 211, 130, 266},
+         {5, 274, 130, 444},
+         {5, 515, 95, 642},
+         {5, 452, 130, 507},
+         {103, 570, 243, 642},
+      }}},
+      {Screen::Other, QSize(640, 480), {{
+         {245, 451, 395, 475},
+         {0, 370, 260, 480},
+         {380, 370, 640, 480},
+         {105, 260, 640, 480},
+         {5, 40, 90, 90},
+         {5, 98, 90, 138},
+         {5, 146, 90, 186},
+         {5, 194, 90, 324},
+         {5, 380, 70, 362},
+         {5, 332, 90, 372},
+         {78, 302, 183, 362},
+      }}},
+   };
+   // clang-format on
+   for (const Case& c : cases) {
+      for (int id = 0; id <= 10; ++id) {
+         const auto& [l, t, r, b] = c.rows[static_cast<std::size_t>(id)];
+         EXPECT_EQ(GetRect(static_cast<Id>(id), Variant::Full, c.screen, c.size, 0), QRect(QPoint(l, t), QPoint(r, b)))
+            << static_cast<int>(c.screen) << " id " << id;
+      }
+   }
+}
+
 // Panels ------------------------------------------------------------------------
 
 class PanelsTest : public ::testing::Test
@@ -251,6 +330,30 @@ TEST_F(PanelsTest, ModernRowStripShareOfTheHeight)
    EXPECT_EQ(narrow.GetStrip()->GetHeight(), 144); // 24 %
 }
 
+TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
+{
+   model->GetOptions().tarvoMisc.recorder = 1;
+   const auto recorder = [](const AbstractItemGroup& panel) -> const AbstractItem* {
+      for (const auto& child : panel.GetChildren()) {
+         if (child->GetName() == QStringLiteral("data recorder"))
+            return child.get();
+      }
+      return nullptr;
+   };
+   struct Case
+   {
+      QSize screen;
+      float x, y, w, h;
+   };
+   for (const Case& c :
+        {Case{QSize(800, 600), 0.15f, 0.11f, 0.18f, 0.07f}, Case{QSize(1024, 600), 0.112f, 0.12f, 0.16f, 0.06f}}) {
+      PanelModernEngineHor panel(AbstractPanelModern::Variant::WithoutStrip, c.screen, Host());
+      const AbstractItem* item = recorder(panel);
+      ASSERT_NE(item, nullptr) << c.screen.width();
+      EXPECT_EQ(item->GetGeometry(), panel.GetLocalRectRel(c.x, c.y, c.w, c.h)) << c.screen.width();
+   }
+}
+
 TEST_F(PanelsTest, EditGroupWidthOffersItsShareAndSetsTheNewOne)
 {
    PanelModernEngineHor panel(AbstractPanelModern::Variant::WithStrip, QSize(1024, 600), Host());
@@ -338,6 +441,23 @@ TEST_F(PanelsTest, DefaultStripHasTheEngineStatusForEveryTypeWithOne)
    }
    EXPECT_FALSE(HasEngineStatus(100));
    EXPECT_FALSE(HasEngineStatus(700));
+}
+
+TEST_F(PanelsTest, AnEngineTypeReportedAfterStartAddsTheEngineStatusToTheDefaultStrip)
+{
+   if (std::getenv("DISPLAY") == nullptr) {
+      GTEST_SKIP() << "no X server";
+   }
+   gltest::GlContext gl(64, 64);
+   ASSERT_TRUE(gl.IsValid());
+   PainterGL painter(nullptr, QStringLiteral("images"));
+   // A first start: no engine type stored yet.
+   PanelModernEngineVer panel(QSize(1024, 600), Host());
+   panel.Draw(&painter);
+   EXPECT_EQ(strip::Compose(*panel.GetStrip()).find("engine-status"), std::string::npos);
+   model->CreateEngineStatus(static_cast<rilo::EngineType>(300)); // the engine unit reports its type
+   panel.Draw(&painter);
+   EXPECT_NE(strip::Compose(*panel.GetStrip()).find("engine-status"), std::string::npos);
 }
 
 TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)

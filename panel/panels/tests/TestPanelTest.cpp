@@ -325,4 +325,42 @@ TEST_F(TestPanelTest, CounterBoxesUseTheOutlineImageByName)
    EXPECT_EQ(p->GetPen(), painter.GetAtlas().FindId("Outline"));
 }
 
+TEST_F(TestPanelTest, TheRestingHandleIsAmberAndTurnsGreenInTheTarget)
+{
+   if (std::getenv("DISPLAY") == nullptr) {
+      GTEST_SKIP() << "no X server";
+   }
+   constexpr int W = 200;
+   constexpr int H = 60;
+   gltest::GlContext gl(W, H);
+   ASSERT_TRUE(gl.IsValid());
+   panel::PainterGL painter(nullptr, QStringLiteral("images"));
+   painter.SetScreenHeight(H);
+   QMatrix4x4 projection;
+   projection.ortho(0, W, 0, H, -1, 1);
+   PanelItemSlider slider(QRect(0, 0, W, H));
+   slider.PrepareDraw(&painter);
+   const auto frame = [&] {
+      gl.Gl()->glClearColor(0, 0, 0, 1);
+      gl.Gl()->glClear(GL_COLOR_BUFFER_BIT);
+      painter.Begin();
+      slider.Draw(&painter);
+      painter.RenderGlobal(projection);
+      return gl.Read().convertToFormat(QImage::Format_RGB32); // rows from the top
+   };
+   // Inside the handle, clear of its outline and of the "OK" text.
+   const auto fill = [&slider] { return slider.GetHandle().topLeft() + QPoint(8, 8); };
+   const QColor resting = frame().pixelColor(fill());
+   EXPECT_EQ(resting, QColor(0x82, 0x64, 0x0A)) << resting.name().toStdString();
+
+   // Dragged home in small steps: green.
+   const QPoint start = slider.GetHandle().center();
+   slider.OnTouchStart(start);
+   for (int x = start.x(); x <= slider.GetTargetZone().center().x(); x += 5) {
+      slider.OnPan(start, QPoint(x, start.y()));
+   }
+   ASSERT_TRUE(slider.IsInTarget());
+   EXPECT_EQ(frame().pixelColor(fill()), QColor(0x28, 0xA0, 0x28));
+}
+
 } // namespace

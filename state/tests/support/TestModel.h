@@ -42,8 +42,7 @@ public:
    }
    bool IsNewRadioFrequency(float current) const override
    {
-      return alive && frequency.Get().mhz != current
-          && common::MsSince(frequency.Get().ms, common::GetMonotonicMs()) < 1500;
+      return alive && frequency.Get().mhz != current && common::MsSince(frequency.Get().ms, common::GetTime()) < 1500;
    }
    nmea::helper::RadioFrequency::Value GetRadioFrequency() const override { return frequency.Get(); }
 
