@@ -69,24 +69,19 @@ protected:
       return e;
    }
 
-   // Runs the readers to the end of their files: waits for the expected
-   // number of keys (generously), or a while when none may come.
-   std::vector<Key> Read(std::size_t expectedReaders, std::size_t expectedKeys = 0)
+   // Runs the readers to the end of their files and takes the keys they
+   // posted; waits (generously) for the readers to end, not a fixed time.
+   std::vector<Key> Read(std::size_t expectedReaders)
    {
       core::KeyHandlerV3A20_evdev handler(core::KeyTarget{}, &sink);
       handler.Start();
       EXPECT_EQ(handler.GetReaderCount(), expectedReaders);
-      if (expectedKeys == 0) {
-         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (handler.GetEndedReaderCount() < expectedReaders && std::chrono::steady_clock::now() < limit) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      do {
-         QCoreApplication::sendPostedEvents(&sink);
-         if (sink.keys.size() >= expectedKeys) {
-            break;
-         }
-         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      } while (std::chrono::steady_clock::now() < limit);
+      EXPECT_EQ(handler.GetEndedReaderCount(), expectedReaders);
+      QCoreApplication::sendPostedEvents(&sink);
       return sink.keys;
    }
 
@@ -131,12 +126,12 @@ TEST_F(EvdevReaderTest, TheRecordIsThePlatformsInputEvent)
    }
    std::filesystem::create_directories(root / "sys/class/input/event6/device");
    std::ofstream(root / "sys/class/input/event6/device/name") << "zav-keys\n";
-   EXPECT_EQ(Read(1, 6), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Return},
-                                           {QEvent::KeyRelease, Qt::Key_Return},
-                                           {QEvent::KeyPress, Qt::Key_Up},
-                                           {QEvent::KeyRelease, Qt::Key_Up},
-                                           {QEvent::KeyPress, Qt::Key_F2},
-                                           {QEvent::KeyRelease, Qt::Key_F2}}));
+   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Return},
+                                        {QEvent::KeyRelease, Qt::Key_Return},
+                                        {QEvent::KeyPress, Qt::Key_Up},
+                                        {QEvent::KeyRelease, Qt::Key_Up},
+                                        {QEvent::KeyPress, Qt::Key_F2},
+                                        {QEvent::KeyRelease, Qt::Key_F2}}));
 }
 
 TEST_F(EvdevReaderTest, AKnobTurnOfThreeIsOneStepAndKeysMapByTheTable)
@@ -144,21 +139,21 @@ TEST_F(EvdevReaderTest, AKnobTurnOfThreeIsOneStepAndKeysMapByTheTable)
    Device("event2", "zav-keys",
           {Ev(EV_REL, REL_DIAL, 3), Ev(EV_SYN, 0, 0), Ev(EV_REL, REL_DIAL, -1), Ev(EV_REL, REL_DIAL, 0),
            Ev(EV_KEY, 28, 1), Ev(EV_KEY, 28, 0), Ev(EV_KEY, 1, 1), Ev(EV_KEY, 1, 0)});
-   EXPECT_EQ(Read(1, 8), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Down},
-                                           {QEvent::KeyRelease, Qt::Key_Down},
-                                           {QEvent::KeyPress, Qt::Key_Up},
-                                           {QEvent::KeyRelease, Qt::Key_Up},
-                                           {QEvent::KeyPress, Qt::Key_Return},
-                                           {QEvent::KeyRelease, Qt::Key_Return},
-                                           {QEvent::KeyPress, Qt::Key_Escape},
-                                           {QEvent::KeyRelease, Qt::Key_Escape}}));
+   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Down},
+                                        {QEvent::KeyRelease, Qt::Key_Down},
+                                        {QEvent::KeyPress, Qt::Key_Up},
+                                        {QEvent::KeyRelease, Qt::Key_Up},
+                                        {QEvent::KeyPress, Qt::Key_Return},
+                                        {QEvent::KeyRelease, Qt::Key_Return},
+                                        {QEvent::KeyPress, Qt::Key_Escape},
+                                        {QEvent::KeyRelease, Qt::Key_Escape}}));
 }
 
 TEST_F(EvdevReaderTest, AnUnknownKeyIsReportedAndSentAsSpace)
 {
    Device("event0", "zav-knob", {Ev(EV_KEY, 30, 1), Ev(EV_KEY, 30, 0)});
    ::testing::internal::CaptureStderr();
-   const std::vector<Key> keys = Read(1, 2);
+   const std::vector<Key> keys = Read(1);
    const std::string err = ::testing::internal::GetCapturedStderr();
    EXPECT_NE(err.find("Invalid key 30 used."), std::string::npos) << err;
    EXPECT_EQ(keys, (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Space}, {QEvent::KeyRelease, Qt::Key_Space}}));
@@ -169,7 +164,7 @@ TEST_F(EvdevReaderTest, TheKernelsRepeatIsNoRelease)
    // Cancel held: press, three repeats, release.
    Device("event1", "zav-keys",
           {Ev(EV_KEY, 1, 1), Ev(EV_KEY, 1, 2), Ev(EV_KEY, 1, 2), Ev(EV_KEY, 1, 2), Ev(EV_KEY, 1, 0)});
-   EXPECT_EQ(Read(1, 2), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Escape}, {QEvent::KeyRelease, Qt::Key_Escape}}));
+   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Escape}, {QEvent::KeyRelease, Qt::Key_Escape}}));
 }
 
 TEST_F(EvdevReaderTest, OnlyEventEntriesOfTheMakersDevicesAreRead)
@@ -177,7 +172,7 @@ TEST_F(EvdevReaderTest, OnlyEventEntriesOfTheMakersDevicesAreRead)
    Device("event3", "gpio-keys", {Ev(EV_KEY, 28, 1)});
    Device("mouse0", "zav-mouse", {Ev(EV_KEY, 28, 1)});
    Device("event4", "zav-keys", {Ev(EV_KEY, 59, 1), Ev(EV_KEY, 59, 0)});
-   EXPECT_EQ(Read(1, 2), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_F1}, {QEvent::KeyRelease, Qt::Key_F1}}));
+   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_F1}, {QEvent::KeyRelease, Qt::Key_F1}}));
 }
 
 TEST_F(EvdevReaderTest, ARecordCutShortEndsTheReaderWithoutAKey)
