@@ -158,8 +158,8 @@ void Airspeed::DrawStrips(PainterGL* painter, const geometry::LinearScale& scale
    const parameter::Bands& bands = m_ias->GetBands();
    for (int i = 0; i < bands.GetCount(); ++i) {
       const common::Range<float> range = bands.GetRange(i);
-      const float from = m_ias->ConvertToUser(range.min);
-      const float to = m_ias->ConvertToUser(range.max);
+      const float from = m_ias->ConvertToUser(range.minimum);
+      const float to = m_ias->ConvertToUser(range.maximum);
       if (from > high) {
          break;
       }

@@ -10,6 +10,7 @@
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QVector3D>
 #include <QtMath>
@@ -155,7 +156,9 @@ void AHRS::PrepareHemisphere(PainterGL* painter, int bandLayer, int ladderLayer,
          const float t = std::min(1.0f, (0.5f - std::fabs(static_cast<float>(i) / 72.0f - 0.5f)) * 4.0f);
          const unsigned colour = GetColor(nearColour, farColour, t);
          for (const QVector3D& v : {b + 2 * a, b - 2 * a}) {
-            vertices.push_back({v.x(), v.y(), v.z(), colour});
+            opengl::VertexColor vertex{v.x(), v.y(), v.z()};
+            vertex.SetColor(colour);
+            vertices.push_back(vertex);
          }
       }
       if (i % 4 == 0 && i > 0 && i <= 36) {
