@@ -2,6 +2,7 @@
 
 #include "app/TarvoModel.h"
 #include "panel/MenuItems.h"
+#include "ui/menu/MenuItemSpin.h"
 #include "ui/dialog/DialogRegistry.h"
 
 namespace panel {

@@ -44,7 +44,7 @@ TEST(ModernKit, PointerTipIsPoint2887OfItsSide)
    }
    const auto [bug, depth] = MakeBugPolygon(QSizeF(10, 24), TipPosition::Right, Tip120);
    EXPECT_EQ(bug.size(), 7);
-   EXPECT_NEAR(depth, 6 * 0.28867513, 1e-4);
+   EXPECT_NEAR(depth, 24 / 4 / std::tan(Tip120 / 2), 1e-4); // a quarter of the side over tan 60 degrees
    EXPECT_NEAR(bug.front().x(), 10 - depth, 1e-4);
 }
 

@@ -121,9 +121,10 @@ TEST_F(TapeFamily, ScalesEndForMarkersAndHugeValues)
 
 TEST_F(TapeFamily, PointerCrossAfter2500Ms)
 {
-   const std::uint32_t now = 0x300000;
    for (const std::uint32_t age : {2499u, 2501u}) {
       SCOPED_TRACE(age);
+      // A clock of its own per case: the parameters keep their values 30 ms.
+      const std::uint32_t now = 0x300000 + 0x10000 * age;
       common::FakeMonotonicClock clock(now - age);
       FeedOf(can::Id::IndicatedAirspeed).Set(60.0f);
       FeedOf(can::Id::BaroCorrectedAltitude).Set(500.0f);
