@@ -25,12 +25,6 @@ std::unique_ptr<AbstractItem> StripFrame(const Row& row, const Inputs& inputs)
                                          inputs.ids);
 }
 
-bool IsEngineRpmId(can::Id id)
-{
-   const auto v = static_cast<int>(id);
-   return v >= 500 && v <= 503;
-}
-
 // An item made at its row's default size.
 std::unique_ptr<AbstractItem> AtRowSize(std::unique_ptr<AbstractItem> item, const Row& row)
 {
@@ -46,7 +40,7 @@ std::unique_ptr<AbstractItem> MakeArc(const Row& row, const Inputs& inputs)
       return StripFrame(row, inputs);
    }
    const parameter::Parameter* p = inputs.parameters->Find(inputs.ids.front());
-   if (IsEngineRpmId(p->GetId())) {
+   if (param::IsEngineRpm(p->GetId())) {
       return AtRowSize(std::make_unique<param::ArcEngRpmTotPos>(p, *inputs.parameters, inputs.engine), row);
    }
    return AtRowSize(std::make_unique<param::Arc>(p), row);

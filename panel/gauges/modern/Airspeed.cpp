@@ -25,14 +25,6 @@ constexpr float SpeedStep = 5.0f;
 constexpr float SpeedMajor = 10.0f;
 constexpr float SpeedLabelStep = 10.0f;
 
-// How many steps of a value step fit in a pixel height at a slope, with one
-// to spare at each end.
-int StepsThatFit(float pixels, float step, float slope)
-{
-   const float perStep = std::fabs(step * slope);
-   return perStep > 0.0f ? static_cast<int>(pixels / perStep) + 3 : 0;
-}
-
 } // namespace
 
 // clang-format off
@@ -190,7 +182,7 @@ void Airspeed::DrawScale(PainterGL* painter, const geometry::LinearScale& scale,
    const float minor = GetMinorDashThickness();
    const float major = GetMajorDashThickness();
    const auto height = static_cast<float>(m_tape.height());
-   const int fit = StepsThatFit(height, SpeedStep, scale.GetSlope());
+   const int fit = GetStepsThatFit(height, SpeedStep, scale.GetSlope());
    for (const double s :
         GetScaleSteps(std::max(0.0f, at(m_tape.bottom() - minor)), at(m_tape.top() + minor), SpeedStep, fit)) {
       const auto value = static_cast<float>(s);
@@ -205,7 +197,7 @@ void Airspeed::DrawScale(PainterGL* painter, const geometry::LinearScale& scale,
    UseFont(painter, Font::Label);
    const float xl = xd - GetMajorDashLength() - GetLabelOffset();
    for (const double s : GetScaleSteps(std::max(0.0f, at(m_tape.bottom() - m)), at(m_tape.top() + m), SpeedLabelStep,
-                                       StepsThatFit(height, SpeedLabelStep, scale.GetSlope()))) {
+                                       GetStepsThatFit(height, SpeedLabelStep, scale.GetSlope()))) {
       const auto value = static_cast<float>(s);
       painter->AddText(common::FormatFloat(value, 0), QPointF(xl, scale.GetPosition(value)), 1.0f, 0.5f);
    }

@@ -21,12 +21,6 @@ constexpr float AltitudeLabelStep = 200.0f;
 // Above this the last three figures are drawn smaller.
 constexpr float TwoSizeFrom = 9900.0f;
 
-int StepsWithin(float pixels, float step, float slope)
-{
-   const float perStep = std::fabs(step * slope);
-   return perStep > 0.0f ? static_cast<int>(pixels / perStep) + 3 : 0;
-}
-
 } // namespace
 
 Altitude::Altitude(const parameter::ParameterContainer& parameters, const item::AbstractFlightSource* flight,
@@ -199,7 +193,7 @@ void Altitude::DrawScale(PainterGL* painter, const geometry::LinearScale& scale,
    const float major = GetMajorDashThickness();
    const float height = bottom - top;
    for (const double s : GetScaleSteps(valueAt(bottom - minor), valueAt(top + minor), AltitudeStep,
-                                       StepsWithin(height, AltitudeStep, scale.GetSlope()))) {
+                                       GetStepsThatFit(height, AltitudeStep, scale.GetSlope()))) {
       const auto value = static_cast<float>(s);
       const float y = scale.GetPosition(value);
       if (IsMultiple(value, AltitudeMajor)) {
@@ -211,7 +205,7 @@ void Altitude::DrawScale(PainterGL* painter, const geometry::LinearScale& scale,
    const auto m = static_cast<float>(Commons::GetFontHeight(FontSize::Medium) / 2 + 1);
    const float xl = xd + GetMajorDashLength() + GetLabelOffset();
    for (const double s : GetScaleSteps(valueAt(bottom - m), valueAt(top + m), AltitudeLabelStep,
-                                       StepsWithin(height, AltitudeLabelStep, scale.GetSlope()))) {
+                                       GetStepsThatFit(height, AltitudeLabelStep, scale.GetSlope()))) {
       const auto value = static_cast<float>(s);
       const QPointF at(xl, scale.GetPosition(value));
       if (IsTwoSizeLabel(value)) {

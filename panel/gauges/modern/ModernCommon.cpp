@@ -199,6 +199,12 @@ std::vector<double> GetScaleSteps(float from, float to, float step, int maxSteps
    return steps;
 }
 
+int GetStepsThatFit(float pixels, float step, float slope)
+{
+   const float perStep = std::fabs(step * slope);
+   return perStep > 0.0f && std::isfinite(pixels) ? static_cast<int>(pixels / perStep) + 3 : 0;
+}
+
 bool IsMultiple(float v, float step)
 {
    const double q = static_cast<double>(v) / step;

@@ -120,6 +120,9 @@ private:
 // them: a value so large that adding a step changes nothing ("Hi") still
 // ends the scale.
 std::vector<double> GetScaleSteps(float from, float to, float step, int maxSteps);
+// How many steps of a value step fit in a pixel height at a scale's slope
+// (pixels per unit), with room to spare at the ends: the tapes' bound.
+int GetStepsThatFit(float pixels, float step, float slope);
 // Whether v is a multiple of step (within a tenth).
 bool IsMultiple(float v, float step);
 

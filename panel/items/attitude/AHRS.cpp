@@ -257,7 +257,9 @@ void AHRS::Draw(PainterGL* painter)
       painter->SetFont(20, Qt::white, 1.1f, Qt::black, 0.2f);
       painter->AddText("Loading Terrain", QRectF(0, 0, w, h), 0.5f, 0.6f);
    }
-   if (!m_pRoll->IsFresh(0) || !m_pPitch->IsFresh(0)) {
+   // A marker ("NC", "Lo", "Hi") is no attitude either.
+   if (!m_pRoll->IsFresh(0) || !m_pPitch->IsFresh(0) || parameter::IsSpecial(m_pRoll->GetValueSystem(0))
+       || parameter::IsSpecial(m_pPitch->GetValueSystem(0))) {
       painter->AddCross(QRectF(0, 0, w, h));
    }
 }
@@ -272,16 +274,22 @@ void AHRS::RenderLocal(PainterGL* painter, PainterGL::Local local)
    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
    gl->glEnable(GL_BLEND);
    painter->SetViewport(QRect(0, 0, GetWidth(), GetHeight()), m_mItem);
-   const float roll = m_pRoll->GetValue(unit::key::deg, 0);
-   const float pitch = m_pPitch->GetValue(unit::key::deg, 0);
+   // Under the cross a marker value turns nothing: the horizon stays level.
+   const auto degrees = [](const parameter::Parameter* p) {
+      const float v = p->GetValue(unit::key::deg, 0);
+      return parameter::IsSpecial(v) || !std::isfinite(v) ? 0.0f : v;
+   };
+   const float roll = degrees(m_pRoll);
+   const float pitch = degrees(m_pPitch);
    const QMatrix4x4 attitude = Attitude(roll, pitch);
    painter->SetLayer(m_iLayerBands);
    painter->RenderLayer(m_mBands * attitude);
    painter->SetLayer(m_iLayerLadder);
    painter->RenderLayer(m_mLadder * attitude);
-   if (m_pDesiredRoll->IsFresh(0) && m_pDesiredPitch->IsFresh(0)) {
-      const float dr = m_pDesiredRoll->GetValue(unit::key::deg, 0);
-      const float dp = m_pDesiredPitch->GetValue(unit::key::deg, 0);
+   const float dr = m_pDesiredRoll->GetValue(unit::key::deg, 0);
+   const float dp = m_pDesiredPitch->GetValue(unit::key::deg, 0);
+   if (m_pDesiredRoll->IsFresh(0) && m_pDesiredPitch->IsFresh(0) && !parameter::IsSpecial(dr)
+       && !parameter::IsSpecial(dp)) {
       painter->SetLayer(m_iLayerDesired);
       painter->RenderLayer(m_mLadder * Attitude(roll - dr, pitch - dp));
    }

@@ -40,12 +40,6 @@ constexpr auto EngineTotalTime2 = static_cast<can::Id>(1511);
 // The total time shows this long after a touch while the engine runs.
 constexpr std::uint32_t TotalTimeShowMs = 5000;
 
-bool IsEngineRpm(can::Id id)
-{
-   const auto v = static_cast<int>(id);
-   return v >= 500 && v <= 503;
-}
-
 bool IsRotorRpm(can::Id id)
 {
    const auto v = static_cast<int>(id);
@@ -74,6 +68,12 @@ void DrawThrottle(PainterGL* painter, const parameter::Parameter& throttle,
 }
 
 } // namespace
+
+bool IsEngineRpm(can::Id id) noexcept
+{
+   const auto v = static_cast<int>(id);
+   return v >= 500 && v <= 503;
+}
 
 std::string FormatThrottle(const parameter::Parameter& throttle)
 {

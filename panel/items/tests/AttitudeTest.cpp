@@ -90,13 +90,22 @@ TEST_F(AttitudeFamily, StaleRollCrossesTheItemOverTheHorizon)
    struct Case
    {
       std::uint32_t ageMs;
+      float roll;
       bool cross;
    };
-   for (const Case& c : {Case{2499, false}, Case{2501, true}, Case{2600, true}}) {
+   const Case cases[] = {
+      {2499, 0.0f, false},
+      {2501, 0.0f, true},
+      {2600, 0.0f, true},
+      {0, parameter::NotConnected, true}, // a marker is no attitude
+   };
+   for (const Case& c : cases) {
       SCOPED_TRACE(c.ageMs);
-      const std::uint32_t now = 0x200000;
+      // A clock of its own per case: the parameters keep their values 30 ms.
+      const std::uint32_t now = 0x200000 + 0x10000 * c.ageMs;
       common::FakeMonotonicClock clock(now - c.ageMs);
       Make(0.5f);
+      m_roll.Set(c.roll);
       clock.Set(now);
       m_pitch.Set(0.0f); // pitch fresh, roll ageMs old
       const QImage frame = Draw(*m_item);

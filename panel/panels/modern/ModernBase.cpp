@@ -19,7 +19,7 @@ constexpr Ref F = Ref::Previous;
 
 constexpr Pos Row(Id id, Ref rl, float l, Ref rt, float t, Ref rr, float r, Ref rb, float b)
 {
-   return Pos{id, position::Rect{rl, rt, rr, rb, l, t, r, b}};
+   return position::MakeRow(id, rl, l, rt, t, rr, r, rb, b);
 }
 
 // The tapes' rows of each screen; the other instruments' rows join them as
