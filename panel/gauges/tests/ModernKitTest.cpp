@@ -1,6 +1,7 @@
 // The modern drawing kit: pointer tips, bug notches, scale steps that end
 // for any value, and two-size figures read back from a real context.
 
+#include "foundation/time/MonotonicClock.h"
 #include "panel/gauges/modern/ModernCommon.h"
 #include "panel/items/tests/support/PixelProbe.h"
 
@@ -62,11 +63,11 @@ TEST(ModernKit, ScaleStepsEndForAnyValue)
    EXPECT_FALSE(IsMultiple(95.0f, 10.0f));
 }
 
-class TwoSizeFamily : public itemtest::PixelProbe
+class KitFamily : public itemtest::PixelProbe
 {
 };
 
-TEST_F(TwoSizeFamily, ThreeFiguresAreAllSmall)
+TEST_F(KitFamily, ThreeFiguresAreAllSmall)
 {
    panel::PainterGL& painter = Painter();
    const TwoSizeText text(&painter, Font::Pointer, Font::PointerSmall);
@@ -102,6 +103,48 @@ TEST_F(TwoSizeFamily, ThreeFiguresAreAllSmall)
       const QRect small = text.GetSmallRect().translated(dx, dy).toAlignedRect();
       EXPECT_EQ(Count(frame, large, Shade::White) > 0, c.large);
       EXPECT_GT(Count(frame, small, Shade::White), 0);
+   }
+}
+
+TEST_F(KitFamily, TorqueArrowsBlinkAndShowNothingWithoutTorque)
+{
+   using vazu::autopilot::TorqueStatus;
+   const panel::modern::TorqueArrows arrows = panel::modern::PrepareTorqueArrows(&Painter(), 40.0f);
+   EXPECT_EQ(arrows.rect, QRectF(-18, -20, 36, 40));
+   struct Case
+   {
+      TorqueStatus status;
+      std::uint32_t clock; // bit 0x400 set: the dark half
+      Shade shade;
+      bool shown;
+   };
+   const Case cases[] = {
+      {TorqueStatus::None, 0x10000, Shade::Any, false},
+      {TorqueStatus::StrongPositive, 0x10000, Shade::Red, true},
+      {TorqueStatus::ModerateNegative, 0x10000, Shade::Yellow, true},
+      {TorqueStatus::StrongPositive, 0x10400, Shade::Any, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(static_cast<int>(c.status));
+      common::FakeMonotonicClock clock(c.clock);
+      struct Arrow : panel::AbstractItem
+      {
+         Arrow(const panel::modern::TorqueArrows& a, TorqueStatus s)
+            : AbstractItem(QStringLiteral("a"), QRect(0, 0, 200, 120)), arrows(a), status(s)
+         {
+         }
+         void PrepareDraw(panel::PainterGL*) override {}
+         void Draw(panel::PainterGL* p) override
+         {
+            AbstractItem::Draw(p);
+            panel::modern::DrawTorqueArrow(p, arrows.rect, QPointF(100, 60), status, vazu::autopilot::Axis::Roll,
+                                           arrows.yellow, arrows.red);
+         }
+         const panel::modern::TorqueArrows& arrows;
+         TorqueStatus status;
+      } arrow(arrows, c.status);
+      const QImage frame = Draw(arrow);
+      EXPECT_EQ(Count(frame, QRect(80, 40, 40, 40), c.shade) > 20, c.shown);
    }
 }
 

@@ -85,6 +85,23 @@ TEST_F(AttitudeFamily, HorizonRowFollowsThePosition)
    }
 }
 
+TEST_F(AttitudeFamily, RollRightRaisesTheHorizonsRightEnd)
+{
+   Make(0.5f);
+   m_roll.Set(0.35f); // 20 degrees right wing down
+   const QImage frame = Draw(*m_item);
+   const auto horizon = [&frame, this](int x) {
+      for (int y = 0; y < Height; ++y) {
+         if (IsGround(frame.pixelColor(x, y))) {
+            return y;
+         }
+      }
+      return -1;
+   };
+   // tan 20 degrees over 240 columns: about 87 rows.
+   EXPECT_GT(horizon(30) - horizon(270), 70);
+}
+
 TEST_F(AttitudeFamily, StaleRollCrossesTheItemOverTheHorizon)
 {
    struct Case
