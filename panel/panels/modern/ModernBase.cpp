@@ -10,53 +10,49 @@ namespace panel::modern {
 
 namespace {
 
-using position::Ref;
 using Pos = position::Position<Id>;
-constexpr Ref S = Ref::Near;
-constexpr Ref M = Ref::Half;
-constexpr Ref E = Ref::Far;
-constexpr Ref F = Ref::Previous;
-
-constexpr Pos Row(Id id, Ref rl, float l, Ref rt, float t, Ref rr, float r, Ref rb, float b)
-{
-   return position::MakeRow(id, rl, l, rt, t, rr, r, rb, b);
-}
+using position::MakeRow;
+// The references as the tables write them: start, middle, end, from the first.
+constexpr position::Ref S = position::Ref::Near;
+constexpr position::Ref M = position::Ref::Half;
+constexpr position::Ref E = position::Ref::Far;
+constexpr position::Ref F = position::Ref::Previous;
 
 // The tapes' rows of each screen; the other instruments' rows join them as
 // the instruments land.
 constexpr std::array<Pos, 2> g_full0 = {{
-   Row(Id::Airspeed, S, 5, S, 70, S, 105, E, -73),
-   Row(Id::Altitude, E, -143, S, 70, E, -48, E, -73),
+   MakeRow(Id::Airspeed, S, 5, S, 70, S, 105, E, -73),
+   MakeRow(Id::Altitude, E, -143, S, 70, E, -48, E, -73),
 }};
 constexpr std::array<Pos, 2> g_full2 = {{
-   Row(Id::Airspeed, S, 5, S, 90, S, 110, E, -90),
-   Row(Id::Altitude, E, -144, S, 90, E, -50, E, -90),
+   MakeRow(Id::Airspeed, S, 5, S, 90, S, 110, E, -90),
+   MakeRow(Id::Altitude, E, -144, S, 90, E, -50, E, -90),
 }};
 constexpr std::array<Pos, 2> g_full3 = {{
-   Row(Id::Airspeed, S, 5, S, 110, S, 140, E, -120),
-   Row(Id::Altitude, E, -185, S, 110, E, -60, E, -120),
+   MakeRow(Id::Airspeed, S, 5, S, 110, S, 140, E, -120),
+   MakeRow(Id::Altitude, E, -185, S, 110, E, -60, E, -120),
 }};
 constexpr std::array<Pos, 2> g_combo0 = g_full0;
 constexpr std::array<Pos, 2> g_combo1 = {{
-   Row(Id::Airspeed, S, 3, S, 50, F, 100, E, -5),
-   Row(Id::Altitude, E, -141, S, 50, E, -51, E, -5),
+   MakeRow(Id::Airspeed, S, 3, S, 50, F, 100, E, -5),
+   MakeRow(Id::Altitude, E, -141, S, 50, E, -51, E, -5),
 }};
 constexpr std::array<Pos, 2> g_combo2 = {{
-   Row(Id::Airspeed, S, 5, S, 65, S, 110, E, -55),
-   Row(Id::Altitude, E, -144, S, 65, E, -50, E, -55),
+   MakeRow(Id::Airspeed, S, 5, S, 65, S, 110, E, -55),
+   MakeRow(Id::Altitude, E, -144, S, 65, E, -50, E, -55),
 }};
 constexpr std::array<Pos, 2> g_combo3 = g_full3;
 constexpr std::array<Pos, 2> g_combo4 = {{
-   Row(Id::Airspeed, S, 5, S, 50, F, 135, E, -5),
-   Row(Id::Altitude, E, -190, S, 50, E, -65, E, -5),
+   MakeRow(Id::Airspeed, S, 5, S, 50, F, 135, E, -5),
+   MakeRow(Id::Altitude, E, -190, S, 50, E, -65, E, -5),
 }};
 constexpr std::array<Pos, 2> g_chart1 = {{
-   Row(Id::Airspeed, S, 3, M, -185, F, 100, M, 185),
-   Row(Id::Altitude, E, -141, M, -185, E, -51, M, 185),
+   MakeRow(Id::Airspeed, S, 3, M, -185, F, 100, M, 185),
+   MakeRow(Id::Altitude, E, -141, M, -185, E, -51, M, 185),
 }};
 constexpr std::array<Pos, 2> g_chart4 = {{
-   Row(Id::Airspeed, S, 5, E, -570, F, 135, F, 480),
-   Row(Id::Altitude, E, -190, E, -570, E, -65, F, 480),
+   MakeRow(Id::Airspeed, S, 5, E, -570, F, 135, F, 480),
+   MakeRow(Id::Altitude, E, -190, E, -570, E, -65, F, 480),
 }};
 
 const std::array<position::ScreenPositions<Id>, 3> g_fullScreens = {{
