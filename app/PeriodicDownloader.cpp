@@ -28,11 +28,13 @@ common::DateTime ToDateTime(const QDateTime& time)
 }
 
 PeriodicFile::PeriodicFile(QNetworkAccessManager& network, QUrl url, Callback callback, std::uint32_t periodMs,
-                           std::uint32_t nowMs)
+                           std::uint32_t nowMs, std::int64_t maxBytes, std::uint32_t timeoutMs)
    : m_network(network),
      m_url(std::move(url)),
      m_callback(std::move(callback)),
      m_periodMs(periodMs),
+     m_maxBytes(maxBytes),
+     m_timeoutMs(timeoutMs),
      m_lastAttemptMs(nowMs - periodMs + FirstCheckMs),
      m_nowMs(nowMs),
      m_lastModified(QDateTime::fromString(QStringLiteral("2020-06-01T00:00:00+00:00"), Qt::ISODate))
@@ -52,6 +54,12 @@ PeriodicFile::~PeriodicFile()
 void PeriodicFile::Update(std::uint32_t nowMs)
 {
    m_nowMs = nowMs;
+   if (m_reply && Due(nowMs, m_startedMs, m_timeoutMs)) {
+      // A reply that never ends must not stop this file for good.
+      GiveUp("no end in time");
+      m_lastAttemptMs = nowMs;
+      return;
+   }
    if (!Due(nowMs, m_lastAttemptMs, m_periodMs)) {
       return;
    }
@@ -62,9 +70,17 @@ void PeriodicFile::Update(std::uint32_t nowMs)
    m_buffer.clear();
    QNetworkReply* reply = core::Download(m_network, m_url, m_phase == 0);
    m_reply = reply;
+   m_startedMs = nowMs;
+   QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+      // A stated length over the cap ends the transfer before any byte.
+      if (m_reply == reply && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_maxBytes
+          && m_phase == 1) {
+         GiveUp("announced too large");
+      }
+   });
    QObject::connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-      if (m_phase == 1 && m_reply == reply) {
-         m_buffer.append(reply->readAll());
+      if (m_reply == reply) {
+         OnData(reply);
       }
    });
    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply] {
@@ -72,6 +88,34 @@ void PeriodicFile::Update(std::uint32_t nowMs)
          OnFinished(m_nowMs);
       }
    });
+}
+
+void PeriodicFile::OnData(QNetworkReply* reply)
+{
+   if (m_phase != 1) {
+      reply->readAll(); // a HEAD reply has no body to keep
+      return;
+   }
+   if (m_buffer.size() + reply->bytesAvailable() > m_maxBytes) {
+      GiveUp("larger than the cap");
+      return;
+   }
+   m_buffer.append(reply->readAll());
+}
+
+void PeriodicFile::GiveUp(const char* why)
+{
+   QNetworkReply* reply = m_reply.data();
+   m_reply.clear();
+   TARVO_WARN(app, "DownloadFile {} given up: {} (limit {} bytes, {} ms); tried again at the next period.",
+              m_url.toDisplayString().toStdString(), why, m_maxBytes, m_timeoutMs);
+   m_buffer.clear();
+   m_phase = 0;
+   if (reply != nullptr) {
+      QObject::disconnect(reply, nullptr, this, nullptr);
+      reply->abort();
+      reply->deleteLater();
+   }
 }
 
 void PeriodicFile::OnFinished(std::uint32_t nowMs)
@@ -91,6 +135,12 @@ void PeriodicFile::OnFinished(std::uint32_t nowMs)
    }
    const QDateTime modified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
    if (m_phase == 1) {
+      if (m_buffer.size() + reply->bytesAvailable() > m_maxBytes) {
+         m_reply = reply; // GiveUp ends this reply
+         GiveUp("larger than the cap");
+         m_lastAttemptMs = nowMs;
+         return;
+      }
       m_buffer.append(reply->readAll());
       m_lastModified = modified;
       m_lastAttemptMs = nowMs;

@@ -267,7 +267,8 @@ TEST_F(OptionDatabaseTest, AFailedStoreKeepsTheBlockDirtyAndSaveReportsIt)
    testing::internal::CaptureStderr();
    EXPECT_FALSE(Save());
    const std::string err = testing::internal::GetCapturedStderr();
-   EXPECT_NE(err.find("SaveOption: 29 not stored"), std::string::npos) << err;
+   // One transaction: both blocks wait for the next save.
+   EXPECT_NE(err.find("SaveOption: 29, 30 not stored"), std::string::npos) << err;
    EXPECT_TRUE(first.IsDirty());
    EXPECT_TRUE(second.IsDirty());
    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
