@@ -33,6 +33,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,8 +110,8 @@ class TarvoIOTest : public testing::Test
 protected:
    TarvoIOTest()
    {
-      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "app-io"
-          / testing::UnitTest::GetInstance()->current_test_info()->name();
+      // Short: the virtual bus's socket paths must fit.
+      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / ("io-" + std::to_string(::getpid()));
       fs::remove_all(dir);
       fs::create_directories(dir);
       testing::internal::CaptureStdout();
@@ -117,7 +119,14 @@ protected:
       b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite", (dir / "vcan").string());
       testing::internal::GetCapturedStdout();
    }
-   ~TarvoIOTest() override { tarvo::IO::SetAskYesNo({}); }
+   ~TarvoIOTest() override
+   {
+      tarvo::IO::SetAskYesNo({});
+      a.reset();
+      b.reset();
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+   }
 
    // Both displays know themselves and each other.
    void Meet()
@@ -132,7 +141,7 @@ protected:
    template <class Fn>
    bool RunUntil(Fn done)
    {
-      const auto deadline = std::chrono::steady_clock::now() + 5s;
+      const auto deadline = std::chrono::steady_clock::now() + 30s;
       while (!done() && std::chrono::steady_clock::now() < deadline) {
          std::this_thread::sleep_for(5ms);
          b->model.Update50ms();

@@ -7,9 +7,12 @@
 #include "options/OptionFiko.h"
 #include "options/Options.h"
 #include "options/database/Database.h"
+#include "options/tests/support/KillDuringWrite.h"
 #include "options/tests/support/SettingsDatabaseTest.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -252,6 +255,23 @@ TEST_F(OptionDatabaseTest, ARowWithAnUnknownCompressionCostsOnlyItsBlock)
    EXPECT_NE(err.find("Unsupported BLOB compression."), std::string::npos) << err;
    EXPECT_TRUE(first.GetItems().empty()); // its defaults
    EXPECT_EQ(second.GetItems(), Sample);
+}
+
+TEST_F(OptionDatabaseTest, ASaveKilledAfterItsFirstRowLeavesEveryBlockAsBefore)
+{
+   const std::vector<option::Fiko::Item> old = {{1, 1, F::Key1, A::APDisable, A::NotUsed, 0}};
+   first.SetItems(old);
+   second.SetItems(old);
+   ASSERT_TRUE(Save());
+   first.SetItems(Sample);
+   second.SetItems(Sample);
+   testing::internal::CaptureStdout();
+   const int signal = testsupport::KillDuringWrite(dir / "Tarvo.sqlite", 1,
+                                                   [this](vazu::database::Database& d) { options.Save(d); });
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(signal, SIGKILL);
+   EXPECT_EQ(db->ImplGetBLOB(29u << 16 | 6u), Block(old).Pack());
+   EXPECT_EQ(db->ImplGetBLOB(30u << 16 | 6u), Block(old).Pack());
 }
 
 TEST_F(OptionDatabaseTest, AFailedStoreKeepsTheBlockDirtyAndSaveReportsIt)
