@@ -4,6 +4,7 @@
 // refused, with a message.
 
 #include "app/ApplicationServices.h"
+#include "app/PeriodicDownloader.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
 
@@ -11,16 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QTimer>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +124,124 @@ TEST(DownloadTest, ThePeerIsVerifiedAndAnUntrustedCertificateIsRefused)
    EXPECT_EQ(refused.error, QNetworkReply::SslHandshakeFailedError);
    EXPECT_TRUE(refused.body.isEmpty());
    EXPECT_NE(err.find("TLS certificate check failed"), std::string::npos) << err;
+}
+
+} // namespace
+
+namespace {
+
+// A plain HTTP server on 127.0.0.1 with two files that changed just now:
+// "/big" sends 5000 bytes without a length, "/hang" sends its headers and a
+// few bytes, then nothing more. Every request line goes to requestLog.
+class DribbleServer
+{
+public:
+   static std::string Script()
+   {
+      return "import http.server,socketserver,sys,time,email.utils\n"
+             "class H(http.server.BaseHTTPRequestHandler):\n"
+             "  def log_message(self,f,*a): pass\n"
+             "  def head(self):\n"
+             "    open(sys.argv[1],'a').write(self.command+' '+self.path+'\\n')\n"
+             "    self.send_response(200)\n"
+             "    self.send_header('Last-Modified',email.utils.formatdate(time.time(),usegmt=True))\n"
+             "    self.send_header('Connection','close')\n"
+             "    self.end_headers()\n"
+             "  def do_HEAD(self): self.head()\n"
+             "  def do_GET(self):\n"
+             "    self.head()\n"
+             "    if self.path=='/big': self.wfile.write(b'x'*5000)\n"
+             "    else:\n"
+             "      self.wfile.write(b'xx'); self.wfile.flush(); time.sleep(600)\n"
+             "class S(socketserver.ThreadingMixIn,http.server.HTTPServer): daemon_threads=True\n"
+             "s=S(('127.0.0.1',0),H)\n"
+             "print(s.server_address[1],flush=True)\n"
+             "s.serve_forever()\n";
+   }
+   explicit DribbleServer(const fs::path& requestLog) : m_server(Script(), {requestLog.string()}) {}
+   int Port() const { return m_server.Port(); }
+
+private:
+   apptest::PythonServer m_server;
+};
+
+class PeriodicDownloadLimitTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      cantest::App();
+      ASSERT_GT(server.Port(), 0);
+   }
+   QUrl Url(const char* path) const
+   {
+      return QUrl(QString::fromStdString("http://127.0.0.1:" + std::to_string(server.Port()) + path));
+   }
+   // The file's update at ms; then Qt's events until the reply ends or the
+   // condition holds.
+   template <class Fn>
+   bool UpdateUntil(core::download::PeriodicFile& file, std::uint32_t ms, Fn done)
+   {
+      file.Update(ms);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!done() && std::chrono::steady_clock::now() < deadline) {
+         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
+      return done();
+   }
+   std::string Requests() const
+   {
+      std::ifstream in(log);
+      return {std::istreambuf_iterator<char>(in), {}};
+   }
+
+   cantest::TestFolder folder{"download-limits"};
+   fs::path log = fs::path(folder.Path()) / "requests.log";
+   DribbleServer server{log};
+   QNetworkAccessManager network;
+   int calls = 0;
+   core::download::PeriodicFile::Callback count = [this](std::span<const std::uint8_t>, const common::DateTime&) {
+      ++calls;
+   };
+};
+
+TEST_F(PeriodicDownloadLimitTest, ABodyOverTheCapIsGivenUpAndTriedAgainAtTheNextPeriod)
+{
+   constexpr std::uint32_t period = 100000;
+   core::download::PeriodicFile file(network, Url("/big"), count, period, 0, 1000, 30000);
+   const auto idle = [&file] { return !file.IsBusy(); };
+   ASSERT_TRUE(UpdateUntil(file, 10000, idle)); // HEAD: newer than any copy
+   EXPECT_EQ(file.GetPhase(), 1);
+   testing::internal::CaptureStderr();
+   ASSERT_TRUE(UpdateUntil(file, 15000, idle)); // GET: over the cap
+   const std::string err = testing::internal::GetCapturedStderr();
+   EXPECT_NE(err.find("given up: larger than the cap (limit 1000 bytes"), std::string::npos) << err;
+   EXPECT_EQ(calls, 0);
+   EXPECT_EQ(file.GetPhase(), 0);
+   // Not before the next period; then looked at again.
+   file.Update(15000 + period - 1);
+   EXPECT_FALSE(file.IsBusy());
+   ASSERT_TRUE(UpdateUntil(file, 15000 + period, idle));
+   EXPECT_EQ(Requests(), "HEAD /big\nGET /big\nHEAD /big\n");
+}
+
+TEST_F(PeriodicDownloadLimitTest, AReplyThatNeverEndsTimesOutAndIsTriedAgainAtTheNextPeriod)
+{
+   constexpr std::uint32_t period = 100000;
+   core::download::PeriodicFile file(network, Url("/hang"), count, period, 0, 1000, 30000);
+   ASSERT_TRUE(UpdateUntil(file, 10000, [&file] { return !file.IsBusy(); }));
+   ASSERT_TRUE(UpdateUntil(file, 15000, [this] { return Requests().find("GET /hang") != std::string::npos; }));
+   EXPECT_TRUE(file.IsBusy());
+   file.Update(15000 + 29999);
+   EXPECT_TRUE(file.IsBusy());
+   testing::internal::CaptureStderr();
+   file.Update(15000 + 30000);
+   const std::string err = testing::internal::GetCapturedStderr();
+   EXPECT_FALSE(file.IsBusy());
+   EXPECT_NE(err.find("given up: no end in time"), std::string::npos) << err;
+   EXPECT_EQ(calls, 0);
+   ASSERT_TRUE(UpdateUntil(file, 15000 + 30000 + period,
+                           [this] { return Requests() == "HEAD /hang\nGET /hang\nHEAD /hang\n"; }));
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "foundation/checksum/Crc.h"
 #include "foundation/time/MonotonicClock.h"
 
+#include "can/oldservice/OldServices.h"
+
+#include "can/oldservice/NodeServiceFrame.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -222,6 +226,35 @@ TEST_F(ApsTest, BootloaderReport)
    aps.OnBootloadError(BootReport(5, 14), true);
    EXPECT_TRUE(node.Take().empty());
    EXPECT_EQ(aps.GetTargetNode(), 2);
+}
+
+// A node flooding the bus with boot reports and unknown node services: the
+// log gets a few lines a minute with a count of those held back, not one
+// (or two) per frame.
+TEST_F(ApsTest, AFloodOfBootReportsAndUnknownServicesIsLoggedAFewTimes)
+{
+   can::oldservice::OldServices services(&node);
+   testing::internal::CaptureStderr();
+   for (int i = 0; i < 2000; ++i) {
+      aps.OnBootloadError(BootReport(2, 15, static_cast<std::uint8_t>(i)), true);
+      services.Process(can::oldservice::MakeRequest(2, Display, 0, can::oldservice::DataType::NoData,
+                                                    static_cast<can::oldservice::ServiceCode>(7 + i % 50), 0,
+                                                    can::Register{}));
+   }
+   const std::string log = testing::internal::GetCapturedStderr();
+   node.Take();
+   const auto count = [&log](const std::string& what) {
+      std::size_t n = 0;
+      for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
+         ++n;
+      }
+      return n;
+   };
+   EXPECT_GE(count("CAN Boot error: Node 2"), 1u);
+   EXPECT_LE(count("CAN Boot error: Node 2"), 4u) << log;
+   EXPECT_EQ(count("RndId "), count("CAN Boot error: Node 2")) << log;
+   EXPECT_GE(count("is not supported."), 1u);
+   EXPECT_LE(count("is not supported."), 4u) << log;
 }
 
 class ProgrammerFileTest : public ::testing::Test
