@@ -202,8 +202,11 @@ void Model::LoadNavigationData(const DataFolders& folders)
    m_transits.Load(folders.waypoint / "All-V3.vtr");
    PrintCount(fmt::format("VFR transits: {}\n", m_transits.GetCount()));
    // Only the folder itself; an unreadable folder ends the start-up.
+   // A file in the folder's place ends the start too, saying so.
+   const std::filesystem::path waypoint = folders.waypoint.has_filename() ? folders.waypoint
+                                                                          : folders.waypoint.parent_path();
    if (std::error_code error;
-       std::filesystem::exists(folders.waypoint, error) && !std::filesystem::is_directory(folders.waypoint, error)) {
+       std::filesystem::exists(waypoint, error) && !std::filesystem::is_directory(waypoint, error)) {
       throw std::runtime_error(
          fmt::format("The waypoint folder {} is a file, not a folder.", folders.waypoint.string()));
    }
