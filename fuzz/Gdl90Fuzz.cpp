@@ -6,7 +6,6 @@
 
 #include "devices/gdl90/DeviceSerial.h"
 #include "fuzz/support/Check.h"
-#include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/MemoryBus.h"
 
 #include <algorithm>
@@ -17,18 +16,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-   fuzz::Input in(data, size);
-   const std::uint8_t piece = in.U8();
-   const std::span<const std::uint8_t> bytes = in.Rest();
-   auto bus = std::make_unique<fuzz::MemoryBus>(bytes, piece);
-   const fuzz::MemoryBus& reader = *bus;
-   vazu::gdl90::DeviceSerial device(std::move(bus), nullptr);
+   fuzz::BusInput input(data, size);
+   const std::span<const std::uint8_t> bytes = input.bytes;
+   vazu::gdl90::DeviceSerial device(std::move(input.bus), nullptr);
    std::vector<std::uint8_t> recorded;
    device.SetRecorder(
       [&recorded](std::span<const std::uint8_t> p) { recorded.insert(recorded.end(), p.begin(), p.end()); });
-   while (!reader.Drained()) {
-      device.Process();
-   }
+   input.Drain(device);
    FUZZ_CHECK(std::equal(recorded.begin(), recorded.end(), bytes.begin(), bytes.end()));
    FUZZ_CHECK(device.GetByteCount() == bytes.size());
    FUZZ_CHECK(device.GetFrameCount() <= static_cast<std::uint32_t>(std::count(bytes.begin(), bytes.end(), 0x7E)));

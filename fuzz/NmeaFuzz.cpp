@@ -6,7 +6,6 @@
 
 #include "devices/gnss/ReceiverNMEA.h"
 #include "fuzz/support/Check.h"
-#include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/MemoryBus.h"
 
 #include <algorithm>
@@ -17,15 +16,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-   fuzz::Input in(data, size);
-   const std::uint8_t piece = in.U8();
-   const std::span<const std::uint8_t> bytes = in.Rest();
-   auto bus = std::make_unique<fuzz::MemoryBus>(bytes, piece);
-   const fuzz::MemoryBus& reader = *bus;
-   vazu::gnss::ReceiverNMEA receiver(std::move(bus), 1);
-   while (!reader.Drained()) {
-      receiver.Process();
-   }
+   fuzz::BusInput input(data, size);
+   const std::span<const std::uint8_t> bytes = input.bytes;
+   vazu::gnss::ReceiverNMEA receiver(std::move(input.bus), 1);
+   input.Drain(receiver);
    const auto starts = static_cast<std::uint32_t>(std::count(bytes.begin(), bytes.end(), '$'));
    FUZZ_CHECK(receiver.GetSentenceCount() + receiver.GetRejectedCount() <= starts);
    (void)vazu::gnss::ReceiverNMEA::IsValidSentence(

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -40,6 +41,31 @@ private:
    std::span<const std::uint8_t> m_bytes;
    std::uint8_t m_piece;
    std::string m_name = "fuzz";
+};
+
+// The input as a device's bus: a piece-length byte, then the bytes.
+struct BusInput
+{
+   std::span<const std::uint8_t> bytes;
+   std::unique_ptr<MemoryBus> bus;
+   const MemoryBus* reader = nullptr;
+
+   BusInput(const std::uint8_t* data, std::size_t size)
+   {
+      const std::size_t n = data == nullptr ? 0 : size;
+      const std::uint8_t piece = n > 0 ? data[0] : 0;
+      bytes = n > 0 ? std::span<const std::uint8_t>(data + 1, n - 1) : std::span<const std::uint8_t>();
+      bus = std::make_unique<MemoryBus>(bytes, piece);
+      reader = bus.get();
+   }
+   // Runs the device (which took the bus) until every byte was handed out.
+   template <typename Device>
+   void Drain(Device& device) const
+   {
+      while (!reader->Drained()) {
+         device.Process();
+      }
+   }
 };
 
 } // namespace fuzz
