@@ -7,7 +7,8 @@
 #   and its <name>_generated.h is on the library's include path.
 #   The repository root is the include root: #include "can/Message.h".
 # tarvo_tests(<target> [DEPS <libs...>])
-#   One test program for each <folder>/tests/*.cpp, registered with CTest.
+#   One test program <lib>_tests of every <folder>/tests/*.cpp and
+#   tests/support/*.cpp, each of its tests registered with CTest.
 # tarvo_flatbuffers(<target> <schema.fbs...>)
 #   Generates <name>_generated.h beside the build folder of <target>.
 
@@ -79,12 +80,70 @@ function(tarvo_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   tarvo_warnings(${target})
+  tarvo_automoc(${target})
+  tarvo_precompile(${target})
   file(GLOB_RECURSE schemas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.fbs)
   list(FILTER schemas EXCLUDE REGEX "/tests/")
   tarvo_exclude_sublibraries(schemas)
   if(schemas)
     tarvo_flatbuffers(${target} ${schemas})
   endif()
+endfunction()
+
+# Build speed: precompiled headers of the standard library, Qt's core
+# types and GoogleTest, one per target (a header shared across targets would
+# need identical flags everywhere); unity builds that compile a folder's
+# files a few at a time. Both only change how the sources are fed to the
+# compiler; TARVO_PCH=OFF and TARVO_UNITY=OFF give the plain build, which
+# shows a file that does not include what it uses.
+option(TARVO_PCH "Precompiled headers" ON)
+option(TARVO_UNITY "Unity (jumbo) builds" OFF)
+set(TARVO_UNITY_BATCH 8 CACHE STRING "Sources per unity file")
+
+function(tarvo_precompile target)
+  cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  if(TARVO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVO_UNITY_BATCH})
+    # A unity file includes the sources, so GCC takes each for a header and
+    # warns of test fixtures in anonymous namespaces.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # zlib declares a global compress(), which our compress namespace meets
+    # in a shared unity file: sources that include it compile alone.
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+      if(source MATCHES "\\.cpp$" AND EXISTS ${source})
+        file(STRINGS ${source} zlib REGEX "#include <zlib.h>" LIMIT_COUNT 1)
+        if(zlib)
+          set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endif()
+    endforeach()
+  endif()
+  if(NOT TARVO_PCH)
+    return()
+  endif()
+  set(headers <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstring>
+              <filesystem> <functional> <map> <memory> <mutex> <optional> <span> <string>
+              <string_view> <thread> <utility> <vector> <QByteArray> <QString>)
+  if(ARG_TESTS)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# Qt's meta-object compiler runs only for targets that have a class needing
+# it: a moc step per target costs more than most of their compiles.
+function(tarvo_automoc target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    if(source MATCHES "\\.(h|cpp)$" AND EXISTS ${source})
+      file(STRINGS ${source} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(hits)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        return()
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 function(tarvo_tests lib)
@@ -94,19 +153,24 @@ function(tarvo_tests lib)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  if(NOT tests)
+    return()
+  endif()
   include(GoogleTest)
-  foreach(test ${tests})
-    get_filename_component(name ${test} NAME_WE)
-    set(exe ${lib}_${name})
-    add_executable(${exe} ${test} ${support})
-    target_link_libraries(${exe} PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${exe} PRIVATE
-      TARVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      TARVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    tarvo_warnings(${exe})
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
-  endforeach()
+  # One test program for the library: linking a program per test file cost
+  # more than compiling the tests. CTest still lists and runs test by test,
+  # each in a process of its own.
+  set(exe ${lib}_tests)
+  add_executable(${exe} ${tests} ${support})
+  target_link_libraries(${exe} PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${exe} PRIVATE
+    TARVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TARVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  tarvo_warnings(${exe})
+  tarvo_automoc(${exe})
+  tarvo_precompile(${exe} TESTS)
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
 function(tarvo_flatbuffers target)

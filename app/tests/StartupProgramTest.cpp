@@ -2,35 +2,22 @@
 // start-up lines, the folders, the exit-state file and the settings database
 // it leaves under its root.
 
+#include "app/tests/support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-std::string Read(const fs::path& file)
-{
-   std::ifstream in(file, std::ios::binary);
-   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using apptest::ReadText;
 
 class StartupProgramTest : public testing::Test
 {
@@ -48,106 +35,63 @@ protected:
    }
    void TearDown() override
    {
-      if (pid > 0) {
-         ::kill(pid, SIGKILL);
-         ::waitpid(pid, nullptr, 0);
-      }
+      process.Kill();
       if (!HasFailure()) {
          fs::remove_all(root);
       }
    }
 
    // Starts the program with these arguments (none at all when empty),
-   // output to a log file, without a screen.
+   // output to log files, without a screen.
    void Start(std::vector<std::string> args)
    {
-      std::vector<char*> argv;
-      for (auto& a : args) {
-         argv.push_back(a.data());
-      }
-      argv.push_back(nullptr);
-      std::vector<std::string> env;
-      for (char** e = environ; *e != nullptr; ++e) {
-         const std::string_view v(*e);
-         if (v.rfind("TARVO_ROOT=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0) {
-            env.emplace_back(v);
-         }
-      }
-      env.push_back("TARVO_ROOT=" + root.string());
-      std::vector<char*> envp;
-      for (auto& e : env) {
-         envp.push_back(e.data());
-      }
-      envp.push_back(nullptr);
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 1, (root / "out.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      posix_spawn_file_actions_addopen(&actions, 2, (root / "err.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-      posix_spawn_file_actions_destroy(&actions);
+      ASSERT_TRUE(process.StartProgram(program.string(), std::move(args), root, root / "out.log", root / "err.log",
+                                       {"DISPLAY", "QT_QPA_PLATFORM"}));
    }
-   int Wait(std::chrono::milliseconds timeout)
+   int Wait() { return process.Wait(); }
+   bool WaitForOutput(const std::string& text)
    {
-      const auto end = std::chrono::steady_clock::now() + timeout;
-      while (std::chrono::steady_clock::now() < end) {
-         int status = 0;
-         if (::waitpid(pid, &status, WNOHANG) == pid) {
-            pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-         }
-         std::this_thread::sleep_for(5ms);
-      }
-      return -1000;
-   }
-   bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout)
-   {
-      const auto end = std::chrono::steady_clock::now() + timeout;
-      while (std::chrono::steady_clock::now() < end) {
-         if ((Read(root / "out.log") + Read(root / "err.log")).find(text) != std::string::npos) {
-            return true;
-         }
-         std::this_thread::sleep_for(20ms);
-      }
-      return false;
+      return apptest::WaitUntil(
+         [&] { return (ReadText(root / "out.log") + ReadText(root / "err.log")).find(text) != std::string::npos; });
    }
 
    fs::path program;
    fs::path root;
-   pid_t pid = -1;
+   apptest::ChildProcess process;
 };
 
 TEST_F(StartupProgramTest, AnEmptyArgumentVectorEndsWithMinusOneAndSilence)
 {
    Start({});
-   EXPECT_EQ(Wait(5000ms), 255);
-   EXPECT_EQ(Read(root / "out.log"), "");
-   EXPECT_EQ(Read(root / "err.log"), "");
+   EXPECT_EQ(Wait(), 255);
+   EXPECT_EQ(ReadText(root / "out.log"), "");
+   EXPECT_EQ(ReadText(root / "err.log"), "");
    // What the kernel makes of an empty vector: one empty argument.
    Start({""});
-   EXPECT_EQ(Wait(5000ms), 255);
-   EXPECT_EQ(Read(root / "out.log"), "");
-   EXPECT_EQ(Read(root / "err.log"), "");
+   EXPECT_EQ(Wait(), 255);
+   EXPECT_EQ(ReadText(root / "out.log"), "");
+   EXPECT_EQ(ReadText(root / "err.log"), "");
    EXPECT_FALSE(fs::exists(root / "tmp"));
 }
 
 TEST_F(StartupProgramTest, ANormalStartMakesItsFoldersWritesRestartAndPowersOffOnSigterm)
 {
    Start({program.string()});
-   ASSERT_TRUE(WaitForOutput("Init completed in", 10000ms)) << Read(root / "err.log");
-   EXPECT_EQ(Read(root / "tmp/tarvo.exit"), "1");
-   EXPECT_EQ(Read(root / "tmp/firsttime"), "YES");
-   ::kill(pid, SIGTERM);
-   EXPECT_EQ(Wait(3000ms), 0);
-   EXPECT_EQ(Read(root / "tmp/tarvo.exit"), "0");
+   ASSERT_TRUE(WaitForOutput("Init completed in")) << ReadText(root / "err.log");
+   EXPECT_EQ(ReadText(root / "tmp/tarvo.exit"), "1");
+   EXPECT_EQ(ReadText(root / "tmp/firsttime"), "YES");
+   process.Signal(SIGTERM);
+   EXPECT_EQ(Wait(), 0);
+   EXPECT_EQ(ReadText(root / "tmp/tarvo.exit"), "0");
 
-   const std::string out = Read(root / "out.log");
+   const std::string out = ReadText(root / "out.log");
    EXPECT_EQ(out.rfind("Testing system paths ...\n", 0), 0u) << out;
    EXPECT_NE(out.find("Creating missing path: " + (root / "db/checklist/").string() + " -> success\n"),
              std::string::npos)
       << out;
    EXPECT_NE(out.find("LoadOption: 29 size 0, back -1\n"), std::string::npos) << out;
    EXPECT_NE(out.find("tarvo: SIGTERM, ending\n"), std::string::npos) << out;
-   const std::string err = Read(root / "err.log");
+   const std::string err = ReadText(root / "err.log");
    EXPECT_EQ(err.rfind("Tarvo main starting...\n", 0), 0u) << err;
    EXPECT_NE(err.find("Tarvo exiting...\n"), std::string::npos) << err;
 
@@ -165,8 +109,8 @@ TEST_F(StartupProgramTest, ANormalStartMakesItsFoldersWritesRestartAndPowersOffO
 
    // The second start finds every folder and the first-start marker.
    Start({program.string(), "--seconds", "1"});
-   EXPECT_EQ(Wait(10000ms), 0);
-   EXPECT_EQ(Read(root / "out.log").find("Creating missing path"), std::string::npos);
+   EXPECT_EQ(Wait(), 0);
+   EXPECT_EQ(ReadText(root / "out.log").find("Creating missing path"), std::string::npos);
 }
 
 TEST_F(StartupProgramTest, AFailedStartReportsTheExceptionAndEndsWithMinusOne)
@@ -174,8 +118,8 @@ TEST_F(StartupProgramTest, AFailedStartReportsTheExceptionAndEndsWithMinusOne)
    // A file where the settings database's folder belongs.
    std::ofstream(root / "db") << "not a folder";
    Start({program.string()});
-   EXPECT_EQ(Wait(10000ms), 255);
-   const std::string err = Read(root / "err.log");
+   EXPECT_EQ(Wait(), 255);
+   const std::string err = ReadText(root / "err.log");
    EXPECT_NE(err.find("Exception caught in main(): "), std::string::npos) << err;
 }
 
@@ -216,8 +160,8 @@ TEST_F(StartupProgramTest, ARefusedStartNamesWhatIsWrongAndWhere)
 TEST_F(StartupProgramTest, AnUnknownArgumentShowsTheUsage)
 {
    Start({program.string(), "--no-such-option"});
-   EXPECT_EQ(Wait(5000ms), 2);
-   EXPECT_EQ(Read(root / "err.log").rfind("usage: tarvo", 0), 0u);
+   EXPECT_EQ(Wait(), 2);
+   EXPECT_EQ(ReadText(root / "err.log").rfind("usage: tarvo", 0), 0u);
 }
 
 } // namespace
