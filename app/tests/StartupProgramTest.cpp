@@ -151,8 +151,8 @@ TEST_F(StartupProgramTest, ARefusedStartNamesWhatIsWrongAndWhere)
          std::ofstream(c.file) << "not a folder";
       }
       Start({program.string()});
-      EXPECT_EQ(Wait(30000ms), 255);
-      const std::string err = Read(root / "err.log");
+      EXPECT_EQ(Wait(), 255);
+      const std::string err = ReadText(root / "err.log");
       EXPECT_NE(err.find("Exception caught in main(): " + c.said), std::string::npos) << err;
    }
 }
