@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -324,7 +326,7 @@ TEST_F(SettingsTransferTest, MarkersFromTheOtherDisplayStopAtTheLimit)
    b->Hear(200, 10, 4242);
    vazu::waypoint::UserWaypoints& user = b->model.GetUserWaypoints();
    for (std::size_t i = user.GetCount(); i + 1 < tarvo::IO::MaxUserWaypointsForMarkers; ++i) {
-      user.Add(vazu::navigation::Waypoint{"W" + std::to_string(i), map::Coordinate2D(0.25f, 0.8f), 300.0f});
+      user.Add(vazu::navigation::Waypoint{fmt::format("W{}", i), map::Coordinate2D(0.25f, 0.8f), 300.0f});
    }
    const Bytes marker = vazu::waypoint::fbs::MakeBLOB(
       vazu::navigation::Waypoint{"MARK", map::Coordinate2D(0.25f, 0.8f), 300.0f});
