@@ -9,7 +9,7 @@ namespace tarvo {
 namespace {
 // Left out of the default band alarms: they have rules of their own.
 constexpr std::array<can::Id, 5> Special = {can::Id::IndicatedAirspeed, can::Id::TrueAirspeed, can::Id::FlapsPosition,
-                                            can::Id::RotorRPM, static_cast<can::Id>(1763)};
+                                            can::Id::RotorRPM, can::Id::TotalFuel};
 } // namespace
 
 AlarmContainer::AlarmContainer(WarnLight warnLight) : m_warnLight(std::move(warnLight)) {}

@@ -50,8 +50,14 @@ bool NetworkCheck::IsAvailable(std::uint32_t nowMs, const std::function<void()>&
    m_lastCheckMs = nowMs;
    bool opened = false;
    m_available = HasDefaultRoute(m_routeTable, &opened);
-   if (!opened) {
-      TARVO_WARN(app, "Error opening {}", m_routeTable.string());
+   // Said once, then only when it changes: the check runs ten times a minute.
+   if (opened != m_readable) {
+      if (!opened) {
+         TARVO_WARN(app, "Error opening {}", m_routeTable.string());
+      } else {
+         TARVO_LOG(app, "Reading {} again", m_routeTable.string());
+      }
+      m_readable = opened;
    }
    if (m_available && onAvailable) {
       onAvailable();
@@ -114,8 +120,7 @@ ChecklistInstall InstallChecklist(const std::filesystem::path& folder, const QBy
 
 std::optional<vazu::navigation::Route> AddRouteToFront(vazu::navigation::Routes& routes, vazu::navigation::Route route)
 {
-   routes.AddToFront(std::move(route));
-   if (const vazu::navigation::Route* first = routes.Get(0)) {
+   if (const vazu::navigation::Route* first = routes.AddToFront(std::move(route))) {
       return *first;
    }
    return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/Routes.h"
+#include "navigation/core/NavigationCore.h"
 
 #include <QByteArray>
 #include <QSslConfiguration>
@@ -46,6 +46,7 @@ private:
    std::filesystem::path m_routeTable;
    std::uint32_t m_lastCheckMs;
    bool m_available = false;
+   bool m_readable = true; // whether the last look could open the table
 };
 
 // A checklist received from the cloud link, installed as folder/Checklist.ckl
@@ -59,8 +60,8 @@ struct ChecklistInstall
 };
 ChecklistInstall InstallChecklist(const std::filesystem::path& folder, const QByteArray& json);
 
-// The route put in front of the list (an equal one is moved there). The
-// route to activate: the list's first, or none when the list is empty.
+// The route put in front of the list (an equal one is moved there): the
+// route to activate, or none when the route is not a valid multi-point route.
 std::optional<vazu::navigation::Route> AddRouteToFront(vazu::navigation::Routes& routes, vazu::navigation::Route route);
 
 } // namespace core

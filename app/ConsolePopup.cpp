@@ -19,7 +19,7 @@ ConsolePopup::ConsolePopup(Print print) : m_print(std::move(print))
 
 void ConsolePopup::ShowIfAny()
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (!m_shown.IsEmpty()) {
       if (now - m_shownMs < m_shown.GetDisplayMs()) {
          return;

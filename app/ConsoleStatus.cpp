@@ -1,17 +1,14 @@
 #include "app/ConsoleStatus.h"
 
 #include "can/DirectNOD.h"
+#include "can/IdTable.h"
+#include "can/unit/UnitInfoBaseContainer.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "state/engine/AbstractEngineStatus.h"
 #include "state/format/ValueFormat.h"
 #include "state/model/ModelVisible.h"
 #include "state/parameter/Parameter.h"
-
-// The unit list's QObject header last: Qt's keyword macros would clash with
-// the state headers above.
-#include "can/IdTable.h"
-#include "can/unit/UnitInfoBaseContainer.h"
 
 #include <fmt/format.h>
 
@@ -29,13 +26,28 @@ constexpr std::string_view Cross = vazu::format::NoValueText;
 // A stale value is not shown.
 bool IsFresh(const parameter::Parameter& p)
 {
-   return common::IsFreshStamp(p.GetTimeStamp(0), common::GetMonotonicMs());
+   return common::IsFreshStamp(p.GetTimeStamp(0), common::GetTime());
 }
 
 std::string Value(const vazu::ModelVisible& model, can::Id id, std::string_view label)
 {
    const parameter::Parameter& p = *model.GetParameters().Find(id);
    return fmt::format("{} {}", label, vazu::format::ToDisplayString(p, 0, unit::FormatType::SpaceText));
+}
+
+// While navigating: the waypoint flown to (with its leg on a route), the
+// course and the distance to it.
+std::string Navigation(const vazu::ModelVisible& model)
+{
+   const vazu::navigation::CoreResult& r = model.GetNavigation().GetResult();
+   if (r.lMode != vazu::navigation::LMode::Navigation || !r.target.IsValid()) {
+      return {};
+   }
+   const std::string to = r.route.GetMode() == vazu::navigation::Route::Mode::MultiPoint
+                           ? fmt::format("LEG {} TO {}", r.leg, r.target.name)
+                           : fmt::format("DCT {}", r.target.name);
+   return fmt::format(" | {} | CRS {} | DIST {}", to, model.GetFormattedAzimuth(r.desiredAzimuth),
+                      model.GetFormattedDistance(r.distance, unit::FormatType::SpaceText));
 }
 
 } // namespace
@@ -56,7 +68,7 @@ std::string FormatInstruments(const vazu::ModelVisible& model)
          std::pair{can::Id::EngineRPM, "ENG"}, std::pair{can::Id::OilTemperature, "OIL"}}) {
       line += " | " + Value(model, id, label);
    }
-   return line;
+   return line + Navigation(model);
 }
 
 std::string FormatUnits(const can::UnitInfoBaseContainer& units, std::uint8_t ownNode)

@@ -16,7 +16,8 @@ namespace tarvo {
 // What the instruments would show, as one line for a display without a
 // screen: flight and engine state, the engine ECU, airspeed, altitude, engine
 // RPM and oil temperature, each in the pilot's unit, "---" where the value is
-// stale or was never received.
+// stale or was never received; while navigating, the leg, course and
+// distance to the waypoint flown to.
 std::string FormatInstruments(const vazu::ModelVisible& model);
 
 // The units in the unit list other than this display (ownNode), as hardware

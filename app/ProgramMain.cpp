@@ -71,7 +71,7 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow)
    std::unique_ptr<QWidget> window;
    try {
       TARVO_LOG(app, "Tarvo main starting...");
-      const std::uint32_t t0 = common::GetMonotonicMs();
+      const std::uint32_t t0 = common::GetTime();
       if (!common::GetRoot().empty()) {
          // Off the board the boot environment is a file below the root,
          // which fw_printenv -c <root>/etc/fw_env.config reads as well.
@@ -97,7 +97,7 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow)
       }
 
       application = new TarvoApplication(argc, argv, *board, *options);
-      const std::uint32_t t1 = common::GetMonotonicMs();
+      const std::uint32_t t1 = common::GetTime();
       TARVO_LOG(app, "Tarvo application created in {} ms", t1 - t0);
 
       QApplication::setStyle(new TarvoProxyStyle);
@@ -105,7 +105,7 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow)
       if (!options->noScreen && HasScreen() && makeMainWindow) {
          window = makeMainWindow(*application);
       }
-      const std::uint32_t t2 = common::GetMonotonicMs();
+      const std::uint32_t t2 = common::GetTime();
       TARVO_LOG(app, "Init completed in {} ms", t2 - t1);
       if (window) {
          application->SetMainWindow(window.get());
@@ -113,7 +113,7 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow)
       } else {
          TARVO_LOG(app, "Running without a screen.");
       }
-      TARVO_LOG(app, "Tarvo show called in {} ms", common::GetMonotonicMs() - t2);
+      TARVO_LOG(app, "Tarvo show called in {} ms", common::GetTime() - t2);
       std::remove(common::RootedPath("/tmp/tarvo-starting").c_str());
 
       QApplication::exec(); // ends when Poweroff, Reboot or Restart closes the window

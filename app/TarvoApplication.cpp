@@ -4,23 +4,26 @@
 #include "app/CanLosses.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
-#include "app/Icons.h"
-#include "app/Pixmaps.h"
+#include "app/Question.h"
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
+#include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
+#include "app/input/DesktopKeys.h"
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyHandlerEvdev.h"
 #include "app/input/VirtualKeyboard.h"
 #include "app/system/Brightness.h"
 #include "app/system/SystemManagement.h"
 #include "can/port/PortFactory.h"
-#include "foundation/file/MemoryFile.h"
-#include "options/OptionFiko.h"
+#include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
+#include "logger/TarvoLogger2.h"
+#include "options/OptionFiko.h"
 #include "options/database/Database.h"
 #include "services/audio/AudioQueue.h"
 #include "services/cloud/CloudEvents.h"
@@ -39,7 +42,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPalette>
 #include <QScreen>
@@ -54,8 +56,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
-#include <thread>
 #include <sys/signalfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace core {
@@ -100,19 +102,19 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    pixmap::Pixmaps::SetPath(m_paths.Get(Path::Images));
    icon::Icons::SetPath(m_paths.Get(Path::Images));
 
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    ConstructScreenSize();
    ConstructPallete();
    ConstructFont();
    ConstructUserEvents();
    ConstructNetwork();
-   const std::uint32_t constructed = common::GetMonotonicMs();
+   const std::uint32_t constructed = common::GetTime();
    TARVO_OUT(app, "Construct duration {} ms", constructed - start);
 
    file::SharedMemFile::CreateInstance(SharedMemSize);
    SetExitState(ExitState::Restart);
    installEventFilter(this);
-   TARVO_OUT(app, "Construct exit duration {} ms", common::GetMonotonicMs() - constructed);
+   TARVO_OUT(app, "Construct exit duration {} ms", common::GetTime() - constructed);
    std::fflush(stdout);
 }
 
@@ -120,6 +122,9 @@ TarvoApplication::~TarvoApplication()
 {
    TARVO_OUT(app, "TarvoApplication destructor called.");
    StopThreads();
+   if (m_model) {
+      m_model->SetExternalNMEAReceiver(nullptr);
+   }
 }
 
 void TarvoApplication::ConstructScreenSize()
@@ -177,7 +182,7 @@ void TarvoApplication::ConstructNetwork()
 {
    m_network = new QNetworkAccessManager(this);
    // The first look at the routes comes 10 s after construction.
-   m_networkCheck = std::make_unique<NetworkCheck>(common::RootedPath("/proc/net/route"), common::GetMonotonicMs());
+   m_networkCheck = std::make_unique<NetworkCheck>(common::RootedPath("/proc/net/route"), common::GetTime());
    m_audio = std::make_unique<audio::AudioQueue>();
 }
 
@@ -185,6 +190,40 @@ std::uint16_t TarvoApplication::GetSwHwVersions() const noexcept
 {
    return static_cast<std::uint16_t>(0x4100 | m_board.GetHardwareVersion());
 }
+
+namespace {
+
+// What the model asks of the application.
+class ApplicationModelHost final : public tarvo::AbstractModelHost
+{
+public:
+   explicit ApplicationModelHost(TarvoApplication& application) : m_application(application) {}
+
+   void Play(std::string_view file) override { m_application.Play(file); }
+   void SetWarnLight(bool on) override { m_application.SetWarnLight(on); }
+   // Through the event loop: the test panel is made on the GUI thread.
+   void EnterTestMode() override
+   {
+      QCoreApplication::postEvent(&m_application,
+                                  new QEvent(static_cast<QEvent::Type>(TarvoApplication::TestModeEvent)));
+   }
+   void MakeReport() override { m_application.MakeReport(); }
+   void SuspendFikoEvents(std::uint8_t suspend) override
+   {
+      if (FikoKeyHandler* keys = m_application.GetFikoKeyHandler()) {
+         keys->Suspend(suspend != 0 ? fiko::Suspend::Suspended : fiko::Suspend::Active);
+      }
+   }
+   void SettingsReceived() override { m_application.Restart(QStringLiteral("Synchronized from remote.")); }
+   bool IsNetworkAvailable() override { return m_application.IsNetworkAvailable(); }
+   // The elevation world comes with the map data.
+   std::optional<float> GetTerrainElevation(const map::Coordinate3D&) override { return std::nullopt; }
+
+private:
+   TarvoApplication& m_application;
+};
+
+} // namespace
 
 void TarvoApplication::Initialize()
 {
@@ -201,7 +240,7 @@ void TarvoApplication::Initialize()
       }
    }
 
-   const std::uint32_t t0 = common::GetMonotonicMs();
+   const std::uint32_t t0 = common::GetTime();
    Filesystem& fs = m_paths.GetFilesystem();
    fs.TryMountRO(Filesystem::Type::Maps);
    fs.TryMountRW(Filesystem::Type::Database);
@@ -210,13 +249,8 @@ void TarvoApplication::Initialize()
    m_popup = std::make_unique<tarvo::ConsolePopup>();
    m_model = std::make_unique<tarvo::Model>(m_board.GetSerial(), m_nod, m_paths.Get(Path::Database) / "Tarvo.sqlite");
    m_model->SetSlave(m_board.IsSlave());
-   tarvo::Model::ApplicationHooks hooks;
-   hooks.play = [this](std::string_view name) { Play(name); };
-   hooks.testMode = [this] { QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(TestModeEvent))); };
-   hooks.makeReport = [this] { MakeReport(); };
-   hooks.settingsReceived = [this] { Restart(QStringLiteral("Synchronized from remote.")); };
-   hooks.networkAvailable = [this] { return IsNetworkAvailable(); };
-   m_model->SetHooks(std::move(hooks));
+   m_modelHost = std::make_unique<ApplicationModelHost>(*this);
+   m_model->SetHost(m_modelHost.get());
 
    const std::string firstTime = common::RootedPath("/tmp/firsttime");
    const bool firstStart = ::access(firstTime.c_str(), F_OK) != 0;
@@ -236,11 +270,13 @@ void TarvoApplication::Initialize()
    folders.mapRoot = m_paths.Get(Path::Map);
    folders.raster = m_paths.Get(Path::Raster);
    folders.checklist = m_paths.Get(Path::Checklist);
-   // The raw flight-log partition; a file under the root folder where the
-   // board has none.
+   // The raw flight-log partition: on the board its device (never a file
+   // made in its place), elsewhere a file below the root folder.
    const Filesystem::Partition& log = fs.GetPartition(Filesystem::Type::Data);
-   folders.flightLog = log.mountPoint.empty() ? std::filesystem::path(common::RootedPath("/tmp/flightlog.raw"))
-                                              : log.mountPoint;
+   folders.flightLogIsDevice = tarvo::logger2::Storage::GetDefaultMedium()
+                            == tarvo::logger2::Storage::Medium::BlockDevice;
+   folders.flightLog = folders.flightLogIsDevice ? log.mountPoint
+                                                 : std::filesystem::path(common::RootedPath("/tmp/flightlog.raw"));
    m_model->Initialize(m_canHandler.get(), folders);
    if (m_options.engine && !m_model->LoadPredefinedParameters(*m_options.engine)) {
       throw std::runtime_error("no predefined parameters for engine type "
@@ -254,7 +290,7 @@ void TarvoApplication::Initialize()
       }
    };
    m_video = std::make_unique<Video>(m_model->GetOptions().tarvoMisc.videoInput);
-   TARVO_LOG(app, "Model created in {} ms", common::GetMonotonicMs() - t0);
+   TARVO_LOG(app, "Model created in {} ms", common::GetTime() - t0);
 
    {
       tarvo::Options& options = m_model->GetOptions();
@@ -266,8 +302,8 @@ void TarvoApplication::Initialize()
       board.isFlying = [this] { return m_model->IsFlying(); };
       board.isEngineRunning = [this] { return m_model->IsEngineRunning(); };
       board.shutdown = [this](int seconds) {
-         if (m_windowShutdown) {
-            m_windowShutdown(seconds);
+         if (m_keyWindow != nullptr) {
+            m_keyWindow->Shutdown(seconds);
          }
       };
       m_system = std::make_unique<SystemManagement>(std::move(board), m_board, m_screenWidth == 1024);
@@ -277,12 +313,17 @@ void TarvoApplication::Initialize()
       m_devices = std::make_unique<tarvo::ExternalDevices>(
          tarvo::ExternalDevices::Environment{m_model->GetSender(), &m_nod}, options.serialPort, options.co,
          options.traffic, m_board);
+      // The external navigator's route, direct-to and COM frequency reach
+      // the model through its "NMEA in" device.
+      m_model->SetExternalNMEAReceiver(m_devices->GetExternalNMEAReceiver());
+      m_devices->SetOnDevicesReplaced(
+         [this] { m_model->SetExternalNMEAReceiver(m_devices->GetExternalNMEAReceiver()); });
    }
    InitInput();
 
-   const std::uint32_t t1 = common::GetMonotonicMs();
+   const std::uint32_t t1 = common::GetTime();
    InitPort();
-   TARVO_LOG(app, "INIT port {}", common::GetMonotonicMs() - t1);
+   TARVO_LOG(app, "INIT port {}", common::GetTime() - t1);
    InitTick();
 }
 
@@ -369,7 +410,7 @@ void TarvoApplication::SetMainWindow(QWidget* window)
 {
    m_mainPanel = window;
    if (window == nullptr && m_model) {
-      SetKeyTarget(KeyTarget{}); // nothing may act on a window that goes
+      SetKeyWindow(nullptr); // nothing may act on a window that goes
    }
 }
 
@@ -419,11 +460,12 @@ void TarvoApplication::PrintStatus() const
    case can::SOLAutoId::State::Test: state = "testing"; break;
    case can::SOLAutoId::State::Fixed: state = "fixed"; break;
    }
-   TARVO_OUT(app, "tarvo: {}node {} {} | units {} | {} | values {}{}",
+   TARVO_OUT(app, "tarvo: {}node {} {} | units {} | {} | values {}{}{}",
              m_port && !m_port->IsOpen() ? "CAN port not open | " : "", static_cast<unsigned>(unit.GetNodeId()), state,
              tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId()), tarvo::FormatInstruments(*m_model),
              static_cast<unsigned long long>(m_canHandler->GetValuesStored()),
-             tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())));
+             tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())),
+             m_model->GetWeather().FormatFailures());
 }
 
 void TarvoApplication::CheckPort()
@@ -458,17 +500,7 @@ void TarvoApplication::ProcessNodeRequests()
          break;
       case Kind::SetEngineHours: m_model->SetLoggerHours(0, request.hours); break;
       case Kind::StartupFuel: m_model->RequestStartupFuel(); break;
-      case Kind::StickGripKeyMap: {
-         file::MemoryFile f(request.bytes.data(), static_cast<std::uint32_t>(request.bytes.size()));
-         // Replaced only by a whole record: a refused one leaves the map.
-         if (option::serialize::Fiko::Read(f, m_model->GetOptions().fiko)) {
-            m_model->GetOptions().fiko.SetDirty(true);
-            m_model->SaveOptions();
-         } else {
-            TARVO_WARN(app, "tarvo: received stick-grip key map refused");
-         }
-         break;
-      }
+      case Kind::StickGripKeyMap: m_model->ApplyFikoKeyMap(request.bytes); break;
       }
    }
 }
@@ -561,7 +593,8 @@ bool TarvoApplication::eventFilter(QObject* watched, QEvent* event)
       return true;
    }
    if (!m_keyHandler) {
-      return false;
+      // A desktop keyboard: the keys act as the unit's keys would.
+      return event->type() == QEvent::KeyPress && DesktopKeys::Route(watched, *key);
    }
    // Only the stick grip's events carry Shift alone.
    return m_keyHandler->HandleKeyEvent(key->key(), event->type() == QEvent::KeyPress,
@@ -590,25 +623,45 @@ void TarvoApplication::InitInput()
       connect(m_keyTimer, &QTimer::timeout, this, [this] { m_keyHandler->Update(); });
       m_keyTimer->start(KeyHandlerV3A20::UpdatePeriodMs);
    }
-   SetKeyTarget(KeyTarget{});
+   SetKeyWindow(nullptr);
    if (m_touch) {
       m_keyboard = std::make_unique<VirtualKeyboard>(nullptr, QRect(0, 0, m_screenWidth, m_screenHeight));
    }
 }
 
-void TarvoApplication::SetKeyTarget(KeyTarget target)
+namespace {
+
+// The model's side of the keys.
+class ModelKeyCommands final : public AbstractKeyCommands
 {
-   tarvo::Model* model = m_model.get();
-   target.disconnectAutopilot = [model] { model->DisconnectAutopilot(); };
-   target.setBugLevel = [model] {
-      model->SetNavigationBugLevel(vazu::navigation::Action::Local, vazu::ActivateAP::Yes);
-   };
-   target.userCommand = [model](int id) -> std::uint8_t {
-      const auto& commands = model->GetOptions().userCommand.commands;
+public:
+   explicit ModelKeyCommands(tarvo::Model& model) : m_model(model) {}
+
+   void DisconnectAutopilot() override { m_model.DisconnectAutopilot(); }
+   void SetBugLevel() override
+   {
+      m_model.SetNavigationBugLevel(vazu::navigation::Action::Local, vazu::ActivateAP::Yes);
+   }
+   std::uint8_t UserCommand(int id) override
+   {
+      const auto& commands = m_model.GetOptions().userCommand.commands;
       return id >= 0 && static_cast<std::size_t>(id) < commands.size() ? commands[static_cast<std::size_t>(id)] : 0;
-   };
-   target.startRole = [model] { return static_cast<int>(model->GetLayout().startScreen); };
-   m_windowShutdown = target.shutdown;
+   }
+   int StartRole() override { return static_cast<int>(m_model.GetLayout().startScreen); }
+
+private:
+   tarvo::Model& m_model;
+};
+
+} // namespace
+
+void TarvoApplication::SetKeyWindow(AbstractKeyWindow* window)
+{
+   if (!m_keyCommands) {
+      m_keyCommands = std::make_unique<ModelKeyCommands>(*m_model);
+   }
+   m_keyWindow = window;
+   const KeyTarget target{window, m_keyCommands.get()};
    if (m_fikoKeys) {
       m_fikoKeys->SetTarget(target);
    }
@@ -685,7 +738,7 @@ QNetworkReply* TarvoApplication::Download(const QUrl& url, bool headOnly, const 
 bool TarvoApplication::IsNetworkAvailable()
 {
    // The cloud client comes with the cloud link: nothing to connect yet.
-   return m_networkCheck->IsAvailable(common::GetMonotonicMs());
+   return m_networkCheck->IsAvailable(common::GetTime());
 }
 
 void TarvoApplication::Play(std::string_view name)
@@ -706,10 +759,7 @@ void TarvoApplication::HandleNewRouteEvent(core::NewRouteEvent* event)
    const vazu::navigation::Route& route = event->GetRoute();
    const QString question = QStringLiteral("New route %1 received.\nDo you want to install and activate it?")
                                .arg(QString::fromStdString(route.name));
-   const bool yes = m_ask ? m_ask(question)
-                          : QMessageBox::question(m_mainPanel, QString(), question, QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes)
-                               == QMessageBox::Yes;
+   const bool yes = core::AskYesNo(question, true, m_mainPanel);
    if (!yes || !m_model) {
       return;
    }
@@ -725,10 +775,7 @@ void TarvoApplication::HandleNewChecklistEvent(core::NewChecklistEvent* event)
 {
    const QString question =
       QStringLiteral("New checklist %1 received.\nDo you want to install it?").arg(event->GetTitle());
-   const bool yes = m_ask ? m_ask(question)
-                          : QMessageBox::question(m_mainPanel, QString(), question, QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes)
-                               == QMessageBox::Yes;
+   const bool yes = core::AskYesNo(question, true, m_mainPanel);
    if (!yes || !m_model) {
       return;
    }

@@ -49,6 +49,7 @@ struct Route;
 }
 
 namespace tarvo {
+class AbstractModelHost;
 class CANHandler;
 class ConsolePopup;
 class Model;
@@ -59,7 +60,8 @@ class AbstractKeyHandler;
 class FikoKeyHandler;
 class SystemManagement;
 class VirtualKeyboard;
-struct KeyTarget;
+class AbstractKeyCommands;
+class AbstractKeyWindow;
 } // namespace core
 namespace tarvo {
 class ExternalDevices;
@@ -139,9 +141,10 @@ public:
    bool IsTouch() const noexcept { return m_touch; }
 
    // Input: the key handler (model kinds 3 to 5), the stick-grip keys and
-   // the on-screen keyboard (touch units). The main window fills the key
-   // target when it exists; the model's commands are added here.
-   void SetKeyTarget(KeyTarget target);
+   // the on-screen keyboard (touch units). The key handlers act on the
+   // main window once it exists (null: on nothing) and on the model's
+   // commands this object gives them.
+   void SetKeyWindow(AbstractKeyWindow* window);
    AbstractKeyHandler* GetKeyHandler() const noexcept { return m_keyHandler.get(); }
    FikoKeyHandler* GetFikoKeyHandler() const noexcept { return m_fikoKeys.get(); }
    void ShowKeyboard(QObject* target, int page);
@@ -167,11 +170,9 @@ public:
    // Starts the support report on a thread of its own.
    void MakeReport();
    // Routes and checklists the cloud link received, installed when the
-   // pilot agrees (the question goes through SetAsk).
+   // pilot agrees (core::AskYesNo).
    void HandleNewRouteEvent(core::NewRouteEvent* event);
    void HandleNewChecklistEvent(core::NewChecklistEvent* event);
-   using Ask = std::function<bool(const QString& question)>;
-   void SetAsk(Ask ask) { m_ask = std::move(ask); }
    // Activates a route through the main window (set by the window).
    void SetActivateRoute(std::function<void(const vazu::navigation::Route&)> fn) { m_activateRoute = std::move(fn); }
 
@@ -238,7 +239,11 @@ private:
    std::unique_ptr<can::oldservice::APS_A> m_aps;
    std::unique_ptr<tarvo::CANHandler> m_canHandler;
    std::unique_ptr<tarvo::ConsolePopup> m_popup;
+   // What the model asks of this object; outlives the model.
+   std::unique_ptr<tarvo::AbstractModelHost> m_modelHost;
    std::unique_ptr<tarvo::Model> m_model;
+   // The model's side of the keys; outlives the key handlers.
+   std::unique_ptr<AbstractKeyCommands> m_keyCommands;
    int m_screenWidth = -1;
    int m_screenHeight = -1;
    common::JulianDay m_buildDate;
@@ -247,7 +252,6 @@ private:
    QNetworkAccessManager* m_network = nullptr;
    std::unique_ptr<NetworkCheck> m_networkCheck;
    std::unique_ptr<audio::AudioQueue> m_audio;
-   Ask m_ask;
    std::function<void(const vazu::navigation::Route&)> m_activateRoute;
    std::mutex m_fikoMutex;
    std::deque<std::pair<std::uint32_t, std::uint32_t>> m_fikoQueue;
@@ -259,7 +263,7 @@ private:
    std::unique_ptr<AbstractKeyHandler> m_keyHandler;
    std::unique_ptr<VirtualKeyboard> m_keyboard;
    QTimer* m_keyTimer = nullptr;
-   std::function<void(int)> m_windowShutdown; // the main window's countdown
+   AbstractKeyWindow* m_keyWindow = nullptr; // the main window's keys and countdown
    std::function<void()> m_testPanel;
    std::unique_ptr<SystemManagement> m_system;
    std::unique_ptr<tarvo::ExternalDevices> m_devices;

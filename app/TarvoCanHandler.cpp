@@ -74,7 +74,7 @@ CANHandler::CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t se
         [this] { return SendNavigationState(); }, false)
 {
    RegisterServices();
-   m_autopilot.ms = common::GetMonotonicMs() - can::container::HashNOD::NeverReceivedAgeMs;
+   m_autopilot.ms = common::GetTime() - can::container::HashNOD::NeverReceivedAgeMs;
    StoreSystemTime();
 }
 
@@ -199,7 +199,7 @@ void CANHandler::StoreSystemTime()
       TARVO_WARN(app, "tarvo::CANHandler: system time invalid, UTC date and time not stored.");
       return;
    }
-   const std::uint32_t stamp = common::GetMonotonicMs();
+   const std::uint32_t stamp = common::GetTime();
    m_nod.Store(can::Id::UtcTime, 0, can::StampedRegister(can::Register::FromFloat(seconds), stamp));
    m_nod.Store(can::Id::UtcDate, 0,
                can::StampedRegister(can::Register::FromU32(static_cast<std::uint32_t>(now.date.GetValue())), stamp));
@@ -253,7 +253,7 @@ void CANHandler::ProcessStatus(const can::Message& message)
    std::lock_guard lock(m_autopilotMutex);
    m_autopilot.word1 = message.GetWord(1);
    m_autopilot.word0 = message.GetWord(0);
-   m_autopilot.ms = common::GetMonotonicMs();
+   m_autopilot.ms = common::GetTime();
 }
 
 void CANHandler::ProcessNOD(const can::Message& message)
@@ -262,7 +262,7 @@ void CANHandler::ProcessNOD(const can::Message& message)
       return;
    }
    std::array<std::uint8_t, RecordSize> record{};
-   const std::uint32_t ms = common::GetMonotonicMs();
+   const std::uint32_t ms = common::GetTime();
    const std::uint32_t identifier = message.identifier;
    for (int i = 0; i < 4; ++i) {
       record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(ms >> (8 * i));

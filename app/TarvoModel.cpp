@@ -3,29 +3,30 @@
 #include "app/AlarmContainer.h"
 #include "app/ApplicationServices.h"
 #include "app/BlockingWait.h"
+#include "app/HttpFetcher.h"
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
+#include "can/unit/UnitInfoBase.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/log/RepeatLimiter.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
+#include "logger/Log2Codecs.h"
+#include "logger/TarvoLogger2.h"
 #include "options/database/Database.h"
 #include "options/flash/FlashAutopilot.h"
-#include "options/transfer/SettingsTransfer.h"
 #include "state/alarms/DefaultAlarms.h"
 #include "state/parameter/DefaultBands.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterLoaderBase.h"
-// Qt's keyword macros ("signals") would break the state headers above: the
-// QObject headers come last.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
-#include "can/unit/UnitInfoBase.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QEvent>
+#include <QNetworkAccessManager>
 
 #include <fmt/format.h>
 
@@ -108,8 +109,8 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::
    m_database->SetFailureHandler([this](const std::string& error) { OnDatabaseFailure(error); });
    m_crew = vazu::crew::fbs::MakeCrew(m_database->ImplGetBLOB(CrewBlob));
    SetAlarmContainer(std::make_unique<AlarmContainer>([this](bool on) {
-      if (m_hooks.warnLight) {
-         m_hooks.warnLight(on);
+      if (m_host != nullptr) {
+         m_host->SetWarnLight(on);
       } else {
          TARVO_OUT(app, "Warning light {}", on ? "on" : "off");
       }
@@ -119,9 +120,10 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::
 
 void Model::LoadStoredState()
 {
-   m_routes = vazu::navigation::fbs::MakeRoutes(m_database->ImplGetBLOB(RoutesBlob));
-   m_userWaypoints = vazu::waypoint::fbs::MakeUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
+   m_navigationStore.RestoreRoutes(m_database->ImplGetBLOB(RoutesBlob)); // the pilot is told once the screens run
+   m_navigationStore.RestoreUserWaypoints(m_database->ImplGetBLOB(UserWaypointsBlob));
    if (const std::vector<std::uint8_t> core = m_database->ImplGetBLOB(NavigationCoreBlob); !core.empty()) {
+      // The damaged BLOB stays until the next navigation change is stored.
       if (!GetNavigation().GetCoreGuard().SetBytes(core)) {
          TARVO_WARN(app, "tarvo::Model: stored navigation state not read; starting without it");
       }
@@ -171,51 +173,24 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       m_handler->SetNavigationSource([&core] { return core.GetCRC(); }, [&core] { return core.GetBytes(); });
    }
    if (!folders.flightLog.empty()) {
-      m_logger = std::make_unique<::logger2::Logger>(LoggerPageSize,
-                                                     std::make_unique<tarvo::logger2::Storage>(folders.flightLog));
-      for (unsigned int i = 0; i < HourCounterCount; ++i) {
-         m_logger->SetHours(i, m_hours[i]);
-      }
+      using Storage = tarvo::logger2::Storage;
+      m_logger = std::make_unique<::logger2::Logger>(
+         LoggerPageSize,
+         std::make_unique<Storage>(folders.flightLog, folders.flightLogIsDevice ? Storage::Medium::BlockDevice
+                                                                                : Storage::Medium::RegularFile),
+         std::make_unique<tarvo::logger2::Assembly>(*this, LoggerPageSize));
    }
-   m_waypoints.ReloadUser(m_userWaypoints);
+   m_navigationStore.ReloadUserWaypoints();
    if (!folders.checklist.empty()) {
       m_checklistFile = folders.checklist / "Checklist.ckl";
       m_checklist.Load(m_checklistFile.string());
    }
    LoadParameters();
    GetAlarmContainer()->CreateAlarms(*this);
-   LoadNavigationData(folders);
+   m_navigationStore.Load(folders.airspace, folders.waypoint, PrintCount);
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
-}
-
-void Model::LoadNavigationData(const DataFolders& folders)
-{
-   if (!folders.airspace.empty()) {
-      m_airspace.Load(folders.airspace / "All-V3.asp", false);
-      PrintCount(fmt::format("Airspace: {} zones\n", m_airspace.GetZoneCount()));
-   }
-   if (folders.waypoint.empty()) {
-      return;
-   }
-   m_transits.Load(folders.waypoint / "All-V3.vtr");
-   PrintCount(fmt::format("VFR transits: {}\n", m_transits.GetCount()));
-   // Only the folder itself; an unreadable folder ends the start-up.
-   // A file in the folder's place ends the start too, saying so.
-   const std::filesystem::path waypoint = folders.waypoint.has_filename() ? folders.waypoint
-                                                                          : folders.waypoint.parent_path();
-   if (std::error_code error;
-       std::filesystem::exists(waypoint, error) && !std::filesystem::is_directory(waypoint, error)) {
-      throw std::runtime_error(
-         fmt::format("The waypoint folder {} is a file, not a folder.", folders.waypoint.string()));
-   }
-   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folders.waypoint)) {
-      if (entry.is_regular_file() && entry.path().string().ends_with("-V3.wpt")) {
-         m_waypoints.Load(entry.path());
-      }
-   }
-   PrintCount(fmt::format("Waypoints: {}\n", m_waypoints.GetCount()));
 }
 
 bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)
@@ -258,7 +233,7 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
       return false;
    }
    parameter::ParameterContainer& parameters = GetParameters();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    for (const auto& [id, optional] : DefaultBands::GetActiveIds(type)) {
       parameter::Bands bands = DefaultBands::Get(type, id);
       if (!bands.IsValid()) {
@@ -372,6 +347,19 @@ bool Model::SaveOptions()
    return m_database != nullptr && m_options.Save(*m_database);
 }
 
+bool Model::ApplyFikoKeyMap(std::span<const std::uint8_t> record)
+{
+   file::MemoryFile f(const_cast<std::uint8_t*>(record.data()), static_cast<std::uint32_t>(record.size()));
+   // Replaced only by a whole record: a refused one leaves the map.
+   if (!option::serialize::Fiko::Read(f, m_options.fiko)) {
+      TARVO_WARN(app, "tarvo: received stick-grip key map refused");
+      return false;
+   }
+   m_options.fiko.SetDirty(true);
+   SaveOptions();
+   return true;
+}
+
 void Model::Store(std::uint32_t id, std::span<const std::uint8_t> bytes)
 {
    // The database reports its own failures; the state in memory stays.
@@ -387,13 +375,20 @@ void Model::SaveCrew()
 
 void Model::SaveRoutes()
 {
-   Store(RoutesBlob, vazu::navigation::fbs::MakeBLOB(m_routes));
+   vazu::navigation::RouteList::Save save = m_navigationStore.MakeRoutesSave();
+   if (!save.blob) {
+      TARVO_WARN(app, "tarvo::Model: routes not stored: {}", save.message);
+      PostInfoMsg(std::move(save.message), ErrorDisplayMs, ErrorSuppressMs, vazu::message::Behavior::Popup);
+      return;
+   }
+   Store(RoutesBlob, *save.blob);
+   m_navigationStore.GetRouteList().Saved();
 }
 
 void Model::SaveUserWaypoints()
 {
    TARVO_LOG(app, "Tarvo::Model - Saving user waypoints.");
-   Store(UserWaypointsBlob, vazu::waypoint::fbs::MakeBLOB(m_userWaypoints));
+   Store(UserWaypointsBlob, m_navigationStore.MakeUserWaypointsBlob());
 }
 
 void Model::SaveParameters()
@@ -405,26 +400,25 @@ void Model::SaveParameters()
 
 void Model::SetNavigationRoutes(vazu::navigation::Routes&& routes)
 {
-   m_routes = std::move(routes);
+   m_navigationStore.SetRoutes(std::move(routes));
    SaveRoutes();
 }
 
 void Model::EraseUserWaypoints()
 {
-   m_userWaypoints.Clear();
-   m_waypoints.EraseUser();
+   m_navigationStore.EraseUserWaypoints();
 }
 
 void Model::EraseNamelessUserWaypoints()
 {
-   m_userWaypoints.EraseNameless();
-   m_waypoints.ReloadUser(m_userWaypoints);
+   m_navigationStore.EraseNamelessUserWaypoints();
 }
 
 void Model::DeleteDatabase()
 {
    if (m_database != nullptr) {
       m_database->DeleteAll();
+      m_navigationStore.GetRouteList().Forget();
    }
 }
 
@@ -442,10 +436,8 @@ std::optional<Model::OtherDisplay> Model::GetOtherDisplay() const
    }
    const std::uint8_t own = unit->GetNodeId();
    for (const can::UnitInfoBase* other : unit->GetUnitList().GetAllUnits()) {
-      const std::uint8_t kind = other->GetHardwareId();
-      if (other->GetNode() != own
-          && (kind == vazu::database::transfer::TarvoHardwareId || kind == vazu::database::transfer::BrinoHardwareId)) {
-         return OtherDisplay{other->GetNode(), kind};
+      if (other->GetNode() != own && TarvoUnitInfoContainer::IsDisplayHardware(other->GetHardwareId())) {
+         return OtherDisplay{other->GetNode(), other->GetHardwareId()};
       }
    }
    return std::nullopt;
@@ -463,8 +455,7 @@ bool Model::IsDisplay(std::uint8_t node) const
    if (unit == nullptr || node == GetOwnNode()) {
       return false;
    }
-   const std::uint8_t kind = unit->GetHardwareId();
-   return kind == vazu::database::transfer::TarvoHardwareId || kind == vazu::database::transfer::BrinoHardwareId;
+   return TarvoUnitInfoContainer::IsDisplayHardware(unit->GetHardwareId());
 }
 
 bool Model::ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data)
@@ -494,7 +485,7 @@ void Model::ReceiveSettings(std::uint8_t node, std::span<const std::uint8_t> ima
 {
    // One restart for a burst of images, once the last one is stored.
    if (IO::ReceiveDB(*this, node, image)) {
-      m_settingsRestartAtMs = common::GetMonotonicMs() + SettingsRestartQuietMs;
+      m_settingsRestartAtMs = common::GetTime() + SettingsRestartQuietMs;
    }
 }
 
@@ -505,8 +496,8 @@ void Model::RestartAfterSettings(std::uint32_t nowMs)
    }
    m_settingsRestartAtMs.reset();
    TARVO_LOG(app, "Synchronized from remote.");
-   if (m_hooks.settingsReceived) {
-      m_hooks.settingsReceived();
+   if (m_host != nullptr) {
+      m_host->SettingsReceived();
    }
 }
 
@@ -531,7 +522,10 @@ map::Coordinate3D Model::GetStoredLastKnownCoordinate() const
 
 void Model::HandleNavigationChange(vazu::navigation::Action action, unsigned int axes)
 {
-   Store(NavigationCoreBlob, GetNavigation().GetCoreGuard().GetBytes());
+   // A core too large to pack (logged) leaves the stored one.
+   if (const std::vector<std::uint8_t> bytes = GetNavigation().GetCoreGuard().GetBytes(); !bytes.empty()) {
+      Store(NavigationCoreBlob, bytes);
+   }
    // A change made here is offered to the other display; one received from
    // it is not sent back.
    if (action == vazu::navigation::Action::Local && m_handler != nullptr) {
@@ -567,7 +561,7 @@ void Model::Update50ms()
    HandlePushReceive();
    HandleBroadcasts();
    HandleExecuteDelays();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    SaveAfterPushes(now);
    RestartAfterSettings(now);
 }
@@ -575,7 +569,11 @@ void Model::Update50ms()
 void Model::Update1s()
 {
    ModelVisible::Update1s();
-   UpdateDownloads(common::GetMonotonicMs());
+   if (m_navigationStore.GetRouteList().TakeDamageNotice()) {
+      PostInfoMsg("Stored routes are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
+                  vazu::message::Behavior::Popup);
+   }
+   UpdateDownloads(common::GetTime());
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
    }
@@ -681,18 +679,18 @@ void Model::HandleExecuteDelays()
          }
          break;
       case DId::StartInternalTest:
-         if (m_hooks.testMode) {
-            m_hooks.testMode();
+         if (m_host != nullptr) {
+            m_host->EnterTestMode();
          }
          break;
       case DId::MakeProductionReport:
-         if (m_hooks.makeReport) {
-            m_hooks.makeReport();
+         if (m_host != nullptr) {
+            m_host->MakeReport();
          }
          break;
       case DId::FikoSuspendEvents:
-         if (m_hooks.suspendFiko) {
-            m_hooks.suspendFiko(static_cast<std::uint8_t>(c.argument.AsU32() & 0xFFu));
+         if (m_host != nullptr) {
+            m_host->SuspendFikoEvents(static_cast<std::uint8_t>(c.argument.AsU32() & 0xFFu));
          }
          break;
       case DId::RadioStandby:
@@ -713,7 +711,7 @@ void Model::HandleExecuteDelays()
 
 std::optional<float> Model::GetStartupFuelLevel() const
 {
-   if (const parameter::Parameter* total = GetParameters().Find(static_cast<can::Id>(1763))) {
+   if (const parameter::Parameter* total = GetParameters().Find(can::Id::TotalFuel)) {
       const float level = total->GetValueSystem(0);
       if (level > 0.0f && !parameter::IsSpecial(level)) {
          return level;
@@ -724,51 +722,23 @@ std::optional<float> Model::GetStartupFuelLevel() const
 
 std::optional<float> Model::GetStartupBaroCorrection() const
 {
-   const float baro = GetStore().Get(static_cast<can::Id>(319)).value.AsFloat();
-   if (baro >= 850.0f) {
+   constexpr float Lowest = 850.0f;
+   const float baro = GetStore().Get(can::Id::BaroCorrection).value.AsFloat();
+   if (baro >= Lowest) {
       return baro;
    }
-   return m_logger ? m_logger->GetStartupBaroCorrection() : std::nullopt;
-}
-
-void Model::StoreFISBText(std::span<const std::string> reports)
-{
-   for (const std::string& report : reports) {
-      m_metar.InsertFISB(report);
-   }
-}
-
-void Model::OnNewInternetMetarData(std::span<const std::uint8_t> bytes, const common::DateTime& /*time*/)
-{
-   TARVO_LOG(app, "Metar data received: {} bytes", bytes.size());
-   m_metar.InsertFromZip(bytes);
-}
-
-void Model::OnNewEUWeatherImage(std::span<const std::uint8_t> bytes, const common::DateTime& time)
-{
-   TARVO_LOG(app, "EU Weather data received: {} bytes", bytes.size());
-   m_euWeather.bytes.assign(bytes.begin(), bytes.end());
-   m_euWeather.time = time;
+   // A log without a baro correction gives 0: never handed to a unit.
+   const std::optional<float> logged = m_logger ? m_logger->GetStartupBaroCorrection() : std::nullopt;
+   return logged && *logged >= Lowest ? logged : std::nullopt;
 }
 
 void Model::AddPeriodicDownloads()
 {
-   if (!m_network) {
-      m_network = std::make_unique<QNetworkAccessManager>();
+   if (!m_fetcher) {
+      m_fetcher = std::make_unique<core::download::HttpFetcher>();
    }
-   const std::uint32_t now = common::GetMonotonicMs();
    const option::TarvoMisc& misc = m_options.tarvoMisc;
-   using core::download::PeriodicFile;
-   m_downloads.Add(std::make_unique<PeriodicFile>(
-      *m_network, QUrl(QString::fromStdString(misc.metarUrl), QUrl::TolerantMode),
-      [this](std::span<const std::uint8_t> bytes, const common::DateTime& time) {
-         OnNewInternetMetarData(bytes, time);
-      },
-      MetarPeriodMs, now));
-   m_downloads.Add(std::make_unique<PeriodicFile>(
-      *m_network, QUrl(QString::fromStdString(misc.radarUrl), QUrl::TolerantMode),
-      [this](std::span<const std::uint8_t> bytes, const common::DateTime& time) { OnNewEUWeatherImage(bytes, time); },
-      RadarPeriodMs, now));
+   m_weather.StartDownloads(*m_fetcher, misc.metarUrl, misc.radarUrl, common::GetTime());
 }
 
 void Model::UpdateDownloads(std::uint32_t nowMs)
@@ -776,23 +746,22 @@ void Model::UpdateDownloads(std::uint32_t nowMs)
    // Only the application knows whether there is a network (its route table
    // is rooted, so nothing leaves a machine that is not the board); without
    // it nothing is fetched.
-   const auto available = [this] { return m_hooks.networkAvailable && m_hooks.networkAvailable(); };
-   m_downloads.Update(nowMs, available());
+   const auto available = [this] { return m_host != nullptr && m_host->IsNetworkAvailable(); };
+   m_weather.Update(nowMs, available());
 }
 
 common::StampedValue<float> Model::GetAboveGroundLevel() const
 {
    using Stamped = common::StampedValue<float>;
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const Position position = GetCoordinate();
-   const std::optional<float> terrain = m_hooks.terrainElevation ? m_hooks.terrainElevation(position.first)
-                                                                 : std::nullopt;
+   const std::optional<float> terrain = m_host != nullptr ? m_host->GetTerrainElevation(position.first) : std::nullopt;
    if (!terrain) {
       // No terrain, no height above it: "NC", never a made-up 0.
       return Stamped(parameter::NotConnected, now - Stamped::NeverReceivedAgeMs);
    }
-   const can::StampedRegister altitude = GetStore().Get(static_cast<can::Id>(320));
-   const bool fresh = position.second && altitude.GetAge(now) <= 2500;
+   const can::StampedRegister altitude = GetStore().Get(can::Id::BaroCorrectedAltitude);
+   const bool fresh = position.second && common::IsFresh(altitude.GetAge(now));
    const float height = std::max(0.0f, altitude.value.AsFloat() - *terrain);
    return Stamped(height, fresh ? altitude.ms : now - Stamped::NeverReceivedAgeMs);
 }
@@ -801,14 +770,14 @@ void Model::ConstructInternalParameters(const parameter::ParamStorage& storage)
 {
    ModelVisible::ConstructInternalParameters(storage);
    parameter::ParameterLoaderBase::CreateCallback(GetParameters(), &storage, GetOptionsBase().units,
-                                                  static_cast<can::Id>(1766),
+                                                  can::Id::AboveGroundLevel,
                                                   [this](can::Id, std::uint8_t) { return GetAboveGroundLevel(); });
 }
 
 void Model::PlayAudio(std::string_view file)
 {
-   if (m_hooks.play) {
-      m_hooks.play(file);
+   if (m_host != nullptr) {
+      m_host->Play(file);
    } else {
       TARVO_OUT(app, "play {}", file);
    }
@@ -818,8 +787,8 @@ void Model::OnAckwnoledge(const vazu::message::Message& message, vazu::message::
 {
    if (m_logger) {
       m_logger->AddExtraRecord(
-         {::logger2::Logger::AcknowledgeRecord,
-          ::logger2::memio::AcknowledgeToBytes(message.GetId(), static_cast<std::uint8_t>(kind))});
+         {static_cast<std::uint16_t>(::logger2::base::RecordId::Acknowledge),
+          ::logger2::memio::Ackwnoledge::ToBytes({message.GetId(), static_cast<std::uint8_t>(kind)}), 0});
    }
    if (const vazu::alarms::AbstractAlarm* alarm = message.GetAlarm()) {
       if (vazu::alarms::AbstractAlarmContainer* alarms = GetAlarmContainer()) {
@@ -836,20 +805,23 @@ void Model::LogMsg(const vazu::message::Message& message)
 {
    if (m_logger) {
       m_logger->AddExtraRecord(
-         {::logger2::Logger::MessageRecord,
-          ::logger2::memio::MessageToBytes(message.GetId(), static_cast<std::uint8_t>(message.GetCategory()),
-                                           message.GetText())});
+         {static_cast<std::uint16_t>(::logger2::base::RecordId::Message),
+          ::logger2::memio::Message::ToBytes(
+             {message.GetId(), static_cast<std::uint8_t>(message.GetCategory()), message.GetText()}),
+          0});
    }
    TARVO_LOG(app, "Log message {}, {}", message.GetText(), static_cast<unsigned>(message.GetId()));
 }
 
+float Model::GetLoggerHours(unsigned int counter) const
+{
+   return m_logger && counter < HourCounterCount ? m_logger->GetHours(counter) : 0.0f;
+}
+
 void Model::SetLoggerHours(unsigned int counter, float hours)
 {
-   if (counter < HourCounterCount) {
-      m_hours[counter] = hours;
-      if (m_logger) {
-         m_logger->SetHours(counter, hours);
-      }
+   if (m_logger && counter < HourCounterCount) {
+      m_logger->SetHours(counter, hours);
    }
 }
 
@@ -864,8 +836,7 @@ void Model::SetBrightness(float level, bool send)
       level = BrightnessFloor;
    }
    level = std::min(level, 1.0f);
-   GetStore().Store(can::Id::Brightness, 0,
-                    can::StampedRegister(can::Register::FromFloat(level), common::GetMonotonicMs()));
+   GetStore().Store(can::Id::Brightness, 0, can::StampedRegister(can::Register::FromFloat(level), common::GetTime()));
    if (send && m_handler != nullptr) {
       if (const can::oldservice::AbstractUnit* unit = m_handler->GetServiceHandler().GetSender().GetUnit()) {
          unit->PostMessage(can::MakeFloatMessage(can::Id::Brightness, unit->GetNodeId(), level));
@@ -873,12 +844,9 @@ void Model::SetBrightness(float level, bool send)
    }
 }
 
-std::string Model::GetPilots() const
+std::pair<std::string, std::string> Model::GetPilots() const
 {
-   if (m_crew.GetCopilot().empty()) {
-      return m_crew.GetPilot();
-   }
-   return m_crew.GetPilot() + ", " + m_crew.GetCopilot();
+   return {m_crew.GetPilot(), m_crew.GetCopilot()};
 }
 
 } // namespace tarvo

@@ -1,25 +1,24 @@
 #pragma once
 
 #include "app/KalmanDataRecorder.h"
-#include "app/PeriodicDownloader.h"
+#include "app/ModelHost.h"
 #include "can/Id.h"
 #include "can/service/DataIdIndex.h"
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
 #include "can/service/execute/ExecuteRequest.h"
+#include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"
-#include "logger/Logger.h"
-#include "mapdata/Coordinate.h"
-#include "navigation/Airspace.h"
-#include "navigation/Routes.h"
-#include "navigation/Waypoints.h"
+#include "logger/Log2Logger.h"
+#include "mapdata/geo/MapBase.h"
+#include "navigation/NavigationStore.h"
 #include "options/Options.h"
 #include "options/rilo/EngineType.h"
 #include "state/checklist/Checklist.h"
 #include "state/crew/Crew.h"
 #include "state/model/ModelVisible.h"
-#include "weather/MetarContainer.h"
+#include "weather/WeatherModel.h"
 
 #include <array>
 #include <atomic>
@@ -42,7 +41,9 @@ namespace vazu::database {
 class Database;
 }
 
-class QNetworkAccessManager;
+namespace core::download {
+class HttpFetcher;
+}
 
 namespace tarvo {
 
@@ -53,6 +54,11 @@ class CANHandler;
 // the navigation data, carries the transfers the CAN threads received over to
 // the GUI thread, offers the blocking CAN calls with their pop-ups and fills
 // the product hooks. GUI thread only (threads: docs/THREADS.md).
+//
+// The model is bounded: what the other subsystems give it are short
+// forwards, and their behaviour lives in classes of their own libraries that
+// the model owns (the navigation databases, the METAR store, the flight
+// logger ...). Rule: no new data member here that is not one such object.
 class Model : public vazu::ModelVisible
 {
 public:
@@ -79,30 +85,11 @@ public:
       std::filesystem::path mapRoot;
       std::filesystem::path raster;
       std::filesystem::path checklist;
-      // The raw flight-log partition (a file); empty: no flight logger.
+      // The raw flight-log partition; empty: no flight logger. On the board
+      // its block device, elsewhere a file below the root.
       std::filesystem::path flightLog;
+      bool flightLogIsDevice = false;
    };
-
-   // What the model asks of the application (each may be left empty).
-   struct ApplicationHooks
-   {
-      std::function<void(std::string_view)> play;
-      std::function<void(bool)> warnLight;
-      std::function<void()> testMode;
-      std::function<void()> makeReport;
-      std::function<void(std::uint8_t)> suspendFiko;
-      // A settings image from the other display was stored: restart.
-      std::function<void()> settingsReceived;
-      // Whether the display has a network route; unset: no network, nothing
-      // is fetched.
-      std::function<bool()> networkAvailable;
-      // Terrain elevation (m) at a position, when the terrain there is known.
-      std::function<std::optional<float>(const map::Coordinate3D&)> terrainElevation;
-   };
-
-   // The weather downloads: the METAR bulk file and the European radar image.
-   static constexpr std::uint32_t MetarPeriodMs = 119027;
-   static constexpr std::uint32_t RadarPeriodMs = 120997;
 
    // Opens (or creates) the settings database and brings the stored state
    // back: options, crew, routes, user waypoints, navigation core, last known
@@ -121,7 +108,9 @@ public:
    // Without data folders (no navigation data, no checklist, no logger).
    void Initialize(CANHandler* handler) { Initialize(handler, DataFolders{}); }
    CANHandler* GetNCH() const noexcept { return m_handler; }
-   void SetHooks(ApplicationHooks hooks) { m_hooks = std::move(hooks); }
+   // What the model asks of the application; null: nothing (the caller
+   // keeps it alive while set).
+   void SetHost(AbstractModelHost* host) noexcept { m_host = host; }
 
    // Parameter settings from BLOB 3, then the value, computed and direct
    // parameters and the fuel level.
@@ -147,7 +136,13 @@ public:
                        can::service::Error error, std::string_view state);
 
    // Product hooks.
-   const vazu::gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const override { return nullptr; }
+   const vazu::gnss::AbstractExternalNMEAReceiver* GetExternalNMEAReceiver() const override { return m_externalNMEA; }
+   // The "NMEA in" device of the device container, null when there is none
+   // (set again whenever the devices are replaced).
+   void SetExternalNMEAReceiver(const vazu::gnss::AbstractExternalNMEAReceiver* receiver) noexcept
+   {
+      m_externalNMEA = receiver;
+   }
    option::ModelVisible& GetOptionsBase() const override { return m_options; }
    tarvo::Options& GetOptions() const noexcept { return m_options; }
    void SaveLastKnownCoordinate() override;
@@ -161,7 +156,7 @@ public:
    void OnAckwnoledge(const vazu::message::Message& message, vazu::message::Acknowledge kind,
                       unsigned int value) override;
    void LogMsg(const vazu::message::Message& message) override;
-   std::string GetPilots() const override;
+   std::pair<std::string, std::string> GetPilots() const override;
    bool ProcessBroadcast(unsigned char node, BroadcastDII dii, std::span<const unsigned char> data) override;
    // A settings image (push 65) is taken only from the other display, and
    // only the rows the transfer sends; the rest goes to the state model.
@@ -180,12 +175,10 @@ public:
    bool IsDebugDisplay() const noexcept { return m_debugDisplay; }
    void SetDebugDisplay(bool on) noexcept { m_debugDisplay = on; }
 
-   // The flight logger's hour counters (0 engine, 1 flight, 2 power-on).
+   // The flight logger's hour counters (0 engine, 1 flight, 2 power-on),
+   // kept by the logger; 0 and nothing kept without one.
    static constexpr unsigned int HourCounterCount = 3;
-   float GetLoggerHours(unsigned int counter) const noexcept
-   {
-      return counter < HourCounterCount ? m_hours[counter] : 0.0f;
-   }
+   float GetLoggerHours(unsigned int counter) const;
    void SetLoggerHours(unsigned int counter, float hours);
 
    // The display brightness as a fraction, the live value 1528. Set keeps a
@@ -204,7 +197,6 @@ public:
    // Whether this display is the second display of the aircraft.
    void SetSlave(bool slave) noexcept { m_slave = slave; }
    bool IsSlave() const noexcept { return m_slave; }
-   void SetOnSettingsReceived(std::function<void()> fn) { m_hooks.settingsReceived = std::move(fn); }
    // A settings image that changed stored rows restarts the program once
    // this long after the last image of a burst.
    static constexpr std::uint32_t SettingsRestartQuietMs = 3000;
@@ -217,6 +209,10 @@ public:
    // Persistence: every changed option block (true when one was written),
    // and the state the model serializes itself.
    bool SaveOptions();
+   // A stick-grip key map received as a file record: replaces the map and
+   // saves when the whole record reads; a refused one changes and saves
+   // nothing (false).
+   bool ApplyFikoKeyMap(std::span<const std::uint8_t> record);
    void SaveCrew();
    void SaveRoutes();
    void SaveUserWaypoints();
@@ -247,22 +243,27 @@ public:
    // the one-second update answers it.
    void RequestStartupFuel() noexcept { m_startupFuelRequested.store(true); }
 
+   // The weather (METAR store, radar image) and its periodic downloads live
+   // in the weather library; these forward to it.
    // FIS-B text reports of the GDL 90 receiver: METARs go to the store.
-   void StoreFISBText(std::span<const std::string> reports);
-   // A downloaded METAR bulk file replaces the store.
-   void OnNewInternetMetarData(std::span<const std::uint8_t> bytes, const common::DateTime& time = {});
-   // A downloaded radar image: kept until the map shows it.
-   struct WeatherImage
+   void StoreFISBText(std::span<const std::string> reports) { m_weather.InsertFISB(reports); }
+   // A downloaded METAR bulk file replaces the store when it is whole.
+   bool OnNewInternetMetarData(std::span<const std::uint8_t> bytes, const common::DateTime& time = {})
    {
-      std::vector<std::uint8_t> bytes;
-      common::DateTime time;
-   };
-   void OnNewEUWeatherImage(std::span<const std::uint8_t> bytes, const common::DateTime& time);
-   const WeatherImage& GetEUWeatherImage() const noexcept { return m_euWeather; }
+      return m_weather.OnMetarFile(bytes, time);
+   }
+   using WeatherImage = vazu::weather::WeatherModel::Image;
+   void OnNewEUWeatherImage(std::span<const std::uint8_t> bytes, const common::DateTime& time)
+   {
+      m_weather.OnRadarImage(bytes, time);
+   }
+   const WeatherImage& GetEUWeatherImage() const noexcept { return m_weather.GetRadarImage(); }
    // The periodic downloads' pass (the one-second update runs it on the
    // monotonic clock).
    void UpdateDownloads(std::uint32_t nowMs);
-   const core::download::PeriodicDownloader& GetDownloads() const noexcept { return m_downloads; }
+   vazu::weather::WeatherModel& GetWeather() noexcept { return m_weather; }
+   // The downloads' HTTP access; null before Initialize.
+   core::download::HttpFetcher* GetFetcher() noexcept { return m_fetcher.get(); }
 
    // Height above the terrain (m), 0 when below it; stale "NC" without a
    // valid position, a fresh altitude or known terrain.
@@ -273,13 +274,14 @@ public:
    map::Coordinate3D GetStoredLastKnownCoordinate() const;
    const vazu::crew::Crew& GetCrew() const noexcept { return m_crew; }
    vazu::crew::Crew& GetCrew() noexcept { return m_crew; }
-   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_routes; }
-   vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_userWaypoints; }
-   const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_waypoints; }
-   const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_airspace; }
+   vazu::navigation::NavigationStore& GetNavigationStore() noexcept { return m_navigationStore; }
+   const vazu::navigation::Routes& GetRoutes() const noexcept { return m_navigationStore.GetRoutes(); }
+   vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_navigationStore.GetUserWaypoints(); }
+   const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_navigationStore.GetWaypoints(); }
+   const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationStore.GetAirspace(); }
    vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
    const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }
-   vazu::metar::Container& GetMetar() noexcept { return m_metar; }
+   vazu::metar::Container& GetMetar() noexcept { return m_weather.GetMetar(); }
    core::KalmanDataRecorder& GetKalmanRecorder() noexcept { return m_kalman; }
    ::logger2::Logger* GetLogger2() noexcept { return m_logger.get(); }
    const ::logger2::Logger* GetLogger2() const noexcept { return m_logger.get(); }
@@ -287,7 +289,6 @@ public:
 private:
    Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::database::Database> database);
    void LoadStoredState();
-   void LoadNavigationData(const DataFolders& folders);
    void AddPeriodicDownloads();
    bool ReadAutopilotLimits(flash::autopilot::Limits& limits);
    void HandlePushReceive();
@@ -308,29 +309,24 @@ private:
    mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
    std::unique_ptr<::logger2::Logger> m_logger;
-   vazu::airspace::Airspace m_airspace;
-   vazu::waypoint::TransitVFRContainer m_transits;
-   vazu::waypoint::HashContainer m_waypoints;
-   vazu::waypoint::UserWaypoints m_userWaypoints;
-   vazu::navigation::Routes m_routes;
+   vazu::navigation::NavigationStore m_navigationStore;
    vazu::checklist::Checklist m_checklist;
    std::filesystem::path m_checklistFile;
    vazu::crew::Crew m_crew;
-   vazu::metar::Container m_metar{10000};
    core::KalmanDataRecorder m_kalman;
-   std::unique_ptr<QNetworkAccessManager> m_network;
-   core::download::PeriodicDownloader m_downloads;
-   WeatherImage m_euWeather;
+   // Before the weather: its transfers end before the network access does.
+   std::unique_ptr<core::download::HttpFetcher> m_fetcher;
+   vazu::weather::WeatherModel m_weather;
    std::atomic<bool> m_startupFuelRequested{false};
-   ApplicationHooks m_hooks;
+   AbstractModelHost* m_host = nullptr;
    bool m_slave = false;
+   const vazu::gnss::AbstractExternalNMEAReceiver* m_externalNMEA = nullptr;
    bool m_inUpdate50ms = false;
    bool m_settingsLossTold = false;
    std::optional<std::uint32_t> m_settingsRestartAtMs;
    bool m_pushSavePending = false;
    std::optional<std::uint32_t> m_lastPushSaveMs;
    bool m_debugDisplay = false;
-   std::array<float, HourCounterCount> m_hours{};
 };
 
 } // namespace tarvo

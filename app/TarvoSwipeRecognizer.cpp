@@ -35,7 +35,7 @@ QGestureRecognizer::Result TarvoSwipeRecognizer::recognize(QGesture* gesture, QO
    case QEvent::MouseButtonPress: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       gesture->setProperty(StartPoint, mouse->screenPos().toPoint());
-      gesture->setProperty(StartTime, common::GetMonotonicMs());
+      gesture->setProperty(StartTime, common::GetTime());
       return QGestureRecognizer::MayBeGesture;
    }
    case QEvent::MouseButtonRelease: {
@@ -45,7 +45,7 @@ QGestureRecognizer::Result TarvoSwipeRecognizer::recognize(QGesture* gesture, QO
       const QPoint end = mouse->screenPos().toPoint();
       const int dx = end.x() - start.x();
       const int dy = end.y() - start.y();
-      const int dt = static_cast<int>(common::GetMonotonicMs() - startTime);
+      const int dt = static_cast<int>(common::GetTime() - startTime);
       // No start point (no press seen) reads as (0,0).
       if (!start.isNull() && IsValidMove(dx, dy, dt)) {
          static_cast<QSwipeGesture*>(gesture)->setSwipeAngle(ComputeAngle(dx, dy));

@@ -102,7 +102,7 @@ void TarvoUnitCAN::ProcessSignOfLife(const can::Message& message)
 {
    m_list->ProcessSignOfLife(message);
    const std::uint8_t node = message.GetSource();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    std::lock_guard lock(m_heardMutex);
    HeardNode* entry = nullptr;
    for (std::size_t i = 0; i < m_heardCount; ++i) {
@@ -125,7 +125,7 @@ void TarvoUnitCAN::ProcessSignOfLife(const can::Message& message)
 
 std::vector<TarvoUnitCAN::HeardNode> TarvoUnitCAN::GetHeardNodes(std::uint32_t maxAgeMs) const
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    std::vector<HeardNode> nodes;
    {
       std::lock_guard lock(m_heardMutex);

@@ -178,7 +178,7 @@ void BM_LookupWhileWriting(benchmark::State& state)
       std::size_t i = 0;
       while (!stop.load(std::memory_order_relaxed)) {
          const can::Message& m = frames[i];
-         nod.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetMonotonicMs()));
+         nod.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetTime()));
          if (++i == frames.size()) {
             i = 0;
          }

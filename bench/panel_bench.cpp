@@ -64,7 +64,7 @@ struct Display
       : simulator([this](const can::Message& m) {
            const auto id = static_cast<std::uint16_t>(m.GetId());
            if (id >= 300 && id < 1800) {
-              store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetMonotonicMs()));
+              store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetTime()));
            }
            return true;
         })

@@ -14,7 +14,7 @@ StampedRegister MakeStale(std::uint32_t now) noexcept
 
 HashNOD::HashNOD()
 {
-   const StampedRegister stale = MakeStale(common::GetMonotonicMs());
+   const StampedRegister stale = MakeStale(common::GetTime());
    m_keys.fill(0);
    m_values.fill(stale);
 }
@@ -88,7 +88,7 @@ StampedRegister HashNOD::Get(ValueKey key) const noexcept
          return m_values[static_cast<std::size_t>(slot)];
       }
    }
-   return MakeStale(common::GetMonotonicMs());
+   return MakeStale(common::GetTime());
 }
 
 StampedRegister HashNOD::GetAt(std::int16_t slot) const noexcept
@@ -97,7 +97,7 @@ StampedRegister HashNOD::GetAt(std::int16_t slot) const noexcept
       std::lock_guard lock(m_mutex);
       return m_values[static_cast<std::size_t>(slot)];
    }
-   return MakeStale(common::GetMonotonicMs());
+   return MakeStale(common::GetTime());
 }
 
 std::int16_t HashNOD::FindSlot(ValueKey key) const noexcept
@@ -144,7 +144,7 @@ DirectNOD::DirectNOD()
    for (std::size_t i = 0; i < CachedIds.size(); ++i) {
       m_cachedSlots[i] = Reserve(MakeValueKey(CachedIds[i], 0));
    }
-   Store(Id::Brightness, 0, StampedRegister(Register::FromFloat(1.0f), common::GetMonotonicMs()));
+   Store(Id::Brightness, 0, StampedRegister(Register::FromFloat(1.0f), common::GetTime()));
 }
 
 std::int16_t DirectNOD::GetCachedSlot(Id id) const noexcept

@@ -64,6 +64,8 @@ enum class Id : std::uint16_t
    RudderTrimPosition = 406,
    ThrottlePosition = 414,
    FlapsPosition = 430,
+   UserSwitch1 = 470,
+   UserSwitch8 = 477,
    PropellerPitchPosition = 444,
    FlyingTime = 490,
    FlyingStatus = 491,
@@ -75,6 +77,7 @@ enum class Id : std::uint16_t
    OilPressure = 532,
    OilTemperature = 536,
    CoolantTemperature = 548,
+   CoolantTemperature2 = 549,
    EngineStatus1 = 556,
    EngineStatusA1 = 557,
    EngineSensorStatus1 = 558,
@@ -84,6 +87,9 @@ enum class Id : std::uint16_t
    FuelLevel2 = 669,
    FuelPressure = 684,
    RotorRPM = 700,
+   GearboxOilTemperature1 = 720,
+   MetalDebris1 = 728,
+   MetalDebris4 = 731,
 
    // Electrical
    Voltage = 920,
@@ -108,11 +114,15 @@ enum class Id : std::uint16_t
    UtcDate = 1502,
    UtcTime = 1503,
    EngineTotalTime = 1510,
+   CarburetorTemperature = 1516,
    UserPitchCorrection = 1517,
    COLevel = 1519,
+   AirboxTemperature = 1521,
    FlightTotalTime = 1523,
    OnPowerTotalTime = 1527,
    Brightness = 1528,
+   TotalFuel = 1763,
+   AboveGroundLevel = 1766,
 
    // Special receivers
    TrafficDeviceStatus = 1800,

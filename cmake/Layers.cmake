@@ -1,24 +1,35 @@
 # The layer table: every folder of code, and which folders it may include.
 #
 # tarvo_layer(<folder> [LIBRARY <target>] [MAY_INCLUDE <folders...>]
-#             [TESTS_MAY_INCLUDE <folders...>])
+#             [TESTS_MAY_INCLUDE <folders...>] [MAY_NOT_INCLUDE <paths...>]
+#             [TEST_SUPPORT])
 #
 # A file belongs to the longest folder of this table that holds it. It may
 # include its own folder, the folders named under MAY_INCLUDE, and whatever
-# those may include in turn. Tests (<folder>/tests/) may include what their
-# folder may include, the folder itself, the tests/support of any folder
-# they may include, and TESTS_MAY_INCLUDE. LIBRARY names the library the
-# folder builds (a folder with its own CMakeLists.txt); folders without one
-# belong to the library of the folder above them. Tests of a folder also
-# test the folders below it (can/tests tests every part of the CAN
-# library). TEST_SUPPORT lets a program (benchmarks, fuzz targets) include
-# the tests/support folders of what it may include.
+# those may include in turn, except the files and folders named under
+# MAY_NOT_INCLUDE of its folder or of a table folder above it. Tests
+# (<folder>/tests/) may include what their folder may include, the folder
+# itself, the tests/support of any folder they may include, and
+# TESTS_MAY_INCLUDE. LIBRARY names the library the folder builds (a folder
+# with its own CMakeLists.txt); folders without one belong to the library of
+# the folder above them. Tests of a folder also test the folders below it
+# that belong to the same library (can/tests tests every part of the CAN
+# library, not can/transfer). TEST_SUPPORT lets a program (benchmarks, fuzz
+# targets) include the tests/support folders of what it may include.
+#
+# The table is also the one list of each library's project libraries:
+# tarvo_library links the libraries of the folders its folders may include
+# (DEPS names outside libraries only), and programs link only libraries
+# their folder may include.
 #
 # The table must stay free of cycles, and nothing includes upward: a lower
 # folder that needs a type of a higher one gets the data model, and the
-# behaviour stays high (an interface or std::function installed from above).
-# tools/layercheck/check_layers.py enforces it as the CTest test LayerTable.
-# Folders without code yet are the homes of the subsystems still to come.
+# behaviour stays high (an abstract interface the higher layer implements,
+# or, for dialogs, the registry of dialog ids). tools/layercheck/
+# check_layers.py enforces it as the CTest test LayerTable, on quoted and
+# angle-bracket includes of every source-like file (.h, .inl, .cpp ...) and
+# on the CMakeLists.txt files. Folders without code yet are the homes of the
+# subsystems still to come.
 
 # Subsystem 1: foundation (tarvo_foundation), lowest first.
 tarvo_layer(foundation/log)
@@ -75,8 +86,7 @@ tarvo_layer(can/firmware MAY_INCLUDE can/unit)
 
 # Subsystem 4's settings image for the other display, sent over the CAN push
 # service: above the CAN services, below the product model.
-tarvo_layer(options/transfer LIBRARY tarvo_options_transfer MAY_INCLUDE can/service/push options)
-
+tarvo_layer(can/transfer LIBRARY tarvo_can_transfer MAY_INCLUDE can/service/push options)
 
 # Subsystem 11's navigation core (waypoint, route, the core the displays
 # exchange), held by the aircraft-state model; the databases sit higher.
@@ -85,7 +95,7 @@ tarvo_layer(navigation/core LIBRARY tarvo_navigation_core MAY_INCLUDE mapdata)
 # Subsystem 14's data model: what the aircraft-state model reads of the
 # devices (GNSS state, traffic, constellations) and the sender interface
 # the devices send through.
-tarvo_layer(devices/model LIBRARY tarvo_devices_model MAY_INCLUDE can/handler navigation/core)
+tarvo_layer(devices/model LIBRARY tarvo_devices_model MAY_INCLUDE can/handler navigation/core options)
 
 # Subsystem 17's voice tables, read by the checklists.
 tarvo_layer(services/voice LIBRARY tarvo_services_voice MAY_INCLUDE foundation)
@@ -104,44 +114,101 @@ tarvo_layer(state/model
 tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/checklist
   TESTS_MAY_INCLUDE can/port)
 
-# Homes of the subsystems to come, each a library of its own.
-# Subsystem 6: OpenGL rendering; needs only the foundation.
+# Subsystem 6: OpenGL rendering: shader programs, renderers, atlases, the
+# terrain mesh and its worker. It needs only the foundation and the map
+# data; the map-layer renderers that read the model, airspace or weather
+# live with the moving map in panel/chart/layers.
 tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata)
-# Subsystem 11: navigation databases, airspace, routes, approach charts.
-tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core)
-# Subsystem 14: buses, NMEA, radios, transponders, GNSS, FLARM, traffic.
+
+# Subsystem 11: navigation databases, airspace, routes, importers and the
+# approach charts, which draw with GL.
+tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core gl)
+
+# Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL
+# drawing. The GDL 90 device that feeds it is a device (devices/gdl90),
+# above it.
+tarvo_layer(weather LIBRARY tarvo_weather MAY_INCLUDE state devices/model gl)
+
+# Subsystem 14: buses, NMEA, radios, transponders, GNSS, FLARM, traffic;
+# devices/gdl90 is the GDL 90 link and device, which hands its reports to
+# the weather library.
 tarvo_layer(devices LIBRARY tarvo_devices MAY_INCLUDE state devices/model)
-# Subsystem 15: METAR and TAF, GDL 90 and FIS-B.
-tarvo_layer(weather LIBRARY tarvo_weather MAY_INCLUDE devices)
+tarvo_layer(devices/gdl90 MAY_INCLUDE devices weather)
+
 # Subsystem 16: the flight logger.
 tarvo_layer(logger LIBRARY tarvo_logger MAY_INCLUDE state)
-# Subsystem 17: audio, updates, boot environment, partitions, downloads,
-# cloud link.
-tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
-# Subsystem 5: the application core and product model (tarvo_app).
-tarvo_layer(app LIBRARY tarvo_app
-  MAY_INCLUDE state can/firmware options/transfer navigation devices weather logger services
-  TESTS_MAY_INCLUDE tools/unitsim)
-# Subsystem 7: menus and widgets.
-tarvo_layer(ui LIBRARY tarvo_ui MAY_INCLUDE app gl)
-# Subsystem 8: the panel framework and panels; 9 instruments, 10 gauges,
-# 13 the moving map and route editing.
-tarvo_layer(panel LIBRARY tarvo_panel MAY_INCLUDE ui)
-tarvo_layer(panel/items LIBRARY tarvo_panel_items MAY_INCLUDE panel)
-tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items)
-tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/items)
-# Subsystems 18 to 21: the dialogs.
-tarvo_layer(dialogs/base LIBRARY tarvo_dialogs_base MAY_INCLUDE panel)
-tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart)
-tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/base panel/gauges)
-tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/base)
 
-# Programs and checks above everything. The display program wires the main
-# window and the dialogs into the application's entry.
-tarvo_layer(app/program MAY_INCLUDE dialogs/units dialogs/service dialogs/navigation panel/gauges panel/chart)
+# Subsystem 17 below the application: audio, boot environment, partitions,
+# update bundles, the production report, received cloud items. The parts
+# that use the application object, the model or the logger (installer,
+# downloads, cloud link) are online/, above the application.
+tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
+
+# Subsystem 5: the application core and product model (tarvo_app). app/base
+# is what the menus and widgets use of it without the application object:
+# the icon and pixmap catalogues and the knob-and-key input mix-in.
+tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
+tarvo_layer(app LIBRARY tarvo_app
+  MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 logger services
+  TESTS_MAY_INCLUDE tools/unitsim)
+
+# Subsystem 7: menus and widgets. They take the application's services
+# through interfaces, not the application object.
+tarvo_layer(ui LIBRARY tarvo_ui MAY_INCLUDE app/base state can/unit gl)
+
+# Subsystem 8: the panel framework only (main window, item tree, painter,
+# drawing helpers, layouts, list and tab items, panel base and roles).
+tarvo_layer(panel LIBRARY tarvo_panel MAY_INCLUDE ui app)
+
+# Subsystem 18's dialog framework: dialog base, list, message, line edit,
+# progress, file selection and value editor dialogs. Below every dialog
+# family and below the moving map, which asks its questions through it.
+tarvo_layer(dialogs/base LIBRARY tarvo_dialogs_base MAY_INCLUDE panel)
+
+# Subsystem 9: the instruments. They get their inputs at construction
+# (parameters, or narrow read-only sources), never the product model, the
+# application object or the live value store.
+tarvo_layer(panel/items LIBRARY tarvo_panel_items MAY_INCLUDE panel
+  MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
+# Subsystem 10: gauges and modern instruments, built from the instruments'
+# parameter reference and base.
+tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items
+  MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
+# Subsystem 13: the moving map and its chart items; panel/chart/layers holds
+# the map-layer renderers that read the model, airspace zones and NEXRAD
+# products. The map opens the navigation dialogs through the dialog
+# registry, by id.
+tarvo_layer(panel/chart/layers MAY_INCLUDE panel)
+tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/gauges dialogs/base)
+# Subsystem 8's panel set: the concrete panels, the modern instrument groups,
+# the options panel (options/) and the route-edit panel. They place
+# instruments, gauges and the map.
+tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart)
+
+# Subsystem 17 above the application: the installer of updates, approach
+# charts and the map partition, HTTP downloads and periodic files, the cloud
+# link. They use the application object, the model, the logger and the
+# progress dialog.
+tarvo_layer(online LIBRARY tarvo_online MAY_INCLUDE dialogs/base)
+
+# Subsystems 18 to 21: the dialog families. dialogs/parameter is the
+# parameter list and editor (subsystem 21) that the service dialogs' gauge
+# references and the unit dialogs both run.
+tarvo_layer(dialogs/parameter LIBRARY tarvo_dialogs_parameter MAY_INCLUDE dialogs/base panel/items)
+tarvo_layer(dialogs/settings LIBRARY tarvo_dialogs_settings MAY_INCLUDE dialogs/base panel/chart)
+tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart online)
+tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/parameter panel/gauges online)
+tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parameter)
+
+# The display program `tarvo` above everything: the application's entry with
+# the main window, the panel set and the dialogs wired in.
+tarvo_layer(program LIBRARY tarvo_program
+  MAY_INCLUDE panel/panels dialogs/settings dialogs/navigation dialogs/service dialogs/units online)
+
+# Development programs and checks.
 tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
 tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
-tarvo_layer(tools MAY_INCLUDE dialogs/units dialogs/service dialogs/navigation panel/gauges tools/unitsim)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

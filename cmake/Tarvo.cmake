@@ -1,11 +1,14 @@
 # Helpers shared by every subsystem folder.
 #
-# tarvo_library(<target> DEPS <libs...>)
+# tarvo_library(<target> [DEPS <outside libs...>])
 #   A static library of every .cpp below the calling folder, except tests/,
 #   main.cpp files (programs) and sub-folders with a CMakeLists.txt of their
 #   own (libraries of their own, added by the folder's CMakeLists.txt); every .fbs schema below it is compiled by flatc
 #   and its <name>_generated.h is on the library's include path.
 #   The repository root is the include root: #include "can/Message.h".
+#   It links the project libraries the layer table lets it include
+#   (cmake/Layers.cmake, the one place they are named); DEPS names only
+#   outside libraries (Qt, zlib, ...).
 # tarvo_tests(<target> [DEPS <libs...>])
 #   One test program <lib>_tests of every <folder>/tests/*.cpp and
 #   tests/support/*.cpp, each of its tests registered with CTest.
@@ -61,9 +64,75 @@ function(tarvo_exclude_sublibraries var)
   set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
-# The layer table (cmake/Layers.cmake) is read by the include check; in the
-# build it only names the folders.
+# The layer table (cmake/Layers.cmake): the include check reads it, and the
+# build takes each library's project libraries from it (tarvo_library).
 function(tarvo_layer folder)
+  cmake_parse_arguments(ARG "TEST_SUPPORT" "LIBRARY" "MAY_INCLUDE;TESTS_MAY_INCLUDE;MAY_NOT_INCLUDE" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TARVO_LAYERS ${folder})
+  set_property(GLOBAL PROPERTY TARVO_LAYER_LIBRARY_${folder} "${ARG_LIBRARY}")
+  set_property(GLOBAL PROPERTY TARVO_LAYER_MAY_INCLUDE_${folder} "${ARG_MAY_INCLUDE}")
+endfunction()
+
+# The library a folder of the table belongs to: its own or that of the
+# nearest folder above it with one; empty for programs.
+function(tarvo_layer_library folder out)
+  set(${out} "" PARENT_SCOPE)
+  while(folder)
+    get_property(lib GLOBAL PROPERTY TARVO_LAYER_LIBRARY_${folder})
+    if(lib)
+      set(${out} ${lib} PARENT_SCOPE)
+      return()
+    endif()
+    string(FIND "${folder}" "/" slash REVERSE)
+    if(slash LESS 0)
+      return()
+    endif()
+    string(SUBSTRING "${folder}" 0 ${slash} folder)
+  endwhile()
+endfunction()
+
+# The project libraries <target> links: the libraries of every folder that a
+# folder of <target> may include, by the layer table alone.
+function(tarvo_layer_dependencies target out)
+  get_property(layers GLOBAL PROPERTY TARVO_LAYERS)
+  set(deps)
+  foreach(folder ${layers})
+    tarvo_layer_library(${folder} lib)
+    if(NOT lib STREQUAL target)
+      continue()
+    endif()
+    get_property(includes GLOBAL PROPERTY TARVO_LAYER_MAY_INCLUDE_${folder})
+    foreach(other ${includes})
+      tarvo_layer_library(${other} dep)
+      if(dep AND NOT dep STREQUAL target)
+        list(APPEND deps ${dep})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES deps)
+  set(${out} ${deps} PARENT_SCOPE)
+endfunction()
+
+# Links <target> to the libraries the table gives it. A library whose first
+# sources have not landed yet is no target: its own libraries stand in.
+function(tarvo_link_layers target)
+  tarvo_layer_dependencies(${target} todo)
+  set(seen)
+  set(links)
+  while(todo)
+    list(POP_FRONT todo dep)
+    if(dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    if(TARGET ${dep})
+      list(APPEND links ${dep})
+    else()
+      tarvo_layer_dependencies(${dep} further)
+      list(APPEND todo ${further})
+    endif()
+  endwhile()
+  target_link_libraries(${target} PUBLIC ${links})
 endfunction()
 
 function(tarvo_library target)
@@ -78,6 +147,10 @@ function(tarvo_library target)
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  # DEPS names outside libraries only; the project's come from the table,
+  # linked once every folder has made its targets.
+  # (A deferred call reads its arguments when it runs: EVAL fixes them now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tarvo_link_layers [[${target}]])")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   tarvo_warnings(${target})
   tarvo_automoc(${target})
@@ -96,7 +169,15 @@ endfunction()
 # files a few at a time. Both only change how the sources are fed to the
 # compiler; TARVO_PCH=OFF and TARVO_UNITY=OFF give the plain build, which
 # shows a file that does not include what it uses.
-option(TARVO_PCH "Precompiled headers" ON)
+# GCC 12 at -O3 inlines differently behind a precompiled header and then
+# reports impossible bounds inside std::string (false positives that GCC 13
+# no longer gives); there the Release build goes without.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  option(TARVO_PCH "Precompiled headers" OFF)
+else()
+  option(TARVO_PCH "Precompiled headers" ON)
+endif()
 option(TARVO_UNITY "Unity (jumbo) builds" OFF)
 set(TARVO_UNITY_BATCH 8 CACHE STRING "Sources per unity file")
 
@@ -107,13 +188,19 @@ function(tarvo_precompile target)
     # A unity file includes the sources, so GCC takes each for a header and
     # warns of test fixtures in anonymous namespaces.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    # zlib declares a global compress(), which our compress namespace meets
-    # in a shared unity file: sources that include it compile alone.
+    # Sources compile alone where sharing a unity file would change what
+    # their names mean: zlib declares a global compress(), which meets our
+    # compress namespace, and a test's file-wide "using namespace" would
+    # reach the tests beside it.
+    set(alone "#include <zlib.h>")
+    if(ARG_TESTS)
+      set(alone "#include <zlib.h>|^using namespace ")
+    endif()
     get_target_property(sources ${target} SOURCES)
     foreach(source ${sources})
       if(source MATCHES "\\.cpp$" AND EXISTS ${source})
-        file(STRINGS ${source} zlib REGEX "#include <zlib.h>" LIMIT_COUNT 1)
-        if(zlib)
+        file(STRINGS ${source} hit REGEX "${alone}" LIMIT_COUNT 1)
+        if(hit)
           set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
       endif()

@@ -38,7 +38,7 @@ public:
          "Traffic/New.mp3", 15000)
    {
    }
-   const vazu::gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const override { return nullptr; }
+   const vazu::gnss::AbstractExternalNMEAReceiver* GetExternalNMEAReceiver() const override { return nullptr; }
    option::ModelVisible& GetOptionsBase() const override { return options; }
    void SaveLastKnownCoordinate() override {}
    void HandleNavigationChange(vazu::navigation::Action, unsigned int) override { ++navigationChanges; }
@@ -46,7 +46,7 @@ public:
    void PlayAudio(std::string_view) override {}
    void OnAckwnoledge(const vazu::message::Message&, vazu::message::Acknowledge, unsigned int) override {}
    void LogMsg(const vazu::message::Message&) override {}
-   std::string GetPilots() const override { return {}; }
+   std::pair<std::string, std::string> GetPilots() const override { return {}; }
 
    mutable option::ModelVisible options;
    int navigationChanges = 0;
@@ -96,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          model.Update1s();
       }
    }
-   for (unsigned i = 0; i < nmea::Constellations::Count; ++i) {
-      FUZZ_CHECK(model.GetConstellations().Get(static_cast<nmea::IdGNSS>(i)).size() <= nmea::Constellations::MaxBytes);
+   for (unsigned i = 0; i < nmea::GNSSCount; ++i) {
+      const nmea::ConstellationData c = model.GetConstellations().Get(static_cast<nmea::IdGNSS>(i)).constellation;
+      FUZZ_CHECK(c.count <= c.satellites.size());
    }
    FUZZ_CHECK(model.GetTraffic().GetZones().GetBytes().size() <= vazu::traffic::BlockStore::MaxBytes);
    FUZZ_CHECK(model.GetTraffic().GetErrors().GetBytes().size() <= vazu::traffic::BlockStore::MaxBytes);

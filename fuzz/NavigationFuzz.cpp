@@ -4,7 +4,7 @@
 
 #include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzInput.h"
-#include "navigation/core/Navigation.h"
+#include "navigation/core/NavigationCore.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    const std::vector<std::uint8_t> bytes = fuzz::ToVector(
       std::span<const std::uint8_t>(data, data == nullptr ? 0 : size));
    nav::CoreGuard guard;
-   guard.SetDirectTo(nav::Waypoint{"HOME", {}, 300.0f});
+   guard.SetDirectTo(nav::Waypoint("HOME", {0.1f, 0.2f, 300.0f}));
    const nav::Core before = guard.GetCore();
    if (!guard.SetBytes(bytes)) {
       FUZZ_CHECK(guard.GetCore() == before);
@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    FUZZ_CHECK(core.route.waypoints.size() <= bytes.size());
    (void)core.GetDirectTo();
    (void)guard.GetCRC();
-   // What was taken is sent on as the same bytes.
-   FUZZ_CHECK(guard.GetBytes() == bytes);
+   // What was taken is sent on as a core that decodes to itself.
+   const std::vector<std::uint8_t> again = guard.GetBytes();
+   nav::CoreGuard copy;
+   FUZZ_CHECK(copy.SetBytes(again) && copy.GetCRC() == guard.GetCRC() && copy.GetBytes() == again);
    guard.SetRouteDirectTo(static_cast<std::uint16_t>(size));
    guard.SetLMode(nav::LMode::Navigation);
    return 0;

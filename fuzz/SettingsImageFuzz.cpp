@@ -4,9 +4,9 @@
 //
 // Input: the image.
 
+#include "can/transfer/SettingsTransfer.h"
 #include "fuzz/support/Check.h"
 #include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
 
 #include <cstddef>
 #include <cstdint>

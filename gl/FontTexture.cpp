@@ -16,6 +16,18 @@ constexpr std::uint32_t MaxImageSide = 8192;
 // Scratch for loading when the program has no shared memory file.
 constexpr std::uint32_t ScratchSize = 32u << 20;
 
+// A field of a glyph record. Cut short by the end of the data, it takes
+// only the bytes that are left and keeps the rest of its earlier value.
+template <typename T>
+void ReadKeeping(file::AbstractFile& f, T& value)
+{
+   T v = value;
+   if (f.Read(&v, sizeof(T)) != sizeof(T)) {
+      f.SetFailed();
+   }
+   value = v;
+}
+
 } // namespace
 
 FontTexture LoadFontTexture(const std::string& path)
@@ -50,26 +62,27 @@ bool ReadGlyph(file::AbstractFile& f, FontGlyph& glyph)
    if (f.CheckVersion("Glyph", 1) == 0) {
       return false;
    }
-   std::int32_t v[5] = {};
+   std::int32_t v[5] = {glyph.advance, glyph.offset.x(), glyph.offset.y(), glyph.size.width(), glyph.size.height()};
    for (std::int32_t& x : v) {
-      file::Read(f, x);
+      ReadKeeping(f, x);
    }
    glyph.advance = v[0];
    glyph.offset = QPoint(v[1], v[2]);
    glyph.size = QSize(v[3], v[4]);
-   float t[4] = {};
+   float t[4] = {static_cast<float>(glyph.texture.x()), static_cast<float>(glyph.texture.y()),
+                 static_cast<float>(glyph.texture.width()), static_cast<float>(glyph.texture.height())};
    for (float& x : t) {
-      file::Read(f, x);
+      ReadKeeping(f, x);
    }
    glyph.texture = QRectF(t[0], t[1], t[2], t[3]);
-   std::uint16_t count = 0;
-   file::Read(f, count);
+   auto count = static_cast<std::uint16_t>(glyph.kerning.size());
+   ReadKeeping(f, count);
    // A count beyond the data is a broken file: keep only what is there.
    const std::uint32_t fits = f.GetRemaining() / 6;
    glyph.kerning.resize(std::min<std::uint32_t>(count, fits));
    for (auto& [codePoint, amount] : glyph.kerning) {
-      file::Read(f, codePoint);
-      file::Read(f, amount);
+      ReadKeeping(f, codePoint);
+      ReadKeeping(f, amount);
    }
    return true;
 }

@@ -1,6 +1,6 @@
 #include "gl/Lines.h"
 
-#include "mapdata/FlatEarth.h"
+#include "mapdata/geo/FlatEarth.h"
 
 #include <algorithm>
 #include <cmath>

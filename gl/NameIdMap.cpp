@@ -9,6 +9,11 @@
 
 namespace opengl {
 
+namespace {
+// Position, spec and four 16-bit components.
+constexpr std::size_t StopBytes = 4 + 4 + 4 * 2;
+} // namespace
+
 NameIdMap::NameIdMap(unsigned int buckets) : m_map(std::max(1u, buckets)) {}
 
 int NameIdMap::Find(const std::string& name) const
@@ -38,22 +43,26 @@ std::string NameIdMap::GetImageHash(const QImage& image)
 
 std::string NameIdMap::GetPenVecHash(const std::vector<std::pair<float, QColor>>& stops)
 {
-   // The stops' bytes as they lie in memory: position and QColor (spec and
-   // four 16-bit components), padding zeroed so that equal stops hash equal.
-   struct Packed
-   {
-      float position;
-      int spec;
-      std::uint16_t a, r, g, b, pad;
+   // Each stop's fields one after the other (position, colour spec, alpha,
+   // red, green, blue): no struct is copied whole, so no padding byte with
+   // whatever the stack held can make equal stops hash apart.
+   std::vector<unsigned char> bytes;
+   bytes.reserve(stops.size() * StopBytes);
+   const auto append = [&bytes](const auto& field) {
+      const auto* p = reinterpret_cast<const unsigned char*>(&field);
+      bytes.insert(bytes.end(), p, p + sizeof(field));
    };
-   std::vector<Packed> packed;
-   packed.reserve(stops.size());
    for (const auto& [position, color] : stops) {
       const QRgba64 c = color.rgba64();
-      packed.push_back({position, static_cast<int>(color.spec()), c.alpha(), c.red(), c.green(), c.blue(), 0});
+      append(position);
+      append(static_cast<std::int32_t>(color.spec()));
+      append(c.alpha());
+      append(c.red());
+      append(c.green());
+      append(c.blue());
    }
-   const auto length = static_cast<std::int32_t>(packed.size() * sizeof(Packed));
-   return fmt::format("P{:#08x}", common::CRC32::Calc(packed.data(), length));
+   const auto length = static_cast<std::int32_t>(bytes.size());
+   return fmt::format("P{:#08x}", common::CRC32::Calc(bytes.data(), length));
 }
 
 } // namespace opengl

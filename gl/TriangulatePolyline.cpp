@@ -1,6 +1,6 @@
 #include "gl/TriangulatePolyline.h"
 
-#include "mapdata/FlatEarth.h"
+#include "mapdata/geo/FlatEarth.h"
 
 #include <cmath>
 
@@ -187,7 +187,7 @@ std::vector<map::Coordinate2D> TriangulateSpherePolyline::Triangulate(const std:
    m_halfWidth = t;
    map::FlatEarth flat(c[0]);
    const auto project = [&flat](const map::Coordinate2D& q) {
-      const map::FlatPoint f = flat.GetFlatFromWGS(q.longitude, q.latitude);
+      const auto f = flat.GetFlatFromWGS(q.longitude, q.latitude);
       return Point2D{f.x, f.y};
    };
    const auto back = [&flat, &out](const Point2D& q) { out.push_back(flat.GetWGSFromFlat(q.x, q.y)); };

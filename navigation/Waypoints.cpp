@@ -2,10 +2,13 @@
 
 #include "foundation/compress/Blob.h"
 #include "foundation/log/Log.h"
-#include "mapdata/Coordinate.h"
-#include "navigation/WaypointRecords.h"
+#include "mapdata/geo/MapBase.h"
+#include "navigation/core/NavigationData.h"
+
+#include <UserWaypoints_generated.h>
 
 #include <exception>
+#include <optional>
 
 namespace vazu::waypoint {
 
@@ -62,61 +65,111 @@ std::size_t TransitVFRContainer::Load(const std::filesystem::path& file)
 
 namespace fbs {
 
-std::vector<std::uint8_t> MakeBLOB(const UserWaypoints& waypoints)
+namespace {
+
+// A user waypoint as a record: the packed coordinate and the name; the
+// description, type and date are not kept by this list yet.
+flatbuffers::Offset<UserFB> MakeUserFB(flatbuffers::FlatBufferBuilder& builder, const Waypoint& waypoint)
 {
-   flatbuffers::FlatBufferBuilder builder;
-   const auto list = navigation::records::MakeWaypoints(builder, waypoints.GetAll());
-   builder.Finish(navigation::fbs::CreateUserWaypointsFB(builder, list));
+   const auto name = builder.CreateString(waypoint.name.c_str());
+   const auto description = builder.CreateString("");
+   return CreateUserFB(builder, navigation::fbs::PackCoordinate(waypoint.coordinate), name, description);
+}
+
+Waypoint MakeUser(const UserFB& record)
+{
+   Waypoint waypoint;
+   waypoint.name = record.name()->str();
+   waypoint.coordinate = navigation::fbs::UnpackCoordinate(record.coordinate());
+   return waypoint;
+}
+
+std::optional<std::vector<std::uint8_t>> Pack(const flatbuffers::FlatBufferBuilder& builder,
+                                              common::BLOBCompression compression, const char* what)
+{
    try {
-      return common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::Zeros,
+      return common::PackBLOB(common::BLOBFormat::FlatBuffers, compression,
                               {builder.GetBufferPointer(), builder.GetSize()});
    } catch (const std::exception& e) {
-      TARVO_WARN(navigation, "User waypoints: cannot store {}: {}", waypoints.GetCount(), e.what());
+      TARVO_WARN(navigation, "{}: cannot store {} bytes: {}", what, builder.GetSize(), e.what());
+      return std::nullopt;
+   }
+}
+
+// The flatbuffer of a BLOB of format 1; empty for no bytes and, with a
+// message, for damaged ones.
+std::vector<std::uint8_t> Unpack(std::span<const std::uint8_t> blob, const char* what)
+{
+   if (blob.empty()) {
       return {};
    }
+   try {
+      const common::UnpackedBLOB unpacked = common::UnpackBLOB(blob);
+      if (unpacked.ok && unpacked.format == common::BLOBFormat::FlatBuffers) {
+         const auto payload = unpacked.Payload();
+         return {payload.begin(), payload.end()};
+      }
+   } catch (const std::exception& e) {
+      TARVO_WARN(navigation, "{}: stored BLOB not read: {}", what, e.what());
+      return {};
+   }
+   TARVO_WARN(navigation, "{}: BLOB is damaged.", what);
+   return {};
+}
+
+} // namespace
+
+std::vector<std::uint8_t> MakeBLOB(const UserWaypoints& waypoints)
+{
+   flatbuffers::FlatBufferBuilder builder(10240);
+   std::vector<flatbuffers::Offset<UserFB>> list;
+   list.reserve(waypoints.GetCount());
+   for (const Waypoint& w : waypoints.GetAll()) {
+      list.push_back(MakeUserFB(builder, w));
+   }
+   const auto vector = builder.CreateVector(list);
+   builder.Finish(CreateUserWaypointsFB(builder, vector));
+   return Pack(builder, common::BLOBCompression::LZO, "User waypoints").value_or(std::vector<std::uint8_t>());
 }
 
 UserWaypoints MakeUserWaypoints(std::span<const std::uint8_t> blob)
 {
-   const std::vector<std::uint8_t> payload = navigation::records::Unpack(blob, "User waypoints");
+   const std::vector<std::uint8_t> payload = Unpack(blob, "User waypoints");
    if (payload.empty()) {
       return {};
    }
    flatbuffers::Verifier verifier(payload.data(), payload.size());
-   if (!verifier.VerifyBuffer<navigation::fbs::UserWaypointsFB>(nullptr)) {
+   if (!VerifyUserWaypointsFBBuffer(verifier)) {
       TARVO_WARN(navigation, "User waypoints: stored list is damaged; starting without user waypoints.");
       return {};
    }
-   const auto* root = flatbuffers::GetRoot<navigation::fbs::UserWaypointsFB>(payload.data());
-   return UserWaypoints(navigation::records::ReadWaypoints(root->waypoints()));
+   std::vector<Waypoint> list;
+   for (const UserFB* u : *GetUserWaypointsFB(payload.data())->users()) {
+      list.push_back(MakeUser(*u));
+   }
+   return UserWaypoints(std::move(list));
 }
 
 std::vector<std::uint8_t> MakeBLOB(const Waypoint& waypoint)
 {
    flatbuffers::FlatBufferBuilder builder(1024);
-   builder.Finish(navigation::records::MakeWaypoint(builder, waypoint));
-   try {
-      return common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::Zeros,
-                              {builder.GetBufferPointer(), builder.GetSize()});
-   } catch (const std::exception& e) {
-      TARVO_WARN(navigation, "Waypoint '{}': cannot serialize: {}", waypoint.name, e.what());
-      return {};
-   }
+   builder.Finish(MakeUserFB(builder, waypoint));
+   return Pack(builder, common::BLOBCompression::Zeros, "User waypoint").value_or(std::vector<std::uint8_t>());
 }
 
 Waypoint MakeUser(std::span<const std::uint8_t> blob)
 {
-   const std::vector<std::uint8_t> payload = navigation::records::Unpack(blob, "Waypoint");
+   const std::vector<std::uint8_t> payload = Unpack(blob, "User waypoint");
    if (payload.empty()) {
       return {};
    }
    // The bytes come from another unit: nothing is read before it verifies.
    flatbuffers::Verifier verifier(payload.data(), payload.size());
-   if (!verifier.VerifyBuffer<navigation::fbs::WaypointFB>(nullptr)) {
-      TARVO_WARN(navigation, "Waypoint: {} bytes that are no waypoint record.", blob.size());
+   if (!verifier.VerifyBuffer<UserFB>(nullptr)) {
+      TARVO_WARN(navigation, "User waypoint: {} bytes that are no waypoint record.", blob.size());
       return {};
    }
-   return navigation::records::ReadWaypoint(*flatbuffers::GetRoot<navigation::fbs::WaypointFB>(payload.data()));
+   return MakeUser(*flatbuffers::GetRoot<UserFB>(payload.data()));
 }
 
 } // namespace fbs

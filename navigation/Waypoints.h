@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/core/Navigation.h"
+#include "navigation/core/Waypoint.h"
 
 #include <cstdint>
 #include <filesystem>

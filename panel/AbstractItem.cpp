@@ -80,13 +80,13 @@ QRect AbstractItem::GetLocalRectRel(float fx, float fy, float fw, float fh) cons
 std::unique_ptr<AbstractItem::Animation> AbstractItem::StartAnimation()
 {
    auto a = std::make_unique<Animation>();
-   a->start = common::GetMonotonicMs();
+   a->start = common::GetTime();
    return a;
 }
 
 float AbstractItem::GetProgress(const Animation& a)
 {
-   return static_cast<float>(common::MsSince(a.start, common::GetMonotonicMs())) / static_cast<float>(a.duration);
+   return static_cast<float>(common::MsSince(a.start, common::GetTime())) / static_cast<float>(a.duration);
 }
 
 void AbstractItem::Move(const QPoint& topLeft, bool animate)

@@ -1,5 +1,6 @@
 #include "panel/AbstractPanel.h"
 
+#include "app/base/Icons.h"
 #include "panel/Commons.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ListItem.h"
@@ -14,7 +15,7 @@ namespace panel {
 
 namespace {
 
-constexpr int IconLock = 60;
+constexpr int IconLock = icon::Number(icon::Id::Lock);
 
 unsigned int Pack(const QColor& c)
 {
@@ -99,9 +100,7 @@ void AbstractPanel::OnMenuClick()
    // Editable panels replace this with their edit menu.
    const std::array<menu::ListItem, 1> rows = {
       menu::ListItem{QStringLiteral("Lock"), 100, widget::Services::Icon(IconLock)}};
-   if (auto& select = menu::Dialogs::Get().listSelect) {
-      select(QStringLiteral("Insert"), rows, QString(), nullptr);
-   }
+   menu::Dialogs::Get().ListSelect(QStringLiteral("Insert"), rows, QString(), nullptr);
 }
 
 void AbstractPanel::LockPanel() {}

@@ -1,6 +1,6 @@
 #include "panel/List.h"
 
-#include "app/Icons.h"
+#include "app/base/Icons.h"
 #include "panel/Commons.h"
 
 #include <QtMath>

@@ -1,6 +1,7 @@
 #include "panel/MainPanel.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
@@ -37,9 +38,9 @@ namespace panel {
 
 namespace {
 
-constexpr int IconSelect = 38;
-constexpr int IconChecked = 58;
-constexpr int IconUnchecked = 59;
+constexpr int IconSelect = icon::Number(icon::Id::Select);
+constexpr int IconChecked = icon::Number(icon::Id::ItemChecked);
+constexpr int IconUnchecked = icon::Number(icon::Id::ItemUnchecked);
 
 // One recognizer for the process: Qt keeps it once registered.
 Qt::GestureType SwipeGestureType()
@@ -224,6 +225,11 @@ void MainPanel::InitializeTimers()
    connect(&m_programmingTimer, &QTimer::timeout, this, &MainPanel::OnApsFinished);
    m_longPressTimer.setInterval(LongPressMs);
    m_longPressTimer.setSingleShot(true);
+   m_frameTimer.setSingleShot(true);
+   connect(&m_frameTimer, &QTimer::timeout, this, [this] { update(); });
+   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      m_pacer = FramePacer(screen->refreshRate());
+   }
    connect(&m_longPressTimer, &QTimer::timeout, this, &MainPanel::OnLongPress);
    m_tick.start(TickMs, this);
 }
@@ -281,14 +287,7 @@ void MainPanel::RequestVectorMapRepaint()
 
 PanelHost MainPanel::MakeHost()
 {
-   PanelHost host;
-   host.model = m_env.model;
-   host.isEditable = [this] { return IsEditable(); };
-   host.activePanel = [this] { return GetActivePanel(); };
-   host.unpreparePanels = [this] { UnpreparePanels(); };
-   host.parent = [this] { return static_cast<QWidget*>(this); };
-   host.activatePreviousPanel = [this] { ActivatePreviousPanel(); };
-   return host;
+   return PanelHost{m_env.model, this};
 }
 
 void MainPanel::UnpreparePanels()
@@ -354,9 +353,6 @@ void MainPanel::Tick()
 
 void MainPanel::OnEvery50MiliSeconds()
 {
-   if (m_env.processFikoMessages) {
-      m_env.processFikoMessages();
-   }
    m_env.model->Update50ms();
 }
 
@@ -427,13 +423,14 @@ void MainPanel::resizeGL(int w, int h)
 
 void MainPanel::paintGL()
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (m_firstFrame) {
       m_frameTime = now;
       m_firstFrame = false;
    }
    const std::uint32_t dt = now - m_frameTime;
    m_frameTime = now;
+   m_pacer.FrameStarted(now);
    if (dt >= 1) {
       const float fdt = static_cast<float>(dt);
       m_fps += fdt / (fdt + 1000.0f) * (1000.0f / fdt - m_fps);
@@ -488,7 +485,12 @@ void MainPanel::paintGL()
    }
    m_simpleGroup->Draw(&painter);
    painter.RenderGlobal(projection);
-   update();
+   const int delay = m_pacer.NextDelayMs(common::GetTime());
+   if (delay > 0) {
+      m_frameTimer.start(delay);
+   } else {
+      update();
+   }
 }
 
 } // namespace panel

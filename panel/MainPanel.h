@@ -1,9 +1,10 @@
 #pragma once
 
 #include "panel/AbstractPanel.h"
+#include "panel/FramePacer.h"
 #include "panel/GroupVertical.h"
+#include "panel/PanelHost.h"
 #include "panel/PanelRole.h"
-#include "panel/panels/PanelHost.h"
 
 #include <QBasicTimer>
 #include <QDialog>
@@ -57,7 +58,21 @@ class PainterGL;
 // the simple group over it. Its 50 ms tick is the main loop: it drives the
 // product model and, on fixed tick numbers, the one-second, five-second and
 // minute jobs and two one-shot start-up actions. GUI thread only.
-class MainPanel : public QOpenGLWidget
+// What the main window asks of the application. The program implements it.
+class AbstractApplication
+{
+public:
+   virtual ~AbstractApplication() = default;
+
+   // Exit state 0 and the end of the run (the countdown completed).
+   virtual void Poweroff() = 0;
+   // Whether any unit has newer firmware to program.
+   virtual bool IsFirmwareUpdateAvailable() = 0;
+   // Programs the units with newer firmware (blocking).
+   virtual void UpdateFirmware() = 0;
+};
+
+class MainPanel : public QOpenGLWidget, public AbstractPanelWindow
 {
    Q_OBJECT
 
@@ -70,19 +85,8 @@ public:
       const update::ModelData* board = nullptr; // required: master or slave, boot state
       core::Filesystem* filesystem = nullptr;   // the USB stick for screenshots; null: none
       QString imageFolder;                      // the painter's images
-      // Stick-grip keys queued by the CAN thread, every tick.
-      std::function<void()> processFikoMessages;
-      // Exit state 0 and the end of the run (the countdown completed).
-      std::function<void()> poweroff;
-      // The modal start-up notice with the boot state; nothing when empty.
-      std::function<void(const std::string& bootState, QWidget* parent)> startupNotice;
-      // A modal yes/no question; without it the question goes to the list
-      // dialog of the menus, and with neither the answer is No.
-      std::function<bool(const QString& text, QWidget* parent)> askYesNo;
-      // Programs the units with newer firmware (blocking); empty: none.
-      std::function<void()> updateFirmware;
-      // Whether any unit has newer firmware to program.
-      std::function<bool()> isFirmwareUpdateAvailable;
+      // What the window asks of the application; null: nothing (tests).
+      AbstractApplication* application = nullptr;
    };
 
    // The panels in creation order, the current and the previous role.
@@ -130,18 +134,19 @@ public:
    ~MainPanel() override;
 
    // Panels.
-   AbstractPanel* GetActivePanel() const;
+   AbstractPanel* GetActivePanel() const override;
    AbstractPanel* ActivatePanel(Role role);
-   AbstractPanel* ActivatePreviousPanel();
+   AbstractPanel* ActivatePreviousPanel() override;
    void MovePanel(int step);
    void AppendPanel(std::unique_ptr<AbstractPanel>&& panel);
    std::vector<std::pair<QString, Role>> GetPanelList() const;
    void NotifyPanels(unsigned int code);
    void RequestTerrainChange();
    void RequestVectorMapRepaint();
-   void UnpreparePanels();
+   void UnpreparePanels() override;
    QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const;
-   bool IsEditable() const noexcept { return m_editable; }
+   bool IsEditable() const noexcept override { return m_editable; }
+   QWidget* GetDialogParent() override { return this; }
    // What the panels need of the window.
    PanelHost MakeHost();
    void SetEditable(bool on) noexcept { m_editable = on; }
@@ -156,6 +161,8 @@ public:
    bool HandleOk();
    bool HandleCancel();
    bool HandleKnob(bool up);
+   // OK to the common items, the active panel, else the application menu.
+   bool OfferOk();
 
    // The application menu.
    void FillMenuItems(menu::TreeMenu* tree);
@@ -266,6 +273,8 @@ private:
    std::uint32_t m_frameTime = 0;
    float m_fps = 0;
    std::uint64_t m_frameCount = 0;
+   FramePacer m_pacer;
+   QTimer m_frameTimer; // the next frame where the swap does not pace them
 };
 
 } // namespace panel

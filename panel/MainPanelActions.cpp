@@ -2,11 +2,14 @@
 
 #include "panel/MainPanel.h"
 
+#include "app/Question.h"
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
 #include "foundation/log/Log.h"
 #include "panel/ShutdownCountdown.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ListItem.h"
 #include "ui/widget/Services.h"
@@ -27,9 +30,9 @@ namespace panel {
 
 namespace {
 
-constexpr int IconPilot = 64;
-constexpr int IconCopilot = 66;
-constexpr int IconClear = 25;
+constexpr int IconPilot = icon::Number(icon::Id::Pilot);
+constexpr int IconCopilot = icon::Number(icon::Id::Copilot);
+constexpr int IconClear = icon::Number(icon::Id::Clear);
 constexpr unsigned int InfoDisplayMs = 6000;
 constexpr unsigned int InfoSuppressMs = 5000;
 
@@ -52,16 +55,7 @@ bool MainPanel::IsSomeDialogActive() const
 
 bool MainPanel::AskYesNo(const QString& text)
 {
-   if (m_env.askYesNo) {
-      return m_env.askYesNo(text, this);
-   }
-   if (const auto& select = menu::Dialogs::Get().listSelect) {
-      const std::array<menu::ListItem, 2> rows = {menu::ListItem{QStringLiteral("No"), 0, QIcon()},
-                                                  menu::ListItem{QStringLiteral("Yes"), 1, QIcon()}};
-      const menu::Dialogs::ListResult r = select(text, rows, QStringLiteral("No"), this);
-      return r.code == QDialog::Accepted && r.data.toInt() == 1;
-   }
-   return false;
+   return core::AskYesNo(text, false, this);
 }
 
 void MainPanel::ShowStartupWindow()
@@ -75,19 +69,22 @@ void MainPanel::ShowStartupWindow()
    // Unit firmware is programmed only on the ground with every engine
    // stopped, and only when the pilot agrees: a unit being programmed stops
    // publishing its values.
-   if (!slave && m_env.updateFirmware && m_env.isFirmwareUpdateAvailable && m_env.isFirmwareUpdateAvailable()) {
+   AbstractApplication* application = m_env.application;
+   if (!slave && application != nullptr && application->IsFirmwareUpdateAvailable()) {
       if (model.IsEngineRunning()) {
          TARVO_LOG(panel, "Unit firmware update skipped: an engine runs.");
          PostInfo("Unit firmware update postponed: an engine is running.");
       } else if (AskYesNo(QStringLiteral("New unit firmware is available.\nProgram the units now?"))) {
-         m_env.updateFirmware();
+         application->UpdateFirmware();
       }
    }
    if (QWidget* popup = QApplication::activePopupWidget()) {
       popup->close();
    }
-   if (m_env.startupNotice) {
-      m_env.startupNotice(std::string(), this);
+   // The start-up notice only once it exists; its pending form would stop
+   // every start.
+   if (dialog::Registry::Get().GetKind(dialog::Id::StartupTarvo) == dialog::Registry::Kind::Dialog) {
+      dialog::Registry::Get().Run(dialog::Id::StartupTarvo, this);
    }
    if (slave) {
       return;
@@ -109,10 +106,7 @@ std::pair<std::string, std::string> MainPanel::SelectCrewOnStartup()
    if (members.size() == 1) {
       return {members.front().name, std::string()};
    }
-   const auto& select = menu::Dialogs::Get().listSelect;
-   if (!select) {
-      return {};
-   }
+   menu::AbstractDialogs& dialogs = menu::Dialogs::Get();
    std::vector<menu::ListItem> rows;
    for (const vazu::crew::CrewMember& m : members) {
       rows.push_back({ToQString(m.name), 0, widget::Services::Icon(IconPilot)});
@@ -123,7 +117,8 @@ std::pair<std::string, std::string> MainPanel::SelectCrewOnStartup()
    for (std::size_t i = 0; i < rows.size(); ++i) {
       rows[i].data = static_cast<int>(i);
    }
-   const menu::Dialogs::ListResult p = select(QStringLiteral("Pilot"), rows, ToQString(crew.GetPilot()), this);
+   const menu::Dialogs::ListResult p = dialogs.ListSelect(QStringLiteral("Pilot"), rows, ToQString(crew.GetPilot()),
+                                                          this);
    if (p.code == QDialog::Accepted && p.data.isValid()) {
       const int i = p.data.toInt();
       if (i >= 0 && static_cast<std::size_t>(i) < rows.size()) {
@@ -140,8 +135,8 @@ std::pair<std::string, std::string> MainPanel::SelectCrewOnStartup()
          seats.push_back({r.text, static_cast<int>(seats.size()), widget::Services::Icon(IconCopilot)});
       }
    }
-   const menu::Dialogs::ListResult c = select(QStringLiteral("Copilot/passenger"), seats, ToQString(crew.GetCopilot()),
-                                              this);
+   const menu::Dialogs::ListResult c = dialogs.ListSelect(QStringLiteral("Copilot/passenger"), seats,
+                                                          ToQString(crew.GetCopilot()), this);
    if (c.code == QDialog::Accepted && c.data.isValid() && c.data.toInt() != -1) {
       const int i = c.data.toInt();
       if (i > 0 && static_cast<std::size_t>(i) < seats.size()) {
@@ -204,8 +199,8 @@ void MainPanel::ShowShutdownWindow()
          break; // it does not close: power off all the same
       }
    }
-   if (m_env.poweroff) {
-      m_env.poweroff();
+   if (m_env.application != nullptr) {
+      m_env.application->Poweroff();
    }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/SlideMenu.h"
 
 #include <QApplication>
@@ -50,6 +51,11 @@ bool MainPanel::HandleOk()
    if (!isActiveWindow()) {
       return false;
    }
+   return OfferOk();
+}
+
+bool MainPanel::OfferOk()
+{
    if (m_commonItems->OnOk()) {
       return true;
    }
@@ -71,8 +77,12 @@ bool MainPanel::HandleCancel()
       return true;
    }
    TARVO_DEBUG(panel, "MainPanel::HandleCancel()");
-   // The engine shut-off advice, when it shows, is dismissed here once the
-   // model offers dismissing it.
+   // Cancel with no other taker dismisses the engine cool-down advice.
+   if (m_env.model != nullptr) {
+      vazu::engine::EngineShutOff& advice = m_env.model->GetEngineShutOff();
+      if (advice.GetState() == vazu::engine::EngineShutOff::CoolingDown)
+         advice.Dismiss();
+   }
    return true;
 }
 
@@ -86,39 +96,114 @@ bool MainPanel::HandleKnob(bool up)
    return active != nullptr && active->OnKnob(QPoint(0, 0), step);
 }
 
-core::KeyTarget MakeKeyTarget(MainPanel& window)
+bool MainPanelKeys::PanelButtons(int index, bool longPress)
 {
-   MainPanel* w = &window;
-   core::KeyTarget t;
-   t.panelButtons = [w](int index, bool longPress) {
-      AbstractPanel* active = w->GetActivePanel();
-      return active != nullptr && active->HandleButtons(index, longPress);
-   };
-   t.ok = [w] { return w->HandleOk(); };
-   t.cancel = [w] { return w->HandleCancel(); };
-   t.knob = [w](bool forward) { return w->HandleKnob(forward); };
-   t.shutdown = [w](int seconds) { w->Shutdown(seconds); };
-   t.movePanel = [w](int step) { w->MovePanel(step); };
-   t.activatePanel = [w](int role) { w->ActivatePanel(static_cast<Role>(role)); };
-   t.toggleAutopilotMenu = [w] { w->ToggleAutopilotMenu(); };
-   t.isSomeDialogActive = [w] { return w->IsSomeDialogActive(); };
-   t.saveScreenshot = [w] { w->SaveScreenshot(); };
-   t.notifyActivePanel = [w](unsigned int code) {
-      if (AbstractPanel* active = w->GetActivePanel()) {
-         active->Notify(code);
-      }
-   };
-   return t;
+   AbstractPanel* active = m_window.GetActivePanel();
+   return active != nullptr && active->HandleButtons(index, longPress);
+}
+
+bool MainPanelKeys::Ok()
+{
+   return m_window.HandleOk();
+}
+
+bool MainPanelKeys::Cancel()
+{
+   return m_window.HandleCancel();
+}
+
+bool MainPanelKeys::Knob(bool forward)
+{
+   return m_window.HandleKnob(forward);
+}
+
+void MainPanelKeys::Shutdown(int seconds)
+{
+   m_window.Shutdown(seconds);
+}
+
+void MainPanelKeys::MovePanel(int step)
+{
+   m_window.MovePanel(step);
+}
+
+void MainPanelKeys::ActivatePanel(int role)
+{
+   m_window.ActivatePanel(static_cast<Role>(role));
+}
+
+void MainPanelKeys::ToggleAutopilotMenu()
+{
+   m_window.ToggleAutopilotMenu();
+}
+
+// The dialogs the user keys open, by id (their least form until they exist).
+void MainPanelKeys::ShowLogbook()
+{
+   dialog::Registry::Get().Run(dialog::Id::Logbook, &m_window);
+}
+
+void MainPanelKeys::SelectNearestAirfield(int)
+{
+   dialog::Registry::Get().Run(dialog::Id::Waypoint, &m_window);
+}
+
+void MainPanelKeys::SelectWaypoint()
+{
+   dialog::Registry::Get().Run(dialog::Id::Waypoint, &m_window);
+}
+
+void MainPanelKeys::SelectUserWaypoint()
+{
+   dialog::Registry::Get().Run(dialog::Id::UserWaypointList, &m_window);
+}
+
+bool MainPanelKeys::IsSomeDialogActive()
+{
+   return m_window.IsSomeDialogActive();
+}
+
+void MainPanelKeys::SetMarker()
+{
+   TARVO_LOG(panel, "Marker: not in this version");
+}
+
+void MainPanelKeys::ShowAlarms()
+{
+   TARVO_LOG(panel, "Alarm list: not in this version");
+}
+
+void MainPanelKeys::ActivateChecklist()
+{
+   dialog::Registry::Get().Run(dialog::Id::ChecklistSelect, &m_window);
+}
+
+void MainPanelKeys::SaveScreenshot()
+{
+   m_window.SaveScreenshot();
+}
+
+void MainPanelKeys::NotifyActivePanel(unsigned int code)
+{
+   if (AbstractPanel* active = m_window.GetActivePanel()) {
+      active->Notify(code);
+   }
 }
 
 void MainPanel::keyPressEvent(QKeyEvent* e)
 {
    // On units with keys the key handler takes OK, Cancel and the knob
-   // before they reach any widget (MakeKeyTarget). What arrives here is a
+   // before they reach any widget (MainPanelKeys). What arrives here is a
    // desktop keyboard on a unit without that handler, taken the same way.
    switch (e->key()) {
    case Qt::Key_Return:
-   case Qt::Key_Enter: HandleOk(); break;
+   case Qt::Key_Enter:
+      // The key reached this window, so it is the keyboard's window even
+      // where no window manager made it the active one.
+      if (!HandleOk() && QApplication::activeModalWidget() == nullptr) {
+         OfferOk();
+      }
+      break;
    case Qt::Key_Escape: HandleCancel(); break;
    case Qt::Key_Up:
    case Qt::Key_Right: HandleKnob(true); break;

@@ -50,7 +50,7 @@ void MainPanel::SendReports()
       const float hours = model.GetLoggerHours(counter);
       m_env.displayUnit->PostMessage(can::MakeFloatMessage(id, node, hours));
       // The display's own readers see its counters as the other units do.
-      model.GetStore().Store(id, 0, can::StampedRegister(can::Register::FromFloat(hours), common::GetMonotonicMs()));
+      model.GetStore().Store(id, 0, can::StampedRegister(can::Register::FromFloat(hours), common::GetTime()));
    }
 }
 

@@ -1,6 +1,7 @@
 #include "panel/MenuItems.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
 #include "can/DirectNOD.h"
 #include "foundation/units/Unit.h"
 #include "foundation/units/UnitGroup.h"
@@ -23,16 +24,16 @@ namespace {
 
 namespace key = unit::key;
 
-constexpr int IconBaro = 123;
-constexpr int IconFuel = 128;
-constexpr int IconBrightness = 126;
-constexpr int IconPitch = 127;
-constexpr int IconAltitudeBug = 184;
-constexpr int IconVerticalSpeedBug = 169;
-constexpr int IconNavigation = 84;
-constexpr int IconOptions = 122;
-constexpr int IconDeactivate = 27;
-constexpr int IconFollowExternal = 159;
+constexpr int IconBaro = icon::Number(icon::Id::BaroCorrection);
+constexpr int IconFuel = icon::Number(icon::Id::Fuel);
+constexpr int IconBrightness = icon::Number(icon::Id::Brightness);
+constexpr int IconPitch = icon::Number(icon::Id::PitchAdjust);
+constexpr int IconAltitudeBug = icon::Number(icon::Id::APPitch2);
+constexpr int IconVerticalSpeedBug = icon::Number(icon::Id::APVerSpeed);
+constexpr int IconNavigation = icon::Number(icon::Id::Navigation);
+constexpr int IconOptions = icon::Number(icon::Id::Options);
+constexpr int IconDeactivate = icon::Number(icon::Id::Deactivate);
+constexpr int IconFollowExternal = icon::Number(icon::Id::FollowExternalSource);
 
 constexpr std::uint8_t FuelLevelConfigCode = 32;
 constexpr float PitchLimit = 0.17453294f;
@@ -175,7 +176,7 @@ std::unique_ptr<menu::MenuItemSquawk> MakeSquawkMenuItem(tarvo::Model*)
 std::unique_ptr<menu::MenuItemSubmenu> MakeNavigationMenuItem(tarvo::Model* model, MainPanel* window)
 {
    auto row = std::make_unique<menu::MenuItemSubmenu>("Navigation", IconNavigation);
-   if (model->GetNavigation().GetCoreGuard().GetCore().route.type != vazu::navigation::Route::Type::Empty) {
+   if (model->GetNavigation().GetCoreGuard().GetCore().route.GetMode() != vazu::navigation::Route::Mode::Empty) {
       row->Add("Deactivate", IconDeactivate, [window] { window->DeactivateRoute(); });
    }
    if (model->GetExternalDirectToIfDifferent()) {

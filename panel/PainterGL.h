@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Pixmaps.h"
+#include "app/base/Pixmaps.h"
 #include "gl/AreaRenderer.h"
 #include "gl/FontRenderer.h"
 #include "gl/LineRenderer.h"

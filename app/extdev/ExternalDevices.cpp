@@ -2,7 +2,7 @@
 
 #include "devices/extdev/SerialTest.h"
 #include "devices/gdl90/DeviceSerial.h"
-#include "devices/gnss/ReceiverNMEA.h"
+#include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "devices/serial/SerialLinux.h"
 #include "devices/serial/UDPListen.h"
 #include "foundation/log/Log.h"
@@ -68,7 +68,7 @@ void ExternalDevices::Append(Created created)
       core::DataRecorder* recorder = m_gdl90Recorder.get();
       gdl90->SetRecorder([recorder](std::span<const std::uint8_t> bytes) { recorder->Write(bytes); });
       m_gdl90 = gdl90;
-   } else if (auto* nmea = dynamic_cast<vazu::gnss::ReceiverNMEA*>(created.device.get())) {
+   } else if (auto* nmea = dynamic_cast<vazu::gnss::ExtendedReceiverNMEA*>(created.device.get())) {
       m_nmeaIn = nmea;
    }
    m_devices.emplace_back(created.descriptor, std::move(created.device));
@@ -89,7 +89,7 @@ ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_
    const int fd = bus->GetDescriptor();
    switch (kind) {
    case Device::GDL90: return {fd, std::make_unique<vazu::gdl90::DeviceSerial>(std::move(bus), m_env.sender)};
-   case Device::NMEAIn: return {fd, std::make_unique<vazu::gnss::ReceiverNMEA>(std::move(bus), EXTENDED_GNSS_INDEX)};
+   case Device::NMEAIn: return {fd, std::make_unique<vazu::gnss::ExtendedReceiverNMEA>(std::move(bus))};
    case Device::KRT2:
    case Device::ATR833:
    case Device::TrigRadio:
@@ -209,11 +209,6 @@ vazu::extdev::AbstractDevice* ExternalDevices::GetTestDevice(std::size_t index) 
 int ExternalDevices::GetDescriptor(std::size_t index) const
 {
    return index < m_devices.size() ? m_devices[index].first : -1;
-}
-
-vazu::gnss::ExtendedReceiverNMEA* ExternalDevices::GetExternalNMEAReceiver() const noexcept
-{
-   return m_nmeaIn != nullptr ? &m_nmeaIn->GetReceiver() : nullptr;
 }
 
 } // namespace tarvo

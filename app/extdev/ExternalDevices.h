@@ -32,7 +32,6 @@ class DeviceSerial;
 }
 namespace gnss {
 class ExtendedReceiverNMEA;
-class ReceiverNMEA;
 } // namespace gnss
 } // namespace vazu
 
@@ -44,8 +43,6 @@ inline constexpr std::array<std::string_view, 4> A20_3_10_SERIAL_PORT_NAMES{"/de
                                                                             "/dev/ttyS1"};
 inline constexpr std::array<std::string_view, 4> A20_SERIAL_PORT_NAMES{"/dev/ttyS3", "/dev/ttyS2", "/dev/ttyS4",
                                                                        "/dev/ttyS1"};
-// The GNSS index of the external NMEA navigator (FLARM has 1).
-inline constexpr std::uint8_t EXTENDED_GNSS_INDEX = 2;
 
 // The devices on the display's serial ports and the GDL 90 receiver on UDP,
 // made from the serial-port, CO and traffic options, and the thread
@@ -98,8 +95,7 @@ public:
    int GetDescriptor(std::size_t index) const;
 
    // Role references, null when no such device exists.
-   vazu::gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const noexcept;
-   vazu::gnss::ReceiverNMEA* GetNMEAInDevice() const noexcept { return m_nmeaIn; }
+   vazu::gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const noexcept { return m_nmeaIn; }
    vazu::gdl90::DeviceSerial* GetGdl90Device() const noexcept { return m_gdl90; }
    core::DataRecorder& GetGdl90Recorder() noexcept { return *m_gdl90Recorder; }
    const std::array<std::string_view, 4>& GetPortNames() const noexcept { return *m_portNames; }
@@ -116,7 +112,7 @@ private:
    Environment m_env;
    const std::array<std::string_view, 4>* m_portNames;
    std::vector<std::pair<int, std::unique_ptr<vazu::extdev::AbstractDevice>>> m_devices;
-   vazu::gnss::ReceiverNMEA* m_nmeaIn = nullptr;
+   vazu::gnss::ExtendedReceiverNMEA* m_nmeaIn = nullptr;
    vazu::gdl90::DeviceSerial* m_gdl90 = nullptr;
    std::unique_ptr<core::DataRecorder> m_gdl90Recorder;
    std::function<void()> m_onReplaced;

@@ -38,7 +38,7 @@ void AbstractFikoKeyHandler::Process(unsigned int display, unsigned int grip, un
 
 bool AbstractFikoKeyHandler::HandlePressed(std::uint32_t grip, Function function)
 {
-   const std::int32_t now = static_cast<std::int32_t>(common::GetMonotonicMs());
+   const std::int32_t now = static_cast<std::int32_t>(common::GetTime());
    const auto held = std::find_if(m_held.begin(), m_held.end(),
                                   [&](const KeyEvent& e) { return e.key == grip && e.function == function; });
    if (held == m_held.end()) {
@@ -154,21 +154,9 @@ void FikoKeyHandler::Action(unsigned int display, unsigned int grip, fiko::confi
 {
    const FikoAction action = m_lookup ? m_lookup(display, grip, data.GetFunction(), longPress) : FikoAction::NotUsed;
    switch (action) {
-   case FikoAction::APDisable:
-      if (m_target.disconnectAutopilot) {
-         m_target.disconnectAutopilot();
-      }
-      break;
-   case FikoAction::APLevel:
-      if (m_target.setBugLevel) {
-         m_target.setBugLevel();
-      }
-      break;
-   case FikoAction::APMenu:
-      if (m_target.toggleAutopilotMenu) {
-         m_target.toggleAutopilotMenu();
-      }
-      break;
+   case FikoAction::APDisable: m_target.Commands().DisconnectAutopilot(); break;
+   case FikoAction::APLevel: m_target.Commands().SetBugLevel(); break;
+   case FikoAction::APMenu: m_target.Window().ToggleAutopilotMenu(); break;
    case FikoAction::Ok:
    case FikoAction::Cancel:
    case FikoAction::User:

@@ -1,6 +1,6 @@
 #include "app/input/KeyHandler.h"
 
-#include "app/AbstractInput.h"
+#include "app/base/AbstractInput.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -17,8 +17,8 @@ AbstractKeyHandler::~AbstractKeyHandler() = default;
 
 AbstractInput* AbstractKeyHandler::FindFocusedInput() const
 {
-   if (m_target.focusedInput) {
-      return m_target.focusedInput();
+   if (AbstractInput* input = m_target.Window().FocusedInput()) {
+      return input;
    }
    return dynamic_cast<AbstractInput*>(QApplication::focusWidget());
 }
@@ -53,54 +53,30 @@ bool AbstractKeyHandler::HandleKeyEvent(int key, bool pressed, bool fromFiko)
 
 bool AbstractKeyHandler::HandleUserCommand(vazu::ButtonId id)
 {
-   const std::uint8_t command = m_target.userCommand ? m_target.userCommand(static_cast<int>(id)) : 0;
-   const auto run = [](const std::function<void()>& fn) {
-      if (fn) {
-         fn();
-      }
-   };
+   AbstractKeyWindow& window = m_target.Window();
+   const std::uint8_t command = m_target.Commands().UserCommand(static_cast<int>(id));
    using vazu::Command;
    switch (static_cast<Command>(command)) {
-   case Command::AutopilotMenu: run(m_target.toggleAutopilotMenu); break;
-   case Command::AutopilotDisable: run(m_target.disconnectAutopilot); break;
-   case Command::Logbook: run(m_target.showLogbook); break;
-   case Command::Settings:
-      if (m_target.activatePanel) {
-         m_target.activatePanel(OptionsRole);
-      }
-      break;
-   case Command::NearestAirfields:
-      if (m_target.selectNearestAirfield) {
-         m_target.selectNearestAirfield(-1);
-      }
-      break;
+   case Command::AutopilotMenu: window.ToggleAutopilotMenu(); break;
+   case Command::AutopilotDisable: m_target.Commands().DisconnectAutopilot(); break;
+   case Command::Logbook: window.ShowLogbook(); break;
+   case Command::Settings: window.ActivatePanel(OptionsRole); break;
+   case Command::NearestAirfields: window.SelectNearestAirfield(-1); break;
    case Command::Waypoints:
-      if (!(m_target.isSomeDialogActive && m_target.isSomeDialogActive())) {
-         run(m_target.selectWaypoint);
+      if (!window.IsSomeDialogActive()) {
+         window.SelectWaypoint();
       }
       break;
-   case Command::UserWaypoints: run(m_target.selectUserWaypoint); break;
-   case Command::SetMarker: run(m_target.setMarker); break;
-   case Command::Alarms: run(m_target.showAlarms); break;
-   case Command::HomeScreen:
-      if (m_target.activatePanel && m_target.startRole) {
-         m_target.activatePanel(m_target.startRole());
-      }
-      break;
-   case Command::Checklist: run(m_target.activateChecklist); break;
+   case Command::UserWaypoints: window.SelectUserWaypoint(); break;
+   case Command::SetMarker: window.SetMarker(); break;
+   case Command::Alarms: window.ShowAlarms(); break;
+   case Command::HomeScreen: window.ActivatePanel(m_target.Commands().StartRole()); break;
+   case Command::Checklist: window.ActivateChecklist(); break;
    case Command::Nothing: break;
-   case Command::AutopilotLevel: run(m_target.setBugLevel); break;
-   case Command::Screenshot: run(m_target.saveScreenshot); break;
-   case Command::VideoResize:
-      if (m_target.notifyActivePanel) {
-         m_target.notifyActivePanel(VideoResizeCode);
-      }
-      break;
-   case Command::NextPage:
-      if (m_target.movePanel) {
-         m_target.movePanel(1);
-      }
-      break;
+   case Command::AutopilotLevel: m_target.Commands().SetBugLevel(); break;
+   case Command::Screenshot: window.SaveScreenshot(); break;
+   case Command::VideoResize: window.NotifyActivePanel(VideoResizeCode); break;
+   case Command::NextPage: window.MovePanel(1); break;
    default: return false; // 0 and unknown values: not handled
    }
    return true;
@@ -111,15 +87,13 @@ bool KeyHandlerV3::SwitchPanel(int step)
    if (step == 0) {
       return false;
    }
-   if (m_target.movePanel) {
-      m_target.movePanel(step);
-   }
+   m_target.Window().MovePanel(step);
    return true;
 }
 
 bool KeyHandlerV3::HandleButtons(int key, bool longPress)
 {
-   if (m_target.panelButtons && m_target.panelButtons(key - Qt::Key_F1, longPress)) {
+   if (m_target.Window().PanelButtons(key - Qt::Key_F1, longPress)) {
       return true;
    }
    switch (key) {
@@ -151,15 +125,13 @@ bool KeyHandlerV3::HandleButtonOK(int key, bool longPress)
    }
    TARVO_DEBUG(app, "OK pressed {}", static_cast<const void*>(m_input));
    if (longPress) {
-      if (m_target.activatePanel) {
-         m_target.activatePanel(OptionsRole);
-      }
+      m_target.Window().ActivatePanel(OptionsRole);
       return true;
    }
    if (m_input != nullptr && m_input->HandleOk()) {
       return true;
    }
-   return m_target.ok && m_target.ok();
+   return m_target.Window().Ok();
 }
 
 bool KeyHandlerV3::HandleButtonCancel(int key, bool longPress)
@@ -168,9 +140,7 @@ bool KeyHandlerV3::HandleButtonCancel(int key, bool longPress)
       return false;
    }
    if (m_input == nullptr || !m_input->HandleCancel()) {
-      if (m_target.cancel) {
-         m_target.cancel();
-      }
+      m_target.Window().Cancel();
    }
    return true;
 }
@@ -182,7 +152,7 @@ bool KeyHandlerV3::HandleKnob(int key, bool fromFiko)
    }
    bool forward = key == Qt::Key_Down;
    if (m_input == nullptr) {
-      return m_target.knob && m_target.knob(forward);
+      return m_target.Window().Knob(forward);
    }
    if (fromFiko && m_input->IsFikoReversed()) {
       forward = !forward;
@@ -197,7 +167,7 @@ bool KeyHandlerV3A20::IsTracked(int key) noexcept
 
 std::int32_t KeyHandlerV3A20::Now() noexcept
 {
-   return static_cast<std::int32_t>(common::GetMonotonicMs());
+   return static_cast<std::int32_t>(common::GetTime());
 }
 
 bool KeyHandlerV3A20::Remove(std::vector<KeyEvent>& list, int key)
@@ -230,9 +200,7 @@ bool KeyHandlerV3A20::HandleShutdown(int key, bool longPress)
    if (key != Qt::Key_Escape || !longPress) {
       return false;
    }
-   if (m_target.shutdown) {
-      m_target.shutdown(5);
-   }
+   m_target.Window().Shutdown(5);
    return true;
 }
 

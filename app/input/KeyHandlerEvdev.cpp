@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <linux/input.h>
 #include <poll.h>
@@ -158,6 +158,7 @@ void KeyHandlerV3A20_evdev::Read(std::stop_token stop, int fd)
       }
    }
    ::close(fd);
+   ++m_ended;
 }
 
 } // namespace core

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -41,6 +42,9 @@ public:
    // The body of one reader: until a stop or a failed read.
    void Read(std::stop_token stop, int fd);
    std::size_t GetReaderCount() const noexcept { return m_readers.size(); }
+   // Readers that met the end of their device or a failed read; all their
+   // keys are posted by then.
+   std::size_t GetEndedReaderCount() const noexcept { return m_ended.load(); }
 
    // The Qt key of a Linux key code; Key_Space for one outside the map.
    static std::optional<int> MapKey(int code) noexcept;
@@ -52,6 +56,7 @@ private:
 
    QObject* m_receiver;
    std::vector<std::jthread> m_readers;
+   std::atomic<std::size_t> m_ended{0};
 };
 
 } // namespace core

@@ -1,51 +1,69 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace core {
 
 class AbstractInput;
 
-// What the key handlers act on above the application: the main window and
-// the product model's commands. The program fills it once the main window
-// exists; a hook left empty does nothing (and, where it answers, answers
-// false or "no").
-struct KeyTarget
+// What the key handlers act on in the main window. The program implements
+// it once the window exists.
+class AbstractKeyWindow
 {
+public:
+   virtual ~AbstractKeyWindow() = default;
+
    // The active panel's own key handling (index = key - F1); false without
    // an active panel.
-   std::function<bool(int index, bool longPress)> panelButtons;
-   std::function<bool()> ok;
-   std::function<bool()> cancel;
-   std::function<bool(bool forward)> knob;
+   virtual bool PanelButtons(int index, bool longPress) = 0;
+   virtual bool Ok() = 0;
+   virtual bool Cancel() = 0;
+   virtual bool Knob(bool forward) = 0;
    // The power-off countdown of so many seconds; 0 cancels a running one.
-   std::function<void(int seconds)> shutdown;
-   std::function<void(int step)> movePanel;
-   std::function<void(int role)> activatePanel;
-   std::function<void()> toggleAutopilotMenu;
-   std::function<void()> showLogbook;
-   std::function<void(int index)> selectNearestAirfield;
-   std::function<void()> selectWaypoint;
-   std::function<void()> selectUserWaypoint;
-   std::function<bool()> isSomeDialogActive;
-   std::function<void()> setMarker;
-   std::function<void()> showAlarms;
-   std::function<void()> activateChecklist;
-   std::function<void()> saveScreenshot;
-   std::function<void(unsigned int code)> notifyActivePanel;
-
-   // The product model.
-   std::function<void()> disconnectAutopilot;
-   std::function<void()> setBugLevel; // navigation action 1, autopilot on
-   // The stored command byte of a button id (user-command option block).
-   std::function<std::uint8_t(int buttonId)> userCommand;
-   // The start panel role of the layout option block.
-   std::function<int()> startRole;
-
-   // The focused knob-and-key input; empty: the widget with the keyboard
+   virtual void Shutdown(int seconds) = 0;
+   virtual void MovePanel(int step) = 0;
+   virtual void ActivatePanel(int role) = 0;
+   virtual void ToggleAutopilotMenu() = 0;
+   virtual void ShowLogbook() = 0;
+   virtual void SelectNearestAirfield(int index) = 0;
+   virtual void SelectWaypoint() = 0;
+   virtual void SelectUserWaypoint() = 0;
+   virtual bool IsSomeDialogActive() = 0;
+   virtual void SetMarker() = 0;
+   virtual void ShowAlarms() = 0;
+   virtual void ActivateChecklist() = 0;
+   virtual void SaveScreenshot() = 0;
+   virtual void NotifyActivePanel(unsigned int code) = 0;
+   // The focused knob-and-key input; null: the widget with the keyboard
    // focus when it is one.
-   std::function<AbstractInput*()> focusedInput;
+   virtual AbstractInput* FocusedInput() = 0;
+};
+
+// What the key handlers ask of the product model. The application
+// implements it.
+class AbstractKeyCommands
+{
+public:
+   virtual ~AbstractKeyCommands() = default;
+
+   virtual void DisconnectAutopilot() = 0;
+   // Navigation action 1 with the autopilot on.
+   virtual void SetBugLevel() = 0;
+   // The stored command byte of a button id (user-command option block).
+   virtual std::uint8_t UserCommand(int buttonId) = 0;
+   // The start panel role of the layout option block.
+   virtual int StartRole() = 0;
+};
+
+// Both, as the handlers hold them; either may be null (no window yet, a
+// test), and then nothing acts and every question is answered false.
+struct KeyTarget
+{
+   AbstractKeyWindow* window = nullptr;
+   AbstractKeyCommands* commands = nullptr;
+
+   AbstractKeyWindow& Window() const noexcept;
+   AbstractKeyCommands& Commands() const noexcept;
 };
 
 } // namespace core

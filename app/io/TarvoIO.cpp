@@ -1,7 +1,12 @@
 #include "app/io/TarvoIO.h"
 
+#include "app/Question.h"
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "can/service/DataIds.h"
+#include "can/transfer/SettingsTransfer.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/file/ByteArrayFile.h"
@@ -10,16 +15,11 @@
 #include "foundation/file/QtFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/log/RepeatLimiter.h"
-#include "mapdata/Coordinate.h"
+#include "mapdata/geo/MapBase.h"
 #include "navigation/Waypoints.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
 #include "options/rilo/RiloData.h"
-#include "options/transfer/SettingsTransfer.h"
-// Qt's keyword macros would break the state headers above.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
 
 #include <QByteArray>
 
@@ -50,20 +50,9 @@ constexpr std::uint32_t LayoutId = dbid::Option(option::key::TarvoLayout);
 // pulled, stored and pushed: limits, parameters, loops, mixer.
 constexpr std::array<std::uint16_t, 4> AutopilotIds = {81, 82, 83, 84};
 
-AskYesNo& Question()
-{
-   static AskYesNo ask;
-   return ask;
-}
-
 bool Ask(const std::string& question)
 {
-   const AskYesNo& ask = Question();
-   if (!ask) {
-      TARVO_WARN(app, "No one to ask \"{}\": taken as no.", question);
-      return false;
-   }
-   return ask(question);
+   return core::AskYesNo(QString::fromStdString(question));
 }
 
 TarvoUnitInfoContainer* GetUnitList(const Model& model)
@@ -273,11 +262,6 @@ bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t
    model.GetUserWaypoints().Add(std::move(marker));
    model.SaveUserWaypoints();
    return true;
-}
-
-void SetAskYesNo(AskYesNo ask)
-{
-   Question() = std::move(ask);
 }
 
 void CreateFolder(const fs::path& folder)

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,12 +71,6 @@ bool PushMarker(Model& model, const vazu::navigation::Waypoint& marker);
 // True when it was added.
 inline constexpr std::size_t MaxUserWaypointsForMarkers = 2000;
 bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t> bytes);
-
-// The question asked before a backup is written into a unit's flash: true
-// for yes. The program installs the dialog; without it every question is
-// answered no, so nothing is burnt unasked.
-using AskYesNo = std::function<bool(const std::string& question)>;
-void SetAskYesNo(AskYesNo ask);
 
 // Creates the folder with its missing parents; throws std::runtime_error.
 void CreateFolder(const std::filesystem::path& folder);

@@ -9,15 +9,15 @@ namespace core {
 
 namespace {
 
-std::int32_t Now() noexcept
+std::int32_t BatteryNow() noexcept
 {
-   return static_cast<std::int32_t>(common::GetMonotonicMs());
+   return static_cast<std::int32_t>(common::GetTime());
 }
 
 } // namespace
 
 Battery::Battery(option::TarvoMisc& misc, bool enabled, bool capable)
-   : m_created(Now()), m_lastUpdate(m_created), m_status(enabled ? Charging : None)
+   : m_created(BatteryNow()), m_lastUpdate(m_created), m_status(enabled ? Charging : None)
 {
    if (misc.internalBattery == option::TarvoMisc::BatteryUnknown) {
       misc.internalBattery = capable ? option::TarvoMisc::BatteryPresent : option::TarvoMisc::BatteryNotPresent;
@@ -27,7 +27,7 @@ Battery::Battery(option::TarvoMisc& misc, bool enabled, bool capable)
 
 bool Battery::Update(const QByteArray& status, bool external, float voltage)
 {
-   const std::int32_t now = Now();
+   const std::int32_t now = BatteryNow();
    const float dt = static_cast<float>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(m_lastUpdate))
                   / 1000.0f;
    m_lastUpdate = now;

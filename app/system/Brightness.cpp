@@ -21,8 +21,7 @@ void Brightness::Set(float level, bool send)
    if (!std::isfinite(level)) {
       return;
    }
-   m_store.Store(can::Id::Brightness, 0,
-                 can::StampedRegister(can::Register::FromFloat(level), common::GetMonotonicMs()));
+   m_store.Store(can::Id::Brightness, 0, can::StampedRegister(can::Register::FromFloat(level), common::GetTime()));
    if (m_apply) {
       m_apply(level);
    }

@@ -37,7 +37,7 @@ namespace {
 
 std::int32_t Now() noexcept
 {
-   return static_cast<std::int32_t>(common::GetMonotonicMs());
+   return static_cast<std::int32_t>(common::GetTime());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/oldservice/NodeServiceFrame.h"
 #include "can/port/LocalBus.h"
+#include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
 #include "services/update/ModelData.h"
 #include "services/update/UBoot.h"
@@ -241,7 +242,8 @@ TEST_F(DisplayNodeTest, SenderFramesAsTheBusSeesThem)
 class RecorderTest : public DisplayNodeTest
 {
 protected:
-   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("recorder-" + std::to_string(::getpid()));
+   scratch::Folder folder{"recorder"};
+   std::filesystem::path dir = folder.Get();
    void SetUp() override
    {
       DisplayNodeTest::SetUp();
@@ -329,9 +331,8 @@ TEST(BootEnvironmentTest, SerialSetThroughTheNodeServicesIsWhatFwPrintenvShows)
    if (std::system("command -v fw_printenv >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "fw_printenv not installed";
    }
-   const std::filesystem::path root = std::filesystem::temp_directory_path()
-                                    / ("bootenv-" + std::to_string(::getpid()));
-   std::filesystem::remove_all(root);
+   const scratch::Folder folder("bootenv");
+   const std::filesystem::path& root = folder.Get();
    const std::string config = (root / "etc/fw_env.config").string();
    ASSERT_TRUE(zodarez::UBoot::CreateFileEnvironment(config, (root / "boot/uboot.env").string()));
    ::setenv("TARVO_ROOT", root.c_str(), 1);
@@ -354,7 +355,6 @@ TEST(BootEnvironmentTest, SerialSetThroughTheNodeServicesIsWhatFwPrintenvShows)
       EXPECT_EQ(board.GetSerial(), 6000u);
    }
    ::unsetenv("TARVO_ROOT");
-   std::filesystem::remove_all(root);
 }
 
 } // namespace

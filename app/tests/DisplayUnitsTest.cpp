@@ -5,15 +5,16 @@
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
-#include "can/oldservice/ApsRequester.h"
 #include "can/firmware/FirmwareUpdate.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/FirmwareFiles.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "tools/unitsim/Simulator.h"
+#include "tools/unitsim/responders/RespondingUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,49 @@ TEST_F(DisplayUnitsTest, ListFillsFromTheSimulatedUnitsAndKnowsTheDisplayItself)
    ASSERT_NE(list.Find(201), nullptr);
    EXPECT_EQ(list.Find(201)->GetSerial(), 555u);
    EXPECT_EQ(list.Find(201)->GetBuild(), 0u);
+}
+
+TEST_F(DisplayUnitsTest, TheSimulatedUnitsCompleteTheirIdentitiesAndTheEngineUnitItsConfiguration)
+{
+   std::unique_ptr<can::LocalBusPort> simPort;
+   const auto send = [&simPort](const can::Message& m) { return simPort && simPort->Send(m); };
+   unitsim::SimulatorOptions options;
+   options.compass = true;
+   options.ioBox = true;
+   unitsim::Simulator sim(send, options);
+   unitsim::RespondingUnits responders(send, unitsim::RespondingUnits::DefaultUnits());
+   simPort = std::make_unique<can::LocalBusPort>(bus, [&sim, &responders](const can::Message& m) {
+      sim.Receive(m);
+      responders.Receive(m);
+   });
+   simPort->StartLoopProcess();
+   responders.Start();
+   handler->GetServiceHandler().PostSignOfLife();
+
+   TarvoUnitInfoContainer& list = unit->GetUnitList();
+   EXPECT_TRUE(cantest::ProcessUntil([&] {
+      sim.Step(100);
+      list.OnTick();
+      return list.GetPemo() != nullptr && list.GetTeso() != nullptr && list.GetRilo() != nullptr
+          && std::ranges::any_of(list.GetUnits(23, true), [](const can::UnitInfoBase* u) { return u->IsValid(); });
+   }));
+   // The engine unit as the options page asks for it: detected, its
+   // configuration read (channels and tanks by upload).
+   can::UnitInfoBase* updated = nullptr;
+   EXPECT_TRUE(cantest::ProcessUntil([&] {
+      list.OnTick();
+      updated = list.GetUpdatedRilo();
+      return updated != nullptr && dynamic_cast<can::UnitInfoRilo*>(updated)->IsValid();
+   }));
+   responders.Stop();
+   simPort->StopLoopProcess();
+   auto* rilo = dynamic_cast<can::UnitInfoRilo*>(updated);
+   ASSERT_NE(rilo, nullptr);
+   EXPECT_EQ(rilo->GetSerial(), 20001u);
+   EXPECT_EQ(rilo->GetData().engineType, 300);
+   EXPECT_EQ(rilo->GetData().channels.GetCount(), 4);
+   EXPECT_FLOAT_EQ(rilo->GetData().fuelFlowFactor, 1.0f);
+   EXPECT_TRUE(rilo->IsSoftwareTank()); // no channel reads a tank
 }
 
 // The start-up update: the engine unit runs an older application; the display

@@ -3,6 +3,7 @@
 // sysfs keeps it.
 
 #include "app/input/KeyHandlerEvdev.h"
+#include "foundation/tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,10 @@ class EvdevReaderTest : public ::testing::Test
 protected:
    EvdevReaderTest()
    {
-      root = std::filesystem::temp_directory_path()
-           / ("tarvo-evdev-" + std::to_string(::getpid()) + "-"
-              + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-      std::filesystem::remove_all(root);
       std::filesystem::create_directories(root / "dev/input");
       ::setenv("TARVO_ROOT", root.c_str(), 1);
    }
-   ~EvdevReaderTest() override
-   {
-      ::unsetenv("TARVO_ROOT");
-      std::filesystem::remove_all(root);
-   }
+   ~EvdevReaderTest() override { ::unsetenv("TARVO_ROOT"); }
 
    void Device(const std::string& entry, const std::string& name, const std::vector<input_event>& events)
    {
@@ -76,18 +69,24 @@ protected:
       return e;
    }
 
-   // Runs the readers to the end of their files.
+   // Runs the readers to the end of their files and takes the keys they
+   // posted; waits (generously) for the readers to end, not a fixed time.
    std::vector<Key> Read(std::size_t expectedReaders)
    {
       core::KeyHandlerV3A20_evdev handler(core::KeyTarget{}, &sink);
       handler.Start();
       EXPECT_EQ(handler.GetReaderCount(), expectedReaders);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (handler.GetEndedReaderCount() < expectedReaders && std::chrono::steady_clock::now() < limit) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_EQ(handler.GetEndedReaderCount(), expectedReaders);
       QCoreApplication::sendPostedEvents(&sink);
       return sink.keys;
    }
 
-   std::filesystem::path root;
+   scratch::Folder folder{"evdev"};
+   std::filesystem::path root = folder.Get();
    int argc = 1;
    char arg0[8] = "test";
    char* argv[1] = {arg0};
@@ -97,8 +96,42 @@ protected:
 
 TEST_F(EvdevReaderTest, TheRecordIsThePlatformsInputEvent)
 {
-   static_assert(sizeof(void*) != 8 || sizeof(input_event) == 24, "24 bytes on 64-bit");
-   SUCCEED();
+   // Records laid out by hand as the 64-bit kernel writes them: a time
+   // stamp of 16 bytes, type and code of 16 bits, a signed 32-bit value.
+   if (sizeof(void*) != 8) {
+      GTEST_SKIP() << "the record below is the 64-bit one";
+   }
+   std::vector<unsigned char> bytes;
+   const auto record = [&bytes](std::uint16_t type, std::uint16_t code, std::int32_t value) {
+      for (int i = 0; i < 16; ++i) {
+         bytes.push_back(static_cast<unsigned char>(0xA0 + i)); // any time stamp
+      }
+      const auto u = static_cast<std::uint32_t>(value);
+      const std::uint32_t t = type;
+      const std::uint32_t c = code;
+      for (const std::uint32_t b :
+           {t & 0xFFu, t >> 8u, c & 0xFFu, c >> 8u, u & 0xFFu, (u >> 8u) & 0xFFu, (u >> 16u) & 0xFFu, u >> 24u}) {
+         bytes.push_back(static_cast<unsigned char>(b));
+      }
+   };
+   record(EV_KEY, 28, 1); // OK down
+   record(EV_KEY, 28, 0); // OK up
+   record(EV_REL, 7, -1); // knob one detent back (REL_DIAL)
+   record(EV_KEY, 60, 1); // F2 down
+   record(EV_KEY, 60, 0); // F2 up
+   ASSERT_EQ(bytes.size(), 5u * 24u);
+   {
+      std::ofstream out(root / "dev/input/event6", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+   }
+   std::filesystem::create_directories(root / "sys/class/input/event6/device");
+   std::ofstream(root / "sys/class/input/event6/device/name") << "zav-keys\n";
+   EXPECT_EQ(Read(1), (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Return},
+                                        {QEvent::KeyRelease, Qt::Key_Return},
+                                        {QEvent::KeyPress, Qt::Key_Up},
+                                        {QEvent::KeyRelease, Qt::Key_Up},
+                                        {QEvent::KeyPress, Qt::Key_F2},
+                                        {QEvent::KeyRelease, Qt::Key_F2}}));
 }
 
 TEST_F(EvdevReaderTest, AKnobTurnOfThreeIsOneStepAndKeysMapByTheTable)

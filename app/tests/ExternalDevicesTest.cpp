@@ -3,7 +3,7 @@
 
 #include "app/extdev/ExternalDevices.h"
 #include "devices/gdl90/DeviceSerial.h"
-#include "devices/gnss/ReceiverNMEA.h"
+#include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "devices/serial/AbstractBus.h"
 #include "options/OptionCO.h"
 #include "options/OptionSerialPort.h"
@@ -156,19 +156,17 @@ TEST_F(ExternalDevicesTest, PortOneIsTheBoardsFirstSerialNodeByHardwareVersion)
    for (const Case& c : {Case{"3.10", "/dev/ttyS4", 3}, Case{"3.8", "/dev/ttyS3", 2}}) {
       tarvo::ExternalDevices devices({nullptr, nullptr, 0, 0}, ports, co, traffic, Board(c.hwver));
       ASSERT_EQ(devices.GetDeviceCount(), 1u) << c.hwver;
-      vazu::gnss::ReceiverNMEA* nmea = devices.GetNMEAInDevice();
+      vazu::gnss::ExtendedReceiverNMEA* nmea = devices.GetExternalNMEAReceiver();
       ASSERT_NE(nmea, nullptr);
-      EXPECT_EQ(devices.GetExternalNMEAReceiver(), &nmea->GetReceiver());
       EXPECT_EQ(nmea->GetBus().GetName(), c.node);
-      EXPECT_EQ(nmea->GetGnssIndex(), tarvo::EXTENDED_GNSS_INDEX);
       // The sentence written on that pty's far end reaches the receiver.
       const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
       ASSERT_EQ(::write(ptys[c.pty].master, gga.data(), gga.size()), static_cast<ssize_t>(gga.size()));
-      for (int i = 0; i < 100 && nmea->GetSentenceCount() == 0; ++i) {
+      for (int i = 0; i < 100 && nmea->GetMessageCount() == 0; ++i) {
          nmea->Process();
          std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
-      EXPECT_EQ(nmea->GetSentenceCount(), 1u) << c.hwver;
+      EXPECT_EQ(nmea->GetMessageCount(), 1u) << c.hwver;
    }
 }
 
@@ -188,15 +186,14 @@ TEST_F(ExternalDevicesTest, TestModeDropsTheOldDevicesAndTheirReferences)
 {
    ports.devices[0] = static_cast<std::uint16_t>(Device::NMEAIn);
    tarvo::ExternalDevices devices({nullptr, nullptr, 0, 0}, ports, co, traffic, Board("3.10"));
-   ASSERT_NE(devices.GetNMEAInDevice(), nullptr);
+   ASSERT_NE(devices.GetExternalNMEAReceiver(), nullptr);
    ASSERT_NE(devices.GetGdl90Device(), nullptr);
    int replaced = 0;
    devices.SetOnDevicesReplaced([&] {
       ++replaced;
       // Told only once nothing points into the old list any more.
-      EXPECT_EQ(devices.GetNMEAInDevice(), nullptr);
-      EXPECT_EQ(devices.GetGdl90Device(), nullptr);
       EXPECT_EQ(devices.GetExternalNMEAReceiver(), nullptr);
+      EXPECT_EQ(devices.GetGdl90Device(), nullptr);
    });
 
    devices.CreateTest(update::ModelData::CPU::PC);
@@ -207,7 +204,7 @@ TEST_F(ExternalDevicesTest, TestModeDropsTheOldDevicesAndTheirReferences)
    devices.CreateTest(update::ModelData::CPU::A20);
    EXPECT_EQ(replaced, 1);
    EXPECT_EQ(devices.GetDeviceCount(), 4u);
-   EXPECT_EQ(devices.GetNMEAInDevice(), nullptr);
+   EXPECT_EQ(devices.GetExternalNMEAReceiver(), nullptr);
    EXPECT_TRUE(devices.IsRunning());
    EXPECT_EQ(devices.GetTestDevice(4), nullptr);
    devices.StopProcessLoop();

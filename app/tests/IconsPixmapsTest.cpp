@@ -1,5 +1,5 @@
-#include "app/Icons.h"
-#include "app/Pixmaps.h"
+#include "app/base/Icons.h"
+#include "app/base/Pixmaps.h"
 #include "options/OptionAirspaceStyles.h"
 
 #include <QApplication>

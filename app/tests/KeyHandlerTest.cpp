@@ -1,8 +1,8 @@
 // Keys and long presses of the units with a knob, timed with the fake
 // monotonic clock and the handler's 200 ms update.
 
-#include "app/AbstractInput.h"
 #include "app/input/KeyHandler.h"
+#include "app/base/AbstractInput.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <gtest/gtest.h>
@@ -14,35 +14,52 @@
 
 namespace {
 
-struct Recorder
+// The window and the model as the key handlers reach them, each action
+// written down.
+struct Recorder final : core::AbstractKeyWindow, core::AbstractKeyCommands
 {
    std::vector<std::string> actions;
    std::vector<std::uint8_t> commands{11, 3, 5, 0, 0, 2, 13};
+   core::AbstractInput* input = nullptr;
 
-   core::KeyTarget Target()
+   core::KeyTarget Target() { return core::KeyTarget{this, this}; }
+
+   bool PanelButtons(int, bool) override { return false; }
+   bool Ok() override
    {
-      core::KeyTarget t;
-      t.shutdown = [this](int s) { actions.push_back("shutdown " + std::to_string(s)); };
-      t.ok = [this] {
-         actions.push_back("window ok");
-         return true;
-      };
-      t.cancel = [this] {
-         actions.push_back("window cancel");
-         return true;
-      };
-      t.knob = [this](bool f) {
-         actions.push_back(f ? "window forward" : "window back");
-         return true;
-      };
-      t.movePanel = [this](int s) { actions.push_back("move " + std::to_string(s)); };
-      t.activatePanel = [this](int r) { actions.push_back("activate " + std::to_string(r)); };
-      t.showLogbook = [this] { actions.push_back("logbook"); };
-      t.activateChecklist = [this] { actions.push_back("checklist"); };
-      t.userCommand = [this](int id) { return commands.at(static_cast<std::size_t>(id)); };
-      t.focusedInput = [] { return static_cast<core::AbstractInput*>(nullptr); };
-      return t;
+      actions.push_back("window ok");
+      return true;
    }
+   bool Cancel() override
+   {
+      actions.push_back("window cancel");
+      return true;
+   }
+   bool Knob(bool f) override
+   {
+      actions.push_back(f ? "window forward" : "window back");
+      return true;
+   }
+   void Shutdown(int s) override { actions.push_back("shutdown " + std::to_string(s)); }
+   void MovePanel(int s) override { actions.push_back("move " + std::to_string(s)); }
+   void ActivatePanel(int r) override { actions.push_back("activate " + std::to_string(r)); }
+   void ToggleAutopilotMenu() override {}
+   void ShowLogbook() override { actions.push_back("logbook"); }
+   void SelectNearestAirfield(int) override {}
+   void SelectWaypoint() override {}
+   void SelectUserWaypoint() override {}
+   bool IsSomeDialogActive() override { return false; }
+   void SetMarker() override {}
+   void ShowAlarms() override {}
+   void ActivateChecklist() override { actions.push_back("checklist"); }
+   void SaveScreenshot() override {}
+   void NotifyActivePanel(unsigned int) override {}
+   core::AbstractInput* FocusedInput() override { return input; }
+
+   void DisconnectAutopilot() override {}
+   void SetBugLevel() override {}
+   std::uint8_t UserCommand(int id) override { return commands.at(static_cast<std::size_t>(id)); }
+   int StartRole() override { return 0; }
 };
 
 class KeyHandlerTest : public ::testing::Test
@@ -153,14 +170,13 @@ TEST_F(KeyHandlerTest, StickGripKnobStepsAreReversedOnlyWhereTheInputAsks)
 {
    for (const bool reversed : {true, false}) {
       Input input(reversed);
-      core::KeyTarget t = rec.Target();
-      t.focusedInput = [&input] { return &input; };
-      handler.SetTarget(t);
+      rec.input = &input;
       handler.HandleKeyEvent(Qt::Key_Down, true, true);
       handler.HandleKeyEvent(Qt::Key_Down, false, true); // from the grip
       handler.HandleKeyEvent(Qt::Key_Down, true, false);
       handler.HandleKeyEvent(Qt::Key_Down, false, false); // from the knob
       EXPECT_EQ(input.steps, (std::vector<bool>{!reversed, true})) << reversed;
+      rec.input = nullptr;
    }
 }
 

@@ -10,6 +10,9 @@
 #include "can/port/LocalBus.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
+#include "foundation/tests/support/PeerProcess.h"
+#include "foundation/time/MonotonicClock.h"
+#include "logger/Log2Parser.h"
 #include "options/database/Database.h"
 #include "options/flash/FlashAutopilot.h"
 #include "state/checklist/SerializeJSON.h"
@@ -28,11 +31,13 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -44,13 +49,11 @@ using vazu::navigation::Waypoint;
 
 Route MakeRoute(const std::string& name, int points = 2)
 {
-   Route r;
-   r.name = name;
-   r.type = Route::Type::MultiPoint;
+   std::vector<Waypoint> waypoints;
    for (int i = 0; i < points; ++i) {
-      r.waypoints.push_back(Waypoint{name + std::to_string(i), {0.1f * static_cast<float>(i), 0.8f}, 300.0f});
+      waypoints.emplace_back(name + std::to_string(i), map::Coordinate3D(0.1f * static_cast<float>(i), 0.8f, 300.0f));
    }
-   return r;
+   return Route(name, std::move(waypoints));
 }
 
 std::string ReadFile(const fs::path& p)
@@ -64,20 +67,18 @@ void WriteFile(const fs::path& p, const std::string& text)
    std::ofstream(p, std::ios::binary) << text;
 }
 
+// What the sqlite3 shell prints for a statement (given on its input) on a
+// database file.
+std::string Sqlite(const fs::path& file, const std::string& sql)
+{
+   const auto out = peer::Run("sqlite3", {QString::fromStdString(file.string())}, QByteArray::fromStdString(sql));
+   return out ? out->toStdString() : std::string("(sqlite3 failed)");
+}
+
 // sqlite3's own verdict on a database file.
 std::string IntegrityCheck(const fs::path& file)
 {
-   const std::string command = "sqlite3 '" + file.string() + "' 'PRAGMA integrity_check;'";
-   std::FILE* p = ::popen(command.c_str(), "r");
-   std::string out;
-   std::array<char, 256> buffer{};
-   while (p != nullptr && std::fgets(buffer.data(), buffer.size(), p) != nullptr) {
-      out += buffer.data();
-   }
-   if (p != nullptr) {
-      ::pclose(p);
-   }
-   return out;
+   return Sqlite(file, "PRAGMA integrity_check;");
 }
 
 // A model with a console pop-up that collects what it shows.
@@ -98,6 +99,19 @@ struct PopupModel
    tarvo::Model model;
 };
 
+// Every message the pilot was given, shown or still queued, one per line.
+std::string AllMessages(PopupModel& m)
+{
+   std::string all;
+   for (const std::string& line : m.Shown()) {
+      all += line + "\n";
+   }
+   for (const vazu::message::Message& queued : m.popup.GetMessages().GetQueue()) {
+      all += queued.GetText() + "\n";
+   }
+   return all;
+}
+
 TEST(ModelStartTest, EmptyDatabaseStartsWithDefaultsAndPrintsTheDataCounts)
 {
    cantest::TestFolder folder("model-start");
@@ -108,7 +122,6 @@ TEST(ModelStartTest, EmptyDatabaseStartsWithDefaultsAndPrintsTheDataCounts)
    can::DirectNOD nod;
    tarvo::Model model(111, nod, root / "Tarvo.sqlite");
    EXPECT_EQ(model.GetRoutes().GetCount(), 0u);
-   EXPECT_EQ(model.GetRoutes().Get(0), nullptr); // an empty list has no first route
    EXPECT_EQ(model.GetUserWaypoints().GetCount(), 0u);
    EXPECT_TRUE(model.GetCrew().GetPilot().empty());
    EXPECT_EQ(model.GetStoredLastKnownCoordinate(), map::Coordinate3D(0.17453292f, 0.82030475f, 265.0f));
@@ -126,13 +139,64 @@ TEST(ModelStartTest, EmptyDatabaseStartsWithDefaultsAndPrintsTheDataCounts)
    EXPECT_NE(out.find("Airspace: 0 zones\nVFR transits: 0\nWaypoints: 0\n"), std::string::npos) << out;
    EXPECT_NE(err.find("tarvo::Model Initialize done.\n"), std::string::npos);
    ASSERT_NE(model.GetLogger2(), nullptr);
+}
 
-   // A message with the log bit reaches the flight log as record 8.
-   model.PostCautionMsg("Oil pressure", 1000, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
-   const std::string log = ReadFile(root / "flightlog.raw");
-   ASSERT_GE(log.size(), 4u);
-   EXPECT_EQ(static_cast<unsigned char>(log[0]), 8);
-   EXPECT_NE(log.find("Oil pressure"), std::string::npos);
+// The model's flight log on a file: logged messages become Message records,
+// and the hour counters live in the log, so they come back on the next start.
+TEST(ModelFlightLogTest, MessagesAndHoursGoThroughTheLog)
+{
+   cantest::TestFolder folder("model-log");
+   const fs::path file = fs::path(folder.Path()) / "flightlog.raw";
+   std::ofstream(file, std::ios::binary) << std::string(102400, '\0'); // 200 pages
+   common::FakeMonotonicClock clock;
+   tarvo::Model::DataFolders folders;
+   folders.flightLog = file;
+   const auto run = [&clock](tarvo::Model& model, const std::function<bool()>& done) {
+      for (int i = 0; i < 2000 && !done(); ++i) {
+         clock.Advance(50);
+         model.Update50ms();
+      }
+      return done();
+   };
+   {
+      can::DirectNOD nod;
+      tarvo::Model model(111, nod);
+      testing::internal::CaptureStderr();
+      model.Initialize(nullptr, folders);
+      const ::logger2::Logger& logger = *model.GetLogger2();
+      model.SetLoggerHours(0, 100.5f);
+      EXPECT_FLOAT_EQ(model.GetLoggerHours(0), 100.5f);
+      model.PostCautionMsg("Oil pressure", 1000, 1000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+      ASSERT_TRUE(run(model, [&logger] { return logger.GetRing().GetWritePos() >= 2; }));
+      testing::internal::GetCapturedStderr();
+      ::logger2::base::Parser parser;
+      std::vector<::logger2::data::Message> messages;
+      for (std::uint32_t i = 0; i < 2; ++i) {
+         parser.Parse(logger.GetPage(i));
+         for (const auto& m : parser.GetMessages()) {
+            if (const auto* message = std::get_if<::logger2::data::Message>(&m.content)) {
+               messages.push_back(*message);
+            }
+         }
+      }
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].text, "Oil pressure");
+      EXPECT_NE(ReadFile(file).find("Oil pressure"), std::string::npos);
+   }
+   can::DirectNOD nod;
+   tarvo::Model model(111, nod);
+   testing::internal::CaptureStderr();
+   model.Initialize(nullptr, folders);
+   const ::logger2::Logger& logger = *model.GetLogger2();
+   EXPECT_EQ(model.GetLoggerHours(0), 0.0f) << "not before the log is read";
+   ASSERT_TRUE(run(model, [&logger] { return logger.GetState() == ::logger2::Logger::State::Running; }));
+   testing::internal::GetCapturedStderr();
+   EXPECT_FLOAT_EQ(model.GetLoggerHours(0), 100.5f);
+   // The log held no baro correction: the standard one is in the store, and
+   // the logged 0 never goes to a unit.
+   EXPECT_EQ(model.GetStartupBaroCorrection(), 1013.0f);
+   nod.Store(can::Id::BaroCorrection, 0, can::StampedRegister(can::Register::FromFloat(0.0f), clock.Now()));
+   EXPECT_EQ(model.GetStartupBaroCorrection(), std::nullopt);
 }
 
 TEST(ModelStartTest, NoFuelAmountPublishesNoEnduranceOrRange)
@@ -165,7 +229,7 @@ TEST(ModelPersistenceTest, SavedStateComesBackOnTheNextStart)
       model.GetCrew().SetPilot("Ana");
       model.SaveCrew();
       model.SetNavigationRoutes(vazu::navigation::Routes(routes));
-      model.GetUserWaypoints().Add(Waypoint{"Field", {0.25f, 0.8f}, 400.0f});
+      model.GetUserWaypoints().Add(Waypoint("Field", {0.25f, 0.8f, 400.0f}));
       model.SaveUserWaypoints();
       model.GetOptions().units.timeZoneOffset = 3600;
       model.GetOptions().units.SetDirty(true);
@@ -179,8 +243,13 @@ TEST(ModelPersistenceTest, SavedStateComesBackOnTheNextStart)
    can::DirectNOD nod;
    tarvo::Model again(111, nod, db);
    EXPECT_EQ(again.GetCrew().GetPilot(), "Ana");
-   EXPECT_EQ(again.GetRoutes(), routes);
-   EXPECT_EQ(again.GetRoutes().Get(0)->name, "LJMB-LOWG");
+   // Stored as packed words: the same routes to the packing's resolution.
+   ASSERT_EQ(again.GetRoutes().GetCount(), routes.GetCount());
+   for (unsigned int i = 0; i < routes.GetCount(); ++i) {
+      EXPECT_TRUE(again.GetRoutes().Get(i).IsEqual2D(routes.Get(i))) << i;
+   }
+   EXPECT_FALSE(again.GetRoutes().IsModified());
+   EXPECT_EQ(again.GetRoutes().Get(0).name, "LJMB-LOWG");
    ASSERT_EQ(again.GetUserWaypoints().GetCount(), 1u);
    EXPECT_EQ(again.GetUserWaypoints().GetAll()[0].name, "Field");
    EXPECT_EQ(again.GetOptions().units.timeZoneOffset, 3600);
@@ -198,10 +267,70 @@ TEST(ModelPersistenceTest, RoutesAddToFrontMovesAnEqualRouteAndRefusesAnInvalidO
    EXPECT_EQ(core::AddRouteToFront(routes, MakeRoute("B"))->name, "B");
    EXPECT_EQ(core::AddRouteToFront(routes, MakeRoute("A"))->name, "A");
    EXPECT_EQ(routes.GetCount(), 2u);
-   EXPECT_EQ(routes.Get(1)->name, "B");
-   // A damaged stored list gives no routes, not a crash.
-   const std::vector<std::uint8_t> junk{1, 2, 3, 4, 5, 6, 7, 8, 9};
-   EXPECT_EQ(vazu::navigation::fbs::MakeRoutes(junk).GetCount(), 0u);
+   EXPECT_EQ(routes.Get(1).name, "B");
+}
+
+TEST(ModelPersistenceTest, NavigationBlobsEndInTheirInfoBytesAsSqliteReadsThem)
+{
+   cantest::TestFolder folder("model-info-bytes");
+   const fs::path db = fs::path(folder.Path()) / "Tarvo.sqlite";
+   {
+      can::DirectNOD nod;
+      tarvo::Model model(111, nod, db);
+      vazu::navigation::Routes routes;
+      routes.AddToFront(MakeRoute("Trip", 3));
+      model.SetNavigationRoutes(std::move(routes));
+      model.GetUserWaypoints().Add(Waypoint("Field", {0.25f, 0.8f, 400.0f}));
+      model.SaveUserWaypoints();
+      model.GetNavigation().GetCoreGuard().SetRoute(MakeRoute("Active"));
+      model.HandleNavigationChange(vazu::navigation::Action::Received, 0);
+   }
+   EXPECT_EQ(Sqlite(db, "select id, hex(substr(bin,-1)) from tab_id_blob where id in (1,2,4) order by id;"),
+             "1|11\n2|11\n4|12\n");
+}
+
+// A damaged route list is not loaded and never written over, and the pilot
+// is told; a list too large for its BLOB leaves the stored one.
+TEST(ModelPersistenceTest, DamagedOrOversizedRouteListsKeepTheStoredBlob)
+{
+   cantest::TestFolder folder("model-routes-kept");
+   const fs::path db = fs::path(folder.Path()) / "Tarvo.sqlite";
+   const std::string stored = "select hex(bin) from tab_id_blob where id = 2;";
+   {
+      PopupModel m(db);
+      vazu::navigation::Routes routes;
+      routes.AddToFront(MakeRoute("Kept", 3));
+      m.model.SetNavigationRoutes(std::move(routes));
+      const std::string before = Sqlite(db, stored);
+      // Some 2,000 waypoints do not fit the zero-run coder's 65,535 bytes.
+      vazu::navigation::Routes huge;
+      for (int r = 0; r < 100; ++r) {
+         ASSERT_NE(huge.Append(MakeRoute("R" + std::to_string(r), 20)), nullptr);
+      }
+      testing::internal::CaptureStderr();
+      m.model.SetNavigationRoutes(std::move(huge));
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(Sqlite(db, stored), before);
+      EXPECT_NE(AllMessages(m).find("Too many routes to store; the stored routes are kept."), std::string::npos);
+   }
+   ASSERT_EQ(Sqlite(db, "update tab_id_blob set bin = x'01020304050611' where id = 2;"), "");
+   testing::internal::CaptureStderr();
+   PopupModel m(db);
+   EXPECT_TRUE(m.model.GetRoutes().IsEmpty());
+   m.model.Update1s();
+   vazu::navigation::Routes routes;
+   routes.AddToFront(MakeRoute("New", 2));
+   m.model.SetNavigationRoutes(std::move(routes));
+   const std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(Sqlite(db, stored), "01020304050611\n");
+   EXPECT_NE(log.find("Routes: the stored list (7 bytes) is damaged; it is kept and not overwritten."),
+             std::string::npos)
+      << log;
+   const std::string said = AllMessages(m);
+   EXPECT_NE(said.find("Stored routes are damaged; they are kept but not loaded."), std::string::npos) << said;
+   EXPECT_NE(said.find("Stored routes are damaged and kept; route changes are not stored."), std::string::npos) << said;
+   // The route still flies: the list in memory has it.
+   EXPECT_EQ(m.model.GetRoutes().GetCount(), 1u);
 }
 
 // A child saves options and routes in a loop and is killed with SIGKILL in
@@ -230,7 +359,9 @@ TEST(ModelPersistenceTest, AKillDuringASaveLosesNothingSavedBefore)
          model.SaveOptions();
          vazu::navigation::Routes more;
          for (std::uint32_t k = 0; k < 40; ++k) {
-            more.AddToFront(MakeRoute("R" + std::to_string(i) + "-" + std::to_string(k), 20));
+            std::string name(1, 'R');
+            name += std::to_string(i) + "-" + std::to_string(k);
+            more.AddToFront(MakeRoute(name, 20));
          }
          more.AddToFront(MakeRoute("Kept", 4));
          model.SetNavigationRoutes(std::move(more));
@@ -251,8 +382,8 @@ TEST(ModelPersistenceTest, AKillDuringASaveLosesNothingSavedBefore)
    can::DirectNOD nod;
    tarvo::Model again(111, nod, db);
    EXPECT_EQ(again.GetOptions().units.timeZoneOffset, 7200);
-   ASSERT_NE(again.GetRoutes().Get(0), nullptr);
-   EXPECT_EQ(again.GetRoutes().Get(0)->name, "Kept");
+   ASSERT_FALSE(again.GetRoutes().IsEmpty());
+   EXPECT_EQ(again.GetRoutes().Get(0).name, "Kept");
 }
 
 TEST(ModelCanCallTest, FailuresShowOnePopupWithTheServiceDataIdAndState)
@@ -436,6 +567,33 @@ TEST(ApplicationServicesTest, NetworkCheckReadsTheRouteTableAtMostEverySixSecond
    bool opened = true;
    EXPECT_FALSE(core::NetworkCheck::HasDefaultRoute(table.string() + "-missing", &opened));
    EXPECT_FALSE(opened);
+}
+
+TEST(ApplicationServicesTest, AMissingRouteTableIsReportedOnceAndWhenItChanges)
+{
+   cantest::TestFolder folder("net-route-missing");
+   const fs::path table = fs::path(folder.Path()) / "route";
+   core::NetworkCheck check(table, 0);
+   const auto count = [](const std::string& log, const std::string& what) {
+      std::size_t n = 0;
+      for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
+         ++n;
+      }
+      return n;
+   };
+   std::uint32_t now = 10000;
+   ::testing::internal::CaptureStderr();
+   for (int i = 0; i < 5; ++i, now += core::NetworkCheck::PeriodMs) {
+      EXPECT_FALSE(check.IsAvailable(now));
+   }
+   WriteFile(table, "Iface\tDestination\tGateway\tFlags\neth0\t00000000\t0102A8C0\t0003\n");
+   EXPECT_TRUE(check.IsAvailable(now));
+   now += core::NetworkCheck::PeriodMs;
+   fs::remove(table);
+   EXPECT_FALSE(check.IsAvailable(now));
+   const std::string log = ::testing::internal::GetCapturedStderr();
+   EXPECT_EQ(count(log, "Error opening " + table.string()), 2u) << log;
+   EXPECT_EQ(count(log, "Reading " + table.string() + " again"), 1u) << log;
 }
 
 const char* const GoodChecklist =

@@ -2,13 +2,12 @@
 // database: blocks changed by one run, or written into the file with the
 // sqlite3 shell, are what the next run's model uses.
 
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/database/Database.h"
-// Qt's keyword macros ("signals") would break the state headers above.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +158,41 @@ TEST_F(OptionsRestartTest, ADamagedRowLeavesTheDefaultsAndTheStart)
    Start second(file);
    EXPECT_NE(second.loadErr.find("Option Aircraft refused"), std::string::npos) << second.loadErr;
    EXPECT_FLOAT_EQ(second.model.GetAircraftDefaultCruisingSpeed(), 50.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionsRestartTest, AReceivedKeyMapIsSavedWholeOrNotAtAll)
+{
+   // Version 1, one item: grip 1001, every display, function 20, action 9.
+   const std::vector<std::uint8_t> good{1, 0, 1, 0, 0xE9, 0x03, 0, 0, 0, 0, 0, 0, 20, 9, 0, 0};
+   const std::vector<std::uint8_t> refused[] = {
+      {2, 0, 1, 0, 0xE9, 0x03, 0, 0, 0, 0, 0, 0, 20, 8, 0, 0}, // version 2
+      {1, 0, 2, 0, 0xE9, 0x03, 0, 0, 0, 0, 0, 0, 20, 8, 0, 0}, // two items announced, one there
+   };
+   {
+      Start first(file);
+      first.model.SetDatabase(&first.database);
+      ::testing::internal::CaptureStdout();
+      EXPECT_TRUE(first.model.ApplyFikoKeyMap(good));
+      ::testing::internal::GetCapturedStdout();
+      // Another block changed meanwhile: a refused map must not save it.
+      option::Aircraft& aircraft = first.model.GetOptionsBase().aircraft;
+      aircraft.Set(aircraft.cruisingSpeed, 30.0f);
+      for (const auto& bad : refused) {
+         ::testing::internal::CaptureStderr();
+         EXPECT_FALSE(first.model.ApplyFikoKeyMap(bad));
+         ::testing::internal::GetCapturedStderr();
+      }
+   }
+   Start second(file);
+   const auto& items = second.model.GetOptions().fiko.GetItems();
+   ASSERT_EQ(items.size(), 1u);
+   EXPECT_EQ(items[0].grip, 1001u);
+   EXPECT_EQ(static_cast<int>(items[0].action), 9);
+   EXPECT_FLOAT_EQ(second.model.GetAircraftDefaultCruisingSpeed(), 50.0f); // nothing else saved
 }
 
 } // namespace

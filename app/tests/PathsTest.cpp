@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -2,21 +2,23 @@
 // through the settings image (push 65), and the second stores only what the
 // transfer sends, and only from the other display.
 
+#include "can/transfer/SettingsTransfer.h"
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "app/io/TarvoIO.h"
+#include "app/tests/support/RecordingModelHost.h"
 #include "can/DirectNOD.h"
 #include "can/Message.h"
 #include "can/port/LocalBus.h"
+#include "can/service/pull/TransferFrame.h"
 #include "can/tests/support/UnitRig.h"
-#include "app/io/TarvoIO.h"
+#include "foundation/time/MonotonicClock.h"
 #include "navigation/Waypoints.h"
 #include "options/OptionFiko.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
-// Qt's keyword macros ("signals") would break the state headers above.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -62,7 +65,7 @@ struct Display
       model.GetOptions().Load(*database);
       testing::internal::GetCapturedStdout();
       model.SetSlave(slave);
-      model.SetOnSettingsReceived([this] { ++restarts; });
+      model.SetHost(&host);
       unit.SetNodeId(node);
       unit.SetOldServices(&handler.GetServiceHandler().GetOldServices());
       testing::internal::CaptureStderr(); // the alarm list
@@ -92,9 +95,9 @@ struct Display
    can::DirectNOD nod;
    TarvoUnitCAN unit;
    tarvo::CANHandler handler;
+   apptest::RecordingModelHost host; // settings received: restarts
    tarvo::Model model;
    std::unique_ptr<vazu::database::Database> database;
-   int restarts = 0;
    std::uint32_t ownSerial = 0;
 };
 
@@ -169,7 +172,7 @@ TEST_F(SettingsTransferTest, AChangeOnTheFirstDisplayReachesTheSecondsDatabase)
 
    testing::internal::CaptureStderr();
    const bool pushed = a->model.PushSettings();
-   const bool stored = RunUntil([this] { return b->restarts > 0; });
+   const bool stored = RunUntil([this] { return b->host.settingsReceived > 0; });
    const std::string log = testing::internal::GetCapturedStderr();
    ASSERT_TRUE(pushed) << log;
    ASSERT_TRUE(stored) << log;
@@ -205,7 +208,7 @@ TEST_F(SettingsTransferTest, AnImageFromAnotherNodeOrWithOtherRowsIsNotStored)
    std::string log = testing::internal::GetCapturedStderr();
    EXPECT_NE(log.find("from node 230 refused: not the other display"), std::string::npos) << log;
    EXPECT_TRUE(b->database->ImplGetBLOB(traffic).empty());
-   EXPECT_EQ(b->restarts, 0);
+   EXPECT_EQ(b->host.settingsReceived, 0);
 
    testing::internal::CaptureStderr();
    EXPECT_TRUE(b->model.ProcessPushReceive(200, dii, image));
@@ -213,63 +216,67 @@ TEST_F(SettingsTransferTest, AnImageFromAnotherNodeOrWithOtherRowsIsNotStored)
    EXPECT_EQ(b->database->ImplGetBLOB(traffic), (Bytes{0x10}));
    EXPECT_TRUE(b->database->ImplGetBLOB(fiko).empty()) << log; // the key map is not part of the image
    testing::internal::CaptureStderr();
-   EXPECT_TRUE(RunUntil([this] { return b->restarts == 1; }));
+   EXPECT_TRUE(RunUntil([this] { return b->host.settingsReceived == 1; }));
    testing::internal::GetCapturedStderr();
 }
 
 // A second display pushing images as fast as it can: the receiver stores
 // each one, restarts once, after the last, and not at all for an image that
-// changes nothing.
+// changes nothing. The model's clock is the test's.
 TEST_F(SettingsTransferTest, ABurstOfImagesRestartsOnceAfterTheLast)
 {
+   common::FakeMonotonicClock clock;
    b->Hear(200, 10, 4242);
    const std::uint32_t traffic = vazu::database::id::Option(option::key::Traffic);
    const auto dii = vazu::ModelVisible::PushDII(can::service::push::DId::Options);
    const auto image = [traffic](std::uint8_t value) {
       return Bytes{static_cast<std::uint8_t>(traffic), 0, 28, 0, 1, 0, 0, 0, value};
    };
+   constexpr std::uint32_t quiet = tarvo::Model::SettingsRestartQuietMs;
    testing::internal::CaptureStderr();
    for (std::uint8_t i = 1; i <= 5; ++i) {
       EXPECT_TRUE(b->model.ProcessPushReceive(200, dii, image(i)));
       b->model.Update50ms();
       EXPECT_EQ(b->database->ImplGetBLOB(traffic), Bytes{i});
+      clock.Advance(quiet - 1); // the next image comes within the quiet time
    }
-   // The burst ends: one restart, once the quiet time is over.
-   EXPECT_TRUE(RunUntil([this] { return b->restarts > 0; }));
-   for (int i = 0; i < 3; ++i) {
-      b->model.Update50ms();
-   }
-   EXPECT_EQ(b->restarts, 1);
+   EXPECT_EQ(b->host.settingsReceived, 0);
+   // The burst ends: one restart, once the quiet time after the last is over.
+   clock.Advance(1);
+   b->model.Update50ms();
+   EXPECT_EQ(b->host.settingsReceived, 1);
+   clock.Advance(quiet);
+   b->model.Update50ms();
+   EXPECT_EQ(b->host.settingsReceived, 1);
    // The same image again changes no row: no restart for it.
    EXPECT_TRUE(b->model.ProcessPushReceive(200, dii, image(5)));
+   clock.Advance(2 * quiet);
+   b->model.Update50ms();
    const std::string log = testing::internal::GetCapturedStderr();
    EXPECT_NE(log.find("1 rows stored, 0 refused, 0 failed, 0 changed"), std::string::npos) << log;
-   const auto deadline = std::chrono::steady_clock::now()
-                       + 2 * std::chrono::milliseconds(tarvo::Model::SettingsRestartQuietMs);
-   while (std::chrono::steady_clock::now() < deadline) {
-      b->model.Update50ms();
-      std::this_thread::sleep_for(20ms);
-   }
-   EXPECT_EQ(b->restarts, 1);
+   EXPECT_EQ(b->host.settingsReceived, 1);
 }
 
 // The stick-grip key map (push 67) comes only from a display; another node
-// pushing it every few milliseconds neither changes it nor writes flash, and
-// a display pushing it as fast as the bus allows is saved at most once a
-// second, the last map kept.
+// pushing it on every pass neither changes it nor writes flash, and a
+// display pushing it every 100 ms is saved at most once a second, the last
+// map kept. The model's clock is the test's.
 TEST_F(SettingsTransferTest, AKeyMapIsTakenOnlyFromADisplayAndSavedAtMostOnceASecond)
 {
-   a->Hear(201, 10, 4243);
+   common::FakeMonotonicClock clock;
    b->Hear(200, 10, 4242);
    b->Hear(230, 3, 777); // a unit that is no display
    const std::uint32_t fikoRow = vazu::database::id::Option(option::key::Fiko);
-   std::atomic<int> writes{0};
+   struct Writes
+   {
+      sqlite3_int64 row;
+      int count = 0;
+   } writes{fikoRow};
    sqlite3_update_hook(
       b->database->GetHandle(),
-      [](void* count, int, const char*, const char*, sqlite3_int64 row) {
-         if (static_cast<std::uint32_t>(row) == (29u << 16 | 6u)) {
-            ++*static_cast<std::atomic<int>*>(count);
-         }
+      [](void* data, int, const char*, const char*, sqlite3_int64 row) {
+         auto* w = static_cast<Writes*>(data);
+         w->count += row == w->row ? 1 : 0;
       },
       &writes);
    using F = fiko::config::Function;
@@ -279,9 +286,13 @@ TEST_F(SettingsTransferTest, AKeyMapIsTakenOnlyFromADisplayAndSavedAtMostOnceASe
       fiko.SetItems({{grip, 0, F::Key1, A::Ok, A::NotUsed, 0}});
       return option::serialize::Fiko().Pack(fiko);
    };
-   const auto dii = vazu::ModelVisible::PushDII(can::service::push::DId::FikoOption);
+   const auto grip = [this] {
+      const auto& items = b->model.GetOptions().fiko.GetItems();
+      return items.empty() ? std::optional<std::uint32_t>() : items[0].grip;
+   };
 
    testing::internal::CaptureStderr();
+   const auto dii = vazu::ModelVisible::PushDII(can::service::push::DId::FikoOption);
    for (std::uint32_t i = 0; i < 50; ++i) {
       EXPECT_TRUE(b->model.ProcessPushReceive(230, dii, map(i)));
       b->model.Update50ms();
@@ -290,34 +301,39 @@ TEST_F(SettingsTransferTest, AKeyMapIsTakenOnlyFromADisplayAndSavedAtMostOnceASe
    EXPECT_NE(log.find("Stick-grip key map of"), std::string::npos) << log;
    EXPECT_NE(log.find("from node 230 refused: not a display."), std::string::npos) << log;
    EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 10) << log; // a flood is not logged line by line
-   EXPECT_TRUE(b->model.GetOptions().fiko.GetItems().empty());
-   EXPECT_EQ(writes.load(), 0);
+   EXPECT_FALSE(grip());
+   EXPECT_EQ(writes.count, 0);
 
-   // The other display, through the push service on the bus.
+   // The other display's push frames on the bus (one block each), as its
+   // push service sends them.
+   const auto push = [this](const Bytes& bytes) {
+      using namespace can::service;
+      const std::uint16_t raw = push::Dii(push::DId::FikoOption).GetRaw();
+      const auto control = [raw](ControlCode code, std::uint32_t number, std::uint32_t word1) {
+         return MakeControlFrame(can::Id::PushRequest, 200, 201, MakeWord0(number, raw, code), word1);
+      };
+      portA->Send(control(ControlCode::Start, static_cast<std::uint32_t>(bytes.size()), GetCRC32(bytes)));
+      portA->Send(control(ControlCode::Block, 0, GetCRC16(bytes)));
+      for (std::size_t at = 0; at < bytes.size(); at += 8) {
+         portA->Send(MakeDataFrame(can::Id::PushRequest, 200, 201,
+                                   std::span(bytes).subspan(at, std::min<std::size_t>(8, bytes.size() - at))));
+      }
+   };
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
-   const auto begin = std::chrono::steady_clock::now();
-   std::uint32_t pushes = 0;
-   while (std::chrono::steady_clock::now() - begin < 2500ms) {
-      const Bytes bytes = map(1000 + pushes);
-      ASSERT_TRUE(a->model.CANPush(
-         201, can::service::DataIdIndex<can::service::push::DId>(can::service::push::DId::FikoOption), bytes));
-      ++pushes;
-      b->model.Update50ms();
+   constexpr std::uint32_t pushes = 30;
+   for (std::uint32_t i = 0; i < pushes; ++i) {
+      push(map(1000 + i));
+      ASSERT_TRUE(RunUntil([&] { return grip() == 1000 + i; })) << i;
+      clock.Advance(100);
    }
-   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-   const std::uint32_t last = 1000 + pushes - 1;
-   EXPECT_TRUE(RunUntil([&] {
-      const Bytes stored = b->database->ImplGetBLOB(fikoRow);
-      return !stored.empty() && stored == map(last);
-   }));
+   // Saved when the first came, then once a second: at 1 s, 2 s and, for
+   // the last ones, 3 s.
+   const bool stored = RunUntil([&] { return b->database->ImplGetBLOB(fikoRow) == map(1000 + pushes - 1); });
    testing::internal::GetCapturedStderr();
    testing::internal::GetCapturedStdout();
-   EXPECT_GT(pushes, 10u);
-   EXPECT_GE(writes.load(), 1);
-   EXPECT_LE(writes.load(), static_cast<int>(seconds) + 2) << pushes << " pushes in " << seconds << " s";
-   ASSERT_EQ(b->model.GetOptions().fiko.GetItems().size(), 1u);
-   EXPECT_EQ(b->model.GetOptions().fiko.GetItems()[0].grip, last);
+   EXPECT_TRUE(stored);
+   EXPECT_EQ(writes.count, 4);
    sqlite3_update_hook(b->database->GetHandle(), nullptr, nullptr);
 }
 
@@ -326,10 +342,9 @@ TEST_F(SettingsTransferTest, MarkersFromTheOtherDisplayStopAtTheLimit)
    b->Hear(200, 10, 4242);
    vazu::waypoint::UserWaypoints& user = b->model.GetUserWaypoints();
    for (std::size_t i = user.GetCount(); i + 1 < tarvo::IO::MaxUserWaypointsForMarkers; ++i) {
-      user.Add(vazu::navigation::Waypoint{fmt::format("W{}", i), map::Coordinate2D(0.25f, 0.8f), 300.0f});
+      user.Add(vazu::navigation::Waypoint(fmt::format("W{}", i), map::Coordinate3D(0.25f, 0.8f, 300.0f)));
    }
-   const Bytes marker = vazu::waypoint::fbs::MakeBLOB(
-      vazu::navigation::Waypoint{"MARK", map::Coordinate2D(0.25f, 0.8f), 300.0f});
+   const Bytes marker = vazu::waypoint::fbs::MakeBLOB(vazu::navigation::Waypoint("MARK", {0.25f, 0.8f, 300.0f}));
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
    EXPECT_TRUE(tarvo::IO::ReceiveMarker(b->model, 200, marker));

@@ -24,7 +24,7 @@ class StartupProgramTest : public testing::Test
 protected:
    void SetUp() override
    {
-      program = fs::path(TARVO_BINARY_DIR) / "app/program/tarvo";
+      program = fs::path(TARVO_BINARY_DIR) / "program/tarvo";
       if (!fs::exists(program)) {
          GTEST_SKIP() << "tarvo not built";
       }

@@ -1,12 +1,13 @@
 // System management on a sysfs fixture tree under the root: backlight,
 // keypad LEDs, power chip, the CO sensor's converter and hidraw0.
 
+#include "app/system/SystemManagement.h"
 #include "app/system/Battery.h"
 #include "app/system/Brightness.h"
 #include "app/system/IntensityPoly.h"
-#include "app/system/SystemManagement.h"
 #include "can/DirectNOD.h"
 #include "devices/model/AbstractSender.h"
+#include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionCO.h"
 #include "options/OptionTarvoMisc.h"
@@ -56,10 +57,6 @@ class SystemManagementTest : public ::testing::Test
 protected:
    SystemManagementTest()
    {
-      root = std::filesystem::temp_directory_path()
-           / ("tarvo-sysman-" + std::to_string(::getpid()) + "-"
-              + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-      std::filesystem::remove_all(root);
       ::setenv("TARVO_ROOT", root.c_str(), 1);
       Write("/sys/class/backlight/backlight/brightness", "0");
       for (const char* led : {"kbd:red", "kbd:green", "kbd:blue"}) {
@@ -74,11 +71,7 @@ protected:
       board.Parse("hwver=3.10", "Hardware : Allwinner sun7i (Device Tree)");
       misc.internalBattery = option::TarvoMisc::BatteryPresent;
    }
-   ~SystemManagementTest() override
-   {
-      ::unsetenv("TARVO_ROOT");
-      std::filesystem::remove_all(root);
-   }
+   ~SystemManagementTest() override { ::unsetenv("TARVO_ROOT"); }
 
    void Write(const std::string& path, const std::string& text)
    {
@@ -116,7 +109,8 @@ protected:
       return out;
    }
 
-   std::filesystem::path root;
+   scratch::Folder folder{"sysman"};
+   std::filesystem::path root = folder.Get();
    common::FakeMonotonicClock clock;
    can::DirectNOD store;
    FakeSender sender;

@@ -3,26 +3,27 @@
 // the backup of the settings database and its restore, with the old
 // parameter file; the engine-unit configuration is not burnt unasked.
 
-#include "app/TarvoModel.h"
 #include "app/io/TarvoIO.h"
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "app/tests/support/RecordingModelHost.h"
+#include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
 #include "can/Message.h"
 #include "can/port/VirtualCan.h"
 #include "can/tests/support/TransferRig.h"
 #include "can/tests/support/UnitRig.h"
+#include "can/transfer/SettingsTransfer.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "foundation/file/ByteArrayFile.h"
-#include "options/rilo/RiloData.h"
 #include "foundation/file/LzoFile.h"
 #include "foundation/file/MemoryFile.h"
+#include "navigation/Waypoints.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
-#include "options/transfer/SettingsTransfer.h"
-#include "navigation/Waypoints.h"
-// Qt's keyword macros ("signals") would break the state headers above.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
+#include "options/rilo/RiloData.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
-
 #include <unistd.h>
 
 namespace {
@@ -61,7 +62,7 @@ struct Display
    {
       cantest::App();
       model.SetSlave(slave);
-      model.SetOnSettingsReceived([this] { ++restarts; });
+      model.SetHost(&host);
       unit.SetNodeId(node);
       unit.GetUnitList().SetOwnIdentity({100, 0x3A21, serial, common::JulianDay(2460000)});
       unit.SetOldServices(&handler.GetServiceHandler().GetOldServices());
@@ -100,9 +101,9 @@ struct Display
    can::DirectNOD nod;
    TarvoUnitCAN unit;
    tarvo::CANHandler handler;
+   apptest::RecordingModelHost host; // settings received: restarts
    tarvo::Model model;
    can::VirtualCan port;
-   int restarts = 0;
 };
 
 class TarvoIOTest : public testing::Test
@@ -110,22 +111,25 @@ class TarvoIOTest : public testing::Test
 protected:
    TarvoIOTest()
    {
-      // Short: the virtual bus's socket paths must fit.
-      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / ("io-" + std::to_string(::getpid()));
+      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "app-io"
+          / testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(dir);
       fs::create_directories(dir);
+      // The bus's socket paths must fit a socket address (108 bytes): a
+      // short folder of its own, whatever the build folder's depth.
+      bus = (fs::temp_directory_path() / ("tarvo-io-" + std::to_string(::getpid()))).string();
+      fs::remove_all(bus);
       testing::internal::CaptureStdout();
-      a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite", (dir / "vcan").string());
-      b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite", (dir / "vcan").string());
+      a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite", bus);
+      b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite", bus);
       testing::internal::GetCapturedStdout();
    }
    ~TarvoIOTest() override
    {
-      tarvo::IO::SetAskYesNo({});
       a.reset();
       b.reset();
-      std::error_code ignored;
-      fs::remove_all(dir, ignored);
+      std::error_code ec;
+      fs::remove_all(bus, ec);
    }
 
    // Both displays know themselves and each other.
@@ -150,6 +154,7 @@ protected:
    }
 
    fs::path dir;
+   std::string bus;
    std::unique_ptr<Display> a;
    std::unique_ptr<Display> b;
 };
@@ -179,7 +184,7 @@ TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
 
    testing::internal::CaptureStderr();
    const bool pushed = a->model.PushSettings();
-   const bool stored = RunUntil([this] { return b->restarts > 0; });
+   const bool stored = RunUntil([this] { return b->host.settingsReceived > 0; });
    const std::string log = testing::internal::GetCapturedStderr();
    ASSERT_TRUE(pushed) << log;
    ASSERT_TRUE(stored) << log;
@@ -199,7 +204,7 @@ TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
    a->Db().ImplSetBLOB(dbid::ParameterSettings, parameterSettings);
    testing::internal::CaptureStderr();
    const bool parameters = tarvo::IO::PushDBParameters(a->model);
-   const bool again = RunUntil([this] { return b->restarts > 1; });
+   const bool again = RunUntil([this] { return b->host.settingsReceived > 1; });
    const std::string one = testing::internal::GetCapturedStderr();
    ASSERT_TRUE(parameters) << one;
    ASSERT_TRUE(again) << one;
@@ -368,9 +373,8 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
    engine.node = 230;
    engine.hardwareId = 2;
    engine.serial = 20001;
-   const std::string bus = (dir / "vcan").string();
    cantest::UnitSide side(
-      [bus](can::AbstractCanPort::FrameCallback callback) {
+      [bus = bus](can::AbstractCanPort::FrameCallback callback) {
          return std::make_unique<can::VirtualCan>(std::move(callback), bus);
       },
       engine);
@@ -391,9 +395,9 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
 
    int asked = 0;
    bool answer = false;
-   tarvo::IO::SetAskYesNo([&](const std::string& question) {
+   apptest::ScriptedQuestion question([&](const QString& text) {
       ++asked;
-      EXPECT_NE(question.find("ENGINE UNIT"), std::string::npos);
+      EXPECT_TRUE(text.contains(QStringLiteral("ENGINE UNIT"))) << text.toStdString();
       return answer;
    });
 
@@ -432,8 +436,7 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
 {
    vazu::navigation::Waypoint marker;
    marker.name = "Mark 3";
-   marker.coordinate = {0.25f, 0.8f};
-   marker.altitude = 412.0f;
+   marker.coordinate = {0.25f, 0.8f, 412.0f};
    // Without the other display nothing is sent.
    EXPECT_TRUE(tarvo::IO::PushMarker(a->model, marker));
 
@@ -451,7 +454,7 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
    vazu::navigation::Waypoint nameless = marker;
    nameless.name.clear();
    vazu::navigation::Waypoint nowhere = marker;
-   nowhere.coordinate = {4.0f, 0.8f};
+   nowhere.coordinate = {4.0f, 0.8f, 412.0f};
    Bytes cut = bytes;
    cut.resize(cut.size() / 2);
    testing::internal::CaptureStderr();
@@ -468,7 +471,9 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
    EXPECT_TRUE(tarvo::IO::ReceiveMarker(b->model, 200, bytes));
    testing::internal::GetCapturedStdout();
    ASSERT_EQ(b->model.GetUserWaypoints().GetCount(), 2u);
-   EXPECT_EQ(b->model.GetUserWaypoints().GetAll()[0], marker);
+   // Sent as packed words: the same place to 2.4 m, the altitude to 0.125 m.
+   EXPECT_TRUE(b->model.GetUserWaypoints().GetAll()[0].IsEqual2D(marker));
+   EXPECT_NEAR(b->model.GetUserWaypoints().GetAll()[0].coordinate.altitude, 412.0f, 0.07f);
    const auto saved = vazu::waypoint::fbs::MakeUserWaypoints(b->Db().ImplGetBLOB(dbid::UserWaypoints));
    EXPECT_EQ(saved, b->model.GetUserWaypoints());
 }

@@ -1,26 +1,28 @@
 // The product model on the display's CAN handler: values, alarms and the
 // navigation state as they arrive in frames.
 
+#include "app/TarvoModel.h"
+#include "app/AlarmContainer.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
-#include "app/TarvoModel.h"
-#include "can/DirectNOD.h"
-#include "can/port/LocalBus.h"
-#include "foundation/time/MonotonicClock.h"
-#include "foundation/units/Unit.h"
-#include "state/format/ValueFormat.h"
-#include "navigation/core/Navigation.h"
-#include "tools/unitsim/Simulator.h"
-#include "tools/unitsim/responders/UnitResponders.h"
-// Qt's keyword macros ("signals") would break the state headers above.
-#include "app/AlarmContainer.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "can/DirectNOD.h"
+#include "can/port/LocalBus.h"
+#include "can/port/VirtualCan.h"
+#include "can/tests/support/TestFolder.h"
+#include "foundation/time/MonotonicClock.h"
+#include "foundation/units/Unit.h"
+#include "navigation/core/NavigationCore.h"
+#include "state/format/ValueFormat.h"
+#include "tools/unitsim/Simulator.h"
+#include "tools/unitsim/responders/UnitResponders.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -196,15 +198,16 @@ TEST_F(TarvoModelTest, TheScriptedFlightAlarmsOnlyOnTheOverheat)
    EXPECT_EQ(tarvo::FormatInstruments(display.model).substr(0, 38), "flying | engine running | ECU OK | IAS");
 }
 
-// Two displays on one bus: a route set on one reaches the other's model
-// through the navigation sync, and is not sent back.
-TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayReachesTheOther)
+// Two displays on the virtual bus: a route set on one is flown by the other
+// with the same core CRC, and is not sent back; a damaged or foreign core
+// leaves the receiver's core as it was, with a log line.
+TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayIsFlownByTheOther)
 {
-   const std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
+   cantest::TestFolder folder("model-navsync");
    Display a{200};
    Display b{201};
-   can::LocalBusPort portA(bus, [&a](const can::Message& m) { a.handler.Process(m); });
-   can::LocalBusPort portB(bus, [&b](const can::Message& m) { b.handler.Process(m); });
+   can::VirtualCan portA([&a](const can::Message& m) { a.handler.Process(m); }, folder.Path());
+   can::VirtualCan portB([&b](const can::Message& m) { b.handler.Process(m); }, folder.Path());
    a.unit.SetPort(&portA);
    b.unit.SetPort(&portB);
    for (Display* d : {&a, &b}) {
@@ -212,22 +215,59 @@ TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayReachesTheOther)
    }
    portA.StartLoopProcess();
    portB.StartLoopProcess();
+   const auto until = [&](const std::function<bool()>& done) {
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      while (!done() && std::chrono::steady_clock::now() < deadline) {
+         std::this_thread::sleep_for(10ms);
+         b.model.Update50ms();
+         a.model.Update50ms();
+      }
+      return done();
+   };
 
-   vazu::navigation::Route route{
-      "Trip",
-      vazu::navigation::Route::Type::MultiPoint,
-      {{"A", map::Coordinate2D(0.25f, 0.8f), 300.0f}, {"B", map::Coordinate2D(0.26f, 0.81f), 900.0f}}};
+   vazu::navigation::Route route("Trip", {vazu::navigation::Waypoint("A", {0.25f, 0.8f, 300.0f}),
+                                          vazu::navigation::Waypoint("B", {0.26f, 0.81f, 900.0f})});
    a.model.SetNavigationRoute(std::move(route), vazu::navigation::Action::Local, vazu::ActivateAP::No);
    const vazu::navigation::CoreGuard& core = a.model.GetNavigation().GetCoreGuard();
+   const vazu::navigation::CoreGuard& other = b.model.GetNavigation().GetCoreGuard();
    ::testing::internal::CaptureStderr();
-   const auto deadline = std::chrono::steady_clock::now() + 5s;
-   while (b.model.GetNavigation().GetCoreGuard().GetCRC() != core.GetCRC()
-          && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(10ms);
-      b.model.Update50ms();
-      a.model.Update50ms();
+   const bool synced = until([&] { return other.GetCRC() == core.GetCRC(); });
+   std::string log = ::testing::internal::GetCapturedStderr();
+   EXPECT_TRUE(synced) << log;
+   EXPECT_EQ(other.GetBytes(), core.GetBytes());
+   EXPECT_EQ(other.GetCore().route.name, "Trip");
+   EXPECT_NE(log.find("NavSync received"), std::string::npos);
+   EXPECT_EQ(b.handler.GetSync().GetState(), can::service::sync::State::Passive);
+   EXPECT_EQ(a.handler.GetSync().GetState(), can::service::sync::State::Active);
+
+   // The other display flies it: leg, course and distance on its status line.
+   b.model.GetNavigation().Update(map::Coordinate2D(0.25f, 0.8f + 1e-4f), 50.0f);
+   const std::string line = tarvo::FormatInstruments(b.model);
+   EXPECT_NE(line.find(" | LEG 1 TO B | CRS "), std::string::npos) << line;
+   EXPECT_NE(line.find(" | DIST "), std::string::npos) << line;
+
+   // A damaged and then a foreign core from A: B keeps its own.
+   const vazu::navigation::Core own = other.GetCore();
+   const std::vector<std::uint8_t> good = core.GetBytes();
+   for (const std::uint8_t info : {std::uint8_t{0x11}, std::uint8_t{0x12}}) {
+      std::vector<std::uint8_t> bad = good;
+      bad.resize(bad.size() / 2);
+      bad.back() = info;
+      const std::uint32_t crc = 0x5A5A0000u + info;
+      a.handler.SetNavigationSource([crc] { return crc; }, [bad] { return bad; });
+      std::string said;
+      ::testing::internal::CaptureStderr();
+      a.handler.RequestNavigationTakeOver();
+      const bool refused = until([&] {
+         said += ::testing::internal::GetCapturedStderr();
+         ::testing::internal::CaptureStderr();
+         return said.find("NavSync rejected") != std::string::npos;
+      });
+      said += ::testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(refused) << said;
+      EXPECT_EQ(other.GetCore().route, own.route);
+      EXPECT_EQ(other.GetCore().lMode, own.lMode);
    }
-   const std::string log = ::testing::internal::GetCapturedStderr();
 
    portA.StopLoopProcess();
    portB.StopLoopProcess();
@@ -235,10 +275,6 @@ TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayReachesTheOther)
       d->handler.StopUpdateLoop();
       d->unit.SetPort(nullptr);
    }
-   EXPECT_EQ(b.model.GetNavigation().GetCoreGuard().GetCore(), core.GetCore()) << log;
-   EXPECT_NE(log.find("NavSync received"), std::string::npos);
-   EXPECT_EQ(b.handler.GetSync().GetState(), can::service::sync::State::Passive);
-   EXPECT_EQ(a.handler.GetSync().GetState(), can::service::sync::State::Active);
 }
 
 // A navigation change that asks for the autopilot re-arms it on the air-data

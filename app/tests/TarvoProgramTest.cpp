@@ -32,7 +32,7 @@ using apptest::ReadText;
 // values.
 bool HasFreshStatusLine(const std::string& log)
 {
-   std::size_t at = log.find("| units Pemo 210, Rilo 230 |");
+   std::size_t at = log.find("| units Pemo 210, Teso 220, Rilo 230, Ulvo 240 |");
    while (at != std::string::npos) {
       const std::size_t begin = log.rfind('\n', at) + 1;
       const std::size_t end = log.find('\n', at);
@@ -43,7 +43,7 @@ bool HasFreshStatusLine(const std::string& log)
       if (line.find(" RPM | OIL ") != std::string::npos && line.find("ENG ---") == std::string::npos) {
          return true;
       }
-      at = log.find("| units Pemo 210, Rilo 230 |", end);
+      at = log.find("| units Pemo 210, Teso 220, Rilo 230, Ulvo 240 |", end);
    }
    return false;
 }
@@ -51,7 +51,7 @@ bool HasFreshStatusLine(const std::string& log)
 TEST(TarvoProgramTest, ShowsSimulatedValuesAndEndsOnCtrlC)
 {
    const fs::path bin(TARVO_BINARY_DIR);
-   const fs::path tarvo = bin / "app/program/tarvo";
+   const fs::path tarvo = bin / "program/tarvo";
    const fs::path unitsim = bin / "tools/unitsim/unitsim";
    if (!fs::exists(tarvo) || !fs::exists(unitsim)) {
       GTEST_SKIP() << "programs not built";
@@ -92,7 +92,7 @@ TEST(TarvoProgramTest, ShowsSimulatedValuesAndEndsOnCtrlC)
    EXPECT_NE(log.find("Starting CANHandler thread."), std::string::npos);
    EXPECT_NE(log.find("Exiting CANHandler."), std::string::npos);
    EXPECT_NE(log.find("tarvo: ended"), std::string::npos);
-   EXPECT_NE(log.find("| units Pemo 210, Rilo 230 |"), std::string::npos) << log;
+   EXPECT_NE(log.find("| units Pemo 210, Teso 220, Rilo 230, Ulvo 240 |"), std::string::npos) << log;
    EXPECT_NE(ReadText(root / "unitsim.log").find("unitsim: boot loader received 3072 bytes"), std::string::npos)
       << ReadText(root / "unitsim.log");
    // Both ports removed their socket files.

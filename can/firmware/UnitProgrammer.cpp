@@ -161,7 +161,7 @@ std::uint32_t UnitProgrammer::Load(std::uint8_t hardwareId, std::uint8_t hardwar
 
 bool UnitProgrammer::FindImageLocked(const std::string& name, ImageStamp& stamp)
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    struct stat folder
    {
    };

@@ -28,10 +28,10 @@ std::uint32_t UnitProgrammerTarvo::Start(std::uint8_t hardwareId, std::uint8_t h
 
 void UnitProgrammerTarvo::WaitForAPSReady(int ms)
 {
-   std::uint32_t idleSince = common::GetMonotonicMs();
+   std::uint32_t idleSince = common::GetTime();
    for (;;) {
       UnitInfoBase::Wait(PollMs);
-      const std::uint32_t now = common::GetMonotonicMs();
+      const std::uint32_t now = common::GetTime();
       if (GetRequester() != nullptr && GetRequester()->IsActive()) {
          idleSince = now;
       } else if (static_cast<int>(common::MsSince(idleSince, now)) >= ms) {

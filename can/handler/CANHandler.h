@@ -140,7 +140,7 @@ private:
       // never sent.
       const bool stored = m_values != nullptr && message.GetLength() >= 8
                        && m_values->Store(message.GetValueKey(),
-                                          StampedRegister(message.GetRegister(), common::GetMonotonicMs()));
+                                          StampedRegister(message.GetRegister(), common::GetTime()));
       (stored ? m_valuesStored : m_valuesDropped).fetch_add(1, std::memory_order_relaxed);
    }
 

@@ -1,6 +1,7 @@
 #include "can/oldservice/ApsRequester.h"
 
 #include "can/IdTable.h"
+#include "can/oldservice/NodeServiceFrame.h"
 #include "foundation/log/Log.h"
 #include "foundation/log/RepeatLimiter.h"
 #include "foundation/time/MonotonicClock.h"
@@ -14,12 +15,6 @@ namespace {
 
 constexpr int LastSmallFrame = 127;
 constexpr int LastLargeFrame = 255;
-
-// True once `now` lies after `deadline` (wrap-safe).
-bool IsPast(std::uint32_t deadline, std::uint32_t now) noexcept
-{
-   return static_cast<std::int32_t>(now - deadline) > 0;
-}
 
 } // namespace
 
@@ -63,7 +58,7 @@ bool APS_A::StartLocked(std::uint8_t applicationNode, std::uint8_t hardwareId, s
       return false;
    }
    TARVO_LOG(can, "APS Start: Node {} ({}) BL {} HW {:x} at {} jfs", GetHardwareName(hardwareId), hardwareId,
-             m_bootloaderVersion, hardwareVersion, common::GetMonotonicMs());
+             m_bootloaderVersion, hardwareVersion, common::GetTime());
    Message start = MakeMessage(Id::APSRequest, m_unit->GetNodeId(), applicationNode);
    start.data[0] = softwareVersion;
    start.data[1] = static_cast<std::uint8_t>(DataType::ULong);
@@ -74,9 +69,9 @@ bool APS_A::StartLocked(std::uint8_t applicationNode, std::uint8_t hardwareId, s
       return false;
    }
    m_state = WaitingRequest;
-   m_deadline = common::GetMonotonicMs() + StartTimeoutMs;
+   m_deadline = common::GetTime() + StartTimeoutMs;
    m_timerOn = true;
-   TARVO_LOG(can, "APS A: Active, waiting for page request at {}.", common::GetMonotonicMs());
+   TARVO_LOG(can, "APS A: Active, waiting for page request at {}.", common::GetTime());
    return true;
 }
 
@@ -88,7 +83,7 @@ void APS_A::OnBootloadError(const Message& message, bool answer)
    // Any node can send these: a flood of them is counted, not printed.
    static common::log::RepeatLimiter limiter;
    if (std::uint64_t held = 0; limiter.Allow(held)) {
-      TARVO_WARN(can, "CAN Boot error: Node {} at {} ms.{}", message.GetSource(), common::GetMonotonicMs(),
+      TARVO_WARN(can, "CAN Boot error: Node {} at {} ms.{}", message.GetSource(), common::GetTime(),
                  common::log::Held(held));
       TARVO_LOG(can, "RndId {}, bootload ver {}, unused {}, req. HW {}", message.data[0], message.data[1],
                 message.data[2], message.data[3]);
@@ -144,7 +139,7 @@ void APS_A::ProcessResponse(const Message& message)
    m_pageCrc = crc;
    m_state = SendingPage;
    m_frameIndex = m_largePages ? -1 : 0;
-   m_deadline = common::GetMonotonicMs() + PageTimeoutMs;
+   m_deadline = common::GetTime() + PageTimeoutMs;
    m_timerOn = true;
 }
 
@@ -195,7 +190,7 @@ bool APS_A::SendFrame()
 void APS_A::CheckTimeout()
 {
    std::lock_guard lock(m_mutex);
-   if (!m_timerOn || !IsPast(m_deadline, common::GetMonotonicMs())) {
+   if (!m_timerOn || !IsPast(m_deadline, common::GetTime())) {
       return;
    }
    if (m_state == WaitingRequest || m_state == SendingPage) {

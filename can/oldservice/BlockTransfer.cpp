@@ -33,7 +33,7 @@ void BlockTransfer::SetBlock(std::uint8_t node, std::uint8_t count, std::uint32_
 
 void BlockTransfer::Arm(std::uint32_t ms) noexcept
 {
-   m_deadline = common::GetMonotonicMs() + ms;
+   m_deadline = common::GetTime() + ms;
    m_timerOn = true;
 }
 

@@ -27,7 +27,7 @@ bool FPS_A::Start(const AbstractUnit& unit, std::uint8_t node)
    }
    m_node = node;
    m_state = Waiting;
-   m_deadline = common::GetMonotonicMs() + AnswerTimeMs;
+   m_deadline = common::GetTime() + AnswerTimeMs;
    m_timerOn = true;
    return true;
 }

@@ -103,7 +103,7 @@ void OldServices::HandleAPS(const Message& message)
 void OldServices::CheckTimeouts()
 {
    std::lock_guard lock(m_mutex);
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    m_ddsA.CheckTimeout(now);
    m_ddsB.CheckTimeout(now);
    m_fpsA.CheckTimeout(now);

@@ -161,7 +161,7 @@ bool VirtualCan::Send(const Message& message)
    const struct can_frame frame = SocketCan::ToFrame(message);
 
    std::lock_guard lock(m_sendMutex);
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (!m_peersScanned || common::MsSince(m_peersScannedMs, now) >= RescanMs) {
       RefreshPeersLocked(now);
    } else {

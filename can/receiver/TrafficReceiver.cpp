@@ -11,7 +11,7 @@ constexpr std::uint32_t InitialAgeMs = 3000;
 
 TrafficReceiver::TrafficReceiver() noexcept
 {
-   const std::uint32_t past = common::GetMonotonicMs() - InitialAgeMs;
+   const std::uint32_t past = common::GetTime() - InitialAgeMs;
    m_statusMs = past;
    m_staticHandOverMs = past;
    m_dynamicHandOverMs = past;
@@ -21,7 +21,7 @@ void TrafficReceiver::UpdateStatus(const Message& m)
 {
    std::lock_guard lock(m_mutex);
    m_status = TrafficRecord::FromMessage(m);
-   m_statusMs = common::GetMonotonicMs();
+   m_statusMs = common::GetTime();
    m_statusSource = m.GetSource();
 }
 
@@ -30,7 +30,7 @@ void TrafficReceiver::UpdateStatus(const Message& m)
 void TrafficReceiver::UpdateStatic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
-   if (!common::IsFreshStamp(m_staticHandOverMs, common::GetMonotonicMs())) {
+   if (!common::IsFreshStamp(m_staticHandOverMs, common::GetTime())) {
       m_statics.clear();
    }
    m_statics.push_back(vazu::traffic::ItemStatic{TrafficRecord::FromMessage(m)});
@@ -39,7 +39,7 @@ void TrafficReceiver::UpdateStatic(const Message& m)
 void TrafficReceiver::UpdateDynamic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
-   if (!common::IsFreshStamp(m_dynamicHandOverMs, common::GetMonotonicMs())) {
+   if (!common::IsFreshStamp(m_dynamicHandOverMs, common::GetTime())) {
       m_dynamics.clear();
    }
    m_dynamics.push_back(vazu::traffic::ItemDynamic{TrafficRecord::FromMessage(m)});
@@ -71,7 +71,7 @@ void TrafficReceiver::SwapItems(std::vector<vazu::traffic::ItemStatic>& statics,
    m_dynamics.swap(dynamics);
    m_statics.clear();
    m_dynamics.clear();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    m_staticHandOverMs = now;
    m_dynamicHandOverMs = now;
 }

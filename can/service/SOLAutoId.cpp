@@ -8,7 +8,7 @@
 namespace can {
 
 SOLAutoId::SOLAutoId(std::uint8_t hardwareId, std::uint32_t serial)
-   : m_serial(serial), m_startMs(common::GetMonotonicMs()), m_hardwareId(hardwareId)
+   : m_serial(serial), m_startMs(common::GetTime()), m_hardwareId(hardwareId)
 {
    TARVO_LOG(can, "SOLAutoId: Start, HW({}), SN({})", static_cast<unsigned>(m_hardwareId),
              static_cast<unsigned>(m_serial));
@@ -22,7 +22,7 @@ void SOLAutoId::Reset()
    m_state = State::Init;
    m_lowestId = NoId;
    m_autoId = NoId;
-   m_startMs = common::GetMonotonicMs();
+   m_startMs = common::GetTime();
 }
 
 void SOLAutoId::StepDown(std::uint32_t now) noexcept
@@ -36,7 +36,7 @@ void SOLAutoId::StepDown(std::uint32_t now) noexcept
 bool SOLAutoId::Update(std::uint8_t node, std::uint32_t serial)
 {
    std::lock_guard lock(m_mutex);
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const std::uint32_t elapsed = common::MsSince(m_startMs, now);
    const bool periodic = node == 0 && serial == 0;
 

@@ -10,7 +10,7 @@ bool TimeoutBuffer::Lock(const void* owner, std::uint32_t ms) noexcept
       return false;
    }
    m_owner = owner;
-   m_deadline = common::GetMonotonicMs() + ms;
+   m_deadline = common::GetTime() + ms;
    return true;
 }
 
@@ -24,7 +24,7 @@ void TimeoutBuffer::Unlock(const void* owner) noexcept
 void TimeoutBuffer::UpdateTimeout() noexcept
 {
    // Deadline before now, modulo 2^32: the signed difference is negative.
-   if (m_owner != nullptr && static_cast<std::int32_t>(m_deadline - common::GetMonotonicMs()) < 0) {
+   if (m_owner != nullptr && static_cast<std::int32_t>(m_deadline - common::GetTime()) < 0) {
       m_owner = nullptr;
    }
 }

@@ -14,7 +14,7 @@ using can::Register;
 using can::StampedRegister;
 using can::container::HashNOD;
 
-StampedRegister At(float v, std::uint32_t ms)
+StampedRegister StampedAt(float v, std::uint32_t ms)
 {
    return StampedRegister(Register::FromFloat(v), ms);
 }
@@ -36,16 +36,16 @@ TEST(DirectNODTest, TwoHundredFiftySeventhKeyIsDropped)
    common::FakeMonotonicClock clock(500000);
    HashNOD table;
    for (std::uint16_t k = 1; k <= 256; ++k) {
-      ASSERT_TRUE(table.Store(k, At(k, clock.Now()))) << k;
+      ASSERT_TRUE(table.Store(k, StampedAt(k, clock.Now()))) << k;
    }
    EXPECT_EQ(table.GetUsedCount(), 256u);
-   EXPECT_FALSE(table.Store(257, At(1.0f, clock.Now())));
+   EXPECT_FALSE(table.Store(257, StampedAt(1.0f, clock.Now())));
    clock.Advance(1234);
    const StampedRegister missing = table.Get(257);
    EXPECT_EQ(missing.value.u32, 0u);
    EXPECT_EQ(missing.GetAge(), 25000u);
    // The keys already in still update.
-   EXPECT_TRUE(table.Store(256, At(99.0f, clock.Now())));
+   EXPECT_TRUE(table.Store(256, StampedAt(99.0f, clock.Now())));
    EXPECT_EQ(table.Get(256).value.AsFloat(), 99.0f);
    EXPECT_EQ(table.Get(256).GetAge(), 0u);
 }
@@ -57,7 +57,7 @@ TEST(DirectNODTest, SameHomeSlotTakesConsecutiveSlotsAndWraps)
    const auto keys = KeysWithHome(254, 4);
    ASSERT_EQ(keys.size(), 4u);
    for (std::size_t i = 0; i < keys.size(); ++i) {
-      ASSERT_TRUE(table.Store(keys[i], At(static_cast<float>(i), clock.Now())));
+      ASSERT_TRUE(table.Store(keys[i], StampedAt(static_cast<float>(i), clock.Now())));
    }
    EXPECT_EQ(table.FindSlot(keys[0]), 254);
    EXPECT_EQ(table.FindSlot(keys[1]), 255);
@@ -72,7 +72,7 @@ TEST(DirectNODTest, ElementIndexMakesADifferentKey)
 {
    common::FakeMonotonicClock clock;
    HashNOD table;
-   table.Store(can::Id::CHT, 3, At(180.0f, clock.Now()));
+   table.Store(can::Id::CHT, 3, StampedAt(180.0f, clock.Now()));
    EXPECT_EQ(table.Get(can::Id::CHT, 3).value.AsFloat(), 180.0f);
    EXPECT_EQ(table.Get(can::Id::CHT, 0).value.u32, 0u);
    EXPECT_EQ(table.Get(can::Id::CHT, 0).GetAge(), 25000u);
@@ -82,10 +82,10 @@ TEST(DirectNODTest, StoringAgainKeepsOneSlotAndTheNewerValue)
 {
    common::FakeMonotonicClock clock(1000);
    HashNOD table;
-   table.Store(can::Id::OilTemperature, 0, At(80.0f, clock.Now()));
+   table.Store(can::Id::OilTemperature, 0, StampedAt(80.0f, clock.Now()));
    const auto slot = table.FindSlot(can::MakeValueKey(can::Id::OilTemperature, 0));
    clock.Advance(100);
-   table.Store(can::Id::OilTemperature, 0, At(81.0f, clock.Now()));
+   table.Store(can::Id::OilTemperature, 0, StampedAt(81.0f, clock.Now()));
    EXPECT_EQ(table.FindSlot(can::MakeValueKey(can::Id::OilTemperature, 0)), slot);
    EXPECT_EQ(table.GetUsedCount(), 1u);
    EXPECT_EQ(table.Get(can::Id::OilTemperature).value.AsFloat(), 81.0f);
@@ -95,7 +95,7 @@ TEST(DirectNODTest, StoringAgainKeepsOneSlotAndTheNewerValue)
 TEST(DirectNODTest, KeyZeroNamesNothing)
 {
    HashNOD table;
-   EXPECT_FALSE(table.Store(can::ValueKey{0}, At(1.0f, 0)));
+   EXPECT_FALSE(table.Store(can::ValueKey{0}, StampedAt(1.0f, 0)));
    EXPECT_EQ(table.GetUsedCount(), 0u);
    EXPECT_EQ(table.FindSlot(0), -1);
 }
@@ -126,7 +126,7 @@ TEST(DirectNODTest, ConstructionReservesCachedIdsAndSetsBrightness)
    EXPECT_EQ(slots.size(), DirectNOD::CachedIds.size());
    EXPECT_EQ(nod.GetCachedSlot(can::Id::OilTemperature), -1);
 
-   nod.Store(can::Id::IndicatedAirspeed, 0, At(30.0f, clock.Now()));
+   nod.Store(can::Id::IndicatedAirspeed, 0, StampedAt(30.0f, clock.Now()));
    EXPECT_EQ(nod.GetCached(can::Id::IndicatedAirspeed).value.AsFloat(), 30.0f);
    EXPECT_EQ(nod.GetAt(nod.GetCachedSlot(can::Id::IndicatedAirspeed)).value.AsFloat(), 30.0f);
 }

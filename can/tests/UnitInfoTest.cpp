@@ -19,17 +19,7 @@ using can::oldservice::ServiceCode;
 
 constexpr std::uint8_t UnitNode = 210;
 
-// Module-information requests (id 128, code 12) among the frames: their codes.
-std::vector<int> InfoRequests(const std::vector<Message>& frames)
-{
-   std::vector<int> codes;
-   for (const Message& m : frames) {
-      if (m.GetId() == Id::ServiceRequest && m.GetServiceCode() == 12) {
-         codes.push_back(m.GetMessageCode());
-      }
-   }
-   return codes;
-}
+using cantest::InfoRequests;
 
 int ExecuteCommands(const std::vector<Message>& frames)
 {

@@ -24,16 +24,7 @@ Message Answer(std::uint8_t source, std::uint8_t code, Register value)
    return can::oldservice::MakeResponse(source, 200, DataType::ULong, ServiceCode::ModuleInfo, code, value);
 }
 
-std::vector<int> InfoRequests(const std::vector<Message>& frames)
-{
-   std::vector<int> codes;
-   for (const Message& m : frames) {
-      if (m.GetId() == Id::ServiceRequest && m.GetServiceCode() == 12) {
-         codes.push_back(m.GetMessageCode());
-      }
-   }
-   return codes;
-}
+using cantest::InfoRequests;
 
 void MakeValid(can::UnitInfoBase& unit)
 {
@@ -340,10 +331,10 @@ TEST_F(WaseTest, RequestFlagsWaitsForAllThree)
       display.list.ProcessModuleInfoResponse(Answer(22, 133, Register::FromI32(5)));
       display.list.ProcessModuleInfoResponse(Answer(22, 131, Register::FromI32(6)));
    });
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    const can::UnitInfoWase::Flags flags = wase->RequestFlags();
    unit.join();
-   EXPECT_GE(common::MsSince(start, common::GetMonotonicMs()), 300u);
+   EXPECT_GE(common::MsSince(start, common::GetTime()), 300u);
    EXPECT_FALSE(flags.received);
    EXPECT_EQ(flags.flag, 5);
    EXPECT_EQ(flags.setFlags, 6);

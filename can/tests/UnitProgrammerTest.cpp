@@ -1,5 +1,5 @@
-#include "can/oldservice/ApsRequester.h"
 #include "can/firmware/UnitProgrammer.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/tests/support/FirmwareFiles.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
@@ -16,8 +16,8 @@
 #include <mutex>
 
 #include <cstdlib>
-#include <string>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {

@@ -21,11 +21,11 @@ bool UnitInfoAirDat::ProcessAirDataInfo(const Message& message)
    switch (message.GetMessageCode()) {
    case 61:
       m_value61 = message.GetRegister().AsFloat();
-      m_value61Ms = common::GetMonotonicMs();
+      m_value61Ms = common::GetTime();
       return true;
    case 60:
       m_value60 = message.GetRegister().AsFloat();
-      m_value60Ms = common::GetMonotonicMs();
+      m_value60Ms = common::GetTime();
       return true;
    default: return false;
    }

@@ -63,7 +63,7 @@ void UnitInfoBase::Disconnect() noexcept
 }
 
 UnitInfoBase::UnitInfoBase(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial, common::JulianDay date)
-   : m_serial(serial), m_node(node), m_hardwareId(hardwareId), m_date(date), m_lastSignOfLife(common::GetMonotonicMs())
+   : m_serial(serial), m_node(node), m_hardwareId(hardwareId), m_date(date), m_lastSignOfLife(common::GetTime())
 {
 }
 
@@ -110,12 +110,12 @@ QString UnitInfoBase::GetSoftwareVersionString() const
 
 int UnitInfoBase::GetTimeSinceSignOfLife() const noexcept
 {
-   return static_cast<int>(common::MsSince(m_lastSignOfLife, common::GetMonotonicMs()));
+   return static_cast<int>(common::MsSince(m_lastSignOfLife, common::GetTime()));
 }
 
 void UnitInfoBase::Wait(int ms)
 {
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    // The application's waiting callback keeps the GUI alive; the CAN library
    // itself never processes GUI events.
    ++s_waitDepth;
@@ -124,7 +124,7 @@ void UnitInfoBase::Wait(int ms)
          s_waiting();
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
-   } while (static_cast<int>(common::MsSince(start, common::GetMonotonicMs())) < ms);
+   } while (static_cast<int>(common::MsSince(start, common::GetTime())) < ms);
    --s_waitDepth;
 }
 
@@ -145,7 +145,7 @@ void UnitInfoBase::ResetValid()
 
 void UnitInfoBase::UpdateSignOfLife()
 {
-   m_lastSignOfLife = common::GetMonotonicMs();
+   m_lastSignOfLife = common::GetTime();
    ApplyPendingInfo();
    if (s_pServices == nullptr || s_pServices->GetAutoId().GetState() != SOLAutoId::State::Fixed) {
       return;
@@ -448,7 +448,7 @@ bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
       m_downloadBuffer.clear();
       return false;
    }
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    for (int attempt = 0; attempt < DownloadTries; ++attempt) {
       TARVO_DEBUG(can, "   Try: {}", attempt);
       bool started = false;
@@ -474,14 +474,14 @@ bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
          }
          if (state == oldservice::DDS_A::Sending || state == oldservice::DDS_A::SendingOff) {
             TARVO_DEBUG(can, "   Sending to B.");
-            const std::uint32_t sendStart = common::GetMonotonicMs();
-            while (IsTransferring(state) && common::MsSince(sendStart, common::GetMonotonicMs()) < DownloadSendingMs) {
+            const std::uint32_t sendStart = common::GetTime();
+            while (IsTransferring(state) && common::MsSince(sendStart, common::GetTime()) < DownloadSendingMs) {
                Wait(40);
                state = s_pOldServices->GetDownloadState();
             }
          }
          if (state == oldservice::DDS_A::Success) {
-            TARVO_DEBUG(can, "   Success in {} ms", common::MsSince(start, common::GetMonotonicMs()));
+            TARVO_DEBUG(can, "   Success in {} ms", common::MsSince(start, common::GetTime()));
             m_downloadBuffer.clear();
             return true;
          }
@@ -493,7 +493,7 @@ bool UnitInfoBase::Download(std::uint32_t dataId, std::uint8_t parameter)
       }
    }
    TARVO_WARN(can, "   Giving up, download failed! Time elapsed {} ms.",
-              static_cast<int>(common::MsSince(start, common::GetMonotonicMs())));
+              static_cast<int>(common::MsSince(start, common::GetTime())));
    m_downloadBuffer.clear();
    return false;
 }
@@ -511,7 +511,7 @@ bool UnitInfoBase::Upload(std::uint32_t dataId)
       }
       Wait(100);
    }
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    for (int attempt = 0; attempt < UploadTries; ++attempt) {
       bool started = false;
       {
@@ -539,7 +539,7 @@ bool UnitInfoBase::Upload(std::uint32_t dataId)
       Wait(static_cast<int>(n) * 8 + 550);
       if (attempt + 1 >= UploadTries) {
          TARVO_DEBUG(can, "   Giving up, upload failed! Time elapsed {} ms.",
-                     common::MsSince(start, common::GetMonotonicMs()));
+                     common::MsSince(start, common::GetTime()));
       } else {
          TARVO_DEBUG(can, "   Try: {}", attempt + 1);
       }

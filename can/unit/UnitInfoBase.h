@@ -36,6 +36,10 @@ namespace unitdetail {
 class Inbox;
 }
 
+// How far back a unit's value time starts: older than any freshness rule
+// allows, so nothing reads as fresh before the unit has sent it.
+inline constexpr std::uint32_t NeverReceivedAgeMs = 25000;
+
 // The display's object for one unit heard on the bus: its identity, versions
 // and build, the time of its last sign of life, and the requests, downloads
 // and uploads addressed to it. Created and dropped by the unit list; used on

@@ -77,10 +77,7 @@ void Inbox::Detach()
 } // namespace unitdetail
 
 UnitInfoBaseContainer::UnitInfoBaseContainer(QObject* parent)
-   : QObject(parent),
-     m_lastCheck(common::GetMonotonicMs()),
-     m_inbox(std::make_shared<unitdetail::Inbox>(this)),
-     m_timer(this)
+   : QObject(parent), m_lastCheck(common::GetTime()), m_inbox(std::make_shared<unitdetail::Inbox>(this)), m_timer(this)
 {
    connect(&m_timer, &QTimer::timeout, this, &UnitInfoBaseContainer::OnTick);
    m_timer.start(TickMs);
@@ -214,7 +211,7 @@ void UnitInfoBaseContainer::OnTick()
 
 void UnitInfoBaseContainer::OnCheckRemove()
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (common::MsSince(m_lastCheck, now) <= static_cast<std::uint32_t>(TickMs)) {
       return;
    }

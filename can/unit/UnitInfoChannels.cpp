@@ -11,7 +11,6 @@ namespace can {
 
 namespace {
 
-constexpr std::uint32_t StaleMs = 25000;
 // One transfer carries at most 255 values: 42 channels of 6 words.
 constexpr int MaxChannels = 255 / rilo::Channel::Words;
 constexpr int TankWords = tank::TankBase::Words;
@@ -25,7 +24,7 @@ bool IsTank(int tank) noexcept
 
 // The most derived kind constructs the shared base; this one is ignored.
 UnitInfoChannels::UnitInfoChannels()
-   : UnitInfoBase(0, 0, 0, common::JulianDay()), m_internalValueMs(common::GetMonotonicMs() - StaleMs)
+   : UnitInfoBase(0, 0, 0, common::JulianDay()), m_internalValueMs(common::GetTime() - NeverReceivedAgeMs)
 {
    UnitInfoChannels::ResetValues();
 }
@@ -38,7 +37,7 @@ void UnitInfoChannels::ResetValues()
    m_data = rilo::Data{};
    m_rawValue = -1.0f;
    m_channelValue = -1.0f;
-   m_channelValueMs = common::GetMonotonicMs();
+   m_channelValueMs = common::GetTime();
 }
 
 bool UnitInfoChannels::ProcessChannelInfo(const Message& message)
@@ -60,11 +59,11 @@ bool UnitInfoChannels::ProcessChannelInfo(const Message& message)
    case 44: m_rawValue = value.AsFloat(); return true;
    case 45:
       m_channelValue = value.AsFloat();
-      m_channelValueMs = common::GetMonotonicMs();
+      m_channelValueMs = common::GetTime();
       return true;
    case 46:
       m_internalValue = value.AsU32();
-      m_internalValueMs = common::GetMonotonicMs();
+      m_internalValueMs = common::GetTime();
       return true;
    default: return false;
    }

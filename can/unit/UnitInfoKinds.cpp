@@ -11,7 +11,6 @@
 namespace can {
 
 namespace {
-constexpr std::uint32_t StaleMs = 25000;
 constexpr std::uint32_t StepperDataId = 240;
 constexpr std::uint32_t UlvoConfigUploadId = 88;
 constexpr std::uint32_t UlvoConfigDownloadId = 136;
@@ -27,7 +26,7 @@ UnitInfoPemo::UnitInfoPemo(std::uint8_t node, std::uint32_t serial, common::Juli
 }
 
 UnitInfoPemo::UnitInfoPemo(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial, common::JulianDay date)
-   : UnitInfoBase(node, hardwareId, serial, date), UnitInfoAirDat(9999.0f, common::GetMonotonicMs())
+   : UnitInfoBase(node, hardwareId, serial, date), UnitInfoAirDat(9999.0f, common::GetTime())
 {
 }
 
@@ -122,7 +121,7 @@ std::optional<flash::pemo::Sampler> UnitInfoPemo::PullSampler()
 
 UnitInfoZofa::UnitInfoZofa(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
    : UnitInfoBase(node, 20, serial, date),
-     UnitInfoAirDat(9999.0f, common::GetMonotonicMs()),
+     UnitInfoAirDat(9999.0f, common::GetTime()),
      UnitInfoPemo(node, 20, serial, date)
 {
 }
@@ -415,7 +414,7 @@ int UnitInfoTarvo::StoreDownload(std::uint32_t dataId, const Message& message)
 // Ulvo ------------------------------------------------------------------------
 
 UnitInfoUlvo::UnitInfoUlvo(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
-   : UnitInfoBase(node, 23, serial, date), m_rawMs(common::GetMonotonicMs() - StaleMs)
+   : UnitInfoBase(node, 23, serial, date), m_rawMs(common::GetTime() - NeverReceivedAgeMs)
 {
 }
 
@@ -428,7 +427,7 @@ void UnitInfoUlvo::ProcessModuleInfoResponse(const Message& message)
 {
    if (message.GetMessageCode() == 44) {
       m_raw = message.GetRegister().AsFloat();
-      m_rawMs = common::GetMonotonicMs();
+      m_rawMs = common::GetTime();
       return;
    }
    UnitInfoBase::ProcessModuleInfoResponse(message);

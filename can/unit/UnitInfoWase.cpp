@@ -9,7 +9,6 @@ namespace can {
 
 namespace {
 
-constexpr std::uint32_t StaleMs = 25000;
 constexpr std::uint32_t NeedleDataId = 208;
 constexpr std::uint32_t PanelDataId = 210;
 constexpr std::uint32_t ResponseUploadId = 80;
@@ -43,7 +42,7 @@ constexpr const char* TypeNames[16] = {
 UnitInfoWase::UnitInfoWase(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
    : UnitInfoBase(node, HardwareId, serial, date),
      UnitInfoChannels(),
-     UnitInfoAirDat(0.0f, common::GetMonotonicMs() - StaleMs)
+     UnitInfoAirDat(0.0f, common::GetTime() - NeverReceivedAgeMs)
 {
    m_data.channels.SetChannelCount(Channels);
 }
@@ -200,14 +199,14 @@ UnitInfoWase::Flags UnitInfoWase::RequestFlags()
    Request(133, 0);
    Request(131, 0);
    Request(132, 0);
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    bool all = false;
    while (!(all = m_flag != -1 && m_setFlags != -1 && m_clearFlags != -1)
-          && common::MsSince(start, common::GetMonotonicMs()) <= FlagsTimeoutMs) {
+          && common::MsSince(start, common::GetTime()) <= FlagsTimeoutMs) {
       Wait(3);
    }
    if (all) {
-      TARVO_DEBUG(can, "Received in {} ms", common::MsSince(start, common::GetMonotonicMs()));
+      TARVO_DEBUG(can, "Received in {} ms", common::MsSince(start, common::GetTime()));
    } else {
       TARVO_DEBUG(can, "Wase::RequestFlags timeout.");
    }

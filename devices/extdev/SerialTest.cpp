@@ -13,12 +13,12 @@ SerialTest::SerialTest(std::unique_ptr<serial::AbstractBus> bus, int number) : m
 
 bool SerialTest::IsAlive() const
 {
-   return m_received.load() > 0 && common::GetMonotonicMs() - m_lastInputMs.load() <= AliveMs;
+   return m_received.load() > 0 && common::GetTime() - m_lastInputMs.load() <= AliveMs;
 }
 
 void SerialTest::Process()
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (!m_sent || now - m_lastSendMs >= PeriodMs) {
       const std::string text = "TEST " + std::to_string(m_number) + "\r\n";
       m_bus->Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

@@ -15,7 +15,7 @@ DeviceSerial::~DeviceSerial() = default;
 
 bool DeviceSerial::IsAlive() const
 {
-   return m_heard.load() && common::GetMonotonicMs() - m_lastInputMs.load() <= AliveMs;
+   return m_heard.load() && common::GetTime() - m_lastInputMs.load() <= AliveMs;
 }
 
 void DeviceSerial::Process()
@@ -32,7 +32,7 @@ void DeviceSerial::Process()
          m_recorder(piece);
       }
       m_bytes += piece.size();
-      m_lastInputMs = common::GetMonotonicMs();
+      m_lastInputMs = common::GetTime();
       m_heard = true;
       for (const std::uint8_t b : piece) {
          if (b != Flag) {

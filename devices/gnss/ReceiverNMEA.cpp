@@ -1,97 +1,114 @@
 #include "devices/gnss/ReceiverNMEA.h"
 
+#include "devices/nmea/Builder.h"
 #include "foundation/time/MonotonicClock.h"
+#include "foundation/time/StampedValue.h"
 
 #include <array>
 
 namespace vazu::gnss {
 
 namespace {
-
-int HexDigit(char c) noexcept
+bool WriteAll(serial::AbstractBus& bus, std::string_view text)
 {
-   if (c >= '0' && c <= '9') {
-      return c - '0';
-   }
-   if (c >= 'A' && c <= 'F') {
-      return c - 'A' + 10;
-   }
-   if (c >= 'a' && c <= 'f') {
-      return c - 'a' + 10;
-   }
-   return -1;
+   return bus.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+       == static_cast<int>(text.size());
 }
-
 } // namespace
 
-ReceiverNMEA::ReceiverNMEA(std::unique_ptr<serial::AbstractBus> bus, std::uint8_t gnssIndex)
-   : m_bus(std::move(bus)), m_gnssIndex(gnssIndex)
+bool SendNMEA(serial::AbstractBus& bus, std::string_view text, bool withChecksum)
 {
+   if (!WriteAll(bus, "$") || !WriteAll(bus, text)) {
+      return false;
+   }
+   if (withChecksum) {
+      WriteAll(bus, "*" + nmea::builder::FormatChecksum(nmea::builder::Checksum(text)));
+   }
+   WriteAll(bus, "\r\n");
+   return true;
 }
 
-bool ReceiverNMEA::IsValidSentence(std::string_view s) noexcept
+ReceiverNMEA::ReceiverNMEA(std::unique_ptr<nmea::Parser> parser, serial::AbstractBus& bus)
+   : m_bus(bus),
+     m_parser(std::move(parser)),
+     // Back-dated: a receiver that has heard nothing is not alive.
+     m_positionMs(common::GetTime() - common::StampedValue<float>::NeverReceivedAgeMs)
 {
-   if (s.size() < 4 || s.front() != '$' || s[s.size() - 3] != '*') {
-      return false;
-   }
-   const int high = HexDigit(s[s.size() - 2]);
-   const int low = HexDigit(s[s.size() - 1]);
-   if (high < 0 || low < 0) {
-      return false;
-   }
-   std::uint8_t sum = 0;
-   for (std::size_t i = 1; i + 3 < s.size(); ++i) {
-      sum ^= static_cast<std::uint8_t>(s[i]);
-   }
-   return sum == high * 16 + low;
 }
 
 bool ReceiverNMEA::IsAlive() const
 {
-   return m_receiver.IsAlive() && common::GetMonotonicMs() - m_lastSentenceMs.load() <= AliveMs;
-}
-
-void ReceiverNMEA::Take(std::string_view sentence)
-{
-   if (!IsValidSentence(sentence)) {
-      ++m_rejected;
-      return;
-   }
-   ++m_sentences;
-   m_lastSentenceMs = common::GetMonotonicMs();
-   m_receiver.SetAlive(true);
+   return common::MsSince(GetPositionTime(), common::GetTime()) < AliveMs;
 }
 
 void ReceiverNMEA::Process()
 {
-   if (m_receiver.IsAlive() && common::GetMonotonicMs() - m_lastSentenceMs.load() > AliveMs) {
-      m_receiver.SetAlive(false);
-   }
-   std::array<std::uint8_t, 256> buffer{};
-   for (int round = 0; round < 64; ++round) {
-      const int n = m_bus->Read(buffer);
+   m_lastId = 0;
+   std::array<std::uint8_t, ChunkSize> chunk{};
+   for (;;) {
+      const int n = m_bus.Read(chunk);
       if (n <= 0) {
          return;
       }
       for (int i = 0; i < n; ++i) {
-         const char c = static_cast<char>(buffer[static_cast<std::size_t>(i)]);
-         if (c == '$') {
-            m_line.assign(1, c); // a new sentence, whatever came before
-            m_overlong = false;
-         } else if (c == '\r' || c == '\n') {
-            if (!m_line.empty() && !m_overlong) {
-               Take(m_line);
-            }
-            m_line.clear();
-         } else if (!m_line.empty()) {
-            if (m_line.size() >= MaxSentence) {
-               m_overlong = true; // dropped at its end, never stored past the limit
-            } else {
-               m_line.push_back(c);
-            }
+         if (m_processor.Process(static_cast<char>(chunk[static_cast<std::size_t>(i)]))) {
+            Parse();
          }
       }
    }
+}
+
+void ReceiverNMEA::Parse()
+{
+   m_lastId = m_parser->Parse(m_processor.GetFields());
+   if (m_lastId == nmea::message::None) {
+      return;
+   }
+   ++m_messageCount;
+   if (m_lastId != nmea::message::GGA) {
+      return;
+   }
+   const nmea::Data& data = m_parser->GetData();
+   const map::Coordinate3D coordinate = data.GetCoordinate();
+   const std::uint16_t satFix = data.GetSatCountAndFix();
+   const bool good = (satFix & 0xFFu) >= 4 && (satFix >> 8) > 2;
+   const std::uint32_t now = common::GetTime();
+   const float dt = static_cast<float>(common::MsSince(m_positionMs.load(), now)) / 1000.0f;
+   {
+      std::lock_guard lock(m_validatorMutex);
+      m_coordinateValid = m_validator.Validate(coordinate, dt, good);
+   }
+   m_positionMs = now;
+}
+
+map::Coordinate3D ReceiverNMEA::GetCoordinate() const
+{
+   std::lock_guard lock(m_validatorMutex);
+   return m_validator.GetCoordinate();
+}
+
+std::pair<float, float> ReceiverNMEA::GetGSAndTrack() const
+{
+   return m_parser->GetData().GetGSAndTrack();
+}
+
+std::uint16_t ReceiverNMEA::GetSatCountAndFix() const
+{
+   return m_parser->GetData().GetSatCountAndFix();
+}
+
+std::pair<common::JulianDay, float> ReceiverNMEA::GetDateAndDaySecs() const
+{
+   return m_parser->GetData().GetDateAndDaySecs();
+}
+
+std::span<unsigned char> ReceiverNMEA::GetConstellation(std::span<unsigned char> buffer, nmea::IdGNSS system) const
+{
+   const nmea::ConstellationData data = m_parser->GetData().GetConstellation(system);
+   if (data.complete == 0) {
+      return {};
+   }
+   return nmea::fbs::MakeBLOB(buffer, data);
 }
 
 } // namespace vazu::gnss

@@ -1,54 +1,89 @@
 #pragma once
 
 #include "devices/extdev/AbstractDevice.h"
-#include "devices/model/ExtendedReceiverNMEA.h"
+#include "devices/gnss/CoordinateValidator.h"
+#include "devices/model/Constellations.h"
+#include "devices/nmea/Parser.h"
+#include "devices/nmea/Processor.h"
 #include "devices/serial/AbstractBus.h"
+#include "foundation/time/JulianDay.h"
+#include "mapdata/geo/MapBase.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <string_view>
+#include <span>
+#include <utility>
 
 namespace vazu::gnss {
 
-// An NMEA 0183 navigator on a serial port ("NMEA in"): splits the input
-// into sentences, keeps those whose checksum holds and feeds the receiver
-// state the aircraft-state model reads. The receiver counts as alive while
-// valid sentences arrive.
-class ReceiverNMEA : public extdev::AbstractDevice
+// A GNSS receiver the device thread polls.
+class ReceiverBase : public extdev::AbstractDevice
 {
 public:
-   static constexpr std::size_t MaxSentence = 82;
-   static constexpr std::uint32_t AliveMs = 5000;
+   virtual map::Coordinate3D GetCoordinate() const = 0;
+   // Ground speed (m/s) and true track (rad).
+   virtual std::pair<float, float> GetGSAndTrack() const = 0;
+   // Satellites (low byte) and fix code (high byte).
+   virtual std::uint16_t GetSatCountAndFix() const = 0;
+   virtual std::pair<common::JulianDay, float> GetDateAndDaySecs() const = 0;
+   // The broadcast payload of a complete constellation, built in buffer;
+   // empty while the constellation is incomplete.
+   virtual std::span<unsigned char> GetConstellation(std::span<unsigned char> buffer, nmea::IdGNSS system) const = 0;
+   virtual bool IsCoordinateValid() const = 0;
+   virtual std::uint32_t GetPositionTime() const = 0;
+   virtual void Parse() = 0;
+};
 
-   ReceiverNMEA(std::unique_ptr<serial::AbstractBus> bus, std::uint8_t gnssIndex);
+// '$', the text, with the checksum when asked, and "\r\n". False when the
+// text itself was not written whole.
+bool SendNMEA(serial::AbstractBus& bus, std::string_view text, bool withChecksum);
+
+// A receiver on an NMEA stream: sentences are assembled and parsed as they
+// arrive, and each GGA goes through the plausibility filter. Alive while a
+// GGA came within 2 s; a new receiver is not alive.
+class ReceiverNMEA : public ReceiverBase
+{
+public:
+   static constexpr std::uint32_t AliveMs = 2000;
+   static constexpr std::size_t ChunkSize = 128;
+
+   // The bus is not owned: it outlives the receiver.
+   ReceiverNMEA(std::unique_ptr<nmea::Parser> parser, serial::AbstractBus& bus);
 
    bool IsAlive() const override;
    void Process() override;
 
-   ExtendedReceiverNMEA& GetReceiver() noexcept { return m_receiver; }
-   const ExtendedReceiverNMEA& GetReceiver() const noexcept { return m_receiver; }
-   std::uint8_t GetGnssIndex() const noexcept { return m_gnssIndex; }
-   serial::AbstractBus& GetBus() noexcept { return *m_bus; }
-   std::uint32_t GetSentenceCount() const noexcept { return m_sentences.load(); }
-   std::uint32_t GetRejectedCount() const noexcept { return m_rejected.load(); }
+   map::Coordinate3D GetCoordinate() const override;
+   std::pair<float, float> GetGSAndTrack() const override;
+   std::uint16_t GetSatCountAndFix() const override;
+   std::pair<common::JulianDay, float> GetDateAndDaySecs() const override;
+   std::span<unsigned char> GetConstellation(std::span<unsigned char> buffer, nmea::IdGNSS system) const override;
+   bool IsCoordinateValid() const override { return m_coordinateValid.load(); }
+   std::uint32_t GetPositionTime() const override { return m_positionMs.load(); }
+   void Parse() override;
 
-   // Whether a sentence ("$...*hh", without the line end) carries a right
-   // checksum.
-   static bool IsValidSentence(std::string_view sentence) noexcept;
+   bool Send(std::string_view text, bool withChecksum) { return SendNMEA(m_bus, text, withChecksum); }
+   serial::AbstractBus& GetBus() noexcept { return m_bus; }
+   std::uint8_t GetLastMessageId() const noexcept { return m_lastId; }
+   std::uint32_t GetMessageCount() const noexcept { return m_messageCount.load(); }
+
+protected:
+   nmea::Parser& GetParser() noexcept { return *m_parser; }
+   const nmea::Parser& GetParser() const noexcept { return *m_parser; }
+   // Sentences taken since the last call.
+   std::uint32_t TakeMessageCount() noexcept { return m_messageCount.exchange(0); }
 
 private:
-   void Take(std::string_view sentence);
-
-   std::unique_ptr<serial::AbstractBus> m_bus;
-   std::uint8_t m_gnssIndex;
-   ExtendedReceiverNMEA m_receiver;
-   std::string m_line;
-   bool m_overlong = false;
-   std::atomic<std::uint32_t> m_sentences{0};
-   std::atomic<std::uint32_t> m_rejected{0};
-   std::atomic<std::uint32_t> m_lastSentenceMs{0};
+   serial::AbstractBus& m_bus;
+   std::unique_ptr<nmea::Parser> m_parser;
+   nmea::Processor m_processor;
+   std::uint8_t m_lastId = 0;
+   std::atomic<std::uint32_t> m_messageCount{0};
+   std::atomic<std::uint32_t> m_positionMs;
+   mutable std::mutex m_validatorMutex;
+   CoordinateValidator m_validator;
+   std::atomic<bool> m_coordinateValid{false};
 };
 
 } // namespace vazu::gnss

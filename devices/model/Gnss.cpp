@@ -1,52 +1,81 @@
 #include "devices/model/Gnss.h"
 
 #include "can/DirectNOD.h"
-#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
+
+#include <cmath>
 
 namespace vazu::gnss {
 
 namespace {
 
-// Status words 2 (2-D) and 3 (3-D) are a fix.
-constexpr std::uint32_t MinimumFixStatus = 2;
-bool IsFresh(const can::StampedRegister& r, std::uint32_t now) noexcept
-{
-   return r.IsFresh(now);
-}
+constexpr float Pi = 3.1415927f;
+constexpr float TwoPi = 6.2831855f;
+constexpr std::uint32_t MaxAgeMs = 2500;
 
-Source ReadBank(const can::DirectNOD& store, std::uint8_t bank, std::uint32_t now)
+float IntoFullCircle(float x) noexcept
 {
-   using can::Id;
-   const can::StampedRegister lat = store.Get(Id::GnssLatitude, bank);
-   const can::StampedRegister lon = store.Get(Id::GnssLongitude, bank);
-   const can::StampedRegister alt = store.Get(Id::GnssAltitudeMSL, bank);
-   const can::StampedRegister gs = store.Get(Id::GnssGroundSpeed, bank);
-   const can::StampedRegister track = store.Get(Id::GnssTrueTrack, bank);
-   const can::StampedRegister status = store.Get(Id::GnssStatus, bank);
-   const can::StampedRegister date = store.Get(Id::UtcDate, bank);
-   const can::StampedRegister time = store.Get(Id::UtcTime, bank);
-
-   Source s;
-   s.coordinate = map::Coordinate3D(lon.value.AsFloat(), lat.value.AsFloat(), alt.value.AsFloat());
-   s.fix = IsFresh(status, now) && status.value.AsU32() >= MinimumFixStatus && IsFresh(lat, now) && IsFresh(lon, now)
-        && map::IsValid(s.coordinate);
-   s.groundSpeed = common::StampedValue<float>(gs.value.AsFloat(), gs.ms);
-   s.track = common::StampedValue<float>(track.value.AsFloat(), track.ms);
-   s.date = common::JulianDay(date.value.AsI32());
-   s.timeOfDay = time.value.AsFloat();
-   return s;
+   x = std::fmod(x, TwoPi);
+   if (x < 0) {
+      x += TwoPi;
+   }
+   return x >= TwoPi ? 0.0f : x;
 }
 
 } // namespace
 
+float Bank::Wrap(float x) noexcept
+{
+   x = std::fmod(x + Pi, TwoPi);
+   if (x < 0) {
+      x += TwoPi;
+   }
+   return x - Pi;
+}
+
+void Bank::Update(const can::DirectNOD& store, std::uint8_t index)
+{
+   using can::Id;
+   const can::StampedRegister status = store.Get(Id::GnssStatus, index);
+   const can::StampedRegister gs = store.Get(Id::GnssGroundSpeed, index);
+   const can::StampedRegister track = store.Get(Id::GnssTrueTrack, index);
+   const can::StampedRegister time = store.Get(Id::UtcTime, index);
+   const can::StampedRegister date = store.Get(Id::UtcDate, index);
+   const can::StampedRegister lon = store.Get(Id::GnssLongitude, index);
+   const can::StampedRegister lat = store.Get(Id::GnssLatitude, index);
+   const can::StampedRegister alt = store.Get(Id::GnssAltitudeMSL, index);
+
+   m_status = {status.value.AsU32(), status.ms};
+   m_groundSpeed = {m_groundSpeed.value + (gs.value.AsFloat() - m_groundSpeed.value) / 41.0f, gs.ms};
+   m_track = {IntoFullCircle(m_track.value + Wrap(track.value.AsFloat() - m_track.value) / 11.0f), track.ms};
+   m_timeOfDay = {time.value.AsFloat(), time.ms};
+   m_date = {common::JulianDay(date.value.AsI32()), date.ms};
+   m_coordinate.longitude = Wrap(m_coordinate.longitude + Wrap(lon.value.AsFloat() - m_coordinate.longitude) / 7.0f);
+   m_coordinate.latitude += (lat.value.AsFloat() - m_coordinate.latitude) / 7.0f;
+   m_coordinate.altitude += (alt.value.AsFloat() - m_coordinate.altitude) / 41.0f;
+   // The later of the two arrival times, taken across the 32-bit wrap.
+   m_positionMs = static_cast<std::int32_t>(lat.ms - lon.ms) > 0 ? lat.ms : lon.ms;
+
+   const std::uint32_t now = common::GetTime();
+   m_fresh = m_status.GetAge(now) <= MaxAgeMs && common::MsSince(m_positionMs, now) < MaxAgeMs
+          && m_track.GetAge(now) <= MaxAgeMs && m_groundSpeed.GetAge(now) <= MaxAgeMs && m_date.GetAge(now) <= MaxAgeMs
+          && m_timeOfDay.GetAge(now) <= MaxAgeMs;
+   m_valid = m_fresh && !(m_coordinate.longitude == 0.0f && m_coordinate.latitude == 0.0f)
+          && map::IsValid(m_coordinate);
+}
+
 void GNSS::Update(const can::DirectNOD& store)
 {
-   const std::uint32_t now = common::GetMonotonicMs();
-   for (int bank = 0; bank < BankCount; ++bank) {
-      m_banks[static_cast<std::size_t>(bank)] = ReadBank(store, static_cast<std::uint8_t>(bank), now);
-   }
-   m_active = (!m_banks[0].fix && m_banks[1].fix) ? 1 : 0;
+   std::lock_guard lock(m_mutex);
+   m_banks[0].Update(store, 0);
+   m_banks[1].Update(store, 1);
+   m_active = (!m_banks[0].IsValid() && m_banks[1].IsValid()) ? 1 : 0;
+}
+
+Bank GNSS::GetActiveCopy() const
+{
+   std::lock_guard lock(m_mutex);
+   return m_banks[m_active];
 }
 
 } // namespace vazu::gnss

@@ -2,31 +2,58 @@
 
 #include "foundation/time/JulianDay.h"
 #include "foundation/time/StampedValue.h"
-#include "mapdata/Coordinate.h"
+#include "mapdata/geo/MapBase.h"
 
-#include <array>
 #include <cstdint>
+#include <mutex>
 
 namespace can {
 class DirectNOD;
 }
 
-// The GNSS sources as the aircraft-state model reads them from the live
-// values. The external-device library owns the full type.
+// The GNSS fix the aircraft-state model takes from the CAN bus: the GNSS
+// units publish it as values with element index 0 and 1 (two banks).
 namespace vazu::gnss {
 
-struct Source
+// One CAN GNSS source, filtered as its values arrive.
+class Bank
 {
-   bool fix = false;
-   map::Coordinate3D coordinate;            // rad, rad, m
-   common::StampedValue<float> groundSpeed; // m/s
-   common::StampedValue<float> track;       // true track, rad
-   common::JulianDay date;                  // UTC
-   float timeOfDay = 0;                     // UTC seconds
+public:
+   // Read every 50 ms with the element index of the bank.
+   void Update(const can::DirectNOD& store, std::uint8_t index);
+
+   // Low 16 bits the satellites, bits 16 to 18 the fix value.
+   const common::StampedValue<std::uint32_t>& GetStatus() const noexcept { return m_status; }
+   unsigned GetSatellites() const noexcept { return m_status.value & 0xFFFFu; }
+   unsigned GetFix() const noexcept { return m_status.value >> 16 & 0x7u; }
+   const map::Coordinate3D& GetCoordinate() const noexcept { return m_coordinate; }
+   std::uint32_t GetPositionMs() const noexcept { return m_positionMs; }
+   const common::StampedValue<float>& GetGroundSpeed() const noexcept { return m_groundSpeed; } // m/s
+   const common::StampedValue<float>& GetTrack() const noexcept { return m_track; }             // rad [0, 2 pi)
+   const common::StampedValue<float>& GetTimeOfDay() const noexcept { return m_timeOfDay; }     // UTC s
+   const common::StampedValue<common::JulianDay>& GetDate() const noexcept { return m_date; }   // UTC
+   bool IsFresh() const noexcept { return m_fresh; }
+   // Fresh, and a valid coordinate other than exactly (0, 0).
+   bool IsValid() const noexcept { return m_valid; }
+
+   // x reduced modulo 2 pi into [-pi, pi).
+   static float Wrap(float x) noexcept;
+
+private:
+   common::StampedValue<std::uint32_t> m_status;
+   map::Coordinate3D m_coordinate;
+   std::uint32_t m_positionMs = common::GetTime() - common::StampedValue<float>::NeverReceivedAgeMs;
+   common::StampedValue<float> m_groundSpeed;
+   common::StampedValue<float> m_track;
+   common::StampedValue<float> m_timeOfDay;
+   common::StampedValue<common::JulianDay> m_date;
+   bool m_fresh = false;
+   bool m_valid = false;
 };
 
-// Two sources (banks 0 and 1, the element index of their values) and the
-// active one: bank 0 when it has a fix, else bank 1 when it has one, else 0.
+// Banks 0 and 1 and the active one: bank 0 when valid, else bank 1 when
+// valid, else bank 0. Updated on the GUI thread, which reads the banks
+// directly; other threads (the NMEA output) take a copy under the lock.
 class GNSS
 {
 public:
@@ -34,12 +61,15 @@ public:
 
    void Update(const can::DirectNOD& store);
 
-   const Source& GetActive() const noexcept { return m_banks[m_active]; }
-   const Source& GetBank(int bank) const noexcept { return m_banks[bank == 1 ? 1 : 0]; }
+   const Bank& GetActive() const noexcept { return m_banks[m_active]; }
+   const Bank& GetBank(int bank) const noexcept { return m_banks[bank == 1 ? 1 : 0]; }
    int GetActiveBank() const noexcept { return m_active; }
+   // For threads other than the GUI thread.
+   Bank GetActiveCopy() const;
 
 private:
-   std::array<Source, BankCount> m_banks{};
+   mutable std::mutex m_mutex;
+   Bank m_banks[BankCount];
    int m_active = 0;
 };
 

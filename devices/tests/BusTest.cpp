@@ -2,8 +2,11 @@
 // serial port (the same termios code as on the board) and a UDP socket.
 
 #include "devices/gdl90/DeviceSerial.h"
-#include "devices/gnss/ReceiverNMEA.h"
 #include "devices/serial/SerialLinux.h"
+#include "devices/serial/TCP.h"
+#include "devices/tests/support/LinePeers.h"
+#include "foundation/tests/support/PeerProcess.h"
+#include "foundation/tests/support/ScratchDir.h"
 #include "devices/serial/UDPListen.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -156,45 +160,117 @@ TEST(Gdl90DeviceTest, RecordsEveryByteAndCountsFrames)
    EXPECT_TRUE(device.IsAlive());
 }
 
-TEST(ReceiverNMEATest, OnlySentencesWithTheirChecksumCount)
+TEST(SerialLinuxTest, RatesAsSttyReadsThemBackOnASocatPair)
 {
-   struct Case
-   {
-      const char* sentence;
-      bool valid;
+   const auto dir = scratch::MakeDir();
+   linepeers::SocatPair pair(dir / "a", dir / "b", 57600);
+   ASSERT_TRUE(pair.IsReady());
+   ::unsetenv("TARVO_ROOT");
+   serial::SerialLinux bus((dir / "a").string());
+   ASSERT_TRUE(bus.Open());
+   const auto speed = [&] {
+      const auto out = peer::Run("stty", {"-F", QString::fromStdString((dir / "a").string())}, {});
+      return out ? out->toStdString() : std::string("stty failed");
    };
-   const Case cases[] = {
-      {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", true},
-      {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48", false},
-      {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A", true},
-      {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6a", true},
-      {"$GPRMC,123519,A*ZZ", false},
-      {"GPRMC*00", false},
-      {"$*", false},
-   };
-   for (const Case& c : cases) {
-      EXPECT_EQ(vazu::gnss::ReceiverNMEA::IsValidSentence(c.sentence), c.valid) << c.sentence;
-   }
+   // Opened at its stored 38400, whatever socat set.
+   EXPECT_NE(speed().find("speed 38400 baud"), std::string::npos) << speed();
+   // 230400 runs for real; 28800 is no termios rate and keeps the present one.
+   ASSERT_TRUE(bus.SetSpeed(230400));
+   EXPECT_NE(speed().find("speed 230400 baud"), std::string::npos) << speed();
+   ASSERT_TRUE(bus.SetSpeed(19200));
+   EXPECT_FALSE(bus.SetSpeed(28800));
+   EXPECT_NE(speed().find("speed 19200 baud"), std::string::npos) << speed();
+   EXPECT_EQ(bus.GetSpeed(), 19200u);
 }
 
-TEST(ReceiverNMEATest, ANavigatorOnAPseudoTerminalBecomesAlive)
+class TcpPeer
 {
-   Pty pty;
-   ASSERT_FALSE(pty.name.empty());
-   ::unsetenv("TARVO_ROOT");
-   auto bus = std::make_unique<serial::SerialLinux>(pty.name);
-   ASSERT_TRUE(bus->Open());
-   vazu::gnss::ReceiverNMEA device(std::move(bus), 2);
-   const std::string junk(300, 'x'); // an overlong line is dropped whole
-   const std::string text = "$GP" + junk + "\r\n$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-   ASSERT_EQ(::write(pty.master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-   for (int i = 0; i < 50 && device.GetSentenceCount() == 0; ++i) {
-      device.Process();
-      ::usleep(2000);
+public:
+   TcpPeer()
+   {
+      m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t size = sizeof a;
+      ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      ::listen(m_listen, 4);
+      ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &size);
+      port = ntohs(a.sin_port);
    }
-   EXPECT_EQ(device.GetSentenceCount(), 1u);
-   EXPECT_TRUE(device.IsAlive());
-   EXPECT_TRUE(device.GetReceiver().IsAlive());
+   ~TcpPeer()
+   {
+      CloseConnection();
+      ::close(m_listen);
+   }
+   // A connection waiting now, if any.
+   bool Accept()
+   {
+      pollfd p{m_listen, POLLIN, 0};
+      if (::poll(&p, 1, 0) != 1) {
+         return false;
+      }
+      m_connection = ::accept(m_listen, nullptr, nullptr);
+      return m_connection >= 0;
+   }
+   void Send(const std::string& text) { ::send(m_connection, text.data(), text.size(), MSG_NOSIGNAL); }
+   void CloseConnection()
+   {
+      if (m_connection >= 0) {
+         ::close(m_connection);
+         m_connection = -1;
+      }
+   }
+   std::uint16_t port = 0;
+
+private:
+   int m_listen = -1;
+   int m_connection = -1;
+};
+
+std::string ReadText(serial::AbstractBus& bus, std::size_t want)
+{
+   std::string text;
+   linepeers::WaitFor([&] {
+      std::uint8_t b[64];
+      const int n = bus.Read(b);
+      if (n > 0) {
+         text.append(reinterpret_cast<const char*>(b), static_cast<std::size_t>(n));
+      }
+      return text.size() >= want;
+   });
+   return text;
+}
+
+TEST(TCPTest, AfterThePeerHangsUpItConnectsAgainOnANewSocketUnderTheSameDescriptor)
+{
+   TcpPeer peerSide;
+   serial::TCP bus("127.0.0.1", peerSide.port);
+   ASSERT_TRUE(bus.Open());
+   const int fd = bus.GetDescriptor();
+   ASSERT_TRUE(linepeers::WaitFor([&] { return peerSide.Accept(); }));
+   peerSide.Send("$GPGGA");
+   EXPECT_EQ(ReadText(bus, 6), "$GPGGA");
+
+   peerSide.CloseConnection();
+   // Reads see the end, wait their back-off and connect again.
+   ASSERT_TRUE(linepeers::WaitFor([&] {
+      std::uint8_t b[16];
+      bus.Read(b);
+      return peerSide.Accept();
+   }));
+   EXPECT_EQ(bus.GetConnectCount(), 2u);
+   EXPECT_EQ(bus.GetDescriptor(), fd);
+   peerSide.Send("*47\r\n");
+   EXPECT_EQ(ReadText(bus, 5), "*47\r\n");
+}
+
+TEST(TCPTest, NotADottedAddress)
+{
+   serial::TCP bus("localhost", 1);
+   EXPECT_FALSE(bus.Open());
+   std::uint8_t b[4];
+   EXPECT_EQ(bus.Read(b), 0);
 }
 
 } // namespace

@@ -67,6 +67,7 @@ DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWid
    connect(minus, &QPushButton::clicked, m_spin, [this] { m_spin->HandleKnob(false); });
    connect(plus, &QPushButton::clicked, m_spin, [this] { m_spin->HandleKnob(true); });
    connect(m_spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this](double v) {
+      m_turned = true;
       m_row->ValueChanged(QVariant(static_cast<float>(v)));
       RestartTimer();
    });
@@ -90,7 +91,7 @@ void DialogSpinBox::RestartTimer()
 void DialogSpinBox::done(int code)
 {
    m_timer.stop();
-   if (code == QDialog::Accepted)
+   if (code == QDialog::Accepted && m_turned)
       m_row->ValueChanged(QVariant(static_cast<float>(m_spin->value())));
    AbstractDialog::done(code);
 }
@@ -112,10 +113,10 @@ DialogSpinBoxSection::DialogSpinBoxSection(menu::MenuItemSpinBase* row, menu::Di
       m_timer.start();
    });
    connect(m_spin, &widget::SpinBoxBase::OKPressed, this, &QDialog::accept);
-   connect(m_spin, &widget::SpinBoxBase::CancelPressed, this, &QDialog::reject);
+   connect(m_spin, &widget::SpinBoxBase::CancelPressed, this, &QDialog::accept);
    m_timer.setSingleShot(true);
    m_timer.setInterval(autoCancelMs > 0 ? autoCancelMs : SectionCancelMs);
-   connect(&m_timer, &QTimer::timeout, this, &QDialog::reject);
+   connect(&m_timer, &QTimer::timeout, this, &QDialog::accept);
    m_timer.start();
    m_spin->setFocus();
 }

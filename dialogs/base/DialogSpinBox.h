@@ -20,7 +20,8 @@ namespace dialog {
 // The numeric value dialog of the menu rows. Every change goes to the row
 // (a live row passes it on at once) and restarts the inactivity timer,
 // after which the dialog cancels itself. OK passes the final value once
-// more; cancel and the time-out pass nothing: the row puts its value back.
+// more when something was turned; cancel and the time-out pass nothing
+// further and undo nothing.
 class DialogSpinBox : public AbstractDialog
 {
 public:
@@ -38,9 +39,11 @@ private:
    widget::DoubleSpinBox* m_spin;
    QLabel* m_readback = nullptr;
    QTimer m_timer;
+   bool m_turned = false;
 };
 
-// The sectioned boxes: a COM frequency or a squawk code.
+// The sectioned boxes: a COM frequency or a squawk code. Every change goes
+// to the row at once; OK, cancel and 10 s without a change all accept.
 class DialogSpinBoxSection : public AbstractDialog
 {
 public:

@@ -1,14 +1,34 @@
 #pragma once
 
+#include "app/Question.h"
+#include "ui/menu/Dialogs.h"
+
 #include <QString>
 
 namespace dialog {
 
-// Installs this library's value dialogs as the ones the menu rows open.
-void InstallMenuDialogs();
+// This library's value, list, text and menu dialogs as the ones the rows,
+// panels and icons open, and the program's yes/no question (a list of No
+// and Yes).
+class MenuDialogs final : public menu::AbstractDialogs, public core::AbstractQuestion
+{
+public:
+   int SpinBox(menu::MenuItemSpinBase& row, Spin kind, int autoCancelMs, QWidget* parent) override;
+   int Degree(menu::MenuItemDegree& row, QWidget* parent) override;
+   ListResult ListSelect(const QString& title, std::span<const menu::ListItem> items, const QString& preselect,
+                         QWidget* parent) override;
+   TextResult LineEdit(const QString& title, const QString& label, const QString& text, int keyboard,
+                       QWidget* parent) override;
+   int SubMenu(const QString& title, std::vector<std::unique_ptr<menu::MenuItemCallback>>&& commands,
+               QWidget* parent) override;
+   std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step) override;
+   std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent) override;
 
-// A one-call number prompt; returns the value the user confirmed, or the
-// given value when the prompt was cancelled.
-int GetValue(const QString& title, int value, int lower, int upper, int step);
+   bool AskYesNo(const QString& text, bool focusYes, QWidget* parent) override;
+};
+
+// Installs this library's dialogs as the menus' dialogs and the yes/no
+// question, for the whole run.
+void InstallMenuDialogs();
 
 } // namespace dialog

@@ -71,7 +71,12 @@ std::uint16_t CRC16::Calc(const void* data, std::int32_t length) noexcept
 
 std::uint16_t CRC16::Calc(std::span<const std::uint8_t> data) noexcept
 {
-   std::uint16_t crc = 0;
+   return Calc(data, 0);
+}
+
+std::uint16_t CRC16::Calc(std::span<const std::uint8_t> data, std::uint16_t initial) noexcept
+{
+   std::uint16_t crc = initial;
    for (std::uint8_t b : data)
       crc = static_cast<std::uint16_t>(T16[((crc >> 8) ^ b) & 0xFFu] ^ (crc << 8));
    return crc;

@@ -30,6 +30,9 @@ struct CRC16
 {
    static std::uint16_t Calc(const void* data, std::int32_t length) noexcept;
    static std::uint16_t Calc(std::span<const std::uint8_t> data) noexcept;
+   // The same register arithmetic from another initial value (the flight
+   // log's pages start from 0x0700).
+   static std::uint16_t Calc(std::span<const std::uint8_t> data, std::uint16_t initial) noexcept;
 };
 
 // The frame check of GDL 90 messages, over the unescaped message bytes between

@@ -5,7 +5,6 @@
 
 #include <lzo/lzo1x.h>
 
-#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -45,7 +44,7 @@ std::optional<Header> CheckBlock(const std::uint8_t* block, std::size_t length) 
 {
    const auto header = block ? ReadHeader(std::span(block, length)) : std::nullopt;
    if (!header || length - HeaderSize != header->compressedSize) {
-      std::fputs("LZO Compressed size mismatch!\n", stderr);
+      TARVO_WARN(foundation, "LZO Compressed size mismatch!");
       return std::nullopt;
    }
    return header;
@@ -54,7 +53,7 @@ std::optional<Header> CheckBlock(const std::uint8_t* block, std::size_t length) 
 bool CheckCrc(const std::uint8_t* block, const Header& header) noexcept
 {
    if (common::CRC32::Calc(std::span(block + HeaderSize, header.compressedSize)) != header.crc) {
-      std::fputs("LZO CRC mismatch!\n", stderr);
+      TARVO_WARN(foundation, "LZO CRC mismatch!");
       return false;
    }
    return true;
@@ -65,18 +64,18 @@ bool CheckCrc(const std::uint8_t* block, const Header& header) noexcept
 bool Inflate(const std::uint8_t* block, const Header& header, void* destination) noexcept
 {
    if (!LibraryReady()) {
-      std::fputs("LZO decompression failed.\n", stderr);
+      TARVO_WARN(foundation, "LZO decompression failed.");
       return false;
    }
    lzo_uint produced = header.uncompressedSize;
    const int rc = ::lzo1x_decompress_safe(block + HeaderSize, header.compressedSize,
                                           static_cast<unsigned char*>(destination), &produced, nullptr);
    if (rc != LZO_E_OK) {
-      std::fputs("LZO decompression failed.\n", stderr);
+      TARVO_WARN(foundation, "LZO decompression failed.");
       return false;
    }
    if (produced != header.uncompressedSize) {
-      std::fputs("Invalid decompressed size.\n", stderr);
+      TARVO_WARN(foundation, "Invalid decompressed size.");
       return false;
    }
    return true;
@@ -129,7 +128,7 @@ bool Decompress(const void* block, std::size_t blockLength, void* destination, s
    if (!header)
       return false;
    if (destinationSize != header->uncompressedSize || (destination == nullptr && destinationSize != 0)) {
-      std::fputs("LZO Decompressed size mismatch!\n", stderr);
+      TARVO_WARN(foundation, "LZO Decompressed size mismatch!");
       return false;
    }
    return CheckCrc(bytes, *header) && Inflate(bytes, *header, destination);
@@ -141,7 +140,7 @@ std::optional<std::vector<std::uint8_t>> TryDecompress(std::span<const std::uint
    if (!header)
       return std::nullopt;
    if (!PlausibleSize(*header)) {
-      std::fputs("LZO Decompressed size mismatch!\n", stderr);
+      TARVO_WARN(foundation, "LZO Decompressed size mismatch!");
       return std::nullopt;
    }
    if (!CheckCrc(block.data(), *header))

@@ -181,6 +181,30 @@ TEST_F(BlockFileTest, UnusableFiles)
    EXPECT_FALSE(missingFolder.Clear());
 }
 
+TEST_F(BlockFileTest, APartitionIsNeverMadeAndOtherNodesAreRefused)
+{
+   using Medium = file::MasterBlock::Medium;
+   const fs::path missing = m_dir / "mmcblk0p11";
+   const fs::path regular = m_dir / "log.bin";
+   scratch::WriteAll(regular, Bytes(102400));
+   struct Case
+   {
+      fs::path path;
+      Medium medium;
+   };
+   for (const Case& c :
+        {Case{missing, Medium::BlockDevice}, Case{regular, Medium::BlockDevice}, Case{"/dev/null", Medium::BlockDevice},
+         Case{"/dev/null", Medium::RegularFile}, Case{m_dir, Medium::RegularFile}}) {
+      testing::internal::CaptureStderr();
+      file::MasterBlock mb(c.path, c.medium);
+      EXPECT_NE(testing::internal::GetCapturedStderr(), "") << c.path;
+      EXPECT_FALSE(mb.IsOpen()) << c.path;
+      EXPECT_EQ(mb.GetBlockCount(), 0u) << c.path;
+   }
+   EXPECT_FALSE(fs::exists(missing)) << "nothing made where the partition should be";
+   EXPECT_EQ(fs::file_size(regular), 102400u);
+}
+
 TEST_F(BlockFileTest, ClearZeroesEveryBlock)
 {
    const fs::path path = m_dir / "small.bin";

@@ -9,9 +9,9 @@
 TEST(MonotonicClock, AgesWrapModulo32Bits)
 {
    common::FakeMonotonicClock clock(0xFFFFFF00u);
-   const std::uint32_t stamp = common::GetMonotonicMs();
+   const std::uint32_t stamp = common::GetTime();
    clock.Advance(0x200);
-   EXPECT_EQ(common::MsSince(stamp, common::GetMonotonicMs()), 0x200u);
+   EXPECT_EQ(common::MsSince(stamp, common::GetTime()), 0x200u);
 }
 
 TEST(MonotonicClock, ValueMadeWithoutDataIsStale)

@@ -39,18 +39,18 @@ bool IsValidClockDate(JulianDay day, float seconds) noexcept
    return day.GetValue() >= FirstClockDay && day.GetValue() <= LastClockDay && seconds >= 0.0f && seconds < 86400.0f;
 }
 
-Clock::Clock(const DateTime& start) : m_refStamp(GetMonotonicMs())
+Clock::Clock(const DateTime& start) : m_refStamp(GetTime())
 {
    if (IsValidClockDate(start.date, static_cast<float>(start.ms) / 1000.0f)) {
       m_refDate = start.date;
       m_refMs = static_cast<std::int32_t>(start.ms);
-      m_refStamp = GetMonotonicMs();
+      m_refStamp = GetTime();
    }
 }
 
 std::int64_t Clock::GetInternalMs64() const noexcept
 {
-   return std::int64_t{m_refMs} + std::int64_t{MsSince(m_refStamp, GetMonotonicMs())};
+   return std::int64_t{m_refMs} + std::int64_t{MsSince(m_refStamp, GetTime())};
 }
 
 std::int32_t Clock::GetInternalMillisecs() const noexcept
@@ -85,7 +85,7 @@ bool Clock::Adjust(JulianDay day, float seconds, float toleranceSeconds)
    m_refDate = day;
    m_refMs = static_cast<std::int32_t>(static_cast<double>(seconds) * 1000.0);
    ++m_adjustCount;
-   m_refStamp = GetMonotonicMs();
+   m_refStamp = GetTime();
    return true;
 }
 

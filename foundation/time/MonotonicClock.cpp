@@ -10,7 +10,7 @@ std::atomic<bool> g_faked{false};
 std::atomic<std::uint32_t> g_fakeMs{0};
 } // namespace
 
-std::uint32_t GetMonotonicMs() noexcept
+std::uint32_t GetTime() noexcept
 {
    if (g_faked.load(std::memory_order_acquire)) {
       return g_fakeMs.load(std::memory_order_acquire);

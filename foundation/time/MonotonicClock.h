@@ -6,7 +6,12 @@ namespace common {
 
 // CLOCK_MONOTONIC in milliseconds, held in 32 bits: it wraps after about
 // 49.7 days, so every age is a difference taken modulo 2^32.
-std::uint32_t GetMonotonicMs() noexcept;
+std::uint32_t GetTime() noexcept;
+// The former name, for code written against it that is still on its way in.
+inline std::uint32_t GetMonotonicMs() noexcept
+{
+   return GetTime();
+}
 
 // Age of a stamp in milliseconds, correct across the 32-bit wrap.
 inline std::uint32_t MsSince(std::uint32_t stamp, std::uint32_t now) noexcept
@@ -14,7 +19,7 @@ inline std::uint32_t MsSince(std::uint32_t stamp, std::uint32_t now) noexcept
    return now - stamp;
 }
 
-// Test seam: while a FakeMonotonicClock lives, GetMonotonicMs returns its
+// Test seam: while a FakeMonotonicClock lives, GetTime returns its
 // time instead of the kernel's. Thread-safe; one at a time.
 class FakeMonotonicClock
 {

@@ -15,14 +15,14 @@ struct StampedValue
    static constexpr std::uint32_t NeverReceivedAgeMs = 25000;
 
    T value{};
-   std::uint32_t ms = GetMonotonicMs() - NeverReceivedAgeMs;
+   std::uint32_t ms = GetTime() - NeverReceivedAgeMs;
 
    StampedValue() = default;
    StampedValue(const T& v, std::uint32_t stamp) : value(v), ms(stamp) {}
 
-   std::uint32_t GetAge(std::uint32_t now = GetMonotonicMs()) const noexcept { return MsSince(ms, now); }
+   std::uint32_t GetAge(std::uint32_t now = GetTime()) const noexcept { return MsSince(ms, now); }
 
-   bool IsFresh(std::uint32_t now = GetMonotonicMs()) const noexcept { return common::IsFresh(GetAge(now)); }
+   bool IsFresh(std::uint32_t now = GetTime()) const noexcept { return common::IsFresh(GetAge(now)); }
 };
 
 } // namespace common

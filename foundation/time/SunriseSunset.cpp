@@ -68,11 +68,11 @@ float GetSunset(float longitude, float latitude, JulianDay day) noexcept
    return GetSunriseOrSunset(longitude, latitude, day, false);
 }
 
-SunriseSunset::SunriseSunset() noexcept : m_lastMs(GetMonotonicMs() - RecomputeMs) {}
+SunriseSunset::SunriseSunset() noexcept : m_lastMs(GetTime() - RecomputeMs) {}
 
 void SunriseSunset::Update(float longitude, float latitude, JulianDay day) noexcept
 {
-   const std::uint32_t now = GetMonotonicMs();
+   const std::uint32_t now = GetTime();
    if (MsSince(m_lastMs, now) < RecomputeMs) {
       return;
    }

@@ -9,19 +9,10 @@
 #define Z_SOLO // zlib's one-call helpers clash with namespace compress
 #include <zlib.h>
 
+#include "app/TarvoCanHandler.h"
 #include "can/DirectNOD.h"
-#include "gl/FontTexture.h"
-#include "navigation/Routes.h"
-#include "navigation/Waypoints.h"
-#include "options/OptionFiko.h"
-#include "options/database/Database.h"
-#include "options/flash/FlashAutopilot.h"
-#include "options/flash/FlashBase.h"
-#include "options/flash/FlashPemo.h"
-#include "options/flash/FlashTeso.h"
-#include "options/flash/FlashUlvo.h"
-#include "options/transfer/SettingsTransfer.h"
-#include "options/rilo/RiloData.h"
+#include "can/transfer/SettingsTransfer.h"
+#include "devices/nmea/Builder.h"
 #include "foundation/compress/Blob.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/compress/Zeros.h"
@@ -34,19 +25,28 @@
 #include "fuzz/support/CanScript.h"
 #include "fuzz/support/CanUnit.h"
 #include "fuzz/support/Fixup.h"
+#include "gl/FontTexture.h"
+#include "logger/Log2Codecs.h"
+#include "logger/Log2Page.h"
+#include "navigation/Waypoints.h"
+#include "navigation/core/NavigationCore.h"
+#include "navigation/core/NavigationData.h"
+#include "options/OptionFiko.h"
+#include "options/OptionUnits.h"
+#include "options/Options.h"
+#include "options/database/Database.h"
+#include "options/flash/FlashAutopilot.h"
+#include "options/flash/FlashBase.h"
+#include "options/flash/FlashPemo.h"
+#include "options/flash/FlashTeso.h"
+#include "options/flash/FlashUlvo.h"
+#include "options/rilo/RiloData.h"
 #include "state/checklist/SerializeJSON.h"
 #include "state/crew/Crew.h"
-#include "navigation/core/Navigation.h"
-#include "options/Options.h"
-#include "options/OptionUnits.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 #include "state/parameter/ParameterLoaderBase.h"
-
-// After the state headers: Qt's "signals" keyword macro would break a
-// generated table that has a field of that name.
-#include "app/TarvoCanHandler.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -325,10 +325,8 @@ void Settings()
    Save("Options", "fiko-buffer", Prefixed({option::key::Fiko, 1}, common::UnpackBLOB(fikoBlob).Payload()));
 
    vazu::navigation::CoreGuard core;
-   core.SetRoute(vazu::navigation::Route{
-      "Trip",
-      vazu::navigation::Route::Type::MultiPoint,
-      {{"A", map::Coordinate2D(0.1f, 0.2f), 100.0f}, {"B", map::Coordinate2D(0.3f, 0.4f), 200.0f}}});
+   core.SetRoute(vazu::navigation::Route("Trip", {vazu::navigation::Waypoint("A", {0.1f, 0.2f, 100.0f}),
+                                                  vazu::navigation::Waypoint("B", {0.3f, 0.4f, 200.0f})}));
    core.SetRouteDirectTo(1);
    core.SetBugAltitude(1500.0f);
    const Bytes coreBytes = core.GetBytes();
@@ -496,7 +494,7 @@ void Can()
    {
       Bus bus;
       vazu::navigation::CoreGuard core;
-      core.SetDirectTo(vazu::navigation::Waypoint{"HOME", map::Coordinate2D(0.2f, 0.8f), 300.0f});
+      core.SetDirectTo(vazu::navigation::Waypoint("HOME", {0.2f, 0.8f, 300.0f}));
       bus.peer.GetServiceHandler().Broadcast(service::broadcast::Dii(service::broadcast::DId::NavSync), core.GetBytes(),
                                              can::CopySelf::No);
       bus.Step(20);
@@ -598,19 +596,17 @@ void Decoders()
       Save("SettingsImage", "master-to-slave", vazu::database::transfer::MakeBLOB(db, ids));
    }
 
-   vazu::navigation::Waypoint home{"HOME", map::Coordinate2D(0.25f, 0.8f), 300.0f};
+   const vazu::navigation::Waypoint home("HOME", map::Coordinate3D(0.25f, 0.8f, 300.0f));
    vazu::waypoint::UserWaypoints user;
    user.Add(vazu::navigation::Waypoint(home));
-   user.Add(vazu::navigation::Waypoint{"FIELD", map::Coordinate2D(0.26f, 0.81f), 420.0f});
+   user.Add(vazu::navigation::Waypoint("FIELD", map::Coordinate3D(0.26f, 0.81f, 420.0f)));
    Save("NavigationRows", "user-waypoints", Prefixed({1}, vazu::waypoint::fbs::MakeBLOB(user)));
    Save("NavigationRows", "marker", Prefixed({2}, vazu::waypoint::fbs::MakeBLOB(home)));
    vazu::navigation::Routes routes;
-   vazu::navigation::Route route;
-   route.name = "Round";
-   route.type = vazu::navigation::Route::Type::MultiPoint;
-   route.waypoints = {home, vazu::navigation::Waypoint{"TURN", map::Coordinate2D(0.27f, 0.8f), 500.0f}};
-   routes.AddToFront(std::move(route));
-   Save("NavigationRows", "routes", Prefixed({0}, vazu::navigation::fbs::MakeBLOB(routes)));
+   routes.AddToFront(vazu::navigation::Route(
+      "Round", {home, vazu::navigation::Waypoint("TURN", map::Coordinate3D(0.27f, 0.8f, 500.0f)),
+                vazu::navigation::Waypoint("BACK", map::Coordinate3D(0.26f, 0.79f, 400.0f))}));
+   Save("NavigationRows", "routes", Prefixed({0}, vazu::navigation::fbs::MakeBLOB(routes).value_or(Bytes{})));
 
    // Version 1, two items.
    const Bytes record{1, 0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3, 4, 5, 0};
@@ -636,14 +632,79 @@ void Decoders()
    Save("Nmea", "fix",
         std::string("\x10") + "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
            + "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
-   Save("Metar", "bulk",
-        std::string("\x00")
-           + "KJFK 121251Z 31012KT 10SM FEW250 M04/M17 A3022\n"
-             "EGLL 121250Z 24008KT 9999 SCT020 08/05 Q1012\n");
-   Save("Metar", "fisb", std::string("\x01") + "METAR KJFK 121251Z 31012KT 10SM FEW250 M04/M17 A3022");
+   // A route, its waypoints, a bearing to the active one and a frequency, as
+   // a navigator sends them (checksums by the builder).
+   std::string navigator(1, '\x20');
+   for (const char* body :
+        {"$GPWPL,4807.038,N,01131.000,E,HOME*", "$GPWPL,4810.000,N,01140.000,E,TURN*", "$GPRTE,1,1,c,R1,HOME,TURN*",
+         "$GPRMB,A,0.66,L,HOME,TURN,4810.000,N,01140.000,E,001.3,052.5,000.5,V*"}) {
+      navigator += body + nmea::builder::Sign(body);
+   }
+   navigator += "$PGRMC00F;0041\r\n";
+   Save("Nmea", "navigator", navigator);
+   Bytes bulk{0};
+   const Bytes csv = Deflate(AsBytes("raw_text,station_id\n"
+                                     "KJFK 121251Z 31012KT 10SM FEW250 M04/M17 A3022,KJFK\n"
+                                     "EGLL 121250Z 24008KT 9999 SCT020 08/05 Q1012,EGLL\n"),
+                             15 + 16);
+   bulk.insert(bulk.end(), csv.begin(), csv.end());
+   Save("Metar", "bulk", bulk);
+   Save("Metar", "report",
+        std::string(1, '\x02')
+           + "EDDM 121250Z 24010G25KT 200V280 9999 -RA FEW020 BKN040CB 12/08 Q1013 TEMPO 4000 TSRA");
+   Save("Metar", "fisb",
+        std::string(1, '\x01')
+           + "METAR KJFK 121251Z 31012KT 10SM FEW250 M04/M17 A3022\n"
+             "SPECI EGLL 121250Z 24008KT 9999 SCT020 08/05 Q1012");
 }
 
 } // namespace
+
+// LogPage: two pages as the assembly writes them (head, then records), and
+// the magics of a store in its second pass.
+void FlightLog()
+{
+   using namespace logger2;
+   const auto page = [](const std::vector<std::pair<base::RecordId, Bytes>>& records) {
+      base::Page p(512);
+      memio::Writer writer(p.GetRecordArea());
+      for (const auto& [id, payload] : records) {
+         writer.WriteRecord(id, payload);
+      }
+      const auto head = base::Head(base::Bit(base::EventBit::AnyEngineStart), 3, {common::JulianDay(2460000), 36000000},
+                                   123456)
+                           .ToBytes();
+      Bytes bytes(head.begin(), head.end());
+      bytes.insert(bytes.end(), p.GetRecordArea().begin(), p.GetRecordArea().begin() + writer.GetUsedSize());
+      Bytes chunk{static_cast<std::uint8_t>(bytes.size()), static_cast<std::uint8_t>(bytes.size() >> 8)};
+      chunk.insert(chunk.end(), bytes.begin(), bytes.end());
+      return chunk;
+   };
+   data::PreciseContent precise;
+   precise.Set(base::PreciseId::GNSSLongitude, 0.25);
+   precise.Set(base::PreciseId::EngineTotalTime, 100.5);
+   data::FlightContent flight;
+   flight.Set(base::FlightId::Roll, 0x3800);
+   data::U32Content words;
+   words.Set(base::U32Id::GNSSStatus, 3);
+   Bytes input = page({{base::RecordId::Precise, memio::Precise::ToBytes(precise)},
+                       {base::RecordId::Delay, memio::Delay::ToBytes(0)},
+                       {base::RecordId::NonFlightKeys, memio::WordsToBytes({500, 1500 | 1 << 11})},
+                       {base::RecordId::String, memio::String::ToBytes({"Ana|Bor", data::String::Id::Pilot})}});
+   const Bytes second = page({{base::RecordId::Delay, memio::Delay::ToBytes(250)},
+                              {base::RecordId::Flight, memio::Flight::ToBytes(flight)},
+                              {base::RecordId::NonFlightValues, memio::WordsToBytes({0x6CB0, 0x59A0})},
+                              {base::RecordId::U32, memio::U32::ToBytes(words)},
+                              {base::RecordId::Message, memio::Message::ToBytes({7, 2, "Oil pressure"})},
+                              {base::RecordId::Acknowledge, memio::Ackwnoledge::ToBytes({7, 1})}});
+   input.insert(input.end(), second.begin(), second.end());
+   for (int i = 0; i < 20; ++i) {
+      const std::uint16_t magic = i < 7 ? 0x0701 : 0x0700;
+      input.push_back(static_cast<std::uint8_t>(magic));
+      input.push_back(static_cast<std::uint8_t>(magic >> 8));
+   }
+   Save("LogPage", "two-pages-and-a-store", input);
+}
 
 int main(int argc, char** argv)
 {
@@ -657,6 +718,7 @@ int main(int argc, char** argv)
    Settings();
    Firmware();
    Can();
+   FlightLog();
    Decoders();
    std::printf("MakeCorpus: %d seeds written to %s\n", g_written, g_out.string().c_str());
    return 0;

@@ -1,3 +1,4 @@
+#include "gl/NameIdMap.h"
 #include "gl/TextureAtlas.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,19 @@ TEST(Atlas, PensShareByStopsAndFadeAtTheRim)
    EXPECT_GT(qAlpha(disc.pixel(8, 8)), 200);
    EXPECT_EQ(qRed(disc.pixel(8, 8)), 255);
    EXPECT_LT(qAlpha(disc.pixel(0, 0)), 10);
+}
+
+TEST(Atlas, PenNameIsTheChecksumOfTheStopFields)
+{
+   // Per stop: position (float), colour spec (int32), alpha, red, green and
+   // blue (16 bits each), no padding; CRC-32 from 0x0FFFFFFF.
+   const std::vector<std::pair<float, QColor>> stops{{0.0f, QColor(Qt::red)}, {1.0f, QColor(Qt::red)}};
+   EXPECT_EQ(opengl::NameIdMap::GetPenVecHash(stops), "P0xd2870ba6");
+   // Built apart, after the stack held other bytes: the same name.
+   std::vector<std::pair<float, QColor>> again;
+   again.emplace_back(0.0f, QColor(255, 0, 0));
+   again.emplace_back(1.0f, QColor(255, 0, 0));
+   EXPECT_EQ(opengl::NameIdMap::GetPenVecHash(again), "P0xd2870ba6");
 }
 
 TEST(Atlas, ReplaceOnlyWithTheSameSize)

@@ -168,6 +168,25 @@ TEST(FontTexture, BrokenFilesGiveWhatWasRead)
    EXPECT_TRUE(none.image.isNull());
 }
 
+TEST(FontTexture, ACutGlyphRecordKeepsTheFieldsItCouldNotRead)
+{
+   // One glyph 'A' whose record ends two bytes into its offset x.
+   const std::uint8_t cut[] = {1,   0, 0, 0, 1,    0,   1, 0, 0x41, 0, 1, 0, // versions, counts, key
+                               100, 0, 0, 0, 0x34, 0x12};                    // advance, half an offset x
+   file::MemoryFile in(const_cast<std::uint8_t*>(cut), sizeof cut);
+   opengl::FontTexture font;
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(opengl::Read(in, font)); // the damaged file is still refused
+   testing::internal::GetCapturedStderr();
+   ASSERT_TRUE(font.glyphs.contains(opengl::MakeGlyphKey('A')));
+   const opengl::FontGlyph& a = font.glyphs.at(opengl::MakeGlyphKey('A'));
+   EXPECT_EQ(a.advance, 100);
+   EXPECT_EQ(a.offset, QPoint(0x1234, 0)); // the bytes that were there
+   EXPECT_EQ(a.size, QSize(-1, -1));       // not 0 x 0
+   EXPECT_TRUE(a.texture.isNull());
+   EXPECT_TRUE(a.kerning.empty());
+}
+
 TEST(FontTexture, TheGeneratedFontLoads)
 {
    const opengl::FontTexture font = opengl::LoadFontTexture(TARVO_BINARY_DIR "/shaders/Orvelant.ftx");

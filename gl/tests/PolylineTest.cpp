@@ -1,4 +1,4 @@
-#include "mapdata/FlatEarth.h"
+#include "mapdata/geo/FlatEarth.h"
 #include "gl/Lines.h"
 #include "gl/TriangulatePolyline.h"
 

@@ -70,30 +70,45 @@ TEST_F(Renderers, AreaFillsItsTrianglesInTheirColour)
 
 TEST_F(Renderers, AreaPastSixteenBitIndicesStillDrawsRight)
 {
-   // 70,000 vertices of tiny far-away triangles, then one large blue one:
-   // with wrapped indices the last triangle would take the first vertices.
+   // Three batches of 30,000 vertices (each one addressable, together past
+   // 65,536) of tiny far-away triangles, the second ending in a green one,
+   // then a large blue one: with wrapped 16-bit indices the blue triangle
+   // would take vertices of the first batch and not be drawn.
    opengl::AreaRenderer areas;
    areas.Initialize(nullptr);
    areas.SetLayer(areas.CreateNewLayer());
-   std::vector<QVector3D> tiny;
-   std::vector<unsigned int> tinyIndices;
-   for (int i = 0; i < 70000 / 3; ++i) {
-      tiny.insert(tiny.end(), {{-50, -50, 0}, {-49, -50, 0}, {-50, -49, 0}});
+   constexpr int BatchVertices = 30000;
+   for (int batch = 0; batch < 3; ++batch) {
+      std::vector<QVector3D> tiny;
+      std::vector<unsigned int> indices;
+      for (int i = 0; i < BatchVertices / 3 - 1; ++i) {
+         tiny.insert(tiny.end(), {{-50, -50, 0}, {-49, -50, 0}, {-50, -49, 0}});
+      }
+      if (batch == 1) {
+         tiny.insert(tiny.end(), {{10, 10, 0}, {90, 10, 0}, {50, 90, 0}}); // green
+      } else {
+         tiny.insert(tiny.end(), {{-50, -50, 0}, {-49, -50, 0}, {-50, -49, 0}});
+      }
+      for (unsigned int i = 0; i < tiny.size(); ++i) {
+         indices.push_back(i);
+      }
+      ASSERT_EQ(tiny.size(), std::size_t{BatchVertices});
+      areas.Add(tiny, indices, 0xff00ff00u);
    }
-   for (unsigned int i = 0; i < tiny.size(); ++i) {
-      tinyIndices.push_back(i);
-   }
-   areas.Add(tiny, tinyIndices, 0xff00ff00u);
    const QVector3D tri[] = {{100, 10, 0}, {190, 10, 0}, {145, 90, 0}};
    const unsigned int triIndices[] = {0, 1, 2};
    areas.Add(tri, triIndices, 0xffff0000u); // blue
    areas.GetLayer()->SetDirty();
    areas.Render(m_projection);
    const QImage image = m_gl->Read();
-   const QColor c = At(image, 145, 40);
-   EXPECT_GT(c.blue(), 200);
-   EXPECT_LT(c.green(), 50);
-   EXPECT_EQ(At(image, 20, 20).alpha(), 0);
+   const QColor blue = At(image, 145, 40);
+   EXPECT_GT(blue.blue(), 200);
+   EXPECT_LT(blue.green(), 50);
+   const QColor green = At(image, 50, 40);
+   EXPECT_GT(green.green(), 200);
+   EXPECT_LT(green.blue(), 50);
+   EXPECT_EQ(At(image, 195, 95).alpha(), 0);
+   EXPECT_EQ(m_gl->Gl()->glGetError(), 0u);
 }
 
 TEST_F(Renderers, PixmapAndLineDrawFromTheAtlas)

@@ -28,7 +28,7 @@ bool InRange(int f, int low, int high) noexcept
    return f >= low && f <= high;
 }
 
-bool In(int f, std::initializer_list<int> list) noexcept
+bool IsSensorIn(int f, std::initializer_list<int> list) noexcept
 {
    for (const int v : list) {
       if (v == f) {
@@ -91,12 +91,12 @@ std::vector<SensorType> Channels::GetSensors(FunctionType function, LogicalType 
    } else if (InRange(f, 200, 211)) {
       Add(s, t);
       Add(s, {101, 100});
-   } else if (In(f, {300, 301, 315, 316, 330, 331}) || InRange(f, 303, 311) || InRange(f, 810, 813)) {
+   } else if (IsSensorIn(f, {300, 301, 315, 316, 330, 331}) || InRange(f, 303, 311) || InRange(f, 810, 813)) {
       Add(s, t);
       Add(s, {100, 101, 551, 553, 550, 552});
-   } else if (In(f, {302, 312, 317})) {
+   } else if (IsSensorIn(f, {302, 312, 317})) {
       Add(s, t);
-   } else if (In(f, {400, 401, 403, 404, 405, 410, 411, 413, 414, 415, 440, 441})) {
+   } else if (IsSensorIn(f, {400, 401, 403, 404, 405, 410, 411, 413, 414, 415, 440, 441})) {
       if (type == 2) {
          Add(s, r);
       } else if (type == 3 || type == 6) {
@@ -107,13 +107,13 @@ std::vector<SensorType> Channels::GetSensors(FunctionType function, LogicalType 
          Add(s, v);
          Add(s, {1621});
       }
-   } else if (In(f, {402, 412, 430})) {
+   } else if (IsSensorIn(f, {402, 412, 430})) {
       if (type == 2) {
          Add(s, {1480, 1481, 1482, 1495});
       } else {
          Add(s, {1500, 1510, 1501, 1520});
       }
-   } else if (In(f, {420, 421, 800, 801}) || InRange(f, 820, 823)) {
+   } else if (IsSensorIn(f, {420, 421, 800, 801}) || InRange(f, 820, 823)) {
       if (type == 2) {
          Add(s, r);
       } else if (type == 3 || type == 6) {
@@ -123,7 +123,7 @@ std::vector<SensorType> Channels::GetSensors(FunctionType function, LogicalType 
          Add(s, v);
          Add(s, {1620});
       }
-   } else if (In(f, {500, 501})) {
+   } else if (IsSensorIn(f, {500, 501})) {
       Add(s, {2256, 2257, 2258, 2200, 2201, 2220, 2221, 2250});
    } else if (InRange(f, 600, 603) || InRange(f, 610, 617)) {
       if (type == 2) {
@@ -131,7 +131,7 @@ std::vector<SensorType> Channels::GetSensors(FunctionType function, LogicalType 
       } else if (type == 4) {
          Add(s, {2300, 2301});
       }
-   } else if (In(f, {700, 701})) {
+   } else if (IsSensorIn(f, {700, 701})) {
       if (type == 6 || type == 7) {
          Add(s, {804, 801, 805, 802, 803, 800, 2020, 2000});
       } else {
@@ -144,11 +144,11 @@ std::vector<SensorType> Channels::GetSensors(FunctionType function, LogicalType 
       AddPosition(s, type);
    } else if (f == 1050) {
       Add(s, {2450, 2460});
-   } else if (In(f, {1500, 1550})) {
+   } else if (IsSensorIn(f, {1500, 1550})) {
       Add(s, {2150});
    } else if (InRange(f, 1650, 1657) || InRange(f, 1660, 1663)) {
       Add(s, {820});
-   } else if (In(f, {5000, 5001})) {
+   } else if (IsSensorIn(f, {5000, 5001})) {
       switch (type) {
       case 1: Add(s, {2500, 2501, 2502, 2503, 2510, 2520, 2590}); break;
       case 8: Add(s, {2590}); break;
@@ -164,7 +164,7 @@ std::vector<SensorType> Channels::GetSensors(FunctionType function, LogicalType 
       } else {
          Add(s, {2590});
       }
-   } else if (In(f, {5100, 5101})) {
+   } else if (IsSensorIn(f, {5100, 5101})) {
       if (type == 9) {
          Add(s, {2800, 2590, 2592, 2591});
       } else {

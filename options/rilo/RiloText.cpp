@@ -326,7 +326,7 @@ constexpr LetterRow Letters[] = {
 
 constexpr std::size_t MaxNameAndFunction = 31;
 
-bool In(std::uint16_t f, std::initializer_list<std::uint16_t> list) noexcept
+bool IsFunctionIn(std::uint16_t f, std::initializer_list<std::uint16_t> list) noexcept
 {
    return std::find(list.begin(), list.end(), f) != list.end();
 }
@@ -389,22 +389,22 @@ std::string Text::GetNameAndFunction(const Channel& channel, const char* separat
 const char* Text::GetMinText(FunctionType function) noexcept
 {
    const auto f = static_cast<std::uint16_t>(function);
-   if (In(f, {900, 904})) return "Nose";
-   if (In(f, {901, 902, 905, 906})) return "Left";
-   if (In(f, {903, 908})) return "Retracted";
-   if (In(f, {909, 910})) return "Released";
-   if (In(f, {911, 1000})) return "Low";
+   if (IsFunctionIn(f, {900, 904})) return "Nose";
+   if (IsFunctionIn(f, {901, 902, 905, 906})) return "Left";
+   if (IsFunctionIn(f, {903, 908})) return "Retracted";
+   if (IsFunctionIn(f, {909, 910})) return "Released";
+   if (IsFunctionIn(f, {911, 1000})) return "Low";
    return "Min";
 }
 
 const char* Text::GetMaxText(FunctionType function) noexcept
 {
    const auto f = static_cast<std::uint16_t>(function);
-   if (In(f, {900, 904})) return "Tail";
-   if (In(f, {901, 902, 905, 906})) return "Right";
-   if (In(f, {903, 908})) return "Extended";
-   if (In(f, {909, 910})) return "Brake";
-   if (In(f, {911, 1000})) return "High";
+   if (IsFunctionIn(f, {900, 904})) return "Tail";
+   if (IsFunctionIn(f, {901, 902, 905, 906})) return "Right";
+   if (IsFunctionIn(f, {903, 908})) return "Extended";
+   if (IsFunctionIn(f, {909, 910})) return "Brake";
+   if (IsFunctionIn(f, {911, 1000})) return "High";
    return "Max";
 }
 
@@ -447,10 +447,10 @@ std::vector<EngineType> GetEngines()
 OffDecUnit GetOffDecUnit(FunctionType function) noexcept
 {
    const auto f = static_cast<std::uint16_t>(function);
-   if (In(f, {400, 410})) return {0.5f, 1, unit::key::bar};
-   if (In(f, {401, 402, 403, 404, 411, 412, 413, 414})) return {0.2f, 2, unit::key::bar};
-   if (In(f, {420, 421})) return {2.0f, 1, unit::key::bar};
-   if (In(f, {500, 501})) return {5.0f, 1, unit::key::A};
+   if (IsFunctionIn(f, {400, 410})) return {0.5f, 1, unit::key::bar};
+   if (IsFunctionIn(f, {401, 402, 403, 404, 411, 412, 413, 414})) return {0.2f, 2, unit::key::bar};
+   if (IsFunctionIn(f, {420, 421})) return {2.0f, 1, unit::key::bar};
+   if (IsFunctionIn(f, {500, 501})) return {5.0f, 1, unit::key::A};
    if (f >= 820 && f <= 823) return {1.0f, 2, unit::key::bar};
    return {};
 }

@@ -41,10 +41,13 @@ float TankBase::Shape::GetVolume(int s) const noexcept
    for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) {
       if (sensor[k] > s) {
          // sensor[k-1] <= s < sensor[k]: the step is never zero.
+         // In single precision and in this order (difference times the
+         // sensor step, then divided), as the unit computes it.
          const float v0 = volume[k - 1];
          const float v1 = volume[k];
-         const float t = static_cast<float>(s - sensor[k - 1]) / static_cast<float>(sensor[k] - sensor[k - 1]);
-         return (v0 + (v1 - v0) * t) * 0.01f;
+         const auto ds = static_cast<float>(s - sensor[k - 1]);
+         const auto span = static_cast<float>(sensor[k] - sensor[k - 1]);
+         return (v0 + (v1 - v0) * ds / span) * 0.01f;
       }
    }
    // Sensor values not ascending and none above s before the last point.

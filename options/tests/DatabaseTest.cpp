@@ -10,12 +10,12 @@
 
 #include <algorithm>
 #include <csignal>
-#include <iterator>
 #include <cstdio>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,7 @@
+#include "options/flash/FlashBlock.h"
+#include "foundation/tests/support/ScratchDir.h"
 #include "options/flash/FlashAutopilot.h"
 #include "options/flash/FlashBase.h"
-#include "options/flash/FlashBlock.h"
 
 #include "FlashAutopilot_generated.h"
 
@@ -230,6 +231,68 @@ TEST(FlashBlock, ParametersTakeGainsAndTheWholeNumberOnlyWhenPlausible)
    EXPECT_EQ(r, w);
 }
 
+TEST(FlashBlock, AutopilotFieldsSitAtTheUnitsVtableOffsets)
+{
+   // Read back through the plain table at the unit's literal offsets, not
+   // through the generated accessors.
+   std::array<std::uint8_t, 1024> buffer{};
+   const auto table = [](std::span<const std::uint8_t> block) {
+      return flatbuffers::GetRoot<flatbuffers::Table>(block.data());
+   };
+
+   const Limits limits{41.0f, 66.0f, 7.0f, 0.25f, 0.5f};
+   const flatbuffers::Table* l = table(ap::Maker::MakeSpan(buffer, limits));
+   EXPECT_EQ(l->GetField<float>(4, 0), 41.0f);
+   EXPECT_EQ(l->GetField<float>(6, 0), 66.0f);
+   EXPECT_EQ(l->GetField<float>(8, 0), 7.0f);
+   EXPECT_EQ(l->GetField<float>(10, 0), 0.25f);
+   EXPECT_EQ(l->GetField<float>(12, 0), 0.5f);
+
+   Parameters parameters;
+   float* fields[] = {&parameters.pitchBacklash, &parameters.pitchTarget,      &parameters.maxPitchRate,
+                      &parameters.vsTarget,      &parameters.maxVSRate,        &parameters.altitudeGain,
+                      &parameters.rollBacklash,  &parameters.rollTarget,       &parameters.rollRate,
+                      &parameters.rollRateGain,  &parameters.turnCompensation, &parameters.lnavGain};
+   for (std::size_t i = 0; i < std::size(fields); ++i) {
+      *fields[i] = 10.0f + static_cast<float>(i);
+   }
+   parameters.reserve1 = 3.5f;
+   parameters.reserve2 = 4.0f;
+   const flatbuffers::Table* p = table(ap::Maker::MakeSpan(buffer, parameters));
+   for (std::size_t i = 0; i < std::size(fields); ++i) {
+      EXPECT_EQ(p->GetField<float>(static_cast<flatbuffers::voffset_t>(4 + 2 * i), 0), 10.0f + static_cast<float>(i))
+         << i;
+   }
+   EXPECT_EQ(p->GetField<std::int16_t>(28, 0), 4);
+   EXPECT_EQ(p->GetField<float>(30, 0), 3.5f);
+
+   Loops loops;
+   loops.loops[0] = PID{1, 2, 3};
+   loops.loops[1] = PID{4, 5, 6};
+   loops.loops[2] = PID{7, 8, 9};
+   const flatbuffers::Table* g = table(ap::Maker::MakeSpan(buffer, loops));
+   for (std::size_t loop = 0; loop < 3; ++loop) {
+      const auto* pid = g->GetStruct<const std::uint8_t*>(static_cast<flatbuffers::voffset_t>(4 + 2 * loop));
+      ASSERT_NE(pid, nullptr) << loop;
+      float pidFields[3] = {};
+      std::memcpy(pidFields, pid, sizeof pidFields); // p, i, d at 0, 4, 8
+      EXPECT_EQ(pidFields[0], 1.0f + 3.0f * static_cast<float>(loop));
+      EXPECT_EQ(pidFields[1], 2.0f + 3.0f * static_cast<float>(loop));
+      EXPECT_EQ(pidFields[2], 3.0f + 3.0f * static_cast<float>(loop));
+   }
+
+   Mixer mixer;
+   mixer.items = {{1234, -0.5f, Axis::Roll}};
+   const flatbuffers::Table* m = table(ap::Maker::MakeSpan(buffer, mixer));
+   const auto* items = m->GetPointer<const flatbuffers::Vector<flatbuffers::Offset<flatbuffers::Table>>*>(4);
+   ASSERT_NE(items, nullptr);
+   ASSERT_EQ(items->size(), 1u);
+   const flatbuffers::Table* item = items->Get(0);
+   EXPECT_EQ(item->GetField<std::uint32_t>(4, 0), 1234u);
+   EXPECT_EQ(item->GetField<float>(6, 0), -0.5f);
+   EXPECT_EQ(item->GetField<std::uint8_t>(8, 0), 1);
+}
+
 TEST(FlashBlock, LoopsWithoutAStructReadANewPid)
 {
    flatbuffers::FlatBufferBuilder b;
@@ -311,7 +374,8 @@ TEST(FlashBlock, MixerAutoAssign)
 class FlatcPeer : public ::testing::Test
 {
 protected:
-   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("flashblock-" + std::to_string(::getpid()));
+   scratch::Folder folder{"flashblock"};
+   std::filesystem::path dir = folder.Get();
    std::string schema = std::string(TARVO_SOURCE_DIR) + "/options/flash/FlashAutopilot.fbs";
 
    void SetUp() override { std::filesystem::create_directories(dir); }

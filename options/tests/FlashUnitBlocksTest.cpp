@@ -21,7 +21,7 @@ namespace {
 namespace ulvo = flash::ulvo;
 namespace teso = flash::teso;
 
-std::span<const std::uint8_t> Bytes(const flatbuffers::FlatBufferBuilder& b)
+std::span<const std::uint8_t> BuiltBytes(const flatbuffers::FlatBufferBuilder& b)
 {
    return {b.GetBufferPointer(), b.GetSize()};
 }
@@ -52,7 +52,7 @@ TEST(AirDataBlocks, MountAnglesAndCorrectionTableTravelWhole)
    flatbuffers::FlatBufferBuilder b;
    flash::fbs::CASCorrectionBuilder t(b);
    b.Finish(t.Finish());
-   ASSERT_TRUE(flash::base::Parser::Parse(Bytes(b), casBack));
+   ASSERT_TRUE(flash::base::Parser::Parse(BuiltBytes(b), casBack));
    EXPECT_TRUE(casBack.ias.empty());
    EXPECT_TRUE(casBack.correction.empty());
 
@@ -88,7 +88,7 @@ TEST(AirDataBlocks, CalibrationPointAndSampler)
    flash::pemo::fbs::SamplerBuilder t(b);
    t.add_frequency(400);
    b.Finish(t.Finish());
-   const auto none = flash::pemo::Parser::ParseSampler(Bytes(b));
+   const auto none = flash::pemo::Parser::ParseSampler(BuiltBytes(b));
    EXPECT_EQ(none.frequency, 0);
    EXPECT_TRUE(none.samples.empty());
 
@@ -117,7 +117,7 @@ TEST(CompassBlocks, UserCalibrationAlwaysWritesFiveAndReadsAtMostFive)
    teso::fbs::Calibration2DBuilder t(b);
    b.Finish(t.Finish());
    teso::UserCalibration kept{1, 2, 3, 4, 5};
-   EXPECT_FALSE(teso::Parser::Parse(Bytes(b), kept));
+   EXPECT_FALSE(teso::Parser::Parse(BuiltBytes(b), kept));
    EXPECT_EQ(kept, (teso::UserCalibration{1, 2, 3, 4, 5}));
 
    // Seven from a unit: the first five are read, nothing beyond.
@@ -126,7 +126,7 @@ TEST(CompassBlocks, UserCalibrationAlwaysWritesFiveAndReadsAtMostFive)
    teso::fbs::Calibration2DBuilder t7(b7);
    t7.add_coefficients(v);
    b7.Finish(t7.Finish());
-   ASSERT_TRUE(teso::Parser::Parse(Bytes(b7), kept));
+   ASSERT_TRUE(teso::Parser::Parse(BuiltBytes(b7), kept));
    EXPECT_EQ(kept, (teso::UserCalibration{9, 8, 7, 6, 5}));
 }
 
@@ -152,7 +152,7 @@ TEST(CompassBlocks, SnapshotAndCalibrationReadBackBitForBit)
    t.add_magnetic(&m);
    b.Finish(t.Finish());
    teso::Snapshot kept = snapshot;
-   EXPECT_FALSE(teso::Parser::Parse(Bytes(b), kept));
+   EXPECT_FALSE(teso::Parser::Parse(BuiltBytes(b), kept));
    EXPECT_EQ(kept, snapshot);
 }
 
@@ -200,7 +200,7 @@ TEST(IoBoxBlocks, MissingTablesGiveNewRecordsAndMissingFieldsZero)
    b.Finish(t.Finish());
    ulvo::Config config;
    config.SetDefault();
-   ASSERT_TRUE(ulvo::Parser::Parse(Bytes(b), config));
+   ASSERT_TRUE(ulvo::Parser::Parse(BuiltBytes(b), config));
    EXPECT_EQ(config.input[0].sensor, 3);
    EXPECT_EQ(config.input[0].maximum, 0.0f);
    EXPECT_EQ(config.input[0].filter, 0);

@@ -5,6 +5,7 @@
 
 #include "foundation/compress/Blob.h"
 #include "options/Options.h"
+#include "options/tests/support/StoredForm.h"
 
 #include "OptionCO_generated.h"
 #include "OptionSerialPort_generated.h"
@@ -27,16 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Shell(const std::string& line)
-{
-   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((line + " 2>&1").c_str(), "r"), ::pclose);
-   std::string out;
-   char buffer[256];
-   while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
-      out += buffer;
-   }
-   return out;
-}
+using testsupport::Shell;
 
 // The stored form as flatc decodes it with the block's schema, blanks removed.
 std::string Flatc(const Bytes& stored, const std::string& schema)

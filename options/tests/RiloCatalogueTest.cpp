@@ -19,7 +19,7 @@ using rilo::LogicalType;
 using Sensors = std::vector<rilo::SensorType>;
 namespace function = rilo::function;
 
-FunctionType F(int id)
+FunctionType FunctionOf(int id)
 {
    return static_cast<FunctionType>(id);
 }
@@ -62,14 +62,14 @@ TEST(RiloCatalogue, SensorsByFunctionAndInput)
       {112, 2, {1}},
    };
    for (const Case& c : cases) {
-      EXPECT_EQ(Channels::GetSensors(F(c.function), L(c.type)), c.sensors) << c.function << " on " << c.type;
+      EXPECT_EQ(Channels::GetSensors(FunctionOf(c.function), L(c.type)), c.sensors) << c.function << " on " << c.type;
    }
-   const Sensors cht = Channels::GetSensors(F(205), L(2));
+   const Sensors cht = Channels::GetSensors(FunctionOf(205), L(2));
    ASSERT_EQ(cht.size(), 1u + 22u + 2u);
    EXPECT_EQ(cht[1], 402);
    EXPECT_EQ(cht[22], 561);
    EXPECT_EQ(cht.back(), 100);
-   EXPECT_EQ(Channels::GetSensors(F(311), L(3)).back(), 552);
+   EXPECT_EQ(Channels::GetSensors(FunctionOf(311), L(3)).back(), 552);
 }
 
 TEST(RiloCatalogue, EveryOfferedSensorHasAName)
@@ -77,7 +77,7 @@ TEST(RiloCatalogue, EveryOfferedSensorHasAName)
    std::set<int> offered;
    for (int f = 0; f <= rilo::HighestFunction; ++f) {
       for (int t = 0; t <= 10; ++t) {
-         for (const rilo::SensorType s : Channels::GetSensors(F(f), L(t))) {
+         for (const rilo::SensorType s : Channels::GetSensors(FunctionOf(f), L(t))) {
             offered.insert(s);
          }
       }
@@ -118,9 +118,9 @@ TEST(RiloCatalogue, FunctionsByInput)
    ASSERT_EQ(function::GetName(static_cast<function::Group>(positions.id)), "Trims and positions");
    const std::vector<FunctionType> members(positions.GetMembers().begin(), positions.GetMembers().end());
    ASSERT_EQ(members.size(), 13u);
-   EXPECT_EQ(members[8], F(909));
-   EXPECT_EQ(members[10], F(908));
-   EXPECT_EQ(members[12], F(911));
+   EXPECT_EQ(members[8], FunctionOf(909));
+   EXPECT_EQ(members[10], FunctionOf(908));
+   EXPECT_EQ(members[12], FunctionOf(911));
    EXPECT_EQ(function::GetName(function::Group::LSEPlasma), "LSE Plasma");
    EXPECT_TRUE(function::GetMembers(function::Group::Switches).empty());
    // Every member is a named function.

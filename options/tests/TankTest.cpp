@@ -82,6 +82,25 @@ TEST(TankBase, VolumeOfOneShape)
    EXPECT_FLOAT_EQ(block.GetVolume(Deg(30.0f), 50.0f, 0), 25.0f);
 }
 
+TEST(TankBase, InterpolationRoundsAsTheUnitDoes)
+{
+   // Difference times the sensor step, then divided, in single precision:
+   // dividing the step first lands a few ulps away in cases like these.
+   struct Case
+   {
+      std::int16_t top;
+      int s;
+      float litres;
+   };
+   for (const Case c : {Case{20000, 8001, 20.0024986f}, Case{7, 1, 7.14285707f}, Case{3, 2, 33.3333321f}}) {
+      TankBase::Shape slot;
+      slot.count = 2;
+      slot.sensor[1] = c.top;
+      slot.volume[1] = 5000;
+      EXPECT_EQ(slot.GetVolume(c.s), c.litres) << c.top << " " << c.s;
+   }
+}
+
 TEST(TankBase, CalibrationPolynomialAndNormalisation)
 {
    TankBase block;

@@ -49,8 +49,8 @@ void AbstractEditablePanel::LockPanel()
    Notify(NotifyEditModeOff);
    TARVO_LOG(panel, "AbstractEditablePanel call SaveEditable()");
    SaveEditable();
-   if (m_host.unpreparePanels) {
-      m_host.unpreparePanels();
+   if (m_host.window != nullptr) {
+      m_host.window->UnpreparePanels();
    } else {
       Unprepare();
    }
@@ -106,10 +106,8 @@ bool AbstractEditablePanel::OnLongTouch(const QPoint& p)
    if (!m_host.IsEditable()) {
       return AbstractPanel::OnLongTouch(p);
    }
-   AbstractPanel* active = m_host.activePanel ? m_host.activePanel() : this;
-   if (active != nullptr) {
-      active->Notify(NotifyEditModeOn);
-   }
+   AbstractPanel* active = m_host.window != nullptr ? m_host.window->GetActivePanel() : nullptr;
+   (active != nullptr ? active : this)->Notify(NotifyEditModeOn);
    return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/base/Icons.h"
 #include "panel/AbstractPanel.h"
-#include "panel/panels/PanelHost.h"
+#include "panel/PanelHost.h"
 
 namespace option {
 class TarvoLayout;
@@ -20,10 +21,10 @@ namespace panel {
 class AbstractEditablePanel : public AbstractPanel
 {
 public:
-   static constexpr int IconFinish = 130;
-   static constexpr int IconClear = 25;
-   static constexpr int IconReset = 133;
-   static constexpr int IconEdit = 129;
+   static constexpr int IconFinish = icon::Number(icon::Id::LayoutFinish);
+   static constexpr int IconClear = icon::Number(icon::Id::Clear);
+   static constexpr int IconReset = icon::Number(icon::Id::SetToDefault);
+   static constexpr int IconEdit = icon::Number(icon::Id::LayoutEdit);
 
    AbstractEditablePanel(Role role, QSize screen, PanelHost host);
 

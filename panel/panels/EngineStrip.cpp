@@ -53,18 +53,17 @@ void WriteGroup(QXmlStreamWriter& w, const AbstractBoxLayout& layout)
    }
 }
 
+// An engine-strip item's name in the catalogue.
+const item::Row* FindStripRow(const QStringView name)
+{
+   const item::Row* row = item::FindRow(name.toString().toStdString());
+   return row != nullptr && row->kind >= item::Kind::StripBar && row->kind <= item::Kind::StripEngineStatus ? row
+                                                                                                            : nullptr;
+}
+
 bool IsKind(const QStringView name)
 {
-   static const std::array<QString, 7> kinds = {QStringLiteral("bar"),          QStringLiteral("arc"),
-                                                QStringLiteral("dual-arc"),     QStringLiteral("fuel-comp"),
-                                                QStringLiteral("fuel-level"),   QStringLiteral("designation"),
-                                                QStringLiteral("engine-status")};
-   for (const QString& k : kinds) {
-      if (name == k) {
-         return true;
-      }
-   }
-   return false;
+   return FindStripRow(name) != nullptr;
 }
 
 // Reads the children of the current element into layout; false on any
@@ -164,7 +163,16 @@ std::unique_ptr<AbstractItem> CreateStretch(int factor)
 
 std::unique_ptr<AbstractItem> CreateItem(const QString& kind, std::vector<can::Id> parameters)
 {
-   return std::make_unique<StripStandIn>(kind, std::move(parameters));
+   const item::Row* row = FindStripRow(kind);
+   if (row == nullptr) {
+      TARVO_WARN(panel, "Engine strip: no item kind \"{}\"", kind.toStdString());
+      return CreateSpace(1);
+   }
+   item::Inputs inputs;
+   inputs.ids = std::move(parameters);
+   auto made = item::Make(row->kind, inputs);
+   made->SetEditable(true);
+   return made;
 }
 
 std::unique_ptr<AbstractItem> CreateGroup(Orientation orientation, const Callback& callback)
@@ -211,8 +219,8 @@ std::string ComposeDefault(const parameter::ParameterContainer& parameters, bool
       return {};
    }
    // Engine RPM, then oil, coolant, CHT and EGT as bars.
-   static constexpr std::array<can::Id, 4> temps = {static_cast<can::Id>(536), static_cast<can::Id>(548),
-                                                    static_cast<can::Id>(1500), static_cast<can::Id>(1501)};
+   static constexpr std::array<can::Id, 4> temps = {can::Id::OilTemperature, can::Id::CoolantTemperature, can::Id::CHT,
+                                                    can::Id::EGT};
    const bool column = kind == 0;
    QString text;
    QXmlStreamWriter w(&text);
@@ -226,8 +234,8 @@ std::string ComposeDefault(const parameter::ParameterContainer& parameters, bool
       }
       w.writeEndElement();
    };
-   if (parameters.IsDisplayable(static_cast<can::Id>(500))) {
-      item(column ? QStringLiteral("bar") : QStringLiteral("arc"), {500});
+   if (parameters.IsDisplayable(can::Id::EngineRPM)) {
+      item(column ? QStringLiteral("bar") : QStringLiteral("arc"), {can::ToU16(can::Id::EngineRPM)});
    }
    w.writeStartElement(QStringLiteral("group"));
    w.writeAttribute(QStringLiteral("orientation"), column ? QStringLiteral("0") : QStringLiteral("1"));

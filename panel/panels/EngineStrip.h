@@ -1,7 +1,8 @@
 #pragma once
 
 #include "panel/BoxLayout.h"
-#include "panel/panels/StandIn.h"
+#include "panel/items/Catalogue.h"
+#include "panel/items/StandIn.h"
 
 #include <QSize>
 

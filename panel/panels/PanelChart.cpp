@@ -4,7 +4,7 @@
 #include "panel/GroupVertical.h"
 #include "panel/MenuItems.h"
 #include "panel/Position.h"
-#include "panel/panels/StandIn.h"
+#include "panel/items/Catalogue.h"
 
 namespace panel {
 
@@ -19,38 +19,38 @@ PanelChart::PanelChart(QSize screen, PanelHost host) : AbstractPanel(Role::Chart
 {
    const int w = GetWidth();
    const int h = GetHeight();
-   auto map = std::make_unique<StandIn>(QStringLiteral("map"), QRect(0, 0, w, h));
+   auto map = item::Make(item::Kind::Map, {}, QRect(0, 0, w, h));
    m_map = map.get();
    AddItem(map.release());
-   AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, w, Commons::GetPixel(30))));
+   AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, Commons::GetPixel(30))).release());
 
-   auto place = [this, w, h](const QString& name, Id id) {
+   auto place = [this, w, h](item::Kind kind, Id id) {
       const QRect r = GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0);
-      AddItem(new StandIn(name, r));
+      AddItem(item::Make(kind, {}, r).release());
    };
-   place(QStringLiteral("side slip"), Id::SideSlip);
-   place(QStringLiteral("autopilot"), Id::Autopilot);
-   place(QStringLiteral("traffic status"), Id::TrafficStatus);
-   place(QStringLiteral("weather info"), Id::WeatherInfo);
-   place(QStringLiteral("nearest airfield"), Id::NearestAirfield);
-   place(QStringLiteral("vertical trims"), Id::VerticalTrims);
-   place(QStringLiteral("horizontal trims"), Id::HorizontalTrims);
-   place(QStringLiteral("wind arrow"), Id::WindArrow);
+   place(item::Kind::SideSlip, Id::SideSlip);
+   place(item::Kind::Autopilot, Id::Autopilot);
+   place(item::Kind::TrafficStatus, Id::TrafficStatus);
+   place(item::Kind::WeatherInfo, Id::WeatherInfo);
+   place(item::Kind::NearestAirfield, Id::NearestAirfield);
+   place(item::Kind::VerticalTrims, Id::VerticalTrims);
+   place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
+   place(item::Kind::WindArrow, Id::WindArrow);
    const option::Maps& maps = m_host.model->GetOptions().maps;
    if (maps.showEnginePanel) {
-      place(QStringLiteral("engine minibar"), Id::EngineMinibar);
+      place(item::Kind::EngineMinibar, Id::EngineMinibar);
    }
    if (maps.showTerrainProfile) {
       // The profile places itself in the small or the large rectangle.
-      place(QStringLiteral("terrain profile"), Id::TerrainProfileSmall);
+      place(item::Kind::TerrainProfile, Id::TerrainProfileSmall);
    }
 
    auto column = std::make_unique<GroupVertical>(GroupVertical::Align::Right);
    const int top = static_cast<int>(h * 0.1);
    column->SetGeometry(QRect(QPoint(w - 92, top), QPoint(w - 13, top + static_cast<int>(h * 0.8) - 1)));
-   for (const char* name : {"pan icon", "orientation icon", "layer icon", "distance icon"}) {
-      column->AddToFront(std::make_unique<StandIn>(QString::fromLatin1(name),
-                                                   QRect(0, 0, IconSide + 2 * IconMargin, IconSide + 2 * IconMargin)));
+   for (const item::Kind kind :
+        {item::Kind::PanIcon, item::Kind::OrientationIcon, item::Kind::LayerIcon, item::Kind::DistanceIcon}) {
+      column->AddToFront(item::Make(kind, {}, QRect(0, 0, IconSide + 2 * IconMargin, IconSide + 2 * IconMargin)));
    }
    AddItem(column.release());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel/AbstractPanel.h"
-#include "panel/panels/PanelHost.h"
+#include "panel/PanelHost.h"
 
 namespace panel {
 

@@ -1,8 +1,10 @@
 #include "panel/panels/PanelClassic.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
+#include "panel/AbstractItemConfig.h"
 #include "panel/MenuItems.h"
-#include "panel/panels/StandIn.h"
+#include "panel/items/Catalogue.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/widget/Services.h"
 
@@ -13,6 +15,17 @@ namespace panel {
 namespace {
 
 constexpr std::array<const char*, 4> GaugeNames = {"airspeed", "altimeter", "RPM/manifold", "vertical speed"};
+
+// The mini panel of a choice, and its name.
+item::Kind MiniKind(int choice)
+{
+   switch (choice) {
+   case 0: return item::Kind::FuelComputer;
+   case 4: return item::Kind::MiniEngine;
+   case 5: return item::Kind::AircraftDesignation;
+   default: return item::Kind::MiniPanel;
+   }
+}
 
 const char* MiniName(int choice)
 {
@@ -72,7 +85,7 @@ PanelClassic::PanelClassic(QSize screen, PanelHost host) : AbstractEditablePanel
    AddItem(column.release());
    ConstructCenter(m_centre);
    FillEditable();
-   AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, w, 30)));
+   AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, 30)).release());
    Notify(AbstractBoxLayout::NotifyLayout);
 }
 
@@ -90,8 +103,8 @@ void PanelClassic::SaveEditable()
 
 std::unique_ptr<AbstractItem> PanelClassic::CreateGauge(int index)
 {
-   auto gauge = std::make_unique<StandIn>(QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]),
-                                          QRect(0, 0, 100, 100));
+   auto gauge = item::Make(item::Kind::Gauge, {}, QRect(0, 0, 100, 100),
+                           QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]));
    gauge->SetAspectRatio(1.0f);
    gauge->SetEditable(true);
    return gauge;
@@ -124,9 +137,11 @@ void PanelClassic::ConstructMinis(LayoutVertical* left, LayoutVertical* right)
 {
    const option::TarvoLayout& layout = GetLayoutOption();
    for (auto [column, choice] : {std::pair{left, layout.firstMini}, std::pair{right, layout.secondMini}}) {
-      auto mini = std::make_unique<StandIn>(QString::fromLatin1(MiniName(choice)));
+      auto mini = item::Make(MiniKind(choice), {}, QRect(0, 0, 100, 100), QString::fromLatin1(MiniName(choice)));
       mini->SetEditable(true);
-      mini->SetConfigCallback([this](AbstractItemConfig* i) { ConfigMini(i); });
+      if (auto* config = dynamic_cast<AbstractItemConfig*>(mini.get())) {
+         config->SetConfigCallback([this](AbstractItemConfig* i) { ConfigMini(i); });
+      }
       column->SetStrechable(mini.get());
       column->AddItem(mini.release());
    }
@@ -137,22 +152,23 @@ void PanelClassic::ConstructCenter(LayoutVertical* centre)
    centre->AddItem(new item::SpaceItem(18));
    const int h = GetHeight();
    auto ahrs = [&] {
-      centre->AddItem(new StandIn(QStringLiteral("modern AHRS"), QRect(0, 0, 100, qRound(0.36 * h))));
+      centre->AddItem(item::Make(item::Kind::ModernAhrs, {}, QRect(0, 0, 100, qRound(0.36 * h))).release());
       centre->AddItem(new item::SpaceItem(5));
    };
-   auto stretchable = [&](StandIn* item) {
-      centre->AddItem(item);
-      centre->SetStrechable(item);
+   auto stretchable = [&](item::Kind kind, const QRect& rect) {
+      AbstractItem* made = item::Make(kind, {}, rect).release();
+      centre->AddItem(made);
+      centre->SetStrechable(made);
    };
    switch (GetLayoutOption().classicCentre) {
    case 0:
       ahrs();
-      stretchable(new StandIn(QStringLiteral("round map")));
+      stretchable(item::Kind::RoundMap, QRect(0, 0, 100, 100));
       break;
-   case 1: stretchable(new StandIn(QStringLiteral("round map"))); break;
+   case 1: stretchable(item::Kind::RoundMap, QRect(0, 0, 100, 100)); break;
    case 2:
       ahrs();
-      stretchable(new StandIn(QStringLiteral("directional gyro"), QRect(0, 0, 200, 200)));
+      stretchable(item::Kind::DirectionalGyro, QRect(0, 0, 200, 200));
       break;
    default: break;
    }
@@ -167,7 +183,7 @@ void PanelClassic::ConfigSide(AbstractItemGroupEdit*, AbstractItem* item)
 
 void PanelClassic::ConfigCenter(AbstractItemGroupEdit*, AbstractItem*)
 {
-   const QIcon icon = widget::Services::Icon(1);
+   const QIcon icon = widget::Services::Icon(icon::Number(icon::Id::Empty));
    const std::array<menu::ListItem, 3> rows = {menu::ListItem{QStringLiteral("AHRS + Map"), 0, icon},
                                                menu::ListItem{QStringLiteral("AHRS + HSI"), 2, icon},
                                                menu::ListItem{QStringLiteral("Map only"), 1, icon}};
@@ -192,7 +208,7 @@ void PanelClassic::ConfigMini(AbstractItemConfig* item)
    const bool left = m_left->Contains(item);
    option::TarvoLayout& layout = GetLayoutOption();
    std::uint8_t& choice = left ? layout.firstMini : layout.secondMini;
-   const QIcon icon = widget::Services::Icon(1);
+   const QIcon icon = widget::Services::Icon(icon::Number(icon::Id::Empty));
    const std::array<menu::ListItem, 6> rows = {menu::ListItem{QStringLiteral("Mini engine"), 4, icon},
                                                menu::ListItem{QStringLiteral("Aircraft designation"), 5, icon},
                                                menu::ListItem{QStringLiteral("Fuel computer"), 0, icon},

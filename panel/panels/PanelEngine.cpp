@@ -3,7 +3,9 @@
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "foundation/log/Log.h"
-#include "panel/panels/StandIn.h"
+#include "foundation/time/Freshness.h"
+#include "panel/AbstractItemConfig.h"
+#include "panel/items/Catalogue.h"
 
 #include <array>
 
@@ -15,11 +17,6 @@ using Extra = option::layout::EngineItemExtra;
 
 constexpr std::array<const char*, 6> GaugeNames = {
    "fuel/manifold/fuel flow", "RPM", "electric/CO", "pressures", "temperatures 1", "temperatures 2"};
-
-constexpr can::Id Id(unsigned id)
-{
-   return static_cast<can::Id>(id);
-}
 
 } // namespace
 
@@ -74,14 +71,15 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
    outer->SetItemStrechable(*m_extras);
    AddItem(outer.release());
    if (wide) {
-      AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, w, 40)));
+      AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, 40)).release());
    }
    FillEditable();
 }
 
 std::unique_ptr<AbstractItem> PanelEngine::CreateGauge(int index) const
 {
-   auto gauge = std::make_unique<StandIn>(QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]));
+   auto gauge = item::Make(item::Kind::Gauge, {}, QRect(0, 0, 100, 100),
+                           QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]));
    gauge->SetAspectRatio(1.0f);
    gauge->SetEditable(true);
    return gauge;
@@ -115,13 +113,13 @@ void PanelEngine::ClearEditable()
       layout.SetKeyString(option::layout::EngineItemKey + i, "");
    }
    const can::DirectNOD& store = GetHost().model->GetStore();
-   auto fresh = [&store](unsigned id) { return store.Get(Id(id)).GetAge() <= 2500; };
-   layout.EnableEngineExtra(Extra::YawTrim, fresh(406));
-   layout.EnableEngineExtra(Extra::RollTrim, fresh(402));
-   layout.EnableEngineExtra(Extra::PitchTrim, fresh(405));
-   layout.EnableEngineExtra(Extra::Flaps, fresh(430));
-   layout.EnableEngineExtra(Extra::EngineStatus, fresh(556));
-   layout.EnableEngineExtra(Extra::OutsideAirTemperature, fresh(335));
+   auto fresh = [&store](can::Id id) { return common::IsFresh(store.Get(id).GetAge()); };
+   layout.EnableEngineExtra(Extra::YawTrim, fresh(can::Id::RudderTrimPosition));
+   layout.EnableEngineExtra(Extra::RollTrim, fresh(can::Id::AileronsTrimPosition));
+   layout.EnableEngineExtra(Extra::PitchTrim, fresh(can::Id::ElevatorTrimPosition));
+   layout.EnableEngineExtra(Extra::Flaps, fresh(can::Id::FlapsPosition));
+   layout.EnableEngineExtra(Extra::EngineStatus, fresh(can::Id::EngineStatus1));
+   layout.EnableEngineExtra(Extra::OutsideAirTemperature, fresh(can::Id::OutsideAirTemperature));
    layout.EnableEngineExtra(Extra::LocalTime, true);
    layout.EnableEngineExtra(Extra::MetalParticles, true);
    layout.EnableEngineExtra(Extra::UserSwitches, true);
@@ -134,33 +132,33 @@ void PanelEngine::FillExtras()
    const parameter::ParameterContainer& parameters = GetParameters();
    AbstractBoxLayout& g = *m_extras;
    g.Clear();
-   auto add = [&g](const QString& name) {
+   auto add = [&g](item::Kind kind, const QString& name) {
       g.AddItem(new item::SpaceItem(5));
-      g.AddItem(new StandIn(name, QRect(0, 0, 100, 60)));
+      g.AddItem(item::Make(kind, {}, QRect(0, 0, 100, 60), name).release());
    };
    if (layout.IsEngineExtra(Extra::RollTrim)) {
-      add(QStringLiteral("Roll trim"));
+      add(item::Kind::Trim, QStringLiteral("Roll trim"));
    }
    if (layout.IsEngineExtra(Extra::PitchTrim)) {
-      add(QStringLiteral("Pitch trim"));
+      add(item::Kind::Trim, QStringLiteral("Pitch trim"));
    }
    if (layout.IsEngineExtra(Extra::YawTrim)) {
-      add(QStringLiteral("Yaw trim"));
+      add(item::Kind::Trim, QStringLiteral("Yaw trim"));
    }
    if (layout.IsEngineExtra(Extra::Flaps)) {
-      add(QStringLiteral("flaps"));
+      add(item::Kind::Flaps, {});
    }
    if (!wide) {
       g.AddItem(new item::StretchItem(1));
    }
    if (layout.IsEngineExtra(Extra::EngineStatus)) {
-      g.AddItem(new StandIn(QStringLiteral("engine status")));
+      g.AddItem(item::Make(item::Kind::EngineStatus, {}, QRect(0, 0, 100, 100)).release());
       g.AddItem(new item::StretchItem(1));
    }
-   auto lamps = [&](unsigned first, unsigned last) {
-      for (unsigned id = first; id <= last; ++id) {
-         if (parameters.IsDisplayable(Id(id))) {
-            auto lamp = std::make_unique<StandIn>(QStringLiteral("lamp %1").arg(id));
+   auto lamps = [&](can::Id first, can::Id last) {
+      for (unsigned id = can::ToU16(first); id <= can::ToU16(last); ++id) {
+         if (parameters.IsDisplayable(static_cast<can::Id>(id))) {
+            auto lamp = item::Make(item::Kind::Lamp, {}, QRect(0, 0, 100, 100), QStringLiteral("lamp %1").arg(id));
             lamp->SetAspectRatio(wide ? 3.4f : 0.9f);
             g.AddItem(lamp.release());
          }
@@ -170,16 +168,16 @@ void PanelEngine::FillExtras()
       }
    };
    if (layout.IsEngineExtra(Extra::MetalParticles)) {
-      lamps(728, 731);
+      lamps(can::Id::MetalDebris1, can::Id::MetalDebris4);
    }
    if (layout.IsEngineExtra(Extra::UserSwitches)) {
-      lamps(470, 477);
+      lamps(can::Id::UserSwitch1, can::Id::UserSwitch8);
    }
    if (layout.IsEngineExtra(Extra::LocalTime) && !wide) {
-      g.AddItem(new StandIn(QStringLiteral("clock")));
+      g.AddItem(item::Make(item::Kind::Clock, {}, QRect(0, 0, 100, 100)).release());
    }
    if (layout.IsEngineExtra(Extra::OutsideAirTemperature) && !wide) {
-      g.AddItem(new StandIn(QStringLiteral("OAT")));
+      g.AddItem(item::Make(item::Kind::Oat, {}, QRect(0, 0, 100, 100)).release());
    }
    g.AddItem(new item::SpaceItem(5));
    g.Notify(AbstractBoxLayout::NotifyLayout);
@@ -187,8 +185,15 @@ void PanelEngine::FillExtras()
 
 std::pair<std::vector<can::Id>, std::vector<can::Id>> PanelEngine::SplitTemps() const
 {
-   static constexpr std::array<can::Id, 8> candidates = {Id(536),  Id(548), Id(549),  Id(1521),
-                                                         Id(1516), Id(720), Id(1500), Id(1501)};
+   using can::Id;
+   static constexpr std::array<Id, 8> candidates = {Id::OilTemperature,
+                                                    Id::CoolantTemperature,
+                                                    Id::CoolantTemperature2,
+                                                    Id::AirboxTemperature,
+                                                    Id::CarburetorTemperature,
+                                                    Id::GearboxOilTemperature1,
+                                                    Id::CHT,
+                                                    Id::EGT};
    std::vector<can::Id> f;
    for (const can::Id id : candidates) {
       if (GetParameters().IsDisplayable(id)) {
@@ -203,10 +208,10 @@ std::pair<std::vector<can::Id>, std::vector<can::Id>> PanelEngine::SplitTemps(co
    const std::size_t n = f.size();
    if (n == 0) {
       TARVO_DEBUG(panel, "No temperatures!");
-      return {{Id(0)}, {Id(0)}};
+      return {{can::Id::Invalid}, {can::Id::Invalid}};
    }
    if (n == 1) {
-      return {{f[0]}, {Id(0)}};
+      return {{f[0]}, {can::Id::Invalid}};
    }
    if (n == 2) {
       return {{f[0]}, {f[1]}};

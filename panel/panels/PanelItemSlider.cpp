@@ -52,7 +52,7 @@ void PanelItemSlider::Draw(PainterGL* painter)
       painter->AddText("OK", QRectF(m_target), 0.5f, 0.5f);
       painter->AddArea(QRectF(m_handle), 0xFF28A028u);
    } else {
-      painter->AddArea(QRectF(m_handle), 0xFF82640Au);
+      painter->AddArea(QRectF(m_handle), 0xFF0A6482u); // #82640a: red in the lowest byte
    }
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/TarvoModel.h"
 #include "panel/MenuItems.h"
+#include "panel/items/Catalogue.h"
 #include "panel/panels/EngineStrip.h"
-#include "panel/panels/StandIn.h"
 #include "ui/menu/MenuItemSpin.h"
 
 namespace panel {
@@ -12,9 +12,9 @@ namespace {
 
 constexpr int StatusBarHeight = 30;
 
-std::unique_ptr<AbstractItem> MakeCentre(const char* name)
+std::unique_ptr<AbstractItem> MakeCentre(item::Kind kind)
 {
-   return std::make_unique<StandIn>(QString::fromLatin1(name), QRect(0, 0, 100, 100));
+   return item::Make(kind, {}, QRect(0, 0, 100, 100));
 }
 
 } // namespace
@@ -52,11 +52,17 @@ void AbstractPanelModern::BuildStrip()
 {
    m_strip->Clear();
    const std::string stored = GetLayoutOption().GetKeyString(GetStripKey());
-   const bool ecu = HasEngineStatus(static_cast<std::int32_t>(GetLayoutOption().engineType));
+   const bool ecu = HasEngineStatusType();
    const std::string fallback = strip::ComposeDefault(GetParameters(), ecu, GetSize(), GetEngineLayout());
    strip::Create(GetGroupCallback(), *m_strip, stored, fallback);
    m_customStrip = !stored.empty();
+   m_stripEngineStatus = ecu;
    Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+bool AbstractPanelModern::HasEngineStatusType() const
+{
+   return HasEngineStatus(static_cast<std::int32_t>(GetLayoutOption().engineType));
 }
 
 void AbstractPanelModern::PrepareDraw(PainterGL* painter)
@@ -65,6 +71,16 @@ void AbstractPanelModern::PrepareDraw(PainterGL* painter)
    if (m_strip != nullptr) {
       BuildStrip();
    }
+}
+
+void AbstractPanelModern::Draw(PainterGL* painter)
+{
+   // On a first start the engine unit reports its type after the panels
+   // were built: the default strip is built again with the engine status.
+   if (m_strip != nullptr && !m_customStrip && !IsEditMode() && HasEngineStatusType() != m_stripEngineStatus) {
+      Unprepare();
+   }
+   AbstractEditablePanel::Draw(painter);
 }
 
 void AbstractPanelModern::FillEditable()
@@ -132,7 +148,7 @@ void AbstractPanelModern::ConstructVertical(std::unique_ptr<AbstractItem> centre
    row->SetItemRelativeSize(*m_strip, 0.275f);
    row->Notify(AbstractBoxLayout::NotifyLayout);
    AddItem(row.release());
-   AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, GetWidth(), StatusBarHeight)));
+   AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, GetWidth(), StatusBarHeight)).release());
 }
 
 void AbstractPanelModern::ConstructHorizontal(std::unique_ptr<AbstractItem> centre, Variant v)
@@ -154,12 +170,12 @@ void AbstractPanelModern::ConstructHorizontal(std::unique_ptr<AbstractItem> cent
    }
    AddItem(column.release());
    Notify(AbstractBoxLayout::NotifyLayout);
-   AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, w, StatusBarHeight)));
+   AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, StatusBarHeight)).release());
 }
 
 void AbstractPanelModern::ConstructVideo(std::pair<QRect, QRect> rects)
 {
-   auto video = std::make_unique<StandIn>(QStringLiteral("video"), rects.first);
+   auto video = item::Make(item::Kind::Video, {}, rects.first);
    video->SetVisible(GetHost().model->GetOptions().tarvoPrivate.videoAtStart);
    AddItem(video.release());
 }
@@ -167,14 +183,14 @@ void AbstractPanelModern::ConstructVideo(std::pair<QRect, QRect> rects)
 void AbstractPanelModern::ConstructRecorder(const QRect& rect)
 {
    if (GetHost().model->GetOptions().tarvoMisc.recorder != 0) {
-      AddItem(new StandIn(QStringLiteral("data recorder"), rect));
+      AddItem(item::Make(item::Kind::DataRecorder, {}, rect).release());
    }
 }
 
 void AbstractPanelModern::ConstructTest(const QRect& rect)
 {
    if (GetHost().model->GetOptions().tarvoMisc.debugMode) {
-      AddItem(new StandIn(QStringLiteral("test"), rect));
+      AddItem(item::Make(item::Kind::Test, {}, rect).release());
    }
 }
 
@@ -188,8 +204,9 @@ void AbstractPanelModernMap::ConstructScale(const AbstractItem& map)
 {
    const QRect m = map.GetGeometry();
    const int cx = (m.left() + m.right()) / 2;
-   AddItem(new StandIn(QStringLiteral("distance scale"),
-                       QRect(QPoint(cx - 60, m.bottom() - 80), QPoint(cx + 59, m.bottom() - 41))));
+   AddItem(item::Make(item::Kind::DistanceScale, {},
+                      QRect(QPoint(cx - 60, m.bottom() - 80), QPoint(cx + 59, m.bottom() - 41)))
+              .release());
 }
 
 // Concrete panels --------------------------------------------------------------
@@ -214,7 +231,7 @@ std::pair<QRect, QRect> MakeVideo(const AbstractItem& panel, const VideoRects& v
 PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost host)
    : AbstractPanelModern(v == Variant::WithStrip ? Role::ComboAhrs : Role::ModernAhrs, screen, std::move(host))
 {
-   ConstructHorizontal(MakeCentre("modern AHRS"), v);
+   ConstructHorizontal(MakeCentre(item::Kind::ModernAhrs), v);
    const bool narrow = static_cast<float>(GetWidth()) / static_cast<float>(GetHeight()) < 1.5f;
    VideoRects r{};
    if (v == Variant::WithStrip) {
@@ -225,15 +242,16 @@ PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost ho
                  : VideoRects{0.112f, 0.595f, 0.28f, 0.28f, 0.106f, 0.081f, 0.69f, 0.69f};
    }
    ConstructVideo(MakeVideo(*this, r));
-   ConstructRecorder(GetWidth() < 800 ? GetLocalRectRel(0.15f, 0.11f, 0.18f, 0.07f)
-                                      : GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
+   // The narrow form on panels up to 800 px wide.
+   ConstructRecorder(GetWidth() <= 800 ? GetLocalRectRel(0.15f, 0.11f, 0.18f, 0.07f)
+                                       : GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
    ConstructTest(GetLocalRectRel(0.15f, 0.3f, 0.22f, 0.35f));
 }
 
 PanelModernEngineVer::PanelModernEngineVer(QSize screen, PanelHost host)
    : AbstractPanelModern(Role::ComboAhrs, screen, std::move(host))
 {
-   ConstructVertical(MakeCentre("modern AHRS"));
+   ConstructVertical(MakeCentre(item::Kind::ModernAhrs));
    ConstructVideo(MakeVideo(*this, VideoRects{0.112f, 0.6f, 0.22f, 0.22f, 0.09f, 0.175f, 0.5f, 0.5f}));
    ConstructRecorder(GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
    ConstructTest(GetLocalRectRel(0.112f, 0.3f, 0.22f, 0.35f));
@@ -242,7 +260,7 @@ PanelModernEngineVer::PanelModernEngineVer(QSize screen, PanelHost host)
 PanelModernMapEngineHor::PanelModernMapEngineHor(Variant v, QSize screen, PanelHost host)
    : AbstractPanelModernMap(v == Variant::WithStrip ? Role::ComboChart : Role::ModernChart, screen, std::move(host))
 {
-   auto centre = MakeCentre("modern chart");
+   auto centre = MakeCentre(item::Kind::ModernChart);
    const AbstractItem* map = centre.get();
    ConstructHorizontal(std::move(centre), v);
    ConstructScale(*map);
@@ -251,7 +269,7 @@ PanelModernMapEngineHor::PanelModernMapEngineHor(Variant v, QSize screen, PanelH
 PanelModernMapEngineVer::PanelModernMapEngineVer(QSize screen, PanelHost host)
    : AbstractPanelModernMap(Role::ComboChart, screen, std::move(host))
 {
-   auto centre = MakeCentre("modern chart");
+   auto centre = MakeCentre(item::Kind::ModernChart);
    const AbstractItem* map = centre.get();
    ConstructVertical(std::move(centre));
    ConstructScale(*map);
@@ -271,28 +289,28 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
       column->SetItemRelativeSize(*GetStrip(), 0.2f);
    };
    if (variant == 0) {
-      auto ahrs = MakeCentre("modern AHRS");
+      auto ahrs = MakeCentre(item::Kind::ModernAhrs);
       AbstractItem* a = ahrs.get();
       column->AddItem(ahrs.release());
       column->SetStrechable(a);
-      auto chart = MakeCentre("modern chart");
+      auto chart = MakeCentre(item::Kind::ModernChart);
       AbstractItem* c = chart.get();
       column->AddItem(chart.release());
       column->SetItemRelativeSize(*c, 0.4f);
       addStrip();
    } else {
-      auto chart = MakeCentre("modern chart");
+      auto chart = MakeCentre(item::Kind::ModernChart);
       AbstractItem* c = chart.get();
       column->AddItem(chart.release());
       column->SetItemStrechable(*c);
-      column->AddItem(new StandIn(QStringLiteral("look-ahead profile"), QRect(0, 0, w, 230)));
+      column->AddItem(item::Make(item::Kind::LookAheadProfile, {}, QRect(0, 0, w, 230)).release());
       if (variant == 2) {
          addStrip();
       }
    }
    AddItem(column.release());
    Notify(AbstractBoxLayout::NotifyLayout);
-   AddItem(new StandIn(QStringLiteral("status bar"), QRect(0, 0, w, StatusBarHeight)));
+   AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, StatusBarHeight)).release());
 }
 
 } // namespace panel

@@ -28,6 +28,7 @@ public:
    AbstractPanelModern(Role role, QSize screen, PanelHost host);
 
    void PrepareDraw(PainterGL* painter) override;
+   void Draw(PainterGL* painter) override;
    bool OnLongTouch(const QPoint& p) override;
    std::vector<menu::MenuItemBase*> GetMenuItems() override;
    void SaveEditable() override;
@@ -68,8 +69,12 @@ protected:
    void BuildStrip();
 
 private:
+   // Whether the engine type lets the default strip show the engine status.
+   bool HasEngineStatusType() const;
+
    AbstractBoxLayout* m_strip = nullptr;
    bool m_customStrip = false;
+   bool m_stripEngineStatus = false; // what the default strip was built with
 };
 
 class AbstractPanelModernMap : public AbstractPanelModern

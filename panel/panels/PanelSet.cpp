@@ -3,12 +3,12 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/PanelBasic.h"
-#include "panel/options/PanelOptions.h"
+#include "panel/items/Catalogue.h"
 #include "panel/panels/PanelChart.h"
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelModern.h"
-#include "panel/panels/StandIn.h"
+#include "panel/panels/options/PanelOptions.h"
 
 #include <algorithm>
 
@@ -18,11 +18,11 @@ namespace {
 
 using V = AbstractPanelModern::Variant;
 
-std::unique_ptr<StandIn> Notice(const char* name, int w, int h)
+std::unique_ptr<AbstractItem> Notice(item::Kind kind, int w, int h)
 {
-   auto item = std::make_unique<StandIn>(QString::fromLatin1(name), QRect(0, 0, w, h));
-   item->SetVisible(false); // the notices show themselves when they have something to show
-   return item;
+   auto notice = item::Make(kind, {}, QRect(0, 0, w, h));
+   notice->SetVisible(false); // the notices show themselves when they have something to show
+   return notice;
 }
 
 } // namespace
@@ -67,11 +67,11 @@ void InitializePanelsDefault(MainPanel& window, QSize size)
    }
 }
 
-void InitializePanels(MainPanel& window, QSize size, bool touch)
+void InitializePanels(MainPanel& window, QSize size, bool touch, option::AbstractServices& options)
 {
    // The options page is always the first panel: the fall-back when no
    // panel has the current role.
-   window.AppendPanel(std::make_unique<option::PanelOptions>(size, window.MakeHost()));
+   window.AppendPanel(std::make_unique<option::PanelOptions>(size, window.MakeHost(), options));
    InitializePanelsDefault(window, size);
    if (touch) {
       window.AppendPanel(std::make_unique<PanelBasic>(Role::RoutePlan, size));
@@ -88,10 +88,10 @@ void InitializeCommonPanelItems(MainPanel& window, QSize size)
    GroupVerticalDynamic& group = window.GetCommonPanelItems();
    group.SetGeometry(QRect(QPoint(static_cast<int>(0.1 * w), static_cast<int>(0.1 * h)),
                            QSize(static_cast<int>(0.8 * w), static_cast<int>(0.8 * h))));
-   group.AddToFront(Notice("new traffic", static_cast<int>(0.32 * m), static_cast<int>(0.06 * m)));
-   group.AddToFront(Notice("traffic alert", static_cast<int>(0.37 * m), static_cast<int>(0.30 * m)));
-   group.AddToFront(Notice("checklist", static_cast<int>(0.85 * w), static_cast<int>(0.18 * m)));
-   group.AddToCenter(Notice("engine shut-off", static_cast<int>(0.30 * m), static_cast<int>(0.25 * m)));
+   group.AddToFront(Notice(item::Kind::NewTraffic, static_cast<int>(0.32 * m), static_cast<int>(0.06 * m)));
+   group.AddToFront(Notice(item::Kind::TrafficAlert, static_cast<int>(0.37 * m), static_cast<int>(0.30 * m)));
+   group.AddToFront(Notice(item::Kind::Checklist, static_cast<int>(0.85 * w), static_cast<int>(0.18 * m)));
+   group.AddToCenter(Notice(item::Kind::EngineShutOff, static_cast<int>(0.30 * m), static_cast<int>(0.25 * m)));
 }
 
 } // namespace panel

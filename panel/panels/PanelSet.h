@@ -5,11 +5,14 @@
 namespace panel {
 
 class MainPanel;
+namespace option {
+class AbstractServices;
+}
 
 // Builds what the main window shows: the options page first, the
 // instrument panels of the screen code, the route-plan page on touch
 // displays, then notification 8 and the overlay items.
-void InitializePanels(MainPanel& window, QSize size, bool touch);
+void InitializePanels(MainPanel& window, QSize size, bool touch, option::AbstractServices& options);
 // The instrument panels of the screen code, in their order.
 void InitializePanelsDefault(MainPanel& window, QSize size);
 void InitializeCommonPanelItems(MainPanel& window, QSize size);

@@ -1,5 +1,6 @@
 #include "panel/panels/PanelTest.h"
 
+#include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
@@ -26,7 +27,7 @@ PanelTest::PanelTest(QSize screen, Environment environment)
 {
    if (m_env.model != nullptr) {
       // The test's camera is the 480-line one.
-      m_env.model->GetOptions().tarvoMisc.SetVideoInput(option::TarvoMisc::NTSC);
+      m_env.model->GetOptions().tarvoMisc.SetVideoInput(::option::TarvoMisc::NTSC);
    }
    const int w = screen.width();
    const int h = screen.height();
@@ -132,7 +133,7 @@ std::string PanelTest::FormatPort(int number, const Port& port, int& result)
 void PanelTest::UpdatePorts()
 {
    for (int i = 0; i < PortCount; ++i) {
-      const Port port = m_env.port ? m_env.port(i) : Port{};
+      const Port port = m_env.host != nullptr ? m_env.host->GetPort(i) : Port{};
       m_portTexts[static_cast<std::size_t>(i)] = FormatPort(i + 1, port, m_ports[static_cast<std::size_t>(i)]);
    }
 }
@@ -173,7 +174,7 @@ std::uint32_t PanelTest::ToReport(std::uint32_t passBits) noexcept
 std::uint32_t PanelTest::MakeReport()
 {
    const auto ask = [this](const char* question) {
-      return m_env.askYesNo && m_env.askYesNo(QString::fromLatin1(question));
+      return core::AskYesNo(QString::fromLatin1(question), false, nullptr);
    };
    const bool video = ask("Is video OK?");
    const bool audio = ask("Is audio OK?");
@@ -183,11 +184,9 @@ std::uint32_t PanelTest::MakeReport()
       m_env.model->PostInfoMsg(word == 1 ? "Test completed" : "Test FAILED", MessageMs, SuppressMs,
                                vazu::message::Behavior::Popup);
    }
-   if (m_env.publishResult) {
-      m_env.publishResult(word);
-   }
-   if (m_env.restart) {
-      m_env.restart(QStringLiteral("Test finished"));
+   if (m_env.host != nullptr) {
+      m_env.host->PublishResult(word);
+      m_env.host->Restart(QStringLiteral("Test finished"));
    }
    return word;
 }
@@ -212,8 +211,8 @@ void PanelTest::DrawButton(PainterGL* painter, const QRect& r, const char* label
 void PanelTest::Draw(PainterGL* painter)
 {
    AbstractPanel::Draw(painter);
-   if (m_env.setWarnLight) {
-      m_env.setWarnLight((common::GetMonotonicMs() / 1000) % 2 == 0);
+   if (m_env.host != nullptr) {
+      m_env.host->SetWarnLight((common::GetTime() / 1000) % 2 == 0);
    }
    painter->SetFont(18, QColor(Qt::white), 1.0f, QColor(Qt::black), 0.2f);
    const int h = GetHeight();

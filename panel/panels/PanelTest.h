@@ -41,18 +41,21 @@ public:
       bool loopBack = false; // a loop-back test device
       int pingMs = 0;        // its last round trip
    };
-   // What the panel needs of the application; a missing hook does nothing
-   // (a missing question is answered No).
+   // What the panel needs of the application; the program implements it.
+   class AbstractHost
+   {
+   public:
+      virtual ~AbstractHost() = default;
+      virtual Port GetPort(int index) = 0;
+      virtual void SetWarnLight(bool on) = 0;
+      // The result word the CAN handler answers to a service tool.
+      virtual void PublishResult(std::uint32_t word) = 0;
+      virtual void Restart(const QString& message) = 0;
+   };
    struct Environment
    {
       tarvo::Model* model = nullptr;
-      std::function<Port(int index)> port;
-      std::function<void(bool on)> setWarnLight;
-      std::function<void()> playSound;
-      std::function<bool(const QString& question)> askYesNo;
-      // The result word the CAN handler answers to a service tool.
-      std::function<void(std::uint32_t word)> publishResult;
-      std::function<void(const QString& message)> restart;
+      AbstractHost* host = nullptr; // null: no ports, nothing published (tests)
    };
 
    PanelTest(QSize screen, Environment environment);

@@ -4,6 +4,7 @@
 #include "panel/panels/PanelModern.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/Icons.h"
 #include "panel/panels/EngineStrip.h"
 #include "ui/widget/Services.h"
 
@@ -15,21 +16,21 @@ namespace {
 
 using Orientation = AbstractBoxLayout::Orientation;
 
-constexpr int IconRemove = 20;
-constexpr int IconNew = 29;
-constexpr int IconEdit = 32;
-constexpr int IconVBar = 187;
-constexpr int IconHBar = 188;
-constexpr int IconArc = 189;
-constexpr int IconStretch = 190;
-constexpr int IconSpace = 191;
-constexpr int IconVBox = 192;
-constexpr int IconHBox = 193;
-constexpr int IconSpecial = 194;
-constexpr int IconArcDual = 195;
-constexpr int IconFuelComp = 196;
-constexpr int IconEcu = 197;
-constexpr int IconDesignation = 198;
+constexpr int IconRemove = icon::Number(icon::Id::Remove);
+constexpr int IconNew = icon::Number(icon::Id::New2);
+constexpr int IconEdit = icon::Number(icon::Id::Edit);
+constexpr int IconVBar = icon::Number(icon::Id::LayoutVBar);
+constexpr int IconHBar = icon::Number(icon::Id::LayoutHBar);
+constexpr int IconArc = icon::Number(icon::Id::LayoutArc);
+constexpr int IconStretch = icon::Number(icon::Id::LayoutStretch);
+constexpr int IconSpace = icon::Number(icon::Id::LayoutSpace);
+constexpr int IconVBox = icon::Number(icon::Id::LayoutVBox);
+constexpr int IconHBox = icon::Number(icon::Id::LayoutVBox2);
+constexpr int IconSpecial = icon::Number(icon::Id::LayoutSpecial);
+constexpr int IconArcDual = icon::Number(icon::Id::LayoutArcDual);
+constexpr int IconFuelComp = icon::Number(icon::Id::LayoutFuelComp);
+constexpr int IconEcu = icon::Number(icon::Id::LayoutECU);
+constexpr int IconDesignation = icon::Number(icon::Id::LayoutDesignation);
 
 constexpr unsigned PlaceholderId = 0;
 
@@ -41,6 +42,15 @@ bool IsRpm(unsigned id)
 menu::ListItem Row(const char* text, QVariant data, int icon)
 {
    return menu::ListItem{QString::fromLatin1(text), std::move(data), widget::Services::Icon(icon)};
+}
+
+// An engine-strip item kind as its catalogue row names it.
+menu::ListItem Row(item::Kind kind, int icon)
+{
+   const item::Row& row = item::RowOf(kind);
+   return menu::ListItem{QString::fromUtf8(row.caption.data(), static_cast<int>(row.caption.size())),
+                         QString::fromUtf8(row.name.data(), static_cast<int>(row.name.size())),
+                         widget::Services::Icon(icon)};
 }
 
 } // namespace
@@ -107,9 +117,9 @@ QString AbstractPanelModern::SelectItemTag(int depth, Orientation orientation) c
 {
    const bool horizontal = orientation == Orientation::Horizontal;
    std::vector<menu::ListItem> rows;
-   rows.push_back(Row("Bar", QStringLiteral("bar"), horizontal ? IconVBar : IconHBar));
+   rows.push_back(Row(item::Kind::StripBar, horizontal ? IconVBar : IconHBar));
    if (horizontal) {
-      rows.push_back(Row("Arc", QStringLiteral("arc"), IconArc));
+      rows.push_back(Row(item::Kind::StripArc, IconArc));
    }
    rows.push_back(Row("Stretch space", QStringLiteral("stretch"), IconStretch));
    rows.push_back(Row("Fixed space", QStringLiteral("space"), IconSpace));
@@ -127,14 +137,14 @@ QString AbstractPanelModern::SelectItemTag(int depth, Orientation orientation) c
    }
    rows.clear();
    if (horizontal) {
-      rows.push_back(Row("Dual Arc", QStringLiteral("dual-arc"), IconArcDual));
-      rows.push_back(Row("Fuel level", QStringLiteral("fuel-level"), IconVBar));
-      rows.push_back(Row("Fuel computer", QStringLiteral("fuel-comp"), IconFuelComp));
+      rows.push_back(Row(item::Kind::StripDualArc, IconArcDual));
+      rows.push_back(Row(item::Kind::StripFuelLevel, IconVBar));
+      rows.push_back(Row(item::Kind::StripFuelComp, IconFuelComp));
       if (GetHost().model->GetEngineStatus() != nullptr) {
-         rows.push_back(Row("ECU status", QStringLiteral("engine-status"), IconEcu));
+         rows.push_back(Row(item::Kind::StripEngineStatus, IconEcu));
       }
    }
-   rows.push_back(Row("Designation", QStringLiteral("designation"), IconDesignation));
+   rows.push_back(Row(item::Kind::StripDesignation, IconDesignation));
    chosen = PanelDialogs::SelectFromList(QStringLiteral("Select"), rows, QString(), parent);
    return chosen ? chosen->toString() : QString();
 }

@@ -8,6 +8,7 @@
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "can/port/AbstractCanPort.h"
+#include "can/tests/support/TestFolder.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/time/SystemTime.h"
 #include "foundation/units/UnitGroup.h"
@@ -40,6 +41,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -174,7 +176,11 @@ protected:
          GTEST_SKIP() << "no X server";
       }
       model = std::make_unique<tarvo::Model>(111, store);
-      model->Initialize(nullptr);
+      // The hour counters live in the flight log: a small log file of 200 pages.
+      tarvo::Model::DataFolders folders;
+      folders.flightLog = std::filesystem::path(logFolder.Path()) / "flightlog.raw";
+      std::ofstream(folders.flightLog, std::ios::binary) << std::string(102400, '\0');
+      model->Initialize(nullptr, folders);
       unit.SetPort(&port);
       filesystem = std::make_unique<core::Filesystem>(board);
       filesystem->SetRemountFunction([this](const core::Filesystem::Partition&, bool) { return mountWorks; });
@@ -189,7 +195,7 @@ protected:
       env.displayUnit = &unit;
       env.board = &board;
       env.filesystem = filesystem.get();
-      env.poweroff = [this] { ++poweroffs; };
+      env.application = &application;
       return env;
    }
 
@@ -227,6 +233,7 @@ protected:
 
    ProbePanel* Active(const MainPanel& w) const { return static_cast<ProbePanel*>(w.GetActivePanel()); }
 
+   cantest::TestFolder logFolder{"mainpanel-log"};
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
    TarvoUnitCAN unit;
@@ -234,7 +241,20 @@ protected:
    update::ModelData board;
    std::unique_ptr<core::Filesystem> filesystem;
    bool mountWorks = true;
+   // Counts the power-offs; nothing has firmware to program.
+   class Application final : public panel::AbstractApplication
+   {
+   public:
+      explicit Application(int& count) : m_count(count) {}
+      void Poweroff() override { ++m_count; }
+      bool IsFirmwareUpdateAvailable() override { return false; }
+      void UpdateFirmware() override {}
+
+   private:
+      int& m_count;
+   };
    int poweroffs = 0;
+   Application application{poweroffs};
    std::vector<ProbePanel*> probes;
 };
 
@@ -393,6 +413,21 @@ TEST_F(MainPanelTest, KeysAndKnobReachTheActivePanelWithoutAPosition)
    w->GetApplicationMenu().Hide();
 }
 
+TEST_F(MainPanelTest, ReturnReachingAnInactiveWindowStillOpensTheMenu)
+{
+   // With no window manager the window can get the keys without being the
+   // active window.
+   auto w = MakeWindow({Role::Classic});
+   Show(*w);
+   QWidget other;
+   other.resize(50, 50);
+   Show(other);
+   QTRY_VERIFY_WITH_TIMEOUT(!w->isActiveWindow(), 5000);
+   QTest::keyClick(w.get(), Qt::Key_Return);
+   EXPECT_TRUE(w->GetApplicationMenu().isVisible());
+   w->GetApplicationMenu().Hide();
+}
+
 TEST_F(MainPanelTest, SwipeAngles)
 {
    const std::vector<std::pair<double, int>> cases = {
@@ -483,6 +518,23 @@ TEST_F(MainPanelTest, ATouchOnTheEditButtonOpensTheEditMenuOnlyInEditMode)
    EXPECT_EQ(p->locks, 1);
    EXPECT_FALSE(p->HandleCancel());
    EXPECT_TRUE(w->HandleCancel()); // the window always takes Cancel
+}
+
+TEST_F(MainPanelTest, CancelWithNoTakerDismissesTheCoolDownAdvice)
+{
+   auto w = MakeWindow({Role::Classic});
+   Show(*w);
+   w->setFocus();
+   option::EngineCoolDown cool;
+   cool.enable = true;
+   cool.exceedTime = 0;
+   vazu::engine::EngineShutOff& advice = model->GetEngineShutOff();
+   advice.Update(cool.rpmThreshold + 100, 0, cool); // hot
+   for (int s = 0; s <= vazu::engine::EngineShutOff::CoolSeconds; ++s)
+      advice.Update(0, 0, cool); // idling on the ground
+   ASSERT_EQ(advice.GetState(), vazu::engine::EngineShutOff::CoolingDown);
+   QTest::keyClick(w.get(), Qt::Key_Escape);
+   EXPECT_EQ(advice.GetState(), vazu::engine::EngineShutOff::Idle);
 }
 
 TEST_F(MainPanelTest, TheSystemClockIsSetOnceForMoreThanASecond)
@@ -623,7 +675,7 @@ TEST_F(MainPanelTest, FramesDrawTheActivePanelAndTheScreenshotIsAPngOfTheWindow)
    model->SetDebugDisplay(true);
    auto w = MakeWindow({Role::ComboAhrs});
    Show(*w);
-   for (int i = 0; i < 300 && w->GetFrameCount() < 5; ++i) {
+   for (int i = 0; i < 3000 && w->GetFrameCount() < 5; ++i) { // up to 30 s on a busy machine
       QTest::qWait(10);
    }
    EXPECT_GE(w->GetFrameCount(), 5u);
@@ -645,8 +697,12 @@ TEST_F(MainPanelTest, FramesDrawTheActivePanelAndTheScreenshotIsAPngOfTheWindow)
    // Without a writable stick nothing is saved, and the pilot hears why.
    mountWorks = false;
    EXPECT_TRUE(w->SaveScreenshot().isEmpty());
-   model->Update50ms();
-   QApplication::processEvents();
+   // The message goes out on the model's tick; the pop-up shows it once the
+   // window system has mapped it, which a busy X server may take a while for.
+   for (int i = 0; i < 3000 && !w->GetPopup().isVisible(); ++i) {
+      model->Update50ms();
+      QTest::qWait(10);
+   }
    EXPECT_TRUE(w->GetPopup().isVisible());
    w->GetPopup().hide();
 }

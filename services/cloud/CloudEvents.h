@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/core/Navigation.h"
+#include "navigation/core/NavigationCore.h"
 
 #include <QByteArray>
 #include <QEvent>

@@ -13,14 +13,14 @@ void AbstractAlarm::Acknowledge(unsigned int holdMs)
 {
    m_state = State::Hold;
    m_holdMs = holdMs;
-   m_mark = common::GetMonotonicMs();
+   m_mark = common::GetTime();
 }
 
 AbstractAlarm::Event AbstractAlarm::Update(ConditionBit bits)
 {
    // Evaluated in every state: the arming alarms track the value throughout.
    const bool high = IsHigh(bits);
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const std::uint32_t elapsed = common::MsSince(m_mark, now);
    switch (m_state) {
    case State::Idle:

@@ -11,7 +11,7 @@ namespace {
 
 bool IsFreshParameter(const parameter::Parameter* p)
 {
-   return p != nullptr && IsFreshStamp(p->GetTimeStamp(0), common::GetMonotonicMs());
+   return p != nullptr && IsFreshStamp(p->GetTimeStamp(0), common::GetTime());
 }
 
 float Attribute(const parameter::Parameter* p, parameter::Attribute a)
@@ -39,7 +39,7 @@ bool AirspeedAlarm::ReadIAS(float& ias) const
       return false;
    const common::StampedValue<float> v = m_ias->GetStampedValueSystem(0);
    ias = v.value;
-   return IsFreshStamp(v.ms, common::GetMonotonicMs());
+   return IsFreshStamp(v.ms, common::GetTime());
 }
 
 bool AirspeedAlarm::IsParameterValid(const parameter::Parameter* p) const

@@ -51,7 +51,7 @@ bool AlarmParamBand::IsCreatable() const
 
 bool AlarmParamBand::IsValid() const
 {
-   return m_parameter != nullptr && IsFreshStamp(m_parameter->GetTimeStamp(0), common::GetMonotonicMs());
+   return m_parameter != nullptr && IsFreshStamp(m_parameter->GetTimeStamp(0), common::GetTime());
 }
 
 bool AlarmParamBand::IsHigh(ConditionBit bits) const

@@ -110,7 +110,7 @@ void EPAPowerStatus::Read(const can::container::HashNOD& store, bool)
 
 bool EPAPowerStatus::IsFresh() const
 {
-   return IsWordFresh(m_status1, common::GetMonotonicMs());
+   return IsWordFresh(m_status1, common::GetTime());
 }
 
 TitledList EPAPowerStatus::GetList(Capability capability) const
@@ -146,7 +146,7 @@ Mode EPAPowerStatus::GetLaneMode(Lane lane) const
 
 bool EPAPowerStatus::IsFresh(Lane) const
 {
-   return IsWordFresh(m_a1, common::GetMonotonicMs());
+   return IsWordFresh(m_a1, common::GetTime());
 }
 
 std::string_view EPAPowerStatus::GetLaneText(Lane lane) const

@@ -143,7 +143,7 @@ void EngineStatusRotaxiS::Read(const can::container::HashNOD& store, bool engine
    // 0) would give a confident but baseless advice: none instead.
    const can::StampedRegister throttleValue = store.Get(can::Id::ThrottlePosition);
    const can::StampedRegister temperatureValue = store.Get(m_temperatureId);
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (!throttleValue.IsFresh(now) || !temperatureValue.IsFresh(now)) {
       m_advice = StartThrottle::None;
       return;
@@ -158,7 +158,7 @@ void EngineStatusRotaxiS::Read(const can::container::HashNOD& store, bool engine
 
 bool EngineStatusRotaxiS::IsFresh() const
 {
-   return IsWordFresh(m_status1, common::GetMonotonicMs());
+   return IsWordFresh(m_status1, common::GetTime());
 }
 
 Mode EngineStatusRotaxiS::GetStatusMode() const

@@ -13,7 +13,7 @@ void EngineStatusULPower::Read(const can::container::HashNOD& store, bool)
 
 bool EngineStatusULPower::IsFresh() const
 {
-   return IsWordFresh(m_sensor, common::GetMonotonicMs());
+   return IsWordFresh(m_sensor, common::GetTime());
 }
 
 TitledList EngineStatusULPower::GetList(Capability capability) const
@@ -36,7 +36,7 @@ Mode EngineStatusULPower::GetLaneMode(Lane lane) const
 
 bool EngineStatusULPower::IsFresh(Lane) const
 {
-   return IsWordFresh(m_device, common::GetMonotonicMs());
+   return IsWordFresh(m_device, common::GetTime());
 }
 
 std::string_view EngineStatusULPower::GetLaneText(Lane lane) const

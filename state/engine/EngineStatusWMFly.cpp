@@ -13,7 +13,7 @@ void EngineStatusWMFly::Read(const can::container::HashNOD& store, bool)
 
 bool EngineStatusWMFly::IsFresh() const
 {
-   return IsWordFresh(m_status1, common::GetMonotonicMs());
+   return IsWordFresh(m_status1, common::GetTime());
 }
 
 Mode EngineStatusWMFly::GetLaneMode(Lane lane) const
@@ -36,7 +36,7 @@ Light EngineStatusWMFly::GetWarningLight(Lane lane) const
 
 bool EngineStatusWMFly::IsFresh(Lane lane) const
 {
-   return IsWordFresh(m_status1, common::GetMonotonicMs()) && IsLaneAliveInWord(m_status1.value, lane);
+   return IsWordFresh(m_status1, common::GetTime()) && IsLaneAliveInWord(m_status1.value, lane);
 }
 
 std::string_view EngineStatusWMFly::GetLaneText(Lane lane) const

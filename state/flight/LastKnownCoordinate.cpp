@@ -4,11 +4,11 @@
 
 namespace vazu {
 
-LastKnownCoordinate::LastKnownCoordinate() : m_timeMs(common::GetMonotonicMs()) {}
+LastKnownCoordinate::LastKnownCoordinate() : m_timeMs(common::GetTime()) {}
 
 void LastKnownCoordinate::Initialize(const map::Coordinate3D& coordinate)
 {
-   m_timeMs = common::GetMonotonicMs();
+   m_timeMs = common::GetTime();
    m_coordinate = coordinate;
 }
 
@@ -17,7 +17,7 @@ bool LastKnownCoordinate::Update(const map::Coordinate3D& position, bool valid)
    if (!valid) {
       return false;
    }
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (common::MsSince(m_timeMs, now) < MinIntervalMs
        || !(map::GetDistanceFlat(m_coordinate, position) >= MinDistance)) {
       return false;

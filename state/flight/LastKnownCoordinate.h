@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapdata/Coordinate.h"
+#include "mapdata/geo/FlatEarth.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 namespace vazu {
 
-Tail::Tail() : m_lastMs(common::GetMonotonicMs()) {}
+Tail::Tail() : m_lastMs(common::GetTime()) {}
 
 void Tail::Update(bool moving, const map::Coordinate3D& position, float value)
 {
@@ -16,7 +16,7 @@ void Tail::Update(bool moving, const map::Coordinate3D& position, float value)
    if (m_items.size() > MaxPoints) {
       m_items.pop_back();
    }
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (common::MsSince(m_lastMs, now) < IntervalMs) {
       return;
    }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapdata/Coordinate.h"
+#include "mapdata/geo/MapBase.h"
 
 #include <cstddef>
 #include <cstdint>

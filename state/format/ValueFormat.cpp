@@ -44,7 +44,7 @@ std::string ToString(const parameter::Parameter& parameter, int element, unit::F
 
 std::string ToDisplayString(const parameter::Parameter& parameter, int element, unit::FormatType type)
 {
-   if (!common::IsFreshStamp(parameter.GetTimeStamp(element), common::GetMonotonicMs())) {
+   if (!common::IsFreshStamp(parameter.GetTimeStamp(element), common::GetTime())) {
       return std::string(NoValueText);
    }
    return ToString(parameter, element, type);

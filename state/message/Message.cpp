@@ -154,7 +154,7 @@ bool HashExpire::Insert(unsigned int hash, unsigned int ms)
    if (Contains(hash)) {
       return false;
    }
-   m_items.push_back(Item{hash, common::GetMonotonicMs() + ms});
+   m_items.push_back(Item{hash, common::GetTime() + ms});
    return true;
 }
 

@@ -4,7 +4,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
-#include "devices/model/ExtendedReceiverNMEA.h"
+#include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "options/Options.h"
 
 #include <algorithm>
@@ -36,8 +36,8 @@ ModelBase::ModelBase(unsigned int serial, can::DirectNOD& store)
    : m_serial(serial),
      m_store(store),
      m_clock(common::system::GetSystemTime()),
-     m_invalidINSReportMs(common::GetMonotonicMs() - 10000),
-     m_nullINSReportMs(common::GetMonotonicMs() - 10000)
+     m_invalidINSReportMs(common::GetTime() - 10000),
+     m_nullINSReportMs(common::GetTime() - 10000)
 {
 }
 
@@ -52,7 +52,7 @@ void ModelBase::Update50ms()
    // An acceleration that is not fresh (never received among them) would
    // read 0 g: it takes no part in the extremes.
    const can::StampedRegister accZ = m_store.GetCached(can::Id::AccZ);
-   if (IsFreshAt(accZ, common::GetMonotonicMs())) {
+   if (IsFreshAt(accZ, common::GetTime())) {
       const float load = accZ.value.AsFloat() / StandardGravity;
       if (std::isfinite(load)) {
          m_gMin = std::min(m_gMin, load);
@@ -63,20 +63,20 @@ void ModelBase::Update50ms()
 
 void ModelBase::Update1s()
 {
-   const gnss::Source& active = m_gnss.GetActive();
-   if (active.fix) {
-      m_clock.Adjust(active.date, active.timeOfDay, ClockTolerance);
+   const gnss::Bank& active = m_gnss.GetActive();
+   if (active.IsValid()) {
+      m_clock.Adjust(active.GetDate().value, active.GetTimeOfDay().value, ClockTolerance);
    }
 
    const float rpm = m_store.GetCached(can::Id::EngineRPM).value.AsFloat();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    const Position p = GetCoordinate();
 
    m_engineRunning.Update(rpm, EngineRunningRPM, now);
    m_rotorTurning.Update(m_store.GetCached(can::Id::RotorRPM).value.AsFloat(), RotorTurningRPM, now);
    m_collectiveRaised.Update(m_store.GetCached(can::Id::CollectivePosition).value.AsFloat(), CollectiveRaisedPosition,
                              now);
-   m_moving.Update(active.groundSpeed.value, MovingGroundSpeed, now);
+   m_moving.Update(active.GetGroundSpeed().value, MovingGroundSpeed, now);
 
    m_sun.Update(p.first.longitude, p.first.latitude, m_clock.GetDateUTC());
 
@@ -84,8 +84,12 @@ void ModelBase::Update1s()
       SaveLastKnownCoordinate();
    }
 
+   const gnss::AbstractExternalNMEAReceiver* navigator = GetExternalNMEAReceiver();
+   if (navigator != nullptr && navigator->IsNewRadioFrequency(m_externalRadioMHz.value)) {
+      m_externalRadioMHz = {navigator->GetRadioFrequency().mhz, now};
+   }
    if (m_followExternalDirectTo == 1) {
-      if (const gnss::ExtendedReceiverNMEA* receiver = GetExternalNMEAReceiver()) {
+      if (const gnss::AbstractExternalNMEAReceiver* receiver = navigator) {
          std::optional<navigation::Waypoint> external = receiver->GetDirectToIfDifferent(
             m_navigation.GetCoreGuard().GetDirectTo());
          if (external) {
@@ -112,7 +116,7 @@ ModelBase::Position ModelBase::GetCoordinateINS() const
    const can::StampedRegister lat = m_store.GetCached(can::Id::InsLatitude);
    const can::StampedRegister alt = m_store.GetCached(can::Id::BaroCorrectedAltitude);
    const map::Coordinate3D c(lon.value.AsFloat(), lat.value.AsFloat(), alt.value.AsFloat());
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
 
    const bool valid = map::IsValid(c);
    const bool null = map::IsToleranceZero(c, NullINSTolerance);
@@ -141,21 +145,21 @@ ModelBase::Position ModelBase::GetCoordinate() const
    if (ins.second) {
       return ins;
    }
-   const gnss::Source& active = m_gnss.GetActive();
-   if (active.fix) {
-      return {active.coordinate, true};
+   const gnss::Bank& active = m_gnss.GetActive();
+   if (active.IsValid()) {
+      return {active.GetCoordinate(), true};
    }
    return {m_lastKnown.GetCoordinate(), false};
 }
 
 float ModelBase::GetGroundSpeedOnMove() const
 {
-   return IsMoving() ? m_gnss.GetActive().groundSpeed.value : 0.0f;
+   return IsMoving() ? m_gnss.GetActive().GetGroundSpeed().value : 0.0f;
 }
 
 float ModelBase::GetTrackOnMove() const
 {
-   return IsMoving() ? m_gnss.GetActive().track.value : 0.0f;
+   return IsMoving() ? m_gnss.GetActive().GetTrack().value : 0.0f;
 }
 
 float ModelBase::GetNavigationSpeed() const
@@ -201,25 +205,25 @@ float ModelBase::GetTrueFromMagnetic(float azimuth) const
 
 bool ModelBase::IsExternalNMEAAlive() const
 {
-   const gnss::ExtendedReceiverNMEA* r = GetExternalNMEAReceiver();
+   const gnss::AbstractExternalNMEAReceiver* r = GetExternalNMEAReceiver();
    return r != nullptr && r->IsAlive();
 }
 
 bool ModelBase::IsExternalNMEADirectToAvailable() const
 {
-   const gnss::ExtendedReceiverNMEA* r = GetExternalNMEAReceiver();
+   const gnss::AbstractExternalNMEAReceiver* r = GetExternalNMEAReceiver();
    return r != nullptr && r->IsDirectToAvailable();
 }
 
 bool ModelBase::IsExternalNMEARouteAvailable() const
 {
-   const gnss::ExtendedReceiverNMEA* r = GetExternalNMEAReceiver();
+   const gnss::AbstractExternalNMEAReceiver* r = GetExternalNMEAReceiver();
    return r != nullptr && r->IsRouteAvailable(nmea::RTEMode::Complete);
 }
 
 std::optional<navigation::Waypoint> ModelBase::GetExternalDirectToIfDifferent() const
 {
-   const gnss::ExtendedReceiverNMEA* r = GetExternalNMEAReceiver();
+   const gnss::AbstractExternalNMEAReceiver* r = GetExternalNMEAReceiver();
    if (r == nullptr) {
       return std::nullopt;
    }
@@ -228,7 +232,7 @@ std::optional<navigation::Waypoint> ModelBase::GetExternalDirectToIfDifferent() 
 
 std::optional<navigation::Route> ModelBase::GetExternalRouteIfDifferent() const
 {
-   const gnss::ExtendedReceiverNMEA* r = GetExternalNMEAReceiver();
+   const gnss::AbstractExternalNMEAReceiver* r = GetExternalNMEAReceiver();
    if (r == nullptr) {
       return std::nullopt;
    }
@@ -294,7 +298,7 @@ bool ModelBase::SetNavigationBugLevel(navigation::Action action, ActivateAP ap)
 {
    const can::StampedRegister track = m_store.GetCached(can::Id::YawTrackAngle);
    const can::StampedRegister altitude = m_store.GetCached(can::Id::BaroCorrectedAltitude);
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    // A value that is missing or stale would send the autopilot to a track or
    // altitude the aircraft is not at.
    if (!IsFreshAt(track, now) || !IsFreshAt(altitude, now)) {

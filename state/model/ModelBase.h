@@ -6,8 +6,8 @@
 #include "devices/model/Gnss.h"
 #include "state/flight/Autopilot.h"
 #include "state/flight/LastKnownCoordinate.h"
-#include "mapdata/Coordinate.h"
-#include "navigation/core/Navigation.h"
+#include "mapdata/geo/MapBase.h"
+#include "navigation/core/NavigationCore.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +20,7 @@ namespace option {
 class ModelBase;
 }
 namespace vazu::gnss {
-class ExtendedReceiverNMEA;
+class AbstractExternalNMEAReceiver;
 }
 
 namespace vazu {
@@ -54,7 +54,7 @@ public:
    ModelBase& operator=(const ModelBase&) = delete;
 
    // Product hooks.
-   virtual const gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const = 0;
+   virtual const gnss::AbstractExternalNMEAReceiver* GetExternalNMEAReceiver() const = 0;
    virtual option::ModelBase& GetOptionsBase() const = 0;
    virtual void SaveLastKnownCoordinate() = 0;
    // The navigation core was changed; axes: 1 vertical, 2 lateral.
@@ -72,7 +72,7 @@ public:
    bool IsRotorTurning() const noexcept { return m_rotorTurning.IsAbove(); }
    bool IsCollectiveRaised() const noexcept { return m_collectiveRaised.IsAbove(); }
    bool IsMoving() const;
-   bool IsGNSSAvailable() const noexcept { return m_gnss.GetActive().fix; }
+   bool IsGNSSAvailable() const noexcept { return m_gnss.GetActive().IsValid(); }
    Position GetCoordinateINS() const;
    Position GetCoordinate() const;
    float GetGroundSpeedOnMove() const;
@@ -107,6 +107,7 @@ public:
    unsigned int GetSerial() const noexcept { return m_serial; }
    can::DirectNOD& GetStore() const noexcept { return m_store; }
    const gnss::GNSS& GetGNSS() const noexcept { return m_gnss; }
+   gnss::GNSS& GetGNSS() noexcept { return m_gnss; }
    LastKnownCoordinate& GetLastKnownCoordinate() noexcept { return m_lastKnown; }
    const LastKnownCoordinate& GetLastKnownCoordinate() const noexcept { return m_lastKnown; }
    common::Clock& GetClock() noexcept { return m_clock; }
@@ -122,6 +123,9 @@ public:
    float GetGLoadMax() const noexcept { return m_gMax; }
    void ResetGLoad() noexcept { m_gMin = m_gMax = 1.0f; }
    bool IsFollowExternalDirectTo() const noexcept { return m_followExternalDirectTo != 0; }
+   // The COM standby frequency the external navigator last selected (MHz),
+   // taken over once a second when it is new; the radio sets it.
+   const common::StampedValue<float>& GetExternalRadioFrequency() const noexcept { return m_externalRadioMHz; }
    void SetFollowExternalDirectTo(bool follow) noexcept { m_followExternalDirectTo = follow ? 1 : 0; }
 
 private:
@@ -141,6 +145,7 @@ private:
    float m_gMin = 1.0f;
    float m_gMax = 1.0f;
    std::uint8_t m_followExternalDirectTo = 0;
+   common::StampedValue<float> m_externalRadioMHz;
    // Times of the last INS reports ("Invalid", "Null").
    mutable std::uint32_t m_invalidINSReportMs;
    mutable std::uint32_t m_nullINSReportMs;

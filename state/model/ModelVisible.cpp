@@ -36,7 +36,7 @@ constexpr message::Behavior LogShowAck = LogAndShow | message::Behavior::AckCall
 
 common::StampedValue<float> StampedNow(float value)
 {
-   return {value, common::GetMonotonicMs()};
+   return {value, common::GetTime()};
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void ModelVisible::ConstructInternalParameters(const parameter::ParamStorage& st
    const auto enduranceOrRange = [this](float value) {
       return m_fuelComputer.IsEnduranceAvailable()
               ? Stamped(value, m_fuelComputer.GetTimeStamp())
-              : Stamped(parameter::NotConnected, common::GetMonotonicMs() - Stamped::NeverReceivedAgeMs);
+              : Stamped(parameter::NotConnected, common::GetTime() - Stamped::NeverReceivedAgeMs);
    };
    add(1760, [this, enduranceOrRange] { return enduranceOrRange(m_fuelComputer.GetRange()); });
    add(1761, [this, enduranceOrRange] { return enduranceOrRange(m_fuelComputer.GetEndurance()); });
@@ -121,14 +121,14 @@ void ModelVisible::Update1s()
    const float rpm = store.GetCached(can::Id::EngineRPM).value.AsFloat();
    const Position p = GetCoordinate();
    const bool engine = IsEngineRunning();
-   const float groundSpeed = GetGNSS().GetActive().groundSpeed.value;
+   const float groundSpeed = GetGNSS().GetActive().GetGroundSpeed().value;
    const float verticalSpeed = store.GetCached(can::Id::VerticalSpeed).value.AsFloat();
    const float navigationSpeed = GetNavigationSpeed();
    const option::ModelVisible& options = GetOptionsBase();
 
    UpdateAlarms(flying);
 
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    m_logSuppression.Update(now);
    m_showSuppression.Update(now);
 
@@ -355,6 +355,15 @@ void ModelVisible::RevokeAlarmMsg(const alarms::AbstractAlarm& alarm)
    }
 }
 
+bool ModelVisible::StoreConstellation(std::uint8_t system, std::span<const unsigned char> data)
+{
+   if (system >= nmea::GNSSCount || !m_constellations.Store(static_cast<nmea::IdGNSS>(system), data)) {
+      TARVO_WARN(state, "Constellation broadcast of system {} refused ({} bytes)", system, data.size());
+      return false;
+   }
+   return true;
+}
+
 bool ModelVisible::ProcessBroadcast(unsigned char, BroadcastDII dii, std::span<const unsigned char> data)
 {
    using can::service::broadcast::DId;
@@ -365,7 +374,7 @@ bool ModelVisible::ProcessBroadcast(unsigned char, BroadcastDII dii, std::span<c
       const std::uint16_t id = dii.GetIdNumber();
       const std::uint8_t index = dii.GetIndex();
       if (id == static_cast<std::uint16_t>(DId::Constellation)) {
-         m_constellations.Store(index, data);
+         StoreConstellation(index, data);
          return true;
       }
       if (id == static_cast<std::uint16_t>(DId::Flarm)) {
@@ -379,11 +388,12 @@ bool ModelVisible::ProcessBroadcast(unsigned char, BroadcastDII dii, std::span<c
       return false;
    }
    switch (dii.GetId()) {
-   case DId::Constellation: m_constellations.Store(0, data); return true;
+   case DId::Constellation: StoreConstellation(0, data); return true;
    case DId::Flarm: m_traffic.GetZones().Update(data); return true;
    case DId::NavSync:
       TARVO_LOG(state, "NavSync received");
-      if (GetNavigation().GetCoreGuard().SetBytes(data)) {
+      // Another display always sends a whole core BLOB; no bytes are no core.
+      if (!data.empty() && GetNavigation().GetCoreGuard().SetBytes(data)) {
          HandleNavigationChange(navigation::Action::Received, axis::None);
       } else {
          TARVO_WARN(state, "NavSync rejected: {} bytes do not hold a navigation core", data.size());

@@ -77,12 +77,16 @@ public:
    virtual void LogMsg(const message::Message& message) = 0;
    // Replaces the engine status object; an unsupported type changes nothing.
    virtual void CreateEngineStatus(rilo::EngineType type);
-   virtual std::string GetPilots() const = 0;
+   // The crew: pilot and second crew member (either may be empty).
+   virtual std::pair<std::string, std::string> GetPilots() const = 0;
    // True when the broadcast or push was handled here.
    virtual bool ProcessBroadcast(unsigned char node, BroadcastDII dii, std::span<const unsigned char> data);
    virtual bool ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data);
 
    void AssignDirectParameters();
+   // A constellation broadcast (data id 8) of a system: refused with a
+   // message when the system is unknown or the payload fails verification.
+   bool StoreConstellation(std::uint8_t system, std::span<const unsigned char> data);
    void SetPopup(message::AbstractPopupMessage* popup) noexcept { m_popup = popup; }
 
    // Steps of the updates.
@@ -126,6 +130,7 @@ public:
    message::HashExpire& GetShowSuppression() noexcept { return m_showSuppression; }
    message::HashExpire& GetLogSuppression() noexcept { return m_logSuppression; }
    const engine::EngineShutOff& GetEngineShutOff() const noexcept { return m_engineShutOff; }
+   engine::EngineShutOff& GetEngineShutOff() noexcept { return m_engineShutOff; }
    const engine::AbstractEngineStatus* GetEngineStatus() const noexcept override { return m_engineStatus.get(); }
    bool IsEngineRunning() const noexcept override { return ModelBase::IsEngineRunning(); }
    alarms::AbstractAlarmContainer* GetAlarmContainer() const noexcept { return m_alarms.get(); }

@@ -34,7 +34,7 @@ float ModelVisible::ConvertAzimuth(float azimuth) const
 AzimuthData ModelVisible::GetAzimuthData() const
 {
    const option::ModelBase& options = GetOptionsBase();
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    AzimuthData d;
    d.azimuth = 0;
    d.time = now - common::StampedValue<float>::NeverReceivedAgeMs;
@@ -51,7 +51,7 @@ AzimuthData ModelVisible::GetAzimuthData() const
          return d;
       }
    }
-   const common::StampedValue<float>& track = GetGNSS().GetActive().track;
+   const common::StampedValue<float>& track = GetGNSS().GetActive().GetTrack();
    const bool trackFresh = track.IsFresh(now);
    if (!(trackFresh && d.moving) && m_magneticHeading != nullptr) {
       const common::StampedValue<float> heading = m_magneticHeading->GetStampedValueSystem(0);

@@ -83,7 +83,7 @@ float FuelLevel::GetValueSystem(int i) const
 
 common::StampedValue<float> FuelLevel::GetTotalFuel() const
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    if (m_tanks.empty())
       return {NotConnected, now - common::StampedValue<float>::NeverReceivedAgeMs};
 

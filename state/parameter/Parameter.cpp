@@ -156,7 +156,7 @@ const Parameter::Element* Parameter::Refresh(int i) const
    if (i < 0 || static_cast<std::size_t>(i) >= m_elements.size())
       return nullptr;
    Element& e = m_elements[static_cast<std::size_t>(i)];
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    // Modulo 2^32, so the age stays right across the wrap of the clock; a
    // record never read is always refreshed.
    const std::uint32_t age = now - static_cast<std::uint32_t>(e.readTime);
@@ -192,21 +192,21 @@ float Parameter::GetValueSystem(int i) const
 std::uint32_t Parameter::GetTimeStamp(int i) const
 {
    const Element* e = Refresh(i);
-   return e ? e->stamp : common::GetMonotonicMs() - common::StampedValue<float>::NeverReceivedAgeMs;
+   return e ? e->stamp : common::GetTime() - common::StampedValue<float>::NeverReceivedAgeMs;
 }
 
 common::StampedValue<float> Parameter::GetStampedValueSystem(int i) const
 {
    const Element* e = Refresh(i);
    if (!e)
-      return {NotConnected, common::GetMonotonicMs() - common::StampedValue<float>::NeverReceivedAgeMs};
+      return {NotConnected, common::GetTime() - common::StampedValue<float>::NeverReceivedAgeMs};
    return {e->value, e->stamp};
 }
 
 bool Parameter::IsFresh(int i) const
 {
    const std::uint32_t stamp = GetTimeStamp(i);
-   return common::IsFreshStamp(stamp, common::GetMonotonicMs());
+   return common::IsFreshStamp(stamp, common::GetTime());
 }
 
 void Parameter::ForceValue(int i) const
@@ -217,7 +217,7 @@ void Parameter::ForceValue(int i) const
    const common::StampedValue<float> v = m_getter(m_id, static_cast<std::uint8_t>(i));
    e.value = v.value;
    e.stamp = v.ms;
-   e.readTime = static_cast<std::int32_t>(common::GetMonotonicMs());
+   e.readTime = static_cast<std::int32_t>(common::GetTime());
    e.read = true;
 }
 
@@ -318,7 +318,7 @@ Color Parameter::GetCommonColor() const
 {
    if (m_elements.empty() || !m_bands.IsValid())
       return Color::Green;
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    bool yellow = false;
    for (int i = 0; i < GetCount(); ++i) {
       const float value = GetValueSystem(i);

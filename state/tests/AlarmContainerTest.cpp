@@ -348,7 +348,7 @@ TEST(AlarmsOnTheBus, UnitSimulatorOilTemperatureRaisesItsAlarm)
    can::VirtualCan port(
       [&store](const can::Message& m) {
          if (can::IsValueId(m.GetId()) && m.GetLength() >= 8)
-            store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetMonotonicMs()));
+            store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetTime()));
       },
       bus.string());
    ASSERT_TRUE(port.IsOpen());

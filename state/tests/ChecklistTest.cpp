@@ -1,7 +1,7 @@
+#include "state/checklist/Checklist.h"
 #include "foundation/checksum/Base64.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/tests/support/ScratchDir.h"
-#include "state/checklist/Checklist.h"
 #include "state/checklist/SerializeJSON.h"
 
 #include <gtest/gtest.h>

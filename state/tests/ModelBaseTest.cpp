@@ -42,6 +42,7 @@ protected:
 TEST_F(ModelBaseTest, NullInsPositionIsReportedOnceASecondAndGnssIsUsed)
 {
    bench.PutGnss(14.5f * Deg, 46.0f * Deg, 300.0f, 0.0f);
+   model.SettleGnss();
    std::string printed;
    for (int i = 0; i < 20; ++i) {
       bench.PutIns(0, 0, 300.0f);
@@ -62,6 +63,7 @@ TEST_F(ModelBaseTest, NullInsPositionIsReportedOnceASecondAndGnssIsUsed)
 TEST_F(ModelBaseTest, InsPositionWinsWhileFresh)
 {
    bench.PutGnss(14.5f * Deg, 46.0f * Deg, 300.0f, 0.0f);
+   model.SettleGnss();
    bench.PutIns(15.0f * Deg, 45.0f * Deg, 900.0f);
    model.Update50ms();
    auto p = model.GetCoordinate();
@@ -72,6 +74,7 @@ TEST_F(ModelBaseTest, InsPositionWinsWhileFresh)
    // 2500 ms old is still fresh; 2501 ms is stale: the GNSS takes over, quietly.
    bench.clock.Advance(2500);
    bench.PutGnss(14.5f * Deg, 46.0f * Deg, 300.0f, 0.0f);
+   model.SettleGnss();
    EXPECT_TRUE(model.GetCoordinateINS().second);
    bench.clock.Advance(1);
    model.Update50ms();
@@ -79,7 +82,7 @@ TEST_F(ModelBaseTest, InsPositionWinsWhileFresh)
    p = model.GetCoordinate();
    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
    EXPECT_TRUE(p.second);
-   EXPECT_FLOAT_EQ(p.first.longitude, 14.5f * Deg);
+   EXPECT_NEAR(p.first.longitude, 14.5f * Deg, 1e-5f); // filtered
 }
 
 TEST_F(ModelBaseTest, AFreshAltitudeDoesNotMakeAStaleInsPositionCurrent)
@@ -115,15 +118,20 @@ TEST_F(ModelBaseTest, NavigationSpeedOnTheGroundAndInTheAir)
 {
    model.options.aircraft.cruisingSpeed = 50.0f;
    bench.PutGnss(0.25f, 0.8f, 300.0f, 5.0f);
+   model.SettleGnss();
+   model.GetNavigation().GetCoreGuard().SetDirectTo(vazu::navigation::Waypoint("D", {0.26f, 0.8f, 300.0f}));
    model.Update50ms();
    EXPECT_FLOAT_EQ(model.GetNavigationSpeed(), 50.0f);
-   EXPECT_FLOAT_EQ(model.GetNavigation().GetSpeed(), 50.0f);
+   // The 50 ms update flies the core at that speed.
+   const vazu::navigation::CoreResult& result = model.GetNavigation().GetResult();
+   EXPECT_GT(result.distance, 40000.0f);
+   EXPECT_FLOAT_EQ(result.time, result.distance / 50.0f);
 
    bench.PutWord(can::Id::FlyingStatus, 1);
    EXPECT_TRUE(model.IsFlying());
    EXPECT_TRUE(model.IsMoving());
    EXPECT_FLOAT_EQ(model.GetNavigationSpeed(), 11.111112f);
-   EXPECT_FLOAT_EQ(model.GetGroundSpeedOnMove(), 5.0f);
+   EXPECT_NEAR(model.GetGroundSpeedOnMove(), 5.0f, 1e-4f); // filtered
 
    // A low cruising speed is raised to 13.89 m/s.
    bench.PutWord(can::Id::FlyingStatus, 0);
@@ -150,10 +158,11 @@ TEST_F(ModelBaseTest, EngineRunningIsDebouncedForFiveSeconds)
 TEST_F(ModelBaseTest, MovingOnTheGroundFollowsTheGnssSpeed)
 {
    bench.PutGnss(0.25f, 0.8f, 300.0f, 5.0f, 1.0f);
+   model.SettleGnss();
    model.Update50ms();
    model.Update1s();
    EXPECT_TRUE(model.IsMoving());
-   EXPECT_FLOAT_EQ(model.GetTrackOnMove(), 1.0f);
+   EXPECT_NEAR(model.GetTrackOnMove(), 1.0f, 1e-5f); // filtered
 }
 
 TEST_F(ModelBaseTest, DeclinationFallsBackToTheOptionWhenOld)
@@ -220,10 +229,10 @@ TEST_F(ModelBaseTest, LevelTakesThePresentTrackAndAltitudeButNeverStaleOnes)
 
 TEST_F(ModelBaseTest, FollowsADifferingExternalDirectToOnlyWhenAsked)
 {
-   vazu::gnss::ExtendedReceiverNMEA receiver;
+   testmodel::FakeNavigator receiver;
    model.receiver = &receiver;
-   vazu::navigation::Waypoint wp{"LJLJ", map::Coordinate2D(0.25f, 0.8f), 388.0f};
-   receiver.SetDirectTo(wp);
+   vazu::navigation::Waypoint wp("LJLJ", {0.25f, 0.8f, 388.0f});
+   receiver.directTo.Set(vazu::navigation::Waypoint(wp));
 
    model.Update1s();
    EXPECT_TRUE(model.navigationChanges.empty());
@@ -248,8 +257,7 @@ TEST_F(ModelBaseTest, ExternalNavigatorQueriesWithoutAReceiver)
    EXPECT_FALSE(model.IsExternalNMEADirectToAvailable());
    EXPECT_FALSE(model.IsExternalNMEARouteAvailable());
    EXPECT_FALSE(model.GetExternalRouteIfDifferent().has_value());
-   vazu::gnss::ExtendedReceiverNMEA receiver;
-   receiver.SetAlive(true);
+   testmodel::FakeNavigator receiver;
    model.receiver = &receiver;
    EXPECT_TRUE(model.IsExternalNMEAAlive());
 }
@@ -277,8 +285,10 @@ TEST_F(ModelBaseTest, GLoadExtremesIgnoreAnAccelerationNeverReceived)
 TEST_F(ModelBaseTest, LastKnownPositionIsSavedWhenItMoves)
 {
    bench.PutGnss(0.25f, 0.8f, 300.0f, 0.0f);
+   model.SettleGnss();
    bench.clock.Advance(60000);
    bench.PutGnss(0.25f, 0.8f, 300.0f, 0.0f);
+   model.SettleGnss();
    model.Update50ms();
    model.Update1s();
    EXPECT_EQ(model.saves, 1);
@@ -289,6 +299,7 @@ TEST_F(ModelBaseTest, TheClockFollowsTheGnssTime)
 {
    const common::JulianDay day(2026, 3, 14);
    bench.PutGnss(0.25f, 0.8f, 300.0f, 0.0f);
+   model.SettleGnss();
    bench.PutWord(can::Id::UtcDate, static_cast<std::uint32_t>(day.GetValue()));
    bench.Put(can::Id::UtcTime, 43200.0f);
    model.Update50ms();
@@ -297,6 +308,34 @@ TEST_F(ModelBaseTest, TheClockFollowsTheGnssTime)
    EXPECT_NEAR(model.GetClock().GetSecondsUTC(), 43200.0f, 0.01f);
    // Sunrise and sunset were worked out for that day and place.
    EXPECT_GT(model.GetSunriseSunset().GetSunset(), model.GetSunriseSunset().GetSunrise());
+}
+
+TEST_F(ModelBaseTest, TheExternalNavigatorsRouteAndComFrequencyReachTheModel)
+{
+   testmodel::FakeNavigator navigator;
+   model.receiver = &navigator;
+   vazu::navigation::Route route("EXT: A-B", {vazu::navigation::Waypoint("A", {0.25f, 0.8f, 0.0f}),
+                                              vazu::navigation::Waypoint("B", {0.26f, 0.8f, 0.0f})});
+   navigator.routes[0].Update(vazu::navigation::Route(route));
+   EXPECT_TRUE(model.IsExternalNMEARouteAvailable());
+   EXPECT_EQ(model.GetExternalRouteIfDifferent(), route);
+   model.SetNavigationRoute(vazu::navigation::Route(route), Action::Local, ActivateAP::No);
+   EXPECT_FALSE(model.GetExternalRouteIfDifferent().has_value());
+
+   // A frequency heard within 1500 ms is taken once a second, once.
+   EXPECT_FALSE(model.GetExternalRadioFrequency().IsFresh());
+   navigator.frequency.Set(122.8f, bench.clock.Now());
+   model.Update1s();
+   EXPECT_FLOAT_EQ(model.GetExternalRadioFrequency().value, 122.8f);
+   EXPECT_EQ(model.GetExternalRadioFrequency().ms, bench.clock.Now());
+   bench.clock.Advance(1000);
+   model.Update1s();
+   EXPECT_EQ(model.GetExternalRadioFrequency().ms, bench.clock.Now() - 1000); // the same one
+   navigator.frequency.Set(121.5f, bench.clock.Now() - 1500);                 // too old
+   model.Update1s();
+   EXPECT_FLOAT_EQ(model.GetExternalRadioFrequency().value, 122.8f);
+   navigator.alive = false;
+   EXPECT_FALSE(model.IsExternalNMEARouteAvailable());
 }
 
 } // namespace

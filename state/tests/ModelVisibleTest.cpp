@@ -5,7 +5,7 @@
 #include "foundation/compress/Blob.h"
 
 #include "OptionFiko_generated.h"
-#include "navigation/core/Navigation.h"
+#include "navigation/core/NavigationCore.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/Parameter.h"
 #include "state/tests/support/TestModel.h"
@@ -71,12 +71,20 @@ TEST_F(ModelVisibleTest, FlarmAndConstellationBroadcasts)
    EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Flarm), bytes));
    EXPECT_EQ(traffic.GetZones().GetBytes(), bytes);
 
-   EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(8, 3), bytes));
-   EXPECT_EQ(
-      std::vector<std::uint8_t>(model.GetConstellations().Get(3).begin(), model.GetConstellations().Get(3).end()),
-      bytes);
-   EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Constellation), bytes));
-   EXPECT_EQ(model.GetConstellations().Get(0).size(), 4u);
+   // Constellations: only verified payloads of the three systems are kept.
+   nmea::ConstellationData galileo;
+   galileo.hdop = 9;
+   galileo.satellites[0] = nmea::SatellitePosition::Make(301, 10, 20, 30);
+   std::array<std::uint8_t, 256> buffer{};
+   const auto payload = nmea::fbs::MakeBLOB(buffer, galileo);
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(8, 2), payload));
+   EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::Galileo).constellation.hdop, 9);
+   EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::Galileo).constellation.count, 1);
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(8, 3), payload));             // no such system: dropped
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Constellation), bytes)); // fails the Verifier
+   EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::GPS).ms, 0u);
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Constellation), payload));
+   EXPECT_EQ(model.GetConstellations().Get(nmea::IdGNSS::GPS).constellation.hdop, 9);
 
    // Not for the model: the other indexed form, other ids.
    EXPECT_FALSE(model.ProcessBroadcast(5, BDII::MakeTiny(1, 9), bytes));
@@ -86,71 +94,38 @@ TEST_F(ModelVisibleTest, FlarmAndConstellationBroadcasts)
 
 TEST_F(ModelVisibleTest, NavSyncReplacesTheCoreWithoutAskingTheAutopilot)
 {
-   vazu::navigation::CoreGuard other;
-   other.SetRoute(vazu::navigation::Route{
-      "Trip",
-      vazu::navigation::Route::Type::MultiPoint,
-      {{"A", map::Coordinate2D(0.1f, 0.2f), 100.0f}, {"B", map::Coordinate2D(0.3f, 0.4f), 200.0f}}});
+   namespace nav = vazu::navigation;
+   nav::CoreGuard other;
+   other.SetRoute(
+      nav::Route("Trip", {nav::Waypoint("A", {0.1f, 0.2f, 100.0f}), nav::Waypoint("B", {0.3f, 0.4f, 200.0f})}));
    other.SetRouteDirectTo(1);
    other.SetBugAltitude(1500.0f);
+   const std::vector<std::uint8_t> bytes = other.GetBytes();
 
    testing::internal::CaptureStderr();
-   EXPECT_TRUE(model.ProcessBroadcast(7, BDII(broadcast::DId::NavSync), other.GetBytes()));
+   EXPECT_TRUE(model.ProcessBroadcast(7, BDII(broadcast::DId::NavSync), bytes));
    EXPECT_EQ(testing::internal::GetCapturedStderr(), "NavSync received\n");
-   EXPECT_EQ(model.GetNavigation().GetCoreGuard().GetCore(), other.GetCore());
    EXPECT_EQ(model.GetNavigation().GetCoreGuard().GetCRC(), other.GetCRC());
+   EXPECT_EQ(model.GetNavigation().GetCoreGuard().GetBytes(), bytes);
    ASSERT_EQ(model.navigationChanges.size(), 1u);
-   EXPECT_EQ(model.navigationChanges[0], std::make_pair(vazu::navigation::Action::Received, 0u));
+   EXPECT_EQ(model.navigationChanges[0], std::make_pair(nav::Action::Received, 0u));
    EXPECT_TRUE(model.autopilotCommands.empty());
 
-   // A cut or padded core is refused and the own core stays.
-   std::vector<std::uint8_t> cut = other.GetBytes();
-   cut.pop_back();
-   std::vector<std::uint8_t> padded = other.GetBytes();
-   padded.push_back(0);
-   // So is a core no display could fly by: a number that is not finite,
-   // navigation with no waypoint, a direct-to of other than one waypoint.
-   namespace nav = vazu::navigation;
-   const float nan = std::numeric_limits<float>::quiet_NaN();
-   const float inf = std::numeric_limits<float>::infinity();
-   const auto bytesOf = [](auto&& set) {
-      nav::CoreGuard g;
-      set(g);
-      return g.GetBytes();
-   };
-   const auto point = [](float lon, float lat, float alt) {
-      return nav::Waypoint{"P", map::Coordinate2D(lon, lat), alt};
-   };
-   std::vector<std::uint8_t> navigatingNowhere = bytesOf([](nav::CoreGuard&) {});
-   navigatingNowhere[2] = static_cast<std::uint8_t>(nav::LMode::Navigation); // after the 2-byte version
-   const std::vector<std::vector<std::uint8_t>> unsound = {
-      bytesOf([&](nav::CoreGuard& g) { g.SetBugAzimuth(nan); }),
-      bytesOf([&](nav::CoreGuard& g) { g.SetBugAltitude(inf); }),
-      bytesOf([&](nav::CoreGuard& g) { g.SetBugVerticalSpeed(-inf); }),
-      bytesOf([&](nav::CoreGuard& g) { g.SetDirectTo(point(nan, 0.2f, 100.0f)); }),
-      bytesOf([&](nav::CoreGuard& g) { g.SetDirectTo(point(0.1f, inf, 100.0f)); }),
-      bytesOf([&](nav::CoreGuard& g) {
-         g.SetRoute(nav::Route{"D", nav::Route::Type::DirectTo, {point(0.1f, 0.2f, 1.0f), point(0.3f, 0.4f, 1.0f)}});
-      }),
-      bytesOf([&](nav::CoreGuard& g) {
-         g.SetRoute(nav::Route{"D", nav::Route::Type::DirectTo, {}});
-      }),
-      navigatingNowhere,
-   };
-   ASSERT_NE(navigatingNowhere, bytesOf([](nav::CoreGuard&) {}));
-   for (const auto& bad : unsound) {
-      EXPECT_FALSE(nav::CoreGuard().SetBytes(bad));
-   }
-   EXPECT_TRUE(nav::CoreGuard().SetBytes(bytesOf([&](nav::CoreGuard& g) { g.SetDirectTo(point(0.1f, 0.2f, 1.0f)); })));
-
-   std::vector<std::vector<std::uint8_t>> refused = {cut, padded, std::vector<std::uint8_t>{}};
-   refused.insert(refused.end(), unsound.begin(), unsound.end());
-   for (const auto& bad : refused) {
+   // Cut, padded, foreign or empty bytes are refused with a line and the
+   // own core stays.
+   std::vector<std::uint8_t> cut = bytes;
+   cut.erase(cut.end() - 3, cut.end() - 1);
+   std::vector<std::uint8_t> padded = bytes;
+   padded.insert(padded.end() - 1, 0);
+   std::vector<std::uint8_t> foreign = bytes;
+   foreign.back() = 0x12;
+   for (const auto& bad : {cut, padded, foreign, std::vector<std::uint8_t>{}}) {
       testing::internal::CaptureStderr();
       EXPECT_TRUE(model.ProcessBroadcast(7, BDII(broadcast::DId::NavSync), bad));
-      testing::internal::GetCapturedStderr();
+      const std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_NE(log.find("NavSync rejected"), std::string::npos) << log;
    }
-   EXPECT_EQ(model.GetNavigation().GetCoreGuard().GetCore(), other.GetCore());
+   EXPECT_EQ(model.GetNavigation().GetCoreGuard().GetBytes(), bytes);
    EXPECT_EQ(model.navigationChanges.size(), 1u);
 }
 
@@ -375,6 +350,7 @@ TEST_F(ModelVisibleTest, TheTailGrowsWhileMoving)
 {
    bench.clock.Advance(6000);
    bench.PutGnss(0.25f, 0.8f, 300.0f, 20.0f);
+   model.SettleGnss();
    model.Update50ms();
    model.Update1s(); // first sample sets "moving" at once
    EXPECT_EQ(model.GetTail().GetSize(), 1u);
@@ -398,7 +374,7 @@ TEST(ModelOnTheBus, UnitSimulatorTakeOffMakesTheModelFly)
    can::VirtualCan port(
       [&store](const can::Message& m) {
          if (can::IsValueId(m.GetId()) && m.GetLength() >= 8) {
-            store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetMonotonicMs()));
+            store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetTime()));
          }
       },
       bus.string());

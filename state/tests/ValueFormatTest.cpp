@@ -126,6 +126,7 @@ TEST_F(ValueFormatTest, PreferredHeadingThatIsStaleGivesWayToAFreshTrackWhileMov
    bench.Put(can::Id::TrueHeading, 1.0f);
    bench.clock.Advance(3000);
    bench.PutGnss(0.25f, 0.8f, 300.0f, 20.0f, 2.0f);
+   model.SettleGnss();
    model.Update50ms();
    model.Update1s(); // moving now
    const vazu::AzimuthData d = model.GetAzimuthData();

@@ -24,12 +24,6 @@ double Lag(double value, double target, double dt, double tau)
    return value + (target - value) * (1.0 - std::exp(-dt / tau));
 }
 
-double WrapAngle(double a)
-{
-   a = std::fmod(a, 2 * Pi);
-   return a < 0 ? a + 2 * Pi : a;
-}
-
 // ISA static pressure (hPa) at a pressure altitude (m).
 double StaticPressure(double pressureAltitude)
 {
@@ -243,6 +237,12 @@ void FlightScript::Step(double dt)
    s.voltage = s.rpm > 2000 ? 13.9 : 12.7;
    s.current = 8 + 4 * power;
    s.engineHours += dt / 3600.0;
+}
+
+double WrapAngle(double a)
+{
+   a = std::fmod(a, 2 * Pi);
+   return a < 0 ? a + 2 * Pi : a;
 }
 
 } // namespace unitsim

@@ -102,4 +102,7 @@ private:
    FlightState m_state;
 };
 
+// An angle in radians brought into [0, 2 pi).
+double WrapAngle(double a);
+
 } // namespace unitsim

@@ -80,14 +80,6 @@ bool AbstractSimUnit::Process(const can::Message& /*message*/, const Sender& /*s
 }
 
 namespace {
-constexpr double Pi = std::numbers::pi;
-
-double WrapAngle(double a)
-{
-   a = std::fmod(a, 2 * Pi);
-   return a < 0 ? a + 2 * Pi : a;
-}
-
 double PressureAltitude(const FlightState& s)
 {
    return s.altitude - (s.qnh - 1013.25) * 8.23;

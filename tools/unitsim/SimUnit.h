@@ -97,4 +97,13 @@ public:
    static std::uint32_t MakeStatus1(std::uint16_t engineType) noexcept;
 };
 
+// A unit that only makes itself known: its sign of life, whose identity the
+// responders complete (the compass, hardware id 1, and the input/output box,
+// hardware id 23, whose values are not simulated).
+class IdentityUnit : public AbstractSimUnit
+{
+public:
+   using AbstractSimUnit::AbstractSimUnit;
+};
+
 } // namespace unitsim

@@ -11,6 +11,13 @@ Simulator::Simulator(Sender send, const SimulatorOptions& options)
    if (options.engine) {
       m_units.push_back(std::make_unique<EngineUnit>(options.engineNode, 20001, options.engineType));
    }
+   // Nodes and serials as the responders answer for them.
+   if (options.compass) {
+      m_units.push_back(std::make_unique<IdentityUnit>("compass", 220, 1, 10001));
+   }
+   if (options.ioBox) {
+      m_units.push_back(std::make_unique<IdentityUnit>("input/output box", 240, 23, 23001));
+   }
 }
 
 void Simulator::AddUnit(std::unique_ptr<AbstractSimUnit> unit)

@@ -16,6 +16,8 @@ struct SimulatorOptions
    bool overheat = false; // the oil overheats after the cruise
    bool airData = true;   // play the air-data, attitude and GNSS unit
    bool engine = true;    // play the engine unit
+   bool compass = false;  // the compass (node 220) and the input/output box
+   bool ioBox = false;    // (node 240): their signs of life (the program's)
    std::uint8_t airDataNode = AirDataUnit::DefaultNode;
    std::uint8_t engineNode = EngineUnit::DefaultNode;
    std::uint16_t engineType = EngineUnit::DefaultEngineType;

@@ -3,6 +3,7 @@
 // their values along a short scripted flight.
 
 #include "can/port/VirtualCan.h"
+#include "can/service/execute/ExecuteRequest.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/CommandLine.h"
 #include "tools/unitsim/Simulator.h"
@@ -11,6 +12,7 @@
 
 #include <QLoggingCategory>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,18 +32,21 @@ struct Options
    std::uint32_t seconds = 0; // 0 = until the flight ends (or forever with --loop)
    bool loop = false;
    bool overheat = false;
+   bool testMode = false;                  // asks the display to enter its test mode
    std::optional<std::uint8_t> bootloader; // hardware id of a unit waiting in its boot loader
 };
 
 void PrintUsage()
 {
-   TARVO_LOG(tools,
-             "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--bootloader "
-             "<hardware id>]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
-             "912 iS) on the virtual CAN bus along a scripted flight (taxi, take-off,\n  climb, turn, cruise; about "
-             "5.5 minutes). Without --loop it ends with the flight.\n  --overheat: after the cruise the oil "
-             "temperature climbs into its red range\n  (1.5 minutes more).\n  --bootloader: also a unit of that "
-             "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.");
+   TARVO_LOG(
+      tools,
+      "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--test-mode] [--bootloader "
+      "<hardware id>]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
+      "912 iS) on the virtual CAN bus along a scripted flight (taxi, take-off,\n  climb, turn, cruise; about "
+      "5.5 minutes). Without --loop it ends with the flight.\n  --overheat: after the cruise the oil "
+      "temperature climbs into its red range\n  (1.5 minutes more).\n  --test-mode: asks the display to start its test "
+      "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
+      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -53,6 +58,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
          o.loop = true;
       } else if (args.Flag("--overheat")) {
          o.overheat = true;
+      } else if (args.Flag("--test-mode")) {
+         o.testMode = true;
       } else if (auto b = args.Value("--bus")) {
          o.bus = std::string(*b);
       } else if (auto s = args.Unsigned("--seconds")) {
@@ -72,11 +79,29 @@ std::optional<Options> ParseOptions(int argc, char** argv)
    return o;
 }
 
+// Hardware ids of the displays.
+bool IsDisplay(std::uint8_t hardwareId)
+{
+   return hardwareId == 10 || hardwareId == 28;
+}
+
+// The execute command StartInternalTest (99) from the air-data unit, no reply.
+can::Message MakeStartInternalTest(std::uint8_t display)
+{
+   using can::service::execute::DId;
+   const can::service::execute::Dii dii(DId::StartInternalTest);
+   return can::service::MakeControlFrame(can::Id::ExecuteRequest, unitsim::AirDataUnit::DefaultNode, display,
+                                         can::service::MakeWord0(0, dii.GetRaw(), 0u), 0);
+}
+
 int Run(const Options& options, const sigset_t& stopSignals)
 {
    unitsim::SimulatorOptions simOptions;
    simOptions.loop = options.loop;
    simOptions.overheat = options.overheat;
+   // Every unit the responders answer for makes itself known.
+   simOptions.compass = true;
+   simOptions.ioBox = true;
    can::VirtualCan* portPtr = nullptr;
    unitsim::Simulator sim([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
                           simOptions);
@@ -95,8 +120,17 @@ int Run(const Options& options, const sigset_t& stopSignals)
          std::fflush(stdout);
       });
    }
+   // With --test-mode: the display, once its first sign of life is heard,
+   // gets the air-data unit's command to start its internal test.
+   std::atomic<bool> testModeAsked{!options.testMode};
    can::VirtualCan port(
-      [&sim, &responders, &bootloader](const can::Message& m) {
+      [&sim, &responders, &bootloader, &testModeAsked, &portPtr](const can::Message& m) {
+         if (!testModeAsked.load() && can::IsSignOfLife(m) && IsDisplay(m.GetMessageCode())
+             && !testModeAsked.exchange(true)) {
+            const bool sent = portPtr != nullptr && portPtr->Send(MakeStartInternalTest(m.GetSource()));
+            TARVO_OUT(tools, "unitsim: test mode asked of the display at node {}{}", unsigned{m.GetSource()},
+                      sent ? "" : " (not sent)");
+         }
          sim.Receive(m);
          responders.Receive(m);
          if (bootloader) {

@@ -6,8 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,12 +17,13 @@ class MenuItemCallback;
 class MenuItemDegree;
 class MenuItemSpinBase;
 
-// The value dialogs the rows open. They belong to the dialog library, which
-// sits above the menus: it installs them here at start (and a test installs
-// its own). A row whose dialog is not installed opens nothing and reports
-// QDialog::Rejected, changing nothing.
-struct Dialogs
+// The generic dialogs the rows, the panels and the option icons open: value
+// editors, lists, text entry, a command menu. The dialog library implements
+// them (a missing one does not compile) and the program installs it at
+// start; tests install their own.
+class AbstractDialogs
 {
+public:
    // Which numeric dialog a row opens.
    enum class Spin
    {
@@ -44,23 +45,40 @@ struct Dialogs
       QString text;
    };
 
-   // Every change calls row.ValueChanged with the new value in the user
-   // unit; on OK once more with the final value. Returns the result code;
-   // the row itself then finishes the edit (commit or restore).
-   std::function<int(MenuItemSpinBase& row, Spin kind, int autoCancelMs, QWidget* parent)> spinBox;
-   // Every change calls row.ValueChanged with the angle in radians.
-   std::function<int(MenuItemDegree& row, QWidget* parent)> degree;
-   std::function<ListResult(const QString& title, std::span<const ListItem> items, const QString& preselect,
-                            QWidget* parent)>
-      listSelect;
-   std::function<TextResult(const QString& title, const QString& label, const QString& text, int keyboard,
-                            QWidget* parent)>
-      lineEdit;
-   // Takes the commands over; choosing one closes the dialog before it runs.
-   std::function<int(const QString& title, std::vector<std::unique_ptr<MenuItemCallback>>&& commands, QWidget* parent)>
-      subMenu;
+   virtual ~AbstractDialogs() = default;
 
-   static Dialogs& Get();
+   // Every change calls row.ValueChanged with the new value in the user
+   // unit; on OK, when something was turned, once more with the final
+   // value. Returns the result code; the row itself then finishes the edit.
+   virtual int SpinBox(MenuItemSpinBase& row, Spin kind, int autoCancelMs, QWidget* parent) = 0;
+   // Every change calls row.ValueChanged with the angle in radians.
+   virtual int Degree(MenuItemDegree& row, QWidget* parent) = 0;
+   virtual ListResult ListSelect(const QString& title, std::span<const ListItem> items, const QString& preselect,
+                                 QWidget* parent) = 0;
+   virtual TextResult LineEdit(const QString& title, const QString& label, const QString& text, int keyboard,
+                               QWidget* parent) = 0;
+   // Takes the commands over; choosing one closes the dialog before it runs.
+   virtual int SubMenu(const QString& title, std::vector<std::unique_ptr<MenuItemCallback>>&& commands,
+                       QWidget* parent) = 0;
+   // A number between lower and upper; nothing when cancelled.
+   virtual std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step) = 0;
+   // A parameter (by CAN id) for an instrument; nothing when cancelled.
+   virtual std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent) = 0;
+};
+
+// The installed dialogs. Without any installed (a test of the rows alone,
+// a run without the dialog library) every dialog is refused: the result is
+// QDialog::Rejected or nothing, and nothing changes.
+class Dialogs
+{
+public:
+   using Spin = AbstractDialogs::Spin;
+   using ListResult = AbstractDialogs::ListResult;
+   using TextResult = AbstractDialogs::TextResult;
+
+   // The caller keeps the dialogs alive while installed; null uninstalls.
+   static void Install(AbstractDialogs* dialogs) noexcept;
+   static AbstractDialogs& Get() noexcept;
 };
 
 } // namespace menu

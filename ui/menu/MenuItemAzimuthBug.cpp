@@ -68,7 +68,7 @@ float ToDisplay(float trueBug, const vazu::AzimuthData& data) noexcept
 WidgetAzimuth::WidgetAzimuth(QWidget* parent) : QWidget(parent)
 {
    setFocusPolicy(Qt::NoFocus);
-   m_data.time = common::GetMonotonicMs() - 25000;
+   m_data.time = common::GetTime() - 25000;
 }
 
 void WidgetAzimuth::SetAzimuthDataAndBug(const vazu::AzimuthData& data, float bug)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AbstractInput.h"
+#include "app/base/AbstractInput.h"
 #include "state/format/AzimuthData.h"
 #include "ui/menu/MenuItemBase.h"
 

@@ -54,10 +54,7 @@ int MenuItemSubmenu::Edit(int)
 {
    auto commands = std::move(m_commands);
    m_commands.clear();
-   const auto& open = Dialogs::Get().subMenu;
-   if (!open)
-      return QDialog::Rejected;
-   return open(GetTitle(), std::move(commands), GetParentWidget());
+   return Dialogs::Get().SubMenu(GetTitle(), std::move(commands), GetParentWidget());
 }
 
 } // namespace menu

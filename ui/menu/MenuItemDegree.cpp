@@ -31,14 +31,7 @@ void MenuItemDegree::ValueChanged(QVariant value)
 
 int MenuItemDegree::Edit(int)
 {
-   const auto& open = Dialogs::Get().degree;
-   if (!open)
-      return QDialog::Rejected;
-   const float original = m_angle;
-   const int code = open(*this, nullptr);
-   if (code != QDialog::Accepted && m_angle != original)
-      ValueChanged(QVariant(original));
-   return code;
+   return Dialogs::Get().Degree(*this, nullptr);
 }
 
 MenuItemInplaceEdit::MenuItemInplaceEdit()

@@ -7,7 +7,7 @@
 namespace menu {
 
 // A latitude or longitude (radians). The dialog passes every change on at
-// once; cancel and the time-out give the owner the original angle back.
+// once and keeps it: OK, cancel and the time-out all accept.
 class MenuItemDegree : public AbstractMenuItemEdit
 {
 public:

@@ -12,10 +12,8 @@ MenuItemEditBase::MenuItemEditBase(const QString& title)
 
 int MenuItemEditBase::Edit(int)
 {
-   const auto& open = Dialogs::Get().lineEdit;
-   if (!open)
-      return QDialog::Rejected;
-   const Dialogs::TextResult result = open(GetTitle(), QString(), GetInfoBottom(), m_keyboard, GetParentWidget());
+   const Dialogs::TextResult result = Dialogs::Get().LineEdit(GetTitle(), QString(), GetInfoBottom(), m_keyboard,
+                                                              GetParentWidget());
    if (result.code == QDialog::Accepted)
       ValueChanged(QVariant(result.text));
    return result.code;

@@ -59,10 +59,8 @@ QSize MenuItemListBase::GetSize(const QStyleOptionViewItem& option) const
 
 int MenuItemListBase::Edit(int)
 {
-   const auto& open = Dialogs::Get().listSelect;
-   if (!open)
-      return QDialog::Rejected;
-   const Dialogs::ListResult result = open(GetTitle(), m_items, GetInfoBottom(), GetParentWidget());
+   const Dialogs::ListResult result = Dialogs::Get().ListSelect(GetTitle(), m_items, GetInfoBottom(),
+                                                                GetParentWidget());
    // Only a choice the pilot confirmed changes the row and reaches the owner.
    if (result.code == QDialog::Accepted && result.data.isValid()) {
       SetCurrent(result.data);

@@ -144,15 +144,11 @@ int MenuItemSpinBase::EditWith(Dialogs::Spin kind, int autoCancelMs)
       TARVO_LOG(ui, "MenuItem: \"{}\" has no value to edit", GetTitle().toStdString());
       return QDialog::Rejected;
    }
-   const auto& open = Dialogs::Get().spinBox;
-   if (!open) {
-      TARVO_WARN(ui, "MenuItem: no value dialog for \"{}\"", GetTitle().toStdString());
-      return QDialog::Rejected;
-   }
-   m_original = value;
-   m_liveSent = false;
-   const int code = open(*this, kind, autoCancelMs, GetParentWidget());
-   EditingFinished(code == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
+   const int code = Dialogs::Get().SpinBox(*this, kind, autoCancelMs, GetParentWidget());
+   // The sectioned dialogs (frequency, squawk) end without finishing: what
+   // was turned has gone to the owner already.
+   if (kind != Dialogs::Spin::Radio && kind != Dialogs::Spin::Squawk)
+      EditingFinished(code == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
    return code;
 }
 

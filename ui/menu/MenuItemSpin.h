@@ -23,11 +23,11 @@ struct LoHiStDec
 };
 
 // A numeric value kept in a system unit and shown and edited in a user
-// unit. OK opens a value dialog. Leaving it with OK commits; cancel and the
-// inactivity time-out put the value back as it was and hand the owner
-// nothing new (a live row that passed changes on gets its original value
-// back). A row that never got a value, or whose value is no longer fresh,
-// refuses to be edited.
+// unit. OK opens a value dialog. A live row hands every value turned to
+// the owner at once (the units follow the knob); cancel and the inactivity
+// time-out leave the last value turned and send nothing further, so a
+// dialog left untouched sends nothing at all. A row that never got a value,
+// or whose value is no longer fresh, refuses to be edited.
 class MenuItemSpinBase : public AbstractMenuItemEdit
 {
 public:
@@ -78,10 +78,6 @@ protected:
    int EditWith(Dialogs::Spin kind, int autoCancelMs);
 
    bool m_hasValue = false;
-   // While a dialog is open: the value before it, and whether a live change
-   // went to the owner.
-   float m_original = 0;
-   bool m_liveSent = false;
 };
 
 // A numeric row that hands its value to the owner as T (integers rounded,
@@ -92,9 +88,10 @@ class MenuItemSpin : public MenuItemSpinBase
 public:
    explicit MenuItemSpin(const QString& title) : MenuItemSpinBase(title) {}
 
-   // Every change while live; on OK when not live.
+   // Every change while live; once when the dialog closes when not live.
    std::function<void(T)> callback;
-   // On OK, with the committed value.
+   // Once when the dialog closes, with the value and how it closed
+   // (accepted, or rejected by cancel or the time-out).
    std::function<void(T, QDialog::DialogCode)> finish;
 
    static T Cast(float x)
@@ -108,24 +105,13 @@ public:
    void ValueChanged(QVariant v) override
    {
       const float x = ConvertToSystem(v.toFloat());
-      if (live && callback) {
+      if (live && callback)
          callback(Cast(x));
-         m_liveSent = true;
-      }
       SetValue(x);
    }
 
    void EditingFinished(QDialog::DialogCode code) override
    {
-      if (code != QDialog::Accepted) {
-         // Back to where it was: the owner hears of it only when a live
-         // change already reached it.
-         if (m_liveSent && callback)
-            callback(Cast(m_original));
-         m_liveSent = false;
-         SetValue(m_original);
-         return;
-      }
       if (!live && callback)
          callback(Cast(value));
       if (finish)
@@ -134,7 +120,8 @@ public:
 };
 
 // The COM standby frequency in MHz on the 5 kHz grid; the owner's value
-// callback retunes the radio.
+// callback retunes the radio at every step. Its dialog always accepts and
+// does not finish the edit.
 class MenuItemRadio : public MenuItemSpin<float>
 {
 public:

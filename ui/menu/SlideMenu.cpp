@@ -1,5 +1,6 @@
 #include "ui/menu/SlideMenu.h"
 
+#include "app/base/Icons.h"
 #include "foundation/log/Log.h"
 #include "state/model/ModelVisible.h"
 #include "ui/menu/MenuItemAzimuthBug.h"
@@ -13,9 +14,9 @@
 namespace menu {
 
 namespace {
-constexpr int IconLevel = 167;
-constexpr int IconActivateLnav = 185;
-constexpr int IconDisconnect = 186;
+constexpr int IconLevel = icon::Number(icon::Id::APRoll);
+constexpr int IconActivateLnav = icon::Number(icon::Id::Navigation3);
+constexpr int IconDisconnect = icon::Number(icon::Id::APDisconnect);
 } // namespace
 
 SlideMenu::SlideMenu(int x, QWidget* parent)

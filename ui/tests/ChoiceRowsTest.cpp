@@ -4,6 +4,7 @@
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemToggle.h"
+#include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <vector>
@@ -15,7 +16,7 @@ using menu::Dialogs;
 class ChoiceRows : public uitest::UiTest
 {
 protected:
-   ~ChoiceRows() override { Dialogs::Get() = Dialogs(); }
+   uitest::ScriptedDialogs dialogs;
 };
 
 TEST_F(ChoiceRows, CurrentChoiceAndInvalidData)
@@ -63,8 +64,7 @@ TEST_F(ChoiceRows, OnlyAConfirmedChoiceReachesTheOwner)
    row.callback = [&seen](int v) { seen.push_back(v); };
    QString preselected;
    int code = QDialog::Rejected;
-   Dialogs::Get().listSelect = [&](const QString&, std::span<const menu::ListItem> items, const QString& pre,
-                                   QWidget*) {
+   dialogs.listSelect = [&](const QString&, std::span<const menu::ListItem> items, const QString& pre, QWidget*) {
       preselected = pre;
       return Dialogs::ListResult{code, items.back().data}; // the pilot moved to B
    };
@@ -86,7 +86,7 @@ TEST_F(ChoiceRows, TypedTextOnlyOnOk)
    std::vector<int> seen;
    row.callback = [&seen](int v) { seen.push_back(v); };
    int code = QDialog::Rejected;
-   Dialogs::Get().lineEdit = [&](const QString&, const QString&, const QString& text, int, QWidget*) {
+   dialogs.lineEdit = [&](const QString&, const QString&, const QString& text, int, QWidget*) {
       EXPECT_EQ(text, QStringLiteral("120"));
       return Dialogs::TextResult{code, QStringLiteral("12a")};
    };
@@ -118,8 +118,7 @@ TEST_F(ChoiceRows, SubmenuHandsItsCommandsOverOnce)
    row.Add("Direct to", 0, [] {});
    row.Add("Route", 0, [] {});
    std::vector<std::size_t> counts;
-   Dialogs::Get().subMenu = [&counts](const QString&, std::vector<std::unique_ptr<menu::MenuItemCallback>>&& c,
-                                      QWidget*) {
+   dialogs.subMenu = [&counts](const QString&, std::vector<std::unique_ptr<menu::MenuItemCallback>>&& c, QWidget*) {
       counts.push_back(c.size());
       return static_cast<int>(QDialog::Rejected);
    };
@@ -140,16 +139,16 @@ TEST_F(ChoiceRows, CoordinateRows)
    EXPECT_TRUE(lon.GetInfoBottom().contains(QString::fromUtf8("028\u00B038'52\"")))
       << lon.GetInfoBottom().toStdString();
 
-   // Changes go out at once; a cancelled dialog gives the original back.
+   // Changes go out at once and stay: the dialog accepts however it ends.
    std::vector<float> seen;
    lon.callback = [&seen](float v) { seen.push_back(v); };
-   Dialogs::Get().degree = [](menu::MenuItemDegree& row, QWidget*) {
+   dialogs.degree = [](menu::MenuItemDegree& row, QWidget*) {
       row.ValueChanged(QVariant(0.6f));
-      return static_cast<int>(QDialog::Rejected);
+      return static_cast<int>(QDialog::Accepted);
    };
    lon.Edit(5000);
-   EXPECT_EQ(seen, (std::vector<float>{0.6f, 0.5f}));
-   EXPECT_EQ(lon.GetValue(), 0.5f);
+   EXPECT_EQ(seen, std::vector<float>{0.6f});
+   EXPECT_EQ(lon.GetValue(), 0.6f);
 }
 
 TEST_F(ChoiceRows, RowsWithoutDialogChangeNothing)

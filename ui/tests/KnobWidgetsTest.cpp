@@ -205,9 +205,21 @@ TEST_F(KnobWidgets, EditBoxCursorSelectsTheCharacterUnderIt)
 
 TEST_F(KnobWidgets, EditBoxAcceptsOnlyAnExplicitOkOrReturn)
 {
-   int shown = 0, hidden = 0;
-   widget::Services::Get().showKeyboard = [&shown](QWidget*, int) { ++shown; };
-   widget::Services::Get().hideKeyboard = [&hidden] { ++hidden; };
+   // Counts what the edit box asks of the on-screen keyboard.
+   class Keyboard final : public widget::AbstractServices
+   {
+   public:
+      Keyboard() { widget::Services::Install(this); }
+      ~Keyboard() override { widget::Services::Install(nullptr); }
+      QIcon GetIcon(int) override { return {}; }
+      void ShowKeyboard(QWidget*, int) override { ++shown; }
+      void HideKeyboard() override { ++hidden; }
+      QWidget* MainWindow() override { return nullptr; }
+      int shown = 0;
+      int hidden = 0;
+   } keyboard;
+   const int& shown = keyboard.shown;
+   const int& hidden = keyboard.hidden;
    auto* box = Host(std::make_unique<EditBox>(QString(), EditBox::Full));
    QSignalSpy ok(box, &EditBox::TarvoOk);
    Knob::Ok();
@@ -226,7 +238,6 @@ TEST_F(KnobWidgets, EditBoxAcceptsOnlyAnExplicitOkOrReturn)
    QTest::keyClick(box, Qt::Key_Return);
    EXPECT_EQ(ok.size(), 1);
    EXPECT_EQ(box->text(), QStringLiteral("HALF"));
-   widget::Services::Get() = widget::Services();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/MenuItemSpin.h"
+#include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <limits>
@@ -20,7 +21,7 @@ class ScriptedDialog
 public:
    ScriptedDialog(std::vector<float> steps, int code) : m_steps(std::move(steps)), m_code(code)
    {
-      Dialogs::Get().spinBox = [this](MenuItemSpinBase& row, Dialogs::Spin kind, int, QWidget*) {
+      m_dialogs.spinBox = [this](MenuItemSpinBase& row, Dialogs::Spin kind, int, QWidget*) {
          ++opened;
          lastKind = kind;
          for (float v : m_steps)
@@ -30,12 +31,12 @@ public:
          return m_code;
       };
    }
-   ~ScriptedDialog() { Dialogs::Get().spinBox = nullptr; }
 
    int opened = 0;
    Dialogs::Spin lastKind = Dialogs::Spin::Plain;
 
 private:
+   uitest::ScriptedDialogs m_dialogs;
    std::vector<float> m_steps;
    int m_code;
 };
@@ -185,7 +186,7 @@ TEST_F(NumericRows, OkCommitsTheEditedValue)
    EXPECT_EQ(row.GetInfoBottom(), QStringLiteral("9 "));
 }
 
-TEST_F(NumericRows, CancelAndTimeoutPutTheValueBackAndSendNothing)
+TEST_F(NumericRows, CancelAndTimeoutKeepTheLastValueTurned)
 {
    // A baro row holding 1013.25 hPa shown in whole hPa: the dialog shows 1013.
    MenuItemSpin<float> baro(QStringLiteral("QNH"));
@@ -194,14 +195,14 @@ TEST_F(NumericRows, CancelAndTimeoutPutTheValueBackAndSendNothing)
    baro.SetValue(1013.25f);
    std::vector<float> sent;
    baro.callback = [&sent](float v) { sent.push_back(v); };
-   int finishes = 0;
-   baro.finish = [&finishes](float, QDialog::DialogCode) { ++finishes; };
+   std::vector<int> finishes;
+   baro.finish = [&finishes](float, QDialog::DialogCode code) { finishes.push_back(code); };
 
    {
       ScriptedDialog untouched({}, QDialog::Rejected);
       EXPECT_EQ(baro.Edit(5000), QDialog::Rejected);
    }
-   EXPECT_TRUE(sent.empty());
+   EXPECT_TRUE(sent.empty()); // not a rounded 1013 over 1013.25
    EXPECT_EQ(baro.value, 1013.25f);
 
    {
@@ -209,9 +210,21 @@ TEST_F(NumericRows, CancelAndTimeoutPutTheValueBackAndSendNothing)
       ScriptedDialog turned({1014, 1015}, QDialog::Rejected);
       baro.Edit(5000);
    }
-   EXPECT_EQ(sent, (std::vector<float>{1014, 1015, 1013.25f})); // the original, exactly
-   EXPECT_EQ(baro.value, 1013.25f);
-   EXPECT_EQ(finishes, 0);
+   EXPECT_EQ(sent, (std::vector<float>{1014, 1015})); // nothing sent back
+   EXPECT_EQ(baro.value, 1015.0f);
+   EXPECT_EQ(baro.GetInfoBottom(), QStringLiteral("1015 hPa"));
+   EXPECT_EQ(finishes, (std::vector<int>{QDialog::Rejected, QDialog::Rejected}));
+
+   // A row that is not live hands the last value over however it closes.
+   MenuItemSpin<int> count(QStringLiteral("Count"));
+   count.live = false;
+   count.SetRange(0, 10, 1, 0);
+   count.SetValue(7);
+   std::vector<int> values;
+   count.callback = [&values](int v) { values.push_back(v); };
+   ScriptedDialog cancelled({8}, QDialog::Rejected);
+   count.Edit(5000);
+   EXPECT_EQ(values, std::vector<int>{8});
 }
 
 TEST_F(NumericRows, RowWithoutValueRefusesToEdit)
@@ -241,13 +254,18 @@ TEST_F(NumericRows, RowWithoutValueRefusesToEdit)
 
 TEST_F(NumericRows, SpecialRowsOpenTheirDialogs)
 {
-   ScriptedDialog dialog({}, QDialog::Rejected);
+   ScriptedDialog dialog({}, QDialog::Accepted);
+   int finishes = 0;
+   const auto count = [&finishes](float, QDialog::DialogCode) { ++finishes; };
    menu::MenuItemRadio radio("COM", 0, 121.5f);
+   radio.finish = count;
    radio.Edit(5000);
    EXPECT_EQ(dialog.lastKind, Dialogs::Spin::Radio);
    menu::MenuItemSquawk squawk("XPDR", 0, 7000);
+   squawk.finish = count;
    squawk.Edit(5000);
    EXPECT_EQ(dialog.lastKind, Dialogs::Spin::Squawk);
+   EXPECT_EQ(finishes, 0); // the sectioned dialogs do not finish the edit
    menu::MenuItemSpinQNH qnh(QStringLiteral("QNH"));
    qnh.SetValue(1013);
    qnh.Edit(5000);

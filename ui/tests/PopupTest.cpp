@@ -55,7 +55,7 @@ protected:
    std::vector<Ended> m_ended;
 };
 
-TEST_F(PopupTest, OkTakesTheShortestOptionAndCancelNone)
+TEST_F(PopupTest, OkAndCancelTakeTheShortestOption)
 {
    Post(1, Category::Caution, 60000);
    Tick();
@@ -73,7 +73,7 @@ TEST_F(PopupTest, OkTakesTheShortestOptionAndCancelNone)
    m_popup.HandleCancel();
    ASSERT_EQ(m_ended.size(), 2u);
    EXPECT_EQ(m_ended[1].kind, Acknowledge::Explicit);
-   EXPECT_EQ(m_ended[1].hold, 0u); // closed, nothing snoozed
+   EXPECT_EQ(m_ended[1].hold, 300000u); // a deliberate press snoozes as OK does
 }
 
 TEST_F(PopupTest, TimeoutSnoozesNothingAndAWarningStays)

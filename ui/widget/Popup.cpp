@@ -108,10 +108,9 @@ bool Popup::HandleOk()
 
 bool Popup::HandleCancel()
 {
-   // Closes the message without choosing a dismiss option.
-   if (!m_shown.IsEmpty())
-      Hide(Event::User, 0);
-   return true;
+   // A deliberate press like OK: it snoozes for the shortest option too, or
+   // a standing alarm would take the knob back every 50 ms.
+   return HandleOk();
 }
 
 bool Popup::HandleKnob(bool)

@@ -2,34 +2,37 @@
 
 namespace widget {
 
-Services& Services::Get()
+namespace {
+
+AbstractServices* g_services = nullptr;
+
+} // namespace
+
+void Services::Install(AbstractServices* services) noexcept
 {
-   static Services services;
-   return services;
+   g_services = services;
 }
 
 QIcon Services::Icon(int iconId)
 {
-   const Services& s = Get();
-   return s.getIcon ? s.getIcon(iconId) : QIcon();
+   return g_services != nullptr ? g_services->GetIcon(iconId) : QIcon();
 }
 
 void Services::ShowKeyboard(QWidget* target, int layout)
 {
-   if (const Services& s = Get(); s.showKeyboard)
-      s.showKeyboard(target, layout);
+   if (g_services != nullptr)
+      g_services->ShowKeyboard(target, layout);
 }
 
 void Services::HideKeyboard()
 {
-   if (const Services& s = Get(); s.hideKeyboard)
-      s.hideKeyboard();
+   if (g_services != nullptr)
+      g_services->HideKeyboard();
 }
 
 QWidget* Services::MainWindow()
 {
-   const Services& s = Get();
-   return s.mainWindow ? s.mainWindow() : nullptr;
+   return g_services != nullptr ? g_services->MainWindow() : nullptr;
 }
 
 } // namespace widget

@@ -3,24 +3,31 @@
 #include <QIcon>
 #include <QWidget>
 
-#include <functional>
-
 namespace widget {
 
-// What the menus and widgets need of the application object: its icons, the
-// on-screen keyboard and the main window. The application installs them at
-// start; left empty (tests, a run without screen) they give a null icon, no
-// keyboard and no main window.
-struct Services
+// What the menus and widgets need of the application: its icons, the
+// on-screen keyboard and the main window. The program implements it and
+// installs it at start.
+class AbstractServices
 {
-   std::function<QIcon(int iconId)> getIcon;
-   // Shows the on-screen keyboard with a layout (0, 1, 2) for a target.
-   std::function<void(QWidget* target, int layout)> showKeyboard;
-   std::function<void()> hideKeyboard;
-   // The main window: places the slide-in menus, centres the pop-up.
-   std::function<QWidget*()> mainWindow;
+public:
+   virtual ~AbstractServices() = default;
 
-   static Services& Get();
+   virtual QIcon GetIcon(int iconId) = 0;
+   // Shows the on-screen keyboard with a layout (0, 1, 2) for a target.
+   virtual void ShowKeyboard(QWidget* target, int layout) = 0;
+   virtual void HideKeyboard() = 0;
+   // The main window: places the slide-in menus, centres the pop-up.
+   virtual QWidget* MainWindow() = 0;
+};
+
+// The installed services; with none (tests, a run without screen) a null
+// icon, no keyboard and no main window.
+class Services
+{
+public:
+   // The caller keeps the services alive while installed; null uninstalls.
+   static void Install(AbstractServices* services) noexcept;
 
    static QIcon Icon(int iconId);
    static void ShowKeyboard(QWidget* target, int layout);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AbstractInput.h"
+#include "app/base/AbstractInput.h"
 #include "foundation/math/NumberSections.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "ui/widget/WidgetUlvoView.h"
 
-#include "app/Pixmaps.h"
+#include "app/base/Pixmaps.h"
 #include "foundation/text/Format.h"
 
 #include <QPaintEvent>

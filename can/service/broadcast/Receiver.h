@@ -59,7 +59,7 @@ public:
    // would otherwise hold their announced sizes for good.
    void Update() override
    {
-      const std::uint32_t now = common::GetMonotonicMs();
+      const std::uint32_t now = common::GetTime();
       std::erase_if(m_items, [now](const auto& p) { return common::MsSince(p.second.lastMs, now) >= IdleMs; });
    }
 
@@ -105,7 +105,7 @@ private:
       item->source = m.GetSource();
       item->received = 0;
       item->crc32 = m.GetWord(1);
-      item->lastMs = common::GetMonotonicMs();
+      item->lastMs = common::GetTime();
    }
 
    void ProcessData(const Message& m)
@@ -118,7 +118,7 @@ private:
       const std::uint32_t n = std::min({8u, size - item->received, GetPayloadLength(m)});
       std::copy_n(m.data.begin(), n, item->data.begin() + item->received);
       item->received += n;
-      item->lastMs = common::GetMonotonicMs();
+      item->lastMs = common::GetTime();
       if (item->received < size) {
          return;
       }

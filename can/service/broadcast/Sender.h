@@ -106,7 +106,7 @@ private:
          m_queue.pop_front();
       }
       m_sent = 0;
-      this->m_startMs = common::GetMonotonicMs();
+      this->m_startMs = common::GetTime();
       const auto size = static_cast<std::uint32_t>(m_item.data.size());
       const Message head = MakeControlFrame(Id::BroadcastSend, this->m_sender->GetNodeId(), 0,
                                             MakeWord0(size, m_item.dii.GetRaw(), ControlCode::Start),

@@ -83,7 +83,7 @@ public:
          if (FindLocked(node, dii) != m_items.end()) {
             return Error::Busy;
          }
-         m_items.push_back(Item{dii, node, false, common::GetMonotonicMs() + timeoutMs, Reply{}, std::move(callback)});
+         m_items.push_back(Item{dii, node, false, common::GetTime() + timeoutMs, Reply{}, std::move(callback)});
          flags = ReplyWantedFlag;
       } else if (callback) {
          return Error::ArgumentConflict; // a reply nobody waits for
@@ -99,7 +99,7 @@ public:
    // Drops expired items (their callbacks are not called).
    void Update() override
    {
-      const std::uint32_t now = common::GetMonotonicMs();
+      const std::uint32_t now = common::GetTime();
       std::lock_guard lock(m_mutex);
       std::erase_if(m_items, [now](const Item& item) { return static_cast<std::int32_t>(item.deadline - now) <= 0; });
    }
@@ -198,12 +198,12 @@ std::pair<Error, Reply> Execute(ExecuteRequest<Mutex, Sender>* request, std::uin
       }
       WaitMs(100, waiting);
    }
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    for (;;) {
       if (auto reply = request->TakeReply(node, dii)) {
          return {Error::Success, *reply};
       }
-      if (common::MsSince(start, common::GetMonotonicMs()) >= timeoutMs) {
+      if (common::MsSince(start, common::GetTime()) >= timeoutMs) {
          return {Error::Timeout, Reply{}}; // the item expires in the next update pass
       }
       WaitMs(3, waiting);

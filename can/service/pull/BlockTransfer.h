@@ -9,9 +9,12 @@
 
 #include "can/Message.h"
 #include "can/service/pull/TransferFrame.h"
+#include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace can::service {
@@ -89,6 +92,71 @@ private:
    std::uint32_t m_received = 0;
    std::uint16_t m_crc16 = 0;
    bool m_receiving = false;
+};
+
+// The receiving end of a transfer, shared by the pull requester and the push
+// responder: the buffer for every byte (owned here), the block under way,
+// the CRC-32 the sending end announced and the time the transfer last
+// advanced. The service keeps its lock and states; this asks for blocks.
+class BlockReceiver
+{
+public:
+   using Step = IncomingBlocks::Step;
+
+   explicit BlockReceiver(std::uint32_t capacity)
+      : m_storage(std::make_unique<std::uint8_t[]>(std::max<std::uint32_t>(capacity, 1)))
+   {
+   }
+
+   std::uint8_t* GetBuffer() noexcept { return m_storage.get(); }
+
+   // A transfer of `size` bytes with this CRC-32 of all of them begins.
+   void Start(std::uint32_t size, std::uint32_t crc32) noexcept
+   {
+      m_blocks.Start(size);
+      m_crc32 = crc32;
+      MarkProgress();
+   }
+   void Stop() noexcept { m_blocks.Stop(); }
+   bool TakeHeader(std::uint32_t block, std::uint16_t crc16) noexcept { return m_blocks.TakeHeader(block, crc16); }
+
+   // A data frame; every step but Ignored is progress.
+   Step TakeData(const Message& m) noexcept
+   {
+      const Step step = m_blocks.TakeData(m, m_storage.get());
+      if (step != Step::Ignored) {
+         MarkProgress();
+      }
+      return step;
+   }
+
+   // After Again or Next: asks `peer` for the same block or the next one
+   // with a block frame on `id`; false when the bus did not take it.
+   template <typename Sender>
+   bool RequestBlock(Step step, const Sender& sender, Id id, std::uint8_t peer, std::uint16_t dii)
+   {
+      const std::uint32_t block = m_blocks.GetBlock() + (step == Step::Next ? 1u : 0u);
+      m_blocks.Expect(block);
+      return sender.PostMessage(
+         MakeControlFrame(id, sender.GetNodeId(), peer, MakeWord0(block, dii, ControlCode::Block), 0));
+   }
+
+   // After Complete: every byte, and the CRC-32 they have (sent back in the
+   // final check).
+   std::span<const std::uint8_t> GetBytes() const noexcept { return {m_storage.get(), m_blocks.GetSize()}; }
+   std::uint32_t GetReceivedCRC32() const noexcept { return GetCRC32(GetBytes()); }
+   bool IsAnnounced(std::uint32_t crc32) const noexcept { return crc32 == m_crc32; }
+
+   std::uint32_t GetSize() const noexcept { return m_blocks.GetSize(); }
+   // The last time the transfer advanced (ms of the monotonic clock).
+   std::uint32_t GetProgressMs() const noexcept { return m_progressMs.load(std::memory_order_acquire); }
+   void MarkProgress() noexcept { m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release); }
+
+private:
+   std::unique_ptr<std::uint8_t[]> m_storage;
+   IncomingBlocks m_blocks;
+   std::uint32_t m_crc32 = 0;
+   std::atomic<std::uint32_t> m_progressMs{0};
 };
 
 // The sending end's record of the block under way. The bytes of the transfer

@@ -63,16 +63,15 @@ class PullRequest : public AbstractServiceId<Sender, Id::PullRequest>
 
 public:
    explicit PullRequest(const Sender* sender, std::uint32_t capacity = MaxTransferBytes)
-      : Base(sender, nullptr, capacity),
-        m_storage(std::make_unique<std::uint8_t[]>(std::max<std::uint32_t>(this->m_capacity, 1)))
+      : Base(sender, nullptr, capacity), m_receiver(this->m_capacity)
    {
-      this->m_buffer = m_storage.get();
+      this->m_buffer = m_receiver.GetBuffer();
    }
 
    // Starts a pull of `dii` from `node` (GUI thread).
    Error Start(std::uint8_t node, Dii dii, CompletionCallback callback)
    {
-      const std::uint32_t now = common::GetMonotonicMs();
+      const std::uint32_t now = common::GetTime();
       std::lock_guard lock(m_mutex);
       this->m_startMs = now;
       if (node == this->m_sender->GetNodeId()) {
@@ -84,9 +83,7 @@ public:
       if (!this->m_lock.Lock(this, WaitLockMs)) {
          return Error::LockFailed;
       }
-      m_crc32 = 0;
-      m_blocks.Start(0);
-      m_progressMs.store(now, std::memory_order_relaxed);
+      m_receiver.Start(0, 0);
       m_callback = std::move(callback);
       this->m_peer = node;
       m_dii = dii;
@@ -134,14 +131,14 @@ public:
    {
       std::lock_guard lock(m_mutex);
       this->m_lock.Unlock(this);
-      m_blocks.Stop();
+      m_receiver.Stop();
       this->m_peer = 0;
       m_state.store(State::Ready, std::memory_order_release);
    }
 
    State GetState() const noexcept { return m_state.load(std::memory_order_acquire); }
    // The last time the transfer advanced (ms of the monotonic clock).
-   std::uint32_t GetProgressMs() const noexcept { return m_progressMs.load(std::memory_order_acquire); }
+   std::uint32_t GetProgressMs() const noexcept { return m_receiver.GetProgressMs(); }
    Dii GetDataIdIndex() const noexcept { return m_dii; }
 
 private:
@@ -164,13 +161,11 @@ private:
             Fail(Error::BufferTooSmall); // never written past the buffer
             return;
          }
-         m_crc32 = m.GetWord(1);
-         m_blocks.Start(size);
-         m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+         m_receiver.Start(size, m.GetWord(1));
          this->m_lock.Lock(this, FlowLockMs);
          m_state.store(State::ReceiveData, std::memory_order_release);
       } else if (state == State::ReceiveData && HasCode(word0, ControlCode::Block)) {
-         if (!m_blocks.TakeHeader(GetNumber(word0), static_cast<std::uint16_t>(m.GetWord(1)))) {
+         if (!m_receiver.TakeHeader(GetNumber(word0), static_cast<std::uint16_t>(m.GetWord(1)))) {
             Fail(Error::UnexpectedBlock);
             return;
          }
@@ -180,39 +175,29 @@ private:
 
    void ProcessData(const Message& m)
    {
-      const IncomingBlocks::Step step = m_blocks.TakeData(m, this->m_buffer);
-      if (step == IncomingBlocks::Step::Ignored) {
+      const BlockReceiver::Step step = m_receiver.TakeData(m);
+      if (step == BlockReceiver::Step::Ignored) {
          return;
       }
-      m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
       this->m_lock.Lock(this, FlowLockMs);
-      switch (step) {
-      case IncomingBlocks::Step::Again: RequestBlock(m_blocks.GetBlock()); break;
-      case IncomingBlocks::Step::Next: RequestBlock(m_blocks.GetBlock() + 1u); break;
-      case IncomingBlocks::Step::Complete: HandleResult(); break;
-      default: break;
-      }
-   }
-
-   void RequestBlock(std::uint32_t block)
-   {
-      m_blocks.Expect(block);
-      const Message request = MakeControlFrame(Id::PullRequest, this->m_sender->GetNodeId(), this->m_peer,
-                                               MakeWord0(block, m_dii.GetRaw(), ControlCode::Block), 0);
-      if (this->m_sender->PostMessage(request)) {
-         this->m_lock.Lock(this, WaitLockMs);
-      } else {
-         Fail(Error::SendFailed);
+      if (step == BlockReceiver::Step::Complete) {
+         HandleResult();
+      } else if (step != BlockReceiver::Step::More) {
+         if (m_receiver.RequestBlock(step, *this->m_sender, Id::PullRequest, this->m_peer, m_dii.GetRaw())) {
+            this->m_lock.Lock(this, WaitLockMs);
+         } else {
+            Fail(Error::SendFailed);
+         }
       }
    }
 
    void HandleResult()
    {
-      const std::span<const std::uint8_t> data(this->m_buffer, m_blocks.GetSize());
-      const std::uint32_t crc = GetCRC32(data);
+      const std::span<const std::uint8_t> data = m_receiver.GetBytes();
+      const std::uint32_t crc = m_receiver.GetReceivedCRC32();
       this->m_sender->PostMessage(MakeControlFrame(Id::PullRequest, this->m_sender->GetNodeId(), this->m_peer,
                                                    MakeWord0(0, m_dii.GetRaw(), ControlCode::FinalCheck), crc));
-      if (crc != m_crc32) {
+      if (!m_receiver.IsAnnounced(crc)) {
          Fail(Error::CrcMismatch);
          return;
       }
@@ -227,17 +212,14 @@ private:
    {
       this->m_error = e;
       this->m_lock.Unlock(this);
-      m_blocks.Stop();
+      m_receiver.Stop();
       m_state.store(State::Error, std::memory_order_release);
    }
 
-   std::unique_ptr<std::uint8_t[]> m_storage;
+   BlockReceiver m_receiver;
    std::mutex m_mutex; // below the handler mutex; Start comes from the GUI thread
    std::atomic<State> m_state{State::Ready};
    Dii m_dii = Dii::None();
-   IncomingBlocks m_blocks;
-   std::uint32_t m_crc32 = 0; // of all the bytes, as the responder announced it
-   std::atomic<std::uint32_t> m_progressMs{0};
    CompletionCallback m_callback;
 };
 

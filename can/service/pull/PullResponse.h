@@ -148,7 +148,7 @@ private:
          return;
       }
       this->m_peer = node;
-      this->m_startMs = common::GetMonotonicMs();
+      this->m_startMs = common::GetTime();
       m_dii = dii;
       m_blocks.Select(0); // block 0 follows unasked
       m_state.store(State::SendHeader, std::memory_order_release);

@@ -112,12 +112,12 @@ using WaitingCallback = std::function<void()>;
 // keep the waiting thread from spinning.
 inline void WaitMs(std::uint32_t ms, const WaitingCallback& waiting)
 {
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    for (;;) {
       if (waiting) {
          waiting();
       }
-      if (common::MsSince(start, common::GetMonotonicMs()) >= ms) {
+      if (common::MsSince(start, common::GetTime()) >= ms) {
          return;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -66,7 +66,7 @@ public:
    // Starts a push of `bytes` as `dii` to `node` (GUI thread).
    Error Start(std::uint8_t node, Dii dii, std::span<const std::uint8_t> bytes)
    {
-      const std::uint32_t now = common::GetMonotonicMs();
+      const std::uint32_t now = common::GetTime();
       std::lock_guard lock(m_mutex);
       this->m_startMs = now;
       if (IsActive(GetState())) {
@@ -217,7 +217,7 @@ private:
          return; // the same bytes on the next pass
       }
       m_blocks.Advance(bytes);
-      m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+      m_progressMs.store(common::GetTime(), std::memory_order_release);
       if (m_blocks.IsBlockSent(bytes)) {
          this->m_lock.Lock(this, WaitLockMs);
       }
@@ -260,8 +260,8 @@ ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, st
    if (const Error idle = WaitWhileActive(request, waiting); idle != Error::Success) {
       return result(idle);
    }
-   const std::uint32_t first = common::GetMonotonicMs();
-   auto elapsed = [first] { return static_cast<int>(common::MsSince(first, common::GetMonotonicMs())); };
+   const std::uint32_t first = common::GetTime();
+   auto elapsed = [first] { return static_cast<int>(common::MsSince(first, common::GetTime())); };
    for (int attempt = 1; attempt <= Tries; ++attempt) {
       const Error started = request->Start(node, dii, bytes);
       if (IsFinal(started)) {
@@ -271,9 +271,9 @@ ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, st
          WaitMs(100, waiting);
          continue;
       }
-      const std::uint32_t startMs = common::GetMonotonicMs();
+      const std::uint32_t startMs = common::GetTime();
       while (request->GetState() == State::WaitAcknowledge) {
-         if (common::MsSince(startMs, common::GetMonotonicMs()) > AcknowledgeMs) {
+         if (common::MsSince(startMs, common::GetTime()) > AcknowledgeMs) {
             return result(Error::Timeout);
          }
          WaitMs(5, waiting);
@@ -287,7 +287,7 @@ ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, st
          continue;
       }
       while (IsActive(request->GetState())) {
-         if (common::MsSince(request->GetProgressMs(), common::GetMonotonicMs()) > StallMs) {
+         if (common::MsSince(request->GetProgressMs(), common::GetTime()) > StallMs) {
             return result(Error::Timeout);
          }
          WaitMs(5, waiting);

@@ -2,9 +2,9 @@
 
 #include "can/Message.h"
 #include "can/service/AbstractService.h"
-#include "can/service/push/PushRequest.h"
 #include "can/service/pull/BlockTransfer.h"
 #include "can/service/pull/TransferFrame.h"
+#include "can/service/push/PushRequest.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,11 +50,11 @@ public:
    PushResponse(const Sender* sender, Checker checker, ReceivedCallback received,
                 std::uint32_t capacity = MaxTransferBytes)
       : Base(sender, nullptr, capacity),
-        m_storage(std::make_unique<std::uint8_t[]>(std::max<std::uint32_t>(this->m_capacity, 1))),
+        m_receiver(this->m_capacity),
         m_checker(std::move(checker)),
         m_received(std::move(received))
    {
-      this->m_buffer = m_storage.get();
+      this->m_buffer = m_receiver.GetBuffer();
    }
 
    void Update() override
@@ -88,7 +88,7 @@ public:
    }
 
    State GetState() const noexcept { return m_state.load(std::memory_order_acquire); }
-   std::uint32_t GetProgressMs() const noexcept { return m_progressMs.load(std::memory_order_acquire); }
+   std::uint32_t GetProgressMs() const noexcept { return m_receiver.GetProgressMs(); }
 
 private:
    void ProcessControl(const Message& m)
@@ -103,7 +103,7 @@ private:
           || m.GetSource() != this->m_peer) {
          return;
       }
-      if (!m_blocks.TakeHeader(GetNumber(word0), static_cast<std::uint16_t>(m.GetWord(1)))) {
+      if (!m_receiver.TakeHeader(GetNumber(word0), static_cast<std::uint16_t>(m.GetWord(1)))) {
          ResetLocked(); // the sender is out of step: end the reception
          return;
       }
@@ -118,13 +118,11 @@ private:
          SendAcknowledge(source, dii, Error::Busy);
          return;
       }
-      const std::uint32_t now = common::GetMonotonicMs();
-      m_blocks.Start(size);
+      const std::uint32_t now = common::GetTime();
+      m_receiver.Start(size, crc32);
       this->m_startMs = now;
-      m_progressMs.store(now, std::memory_order_release);
       this->m_peer = source;
       m_dii = dii;
-      m_crc32 = crc32;
       Error code = Error::Success;
       if (!this->m_lock.Lock(this, FlowLockMs)) {
          code = Error::Busy;
@@ -152,40 +150,29 @@ private:
       if (GetState() != State::Receiving || m.GetSource() != this->m_peer) {
          return;
       }
-      const IncomingBlocks::Step step = m_blocks.TakeData(m, this->m_buffer);
-      if (step == IncomingBlocks::Step::Ignored) {
+      const BlockReceiver::Step step = m_receiver.TakeData(m);
+      if (step == BlockReceiver::Step::Ignored) {
          return;
       }
-      m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
       this->m_lock.Lock(this, FlowLockMs);
-      switch (step) {
-      case IncomingBlocks::Step::Again: RequestBlock(m_blocks.GetBlock()); break;
-      case IncomingBlocks::Step::Next: RequestBlock(m_blocks.GetBlock() + 1u); break;
-      case IncomingBlocks::Step::Complete: ReportResult(); break;
-      default: break;
-      }
-   }
-
-   void RequestBlock(std::uint32_t block)
-   {
-      m_blocks.Expect(block);
-      const Message request = MakeControlFrame(Id::PushReply, this->m_sender->GetNodeId(), this->m_peer,
-                                               MakeWord0(block, m_dii.GetRaw(), ControlCode::Block), 0);
-      if (this->m_sender->PostMessage(request)) {
-         this->m_lock.Lock(this, WaitLockMs);
-      } else {
-         ResetLocked();
+      if (step == BlockReceiver::Step::Complete) {
+         ReportResult();
+      } else if (step != BlockReceiver::Step::More) {
+         if (m_receiver.RequestBlock(step, *this->m_sender, Id::PushReply, this->m_peer, m_dii.GetRaw())) {
+            this->m_lock.Lock(this, WaitLockMs);
+         } else {
+            ResetLocked();
+         }
       }
    }
 
    void ReportResult()
    {
-      const std::span<const std::uint8_t> data(this->m_buffer, m_blocks.GetSize());
-      const std::uint32_t crc = GetCRC32(data);
+      const std::uint32_t crc = m_receiver.GetReceivedCRC32();
       // Stored before the sender hears the final check: once its push has
       // succeeded, the data is here.
-      if (crc == m_crc32 && m_received) {
-         m_received(this->m_peer, m_dii, data);
+      if (m_receiver.IsAnnounced(crc) && m_received) {
+         m_received(this->m_peer, m_dii, m_receiver.GetBytes());
       }
       this->m_sender->PostMessage(MakeControlFrame(Id::PushReply, this->m_sender->GetNodeId(), this->m_peer,
                                                    MakeWord0(0, m_dii.GetRaw(), ControlCode::FinalCheck), crc));
@@ -196,21 +183,17 @@ private:
    {
       this->m_peer = 0;
       m_dii = Dii::None();
-      m_blocks.Start(0);
-      m_progressMs.store(common::GetMonotonicMs(), std::memory_order_release);
+      m_receiver.Start(0, 0);
       this->m_lock.Unlock(this);
       m_state.store(State::Idle, std::memory_order_release);
    }
 
-   std::unique_ptr<std::uint8_t[]> m_storage;
+   BlockReceiver m_receiver;
    Checker m_checker;
    ReceivedCallback m_received;
    std::mutex m_mutex;
    std::atomic<State> m_state{State::Idle};
    Dii m_dii = Dii::None();
-   IncomingBlocks m_blocks;
-   std::uint32_t m_crc32 = 0; // of all the bytes, as the requester announced it
-   std::atomic<std::uint32_t> m_progressMs{0};
 };
 
 } // namespace can::service::push

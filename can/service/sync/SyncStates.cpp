@@ -19,7 +19,7 @@ const char* GetText(State state) noexcept
 
 void InitialWait::Start()
 {
-   m_startMs = common::GetMonotonicMs();
+   m_startMs = common::GetTime();
 }
 
 Transition InitialWait::UpdateTime(std::uint32_t now)
@@ -42,7 +42,7 @@ Transition InitialWait::UpdateMsg(std::uint8_t /*ownNode*/, const Message& m)
 
 void Passive::Start()
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    m_lastFrameMs = now;
    m_lastDifferenceMs = now - CompareIntervalMs;
 }
@@ -57,7 +57,7 @@ Transition Passive::UpdateTime(std::uint32_t now)
 
 Transition Passive::UpdateMsg(std::uint8_t /*ownNode*/, const Message& m)
 {
-   const std::uint32_t now = common::GetMonotonicMs();
+   const std::uint32_t now = common::GetTime();
    m_lastFrameMs = now;
    if ((m.GetWord(0) & ActiveBit) != 0 && common::MsSince(m_lastDifferenceMs, now) > CompareIntervalMs) {
       return {State::Passive, Action::Compare};
@@ -81,7 +81,7 @@ Transition PassivePermanent::UpdateMsg(std::uint8_t ownNode, const Message& m)
 
 void Active::Start()
 {
-   m_lastAnnounceMs = common::GetMonotonicMs();
+   m_lastAnnounceMs = common::GetTime();
 }
 
 Transition Active::UpdateTime(std::uint32_t now)
@@ -117,7 +117,7 @@ Transition Active::UpdateMsg(std::uint8_t ownNode, const Message& m)
    }
    if ((flags & RequestBit) != 0 && !m_requestPending) {
       m_requestPending = true;
-      m_requestMs = common::GetMonotonicMs();
+      m_requestMs = common::GetTime();
    }
    return {State::Active, Action::None};
 }
@@ -125,7 +125,7 @@ Transition Active::UpdateMsg(std::uint8_t ownNode, const Message& m)
 void Active::StartByUserAction() noexcept
 {
    m_priority = TakeOverAnnouncements;
-   m_lastAnnounceMs = common::GetMonotonicMs() - 1000;
+   m_lastAnnounceMs = common::GetTime() - 1000;
 }
 
 void Active::CountAnnouncement() noexcept

@@ -70,7 +70,7 @@ public:
          m_active.StartByUserAction();
          m_state.store(State::Active, std::memory_order_release); // without Start: announce at once
       }
-      const auto [next, action] = GetStateObject(GetState()).UpdateTime(common::GetMonotonicMs());
+      const auto [next, action] = GetStateObject(GetState()).UpdateTime(common::GetTime());
       HandleAction(action, 0);
       HandleState(next);
    }
@@ -119,7 +119,7 @@ private:
       Send(RequestBit, 0);
       // The passive role we are in waits before it compares again.
       Passive& passive = GetState() == State::PassivePermanent ? m_passivePermanent : m_passive;
-      passive.SetDifferenceTime(common::GetMonotonicMs());
+      passive.SetDifferenceTime(common::GetTime());
    }
 
    void Announce()

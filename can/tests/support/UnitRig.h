@@ -257,14 +257,26 @@ private:
 // Processes events until cond holds or ms passed.
 inline bool ProcessUntil(const std::function<bool()>& cond, std::uint32_t ms = 5000)
 {
-   const std::uint32_t start = common::GetMonotonicMs();
+   const std::uint32_t start = common::GetTime();
    while (!cond()) {
-      if (common::MsSince(start, common::GetMonotonicMs()) > ms) {
+      if (common::MsSince(start, common::GetTime()) > ms) {
          return false;
       }
       can::UnitInfoBase::Wait(2);
    }
    return true;
+}
+
+// Module-information requests (id 128, code 12) among the frames: their codes.
+inline std::vector<int> InfoRequests(const std::vector<can::Message>& frames)
+{
+   std::vector<int> codes;
+   for (const can::Message& m : frames) {
+      if (m.GetId() == can::Id::ServiceRequest && m.GetServiceCode() == 12) {
+         codes.push_back(m.GetMessageCode());
+      }
+   }
+   return codes;
 }
 
 } // namespace cantest

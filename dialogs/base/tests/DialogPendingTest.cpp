@@ -1,7 +1,8 @@
-// The least form of the dialogs the option icons open: every name the icons
-// use has its dialog, and OK or Cancel closes it.
+// The least form of the dialogs still to come, as the registry opens it:
+// under the id's title, closed by OK or Cancel.
 
 #include "dialogs/base/DialogPending.h"
+#include "ui/dialog/DialogRegistry.h"
 
 #include <QApplication>
 #include <QTest>
@@ -9,10 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
-#include <set>
-#include <sstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -33,34 +31,27 @@ protected:
    }
 };
 
-// The dialog names the option icons and the program ask for, read from
-// their sources so that a new icon without its dialog fails here.
-std::set<std::string> NamesInSources()
+// An id nobody registered is a wiring fault: it says so and still opens the
+// plain dialog under its own title; an id declared still to come opens it
+// quietly.
+TEST_F(DialogPendingTest, MissingAndPendingIdsOpenThePlainDialog)
 {
-   std::set<std::string> names;
-   const std::regex quoted("\"(dialog::[A-Za-z0-9_:]+)\"");
-   for (const char* file : {"/panel/options/OptionActions.cpp", "/app/program/main.cpp"}) {
-      std::ifstream in(std::string(TARVO_SOURCE_DIR) + file);
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string s = text.str();
-      for (auto it = std::sregex_iterator(s.begin(), s.end(), quoted); it != std::sregex_iterator(); ++it) {
-         names.insert((*it)[1]);
-      }
+   dialog::Registry registry;
+   dialog::DialogPending::Install(registry);
+   registry.RegisterPending(dialog::Id::Crew);
+   for (const dialog::Id id : {dialog::Id::Crew, dialog::Id::Rilo}) {
+      testing::internal::CaptureStderr();
+      const std::unique_ptr<QDialog> made = registry.Make(id, nullptr);
+      const std::string log = testing::internal::GetCapturedStderr();
+      auto* pending = dynamic_cast<dialog::DialogPending*>(made.get());
+      ASSERT_NE(pending, nullptr);
+      EXPECT_EQ(pending->GetTitle().toStdString(), dialog::RowOf(id).title);
+      const bool warned = log.find("no dialog registered for " + std::string(dialog::RowOf(id).className))
+                       != std::string::npos;
+      EXPECT_EQ(warned, id == dialog::Id::Rilo) << log;
    }
-   return names;
-}
-
-TEST_F(DialogPendingTest, EveryNameTheIconsUseHasADialog)
-{
-   const std::set<std::string> names = NamesInSources();
-   EXPECT_GE(names.size(), 20U);
-   for (const std::string& n : names) {
-      EXPECT_FALSE(dialog::DialogPending::GetTitleOf(n).isEmpty()) << n;
-   }
-   EXPECT_EQ(dialog::DialogPending::GetTitleOf("dialog::DialogSettings"), QStringLiteral("Settings"));
-   EXPECT_TRUE(dialog::DialogPending::GetTitleOf("dialog::Nothing").isEmpty());
-   EXPECT_EQ(dialog::DialogPending::Run("dialog::Nothing", nullptr), 0);
+   EXPECT_EQ(registry.GetKind(dialog::Id::Crew), dialog::Registry::Kind::Pending);
+   EXPECT_EQ(registry.GetKind(dialog::Id::Rilo), dialog::Registry::Kind::Missing);
 }
 
 TEST_F(DialogPendingTest, OkAndCancelCloseIt)
@@ -77,7 +68,10 @@ TEST_F(DialogPendingTest, OkAndCancelCloseIt)
          title = static_cast<dialog::DialogPending*>(modal)->GetTitle();
          QTest::keyClick(modal, key);
       });
-      EXPECT_EQ(dialog::DialogPending::Run("dialog::DialogRilo", nullptr), QDialog::Rejected);
+      dialog::Registry registry;
+      dialog::DialogPending::Install(registry);
+      registry.RegisterPending(dialog::Id::Rilo);
+      EXPECT_EQ(registry.Run(dialog::Id::Rilo, nullptr), QDialog::Rejected);
       EXPECT_EQ(title, QStringLiteral("Engine & Sensors"));
    }
 }

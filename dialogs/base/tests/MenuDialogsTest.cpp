@@ -1,5 +1,6 @@
-#include "dialogs/base/DialogListSelect.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "dialogs/base/DialogListSelect.h"
+#include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -21,7 +22,11 @@ protected:
       dialog::InstallMenuDialogs();
       uitest::ShowAndFocus(m_tree);
    }
-   ~MenuDialogs() override { menu::Dialogs::Get() = menu::Dialogs(); }
+   ~MenuDialogs() override
+   {
+      menu::Dialogs::Install(nullptr);
+      core::InstallQuestion(nullptr);
+   }
 
    // Opens the current row with OK as the pilot does, and runs script once
    // its dialog is up.
@@ -71,7 +76,7 @@ TEST_F(MenuDialogs, CancelledBaroDialogSendsNothing)
    EXPECT_EQ(baro.row->value, 1013.25f);
 }
 
-TEST_F(MenuDialogs, TimedOutBaroDialogPutsTheLiveValueBack)
+TEST_F(MenuDialogs, TimedOutBaroDialogKeepsTheLastValueTurned)
 {
    BaroRow baro(m_tree);
    uitest::WhenDialogOpens([](QWidget* dialog) {
@@ -79,10 +84,18 @@ TEST_F(MenuDialogs, TimedOutBaroDialogPutsTheLiveValueBack)
       QApplication::processEvents();
       Knob::Turn(true, 2);
    });
-   EXPECT_EQ(baro.row->Edit(300), QDialog::Rejected); // left alone after two detents
-   EXPECT_EQ(baro.sent, (std::vector<float>{1014, 1015, 1013.25f}));
+   EXPECT_EQ(baro.row->Edit(300), QDialog::Rejected);      // left alone after two detents
+   EXPECT_EQ(baro.sent, (std::vector<float>{1014, 1015})); // nothing sent back
+   EXPECT_EQ(baro.row->value, 1015.0f);
+   EXPECT_EQ(baro.row->GetInfoBottom(), QStringLiteral("1015 hPa"));
+}
+
+TEST_F(MenuDialogs, UntouchedBaroDialogConfirmedSendsNothing)
+{
+   BaroRow baro(m_tree);
+   OkWith([](QWidget*) { Knob::Ok(); });
+   EXPECT_TRUE(baro.sent.empty());
    EXPECT_EQ(baro.row->value, 1013.25f);
-   EXPECT_EQ(baro.row->GetInfoBottom(), QStringLiteral("1013 hPa"));
 }
 
 TEST_F(MenuDialogs, ConfirmedBaroDialogCommits)
@@ -117,25 +130,49 @@ TEST_F(MenuDialogs, BaroRowWithoutValueOpensNoDialog)
    EXPECT_TRUE(sent.empty()); // not the lower limit 850
 }
 
-TEST_F(MenuDialogs, RadioDialogRetunesLiveAndCancelRestores)
+TEST_F(MenuDialogs, RadioDialogRetunesLiveAndCancelKeeps)
 {
    auto* radio = new menu::MenuItemRadio("COM standby", 0, 121.5f);
    std::vector<float> tuned;
    radio->callback = [&tuned](float v) { tuned.push_back(v); };
+   int finishes = 0;
+   radio->finish = [&finishes](float, QDialog::DialogCode) { ++finishes; };
    m_tree.AddRow(radio);
-   OkWith([](QWidget*) {
+   uitest::WhenDialogOpens([](QWidget* dialog) {
+      dialog->activateWindow();
+      QApplication::processEvents();
       Knob::Ok();
       Knob::Ok(); // the 5 kHz section
       Knob::Turn(true);
       Knob::Cancel();
    });
-   ASSERT_EQ(tuned.size(), 2u);
-   EXPECT_NEAR(tuned[0], 121.505f, 1e-4f);
-   EXPECT_EQ(tuned[1], 121.5f);
-   EXPECT_EQ(radio->GetInfoBottom(), QStringLiteral("121.500 MHz"));
+   EXPECT_EQ(radio->Edit(5000), QDialog::Accepted); // cancel accepts the frequency dialled
+   EXPECT_EQ(tuned.size(), 1u);
+   ASSERT_FALSE(tuned.empty());
+   EXPECT_NEAR(tuned[0], 121.505f, 1e-4f); // not retuned back
+   EXPECT_EQ(radio->GetInfoBottom(), QStringLiteral("121.505 MHz"));
+   EXPECT_EQ(finishes, 0);
 }
 
-TEST_F(MenuDialogs, GetValueReturnsWhatWasConfirmed)
+TEST_F(MenuDialogs, DegreeDialogCancelKeepsTheAngle)
+{
+   menu::MenuItemDegree lat(QStringLiteral("Latitude"), menu::MenuItemDegree::Latitude);
+   lat.SetValue(0.5f);
+   std::vector<float> seen;
+   lat.callback = [&seen](float v) { seen.push_back(v); };
+   uitest::WhenDialogOpens([](QWidget* dialog) {
+      dialog->activateWindow();
+      QApplication::processEvents();
+      Knob::Turn(true);
+      Knob::Cancel();
+   });
+   EXPECT_EQ(lat.Edit(5000), QDialog::Accepted);
+   ASSERT_EQ(seen.size(), 1u);
+   EXPECT_NE(seen[0], 0.5f); // the first section: the hemisphere
+   EXPECT_EQ(lat.GetValue(), seen[0]);
+}
+
+TEST_F(MenuDialogs, GetValueReturnsWhatWasConfirmedAndNothingWhenCancelled)
 {
    uitest::WhenDialogOpens([](QWidget* dialog) {
       dialog->activateWindow();
@@ -143,14 +180,14 @@ TEST_F(MenuDialogs, GetValueReturnsWhatWasConfirmed)
       Knob::Turn(true, 2);
       Knob::Ok();
    });
-   EXPECT_EQ(dialog::GetValue(QStringLiteral("Count"), 7, 0, 10, 1), 9);
+   EXPECT_EQ(menu::Dialogs::Get().GetValue(QStringLiteral("Count"), 7, 0, 10, 1), 9);
    uitest::WhenDialogOpens([](QWidget* dialog) {
       dialog->activateWindow();
       QApplication::processEvents();
       Knob::Turn(true, 2);
       Knob::Cancel();
    });
-   EXPECT_EQ(dialog::GetValue(QStringLiteral("Count"), 7, 0, 10, 1), 7);
+   EXPECT_EQ(menu::Dialogs::Get().GetValue(QStringLiteral("Count"), 7, 0, 10, 1), std::nullopt);
 }
 
 TEST_F(MenuDialogs, ListChoiceChangesOnlyOnOk)

@@ -1,7 +1,8 @@
 #pragma once
 
-// A folder of the test's own below the build tree, emptied at the start of
-// each test, so file tests never touch the machine's folders.
+// The one scratch-folder helper of the tests: folders of the test's own
+// below the build tree (<build>/test-tmp), so file tests never touch the
+// machine's folders and two test processes never share one.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,43 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 namespace scratch {
+
+// A fresh folder named after `topic`, this process and a running count,
+// removed with its contents when the object goes.
+class Folder
+{
+public:
+   explicit Folder(const std::string& topic)
+   {
+      static int s_count = 0;
+      m_path = std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp"
+             / (topic + "-" + std::to_string(::getpid()) + "-" + std::to_string(s_count++));
+      std::filesystem::remove_all(m_path);
+      std::filesystem::create_directories(m_path);
+   }
+   ~Folder()
+   {
+      std::error_code ec;
+      std::filesystem::remove_all(m_path, ec);
+   }
+   Folder(const Folder&) = delete;
+   Folder& operator=(const Folder&) = delete;
+
+   const std::filesystem::path& Get() const noexcept { return m_path; }
+   std::string Path() const { return m_path.string(); }
+
+private:
+   std::filesystem::path m_path;
+};
+
+// The folder of the running test (<build>/test-tmp/file/<suite>.<test>),
+// emptied at the start; it stays after the test for a look at what it left.
 
 inline std::filesystem::path MakeDir()
 {

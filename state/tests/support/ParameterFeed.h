@@ -15,12 +15,12 @@ namespace testsupport {
 struct Feed
 {
    std::vector<float> values{0.0f};
-   std::uint32_t stamp = common::GetMonotonicMs() - 25000;
+   std::uint32_t stamp = common::GetTime() - 25000;
 
    void Set(std::initializer_list<float> v)
    {
       values = v;
-      stamp = common::GetMonotonicMs();
+      stamp = common::GetTime();
    }
    void Set(float v) { Set({v}); }
 };

@@ -5,18 +5,52 @@
 // and a live value store filled by hand on a frozen monotonic clock.
 
 #include "can/DirectNOD.h"
+#include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "foundation/time/MonotonicClock.h"
-#include "devices/model/ExtendedReceiverNMEA.h"
+#include "options/Options.h"
 #include "state/message/Message.h"
 #include "state/model/ModelVisible.h"
-#include "options/Options.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace testmodel {
+
+// The external navigator as the model sees it, set by hand.
+class FakeNavigator : public vazu::gnss::AbstractExternalNMEAReceiver
+{
+public:
+   bool IsAlive() const override { return alive; }
+   bool IsDirectToAvailable() const override { return alive && directTo.IsValid(); }
+   std::optional<vazu::navigation::Waypoint> GetDirectToIfDifferent(
+      const vazu::navigation::Waypoint& current) const override
+   {
+      return IsDirectToAvailable() ? directTo.GetWaypointIfDifferent(current) : std::nullopt;
+   }
+   bool IsRouteAvailable(nmea::RTEMode mode) const override
+   {
+      return alive && routes[static_cast<std::size_t>(mode)].GetMode() == vazu::navigation::Route::Mode::MultiPoint;
+   }
+   std::optional<vazu::navigation::Route> GetRouteIfDifferent(nmea::RTEMode mode,
+                                                              const vazu::navigation::Route& current) const override
+   {
+      return IsRouteAvailable(mode) ? routes[static_cast<std::size_t>(mode)].GetRouteIfDifferent(current)
+                                    : std::nullopt;
+   }
+   bool IsNewRadioFrequency(float current) const override
+   {
+      return alive && frequency.Get().mhz != current && common::MsSince(frequency.Get().ms, common::GetTime()) < 1500;
+   }
+   nmea::helper::RadioFrequency::Value GetRadioFrequency() const override { return frequency.Get(); }
+
+   bool alive = true;
+   nmea::helper::DirectToWaypoint directTo;
+   nmea::helper::ActiveRoute routes[nmea::RTEModeCount];
+   nmea::helper::RadioFrequency frequency;
+};
 
 class FakePopup : public vazu::message::AbstractPopupMessage
 {
@@ -75,7 +109,7 @@ public:
    {
    }
 
-   const vazu::gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const override { return receiver; }
+   const vazu::gnss::AbstractExternalNMEAReceiver* GetExternalNMEAReceiver() const override { return receiver; }
    option::ModelVisible& GetOptionsBase() const override { return options; }
    void SaveLastKnownCoordinate() override { ++saves; }
    void HandleNavigationChange(vazu::navigation::Action action, unsigned int axes) override
@@ -95,10 +129,18 @@ public:
    {
       logged.push_back(Logged{m.GetId(), m.GetCategory(), m.GetText()});
    }
-   std::string GetPilots() const override { return "Test Pilot"; }
+   std::pair<std::string, std::string> GetPilots() const override { return pilots; }
+   // The GNSS banks filter what arrives: many updates bring them to it.
+   void SettleGnss()
+   {
+      for (int i = 0; i < 1000; ++i) {
+         GetGNSS().Update(GetStore());
+      }
+   }
 
+   std::pair<std::string, std::string> pilots{"Test Pilot", ""};
    mutable option::ModelVisible options;
-   vazu::gnss::ExtendedReceiverNMEA* receiver = nullptr;
+   FakeNavigator* receiver = nullptr;
    int saves = 0;
    std::vector<std::pair<vazu::navigation::Action, unsigned int>> navigationChanges;
    std::vector<std::pair<unsigned int, vazu::autopilot::Operation>> autopilotCommands;
@@ -131,6 +173,8 @@ struct Bench
       Put(can::Id::GnssGroundSpeed, groundSpeed);
       Put(can::Id::GnssTrueTrack, track);
       PutWord(can::Id::GnssStatus, 3);
+      PutWord(can::Id::UtcDate, 2460311);
+      Put(can::Id::UtcTime, 43200.0f);
    }
    void PutIns(float lon, float lat, float alt)
    {

@@ -2,9 +2,51 @@
 
 #include "tools/unitsim/responders/FlashBlockUnits.h"
 
+#include "options/rilo/RiloChannel.h"
+#include "options/tank/TankBase.h"
+
 #include <chrono>
 
 namespace unitsim {
+
+namespace {
+
+// What the engine unit answers beyond its identity, so that the display
+// takes it as detected and reads its configuration: fuel-flow factor (32),
+// switch function (33), start-switch RPM (34), engine type (36), channel
+// count (41), and the channel (39) and tank (40) blocks.
+void AddEngineConfiguration(UnitResponders& unit)
+{
+   using can::oldservice::DataType;
+   unit.SetModuleInfo(32, DataType::Float, can::Register::FromFloat(EngineConfiguration::FuelFlowFactor));
+   unit.SetModuleInfo(33, DataType::ULong, can::Register::FromU32(0)); // unused
+   unit.SetModuleInfo(34, DataType::ULong, can::Register::FromU32(EngineConfiguration::StartSwitchRpm));
+   unit.SetModuleInfo(36, DataType::Long, can::Register::FromI32(EngineConfiguration::EngineType));
+   unit.SetModuleInfo(41, DataType::ULong, can::Register::FromU32(EngineConfiguration::Channels));
+   std::vector<can::Register> channels;
+   for (std::uint32_t i = 0; i < EngineConfiguration::Channels; ++i) {
+      rilo::Channel channel;
+      channel.words[0] = i << 8; // its number
+      channel.Reset();
+      for (const std::uint32_t w : channel.words) {
+         channels.push_back(can::Register::FromU32(w));
+      }
+   }
+   unit.SetUploadData(39, std::move(channels));
+   std::vector<can::Register> tanks;
+   for (int t = 0; t < 2; ++t) {
+      tank::TankBase block;
+      block.SetDefaultCalibrationCoefficients();
+      block.SetCoefficient(5, 100.0f);
+      block.SetDefaultShape(5000);
+      for (int w = 0; w < tank::TankBase::Words; ++w) {
+         tanks.push_back(can::Register::FromU32(block.GetWords()[w]));
+      }
+   }
+   unit.SetUploadData(40, std::move(tanks));
+}
+
+} // namespace
 
 RespondingUnits::RespondingUnits(std::function<bool(const can::Message&)> send, const std::vector<UnitIdentity>& units)
 {
@@ -13,6 +55,9 @@ RespondingUnits::RespondingUnits(std::function<bool(const can::Message&)> send, 
       // The air-data unit keeps the autopilot blocks pushed to it.
       m_units.back()->MirrorPushesToPulls(identity.hardwareId == 3);
       AddFlashBlocks(*m_units.back(), identity.hardwareId);
+      if (identity.hardwareId == EngineConfiguration::HardwareId) {
+         AddEngineConfiguration(*m_units.back());
+      }
    }
 }
 

@@ -11,6 +11,16 @@
 
 namespace unitsim {
 
+// The configuration the simulated engine unit reports.
+struct EngineConfiguration
+{
+   static constexpr std::uint8_t HardwareId = 2;
+   static constexpr std::int32_t EngineType = 300; // as its "Engine status 1" says
+   static constexpr float FuelFlowFactor = 1.0f;
+   static constexpr std::uint32_t StartSwitchRpm = 2500;
+   static constexpr std::uint32_t Channels = 4;
+};
+
 // The service sides of the simulated units, with their own service loop: a
 // pass every 300 us, as a unit's firmware runs its transfers, so a block
 // transfer moves at bus speed and not at the simulator's 10 ms tick.

@@ -112,8 +112,16 @@ public:
       case 2: value = can::Register::FromU32(m_identity.julianDay); return true;
       case 5: value = can::Register::FromU32(GetVersionWord()); return true;
       case 6: value = can::Register::FromU32(m_identity.build); return true;
-      default: return false;
+      default: break;
       }
+      // The kind's own answers (the engine unit's configuration).
+      auto it = m_moduleInfo.find(code);
+      if (it == m_moduleInfo.end()) {
+         return false;
+      }
+      type = it->second.first;
+      value = it->second.second;
+      return true;
    }
    int ConfigureModule(const can::Message& message) override
    {
@@ -132,6 +140,7 @@ public:
    std::map<std::uint32_t, std::vector<can::Register>> m_uploads;
    std::map<std::uint32_t, std::vector<can::Register>> m_downloads;
    std::map<std::uint8_t, can::Register> m_configuration;
+   std::map<std::uint8_t, std::pair<can::oldservice::DataType, can::Register>> m_moduleInfo;
    unsigned m_flashWrites = 0;
 
 private:
@@ -287,6 +296,13 @@ public:
    {
       std::lock_guard lock(m_mutex);
       m_node.m_uploads[dataId] = std::move(values);
+   }
+   // A module-information answer of the kind beyond serial, date, versions
+   // and build.
+   void SetModuleInfo(std::uint8_t code, can::oldservice::DataType type, can::Register value)
+   {
+      std::lock_guard lock(m_mutex);
+      m_node.m_moduleInfo[code] = {type, value};
    }
    std::optional<std::vector<can::Register>> GetDownload(std::uint32_t dataId) const
    {

@@ -7,7 +7,7 @@
 // the core::AbstractInput of the focus widget, which is what the key
 // handler does with them.
 
-#include "app/AbstractInput.h"
+#include "app/base/AbstractInput.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "mapdata/geo/MapBase.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tarvo {
+
+// What the product model asks of the application. The application object
+// implements it; without one (tests, tools) the model prints what it would
+// have done, fetches nothing and knows no terrain.
+class AbstractModelHost
+{
+public:
+   virtual ~AbstractModelHost() = default;
+
+   // Plays a sound of the audio folder.
+   virtual void Play(std::string_view file) = 0;
+   virtual void SetWarnLight(bool on) = 0;
+   // The production test mode (execute "start internal test").
+   virtual void EnterTestMode() = 0;
+   virtual void MakeReport() = 0;
+   // 1: the stick-grip keys' raw messages go to the configuration; 0: the
+   // keys act again.
+   virtual void SuspendFikoEvents(std::uint8_t suspend) = 0;
+   // A settings image from the other display was stored: restart.
+   virtual void SettingsReceived() = 0;
+   // Whether the display has a network route.
+   virtual bool IsNetworkAvailable() = 0;
+   // Terrain elevation (m) at a position, when the terrain there is known.
+   virtual std::optional<float> GetTerrainElevation(const map::Coordinate3D& position) = 0;
+};
+
+} // namespace tarvo

@@ -1,0 +1,121 @@
+#include "devices/nmea/Processor.h"
+
+#include "foundation/log/Log.h"
+
+namespace nmea {
+
+namespace {
+
+int HexValue(char c) noexcept
+{
+   if (c >= '0' && c <= '9') {
+      return c - '0';
+   }
+   if (c >= 'A' && c <= 'F') {
+      return c - 'A' + 10;
+   }
+   if (c >= 'a' && c <= 'f') {
+      return c - 'a' + 10;
+   }
+   return -1;
+}
+
+// Sentences whose protocol carries a check of its own and no NMEA checksum.
+constexpr std::string_view SelfCheckedAddress = "$PGRMC";
+
+} // namespace
+
+Processor::Processor() noexcept : m_fields(m_text.data()) {}
+
+void Processor::Reset() noexcept
+{
+   m_text[0] = '$';
+   m_text[1] = '\0';
+   m_length = 1;
+   m_checksum = 0;
+   m_fields.Reset();
+   m_state = State::InSentence;
+}
+
+bool Processor::EndWithoutChecksum() noexcept
+{
+   if (GetText().starts_with(SelfCheckedAddress)) {
+      return true;
+   }
+   TARVO_WARN(devices, "NMEA checksum missing. Msg: {}", GetText());
+   return false;
+}
+
+bool Processor::Process(char c) noexcept
+{
+   // Once too long or with too many fields, every byte is refused until a
+   // '$' starts the next sentence.
+   const bool tooLong = m_length > MaxLength;
+   const bool tooManyFields = m_fields.GetCount() >= Fields::MaxFields;
+   if (tooLong || tooManyFields) {
+      if (tooLong) {
+         TARVO_WARN(devices, "NMEA size error.");
+      }
+      if (tooManyFields) {
+         TARVO_WARN(devices, "NMEA field count error");
+      }
+      m_state = State::Idle;
+      if (c == '$') {
+         Reset();
+      }
+      return false;
+   }
+   switch (m_state) {
+   case State::Idle:
+      if (c == '$') {
+         Reset();
+      }
+      return false;
+   case State::InSentence:
+      if (c == '$') {
+         Reset();
+         return false;
+      }
+      if (c == '*') {
+         m_text[static_cast<std::size_t>(m_length)] = '*';
+         m_text[static_cast<std::size_t>(m_length) + 1] = '\0';
+         m_fields.AddField(static_cast<std::uint8_t>(m_length));
+         m_state = State::FirstDigit;
+         return false;
+      }
+      if (c == '\r') {
+         m_text[static_cast<std::size_t>(m_length)] = '\r';
+         m_text[static_cast<std::size_t>(m_length) + 1] = '\0';
+         m_fields.AddField(static_cast<std::uint8_t>(m_length));
+         m_state = State::Idle;
+         return EndWithoutChecksum();
+      }
+      m_checksum = static_cast<std::uint8_t>(m_checksum ^ static_cast<std::uint8_t>(c));
+      if (c == ',') {
+         m_fields.AddField(static_cast<std::uint8_t>(m_length));
+      }
+      m_text[static_cast<std::size_t>(m_length)] = c;
+      ++m_length;
+      return false;
+   case State::FirstDigit: {
+      const int v = HexValue(c);
+      m_received = static_cast<std::uint8_t>(v < 0 ? 0xF0 : v * 16);
+      m_state = State::SecondDigit;
+      return false;
+   }
+   case State::SecondDigit: {
+      const int v = HexValue(c);
+      m_received = static_cast<std::uint8_t>(m_received + (v < 0 ? 255 : v));
+      m_state = State::Idle;
+      if (m_received == m_checksum) {
+         return true;
+      }
+      TARVO_WARN(devices, "NMEA CRC error. Msg: {}", std::string_view(m_text.data(), m_length + 1u));
+      return false;
+   }
+   }
+   TARVO_WARN(devices, "Invalid state {}.", static_cast<int>(m_state));
+   return false;
+}
+
+} // namespace nmea

@@ -1,0 +1,154 @@
+// A desktop keyboard off the board: Return, Escape and the arrows drive the
+// menus and dialogs as the knob and its keys do on the unit.
+
+#include "app/input/DesktopKeys.h"
+#include "dialogs/base/MenuDialogs.h"
+#include "state/message/Message.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/SlideMenu.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/Popup.h"
+
+#include <QLineEdit>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+class DesktopKeysTest : public uitest::UiTest
+{
+protected:
+   DesktopKeysTest()
+   {
+      qApp->installEventFilter(&m_keys);
+      dialog::InstallMenuDialogs();
+      m_window.resize(800, 600);
+      m_other = new QLineEdit(&m_window);
+      uitest::ShowAndFocus(m_window, m_other);
+   }
+   ~DesktopKeysTest() override
+   {
+      qApp->removeEventFilter(&m_keys);
+      menu::Dialogs::Install(nullptr);
+      core::InstallQuestion(nullptr);
+   }
+
+   // A key as the keyboard gives it: to the widget with the focus.
+   static void Press(int key)
+   {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, static_cast<Qt::Key>(key));
+      QApplication::processEvents();
+   }
+
+   core::DesktopKeys m_keys;
+   QWidget m_window;
+   QLineEdit* m_other;
+};
+
+TEST_F(DesktopKeysTest, ArrowsWalkTheSlideMenuAndEscapeClosesIt)
+{
+   menu::ApplicationMenu slide(0, &m_window);
+   slide.fill = [](menu::TreeMenu* tree) {
+      for (int i = 0; i < 3; ++i)
+         tree->AddRow(QStringLiteral("Row"), QVariant(i), QIcon(), menu::type::EditValue);
+   };
+   slide.Show();
+   ASSERT_EQ(QApplication::focusWidget(), slide.GetTree());
+   menu::MenuItemBase* first = slide.GetTree()->GetCurrentRow();
+   Press(Qt::Key_Down); // the next row, as the knob turned clockwise
+   EXPECT_NE(slide.GetTree()->GetCurrentRow(), first);
+   Press(Qt::Key_Up);
+   EXPECT_EQ(slide.GetTree()->GetCurrentRow(), first);
+   Press(Qt::Key_Escape);
+   EXPECT_FALSE(slide.isVisible());
+}
+
+// A live baro row of 1013 hPa, edited with the keyboard.
+struct Baro
+{
+   Baro()
+   {
+      row.SetUnits(unit::key::hPa, unit::key::hPa);
+      row.SetRange(850, 1100, 1, 0);
+      row.SetValue(1013.0f);
+      row.callback = [this](float v) { sent.push_back(v); };
+   }
+   menu::MenuItemSpinQNH row{QStringLiteral("QNH")};
+   std::vector<float> sent;
+};
+
+TEST_F(DesktopKeysTest, ValueDialogTurnsWithTheArrowsAndClosesWithReturnOrEscape)
+{
+   struct Case
+   {
+      std::vector<int> keys;
+      int code;
+      std::vector<float> sent;
+   };
+   const Case cases[] = {
+      {{Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}, QDialog::Accepted, {1014, 1015, 1014, 1014}},
+      {{Qt::Key_Right, Qt::Key_Escape}, QDialog::Rejected, {1014}},
+      {{Qt::Key_Left, Qt::Key_Enter}, QDialog::Accepted, {1012, 1012}},
+   };
+   for (const Case& c : cases) {
+      Baro baro;
+      uitest::WhenDialogOpens([&c](QWidget* dialog) {
+         ASSERT_NE(dialog, nullptr);
+         dialog->activateWindow();
+         QApplication::processEvents();
+         for (int key : c.keys)
+            Press(key);
+      });
+      EXPECT_EQ(baro.row.Edit(20000), c.code) << c.keys.size();
+      ASSERT_EQ(baro.sent.size(), c.sent.size()) << c.keys.size();
+      for (std::size_t i = 0; i < c.sent.size(); ++i)
+         EXPECT_NEAR(baro.sent[i], c.sent[i], 1e-3f) << c.keys.size() << " " << i;
+   }
+}
+
+TEST_F(DesktopKeysTest, KeysGoToTheOpenDialogWhereverTheFocusWent)
+{
+   Baro baro;
+   uitest::WhenDialogOpens([this](QWidget* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      // As a click on the main window without a window manager: the focus
+      // leaves the dialog, which stays open.
+      m_other->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(m_other, Qt::Key_Up);
+      QTest::keyClick(m_other, Qt::Key_Return);
+      QApplication::processEvents();
+   });
+   EXPECT_EQ(baro.row.Edit(20000), QDialog::Accepted);
+   ASSERT_EQ(baro.sent.size(), 2u);
+   EXPECT_NEAR(baro.sent[1], 1014.0f, 1e-3f);
+   EXPECT_TRUE(m_other->text().isEmpty()); // nothing typed into the window
+}
+
+TEST_F(DesktopKeysTest, ReturnAndEscapeAcknowledgeThePopUp)
+{
+   widget::Popup popup;
+   std::vector<unsigned int> holds;
+   static constexpr std::array<vazu::message::Dismiss, 1> Options{{{"Dismiss 5 min", 300000}}};
+   for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+      popup.GetMessages().Insert(vazu::message::Message(
+         1, {}, "Fuel low", vazu::message::Category::Warning,
+         vazu::message::Behavior::Popup | vazu::message::Behavior::AckCallback, 60000,
+         [&holds](const vazu::message::Message&, vazu::message::Acknowledge, unsigned int hold) {
+            holds.push_back(hold);
+         },
+         std::span<const vazu::message::Dismiss>(Options)));
+      popup.ShowIfAny();
+      QApplication::processEvents();
+      ASSERT_TRUE(popup.isVisible());
+      QTest::keyClick(&popup, static_cast<Qt::Key>(key));
+      QApplication::processEvents();
+      EXPECT_FALSE(popup.isVisible()) << key;
+   }
+   EXPECT_EQ(holds, (std::vector<unsigned int>{300000, 300000}));
+}
+
+} // namespace

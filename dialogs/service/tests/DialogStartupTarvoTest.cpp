@@ -1,0 +1,106 @@
+#include "dialogs/service/DialogStartupTarvo.h"
+#include "options/OptionMaintenance.h"
+#include "ui/tests/support/WidgetApp.h"
+
+#include <QPushButton>
+
+#include <string>
+
+namespace {
+
+using dialog::DialogStartupTarvo;
+
+class StartupNotice : public uitest::UiTest
+{
+};
+
+TEST_F(StartupNotice, EngineCheckWarnings)
+{
+   option::Maintenance m;
+   m.nextCheck = 500.0f;
+   m.warnHours = 10.0f;
+   struct Case
+   {
+      float hours;
+      std::string text;
+   };
+   const Case cases[] = {
+      {489.0f, ""},
+      {495.0f, "<b><font color=\"#FFA500\">Maintenance check in 5.0 hours.</font></b><br><br>"},
+      {500.0f, "<b><font color=\"#FF0000\">Maintenance check OVERDUE by 0.0 hours.</font></b><br><br>"},
+      {503.5f, "<b><font color=\"#FF0000\">Maintenance check OVERDUE by 3.5 hours.</font></b><br><br>"},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(DialogStartupTarvo::GetMaintenance(m, c.hours, std::nullopt), c.text) << c.hours;
+   }
+   m.warnHours = 0.0f;
+   EXPECT_EQ(DialogStartupTarvo::GetMaintenance(m, 600.0f, std::nullopt), "");
+}
+
+TEST_F(StartupNotice, AnnualServiceWarnings)
+{
+   option::Maintenance m;
+   m.year = 2026;
+   m.month = 2;
+   m.day = 31; // taken as 28 February
+   m.warnDays = 30;
+   const common::JulianDay date(2026, 2, 28);
+   struct Case
+   {
+      int daysBefore;
+      std::string text;
+   };
+   const Case cases[] = {
+      {30, ""},
+      {29, "<b><font color=\"#FFA500\">Annual service in 29 days.</font></b><br><br>"},
+      {0, "<b><font color=\"#FFA500\">Annual service in 0 days.</font></b><br><br>"},
+      {-1, "<b><font color=\"#FF0000\">Annual service OVERDUE by 1 days.</font></b><br><br>"},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(DialogStartupTarvo::GetMaintenance(m, 0.0f, date - c.daysBefore), c.text) << c.daysBefore;
+   }
+   EXPECT_EQ(DialogStartupTarvo::GetMaintenance(m, 0.0f, std::nullopt), ""); // clock not valid
+   // Month 13 is taken as December.
+   m.month = 13;
+   m.day = 1;
+   EXPECT_EQ(DialogStartupTarvo::GetMaintenance(m, 0.0f, common::JulianDay(2026, 12, 1)),
+             "<b><font color=\"#FFA500\">Annual service in 0 days.</font></b><br><br>");
+   // Both due: the engine line first.
+   m.nextCheck = 10.0f;
+   m.warnHours = 5.0f;
+   EXPECT_EQ(DialogStartupTarvo::GetMaintenance(m, 12.0f, common::JulianDay(2026, 12, 2)),
+             "<b><font color=\"#FF0000\">Maintenance check OVERDUE by 2.0 hours.</font></b><br>"
+             "<b><font color=\"#FF0000\">Annual service OVERDUE by 1 days.</font></b><br><br>");
+}
+
+TEST_F(StartupNotice, OkAcceptsCancelAndTheKnobLeaveItOpen)
+{
+   DialogStartupTarvo notice("slot A", nullptr, nullptr, 4242);
+   EXPECT_TRUE(notice.GetPage().contains(QStringLiteral("<h2>Disclaimer</h2>")));
+   EXPECT_TRUE(notice.GetPage().contains(QStringLiteral("Info: Serial 4242, Version 4.1, SVN 23296<br>")));
+   EXPECT_TRUE(notice.GetPage().contains(QStringLiteral("Boot: slot A")));
+   EXPECT_TRUE(notice.property("startupNotice").toBool());
+   uitest::WhenDialogOpens([](QWidget* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      auto* input = dynamic_cast<core::AbstractInput*>(dialog);
+      ASSERT_NE(input, nullptr);
+      EXPECT_FALSE(input->HandleCancel());
+      EXPECT_FALSE(input->HandleKnob(true));
+      QApplication::processEvents();
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_TRUE(input->HandleOk());
+   });
+   EXPECT_EQ(notice.exec(), QDialog::Accepted);
+
+   DialogStartupTarvo clicked("", nullptr);
+   uitest::WhenDialogOpens([](QWidget* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      auto* accept = dialog->findChild<QPushButton*>();
+      ASSERT_NE(accept, nullptr);
+      EXPECT_EQ(accept->text(), QStringLiteral("Accept"));
+      accept->click();
+   });
+   EXPECT_EQ(clicked.exec(), QDialog::Accepted);
+}
+
+} // namespace

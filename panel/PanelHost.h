@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ui/menu/ListItem.h"
+
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tarvo {
+class Model;
+}
+namespace menu {
+class MenuItemCallback;
+}
+
+namespace panel {
+
+class AbstractPanel;
+
+// What the panels need of the main window: whether the screens may be
+// edited, the panel that is shown, a way to make every panel prepare again
+// and to go back to the previous one. The main window implements it.
+class AbstractPanelWindow
+{
+public:
+   virtual ~AbstractPanelWindow() = default;
+
+   virtual bool IsEditable() const = 0;
+   virtual AbstractPanel* GetActivePanel() const = 0;
+   virtual void UnpreparePanels() = 0;
+   virtual AbstractPanel* ActivatePreviousPanel() = 0;
+   // The parent of the panels' dialogs.
+   virtual QWidget* GetDialogParent() = 0;
+};
+
+// The model and the window, as the panels are given them (MainPanel::MakeHost;
+// tests make their own). Without a window nothing is editable, there is no
+// other panel and dialogs have no parent.
+struct PanelHost
+{
+   tarvo::Model* model = nullptr;
+   AbstractPanelWindow* window = nullptr;
+
+   bool IsEditable() const { return window != nullptr && window->IsEditable(); }
+   QWidget* GetParent() const { return window != nullptr ? window->GetDialogParent() : nullptr; }
+};
+
+// The questions the panels ask while editing, through the menus' dialogs
+// and the one yes/no question; with none installed a question is refused
+// and nothing changes.
+struct PanelDialogs
+{
+   // Yes/no with the focus on No.
+   static bool AskYesNo(const QString& text, QWidget* parent);
+   // A parameter for an instrument (by CAN id); nothing when cancelled.
+   static std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent);
+   // A number between lower and upper; nothing when cancelled.
+   static std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step);
+   // The chosen row's data; nothing when cancelled.
+   static std::optional<QVariant> SelectFromList(const QString& title, std::span<const menu::ListItem> rows,
+                                                 const QString& preselect, QWidget* parent);
+   // Runs the chosen command (the dialog is closed first).
+   static void RunMenu(const QString& title, std::vector<std::unique_ptr<menu::MenuItemCallback>>&& commands,
+                       QWidget* parent);
+};
+
+} // namespace panel

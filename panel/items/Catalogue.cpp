@@ -1,0 +1,124 @@
+#include "panel/items/Catalogue.h"
+
+#include "panel/items/StandIn.h"
+
+#include <array>
+
+namespace panel::item {
+
+namespace {
+
+// A kind whose instrument is still to come: its named frame.
+std::unique_ptr<AbstractItem> Frame(const Row& row, const Inputs&)
+{
+   return std::make_unique<StandIn>(QString::fromUtf8(row.caption.data(), static_cast<int>(row.caption.size())),
+                                    QRect(QPoint(0, 0), row.size));
+}
+
+// An engine-strip item still to come: its frame with the parameters it shows.
+std::unique_ptr<AbstractItem> StripFrame(const Row& row, const Inputs& inputs)
+{
+   return std::make_unique<StripStandIn>(QString::fromUtf8(row.name.data(), static_cast<int>(row.name.size())),
+                                         inputs.ids);
+}
+
+// clang-format off
+constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
+   {Kind::StatusTop, "status top", "status top", QSize(800, 30), &Frame},
+   {Kind::StatusBar, "status bar", "status bar", QSize(800, 30), &Frame},
+   {Kind::NewTraffic, "new traffic", "new traffic", QSize(192, 36), &Frame},
+   {Kind::TrafficAlert, "traffic alert", "traffic alert", QSize(222, 180), &Frame},
+   {Kind::Checklist, "checklist", "checklist", QSize(680, 108), &Frame},
+   {Kind::EngineShutOff, "engine shut-off", "engine shut-off", QSize(180, 150), &Frame},
+   {Kind::Gauge, "gauge", "gauge", QSize(200, 200), &Frame},
+   {Kind::FuelComputer, "fuel computer", "fuel computer", QSize(100, 100), &Frame},
+   {Kind::MiniEngine, "mini engine", "mini engine", QSize(100, 100), &Frame},
+   {Kind::AircraftDesignation, "aircraft designation", "aircraft designation", QSize(100, 100), &Frame},
+   {Kind::MiniPanel, "mini panel", "mini panel", QSize(100, 100), &Frame},
+   {Kind::ModernAhrs, "modern AHRS", "modern AHRS", QSize(100, 100), &Frame},
+   {Kind::RoundMap, "round map", "round map", QSize(100, 100), &Frame},
+   {Kind::DirectionalGyro, "directional gyro", "directional gyro", QSize(200, 200), &Frame},
+   {Kind::Map, "map", "map", QSize(800, 600), &Frame},
+   {Kind::SideSlip, "side slip", "side slip", QSize(100, 100), &Frame},
+   {Kind::Autopilot, "autopilot", "autopilot", QSize(100, 100), &Frame},
+   {Kind::TrafficStatus, "traffic status", "traffic status", QSize(100, 100), &Frame},
+   {Kind::WeatherInfo, "weather info", "weather info", QSize(100, 100), &Frame},
+   {Kind::NearestAirfield, "nearest airfield", "nearest airfield", QSize(100, 100), &Frame},
+   {Kind::VerticalTrims, "vertical trims", "vertical trims", QSize(100, 100), &Frame},
+   {Kind::HorizontalTrims, "horizontal trims", "horizontal trims", QSize(100, 100), &Frame},
+   {Kind::WindArrow, "wind arrow", "wind arrow", QSize(100, 100), &Frame},
+   {Kind::EngineMinibar, "engine minibar", "engine minibar", QSize(100, 100), &Frame},
+   {Kind::TerrainProfile, "terrain profile", "terrain profile", QSize(100, 100), &Frame},
+   {Kind::PanIcon, "pan icon", "pan icon", QSize(60, 60), &Frame},
+   {Kind::OrientationIcon, "orientation icon", "orientation icon", QSize(60, 60), &Frame},
+   {Kind::LayerIcon, "layer icon", "layer icon", QSize(60, 60), &Frame},
+   {Kind::DistanceIcon, "distance icon", "distance icon", QSize(60, 60), &Frame},
+   {Kind::Trim, "trim", "trim", QSize(100, 60), &Frame},
+   {Kind::Flaps, "flaps", "flaps", QSize(100, 60), &Frame},
+   {Kind::EngineStatus, "engine status", "engine status", QSize(100, 100), &Frame},
+   {Kind::Lamp, "lamp", "lamp", QSize(100, 100), &Frame},
+   {Kind::Clock, "clock", "clock", QSize(100, 100), &Frame},
+   {Kind::Oat, "OAT", "OAT", QSize(100, 100), &Frame},
+   {Kind::Video, "video", "video", QSize(320, 240), &Frame},
+   {Kind::DataRecorder, "data recorder", "data recorder", QSize(100, 100), &Frame},
+   {Kind::Test, "test", "test", QSize(100, 100), &Frame},
+   {Kind::DistanceScale, "distance scale", "distance scale", QSize(100, 30), &Frame},
+   {Kind::ModernChart, "modern chart", "modern chart", QSize(100, 100), &Frame},
+   {Kind::LookAheadProfile, "look-ahead profile", "look-ahead profile", QSize(800, 230), &Frame},
+   {Kind::StripBar, "bar", "Bar", QSize(100, 100), &StripFrame},
+   {Kind::StripArc, "arc", "Arc", QSize(100, 100), &StripFrame},
+   {Kind::StripDualArc, "dual-arc", "Dual Arc", QSize(100, 100), &StripFrame},
+   {Kind::StripFuelComp, "fuel-comp", "Fuel computer", QSize(100, 100), &StripFrame},
+   {Kind::StripFuelLevel, "fuel-level", "Fuel level", QSize(100, 100), &StripFrame},
+   {Kind::StripDesignation, "designation", "Designation", QSize(100, 100), &StripFrame},
+   {Kind::StripEngineStatus, "engine-status", "ECU status", QSize(100, 100), &StripFrame},
+}};
+// clang-format on
+
+constexpr bool InKindOrder()
+{
+   for (std::size_t i = 0; i < Table.size(); ++i) {
+      if (static_cast<std::size_t>(Table[i].kind) != i) {
+         return false;
+      }
+   }
+   return true;
+}
+static_assert(InKindOrder(), "one row per kind, in the order of the kinds");
+
+} // namespace
+
+std::span<const Row> Rows() noexcept
+{
+   return Table;
+}
+
+const Row& RowOf(Kind kind) noexcept
+{
+   return Table[static_cast<std::size_t>(kind)];
+}
+
+const Row* FindRow(std::string_view name) noexcept
+{
+   for (const Row& row : Table) {
+      if (row.name == name) {
+         return &row;
+      }
+   }
+   return nullptr;
+}
+
+std::unique_ptr<AbstractItem> Make(Kind kind, const Inputs& inputs, const QRect& geometry, const QString& name)
+{
+   const Row& row = RowOf(kind);
+   std::unique_ptr<AbstractItem> item = row.factory(row, inputs);
+   if (!geometry.isEmpty()) {
+      item->SetGeometry(geometry);
+   }
+   if (!name.isEmpty()) {
+      item->SetName(name);
+   }
+   return item;
+}
+
+} // namespace panel::item

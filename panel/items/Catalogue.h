@@ -1,0 +1,117 @@
+#pragma once
+
+#include "can/Id.h"
+#include "panel/AbstractItem.h"
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace parameter {
+class ParameterContainer;
+}
+
+namespace panel::item {
+
+// Every kind of instrument the panels, the layout texts and the strip
+// editor place, by one row each.
+enum class Kind : std::uint8_t
+{
+   // Status bars and the overlay notices above every panel.
+   StatusTop,
+   StatusBar,
+   NewTraffic,
+   TrafficAlert,
+   Checklist,
+   EngineShutOff,
+   // Classic panel.
+   Gauge,
+   FuelComputer,
+   MiniEngine,
+   AircraftDesignation,
+   MiniPanel, // OAT, flight time, fuel and electric combinations
+   ModernAhrs,
+   RoundMap,
+   DirectionalGyro,
+   // Chart panel.
+   Map,
+   SideSlip,
+   Autopilot,
+   TrafficStatus,
+   WeatherInfo,
+   NearestAirfield,
+   VerticalTrims,
+   HorizontalTrims,
+   WindArrow,
+   EngineMinibar,
+   TerrainProfile,
+   PanIcon,
+   OrientationIcon,
+   LayerIcon,
+   DistanceIcon,
+   // Engine panel.
+   Trim,
+   Flaps,
+   EngineStatus,
+   Lamp,
+   Clock,
+   Oat,
+   // Modern panels.
+   Video,
+   DataRecorder,
+   Test,
+   DistanceScale,
+   ModernChart,
+   LookAheadProfile,
+   // Engine-strip items, by their names in the "engine" layout texts.
+   StripBar,
+   StripArc,
+   StripDualArc,
+   StripFuelComp,
+   StripFuelLevel,
+   StripDesignation,
+   StripEngineStatus,
+
+   Count
+};
+
+// What an instrument is given when it is made: the parameters it may look
+// up (read only) and, for a configurable item, the ones it shows. Never
+// the product model, the value store or the application.
+struct Inputs
+{
+   const parameter::ParameterContainer* parameters = nullptr;
+   std::vector<can::Id> ids;
+};
+
+struct Row;
+using Factory = std::unique_ptr<AbstractItem> (*)(const Row& row, const Inputs& inputs);
+
+// One kind: the name the layout texts use, the caption the editors show,
+// its default size in design pixels and how it is made.
+struct Row
+{
+   Kind kind;
+   std::string_view name;
+   std::string_view caption;
+   QSize size;
+   Factory factory;
+};
+
+std::span<const Row> Rows() noexcept;
+const Row& RowOf(Kind kind) noexcept;
+// The row of a layout-text name; null when none has it.
+const Row* FindRow(std::string_view name) noexcept;
+
+// Makes an item of the kind at geometry (empty: its default size at 0, 0),
+// named name (empty: its caption).
+std::unique_ptr<AbstractItem> Make(Kind kind, const Inputs& inputs = {}, const QRect& geometry = {},
+                                   const QString& name = {});
+
+} // namespace panel::item

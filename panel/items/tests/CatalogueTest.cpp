@@ -1,0 +1,75 @@
+// The catalogue of instrument kinds: one row per kind, the layout names
+// unique, every item made as its row says, and no panel making a frame by
+// a string of its own.
+
+#include "panel/items/Catalogue.h"
+#include "panel/items/StandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using panel::item::Kind;
+
+TEST(Catalogue, OneRowPerKindMadeAsItSays)
+{
+   std::set<std::string_view> names;
+   for (const panel::item::Row& row : panel::item::Rows()) {
+      EXPECT_TRUE(names.insert(row.name).second) << row.name;
+      EXPECT_FALSE(row.caption.empty()) << row.name;
+      EXPECT_EQ(panel::item::FindRow(row.name), &row);
+      const auto item = panel::item::Make(row.kind);
+      ASSERT_NE(item, nullptr) << row.name;
+      EXPECT_EQ(item->GetSize(), row.size) << row.name;
+   }
+   EXPECT_EQ(names.size(), static_cast<std::size_t>(Kind::Count));
+   EXPECT_EQ(panel::item::FindRow("no such kind"), nullptr);
+
+   // Geometry and name given by the panel win over the row's.
+   const auto lamp = panel::item::Make(Kind::Lamp, {}, QRect(5, 6, 70, 40), QStringLiteral("lamp 470"));
+   EXPECT_EQ(lamp->GetGeometry(), QRect(5, 6, 70, 40));
+   EXPECT_EQ(lamp->GetName(), QStringLiteral("lamp 470"));
+   EXPECT_EQ(panel::item::Make(Kind::Clock)->GetName(), QStringLiteral("clock"));
+}
+
+TEST(Catalogue, EngineStripItemsCarryTheirParameters)
+{
+   const panel::item::Row* row = panel::item::FindRow("dual-arc");
+   ASSERT_NE(row, nullptr);
+   EXPECT_EQ(row->kind, Kind::StripDualArc);
+   panel::item::Inputs inputs;
+   inputs.ids = {can::Id::EGT, can::Id::CHT};
+   const auto item = panel::item::Make(row->kind, inputs);
+   const auto* strip = dynamic_cast<const panel::StripStandIn*>(item.get());
+   ASSERT_NE(strip, nullptr);
+   EXPECT_EQ(strip->GetKind(), QStringLiteral("dual-arc"));
+   EXPECT_EQ(strip->GetParameters(), inputs.ids);
+}
+
+// A frame that stands in for an instrument is made by its row, never by a
+// name the panel spells itself.
+TEST(Catalogue, PanelsMakeNoFrameOfTheirOwn)
+{
+   const QRegularExpression byString(QStringLiteral(R"((new\s+StandIn\s*\(|make_unique<\s*StandIn\s*>))"));
+   QDir panels(QStringLiteral(TARVO_SOURCE_DIR "/panel/panels"));
+   int files = 0;
+   for (const QString& dir : {QString(), QStringLiteral("options")}) {
+      const QDir folder(panels.filePath(dir));
+      for (const QString& name : folder.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files)) {
+         QFile file(folder.filePath(name));
+         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+         ++files;
+         EXPECT_FALSE(byString.match(QString::fromUtf8(file.readAll())).hasMatch()) << name.toStdString();
+      }
+   }
+   EXPECT_GT(files, 10);
+}
+
+} // namespace

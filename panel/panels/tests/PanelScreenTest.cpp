@@ -1,0 +1,142 @@
+// The panels as a pilot sees them: the real window under the X server, its
+// panel set per screen, and a grab of what it shows.
+
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "gl/ShaderProgram.h"
+#include "panel/Commons.h"
+#include "panel/MainPanel.h"
+#include "panel/Position.h"
+#include "panel/panels/PanelSet.h"
+#include "panel/panels/tests/support/FakeOptionServices.h"
+#include "services/update/ModelData.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "panel/tests/support/WindowApp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace panel;
+
+class PanelScreenTest : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite() { paneltest::StartWindowApp("panelscreen"); }
+   void SetUp() override
+   {
+      if (QApplication::instance() == nullptr) {
+         GTEST_SKIP() << "no X server";
+      }
+      model = std::make_unique<tarvo::Model>(111, store);
+      model->Initialize(nullptr);
+   }
+
+   std::unique_ptr<MainPanel> Make(QSize size, bool touch)
+   {
+      Commons::SetScreenSize(size);
+      MainPanel::Environment env;
+      env.model = model.get();
+      env.displayUnit = &unit;
+      env.board = &board;
+      auto w = std::make_unique<MainPanel>(size, env);
+      w->SetTicking(false);
+      InitializePanels(*w, size, touch, options);
+      return w;
+   }
+
+   can::DirectNOD store;
+   std::unique_ptr<tarvo::Model> model;
+   TarvoUnitCAN unit;
+   update::ModelData board;
+   paneltest::FakeOptionServices options;
+};
+
+TEST_F(PanelScreenTest, EveryScreenGetsItsPanelsInOrder)
+{
+   using R = std::vector<Role>;
+   struct Case
+   {
+      QSize size;
+      R roles;
+   };
+   const Case cases[] = {
+      {QSize(1024, 600), R{Role::Options, Role::Classic, Role::Chart, Role::Engine, Role::ComboAhrs, Role::ComboChart,
+                           Role::ModernAhrs, Role::ModernChart}},
+      {QSize(800, 600), R{Role::Options, Role::Classic, Role::Chart, Role::Engine, Role::ComboAhrs, Role::ComboChart,
+                          Role::ModernAhrs, Role::ModernChart}},
+      {QSize(1280, 800),
+       R{Role::Options, Role::ComboAhrs, Role::ComboChart, Role::ModernAhrs, Role::ModernChart, Role::Chart}},
+      {QSize(600, 1024), R{Role::Options, Role::ComboAhrs, Role::ComboChart, Role::Chart}},
+   };
+   for (const Case& c : cases) {
+      for (bool touch : {false, true}) {
+         auto w = Make(c.size, touch);
+         R roles;
+         for (const auto& p : w->GetPanels().GetPanels()) {
+            roles.push_back(p->GetRole());
+         }
+         R expected = c.roles;
+         if (touch) {
+            expected.push_back(Role::RoutePlan);
+         }
+         EXPECT_EQ(roles, expected) << c.size.width() << " touch " << touch;
+      }
+   }
+}
+
+TEST_F(PanelScreenTest, TheChartPanelShowsItsInstrumentsWhereThePositionTablesPutThem)
+{
+   const QSize size(1024, 600);
+   auto w = Make(size, false);
+   w->ActivatePanel(Role::Chart);
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   for (int i = 0; i < 300 && w->GetFrameCount() < 5; ++i) {
+      QTest::qWait(10);
+   }
+   ASSERT_GE(w->GetFrameCount(), 5u);
+   // The window's own frame, as the screen shows it: reading it back from the
+   // X server instead could catch a frame not yet swapped on a loaded machine.
+   const QImage shot = w->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+   ASSERT_EQ(shot.size(), size);
+
+   // The side-slip stand-in: its frame (the red pen) along the table's
+   // rectangle, its name (white text) inside, nothing of it outside.
+   const QRect slip = GetRect(Id::SideSlip, Variant::Full, Screen::Landscape1024x600, size, 0);
+   ASSERT_EQ(slip, QRect(QPoint(437, 571), QPoint(587, 595)));
+   auto reddish = [&](int x, int y) {
+      const QColor c = shot.pixelColor(x, y);
+      return c.red() > 120 && c.red() > 2 * c.green() && c.red() > 2 * c.blue();
+   };
+   int frame = 0;
+   for (int x = slip.left() + 4; x < slip.right() - 4; ++x) {
+      frame += reddish(x, slip.top() + 1) ? 1 : 0;
+   }
+   EXPECT_GT(frame, slip.width() / 2);
+   int left = 0;
+   for (int y = slip.top() + 4; y < slip.bottom() - 4; ++y) {
+      left += reddish(slip.left() + 1, y) ? 1 : 0;
+      EXPECT_FALSE(reddish(slip.left() - 6, y)) << y;
+   }
+   EXPECT_GT(left, (slip.height() - 8) / 2);
+   int bright = 0;
+   for (int y = slip.top() + 4; y < slip.bottom() - 4; ++y) {
+      for (int x = slip.left() + 20; x < slip.right() - 20; ++x) {
+         const QColor c = shot.pixelColor(x, y);
+         bright += c.red() > 180 && c.green() > 180 && c.blue() > 180 ? 1 : 0;
+      }
+   }
+   EXPECT_GT(bright, 20); // "side slip" written in it
+}
+
+} // namespace

@@ -1,0 +1,527 @@
+// The editable groups, box layouts, position tables and the panels built
+// from them, without a GL context: geometry, strip editing and what the
+// settings database keeps across a restart.
+
+#include "app/TarvoModel.h"
+#include "app/tests/support/ScriptedQuestion.h"
+#include "can/DirectNOD.h"
+#include "gl/tests/support/GlContext.h"
+#include "options/database/Database.h"
+#include "panel/BoxLayout.h"
+#include "panel/Commons.h"
+#include "panel/PainterGL.h"
+#include "panel/Position.h"
+#include "panel/items/StandIn.h"
+#include "panel/panels/EngineStrip.h"
+#include "panel/panels/PanelClassic.h"
+#include "panel/panels/PanelEngine.h"
+#include "panel/panels/PanelModern.h"
+#include "panel/tests/support/FakePanelWindow.h"
+#include "ui/menu/Dialogs.h"
+#include "ui/tests/support/ScriptedDialogs.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace panel;
+namespace fs = std::filesystem;
+
+class Plain : public AbstractItem
+{
+public:
+   Plain(int w, int h) : AbstractItem(QStringLiteral("plain"), QRect(0, 0, w, h)) {}
+   void PrepareDraw(PainterGL*) override {}
+};
+
+// Layout ------------------------------------------------------------------------
+
+TEST(BoxLayoutTest, SpacesStretchesAndOneStretchableChild)
+{
+   LayoutHorizontal row;
+   row.SetGeometry(QRect(0, 0, 400, 100));
+   row.SetMargin(5);
+   row.AddItem(new item::SpaceItem(20));
+   auto* child = new Plain(100, 10);
+   row.AddItem(child);
+   row.AddItem(new item::StretchItem(1));
+   row.AddItem(new item::StretchItem(3));
+   row.Layout();
+   const auto& c = row.GetChildren();
+   const int xs[] = {5, 25, 125, 192};
+   for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(c[i]->GetGeometry().x(), xs[i]) << i;
+      EXPECT_EQ(c[i]->GetGeometry().y(), 5);
+      EXPECT_EQ(c[i]->GetHeight(), 90);
+   }
+   EXPECT_EQ(c[2]->GetWidth(), 67);
+   EXPECT_EQ(c[3]->GetWidth(), 202);
+
+   row.SetStrechable(child);
+   row.Layout();
+   EXPECT_EQ(child->GetWidth(), 370);
+   EXPECT_EQ(c[2]->GetWidth(), 0);
+   EXPECT_EQ(c[3]->GetWidth(), 0);
+   row.Remove(child);
+   EXPECT_EQ(row.GetStrechable(), nullptr);
+}
+
+TEST(BoxLayoutTest, AspectAndRelativeSizes)
+{
+   LayoutHorizontal row;
+   row.SetGeometry(QRect(0, 0, 301, 100));
+   row.SetMargin(5);
+   auto* keep = new Plain(10, 10);
+   keep->SetAspectRatio(2.0f);
+   row.AddItem(keep);
+   row.Layout();
+   EXPECT_EQ(keep->GetWidth(), 180);
+   row.SetItemStrechable(*keep);
+   EXPECT_EQ(row.GetStrechable(), nullptr); // refused: it keeps its aspect
+
+   Plain a(1, 1);
+   row.SetItemRelativeSize(a, 0.5f);
+   EXPECT_EQ(a.GetWidth(), 151);
+   LayoutVertical column;
+   column.SetGeometry(QRect(0, 0, 50, 301));
+   column.SetItemRelativeSize(a, 0.5f);
+   EXPECT_EQ(a.GetHeight(), 150);
+}
+
+TEST(EditGroupTest, HandleDragsSnapToTheEdgeAndKeepTheAspect)
+{
+   LayoutHorizontal::SetScreenSize(QSize(1024, 600));
+   SimpleGroup unused(QStringLiteral("x"));
+   class Group : public AbstractItemGroupEdit
+   {
+   public:
+      using AbstractItemGroupEdit::AbstractItemGroupEdit;
+   } group(QStringLiteral("g"));
+   group.SetEditable(true);
+   group.SetResizeEnabled(true);
+   group.Notify(9);
+   auto* item = new Plain(100, 50);
+   item->Move(QPoint(50, 50), false);
+   group.AddItem(item);
+   for (auto [to, expected] : {std::pair{4, 0}, std::pair{6, 6}}) {
+      item->Move(QPoint(50, 50), false);
+      const QPoint start(55, 55);
+      ASSERT_TRUE(group.OnPan(start, start));
+      ASSERT_TRUE(group.OnPan(start, start + QPoint(to - 50, 0)));
+      EXPECT_EQ(item->GetGeometry().x(), expected) << to;
+   }
+   item->Move(QPoint(50, 50), false);
+   item->SetAspectRatio(2.0f);
+   const QPoint corner(item->GetGeometry().right() - 5, item->GetGeometry().bottom() - 5);
+   ASSERT_TRUE(group.OnPan(corner, corner));
+   ASSERT_TRUE(group.OnPan(corner, corner + QPoint(0, 10)));
+   EXPECT_EQ(item->GetHeight(), 60);
+   EXPECT_EQ(item->GetWidth(), qRound(2.0 * 60));
+
+   // An item as large as the screen has no handles.
+   Plain screen(1024, 600);
+   EXPECT_TRUE(group.GetPanHandle(&screen).isNull());
+   EXPECT_TRUE(group.GetResizeHandle(&screen).isNull());
+}
+
+// Position tables ----------------------------------------------------------------
+
+TEST(PositionTest, SideSlipByScreenCode)
+{
+   const QRect r0 = GetRect(Id::SideSlip, Variant::Full, Screen::Landscape1024x600, QSize(1024, 600), 0);
+   EXPECT_EQ(r0, QRect(QPoint(437, 571), QPoint(587, 595)));
+   const QRect r3 = GetRect(Id::SideSlip, Variant::Full, Screen::Screen1280x800, QSize(1280, 800), 0);
+   EXPECT_EQ(r3, QRect(QPoint(545, 765), QPoint(735, 795)));
+   const QRect r2 = GetRect(Id::SideSlip, Variant::Full, Screen::Screen800x600, QSize(800, 600), 0);
+   EXPECT_EQ(r2.left(), 325);
+   EXPECT_EQ(r2.right(), 475);
+   for (int id = 0; id <= 10; ++id) {
+      const QRect r = GetRect(static_cast<Id>(id), Variant::Full, Screen::Portrait600x1024, QSize(600, 1024), 0);
+      EXPECT_EQ(r, QRect()) << id;
+      EXPECT_EQ(r.right(), -1);
+   }
+   // An unknown variant falls back to the first; values of magnitude <= 1
+   // are fractions, 1.5 a pixel count.
+   EXPECT_NE(FindRect(Id::Autopilot, static_cast<Variant>(7), Screen::Other), nullptr);
+   position::Rect f{};
+   EXPECT_EQ(f.GetCoor(0.5f, position::Ref::Near, 300, 0, 0), 150);
+   EXPECT_EQ(f.GetCoor(1.0f, position::Ref::Near, 300, 0, 0), 300);
+   EXPECT_EQ(f.GetCoor(1.5f, position::Ref::Near, 300, 0, 0), 2);
+}
+
+TEST(PositionTest, EveryChartRowOnEveryScreen)
+{
+   // Ids 0 to 10 per screen (left, top, right, bottom); the other sizes
+   // share the 800 x 600 rows.
+   struct Case
+   {
+      Screen screen;
+      QSize size;
+      std::array<std::array<int, 4>, 11> rows;
+   };
+   // clang-format off
+   const Case cases[] = {
+      {Screen::Landscape1024x600, QSize(1024, 600), {{
+         {437, 571, 587, 595},
+         {0, 490, 260, 600},
+         {664, 490, 1024, 600},
+         {268, 380, 1024, 600},
+         {5, 40, 90, 90},
+         {5, 98, 90, 138},
+         {5, 146, 90, 186},
+         {5, 194, 90, 324},
+         {5, 380, 70, 482},
+         {5, 332, 90, 372},
+         {78, 422, 183, 482},
+      }}},
+      {Screen::Screen800x600, QSize(800, 600), {{
+         {325, 571, 475, 595},
+         {0, 490, 260, 600},
+         {540, 490, 800, 600},
+         {265, 380, 800, 600},
+         {5, 40, 90, 90},
+         {5, 98, 90, 138},
+         {5, 146, 90, 186},
+         {5, 194, 90, 324},
+         {5, 380, 70, 482},
+         {5, 332, 90, 372},
+         {78, 422, 183, 482},
+      }}},
+      {Screen::Screen1280x800, QSize(1280, 800), {{
+         {545, 765, 735, 795},
+         {0, 650, 400, 800},
+         {880, 650, 1280, 800},
+         {408, 500, 1280, 800},
+         {5, 70, 130, 140},
+         {5, 148, 130, 203},
+         {5, 211, 130, 266},
+         {5, 274, 130, 444},
+         {5, 515, 95, 642},
+         {5, 452, 130, 507},
+         {103, 570, 243, 642},
+      }}},
+      {Screen::Other, QSize(640, 480), {{
+         {245, 451, 395, 475},
+         {0, 370, 260, 480},
+         {380, 370, 640, 480},
+         {105, 260, 640, 480},
+         {5, 40, 90, 90},
+         {5, 98, 90, 138},
+         {5, 146, 90, 186},
+         {5, 194, 90, 324},
+         {5, 380, 70, 362},
+         {5, 332, 90, 372},
+         {78, 302, 183, 362},
+      }}},
+   };
+   // clang-format on
+   for (const Case& c : cases) {
+      for (int id = 0; id <= 10; ++id) {
+         const auto& [l, t, r, b] = c.rows[static_cast<std::size_t>(id)];
+         EXPECT_EQ(GetRect(static_cast<Id>(id), Variant::Full, c.screen, c.size, 0), QRect(QPoint(l, t), QPoint(r, b)))
+            << static_cast<int>(c.screen) << " id " << id;
+      }
+   }
+}
+
+// Panels ------------------------------------------------------------------------
+
+class PanelsTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      // Each test is a process of its own and runs beside the others.
+      root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / ("panels-" + std::to_string(::getpid()));
+      fs::create_directories(root);
+      fs::remove(root / "Tarvo.sqlite");
+      Start();
+   }
+   // A program start: the model on the settings database.
+   void Start()
+   {
+      model.reset();
+      database = std::make_unique<vazu::database::Database>(root / "Tarvo.sqlite");
+      model = std::make_unique<tarvo::Model>(111, store);
+      model->SetDatabase(database.get());
+      model->GetOptions().Load(*database);
+      model->Initialize(nullptr);
+   }
+
+   PanelHost Host()
+   {
+      PanelHost host;
+      host.model = model.get();
+      host.window = &window;
+      return host;
+   }
+
+   fs::path root;
+   can::DirectNOD store;
+   std::unique_ptr<vazu::database::Database> database;
+   std::unique_ptr<tarvo::Model> model;
+   uitest::ScriptedDialogs dialogs;
+   paneltest::FakePanelWindow window = Editable();
+
+   static paneltest::FakePanelWindow Editable()
+   {
+      paneltest::FakePanelWindow w;
+      w.editable = true;
+      return w;
+   }
+};
+
+TEST_F(PanelsTest, ClassicSideColumns)
+{
+   for (auto [size, width, minis] :
+        {std::tuple{QSize(1024, 600), 281, false}, std::tuple{QSize(800, 600), 240, true}}) {
+      PanelClassic classic(size, Host());
+      EXPECT_EQ(classic.GetLeft()->GetWidth(), width);
+      EXPECT_EQ(classic.GetRight()->GetWidth(), width);
+      EXPECT_EQ(classic.GetLeft()->GetChildren().size(), minis ? 3u : 2u);
+      EXPECT_EQ(classic.GetRight()->GetChildren().size(), minis ? 3u : 2u);
+   }
+}
+
+TEST_F(PanelsTest, EngineRowsAndTemperatureSplit)
+{
+   PanelEngine engine(QSize(1024, 600), Host());
+   EXPECT_EQ(engine.GetGaugeColumn()->GetWidth(), 839);
+   EXPECT_EQ(engine.GetFirstRow()->GetHeight(), 273);
+   EXPECT_EQ(engine.GetSecondRow()->GetHeight(), 273);
+
+   auto ids = [](std::initializer_list<unsigned> l) {
+      std::vector<can::Id> v;
+      for (unsigned i : l) {
+         v.push_back(static_cast<can::Id>(i));
+      }
+      return v;
+   };
+   const auto [first, second] = PanelEngine::SplitTemps(ids({536, 548, 549, 1521, 1516, 720, 1500, 1501}));
+   const std::vector<can::Id> f = {static_cast<can::Id>(536), static_cast<can::Id>(548), static_cast<can::Id>(549)};
+   const std::vector<can::Id> s = {static_cast<can::Id>(1501), static_cast<can::Id>(1521), static_cast<can::Id>(1516),
+                                   static_cast<can::Id>(720), static_cast<can::Id>(1500)};
+   EXPECT_EQ(first, f);
+   EXPECT_EQ(second, s);
+   const auto four = PanelEngine::SplitTemps(ids({1, 2, 3, 4}));
+   EXPECT_EQ(four.first, ids({1, 2}));
+   EXPECT_EQ(four.second, ids({4, 3}));
+   // Without a displayable temperature both gauges get id 0.
+   const auto none = PanelEngine::SplitTemps({});
+   EXPECT_EQ(none.first, ids({0}));
+   EXPECT_EQ(none.second, ids({0}));
+}
+
+TEST_F(PanelsTest, ModernRowStripShareOfTheHeight)
+{
+   PanelModernEngineHor wide(AbstractPanelModern::Variant::WithStrip, QSize(1024, 600), Host());
+   EXPECT_EQ(wide.GetStrip()->GetHeight(), 180); // 30 %
+   PanelModernEngineHor narrow(AbstractPanelModern::Variant::WithStrip, QSize(800, 600), Host());
+   EXPECT_EQ(narrow.GetStrip()->GetHeight(), 144); // 24 %
+}
+
+TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
+{
+   model->GetOptions().tarvoMisc.recorder = 1;
+   const auto recorder = [](const AbstractItemGroup& panel) -> const AbstractItem* {
+      for (const auto& child : panel.GetChildren()) {
+         if (child->GetName() == QStringLiteral("data recorder"))
+            return child.get();
+      }
+      return nullptr;
+   };
+   struct Case
+   {
+      QSize screen;
+      float x, y, w, h;
+   };
+   for (const Case& c :
+        {Case{QSize(800, 600), 0.15f, 0.11f, 0.18f, 0.07f}, Case{QSize(1024, 600), 0.112f, 0.12f, 0.16f, 0.06f}}) {
+      PanelModernEngineHor panel(AbstractPanelModern::Variant::WithoutStrip, c.screen, Host());
+      const AbstractItem* item = recorder(panel);
+      ASSERT_NE(item, nullptr) << c.screen.width();
+      EXPECT_EQ(item->GetGeometry(), panel.GetLocalRectRel(c.x, c.y, c.w, c.h)) << c.screen.width();
+   }
+}
+
+TEST_F(PanelsTest, EditGroupWidthOffersItsShareAndSetsTheNewOne)
+{
+   PanelModernEngineHor panel(AbstractPanelModern::Variant::WithStrip, QSize(1024, 600), Host());
+   LayoutHorizontal row;
+   row.SetGeometry(QRect(0, 0, 1000, 100));
+   auto* group = new LayoutVertical();
+   group->SetGeometry(QRect(0, 0, 300, 100));
+   row.AddItem(group);
+   int offered = -1;
+   dialogs.getValue = [&](const QString& title, int value, int lo, int hi, int) -> std::optional<int> {
+      EXPECT_EQ(title, QStringLiteral("Group width [%]"));
+      EXPECT_EQ(lo, 1);
+      EXPECT_EQ(hi, 70);
+      offered = value;
+      return 25;
+   };
+   panel.OnEditGroupSize(&row, group);
+   EXPECT_EQ(offered, 30);
+   EXPECT_EQ(group->GetWidth(), 250);
+   EXPECT_TRUE(panel.IsCustomStrip());
+}
+
+TEST_F(PanelsTest, ResetToDefaultThenFinishStoresNothing)
+{
+   PanelModernEngineVer panel(QSize(1024, 600), Host());
+   model->GetLayout().SetKeyString(0x30000, "<engine><space size=\"12\"/></engine>");
+   panel.PrepareDraw(nullptr);
+   ASSERT_TRUE(panel.IsCustomStrip());
+   ASSERT_EQ(panel.GetStrip()->GetChildren().size(), 1u);
+   const apptest::ScriptedQuestion yes([](const QString&) { return true; });
+   panel.AskAutoFill();
+   EXPECT_TRUE(panel.IsEditMode());
+   EXPECT_FALSE(panel.IsCustomStrip());
+   panel.LockPanel();
+   EXPECT_FALSE(panel.IsEditMode());
+   EXPECT_EQ(model->GetLayout().GetKeyString(0x30000), "");
+   Start();
+   EXPECT_EQ(model->GetLayout().GetKeyString(0x30000), "");
+}
+
+TEST_F(PanelsTest, AnEditedStripSurvivesARestart)
+{
+   std::string saved;
+   {
+      PanelModernEngineVer panel(QSize(1024, 600), Host());
+      panel.PrepareDraw(nullptr);
+      panel.OnEdit(true);
+      // Insert a fixed space at the end through the strip's own lists.
+      dialogs.listSelect = [](const QString&, std::span<const menu::ListItem> rows, const QString&, QWidget*) {
+         for (const auto& r : rows) {
+            if (r.text == QStringLiteral("Insert") || r.text == QStringLiteral("Fixed space")) {
+               return menu::Dialogs::ListResult{QDialog::Accepted, r.data};
+            }
+         }
+         return menu::Dialogs::ListResult{QDialog::Rejected, {}};
+      };
+      const std::size_t before = panel.GetStrip()->GetChildren().size();
+      panel.ConfigEngine(panel.GetStrip(), panel.GetStrip());
+      ASSERT_EQ(panel.GetStrip()->GetChildren().size(), before + 1);
+      EXPECT_TRUE(panel.GetStrip()->IsSpace(panel.GetStrip()->GetChildren().back().get()));
+      panel.LockPanel();
+      saved = model->GetLayout().GetKeyString(0x30000);
+      ASSERT_FALSE(saved.empty());
+   }
+   Start();
+   EXPECT_EQ(model->GetLayout().GetKeyString(0x30000), saved);
+   // The other column panel shows the same strip.
+   PanelModernMapEngineVer other(QSize(1024, 600), Host());
+   other.PrepareDraw(nullptr);
+   EXPECT_TRUE(other.IsCustomStrip());
+   EXPECT_EQ(strip::Compose(*other.GetStrip()), saved);
+}
+
+TEST_F(PanelsTest, DefaultStripHasTheEngineStatusForEveryTypeWithOne)
+{
+   for (int type : {300, 301, 302, 500, 600, 601, 602, 1000}) {
+      model->CreateEngineStatus(static_cast<rilo::EngineType>(type));
+      ASSERT_NE(model->GetEngineStatus(), nullptr) << type;
+      PanelModernEngineVer panel(QSize(1024, 600), Host());
+      panel.PrepareDraw(nullptr); // by the stored engine type
+      const std::string shown = strip::Compose(*panel.GetStrip());
+      panel.FillEditable(); // "Reset to default": by the engine status object
+      EXPECT_EQ(strip::Compose(*panel.GetStrip()), shown) << type;
+      EXPECT_NE(shown.find("engine-status"), std::string::npos) << type;
+   }
+   EXPECT_FALSE(HasEngineStatus(100));
+   EXPECT_FALSE(HasEngineStatus(700));
+}
+
+TEST_F(PanelsTest, AnEngineTypeReportedAfterStartAddsTheEngineStatusToTheDefaultStrip)
+{
+   if (std::getenv("DISPLAY") == nullptr) {
+      GTEST_SKIP() << "no X server";
+   }
+   gltest::GlContext gl(64, 64);
+   ASSERT_TRUE(gl.IsValid());
+   PainterGL painter(nullptr, QStringLiteral("images"));
+   // A first start: no engine type stored yet.
+   PanelModernEngineVer panel(QSize(1024, 600), Host());
+   panel.Draw(&painter);
+   EXPECT_EQ(strip::Compose(*panel.GetStrip()).find("engine-status"), std::string::npos);
+   model->CreateEngineStatus(static_cast<rilo::EngineType>(300)); // the engine unit reports its type
+   panel.Draw(&painter);
+   EXPECT_NE(strip::Compose(*panel.GetStrip()).find("engine-status"), std::string::npos);
+}
+
+TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)
+{
+   {
+      PanelClassic classic(QSize(1024, 600), Host());
+      dialogs.listSelect = [](const QString& title, std::span<const menu::ListItem> rows, const QString&, QWidget*) {
+         EXPECT_EQ(title, QStringLiteral("Select center layout"));
+         for (const auto& r : rows) {
+            if (r.text == QStringLiteral("Map only")) {
+               return menu::Dialogs::ListResult{QDialog::Accepted, r.data};
+            }
+         }
+         return menu::Dialogs::ListResult{QDialog::Rejected, {}};
+      };
+      classic.ConfigCenter(nullptr, nullptr);
+      PanelEngine engine(QSize(1024, 600), Host());
+      model->GetLayout().EnableEngineExtra(option::layout::EngineItemExtra::Flaps, false);
+      model->GetLayout().EnableEngineExtra(option::layout::EngineItemExtra::UserSwitches, true);
+      engine.SaveEditable();
+   }
+   Start();
+   EXPECT_EQ(model->GetLayout().classicCentre, 1);
+   EXPECT_FALSE(model->GetLayout().IsEngineExtra(option::layout::EngineItemExtra::Flaps));
+   EXPECT_TRUE(model->GetLayout().IsEngineExtra(option::layout::EngineItemExtra::UserSwitches));
+   PanelClassic classic(QSize(1024, 600), Host());
+   std::vector<QString> centre;
+   for (const auto& c : classic.GetCentre()->GetChildren()) {
+      centre.push_back(c->GetName());
+   }
+   EXPECT_EQ(centre.back(), QStringLiteral("round map"));
+   EXPECT_EQ(std::count(centre.begin(), centre.end(), QStringLiteral("modern AHRS")), 0);
+}
+
+TEST_F(PanelsTest, SideBySideStripShareByScreenShape)
+{
+   // 100 W / H of 151 or more gives 30 %, less 24 %.
+   for (auto [size, height] :
+        {std::pair{QSize(1280, 800), 240}, std::pair{QSize(1024, 600), 180}, std::pair{QSize(800, 600), 144}}) {
+      PanelModernMapEngineHor panel(AbstractPanelModern::Variant::WithStrip, size, Host());
+      EXPECT_EQ(panel.GetStrip()->GetHeight(), height) << size.width();
+   }
+}
+
+TEST_F(PanelsTest, EditGroupSelectsInsideTheGroupAndTheKnobWalksIt)
+{
+   PanelModernEngineHor panel(AbstractPanelModern::Variant::WithStrip, QSize(1024, 600), Host());
+   panel.PrepareDraw(nullptr);
+   auto* group = new LayoutVertical();
+   group->SetEditable(true);
+   auto* first = new Plain(10, 10);
+   auto* second = new Plain(10, 10);
+   first->SetEditable(true);
+   second->SetEditable(true);
+   group->AddItem(first);
+   group->AddItem(second);
+   panel.GetStrip()->AddItem(group);
+   panel.OnEdit(true);
+   panel.OnEditGroup(panel.GetStrip(), group);
+   EXPECT_EQ(group->GetSelected(), first);
+   group->OnKnob(QPoint(0, 0), 1);
+   EXPECT_EQ(group->GetSelected(), second);
+   group->OnKnob(QPoint(0, 0), 1);
+   EXPECT_EQ(group->GetSelected(), second); // the last one stays
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// The display program: the application's entry with the main window, its
+// panels and the dialogs wired in. Without a screen (or
+// with "--no-screen") it runs as before the window existed: the instruments
+// as a status line once a second and messages on the console.
+
+#include "app/ConsoleStatus.h"
+#include "app/ProgramMain.h"
+#include "app/TarvoApplication.h"
+#include "app/TarvoModel.h"
+#include "app/base/Icons.h"
+#include "app/base/Pixmaps.h"
+#include "app/extdev/ExternalDevices.h"
+#include "app/io/TarvoIO.h"
+#include "can/firmware/FirmwareUpdate.h"
+#include "devices/extdev/SerialTest.h"
+#include "dialogs/base/DialogLineEdit.h"
+#include "gl/ShaderProgram.h"
+#include "panel/Commons.h"
+#include "panel/MainPanel.h"
+#include "panel/MainPanelKeys.h"
+#include "panel/PanelHost.h"
+#include "panel/panels/PanelSet.h"
+#include "panel/panels/PanelTest.h"
+#include "panel/panels/options/OptionServices.h"
+#include "program/InstallDialogs.h"
+#include "services/update/ModelData.h"
+#include "state/message/Message.h"
+#include "ui/dialog/DialogRegistry.h"
+#include "ui/widget/Services.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/firmware/UnitProgrammerTarvo.h"
+#include "can/unit/UnitInfoKinds.h"
+#include "can/unit/UnitInfoRilo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The input/output box's hardware id.
+constexpr std::uint8_t UlvoHardwareId = 23;
+
+// The shaders and the font texture: the data root's support folder, or the
+// build's shader folder for a run from the build tree.
+QString ShaderFolder(core::TarvoApplication& application)
+{
+   const QString support = QString::fromStdString(application.GetPaths().Get(core::Path::Support).string());
+   if (QFileInfo::exists(QDir(support).filePath(QStringLiteral("SimpleVertex.vsh")))) {
+      return support;
+   }
+   return QStringLiteral(TARVO_SHADER_DIR);
+}
+
+// What the option icons need of the application and the unit list. Dialogs
+// whose content is not in this version open their least form by id.
+class OptionServices final : public panel::option::AbstractServices
+{
+public:
+   OptionServices(core::TarvoApplication& application, TarvoUnitCAN& unit, panel::MainPanel& window)
+      : m_application(application), m_model(*application.GetModel()), m_unit(unit), m_window(window)
+   {
+   }
+
+   bool CheckServicePassword(QWidget*) override { return m_application.CheckServicePassword(); }
+   ChosenRoute SelectRoute(QWidget* parent) override
+   {
+      Run(dialog::Id::RouteOrganizer, parent);
+      return {};
+   }
+   bool Maps(QWidget* parent) override
+   {
+      Run(dialog::Id::Maps, parent);
+      return false; // no files changed
+   }
+   void SetBrightness() override { m_window.OnSetBrightness(); }
+   void Restart(const QString& message) override { m_application.Restart(message); }
+   void Reboot() override { m_application.Reboot(); }
+   // The update installer comes with the system services: there is no skip
+   // request to clear yet.
+   bool ClearSkipUpdate() override { return true; }
+   void Sleep(unsigned int ms) override { QThread::msleep(ms); }
+   bool InFlight() override { return m_model.IsFlying() || m_model.IsEngineRunning(); }
+   bool IsSlave() override { return m_application.GetModelData().IsSlave(); }
+   bool HasPemo() override { return m_unit.GetUnitList().GetPemo() != nullptr; }
+   bool HasTeso() override { return m_unit.GetUnitList().GetTeso() != nullptr; }
+   bool HasRemoteDisplay() override { return m_unit.GetUnitList().GetRemoteTarvoOrBrino() != nullptr; }
+   // The engine unit: its hardware version first; the channels and tanks
+   // are read (blocking) only from units the dialogs support.
+   std::optional<EngineUnit> GetEngineUnit() override
+   {
+      can::UnitInfoBase* base = m_unit.GetUnitList().GetRilo();
+      if (base == nullptr) {
+         return std::nullopt;
+      }
+      EngineUnit engine;
+      engine.hardware = base->GetHardwareVersion();
+      if (engine.hardware < 0x20) {
+         return engine;
+      }
+      auto* rilo = dynamic_cast<can::UnitInfoRilo*>(m_unit.GetUnitList().GetUpdatedRilo());
+      if (rilo == nullptr) {
+         return std::nullopt;
+      }
+      engine.tanks = rilo->GetData().channels.GetTankCount();
+      engine.softwareTank = rilo->IsSoftwareTank();
+      return engine;
+   }
+   // The stick-grip units are not in the unit list yet.
+   int FikoCount() override { return 0; }
+   bool PushSettings() override { return m_model.PushSettings(); }
+   bool EditSoftwareTank(QWidget* parent) override
+   {
+      Run(dialog::Id::ParamEdit, parent);
+      return false; // not changed
+   }
+   // The settings database reports its own failures (a pop-up).
+   bool SaveParameters() override
+   {
+      m_model.SaveParameters();
+      return true;
+   }
+   bool EditTank(int, QWidget* parent) override
+   {
+      Run(dialog::Id::Tank, parent);
+      return false; // not changed
+   }
+   bool StoreTanks() override
+   {
+      auto* rilo = dynamic_cast<can::UnitInfoRilo*>(m_unit.GetUnitList().GetRilo(true));
+      return rilo != nullptr && rilo->BurnFlash() && rilo->DownloadTanks();
+   }
+   // The offset dialog has rows for the engine unit's and the air-data
+   // unit's sensors; without either there is nothing to offset.
+   bool Offset(QWidget* parent) override
+   {
+      const TarvoUnitInfoContainer& list = m_unit.GetUnitList();
+      if (list.GetRilo() == nullptr && list.GetPemo() == nullptr) {
+         return false;
+      }
+      Run(dialog::Id::Offset, parent);
+      return true;
+   }
+   void Ulvo(QWidget* parent) override
+   {
+      if (m_unit.GetUnitList().GetFirstUnit(UlvoHardwareId) == nullptr) {
+         m_model.PostInfoMsg("Input/output box is not detected.", 6000, 5000, vazu::message::Behavior::Popup);
+         return;
+      }
+      Run(dialog::Id::UlvoConfig, parent);
+   }
+
+private:
+   static void Run(dialog::Id id, QWidget* parent) { dialog::Registry::Get().Run(id, parent); }
+
+   core::TarvoApplication& m_application;
+   tarvo::Model& m_model;
+   TarvoUnitCAN& m_unit;
+   panel::MainPanel& m_window;
+};
+
+// What the menus and widgets need: the icons, the on-screen keyboard and
+// the main window.
+class WidgetServices final : public widget::AbstractServices
+{
+public:
+   explicit WidgetServices(core::TarvoApplication& application) : m_application(application) {}
+
+   QIcon GetIcon(int iconId) override { return icon::Icons::GetIcon(static_cast<icon::Id>(iconId)); }
+   void ShowKeyboard(QWidget* target, int layout) override { m_application.ShowKeyboard(target, layout); }
+   void HideKeyboard() override { m_application.HideKeyboard(); }
+   QWidget* MainWindow() override { return m_application.GetMainWindow(); }
+
+private:
+   core::TarvoApplication& m_application;
+};
+
+// What the main window asks of the application.
+class WindowServices final : public panel::AbstractApplication
+{
+public:
+   WindowServices(core::TarvoApplication& application, TarvoUnitCAN& unit) : m_application(application), m_unit(unit) {}
+
+   void Poweroff() override { m_application.Poweroff(); }
+   bool IsFirmwareUpdateAvailable() override
+   {
+      return !core::MakeSerialsForUpdate(m_unit.GetProgrammer(), m_unit.GetUnitList()).empty();
+   }
+   void UpdateFirmware() override { core::UpdateFirmware(m_unit.GetProgrammer(), m_unit.GetUnitList()); }
+
+private:
+   core::TarvoApplication& m_application;
+   TarvoUnitCAN& m_unit;
+};
+
+// What the production test panel needs: the serial test devices, the
+// warning light, the CAN handler's result word and the restart.
+class TestPanelServices final : public panel::PanelTest::AbstractHost
+{
+public:
+   explicit TestPanelServices(core::TarvoApplication& application) : m_application(application) {}
+
+   panel::PanelTest::Port GetPort(int index) override
+   {
+      panel::PanelTest::Port port;
+      const tarvo::ExternalDevices* devices = m_application.GetExternalDevices();
+      const auto* device = devices != nullptr ? dynamic_cast<const vazu::extdev::SerialTest*>(
+                              devices->GetTestDevice(static_cast<std::size_t>(index)))
+                                              : nullptr;
+      if (device != nullptr) {
+         port.exists = true;
+         port.loopBack = true;
+         port.alive = device->IsAlive();
+      }
+      return port;
+   }
+   void SetWarnLight(bool on) override { m_application.SetWarnLight(on); }
+   void PublishResult(std::uint32_t word) override
+   {
+      if (tarvo::CANHandler* handler = m_application.GetModel()->GetNCH()) {
+         handler->SetInternalTestResult(word);
+      }
+   }
+   void Restart(const QString& message) override { m_application.Restart(message); }
+
+private:
+   core::TarvoApplication& m_application;
+};
+
+// The program's side of the seams, living as long as the main window (a
+// child of it, so it outlives the panels); the widget services are
+// installed while it lives.
+class Wiring : public QObject
+{
+public:
+   Wiring(core::TarvoApplication& application, TarvoUnitCAN& unit, panel::MainPanel& window)
+      : QObject(&window), options(application, unit, window), widgets(application), test(application), keys(window)
+   {
+      widget::Services::Install(&widgets);
+   }
+   ~Wiring() override { widget::Services::Install(nullptr); }
+
+   OptionServices options;
+   WidgetServices widgets;
+   TestPanelServices test;
+   panel::MainPanelKeys keys;
+};
+
+// The icons and pixmaps: the data root's images folder, or the build's for
+// a run from the build tree.
+QString ImageFolder(core::TarvoApplication& application)
+{
+   const QString images = QString::fromStdString(application.GetPaths().Get(core::Path::Images).string());
+   if (QFileInfo::exists(QDir(images).filePath(QStringLiteral("Invalid.png")))) {
+      return images;
+   }
+   return QStringLiteral(TARVO_IMAGE_DIR);
+}
+
+// The service password's entry dialog: the typed text, or nothing when
+// cancelled.
+std::optional<QString> AskServicePassword()
+{
+   dialog::DialogLineEdit d(QStringLiteral("Service options access"), QStringLiteral("Enter password"), QString(),
+                            widget::EditBox::Default);
+   if (d.exec() != QDialog::Accepted) {
+      return std::nullopt;
+   }
+   return d.GetInputText();
+}
+
+std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
+{
+   const QString imageFolder = ImageFolder(application);
+   pixmap::Pixmaps::SetPath(imageFolder.toStdString());
+   icon::Icons::SetPath(imageFolder.toStdString());
+   application.GetPasswordService().GetHooks().prompt = AskServicePassword;
+   const QSize size = application.GetScreenSize();
+   panel::Commons::SetScreenSize(size);
+   opengl::ShaderProgramCommon::SetPath(ShaderFolder(application));
+   // Every dialog library, the menus' dialogs and the yes/no question.
+   program::InstallDialogs(dialog::Registry::Get(), application.GetModel(), application.GetModelData().GetSerial());
+
+   tarvo::Model* model = application.GetModel();
+   TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
+   panel::MainPanel::Environment env;
+   env.model = model;
+   env.displayUnit = unit;
+   env.board = &application.GetModelData();
+   env.filesystem = &application.GetPaths().GetFilesystem();
+   env.imageFolder = imageFolder;
+   // Lives as long as the program's run, as the window does.
+   static WindowServices windowServices(application, *unit);
+   env.application = &windowServices;
+
+   auto window = std::make_unique<panel::MainPanel>(size, std::move(env));
+   panel::MainPanel* mainPanel = window.get();
+   auto* wiring = new Wiring(application, *unit, *mainPanel);
+   // The key handlers act on this window from now on.
+   application.SetKeyWindow(&wiring->keys);
+   panel::InitializePanels(*window, size, application.IsRouteEditPanelAvailable(), wiring->options);
+   window->ActivatePanel(static_cast<panel::Role>(model->GetLayout().startScreen));
+   // Test mode adds the production test panel (role 0) to this window.
+   application.SetTestPanelHook([mainPanel, model, size, wiring] {
+      panel::PanelTest::Environment test;
+      test.model = model;
+      test.host = &wiring->test;
+      mainPanel->AppendPanel(std::make_unique<panel::PanelTest>(size, test));
+      mainPanel->ActivatePanel(static_cast<panel::Role>(0));
+   });
+   window->setWindowTitle(QStringLiteral("Tarvo"));
+   return window;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+   return core::RunProgram(argc, argv, MakeMainWindow);
+}

@@ -1,0 +1,80 @@
+#include "weather/WeatherModel.h"
+
+#include "foundation/log/Log.h"
+
+namespace vazu::weather {
+
+void WeatherModel::StartDownloads(AbstractFetcher& fetcher, const std::string& metarUrl, const std::string& radarUrl,
+                                  std::uint32_t nowMs)
+{
+   m_files.clear();
+   if (!metarUrl.empty()) {
+      m_files.push_back(std::make_unique<PeriodicFile>(
+         fetcher, metarUrl,
+         [this](std::span<const std::uint8_t> bytes, const common::DateTime& time) { OnMetarFile(bytes, time); },
+         MetarPeriodMs, nowMs));
+   }
+   if (!radarUrl.empty()) {
+      m_files.push_back(std::make_unique<PeriodicFile>(
+         fetcher, radarUrl,
+         [this](std::span<const std::uint8_t> bytes, const common::DateTime& time) { OnRadarImage(bytes, time); },
+         RadarPeriodMs, nowMs));
+   }
+}
+
+std::string WeatherModel::FormatFailures() const
+{
+   std::string line;
+   for (const std::unique_ptr<PeriodicFile>& file : m_files) {
+      if (file->GetLastError().empty()) {
+         continue;
+      }
+      line += " | download failed: " + file->GetName() + ": " + file->GetLastError();
+   }
+   return line;
+}
+
+void WeatherModel::Update(std::uint32_t nowMs, bool networkAvailable)
+{
+   if (m_passed && static_cast<std::int32_t>(nowMs - m_lastPassMs) < static_cast<std::int32_t>(PassMs)) {
+      return;
+   }
+   m_passed = true;
+   m_lastPassMs = nowMs;
+   if (!networkAvailable) {
+      return;
+   }
+   for (const std::unique_ptr<PeriodicFile>& file : m_files) {
+      file->Update(nowMs);
+   }
+}
+
+bool WeatherModel::OnMetarFile(std::span<const std::uint8_t> bytes, const common::DateTime&)
+{
+   TARVO_LOG(weather, "Metar data received: {} bytes", bytes.size());
+   if (bytes.size() > UINT32_MAX) {
+      TARVO_WARN(weather, "METAR bulk file of {} bytes is too large; the stored reports are kept", bytes.size());
+      return false;
+   }
+   return m_metar.InsertFromZip(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+void WeatherModel::OnRadarImage(std::span<const std::uint8_t> bytes, const common::DateTime& time)
+{
+   TARVO_LOG(weather, "EU Weather data received: {} bytes", bytes.size());
+   m_radar.bytes.assign(bytes.begin(), bytes.end());
+   m_radar.time = time;
+}
+
+void WeatherModel::InsertFISB(std::span<const std::string> reports)
+{
+   constexpr std::size_t TypeLength = 6;
+   for (const std::string& report : reports) {
+      if (report.size() > 11
+          && metar::Container::StartsWithICAOAndSpace(std::string_view(report).substr(TypeLength, 5))) {
+         m_metar.Insert(report.substr(TypeLength, 4), report.substr(TypeLength));
+      }
+   }
+}
+
+} // namespace vazu::weather

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/time/DateTime.h"
+#include "weather/AbstractFetcher.h"
+#include "weather/MetarContainer.h"
+#include "weather/PeriodicFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vazu::weather {
+
+// The weather the display holds (the METAR store, the radar image) and the
+// periodic downloads that fill it: the METAR bulk file every 119027 ms and
+// the European radar image every 120997 ms, each fetched only when it
+// changed, looked at every 5000 ms at most and only while there is a
+// network. Owned by the product model; GUI thread only.
+class WeatherModel
+{
+public:
+   static constexpr std::uint32_t MetarPeriodMs = 119027;
+   static constexpr std::uint32_t RadarPeriodMs = 120997;
+   static constexpr std::uint32_t PassMs = 5000;
+
+   struct Image
+   {
+      std::vector<std::uint8_t> bytes;
+      common::DateTime time;
+   };
+
+   WeatherModel() = default;
+   WeatherModel(const WeatherModel&) = delete;
+   WeatherModel& operator=(const WeatherModel&) = delete;
+
+   // Starts watching the two files through the fetcher, which must outlive
+   // this object. An empty URL is not watched.
+   void StartDownloads(AbstractFetcher& fetcher, const std::string& metarUrl, const std::string& radarUrl,
+                       std::uint32_t nowMs);
+   // The downloads' pass (the one-second update runs it).
+   void Update(std::uint32_t nowMs, bool networkAvailable);
+
+   // A downloaded bulk file replaces the store when it is whole; true then.
+   bool OnMetarFile(std::span<const std::uint8_t> bytes, const common::DateTime& time);
+   void OnRadarImage(std::span<const std::uint8_t> bytes, const common::DateTime& time);
+   // FIS-B text reports: "METAR " or "SPECI ", the station code and a
+   // blank, the report. Each goes in under its station, from the code on.
+   void InsertFISB(std::span<const std::string> reports);
+
+   metar::Container& GetMetar() noexcept { return m_metar; }
+   const metar::Container& GetMetar() const noexcept { return m_metar; }
+   const Image& GetRadarImage() const noexcept { return m_radar; }
+   const std::vector<std::unique_ptr<PeriodicFile>>& GetFiles() const noexcept { return m_files; }
+   // " | download failed: <file>: <reason>" for the status line while a
+   // file's last attempt failed; empty otherwise.
+   std::string FormatFailures() const;
+
+private:
+   metar::Container m_metar;
+   Image m_radar;
+   std::vector<std::unique_ptr<PeriodicFile>> m_files;
+   std::uint32_t m_lastPassMs = 0;
+   bool m_passed = false;
+};
+
+} // namespace vazu::weather
