@@ -74,8 +74,7 @@ private:
       reply->abort();
       reply->deleteLater();
       m_buffer.clear();
-      TARVO_WARN(app, "DownloadFile given up: larger than the cap of {} bytes; tried again at the next period.",
-                 m_maxBytes);
+      TARVO_WARN(app, "DownloadFile given up: larger than the cap of {} bytes.", m_maxBytes);
       vazu::weather::FetchResult result;
       result.error = "larger than " + std::to_string(m_maxBytes) + " bytes";
       const vazu::weather::AbstractFetcher::Done done = std::move(m_done);

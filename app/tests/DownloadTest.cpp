@@ -1,7 +1,8 @@
 // Downloads over HTTPS against a local server (Python's http.server with TLS)
 // whose certificates are made here with openssl: a server certified by the
 // CA the request trusts delivers; one whose certificate does not verify is
-// refused, with a message.
+// refused, with a message. Then the limits against a plain server that sends
+// too much or never ends.
 
 #include "app/ApplicationServices.h"
 #include "app/HttpFetcher.h"
