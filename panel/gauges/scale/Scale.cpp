@@ -16,13 +16,13 @@ namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kLowSpan = 0.34906587f; // the compressed part of the airspeed dial, 20 degrees
 
-float Reduce(float a)
+float ReduceScaleAngle(float a)
 {
    a = std::fmod(a, kTwoPi);
    return a < 0.0f ? a + kTwoPi : a;
 }
 
-float Degrees(float radians)
+float ScaleDegrees(float radians)
 {
    return radians * 180.0f / std::numbers::pi_v<float>;
 }
@@ -60,7 +60,7 @@ float Scale::GetAngle(float value, const Arc& arc, const Range& range)
 {
    const float d = range.maximum - range.minimum;
    const float f = d != 0.0f ? (value - range.minimum) / d : 0.0f;
-   return Reduce(arc.start + arc.span * f);
+   return ReduceScaleAngle(arc.start + arc.span * f);
 }
 
 void Scale::DrawDash(QPainter& p, Vec centre, float angle, float r1, float r2)
@@ -131,9 +131,12 @@ void Scale::DrawBand(QPainter& p, Vec centre, float radius, int start16, int spa
 
 std::pair<int, int> Scale::GetBandAngles16(const Arc& arc, const Range& band, const Range& scale)
 {
-   const float spanDeg = Degrees(arc.span);
-   const float startDeg = Degrees(arc.start);
+   const float spanDeg = ScaleDegrees(arc.span);
+   const float startDeg = ScaleDegrees(arc.start);
    const float d = scale.maximum - scale.minimum;
+   if (d == 0.0f) {
+      return {static_cast<int>(startDeg * 16.0f), 0};
+   }
    const auto at = [&](float v) { return static_cast<float>(RoundHalfUp((v - scale.minimum) / d * spanDeg)); };
    const int start16 = static_cast<int>((startDeg + at(band.minimum)) * 16.0f);
    const int end16 = static_cast<int>((startDeg + at(band.maximum)) * 16.0f);
@@ -284,7 +287,7 @@ void Scale::DrawTriangle(QPainter& p, Vec centre, float angle, float radius, flo
 {
    p.save();
    p.translate(centre.x + radius * std::cos(angle), centre.y - radius * std::sin(angle));
-   p.rotate(-Degrees(angle));
+   p.rotate(-ScaleDegrees(angle));
    if (dot) {
       p.drawEllipse(QPointF(1.2 * size, 0.0), 0.3 * size, 0.3 * size);
    }

@@ -37,11 +37,6 @@ using testsupport::Feed;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float Deg(float radians)
-{
-   return radians * 180.0f / kPi;
-}
-
 // A gauge kind with its geometry built at a size, without drawing.
 template <typename G>
 void Build(G& gauge, int size)
@@ -127,33 +122,6 @@ TEST(ScaleDrawing, BandsFallOnWholeDegreesFromTheStart)
    EXPECT_EQ(span16, -27 * 16);
 }
 
-TEST(ScaleDrawing, AirspeedDialCompressesZeroToTheLowestBand)
-{
-   // Minor dashes every k / 2 and majors every k over 0..k, for k = 45.
-   EXPECT_EQ(scale::qt::Scale::GetDashValues({0, 45}, 22), (std::vector<float>{0, 22, 44}));
-   EXPECT_EQ(scale::qt::Scale::GetDashValues({0, 45}, 45), (std::vector<float>{0, 45}));
-
-   QImage image(200, 200, QImage::Format_RGBA8888);
-   QPainter p(&image);
-   const scale::qt::Scale::Arc arc{100, 100, 90, kPi / 2, -5.759587f, true};
-   const scale::Markings m{10, 2, 60, 20, 1, 0};
-   parameter::Bands bands(45.0f);
-   bands.Append(120.0f, Color::Green, 0.0f);
-   const auto [low, main] = scale::qt::Scale::DrawArcIAS(p, arc, m, {}, bands, parameter::gui::ScaleColors,
-                                                         panel::gauge::AbstractGauge::CreateStyle(200),
-                                                         panel::gauge::Airspeed::CreateStyleIAS(200));
-   EXPECT_NEAR(Deg(low.span), -20.0f, 1e-4f);
-   EXPECT_NEAR(Deg(main.start), 70.0f, 1e-4f);
-   EXPECT_NEAR(Deg(main.span), -310.0f, 1e-3f);
-   parameter::Bands fromZero(0.0f);
-   fromZero.Append(120.0f, Color::Green, 0.0f);
-   const auto [noLow, whole] = scale::qt::Scale::DrawArcIAS(p, arc, m, {}, fromZero, parameter::gui::ScaleColors,
-                                                            panel::gauge::AbstractGauge::CreateStyle(200),
-                                                            panel::gauge::Airspeed::CreateStyleIAS(200));
-   EXPECT_EQ(noLow.span, 0.0f);
-   EXPECT_EQ(whole.start, arc.start);
-}
-
 class ClassicGauge : public testing::Test
 {
 protected:
@@ -221,31 +189,6 @@ TEST_F(ClassicGauge, NeedleShapesAndAltimeterAngles)
       const float expected = std::fmod(kPi / 2 - 2 * kPi * c.divisions / 10 + 4 * kPi, 2 * kPi);
       EXPECT_NEAR(angle, expected, 1e-4f) << c.perTurn;
    }
-}
-
-TEST_F(ClassicGauge, AirspeedNeedleBelowTheLowestBandAndForMarkers)
-{
-   Feed feed;
-   parameter::Parameter& ias = Make(can::Id::IndicatedAirspeed, Function::Speed, feed);
-   testsupport::SetBands(ias, 40.0f, {{80.0f, Color::Green}, {100.0f, Color::Yellow}});
-   panel::gauge::Airspeed gauge(QStringLiteral("0:airspeed-top"), PitLists{{Pit(ias)}, {Pit(ias)}});
-   Build(gauge, 200);
-   ASSERT_EQ(gauge.GetScales().size(), 1u);
-   auto& scale = dynamic_cast<panel::gauge::ScaleAirspeed&>(*gauge.GetScales().front());
-   QImage image(200, 200, QImage::Format_RGBA8888);
-   QPainter p(&image);
-   scale.PrepareDraw(p, nullptr);
-   const float start = Deg(gauge.GetArcStart());
-   const auto clockwiseFromStart = [&](float v) {
-      return std::fmod(start - Deg(scale.GetNeedleAngle(v)) + 720.0f, 360.0f);
-   };
-   EXPECT_NEAR(clockwiseFromStart(20.0f), 10.0f, 1e-3f);
-   EXPECT_NEAR(clockwiseFromStart(40.0f), 20.0f, 1e-3f);
-   EXPECT_NEAR(clockwiseFromStart(0.0f), 0.0f, 1e-3f);
-   // "NC" below a non-zero lowest band rests at the start, not somewhere
-   // near 10 turns.
-   EXPECT_NEAR(clockwiseFromStart(parameter::NotConnected), 0.0f, 1e-3f);
-   EXPECT_NEAR(clockwiseFromStart(parameter::AboveRange), 0.0f, 1e-3f);
 }
 
 TEST_F(ClassicGauge, VerticalSpeedRangeFollowsTheBands)

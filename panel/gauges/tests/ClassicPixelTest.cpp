@@ -7,13 +7,19 @@
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/General.h"
 #include "panel/gauges/classic/Lamp.h"
+#include "panel/gauges/classic/Scale.h"
+#include "panel/gauges/scale/Scale.h"
 #include "panel/items/tests/support/PixelProbe.h"
 #include "state/tests/support/ParameterFeed.h"
+
+#include <QPainter>
 
 #include <cmath>
 #include <numbers>
 
 namespace {
+
+constexpr float kProbePi = std::numbers::pi_v<float>;
 
 using itemtest::Shade;
 using panel::gauge::PitLists;
@@ -174,6 +180,67 @@ TEST_F(ClassicPixels, BackgroundIsAddedAnewAfterTheAtlasWasEmptied)
    const QImage frame = Draw(gauge);
    EXPECT_NE(gauge.GetImageId(), otherId) << "must not overwrite the other image";
    EXPECT_EQ(Count(frame, QRect(2, 2, 5, 5), Shade::Green), 0) << "its own black face";
+}
+
+// Text on a QImage wants the application the fixture makes: the dial
+// painting checks live here.
+
+float ProbeDegrees(float radians)
+{
+   return radians * 180.0f / std::numbers::pi_v<float>;
+}
+
+TEST_F(ClassicPixels, AirspeedDialCompressesZeroToTheLowestBand)
+{
+   // Minor dashes every k / 2 and majors every k over 0..k, for k = 45.
+   EXPECT_EQ(scale::qt::Scale::GetDashValues({0, 45}, 22), (std::vector<float>{0, 22, 44}));
+   EXPECT_EQ(scale::qt::Scale::GetDashValues({0, 45}, 45), (std::vector<float>{0, 45}));
+
+   QImage image(200, 200, QImage::Format_RGBA8888);
+   QPainter p(&image);
+   const scale::qt::Scale::Arc arc{100, 100, 90, kProbePi / 2, -5.759587f, true};
+   const scale::Markings m{10, 2, 60, 20, 1, 0};
+   parameter::Bands bands(45.0f);
+   bands.Append(120.0f, Color::Green, 0.0f);
+   const auto [low, main] = scale::qt::Scale::DrawArcIAS(p, arc, m, {}, bands, parameter::gui::ScaleColors,
+                                                         panel::gauge::AbstractGauge::CreateStyle(200),
+                                                         panel::gauge::Airspeed::CreateStyleIAS(200));
+   EXPECT_NEAR(ProbeDegrees(low.span), -20.0f, 1e-4f);
+   EXPECT_NEAR(ProbeDegrees(main.start), 70.0f, 1e-4f);
+   EXPECT_NEAR(ProbeDegrees(main.span), -310.0f, 1e-3f);
+   parameter::Bands fromZero(0.0f);
+   fromZero.Append(120.0f, Color::Green, 0.0f);
+   const auto [noLow, whole] = scale::qt::Scale::DrawArcIAS(p, arc, m, {}, fromZero, parameter::gui::ScaleColors,
+                                                            panel::gauge::AbstractGauge::CreateStyle(200),
+                                                            panel::gauge::Airspeed::CreateStyleIAS(200));
+   EXPECT_EQ(noLow.span, 0.0f);
+   EXPECT_EQ(whole.start, arc.start);
+}
+
+TEST_F(ClassicPixels, AirspeedNeedleBelowTheLowestBandAndForMarkers)
+{
+   Feed feed;
+   parameter::Parameter ias = testsupport::MakeParameter(can::Id::IndicatedAirspeed, Function::Speed, feed);
+   testsupport::SetBands(ias, 40.0f, {{80.0f, Color::Green}, {100.0f, Color::Yellow}});
+   panel::gauge::Airspeed gauge(QStringLiteral("0:airspeed-top"),
+                                PitLists{{ParIndTit(&ias, 0, "")}, {ParIndTit(&ias, 0, "")}});
+   Build(gauge, 200);
+   ASSERT_EQ(gauge.GetScales().size(), 1u);
+   auto& scale = dynamic_cast<panel::gauge::ScaleAirspeed&>(*gauge.GetScales().front());
+   QImage image(200, 200, QImage::Format_RGBA8888);
+   QPainter p(&image);
+   scale.PrepareDraw(p, nullptr);
+   const float start = ProbeDegrees(gauge.GetArcStart());
+   const auto clockwiseFromStart = [&](float v) {
+      return std::fmod(start - ProbeDegrees(scale.GetNeedleAngle(v)) + 720.0f, 360.0f);
+   };
+   EXPECT_NEAR(clockwiseFromStart(20.0f), 10.0f, 1e-3f);
+   EXPECT_NEAR(clockwiseFromStart(40.0f), 20.0f, 1e-3f);
+   EXPECT_NEAR(clockwiseFromStart(0.0f), 0.0f, 1e-3f);
+   // "NC" below a non-zero lowest band rests at the start, not somewhere
+   // near 10 turns.
+   EXPECT_NEAR(clockwiseFromStart(parameter::NotConnected), 0.0f, 1e-3f);
+   EXPECT_NEAR(clockwiseFromStart(parameter::AboveRange), 0.0f, 1e-3f);
 }
 
 } // namespace
