@@ -28,9 +28,9 @@ int RoundPixels(double v)
 
 } // namespace
 
-AbstractGauge::AbstractGauge(const QString& name, PitLists&& lists) : m_lists(std::move(lists))
+AbstractGauge::AbstractGauge(const QString& name, PitLists&& lists)
+   : AbstractItemConfig(name, QRect()), m_lists(std::move(lists))
 {
-   SetName(name);
    SetAspectRatio(1.0f);
 }
 

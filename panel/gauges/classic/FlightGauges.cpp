@@ -115,7 +115,8 @@ void Altimeter::PrepareGeometry()
    const geometry::Vector2D<float> c = RelToAbsG(0, 0);
    const Scale::Arc arc{c.x, c.y, static_cast<float>(GetScaleRadius(w)), 0.0f, 0.0f, true};
    AddScale(std::make_unique<ScaleAltimeter>(m_lists.front(), arc, CreateStyle(w)));
-   AddCommonItems(ScalePit().parameter->GetUserUnit() == unit::m ? QStringLiteral("meter") : QStringLiteral("feet"));
+   AddCommonItems(ScalePit().parameter->GetUserUnit() == unit::key::m ? QStringLiteral("meter")
+                                                                      : QStringLiteral("feet"));
 }
 
 bool Altimeter::OnTouch(const QPoint& p)
@@ -136,7 +137,7 @@ const scale::Markings& VerticalSpeed::ChooseMarkings(const parameter::Parameter&
 {
    const parameter::Bands& bands = parameter.GetBands();
    const float c = std::max(std::fabs(bands.GetLow()), std::fabs(bands.GetHigh()));
-   if (parameter.GetUserUnit() == unit::mps) {
+   if (parameter.GetUserUnit() == unit::key::mps) {
       if (c <= 5.0f) {
          return g_aMPS[0];
       }
@@ -160,7 +161,7 @@ void VerticalSpeed::PrepareGeometry()
    const Scale::Arc arc{c.x, c.y, static_cast<float>(GetScaleRadius(w)), -0.34906587f, -5.585054f, true};
    AddScale(std::make_unique<ScaleVerticalSpeed>(m_lists.front(), arc, CreateStyle(w), ChooseMarkings(par)));
    AddCommonItems(UnitSignature(par));
-   if (par.GetUserUnit() != unit::mps) {
+   if (par.GetUserUnit() != unit::key::mps) {
       AddItem(std::make_unique<Label>(RelToAbsF(QPointF(0.9, 0)), QStringLiteral("x100"),
                                       Commons::GetFontHeight(FontSize::Note), QPointF(1, 0.5), Qt::white));
    }

@@ -76,10 +76,10 @@ scale::Markings Scale::AutoMarkings(const parameter::Parameter* parameter, float
                                     parameter->ConvertToUser(bands.GetHigh())};
    const parameter::Function f = parameter->GetFunction();
    const unit::Key user = parameter->GetUserUnit();
-   if (f == parameter::Function::EngineRPM && user == unit::RPM) {
+   if (f == parameter::Function::EngineRPM && user == unit::key::RPM) {
       m.multiplier = 1000.0f;
-   } else if ((f == parameter::Function::RotorRPM && user == unit::RPM)
-              || (f == parameter::Function::VerticalSpeed && user == unit::ftmin)) {
+   } else if ((f == parameter::Function::RotorRPM && user == unit::key::RPM)
+              || (f == parameter::Function::VerticalSpeed && user == unit::key::ftmin)) {
       m.multiplier = 100.0f;
    }
    if (!scale::AutoSteps(range, span, kLabelAngle, kMinorAngle, m.multiplier, m.labelStep, m.majorStep, m.minorCount,
@@ -287,7 +287,7 @@ void ScaleAltimeter::Draw(PainterGL* painter) const
    const float v = IsNotConnected(pit.parameter->GetValueSystem(pit.index)) ? 0.0f
                                                                             : pit.parameter->GetValueUser(pit.index);
    painter->GetMatrix().translate(m_arc.x, m_arc.y);
-   if (pit.parameter->GetUserUnit() == unit::feet) {
+   if (pit.parameter->GetUserUnit() == unit::key::feet) {
       m_tenThousands.Draw(painter, NeedleAngle(v, 100000.0f));
    }
    m_thousands.Draw(painter, NeedleAngle(v, 10000.0f));

@@ -54,7 +54,20 @@ protected:
               static_cast<int>(std::lround(100 - radius * std::sin(a)))};
    }
    static QRect Around(QPoint p, int half = 2) { return {p.x() - half, p.y() - half, 2 * half + 1, 2 * half + 1}; }
+   // A new value, read afresh: the parameters keep a value they read 30 ms.
+   void SetValue(float v)
+   {
+      m_clock.Advance(100);
+      m_feed.Set(v);
+   }
+   // The value stopped coming age ms ago.
+   void SetStale(std::uint32_t age)
+   {
+      m_clock.Advance(100);
+      m_feed.stamp = common::GetTime() - age;
+   }
 
+   common::FakeMonotonicClock m_clock{1000000};
    Feed m_feed;
    std::unique_ptr<parameter::Parameter> m_rpm;
 };
@@ -71,7 +84,7 @@ TEST_F(ClassicPixels, NeedleTurnsWithTheValueOverTheScaleColours)
    const Case cases[] = {{0, 225}, {200, -45}, {300, -45}};
    for (const Case& c : cases) {
       SCOPED_TRACE(c.value);
-      m_feed.Set(c.value);
+      SetValue(c.value);
       const QImage frame = Draw(gauge);
       EXPECT_GT(Count(frame, Around(At(c.degrees, 40)), Shade::White), 0) << "needle";
       EXPECT_EQ(Count(frame, Around(At(c.degrees + 90, 40)), Shade::White), 0) << "no needle elsewhere";
@@ -88,10 +101,10 @@ TEST_F(ClassicPixels, StaleAndUnconnectedValuesAreCrossed)
    panel::gauge::General gauge(QStringLiteral("0:gen-t"), PitLists{{Pit()}});
    gauge.SetGeometry(QRect(0, 0, 200, 200));
    const QRect centre(95, 80, 10, 12); // where the cross's diagonals meet
-   m_feed.values = {50};
-   m_feed.stamp = common::GetTime() - 2600;
+   SetValue(50);
+   SetStale(2600);
    EXPECT_GT(Count(Draw(gauge), centre, Shade::Red), 0) << "stale";
-   m_feed.Set(parameter::NotConnected);
+   SetValue(parameter::NotConnected);
    const QImage nc = Draw(gauge);
    EXPECT_GT(Count(nc, centre, Shade::Red), 0) << "not connected";
    EXPECT_GT(Count(nc, Around(At(225, 40)), Shade::White), 0) << "resting at the start";
@@ -109,7 +122,7 @@ TEST_F(ClassicPixels, LampOfAStaleValueIsCrossed)
 {
    panel::gauge::General gauge(QStringLiteral("0:gen-t"), PitLists{{Pit()}});
    gauge.SetGeometry(QRect(0, 0, 200, 200));
-   m_feed.Set(50);
+   SetValue(50);
    Draw(gauge); // prepares the gauge: the lamp draws with it below
    panel::gauge::Lamp lamp(Pit(), QPointF(100, 100), 40);
    QImage unused(1, 1, QImage::Format_RGBA8888);
@@ -119,9 +132,9 @@ TEST_F(ClassicPixels, LampOfAStaleValueIsCrossed)
    EXPECT_EQ(lamp.GetRect(), QRectF(80, 80, 40, 40));
    struct LampItem : panel::AbstractItem
    {
-      explicit LampItem(const panel::gauge::Lamp& l) : AbstractItem(QStringLiteral("lamp")), lamp(l)
+      explicit LampItem(const panel::gauge::Lamp& l)
+         : AbstractItem(QStringLiteral("lamp"), QRect(0, 0, 200, 200)), lamp(l)
       {
-         SetGeometry(QRect(0, 0, 200, 200));
       }
       void PrepareDraw(panel::PainterGL*) override {}
       void Draw(panel::PainterGL* painter) override
@@ -132,7 +145,7 @@ TEST_F(ClassicPixels, LampOfAStaleValueIsCrossed)
       const panel::gauge::Lamp& lamp;
    } item(lamp);
    EXPECT_EQ(Count(Draw(item), QRect(80, 80, 40, 40), Shade::Red), 0);
-   m_feed.stamp = common::GetTime() - 3000;
+   SetStale(3000);
    EXPECT_GT(Count(Draw(item), QRect(80, 80, 40, 40), Shade::Red), 0);
 }
 
@@ -157,7 +170,7 @@ TEST_F(ClassicPixels, BackgroundIsAddedAnewAfterTheAtlasWasEmptied)
 {
    panel::gauge::General gauge(QStringLiteral("0:gen-t"), PitLists{{Pit()}});
    gauge.SetGeometry(QRect(0, 0, 200, 200));
-   m_feed.Set(50);
+   SetValue(50);
    Draw(gauge);
    const int first = gauge.GetImageId();
    ASSERT_GE(first, 0);
@@ -224,7 +237,8 @@ TEST_F(ClassicPixels, AirspeedNeedleBelowTheLowestBandAndForMarkers)
    testsupport::SetBands(ias, 40.0f, {{80.0f, Color::Green}, {100.0f, Color::Yellow}});
    panel::gauge::Airspeed gauge(QStringLiteral("0:airspeed-top"),
                                 PitLists{{ParIndTit(&ias, 0, "")}, {ParIndTit(&ias, 0, "")}});
-   Build(gauge, 200);
+   gauge.SetGeometry(QRect(0, 0, 200, 200));
+   gauge.PrepareGeometry();
    ASSERT_EQ(gauge.GetScales().size(), 1u);
    auto& scale = dynamic_cast<panel::gauge::ScaleAirspeed&>(*gauge.GetScales().front());
    QImage image(200, 200, QImage::Format_RGBA8888);
