@@ -36,7 +36,8 @@ double ThreadCpuSeconds()
    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// An application with a current GL context on an offscreen surface.
+// An application with a current GL context on an offscreen surface (the
+// surface made after the application).
 struct GlSetup
 {
    GlSetup()
@@ -53,11 +54,13 @@ struct GlSetup
          panel::Commons::SetScreenSize(QSize(1024, 600));
          opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
       }
-      surface.create();
-      ok = context.create() && context.makeCurrent(&surface);
+      surface = std::make_unique<QOffscreenSurface>();
+      surface->create();
+      context = std::make_unique<QOpenGLContext>();
+      ok = context->create() && context->makeCurrent(surface.get());
    }
-   QOffscreenSurface surface;
-   QOpenGLContext context;
+   std::unique_ptr<QOffscreenSurface> surface;
+   std::unique_ptr<QOpenGLContext> context;
    bool ok = false;
 };
 
