@@ -39,17 +39,3 @@ struct TrafficRecord
 };
 
 } // namespace can
-
-namespace vazu::traffic {
-
-// Static (identity) and dynamic (position) records of one traffic object, as
-// the traffic unit sends them; the traffic model decodes them.
-struct ItemStatic : can::TrafficRecord
-{
-};
-
-struct ItemDynamic : can::TrafficRecord
-{
-};
-
-} // namespace vazu::traffic
