@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <thread>
 #include <cstdlib>
 #include <string>
@@ -353,7 +352,7 @@ TEST_F(FlarmReceiverTest, ErrorsAndZonesAreBroadcastAsDataIdNine)
 // GGA with 8 satellites at 48 N 11 E, and a dated RMC.
 std::string Fix()
 {
-   return Signed("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W") + "\r\n"
+   return Signed("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230324,003.1,W") + "\r\n"
         + "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 }
 
@@ -373,7 +372,7 @@ TEST_F(FlarmReceiverTest, TheFixGoesToGnssBankOneUnlessACanUnitPublishesThere)
    EXPECT_FLOAT_EQ(store.Get(can::Id::GnssAltitudeMSL, 1).value.AsFloat(), 545.4f);
    EXPECT_NEAR(store.Get(can::Id::GnssGroundSpeed, 1).value.AsFloat(), 22.4f * 0.514444f, 1e-3f);
    EXPECT_FLOAT_EQ(store.Get(can::Id::UtcTime, 1).value.AsFloat(), 12 * 3600 + 35 * 60 + 19);
-   EXPECT_EQ(store.Get(can::Id::UtcDate, 1).value.u32, static_cast<std::uint32_t>(common::JulianDay(1994, 3, 23).GetValue()));
+   EXPECT_EQ(store.Get(can::Id::UtcDate, 1).value.u32, static_cast<std::uint32_t>(common::JulianDay(2024, 3, 23).GetValue()));
    EXPECT_EQ(store.Get(can::Id::GnssStatus, 1).value.u32, 8u | (3u << 16));
    EXPECT_EQ(store.Get(can::Id::GnssLatitude, 0).GetAge(), 25000u) << "bank 0 is not the FLARM's";
 
@@ -391,13 +390,19 @@ TEST_F(FlarmReceiverTest, TheFixGoesToGnssBankOneUnlessACanUnitPublishesThere)
    EXPECT_EQ(store.Get(can::Id::GnssLatitude, 1).ms, common::GetTime());
 }
 
-// The eight rates on socat pairs: the peer plays the FLARM at the rate, the
+// The FLARM rates on socat pairs: the peer plays the FLARM at the rate, the
 // port is set to it, and the data-port sample comes through with its
 // checksum, checked by both sides.
-TEST(FlarmLine, TheSampleArrivesAtEachOfTheEightRates)
+TEST(FlarmLine, TheSampleArrivesAtEachRateThePortTakes)
 {
    ::unsetenv("TARVO_ROOT");
    for (const std::uint32_t rate : flarm::BAUDRATES) {
+      if (rate == 28800) {
+         // No termios code (and no socat speed) for it: the port refuses it
+         // and the speed search moves on to the next.
+         EXPECT_FALSE(serial::SerialLinux("/dev/null").SetSpeed(rate));
+         continue;
+      }
       const auto dir = scratch::MakeDir();
       linepeers::SocatPair pair(dir / "port", dir / "peer", static_cast<int>(rate));
       ASSERT_TRUE(pair.IsReady()) << rate;
@@ -442,8 +447,8 @@ TEST(FlarmLine, AFlarmIsFoundAndItsTrafficReachesThePicture)
    linepeers::SocatPair pair(dir / "port", dir / "peer", 19200);
    ASSERT_TRUE(pair.IsReady());
    // The speed search on a clock of the test's own; the traffic afterwards
-   // on the real one, a second per update as the display runs it.
-   std::optional<common::FakeMonotonicClock> clock(std::in_place, 1000);
+   // as the real time passes, a second per update as the display runs it.
+   common::FakeMonotonicClock clock(1000);
    auto port = std::make_unique<serial::SerialLinux>((dir / "port").string());
    ASSERT_TRUE(port->Open());
    ASSERT_TRUE(port->SetSpeed(4800));
@@ -463,27 +468,38 @@ TEST(FlarmLine, AFlarmIsFoundAndItsTrafficReachesThePicture)
                          "3", "--rate", "50"});
    ASSERT_TRUE(peer.WaitForOutput("nmeapeer ready"));
 
-   testsupport::CaptureOutput capture;
    // 4800, then 9600: nothing but noise.
-   for (const std::uint32_t speed : {9600u, 19200u}) {
-      for (int i = 0; i < 20; ++i) {
+   std::vector<std::uint32_t> speeds;
+   std::uint32_t noise = 0;
+   {
+      testsupport::CaptureOutput capture;
+      for (const std::uint32_t advance : {7000u, 3500u}) {
+         for (int i = 0; i < 20; ++i) {
+            receiver.Process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+         }
+         noise += receiver.GetMessageCount();
+         clock.Advance(advance);
          receiver.Process();
-         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+         speeds.push_back(receiver.GetSpeed());
       }
-      EXPECT_EQ(receiver.GetMessageCount(), 0u) << speed;
-      clock->Advance(speed == 9600u ? 7000 : 3500);
-      receiver.Process();
-      EXPECT_EQ(receiver.GetSpeed(), speed);
    }
-   clock.reset();
+   EXPECT_EQ(noise, 0u);
+   EXPECT_EQ(speeds, (std::vector<std::uint32_t>{9600, 19200}));
 
    option::Traffic options;
    options.newTraffic = option::Traffic::Voice;
    const map::Coordinate3D own(14.0f * static_cast<float>(nmeafeed::Deg), 46.0f * static_cast<float>(nmeafeed::Deg),
                                500.0f);
-   auto lastUpdate = std::chrono::steady_clock::now();
+   const std::uint32_t found = clock.Now();
+   const auto realFound = std::chrono::steady_clock::now();
+   auto lastUpdate = realFound;
    ASSERT_TRUE(linepeers::WaitFor(
       [&] {
+         const auto real = std::chrono::steady_clock::now();
+         clock.Set(found
+                   + static_cast<std::uint32_t>(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(real - realFound).count()));
          receiver.Process();
          if (std::chrono::steady_clock::now() - lastUpdate >= std::chrono::seconds(1)) {
             lastUpdate = std::chrono::steady_clock::now();
@@ -493,7 +509,8 @@ TEST(FlarmLine, AFlarmIsFoundAndItsTrafficReachesThePicture)
              && receiver.IsAlive();
       },
       std::chrono::seconds(40)))
-      << capture.Err();
+      << module.GetModel().GetVisible().size() << " targets, " << module.GetZones().GetVectorCopy().size()
+      << " zones, alive " << receiver.IsAlive() << ", speed " << receiver.GetSpeed();
    EXPECT_EQ(receiver.GetSpeed(), 19200u);
    EXPECT_EQ(module.GetZones().GetVectorCopy().front().ao.GetZoneId(), 0xABC123u);
    ASSERT_EQ(module.GetErrors().GetMessages().size(), 1u);

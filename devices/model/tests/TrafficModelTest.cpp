@@ -77,7 +77,12 @@ struct Source
 class TrafficModelTest : public ::testing::Test
 {
 protected:
-   TrafficModelTest() { model.SetReceiver(&receiver); }
+   TrafficModelTest()
+   {
+      model.SetReceiver(&receiver);
+      // The receiver collects from the model's first hand-over on.
+      model.Update(own, options);
+   }
 
    std::vector<std::string> VisibleCallSigns() const
    {
@@ -219,6 +224,7 @@ TEST_F(TrafficModelTest, DarkBackgroundOnlyWhileTheStatusIsRecent)
 {
    EXPECT_FALSE(model.IsDarkBackground());
    model.ToggleDarkBackground();
+   clock.Advance(2000);
    EXPECT_FALSE(model.IsDarkBackground()) << "no status frame yet";
    receiver.UpdateStatus(RecordFrame(can::Id::TrafficDeviceStatus, OwnNode, can::TrafficRecord{}));
    clock.Advance(4999);
@@ -387,8 +393,7 @@ TEST_F(TrafficModelTest, ErrorsMostSevereFirstUntilAcknowledged)
    EXPECT_TRUE(errors.Update(ErrorBlob(3, 0x120, std::string(100, 'x'))));
    const std::vector<std::string> messages = errors.GetMessages();
    ASSERT_EQ(messages.size(), 3u);
-   EXPECT_EQ(messages[1].rfind("Error 120: Outside designated region
-xxx", 0), 0u);
+   EXPECT_EQ(messages[1].rfind("Error 120: Outside designated region\nxxx", 0), 0u);
    EXPECT_EQ(messages[1].size(), 79u);
 }
 
