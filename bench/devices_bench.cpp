@@ -15,9 +15,9 @@
 #include "devices/model/AbstractSender.h"
 #include "devices/model/traffic/Model.h"
 #include "devices/nmea/Builder.h"
-#include "options/OptionTraffic.h"
 #include "devices/nmea/Parser.h"
 #include "foundation/time/MonotonicClock.h"
+#include "options/OptionTraffic.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,10 +174,7 @@ std::vector<can::Message> TargetFrames()
       d.SetDZ(static_cast<float>(id) - 64.0f);
       for (const auto& [msgId, record] : {std::pair{can::Id::TrafficItemStatic, can::TrafficRecord(s)},
                                           std::pair{can::Id::TrafficItemDynamic, can::TrafficRecord(d)}}) {
-         can::Message m = can::MakeMessage(msgId, 10, 0);
-         m.SetWord(0, static_cast<std::uint32_t>(record.GetU64() >> 32));
-         m.SetWord(1, static_cast<std::uint32_t>(record.GetU64()));
-         frames.push_back(m);
+         frames.push_back(record.ToMessage(msgId, 10));
       }
    }
    return frames;

@@ -13,10 +13,7 @@ class RangeCode
 {
 public:
    constexpr RangeCode(float unit, unsigned mantissaBits, std::array<std::uint32_t, 4> steps, bool hasSign) noexcept
-      : m_unit(unit),
-        m_bits(mantissaBits),
-        m_steps(steps),
-        m_hasSign(hasSign)
+      : m_unit(unit), m_bits(mantissaBits), m_steps(steps), m_hasSign(hasSign)
    {
       std::uint32_t base = 0;
       for (unsigned r = 0; r < 4; ++r) {

@@ -1,8 +1,8 @@
 // The traffic records' range codes, track and call sign against the literal
 // codes of the record layout.
 
-#include "can/receiver/RangeCode.h"
 #include "can/receiver/TrafficItem.h"
+#include "can/receiver/RangeCode.h"
 
 #include <gtest/gtest.h>
 

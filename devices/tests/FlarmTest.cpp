@@ -24,9 +24,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -83,8 +83,8 @@ TEST(FlarmParser, WrongFieldCountsAreRefusedWithTheirCount)
    flarm::Parser parser;
    ASSERT_EQ(ParseOne(parser, PflauSample), nmea::message::PFLAU);
    const flarm::AU before = parser.GetAU();
-   for (const auto& [body, count] : {std::pair{"PFLAU,0,1,2,1,2,-30,2,100", 9},
-                                     std::pair{"PFLAU,0,1,2,1,2,-30,2,100,500,ABCDEF,9", 12}}) {
+   for (const auto& [body, count] :
+        {std::pair{"PFLAU,0,1,2,1,2,-30,2,100", 9}, std::pair{"PFLAU,0,1,2,1,2,-30,2,100,500,ABCDEF,9", 12}}) {
       testsupport::CaptureOutput capture;
       EXPECT_EQ(ParseOne(parser, Signed(body)), nmea::message::None);
       EXPECT_NE(capture.Err().find("PFLAU invalid field count " + std::to_string(count) + "."), std::string::npos)
@@ -162,8 +162,7 @@ TEST(FlarmParser, ErrorsAndAlertZones)
    EXPECT_EQ(ao.zoneType, 0x41);
 
    // The GNSS sentences still go to the base parser.
-   EXPECT_EQ(ParseOne(parser, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"),
-             nmea::message::GGA);
+   EXPECT_EQ(ParseOne(parser, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"), nmea::message::GGA);
    EXPECT_EQ(ParseOne(parser, Signed("PFLAX,1")), nmea::message::None);
 }
 
@@ -187,9 +186,11 @@ public:
       EXPECT_EQ(copySelf, can::CopySelf::Yes);
       frames.push_back({id, value});
       if (traffic != nullptr) {
-         can::Message m = can::MakeMessage(id, 10, 0);
-         m.SetWord(0, static_cast<std::uint32_t>(value >> 32));
-         m.SetWord(1, static_cast<std::uint32_t>(value));
+         can::TrafficRecord record;
+         for (unsigned i = 0; i < 8; ++i) {
+            record.bytes[i] = static_cast<std::uint8_t>(value >> (8u * i));
+         }
+         const can::Message m = record.ToMessage(id, 10);
          switch (id) {
          case can::Id::TrafficDeviceStatus: traffic->UpdateStatus(m); break;
          case can::Id::TrafficItemStatic: traffic->UpdateStatic(m); break;
@@ -372,7 +373,8 @@ TEST_F(FlarmReceiverTest, TheFixGoesToGnssBankOneUnlessACanUnitPublishesThere)
    EXPECT_FLOAT_EQ(store.Get(can::Id::GnssAltitudeMSL, 1).value.AsFloat(), 545.4f);
    EXPECT_NEAR(store.Get(can::Id::GnssGroundSpeed, 1).value.AsFloat(), 22.4f * 0.514444f, 1e-3f);
    EXPECT_FLOAT_EQ(store.Get(can::Id::UtcTime, 1).value.AsFloat(), 12 * 3600 + 35 * 60 + 19);
-   EXPECT_EQ(store.Get(can::Id::UtcDate, 1).value.u32, static_cast<std::uint32_t>(common::JulianDay(2024, 3, 23).GetValue()));
+   EXPECT_EQ(store.Get(can::Id::UtcDate, 1).value.u32,
+             static_cast<std::uint32_t>(common::JulianDay(2024, 3, 23).GetValue()));
    EXPECT_EQ(store.Get(can::Id::GnssStatus, 1).value.u32, 8u | (3u << 16));
    EXPECT_EQ(store.Get(can::Id::GnssLatitude, 0).GetAge(), 25000u) << "bank 0 is not the FLARM's";
 
@@ -414,8 +416,8 @@ TEST(FlarmLine, TheSampleArrivesAtEachRateThePortTakes)
       flarm::ReceiverFlarm receiver(std::move(port), store, &sender);
       linepeers::Peer peer(QString::fromStdString(linepeers::NmeaPeerPath()),
                            {"--device", QString::fromStdString((dir / "peer").string()), "--watch",
-                            QString::fromStdString((dir / "port").string()), "--speed", QString::number(rate),
-                            "--rate", "20", "--sentence", PflauSample});
+                            QString::fromStdString((dir / "port").string()), "--speed", QString::number(rate), "--rate",
+                            "20", "--sentence", PflauSample});
       ASSERT_TRUE(peer.WaitForOutput("nmeapeer ready")) << rate;
       ASSERT_TRUE(linepeers::WaitFor([&] {
          receiver.Process();

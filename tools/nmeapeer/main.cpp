@@ -25,8 +25,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -98,8 +98,8 @@ std::vector<std::string> FlarmCycle(long second, long targets)
    std::snprintf(body, sizeof body, "GPGGA,%02ld%02ld%02ld,4600.000,N,01400.000,E,1,08,0.9,500.0,M,46.9,M,,",
                  hms / 3600, hms / 60 % 60, hms % 60);
    out.push_back(Checksummed(body));
-   std::snprintf(body, sizeof body, "GPRMC,%02ld%02ld%02ld,A,4600.000,N,01400.000,E,050.0,090.0,121226,,,A",
-                 hms / 3600, hms / 60 % 60, hms % 60);
+   std::snprintf(body, sizeof body, "GPRMC,%02ld%02ld%02ld,A,4600.000,N,01400.000,E,050.0,090.0,121226,,,A", hms / 3600,
+                 hms / 60 % 60, hms % 60);
    out.push_back(Checksummed(body));
    out.push_back(Checksummed(targets > 0 ? "PFLAU,3,1,2,1,2,-30,2,100,500,DD8F12" : "PFLAU,0,1,2,1,0,,0,,,"));
    for (long i = 0; i < targets; ++i) {
@@ -108,8 +108,8 @@ std::vector<std::string> FlarmCycle(long second, long targets)
       const long north = std::lround(radius * std::cos(angle));
       const long east = std::lround(radius * std::sin(angle));
       std::snprintf(body, sizeof body, "PFLAA,%d,%ld,%ld,%ld,2,%06lX,%ld,,%d,%.1f,%d", i == 0 ? 2 : 0, north, east,
-                    50 * (i - 1), i == 0 ? 0xDD8F12L : 0x4B0000L + i, (second * 6 + 90 * i) % 360, 30 + static_cast<int>(i),
-                    0.5 * static_cast<double>(i), i == 0 ? 1 : 8);
+                    50 * (i - 1), i == 0 ? 0xDD8F12L : 0x4B0000L + i, (second * 6 + 90 * i) % 360,
+                    30 + static_cast<int>(i), 0.5 * static_cast<double>(i), i == 0 ? 1 : 8);
       out.push_back(Checksummed(body));
    }
    if (second % 10 == 0) {

@@ -112,12 +112,12 @@ TEST(FlarmRecords, ZoneBroadcastReadsBackAndFlatcDecodesIt)
    const std::string bin = dir.filePath("z.bin").toStdString();
    std::ofstream(bin, std::ios::binary)
       .write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size() - 1));
-   ASSERT_TRUE(peer::Run("flatc",
-                         {"--json", "--strict-json", "--raw-binary", "--root-type", "vazu.flarm.fbs.AlertZone", "-o",
-                          dir.path(), TARVO_SOURCE_DIR "/devices/model/flarm/Flarm.fbs", "--",
-                          QString::fromStdString(bin)},
-                         {})
-                  .has_value());
+   ASSERT_TRUE(
+      peer::Run("flatc",
+                {"--json", "--strict-json", "--raw-binary", "--root-type", "vazu.flarm.fbs.AlertZone", "-o", dir.path(),
+                 TARVO_SOURCE_DIR "/devices/model/flarm/Flarm.fbs", "--", QString::fromStdString(bin)},
+                {})
+         .has_value());
    QFile json(dir.filePath("z.json"));
    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
    const QJsonObject o = QJsonDocument::fromJson(json.readAll()).object();
@@ -155,9 +155,9 @@ TEST(FlarmRecords, ErrorBroadcastReadsBackAndFlatcBuildsOne)
    QFile bin(dir.filePath("e.bin"));
    ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
    const QByteArray bytes = bin.readAll();
-   const auto packed = common::PackBLOB(common::BLOBFormat::FlatBuffers, common::BLOBCompression::None,
-                                        {reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                         static_cast<std::size_t>(bytes.size())});
+   const auto packed = common::PackBLOB(
+      common::BLOBFormat::FlatBuffers, common::BLOBCompression::None,
+      {reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())});
    const auto fromFlatc = flarm::fbs::MakeAE(packed);
    ASSERT_TRUE(fromFlatc.has_value());
    EXPECT_EQ(fromFlatc->level, 2);
@@ -175,8 +175,8 @@ TEST(FlarmRecords, BroadcastsThatAreNoBlobAreDroppedWithAMessage)
    std::vector<std::uint8_t> cut(good.begin() + 4, good.end());
    std::vector<std::uint8_t> garbage(40, 0xFF);
    garbage.back() = 0x10;
-   for (const auto& bytes : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{0x10}, unknownCompression,
-                             otherFormat, cut, garbage}) {
+   for (const auto& bytes :
+        {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{0x10}, unknownCompression, otherFormat, cut, garbage}) {
       testsupport::CaptureOutput capture;
       EXPECT_FALSE(flarm::fbs::MakeAO(bytes).has_value()) << bytes.size();
       EXPECT_FALSE(flarm::fbs::MakeAE(bytes).has_value()) << bytes.size();

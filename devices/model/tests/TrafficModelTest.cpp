@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -31,11 +31,7 @@ constexpr std::uint8_t OwnNode = 10;
 // A frame as the display's sender puts a record on the bus.
 can::Message RecordFrame(can::Id id, std::uint8_t node, const can::TrafficRecord& record)
 {
-   can::Message m = can::MakeMessage(id, node, 0);
-   const std::uint64_t v = record.GetU64();
-   m.SetWord(0, static_cast<std::uint32_t>(v >> 32));
-   m.SetWord(1, static_cast<std::uint32_t>(v));
-   return m;
+   return record.ToMessage(id, node);
 }
 
 traffic::ItemKey Target(std::uint32_t address, float east, float north, float dz, std::uint8_t alarm = 0)
@@ -144,8 +140,8 @@ TEST_F(TrafficModelTest, TheLastTenIdsServeOnlyAlarmLevelThreeAndSilentIdsAreFre
 
 TEST_F(TrafficModelTest, LimitsPlacementAndAgeing)
 {
-   options.verticalLimit = 105.0f;   // 100 m decodes to 105 m
-   options.horizontalLimit = 1990.0f; // 2000 m decodes to 1990 m
+   options.verticalLimit = 105.0f;             // 100 m decodes to 105 m
+   options.horizontalLimit = 1990.0f;          // 2000 m decodes to 1990 m
    flarm.Send(Target(0x000001, 0, 2000, 0));   // at the horizontal limit: dropped
    flarm.Send(Target(0x000002, 0, 1000, 100)); // exactly at the vertical limit: kept
    flarm.Send(Target(0x000003, 0, 100, 150));  // above it (155 m): dropped
@@ -380,9 +376,9 @@ TEST_F(TrafficModelTest, ErrorsMostSevereFirstUntilAcknowledged)
       EXPECT_FALSE(errors.Update(ErrorBlob(1, 0x33, "info")));
       EXPECT_NE(capture.Err().find("Flarm AE: GPS antenna(0x33) : info"), std::string::npos);
    }
-   EXPECT_EQ(errors.GetMessages(), (std::vector<std::string>{"Error 011: Firmware expired\nexpired",
-                                                             "Error 042: ID collision\ncollision",
-                                                             "Warning 021: Power\nsupply low"}));
+   EXPECT_EQ(errors.GetMessages(),
+             (std::vector<std::string>{"Error 011: Firmware expired\nexpired", "Error 042: ID collision\ncollision",
+                                       "Warning 021: Power\nsupply low"}));
    errors.Acknowledge();
    EXPECT_TRUE(errors.GetMessages().empty());
    EXPECT_FALSE(errors.Update(ErrorBlob(3, 0x42, "collision")));

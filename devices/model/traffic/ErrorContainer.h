@@ -28,10 +28,7 @@ struct Error
    {
       return a.level != b.level ? a.level > b.level : a.code < b.code;
    }
-   friend bool operator==(const Error& a, const Error& b) noexcept
-   {
-      return a.level == b.level && a.code == b.code;
-   }
+   friend bool operator==(const Error& a, const Error& b) noexcept { return a.level == b.level && a.code == b.code; }
 };
 
 // The FLARM warnings and errors broadcast by the display that owns the
