@@ -12,7 +12,7 @@
 #include "can/receiver/TrafficReceiver.h"
 #include "devices/flarm/ReceiverFlarm.h"
 #include "devices/gnss/ReceiverNMEA.h"
-#include "devices/model/AbstractSender.h"
+#include "devices/model/tests/support/StubSender.h"
 #include "devices/model/traffic/Model.h"
 #include "devices/nmea/Builder.h"
 #include "devices/nmea/Parser.h"
@@ -121,21 +121,10 @@ void BM_ReceiverMix(benchmark::State& state)
 BENCHMARK(BM_ReceiverMix);
 
 // Counts what a receiver sends; the frames go nowhere.
-class CountingSender : public vazu::AbstractSender
+class CountingSender : public testsender::StubSender
 {
 public:
    bool SendU64(can::Id, std::uint64_t, can::CopySelf) override { return ++frames != 0; }
-   bool SendFloat(can::Id, float, can::CopySelf) override { return true; }
-   bool Broadcast(can::service::DataIdIndex<can::service::broadcast::DId>, std::span<const std::uint8_t>,
-                  can::CopySelf) override
-   {
-      return true;
-   }
-   bool ExecuteNoReply(std::uint8_t, can::service::DataIdIndex<can::service::execute::DId>, can::Register,
-                       std::uint32_t) override
-   {
-      return true;
-   }
    std::uint64_t frames = 0;
 };
 

@@ -6,7 +6,7 @@
 #include "devices/flarm/ReceiverFlarm.h"
 #include "devices/gdl90/DeviceSerial.h"
 #include "devices/gnss/ExtendedReceiverNMEA.h"
-#include "devices/model/AbstractSender.h"
+#include "devices/model/tests/support/StubSender.h"
 #include "devices/serial/AbstractBus.h"
 #include "options/OptionCO.h"
 #include "options/OptionSerialPort.h"
@@ -216,24 +216,13 @@ TEST_F(ExternalDevicesTest, TestModeDropsTheOldDevicesAndTheirReferences)
 
 // What the FLARM's frames would be handed to: the ids, kept under a lock
 // (the device thread sends while the test reads).
-class IdSender : public vazu::AbstractSender
+class IdSender : public testsender::StubSender
 {
 public:
    bool SendU64(can::Id id, std::uint64_t, can::CopySelf) override
    {
       std::lock_guard lock(m_mutex);
       m_ids.push_back(id);
-      return true;
-   }
-   bool SendFloat(can::Id, float, can::CopySelf) override { return true; }
-   bool Broadcast(can::service::DataIdIndex<can::service::broadcast::DId>, std::span<const std::uint8_t>,
-                  can::CopySelf) override
-   {
-      return true;
-   }
-   bool ExecuteNoReply(std::uint8_t, can::service::DataIdIndex<can::service::execute::DId>, can::Register,
-                       std::uint32_t) override
-   {
       return true;
    }
    std::vector<can::Id> GetIds() const

@@ -5,7 +5,7 @@
 namespace vazu::traffic {
 
 namespace {
-constexpr float TwoPi = 6.2831855f;
+constexpr float TrackTwoPi = 6.2831855f;
 } // namespace
 
 std::uint32_t RangeCode::EncodeUnits(float a, bool negative) const noexcept
@@ -49,19 +49,19 @@ std::uint8_t EncodeTrack(float radians) noexcept
    if (!std::isfinite(radians)) {
       return 0;
    }
-   float a = radians - TwoPi * std::trunc(radians / TwoPi);
+   float a = radians - TrackTwoPi * std::trunc(radians / TrackTwoPi);
    if (a < 0) {
-      a += TwoPi;
+      a += TrackTwoPi;
    }
-   if (a >= TwoPi) {
-      a -= TwoPi;
+   if (a >= TrackTwoPi) {
+      a -= TrackTwoPi;
    }
-   return static_cast<std::uint8_t>(static_cast<std::uint32_t>(a * 256.0f / TwoPi + 0.5f) & 0xFFu);
+   return static_cast<std::uint8_t>(static_cast<std::uint32_t>(a * 256.0f / TrackTwoPi + 0.5f) & 0xFFu);
 }
 
 float DecodeTrack(std::uint8_t code) noexcept
 {
-   return static_cast<float>(code) * TwoPi / 256.0f;
+   return static_cast<float>(code) * TrackTwoPi / 256.0f;
 }
 
 } // namespace vazu::traffic

@@ -8,33 +8,33 @@ namespace {
 
 // East: bits 8-17 of the 32-bit word at offset 4; north: bits 2-11 of the
 // 16-bit word at offset 6.
-std::uint32_t Word32At4(const ItemDynamic& d) noexcept
+std::uint32_t DynamicWordAt4(const ItemDynamic& d) noexcept
 {
    return static_cast<std::uint32_t>(d.bytes[4]) | (static_cast<std::uint32_t>(d.bytes[5]) << 8)
         | (static_cast<std::uint32_t>(d.bytes[6]) << 16) | (static_cast<std::uint32_t>(d.bytes[7]) << 24);
 }
 
-void SetWord32At4(ItemDynamic& d, std::uint32_t w) noexcept
+void SetDynamicWordAt4(ItemDynamic& d, std::uint32_t w) noexcept
 {
    for (unsigned i = 0; i < 4; ++i) {
       d.bytes[4 + i] = static_cast<std::uint8_t>(w >> (8u * i));
    }
 }
 
-constexpr unsigned EastShift = 8;
-constexpr unsigned NorthShift = 18; // bits 2-11 of the word at offset 6
-constexpr std::uint32_t TenBits = 0x3FFu;
+constexpr unsigned EastCodeShift = 8;
+constexpr unsigned NorthCodeShift = 18; // bits 2-11 of the word at offset 6
+constexpr std::uint32_t OffsetCodeMask = 0x3FFu;
 
-void SetField(ItemDynamic& d, unsigned shift, std::uint32_t code) noexcept
+void SetOffsetCode(ItemDynamic& d, unsigned shift, std::uint32_t code) noexcept
 {
-   std::uint32_t w = Word32At4(d);
-   w = (w & ~(TenBits << shift)) | ((code & TenBits) << shift);
-   SetWord32At4(d, w);
+   std::uint32_t w = DynamicWordAt4(d);
+   w = (w & ~(OffsetCodeMask << shift)) | ((code & OffsetCodeMask) << shift);
+   SetDynamicWordAt4(d, w);
 }
 
-std::uint32_t GetField(const ItemDynamic& d, unsigned shift) noexcept
+std::uint32_t GetOffsetCode(const ItemDynamic& d, unsigned shift) noexcept
 {
-   return (Word32At4(d) >> shift) & TenBits;
+   return (DynamicWordAt4(d) >> shift) & OffsetCodeMask;
 }
 
 } // namespace
@@ -57,12 +57,12 @@ void ItemDynamic::SetDZ(float metres) noexcept
 
 void ItemDynamic::SetEast(float metres) noexcept
 {
-   SetField(*this, EastShift, code::Offset.Encode(metres));
+   SetOffsetCode(*this, EastCodeShift, code::Offset.Encode(metres));
 }
 
 void ItemDynamic::SetNorth(float metres) noexcept
 {
-   SetField(*this, NorthShift, code::Offset.Encode(metres));
+   SetOffsetCode(*this, NorthCodeShift, code::Offset.Encode(metres));
 }
 
 void ItemDynamic::SetTrack(float radians) noexcept
@@ -87,12 +87,12 @@ float ItemDynamic::GetDZ() const noexcept
 
 float ItemDynamic::GetEast() const noexcept
 {
-   return code::Offset.Decode(GetField(*this, EastShift));
+   return code::Offset.Decode(GetOffsetCode(*this, EastCodeShift));
 }
 
 float ItemDynamic::GetNorth() const noexcept
 {
-   return code::Offset.Decode(GetField(*this, NorthShift));
+   return code::Offset.Decode(GetOffsetCode(*this, NorthCodeShift));
 }
 
 float ItemDynamic::GetTrack() const noexcept

@@ -26,13 +26,16 @@ void TrafficReceiver::UpdateStatus(const Message& m)
 }
 
 // A list the model has not taken for longer than values stay fresh is stale:
-// the model has stopped taking them, so a new record starts a new list.
+// the model has stopped taking them, so a new record starts a new list, which
+// then collects again (clearing at every record would keep only the last).
 void TrafficReceiver::UpdateStatic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
-   if (!common::IsFreshStamp(m_staticHandOverMs, common::GetTime())) {
+   const std::uint32_t now = common::GetTime();
+   if (!common::IsFreshStamp(m_staticHandOverMs, now)) {
       m_items.statics.clear();
       m_items.staticNodes.clear();
+      m_staticHandOverMs = now; // the new list collects from here on
    }
    m_items.statics.push_back(vazu::traffic::ItemStatic{TrafficRecord::FromMessage(m)});
    m_items.staticNodes.push_back(m.GetSource());
@@ -41,9 +44,11 @@ void TrafficReceiver::UpdateStatic(const Message& m)
 void TrafficReceiver::UpdateDynamic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
-   if (!common::IsFreshStamp(m_dynamicHandOverMs, common::GetTime())) {
+   const std::uint32_t now = common::GetTime();
+   if (!common::IsFreshStamp(m_dynamicHandOverMs, now)) {
       m_items.dynamics.clear();
       m_items.dynamicNodes.clear();
+      m_dynamicHandOverMs = now;
    }
    m_items.dynamics.push_back(vazu::traffic::ItemDynamic{TrafficRecord::FromMessage(m)});
    m_items.dynamicNodes.push_back(m.GetSource());

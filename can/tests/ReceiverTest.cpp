@@ -92,6 +92,21 @@ TEST(TrafficReceiver, ListsOlderThan2500msSinceTheLastHandOverStartAgain)
    EXPECT_EQ(next.statics.data(), storage);
 }
 
+TEST(TrafficReceiver, AStaleListStartsAgainAndThenCollects)
+{
+   common::FakeMonotonicClock clock(50000);
+   can::TrafficReceiver traffic; // never handed over: stale from the start
+   for (std::uint64_t i = 1; i <= 3; ++i) {
+      traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, i));
+      traffic.UpdateDynamic(Frame(Id::TrafficItemDynamic, 5, i));
+      clock.Advance(100);
+   }
+   can::TrafficReceiver::Items items;
+   traffic.SwapItems(items);
+   EXPECT_EQ(items.statics.size(), 3u);
+   EXPECT_EQ(items.dynamics.size(), 3u);
+}
+
 TEST(TrafficReceiver, AlertIsTakenOnce)
 {
    can::TrafficReceiver traffic;

@@ -13,12 +13,12 @@ namespace {
 
 constexpr float FlarmPi = 3.1415927f;
 
-std::uint32_t HexField(const nmea::Fields& fields, int i) noexcept
+std::uint32_t FlarmHexField(const nmea::Fields& fields, int i) noexcept
 {
    return common::HexToUInt32(fields.GetField(i), false);
 }
 
-int ClampedInt(const nmea::Fields& fields, int i, int low, int high) noexcept
+int FlarmClampedInt(const nmea::Fields& fields, int i, int low, int high) noexcept
 {
    return std::clamp(fields.GetInt(i), low, high);
 }
@@ -67,12 +67,12 @@ bool Parser::ParsePFLAU(const nmea::Fields& fields)
    m_lastAuMs = now;
 
    AU au;
-   au.SetAlarmLevel(static_cast<std::uint8_t>(ClampedInt(fields, 5, 0, 3)));
-   au.SetRelBearing(static_cast<std::int16_t>(ClampedInt(fields, 6, -180, 359)));
+   au.SetAlarmLevel(static_cast<std::uint8_t>(FlarmClampedInt(fields, 5, 0, 3)));
+   au.SetRelBearing(static_cast<std::int16_t>(FlarmClampedInt(fields, 6, -180, 359)));
    au.SetAlarmTypeFromInt(fields.GetInt(7));
    au.SetRelAltitude(static_cast<float>(fields.GetInt(8)));
    au.SetDistance(static_cast<float>(fields.GetInt(9)));
-   au.SetId(HexField(fields, 10));
+   au.SetId(FlarmHexField(fields, 10));
    au.SetNonDirectional(fields.GetField(6).empty() && !fields.GetField(8).empty() && !fields.GetField(9).empty());
    m_au = au;
 
@@ -109,13 +109,13 @@ bool Parser::ParsePFLAA(const nmea::Fields& fields)
    d.SetEast(fields.GetFloat(3));
    d.SetDZ(static_cast<float>(static_cast<std::int16_t>(fields.GetInt(4))));
    // FLARM ids are 24 bits; the short-id table keys by them.
-   m_traffic.address = HexField(fields, 6) & 0xFFFFFFu;
+   m_traffic.address = FlarmHexField(fields, 6) & 0xFFFFFFu;
    d.SetTrack(fields.GetFloat(7) * FlarmPi / 180.0f);
    const unsigned groundSpeed = fields.GetUInt(9);
    d.SetHS(static_cast<float>(groundSpeed));
    d.SetFlag(traffic::ItemDynamic::GroundSpeedBit, groundSpeed != 0);
    d.SetVS(fields.GetFloat(10));
-   s.SetCategory(ConvertFrom(static_cast<AircraftType>(std::min(HexField(fields, 11), 15u))));
+   s.SetCategory(ConvertFrom(static_cast<AircraftType>(std::min(FlarmHexField(fields, 11), 15u))));
    char callSign[16];
    std::snprintf(callSign, sizeof callSign, "%06X", m_traffic.address);
    s.SetCallSign(callSign);
@@ -131,7 +131,7 @@ bool Parser::ParsePFLAA(const nmea::Fields& fields)
 // $PFLAE,QueryType,Severity,ErrorCode[,Message]
 bool Parser::ParsePFLAE(const nmea::Fields& fields)
 {
-   m_ae.Set(static_cast<std::uint8_t>(fields.GetInt(2) & 0xFF), static_cast<std::uint16_t>(HexField(fields, 3)),
+   m_ae.Set(static_cast<std::uint8_t>(fields.GetInt(2) & 0xFF), static_cast<std::uint16_t>(FlarmHexField(fields, 3)),
             std::string(fields.GetField(4)));
    return true;
 }
@@ -142,15 +142,15 @@ bool Parser::ParsePFLAO(const nmea::Fields& fields)
 {
    constexpr double DegreesE7ToRadians = 3.14159265358979323846 / 180.0 / 1e7;
    AO ao;
-   ao.SetIdWord(HexField(fields, 9), static_cast<std::uint8_t>(ClampedInt(fields, 1, 0, 3)),
-                static_cast<std::uint8_t>(ClampedInt(fields, 10, 0, 2)), fields.GetInt(2) != 0);
+   ao.SetIdWord(FlarmHexField(fields, 9), static_cast<std::uint8_t>(FlarmClampedInt(fields, 1, 0, 3)),
+                static_cast<std::uint8_t>(FlarmClampedInt(fields, 10, 0, 2)), fields.GetInt(2) != 0);
    ao.centre = map::Coordinate2D(static_cast<float>(fields.GetInt(4) * DegreesE7ToRadians),
                                  static_cast<float>(fields.GetInt(3) * DegreesE7ToRadians));
-   ao.radius = static_cast<std::uint16_t>(ClampedInt(fields, 5, 0, 2000));
-   ao.bottom = static_cast<std::int16_t>(ClampedInt(fields, 6, -1000, 6000));
-   ao.top = static_cast<std::uint16_t>(ClampedInt(fields, 7, 0, 6000));
+   ao.radius = static_cast<std::uint16_t>(FlarmClampedInt(fields, 5, 0, 2000));
+   ao.bottom = static_cast<std::int16_t>(FlarmClampedInt(fields, 6, -1000, 6000));
+   ao.top = static_cast<std::uint16_t>(FlarmClampedInt(fields, 7, 0, 6000));
    ao.activityLimit = fields.GetUInt(8);
-   ao.zoneType = static_cast<std::uint8_t>(HexField(fields, 11));
+   ao.zoneType = static_cast<std::uint8_t>(FlarmHexField(fields, 11));
    m_ao = ao;
    return true;
 }

@@ -10,14 +10,14 @@ namespace vazu::flarm {
 
 namespace {
 
-using BroadcastDII = can::service::DataIdIndex<can::service::broadcast::DId>;
+using FlarmBroadcastDII = can::service::DataIdIndex<can::service::broadcast::DId>;
 
-constexpr std::uint8_t ZoneIndex = 0;
-constexpr std::uint8_t ErrorIndex = 1;
+constexpr std::uint8_t FlarmZoneIndex = 0;
+constexpr std::uint8_t FlarmErrorIndex = 1;
 
-BroadcastDII FlarmDii(std::uint8_t index) noexcept
+FlarmBroadcastDII FlarmDii(std::uint8_t index) noexcept
 {
-   return BroadcastDII::MakeSmall(static_cast<std::uint32_t>(can::service::broadcast::DId::Flarm), index);
+   return FlarmBroadcastDII::MakeSmall(static_cast<std::uint32_t>(can::service::broadcast::DId::Flarm), index);
 }
 
 } // namespace
@@ -140,14 +140,14 @@ void ReceiverFlarm::OnAAParsed()
 void ReceiverFlarm::OnAEParsed()
 {
    if (m_sender != nullptr) {
-      m_sender->Broadcast(FlarmDii(ErrorIndex), fbs::MakeBLOB(GetFlarmParser().GetAE()), can::CopySelf::Yes);
+      m_sender->Broadcast(FlarmDii(FlarmErrorIndex), fbs::MakeBLOB(GetFlarmParser().GetAE()), can::CopySelf::Yes);
    }
 }
 
 void ReceiverFlarm::OnAOParsed()
 {
    if (m_sender != nullptr) {
-      m_sender->Broadcast(FlarmDii(ZoneIndex), fbs::MakeBLOB(GetFlarmParser().GetAO()), can::CopySelf::Yes);
+      m_sender->Broadcast(FlarmDii(FlarmZoneIndex), fbs::MakeBLOB(GetFlarmParser().GetAO()), can::CopySelf::Yes);
    }
 }
 

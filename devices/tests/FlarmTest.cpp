@@ -7,7 +7,7 @@
 #include "can/receiver/TrafficReceiver.h"
 #include "devices/flarm/Parser.h"
 #include "devices/flarm/ReceiverFlarm.h"
-#include "devices/model/AbstractSender.h"
+#include "devices/model/tests/support/StubSender.h"
 #include "devices/model/flarm/Blob.h"
 #include "devices/model/traffic/Module.h"
 #include "devices/serial/SerialLinux.h"
@@ -39,7 +39,7 @@ using testbus::QueueBus;
 // The sample of the data port's PFLAU layout, with its own checksum.
 constexpr const char* PflauSample = "$PFLAU,0,1,2,1,2,-30,2,100,500,ABCDEF*61";
 
-std::uint8_t ParseOne(flarm::Parser& parser, std::string_view sentence)
+std::uint8_t ParseFlarm(flarm::Parser& parser, std::string_view sentence)
 {
    return nmeafeed::ParseOne(parser, sentence);
 }
@@ -48,7 +48,7 @@ TEST(FlarmParser, StatusAndAlarmOfTheSample)
 {
    common::FakeMonotonicClock clock(1000000);
    flarm::Parser parser;
-   ASSERT_EQ(ParseOne(parser, PflauSample), nmea::message::PFLAU);
+   ASSERT_EQ(ParseFlarm(parser, PflauSample), nmea::message::PFLAU);
    const flarm::AU& au = parser.GetAU();
    EXPECT_EQ(au.GetAlarmLevel(), 2);
    EXPECT_EQ(au.bytes[4] & 0x3F, 55); // 330 degrees
@@ -64,14 +64,14 @@ TEST(FlarmParser, StatusAndAlarmOfTheSample)
    EXPECT_EQ(parser.GetStatus().GetU64(), 0x0Cu);
 
    clock.Advance(2499);
-   ASSERT_EQ(ParseOne(parser, PflauSample), nmea::message::PFLAU);
+   ASSERT_EQ(ParseFlarm(parser, PflauSample), nmea::message::PFLAU);
    EXPECT_EQ(parser.GetStatus().GetU64(), 0x0Eu);
    clock.Advance(2500);
-   ASSERT_EQ(ParseOne(parser, PflauSample), nmea::message::PFLAU);
+   ASSERT_EQ(ParseFlarm(parser, PflauSample), nmea::message::PFLAU);
    EXPECT_EQ(parser.GetStatus().GetU64(), 0x0Cu);
 
    // No bearing but a distance and height: a target without direction.
-   ASSERT_EQ(ParseOne(parser, Signed("PFLAU,3,1,2,1,1,,7,-20,300")), nmea::message::PFLAU);
+   ASSERT_EQ(ParseFlarm(parser, Signed("PFLAU,3,1,2,1,1,,7,-20,300")), nmea::message::PFLAU);
    EXPECT_TRUE(parser.GetAU().IsNonDirectional());
    EXPECT_EQ(parser.GetAU().bytes[4] & 0x3F, 0);
    EXPECT_EQ(parser.GetAU().GetAlarmType(), flarm::AlarmType::TrafficAdvisory); // 7 stored as 5
@@ -81,12 +81,12 @@ TEST(FlarmParser, StatusAndAlarmOfTheSample)
 TEST(FlarmParser, WrongFieldCountsAreRefusedWithTheirCount)
 {
    flarm::Parser parser;
-   ASSERT_EQ(ParseOne(parser, PflauSample), nmea::message::PFLAU);
+   ASSERT_EQ(ParseFlarm(parser, PflauSample), nmea::message::PFLAU);
    const flarm::AU before = parser.GetAU();
    for (const auto& [body, count] :
         {std::pair{"PFLAU,0,1,2,1,2,-30,2,100", 9}, std::pair{"PFLAU,0,1,2,1,2,-30,2,100,500,ABCDEF,9", 12}}) {
       testsupport::CaptureOutput capture;
-      EXPECT_EQ(ParseOne(parser, Signed(body)), nmea::message::None);
+      EXPECT_EQ(ParseFlarm(parser, Signed(body)), nmea::message::None);
       EXPECT_NE(capture.Err().find("PFLAU invalid field count " + std::to_string(count) + "."), std::string::npos)
          << capture.Err();
       EXPECT_EQ(parser.GetAU(), before);
@@ -97,7 +97,7 @@ TEST(FlarmParser, TargetsIntoTheTrafficRecords)
 {
    common::FakeMonotonicClock clock(2000000);
    flarm::Parser parser;
-   ASSERT_EQ(ParseOne(parser, Signed("PFLAA,2,-1234,1234,220,2,DD8F12,180,,30,-1.4,1")), nmea::message::PFLAA);
+   ASSERT_EQ(ParseFlarm(parser, Signed("PFLAA,2,-1234,1234,220,2,DD8F12,180,,30,-1.4,1")), nmea::message::PFLAA);
    const traffic::ItemKey& key = parser.GetTraffic();
    EXPECT_EQ(key.address, 0xDD8F12u);
    EXPECT_EQ(key.time, 2000000u);
@@ -117,7 +117,7 @@ TEST(FlarmParser, TargetsIntoTheTrafficRecords)
    EXPECT_EQ(key.stat.GetShortId(), 0) << "the short-id table gives it";
 
    // Without an east offset: no position, and so no track.
-   ASSERT_EQ(ParseOne(parser, Signed("PFLAA,0,1500,,50,1,4B1234,90,,0,0.0,1F,0")), nmea::message::PFLAA);
+   ASSERT_EQ(ParseFlarm(parser, Signed("PFLAA,0,1500,,50,1,4B1234,90,,0,0.0,1F,0")), nmea::message::PFLAA);
    EXPECT_TRUE(parser.GetTraffic().stat.IsNonPositional());
    EXPECT_TRUE(parser.GetTraffic().dynamic.HasFlag(traffic::ItemDynamic::NoPositionBit));
    EXPECT_FALSE(parser.GetTraffic().dynamic.IsTrackKnown());
@@ -125,11 +125,11 @@ TEST(FlarmParser, TargetsIntoTheTrafficRecords)
    EXPECT_EQ(parser.GetTraffic().stat.GetCategory(), 19); // type 1F read as 15, an obstacle
 
    // The no-track flag of a thirteenth field.
-   ASSERT_EQ(ParseOne(parser, Signed("PFLAA,0,100,100,0,2,DD0001,45,,10,0,8,1")), nmea::message::PFLAA);
+   ASSERT_EQ(ParseFlarm(parser, Signed("PFLAA,0,100,100,0,2,DD0001,45,,10,0,8,1")), nmea::message::PFLAA);
    EXPECT_FALSE(parser.GetTraffic().dynamic.IsTrackKnown());
 
    testsupport::CaptureOutput capture;
-   EXPECT_EQ(ParseOne(parser, Signed("PFLAA,0,100,100,0,2,DD0001,45,,10,0")), nmea::message::None);
+   EXPECT_EQ(ParseFlarm(parser, Signed("PFLAA,0,100,100,0,2,DD0001,45,,10,0")), nmea::message::None);
    EXPECT_NE(capture.Err().find("PFLAA invalid field count 11."), std::string::npos);
    EXPECT_EQ(parser.GetTraffic().time, 0u) << "a refused target clears the records";
    EXPECT_TRUE(parser.GetTraffic().dynamic.IsEmpty());
@@ -138,15 +138,15 @@ TEST(FlarmParser, TargetsIntoTheTrafficRecords)
 TEST(FlarmParser, ErrorsAndAlertZones)
 {
    flarm::Parser parser;
-   ASSERT_EQ(ParseOne(parser, Signed("PFLAE,A,3,33,Antenna")), nmea::message::PFLAE);
+   ASSERT_EQ(ParseFlarm(parser, Signed("PFLAE,A,3,33,Antenna")), nmea::message::PFLAE);
    EXPECT_EQ(parser.GetAE().level, 3);
    EXPECT_EQ(parser.GetAE().code, 0x33);
    EXPECT_EQ(parser.GetAE().text, "Antenna");
    EXPECT_STREQ(parser.GetAE().GetErrorCodeText(), "GPS antenna");
-   ASSERT_EQ(ParseOne(parser, Signed("PFLAE,A,0,0")), nmea::message::PFLAE);
+   ASSERT_EQ(ParseFlarm(parser, Signed("PFLAE,A,0,0")), nmea::message::PFLAE);
    EXPECT_EQ(parser.GetAE().text, "");
 
-   ASSERT_EQ(ParseOne(parser, Signed("PFLAO,5,1,473500000,85000000,5000,-2000,7000,1700000000,ABC123,3,41")),
+   ASSERT_EQ(ParseFlarm(parser, Signed("PFLAO,5,1,473500000,85000000,5000,-2000,7000,1700000000,ABC123,3,41")),
              nmea::message::PFLAO);
    const flarm::AO& ao = parser.GetAO();
    EXPECT_EQ(ao.GetAlarmLevel(), 3);
@@ -162,12 +162,12 @@ TEST(FlarmParser, ErrorsAndAlertZones)
    EXPECT_EQ(ao.zoneType, 0x41);
 
    // The GNSS sentences still go to the base parser.
-   EXPECT_EQ(ParseOne(parser, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"), nmea::message::GGA);
-   EXPECT_EQ(ParseOne(parser, Signed("PFLAX,1")), nmea::message::None);
+   EXPECT_EQ(ParseFlarm(parser, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"), nmea::message::GGA);
+   EXPECT_EQ(ParseFlarm(parser, Signed("PFLAX,1")), nmea::message::None);
 }
 
 // What the receiver sends, as the display's sender would take it.
-class RecordingSender : public vazu::AbstractSender
+class FlarmSender : public testsender::StubSender
 {
 public:
    struct Frame
@@ -201,7 +201,6 @@ public:
       }
       return true;
    }
-   bool SendFloat(can::Id, float, can::CopySelf) override { return true; }
    bool Broadcast(can::service::DataIdIndex<can::service::broadcast::DId> dii, std::span<const std::uint8_t> data,
                   can::CopySelf copySelf) override
    {
@@ -216,12 +215,6 @@ public:
       }
       return true;
    }
-   bool ExecuteNoReply(std::uint8_t, can::service::DataIdIndex<can::service::execute::DId>, can::Register,
-                       std::uint32_t) override
-   {
-      return true;
-   }
-
    std::vector<can::Id> Ids() const
    {
       std::vector<can::Id> ids;
@@ -255,7 +248,7 @@ protected:
 
    common::FakeMonotonicClock clock{4000000};
    can::DirectNOD store;
-   RecordingSender sender;
+   FlarmSender sender;
    QueueBus* bus = nullptr;
    std::unique_ptr<flarm::ReceiverFlarm> receiver;
 };
@@ -351,7 +344,7 @@ TEST_F(FlarmReceiverTest, ErrorsAndZonesAreBroadcastAsDataIdNine)
 }
 
 // GGA with 8 satellites at 48 N 11 E, and a dated RMC.
-std::string Fix()
+std::string FlarmFix()
 {
    return Signed("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230324,003.1,W") + "\r\n"
         + "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
@@ -361,11 +354,11 @@ TEST_F(FlarmReceiverTest, TheFixGoesToGnssBankOneUnlessACanUnitPublishesThere)
 {
    // The plausibility filter takes the fix from its seventeenth plausible GGA.
    for (int i = 0; i < 16; ++i) {
-      Feed(Fix());
+      Feed(FlarmFix());
       clock.Advance(200);
    }
    EXPECT_EQ(store.Get(can::Id::GnssLatitude, 1).GetAge(), 25000u) << "an invalid coordinate stores nothing";
-   Feed(Fix());
+   Feed(FlarmFix());
    const std::uint32_t now = common::GetTime();
    EXPECT_EQ(store.Get(can::Id::GnssLatitude, 1).ms, now);
    EXPECT_NEAR(store.Get(can::Id::GnssLatitude, 1).value.AsFloat(), (48 + 7.038 / 60) * nmeafeed::Deg, 1e-5);
@@ -383,12 +376,12 @@ TEST_F(FlarmReceiverTest, TheFixGoesToGnssBankOneUnlessACanUnitPublishesThere)
    store.Store(can::Id::GnssLatitude, 1, {can::Register::FromFloat(0.5f), common::GetTime()});
    testsupport::CaptureOutput capture;
    clock.Advance(100);
-   Feed(Fix());
+   Feed(FlarmFix());
    EXPECT_FLOAT_EQ(store.Get(can::Id::GnssLatitude, 1).value.AsFloat(), 0.5f);
    EXPECT_NE(capture.Err().find("publishes bank 1"), std::string::npos);
    // Once it has been silent for the freshness time the FLARM takes over.
    clock.Advance(2600);
-   Feed(Fix());
+   Feed(FlarmFix());
    EXPECT_EQ(store.Get(can::Id::GnssLatitude, 1).ms, common::GetTime());
 }
 
@@ -412,7 +405,7 @@ TEST(FlarmLine, TheSampleArrivesAtEachRateThePortTakes)
       ASSERT_TRUE(port->Open());
       ASSERT_TRUE(port->SetSpeed(rate)) << rate;
       can::DirectNOD store;
-      RecordingSender sender;
+      FlarmSender sender;
       flarm::ReceiverFlarm receiver(std::move(port), store, &sender);
       linepeers::Peer peer(QString::fromStdString(linepeers::NmeaPeerPath()),
                            {"--device", QString::fromStdString((dir / "peer").string()), "--watch",
@@ -460,7 +453,7 @@ TEST(FlarmLine, AFlarmIsFoundAndItsTrafficReachesThePicture)
    traffic::Module module([&](std::string_view s) { played.emplace_back(s); }, "Traffic/Alert.mp3", 6000,
                           "Traffic/New.mp3", 15000);
    module.Initialize(&traffic);
-   RecordingSender sender;
+   FlarmSender sender;
    sender.traffic = &traffic;
    sender.module = &module;
    flarm::ReceiverFlarm receiver(std::move(port), store, &sender);

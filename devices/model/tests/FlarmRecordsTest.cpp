@@ -20,7 +20,6 @@
 
 namespace {
 
-using namespace std::string_literals;
 namespace flarm = vazu::flarm;
 
 TEST(FlarmRecords, AlarmRecordCodes)
@@ -75,7 +74,7 @@ TEST(FlarmRecords, VocabularyTexts)
    EXPECT_STREQ(flarm::GetErrorCodeText(0x34), "Unknown Error");
 }
 
-flarm::AO SampleZone()
+flarm::AO FlarmSampleZone()
 {
    flarm::AO ao;
    ao.SetIdWord(0x12ABCD, 2, 1, true);
@@ -90,7 +89,7 @@ flarm::AO SampleZone()
 
 TEST(FlarmRecords, ZoneBroadcastReadsBackAndFlatcDecodesIt)
 {
-   const flarm::AO ao = SampleZone();
+   const flarm::AO ao = FlarmSampleZone();
    const std::vector<std::uint8_t> blob = flarm::fbs::MakeBLOB(ao);
    ASSERT_GT(blob.size(), 1u);
    EXPECT_EQ(blob.back(), 0x10); // format 1, stored as is
@@ -167,7 +166,7 @@ TEST(FlarmRecords, ErrorBroadcastReadsBackAndFlatcBuildsOne)
 
 TEST(FlarmRecords, BroadcastsThatAreNoBlobAreDroppedWithAMessage)
 {
-   std::vector<std::uint8_t> good = flarm::fbs::MakeBLOB(SampleZone());
+   std::vector<std::uint8_t> good = flarm::fbs::MakeBLOB(FlarmSampleZone());
    std::vector<std::uint8_t> unknownCompression = good;
    unknownCompression.back() = 0x17;
    std::vector<std::uint8_t> otherFormat = good;

@@ -29,12 +29,12 @@ namespace flarm = vazu::flarm;
 constexpr std::uint8_t OwnNode = 10;
 
 // A frame as the display's sender puts a record on the bus.
-can::Message RecordFrame(can::Id id, std::uint8_t node, const can::TrafficRecord& record)
+can::Message TrafficFrame(can::Id id, std::uint8_t node, const can::TrafficRecord& record)
 {
    return record.ToMessage(id, node);
 }
 
-traffic::ItemKey Target(std::uint32_t address, float east, float north, float dz, std::uint8_t alarm = 0)
+traffic::ItemKey TrafficTarget(std::uint32_t address, float east, float north, float dz, std::uint8_t alarm = 0)
 {
    traffic::ItemKey key;
    key.address = address;
@@ -51,7 +51,7 @@ traffic::ItemKey Target(std::uint32_t address, float east, float north, float dz
 
 // One display's receivers: a short-id table and what it sends, as the
 // FLARM receiver sends it.
-struct Source
+struct TrafficSource
 {
    can::TrafficReceiver& receiver;
    std::uint8_t node;
@@ -61,10 +61,10 @@ struct Source
    {
       const int send = ids.Process(key);
       if ((send & traffic::AssignShortId::Static) != 0) {
-         receiver.UpdateStatic(RecordFrame(can::Id::TrafficItemStatic, node, key.stat));
+         receiver.UpdateStatic(TrafficFrame(can::Id::TrafficItemStatic, node, key.stat));
       }
       if ((send & traffic::AssignShortId::Dynamic) != 0) {
-         receiver.UpdateDynamic(RecordFrame(can::Id::TrafficItemDynamic, node, key.dynamic));
+         receiver.UpdateDynamic(TrafficFrame(can::Id::TrafficItemDynamic, node, key.dynamic));
       }
       return send;
    }
@@ -73,12 +73,7 @@ struct Source
 class TrafficModelTest : public ::testing::Test
 {
 protected:
-   TrafficModelTest()
-   {
-      model.SetReceiver(&receiver);
-      // The receiver collects from the model's first hand-over on.
-      model.Update(own, options);
-   }
+   TrafficModelTest() { model.SetReceiver(&receiver); }
 
    std::vector<std::string> VisibleCallSigns() const
    {
@@ -92,7 +87,7 @@ protected:
    common::FakeMonotonicClock clock{5000000};
    can::TrafficReceiver receiver;
    traffic::AssignShortId ids;
-   Source flarm{receiver, OwnNode, ids};
+   TrafficSource flarm{receiver, OwnNode, ids};
    traffic::Model model;
    option::Traffic options;
    map::Coordinate2D own{0.2443461f, 0.8028515f}; // 14 E, 46 N
@@ -102,7 +97,7 @@ TEST_F(TrafficModelTest, ShortIdsSendBothRecordsFirstAndEveryEighthUpdate)
 {
    std::vector<int> sent;
    for (int i = 0; i < 9; ++i) {
-      traffic::ItemKey key = Target(0xABCDEF, 100, 100, 0);
+      traffic::ItemKey key = TrafficTarget(0xABCDEF, 100, 100, 0);
       sent.push_back(ids.Process(key));
       EXPECT_EQ(key.stat.GetShortId(), 0);
       EXPECT_EQ(key.dynamic.GetShortId(), 0);
@@ -111,7 +106,7 @@ TEST_F(TrafficModelTest, ShortIdsSendBothRecordsFirstAndEveryEighthUpdate)
    EXPECT_EQ(sent, (std::vector<int>{3, 2, 2, 2, 2, 2, 2, 2, 3}));
 
    // A target with id 000000 is a target like any other, not a free entry.
-   traffic::ItemKey zero = Target(0, 100, 100, 0);
+   traffic::ItemKey zero = TrafficTarget(0, 100, 100, 0);
    EXPECT_EQ(ids.Process(zero), 3);
    EXPECT_EQ(zero.dynamic.GetShortId(), 1);
 }
@@ -119,18 +114,18 @@ TEST_F(TrafficModelTest, ShortIdsSendBothRecordsFirstAndEveryEighthUpdate)
 TEST_F(TrafficModelTest, TheLastTenIdsServeOnlyAlarmLevelThreeAndSilentIdsAreFreed)
 {
    for (std::uint32_t a = 1; a <= 118; ++a) {
-      traffic::ItemKey key = Target(a, 0, 0, 0);
+      traffic::ItemKey key = TrafficTarget(a, 0, 0, 0);
       ASSERT_EQ(ids.Process(key), 3) << a;
    }
-   traffic::ItemKey level2 = Target(0x500000, 0, 0, 0, 2);
+   traffic::ItemKey level2 = TrafficTarget(0x500000, 0, 0, 0, 2);
    EXPECT_EQ(ids.Process(level2), 0);
-   traffic::ItemKey level3 = Target(0x500001, 0, 0, 0, 3);
+   traffic::ItemKey level3 = TrafficTarget(0x500001, 0, 0, 0, 3);
    EXPECT_EQ(ids.Process(level3), 3);
    EXPECT_EQ(level3.dynamic.GetShortId(), 118);
 
    // Entry 0 silent for 9500 ms keeps its id; at 9501 ms it is freed.
    clock.Advance(9500);
-   traffic::ItemKey other = Target(0x600000, 0, 0, 0, 1);
+   traffic::ItemKey other = TrafficTarget(0x600000, 0, 0, 0, 1);
    EXPECT_EQ(ids.Process(other), 0);
    clock.Advance(1);
    other.time = common::GetTime();
@@ -142,9 +137,9 @@ TEST_F(TrafficModelTest, LimitsPlacementAndAgeing)
 {
    options.verticalLimit = 105.0f;             // 100 m decodes to 105 m
    options.horizontalLimit = 1990.0f;          // 2000 m decodes to 1990 m
-   flarm.Send(Target(0x000001, 0, 2000, 0));   // at the horizontal limit: dropped
-   flarm.Send(Target(0x000002, 0, 1000, 100)); // exactly at the vertical limit: kept
-   flarm.Send(Target(0x000003, 0, 100, 150));  // above it (155 m): dropped
+   flarm.Send(TrafficTarget(0x000001, 0, 2000, 0));   // at the horizontal limit: dropped
+   flarm.Send(TrafficTarget(0x000002, 0, 1000, 100)); // exactly at the vertical limit: kept
+   flarm.Send(TrafficTarget(0x000003, 0, 100, 150));  // above it (155 m): dropped
    model.Update(own, options);
    EXPECT_EQ(VisibleCallSigns(), std::vector<std::string>{"000002"});
 
@@ -158,15 +153,15 @@ TEST_F(TrafficModelTest, LimitsPlacementAndAgeing)
    EXPECT_EQ(kept.node, OwnNode);
 
    // A record outside the limits empties the slot at once.
-   flarm.Send(Target(0x000002, 1000, 1000, 200));
+   flarm.Send(TrafficTarget(0x000002, 1000, 1000, 200));
    model.Update(own, options);
    EXPECT_TRUE(model.GetVisible().empty());
-   flarm.Send(Target(0x000002, 100, 100, 0)); // known id: only the dynamic record
+   flarm.Send(TrafficTarget(0x000002, 100, 100, 0)); // known id: only the dynamic record
    model.Update(own, options);
    EXPECT_TRUE(model.GetVisible().empty()) << "a dynamic record without its static one is not drawn";
 
    // 6500 ms after its last record a target stays; 6501 ms and it is gone.
-   flarm.Send(Target(0x000004, 100, 100, 0));
+   flarm.Send(TrafficTarget(0x000004, 100, 100, 0));
    model.Update(own, options);
    ASSERT_EQ(VisibleCallSigns(), std::vector<std::string>{"000004"});
    clock.Advance(6500);
@@ -184,25 +179,25 @@ TEST_F(TrafficModelTest, NewCallSignEventsAtMostOncePerRepeatPeriod)
    const std::uint32_t start = items.GetNewTraffic().GetEventTime();
    EXPECT_EQ(start, common::GetTime() - 600000u);
 
-   flarm.Send(Target(0x000001, 100, 100, 0));
+   flarm.Send(TrafficTarget(0x000001, 100, 100, 0));
    model.Update(own, options);
    EXPECT_EQ(items.GetNewTraffic().GetEventTime(), common::GetTime());
    const std::uint32_t first = common::GetTime();
 
    clock.Advance(60000);
-   flarm.Send(Target(0x000002, 100, 100, 0));
+   flarm.Send(TrafficTarget(0x000002, 100, 100, 0));
    model.Update(own, options);
    EXPECT_EQ(items.GetNewTraffic().GetEventTime(), first);
 
    clock.Advance(61000);
-   flarm.Send(Target(0x000003, 100, 100, 0));
+   flarm.Send(TrafficTarget(0x000003, 100, 100, 0));
    model.Update(own, options);
    EXPECT_EQ(items.GetNewTraffic().GetEventTime(), common::GetTime());
 
    // An alarm-level-3 call sign is new alarm traffic, not new traffic.
    const std::uint32_t newTraffic = items.GetNewTraffic().GetEventTime();
    clock.Advance(1000);
-   flarm.Send(Target(0x000004, 100, 100, 0, 3));
+   flarm.Send(TrafficTarget(0x000004, 100, 100, 0, 3));
    model.Update(own, options);
    EXPECT_EQ(items.GetNewAlarmTraffic().GetEventTime(), common::GetTime());
    EXPECT_EQ(items.GetNewTraffic().GetEventTime(), newTraffic);
@@ -222,7 +217,7 @@ TEST_F(TrafficModelTest, DarkBackgroundOnlyWhileTheStatusIsRecent)
    model.ToggleDarkBackground();
    clock.Advance(2000);
    EXPECT_FALSE(model.IsDarkBackground()) << "no status frame yet";
-   receiver.UpdateStatus(RecordFrame(can::Id::TrafficDeviceStatus, OwnNode, can::TrafficRecord{}));
+   receiver.UpdateStatus(TrafficFrame(can::Id::TrafficDeviceStatus, OwnNode, can::TrafficRecord{}));
    clock.Advance(4999);
    EXPECT_TRUE(model.IsDarkBackground());
    clock.Advance(1);
@@ -234,14 +229,14 @@ TEST_F(TrafficModelTest, DarkBackgroundOnlyWhileTheStatusIsRecent)
 // targets meet in one slot.
 TEST_F(TrafficModelTest, AFlarmAndAGdl90StreamAndASecondDisplayNeverMerge)
 {
-   Source gdl90{receiver, OwnNode, ids};
+   TrafficSource gdl90{receiver, OwnNode, ids};
    traffic::AssignShortId otherIds;
-   Source otherDisplay{receiver, 20, otherIds};
+   TrafficSource otherDisplay{receiver, 20, otherIds};
    for (int second = 0; second < 3; ++second) {
       for (std::uint32_t i = 0; i < 5; ++i) {
-         flarm.Send(Target(0xDD0000 + i, 500, 100.0f * static_cast<float>(i), 0));
-         gdl90.Send(Target(0x400000 + i, -500, 100.0f * static_cast<float>(i), 0));
-         otherDisplay.Send(Target(0xEE0000 + i, 0, 100.0f * static_cast<float>(i), 0));
+         flarm.Send(TrafficTarget(0xDD0000 + i, 500, 100.0f * static_cast<float>(i), 0));
+         gdl90.Send(TrafficTarget(0x400000 + i, -500, 100.0f * static_cast<float>(i), 0));
+         otherDisplay.Send(TrafficTarget(0xEE0000 + i, 0, 100.0f * static_cast<float>(i), 0));
       }
       model.Update(own, options);
       clock.Advance(1000);
@@ -259,7 +254,7 @@ TEST_F(TrafficModelTest, AFlarmAndAGdl90StreamAndASecondDisplayNeverMerge)
    EXPECT_EQ(b->stat.GetCallSign(), "EE0000");
 }
 
-flarm::AU Alarm(std::uint32_t id, std::uint8_t level, int bearing, float distance, float height)
+flarm::AU FlarmAlarm(std::uint32_t id, std::uint8_t level, int bearing, float distance, float height)
 {
    flarm::AU au;
    au.SetId(id);
@@ -278,15 +273,15 @@ TEST_F(TrafficModelTest, AlarmsOnePerTargetKeptTwoAndAHalfSeconds)
    alert.Update();
    EXPECT_FALSE(alert.IsAlarm()) << "no frame, nothing";
 
-   receiver.UpdateAlert(RecordFrame(can::Id::FlarmAlertPacked, OwnNode, Alarm(0xABC, 0, 30, 500, 10)));
+   receiver.UpdateAlert(TrafficFrame(can::Id::FlarmAlertPacked, OwnNode, FlarmAlarm(0xABC, 0, 30, 500, 10)));
    alert.Update();
    EXPECT_FALSE(alert.IsAlarm()) << "level 0 only replaces the last alert";
    EXPECT_EQ(alert.GetLastAlert().au.GetId(), 0xABCu);
 
-   receiver.UpdateAlert(RecordFrame(can::Id::FlarmAlertPacked, OwnNode, Alarm(0xABC, 2, 30, 500, 10)));
+   receiver.UpdateAlert(TrafficFrame(can::Id::FlarmAlertPacked, OwnNode, FlarmAlarm(0xABC, 2, 30, 500, 10)));
    alert.Update();
    clock.Advance(1000);
-   receiver.UpdateAlert(RecordFrame(can::Id::FlarmAlertPacked, OwnNode, Alarm(0xABC, 3, 36, 400, 10)));
+   receiver.UpdateAlert(TrafficFrame(can::Id::FlarmAlertPacked, OwnNode, FlarmAlarm(0xABC, 3, 36, 400, 10)));
    alert.Update();
    auto items = alert.GetVectorCopy();
    ASSERT_EQ(items.size(), 1u);
@@ -314,19 +309,19 @@ TEST_F(TrafficModelTest, AlarmTexts)
    for (const Case& c : {Case{495, true, "500 m"}, Case{1520, true, "1.5 km"}, Case{3045, true, "3.0 km"},
                          Case{2045, false, "1.1 NM"}, Case{595, false, "2000 ft"}}) {
       // The codes keep these distances exactly.
-      traffic::Alert::Item item(Alarm(1, 2, 0, c.distance, 0));
+      traffic::Alert::Item item(FlarmAlarm(1, 2, 0, c.distance, 0));
       ASSERT_FLOAT_EQ(item.au.GetDistance(), c.distance);
       EXPECT_EQ(item.GetDistanceText(c.metric), c.text) << c.distance;
    }
    for (const auto& [height, metric, text] :
         {std::tuple{100.0f, true, "100 m"}, std::tuple{-100.0f, true, "-100 m"}, std::tuple{100.0f, false, "350 ft"}}) {
-      traffic::Alert::Item item(Alarm(1, 2, 0, 100, height)); // decodes to +-105 m
+      traffic::Alert::Item item(FlarmAlarm(1, 2, 0, 100, height)); // decodes to +-105 m
       EXPECT_EQ(item.GetVerticalDistanceText(metric), text) << height;
    }
    for (const auto& [bearing, clockPosition] : {std::pair{348, 0}, std::pair{342, 11}, std::pair{18, 1}}) {
-      EXPECT_EQ(traffic::Alert::Item(Alarm(1, 2, bearing, 100, 0)).GetOnClock(), clockPosition) << bearing;
+      EXPECT_EQ(traffic::Alert::Item(FlarmAlarm(1, 2, bearing, 100, 0)).GetOnClock(), clockPosition) << bearing;
    }
-   traffic::Alert::Item close(Alarm(1, 2, 0, 0, 5));
+   traffic::Alert::Item close(FlarmAlarm(1, 2, 0, 0, 5));
    EXPECT_FLOAT_EQ(close.GetVerticalAngle(), std::atan(0.5f));
 }
 
@@ -357,7 +352,7 @@ TEST_F(TrafficModelTest, ZonesOnePerIdKeptSixteenSecondsAndUnreadableOnesDropped
    EXPECT_TRUE(zones.GetVectorCopy().empty());
 }
 
-std::vector<std::uint8_t> ErrorBlob(std::uint8_t level, std::uint16_t code, const std::string& text)
+std::vector<std::uint8_t> FlarmErrorBlob(std::uint8_t level, std::uint16_t code, const std::string& text)
 {
    flarm::AE ae;
    ae.Set(level, code, text);
@@ -367,13 +362,13 @@ std::vector<std::uint8_t> ErrorBlob(std::uint8_t level, std::uint16_t code, cons
 TEST_F(TrafficModelTest, ErrorsMostSevereFirstUntilAcknowledged)
 {
    traffic::ErrorContainer errors;
-   EXPECT_TRUE(errors.Update(ErrorBlob(2, 0x21, "supply low")));
-   EXPECT_TRUE(errors.Update(ErrorBlob(3, 0x42, "collision")));
-   EXPECT_TRUE(errors.Update(ErrorBlob(3, 0x11, "expired")));
-   EXPECT_FALSE(errors.Update(ErrorBlob(3, 0x11, "another text")));
+   EXPECT_TRUE(errors.Update(FlarmErrorBlob(2, 0x21, "supply low")));
+   EXPECT_TRUE(errors.Update(FlarmErrorBlob(3, 0x42, "collision")));
+   EXPECT_TRUE(errors.Update(FlarmErrorBlob(3, 0x11, "expired")));
+   EXPECT_FALSE(errors.Update(FlarmErrorBlob(3, 0x11, "another text")));
    {
       testsupport::CaptureOutput capture;
-      EXPECT_FALSE(errors.Update(ErrorBlob(1, 0x33, "info")));
+      EXPECT_FALSE(errors.Update(FlarmErrorBlob(1, 0x33, "info")));
       EXPECT_NE(capture.Err().find("Flarm AE: GPS antenna(0x33) : info"), std::string::npos);
    }
    EXPECT_EQ(errors.GetMessages(),
@@ -381,12 +376,12 @@ TEST_F(TrafficModelTest, ErrorsMostSevereFirstUntilAcknowledged)
                                        "Warning 021: Power\nsupply low"}));
    errors.Acknowledge();
    EXPECT_TRUE(errors.GetMessages().empty());
-   EXPECT_FALSE(errors.Update(ErrorBlob(3, 0x42, "collision")));
-   EXPECT_TRUE(errors.Update(ErrorBlob(2, 0x42, "collision"))) << "another level is another error";
-   EXPECT_TRUE(errors.Update(ErrorBlob(3, 0x33, "check cable")));
+   EXPECT_FALSE(errors.Update(FlarmErrorBlob(3, 0x42, "collision")));
+   EXPECT_TRUE(errors.Update(FlarmErrorBlob(2, 0x42, "collision"))) << "another level is another error";
+   EXPECT_TRUE(errors.Update(FlarmErrorBlob(3, 0x33, "check cable")));
    EXPECT_EQ(errors.GetMessages().front(), "Error 033: GPS antenna\ncheck cable");
    // The dialog line holds 79 characters.
-   EXPECT_TRUE(errors.Update(ErrorBlob(3, 0x120, std::string(100, 'x'))));
+   EXPECT_TRUE(errors.Update(FlarmErrorBlob(3, 0x120, std::string(100, 'x'))));
    const std::vector<std::string> messages = errors.GetMessages();
    ASSERT_EQ(messages.size(), 3u);
    EXPECT_EQ(messages[1].rfind("Error 120: Outside designated region\nxxx", 0), 0u);
@@ -398,7 +393,7 @@ class TrafficModuleTest : public TrafficModelTest
 protected:
    TrafficModuleTest() { module.Initialize(&receiver); }
 
-   void Alarmed() { receiver.UpdateAlert(RecordFrame(can::Id::FlarmAlertPacked, OwnNode, Alarm(7, 2, 0, 300, 0))); }
+   void Alarmed() { receiver.UpdateAlert(TrafficFrame(can::Id::FlarmAlertPacked, OwnNode, FlarmAlarm(7, 2, 0, 300, 0))); }
 
    std::vector<std::string> played;
    traffic::Module module{[this](std::string_view s) { played.emplace_back(s); }, "Traffic/Alert.mp3", 6000,
@@ -437,14 +432,14 @@ TEST_F(TrafficModuleTest, NewTrafficSoundsOnlyInFlightWithTheVoiceBit)
       options.newTraffic = c.mode;
       clock.Advance(200000); // past every period and window
       played.clear();
-      flarm.Send(Target(static_cast<std::uint32_t>(address++), 100, 100, 0));
+      flarm.Send(TrafficTarget(static_cast<std::uint32_t>(address++), 100, 100, 0));
       module.Update(position, options, c.flying);
       EXPECT_EQ(played == std::vector<std::string>{"Traffic/New.mp3"}, c.sounds) << int(c.mode) << c.flying;
    }
    // A second new call sign 10 s later: no sound (15 s period, 120 s repeat).
    clock.Advance(10000);
    played.clear();
-   flarm.Send(Target(static_cast<std::uint32_t>(address), 100, 100, 0));
+   flarm.Send(TrafficTarget(static_cast<std::uint32_t>(address), 100, 100, 0));
    module.Update(position, options, true);
    EXPECT_TRUE(played.empty());
 }

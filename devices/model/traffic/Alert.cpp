@@ -2,6 +2,7 @@
 
 #include "can/receiver/TrafficReceiver.h"
 #include "foundation/text/Format.h"
+#include "devices/model/traffic/Expiry.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
@@ -11,11 +12,11 @@ namespace vazu::traffic {
 
 namespace {
 
-constexpr float FeetPerMetre = 3.28084f;
-constexpr float NauticalMilesPerMetre = 0.0005399568f;
+constexpr float AlertFeetPerMetre = 3.28084f;
+constexpr float AlertNmPerMetre = 0.0005399568f;
 
 // Half away from zero.
-float RoundAway(float x) noexcept
+float RoundAwayFromZero(float x) noexcept
 {
    return std::round(x);
 }
@@ -51,24 +52,24 @@ std::string Alert::Item::GetDistanceText(bool metric) const
    const float d = au.GetDistance();
    if (metric) {
       if (d > 3000) {
-         return common::FormatFloat(RoundAway(d / 500) * 500 / 1000, 1) + " km";
+         return common::FormatFloat(RoundAwayFromZero(d / 500) * 500 / 1000, 1) + " km";
       }
       if (d >= 1000) {
-         return common::FormatFloat(RoundAway(d / 100) * 100 / 1000, 1) + " km";
+         return common::FormatFloat(RoundAwayFromZero(d / 100) * 100 / 1000, 1) + " km";
       }
       if (d >= 500) {
-         return common::FormatFloat(RoundAway(d / 100) * 100, 0) + " m";
+         return common::FormatFloat(RoundAwayFromZero(d / 100) * 100, 0) + " m";
       }
-      return common::FormatFloat(RoundAway(d / 10) * 10, 0) + " m";
+      return common::FormatFloat(RoundAwayFromZero(d / 10) * 10, 0) + " m";
    }
-   const float n = d * NauticalMilesPerMetre;
+   const float n = d * AlertNmPerMetre;
    if (n > 2) {
-      return common::FormatFloat(RoundAway(n * 2) / 2, 1) + " NM";
+      return common::FormatFloat(RoundAwayFromZero(n * 2) / 2, 1) + " NM";
    }
    if (n >= 1) {
-      return common::FormatFloat(RoundAway(n / 0.1f) * 0.1f, 1) + " NM";
+      return common::FormatFloat(RoundAwayFromZero(n / 0.1f) * 0.1f, 1) + " NM";
    }
-   return common::FormatFloat(RoundAway(d * FeetPerMetre / 500) * 500, 0) + " ft";
+   return common::FormatFloat(RoundAwayFromZero(d * AlertFeetPerMetre / 500) * 500, 0) + " ft";
 }
 
 std::string Alert::Item::GetVerticalDistanceText(bool metric) const
@@ -77,7 +78,7 @@ std::string Alert::Item::GetVerticalDistanceText(bool metric) const
    if (metric) {
       return common::FormatInt(static_cast<std::int64_t>(std::trunc(h / 10)) * 10) + " m";
    }
-   return common::FormatFloat(RoundAway(h * FeetPerMetre / 50) * 50, 0) + " ft";
+   return common::FormatFloat(RoundAwayFromZero(h * AlertFeetPerMetre / 50) * 50, 0) + " ft";
 }
 
 Alert::Alert() : m_lastCheckMs(common::GetTime()) {}
@@ -108,12 +109,7 @@ void Alert::Update()
 void Alert::RemoveOnTimeout()
 {
    std::lock_guard lock(m_mutex);
-   const std::uint32_t now = common::GetTime();
-   if (common::MsSince(m_lastCheckMs, now) <= CheckPeriodMs) {
-      return;
-   }
-   m_lastCheckMs = now;
-   std::erase_if(m_items, [&](const Item& item) { return common::MsSince(item.time, now) > MaxAgeMs; });
+   RemoveExpired(m_items, m_lastCheckMs, CheckPeriodMs, MaxAgeMs);
 }
 
 bool Alert::IsAlarm() const

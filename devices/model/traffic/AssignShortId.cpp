@@ -6,7 +6,7 @@ namespace vazu::traffic {
 
 namespace {
 
-void PutShortId(ItemKey& key, std::size_t id) noexcept
+void PutShortIdInKey(ItemKey& key, std::size_t id) noexcept
 {
    key.dynamic.SetShortId(static_cast<std::uint8_t>(id));
    key.stat.SetShortId(static_cast<std::uint8_t>(id));
@@ -23,7 +23,7 @@ int AssignShortId::Process(ItemKey& key)
       Entry& e = m_entries[i];
       // A free entry holds address 0 too: it is nobody's.
       if (!e.IsFree() && (e.word & 0xFFFFFFu) == key.address) {
-         PutShortId(key, i);
+         PutShortIdInKey(key, i);
          e.last = key.time;
          const std::uint32_t counter = ((e.word >> 24) + 1u) & 0xFFu;
          e.word = (e.word & 0xFFFFFFu) | (counter << 24);
@@ -43,7 +43,7 @@ int AssignShortId::Process(ItemKey& key)
       return None;
    }
    m_entries[free] = {key.address & 0xFFFFFFu, key.time};
-   PutShortId(key, free);
+   PutShortIdInKey(key, free);
    return Both;
 }
 

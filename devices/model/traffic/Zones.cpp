@@ -2,6 +2,7 @@
 
 #include "devices/model/flarm/Blob.h"
 #include "foundation/log/Log.h"
+#include "devices/model/traffic/Expiry.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
@@ -36,12 +37,7 @@ bool Zones::Update(std::span<const std::uint8_t> blob)
 void Zones::RemoveOnTimeout()
 {
    std::lock_guard lock(m_mutex);
-   const std::uint32_t now = common::GetTime();
-   if (common::MsSince(m_lastCheckMs, now) <= CheckPeriodMs) {
-      return;
-   }
-   m_lastCheckMs = now;
-   std::erase_if(m_items, [&](const Item& item) { return common::MsSince(item.time, now) > MaxAgeMs; });
+   RemoveExpired(m_items, m_lastCheckMs, CheckPeriodMs, MaxAgeMs);
 }
 
 std::vector<Zones::Item> Zones::GetVectorCopy() const
