@@ -1,8 +1,8 @@
 #include "devices/model/traffic/Alert.h"
 
 #include "can/receiver/TrafficReceiver.h"
-#include "foundation/text/Format.h"
 #include "devices/model/traffic/Expiry.h"
+#include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>

@@ -1,22 +1,12 @@
 #pragma once
 
-#include "can/receiver/TrafficItem.h"
+#include "devices/model/traffic/Item.h"
 
 #include <array>
 #include <cstdint>
 #include <mutex>
 
 namespace vazu::traffic {
-
-// One target as a receiver makes it: both records, when it was received
-// (monotonic ms, 0 = no item) and its 24-bit address.
-struct ItemKey
-{
-   ItemDynamic dynamic;
-   ItemStatic stat;
-   std::uint32_t time = 0;
-   std::uint32_t address = 0;
-};
 
 // The short ids of one display's traffic: 128 entries of a 24-bit address
 // with an update counter and the time of its last record. A display owns one

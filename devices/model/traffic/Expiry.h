@@ -11,8 +11,7 @@ namespace vazu::traffic {
 // period; a pass removes the items last updated more than maxAgeMs ago and
 // keeps the order of the others. Items have a `time` in monotonic ms.
 template <typename Item>
-void RemoveExpired(std::vector<Item>& items, std::uint32_t& lastCheckMs, std::uint32_t periodMs,
-                   std::uint32_t maxAgeMs)
+void RemoveExpired(std::vector<Item>& items, std::uint32_t& lastCheckMs, std::uint32_t periodMs, std::uint32_t maxAgeMs)
 {
    const std::uint32_t now = common::GetTime();
    if (common::MsSince(lastCheckMs, now) <= periodMs) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "can/receiver/TrafficItem.h"
+#include "devices/model/traffic/Item.h"
 #include "devices/model/traffic/ReportEvent.h"
 #include "mapdata/geo/MapBase.h"
 
@@ -16,13 +16,10 @@ struct Traffic;
 namespace vazu::traffic {
 
 // One target of the picture: its two records, when it was last updated
-// (monotonic ms, 0 = empty), where it is, and the node whose receiver gave
-// it its short id.
-struct ItemCoordinate
+// (0 = empty), where it is, and the node whose receiver gave it its short
+// id.
+struct ItemCoordinate : Item
 {
-   ItemDynamic dynamic;
-   ItemStatic stat;
-   std::uint32_t time = 0;
    map::Coordinate2D position{0, 0};
    std::uint8_t node = 0;
    bool hasStatic = false;

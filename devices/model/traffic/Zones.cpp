@@ -1,8 +1,8 @@
 #include "devices/model/traffic/Zones.h"
 
 #include "devices/model/flarm/Blob.h"
-#include "foundation/log/Log.h"
 #include "devices/model/traffic/Expiry.h"
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
