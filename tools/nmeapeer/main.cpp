@@ -311,6 +311,9 @@ int main(int argc, char** argv)
          index = 0;
       }
       const bool quiet = o.talkSeconds > 0 && elapsed % (o.talkSeconds + o.quietSeconds) >= o.talkSeconds;
+      if (quiet && o.flarm) {
+         index = o.sentences.size(); // a quiet second's cycle is dropped, not sent late
+      }
       if (o.silent || quiet || o.sentences.empty()) {
          continue;
       }
