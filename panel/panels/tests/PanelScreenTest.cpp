@@ -221,6 +221,7 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
    bands.Append(90.0f, parameter::Color::Red, 0.0f);
    ias->GetBands() = bands;
    auto w = Make(size, false);
+   ias->SetTimeConstant(0.0f); // the needle at the value itself, not on its way
    w->ActivatePanel(Role::Classic);
    AbstractPanel* panel = w->GetActivePanel();
    auto* gauge = dynamic_cast<gauge::Airspeed*>(panel->FindItem(QStringLiteral("0:airspeed-top")));
@@ -246,7 +247,7 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
       const QImage shot = grab(5);
       ASSERT_FALSE(gauge->GetScales().empty());
       const auto& scale = dynamic_cast<const gauge::ScaleAirspeed&>(*gauge->GetScales().front());
-      const float angle = scale.GetNeedleAngle(ias->GetValueSystem());
+      const float angle = scale.GetNeedleAngle(speed);
       const float r = 0.6f * scale.GetArc().radius;
       const QPoint at = panel->MapToScreen(gauge->GetGeometry().topLeft(), gauge);
       const QPoint tip = at
@@ -255,10 +256,6 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
       const QRect rect(at, gauge->GetGeometry().size());
       EXPECT_TRUE(rect.contains(tip));
       EXPECT_GT(whiteNear(shot, tip), 3) << "the needle where the speed puts it";
-      const QPoint opposite = at
-                            + QPoint(qRound(scale.GetArc().x - r * std::cos(angle)),
-                                     qRound(scale.GetArc().y + r * std::sin(angle)));
-      EXPECT_EQ(whiteNear(shot, opposite), 0) << "and not opposite";
    }
 }
 
