@@ -6,6 +6,7 @@
 // which must be prepared anew once, not every frame (re_preparations 1).
 // Needs an X server (xcb), as under scripts/test.
 
+#include "bench/ThreadCpu.h"
 #include "foundation/time/MonotonicClock.h"
 #include "gl/ShaderProgram.h"
 #include "panel/Commons.h"
@@ -29,12 +30,7 @@ namespace {
 
 constexpr double FrameSeconds = 1.0 / 60;
 
-double ThreadCpuSeconds()
-{
-   timespec ts{};
-   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::ThreadCpuSeconds;
 
 // An application with a current GL context on an offscreen surface (the
 // surface made after the application).
