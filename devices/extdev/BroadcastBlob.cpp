@@ -1,0 +1,31 @@
+#include "devices/extdev/BroadcastBlob.h"
+
+#include "foundation/log/Log.h"
+
+#include <stdexcept>
+
+namespace vazu::extdev {
+
+BroadcastPayload OpenBroadcast(std::span<const std::uint8_t> bytes, const char* what)
+{
+   BroadcastPayload result;
+   if (bytes.empty()) {
+      return result;
+   }
+   try {
+      result.blob = common::UnpackBLOB(bytes);
+   } catch (const std::runtime_error& e) {
+      TARVO_WARN(devices, "{} refused: {}", what, e.what());
+      result.refused = true;
+      return result;
+   }
+   if (!result.blob.ok) {
+      TARVO_WARN(devices, "{} refused: the payload does not decompress", what);
+      result.refused = true;
+      return result;
+   }
+   result.usable = result.blob.format == common::BLOBFormat::FlatBuffers && !result.blob.Payload().empty();
+   return result;
+}
+
+} // namespace vazu::extdev
