@@ -69,6 +69,7 @@ protected:
       std::filesystem::create_directories(root / "dev");
       ::setenv("TARVO_ROOT", root.c_str(), 1);
       co.SetCoefficient(0, 0.0f);
+      traffic.networkSource = option::Traffic::NoNetwork;
    }
    ~DevicePeersTest() override
    {
@@ -185,7 +186,7 @@ TEST_F(DevicePeersTest, TrigAndACDRadiosFollowTheirStatus)
    ac1->SetStandby(At(122.8f));
    xpdr->SetStandby(7700);
    EXPECT_TRUE(peer->WaitForOutput("rx $PAAVC,S,COM,CHN2,122800*29"));
-   EXPECT_TRUE(peer->WaitForOutput("rx $PAAVC,S,XPDR,SQUAWK,7700*05"));
+   EXPECT_TRUE(peer->WaitForOutput("rx $PAAVC,S,XPDR,SQUAWK,7700*02"));
    EXPECT_TRUE(linepeers::WaitFor(
       [&] { return Near(ac1->GetFrequencies().standby.mhz, 122.8f) && xpdr->GetSquawks().active == 7700; }));
 }

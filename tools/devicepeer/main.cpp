@@ -476,7 +476,7 @@ public:
    void Tick(long now) override
    {
       if (Every(now, 1000)) {
-         SendText("$C" + std::to_string(m_ppm) + "\r\n");
+         SendText("$C" + std::to_string(m_ppm) + ".0\r\n"); // a reading in one or two digits alone would be too short a line
       }
    }
 
