@@ -314,8 +314,8 @@ void TarvoApplication::Initialize()
       tarvo::ExternalDevices::Environment environment{m_model->GetSender(), &m_nod};
       environment.gnss = &m_model->GetGNSS();
       environment.constellations = &m_model->GetConstellations();
-      m_devices = std::make_unique<tarvo::ExternalDevices>(environment, options.serialPort, options.co,
-                                                           options.traffic, m_board);
+      m_devices = std::make_unique<tarvo::ExternalDevices>(environment, options.serialPort, options.co, options.traffic,
+                                                           m_board);
       // The external navigator's route, direct-to and COM frequency reach
       // the model through its "NMEA in" device, the radio and transponder
       // through their fronts.

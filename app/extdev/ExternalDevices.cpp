@@ -11,9 +11,9 @@
 #include "devices/radio/ATR833.h"
 #include "devices/radio/KRT2.h"
 #include "devices/radio/Trig.h"
-#include "devices/transponder/TRT800.h"
 #include "devices/serial/SerialLinux.h"
 #include "devices/serial/UDPListen.h"
+#include "devices/transponder/TRT800.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 #include "options/OptionCO.h"
@@ -21,10 +21,10 @@
 #include "options/OptionTraffic.h"
 
 #include <chrono>
-#include <type_traits>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace tarvo {
@@ -147,7 +147,8 @@ ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_
    case Device::NMEAOutAltitude:
    case Device::KTX2:
       if (m_env.store == nullptr || m_env.gnss == nullptr || m_env.constellations == nullptr) {
-         TARVO_WARN(devices, "ExternalDevices: \"{}\" on {} has no fix to send", vazu::extdev::GetDeviceName(kind), port);
+         TARVO_WARN(devices, "ExternalDevices: \"{}\" on {} has no fix to send", vazu::extdev::GetDeviceName(kind),
+                    port);
          return {};
       }
       return {fd, std::make_unique<vazu::extdev::NMEAOutDevice>(std::move(bus), kind, *m_env.store, *m_env.gnss,
@@ -155,7 +156,8 @@ ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_
    case Device::OrvelantCO:
    case Device::GD40:
       if (m_env.sender == nullptr) {
-         TARVO_WARN(devices, "ExternalDevices: \"{}\" on {} has no CAN sender", vazu::extdev::GetDeviceName(kind), port);
+         TARVO_WARN(devices, "ExternalDevices: \"{}\" on {} has no CAN sender", vazu::extdev::GetDeviceName(kind),
+                    port);
          return {};
       }
       if (kind == Device::GD40) {

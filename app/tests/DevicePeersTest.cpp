@@ -101,7 +101,10 @@ protected:
       devices->StartProcessLoop();
    }
 
-   static QString PeerPath() { return QString::fromStdString(std::string(TARVO_BINARY_DIR) + "/tools/devicepeer/devicepeer"); }
+   static QString PeerPath()
+   {
+      return QString::fromStdString(std::string(TARVO_BINARY_DIR) + "/tools/devicepeer/devicepeer");
+   }
 
    static vazu::radio::Frequency At(float mhz, std::string_view name = {})
    {
@@ -129,7 +132,8 @@ TEST_F(DevicePeersTest, AnATR833IsPingedAskedAndSetByteForByte)
    EXPECT_TRUE(peer->WaitForOutput("rx 02 72 10 62"));
    // Alive, the display asks for all data and takes both frequencies.
    EXPECT_TRUE(peer->WaitForOutput("rx 02 72 82 F0"));
-   EXPECT_TRUE(linepeers::WaitFor([&] { return radio->IsAlive() && Near(radio->GetFrequencies().standby.mhz, 121.5f); }));
+   EXPECT_TRUE(
+      linepeers::WaitFor([&] { return radio->IsAlive() && Near(radio->GetFrequencies().standby.mhz, 121.5f); }));
    radio->SetStandby(At(122.8f));
    EXPECT_TRUE(peer->WaitForOutput("rx 02 72 12 7A A0 BA"));
    // The radio's report of it is acknowledged and stored.

@@ -45,10 +45,7 @@ public:
 class RemoteDevicesTest : public apptest::TwoDisplays
 {
 protected:
-   RemoteDevicesTest() : TwoDisplays("app-remote-devices")
-   {
-      a->model.SetDeviceFronts(&radio, &transponder);
-   }
+   RemoteDevicesTest() : TwoDisplays("app-remote-devices") { a->model.SetDeviceFronts(&radio, &transponder); }
    ~RemoteDevicesTest() override { a->model.SetDeviceFronts(nullptr, nullptr); }
 
    FakeRadio radio;

@@ -2,8 +2,8 @@
 // through the settings image (push 65), and the second stores only what the
 // transfer sends, and only from the other display.
 
-#include "app/tests/support/TwoDisplays.h"
 #include "can/transfer/SettingsTransfer.h"
+#include "app/tests/support/TwoDisplays.h"
 
 #include <gtest/gtest.h>
 

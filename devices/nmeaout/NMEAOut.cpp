@@ -101,8 +101,8 @@ void NMEAOut::TransmitGSA(bool valid)
    }
    const gnss::Bank bank = m_gnss.GetActiveCopy();
    const nmea::Constellation gps = m_constellations.Get(nmea::IdGNSS::GPS).constellation;
-   Send(nmea::builder::CreateGSA(static_cast<unsigned char>(bank.GetFix()), gps.used, gps.pdop * 0.1f,
-                                 gps.hdop * 0.1f, gps.vdop * 0.1f));
+   Send(nmea::builder::CreateGSA(static_cast<unsigned char>(bank.GetFix()), gps.used, gps.pdop * 0.1f, gps.hdop * 0.1f,
+                                 gps.vdop * 0.1f));
 }
 
 std::string NMEAOut::MakeAltitude(float metres)

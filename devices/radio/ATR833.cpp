@@ -19,7 +19,7 @@ struct AtrLength
 };
 
 constexpr AtrLength AtrLengths[] = {
-   {0x06, 2}, {0x10, 1}, {0x11, 1}, {0x12, 3}, {0x13, 3}, {0x14, 2}, {0x15, 3}, {0x16, 2},  {0x17, 2},
+   {0x06, 2}, {0x10, 1}, {0x11, 1}, {0x12, 3}, {0x13, 3}, {0x14, 2},  {0x15, 3}, {0x16, 2}, {0x17, 2},
    {0x18, 2}, {0x19, 2}, {0x1A, 2}, {0x40, 2}, {0x41, 2}, {0x42, 13}, {0x43, 5}, {0x64, 1},
 };
 
@@ -226,9 +226,7 @@ void ATR833::Parse(std::span<const std::uint8_t> message)
       return;
    }
    case 0x64: return;
-   default:
-      TARVO_LOG(devices, "Atr833 unknown packet {:#x} with size {}.", unsigned{id}, message.size());
-      return;
+   default: TARVO_LOG(devices, "Atr833 unknown packet {:#x} with size {}.", unsigned{id}, message.size()); return;
    }
 }
 

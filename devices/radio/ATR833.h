@@ -45,7 +45,7 @@ public:
       MessageId = 2, // the id gives the length
       Data = 3,
       Checksum = 4,
-      Doubled = 5,   // after a 0x02 inside a message
+      Doubled = 5, // after a 0x02 inside a message
    };
 
    explicit ATR833(serial::AbstractBus* bus);

@@ -35,7 +35,6 @@ struct Frequencies
    friend bool operator==(const Frequencies&, const Frequencies&) = default;
 };
 
-
 // Whether the frequency lies in the COM band (ends included, within half a
 // 5 kHz step).
 bool IsInBand(float mhz) noexcept;

@@ -77,8 +77,8 @@ std::size_t KRT2::GetPacketLength(std::uint8_t command) noexcept
 std::array<std::uint8_t, KRT2::FrequencyPacketSize> KRT2::MakeStandbyPacket(const Frequency& frequency) noexcept
 {
    const auto mhz = static_cast<std::uint8_t>(static_cast<int>(frequency.mhz));
-   const auto channel =
-      static_cast<std::uint8_t>(std::lround((frequency.mhz - static_cast<float>(static_cast<int>(frequency.mhz))) * 200.0f));
+   const auto channel = static_cast<std::uint8_t>(
+      std::lround((frequency.mhz - static_cast<float>(static_cast<int>(frequency.mhz))) * 200.0f));
    std::array<std::uint8_t, FrequencyPacketSize> packet{Start, 'R', mhz, channel};
    const std::string_view name = frequency.GetName();
    for (std::size_t i = 0; i < name.size(); ++i) {

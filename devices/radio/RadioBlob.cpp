@@ -5,7 +5,6 @@
 
 #include <flatbuffers/flatbuffers.h>
 
-
 namespace vazu::radio::fbs {
 
 namespace {
@@ -30,8 +29,8 @@ Frequency::Name UnpackName(const FreqName* name) noexcept
 {
    Frequency f;
    if (name != nullptr) {
-      const char text[4] = {static_cast<char>(name->c0()), static_cast<char>(name->c1()),
-                            static_cast<char>(name->c2()), static_cast<char>(name->c3())};
+      const char text[4] = {static_cast<char>(name->c0()), static_cast<char>(name->c1()), static_cast<char>(name->c2()),
+                            static_cast<char>(name->c3())};
       f.SetName(std::string_view(text, 4));
    }
    return f.name;

@@ -38,7 +38,7 @@ private:
    void SendFrequency(FreqType type, float mhz);
 
    std::string m_line;
-   bool m_discarding = false; // after an overlong line, until '$'
+   bool m_discarding = false;                // after an overlong line, until '$'
    std::atomic<std::uint32_t> m_lastValidMs; // read by the GUI thread
 };
 

@@ -10,7 +10,8 @@ namespace {
 constexpr std::uint32_t NotAliveAgeMs = 60000;
 }
 
-Virtual::Virtual(AbstractSender& sender) : Radio(nullptr), m_sender(sender), m_lastSetMs(common::GetTime() - NotAliveAgeMs)
+Virtual::Virtual(AbstractSender& sender)
+   : Radio(nullptr), m_sender(sender), m_lastSetMs(common::GetTime() - NotAliveAgeMs)
 {
 }
 

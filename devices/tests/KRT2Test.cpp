@@ -25,8 +25,8 @@ Frequency Named(float mhz, std::string_view name)
 // A frequency packet ('R' standby, 'U' active) with its check byte.
 Bytes Packet(char command, std::uint8_t mhz, std::uint8_t channel, std::string_view name)
 {
-   Bytes p{0x02, static_cast<std::uint8_t>(command), mhz, channel, 0, 0, 0, 0, 0, 0, 0, 0,
-           static_cast<std::uint8_t>(mhz ^ channel)};
+   Bytes p{0x02, static_cast<std::uint8_t>(command),      mhz, channel, 0, 0, 0, 0, 0, 0, 0,
+           0,    static_cast<std::uint8_t>(mhz ^ channel)};
    for (std::size_t i = 0; i < name.size() && i < 8; ++i) {
       p[4 + i] = static_cast<std::uint8_t>(name[i]);
    }
@@ -56,8 +56,8 @@ TEST_F(KRT2Test, TheStandbyPacketIsLiteralAndAppliedOnlyOnATimelyAcknowledgement
 {
    radio.SetStandby(Named(122.8f, "LJLJ"));
    radio.Process();
-   EXPECT_EQ(bus.Take(), std::vector<Bytes>{(Bytes{0x02, 0x52, 0x7A, 0xA0, 0x4C, 0x4A, 0x4C, 0x4A, 0x00, 0x00, 0x00,
-                                                   0x00, 0xDA})});
+   EXPECT_EQ(bus.Take(),
+             std::vector<Bytes>{(Bytes{0x02, 0x52, 0x7A, 0xA0, 0x4C, 0x4A, 0x4C, 0x4A, 0x00, 0x00, 0x00, 0x00, 0xDA})});
    EXPECT_EQ(KRT2::MakeStandbyPacket(Named(121.525f, ""))[3], 105);
    EXPECT_FLOAT_EQ(radio.GetFrequencies().standby.mhz, 118.0f);
    clock.Advance(100);

@@ -1,10 +1,10 @@
 // The NMEA output: its schedule of four 250 ms slots and the sentences sent
 // without a fix.
 
+#include "devices/nmeaout/NMEAOut.h"
 #include "can/DirectNOD.h"
 #include "devices/model/Constellations.h"
 #include "devices/model/Gnss.h"
-#include "devices/nmeaout/NMEAOut.h"
 #include "devices/tests/support/DeviceRig.h"
 #include "foundation/time/MonotonicClock.h"
 

@@ -67,9 +67,9 @@ struct Options
 
 long NowMs()
 {
-   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count());
+   return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+         .count());
 }
 
 speed_t SpeedCode(long bps)
@@ -134,7 +134,8 @@ protected:
    void SendText(const std::string& text) { Send(Bytes(text.begin(), text.end()), true); }
    static void Print(const char* what, const Bytes& bytes, bool text)
    {
-      std::printf("%s %s\n", what, text ? Printable(std::string(bytes.begin(), bytes.end())).c_str() : Hex(bytes).c_str());
+      std::printf("%s %s\n", what,
+                  text ? Printable(std::string(bytes.begin(), bytes.end())).c_str() : Hex(bytes).c_str());
       std::fflush(stdout);
    }
    bool Every(long now, long periodMs)
@@ -476,7 +477,8 @@ public:
    void Tick(long now) override
    {
       if (Every(now, 1000)) {
-         SendText("$C" + std::to_string(m_ppm) + ".0\r\n"); // a reading in one or two digits alone would be too short a line
+         SendText("$C" + std::to_string(m_ppm)
+                  + ".0\r\n"); // a reading in one or two digits alone would be too short a line
       }
    }
 
