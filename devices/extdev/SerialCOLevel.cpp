@@ -45,7 +45,6 @@ SerialCOLevel::SerialCOLevel(std::unique_ptr<serial::AbstractBus> bus, AbstractS
      m_value(std::numeric_limits<float>::quiet_NaN()),
      m_lastReceiveMs(common::GetTime() - CoNotAliveAgeMs)
 {
-   m_line.reserve(MaxLine);
 }
 
 bool SerialCOLevel::IsAlive() const
@@ -63,34 +62,18 @@ void SerialCOLevel::Process()
 
 void SerialCOLevel::ProcessByte(char c)
 {
-   if (c == '$') {
-      m_line.clear();
-      m_discarding = false;
-      return;
+   if (const std::optional<std::string_view> line = m_lines.Feed(c)) {
+      TakeLine(*line);
    }
-   if (m_discarding) {
-      return;
-   }
-   if (c == '\r' || c == '\n') {
-      TakeLine();
-      m_line.clear();
-      return;
-   }
-   if (m_line.size() >= MaxLine) {
-      m_line.clear();
-      m_discarding = true;
-      return;
-   }
-   m_line.push_back(c);
 }
 
-void SerialCOLevel::TakeLine()
+void SerialCOLevel::TakeLine(std::string_view line)
 {
    // One character, then the reading.
-   if (m_line.size() < CoShortestLine || !IsCoReading(std::string_view(m_line).substr(1))) {
+   if (line.size() < CoShortestLine || !IsCoReading(line.substr(1))) {
       return;
    }
-   const float value = common::StrToFloat(std::string_view(m_line).substr(1)) + m_offset;
+   const float value = common::StrToFloat(line.substr(1)) + m_offset;
    m_value.store(value);
    m_lastReceiveMs = common::GetTime();
    if (value > LowestSent) {

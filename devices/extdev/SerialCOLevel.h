@@ -1,12 +1,13 @@
 #pragma once
 
 #include "devices/extdev/AbstractDevice.h"
+#include "devices/extdev/LineAssembler.h"
 #include "devices/serial/AbstractBus.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <string_view>
 
 namespace option {
 struct CO;
@@ -42,13 +43,12 @@ public:
    float GetValue() const noexcept { return m_value.load(); }
 
 private:
-   void TakeLine();
+   void TakeLine(std::string_view line);
 
    std::unique_ptr<serial::AbstractBus> m_bus;
    AbstractSender& m_sender;
    float m_offset;
-   std::string m_line;
-   bool m_discarding = false;
+   LineAssembler m_lines{MaxLine};
    std::atomic<float> m_value;
    std::atomic<std::uint32_t> m_lastReceiveMs; // read by the GUI thread
 };

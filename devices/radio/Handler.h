@@ -1,50 +1,33 @@
 #pragma once
 
+#include "devices/extdev/DeviceFront.h"
+#include "devices/radio/RadioBlob.h"
 #include "devices/radio/Virtual.h"
-
-#include <cstdint>
-#include <span>
 
 namespace vazu::radio {
 
-// The display's one front to its COM radio: the driver on one of its own
-// serial ports, or, without one, the radio of the other display through the
-// own Virtual. The menus, instruments and the product model go through it.
-// GUI thread.
-//
-// With a driver, Update broadcasts the frequencies once a second while the
-// radio is alive; without, received broadcasts feed the Virtual.
-class Handler
+// What the front broadcasts of a radio: its frequencies (66).
+struct RadioKind
+{
+   using State = Frequencies;
+   static constexpr std::uint16_t BroadcastId = 66;
+   static State Read(const Radio& radio) { return radio.GetFrequencies(); }
+   static std::vector<std::uint8_t> MakeBLOB(const State& state) { return fbs::MakeBLOB(state); }
+   static std::optional<State> Decode(std::span<const std::uint8_t> bytes) { return fbs::MakeFrequencies(bytes); }
+};
+
+// The display's one front to its COM radio (see extdev::DeviceFront): the
+// menus, instruments and the product model go through it. GUI thread.
+class Handler : public extdev::DeviceFront<Radio, Virtual, RadioKind>
 {
 public:
-   // A null radio: the Handler works remotely.
-   Handler(Radio* radio, AbstractSender& sender);
-   Handler(const Handler&) = delete;
-   Handler& operator=(const Handler&) = delete;
+   using DeviceFront::DeviceFront;
 
-   // The driver changes when the devices are made again; null: remote. The
-   // old driver must not be used after this.
-   void SetRadio(Radio* radio) noexcept;
-   bool IsRemote() const noexcept { return m_radio == &m_virtual; }
-
-   bool IsAlive() const { return m_radio->IsAlive(); }
+   void SetRadio(Radio* radio) noexcept { SetDevice(radio); }
    void SetStandby(const Frequency& frequency);
-   void Swap() { m_radio->Swap(); }
-   Frequencies GetFrequencies() const { return m_radio->GetFrequencies(); }
-   const Radio& GetRadio() const noexcept { return *m_radio; }
-
-   // Once a second.
-   void Update();
-   // A radio broadcast of another display. False for one refused as
-   // unreadable (counted); a display with its own radio ignores them.
-   bool ProcessBroadcast(std::span<const std::uint8_t> bytes);
-   std::uint32_t GetRefusedBroadcasts() const noexcept { return m_refused; }
-
-private:
-   AbstractSender& m_sender;
-   Virtual m_virtual;
-   Radio* m_radio;
-   std::uint32_t m_refused = 0;
+   void Swap() { GetDevice().Swap(); }
+   Frequencies GetFrequencies() const { return GetState(); }
+   const Radio& GetRadio() const noexcept { return GetDevice(); }
 };
 
 } // namespace vazu::radio

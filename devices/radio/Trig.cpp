@@ -14,10 +14,7 @@ constexpr std::uint32_t TrigNotAliveAgeMs = 60000;
 constexpr std::size_t TrigShortestLine = 5;
 } // namespace
 
-Trig::Trig(serial::AbstractBus* bus) : Radio(bus), m_lastValidMs(common::GetTime() - TrigNotAliveAgeMs)
-{
-   m_line.reserve(MaxLine);
-}
+Trig::Trig(serial::AbstractBus* bus) : Radio(bus), m_lastValidMs(common::GetTime() - TrigNotAliveAgeMs) {}
 
 bool Trig::IsAlive() const
 {
@@ -60,47 +57,32 @@ void Trig::Process()
 
 void Trig::ProcessByte(char c)
 {
-   if (c == '$') {
-      m_line.clear();
-      m_discarding = false;
+   const std::optional<std::string_view> line = m_lines.Feed(c);
+   // Four characters or fewer carry nothing (and are not kept).
+   if (!line || line->size() < TrigShortestLine) {
       return;
    }
-   if (m_discarding) {
-      return;
+   if (nmea::garmin::IsValidChecksum(*line)) {
+      Parse(*line);
+      m_lastValidMs = common::GetTime();
+   } else {
+      TARVO_WARN(devices, "Trig received invalid CRC.");
    }
-   if (c == '\r' || c == '\n') {
-      if (m_line.size() >= TrigShortestLine) {
-         if (nmea::garmin::IsValidChecksum(m_line)) {
-            Parse();
-            m_lastValidMs = common::GetTime();
-         } else {
-            TARVO_WARN(devices, "Trig received invalid CRC.");
-         }
-      }
-      m_line.clear(); // a short line goes as well
-      return;
-   }
-   if (m_line.size() >= MaxLine) {
-      m_line.clear();
-      m_discarding = true;
-      return;
-   }
-   m_line.push_back(c);
 }
 
-void Trig::Parse()
+void Trig::Parse(std::string_view line)
 {
-   if (!m_line.starts_with("PGRMC01")) {
-      TARVO_LOG(devices, "Unknown packet received {}", m_line);
+   if (!line.starts_with("PGRMC01")) {
+      TARVO_LOG(devices, "Unknown packet received {}", line);
       return;
    }
    // Both frequencies through position 16, then the two check characters.
-   if (m_line.size() < StatusLength) {
+   if (line.size() < StatusLength) {
       return;
    }
    Frequencies both;
-   both.active.mhz = ParseFrequency(m_line[7], m_line[8], m_line[15]);
-   both.standby.mhz = ParseFrequency(m_line[9], m_line[10], m_line[16]);
+   both.active.mhz = ParseFrequency(line[7], line[8], line[15]);
+   both.standby.mhz = ParseFrequency(line[9], line[10], line[16]);
    SetFrequencies(both);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/extdev/LineAssembler.h"
 #include "devices/radio/Radio.h"
 
 #include <atomic>
@@ -31,7 +32,7 @@ public:
    void ProcessByte(char c);
    static float ParseFrequency(char mhz, char khz25, char khz5) noexcept;
    // The line being received (without '$').
-   const std::string& GetLine() const noexcept { return m_line; }
+   const std::string& GetLine() const noexcept { return m_lines.GetLine(); }
 
 private:
    void Parse();

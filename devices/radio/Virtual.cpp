@@ -7,11 +7,11 @@
 namespace vazu::radio {
 
 namespace {
-constexpr std::uint32_t NotAliveAgeMs = 60000;
+constexpr std::uint32_t RadioVirtualNotAliveAgeMs = 60000;
 }
 
 Virtual::Virtual(AbstractSender& sender)
-   : Radio(nullptr), m_sender(sender), m_lastSetMs(common::GetTime() - NotAliveAgeMs)
+   : Radio(nullptr), m_sender(sender), m_lastSetMs(common::GetTime() - RadioVirtualNotAliveAgeMs)
 {
 }
 

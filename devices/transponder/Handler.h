@@ -1,48 +1,33 @@
 #pragma once
 
+#include "devices/extdev/DeviceFront.h"
+#include "devices/transponder/SquawkBlob.h"
 #include "devices/transponder/Virtual.h"
-
-#include <cstdint>
-#include <span>
 
 namespace vazu::transponder {
 
-// The display's one front to its transponder: the driver on one of its own
-// serial ports, or, without one, the transponder of the other display
-// through the own Virtual. GUI thread.
-//
-// With a driver, Update broadcasts the codes once a second while the
-// transponder is alive; without, received broadcasts feed the Virtual.
-class Handler
+// What the front broadcasts of a transponder: its squawks (67).
+struct TransponderKind
+{
+   using State = Squawks;
+   static constexpr std::uint16_t BroadcastId = 67;
+   static State Read(const ITransponder& transponder) { return transponder.GetSquawks(); }
+   static std::vector<std::uint8_t> MakeBLOB(const State& state) { return fbs::MakeBLOB(state); }
+   static std::optional<State> Decode(std::span<const std::uint8_t> bytes) { return fbs::MakeSquawks(bytes); }
+};
+
+// The display's one front to its transponder (see extdev::DeviceFront).
+// GUI thread.
+class Handler : public extdev::DeviceFront<ITransponder, Virtual, TransponderKind>
 {
 public:
-   // A null transponder: the Handler works remotely.
-   Handler(ITransponder* transponder, AbstractSender& sender);
-   Handler(const Handler&) = delete;
-   Handler& operator=(const Handler&) = delete;
+   using DeviceFront::DeviceFront;
 
-   // The driver changes when the devices are made again; null: remote.
-   void SetTransponder(ITransponder* transponder) noexcept;
-   bool IsRemote() const noexcept { return m_transponder == &m_virtual; }
-
-   bool IsAlive() const { return m_transponder->IsAlive(); }
-   void SetStandby(std::uint16_t squawk) { m_transponder->SetStandby(squawk); }
-   void Swap() { m_transponder->Swap(); }
-   Squawks GetSquawks() const { return m_transponder->GetSquawks(); }
-   const ITransponder& GetTransponder() const noexcept { return *m_transponder; }
-
-   // Once a second.
-   void Update();
-   // A squawk broadcast of another display. False for one refused as
-   // unreadable (counted); a display with its own transponder ignores them.
-   bool ProcessBroadcast(std::span<const std::uint8_t> bytes);
-   std::uint32_t GetRefusedBroadcasts() const noexcept { return m_refused; }
-
-private:
-   AbstractSender& m_sender;
-   Virtual m_virtual;
-   ITransponder* m_transponder;
-   std::uint32_t m_refused = 0;
+   void SetTransponder(ITransponder* transponder) noexcept { SetDevice(transponder); }
+   void SetStandby(std::uint16_t squawk) { GetDevice().SetStandby(squawk); }
+   void Swap() { GetDevice().Swap(); }
+   Squawks GetSquawks() const { return GetState(); }
+   const ITransponder& GetTransponder() const noexcept { return GetDevice(); }
 };
 
 } // namespace vazu::transponder
