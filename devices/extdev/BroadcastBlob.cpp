@@ -24,6 +24,13 @@ BroadcastPayload OpenBroadcast(std::span<const std::uint8_t> bytes, const char* 
       result.refused = true;
       return result;
    }
+   if (!result.blob.owned) {
+      // FlatBuffers reads its scalars in place: a copy of its own keeps
+      // them aligned wherever the received bytes lie.
+      const std::span<const std::uint8_t> view = result.blob.view;
+      result.blob.data.assign(view.begin(), view.end());
+      result.blob.owned = true;
+   }
    result.usable = result.blob.format == common::BLOBFormat::FlatBuffers && !result.blob.Payload().empty();
    return result;
 }

@@ -13,7 +13,8 @@ namespace vazu::extdev {
 // unknown compression or a zero-run code that does not decode is refused
 // with a message (never thrown at the GUI thread); an empty broadcast, one
 // of another format or with an empty payload is no error but has no payload
-// (the device then shows its start values).
+// (the device then shows its start values). The payload is always a copy of
+// its own, aligned for FlatBuffers.
 struct BroadcastPayload
 {
    bool refused = false;

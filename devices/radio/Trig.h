@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vazu::radio {
 
@@ -35,11 +36,10 @@ public:
    const std::string& GetLine() const noexcept { return m_lines.GetLine(); }
 
 private:
-   void Parse();
+   void Parse(std::string_view line);
    void SendFrequency(FreqType type, float mhz);
 
-   std::string m_line;
-   bool m_discarding = false;                // after an overlong line, until '$'
+   extdev::LineAssembler m_lines{MaxLine};
    std::atomic<std::uint32_t> m_lastValidMs; // read by the GUI thread
 };
 
