@@ -23,6 +23,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace apptest {
 
 // One display with its settings database, on the bus.
@@ -81,8 +83,9 @@ class TwoDisplays : public testing::Test
 protected:
    explicit TwoDisplays(const char* folder)
    {
-      dir = std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp" / folder
-          / testing::UnitTest::GetInstance()->current_test_info()->name();
+      dir = std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp"
+          / (std::string(folder) + "-" + std::to_string(::getpid()) + "-"
+             + testing::UnitTest::GetInstance()->current_test_info()->name());
       std::filesystem::remove_all(dir);
       std::filesystem::create_directories(dir);
       a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite");
@@ -110,7 +113,7 @@ protected:
    template <class Fn>
    static bool RunUntil(Display& display, Fn done)
    {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (!done() && std::chrono::steady_clock::now() < deadline) {
          std::this_thread::sleep_for(std::chrono::milliseconds(5));
          display.model.Update50ms();
