@@ -5,6 +5,7 @@
 #include "devices/extdev/SerialCOGD40.h"
 #include "devices/extdev/SerialCOLevel.h"
 #include "devices/extdev/SerialTest.h"
+#include "devices/flarm/ReceiverFlarm.h"
 #include "devices/gdl90/DeviceSerial.h"
 #include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "devices/nmeaout/NMEAOut.h"
@@ -60,7 +61,8 @@ ExternalDevices::ExternalDevices(Environment environment, const option::SerialPo
                                  const option::Traffic& traffic, const update::ModelData& board)
    : m_env(environment),
      m_portNames(UsesNewPortNames(board.GetHardwareVersion()) ? &A20_3_10_SERIAL_PORT_NAMES : &A20_SERIAL_PORT_NAMES),
-     m_gdl90Recorder(std::make_unique<core::DataRecorder>("GDL90"))
+     m_gdl90Recorder(std::make_unique<core::DataRecorder>("GDL90")),
+     m_shortIds(std::make_shared<vazu::traffic::AssignShortId>())
 {
    switch (board.GetCPU()) {
    case update::ModelData::CPU::A20: ConstructA20(ports, co); break;
@@ -124,6 +126,11 @@ ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_
    switch (kind) {
    case Device::GDL90: return {fd, std::make_unique<vazu::gdl90::DeviceSerial>(std::move(bus), m_env.sender)};
    case Device::NMEAIn: return {fd, std::make_unique<vazu::gnss::ExtendedReceiverNMEA>(std::move(bus))};
+   case Device::Flarm:
+      if (m_env.store == nullptr) {
+         return {};
+      }
+      return {fd, std::make_unique<vazu::flarm::ReceiverFlarm>(std::move(bus), *m_env.store, m_env.sender, m_shortIds)};
    case Device::KRT2: return MakeDriverDevice<vazu::radio::KRT2>(fd, std::move(bus));
    case Device::ATR833: return MakeDriverDevice<vazu::radio::ATR833>(fd, std::move(bus));
    case Device::TrigRadio: return MakeDriverDevice<vazu::radio::Trig>(fd, std::move(bus));
@@ -164,12 +171,6 @@ ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_
          return {fd, std::make_unique<vazu::extdev::SerialCOGD40>(std::move(bus), *m_env.sender)};
       }
       return {fd, std::make_unique<vazu::extdev::SerialCOLevel>(std::move(bus), *m_env.sender, co)};
-   case Device::Flarm:
-      // The FLARM receiver comes with the traffic; until then the port
-      // stays closed.
-      TARVO_WARN(devices, "ExternalDevices: no driver for \"{}\" on {} in this build",
-                 vazu::extdev::GetDeviceName(kind), port);
-      return {};
    default: return {}; // no device for this kind; the bus goes with this scope
    }
 }

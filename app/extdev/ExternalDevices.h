@@ -34,6 +34,9 @@ namespace gnss {
 class ExtendedReceiverNMEA;
 class GNSS;
 } // namespace gnss
+namespace traffic {
+class AssignShortId;
+} // namespace traffic
 namespace radio {
 class Radio;
 }
@@ -135,6 +138,8 @@ private:
    vazu::radio::Radio* m_radio = nullptr;
    vazu::transponder::ITransponder* m_transponder = nullptr;
    std::unique_ptr<core::DataRecorder> m_gdl90Recorder;
+   // The display's one short-id table, shared by its traffic receivers.
+   std::shared_ptr<vazu::traffic::AssignShortId> m_shortIds;
    std::function<void()> m_onReplaced;
    std::mutex m_waitMutex;
    std::condition_variable_any m_wait;
