@@ -9,7 +9,7 @@
 #include "devices/extdev/ACD.h"
 #include "devices/extdev/SerialCOGD40.h"
 #include "devices/extdev/SerialCOLevel.h"
-#include "devices/model/AbstractSender.h"
+#include "devices/model/tests/support/StubSender.h"
 #include "devices/radio/ATR833.h"
 #include "devices/radio/KRT2.h"
 #include "devices/radio/RadioBlob.h"
@@ -57,23 +57,12 @@ private:
    std::string m_name = "fuzz";
 };
 
-class FuzzSender : public vazu::AbstractSender
+class FuzzSender : public testsender::StubSender
 {
 public:
-   bool SendU64(can::Id, std::uint64_t, can::CopySelf) override { return true; }
    bool SendFloat(can::Id, float value, can::CopySelf) override
    {
       FUZZ_CHECK(std::isfinite(value));
-      return true;
-   }
-   bool Broadcast(can::service::DataIdIndex<can::service::broadcast::DId>, std::span<const std::uint8_t>,
-                  can::CopySelf) override
-   {
-      return true;
-   }
-   bool ExecuteNoReply(std::uint8_t, can::service::DataIdIndex<can::service::execute::DId>, can::Register,
-                       std::uint32_t) override
-   {
       return true;
    }
 };

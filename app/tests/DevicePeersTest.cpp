@@ -4,7 +4,7 @@
 // display sends is compared with the protocol's literal bytes.
 
 #include "app/extdev/ExternalDevices.h"
-#include "devices/model/AbstractSender.h"
+#include "devices/model/tests/support/StubSender.h"
 #include "devices/radio/Radio.h"
 #include "devices/tests/support/LinePeers.h"
 #include "devices/transponder/Transponder.h"
@@ -25,24 +25,13 @@ namespace {
 using vazu::extdev::Device;
 
 // The CAN sender, written on the device thread.
-class LockedSender : public vazu::AbstractSender
+class LockedSender : public testsender::StubSender
 {
 public:
-   bool SendU64(can::Id, std::uint64_t, can::CopySelf) override { return true; }
    bool SendFloat(can::Id id, float value, can::CopySelf) override
    {
       const std::lock_guard lock(m_mutex);
       m_values.emplace_back(id, value);
-      return true;
-   }
-   bool Broadcast(can::service::DataIdIndex<can::service::broadcast::DId>, std::span<const std::uint8_t>,
-                  can::CopySelf) override
-   {
-      return true;
-   }
-   bool ExecuteNoReply(std::uint8_t, can::service::DataIdIndex<can::service::execute::DId>, can::Register,
-                       std::uint32_t) override
-   {
       return true;
    }
    bool Has(can::Id id, float value) const

@@ -14,14 +14,6 @@ using devicerig::Bytes;
 using vazu::radio::Frequency;
 using vazu::radio::KRT2;
 
-Frequency Krt2Named(float mhz, std::string_view name)
-{
-   Frequency f;
-   f.mhz = mhz;
-   f.SetName(name);
-   return f;
-}
-
 // A frequency packet ('R' standby, 'U' active) with its check byte.
 Bytes Packet(char command, std::uint8_t mhz, std::uint8_t channel, std::string_view name)
 {
@@ -54,11 +46,11 @@ protected:
 
 TEST_F(KRT2Test, TheStandbyPacketIsLiteralAndAppliedOnlyOnATimelyAcknowledgement)
 {
-   radio.SetStandby(Krt2Named(122.8f, "LJLJ"));
+   radio.SetStandby(devicerig::Named(122.8f, "LJLJ"));
    radio.Process();
    EXPECT_EQ(bus.Take(),
              std::vector<Bytes>{(Bytes{0x02, 0x52, 0x7A, 0xA0, 0x4C, 0x4A, 0x4C, 0x4A, 0x00, 0x00, 0x00, 0x00, 0xDA})});
-   EXPECT_EQ(KRT2::MakeStandbyPacket(Krt2Named(121.525f, ""))[3], 105);
+   EXPECT_EQ(KRT2::MakeStandbyPacket(devicerig::Named(121.525f, ""))[3], 105);
    EXPECT_FLOAT_EQ(radio.GetFrequencies().standby.mhz, 118.0f);
    clock.Advance(100);
    Hear({0x06});
@@ -66,7 +58,7 @@ TEST_F(KRT2Test, TheStandbyPacketIsLiteralAndAppliedOnlyOnATimelyAcknowledgement
    EXPECT_EQ(radio.GetFrequencies().standby.GetName(), "LJLJ");
 
    // Acknowledged after 400 ms: nothing applied.
-   radio.SetStandby(Krt2Named(121.5f, "AB"));
+   radio.SetStandby(devicerig::Named(121.5f, "AB"));
    radio.Process();
    clock.Advance(400);
    Hear({0x06});

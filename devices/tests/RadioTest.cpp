@@ -17,14 +17,6 @@ using devicerig::Bytes;
 using vazu::radio::Frequencies;
 using vazu::radio::Frequency;
 
-Frequency Named(float mhz, std::string_view name)
-{
-   Frequency f;
-   f.mhz = mhz;
-   f.SetName(name);
-   return f;
-}
-
 TEST(RadioFrequencyTest, PackedInFiveKilohertzSteps)
 {
    struct Case
@@ -40,7 +32,7 @@ TEST(RadioFrequencyTest, PackedInFiveKilohertzSteps)
 
 TEST(RadioFrequencyTest, TheStandbyExecuteCarriesTheNameBytesAndThePackedFrequency)
 {
-   const auto [name, packed] = vazu::radio::PackForSbyFreqExec(Named(121.5f, "AB"));
+   const auto [name, packed] = vazu::radio::PackForSbyFreqExec(devicerig::Named(121.5f, "AB"));
    EXPECT_EQ(name.AsU32(), 0x00004241u); // 41 42 00 00 in memory order
    EXPECT_EQ(packed, 24300);
 
@@ -55,12 +47,12 @@ TEST(RadioFrequencyTest, TheStandbyExecuteCarriesTheNameBytesAndThePackedFrequen
 
 TEST(RadioBlobTest, RoundTripsAndLeavesOutEmptyNames)
 {
-   const Frequencies named{Named(118.5f, "LOWI"), Named(121.5f, "AB")};
+   const Frequencies named{devicerig::Named(118.5f, "LOWI"), devicerig::Named(121.5f, "AB")};
    const Bytes blob = vazu::radio::fbs::MakeBLOB(named);
    EXPECT_EQ(blob.back(), 0x11); // format 1, zero-run
    EXPECT_EQ(vazu::radio::fbs::MakeFrequencies(blob), named);
 
-   const Frequencies plain{Named(124.0f, ""), Named(136.975f, "")};
+   const Frequencies plain{devicerig::Named(124.0f, ""), devicerig::Named(136.975f, "")};
    const Bytes small = vazu::radio::fbs::MakeBLOB(plain);
    // Neither name field is written; the table is zero-run coded.
    const common::UnpackedBLOB unpacked = common::UnpackBLOB(small);
@@ -85,7 +77,7 @@ TEST(RadioBlobTest, StartValuesAbsentFieldsAndRefusedBytes)
    EXPECT_EQ(vazu::radio::fbs::MakeFrequencies(otherFormat), start);
 
    // A table without the standby field reads 0.000 MHz there.
-   const Bytes noStandby = vazu::radio::fbs::MakeBLOB({Named(124.0f, ""), Named(0.0f, "")});
+   const Bytes noStandby = vazu::radio::fbs::MakeBLOB({devicerig::Named(124.0f, ""), devicerig::Named(0.0f, "")});
    const auto back = vazu::radio::fbs::MakeFrequencies(noStandby);
    ASSERT_TRUE(back);
    EXPECT_FLOAT_EQ(back->active.mhz, 124.0f);
@@ -130,7 +122,7 @@ TEST(RadioHandlerTest, WithoutARadioItWorksTheOtherDisplaysOverCan)
    EXPECT_TRUE(sender.broadcasts.empty());
 
    testing::internal::CaptureStderr();
-   handler.SetStandby(Named(121.5f, "AB"));
+   handler.SetStandby(devicerig::Named(121.5f, "AB"));
    handler.Swap();
    testing::internal::GetCapturedStderr();
    ASSERT_EQ(sender.executes.size(), 2u);
@@ -144,7 +136,7 @@ TEST(RadioHandlerTest, WithoutARadioItWorksTheOtherDisplaysOverCan)
    // The request changes nothing here; the other display's broadcast does.
    EXPECT_FLOAT_EQ(handler.GetFrequencies().standby.mhz, 118.0f);
 
-   const Frequencies reported{Named(119.1f, "EDNY"), Named(121.5f, "AB")};
+   const Frequencies reported{devicerig::Named(119.1f, "EDNY"), devicerig::Named(121.5f, "AB")};
    EXPECT_TRUE(handler.ProcessBroadcast(vazu::radio::fbs::MakeBLOB(reported)));
    EXPECT_EQ(handler.GetFrequencies(), reported);
    clock.Advance(5000);
@@ -167,7 +159,7 @@ TEST(RadioHandlerTest, WithItsOwnRadioItBroadcastsEverySecondAndIgnoresBroadcast
    FakeRadio radio;
    vazu::radio::Handler handler(&radio, sender);
    EXPECT_FALSE(handler.IsRemote());
-   const Frequencies reported{Named(122.8f, "LJLJ"), Named(118.0f, "")};
+   const Frequencies reported{devicerig::Named(122.8f, "LJLJ"), devicerig::Named(118.0f, "")};
    radio.Report(reported);
 
    handler.Update();
@@ -180,11 +172,12 @@ TEST(RadioHandlerTest, WithItsOwnRadioItBroadcastsEverySecondAndIgnoresBroadcast
    handler.Update();
    EXPECT_EQ(sender.broadcasts.size(), 2u);
 
-   EXPECT_TRUE(handler.ProcessBroadcast(vazu::radio::fbs::MakeBLOB({Named(130.0f, ""), Named(131.0f, "")})));
+   EXPECT_TRUE(handler.ProcessBroadcast(
+      vazu::radio::fbs::MakeBLOB({devicerig::Named(130.0f, ""), devicerig::Named(131.0f, "")})));
    EXPECT_EQ(handler.GetFrequencies(), reported);
 
    testing::internal::CaptureStderr();
-   handler.SetStandby(Named(121.5f, ""));
+   handler.SetStandby(devicerig::Named(121.5f, ""));
    testing::internal::GetCapturedStderr();
    handler.Swap();
    EXPECT_EQ(radio.standbys.size(), 1u);

@@ -10,11 +10,11 @@
 #include <zlib.h>
 
 #include "app/TarvoCanHandler.h"
-#include "devices/radio/RadioBlob.h"
-#include "devices/transponder/SquawkBlob.h"
 #include "can/DirectNOD.h"
 #include "can/transfer/SettingsTransfer.h"
 #include "devices/nmea/Builder.h"
+#include "devices/radio/RadioBlob.h"
+#include "devices/transponder/SquawkBlob.h"
 #include "foundation/compress/Blob.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/compress/Zeros.h"

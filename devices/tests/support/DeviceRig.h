@@ -4,6 +4,7 @@
 // that records what would go on the bus.
 
 #include "devices/model/AbstractSender.h"
+#include "devices/radio/Frequency.h"
 #include "devices/serial/AbstractBus.h"
 
 #include <cstdint>
@@ -16,6 +17,15 @@
 namespace devicerig {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A frequency with its station name.
+inline vazu::radio::Frequency Named(float mhz, std::string_view name = {})
+{
+   vazu::radio::Frequency f;
+   f.mhz = mhz;
+   f.SetName(name);
+   return f;
+}
 
 // A bus the test feeds and whose writes it reads back, one write a frame.
 class ByteBus : public serial::AbstractBus
