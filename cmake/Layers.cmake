@@ -137,6 +137,10 @@ tarvo_layer(devices/gdl90 MAY_INCLUDE devices weather)
 
 # Subsystem 16: the flight logger.
 tarvo_layer(logger LIBRARY tarvo_logger MAY_INCLUDE state)
+# The logbook (entries from the event chain, the extracted time-series
+# table) and the exports made from it (statistics, KML, TAB, HTML).
+tarvo_layer(logger/logbook MAY_INCLUDE logger)
+tarvo_layer(logger/export MAY_INCLUDE logger/logbook)
 
 # Subsystem 17 below the application: audio, boot environment, partitions,
 # update bundles, the production report, received cloud items. The parts
