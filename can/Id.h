@@ -217,13 +217,6 @@ constexpr std::uint8_t GetKeyIndex(ValueKey key) noexcept
 {
    return static_cast<std::uint8_t>(key >> 11);
 }
-// Orders keys by message id, then by element index: CHT(1), CHT(2), EGT(1).
-constexpr bool KeyLess(ValueKey a, ValueKey b) noexcept
-{
-   const auto ia = ToU16(GetKeyId(a));
-   const auto ib = ToU16(GetKeyId(b));
-   return ia < ib || (ia == ib && GetKeyIndex(a) < GetKeyIndex(b));
-}
 
 namespace oldservice {
 

@@ -19,13 +19,6 @@ public:
    // The row of the id by bisection; row 0 when the table lacks it.
    const Detail& FindBisection(IdType id) const noexcept
    {
-      const int index = FindIndexBisection(id);
-      return m_first[index < 0 ? 0 : index];
-   }
-
-   // The index of the id's row; -1 when the table lacks the id.
-   int FindIndexBisection(IdType id) const noexcept
-   {
       std::size_t lo = 0;
       std::size_t hi = m_count;
       while (lo < hi) {
@@ -35,7 +28,9 @@ public:
          else
             hi = mid;
       }
-      return lo < m_count && m_first[lo].id == id ? static_cast<int>(lo) : -1;
+      if (lo < m_count && m_first[lo].id == id)
+         return m_first[lo];
+      return m_first[0];
    }
 
    bool Contains(IdType id) const noexcept { return FindBisection(id).id == id; }

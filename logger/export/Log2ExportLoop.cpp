@@ -53,7 +53,7 @@ Loop::Loop(const base::TimeSeriesTable& table, const std::vector<std::uint16_t>&
          cursor.end = points.data() + points.size();
       }
       m_cursors.push_back(cursor);
-      const int index = ids.FindIndexBisection(can::GetKeyId(key));
+      const int index = common::FindIndexBisection(ids, can::GetKeyId(key));
       m_details.push_back(&ids.GetFirst()[index < 0 ? 0 : index]);
    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "can/IdTable.h"
+#include "can/KeyOrder.h"
 #include "foundation/units/Range.h"
 #include "logger/logbook/Log2TimeSeries.h"
 

@@ -1,6 +1,7 @@
 #include "logger/Log2Event.h"
 #include "logger/logbook/Log2Logbook.h"
 #include "logger/tests/support/LogbookRig.h"
+#include "logger/tests/support/LoggerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,37 @@ TEST(Events, InAirRestartKeepsTheFlightBeforeIt)
          EXPECT_EQ(second[0].second.GetPosition(), 19u);
       }
    }
+}
+
+// The same with the display's own logger: a restart in the air, 20 s off.
+TEST(Events, InAirRestartOfTheDisplayLogsOneFlight)
+{
+   loggertest::LoggerRig rig;
+   auto pages = std::make_shared<MemoryPages>(2000);
+   const auto started = [&rig](logger2::Logger& logger) {
+      return rig.StepUntil(logger, [&logger] { return logger.GetState() == logger2::Logger::State::Running; });
+   };
+   {
+      auto logger = rig.Make(pages);
+      ASSERT_TRUE(started(*logger));
+      rig.RunFor(*logger, 5000);
+      rig.model.pilots = {"Ana", "Bor"};
+      rig.SetFlying(true);
+      rig.RunFor(*logger, 120000);
+   }
+   rig.bench.clock.Advance(20000);
+   auto logger = rig.Make(pages);
+   ASSERT_TRUE(started(*logger));
+   rig.RunFor(*logger, 60000);
+   rig.SetFlying(false);
+   rig.RunFor(*logger, 10000);
+
+   const logger2::Logbook book(logger->MakeEvents(5000, {}).events, true);
+   ASSERT_EQ(book.GetEntries().size(), 1u);
+   const auto& flights = book.GetEntries()[0].GetFlights();
+   ASSERT_EQ(flights.size(), 1u);
+   EXPECT_EQ(flights[0].first.GetPilot(), "Ana|Bor");
+   EXPECT_NEAR(book.GetEntries()[0].GetTotalFlightTime(), 200.0f, 5.0f);
 }
 
 } // namespace

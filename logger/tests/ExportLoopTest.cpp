@@ -69,8 +69,8 @@ TEST(ExportLoop, KeyOrderAndIdRows)
    EXPECT_TRUE(can::KeyLess(1500 | 1 << 11, 1501));
    EXPECT_FALSE(can::KeyLess(1501, 1500 | 1 << 11));
    const auto& ids = can::detail::GetIdDetails();
-   EXPECT_EQ(ids.FindIndexBisection(can::Id(306)), -1); // between 305 and 311
-   EXPECT_GT(ids.FindIndexBisection(can::Id::AccZ), 0);
+   EXPECT_EQ(common::FindIndexBisection(ids, can::Id(306)), -1); // between 305 and 311
+   EXPECT_GT(common::FindIndexBisection(ids, can::Id::AccZ), 0);
    // An id the table lacks takes row 0: never valid on the grid.
    logger2::base::TimeSeriesTable table;
    table.InsertFloat(0.0f, 306, 1.0f);
