@@ -11,6 +11,7 @@
 // - the event walk over a full 40,960-page ring with 5,000 events, against
 //   one second.
 
+#include "foundation/io/HalfFloat.h"
 #include "logger/Log2CircularPages.h"
 #include "logger/Log2Logger.h"
 #include "logger/TarvoLogger2.h"
@@ -18,7 +19,6 @@
 #include "logger/export/Log2ExportTab.h"
 #include "logger/logbook/Log2TableExtraction.h"
 #include "logger/tests/support/LogbookRig.h"
-#include "foundation/io/HalfFloat.h"
 
 #include <benchmark/benchmark.h>
 
@@ -258,8 +258,9 @@ public:
          if (run.run_type != Run::RT_Iteration || run.error_occurred) {
             continue;
          }
-         m_values[run.run_name.function_name + "/seconds_per_iteration"] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+         m_values[run.run_name.function_name + "/seconds_per_iteration"] = run.GetAdjustedRealTime()
+                                                                         / benchmark::GetTimeUnitMultiplier(
+                                                                              run.time_unit);
          for (const auto& [name, counter] : run.counters) {
             m_values[run.run_name.function_name + "/" + name] = counter.value;
          }

@@ -20,8 +20,7 @@ public:
    Event() = default;
    // The absolute page index is position + pass x page count: it orders
    // events in time across passes of the ring.
-   Event(std::uint32_t position, std::uint16_t pass, const Head& head, std::uint32_t pageCount,
-         std::string pilot = {});
+   Event(std::uint32_t position, std::uint16_t pass, const Head& head, std::uint32_t pageCount, std::string pilot = {});
 
    std::uint32_t GetPageCount() const noexcept { return m_pageCount; }
    std::uint32_t GetAbsoluteIndex() const noexcept { return m_absIndex; }

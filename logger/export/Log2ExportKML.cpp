@@ -82,8 +82,8 @@ void ExportKML::WriteLine(const std::vector<BoolVal>& values)
       return; // a gap shortens the track
    }
    m_xml.WriteText(common::FormatFloat(KmlDegrees(values[0].value), 8) + ","
-                   + common::FormatFloat(KmlDegrees(values[1].value), 8) + ","
-                   + common::FormatFloat(values[2].value, 1) + "\n");
+                   + common::FormatFloat(KmlDegrees(values[1].value), 8) + "," + common::FormatFloat(values[2].value, 1)
+                   + "\n");
 }
 
 bool ExportKML::WriteEplilogue()

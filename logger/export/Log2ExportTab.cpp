@@ -59,7 +59,7 @@ void ExportTab::WritePrologue(const std::vector<std::uint16_t>& keys)
          header += ", Instructor/copilot:" + *texts.copilot;
       }
       header += ", Date: " + texts.date + ", Takeoff: " + texts.takeoffTime + " UTC, Landing: " + texts.landingTime
-                + " UTC, Duration: " + texts.duration + "\n";
+              + " UTC, Duration: " + texts.duration + "\n";
       Write(header);
    }
    std::string titles;

@@ -69,7 +69,7 @@ std::string HtmlFileBase(std::string_view base)
    std::string out;
    for (const char c : base.substr(0, MaxBase)) {
       const bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-                        || c == '_';
+                     || c == '_';
       out += safe ? c : '_';
    }
    return out;
@@ -146,8 +146,8 @@ bool LogbookExportHtml::WriteTimeCells(file::AbstractFile& file, bool style, boo
    }
    if (pairs.size() > 1) {
       durations += "<br>[<b>"
-                   + common::FormatSecs(HtmlWholeSeconds(sum), common::ShowSeconds::Yes, common::ShowLeadZero::Yes)
-                   + "</b>]";
+                 + common::FormatSecs(HtmlWholeSeconds(sum), common::ShowSeconds::Yes, common::ShowLeadZero::Yes)
+                 + "</b>]";
    }
    bool ok = WriteCell(file, style, starts);
    ok = WriteCell(file, style, ends) && ok;

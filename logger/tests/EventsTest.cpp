@@ -139,8 +139,8 @@ TEST(Events, InAirRestartKeepsTheFlightBeforeIt)
          rig.Append(bits, At(2024, 7, 5, 10, minute, second), total);
          total += 4000;
       };
-      page(0x100, 0, 0); // power-on
-      page(0x21, 0, 4);  // engine start
+      page(0x100, 0, 0);       // power-on
+      page(0x21, 0, 4);        // engine start
       page(0x12 | 0x20, 1, 0); // take-off, pilot in the String record is left out here
       for (int i = 0; i < 10; ++i) {
          page(0x30, 2 + i, 0); // flying, engine running: no event pages
@@ -160,7 +160,7 @@ TEST(Events, InAirRestartKeepsTheFlightBeforeIt)
          ASSERT_EQ(logbook.GetEntries().size(), 1u) << gapSecs;
          const auto& flights = logbook.GetEntries()[0].GetFlights();
          ASSERT_EQ(flights.size(), 1u);
-         EXPECT_EQ(flights[0].first.GetPosition(), 2u);  // the first take-off
+         EXPECT_EQ(flights[0].first.GetPosition(), 2u);   // the first take-off
          EXPECT_EQ(flights[0].second.GetPosition(), 19u); // the landing
       } else {
          // Five minutes without the display: two entries, the first flight

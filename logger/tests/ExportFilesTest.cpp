@@ -68,8 +68,8 @@ TEST(ExportKML, TrackReadByPeers)
       GTEST_SKIP() << "xmllint or gpsbabel missing";
    }
    EXPECT_TRUE(peer::Run("xmllint", {"--noout", QString::fromStdString(path)}, {}).has_value());
-   const std::optional<QByteArray> gpx =
-      peer::Run("gpsbabel", {"-i", "kml", "-f", QString::fromStdString(path), "-o", "gpx", "-F", "-"}, {});
+   const std::optional<QByteArray> gpx = peer::Run(
+      "gpsbabel", {"-i", "kml", "-f", QString::fromStdString(path), "-o", "gpx", "-F", "-"}, {});
    ASSERT_TRUE(gpx.has_value());
    // Seconds 1 to 10: the first point of a series gives no value.
    EXPECT_EQ(gpx->count("<trkpt"), 10) << gpx->toStdString();
@@ -134,8 +134,9 @@ TEST(ExportTab, ColumnsUnitsAndValues)
    }
    const std::optional<QByteArray> rows = peer::Run(
       "python3",
-      {"-c", "import csv,sys\nrows=list(csv.reader(open(sys.argv[1]),delimiter='\\t'))\n"
-             "print(len(rows), sorted(set(len(r) for r in rows[1:])), rows[4][1])",
+      {"-c",
+       "import csv,sys\nrows=list(csv.reader(open(sys.argv[1]),delimiter='\\t'))\n"
+       "print(len(rows), sorted(set(len(r) for r in rows[1:])), rows[4][1])",
        QString::fromStdString(path)},
       {});
    ASSERT_TRUE(rows.has_value());
@@ -174,10 +175,11 @@ struct TotalsRing : loggertest::RingRig
 
 Logbook TwoDays()
 {
-   return Logbook({MakeEvent(5, 0x12, At(2024, 7, 3, 8, 0), 0, "<b>Smith</b>"), MakeEvent(6, 0x04, At(2024, 7, 3, 9, 0)),
-                   MakeEvent(10, 0x21, At(2024, 7, 5, 9, 50)), MakeEvent(11, 0x12, At(2024, 7, 5, 10, 0), 0, "|Jones"),
-                   MakeEvent(12, 0x04, At(2024, 7, 5, 10, 20)), MakeEvent(13, 0x12, At(2024, 7, 5, 11, 0)),
-                   MakeEvent(14, 0x04, At(2024, 7, 5, 11, 45)), MakeEvent(15, 0x08, At(2024, 7, 5, 11, 50))},
+   return Logbook({MakeEvent(5, 0x12, At(2024, 7, 3, 8, 0), 0, "<b>Smith</b>"),
+                   MakeEvent(6, 0x04, At(2024, 7, 3, 9, 0)), MakeEvent(10, 0x21, At(2024, 7, 5, 9, 50)),
+                   MakeEvent(11, 0x12, At(2024, 7, 5, 10, 0), 0, "|Jones"), MakeEvent(12, 0x04, At(2024, 7, 5, 10, 20)),
+                   MakeEvent(13, 0x12, At(2024, 7, 5, 11, 0)), MakeEvent(14, 0x04, At(2024, 7, 5, 11, 45)),
+                   MakeEvent(15, 0x08, At(2024, 7, 5, 11, 50))},
                   true);
 }
 
@@ -218,12 +220,12 @@ TEST(LogbookExportHtml, PageRowsAndPeer)
    if (!peer::Available("xmllint")) {
       GTEST_SKIP() << "xmllint missing";
    }
-   const std::optional<QByteArray> text =
-      peer::Run("xmllint", {"--html", "--xpath", "string(//tr[2]/td[3])", QString::fromStdString(path)}, {});
+   const std::optional<QByteArray> text = peer::Run(
+      "xmllint", {"--html", "--xpath", "string(//tr[2]/td[3])", QString::fromStdString(path)}, {});
    ASSERT_TRUE(text.has_value());
    EXPECT_EQ(text->trimmed().toStdString(), "Jones");
-   const std::optional<QByteArray> cells =
-      peer::Run("xmllint", {"--html", "--xpath", "count(//td)", QString::fromStdString(path)}, {});
+   const std::optional<QByteArray> cells = peer::Run(
+      "xmllint", {"--html", "--xpath", "count(//td)", QString::fromStdString(path)}, {});
    ASSERT_TRUE(cells.has_value());
    EXPECT_EQ(cells->trimmed().toStdString(), "24");
 }

@@ -41,7 +41,8 @@ struct SpanRing : RingRig
             records.emplace_back(RecordId::Delay, logger2::memio::Delay::ToBytes(500));
          }
          records.emplace_back(RecordId::Flight, AccZRecord(static_cast<float>(i % 64)));
-         records.emplace_back(RecordId::Message, logger2::memio::Message::ToBytes({static_cast<std::uint16_t>(i), 1, "m"}));
+         records.emplace_back(RecordId::Message,
+                              logger2::memio::Message::ToBytes({static_cast<std::uint16_t>(i), 1, "m"}));
          Append(bits, At(2024, 7, 5, 8, 0, i), std::uint64_t{i} * 1000, records);
       }
    }
@@ -57,8 +58,8 @@ TEST(TableExtraction, NumbersFromTheEntryMessagesFromItsSpan)
    ASSERT_EQ(entry.GetExtractRange(), (logger2::ExtractRange{990, 211, 10, 111}));
 
    std::vector<int> progress;
-   const logger2::base::TimeSeriesTable table =
-      logger2::ExtractTable(rig.logger, entry, list.position, [&progress](int p) { progress.push_back(p); });
+   const logger2::base::TimeSeriesTable table = logger2::ExtractTable(rig.logger, entry, list.position,
+                                                                      [&progress](int p) { progress.push_back(p); });
    ASSERT_TRUE(table.Contains(AccZKey));
    const auto& points = table.GetTimeSeries(AccZKey).GetPoints();
    ASSERT_EQ(points.size(), 101u);

@@ -72,7 +72,7 @@ struct LogbookOptions
 {
    std::string log = common::RootedPath("/tmp/flightlog.raw");
    std::string out = common::RootedPath("/tmp/sda1"); // the USB stick
-   bool engine = false;                              // the engine logbook
+   bool engine = false;                               // the engine logbook
    std::uint32_t stats = 0;
    std::uint32_t messages = 0;
    std::uint32_t kml = 0;
@@ -160,9 +160,8 @@ void ListEntries(const logger2::Logbook& book)
       const auto start = e.GetFirstEngineStart();
       const auto stop = e.GetLastEngineStop();
       std::printf("%zu  %s  flights %zu  %s-%s  flight %s  engine %s-%s  run %s  %s\n", ++n,
-                  common::FormatDate(e.GetDateTime(), common::DateFormat::TwoDigitYear).c_str(),
-                  e.GetFlights().size(), takeoff ? TimeText(*takeoff).c_str() : "-",
-                  landing ? TimeText(*landing).c_str() : "-",
+                  common::FormatDate(e.GetDateTime(), common::DateFormat::TwoDigitYear).c_str(), e.GetFlights().size(),
+                  takeoff ? TimeText(*takeoff).c_str() : "-", landing ? TimeText(*landing).c_str() : "-",
                   common::FormatSecs(static_cast<int>(e.GetTotalFlightTime()), common::ShowSeconds::Yes,
                                      common::ShowLeadZero::Yes)
                      .c_str(),
@@ -209,8 +208,8 @@ void PrintStatistics(const logger2::LogbookEntry& entry, const logger2::base::Ti
                "Max oil temperature %.1f C\nMax coolant temperature %.1f C\nMax CHT %.1f C\n"
                "Fuel used %.1f l\nAverage fuel flow %.2f l/h\n",
                s.distance / 1000.0, s.GetAvgGS() * 3.6, s.maxIAS * 3.6, s.maxGS * 3.6, s.minAltitude, s.maxAltitude,
-               s.minAccZ, s.maxAccZ, s.maxRPM, s.maxRotorRPM, s.maxOilTemperature, s.maxCoolantTemperature,
-               s.maxCHT, s.maxFuelUsed, s.GetAvgFuelFlow() * 3600.0);
+               s.minAccZ, s.maxAccZ, s.maxRPM, s.maxRotorRPM, s.maxOilTemperature, s.maxCoolantTemperature, s.maxCHT,
+               s.maxFuelUsed, s.GetAvgFuelFlow() * 3600.0);
 }
 
 void PrintMessages(const logger2::base::TimeSeriesTable& table)
@@ -295,9 +294,8 @@ int RunLogbook(const LogbookOptions& o)
       std::fprintf(stderr, "Error: no USB stick at %s.\n", o.out.c_str());
       return 1;
    }
-   for (const auto& [n, extension, failure] :
-        {std::tuple{o.kml, ".kml", "Error: Failed to process KML."},
-         std::tuple{o.tab, ".tab", "Error: Failed to process TAB."}}) {
+   for (const auto& [n, extension, failure] : {std::tuple{o.kml, ".kml", "Error: Failed to process KML."},
+                                               std::tuple{o.tab, ".tab", "Error: Failed to process TAB."}}) {
       if (n == 0) {
          continue;
       }
@@ -325,9 +323,8 @@ int RunLogbook(const LogbookOptions& o)
          return 1;
       }
       const std::filesystem::path path = out / html.SuggestFileName(o.designation, logger2::FileName::Long);
-      const bool done = ExportTo(path, "Error: Logbook export failed.", [&](file::FileQt& file) {
-         return html.Create(file, logger, o.local, o.designation);
-      });
+      const bool done = ExportTo(path, "Error: Logbook export failed.",
+                                 [&](file::FileQt& file) { return html.Create(file, logger, o.local, o.designation); });
       if (done) {
          std::printf("Success: Logbook was exported!\n%s\n", path.string().c_str());
       }

@@ -165,7 +165,7 @@ void FlightScript::Step(double dt)
    case Phase::Descent:
       throttle = 0.35;
       iasTarget = 40;
-      vsTarget = -3.0;
+      vsTarget = -2.5;
       pitchTarget = -2 * Deg;
       break;
    case Phase::Final:

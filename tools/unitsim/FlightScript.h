@@ -90,7 +90,7 @@ public:
    static constexpr double DescentS = 120;
    static constexpr double FinalS = 120;
    static constexpr double TaxiInS = 50;
-   static constexpr double ShutdownS = 10;
+   static constexpr double ShutdownS = 20; // the display holds the engine state 5 s
    static constexpr double CircuitS = DescentS + FinalS + TaxiInS + ShutdownS;
    // Where the overheated oil settles, degC.
    static constexpr double OverheatOilTemperature = 137;

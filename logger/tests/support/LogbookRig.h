@@ -25,8 +25,7 @@ inline common::DateTime At(int year, int month, int day, int hour, int minute, d
 
 // An event by hand: position in a ring of count pages, pass 0.
 inline logger2::base::Event MakeEvent(std::uint32_t position, std::uint32_t bits, const common::DateTime& dt,
-                                      std::uint64_t totalMs = 0, std::string pilot = {},
-                                      std::uint32_t count = 40960)
+                                      std::uint64_t totalMs = 0, std::string pilot = {}, std::uint32_t count = 40960)
 {
    return {position, 0, logger2::base::Head(bits, 0, dt, totalMs), count, std::move(pilot)};
 }
@@ -37,8 +36,7 @@ inline logger2::base::Event MakeEvent(std::uint32_t position, std::uint32_t bits
 struct RingRig
 {
    explicit RingRig(std::uint32_t count)
-      : pages(std::make_shared<MemoryPages>(count)),
-        logger(512, std::make_unique<MemoryStorage>(pages), nullptr)
+      : pages(std::make_shared<MemoryPages>(count)), logger(512, std::make_unique<MemoryStorage>(pages), nullptr)
    {
       Ring().SetStart(count - 1, 0x06FF, 0);
       Ring().IncrementPos();
