@@ -153,7 +153,7 @@ tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 # the icon and pixmap catalogues and the knob-and-key input mix-in.
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
-  MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 logger services
+  MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 logger/export services
   TESTS_MAY_INCLUDE tools/unitsim)
 
 # Subsystem 7: menus and widgets. They take the application's services
