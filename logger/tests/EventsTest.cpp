@@ -37,9 +37,7 @@ struct ChainRing
       pages->Put(20, 0x0700, Head(0x21, 20, dt, 20000));
       pages->Put(35, 0x0700, Head(0x12, 15, dt, 35000));
       pages->Put(40, 0x0700, Head(0x10, 5, dt, 40000));
-      auto& ring = const_cast<logger2::base::CircularPages&>(logger.GetRing());
-      ring.SetStart(40, 0x0700, 35);
-      ring.IncrementPos();
+      loggertest::ResumeRingAfter(logger, 40, 0x0700, 35);
    }
 };
 
@@ -98,9 +96,7 @@ TEST(Events, SecondPassOrdersByAbsoluteIndexAndStopsAtOverwrittenLinks)
    pages->Put(80, 0x0700, Head(0x01, 10, dt, 0));
    pages->Put(3, 0x0701, Head(0x08, 23, dt, 0));
    pages->Put(5, 0x0701, Head(0x00, 2, dt, 0));
-   auto& ring = const_cast<logger2::base::CircularPages&>(logger.GetRing());
-   ring.SetStart(5, 0x0701, 3);
-   ring.IncrementPos();
+   loggertest::ResumeRingAfter(logger, 5, 0x0701, 3);
    const logger2::EventList list = logger.MakeEvents(100, {});
    ASSERT_EQ(Positions(list), (std::vector<std::uint32_t>{80, 3, 5}));
    EXPECT_EQ(list.events[0].GetAbsoluteIndex(), 80u);

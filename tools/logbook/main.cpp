@@ -99,6 +99,22 @@ std::optional<LogbookOptions> ParseLogbookOptions(int argc, char** argv)
    LogbookOptions o;
    common::CommandLine args(argc, argv);
    while (args.Next()) {
+      // The entry numbers, 1 and up.
+      bool numbered = false;
+      for (const auto& [name, field] : {std::pair{"--stats", &o.stats}, std::pair{"--messages", &o.messages},
+                                        std::pair{"--kml", &o.kml}, std::pair{"--tab", &o.tab}}) {
+         if (auto n = args.Unsigned(name, 1)) {
+            if (!n->ok) {
+               return std::nullopt;
+            }
+            *field = n->value;
+            numbered = true;
+            break;
+         }
+      }
+      if (numbered) {
+         continue;
+      }
       if (auto v = args.Value("--log")) {
          o.log = std::string(*v);
       } else if (auto out = args.Value("--out")) {
@@ -115,26 +131,6 @@ std::optional<LogbookOptions> ParseLogbookOptions(int argc, char** argv)
          }
          o.local = true;
          o.offsetSecs = static_cast<int>(local->value);
-      } else if (auto s = args.Unsigned("--stats", 1)) {
-         if (!s->ok) {
-            return std::nullopt;
-         }
-         o.stats = s->value;
-      } else if (auto m = args.Unsigned("--messages", 1)) {
-         if (!m->ok) {
-            return std::nullopt;
-         }
-         o.messages = m->value;
-      } else if (auto k = args.Unsigned("--kml", 1)) {
-         if (!k->ok) {
-            return std::nullopt;
-         }
-         o.kml = k->value;
-      } else if (auto t = args.Unsigned("--tab", 1)) {
-         if (!t->ok) {
-            return std::nullopt;
-         }
-         o.tab = t->value;
       } else {
          return std::nullopt;
       }

@@ -30,6 +30,16 @@ inline logger2::base::Event MakeEvent(std::uint32_t position, std::uint32_t bits
    return {position, 0, logger2::base::Head(bits, 0, dt, totalMs), count, std::move(pilot)};
 }
 
+// Places the ring of a reading logger after the last page written, as the
+// start-page search would.
+inline void ResumeRingAfter(const logger2::Logger& logger, std::uint32_t last, std::uint16_t magic,
+                            std::uint32_t lastEvent)
+{
+   auto& ring = const_cast<logger2::base::CircularPages&>(logger.GetRing());
+   ring.SetStart(last, magic, lastEvent);
+   ring.IncrementPos();
+}
+
 // A logger without assembly (a reader) over a ring in memory, written page
 // by page as the assembly would: distance to the last event page, magic and
 // CRC from the ring.
@@ -38,8 +48,7 @@ struct RingRig
    explicit RingRig(std::uint32_t count)
       : pages(std::make_shared<MemoryPages>(count)), logger(512, std::make_unique<MemoryStorage>(pages), nullptr)
    {
-      Ring().SetStart(count - 1, 0x06FF, 0);
-      Ring().IncrementPos();
+      ResumeRingAfter(logger, count - 1, 0x06FF, 0);
    }
 
    logger2::base::CircularPages& Ring() { return const_cast<logger2::base::CircularPages&>(logger.GetRing()); }
