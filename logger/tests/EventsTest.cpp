@@ -111,6 +111,28 @@ TEST(Events, SecondPassOrdersByAbsoluteIndexAndStopsAtOverwrittenLinks)
    EXPECT_EQ(Positions(logger.MakeEvents(100, {})), (std::vector<std::uint32_t>{3, 5}));
 }
 
+// A logger without assembly reads a stored log: the search finds its last
+// page and nothing is ever written.
+TEST(Events, AReadingLoggerFindsTheLastPageAndWritesNothing)
+{
+   auto pages = std::make_shared<MemoryPages>(100);
+   const common::DateTime dt = At(2024, 7, 5, 10, 0);
+   for (std::uint32_t i = 0; i <= 40; ++i) {
+      pages->Put(i, 0x0700, Head(i == 20 ? 0x12 : 0x10, static_cast<std::uint16_t>(i < 20 ? i : i - 20), dt, 0));
+   }
+   logger2::Logger reader(512, std::make_unique<MemoryStorage>(pages), nullptr);
+   for (int i = 0; i < 100 && reader.GetState() == logger2::Logger::State::StartSearch; ++i) {
+      reader.Update();
+   }
+   EXPECT_EQ(reader.GetState(), logger2::Logger::State::Running);
+   for (int i = 0; i < 10; ++i) {
+      reader.Update();
+   }
+   EXPECT_EQ(reader.GetRing().GetLastValidPos(), 40u);
+   EXPECT_EQ(pages->writes, 0);
+   EXPECT_EQ(Positions(reader.MakeEvents(100, {})), (std::vector<std::uint32_t>{20, 40}));
+}
+
 TEST(Events, SecondsBetweenEvents)
 {
    const Event a = loggertest::MakeEvent(1, 0x02, At(2024, 7, 5, 23, 59, 50), 1000);
