@@ -118,7 +118,8 @@ TEST(Events, AReadingLoggerFindsTheLastPageAndWritesNothing)
    auto pages = std::make_shared<MemoryPages>(100);
    const common::DateTime dt = At(2024, 7, 5, 10, 0);
    for (std::uint32_t i = 0; i <= 40; ++i) {
-      pages->Put(i, 0x0700, Head(i == 20 ? 0x12 : 0x10, static_cast<std::uint16_t>(i < 20 ? i : i - 20), dt, 0));
+      const std::uint32_t bits = i == 0 ? 0x100 : (i == 20 ? 0x12 : 0x10);
+      pages->Put(i, 0x0700, Head(bits, static_cast<std::uint16_t>(i <= 20 ? i : i - 20), dt, 0));
    }
    logger2::Logger reader(512, std::make_unique<MemoryStorage>(pages), nullptr);
    for (int i = 0; i < 100 && reader.GetState() == logger2::Logger::State::StartSearch; ++i) {
