@@ -151,6 +151,7 @@ struct FlightRing : loggertest::RingRig
       using logger2::base::RecordId;
       std::vector<std::pair<RecordId, std::vector<std::uint8_t>>> records;
       std::uint32_t pageStart = 0;
+      Append(0x100, {}, 0); // power-on
       std::uint32_t bits = 0x21; // engine start
       std::size_t used = 0;
       for (std::uint32_t ms = 0; ms <= FlightSeconds * 1000; ms += 250) {
@@ -194,10 +195,10 @@ struct FlightRing : loggertest::RingRig
       }
       Append(0x04, {}, pageStart, records); // landing
       Append(0x08, {}, pageStart + 2000);   // engine stop
-      pages = Ring().GetWritePos();
+      written = Ring().GetWritePos();
    }
 
-   std::uint32_t pages = 0;
+   std::uint32_t written = 0; // pages
 };
 
 void BM_ExtractTableAndExports(benchmark::State& state)
@@ -221,7 +222,7 @@ void BM_ExtractTableAndExports(benchmark::State& state)
       }
       bytes = kml.text.size() + tab.text.size();
    }
-   state.counters["pages"] = ring.pages;
+   state.counters["pages"] = ring.written;
    state.counters["export_bytes"] = static_cast<double>(bytes);
 }
 
