@@ -71,12 +71,13 @@ TEST(ExportLoop, KeyOrderAndIdRows)
    const auto& ids = can::detail::GetIdDetails();
    EXPECT_EQ(common::FindIndexBisection(ids, can::Id(306)), -1); // between 305 and 311
    EXPECT_GT(common::FindIndexBisection(ids, can::Id::AccZ), 0);
-   // An id the table lacks takes row 0: never valid on the grid.
+   // An id the table lacks takes row 0, a plain number.
    logger2::base::TimeSeriesTable table;
    table.InsertFloat(0.0f, 306, 1.0f);
-   table.InsertFloat(2.0f, 306, 1.0f);
+   table.InsertFloat(2.0f, 306, 3.0f);
    Loop loop(table, {306}, {1.0f, 1.0f}, 1.0f);
-   EXPECT_FALSE(loop.DoOnePass()[0].valid);
+   EXPECT_EQ(loop.GetDetails()[0], ids.GetFirst());
+   EXPECT_FLOAT_EQ(loop.DoOnePass()[0].value, 2.0f);
 }
 
 TEST(Statistics, DistanceMaximaAndAverages)
