@@ -141,7 +141,7 @@ void BM_ResetStorage(benchmark::State& state)
 
 // A 2-hour flight as the assembly writes it: every 250 ms a Delay, the
 // position and eleven flight values, every second eleven more and the
-// status words; a page holds about 1.8 s.
+// seven status words; a page holds about 2 s.
 struct FlightRing : loggertest::RingRig
 {
    static constexpr std::uint32_t FlightSeconds = 7200;
@@ -174,6 +174,11 @@ struct FlightRing : loggertest::RingRig
                slow.Set(logger2::base::FlightId(i), numeric::HalfFloat::FloatToHalf(300.0f + t));
             }
             step.emplace_back(RecordId::Flight, logger2::memio::Flight::ToBytes(slow));
+            logger2::data::U32Content words;
+            for (unsigned i = 0; i < logger2::base::U32Slots; ++i) {
+               words.Set(logger2::base::U32Id(i), 0x01020304u * (i + 1));
+            }
+            step.emplace_back(RecordId::U32, logger2::memio::U32::ToBytes(words));
          }
          std::size_t size = 0;
          for (const auto& r : step) {
