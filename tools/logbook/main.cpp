@@ -169,27 +169,31 @@ void ListEntries(const logger2::Logbook& book)
    }
 }
 
-const logger2::LogbookEntry* EntryAt(const logger2::Logbook& book, std::uint32_t number)
+struct EntryTable
+{
+   const logger2::LogbookEntry* entry = nullptr;
+   logger2::base::TimeSeriesTable table;
+};
+
+// Entry n (counted from 1) and its extracted table; nothing, with the
+// message, when there is no such entry or it holds no data.
+std::optional<EntryTable> Extract(const logger2::Logger& logger, const logger2::EventList& events,
+                                  const logger2::Logbook& book, std::uint32_t number)
 {
    if (number == 0 || number > book.GetEntries().size()) {
       std::fprintf(stderr, "Error: the logbook has no entry %u.\n", number);
-      return nullptr;
+      return std::nullopt;
    }
-   return &book.GetEntries()[number - 1];
-}
-
-std::optional<logger2::base::TimeSeriesTable> Extract(const logger2::Logger& logger, const logger2::EventList& events,
-                                                      const logger2::LogbookEntry& entry)
-{
-   logger2::base::TimeSeriesTable table = logger2::ExtractTable(logger, entry, events.position, {});
-   if (table.GetSkippedPages() != 0) {
-      std::fprintf(stderr, "Warning: %u damaged page(s) of the entry were left out.\n", table.GetSkippedPages());
+   EntryTable result{&book.GetEntries()[number - 1], {}};
+   result.table = logger2::ExtractTable(logger, *result.entry, events.position, {});
+   if (result.table.GetSkippedPages() != 0) {
+      std::fprintf(stderr, "Warning: %u damaged page(s) of the entry were left out.\n", result.table.GetSkippedPages());
    }
-   if (table.IsEmpty()) {
+   if (result.table.IsEmpty()) {
       std::puts("Error: Selected logbook entry is either empty or not accessible.");
       return std::nullopt;
    }
-   return table;
+   return result;
 }
 
 void PrintStatistics(const logger2::LogbookEntry& entry, const logger2::base::TimeSeriesTable& table)
@@ -269,20 +273,18 @@ int RunLogbook(const LogbookOptions& o)
       return 0;
    }
    bool ok = true;
-   if (o.stats != 0 || o.messages != 0) {
-      for (const std::uint32_t n : {o.stats, o.messages}) {
-         if (n == 0) {
-            continue;
-         }
-         const logger2::LogbookEntry* entry = EntryAt(book, n);
-         const auto table = entry != nullptr ? Extract(logger, events, *entry) : std::nullopt;
-         if (!table) {
-            ok = false;
-         } else if (n == o.stats) {
-            PrintStatistics(*entry, *table);
-         } else {
-            PrintMessages(*table);
-         }
+   if (o.stats != 0) {
+      const auto found = Extract(logger, events, book, o.stats);
+      ok = found.has_value();
+      if (found) {
+         PrintStatistics(*found->entry, found->table);
+      }
+   }
+   if (o.messages != 0) {
+      const auto found = Extract(logger, events, book, o.messages);
+      ok = found.has_value() && ok;
+      if (found) {
+         PrintMessages(found->table);
       }
    }
    const std::filesystem::path out(o.out);
@@ -295,17 +297,17 @@ int RunLogbook(const LogbookOptions& o)
       if (n == 0) {
          continue;
       }
-      const logger2::LogbookEntry* entry = EntryAt(book, n);
-      const auto table = entry != nullptr ? Extract(logger, events, *entry) : std::nullopt;
-      if (!table) {
+      const auto found = Extract(logger, events, book, n);
+      if (!found) {
          ok = false;
          continue;
       }
-      const std::filesystem::path path = out / (book.SuggestFileName(*entry, logger2::FileName::Long) + extension);
+      const logger2::LogbookEntry& entry = *found->entry;
+      const std::filesystem::path path = out / (book.SuggestFileName(entry, logger2::FileName::Long) + extension);
       const bool kml = std::string_view(extension) == ".kml";
       const bool done = ExportTo(path, failure, [&](file::FileQt& file) {
-         return kml ? logger2::exprt::ExportKML(file, *entry, *table).Process()
-                    : logger2::exprt::ExportTab(file, *entry, *table).Process();
+         return kml ? logger2::exprt::ExportKML(file, entry, found->table).Process()
+                    : logger2::exprt::ExportTab(file, entry, found->table).Process();
       });
       if (done) {
          std::printf("Success: Log saved to file:\n%s\n", path.string().c_str());
