@@ -15,7 +15,7 @@
 #include "foundation/file/QtFile.h"
 #include "foundation/log/Log.h"
 #include "mapdata/geo/MapBase.h"
-#include "navigation/Waypoints.h"
+#include "navigation/waypoint/UserWaypointsBlob.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
 #include "options/rilo/RiloData.h"
@@ -220,7 +220,7 @@ bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> im
    return received.stored != 0;
 }
 
-bool PushMarker(Model& model, const vazu::navigation::Waypoint& marker)
+bool PushMarker(Model& model, const vazu::waypoint::User& marker)
 {
    const Remote remote = GetRemote(model);
    if (remote.remote == nullptr) {
@@ -241,13 +241,14 @@ bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t
       TARVO_WARN(app, "Marker of {} bytes from node {} refused: not the other display", bytes.size(), unsigned{node});
       return false;
    }
-   vazu::navigation::Waypoint marker = vazu::waypoint::fbs::MakeUser(bytes);
-   if (marker.name.empty() || !map::IsValid(marker.coordinate)) {
+   std::optional<vazu::waypoint::User> marker = vazu::waypoint::fbs::TryMakeUser(bytes);
+   if (!marker || marker->name.empty() || !map::IsValid(marker->coordinate)) {
+      TARVO_WARN(app, "Marker of {} bytes from node {} refused: no valid waypoint record", bytes.size(),
+                 unsigned{node});
       return false;
    }
-   TARVO_LOG(app, "Marker '{}' received from node {}", marker.name, unsigned{node});
-   model.GetUserWaypoints().Add(std::move(marker));
-   model.SaveUserWaypoints();
+   TARVO_LOG(app, "Marker '{}' received from node {}", marker->name, unsigned{node});
+   model.AddUserWaypoint(std::move(*marker));
    return true;
 }
 

@@ -14,8 +14,8 @@ namespace tarvo {
 class Model;
 }
 
-namespace vazu::navigation {
-struct Waypoint;
+namespace vazu::waypoint {
+struct User;
 }
 
 // Settings that travel between the two displays of an aircraft, and the unit
@@ -62,10 +62,11 @@ bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> im
 
 // Sends one marker waypoint to the other display (push 66). True when there
 // is no other display or nothing to send; a failed push shows the CAN pop-up.
-bool PushMarker(Model& model, const vazu::navigation::Waypoint& marker);
+bool PushMarker(Model& model, const vazu::waypoint::User& marker);
 // Adds a marker received from a node to the user waypoints and saves them.
-// Only the other display may send one; a marker that does not read, has no
-// name or no valid coordinate is dropped. True when it was added.
+// Only the other display may send one; a marker that does not verify, has
+// no name or no valid coordinate is dropped with a line in the log, and
+// nothing stored changes. True when it was added.
 bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t> bytes);
 
 // Creates the folder with its missing parents; throws std::runtime_error.
