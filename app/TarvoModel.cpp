@@ -548,8 +548,8 @@ void Model::Update1s()
                   vazu::message::Behavior::Popup);
    }
    if (m_navigationStore.TakeUserWaypointsDamageNotice()) {
-      PostInfoMsg("Stored user waypoints are damaged; they are kept but not loaded.", ErrorDisplayMs,
-                  ErrorSuppressMs, vazu::message::Behavior::Popup);
+      PostInfoMsg("Stored user waypoints are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
+                  vazu::message::Behavior::Popup);
    }
    m_navigationStore.UpdateNearest(m_options.aircraft, GetCoordinate().first);
    UpdateDownloads(common::GetTime());

@@ -122,8 +122,8 @@ void BM_NearestAirfields(benchmark::State& state)
 {
    const wp::HashContainer& db = Waypoints().database;
    for (auto _ : state) {
-      benchmark::DoNotOptimize(
-         db.Search(g_centre, 50000, "", wp::class_type::Airfield, wp::HashContainer::SortType::Distance, nullptr, true));
+      benchmark::DoNotOptimize(db.Search(g_centre, 50000, "", wp::class_type::Airfield,
+                                         wp::HashContainer::SortType::Distance, nullptr, true));
    }
 }
 

@@ -189,8 +189,8 @@ void MainPanel::SetMarker(const map::Coordinate3D& coordinate)
 void MainPanel::SelectNearestAirfield(int index)
 {
    tarvo::Model* model = GetModel();
-   const vazu::waypoint::AbstractWaypoint* airfield =
-      model != nullptr ? model->GetNearestAirfields().GetAirfield(index) : nullptr;
+   const vazu::waypoint::AbstractWaypoint* airfield = model != nullptr ? model->GetNearestAirfields().GetAirfield(index)
+                                                                       : nullptr;
    if (airfield != nullptr) {
       model->SetNavigationDirectTo(vazu::waypoint::MakeWaypoint(airfield), vazu::navigation::Action::Local,
                                    vazu::ActivateAP::No);

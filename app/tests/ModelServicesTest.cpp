@@ -5,15 +5,15 @@
 
 #include "app/ApplicationServices.h"
 #include "app/ConsolePopup.h"
+#include "app/ConsoleStatus.h"
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/time/MonotonicClock.h"
-#include "app/ConsoleStatus.h"
-#include "foundation/file/MemoryFile.h"
 #include "logger/Log2Parser.h"
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/HashContainer.h"
@@ -406,8 +406,7 @@ TEST(ModelPersistenceTest, ADamagedUserWaypointListIsKept)
    testing::internal::GetCapturedStderr();
    EXPECT_EQ(Sqlite(db, "select hex(bin) from tab_id_blob where id = 4;"), "01020304050612\n");
    const std::string said = AllMessages(m);
-   EXPECT_NE(said.find("Stored user waypoints are damaged; they are kept but not loaded."), std::string::npos)
-      << said;
+   EXPECT_NE(said.find("Stored user waypoints are damaged; they are kept but not loaded."), std::string::npos) << said;
    EXPECT_NE(said.find("Stored user waypoints are damaged and kept; waypoint changes are not stored."),
              std::string::npos)
       << said;

@@ -15,6 +15,7 @@
 #include "foundation/compress/Lzo.h"
 #include "foundation/compress/Zeros.h"
 #include "foundation/file/AbstractFile.h"
+#include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/LzoFile.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/geometry/Polygon.h"
@@ -25,7 +26,6 @@
 #include "fuzz/support/Fixup.h"
 #include "logger/Log2Codecs.h"
 #include "logger/Log2Page.h"
-#include "foundation/file/ByteArrayFile.h"
 #include "navigation/core/NavigationCore.h"
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/HashContainer.h"
@@ -352,8 +352,8 @@ void Settings()
       field->GetRunways().emplace_back("12/30", 3300, 45, wp::airfield::Runway::Surface::Concrete,
                                        wp::airfield::Runway::Operation::Active, d1, d2);
       db.Add(std::move(field));
-      db.Add(std::make_unique<wp::NavAid>("LJU", map::Coordinate3D{0.26f, 0.8f, 300.0f}, wp::NavAid::Type::VOR,
-                                          114.5f, 0, "Brnik VOR", ""));
+      db.Add(std::make_unique<wp::NavAid>("LJU", map::Coordinate3D{0.26f, 0.8f, 300.0f}, wp::NavAid::Type::VOR, 114.5f,
+                                          0, "Brnik VOR", ""));
       db.Add(std::make_unique<wp::WaypointVFR>("North", 1, map::Coordinate3D{0.25f, 0.81f, 0.0f}, 0, "Lake"));
       Save("Waypoints", "database", withSelector(0, written(db)));
       wp::TransitVFRContainer transits;

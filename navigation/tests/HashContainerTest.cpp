@@ -1,3 +1,4 @@
+#include "navigation/waypoint/HashContainer.h"
 #include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/PeerProcess.h"
@@ -5,7 +6,6 @@
 #include "mapdata/geo/FlatEarth.h"
 #include "mapdata/geo/Sphere.h"
 #include "navigation/waypoint/Airfield.h"
-#include "navigation/waypoint/HashContainer.h"
 #include "navigation/waypoint/NavAid.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "navigation/waypoint/WaypointVFR.h"
@@ -134,8 +134,8 @@ TEST_F(HashContainerTest, SearchesByPositionClassAndName)
    EXPECT_EQ(mask(2), (std::vector<std::string>{"LJU"}));
 
    // The description answers only when asked to; the filter is case-sensitive.
-   const HC::SearchResults byDescription =
-      db.Search(here, 30000, "VOR", wp::class_type::All, HC::SortType::None, nullptr, true);
+   const HC::SearchResults byDescription = db.Search(here, 30000, "VOR", wp::class_type::All, HC::SortType::None,
+                                                     nullptr, true);
    ASSERT_EQ(Names(byDescription), std::vector<std::string>{"LJU"});
    EXPECT_EQ(byDescription[0].namePosition, 6);
    EXPECT_TRUE(db.Search(here, 30000, "VOR", wp::class_type::All, HC::SortType::None, nullptr, false).empty());
@@ -250,8 +250,8 @@ TEST_F(HashContainerTest, SearchesOnOtherThreadsRunBesideUserEdits)
    });
    wp::UserWaypoints list;
    for (int edit = 0; edit < 300 || passes.load() < 20; ++edit) {
-      list.Add(wp::User(At(static_cast<float>(edit % 50) * 100, 50), fmt::format("Mark {}", edit), "",
-                        wp::UserType::Marker));
+      list.Add(
+         wp::User(At(static_cast<float>(edit % 50) * 100, 50), fmt::format("Mark {}", edit), "", wp::UserType::Marker));
       db.ReloadUser(list);
       if (edit % 7 == 0) {
          db.EraseUser();
@@ -269,8 +269,8 @@ TEST_F(HashContainerTest, SearchAlongListsEachWaypointOnce)
    db.Add(Simple("FIRST", 5000, -1000));
    db.Add(Simple("SECOND", 9000, 10000));
    db.Add(Simple("AWAY", 20000, 20000));
-   const HC::WaypointList along =
-      db.SearchAlong({At(0, 0), At(10000, 0), At(10000, 15000)}, 1000, 2000, wp::class_type::All);
+   const HC::WaypointList along = db.SearchAlong({At(0, 0), At(10000, 0), At(10000, 15000)}, 1000, 2000,
+                                                 wp::class_type::All);
    std::vector<std::string> names;
    for (const wp::AbstractWaypoint* w : along) {
       names.push_back(w->GetKeyName());

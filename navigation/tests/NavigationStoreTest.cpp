@@ -123,8 +123,8 @@ TEST(NavigationStoreTest, LoadPrintsTheCountsAndNamesTheFilesThatFail)
    std::vector<std::string> lines;
    NavigationStore data;
    testing::internal::CaptureStderr();
-   const std::vector<std::filesystem::path> failed =
-      data.Load(folder.Get(), folder.Get(), [&lines](const std::string& line) { lines.push_back(line); });
+   const std::vector<std::filesystem::path> failed = data.Load(
+      folder.Get(), folder.Get(), [&lines](const std::string& line) { lines.push_back(line); });
    testing::internal::GetCapturedStderr();
    EXPECT_EQ(lines, (std::vector<std::string>{"Airspace: 0 zones\n", "VFR transits: 0\n", "Waypoints: 1\n"}));
    std::vector<std::string> names;

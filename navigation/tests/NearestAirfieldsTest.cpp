@@ -1,6 +1,6 @@
+#include "navigation/waypoint/NearestAirfields.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "navigation/waypoint/Airfield.h"
-#include "navigation/waypoint/NearestAirfields.h"
 #include "navigation/waypoint/NavAid.h"
 #include "options/OptionAircraft.h"
 

@@ -1,7 +1,7 @@
+#include "navigation/waypoint/TransitVFR.h"
 #include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
-#include "navigation/waypoint/TransitVFR.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ TEST(TransitVFRTest, TransitsAreFoundByTheCellsTheyTouch)
    transits.Add(Transit("Twin", {{10.5f * Deg, 45.5f * Deg}}));
    transits.Add(Transit("Twin", {{10.5f * Deg, 44.5f * Deg}}));
    const std::vector<std::uint16_t> three = {map::GetKey({14.5f * Deg, 46.5f * Deg}),
-                                            map::GetKey({15.5f * Deg, 46.5f * Deg}),
-                                            map::GetKey({16.5f * Deg, 46.5f * Deg})};
+                                             map::GetKey({15.5f * Deg, 46.5f * Deg}),
+                                             map::GetKey({16.5f * Deg, 46.5f * Deg})};
    const auto found = transits.GetTransitVFRs(three);
    ASSERT_EQ(found.size(), 1u);
    EXPECT_EQ(found[0]->name, "East");

@@ -135,8 +135,8 @@ TEST(WaypointClassesTest, UserWaypointsStandInForTheirClassesAndMarkersDescribeT
    const wp::WaypointUser described("Mark 2", {0.25f, 0.8f, 0}, created, wp::UserType::Marker, "Barn");
    EXPECT_EQ(described.GetKeyDescription(), "Barn");
 
-   const std::vector<std::pair<int, wp::ClassType>> table = {
-      {0, 16}, {1, 16}, {2, 16}, {3, 1}, {4, 16}, {5, 1}, {6, 1}, {10, 2}, {11, 2}, {18, 16}, {19, 4}};
+   const std::vector<std::pair<int, wp::ClassType>> table = {{0, 16}, {1, 16}, {2, 16}, {3, 1},   {4, 16}, {5, 1},
+                                                             {6, 1},  {10, 2}, {11, 2}, {18, 16}, {19, 4}};
    for (const auto& [type, cls] : table) {
       const wp::WaypointUser u("U", {0.25f, 0.8f, 0}, {}, static_cast<wp::UserType>(type), "");
       EXPECT_EQ(u.GetClassTypeFromUserType(), cls) << type;
@@ -173,8 +173,7 @@ af::Airfield MakeField()
    af::Runway::Direction d2;
    d1.Set("12", {0.2501f, 0.8001f}, 150, 2.1f, 3300, 3000, 110.5f, true);
    d2.Set("30", {0.2502f, 0.7999f}, 0, 5.2f, 3300, 3300, 0, false);
-   a.GetRunways().emplace_back("12/30", 3300, 45, af::Runway::Surface::Concrete, af::Runway::Operation::Active, d1,
-                               d2);
+   a.GetRunways().emplace_back("12/30", 3300, 45, af::Runway::Surface::Concrete, af::Runway::Operation::Active, d1, d2);
    return a;
 }
 

@@ -19,15 +19,15 @@ constexpr std::uint32_t MinRunwayBytes = 52;
 constexpr float MinDrawnRunwayLength = 200.0f; // m
 
 constexpr std::array<std::string_view, 24> pacFrequencyTypes = {
-   "Airmet", "Approach", "Apron", "Arrival", "ATIS",     "AWOS",  "Center",   "CTAF",
-   "Delivery", "Departure", "FIS", "Gliding", "Ground", "ILS", "Info",   "Lights",
-   "Military", "Multicom", "Radar", "Tower", "Unicom", "Volmet", "UAC",    "COM"};
+   "Airmet",   "Approach",  "Apron", "Arrival", "ATIS",   "AWOS",   "Center", "CTAF",
+   "Delivery", "Departure", "FIS",   "Gliding", "Ground", "ILS",    "Info",   "Lights",
+   "Military", "Multicom",  "Radar", "Tower",   "Unicom", "Volmet", "UAC",    "COM"};
 constexpr std::array<std::string_view, 9> pacSurfaces = {"Asphalt", "Concrete", "Grass", "Gravel", "Sand",
                                                          "Soil",    "Water",    "Snow",  "Ice"};
 constexpr std::array<std::string_view, 3> pacOperations = {"Closed", "Active", "TMP closed"};
 constexpr std::array<std::string_view, 10> pacAirfieldTypes = {
-   "Closed", "International",    "Civil",          "Ultralight",       "Gliding",
-   "Water",  "Military",         "Civil & Military", "Heliport Civil", "Heliport Military"};
+   "Closed",   "International",    "Civil",          "Ultralight",       "Gliding", "Water",
+   "Military", "Civil & Military", "Heliport Civil", "Heliport Military"};
 
 // The point moved from `end` by the distance, away from `other`.
 map::Coordinate2D MoveAway(const map::Coordinate2D& end, const map::Coordinate2D& other, float distance)
@@ -130,8 +130,8 @@ bool Runway::Direction::Read(file::AbstractFile& f)
 {
    const std::uint16_t version = f.CheckVersion("Runway::Direction", Version);
    std::uint8_t papiByte = 0;
-   if (version == 0 || !file::Read(f, trueCourse) || !file::Read(f, tora) || !file::Read(f, lda)
-       || !file::Read(f, ils) || !file::Read(f, papiByte)) {
+   if (version == 0 || !file::Read(f, trueCourse) || !file::Read(f, tora) || !file::Read(f, lda) || !file::Read(f, ils)
+       || !file::Read(f, papiByte)) {
       return false;
    }
    papi = papiByte != 0;

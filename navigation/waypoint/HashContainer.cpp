@@ -1,6 +1,5 @@
 #include "navigation/waypoint/HashContainer.h"
 
-#include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "mapdata/geo/Sphere.h"
 #include "navigation/waypoint/RecordIO.h"
@@ -50,21 +49,18 @@ HashContainer::Snapshot HashContainer::Take() const
 
 bool HashContainer::Load(const std::filesystem::path& path)
 {
-   file::SharedMemFile* memory = file::SharedMemFile::GetInstance();
-   if (memory == nullptr || memory->LoadCompressed(path.string(), Magic) == 0) {
+   const std::optional<bool> read = record::ReadCompressedBlock(path, Magic,
+                                                                [this](file::AbstractFile& f) { return Read(f); });
+   if (!read) {
       std::fprintf(stderr, "Could not load %s\n", path.string().c_str());
-      return false;
    }
-   const bool ok = Read(*memory);
-   memory->Close();
-   return ok;
+   return read.value_or(false);
 }
 
 bool HashContainer::Read(file::AbstractFile& f)
 {
    std::uint32_t count = 0;
-   if (f.CheckVersion("waypoint::HashContainer", Version) == 0
-       || !record::ReadCount(f, count, MinStreamEntryBytes)) {
+   if (f.CheckVersion("waypoint::HashContainer", Version) == 0 || !record::ReadCount(f, count, MinStreamEntryBytes)) {
       return false;
    }
    std::vector<std::unique_ptr<AbstractWaypoint>> read;
@@ -128,8 +124,7 @@ void HashContainer::SearchCells(const Snapshot& snapshot, const map::Coordinate2
 
 HashContainer::SearchResults HashContainer::Search(const map::Coordinate2D& position, float radius,
                                                    std::string_view name, ClassType mask, SortType sort,
-                                                   AbstractNameFilterComparator* comparator,
-                                                   bool alsoDescription) const
+                                                   AbstractNameFilterComparator* comparator, bool alsoDescription) const
 {
    DefaultNameFilterComparator ownComparator; // private to this call
    AbstractNameFilterComparator& filter = comparator != nullptr ? *comparator : ownComparator;

@@ -56,7 +56,8 @@ public:
    {
    public:
       Hits() = default;
-      Hits(std::vector<T>&& items, std::shared_ptr<const void> keep) : m_items(std::move(items)), m_keep(std::move(keep))
+      Hits(std::vector<T>&& items, std::shared_ptr<const void> keep)
+         : m_items(std::move(items)), m_keep(std::move(keep))
       {
       }
       auto begin() const noexcept { return m_items.begin(); }
@@ -127,8 +128,8 @@ private:
    Snapshot Take() const;
    void AddAll(std::vector<std::unique_ptr<AbstractWaypoint>>&& waypoints);
    template <typename Visit>
-   static void SearchCells(const Snapshot& snapshot, const map::Coordinate2D& position, float radius,
-                           ClassType mask, Visit&& visit);
+   static void SearchCells(const Snapshot& snapshot, const map::Coordinate2D& position, float radius, ClassType mask,
+                           Visit&& visit);
 
    // Guards the two pointers, and the cells while no one else holds them;
    // cells that a snapshot holds never change.

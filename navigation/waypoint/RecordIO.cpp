@@ -6,6 +6,18 @@
 
 namespace vazu::waypoint::record {
 
+std::optional<bool> ReadCompressedBlock(const std::filesystem::path& path, const char* magic,
+                                        const std::function<bool(file::AbstractFile&)>& read)
+{
+   file::SharedMemFile* memory = file::SharedMemFile::GetInstance();
+   if (memory == nullptr || memory->LoadCompressed(path.string(), magic) == 0) {
+      return std::nullopt;
+   }
+   const bool ok = read(*memory);
+   memory->Close();
+   return ok;
+}
+
 bool SaveCompressedBlock(const std::filesystem::path& path, const char* magic,
                          const std::function<void(file::AbstractFile&)>& write)
 {

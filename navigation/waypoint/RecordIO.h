@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 // Reading helpers shared by the database records: every field goes through
 // the file layer, so a short record marks the file failed and the reader
@@ -40,6 +41,13 @@ inline bool ReadCount(file::AbstractFile& f, std::uint32_t& count, std::uint32_t
 {
    return file::Read(f, count) && file::detail::CheckListCount(f, count, minBytes);
 }
+
+// Loads the LZO container of the memory file with the magic into the
+// process-wide scratch memory file and reads its block through `read`. The
+// result of `read`, or nullopt when the file did not open, check or
+// decompress (the file layer says why).
+std::optional<bool> ReadCompressedBlock(const std::filesystem::path& path, const char* magic,
+                                        const std::function<bool(file::AbstractFile&)>& read);
 
 // Writes a block through `write` and saves it as the LZO container of the
 // memory file with the magic. The block is built apart first, so a save

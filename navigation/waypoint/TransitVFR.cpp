@@ -1,6 +1,5 @@
 #include "navigation/waypoint/TransitVFR.h"
 
-#include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "navigation/waypoint/RecordIO.h"
 
@@ -10,7 +9,7 @@ namespace vazu::waypoint {
 
 namespace {
 
-constexpr std::uint32_t MinTransitBytes = 8;    // version, empty name, count
+constexpr std::uint32_t MinTransitBytes = 8;   // version, empty name, count
 constexpr std::uint32_t TransitPointBytes = 8; // longitude, latitude
 
 } // namespace
@@ -58,13 +57,7 @@ bool TransitVFR::Read(file::AbstractFile& f)
 
 bool TransitVFRContainer::Load(const std::filesystem::path& path)
 {
-   file::SharedMemFile* memory = file::SharedMemFile::GetInstance();
-   if (memory == nullptr || memory->LoadCompressed(path.string(), Magic) == 0) {
-      return false;
-   }
-   const bool ok = Read(*memory);
-   memory->Close();
-   return ok;
+   return record::ReadCompressedBlock(path, Magic, [this](file::AbstractFile& f) { return Read(f); }).value_or(false);
 }
 
 bool TransitVFRContainer::Read(file::AbstractFile& f)
@@ -76,8 +69,7 @@ bool TransitVFRContainer::Read(file::AbstractFile& f)
    for (std::uint32_t i = 0; i < count; ++i) {
       auto transit = std::make_unique<TransitVFR>();
       if (!transit->Read(f)) {
-         TARVO_WARN(navigation, "TransitVFRContainer: transit {} of {} does not read; the rest is left out.", i,
-                    count);
+         TARVO_WARN(navigation, "TransitVFRContainer: transit {} of {} does not read; the rest is left out.", i, count);
          return false;
       }
       Add(std::move(transit));

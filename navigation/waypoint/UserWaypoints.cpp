@@ -14,8 +14,7 @@ constexpr std::string_view MarkerPrefix = "Mark";
 } // namespace
 
 User::User(const map::Coordinate3D& c, int markerNumber, const common::DateTime& dateTime_)
-   : coordinate(c), name(fmt::format("{} {}", MarkerPrefix, markerNumber)), type(UserType::Marker),
-     dateTime(dateTime_)
+   : coordinate(c), name(fmt::format("{} {}", MarkerPrefix, markerNumber)), type(UserType::Marker), dateTime(dateTime_)
 {
 }
 

@@ -13,8 +13,8 @@ class WaypointVFR : public AbstractWaypoint
 {
 public:
    WaypointVFR() = default;
-   WaypointVFR(std::string_view name, std::uint8_t type, const map::Coordinate3D& coordinate,
-               common::Country country, std::string_view reference);
+   WaypointVFR(std::string_view name, std::uint8_t type, const map::Coordinate3D& coordinate, common::Country country,
+               std::string_view reference);
    void Set(std::string_view name, std::uint8_t type);
    // Appends the text unless it is empty or already there.
    void AddReference(std::string_view text);

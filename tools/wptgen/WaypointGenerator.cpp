@@ -27,14 +27,14 @@ af::Runway MakeRunway(float course, float length, af::Runway::Surface surface)
    const int number = static_cast<int>(std::lround(course * 18.0f / map::Pi)) % 36;
    first.Set(fmt::format("{:02}", number == 0 ? 36 : number), {}, 0, course, length, length, 0, false);
    const int back = (number + 18) % 36;
-   second.Set(fmt::format("{:02}", back == 0 ? 36 : back), {}, 0, map::PositiveWrap(course + map::Pi), length,
-              length, 0, false);
+   second.Set(fmt::format("{:02}", back == 0 ? 36 : back), {}, 0, map::PositiveWrap(course + map::Pi), length, length,
+              0, false);
    return af::Runway(af::Runway::GetNameFromDirections(first, second), length, 30, surface,
                      af::Runway::Operation::Active, first, second);
 }
 
-std::unique_ptr<af::Airfield> MakeAirfield(std::string_view icao, std::string_view name,
-                                          const map::Coordinate3D& at, float course, bool paved)
+std::unique_ptr<af::Airfield> MakeAirfield(std::string_view icao, std::string_view name, const map::Coordinate3D& at,
+                                           float course, bool paved)
 {
    auto a = std::make_unique<af::Airfield>();
    a->Set(0, name, icao, paved ? 2 : 3, at, GeneratedCountry);
@@ -59,12 +59,13 @@ void Generate(wp::HashContainer& into, const Options& options)
       const map::Coordinate3D at(lon(random), lat(random), elevation(random));
       const int k = kind(random);
       if (k < 20) {
-         into.Add(MakeAirfield(fmt::format("ZZ{:04}", i % 10000), fmt::format("Field {}", i), at, course(random),
-                               k < 8));
+         into.Add(
+            MakeAirfield(fmt::format("ZZ{:04}", i % 10000), fmt::format("Field {}", i), at, course(random), k < 8));
       } else if (k < 35) {
          const auto type = static_cast<wp::NavAid::Type>(1 + i % 6);
-         into.Add(std::make_unique<wp::NavAid>(fmt::format("N{}", i), at, type, 108.0f + static_cast<float>(i % 100) / 10,
-                                                GeneratedCountry, fmt::format("Beacon {}", i), std::string_view()));
+         into.Add(std::make_unique<wp::NavAid>(fmt::format("N{}", i), at, type,
+                                               108.0f + static_cast<float>(i % 100) / 10, GeneratedCountry,
+                                               fmt::format("Beacon {}", i), std::string_view()));
       } else if (k < 60) {
          auto vfr = std::make_unique<wp::WaypointVFR>(fmt::format("V{}", i), static_cast<std::uint8_t>(1 + i % 5), at,
                                                       GeneratedCountry, fmt::format("Village {}", i));
@@ -111,7 +112,8 @@ void GenerateTransits(wp::TransitVFRContainer& into, const Options& options, uns
 
 std::vector<map::Coordinate2D> GetUnitSimTrack()
 {
-   unitsim::FlightScript script;
+   // As scripts/run flies it: with the long cruise of the overheat.
+   unitsim::FlightScript script(false, true);
    std::vector<map::Coordinate2D> track;
    constexpr std::uint32_t StepMs = 1000;
    constexpr int EverySeconds = 60;

@@ -30,8 +30,8 @@ void Generate(vazu::waypoint::HashContainer& into, const Options& options);
 // One airfield per track point, `offset` metres to the right of the track,
 // each with a paved runway along the track and a tower frequency. Named
 // "ZT" and a number from `firstNumber` on.
-void AddAirfieldsAlong(vazu::waypoint::HashContainer& into, const std::vector<map::Coordinate2D>& track,
-                       float offset, unsigned firstNumber = 1);
+void AddAirfieldsAlong(vazu::waypoint::HashContainer& into, const std::vector<map::Coordinate2D>& track, float offset,
+                       unsigned firstNumber = 1);
 
 // A few transits crossing the box.
 void GenerateTransits(vazu::waypoint::TransitVFRContainer& into, const Options& options, unsigned count);
