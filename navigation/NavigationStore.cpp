@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
 #include <system_error>
 
 namespace vazu::navigation {
@@ -59,11 +60,17 @@ std::vector<std::filesystem::path> NavigationStore::Load(const std::filesystem::
       return failed;
    }
    const std::filesystem::path transits = waypointFolder / "All-V3.vtr";
-   std::error_code error;
-   if (std::filesystem::exists(transits, error) && !m_transits.Load(transits)) {
+   std::error_code unknown;
+   if (std::filesystem::exists(transits, unknown) && !m_transits.Load(transits)) {
       failed.push_back(transits);
    }
    print(fmt::format("VFR transits: {}\n", m_transits.GetCount()));
+   // A file in the folder's place ends the start too, saying so (the
+   // folder is often named with a closing slash).
+   const std::filesystem::path folder = waypointFolder.has_filename() ? waypointFolder : waypointFolder.parent_path();
+   if (std::error_code error; std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+      throw std::runtime_error(fmt::format("The waypoint folder {} is a file, not a folder.", waypointFolder.string()));
+   }
    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(waypointFolder)) {
       if (IsWaypointFile(entry) && !m_waypoints.Load(entry.path())) {
          failed.push_back(entry.path());

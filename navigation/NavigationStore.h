@@ -48,8 +48,9 @@ public:
    // "All-V3.asp" of the airspace folder; then "All-V3.vtr" and every
    // "*-V3.wpt" file of the waypoint folder itself (not its sub-folders), in
    // directory order. An empty folder is skipped; an unreadable waypoint
-   // folder throws (std::filesystem::filesystem_error). Returns the files
-   // that are there but did not load (whole), for the pilot to be told.
+   // folder throws (std::filesystem::filesystem_error), a file in its place
+   // std::runtime_error naming it. Returns the files that are there but did
+   // not load (whole), for the pilot to be told.
    std::vector<std::filesystem::path> Load(const std::filesystem::path& airspaceFolder,
                                            const std::filesystem::path& waypointFolder, const CountLine& count);
 
