@@ -171,6 +171,8 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       // Called on the CAN update thread: the navigation core has its own mutex.
       vazu::navigation::CoreGuard& core = GetNavigation().GetCoreGuard();
       m_handler->SetNavigationSource([&core] { return core.GetCRC(); }, [&core] { return core.GetBytes(); });
+      // Traffic frames from the bus and the display's own FLARM alike.
+      GetTraffic().Initialize(&m_handler->GetTrafficReceiver());
    }
    if (!folders.flightLog.empty()) {
       using Storage = tarvo::logger2::Storage;
