@@ -469,7 +469,8 @@ void TarvoApplication::PrintStatus() const
    }
    TARVO_OUT(app, "tarvo: {}node {} {} | units {} | {} | values {}{}{}",
              m_port && !m_port->IsOpen() ? "CAN port not open | " : "", static_cast<unsigned>(unit.GetNodeId()), state,
-             tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId()), tarvo::FormatInstruments(*m_model),
+             tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId()),
+             tarvo::FormatInstruments(*m_model) + tarvo::FormatNearest(*m_model, m_model->GetNearestAirfields()),
              static_cast<unsigned long long>(m_canHandler->GetValuesStored()),
              tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())),
              m_model->GetWeather().FormatFailures());

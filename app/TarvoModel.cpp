@@ -199,7 +199,12 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
    }
    LoadParameters();
    GetAlarmContainer()->CreateAlarms(*this);
-   m_navigationStore.Load(folders.airspace, folders.waypoint, PrintCount);
+   // A database that is there but does not load leaves the map and the
+   // searches without its points: the pilot is told which.
+   for (const std::filesystem::path& file : m_navigationStore.Load(folders.airspace, folders.waypoint, PrintCount)) {
+      PostCautionMsg(fmt::format("Navigation database {} could not be loaded.", file.filename().string()),
+                     ErrorDisplayMs, 0, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+   }
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
@@ -397,10 +402,33 @@ void Model::SaveRoutes()
    m_navigationStore.GetRouteList().Saved();
 }
 
-void Model::SaveUserWaypoints()
+bool Model::SaveUserWaypoints()
 {
    TARVO_LOG(app, "Tarvo::Model - Saving user waypoints.");
-   Store(UserWaypointsBlob, m_navigationStore.MakeUserWaypointsBlob());
+   vazu::navigation::NavigationStore::Save save = m_navigationStore.MakeUserWaypointsSave();
+   if (!save.blob) {
+      TARVO_WARN(app, "tarvo::Model: user waypoints not stored: {}", save.message);
+      PostInfoMsg(std::move(save.message), ErrorDisplayMs, ErrorSuppressMs, vazu::message::Behavior::Popup);
+      return false;
+   }
+   Store(UserWaypointsBlob, *save.blob);
+   return true;
+}
+
+void Model::AddUserWaypoint(vazu::waypoint::User&& record)
+{
+   m_navigationStore.AddUserWaypoint(std::move(record));
+   SaveUserWaypoints();
+}
+
+vazu::waypoint::User Model::SetMarker(const map::Coordinate3D& coordinate)
+{
+   common::DateTime local = GetClock().ConvertToLocal(GetClock().GetDateTimeUTC());
+   vazu::waypoint::User marker(coordinate, m_navigationStore.GetNextMarkerId(), local);
+   PostInfoMsg(fmt::format("New marker '{}' created", marker.name), 6000, 0, vazu::message::Behavior::Popup);
+   IO::PushMarker(*this, marker);
+   AddUserWaypoint(vazu::waypoint::User(marker));
+   return marker;
 }
 
 void Model::SaveParameters()
@@ -585,6 +613,11 @@ void Model::Update1s()
       PostInfoMsg("Stored routes are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
                   vazu::message::Behavior::Popup);
    }
+   if (m_navigationStore.TakeUserWaypointsDamageNotice()) {
+      PostInfoMsg("Stored user waypoints are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
+                  vazu::message::Behavior::Popup);
+   }
+   m_navigationStore.UpdateNearest(m_options.aircraft, GetCoordinate().first);
    UpdateDownloads(common::GetTime());
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();

@@ -233,11 +233,20 @@ public:
    bool ApplyFikoKeyMap(std::span<const std::uint8_t> record);
    void SaveCrew();
    void SaveRoutes();
-   void SaveUserWaypoints();
+   // Stores the user-waypoint list (BLOB 4); a damaged stored list is kept
+   // and the pilot told. True when the list was stored.
+   bool SaveUserWaypoints();
    void SaveParameters();
    void SetNavigationRoutes(vazu::navigation::Routes&& routes);
    void EraseUserWaypoints();
    void EraseNamelessUserWaypoints();
+   // Adds one user waypoint to the list and the waypoint database, and
+   // saves the list.
+   void AddUserWaypoint(vazu::waypoint::User&& record);
+   // A marker at the coordinate, numbered after the last one and stamped
+   // with the local date and time: added, announced, sent to the other
+   // display and saved. The marker made.
+   vazu::waypoint::User SetMarker(const map::Coordinate3D& coordinate);
    void DeleteDatabase();
    void PostRouteFullMsg();
 
@@ -296,6 +305,10 @@ public:
    const vazu::navigation::Routes& GetRoutes() const noexcept { return m_navigationStore.GetRoutes(); }
    vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_navigationStore.GetUserWaypoints(); }
    const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_navigationStore.GetWaypoints(); }
+   const vazu::waypoint::NearestAirfields& GetNearestAirfields() const noexcept
+   {
+      return m_navigationStore.GetNearestAirfields();
+   }
    const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationStore.GetAirspace(); }
    vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
    const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }

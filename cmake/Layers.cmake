@@ -127,7 +127,11 @@ tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata)
 
 # Subsystem 11: navigation databases, airspace, routes, importers and the
 # approach charts, which draw with GL.
-tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core gl)
+# navigation/waypoint: the waypoint database, the VFR transits, the user
+# waypoints and the nearest airfields. Its tests use the database generator.
+tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
+tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core navigation/waypoint gl
+  TESTS_MAY_INCLUDE tools/wptgen)
 
 # Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL
 # drawing. The GDL 90 device that feeds it is a device (devices/gdl90),
@@ -224,6 +228,7 @@ tarvo_layer(program LIBRARY tarvo_program
 tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
 tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim)
+tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

@@ -16,7 +16,7 @@
 #include "can/service/pull/TransferFrame.h"
 #include "can/tests/support/UnitRig.h"
 #include "foundation/time/MonotonicClock.h"
-#include "navigation/Waypoints.h"
+#include "navigation/waypoint/UserWaypointsBlob.h"
 #include "options/OptionFiko.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
@@ -254,9 +254,9 @@ TEST_F(SettingsTransferTest, MarkersFromTheOtherDisplayStopAtTheLimit)
    b->Hear(200, 10, 4242);
    vazu::waypoint::UserWaypoints& user = b->model.GetUserWaypoints();
    for (std::size_t i = user.GetCount(); i + 1 < tarvo::IO::MaxUserWaypointsForMarkers; ++i) {
-      user.Add(vazu::navigation::Waypoint(fmt::format("W{}", i), map::Coordinate3D(0.25f, 0.8f, 300.0f)));
+      user.Add(vazu::waypoint::User(map::Coordinate3D(0.25f, 0.8f, 300.0f), fmt::format("W{}", i), "", {}));
    }
-   const Bytes marker = vazu::waypoint::fbs::MakeBLOB(vazu::navigation::Waypoint("MARK", {0.25f, 0.8f, 300.0f}));
+   const Bytes marker = vazu::waypoint::fbs::MakeBLOB(vazu::waypoint::User({0.25f, 0.8f, 300.0f}, "MARK", "", {}));
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
    EXPECT_TRUE(tarvo::IO::ReceiveMarker(b->model, 200, marker));

@@ -19,6 +19,7 @@
 #include "foundation/compress/Lzo.h"
 #include "foundation/compress/Zeros.h"
 #include "foundation/file/AbstractFile.h"
+#include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/LzoFile.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/geometry/Polygon.h"
@@ -30,9 +31,14 @@
 #include "gl/FontTexture.h"
 #include "logger/Log2Codecs.h"
 #include "logger/Log2Page.h"
-#include "navigation/Waypoints.h"
 #include "navigation/core/NavigationCore.h"
 #include "navigation/core/NavigationData.h"
+#include "navigation/waypoint/Airfield.h"
+#include "navigation/waypoint/HashContainer.h"
+#include "navigation/waypoint/NavAid.h"
+#include "navigation/waypoint/TransitVFR.h"
+#include "navigation/waypoint/UserWaypointsBlob.h"
+#include "navigation/waypoint/WaypointVFR.h"
 #include "options/OptionFiko.h"
 #include "options/OptionUnits.h"
 #include "options/Options.h"
@@ -334,6 +340,48 @@ void Settings()
    const Bytes coreBytes = core.GetBytes();
    Save("Navigation", "route", coreBytes);
 
+   // Waypoints: the decoder's selector byte, then a database block, a
+   // transit block, one user record or the user list.
+   {
+      namespace wp = vazu::waypoint;
+      const auto withSelector = [](std::uint8_t selector, std::span<const std::uint8_t> body) {
+         Bytes b{selector};
+         b.insert(b.end(), body.begin(), body.end());
+         return b;
+      };
+      const auto written = [](const auto& writer) {
+         file::ByteArrayFile f;
+         writer.Write(f);
+         return Bytes(f.GetArray().begin(), f.GetArray().end());
+      };
+      wp::HashContainer db;
+      auto field = std::make_unique<wp::airfield::Airfield>();
+      field->Set(7, "Ljubljana", "LJLJ", 1, {0.25f, 0.8f, 388.0f}, 195);
+      field->GetFrequencies().emplace_back(118.0f, 19, "Tower", "");
+      wp::airfield::Runway::Direction d1;
+      wp::airfield::Runway::Direction d2;
+      d1.SetDCA("12", {0.2501f, 0.8001f}, 2.1f);
+      d2.SetDCA("30", {0.2502f, 0.7999f}, 5.2f);
+      field->GetRunways().emplace_back("12/30", 3300, 45, wp::airfield::Runway::Surface::Concrete,
+                                       wp::airfield::Runway::Operation::Active, d1, d2);
+      db.Add(std::move(field));
+      db.Add(std::make_unique<wp::NavAid>("LJU", map::Coordinate3D{0.26f, 0.8f, 300.0f}, wp::NavAid::Type::VOR, 114.5f,
+                                          0, "Brnik VOR", ""));
+      db.Add(std::make_unique<wp::WaypointVFR>("North", 1, map::Coordinate3D{0.25f, 0.81f, 0.0f}, 0, "Lake"));
+      Save("Waypoints", "database", withSelector(0, written(db)));
+      wp::TransitVFRContainer transits;
+      auto transit = std::make_unique<wp::TransitVFR>();
+      transit->name = "East";
+      transit->points = {{0.25f, 0.8f}, {0.26f, 0.81f}};
+      transits.Add(std::move(transit));
+      Save("Waypoints", "transits", withSelector(1, written(transits)));
+      wp::UserWaypoints users;
+      users.Add(wp::User({0.25f, 0.8f, 412.0f}, 3, {}));
+      users.Add(wp::User({0.26f, 0.8f, 300.0f}, "Strip", "Grass", static_cast<wp::UserType>(3)));
+      Save("Waypoints", "marker", withSelector(2, wp::fbs::MakeBLOB(users.GetAll()[0])));
+      Save("Waypoints", "users", withSelector(3, wp::fbs::MakeBLOB(users)));
+   }
+
    // Model records: operation, then a transfer (node, data id and index,
    // length, bytes), a value (key, word) or a clock step (ms).
    Bytes model;
@@ -600,10 +648,10 @@ void Decoders()
 
    const vazu::navigation::Waypoint home("HOME", map::Coordinate3D(0.25f, 0.8f, 300.0f));
    vazu::waypoint::UserWaypoints user;
-   user.Add(vazu::navigation::Waypoint(home));
-   user.Add(vazu::navigation::Waypoint("FIELD", map::Coordinate3D(0.26f, 0.81f, 420.0f)));
+   user.Add(vazu::waypoint::User(home.coordinate, home.name, "", {}));
+   user.Add(vazu::waypoint::User(map::Coordinate3D(0.26f, 0.81f, 420.0f), "FIELD", "", {}));
    Save("NavigationRows", "user-waypoints", Prefixed({1}, vazu::waypoint::fbs::MakeBLOB(user)));
-   Save("NavigationRows", "marker", Prefixed({2}, vazu::waypoint::fbs::MakeBLOB(home)));
+   Save("NavigationRows", "marker", Prefixed({2}, vazu::waypoint::fbs::MakeBLOB(user.GetAll()[0])));
    vazu::navigation::Routes routes;
    routes.AddToFront(vazu::navigation::Route(
       "Round", {home, vazu::navigation::Waypoint("TURN", map::Coordinate3D(0.27f, 0.8f, 500.0f)),
