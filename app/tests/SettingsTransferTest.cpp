@@ -29,9 +29,9 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 // One display with its settings database, on the bus.
-struct Display
+struct TransferDisplay
 {
-   Display(std::uint8_t node, std::uint32_t serial, bool slave, const fs::path& file)
+   TransferDisplay(std::uint8_t node, std::uint32_t serial, bool slave, const fs::path& file)
       : handler(&unit, nod, serial), model(serial, nod), ownSerial(serial)
    {
       cantest::App();
@@ -48,7 +48,7 @@ struct Display
       model.Initialize(&handler);
       testing::internal::GetCapturedStderr();
    }
-   ~Display() { unit.SetOldServices(nullptr); }
+   ~TransferDisplay() { unit.SetOldServices(nullptr); }
 
    // A unit heard on the bus, with its whole identity; the exchange needs
    // this display's own record as well as the other one's.
@@ -86,13 +86,13 @@ protected:
           / testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(dir);
       fs::create_directories(dir);
-      a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite");
-      b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite");
+      a = std::make_unique<TransferDisplay>(200, 4242, false, dir / "A.sqlite");
+      b = std::make_unique<TransferDisplay>(201, 4243, true, dir / "B.sqlite");
       portA = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) { a->handler.Process(m); });
       portB = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) { b->handler.Process(m); });
       a->unit.SetPort(portA.get());
       b->unit.SetPort(portB.get());
-      for (Display* d : {a.get(), b.get()}) {
+      for (TransferDisplay* d : {a.get(), b.get()}) {
          d->handler.StartUpdateLoop();
       }
       portA->StartLoopProcess();
@@ -102,7 +102,7 @@ protected:
    {
       portA->StopLoopProcess();
       portB->StopLoopProcess();
-      for (Display* d : {a.get(), b.get()}) {
+      for (TransferDisplay* d : {a.get(), b.get()}) {
          d->handler.StopUpdateLoop();
          d->unit.SetPort(nullptr);
       }
@@ -121,8 +121,8 @@ protected:
 
    fs::path dir;
    std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
-   std::unique_ptr<Display> a;
-   std::unique_ptr<Display> b;
+   std::unique_ptr<TransferDisplay> a;
+   std::unique_ptr<TransferDisplay> b;
    std::unique_ptr<can::LocalBusPort> portA;
    std::unique_ptr<can::LocalBusPort> portB;
 };

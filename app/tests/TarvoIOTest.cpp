@@ -53,9 +53,9 @@ std::size_t Count(const std::string& text, const std::string& what)
 }
 
 // One display with its settings database, on the virtual bus.
-struct Display
+struct BusDisplay
 {
-   Display(std::uint8_t node, std::uint32_t serial, bool slave, const fs::path& file, const std::string& bus)
+   BusDisplay(std::uint8_t node, std::uint32_t serial, bool slave, const fs::path& file, const std::string& bus)
       : handler(&unit, nod, serial),
         model(serial, nod, file),
         port([this](const can::Message& m) { handler.Process(m); }, bus)
@@ -73,7 +73,7 @@ struct Display
       handler.StartUpdateLoop();
       port.StartLoopProcess();
    }
-   ~Display()
+   ~BusDisplay()
    {
       port.StopLoopProcess();
       handler.StopUpdateLoop();
@@ -120,8 +120,8 @@ protected:
       bus = (fs::temp_directory_path() / ("tarvo-io-" + std::to_string(::getpid()))).string();
       fs::remove_all(bus);
       testing::internal::CaptureStdout();
-      a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite", bus);
-      b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite", bus);
+      a = std::make_unique<BusDisplay>(200, 4242, false, dir / "A.sqlite", bus);
+      b = std::make_unique<BusDisplay>(201, 4243, true, dir / "B.sqlite", bus);
       testing::internal::GetCapturedStdout();
    }
    ~TarvoIOTest() override
@@ -155,8 +155,8 @@ protected:
 
    fs::path dir;
    std::string bus;
-   std::unique_ptr<Display> a;
-   std::unique_ptr<Display> b;
+   std::unique_ptr<BusDisplay> a;
+   std::unique_ptr<BusDisplay> b;
 };
 
 TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)

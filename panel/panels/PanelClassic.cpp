@@ -14,7 +14,7 @@ namespace panel {
 
 namespace {
 
-constexpr std::array<const char*, 4> GaugeNames = {"airspeed", "altimeter", "RPM/manifold", "vertical speed"};
+constexpr std::array<const char*, 4> ClassicGaugeNames = {"airspeed", "altimeter", "RPM/manifold", "vertical speed"};
 
 // The mini panel of a choice, and its name.
 item::Kind MiniKind(int choice)
@@ -103,11 +103,7 @@ void PanelClassic::SaveEditable()
 
 std::unique_ptr<AbstractItem> PanelClassic::CreateGauge(int index)
 {
-   auto gauge = item::Make(item::Kind::Gauge, {}, QRect(0, 0, 100, 100),
-                           QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]));
-   gauge->SetAspectRatio(1.0f);
-   gauge->SetEditable(true);
-   return gauge;
+   return MakeEditableGauge(ClassicGaugeNames[static_cast<std::size_t>(index)]);
 }
 
 void PanelClassic::FillEditable()

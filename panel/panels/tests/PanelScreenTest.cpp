@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace panelscreentest {
+
 namespace {
 
 using namespace panel;
@@ -140,3 +142,5 @@ TEST_F(PanelScreenTest, TheChartPanelShowsItsInstrumentsWhereThePositionTablesPu
 }
 
 } // namespace
+
+} // namespace panelscreentest
