@@ -10,23 +10,38 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <string>
+
 namespace core::download {
 
 namespace {
 
-// One request: collects the body and hands the result on when it ends.
+// One request: collects the body up to the cap and hands the result on
+// when it ends.
 class QtTransfer : public vazu::weather::AbstractFetcher::Transfer
 {
 public:
-   QtTransfer(QNetworkReply* reply, bool headOnly, vazu::weather::AbstractFetcher::Done done)
-      : m_reply(reply), m_headOnly(headOnly), m_done(std::move(done))
+   QtTransfer(QNetworkReply* reply, bool headOnly, std::int64_t maxBytes, vazu::weather::AbstractFetcher::Done done)
+      : m_reply(reply), m_headOnly(headOnly), m_maxBytes(maxBytes), m_done(std::move(done))
    {
+      m_header = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] {
+         // A stated length over the cap ends the transfer before any byte.
+         if (!m_headOnly && m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_maxBytes) {
+            GiveUp();
+         }
+      });
       m_read = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] {
-         if (!m_headOnly) {
+         if (m_headOnly) {
+            m_reply->readAll(); // a HEAD reply has no body to keep
+         } else if (!OverCap()) {
             m_buffer.append(m_reply->readAll());
          }
       });
-      m_finished = QObject::connect(reply, &QNetworkReply::finished, reply, [this] { OnFinished(); });
+      m_finished = QObject::connect(reply, &QNetworkReply::finished, reply, [this] {
+         if (m_headOnly || !OverCap()) {
+            OnFinished();
+         }
+      });
    }
 
    ~QtTransfer() override
@@ -40,6 +55,32 @@ public:
    }
 
 private:
+   // True (and the transfer ended) when the body would pass the cap.
+   bool OverCap()
+   {
+      if (m_buffer.size() + m_reply->bytesAvailable() <= m_maxBytes) {
+         return false;
+      }
+      GiveUp();
+      return true;
+   }
+
+   // Ends the request as a failure; nothing of the body is handed on.
+   void GiveUp()
+   {
+      QNetworkReply* reply = m_reply.data();
+      m_reply.clear();
+      Disconnect();
+      reply->abort();
+      reply->deleteLater();
+      m_buffer.clear();
+      TARVO_WARN(app, "DownloadFile given up: larger than the cap of {} bytes.", m_maxBytes);
+      vazu::weather::FetchResult result;
+      result.error = "larger than " + std::to_string(m_maxBytes) + " bytes";
+      const vazu::weather::AbstractFetcher::Done done = std::move(m_done);
+      done(std::move(result));
+   }
+
    void OnFinished()
    {
       QNetworkReply* reply = m_reply.data();
@@ -70,14 +111,17 @@ private:
 
    void Disconnect()
    {
+      QObject::disconnect(m_header);
       QObject::disconnect(m_read);
       QObject::disconnect(m_finished);
    }
 
    QPointer<QNetworkReply> m_reply;
+   QMetaObject::Connection m_header;
    QMetaObject::Connection m_read;
    QMetaObject::Connection m_finished;
    bool m_headOnly;
+   std::int64_t m_maxBytes;
    vazu::weather::AbstractFetcher::Done m_done;
    QByteArray m_buffer;
 };
@@ -93,7 +137,10 @@ common::DateTime ToDateTime(const QDateTime& time)
    return result;
 }
 
-HttpFetcher::HttpFetcher() : m_network(std::make_unique<QNetworkAccessManager>()) {}
+HttpFetcher::HttpFetcher(std::int64_t maxBytes)
+   : m_network(std::make_unique<QNetworkAccessManager>()), m_maxBytes(maxBytes)
+{
+}
 
 HttpFetcher::~HttpFetcher() = default;
 
@@ -102,7 +149,7 @@ std::unique_ptr<vazu::weather::AbstractFetcher::Transfer> HttpFetcher::Start(con
 {
    QNetworkReply* reply = core::Download(*m_network, QUrl(QString::fromStdString(url), QUrl::TolerantMode), headOnly,
                                          m_tls);
-   return std::make_unique<QtTransfer>(reply, headOnly, std::move(done));
+   return std::make_unique<QtTransfer>(reply, headOnly, m_maxBytes, std::move(done));
 }
 
 } // namespace core::download

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSslConfiguration>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,11 +16,16 @@ namespace core::download {
 
 // The weather downloads' HTTP side over Qt's network access: HEAD and GET
 // requests through core::Download, the peer verified against the TLS
-// configuration's CA certificates. GUI thread only.
+// configuration's CA certificates. A body larger than the cap (as stated by
+// the server or as it arrives) ends the request as a failure. GUI thread
+// only.
 class HttpFetcher : public vazu::weather::AbstractFetcher
 {
 public:
-   HttpFetcher();
+   // Far above a bulk METAR file or a radar image.
+   static constexpr std::int64_t DefaultMaxBytes = 32 * 1024 * 1024;
+
+   explicit HttpFetcher(std::int64_t maxBytes = DefaultMaxBytes);
    ~HttpFetcher() override;
 
    std::unique_ptr<Transfer> Start(const std::string& url, bool headOnly, Done done) override;
@@ -30,6 +36,7 @@ public:
 
 private:
    std::unique_ptr<QNetworkAccessManager> m_network;
+   std::int64_t m_maxBytes;
    QSslConfiguration m_tls = QSslConfiguration::defaultConfiguration();
 };
 

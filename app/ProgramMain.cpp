@@ -3,6 +3,7 @@
 #include "services/update/UBoot.h"
 
 #include "app/PlatformEnvironment.h"
+#include "app/StartFailure.h"
 #include "app/StartOptions.h"
 #include "app/TarvoApplication.h"
 #include "app/TarvoProxyStyle.h"
@@ -124,6 +125,11 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow)
       return static_cast<int>(application->GetExitState());
    } catch (const std::exception& e) {
       TARVO_WARN(app, "Exception caught in main(): {}", e.what());
+      // The refusal stays, but the installer reads why on the screen too.
+      if (application != nullptr && !window && !options->noScreen && HasScreen()) {
+         TARVO_WARN(app, "Start refused; the reason is shown on the screen.");
+         ShowStartFailure(QString::fromStdString(e.what()));
+      }
    } catch (...) {
       TARVO_WARN(app, "Unknown exception caught in main().");
    }

@@ -9,10 +9,10 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
-#include "can/transfer/SettingsTransfer.h"
 #include "can/unit/UnitInfoBase.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "logger/Log2Codecs.h"
@@ -106,6 +106,7 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::
               .first;
         })
 {
+   m_database->SetFailureHandler([this](const std::string& error) { OnDatabaseFailure(error); });
    m_crew = vazu::crew::fbs::MakeCrew(m_database->ImplGetBLOB(CrewBlob));
    SetAlarmContainer(std::make_unique<AlarmContainer>([this](bool on) {
       if (m_host != nullptr) {
@@ -132,6 +133,27 @@ void Model::LoadStoredState()
    GetClock().SetLocalOffsetMs(m_options.units.timeZoneOffset * 1000);
 }
 
+void Model::SetDatabase(vazu::database::Database* database)
+{
+   m_database = database;
+   if (m_database != nullptr) {
+      m_database->SetFailureHandler([this](const std::string& error) { OnDatabaseFailure(error); });
+   }
+}
+
+void Model::OnDatabaseFailure(const std::string& error)
+{
+   // The database logs each failure with its error; the pilot hears of it
+   // once a run, since every later save fails the same way.
+   if (m_settingsLossTold) {
+      return;
+   }
+   m_settingsLossTold = true;
+   TARVO_WARN(app, "Settings are not kept: the settings database refuses writes ({}).", error);
+   PostCautionMsg("Settings cannot be stored: changes are lost at the next start.", ErrorDisplayMs, ErrorSuppressMs,
+                  vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+}
+
 Model::~Model()
 {
    TARVO_OUT(app, "tarvo::Model destructor called.");
@@ -149,6 +171,8 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       // Called on the CAN update thread: the navigation core has its own mutex.
       vazu::navigation::CoreGuard& core = GetNavigation().GetCoreGuard();
       m_handler->SetNavigationSource([&core] { return core.GetCRC(); }, [&core] { return core.GetBytes(); });
+      // Traffic frames from the bus and the display's own FLARM alike.
+      GetTraffic().Initialize(&m_handler->GetTrafficReceiver());
    }
    if (!folders.flightLog.empty()) {
       using Storage = tarvo::logger2::Storage;
@@ -414,10 +438,8 @@ std::optional<Model::OtherDisplay> Model::GetOtherDisplay() const
    }
    const std::uint8_t own = unit->GetNodeId();
    for (const can::UnitInfoBase* other : unit->GetUnitList().GetAllUnits()) {
-      const std::uint8_t kind = other->GetHardwareId();
-      if (other->GetNode() != own
-          && (kind == vazu::database::transfer::TarvoHardwareId || kind == vazu::database::transfer::BrinoHardwareId)) {
-         return OtherDisplay{other->GetNode(), kind};
+      if (other->GetNode() != own && TarvoUnitInfoContainer::IsDisplayHardware(other->GetHardwareId())) {
+         return OtherDisplay{other->GetNode(), other->GetHardwareId()};
       }
    }
    return std::nullopt;
@@ -428,8 +450,27 @@ bool Model::PushSettings()
    return IO::PushDB(*this);
 }
 
+bool Model::IsDisplay(std::uint8_t node) const
+{
+   const TarvoUnitInfoContainer* list = GetUnitList(m_handler);
+   const can::UnitInfoBase* unit = list != nullptr ? list->Find(node) : nullptr;
+   if (unit == nullptr || node == GetOwnNode()) {
+      return false;
+   }
+   return TarvoUnitInfoContainer::IsDisplayHardware(unit->GetHardwareId());
+}
+
 bool Model::ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data)
 {
+   if (dii.IsPlain() && dii.GetId() == can::service::push::DId::FikoOption && !IsDisplay(node)) {
+      // Only a display pushes the stick-grip key map.
+      static common::log::RepeatLimiter limiter;
+      if (std::uint64_t held = 0; limiter.Allow(held)) {
+         TARVO_WARN(app, "Stick-grip key map of {} bytes from node {} refused: not a display.{}", data.size(),
+                    unsigned{node}, common::log::Held(held));
+      }
+      return true;
+   }
    if (dii.IsPlain() && dii.GetId() == can::service::push::DId::UserWaypoint) {
       // A marker from the other display; anything else is refused there.
       IO::ReceiveMarker(*this, node, data);
@@ -444,8 +485,20 @@ bool Model::ProcessPushReceive(unsigned char node, PushDII dii, std::span<const 
 
 void Model::ReceiveSettings(std::uint8_t node, std::span<const std::uint8_t> image)
 {
-   if (IO::ReceiveDB(*this, node, image) && m_host != nullptr) {
-      TARVO_LOG(app, "Synchronized from remote.");
+   // One restart for a burst of images, once the last one is stored.
+   if (IO::ReceiveDB(*this, node, image)) {
+      m_settingsRestartAtMs = common::GetTime() + SettingsRestartQuietMs;
+   }
+}
+
+void Model::RestartAfterSettings(std::uint32_t nowMs)
+{
+   if (!m_settingsRestartAtMs || static_cast<std::int32_t>(nowMs - *m_settingsRestartAtMs) < 0) {
+      return;
+   }
+   m_settingsRestartAtMs.reset();
+   TARVO_LOG(app, "Synchronized from remote.");
+   if (m_host != nullptr) {
       m_host->SettingsReceived();
    }
 }
@@ -510,6 +563,9 @@ void Model::Update50ms()
    HandlePushReceive();
    HandleBroadcasts();
    HandleExecuteDelays();
+   const std::uint32_t now = common::GetTime();
+   SaveAfterPushes(now);
+   RestartAfterSettings(now);
 }
 
 void Model::Update1s()
@@ -545,6 +601,22 @@ void Model::HandlePushReceive()
       ProcessPushReceive(item.source, item.dii, item.data);
    }
    if (!items.empty() && m_options.IsDirty()) {
+      m_pushSavePending = true;
+   }
+}
+
+void Model::SaveAfterPushes(std::uint32_t nowMs)
+{
+   // A peer pushing as fast as it can must not wear the flash out: what it
+   // changed is kept in memory and saved at most once a second.
+   if (!m_pushSavePending
+       || (m_lastPushSaveMs
+           && static_cast<std::int32_t>(nowMs - *m_lastPushSaveMs) < std::int32_t{PushSaveIntervalMs})) {
+      return;
+   }
+   m_pushSavePending = false;
+   m_lastPushSaveMs = nowMs;
+   if (m_options.IsDirty()) {
       SaveOptions();
    }
 }

@@ -192,11 +192,19 @@ public:
    bool IsExternalPowerPresent() const noexcept { return true; }
 
    // The settings database; tests may point the model at another one.
-   void SetDatabase(vazu::database::Database* database) noexcept { m_database = database; }
+   void SetDatabase(vazu::database::Database* database);
    vazu::database::Database* GetDatabase() const noexcept { return m_database; }
    // Whether this display is the second display of the aircraft.
    void SetSlave(bool slave) noexcept { m_slave = slave; }
    bool IsSlave() const noexcept { return m_slave; }
+   // A settings image that changed stored rows restarts the program once
+   // this long after the last image of a burst.
+   static constexpr std::uint32_t SettingsRestartQuietMs = 3000;
+   // Saves caused by received pushes (a key map from another display) come
+   // at most this often: every save is a synced write to flash.
+   static constexpr std::uint32_t PushSaveIntervalMs = 1000;
+   // The pilot was told that the settings database refuses writes.
+   bool IsSettingsLossTold() const noexcept { return m_settingsLossTold; }
 
    // Persistence: every changed option block (true when one was written),
    // and the state the model serializes itself.
@@ -291,6 +299,10 @@ private:
    std::uint8_t GetOwnNode() const;
 
    void ReceiveSettings(std::uint8_t node, std::span<const std::uint8_t> image);
+   void RestartAfterSettings(std::uint32_t nowMs);
+   void SaveAfterPushes(std::uint32_t nowMs);
+   bool IsDisplay(std::uint8_t node) const;
+   void OnDatabaseFailure(const std::string& error);
 
    std::unique_ptr<vazu::database::Database> m_ownDatabase;
    vazu::database::Database* m_database = nullptr;
@@ -310,6 +322,10 @@ private:
    bool m_slave = false;
    const vazu::gnss::AbstractExternalNMEAReceiver* m_externalNMEA = nullptr;
    bool m_inUpdate50ms = false;
+   bool m_settingsLossTold = false;
+   std::optional<std::uint32_t> m_settingsRestartAtMs;
+   bool m_pushSavePending = false;
+   std::optional<std::uint32_t> m_lastPushSaveMs;
    bool m_debugDisplay = false;
 };
 

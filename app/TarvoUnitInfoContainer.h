@@ -34,6 +34,11 @@ public:
       common::JulianDay date;
    };
 
+   static bool IsDisplayHardware(std::uint8_t hardwareId) noexcept
+   {
+      return hardwareId == TarvoHardwareId || hardwareId == BrinoHardwareId;
+   }
+
    // self: the display's node object (its node id tells the own object apart).
    explicit TarvoUnitInfoContainer(const can::oldservice::AbstractUnit* self, QObject* parent = nullptr);
 
@@ -62,11 +67,6 @@ public:
 
 private:
    can::UnitInfoBase* GetFirstValid(std::uint8_t hardwareId) const;
-
-   static bool IsDisplayHardware(std::uint8_t hardwareId) noexcept
-   {
-      return hardwareId == TarvoHardwareId || hardwareId == BrinoHardwareId;
-   }
 
    const can::oldservice::AbstractUnit* m_self;
    OwnIdentity m_own;

@@ -95,7 +95,12 @@ tarvo_layer(navigation/core LIBRARY tarvo_navigation_core MAY_INCLUDE mapdata)
 # Subsystem 14's data model: what the aircraft-state model reads of the
 # devices (GNSS state, traffic, constellations) and the sender interface
 # the devices send through.
-tarvo_layer(devices/model LIBRARY tarvo_devices_model MAY_INCLUDE can/handler navigation/core options)
+# devices/model/flarm holds the FLARM records and their broadcast BLOBs,
+# devices/model/traffic the traffic picture, alarms, zones, errors and voice.
+tarvo_layer(devices/model/flarm MAY_INCLUDE can/receiver options mapdata)
+tarvo_layer(devices/model/traffic MAY_INCLUDE devices/model/flarm)
+tarvo_layer(devices/model LIBRARY tarvo_devices_model
+  MAY_INCLUDE can/handler navigation/core options devices/model/traffic)
 
 # Subsystem 17's voice tables, read by the checklists.
 tarvo_layer(services/voice LIBRARY tarvo_services_voice MAY_INCLUDE foundation)
@@ -133,6 +138,8 @@ tarvo_layer(weather LIBRARY tarvo_weather MAY_INCLUDE state devices/model gl)
 # devices/gdl90 is the GDL 90 link and device, which hands its reports to
 # the weather library.
 tarvo_layer(devices LIBRARY tarvo_devices MAY_INCLUDE state devices/model)
+# The FLARM data port: its sentence parser and the receiver device.
+tarvo_layer(devices/flarm MAY_INCLUDE devices)
 tarvo_layer(devices/gdl90 MAY_INCLUDE devices weather)
 
 # Subsystem 16: the flight logger.
@@ -149,7 +156,7 @@ tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 # the icon and pixmap catalogues and the knob-and-key input mix-in.
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
-  MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 logger services
+  MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger services
   TESTS_MAY_INCLUDE tools/unitsim)
 
 # Subsystem 7: menus and widgets. They take the application's services

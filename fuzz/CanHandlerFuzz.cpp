@@ -113,9 +113,9 @@ void TakeCollected(tarvo::CANHandler& handler, can::DirectNOD& nod, fuzz::Input&
    const std::uint8_t node = in.U8();
    const std::string text = handler.GetConsoleReceiver().Take(node);
    FUZZ_CHECK(text.size() <= can::ConsoleReceiver::MaxText + 1);
-   std::vector<vazu::traffic::ItemStatic> statics;
-   std::vector<vazu::traffic::ItemDynamic> dynamics;
-   handler.GetTrafficReceiver().SwapItems(statics, dynamics);
+   can::TrafficReceiver::Items items;
+   handler.GetTrafficReceiver().SwapItems(items);
+   FUZZ_CHECK(items.statics.size() == items.staticNodes.size() && items.dynamics.size() == items.dynamicNodes.size());
    (void)handler.GetTrafficReceiver().TakeAlert();
    (void)handler.GetTrafficReceiver().GetStatus();
    (void)nod.Get(static_cast<can::ValueKey>(in.U16()));

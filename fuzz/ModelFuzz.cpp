@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const nmea::ConstellationData c = model.GetConstellations().Get(static_cast<nmea::IdGNSS>(i)).constellation;
       FUZZ_CHECK(c.count <= c.satellites.size());
    }
-   FUZZ_CHECK(model.GetTraffic().GetZones().GetBytes().size() <= vazu::traffic::BlockStore::MaxBytes);
-   FUZZ_CHECK(model.GetTraffic().GetErrors().GetBytes().size() <= vazu::traffic::BlockStore::MaxBytes);
+   FUZZ_CHECK(model.GetTraffic().GetZones().GetVectorCopy().size() <= vazu::traffic::Zones::MaxZones);
+   FUZZ_CHECK(model.GetTraffic().GetErrors().GetCount() <= vazu::traffic::ErrorContainer::MaxErrors);
    option::Fiko fiko;
    FUZZ_CHECK(fiko.Unpack(model.options.fiko.Pack()) && fiko.GetItems() == model.options.fiko.GetItems());
    return 0;

@@ -4,6 +4,7 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace opengl {
@@ -104,7 +105,9 @@ bool Read(file::AbstractFile& f, FontTexture& font)
    }
    std::uint16_t glyphCount = 0;
    file::Read(f, glyphCount);
-   font.glyphs.rehash(glyphCount);
+   // A glyph record takes at least 40 bytes: a count beyond the file is no
+   // reason to allocate.
+   font.glyphs.rehash(std::min<std::uint32_t>(glyphCount, f.GetRemaining() / 40));
    for (std::uint16_t i = 0; i < glyphCount && f.GetRemaining() > 0; ++i) {
       std::uint32_t key = 0;
       file::Read(f, key);
@@ -121,6 +124,12 @@ bool Read(file::AbstractFile& f, FontTexture& font)
    file::Read(f, height);
    if (width == 0 || height == 0 || width > MaxImageSide || height > MaxImageSide || width % 4 != 0) {
       TARVO_LOG(gl, "FontTexture: image of {} x {} refused.", width, height);
+      return false;
+   }
+   // The header's size is believed only as far as the file holds the bytes.
+   if (std::uint64_t{width} * height > f.GetRemaining()) {
+      TARVO_WARN(gl, "FontTexture: image of {} x {} refused: the file holds {} bytes of it.", width, height,
+                 f.GetRemaining());
       return false;
    }
    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_Alpha8);

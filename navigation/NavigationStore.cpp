@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
+#include <system_error>
+
 namespace vazu::navigation {
 
 void NavigationStore::RestoreUserWaypoints(std::span<const std::uint8_t> blob)
@@ -31,6 +34,12 @@ void NavigationStore::Load(const std::filesystem::path& airspaceFolder, const st
    }
    m_transits.Load(waypointFolder / "All-V3.vtr");
    print(fmt::format("VFR transits: {}\n", m_transits.GetCount()));
+   // A file in the folder's place ends the start too, saying so (the
+   // folder is often named with a closing slash).
+   const std::filesystem::path folder = waypointFolder.has_filename() ? waypointFolder : waypointFolder.parent_path();
+   if (std::error_code error; std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+      throw std::runtime_error(fmt::format("The waypoint folder {} is a file, not a folder.", waypointFolder.string()));
+   }
    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(waypointFolder)) {
       if (entry.is_regular_file() && entry.path().string().ends_with("-V3.wpt")) {
          m_waypoints.Load(entry.path());

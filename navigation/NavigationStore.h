@@ -33,7 +33,8 @@ public:
    // "All-V3.asp" of the airspace folder; then "All-V3.vtr" and every
    // "*-V3.wpt" file of the waypoint folder itself (not its sub-folders). An
    // empty folder is skipped; an unreadable waypoint folder throws
-   // (std::filesystem::filesystem_error).
+   // (std::filesystem::filesystem_error), a file in its place
+   // std::runtime_error naming it.
    void Load(const std::filesystem::path& airspaceFolder, const std::filesystem::path& waypointFolder,
              const CountLine& count);
 

@@ -4,6 +4,7 @@
 #include "options/database/Database.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace option {
@@ -62,31 +63,47 @@ void Container::Load(const vazu::database::Database& database)
 
 bool Container::Save(vazu::database::Database& database)
 {
-   bool written = false;
+   // Every dirty block in one transaction: a kill or a failure half-way
+   // never leaves blocks of two saves side by side.
+   std::vector<const Item*> saved;
+   std::vector<std::vector<std::uint8_t>> blobs;
    bool failed = false;
    for (const Item& item : m_items) {
       if (!item.block->IsDirty()) {
          continue;
       }
-      std::vector<std::uint8_t> blob;
       try {
-         blob = item.serialize->Pack(*item.block);
+         blobs.push_back(item.serialize->Pack(*item.block));
       } catch (const std::exception& e) {
          TARVO_WARN(options, "SaveOption: {} not packed: {}", item.key, e.what());
          failed = true;
          continue;
       }
+      const std::vector<std::uint8_t>& blob = blobs.back();
       TARVO_OUT(options, "SaveOption: {} size {}, back {}", item.key, blob.size(),
                 blob.empty() ? 0u : unsigned(blob.back()));
-      if (!database.ImplSetBLOB(vazu::database::id::Option(item.key), blob)) {
-         TARVO_WARN(options, "SaveOption: {} not stored, kept for the next save", item.key);
-         failed = true;
-         continue;
-      }
-      item.block->SetDirty(false);
-      written = true;
+      saved.push_back(&item);
    }
-   return written && !failed;
+   if (saved.empty()) {
+      return false;
+   }
+   std::vector<vazu::database::Row> rows;
+   rows.reserve(saved.size());
+   for (std::size_t i = 0; i < saved.size(); ++i) {
+      rows.push_back({vazu::database::id::Option(saved[i]->key), blobs[i]});
+   }
+   if (!database.ImplSetBLOBs(rows)) {
+      std::string keys;
+      for (const Item* item : saved) {
+         keys += (keys.empty() ? "" : ", ") + std::to_string(item->key);
+      }
+      TARVO_WARN(options, "SaveOption: {} not stored, kept for the next save", keys);
+      return false;
+   }
+   for (const Item* item : saved) {
+      item->block->SetDirty(false);
+   }
+   return !failed;
 }
 
 } // namespace option

@@ -47,7 +47,7 @@ constexpr Ref P = Ref::Previous;
 
 constexpr Pos Row(Id id, Ref rl, float l, Ref rt, float t, Ref rr, float r, Ref rb, float b)
 {
-   return Pos{id, position::Rect{rl, rt, rr, rb, l, t, r, b}};
+   return position::MakeRow(id, rl, l, rt, t, rr, r, rb, b);
 }
 
 // Stored in the order 0 to 7, 9, 8, 10.

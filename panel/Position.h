@@ -47,6 +47,13 @@ struct Position
    Rect rect;
 };
 
+// One row of a table: the id and each coordinate's reference and value.
+template <typename Id>
+constexpr Position<Id> MakeRow(Id id, Ref rl, float l, Ref rt, float t, Ref rr, float r, Ref rb, float b)
+{
+   return Position<Id>{id, Rect{rl, rt, rr, rb, l, t, r, b}};
+}
+
 template <typename Id>
 struct ScreenPositions
 {

@@ -21,20 +21,36 @@ bool Later(const common::DateTime& a, const common::DateTime& b)
 } // namespace
 
 PeriodicFile::PeriodicFile(AbstractFetcher& fetcher, std::string url, Callback callback, std::uint32_t periodMs,
-                           std::uint32_t nowMs)
+                           std::uint32_t nowMs, std::uint32_t timeoutMs)
    : m_fetcher(fetcher),
      m_url(std::move(url)),
      m_callback(std::move(callback)),
      m_periodMs(periodMs),
+     m_timeoutMs(timeoutMs),
      m_lastAttemptMs(nowMs - periodMs + FirstCheckMs),
      m_nowMs(nowMs),
      m_lastModified{common::JulianDay(2020, 6, 1), 0}
 {
 }
 
+std::string PeriodicFile::GetName() const
+{
+   const std::string path = m_url.substr(0, m_url.find_first_of("?#"));
+   return path.substr(path.rfind('/') + 1);
+}
+
 void PeriodicFile::Update(std::uint32_t nowMs)
 {
    m_nowMs = nowMs;
+   if (m_transfer && Due(nowMs, m_startedMs, m_timeoutMs)) {
+      TARVO_WARN(weather, "Download of {} given up: no end in {} ms; tried again at the next period.", GetName(),
+                 m_timeoutMs);
+      m_transfer.reset();
+      m_lastError = "no end in time";
+      m_phase = 0;
+      m_lastAttemptMs = nowMs;
+      return;
+   }
    if (!Due(nowMs, m_lastAttemptMs, m_periodMs)) {
       return;
    }
@@ -42,6 +58,7 @@ void PeriodicFile::Update(std::uint32_t nowMs)
    if (m_transfer) {
       return;
    }
+   m_startedMs = nowMs;
    m_transfer = m_fetcher.Start(m_url, m_phase == 0, [this](FetchResult result) { OnFinished(std::move(result)); });
 }
 

@@ -13,22 +13,28 @@ namespace vazu::weather {
 
 // One file on a server, looked at every period with a HEAD request and
 // fetched only when its Last-Modified time is newer than the last copy's.
-// Each fresh copy goes to the callback. GUI thread only.
+// Each fresh copy goes to the callback. A request still open after the
+// time-out is given up (a failure) and tried again at the next period, so a
+// reply that never ends cannot stop the file for good. GUI thread only.
 class PeriodicFile
 {
 public:
    using Callback = std::function<void(std::span<const std::uint8_t>, const common::DateTime&)>;
    static constexpr std::uint32_t FirstCheckMs = 10000;
+   static constexpr std::uint32_t DefaultTimeoutMs = 60000;
 
    // nowMs: the monotonic clock at creation; the first check comes 10 s later.
    PeriodicFile(AbstractFetcher& fetcher, std::string url, Callback callback, std::uint32_t periodMs,
-                std::uint32_t nowMs);
+                std::uint32_t nowMs, std::uint32_t timeoutMs = DefaultTimeoutMs);
    PeriodicFile(const PeriodicFile&) = delete;
    PeriodicFile& operator=(const PeriodicFile&) = delete;
 
    void Update(std::uint32_t nowMs);
 
    const std::string& GetUrl() const noexcept { return m_url; }
+   // The file's name: the URL's last path segment, without query or
+   // fragment (what the log and the status line show).
+   std::string GetName() const;
    std::uint32_t GetPeriodMs() const noexcept { return m_periodMs; }
    // 0 looks with HEAD, 1 fetches with GET.
    int GetPhase() const noexcept { return m_phase; }
@@ -43,7 +49,10 @@ private:
    std::string m_url;
    Callback m_callback;
    std::uint32_t m_periodMs;
+   std::uint32_t m_timeoutMs;
    std::uint32_t m_lastAttemptMs;
+   // When the open request started.
+   std::uint32_t m_startedMs = 0;
    // The clock as the last Update saw it: replies end between updates.
    std::uint32_t m_nowMs;
    common::DateTime m_lastModified;

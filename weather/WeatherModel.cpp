@@ -29,10 +29,7 @@ std::string WeatherModel::FormatFailures() const
       if (file->GetLastError().empty()) {
          continue;
       }
-      // The file's name: the last path segment, without query or fragment.
-      std::string name = file->GetUrl().substr(0, file->GetUrl().find_first_of("?#"));
-      name = name.substr(name.rfind('/') + 1);
-      line += " | download failed: " + name + ": " + file->GetLastError();
+      line += " | download failed: " + file->GetName() + ": " + file->GetLastError();
    }
    return line;
 }

@@ -1,6 +1,7 @@
 #include "app/extdev/ExternalDevices.h"
 
 #include "devices/extdev/SerialTest.h"
+#include "devices/flarm/ReceiverFlarm.h"
 #include "devices/gdl90/DeviceSerial.h"
 #include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "devices/serial/SerialLinux.h"
@@ -34,7 +35,8 @@ ExternalDevices::ExternalDevices(Environment environment, const option::SerialPo
                                  const option::Traffic& traffic, const update::ModelData& board)
    : m_env(environment),
      m_portNames(UsesNewPortNames(board.GetHardwareVersion()) ? &A20_3_10_SERIAL_PORT_NAMES : &A20_SERIAL_PORT_NAMES),
-     m_gdl90Recorder(std::make_unique<core::DataRecorder>("GDL90"))
+     m_gdl90Recorder(std::make_unique<core::DataRecorder>("GDL90")),
+     m_shortIds(std::make_shared<vazu::traffic::AssignShortId>())
 {
    switch (board.GetCPU()) {
    case update::ModelData::CPU::A20: ConstructA20(ports, co); break;
@@ -90,21 +92,25 @@ ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_
    switch (kind) {
    case Device::GDL90: return {fd, std::make_unique<vazu::gdl90::DeviceSerial>(std::move(bus), m_env.sender)};
    case Device::NMEAIn: return {fd, std::make_unique<vazu::gnss::ExtendedReceiverNMEA>(std::move(bus))};
+   case Device::Flarm:
+      if (m_env.store == nullptr) {
+         return {};
+      }
+      return {fd, std::make_unique<vazu::flarm::ReceiverFlarm>(std::move(bus), *m_env.store, m_env.sender, m_shortIds)};
    case Device::KRT2:
    case Device::ATR833:
    case Device::TrigRadio:
    case Device::ACDRadio:
    case Device::ACDTransponder:
    case Device::ACDRadioTransponder:
-   case Device::Flarm:
    case Device::NMEAOut:
    case Device::NMEAOutAltitude:
    case Device::KTX2:
    case Device::TRT800:
    case Device::OrvelantCO:
    case Device::GD40:
-      // Their drivers come with the radios, transponders, FLARM, NMEA
-      // output and CO sensors; until then the port stays closed.
+      // Their drivers come with the radios, transponders, NMEA output and
+      // CO sensors; until then the port stays closed.
       TARVO_WARN(devices, "ExternalDevices: no driver for \"{}\" on {} in this build",
                  vazu::extdev::GetDeviceName(kind), port);
       return {};

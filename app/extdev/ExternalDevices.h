@@ -33,6 +33,9 @@ class DeviceSerial;
 namespace gnss {
 class ExtendedReceiverNMEA;
 } // namespace gnss
+namespace traffic {
+class AssignShortId;
+} // namespace traffic
 } // namespace vazu
 
 namespace tarvo {
@@ -115,6 +118,8 @@ private:
    vazu::gnss::ExtendedReceiverNMEA* m_nmeaIn = nullptr;
    vazu::gdl90::DeviceSerial* m_gdl90 = nullptr;
    std::unique_ptr<core::DataRecorder> m_gdl90Recorder;
+   // The display's one short-id table, shared by its traffic receivers.
+   std::shared_ptr<vazu::traffic::AssignShortId> m_shortIds;
    std::function<void()> m_onReplaced;
    std::mutex m_waitMutex;
    std::condition_variable_any m_wait;

@@ -14,6 +14,7 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/file/QtFile.h"
 #include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 #include "mapdata/geo/MapBase.h"
 #include "navigation/Waypoints.h"
 #include "options/OptionKey.h"
@@ -215,9 +216,9 @@ bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> im
       return false;
    }
    const transfer::Received received = transfer::StoreReceived(*database, image, ExchangedIds(*both));
-   TARVO_LOG(app, "Settings image from node {}: {} rows stored, {} refused, {} failed", unsigned{node}, received.stored,
-             received.refused, received.failed);
-   return received.stored != 0;
+   TARVO_LOG(app, "Settings image from node {}: {} rows stored, {} refused, {} failed, {} changed", unsigned{node},
+             received.stored, received.refused, received.failed, received.changed);
+   return received.changed != 0;
 }
 
 bool PushMarker(Model& model, const vazu::navigation::Waypoint& marker)
@@ -243,6 +244,18 @@ bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t
    }
    vazu::navigation::Waypoint marker = vazu::waypoint::fbs::MakeUser(bytes);
    if (marker.name.empty() || !map::IsValid(marker.coordinate)) {
+      return false;
+   }
+   // The other display cannot grow the list (and its stored row) for ever.
+   if (model.GetUserWaypoints().GetCount() >= MaxUserWaypointsForMarkers) {
+      static common::log::RepeatLimiter limiter;
+      if (std::uint64_t held = 0; limiter.Allow(held)) {
+         TARVO_WARN(app, "Marker '{}' from node {} refused: {} user waypoints already.{}", marker.name, unsigned{node},
+                    MaxUserWaypointsForMarkers, common::log::Held(held));
+      }
+      model.PostInfoMsg(
+         fmt::format("Marker from the other display not added: {} user waypoints already.", MaxUserWaypointsForMarkers),
+         6000, 60000, vazu::message::Behavior::Popup);
       return false;
    }
    TARVO_LOG(app, "Marker '{}' received from node {}", marker.name, unsigned{node});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -54,10 +55,10 @@ bool PushDBLayout(Model& model);
 bool PushDBUserWpts(Model& model);
 bool PushDBParameters(Model& model);
 
-// Stores a settings image received from a node. Only the other display may
-// send one, and only the rows the exchange sends are taken; anything else is
-// refused and logged. True when a row was stored (the program then restarts
-// so the stored settings take effect).
+// Stores a settings image received from a node, in one transaction. Only
+// the other display may send one, and only the rows the exchange sends are
+// taken; anything else is refused and logged. True when a stored row changed
+// (the program then restarts so the stored settings take effect).
 bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> image);
 
 // Sends one marker waypoint to the other display (push 66). True when there
@@ -65,7 +66,10 @@ bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> im
 bool PushMarker(Model& model, const vazu::navigation::Waypoint& marker);
 // Adds a marker received from a node to the user waypoints and saves them.
 // Only the other display may send one; a marker that does not read, has no
-// name or no valid coordinate is dropped. True when it was added.
+// name or no valid coordinate is dropped, and none is added once the user
+// waypoints number MaxUserWaypointsForMarkers (logged, told once a minute).
+// True when it was added.
+inline constexpr std::size_t MaxUserWaypointsForMarkers = 2000;
 bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t> bytes);
 
 // Creates the folder with its missing parents; throws std::runtime_error.

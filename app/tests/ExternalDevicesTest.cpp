@@ -2,8 +2,11 @@
 // serial ports (under the root's /dev) and on a real UDP socket.
 
 #include "app/extdev/ExternalDevices.h"
+#include "can/DirectNOD.h"
+#include "devices/flarm/ReceiverFlarm.h"
 #include "devices/gdl90/DeviceSerial.h"
 #include "devices/gnss/ExtendedReceiverNMEA.h"
+#include "devices/model/tests/support/StubSender.h"
 #include "devices/serial/AbstractBus.h"
 #include "options/OptionCO.h"
 #include "options/OptionSerialPort.h"
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <netinet/in.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -208,6 +212,56 @@ TEST_F(ExternalDevicesTest, TestModeDropsTheOldDevicesAndTheirReferences)
    EXPECT_TRUE(devices.IsRunning());
    EXPECT_EQ(devices.GetTestDevice(4), nullptr);
    devices.StopProcessLoop();
+}
+
+// What the FLARM's frames would be handed to: the ids, kept under a lock
+// (the device thread sends while the test reads).
+class IdSender : public testsender::StubSender
+{
+public:
+   bool SendU64(can::Id id, std::uint64_t, can::CopySelf) override
+   {
+      std::lock_guard lock(m_mutex);
+      m_ids.push_back(id);
+      return true;
+   }
+   std::vector<can::Id> GetIds() const
+   {
+      std::lock_guard lock(m_mutex);
+      return m_ids;
+   }
+
+private:
+   mutable std::mutex m_mutex;
+   std::vector<can::Id> m_ids;
+};
+
+TEST_F(ExternalDevicesTest, AFlarmOnAPortSendsItsTrafficThroughTheDisplaysSender)
+{
+   traffic.networkSource = option::Traffic::NoNetwork;
+   ports.devices[0] = static_cast<std::uint16_t>(Device::Flarm);
+   ports.baudRates[0] = 19200;
+   can::DirectNOD store;
+   IdSender sender;
+   tarvo::ExternalDevices devices({&sender, &store, 0, 0}, ports, co, traffic, Board("3.10"));
+   ASSERT_EQ(devices.GetDeviceCount(), 1u);
+   auto* receiver = dynamic_cast<vazu::flarm::ReceiverFlarm*>(devices.GetTestDevice(0));
+   ASSERT_NE(receiver, nullptr);
+   EXPECT_EQ(receiver->GetBus().GetName(), "/dev/ttyS4");
+   devices.StartProcessLoop();
+   const std::string text = "$PFLAU,0,1,2,1,2,-30,2,100,500,ABCDEF*61\r\n"
+                            "$PFLAA,0,-1234,1234,220,2,DD8F12,180,,30,-1.4,1*19\r\n";
+   ASSERT_EQ(::write(ptys[3].master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+   for (int i = 0; i < 500 && sender.GetIds().size() < 4; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+   }
+   devices.StopProcessLoop();
+   EXPECT_EQ(sender.GetIds(), (std::vector<can::Id>{can::Id::TrafficDeviceStatus, can::Id::FlarmAlertPacked,
+                                                    can::Id::TrafficItemStatic, can::Id::TrafficItemDynamic}));
+
+   // Without the value store there is no FLARM receiver.
+   tarvo::ExternalDevices bare({&sender, nullptr, 0, 0}, ports, co, traffic, Board("3.10"));
+   EXPECT_EQ(bare.GetDeviceCount(), 0u);
 }
 
 } // namespace

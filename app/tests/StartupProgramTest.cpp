@@ -123,6 +123,40 @@ TEST_F(StartupProgramTest, AFailedStartReportsTheExceptionAndEndsWithMinusOne)
    EXPECT_NE(err.find("Exception caught in main(): "), std::string::npos) << err;
 }
 
+// A folder where the settings database belongs, or a file where the
+// waypoint folder belongs: the start is refused and the log says what is
+// wrong and where.
+TEST_F(StartupProgramTest, ARefusedStartNamesWhatIsWrongAndWhere)
+{
+   struct Case
+   {
+      fs::path folder;
+      fs::path file;
+      std::string said;
+   };
+   const Case cases[] = {
+      {root / "db/Tarvo.sqlite",
+       {},
+       "Settings database " + (root / "db/Tarvo.sqlite").string() + " cannot be opened: it is a folder, not a file"},
+      {{},
+       root / "db/waypoint",
+       "The waypoint folder " + (root / "db/waypoint/").string() + " is a file, not a folder."},
+   };
+   for (const Case& c : cases) {
+      fs::remove_all(root / "db");
+      if (!c.folder.empty()) {
+         fs::create_directories(c.folder);
+      } else {
+         fs::create_directories(c.file.parent_path());
+         std::ofstream(c.file) << "not a folder";
+      }
+      Start({program.string()});
+      EXPECT_EQ(Wait(), 255);
+      const std::string err = ReadText(root / "err.log");
+      EXPECT_NE(err.find("Exception caught in main(): " + c.said), std::string::npos) << err;
+   }
+}
+
 TEST_F(StartupProgramTest, AnUnknownArgumentShowsTheUsage)
 {
    Start({program.string(), "--no-such-option"});

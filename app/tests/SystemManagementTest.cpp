@@ -6,7 +6,7 @@
 #include "app/system/Brightness.h"
 #include "app/system/IntensityPoly.h"
 #include "can/DirectNOD.h"
-#include "devices/model/AbstractSender.h"
+#include "devices/model/tests/support/StubSender.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionCO.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-struct FakeSender : vazu::AbstractSender
+struct FakeSender : testsender::StubSender
 {
    struct Sent
    {
@@ -33,20 +33,9 @@ struct FakeSender : vazu::AbstractSender
       float value;
       can::CopySelf copy;
    };
-   bool SendU64(can::Id, std::uint64_t, can::CopySelf) override { return true; }
    bool SendFloat(can::Id id, float value, can::CopySelf copy) override
    {
       sent.push_back({id, value, copy});
-      return true;
-   }
-   bool Broadcast(can::service::DataIdIndex<can::service::broadcast::DId>, std::span<const std::uint8_t>,
-                  can::CopySelf) override
-   {
-      return true;
-   }
-   bool ExecuteNoReply(std::uint8_t, can::service::DataIdIndex<can::service::execute::DId>, can::Register,
-                       std::uint32_t) override
-   {
       return true;
    }
    std::vector<Sent> sent;

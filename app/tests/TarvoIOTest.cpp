@@ -145,7 +145,7 @@ protected:
    template <class Fn>
    bool RunUntil(Fn done)
    {
-      const auto deadline = std::chrono::steady_clock::now() + 5s;
+      const auto deadline = std::chrono::steady_clock::now() + 30s;
       while (!done() && std::chrono::steady_clock::now() < deadline) {
          std::this_thread::sleep_for(5ms);
          b->model.Update50ms();

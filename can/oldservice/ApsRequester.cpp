@@ -80,9 +80,14 @@ void APS_A::OnBootloadError(const Message& message, bool answer)
    if (!answer) {
       return;
    }
-   TARVO_WARN(can, "CAN Boot error: Node {} at {} ms.", message.GetSource(), common::GetTime());
-   TARVO_LOG(can, "RndId {}, bootload ver {}, unused {}, req. HW {}", message.data[0], message.data[1], message.data[2],
-             message.data[3]);
+   // Any node can send these: a flood of them is counted, not printed.
+   static common::log::RepeatLimiter limiter;
+   if (std::uint64_t held = 0; limiter.Allow(held)) {
+      TARVO_WARN(can, "CAN Boot error: Node {} at {} ms.{}", message.GetSource(), common::GetTime(),
+                 common::log::Held(held));
+      TARVO_LOG(can, "RndId {}, bootload ver {}, unused {}, req. HW {}", message.data[0], message.data[1],
+                message.data[2], message.data[3]);
+   }
    std::lock_guard lock(m_mutex);
    if (m_state == WaitingRequest || m_state == SendingPage) {
       return;

@@ -3,6 +3,7 @@
 #include "can/oldservice/ApsRequester.h"
 #include "foundation/checksum/Crc.h"
 #include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
@@ -54,9 +55,15 @@ void OldServices::ProcessRequest(const Message& m)
    case static_cast<std::uint8_t>(ServiceCode::ModuleInfo): AnswerModuleInfo(m); break;
    case static_cast<std::uint8_t>(ServiceCode::ModuleConfig): AnswerModuleConfig(m); break;
    case SignOfLifeCode: break;
-   default:
-      TARVO_WARN(can, "HPN Service id={} (from node {}) is not supported.", m.GetServiceCode(), m.GetSource());
+   default: {
+      // Bus garbage lands here: limited like the other lines a peer controls.
+      static common::log::RepeatLimiter limiter;
+      if (std::uint64_t held = 0; limiter.Allow(held)) {
+         TARVO_WARN(can, "HPN Service id={} (from node {}) is not supported.{}", m.GetServiceCode(), m.GetSource(),
+                    common::log::Held(held));
+      }
       break;
+   }
    }
 }
 

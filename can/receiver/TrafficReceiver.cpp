@@ -26,23 +26,32 @@ void TrafficReceiver::UpdateStatus(const Message& m)
 }
 
 // A list the model has not taken for longer than values stay fresh is stale:
-// the model has stopped taking them, so a new record starts a new list.
+// the model has stopped taking them, so a new record starts a new list, which
+// then collects again (clearing at every record would keep only the last).
 void TrafficReceiver::UpdateStatic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
-   if (!common::IsFreshStamp(m_staticHandOverMs, common::GetTime())) {
-      m_statics.clear();
+   const std::uint32_t now = common::GetTime();
+   if (!common::IsFreshStamp(m_staticHandOverMs, now)) {
+      m_items.statics.clear();
+      m_items.staticNodes.clear();
+      m_staticHandOverMs = now; // the new list collects from here on
    }
-   m_statics.push_back(vazu::traffic::ItemStatic{TrafficRecord::FromMessage(m)});
+   m_items.statics.push_back(vazu::traffic::ItemStatic{TrafficRecord::FromMessage(m)});
+   m_items.staticNodes.push_back(m.GetSource());
 }
 
 void TrafficReceiver::UpdateDynamic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
-   if (!common::IsFreshStamp(m_dynamicHandOverMs, common::GetTime())) {
-      m_dynamics.clear();
+   const std::uint32_t now = common::GetTime();
+   if (!common::IsFreshStamp(m_dynamicHandOverMs, now)) {
+      m_items.dynamics.clear();
+      m_items.dynamicNodes.clear();
+      m_dynamicHandOverMs = now;
    }
-   m_dynamics.push_back(vazu::traffic::ItemDynamic{TrafficRecord::FromMessage(m)});
+   m_items.dynamics.push_back(vazu::traffic::ItemDynamic{TrafficRecord::FromMessage(m)});
+   m_items.dynamicNodes.push_back(m.GetSource());
 }
 
 void TrafficReceiver::UpdateAlert(const Message& m)
@@ -63,14 +72,19 @@ std::uint8_t TrafficReceiver::GetStatusSource() const
    return m_statusSource;
 }
 
-void TrafficReceiver::SwapItems(std::vector<vazu::traffic::ItemStatic>& statics,
-                                std::vector<vazu::traffic::ItemDynamic>& dynamics)
+void TrafficReceiver::Items::Clear() noexcept
+{
+   statics.clear();
+   staticNodes.clear();
+   dynamics.clear();
+   dynamicNodes.clear();
+}
+
+void TrafficReceiver::SwapItems(Items& items)
 {
    std::lock_guard lock(m_mutex);
-   m_statics.swap(statics);
-   m_dynamics.swap(dynamics);
-   m_statics.clear();
-   m_dynamics.clear();
+   std::swap(m_items, items);
+   m_items.Clear();
    const std::uint32_t now = common::GetTime();
    m_staticHandOverMs = now;
    m_dynamicHandOverMs = now;

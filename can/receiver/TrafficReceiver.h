@@ -1,7 +1,7 @@
 #pragma once
 
 #include "can/Message.h"
-#include "can/receiver/TrafficRecord.h"
+#include "can/receiver/TrafficItem.h"
 
 #include <cstdint>
 #include <mutex>
@@ -27,9 +27,21 @@ public:
    std::pair<TrafficRecord, std::uint32_t> GetStatus() const;
    std::uint8_t GetStatusSource() const;
 
+   // The records collected since the last hand-over with the node each came
+   // from (the short ids of two displays are apart only by their node).
+   struct Items
+   {
+      std::vector<vazu::traffic::ItemStatic> statics;
+      std::vector<std::uint8_t> staticNodes;
+      std::vector<vazu::traffic::ItemDynamic> dynamics;
+      std::vector<std::uint8_t> dynamicNodes;
+
+      void Clear() noexcept;
+   };
+
    // Hands the collected lists to the caller and keeps the caller's (emptied)
    // vectors for the next collection, so no allocation happens under the lock.
-   void SwapItems(std::vector<vazu::traffic::ItemStatic>& statics, std::vector<vazu::traffic::ItemDynamic>& dynamics);
+   void SwapItems(Items& items);
 
    // The last alert record; the stored one becomes zero.
    TrafficRecord TakeAlert();
@@ -40,8 +52,7 @@ private:
    std::uint32_t m_statusMs;
    std::uint32_t m_staticHandOverMs;
    std::uint32_t m_dynamicHandOverMs;
-   std::vector<vazu::traffic::ItemStatic> m_statics;
-   std::vector<vazu::traffic::ItemDynamic> m_dynamics;
+   Items m_items;
    TrafficRecord m_alert;
    std::uint8_t m_statusSource = 0;
 };

@@ -35,21 +35,18 @@ struct TrafficRecord
 
    bool IsEmpty() const noexcept { return GetU64() == 0; }
 
+   // The frame the display's sender makes of the record (SendU64: the upper
+   // half of the 64-bit value in data bytes 0-3), as FromMessage reads it.
+   Message ToMessage(Id id, std::uint8_t source) const noexcept
+   {
+      Message m = MakeMessage(id, source, 0);
+      const std::uint64_t v = GetU64();
+      m.SetWord(0, static_cast<std::uint32_t>(v >> 32));
+      m.SetWord(1, static_cast<std::uint32_t>(v));
+      return m;
+   }
+
    friend bool operator==(const TrafficRecord&, const TrafficRecord&) = default;
 };
 
 } // namespace can
-
-namespace vazu::traffic {
-
-// Static (identity) and dynamic (position) records of one traffic object, as
-// the traffic unit sends them; the traffic model decodes them.
-struct ItemStatic : can::TrafficRecord
-{
-};
-
-struct ItemDynamic : can::TrafficRecord
-{
-};
-
-} // namespace vazu::traffic

@@ -147,6 +147,7 @@ TEST(ExecuteResponder, RepliesOnlyWhenWantedAndGiven)
 // The display commanding a simulated unit over the in-process bus.
 TEST(ExecuteTransfer, UnitAnswersGetSOLInfoAndIgnoresTheRest)
 {
+   cantest::WaitClock clock;
    auto bus = can::LocalBus::Create();
    const auto ports = cantest::LocalBusPorts(bus);
    unitsim::UnitIdentity identity;
@@ -158,12 +159,12 @@ TEST(ExecuteTransfer, UnitAnswersGetSOLInfoAndIgnoresTheRest)
    cantest::DisplayNode display(ports);
 
    const auto [e, reply] = can::service::execute::Execute(&display.executeRequest, Unit, Dii{DId::GetSOLInfo}, 150,
-                                                          Register::FromU32(30001), 0, cantest::Nap);
+                                                          Register::FromU32(30001), 0, clock.Waiting());
    ASSERT_EQ(e, Error::Success);
    EXPECT_EQ(reply, (Reply{Register::FromU32(0x50123), 77}));
 
    EXPECT_EQ(
-      can::service::execute::Execute(&display.executeRequest, Unit, Dii{DId::Reset}, 100, Register{}, 0, cantest::Nap)
+      can::service::execute::Execute(&display.executeRequest, Unit, Dii{DId::Reset}, 100, Register{}, 0, clock.Waiting())
          .first,
       Error::Timeout);
    EXPECT_EQ(can::service::execute::ExecuteNoReply(&display.executeRequest, Unit, Dii{DId::ConsoleOutput},

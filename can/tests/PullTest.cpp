@@ -189,6 +189,7 @@ TEST_F(PullMachine, BlockingPullRetriesABusyResponderFourTimes)
 // The display pulling from a simulated unit over a bus.
 TEST(PullTransfer, LargestPullTakes256BlocksTheLastOf1023Bytes)
 {
+   cantest::WaitClock clock;
    auto bus = can::LocalBus::Create();
    const auto ports = cantest::LocalBusPorts(bus);
    cantest::UnitSide unit(ports);
@@ -198,7 +199,7 @@ TEST(PullTransfer, LargestPullTakes256BlocksTheLastOf1023Bytes)
    const Dii dii{DId::TaviObsoleteDataV1};
    unit.responders.SetPullData(dii, data);
 
-   const auto [result, bytes] = can::service::pull::Pull(&display.pull, Unit, dii, cantest::Nap);
+   const auto [result, bytes] = can::service::pull::Pull(&display.pull, Unit, dii, clock.Waiting());
    ASSERT_EQ(result.error, Error::Success);
    EXPECT_EQ(result.state, static_cast<std::uint8_t>(State::Success));
    EXPECT_EQ(bytes, data);
@@ -232,11 +233,12 @@ TEST(PullTransfer, LargestPullTakes256BlocksTheLastOf1023Bytes)
 
 TEST(PullTransfer, MissingDataIsRefusedByTheUnit)
 {
+   cantest::WaitClock clock;
    auto bus = can::LocalBus::Create();
    const auto ports = cantest::LocalBusPorts(bus);
    cantest::UnitSide unit(ports);
    cantest::DisplayNode display(ports);
-   const auto [missing, none] = can::service::pull::Pull(&display.pull, Unit, Dii{DId::APMixer}, cantest::Nap);
+   const auto [missing, none] = can::service::pull::Pull(&display.pull, Unit, Dii{DId::APMixer}, clock.Waiting());
    EXPECT_EQ(missing.error, Error::DataNotAvailable);
    EXPECT_TRUE(none.empty());
 }
@@ -305,6 +307,7 @@ TEST_F(PullResponder, RefusesWhatTheRequesterCannotHoldAndBusyToOthers)
 
 TEST(PullTransfer, OverTheVirtualBusBetweenTwoPorts)
 {
+   cantest::WaitClock clock;
    cantest::TestFolder folder("pull-vcan");
    const cantest::PortFactory ports = [&folder](can::AbstractCanPort::FrameCallback callback) {
       return std::make_unique<can::VirtualCan>(std::move(callback), folder.Path());
@@ -313,7 +316,7 @@ TEST(PullTransfer, OverTheVirtualBusBetweenTwoPorts)
    cantest::DisplayNode display(ports);
    const auto data = cantest::Pattern(5000, 3);
    unit.responders.SetPullData(Dii{DId::UlvoConfig}, data);
-   const auto [result, bytes] = can::service::pull::Pull(&display.pull, Unit, Dii{DId::UlvoConfig}, cantest::Nap);
+   const auto [result, bytes] = can::service::pull::Pull(&display.pull, Unit, Dii{DId::UlvoConfig}, clock.Waiting());
    ASSERT_EQ(result.error, Error::Success);
    EXPECT_EQ(bytes, data);
 }

@@ -266,6 +266,7 @@ TEST(PushBuffers, IncomingPushDoesNotTouchTheOutgoingOne)
 // The display pushing to a simulated unit over the in-process bus.
 TEST(PushTransfer, BlocksArriveWholeAtTheUnit)
 {
+   cantest::WaitClock clock;
    auto bus = can::LocalBus::Create();
    const auto ports = cantest::LocalBusPorts(bus);
    cantest::UnitSide unit(ports);
@@ -274,7 +275,7 @@ TEST(PushTransfer, BlocksArriveWholeAtTheUnit)
    for (const std::size_t size : {std::size_t{1}, std::size_t{1024}, std::size_t{1025}, std::size_t{40000}}) {
       const auto data = cantest::Pattern(size, static_cast<std::uint32_t>(size));
       const Dii dii = Dii::MakeSmall(5, index++);
-      const ErrorWithState result = can::service::push::Push(&display.pushRequest, Unit, dii, data, cantest::Nap);
+      const ErrorWithState result = can::service::push::Push(&display.pushRequest, Unit, dii, data, clock.Waiting());
       ASSERT_EQ(result.error, Error::Success) << size;
       EXPECT_EQ(result.state, static_cast<std::uint8_t>(State::Success));
       ASSERT_TRUE(cantest::WaitUntil([&] { return unit.responders.GetPushed(dii).has_value(); }));

@@ -51,20 +51,21 @@ TEST(TrafficReceiver, FreshReceiverIsEmptyAndOld)
    // The first records discard nothing: they are all there is.
    traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, 1));
    traffic.UpdateDynamic(Frame(Id::TrafficItemDynamic, 5, 2));
-   std::vector<vazu::traffic::ItemStatic> statics;
-   std::vector<vazu::traffic::ItemDynamic> dynamics;
-   traffic.SwapItems(statics, dynamics);
-   ASSERT_EQ(statics.size(), 1u);
-   ASSERT_EQ(dynamics.size(), 1u);
+   can::TrafficReceiver::Items items;
+   traffic.SwapItems(items);
+   ASSERT_EQ(items.statics.size(), 1u);
+   ASSERT_EQ(items.dynamics.size(), 1u);
+   // Each record keeps the node it came from.
+   EXPECT_EQ(items.staticNodes, std::vector<std::uint8_t>{5});
+   EXPECT_EQ(items.dynamicNodes, std::vector<std::uint8_t>{5});
 }
 
 TEST(TrafficReceiver, ListsOlderThan2500msSinceTheLastHandOverStartAgain)
 {
    common::FakeMonotonicClock clock(50000);
    can::TrafficReceiver traffic;
-   std::vector<vazu::traffic::ItemStatic> statics;
-   std::vector<vazu::traffic::ItemDynamic> dynamics;
-   traffic.SwapItems(statics, dynamics);
+   can::TrafficReceiver::Items items;
+   traffic.SwapItems(items);
 
    traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, 1));
    clock.Advance(2500);
@@ -74,21 +75,36 @@ TEST(TrafficReceiver, ListsOlderThan2500msSinceTheLastHandOverStartAgain)
    traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, 4)); // 2501 ms: a fresh list
    traffic.UpdateDynamic(Frame(Id::TrafficItemDynamic, 5, 5));
 
-   statics.reserve(64);
-   const auto* storage = statics.data();
-   traffic.SwapItems(statics, dynamics);
-   ASSERT_EQ(statics.size(), 1u);
-   EXPECT_EQ(statics[0].GetU64(), 4ull << 32);
-   ASSERT_EQ(dynamics.size(), 1u);
-   EXPECT_EQ(dynamics[0].GetU64(), 5ull << 32);
+   items.statics.reserve(64);
+   const auto* storage = items.statics.data();
+   traffic.SwapItems(items);
+   ASSERT_EQ(items.statics.size(), 1u);
+   EXPECT_EQ(items.statics[0].GetU64(), 4ull << 32);
+   ASSERT_EQ(items.dynamics.size(), 1u);
+   EXPECT_EQ(items.dynamics[0].GetU64(), 5ull << 32);
+   EXPECT_EQ(items.staticNodes.size(), 1u);
 
    // The caller's vector went to the receiver, emptied, with its storage.
    traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, 6));
-   std::vector<vazu::traffic::ItemStatic> next;
-   std::vector<vazu::traffic::ItemDynamic> nextDynamics;
-   traffic.SwapItems(next, nextDynamics);
-   ASSERT_EQ(next.size(), 1u);
-   EXPECT_EQ(next.data(), storage);
+   can::TrafficReceiver::Items next;
+   traffic.SwapItems(next);
+   ASSERT_EQ(next.statics.size(), 1u);
+   EXPECT_EQ(next.statics.data(), storage);
+}
+
+TEST(TrafficReceiver, AStaleListStartsAgainAndThenCollects)
+{
+   common::FakeMonotonicClock clock(50000);
+   can::TrafficReceiver traffic; // never handed over: stale from the start
+   for (std::uint64_t i = 1; i <= 3; ++i) {
+      traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, i));
+      traffic.UpdateDynamic(Frame(Id::TrafficItemDynamic, 5, i));
+      clock.Advance(100);
+   }
+   can::TrafficReceiver::Items items;
+   traffic.SwapItems(items);
+   EXPECT_EQ(items.statics.size(), 3u);
+   EXPECT_EQ(items.dynamics.size(), 3u);
 }
 
 TEST(TrafficReceiver, AlertIsTakenOnce)

@@ -7,11 +7,18 @@
 #include "foundation/checksum/Crc.h"
 #include "foundation/time/MonotonicClock.h"
 
+#include "can/oldservice/OldServices.h"
+
+#include "can/oldservice/NodeServiceFrame.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <mutex>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -223,6 +230,42 @@ TEST_F(ApsTest, BootloaderReport)
    aps.OnBootloadError(BootReport(5, 14), true);
    EXPECT_TRUE(node.Take().empty());
    EXPECT_EQ(aps.GetTargetNode(), 2);
+}
+
+// A node flooding the bus with boot reports and unknown node services: the
+// log gets a few lines a minute with a count of those held back, not one
+// (or two) per frame.
+// How often the text stands in the log.
+std::size_t Occurrences(const std::string& log, const std::string& what)
+{
+   std::size_t n = 0;
+   for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
+      ++n;
+   }
+   return n;
+}
+
+TEST_F(ApsTest, AFloodOfBootReportsAndUnknownServicesIsLoggedAFewTimes)
+{
+   // In a process of its own: the limits are the process's, and other tests
+   // of this program read those lines.
+   const auto limited = [](const std::string& log) {
+      const std::size_t boot = Occurrences(log, "CAN Boot error: Node 2");
+      const std::size_t unknown = Occurrences(log, "is not supported.");
+      return boot >= 1 && boot <= 4 && Occurrences(log, "RndId ") == boot && unknown >= 1 && unknown <= 4;
+   };
+   EXPECT_EXIT(
+      {
+         can::oldservice::OldServices oldServices(&node);
+         for (int i = 0; i < 2000; ++i) {
+            aps.OnBootloadError(BootReport(2, 15, static_cast<std::uint8_t>(i)), true);
+            oldServices.Process(can::oldservice::MakeRequest(2, Display, 0, can::oldservice::DataType::NoData,
+                                                             static_cast<can::oldservice::ServiceCode>(7 + i % 50), 0,
+                                                             can::Register{}));
+         }
+         std::exit(0);
+      },
+      testing::ExitedWithCode(0), testing::Truly(limited));
 }
 
 class ProgrammerFileTest : public ::testing::Test

@@ -124,6 +124,7 @@ std::vector<KeyBLOB> SplitBLOB(std::span<const std::uint8_t> image)
 Received StoreReceived(Database& database, std::span<const std::uint8_t> image, std::span<const std::uint32_t> accepted)
 {
    Received result;
+   std::vector<Row> rows;
    for (const KeyBLOB& record : SplitBLOB(image)) {
       if (std::find(accepted.begin(), accepted.end(), record.id) == accepted.end()) {
          TARVO_WARN(options, "transfer: record 0x{:x} refused, not a row the transfer sends", record.id);
@@ -131,11 +132,18 @@ Received StoreReceived(Database& database, std::span<const std::uint8_t> image, 
          continue;
       }
       TARVO_LOG(options, "Key: 0x{:x}, size {}", record.id, record.blob.size());
-      if (database.ImplSetBLOB(record.id, record.blob)) {
-         ++result.stored;
-      } else {
-         ++result.failed;
+      rows.push_back({record.id, record.blob});
+      const std::vector<std::uint8_t> before = database.ImplGetBLOB(record.id);
+      if (!std::equal(before.begin(), before.end(), record.blob.begin(), record.blob.end())) {
+         ++result.changed;
       }
+   }
+   // One image, one transaction: never settings of two images side by side.
+   if (database.ImplSetBLOBs(rows)) {
+      result.stored = rows.size();
+   } else {
+      result.failed = rows.size();
+      result.changed = 0;
    }
    return result;
 }

@@ -70,11 +70,13 @@ struct Received
    std::size_t stored = 0;  // records written to the database
    std::size_t refused = 0; // records whose id the transfer never sends
    std::size_t failed = 0;  // records the database could not store
+   std::size_t changed = 0; // stored records whose row differed before
 };
 
 // Stores the records of an image from the other display whose ids are among
-// the accepted ones (the ids the transfer sends); a record of size 0 stores
-// an empty row, so that block returns to its defaults. Any other id is
+// the accepted ones (the ids the transfer sends), all in one transaction
+// (all of them or none); a record of size 0 stores an empty row, so that
+// block returns to its defaults. Any other id is
 // refused and logged: an image must not reach rows the transfer never
 // writes (this display's wiring, its key map, the engine-unit backup).
 Received StoreReceived(Database& database, std::span<const std::uint8_t> image,

@@ -7,6 +7,7 @@
 #include "devices/serial/SerialLinux.h"
 #include "devices/tests/support/LinePeers.h"
 #include "devices/tests/support/NmeaFeed.h"
+#include "devices/tests/support/QueueBus.h"
 #include "foundation/tests/support/CaptureOutput.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/tests/support/ScratchDir.h"
@@ -23,40 +24,7 @@ namespace {
 
 using nmeafeed::Deg;
 
-// A bus fed by the test.
-class QueueBus : public serial::AbstractBus
-{
-public:
-   bool Open() override { return true; }
-   void Close() override {}
-   int GetDescriptor() const noexcept override { return 3; }
-   int Write(std::span<const std::uint8_t> bytes) override
-   {
-      written.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      return static_cast<int>(bytes.size());
-   }
-   int Read(std::span<std::uint8_t> buffer) override
-   {
-      std::size_t n = 0;
-      while (n < buffer.size() && !input.empty()) {
-         buffer[n++] = static_cast<std::uint8_t>(input.front());
-         input.pop_front();
-      }
-      return static_cast<int>(n);
-   }
-   bool SetSpeed(std::uint32_t bps) override
-   {
-      speeds.push_back(bps);
-      return bps != 28800;
-   }
-   const std::string& GetName() const noexcept override { return name; }
-   void Put(const std::string& text) { input.insert(input.end(), text.begin(), text.end()); }
-
-   std::deque<char> input;
-   std::string written;
-   std::vector<std::uint32_t> speeds;
-   std::string name = "queue";
-};
+using testbus::QueueBus;
 
 // A GGA at minutes of latitude north of 46 N, 14 E, with 8 satellites.
 std::string Gga(double latMinutes)

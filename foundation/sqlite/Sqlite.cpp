@@ -32,11 +32,13 @@ void ThrowOnFail(int code, sqlite3* handle)
 
 // ---------------------------------------------------------------------------
 
-Connection::Connection(const char* fileName)
+Connection::Connection(const char* fileName) : Connection(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {}
+
+Connection::Connection(const char* fileName, int flags)
 {
    TARVO_OUT(foundation, "Connecting to database {}.", fileName != nullptr ? fileName : "");
    sqlite3* handle = nullptr;
-   const int code = sqlite3_open(fileName, &handle);
+   const int code = sqlite3_open_v2(fileName, &handle, flags, nullptr);
    if (code != SQLITE_OK) {
       // SQLite hands out a handle even when the open fails; it must be
       // closed here, as no destructor runs for a constructor that throws.

@@ -25,6 +25,8 @@ class Connection
 public:
    // Opens (creates when missing) the database file; throws on failure.
    explicit Connection(const char* fileName);
+   // Opens with sqlite3_open_v2 flags (SQLITE_OPEN_READONLY, ..._NOFOLLOW).
+   Connection(const char* fileName, int flags);
    ~Connection();
    Connection(const Connection&) = delete;
    Connection& operator=(const Connection&) = delete;

@@ -11,6 +11,8 @@
 
 #include "app/TarvoCanHandler.h"
 #include "can/DirectNOD.h"
+#include "can/transfer/SettingsTransfer.h"
+#include "devices/nmea/Builder.h"
 #include "foundation/compress/Blob.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/compress/Zeros.h"
@@ -23,11 +25,21 @@
 #include "fuzz/support/CanScript.h"
 #include "fuzz/support/CanUnit.h"
 #include "fuzz/support/Fixup.h"
+#include "gl/FontTexture.h"
 #include "logger/Log2Codecs.h"
 #include "logger/Log2Page.h"
+#include "navigation/Waypoints.h"
 #include "navigation/core/NavigationCore.h"
+#include "navigation/core/NavigationData.h"
+#include "options/OptionFiko.h"
 #include "options/OptionUnits.h"
 #include "options/Options.h"
+#include "options/database/Database.h"
+#include "options/flash/FlashAutopilot.h"
+#include "options/flash/FlashBase.h"
+#include "options/flash/FlashPemo.h"
+#include "options/flash/FlashTeso.h"
+#include "options/flash/FlashUlvo.h"
 #include "options/rilo/RiloData.h"
 #include "state/checklist/SerializeJSON.h"
 #include "state/crew/Crew.h"
@@ -553,6 +565,99 @@ void Can()
    }
 }
 
+// One unit flash block of each kind the parsers read, as its maker builds it.
+template <typename T, typename Maker>
+void FlashSeed(std::uint8_t pick, const char* name, const T& value)
+{
+   std::vector<std::uint8_t> buffer(4096);
+   const std::span<std::uint8_t> block = Maker::MakeSpan(buffer, value);
+   Save("UnitFlash", name, Prefixed({pick}, block));
+}
+
+void Decoders()
+{
+   FlashSeed<flash::Info, flash::base::Maker>(0, "info", flash::Info{});
+   FlashSeed<flash::calibrate::Scalar, flash::base::Maker>(1, "scalar", flash::calibrate::Scalar{});
+   FlashSeed<flash::calibrate::Vector, flash::base::Maker>(2, "vector", flash::calibrate::Vector{});
+   FlashSeed<flash::CASCorrection, flash::base::Maker>(4, "cas", flash::CASCorrection{});
+   FlashSeed<flash::pemo::Details, flash::pemo::Maker>(7, "pemo-details", flash::pemo::Details{});
+   FlashSeed<flash::autopilot::Limits, flash::autopilot::Maker>(8, "ap-limits", flash::autopilot::Limits{});
+   FlashSeed<flash::autopilot::Loops, flash::autopilot::Maker>(10, "ap-loops", flash::autopilot::Loops{});
+   FlashSeed<flash::teso::Calibration3D, flash::teso::Maker>(12, "teso-calibration", flash::teso::Calibration3D{});
+   FlashSeed<flash::ulvo::Config, flash::ulvo::Maker>(15, "ulvo-config", flash::ulvo::Config{});
+   FlashSeed<flash::ulvo::Status, flash::ulvo::Maker>(16, "ulvo-status", flash::ulvo::Status{});
+
+   {
+      vazu::database::Database db(":memory:");
+      const Bytes layout{1, 2, 3, 0x10};
+      db.ImplSetBLOB(vazu::database::id::Option(104), layout);
+      db.ImplSetBLOB(4, Bytes{9, 9});
+      const auto ids = vazu::database::transfer::MakeKeys(10, false, 28, true);
+      Save("SettingsImage", "master-to-slave", vazu::database::transfer::MakeBLOB(db, ids));
+   }
+
+   const vazu::navigation::Waypoint home("HOME", map::Coordinate3D(0.25f, 0.8f, 300.0f));
+   vazu::waypoint::UserWaypoints user;
+   user.Add(vazu::navigation::Waypoint(home));
+   user.Add(vazu::navigation::Waypoint("FIELD", map::Coordinate3D(0.26f, 0.81f, 420.0f)));
+   Save("NavigationRows", "user-waypoints", Prefixed({1}, vazu::waypoint::fbs::MakeBLOB(user)));
+   Save("NavigationRows", "marker", Prefixed({2}, vazu::waypoint::fbs::MakeBLOB(home)));
+   vazu::navigation::Routes routes;
+   routes.AddToFront(vazu::navigation::Route(
+      "Round", {home, vazu::navigation::Waypoint("TURN", map::Coordinate3D(0.27f, 0.8f, 500.0f)),
+                vazu::navigation::Waypoint("BACK", map::Coordinate3D(0.26f, 0.79f, 400.0f))}));
+   Save("NavigationRows", "routes", Prefixed({0}, vazu::navigation::fbs::MakeBLOB(routes).value_or(Bytes{})));
+
+   // Version 1, two items.
+   const Bytes record{1, 0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3, 4, 5, 0};
+   Save("KeyMapRecord", "two-items", record);
+
+   opengl::FontTexture font;
+   for (std::uint32_t c = 'A'; c <= 'C'; ++c) {
+      opengl::FontGlyph glyph;
+      glyph.advance = 100;
+      glyph.size = QSize(80, 120);
+      glyph.kerning = {{'A', -5}};
+      font.glyphs[opengl::MakeGlyphKey(c)] = glyph;
+   }
+   font.faces[1].values = {1, 2, 3, 256};
+   font.image = QImage(8, 4, QImage::Format_Alpha8);
+   font.image.fill(9);
+   Save("FontFile", "three-glyphs", Written([&font](file::AbstractFile& f) { opengl::Write(f, font); }));
+
+   // The heartbeat and an ownship report of the GDL 90 document's examples,
+   // with a piece length of 7 bytes.
+   Save("Gdl90", "heartbeat",
+        Bytes{6, 0x7E, 0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02, 0xB3, 0x8B, 0x7E, 0x7E, 0x0A, 0x00, 0x7E});
+   Save("Nmea", "fix",
+        std::string("\x10") + "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
+           + "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+   // A route, its waypoints, a bearing to the active one and a frequency, as
+   // a navigator sends them (checksums by the builder).
+   std::string navigator(1, '\x20');
+   for (const char* body :
+        {"$GPWPL,4807.038,N,01131.000,E,HOME*", "$GPWPL,4810.000,N,01140.000,E,TURN*", "$GPRTE,1,1,c,R1,HOME,TURN*",
+         "$GPRMB,A,0.66,L,HOME,TURN,4810.000,N,01140.000,E,001.3,052.5,000.5,V*"}) {
+      navigator += body + nmea::builder::Sign(body);
+   }
+   navigator += "$PGRMC00F;0041\r\n";
+   Save("Nmea", "navigator", navigator);
+   Bytes bulk{0};
+   const Bytes csv = Deflate(AsBytes("raw_text,station_id\n"
+                                     "KJFK 121251Z 31012KT 10SM FEW250 M04/M17 A3022,KJFK\n"
+                                     "EGLL 121250Z 24008KT 9999 SCT020 08/05 Q1012,EGLL\n"),
+                             15 + 16);
+   bulk.insert(bulk.end(), csv.begin(), csv.end());
+   Save("Metar", "bulk", bulk);
+   Save("Metar", "report",
+        std::string(1, '\x02')
+           + "EDDM 121250Z 24010G25KT 200V280 9999 -RA FEW020 BKN040CB 12/08 Q1013 TEMPO 4000 TSRA");
+   Save("Metar", "fisb",
+        std::string(1, '\x01')
+           + "METAR KJFK 121251Z 31012KT 10SM FEW250 M04/M17 A3022\n"
+             "SPECI EGLL 121250Z 24008KT 9999 SCT020 08/05 Q1012");
+}
+
 } // namespace
 
 // LogPage: two pages as the assembly writes them (head, then records), and
@@ -614,6 +719,7 @@ int main(int argc, char** argv)
    Firmware();
    Can();
    FlightLog();
+   Decoders();
    std::printf("MakeCorpus: %d seeds written to %s\n", g_written, g_out.string().c_str());
    return 0;
 }

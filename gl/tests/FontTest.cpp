@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // A font of fixed advances: every letter 100 units, the space 50.
@@ -135,6 +138,28 @@ TEST(FontTexture, BrokenFilesGiveWhatWasRead)
    EXPECT_FALSE(opengl::Read(b, font));
    testing::internal::GetCapturedStderr();
    EXPECT_TRUE(font.image.isNull());
+   // A header that asks for 64 MB of image in a file that holds 16 bytes of
+   // it: refused with a message, nothing of that size allocated.
+   file::MemoryFile written(1 << 16);
+   ASSERT_TRUE(written.Open(0));
+   ASSERT_TRUE(opengl::Write(written, MonoFont()));
+   const std::uint32_t length = written.GetPos();
+   written.Close();
+   std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + length);
+   for (std::size_t at : {bytes.size() - 24, bytes.size() - 20}) {
+      bytes[at] = 0x00;
+      bytes[at + 1] = 0x20; // 8192
+      bytes[at + 2] = 0;
+      bytes[at + 3] = 0;
+   }
+   file::MemoryFile c(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+   opengl::FontTexture claimed;
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(opengl::Read(c, claimed));
+   const std::string message = testing::internal::GetCapturedStderr();
+   EXPECT_NE(message.find("image of 8192 x 8192 refused: the file holds 16 bytes of it."), std::string::npos)
+      << message;
+   EXPECT_TRUE(claimed.image.isNull());
    // A missing file: an empty font.
    testing::internal::CaptureStderr();
    const opengl::FontTexture none = opengl::LoadFontTexture("/nonexistent/Orvelant.ftx");

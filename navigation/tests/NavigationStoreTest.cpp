@@ -64,7 +64,7 @@ TEST(NavigationStoreTest, StoredFormsComeBackAndDamagedOnesGiveEmptyLists)
    EXPECT_EQ(restored.GetUserWaypoints().GetCount(), 0U);
 }
 
-TEST(NavigationStoreTest, LoadPrintsTheCountsAndFailsOnAMissingWaypointFolder)
+TEST(NavigationStoreTest, LoadPrintsTheCountsAndFailsOnAMissingWaypointFolderOrAFileInItsPlace)
 {
    const scratch::Folder folder("navigation-store");
    std::ofstream(folder.Get() / "Alps-V3.wpt") << "x";
@@ -78,6 +78,17 @@ TEST(NavigationStoreTest, LoadPrintsTheCountsAndFailsOnAMissingWaypointFolder)
    EXPECT_TRUE(lines.empty()); // empty folders are skipped
 
    EXPECT_THROW(data.Load({}, folder.Get() / "missing", {}), std::filesystem::filesystem_error);
+
+   // The installer reads what is wrong and where.
+   const std::filesystem::path file = folder.Get() / "Alps-V3.wpt";
+   for (const std::filesystem::path& named : {file, file / ""}) {
+      try {
+         data.Load({}, named, {});
+         ADD_FAILURE() << named;
+      } catch (const std::runtime_error& e) {
+         EXPECT_EQ(std::string(e.what()), "The waypoint folder " + named.string() + " is a file, not a folder.");
+      }
+   }
 }
 
 } // namespace

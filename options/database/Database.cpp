@@ -2,30 +2,90 @@
 
 #include "foundation/log/Log.h"
 
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iomanip>
 #include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vazu::database {
 
 namespace {
 
-void Report(const std::exception& e)
+namespace fs = std::filesystem;
+
+constexpr std::string_view SettingsTable = "tab_id_blob";
+
+void Report(const std::exception& e, std::string_view what)
 {
-   TARVO_WARN(options, "QSLite Backup exception: {}", e.what());
+   TARVO_WARN(options, "QSLite Backup exception: {} ({})", e.what(), what);
+}
+
+// The name SQLite opens; a folder of that name is said as such, since
+// SQLite only says it cannot open it.
+const char* CheckedName(const fs::path& file)
+{
+   std::error_code error;
+   if (fs::is_directory(file, error)) {
+      throw std::runtime_error("it is a folder, not a file");
+   }
+   return file.c_str();
+}
+
+// What the file holds besides the settings table: empty when nothing. A
+// trigger, view, index or further table of a restored file would act on
+// every later save (a trigger may drop each row while the save succeeds).
+std::string Foreign(sqlite::Connection& source)
+{
+   bool table = false;
+   sqlite::Query schema(source, "SELECT type, name FROM sqlite_master;");
+   while (schema.Execute()) {
+      const std::string type = schema.GetString(0);
+      const std::string name = schema.GetString(1);
+      if (type != "table" || name != SettingsTable) {
+         return fmt::format("{} \"{}\"", type, name);
+      }
+      table = true;
+   }
+   if (!table) {
+      return "no settings table";
+   }
+   std::vector<std::string> columns;
+   sqlite::Query info(source, "SELECT name FROM pragma_table_xinfo('tab_id_blob');");
+   while (info.Execute()) {
+      columns.push_back(info.GetString(0));
+   }
+   if (columns != std::vector<std::string>{"id", "bin"}) {
+      return "a settings table of other columns";
+   }
+   return {};
+}
+
+// Whether SQLite finds the file sound.
+std::string Damage(sqlite::Connection& source)
+{
+   sqlite::Query check(source, "PRAGMA quick_check;");
+   std::string first = check.Execute() ? check.GetString(0) : std::string("no answer");
+   return first == "ok" ? std::string() : first;
 }
 
 } // namespace
 
-Database::Database(const std::filesystem::path& file) : m_connection(file.c_str())
-{
+Database::Database(const fs::path& file)
+try : m_connection(CheckedName(file)) {
    try {
       Execute(SYNCHRONOUS_FULL);
       Execute(CREATE_ID_BLOB);
    } catch (const std::exception& e) {
-      Report(e);
+      Report(e, "opening");
    }
+} catch (const std::exception& e) {
+   throw std::runtime_error(fmt::format("Settings database {} cannot be opened: {}", file.string(), e.what()));
 }
 
 void Database::Execute(std::string_view sql)
@@ -34,16 +94,49 @@ void Database::Execute(std::string_view sql)
    query.Execute();
 }
 
+void Database::Failed(const std::string& error) const
+{
+   if (m_onFailure) {
+      m_onFailure(error);
+   }
+}
+
 bool Database::ImplSetBLOB(std::uint32_t id, std::span<const std::uint8_t> bytes)
 {
+   const Row row{id, bytes};
+   return ImplSetBLOBs(std::span(&row, 1));
+}
+
+bool Database::ImplSetBLOBs(std::span<const Row> rows)
+{
+   if (rows.empty()) {
+      return true;
+   }
+   sqlite3* handle = m_connection.GetHandle();
+   const std::string what = rows.size() == 1 ? fmt::format("storing row 0x{:x}", rows.front().id)
+                                             : fmt::format("storing {} rows", rows.size());
    try {
+      Execute("BEGIN IMMEDIATE;");
       sqlite::Query query(m_connection, REPLACE_ID_BLOB);
-      query.Bind(1, static_cast<long long>(id));
-      query.Bind(2, bytes);
-      query.Execute();
+      for (const Row& row : rows) {
+         query.Bind(1, static_cast<long long>(row.id));
+         query.Bind(2, row.bytes);
+         query.Execute();
+         // A trigger of the file may drop the row without an error.
+         if (sqlite3_changes(handle) != 1) {
+            throw std::runtime_error(fmt::format("row 0x{:x} was not written: the file drops it", row.id));
+         }
+         query.Reset();
+      }
+      query.Finalize();
+      Execute("COMMIT;");
       return true;
    } catch (const std::exception& e) {
-      Report(e);
+      if (sqlite3_get_autocommit(handle) == 0) {
+         sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+      }
+      Report(e, what);
+      Failed(e.what());
       return false;
    }
 }
@@ -57,7 +150,7 @@ std::vector<std::uint8_t> Database::ImplGetBLOB(std::uint32_t id) const
          return query.GetBLOB(1);
       }
    } catch (const std::exception& e) {
-      Report(e);
+      Report(e, fmt::format("reading row 0x{:x}", id));
    }
    return {};
 }
@@ -69,23 +162,56 @@ bool Database::DeleteAll()
       Execute("VACUUM;");
       return true;
    } catch (const std::exception& e) {
-      Report(e);
+      Report(e, "deleting every row");
+      Failed(e.what());
       return false;
    }
 }
 
-bool Database::Backup(const std::filesystem::path& file) const
+bool Database::Backup(const fs::path& file) const
 {
-   try {
-      sqlite::Connection target(file.c_str());
-      return sqlite::Copy(m_connection, target) == SQLITE_OK;
-   } catch (const std::exception& e) {
-      Report(e);
+   std::error_code error;
+   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+   const fs::file_status target = fs::symlink_status(file, error);
+   if (fs::is_symlink(target) || fs::is_symlink(fs::symlink_status(folder, error))) {
+      TARVO_WARN(options, "Database::Backup: {} refused: a symbolic link.", file.string());
       return false;
    }
+   if (fs::exists(target) && !fs::is_regular_file(target)) {
+      TARVO_WARN(options, "Database::Backup: {} refused: not a file.", file.string());
+      return false;
+   }
+   std::string temporary = (folder / (file.filename().string() + ".XXXXXX")).string();
+   const int fd = ::mkstemp(temporary.data());
+   if (fd < 0) {
+      TARVO_WARN(options, "Database::Backup: {} cannot be written: {}", file.string(), std::strerror(errno));
+      return false;
+   }
+   ::fchmod(fd, 0644);
+   ::close(fd);
+   bool copied = false;
+   try {
+      sqlite::Connection copy(temporary.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
+      copied = sqlite::Copy(m_connection, copy) == SQLITE_OK;
+      copy.Close();
+   } catch (const std::exception& e) {
+      Report(e, "backup");
+      copied = false;
+   }
+   if (copied) {
+      fs::rename(temporary, file, error);
+      if (error) {
+         TARVO_WARN(options, "Database::Backup: {} cannot be replaced: {}", file.string(), error.message());
+         copied = false;
+      }
+   }
+   if (!copied) {
+      fs::remove(temporary, error);
+   }
+   return copied;
 }
 
-bool Database::Restore(const std::filesystem::path& file)
+bool Database::Restore(const fs::path& file)
 {
    if (::access(file.c_str(), R_OK) != 0) {
       std::ostringstream quoted;
@@ -94,18 +220,39 @@ bool Database::Restore(const std::filesystem::path& file)
       return false;
    }
    try {
-      sqlite::Connection source(file.c_str());
-      // A file that is no settings database would replace every row with
-      // nothing: refuse it before the copy.
-      sqlite::Query table(source, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='tab_id_blob';");
-      if (!table.Execute() || table.GetInt(0) != 1) {
-         TARVO_WARN(options, "Database::Restore: {} holds no settings.", file.string());
+      sqlite::Connection source(file.c_str(), SQLITE_OPEN_READONLY);
+      if (const std::string damage = Damage(source); !damage.empty()) {
+         TARVO_WARN(options, "Database::Restore: {} refused: damaged ({}).", file.string(), damage);
          return false;
       }
-      table.Finalize();
-      return sqlite::Copy(source, m_connection) == SQLITE_OK;
+      if (const std::string foreign = Foreign(source); !foreign.empty()) {
+         TARVO_WARN(options, "Database::Restore: {} refused: it holds {} besides the settings.", file.string(),
+                    foreign);
+         return false;
+      }
+      // Only the rows travel, into a database of our own making.
+      sqlite::Connection fresh(":memory:");
+      sqlite::Query(fresh, CREATE_ID_BLOB).Execute();
+      sqlite::Query(fresh, "BEGIN;").Execute();
+      {
+         sqlite::Query insert(fresh, REPLACE_ID_BLOB);
+         sqlite::Query rows(source, "SELECT id, bin FROM tab_id_blob;");
+         while (rows.Execute()) {
+            const long long id = rows.GetInt64(0);
+            if (id < 0 || id > 0xFFFFFFFFll) {
+               TARVO_WARN(options, "Database::Restore: {} refused: row id {} out of range.", file.string(), id);
+               return false;
+            }
+            insert.Bind(1, id);
+            insert.Bind(2, rows.GetBLOB(1));
+            insert.Execute();
+            insert.Reset();
+         }
+      }
+      sqlite::Query(fresh, "COMMIT;").Execute();
+      return sqlite::Copy(fresh, m_connection) == SQLITE_OK;
    } catch (const std::exception& e) {
-      Report(e);
+      Report(e, "restore");
       return false;
    }
 }

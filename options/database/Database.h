@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,11 +42,18 @@ constexpr std::uint32_t Autopilot(std::uint16_t n) noexcept
 }
 } // namespace id
 
+// One row to store: the id and its bytes (a view, valid for the call).
+struct Row
+{
+   std::uint32_t id = 0;
+   std::span<const std::uint8_t> bytes;
+};
+
 class Database
 {
 public:
-   // Opens (creates) the file and its table; throws when the file cannot be
-   // opened.
+   // Opens (creates) the file and its table; throws, naming the file, when
+   // it cannot be opened (a folder of that name, a missing folder).
    explicit Database(const std::filesystem::path& file);
    Database(const Database&) = delete;
    Database& operator=(const Database&) = delete;
@@ -52,21 +61,39 @@ public:
    // Stores the bytes under the id, replacing the earlier row. False, and the
    // earlier row kept, when SQLite refused (the failure is logged).
    bool ImplSetBLOB(std::uint32_t id, std::span<const std::uint8_t> bytes);
+   // Stores every row in one transaction: all of them or, on any failure
+   // (or a kill half-way), none, the earlier rows kept.
+   bool ImplSetBLOBs(std::span<const Row> rows);
    // The bytes under the id; empty when there is no row or on an error.
    std::vector<std::uint8_t> ImplGetBLOB(std::uint32_t id) const;
 
    // Removes every row and compacts the file.
    bool DeleteAll();
-   // Copies the whole database into the file (created when missing).
+   // Copies the whole database into the file: written beside it under a
+   // temporary name and renamed into place, so a cut copy never takes the
+   // name. A symbolic link at the file or its folder is refused (a stick
+   // must not make the display write elsewhere).
    bool Backup(const std::filesystem::path& file) const;
-   // Copies the whole database held in the file over this one; false, and
-   // this database unchanged, when the file cannot be read.
+   // Takes the rows of the settings table of the file into a fresh database
+   // and copies that over this one; anything else the file holds (other
+   // tables, triggers, views, indexes) makes it refused, as does a damaged
+   // or unreadable file. False, and this database unchanged, on refusal.
    bool Restore(const std::filesystem::path& file);
+
+   // Called with the error's text on every write that failed (a store, the
+   // delete-all); the owner tells the pilot that settings are not kept.
+   using FailureHandler = std::function<void(const std::string& error)>;
+   void SetFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
+
+   // The connection's handle, for tests that watch or interrupt a write.
+   sqlite3* GetHandle() const noexcept { return m_connection.GetHandle(); }
 
 private:
    void Execute(std::string_view sql);
+   void Failed(const std::string& error) const;
 
    mutable sqlite::Connection m_connection;
+   FailureHandler m_onFailure;
 };
 
 } // namespace vazu::database

@@ -3,16 +3,19 @@
 // and a store that SQLite refuses.
 
 #include "options/database/Database.h"
+#include "options/tests/support/KillDuringWrite.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -168,11 +171,178 @@ TEST_F(DatabaseTest, AStoreSQLiteRefusesIsReportedAndKeepsTheOldRow)
    EXPECT_EQ(db->ImplGetBLOB(6), Bytes{1});
 }
 
-TEST_F(DatabaseTest, AFileThatCannotBeOpenedThrowsToTheCreator)
+TEST_F(DatabaseTest, AFileThatCannotBeOpenedThrowsToTheCreatorNamingIt)
 {
    testing::internal::CaptureStdout();
    EXPECT_THROW(Database(dir / "missing-folder" / "Tarvo.sqlite"), std::runtime_error);
+   // A folder where the file belongs: said as such, with the path.
+   fs::create_directories(dir / "folder.sqlite");
+   try {
+      Database db(dir / "folder.sqlite");
+      ADD_FAILURE() << "a folder opened as the settings database";
+   } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "Settings database " + (dir / "folder.sqlite").string()
+                                          + " cannot be opened: it is a folder, not a file");
+   }
    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(DatabaseTest, SeveralRowsAreStoredAllOrNoneEvenWhenKilledHalfWay)
+{
+   {
+      auto db = Open();
+      for (std::uint32_t id = 0; id < 5; ++id) {
+         ASSERT_TRUE(db->ImplSetBLOB(id, Bytes{1}));
+      }
+   }
+   const Bytes two{2};
+   std::vector<vazu::database::Row> rows;
+   for (std::uint32_t id = 0; id < 5; ++id) {
+      rows.push_back({id, two});
+   }
+   // Killed after the third row of five.
+   testing::internal::CaptureStdout();
+   const int signal = testsupport::KillDuringWrite(file, 3, [&rows](Database& db) { db.ImplSetBLOBs(rows); });
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(signal, SIGKILL);
+   EXPECT_EQ(Shell(file, "PRAGMA integrity_check;"), "ok\n");
+   EXPECT_EQ(Shell(file, "SELECT group_concat(hex(bin), '') FROM tab_id_blob;"), "0101010101\n");
+
+   auto db = Open();
+   ASSERT_TRUE(db->ImplSetBLOBs(rows));
+   EXPECT_EQ(Shell(file, "SELECT group_concat(hex(bin), '') FROM tab_id_blob;"), "0202020202\n");
+}
+
+// A file the display cannot write to: each failure is logged with SQLite's
+// own error and reaches the owner's handler; the earlier row stays.
+TEST_F(DatabaseTest, AWriteTheFileRefusesOrDropsIsAFailureWithItsError)
+{
+   struct Case
+   {
+      const char* schema;
+      const char* error;
+   };
+   const Case cases[] = {
+      {"CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB, extra NOT NULL);",
+       "table tab_id_blob has 3 columns but 2 values were supplied"},
+      {"CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB);"
+       "CREATE TRIGGER t BEFORE INSERT ON tab_id_blob BEGIN SELECT RAISE(ABORT, 'no writes here'); END;",
+       "no writes here"},
+      {"CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB);"
+       "CREATE TRIGGER t BEFORE INSERT ON tab_id_blob BEGIN SELECT RAISE(IGNORE); END;",
+       "row 0x6 was not written: the file drops it"},
+   };
+   for (const Case& c : cases) {
+      fs::remove(file);
+      Shell(file, c.schema);
+      auto db = Open();
+      std::vector<std::string> told;
+      db->SetFailureHandler([&told](const std::string& error) { told.push_back(error); });
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(db->ImplSetBLOB(6, Bytes{2})) << c.schema;
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find(c.error), std::string::npos) << err;
+      EXPECT_NE(err.find("(storing row 0x6)"), std::string::npos) << err;
+      ASSERT_EQ(told.size(), 1u) << c.schema;
+      EXPECT_NE(told[0].find(c.error), std::string::npos) << told[0];
+      EXPECT_EQ(Shell(file, "SELECT count(*) FROM tab_id_blob;"), "0\n") << c.schema;
+   }
+}
+
+// A backup file made elsewhere may hold more than the rows: only the rows of
+// a clean settings file come back, into a database of our own schema.
+TEST_F(DatabaseTest, RestoreTakesOnlyTheRowsOfACleanSettingsFile)
+{
+   auto db = Open();
+   ASSERT_TRUE(db->ImplSetBLOB(1, Bytes{1}));
+   const std::string table = "CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB);"
+                             "INSERT INTO tab_id_blob VALUES(2, X'0202'), (7, NULL);";
+   struct Case
+   {
+      const char* name;
+      std::string extra;
+   };
+   const Case refused[] = {
+      {"trigger", "CREATE TRIGGER t BEFORE INSERT ON tab_id_blob BEGIN SELECT RAISE(IGNORE); END;"},
+      {"view", "CREATE VIEW v AS SELECT * FROM tab_id_blob;"},
+      {"index", "CREATE INDEX i ON tab_id_blob(bin);"},
+      {"table", "CREATE TABLE other(x);"},
+   };
+   for (const Case& c : refused) {
+      const fs::path backup = dir / (std::string(c.name) + ".sqlite");
+      Shell(backup, table + c.extra);
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(db->Restore(backup)) << c.name;
+      testing::internal::GetCapturedStdout();
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find(std::string("refused: it holds ") + c.name), std::string::npos) << err;
+      EXPECT_EQ(db->ImplGetBLOB(1), Bytes{1}) << c.name;
+   }
+
+   // A damaged file: the table's root page overwritten.
+   const fs::path damaged = dir / "damaged.sqlite";
+   Shell(damaged, table
+                     + "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                       " INSERT INTO tab_id_blob SELECT i, randomblob(300) FROM n;");
+   {
+      std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(4096);
+      const std::string garbage(200, '\x5A');
+      f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+   }
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(db->Restore(damaged));
+   testing::internal::GetCapturedStdout();
+   EXPECT_NE(testing::internal::GetCapturedStderr().find("Database::Restore"), std::string::npos);
+   EXPECT_EQ(db->ImplGetBLOB(1), Bytes{1});
+
+   const fs::path clean = dir / "clean.sqlite";
+   Shell(clean, table);
+   testing::internal::CaptureStdout();
+   EXPECT_TRUE(db->Restore(clean));
+   testing::internal::GetCapturedStdout();
+   EXPECT_TRUE(db->ImplGetBLOB(1).empty());
+   EXPECT_EQ(db->ImplGetBLOB(2), (Bytes{2, 2}));
+   EXPECT_EQ(Shell(file, ".schema"), "CREATE TABLE tab_id_blob (\n\tid INTEGER PRIMARY KEY,\n\tbin BLOB\n);\n");
+   EXPECT_EQ(Shell(file, "SELECT id FROM tab_id_blob ORDER BY id;"), "2\n7\n");
+   ASSERT_TRUE(db->ImplSetBLOB(3, Bytes{3}));
+   EXPECT_EQ(Shell(file, "PRAGMA integrity_check;"), "ok\n");
+}
+
+// The stick is not ours: a link there must not make the display write a
+// database elsewhere, and a copy cut short never takes the backup's name.
+TEST_F(DatabaseTest, BackupRefusesLinksAndReplacesThroughATemporaryFile)
+{
+   auto db = Open();
+   ASSERT_TRUE(db->ImplSetBLOB(1, Bytes{1, 2}));
+   const fs::path stick = dir / "stick";
+   const fs::path elsewhere = dir / "elsewhere";
+   fs::create_directories(stick);
+   fs::create_directories(elsewhere);
+   std::ofstream(elsewhere / "precious") << "keep me";
+   fs::create_symlink(elsewhere / "precious", stick / "Tarvo.bak.sqlite");
+   fs::create_symlink(elsewhere, dir / "linked-folder");
+
+   for (const fs::path& target : {stick / "Tarvo.bak.sqlite", dir / "linked-folder" / "Tarvo.bak.sqlite"}) {
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(db->Backup(target)) << target;
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("refused: a symbolic link"), std::string::npos);
+   }
+   std::ifstream in(elsewhere / "precious");
+   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+   EXPECT_FALSE(fs::exists(elsewhere / "Tarvo.bak.sqlite"));
+
+   fs::remove(stick / "Tarvo.bak.sqlite");
+   std::ofstream(stick / "Tarvo.bak.sqlite") << "an old backup";
+   testing::internal::CaptureStdout();
+   EXPECT_TRUE(db->Backup(stick / "Tarvo.bak.sqlite"));
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(Shell(stick / "Tarvo.bak.sqlite", "SELECT id, hex(bin) FROM tab_id_blob;"), "1|0102\n");
+   EXPECT_EQ(Shell(stick / "Tarvo.bak.sqlite", "PRAGMA integrity_check;"), "ok\n");
+   // Nothing but the backup is left on the stick.
+   EXPECT_EQ(std::distance(fs::directory_iterator(stick), fs::directory_iterator()), 1);
 }
 
 } // namespace

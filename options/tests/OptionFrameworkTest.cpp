@@ -7,9 +7,12 @@
 #include "options/OptionFiko.h"
 #include "options/Options.h"
 #include "options/database/Database.h"
+#include "options/tests/support/KillDuringWrite.h"
 #include "options/tests/support/SettingsDatabaseTest.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -254,6 +257,23 @@ TEST_F(OptionDatabaseTest, ARowWithAnUnknownCompressionCostsOnlyItsBlock)
    EXPECT_EQ(second.GetItems(), Sample);
 }
 
+TEST_F(OptionDatabaseTest, ASaveKilledAfterItsFirstRowLeavesEveryBlockAsBefore)
+{
+   const std::vector<option::Fiko::Item> old = {{1, 1, F::Key1, A::APDisable, A::NotUsed, 0}};
+   first.SetItems(old);
+   second.SetItems(old);
+   ASSERT_TRUE(Save());
+   first.SetItems(Sample);
+   second.SetItems(Sample);
+   testing::internal::CaptureStdout();
+   const int signal = testsupport::KillDuringWrite(dir / "Tarvo.sqlite", 1,
+                                                   [this](vazu::database::Database& d) { options.Save(d); });
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(signal, SIGKILL);
+   EXPECT_EQ(db->ImplGetBLOB(29u << 16 | 6u), Block(old).Pack());
+   EXPECT_EQ(db->ImplGetBLOB(30u << 16 | 6u), Block(old).Pack());
+}
+
 TEST_F(OptionDatabaseTest, AFailedStoreKeepsTheBlockDirtyAndSaveReportsIt)
 {
    first.SetItems({{1, 1, F::Key1, A::APDisable, A::NotUsed, 0}});
@@ -267,7 +287,8 @@ TEST_F(OptionDatabaseTest, AFailedStoreKeepsTheBlockDirtyAndSaveReportsIt)
    testing::internal::CaptureStderr();
    EXPECT_FALSE(Save());
    const std::string err = testing::internal::GetCapturedStderr();
-   EXPECT_NE(err.find("SaveOption: 29 not stored"), std::string::npos) << err;
+   // One transaction: both blocks wait for the next save.
+   EXPECT_NE(err.find("SaveOption: 29, 30 not stored"), std::string::npos) << err;
    EXPECT_TRUE(first.IsDirty());
    EXPECT_TRUE(second.IsDirty());
    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);

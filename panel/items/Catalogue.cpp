@@ -1,6 +1,9 @@
 #include "panel/items/Catalogue.h"
 
 #include "panel/items/StandIn.h"
+#include "panel/items/attitude/AHRS.h"
+#include "panel/items/param/Arc.h"
+#include "state/parameter/ParameterContainer.h"
 
 #include <array>
 
@@ -22,6 +25,47 @@ std::unique_ptr<AbstractItem> StripFrame(const Row& row, const Inputs& inputs)
                                          inputs.ids);
 }
 
+// An item made at its row's default size.
+std::unique_ptr<AbstractItem> AtRowSize(std::unique_ptr<AbstractItem> item, const Row& row)
+{
+   item->SetGeometry(QRect(QPoint(0, 0), row.size));
+   return item;
+}
+
+// The arc of one parameter; the RPM arc with total time and throttle for an
+// engine's RPM. Without parameters to read (no model) its frame.
+std::unique_ptr<AbstractItem> MakeArc(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr || inputs.ids.empty()) {
+      return StripFrame(row, inputs);
+   }
+   const parameter::Parameter* p = inputs.parameters->Find(inputs.ids.front());
+   if (param::IsEngineRpm(p->GetId())) {
+      return AtRowSize(std::make_unique<param::ArcEngRpmTotPos>(p, *inputs.parameters, inputs.engine), row);
+   }
+   return AtRowSize(std::make_unique<param::Arc>(p), row);
+}
+
+std::unique_ptr<AbstractItem> MakeDualArc(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr || inputs.ids.size() < 2) {
+      return StripFrame(row, inputs);
+   }
+   return AtRowSize(std::make_unique<param::DualArc>(inputs.parameters->Find(inputs.ids[0]),
+                                                     inputs.parameters->Find(inputs.ids[1]), *inputs.parameters,
+                                                     inputs.engine),
+                    row);
+}
+
+// The attitude display with its horizon at the middle.
+std::unique_ptr<AbstractItem> MakeAttitude(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr) {
+      return Frame(row, inputs);
+   }
+   return AtRowSize(std::make_unique<AHRS>(0.5f, *inputs.parameters, inputs.flight), row);
+}
+
 // clang-format off
 constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::StatusTop, "status top", "status top", QSize(800, 30), &Frame},
@@ -35,7 +79,7 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::MiniEngine, "mini engine", "mini engine", QSize(100, 100), &Frame},
    {Kind::AircraftDesignation, "aircraft designation", "aircraft designation", QSize(100, 100), &Frame},
    {Kind::MiniPanel, "mini panel", "mini panel", QSize(100, 100), &Frame},
-   {Kind::ModernAhrs, "modern AHRS", "modern AHRS", QSize(100, 100), &Frame},
+   {Kind::ModernAhrs, "modern AHRS", "modern AHRS", QSize(100, 100), &MakeAttitude},
    {Kind::RoundMap, "round map", "round map", QSize(100, 100), &Frame},
    {Kind::DirectionalGyro, "directional gyro", "directional gyro", QSize(200, 200), &Frame},
    {Kind::Map, "map", "map", QSize(800, 600), &Frame},
@@ -66,8 +110,8 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::ModernChart, "modern chart", "modern chart", QSize(100, 100), &Frame},
    {Kind::LookAheadProfile, "look-ahead profile", "look-ahead profile", QSize(800, 230), &Frame},
    {Kind::StripBar, "bar", "Bar", QSize(100, 100), &StripFrame},
-   {Kind::StripArc, "arc", "Arc", QSize(100, 100), &StripFrame},
-   {Kind::StripDualArc, "dual-arc", "Dual Arc", QSize(100, 100), &StripFrame},
+   {Kind::StripArc, "arc", "Arc", QSize(100, 100), &MakeArc},
+   {Kind::StripDualArc, "dual-arc", "Dual Arc", QSize(100, 100), &MakeDualArc},
    {Kind::StripFuelComp, "fuel-comp", "Fuel computer", QSize(100, 100), &StripFrame},
    {Kind::StripFuelLevel, "fuel-level", "Fuel level", QSize(100, 100), &StripFrame},
    {Kind::StripDesignation, "designation", "Designation", QSize(100, 100), &StripFrame},

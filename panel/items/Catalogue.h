@@ -2,6 +2,7 @@
 
 #include "can/Id.h"
 #include "panel/AbstractItem.h"
+#include "panel/items/Sources.h"
 
 #include <QRect>
 #include <QSize>
@@ -15,6 +16,9 @@
 
 namespace parameter {
 class ParameterContainer;
+}
+namespace vazu::engine {
+class AbstractEngineSource;
 }
 
 namespace panel::item {
@@ -88,6 +92,11 @@ struct Inputs
 {
    const parameter::ParameterContainer* parameters = nullptr;
    std::vector<can::Id> ids;
+   // Whether the engine runs and its start-throttle state (the RPM arcs).
+   const vazu::engine::AbstractEngineSource* engine = nullptr;
+   // Flying, the autopilot's display data, the altitude bug.
+   const AbstractFlightSource* flight = nullptr;
+   AbstractAltitudeActions* altitudeActions = nullptr;
 };
 
 struct Row;

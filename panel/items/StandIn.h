@@ -2,6 +2,7 @@
 
 #include "can/Id.h"
 #include "panel/AbstractItemConfig.h"
+#include "panel/items/StripItem.h"
 
 #include <QString>
 
@@ -24,10 +25,13 @@ public:
 // A stand-in of an engine-strip item: its kind ("bar", "arc", "dual-arc",
 // "fuel-comp", "fuel-level", "designation", "engine-status") and the
 // parameters it shows.
-class StripStandIn : public StandIn
+class StripStandIn : public StandIn, public item::AbstractStripItem
 {
 public:
    StripStandIn(const QString& kind, std::vector<can::Id> parameters);
+
+   QString GetStripKind() const override { return m_kind; }
+   std::vector<can::Id> GetStripParameters() const override { return m_parameters; }
 
    const QString& GetKind() const noexcept { return m_kind; }
    const std::vector<can::Id>& GetParameters() const noexcept { return m_parameters; }

@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
 #include "panel/items/Catalogue.h"
+#include "panel/panels/ModelSources.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/widget/Services.h"
@@ -10,8 +11,21 @@
 namespace panel {
 
 AbstractEditablePanel::AbstractEditablePanel(Role role, QSize screen, PanelHost host)
-   : AbstractPanel(role, screen), m_host(std::move(host))
+   : AbstractPanel(role, screen),
+     m_host(std::move(host)),
+     m_sources(m_host.model != nullptr ? std::make_unique<ModelSources>(m_host) : nullptr)
 {
+}
+
+AbstractEditablePanel::~AbstractEditablePanel()
+{
+   // The items hold the sources: they go first.
+   Clear();
+}
+
+item::Inputs AbstractEditablePanel::GetInputs() const
+{
+   return m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{};
 }
 
 option::TarvoLayout& AbstractEditablePanel::GetLayoutOption() const

@@ -3,6 +3,9 @@
 #include "app/base/Icons.h"
 #include "panel/AbstractPanel.h"
 #include "panel/PanelHost.h"
+#include "panel/items/Catalogue.h"
+
+#include <memory>
 
 namespace option {
 class TarvoLayout;
@@ -12,6 +15,8 @@ class ParameterContainer;
 }
 
 namespace panel {
+
+class ModelSources;
 
 // A panel whose arrangement the pilot changes on the display while the
 // main window allows editing: edit mode on and off, the edit rows of the
@@ -27,6 +32,7 @@ public:
    static constexpr int IconEdit = icon::Number(icon::Id::LayoutEdit);
 
    AbstractEditablePanel(Role role, QSize screen, PanelHost host);
+   ~AbstractEditablePanel() override;
 
    bool OnLongTouch(const QPoint& p) override;
    std::vector<menu::MenuItemBase*> GetMenuItems() override;
@@ -56,9 +62,14 @@ protected:
    bool SaveOptions() const;
    // A square gauge the pilot may exchange in edit mode, named for its place.
    static std::unique_ptr<AbstractItem> MakeEditableGauge(const char* name);
+   // What the panel's instruments are given: the parameters, the engine's
+   // and the flight's state, the altitude tape's actions.
+   item::Inputs GetInputs() const;
 
 private:
    PanelHost m_host;
+   // Given to the items; the destructor clears the items before it goes.
+   std::unique_ptr<ModelSources> m_sources;
    bool m_offersClear = false;
 };
 

@@ -14,9 +14,9 @@ namespace {
 
 using Orientation = AbstractBoxLayout::Orientation;
 
-const StripStandIn* AsStrip(const AbstractItem* item)
+const item::AbstractStripItem* AsStrip(const AbstractItem* item)
 {
-   return dynamic_cast<const StripStandIn*>(item);
+   return dynamic_cast<const item::AbstractStripItem*>(item);
 }
 
 void WriteGroup(QXmlStreamWriter& w, const AbstractBoxLayout& layout)
@@ -41,9 +41,9 @@ void WriteGroup(QXmlStreamWriter& w, const AbstractBoxLayout& layout)
                           QString::number(whole > 0 ? static_cast<double>(along) / whole : 0.2, 'f', 4));
          WriteGroup(w, *group);
          w.writeEndElement();
-      } else if (const StripStandIn* s = AsStrip(c.get())) {
-         w.writeStartElement(s->GetKind());
-         for (const can::Id id : s->GetParameters()) {
+      } else if (const item::AbstractStripItem* s = AsStrip(c.get())) {
+         w.writeStartElement(s->GetStripKind());
+         for (const can::Id id : s->GetStripParameters()) {
             w.writeStartElement(QStringLiteral("parameter"));
             w.writeAttribute(QStringLiteral("can-id"), QString::number(static_cast<int>(id)));
             w.writeEndElement();
@@ -68,7 +68,8 @@ bool IsKind(const QStringView name)
 
 // Reads the children of the current element into layout; false on any
 // error (the caller then drops what was read).
-bool ReadGroup(QXmlStreamReader& r, AbstractBoxLayout& layout, const Callback& callback, int depth)
+bool ReadGroup(QXmlStreamReader& r, AbstractBoxLayout& layout, const Callback& callback, const item::Inputs& inputs,
+               int depth)
 {
    if (depth > 8) {
       return false; // deeper than any strip the editor can make
@@ -103,7 +104,7 @@ bool ReadGroup(QXmlStreamReader& r, AbstractBoxLayout& layout, const Callback& c
          auto* g = static_cast<AbstractBoxLayout*>(group.get());
          layout.AddItem(group.release());
          layout.SetItemRelativeSize(*g, size);
-         if (!ReadGroup(r, *g, callback, depth + 1)) {
+         if (!ReadGroup(r, *g, callback, inputs, depth + 1)) {
             return false;
          }
       } else if (IsKind(name)) {
@@ -121,7 +122,7 @@ bool ReadGroup(QXmlStreamReader& r, AbstractBoxLayout& layout, const Callback& c
             ids.push_back(static_cast<can::Id>(id));
             r.skipCurrentElement();
          }
-         layout.AddItem(CreateItem(kind, std::move(ids)).release());
+         layout.AddItem(CreateItem(inputs, kind, std::move(ids)).release());
       } else {
          return false;
       }
@@ -129,7 +130,7 @@ bool ReadGroup(QXmlStreamReader& r, AbstractBoxLayout& layout, const Callback& c
    return !r.hasError();
 }
 
-bool Parse(const Callback& callback, AbstractBoxLayout& strip, const std::string& text)
+bool Parse(const Callback& callback, AbstractBoxLayout& strip, const item::Inputs& inputs, const std::string& text)
 {
    if (text.empty()) {
       return false;
@@ -138,7 +139,7 @@ bool Parse(const Callback& callback, AbstractBoxLayout& strip, const std::string
    if (!r.readNextStartElement() || r.name() != QLatin1String("engine")) {
       return false;
    }
-   if (!ReadGroup(r, strip, callback, 0)) {
+   if (!ReadGroup(r, strip, callback, inputs, 0)) {
       strip.Clear();
       return false;
    }
@@ -161,14 +162,15 @@ std::unique_ptr<AbstractItem> CreateStretch(int factor)
    return item;
 }
 
-std::unique_ptr<AbstractItem> CreateItem(const QString& kind, std::vector<can::Id> parameters)
+std::unique_ptr<AbstractItem> CreateItem(const item::Inputs& sources, const QString& kind,
+                                         std::vector<can::Id> parameters)
 {
    const item::Row* row = FindStripRow(kind);
    if (row == nullptr) {
       TARVO_WARN(panel, "Engine strip: no item kind \"{}\"", kind.toStdString());
       return CreateSpace(1);
    }
-   item::Inputs inputs;
+   item::Inputs inputs = sources;
    inputs.ids = std::move(parameters);
    auto made = item::Make(row->kind, inputs);
    made->SetEditable(true);
@@ -191,26 +193,26 @@ std::unique_ptr<AbstractItem> CreateGroup(Orientation orientation, const Callbac
 
 bool IsBar(const AbstractItem* item)
 {
-   const StripStandIn* s = AsStrip(item);
-   return s != nullptr && s->GetKind() == QLatin1String("bar");
+   const item::AbstractStripItem* s = AsStrip(item);
+   return s != nullptr && s->GetStripKind() == QLatin1String("bar");
 }
 
 bool IsSingleParameter(const AbstractItem* item)
 {
-   const StripStandIn* s = AsStrip(item);
-   return s != nullptr && (s->GetKind() == QLatin1String("bar") || s->GetKind() == QLatin1String("arc"));
+   const item::AbstractStripItem* s = AsStrip(item);
+   return s != nullptr && (s->GetStripKind() == QLatin1String("bar") || s->GetStripKind() == QLatin1String("arc"));
 }
 
 bool IsDualParameter(const AbstractItem* item)
 {
-   const StripStandIn* s = AsStrip(item);
-   return s != nullptr && s->GetKind() == QLatin1String("dual-arc");
+   const item::AbstractStripItem* s = AsStrip(item);
+   return s != nullptr && s->GetStripKind() == QLatin1String("dual-arc");
 }
 
 bool IsEngineStatus(const AbstractItem* item)
 {
-   const StripStandIn* s = AsStrip(item);
-   return s != nullptr && s->GetKind() == QLatin1String("engine-status");
+   const item::AbstractStripItem* s = AsStrip(item);
+   return s != nullptr && s->GetStripKind() == QLatin1String("engine-status");
 }
 
 std::string ComposeDefault(const parameter::ParameterContainer& parameters, bool withEngineStatus, QSize, int kind)
@@ -268,16 +270,17 @@ std::string Compose(const AbstractBoxLayout& strip)
    return text.toStdString();
 }
 
-bool Create(const Callback& callback, AbstractBoxLayout& strip, const std::string& stored, const std::string& fallback)
+bool Create(const Callback& callback, AbstractBoxLayout& strip, const item::Inputs& inputs, const std::string& stored,
+            const std::string& fallback)
 {
    strip.Clear();
-   if (Parse(callback, strip, stored)) {
+   if (Parse(callback, strip, inputs, stored)) {
       return true;
    }
    if (!stored.empty()) {
       TARVO_WARN(panel, "Stored engine strip does not parse; the default strip is shown.");
    }
-   if (!Parse(callback, strip, fallback)) {
+   if (!Parse(callback, strip, inputs, fallback)) {
       TARVO_WARN(panel, "Default engine strip does not parse.");
    }
    return false;

@@ -20,7 +20,7 @@ namespace panel::strip {
 // a small XML tree (root "engine"; "group" with "orientation" and "size",
 // the fraction of its parent's length; "space" with "size"; "stretch" with
 // "factor"; item elements named by kind holding "parameter" elements with
-// "can-id"), and the items are stand-ins named by kind and parameters.
+// "can-id"), and the items are made by the catalogue from kind and parameters.
 
 enum class Kind
 {
@@ -38,12 +38,15 @@ std::string ComposeDefault(const parameter::ParameterContainer& parameters, bool
 // The strip written back as text.
 std::string Compose(const AbstractBoxLayout& strip);
 // Fills the strip from stored, or from fallback when stored is empty or does
-// not parse; true when the stored text was used.
-bool Create(const Callback& callback, AbstractBoxLayout& strip, const std::string& stored, const std::string& fallback);
+// not parse; true when the stored text was used. The items read inputs
+// (parameters and the engine's state).
+bool Create(const Callback& callback, AbstractBoxLayout& strip, const item::Inputs& inputs, const std::string& stored,
+            const std::string& fallback);
 
 std::unique_ptr<AbstractItem> CreateSpace(int n);
 std::unique_ptr<AbstractItem> CreateStretch(int factor);
-std::unique_ptr<AbstractItem> CreateItem(const QString& kind, std::vector<can::Id> parameters);
+std::unique_ptr<AbstractItem> CreateItem(const item::Inputs& inputs, const QString& kind,
+                                         std::vector<can::Id> parameters);
 std::unique_ptr<AbstractItem> CreateGroup(AbstractBoxLayout::Orientation orientation, const Callback& callback);
 
 bool IsBar(const AbstractItem* item);

@@ -1,5 +1,7 @@
 #include "panel/panels/PanelClassic.h"
 
+#include "panel/panels/modern/ModernBase.h"
+
 #include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "panel/AbstractItemConfig.h"
@@ -148,7 +150,9 @@ void PanelClassic::ConstructCenter(LayoutVertical* centre)
    centre->AddItem(new item::SpaceItem(18));
    const int h = GetHeight();
    auto ahrs = [&] {
-      centre->AddItem(item::Make(item::Kind::ModernAhrs, {}, QRect(0, 0, 100, qRound(0.36 * h))).release());
+      auto group = std::make_unique<modern::ModernAHRS>(modern::Variant::Classic, 0.55f, GetInputs());
+      group->SetGeometry(QRect(0, 0, 100, qRound(0.36 * h)));
+      centre->AddItem(group.release());
       centre->AddItem(new item::SpaceItem(5));
    };
    auto stretchable = [&](item::Kind kind, const QRect& rect) {

@@ -4,6 +4,7 @@
 #include "panel/MenuItems.h"
 #include "panel/items/Catalogue.h"
 #include "panel/panels/EngineStrip.h"
+#include "panel/panels/modern/ModernBase.h"
 #include "ui/menu/MenuItemSpin.h"
 
 namespace panel {
@@ -15,6 +16,14 @@ constexpr int StatusBarHeight = 30;
 std::unique_ptr<AbstractItem> MakeCentre(item::Kind kind)
 {
    return item::Make(kind, {}, QRect(0, 0, 100, 100));
+}
+
+// The attitude display with the tapes laid over it.
+std::unique_ptr<AbstractItem> MakeAttitudeCentre(modern::Variant variant, float position, const item::Inputs& inputs)
+{
+   auto group = std::make_unique<modern::ModernAHRS>(variant, position, inputs);
+   group->SetGeometry(QRect(0, 0, 100, 100));
+   return group;
 }
 
 } // namespace
@@ -54,7 +63,7 @@ void AbstractPanelModern::BuildStrip()
    const std::string stored = GetLayoutOption().GetKeyString(GetStripKey());
    const bool ecu = HasEngineStatusType();
    const std::string fallback = strip::ComposeDefault(GetParameters(), ecu, GetSize(), GetEngineLayout());
-   strip::Create(GetGroupCallback(), *m_strip, stored, fallback);
+   strip::Create(GetGroupCallback(), *m_strip, GetInputs(), stored, fallback);
    m_customStrip = !stored.empty();
    m_stripEngineStatus = ecu;
    Notify(AbstractBoxLayout::NotifyLayout);
@@ -92,7 +101,7 @@ void AbstractPanelModern::FillEditable()
    GetLayoutOption().SetKeyString(GetStripKey(), "");
    const bool ecu = GetHost().model->GetEngineStatus() != nullptr;
    const std::string fallback = strip::ComposeDefault(GetParameters(), ecu, GetSize(), GetEngineLayout());
-   strip::Create(GetGroupCallback(), *m_strip, "", fallback);
+   strip::Create(GetGroupCallback(), *m_strip, GetInputs(), "", fallback);
    m_customStrip = false;
    Notify(AbstractBoxLayout::NotifyLayout);
 }
@@ -231,7 +240,9 @@ std::pair<QRect, QRect> MakeVideo(const AbstractItem& panel, const VideoRects& v
 PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost host)
    : AbstractPanelModern(v == Variant::WithStrip ? Role::ComboAhrs : Role::ModernAhrs, screen, std::move(host))
 {
-   ConstructHorizontal(MakeCentre(item::Kind::ModernAhrs), v);
+   ConstructHorizontal(
+      MakeAttitudeCentre(v == Variant::WithStrip ? modern::Variant::Combo : modern::Variant::Full, 0.5f, GetInputs()),
+      v);
    const bool narrow = static_cast<float>(GetWidth()) / static_cast<float>(GetHeight()) < 1.5f;
    VideoRects r{};
    if (v == Variant::WithStrip) {
@@ -251,7 +262,7 @@ PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost ho
 PanelModernEngineVer::PanelModernEngineVer(QSize screen, PanelHost host)
    : AbstractPanelModern(Role::ComboAhrs, screen, std::move(host))
 {
-   ConstructVertical(MakeCentre(item::Kind::ModernAhrs));
+   ConstructVertical(MakeAttitudeCentre(modern::Variant::Combo, 0.5f, GetInputs()));
    ConstructVideo(MakeVideo(*this, VideoRects{0.112f, 0.6f, 0.22f, 0.22f, 0.09f, 0.175f, 0.5f, 0.5f}));
    ConstructRecorder(GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
    ConstructTest(GetLocalRectRel(0.112f, 0.3f, 0.22f, 0.35f));
@@ -289,7 +300,7 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
       column->SetItemRelativeSize(*GetStrip(), 0.2f);
    };
    if (variant == 0) {
-      auto ahrs = MakeCentre(item::Kind::ModernAhrs);
+      auto ahrs = MakeAttitudeCentre(modern::Variant::Combo, 0.55f, GetInputs());
       AbstractItem* a = ahrs.get();
       column->AddItem(ahrs.release());
       column->SetStrechable(a);

@@ -34,11 +34,6 @@ constexpr int IconDesignation = icon::Number(icon::Id::LayoutDesignation);
 
 constexpr unsigned PlaceholderId = 0;
 
-bool IsRpm(unsigned id)
-{
-   return id >= 500 && id <= 503;
-}
-
 menu::ListItem Row(const char* text, QVariant data, int icon)
 {
    return menu::ListItem{QString::fromLatin1(text), std::move(data), widget::Services::Icon(icon)};
@@ -164,12 +159,15 @@ void AbstractPanelModern::OnInsert(AbstractBoxLayout* layout, const AbstractItem
    } else if (tag == QLatin1String("stretch")) {
       item = strip::CreateStretch(1);
    } else if (tag == QLatin1String("bar") || tag == QLatin1String("arc")) {
-      item = strip::CreateItem(tag, placeholder);
+      // The pilot picks the parameter first; a cancelled pick keeps the placeholder.
+      const auto id = PanelDialogs::PickParameter(QStringLiteral("Select parameter"), PlaceholderId,
+                                                  GetHost().GetParent());
+      item = strip::CreateItem(GetInputs(), tag, {static_cast<can::Id>(id.value_or(PlaceholderId))});
    } else if (tag == QLatin1String("dual-arc")) {
-      item = strip::CreateItem(tag, {placeholder.front(), placeholder.front()});
+      item = strip::CreateItem(GetInputs(), tag, {placeholder.front(), placeholder.front()});
    } else if (tag == QLatin1String("fuel-comp") || tag == QLatin1String("fuel-level")
               || tag == QLatin1String("designation") || tag == QLatin1String("engine-status")) {
-      item = strip::CreateItem(tag, {});
+      item = strip::CreateItem(GetInputs(), tag, {});
    } else if (tag == QLatin1String("group")) {
       item = strip::CreateGroup(o == Orientation::Horizontal ? Orientation::Vertical : Orientation::Horizontal,
                                 GetGroupCallback());
@@ -177,12 +175,6 @@ void AbstractPanelModern::OnInsert(AbstractBoxLayout* layout, const AbstractItem
       layout->SetItemRelativeSize(*item, 0.2f);
    } else {
       return; // the lists were cancelled
-   }
-   if (strip::IsSingleParameter(item.get())) {
-      if (const auto id = PanelDialogs::PickParameter(QStringLiteral("Select parameter"), PlaceholderId,
-                                                      GetHost().GetParent())) {
-         static_cast<StripStandIn&>(*item).SetParameters({static_cast<can::Id>(*id)});
-      }
    }
    m_customStrip = true;
    layout->Insert(before, std::move(item));
@@ -228,31 +220,30 @@ void AbstractPanelModern::OnEdit(AbstractBoxLayout* layout, AbstractItem* item)
 
 void AbstractPanelModern::HandleEditSingleParam(AbstractBoxLayout* layout, AbstractItem* item)
 {
-   auto& s = static_cast<StripStandIn&>(*item);
-   const unsigned current = s.GetParameters().empty() ? 0u : static_cast<unsigned>(s.GetParameters().front());
+   const auto& s = dynamic_cast<const item::AbstractStripItem&>(*item);
+   const std::vector<can::Id> ids = s.GetStripParameters();
+   const unsigned current = ids.empty() ? 0u : static_cast<unsigned>(ids.front());
    const auto chosen = PanelDialogs::PickParameter(QStringLiteral("Edit parameter"), current, GetHost().GetParent());
    if (!chosen || *chosen == current) {
       return;
    }
-   if (strip::IsBar(item) || IsRpm(current) == IsRpm(*chosen)) {
-      s.SetParameters({static_cast<can::Id>(*chosen)});
-      return;
-   }
-   // An arc becomes the engine RPM arc or the plain arc: a new item.
-   std::unique_ptr<AbstractItem> arc = strip::CreateItem(QStringLiteral("arc"), {static_cast<can::Id>(*chosen)});
-   arc->SetGeometry(item->GetGeometry());
-   layout->ReplaceItem(item, std::move(arc)); // arc now holds the old item, destroyed here
+   // A new item of the same kind: an arc becomes the engine RPM arc or the
+   // plain arc as the parameter asks.
+   std::unique_ptr<AbstractItem> replacement = strip::CreateItem(GetInputs(), s.GetStripKind(),
+                                                                 {static_cast<can::Id>(*chosen)});
+   replacement->SetGeometry(item->GetGeometry());
+   layout->ReplaceItem(item, std::move(replacement)); // now holds the old item, destroyed here
 }
 
 void AbstractPanelModern::HandleEditDualParam(AbstractBoxLayout* layout, AbstractItem* item)
 {
-   const auto& s = static_cast<const StripStandIn&>(*item);
-   const unsigned left = s.GetParameters().empty() ? 0u : static_cast<unsigned>(s.GetParameters().front());
-   const unsigned right = s.GetParameters().empty() ? 0u : static_cast<unsigned>(s.GetParameters().back());
+   const std::vector<can::Id> ids = dynamic_cast<const item::AbstractStripItem&>(*item).GetStripParameters();
+   const unsigned left = ids.empty() ? 0u : static_cast<unsigned>(ids.front());
+   const unsigned right = ids.empty() ? 0u : static_cast<unsigned>(ids.back());
    QWidget* parent = GetHost().GetParent();
    const unsigned l = PanelDialogs::PickParameter(QStringLiteral("Dual arc"), left, parent).value_or(left);
    const unsigned r = PanelDialogs::PickParameter(QStringLiteral("Dual arc"), right, parent).value_or(right);
-   std::unique_ptr<AbstractItem> dual = strip::CreateItem(QStringLiteral("dual-arc"),
+   std::unique_ptr<AbstractItem> dual = strip::CreateItem(GetInputs(), QStringLiteral("dual-arc"),
                                                           {static_cast<can::Id>(l), static_cast<can::Id>(r)});
    dual->SetGeometry(item->GetGeometry());
    layout->ReplaceItem(item, std::move(dual));

@@ -188,8 +188,19 @@ SerializeJSON::Result SerializeJSON::Load(std::string text)
 
 SerializeJSON::Result SerializeJSON::Load(const std::filesystem::path& path)
 {
+   // No file is no checklist; anything else in its place is said.
+   std::error_code error;
+   const std::filesystem::file_status status = std::filesystem::status(path, error);
+   if (status.type() == std::filesystem::file_type::not_found) {
+      return {nullptr, DefaultLanguageVoice};
+   }
+   if (status.type() != std::filesystem::file_type::regular) {
+      TARVO_WARN(state, "Checklist: {} is not a file; no checklist.", path.string());
+      return {nullptr, DefaultLanguageVoice};
+   }
    QFile file(QString::fromStdString(path.string()));
-   if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+   if (!file.open(QIODevice::ReadOnly)) {
+      TARVO_WARN(state, "Checklist: {} cannot be read: {}", path.string(), file.errorString().toStdString());
       return {nullptr, DefaultLanguageVoice};
    }
    const auto size = static_cast<std::uintmax_t>(file.size());

@@ -6,7 +6,7 @@
 #include "foundation/units/Unit.h"
 #include "devices/model/AbstractSender.h"
 #include "devices/model/Constellations.h"
-#include "devices/model/Traffic.h"
+#include "devices/model/traffic/Module.h"
 #include "state/engine/AbstractEngineSource.h"
 #include "state/engine/AbstractEngineStatus.h"
 #include "state/engine/EngineShutOff.h"

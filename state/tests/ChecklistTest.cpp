@@ -1,10 +1,12 @@
+#include "state/checklist/Checklist.h"
 #include "foundation/checksum/Base64.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/tests/support/ScratchDir.h"
-#include "state/checklist/Checklist.h"
 #include "state/checklist/SerializeJSON.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 
@@ -249,6 +251,21 @@ TEST(Checklist, BrokenOrHostileFilesLoadNothing)
    auto zero = Quiet(WithItem(R"J({"Title":"ab\u0000cd","Action":"A","VoiceText":"","VoiceBin":""})J"));
    ASSERT_NE(zero.first, nullptr);
    EXPECT_EQ(zero.first->GetItems()[0].GetTitle(), "ab");
+}
+
+// Something other than a file in the checklist's place is said, with where;
+// a missing file is simply no checklist.
+TEST(Checklist, AFolderNamedLikeTheFileIsReported)
+{
+   const std::filesystem::path dir = scratch::MakeDir();
+   std::filesystem::create_directories(dir / "Checklist.ckl");
+   vazu::checklist::Checklist checklist;
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(checklist.Load((dir / "Checklist.ckl").string()));
+   EXPECT_FALSE(checklist.Load((dir / "Missing.ckl").string()));
+   const std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(log, "Checklist: " + (dir / "Checklist.ckl").string() + " is not a file; no checklist.\n");
+   std::filesystem::remove_all(dir);
 }
 
 TEST(Checklist, TreeEditing)

@@ -2,6 +2,8 @@
 
 #include "can/Message.h"
 #include "can/port/VirtualCan.h"
+#include "can/receiver/TrafficReceiver.h"
+#include "devices/model/flarm/Blob.h"
 #include "foundation/compress/Blob.h"
 
 #include "OptionFiko_generated.h"
@@ -63,13 +65,26 @@ TEST_F(ModelVisibleTest, FlarmAndConstellationBroadcasts)
    auto& traffic = model.GetTraffic();
    // Indexed Flarm with index 5: handled, nothing changes.
    EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(9, 5), bytes));
-   EXPECT_EQ(traffic.GetZones().GetUpdateCount(), 0u);
-   EXPECT_EQ(traffic.GetErrors().GetUpdateCount(), 0u);
+   EXPECT_TRUE(traffic.GetZones().GetVectorCopy().empty());
+   EXPECT_EQ(traffic.GetErrors().GetCount(), 0u);
 
+   vazu::flarm::AE error;
+   error.Set(3, 0x33, "antenna");
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(9, 1), vazu::flarm::fbs::MakeBLOB(error)));
+   EXPECT_EQ(traffic.GetErrors().GetMessages(), std::vector<std::string>{"Error 033: GPS antenna\nantenna"});
+   vazu::flarm::AO zone;
+   zone.SetIdWord(0x42, 1, 2, false);
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Flarm), vazu::flarm::fbs::MakeBLOB(zone)));
+   ASSERT_EQ(traffic.GetZones().GetVectorCopy().size(), 1u);
+   EXPECT_EQ(traffic.GetZones().GetVectorCopy()[0].ao.GetZoneId(), 0x42u);
+   // Bytes that are no BLOB (here an unknown compression) are dropped, not
+   // thrown on the GUI thread, and add no zone 0.
+   testing::internal::CaptureStderr();
+   EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(9, 0), bytes));
    EXPECT_TRUE(model.ProcessBroadcast(5, BDII::MakeSmall(9, 1), bytes));
-   EXPECT_EQ(traffic.GetErrors().GetBytes(), bytes);
-   EXPECT_TRUE(model.ProcessBroadcast(5, BDII(broadcast::DId::Flarm), bytes));
-   EXPECT_EQ(traffic.GetZones().GetBytes(), bytes);
+   EXPECT_NE(testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+   EXPECT_EQ(traffic.GetZones().GetVectorCopy().size(), 1u);
+   EXPECT_EQ(traffic.GetErrors().GetCount(), 1u);
 
    // Constellations: only verified payloads of the three systems are kept.
    nmea::ConstellationData galileo;
@@ -354,7 +369,20 @@ TEST_F(ModelVisibleTest, TheTailGrowsWhileMoving)
    model.Update50ms();
    model.Update1s(); // first sample sets "moving" at once
    EXPECT_EQ(model.GetTail().GetSize(), 1u);
-   EXPECT_EQ(model.GetTraffic().GetUpdateCount(), 1u);
+}
+
+TEST_F(ModelVisibleTest, TheOneSecondUpdateTakesTheTrafficAlarm)
+{
+   can::TrafficReceiver receiver;
+   model.GetTraffic().Initialize(&receiver);
+   vazu::flarm::AU alarm;
+   alarm.SetId(0xDD8F12);
+   alarm.SetAlarmLevel(2);
+   receiver.UpdateAlert(alarm.ToMessage(can::Id::FlarmAlertPacked, 5));
+   bench.clock.Advance(1000);
+   model.Update1s();
+   EXPECT_TRUE(model.GetTraffic().GetAlert().IsAlarm());
+   EXPECT_EQ(model.GetTraffic().GetAlert().GetLastAlert().au.GetId(), 0xDD8F12u);
 }
 
 // The model on the virtual bus against the unit simulator: its scripted

@@ -1,4 +1,5 @@
-// nmeapeer: plays a GNSS receiver or an external navigator on a serial line.
+// nmeapeer: plays a GNSS receiver, an external navigator or a FLARM on a
+// serial line.
 //
 //   nmeapeer --link <path> [options]            its own pseudo-terminal, the
 //                                               port side linked at <path>
@@ -10,7 +11,13 @@
 //                      another speed only garbled bytes arrive (0: any)
 //   --gpx <file>       the sentences gpsbabel makes of a GPX file
 //   --sentence <text>  a literal sentence (repeatable), sent as given plus
-//                      "\r\n"
+//                      "\r\n"; one ending in "*hh" must carry its right
+//                      checksum, or the peer refuses to start
+//   --flarm            plays a FLARM: every second GGA, RMC, PFLAU and a
+//                      PFLAA for each target (the first in alarm level 2),
+//                      every tenth second a PFLAE and a PFLAO as well
+//   --targets <n>      FLARM targets (default 3)
+//   --phases <t>,<q>   talks t seconds, then keeps quiet q seconds, in turn
 //   --rate <n>         sentences a second (default 10)
 //   --silent           sends nothing
 //   --seconds <n>      ends after n seconds (default: at SIGTERM or SIGINT)
@@ -19,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -51,8 +59,65 @@ struct Options
    long speed = 0;
    long rate = 10;
    long seconds = 0;
+   long targets = 3;
+   long talkSeconds = 0;
+   long quietSeconds = 0;
    bool silent = false;
+   bool flarm = false;
 };
+
+std::string Checksummed(const std::string& body)
+{
+   unsigned x = 0;
+   for (const char c : body) {
+      x ^= static_cast<unsigned char>(c);
+   }
+   char tail[8];
+   std::snprintf(tail, sizeof tail, "*%02X", x);
+   return "$" + body + tail;
+}
+
+// A sentence given with "*hh" must carry the XOR of what lies between '$'
+// and '*'.
+bool ChecksumHolds(const std::string& sentence)
+{
+   const std::size_t star = sentence.rfind('*');
+   if (sentence.empty() || sentence.front() != '$' || star == std::string::npos || star + 3 != sentence.size()) {
+      return true; // no checksum to check
+   }
+   return Checksummed(sentence.substr(1, star - 1)) == sentence;
+}
+
+// One second of a FLARM at 46 N 14 E: the fix, the status with the alarm of
+// target 0, each target, and now and then an error and an alert zone.
+std::vector<std::string> FlarmCycle(long second, long targets)
+{
+   char body[160];
+   std::vector<std::string> out;
+   const long hms = (12 * 3600 + second) % 86400;
+   std::snprintf(body, sizeof body, "GPGGA,%02ld%02ld%02ld,4600.000,N,01400.000,E,1,08,0.9,500.0,M,46.9,M,,",
+                 hms / 3600, hms / 60 % 60, hms % 60);
+   out.push_back(Checksummed(body));
+   std::snprintf(body, sizeof body, "GPRMC,%02ld%02ld%02ld,A,4600.000,N,01400.000,E,050.0,090.0,121226,,,A", hms / 3600,
+                 hms / 60 % 60, hms % 60);
+   out.push_back(Checksummed(body));
+   out.push_back(Checksummed(targets > 0 ? "PFLAU,3,1,2,1,2,-30,2,100,500,DD8F12" : "PFLAU,0,1,2,1,0,,0,,,"));
+   for (long i = 0; i < targets; ++i) {
+      const double angle = static_cast<double>(second) * 0.1 + static_cast<double>(i);
+      const long radius = 500 + 700 * i;
+      const long north = std::lround(radius * std::cos(angle));
+      const long east = std::lround(radius * std::sin(angle));
+      std::snprintf(body, sizeof body, "PFLAA,%d,%ld,%ld,%ld,2,%06lX,%ld,,%d,%.1f,%d", i == 0 ? 2 : 0, north, east,
+                    50 * (i - 1), i == 0 ? 0xDD8F12L : 0x4B0000L + i, (second * 6 + 90 * i) % 360,
+                    30 + static_cast<int>(i), 0.5 * static_cast<double>(i), i == 0 ? 1 : 8);
+      out.push_back(Checksummed(body));
+   }
+   if (second % 10 == 0) {
+      out.push_back(Checksummed("PFLAE,A,2,21,Supply voltage low"));
+      out.push_back(Checksummed("PFLAO,2,0,460100000,140100000,1000,0,2000,1800000000,ABC123,2,41"));
+   }
+   return out;
+}
 
 long SpeedOf(speed_t code)
 {
@@ -126,6 +191,10 @@ bool Parse(int argc, char** argv, Options& o)
          o.silent = true;
          continue;
       }
+      if (a == "--flarm") {
+         o.flarm = true;
+         continue;
+      }
       if ((v = next()) == nullptr) {
          return false;
       }
@@ -145,6 +214,12 @@ bool Parse(int argc, char** argv, Options& o)
          o.rate = std::max(1L, std::strtol(v, nullptr, 10));
       } else if (a == "--seconds") {
          o.seconds = std::strtol(v, nullptr, 10);
+      } else if (a == "--targets") {
+         o.targets = std::max(0L, std::strtol(v, nullptr, 10));
+      } else if (a == "--phases") {
+         char* end = nullptr;
+         o.talkSeconds = std::max(0L, std::strtol(v, &end, 10));
+         o.quietSeconds = end != nullptr && *end == ',' ? std::max(0L, std::strtol(end + 1, nullptr, 10)) : 0;
       } else {
          return false;
       }
@@ -159,13 +234,20 @@ int main(int argc, char** argv)
    Options o;
    if (!Parse(argc, argv, o)) {
       std::fprintf(stderr, "usage: nmeapeer --link <path> | --device <path> --watch <port> [--speed <bps>] "
-                           "[--gpx <file>] [--sentence <text>]... [--rate <n>] [--silent] [--seconds <n>]\n");
+                           "[--gpx <file>] [--sentence <text>]... [--flarm] [--targets <n>] [--phases <t>,<q>] "
+                           "[--rate <n>] [--silent] [--seconds <n>]\n");
       return 2;
    }
    std::signal(SIGTERM, OnSignal);
    std::signal(SIGINT, OnSignal);
    std::signal(SIGPIPE, SIG_IGN);
 
+   for (const std::string& sentence : o.sentences) {
+      if (!ChecksumHolds(sentence)) {
+         std::fprintf(stderr, "nmeapeer: wrong checksum in %s\n", sentence.c_str());
+         return 1;
+      }
+   }
    if (!o.gpx.empty()) {
       const std::vector<std::string> lines = FromGpx(o.gpx);
       if (lines.empty()) {
@@ -212,12 +294,27 @@ int main(int argc, char** argv)
    const auto start = std::chrono::steady_clock::now();
    const auto period = std::chrono::microseconds(1000000 / o.rate);
    std::size_t index = 0;
+   long lastCycle = -1;
    while (g_stop == 0) {
       if (o.seconds > 0 && std::chrono::steady_clock::now() - start >= std::chrono::seconds(o.seconds)) {
          break;
       }
       std::this_thread::sleep_for(period);
-      if (o.silent || o.sentences.empty()) {
+      const long elapsed = static_cast<long>(
+         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+      if (o.flarm && index >= o.sentences.size()) {
+         if (elapsed == lastCycle) {
+            continue; // one cycle a second
+         }
+         lastCycle = elapsed;
+         o.sentences = FlarmCycle(elapsed, o.targets);
+         index = 0;
+      }
+      const bool quiet = o.talkSeconds > 0 && elapsed % (o.talkSeconds + o.quietSeconds) >= o.talkSeconds;
+      if (quiet && o.flarm) {
+         index = o.sentences.size(); // a quiet second's cycle is dropped, not sent late
+      }
+      if (o.silent || quiet || o.sentences.empty()) {
          continue;
       }
       bool matched = true;
@@ -225,7 +322,7 @@ int main(int argc, char** argv)
          termios t{};
          matched = ::tcgetattr(watch, &t) == 0 && SpeedOf(::cfgetospeed(&t)) == o.speed;
       }
-      std::string bytes = o.sentences[index++ % o.sentences.size()] + "\r\n";
+      std::string bytes = o.sentences[o.flarm ? index++ : index++ % o.sentences.size()] + "\r\n";
       if (!matched) {
          // What a receiver set to another speed makes of the line: no '$',
          // no sentence.

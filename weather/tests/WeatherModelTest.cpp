@@ -149,4 +149,36 @@ TEST(WeatherModel, AFailedFileIsNamedInTheStatusLineUntilOneSucceeds)
    EXPECT_EQ(weather.FormatFailures(), "");
 }
 
+TEST(WeatherModel, AReplyThatNeverEndsIsGivenUpAndTriedAgainAtTheNextPeriod)
+{
+   HandFetcher fetcher;
+   WeatherModel weather;
+   const std::uint32_t start = 1000;
+   weather.StartDownloads(fetcher, "https://127.0.0.1/data/metars.csv.gz", "", start);
+   const std::uint32_t asked = start + 10000;
+   weather.Update(asked, true);
+   ASSERT_EQ(fetcher.requests.size(), 1u);
+   const std::shared_ptr<bool> alive = fetcher.requests[0].alive;
+
+   // Still open just before the time-out: left alone.
+   weather.Update(asked + vazu::weather::PeriodicFile::DefaultTimeoutMs - 1, true);
+   EXPECT_TRUE(*alive);
+   EXPECT_TRUE(weather.GetFiles()[0]->IsBusy());
+   weather.Update(asked + vazu::weather::PeriodicFile::DefaultTimeoutMs + 5000, true);
+   EXPECT_FALSE(*alive);
+   EXPECT_FALSE(weather.GetFiles()[0]->IsBusy());
+   EXPECT_EQ(weather.FormatFailures(), " | download failed: metars.csv.gz: no end in time");
+   fetcher.requests.clear();
+
+   // Looked at again one period after it was given up, not before.
+   const std::uint32_t givenUp = asked + vazu::weather::PeriodicFile::DefaultTimeoutMs + 5000;
+   weather.Update(givenUp + WeatherModel::MetarPeriodMs - 5000, true);
+   EXPECT_TRUE(fetcher.requests.empty());
+   weather.Update(givenUp + WeatherModel::MetarPeriodMs, true);
+   ASSERT_EQ(fetcher.requests.size(), 1u);
+   EXPECT_TRUE(fetcher.requests[0].headOnly);
+   fetcher.Answer(Ok(11));
+   EXPECT_EQ(weather.FormatFailures(), "");
+}
+
 } // namespace

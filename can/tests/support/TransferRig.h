@@ -312,6 +312,27 @@ inline void Nap()
    std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
+// The transfers' time-outs on a clock that moves only while the requester
+// waits, never faster than real time: a busy machine that starves the unit's
+// threads slows a transfer down but cannot make it time out. Made before the
+// rig, so that no side starts its timers on the real clock.
+class WaitClock
+{
+public:
+   void Nap()
+   {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      m_clock.Advance(1);
+   }
+   std::function<void()> Waiting()
+   {
+      return [this] { Nap(); };
+   }
+
+private:
+   common::FakeMonotonicClock m_clock;
+};
+
 // Waits until cond holds or `ms` passed; the result of cond.
 inline bool WaitUntil(const std::function<bool()>& cond, std::uint32_t ms = 5000)
 {

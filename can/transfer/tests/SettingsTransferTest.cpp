@@ -3,13 +3,17 @@
 
 #include "can/transfer/SettingsTransfer.h"
 #include "options/database/Database.h"
+#include "options/tests/support/KillDuringWrite.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -28,8 +32,9 @@ class SettingsTransferTest : public testing::Test
 protected:
    void SetUp() override
    {
-      const fs::path dir = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "settings-transfer"
-                         / testing::UnitTest::GetInstance()->current_test_info()->name();
+      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp"
+          / ("settings-transfer-" + std::to_string(::getpid()) + "-"
+             + testing::UnitTest::GetInstance()->current_test_info()->name());
       fs::remove_all(dir);
       fs::create_directories(dir);
       testing::internal::CaptureStdout();
@@ -37,6 +42,7 @@ protected:
       other = std::make_unique<vazu::database::Database>(dir / "Other.sqlite");
       testing::internal::GetCapturedStdout();
    }
+   fs::path dir;
    std::unique_ptr<vazu::database::Database> db;
    std::unique_ptr<vazu::database::Database> other;
 };
@@ -155,6 +161,42 @@ TEST_F(SettingsTransferTest, AReceiverStoresOnlyTheIdsTheTransferSends)
    EXPECT_TRUE(other->ImplGetBLOB(4).empty()); // reset to its defaults
    EXPECT_EQ(other->ImplGetBLOB(serialPorts), (Bytes{5, 0x11}));
    EXPECT_EQ(other->ImplGetBLOB(5), (Bytes{8}));
+}
+
+// The receiver was killed after 8 of the 21 rows of an image: it holds the
+// rows of the image before, none of the new one (never a mix of two).
+TEST_F(SettingsTransferTest, AReceiverKilledHalfWayThroughAnImageKeepsTheOneBefore)
+{
+   const auto ids = transfer::MakeKeys(10, false, 28, true);
+   for (const std::uint32_t id : ids) {
+      ASSERT_TRUE(db->ImplSetBLOB(id, Bytes{0x0B, static_cast<std::uint8_t>(id)}));
+      ASSERT_TRUE(other->ImplSetBLOB(id, Bytes{0x0A}));
+   }
+   testing::internal::CaptureStderr();
+   const Bytes image = transfer::MakeBLOB(*db, ids);
+   testing::internal::GetCapturedStderr();
+   other.reset();
+
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   const int signal = testsupport::KillDuringWrite(
+      dir / "Other.sqlite", 8, [&](vazu::database::Database& d) { transfer::StoreReceived(d, image, ids); });
+   testing::internal::GetCapturedStderr();
+   other = std::make_unique<vazu::database::Database>(dir / "Other.sqlite");
+   testing::internal::GetCapturedStdout();
+   EXPECT_EQ(signal, SIGKILL);
+   for (const std::uint32_t id : ids) {
+      EXPECT_EQ(other->ImplGetBLOB(id), Bytes{0x0A}) << id;
+   }
+   // Stored again undisturbed, the image is taken whole; the same image once
+   // more changes nothing.
+   testing::internal::CaptureStderr();
+   EXPECT_EQ(transfer::StoreReceived(*other, image, ids).changed, ids.size());
+   EXPECT_EQ(transfer::StoreReceived(*other, image, ids).changed, 0u);
+   testing::internal::GetCapturedStderr();
+   for (const std::uint32_t id : ids) {
+      EXPECT_EQ(other->ImplGetBLOB(id), db->ImplGetBLOB(id)) << id;
+   }
 }
 
 } // namespace

@@ -3,19 +3,15 @@
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
+#include "panel/items/utils/Blink.h"
 #include "state/format/ValueFormat.h"
 #include "state/parameter/Parameter.h"
 
 #include <QtMath>
 
+#include <algorithm>
+
 namespace panel::item::param {
-
-namespace {
-
-// Blinking elements follow this bit of the millisecond clock.
-constexpr std::uint32_t BlinkBit = 0x400;
-
-} // namespace
 
 AbstractParam::AbstractParam(const QString& name, const parameter::Parameter* parameter)
    : AbstractItem(name, QRect()), m_parameter(parameter)
@@ -75,7 +71,7 @@ std::pair<std::string, QColor> AbstractParam::GetValueColor(const parameter::Par
    QColor colour = Commons::GetColor(band);
    if (band == parameter::Color::Green) {
       colour = Commons::GetColor(parameter::Color::White);
-   } else if (band == parameter::Color::Red && (common::GetMonotonicMs() & BlinkBit) == 0) {
+   } else if (band == parameter::Color::Red && !utils::IsBlinkBitSet()) {
       colour = Commons::GetColor(parameter::Color::White);
    }
    return {std::move(text), colour};
@@ -94,9 +90,22 @@ void AbstractParam::DrawValue(PainterGL* painter, const parameter::Parameter* pa
    painter->AddText(text, QRectF(rect.left(), rect.top(), rect.width(), rect.height()), align, 0.5f);
 }
 
+bool AbstractParam::IsAnyStale(const parameter::Parameter& parameter)
+{
+   // A parameter without values (the container's placeholder) reads its
+   // missing value 0 as stale.
+   const int count = std::max(1, parameter.GetCount());
+   for (int i = 0; i < count; ++i) {
+      if (!parameter.IsFresh(i)) {
+         return true;
+      }
+   }
+   return false;
+}
+
 void AbstractParam::DrawCross(PainterGL* painter, const parameter::Parameter* parameter, const QRect& rect) const
 {
-   if (parameter->IsFresh(0)) {
+   if (!IsAnyStale(*parameter)) {
       return;
    }
    painter->AddCross(

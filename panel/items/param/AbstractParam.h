@@ -54,8 +54,11 @@ public:
    // The same for the current value, the largest of several.
    std::pair<std::string, QColor> GetValueColor(const parameter::Parameter& parameter) const;
 
-   // The red cross over rect (5 screen pixels inside each edge) when the
-   // parameter's first value is stale; the last value stays visible under it.
+   // Whether any value the item shows of the parameter is older than the
+   // freshness limit (one dead cylinder probe among six is stale).
+   static bool IsAnyStale(const parameter::Parameter& parameter);
+   // The red cross over rect (5 screen pixels inside each edge) when any of
+   // the parameter's values is stale; the last values stay visible under it.
    void DrawCross(PainterGL* painter, const parameter::Parameter* parameter, const QRect& rect) const;
    // The same for the item's own parameter over the whole item.
    void DrawCross(PainterGL* painter) const;

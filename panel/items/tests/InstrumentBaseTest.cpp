@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using panel::item::param::AbstractParam;
@@ -49,6 +52,56 @@ TEST(ParameterReference, IndexAndTitleFollowTheParameter)
    EXPECT_EQ(ref, ParIndTit());
    EXPECT_FALSE(ref.IsValid());
    EXPECT_FALSE(ParIndTit(&six, 6, "").IsValid());
+}
+
+TEST(ParameterReference, NamesAndIndicesOfLists)
+{
+   Feed feed;
+   parameter::Parameter egt = testsupport::MakeParameter(can::Id::EGT, Function::EGT, feed, 6);
+   parameter::Parameter cht = testsupport::MakeParameter(can::Id::CHT, Function::CHT, feed, 4);
+   parameter::Parameter rpm = testsupport::MakeParameter(can::Id::EngineRPM, Function::EngineRPM, feed);
+   egt.SetName(parameter::NameLength::Long, "Exhaust gas temperature");
+   egt.SetName(parameter::NameLength::Short, "EGT");
+   cht.SetName(parameter::NameLength::Short, "CHT");
+   rpm.SetName(parameter::NameLength::Short, "RPM");
+   const auto e = [&egt](int i) { return ParIndTit(&egt, i, ""); };
+   const auto c = [&cht](int i) { return ParIndTit(&cht, i, ""); };
+
+   struct Case
+   {
+      std::vector<ParIndTit> list;
+      std::string name;
+   };
+   const Case cases[] = {
+      {{}, ""},
+      {{e(2)}, "Exhaust gas temperature"}, // one entry: the full name, no index
+      {{e(0), e(1), e(2), c(0), c(1)}, "EGT 1-3, CHT 1,2"},
+      {{e(2), e(0)}, "EGT 3,1"}, // list order, numbered from 1
+      {{e(0), c(0), e(1)}, "EGT, CHT, EGT"},
+   };
+   for (const Case& k : cases) {
+      EXPECT_EQ(panel::item::utils::GetCompositeParamName(k.list), k.name);
+   }
+   // The indices the pilot may still add, ascending.
+   const std::vector<ParIndTit> used = {e(4), e(1), e(1), c(0)};
+   EXPECT_EQ(panel::item::utils::GetIndicesInUse(used, &egt), (std::vector<int>{1, 4}));
+   EXPECT_EQ(panel::item::utils::GetIndicesNotInUse(used, &egt), (std::vector<int>{0, 2, 3, 5}));
+   std::vector<ParIndTit> filtered = {e(4), c(1), e(0)};
+   panel::item::utils::FilterId(filtered, can::Id::EGT);
+   EXPECT_EQ(filtered, (std::vector<ParIndTit>{e(4), e(0)}));
+
+   // Names with and without the index, and a title that wins.
+   EXPECT_EQ(e(0).GetParamNameIndex(parameter::NameLength::Short), "EGT 1");
+   EXPECT_EQ(ParIndTit(&rpm, 0, "").GetParamNameIndex(parameter::NameLength::Short), "RPM");
+   EXPECT_EQ(ParIndTit(&egt, 2, "Left bank").GetTitle(parameter::NameLength::Abbreviation, true), "Left bank");
+   EXPECT_EQ(e(2).GetTitle(parameter::NameLength::Short, false), "EGT");
+   EXPECT_EQ(e(2).GetTitle(parameter::NameLength::Short, true), "EGT 3");
+
+   // A scale's unit label: a factor above 1, else the pilot's unit.
+   const ParIndTit r(&rpm, 0, "");
+   EXPECT_EQ(r.GetUnitText(1.01f), QStringLiteral("x1"));
+   EXPECT_EQ(r.GetUnitText(99.6f), QStringLiteral("x100"));
+   EXPECT_EQ(r.GetUnitText(10.0f), QStringLiteral("x10"));
 }
 
 TEST(InstrumentBase, ArrangementsDivideTheItem)

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "can/Id.h"
+#include "foundation/units/Unit.h"
+#include "state/parameter/Parameter.h"
+
+#include <QString>
 
 #include <string>
-
-namespace parameter {
-class Parameter;
-}
+#include <vector>
 
 namespace panel::item::utils {
 
@@ -32,6 +33,22 @@ struct ParIndTit
    // The index when it is among the parameter's values, else 0.
    void SetIndex(int i);
 
+   // The reading operations need a parameter (callers ensure it).
+   // The value at the index in the pilot's unit with the type's unit part;
+   // "NC", "Lo", "Hi" for the markers.
+   std::string FormatUser(unit::FormatType type) const;
+   // The colour of the band holding the value at the index.
+   parameter::Color GetColor() const;
+   // A scale's unit label: "x" and the rounded scale above 1, else the
+   // signature of the pilot's unit.
+   QString GetUnitText(float scale) const;
+   // The value's place on the band scale, 0 to 1, clamped.
+   float GetRelativeSystem() const;
+   // The parameter's name, with the index + 1 when it has several values.
+   std::string GetParamNameIndex(parameter::NameLength length) const;
+   // The title when there is one, else the name (with the index on asking).
+   std::string GetTitle(parameter::NameLength length, bool withIndex) const;
+
    bool operator==(const ParIndTit& other) const = default;
 
    const parameter::Parameter* parameter = nullptr; // not owned
@@ -46,5 +63,16 @@ struct IdIndTit
    int index = 0;
    std::string title;
 };
+
+// Keeps the entries of the id, in their order.
+void FilterId(std::vector<ParIndTit>& list, can::Id id);
+// A caption for the whole list: one entry's full name; otherwise the medium
+// name of each run of one id, with its indices + 1 when the run has several
+// ("EGT 1-3, CHT 1,2").
+std::string GetCompositeParamName(const std::vector<ParIndTit>& list);
+// The indices the list uses of p, ascending, each once.
+std::vector<int> GetIndicesInUse(const std::vector<ParIndTit>& list, const parameter::Parameter* p);
+// The indices of p's values the list does not use, ascending.
+std::vector<int> GetIndicesNotInUse(const std::vector<ParIndTit>& list, const parameter::Parameter* p);
 
 } // namespace panel::item::utils

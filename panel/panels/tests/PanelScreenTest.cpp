@@ -7,7 +7,9 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/Position.h"
+#include "panel/gauges/modern/Airspeed.h"
 #include "panel/panels/PanelSet.h"
+#include "panel/panels/modern/ModernBase.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
 #include "services/update/ModelData.h"
 // The QObject headers of the CAN link come after the state headers.
@@ -139,6 +141,69 @@ TEST_F(PanelScreenTest, TheChartPanelShowsItsInstrumentsWhereThePositionTablesPu
       }
    }
    EXPECT_GT(bright, 20); // "side slip" written in it
+}
+
+TEST_F(PanelScreenTest, TheModernAhrsPanelShowsTheAirspeedPointerOnTheHorizonRow)
+{
+   const QSize size(1024, 600);
+   auto w = Make(size, false);
+   store.Store(can::Id::IndicatedAirspeed, 0, can::StampedRegister(can::Register::FromFloat(40.0f), common::GetTime()));
+   w->ActivatePanel(Role::ModernAhrs);
+   auto* airspeed = dynamic_cast<modern::Airspeed*>(w->GetActivePanel()->FindItem(QStringLiteral("modern airspeed")));
+   ASSERT_NE(airspeed, nullptr);
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   const auto grab = [&w](std::uint64_t frames) {
+      const std::uint64_t until = w->GetFrameCount() + frames;
+      for (int i = 0; i < 500 && w->GetFrameCount() < until; ++i) {
+         QTest::qWait(10);
+      }
+      EXPECT_GE(w->GetFrameCount(), until);
+      return w->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+   };
+   QImage shot = grab(5);
+   ASSERT_EQ(shot.size(), size);
+
+   // The tape where the table puts it in its group, the pointer on the
+   // group's horizon row.
+   AbstractPanel* panel = w->GetActivePanel();
+   const QPoint at = panel->MapToScreen(airspeed->GetGeometry().topLeft(), airspeed);
+   const auto* group = dynamic_cast<const modern::ModernBase*>(panel->FindItem(QStringLiteral("Modern-base")));
+   ASSERT_NE(group, nullptr);
+   const QRect table = modern::GetRect(modern::Id::Airspeed, modern::Variant::Full, Screen::Landscape1024x600,
+                                       group->GetSize(), 0);
+   EXPECT_EQ(airspeed->GetGeometry(), table);
+   const QPoint groupAt = panel->MapToScreen(group->GetGeometry().topLeft(), group);
+   const QRect box = airspeed->GetPointerTextBox().toAlignedRect().translated(at);
+   EXPECT_NEAR(box.center().y(), groupAt.y() + group->GetHorizonRow(), 1);
+   int dark = 0;
+   int white = 0;
+   for (int y = box.top() + 2; y < box.bottom() - 2; ++y) {
+      for (int x = box.left() + 2; x < box.right() - 2; ++x) {
+         const QColor c = shot.pixelColor(x, y);
+         dark += c.red() < 30 && c.green() < 30 && c.blue() < 30 ? 1 : 0;
+         white += c.red() > 180 && c.green() > 180 && c.blue() > 180 ? 1 : 0;
+      }
+   }
+   EXPECT_GT(dark, box.width() * box.height() / 3) << "the black pointer box";
+   EXPECT_GT(white, 20) << "the airspeed's figures in it";
+   auto red = [&](const QImage& image) {
+      int n = 0;
+      for (int y = box.top(); y <= box.bottom(); ++y) {
+         for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   EXPECT_EQ(red(shot), 0);
+
+   // The simulator stops: 2.6 s later the box is crossed.
+   store.Store(can::Id::IndicatedAirspeed, 0,
+               can::StampedRegister(can::Register::FromFloat(40.0f), common::GetTime() - 2600));
+   shot = grab(5);
+   EXPECT_GT(red(shot), 10);
 }
 
 } // namespace

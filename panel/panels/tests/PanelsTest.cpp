@@ -11,11 +11,16 @@
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/Position.h"
+#include "panel/gauges/modern/Airspeed.h"
+#include "panel/gauges/modern/Altitude.h"
 #include "panel/items/StandIn.h"
+#include "panel/items/attitude/AHRS.h"
 #include "panel/panels/EngineStrip.h"
+#include "panel/panels/ModelSources.h"
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelModern.h"
+#include "panel/panels/modern/ModernBase.h"
 #include "panel/tests/support/FakePanelWindow.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/tests/support/ScriptedDialogs.h"
@@ -330,6 +335,65 @@ TEST_F(PanelsTest, ModernRowStripShareOfTheHeight)
    EXPECT_EQ(wide.GetStrip()->GetHeight(), 180); // 30 %
    PanelModernEngineHor narrow(AbstractPanelModern::Variant::WithStrip, QSize(800, 600), Host());
    EXPECT_EQ(narrow.GetStrip()->GetHeight(), 144); // 24 %
+}
+
+TEST_F(PanelsTest, ModernCentreIsTheAttitudeWithTheTapesAtTheirRows)
+{
+   Commons::SetScreenSize(QSize(1024, 600));
+   struct Case
+   {
+      AbstractPanelModern::Variant variant;
+      modern::Variant table;
+   };
+   for (const Case& c : {Case{AbstractPanelModern::Variant::WithoutStrip, modern::Variant::Full},
+                         Case{AbstractPanelModern::Variant::WithStrip, modern::Variant::Combo}}) {
+      PanelModernEngineHor panel(c.variant, QSize(1024, 600), Host());
+      auto* group = dynamic_cast<modern::ModernBase*>(panel.FindItem(QStringLiteral("Modern-base")));
+      ASSERT_NE(group, nullptr);
+      EXPECT_NE(dynamic_cast<item::AHRS*>(group->GetCentre()), nullptr);
+      EXPECT_EQ(group->GetCentre()->GetGeometry(), QRect(QPoint(0, 0), group->GetSize()));
+      ASSERT_NE(group->GetAirspeed(), nullptr);
+      ASSERT_NE(group->GetAltitude(), nullptr);
+      const QRect speed = modern::GetRect(modern::Id::Airspeed, c.table, Screen::Landscape1024x600, group->GetSize(),
+                                          0);
+      const QRect altitude = modern::GetRect(modern::Id::Altitude, c.table, Screen::Landscape1024x600, group->GetSize(),
+                                             0);
+      EXPECT_EQ(group->GetAirspeed()->GetGeometry(), speed);
+      EXPECT_EQ(group->GetAltitude()->GetGeometry(), altitude);
+      EXPECT_EQ(group->GetAirspeed()->GetPointerRow(), group->GetHorizonRow() - speed.top());
+      EXPECT_EQ(group->GetAltitude()->GetPointerRow(), group->GetHorizonRow() - altitude.top());
+   }
+   // A full-screen group of 1024 x 600: the tapes' corners.
+   EXPECT_EQ(
+      modern::GetRect(modern::Id::Airspeed, modern::Variant::Full, Screen::Landscape1024x600, QSize(1024, 600), 0),
+      QRect(QPoint(5, 70), QPoint(105, 527)));
+   EXPECT_EQ(
+      modern::GetRect(modern::Id::Altitude, modern::Variant::Full, Screen::Landscape1024x600, QSize(1024, 600), 0),
+      QRect(QPoint(881, 70), QPoint(976, 527)));
+   // The horizon at 0.55 of 600: row 330, 260 into a tape from 70.
+   modern::ModernAHRS low(modern::Variant::Combo, 0.55f, {});
+   low.SetGeometry(QRect(0, 0, 1024, 600));
+   EXPECT_EQ(low.GetHorizonRow(), 330);
+   // The classic centre has no tapes; a screen the variant lacks only the centre.
+   PanelClassic classic(QSize(1024, 600), Host());
+   if (auto* centre = dynamic_cast<modern::ModernBase*>(classic.FindItem(QStringLiteral("Modern-base")))) {
+      EXPECT_EQ(centre->GetAirspeed(), nullptr);
+      EXPECT_EQ(centre->GetAltitude(), nullptr);
+   }
+   EXPECT_EQ(modern::FindRect(modern::Id::Airspeed, modern::Variant::Classic, Screen::Portrait600x1024), nullptr);
+}
+
+TEST_F(PanelsTest, InstrumentsReadTheModelThroughItsSources)
+{
+   ModelSources sources(Host());
+   model->SetNavigationBugAltitude(1500.0f, vazu::navigation::Action::Local, vazu::ActivateAP::No);
+   EXPECT_FLOAT_EQ(sources.GetAltitudeBug(), 1500.0f); // a copy taken under the core's lock
+   EXPECT_FALSE(sources.IsFlying());
+   const item::Inputs inputs = sources.MakeInputs();
+   EXPECT_EQ(inputs.parameters, &model->GetParameters());
+   EXPECT_EQ(inputs.flight, &sources);
+   EXPECT_EQ(inputs.altitudeActions, &sources);
+   EXPECT_NE(inputs.engine, nullptr);
 }
 
 TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)

@@ -54,8 +54,9 @@ inline bool Matches(const QColor& c, Shade shade)
 class PixelProbe : public testing::Test
 {
 protected:
-   static constexpr int Width = 200;
-   static constexpr int Height = 120;
+   // The canvas; a family that needs more room sets it in its constructor.
+   int Width = 200;
+   int Height = 120;
 
    void SetUp() override
    {
@@ -75,14 +76,19 @@ protected:
       m_gl.reset();
    }
 
-   // One frame of the item on an opaque black screen, rows from the top.
+   // One frame of the item on an opaque black screen, rows from the top:
+   // its batches and its local passes, as the main window draws it.
    QImage Draw(panel::AbstractItem& item)
    {
       m_gl->Gl()->glClearColor(0, 0, 0, 1);
       m_gl->Gl()->glClear(GL_COLOR_BUFFER_BIT);
       m_painter->Begin();
       item.Draw(m_painter.get());
+      item.RenderLocal(m_painter.get(), panel::PainterGL::Local::BeforeGlobal);
+      m_gl->Gl()->glViewport(0, 0, Width, Height);
       m_painter->RenderGlobal(m_projection);
+      item.RenderLocal(m_painter.get(), panel::PainterGL::Local::AfterGlobal);
+      m_gl->Gl()->glViewport(0, 0, Width, Height);
       return m_gl->Read().convertToFormat(QImage::Format_RGB32);
    }
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "devices/model/flarm/Records.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace can {
+class TrafficReceiver;
+}
+
+namespace vazu::traffic {
+
+// The FLARM alarms of the moment, one per target id, each kept 2.5 s after
+// its last alarm frame (1803). Filled and read on the GUI thread; readers
+// take copies.
+class Alert
+{
+public:
+   static constexpr std::uint32_t MaxAgeMs = 2500;
+   static constexpr std::uint32_t CheckPeriodMs = 900;
+
+   struct Item
+   {
+      Item() = default;
+      explicit Item(const flarm::AU& record);
+      void Update(const flarm::AU& record);
+
+      int GetAge() const;
+      // 0 (twelve o'clock, ahead) to 11.
+      int GetOnClock() const noexcept;
+      // Radians above the horizon; the distance counts at least 10 m.
+      float GetVerticalAngle() const noexcept;
+      std::string GetDistanceText(bool metric) const;
+      std::string GetVerticalDistanceText(bool metric) const;
+
+      flarm::AU au;
+      std::uint32_t time = 0;
+   };
+
+   Alert();
+
+   void SetReceiver(can::TrafficReceiver* receiver) noexcept { m_receiver = receiver; }
+   // Files the alarm frame taken from the receiver, if one came.
+   void Update();
+   void RemoveOnTimeout();
+   bool IsAlarm() const;
+   std::vector<Item> GetVectorCopy() const;
+   Item GetLastAlert() const;
+
+private:
+   mutable std::mutex m_mutex;
+   can::TrafficReceiver* m_receiver = nullptr;
+   std::vector<Item> m_items;
+   std::uint32_t m_lastCheckMs;
+   Item m_lastAlert;
+};
+
+} // namespace vazu::traffic

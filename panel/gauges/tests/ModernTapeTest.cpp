@@ -1,0 +1,207 @@
+// The airspeed and altitude tapes: what the tape shows for a value, the
+// loops that end for any value, the stale crosses, two-size figures, the
+// altitude bug's place, the rows below and what a touch opens.
+
+#include "foundation/time/MonotonicClock.h"
+#include "panel/gauges/modern/Airspeed.h"
+#include "panel/gauges/modern/Altitude.h"
+#include "panel/items/Sources.h"
+#include "panel/items/tests/support/PixelProbe.h"
+#include "state/flight/Autopilot.h"
+#include "state/parameter/ParameterContainer.h"
+#include "state/tests/support/ParameterFeed.h"
+
+#include <map>
+
+namespace {
+
+using itemtest::Shade;
+using panel::modern::Airspeed;
+using panel::modern::Altitude;
+using parameter::Function;
+
+class FakeFlight : public panel::item::AbstractFlightSource
+{
+public:
+   bool IsFlying() const override { return flying; }
+   const vazu::autopilot::DisplayData& GetAutopilotDisplay() const override { return ap; }
+   float GetAltitudeBug() const override { return bug; }
+
+   bool flying = false;
+   float bug = 0.0f; // m
+   vazu::autopilot::DisplayData ap{[] { return common::StampedValue<vazu::autopilot::Status>(); },
+                                   [](flash::autopilot::Limits&) { return false; }};
+};
+
+class FakeActions : public panel::item::AbstractAltitudeActions
+{
+public:
+   void SetQnh() override { ++qnh; }
+   void ShowAltitudeInfo() override { ++info; }
+   void EditAltitudeBug() override { ++bug; }
+   int qnh = 0;
+   int info = 0;
+   int bug = 0;
+};
+
+class TapeFamily : public itemtest::PixelProbe
+{
+protected:
+   TapeFamily()
+   {
+      Width = 240;
+      Height = 420;
+   }
+   void SetUp() override
+   {
+      itemtest::PixelProbe::SetUp();
+      const std::pair<can::Id, Function> ids[] = {
+         {can::Id::IndicatedAirspeed, Function::Speed},     {can::Id::TrueAirspeed, Function::Speed},
+         {can::Id::GnssGroundSpeed, Function::Speed},       {can::Id::BaroCorrectedAltitude, Function::Altitude},
+         {can::Id::BaroCorrection, Function::BaroPressure}, {can::Id::DensityAltitude, Function::Altitude},
+         {can::Id::AboveGroundLevel, Function::Altitude},
+      };
+      for (const auto& [id, function] : ids) {
+         m_parameters.Insert(testsupport::MakeParameter(id, function, m_feeds[static_cast<std::size_t>(id)], 1));
+      }
+   }
+   testsupport::Feed& FeedOf(can::Id id) { return m_feeds[static_cast<std::size_t>(id)]; }
+
+   // A tape 300 pixels high (three text rows of 27 besides) with the
+   // pointer in the middle.
+   template <typename Tape>
+   void Place(Tape& tape)
+   {
+      tape.SetGeometry(QRect(0, 0, 120, 381));
+      tape.SetPointerRow(190);
+   }
+
+   std::map<std::size_t, testsupport::Feed> m_feeds;
+   parameter::ParameterContainer m_parameters;
+   FakeFlight m_flight;
+   FakeActions m_actions;
+};
+
+TEST_F(TapeFamily, AirspeedTapeShowsAbout67UnitsAndNothingBelowZero)
+{
+   Airspeed tape(m_parameters, &m_flight);
+   Place(tape);
+   FeedOf(can::Id::IndicatedAirspeed).Set(10.0f);
+   const QImage frame = Draw(tape);
+   EXPECT_EQ(tape.GetTape().height(), 300);
+   const auto [low, high] = tape.GetVisibleRange(100.0f);
+   EXPECT_NEAR(high - low, 66.7f, 0.1f);
+   EXPECT_EQ(tape.GetVisibleRange(10.0f).first, 0.0f);
+   // No dash below the row of 0.
+   const float zero = tape.MakeScale(10.0f).GetPosition(0.0f);
+   const QRect dashes(static_cast<int>(tape.GetTape().right()) - 25, static_cast<int>(zero) + 4, 24,
+                      static_cast<int>(tape.GetTape().bottom() - zero) - 6);
+   EXPECT_EQ(Count(frame, dashes, Shade::White), 0);
+   const QRect above(dashes.left(), static_cast<int>(zero) - 60, 24, 50);
+   EXPECT_GT(Count(frame, above, Shade::White), 0) << "dashes above 0";
+}
+
+TEST_F(TapeFamily, ScalesEndForMarkersAndHugeValues)
+{
+   Airspeed speed(m_parameters, &m_flight);
+   Altitude altitude(m_parameters, &m_flight, &m_actions);
+   Place(speed);
+   Place(altitude);
+   for (const float v : {parameter::AboveRange, 1e9f, 3e12f, parameter::NotConnected, -5e9f}) {
+      SCOPED_TRACE(v);
+      FeedOf(can::Id::IndicatedAirspeed).Set(v);
+      FeedOf(can::Id::BaroCorrectedAltitude).Set(v);
+      // Each frame returns: the loops are bounded by what fits in the tape.
+      const QImage a = Draw(speed);
+      EXPECT_GT(Count(a, speed.GetPointerTextBox().toAlignedRect(), Shade::White), 0) << "the pointer's text";
+      const QImage b = Draw(altitude);
+      EXPECT_GT(Count(b, altitude.GetPointerTextBox().toAlignedRect(), Shade::White), 0);
+   }
+}
+
+TEST_F(TapeFamily, PointerCrossAfter2500Ms)
+{
+   for (const std::uint32_t age : {2499u, 2501u}) {
+      SCOPED_TRACE(age);
+      // A clock of its own per case: the parameters keep their values 30 ms.
+      const std::uint32_t now = 0x300000 + 0x10000 * age;
+      common::FakeMonotonicClock clock(now - age);
+      FeedOf(can::Id::IndicatedAirspeed).Set(60.0f);
+      FeedOf(can::Id::BaroCorrectedAltitude).Set(500.0f);
+      clock.Set(now);
+      Airspeed speed(m_parameters, &m_flight);
+      Altitude altitude(m_parameters, &m_flight, &m_actions);
+      Place(speed);
+      Place(altitude);
+      for (panel::AbstractItem* tape :
+           {static_cast<panel::AbstractItem*>(&speed), static_cast<panel::AbstractItem*>(&altitude)}) {
+         const QImage frame = Draw(*tape);
+         const QRectF box = tape == &speed ? speed.GetPointerTextBox() : altitude.GetPointerTextBox();
+         EXPECT_EQ(Count(frame, box.toAlignedRect(), Shade::Red) > 0, age > 2500);
+      }
+   }
+}
+
+TEST_F(TapeFamily, AltitudeBugPinsToTheTapesEnds)
+{
+   Altitude altitude(m_parameters, &m_flight, &m_actions);
+   Place(altitude);
+   FeedOf(can::Id::BaroCorrectedAltitude).Set(1000.0f); // m, shown in m
+   struct Case
+   {
+      float bug;
+      Altitude::BugPlacement placement;
+   };
+   // 30 pixels per 100 m: the tape of 300 shows about +-500 m.
+   const Case cases[] = {
+      {1000.0f, Altitude::BugPlacement::OnScale},
+      {1400.0f, Altitude::BugPlacement::OnScale},
+      {3000.0f, Altitude::BugPlacement::Above},
+      {-2000.0f, Altitude::BugPlacement::Below},
+   };
+   for (const Case& c : cases) {
+      m_flight.bug = c.bug;
+      Draw(altitude);
+      EXPECT_EQ(altitude.GetBugPlacement(), c.placement) << c.bug;
+   }
+}
+
+TEST_F(TapeFamily, TwoSizeFiguresAboveNinetyNineHundred)
+{
+   EXPECT_FALSE(Altitude::IsTwoSizePointer(9900.0f, "9900"));
+   EXPECT_TRUE(Altitude::IsTwoSizePointer(12500.0f, "12500"));
+   EXPECT_TRUE(Altitude::IsTwoSizePointer(-9950.0f, "-9950"));
+   EXPECT_FALSE(Altitude::IsTwoSizePointer(parameter::AboveRange, "Hi"));
+   EXPECT_FALSE(Altitude::IsTwoSizePointer(parameter::NotConnected, "NC"));
+   EXPECT_TRUE(Altitude::IsTwoSizeLabel(10000.0f));
+   EXPECT_FALSE(Altitude::IsTwoSizeLabel(9800.0f));
+}
+
+TEST_F(TapeFamily, TouchOpensAltitudeInformationOrQnhAndLongTouchTheBug)
+{
+   Altitude altitude(m_parameters, &m_flight, &m_actions);
+   altitude.SetGeometry(QRect(0, 0, 100, 400));
+   EXPECT_TRUE(altitude.OnTouch(QPoint(10, 200))); // exactly half the height
+   EXPECT_EQ(m_actions.info, 1);
+   EXPECT_EQ(m_actions.qnh, 0);
+   EXPECT_TRUE(altitude.OnTouch(QPoint(10, 201)));
+   EXPECT_EQ(m_actions.qnh, 1);
+   EXPECT_TRUE(altitude.OnLongTouch(QPoint(10, 10)));
+   EXPECT_EQ(m_actions.bug, 1);
+   Airspeed speed(m_parameters, &m_flight);
+   EXPECT_TRUE(speed.OnTouch(QPoint(1, 1))); // taken, nothing happens
+}
+
+TEST_F(TapeFamily, InFlightTheLowerRowReadsAgl)
+{
+   Altitude altitude(m_parameters, &m_flight, &m_actions);
+   FeedOf(can::Id::DensityAltitude).Set(700.0f);
+   EXPECT_TRUE(altitude.ShowsDensityAltitude());
+   m_flight.flying = true;
+   EXPECT_FALSE(altitude.ShowsDensityAltitude());
+   m_flight.flying = false;
+   common::FakeMonotonicClock clock(common::GetTime() + 2600);
+   EXPECT_FALSE(altitude.ShowsDensityAltitude()) << "a stale density altitude";
+}
+
+} // namespace

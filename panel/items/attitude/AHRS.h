@@ -1,0 +1,86 @@
+#pragma once
+
+#include "panel/AbstractItem.h"
+
+#include <QImage>
+#include <QMatrix4x4>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+
+namespace parameter {
+class Parameter;
+class ParameterContainer;
+} // namespace parameter
+
+namespace panel::item {
+
+class AbstractFlightSource;
+
+// The artificial horizon: sky and ground bands seen from inside with the
+// pitch ladder, drawn with its own perspective camera in the local pass, the
+// autopilot's desired-attitude bars and pitch-limit marks, and in the
+// batched pass the fixed aircraft symbol and the stale cross. All geometry
+// is built once per prepare in model space; a frame only turns it.
+class AHRS : public AbstractItem
+{
+public:
+   // position: the horizon centre's height as a fraction of the item from
+   // the top. flight gives the autopilot's display data (may be null).
+   AHRS(float position, const parameter::ParameterContainer& parameters, const AbstractFlightSource* flight);
+
+   void Draw(PainterGL* painter) override;
+   void RenderLocal(PainterGL* painter, PainterGL::Local local) override;
+   // 1 rebuilds the terrain, 4 hides the aircraft symbol, 5 shows it.
+   void Notify(unsigned int code) override;
+   // A tap switches the synthetic terrain on and off.
+   bool OnTouch(const QPoint& point) override;
+   void Initialize(PainterGL* painter) override;
+   void PrepareDraw(PainterGL* painter) override;
+
+   void SetTerrain(bool on) noexcept { m_bTerrain = on; }
+   bool IsTerrain() const noexcept { return m_bTerrain; }
+   bool IsReference() const noexcept { return m_bReference; }
+   // Before the first frame only (the camera is made then).
+   void SetPosition(float position) noexcept { m_fPosition = position; }
+   float GetPosition() const noexcept { return m_fPosition; }
+   const QRectF& GetReferenceRect() const noexcept { return m_rcRef; }
+
+   // (1 - f) a + f b per channel, packed for the painter's areas.
+   static unsigned int GetColor(QColor a, QColor b, float f);
+   // The aircraft symbol for an item of the size.
+   QImage CreateReferenceImage(QSize size) const;
+   // The label glyph height before screen scaling for an item width.
+   static float GetLabelHeight(int width);
+
+private:
+   void MakeCameras();
+   void PrepareHemisphere(PainterGL* painter, int bandLayer, int ladderLayer, float sign, const QRectF& pen,
+                          QColor nearColour, QColor farColour);
+   void PrepareBackgroundAndMarkings(PainterGL* painter, int bandLayer, int ladderLayer);
+   void PrepareReference(PainterGL* painter);
+   void PrepareAPDesired(PainterGL* painter, int layer);
+   void PrepareAPPitchLimit(PainterGL* painter, int layer);
+
+   float m_fPosition;
+   const parameter::Parameter* m_pRoll;
+   const parameter::Parameter* m_pPitch;
+   const parameter::Parameter* m_pTrack;
+   const parameter::Parameter* m_pDesiredRoll;
+   const parameter::Parameter* m_pDesiredPitch;
+   const AbstractFlightSource* m_flight;
+   bool m_bTerrain = false;
+   bool m_bReference = true;
+   int m_iLayerBands = -1;
+   int m_iLayerLadder = -1;
+   int m_iLayerDesired = -1;
+   int m_iLayerLimit = -1;
+   int m_iRefImage = -1;
+   QRectF m_rcRef;
+   QRect m_rcGeometry;
+   QMatrix4x4 m_mBands;
+   QMatrix4x4 m_mLadder;
+   QMatrix4x4 m_mItem;
+};
+
+} // namespace panel::item

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "panel/AbstractItemGroup.h"
+#include "panel/Position.h"
+#include "panel/items/Catalogue.h"
+
+#include <QSize>
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace panel::modern {
+
+class Airspeed;
+class Altitude;
+
+// The layout variant: which table of positions a group uses.
+enum class Variant : std::uint8_t
+{
+   Full = 0,       // modern AHRS and modern chart panels
+   Combo = 1,      // combo panels, vertical strips, the portrait attitude
+   Classic = 2,    // the classic panel's centre (no tapes)
+   Chart = 3,      // the portrait chart panels
+   ComboChart = 4, // the chart below the portrait attitude
+};
+
+// The instruments a group lays over its centre.
+enum class Id : std::uint8_t
+{
+   Airspeed = 0,
+   Altitude = 1,
+   VerticalSpeed = 2,
+   SlipBall = 3,
+   TurnRate = 4,
+   RollScale = 5,
+   Autopilot = 6,
+   VerticalTrims = 7,
+   HorizontalTrims = 8,
+   WindArrow = 9,
+   Radio = 10,
+   Transponder = 11,
+   Video = 12,
+   Count
+};
+
+extern const std::span<const position::ScreensVariant<Variant, Id>> MODERN_VARIANTS;
+
+const position::Rect* FindRect(Id id, Variant variant, Screen screen);
+// The row's rectangle for the size and vertical offset; the null QRect
+// (0, 0, -1, -1 corners) when the table has no row.
+QRect GetRect(Id id, Variant variant, Screen screen, QSize size, int offset);
+
+// The centre of a modern panel: a centre item over the whole group with the
+// modern instruments laid over it from the position table of the variant
+// and screen, their pointers on the horizon's row. The instruments still to
+// come (vertical speed, slip, turn, roll, autopilot, trims, radio,
+// transponder) are not placed yet.
+class ModernBase : public AbstractItemGroup
+{
+public:
+   ModernBase(Variant variant, float position);
+
+   void Draw(PainterGL* painter) override;
+   // 8 lays out first; every code then goes to the children.
+   void Notify(unsigned int code) override;
+
+   // Adds the centre and the instruments the table has rows for.
+   void Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& inputs);
+   // Places the centre and every instrument for the group's size.
+   void Layout();
+
+   AbstractItem* GetCentre() const noexcept { return m_pCenter; }
+   Airspeed* GetAirspeed() const noexcept { return m_airspeed; }
+   Altitude* GetAltitude() const noexcept { return m_altitude; }
+   // The horizon's row in the group: height x position, rounded.
+   int GetHorizonRow() const;
+
+private:
+   AbstractItem* m_pCenter = nullptr;
+   Airspeed* m_airspeed = nullptr;
+   Altitude* m_altitude = nullptr;
+   float m_fPosition;
+   Variant m_eVariant;
+   QSize m_laidOut;
+};
+
+// The group with the attitude display (the catalogue's "modern AHRS") as
+// its centre.
+class ModernAHRS : public ModernBase
+{
+public:
+   ModernAHRS(Variant variant, float position, const item::Inputs& inputs);
+};
+
+} // namespace panel::modern
