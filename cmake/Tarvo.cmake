@@ -182,17 +182,18 @@ set(TARVO_UNITY_BATCH 8 CACHE STRING "Sources per unity file")
 
 # Whether <source> must compile alone, because sharing a unity file would
 # change what names mean: zlib declares a global compress(), which meets our
-# compress namespace, and a "using namespace" at file scope or in the
-# anonymous namespace reaches every file after it. A file keeps its
+# compress namespace, termios defines line speeds such as B9600 as macros,
+# which meet the enumerators of our own line speeds, and a "using namespace"
+# at file scope or in the anonymous namespace reaches every file after it. A file keeps its
 # using-directives to itself inside a namespace of its own
 # (namespace pulltest { using namespace can::service; ... }); the literal
 # operators of the standard library (std::chrono_literals) are harmless.
 function(tarvo_unity_alone source out)
   set(${out} FALSE PARENT_SCOPE)
-  file(STRINGS ${source} lines REGEX "^(#include <zlib\\.h>|namespace |using namespace |} // namespace)")
+  file(STRINGS ${source} lines REGEX "^(#include <(zlib|termios)\\.h>|namespace |using namespace |} // namespace)")
   set(stack)
   foreach(line IN LISTS lines)
-    if(line MATCHES "^#include <zlib")
+    if(line MATCHES "^#include <(zlib|termios)")
       set(${out} TRUE PARENT_SCOPE)
       return()
     elseif(line MATCHES "^namespace [A-Za-z0-9_:]+ *{")
