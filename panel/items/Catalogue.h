@@ -97,6 +97,7 @@ struct Inputs
    // Flying, the autopilot's display data, the altitude bug.
    const AbstractFlightSource* flight = nullptr;
    AbstractAltitudeActions* altitudeActions = nullptr;
+   AbstractVerticalSpeedActions* verticalSpeedActions = nullptr;
 };
 
 struct Row;

@@ -20,6 +20,21 @@ public:
    // The navigation core's altitude bug (metres), a copy taken under the
    // core's lock: the CAN thread writes it while the screen reads.
    virtual float GetAltitudeBug() const = 0;
+   // The navigation core's vertical speed target (m/s, a rate magnitude for
+   // climbs and descents), a copy taken under the core's lock.
+   virtual float GetVerticalSpeedBug() const = 0;
+   // The turn rate whose bank the roll scale marks (rad/s; 0 is off).
+   virtual float GetTurnRateScale() const = 0;
+};
+
+// What a long touch on the vertical speed scale opens.
+class AbstractVerticalSpeedActions
+{
+public:
+   virtual ~AbstractVerticalSpeedActions() = default;
+
+   // The vertical speed target editor ("Vertical speed target").
+   virtual void EditVerticalSpeedBug() = 0;
 };
 
 // What a touch on the altitude tape opens.

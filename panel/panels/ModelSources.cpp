@@ -34,6 +34,16 @@ float ModelSources::GetAltitudeBug() const
    return m_host.model->GetNavigation().GetCoreGuard().GetCore().bugAltitude;
 }
 
+float ModelSources::GetVerticalSpeedBug() const
+{
+   return m_host.model->GetNavigation().GetCoreGuard().GetCore().bugVerticalSpeed;
+}
+
+float ModelSources::GetTurnRateScale() const
+{
+   return m_host.model->GetOptions().aircraft.turnRateScale;
+}
+
 void ModelSources::SetQnh()
 {
    MakeBaroCorrectionMenuItem(m_host.model)->Edit(QnhEditorCancelMs);
@@ -49,6 +59,11 @@ void ModelSources::EditAltitudeBug()
    MakeAltitudeBugMenuItem(m_host.model, vazu::ActivateAP::No)->Edit(BugEditorCancelMs);
 }
 
+void ModelSources::EditVerticalSpeedBug()
+{
+   MakeVerticalSpeedBugMenuItem(m_host.model)->Edit(BugEditorCancelMs);
+}
+
 item::Inputs ModelSources::MakeInputs()
 {
    item::Inputs inputs;
@@ -56,6 +71,7 @@ item::Inputs ModelSources::MakeInputs()
    inputs.engine = m_host.model;
    inputs.flight = this;
    inputs.altitudeActions = this;
+   inputs.verticalSpeedActions = this;
    return inputs;
 }
 

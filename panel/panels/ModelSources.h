@@ -8,7 +8,9 @@ namespace panel {
 
 // The instruments' read-only sources and the altitude tape's actions over
 // the product model and the main window.
-class ModelSources : public item::AbstractFlightSource, public item::AbstractAltitudeActions
+class ModelSources : public item::AbstractFlightSource,
+                     public item::AbstractAltitudeActions,
+                     public item::AbstractVerticalSpeedActions
 {
 public:
    explicit ModelSources(PanelHost host);
@@ -16,10 +18,13 @@ public:
    bool IsFlying() const override;
    const vazu::autopilot::DisplayData& GetAutopilotDisplay() const override;
    float GetAltitudeBug() const override;
+   float GetVerticalSpeedBug() const override;
+   float GetTurnRateScale() const override;
 
    void SetQnh() override;
    void ShowAltitudeInfo() override;
    void EditAltitudeBug() override;
+   void EditVerticalSpeedBug() override;
 
    // What the catalogue's items are given.
    item::Inputs MakeInputs();
