@@ -98,6 +98,10 @@ struct Inputs
    const AbstractFlightSource* flight = nullptr;
    AbstractAltitudeActions* altitudeActions = nullptr;
    AbstractVerticalSpeedActions* verticalSpeedActions = nullptr;
+   // Null while the display has no such device.
+   AbstractRadioSource* radio = nullptr;
+   AbstractTransponderSource* transponder = nullptr;
+   AbstractAutopilotSource* autopilot = nullptr;
 };
 
 struct Row;

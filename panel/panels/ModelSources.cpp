@@ -2,8 +2,8 @@
 
 #include "app/TarvoModel.h"
 #include "panel/MenuItems.h"
-#include "ui/menu/MenuItemSpin.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/menu/MenuItemSpin.h"
 
 namespace panel {
 
@@ -44,6 +44,11 @@ float ModelSources::GetTurnRateScale() const
    return m_host.model->GetOptions().aircraft.turnRateScale;
 }
 
+std::vector<float> ModelSources::GetFlapStops() const
+{
+   return m_host.model->GetOptions().flap.stops;
+}
+
 void ModelSources::SetQnh()
 {
    MakeBaroCorrectionMenuItem(m_host.model)->Edit(QnhEditorCancelMs);
@@ -64,6 +69,39 @@ void ModelSources::EditVerticalSpeedBug()
    MakeVerticalSpeedBugMenuItem(m_host.model)->Edit(BugEditorCancelMs);
 }
 
+common::StampedValue<vazu::autopilot::Status> ModelSources::GetStatus() const
+{
+   return m_host.model->ReadAutopilotStatus();
+}
+
+bool ModelSources::IsNavigating() const
+{
+   return m_host.model->GetNavigation().GetResult().lMode == vazu::navigation::LMode::Navigation;
+}
+
+std::string ModelSources::GetTrackText() const
+{
+   return m_host.model->GetFormattedAzimuth(
+      std::get<0>(m_host.model->GetNavigation().GetResult().GetDesiredAzimuthDistanceTime()));
+}
+
+std::string ModelSources::GetAltitudeText() const
+{
+   return m_host.model->GetFormattedAltitude(GetAltitudeBug(), unit::FormatType{0}, true);
+}
+
+void ModelSources::ToggleMenu()
+{
+   if (m_host.window != nullptr) {
+      m_host.window->ToggleAutopilotMenu();
+   }
+}
+
+void ModelSources::Disconnect()
+{
+   m_host.model->DisconnectAutopilot();
+}
+
 item::Inputs ModelSources::MakeInputs()
 {
    item::Inputs inputs;
@@ -72,6 +110,7 @@ item::Inputs ModelSources::MakeInputs()
    inputs.flight = this;
    inputs.altitudeActions = this;
    inputs.verticalSpeedActions = this;
+   inputs.autopilot = this;
    return inputs;
 }
 

@@ -10,7 +10,8 @@ namespace panel {
 // the product model and the main window.
 class ModelSources : public item::AbstractFlightSource,
                      public item::AbstractAltitudeActions,
-                     public item::AbstractVerticalSpeedActions
+                     public item::AbstractVerticalSpeedActions,
+                     public item::AbstractAutopilotSource
 {
 public:
    explicit ModelSources(PanelHost host);
@@ -20,11 +21,19 @@ public:
    float GetAltitudeBug() const override;
    float GetVerticalSpeedBug() const override;
    float GetTurnRateScale() const override;
+   std::vector<float> GetFlapStops() const override;
 
    void SetQnh() override;
    void ShowAltitudeInfo() override;
    void EditAltitudeBug() override;
    void EditVerticalSpeedBug() override;
+
+   common::StampedValue<vazu::autopilot::Status> GetStatus() const override;
+   bool IsNavigating() const override;
+   std::string GetTrackText() const override;
+   std::string GetAltitudeText() const override;
+   void ToggleMenu() override;
+   void Disconnect() override;
 
    // What the catalogue's items are given.
    item::Inputs MakeInputs();

@@ -274,8 +274,7 @@ PanelModernEngineVer::PanelModernEngineVer(QSize screen, PanelHost host)
 PanelModernMapEngineHor::PanelModernMapEngineHor(Variant v, QSize screen, PanelHost host)
    : AbstractPanelModernMap(v == Variant::WithStrip ? Role::ComboChart : Role::ModernChart, screen, std::move(host))
 {
-   auto centre =
-      MakeChartCentre(v == Variant::WithStrip ? modern::Variant::Combo : modern::Variant::Full, GetInputs());
+   auto centre = MakeChartCentre(v == Variant::WithStrip ? modern::Variant::Combo : modern::Variant::Full, GetInputs());
    const AbstractItem* map = centre.get(); // the group: the map fills it
    ConstructHorizontal(std::move(centre), v);
    ConstructScale(*map);

@@ -82,7 +82,8 @@ void RollScale::PrepareDraw(PainterGL* painter)
    const int e = GetPointerSize(m_radius);
    const float ph = 0.707f * static_cast<float>(e);
    m_pointer = QRectF(-e / 2, -m_radius, e, ph);
-   m_whiteLine = painter->GetAtlas().AddImage(16, {{0.0f, QColor(Qt::white)}, {0.3f, QColor(Qt::white)}}, std::string());
+   m_whiteLine = painter->GetAtlas().AddImage(16, {{0.0f, QColor(Qt::white)}, {0.3f, QColor(Qt::white)}},
+                                              std::string());
    m_cyanLine = painter->GetAtlas().AddImage(16, {{0.0f, QColor(Qt::cyan)}}, std::string());
    const int pw = qRound(static_cast<float>(e));
    const int pHeight = qRound(ph);

@@ -11,7 +11,7 @@ namespace panel::modern {
 
 namespace {
 
-constexpr float TurnThirtyDegrees = 0.5235988f; // rad/s
+constexpr float TurnThirtyDegrees = 0.5235988f;    // rad/s
 constexpr float TurnMarks[] = {3.0f, 6.0f, 12.0f}; // degrees a second
 
 } // namespace

@@ -101,9 +101,12 @@ protected:
    {
       itemtest::PixelProbe::SetUp();
       const std::pair<can::Id, Function> ids[] = {
-         {can::Id::VerticalSpeed, Function::VerticalSpeed}, {can::Id::AccZ, Function::Acceleration},
-         {can::Id::SideSlip, Function::Angle},              {can::Id::HeadingRate, Function::TurnRate},
-         {can::Id::Roll, Function::Angle},                  {can::Id::TrueAirspeed, Function::Speed},
+         {can::Id::VerticalSpeed, Function::VerticalSpeed},
+         {can::Id::AccZ, Function::Acceleration},
+         {can::Id::SideSlip, Function::Angle},
+         {can::Id::HeadingRate, Function::TurnRate},
+         {can::Id::Roll, Function::Angle},
+         {can::Id::TrueAirspeed, Function::Speed},
       };
       for (const auto& [id, function] : ids) {
          m_parameters.Insert(testsupport::MakeParameter(id, function, m_feeds[static_cast<std::size_t>(id)], 1));

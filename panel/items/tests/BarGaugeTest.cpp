@@ -79,8 +79,8 @@ TEST_F(BarGeometry, AspectRatiosAndSuggestedSizes)
       int verticalWidth; // at screen scale 1
    };
    const Case cases[] = {
-      {1, 10.0f, 0.28f, 46}, {2, 10.0f, 0.28f, 52}, {3, 8.0f, 0.3f, 58}, {4, 1.0f / 0.15f, 0.4f, 64},
-      {6, 1.0f / 0.2f, 0.6f, 76},
+      {1, 10.0f, 0.28f, 46},       {2, 10.0f, 0.28f, 52},      {3, 8.0f, 0.3f, 58},
+      {4, 1.0f / 0.15f, 0.4f, 64}, {6, 1.0f / 0.2f, 0.6f, 76},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.count);

@@ -2,11 +2,14 @@
 
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/modern/Altitude.h"
+#include "panel/gauges/modern/Autopilot.h"
 #include "panel/gauges/modern/RollScale.h"
 #include "panel/gauges/modern/SideSlip.h"
+#include "panel/gauges/modern/Trims.h"
 #include "panel/gauges/modern/TurnRate.h"
 #include "panel/gauges/modern/VerticalSpeed.h"
 #include "panel/items/attitude/AHRS.h"
+#include "panel/items/radio/Radio.h"
 
 #include <array>
 
@@ -275,6 +278,13 @@ void ModernBase::Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& 
    add(Id::SlipBall, m_slipBall, [&] { return std::make_unique<SideSlip>(parameters); });
    add(Id::TurnRate, m_turnRate, [&] { return std::make_unique<TurnRate>(parameters); });
    add(Id::RollScale, m_rollScale, [&] { return std::make_unique<RollScale>(parameters, inputs.flight); });
+   add(Id::Autopilot, m_autopilot, [&] { return std::make_unique<item::Autopilot>(inputs.autopilot); });
+   add(Id::VerticalTrims, m_verticalTrims,
+       [&] { return std::make_unique<item::VerticalTrims>(parameters, inputs.flight, inputs.autopilot); });
+   add(Id::HorizontalTrims, m_horizontalTrims,
+       [&] { return std::make_unique<item::HorizontalTrims>(parameters, inputs.autopilot); });
+   add(Id::Radio, m_radio, [&] { return std::make_unique<item::Radio>(inputs.radio); });
+   add(Id::Transponder, m_transponder, [&] { return std::make_unique<item::Transponder>(inputs.transponder); });
 }
 
 int ModernBase::GetHorizonRow() const
@@ -313,18 +323,27 @@ void ModernBase::Layout()
    placePointer(m_airspeed, Id::Airspeed);
    placePointer(m_altitude, Id::Altitude);
    placePointer(m_verticalSpeed, Id::VerticalSpeed);
-   if (m_slipBall != nullptr) {
-      place(m_slipBall, Id::SlipBall, 0);
-      m_slipBall->SetVisible(m_bSlipBall);
-   }
-   if (m_turnRate != nullptr) {
-      place(m_turnRate, Id::TurnRate, 0);
-      m_turnRate->SetVisible(m_bTurnRate);
-   }
-   if (m_rollScale != nullptr) {
-      place(m_rollScale, Id::RollScale, yh);
-      m_rollScale->SetVisible(m_bRollScale);
-   }
+   const auto placeItem = [&](AbstractItem* item, Id id, int offset) {
+      if (item != nullptr) {
+         place(item, id, offset);
+      }
+   };
+   placeItem(m_slipBall, Id::SlipBall, 0);
+   placeItem(m_turnRate, Id::TurnRate, 0);
+   placeItem(m_rollScale, Id::RollScale, yh);
+   placeItem(m_autopilot, Id::Autopilot, 0);
+   placeItem(m_verticalTrims, Id::VerticalTrims, 0);
+   placeItem(m_horizontalTrims, Id::HorizontalTrims, 0);
+   placeItem(m_radio, Id::Radio, 0);
+   placeItem(m_transponder, Id::Transponder, 0);
+   const auto show = [](AbstractItem* item, bool visible) {
+      if (item != nullptr) {
+         item->SetVisible(visible);
+      }
+   };
+   show(m_slipBall, m_bSlipBall);
+   show(m_turnRate, m_bTurnRate);
+   show(m_rollScale, m_bRollScale);
 }
 
 void ModernBase::Notify(unsigned int code)

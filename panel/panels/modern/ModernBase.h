@@ -10,6 +10,14 @@
 #include <cstdint>
 #include <span>
 
+namespace panel::item {
+class Autopilot;
+class VerticalTrims;
+class HorizontalTrims;
+class Radio;
+class Transponder;
+} // namespace panel::item
+
 namespace panel::modern {
 
 class Airspeed;
@@ -58,8 +66,7 @@ QRect GetRect(Id id, Variant variant, Screen screen, QSize size, int offset);
 // The centre of a modern panel: a centre item over the whole group with the
 // modern instruments laid over it from the position table of the variant
 // and screen, their pointers and the roll scale on the horizon's row. The
-// instruments still to come (autopilot, trims, wind arrow, radio,
-// transponder) are not placed yet.
+// wind arrow is still to come.
 class ModernBase : public AbstractItemGroup
 {
 public:
@@ -81,6 +88,11 @@ public:
    SideSlip* GetSlipBall() const noexcept { return m_slipBall; }
    TurnRate* GetTurnRate() const noexcept { return m_turnRate; }
    RollScale* GetRollScale() const noexcept { return m_rollScale; }
+   item::Autopilot* GetAutopilot() const noexcept { return m_autopilot; }
+   item::VerticalTrims* GetVerticalTrims() const noexcept { return m_verticalTrims; }
+   item::HorizontalTrims* GetHorizontalTrims() const noexcept { return m_horizontalTrims; }
+   item::Radio* GetRadio() const noexcept { return m_radio; }
+   item::Transponder* GetTransponder() const noexcept { return m_transponder; }
    // The horizon's row in the group: height x position, rounded.
    int GetHorizonRow() const;
 
@@ -98,6 +110,11 @@ private:
    SideSlip* m_slipBall = nullptr;
    TurnRate* m_turnRate = nullptr;
    RollScale* m_rollScale = nullptr;
+   item::Autopilot* m_autopilot = nullptr;
+   item::VerticalTrims* m_verticalTrims = nullptr;
+   item::HorizontalTrims* m_horizontalTrims = nullptr;
+   item::Radio* m_radio = nullptr;
+   item::Transponder* m_transponder = nullptr;
    float m_fPosition;
    Variant m_eVariant;
    QSize m_laidOut;

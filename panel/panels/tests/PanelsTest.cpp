@@ -438,8 +438,8 @@ TEST_F(PanelsTest, ModernGroupPlacesEveryCentreInstrumentAtItsRow)
    EXPECT_EQ(classic.GetAirspeed(), nullptr);
    EXPECT_EQ(classic.GetVerticalSpeed(), nullptr);
    EXPECT_NE(classic.GetRollScale(), nullptr);
-   for (const modern::Id id : {modern::Id::Autopilot, modern::Id::Radio, modern::Id::Transponder,
-                               modern::Id::WindArrow, modern::Id::VerticalTrims}) {
+   for (const modern::Id id : {modern::Id::Autopilot, modern::Id::Radio, modern::Id::Transponder, modern::Id::WindArrow,
+                               modern::Id::VerticalTrims}) {
       EXPECT_EQ(modern::FindRect(id, modern::Variant::Combo, Screen::Portrait600x1024), nullptr);
    }
 }

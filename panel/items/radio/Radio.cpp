@@ -1,0 +1,135 @@
+#include "panel/items/radio/Radio.h"
+
+#include "foundation/text/Format.h"
+#include "panel/Commons.h"
+#include "panel/PainterGL.h"
+#include "panel/items/Sources.h"
+#include "panel/items/utils/Shade.h"
+
+namespace panel::item {
+
+namespace {
+
+QRectF QuarterRect(const AbstractItem& item, float fx, float fy, float fw, float fh)
+{
+   const QRect r = item.GetLocalRectRel(fx, fy, fw, fh);
+   return QRectF(r.left(), r.top(), r.right() - r.left() + 1, r.bottom() - r.top() + 1);
+}
+
+} // namespace
+
+// AbstractActiveStandby --------------------------------------------------------
+
+AbstractActiveStandby::AbstractActiveStandby(const QString& name) : AbstractItem(name, QRect()) {}
+
+void AbstractActiveStandby::PrepareDraw(PainterGL*)
+{
+   m_activeLabel = QuarterRect(*this, 0.0f, 0.0f, 0.4f, 0.5f);
+   m_activeValue = QuarterRect(*this, 0.4f, 0.0f, 0.6f, 0.5f);
+   m_standbyLabel = QuarterRect(*this, 0.0f, 0.5f, 0.4f, 0.5f);
+   m_standbyValue = QuarterRect(*this, 0.4f, 0.5f, 0.6f, 0.5f);
+}
+
+void AbstractActiveStandby::DrawBackground(PainterGL* painter) const
+{
+   painter->AddArea(QRectF(0, 0, GetWidth(), GetHeight()), utils::ShadePacked);
+}
+
+void AbstractActiveStandby::DrawRow(PainterGL* painter, const QRectF& label, const QRectF& value,
+                                    std::string_view labelText, std::string_view valueText)
+{
+   const QColor white = GetStdColor(Color::White);
+   Commons::UseFont(painter, FontSize::Normal, white, 1.0f, Qt::black, -1.0f);
+   painter->AddText(labelText, label, 0.5f, 0.5f);
+   Commons::UseFont(painter, FontSize::Medium, white, 1.0f, Qt::black, -1.0f);
+   painter->AddText(valueText, value, 0.0f, 0.5f);
+}
+
+// Radio --------------------------------------------------------------------------
+
+Radio::Radio(AbstractRadioSource* radio) : AbstractActiveStandby(QStringLiteral("radio")), m_radio(radio) {}
+
+std::string Radio::FormatFrequency(float mhz)
+{
+   return common::FormatFloat(mhz, 3);
+}
+
+bool Radio::IsVisible() const
+{
+   return AbstractItem::IsVisible() && m_radio != nullptr && m_radio->IsAlive();
+}
+
+bool Radio::OnTouch(const QPoint&)
+{
+   if (m_radio != nullptr && m_radio->IsAlive()) {
+      m_radio->EditStandby();
+   }
+   return true;
+}
+
+bool Radio::OnLongTouch(const QPoint&)
+{
+   if (m_radio != nullptr) {
+      m_radio->Swap();
+   }
+   return true;
+}
+
+void Radio::Draw(PainterGL* painter)
+{
+   AbstractItem::Draw(painter);
+   if (m_radio == nullptr) {
+      return;
+   }
+   DrawBackground(painter);
+   const auto [active, standby] = m_radio->GetFrequencies();
+   DrawRow(painter, m_activeLabel, m_activeValue, "ACT:", FormatFrequency(active));
+   DrawRow(painter, m_standbyLabel, m_standbyValue, "SBY:", FormatFrequency(standby));
+}
+
+// Transponder --------------------------------------------------------------------
+
+Transponder::Transponder(AbstractTransponderSource* transponder)
+   : AbstractActiveStandby(QStringLiteral("transponder")), m_transponder(transponder)
+{
+}
+
+std::string Transponder::FormatSquawk(std::uint16_t squawk)
+{
+   return common::FormatIntWithLeadingZeros(squawk, 4);
+}
+
+bool Transponder::IsVisible() const
+{
+   return AbstractItem::IsVisible() && m_transponder != nullptr && m_transponder->IsAlive();
+}
+
+bool Transponder::OnTouch(const QPoint&)
+{
+   if (m_transponder != nullptr && m_transponder->IsAlive()) {
+      m_transponder->EditStandby();
+   }
+   return true;
+}
+
+bool Transponder::OnLongTouch(const QPoint&)
+{
+   if (m_transponder != nullptr) {
+      m_transponder->Swap();
+   }
+   return true;
+}
+
+void Transponder::Draw(PainterGL* painter)
+{
+   if (m_transponder == nullptr) {
+      return;
+   }
+   const auto [active, standby] = m_transponder->GetSquawks();
+   AbstractItem::Draw(painter);
+   DrawBackground(painter);
+   DrawRow(painter, m_activeLabel, m_activeValue, "ACT:", FormatSquawk(active));
+   DrawRow(painter, m_standbyLabel, m_standbyValue, "SBY:", FormatSquawk(standby));
+}
+
+} // namespace panel::item
