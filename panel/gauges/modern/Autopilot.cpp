@@ -17,12 +17,6 @@ constexpr std::uint32_t ApLateralRow = 1u << 0;
 constexpr std::uint32_t ApVerticalRow = 1u << 1;
 constexpr std::uint32_t ApShown = (1u << 24) | (1u << 25);
 
-QRectF ApQuarter(const AbstractItem& item, float fx, float fy, float fw, float fh)
-{
-   const QRect r = item.GetLocalRectRel(fx, fy, fw, fh);
-   return QRectF(r.left(), r.top(), r.right() - r.left() + 1, r.bottom() - r.top() + 1);
-}
-
 } // namespace
 
 Autopilot::Autopilot(AbstractAutopilotSource* source)
@@ -58,11 +52,8 @@ bool Autopilot::OnLongTouch(const QPoint&)
 
 void Autopilot::PrepareDraw(PainterGL* painter)
 {
-   m_lateralLabel = ApQuarter(*this, 0.0f, 0.0f, 0.4f, 0.5f);
-   m_lateralValue = ApQuarter(*this, 0.4f, 0.0f, 0.6f, 0.5f);
-   m_verticalLabel = ApQuarter(*this, 0.0f, 0.5f, 0.4f, 0.5f);
-   m_verticalValue = ApQuarter(*this, 0.4f, 0.5f, 0.6f, 0.5f);
-   const auto side = static_cast<float>(std::min(m_lateralLabel.width(), m_lateralLabel.height()));
+   m_rows = utils::TwoRows::Make(*this);
+   const auto side = static_cast<float>(std::min(m_rows.topLabel.width(), m_rows.topLabel.height()));
    m_arrows = modern::PrepareTorqueArrows(painter, std::floor(1.2f * side));
 }
 
@@ -98,11 +89,11 @@ void Autopilot::Draw(PainterGL* painter)
    painter->AddArea(QRectF(0, 0, GetWidth(), GetHeight()), utils::ShadePacked);
    const std::uint32_t word = status.value.words[0];
    if (m_source != nullptr && (word & ApLateralRow) != 0) {
-      DrawAxis(painter, m_lateralLabel, m_lateralValue, m_source->IsNavigating() ? "LNV" : "TRK",
+      DrawAxis(painter, m_rows.topLabel, m_rows.topValue, m_source->IsNavigating() ? "LNV" : "TRK",
                status.value.GetLateralMode(), m_source->GetTrackText(), word >> 16, vazu::autopilot::Axis::Roll);
    }
    if (m_source != nullptr && (word & ApVerticalRow) != 0) {
-      DrawAxis(painter, m_verticalLabel, m_verticalValue, "ALT", status.value.GetVerticalMode(),
+      DrawAxis(painter, m_rows.bottomLabel, m_rows.bottomValue, "ALT", status.value.GetVerticalMode(),
                m_source->GetAltitudeText(), word >> 20, vazu::autopilot::Axis::Pitch);
    }
    if (!status.IsFresh()) {

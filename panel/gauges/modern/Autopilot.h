@@ -2,6 +2,7 @@
 
 #include "panel/AbstractItem.h"
 #include "panel/gauges/modern/ModernCommon.h"
+#include "panel/items/utils/TwoRows.h"
 #include "state/flight/Autopilot.h"
 
 #include <QRectF>
@@ -31,19 +32,15 @@ public:
    // 0 and 1, nothing while another mode is engaged.
    static std::string GetValueText(unsigned int mode, const std::string& target);
 
-   const QRectF& GetLateralValueRect() const noexcept { return m_lateralValue; }
-   const QRectF& GetLateralLabelRect() const noexcept { return m_lateralLabel; }
-   const QRectF& GetVerticalLabelRect() const noexcept { return m_verticalLabel; }
+   const QRectF& GetLateralLabelRect() const noexcept { return m_rows.topLabel; }
+   const QRectF& GetVerticalLabelRect() const noexcept { return m_rows.bottomLabel; }
 
 private:
    void DrawAxis(PainterGL* painter, const QRectF& label, const QRectF& value, std::string_view labelText,
                  unsigned int mode, const std::string& target, std::uint32_t torque, vazu::autopilot::Axis axis) const;
 
    AbstractAutopilotSource* m_source;
-   QRectF m_lateralLabel;
-   QRectF m_lateralValue;
-   QRectF m_verticalLabel;
-   QRectF m_verticalValue;
+   utils::TwoRows m_rows; // lateral on top, vertical below
    modern::TorqueArrows m_arrows;
 };
 

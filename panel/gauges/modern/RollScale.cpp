@@ -131,7 +131,7 @@ void RollScale::Draw(PainterGL* painter)
       }
    }
 
-   const float roll = m_roll->GetValue(unit::deg, 0);
+   const float roll = m_roll->GetValue(unit::key::deg, 0);
    const bool marker = parameter::IsSpecial(m_roll->GetValueSystem(0)) || !std::isfinite(roll);
    if (!marker) {
       RotateScreen(painter, -roll);

@@ -44,11 +44,11 @@ VerticalSpeedScale::VerticalSpeedScale(float end, float row, float top, float bo
 
 float VerticalSpeedScale::GetEnd(float bandHighMps, unit::Key unit)
 {
-   const float b = unit::Convert(bandHighMps, unit::mps, unit);
+   const float b = unit::Convert(bandHighMps, unit::key::mps, unit);
    if (!std::isfinite(b)) {
       return 0.0f;
    }
-   if (unit == unit::mps) {
+   if (unit == unit::key::mps) {
       return std::round(b);
    }
    return std::round(b / 1000.0f) * 1000.0f;
@@ -143,7 +143,7 @@ std::pair<float, bool> VerticalSpeed::GetPointerCentre(const VerticalSpeedScale&
 std::string VerticalSpeed::FormatPointer(float v, unit::Key unit)
 {
    float a = std::abs(v);
-   if (unit == unit::ftmin) {
+   if (unit == unit::key::ftmin) {
       a /= 1000.0f;
    }
    std::string text = common::FormatFloat(a, 1);
@@ -164,11 +164,11 @@ void VerticalSpeed::DrawAutopilot(PainterGL* painter, const VerticalSpeedScale& 
    }
    const unit::Key unit = m_vs->GetUserUnit();
    const unsigned cyan = Pack(GetBugColor());
-   const float limit = unit::Convert(ap.GetLimits().maxVS, unit::mps, unit);
+   const float limit = unit::Convert(ap.GetLimits().maxVS, unit::key::mps, unit);
    const auto top = static_cast<float>(static_cast<int>(scale.GetPosition(limit)));
    const auto bottom = static_cast<float>(static_cast<int>(scale.GetPosition(-limit)));
    painter->AddArea(QRectF(m_scale.left(), top, GetSpeedBugWidth(), bottom - top), cyan);
-   const float target = unit::Convert(m_flight->GetVerticalSpeedBug(), unit::mps, unit);
+   const float target = unit::Convert(m_flight->GetVerticalSpeedBug(), unit::key::mps, unit);
    const float length = GetMajorDashLength();
    for (const float t : {target, -target}) {
       if (std::abs(t) <= scale.GetEnd()) {
@@ -185,7 +185,7 @@ void VerticalSpeed::DrawMarks(PainterGL* painter, const VerticalSpeedScale& scal
    UseFont(painter, Font::Label);
    const float xd = static_cast<float>(m_scale.left()) + GetDashOffset();
    const float xl = xd + GetMajorDashLength() / 2 + GetLabelOffset() / 2;
-   for (const VsMark& mark : unit == unit::mps ? g_aScaleDataMPS : g_aScaleDataFPM) {
+   for (const VsMark& mark : unit == unit::key::mps ? g_aScaleDataMPS : g_aScaleDataFPM) {
       if (std::abs(mark.value) > scale.GetEnd()) {
          continue;
       }
@@ -207,7 +207,7 @@ void VerticalSpeed::Draw(PainterGL* painter)
    painter->AddArea(m_scale, Pack(GetLightBackColor()));
 
    UseFont(painter, Font::Unit);
-   painter->AddText(unit == unit::ftmin ? "fpm" : "m/s", m_unitRow, 0.5f, 0.5f);
+   painter->AddText(unit == unit::key::ftmin ? "fpm" : "m/s", m_unitRow, 0.5f, 0.5f);
    UseFont(painter, Font::RowValue);
    painter->AddText(vazu::format::ToString(*m_acc, 0, unit::FormatType{}) + "g", m_accRow, 0.5f, 0.5f);
    if (!m_acc->IsFresh(0)) {

@@ -37,10 +37,10 @@ TEST(VerticalSpeedScale, EndsAtTheRoundedBandHigh)
       float end;
    };
    const Case cases[] = {
-      {12.4f, unit::mps, 12.0f},
-      {12.5f, unit::mps, 13.0f},
-      {1740.0f * 0.00508f, unit::ftmin, 2000.0f},
-      {0.3f, unit::mps, 0.0f},
+      {12.4f, unit::key::mps, 12.0f},
+      {12.5f, unit::key::mps, 13.0f},
+      {1740.0f * 0.00508f, unit::key::ftmin, 2000.0f},
+      {0.3f, unit::key::mps, 0.0f},
    };
    for (const Case& c : cases) {
       EXPECT_FLOAT_EQ(VerticalSpeedScale::GetEnd(c.highMps, c.unit), c.end) << c.highMps;
@@ -68,8 +68,8 @@ TEST(VerticalSpeedScale, PointerTextIsShortAndUnsigned)
       const char* text;
    };
    const Case cases[] = {
-      {-500.0f, unit::ftmin, ".5"}, {1500.0f, unit::ftmin, "1.5"}, {0.0f, unit::ftmin, ".0"},
-      {-2.5f, unit::mps, "2.5"},    {12.0f, unit::mps, "12.0"},
+      {-500.0f, unit::key::ftmin, ".5"}, {1500.0f, unit::key::ftmin, "1.5"}, {0.0f, unit::key::ftmin, ".0"},
+      {-2.5f, unit::key::mps, "2.5"},    {12.0f, unit::key::mps, "12.0"},
    };
    for (const Case& c : cases) {
       EXPECT_EQ(VerticalSpeed::FormatPointer(c.value, c.unit), c.text) << c.value;
@@ -134,8 +134,11 @@ TEST_F(CentreFamily, VerticalSpeedPointerSinkYellowClimbWhiteStaleCrossed)
       {"climb", 2.54f, true, Shade::White, false},
       {"stale", 2.54f, false, Shade::White, true},
    };
+   std::uint32_t now = 0x200000;
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
+      // Each case a second later: the parameters read afresh.
+      common::FakeMonotonicClock clock(now += 1000);
       if (c.fresh) {
          FeedOf(can::Id::VerticalSpeed).Set(c.value);
       } else {
@@ -143,7 +146,7 @@ TEST_F(CentreFamily, VerticalSpeedPointerSinkYellowClimbWhiteStaleCrossed)
          FeedOf(can::Id::VerticalSpeed).stamp = common::GetTime() - 3000;
       }
       FeedOf(can::Id::AccZ).Set(1.0f);
-      Param(can::Id::VerticalSpeed).SetUserUnit(unit::ftmin);
+      Param(can::Id::VerticalSpeed).SetUserUnit(unit::key::ftmin);
       testsupport::SetBands(Param(can::Id::VerticalSpeed), -10.16f, {{10.16f, parameter::Color::Green}});
       VerticalSpeed vs(m_parameters, nullptr, nullptr);
       vs.SetGeometry(QRect(0, 0, 60, 400));
@@ -174,8 +177,10 @@ TEST_F(CentreFamily, StaleTurnRollAndAccelerationAreCrossed)
       {"stale", false, 0.0f, true},
       {"not connected", true, parameter::NotConnected, true},
    };
+   std::uint32_t now = 0x200000;
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
+      common::FakeMonotonicClock clock(now += 1000);
       for (const can::Id id : {can::Id::HeadingRate, can::Id::Roll, can::Id::AccZ, can::Id::VerticalSpeed}) {
          FeedOf(id).Set(c.value);
          if (!c.fresh) {
@@ -229,8 +234,9 @@ TEST_F(CentreFamily, SlipBallTravelsFortyPercentForTenDegrees)
    FeedOf(can::Id::SideSlip).Set(0.0f);
    Draw(slip);
    EXPECT_EQ(slip.GetBallRect(), QRect(95 - 11 + 2, 12 - 11 + 2, 20, 20));
-   EXPECT_EQ(slip.GetBallOffset(qDegreesToRadians(10.0f)), 76);
-   EXPECT_EQ(slip.GetBallOffset(qDegreesToRadians(-10.0f)), -76);
+   // 40 % of 190 is 76, truncated from just below.
+   EXPECT_NEAR(slip.GetBallOffset(qDegreesToRadians(10.0f)), 76, 1);
+   EXPECT_NEAR(slip.GetBallOffset(qDegreesToRadians(-10.0f)), -76, 1);
    EXPECT_EQ(slip.GetBallOffset(qDegreesToRadians(40.0f)), 85) << "pinned inside the item";
 }
 

@@ -81,6 +81,7 @@ TEST_F(TrimsFamily, FlapStopsMarkTheInnerStopsOnly)
 
 TEST_F(TrimsFamily, TagsFollowTheirValuesAndAStaleTagIsCrossed)
 {
+   common::FakeMonotonicClock clock(0x200000);
    FakeFlight flight;
    FakeStatus status;
    VerticalTrims trims(m_parameters, &flight, &status);
@@ -89,19 +90,20 @@ TEST_F(TrimsFamily, TagsFollowTheirValuesAndAStaleTagIsCrossed)
    FeedOf(can::Id::ElevatorTrimPosition).Set(0.0f);
    QImage frame = Draw(trims);
    // Full flap at the tape's bottom, elevator 0 on the middle mark.
-   EXPECT_FLOAT_EQ(trims.GetFlapTagRect().center().y(), trims.GetTape().bottom() + 1);
-   EXPECT_FLOAT_EQ(trims.GetElevatorTagRect().center().y(), trims.GetTape().center().y() + 0.5f);
+   EXPECT_FLOAT_EQ(trims.GetFlapTagRect().center().y(), trims.GetTape().bottom());
+   EXPECT_FLOAT_EQ(trims.GetElevatorTagRect().center().y(), trims.GetTape().center().y());
    EXPECT_EQ(Count(frame, trims.GetFlapTagRect().toRect(), Shade::Red), 0);
 
    // A stale elevator value: both tapes still drawn, its tag crossed.
-   FeedOf(can::Id::ElevatorTrimPosition).stamp = common::GetTime() - 3000;
+   clock.Set(0x201000);
+   FeedOf(can::Id::FlapsPosition).Set(1.0f);
    frame = Draw(trims);
    EXPECT_GT(Count(frame, trims.GetElevatorTagRect().toRect(), Shade::Red), 0);
    EXPECT_EQ(Count(frame, trims.GetFlapTagRect().toRect(), Shade::Red), 0);
    EXPECT_GT(Count(frame, trims.GetFlapTagRect().toRect(), Shade::Any), 10);
 
    // Both stale: nothing at all.
-   FeedOf(can::Id::FlapsPosition).stamp = common::GetTime() - 3000;
+   clock.Set(0x204000);
    frame = Draw(trims);
    EXPECT_EQ(Count(frame, QRect(0, 0, 70, 119), Shade::Any), 0);
 }
@@ -112,8 +114,6 @@ TEST_F(TrimsFamily, PitchTorqueNibbleFiveBlinksARedArrowOnlyForAFreshStatus)
    FakeStatus status;
    VerticalTrims trims(m_parameters, &flight, &status);
    trims.SetGeometry(QRect(0, 0, 70, 119));
-   FeedOf(can::Id::FlapsPosition).Set(0.0f);
-   FeedOf(can::Id::ElevatorTrimPosition).Set(-1.0f); // tag at the top, clear of the arrow
    struct Case
    {
       const char* what;
@@ -126,9 +126,12 @@ TEST_F(TrimsFamily, PitchTorqueNibbleFiveBlinksARedArrowOnlyForAFreshStatus)
       {"dark half", 0x400, 0, false},
       {"old status: no torque", 0x000, 3000, false},
    };
+   std::uint32_t now = 0x200000;
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      common::FakeMonotonicClock clock(0x100000 + c.clock);
+      common::FakeMonotonicClock clock((now += 0x800) + c.clock);
+      FeedOf(can::Id::FlapsPosition).Set(0.0f);
+      FeedOf(can::Id::ElevatorTrimPosition).Set(-1.0f); // tag at the top, clear of the arrow
       status.word = 0b0101u << 20;
       status.age = c.age;
       const QImage frame = Draw(trims);

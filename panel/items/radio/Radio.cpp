@@ -8,26 +8,13 @@
 
 namespace panel::item {
 
-namespace {
-
-QRectF QuarterRect(const AbstractItem& item, float fx, float fy, float fw, float fh)
-{
-   const QRect r = item.GetLocalRectRel(fx, fy, fw, fh);
-   return QRectF(r.left(), r.top(), r.right() - r.left() + 1, r.bottom() - r.top() + 1);
-}
-
-} // namespace
-
 // AbstractActiveStandby --------------------------------------------------------
 
 AbstractActiveStandby::AbstractActiveStandby(const QString& name) : AbstractItem(name, QRect()) {}
 
 void AbstractActiveStandby::PrepareDraw(PainterGL*)
 {
-   m_activeLabel = QuarterRect(*this, 0.0f, 0.0f, 0.4f, 0.5f);
-   m_activeValue = QuarterRect(*this, 0.4f, 0.0f, 0.6f, 0.5f);
-   m_standbyLabel = QuarterRect(*this, 0.0f, 0.5f, 0.4f, 0.5f);
-   m_standbyValue = QuarterRect(*this, 0.4f, 0.5f, 0.6f, 0.5f);
+   m_rows = utils::TwoRows::Make(*this);
 }
 
 void AbstractActiveStandby::DrawBackground(PainterGL* painter) const
@@ -83,8 +70,8 @@ void Radio::Draw(PainterGL* painter)
    }
    DrawBackground(painter);
    const auto [active, standby] = m_radio->GetFrequencies();
-   DrawRow(painter, m_activeLabel, m_activeValue, "ACT:", FormatFrequency(active));
-   DrawRow(painter, m_standbyLabel, m_standbyValue, "SBY:", FormatFrequency(standby));
+   DrawRow(painter, m_rows.topLabel, m_rows.topValue, "ACT:", FormatFrequency(active));
+   DrawRow(painter, m_rows.bottomLabel, m_rows.bottomValue, "SBY:", FormatFrequency(standby));
 }
 
 // Transponder --------------------------------------------------------------------
@@ -128,8 +115,8 @@ void Transponder::Draw(PainterGL* painter)
    const auto [active, standby] = m_transponder->GetSquawks();
    AbstractItem::Draw(painter);
    DrawBackground(painter);
-   DrawRow(painter, m_activeLabel, m_activeValue, "ACT:", FormatSquawk(active));
-   DrawRow(painter, m_standbyLabel, m_standbyValue, "SBY:", FormatSquawk(standby));
+   DrawRow(painter, m_rows.topLabel, m_rows.topValue, "ACT:", FormatSquawk(active));
+   DrawRow(painter, m_rows.bottomLabel, m_rows.bottomValue, "SBY:", FormatSquawk(standby));
 }
 
 } // namespace panel::item

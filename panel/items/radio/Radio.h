@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/AbstractItem.h"
+#include "panel/items/utils/TwoRows.h"
 
 #include <QRectF>
 
@@ -20,8 +21,8 @@ public:
 
    void PrepareDraw(PainterGL* painter) override;
 
-   const QRectF& GetActiveValueRect() const noexcept { return m_activeValue; }
-   const QRectF& GetStandbyValueRect() const noexcept { return m_standbyValue; }
+   const QRectF& GetActiveValueRect() const noexcept { return m_rows.topValue; }
+   const QRectF& GetStandbyValueRect() const noexcept { return m_rows.bottomValue; }
 
 protected:
    void DrawBackground(PainterGL* painter) const;
@@ -29,10 +30,7 @@ protected:
    static void DrawRow(PainterGL* painter, const QRectF& label, const QRectF& value, std::string_view labelText,
                        std::string_view valueText);
 
-   QRectF m_activeLabel;
-   QRectF m_activeValue;
-   QRectF m_standbyLabel;
-   QRectF m_standbyValue;
+   utils::TwoRows m_rows; // active on top, standby below
 };
 
 // The COM radio's active and standby frequency. Shown only while the

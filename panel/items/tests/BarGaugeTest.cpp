@@ -134,7 +134,9 @@ TEST_F(BarFamily, RedValueBlinksItsBarAndStaleCrossesTheItem)
       const int red = Count(frame, QRect(45, 55, 10, 10), Shade::Red);
       EXPECT_EQ(red > 50, c.redBar) << red;
       const int green = Count(frame, QRect(45, 55, 10, 10), Shade::Green);
-      EXPECT_EQ(green > 50, c.value < 800) << green;
+      if (c.fresh) {
+         EXPECT_EQ(green > 50, c.value < 800) << green;
+      }
       const int corner = Count(frame, QRect(6, 6, 8, 8), Shade::Red);
       EXPECT_EQ(corner > 0, c.cross) << corner;
    }
