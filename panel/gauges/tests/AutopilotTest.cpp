@@ -3,37 +3,17 @@
 
 #include "panel/gauges/modern/Autopilot.h"
 #include "foundation/time/MonotonicClock.h"
+#include "panel/gauges/tests/support/FakeFlight.h"
 #include "panel/items/Sources.h"
 #include "panel/items/tests/support/PixelProbe.h"
 #include "state/flight/TorqueStatus.h"
 
 namespace {
 
+using gaugetest::FakeAutopilot;
 using itemtest::Shade;
 using panel::item::Autopilot;
 using vazu::autopilot::TorqueStatus;
-
-class FakeAutopilot : public panel::item::AbstractAutopilotSource
-{
-public:
-   common::StampedValue<vazu::autopilot::Status> GetStatus() const override
-   {
-      vazu::autopilot::Status s;
-      s.words[0] = word;
-      return {s, common::GetTime() - age};
-   }
-   bool IsNavigating() const override { return navigating; }
-   std::string GetTrackText() const override { return "123"; }
-   std::string GetAltitudeText() const override { return "4500"; }
-   void ToggleMenu() override { ++menus; }
-   void Disconnect() override { ++disconnects; }
-
-   std::uint32_t word = 0;
-   std::uint32_t age = 0;
-   bool navigating = false;
-   int menus = 0;
-   int disconnects = 0;
-};
 
 TEST(AutopilotItem, TorqueNibbles)
 {

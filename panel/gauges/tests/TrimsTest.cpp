@@ -13,29 +13,12 @@
 
 namespace {
 
+using gaugetest::FakeAutopilot;
 using gaugetest::FakeFlight;
 using itemtest::Shade;
 using panel::item::HorizontalTrims;
 using panel::item::VerticalTrims;
 using parameter::Function;
-
-class FakeStatus : public panel::item::AbstractAutopilotSource
-{
-public:
-   common::StampedValue<vazu::autopilot::Status> GetStatus() const override
-   {
-      vazu::autopilot::Status s;
-      s.words[0] = word;
-      return {s, common::GetTime() - age};
-   }
-   bool IsNavigating() const override { return false; }
-   std::string GetTrackText() const override { return {}; }
-   std::string GetAltitudeText() const override { return {}; }
-   void ToggleMenu() override {}
-   void Disconnect() override {}
-   std::uint32_t word = 0;
-   std::uint32_t age = 0;
-};
 
 class TrimsFamily : public itemtest::PixelProbe
 {
@@ -83,7 +66,7 @@ TEST_F(TrimsFamily, TagsFollowTheirValuesAndAStaleTagIsCrossed)
 {
    common::FakeMonotonicClock clock(0x200000);
    FakeFlight flight;
-   FakeStatus status;
+   FakeAutopilot status;
    VerticalTrims trims(m_parameters, &flight, &status);
    trims.SetGeometry(QRect(0, 0, 70, 119));
    FeedOf(can::Id::FlapsPosition).Set(1.0f);
@@ -111,7 +94,7 @@ TEST_F(TrimsFamily, TagsFollowTheirValuesAndAStaleTagIsCrossed)
 TEST_F(TrimsFamily, PitchTorqueNibbleFiveBlinksARedArrowOnlyForAFreshStatus)
 {
    FakeFlight flight;
-   FakeStatus status;
+   FakeAutopilot status;
    VerticalTrims trims(m_parameters, &flight, &status);
    trims.SetGeometry(QRect(0, 0, 70, 119));
    struct Case
@@ -142,7 +125,7 @@ TEST_F(TrimsFamily, PitchTorqueNibbleFiveBlinksARedArrowOnlyForAFreshStatus)
 
 TEST_F(TrimsFamily, AStaleAileronHidesItsTagAndArrowOnly)
 {
-   FakeStatus status;
+   FakeAutopilot status;
    status.word = 0b0101u << 16;
    common::FakeMonotonicClock clock(0x100000);
    HorizontalTrims trims(m_parameters, &status);
