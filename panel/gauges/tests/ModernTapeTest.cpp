@@ -96,8 +96,11 @@ TEST_F(TapeFamily, ScalesEndForMarkersAndHugeValues)
    Altitude altitude(m_parameters, &m_flight, &m_actions);
    Place(speed);
    Place(altitude);
+   std::uint32_t now = 0x200000;
    for (const float v : {parameter::AboveRange, 1e9f, 3e12f, parameter::NotConnected, -5e9f}) {
       SCOPED_TRACE(v);
+      // A second apart: a parameter read within 30 ms keeps its last value.
+      common::FakeMonotonicClock clock(now += 1000);
       FeedOf(can::Id::IndicatedAirspeed).Set(v);
       FeedOf(can::Id::BaroCorrectedAltitude).Set(v);
       // Each frame returns: the loops are bounded by what fits in the tape.
