@@ -45,6 +45,15 @@ namespace core::download {
 class HttpFetcher;
 }
 
+namespace vazu::radio {
+class Handler;
+class Radio;
+} // namespace vazu::radio
+namespace vazu::transponder {
+class Handler;
+class ITransponder;
+} // namespace vazu::transponder
+
 namespace tarvo {
 
 class CANHandler;
@@ -163,6 +172,15 @@ public:
    // A settings image (push 65) is taken only from the other display, and
    // only the rows the transfer sends; the rest goes to the state model.
    bool ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data) override;
+
+   // The fronts to the COM radio and the transponder (made by Initialize
+   // with a CAN handler; null before): a driver of the device container, or
+   // that of the other display over CAN.
+   vazu::radio::Handler* GetRadio() noexcept { return m_radio.get(); }
+   vazu::transponder::Handler* GetTransponder() noexcept { return m_transponder.get(); }
+   // The drivers the device container made (null: none); again whenever the
+   // devices are replaced, before the old ones go.
+   void SetDeviceFronts(vazu::radio::Radio* radio, vazu::transponder::ITransponder* transponder) noexcept;
 
    // The layout settings (start screen, hidden roles, swipe, the panels'
    // stored arrangements): the layout option block.
@@ -296,6 +314,10 @@ private:
    void HandlePushReceive();
    void HandleBroadcasts();
    void HandleExecuteDelays();
+   // Executes 112 to 115 of the other display for this display's radio
+   // and transponder; false for another command.
+   bool HandleDeviceCommand(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
+   void UpdateDevices();
    void AnswerStartupFuel();
    void Store(std::uint32_t id, std::span<const std::uint8_t> bytes);
    std::uint8_t GetOwnNode() const;
@@ -319,6 +341,8 @@ private:
    // Before the weather: its transfers end before the network access does.
    std::unique_ptr<core::download::HttpFetcher> m_fetcher;
    vazu::weather::WeatherModel m_weather;
+   std::unique_ptr<vazu::radio::Handler> m_radio;
+   std::unique_ptr<vazu::transponder::Handler> m_transponder;
    std::atomic<bool> m_startupFuelRequested{false};
    AbstractModelHost* m_host = nullptr;
    bool m_slave = false;

@@ -13,6 +13,8 @@
 #include "can/DirectNOD.h"
 #include "can/transfer/SettingsTransfer.h"
 #include "devices/nmea/Builder.h"
+#include "devices/radio/RadioBlob.h"
+#include "devices/transponder/SquawkBlob.h"
 #include "foundation/compress/Blob.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/compress/Zeros.h"
@@ -706,6 +708,32 @@ void FlightLog()
    Save("LogPage", "two-pages-and-a-store", input);
 }
 
+// Each driver's own traffic, as its device sends it: the mode byte of the
+// target, then the bytes on the port.
+void Devices()
+{
+   const auto seed = [](const char* name, std::uint8_t mode, std::string_view text) {
+      Bytes bytes{mode};
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      Save("Devices", name, bytes);
+   };
+   seed("atr833", 0, std::string_view("\x02\x72\x10\x62\x02\x72\x12\x7A\xA0\xBA\x02\x72\x13\x82\x02\x02\xE3", 17));
+   seed("krt2", 1, std::string_view("S\x01\x02R\x7A\xA0LJLJ\0\0\0\0\xDA\x06\x02\x43\x02\x42", 20));
+   seed("trig", 2, "$PGRMC01G5ID0000018;\r\n");
+   seed("trt800", 3, "$FAVTSA,1,2,3,7000,2000*0E\r\n$FAVACK,3*07\r\n");
+   seed("acd", 4, "$PAAVS,COM,119125,121500,0,0*30\r\n$PAAVS,XPDR,2000,0,0,0*55\r\n$PAAVE,XPDR,2,17,*69\r\n");
+   seed("co", 5, "$C123\r\n$C-27\r\n$C30.5\r\n");
+   seed("gd40", 6, "$PCOG452CO000014\r\n$PCOG452CP0004500\r\n$PCOG452CT00023\r\n");
+   Bytes radio{7};
+   const Bytes radioBlob = vazu::radio::fbs::MakeBLOB({});
+   radio.insert(radio.end(), radioBlob.begin(), radioBlob.end());
+   Save("Devices", "radio-broadcast", radio);
+   Bytes squawks{8};
+   const Bytes squawkBlob = vazu::transponder::fbs::MakeBLOB({7000, 0});
+   squawks.insert(squawks.end(), squawkBlob.begin(), squawkBlob.end());
+   Save("Devices", "squawk-broadcast", squawks);
+}
+
 int main(int argc, char** argv)
 {
    if (argc != 2) {
@@ -720,6 +748,7 @@ int main(int argc, char** argv)
    Can();
    FlightLog();
    Decoders();
+   Devices();
    std::printf("MakeCorpus: %d seeds written to %s\n", g_written, g_out.string().c_str());
    return 0;
 }
