@@ -1,6 +1,8 @@
 #include "panel/panels/ModelSources.h"
 
 #include "app/TarvoModel.h"
+#include "devices/radio/Handler.h"
+#include "devices/transponder/Handler.h"
 #include "panel/MenuItems.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -15,7 +17,61 @@ constexpr int BugEditorCancelMs = 6000;
 
 } // namespace
 
-ModelSources::ModelSources(PanelHost host) : m_host(std::move(host)) {}
+ModelSources::ModelSources(PanelHost host) : m_host(std::move(host)), m_radio(m_host.model), m_transponder(m_host.model)
+{
+}
+
+bool ModelSources::Radio::IsAlive() const
+{
+   const vazu::radio::Handler* radio = m_model->GetRadio();
+   return radio != nullptr && radio->IsAlive();
+}
+
+std::pair<float, float> ModelSources::Radio::GetFrequencies() const
+{
+   const vazu::radio::Frequencies f = m_model->GetRadio()->GetFrequencies();
+   return {f.active.mhz, f.standby.mhz};
+}
+
+void ModelSources::Radio::Swap()
+{
+   if (vazu::radio::Handler* radio = m_model->GetRadio()) {
+      radio->Swap();
+   }
+}
+
+void ModelSources::Radio::EditStandby()
+{
+   if (auto row = MakeRadioMenuItem(m_model)) {
+      row->Edit(0);
+   }
+}
+
+bool ModelSources::Transponder::IsAlive() const
+{
+   const vazu::transponder::Handler* transponder = m_model->GetTransponder();
+   return transponder != nullptr && transponder->IsAlive();
+}
+
+std::pair<std::uint16_t, std::uint16_t> ModelSources::Transponder::GetSquawks() const
+{
+   const vazu::transponder::Squawks s = m_model->GetTransponder()->GetSquawks();
+   return {s.active, s.standby};
+}
+
+void ModelSources::Transponder::Swap()
+{
+   if (vazu::transponder::Handler* transponder = m_model->GetTransponder()) {
+      transponder->Swap();
+   }
+}
+
+void ModelSources::Transponder::EditStandby()
+{
+   if (auto row = MakeSquawkMenuItem(m_model)) {
+      row->Edit(0);
+   }
+}
 
 bool ModelSources::IsFlying() const
 {
@@ -111,6 +167,8 @@ item::Inputs ModelSources::MakeInputs()
    inputs.altitudeActions = this;
    inputs.verticalSpeedActions = this;
    inputs.autopilot = this;
+   inputs.radio = &m_radio;
+   inputs.transponder = &m_transponder;
    return inputs;
 }
 

@@ -39,7 +39,35 @@ public:
    item::Inputs MakeInputs();
 
 private:
+   // The display's COM radio and transponder through their handlers.
+   class Radio : public item::AbstractRadioSource
+   {
+   public:
+      explicit Radio(tarvo::Model* model) : m_model(model) {}
+      bool IsAlive() const override;
+      std::pair<float, float> GetFrequencies() const override;
+      void Swap() override;
+      void EditStandby() override;
+
+   private:
+      tarvo::Model* m_model;
+   };
+   class Transponder : public item::AbstractTransponderSource
+   {
+   public:
+      explicit Transponder(tarvo::Model* model) : m_model(model) {}
+      bool IsAlive() const override;
+      std::pair<std::uint16_t, std::uint16_t> GetSquawks() const override;
+      void Swap() override;
+      void EditStandby() override;
+
+   private:
+      tarvo::Model* m_model;
+   };
+
    PanelHost m_host;
+   Radio m_radio;
+   Transponder m_transponder;
 };
 
 } // namespace panel

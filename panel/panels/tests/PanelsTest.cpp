@@ -5,6 +5,8 @@
 #include "app/TarvoModel.h"
 #include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
+#include "devices/radio/Handler.h"
+#include "devices/transponder/Handler.h"
 #include "gl/tests/support/GlContext.h"
 #include "options/database/Database.h"
 #include "panel/BoxLayout.h"
@@ -479,6 +481,13 @@ TEST_F(PanelsTest, InstrumentsReadTheModelThroughItsSources)
    EXPECT_EQ(inputs.flight, &sources);
    EXPECT_EQ(inputs.altitudeActions, &sources);
    EXPECT_NE(inputs.engine, nullptr);
+   EXPECT_EQ(inputs.autopilot, &sources);
+   // The radio and transponder items show while the handlers' devices live.
+   ASSERT_NE(inputs.radio, nullptr);
+   ASSERT_NE(inputs.transponder, nullptr);
+   EXPECT_EQ(inputs.radio->IsAlive(), model->GetRadio() != nullptr && model->GetRadio()->IsAlive());
+   EXPECT_EQ(inputs.transponder->IsAlive(), model->GetTransponder() != nullptr && model->GetTransponder()->IsAlive());
+   EXPECT_FALSE(sources.GetStatus().IsFresh()) << "no autopilot report received";
 }
 
 TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
