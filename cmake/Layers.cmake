@@ -144,6 +144,10 @@ tarvo_layer(devices/gdl90 MAY_INCLUDE devices weather)
 
 # Subsystem 16: the flight logger.
 tarvo_layer(logger LIBRARY tarvo_logger MAY_INCLUDE state)
+# The logbook (entries from the event chain, the extracted time-series
+# table) and the exports made from it (statistics, KML, TAB, HTML).
+tarvo_layer(logger/logbook MAY_INCLUDE logger)
+tarvo_layer(logger/export MAY_INCLUDE logger/logbook)
 
 # Subsystem 17 below the application: audio, boot environment, partitions,
 # update bundles, the production report, received cloud items. The parts
@@ -156,7 +160,7 @@ tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 # the icon and pixmap catalogues and the knob-and-key input mix-in.
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
-  MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger services
+  MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
   TESTS_MAY_INCLUDE tools/unitsim)
 
 # Subsystem 7: menus and widgets. They take the application's services
