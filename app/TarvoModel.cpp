@@ -73,6 +73,18 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, const std::filesystem:
 {
 }
 
+common::StampedValue<vazu::autopilot::Status> Model::ReadAutopilotStatus() const
+{
+   using vazu::autopilot::Status;
+   if (m_handler == nullptr) {
+      return common::StampedValue<Status>(); // never received: stale
+   }
+   const CANHandler::AutopilotStatus report = m_handler->GetAutopilotStatus();
+   Status status;
+   status.words = {report.word1, report.word0}; // data bytes 4-7 first
+   return common::StampedValue<Status>(status, report.ms);
+}
+
 Model::Model(std::uint32_t serial, can::DirectNOD& store)
    : Model(serial, store, std::make_unique<vazu::database::Database>(":memory:"))
 {
@@ -80,17 +92,7 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store)
 
 Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::database::Database> database)
    : ModelVisible(
-      serial, store,
-      [this] {
-         using vazu::autopilot::Status;
-         if (m_handler == nullptr) {
-            return common::StampedValue<Status>(); // never received: stale
-         }
-         const CANHandler::AutopilotStatus report = m_handler->GetAutopilotStatus();
-         Status status;
-         status.words = {report.word1, report.word0}; // data bytes 4-7 first
-         return common::StampedValue<Status>(status, report.ms);
-      },
+      serial, store, [this] { return ReadAutopilotStatus(); },
       [this](flash::autopilot::Limits& limits) { return ReadAutopilotLimits(limits); },
       [this](std::string_view file) { PlayAudio(file); }, "Traffic/Alert.mp3", 6000, "Traffic/New.mp3", 15000),
      m_ownDatabase(std::move(database)),

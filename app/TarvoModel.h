@@ -117,6 +117,8 @@ public:
    // Without data folders (no navigation data, no checklist, no logger).
    void Initialize(CANHandler* handler) { Initialize(handler, DataFolders{}); }
    CANHandler* GetNCH() const noexcept { return m_handler; }
+   // The CAN handler's last autopilot status report, copied under its lock.
+   common::StampedValue<vazu::autopilot::Status> ReadAutopilotStatus() const;
    // What the model asks of the application; null: nothing (the caller
    // keeps it alive while set).
    void SetHost(AbstractModelHost* host) noexcept { m_host = host; }

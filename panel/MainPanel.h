@@ -174,7 +174,7 @@ public:
    // The application menu.
    void FillMenuItems(menu::TreeMenu* tree);
    void ShowMenu();
-   void ToggleAutopilotMenu();
+   void ToggleAutopilotMenu() override;
    // Quick editors: a row on its own in its value dialog, cancelled after
    // 5 s without a change.
    void SetQNH();

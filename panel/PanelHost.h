@@ -37,6 +37,8 @@ public:
    virtual AbstractPanel* ActivatePreviousPanel() = 0;
    // The parent of the panels' dialogs.
    virtual QWidget* GetDialogParent() = 0;
+   // Opens the autopilot menu, or closes it (which disconnects).
+   virtual void ToggleAutopilotMenu() {}
 };
 
 // The model and the window, as the panels are given them (MainPanel::MakeHost;

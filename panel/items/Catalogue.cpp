@@ -3,6 +3,7 @@
 #include "panel/items/StandIn.h"
 #include "panel/items/attitude/AHRS.h"
 #include "panel/items/param/Arc.h"
+#include "panel/items/param/Bar.h"
 #include "state/parameter/ParameterContainer.h"
 
 #include <array>
@@ -57,6 +58,16 @@ std::unique_ptr<AbstractItem> MakeDualArc(const Row& row, const Inputs& inputs)
                     row);
 }
 
+// The bar gauge of one parameter, upright (the strip lays it across in a
+// vertical strip). Without parameters to read its frame.
+std::unique_ptr<AbstractItem> MakeBar(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr || inputs.ids.empty()) {
+      return StripFrame(row, inputs);
+   }
+   return AtRowSize(std::make_unique<param::BarVertical>(inputs.parameters->Find(inputs.ids.front())), row);
+}
+
 // The attitude display with its horizon at the middle.
 std::unique_ptr<AbstractItem> MakeAttitude(const Row& row, const Inputs& inputs)
 {
@@ -109,7 +120,7 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::DistanceScale, "distance scale", "distance scale", QSize(100, 30), &Frame},
    {Kind::ModernChart, "modern chart", "modern chart", QSize(100, 100), &Frame},
    {Kind::LookAheadProfile, "look-ahead profile", "look-ahead profile", QSize(800, 230), &Frame},
-   {Kind::StripBar, "bar", "Bar", QSize(100, 100), &StripFrame},
+   {Kind::StripBar, "bar", "Bar", QSize(100, 100), &MakeBar},
    {Kind::StripArc, "arc", "Arc", QSize(100, 100), &MakeArc},
    {Kind::StripDualArc, "dual-arc", "Dual Arc", QSize(100, 100), &MakeDualArc},
    {Kind::StripFuelComp, "fuel-comp", "Fuel computer", QSize(100, 100), &StripFrame},

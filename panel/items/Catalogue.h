@@ -97,6 +97,11 @@ struct Inputs
    // Flying, the autopilot's display data, the altitude bug.
    const AbstractFlightSource* flight = nullptr;
    AbstractAltitudeActions* altitudeActions = nullptr;
+   AbstractVerticalSpeedActions* verticalSpeedActions = nullptr;
+   // Null while the display has no such device.
+   AbstractRadioSource* radio = nullptr;
+   AbstractTransponderSource* transponder = nullptr;
+   AbstractAutopilotSource* autopilot = nullptr;
 };
 
 struct Row;

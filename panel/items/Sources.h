@@ -1,8 +1,12 @@
 #pragma once
 
-namespace vazu::autopilot {
-class DisplayData;
-}
+#include "foundation/time/StampedValue.h"
+#include "state/flight/Autopilot.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace panel::item {
 
@@ -20,6 +24,23 @@ public:
    // The navigation core's altitude bug (metres), a copy taken under the
    // core's lock: the CAN thread writes it while the screen reads.
    virtual float GetAltitudeBug() const = 0;
+   // The navigation core's vertical speed target (m/s, a rate magnitude for
+   // climbs and descents), a copy taken under the core's lock.
+   virtual float GetVerticalSpeedBug() const = 0;
+   // The turn rate whose bank the roll scale marks (rad/s; 0 is off).
+   virtual float GetTurnRateScale() const = 0;
+   // The flap stops the flap tape marks: fractions of full flap, ascending.
+   virtual std::vector<float> GetFlapStops() const = 0;
+};
+
+// What a long touch on the vertical speed scale opens.
+class AbstractVerticalSpeedActions
+{
+public:
+   virtual ~AbstractVerticalSpeedActions() = default;
+
+   // The vertical speed target editor ("Vertical speed target").
+   virtual void EditVerticalSpeedBug() = 0;
 };
 
 // What a touch on the altitude tape opens.
@@ -35,6 +56,55 @@ public:
    // The altitude bug editor ("Target altitude"), without engaging the
    // autopilot.
    virtual void EditAltitudeBug() = 0;
+};
+
+// The display's COM radio as its item reads it. The frequencies are copies
+// taken under the device's lock: the device thread writes them.
+class AbstractRadioSource
+{
+public:
+   virtual ~AbstractRadioSource() = default;
+
+   virtual bool IsAlive() const = 0;
+   // Active and standby frequency, MHz.
+   virtual std::pair<float, float> GetFrequencies() const = 0;
+   // Asks the radio to exchange active and standby.
+   virtual void Swap() = 0;
+   // The standby frequency editor.
+   virtual void EditStandby() = 0;
+};
+
+// The transponder as its item reads it; the squawks are copies taken under
+// the device's lock, the code written as a decimal number (7000 is 7000).
+class AbstractTransponderSource
+{
+public:
+   virtual ~AbstractTransponderSource() = default;
+
+   virtual bool IsAlive() const = 0;
+   // Active and standby squawk, both under one lock.
+   virtual std::pair<std::uint16_t, std::uint16_t> GetSquawks() const = 0;
+   virtual void Swap() = 0;
+   // The standby squawk editor.
+   virtual void EditStandby() = 0;
+};
+
+// What the autopilot annunciator reads and opens.
+class AbstractAutopilotSource
+{
+public:
+   virtual ~AbstractAutopilotSource() = default;
+
+   // The CAN handler's copy of the last status report, taken under its lock.
+   virtual common::StampedValue<vazu::autopilot::Status> GetStatus() const = 0;
+   // Whether the navigation result steers along a route or direct-to.
+   virtual bool IsNavigating() const = 0;
+   // The desired track and the altitude bug as the pilot's units show them.
+   virtual std::string GetTrackText() const = 0;
+   virtual std::string GetAltitudeText() const = 0;
+   // Opens or closes the autopilot menu.
+   virtual void ToggleMenu() = 0;
+   virtual void Disconnect() = 0;
 };
 
 } // namespace panel::item

@@ -1,6 +1,7 @@
 #include "panel/items/StandIn.h"
 
 #include "panel/Commons.h"
+#include "panel/items/utils/Shade.h"
 
 #include <array>
 
@@ -29,7 +30,7 @@ void StandIn::Draw(PainterGL* painter)
    if (w < 2 || h < 2) {
       return;
    }
-   painter->AddArea(QRectF(0, 0, w, h), 0xB4000000u); // black at alpha 180
+   painter->AddArea(QRectF(0, 0, w, h), item::utils::ShadePacked);
    const std::array<QPointF, 5> frame = {QPointF(1, 1), QPointF(w - 1, 1), QPointF(w - 1, h - 1), QPointF(1, h - 1),
                                          QPointF(1, 1)};
    painter->AddPolyline(frame, 0, 2.0f, false, 0);

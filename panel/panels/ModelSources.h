@@ -8,7 +8,10 @@ namespace panel {
 
 // The instruments' read-only sources and the altitude tape's actions over
 // the product model and the main window.
-class ModelSources : public item::AbstractFlightSource, public item::AbstractAltitudeActions
+class ModelSources : public item::AbstractFlightSource,
+                     public item::AbstractAltitudeActions,
+                     public item::AbstractVerticalSpeedActions,
+                     public item::AbstractAutopilotSource
 {
 public:
    explicit ModelSources(PanelHost host);
@@ -16,16 +19,55 @@ public:
    bool IsFlying() const override;
    const vazu::autopilot::DisplayData& GetAutopilotDisplay() const override;
    float GetAltitudeBug() const override;
+   float GetVerticalSpeedBug() const override;
+   float GetTurnRateScale() const override;
+   std::vector<float> GetFlapStops() const override;
 
    void SetQnh() override;
    void ShowAltitudeInfo() override;
    void EditAltitudeBug() override;
+   void EditVerticalSpeedBug() override;
+
+   common::StampedValue<vazu::autopilot::Status> GetStatus() const override;
+   bool IsNavigating() const override;
+   std::string GetTrackText() const override;
+   std::string GetAltitudeText() const override;
+   void ToggleMenu() override;
+   void Disconnect() override;
 
    // What the catalogue's items are given.
    item::Inputs MakeInputs();
 
 private:
+   // The display's COM radio and transponder through their handlers.
+   class Radio : public item::AbstractRadioSource
+   {
+   public:
+      explicit Radio(tarvo::Model* model) : m_model(model) {}
+      bool IsAlive() const override;
+      std::pair<float, float> GetFrequencies() const override;
+      void Swap() override;
+      void EditStandby() override;
+
+   private:
+      tarvo::Model* m_model;
+   };
+   class Transponder : public item::AbstractTransponderSource
+   {
+   public:
+      explicit Transponder(tarvo::Model* model) : m_model(model) {}
+      bool IsAlive() const override;
+      std::pair<std::uint16_t, std::uint16_t> GetSquawks() const override;
+      void Swap() override;
+      void EditStandby() override;
+
+   private:
+      tarvo::Model* m_model;
+   };
+
    PanelHost m_host;
+   Radio m_radio;
+   Transponder m_transponder;
 };
 
 } // namespace panel

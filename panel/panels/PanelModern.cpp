@@ -13,15 +13,18 @@ namespace {
 
 constexpr int StatusBarHeight = 30;
 
-std::unique_ptr<AbstractItem> MakeCentre(item::Kind kind)
-{
-   return item::Make(kind, {}, QRect(0, 0, 100, 100));
-}
-
 // The attitude display with the tapes laid over it.
 std::unique_ptr<AbstractItem> MakeAttitudeCentre(modern::Variant variant, float position, const item::Inputs& inputs)
 {
    auto group = std::make_unique<modern::ModernAHRS>(variant, position, inputs);
+   group->SetGeometry(QRect(0, 0, 100, 100));
+   return group;
+}
+
+// The moving map with the modern instruments laid over it.
+std::unique_ptr<modern::ModernChart> MakeChartCentre(modern::Variant variant, const item::Inputs& inputs)
+{
+   auto group = std::make_unique<modern::ModernChart>(variant, 0.5f, inputs);
    group->SetGeometry(QRect(0, 0, 100, 100));
    return group;
 }
@@ -271,8 +274,8 @@ PanelModernEngineVer::PanelModernEngineVer(QSize screen, PanelHost host)
 PanelModernMapEngineHor::PanelModernMapEngineHor(Variant v, QSize screen, PanelHost host)
    : AbstractPanelModernMap(v == Variant::WithStrip ? Role::ComboChart : Role::ModernChart, screen, std::move(host))
 {
-   auto centre = MakeCentre(item::Kind::ModernChart);
-   const AbstractItem* map = centre.get();
+   auto centre = MakeChartCentre(v == Variant::WithStrip ? modern::Variant::Combo : modern::Variant::Full, GetInputs());
+   const AbstractItem* map = centre.get(); // the group: the map fills it
    ConstructHorizontal(std::move(centre), v);
    ConstructScale(*map);
 }
@@ -280,8 +283,8 @@ PanelModernMapEngineHor::PanelModernMapEngineHor(Variant v, QSize screen, PanelH
 PanelModernMapEngineVer::PanelModernMapEngineVer(QSize screen, PanelHost host)
    : AbstractPanelModernMap(Role::ComboChart, screen, std::move(host))
 {
-   auto centre = MakeCentre(item::Kind::ModernChart);
-   const AbstractItem* map = centre.get();
+   auto centre = MakeChartCentre(modern::Variant::Combo, GetInputs());
+   const AbstractItem* map = centre.get(); // the group: the map fills it
    ConstructVertical(std::move(centre));
    ConstructScale(*map);
 }
@@ -304,13 +307,13 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
       AbstractItem* a = ahrs.get();
       column->AddItem(ahrs.release());
       column->SetStrechable(a);
-      auto chart = MakeCentre(item::Kind::ModernChart);
+      auto chart = MakeChartCentre(modern::Variant::ComboChart, GetInputs());
       AbstractItem* c = chart.get();
       column->AddItem(chart.release());
       column->SetItemRelativeSize(*c, 0.4f);
       addStrip();
    } else {
-      auto chart = MakeCentre(item::Kind::ModernChart);
+      auto chart = MakeChartCentre(modern::Variant::Chart, GetInputs());
       AbstractItem* c = chart.get();
       column->AddItem(chart.release());
       column->SetItemStrechable(*c);

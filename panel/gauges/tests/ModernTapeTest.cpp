@@ -5,6 +5,7 @@
 #include "foundation/time/MonotonicClock.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/modern/Altitude.h"
+#include "panel/gauges/tests/support/FakeFlight.h"
 #include "panel/items/Sources.h"
 #include "panel/items/tests/support/PixelProbe.h"
 #include "state/flight/Autopilot.h"
@@ -18,20 +19,8 @@ namespace {
 using itemtest::Shade;
 using panel::modern::Airspeed;
 using panel::modern::Altitude;
+using gaugetest::FakeFlight;
 using parameter::Function;
-
-class FakeFlight : public panel::item::AbstractFlightSource
-{
-public:
-   bool IsFlying() const override { return flying; }
-   const vazu::autopilot::DisplayData& GetAutopilotDisplay() const override { return ap; }
-   float GetAltitudeBug() const override { return bug; }
-
-   bool flying = false;
-   float bug = 0.0f; // m
-   vazu::autopilot::DisplayData ap{[] { return common::StampedValue<vazu::autopilot::Status>(); },
-                                   [](flash::autopilot::Limits&) { return false; }};
-};
 
 class FakeActions : public panel::item::AbstractAltitudeActions
 {

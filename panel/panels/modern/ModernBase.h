@@ -10,10 +10,22 @@
 #include <cstdint>
 #include <span>
 
+namespace panel::item {
+class Autopilot;
+class VerticalTrims;
+class HorizontalTrims;
+class Radio;
+class Transponder;
+} // namespace panel::item
+
 namespace panel::modern {
 
 class Airspeed;
 class Altitude;
+class VerticalSpeed;
+class SideSlip;
+class TurnRate;
+class RollScale;
 
 // The layout variant: which table of positions a group uses.
 enum class Variant : std::uint8_t
@@ -53,9 +65,8 @@ QRect GetRect(Id id, Variant variant, Screen screen, QSize size, int offset);
 
 // The centre of a modern panel: a centre item over the whole group with the
 // modern instruments laid over it from the position table of the variant
-// and screen, their pointers on the horizon's row. The instruments still to
-// come (vertical speed, slip, turn, roll, autopilot, trims, radio,
-// transponder) are not placed yet.
+// and screen, their pointers and the roll scale on the horizon's row. The
+// wind arrow is still to come.
 class ModernBase : public AbstractItemGroup
 {
 public:
@@ -73,13 +84,37 @@ public:
    AbstractItem* GetCentre() const noexcept { return m_pCenter; }
    Airspeed* GetAirspeed() const noexcept { return m_airspeed; }
    Altitude* GetAltitude() const noexcept { return m_altitude; }
+   VerticalSpeed* GetVerticalSpeed() const noexcept { return m_verticalSpeed; }
+   SideSlip* GetSlipBall() const noexcept { return m_slipBall; }
+   TurnRate* GetTurnRate() const noexcept { return m_turnRate; }
+   RollScale* GetRollScale() const noexcept { return m_rollScale; }
+   item::Autopilot* GetAutopilot() const noexcept { return m_autopilot; }
+   item::VerticalTrims* GetVerticalTrims() const noexcept { return m_verticalTrims; }
+   item::HorizontalTrims* GetHorizontalTrims() const noexcept { return m_horizontalTrims; }
+   item::Radio* GetRadio() const noexcept { return m_radio; }
+   item::Transponder* GetTransponder() const noexcept { return m_transponder; }
    // The horizon's row in the group: height x position, rounded.
    int GetHorizonRow() const;
+
+protected:
+   // Given to those three at each layout; the chart hides turn and roll.
+   bool m_bRollScale = true;
+   bool m_bTurnRate = true;
+   bool m_bSlipBall = true;
 
 private:
    AbstractItem* m_pCenter = nullptr;
    Airspeed* m_airspeed = nullptr;
    Altitude* m_altitude = nullptr;
+   VerticalSpeed* m_verticalSpeed = nullptr;
+   SideSlip* m_slipBall = nullptr;
+   TurnRate* m_turnRate = nullptr;
+   RollScale* m_rollScale = nullptr;
+   item::Autopilot* m_autopilot = nullptr;
+   item::VerticalTrims* m_verticalTrims = nullptr;
+   item::HorizontalTrims* m_horizontalTrims = nullptr;
+   item::Radio* m_radio = nullptr;
+   item::Transponder* m_transponder = nullptr;
    float m_fPosition;
    Variant m_eVariant;
    QSize m_laidOut;
@@ -91,6 +126,16 @@ class ModernAHRS : public ModernBase
 {
 public:
    ModernAHRS(Variant variant, float position, const item::Inputs& inputs);
+};
+
+// The group with the moving map as its centre: the slip ball but neither
+// turn rate nor roll scale.
+class ModernChart : public ModernBase
+{
+public:
+   ModernChart(Variant variant, float position, const item::Inputs& inputs);
+
+   AbstractItem* GetChart() const noexcept { return GetCentre(); }
 };
 
 } // namespace panel::modern

@@ -5,6 +5,8 @@
 #include "app/TarvoModel.h"
 #include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
+#include "devices/radio/Handler.h"
+#include "devices/transponder/Handler.h"
 #include "gl/tests/support/GlContext.h"
 #include "options/database/Database.h"
 #include "panel/BoxLayout.h"
@@ -13,6 +15,10 @@
 #include "panel/Position.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/modern/Altitude.h"
+#include "panel/gauges/modern/RollScale.h"
+#include "panel/gauges/modern/SideSlip.h"
+#include "panel/gauges/modern/TurnRate.h"
+#include "panel/gauges/modern/VerticalSpeed.h"
 #include "panel/items/StandIn.h"
 #include "panel/items/attitude/AHRS.h"
 #include "panel/panels/EngineStrip.h"
@@ -383,6 +389,89 @@ TEST_F(PanelsTest, ModernCentreIsTheAttitudeWithTheTapesAtTheirRows)
    EXPECT_EQ(modern::FindRect(modern::Id::Airspeed, modern::Variant::Classic, Screen::Portrait600x1024), nullptr);
 }
 
+TEST_F(PanelsTest, ModernGroupPlacesEveryCentreInstrumentAtItsRow)
+{
+   Commons::SetScreenSize(QSize(1024, 600));
+   const QSize size(1024, 600);
+   struct Case
+   {
+      modern::Id id;
+      QRect rect;
+   };
+   const Case cases[] = {
+      {modern::Id::Airspeed, QRect(QPoint(5, 70), QPoint(105, 527))},
+      {modern::Id::Altitude, QRect(QPoint(881, 70), QPoint(976, 527))},
+      {modern::Id::VerticalSpeed, QRect(QPoint(981, 70), QPoint(1019, 527))},
+      {modern::Id::RollScale, QRect(QPoint(312, 100), QPoint(712, 500))},
+   };
+   const item::Inputs inputs = ModelSources(Host()).MakeInputs();
+   modern::ModernAHRS group(modern::Variant::Full, 0.5f, inputs);
+   group.SetGeometry(QRect(QPoint(0, 0), size));
+   group.Layout();
+   ASSERT_NE(group.GetVerticalSpeed(), nullptr);
+   ASSERT_NE(group.GetRollScale(), nullptr);
+   ASSERT_NE(group.GetTurnRate(), nullptr);
+   ASSERT_NE(group.GetSlipBall(), nullptr);
+   const AbstractItem* items[] = {group.GetAirspeed(), group.GetAltitude(), group.GetVerticalSpeed(),
+                                  group.GetRollScale()};
+   for (std::size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(static_cast<int>(cases[i].id));
+      EXPECT_EQ(items[i]->GetGeometry(), cases[i].rect);
+   }
+   EXPECT_EQ(group.GetVerticalSpeed()->GetPointerRow(), 300 - 70);
+   EXPECT_TRUE(group.GetRollScale()->IsVisible());
+   EXPECT_TRUE(group.GetTurnRate()->IsVisible());
+
+   // The horizon at 0.55 of 600: row 330, 260 into the airspeed tape from 70.
+   modern::ModernAHRS low(modern::Variant::Combo, 0.55f, inputs);
+   low.SetGeometry(QRect(QPoint(0, 0), size));
+   low.Layout();
+   EXPECT_EQ(low.GetAirspeed()->GetPointerRow(), 260);
+   EXPECT_EQ(low.GetVerticalSpeed()->GetPointerRow(), 260);
+
+   // The chart keeps the slip ball and hides turn rate and roll scale.
+   modern::ModernChart chart(modern::Variant::Full, 0.5f, inputs);
+   chart.SetGeometry(QRect(QPoint(0, 0), size));
+   chart.Layout();
+   ASSERT_NE(chart.GetTurnRate(), nullptr);
+   ASSERT_NE(chart.GetRollScale(), nullptr);
+   EXPECT_FALSE(chart.GetTurnRate()->IsVisible());
+   EXPECT_FALSE(chart.GetRollScale()->IsVisible());
+   EXPECT_TRUE(chart.GetSlipBall()->IsVisible());
+   EXPECT_EQ(chart.GetChart(), chart.GetCentre());
+
+   // Classic: slip, turn and roll but no tapes; portrait combo: the tapes,
+   // slip, turn and roll only.
+   modern::ModernAHRS classic(modern::Variant::Classic, 0.55f, inputs);
+   EXPECT_EQ(classic.GetAirspeed(), nullptr);
+   EXPECT_EQ(classic.GetVerticalSpeed(), nullptr);
+   EXPECT_NE(classic.GetRollScale(), nullptr);
+   for (const modern::Id id : {modern::Id::Autopilot, modern::Id::Radio, modern::Id::Transponder, modern::Id::WindArrow,
+                               modern::Id::VerticalTrims}) {
+      EXPECT_EQ(modern::FindRect(id, modern::Variant::Combo, Screen::Portrait600x1024), nullptr);
+   }
+}
+
+TEST(PositionTest, EveryModernRowIsARealRectangle)
+{
+   // The portrait chart's radio row on other screens once ended 80 pixels
+   // above its top.
+   EXPECT_EQ(modern::GetRect(modern::Id::Radio, modern::Variant::Chart, Screen::Other, QSize(768, 1366), 0),
+             QRect(QPoint(603, 791), QPoint(763, 871)));
+   const QSize sizes[] = {QSize(1024, 600), QSize(600, 1024), QSize(800, 600), QSize(1280, 800), QSize(768, 1366)};
+   for (const auto& variant : modern::MODERN_VARIANTS) {
+      for (const auto& screen : variant.screens) {
+         for (const auto& row : screen.positions) {
+            for (const QSize& size : sizes) {
+               const QRect r = row.rect.GetQRect(size, size.height() / 2);
+               EXPECT_TRUE(r.isValid()) << static_cast<int>(variant.variant) << " " << static_cast<int>(screen.screen)
+                                        << " " << static_cast<int>(row.id);
+            }
+         }
+      }
+   }
+}
+
 TEST_F(PanelsTest, InstrumentsReadTheModelThroughItsSources)
 {
    ModelSources sources(Host());
@@ -394,6 +483,13 @@ TEST_F(PanelsTest, InstrumentsReadTheModelThroughItsSources)
    EXPECT_EQ(inputs.flight, &sources);
    EXPECT_EQ(inputs.altitudeActions, &sources);
    EXPECT_NE(inputs.engine, nullptr);
+   EXPECT_EQ(inputs.autopilot, &sources);
+   // The radio and transponder items show while the handlers' devices live.
+   ASSERT_NE(inputs.radio, nullptr);
+   ASSERT_NE(inputs.transponder, nullptr);
+   EXPECT_EQ(inputs.radio->IsAlive(), model->GetRadio() != nullptr && model->GetRadio()->IsAlive());
+   EXPECT_EQ(inputs.transponder->IsAlive(), model->GetTransponder() != nullptr && model->GetTransponder()->IsAlive());
+   EXPECT_FALSE(sources.GetStatus().IsFresh()) << "no autopilot report received";
 }
 
 TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
