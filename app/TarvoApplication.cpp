@@ -316,8 +316,11 @@ void TarvoApplication::Initialize()
       // The external navigator's route, direct-to and COM frequency reach
       // the model through its "NMEA in" device.
       m_model->SetExternalNMEAReceiver(m_devices->GetExternalNMEAReceiver());
-      m_devices->SetOnDevicesReplaced(
-         [this] { m_model->SetExternalNMEAReceiver(m_devices->GetExternalNMEAReceiver()); });
+      m_model->SetGdl90Device(m_devices->GetGdl90Device());
+      m_devices->SetOnDevicesReplaced([this] {
+         m_model->SetExternalNMEAReceiver(m_devices->GetExternalNMEAReceiver());
+         m_model->SetGdl90Device(m_devices->GetGdl90Device());
+      });
    }
    InitInput();
 

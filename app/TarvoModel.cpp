@@ -10,6 +10,7 @@
 #include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
 #include "can/unit/UnitInfoBase.h"
+#include "devices/gdl90/DeviceSerial.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/log/RepeatLimiter.h"
@@ -563,6 +564,13 @@ void Model::Update50ms()
    HandlePushReceive();
    HandleBroadcasts();
    HandleExecuteDelays();
+   if (m_gdl90 != nullptr) {
+      // Traffic reports carry pressure altitudes: the filter compares them
+      // with ours, never with the GNSS altitude.
+      const auto [coordinate, valid] = GetCoordinate();
+      const can::StampedRegister pressure = GetStore().Get(can::Id::PressureAltitude);
+      m_gdl90->SetOwnPosition({{coordinate, pressure.value.AsFloat()}, valid && pressure.IsFresh()});
+   }
    const std::uint32_t now = common::GetTime();
    SaveAfterPushes(now);
    RestartAfterSettings(now);
@@ -576,6 +584,9 @@ void Model::Update1s()
                   vazu::message::Behavior::Popup);
    }
    UpdateDownloads(common::GetTime());
+   if (m_gdl90 != nullptr) {
+      StoreFISBText(m_gdl90->GetParser().GetFISBParser().GetTextParser().GetData().Take());
+   }
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
    }

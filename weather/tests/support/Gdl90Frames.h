@@ -1,0 +1,75 @@
+#pragma once
+
+// GDL 90 test frames: the FAA ICD's worked examples as literal bytes, a
+// framer (flags, stuffing, check) and a sender that keeps what it sent.
+
+#include "devices/model/AbstractSender.h"
+#include "foundation/checksum/Crc.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace gdl90test {
+
+// The ICD's heartbeat, framed, and its traffic report (message only).
+inline const std::vector<std::uint8_t> IcdHeartbeat{0x7E, 0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02, 0xB3, 0x8B, 0x7E};
+inline const std::vector<std::uint8_t> IcdTraffic{0x14, 0x00, 0xAB, 0x45, 0x49, 0x1F, 0xEF, 0x15, 0xA8, 0x89,
+                                                  0x78, 0x0F, 0x09, 0xA9, 0x07, 0xB0, 0x01, 0x20, 0x01, 0x4E,
+                                                  0x38, 0x32, 0x35, 0x56, 0x20, 0x20, 0x20, 0x00};
+
+// Flag, the message and its check (least significant first) stuffed, flag.
+inline std::vector<std::uint8_t> Frame(const std::vector<std::uint8_t>& message)
+{
+   std::vector<std::uint8_t> body = message;
+   const std::uint16_t fcs = common::CRC16_GDL90::Calc(message);
+   body.push_back(static_cast<std::uint8_t>(fcs));
+   body.push_back(static_cast<std::uint8_t>(fcs >> 8));
+   std::vector<std::uint8_t> out{0x7E};
+   for (const std::uint8_t b : body) {
+      if (b == 0x7E || b == 0x7D) {
+         out.push_back(0x7D);
+         out.push_back(static_cast<std::uint8_t>(b ^ 0x20));
+      } else {
+         out.push_back(b);
+      }
+   }
+   out.push_back(0x7E);
+   return out;
+}
+
+struct Sent
+{
+   can::Id id;
+   std::array<std::uint8_t, 8> record; // little-endian bytes of the value
+   can::CopySelf copySelf;
+};
+
+class RecordingSender : public vazu::AbstractSender
+{
+public:
+   bool SendU64(can::Id id, std::uint64_t value, can::CopySelf copySelf) override
+   {
+      Sent s{id, {}, copySelf};
+      for (std::size_t i = 0; i < 8; ++i) {
+         s.record[i] = static_cast<std::uint8_t>(value >> (8 * i));
+      }
+      sent.push_back(s);
+      return true;
+   }
+   bool SendFloat(can::Id, float, can::CopySelf) override { return true; }
+   bool Broadcast(can::service::DataIdIndex<can::service::broadcast::DId>, std::span<const std::uint8_t>,
+                  can::CopySelf) override
+   {
+      return true;
+   }
+   bool ExecuteNoReply(std::uint8_t, can::service::DataIdIndex<can::service::execute::DId>, can::Register,
+                       std::uint32_t) override
+   {
+      return true;
+   }
+
+   std::vector<Sent> sent;
+};
+
+} // namespace gdl90test
