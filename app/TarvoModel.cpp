@@ -585,7 +585,7 @@ void Model::Update1s()
    }
    UpdateDownloads(common::GetTime());
    if (m_gdl90 != nullptr) {
-      StoreFISBText(m_gdl90->GetParser().GetFISBParser().GetTextParser().GetData().Take());
+      m_weather.DrainFISB(m_gdl90->GetParser().GetFISBParser());
    }
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
