@@ -4,6 +4,7 @@
 #include "weather/AbstractFetcher.h"
 #include "weather/MetarContainer.h"
 #include "weather/PeriodicFile.h"
+#include "weather/gdl90/FISBParser.h"
 #include "weather/gdl90/GBRProducts.h"
 
 #include <cstdint>

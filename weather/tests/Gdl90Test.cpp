@@ -62,8 +62,6 @@ TEST(Gdl90ReceiverTest, FramingCases)
    std::vector<std::uint8_t> shared = Frame(a);
    const std::vector<std::uint8_t> second = Frame(b);
    shared.insert(shared.end(), second.begin() + 1, second.end()); // one flag between them
-   std::vector<std::uint8_t> escapeThenFlag = Frame(b);
-   escapeThenFlag.insert(escapeThenFlag.end() - 1, 0x7D); // cut by the flag: its check fails
    struct Case
    {
       const char* name;
@@ -75,7 +73,7 @@ TEST(Gdl90ReceiverTest, FramingCases)
       {"an empty pair of flags", Cat({{0x7E}, Frame(b)}), {b}},
       {"frames in their own flags", Cat({Frame(a), Frame(b)}), {a, b}},
       {"frames sharing a flag", shared, {a, b}},
-      {"escape then flag ends the frame", Cat({escapeThenFlag, Frame(a)}), {a}},
+      {"escape then flag ends the frame", Cat({{0x7E, 0x0B, 0x01, 0x02, 0x7D}, Frame(a)}), {a}},
    };
    for (const Case& c : cases) {
       Receiver receiver;
@@ -118,8 +116,7 @@ protected:
    // The ICD target's own decoded position, at its altitude (5000 ft).
    OwnPosition AtTarget() const
    {
-      return {{Parser::ExtractCoordinate(0x1F, 0xEF, 0x15), Parser::ExtractCoordinate(0x49, 0x1F, 0xEF) - 0.0f,
-               1524.0f},
+      return {{Parser::ExtractCoordinate(0xA8, 0x89, 0x78), Parser::ExtractCoordinate(0x1F, 0xEF, 0x15), 1524.0f},
               true};
    }
 
