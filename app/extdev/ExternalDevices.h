@@ -69,7 +69,7 @@ public:
       // The interface GDL 90 is taken on and its one sender (empty: the
       // first heard).
       std::string udpAddress = "127.0.0.1";
-      std::string udpSource;
+      std::string udpSource{};
    };
    struct Created
    {

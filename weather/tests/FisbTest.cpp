@@ -204,11 +204,10 @@ TEST(FisbUplinkTest, AMetarOfAnUplinkReachesTheStore)
    for (const std::uint8_t flags : {0x80, 0x20, 0xA0}) {
       parser.Process({}, Uplink(47.5, -122.3, {apdu}, flags));
    }
-   FISBGenericTextDataParser& texts = parser.GetFISBParser().GetTextParser();
-   const std::vector<std::string> reports = texts.GetData().Take();
-   ASSERT_EQ(reports.size(), 1u); // only the uplink with both flags
+   // The one-second drain: only the uplink with both flags brought one.
    vazu::weather::WeatherModel weather;
-   weather.InsertFISB(reports);
+   weather.DrainFISB(parser.GetFISBParser());
+   EXPECT_EQ(weather.GetMetar().GetCount(), 1u);
    EXPECT_EQ(weather.GetMetar().Get("KSEA"), "KSEA 121253Z 18008KT 10SM");
 
    // A frame that claims more than the uplink holds ends the walk.
