@@ -5,7 +5,7 @@
 // report, and an uplink from a station at 44.9 N 123 W with a METAR as
 // DLAC text and two NEXRAD blocks (one with rain, one empty run).
 
-#include "foundation/checksum/Crc.h"
+#include "weather/gdl90/GDLReceiver.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,25 +24,6 @@
 namespace {
 
 using SourceBytes = std::vector<std::uint8_t>;
-
-SourceBytes SourceFrame(const SourceBytes& message)
-{
-   SourceBytes body = message;
-   const std::uint16_t fcs = common::CRC16_GDL90::Calc(message);
-   body.push_back(static_cast<std::uint8_t>(fcs));
-   body.push_back(static_cast<std::uint8_t>(fcs >> 8));
-   SourceBytes out{0x7E};
-   for (const std::uint8_t b : body) {
-      if (b == 0x7E || b == 0x7D) {
-         out.push_back(0x7D);
-         out.push_back(static_cast<std::uint8_t>(b ^ 0x20));
-      } else {
-         out.push_back(b);
-      }
-   }
-   out.push_back(0x7E);
-   return out;
-}
 
 class SourceBits
 {
@@ -183,7 +164,7 @@ int main(int argc, char** argv)
       const unsigned dayMinutes = static_cast<unsigned>((now / 60) % 1440);
       SourceBytes datagram;
       for (const SourceBytes& m : {heartbeat, ownship, traffic, SourceUplink(dayMinutes / 60, dayMinutes % 60)}) {
-         const SourceBytes f = SourceFrame(m);
+         const SourceBytes f = vazu::gdl90::EncodeFrame(m);
          datagram.insert(datagram.end(), f.begin(), f.end());
       }
       if (::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {

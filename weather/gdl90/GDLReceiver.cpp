@@ -6,6 +6,29 @@
 
 namespace vazu::gdl90 {
 
+std::vector<std::uint8_t> EncodeFrame(std::span<const std::uint8_t> message)
+{
+   const std::uint16_t fcs = common::CRC16_GDL90::Calc(message);
+   const std::uint8_t check[2] = {static_cast<std::uint8_t>(fcs), static_cast<std::uint8_t>(fcs >> 8)};
+   std::vector<std::uint8_t> out{Receiver::Flag};
+   out.reserve(message.size() + 8);
+   const auto put = [&out](std::uint8_t b) {
+      if (b == Receiver::Flag || b == Receiver::Escape) {
+         out.push_back(Receiver::Escape);
+         out.push_back(static_cast<std::uint8_t>(b ^ 0x20));
+      } else {
+         out.push_back(b);
+      }
+   };
+   for (const std::uint8_t b : message) {
+      put(b);
+   }
+   put(check[0]);
+   put(check[1]);
+   out.push_back(Receiver::Flag);
+   return out;
+}
+
 void Container::PushBack(std::vector<std::uint8_t> const& frame)
 {
    std::lock_guard lock(m_mutex);

@@ -9,6 +9,10 @@
 
 namespace vazu::gdl90 {
 
+// A message framed for the line: flag, the message and its check (least
+// significant byte first) with 0x7E and 0x7D escaped, flag.
+std::vector<std::uint8_t> EncodeFrame(std::span<const std::uint8_t> message);
+
 // The good frames waiting for the parser, oldest first: message id and
 // payload, without flags and check sequence.
 class Container

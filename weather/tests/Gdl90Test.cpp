@@ -40,6 +40,7 @@ std::vector<std::uint8_t> Cat(std::initializer_list<std::vector<std::uint8_t>> p
 
 TEST(Gdl90ReceiverTest, TheIcdHeartbeatPassesItsCheckAndAFlippedByteDoesNot)
 {
+   EXPECT_EQ(Frame({0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02}), IcdHeartbeat);
    Receiver receiver;
    receiver.Process(IcdHeartbeat);
    const auto frames = Drain(receiver);

@@ -4,7 +4,7 @@
 // framer (flags, stuffing, check) and a sender that keeps what it sent.
 
 #include "devices/model/AbstractSender.h"
-#include "foundation/checksum/Crc.h"
+#include "weather/gdl90/GDLReceiver.h"
 
 #include <array>
 #include <cstdint>
@@ -21,21 +21,7 @@ inline const std::vector<std::uint8_t> IcdTraffic{0x14, 0x00, 0xAB, 0x45, 0x49, 
 // Flag, the message and its check (least significant first) stuffed, flag.
 inline std::vector<std::uint8_t> Frame(const std::vector<std::uint8_t>& message)
 {
-   std::vector<std::uint8_t> body = message;
-   const std::uint16_t fcs = common::CRC16_GDL90::Calc(message);
-   body.push_back(static_cast<std::uint8_t>(fcs));
-   body.push_back(static_cast<std::uint8_t>(fcs >> 8));
-   std::vector<std::uint8_t> out{0x7E};
-   for (const std::uint8_t b : body) {
-      if (b == 0x7E || b == 0x7D) {
-         out.push_back(0x7D);
-         out.push_back(static_cast<std::uint8_t>(b ^ 0x20));
-      } else {
-         out.push_back(b);
-      }
-   }
-   out.push_back(0x7E);
-   return out;
+   return vazu::gdl90::EncodeFrame(message);
 }
 
 struct Sent
