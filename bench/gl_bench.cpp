@@ -4,6 +4,7 @@
 // Printed as points or glyphs a second and as the share of the 16.7 ms frame
 // of a 60 Hz panel that 1,000 of them take (target for a frame: below 0.1).
 
+#include "bench/ThreadCpu.h"
 #include "gl/FontRenderer.h"
 #include "gl/TriangulatePolyline.h"
 #include "gl/tests/support/OffscreenContext.h"
@@ -23,12 +24,7 @@ namespace {
 
 constexpr double FrameSeconds = 1.0 / 60;
 
-double ThreadCpuSeconds()
-{
-   timespec ts{};
-   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::ThreadCpuSeconds;
 
 // The CPU time of the timed loop, per 1,000 items, as a share of a frame.
 class FrameShare

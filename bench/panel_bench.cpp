@@ -6,6 +6,7 @@
 
 #include "app/ConsoleStatus.h"
 #include "app/TarvoModel.h"
+#include "bench/ThreadCpu.h"
 #include "can/DirectNOD.h"
 #include "gl/ShaderProgram.h"
 #include "panel/Commons.h"
@@ -33,12 +34,7 @@ constexpr double TickSeconds = 0.050;
 constexpr double FrameSeconds = 1.0 / 60;
 const QSize Screen(1024, 600);
 
-double ThreadCpuSeconds()
-{
-   timespec ts{};
-   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::ThreadCpuSeconds;
 
 bool EnsureApplication()
 {

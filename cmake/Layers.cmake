@@ -179,7 +179,11 @@ tarvo_layer(panel/items LIBRARY tarvo_panel_items MAY_INCLUDE panel
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
 # Subsystem 10: gauges and modern instruments, built from the instruments'
 # parameter reference and base.
-tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items
+# scale/ paints gauge scales (needs only the parameters' bands); classic/
+# holds the classic gauges with their kinds.
+tarvo_layer(panel/gauges/scale MAY_INCLUDE state)
+tarvo_layer(panel/gauges/classic MAY_INCLUDE panel/items panel/gauges/scale)
+tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items panel/gauges/classic
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
 # Subsystem 13: the moving map and its chart items; panel/chart/layers holds
 # the map-layer renderers that read the model, airspace zones and NEXRAD

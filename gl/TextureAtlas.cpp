@@ -213,6 +213,7 @@ void TextureAtlas::Clear()
    m_image.fill(Qt::transparent);
    m_packer.Initialize({m_size.width(), m_size.height()});
    m_full = false;
+   ++m_generation;
 }
 
 } // namespace opengl

@@ -53,6 +53,9 @@ public:
    void Clear();
 
    bool IsFull() const noexcept { return m_full; }
+   // Counts the emptyings: an id kept from an older generation names
+   // another image now.
+   unsigned int GetGeneration() const noexcept { return m_generation; }
    QSize GetSize() const noexcept { return m_size; }
    std::size_t GetPendingCount() const noexcept { return m_pending.size(); }
    unsigned int GetTextureId() const noexcept { return m_texture; }
@@ -64,6 +67,7 @@ private:
    QString m_folder;
    unsigned int m_texture = 0;
    bool m_full = false;
+   unsigned int m_generation = 0;
    mutable bool m_firstUpload = true;
    mutable std::vector<std::pair<QRect, QImage>> m_pending;
    QImage m_image;

@@ -450,10 +450,10 @@ void MainPanel::paintGL()
    PainterGL& painter = *m_painter;
    painter.Begin();
    painter.SetFont(16, Qt::black, 1.2f, Qt::white, 0.2f);
-   if (painter.GetAtlas().IsFull()) {
+   AbstractPanel* active = GetActivePanel();
+   if (painter.TakeFullAtlas(active)) {
       UnpreparePanels();
    }
-   AbstractPanel* active = GetActivePanel();
    if (active != nullptr) {
       active->Draw(&painter);
       active->RenderLocal(&painter, PainterGL::Local::BeforeGlobal);

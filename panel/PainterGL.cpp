@@ -462,4 +462,17 @@ std::vector<unsigned int> PainterGL::Triangulate(const QPolygonF& polygon)
    return indices;
 }
 
+bool PainterGL::TakeFullAtlas(const void* owner) noexcept
+{
+   if (!m_atlas->IsFull()) {
+      m_fullAtlasOwner = nullptr;
+      return false;
+   }
+   if (owner == m_fullAtlasOwner) {
+      return false;
+   }
+   m_fullAtlasOwner = owner;
+   return true;
+}
+
 } // namespace panel

@@ -121,6 +121,10 @@ public:
    void SetTopLayer() { SetLayer(GetLayerPair().second); }
 
    opengl::TextureAtlas& GetAtlas() noexcept { return *m_atlas; }
+   // Whether the owner's items must be prepared anew into an emptied atlas:
+   // once when the atlas is full, not again for the same owner while it stays
+   // full (images that do not fit even then would re-prepare every frame).
+   bool TakeFullAtlas(const void* owner) noexcept;
    opengl::FontRenderer& GetFontRenderer() noexcept { return *m_font; }
    opengl::LineRenderer& GetLineRenderer() noexcept { return *m_line; }
    opengl::AreaRenderer& GetAreaRenderer() noexcept { return *m_area; }
@@ -146,6 +150,7 @@ private:
    int m_screenHeight = 0;
    std::vector<LayerPair> m_layerStack;
    int m_redDot = -1;
+   const void* m_fullAtlasOwner = nullptr;
    // Scratch of the polyline operations, kept to spare an allocation a line.
    std::vector<geometry::Vector2D<float>> m_points;
 };

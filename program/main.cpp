@@ -19,6 +19,7 @@
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
 #include "panel/PanelHost.h"
+#include "panel/gauges/classic/AbstractGauge.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/PanelTest.h"
 #include "panel/panels/options/OptionServices.h"
@@ -284,6 +285,10 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    const QString imageFolder = ImageFolder(application);
    pixmap::Pixmaps::SetPath(imageFolder.toStdString());
    icon::Icons::SetPath(imageFolder.toStdString());
+   const QDir images(imageFolder);
+   panel::gauge::AbstractGauge::SetNeedleCenter(images.filePath(QStringLiteral("NeedleCenter.png")));
+   panel::gauge::AbstractGauge::SetDefaultBackgrounds(images.filePath(QStringLiteral("InstrumentBaseRound-v02-A.png")),
+                                                      images.filePath(QStringLiteral("InstrumentBaseRect-v02-A.png")));
    application.GetPasswordService().GetHooks().prompt = AskServicePassword;
    const QSize size = application.GetScreenSize();
    panel::Commons::SetScreenSize(size);

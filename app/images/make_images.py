@@ -4,7 +4,7 @@
 Run from anywhere: python3 app/images/make_images.py. SVG files are small
 pictograms on a 64 x 64 grid; PNG files are drawn pixel by pixel (no
 imaging library needed) and written with zlib. The file list is the one
-the icon and pixmap tables of app/Icons.cpp and app/Pixmaps.cpp name.
+the icon and pixmap tables of app/base/Icons.cpp and app/base/Pixmaps.cpp name.
 """
 import math
 import os
@@ -17,7 +17,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
 def table_files(source):
-    text = open(os.path.join(ROOT, 'app', source)).read()
+    text = open(os.path.join(ROOT, 'app', 'base', source)).read()
     return re.findall(r'\{\s*\d+,\s*"([^"]+)"\s*\}', text)
 
 
@@ -227,7 +227,34 @@ def png_for(name):
     return c.png()
 
 
+# The classic gauges' shared pictures, loaded by name rather than through
+# the tables: a dark face in a grey bezel (round and rectangular) and the
+# cap over the needles' pivot.
+GAUGE_FILES = ('InstrumentBaseRound-v02-A.png', 'InstrumentBaseRect-v02-A.png', 'NeedleCenter.png')
+
+
+def gauge_png(name):
+    if name == 'NeedleCenter.png':
+        c = Canvas(64, 64)
+        c.circle(32, 32, 31, (70, 70, 70, 255))
+        c.circle(32, 32, 24, (20, 20, 20, 255))
+        return c.png()
+    c = Canvas(256, 256)
+    face = (12, 12, 12, 255)
+    bezel = (90, 90, 90, 255)
+    if 'Round' in name:
+        c.circle(128, 128, 127, bezel)
+        c.circle(128, 128, 121, face)
+    else:
+        c.rect(0, 0, 255, 255, bezel)
+        c.rect(6, 6, 249, 249, face)
+    return c.png()
+
+
 def main():
+    for name in GAUGE_FILES:
+        with open(os.path.join(HERE, name), 'wb') as f:
+            f.write(gauge_png(name))
     files = sorted(set(table_files('Pixmaps.cpp')) | set(table_files('Icons.cpp')))
     for name in files:
         path = os.path.join(HERE, name)

@@ -6,6 +6,7 @@
 #include "app/base/Icons.h"
 #include "panel/AbstractItemConfig.h"
 #include "panel/MenuItems.h"
+#include "panel/gauges/classic/MakeGauge.h"
 #include "panel/items/Catalogue.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/widget/Services.h"
@@ -17,6 +18,20 @@ namespace panel {
 namespace {
 
 constexpr std::array<const char*, 4> GaugeNames = {"airspeed", "altimeter", "RPM/manifold", "vertical speed"};
+
+// The kind and the values (scale, then box or second scale) of each fixed
+// gauge until the gauges come from the stored layouts.
+struct FixedGauge
+{
+   const char* tag;
+   std::array<can::Id, 2> ids;
+};
+const std::array<FixedGauge, 4> GaugeKinds = {{
+   {"airspeed-top", {{can::Id::IndicatedAirspeed, can::Id::TrueAirspeed}}},
+   {"altimeter", {{can::Id::BaroCorrectedAltitude, can::Id::BaroCorrection}}},
+   {"gen-tb", {{can::Id::EngineRPM, can::Id::MAP}}},
+   {"vertical-speed", {{can::Id::VerticalSpeed, can::Id::AccZ}}},
+}};
 
 // The mini panel of a choice, and its name.
 item::Kind MiniKind(int choice)
@@ -105,6 +120,15 @@ void PanelClassic::SaveEditable()
 
 std::unique_ptr<AbstractItem> PanelClassic::CreateGauge(int index)
 {
+   const item::Inputs inputs = GetInputs();
+   if (inputs.parameters != nullptr) {
+      const auto& [tag, ids] = GaugeKinds[static_cast<std::size_t>(index)];
+      auto gauge = gauge::MakeGauge(QString::number(index) + QLatin1Char(':') + QLatin1String(tag),
+                                    gauge::MakeLists(*inputs.parameters, ids), inputs);
+      gauge->SetGeometry(QRect(0, 0, 100, 100));
+      gauge->SetEditable(true);
+      return gauge;
+   }
    auto gauge = item::Make(item::Kind::Gauge, {}, QRect(0, 0, 100, 100),
                            QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]));
    gauge->SetAspectRatio(1.0f);

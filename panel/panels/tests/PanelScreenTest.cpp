@@ -7,6 +7,8 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/Position.h"
+#include "panel/gauges/classic/FlightGauges.h"
+#include "panel/gauges/classic/Scale.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/modern/ModernBase.h"
@@ -54,6 +56,17 @@ protected:
       w->SetTicking(false);
       InitializePanels(*w, size, touch, options);
       return w;
+   }
+
+   // The window's picture once it has drawn frames more frames.
+   static QImage Grab(MainPanel& w, std::uint64_t frames)
+   {
+      const std::uint64_t until = w.GetFrameCount() + frames;
+      for (int i = 0; i < 500 && w.GetFrameCount() < until; ++i) {
+         QTest::qWait(10);
+      }
+      EXPECT_GE(w.GetFrameCount(), until);
+      return w.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
    }
 
    can::DirectNOD store;
@@ -151,14 +164,7 @@ TEST_F(PanelScreenTest, TheModernAhrsPanelShowsTheAirspeedPointerOnTheHorizonRow
    ASSERT_NE(airspeed, nullptr);
    w->show();
    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-   const auto grab = [&w](std::uint64_t frames) {
-      const std::uint64_t until = w->GetFrameCount() + frames;
-      for (int i = 0; i < 500 && w->GetFrameCount() < until; ++i) {
-         QTest::qWait(10);
-      }
-      EXPECT_GE(w->GetFrameCount(), until);
-      return w->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-   };
+   const auto grab = [&w](std::uint64_t frames) { return Grab(*w, frames); };
    QImage shot = grab(5);
    ASSERT_EQ(shot.size(), size);
 
@@ -202,6 +208,55 @@ TEST_F(PanelScreenTest, TheModernAhrsPanelShowsTheAirspeedPointerOnTheHorizonRow
                can::StampedRegister(can::Register::FromFloat(40.0f), common::GetTime() - 2600));
    shot = grab(5);
    EXPECT_GT(red(shot), 10);
+}
+
+TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
+{
+   const QSize size(1024, 600);
+   parameter::Parameter* ias = model->GetParameters().Find(can::Id::IndicatedAirspeed);
+   parameter::Bands bands(20.0f);
+   bands.Append(40.0f, parameter::Color::White, 0.0f);
+   bands.Append(70.0f, parameter::Color::Green, 0.0f);
+   bands.Append(80.0f, parameter::Color::Yellow, 0.0f);
+   bands.Append(90.0f, parameter::Color::Red, 0.0f);
+   ias->GetBands() = bands;
+   auto w = Make(size, false);
+   ias->SetTimeConstant(0.0f); // the needle at the value itself, not on its way
+   w->ActivatePanel(Role::Classic);
+   AbstractPanel* panel = w->GetActivePanel();
+   auto* gauge = dynamic_cast<gauge::Airspeed*>(panel->FindItem(QStringLiteral("0:airspeed-top")));
+   ASSERT_NE(gauge, nullptr);
+   ASSERT_NE(panel->FindItem(QStringLiteral("2:gen-tb")), nullptr);
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   const auto grab = [&w](std::uint64_t frames) { return Grab(*w, frames); };
+   const auto whiteNear = [](const QImage& image, QPoint p) {
+      int n = 0;
+      for (int y = p.y() - 2; y <= p.y() + 2; ++y) {
+         for (int x = p.x() - 2; x <= p.x() + 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() > 180 && c.blue() > 180 ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   for (const float speed : {30.0f, 60.0f, 85.0f}) {
+      SCOPED_TRACE(speed);
+      store.Store(can::Id::IndicatedAirspeed, 0,
+                  can::StampedRegister(can::Register::FromFloat(speed), common::GetTime()));
+      const QImage shot = grab(5);
+      ASSERT_FALSE(gauge->GetScales().empty());
+      const auto& scale = dynamic_cast<const gauge::ScaleAirspeed&>(*gauge->GetScales().front());
+      const float angle = scale.GetNeedleAngle(speed);
+      const float r = 0.6f * scale.GetArc().radius;
+      const QPoint at = panel->MapToScreen(gauge->GetGeometry().topLeft(), gauge);
+      const QPoint tip = at
+                       + QPoint(qRound(scale.GetArc().x + r * std::cos(angle)),
+                                qRound(scale.GetArc().y - r * std::sin(angle)));
+      const QRect rect(at, gauge->GetGeometry().size());
+      EXPECT_TRUE(rect.contains(tip));
+      EXPECT_GT(whiteNear(shot, tip), 3) << "the needle where the speed puts it";
+   }
 }
 
 } // namespace

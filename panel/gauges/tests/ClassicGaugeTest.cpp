@@ -1,0 +1,474 @@
+// The classic gauges without a GL context: automatic steps, band and label
+// placement, the relative coordinates and names, needle angles, the
+// vertical speed ranges, the kind table, reference normalisation, value box
+// colours, the pre-rotation lamp and the general gauge's layouts.
+
+#include "foundation/time/MonotonicClock.h"
+#include "panel/Commons.h"
+#include "panel/gauges/classic/Bar.h"
+#include "panel/gauges/classic/FlightGauges.h"
+#include "panel/gauges/classic/GaugeKinds.h"
+#include "panel/gauges/classic/General.h"
+#include "panel/gauges/classic/Label.h"
+#include "panel/gauges/classic/Lamp.h"
+#include "panel/gauges/classic/Needle.h"
+#include "panel/gauges/classic/Scale.h"
+#include "panel/gauges/classic/ValueBox.h"
+#include "panel/gauges/scale/AutoSteps.h"
+#include "panel/gauges/scale/Scale.h"
+#include "panel/items/Sources.h"
+#include "state/tests/support/ParameterFeed.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using panel::gauge::PitLists;
+using panel::item::utils::ParIndTit;
+using parameter::Color;
+using parameter::Function;
+using testsupport::Feed;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// A gauge kind with its geometry built at a size, without drawing.
+template <typename G>
+void Build(G& gauge, int size)
+{
+   gauge.SetGeometry(QRect(0, 0, size, size));
+   gauge.ClearItems();
+   gauge.PrepareGeometry();
+}
+
+template <typename T>
+std::vector<const T*> ItemsOf(const panel::gauge::Gauge& gauge)
+{
+   std::vector<const T*> out;
+   for (const auto& item : gauge.GetItems()) {
+      if (const auto* t = dynamic_cast<const T*>(item.get())) {
+         out.push_back(t);
+      }
+   }
+   return out;
+}
+
+TEST(ScaleDrawing, AutoStepsChoosesLabelsDashesAndDecimals)
+{
+   struct Case
+   {
+      float lo, hi, multiplier;
+      float label, major, minor;
+      int decimals;
+   };
+   const Case cases[] = {
+      {0, 6000, 1000, 1, 0.5f, 0.1f, 0},
+      {0, 150, 1, 20, 10, 5, 0},
+      {0, 1.5f, 1, 0.2f, -1, -1, 1},
+   };
+   const float arc = 270.0f * kPi / 180.0f;
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.hi);
+      float label = 0, major = 0;
+      int count = 0, decimals = -1;
+      ASSERT_TRUE(
+         scale::AutoSteps({c.lo, c.hi}, arc, 0.62831855f, 0.10471976f, c.multiplier, label, major, count, decimals));
+      EXPECT_NEAR(label, c.label, 1e-5f);
+      EXPECT_EQ(decimals, c.decimals);
+      if (c.major > 0) {
+         EXPECT_NEAR(major, c.major, 1e-5f);
+         EXPECT_NEAR(major / static_cast<float>(count), c.minor, 1e-5f);
+      }
+   }
+   float label = 7;
+   float major = 7;
+   int count = 7, decimals = 7;
+   EXPECT_FALSE(scale::AutoSteps({5, 5}, arc, 0.6f, 0.1f, 1, label, major, count, decimals));
+   EXPECT_EQ(label, 7);
+   EXPECT_EQ(count, 7);
+}
+
+TEST(ScaleDrawing, LabelsLeaveOutTheEndOfAFullCircleAndDashesFallOnSteps)
+{
+   const scale::Markings m{1, 5, 0, 1, 1, 0};
+   scale::qt::Scale::Arc circle{100, 100, 80, kPi / 2, -2 * kPi, true};
+   std::vector<float> labels = scale::qt::Scale::GetLabelValues(circle, {0, 10}, m);
+   ASSERT_EQ(labels.size(), 10u);
+   EXPECT_EQ(labels.front(), 0.0f);
+   EXPECT_EQ(labels.back(), 9.0f);
+   scale::qt::Scale::Arc arc300 = circle;
+   arc300.span = -300.0f * kPi / 180.0f;
+   labels = scale::qt::Scale::GetLabelValues(arc300, {0, 10}, m);
+   ASSERT_EQ(labels.size(), 11u);
+   EXPECT_EQ(labels.back(), 10.0f);
+
+   const std::vector<float> dashes = scale::qt::Scale::GetDashValues({-5, 5}, 1);
+   ASSERT_EQ(dashes.size(), 11u);
+   EXPECT_EQ(dashes.front(), -5.0f);
+   EXPECT_EQ(dashes.back(), 5.0f);
+   EXPECT_TRUE(scale::qt::Scale::GetDashValues({0, 5}, 0).empty());
+}
+
+TEST(ScaleDrawing, BandsFallOnWholeDegreesFromTheStart)
+{
+   const scale::qt::Scale::Arc arc{100, 100, 80, 225.0f * kPi / 180.0f, -270.0f * kPi / 180.0f, true};
+   const auto [start16, span16] = scale::qt::Scale::GetBandAngles16(arc, {100, 120}, {0, 200});
+   // The start in radians comes back a hair under 225 degrees: the
+   // truncated sixteenths may lose one.
+   EXPECT_NEAR(start16, (225 - 135) * 16, 1);
+   EXPECT_EQ(span16, -27 * 16);
+}
+
+class ClassicGauge : public testing::Test
+{
+protected:
+   void SetUp() override { panel::Commons::SetScreenSize(QSize(800, 600)); }
+
+   parameter::Parameter& Make(can::Id id, Function f, Feed& feed, int count = 1)
+   {
+      m_params.push_back(std::make_unique<parameter::Parameter>(testsupport::MakeParameter(id, f, feed, count)));
+      return *m_params.back();
+   }
+   static ParIndTit Pit(const parameter::Parameter& p, int index = 0) { return ParIndTit(&p, index, ""); }
+
+   std::vector<std::unique_ptr<parameter::Parameter>> m_params;
+};
+
+TEST_F(ClassicGauge, RelativeCoordinatesAndNames)
+{
+   panel::gauge::General gauge(QStringLiteral("3:gen-t"), {});
+   gauge.SetGeometry(QRect(0, 0, 200, 200));
+   EXPECT_EQ(gauge.RelToAbs(QPointF(0, 0.42), QSizeF(0.24, 0.075)), QRectF(76, 134.5, 48, 15));
+   EXPECT_EQ(gauge.RelToAbsF(QPointF(-1, -1)), QPointF(0, 0));
+   const auto rel = gauge.AbsToRelG(150, 50);
+   EXPECT_FLOAT_EQ(rel.x, 0.5f);
+   EXPECT_FLOAT_EQ(rel.y, -0.5f);
+   EXPECT_EQ(panel::gauge::AbstractGauge::GetScaleRadius(200), 90);
+
+   struct Case
+   {
+      const char* name;
+      unsigned int index;
+      const char* tag;
+   };
+   const Case cases[] = {
+      {"3:gen-t", 3, "gen-t"}, {"altimeter", 0, "altimeter"}, {"x:y:gen-h", 0, "gen-h"}, {"12:", 12, ""}};
+   for (const Case& c : cases) {
+      panel::gauge::General g(QString::fromLatin1(c.name), {});
+      const auto [index, tag] = g.GetIndexName();
+      EXPECT_EQ(index, c.index) << c.name;
+      EXPECT_EQ(tag, QString::fromLatin1(c.tag)) << c.name;
+   }
+}
+
+TEST_F(ClassicGauge, NeedleShapesAndAltimeterAngles)
+{
+   panel::gauge::Needle needle;
+   needle.SetShape(panel::gauge::Needle::Labelled);
+   needle.SetSize(85, 16, 6);
+   const QImage image = needle.CreateNeedleImage();
+   EXPECT_EQ(image.height(), 18);
+   EXPECT_EQ(image.width(), 71);
+   EXPECT_EQ(needle.GetImageRect(), QRectF(16, -9, 71, 18));
+   // The polygon is the needle's width across the axis.
+   const QVector<QPointF> outline = needle.GetScaledPolygon(71, 6);
+   EXPECT_EQ(outline.front().y(), 3.0);
+
+   // 12340 ft: hundreds at 3.4, thousands at 2.34, ten-thousands at 1.234
+   // divisions of ten, clockwise from the top.
+   const struct
+   {
+      float perTurn;
+      float divisions;
+   } cases[] = {{1000, 3.4f}, {10000, 2.34f}, {100000, 1.234f}};
+   for (const auto& c : cases) {
+      const float angle = panel::gauge::ScaleAltimeter::NeedleAngle(12340.0f, c.perTurn);
+      const float expected = std::fmod(kPi / 2 - 2 * kPi * c.divisions / 10 + 4 * kPi, 2 * kPi);
+      EXPECT_NEAR(angle, expected, 1e-4f) << c.perTurn;
+   }
+}
+
+TEST_F(ClassicGauge, VerticalSpeedRangeFollowsTheBands)
+{
+   struct Case
+   {
+      unit::Key unit;
+      float reach; // m/s
+      std::size_t row;
+      bool x100;
+   };
+   const Case cases[] = {
+      {unit::key::mps, 3, 0, false},   {unit::key::mps, 14, 1, false}, {unit::key::mps, 26, 3, false},
+      {unit::key::mps, 60, 4, false},  {unit::key::ftmin, 5, 0, true}, {unit::key::ftmin, 10, 1, true},
+      {unit::key::ftmin, 25, 4, true},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.reach);
+      Feed feed;
+      parameter::Parameter& vs = Make(can::Id::VerticalSpeed, Function::VerticalSpeed, feed);
+      testsupport::SetBands(vs, -c.reach, {{c.reach, Color::Green}});
+      vs.SetUserUnit(c.unit);
+      const scale::Markings& m = panel::gauge::VerticalSpeed::ChooseMarkings(vs);
+      const auto& table = c.unit == unit::key::mps ? panel::gauge::g_aMPS : panel::gauge::g_aFPM;
+      EXPECT_EQ(&m, &table[c.row]);
+      panel::gauge::VerticalSpeed gauge(QStringLiteral("3:vertical-speed"), PitLists{{Pit(vs)}, {Pit(vs)}});
+      Build(gauge, 200);
+      bool hasX100 = false;
+      for (const auto* label : ItemsOf<panel::gauge::Label>(gauge)) {
+         hasX100 = hasX100 || label->GetText() == QStringLiteral("x100");
+      }
+      EXPECT_EQ(hasX100, c.x100);
+   }
+   EXPECT_EQ(panel::gauge::g_aFPM[0].firstLabel * panel::gauge::g_aFPM[0].multiplier, -1000.0f);
+}
+
+class CountingActions : public panel::item::AbstractAltitudeActions
+{
+public:
+   void SetQnh() override { ++qnh; }
+   void ShowAltitudeInfo() override { ++info; }
+   void EditAltitudeBug() override {}
+   int qnh = 0;
+   int info = 0;
+};
+
+TEST_F(ClassicGauge, AltimeterTouchAndUnits)
+{
+   Feed feed;
+   Feed baro;
+   parameter::Parameter& alt = Make(can::Id::BaroCorrectedAltitude, Function::Altitude, feed);
+   parameter::Parameter& qnh = Make(can::Id::BaroCorrection, Function::BaroPressure, baro);
+   CountingActions actions;
+   panel::gauge::Altimeter gauge(QStringLiteral("1:altimeter"), PitLists{{Pit(alt)}, {Pit(qnh)}}, &actions);
+   gauge.SetGeometry(QRect(0, 0, 201, 201));
+   EXPECT_TRUE(gauge.OnTouch(QPoint(100, 99)));
+   EXPECT_EQ(actions.info, 1);
+   EXPECT_TRUE(gauge.OnTouch(QPoint(100, 100))); // the middle row: QNH
+   EXPECT_TRUE(gauge.OnTouch(QPoint(100, 180)));
+   EXPECT_EQ(actions.qnh, 2);
+   EXPECT_EQ(actions.info, 1);
+
+   for (const auto& [key, text] : {std::pair{unit::key::m, "meter"}, std::pair{unit::key::feet, "feet"}}) {
+      alt.SetUserUnit(key);
+      Build(gauge, 200);
+      bool found = false;
+      for (const auto* label : ItemsOf<panel::gauge::Label>(gauge)) {
+         found = found || label->GetText() == QString::fromLatin1(text);
+      }
+      EXPECT_TRUE(found) << text;
+   }
+}
+
+TEST_F(ClassicGauge, FlightGaugesWithAnEmptyListBuildNothing)
+{
+   Feed feed;
+   parameter::Parameter& ias = Make(can::Id::IndicatedAirspeed, Function::Speed, feed);
+   panel::gauge::Airspeed emptyBox(QStringLiteral("0:airspeed-top"), PitLists{{Pit(ias)}, {}});
+   Build(emptyBox, 200);
+   EXPECT_TRUE(emptyBox.GetScales().empty());
+   panel::gauge::Altimeter none(QStringLiteral("1:altimeter"), PitLists{});
+   Build(none, 200);
+   EXPECT_TRUE(none.GetItems().empty());
+}
+
+TEST(GaugeKinds, TableFindsAndNames)
+{
+   using panel::gauge::utils::ItemType;
+   using panel::gauge::utils::Type;
+   namespace gu = panel::gauge::utils;
+   EXPECT_EQ(gu::FindTag("gen-tv"), Type::GenTV);
+   EXPECT_EQ(static_cast<int>(gu::FindTag("gen-tv")), 6);
+   for (const char* other : {"GEN-TV", "gen-tv ", ""}) {
+      EXPECT_EQ(gu::FindTag(other), Type::Unknown) << other;
+   }
+   for (const int k : {19, 255}) {
+      const gu::Desc* d = gu::FindDesc(static_cast<Type>(k));
+      EXPECT_STREQ(d->description, "Unknown");
+      EXPECT_STREQ(d->tag, "");
+      EXPECT_EQ(icon::Number(d->icon), 148);
+      EXPECT_EQ(d->scales + d->boxes + d->barColumns + d->fuel, 0);
+   }
+   EXPECT_STREQ(gu::FindDesc(Type::GenRLVVV)->tag, "gen-rlvvv");
+   EXPECT_EQ(icon::Number(gu::FindDesc(Type::GenRLVVV)->icon), 220);
+   const std::vector<Type> types = gu::GetTypes();
+   ASSERT_EQ(types.size(), 18u);
+   EXPECT_EQ(types.front(), Type::AirspeedTop);
+   EXPECT_TRUE(gu::IsGeneral(Type::GenT));
+   EXPECT_FALSE(gu::IsGeneral(Type::VerticalSpeed));
+   EXPECT_FALSE(gu::IsGeneral(static_cast<Type>(19)));
+
+   using Names = std::vector<std::string>;
+   EXPECT_EQ(gu::GetScaleNames(Type::GenRLVVV), (Names{"left", "right"}));
+   EXPECT_EQ(gu::GetScaleNames(Type::GenLRB), (Names{"left", "right", "bottom"}));
+   EXPECT_EQ(gu::GetScaleNames(Type::GenHR), (Names{"right"}));
+   EXPECT_EQ(gu::GetScaleNames(Type::Altimeter), (Names{"main"}));
+   EXPECT_TRUE(gu::GetScaleNames(Type::GenHH).empty());
+   EXPECT_EQ(gu::GetItemName(Type::GenTV, ItemType::ValueBox, 0), "box");
+   EXPECT_EQ(gu::GetItemName(Type::GenTVV, ItemType::ValueBox, 1), "box 2");
+   EXPECT_EQ(gu::GetItemName(Type::GenRLVVV, ItemType::ValueBox, 2), "box 3");
+   EXPECT_EQ(gu::GetItemName(Type::GenHH, ItemType::BarColumn, 1), "right");
+   EXPECT_EQ(gu::GetItemName(Type::GenT, static_cast<ItemType>(0), 0), "Error");
+   EXPECT_EQ(gu::GetItemName(Type::GenT, ItemType::Scale, 5), "Error");
+
+   EXPECT_TRUE(gu::IsMultiPIT(ItemType::BarColumn, can::Id::EngineRPM));
+   EXPECT_TRUE(gu::IsMultiPIT(ItemType::Scale, can::Id::CHT));
+   EXPECT_TRUE(gu::IsMultiPIT(ItemType::Scale, can::Id::EGT));
+   EXPECT_FALSE(gu::IsMultiPIT(ItemType::Scale, can::Id::EngineRPM));
+   EXPECT_FALSE(gu::IsMultiPIT(ItemType::ValueBox, can::Id::CHT));
+}
+
+TEST_F(ClassicGauge, AdjustPITsNormalisesByItemKind)
+{
+   using panel::gauge::utils::ItemType;
+   Feed egtFeed;
+   Feed chtFeed;
+   const parameter::Parameter& egt = Make(can::Id::EGT, Function::EGT, egtFeed, 4);
+   const parameter::Parameter& cht = Make(can::Id::CHT, Function::CHT, chtFeed, 4);
+   const std::vector<ParIndTit> input = {Pit(egt, 0), Pit(cht, 0), Pit(egt, 0), Pit(egt, 2)};
+   std::vector<ParIndTit> list = input;
+   panel::item::utils::AdjustPITs(list, ItemType::Scale, Pit(cht));
+   EXPECT_EQ(list, (std::vector<ParIndTit>{Pit(egt, 0), Pit(egt, 2)}));
+   list = input;
+   panel::item::utils::AdjustPITs(list, ItemType::BarColumn, Pit(cht));
+   EXPECT_EQ(list, (std::vector<ParIndTit>{Pit(egt, 0), Pit(cht, 0), Pit(egt, 2)}));
+   list = input;
+   panel::item::utils::AdjustPITs(list, ItemType::ValueBox, Pit(cht));
+   EXPECT_EQ(list, (std::vector<ParIndTit>{Pit(egt, 0)}));
+   list.clear();
+   panel::item::utils::AdjustPITs(list, ItemType::ValueBox, Pit(cht));
+   EXPECT_EQ(list, (std::vector<ParIndTit>{Pit(cht)}));
+}
+
+TEST_F(ClassicGauge, ValueBoxTextColourFollowsTheBand)
+{
+   Feed feed;
+   parameter::Parameter& p = Make(can::Id::EngineRPM, Function::EngineRPM, feed);
+   testsupport::SetBands(p, 0, {{100, Color::Green}, {200, Color::Yellow}, {300, Color::Red}});
+   const panel::gauge::ValueBox box(Pit(p), QRectF(0, 0, 40, 15), 16);
+   struct Case
+   {
+      float value;
+      QColor colour;
+   };
+   const Case cases[] = {{50, Qt::black}, {150, QColor(0xff, 0xdc, 0x1e)}, {250, QColor(0xfa, 0x1e, 0x1e)}};
+   for (const Case& c : cases) {
+      common::FakeMonotonicClock clock(200000 + static_cast<std::uint32_t>(c.value) * 100);
+      feed.Set(c.value);
+      EXPECT_EQ(box.GetColor(), c.colour) << c.value;
+   }
+   QImage image(40, 15, QImage::Format_RGBA8888);
+   image.fill(Qt::black);
+   QPainter painter(&image);
+   box.PrepareDraw(painter, nullptr);
+   painter.end();
+   EXPECT_EQ(image.pixelColor(20, 7), QColor(0xc8, 0xc8, 0xc8));
+}
+
+TEST_F(ClassicGauge, PrerotationLampSteps)
+{
+   common::FakeMonotonicClock clock(500000);
+   Feed feed;
+   parameter::Parameter& rotor = Make(can::Id::RotorRPM, Function::RotorRPM, feed);
+   rotor.SetAttribute(parameter::Attribute::PrerotRedYellow, 100);
+   rotor.SetAttribute(parameter::Attribute::PrerotYellowGreen, 200);
+   panel::gauge::LampPrerotate::Model model;
+   using M = panel::gauge::LampPrerotate::Model;
+   const auto step = [&](float rpm, std::uint32_t ms = 50) {
+      clock.Advance(ms);
+      feed.Set(rpm);
+      model.Update(&rotor);
+      return model.state;
+   };
+   EXPECT_EQ(step(150), M::Yellow);
+   EXPECT_EQ(step(95), M::Yellow);
+   EXPECT_EQ(step(85), M::Red);
+   EXPECT_EQ(step(210), M::Yellow); // straight from red passes yellow once
+   EXPECT_EQ(step(210), M::Green);
+   EXPECT_EQ(step(210, 29000), M::Green);
+   EXPECT_EQ(step(210, 1100), M::Off);
+   EXPECT_EQ(step(5), M::Off);
+   EXPECT_EQ(step(0), M::Red);
+
+   rotor.SetAttribute(parameter::Attribute::PrerotYellowGreen, 0);
+   panel::gauge::LampPrerotate::Model dark;
+   feed.Set(150);
+   dark.Update(&rotor);
+   EXPECT_EQ(dark.state, M::Off);
+}
+
+TEST_F(ClassicGauge, GeneralBarColumnsAndBases)
+{
+   Feed feed;
+   const parameter::Parameter& egt = Make(can::Id::EGT, Function::EGT, feed, 8);
+   const auto column = [&](int n) {
+      std::vector<ParIndTit> list;
+      for (int i = 0; i < n; ++i) {
+         list.push_back(Pit(egt, i));
+      }
+      return list;
+   };
+   panel::gauge::General seven(QStringLiteral("0:gen-h"), PitLists{column(7)});
+   Build(seven, 200);
+   EXPECT_TRUE(seven.IsRectBase());
+   EXPECT_FALSE(seven.GetDrawNeedleCenter());
+   EXPECT_EQ(ItemsOf<panel::gauge::Bar>(seven).size(), 7u);
+
+   panel::gauge::General six(QStringLiteral("0:gen-h"), PitLists{column(6)});
+   Build(six, 200);
+   EXPECT_FALSE(six.IsRectBase());
+   // Round base: bars are clipped to the circle of 0.39 W about the centre.
+   for (const auto* bar : ItemsOf<panel::gauge::Bar>(six)) {
+      const QRectF r = bar->GetRect();
+      const double dy = r.center().y() - 100;
+      const double half = std::sqrt(78.0 * 78.0 - dy * dy);
+      EXPECT_GE(r.left(), 100 - half - 1e-3);
+      EXPECT_LE(r.right(), 100 + half + 1e-3);
+   }
+   const QRectF far = six.LimitBarRect(QRectF(10, 185, 180, 10), 78.0);
+   EXPECT_EQ(far, QRectF(10, 185, 180, 10));
+
+   // Kinds outside the table and missing lists: an empty dial, no crash.
+   panel::gauge::General unknown(QStringLiteral("0:gen-zz"), PitLists{column(1)});
+   Build(unknown, 200);
+   EXPECT_TRUE(unknown.GetItems().empty());
+   panel::gauge::General missing(QStringLiteral("0:gen-tvv"), PitLists{column(1), {}});
+   Build(missing, 200);
+   EXPECT_EQ(missing.GetScales().size(), 1u);
+}
+
+TEST_F(ClassicGauge, FuelBarsShareTheLargestCapacity)
+{
+   Feed f1, f2, total;
+   parameter::Parameter& t1 = Make(can::Id::EGT, Function::EGT, f1);
+   parameter::Parameter& t2 = Make(can::Id::CHT, Function::CHT, f2);
+   parameter::Parameter& sum = Make(can::Id::EngineRPM, Function::EngineRPM, total);
+   Feed rpm;
+   parameter::Parameter& scaleP = Make(can::Id::MAP, Function::ManifoldPressure, rpm);
+   testsupport::SetBands(t1, 0, {{100, Color::Green}});
+   testsupport::SetBands(t2, 0, {{40, Color::Green}});
+   panel::gauge::General gauge(QStringLiteral("0:gen-lf"), PitLists{{Pit(scaleP)}, {Pit(t1), Pit(t2), Pit(sum)}});
+   Build(gauge, 200);
+   std::vector<const panel::gauge::Bar*> bars = ItemsOf<panel::gauge::Bar>(gauge);
+   ASSERT_EQ(bars.size(), 2u);
+   EXPECT_NEAR(bars[1]->GetRect().height(), bars[0]->GetRect().height() / 2, 1e-6);
+   EXPECT_EQ(ItemsOf<panel::gauge::ValueBox>(gauge).size(), 1u);
+
+   // Every range ending at 0 or below: full-height bars, nothing undefined.
+   testsupport::SetBands(t1, -10, {{0, Color::Green}});
+   testsupport::SetBands(t2, -10, {{-5, Color::Green}});
+   Build(gauge, 200);
+   bars = ItemsOf<panel::gauge::Bar>(gauge);
+   ASSERT_EQ(bars.size(), 2u);
+   for (const auto* bar : bars) {
+      EXPECT_TRUE(std::isfinite(bar->GetRect().height()));
+      EXPECT_NEAR(bar->GetRect().height(), bars[0]->GetRect().height(), 1e-6);
+      EXPECT_TRUE(std::isfinite(bar->GetSegment().dy));
+   }
+}
+
+} // namespace
