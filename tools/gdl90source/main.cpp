@@ -5,6 +5,7 @@
 // report, and an uplink from a station at 44.9 N 123 W with a METAR as
 // DLAC text and two NEXRAD blocks (one with rain, one empty run).
 
+#include "weather/gdl90/BitWriter.h"
 #include "weather/gdl90/GDLReceiver.h"
 
 #include <arpa/inet.h>
@@ -25,41 +26,20 @@ namespace {
 
 using SourceBytes = std::vector<std::uint8_t>;
 
-class SourceBits
-{
-public:
-   void Put(unsigned value, unsigned count)
-   {
-      for (unsigned i = count; i-- > 0;) {
-         if (m_bits % 8 == 0) {
-            bytes.push_back(0);
-         }
-         if (((value >> i) & 1u) != 0) {
-            bytes.back() = static_cast<std::uint8_t>(bytes.back() | (0x80u >> (m_bits % 8)));
-         }
-         ++m_bits;
-      }
-   }
-   SourceBytes bytes;
-
-private:
-   unsigned m_bits = 0;
-};
-
 SourceBytes SourceApduHeader(unsigned product, unsigned hours, unsigned minutes)
 {
-   SourceBits w;
+   vazu::gdl90::BitWriter w;
    w.Put(0, 3);
    w.Put(product, 11);
    w.Put(0, 3); // not segmented, no date, no seconds
    w.Put(hours, 5);
    w.Put(minutes, 6);
-   return w.bytes;
+   return w.GetBytes();
 }
 
 SourceBytes SourceDlac(const std::string& text)
 {
-   SourceBits w;
+   vazu::gdl90::BitWriter w;
    for (const char c : text) {
       unsigned code = 32;
       if (c >= 'A' && c <= 'Z') {
@@ -71,7 +51,7 @@ SourceBytes SourceDlac(const std::string& text)
       }
       w.Put(code, 6);
    }
-   return w.bytes;
+   return w.GetBytes();
 }
 
 SourceBytes SourceUplink(unsigned hours, unsigned minutes)

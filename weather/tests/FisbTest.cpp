@@ -1,4 +1,5 @@
 #include "weather/WeatherModel.h"
+#include "weather/gdl90/BitWriter.h"
 #include "weather/gdl90/FISBParser.h"
 #include "weather/gdl90/GDLParser.h"
 
@@ -21,29 +22,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr float FisbTestDegree = 0.017453292f;
 
-class BitWriter
-{
-public:
-   void Put(unsigned value, unsigned count)
-   {
-      for (unsigned i = count; i-- > 0;) {
-         if (bits % 8 == 0) {
-            bytes.push_back(0);
-         }
-         if (((value >> i) & 1u) != 0) {
-            bytes.back() = static_cast<std::uint8_t>(bytes.back() | (0x80u >> (bits % 8)));
-         }
-         ++bits;
-      }
-   }
-   Bytes bytes;
-   unsigned bits = 0;
-};
-
 // An APDU without options: flags, product, time option 0, hours, minutes.
 Bytes Apdu(unsigned product, const Bytes& payload, unsigned hours = 12, unsigned minutes = 34, bool segmented = false)
 {
-   BitWriter w;
+   vazu::gdl90::BitWriter w;
    w.Put(0, 3);
    w.Put(product, 11);
    w.Put(segmented ? 1 : 0, 1);
@@ -53,7 +35,7 @@ Bytes Apdu(unsigned product, const Bytes& payload, unsigned hours = 12, unsigned
    if (segmented) {
       w.Put(0x5A5A5A5, 28);
    }
-   Bytes out = w.bytes;
+   Bytes out = w.GetBytes();
    out.insert(out.end(), payload.begin(), payload.end());
    return out;
 }
@@ -61,11 +43,11 @@ Bytes Apdu(unsigned product, const Bytes& payload, unsigned hours = 12, unsigned
 // Codes to DLAC bytes, four codes to three bytes.
 Bytes Dlac(const std::vector<unsigned>& codes)
 {
-   BitWriter w;
+   vazu::gdl90::BitWriter w;
    for (const unsigned c : codes) {
       w.Put(c, 6);
    }
-   return w.bytes;
+   return w.GetBytes();
 }
 
 std::vector<unsigned> DlacCodes(const std::string& text)

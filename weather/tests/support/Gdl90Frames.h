@@ -3,7 +3,7 @@
 // GDL 90 test frames: the FAA ICD's worked examples as literal bytes, a
 // framer (flags, stuffing, check) and a sender that keeps what it sent.
 
-#include "devices/model/AbstractSender.h"
+#include "devices/model/tests/support/StubSender.h"
 #include "weather/gdl90/GDLReceiver.h"
 
 #include <array>
@@ -31,7 +31,7 @@ struct Sent
    can::CopySelf copySelf;
 };
 
-class RecordingSender : public vazu::AbstractSender
+class RecordingSender : public testsender::StubSender
 {
 public:
    bool SendU64(can::Id id, std::uint64_t value, can::CopySelf copySelf) override
@@ -41,17 +41,6 @@ public:
          s.record[i] = static_cast<std::uint8_t>(value >> (8 * i));
       }
       sent.push_back(s);
-      return true;
-   }
-   bool SendFloat(can::Id, float, can::CopySelf) override { return true; }
-   bool Broadcast(can::service::DataIdIndex<can::service::broadcast::DId>, std::span<const std::uint8_t>,
-                  can::CopySelf) override
-   {
-      return true;
-   }
-   bool ExecuteNoReply(std::uint8_t, can::service::DataIdIndex<can::service::execute::DId>, can::Register,
-                       std::uint32_t) override
-   {
       return true;
    }
 
