@@ -154,9 +154,15 @@ std::vector<std::uint8_t> BenchGdl90Stream()
    uplink[9] = static_cast<std::uint8_t>(lon << 1);
    const std::uint32_t block = 600 * 450 + 325;
    // Product 63 at 12:34, then the block: 32 bins of 1, one of 3.
-   const std::vector<std::uint8_t> apdu{0x00, 0xFC, 0x32, 0x20, static_cast<std::uint8_t>(0x80 | (block >> 16)),
-                                        static_cast<std::uint8_t>(block >> 8), static_cast<std::uint8_t>(block),
-                                        0xF9, 0x03};
+   const std::vector<std::uint8_t> apdu{0x00,
+                                        0xFC,
+                                        0x32,
+                                        0x20,
+                                        static_cast<std::uint8_t>(0x80 | (block >> 16)),
+                                        static_cast<std::uint8_t>(block >> 8),
+                                        static_cast<std::uint8_t>(block),
+                                        0xF9,
+                                        0x03};
    uplink[12] = static_cast<std::uint8_t>(apdu.size() >> 1);
    uplink[13] = static_cast<std::uint8_t>((apdu.size() & 1) << 7);
    std::copy(apdu.begin(), apdu.end(), uplink.begin() + 14);
@@ -194,10 +200,10 @@ void BM_Nexrad3500Blocks(benchmark::State& state)
 {
    std::vector<vazu::gdl90::FISBBlockRLE> rle;
    for (std::uint32_t i = 0; i < 3500; ++i) {
-      vazu::gdl90::FISBBlockRLE r{vazu::gdl90::FISBBlockRefIndicator(600 * 450 + (i / 60) * 450 + i % 60, false, 0,
-                                                                     true),
-                                  {},
-                                  vazu::gdl90::DayMinute(100)};
+      vazu::gdl90::FISBBlockRLE r{
+         vazu::gdl90::FISBBlockRefIndicator(600 * 450 + (i / 60) * 450 + i % 60, false, 0, true),
+         {},
+         vazu::gdl90::DayMinute(100)};
       r.bins.SetIntensity(i % 128, 5);
       rle.push_back(r);
    }

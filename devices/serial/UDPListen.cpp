@@ -13,8 +13,7 @@
 namespace serial {
 
 UDPListen::UDPListen(std::uint16_t port, std::string address, std::string source)
-   : m_port(port), m_address(std::move(address)), m_sourceText(std::move(source)),
-     m_name("UDP:" + std::to_string(port))
+   : m_port(port), m_address(std::move(address)), m_sourceText(std::move(source)), m_name("UDP:" + std::to_string(port))
 {
 }
 

@@ -21,8 +21,7 @@ public:
    static GBRType GetType(FISBProduct product) noexcept;
    static bool IsInsideCONUS(const map::Coordinate2D& position) noexcept;
 
-   void Parse(RadioStation const& station, APDUHeader const& header, std::uint8_t const* it,
-              std::uint8_t const* end);
+   void Parse(RadioStation const& station, APDUHeader const& header, std::uint8_t const* it, std::uint8_t const* end);
 
    FISBBlocks& GetBlocks(GBRType type) noexcept { return m_blocks[type]; }
    // Blocks whose data do not fit their APDU.

@@ -240,7 +240,8 @@ std::uint32_t GBRBinsAtlas::GetColour(GBRType type, std::uint8_t intensity) noex
    }
 }
 
-void GBRBinsAtlas::Expand(GBRType type, FISBBin const& bins, std::array<std::uint32_t, FISBBin::Count>& colours) noexcept
+void GBRBinsAtlas::Expand(GBRType type, FISBBin const& bins,
+                          std::array<std::uint32_t, FISBBin::Count>& colours) noexcept
 {
    for (unsigned i = 0; i < FISBBin::Count; ++i) {
       colours[i] = GetColour(type, bins.GetIntensity(i));

@@ -66,7 +66,7 @@ public:
 
 private:
    std::unordered_set<GBRBlock, GBRBlock::Hash, GBRBlock::SameCell> m_blocks;
-   int m_maxAge = 10;       // minutes
+   int m_maxAge = 10; // minutes
    int m_settleMs = 2000;
    std::uint32_t m_lastChange;
    bool m_modified = false;

@@ -32,7 +32,7 @@ struct Ownship
 {
    std::uint32_t time = 0; // monotonic ms, 0 before the first
    std::uint32_t address = 0;
-   map::Coordinate3D position; // altitude: pressure altitude
+   map::Coordinate3D position;  // altitude: pressure altitude
    float geometricAltitude = 0; // m
    float horizontalSpeed = 0;   // m/s
    float verticalSpeed = 0;     // m/s

@@ -46,9 +46,9 @@ public:
 
    enum class State : std::uint8_t
    {
-      WaitFlag,  // before the first flag, or after an overlong frame
-      Collect,   // inside a frame
-      Escaped,   // the previous byte was 0x7D
+      WaitFlag, // before the first flag, or after an overlong frame
+      Collect,  // inside a frame
+      Escaped,  // the previous byte was 0x7D
    };
 
    Receiver();

@@ -116,11 +116,8 @@ TEST(FisbTextTest, DlacExpansion)
       std::vector<unsigned> codes;
       std::string text;
    } cases[] = {
-      {{28, 3, 1, 2}, "   AB"},
-      {{28, 0, 1, 2}, "AB"},
-      {{39, 40, 41, 27}, "()'#"},
-      {{42, 47, 48, 63}, "*/0?"},
-      {{31, 30, 29, 32}, "|\n\x1D "},
+      {{28, 3, 1, 2}, "   AB"},   {{28, 0, 1, 2}, "AB"},          {{39, 40, 41, 27}, "()'#"},
+      {{42, 47, 48, 63}, "*/0?"}, {{31, 30, 29, 32}, "|\n\x1D "},
    };
    for (const Case& c : cases) {
       const Bytes b = Dlac(c.codes);

@@ -194,7 +194,8 @@ TEST_F(Gdl90ParserTest, RangeLimitsAreInclusive)
       {"15001 m below the target", {{at.position, at.position.altitude - 15001.0f}, true}, false},
       {"15000 m below the target", {{at.position, at.position.altitude - 15000.0f}, true}, true},
       {"100001 m south", {{{at.position.longitude, at.position.latitude - north}, at.position.altitude}, true}, false},
-      {"99990 m south", {{{at.position.longitude, at.position.latitude - keptNorth}, at.position.altitude}, true},
+      {"99990 m south",
+       {{{at.position.longitude, at.position.latitude - keptNorth}, at.position.altitude}, true},
        true},
    };
    for (const Case& c : cases) {
@@ -214,10 +215,8 @@ TEST_F(Gdl90ParserTest, ReportFieldCases)
       std::uint8_t value;
       bool sent;
    } cases[] = {
-      {"alert status 1: alarm level 3", 1, 0x10, true},
-      {"alert status 2: alarm level 0", 1, 0x20, true},
-      {"no call sign: the address", 19, 0x00, true},
-      {"altitude code 0xFFF: no altitude", 11, 0xFF, false},
+      {"alert status 1: alarm level 3", 1, 0x10, true},       {"alert status 2: alarm level 0", 1, 0x20, true},
+      {"no call sign: the address", 19, 0x00, true},          {"altitude code 0xFFF: no altitude", 11, 0xFF, false},
       {"vertical speed code 0x800: no rate", 15, 0xB8, true},
    };
    for (const Case& c : cases) {
