@@ -2,6 +2,7 @@
 #include "weather/gdl90/BitWriter.h"
 #include "weather/gdl90/FISBParser.h"
 #include "weather/gdl90/GDLParser.h"
+#include "weather/tests/support/Gdl90Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -19,55 +20,12 @@ using vazu::gdl90::FISBGenericTextDataParser;
 using vazu::gdl90::FISBParser;
 using vazu::gdl90::RadioStation;
 using Bytes = std::vector<std::uint8_t>;
+using gdl90test::Apdu;
+using gdl90test::Dlac;
+using gdl90test::DlacCodes;
+using gdl90test::Uplink;
 
 constexpr float FisbTestDegree = 0.017453292f;
-
-// An APDU without options: flags, product, time option 0, hours, minutes.
-Bytes Apdu(unsigned product, const Bytes& payload, unsigned hours = 12, unsigned minutes = 34, bool segmented = false)
-{
-   vazu::gdl90::BitWriter w;
-   w.Put(0, 3);
-   w.Put(product, 11);
-   w.Put(segmented ? 1 : 0, 1);
-   w.Put(0, 2);
-   w.Put(hours, 5);
-   w.Put(minutes, 6);
-   if (segmented) {
-      w.Put(0x5A5A5A5, 28);
-   }
-   Bytes out = w.GetBytes();
-   out.insert(out.end(), payload.begin(), payload.end());
-   return out;
-}
-
-// Codes to DLAC bytes, four codes to three bytes.
-Bytes Dlac(const std::vector<unsigned>& codes)
-{
-   vazu::gdl90::BitWriter w;
-   for (const unsigned c : codes) {
-      w.Put(c, 6);
-   }
-   return w.GetBytes();
-}
-
-std::vector<unsigned> DlacCodes(const std::string& text)
-{
-   std::vector<unsigned> codes;
-   for (const char c : text) {
-      if (c >= 'A' && c <= 'Z') {
-         codes.push_back(static_cast<unsigned>(c - 'A' + 1));
-      } else if (c == ' ') {
-         codes.push_back(32);
-      } else if (c >= '*' && c <= '?') {
-         codes.push_back(static_cast<unsigned>(c - '*' + 42));
-      } else if (c == '\n') {
-         codes.push_back(30);
-      } else if (c == 0x1D) {
-         codes.push_back(29);
-      }
-   }
-   return codes;
-}
 
 // The block reference of the block holding a position (north, east of 0).
 Bytes Reference(double latDeg, double lonDeg, bool runLength, unsigned scale = 0)
@@ -148,31 +106,6 @@ TEST(FisbTextTest, ReportsAreCutAtTheSeparatorAndOnlyMetarsKept)
       EXPECT_EQ(parser.GetData().Take(), c.reports) << c.text;
       EXPECT_TRUE(parser.GetData().Take().empty());
    }
-}
-
-// An uplink of the given APDUs from a station, as the receiver sends it.
-Bytes Uplink(double latDeg, double lonDeg, const std::vector<Bytes>& apdus, std::uint8_t flags = 0xA0)
-{
-   Bytes u(vazu::gdl90::Parser::UplinkLength, 0);
-   u[0] = 7;
-   const auto lat = static_cast<std::uint32_t>(std::lround(latDeg * 16777216.0 / 360.0));
-   const auto lon = static_cast<std::uint32_t>(std::lround(std::fmod(lonDeg + 360.0, 360.0) * 16777216.0 / 360.0));
-   u[4] = static_cast<std::uint8_t>(lat >> 15);
-   u[5] = static_cast<std::uint8_t>(lat >> 7);
-   u[6] = static_cast<std::uint8_t>((lat << 1) | (lon >> 23));
-   u[7] = static_cast<std::uint8_t>(lon >> 15);
-   u[8] = static_cast<std::uint8_t>(lon >> 7);
-   u[9] = static_cast<std::uint8_t>(lon << 1);
-   u[10] = flags;
-   u[11] = 0x30;
-   std::size_t p = 12;
-   for (const Bytes& apdu : apdus) {
-      u[p] = static_cast<std::uint8_t>(apdu.size() >> 1);
-      u[p + 1] = static_cast<std::uint8_t>((apdu.size() & 1) << 7);
-      std::copy(apdu.begin(), apdu.end(), u.begin() + static_cast<std::ptrdiff_t>(p + 2));
-      p += 2 + apdu.size();
-   }
-   return u;
 }
 
 TEST(FisbUplinkTest, AMetarOfAnUplinkReachesTheStore)
