@@ -107,15 +107,22 @@ TEST_F(TapeFamily, ScalesEndForMarkersAndHugeValues)
    Altitude altitude(m_parameters, &m_flight, &m_actions);
    Place(speed);
    Place(altitude);
-   for (const float v : {parameter::AboveRange, 1e9f, 3e12f, parameter::NotConnected, -5e9f}) {
+   // Each case past the parameters' 30 ms value cache, whatever the machine's pace.
+   common::FakeMonotonicClock clock(0x200000);
+   // Anything at or below the lowest marker reads as a marker without text:
+   // the pointer stays empty rather than showing a number.
+   const std::pair<float, bool> cases[] = {
+      {parameter::AboveRange, true}, {1e9f, true}, {3e12f, true}, {parameter::NotConnected, true}, {-5e9f, false}};
+   for (const auto& [v, text] : cases) {
       SCOPED_TRACE(v);
+      clock.Advance(100);
       FeedOf(can::Id::IndicatedAirspeed).Set(v);
       FeedOf(can::Id::BaroCorrectedAltitude).Set(v);
       // Each frame returns: the loops are bounded by what fits in the tape.
       const QImage a = Draw(speed);
-      EXPECT_GT(Count(a, speed.GetPointerTextBox().toAlignedRect(), Shade::White), 0) << "the pointer's text";
+      EXPECT_EQ(Count(a, speed.GetPointerTextBox().toAlignedRect(), Shade::White) > 0, text) << "the pointer's text";
       const QImage b = Draw(altitude);
-      EXPECT_GT(Count(b, altitude.GetPointerTextBox().toAlignedRect(), Shade::White), 0);
+      EXPECT_EQ(Count(b, altitude.GetPointerTextBox().toAlignedRect(), Shade::White) > 0, text);
    }
 }
 

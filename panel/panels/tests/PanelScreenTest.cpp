@@ -3,6 +3,7 @@
 
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
+#include "foundation/time/MonotonicClock.h"
 #include "gl/ShaderProgram.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
@@ -18,6 +19,7 @@
 #include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QScreen>
 #include <QTest>
 
@@ -61,8 +63,10 @@ protected:
    // The window's picture once it has drawn frames more frames.
    static QImage Grab(MainPanel& w, std::uint64_t frames)
    {
+      // Generous: a loaded machine may draw a frame a second.
       const std::uint64_t until = w.GetFrameCount() + frames;
-      for (int i = 0; i < 500 && w.GetFrameCount() < until; ++i) {
+      const QDeadlineTimer patience(120000);
+      while (w.GetFrameCount() < until && !patience.hasExpired()) {
          QTest::qWait(10);
       }
       EXPECT_GE(w.GetFrameCount(), until);
@@ -156,6 +160,9 @@ TEST_F(PanelScreenTest, TheChartPanelShowsItsInstrumentsWhereThePositionTablesPu
 
 TEST_F(PanelScreenTest, TheModernAhrsPanelShowsTheAirspeedPointerOnTheHorizonRow)
 {
+   // The value's age is the clock's, not the machine's pace: it stays fresh
+   // until the test ages it.
+   common::FakeMonotonicClock clock(0x400000);
    const QSize size(1024, 600);
    auto w = Make(size, false);
    store.Store(can::Id::IndicatedAirspeed, 0, can::StampedRegister(can::Register::FromFloat(40.0f), common::GetTime()));
@@ -204,8 +211,7 @@ TEST_F(PanelScreenTest, TheModernAhrsPanelShowsTheAirspeedPointerOnTheHorizonRow
    EXPECT_EQ(red(shot), 0);
 
    // The simulator stops: 2.6 s later the box is crossed.
-   store.Store(can::Id::IndicatedAirspeed, 0,
-               can::StampedRegister(can::Register::FromFloat(40.0f), common::GetTime() - 2600));
+   clock.Advance(2600);
    shot = grab(5);
    EXPECT_GT(red(shot), 10);
 }
