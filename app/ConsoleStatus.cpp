@@ -5,6 +5,7 @@
 #include "can/unit/UnitInfoBaseContainer.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
+#include "navigation/waypoint/NearestAirfields.h"
 #include "state/engine/AbstractEngineStatus.h"
 #include "state/format/ValueFormat.h"
 #include "state/model/ModelVisible.h"
@@ -69,6 +70,16 @@ std::string FormatInstruments(const vazu::ModelVisible& model)
       line += " | " + Value(model, id, label);
    }
    return line + Navigation(model);
+}
+
+std::string FormatNearest(const vazu::ModelVisible& model, const vazu::waypoint::NearestAirfields& nearest)
+{
+   const vazu::waypoint::HashContainer::SearchResult* first = nearest.GetEntry(0);
+   if (first == nullptr) {
+      return {};
+   }
+   return fmt::format(" | NRST {} {}", first->waypoint->GetKeyName(),
+                      model.GetFormattedDistance(first->distance, unit::FormatType::SpaceText));
 }
 
 std::string FormatUnits(const can::UnitInfoBaseContainer& units, std::uint8_t ownNode)

@@ -7,6 +7,10 @@ namespace vazu {
 class ModelVisible;
 }
 
+namespace vazu::waypoint {
+class NearestAirfields;
+}
+
 namespace can {
 class UnitInfoBaseContainer;
 }
@@ -19,6 +23,10 @@ namespace tarvo {
 // stale or was never received; while navigating, the leg, course and
 // distance to the waypoint flown to.
 std::string FormatInstruments(const vazu::ModelVisible& model);
+
+// The nearest airfield as " | NRST <key name> <distance>" in the pilot's
+// unit; empty while the list is.
+std::string FormatNearest(const vazu::ModelVisible& model, const vazu::waypoint::NearestAirfields& nearest);
 
 // The units in the unit list other than this display (ownNode), as hardware
 // name and node ("Pemo 210, Rilo 230"), or "none". GUI thread.

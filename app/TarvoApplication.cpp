@@ -124,6 +124,7 @@ TarvoApplication::~TarvoApplication()
    StopThreads();
    if (m_model) {
       m_model->SetExternalNMEAReceiver(nullptr);
+      m_model->SetDeviceFronts(nullptr, nullptr);
    }
 }
 
@@ -310,17 +311,21 @@ void TarvoApplication::Initialize()
       if (firstStart) {
          m_system->GetBrightness().Set(1.0f, false);
       }
-      m_devices = std::make_unique<tarvo::ExternalDevices>(
-         tarvo::ExternalDevices::Environment{m_model->GetSender(), &m_nod}, options.serialPort, options.co,
-         options.traffic, m_board);
+      tarvo::ExternalDevices::Environment environment{m_model->GetSender(), &m_nod};
+      environment.gnss = &m_model->GetGNSS();
+      environment.constellations = &m_model->GetConstellations();
+      m_devices = std::make_unique<tarvo::ExternalDevices>(environment, options.serialPort, options.co, options.traffic,
+                                                           m_board);
       // The external navigator's route, direct-to and COM frequency reach
-      // the model through its "NMEA in" device.
-      m_model->SetExternalNMEAReceiver(m_devices->GetExternalNMEAReceiver());
-      m_model->SetGdl90Device(m_devices->GetGdl90Device());
-      m_devices->SetOnDevicesReplaced([this] {
+      // the model through its "NMEA in" device, the radio and transponder
+      // through their fronts.
+      const auto bind = [this] {
          m_model->SetExternalNMEAReceiver(m_devices->GetExternalNMEAReceiver());
+         m_model->SetDeviceFronts(m_devices->GetRadio(), m_devices->GetTransponder());
          m_model->SetGdl90Device(m_devices->GetGdl90Device());
-      });
+      };
+      bind();
+      m_devices->SetOnDevicesReplaced(bind);
    }
    InitInput();
 
@@ -465,7 +470,8 @@ void TarvoApplication::PrintStatus() const
    }
    TARVO_OUT(app, "tarvo: {}node {} {} | units {} | {} | values {}{}{}",
              m_port && !m_port->IsOpen() ? "CAN port not open | " : "", static_cast<unsigned>(unit.GetNodeId()), state,
-             tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId()), tarvo::FormatInstruments(*m_model),
+             tarvo::FormatUnits(unit.GetUnitList(), unit.GetNodeId()),
+             tarvo::FormatInstruments(*m_model) + tarvo::FormatNearest(*m_model, m_model->GetNearestAirfields()),
              static_cast<unsigned long long>(m_canHandler->GetValuesStored()),
              tarvo::FormatCanLosses(tarvo::CollectCanLosses(*m_canHandler, m_port.get(), &unit.GetUnitList())),
              m_model->GetWeather().FormatFailures());

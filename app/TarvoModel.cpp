@@ -5,12 +5,15 @@
 #include "app/BlockingWait.h"
 #include "app/HttpFetcher.h"
 #include "app/TarvoCanHandler.h"
+#include "app/TarvoCanSender.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
 #include "can/unit/UnitInfoBase.h"
 #include "devices/gdl90/DeviceSerial.h"
+#include "devices/radio/Handler.h"
+#include "devices/transponder/Handler.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/log/RepeatLimiter.h"
@@ -183,6 +186,13 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
                                                                                 : Storage::Medium::RegularFile),
          std::make_unique<tarvo::logger2::Assembly>(*this, LoggerPageSize));
    }
+   if (m_handler != nullptr && GetSender() == nullptr) {
+      SetSender(std::make_unique<CANSender>(m_handler));
+   }
+   if (GetSender() != nullptr) {
+      m_radio = std::make_unique<vazu::radio::Handler>(nullptr, *GetSender());
+      m_transponder = std::make_unique<vazu::transponder::Handler>(nullptr, *GetSender());
+   }
    m_navigationStore.ReloadUserWaypoints();
    if (!folders.checklist.empty()) {
       m_checklistFile = folders.checklist / "Checklist.ckl";
@@ -190,7 +200,12 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
    }
    LoadParameters();
    GetAlarmContainer()->CreateAlarms(*this);
-   m_navigationStore.Load(folders.airspace, folders.waypoint, PrintCount);
+   // A database that is there but does not load leaves the map and the
+   // searches without its points: the pilot is told which.
+   for (const std::filesystem::path& file : m_navigationStore.Load(folders.airspace, folders.waypoint, PrintCount)) {
+      PostCautionMsg(fmt::format("Navigation database {} could not be loaded.", file.filename().string()),
+                     ErrorDisplayMs, 0, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+   }
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
@@ -388,10 +403,33 @@ void Model::SaveRoutes()
    m_navigationStore.GetRouteList().Saved();
 }
 
-void Model::SaveUserWaypoints()
+bool Model::SaveUserWaypoints()
 {
    TARVO_LOG(app, "Tarvo::Model - Saving user waypoints.");
-   Store(UserWaypointsBlob, m_navigationStore.MakeUserWaypointsBlob());
+   vazu::navigation::NavigationStore::Save save = m_navigationStore.MakeUserWaypointsSave();
+   if (!save.blob) {
+      TARVO_WARN(app, "tarvo::Model: user waypoints not stored: {}", save.message);
+      PostInfoMsg(std::move(save.message), ErrorDisplayMs, ErrorSuppressMs, vazu::message::Behavior::Popup);
+      return false;
+   }
+   Store(UserWaypointsBlob, *save.blob);
+   return true;
+}
+
+void Model::AddUserWaypoint(vazu::waypoint::User&& record)
+{
+   m_navigationStore.AddUserWaypoint(std::move(record));
+   SaveUserWaypoints();
+}
+
+vazu::waypoint::User Model::SetMarker(const map::Coordinate3D& coordinate)
+{
+   common::DateTime local = GetClock().ConvertToLocal(GetClock().GetDateTimeUTC());
+   vazu::waypoint::User marker(coordinate, m_navigationStore.GetNextMarkerId(), local);
+   PostInfoMsg(fmt::format("New marker '{}' created", marker.name), 6000, 0, vazu::message::Behavior::Popup);
+   IO::PushMarker(*this, marker);
+   AddUserWaypoint(vazu::waypoint::User(marker));
+   return marker;
 }
 
 void Model::SaveParameters()
@@ -583,6 +621,11 @@ void Model::Update1s()
       PostInfoMsg("Stored routes are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
                   vazu::message::Behavior::Popup);
    }
+   if (m_navigationStore.TakeUserWaypointsDamageNotice()) {
+      PostInfoMsg("Stored user waypoints are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
+                  vazu::message::Behavior::Popup);
+   }
+   m_navigationStore.UpdateNearest(m_options.aircraft, GetCoordinate().first);
    UpdateDownloads(common::GetTime());
    if (m_gdl90 != nullptr) {
       m_weather.DrainFISB(m_gdl90->GetParser().GetFISBParser());
@@ -590,6 +633,71 @@ void Model::Update1s()
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
    }
+   UpdateDevices();
+}
+
+void Model::SetDeviceFronts(vazu::radio::Radio* radio, vazu::transponder::ITransponder* transponder) noexcept
+{
+   if (m_radio) {
+      m_radio->SetRadio(radio);
+   }
+   if (m_transponder) {
+      m_transponder->SetTransponder(transponder);
+   }
+}
+
+void Model::UpdateDevices()
+{
+   if (m_radio) {
+      // The COM frequency the pilot chose on the external navigator.
+      const vazu::gnss::AbstractExternalNMEAReceiver* navigator = GetExternalNMEAReceiver();
+      const float standby = m_radio->GetFrequencies().standby.mhz;
+      if (navigator != nullptr && navigator->IsNewRadioFrequency(standby)) {
+         vazu::radio::Frequency f;
+         f.mhz = navigator->GetRadioFrequency().mhz;
+         m_radio->SetStandby(f);
+      }
+      m_radio->Update();
+   }
+   if (m_transponder) {
+      m_transponder->Update();
+   }
+}
+
+bool Model::HandleDeviceCommand(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter)
+{
+   constexpr std::uint16_t TransponderStandby = 114;
+   constexpr std::uint16_t TransponderSwap = 115;
+   const std::uint16_t id = dii.GetIdNumber();
+   const bool radio = id == static_cast<std::uint16_t>(can::service::execute::DId::RadioStandby)
+                   || id == static_cast<std::uint16_t>(can::service::execute::DId::RadioSwap);
+   if (!dii.IsPlain() || (!radio && id != TransponderStandby && id != TransponderSwap)) {
+      return false;
+   }
+   // Only from the other display, and only for a device of this display.
+   if (node == GetOwnNode()) {
+      return true;
+   }
+   if (radio) {
+      if (!m_radio || m_radio->IsRemote()) {
+         return true;
+      }
+      if (id == static_cast<std::uint16_t>(can::service::execute::DId::RadioStandby)) {
+         m_radio->SetStandby(vazu::radio::UnpackSbyFreqExec(argument, static_cast<std::uint16_t>(parameter)));
+      } else {
+         m_radio->Swap();
+      }
+      return true;
+   }
+   if (!m_transponder || m_transponder->IsRemote()) {
+      return true;
+   }
+   if (id == TransponderStandby) {
+      m_transponder->SetStandby(static_cast<std::uint16_t>(argument.AsU32() >> 16));
+   } else {
+      m_transponder->Swap();
+   }
+   return true;
 }
 
 void Model::AnswerStartupFuel()
@@ -654,10 +762,17 @@ bool Model::ProcessBroadcast(unsigned char node, BroadcastDII dii, std::span<con
    case 65: // Kalman data snapshot
       m_kalman.Write(data);
       return true;
-   case 66: // radio frequencies: the radio front comes with the devices
+   case 66: // radio frequencies of the display with the radio
+      if (m_radio && !m_radio->ProcessBroadcast(data)) {
+         TARVO_WARN(app, "Model: radio broadcast of node {} dropped ({} so far)", unsigned{node},
+                    m_radio->GetRefusedBroadcasts());
+      }
       return true;
-   case 67: // transponder squawks
-      TARVO_LOG(app, "Model:ProcessBroadcast");
+   case 67: // squawks of the display with the transponder
+      if (m_transponder && !m_transponder->ProcessBroadcast(data)) {
+         TARVO_WARN(app, "Model: squawk broadcast of node {} dropped ({} so far)", unsigned{node},
+                    m_transponder->GetRefusedBroadcasts());
+      }
       return true;
    default: return false;
    }
@@ -676,7 +791,7 @@ void Model::HandleExecuteDelays()
    }
    using can::service::execute::DId;
    for (const CANHandler::ReceivedCommand& c : m_handler->TakeCommands()) {
-      if (!c.dii.IsPlain()) {
+      if (!c.dii.IsPlain() || HandleDeviceCommand(c.node, c.dii, c.argument, c.parameter)) {
          continue;
       }
       switch (c.dii.GetId()) {
@@ -705,12 +820,6 @@ void Model::HandleExecuteDelays()
          if (m_host != nullptr) {
             m_host->SuspendFikoEvents(static_cast<std::uint8_t>(c.argument.AsU32() & 0xFFu));
          }
-         break;
-      case DId::RadioStandby:
-         // The radio and transponder fronts (112 to 115) come with the
-         // external devices; a command is only logged until then.
-         TARVO_LOG(app, "TarvoModel::HandleExecuteDelays: RadioStandby sender {}, self {}", unsigned{c.node},
-                   unsigned{GetOwnNode()});
          break;
       default:
          if (c.dii.GetIdNumber() == 116) {

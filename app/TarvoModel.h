@@ -49,6 +49,15 @@ namespace core::download {
 class HttpFetcher;
 }
 
+namespace vazu::radio {
+class Handler;
+class Radio;
+} // namespace vazu::radio
+namespace vazu::transponder {
+class Handler;
+class ITransponder;
+} // namespace vazu::transponder
+
 namespace tarvo {
 
 class CANHandler;
@@ -170,6 +179,15 @@ public:
    // only the rows the transfer sends; the rest goes to the state model.
    bool ProcessPushReceive(unsigned char node, PushDII dii, std::span<const unsigned char> data) override;
 
+   // The fronts to the COM radio and the transponder (made by Initialize
+   // with a CAN handler; null before): a driver of the device container, or
+   // that of the other display over CAN.
+   vazu::radio::Handler* GetRadio() noexcept { return m_radio.get(); }
+   vazu::transponder::Handler* GetTransponder() noexcept { return m_transponder.get(); }
+   // The drivers the device container made (null: none); again whenever the
+   // devices are replaced, before the old ones go.
+   void SetDeviceFronts(vazu::radio::Radio* radio, vazu::transponder::ITransponder* transponder) noexcept;
+
    // The layout settings (start screen, hidden roles, swipe, the panels'
    // stored arrangements): the layout option block.
    using Layout = option::TarvoLayout;
@@ -223,11 +241,20 @@ public:
    bool ApplyFikoKeyMap(std::span<const std::uint8_t> record);
    void SaveCrew();
    void SaveRoutes();
-   void SaveUserWaypoints();
+   // Stores the user-waypoint list (BLOB 4); a damaged stored list is kept
+   // and the pilot told. True when the list was stored.
+   bool SaveUserWaypoints();
    void SaveParameters();
    void SetNavigationRoutes(vazu::navigation::Routes&& routes);
    void EraseUserWaypoints();
    void EraseNamelessUserWaypoints();
+   // Adds one user waypoint to the list and the waypoint database, and
+   // saves the list.
+   void AddUserWaypoint(vazu::waypoint::User&& record);
+   // A marker at the coordinate, numbered after the last one and stamped
+   // with the local date and time: added, announced, sent to the other
+   // display and saved. The marker made.
+   vazu::waypoint::User SetMarker(const map::Coordinate3D& coordinate);
    void DeleteDatabase();
    void PostRouteFullMsg();
 
@@ -286,6 +313,10 @@ public:
    const vazu::navigation::Routes& GetRoutes() const noexcept { return m_navigationStore.GetRoutes(); }
    vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_navigationStore.GetUserWaypoints(); }
    const vazu::waypoint::HashContainer& GetWaypoints() const noexcept { return m_navigationStore.GetWaypoints(); }
+   const vazu::waypoint::NearestAirfields& GetNearestAirfields() const noexcept
+   {
+      return m_navigationStore.GetNearestAirfields();
+   }
    const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationStore.GetAirspace(); }
    vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
    const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }
@@ -302,6 +333,10 @@ private:
    void HandlePushReceive();
    void HandleBroadcasts();
    void HandleExecuteDelays();
+   // Executes 112 to 115 of the other display for this display's radio
+   // and transponder; false for another command.
+   bool HandleDeviceCommand(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
+   void UpdateDevices();
    void AnswerStartupFuel();
    void Store(std::uint32_t id, std::span<const std::uint8_t> bytes);
    std::uint8_t GetOwnNode() const;
@@ -325,6 +360,8 @@ private:
    // Before the weather: its transfers end before the network access does.
    std::unique_ptr<core::download::HttpFetcher> m_fetcher;
    vazu::weather::WeatherModel m_weather;
+   std::unique_ptr<vazu::radio::Handler> m_radio;
+   std::unique_ptr<vazu::transponder::Handler> m_transponder;
    std::atomic<bool> m_startupFuelRequested{false};
    AbstractModelHost* m_host = nullptr;
    bool m_slave = false;

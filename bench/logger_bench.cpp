@@ -5,11 +5,20 @@
 //   writes one page every 1.5 to 2 s);
 // - the longest slice of the start-page search over 40,960 pages, against
 //   the 5 ms it may take of an update;
-// - the reset of all 40,960 pages, in seconds (it runs off the GUI thread).
+// - the reset of all 40,960 pages, in seconds (it runs off the GUI thread);
+// - the table extraction of a 2-hour flight (about 4,000 pages, in memory)
+//   with its KML and TAB exports, against one second;
+// - the event walk over a full 40,960-page ring with 5,000 events, against
+//   one second.
 
+#include "foundation/io/HalfFloat.h"
 #include "logger/Log2CircularPages.h"
 #include "logger/Log2Logger.h"
 #include "logger/TarvoLogger2.h"
+#include "logger/export/Log2ExportKML.h"
+#include "logger/export/Log2ExportTab.h"
+#include "logger/logbook/Log2TableExtraction.h"
+#include "logger/tests/support/LogbookRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +43,8 @@ using tarvo::logger2::Storage;
 constexpr std::uint32_t Pages = 40960;
 constexpr double MostPagesPerSecond = 20.0; // one an update
 constexpr double SliceLimitMs = 5.0;
+constexpr double ExtractLimitSeconds = 1.0;
+constexpr double EventsLimitSeconds = 1.0;
 
 fs::path Scratch()
 {
@@ -128,9 +139,119 @@ void BM_ResetStorage(benchmark::State& state)
    }
 }
 
+// A 2-hour flight as the assembly writes it: every 250 ms a Delay, the
+// position and eleven flight values, every second eleven more and the
+// seven status words; a page holds about 2 s.
+struct FlightRing : loggertest::RingRig
+{
+   static constexpr std::uint32_t FlightSeconds = 7200;
+
+   FlightRing() : RingRig(Pages)
+   {
+      using logger2::base::RecordId;
+      std::vector<std::pair<RecordId, std::vector<std::uint8_t>>> records;
+      std::uint32_t pageStart = 0;
+      Append(0x100, {}, 0); // power-on
+      std::uint32_t bits = 0x21; // engine start
+      std::size_t used = 0;
+      for (std::uint32_t ms = 0; ms <= FlightSeconds * 1000; ms += 250) {
+         const float t = static_cast<float>(ms) / 1000.0f;
+         logger2::data::PreciseContent precise;
+         precise.Set(logger2::base::PreciseId::GNSSLongitude, 0.25 + t * 1e-6);
+         precise.Set(logger2::base::PreciseId::GNSSLatitude, 0.80 + t * 1e-6);
+         precise.Set(logger2::base::PreciseId::GNSSTrueTrack, 1.0);
+         logger2::data::FlightContent flight;
+         for (unsigned i = 0; i < 11; ++i) {
+            flight.Set(logger2::base::FlightId(i), numeric::HalfFloat::FloatToHalf(t + static_cast<float>(i)));
+         }
+         std::vector<std::pair<RecordId, std::vector<std::uint8_t>>> step{
+            {RecordId::Delay, logger2::memio::Delay::ToBytes(ms - pageStart)},
+            {RecordId::Precise, logger2::memio::Precise::ToBytes(precise)},
+            {RecordId::Flight, logger2::memio::Flight::ToBytes(flight)}};
+         if (ms % 1000 == 0) {
+            logger2::data::FlightContent slow;
+            for (const unsigned i : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 21u, 22u}) {
+               slow.Set(logger2::base::FlightId(i), numeric::HalfFloat::FloatToHalf(300.0f + t));
+            }
+            step.emplace_back(RecordId::Flight, logger2::memio::Flight::ToBytes(slow));
+            logger2::data::U32Content words;
+            for (unsigned i = 0; i < logger2::base::U32Slots; ++i) {
+               words.Set(logger2::base::U32Id(i), 0x01020304u * (i + 1));
+            }
+            step.emplace_back(RecordId::U32, logger2::memio::U32::ToBytes(words));
+         }
+         std::size_t size = 0;
+         for (const auto& r : step) {
+            size += r.second.size() + 2;
+         }
+         if (used + size > 480) {
+            Append(bits, {}, pageStart, records);
+            bits = ms < 60000 ? 0x20 : 0x30;
+            if (pageStart < 60000 && ms >= 60000) {
+               bits = 0x32; // take-off
+            }
+            records.clear();
+            used = 0;
+            pageStart = ms;
+            step.front().second = logger2::memio::Delay::ToBytes(0);
+         }
+         records.insert(records.end(), step.begin(), step.end());
+         used += size;
+      }
+      Append(0x04, {}, pageStart, records); // landing
+      Append(0x08, {}, pageStart + 2000);   // engine stop
+      written = Ring().GetWritePos();
+   }
+
+   std::uint32_t written = 0; // pages
+};
+
+void BM_ExtractTableAndExports(benchmark::State& state)
+{
+   const FlightRing ring;
+   const logger2::Logbook book(ring.logger.MakeEvents(5000, {}).events, false);
+   if (book.GetEntries().size() != 1) {
+      state.SkipWithError("the flight makes no single entry");
+      return;
+   }
+   const logger2::LogbookEntry& entry = book.GetEntries()[0];
+   std::size_t bytes = 0;
+   for (auto _ : state) {
+      const logger2::base::TimeSeriesTable table = logger2::ExtractTable(ring.logger, entry, 0, {});
+      loggertest::StringFile kml;
+      loggertest::StringFile tab;
+      if (!logger2::exprt::ExportKML(kml, entry, table).Process()
+          || !logger2::exprt::ExportTab(tab, entry, table).Process()) {
+         state.SkipWithError("an export failed");
+         break;
+      }
+      bytes = kml.text.size() + tab.text.size();
+   }
+   state.counters["pages"] = ring.written;
+   state.counters["export_bytes"] = static_cast<double>(bytes);
+}
+
+// Event pages every 8 pages around a full ring: 5,000 events.
+void BM_MakeEvents(benchmark::State& state)
+{
+   loggertest::RingRig ring(Pages);
+   for (std::uint32_t i = 0; i < Pages + 100; ++i) {
+      ring.Append(i % 8 == 0 ? 0x100 : 0x10, {}, std::uint64_t{i} * 1800);
+   }
+   std::size_t events = 0;
+   for (auto _ : state) {
+      events = ring.logger.MakeEvents(5000, {}).events.size();
+   }
+   if (events != 5000) {
+      state.SkipWithError("the walk did not find 5,000 events");
+   }
+}
+
 BENCHMARK(BM_PageAppend)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SearchSlices)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_ResetStorage)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ExtractTableAndExports)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeEvents)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then each result against its limit.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -143,6 +264,9 @@ public:
          if (run.run_type != Run::RT_Iteration || run.error_occurred) {
             continue;
          }
+         m_values[run.run_name.function_name + "/seconds_per_iteration"] = run.GetAdjustedRealTime()
+                                                                         / benchmark::GetTimeUnitMultiplier(
+                                                                              run.time_unit);
          for (const auto& [name, counter] : run.counters) {
             m_values[run.run_name.function_name + "/" + name] = counter.value;
          }
@@ -165,6 +289,16 @@ public:
       }
       if (const double* seconds = Find("BM_ResetStorage/seconds")) {
          std::printf("  reset of 40,960 pages              %8.1f s (off the GUI thread)\n", *seconds);
+      }
+      if (const double* took = Find("BM_ExtractTableAndExports/seconds_per_iteration")) {
+         std::printf(
+            "  2-hour flight: table, KML and TAB  %8.3f s vs %4.1f s              ratio %.2f (below 1: within)\n",
+            *took, ExtractLimitSeconds, *took / ExtractLimitSeconds);
+      }
+      if (const double* took = Find("BM_MakeEvents/seconds_per_iteration")) {
+         std::printf(
+            "  5,000 events of 40,960 pages       %8.3f s vs %4.1f s              ratio %.2f (below 1: within)\n",
+            *took, EventsLimitSeconds, *took / EventsLimitSeconds);
       }
    }
 

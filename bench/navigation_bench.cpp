@@ -1,14 +1,26 @@
 // The navigation core's 50 ms update with a 32-waypoint route, printed as a
 // share of the tick against its 1 % budget, and the core's packing and
 // unpacking (the BLOB stored and sent to the other display) per second.
+// The waypoint database of 50,000 generated waypoints: the nearest-airfield
+// search against its share of the tick (it runs once a second on the GUI
+// thread), radius and along-path searches per second and per 16.7 ms frame,
+// and the start-up load of the file as a ratio to the bare LZO container
+// load (read, CRC, decompression) of the same bytes.
 
+#include "foundation/file/MemoryFile.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "navigation/core/NavigationCore.h"
+#include "navigation/waypoint/HashContainer.h"
+#include "tools/wptgen/WaypointGenerator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,6 +81,98 @@ BENCHMARK(BM_CoreUpdate);
 BENCHMARK(BM_CorePack);
 BENCHMARK(BM_CoreUnpack);
 
+// --- the waypoint database ---
+
+constexpr double FrameSeconds = 1.0 / 60;
+constexpr std::uint32_t DatabaseWaypoints = 50000;
+constexpr std::uint32_t ScratchBytes = 10 * 1024 * 1024;
+namespace wp = vazu::waypoint;
+
+// One generated database file, loaded once for the searches.
+struct WaypointFixture
+{
+   WaypointFixture()
+   {
+      file::SharedMemFile::CreateInstance(ScratchBytes);
+      path = std::filesystem::temp_directory_path() / ("navigation-bench-" + std::to_string(::getpid()) + "-V3.wpt");
+      {
+         wp::HashContainer generated;
+         wptgen::Options options;
+         options.count = DatabaseWaypoints;
+         wptgen::Generate(generated, options);
+         generated.Save(path, 2);
+      }
+      database.Load(path);
+   }
+   ~WaypointFixture() { std::filesystem::remove(path); }
+
+   std::filesystem::path path;
+   wp::HashContainer database;
+};
+
+WaypointFixture& Waypoints()
+{
+   static WaypointFixture fixture;
+   return fixture;
+}
+
+const map::Coordinate2D g_centre{0.25f, 0.81f};
+
+void BM_NearestAirfields(benchmark::State& state)
+{
+   const wp::HashContainer& db = Waypoints().database;
+   for (auto _ : state) {
+      benchmark::DoNotOptimize(db.Search(g_centre, 50000, "", wp::class_type::Airfield,
+                                         wp::HashContainer::SortType::Distance, nullptr, true));
+   }
+}
+
+void BM_RadiusSearch(benchmark::State& state)
+{
+   const wp::HashContainer& db = Waypoints().database;
+   for (auto _ : state) {
+      benchmark::DoNotOptimize(
+         db.Search(g_centre, 30000, "", wp::class_type::All, wp::HashContainer::SortType::Distance, nullptr, true));
+   }
+}
+
+void BM_SearchAlong300km(benchmark::State& state)
+{
+   const wp::HashContainer& db = Waypoints().database;
+   const map::FlatEarth flat(0.23f, 0.79f);
+   const std::vector<map::Coordinate3D> path = {map::Coordinate3D(flat.GetWGSFromFlat(0, 0), 500),
+                                                map::Coordinate3D(flat.GetWGSFromFlat(170000, 60000), 500),
+                                                map::Coordinate3D(flat.GetWGSFromFlat(230000, 160000), 500)};
+   for (auto _ : state) {
+      benchmark::DoNotOptimize(db.SearchAlong(path, 10000, 11661.904f, wp::class_type::All));
+   }
+}
+
+void BM_LoadDatabaseFile(benchmark::State& state)
+{
+   const std::filesystem::path& path = Waypoints().path;
+   for (auto _ : state) {
+      wp::HashContainer db;
+      benchmark::DoNotOptimize(db.Load(path));
+   }
+}
+
+void BM_LzoContainerLoad(benchmark::State& state)
+{
+   const std::string path = Waypoints().path.string();
+   file::SharedMemFile* memory = file::SharedMemFile::GetInstance();
+   for (auto _ : state) {
+      benchmark::DoNotOptimize(memory->LoadCompressed(path, wp::HashContainer::Magic));
+      memory->Close();
+   }
+}
+
+BENCHMARK(BM_NearestAirfields);
+BENCHMARK(BM_RadiusSearch);
+BENCHMARK(BM_SearchAlong300km);
+BENCHMARK(BM_LoadDatabaseFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzoContainerLoad)->Unit(benchmark::kMillisecond);
+
 class TickReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -81,8 +185,24 @@ public:
          if (run.iterations == 0) {
             continue;
          }
-         const double seconds = run.GetAdjustedRealTime() * 1e-9;
-         if (run.benchmark_name() == "BM_CoreUpdate") {
+         const std::string name = run.benchmark_name();
+         double seconds = run.GetAdjustedRealTime();
+         seconds *= run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9;
+         m_seconds[name] = seconds;
+         if (name == "BM_NearestAirfields") {
+            const double share = seconds / TickSeconds;
+            std::printf("%-20s %.6f of the 50 ms tick (50,000 waypoints, once a second) = %.4f of its 1 %% budget\n",
+                        name.c_str(), share, share / UpdateBudget);
+         } else if (name == "BM_RadiusSearch" || name == "BM_SearchAlong300km") {
+            std::printf("%-20s %10.0f searches/s (50,000 waypoints) = %.1f per 16.7 ms frame\n", name.c_str(),
+                        1.0 / seconds, FrameSeconds / seconds);
+         } else if (name == "BM_LzoContainerLoad" && m_seconds.count("BM_LoadDatabaseFile") != 0) {
+            std::printf("%-20s the database loads at %.3f of the LZO container rate (%.1f ms for 50,000 waypoints)\n",
+                        "BM_LoadDatabaseFile", seconds / m_seconds["BM_LoadDatabaseFile"],
+                        m_seconds["BM_LoadDatabaseFile"] * 1e3);
+         } else if (name == "BM_LoadDatabaseFile") {
+            continue;
+         } else if (name == "BM_CoreUpdate") {
             const double share = seconds / TickSeconds;
             std::printf("%-16s %.6f of the 50 ms tick (32 waypoints) = %.4f of its 1 %% budget\n",
                         run.benchmark_name().c_str(), share, share / UpdateBudget);
@@ -92,6 +212,9 @@ public:
          }
       }
    }
+
+private:
+   std::map<std::string, double> m_seconds;
 };
 
 } // namespace

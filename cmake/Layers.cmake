@@ -127,7 +127,11 @@ tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata)
 
 # Subsystem 11: navigation databases, airspace, routes, importers and the
 # approach charts, which draw with GL.
-tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core gl)
+# navigation/waypoint: the waypoint database, the VFR transits, the user
+# waypoints and the nearest airfields. Its tests use the database generator.
+tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
+tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core navigation/waypoint gl
+  TESTS_MAY_INCLUDE tools/wptgen)
 
 # Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL
 # drawing. The GDL 90 device that feeds it is a device (devices/gdl90),
@@ -144,6 +148,10 @@ tarvo_layer(devices/gdl90 MAY_INCLUDE devices weather)
 
 # Subsystem 16: the flight logger.
 tarvo_layer(logger LIBRARY tarvo_logger MAY_INCLUDE state)
+# The logbook (entries from the event chain, the extracted time-series
+# table) and the exports made from it (statistics, KML, TAB, HTML).
+tarvo_layer(logger/logbook MAY_INCLUDE logger)
+tarvo_layer(logger/export MAY_INCLUDE logger/logbook)
 
 # Subsystem 17 below the application: audio, boot environment, partitions,
 # update bundles, the production report, received cloud items. The parts
@@ -156,7 +164,7 @@ tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 # the icon and pixmap catalogues and the knob-and-key input mix-in.
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
-  MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger services
+  MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
   TESTS_MAY_INCLUDE tools/unitsim)
 
 # Subsystem 7: menus and widgets. They take the application's services
@@ -220,6 +228,7 @@ tarvo_layer(program LIBRARY tarvo_program
 tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
 tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim)
+tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

@@ -8,8 +8,8 @@
 
 #include "fuzz/support/Check.h"
 #include "fuzz/support/FuzzInput.h"
-#include "navigation/Waypoints.h"
 #include "navigation/core/NavigationData.h"
+#include "navigation/waypoint/UserWaypointsBlob.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto stored = vazu::waypoint::fbs::MakeBLOB(vazu::waypoint::fbs::MakeUserWaypoints(row));
       FUZZ_CHECK(vazu::waypoint::fbs::MakeBLOB(vazu::waypoint::fbs::MakeUserWaypoints(stored)) == stored);
    } else {
-      const vazu::navigation::Waypoint marker = vazu::waypoint::fbs::MakeUser(row);
+      const vazu::waypoint::User marker = vazu::waypoint::fbs::MakeUser(row);
       if (!marker.name.empty()) {
          const auto stored = vazu::waypoint::fbs::MakeBLOB(marker);
          FUZZ_CHECK(vazu::waypoint::fbs::MakeBLOB(vazu::waypoint::fbs::MakeUser(stored)) == stored);

@@ -94,6 +94,12 @@ std::uint16_t CircularPages::GetWrapCount() const
    return static_cast<std::uint16_t>(m_magic - StartMagic);
 }
 
+std::pair<std::uint32_t, std::uint16_t> CircularPages::GetWritePosAndMagic() const
+{
+   const std::lock_guard lock(m_mutex);
+   return {m_writePos, m_magic};
+}
+
 void CircularPages::SetStart(std::uint32_t position, std::uint16_t magic, std::uint32_t lastEventPos)
 {
    const std::lock_guard lock(m_mutex);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 // The page ring on its store and the search for the last page written.
 namespace logger2::base {
@@ -50,6 +51,9 @@ public:
    std::uint32_t GetLastValidPos() const;
    std::uint32_t GetDistanceFromLastEvent(std::uint32_t position) const;
    std::uint16_t GetWrapCount() const;
+   // The write position and the magic read together, for readers that walk
+   // the ring while pages are appended.
+   std::pair<std::uint32_t, std::uint16_t> GetWritePosAndMagic() const;
 
    // Set once after the start-page search, then IncrementPos.
    void SetStart(std::uint32_t position, std::uint16_t magic, std::uint32_t lastEventPos);

@@ -30,7 +30,11 @@ void Logger::Update()
    const std::lock_guard lock(m_stateMutex);
    switch (m_state) {
    case State::StartSearch: m_state = UpdateStart(); break;
-   case State::Running: m_state = UpdateRecords(); break;
+   case State::Running:
+      if (m_assembly) {
+         m_state = UpdateRecords();
+      }
+      break;
    case State::Paused:
    case State::Stopped: break;
    }
@@ -56,7 +60,7 @@ Logger::State Logger::UpdateStart()
       const base::Page& page = m_finder.GetLastPage();
       const base::Head head = page.GetHead();
       const std::uint32_t back = head.GetEventBits() != 0 ? 0 : head.GetDistance();
-      if (!m_assembly || !m_assembly->InitFromPage(page)) {
+      if (m_assembly && !m_assembly->InitFromPage(page)) {
          TARVO_WARN(logger, "Logger: the last page at {} is not usable; logging stopped until the log is reset.",
                     position);
          return State::Stopped;
@@ -171,6 +175,16 @@ std::string Logger::ExtractPilotString(const base::Page& page)
       }
    }
    return {};
+}
+
+EventList Logger::MakeEvents(std::uint32_t maxEvents, const base::ProgressFunction& progress) const
+{
+   return base::EventWalk(m_ring, m_pageSize).MakeEvents(maxEvents, progress);
+}
+
+EventList Logger::GetEvents(std::uint32_t maxEvents, std::uint32_t stopIndex) const
+{
+   return base::EventWalk(m_ring, m_pageSize).GetEvents(maxEvents, stopIndex);
 }
 
 void Logger::ResetStorage(const base::ProgressFunction& progress)

@@ -2,6 +2,7 @@
 
 #include "logger/Log2Assembly.h"
 #include "logger/Log2CircularPages.h"
+#include "logger/Log2Event.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
    // The search's time slice in each update.
    static constexpr std::uint32_t SearchBudgetMs = 5;
 
+   // Without an assembly the logger only reads a stored log: the search
+   // finds its last page, and nothing is ever written.
    Logger(std::uint16_t pageSize, std::unique_ptr<base::AbstractStorage> storage,
           std::unique_ptr<base::AbstractAssembly> assembly);
    ~Logger();
@@ -72,6 +75,10 @@ public:
    const base::CircularPages& GetRing() const noexcept { return m_ring; }
    // The text of the first decodable "Pilot" String record; empty if none.
    static std::string ExtractPilotString(const base::Page& page);
+
+   // The events of the chain of event pages, oldest first (see EventWalk).
+   EventList MakeEvents(std::uint32_t maxEvents, const base::ProgressFunction& progress) const;
+   EventList GetEvents(std::uint32_t maxEvents, std::uint32_t stopIndex) const;
 
    // Writes an invalid page at every position, then searches again. Blocks
    // its caller for the whole store (40,960 synchronised writes): call it

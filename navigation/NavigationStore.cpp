@@ -1,5 +1,7 @@
 #include "navigation/NavigationStore.h"
 
+#include "navigation/waypoint/UserWaypointsBlob.h"
+
 #include <fmt/format.h>
 
 #include <stdexcept>
@@ -7,32 +9,61 @@
 
 namespace vazu::navigation {
 
-void NavigationStore::RestoreUserWaypoints(std::span<const std::uint8_t> blob)
+namespace {
+
+constexpr std::string_view WaypointFileEnd = "-V3.wpt";
+
+bool IsWaypointFile(const std::filesystem::directory_entry& entry)
 {
-   m_userWaypoints = waypoint::fbs::MakeUserWaypoints(blob);
+   const std::string name = entry.path().filename().string();
+   return entry.is_regular_file() && name.size() >= WaypointFileEnd.size() && name.ends_with(WaypointFileEnd);
 }
 
-std::vector<std::uint8_t> NavigationStore::MakeUserWaypointsBlob() const
+} // namespace
+
+bool NavigationStore::RestoreUserWaypoints(std::span<const std::uint8_t> blob)
 {
-   return waypoint::fbs::MakeBLOB(m_userWaypoints);
+   std::optional<waypoint::UserWaypoints> list = waypoint::fbs::TryMakeUserWaypoints(blob);
+   m_userStoredDamaged = !list.has_value();
+   m_userDamageNotice = m_userStoredDamaged;
+   m_userWaypoints = list ? std::move(*list) : waypoint::UserWaypoints();
+   return list.has_value();
 }
 
-void NavigationStore::Load(const std::filesystem::path& airspaceFolder, const std::filesystem::path& waypointFolder,
-                           const CountLine& count)
+NavigationStore::Save NavigationStore::MakeUserWaypointsSave() const
+{
+   if (m_userStoredDamaged) {
+      return {std::nullopt, "Stored user waypoints are damaged and kept; waypoint changes are not stored."};
+   }
+   std::vector<std::uint8_t> blob = waypoint::fbs::MakeBLOB(m_userWaypoints);
+   if (blob.empty()) {
+      return {std::nullopt, "User waypoints could not be stored; the stored ones are kept."};
+   }
+   return {std::move(blob), {}};
+}
+
+std::vector<std::filesystem::path> NavigationStore::Load(const std::filesystem::path& airspaceFolder,
+                                                         const std::filesystem::path& waypointFolder,
+                                                         const CountLine& count)
 {
    auto print = [&count](const std::string& line) {
       if (count) {
          count(line);
       }
    };
+   std::vector<std::filesystem::path> failed;
    if (!airspaceFolder.empty()) {
       m_airspace.Load(airspaceFolder / "All-V3.asp", false);
       print(fmt::format("Airspace: {} zones\n", m_airspace.GetZoneCount()));
    }
    if (waypointFolder.empty()) {
-      return;
+      return failed;
    }
-   m_transits.Load(waypointFolder / "All-V3.vtr");
+   const std::filesystem::path transits = waypointFolder / "All-V3.vtr";
+   std::error_code unknown;
+   if (std::filesystem::exists(transits, unknown) && !m_transits.Load(transits)) {
+      failed.push_back(transits);
+   }
    print(fmt::format("VFR transits: {}\n", m_transits.GetCount()));
    // A file in the folder's place ends the start too, saying so (the
    // folder is often named with a closing slash).
@@ -41,28 +72,39 @@ void NavigationStore::Load(const std::filesystem::path& airspaceFolder, const st
       throw std::runtime_error(fmt::format("The waypoint folder {} is a file, not a folder.", waypointFolder.string()));
    }
    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(waypointFolder)) {
-      if (entry.is_regular_file() && entry.path().string().ends_with("-V3.wpt")) {
-         m_waypoints.Load(entry.path());
+      if (IsWaypointFile(entry) && !m_waypoints.Load(entry.path())) {
+         failed.push_back(entry.path());
       }
    }
    print(fmt::format("Waypoints: {}\n", m_waypoints.GetCount()));
+   return failed;
 }
 
 void NavigationStore::ReloadUserWaypoints()
 {
    m_waypoints.ReloadUser(m_userWaypoints);
+   m_nearest.Refresh(m_waypoints);
 }
 
 void NavigationStore::EraseUserWaypoints()
 {
    m_userWaypoints.Clear();
+   m_userStoredDamaged = false;
    m_waypoints.EraseUser();
+   m_nearest.Refresh(m_waypoints);
 }
 
 void NavigationStore::EraseNamelessUserWaypoints()
 {
    m_userWaypoints.EraseNameless();
-   m_waypoints.ReloadUser(m_userWaypoints);
+   ReloadUserWaypoints();
+}
+
+void NavigationStore::AddUserWaypoint(waypoint::User&& record)
+{
+   m_waypoints.Add(waypoint::MakeUserWaypoint(record));
+   m_userWaypoints.Add(std::move(record));
+   m_nearest.Refresh(m_waypoints);
 }
 
 } // namespace vazu::navigation

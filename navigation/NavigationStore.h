@@ -1,65 +1,103 @@
 #pragma once
 
 #include "navigation/Airspace.h"
-#include "navigation/Waypoints.h"
 #include "navigation/route/RouteList.h"
+#include "navigation/waypoint/HashContainer.h"
+#include "navigation/waypoint/NearestAirfields.h"
+#include "navigation/waypoint/TransitVFR.h"
+#include "navigation/waypoint/UserWaypoints.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vazu::navigation {
 
 // The navigation databases of the display: the airspace zones, the VFR
-// transits, the waypoint database with the pilot's user waypoints in it, and
-// the stored routes. The product model owns one for the whole run and keeps
-// its stored forms in the settings database. GUI thread only.
+// transits, the waypoint database with the pilot's user waypoints in it, the
+// nearest airfields and the stored routes. The product model owns one for
+// the whole run and keeps its stored forms in the settings database. GUI
+// thread only; the waypoint database may also be searched from other
+// threads (its own rule).
 class NavigationStore
 {
 public:
    // A count line of the start-up ("Airspace: 12 zones\n").
    using CountLine = std::function<void(const std::string&)>;
 
-   // The stored forms; an empty or damaged one gives an empty list. False
-   // for damaged routes: the route list then keeps the stored ones.
+   // A stored form to write, or the reason it is not written.
+   struct Save
+   {
+      std::optional<std::vector<std::uint8_t>> blob;
+      std::string message;
+   };
+
+   // The stored forms; an empty one gives an empty list. A damaged one
+   // gives an empty list too, but is kept: nothing is stored over it until
+   // the pilot erases the list (false for a damaged one).
    bool RestoreRoutes(std::span<const std::uint8_t> blob) { return m_routes.Load(blob); }
-   void RestoreUserWaypoints(std::span<const std::uint8_t> blob);
+   bool RestoreUserWaypoints(std::span<const std::uint8_t> blob);
    RouteList::Save MakeRoutesSave() const { return m_routes.MakeSave(); }
-   std::vector<std::uint8_t> MakeUserWaypointsBlob() const;
+   Save MakeUserWaypointsSave() const;
 
    // "All-V3.asp" of the airspace folder; then "All-V3.vtr" and every
-   // "*-V3.wpt" file of the waypoint folder itself (not its sub-folders). An
-   // empty folder is skipped; an unreadable waypoint folder throws
-   // (std::filesystem::filesystem_error), a file in its place
-   // std::runtime_error naming it.
-   void Load(const std::filesystem::path& airspaceFolder, const std::filesystem::path& waypointFolder,
-             const CountLine& count);
+   // "*-V3.wpt" file of the waypoint folder itself (not its sub-folders), in
+   // directory order. An empty folder is skipped; an unreadable waypoint
+   // folder throws (std::filesystem::filesystem_error), a file in its place
+   // std::runtime_error naming it. Returns the files that are there but did
+   // not load (whole), for the pilot to be told.
+   std::vector<std::filesystem::path> Load(const std::filesystem::path& airspaceFolder,
+                                           const std::filesystem::path& waypointFolder, const CountLine& count);
 
    // The user waypoints into the waypoint database (after a restore or a
-   // change of the list).
+   // change of the list); the nearest airfields follow at once.
    void ReloadUserWaypoints();
+   // Erases every user waypoint: the list (stored damage included, so the
+   // empty list may be stored), the database copies.
    void EraseUserWaypoints();
    // Removes the markers never named, in the list and in the database.
    void EraseNamelessUserWaypoints();
+   // Adds one user waypoint (a marker) to the list and the database.
+   void AddUserWaypoint(waypoint::User&& record);
+   // The number and name of the next marker.
+   int GetNextMarkerId() const { return m_userWaypoints.GetNextMarkerId(); }
+
+   // Once a second: the nearest airfields around the aircraft.
+   void UpdateNearest(const option::Aircraft& aircraft, const map::Coordinate3D& position)
+   {
+      m_nearest.Update(m_waypoints, aircraft, position);
+   }
    void SetRoutes(Routes&& routes) { m_routes.Set(std::move(routes)); }
+
+   // True once after a damaged stored user-waypoint list was found.
+   bool TakeUserWaypointsDamageNotice() noexcept { return std::exchange(m_userDamageNotice, false); }
+   bool IsUserWaypointsStoredDamaged() const noexcept { return m_userStoredDamaged; }
 
    RouteList& GetRouteList() noexcept { return m_routes; }
    const RouteList& GetRouteList() const noexcept { return m_routes; }
    const Routes& GetRoutes() const noexcept { return m_routes.Get(); }
+   // The list itself; a caller that changes it calls ReloadUserWaypoints.
    waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_userWaypoints; }
+   const waypoint::UserWaypoints& GetUserWaypoints() const noexcept { return m_userWaypoints; }
    const waypoint::HashContainer& GetWaypoints() const noexcept { return m_waypoints; }
    const waypoint::TransitVFRContainer& GetTransits() const noexcept { return m_transits; }
+   const waypoint::NearestAirfields& GetNearestAirfields() const noexcept { return m_nearest; }
    const airspace::Airspace& GetAirspace() const noexcept { return m_airspace; }
 
 private:
    airspace::Airspace m_airspace;
    waypoint::TransitVFRContainer m_transits;
    waypoint::HashContainer m_waypoints;
+   waypoint::NearestAirfields m_nearest;
    waypoint::UserWaypoints m_userWaypoints;
    RouteList m_routes;
+   bool m_userStoredDamaged = false;
+   bool m_userDamageNotice = false;
 };
 
 } // namespace vazu::navigation

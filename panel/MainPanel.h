@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapdata/geo/MapBase.h"
 #include "panel/AbstractPanel.h"
 #include "panel/FramePacer.h"
 #include "panel/GroupVertical.h"
@@ -143,6 +144,12 @@ public:
    void NotifyPanels(unsigned int code);
    void RequestTerrainChange();
    void RequestVectorMapRepaint();
+   // A marker user waypoint at the coordinate (announced, sent to the other
+   // display, saved); the map is asked to repaint.
+   void SetMarker(const map::Coordinate3D& coordinate);
+   // Direct-to the nearest airfield of the index; without one (index -1 or
+   // beyond the list) the waypoint dialog, unless a dialog is open.
+   void SelectNearestAirfield(int index);
    void UnpreparePanels() override;
    QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const;
    bool IsEditable() const noexcept override { return m_editable; }

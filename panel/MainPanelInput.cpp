@@ -8,6 +8,7 @@
 
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
+#include "navigation/waypoint/WaypointStream.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/SlideMenu.h"
 
@@ -143,9 +144,9 @@ void MainPanelKeys::ShowLogbook()
    dialog::Registry::Get().Run(dialog::Id::Logbook, &m_window);
 }
 
-void MainPanelKeys::SelectNearestAirfield(int)
+void MainPanelKeys::SelectNearestAirfield(int index)
 {
-   dialog::Registry::Get().Run(dialog::Id::Waypoint, &m_window);
+   m_window.SelectNearestAirfield(index);
 }
 
 void MainPanelKeys::SelectWaypoint()
@@ -165,7 +166,39 @@ bool MainPanelKeys::IsSomeDialogActive()
 
 void MainPanelKeys::SetMarker()
 {
-   TARVO_LOG(panel, "Marker: not in this version");
+   const tarvo::Model* model = m_window.GetModel();
+   if (model == nullptr) {
+      return;
+   }
+   const auto [position, valid] = model->GetCoordinate();
+   if (!valid) {
+      TARVO_LOG(panel, "Marker: no position");
+      return;
+   }
+   m_window.SetMarker(position);
+}
+
+void MainPanel::SetMarker(const map::Coordinate3D& coordinate)
+{
+   if (tarvo::Model* model = GetModel()) {
+      model->SetMarker(coordinate);
+      RequestVectorMapRepaint();
+   }
+}
+
+void MainPanel::SelectNearestAirfield(int index)
+{
+   tarvo::Model* model = GetModel();
+   const vazu::waypoint::AbstractWaypoint* airfield = model != nullptr ? model->GetNearestAirfields().GetAirfield(index)
+                                                                       : nullptr;
+   if (airfield != nullptr) {
+      model->SetNavigationDirectTo(vazu::waypoint::MakeWaypoint(airfield), vazu::navigation::Action::Local,
+                                   vazu::ActivateAP::No);
+      return;
+   }
+   if (!IsSomeDialogActive()) {
+      dialog::Registry::Get().Run(dialog::Id::Waypoint, this);
+   }
 }
 
 void MainPanelKeys::ShowAlarms()

@@ -3,6 +3,8 @@
 #include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "can/DirectNOD.h"
+#include "devices/radio/Handler.h"
+#include "devices/transponder/Handler.h"
 #include "foundation/units/Unit.h"
 #include "foundation/units/UnitGroup.h"
 #include "panel/MainPanel.h"
@@ -34,6 +36,7 @@ constexpr int IconNavigation = icon::Number(icon::Id::Navigation);
 constexpr int IconOptions = icon::Number(icon::Id::Options);
 constexpr int IconDeactivate = icon::Number(icon::Id::Deactivate);
 constexpr int IconFollowExternal = icon::Number(icon::Id::FollowExternalSource);
+constexpr int IconRadio = icon::Number(icon::Id::Radio);
 
 constexpr std::uint8_t FuelLevelConfigCode = 32;
 constexpr float PitchLimit = 0.17453294f;
@@ -163,14 +166,36 @@ std::unique_ptr<menu::MenuItemSpin<float>> MakeVerticalSpeedBugMenuItem(tarvo::M
    return row;
 }
 
-std::unique_ptr<menu::MenuItemRadio> MakeRadioMenuItem(tarvo::Model*)
+std::unique_ptr<menu::MenuItemRadio> MakeRadioMenuItem(tarvo::Model* model)
 {
-   return nullptr; // no COM radio is driven yet
+   vazu::radio::Handler* radio = model->GetRadio();
+   // A radio on a port of this display, or the other display's while it
+   // reports.
+   if (radio == nullptr || (radio->IsRemote() && !radio->IsAlive())) {
+      return nullptr;
+   }
+   auto row = std::make_unique<menu::MenuItemRadio>("COM standby", IconRadio, radio->GetFrequencies().standby.mhz);
+   row->callback = [radio](float mhz) {
+      vazu::radio::Frequency f;
+      f.mhz = mhz;
+      radio->SetStandby(f);
+   };
+   return row;
 }
 
-std::unique_ptr<menu::MenuItemSquawk> MakeSquawkMenuItem(tarvo::Model*)
+std::unique_ptr<menu::MenuItemSquawk> MakeSquawkMenuItem(tarvo::Model* model)
 {
-   return nullptr; // no transponder is driven yet
+   vazu::transponder::Handler* transponder = model->GetTransponder();
+   if (transponder == nullptr || (transponder->IsRemote() && !transponder->IsAlive())) {
+      return nullptr;
+   }
+   std::uint16_t code = transponder->GetSquawks().standby;
+   if (!vazu::transponder::IsValidSquawk(code)) {
+      code = 7000; // the editor starts from a code it can show
+   }
+   auto row = std::make_unique<menu::MenuItemSquawk>("Squawk", IconRadio, code);
+   row->callback = [transponder](float squawk) { transponder->SetStandby(static_cast<std::uint16_t>(squawk + 0.5f)); };
+   return row;
 }
 
 std::unique_ptr<menu::MenuItemSubmenu> MakeNavigationMenuItem(tarvo::Model* model, MainPanel* window)

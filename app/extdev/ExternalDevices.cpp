@@ -1,11 +1,20 @@
 #include "app/extdev/ExternalDevices.h"
 
+#include "devices/extdev/ACD.h"
+#include "devices/extdev/BusDevice.h"
+#include "devices/extdev/SerialCOGD40.h"
+#include "devices/extdev/SerialCOLevel.h"
 #include "devices/extdev/SerialTest.h"
 #include "devices/flarm/ReceiverFlarm.h"
 #include "devices/gdl90/DeviceSerial.h"
 #include "devices/gnss/ExtendedReceiverNMEA.h"
+#include "devices/nmeaout/NMEAOut.h"
+#include "devices/radio/ATR833.h"
+#include "devices/radio/KRT2.h"
+#include "devices/radio/Trig.h"
 #include "devices/serial/SerialLinux.h"
 #include "devices/serial/UDPListen.h"
+#include "devices/transponder/TRT800.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 #include "options/OptionCO.h"
@@ -16,6 +25,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace tarvo {
@@ -27,6 +37,22 @@ namespace {
 bool UsesNewPortNames(std::uint8_t hardwareVersion) noexcept
 {
    return hardwareVersion == 0x3A || hardwareVersion > 0x3F;
+}
+
+// A radio or transponder driver on its bus, offered to its front.
+template <typename Driver>
+ExternalDevices::Created MakeDriverDevice(int fd, std::unique_ptr<serial::AbstractBus> bus)
+{
+   auto device = std::make_unique<vazu::extdev::BusDevice<Driver>>(std::move(bus));
+   ExternalDevices::Created created;
+   if constexpr (std::is_base_of_v<vazu::radio::Radio, Driver>) {
+      created.radio = &device->GetDriver();
+   } else {
+      created.transponder = &device->GetDriver();
+   }
+   created.descriptor = fd;
+   created.device = std::move(device);
+   return created;
 }
 
 } // namespace
@@ -73,6 +99,12 @@ void ExternalDevices::Append(Created created)
    } else if (auto* nmea = dynamic_cast<vazu::gnss::ExtendedReceiverNMEA*>(created.device.get())) {
       m_nmeaIn = nmea;
    }
+   if (created.radio != nullptr) {
+      m_radio = created.radio;
+   }
+   if (created.transponder != nullptr) {
+      m_transponder = created.transponder;
+   }
    m_devices.emplace_back(created.descriptor, std::move(created.device));
 }
 
@@ -80,10 +112,12 @@ void ExternalDevices::ClearReferences() noexcept
 {
    m_nmeaIn = nullptr;
    m_gdl90 = nullptr;
+   m_radio = nullptr;
+   m_transponder = nullptr;
 }
 
 ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_t speed, std::string_view port,
-                                                       const option::CO&)
+                                                       const option::CO& co)
 {
    auto bus = std::make_unique<serial::SerialLinux>(std::string(port));
    bus->Open();
@@ -98,23 +132,46 @@ ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_
          return {};
       }
       return {fd, std::make_unique<vazu::flarm::ReceiverFlarm>(std::move(bus), *m_env.store, m_env.sender, m_shortIds)};
-   case Device::KRT2:
-   case Device::ATR833:
-   case Device::TrigRadio:
+   case Device::KRT2: return MakeDriverDevice<vazu::radio::KRT2>(fd, std::move(bus));
+   case Device::ATR833: return MakeDriverDevice<vazu::radio::ATR833>(fd, std::move(bus));
+   case Device::TrigRadio: return MakeDriverDevice<vazu::radio::Trig>(fd, std::move(bus));
+   case Device::TRT800: return MakeDriverDevice<vazu::transponder::TRT800>(fd, std::move(bus));
    case Device::ACDRadio:
    case Device::ACDTransponder:
-   case Device::ACDRadioTransponder:
+   case Device::ACDRadioTransponder: {
+      auto acd = std::make_unique<vazu::extdev::ACD>(std::move(bus));
+      Created created;
+      if (kind != Device::ACDTransponder) {
+         created.radio = &acd->GetRadio();
+      }
+      if (kind != Device::ACDRadio) {
+         created.transponder = &acd->GetTransponder();
+      }
+      created.descriptor = fd;
+      created.device = std::move(acd);
+      return created;
+   }
    case Device::NMEAOut:
    case Device::NMEAOutAltitude:
    case Device::KTX2:
-   case Device::TRT800:
+      if (m_env.store == nullptr || m_env.gnss == nullptr || m_env.constellations == nullptr) {
+         TARVO_WARN(devices, "ExternalDevices: \"{}\" on {} has no fix to send", vazu::extdev::GetDeviceName(kind),
+                    port);
+         return {};
+      }
+      return {fd, std::make_unique<vazu::extdev::NMEAOutDevice>(std::move(bus), kind, *m_env.store, *m_env.gnss,
+                                                                *m_env.constellations)};
    case Device::OrvelantCO:
    case Device::GD40:
-      // Their drivers come with the radios, transponders, NMEA output and
-      // CO sensors; until then the port stays closed.
-      TARVO_WARN(devices, "ExternalDevices: no driver for \"{}\" on {} in this build",
-                 vazu::extdev::GetDeviceName(kind), port);
-      return {};
+      if (m_env.sender == nullptr) {
+         TARVO_WARN(devices, "ExternalDevices: \"{}\" on {} has no CAN sender", vazu::extdev::GetDeviceName(kind),
+                    port);
+         return {};
+      }
+      if (kind == Device::GD40) {
+         return {fd, std::make_unique<vazu::extdev::SerialCOGD40>(std::move(bus), *m_env.sender)};
+      }
+      return {fd, std::make_unique<vazu::extdev::SerialCOLevel>(std::move(bus), *m_env.sender, co)};
    default: return {}; // no device for this kind; the bus goes with this scope
    }
 }

@@ -33,11 +33,21 @@ class DeviceSerial;
 }
 namespace gnss {
 class ExtendedReceiverNMEA;
+class GNSS;
 } // namespace gnss
 namespace traffic {
 class AssignShortId;
 } // namespace traffic
+namespace radio {
+class Radio;
+}
+namespace transponder {
+class ITransponder;
+}
 } // namespace vazu
+namespace nmea {
+class Constellations;
+}
 
 namespace tarvo {
 
@@ -55,7 +65,7 @@ inline constexpr std::array<std::string_view, 4> A20_SERIAL_PORT_NAMES{"/dev/tty
 //
 // The list changes only while the thread is stopped (construction,
 // CreateTest, destruction). Role references (the NMEA navigator, the GDL 90
-// receiver) point into the list; they are cleared before the devices they
+// receiver, the radio and the transponder) point into the list; they are cleared before the devices they
 // point to go, and whoever holds one is told through the replaced-hook.
 class ExternalDevices
 {
@@ -70,11 +80,17 @@ public:
       // first heard).
       std::string udpAddress = "127.0.0.1";
       std::string udpSource{};
+      // What the NMEA output sends: the model's GNSS banks and constellations.
+      const vazu::gnss::GNSS* gnss = nullptr;
+      const nmea::Constellations* constellations = nullptr;
    };
    struct Created
    {
       int descriptor = -1;
       std::unique_ptr<vazu::extdev::AbstractDevice> device;
+      // The parts of the device the radio and transponder fronts drive.
+      vazu::radio::Radio* radio = nullptr;
+      vazu::transponder::ITransponder* transponder = nullptr;
    };
    static constexpr int PollTimeoutMs = 105;
 
@@ -105,6 +121,8 @@ public:
    // Role references, null when no such device exists.
    vazu::gnss::ExtendedReceiverNMEA* GetExternalNMEAReceiver() const noexcept { return m_nmeaIn; }
    vazu::gdl90::DeviceSerial* GetGdl90Device() const noexcept { return m_gdl90; }
+   vazu::radio::Radio* GetRadio() const noexcept { return m_radio; }
+   vazu::transponder::ITransponder* GetTransponder() const noexcept { return m_transponder; }
    core::DataRecorder& GetGdl90Recorder() noexcept { return *m_gdl90Recorder; }
    const std::array<std::string_view, 4>& GetPortNames() const noexcept { return *m_portNames; }
 
@@ -122,6 +140,8 @@ private:
    std::vector<std::pair<int, std::unique_ptr<vazu::extdev::AbstractDevice>>> m_devices;
    vazu::gnss::ExtendedReceiverNMEA* m_nmeaIn = nullptr;
    vazu::gdl90::DeviceSerial* m_gdl90 = nullptr;
+   vazu::radio::Radio* m_radio = nullptr;
+   vazu::transponder::ITransponder* m_transponder = nullptr;
    std::unique_ptr<core::DataRecorder> m_gdl90Recorder;
    // The display's one short-id table, shared by its traffic receivers.
    std::shared_ptr<vazu::traffic::AssignShortId> m_shortIds;

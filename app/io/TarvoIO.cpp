@@ -16,7 +16,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/log/RepeatLimiter.h"
 #include "mapdata/geo/MapBase.h"
-#include "navigation/Waypoints.h"
+#include "navigation/waypoint/UserWaypointsBlob.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
 #include "options/rilo/RiloData.h"
@@ -221,7 +221,7 @@ bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> im
    return received.changed != 0;
 }
 
-bool PushMarker(Model& model, const vazu::navigation::Waypoint& marker)
+bool PushMarker(Model& model, const vazu::waypoint::User& marker)
 {
    const Remote remote = GetRemote(model);
    if (remote.remote == nullptr) {
@@ -242,15 +242,17 @@ bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t
       TARVO_WARN(app, "Marker of {} bytes from node {} refused: not the other display", bytes.size(), unsigned{node});
       return false;
    }
-   vazu::navigation::Waypoint marker = vazu::waypoint::fbs::MakeUser(bytes);
-   if (marker.name.empty() || !map::IsValid(marker.coordinate)) {
+   std::optional<vazu::waypoint::User> marker = vazu::waypoint::fbs::TryMakeUser(bytes);
+   if (!marker || marker->name.empty() || !map::IsValid(marker->coordinate)) {
+      TARVO_WARN(app, "Marker of {} bytes from node {} refused: no valid waypoint record", bytes.size(),
+                 unsigned{node});
       return false;
    }
    // The other display cannot grow the list (and its stored row) for ever.
    if (model.GetUserWaypoints().GetCount() >= MaxUserWaypointsForMarkers) {
       static common::log::RepeatLimiter limiter;
       if (std::uint64_t held = 0; limiter.Allow(held)) {
-         TARVO_WARN(app, "Marker '{}' from node {} refused: {} user waypoints already.{}", marker.name, unsigned{node},
+         TARVO_WARN(app, "Marker '{}' from node {} refused: {} user waypoints already.{}", marker->name, unsigned{node},
                     MaxUserWaypointsForMarkers, common::log::Held(held));
       }
       model.PostInfoMsg(
@@ -258,9 +260,8 @@ bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t
          6000, 60000, vazu::message::Behavior::Popup);
       return false;
    }
-   TARVO_LOG(app, "Marker '{}' received from node {}", marker.name, unsigned{node});
-   model.GetUserWaypoints().Add(std::move(marker));
-   model.SaveUserWaypoints();
+   TARVO_LOG(app, "Marker '{}' received from node {}", marker->name, unsigned{node});
+   model.AddUserWaypoint(std::move(*marker));
    return true;
 }
 

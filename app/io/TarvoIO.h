@@ -15,8 +15,8 @@ namespace tarvo {
 class Model;
 }
 
-namespace vazu::navigation {
-struct Waypoint;
+namespace vazu::waypoint {
+struct User;
 }
 
 // Settings that travel between the two displays of an aircraft, and the unit
@@ -63,12 +63,13 @@ bool ReceiveDB(Model& model, std::uint8_t node, std::span<const std::uint8_t> im
 
 // Sends one marker waypoint to the other display (push 66). True when there
 // is no other display or nothing to send; a failed push shows the CAN pop-up.
-bool PushMarker(Model& model, const vazu::navigation::Waypoint& marker);
+bool PushMarker(Model& model, const vazu::waypoint::User& marker);
 // Adds a marker received from a node to the user waypoints and saves them.
-// Only the other display may send one; a marker that does not read, has no
-// name or no valid coordinate is dropped, and none is added once the user
-// waypoints number MaxUserWaypointsForMarkers (logged, told once a minute).
-// True when it was added.
+// Only the other display may send one; a marker that does not verify, has
+// no name or no valid coordinate is dropped with a line in the log, and
+// nothing stored changes; none is added once the user waypoints number
+// MaxUserWaypointsForMarkers (logged, told once a minute). True when it was
+// added.
 inline constexpr std::size_t MaxUserWaypointsForMarkers = 2000;
 bool ReceiveMarker(Model& model, std::uint8_t node, std::span<const std::uint8_t> bytes);
 

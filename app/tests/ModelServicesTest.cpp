@@ -5,14 +5,18 @@
 
 #include "app/ApplicationServices.h"
 #include "app/ConsolePopup.h"
+#include "app/ConsoleStatus.h"
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/time/MonotonicClock.h"
 #include "logger/Log2Parser.h"
+#include "navigation/waypoint/Airfield.h"
+#include "navigation/waypoint/HashContainer.h"
 #include "options/database/Database.h"
 #include "options/flash/FlashAutopilot.h"
 #include "state/checklist/SerializeJSON.h"
@@ -141,6 +145,54 @@ TEST(ModelStartTest, EmptyDatabaseStartsWithDefaultsAndPrintsTheDataCounts)
    ASSERT_NE(model.GetLogger2(), nullptr);
 }
 
+// The waypoint files of the waypoint folder load at start with their real
+// count; one that does not load is named to the pilot; the nearest airfields
+// follow the position once a second, and a marker joins them.
+TEST(ModelStartTest, WaypointFilesLoadAndTheNearestAirfieldsFollow)
+{
+   cantest::TestFolder folder("model-waypoints");
+   const fs::path root = folder.Path();
+   fs::create_directories(root / "waypoint");
+   file::SharedMemFile::CreateInstance(10 * 1024 * 1024);
+   {
+      // Around the position the model starts with (the default last known).
+      vazu::waypoint::HashContainer db;
+      for (const auto& [icao, dLon] : {std::pair{"LJAA", 0.002f}, std::pair{"LJBB", 0.004f}}) {
+         auto field = std::make_unique<vazu::waypoint::airfield::Airfield>();
+         field->Set(0, "Field", icao, 2, {0.17453292f + dLon, 0.82030475f, 300.0f}, 0);
+         db.Add(std::move(field));
+      }
+      ASSERT_TRUE(db.Save(root / "waypoint" / "Alps-V3.wpt", 2));
+      std::ofstream(root / "waypoint" / "Broken-V3.wpt") << "not a database";
+   }
+   PopupModel m(root / "Tarvo.sqlite");
+   tarvo::Model::DataFolders folders;
+   folders.waypoint = root / "waypoint";
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   m.model.Initialize(nullptr, folders);
+   const std::string out = testing::internal::GetCapturedStdout();
+   testing::internal::GetCapturedStderr();
+   EXPECT_NE(out.find("VFR transits: 0\nWaypoints: 2\n"), std::string::npos) << out;
+   EXPECT_NE(AllMessages(m).find("Navigation database Broken-V3.wpt could not be loaded."), std::string::npos);
+
+   EXPECT_EQ(tarvo::FormatNearest(m.model, m.model.GetNearestAirfields()), "");
+   m.model.Update1s();
+   ASSERT_NE(m.model.GetNearestAirfields().GetAirfield(0), nullptr);
+   EXPECT_EQ(m.model.GetNearestAirfields().GetAirfield(0)->GetKeyName(), "LJAA");
+   EXPECT_EQ(tarvo::FormatNearest(m.model, m.model.GetNearestAirfields()).substr(0, 13), " | NRST LJAA ");
+
+   testing::internal::CaptureStderr();
+   const vazu::waypoint::User marker = m.model.SetMarker({0.17453292f, 0.82030475f, 500.0f});
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(marker.name, "Mark 1");
+   EXPECT_EQ(m.model.GetUserWaypoints().GetCount(), 1u);
+   EXPECT_EQ(m.model.GetWaypoints().GetCount(), 3u);
+   EXPECT_NE(AllMessages(m).find("New marker 'Mark 1' created"), std::string::npos);
+   EXPECT_EQ(Sqlite(root / "Tarvo.sqlite", "select hex(substr(bin,-1)) from tab_id_blob where id = 4;"), "12\n");
+   EXPECT_EQ(m.model.SetMarker({0.1746f, 0.8204f, 500.0f}).name, "Mark 2");
+}
+
 // The model's flight log on a file: logged messages become Message records,
 // and the hour counters live in the log, so they come back on the next start.
 TEST(ModelFlightLogTest, MessagesAndHoursGoThroughTheLog)
@@ -229,7 +281,7 @@ TEST(ModelPersistenceTest, SavedStateComesBackOnTheNextStart)
       model.GetCrew().SetPilot("Ana");
       model.SaveCrew();
       model.SetNavigationRoutes(vazu::navigation::Routes(routes));
-      model.GetUserWaypoints().Add(Waypoint("Field", {0.25f, 0.8f, 400.0f}));
+      model.GetUserWaypoints().Add(vazu::waypoint::User({0.25f, 0.8f, 400.0f}, "Field", "", {}));
       model.SaveUserWaypoints();
       model.GetOptions().units.timeZoneOffset = 3600;
       model.GetOptions().units.SetDirty(true);
@@ -280,7 +332,7 @@ TEST(ModelPersistenceTest, NavigationBlobsEndInTheirInfoBytesAsSqliteReadsThem)
       vazu::navigation::Routes routes;
       routes.AddToFront(MakeRoute("Trip", 3));
       model.SetNavigationRoutes(std::move(routes));
-      model.GetUserWaypoints().Add(Waypoint("Field", {0.25f, 0.8f, 400.0f}));
+      model.GetUserWaypoints().Add(vazu::waypoint::User({0.25f, 0.8f, 400.0f}, "Field", "", {}));
       model.SaveUserWaypoints();
       model.GetNavigation().GetCoreGuard().SetRoute(MakeRoute("Active"));
       model.HandleNavigationChange(vazu::navigation::Action::Received, 0);
@@ -331,6 +383,37 @@ TEST(ModelPersistenceTest, DamagedOrOversizedRouteListsKeepTheStoredBlob)
    EXPECT_NE(said.find("Stored routes are damaged and kept; route changes are not stored."), std::string::npos) << said;
    // The route still flies: the list in memory has it.
    EXPECT_EQ(m.model.GetRoutes().GetCount(), 1u);
+}
+
+// A stored user-waypoint list that does not read is not replaced by the
+// empty list: the next save keeps it and the pilot is told.
+TEST(ModelPersistenceTest, ADamagedUserWaypointListIsKept)
+{
+   cantest::TestFolder folder("model-users-kept");
+   const fs::path db = fs::path(folder.Path()) / "Tarvo.sqlite";
+   {
+      PopupModel m(db);
+      m.model.GetUserWaypoints().Add(vazu::waypoint::User({0.25f, 0.8f, 400.0f}, "Field", "", {}));
+      EXPECT_TRUE(m.model.SaveUserWaypoints());
+   }
+   ASSERT_EQ(Sqlite(db, "update tab_id_blob set bin = x'01020304050612' where id = 4;"), "");
+   testing::internal::CaptureStderr();
+   PopupModel m(db);
+   EXPECT_EQ(m.model.GetUserWaypoints().GetCount(), 0u);
+   m.model.Update1s();
+   m.model.AddUserWaypoint(vazu::waypoint::User({0.25f, 0.8f, 400.0f}, "New", "", {}));
+   EXPECT_FALSE(m.model.SaveUserWaypoints());
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(Sqlite(db, "select hex(bin) from tab_id_blob where id = 4;"), "01020304050612\n");
+   const std::string said = AllMessages(m);
+   EXPECT_NE(said.find("Stored user waypoints are damaged; they are kept but not loaded."), std::string::npos) << said;
+   EXPECT_NE(said.find("Stored user waypoints are damaged and kept; waypoint changes are not stored."),
+             std::string::npos)
+      << said;
+   // Erasing them all is the pilot's choice: then the empty list is stored.
+   m.model.EraseUserWaypoints();
+   EXPECT_TRUE(m.model.SaveUserWaypoints());
+   EXPECT_EQ(Sqlite(db, "select hex(substr(bin,-1)) from tab_id_blob where id = 4;"), "12\n");
 }
 
 // A child saves options and routes in a loop and is killed with SIGKILL in

@@ -9,13 +9,14 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "app/io/TarvoIO.h"
 #include "app/tests/support/RecordingModelHost.h"
+#include "app/tests/support/TwoDisplays.h"
 #include "can/DirectNOD.h"
 #include "can/Message.h"
 #include "can/port/LocalBus.h"
 #include "can/service/pull/TransferFrame.h"
 #include "can/tests/support/UnitRig.h"
 #include "foundation/time/MonotonicClock.h"
-#include "navigation/Waypoints.h"
+#include "navigation/waypoint/UserWaypointsBlob.h"
 #include "options/OptionFiko.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
@@ -40,7 +41,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 std::size_t Count(const std::string& text, const std::string& what)
@@ -52,104 +52,16 @@ std::size_t Count(const std::string& text, const std::string& what)
    return n;
 }
 
-// One display with its settings database, on the bus.
-struct Display
-{
-   Display(std::uint8_t node, std::uint32_t serial, bool slave, const fs::path& file)
-      : handler(&unit, nod, serial), model(serial, nod), ownSerial(serial)
-   {
-      cantest::App();
-      testing::internal::CaptureStdout();
-      database = std::make_unique<vazu::database::Database>(file);
-      model.SetDatabase(database.get());
-      model.GetOptions().Load(*database);
-      testing::internal::GetCapturedStdout();
-      model.SetSlave(slave);
-      model.SetHost(&host);
-      unit.SetNodeId(node);
-      unit.SetOldServices(&handler.GetServiceHandler().GetOldServices());
-      testing::internal::CaptureStderr(); // the alarm list
-      model.Initialize(&handler);
-      testing::internal::GetCapturedStderr();
-   }
-   ~Display() { unit.SetOldServices(nullptr); }
-
-   // A unit heard on the bus, with its whole identity; the exchange needs
-   // this display's own record as well as the other one's.
-   void Hear(std::uint8_t node, std::uint8_t kind, std::uint32_t serial)
-   {
-      TarvoUnitInfoContainer& list = unit.GetUnitList();
-      if (list.GetThisTarvoOrBrino() == nullptr) {
-         list.SetOwnIdentity({100, 0x3A21, ownSerial, common::JulianDay(2460000)});
-         list.ProcessSignOfLife(can::MakeSignOfLife(unit.GetNodeId(), 10, ownSerial));
-      }
-      list.ProcessSignOfLife(can::MakeSignOfLife(node, kind, serial));
-      list.OnTick();
-      if (can::UnitInfoBase* heard = list.Find(node); heard != nullptr && !heard->IsValid()) {
-         heard->SetVersion(0x3A21);
-         heard->SetDate(common::JulianDay(2460000));
-         heard->SetBuild(100);
-      }
-   }
-
-   can::DirectNOD nod;
-   TarvoUnitCAN unit;
-   tarvo::CANHandler handler;
-   apptest::RecordingModelHost host; // settings received: restarts
-   tarvo::Model model;
-   std::unique_ptr<vazu::database::Database> database;
-   std::uint32_t ownSerial = 0;
-};
-
-class SettingsTransferTest : public testing::Test
+class SettingsTransferTest : public apptest::TwoDisplays
 {
 protected:
-   SettingsTransferTest()
-   {
-      dir = fs::path(TARVO_BINARY_DIR) / "test-tmp"
-          / ("app-settings-" + std::to_string(::getpid()) + "-"
-             + testing::UnitTest::GetInstance()->current_test_info()->name());
-      fs::remove_all(dir);
-      fs::create_directories(dir);
-      a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite");
-      b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite");
-      portA = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) { a->handler.Process(m); });
-      portB = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) { b->handler.Process(m); });
-      a->unit.SetPort(portA.get());
-      b->unit.SetPort(portB.get());
-      for (Display* d : {a.get(), b.get()}) {
-         d->handler.StartUpdateLoop();
-      }
-      portA->StartLoopProcess();
-      portB->StartLoopProcess();
-   }
-   ~SettingsTransferTest() override
-   {
-      portA->StopLoopProcess();
-      portB->StopLoopProcess();
-      for (Display* d : {a.get(), b.get()}) {
-         d->handler.StopUpdateLoop();
-         d->unit.SetPort(nullptr);
-      }
-   }
+   SettingsTransferTest() : TwoDisplays("app-settings") {}
    // Runs the second display's 50 ms update until the condition holds.
    template <class Fn>
    bool RunUntil(Fn done)
    {
-      const auto deadline = std::chrono::steady_clock::now() + 30s;
-      while (!done() && std::chrono::steady_clock::now() < deadline) {
-         std::this_thread::sleep_for(5ms);
-         b->model.Update50ms();
-      }
-      return done();
+      return TwoDisplays::RunUntil(*b, done);
    }
-
-   fs::path dir;
-   std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
-   std::unique_ptr<Display> a;
-   std::unique_ptr<Display> b;
-   std::unique_ptr<can::LocalBusPort> portA;
-   std::unique_ptr<can::LocalBusPort> portB;
 };
 
 TEST_F(SettingsTransferTest, AChangeOnTheFirstDisplayReachesTheSecondsDatabase)
@@ -342,9 +254,9 @@ TEST_F(SettingsTransferTest, MarkersFromTheOtherDisplayStopAtTheLimit)
    b->Hear(200, 10, 4242);
    vazu::waypoint::UserWaypoints& user = b->model.GetUserWaypoints();
    for (std::size_t i = user.GetCount(); i + 1 < tarvo::IO::MaxUserWaypointsForMarkers; ++i) {
-      user.Add(vazu::navigation::Waypoint(fmt::format("W{}", i), map::Coordinate3D(0.25f, 0.8f, 300.0f)));
+      user.Add(vazu::waypoint::User(map::Coordinate3D(0.25f, 0.8f, 300.0f), fmt::format("W{}", i), "", {}));
    }
-   const Bytes marker = vazu::waypoint::fbs::MakeBLOB(vazu::navigation::Waypoint("MARK", {0.25f, 0.8f, 300.0f}));
+   const Bytes marker = vazu::waypoint::fbs::MakeBLOB(vazu::waypoint::User({0.25f, 0.8f, 300.0f}, "MARK", "", {}));
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
    EXPECT_TRUE(tarvo::IO::ReceiveMarker(b->model, 200, marker));

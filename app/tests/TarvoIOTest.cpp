@@ -20,7 +20,7 @@
 #include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/LzoFile.h"
 #include "foundation/file/MemoryFile.h"
-#include "navigation/Waypoints.h"
+#include "navigation/waypoint/UserWaypointsBlob.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
 #include "options/rilo/RiloData.h"
@@ -434,9 +434,7 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
 
 TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
 {
-   vazu::navigation::Waypoint marker;
-   marker.name = "Mark 3";
-   marker.coordinate = {0.25f, 0.8f, 412.0f};
+   const vazu::waypoint::User marker({0.25f, 0.8f, 412.0f}, 3, {});
    // Without the other display nothing is sent.
    EXPECT_TRUE(tarvo::IO::PushMarker(a->model, marker));
 
@@ -451,9 +449,9 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
    EXPECT_EQ(b->model.GetUserWaypoints().GetCount(), 0u);
 
    // Damaged, nameless or off-earth markers are dropped.
-   vazu::navigation::Waypoint nameless = marker;
+   vazu::waypoint::User nameless = marker;
    nameless.name.clear();
-   vazu::navigation::Waypoint nowhere = marker;
+   vazu::waypoint::User nowhere = marker;
    nowhere.coordinate = {4.0f, 0.8f, 412.0f};
    Bytes cut = bytes;
    cut.resize(cut.size() / 2);
@@ -472,8 +470,13 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
    testing::internal::GetCapturedStdout();
    ASSERT_EQ(b->model.GetUserWaypoints().GetCount(), 2u);
    // Sent as packed words: the same place to 2.4 m, the altitude to 0.125 m.
-   EXPECT_TRUE(b->model.GetUserWaypoints().GetAll()[0].IsEqual2D(marker));
-   EXPECT_NEAR(b->model.GetUserWaypoints().GetAll()[0].coordinate.altitude, 412.0f, 0.07f);
+   const vazu::waypoint::User& received = b->model.GetUserWaypoints().GetAll()[0];
+   EXPECT_EQ(received.name, "Mark 3");
+   EXPECT_EQ(received.type, vazu::waypoint::UserType::Marker);
+   EXPECT_NEAR(received.coordinate.longitude, 0.25f, 1e-6f);
+   EXPECT_NEAR(received.coordinate.altitude, 412.0f, 0.07f);
+   // ... and it is in the waypoint database, where searches find it.
+   EXPECT_EQ(b->model.GetWaypoints().GetCount(), 2u);
    const auto saved = vazu::waypoint::fbs::MakeUserWaypoints(b->Db().ImplGetBLOB(dbid::UserWaypoints));
    EXPECT_EQ(saved, b->model.GetUserWaypoints());
 }

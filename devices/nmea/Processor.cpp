@@ -27,6 +27,11 @@ constexpr std::string_view SelfCheckedAddress = "$PGRMC";
 
 Processor::Processor() noexcept : m_fields(m_text.data()) {}
 
+Processor::Processor(std::string_view uncheckedAddress) noexcept
+   : m_fields(m_text.data()), m_unchecked(uncheckedAddress)
+{
+}
+
 void Processor::Reset() noexcept
 {
    m_text[0] = '$';
@@ -39,7 +44,7 @@ void Processor::Reset() noexcept
 
 bool Processor::EndWithoutChecksum() noexcept
 {
-   if (GetText().starts_with(SelfCheckedAddress)) {
+   if (GetText().starts_with(SelfCheckedAddress) || (!m_unchecked.empty() && GetText().starts_with(m_unchecked))) {
       return true;
    }
    TARVO_WARN(devices, "NMEA checksum missing. Msg: {}", GetText());

@@ -29,6 +29,10 @@ public:
    };
 
    Processor() noexcept;
+   // Also takes sentences of this address (from '$', "$PCOG") ended without
+   // a checksum: for devices that send none, whose records are checked by
+   // their form.
+   explicit Processor(std::string_view uncheckedAddress) noexcept;
    Processor(const Processor&) = delete;
    Processor& operator=(const Processor&) = delete;
 
@@ -50,6 +54,7 @@ private:
    std::uint8_t m_received = 0;
    State m_state = State::Idle;
    Fields m_fields;
+   std::string_view m_unchecked;
 };
 
 } // namespace nmea

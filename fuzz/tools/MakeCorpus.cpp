@@ -13,10 +13,13 @@
 #include "can/DirectNOD.h"
 #include "can/transfer/SettingsTransfer.h"
 #include "devices/nmea/Builder.h"
+#include "devices/radio/RadioBlob.h"
+#include "devices/transponder/SquawkBlob.h"
 #include "foundation/compress/Blob.h"
 #include "foundation/compress/Lzo.h"
 #include "foundation/compress/Zeros.h"
 #include "foundation/file/AbstractFile.h"
+#include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/LzoFile.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/geometry/Polygon.h"
@@ -28,9 +31,14 @@
 #include "gl/FontTexture.h"
 #include "logger/Log2Codecs.h"
 #include "logger/Log2Page.h"
-#include "navigation/Waypoints.h"
 #include "navigation/core/NavigationCore.h"
 #include "navigation/core/NavigationData.h"
+#include "navigation/waypoint/Airfield.h"
+#include "navigation/waypoint/HashContainer.h"
+#include "navigation/waypoint/NavAid.h"
+#include "navigation/waypoint/TransitVFR.h"
+#include "navigation/waypoint/UserWaypointsBlob.h"
+#include "navigation/waypoint/WaypointVFR.h"
 #include "options/OptionFiko.h"
 #include "options/OptionUnits.h"
 #include "options/Options.h"
@@ -332,6 +340,48 @@ void Settings()
    const Bytes coreBytes = core.GetBytes();
    Save("Navigation", "route", coreBytes);
 
+   // Waypoints: the decoder's selector byte, then a database block, a
+   // transit block, one user record or the user list.
+   {
+      namespace wp = vazu::waypoint;
+      const auto withSelector = [](std::uint8_t selector, std::span<const std::uint8_t> body) {
+         Bytes b{selector};
+         b.insert(b.end(), body.begin(), body.end());
+         return b;
+      };
+      const auto written = [](const auto& writer) {
+         file::ByteArrayFile f;
+         writer.Write(f);
+         return Bytes(f.GetArray().begin(), f.GetArray().end());
+      };
+      wp::HashContainer db;
+      auto field = std::make_unique<wp::airfield::Airfield>();
+      field->Set(7, "Ljubljana", "LJLJ", 1, {0.25f, 0.8f, 388.0f}, 195);
+      field->GetFrequencies().emplace_back(118.0f, 19, "Tower", "");
+      wp::airfield::Runway::Direction d1;
+      wp::airfield::Runway::Direction d2;
+      d1.SetDCA("12", {0.2501f, 0.8001f}, 2.1f);
+      d2.SetDCA("30", {0.2502f, 0.7999f}, 5.2f);
+      field->GetRunways().emplace_back("12/30", 3300, 45, wp::airfield::Runway::Surface::Concrete,
+                                       wp::airfield::Runway::Operation::Active, d1, d2);
+      db.Add(std::move(field));
+      db.Add(std::make_unique<wp::NavAid>("LJU", map::Coordinate3D{0.26f, 0.8f, 300.0f}, wp::NavAid::Type::VOR, 114.5f,
+                                          0, "Brnik VOR", ""));
+      db.Add(std::make_unique<wp::WaypointVFR>("North", 1, map::Coordinate3D{0.25f, 0.81f, 0.0f}, 0, "Lake"));
+      Save("Waypoints", "database", withSelector(0, written(db)));
+      wp::TransitVFRContainer transits;
+      auto transit = std::make_unique<wp::TransitVFR>();
+      transit->name = "East";
+      transit->points = {{0.25f, 0.8f}, {0.26f, 0.81f}};
+      transits.Add(std::move(transit));
+      Save("Waypoints", "transits", withSelector(1, written(transits)));
+      wp::UserWaypoints users;
+      users.Add(wp::User({0.25f, 0.8f, 412.0f}, 3, {}));
+      users.Add(wp::User({0.26f, 0.8f, 300.0f}, "Strip", "Grass", static_cast<wp::UserType>(3)));
+      Save("Waypoints", "marker", withSelector(2, wp::fbs::MakeBLOB(users.GetAll()[0])));
+      Save("Waypoints", "users", withSelector(3, wp::fbs::MakeBLOB(users)));
+   }
+
    // Model records: operation, then a transfer (node, data id and index,
    // length, bytes), a value (key, word) or a clock step (ms).
    Bytes model;
@@ -598,10 +648,10 @@ void Decoders()
 
    const vazu::navigation::Waypoint home("HOME", map::Coordinate3D(0.25f, 0.8f, 300.0f));
    vazu::waypoint::UserWaypoints user;
-   user.Add(vazu::navigation::Waypoint(home));
-   user.Add(vazu::navigation::Waypoint("FIELD", map::Coordinate3D(0.26f, 0.81f, 420.0f)));
+   user.Add(vazu::waypoint::User(home.coordinate, home.name, "", {}));
+   user.Add(vazu::waypoint::User(map::Coordinate3D(0.26f, 0.81f, 420.0f), "FIELD", "", {}));
    Save("NavigationRows", "user-waypoints", Prefixed({1}, vazu::waypoint::fbs::MakeBLOB(user)));
-   Save("NavigationRows", "marker", Prefixed({2}, vazu::waypoint::fbs::MakeBLOB(home)));
+   Save("NavigationRows", "marker", Prefixed({2}, vazu::waypoint::fbs::MakeBLOB(user.GetAll()[0])));
    vazu::navigation::Routes routes;
    routes.AddToFront(vazu::navigation::Route(
       "Round", {home, vazu::navigation::Waypoint("TURN", map::Coordinate3D(0.27f, 0.8f, 500.0f)),
@@ -706,6 +756,32 @@ void FlightLog()
    Save("LogPage", "two-pages-and-a-store", input);
 }
 
+// Each driver's own traffic, as its device sends it: the mode byte of the
+// target, then the bytes on the port.
+void Devices()
+{
+   const auto seed = [](const char* name, std::uint8_t mode, std::string_view text) {
+      Bytes bytes{mode};
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      Save("Devices", name, bytes);
+   };
+   seed("atr833", 0, std::string_view("\x02\x72\x10\x62\x02\x72\x12\x7A\xA0\xBA\x02\x72\x13\x82\x02\x02\xE3", 17));
+   seed("krt2", 1, std::string_view("S\x01\x02R\x7A\xA0LJLJ\0\0\0\0\xDA\x06\x02\x43\x02\x42", 20));
+   seed("trig", 2, "$PGRMC01G5ID0000018;\r\n");
+   seed("trt800", 3, "$FAVTSA,1,2,3,7000,2000*0E\r\n$FAVACK,3*07\r\n");
+   seed("acd", 4, "$PAAVS,COM,119125,121500,0,0*30\r\n$PAAVS,XPDR,2000,0,0,0*55\r\n$PAAVE,XPDR,2,17,*69\r\n");
+   seed("co", 5, "$C123\r\n$C-27\r\n$C30.5\r\n");
+   seed("gd40", 6, "$PCOG452CO000014\r\n$PCOG452CP0004500\r\n$PCOG452CT00023\r\n");
+   Bytes radio{7};
+   const Bytes radioBlob = vazu::radio::fbs::MakeBLOB({});
+   radio.insert(radio.end(), radioBlob.begin(), radioBlob.end());
+   Save("Devices", "radio-broadcast", radio);
+   Bytes squawks{8};
+   const Bytes squawkBlob = vazu::transponder::fbs::MakeBLOB({7000, 0});
+   squawks.insert(squawks.end(), squawkBlob.begin(), squawkBlob.end());
+   Save("Devices", "squawk-broadcast", squawks);
+}
+
 int main(int argc, char** argv)
 {
    if (argc != 2) {
@@ -720,6 +796,7 @@ int main(int argc, char** argv)
    Can();
    FlightLog();
    Decoders();
+   Devices();
    std::printf("MakeCorpus: %d seeds written to %s\n", g_written, g_out.string().c_str());
    return 0;
 }

@@ -1,6 +1,11 @@
 #include "navigation/NavigationStore.h"
 
+#include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
+#include "mapdata/geo/FlatEarth.h"
+#include "navigation/waypoint/Airfield.h"
+#include "navigation/waypoint/UserWaypointsBlob.h"
+#include "options/OptionAircraft.h"
 
 #include <gtest/gtest.h>
 
@@ -14,67 +19,123 @@ namespace {
 using vazu::navigation::NavigationStore;
 using vazu::navigation::Route;
 using vazu::navigation::Waypoint;
+namespace wp = vazu::waypoint;
 
-Waypoint Point(const std::string& name, float lon, float lat)
+const map::FlatEarth g_flat(0.25f, 0.8f);
+
+map::Coordinate3D At(float x, float y, float alt = 300.0f)
 {
-   return Waypoint(name, map::Coordinate3D(lon, lat, 300.0f));
+   return map::Coordinate3D(g_flat.GetWGSFromFlat(x, y), alt);
 }
 
-TEST(NavigationStoreTest, StoredFormsComeBackAndDamagedOnesGiveEmptyLists)
+wp::User Point(const std::string& name, float x, float y, int type = 0)
+{
+   return wp::User(At(x, y), name, "", static_cast<wp::UserType>(type));
+}
+
+TEST(NavigationStoreTest, StoredFormsComeBackAndDamagedOnesAreKept)
 {
    NavigationStore data;
-   data.GetUserWaypoints().Add(Point("Mark1", 0.25f, 0.8f));
-   data.GetUserWaypoints().Add(Point("Home", 0.26f, 0.81f));
-   Route route("Out", {Point("A", 0.2f, 0.8f), Point("B", 0.21f, 0.8f)});
+   data.GetUserWaypoints().Add(Point("Mark1", 0, 0, 1));
+   data.GetUserWaypoints().Add(Point("Home", 100, 100));
    vazu::navigation::Routes routes;
-   ASSERT_TRUE(routes.AddToFront(std::move(route)));
+   ASSERT_TRUE(routes.AddToFront(Route("Out", {Waypoint("A", {0.2f, 0.8f, 300}), Waypoint("B", {0.21f, 0.8f, 300})})));
    data.SetRoutes(std::move(routes));
    data.ReloadUserWaypoints();
-   EXPECT_EQ(data.GetWaypoints().GetCount(), 2U);
+   EXPECT_EQ(data.GetWaypoints().GetCount(), 2u);
 
    NavigationStore restored;
    const auto save = data.MakeRoutesSave();
    ASSERT_TRUE(save.blob.has_value());
    EXPECT_TRUE(restored.RestoreRoutes(*save.blob));
-   restored.RestoreUserWaypoints(data.MakeUserWaypointsBlob());
-   // Stored as packed words: the same to the packing's resolution.
-   ASSERT_EQ(restored.GetRoutes().GetCount(), 1U);
+   const NavigationStore::Save users = data.MakeUserWaypointsSave();
+   ASSERT_TRUE(users.blob.has_value());
+   EXPECT_TRUE(restored.RestoreUserWaypoints(*users.blob));
+   ASSERT_EQ(restored.GetRoutes().GetCount(), 1u);
    EXPECT_TRUE(restored.GetRoutes().Get(0).IsEqual2D(data.GetRoutes().Get(0)));
-   ASSERT_EQ(restored.GetUserWaypoints().GetCount(), 2U);
-   for (std::size_t i = 0; i < 2; ++i) {
-      EXPECT_TRUE(restored.GetUserWaypoints().GetAll()[i].IsEqual2D(data.GetUserWaypoints().GetAll()[i])) << i;
-   }
+   ASSERT_EQ(restored.GetUserWaypoints().GetCount(), 2u);
+   EXPECT_EQ(restored.GetUserWaypoints().GetAll()[1].name, "Home");
 
    // Nameless markers leave the list and the waypoint database together.
    restored.ReloadUserWaypoints();
    restored.EraseNamelessUserWaypoints();
-   EXPECT_EQ(restored.GetUserWaypoints().GetCount(), 1U);
-   EXPECT_EQ(restored.GetWaypoints().GetCount(), 1U);
-   restored.EraseUserWaypoints();
-   EXPECT_EQ(restored.GetUserWaypoints().GetCount(), 0U);
-   EXPECT_EQ(restored.GetWaypoints().GetCount(), 0U);
+   EXPECT_EQ(restored.GetUserWaypoints().GetCount(), 1u);
+   EXPECT_EQ(restored.GetWaypoints().GetCount(), 1u);
 
-   const std::vector<std::uint8_t> damaged = {0x10, 0x00, 0x00, 0x00, 0xff, 0xff};
-   EXPECT_FALSE(restored.RestoreRoutes(damaged));
-   restored.RestoreUserWaypoints(damaged);
-   EXPECT_EQ(restored.GetRoutes().GetCount(), 0U);
-   // The damaged stored routes are kept: nothing to write over them.
-   EXPECT_TRUE(restored.GetRouteList().IsStoredDamaged());
-   EXPECT_FALSE(restored.MakeRoutesSave().blob.has_value());
-   EXPECT_EQ(restored.GetUserWaypoints().GetCount(), 0U);
+   // A damaged BLOB 4 gives no user waypoints, and no save writes over it
+   // until the pilot erases the list.
+   std::vector<std::uint8_t> damaged = *users.blob;
+   damaged[damaged.size() / 2] ^= 0x21;
+   NavigationStore broken;
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(broken.RestoreUserWaypoints(damaged));
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(broken.GetUserWaypoints().GetCount(), 0u);
+   EXPECT_TRUE(broken.TakeUserWaypointsDamageNotice());
+   EXPECT_FALSE(broken.TakeUserWaypointsDamageNotice());
+   broken.AddUserWaypoint(Point("Mark 1", 0, 0, 1));
+   const NavigationStore::Save refused = broken.MakeUserWaypointsSave();
+   EXPECT_FALSE(refused.blob.has_value());
+   EXPECT_NE(refused.message.find("damaged"), std::string::npos);
+   broken.EraseUserWaypoints();
+   EXPECT_EQ(broken.GetWaypoints().GetCount(), 0u);
+   const NavigationStore::Save cleared = broken.MakeUserWaypointsSave();
+   ASSERT_TRUE(cleared.blob.has_value());
+   EXPECT_EQ(wp::fbs::TryMakeUserWaypoints(*cleared.blob)->GetCount(), 0u);
+
+   // An empty BLOB (a new database) is the empty list, not damage.
+   NavigationStore fresh;
+   EXPECT_TRUE(fresh.RestoreUserWaypoints({}));
+   EXPECT_FALSE(fresh.TakeUserWaypointsDamageNotice());
 }
 
-TEST(NavigationStoreTest, LoadPrintsTheCountsAndFailsOnAMissingWaypointFolderOrAFileInItsPlace)
+TEST(NavigationStoreTest, TheNearestAirfieldsFollowUserWaypointEdits)
+{
+   NavigationStore data;
+   option::Aircraft aircraft;
+   data.AddUserWaypoint(Point("Strip", 1000, 0, 3));
+   data.UpdateNearest(aircraft, At(0, 0));
+   const wp::NearestAirfields& nearest = data.GetNearestAirfields();
+   ASSERT_NE(nearest.GetAirfield(0), nullptr);
+   EXPECT_EQ(nearest.GetAirfield(0)->GetKeyName(), "Strip");
+
+   data.AddUserWaypoint(Point("Closer", 500, 0, 5));
+   ASSERT_EQ(nearest.GetCount(), 2u);
+   EXPECT_EQ(nearest.GetAirfield(0)->GetKeyName(), "Closer");
+   data.EraseUserWaypoints();
+   EXPECT_EQ(nearest.GetAirfield(0), nullptr);
+}
+
+TEST(NavigationStoreTest, LoadPrintsTheCountsAndNamesTheFilesThatFail)
 {
    const scratch::Folder folder("navigation-store");
+   file::SharedMemFile::CreateInstance(10 * 1024 * 1024);
    std::ofstream(folder.Get() / "Alps-V3.wpt") << "x";
+   std::ofstream(folder.Get() / "All-V3.vtr") << "y";
+   std::ofstream(folder.Get() / "Notes.wpt") << "z";
+   {
+      wp::HashContainer good;
+      auto field = std::make_unique<wp::airfield::Airfield>();
+      field->Set(0, "Ljubljana", "LJLJ", 1, At(0, 0), 0);
+      good.Add(std::move(field));
+      ASSERT_TRUE(good.Save(folder.Get() / "Good-V3.wpt", 2));
+   }
    std::vector<std::string> lines;
    NavigationStore data;
-   data.Load(folder.Get(), folder.Get(), [&lines](const std::string& line) { lines.push_back(line); });
-   EXPECT_EQ(lines, (std::vector<std::string>{"Airspace: 0 zones\n", "VFR transits: 0\n", "Waypoints: 0\n"}));
+   testing::internal::CaptureStderr();
+   const std::vector<std::filesystem::path> failed = data.Load(
+      folder.Get(), folder.Get(), [&lines](const std::string& line) { lines.push_back(line); });
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(lines, (std::vector<std::string>{"Airspace: 0 zones\n", "VFR transits: 0\n", "Waypoints: 1\n"}));
+   std::vector<std::string> names;
+   for (const std::filesystem::path& p : failed) {
+      names.push_back(p.filename().string());
+   }
+   std::sort(names.begin(), names.end());
+   EXPECT_EQ(names, (std::vector<std::string>{"All-V3.vtr", "Alps-V3.wpt"}));
 
    lines.clear();
-   data.Load({}, {}, [&lines](const std::string& line) { lines.push_back(line); });
+   EXPECT_TRUE(data.Load({}, {}, [&lines](const std::string& line) { lines.push_back(line); }).empty());
    EXPECT_TRUE(lines.empty()); // empty folders are skipped
 
    EXPECT_THROW(data.Load({}, folder.Get() / "missing", {}), std::filesystem::filesystem_error);

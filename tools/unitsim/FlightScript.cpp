@@ -80,6 +80,19 @@ FlightScript::Phase FlightScript::GetPhase() const noexcept
    if (m_overheat && t < OverheatEndS) {
       return Phase::Overheat;
    }
+   const double c = t - GetCircuitStartS();
+   if (c < DescentS) {
+      return Phase::Descent;
+   }
+   if (c < DescentS + FinalS) {
+      return Phase::Final;
+   }
+   if (c < DescentS + FinalS + TaxiInS) {
+      return Phase::TaxiIn;
+   }
+   if (c < CircuitS) {
+      return Phase::Shutdown;
+   }
    return Phase::Done;
 }
 
@@ -92,6 +105,10 @@ const char* FlightScript::GetPhaseName(Phase phase) noexcept
    case Phase::Turn: return "turn";
    case Phase::Cruise: return "cruise";
    case Phase::Overheat: return "oil hot";
+   case Phase::Descent: return "descent";
+   case Phase::Final: return "final";
+   case Phase::TaxiIn: return "taxi in";
+   case Phase::Shutdown: return "shutdown";
    case Phase::Done: return "done";
    }
    return "?";
@@ -141,11 +158,25 @@ void FlightScript::Step(double dt)
       break;
    case Phase::Cruise:
    case Phase::Overheat:
-   case Phase::Done:
       throttle = 0.7;
       iasTarget = 50;
       pitchTarget = 1.5 * Deg;
       break;
+   case Phase::Descent:
+      throttle = 0.35;
+      iasTarget = 40;
+      vsTarget = -2.5;
+      pitchTarget = -2 * Deg;
+      break;
+   case Phase::Final:
+      throttle = s.flying ? 0.3 : 0.2;
+      iasTarget = 30;
+      // Flattening out towards the runway.
+      vsTarget = -std::clamp((s.altitude - FieldElevation) / 40.0, 0.8, 3.0);
+      break;
+   case Phase::TaxiIn: throttle = 0.25; break;
+   case Phase::Shutdown:
+   case Phase::Done: throttle = 0; break;
    }
 
    // Atmosphere
@@ -165,8 +196,13 @@ void FlightScript::Step(double dt)
       double gs = s.groundSpeed;
       if (phase == Phase::Taxi) {
          gs = Approach(gs, s.timeS < TaxiEndS - 5 ? 5.0 : 0.0, 1.0 * dt);
-      } else {
+      } else if (phase == Phase::TakeOff) {
          gs = Approach(gs, 60.0, 2.4 * dt);
+      } else {
+         // The roll-out and the taxi back; standing still for the shutdown.
+         const double taxiInEnd = GetCircuitStartS() + DescentS + FinalS + TaxiInS;
+         const bool rolling = phase == Phase::Final || (phase == Phase::TaxiIn && s.timeS < taxiInEnd - 10);
+         gs = Approach(gs, rolling ? 5.0 : 0.0, 2.0 * dt);
       }
       groundE = gs * std::sin(s.heading);
       groundN = gs * std::cos(s.heading);
@@ -193,6 +229,11 @@ void FlightScript::Step(double dt)
    const double oldVs = s.verticalSpeed;
    s.verticalSpeed = s.flying ? Approach(s.verticalSpeed, vsTarget, 1.0 * dt) : 0.0;
    s.altitude = std::max(FieldElevation, s.altitude + s.verticalSpeed * dt);
+   if (s.flying && s.verticalSpeed < 0 && s.altitude <= FieldElevation
+       && (phase == Phase::Descent || phase == Phase::Final)) {
+      s.flying = false; // touchdown
+      s.verticalSpeed = 0;
+   }
 
    // Attitude
    const double oldPitch = s.pitch;
@@ -215,7 +256,8 @@ void FlightScript::Step(double dt)
    s.throttle = Approach(s.throttle, throttle, 0.5 * dt);
    const double power = s.throttle;
    // Full throttle stays below the 5500 rpm of the take-off range.
-   s.rpm = Lag(s.rpm, 1400 + 4000 * power, dt, 1.0);
+   const bool engineOn = phase != Phase::Shutdown && phase != Phase::Done;
+   s.rpm = Lag(s.rpm, engineOn ? 1400 + 4000 * power : 0.0, dt, 1.0);
    s.map = (0.30 + 0.70 * power) * staticPressure / 1013.25;
    if (phase == Phase::Overheat) {
       s.oilTemperature = Lag(s.oilTemperature, OverheatOilTemperature, dt, 30);
@@ -229,7 +271,7 @@ void FlightScript::Step(double dt)
       s.cht[i] = Lag(s.cht[i], 85 + 45 * power + 3.0 * static_cast<double>(i), dt, 60);
       s.egt[i] = Lag(s.egt[i], 450 + 350 * power + 10.0 * static_cast<double>(i), dt, 8);
    }
-   s.fuelFlow = 5 + 22 * std::pow(power, 1.3);
+   s.fuelFlow = engineOn ? 5 + 22 * std::pow(power, 1.3) : 0.0;
    s.fuelPressure = 2.9 + 0.2 * power; // fuel injection
    const double burnt = s.fuelFlow * dt / 3600.0;
    s.fuelLeft = std::max(0.0, s.fuelLeft - burnt / 2);

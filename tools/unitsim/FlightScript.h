@@ -55,10 +55,12 @@ struct FlightState
    double engineHours = 0;        // h
 };
 
-// A short scripted flight: taxi, take-off, climb, a turn and cruise, with the
+// A short scripted circuit: taxi, take-off, climb, a turn and cruise, then
+// descent, final approach, landing, taxi back and engine stop, with the
 // engine of a Rotax 912 iS kept inside its normal ranges. With the overheat
 // the cruise goes on while the oil temperature climbs into the red range
-// (a blocked oil cooler). Deterministic: the same steps give the same states.
+// (a blocked oil cooler) before the descent. Deterministic: the same steps
+// give the same states.
 class FlightScript
 {
 public:
@@ -70,6 +72,10 @@ public:
       Turn,
       Cruise,
       Overheat,
+      Descent,
+      Final, // down to the runway and the roll-out
+      TaxiIn,
+      Shutdown,
       Done,
    };
 
@@ -80,6 +86,12 @@ public:
    static constexpr double TurnEndS = 228;
    static constexpr double CruiseEndS = 330;
    static constexpr double OverheatEndS = 420;
+   // The circuit after the cruise (or the overheat), seconds from its start.
+   static constexpr double DescentS = 120;
+   static constexpr double FinalS = 120;
+   static constexpr double TaxiInS = 50;
+   static constexpr double ShutdownS = 20; // the display holds the engine state 5 s
+   static constexpr double CircuitS = DescentS + FinalS + TaxiInS + ShutdownS;
    // Where the overheated oil settles, degC.
    static constexpr double OverheatOilTemperature = 137;
 
@@ -90,6 +102,8 @@ public:
    const FlightState& GetState() const noexcept { return m_state; }
    Phase GetPhase() const noexcept;
    bool IsFinished() const noexcept { return GetPhase() == Phase::Done; }
+   // When the descent begins: after the cruise, or after the overheat.
+   double GetCircuitStartS() const noexcept { return m_overheat ? OverheatEndS : CruiseEndS; }
 
    static const char* GetPhaseName(Phase phase) noexcept;
 

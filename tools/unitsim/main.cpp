@@ -42,8 +42,10 @@ void PrintUsage()
       tools,
       "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--test-mode] [--bootloader "
       "<hardware id>]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
-      "912 iS) on the virtual CAN bus along a scripted flight (taxi, take-off,\n  climb, turn, cruise; about "
-      "5.5 minutes). Without --loop it ends with the flight.\n  --overheat: after the cruise the oil "
+      "912 iS) on the virtual CAN bus along a scripted circuit (engine running,\n  taxi, take-off, climb, turn, "
+      "cruise, "
+      "descent, landing, taxi back, engine stop;\n  about 10.7 minutes). Without --loop it ends with the flight.\n  "
+      "--overheat: after the cruise the oil "
       "temperature climbs into its red range\n  (1.5 minutes more).\n  --test-mode: asks the display to start its test "
       "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
       "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.");

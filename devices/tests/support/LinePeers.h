@@ -66,6 +66,24 @@ public:
       return false;
    }
 
+   // Waits for the text `then` after the first line holding `first`.
+   bool WaitForOutputAfter(const QString& first, const QString& then)
+   {
+      if (!WaitForOutput(first)) {
+         return false;
+      }
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (std::chrono::steady_clock::now() < end) {
+         m_output += m_process.readAllStandardOutput();
+         const qsizetype at = m_output.indexOf(first.toUtf8());
+         if (m_output.indexOf(then.toUtf8(), at + first.size()) >= 0) {
+            return true;
+         }
+         m_process.waitForReadyRead(100);
+      }
+      return false;
+   }
+
 private:
    QProcess m_process;
    QByteArray m_output;

@@ -68,20 +68,50 @@ TEST(FlightScriptTest, OilStaysInRangeUnlessItOverheats)
          EXPECT_TRUE(script.IsFinished());
          continue;
       }
+      EXPECT_EQ(script.GetPhase(), FlightScript::Phase::Overheat);
       script.Advance(static_cast<std::uint32_t>((FlightScript::OverheatEndS - FlightScript::CruiseEndS) * 1000) - 100);
       EXPECT_EQ(script.GetPhase(), FlightScript::Phase::Overheat);
       EXPECT_GT(script.GetState().oilTemperature, 130);
       EXPECT_LT(script.GetState().oilTemperature, 140);
       EXPECT_TRUE(script.GetState().flying);
       script.Advance(200);
-      EXPECT_TRUE(script.IsFinished());
+      EXPECT_EQ(script.GetPhase(), FlightScript::Phase::Descent);
    }
+}
+
+// After the cruise the circuit ends on the runway: one landing, the engine
+// stopped, standing still at the field.
+TEST(FlightScriptTest, TheCircuitLandsAndStopsTheEngine)
+{
+   FlightScript script;
+   bool landedInFinal = false;
+   int takeoffs = 0;
+   bool wasFlying = false;
+   while (!script.IsFinished()) {
+      script.Advance(100);
+      const unitsim::FlightState& s = script.GetState();
+      if (s.flying && !wasFlying) {
+         ++takeoffs;
+      }
+      if (!s.flying && wasFlying) {
+         landedInFinal = script.GetPhase() == FlightScript::Phase::Final;
+      }
+      wasFlying = s.flying;
+   }
+   const unitsim::FlightState& end = script.GetState();
+   EXPECT_EQ(takeoffs, 1);
+   EXPECT_TRUE(landedInFinal);
+   EXPECT_FALSE(end.flying);
+   EXPECT_DOUBLE_EQ(end.altitude, FlightScript::FieldElevation);
+   EXPECT_LT(end.rpm, 100);
+   EXPECT_LT(end.groundSpeed, 0.5);
+   EXPECT_NEAR(end.timeS, FlightScript::CruiseEndS + FlightScript::CircuitS, 0.2);
 }
 
 TEST(FlightScriptTest, LoopStartsOver)
 {
    FlightScript script(true);
-   script.Advance(static_cast<std::uint32_t>(FlightScript::CruiseEndS * 1000) + 1000);
+   script.Advance(static_cast<std::uint32_t>((FlightScript::CruiseEndS + FlightScript::CircuitS) * 1000) + 1000);
    EXPECT_EQ(script.GetPhase(), FlightScript::Phase::Taxi);
    EXPECT_DOUBLE_EQ(script.GetState().altitude, FlightScript::FieldElevation);
 }

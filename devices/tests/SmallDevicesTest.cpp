@@ -1,0 +1,107 @@
+// The device kinds with their speeds, and the carbon-monoxide sensors.
+
+#include "devices/extdev/Device.h"
+#include "devices/extdev/SerialCOGD40.h"
+#include "devices/extdev/SerialCOLevel.h"
+#include "devices/tests/support/DeviceRig.h"
+#include "foundation/time/MonotonicClock.h"
+#include "options/OptionCO.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using vazu::extdev::Baudrate;
+using vazu::extdev::Device;
+
+TEST(DeviceKindsTest, NamesAndPermittedSpeeds)
+{
+   EXPECT_EQ(vazu::extdev::GetDeviceName(Device::ATR833), "Funke ATR833");
+   EXPECT_EQ(vazu::extdev::GetDeviceName(static_cast<Device>(5)), "Invalid");
+   EXPECT_TRUE(vazu::extdev::GetDeviceBaudrates(Device::NMEAIn).empty());
+   EXPECT_EQ(vazu::extdev::GetDeviceBaudrates(static_cast<Device>(7)).size(), 6u);
+   const auto krt2 = vazu::extdev::GetDeviceBaudrates(Device::KRT2);
+   ASSERT_EQ(krt2.size(), 1u);
+   EXPECT_EQ(vazu::extdev::GetBaudrateU32(krt2[0]), 9600u);
+   const auto ktx2 = vazu::extdev::GetDeviceBaudrates(Device::KTX2);
+   EXPECT_EQ(std::vector<Baudrate>(ktx2.begin(), ktx2.end()),
+             (std::vector<Baudrate>{Baudrate::B4800, Baudrate::B9600, Baudrate::B38400}));
+   EXPECT_EQ(vazu::extdev::FindBaudrate(28800), Baudrate::Auto);
+   EXPECT_EQ(vazu::extdev::FindBaudrate(115200), Baudrate::B115200);
+}
+
+class COSensorTest : public testing::Test
+{
+protected:
+   COSensorTest()
+   {
+      co.SetCoefficient(0, 0.0f); // no offset
+   }
+
+   common::FakeMonotonicClock clock;
+   devicerig::RecordingSender sender;
+   option::CO co;
+};
+
+TEST_F(COSensorTest, TheMakersLinesWithTheOffsetTheZeroBandAndTheFloor)
+{
+   auto owned = std::make_unique<devicerig::ByteBus>();
+   devicerig::ByteBus& bus = *owned;
+   co.SetCoefficient(0, 2.0f);
+   vazu::extdev::SerialCOLevel sensor(std::move(owned), sender, co);
+   EXPECT_FALSE(sensor.IsAlive());
+   bus.Put("$C123\r\n$Cab\r\n$C012\r\n$C-27\r\n$C30.5\r\n");
+   sensor.Process();
+   ASSERT_EQ(sender.values.size(), 3u);
+   EXPECT_EQ(sender.values[0].id, can::Id::COLevel);
+   EXPECT_FLOAT_EQ(sender.values[0].value, 125.0f);
+   EXPECT_EQ(sender.values[0].copySelf, can::CopySelf::Yes);
+   EXPECT_FLOAT_EQ(sender.values[1].value, 0.0f); // 14 ppm
+   EXPECT_FLOAT_EQ(sender.values[2].value, 32.5f);
+   EXPECT_TRUE(sensor.IsAlive()); // -25 ppm is not sent but counts
+   clock.Advance(3000);
+   EXPECT_FALSE(sensor.IsAlive());
+
+   // A line without an end stays within the longest line until the next '$'.
+   for (int i = 0; i < 1000; ++i) {
+      sensor.ProcessByte('7');
+   }
+   bus.Put("\r\n$C040\r\n");
+   sensor.Process();
+   ASSERT_EQ(sender.values.size(), 4u);
+   EXPECT_FLOAT_EQ(sender.values[3].value, 42.0f);
+}
+
+TEST_F(COSensorTest, TheGD40Records)
+{
+   auto owned = std::make_unique<devicerig::ByteBus>();
+   devicerig::ByteBus& bus = *owned;
+   vazu::extdev::SerialCOGD40 sensor(std::move(owned), sender);
+   // CO 14 ppm, 4500 ft, 23 C; a record of another length is ignored.
+   bus.Put("$PCOG452CO000014\r\n$PCOG452CP0004500\r\n$PCOG452CT00023\r\n$PCOG452CO00014\r\n");
+   for (int i = 0; i < 4; ++i) {
+      sensor.Process();
+   }
+   ASSERT_EQ(sender.values.size(), 3u);
+   EXPECT_EQ(sender.values[0].id, can::Id::COLevel);
+   EXPECT_FLOAT_EQ(sender.values[0].value, 14.0f);
+   EXPECT_EQ(sender.values[1].id, can::Id(1202));
+   EXPECT_FLOAT_EQ(sender.values[1].value, 1370.0f); // 1371.6 m to tens
+   EXPECT_EQ(sender.values[2].id, can::Id(1200));
+   EXPECT_FLOAT_EQ(sender.values[2].value, 23.0f);
+   EXPECT_TRUE(sensor.IsAlive());
+
+   // The status '1' stops every value until another status comes.
+   EXPECT_TRUE(sensor.Take("$PCOG452CO001014"));
+   EXPECT_TRUE(sensor.IsFaulted());
+   EXPECT_TRUE(sensor.Take("$PCOG452CT00023"));
+   EXPECT_EQ(sender.values.size(), 3u);
+   EXPECT_TRUE(sensor.Take("$PCOG452CO000009"));
+   EXPECT_EQ(sender.values.size(), 4u);
+   EXPECT_FALSE(sensor.Take("$PCOG452CO000x14"));
+}
+
+} // namespace
