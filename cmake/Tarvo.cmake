@@ -164,9 +164,8 @@ function(tarvo_library target)
 endfunction()
 
 # Build speed: precompiled headers of the standard library, Qt's core
-# types and GoogleTest, one per target (a header shared across targets would
-# need identical flags everywhere); unity builds that compile a folder's
-# files a few at a time. Both only change how the sources are fed to the
+# types and GoogleTest, one shared by the libraries and one by the test
+# programs; unity builds that compile a folder's files a few at a time. Both only change how the sources are fed to the
 # compiler; TARVO_PCH=OFF and TARVO_UNITY=OFF give the plain build, which
 # shows a file that does not include what it uses.
 # GCC 12 at -O3 inlines differently behind a precompiled header and then
@@ -178,8 +177,37 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
 else()
   option(TARVO_PCH "Precompiled headers" ON)
 endif()
-option(TARVO_UNITY "Unity (jumbo) builds" OFF)
+option(TARVO_UNITY "Unity (jumbo) builds" ON)
 set(TARVO_UNITY_BATCH 8 CACHE STRING "Sources per unity file")
+
+# Whether <source> must compile alone, because sharing a unity file would
+# change what names mean: zlib declares a global compress(), which meets our
+# compress namespace, termios defines line speeds such as B9600 as macros,
+# which meet the enumerators of our own line speeds, and a "using namespace"
+# at file scope or in the anonymous namespace reaches every file after it. A file keeps its
+# using-directives to itself inside a namespace of its own
+# (namespace pulltest { using namespace can::service; ... }); the literal
+# operators of the standard library (std::chrono_literals) are harmless.
+function(tarvo_unity_alone source out)
+  set(${out} FALSE PARENT_SCOPE)
+  file(STRINGS ${source} lines REGEX "^(#include <(zlib|termios)\\.h>|namespace |using namespace |} // namespace)")
+  set(stack)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#include <(zlib|termios)")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    elseif(line MATCHES "^namespace [A-Za-z0-9_:]+ *{")
+      list(APPEND stack named)
+    elseif(line MATCHES "^namespace *{")
+      list(APPEND stack anonymous)
+    elseif(line MATCHES "^} // namespace")
+      list(POP_BACK stack)
+    elseif(line MATCHES "^using namespace " AND NOT line MATCHES "^using namespace std::[a-z_]*literals" AND NOT "named" IN_LIST stack)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
 
 function(tarvo_precompile target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
@@ -188,19 +216,11 @@ function(tarvo_precompile target)
     # A unity file includes the sources, so GCC takes each for a header and
     # warns of test fixtures in anonymous namespaces.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    # Sources compile alone where sharing a unity file would change what
-    # their names mean: zlib declares a global compress(), which meets our
-    # compress namespace, and a test's file-wide "using namespace" would
-    # reach the tests beside it.
-    set(alone "#include <zlib.h>")
-    if(ARG_TESTS)
-      set(alone "#include <zlib.h>|^using namespace ")
-    endif()
     get_target_property(sources ${target} SOURCES)
     foreach(source ${sources})
       if(source MATCHES "\\.cpp$" AND EXISTS ${source})
-        file(STRINGS ${source} hit REGEX "${alone}" LIMIT_COUNT 1)
-        if(hit)
+        tarvo_unity_alone(${source} alone)
+        if(alone)
           set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
       endif()
@@ -209,13 +229,35 @@ function(tarvo_precompile target)
   if(NOT TARVO_PCH)
     return()
   endif()
-  set(headers <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstring>
-              <filesystem> <functional> <map> <memory> <mutex> <optional> <span> <string>
-              <string_view> <thread> <utility> <vector> <QByteArray> <QString>)
+  # One precompiled header for every library and one for every test program
+  # (the same with GoogleTest): a header per target cost more than most
+  # targets' compiles. All targets of a build share the flags that matter
+  # to a precompiled header (language, sanitizers, optimisation, PIC); one
+  # that did not would fail the build (-Winvalid-pch is an error here).
   if(ARG_TESTS)
-    list(APPEND headers <gtest/gtest.h>)
+    set(shared tarvo_pch_tests)
+  else()
+    set(shared tarvo_pch)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  if(NOT TARGET ${shared})
+    set(headers <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstring>
+                <filesystem> <functional> <map> <memory> <mutex> <optional> <span> <string>
+                <string_view> <thread> <utility> <vector> <QByteArray> <QString>)
+    set(links Qt5::Core)
+    if(ARG_TESTS)
+      list(APPEND headers <gtest/gtest.h>)
+      list(APPEND links GTest::gtest)
+    endif()
+    set(source ${PROJECT_BINARY_DIR}/${shared}.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "// The target that builds the shared precompiled header.\n")
+    endif()
+    add_library(${shared} OBJECT ${source})
+    target_link_libraries(${shared} PRIVATE ${links})
+    tarvo_warnings(${shared})
+    target_precompile_headers(${shared} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${shared})
 endfunction()
 
 # Qt's meta-object compiler runs only for targets that have a class needing

@@ -8,6 +8,7 @@
 #include "app/HttpFetcher.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
+#include "foundation/tests/support/Occurrences.h"
 #include "weather/PeriodicFile.h"
 
 #include "app/tests/support/TlsServer.h"
@@ -162,15 +163,7 @@ protected:
       return {std::istreambuf_iterator<char>(in), {}};
    }
    // Requests of one kind so far (Qt may send a cut GET once more itself).
-   std::size_t Count(const std::string& line) const
-   {
-      const std::string all = Requests();
-      std::size_t n = 0;
-      for (std::size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + 1)) {
-         ++n;
-      }
-      return n;
-   }
+   std::size_t Count(const std::string& line) const { return testsupport::Occurrences(Requests(), line); }
 
    cantest::TestFolder folder{"download-limits"};
    fs::path log = fs::path(folder.Path()) / "requests.log";

@@ -27,7 +27,7 @@ struct Key
    bool operator==(const Key&) const = default;
 };
 
-class Sink : public QObject
+class KeySink : public QObject
 {
 public:
    bool event(QEvent* e) override
@@ -91,7 +91,7 @@ protected:
    char arg0[8] = "test";
    char* argv[1] = {arg0};
    QCoreApplication app{argc, argv};
-   Sink sink;
+   KeySink sink;
 };
 
 TEST_F(EvdevReaderTest, TheRecordIsThePlatformsInputEvent)

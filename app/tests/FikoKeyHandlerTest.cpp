@@ -24,7 +24,7 @@ struct Event
    bool operator==(const Event&) const = default;
 };
 
-class Sink : public QObject
+class EventSink : public QObject
 {
 public:
    bool event(QEvent* e) override
@@ -74,7 +74,7 @@ protected:
    QCoreApplication app{argc, argv};
    common::FakeMonotonicClock clock;
    option::Fiko fiko;
-   Sink sink;
+   EventSink sink;
    core::FikoKeyHandler handler{&sink};
 };
 

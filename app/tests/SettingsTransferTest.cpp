@@ -15,6 +15,7 @@
 #include "can/port/LocalBus.h"
 #include "can/service/pull/TransferFrame.h"
 #include "can/tests/support/UnitRig.h"
+#include "foundation/tests/support/Occurrences.h"
 #include "foundation/time/MonotonicClock.h"
 #include "navigation/waypoint/UserWaypointsBlob.h"
 #include "options/OptionFiko.h"
@@ -42,15 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-std::size_t Count(const std::string& text, const std::string& what)
-{
-   std::size_t n = 0;
-   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-      ++n;
-   }
-   return n;
-}
 
 class SettingsTransferTest : public apptest::TwoDisplays
 {
@@ -293,8 +285,11 @@ TEST_F(SettingsTransferTest, ADatabaseThatRefusesWritesIsToldToThePilotOnce)
    b->model.SetDatabase(b->database.get());
    EXPECT_TRUE(b->model.IsSettingsLossTold());
    // Posted once (logged, and queued for the pop-up).
-   EXPECT_EQ(Count(log, "Log message Settings cannot be stored: changes are lost at the next start."), 1u) << log;
-   EXPECT_EQ(Count(log, "table tab_id_blob has 3 columns but 2 values were supplied"), 6u + 1u) << log;
+   EXPECT_EQ(
+      testsupport::Occurrences(log, "Log message Settings cannot be stored: changes are lost at the next start."), 1u)
+      << log;
+   EXPECT_EQ(testsupport::Occurrences(log, "table tab_id_blob has 3 columns but 2 values were supplied"), 6u + 1u)
+      << log;
    EXPECT_TRUE(b->model.GetOptions().traffic.IsDirty()); // kept for a later save
 }
 

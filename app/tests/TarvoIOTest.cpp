@@ -20,6 +20,7 @@
 #include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/LzoFile.h"
 #include "foundation/file/MemoryFile.h"
+#include "foundation/tests/support/Occurrences.h"
 #include "navigation/waypoint/UserWaypointsBlob.h"
 #include "options/OptionKey.h"
 #include "options/database/Database.h"
@@ -43,19 +44,10 @@ namespace dbid = vazu::database::id;
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-std::size_t Count(const std::string& text, const std::string& what)
-{
-   std::size_t n = 0;
-   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-      ++n;
-   }
-   return n;
-}
-
 // One display with its settings database, on the virtual bus.
-struct Display
+struct BusDisplay
 {
-   Display(std::uint8_t node, std::uint32_t serial, bool slave, const fs::path& file, const std::string& bus)
+   BusDisplay(std::uint8_t node, std::uint32_t serial, bool slave, const fs::path& file, const std::string& bus)
       : handler(&unit, nod, serial),
         model(serial, nod, file),
         port([this](const can::Message& m) { handler.Process(m); }, bus)
@@ -73,7 +65,7 @@ struct Display
       handler.StartUpdateLoop();
       port.StartLoopProcess();
    }
-   ~Display()
+   ~BusDisplay()
    {
       port.StopLoopProcess();
       handler.StopUpdateLoop();
@@ -120,8 +112,8 @@ protected:
       bus = (fs::temp_directory_path() / ("tarvo-io-" + std::to_string(::getpid()))).string();
       fs::remove_all(bus);
       testing::internal::CaptureStdout();
-      a = std::make_unique<Display>(200, 4242, false, dir / "A.sqlite", bus);
-      b = std::make_unique<Display>(201, 4243, true, dir / "B.sqlite", bus);
+      a = std::make_unique<BusDisplay>(200, 4242, false, dir / "A.sqlite", bus);
+      b = std::make_unique<BusDisplay>(201, 4243, true, dir / "B.sqlite", bus);
       testing::internal::GetCapturedStdout();
    }
    ~TarvoIOTest() override
@@ -155,8 +147,8 @@ protected:
 
    fs::path dir;
    std::string bus;
-   std::unique_ptr<Display> a;
-   std::unique_ptr<Display> b;
+   std::unique_ptr<BusDisplay> a;
+   std::unique_ptr<BusDisplay> b;
 };
 
 TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
@@ -188,7 +180,7 @@ TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
    const std::string log = testing::internal::GetCapturedStderr();
    ASSERT_TRUE(pushed) << log;
    ASSERT_TRUE(stored) << log;
-   EXPECT_EQ(Count(log, "Key: 0x"), 21u) << log;
+   EXPECT_EQ(testsupport::Occurrences(log, "Key: 0x"), 21u) << log;
    EXPECT_NE(log.find("Key: 0x680006, size "), std::string::npos) << log; // the layout block
    EXPECT_NE(log.find("21 rows stored, 0 refused"), std::string::npos) << log;
    EXPECT_NE(log.find("Synchronized from remote."), std::string::npos) << log;
@@ -208,7 +200,7 @@ TEST_F(TarvoIOTest, TheSecondDisplayStoresTheFirstOnesSettings)
    const std::string one = testing::internal::GetCapturedStderr();
    ASSERT_TRUE(parameters) << one;
    ASSERT_TRUE(again) << one;
-   EXPECT_EQ(Count(one, "Key: 0x"), 1u) << one;
+   EXPECT_EQ(testsupport::Occurrences(one, "Key: 0x"), 1u) << one;
    EXPECT_NE(one.find("Key: 0x3, size 3"), std::string::npos) << one;
    EXPECT_EQ(b->Db().ImplGetBLOB(dbid::ParameterSettings), parameterSettings);
 }
@@ -252,7 +244,7 @@ TEST_F(TarvoIOTest, OnlyTheOtherDisplaysExchangeIsStored)
    EXPECT_FALSE(tarvo::IO::ReceiveDB(b->model, 230, image));
    EXPECT_FALSE(tarvo::IO::ReceiveDB(b->model, 210, image));
    std::string log = testing::internal::GetCapturedStderr();
-   EXPECT_EQ(Count(log, "refused: not the other display"), 3u) << log;
+   EXPECT_EQ(testsupport::Occurrences(log, "refused: not the other display"), 3u) << log;
    EXPECT_TRUE(b->Db().ImplGetBLOB(traffic).empty());
 
    testing::internal::CaptureStderr();
@@ -445,7 +437,7 @@ TEST_F(TarvoIOTest, AMarkerIsTakenOnlyFromTheOtherDisplay)
    Meet();
    EXPECT_FALSE(tarvo::IO::ReceiveMarker(b->model, 77, bytes)); // a stranger
    const std::string refused = testing::internal::GetCapturedStderr();
-   EXPECT_EQ(Count(refused, "refused: not the other display"), 2u) << refused;
+   EXPECT_EQ(testsupport::Occurrences(refused, "refused: not the other display"), 2u) << refused;
    EXPECT_EQ(b->model.GetUserWaypoints().GetCount(), 0u);
 
    // Damaged, nameless or off-earth markers are dropped.

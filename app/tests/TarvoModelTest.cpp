@@ -56,9 +56,9 @@ private:
 };
 
 // One display: its handler, the model on it and the pop-up's lines.
-struct Display
+struct ModelDisplay
 {
-   explicit Display(std::uint8_t node)
+   explicit ModelDisplay(std::uint8_t node)
    {
       vazu::format::SetUnitFormatter(&g_formatter);
       unit.SetNodeId(node);
@@ -67,7 +67,7 @@ struct Display
       ::testing::internal::GetCapturedStderr();
       model.SetPopup(&popup);
    }
-   ~Display() { model.SetPopup(nullptr); }
+   ~ModelDisplay() { model.SetPopup(nullptr); }
 
    void Value(can::Id id, float value) { handler.Process(can::MakeFloatMessage(id, 230, value)); }
    // Ticks of the main window: the one-second update on ticks 1, 21, ...
@@ -98,7 +98,7 @@ class TarvoModelTest : public ::testing::Test
 {
 protected:
    common::FakeMonotonicClock clock{5000000};
-   Display display{209};
+   ModelDisplay display{209};
 };
 
 TEST_F(TarvoModelTest, ValueFramesReachTheParametersAndTheStatusLine)
@@ -204,13 +204,13 @@ TEST_F(TarvoModelTest, TheScriptedFlightAlarmsOnlyOnTheOverheat)
 TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayIsFlownByTheOther)
 {
    cantest::TestFolder folder("model-navsync");
-   Display a{200};
-   Display b{201};
+   ModelDisplay a{200};
+   ModelDisplay b{201};
    can::VirtualCan portA([&a](const can::Message& m) { a.handler.Process(m); }, folder.Path());
    can::VirtualCan portB([&b](const can::Message& m) { b.handler.Process(m); }, folder.Path());
    a.unit.SetPort(&portA);
    b.unit.SetPort(&portB);
-   for (Display* d : {&a, &b}) {
+   for (ModelDisplay* d : {&a, &b}) {
       d->handler.StartUpdateLoop();
    }
    portA.StartLoopProcess();
@@ -271,7 +271,7 @@ TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayIsFlownByTheOther)
 
    portA.StopLoopProcess();
    portB.StopLoopProcess();
-   for (Display* d : {&a, &b}) {
+   for (ModelDisplay* d : {&a, &b}) {
       d->handler.StopUpdateLoop();
       d->unit.SetPort(nullptr);
    }
@@ -282,7 +282,7 @@ TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayIsFlownByTheOther)
 TEST(TarvoModelAutopilotTest, ANavigationChangeReArmsTheAutopilotOnTheAirDataUnit)
 {
    const std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
-   Display d{200};
+   ModelDisplay d{200};
    std::unique_ptr<can::LocalBusPort> unitPort;
    unitsim::UnitResponders airData{unitsim::UnitIdentity{},
                                    [&unitPort](const can::Message& m) { return unitPort && unitPort->Send(m); }};

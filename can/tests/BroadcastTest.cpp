@@ -1,9 +1,12 @@
 #include "can/service/broadcast/Receiver.h"
 #include "can/service/broadcast/Sender.h"
+#include "can/tests/support/NodeIds.h"
 #include "foundation/time/MonotonicClock.h"
 #include "support/TransferRig.h"
 
 #include <gtest/gtest.h>
+
+namespace broadcasttest {
 
 namespace {
 
@@ -16,7 +19,7 @@ using can::service::broadcast::Item;
 using cantest::Sender;
 using namespace can::service;
 
-constexpr std::uint8_t Display = 200;
+using cantest::Display;
 
 using BroadcastSender = can::service::broadcast::Sender<std::mutex, Sender>;
 using BroadcastReceiver = can::service::broadcast::Receiver<Sender>;
@@ -258,3 +261,5 @@ TEST(BroadcastTransfer, DisplayAndUnitHearEachOther)
 }
 
 } // namespace
+
+} // namespace broadcasttest

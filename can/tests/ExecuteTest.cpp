@@ -1,8 +1,11 @@
 #include "can/service/execute/ExecuteRequest.h"
 #include "can/service/execute/ExecuteResponse.h"
+#include "can/tests/support/NodeIds.h"
 #include "support/TransferRig.h"
 
 #include <gtest/gtest.h>
+
+namespace executetest {
 
 namespace {
 
@@ -16,7 +19,7 @@ using can::service::execute::Reply;
 using cantest::Sender;
 using namespace can::service;
 
-constexpr std::uint8_t Display = 200;
+using cantest::Display;
 constexpr std::uint8_t Unit = 210;
 
 class ExecuteMachine : public ::testing::Test
@@ -176,3 +179,5 @@ TEST(ExecuteTransfer, UnitAnswersGetSOLInfoAndIgnoresTheRest)
 }
 
 } // namespace
+
+} // namespace executetest

@@ -1,5 +1,6 @@
 #include "can/oldservice/NodeServiceFrame.h"
 #include "can/oldservice/OldServices.h"
+#include "can/tests/support/NodeIds.h"
 #include "foundation/checksum/Crc.h"
 #include "support/TransferRig.h"
 
@@ -20,7 +21,7 @@ using can::oldservice::FPS_A;
 using can::oldservice::OldServices;
 using can::oldservice::ServiceCode;
 
-constexpr std::uint8_t Display = 200;
+using cantest::Display;
 constexpr std::uint8_t Unit = 210;
 
 // The display's node object: download values to give, uploads and answers kept.

@@ -1,12 +1,15 @@
 #include "can/port/VirtualCan.h"
 #include "can/service/pull/PullRequest.h"
 #include "can/service/pull/PullResponse.h"
+#include "can/tests/support/NodeIds.h"
 #include "support/TestFolder.h"
 #include "support/TransferRig.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+
+namespace pulltest {
 
 namespace {
 
@@ -19,7 +22,7 @@ using can::service::pull::State;
 using cantest::Sender;
 using namespace can::service;
 
-constexpr std::uint8_t Display = 200;
+using cantest::Display;
 constexpr std::uint8_t Unit = 210;
 
 Message Reply(std::uint32_t word0, std::uint32_t word1, std::uint8_t from = Unit)
@@ -319,3 +322,5 @@ TEST(PullTransfer, OverTheVirtualBusBetweenTwoPorts)
 }
 
 } // namespace
+
+} // namespace pulltest

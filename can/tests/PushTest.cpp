@@ -1,8 +1,11 @@
 #include "can/service/push/PushRequest.h"
 #include "can/service/push/PushResponse.h"
+#include "can/tests/support/NodeIds.h"
 #include "support/TransferRig.h"
 
 #include <gtest/gtest.h>
+
+namespace pushtest {
 
 namespace {
 
@@ -15,7 +18,7 @@ using can::service::push::State;
 using cantest::Sender;
 using namespace can::service;
 
-constexpr std::uint8_t Display = 200;
+using cantest::Display;
 constexpr std::uint8_t Unit = 210;
 
 // The requester alone, under a frozen clock; the test plays the responder.
@@ -281,3 +284,5 @@ TEST(PushTransfer, BlocksArriveWholeAtTheUnit)
 }
 
 } // namespace
+
+} // namespace pushtest

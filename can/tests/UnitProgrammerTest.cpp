@@ -1,6 +1,7 @@
 #include "can/firmware/UnitProgrammer.h"
 #include "can/oldservice/ApsRequester.h"
 #include "can/tests/support/FirmwareFiles.h"
+#include "can/tests/support/NodeIds.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
 #include "foundation/checksum/Crc.h"
@@ -27,7 +28,7 @@ using can::Message;
 using can::oldservice::APS_A;
 using cantest::MakeHashImage;
 
-constexpr std::uint8_t Display = 200;
+using cantest::Display;
 
 // The display's node for the requester alone: frames are recorded, the page
 // count and the pages come from the test.

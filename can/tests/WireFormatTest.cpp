@@ -6,6 +6,7 @@
 #include "can/service/broadcast/Sender.h"
 #include "can/service/pull/PullRequest.h"
 #include "can/service/push/PushResponse.h"
+#include "can/tests/support/NodeIds.h"
 #include "support/TransferRig.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ namespace {
 using can::Message;
 using cantest::Sender;
 
-constexpr std::uint8_t Display = 200; // 0xC8
-constexpr std::uint8_t Unit = 210;    // 0xD2
+using cantest::Display;
+constexpr std::uint8_t Unit = 210; // 0xD2
 
 std::string Hex(const Message& m)
 {

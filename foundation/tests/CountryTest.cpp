@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace countrytest {
+
 using namespace common;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(Country, Continents)
       }
    }
 }
+
+} // namespace countrytest

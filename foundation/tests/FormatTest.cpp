@@ -18,6 +18,8 @@
 #include <random>
 #include <string>
 
+namespace formattest {
+
 using namespace common;
 
 namespace {
@@ -202,3 +204,5 @@ TEST(Format, IgnoresTheLocale)
    std::setlocale(LC_ALL, "C");
    ::unsetenv("LOCPATH");
 }
+
+} // namespace formattest

@@ -1,5 +1,5 @@
-#include "foundation/text/Parse.h"
 #include "foundation/text/Strings.h"
+#include "foundation/text/Parse.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+namespace stringstest {
 
 using namespace common;
 
@@ -259,3 +261,5 @@ TEST(Strings, SetDirtyAndLinearSearch)
    EXPECT_EQ(map.find(3)->second, 1.5f); // the first one from the front
    EXPECT_EQ(map.find(4), map.end());
 }
+
+} // namespace stringstest

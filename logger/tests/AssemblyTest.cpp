@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace assemblytest {
+
 namespace {
 
 using namespace logger2;
@@ -165,3 +167,5 @@ TEST_F(AssemblyTest, TheKeysOfAnEngineStartAreTheValuesHeardLately)
 }
 
 } // namespace
+
+} // namespace assemblytest

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace circularpagestest {
+
 namespace {
 
 using namespace logger2::base;
@@ -222,3 +224,5 @@ TEST_F(ProductStorageTest, OffTheBoardOnlyAFileBelowTheRootAndOnTheBoardNoFile)
 }
 
 } // namespace
+
+} // namespace circularpagestest

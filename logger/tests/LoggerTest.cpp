@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <atomic>
 #include <thread>
+
+namespace loggerruntest {
 
 namespace {
 
@@ -394,3 +396,5 @@ TEST_F(LoggerTest, TakeOffLogsTheCrewAndPilotTextsAreFound)
 }
 
 } // namespace
+
+} // namespace loggerruntest

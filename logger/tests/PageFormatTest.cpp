@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace pageformattest {
+
 namespace {
 
 using namespace logger2;
@@ -264,3 +266,5 @@ TEST(RecordCodecTest, SlotTablesNameTheirCanIds)
 }
 
 } // namespace
+
+} // namespace pageformattest

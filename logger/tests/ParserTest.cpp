@@ -9,6 +9,8 @@
 
 #include <variant>
 
+namespace parsertest {
+
 namespace {
 
 using namespace logger2;
@@ -149,3 +151,5 @@ TEST(ParserTest, TextsBecomeMessagePointsAndBrokenRecordsNothing)
 }
 
 } // namespace
+
+} // namespace parsertest

@@ -256,7 +256,6 @@ std::vector<std::uint16_t> GetKeys(const BoundingRect& rect)
    if (rect.IsEmpty()) {
       return {};
    }
-   constexpr float RadToDeg = 180.0f / Pi;
    return GetKeysInRectDeg(rect.GetWest() * RadToDeg, rect.GetLatitudeMin() * RadToDeg, rect.GetEast() * RadToDeg,
                            rect.GetLatitudeMax() * RadToDeg);
 }

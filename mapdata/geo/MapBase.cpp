@@ -11,7 +11,6 @@ namespace map {
 
 namespace {
 
-constexpr float RadToDeg = 180.0f / Pi;
 // From here on towards a pole every bearing is south (north at the south pole).
 constexpr float PoleLatitude = 1.5707806f;
 

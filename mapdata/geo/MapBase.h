@@ -17,6 +17,8 @@ inline constexpr float EarthRadius = 6371000.0f; // m
 inline constexpr float Pi = 3.1415927f;
 inline constexpr float TwoPi = 6.2831855f;
 inline constexpr float HalfPi = 1.5707964f;
+inline constexpr float DegToRad = Pi / 180.0f;
+inline constexpr float RadToDeg = 180.0f / Pi;
 // The largest single-precision values below pi and pi/2.
 inline constexpr float MaxLongitude = 3.1415925f;
 inline constexpr float MaxLatitude = 1.5707963f;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float Deg = map::Pi / 180.0f;
+using map::DegToRad;
 
 common::CircularValueSpan<float> SpanDeg(float start, float width)
 {
@@ -47,43 +47,43 @@ TEST(BoundingRect, GrowsTheShortWayRound)
 {
    map::BoundingRect r;
    EXPECT_FALSE(r.IsInside({0, 0}));
-   r.Union({10 * Deg, 50 * Deg});
-   r.Union({20 * Deg, 40 * Deg});
-   EXPECT_FLOAT_EQ(r.GetLatitudeMin(), 40 * Deg);
-   EXPECT_FLOAT_EQ(r.GetLatitudeMax(), 50 * Deg);
-   EXPECT_NEAR(r.GetLongitude().start, 10 * Deg, 1e-6f);
-   EXPECT_NEAR(r.GetLongitudeSpan(), 10 * Deg, 1e-6f);
+   r.Union({10 * DegToRad, 50 * DegToRad});
+   r.Union({20 * DegToRad, 40 * DegToRad});
+   EXPECT_FLOAT_EQ(r.GetLatitudeMin(), 40 * DegToRad);
+   EXPECT_FLOAT_EQ(r.GetLatitudeMax(), 50 * DegToRad);
+   EXPECT_NEAR(r.GetLongitude().start, 10 * DegToRad, 1e-6f);
+   EXPECT_NEAR(r.GetLongitudeSpan(), 10 * DegToRad, 1e-6f);
 
-   const map::BoundingCube wide({170 * Deg, 0}, {-170 * Deg, 10 * Deg}, 0, 100);
-   EXPECT_NEAR(wide.GetLongitude().start, 170 * Deg, 1e-5f);
-   EXPECT_NEAR(wide.GetLongitudeSpan(), 20 * Deg, 1e-5f);
-   EXPECT_TRUE(wide.IsInside(map::Coordinate2D(179 * Deg, 5 * Deg)));
-   EXPECT_TRUE(wide.IsInside(map::Coordinate2D(-179 * Deg, 5 * Deg)));
-   EXPECT_FALSE(wide.IsInside(map::Coordinate2D(0, 5 * Deg)));
+   const map::BoundingCube wide({170 * DegToRad, 0}, {-170 * DegToRad, 10 * DegToRad}, 0, 100);
+   EXPECT_NEAR(wide.GetLongitude().start, 170 * DegToRad, 1e-5f);
+   EXPECT_NEAR(wide.GetLongitudeSpan(), 20 * DegToRad, 1e-5f);
+   EXPECT_TRUE(wide.IsInside(map::Coordinate2D(179 * DegToRad, 5 * DegToRad)));
+   EXPECT_TRUE(wide.IsInside(map::Coordinate2D(-179 * DegToRad, 5 * DegToRad)));
+   EXPECT_FALSE(wide.IsInside(map::Coordinate2D(0, 5 * DegToRad)));
    EXPECT_NEAR(std::fabs(wide.GetCenter().longitude), map::Pi, 1e-5f);
    EXPECT_TRUE(wide.IsCrossingAntimeridian());
    EXPECT_TRUE(map::GetKeys(wide).size() == 20u * 11u);
 
-   map::BoundingRect eastwards(std::vector<map::Coordinate2D>{{170 * Deg, 0}, {180 * Deg - 1e-6f, 0}});
-   eastwards.Union({-178 * Deg, 0});
-   EXPECT_NEAR(eastwards.GetLongitude().start, 170 * Deg, 1e-5f);
-   EXPECT_NEAR(eastwards.GetLongitudeSpan(), 12 * Deg, 1e-5f);
-   map::BoundingRect westwards(std::vector<map::Coordinate2D>{{170 * Deg, 0}, {180 * Deg - 1e-6f, 0}});
-   westwards.Union({150 * Deg, 0});
-   EXPECT_NEAR(westwards.GetLongitude().start, 150 * Deg, 1e-5f);
-   EXPECT_NEAR(westwards.GetLongitudeSpan(), 30 * Deg, 1e-5f);
+   map::BoundingRect eastwards(std::vector<map::Coordinate2D>{{170 * DegToRad, 0}, {180 * DegToRad - 1e-6f, 0}});
+   eastwards.Union({-178 * DegToRad, 0});
+   EXPECT_NEAR(eastwards.GetLongitude().start, 170 * DegToRad, 1e-5f);
+   EXPECT_NEAR(eastwards.GetLongitudeSpan(), 12 * DegToRad, 1e-5f);
+   map::BoundingRect westwards(std::vector<map::Coordinate2D>{{170 * DegToRad, 0}, {180 * DegToRad - 1e-6f, 0}});
+   westwards.Union({150 * DegToRad, 0});
+   EXPECT_NEAR(westwards.GetLongitude().start, 150 * DegToRad, 1e-5f);
+   EXPECT_NEAR(westwards.GetLongitudeSpan(), 30 * DegToRad, 1e-5f);
 
    EXPECT_EQ(map::Union(map::BoundingRect(), r), r);
    EXPECT_TRUE(map::Intersection(r, wide).IsEmpty());
    const map::BoundingRect both = map::Intersection(
-      r, map::BoundingCube({15 * Deg, 45 * Deg}, {30 * Deg, 60 * Deg}, 0, 1));
-   EXPECT_NEAR(both.GetLongitudeSpan(), 5 * Deg, 1e-5f);
-   EXPECT_FLOAT_EQ(both.GetLatitudeMin(), 45 * Deg);
+      r, map::BoundingCube({15 * DegToRad, 45 * DegToRad}, {30 * DegToRad, 60 * DegToRad}, 0, 1));
+   EXPECT_NEAR(both.GetLongitudeSpan(), 5 * DegToRad, 1e-5f);
+   EXPECT_FLOAT_EQ(both.GetLatitudeMin(), 45 * DegToRad);
 }
 
 TEST(BoundingRect, CubeRecordsComeBackWhole)
 {
-   const map::BoundingCube cube({170 * Deg, -10 * Deg}, {-170 * Deg, 10 * Deg}, -50, 3000);
+   const map::BoundingCube cube({170 * DegToRad, -10 * DegToRad}, {-170 * DegToRad, 10 * DegToRad}, -50, 3000);
    file::MemoryFile file(256);
    ASSERT_TRUE(map::Write(file, cube));
    ASSERT_TRUE(map::Write(file, map::Coordinate3D(0.1f, 0.2f, 300)));

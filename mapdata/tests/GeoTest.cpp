@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float Deg = map::Pi / 180.0f;
+using map::DegToRad;
 
 TEST(GreatCircle, BearingAndDistanceAlongTheAxes)
 {
@@ -35,8 +35,8 @@ TEST(GreatCircle, BearingAndDistanceAlongTheAxes)
 TEST(GreatCircle, NearAPoleEveryBearingPointsAcrossIt)
 {
    for (const float lon : {-2.0f, 0.0f, 1.0f, 3.0f}) {
-      EXPECT_EQ(map::GetAzimuthDistanceSphere({0, 89.9995f * Deg}, {lon, 0.2f}).first, map::Pi);
-      EXPECT_EQ(map::GetAzimuthDistanceSphere({0, -89.9995f * Deg}, {lon, 0.2f}).first, 0.0f);
+      EXPECT_EQ(map::GetAzimuthDistanceSphere({0, 89.9995f * DegToRad}, {lon, 0.2f}).first, map::Pi);
+      EXPECT_EQ(map::GetAzimuthDistanceSphere({0, -89.9995f * DegToRad}, {lon, 0.2f}).first, 0.0f);
    }
 }
 
@@ -58,17 +58,18 @@ TEST(GreatCircle, AgreesWithGeodOnTheSphere)
    QByteArray input;
    for (int i = 0; i < 400; ++i) {
       // Every fourth pair close together, where navigation legs are.
-      const Pair p = i % 4 == 0 ? Pair{{lon(random) * Deg, lat(random) * Deg}, {}}
-                                : Pair{{lon(random) * Deg, lat(random) * Deg}, {lon(random) * Deg, lat(random) * Deg}};
+      const Pair p = i % 4 == 0 ? Pair{{lon(random) * DegToRad, lat(random) * DegToRad}, {}}
+                                : Pair{{lon(random) * DegToRad, lat(random) * DegToRad},
+                                       {lon(random) * DegToRad, lat(random) * DegToRad}};
       pairs.push_back(p);
       if (i % 4 == 0) {
          pairs.back().b = {p.a.longitude + 0.01f * std::sin(float(i)), p.a.latitude + 0.01f * std::cos(float(i))};
       }
       const Pair& q = pairs.back();
-      input += QByteArray::number(double(q.a.latitude) / double(Deg), 'f', 9) + ' '
-             + QByteArray::number(double(q.a.longitude) / double(Deg), 'f', 9) + ' '
-             + QByteArray::number(double(q.b.latitude) / double(Deg), 'f', 9) + ' '
-             + QByteArray::number(double(q.b.longitude) / double(Deg), 'f', 9) + '\n';
+      input += QByteArray::number(double(q.a.latitude) / double(DegToRad), 'f', 9) + ' '
+             + QByteArray::number(double(q.a.longitude) / double(DegToRad), 'f', 9) + ' '
+             + QByteArray::number(double(q.b.latitude) / double(DegToRad), 'f', 9) + ' '
+             + QByteArray::number(double(q.b.longitude) / double(DegToRad), 'f', 9) + '\n';
    }
    const auto out = peer::Run("geod", {"+a=6371000", "+b=6371000", "-I", "-f", "%.10f"}, input);
    ASSERT_TRUE(out.has_value());
@@ -82,7 +83,7 @@ TEST(GreatCircle, AgreesWithGeodOnTheSphere)
       EXPECT_NEAR(ourDistance, distance, std::max(2.0, 2e-6 * distance)) << p.a.longitude << " " << p.a.latitude;
       // Single precision: about 1e-6 rad of arc, less accurate for the
       // bearing of short legs and of nearly opposite points.
-      const double expected = std::fmod(azimuth * double(Deg) + 4 * M_PI, 2 * M_PI);
+      const double expected = std::fmod(azimuth * double(DegToRad) + 4 * M_PI, 2 * M_PI);
       double diff = std::fabs(double(ourAzimuth) - expected);
       diff = std::min(diff, 2 * M_PI - diff);
       EXPECT_LT(diff, distance < 20000 ? 2e-3 : 1e-4) << distance;
@@ -114,8 +115,8 @@ TEST(CellKeys, KeysOfPointsAndBoxes)
 {
    EXPECT_EQ(map::GetKey({-map::Pi, -map::HalfPi}), 0);
    // +90 degrees of latitude is row 180: row 0 of the next column.
-   EXPECT_EQ(map::GetKey({-map::Pi, 90 * Deg}), 180);
-   EXPECT_EQ(map::GetKey({14.5f * Deg, 46.2f * Deg}), 136 + 180 * 194);
+   EXPECT_EQ(map::GetKey({-map::Pi, 90 * DegToRad}), 180);
+   EXPECT_EQ(map::GetKey({14.5f * DegToRad, 46.2f * DegToRad}), 136 + 180 * 194);
 
    using Keys = std::vector<std::uint16_t>;
    const auto key = [](int row, int column) { return static_cast<std::uint16_t>(row + 90 + 180 * (column + 180)); };
@@ -127,13 +128,13 @@ TEST(CellKeys, KeysOfPointsAndBoxes)
    EXPECT_EQ(map::GetKeysInRectDeg(0, -49, 99, 50).size(), 10000u);
 
    // 350 km around 89 degrees reaches half round: only the opposite meridian.
-   const Keys polar = map::GetKeys({0, 89 * Deg}, 350000);
+   const Keys polar = map::GetKeys({0, 89 * DegToRad}, 350000);
    ASSERT_FALSE(polar.empty());
    for (const std::uint16_t k : polar) {
       EXPECT_EQ(k / 180, 0) << k; // column of -180 degrees
    }
-   EXPECT_TRUE(map::GetKeys({0, 60 * Deg}, 6000000).empty()); // half-width between 90 and 180 degrees
-   EXPECT_EQ(map::GetKeys({14.5f * Deg, 46.5f * Deg}, 1000), (Keys{key(46, 14)}));
+   EXPECT_TRUE(map::GetKeys({0, 60 * DegToRad}, 6000000).empty()); // half-width between 90 and 180 degrees
+   EXPECT_EQ(map::GetKeys({14.5f * DegToRad, 46.5f * DegToRad}, 1000), (Keys{key(46, 14)}));
 }
 
 TEST(Rings, AreaAndSimplification)

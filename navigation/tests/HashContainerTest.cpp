@@ -5,6 +5,7 @@
 #include "foundation/tests/support/ScratchDir.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "mapdata/geo/Sphere.h"
+#include "navigation/tests/support/FlatPoints.h"
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/NavAid.h"
 #include "navigation/waypoint/WaypointStream.h"
@@ -23,18 +24,14 @@
 
 namespace {
 
+using navtest::g_flat;
+using navtest::At;
+
 namespace wp = vazu::waypoint;
 using HC = wp::HashContainer;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t ScratchSize = 10 * 1024 * 1024;
-const map::FlatEarth g_flat(0.25f, 0.8f);
-
-map::Coordinate3D At(float x, float y, float alt = 300.0f)
-{
-   return map::Coordinate3D(g_flat.GetWGSFromFlat(x, y), alt);
-}
-
 std::unique_ptr<wp::WaypointSimple> Simple(const std::string& name, float x, float y)
 {
    return std::make_unique<wp::WaypointSimple>(name, At(x, y));

@@ -3,6 +3,7 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "mapdata/geo/FlatEarth.h"
+#include "navigation/tests/support/FlatPoints.h"
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/UserWaypointsBlob.h"
 #include "options/OptionAircraft.h"
@@ -16,17 +17,13 @@
 
 namespace {
 
+using navtest::g_flat;
+using navtest::At;
+
 using vazu::navigation::NavigationStore;
 using vazu::navigation::Route;
 using vazu::navigation::Waypoint;
 namespace wp = vazu::waypoint;
-
-const map::FlatEarth g_flat(0.25f, 0.8f);
-
-map::Coordinate3D At(float x, float y, float alt = 300.0f)
-{
-   return map::Coordinate3D(g_flat.GetWGSFromFlat(x, y), alt);
-}
 
 wp::User Point(const std::string& name, float x, float y, int type = 0)
 {

@@ -1,5 +1,6 @@
 #include "navigation/waypoint/NearestAirfields.h"
 #include "mapdata/geo/FlatEarth.h"
+#include "navigation/tests/support/FlatPoints.h"
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/NavAid.h"
 #include "options/OptionAircraft.h"
@@ -10,10 +11,10 @@
 
 namespace {
 
+using navtest::g_flat;
+
 namespace wp = vazu::waypoint;
 using Nearest = wp::NearestAirfields;
-
-const map::FlatEarth g_flat(0.25f, 0.8f);
 
 TEST(NearestAirfieldsTest, TheRadiusIsTheGlideReachAndAtLeastThirtyKilometres)
 {

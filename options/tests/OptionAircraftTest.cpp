@@ -2,9 +2,9 @@
 // stored tables as flatc reads them, schema defaults that differ from the
 // constructor's, and damaged stored forms.
 
+#include "options/OptionAircraft.h"
 #include "OptionAircraft_generated.h"
 #include "OptionTail_generated.h"
-#include "options/OptionAircraft.h"
 #include "options/OptionLastKnownCoordinate.h"
 #include "options/OptionTail.h"
 #include "options/tests/support/StoredForm.h"
@@ -13,6 +13,8 @@
 
 #include <bit>
 #include <string>
+
+namespace optionaircrafttest {
 
 namespace {
 
@@ -152,3 +154,5 @@ TEST(OptionLastKnownCoordinate, PositionSurvivesAndDamageKeepsDefaults)
 }
 
 } // namespace
+
+} // namespace optionaircrafttest

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace optionairspacetest {
+
 namespace {
 
 using namespace testsupport;
@@ -175,3 +177,5 @@ TEST(OptionAirspaceFilter, StoredForm)
 }
 
 } // namespace
+
+} // namespace optionairspacetest

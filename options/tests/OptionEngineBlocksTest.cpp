@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace optionengineblockstest {
+
 namespace {
 
 using namespace testsupport;
@@ -147,3 +149,5 @@ TEST(OptionMaintenance, EveryFieldSurvivesAndDamageKeepsDefaults)
 }
 
 } // namespace
+
+} // namespace optionengineblockstest

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace optionlayoutmapstest {
+
 namespace {
 
 using namespace testsupport;
@@ -213,3 +215,5 @@ TEST(OptionMaps, MissingSymbolReadsAsTheDefaultAndDamagedFormsKeepTheDefaults)
 }
 
 } // namespace
+
+} // namespace optionlayoutmapstest

@@ -1,14 +1,16 @@
 // The units block: the groups' default units, the stored list of unit
 // signatures as flatc reads it, unknown texts, short and long lists.
 
-#include "OptionUnits_generated.h"
 #include "options/OptionUnits.h"
+#include "OptionUnits_generated.h"
 #include "options/tests/support/StoredForm.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+namespace optionunitstest {
 
 namespace {
 
@@ -105,3 +107,5 @@ TEST(OptionUnits, TableWithoutTheListAndDamagedFormsKeepTheDefaults)
 }
 
 } // namespace
+
+} // namespace optionunitstest

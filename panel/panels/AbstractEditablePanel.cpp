@@ -2,6 +2,7 @@
 
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
+#include "panel/items/Catalogue.h"
 #include "panel/panels/ModelSources.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemToggle.h"
@@ -123,6 +124,14 @@ bool AbstractEditablePanel::OnLongTouch(const QPoint& p)
    AbstractPanel* active = m_host.window != nullptr ? m_host.window->GetActivePanel() : nullptr;
    (active != nullptr ? active : this)->Notify(NotifyEditModeOn);
    return true;
+}
+
+std::unique_ptr<AbstractItem> AbstractEditablePanel::MakeEditableGauge(const char* name)
+{
+   auto gauge = item::Make(item::Kind::Gauge, {}, QRect(0, 0, 100, 100), QString::fromLatin1(name));
+   gauge->SetAspectRatio(1.0f);
+   gauge->SetEditable(true);
+   return gauge;
 }
 
 } // namespace panel

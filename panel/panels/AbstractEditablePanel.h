@@ -60,6 +60,8 @@ protected:
    const parameter::ParameterContainer& GetParameters() const;
    // Every stored option block that changed; false when none was written.
    bool SaveOptions() const;
+   // A square gauge the pilot may exchange in edit mode, named for its place.
+   static std::unique_ptr<AbstractItem> MakeEditableGauge(const char* name);
    // What the panel's instruments are given: the parameters, the engine's
    // and the flight's state, the altitude tape's actions.
    item::Inputs GetInputs() const;

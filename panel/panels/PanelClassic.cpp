@@ -17,7 +17,7 @@ namespace panel {
 
 namespace {
 
-constexpr std::array<const char*, 4> GaugeNames = {"airspeed", "altimeter", "RPM/manifold", "vertical speed"};
+constexpr std::array<const char*, 4> ClassicGaugeNames = {"airspeed", "altimeter", "RPM/manifold", "vertical speed"};
 
 // The kind and the values (scale, then box or second scale) of each fixed
 // gauge until the gauges come from the stored layouts.
@@ -129,11 +129,7 @@ std::unique_ptr<AbstractItem> PanelClassic::CreateGauge(int index)
       gauge->SetEditable(true);
       return gauge;
    }
-   auto gauge = item::Make(item::Kind::Gauge, {}, QRect(0, 0, 100, 100),
-                           QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]));
-   gauge->SetAspectRatio(1.0f);
-   gauge->SetEditable(true);
-   return gauge;
+   return MakeEditableGauge(ClassicGaugeNames[static_cast<std::size_t>(index)]);
 }
 
 void PanelClassic::FillEditable()

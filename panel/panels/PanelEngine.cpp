@@ -15,7 +15,7 @@ namespace {
 
 using Extra = option::layout::EngineItemExtra;
 
-constexpr std::array<const char*, 6> GaugeNames = {
+constexpr std::array<const char*, 6> EngineGaugeNames = {
    "fuel/manifold/fuel flow", "RPM", "electric/CO", "pressures", "temperatures 1", "temperatures 2"};
 
 } // namespace
@@ -78,11 +78,7 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
 
 std::unique_ptr<AbstractItem> PanelEngine::CreateGauge(int index) const
 {
-   auto gauge = item::Make(item::Kind::Gauge, {}, QRect(0, 0, 100, 100),
-                           QString::fromLatin1(GaugeNames[static_cast<std::size_t>(index)]));
-   gauge->SetAspectRatio(1.0f);
-   gauge->SetEditable(true);
-   return gauge;
+   return MakeEditableGauge(EngineGaugeNames[static_cast<std::size_t>(index)]);
 }
 
 void PanelEngine::SaveEditable()

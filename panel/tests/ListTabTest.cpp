@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace listtabtest {
+
 namespace {
 
 using namespace panel::item;
@@ -148,3 +150,5 @@ TEST(OutlineTest, TheOutlinePenIsFoundByNameWhateverImageHasId1)
 }
 
 } // namespace
+
+} // namespace listtabtest

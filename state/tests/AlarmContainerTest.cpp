@@ -1,8 +1,8 @@
 #include "state/alarms/AbstractAlarmContainer.h"
+#include "state/alarms/AirspeedGearAlarms.h"
 #include "state/alarms/AlarmEngineStatus.h"
 #include "state/alarms/AlarmParamBand.h"
 #include "state/alarms/DefaultAlarms.h"
-#include "state/alarms/AirspeedGearAlarms.h"
 #include "state/parameter/DefaultBands.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterLoaderBase.h"
@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+namespace alarmcontainertest {
 
 namespace {
 
@@ -403,3 +405,5 @@ TEST(AlarmsOnTheBus, UnitSimulatorOilTemperatureRaisesItsAlarm)
 }
 
 } // namespace
+
+} // namespace alarmcontainertest

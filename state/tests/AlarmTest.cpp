@@ -1,9 +1,11 @@
-#include "state/alarms/AlarmParamBand.h"
 #include "state/alarms/AirspeedGearAlarms.h"
+#include "state/alarms/AlarmParamBand.h"
 
 #include "support/ParameterFeed.h"
 
 #include <gtest/gtest.h>
+
+namespace alarmtest {
 
 namespace {
 
@@ -322,3 +324,5 @@ TEST_F(Airspeed, VNEAndFlapOverspeed)
 }
 
 } // namespace
+
+} // namespace alarmtest

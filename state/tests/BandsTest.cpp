@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace bandstest {
+
 using namespace parameter;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(Bands, Conversions)
    // Without a 0 % to 100 % range there is no percent scale (not infinities).
    EXPECT_FALSE(b.ConvertToPercent(0.0f, 0.0f).IsValid());
 }
+
+} // namespace bandstest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace epapowertest {
+
 namespace {
 
 using namespace vazu::engine;
@@ -99,3 +101,5 @@ TEST_F(EPAPower, FreshnessOfStatusAndLines)
 }
 
 } // namespace
+
+} // namespace epapowertest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace enginestatustest {
+
 namespace {
 
 using namespace vazu::engine;
@@ -166,3 +168,5 @@ TEST(EngineShutOff, DisabledChangesNothingAndDismiss)
 }
 
 } // namespace
+
+} // namespace enginestatustest

@@ -7,6 +7,8 @@
 
 #include <map>
 
+namespace fuelleveltest {
+
 using namespace parameter;
 
 namespace {
@@ -175,3 +177,5 @@ TEST_F(FuelLevelTest, BeforeInitialisationTheTotalIsStale)
    EXPECT_TRUE(IsSpecial(total.value));
    EXPECT_FALSE(common::IsFreshStamp(total.ms, clock.Now()));
 }
+
+} // namespace fuelleveltest

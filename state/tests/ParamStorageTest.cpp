@@ -23,6 +23,8 @@
 #include <initializer_list>
 #include <limits>
 
+namespace paramstoragetest {
+
 using namespace parameter;
 using Loader = ParameterLoaderBase;
 
@@ -371,3 +373,5 @@ TEST_F(ParamStorageTest, FlatcDecodesStoredBlob)
    EXPECT_EQ(attributes.value("keys").toArray().size(), 3);
    EXPECT_EQ(attributes.value("values").toArray()[1].toDouble(), 40.0);
 }
+
+} // namespace paramstoragetest

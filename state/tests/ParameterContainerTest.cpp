@@ -10,6 +10,8 @@
 
 #include <set>
 
+namespace parametercontainertest {
+
 using namespace parameter;
 using Loader = ParameterLoaderBase;
 
@@ -283,3 +285,5 @@ TEST_F(ParameterContainerTest, ColorNames)
    EXPECT_TRUE(Loader::IsRPM("rotor-rpm-2"));
    EXPECT_FALSE(Loader::IsRPM("rpm"));
 }
+
+} // namespace parametercontainertest

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 
+namespace parameterfunctiontest {
+
 using namespace parameter;
 namespace fu = parameter::function_util;
 namespace ugu = parameter::unit_group_util;
@@ -134,3 +136,5 @@ TEST(ParameterFunction, Attributes)
    EXPECT_STREQ(GetAttributeName(A::Vle), "Vle");
    EXPECT_STREQ(GetAttributeName(static_cast<A>(7)), "");
 }
+
+} // namespace parameterfunctiontest

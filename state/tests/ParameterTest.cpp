@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+namespace parametertest {
+
 using namespace parameter;
 
 namespace {
@@ -315,3 +317,5 @@ TEST_F(ParameterTest, ForceValueTakesTheGetterAsItIs)
    EXPECT_EQ(p.GetValueSystem(), 8.0f);
    EXPECT_EQ(source.calls, 2);
 }
+
+} // namespace parametertest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rotaxistest {
+
 namespace {
 
 using namespace vazu::engine;
@@ -184,3 +186,5 @@ TEST_F(RotaxIS, StartThrottle915iSNeverYellow)
 }
 
 } // namespace
+
+} // namespace rotaxistest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ulpowertest {
+
 namespace {
 
 using namespace vazu::engine;
@@ -71,3 +73,5 @@ TEST(ULPower, PlainStatusTexts)
 }
 
 } // namespace
+
+} // namespace ulpowertest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace wmflytest {
+
 namespace {
 
 using namespace vazu::engine;
@@ -79,3 +81,5 @@ TEST_F(WMFly, Identity)
 }
 
 } // namespace
+
+} // namespace wmflytest

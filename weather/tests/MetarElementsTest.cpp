@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace metarelementstest {
+
 namespace {
 
 using namespace vazu::metar;
@@ -400,3 +402,5 @@ TEST(MetarTime, ReportAndTrendTimes)
 }
 
 } // namespace
+
+} // namespace metarelementstest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace metarreporttest {
+
 namespace {
 
 using namespace vazu::metar;
@@ -107,3 +109,5 @@ TEST(MetarReport, PairsInTheAskedOrder)
 }
 
 } // namespace
+
+} // namespace metarreporttest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace metartest {
+
 namespace {
 
 using namespace vazu::metar;
@@ -215,3 +217,5 @@ TEST(Metar, ReportAge)
 }
 
 } // namespace
+
+} // namespace metartest

@@ -5,8 +5,8 @@
 // eight services against a simulated unit on a real bus (in-process or
 // virtual), each with its own receive and update threads.
 
-#include "can/handler/CANHandler.h"
 #include "can/Message.h"
+#include "can/handler/CANHandler.h"
 #include "can/oldservice/AbstractUnit.h"
 #include "can/port/AbstractCanPort.h"
 #include "can/port/LocalBus.h"
@@ -19,6 +19,7 @@
 #include "can/service/push/PushRequest.h"
 #include "can/service/push/PushResponse.h"
 #include "can/service/sync/Synchronize.h"
+#include "can/tests/support/NodeIds.h"
 #include "foundation/time/MonotonicClock.h"
 #include "tools/unitsim/responders/UnitResponders.h"
 
@@ -40,7 +41,7 @@ using Sender = can::service::ObsoleteSender;
 class RecordingNode : public can::oldservice::AbstractUnit
 {
 public:
-   explicit RecordingNode(std::uint8_t node = 200) : AbstractUnit(node) {}
+   explicit RecordingNode(std::uint8_t node = Display) : AbstractUnit(node) {}
 
    bool PostMessage(const can::Message& m) const override
    {
@@ -134,7 +135,7 @@ public:
       void ProcessSpecial(const can::Message&) override {}
    };
 
-   DisplayNode(const PortFactory& ports, std::uint8_t node = 200, unsigned passPauseUs = 50)
+   DisplayNode(const PortFactory& ports, std::uint8_t node = Display, unsigned passPauseUs = 50)
       : m_passPauseUs(passPauseUs),
         m_node(node),
         m_handler(&m_node),

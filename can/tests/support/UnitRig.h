@@ -6,11 +6,12 @@
 // the unit list and the programmer, the CAN handler with the execute
 // requester, the programming requester and the handler's update loop.
 
+#include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/handler/CANHandler.h"
 #include "can/oldservice/ApsRequester.h"
-#include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/service/ObsoleteSender.h"
 #include "can/service/execute/ExecuteRequest.h"
+#include "can/tests/support/NodeIds.h"
 #include "can/tests/support/TransferRig.h"
 #include "can/unit/UnitInfoBase.h"
 #include "can/unit/UnitInfoBaseContainer.h"
@@ -123,7 +124,7 @@ public:
       void ProcessSpecial(const can::Message&) override {}
    };
 
-   UnitDisplay(const PortFactory& ports, std::uint8_t node = 200, std::uint32_t serial = 1000)
+   UnitDisplay(const PortFactory& ports, std::uint8_t node = Display, std::uint32_t serial = 1000)
       : aps(&m_node),
         m_node(node),
         m_handler(&m_node, serial, &list),
@@ -187,7 +188,7 @@ private:
 class RecordingDisplay : private AppFirst
 {
 public:
-   explicit RecordingDisplay(std::uint8_t nodeId = 200)
+   explicit RecordingDisplay(std::uint8_t nodeId = Display)
       : node(nodeId), handler(&node, 1000, &list), execute(&handler.GetServiceHandler().GetSender(), 16), aps(&node)
    {
       App();

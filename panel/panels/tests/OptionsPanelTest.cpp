@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace optionspaneltest {
+
 namespace {
 
 using namespace panel;
@@ -292,3 +294,5 @@ TEST_F(OptionsPanelTest, EveryOptionIconHasItsPicture)
 }
 
 } // namespace
+
+} // namespace optionspaneltest

@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+namespace panelscreentest {
+
 namespace {
 
 using namespace panel;
@@ -266,3 +268,5 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
 }
 
 } // namespace
+
+} // namespace panelscreentest

@@ -37,6 +37,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace panelstest {
+
 namespace {
 
 using namespace panel;
@@ -539,14 +541,14 @@ TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)
       };
       classic.ConfigCenter(nullptr, nullptr);
       PanelEngine engine(QSize(1024, 600), Host());
-      model->GetLayout().EnableEngineExtra(option::layout::EngineItemExtra::Flaps, false);
-      model->GetLayout().EnableEngineExtra(option::layout::EngineItemExtra::UserSwitches, true);
+      model->GetLayout().EnableEngineExtra(::option::layout::EngineItemExtra::Flaps, false);
+      model->GetLayout().EnableEngineExtra(::option::layout::EngineItemExtra::UserSwitches, true);
       engine.SaveEditable();
    }
    Start();
    EXPECT_EQ(model->GetLayout().classicCentre, 1);
-   EXPECT_FALSE(model->GetLayout().IsEngineExtra(option::layout::EngineItemExtra::Flaps));
-   EXPECT_TRUE(model->GetLayout().IsEngineExtra(option::layout::EngineItemExtra::UserSwitches));
+   EXPECT_FALSE(model->GetLayout().IsEngineExtra(::option::layout::EngineItemExtra::Flaps));
+   EXPECT_TRUE(model->GetLayout().IsEngineExtra(::option::layout::EngineItemExtra::UserSwitches));
    PanelClassic classic(QSize(1024, 600), Host());
    std::vector<QString> centre;
    for (const auto& c : classic.GetCentre()->GetChildren()) {
@@ -589,3 +591,5 @@ TEST_F(PanelsTest, EditGroupSelectsInsideTheGroupAndTheKnobWalksIt)
 }
 
 } // namespace
+
+} // namespace panelstest
