@@ -322,6 +322,7 @@ void TarvoApplication::Initialize()
       const auto bind = [this] {
          m_model->SetExternalNMEAReceiver(m_devices->GetExternalNMEAReceiver());
          m_model->SetDeviceFronts(m_devices->GetRadio(), m_devices->GetTransponder());
+         m_model->SetGdl90Device(m_devices->GetGdl90Device());
       };
       bind();
       m_devices->SetOnDevicesReplaced(bind);

@@ -11,6 +11,7 @@
 #include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
 #include "can/unit/UnitInfoBase.h"
+#include "devices/gdl90/DeviceSerial.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
 #include "foundation/file/MemoryFile.h"
@@ -603,6 +604,13 @@ void Model::Update50ms()
    HandlePushReceive();
    HandleBroadcasts();
    HandleExecuteDelays();
+   if (m_gdl90 != nullptr) {
+      // Traffic reports carry pressure altitudes: the filter compares them
+      // with ours, never with the GNSS altitude.
+      const auto [coordinate, valid] = GetCoordinate();
+      const can::StampedRegister pressure = GetStore().Get(can::Id::PressureAltitude);
+      m_gdl90->SetOwnPosition({{coordinate, pressure.value.AsFloat()}, valid && pressure.IsFresh()});
+   }
    const std::uint32_t now = common::GetTime();
    SaveAfterPushes(now);
    RestartAfterSettings(now);
@@ -621,6 +629,9 @@ void Model::Update1s()
    }
    m_navigationStore.UpdateNearest(m_options.aircraft, GetCoordinate().first);
    UpdateDownloads(common::GetTime());
+   if (m_gdl90 != nullptr) {
+      m_weather.DrainFISB(m_gdl90->GetParser().GetFISBParser());
+   }
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
    }

@@ -41,6 +41,10 @@ namespace vazu::database {
 class Database;
 }
 
+namespace vazu::gdl90 {
+class DeviceSerial;
+}
+
 namespace core::download {
 class HttpFetcher;
 }
@@ -154,6 +158,10 @@ public:
    {
       m_externalNMEA = receiver;
    }
+   // The GDL 90 receiver of the device container, null when there is none
+   // (set again whenever the devices are replaced): it gets the own
+   // position every 50 ms, and its FIS-B products are drained once a second.
+   void SetGdl90Device(vazu::gdl90::DeviceSerial* device) noexcept { m_gdl90 = device; }
    option::ModelVisible& GetOptionsBase() const override { return m_options; }
    tarvo::Options& GetOptions() const noexcept { return m_options; }
    void SaveLastKnownCoordinate() override;
@@ -360,6 +368,7 @@ private:
    AbstractModelHost* m_host = nullptr;
    bool m_slave = false;
    const vazu::gnss::AbstractExternalNMEAReceiver* m_externalNMEA = nullptr;
+   vazu::gdl90::DeviceSerial* m_gdl90 = nullptr;
    bool m_inUpdate50ms = false;
    bool m_settingsLossTold = false;
    std::optional<std::uint32_t> m_settingsRestartAtMs;

@@ -2,11 +2,20 @@
 // - reports decoded a second (the parser and the texts of every length and
 //   section a screen asks for) against 1,000 a second, the 50 airfields of a
 //   route within one tick;
-// - one 5,000-station gzip bulk file into the store, as a share of a tick.
+// - one 5,000-station gzip bulk file into the store, as a share of a tick;
+// - GDL 90 frames a second through deframing, check and parsing (uplinks,
+//   traffic, heartbeats) against the about 26 uplinks a second a 115200 bps
+//   line can carry;
+// - 3,500 NEXRAD blocks into the products and read back for drawing, as a
+//   share of the 2 s the products wait to settle.
 
 #include "weather/Metar.h"
 #include "weather/MetarContainer.h"
 #include "weather/MetarReport.h"
+#include "weather/gdl90/GBRProducts.h"
+#include "weather/gdl90/GDLParser.h"
+#include "weather/gdl90/GDLReceiver.h"
+#include "weather/tests/support/Gdl90Frames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +35,9 @@ namespace {
 
 constexpr double TickSeconds = 0.050;
 constexpr double ReportsPerSecondLimit = 1000.0;
+// 115200 bit/s of 10-bit characters over 438-byte framed uplinks.
+constexpr double UplinksPerSecondLimit = 26.0;
+constexpr double SettleSeconds = 2.0;
 
 const std::vector<std::string>& Reports()
 {
@@ -124,6 +136,89 @@ void BM_InsertFromZip5000(benchmark::State& state)
 }
 BENCHMARK(BM_InsertFromZip5000)->Unit(benchmark::kMillisecond);
 
+// One uplink with a text APDU and a NEXRAD block, the ICD traffic report
+// and heartbeat, framed.
+std::vector<std::uint8_t> BenchGdl90Stream()
+{
+   std::vector<std::uint8_t> uplink(vazu::gdl90::Parser::UplinkLength, 0);
+   uplink[0] = 7;
+   uplink[10] = 0xA0;
+   // Station at 40 N 100 W.
+   const auto lat = static_cast<std::uint32_t>(40.0 * 16777216.0 / 360.0);
+   const auto lon = static_cast<std::uint32_t>(260.0 * 16777216.0 / 360.0);
+   uplink[4] = static_cast<std::uint8_t>(lat >> 15);
+   uplink[5] = static_cast<std::uint8_t>(lat >> 7);
+   uplink[6] = static_cast<std::uint8_t>((lat << 1) | (lon >> 23));
+   uplink[7] = static_cast<std::uint8_t>(lon >> 15);
+   uplink[8] = static_cast<std::uint8_t>(lon >> 7);
+   uplink[9] = static_cast<std::uint8_t>(lon << 1);
+   const std::uint32_t block = 600 * 450 + 325;
+   // Product 63 at 12:34, then the block: 32 bins of 1, one of 3.
+   const std::vector<std::uint8_t> apdu{0x00,
+                                        0xFC,
+                                        0x32,
+                                        0x20,
+                                        static_cast<std::uint8_t>(0x80 | (block >> 16)),
+                                        static_cast<std::uint8_t>(block >> 8),
+                                        static_cast<std::uint8_t>(block),
+                                        0xF9,
+                                        0x03};
+   uplink[12] = static_cast<std::uint8_t>(apdu.size() >> 1);
+   uplink[13] = static_cast<std::uint8_t>((apdu.size() & 1) << 7);
+   std::copy(apdu.begin(), apdu.end(), uplink.begin() + 14);
+   std::vector<std::uint8_t> stream = gdl90test::Frame(uplink);
+   const std::vector<std::uint8_t> traffic = gdl90test::Frame(gdl90test::IcdTraffic);
+   stream.insert(stream.end(), traffic.begin(), traffic.end());
+   stream.insert(stream.end(), gdl90test::IcdHeartbeat.begin(), gdl90test::IcdHeartbeat.end());
+   return stream;
+}
+
+void BM_Gdl90Frames(benchmark::State& state)
+{
+   const std::vector<std::uint8_t> stream = BenchGdl90Stream();
+   gdl90test::RecordingSender sender;
+   vazu::gdl90::Receiver receiver;
+   vazu::gdl90::Parser parser(&sender, nullptr);
+   const vazu::gdl90::OwnPosition own{{-2.1467f, 0.7854f, 1524.0f}, true};
+   std::vector<vazu::gdl90::FISBBlockEmpty> empty;
+   std::vector<vazu::gdl90::FISBBlockRLE> rle;
+   for (auto _ : state) {
+      receiver.Process(stream);
+      for (auto f = receiver.GetQueue().PopFront(); !f.empty(); f = receiver.GetQueue().PopFront()) {
+         parser.Process(own, f);
+      }
+      sender.sent.clear();
+      parser.GetFISBParser().GetBlockParser().GetBlocks(vazu::gdl90::Regional).Take(empty, rle);
+      empty.clear();
+      rle.clear();
+   }
+   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 3);
+}
+BENCHMARK(BM_Gdl90Frames);
+
+void BM_Nexrad3500Blocks(benchmark::State& state)
+{
+   std::vector<vazu::gdl90::FISBBlockRLE> rle;
+   for (std::uint32_t i = 0; i < 3500; ++i) {
+      vazu::gdl90::FISBBlockRLE r{
+         vazu::gdl90::FISBBlockRefIndicator(600 * 450 + (i / 60) * 450 + i % 60, false, 0, true),
+         {},
+         vazu::gdl90::DayMinute(100)};
+      r.bins.SetIntensity(i % 128, 5);
+      rle.push_back(r);
+   }
+   for (auto _ : state) {
+      vazu::gdl90::GBRProducts products;
+      products.Update(vazu::gdl90::Regional, {}, rle, vazu::gdl90::DayMinute(100));
+      std::vector<vazu::gdl90::GBRBlock> blocks;
+      std::vector<std::pair<std::uint16_t, vazu::gdl90::FISBBin>> bins;
+      vazu::gdl90::DayMinute minute;
+      products.GetRenderData(vazu::gdl90::Regional, blocks, bins, minute);
+      benchmark::DoNotOptimize(blocks.data());
+   }
+}
+BENCHMARK(BM_Nexrad3500Blocks)->Unit(benchmark::kMillisecond);
+
 class TickReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -152,6 +247,18 @@ public:
       if (zip != m_seconds.end()) {
          std::printf("  5000-station bulk file into the store  %8.2f ms  %.3f of a tick\n", zip->second * 1e3,
                      zip->second / TickSeconds);
+      }
+      const auto gdl = m_seconds.find("BM_Gdl90Frames");
+      if (gdl != m_seconds.end() && gdl->second > 0) {
+         // Each pass is one uplink, one traffic report and one heartbeat.
+         const double uplinks = 1.0 / gdl->second;
+         std::printf("  GDL 90 uplinks with traffic and heartbeat  %10.0f /s vs %4.0f /s a line carries  ratio %.1f\n",
+                     uplinks, UplinksPerSecondLimit, uplinks / UplinksPerSecondLimit);
+      }
+      const auto nexrad = m_seconds.find("BM_Nexrad3500Blocks");
+      if (nexrad != m_seconds.end()) {
+         std::printf("  3500 NEXRAD blocks into the products and out  %8.2f ms  %.4f of the 2 s settle time\n",
+                     nexrad->second * 1e3, nexrad->second / SettleSeconds);
       }
    }
 

@@ -77,4 +77,15 @@ void WeatherModel::InsertFISB(std::span<const std::string> reports)
    }
 }
 
+void WeatherModel::DrainFISB(gdl90::FISBParser& fisb)
+{
+   InsertFISB(fisb.GetTextParser().GetData().Take());
+   for (const gdl90::GBRType type : {gdl90::Regional, gdl90::CONUS}) {
+      std::vector<gdl90::FISBBlockEmpty> empty;
+      std::vector<gdl90::FISBBlockRLE> rle;
+      const gdl90::DayMinute minute = fisb.GetBlockParser().GetBlocks(type).Take(empty, rle);
+      m_nexrad->Update(type, empty, rle, minute);
+   }
+}
+
 } // namespace vazu::weather

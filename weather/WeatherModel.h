@@ -4,6 +4,8 @@
 #include "weather/AbstractFetcher.h"
 #include "weather/MetarContainer.h"
 #include "weather/PeriodicFile.h"
+#include "weather/gdl90/FISBParser.h"
+#include "weather/gdl90/GBRProducts.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +50,10 @@ public:
    // FIS-B text reports: "METAR " or "SPECI ", the station code and a
    // blank, the report. Each goes in under its station, from the code on.
    void InsertFISB(std::span<const std::string> reports);
+   // Once a second: what the GDL 90 receiver's FIS-B decoders collected,
+   // METARs into the store and NEXRAD blocks into the products.
+   void DrainFISB(gdl90::FISBParser& fisb);
+   gdl90::GBRProducts& GetNexrad() noexcept { return *m_nexrad; }
 
    metar::Container& GetMetar() noexcept { return m_metar; }
    const metar::Container& GetMetar() const noexcept { return m_metar; }
@@ -60,6 +66,8 @@ public:
 private:
    metar::Container m_metar;
    Image m_radar;
+   // The map worker reads it under its own mutex.
+   std::unique_ptr<gdl90::GBRProducts> m_nexrad = std::make_unique<gdl90::GBRProducts>();
    std::vector<std::unique_ptr<PeriodicFile>> m_files;
    std::uint32_t m_lastPassMs = 0;
    bool m_passed = false;

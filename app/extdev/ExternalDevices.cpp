@@ -69,10 +69,10 @@ ExternalDevices::ExternalDevices(Environment environment, const option::SerialPo
    case update::ModelData::CPU::PC: ConstructPC(ports, co); break;
    }
    if (m_gdl90 == nullptr && traffic.networkSource == option::Traffic::GDL90Udp) {
-      auto bus = std::make_unique<serial::UDPListen>(m_env.udpPort);
+      auto bus = std::make_unique<serial::UDPListen>(m_env.udpPort, m_env.udpAddress, m_env.udpSource);
       bus->Open();
       const int fd = bus->GetDescriptor();
-      auto device = std::make_unique<vazu::gdl90::DeviceSerial>(std::move(bus), m_env.sender);
+      auto device = std::make_unique<vazu::gdl90::DeviceSerial>(std::move(bus), m_env.sender, m_shortIds);
       Append({fd, std::move(device)});
    }
 }
@@ -124,7 +124,8 @@ ExternalDevices::Created ExternalDevices::CreateDevice(Device kind, std::uint32_
    bus->SetSpeed(speed);
    const int fd = bus->GetDescriptor();
    switch (kind) {
-   case Device::GDL90: return {fd, std::make_unique<vazu::gdl90::DeviceSerial>(std::move(bus), m_env.sender)};
+   case Device::GDL90:
+      return {fd, std::make_unique<vazu::gdl90::DeviceSerial>(std::move(bus), m_env.sender, m_shortIds)};
    case Device::NMEAIn: return {fd, std::make_unique<vazu::gnss::ExtendedReceiverNMEA>(std::move(bus))};
    case Device::Flarm:
       if (m_env.store == nullptr) {

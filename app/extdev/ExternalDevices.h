@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -75,6 +76,10 @@ public:
       can::DirectNOD* store = nullptr;        // the live value store
       std::uint16_t udpPort = 4000;           // GDL 90 over the network
       std::uint32_t startDelayMs = 1000;      // before the first pass
+      // The interface GDL 90 is taken on and its one sender (empty: the
+      // first heard).
+      std::string udpAddress = "127.0.0.1";
+      std::string udpSource{};
       // What the NMEA output sends: the model's GNSS banks and constellations.
       const vazu::gnss::GNSS* gnss = nullptr;
       const nmea::Constellations* constellations = nullptr;

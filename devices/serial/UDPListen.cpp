@@ -12,7 +12,10 @@
 
 namespace serial {
 
-UDPListen::UDPListen(std::uint16_t port) : m_port(port), m_name("UDP:" + std::to_string(port)) {}
+UDPListen::UDPListen(std::uint16_t port, std::string address, std::string source)
+   : m_port(port), m_address(std::move(address)), m_sourceText(std::move(source)), m_name("UDP:" + std::to_string(port))
+{
+}
 
 UDPListen::~UDPListen()
 {
@@ -29,7 +32,22 @@ bool UDPListen::Open()
    }
    sockaddr_in address{};
    address.sin_family = AF_INET;
-   address.sin_addr.s_addr = htonl(INADDR_ANY);
+   if (::inet_pton(AF_INET, m_address.c_str(), &address.sin_addr) != 1) {
+      TARVO_WARN(devices, "serial::UDPListen: invalid address {}", m_address);
+      Close();
+      return false;
+   }
+   m_sourceKnown = false;
+   if (!m_sourceText.empty()) {
+      in_addr source{};
+      if (::inet_pton(AF_INET, m_sourceText.c_str(), &source) != 1) {
+         TARVO_WARN(devices, "serial::UDPListen: invalid sender address {}", m_sourceText);
+         Close();
+         return false;
+      }
+      m_source = source.s_addr;
+      m_sourceKnown = true;
+   }
    address.sin_port = htons(m_port);
    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
       TARVO_WARN(devices, "serial::UDPListen: port {} not available: {}", m_port, std::strerror(errno));
@@ -63,10 +81,20 @@ int UDPListen::Read(std::span<std::uint8_t> buffer)
    if (m_fd < 0) {
       return -1;
    }
-   if (m_pendingBegin == m_pendingEnd) {
-      const ssize_t n = ::recv(m_fd, m_datagram.data(), m_datagram.size(), 0);
+   while (m_pendingBegin == m_pendingEnd) {
+      sockaddr_in from{};
+      socklen_t fromSize = sizeof from;
+      const ssize_t n = ::recvfrom(m_fd, m_datagram.data(), m_datagram.size(), 0, reinterpret_cast<sockaddr*>(&from),
+                                   &fromSize);
       if (n < 0) {
          return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+      }
+      if (!m_sourceKnown) {
+         m_source = from.sin_addr.s_addr;
+         m_sourceKnown = true;
+      } else if (from.sin_addr.s_addr != m_source) {
+         ++m_foreign;
+         continue;
       }
       m_pendingBegin = 0;
       m_pendingEnd = static_cast<std::size_t>(n);

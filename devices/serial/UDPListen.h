@@ -9,14 +9,20 @@
 
 namespace serial {
 
-// A bus that receives the UDP datagrams sent to one port of every
-// interface; their bytes are read as one stream, none lost to a short read
-// buffer. It sends nothing.
+// A bus that receives the UDP datagrams sent to one port of one interface
+// (the loopback one unless an address is given) from one sender: the one
+// set, or else the first heard; datagrams of any other host are counted and
+// dropped, so no host on another network can feed it. Their bytes are read
+// as one stream, none lost to a short read buffer. It sends nothing.
 class UDPListen : public AbstractBus
 {
 public:
    // Port 0 binds a free port (GetPort tells which).
-   explicit UDPListen(std::uint16_t port);
+   static constexpr const char* DefaultAddress = "127.0.0.1";
+
+   // The address of the interface to listen on and the one sender to take
+   // (empty: the first heard), both IPv4 in dotted form.
+   explicit UDPListen(std::uint16_t port, std::string address = DefaultAddress, std::string source = {});
    ~UDPListen() override;
 
    bool Open() override;
@@ -28,9 +34,16 @@ public:
    const std::string& GetName() const noexcept override { return m_name; }
    // The bound port once open.
    std::uint16_t GetPort() const noexcept { return m_port; }
+   // Datagrams of other senders dropped since the start.
+   std::uint32_t GetForeignDatagrams() const noexcept { return m_foreign; }
 
 private:
    std::uint16_t m_port;
+   std::string m_address;
+   std::string m_sourceText;
+   std::uint32_t m_source = 0; // network order; 0 until set or first heard
+   bool m_sourceKnown = false;
+   std::uint32_t m_foreign = 0;
    std::string m_name;
    int m_fd = -1;
    // The rest of a datagram larger than the last read.

@@ -5,6 +5,8 @@
 #include "devices/serial/SerialLinux.h"
 #include "devices/serial/TCP.h"
 #include "devices/tests/support/LinePeers.h"
+#include "devices/tests/support/QueueBus.h"
+#include "foundation/time/MonotonicClock.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "devices/serial/UDPListen.h"
@@ -112,9 +114,18 @@ TEST(SerialLinuxTest, APortThatIsNotThereFailsToOpen)
    ::unsetenv("TARVO_ROOT");
 }
 
-int SendUdp(std::uint16_t port, const std::vector<std::uint8_t>& bytes)
+int SendUdp(std::uint16_t port, const std::vector<std::uint8_t>& bytes, const char* from = nullptr)
 {
    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+   if (from != nullptr) {
+      sockaddr_in self{};
+      self.sin_family = AF_INET;
+      ::inet_pton(AF_INET, from, &self.sin_addr);
+      if (::bind(fd, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
+         ::close(fd);
+         return -1;
+      }
+   }
    sockaddr_in to{};
    to.sin_family = AF_INET;
    to.sin_port = htons(port);
@@ -135,6 +146,50 @@ TEST(UDPListenTest, ADatagramLongerThanTheReadBufferLosesNothing)
    }
    ASSERT_EQ(SendUdp(bus.GetPort(), datagram), 1000);
    EXPECT_EQ(ReadAll(bus), datagram);
+}
+
+TEST(UDPListenTest, TakesOnlyLoopbackAndOneSender)
+{
+   serial::UDPListen bus(0);
+   ASSERT_TRUE(bus.Open());
+   // Bound to the loopback interface alone.
+   sockaddr_in bound{};
+   socklen_t size = sizeof bound;
+   ASSERT_EQ(::getsockname(bus.GetDescriptor(), reinterpret_cast<sockaddr*>(&bound), &size), 0);
+   EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+
+   // The first sender heard is the one; another host's datagrams are dropped.
+   ASSERT_EQ(SendUdp(bus.GetPort(), {1, 2}, "127.0.0.1"), 2);
+   ASSERT_EQ(SendUdp(bus.GetPort(), {9, 9, 9}, "127.0.0.2"), 3);
+   ASSERT_EQ(SendUdp(bus.GetPort(), {3}, "127.0.0.1"), 1);
+   EXPECT_EQ(ReadAll(bus), (std::vector<std::uint8_t>{1, 2, 3}));
+   EXPECT_EQ(bus.GetForeignDatagrams(), 1u);
+
+   // A set sender is the only one from the start.
+   serial::UDPListen set(0, "127.0.0.1", "127.0.0.2");
+   ASSERT_TRUE(set.Open());
+   ASSERT_EQ(SendUdp(set.GetPort(), {1}, "127.0.0.1"), 1);
+   ASSERT_EQ(SendUdp(set.GetPort(), {2}, "127.0.0.2"), 1);
+   EXPECT_EQ(ReadAll(set), (std::vector<std::uint8_t>{2}));
+   EXPECT_EQ(set.GetForeignDatagrams(), 1u);
+}
+
+TEST(Gdl90DeviceTest, AliveFor5000MsAfterAHeartbeat)
+{
+   common::FakeMonotonicClock clock(100000);
+   auto bus = std::make_unique<testbus::QueueBus>();
+   testbus::QueueBus& feed = *bus;
+   vazu::gdl90::DeviceSerial device(std::move(bus), nullptr);
+   device.Process();
+   EXPECT_FALSE(device.IsAlive());
+   const std::vector<std::uint8_t> heartbeat{0x7E, 0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02, 0xB3, 0x8B, 0x7E};
+   feed.Put(std::string(heartbeat.begin(), heartbeat.end()));
+   device.Process();
+   EXPECT_TRUE(device.IsAlive());
+   clock.Advance(4999);
+   EXPECT_TRUE(device.IsAlive());
+   clock.Advance(1);
+   EXPECT_FALSE(device.IsAlive());
 }
 
 TEST(Gdl90DeviceTest, RecordsEveryByteAndCountsFrames)
