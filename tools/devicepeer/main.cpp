@@ -41,6 +41,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tools/peerlink/PseudoTerminal.h"
+
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -70,18 +72,6 @@ long NowMs()
    return static_cast<long>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
          .count());
-}
-
-speed_t SpeedCode(long bps)
-{
-   switch (bps) {
-   case 4800: return B4800;
-   case 19200: return B19200;
-   case 38400: return B38400;
-   case 57600: return B57600;
-   case 115200: return B115200;
-   default: return B9600;
-   }
 }
 
 std::string Hex(const Bytes& bytes)
@@ -557,22 +547,8 @@ int main(int argc, char** argv)
    std::signal(SIGINT, OnSignal);
    std::signal(SIGPIPE, SIG_IGN);
 
-   int fd = -1;
-   int slave = -1;
-   char name[256] = {};
-   if (::openpty(&fd, &slave, name, nullptr, nullptr) != 0) {
-      std::fprintf(stderr, "devicepeer: openpty: %s\n", std::strerror(errno));
-      return 1;
-   }
-   termios raw{};
-   ::tcgetattr(slave, &raw);
-   ::cfmakeraw(&raw);
-   ::cfsetspeed(&raw, SpeedCode(o.speed));
-   ::tcsetattr(slave, TCSANOW, &raw);
-   ::close(slave); // the port side opens it by the link
-   ::unlink(o.link.c_str());
-   if (::symlink(name, o.link.c_str()) != 0) {
-      std::fprintf(stderr, "devicepeer: link %s: %s\n", o.link.c_str(), std::strerror(errno));
+   const int fd = peerlink::OpenLinked(o.link, o.speed > 0 ? o.speed : 9600, "devicepeer");
+   if (fd < 0) {
       return 1;
    }
    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);

@@ -40,6 +40,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tools/peerlink/PseudoTerminal.h"
+
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -117,24 +119,6 @@ std::vector<std::string> FlarmCycle(long second, long targets)
       out.push_back(Checksummed("PFLAO,2,0,460100000,140100000,1000,0,2000,1800000000,ABC123,2,41"));
    }
    return out;
-}
-
-long SpeedOf(speed_t code)
-{
-   struct Row
-   {
-      speed_t code;
-      long bps;
-   };
-   static constexpr Row rows[] = {{B1200, 1200},     {B2400, 2400},     {B4800, 4800},   {B9600, 9600},
-                                  {B19200, 19200},   {B38400, 38400},   {B57600, 57600}, {B115200, 115200},
-                                  {B230400, 230400}, {B460800, 460800}, {B0, 0}};
-   for (const Row& r : rows) {
-      if (r.code == code) {
-         return r.bps;
-      }
-   }
-   return -1;
 }
 
 // The sentences gpsbabel writes for a GPX file (run without a shell).
@@ -260,20 +244,8 @@ int main(int argc, char** argv)
    int out = -1;   // where the sentences go
    int watch = -1; // whose termios tells the port's speed
    if (!o.link.empty()) {
-      int slave = -1;
-      char name[256] = {};
-      if (::openpty(&out, &slave, name, nullptr, nullptr) != 0) {
-         std::fprintf(stderr, "nmeapeer: openpty: %s\n", std::strerror(errno));
-         return 1;
-      }
-      termios raw{};
-      ::tcgetattr(slave, &raw);
-      ::cfmakeraw(&raw);
-      ::tcsetattr(slave, TCSANOW, &raw);
-      ::close(slave); // the port side opens it by the link
-      ::unlink(o.link.c_str());
-      if (::symlink(name, o.link.c_str()) != 0) {
-         std::fprintf(stderr, "nmeapeer: link %s: %s\n", o.link.c_str(), std::strerror(errno));
+      out = peerlink::OpenLinked(o.link, 0, "nmeapeer");
+      if (out < 0) {
          return 1;
       }
       watch = out; // termios requests on the master reach the port side
@@ -320,7 +292,7 @@ int main(int argc, char** argv)
       bool matched = true;
       if (o.speed > 0 && watch >= 0) {
          termios t{};
-         matched = ::tcgetattr(watch, &t) == 0 && SpeedOf(::cfgetospeed(&t)) == o.speed;
+         matched = ::tcgetattr(watch, &t) == 0 && peerlink::SpeedOf(::cfgetospeed(&t)) == o.speed;
       }
       std::string bytes = o.sentences[o.flarm ? index++ : index++ % o.sentences.size()] + "\r\n";
       if (!matched) {
