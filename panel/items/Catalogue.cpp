@@ -4,6 +4,7 @@
 #include "panel/items/attitude/AHRS.h"
 #include "panel/items/param/Arc.h"
 #include "panel/items/param/Bar.h"
+#include "panel/items/status/StatusTop.h"
 #include "state/parameter/ParameterContainer.h"
 
 #include <array>
@@ -77,10 +78,21 @@ std::unique_ptr<AbstractItem> MakeAttitude(const Row& row, const Inputs& inputs)
    return AtRowSize(std::make_unique<AHRS>(0.5f, *inputs.parameters, inputs.flight), row);
 }
 
+// The top status bar across the row's width; its frame until the display's
+// state can be read.
+std::unique_ptr<AbstractItem> MakeStatusTop(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr || inputs.status == nullptr) {
+      return Frame(row, inputs);
+   }
+   return std::make_unique<StatusTop>(StatusTop::AzimuthPosition::Centre, row.size.width(), *inputs.parameters,
+                                      inputs.status);
+}
+
 // clang-format off
 constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
-   {Kind::StatusTop, "status top", "status top", QSize(800, 30), &Frame},
-   {Kind::StatusBar, "status bar", "status bar", QSize(800, 30), &Frame},
+   {Kind::StatusTop, "status top", "status top", QSize(800, 35), &MakeStatusTop},
+   {Kind::StatusBar, "status bar", "status bar", QSize(800, 35), &MakeStatusTop},
    {Kind::NewTraffic, "new traffic", "new traffic", QSize(192, 36), &Frame},
    {Kind::TrafficAlert, "traffic alert", "traffic alert", QSize(222, 180), &Frame},
    {Kind::Checklist, "checklist", "checklist", QSize(680, 108), &Frame},

@@ -102,6 +102,7 @@ struct Inputs
    AbstractRadioSource* radio = nullptr;
    AbstractTransponderSource* transponder = nullptr;
    AbstractAutopilotSource* autopilot = nullptr;
+   const AbstractStatusSource* status = nullptr;
 };
 
 struct Row;

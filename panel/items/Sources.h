@@ -107,4 +107,31 @@ public:
    virtual void Disconnect() = 0;
 };
 
+// What the top status bar reads of the display beyond its parameters.
+class AbstractStatusSource
+{
+public:
+   virtual ~AbstractStatusSource() = default;
+
+   // The GNSS status word (fix in bits 16-18) and whether the primary
+   // source is the active one.
+   virtual common::StampedValue<std::uint32_t> GetGnssStatus() const = 0;
+   virtual bool IsPrimaryGnss() const = 0;
+   // The traffic receiver's status word and whether FLARM reports errors.
+   virtual common::StampedValue<std::uint16_t> GetTrafficStatus() const = 0;
+   virtual bool HasFlarmErrors() const = 0;
+   // The board battery: state 0 charging, 1 discharging, 2 full, 3 fault,
+   // 4 none; capacity as a fraction.
+   virtual std::pair<int, float> GetBattery() const = 0;
+   virtual bool IsNetworkAvailable() const = 0;
+   // 0 no external navigator, 1 alive, 2 alive and its direct-to followed.
+   virtual int GetExternalNavigator() const = 0;
+   // Seconds of the local day.
+   virtual int GetLocalSeconds() const = 0;
+   // Desired azimuth and the active source's true track (radians).
+   virtual std::pair<float, float> GetDesiredAzimuthAndTrack() const = 0;
+   // The azimuth as the pilot's reference and mode show it, stamped.
+   virtual common::StampedValue<std::string> GetAzimuthText() const = 0;
+};
+
 } // namespace panel::item

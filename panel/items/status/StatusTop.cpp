@@ -1,0 +1,344 @@
+#include "panel/items/status/StatusTop.h"
+
+#include "app/base/Pixmaps.h"
+#include "foundation/text/Format.h"
+#include "foundation/time/Freshness.h"
+#include "foundation/time/MonotonicClock.h"
+#include "foundation/units/Unit.h"
+#include "panel/Commons.h"
+#include "panel/PainterGL.h"
+#include "panel/items/Sources.h"
+#include "panel/items/utils/Blink.h"
+#include "state/format/ValueFormat.h"
+#include "state/parameter/Parameter.h"
+#include "state/parameter/ParameterContainer.h"
+
+#include <QPolygonF>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace panel::item {
+
+namespace {
+
+// Anchors of the fields as fractions of the width; 3 to 6 move with the tab.
+constexpr std::array<float, 10> StatusRelPosX = {0.02125f, 0.095f,  0.19125f, 0.34875f, 0.37875f,
+                                                 0.6125f,  0.6375f, 0.71625f, 0.8125f,  0.575f};
+
+// The pixmaps this bar draws.
+enum StatusIcon : int
+{
+   IconOat = 56,
+   IconTime = 58,
+   IconStopwatch = 59,
+   IconCdiBar = 62,
+   IconBatCharging = 71,
+   IconWarning = 65,
+   IconBat000 = 66,
+   IconBatErr = 70,
+   IconWifi = 72,
+   IconGpsNone = 74,
+   IconGpsErr = 78,
+   IconFlarmNone = 79,
+   IconExternal = 87,
+   IconExternalDt = 88,
+   IconGdl90None = 84,
+};
+constexpr std::array<int, 30> StatusPixmaps = {56, 57, 58, 59, 60, 61, 62, 63, 71, 64, 65, 66, 67, 68, 69,
+                                               70, 72, 87, 88, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84};
+
+constexpr float SteeringLimit = 10.0f * std::numbers::pi_v<float> / 180.0f;
+constexpr float SteeringSteady = 9.5f * std::numbers::pi_v<float> / 180.0f;
+
+pixmap::Id StatusPixmap(int id)
+{
+   return pixmap::Id{static_cast<std::uint32_t>(id)};
+}
+
+std::string FormatHoursMinutes(int seconds)
+{
+   return common::FormatSecs(seconds, common::ShowSeconds::No, common::ShowLeadZero::Yes);
+}
+
+} // namespace
+
+StatusTop::StatusTop(AzimuthPosition position, int screenWidth, const parameter::ParameterContainer& parameters,
+                     const AbstractStatusSource* source)
+   : AbstractItem(QStringLiteral("status"), QRect(0, 0, screenWidth, BarHeight(screenWidth))),
+     m_position(position),
+     m_flyingTime(parameters.Find(can::Id::FlyingTime)),
+     m_oat(parameters.Find(can::Id::OutsideAirTemperature)),
+     m_source(source)
+{
+}
+
+int StatusTop::BarHeight(int width) noexcept
+{
+   return static_cast<int>(std::lround(static_cast<double>(width) / 23.0));
+}
+
+int StatusTop::Shift(AzimuthPosition position, int width) noexcept
+{
+   return position == AzimuthPosition::Centre ? 0 : static_cast<int>(static_cast<float>(width) * -0.15f);
+}
+
+float StatusTop::ReduceAngle(float radians) noexcept
+{
+   constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
+   float a = std::fmod(radians, TwoPi);
+   if (a < -std::numbers::pi_v<float>) {
+      a += TwoPi;
+   } else if (a >= std::numbers::pi_v<float>) {
+      a -= TwoPi;
+   }
+   return a;
+}
+
+StatusTop::Needle StatusTop::PlaceNeedle(float deviation, float left, float width, bool blinkOn) noexcept
+{
+   const float d = ReduceAngle(deviation);
+   Needle needle;
+   if (d < -SteeringLimit) {
+      needle.x = left;
+   } else if (d > SteeringLimit) {
+      needle.x = left + width;
+   } else {
+      needle.x = left + width / 2.0f + d / SteeringLimit * width / 2.0f;
+   }
+   needle.drawn = std::fabs(d) < SteeringSteady || blinkOn;
+   return needle;
+}
+
+int StatusTop::BatteryLevel(float capacity) noexcept
+{
+   const int p = static_cast<int>(capacity * 100.0f);
+   if (p > 99) {
+      return 3;
+   }
+   // p / 25 truncates toward zero; a capacity of -0.25 or less would give -1.
+   return std::clamp(p / 25, 0, 3);
+}
+
+int StatusTop::GnssIcon(const common::StampedValue<std::uint32_t>& status, bool primary, bool blinkOn,
+                        std::uint32_t now)
+{
+   if (!primary && blinkOn) {
+      return IconWarning;
+   }
+   if (!status.IsFresh(now)) {
+      return blinkOn ? IconGpsNone : IconGpsErr;
+   }
+   switch ((status.value >> 16) & 0x7u) {
+   case 0: return blinkOn ? IconGpsNone : IconGpsNone + 1;
+   case 2: return IconGpsNone + 1;
+   case 3: return IconGpsNone + 2;
+   case 4: return IconGpsNone + 3;
+   default: return IconGpsErr;
+   }
+}
+
+int StatusTop::TrafficIcon(const common::StampedValue<std::uint16_t>& status, bool flarmErrors, bool blinkOn,
+                           std::uint32_t now)
+{
+   if (status.GetAge(now) > 3000) {
+      return -1;
+   }
+   const std::uint16_t s = status.value;
+   if ((s & (1u << 8)) != 0) {
+      return (s & (1u << 15)) != 0 ? IconGdl90None + 1 : IconGdl90None;
+   }
+   if (flarmErrors && !blinkOn) {
+      return IconFlarmNone + 4;
+   }
+   const bool gps = (s & (1u << 2)) != 0;
+   const bool transmits = (s & (1u << 3)) != 0;
+   if (gps && transmits) {
+      return IconFlarmNone + 3;
+   }
+   return gps ? IconFlarmNone + 1 : (transmits ? IconFlarmNone + 2 : IconFlarmNone);
+}
+
+std::string StatusTop::CutName(std::string_view name)
+{
+   constexpr int MaxChars = 7;
+   int chars = 0;
+   for (std::size_t i = 0; i < name.size(); ++i) {
+      // A UTF-8 continuation byte belongs to the character before it.
+      if ((static_cast<unsigned char>(name[i]) & 0xC0u) == 0x80u) {
+         continue;
+      }
+      if (chars == MaxChars) {
+         return std::string(name.substr(0, i)) + "..";
+      }
+      ++chars;
+   }
+   return std::string(name);
+}
+
+void StatusTop::PrepareDraw(PainterGL* painter)
+{
+   const float w = static_cast<float>(GetWidth());
+   m_shift = Shift(m_position, GetWidth());
+   for (int id : StatusPixmaps) {
+      painter->AddToAtlas(StatusPixmap(id), std::string());
+   }
+   m_penId = painter->GetAtlas().AddImage(16, {{0.0f, Qt::yellow}, {0.8f, Qt::yellow}}, std::string());
+   const float e = static_cast<float>(static_cast<int>(0.6f * static_cast<float>(GetHeight())));
+   m_crossSize = QSizeF(2.0 * e, e);
+   m_anchors.resize(StatusRelPosX.size());
+   for (std::size_t i = 0; i < StatusRelPosX.size(); ++i) {
+      m_anchors[i] = QPointF(w * StatusRelPosX[i], Commons::GetPixel(9.0f));
+      if (i >= 3 && i <= 6) {
+         m_anchors[i].rx() += m_shift;
+      }
+   }
+   if (m_position == AzimuthPosition::Left) {
+      m_anchors[2] = m_anchors[9];
+   }
+}
+
+void StatusTop::DrawBackground(PainterGL* painter) const
+{
+   const float w = static_cast<float>(GetWidth());
+   const float h = static_cast<float>(GetHeight());
+   const float k = static_cast<float>(static_cast<int>(0.32f * w));
+   const float e = static_cast<float>(static_cast<int>(0.6f * h));
+   const float s = static_cast<float>(m_shift);
+   // A black band with a tab reaching the bottom edge, its sides at 45 degrees.
+   const QPolygonF shape({QPointF(0, 0), QPointF(0, e), QPointF(k + e + s - h, e), QPointF(s + k, h),
+                          QPointF(w + s - k, h), QPointF(w + h + s - k - e, e), QPointF(w, e), QPointF(w, 0)});
+   const std::vector<QPointF> points(shape.begin(), shape.end());
+   painter->AddArea(points, PainterGL::Triangulate(shape), 0xFF000000u);
+}
+
+void StatusTop::DrawField(PainterGL* painter, int anchor, int icon, std::string_view text) const
+{
+   painter->AddImageText(m_anchors[static_cast<std::size_t>(anchor)], painter->AddToAtlas(StatusPixmap(icon), {}), text,
+                         1.0f, 0.25f);
+}
+
+void StatusTop::DrawCross(PainterGL* painter, const QPointF& at, float factor) const
+{
+   const QSizeF size = m_crossSize * factor;
+   painter->AddCross(QRectF(at.x() - size.width() / 2.0, at.y() - size.height() / 2.0, size.width(), size.height()));
+}
+
+void StatusTop::DrawIcons(PainterGL* painter, const QRectF& rect, bool blinkOn) const
+{
+   opengl::TextureAtlas& atlas = painter->GetAtlas();
+   const float fh = 0.45f * static_cast<float>(GetHeight());
+   const float dy = (static_cast<float>(rect.height()) - fh) / 2.0f;
+   const std::uint32_t now = common::GetMonotonicMs();
+
+   const auto [state, capacity] = m_source->GetBattery();
+   const QSizeF batSize = atlas.GetSizeScaledToHeight(painter->AddToAtlas(StatusPixmap(IconBat000), {}), fh);
+   const QRectF bat(std::round(rect.right() - batSize.width()), static_cast<int>(dy), batSize.width(),
+                    batSize.height());
+   int batIcon = -1;
+   if (state == 2) {
+      batIcon = IconBat000 + 3;
+   } else if (state == 3) {
+      batIcon = IconBatErr;
+   } else if (state == 0 || state == 1) {
+      batIcon = IconBat000 + BatteryLevel(capacity);
+   }
+   if (batIcon >= 0) {
+      painter->AddImage(bat, painter->AddToAtlas(StatusPixmap(batIcon), {}));
+   }
+   if (state == 0) {
+      painter->AddImage(bat.translated(-bat.width(), 0), painter->AddToAtlas(StatusPixmap(IconBatCharging), {}));
+   }
+
+   std::vector<int> icons{GnssIcon(m_source->GetGnssStatus(), m_source->IsPrimaryGnss(), blinkOn, now)};
+   if (m_source->IsNetworkAvailable()) {
+      icons.push_back(IconWifi);
+   }
+   if (const int external = m_source->GetExternalNavigator(); external > 0) {
+      icons.push_back(external == 2 ? IconExternalDt : IconExternal);
+   }
+   if (const int traffic = TrafficIcon(m_source->GetTrafficStatus(), m_source->HasFlarmErrors(), blinkOn, now);
+       traffic > 0) {
+      icons.push_back(traffic);
+   }
+   std::vector<std::pair<int, QSizeF>> sized;
+   float total = 0.0f;
+   for (int icon : icons) {
+      const int id = painter->AddToAtlas(StatusPixmap(icon), {});
+      const QSizeF size = atlas.GetSizeScaledToHeight(id, fh);
+      sized.emplace_back(id, size);
+      total += static_cast<float>(size.width()) + 3.0f;
+   }
+   float x = static_cast<float>(static_cast<int>(rect.x() + 0.4 * rect.width() - total / 2.0f));
+   for (const auto& [id, size] : sized) {
+      painter->AddImage(QRectF(QPointF(x, dy), size), id);
+      x = static_cast<float>(static_cast<int>(x + static_cast<float>(size.width()) + 3.0f));
+   }
+}
+
+void StatusTop::DrawSteering(PainterGL* painter, const QRectF& rect, bool blinkOn) const
+{
+   painter->AddImage(rect, painter->AddToAtlas(StatusPixmap(IconCdiBar), {}));
+   const auto [desired, track] = m_source->GetDesiredAzimuthAndTrack();
+   const Needle needle = PlaceNeedle(desired - track, static_cast<float>(rect.x()), static_cast<float>(rect.width()),
+                                     blinkOn);
+   if (needle.drawn) {
+      painter->AddLine(needle.x, static_cast<float>(rect.bottom()), needle.x, static_cast<float>(rect.top()), m_penId,
+                       5.0f, 0.0f);
+   }
+}
+
+void StatusTop::Draw(PainterGL* painter)
+{
+   AbstractItem::Draw(painter);
+   const float w = static_cast<float>(GetWidth());
+   const float h = static_cast<float>(GetHeight());
+   const std::uint32_t now = common::GetMonotonicMs();
+   const bool blinkOn = (now & utils::BlinkBit) != 0;
+
+   DrawBackground(painter);
+   painter->SetFont(0.45f * h, Qt::white, 1.0f, Qt::black, -1.0f);
+
+   DrawField(painter, 0, IconOat, vazu::format::ToString(*m_oat, 0, unit::FormatType::Glyph1));
+   if (!common::IsFreshStamp(m_oat->GetTimeStamp(0), now)) {
+      DrawCross(painter, m_anchors[0]);
+   }
+   // A flight time that no longer arrives is crossed, never shown as live.
+   DrawField(painter, 1, IconStopwatch, FormatHoursMinutes(static_cast<int>(m_flyingTime->GetValueSystem(0))));
+   if (!common::IsFreshStamp(m_flyingTime->GetTimeStamp(0), now)) {
+      DrawCross(painter, m_anchors[1]);
+   }
+   if (m_source == nullptr) {
+      return;
+   }
+   DrawField(painter, 7, IconTime, FormatHoursMinutes(m_source->GetLocalSeconds()));
+
+   const float k = static_cast<float>(static_cast<int>(0.32f * w));
+   const float e = static_cast<float>(static_cast<int>(0.6f * h));
+   DrawIcons(painter, QRectF((w - 2.0f) - 0.35f * k, 0.0f, 0.35f * k, e), blinkOn);
+
+   const float sw = 0.46f * (w - 2.0f * k);
+   const float sx = static_cast<float>(m_shift + GetWidth() / 2) - sw / 2.0f;
+   DrawSteering(painter, QRectF(sx, 0.0f, sw, 0.4f * h), blinkOn);
+
+   painter->SetFont(0.55f * h, Qt::white, 1.05f, Qt::black, -1.0f);
+   const QRectF azimuthRect(sx, 0.0f, sw, h);
+   const common::StampedValue<std::string> azimuth = m_source->GetAzimuthText();
+   painter->AddText(azimuth.value, azimuthRect, 0.5f, 0.95f);
+   if (!azimuth.IsFresh(now)) {
+      DrawCross(painter, azimuthRect.center(), 1.5f);
+   }
+}
+
+bool StatusTop::OnTouch(const QPoint&)
+{
+   return true;
+}
+
+bool StatusTop::OnLongTouch(const QPoint&)
+{
+   return false;
+}
+
+} // namespace panel::item
