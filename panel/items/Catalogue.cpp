@@ -189,3 +189,12 @@ std::unique_ptr<AbstractItem> Make(Kind kind, const Inputs& inputs, const QRect&
 }
 
 } // namespace panel::item
+
+namespace panel::item {
+
+std::unique_ptr<AbstractItem> MakeStatusBar(const Inputs& inputs, int screenWidth)
+{
+   return Make(Kind::StatusBar, inputs, QRect(0, 0, screenWidth, StatusTop::BarHeight(screenWidth)));
+}
+
+} // namespace panel::item

@@ -128,5 +128,7 @@ const Row* FindRow(std::string_view name) noexcept;
 // named name (empty: its caption).
 std::unique_ptr<AbstractItem> Make(Kind kind, const Inputs& inputs = {}, const QRect& geometry = {},
                                    const QString& name = {});
+// The top status bar across a screen of that width, at its own height.
+std::unique_ptr<AbstractItem> MakeStatusBar(const Inputs& inputs, int screenWidth);
 
 } // namespace panel::item

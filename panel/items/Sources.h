@@ -107,6 +107,20 @@ public:
    virtual void Disconnect() = 0;
 };
 
+// The navigation target as the top status bar shows it; the texts are in the
+// pilot's units and local time.
+struct StatusTargets
+{
+   std::string bearing; // azimuth and, when the distance is positive, the distance
+   bool gnss = false;   // without a position the figures are crossed
+   float nextSeconds = 0.0f;
+   std::string nextEta;
+   std::string nextName;
+   float destinationSeconds = 0.0f; // 0 unless a route of several points is flown
+   std::string destinationEta;
+   std::string destinationName;
+};
+
 // What the top status bar reads of the display beyond its parameters.
 class AbstractStatusSource
 {
@@ -126,8 +140,10 @@ public:
    virtual bool IsNetworkAvailable() const = 0;
    // 0 no external navigator, 1 alive, 2 alive and its direct-to followed.
    virtual int GetExternalNavigator() const = 0;
-   // Seconds of the local day.
+   // Seconds of the local day: now and the sunset.
    virtual int GetLocalSeconds() const = 0;
+   virtual int GetLocalSunset() const = 0;
+   virtual StatusTargets GetTargets() const = 0;
    // Desired azimuth and the active source's true track (radians).
    virtual std::pair<float, float> GetDesiredAzimuthAndTrack() const = 0;
    // The azimuth as the pilot's reference and mode show it, stamped.

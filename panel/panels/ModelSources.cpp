@@ -1,6 +1,8 @@
 #include "panel/panels/ModelSources.h"
 
+#include "app/TarvoApplication.h"
 #include "app/TarvoModel.h"
+#include "app/system/SystemManagement.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
 #include "panel/MenuItems.h"
@@ -17,7 +19,8 @@ constexpr int BugEditorCancelMs = 6000;
 
 } // namespace
 
-ModelSources::ModelSources(PanelHost host) : m_host(std::move(host)), m_radio(m_host.model), m_transponder(m_host.model)
+ModelSources::ModelSources(PanelHost host)
+   : m_host(std::move(host)), m_radio(m_host.model), m_transponder(m_host.model), m_status(m_host.model)
 {
 }
 
@@ -158,6 +161,105 @@ void ModelSources::Disconnect()
    m_host.model->DisconnectAutopilot();
 }
 
+namespace {
+
+// The running program's application; none in the panels' tests.
+core::TarvoApplication* StatusApplication()
+{
+   return qobject_cast<core::TarvoApplication*>(QCoreApplication::instance());
+}
+
+} // namespace
+
+common::StampedValue<std::uint32_t> ModelSources::Status::GetGnssStatus() const
+{
+   return m_model->GetGNSS().GetActive().GetStatus();
+}
+
+bool ModelSources::Status::IsPrimaryGnss() const
+{
+   return m_model->GetGNSS().GetActiveBank() == 0;
+}
+
+common::StampedValue<std::uint16_t> ModelSources::Status::GetTrafficStatus() const
+{
+   const auto [record, stamp] = m_model->GetTraffic().GetModel().GetStatus();
+   return {static_cast<std::uint16_t>(record.GetU64() & 0xFFFFu), stamp};
+}
+
+bool ModelSources::Status::HasFlarmErrors() const
+{
+   return m_model->GetTraffic().GetErrors().GetCount() > 0;
+}
+
+std::pair<int, float> ModelSources::Status::GetBattery() const
+{
+   core::TarvoApplication* app = StatusApplication();
+   if (app == nullptr || app->GetSystemManagement() == nullptr) {
+      return {core::Battery::None, 0.0f};
+   }
+   const core::Battery& battery = app->GetSystemManagement()->GetBattery();
+   return {battery.GetStatus(), battery.GetCharge()};
+}
+
+bool ModelSources::Status::IsNetworkAvailable() const
+{
+   core::TarvoApplication* app = StatusApplication();
+   return app != nullptr && app->IsNetworkAvailable();
+}
+
+int ModelSources::Status::GetExternalNavigator() const
+{
+   if (!m_model->IsExternalNMEAAlive()) {
+      return 0;
+   }
+   return m_model->IsFollowExternalDirectTo() ? 2 : 1;
+}
+
+int ModelSources::Status::GetLocalSeconds() const
+{
+   return static_cast<int>(m_model->GetClock().GetSecondsLocal());
+}
+
+int ModelSources::Status::GetLocalSunset() const
+{
+   return static_cast<int>(m_model->GetClock().ConvertToLocal(m_model->GetSunriseSunset().GetSunset()));
+}
+
+item::StatusTargets ModelSources::Status::GetTargets() const
+{
+   const vazu::navigation::CoreResult& result = m_model->GetNavigation().GetResult();
+   const auto [azimuth, distance, time] = result.GetDesiredAzimuthDistanceTime();
+   item::StatusTargets targets;
+   targets.bearing = m_model->GetFormattedAzimuth(azimuth);
+   if (distance > 0.0f) {
+      targets.bearing += ' ' + m_model->GetFormattedDistance(distance, unit::FormatType::Glyph1);
+   }
+   targets.gnss = m_model->IsGNSSAvailable();
+   targets.nextSeconds = result.time;
+   targets.nextEta = m_model->GetFormattedETA(result.time);
+   targets.nextName = result.target.name;
+   if (result.route.GetMode() == vazu::navigation::Route::Mode::MultiPoint && !result.legs.empty()
+       && !result.route.waypoints.empty()) {
+      targets.destinationSeconds = result.legs.back().time;
+      targets.destinationEta = m_model->GetFormattedETA(targets.destinationSeconds);
+      targets.destinationName = result.route.waypoints.back().name;
+   }
+   return targets;
+}
+
+std::pair<float, float> ModelSources::Status::GetDesiredAzimuthAndTrack() const
+{
+   const float desired = std::get<0>(m_model->GetNavigation().GetResult().GetDesiredAzimuthDistanceTime());
+   return {desired, m_model->GetGNSS().GetActive().GetTrack().value};
+}
+
+common::StampedValue<std::string> ModelSources::Status::GetAzimuthText() const
+{
+   const vazu::AzimuthData data = m_model->GetAzimuthData();
+   return {data.FormatAzimuth() + data.FormatRefMode(), data.time};
+}
+
 item::Inputs ModelSources::MakeInputs()
 {
    item::Inputs inputs;
@@ -169,6 +271,7 @@ item::Inputs ModelSources::MakeInputs()
    inputs.autopilot = this;
    inputs.radio = &m_radio;
    inputs.transponder = &m_transponder;
+   inputs.status = &m_status;
    return inputs;
 }
 

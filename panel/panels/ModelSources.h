@@ -65,9 +65,32 @@ private:
       tarvo::Model* m_model;
    };
 
+   // The top status bar's view of the model, the battery and the network.
+   class Status : public item::AbstractStatusSource
+   {
+   public:
+      explicit Status(tarvo::Model* model) : m_model(model) {}
+      common::StampedValue<std::uint32_t> GetGnssStatus() const override;
+      bool IsPrimaryGnss() const override;
+      common::StampedValue<std::uint16_t> GetTrafficStatus() const override;
+      bool HasFlarmErrors() const override;
+      std::pair<int, float> GetBattery() const override;
+      bool IsNetworkAvailable() const override;
+      int GetExternalNavigator() const override;
+      int GetLocalSeconds() const override;
+      int GetLocalSunset() const override;
+      item::StatusTargets GetTargets() const override;
+      std::pair<float, float> GetDesiredAzimuthAndTrack() const override;
+      common::StampedValue<std::string> GetAzimuthText() const override;
+
+   private:
+      tarvo::Model* m_model;
+   };
+
    PanelHost m_host;
    Radio m_radio;
    Transponder m_transponder;
+   Status m_status;
 };
 
 } // namespace panel

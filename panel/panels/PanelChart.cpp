@@ -15,14 +15,17 @@ constexpr int IconMargin = 8;
 
 } // namespace
 
-PanelChart::PanelChart(QSize screen, PanelHost host) : AbstractPanel(Role::Chart, screen), m_host(std::move(host))
+PanelChart::PanelChart(QSize screen, PanelHost host)
+   : AbstractPanel(Role::Chart, screen),
+     m_host(std::move(host)),
+     m_sources(m_host.model != nullptr ? std::make_unique<ModelSources>(m_host) : nullptr)
 {
    const int w = GetWidth();
    const int h = GetHeight();
    auto map = item::Make(item::Kind::Map, {}, QRect(0, 0, w, h));
    m_map = map.get();
    AddItem(map.release());
-   AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, Commons::GetPixel(30))).release());
+   AddItem(item::MakeStatusBar(m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{}, w).release());
 
    auto place = [this, w, h](item::Kind kind, Id id) {
       const QRect r = GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0);

@@ -2,6 +2,9 @@
 
 #include "panel/AbstractPanel.h"
 #include "panel/PanelHost.h"
+#include "panel/panels/ModelSources.h"
+
+#include <memory>
 
 namespace panel {
 
@@ -24,6 +27,8 @@ public:
 
 private:
    PanelHost m_host;
+   // What the status bar reads; none without a model.
+   std::unique_ptr<ModelSources> m_sources;
    AbstractItem* m_map = nullptr;
 };
 

@@ -102,7 +102,7 @@ PanelClassic::PanelClassic(QSize screen, PanelHost host) : AbstractEditablePanel
    AddItem(column.release());
    ConstructCenter(m_centre);
    FillEditable();
-   AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, 30)).release());
+   AddItem(item::MakeStatusBar(GetInputs(), w).release());
    Notify(AbstractBoxLayout::NotifyLayout);
 }
 

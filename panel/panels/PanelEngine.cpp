@@ -71,7 +71,7 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
    outer->SetItemStrechable(*m_extras);
    AddItem(outer.release());
    if (wide) {
-      AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, 40)).release());
+      AddItem(item::MakeStatusBar(GetInputs(), w).release());
    }
    FillEditable();
 }

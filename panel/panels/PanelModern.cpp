@@ -160,7 +160,7 @@ void AbstractPanelModern::ConstructVertical(std::unique_ptr<AbstractItem> centre
    row->SetItemRelativeSize(*m_strip, 0.275f);
    row->Notify(AbstractBoxLayout::NotifyLayout);
    AddItem(row.release());
-   AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, GetWidth(), StatusBarHeight)).release());
+   AddItem(item::MakeStatusBar(GetInputs(), GetWidth()).release());
 }
 
 void AbstractPanelModern::ConstructHorizontal(std::unique_ptr<AbstractItem> centre, Variant v)
@@ -182,7 +182,7 @@ void AbstractPanelModern::ConstructHorizontal(std::unique_ptr<AbstractItem> cent
    }
    AddItem(column.release());
    Notify(AbstractBoxLayout::NotifyLayout);
-   AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, StatusBarHeight)).release());
+   AddItem(item::MakeStatusBar(GetInputs(), w).release());
 }
 
 void AbstractPanelModern::ConstructVideo(std::pair<QRect, QRect> rects)
@@ -324,7 +324,7 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
    }
    AddItem(column.release());
    Notify(AbstractBoxLayout::NotifyLayout);
-   AddItem(item::Make(item::Kind::StatusBar, {}, QRect(0, 0, w, StatusBarHeight)).release());
+   AddItem(item::MakeStatusBar(GetInputs(), w).release());
 }
 
 } // namespace panel

@@ -33,7 +33,11 @@ enum StatusIcon : int
    IconOat = 56,
    IconTime = 58,
    IconStopwatch = 59,
+   IconWaypoint = 60,
+   IconTarget = 61,
    IconCdiBar = 62,
+   IconBearing = 63,
+   IconSunset = 64,
    IconBatCharging = 71,
    IconWarning = 65,
    IconBat000 = 66,
@@ -55,6 +59,14 @@ constexpr float SteeringSteady = 9.5f * std::numbers::pi_v<float> / 180.0f;
 pixmap::Id StatusPixmap(int id)
 {
    return pixmap::Id{static_cast<std::uint32_t>(id)};
+}
+
+// A field's value this old or older is crossed.
+constexpr std::uint32_t FieldStaleMs = 2500;
+
+bool IsFieldStale(const parameter::Parameter& parameter, std::uint32_t now)
+{
+   return common::MsSince(parameter.GetTimeStamp(0), now) >= FieldStaleMs;
 }
 
 std::string FormatHoursMinutes(int seconds)
@@ -219,6 +231,27 @@ void StatusTop::DrawField(PainterGL* painter, int anchor, int icon, std::string_
                          1.0f, 0.25f);
 }
 
+void StatusTop::DrawEta(PainterGL* painter, int anchor, int icon, float seconds, const std::string& eta,
+                        bool cross) const
+{
+   // No time to go: dashes, never crossed.
+   if (seconds <= 0.0f) {
+      DrawField(painter, anchor, icon, "  - - -");
+      return;
+   }
+   if (cross) {
+      DrawCross(painter, m_anchors[static_cast<std::size_t>(anchor)]);
+   }
+   DrawField(painter, anchor, icon, eta);
+}
+
+void StatusTop::DrawWptName(PainterGL* painter, const QPointF& at, std::string_view name) const
+{
+   if (!name.empty()) {
+      painter->AddText(CutName(name), at, 0.5f, 0.5f);
+   }
+}
+
 void StatusTop::DrawCross(PainterGL* painter, const QPointF& at, float factor) const
 {
    const QSizeF size = m_crossSize * factor;
@@ -301,18 +334,29 @@ void StatusTop::Draw(PainterGL* painter)
    painter->SetFont(0.45f * h, Qt::white, 1.0f, Qt::black, -1.0f);
 
    DrawField(painter, 0, IconOat, vazu::format::ToString(*m_oat, 0, unit::FormatType::Glyph1));
-   if (!common::IsFreshStamp(m_oat->GetTimeStamp(0), now)) {
+   if (IsFieldStale(*m_oat, now)) {
       DrawCross(painter, m_anchors[0]);
    }
    // A flight time that no longer arrives is crossed, never shown as live.
    DrawField(painter, 1, IconStopwatch, FormatHoursMinutes(static_cast<int>(m_flyingTime->GetValueSystem(0))));
-   if (!common::IsFreshStamp(m_flyingTime->GetTimeStamp(0), now)) {
+   if (IsFieldStale(*m_flyingTime, now)) {
       DrawCross(painter, m_anchors[1]);
    }
    if (m_source == nullptr) {
       return;
    }
+   const StatusTargets targets = m_source->GetTargets();
+   DrawField(painter, 2, IconBearing, targets.bearing);
+   if (!targets.gnss) {
+      DrawCross(painter, m_anchors[2]);
+   }
+   const QPointF nameOffset(0.0, 0.0225 * w);
+   DrawEta(painter, 3, IconWaypoint, targets.nextSeconds, targets.nextEta, !targets.gnss);
+   DrawWptName(painter, m_anchors[4] + nameOffset, targets.nextName);
+   DrawEta(painter, 5, IconTarget, targets.destinationSeconds, targets.destinationEta, !targets.gnss);
+   DrawWptName(painter, m_anchors[6] + nameOffset, targets.destinationName);
    DrawField(painter, 7, IconTime, FormatHoursMinutes(m_source->GetLocalSeconds()));
+   DrawField(painter, 8, IconSunset, FormatHoursMinutes(m_source->GetLocalSunset()));
 
    const float k = static_cast<float>(static_cast<int>(0.32f * w));
    const float e = static_cast<float>(static_cast<int>(0.6f * h));

@@ -76,6 +76,8 @@ public:
 private:
    void DrawBackground(PainterGL* painter) const;
    void DrawField(PainterGL* painter, int anchor, int icon, std::string_view text) const;
+   void DrawEta(PainterGL* painter, int anchor, int icon, float seconds, const std::string& eta, bool cross) const;
+   void DrawWptName(PainterGL* painter, const QPointF& at, std::string_view name) const;
    void DrawCross(PainterGL* painter, const QPointF& at, float factor = 1.0f) const;
    void DrawIcons(PainterGL* painter, const QRectF& rect, bool blinkOn) const;
    void DrawSteering(PainterGL* painter, const QRectF& rect, bool blinkOn) const;

@@ -146,4 +146,127 @@ TEST(StatusTop, NamesCutOnCharacters)
    }
 }
 
+// The display's state as the bar reads it, all quiet and fresh.
+class FakeStatus : public panel::item::AbstractStatusSource
+{
+public:
+   common::StampedValue<std::uint32_t> GetGnssStatus() const override { return {3u << 16, common::GetTime()}; }
+   bool IsPrimaryGnss() const override { return true; }
+   common::StampedValue<std::uint16_t> GetTrafficStatus() const override { return {}; }
+   bool HasFlarmErrors() const override { return false; }
+   std::pair<int, float> GetBattery() const override { return {4, 0.0f}; }
+   bool IsNetworkAvailable() const override { return false; }
+   int GetExternalNavigator() const override { return 0; }
+   int GetLocalSeconds() const override { return 12 * 3600; }
+   int GetLocalSunset() const override { return 18 * 3600; }
+   panel::item::StatusTargets GetTargets() const override { return targets; }
+   std::pair<float, float> GetDesiredAzimuthAndTrack() const override { return {desired, 0.0f}; }
+   common::StampedValue<std::string> GetAzimuthText() const override { return {"090", common::GetTime()}; }
+   float desired = 0.0f;
+   panel::item::StatusTargets targets{"090", true, 0.0f, {}, {}, 0.0f, {}, {}};
+};
+
+class StatusTopFamily : public itemtest::PixelProbe
+{
+protected:
+   StatusTopFamily()
+   {
+      Width = 800;
+      Height = 60;
+   }
+};
+
+TEST_F(StatusTopFamily, StaleFieldsAreCrossedAndTheNeedleBlinksOutside)
+{
+   struct Case
+   {
+      const char* what;
+      std::uint32_t oatAge;
+      std::uint32_t flightTimeAge;
+      float steeringDegrees;
+      std::uint32_t clockBit;
+      bool oatCross;
+      bool flightTimeCross;
+      bool needle;
+   };
+   // clang-format off
+   const Case cases[] = {
+      {"all fresh, 9.4 degrees steady", 0, 0, 9.4f, 0, false, false, true},
+      {"OAT 2499 ms old", 2499, 0, 9.4f, 0, false, false, true},
+      {"OAT 2500 ms old", 2500, 0, 9.4f, 0, true, false, true},
+      {"flight time 2600 ms old", 0, 2600, 9.4f, 0, false, true, true},
+      {"9.6 degrees, blink off", 0, 0, 9.6f, 0, false, false, false},
+      {"9.6 degrees, blink on", 0, 0, 9.6f, 0x400, false, false, true},
+   };
+   // clang-format on
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::uint32_t now = 0x100000u | c.clockBit;
+      common::FakeMonotonicClock clock(now - c.oatAge);
+      testsupport::Feed oat;
+      testsupport::Feed flightTime;
+      parameter::ParameterContainer parameters;
+      parameters.Insert(
+         testsupport::MakeParameter(can::Id::OutsideAirTemperature, parameter::Function::OutsideAirTemperature, oat));
+      parameters.Insert(testsupport::MakeParameter(can::Id::FlyingTime, parameter::Function::None, flightTime));
+      oat.Set(288.0f);
+      clock.Set(now - c.flightTimeAge);
+      flightTime.Set(3600.0f);
+      clock.Set(now);
+      FakeStatus source;
+      source.desired = Degrees(c.steeringDegrees);
+      StatusTop item(StatusTop::AzimuthPosition::Centre, 800, parameters, &source);
+      ASSERT_EQ(item.GetHeight(), 35);
+      const QImage frame = Draw(item);
+      const auto crossAt = [&](int anchor) {
+         const QPointF a = item.GetAnchors()[static_cast<std::size_t>(anchor)];
+         return Count(frame, QRect(static_cast<int>(a.x()) - 20, 0, 40, 20), Shade::Red) > 0;
+      };
+      EXPECT_EQ(crossAt(0), c.oatCross);
+      EXPECT_EQ(crossAt(1), c.flightTimeCross);
+      // The steering bar spans 0.46 of (800 - 2 k), k = 256, about the centre.
+      const float barWidth = 0.46f * (800.0f - 512.0f);
+      const float x = 400.0f + Degrees(c.steeringDegrees) / Degrees(10.0f) * barWidth / 2.0f;
+      EXPECT_EQ(Count(frame, QRect(static_cast<int>(x) - 3, 2, 7, 10), Shade::Yellow) > 0, c.needle) << x;
+   }
+}
+
+TEST_F(StatusTopFamily, EtaWithoutTimeIsNeverCrossedAndTheTabMovesLeft)
+{
+   struct Case
+   {
+      const char* what;
+      bool gnss;
+      float seconds;
+      bool cross;
+   };
+   const Case cases[] = {
+      {"no time, no GNSS: dashes", false, 0.0f, false},
+      {"a time without GNSS: crossed", false, 600.0f, true},
+      {"a time with GNSS", true, 600.0f, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      parameter::ParameterContainer parameters;
+      FakeStatus source;
+      source.targets.gnss = c.gnss;
+      source.targets.nextSeconds = c.seconds;
+      source.targets.nextEta = "12:10";
+      StatusTop item(StatusTop::AzimuthPosition::Centre, 800, parameters, &source);
+      const QImage frame = Draw(item);
+      const QPointF a = item.GetAnchors()[3];
+      EXPECT_EQ(Count(frame, QRect(static_cast<int>(a.x()) - 20, 0, 40, 20), Shade::Red) > 0, c.cross);
+   }
+
+   parameter::ParameterContainer parameters;
+   FakeStatus source;
+   StatusTop left(StatusTop::AzimuthPosition::Left, 800, parameters, &source);
+   Draw(left);
+   const std::vector<QPointF>& anchors = left.GetAnchors();
+   EXPECT_FLOAT_EQ(static_cast<float>(anchors[2].x()), 460.0f);
+   EXPECT_NEAR(anchors[3].x(), 279.0 - 120.0, 0.01);
+   EXPECT_NEAR(anchors[6].x(), 510.0 - 120.0, 0.01);
+   EXPECT_NEAR(anchors[7].x(), 573.0, 0.01);
+}
+
 } // namespace statustoptest
