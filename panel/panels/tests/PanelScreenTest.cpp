@@ -8,6 +8,7 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/Position.h"
+#include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/Scale.h"
 #include "panel/gauges/modern/Airspeed.h"
@@ -234,7 +235,11 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
    AbstractPanel* panel = w->GetActivePanel();
    auto* gauge = dynamic_cast<gauge::Airspeed*>(panel->FindItem(QStringLiteral("0:airspeed-top")));
    ASSERT_NE(gauge, nullptr);
-   ASSERT_NE(panel->FindItem(QStringLiteral("2:gen-tb")), nullptr);
+   // The RPM gauge of the default text composed for the aircraft.
+   const std::string rpm = gauge::Composer::ComposeRPMMap(model->GetParameters());
+   const std::size_t tag = rpm.find("type=\"") + 6;
+   ASSERT_NE(panel->FindItem(QStringLiteral("2:") + QString::fromStdString(rpm.substr(tag, rpm.find('"', tag) - tag))),
+             nullptr);
    w->show();
    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
    const auto grab = [&w](std::uint64_t frames) { return Grab(*w, frames); };
