@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace gaugelayouttest {
+
 namespace {
 
 using layouttest::Aircraft;
@@ -424,3 +426,5 @@ TEST(GaugeLayout, TheFactoryMakesEveryListOfTheKindWhole)
 }
 
 } // namespace
+
+} // namespace gaugelayouttest

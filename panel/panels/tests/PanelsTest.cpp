@@ -7,12 +7,16 @@
 #include "can/DirectNOD.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
+#include "foundation/tests/support/PeerProcess.h"
 #include "gl/tests/support/GlContext.h"
+#include "options/OptionKey.h"
+#include "options/OptionSerialize.h"
 #include "options/database/Database.h"
 #include "panel/BoxLayout.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/Position.h"
+#include "panel/gauges/classic/AbstractGauge.h"
 #include "panel/gauges/layout/EngineComposer.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/modern/Altitude.h"
@@ -26,6 +30,7 @@
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelModern.h"
+#include "panel/panels/StripUpgrade.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/tests/support/FakePanelWindow.h"
 #include "ui/menu/Dialogs.h"
@@ -50,6 +55,40 @@ namespace {
 
 using namespace panel;
 namespace fs = std::filesystem;
+
+// What the sqlite3 shell prints for a statement on a database file.
+std::string SqliteShell(const fs::path& file, const std::string& sql)
+{
+   const auto out = peer::Run("sqlite3", {QString::fromStdString(file.string())}, QByteArray::fromStdString(sql));
+   return out ? out->toStdString() : std::string("(sqlite3 failed)");
+}
+
+// Whether the layout option block as sqlite3 reads it from the database
+// holds the text (the block is stored compressed: opened by the options).
+bool StoredHolds(const fs::path& file, const std::string& text)
+{
+   const std::string hex = SqliteShell(file, "SELECT hex(bin) FROM tab_id_blob WHERE id = "
+                                                + std::to_string(vazu::database::id::Option(::option::key::TarvoLayout))
+                                                + ";");
+   const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex).trimmed());
+   const std::vector<std::uint8_t> blob(bytes.begin(), bytes.end());
+   const auto opened = ::option::OpenStoredForm(blob, "layout");
+   if (!opened || !opened->ok) {
+      return false;
+   }
+   const auto payload = opened->Payload();
+   return std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()).find(text)
+       != std::string_view::npos;
+}
+
+// xmllint's verdict; true without xmllint.
+bool WellFormedXml(const std::string& text)
+{
+   return !peer::Available(QStringLiteral("xmllint"))
+       || peer::Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")},
+                    QByteArray::fromStdString(text))
+             .has_value();
+}
 
 class Plain : public AbstractItem
 {
@@ -581,6 +620,11 @@ TEST_F(PanelsTest, AnEditedStripSurvivesARestart)
       saved = model->GetLayout().GetKeyString(0x30000);
       ASSERT_FALSE(saved.empty());
    }
+   // The writer's text, as sqlite3 finds it in the settings database.
+   EXPECT_TRUE(WellFormedXml(saved)) << saved;
+   EXPECT_TRUE(saved.starts_with("<engine scale=\"0.000\">")) << saved;
+   EXPECT_TRUE(saved.ends_with("<space>10</space></engine>")) << saved;
+   EXPECT_TRUE(StoredHolds(root / "Tarvo.sqlite", saved));
    Start();
    EXPECT_EQ(model->GetLayout().GetKeyString(0x30000), saved);
    // The other column panel shows the same strip.
@@ -593,6 +637,78 @@ TEST_F(PanelsTest, AnEditedStripSurvivesARestart)
       return std::regex_replace(text, std::regex("scale=\"[0-9.]*\""), "scale");
    };
    EXPECT_EQ(withoutScales(modern::Composer::ComposeEngine(other.GetStrip(), "engine", 0.0f)), withoutScales(saved));
+}
+
+TEST_F(PanelsTest, AStripOfTheOlderFormIsKept)
+{
+   // As the display stored strips before the layout language.
+   model->GetLayout().SetKeyString(0x30000, "<engine><bar><parameter can-id=\"532\"/></bar><group orientation=\"0\" "
+                                            "size=\"0.3000\"><space size=\"12\"/><stretch factor=\"2\"/>"
+                                            "<fuel-level/></group></engine>");
+   PanelModernEngineVer panel(QSize(1024, 600), Host());
+   panel.PrepareDraw(nullptr);
+   EXPECT_TRUE(panel.IsCustomStrip());
+   const std::string upgraded = model->GetLayout().GetKeyString(0x30000);
+   EXPECT_EQ(upgraded, "<engine><bar><parameter can-id=\"532:0\" title=\"\"/></bar><group scale=\"0.300\">"
+                       "<space>12</space><stretch>2</stretch><fuel-level/></group></engine>");
+   EXPECT_TRUE(WellFormedXml(upgraded));
+   const auto& children = panel.GetStrip()->GetChildren();
+   ASSERT_EQ(children.size(), 2u);
+   const auto* group = dynamic_cast<const LayoutHorizontal*>(children[1].get());
+   ASSERT_NE(group, nullptr);
+   ASSERT_EQ(group->GetChildren().size(), 3u);
+   EXPECT_EQ(static_cast<const item::SpaceItem&>(*group->GetChildren()[0]).GetSpace(), 12);
+   EXPECT_EQ(static_cast<const item::StretchItem&>(*group->GetChildren()[1]).GetFactor(), 2);
+   // A text of the language is left as it is.
+   EXPECT_FALSE(UpgradeStrip(upgraded));
+   EXPECT_FALSE(UpgradeStrip(""));
+   EXPECT_FALSE(UpgradeStrip("<engine><space size=\"1\">"));
+}
+
+TEST_F(PanelsTest, ChangedGaugesAreStoredAndBuiltFromTheirText)
+{
+   using gauge::utils::Type;
+   const std::string long27(27, 'T');
+   {
+      PanelClassic classic(QSize(1024, 600), Host());
+      const parameter::ParameterContainer& p = model->GetParameters();
+      const gauge::PitLists lists = {{item::utils::ParIndTit(p.Find(can::Id::EngineRPM), 0, "a\"b<c&d")},
+                                     {item::utils::ParIndTit(p.Find(can::Id::MAP), 0, long27)}};
+      ASSERT_TRUE(classic.ChangeGauge(2, Type::GenTB, lists));
+      EXPECT_NE(classic.FindItem(QStringLiteral("2:gen-tb")), nullptr);
+      PanelEngine engine(QSize(1024, 600), Host());
+      ASSERT_TRUE(engine.ChangeGauge(3, Type::GenLR, lists));
+   }
+   const std::string stored = model->GetLayout().GetKeyString(2);
+   EXPECT_EQ(stored, "<gauge type=\"gen-tb\"><scale><parameter can-id=\"500:0\" title=\"a&quot;b&lt;c&amp;d\"/>"
+                     "</scale><scale><parameter can-id=\"528:0\" title=\""
+                        + long27 + "\"/></scale></gauge>");
+   EXPECT_TRUE(WellFormedXml(stored));
+   EXPECT_TRUE(StoredHolds(root / "Tarvo.sqlite", stored));
+   Start();
+   PanelClassic classic(QSize(1024, 600), Host());
+   const auto* rpm = dynamic_cast<const gauge::AbstractGauge*>(classic.FindItem(QStringLiteral("2:gen-tb")));
+   ASSERT_NE(rpm, nullptr);
+   ASSERT_EQ(rpm->GetLists().size(), 2u);
+   EXPECT_EQ(rpm->GetLists()[0].front().title, "a\"b<c&d");
+   EXPECT_EQ(rpm->GetLists()[1].front().title, long27);
+   // The other positions from their defaults; the engine panel's changed one
+   // from its text.
+   EXPECT_NE(classic.FindItem(QStringLiteral("0:airspeed-top")), nullptr);
+   EXPECT_NE(classic.FindItem(QStringLiteral("1:altimeter")), nullptr);
+   EXPECT_NE(classic.FindItem(QStringLiteral("3:vertical-speed")), nullptr);
+   PanelEngine engine(QSize(1024, 600), Host());
+   EXPECT_NE(engine.FindItem(QStringLiteral("3:gen-lr")), nullptr);
+   int gauges = 0;
+   for (const auto* row : {engine.GetFirstRow(), engine.GetSecondRow()}) {
+      for (const auto& c : row->GetChildren()) {
+         gauges += dynamic_cast<const gauge::AbstractGauge*>(c.get()) != nullptr ? 1 : 0;
+      }
+   }
+   EXPECT_EQ(gauges, 6);
+   // "Reset to default" forgets the texts.
+   engine.ClearEditable();
+   EXPECT_EQ(model->GetLayout().GetKeyString(0x20003), "");
 }
 
 TEST_F(PanelsTest, DefaultStripHasTheEngineStatusForEveryTypeWithOne)
