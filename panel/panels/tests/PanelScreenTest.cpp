@@ -8,10 +8,12 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/Position.h"
-#include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/Scale.h"
+#include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/gauges/modern/Airspeed.h"
+#include "panel/gauges/scale/Scale.h"
+#include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
@@ -269,6 +271,58 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
       const QRect rect(at, gauge->GetGeometry().size());
       EXPECT_TRUE(rect.contains(tip));
       EXPECT_GT(whiteNear(shot, tip), 3) << "the needle where the speed puts it";
+   }
+}
+
+TEST_F(PanelScreenTest, TheEngineGaugeZeroIsBuiltFromItsDefaultAndShowsItsValue)
+{
+   // The engine unit's fuel flow with its bands, as a configured engine has it.
+   parameter::Parameter* flow = model->GetParameters().Find(can::Id::FuelFlowRate);
+   parameter::Bands bands(0.0f);
+   bands.Append(0.004f, parameter::Color::Green, 0.0f);
+   bands.Append(0.006f, parameter::Color::Red, 0.0f);
+   flow->GetBands() = bands;
+   flow->SetDisplayable(true);
+   flow->SetTimeConstant(0.0f);
+   const QSize size(1024, 600);
+   auto w = Make(size, false);
+   w->ActivatePanel(Role::Engine);
+   AbstractPanel* panel = w->GetActivePanel();
+   const std::string text = static_cast<PanelEngine*>(panel)->DefaultGauge(0);
+   EXPECT_NE(text.find("<scale><parameter can-id=\"524:0\""), std::string::npos) << text;
+   const std::size_t tag = text.find("type=\"") + 6;
+   const QString name = QStringLiteral("0:") + QString::fromStdString(text.substr(tag, text.find('"', tag) - tag));
+   auto* gauge = dynamic_cast<gauge::Gauge*>(panel->FindItem(name));
+   ASSERT_NE(gauge, nullptr) << name.toStdString();
+   // Where the engine panel puts it: first in the first row.
+   EXPECT_TRUE(static_cast<PanelEngine*>(panel)->GetFirstRow()->Contains(gauge));
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   const auto whiteAround = [](const QImage& image, QPoint p) {
+      int n = 0;
+      for (int y = p.y() - 2; y <= p.y() + 2; ++y) {
+         for (int x = p.x() - 2; x <= p.x() + 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() > 180 && c.blue() > 180 ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   for (const float value : {0.001f, 0.005f}) {
+      SCOPED_TRACE(value);
+      store.Store(can::Id::FuelFlowRate, 0, can::StampedRegister(can::Register::FromFloat(value), common::GetTime()));
+      const QImage shot = Grab(*w, 5);
+      ASSERT_FALSE(gauge->GetScales().empty());
+      const gauge::Scale& scale = *gauge->GetScales().front();
+      const float angle = scale::qt::Scale::GetAngle(flow->GetValueUser(0), scale.GetArc(),
+                                                     flow->GetUserBands().GetRange());
+      const float r = 0.6f * scale.GetArc().radius;
+      const QPoint at = panel->MapToScreen(gauge->GetGeometry().topLeft(), gauge);
+      const QPoint tip = at
+                       + QPoint(qRound(scale.GetArc().x + r * std::cos(angle)),
+                                qRound(scale.GetArc().y - r * std::sin(angle)));
+      EXPECT_TRUE(QRect(at, gauge->GetGeometry().size()).contains(tip));
+      EXPECT_GT(whiteAround(shot, tip), 3) << "the needle where the value puts it";
    }
 }
 
