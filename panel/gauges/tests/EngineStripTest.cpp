@@ -2,10 +2,9 @@
 // byte, the reader with its fallbacks and limits, the items it places and
 // the writer of an edited strip, checked with xmllint.
 
-#include "foundation/tests/support/PeerProcess.h"
 #include "panel/gauges/layout/EngineComposer.h"
 #include "panel/gauges/layout/EngineFactory.h"
-#include "panel/gauges/tests/support/LayoutAircraft.h"
+#include "panel/gauges/tests/support/LayoutSupport.h"
 #include "panel/items/StripItem.h"
 #include "panel/items/param/Arc.h"
 #include "panel/items/param/Bar.h"
@@ -25,24 +24,6 @@ using panel::AbstractBoxLayout;
 using panel::AbstractItem;
 using panel::modern::Composer;
 using panel::modern::Factory;
-
-std::optional<bool> StripLint(const std::string& text)
-{
-   if (!peer::Available(QStringLiteral("xmllint"))) {
-      return std::nullopt;
-   }
-   return peer::Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")},
-                    QByteArray::fromStdString(text))
-      .has_value();
-}
-
-void ExpectStripWellFormed(const std::string& text)
-{
-   const std::optional<bool> lint = StripLint(text);
-   if (lint) {
-      EXPECT_TRUE(*lint) << text;
-   }
-}
 
 // A root layout of the orientation, filled from the texts.
 struct Strip
@@ -132,7 +113,7 @@ TEST(EngineStripLayout, DefaultStripsOfTheWorkedAircraft)
       const std::string text = Composer::ComposeEngine(a.parameters, false, c.panel,
                                                        static_cast<option::layout::ModernEngineLayout>(c.arrangement));
       EXPECT_EQ(text, c.expected);
-      ExpectStripWellFormed(text);
+      layouttest::ExpectWellFormed(text);
       const Strip strip(a.parameters, c.arrangement == 1, "", text);
       EXPECT_EQ(strip.root->GetChildren().size(), c.items);
    }
@@ -300,7 +281,7 @@ TEST(EngineStripLayout, WritingAnEditedStrip)
                               "can-id=\"532:0\" title=\"\"/></bar><space>8</space></group></engine>";
    const Strip strip(a.parameters, true, worked);
    EXPECT_EQ(strip.Written(), worked);
-   ExpectStripWellFormed(strip.Written());
+   layouttest::ExpectWellFormed(strip.Written());
    // A bar's index and title are not kept.
    const Strip titled(a.parameters, false, "<engine><bar><parameter can-id=\"532:2\" title=\"Oil\"/></bar></engine>");
    EXPECT_EQ(titled.Written(), "<engine scale=\"0.000\">" + Bar(532) + "</engine>");

@@ -3,14 +3,13 @@
 // the writers and the default gauges, checked against the worked texts,
 // xmllint and RapidXml.
 
-#include "foundation/tests/support/PeerProcess.h"
 #include "foundation/xml/XmlReader.h"
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/General.h"
 #include "panel/gauges/layout/ComposerBase.h"
 #include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/gauges/layout/GaugeFactory.h"
-#include "panel/gauges/tests/support/LayoutAircraft.h"
+#include "panel/gauges/tests/support/LayoutSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,25 +26,6 @@ using panel::gauge::Factory;
 using panel::gauge::PitLists;
 using panel::item::ComposerBase;
 using panel::item::utils::ParIndTit;
-
-// xmllint's verdict on a text: well-formed or not; nullopt without xmllint.
-std::optional<bool> Xmllint(const std::string& text)
-{
-   if (!peer::Available(QStringLiteral("xmllint"))) {
-      return std::nullopt;
-   }
-   return peer::Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")},
-                    QByteArray::fromStdString(text))
-      .has_value();
-}
-
-void ExpectWellFormed(const std::string& text)
-{
-   const std::optional<bool> lint = Xmllint(text);
-   if (lint) {
-      EXPECT_TRUE(*lint) << text;
-   }
-}
 
 // The reference lists of a gauge text, as the reader forms them.
 PitLists ListsOf(const parameter::ParameterContainer& parameters, const std::string& text)
@@ -119,7 +99,7 @@ TEST(LayoutWriter, LongTitlesAndMarkupCharactersRoundTrip)
       EXPECT_EQ(element.substr(element.size() - 3), "\"/>");
       const std::string text = Composer::Compose(a.parameters, panel::gauge::utils::Type::GenT,
                                                  {{ParIndTit(a.parameters.Find(can::Id::CHT), 3, title)}});
-      ExpectWellFormed(text);
+      layouttest::ExpectWellFormed(text);
       const PitLists lists = ListsOf(a.parameters, text);
       ASSERT_EQ(lists.size(), 1u);
       ASSERT_EQ(lists[0].size(), 1u);
@@ -247,7 +227,7 @@ TEST(GaugeLayout, DefaultGaugesOfTheWorkedAircraft)
    for (const auto& c : cases) {
       SCOPED_TRACE(c.expected);
       EXPECT_EQ(c.text, c.expected);
-      ExpectWellFormed(c.text);
+      layouttest::ExpectWellFormed(c.text);
       const auto gauge = Build(p, position, "", c.text);
       ASSERT_NE(gauge, nullptr);
       const std::string tag = c.text.substr(13, c.text.find('"', 13) - 13);
@@ -325,7 +305,7 @@ TEST(GaugeLayout, WritersFromReferenceListsAndTanks)
                              "title=\"\"/><parameter can-id=\"1763:0\" title=\"\"/></fuel></gauge>"))
       << tbf;
    EXPECT_NE(tbf.find("<parameter can-id=\"528:0\" title=\"MP\"/>"), std::string::npos);
-   ExpectWellFormed(tbf);
+   layouttest::ExpectWellFormed(tbf);
    EXPECT_EQ(Composer::Compose(p, panel::gauge::utils::Type::GenTBF, {}), "");
    // Fewer lists than items: the missing ones written empty, read back filled.
    const std::string lr = Composer::Compose(p, panel::gauge::utils::Type::GenLRV, {lists[0]});

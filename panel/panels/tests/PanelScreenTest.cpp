@@ -78,6 +78,32 @@ protected:
       return w.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
    }
 
+   // How many of the 5 x 5 pixels around p are white (a needle).
+   static int WhiteNear(const QImage& image, QPoint p)
+   {
+      int n = 0;
+      for (int y = p.y() - 2; y <= p.y() + 2; ++y) {
+         for (int x = p.x() - 2; x <= p.x() + 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() > 180 && c.blue() > 180 ? 1 : 0;
+         }
+      }
+      return n;
+   }
+
+   // A point on a scale's needle at that angle, on the screen (inside the
+   // gauge).
+   static QPoint NeedleAt(const AbstractPanel& panel, const gauge::Gauge& gauge, const gauge::Scale& scale, float angle)
+   {
+      const float r = 0.6f * scale.GetArc().radius;
+      const QPoint at = panel.MapToScreen(gauge.GetGeometry().topLeft(), &gauge);
+      const QPoint tip = at
+                       + QPoint(qRound(scale.GetArc().x + r * std::cos(angle)),
+                                qRound(scale.GetArc().y - r * std::sin(angle)));
+      EXPECT_TRUE(QRect(at, gauge.GetGeometry().size()).contains(tip));
+      return tip;
+   }
+
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
    TarvoUnitCAN unit;
@@ -245,16 +271,6 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
    w->show();
    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
    const auto grab = [&w](std::uint64_t frames) { return Grab(*w, frames); };
-   const auto whiteNear = [](const QImage& image, QPoint p) {
-      int n = 0;
-      for (int y = p.y() - 2; y <= p.y() + 2; ++y) {
-         for (int x = p.x() - 2; x <= p.x() + 2; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += c.red() > 180 && c.green() > 180 && c.blue() > 180 ? 1 : 0;
-         }
-      }
-      return n;
-   };
    for (const float speed : {30.0f, 60.0f, 85.0f}) {
       SCOPED_TRACE(speed);
       store.Store(can::Id::IndicatedAirspeed, 0,
@@ -263,14 +279,7 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
       ASSERT_FALSE(gauge->GetScales().empty());
       const auto& scale = dynamic_cast<const gauge::ScaleAirspeed&>(*gauge->GetScales().front());
       const float angle = scale.GetNeedleAngle(speed);
-      const float r = 0.6f * scale.GetArc().radius;
-      const QPoint at = panel->MapToScreen(gauge->GetGeometry().topLeft(), gauge);
-      const QPoint tip = at
-                       + QPoint(qRound(scale.GetArc().x + r * std::cos(angle)),
-                                qRound(scale.GetArc().y - r * std::sin(angle)));
-      const QRect rect(at, gauge->GetGeometry().size());
-      EXPECT_TRUE(rect.contains(tip));
-      EXPECT_GT(whiteNear(shot, tip), 3) << "the needle where the speed puts it";
+      EXPECT_GT(WhiteNear(shot, NeedleAt(*panel, *gauge, scale, angle)), 3) << "the needle where the speed puts it";
    }
 }
 
@@ -298,16 +307,6 @@ TEST_F(PanelScreenTest, TheEngineGaugeZeroIsBuiltFromItsDefaultAndShowsItsValue)
    EXPECT_TRUE(static_cast<PanelEngine*>(panel)->GetFirstRow()->Contains(gauge));
    w->show();
    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-   const auto whiteAround = [](const QImage& image, QPoint p) {
-      int n = 0;
-      for (int y = p.y() - 2; y <= p.y() + 2; ++y) {
-         for (int x = p.x() - 2; x <= p.x() + 2; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += c.red() > 180 && c.green() > 180 && c.blue() > 180 ? 1 : 0;
-         }
-      }
-      return n;
-   };
    for (const float value : {0.001f, 0.005f}) {
       SCOPED_TRACE(value);
       store.Store(can::Id::FuelFlowRate, 0, can::StampedRegister(can::Register::FromFloat(value), common::GetTime()));
@@ -316,13 +315,7 @@ TEST_F(PanelScreenTest, TheEngineGaugeZeroIsBuiltFromItsDefaultAndShowsItsValue)
       const gauge::Scale& scale = *gauge->GetScales().front();
       const float angle = scale::qt::Scale::GetAngle(flow->GetValueUser(0), scale.GetArc(),
                                                      flow->GetUserBands().GetRange());
-      const float r = 0.6f * scale.GetArc().radius;
-      const QPoint at = panel->MapToScreen(gauge->GetGeometry().topLeft(), gauge);
-      const QPoint tip = at
-                       + QPoint(qRound(scale.GetArc().x + r * std::cos(angle)),
-                                qRound(scale.GetArc().y - r * std::sin(angle)));
-      EXPECT_TRUE(QRect(at, gauge->GetGeometry().size()).contains(tip));
-      EXPECT_GT(whiteAround(shot, tip), 3) << "the needle where the value puts it";
+      EXPECT_GT(WhiteNear(shot, NeedleAt(*panel, *gauge, scale, angle)), 3) << "the needle where the value puts it";
    }
 }
 

@@ -24,6 +24,7 @@
 #include "panel/gauges/modern/SideSlip.h"
 #include "panel/gauges/modern/TurnRate.h"
 #include "panel/gauges/modern/VerticalSpeed.h"
+#include "panel/gauges/tests/support/LayoutSupport.h"
 #include "panel/items/StandIn.h"
 #include "panel/items/attitude/AHRS.h"
 #include "panel/panels/ModelSources.h"
@@ -79,15 +80,6 @@ bool StoredHolds(const fs::path& file, const std::string& text)
    const auto payload = opened->Payload();
    return std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()).find(text)
        != std::string_view::npos;
-}
-
-// xmllint's verdict; true without xmllint.
-bool WellFormedXml(const std::string& text)
-{
-   return !peer::Available(QStringLiteral("xmllint"))
-       || peer::Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")},
-                    QByteArray::fromStdString(text))
-             .has_value();
 }
 
 class Plain : public AbstractItem
@@ -621,7 +613,7 @@ TEST_F(PanelsTest, AnEditedStripSurvivesARestart)
       ASSERT_FALSE(saved.empty());
    }
    // The writer's text, as sqlite3 finds it in the settings database.
-   EXPECT_TRUE(WellFormedXml(saved)) << saved;
+   layouttest::ExpectWellFormed(saved);
    EXPECT_TRUE(saved.starts_with("<engine scale=\"0.000\">")) << saved;
    EXPECT_TRUE(saved.ends_with("<space>10</space></engine>")) << saved;
    EXPECT_TRUE(StoredHolds(root / "Tarvo.sqlite", saved));
@@ -651,7 +643,7 @@ TEST_F(PanelsTest, AStripOfTheOlderFormIsKept)
    const std::string upgraded = model->GetLayout().GetKeyString(0x30000);
    EXPECT_EQ(upgraded, "<engine><bar><parameter can-id=\"532:0\" title=\"\"/></bar><group scale=\"0.300\">"
                        "<space>12</space><stretch>2</stretch><fuel-level/></group></engine>");
-   EXPECT_TRUE(WellFormedXml(upgraded));
+   layouttest::ExpectWellFormed(upgraded);
    const auto& children = panel.GetStrip()->GetChildren();
    ASSERT_EQ(children.size(), 2u);
    const auto* group = dynamic_cast<const LayoutHorizontal*>(children[1].get());
@@ -683,7 +675,7 @@ TEST_F(PanelsTest, ChangedGaugesAreStoredAndBuiltFromTheirText)
    EXPECT_EQ(stored, "<gauge type=\"gen-tb\"><scale><parameter can-id=\"500:0\" title=\"a&quot;b&lt;c&amp;d\"/>"
                      "</scale><scale><parameter can-id=\"528:0\" title=\""
                         + long27 + "\"/></scale></gauge>");
-   EXPECT_TRUE(WellFormedXml(stored));
+   layouttest::ExpectWellFormed(stored);
    EXPECT_TRUE(StoredHolds(root / "Tarvo.sqlite", stored));
    Start();
    PanelClassic classic(QSize(1024, 600), Host());

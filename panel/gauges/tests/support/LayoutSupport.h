@@ -1,13 +1,19 @@
 #pragma once
 
-// An aircraft's parameter set for the layout texts: displayable parameters
-// by CAN id with their value counts, optionally the fuel tanks.
+// What the layout text tests share: an aircraft's parameter set
+// (displayable parameters by CAN id with their value counts, optionally
+// the fuel tanks) and xmllint's verdict on a text.
 
+#include "foundation/tests/support/PeerProcess.h"
 #include "state/parameter/ParameterContainer.h"
 #include "state/tests/support/ParameterFeed.h"
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace layouttest {
@@ -56,5 +62,24 @@ public:
 private:
    std::deque<testsupport::Feed> m_feeds;
 };
+
+// Whether xmllint finds the text well-formed; nullopt without xmllint.
+inline std::optional<bool> Xmllint(const std::string& text)
+{
+   if (!peer::Available(QStringLiteral("xmllint"))) {
+      return std::nullopt;
+   }
+   return peer::Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")},
+                    QByteArray::fromStdString(text))
+      .has_value();
+}
+
+inline void ExpectWellFormed(const std::string& text)
+{
+   const std::optional<bool> lint = Xmllint(text);
+   if (lint) {
+      EXPECT_TRUE(*lint) << text;
+   }
+}
 
 } // namespace layouttest
