@@ -18,6 +18,7 @@
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
 #include "services/update/ModelData.h"
+#include "tools/unitsim/Simulator.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoUnitCAN.h"
 
@@ -283,16 +284,34 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
    }
 }
 
-TEST_F(PanelScreenTest, TheEngineGaugeZeroIsBuiltFromItsDefaultAndShowsItsValue)
+TEST_F(PanelScreenTest, TheEngineGaugeZeroIsBuiltFromItsDefaultAndShowsTheSimulatorsValue)
 {
-   // The engine unit's fuel flow with its bands, as a configured engine has it.
+   // The unit simulator in-process, its value frames into the display's
+   // store as the CAN handler puts them: through the start to the take-off.
+   unitsim::Simulator sim([this](const can::Message& m) {
+      const auto id = can::ToU16(m.GetId());
+      if (id >= 300 && id <= 1799 && m.GetDestination() == 0) {
+         store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetTime()));
+      }
+      return true;
+   });
+   const auto fly = [&sim](std::uint32_t ms) {
+      for (std::uint32_t t = 0; t < ms; t += 10) {
+         sim.Step(10);
+      }
+   };
+   fly(90000);
+   // The fuel flow with bands around the simulated value, as a configured
+   // engine has it.
    parameter::Parameter* flow = model->GetParameters().Find(can::Id::FuelFlowRate);
+   flow->SetTimeConstant(0.0f);
+   const float flying = flow->GetValueSystem(0);
+   ASSERT_GT(flying, 0.0f);
    parameter::Bands bands(0.0f);
-   bands.Append(0.004f, parameter::Color::Green, 0.0f);
-   bands.Append(0.006f, parameter::Color::Red, 0.0f);
+   bands.Append(2.0f * flying, parameter::Color::Green, 0.0f);
+   bands.Append(3.0f * flying, parameter::Color::Red, 0.0f);
    flow->GetBands() = bands;
    flow->SetDisplayable(true);
-   flow->SetTimeConstant(0.0f);
    const QSize size(1024, 600);
    auto w = Make(size, false);
    w->ActivatePanel(Role::Engine);
@@ -307,15 +326,16 @@ TEST_F(PanelScreenTest, TheEngineGaugeZeroIsBuiltFromItsDefaultAndShowsItsValue)
    EXPECT_TRUE(static_cast<PanelEngine*>(panel)->GetFirstRow()->Contains(gauge));
    w->show();
    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-   for (const float value : {0.001f, 0.005f}) {
-      SCOPED_TRACE(value);
-      store.Store(can::Id::FuelFlowRate, 0, can::StampedRegister(can::Register::FromFloat(value), common::GetTime()));
+   // Two moments of the flight: the needle follows the simulated value.
+   for (const std::uint32_t later : {0u, 60000u}) {
+      SCOPED_TRACE(later);
+      fly(later);
       const QImage shot = Grab(*w, 5);
       ASSERT_FALSE(gauge->GetScales().empty());
       const gauge::Scale& scale = *gauge->GetScales().front();
-      const float angle = scale::qt::Scale::GetAngle(flow->GetValueUser(0), scale.GetArc(),
-                                                     flow->GetUserBands().GetRange());
-      EXPECT_GT(WhiteNear(shot, NeedleAt(*panel, *gauge, scale, angle)), 3) << "the needle where the value puts it";
+      const float value = flow->GetValueUser(0);
+      const float angle = scale::qt::Scale::GetAngle(value, scale.GetArc(), flow->GetUserBands().GetRange());
+      EXPECT_GT(WhiteNear(shot, NeedleAt(*panel, *gauge, scale, angle)), 3) << "the needle at " << value;
    }
 }
 
