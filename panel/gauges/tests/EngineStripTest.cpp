@@ -6,6 +6,8 @@
 #include "panel/gauges/layout/EngineFactory.h"
 #include "panel/gauges/tests/support/LayoutSupport.h"
 #include "panel/items/StripItem.h"
+#include "panel/items/fuel/BarFuel.h"
+#include "panel/items/fuel/FuelComputer.h"
 #include "panel/items/param/Arc.h"
 #include "panel/items/param/Bar.h"
 
@@ -122,10 +124,10 @@ TEST(EngineStripLayout, DefaultStripsOfTheWorkedAircraft)
    EXPECT_TRUE(Is<panel::item::param::ArcEngRpmTotPos>(row.At(0)));
    EXPECT_TRUE(Is<panel::item::param::BarVertical>(row.At(1)));
    EXPECT_TRUE(Is<panel::item::StretchItem>(row.At(2)));
-   EXPECT_EQ(KindOf(row.At(13)), "fuel-comp");
+   EXPECT_TRUE(Is<panel::item::param::FuelComputer>(row.At(13)));
    ASSERT_TRUE(Is<panel::item::SpaceItem>(row.At(14)));
    EXPECT_EQ(static_cast<const panel::item::SpaceItem*>(row.At(14))->GetSpace(), 9);
-   EXPECT_EQ(KindOf(row.At(15)), "fuel-level");
+   EXPECT_TRUE(Is<panel::item::param::BarFuel>(row.At(15)));
    // The column: bars lying across, the group a row of upright ones.
    const Strip column(a.parameters, false, "", vertical, QSize(280, 600));
    EXPECT_TRUE(Is<panel::item::param::BarHorizontal>(column.At(0)));
@@ -282,6 +284,12 @@ TEST(EngineStripLayout, WritingAnEditedStrip)
    const Strip strip(a.parameters, true, worked);
    EXPECT_EQ(strip.Written(), worked);
    layouttest::ExpectWellFormed(strip.Written());
+   // The elements without parameters.
+   const std::string plain = "<engine scale=\"0.000\"><designation/><fuel-comp/><fuel-level/><engine-status/></engine>";
+   const Strip four(a.parameters, true, plain);
+   EXPECT_EQ(four.Written(), plain);
+   EXPECT_EQ(KindOf(four.At(0)), "designation");
+   EXPECT_TRUE(four.At(0)->IsEditable());
    // A bar's index and title are not kept.
    const Strip titled(a.parameters, false, "<engine><bar><parameter can-id=\"532:2\" title=\"Oil\"/></bar></engine>");
    EXPECT_EQ(titled.Written(), "<engine scale=\"0.000\">" + Bar(532) + "</engine>");
