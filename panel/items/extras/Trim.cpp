@@ -25,6 +25,11 @@ int TrimHorizontal::SuggestWidth(int) const
    return GetWidth();
 }
 
+void TrimHorizontal::Arrange()
+{
+   m_track = QRectF(10, GetHeight() / 2 - 6, 2 * (GetWidth() / 2 - 10), 12);
+}
+
 QImage TrimHorizontal::CreateBackground()
 {
    const int w = GetWidth();
@@ -34,7 +39,7 @@ QImage TrimHorizontal::CreateBackground()
    QPainter p(&image);
    p.setRenderHint(QPainter::Antialiasing);
 
-   m_track = QRectF(10, h / 2 - 6, 2 * (w / 2 - 10), 12);
+   Arrange();
    QLinearGradient shade(0, 0, 0, 0.5);
    shade.setCoordinateMode(QGradient::ObjectBoundingMode);
    shade.setColorAt(0, QColor(0, 0, 0, 200));

@@ -25,6 +25,8 @@ public:
    virtual QImage CreateBackground();
    virtual QImage CreateSlider() const;
 
+   // Places the track for the item's size.
+   void Arrange();
    // Where the slider's centre stands for a value (-1 left end, 0 middle,
    // +1 right end; not clamped).
    QPointF GetSliderCentre(float value) const;
