@@ -11,6 +11,7 @@
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/Scale.h"
 #include "panel/gauges/modern/Airspeed.h"
+#include "panel/items/gyro/DirectionalGyro.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
@@ -22,6 +23,7 @@
 #include <QDeadlineTimer>
 #include <QScreen>
 #include <QTest>
+#include <QtMath>
 
 #include "panel/tests/support/WindowApp.h"
 
@@ -264,6 +266,56 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
       const QRect rect(at, gauge->GetGeometry().size());
       EXPECT_TRUE(rect.contains(tip));
       EXPECT_GT(whiteNear(shot, tip), 3) << "the needle where the speed puts it";
+   }
+}
+
+// The classic centre's gyro as the pilot sees it: the rose turns with the
+// heading and the bug stays on the heading it was set to.
+TEST_F(PanelScreenTest, TheClassicGyroTurnsWithTheHeadingUnderItsBug)
+{
+   const QSize size(1024, 600);
+   model->GetLayout().classicCentre = 2;
+   auto w = Make(size, false);
+   w->ActivatePanel(Role::Classic);
+   AbstractPanel* panel = w->GetActivePanel();
+   auto* gyro = dynamic_cast<item::GyroDirectionalGaugeRound*>(panel->FindItem(QStringLiteral("direction indicator")));
+   ASSERT_NE(gyro, nullptr);
+   // The rose at the heading itself, not on its way there.
+   model->GetParameters().Find(can::Id::TrueHeading)->SetTimeConstant(0.0f);
+   model->GetOptions().azimuth.headingSource = 0; // the compass heading, true
+   model->SetNavigationBugAzimuth(qDegreesToRadians(30.0f), vazu::navigation::Action::Local, vazu::ActivateAP::No);
+   model->GetNavigation().Update(map::Coordinate2D{}, 0.0f); // the result the gyro reads
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   const auto orangeNear = [](const QImage& image, QPoint p) {
+      int n = 0;
+      for (int y = p.y() - 4; y <= p.y() + 4; ++y) {
+         for (int x = p.x() - 4; x <= p.x() + 4; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 200 && c.green() > 100 && c.green() < 190 && c.blue() < 60 ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   struct Case
+   {
+      float heading;  // true, degrees
+      float bugAngle; // where the bug stands, clockwise from the top
+   };
+   for (const Case& c : {Case{30.0f, 0.0f}, Case{120.0f, -90.0f}, Case{300.0f, 90.0f}}) {
+      SCOPED_TRACE(c.heading);
+      store.Store(can::Id::TrueHeading, 0,
+                  can::StampedRegister(can::Register::FromFloat(qDegreesToRadians(c.heading)), common::GetTime()));
+      const QImage shot = Grab(*w, 5);
+      const QPoint centre = panel->MapToScreen(gyro->GetGeometry().topLeft(), gyro)
+                          + QPoint(gyro->GetWidth() / 2, gyro->GetHeight() / 2);
+      const double r = gyro->GetRadius() - 7.0;
+      const auto at = [&](float degrees) {
+         const double a = qDegreesToRadians(static_cast<double>(degrees));
+         return centre + QPoint(qRound(r * std::sin(a)), qRound(-r * std::cos(a)));
+      };
+      EXPECT_GT(orangeNear(shot, at(c.bugAngle)), 5) << "the bug";
+      EXPECT_EQ(orangeNear(shot, at(c.bugAngle + 180.0f)), 0) << "nowhere else";
    }
 }
 
