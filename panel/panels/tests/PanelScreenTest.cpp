@@ -11,6 +11,7 @@
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/Scale.h"
 #include "panel/gauges/modern/Airspeed.h"
+#include "panel/items/extras/Trim.h"
 #include "panel/items/gyro/DirectionalGyro.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/modern/ModernBase.h"
@@ -316,6 +317,57 @@ TEST_F(PanelScreenTest, TheClassicGyroTurnsWithTheHeadingUnderItsBug)
       };
       EXPECT_GT(orangeNear(shot, at(c.bugAngle)), 5) << "the bug";
       EXPECT_EQ(orangeNear(shot, at(c.bugAngle + 180.0f)), 0) << "nowhere else";
+   }
+}
+
+// The engine panel's extras on the 800 x 600 screen show the simulated
+// outside air temperature and trim positions where the panel puts them.
+TEST_F(PanelScreenTest, TheEnginePanelsExtrasShowTheTrimsAndTheOutsideAirTemperature)
+{
+   const QSize size(800, 600);
+   using Extra = ::option::layout::EngineItemExtra;
+   for (const Extra e : {Extra::RollTrim, Extra::PitchTrim, Extra::OutsideAirTemperature}) {
+      model->GetLayout().EnableEngineExtra(e, true);
+   }
+   auto w = Make(size, false);
+   w->ActivatePanel(Role::Engine);
+   AbstractPanel* panel = w->GetActivePanel();
+   auto* oat = panel->FindItem(QStringLiteral("OAT"));
+   ASSERT_NE(oat, nullptr);
+   // The first of the trims, all named as the roll trim: the roll trim.
+   auto* trim = dynamic_cast<item::param::TrimHorizontal*>(panel->FindItem(QStringLiteral("roll-trim")));
+   ASSERT_NE(trim, nullptr);
+   ASSERT_EQ(trim->GetTitle(), QStringLiteral("Roll trim"));
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   const auto count = [](const QImage& image, const QRect& rect, auto match) {
+      int n = 0;
+      const QRect r = rect.intersected(image.rect());
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+         for (int x = r.left(); x <= r.right(); ++x) {
+            n += match(image.pixelColor(x, y)) ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   const auto white = [](const QColor& c) { return c.red() > 180 && c.green() > 180 && c.blue() > 180; };
+   const auto red = [](const QColor& c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; };
+   for (const float roll : {-1.0f, 1.0f}) {
+      SCOPED_TRACE(roll);
+      const std::uint32_t now = common::GetTime();
+      store.Store(can::Id::OutsideAirTemperature, 0, can::StampedRegister(can::Register::FromFloat(15.0f), now));
+      store.Store(can::Id::AileronsTrimPosition, 0, can::StampedRegister(can::Register::FromFloat(roll), now));
+      const QImage shot = Grab(*w, 5);
+      const QRect oatRect(panel->MapToScreen(oat->GetGeometry().topLeft(), oat), oat->GetGeometry().size());
+      ASSERT_TRUE(QRect(QPoint(0, 0), size).contains(oatRect)) << "on the screen";
+      const QRect value = oatRect.adjusted(5, oatRect.height() / 2, -5, -5);
+      EXPECT_GT(count(shot, value, white), 20) << "the temperature";
+      EXPECT_EQ(count(shot, oatRect.adjusted(5, 5, -5, -5), red), 0) << "fresh: no cross";
+      const QPoint at = panel->MapToScreen(trim->GetGeometry().topLeft(), trim);
+      const QPoint centre = at + trim->GetSliderCentre(roll).toPoint();
+      EXPECT_GT(count(shot, QRect(centre.x() - 3, centre.y() - 10, 7, 20), white), 30) << "the slider";
+      const QPoint other = at + trim->GetSliderCentre(-roll).toPoint();
+      EXPECT_EQ(count(shot, QRect(other.x() - 3, other.y() - 4, 7, 8), white), 0) << "not at the other end";
    }
 }
 
