@@ -37,6 +37,8 @@
 
 #include <QDialog>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -494,6 +496,22 @@ TEST_F(PanelsTest, InstrumentsReadTheModelThroughItsSources)
    EXPECT_EQ(inputs.radio->IsAlive(), model->GetRadio() != nullptr && model->GetRadio()->IsAlive());
    EXPECT_EQ(inputs.transponder->IsAlive(), model->GetTransponder() != nullptr && model->GetTransponder()->IsAlive());
    EXPECT_FALSE(sources.GetStatus().IsFresh()) << "no autopilot report received";
+
+   // The settings the fuel computer and designation boxes read.
+   EXPECT_EQ(inputs.settings, &sources);
+   model->GetOptions().aircraft.designation = "OK-TAR";
+   model->GetOptions().fuelComputer.mode = ::option::FuelComputer::Mode::Instant;
+   model->GetOptions().fuelComputer.enduranceReserve = 2700.0f;
+   EXPECT_EQ(inputs.settings->GetDesignation(), "OK-TAR");
+   EXPECT_EQ(inputs.settings->GetFuelComputerMode(), ::option::FuelComputer::Mode::Instant);
+   EXPECT_FLOAT_EQ(inputs.settings->GetEnduranceReserve(), 2700.0f);
+   // The gyro's bug goes to the navigation core, and back as the desired
+   // azimuth in heading mode.
+   ASSERT_EQ(inputs.heading, &sources);
+   inputs.heading->SetHeadingBug(1.25f);
+   model->GetNavigation().Update(map::Coordinate2D{}, 0.0f);
+   EXPECT_FLOAT_EQ(inputs.heading->GetDesiredAzimuth(), 1.25f);
+   EXPECT_EQ(inputs.engineStatusActions, &sources);
 }
 
 TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
