@@ -11,8 +11,10 @@
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/Scale.h"
 #include "panel/gauges/modern/Airspeed.h"
+#include "panel/items/extras/CaptionValue.h"
 #include "panel/items/extras/Trim.h"
 #include "panel/items/gyro/DirectionalGyro.h"
+#include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
@@ -332,7 +334,13 @@ TEST_F(PanelScreenTest, TheEnginePanelsExtrasShowTheTrimsAndTheOutsideAirTempera
    auto w = Make(size, false);
    w->ActivatePanel(Role::Engine);
    AbstractPanel* panel = w->GetActivePanel();
-   auto* oat = panel->FindItem(QStringLiteral("OAT"));
+   // Lamps are named "OAT" too: the OAT item by its class.
+   auto* engine = dynamic_cast<PanelEngine*>(panel);
+   ASSERT_NE(engine, nullptr);
+   const AbstractItem* oat = nullptr;
+   for (const auto& child : engine->GetExtras()->GetChildren()) {
+      oat = dynamic_cast<const item::OAT*>(child.get()) != nullptr ? child.get() : oat;
+   }
    ASSERT_NE(oat, nullptr);
    // The first of the trims, all named as the roll trim: the roll trim.
    auto* trim = dynamic_cast<item::param::TrimHorizontal*>(panel->FindItem(QStringLiteral("roll-trim")));
