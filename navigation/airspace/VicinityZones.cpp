@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vazu::airspace {
 
@@ -14,6 +15,13 @@ namespace {
 constexpr std::size_t OutlineRoom = 1000;
 constexpr std::size_t WarnedRoom = 3;
 constexpr std::size_t MostWarned = 2;
+
+// A damaged outline must not overflow the flat frame.
+std::int32_t SaturatedInt(std::int64_t v) noexcept
+{
+   return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 } // namespace
 
@@ -53,8 +61,8 @@ void VicinityZones::Item::ConvertDigToRM(const gui::Point& in, gui::Point& out) 
 {
    // x times the cosine in 32.32 fixed point, rounded down.
    const std::int64_t product = std::int64_t{in.x} * static_cast<std::int64_t>(m_scale);
-   out.x = m_originX + static_cast<std::int32_t>(product >> 32);
-   out.y = m_originY + in.y;
+   out.x = SaturatedInt(m_originX + (product >> 32));
+   out.y = SaturatedInt(std::int64_t{m_originY} + in.y);
 }
 
 void VicinityZones::Item::Calculate(const map::FlatEarth& frame, const gui::Point& p, float longitude, float latitude,

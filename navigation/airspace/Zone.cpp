@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -55,10 +56,22 @@ const TypeRow* FindTypeRow(Type type) noexcept
                                                                          : nullptr;
 }
 
-// Halves away from zero.
+// Halves away from zero, limited so that a damaged value stays an integer
+// that can be scaled; NaN gives 0.
 std::int64_t RoundHalfAway(float v) noexcept
 {
-   return static_cast<std::int64_t>(std::round(v));
+   const double r = std::round(static_cast<double>(v));
+   if (std::isnan(r)) {
+      return 0;
+   }
+   return static_cast<std::int64_t>(std::clamp(r, -1e15, 1e15)); // far beyond any altitude
+}
+
+bool IsFinite(const map::BoundingCube& cube) noexcept
+{
+   const common::CircularValueSpan<float>& span = cube.GetLongitude();
+   return std::isfinite(cube.GetLatitudeMin()) && std::isfinite(cube.GetLatitudeMax()) && std::isfinite(span.start)
+       && std::isfinite(span.width) && std::isfinite(cube.GetAltitudeMin()) && std::isfinite(cube.GetAltitudeMax());
 }
 
 std::string FlightLevelText(float metres)
@@ -289,6 +302,10 @@ bool Zone::Read(file::AbstractFile& f)
    bool ok = file::Read(f, m_name) && f.GetRemaining() >= MinZoneTailBytes && file::Read(f, m_id) && file::Read(f, type)
           && file::Read(f, airspaceClass) && file::Read(f, floorReference) && file::Read(f, ceilingReference)
           && map::Read(f, m_cube) && !f.HasFailed() && m_polygon.Read(f) && file::Read(f, keyCount);
+   if (ok && !IsFinite(m_cube)) {
+      TARVO_WARN(navigation, "Zone: {} has edges or limits that are not numbers.", m_name);
+      ok = false;
+   }
    if (ok && keyCount > (f.GetRemaining() - std::min<std::uint32_t>(f.GetRemaining(), 4)) / 2) {
       TARVO_WARN(navigation, "Zone: {} cell keys do not fit in the {} bytes left.", keyCount, f.GetRemaining());
       ok = false;

@@ -1,5 +1,6 @@
 #include "navigation/airspace/VicinityZones.h"
 
+#include "foundation/file/ByteArrayFile.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "navigation/airspace/tests/support/ZoneFixtures.h"
 #include "tools/airgen/AirspaceGenerator.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,30 @@ TEST(AirspaceVicinityTest, WatchesAcrossTheAntimeridian)
       EXPECT_NEAR(item.GetHorizontalDistance(), s.nearestSide * D * map::EarthRadius * std::cos(10 * D), 15)
          << s.longitude;
       EXPECT_GE(item.GetWarningLevel(), 1) << s.longitude;
+   }
+}
+
+// A damaged outline point at the far end of the integers: the flat frame
+// saturates instead of overflowing.
+TEST(AirspaceVicinityTest, OutlinePointsAtTheIntegerLimits)
+{
+   // By the equator the cosine keeps the point's x whole.
+   const map::Coordinate2D equator{0.2f, 0.0001f};
+   std::vector<std::uint8_t> bytes = airgen::MakeFile({Circle(equator, 2000, 0, 3000, "Damaged")});
+   // The first outline point's x: magic, block header, then the record up to
+   // its outline points.
+   const std::size_t name = 8 + 6 + 2;
+   const std::size_t firstX = name + 2 + 7 + 4 + 8 + 24 + 6;
+   ASSERT_EQ(bytes[name], 7); // "Damaged"
+   for (const std::int32_t x : {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
+      std::memcpy(bytes.data() + firstX, &x, 4);
+      file::ByteArrayFile f(QByteArray(reinterpret_cast<const char*>(bytes.data()) + 8, int(bytes.size() - 8)));
+      as::Airspace db;
+      ASSERT_TRUE(db.Read(f, false));
+      as::VicinityZones vicinity(db);
+      vicinity.Update({equator, 1000}, Noon, true);
+      ASSERT_EQ(vicinity.GetItems().size(), 1u);
+      EXPECT_GE(vicinity.GetItems()[0].GetHorizontalDistance(), 0);
    }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -231,13 +232,19 @@ TEST(AirspaceZoneTest, ShortOrDamagedRecordsDoNotRead)
    keys[keyCount + 3] = char(0x7F);
    QByteArray version = record;
    version[0] = 2;
-   for (const QByteArray& bad : {keys, version}) {
+   // A floor that is not a number (the texts and the vicinity would turn it
+   // into integers).
+   QByteArray limit = record;
+   const float infinite = std::numeric_limits<float>::infinity();
+   std::memcpy(limit.data() + 2 + 2 + 4 + 4 + 8 + 16, &infinite, 4);
+   for (const QByteArray& bad : {keys, version, limit}) {
       file::ByteArrayFile in(bad);
       as::Zone back;
       EXPECT_FALSE(back.Read(in));
    }
    const std::string messages = testing::internal::GetCapturedStderr();
    EXPECT_NE(messages.find("Zone: Invalid version 2 > 1."), std::string::npos) << messages;
+   EXPECT_NE(messages.find("Zone: LJR1 has edges or limits that are not numbers."), std::string::npos) << messages;
 }
 
 // A zone over the antimeridian holds points on both sides of it, counts x
