@@ -15,8 +15,8 @@
 #include "mapdata/geo/FlatEarth.h"
 #include "navigation/airspace/VicinityZones.h"
 #include "navigation/core/NavigationCore.h"
-#include "tools/airgen/AirspaceGenerator.h"
 #include "navigation/waypoint/HashContainer.h"
+#include "tools/airgen/AirspaceGenerator.h"
 #include "tools/wptgen/WaypointGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -253,8 +253,8 @@ public:
          } else if (name.starts_with("BM_AirspaceVicinity")) {
             const double share = seconds / SecondSeconds;
             const auto zones = run.counters.find("zones");
-            std::printf("%-22s %.6f of its 1 s period (%.0f zones watched%s) = %.4f of its 1 %% budget\n",
-                        name.c_str(), share, zones != run.counters.end() ? double(zones->second) : 0.0,
+            std::printf("%-22s %.6f of its 1 s period (%.0f zones watched%s) = %.4f of its 1 %% budget\n", name.c_str(),
+                        share, zones != run.counters.end() ? double(zones->second) : 0.0,
                         name.ends_with("/1") ? ", rebuilt every second" : "", share / VicinityBudget);
          } else if (name == "BM_CoreUpdate") {
             const double share = seconds / TickSeconds;
