@@ -236,7 +236,7 @@ TEST(AirspaceZoneTest, ShortOrDamagedRecordsDoNotRead)
    // into integers).
    QByteArray limit = record;
    const float infinite = std::numeric_limits<float>::infinity();
-   std::memcpy(limit.data() + 2 + 2 + 4 + 4 + 8 + 16, &infinite, 4);
+   limit.replace(2 + 2 + 4 + 4 + 8 + 16, 4, QByteArray(reinterpret_cast<const char*>(&infinite), 4));
    for (const QByteArray& bad : {keys, version, limit}) {
       file::ByteArrayFile in(bad);
       as::Zone back;
