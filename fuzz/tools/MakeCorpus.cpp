@@ -252,6 +252,23 @@ void Files()
              " <List><Item id=\"1\">a</Item><Item id=\"2\"><![CDATA[b<c>]]></Item></List>\n</Root>\n");
    Save("Xml", "any", std::string(1, '\0') + "<a b=\"1\"><c>2</c><d/></a>");
 
+   // Layout texts: a gauge, a strip read as a row and as a column, an older strip.
+   Save("Layout", "gauge",
+        std::string(1, '\0')
+           + "<gauge type=\"gen-tbf\"><scale><parameter can-id=\"500:0\" title=\"a&quot;b&lt;c&amp;d\"/></scale>"
+             "<scale></scale><fuel><parameter can-id=\"668:0\" title=\"\"/></fuel></gauge>");
+   const std::string strip =
+      "<engine scale=\"0.000\"><engine-status/><arc><parameter can-id=\"500:0\" title=\"\"/></arc>"
+      "<stretch>1</stretch><group scale=\"0.250\"><bar><parameter can-id=\"532:0\" title=\"\"/>"
+      "</bar><space>8</space><group><dual-arc><parameter can-id=\"500\"/><parameter "
+      "can-id=\"700\"/></dual-arc><fuel-comp/><fuel-level/><designation/></group></group></engine>";
+   Save("Layout", "row", std::string(1, '\1') + strip);
+   Save("Layout", "column", std::string(1, '\2') + strip);
+   Save("Layout", "older",
+        std::string(1, '\3')
+           + "<engine><bar><parameter can-id=\"532\"/></bar><group orientation=\"0\" size=\"0.3000\"><space "
+             "size=\"12\"/><stretch factor=\"2\"/><fuel-level/></group></engine>");
+
    Bytes io{4, 3, 0, 2, 0, 4, 3, 5, 2};
    const std::string ioBody = "\x05hello\x01\x02\x03\x04world";
    io.insert(io.end(), ioBody.begin(), ioBody.end());

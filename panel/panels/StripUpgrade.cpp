@@ -51,7 +51,8 @@ void Rewrite(std::string& out, const Node* element)
       }
       const std::string name = c->name();
       if (name == "group") {
-         const float size = rapidxml::ParseAttr(c, "size", 0.2f, false);
+         // The older reader took shares from 0 to 1 only.
+         const float size = std::clamp(rapidxml::ParseAttr(c, "size", 0.2f, false), 0.0f, 1.0f);
          out += ComposerBase::CraftOpen("group", "scale", common::FormatFloat(size, 3));
          Rewrite(out, c);
          out += ComposerBase::CraftClose("group");

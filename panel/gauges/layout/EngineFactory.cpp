@@ -8,6 +8,8 @@
 #include "panel/items/param/Bar.h"
 #include "state/parameter/ParameterContainer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <typeinfo>
 
@@ -90,7 +92,9 @@ void Factory::CreateLayout(const item::Inputs& inputs, const Callback& callback,
       }
       const std::string name(c->name(), c->name_size());
       if (name == "group") {
-         const float scale = rapidxml::ParseAttr(c, "scale", 0.2f, false);
+         // A share of the parent: texts from outside may hold any number.
+         const float read = rapidxml::ParseAttr(c, "scale", 0.2f, false);
+         const float scale = std::isnan(read) ? 0.0f : std::clamp(read, 0.0f, 1.0f);
          std::unique_ptr<AbstractBoxLayout> group = CreateGroup(across, callback);
          layout->SetItemRelativeSize(*group, scale);
          CreateLayout(inputs, callback, group.get(), across, c);

@@ -180,6 +180,10 @@ TEST(EngineStripLayout, ReadingSizesCountsAndNames)
       {"<group scale=\"\"></group>", 96},
       {"<group scale=\"0,3\"></group>", 144},
       {"<group scale=\"x\"></group>", 0},
+      // A share is of the parent: from none to all of it.
+      {"<group scale=\"1e30\"></group>", 480},
+      {"<group scale=\"-0.5\"></group>", 0},
+      {"<group scale=\"1e39\"></group>", 480},
       {"<space/>", 8},
       {"<space> 12px</space>", 12},
       {"<space>abc</space>", 8},
