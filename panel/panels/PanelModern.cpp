@@ -72,8 +72,10 @@ void AbstractPanelModern::BuildStrip()
       stored = std::move(*upgraded);
    }
    const bool ecu = HasEngineStatusType();
-   modern::Factory::CreateEngine(GetInputs(), GetGroupCallback(), m_strip, stored, ComposeDefaultStrip(ecu));
-   m_customStrip = !stored.empty();
+   // A stored text that does not read stays as it is until the pilot edits
+   // the strip shown in its place.
+   m_customStrip = modern::Factory::CreateEngine(GetInputs(), GetGroupCallback(), m_strip, stored,
+                                                 ComposeDefaultStrip(ecu));
    m_stripEngineStatus = ecu;
    Notify(AbstractBoxLayout::NotifyLayout);
 }

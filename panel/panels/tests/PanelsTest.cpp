@@ -653,6 +653,27 @@ TEST_F(PanelsTest, AnEditedStripSurvivesARestart)
    EXPECT_EQ(withoutScales(modern::Composer::ComposeEngine(other.GetStrip(), "engine", 0.0f)), withoutScales(saved));
 }
 
+TEST_F(PanelsTest, AStoredStripThatDoesNotReadIsKeptUntilThePilotEdits)
+{
+   // From another display or a backup: nested deeper than this display reads.
+   std::string deep = "<engine>";
+   for (int i = 0; i < 7; ++i) {
+      deep += "<group>";
+   }
+   deep += "<space>3</space>";
+   for (int i = 0; i < 7; ++i) {
+      deep += "</group>";
+   }
+   deep += "</engine>";
+   model->GetLayout().SetKeyString(0x30000, deep);
+   PanelModernEngineVer panel(QSize(1024, 600), Host());
+   panel.PrepareDraw(nullptr);
+   EXPECT_FALSE(panel.IsCustomStrip()); // the default is shown
+   panel.OnEdit(true);
+   panel.LockPanel();
+   EXPECT_EQ(model->GetLayout().GetKeyString(0x30000), deep);
+}
+
 TEST_F(PanelsTest, AStripOfTheOlderFormIsKept)
 {
    // As the display stored strips before the layout language.
