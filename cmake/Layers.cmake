@@ -59,7 +59,10 @@ tarvo_layer(foundation LIBRARY tarvo_foundation
 # and windows shared by the vector and elevation tiles.
 tarvo_layer(mapdata/geo MAY_INCLUDE foundation)
 tarvo_layer(mapdata/tiles MAY_INCLUDE mapdata/geo)
-tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles)
+# mapdata/elevation: elevation tiles, the elevation world and its colouring.
+tarvo_layer(mapdata/elevation MAY_INCLUDE mapdata/tiles)
+tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles mapdata/elevation
+  TESTS_MAY_INCLUDE tools/terraingen)
 
 # Subsystem 4, the data models: option blocks, the settings database, unit
 # flash blocks and the unit configuration models (engine unit, tanks,
@@ -233,6 +236,7 @@ tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
 tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
 tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen)
+tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/unitsim)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/terraingen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)
