@@ -22,14 +22,22 @@ WorldLocal::WorldLocal(const World& world) : m_world(world) {}
 
 WorldLocal::~WorldLocal()
 {
-   wait();
+   Wait();
+}
+
+void WorldLocal::Wait()
+{
+   if (m_thread.joinable()) {
+      m_thread.join();
+   }
 }
 
 void WorldLocal::Update(const map::Coordinate2D& position)
 {
-   if (isRunning()) {
+   if (IsRunning()) {
       return; // the next second tries again
    }
+   Wait(); // the last build has ended: its thread is joined
    gui::Rect core;
    {
       const std::lock_guard lock(m_mutex);
@@ -40,10 +48,14 @@ void WorldLocal::Update(const map::Coordinate2D& position)
       return;
    }
    m_request = position;
-   start(QThread::InheritPriority);
+   m_running.store(true, std::memory_order_release);
+   m_thread = std::thread([this] {
+      Run();
+      m_running.store(false, std::memory_order_release);
+   });
 }
 
-void WorldLocal::run()
+void WorldLocal::Run()
 {
    TileArea4x4 window;
    window.Set(LocalGridLevel(), m_request);
@@ -149,7 +161,7 @@ World::World() : m_existance(LocalLevel), m_cache(m_existance), local(*this) {}
 
 World::~World()
 {
-   local.wait();
+   local.Wait();
 }
 
 bool World::Load()

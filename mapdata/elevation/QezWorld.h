@@ -7,12 +7,12 @@
 #include "mapdata/elevation/TileCache.h"
 #include "mapdata/elevation/TileExistance.h"
 
-#include <QThread>
-
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qez {
@@ -32,15 +32,16 @@ struct ElevationSquare
    map::Coordinate2D centre;
 };
 
-// The grid of the 4 x 4 level-8 tiles around the aircraft, rebuilt in this
-// thread when the aircraft leaves the middle of the grid, and swapped in
-// under the mutex.
-class WorldLocal : public QThread
+// The grid of the 4 x 4 level-8 tiles around the aircraft, rebuilt on a
+// thread of its own when the aircraft leaves the middle of the grid, and
+// swapped in under the mutex. Update, Wait and the destructor belong to one
+// thread (the GUI thread); the queries may come from any.
+class WorldLocal
 {
 public:
    explicit WorldLocal(const World& world);
    // Waits for a running build.
-   ~WorldLocal() override;
+   ~WorldLocal();
    WorldLocal(const WorldLocal&) = delete;
    WorldLocal& operator=(const WorldLocal&) = delete;
 
@@ -59,11 +60,14 @@ public:
 
    // The level-8 global pixels the grid covers (null before the first grid).
    gui::Rect GetCovered() const;
-
-protected:
-   void run() override;
+   bool IsRunning() const noexcept { return m_running.load(std::memory_order_acquire); }
+   // Until the build started last has ended.
+   void Wait();
 
 private:
+   // One grid build around the request.
+   void Run();
+
    // The grid's sample at a level-8 global pixel, NoDataSample outside;
    // called with the mutex held.
    EleShade SampleLocked(std::int64_t gx, std::int64_t gy) const noexcept;
@@ -74,8 +78,10 @@ private:
    Elevations m_grid;
    TileArea4x4 m_window;
    gui::Rect m_covered = gui::Rect::Null();
-   // Written by Update only while the thread is not running.
+   // Written by Update only while no build runs, before it starts one.
    map::Coordinate2D m_request;
+   std::atomic<bool> m_running{false};
+   std::thread m_thread;
 };
 
 // The terrain model: the existence tables, a cache of 50 tiles, the local

@@ -57,7 +57,7 @@ protected:
    static void BuildGrid(qez::World& world, const map::Coordinate2D& at)
    {
       world.local.Update(at);
-      ASSERT_TRUE(world.local.wait(QDeadlineTimer(120000)));
+      world.local.Wait();
    }
 
    static map::Coordinate2D Deg(float lon, float lat) { return {lon * map::DegToRad, lat * map::DegToRad}; }
@@ -123,7 +123,7 @@ TEST_F(ElevationWorld, LocalGridFollowsTheAircraft)
 
    // Inside the core no rebuild starts; outside it one does.
    world.local.Update(Deg(14.5f, 46.3f));
-   EXPECT_FALSE(world.local.isRunning());
+   EXPECT_FALSE(world.local.IsRunning());
    EXPECT_EQ(world.local.GetCovered(), covered);
    const map::Coordinate2D away = Deg(16.2f, 46.2f);
    EXPECT_EQ(world.local.GetElevation(away), qez::NotCovered);
@@ -166,7 +166,7 @@ TEST_F(ElevationWorld, AntimeridianAndPoles)
    EXPECT_EQ(polar.GetHeight(), 2 * 512);
    testsupport::CaptureOutput capture;
    world.local.Update(Deg(10, 89.9f));
-   EXPECT_TRUE(world.local.wait(QDeadlineTimer(120000)));
+   world.local.Wait();
    EXPECT_NE(capture.Err().find("WorldLocal updated to TileX"), std::string::npos);
    EXPECT_EQ(world.local.GetCovered(), polar);
 }
