@@ -20,13 +20,17 @@ constexpr std::int32_t GridWidth = 4 * TileSide;
 // (nearest neighbour), into its 512 x 512 block of the grid.
 void FillBlock(EleShade* block, const Tile* tile, const qxz::Id& window, const qxz::Id& read)
 {
-   if (tile == nullptr) {
+   // Only the tile itself or one of its parents supplies its samples.
+   const std::uint32_t up = window.GetLevel() - read.GetLevel();
+   const bool ancestor = tile != nullptr && read.GetLevel() <= window.GetLevel() && up < 24
+                      && (window.GetX() >> up) == read.GetX() && (window.GetY() >> up) == read.GetY();
+   if (!ancestor) {
       for (std::int32_t y = 0; y < TileSide; ++y) {
          std::fill_n(block + static_cast<std::ptrdiff_t>(y) * GridWidth, TileSide, NoDataSample);
       }
       return;
    }
-   const std::uint32_t d = window.GetLevel() - read.GetLevel();
+   const std::uint32_t d = up;
    if (d == 0) {
       for (std::int32_t y = 0; y < TileSide; ++y) {
          std::copy_n(tile->GetSamples().data() + static_cast<std::ptrdiff_t>(y) * TileSide, TileSide,
