@@ -205,20 +205,22 @@ TEST_F(ElevationWorld, RecentTilesSurviveEvictionAndClearDropsAll)
    qez::World world;
    ASSERT_TRUE(world.Load());
    const qxz::Id kept(8, 256, 128);
-   std::shared_ptr<const qez::Tile> held = world.GetTile(qxz::Id(8, 300, 128));
+   const std::shared_ptr<const qez::Tile> first = world.GetTile(kept);
+   const std::shared_ptr<const qez::Tile> held = world.GetTile(qxz::Id(8, 300, 128));
+   ASSERT_NE(first, nullptr);
    ASSERT_NE(held, nullptr);
    for (std::uint32_t x = 257; x < 320; ++x) {
-      ASSERT_NE(world.GetTile(kept), nullptr);
+      ASSERT_EQ(world.GetTile(kept), first) << x; // used all along: never evicted
       ASSERT_NE(world.GetTile(qxz::Id(8, x, 129)), nullptr) << x;
       EXPECT_LE(world.GetCachedTileCount(), 50u);
    }
-   // The tile used all along is still cached; the evicted one lives on
-   // with its holder.
-   const auto again = world.GetTile(kept);
+   // The oldest went and is read anew; an evicted tile lives on with its
+   // holder.
+   EXPECT_NE(world.GetTile(qxz::Id(8, 300, 128)), held);
    EXPECT_EQ(held->GetSample(3, 3), CodeOf(300, 128));
    world.ClearCache();
    EXPECT_EQ(world.GetCachedTileCount(), 0u);
-   EXPECT_NE(world.GetTile(kept), again); // read anew
+   EXPECT_NE(world.GetTile(kept), first); // read anew
    EXPECT_EQ(world.GetTile(qxz::Id()), nullptr);
 }
 
