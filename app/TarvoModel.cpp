@@ -222,7 +222,7 @@ bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)
    }
    const auto [error, bytes] = can::service::pull::Pull(&m_handler->GetPullRequest(), pemo->GetNode(),
                                                         can::service::pull::Dii(can::service::pull::DId::APLimits),
-                                                        ProcessEventsWhileWaiting);
+                                                        BlockingWait());
    if (error.error != can::service::Error::Success) {
       return false;
    }
@@ -303,15 +303,23 @@ bool Model::CANReportError(std::string_view title, std::uint16_t dataId, std::ui
 
 bool Model::CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes)
 {
-   const can::service::ErrorWithState result = m_handler != nullptr
-                                                ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii,
-                                                                           bytes, ProcessEventsWhileWaiting)
-                                                : can::service::ErrorWithState{
-                                                   can::service::Error::ServiceNotAvailable,
-                                                   static_cast<std::uint8_t>(can::service::push::State::Ready)};
+   const can::service::ErrorWithState result =
+      m_handler != nullptr ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii, bytes, BlockingWait())
+                           : can::service::ErrorWithState{can::service::Error::ServiceNotAvailable,
+                                                          static_cast<std::uint8_t>(can::service::push::State::Ready)};
    return CANReportError("CAN Push service", dii.GetIdNumber(), dii.GetIndex(),
                          can::service::push::GetText(dii.GetId()), result.error,
                          can::service::push::GetStateText(static_cast<can::service::push::State>(result.state)));
+}
+
+void Model::SetBlockingWait(std::function<void()> wait)
+{
+   m_blockingWait = std::move(wait);
+}
+
+std::function<void()> Model::BlockingWait() const
+{
+   return m_blockingWait ? m_blockingWait : std::function<void()>(ProcessEventsWhileWaiting);
 }
 
 std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, PullDII dii)
@@ -319,7 +327,7 @@ std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, Pul
    std::pair<can::service::ErrorWithState, std::vector<std::uint8_t>> result{
       {can::service::Error::ServiceNotAvailable, static_cast<std::uint8_t>(can::service::pull::State::Ready)}, {}};
    if (m_handler != nullptr) {
-      result = can::service::pull::Pull(&m_handler->GetPullRequest(), node, dii, ProcessEventsWhileWaiting);
+      result = can::service::pull::Pull(&m_handler->GetPullRequest(), node, dii, BlockingWait());
    }
    const bool ok = CANReportError(
       "CAN Pull service", dii.GetIdNumber(), dii.GetIndex(), can::service::pull::GetText(dii.GetId()),
