@@ -223,7 +223,7 @@ bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)
    }
    const auto [error, bytes] = can::service::pull::Pull(&m_handler->GetPullRequest(), pemo->GetNode(),
                                                         can::service::pull::Dii(can::service::pull::DId::APLimits),
-                                                        ProcessEventsWhileWaiting);
+                                                        BlockingWait());
    if (error.error != can::service::Error::Success) {
       return false;
    }
@@ -304,15 +304,23 @@ bool Model::CANReportError(std::string_view title, std::uint16_t dataId, std::ui
 
 bool Model::CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes)
 {
-   const can::service::ErrorWithState result = m_handler != nullptr
-                                                ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii,
-                                                                           bytes, ProcessEventsWhileWaiting)
-                                                : can::service::ErrorWithState{
-                                                   can::service::Error::ServiceNotAvailable,
-                                                   static_cast<std::uint8_t>(can::service::push::State::Ready)};
+   const can::service::ErrorWithState result =
+      m_handler != nullptr ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii, bytes, BlockingWait())
+                           : can::service::ErrorWithState{can::service::Error::ServiceNotAvailable,
+                                                          static_cast<std::uint8_t>(can::service::push::State::Ready)};
    return CANReportError("CAN Push service", dii.GetIdNumber(), dii.GetIndex(),
                          can::service::push::GetText(dii.GetId()), result.error,
                          can::service::push::GetStateText(static_cast<can::service::push::State>(result.state)));
+}
+
+void Model::SetBlockingWait(std::function<void()> wait)
+{
+   m_blockingWait = std::move(wait);
+}
+
+std::function<void()> Model::BlockingWait() const
+{
+   return m_blockingWait ? m_blockingWait : std::function<void()>(ProcessEventsWhileWaiting);
 }
 
 std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, PullDII dii)
@@ -320,7 +328,7 @@ std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, Pul
    std::pair<can::service::ErrorWithState, std::vector<std::uint8_t>> result{
       {can::service::Error::ServiceNotAvailable, static_cast<std::uint8_t>(can::service::pull::State::Ready)}, {}};
    if (m_handler != nullptr) {
-      result = can::service::pull::Pull(&m_handler->GetPullRequest(), node, dii, ProcessEventsWhileWaiting);
+      result = can::service::pull::Pull(&m_handler->GetPullRequest(), node, dii, BlockingWait());
    }
    const bool ok = CANReportError(
       "CAN Pull service", dii.GetIdNumber(), dii.GetIndex(), can::service::pull::GetText(dii.GetId()),
@@ -630,6 +638,7 @@ void Model::Update1s()
    }
    const Position position = GetCoordinate();
    m_navigationStore.UpdateNearest(m_options.aircraft, position.first);
+   UpdateAirspace();
    if (position.second) {
       m_elevationWorld.local.Update(position.first);
    }
@@ -641,6 +650,28 @@ void Model::Update1s()
       AnswerStartupFuel();
    }
    UpdateDevices();
+}
+
+void Model::UpdateAirspace()
+{
+   // Only a present position: a last-known one would warn of zones the
+   // aircraft may be far from.
+   const auto [position, valid] = GetCoordinate();
+   if (!valid) {
+      return;
+   }
+   const common::Clock& clock = GetClock();
+   m_navigationStore.UpdateVicinity(position, clock.ConvertToLocal(clock.GetDateTimeUTC()));
+   // The most pressing zone as a caution; the same text again only after a
+   // while, so a zone the aircraft stays near is not repeated every second.
+   // On the ground the field's own zones are no news.
+   if (!IsFlying()) {
+      return;
+   }
+   if (const vazu::airspace::VicinityZones::Item* item = m_navigationStore.GetAirspaceVicinity().GetMostPressing()) {
+      PostCautionMsg(vazu::airspace::VicinityZones::MakeWarningText(*item), ErrorDisplayMs, AirspaceSuppressMs,
+                     vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+   }
 }
 
 void Model::SetDeviceFronts(vazu::radio::Radio* radio, vazu::transponder::ITransponder* transponder) noexcept
@@ -897,6 +928,12 @@ common::StampedValue<float> Model::GetAboveGroundLevel() const
 
 void Model::LoadTerrain(const std::filesystem::path& mapRoot)
 {
+   // Ground-referenced airspace limits stand on the terrain where it is
+   // known; elsewhere the vicinity says they were taken from sea level.
+   m_navigationStore.SetAirspaceGround([this](const map::Coordinate2D& c) {
+      const std::optional<float> e = m_elevationWorld.GetElevation(c, qez::LocalLevel);
+      return vazu::airspace::GroundElevation{e.value_or(0.0f), e.has_value()};
+   });
    if (mapRoot.empty()) {
       return;
    }
