@@ -20,6 +20,9 @@ class ParameterContainer;
 namespace vazu::engine {
 class AbstractEngineSource;
 }
+namespace core {
+class AbstractVideo;
+}
 
 namespace panel::item {
 
@@ -103,6 +106,9 @@ struct Inputs
    AbstractTransponderSource* transponder = nullptr;
    AbstractAutopilotSource* autopilot = nullptr;
    const AbstractStatusSource* status = nullptr;
+   // The synthetic terrain's position and heights; the camera picture.
+   const AbstractTerrainSource* terrain = nullptr;
+   core::AbstractVideo* video = nullptr;
 };
 
 struct Row;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/time/StampedValue.h"
+#include "gl/terrain/HeightSource.h"
+#include "mapdata/geo/MapBase.h"
 #include "state/flight/Autopilot.h"
 
 #include <cstdint>
@@ -148,6 +150,19 @@ public:
    virtual std::pair<float, float> GetDesiredAzimuthAndTrack() const = 0;
    // The azimuth as the pilot's reference and mode show it, stamped.
    virtual common::StampedValue<std::string> GetAzimuthText() const = 0;
+};
+
+// What the synthetic terrain of the attitude display reads.
+class AbstractTerrainSource
+{
+public:
+   virtual ~AbstractTerrainSource() = default;
+
+   // The aircraft position: INS when fresh, else the GNSS fix, else the last
+   // known one flagged invalid.
+   virtual std::pair<map::Coordinate3D, bool> GetCoordinate() const = 0;
+   // The heights the terrain worker reads on its own thread.
+   virtual map::HeightSource GetHeights() const = 0;
 };
 
 } // namespace panel::item
