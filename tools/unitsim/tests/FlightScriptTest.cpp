@@ -121,10 +121,14 @@ TEST(SimulatorTest, UnitsStayWellUnderTheBusLimit)
    std::map<std::uint8_t, int> signsOfLife;
    std::uint64_t frames = 0;
    std::uint32_t engineStatus = 0;
+   std::uint32_t gnssStatus = 0;
    unitsim::Simulator sim([&](const can::Message& m) {
       ++frames;
       if (m.GetId() == can::Id::EngineStatus1) {
          engineStatus = m.GetRegister().AsU32();
+      }
+      if (m.GetId() == can::Id::GnssStatus) {
+         gnssStatus = m.GetRegister().AsU32();
       }
       if (can::IsSignOfLife(m)) {
          ++signsOfLife[m.GetSource()];
@@ -147,6 +151,8 @@ TEST(SimulatorTest, UnitsStayWellUnderTheBusLimit)
    EXPECT_EQ(frames, sim.GetFramesSent());
    // A Rotax 912 iS (type 300) whose ECU reports OK (mode 1) on both lanes.
    EXPECT_EQ(engineStatus, (300u << 20) | 0xDu);
+   // A 3-D fix (bits 16-18) from nine satellites (the low half).
+   EXPECT_EQ(gnssStatus, (3u << 16) | 9u);
 }
 
 } // namespace
