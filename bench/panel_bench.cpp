@@ -2,23 +2,31 @@
 // the unit simulator's values (printed as the share of the 50 ms tick its
 // CPU time takes; target below 0.01), and the CPU build of one frame of the
 // panel that exists (printed as the share of the 16.7 ms frame of a 60 Hz
-// display; target below 0.1). Needs an X server (xcb), as under scripts/test.
+// display; target below 0.1); the same for the full modern AHRS panel at
+// 1024 x 600 and 1280 x 800 with the synthetic terrain off and on (the
+// terrain's pass included, with its triangles a frame). Needs an X server
+// (xcb), as under scripts/test.
 
 #include "app/ConsoleStatus.h"
 #include "app/TarvoModel.h"
 #include "bench/ThreadCpu.h"
 #include "can/DirectNOD.h"
 #include "gl/ShaderProgram.h"
+#include "gl/terrain/Map3DImage.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/PainterGL.h"
 #include "panel/PanelBasic.h"
+#include "panel/items/attitude/AHRS.h"
+#include "panel/panels/PanelModern.h"
+#include "panel/panels/modern/ModernBase.h"
 #include "services/update/ModelData.h"
 #include "tools/unitsim/Simulator.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -148,6 +156,124 @@ void Frame(benchmark::State& state)
    display.window->doneCurrent();
 }
 BENCHMARK(Frame)->Unit(benchmark::kMicrosecond);
+
+// The modern AHRS panel (attitude display, tapes, scales, status bar) on
+// the simulator's values, a minute into the flight.
+struct ModernDisplay
+{
+   explicit ModernDisplay(QSize screen)
+      : simulator([this](const can::Message& m) {
+           const auto id = static_cast<std::uint16_t>(m.GetId());
+           if (id >= 300 && id < 1800) {
+              store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetTime()));
+           }
+           return true;
+        })
+   {
+      panel::Commons::SetScreenSize(screen);
+      model.Initialize(nullptr);
+      model.LoadPredefinedParameters(static_cast<rilo::EngineType>(300));
+      panel::MainPanel::Environment env;
+      env.model = &model;
+      env.displayUnit = &unit;
+      env.board = &board;
+      window = std::make_unique<panel::MainPanel>(screen, std::move(env));
+      window->SetTicking(false);
+      window->AppendPanel(std::make_unique<panel::PanelModernEngineHor>(
+         panel::AbstractPanelModern::Variant::WithoutStrip, screen, window->MakeHost()));
+      window->ActivatePanel(panel::Role::ModernAhrs);
+      for (int i = 0; i < 1200; ++i) {
+         simulator.Step(50);
+         if (i % 20 == 0) {
+            window->Tick(); // the model takes the GNSS position
+         }
+      }
+   }
+
+   panel::item::AHRS* GetAttitude() const
+   {
+      auto* group = dynamic_cast<panel::modern::ModernBase*>(
+         window->GetActivePanel()->FindItem(QStringLiteral("Modern-base")));
+      return group != nullptr ? dynamic_cast<panel::item::AHRS*>(group->GetCentre()) : nullptr;
+   }
+
+   can::DirectNOD store;
+   tarvo::Model model{111, store};
+   TarvoUnitCAN unit;
+   update::ModelData board;
+   unitsim::Simulator simulator;
+   std::unique_ptr<panel::MainPanel> window;
+};
+
+// Timed: Begin, the panel's Draw, its local passes (the attitude display's
+// bands, terrain and ladder) and the hand-over of the layers. Arguments:
+// screen width (1024 or 1280) and terrain (0 off, 1 on).
+void ModernAhrsFrame(benchmark::State& state)
+{
+   if (!EnsureApplication()) {
+      state.SkipWithError("no X server");
+      return;
+   }
+   const QSize screen = state.range(0) == 1280 ? QSize(1280, 800) : QSize(1024, 600);
+   ModernDisplay display(screen);
+   display.window->show();
+   if (!QTest::qWaitForWindowExposed(display.window.get())) {
+      state.SkipWithError("window not shown");
+      return;
+   }
+   QApplication::processEvents();
+   display.window->makeCurrent();
+   auto owned = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
+   panel::PainterGL& painter = *owned;
+   painter.SetScreenHeight(screen.height());
+   panel::AbstractPanel* active = display.window->GetActivePanel();
+   panel::item::AHRS* attitude = display.GetAttitude();
+   if (attitude == nullptr) {
+      state.SkipWithError("no attitude display");
+      return;
+   }
+   const auto frame = [&] {
+      painter.Begin();
+      active->Draw(&painter);
+      active->RenderLocal(&painter, panel::PainterGL::Local::BeforeGlobal);
+      painter.Done();
+      painter.Clear();
+   };
+   if (state.range(1) != 0) {
+      attitude->SetTerrain(true);
+      frame(); // starts the worker
+      if (attitude->GetTerrainWorker() == nullptr) {
+         state.SkipWithError("no terrain");
+         return;
+      }
+      attitude->GetTerrainWorker()->wait(QDeadlineTimer(QDeadlineTimer::Forever));
+      for (int i = 0; i < 64; ++i) {
+         frame(); // the texture uploaded, the detail settled
+      }
+      if (attitude->GetTerrainTriangles() == 0) {
+         state.SkipWithError("no terrain drawn (no position?)");
+         return;
+      }
+   }
+   const double start = ThreadCpuSeconds();
+   for (auto _ : state) {
+      frame();
+   }
+   if (state.iterations() > 0) {
+      state.counters["frame_share"] = (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
+                                    / FrameSeconds;
+      state.counters["triangles"] = attitude->GetTerrainTriangles();
+   }
+   owned.reset();
+   display.window->doneCurrent();
+   panel::Commons::SetScreenSize(Screen);
+}
+BENCHMARK(ModernAhrsFrame)
+   ->Args({1024, 0})
+   ->Args({1024, 1})
+   ->Args({1280, 0})
+   ->Args({1280, 1})
+   ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
