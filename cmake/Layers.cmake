@@ -123,10 +123,10 @@ tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/c
 # terrain mesh and its worker. It needs only the foundation and the map
 # data; the map-layer renderers that read the model, airspace or weather
 # live with the moving map in panel/chart/layers.
-tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata)
 # gl/terrain: the synthetic-vision terrain mesh, its worker and the stand-in
 # height field the worker reads until the elevation world feeds it.
-tarvo_layer(gl/terrain MAY_INCLUDE gl)
+tarvo_layer(gl/terrain MAY_INCLUDE foundation mapdata)
+tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain)
 
 # Subsystem 11: navigation databases, airspace, routes, importers and the
 # approach charts, which draw with GL.

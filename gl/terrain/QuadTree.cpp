@@ -1,7 +1,6 @@
 #include "gl/terrain/QuadTree.h"
 
-#include "gl/GlError.h"
-
+#include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 
@@ -608,7 +607,11 @@ void QuadSquare::CollectAux(const QuadCornerData& cd, const QuadTree& tree, int 
 
 int QuadSquare::Render(const QuadCornerData& cd, const QuadTree& tree, QOpenGLShaderProgram* program) const
 {
-   QOpenGLFunctions* gl = opengl::Gl();
+   QOpenGLContext* context = QOpenGLContext::currentContext();
+   if (context == nullptr) {
+      return 0;
+   }
+   QOpenGLFunctions* gl = context->functions();
    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
    const int pos = program->attributeLocation("gla_vPos");

@@ -82,8 +82,7 @@ AHRS::AHRS(float position, const parameter::ParameterContainer& parameters, cons
      m_pDesiredPitch(parameters.Find(DesiredPitchId)),
      m_flight(flight),
      m_terrain(terrain),
-     m_upTerrain(terrain != nullptr ? std::make_unique<map::Map3DImage>(TerrainTextureSize, terrain->GetHeights())
-                                    : nullptr)
+     m_upTerrain(terrain != nullptr ? std::make_unique<map::Map3DImage>(TerrainTextureSize) : nullptr)
 {
 }
 
@@ -191,6 +190,12 @@ void AHRS::RenderTerrain(float roll, float pitch)
       return;
    }
    const map::Coordinate3D position = m_terrain->GetCoordinate().first;
+   if (!m_bHeights) {
+      // Taken when the terrain is first drawn: the source may be made after
+      // the instruments.
+      m_upTerrain->SetHeightSource(m_terrain->GetHeights());
+      m_bHeights = true;
+   }
    QPointF viewer;
    map::QuadTree* tree = m_upTerrain->AcuireTerrain(position, viewer);
    std::unique_lock lock(m_upTerrain->GetMutex(), std::adopt_lock);

@@ -114,6 +114,7 @@ private:
    std::array<QVector4D, 6> m_aPlane{};
    int m_iFrame = 0;
    int m_iTriangles = 0;
+   bool m_bHeights = false;
 };
 
 } // namespace panel::item

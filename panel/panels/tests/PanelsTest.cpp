@@ -405,7 +405,8 @@ TEST_F(PanelsTest, ModernGroupPlacesEveryCentreInstrumentAtItsRow)
       {modern::Id::VerticalSpeed, QRect(QPoint(981, 70), QPoint(1019, 527))},
       {modern::Id::RollScale, QRect(QPoint(312, 100), QPoint(712, 500))},
    };
-   const item::Inputs inputs = ModelSources(Host()).MakeInputs();
+   ModelSources sources(Host()); // the inputs point into it
+   const item::Inputs inputs = sources.MakeInputs();
    modern::ModernAHRS group(modern::Variant::Full, 0.5f, inputs);
    group.SetGeometry(QRect(QPoint(0, 0), size));
    group.Layout();
