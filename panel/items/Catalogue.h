@@ -106,6 +106,9 @@ struct Inputs
    AbstractTransponderSource* transponder = nullptr;
    AbstractAutopilotSource* autopilot = nullptr;
    const AbstractStatusSource* status = nullptr;
+   // The designation and the fuel computer settings.
+   const AbstractSettingsSource* settings = nullptr;
+   AbstractEngineStatusActions* engineStatusActions = nullptr;
    // The synthetic terrain's position and heights; the camera picture.
    const AbstractTerrainSource* terrain = nullptr;
    core::AbstractVideo* video = nullptr;

@@ -16,7 +16,6 @@
 namespace statustoptest {
 
 using itemtest::Shade;
-
 using panel::item::StatusTop;
 
 std::string IconFile(int id)
