@@ -61,10 +61,12 @@ bool EnsureApplication()
    return true;
 }
 
-// The display as the program builds it, its values from the simulated units.
+// The display as the program builds it, its values from the simulated units:
+// the panel that exists, or the modern AHRS panel (attitude display, tapes,
+// scales, status bar) at the screen given.
 struct Display
 {
-   Display()
+   explicit Display(QSize screen = Screen, bool modern = false)
       : simulator([this](const can::Message& m) {
            const auto id = static_cast<std::uint16_t>(m.GetId());
            if (id >= 300 && id < 1800) {
@@ -73,21 +75,32 @@ struct Display
            return true;
         })
    {
+      panel::Commons::SetScreenSize(screen);
       model.Initialize(nullptr);
       model.LoadPredefinedParameters(static_cast<rilo::EngineType>(300));
       panel::MainPanel::Environment env;
       env.model = &model;
       env.displayUnit = &unit;
       env.board = &board;
-      window = std::make_unique<panel::MainPanel>(Screen, std::move(env));
+      window = std::make_unique<panel::MainPanel>(screen, std::move(env));
       window->SetTicking(false);
-      tarvo::Model* m = &model;
-      window->AppendPanel(std::make_unique<panel::PanelBasic>(
-         panel::Role::ComboAhrs, Screen, [m] { return std::vector<std::string>{tarvo::FormatInstruments(*m)}; }));
-      window->ActivatePanel(panel::Role::ComboAhrs);
-      // A minute into the flight: the engine runs, the aircraft moves.
+      if (modern) {
+         window->AppendPanel(std::make_unique<panel::PanelModernEngineHor>(
+            panel::AbstractPanelModern::Variant::WithoutStrip, screen, window->MakeHost()));
+         window->ActivatePanel(panel::Role::ModernAhrs);
+      } else {
+         tarvo::Model* m = &model;
+         window->AppendPanel(std::make_unique<panel::PanelBasic>(
+            panel::Role::ComboAhrs, screen, [m] { return std::vector<std::string>{tarvo::FormatInstruments(*m)}; }));
+         window->ActivatePanel(panel::Role::ComboAhrs);
+      }
+      // A minute into the flight: the engine runs, the aircraft moves (the
+      // modern panel's model takes the GNSS position once a second).
       for (int i = 0; i < 1200; ++i) {
          simulator.Step(50);
+         if (modern && i % 20 == 0) {
+            window->Tick();
+         }
       }
    }
 
@@ -157,53 +170,13 @@ void Frame(benchmark::State& state)
 }
 BENCHMARK(Frame)->Unit(benchmark::kMicrosecond);
 
-// The modern AHRS panel (attitude display, tapes, scales, status bar) on
-// the simulator's values, a minute into the flight.
-struct ModernDisplay
+// The attitude display of the modern panel.
+panel::item::AHRS* GetAttitude(const Display& display)
 {
-   explicit ModernDisplay(QSize screen)
-      : simulator([this](const can::Message& m) {
-           const auto id = static_cast<std::uint16_t>(m.GetId());
-           if (id >= 300 && id < 1800) {
-              store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetTime()));
-           }
-           return true;
-        })
-   {
-      panel::Commons::SetScreenSize(screen);
-      model.Initialize(nullptr);
-      model.LoadPredefinedParameters(static_cast<rilo::EngineType>(300));
-      panel::MainPanel::Environment env;
-      env.model = &model;
-      env.displayUnit = &unit;
-      env.board = &board;
-      window = std::make_unique<panel::MainPanel>(screen, std::move(env));
-      window->SetTicking(false);
-      window->AppendPanel(std::make_unique<panel::PanelModernEngineHor>(
-         panel::AbstractPanelModern::Variant::WithoutStrip, screen, window->MakeHost()));
-      window->ActivatePanel(panel::Role::ModernAhrs);
-      for (int i = 0; i < 1200; ++i) {
-         simulator.Step(50);
-         if (i % 20 == 0) {
-            window->Tick(); // the model takes the GNSS position
-         }
-      }
-   }
-
-   panel::item::AHRS* GetAttitude() const
-   {
-      auto* group = dynamic_cast<panel::modern::ModernBase*>(
-         window->GetActivePanel()->FindItem(QStringLiteral("Modern-base")));
-      return group != nullptr ? dynamic_cast<panel::item::AHRS*>(group->GetCentre()) : nullptr;
-   }
-
-   can::DirectNOD store;
-   tarvo::Model model{111, store};
-   TarvoUnitCAN unit;
-   update::ModelData board;
-   unitsim::Simulator simulator;
-   std::unique_ptr<panel::MainPanel> window;
-};
+   auto* group = dynamic_cast<panel::modern::ModernBase*>(
+      display.window->GetActivePanel()->FindItem(QStringLiteral("Modern-base")));
+   return group != nullptr ? dynamic_cast<panel::item::AHRS*>(group->GetCentre()) : nullptr;
+}
 
 // Timed: Begin, the panel's Draw, its local passes (the attitude display's
 // bands, terrain and ladder) and the hand-over of the layers. Arguments:
@@ -215,7 +188,7 @@ void ModernAhrsFrame(benchmark::State& state)
       return;
    }
    const QSize screen = state.range(0) == 1280 ? QSize(1280, 800) : QSize(1024, 600);
-   ModernDisplay display(screen);
+   Display display(screen, true);
    display.window->show();
    if (!QTest::qWaitForWindowExposed(display.window.get())) {
       state.SkipWithError("window not shown");
@@ -227,7 +200,7 @@ void ModernAhrsFrame(benchmark::State& state)
    panel::PainterGL& painter = *owned;
    painter.SetScreenHeight(screen.height());
    panel::AbstractPanel* active = display.window->GetActivePanel();
-   panel::item::AHRS* attitude = display.GetAttitude();
+   panel::item::AHRS* attitude = GetAttitude(display);
    if (attitude == nullptr) {
       state.SkipWithError("no attitude display");
       return;

@@ -266,29 +266,33 @@ void QuadSquare::StaticCullAux(const QuadCornerData& cd, float detail, int targe
    }
    float size = static_cast<float>(2 << cd.level);
    const auto& c = cd.corner;
-   if (m_child[0] == nullptr && m_child[3] == nullptr && static_cast<float>(m_error[0]) * detail < size) {
-      QuadSquare* s = GetNeighbor(0, cd);
-      if (s == nullptr || (s->m_child[1] == nullptr && s->m_child[2] == nullptr)) {
-         const auto y = static_cast<std::int16_t>((c[0] + c[3]) / 2);
-         m_y[1] = y;
-         m_error[0] = 0;
-         if (s != nullptr) {
-            s->m_y[3] = y;
-         }
-         m_dirty = true;
+   // The +x edge (point 1, children 0 and 3 beside it, the neighbour's
+   // point 3 and children 1 and 2) and the +z edge (point 4, children 2 and
+   // 3, the neighbour's point 2 and children 0 and 1): flattened onto the
+   // line between their corners when the detail never needs them.
+   struct CullEdge
+   {
+      int direction, error, point, alias, mine0, mine1, theirs0, theirs1, corner0, corner1;
+   };
+   static constexpr CullEdge CullEdges[2] = {{0, 0, 1, 3, 0, 3, 1, 2, 0, 3}, {3, 1, 4, 2, 2, 3, 0, 1, 2, 3}};
+   for (const CullEdge& e : CullEdges) {
+      const auto child = [](const QuadSquare* q, int i) { return q->m_child[static_cast<std::size_t>(i)].get(); };
+      if (child(this, e.mine0) != nullptr || child(this, e.mine1) != nullptr
+          || static_cast<float>(m_error[static_cast<std::size_t>(e.error)]) * detail >= size) {
+         continue;
       }
-   }
-   if (m_child[2] == nullptr && m_child[3] == nullptr && static_cast<float>(m_error[1]) * detail < size) {
-      QuadSquare* s = GetNeighbor(3, cd);
-      if (s == nullptr || (s->m_child[0] == nullptr && s->m_child[1] == nullptr)) {
-         const auto y = static_cast<std::int16_t>((c[2] + c[3]) / 2);
-         m_y[4] = y;
-         m_error[1] = 0;
-         if (s != nullptr) {
-            s->m_y[2] = y;
-         }
-         m_dirty = true;
+      QuadSquare* s = GetNeighbor(e.direction, cd);
+      if (s != nullptr && (child(s, e.theirs0) != nullptr || child(s, e.theirs1) != nullptr)) {
+         continue;
       }
+      const auto y = static_cast<std::int16_t>(
+         (c[static_cast<std::size_t>(e.corner0)] + c[static_cast<std::size_t>(e.corner1)]) / 2);
+      m_y[static_cast<std::size_t>(e.point)] = y;
+      m_error[static_cast<std::size_t>(e.error)] = 0;
+      if (s != nullptr) {
+         s->m_y[static_cast<std::size_t>(e.alias)] = y;
+      }
+      m_dirty = true;
    }
    bool children = false;
    for (const auto& child : m_child) {
