@@ -13,6 +13,7 @@
 #include "can/DirectNOD.h"
 #include "gl/ShaderProgram.h"
 #include "gl/terrain/Map3DImage.h"
+#include "gl/tests/support/GlContext.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/PainterGL.h"
@@ -134,6 +135,38 @@ void Tick(benchmark::State& state)
 }
 BENCHMARK(Tick)->Unit(benchmark::kMicrosecond);
 
+// A GL context of the screen's size current, with a painter of its own
+// (whose GL objects go while the context is still current). The window is
+// never shown: its panel's items are made with this painter, as the
+// window's own would make them.
+struct FrameRig
+{
+   explicit FrameRig(QSize screen) : gl(std::make_unique<gltest::GlContext>(screen.width(), screen.height()))
+   {
+      shown = gl->IsValid();
+      if (shown) {
+         painter = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
+         painter->SetScreenHeight(screen.height());
+      }
+   }
+   ~FrameRig() { painter.reset(); }
+   FrameRig(const FrameRig&) = delete;
+   FrameRig& operator=(const FrameRig&) = delete;
+
+   // The CPU time of the timed loop since start as a share of a frame.
+   static void Report(benchmark::State& state, double start)
+   {
+      if (state.iterations() > 0) {
+         state.counters["frame_share"] = (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
+                                       / FrameSeconds;
+      }
+   }
+
+   std::unique_ptr<gltest::GlContext> gl;
+   bool shown = false;
+   std::unique_ptr<panel::PainterGL> painter;
+};
+
 // Timed: Begin, the panel's Draw and the hand-over of the layers.
 void Frame(benchmark::State& state)
 {
@@ -142,17 +175,12 @@ void Frame(benchmark::State& state)
       return;
    }
    Display display;
-   display.window->show();
-   if (!QTest::qWaitForWindowExposed(display.window.get())) {
-      state.SkipWithError("window not shown");
+   FrameRig rig(Screen);
+   if (!rig.shown) {
+      state.SkipWithError("no GL context");
       return;
    }
-   QApplication::processEvents();
-   display.window->makeCurrent();
-   // Its GL objects go while the context is current.
-   auto owned = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
-   panel::PainterGL& painter = *owned;
-   painter.SetScreenHeight(Screen.height());
+   panel::PainterGL& painter = *rig.painter;
    panel::AbstractPanel* active = display.window->GetActivePanel();
    const double start = ThreadCpuSeconds();
    for (auto _ : state) {
@@ -161,12 +189,7 @@ void Frame(benchmark::State& state)
       painter.Done();
       painter.Clear();
    }
-   if (state.iterations() > 0) {
-      state.counters["frame_share"] = (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
-                                    / FrameSeconds;
-   }
-   owned.reset();
-   display.window->doneCurrent();
+   FrameRig::Report(state, start);
 }
 BENCHMARK(Frame)->Unit(benchmark::kMicrosecond);
 
@@ -189,16 +212,12 @@ void ModernAhrsFrame(benchmark::State& state)
    }
    const QSize screen = state.range(0) == 1280 ? QSize(1280, 800) : QSize(1024, 600);
    Display display(screen, true);
-   display.window->show();
-   if (!QTest::qWaitForWindowExposed(display.window.get())) {
-      state.SkipWithError("window not shown");
+   FrameRig rig(screen);
+   if (!rig.shown) {
+      state.SkipWithError("no GL context");
       return;
    }
-   QApplication::processEvents();
-   display.window->makeCurrent();
-   auto owned = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
-   panel::PainterGL& painter = *owned;
-   painter.SetScreenHeight(screen.height());
+   panel::PainterGL& painter = *rig.painter;
    panel::AbstractPanel* active = display.window->GetActivePanel();
    panel::item::AHRS* attitude = GetAttitude(display);
    if (attitude == nullptr) {
@@ -232,13 +251,8 @@ void ModernAhrsFrame(benchmark::State& state)
    for (auto _ : state) {
       frame();
    }
-   if (state.iterations() > 0) {
-      state.counters["frame_share"] = (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
-                                    / FrameSeconds;
-      state.counters["triangles"] = attitude->GetTerrainTriangles();
-   }
-   owned.reset();
-   display.window->doneCurrent();
+   FrameRig::Report(state, start);
+   state.counters["triangles"] = attitude->GetTerrainTriangles();
    panel::Commons::SetScreenSize(Screen);
 }
 BENCHMARK(ModernAhrsFrame)
