@@ -231,6 +231,11 @@ void ModernAhrsFrame(benchmark::State& state)
       painter.Done();
       painter.Clear();
    };
+   // The first frames prepare the items (atlas images, layers, shaders):
+   // not what a frame costs once the panel is shown.
+   for (int i = 0; i < 4; ++i) {
+      frame();
+   }
    if (state.range(1) != 0) {
       attitude->SetTerrain(true);
       frame(); // starts the worker
