@@ -112,6 +112,7 @@ struct Inputs
    // The synthetic terrain's position and heights; the camera picture.
    const AbstractTerrainSource* terrain = nullptr;
    core::AbstractVideo* video = nullptr;
+   AbstractHeadingSource* heading = nullptr;
 };
 
 struct Row;

@@ -5,6 +5,7 @@
 #include "mapdata/geo/MapBase.h"
 #include "options/OptionFuelComputer.h"
 #include "state/flight/Autopilot.h"
+#include "state/format/AzimuthData.h"
 
 #include <cstdint>
 #include <string>
@@ -188,6 +189,21 @@ public:
    virtual std::pair<map::Coordinate3D, bool> GetCoordinate() const = 0;
    // The heights the terrain worker reads on its own thread.
    virtual map::HeightSource GetHeights() const = 0;
+};
+
+// What the directional gyro reads and sets.
+class AbstractHeadingSource
+{
+public:
+   virtual ~AbstractHeadingSource() = default;
+
+   // The azimuth in the pilot's reference and mode, stamped.
+   virtual vazu::AzimuthData GetAzimuthData() const = 0;
+   // Radians, true: towards the navigation target while navigating, else the
+   // heading bug.
+   virtual float GetDesiredAzimuth() const = 0;
+   // Sets the heading bug (radians, true, 0..2 pi).
+   virtual void SetHeadingBug(float azimuth) = 0;
 };
 
 } // namespace panel::item
