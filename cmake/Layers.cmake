@@ -55,7 +55,10 @@ tarvo_layer(foundation LIBRARY tarvo_foundation
 
 # Subsystem 12: map data needs only the foundation, so it sits this low and
 # everything above may use its coordinates.
-tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation)
+tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation
+  TESTS_MAY_INCLUDE tools/chartgen)
+# The raster chart files and the catalogue that chooses the chart shown.
+tarvo_layer(mapdata/raster MAY_INCLUDE mapdata)
 
 # Subsystem 4, the data models: option blocks, the settings database, unit
 # flash blocks and the unit configuration models (engine unit, tanks,
@@ -130,8 +133,11 @@ tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata)
 # navigation/waypoint: the waypoint database, the VFR transits, the user
 # waypoints and the nearest airfields. Its tests use the database generator.
 tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
-tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core navigation/waypoint gl
-  TESTS_MAY_INCLUDE tools/wptgen)
+# navigation/approach: the approach chart files, their index and their GL
+# layer on the map.
+tarvo_layer(navigation/approach MAY_INCLUDE mapdata options gl)
+tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core navigation/waypoint navigation/approach gl
+  TESTS_MAY_INCLUDE tools/wptgen tools/chartgen)
 
 # Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL
 # drawing. The GDL 90 device that feeds it is a device (devices/gdl90),
@@ -229,6 +235,9 @@ tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
 tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
 tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen)
+# The chart generator writes the stored layouts itself: it needs only the
+# foundation.
+tarvo_layer(tools/chartgen LIBRARY tarvo_chartgen MAY_INCLUDE foundation)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/chartgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)
