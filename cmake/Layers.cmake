@@ -171,7 +171,7 @@ tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
   MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
-  TESTS_MAY_INCLUDE tools/unitsim)
+  TESTS_MAY_INCLUDE tools/unitsim tools/chartgen)
 
 # Subsystem 7: menus and widgets. They take the application's services
 # through interfaces, not the application object.
