@@ -150,15 +150,6 @@ BoundingRect::BoundingRect(const std::vector<Coordinate2D>& points)
    }
 }
 
-BoundingRect BoundingRect::FromSpan(float latitudeMin, float latitudeMax, float west, float width) noexcept
-{
-   BoundingRect rect;
-   rect.m_latitudeMin = latitudeMin;
-   rect.m_latitudeMax = latitudeMax;
-   rect.m_longitude = common::CircularValueSpan<float>{TwoPi, west, width};
-   return rect;
-}
-
 void BoundingRect::Reset() noexcept
 {
    m_latitudeMin = Max;

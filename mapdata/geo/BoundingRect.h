@@ -45,9 +45,11 @@ public:
    BoundingRect() = default;
    explicit BoundingRect(const Coordinate2D& c) { Union(c); }
    explicit BoundingRect(const std::vector<Coordinate2D>& points);
-   // The rect of a latitude range and a longitude span from its west edge
-   // (in [0, 2 pi)) eastward over width radians, taken as they stand.
-   static BoundingRect FromSpan(float latitudeMin, float latitudeMax, float west, float width) noexcept;
+   // The given latitude range and longitude span, taken as they are.
+   BoundingRect(float latitudeMin, float latitudeMax, const common::CircularValueSpan<float>& longitude) noexcept
+      : m_latitudeMin(latitudeMin), m_latitudeMax(latitudeMax), m_longitude(longitude)
+   {
+   }
 
    void Reset() noexcept;
    bool IsEmpty() const noexcept { return m_longitude.width < 0 || m_latitudeMin > m_latitudeMax; }

@@ -49,7 +49,7 @@ bool FileHeader::Data::Read(const QByteArray& block)
    if (width < 0)
       width += map::TwoPi;
    width = std::min(width, 6.283185f);
-   area = map::BoundingRect::FromSpan(south, north, westEdge, width);
+   area = map::BoundingRect(south, north, common::CircularValueSpan<float>{map::TwoPi, westEdge, width});
    in >> created >> expires >> title >> description;
    return in.status() == QDataStream::Ok;
 }
