@@ -7,8 +7,6 @@
 
 #include "tools/chartgen/ChartGenerator.h"
 
-#include <QGuiApplication>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +33,6 @@ bool ParseArea(const char* text, double area[4])
 
 int main(int argc, char** argv)
 {
-   // QImage and its PNG writer need no screen.
-   qputenv("QT_QPA_PLATFORM", "offscreen");
-   QGuiApplication app(argc, argv);
    if (argc < 2)
       return Usage();
    const std::string_view kind = argv[1];
