@@ -26,19 +26,29 @@ public:
    template <typename T>
    void Put(T value)
    {
-      const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
-      m_out.insert(m_out.end(), p, p + sizeof(T));
+      Append(&value, sizeof(T));
    }
    void PutText(const std::string& text, std::size_t size)
    {
-      std::vector<std::uint8_t> field(size, 0);
-      std::memcpy(field.data(), text.data(), std::min(text.size(), size - 1));
-      m_out.insert(m_out.end(), field.begin(), field.end());
+      const std::size_t at = m_out.size();
+      m_out.resize(at + size, 0);
+      std::memcpy(m_out.data() + at, text.data(), std::min(text.size(), size - 1));
    }
-   void PutBytes(const std::vector<std::uint8_t>& bytes) { m_out.insert(m_out.end(), bytes.begin(), bytes.end()); }
-   void Zeros(std::size_t n) { m_out.insert(m_out.end(), n, 0); }
+   void PutBytes(const std::vector<std::uint8_t>& bytes) { Append(bytes.data(), bytes.size()); }
+   void Zeros(std::size_t n) { m_out.resize(m_out.size() + n, 0); }
 
 private:
+   // Through memcpy: GCC 12 at -O3 takes a range insert into an empty
+   // vector for a copy from null.
+   void Append(const void* data, std::size_t n)
+   {
+      if (n == 0)
+         return;
+      const std::size_t at = m_out.size();
+      m_out.resize(at + n);
+      std::memcpy(m_out.data() + at, data, n);
+   }
+
    std::vector<std::uint8_t>& m_out;
 };
 
@@ -132,9 +142,8 @@ std::vector<std::uint8_t> MakeRasterChart(const RasterChart& chart)
       levels.push_back(MakeLevel(level));
    }
 
-   std::vector<std::uint8_t> file;
+   std::vector<std::uint8_t> file{'X', 'A', 'R', '1', '2', '0', '0', '1'};
    Bytes out(file);
-   file.insert(file.end(), {'X', 'A', 'R', '1', '2', '0', '0', '1'});
    out.Put(std::uint16_t{1});
    const std::size_t head = file.size();
    out.Zeros(layout::HeadSize);
@@ -147,7 +156,7 @@ std::vector<std::uint8_t> MakeRasterChart(const RasterChart& chart)
       file::ByteArrayFile legendFile;
       legend.Write(legendFile);
       const QByteArray& bytes = legendFile.GetArray();
-      file.insert(file.end(), bytes.begin(), bytes.end());
+      out.PutBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
    }
 
    // Level records, then every level's tiles.
