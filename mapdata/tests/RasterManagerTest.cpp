@@ -7,7 +7,9 @@
 
 #include <cmath>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,6 +211,34 @@ TEST_F(RasterManager, StartupTextNamesTheSources)
                                              "US sectionals - Courtesy of Federal Aviation Administration.<br>");
    EXPECT_TRUE(manager.Remove(manager.GetItems()[0].path));
    EXPECT_FALSE(manager.Remove("nowhere.ra"));
+}
+
+// The map worker chooses while the GUI thread clears the choice (the
+// installer formatting the map partition) and reads the catalogue: the
+// choice is kept under the manager's lock.
+TEST_F(RasterManager, ChoiceAndClearFromTwoThreads)
+{
+   raster::FileManager manager;
+   manager.Add(MakeChart("a.ra", "A", 1, 0, {1000, 1000, 1400, 1400}));
+   manager.Add(MakeChart("b.ra", "B", 1, 0, {1300, 1000, 1800, 1400}));
+   const std::vector<std::string> paths{manager.GetItems()[0].path, manager.GetItems()[1].path};
+   std::atomic<bool> stop{false};
+   std::atomic<int> passes{0};
+   std::thread worker([&] {
+      for (int i = 0; !stop.load(); ++i, passes.fetch_add(1)) {
+         UpdateAt(manager, 1100 + 50 * (i % 12), 1200);
+         const std::string active = manager.GetActiveFile();
+         EXPECT_TRUE(active.empty() || active == paths[0] || active == paths[1]);
+      }
+   });
+   for (int i = 0; i < 2000 || passes.load() < 2000; ++i) {
+      manager.ClearActive();
+      EXPECT_TRUE(manager.IsPresent(raster::ChartType::User));
+      const std::string active = manager.GetActiveFile();
+      EXPECT_TRUE(active.empty() || active == paths[0] || active == paths[1]);
+   }
+   stop.store(true);
+   worker.join();
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -134,6 +136,40 @@ TEST_F(ApproachLayer, SetAlphaStoresTheOpacityInTheMapSettings)
    EXPECT_TRUE(m_maps.IsDirty());
    EXPECT_FLOAT_EQ(m_maps.approachAlpha, 0.25f);
    EXPECT_FLOAT_EQ(layer.GetAlpha(), 0.25f);
+}
+
+// The map worker loads into a slot while the GL side asks it and the GUI
+// thread sets the opacity: the slot's chart is guarded by its mutex, the
+// counts and the opacity are atomics.
+TEST_F(ApproachLayer, SlotsAreSharedBetweenThreads)
+{
+   const std::string a = AddChart("a", 0);
+   const std::string b = AddChart("b", 1);
+   const std::string c = AddChart("c", 2);
+   Index();
+   vazu::approach::ApproachChartRender layer(m_list, m_maps);
+   std::atomic<bool> stop{false};
+   std::atomic<int> passes{0};
+   // Eyes beside a and beside c: each move replaces one slot.
+   std::thread worker([&] {
+      for (int i = 0; !stop.load(); ++i) {
+         layer.Update(Eye(i % 2 == 0 ? -1.5 : 3.5, 0.01f));
+         passes.fetch_add(1);
+      }
+   });
+   const vazu::approach::FileHeader header = HeaderOf(a);
+   for (int i = 0; i < 300 || passes.load() < 20; ++i) {
+      layer.SetAlpha(i % 2 == 0 ? 0.5f : 0.75f);
+      (void)layer.GetSlot(0).IsEqual(header);
+      (void)layer.GetSlot(1).IsEmpty();
+      (void)layer.GetSlot(0).GetDistance(map::Coordinate2D(0.29f, 0.86f));
+      EXPECT_GE(layer.GetSlot(0).GetIndexCount(), 0);
+      EXPECT_TRUE(layer.GetAlpha() == 0.5f || layer.GetAlpha() == 0.75f);
+   }
+   stop.store(true);
+   worker.join();
+   EXPECT_TRUE(Shows(layer, 0, a) || Shows(layer, 0, c));
+   EXPECT_TRUE(Shows(layer, 1, b));
 }
 
 class ApproachLayerGl : public ApproachLayer
