@@ -25,11 +25,16 @@ ApproachChartRender::Chart::~Chart()
 
 void ApproachChartRender::Chart::Initialize()
 {
+   // Names of an earlier context went with it: a new context gets new ones,
+   // and a chart already loaded is uploaded again.
    QOpenGLFunctions* gl = opengl::Gl();
-   if (m_vertexBuffer == 0) {
-      gl->glGenBuffers(1, &m_vertexBuffer);
-      gl->glGenBuffers(1, &m_indexBuffer);
-      gl->glGenTextures(1, &m_texture);
+   gl->glGenBuffers(1, &m_vertexBuffer);
+   gl->glGenBuffers(1, &m_indexBuffer);
+   gl->glGenTextures(1, &m_texture);
+   {
+      const std::lock_guard lock(m_mutex);
+      m_indexCount.store(0);
+      m_uploadPending.store(!m_chart.vertices.empty());
    }
    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -52,7 +52,7 @@ public:
       Chart(const Chart&) = delete;
       Chart& operator=(const Chart&) = delete;
 
-      // GL thread, context current.
+      // GL thread, context current; again after a new context.
       void Initialize();
       // Map worker: loads the chart (outside the lock), then swaps it in.
       void Load(const QString& path);

@@ -240,6 +240,15 @@ TEST_F(ApproachLayerGl, DrawsTheChartWithItsOpacity)
    layer.SetAlpha(1.0f);
    layer.Render(QMatrix4x4(), Eye(0, 0.01f));
    EXPECT_EQ(qRed(Centre()), 255);
+
+   // A new context (initialised again): the loaded chart is uploaded again.
+   ClearScreen();
+   layer.Initialize(1.0f);
+   EXPECT_EQ(layer.GetSlot(0).GetIndexCount(), 0);
+   EXPECT_TRUE(layer.GetSlot(0).IsUploadPending());
+   layer.Render(QMatrix4x4(), Eye(0, 0.01f));
+   EXPECT_EQ(layer.GetSlot(0).GetIndexCount(), 6);
+   EXPECT_EQ(qRed(Centre()), 255);
 }
 
 TEST_F(ApproachLayerGl, BrokenOrEmptyChartsDrawNothing)
