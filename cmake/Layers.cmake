@@ -140,8 +140,13 @@ tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
 # navigation/approach: the approach chart files, their index and their GL
 # layer on the map.
 tarvo_layer(navigation/approach MAY_INCLUDE mapdata options gl)
-tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core navigation/waypoint navigation/approach gl
-  TESTS_MAY_INCLUDE tools/wptgen tools/chartgen)
+# navigation/airspace: the airspace zones, their database and the watcher of
+# the zones around the aircraft. Its tests use the airspace generator.
+tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata
+  TESTS_MAY_INCLUDE tools/airgen)
+tarvo_layer(navigation LIBRARY tarvo_navigation
+  MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace navigation/approach gl
+  TESTS_MAY_INCLUDE tools/wptgen tools/airgen tools/chartgen)
 
 # Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL
 # drawing. The GDL 90 device that feeds it is a device (devices/gdl90),
@@ -175,7 +180,7 @@ tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
   MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
-  TESTS_MAY_INCLUDE tools/unitsim tools/chartgen)
+  TESTS_MAY_INCLUDE tools/unitsim tools/airgen tools/chartgen)
 
 # Subsystem 7: menus and widgets. They take the application's services
 # through interfaces, not the application object.
@@ -242,6 +247,7 @@ tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/units
 # The chart generator writes the stored layouts itself: it needs only the
 # foundation.
 tarvo_layer(tools/chartgen LIBRARY tarvo_chartgen MAY_INCLUDE foundation)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/chartgen)
+tarvo_layer(tools/airgen LIBRARY tarvo_airgen MAY_INCLUDE navigation/airspace tools/unitsim)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/chartgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

@@ -287,4 +287,20 @@ double WrapAngle(double a)
    return a < 0 ? a + 2 * Pi : a;
 }
 
+std::vector<map::Coordinate2D> GetFlightTrack(int everySeconds)
+{
+   FlightScript script(false, true);
+   std::vector<map::Coordinate2D> track;
+   constexpr std::uint32_t StepMs = 1000;
+   int second = 0;
+   while (!script.IsFinished()) {
+      script.Advance(StepMs);
+      const FlightState& s = script.GetState();
+      if (s.flying && ++second % everySeconds == 0) {
+         track.emplace_back(static_cast<float>(s.longitude), static_cast<float>(s.latitude));
+      }
+   }
+   return track;
+}
+
 } // namespace unitsim

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/geometry/Coordinate2D.h"
+
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace unitsim {
 
@@ -118,5 +121,9 @@ private:
 
 // An angle in radians brought into [0, 2 pi).
 double WrapAngle(double a);
+
+// The track of the flight as scripts/run flies it (with the long cruise of
+// the overheat): one point every `everySeconds` seconds in the air.
+std::vector<map::Coordinate2D> GetFlightTrack(int everySeconds);
 
 } // namespace unitsim
