@@ -18,11 +18,11 @@ FileManager::FileManager()
 std::vector<std::uint32_t> FileManager::Load(const std::string& directory, const std::string& extension)
 {
    std::vector<std::uint32_t> added;
+   // A folder that cannot be read (the map partition not mounted) adds
+   // nothing; the iteration never throws.
    std::error_code ec;
-   std::filesystem::directory_iterator it(directory, ec);
-   if (ec)
-      return added;
-   for (const std::filesystem::directory_entry& entry : it) {
+   for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::filesystem::directory_entry& entry = *it;
       std::error_code typeError;
       if (!entry.is_regular_file(typeError) || entry.path().extension().string() != extension)
          continue;
