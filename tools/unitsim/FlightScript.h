@@ -56,6 +56,12 @@ struct FlightState
    double voltage = 0;            // V
    double current = 0;            // A
    double engineHours = 0;        // h
+
+   // Controls
+   double flaps = 0;     // ratio: 0 retracted, 1 full
+   double rollTrim = 0;  // ratio: -1 left, +1 right
+   double pitchTrim = 0; // ratio: -1 nose, +1 tail
+   double yawTrim = 0;   // ratio: -1 left, +1 right
 };
 
 // A short scripted circuit: taxi, take-off, climb, a turn and cruise, then
