@@ -215,7 +215,8 @@ tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items pane
 # products. The map opens the navigation dialogs through the dialog
 # registry, by id.
 tarvo_layer(panel/chart/layers MAY_INCLUDE panel)
-tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/gauges dialogs/base)
+tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/gauges dialogs/base
+  TESTS_MAY_INCLUDE tools/chartgen)
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place
 # instruments, gauges and the map.
