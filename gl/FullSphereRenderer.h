@@ -2,6 +2,7 @@
 
 #include "foundation/pixmap/Pixmap16.h"
 #include "gl/ShaderProgram.h"
+#include "gl/Vertex.h"
 
 #include <QMatrix4x4>
 
@@ -19,18 +20,6 @@ class World;
 } // namespace qez
 
 namespace opengl {
-
-// A cube-map vertex: the position and the cube-map direction (24 bytes).
-struct VertexTextureCube
-{
-   float x = 0;
-   float y = 0;
-   float z = 0;
-   float u = 0;
-   float v = 0;
-   float w = 0;
-};
-static_assert(sizeof(VertexTextureCube) == 24);
 
 // Appends a triangle strip to a strip list, joined by two degenerate
 // triangles (the list's last index, then the strip's first).
