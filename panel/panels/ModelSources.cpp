@@ -5,7 +5,7 @@
 #include "app/system/SystemManagement.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
-#include "gl/terrain/SyntheticHeights.h"
+#include "mapdata/elevation/QezWorld.h"
 #include "panel/MenuItems.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -329,7 +329,10 @@ std::pair<map::Coordinate3D, bool> ModelSources::Terrain::GetCoordinate() const
 
 map::HeightSource ModelSources::Terrain::GetHeights() const
 {
-   return map::MakeSyntheticHeights();
+   // The installed terrain only: where it is unknown the mesh has no
+   // ground rather than an invented one.
+   const qez::World* world = &m_model->GetElevationWorld();
+   return [world](const map::Coordinate2D& c) { return world->GetElevation(c, qez::LocalLevel); };
 }
 
 } // namespace panel
