@@ -47,12 +47,13 @@ void DataRecorder::PrepareDraw(PainterGL* painter)
    m_stop = painter->AddToAtlas(pixmap::Id{17}, "DR:Stop");
 }
 
-void DataRecorder::UpdateRate(const core::DataRecorder& recorder, std::uint32_t now)
+void DataRecorder::UpdateRate(std::uint32_t now)
 {
-   if (common::MsSince(m_iLastTime, now) <= RecorderRateMs) {
+   const core::DataRecorder* recorder = GetRecorder();
+   if (recorder == nullptr || common::MsSince(m_iLastTime, now) <= RecorderRateMs) {
       return;
    }
-   const std::uint32_t bytes = recorder.GetByteCount();
+   const std::uint32_t bytes = recorder->GetByteCount();
    // A count below the last one belongs to a recording started since:
    // all of it is new, never a negative rate.
    const std::uint32_t written = bytes >= m_iLastBytes ? bytes - m_iLastBytes : bytes;
@@ -75,7 +76,7 @@ void DataRecorder::Draw(PainterGL* painter)
       return;
    }
    painter->AddImage(rect, m_stop);
-   UpdateRate(*recorder, common::GetMonotonicMs());
+   UpdateRate(common::GetMonotonicMs());
    painter->AddText(m_sRate, rect, 0.5f, 0.97f);
 }
 

@@ -36,14 +36,14 @@ public:
    // attitude snapshots.
    static int RecorderKind(std::uint8_t setting) noexcept;
    core::DataRecorder* GetRecorder() const;
-   // The rate text once more than a second has passed since the last.
+   // The rate text; renewed by UpdateRate (each frame while recording) once
+   // more than a second has passed since it was last.
    const std::string& GetRate() const noexcept { return m_sRate; }
+   void UpdateRate(std::uint32_t now);
    // Opens a new recording on the USB stick.
    void TryStart();
 
 private:
-   void UpdateRate(const core::DataRecorder& recorder, std::uint32_t now);
-
    AbstractRecorderSource* m_source;
    std::uint8_t m_kind;
    std::uint32_t m_iLastTime;

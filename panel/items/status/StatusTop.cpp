@@ -13,7 +13,11 @@
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPolygonF>
+
+#include <fmt/format.h>
 
 #include <array>
 #include <cmath>
@@ -229,6 +233,7 @@ void StatusTop::PrepareDraw(PainterGL* painter)
 {
    const float w = static_cast<float>(GetWidth());
    m_shift = Shift(m_position, GetWidth());
+   PrepareBackground(painter);
    for (int id : StatusPixmaps) {
       painter->AddToAtlas(StatusPixmap(id), std::string());
    }
@@ -247,18 +252,39 @@ void StatusTop::PrepareDraw(PainterGL* painter)
    }
 }
 
-void StatusTop::DrawBackground(PainterGL* painter) const
+QImage StatusTop::CreateBackground() const
 {
    const float w = static_cast<float>(GetWidth());
    const float h = static_cast<float>(GetHeight());
    const float k = GetTab();
    const float e = static_cast<float>(static_cast<int>(0.6f * h));
    const float s = static_cast<float>(m_shift);
+   QImage image(GetSize(), QImage::Format_RGBA8888);
+   image.fill(Qt::transparent);
+   QPainter p(&image);
+   p.setPen(Qt::NoPen);
+   p.setBrush(Qt::black);
    // A black band with a tab reaching the bottom edge, its sides at 45 degrees.
    const QPolygonF shape({QPointF(0, 0), QPointF(0, e), QPointF(k + e + s - h, e), QPointF(s + k, h),
                           QPointF(w + s - k, h), QPointF(w + h + s - k - e, e), QPointF(w, e), QPointF(w, 0)});
-   const std::vector<QPointF> points(shape.begin(), shape.end());
-   painter->AddArea(points, PainterGL::Triangulate(shape), 0xFF000000u);
+   p.drawPolygon(shape, Qt::OddEvenFill);
+   return image;
+}
+
+void StatusTop::PrepareBackground(PainterGL* painter)
+{
+   // Bars with the same shift share one image; one of another size (the
+   // other kind of bar) gets its own.
+   opengl::TextureAtlas& atlas = painter->GetAtlas();
+   std::string key = fmt::format("Stat:BK_{}", m_shift);
+   m_backgroundId = atlas.FindId(key);
+   if (m_backgroundId >= 0 && atlas.GetPixelSize(m_backgroundId) != GetSize()) {
+      key += fmt::format("_{}x{}", GetWidth(), GetHeight());
+      m_backgroundId = atlas.FindId(key);
+   }
+   if (m_backgroundId < 0 && !GetSize().isEmpty()) {
+      m_backgroundId = atlas.AddImage(CreateBackground(), key);
+   }
 }
 
 void StatusTop::DrawField(PainterGL* painter, int anchor, int icon, std::string_view text) const
@@ -372,7 +398,8 @@ void StatusTop::Draw(PainterGL* painter)
    const std::uint32_t now = common::GetMonotonicMs();
    const bool blinkOn = (now & utils::BlinkBit) != 0;
 
-   DrawBackground(painter);
+   // An atlas image drawn first: the icons after it stand on it.
+   painter->AddImage(QRectF(0, 0, w, h), m_backgroundId);
    painter->SetFont(GetFontHeight(), Qt::white, 1.0f, Qt::black, -1.0f);
 
    DrawField(painter, 0, IconOat, vazu::format::ToString(*m_oat, 0, unit::FormatType::Glyph1));

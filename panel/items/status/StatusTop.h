@@ -3,6 +3,7 @@
 #include "foundation/time/StampedValue.h"
 #include "panel/AbstractItem.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -114,7 +115,9 @@ protected:
    const AbstractStatusSource* GetSource() const noexcept { return m_source; }
 
 private:
-   void DrawBackground(PainterGL* painter) const;
+   // The black band with its tab, painted once into the atlas.
+   QImage CreateBackground() const;
+   void PrepareBackground(PainterGL* painter);
    void DrawEta(PainterGL* painter, int anchor, int icon, float seconds, const std::string& eta, bool cross) const;
    void DrawWptName(PainterGL* painter, const QPointF& at, std::string_view name) const;
    void DrawCross(PainterGL* painter, const QPointF& at, float factor = 1.0f) const;
@@ -123,6 +126,7 @@ private:
    Layout m_layout;
    AzimuthPosition m_position;
    int m_shift = 0;
+   int m_backgroundId = -1;
    int m_penId = -1;
    const parameter::Parameter* m_flyingTime;
    const parameter::Parameter* m_oat;
