@@ -202,7 +202,7 @@ tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place
 # instruments, gauges and the map.
-tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart)
+tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart TESTS_MAY_INCLUDE tools/unitsim)
 
 # Subsystem 17 above the application: the installer of updates, approach
 # charts and the map partition, HTTP downloads and periodic files, the cloud
