@@ -113,6 +113,9 @@ struct Inputs
    AbstractRecorderSource* recorder = nullptr;
    std::uint8_t recorderKind = 0;
    const AbstractRawValueSource* rawValues = nullptr;
+   // The designation and the fuel computer settings.
+   const AbstractSettingsSource* settings = nullptr;
+   AbstractEngineStatusActions* engineStatusActions = nullptr;
 };
 
 struct Row;

@@ -3,6 +3,7 @@
 #include "devices/model/traffic/Alert.h"
 #include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"
+#include "options/OptionFuelComputer.h"
 #include "state/flight/Autopilot.h"
 
 #include <cstdint>
@@ -225,6 +226,30 @@ public:
    virtual ~AbstractRawValueSource() = default;
 
    virtual std::uint32_t GetRaw(std::uint16_t id) const = 0;
+};
+
+// The pilot's settings that the fuel computer box and the designation box
+// show; read when they draw, so a changed setting shows at once.
+class AbstractSettingsSource
+{
+public:
+   virtual ~AbstractSettingsSource() = default;
+
+   // The aircraft designation (UTF-8), as entered in the user settings.
+   virtual std::string GetDesignation() const = 0;
+   virtual ::option::FuelComputer::Mode GetFuelComputerMode() const = 0;
+   // The endurance reserve, seconds.
+   virtual float GetEnduranceReserve() const = 0;
+};
+
+// What a touch on the engine status item opens.
+class AbstractEngineStatusActions
+{
+public:
+   virtual ~AbstractEngineStatusActions() = default;
+
+   // The engine status dialog, modal over the main window.
+   virtual void ShowEngineStatus() = 0;
 };
 
 } // namespace panel::item

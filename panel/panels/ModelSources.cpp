@@ -172,6 +172,26 @@ void ModelSources::Disconnect()
    m_host.model->DisconnectAutopilot();
 }
 
+std::string ModelSources::GetDesignation() const
+{
+   return m_host.model->GetOptions().aircraft.designation;
+}
+
+option::FuelComputer::Mode ModelSources::GetFuelComputerMode() const
+{
+   return m_host.model->GetOptions().fuelComputer.mode;
+}
+
+float ModelSources::GetEnduranceReserve() const
+{
+   return m_host.model->GetOptions().fuelComputer.enduranceReserve;
+}
+
+void ModelSources::ShowEngineStatus()
+{
+   dialog::Registry::Get().Run(dialog::Id::EngineStatus, m_host.GetParent());
+}
+
 namespace {
 
 // The running program's application; none in the panels' tests.
@@ -393,6 +413,8 @@ item::Inputs ModelSources::MakeInputs()
    inputs.recorder = &m_recorder;
    inputs.recorderKind = m_host.model->GetOptions().tarvoMisc.recorder;
    inputs.rawValues = &m_rawValues;
+   inputs.settings = this;
+   inputs.engineStatusActions = this;
    return inputs;
 }
 
