@@ -16,6 +16,7 @@
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
 #include "services/update/ModelData.h"
+#include "state/checklist/Checklist.h"
 #include "state/format/ValueFormat.h"
 #include "state/parameter/ParameterContainer.h"
 #include "tools/unitsim/Simulator.h"
@@ -335,6 +336,51 @@ TEST_F(PanelScreenTest, ThePortraitBarShowsTheSimulatorsOatAndFlightTime)
    EXPECT_GT(count(QRect(15, 0, 45, 24), white), 20);
    EXPECT_GT(count(QRect(90, 0, 50, 24), white), 20);
    EXPECT_EQ(count(QRect(0, 0, 140, 24), red), 0);
+}
+
+TEST_F(PanelScreenTest, TheOverlaysDriveTheModelsChecklistAndShowTheChart)
+{
+   auto w = Make(QSize(1024, 600), false);
+   w->ActivatePanel(Role::ComboAhrs);
+   const auto overlay = [&w](const QString& name) -> AbstractItem* {
+      for (const auto& child : w->GetCommonPanelItems().GetChildren()) {
+         if (child->GetName() == name) {
+            return child.get();
+         }
+      }
+      return nullptr;
+   };
+   // A touch on the new-traffic banner shows the chart panel.
+   AbstractItem* notice = overlay(QStringLiteral("newTraffic"));
+   ASSERT_NE(notice, nullptr);
+   EXPECT_TRUE(notice->OnTouch(QPoint(2, 2)));
+   EXPECT_EQ(w->GetActivePanel()->GetRole(), Role::Chart);
+
+   // The checklist overlay walks the model's active checklist: the knob steps
+   // on, Cancel closes it; with none active Cancel is the panel's.
+   auto root = std::make_unique<vazu::checklist::Node>("Root", vazu::checklist::Node::Type::Group);
+   auto list = std::make_unique<vazu::checklist::Node>("Landing", vazu::checklist::Node::Type::Checklist);
+   list->AddItem({"Gear", "Down", "", {}});
+   list->AddItem({"Flaps", "Full", "", {}});
+   const vazu::checklist::Node* landing = root->AddChild(std::move(list));
+   model->GetChecklist().SetRoot(std::move(root));
+   vazu::checklist::ActiveList& active = model->GetChecklist().GetActive();
+   AbstractItem* checklist = overlay(QStringLiteral("Checklist"));
+   ASSERT_NE(checklist, nullptr);
+   EXPECT_FALSE(checklist->IsVisible());
+   active.Set(landing);
+   EXPECT_TRUE(checklist->IsVisible());
+   EXPECT_TRUE(w->HandleKnob(true));
+   EXPECT_EQ(active.GetIndex(), 1);
+   EXPECT_TRUE(w->HandleCancel());
+   EXPECT_FALSE(active.IsActive());
+   EXPECT_FALSE(checklist->IsVisible());
+
+   // The cool-down notice shows while the model's advice counts down.
+   AbstractItem* shutOff = overlay(QStringLiteral("ShutOff"));
+   ASSERT_NE(shutOff, nullptr);
+   EXPECT_FALSE(shutOff->IsVisible());
+   EXPECT_FALSE(overlay(QStringLiteral("traficAlert"))->IsVisible());
 }
 
 } // namespace
