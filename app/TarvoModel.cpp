@@ -222,7 +222,7 @@ bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)
    }
    const auto [error, bytes] = can::service::pull::Pull(&m_handler->GetPullRequest(), pemo->GetNode(),
                                                         can::service::pull::Dii(can::service::pull::DId::APLimits),
-                                                        ProcessEventsWhileWaiting);
+                                                        BlockingWait());
    if (error.error != can::service::Error::Success) {
       return false;
    }
@@ -303,15 +303,23 @@ bool Model::CANReportError(std::string_view title, std::uint16_t dataId, std::ui
 
 bool Model::CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes)
 {
-   const can::service::ErrorWithState result = m_handler != nullptr
-                                                ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii,
-                                                                           bytes, ProcessEventsWhileWaiting)
-                                                : can::service::ErrorWithState{
-                                                   can::service::Error::ServiceNotAvailable,
-                                                   static_cast<std::uint8_t>(can::service::push::State::Ready)};
+   const can::service::ErrorWithState result =
+      m_handler != nullptr ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii, bytes, BlockingWait())
+                           : can::service::ErrorWithState{can::service::Error::ServiceNotAvailable,
+                                                          static_cast<std::uint8_t>(can::service::push::State::Ready)};
    return CANReportError("CAN Push service", dii.GetIdNumber(), dii.GetIndex(),
                          can::service::push::GetText(dii.GetId()), result.error,
                          can::service::push::GetStateText(static_cast<can::service::push::State>(result.state)));
+}
+
+void Model::SetBlockingWait(std::function<void()> wait)
+{
+   m_blockingWait = std::move(wait);
+}
+
+std::function<void()> Model::BlockingWait() const
+{
+   return m_blockingWait ? m_blockingWait : std::function<void()>(ProcessEventsWhileWaiting);
 }
 
 std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, PullDII dii)
@@ -319,7 +327,7 @@ std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, Pul
    std::pair<can::service::ErrorWithState, std::vector<std::uint8_t>> result{
       {can::service::Error::ServiceNotAvailable, static_cast<std::uint8_t>(can::service::pull::State::Ready)}, {}};
    if (m_handler != nullptr) {
-      result = can::service::pull::Pull(&m_handler->GetPullRequest(), node, dii, ProcessEventsWhileWaiting);
+      result = can::service::pull::Pull(&m_handler->GetPullRequest(), node, dii, BlockingWait());
    }
    const bool ok = CANReportError(
       "CAN Pull service", dii.GetIdNumber(), dii.GetIndex(), can::service::pull::GetText(dii.GetId()),
@@ -628,6 +636,7 @@ void Model::Update1s()
                   vazu::message::Behavior::Popup);
    }
    m_navigationStore.UpdateNearest(m_options.aircraft, GetCoordinate().first);
+   UpdateAirspace();
    UpdateDownloads(common::GetTime());
    if (m_gdl90 != nullptr) {
       m_weather.DrainFISB(m_gdl90->GetParser().GetFISBParser());
@@ -636,6 +645,28 @@ void Model::Update1s()
       AnswerStartupFuel();
    }
    UpdateDevices();
+}
+
+void Model::UpdateAirspace()
+{
+   // Only a present position: a last-known one would warn of zones the
+   // aircraft may be far from.
+   const auto [position, valid] = GetCoordinate();
+   if (!valid) {
+      return;
+   }
+   const common::Clock& clock = GetClock();
+   m_navigationStore.UpdateVicinity(position, clock.ConvertToLocal(clock.GetDateTimeUTC()));
+   // The most pressing zone as a caution; the same text again only after a
+   // while, so a zone the aircraft stays near is not repeated every second.
+   // On the ground the field's own zones are no news.
+   if (!IsFlying()) {
+      return;
+   }
+   if (const vazu::airspace::VicinityZones::Item* item = m_navigationStore.GetAirspaceVicinity().GetMostPressing()) {
+      PostCautionMsg(vazu::airspace::VicinityZones::MakeWarningText(*item), ErrorDisplayMs, AirspaceSuppressMs,
+                     vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+   }
 }
 
 void Model::SetDeviceFronts(vazu::radio::Radio* radio, vazu::transponder::ITransponder* transponder) noexcept

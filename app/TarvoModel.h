@@ -77,6 +77,8 @@ class Model : public vazu::ModelVisible
 public:
    static constexpr unsigned int ErrorDisplayMs = 12000;
    static constexpr unsigned int ErrorSuppressMs = 5000;
+   // An airspace caution of the same zone and situation is told again after this.
+   static constexpr unsigned int AirspaceSuppressMs = 300000;
    static constexpr std::uint32_t LoggerPageSize = 512;
 
    // Stored state in the settings database (the option blocks have theirs).
@@ -143,6 +145,9 @@ public:
    using ExecuteDII = can::service::DataIdIndex<can::service::execute::DId>;
    bool CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes);
    std::pair<bool, std::vector<std::uint8_t>> CANPull(std::uint8_t node, PullDII dii);
+   // What a blocking CAN transfer does while it waits: the GUI's events by
+   // default; tests pass a wait whose clock moves only while it waits.
+   void SetBlockingWait(std::function<void()> wait);
    std::pair<bool, can::service::execute::Reply> CANExecute(std::uint8_t node, ExecuteDII dii, std::uint32_t timeoutMs,
                                                             can::Register argument, std::uint32_t parameter);
    bool CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
@@ -332,6 +337,7 @@ private:
    void LoadStoredState();
    void AddPeriodicDownloads();
    bool ReadAutopilotLimits(flash::autopilot::Limits& limits);
+   std::function<void()> BlockingWait() const;
    void HandlePushReceive();
    void HandleBroadcasts();
    void HandleExecuteDelays();
@@ -339,6 +345,8 @@ private:
    // and transponder; false for another command.
    bool HandleDeviceCommand(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
    void UpdateDevices();
+   // Once a second: the airspace zones around the aircraft, the most pressing one told.
+   void UpdateAirspace();
    void AnswerStartupFuel();
    void Store(std::uint32_t id, std::span<const std::uint8_t> bytes);
    std::uint8_t GetOwnNode() const;
@@ -353,6 +361,7 @@ private:
    vazu::database::Database* m_database = nullptr;
    mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
+   std::function<void()> m_blockingWait;
    std::unique_ptr<::logger2::Logger> m_logger;
    vazu::navigation::NavigationStore m_navigationStore;
    vazu::checklist::Checklist m_checklist;

@@ -192,6 +192,21 @@ void ModelSources::ShowEngineStatus()
    dialog::Registry::Get().Run(dialog::Id::EngineStatus, m_host.GetParent());
 }
 
+vazu::AzimuthData ModelSources::GetAzimuthData() const
+{
+   return m_host.model->GetAzimuthData();
+}
+
+float ModelSources::GetDesiredAzimuth() const
+{
+   return std::get<0>(m_host.model->GetNavigation().GetResult().GetDesiredAzimuthDistanceTime());
+}
+
+void ModelSources::SetHeadingBug(float azimuth)
+{
+   m_host.model->SetNavigationBugAzimuth(azimuth, vazu::navigation::Action::Local, vazu::ActivateAP::No);
+}
+
 namespace {
 
 // The running program's application; none in the panels' tests.
@@ -415,6 +430,7 @@ item::Inputs ModelSources::MakeInputs()
    inputs.rawValues = &m_rawValues;
    inputs.settings = this;
    inputs.engineStatusActions = this;
+   inputs.heading = this;
    return inputs;
 }
 
