@@ -56,6 +56,8 @@ tarvo_layer(foundation LIBRARY tarvo_foundation
 # Subsystem 12: map data needs only the foundation, so it sits this low and
 # everything above may use its coordinates.
 tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation)
+# mapdata/vector: the vector tiles and airfield drawings with their caches.
+tarvo_layer(mapdata/vector MAY_INCLUDE mapdata)
 
 # Subsystem 4, the data models: option blocks, the settings database, unit
 # flash blocks and the unit configuration models (engine unit, tanks,

@@ -1,0 +1,172 @@
+#include "mapdata/vector/Area.h"
+
+#include "foundation/file/AbstractFile.h"
+#include "foundation/geometry/Triangulate.h"
+#include "foundation/log/Log.h"
+
+#include <algorithm>
+
+namespace qvz {
+
+namespace {
+// Version, type, subtype and the two counts.
+constexpr std::uint32_t AreaMinBytes = 14;
+} // namespace
+
+void Area::Clear()
+{
+   m_type = -1;
+   m_subtype = -1;
+   m_vertices.clear();
+   m_indices.clear();
+}
+
+bool Area::Create(const std::vector<gui::Polygon>& rings)
+{
+   m_vertices.clear();
+   m_indices.clear();
+   if (geometry::TriangulateEC(rings, m_vertices, m_indices)) {
+      return true;
+   }
+   m_vertices.clear();
+   m_indices.clear();
+   return false;
+}
+
+void Area::Set(std::vector<map::Coordinate2D> vertices, std::vector<std::uint32_t> indices)
+{
+   m_vertices = std::move(vertices);
+   m_indices = std::move(indices);
+}
+
+bool Area::Merge(const Area& other)
+{
+   if (m_vertices.empty()) {
+      m_type = other.m_type;
+      m_subtype = other.m_subtype;
+      m_vertices = other.m_vertices;
+      m_indices = other.m_indices;
+      return true;
+   }
+   if (m_type != other.m_type || m_subtype != other.m_subtype) {
+      return false;
+   }
+   const auto base = static_cast<std::uint32_t>(m_vertices.size());
+   m_vertices.insert(m_vertices.end(), other.m_vertices.begin(), other.m_vertices.end());
+   m_indices.reserve(m_indices.size() + other.m_indices.size());
+   for (const std::uint32_t i : other.m_indices) {
+      m_indices.push_back(i + base);
+   }
+   return true;
+}
+
+bool Area::Read(file::AbstractFile& f)
+{
+   Clear();
+   if (f.CheckVersion("qvz::Area", RecordVersion) == 0) {
+      return false;
+   }
+   std::uint32_t vertices = 0;
+   std::uint32_t indices = 0;
+   if (!file::Read(f, m_type) || !file::Read(f, m_subtype) || !file::Read(f, vertices)
+       || !records::ReadArray(f, vertices, m_vertices) || !file::Read(f, indices)
+       || !records::ReadArray(f, indices, m_indices)) {
+      return false;
+   }
+   const auto beyond = std::find_if(m_indices.begin(), m_indices.end(),
+                                    [vertices](std::uint32_t i) { return i >= vertices; });
+   if (beyond != m_indices.end()) {
+      TARVO_WARN(mapdata, "qvz::Area: index {} beyond its {} vertices.", *beyond, vertices);
+      f.SetFailed();
+      return false;
+   }
+   return true;
+}
+
+bool Area::Write(file::AbstractFile& f) const
+{
+   return file::Write(f, RecordVersion) && file::Write(f, m_type) && file::Write(f, m_subtype)
+       && file::Write(f, static_cast<std::uint32_t>(m_vertices.size())) && records::WriteArray(f, m_vertices)
+       && file::Write(f, static_cast<std::uint32_t>(m_indices.size())) && records::WriteArray(f, m_indices);
+}
+
+std::uint32_t Area::GetRecordBytes() const noexcept
+{
+   return AreaMinBytes + static_cast<std::uint32_t>(m_vertices.size() * sizeof(map::Coordinate2D))
+        + static_cast<std::uint32_t>(m_indices.size() * sizeof(std::uint32_t));
+}
+
+std::size_t Area::GetMemoryBytes() const noexcept
+{
+   return sizeof(Area) + records::HeapBytes(m_vertices) + records::HeapBytes(m_indices);
+}
+
+// ---------------------------------------------------------------------------
+
+bool AreaMap::Add(const Area& area)
+{
+   const auto [it, inserted] = m_map.try_emplace(area.GetKey(), area);
+   return inserted || it->second.Merge(area);
+}
+
+void AreaMap::Add(const AreaMap& other)
+{
+   for (const auto& entry : other.m_map) {
+      Add(entry.second);
+   }
+}
+
+const Area* AreaMap::Find(std::int32_t key) const
+{
+   const auto it = m_map.find(key);
+   return it != m_map.end() ? &it->second : nullptr;
+}
+
+bool AreaMap::Read(file::AbstractFile& f)
+{
+   if (f.CheckVersion("qvz::AreaMap", RecordVersion) == 0) {
+      return false;
+   }
+   std::uint16_t count = 0;
+   if (!file::Read(f, count) || !file::detail::CheckListCount(f, count, AreaMinBytes)) {
+      return false;
+   }
+   for (std::uint16_t i = 0; i < count; ++i) {
+      Area a;
+      if (!a.Read(f)) {
+         return false;
+      }
+      m_map.try_emplace(a.GetKey(), std::move(a));
+   }
+   return true;
+}
+
+bool AreaMap::Write(file::AbstractFile& f) const
+{
+   bool ok = file::Write(f, RecordVersion) && file::Write(f, static_cast<std::uint16_t>(m_map.size()));
+   for (const auto& entry : m_map) {
+      ok = ok && entry.second.Write(f);
+   }
+   return ok;
+}
+
+std::uint32_t AreaMap::GetRecordBytes() const noexcept
+{
+   std::uint32_t n = 4;
+   for (const auto& entry : m_map) {
+      n += entry.second.GetRecordBytes();
+   }
+   return n;
+}
+
+std::size_t AreaMap::GetMemoryBytes() const noexcept
+{
+   constexpr std::size_t NodeOverhead = 4 * sizeof(void*);
+   std::size_t n = 0;
+   for (const auto& entry : m_map) {
+      n += NodeOverhead + sizeof(entry.first) + entry.second.GetMemoryBytes();
+   }
+   return n;
+}
+
+} // namespace qvz

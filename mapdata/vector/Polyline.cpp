@@ -1,0 +1,174 @@
+#include "mapdata/vector/Polyline.h"
+
+#include "foundation/file/AbstractFile.h"
+#include "foundation/geometry/Polygon.h"
+#include "foundation/geometry/Triangulate.h"
+
+namespace qvz {
+
+namespace {
+// Version, type, subtype and line count.
+constexpr std::uint32_t PolylineHeaderBytes = 8;
+// A line's point count.
+constexpr std::uint32_t LineHeaderBytes = 4;
+} // namespace
+
+Polyline::Polyline(std::int16_t type, std::int16_t subtype, const gui::Polygon& polygon) : Polyline(type, subtype)
+{
+   Add(polygon);
+}
+
+void Polyline::Clear()
+{
+   m_type = -1;
+   m_subtype = -1;
+   m_lines.clear();
+}
+
+void Polyline::Add(const gui::Polygon& polygon)
+{
+   Line line;
+   line.reserve(polygon.GetCount());
+   for (const gui::Point& p : polygon) {
+      line.push_back(geometry::ToCoordinate(p));
+   }
+   m_lines.push_back(std::move(line));
+}
+
+bool Polyline::Merge(const Polyline& other)
+{
+   if (m_lines.empty()) {
+      m_type = other.m_type;
+      m_subtype = other.m_subtype;
+      m_lines = other.m_lines;
+      return true;
+   }
+   if (m_type != other.m_type || m_subtype != other.m_subtype) {
+      return false;
+   }
+   m_lines.insert(m_lines.end(), other.m_lines.begin(), other.m_lines.end());
+   return true;
+}
+
+bool Polyline::Read(file::AbstractFile& f)
+{
+   Clear();
+   if (f.CheckVersion("qvz::Polyline", RecordVersion) == 0) {
+      return false;
+   }
+   std::uint16_t count = 0;
+   if (!file::Read(f, m_type) || !file::Read(f, m_subtype) || !file::Read(f, count)
+       || !file::detail::CheckListCount(f, count, LineHeaderBytes)) {
+      return false;
+   }
+   m_lines.resize(count);
+   for (Line& line : m_lines) {
+      std::uint32_t points = 0;
+      if (!file::Read(f, points) || !records::ReadArray(f, points, line)) {
+         return false;
+      }
+   }
+   return true;
+}
+
+bool Polyline::Write(file::AbstractFile& f) const
+{
+   bool ok = file::Write(f, RecordVersion) && file::Write(f, m_type) && file::Write(f, m_subtype)
+          && file::Write(f, static_cast<std::uint16_t>(m_lines.size()));
+   for (const Line& line : m_lines) {
+      ok = ok && file::Write(f, static_cast<std::uint32_t>(line.size())) && records::WriteArray(f, line);
+   }
+   return ok;
+}
+
+std::uint32_t Polyline::GetRecordBytes() const noexcept
+{
+   std::uint32_t n = PolylineHeaderBytes;
+   for (const Line& line : m_lines) {
+      n += LineHeaderBytes + static_cast<std::uint32_t>(line.size() * sizeof(map::Coordinate2D));
+   }
+   return n;
+}
+
+std::size_t Polyline::GetMemoryBytes() const noexcept
+{
+   std::size_t n = sizeof(Polyline) + records::HeapBytes(m_lines);
+   for (const Line& line : m_lines) {
+      n += records::HeapBytes(line);
+   }
+   return n;
+}
+
+// ---------------------------------------------------------------------------
+
+bool PolylineMap::Add(const Polyline& polyline)
+{
+   if (polyline.IsEmpty()) {
+      return true;
+   }
+   const auto [it, inserted] = m_map.try_emplace(polyline.GetKey(), polyline);
+   return inserted || it->second.Merge(polyline);
+}
+
+void PolylineMap::Add(const PolylineMap& other)
+{
+   for (const auto& entry : other.m_map) {
+      Add(entry.second);
+   }
+}
+
+const Polyline* PolylineMap::Find(std::int32_t key) const
+{
+   const auto it = m_map.find(key);
+   return it != m_map.end() ? &it->second : nullptr;
+}
+
+bool PolylineMap::Read(file::AbstractFile& f)
+{
+   if (f.CheckVersion("qvz::PolylineMap", RecordVersion) == 0) {
+      return false;
+   }
+   std::uint16_t count = 0;
+   if (!file::Read(f, count) || !file::detail::CheckListCount(f, count, PolylineHeaderBytes)) {
+      return false;
+   }
+   for (std::uint16_t i = 0; i < count; ++i) {
+      Polyline p;
+      if (!p.Read(f)) {
+         return false;
+      }
+      m_map.try_emplace(p.GetKey(), std::move(p));
+   }
+   return true;
+}
+
+bool PolylineMap::Write(file::AbstractFile& f) const
+{
+   bool ok = file::Write(f, RecordVersion) && file::Write(f, static_cast<std::uint16_t>(m_map.size()));
+   for (const auto& entry : m_map) {
+      ok = ok && entry.second.Write(f);
+   }
+   return ok;
+}
+
+std::uint32_t PolylineMap::GetRecordBytes() const noexcept
+{
+   std::uint32_t n = 4;
+   for (const auto& entry : m_map) {
+      n += entry.second.GetRecordBytes();
+   }
+   return n;
+}
+
+std::size_t PolylineMap::GetMemoryBytes() const noexcept
+{
+   // A tree node: three links and a colour besides the pair.
+   constexpr std::size_t NodeOverhead = 4 * sizeof(void*);
+   std::size_t n = 0;
+   for (const auto& entry : m_map) {
+      n += NodeOverhead + sizeof(entry.first) + entry.second.GetMemoryBytes();
+   }
+   return n;
+}
+
+} // namespace qvz
