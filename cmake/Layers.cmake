@@ -55,7 +55,7 @@ tarvo_layer(foundation LIBRARY tarvo_foundation
 
 # Subsystem 12: map data needs only the foundation, so it sits this low and
 # everything above may use its coordinates.
-tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation)
+tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation TESTS_MAY_INCLUDE tools/vecgen)
 # mapdata/vector: the vector tiles and airfield drawings with their caches.
 tarvo_layer(mapdata/vector MAY_INCLUDE mapdata)
 
@@ -231,6 +231,7 @@ tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
 tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
 tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen)
+tarvo_layer(tools/vecgen LIBRARY tarvo_vecgen MAY_INCLUDE foundation)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/vecgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

@@ -90,12 +90,6 @@ bool Area::Write(file::AbstractFile& f) const
        && file::Write(f, static_cast<std::uint32_t>(m_indices.size())) && records::WriteArray(f, m_indices);
 }
 
-std::uint32_t Area::GetRecordBytes() const noexcept
-{
-   return AreaMinBytes + static_cast<std::uint32_t>(m_vertices.size() * sizeof(map::Coordinate2D))
-        + static_cast<std::uint32_t>(m_indices.size() * sizeof(std::uint32_t));
-}
-
 std::size_t Area::GetMemoryBytes() const noexcept
 {
    return sizeof(Area) + records::HeapBytes(m_vertices) + records::HeapBytes(m_indices);
@@ -143,20 +137,12 @@ bool AreaMap::Read(file::AbstractFile& f)
 
 bool AreaMap::Write(file::AbstractFile& f) const
 {
-   bool ok = file::Write(f, RecordVersion) && file::Write(f, static_cast<std::uint16_t>(m_map.size()));
+   bool ok = records::CheckWriteCount16(f, m_map.size(), "qvz::AreaMap") && file::Write(f, RecordVersion)
+          && file::Write(f, static_cast<std::uint16_t>(m_map.size()));
    for (const auto& entry : m_map) {
       ok = ok && entry.second.Write(f);
    }
    return ok;
-}
-
-std::uint32_t AreaMap::GetRecordBytes() const noexcept
-{
-   std::uint32_t n = 4;
-   for (const auto& entry : m_map) {
-      n += entry.second.GetRecordBytes();
-   }
-   return n;
 }
 
 std::size_t AreaMap::GetMemoryBytes() const noexcept

@@ -44,7 +44,6 @@ public:
    // of the vertices: the renderer draws by them.
    bool Read(file::AbstractFile& f);
    bool Write(file::AbstractFile& f) const;
-   std::uint32_t GetRecordBytes() const noexcept;
    std::size_t GetMemoryBytes() const noexcept;
 
 private:
@@ -74,7 +73,6 @@ public:
    // dropped.
    bool Read(file::AbstractFile& f);
    bool Write(file::AbstractFile& f) const;
-   std::uint32_t GetRecordBytes() const noexcept;
    std::size_t GetMemoryBytes() const noexcept;
 
 private:

@@ -1,5 +1,6 @@
 #include "mapdata/vector/Drawing.h"
 
+#include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 
@@ -22,11 +23,6 @@ bool Drawing::Write(file::AbstractFile& f) const
    return m_polylines.Write(f) && m_areas.Write(f) && m_places.Write(f);
 }
 
-std::uint32_t Drawing::GetRecordBytes() const noexcept
-{
-   return m_polylines.GetRecordBytes() + m_areas.GetRecordBytes() + m_places.GetRecordBytes();
-}
-
 std::size_t Drawing::GetMemoryBytes() const noexcept
 {
    return sizeof(Drawing) + m_polylines.GetMemoryBytes() + m_areas.GetMemoryBytes() + m_places.GetMemoryBytes();
@@ -47,8 +43,16 @@ bool Drawing::LoadFile(const std::string& path, const char* magic, std::uint32_t
 
 bool Drawing::SaveFile(const std::string& path, const char* magic) const
 {
-   file::MemoryFile mf(sizeof(RecordVersion) + GetRecordBytes());
-   return file::Write(mf, RecordVersion) && Write(mf) && mf.SaveCompressed(path, magic);
+   file::ByteArrayFile content;
+   if (!file::Write(content, RecordVersion) || !Write(content) || content.HasFailed()) {
+      TARVO_WARN(mapdata, "{}: not saved, a record did not write.", path);
+      return false;
+   }
+   const QByteArray& bytes = content.GetArray();
+   return file::MemoryFile::SaveCompressedBytes(
+      path, magic,
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                    static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace qvz

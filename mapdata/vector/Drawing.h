@@ -26,8 +26,6 @@ public:
    // The three records in order; the first that fails ends the read.
    bool Read(file::AbstractFile& f);
    bool Write(file::AbstractFile& f) const;
-   // The bytes Write writes.
-   std::uint32_t GetRecordBytes() const noexcept;
    // About the heap the loaded content takes (what the caches budget).
    std::size_t GetMemoryBytes() const noexcept;
 

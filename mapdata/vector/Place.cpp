@@ -91,11 +91,6 @@ bool Place::Write(file::AbstractFile& f) const
        && file::Write(f, m_coordinate.latitude);
 }
 
-std::uint32_t Place::GetRecordBytes() const noexcept
-{
-   return PlaceMinBytes + static_cast<std::uint32_t>(m_name.size());
-}
-
 // ---------------------------------------------------------------------------
 
 void PlaceCon::Add(const PlaceCon& other)
@@ -130,15 +125,6 @@ bool PlaceCon::Write(file::AbstractFile& f) const
       ok = ok && p.Write(f);
    }
    return ok;
-}
-
-std::uint32_t PlaceCon::GetRecordBytes() const noexcept
-{
-   std::uint32_t n = 6;
-   for (const Place& p : m_places) {
-      n += p.GetRecordBytes();
-   }
-   return n;
 }
 
 std::size_t PlaceCon::GetMemoryBytes() const noexcept

@@ -48,7 +48,6 @@ public:
    // of which the reader keeps the low 16 bits.
    bool Read(file::AbstractFile& f);
    bool Write(file::AbstractFile& f) const;
-   std::uint32_t GetRecordBytes() const noexcept;
 
 private:
    std::int16_t m_type = -1;
@@ -76,7 +75,6 @@ public:
    // The record "qvz::PlaceCon"; a damaged place ends the read with false.
    bool Read(file::AbstractFile& f);
    bool Write(file::AbstractFile& f) const;
-   std::uint32_t GetRecordBytes() const noexcept;
    std::size_t GetMemoryBytes() const noexcept;
 
 private:

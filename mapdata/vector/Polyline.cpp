@@ -73,21 +73,13 @@ bool Polyline::Read(file::AbstractFile& f)
 
 bool Polyline::Write(file::AbstractFile& f) const
 {
-   bool ok = file::Write(f, RecordVersion) && file::Write(f, m_type) && file::Write(f, m_subtype)
+   bool ok = records::CheckWriteCount16(f, m_lines.size(), "qvz::Polyline") && file::Write(f, RecordVersion)
+          && file::Write(f, m_type) && file::Write(f, m_subtype)
           && file::Write(f, static_cast<std::uint16_t>(m_lines.size()));
    for (const Line& line : m_lines) {
       ok = ok && file::Write(f, static_cast<std::uint32_t>(line.size())) && records::WriteArray(f, line);
    }
    return ok;
-}
-
-std::uint32_t Polyline::GetRecordBytes() const noexcept
-{
-   std::uint32_t n = PolylineHeaderBytes;
-   for (const Line& line : m_lines) {
-      n += LineHeaderBytes + static_cast<std::uint32_t>(line.size() * sizeof(map::Coordinate2D));
-   }
-   return n;
 }
 
 std::size_t Polyline::GetMemoryBytes() const noexcept
@@ -144,20 +136,12 @@ bool PolylineMap::Read(file::AbstractFile& f)
 
 bool PolylineMap::Write(file::AbstractFile& f) const
 {
-   bool ok = file::Write(f, RecordVersion) && file::Write(f, static_cast<std::uint16_t>(m_map.size()));
+   bool ok = records::CheckWriteCount16(f, m_map.size(), "qvz::PolylineMap") && file::Write(f, RecordVersion)
+          && file::Write(f, static_cast<std::uint16_t>(m_map.size()));
    for (const auto& entry : m_map) {
       ok = ok && entry.second.Write(f);
    }
    return ok;
-}
-
-std::uint32_t PolylineMap::GetRecordBytes() const noexcept
-{
-   std::uint32_t n = 4;
-   for (const auto& entry : m_map) {
-      n += entry.second.GetRecordBytes();
-   }
-   return n;
 }
 
 std::size_t PolylineMap::GetMemoryBytes() const noexcept

@@ -45,7 +45,6 @@ public:
    // short record (counts are checked against the bytes left).
    bool Read(file::AbstractFile& f);
    bool Write(file::AbstractFile& f) const;
-   std::uint32_t GetRecordBytes() const noexcept;
    std::size_t GetMemoryBytes() const noexcept;
 
 private:
@@ -74,7 +73,6 @@ public:
    // is dropped (reading does not merge).
    bool Read(file::AbstractFile& f);
    bool Write(file::AbstractFile& f) const;
-   std::uint32_t GetRecordBytes() const noexcept;
    std::size_t GetMemoryBytes() const noexcept;
 
 private:

@@ -58,6 +58,9 @@ bool WriteArray(file::AbstractFile& f, const std::vector<T>& v)
    return true;
 }
 
+// A count the record stores in 16 bits; a larger one fails the write.
+bool CheckWriteCount16(file::AbstractFile& f, std::size_t count, const char* recordName);
+
 // Heap bytes of a vector's storage.
 template <typename T>
 std::size_t HeapBytes(const std::vector<T>& v) noexcept
