@@ -55,9 +55,14 @@ tarvo_layer(foundation LIBRARY tarvo_foundation
 
 # Subsystem 12: map data needs only the foundation, so it sits this low and
 # everything above may use its coordinates.
-tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation TESTS_MAY_INCLUDE tools/vecgen)
+# mapdata/geo: coordinates and bounds; mapdata/tiles: the quadtree tile ids
+# and windows shared by the vector and elevation tiles.
+tarvo_layer(mapdata/geo MAY_INCLUDE foundation)
+tarvo_layer(mapdata/tiles MAY_INCLUDE mapdata/geo)
+tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles
+  TESTS_MAY_INCLUDE tools/vecgen)
 # mapdata/vector: the vector tiles and airfield drawings with their caches.
-tarvo_layer(mapdata/vector MAY_INCLUDE mapdata)
+tarvo_layer(mapdata/vector MAY_INCLUDE mapdata/tiles)
 
 # Subsystem 4, the data models: option blocks, the settings database, unit
 # flash blocks and the unit configuration models (engine unit, tanks,

@@ -45,6 +45,11 @@ public:
    BoundingRect() = default;
    explicit BoundingRect(const Coordinate2D& c) { Union(c); }
    explicit BoundingRect(const std::vector<Coordinate2D>& points);
+   // The given latitude range and longitude span, taken as they are.
+   BoundingRect(float latitudeMin, float latitudeMax, const common::CircularValueSpan<float>& longitude) noexcept
+      : m_latitudeMin(latitudeMin), m_latitudeMax(latitudeMax), m_longitude(longitude)
+   {
+   }
 
    void Reset() noexcept;
    bool IsEmpty() const noexcept { return m_longitude.width < 0 || m_latitudeMin > m_latitudeMax; }

@@ -2,6 +2,10 @@
 
 #include "panel/items/StandIn.h"
 #include "panel/items/attitude/AHRS.h"
+#include "panel/items/engine/EngineStatus.h"
+#include "panel/items/extras/Designation.h"
+#include "panel/items/fuel/BarFuel.h"
+#include "panel/items/fuel/FuelComputer.h"
 #include "panel/items/param/Arc.h"
 #include "panel/items/param/Bar.h"
 #include "panel/items/status/StatusTop.h"
@@ -69,6 +73,47 @@ std::unique_ptr<AbstractItem> MakeBar(const Row& row, const Inputs& inputs)
    return AtRowSize(std::make_unique<param::BarVertical>(inputs.parameters->Find(inputs.ids.front())), row);
 }
 
+// The strip's fuel tanks and total, as the aircraft has them.
+std::unique_ptr<AbstractItem> MakeFuelLevel(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr) {
+      return StripFrame(row, inputs);
+   }
+   return AtRowSize(std::make_unique<param::BarFuel>(inputs.parameters->GetFuelLevel()), row);
+}
+
+std::unique_ptr<AbstractItem> MakeFuelComp(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr) {
+      return StripFrame(row, inputs);
+   }
+   return AtRowSize(
+      std::make_unique<param::FuelComputer>(param::Arrangement::GraphicTop, *inputs.parameters, inputs.settings), row);
+}
+
+// The designation box, on the strip and in the classic panel's mini slot.
+std::unique_ptr<AbstractItem> MakeDesignation(const Row& row, const Inputs& inputs)
+{
+   if (inputs.settings == nullptr) {
+      return row.kind == Kind::StripDesignation ? StripFrame(row, inputs) : Frame(row, inputs);
+   }
+   return AtRowSize(std::make_unique<Designation>(inputs.settings->GetDesignation()), row);
+}
+
+// The engine status item: upright in a strip, wide in the engine panel's
+// extras.
+std::unique_ptr<AbstractItem> MakeEngineStatus(const Row& row, const Inputs& inputs)
+{
+   const bool strip = row.kind == Kind::StripEngineStatus;
+   if (inputs.engine == nullptr) {
+      return strip ? StripFrame(row, inputs) : Frame(row, inputs);
+   }
+   return AtRowSize(
+      std::make_unique<EngineStatusBase>(strip ? param::Arrangement::GraphicTop : param::Arrangement::Wide,
+                                         inputs.engine, inputs.engineStatusActions),
+      row);
+}
+
 // The attitude display with its horizon at the middle.
 std::unique_ptr<AbstractItem> MakeAttitude(const Row& row, const Inputs& inputs)
 {
@@ -100,7 +145,7 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::Gauge, "gauge", "gauge", QSize(200, 200), &Frame},
    {Kind::FuelComputer, "fuel computer", "fuel computer", QSize(100, 100), &Frame},
    {Kind::MiniEngine, "mini engine", "mini engine", QSize(100, 100), &Frame},
-   {Kind::AircraftDesignation, "aircraft designation", "aircraft designation", QSize(100, 100), &Frame},
+   {Kind::AircraftDesignation, "aircraft designation", "aircraft designation", QSize(100, 100), &MakeDesignation},
    {Kind::MiniPanel, "mini panel", "mini panel", QSize(100, 100), &Frame},
    {Kind::ModernAhrs, "modern AHRS", "modern AHRS", QSize(100, 100), &MakeAttitude},
    {Kind::RoundMap, "round map", "round map", QSize(100, 100), &Frame},
@@ -122,7 +167,7 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::DistanceIcon, "distance icon", "distance icon", QSize(60, 60), &Frame},
    {Kind::Trim, "trim", "trim", QSize(100, 60), &Frame},
    {Kind::Flaps, "flaps", "flaps", QSize(100, 60), &Frame},
-   {Kind::EngineStatus, "engine status", "engine status", QSize(100, 100), &Frame},
+   {Kind::EngineStatus, "engine status", "engine status", QSize(100, 100), &MakeEngineStatus},
    {Kind::Lamp, "lamp", "lamp", QSize(100, 100), &Frame},
    {Kind::Clock, "clock", "clock", QSize(100, 100), &Frame},
    {Kind::Oat, "OAT", "OAT", QSize(100, 100), &Frame},
@@ -135,10 +180,10 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::StripBar, "bar", "Bar", QSize(100, 100), &MakeBar},
    {Kind::StripArc, "arc", "Arc", QSize(100, 100), &MakeArc},
    {Kind::StripDualArc, "dual-arc", "Dual Arc", QSize(100, 100), &MakeDualArc},
-   {Kind::StripFuelComp, "fuel-comp", "Fuel computer", QSize(100, 100), &StripFrame},
-   {Kind::StripFuelLevel, "fuel-level", "Fuel level", QSize(100, 100), &StripFrame},
-   {Kind::StripDesignation, "designation", "Designation", QSize(100, 100), &StripFrame},
-   {Kind::StripEngineStatus, "engine-status", "ECU status", QSize(100, 100), &StripFrame},
+   {Kind::StripFuelComp, "fuel-comp", "Fuel computer", QSize(100, 100), &MakeFuelComp},
+   {Kind::StripFuelLevel, "fuel-level", "Fuel level", QSize(100, 100), &MakeFuelLevel},
+   {Kind::StripDesignation, "designation", "Designation", QSize(100, 100), &MakeDesignation},
+   {Kind::StripEngineStatus, "engine-status", "ECU status", QSize(100, 100), &MakeEngineStatus},
 }};
 // clang-format on
 

@@ -103,6 +103,9 @@ struct Inputs
    AbstractTransponderSource* transponder = nullptr;
    AbstractAutopilotSource* autopilot = nullptr;
    const AbstractStatusSource* status = nullptr;
+   // The designation and the fuel computer settings.
+   const AbstractSettingsSource* settings = nullptr;
+   AbstractEngineStatusActions* engineStatusActions = nullptr;
 };
 
 struct Row;

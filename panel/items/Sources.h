@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/time/StampedValue.h"
+#include "options/OptionFuelComputer.h"
 #include "state/flight/Autopilot.h"
 
 #include <cstdint>
@@ -148,6 +149,30 @@ public:
    virtual std::pair<float, float> GetDesiredAzimuthAndTrack() const = 0;
    // The azimuth as the pilot's reference and mode show it, stamped.
    virtual common::StampedValue<std::string> GetAzimuthText() const = 0;
+};
+
+// The pilot's settings that the fuel computer box and the designation box
+// show; read when they draw, so a changed setting shows at once.
+class AbstractSettingsSource
+{
+public:
+   virtual ~AbstractSettingsSource() = default;
+
+   // The aircraft designation (UTF-8), as entered in the user settings.
+   virtual std::string GetDesignation() const = 0;
+   virtual ::option::FuelComputer::Mode GetFuelComputerMode() const = 0;
+   // The endurance reserve, seconds.
+   virtual float GetEnduranceReserve() const = 0;
+};
+
+// What a touch on the engine status item opens.
+class AbstractEngineStatusActions
+{
+public:
+   virtual ~AbstractEngineStatusActions() = default;
+
+   // The engine status dialog, modal over the main window.
+   virtual void ShowEngineStatus() = 0;
 };
 
 } // namespace panel::item

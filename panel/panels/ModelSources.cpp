@@ -161,6 +161,26 @@ void ModelSources::Disconnect()
    m_host.model->DisconnectAutopilot();
 }
 
+std::string ModelSources::GetDesignation() const
+{
+   return m_host.model->GetOptions().aircraft.designation;
+}
+
+option::FuelComputer::Mode ModelSources::GetFuelComputerMode() const
+{
+   return m_host.model->GetOptions().fuelComputer.mode;
+}
+
+float ModelSources::GetEnduranceReserve() const
+{
+   return m_host.model->GetOptions().fuelComputer.enduranceReserve;
+}
+
+void ModelSources::ShowEngineStatus()
+{
+   dialog::Registry::Get().Run(dialog::Id::EngineStatus, m_host.GetParent());
+}
+
 namespace {
 
 // The running program's application; none in the panels' tests.
@@ -272,6 +292,8 @@ item::Inputs ModelSources::MakeInputs()
    inputs.radio = &m_radio;
    inputs.transponder = &m_transponder;
    inputs.status = &m_status;
+   inputs.settings = this;
+   inputs.engineStatusActions = this;
    return inputs;
 }
 

@@ -11,7 +11,9 @@ namespace panel {
 class ModelSources : public item::AbstractFlightSource,
                      public item::AbstractAltitudeActions,
                      public item::AbstractVerticalSpeedActions,
-                     public item::AbstractAutopilotSource
+                     public item::AbstractAutopilotSource,
+                     public item::AbstractSettingsSource,
+                     public item::AbstractEngineStatusActions
 {
 public:
    explicit ModelSources(PanelHost host);
@@ -34,6 +36,11 @@ public:
    std::string GetAltitudeText() const override;
    void ToggleMenu() override;
    void Disconnect() override;
+
+   std::string GetDesignation() const override;
+   ::option::FuelComputer::Mode GetFuelComputerMode() const override;
+   float GetEnduranceReserve() const override;
+   void ShowEngineStatus() override;
 
    // What the catalogue's items are given.
    item::Inputs MakeInputs();

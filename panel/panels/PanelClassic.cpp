@@ -159,7 +159,8 @@ void PanelClassic::ConstructMinis(LayoutVertical* left, LayoutVertical* right)
 {
    const option::TarvoLayout& layout = GetLayoutOption();
    for (auto [column, choice] : {std::pair{left, layout.firstMini}, std::pair{right, layout.secondMini}}) {
-      auto mini = item::Make(MiniKind(choice), {}, QRect(0, 0, 100, 100), QString::fromLatin1(MiniName(choice)));
+      auto mini = item::Make(MiniKind(choice), GetInputs(), QRect(0, 0, 100, 100),
+                             QString::fromLatin1(MiniName(choice)));
       mini->SetEditable(true);
       if (auto* config = dynamic_cast<AbstractItemConfig*>(mini.get())) {
          config->SetConfigCallback([this](AbstractItemConfig* i) { ConfigMini(i); });

@@ -148,7 +148,7 @@ void PanelEngine::FillExtras()
       g.AddItem(new item::StretchItem(1));
    }
    if (layout.IsEngineExtra(Extra::EngineStatus)) {
-      g.AddItem(item::Make(item::Kind::EngineStatus, {}, QRect(0, 0, 100, 100)).release());
+      g.AddItem(item::Make(item::Kind::EngineStatus, GetInputs(), QRect(0, 0, 100, 100)).release());
       g.AddItem(new item::StretchItem(1));
    }
    auto lamps = [&](can::Id first, can::Id last) {

@@ -3,6 +3,10 @@
 
 #include "panel/items/status/StatusTop.h"
 #include "app/base/Pixmaps.h"
+#include "panel/items/Sources.h"
+#include "panel/items/tests/support/PixelProbe.h"
+#include "state/parameter/ParameterContainer.h"
+#include "state/tests/support/ParameterFeed.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,7 @@
 
 namespace statustoptest {
 
+using itemtest::Shade;
 using panel::item::StatusTop;
 
 std::string IconFile(int id)
