@@ -195,6 +195,13 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       m_radio = std::make_unique<vazu::radio::Handler>(nullptr, *GetSender());
       m_transponder = std::make_unique<vazu::transponder::Handler>(nullptr, *GetSender());
    }
+   // Where the tile trees and the airfield drawings are, before any is read.
+   if (!folders.mapRoot.empty()) {
+      qxz::Id::s_ssPath = folders.mapRoot.string();
+   }
+   if (!folders.waypoint.empty()) {
+      qvz::Airfield::s_phPath = (folders.waypoint / "AfDetails/").string();
+   }
    m_navigationStore.ReloadUserWaypoints();
    if (!folders.checklist.empty()) {
       m_checklistFile = folders.checklist / "Checklist.ckl";
@@ -211,6 +218,18 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
+}
+
+void Model::ClearCache()
+{
+   m_tileCache.Clear();
+   m_airfieldCache.Clear();
+}
+
+void Model::OnMapFilesChanged()
+{
+   m_tileCache.ClearMissing();
+   m_airfieldCache.ClearMissing();
 }
 
 bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)

@@ -31,6 +31,10 @@
 # on the CMakeLists.txt files. Folders without code yet are the homes of the
 # subsystems still to come.
 
+# The ThreadSanitizer option must reach every folder: it is read here,
+# before the first folder is added.
+include(${CMAKE_CURRENT_LIST_DIR}/Tsan.cmake)
+
 # Subsystem 1: foundation (tarvo_foundation), lowest first.
 tarvo_layer(foundation/log)
 tarvo_layer(foundation/system MAY_INCLUDE foundation/log)
@@ -172,6 +176,7 @@ tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
   MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
+              mapdata/vector
   TESTS_MAY_INCLUDE tools/unitsim)
 
 # Subsystem 7: menus and widgets. They take the application's services
