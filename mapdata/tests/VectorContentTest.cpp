@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace vectorcontenttest {
@@ -35,11 +36,15 @@ qvz::Area MakeArea(std::int16_t type, std::int16_t subtype, std::size_t vertices
    return a;
 }
 
-// Reads a drawing from content bytes (version record first) as a file does.
-bool ReadContent(std::vector<std::uint8_t> bytes, qvz::Drawing& drawing)
+// Reads a drawing from content bytes (version record first) as a file
+// does; the bytes consumed, or nothing when a record fails.
+std::optional<std::size_t> ReadContent(const std::vector<std::uint8_t>& bytes, qvz::Drawing& drawing)
 {
-   file::MemoryFile f(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-   return f.CheckVersion("qvz::Tile", 1) != 0 && drawing.Read(f);
+   qvz::records::Reader r(bytes);
+   if (!r.Version("qvz::Tile") || !drawing.Read(r)) {
+      return std::nullopt;
+   }
+   return r.GetConsumed();
 }
 
 TEST(VectorContent, KindKeysAndPolylineMerges)
@@ -139,7 +144,8 @@ TEST(VectorContent, RecordsReadAsTheGeneratorWroteThem)
    c.labels.push_back({"", 0x12345, {-0.5f, -0.25f}}); // the reader keeps 16 bits
 
    qvz::Drawing d;
-   ASSERT_TRUE(ReadContent(vecgen::EncodeContent(c), d));
+   const std::vector<std::uint8_t> bytes = vecgen::EncodeContent(c);
+   ASSERT_EQ(ReadContent(bytes, d), bytes.size());
    ASSERT_EQ(d.GetPolylines().GetCount(), 2u);
    EXPECT_EQ(d.GetPolylines().Get().begin()->first, -1001);
    EXPECT_EQ(d.GetPolylines().Find(3007)->GetLines(), c.lineSets[0].lines);
@@ -207,7 +213,7 @@ TEST(VectorContent, CountsBeyondTheContentFailTheRead)
    };
    for (const Case& c : cases) {
       qvz::Drawing d;
-      EXPECT_FALSE(ReadContent(c.bytes, d)) << c.what;
+      EXPECT_FALSE(ReadContent(c.bytes, d).has_value()) << c.what;
    }
 }
 

@@ -60,24 +60,21 @@ bool Area::Merge(const Area& other)
    return true;
 }
 
-bool Area::Read(file::AbstractFile& f)
+bool Area::Read(records::Reader& r)
 {
    Clear();
-   if (f.CheckVersion("qvz::Area", RecordVersion) == 0) {
-      return false;
-   }
    std::uint32_t vertices = 0;
    std::uint32_t indices = 0;
-   if (!file::Read(f, m_type) || !file::Read(f, m_subtype) || !file::Read(f, vertices)
-       || !records::ReadArray(f, vertices, m_vertices) || !file::Read(f, indices)
-       || !records::ReadArray(f, indices, m_indices)) {
+   if (!r.Version("qvz::Area") || !r.Get(m_type) || !r.Get(m_subtype) || !r.Get(vertices)
+       || !r.Array(vertices, m_vertices) || !r.Get(indices) || !r.Array(indices, m_indices)) {
       return false;
    }
-   const auto beyond = std::find_if(m_indices.begin(), m_indices.end(),
-                                    [vertices](std::uint32_t i) { return i >= vertices; });
-   if (beyond != m_indices.end()) {
-      TARVO_WARN(mapdata, "qvz::Area: index {} beyond its {} vertices.", *beyond, vertices);
-      f.SetFailed();
+   std::uint32_t largest = 0;
+   for (const std::uint32_t i : m_indices) {
+      largest = std::max(largest, i);
+   }
+   if (!m_indices.empty() && largest >= vertices) {
+      TARVO_WARN(mapdata, "qvz::Area: index {} beyond its {} vertices.", largest, vertices);
       return false;
    }
    return true;
@@ -116,18 +113,15 @@ const Area* AreaMap::Find(std::int32_t key) const
    return it != m_map.end() ? &it->second : nullptr;
 }
 
-bool AreaMap::Read(file::AbstractFile& f)
+bool AreaMap::Read(records::Reader& r)
 {
-   if (f.CheckVersion("qvz::AreaMap", RecordVersion) == 0) {
-      return false;
-   }
    std::uint16_t count = 0;
-   if (!file::Read(f, count) || !file::detail::CheckListCount(f, count, AreaMinBytes)) {
+   if (!r.Version("qvz::AreaMap") || !r.Get(count) || !r.Count(count, AreaMinBytes)) {
       return false;
    }
    for (std::uint16_t i = 0; i < count; ++i) {
       Area a;
-      if (!a.Read(f)) {
+      if (!a.Read(r)) {
          return false;
       }
       m_map.try_emplace(a.GetKey(), std::move(a));

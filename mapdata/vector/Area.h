@@ -42,7 +42,7 @@ public:
 
    // The record "qvz::Area". Besides the counts, every index must name one
    // of the vertices: the renderer draws by them.
-   bool Read(file::AbstractFile& f);
+   bool Read(records::Reader& r);
    bool Write(file::AbstractFile& f) const;
    std::size_t GetMemoryBytes() const noexcept;
 
@@ -71,7 +71,7 @@ public:
 
    // The record "qvz::AreaMap"; a later entry of a kind already present is
    // dropped.
-   bool Read(file::AbstractFile& f);
+   bool Read(records::Reader& r);
    bool Write(file::AbstractFile& f) const;
    std::size_t GetMemoryBytes() const noexcept;
 

@@ -4,6 +4,8 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 
+#include <memory>
+
 namespace qvz {
 
 void Drawing::Clear() noexcept
@@ -13,9 +15,9 @@ void Drawing::Clear() noexcept
    m_places.Clear();
 }
 
-bool Drawing::Read(file::AbstractFile& f)
+bool Drawing::Read(records::Reader& r)
 {
-   return m_polylines.Read(f) && m_areas.Read(f) && m_places.Read(f);
+   return m_polylines.Read(r) && m_areas.Read(r) && m_places.Read(r);
 }
 
 bool Drawing::Write(file::AbstractFile& f) const
@@ -28,17 +30,34 @@ std::size_t Drawing::GetMemoryBytes() const noexcept
    return sizeof(Drawing) + m_polylines.GetMemoryBytes() + m_areas.GetMemoryBytes() + m_places.GetMemoryBytes();
 }
 
+namespace {
+// The memory file a thread loads drawings of one capacity into, kept for
+// the next load: a fresh buffer of megabytes per tile costs more than the
+// decoding (mapped, faulted in and unmapped again every time).
+file::MemoryFile& ScratchFile(std::uint32_t capacity)
+{
+   thread_local std::unique_ptr<file::MemoryFile> s_small;
+   thread_local std::unique_ptr<file::MemoryFile> s_large;
+   std::unique_ptr<file::MemoryFile>& kept = s_small && s_small->GetCapacity() != capacity ? s_large : s_small;
+   if (!kept || kept->GetCapacity() != capacity) {
+      kept = std::make_unique<file::MemoryFile>(capacity);
+   }
+   kept->Close();
+   return *kept;
+}
+} // namespace
+
 bool Drawing::LoadFile(const std::string& path, const char* magic, std::uint32_t capacity, const char* recordName)
 {
-   file::MemoryFile mf(capacity);
-   if (mf.LoadCompressed(path, magic) == 0) {
-      return false;
-   }
-   if (mf.CheckVersion(recordName, RecordVersion) == 0 || !Read(mf)) {
+   file::MemoryFile& mf = ScratchFile(capacity);
+   const bool loaded = mf.LoadCompressed(path, magic) != 0;
+   records::Reader r(std::span<const std::uint8_t>(mf.GetData(), loaded ? mf.GetSize() : 0));
+   const bool read = loaded && r.Version(recordName) && Read(r);
+   mf.Close();
+   if (loaded && !read) {
       TARVO_WARN(mapdata, "{}: damaged content in {}.", recordName, path);
-      return false;
    }
-   return true;
+   return read;
 }
 
 bool Drawing::SaveFile(const std::string& path, const char* magic) const

@@ -24,7 +24,7 @@ public:
    void Clear() noexcept;
 
    // The three records in order; the first that fails ends the read.
-   bool Read(file::AbstractFile& f);
+   bool Read(records::Reader& r);
    bool Write(file::AbstractFile& f) const;
    // About the heap the loaded content takes (what the caches budget).
    std::size_t GetMemoryBytes() const noexcept;

@@ -70,14 +70,11 @@ std::uint16_t Place::GetPixelHeight(float scale) const noexcept
    return h > 0 && h < 65536.0f ? static_cast<std::uint16_t>(h) : 0;
 }
 
-bool Place::Read(file::AbstractFile& f)
+bool Place::Read(records::Reader& r)
 {
-   if (f.CheckVersion("qvz::Place", RecordVersion) == 0) {
-      return false;
-   }
    std::int32_t type = 0;
-   if (!file::Read(f, m_name) || !file::Read(f, type) || !file::Read(f, m_coordinate.longitude)
-       || !file::Read(f, m_coordinate.latitude)) {
+   if (!r.Version("qvz::Place") || !r.String(m_name) || !r.Get(type) || !r.Get(m_coordinate.longitude)
+       || !r.Get(m_coordinate.latitude)) {
       return false;
    }
    m_type = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(type) & 0xFFFF));
@@ -98,19 +95,16 @@ void PlaceCon::Add(const PlaceCon& other)
    m_places.insert(m_places.end(), other.m_places.begin(), other.m_places.end());
 }
 
-bool PlaceCon::Read(file::AbstractFile& f)
+bool PlaceCon::Read(records::Reader& r)
 {
-   if (f.CheckVersion("qvz::PlaceCon", RecordVersion) == 0) {
-      return false;
-   }
    std::uint32_t count = 0;
-   if (!file::Read(f, count) || !file::detail::CheckListCount(f, count, PlaceMinBytes)) {
+   if (!r.Version("qvz::PlaceCon") || !r.Get(count) || !r.Count(count, PlaceMinBytes)) {
       return false;
    }
    m_places.reserve(m_places.size() + count);
    for (std::uint32_t i = 0; i < count; ++i) {
       Place p;
-      if (!p.Read(f)) {
+      if (!p.Read(r)) {
          return false;
       }
       m_places.push_back(std::move(p));

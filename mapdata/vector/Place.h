@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/geometry/Coordinate2D.h"
+#include "mapdata/vector/Records.h"
 
 #include <cstdint>
 #include <string>
@@ -46,7 +47,7 @@ public:
 
    // The record "qvz::Place": the type is stored as a signed 32-bit value,
    // of which the reader keeps the low 16 bits.
-   bool Read(file::AbstractFile& f);
+   bool Read(records::Reader& r);
    bool Write(file::AbstractFile& f) const;
 
 private:
@@ -73,7 +74,7 @@ public:
    void Clear() noexcept { m_places.clear(); }
 
    // The record "qvz::PlaceCon"; a damaged place ends the read with false.
-   bool Read(file::AbstractFile& f);
+   bool Read(records::Reader& r);
    bool Write(file::AbstractFile& f) const;
    std::size_t GetMemoryBytes() const noexcept;
 

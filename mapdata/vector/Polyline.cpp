@@ -50,21 +50,18 @@ bool Polyline::Merge(const Polyline& other)
    return true;
 }
 
-bool Polyline::Read(file::AbstractFile& f)
+bool Polyline::Read(records::Reader& r)
 {
    Clear();
-   if (f.CheckVersion("qvz::Polyline", RecordVersion) == 0) {
-      return false;
-   }
    std::uint16_t count = 0;
-   if (!file::Read(f, m_type) || !file::Read(f, m_subtype) || !file::Read(f, count)
-       || !file::detail::CheckListCount(f, count, LineHeaderBytes)) {
+   if (!r.Version("qvz::Polyline") || !r.Get(m_type) || !r.Get(m_subtype) || !r.Get(count)
+       || !r.Count(count, LineHeaderBytes)) {
       return false;
    }
    m_lines.resize(count);
    for (Line& line : m_lines) {
       std::uint32_t points = 0;
-      if (!file::Read(f, points) || !records::ReadArray(f, points, line)) {
+      if (!r.Get(points) || !r.Array(points, line)) {
          return false;
       }
    }
@@ -115,18 +112,15 @@ const Polyline* PolylineMap::Find(std::int32_t key) const
    return it != m_map.end() ? &it->second : nullptr;
 }
 
-bool PolylineMap::Read(file::AbstractFile& f)
+bool PolylineMap::Read(records::Reader& r)
 {
-   if (f.CheckVersion("qvz::PolylineMap", RecordVersion) == 0) {
-      return false;
-   }
    std::uint16_t count = 0;
-   if (!file::Read(f, count) || !file::detail::CheckListCount(f, count, PolylineHeaderBytes)) {
+   if (!r.Version("qvz::PolylineMap") || !r.Get(count) || !r.Count(count, PolylineHeaderBytes)) {
       return false;
    }
    for (std::uint16_t i = 0; i < count; ++i) {
       Polyline p;
-      if (!p.Read(f)) {
+      if (!p.Read(r)) {
          return false;
       }
       m_map.try_emplace(p.GetKey(), std::move(p));

@@ -43,7 +43,7 @@ public:
 
    // The record "qvz::Polyline". Read clears first; false on a damaged or
    // short record (counts are checked against the bytes left).
-   bool Read(file::AbstractFile& f);
+   bool Read(records::Reader& r);
    bool Write(file::AbstractFile& f) const;
    std::size_t GetMemoryBytes() const noexcept;
 
@@ -71,7 +71,7 @@ public:
 
    // The record "qvz::PolylineMap": a later entry of a kind already present
    // is dropped (reading does not merge).
-   bool Read(file::AbstractFile& f);
+   bool Read(records::Reader& r);
    bool Write(file::AbstractFile& f) const;
    std::size_t GetMemoryBytes() const noexcept;
 

@@ -2,7 +2,12 @@
 
 #include "foundation/file/AbstractFile.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -25,25 +30,98 @@ constexpr std::int32_t KindKey(std::int16_t type, std::int16_t subtype) noexcept
 
 namespace records {
 
-// Reads count elements of their own bytes in one piece, after checking
-// that the data hold them; the vector is replaced.
+// Walks unaligned bytes element by element (each copied out): a vector
+// assigned from it is filled in one pass, without first being zeroed.
 template <typename T>
-requires std::is_trivially_copyable_v<T>
-bool ReadArray(file::AbstractFile& f, std::uint32_t count, std::vector<T>& v)
+class UnalignedIterator
 {
-   v.clear();
-   if (!file::detail::CheckListCount(f, count, sizeof(T))) {
-      return false;
+public:
+   using iterator_category = std::forward_iterator_tag;
+   using value_type = T;
+   using difference_type = std::ptrdiff_t;
+   using pointer = const T*;
+   using reference = T;
+
+   UnalignedIterator() = default;
+   explicit UnalignedIterator(const std::uint8_t* p) : m_p(p) {}
+   T operator*() const noexcept
+   {
+      T v;
+      std::memcpy(&v, m_p, sizeof(T));
+      return v;
    }
-   v.resize(count);
-   const auto bytes = static_cast<std::uint32_t>(count * sizeof(T));
-   if (bytes != 0 && f.Read(v.data(), bytes) != bytes) {
-      v.clear();
-      f.SetFailed();
-      return false;
+   UnalignedIterator& operator++() noexcept
+   {
+      m_p += sizeof(T);
+      return *this;
    }
-   return true;
-}
+   UnalignedIterator operator++(int) noexcept
+   {
+      UnalignedIterator before = *this;
+      m_p += sizeof(T);
+      return before;
+   }
+   friend difference_type operator-(const UnalignedIterator& a, const UnalignedIterator& b) noexcept
+   {
+      return (a.m_p - b.m_p) / static_cast<difference_type>(sizeof(T));
+   }
+   friend bool operator==(const UnalignedIterator&, const UnalignedIterator&) = default;
+
+private:
+   const std::uint8_t* m_p = nullptr;
+};
+
+// The records' parser over the content bytes: little-endian values,
+// versions, counts checked against the bytes left, strings and arrays. A
+// failure is sticky (the message says which); nothing is read past the end.
+class Reader
+{
+public:
+   explicit Reader(std::span<const std::uint8_t> bytes) noexcept : m_bytes(bytes) {}
+
+   template <typename T>
+   requires std::is_trivially_copyable_v<T>
+   bool Get(T& value) noexcept
+   {
+      if (m_failed || GetLeft() < sizeof(T)) {
+         m_failed = true;
+         return false;
+      }
+      std::memcpy(&value, m_bytes.data() + m_pos, sizeof(T));
+      m_pos += sizeof(T);
+      return true;
+   }
+   // The version word of the record named: 1, else a message and false.
+   bool Version(const char* recordName);
+   // count records (or elements) of at least minBytes each are there.
+   bool Count(std::uint64_t count, std::uint32_t minBytes);
+   // A 16-bit length and the bytes.
+   bool String(std::string& s);
+   // count elements of their own bytes, replacing the vector.
+   template <typename T>
+   requires std::is_trivially_copyable_v<T>
+   bool Array(std::uint32_t count, std::vector<T>& v)
+   {
+      if (!Count(count, sizeof(T))) {
+         v.clear();
+         return false;
+      }
+      const std::uint8_t* start = m_bytes.data() + m_pos;
+      const std::size_t bytes = std::size_t{count} * sizeof(T);
+      v.assign(UnalignedIterator<T>(start), UnalignedIterator<T>(start + bytes));
+      m_pos += bytes;
+      return true;
+   }
+
+   std::size_t GetConsumed() const noexcept { return m_pos; }
+   std::size_t GetLeft() const noexcept { return m_bytes.size() - m_pos; }
+   bool HasFailed() const noexcept { return m_failed; }
+
+private:
+   std::span<const std::uint8_t> m_bytes;
+   std::size_t m_pos = 0;
+   bool m_failed = false;
+};
 
 // Writes the elements' bytes (without a count).
 template <typename T>
