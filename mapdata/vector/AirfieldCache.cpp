@@ -2,8 +2,6 @@
 
 #include "foundation/log/Log.h"
 
-#include <sys/stat.h>
-
 namespace qvz {
 
 namespace {
@@ -21,21 +19,12 @@ AirfieldCache::AirfieldCache(std::uint32_t capacity, std::size_t byteBudget)
 
 std::shared_ptr<const Airfield> AirfieldCache::GetAirfield(std::uint32_t detailId) const
 {
-   return m_cache.Get(detailId, [](std::uint32_t id) -> std::shared_ptr<const Airfield> {
-      auto airfield = std::make_shared<Airfield>();
-      if (!airfield->Load(id)) {
-         return nullptr;
-      }
-      return airfield;
-   });
+   return m_cache.Get(detailId, &LoadShared<Airfield, std::uint32_t>);
 }
 
 bool AirfieldCache::Exists(std::uint32_t detailId) const
 {
-   return m_cache.Exists(detailId, [](std::uint32_t id) {
-      struct stat st = {};
-      return ::stat(Airfield::GetFileName(id).c_str(), &st) == 0;
-   });
+   return m_cache.Exists(detailId, [](std::uint32_t id) { return FileExists(Airfield::GetFileName(id)); });
 }
 
 } // namespace qvz

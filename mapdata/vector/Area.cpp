@@ -8,11 +8,6 @@
 
 namespace qvz {
 
-namespace {
-// Version, type, subtype and the two counts.
-constexpr std::uint32_t AreaMinBytes = 14;
-} // namespace
-
 void Area::Clear()
 {
    m_type = -1;
@@ -90,63 +85,6 @@ bool Area::Write(file::AbstractFile& f) const
 std::size_t Area::GetMemoryBytes() const noexcept
 {
    return sizeof(Area) + records::HeapBytes(m_vertices) + records::HeapBytes(m_indices);
-}
-
-// ---------------------------------------------------------------------------
-
-bool AreaMap::Add(const Area& area)
-{
-   const auto [it, inserted] = m_map.try_emplace(area.GetKey(), area);
-   return inserted || it->second.Merge(area);
-}
-
-void AreaMap::Add(const AreaMap& other)
-{
-   for (const auto& entry : other.m_map) {
-      Add(entry.second);
-   }
-}
-
-const Area* AreaMap::Find(std::int32_t key) const
-{
-   const auto it = m_map.find(key);
-   return it != m_map.end() ? &it->second : nullptr;
-}
-
-bool AreaMap::Read(records::Reader& r)
-{
-   std::uint16_t count = 0;
-   if (!r.Version("qvz::AreaMap") || !r.Get(count) || !r.Count(count, AreaMinBytes)) {
-      return false;
-   }
-   for (std::uint16_t i = 0; i < count; ++i) {
-      Area a;
-      if (!a.Read(r)) {
-         return false;
-      }
-      m_map.try_emplace(a.GetKey(), std::move(a));
-   }
-   return true;
-}
-
-bool AreaMap::Write(file::AbstractFile& f) const
-{
-   bool ok = records::CheckWriteCount16(f, m_map.size(), "qvz::AreaMap") && file::Write(f, RecordVersion)
-          && file::Write(f, static_cast<std::uint16_t>(m_map.size()));
-   for (const auto& entry : m_map) {
-      ok = ok && entry.second.Write(f);
-   }
-   return ok;
-}
-
-std::size_t AreaMap::GetMemoryBytes() const noexcept
-{
-   constexpr std::size_t NodeOverhead = 4 * sizeof(void*);
-   std::size_t n = 0;
-   for (const auto& entry : m_map) {
-      n += NodeOverhead + sizeof(entry.first) + entry.second.GetMemoryBytes();
-   }
-   return n;
 }
 
 } // namespace qvz

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/geometry/Coordinate2D.h"
+#include "mapdata/vector/KindMap.h"
 #include "mapdata/vector/Records.h"
 
 #include <cstdint>
@@ -21,6 +22,10 @@ namespace qvz {
 class Area
 {
 public:
+   static constexpr const char* MapRecordName = "qvz::AreaMap";
+   // Version, type, subtype and the two counts.
+   static constexpr std::uint32_t MinRecordBytes = 14;
+   static constexpr bool AddsEmpty = true;
    Area() = default;
    Area(std::int16_t type, std::int16_t subtype) : m_type(type), m_subtype(subtype) {}
 
@@ -29,6 +34,7 @@ public:
    std::int32_t GetKey() const noexcept { return KindKey(m_type, m_subtype); }
    const std::vector<map::Coordinate2D>& GetVertices() const noexcept { return m_vertices; }
    const std::vector<std::uint32_t>& GetIndices() const noexcept { return m_indices; }
+   bool IsEmpty() const noexcept { return m_vertices.empty(); }
 
    void Clear();
    // Triangulates polygons with holes (first ring outer) of integer points
@@ -53,30 +59,7 @@ private:
    std::vector<std::uint32_t> m_indices;
 };
 
-// Areas by kind key, in ascending key order.
-class AreaMap
-{
-public:
-   using Map = std::map<std::int32_t, Area>;
-
-   // Merges the area into the entry of its kind (the result of Merge) or
-   // inserts a copy, even an empty one.
-   bool Add(const Area& area);
-   void Add(const AreaMap& other);
-
-   const Map& Get() const noexcept { return m_map; }
-   std::size_t GetCount() const noexcept { return m_map.size(); }
-   const Area* Find(std::int32_t key) const;
-   void Clear() noexcept { m_map.clear(); }
-
-   // The record "qvz::AreaMap"; a later entry of a kind already present is
-   // dropped.
-   bool Read(records::Reader& r);
-   bool Write(file::AbstractFile& f) const;
-   std::size_t GetMemoryBytes() const noexcept;
-
-private:
-   Map m_map;
-};
+// Areas by kind key; Add inserts an empty area too.
+using AreaMap = KindMap<Area>;
 
 } // namespace qvz

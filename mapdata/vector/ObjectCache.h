@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -17,6 +18,20 @@ namespace qvz {
 inline std::size_t HashCacheKey(std::uint64_t key) noexcept
 {
    return static_cast<std::uint32_t>(common::MurmurHash64_on32bits(&key, sizeof key, 11042));
+}
+
+// Whether a file is there (stat, nothing read).
+bool FileExists(const std::string& path);
+
+// A new object of the type loaded by key (its Load(key)), or null.
+template <typename Object, typename Key>
+std::shared_ptr<const Object> LoadShared(const Key& key)
+{
+   auto object = std::make_shared<Object>();
+   if (!object->Load(key)) {
+      return nullptr;
+   }
+   return object;
 }
 
 // The least-recently-used cache that the vector tile and airfield caches

@@ -7,8 +7,6 @@
 namespace qvz {
 
 namespace {
-// Version, type, subtype and line count.
-constexpr std::uint32_t PolylineHeaderBytes = 8;
 // A line's point count.
 constexpr std::uint32_t LineHeaderBytes = 4;
 } // namespace
@@ -84,67 +82,6 @@ std::size_t Polyline::GetMemoryBytes() const noexcept
    std::size_t n = sizeof(Polyline) + records::HeapBytes(m_lines);
    for (const Line& line : m_lines) {
       n += records::HeapBytes(line);
-   }
-   return n;
-}
-
-// ---------------------------------------------------------------------------
-
-bool PolylineMap::Add(const Polyline& polyline)
-{
-   if (polyline.IsEmpty()) {
-      return true;
-   }
-   const auto [it, inserted] = m_map.try_emplace(polyline.GetKey(), polyline);
-   return inserted || it->second.Merge(polyline);
-}
-
-void PolylineMap::Add(const PolylineMap& other)
-{
-   for (const auto& entry : other.m_map) {
-      Add(entry.second);
-   }
-}
-
-const Polyline* PolylineMap::Find(std::int32_t key) const
-{
-   const auto it = m_map.find(key);
-   return it != m_map.end() ? &it->second : nullptr;
-}
-
-bool PolylineMap::Read(records::Reader& r)
-{
-   std::uint16_t count = 0;
-   if (!r.Version("qvz::PolylineMap") || !r.Get(count) || !r.Count(count, PolylineHeaderBytes)) {
-      return false;
-   }
-   for (std::uint16_t i = 0; i < count; ++i) {
-      Polyline p;
-      if (!p.Read(r)) {
-         return false;
-      }
-      m_map.try_emplace(p.GetKey(), std::move(p));
-   }
-   return true;
-}
-
-bool PolylineMap::Write(file::AbstractFile& f) const
-{
-   bool ok = records::CheckWriteCount16(f, m_map.size(), "qvz::PolylineMap") && file::Write(f, RecordVersion)
-          && file::Write(f, static_cast<std::uint16_t>(m_map.size()));
-   for (const auto& entry : m_map) {
-      ok = ok && entry.second.Write(f);
-   }
-   return ok;
-}
-
-std::size_t PolylineMap::GetMemoryBytes() const noexcept
-{
-   // A tree node: three links and a colour besides the pair.
-   constexpr std::size_t NodeOverhead = 4 * sizeof(void*);
-   std::size_t n = 0;
-   for (const auto& entry : m_map) {
-      n += NodeOverhead + sizeof(entry.first) + entry.second.GetMemoryBytes();
    }
    return n;
 }

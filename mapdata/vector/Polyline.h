@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/geometry/Coordinate2D.h"
+#include "mapdata/vector/KindMap.h"
 #include "mapdata/vector/Records.h"
 
 #include <cstdint>
@@ -21,6 +22,10 @@ class Polyline
 {
 public:
    using Line = std::vector<map::Coordinate2D>;
+   static constexpr const char* MapRecordName = "qvz::PolylineMap";
+   // Version, type, subtype and line count.
+   static constexpr std::uint32_t MinRecordBytes = 8;
+   static constexpr bool AddsEmpty = false;
 
    Polyline() = default;
    Polyline(std::int16_t type, std::int16_t subtype) : m_type(type), m_subtype(subtype) {}
@@ -53,30 +58,7 @@ private:
    std::vector<Line> m_lines;
 };
 
-// Polylines by kind key, in ascending key order.
-class PolylineMap
-{
-public:
-   using Map = std::map<std::int32_t, Polyline>;
-
-   // True without change for a polyline without lines; otherwise merges it
-   // into the entry of its kind (the result of Merge) or inserts a copy.
-   bool Add(const Polyline& polyline);
-   void Add(const PolylineMap& other);
-
-   const Map& Get() const noexcept { return m_map; }
-   std::size_t GetCount() const noexcept { return m_map.size(); }
-   const Polyline* Find(std::int32_t key) const;
-   void Clear() noexcept { m_map.clear(); }
-
-   // The record "qvz::PolylineMap": a later entry of a kind already present
-   // is dropped (reading does not merge).
-   bool Read(records::Reader& r);
-   bool Write(file::AbstractFile& f) const;
-   std::size_t GetMemoryBytes() const noexcept;
-
-private:
-   Map m_map;
-};
+// Polylines by kind key; Add of a polyline without lines changes nothing.
+using PolylineMap = KindMap<Polyline>;
 
 } // namespace qvz

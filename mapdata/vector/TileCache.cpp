@@ -2,8 +2,6 @@
 
 #include "foundation/log/Log.h"
 
-#include <sys/stat.h>
-
 namespace qvz {
 
 namespace {
@@ -20,21 +18,13 @@ TileCache::TileCache(std::uint32_t capacity, std::size_t byteBudget) : m_cache(c
 
 std::shared_ptr<const Tile> TileCache::GetTile(const qxz::Id& id) const
 {
-   return m_cache.Get(id, [](const qxz::Id& key) -> std::shared_ptr<const Tile> {
-      auto tile = std::make_shared<Tile>();
-      if (!tile->Load(key)) {
-         return nullptr;
-      }
-      return tile;
-   });
+   return m_cache.Get(id, &LoadShared<Tile, qxz::Id>);
 }
 
 bool TileCache::Exists(const qxz::Id& id) const
 {
-   return m_cache.Exists(id, [](const qxz::Id& key) {
-      struct stat st = {};
-      return ::stat(key.GetTileFileName(qxz::TileType::Vector, true).c_str(), &st) == 0;
-   });
+   return m_cache.Exists(
+      id, [](const qxz::Id& key) { return FileExists(key.GetTileFileName(qxz::TileType::Vector, true)); });
 }
 
 } // namespace qvz
