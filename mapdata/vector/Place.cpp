@@ -13,11 +13,12 @@ namespace {
 constexpr std::uint32_t PlaceMinBytes = 16;
 constexpr std::uint16_t RotationMask = 0x3FF;
 
-// The nearest integer of thickness * 128, halves upwards.
-std::uint32_t ThicknessSteps(float thickness) noexcept
+// The nearest integer of thickness * 128 (halves upwards), of which the
+// callers keep the low bits.
+std::uint64_t ThicknessSteps(float thickness) noexcept
 {
-   const float steps = std::floor(thickness * 128.0f + 0.5f);
-   return steps > 0 && steps < 65536.0f ? static_cast<std::uint32_t>(steps) : 0;
+   const double steps = std::floor(static_cast<double>(thickness) * 128.0 + 0.5);
+   return std::fabs(steps) < 1e15 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(steps)) : 0;
 }
 } // namespace
 
