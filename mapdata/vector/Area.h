@@ -5,12 +5,8 @@
 #include "mapdata/vector/Records.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
-namespace file {
-class AbstractFile;
-}
 namespace gui {
 class Polygon;
 }
@@ -26,6 +22,7 @@ public:
    // Version, type, subtype and the two counts.
    static constexpr std::uint32_t MinRecordBytes = 14;
    static constexpr bool AddsEmpty = true;
+
    Area() = default;
    Area(std::int16_t type, std::int16_t subtype) : m_type(type), m_subtype(subtype) {}
 

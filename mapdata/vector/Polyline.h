@@ -5,12 +5,8 @@
 #include "mapdata/vector/Records.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
-namespace file {
-class AbstractFile;
-}
 namespace gui {
 class Polygon;
 }

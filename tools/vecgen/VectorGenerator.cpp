@@ -3,6 +3,7 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>

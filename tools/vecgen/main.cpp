@@ -6,6 +6,7 @@
 
 #include "tools/vecgen/VectorGenerator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
