@@ -647,6 +647,7 @@ void Model::Update1s()
                   vazu::message::Behavior::Popup);
    }
    m_navigationStore.UpdateNearest(m_options.aircraft, GetCoordinate().first);
+   UpdateAirspace();
    UpdateDownloads(common::GetTime());
    if (m_gdl90 != nullptr) {
       m_weather.DrainFISB(m_gdl90->GetParser().GetFISBParser());
@@ -655,6 +656,28 @@ void Model::Update1s()
       AnswerStartupFuel();
    }
    UpdateDevices();
+}
+
+void Model::UpdateAirspace()
+{
+   // Only a present position: a last-known one would warn of zones the
+   // aircraft may be far from.
+   const auto [position, valid] = GetCoordinate();
+   if (!valid) {
+      return;
+   }
+   const common::Clock& clock = GetClock();
+   m_navigationStore.UpdateVicinity(position, clock.ConvertToLocal(clock.GetDateTimeUTC()));
+   // The most pressing zone as a caution; the same text again only after a
+   // while, so a zone the aircraft stays near is not repeated every second.
+   // On the ground the field's own zones are no news.
+   if (!IsFlying()) {
+      return;
+   }
+   if (const vazu::airspace::VicinityZones::Item* item = m_navigationStore.GetAirspaceVicinity().GetMostPressing()) {
+      PostCautionMsg(vazu::airspace::VicinityZones::MakeWarningText(*item), ErrorDisplayMs, AirspaceSuppressMs,
+                     vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
+   }
 }
 
 void Model::SetDeviceFronts(vazu::radio::Radio* radio, vazu::transponder::ITransponder* transponder) noexcept

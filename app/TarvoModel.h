@@ -79,6 +79,8 @@ class Model : public vazu::ModelVisible
 public:
    static constexpr unsigned int ErrorDisplayMs = 12000;
    static constexpr unsigned int ErrorSuppressMs = 5000;
+   // An airspace caution of the same zone and situation is told again after this.
+   static constexpr unsigned int AirspaceSuppressMs = 300000;
    static constexpr std::uint32_t LoggerPageSize = 512;
 
    // Stored state in the settings database (the option blocks have theirs).
@@ -352,6 +354,8 @@ private:
    // and transponder; false for another command.
    bool HandleDeviceCommand(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
    void UpdateDevices();
+   // Once a second: the airspace zones around the aircraft, the most pressing one told.
+   void UpdateAirspace();
    void AnswerStartupFuel();
    void Store(std::uint32_t id, std::span<const std::uint8_t> bytes);
    std::uint8_t GetOwnNode() const;

@@ -6,11 +6,17 @@
 // thread), radius and along-path searches per second and per 16.7 ms frame,
 // and the start-up load of the file as a ratio to the bare LZO container
 // load (read, CRC, decompression) of the same bytes.
+// The airspace vicinity with 5,000 zones around the aircraft: its update
+// (every zone measured, sorted and the warned zones picked) and its update
+// with the zone search of a rebuild, each as a share of its one-second
+// period against a 1 % budget.
 
 #include "foundation/file/MemoryFile.h"
 #include "mapdata/geo/FlatEarth.h"
+#include "navigation/airspace/VicinityZones.h"
 #include "navigation/core/NavigationCore.h"
 #include "navigation/waypoint/HashContainer.h"
+#include "tools/airgen/AirspaceGenerator.h"
 #include "tools/wptgen/WaypointGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -167,6 +173,48 @@ void BM_LzoContainerLoad(benchmark::State& state)
    }
 }
 
+constexpr double SecondSeconds = 1.0;
+constexpr double VicinityBudget = 0.01; // of the second
+constexpr std::uint32_t VicinityZoneCount = 5000;
+
+// 5,000 zones of 5 to 40 corners, 1 to 5 km across, all within the search
+// box of the aircraft's position.
+const vazu::airspace::Airspace& GetVicinityAirspace()
+{
+   static const auto* airspace = [] {
+      auto* db = new vazu::airspace::Airspace();
+      airgen::Options options;
+      options.count = VicinityZoneCount;
+      options.southWest = g_flat.GetWGSFromFlat(-8000, -8000);
+      options.northEast = g_flat.GetWGSFromFlat(8000, 8000);
+      options.radiusMin = 500;
+      options.radiusMax = 2500;
+      for (vazu::airspace::Zone& zone : airgen::MakeRandomZones(options)) {
+         db->Add(std::move(zone));
+      }
+      return db;
+   }();
+   return *airspace;
+}
+
+void BM_AirspaceVicinity(benchmark::State& state)
+{
+   const bool rebuild = state.range(0) != 0;
+   vazu::airspace::VicinityZones vicinity(GetVicinityAirspace());
+   vicinity.SetGroundSource([](const map::Coordinate2D&) { return vazu::airspace::GroundElevation{400, true}; });
+   const common::DateTime time{common::JulianDay(2026, 6, 16), 12 * 3600000};
+   // Flying east at 50 m/s.
+   float x = 0;
+   vicinity.Update({g_flat.GetWGSFromFlat(x, 0), 1000}, time, true);
+   for (auto _ : state) {
+      x = x < 2000 ? x + 50 : 0;
+      vicinity.Update({g_flat.GetWGSFromFlat(x, 0), 1000}, time, rebuild);
+      benchmark::DoNotOptimize(vicinity.GetWarnedZones().data());
+   }
+   state.counters["zones"] = static_cast<double>(vicinity.GetItems().size());
+}
+
+BENCHMARK(BM_AirspaceVicinity)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NearestAirfields);
 BENCHMARK(BM_RadiusSearch);
 BENCHMARK(BM_SearchAlong300km);
@@ -202,6 +250,12 @@ public:
                         m_seconds["BM_LoadDatabaseFile"] * 1e3);
          } else if (name == "BM_LoadDatabaseFile") {
             continue;
+         } else if (name.starts_with("BM_AirspaceVicinity")) {
+            const double share = seconds / SecondSeconds;
+            const auto zones = run.counters.find("zones");
+            std::printf("%-22s %.6f of its 1 s period (%.0f zones watched%s) = %.4f of its 1 %% budget\n", name.c_str(),
+                        share, zones != run.counters.end() ? double(zones->second) : 0.0,
+                        name.ends_with("/1") ? ", rebuilt every second" : "", share / VicinityBudget);
          } else if (name == "BM_CoreUpdate") {
             const double share = seconds / TickSeconds;
             std::printf("%-16s %.6f of the 50 ms tick (32 waypoints) = %.4f of its 1 %% budget\n",

@@ -141,8 +141,13 @@ tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata)
 # navigation/waypoint: the waypoint database, the VFR transits, the user
 # waypoints and the nearest airfields. Its tests use the database generator.
 tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
-tarvo_layer(navigation LIBRARY tarvo_navigation MAY_INCLUDE state navigation/core navigation/waypoint gl
-  TESTS_MAY_INCLUDE tools/wptgen)
+# navigation/airspace: the airspace zones, their database and the watcher of
+# the zones around the aircraft. Its tests use the airspace generator.
+tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata
+  TESTS_MAY_INCLUDE tools/airgen)
+tarvo_layer(navigation LIBRARY tarvo_navigation
+  MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace gl
+  TESTS_MAY_INCLUDE tools/wptgen tools/airgen)
 
 # Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL
 # drawing. The GDL 90 device that feeds it is a device (devices/gdl90),
@@ -177,7 +182,7 @@ tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
   MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
               mapdata/vector
-  TESTS_MAY_INCLUDE tools/unitsim)
+  TESTS_MAY_INCLUDE tools/unitsim tools/airgen)
 
 # Subsystem 7: menus and widgets. They take the application's services
 # through interfaces, not the application object.
@@ -242,6 +247,7 @@ tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
 tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
 tarvo_layer(tools/vecgen LIBRARY tarvo_vecgen MAY_INCLUDE foundation)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/vecgen)
+tarvo_layer(tools/airgen LIBRARY tarvo_airgen MAY_INCLUDE navigation/airspace tools/unitsim)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/vecgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

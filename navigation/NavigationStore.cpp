@@ -53,8 +53,14 @@ std::vector<std::filesystem::path> NavigationStore::Load(const std::filesystem::
    };
    std::vector<std::filesystem::path> failed;
    if (!airspaceFolder.empty()) {
-      m_airspace.Load(airspaceFolder / "All-V3.asp", false);
-      print(fmt::format("Airspace: {} zones\n", m_airspace.GetZoneCount()));
+      const std::filesystem::path zones = airspaceFolder / "All-V3.asp";
+      std::error_code missing;
+      if (std::filesystem::exists(zones, missing) && !m_airspace.Load(zones, false)) {
+         failed.push_back(zones);
+      }
+      // The watcher holds zones of the database it had.
+      m_vicinity.Clear();
+      print(fmt::format("Airspace: {} zones\n", m_airspace.GetCount()));
    }
    if (waypointFolder.empty()) {
       return failed;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "navigation/Airspace.h"
+#include "navigation/airspace/Airspace.h"
+#include "navigation/airspace/VicinityZones.h"
 #include "navigation/route/RouteList.h"
 #include "navigation/waypoint/HashContainer.h"
 #include "navigation/waypoint/NearestAirfields.h"
@@ -45,7 +46,8 @@ public:
    RouteList::Save MakeRoutesSave() const { return m_routes.MakeSave(); }
    Save MakeUserWaypointsSave() const;
 
-   // "All-V3.asp" of the airspace folder; then "All-V3.vtr" and every
+   // "All-V3.asp" of the airspace folder (a file that is there but does not
+   // load leaves no zones and is among the files returned); then "All-V3.vtr" and every
    // "*-V3.wpt" file of the waypoint folder itself (not its sub-folders), in
    // directory order. An empty folder is skipped; an unreadable waypoint
    // folder throws (std::filesystem::filesystem_error), a file in its place
@@ -72,6 +74,14 @@ public:
    {
       m_nearest.Update(m_waypoints, aircraft, position);
    }
+   // Once a second: the airspace zones around the aircraft (position in
+   // radians and metres above sea level, the local date and time).
+   void UpdateVicinity(const map::Coordinate3D& position, const common::DateTime& localTime)
+   {
+      m_vicinity.Update(position, localTime, false);
+   }
+   // The terrain under ground-referenced airspace limits.
+   void SetAirspaceGround(airspace::GroundSource source) { m_vicinity.SetGroundSource(std::move(source)); }
    void SetRoutes(Routes&& routes) { m_routes.Set(std::move(routes)); }
 
    // True once after a damaged stored user-waypoint list was found.
@@ -88,9 +98,11 @@ public:
    const waypoint::TransitVFRContainer& GetTransits() const noexcept { return m_transits; }
    const waypoint::NearestAirfields& GetNearestAirfields() const noexcept { return m_nearest; }
    const airspace::Airspace& GetAirspace() const noexcept { return m_airspace; }
+   const airspace::VicinityZones& GetAirspaceVicinity() const noexcept { return m_vicinity; }
 
 private:
    airspace::Airspace m_airspace;
+   airspace::VicinityZones m_vicinity{m_airspace};
    waypoint::TransitVFRContainer m_transits;
    waypoint::HashContainer m_waypoints;
    waypoint::NearestAirfields m_nearest;

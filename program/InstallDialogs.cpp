@@ -1,7 +1,9 @@
 #include "program/InstallDialogs.h"
 
+#include "app/TarvoModel.h"
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "dialogs/navigation/DialogEngineStatus.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -24,10 +26,11 @@ constexpr std::array UserSettingsToCome{
    Id::CANConsole,     Id::Brightness,
 };
 constexpr std::array NavigationToCome{
-   Id::Waypoint,     Id::UserWaypoint,    Id::UserWaypointList, Id::AirfieldDetails,
-   Id::AirspaceInfo, Id::RouteOrganizer,  Id::RouteEdit,        Id::RouteLeg,
-   Id::Maps,         Id::MapsDownload,    Id::MapInfo,          Id::EngineStatus,
-   Id::AltitudeInfo, Id::ChecklistSelect,
+   Id::Waypoint,        Id::UserWaypoint, Id::UserWaypointList,
+   Id::AirfieldDetails, Id::AirspaceInfo, Id::RouteOrganizer,
+   Id::RouteEdit,       Id::RouteLeg,     Id::Maps,
+   Id::MapsDownload,    Id::MapInfo,      Id::AltitudeInfo,
+   Id::ChecklistSelect,
 };
 constexpr std::array ServiceToCome{
    Id::SettingsService,
@@ -103,6 +106,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
       registry.RegisterPending(id);
    }
    dialog::DialogStartupTarvo::Install(registry, model, serial);
+   dialog::DialogEngineStatus::Install(registry, model);
 }
 
 } // namespace program

@@ -146,8 +146,9 @@ TEST(ModelStartTest, EmptyDatabaseStartsWithDefaultsAndPrintsTheDataCounts)
 }
 
 // The waypoint files of the waypoint folder load at start with their real
-// count; one that does not load is named to the pilot; the nearest airfields
-// follow the position once a second, and a marker joins them.
+// count; one that does not load is named to the pilot, as is a broken
+// airspace file; the nearest airfields follow the position once a second,
+// and a marker joins them.
 TEST(ModelStartTest, WaypointFilesLoadAndTheNearestAirfieldsFollow)
 {
    cantest::TestFolder folder("model-waypoints");
@@ -164,17 +165,22 @@ TEST(ModelStartTest, WaypointFilesLoadAndTheNearestAirfieldsFollow)
       }
       ASSERT_TRUE(db.Save(root / "waypoint" / "Alps-V3.wpt", 2));
       std::ofstream(root / "waypoint" / "Broken-V3.wpt") << "not a database";
+      // An airspace file whose zone count is beyond its bytes.
+      fs::create_directories(root / "airspace");
+      std::ofstream(root / "airspace" / "All-V3.asp") << std::string("ZAVAIRSP\x02\x00\xff\xff\x00\x00", 14);
    }
    PopupModel m(root / "Tarvo.sqlite");
    tarvo::Model::DataFolders folders;
+   folders.airspace = root / "airspace";
    folders.waypoint = root / "waypoint";
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
    m.model.Initialize(nullptr, folders);
    const std::string out = testing::internal::GetCapturedStdout();
    testing::internal::GetCapturedStderr();
-   EXPECT_NE(out.find("VFR transits: 0\nWaypoints: 2\n"), std::string::npos) << out;
+   EXPECT_NE(out.find("Airspace: 0 zones\nVFR transits: 0\nWaypoints: 2\n"), std::string::npos) << out;
    EXPECT_NE(AllMessages(m).find("Navigation database Broken-V3.wpt could not be loaded."), std::string::npos);
+   EXPECT_NE(AllMessages(m).find("Navigation database All-V3.asp could not be loaded."), std::string::npos);
 
    EXPECT_EQ(tarvo::FormatNearest(m.model, m.model.GetNearestAirfields()), "");
    m.model.Update1s();

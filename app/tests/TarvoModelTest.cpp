@@ -16,12 +16,14 @@
 #include "foundation/units/Unit.h"
 #include "navigation/core/NavigationCore.h"
 #include "state/format/ValueFormat.h"
+#include "tools/airgen/AirspaceGenerator.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/responders/UnitResponders.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,12 +60,12 @@ private:
 // One display: its handler, the model on it and the pop-up's lines.
 struct ModelDisplay
 {
-   explicit ModelDisplay(std::uint8_t node)
+   explicit ModelDisplay(std::uint8_t node, const tarvo::Model::DataFolders& folders = {})
    {
       vazu::format::SetUnitFormatter(&g_formatter);
       unit.SetNodeId(node);
       ::testing::internal::CaptureStderr(); // the alarm list
-      model.Initialize(&handler);
+      model.Initialize(&handler, folders);
       ::testing::internal::GetCapturedStderr();
       model.SetPopup(&popup);
    }
@@ -196,6 +198,53 @@ TEST_F(TarvoModelTest, TheScriptedFlightAlarmsOnlyOnTheOverheat)
    ASSERT_NE(display.model.GetEngineStatus(), nullptr);
    EXPECT_EQ(display.model.GetEngineStatus()->GetType(), rilo::EngineType::Rotax912iS);
    EXPECT_EQ(tarvo::FormatInstruments(display.model).substr(0, 38), "flying | engine running | ECU OK | IAS");
+}
+
+// The zones along the scripted flight: once airborne the display tells
+// the pilot, as a caution, of the control zone it climbs out of, saying
+// that its ground floor lacks the terrain; nothing is told on the ground.
+TEST(TarvoModelAirspaceTest, TheScriptedFlightIsToldOfItsZones)
+{
+   cantest::TestFolder folder("model-airspace");
+   std::filesystem::create_directories(std::filesystem::path(folder.Path()) / "airspace");
+   vazu::airspace::Airspace zones;
+   for (vazu::airspace::Zone& zone : airgen::MakeUnitSimZones()) {
+      zones.Add(std::move(zone));
+   }
+   ASSERT_TRUE(zones.Save(std::filesystem::path(folder.Path()) / "airspace" / "All-V3.asp", 2));
+   tarvo::Model::DataFolders folders;
+   folders.airspace = std::filesystem::path(folder.Path()) / "airspace";
+   common::FakeMonotonicClock clock{5000000};
+   CapturedStdout output;
+   ModelDisplay display{209, folders};
+   EXPECT_EQ(display.model.GetAirspace().GetCount(), 4u);
+   unitsim::Simulator sim(
+      [&display](const can::Message& m) {
+         display.handler.Process(m);
+         return true;
+      },
+      unitsim::SimulatorOptions{});
+   const auto airspaceLines = [&display] {
+      std::vector<std::string> told;
+      for (const std::string& line : display.lines) {
+         if (line.find("airspace") != std::string::npos) {
+            told.push_back(line);
+         }
+      }
+      return told;
+   };
+   bool toldOnGround = false;
+   while (!sim.IsFinished() && sim.GetPhase() != unitsim::FlightScript::Phase::Descent) {
+      sim.Step(50);
+      display.Run(1, &clock);
+      toldOnGround = toldOnGround || (!display.model.IsFlying() && !airspaceLines().empty());
+   }
+   EXPECT_FALSE(toldOnGround);
+   const std::vector<std::string> told = airspaceLines();
+   ASSERT_FALSE(told.empty());
+   EXPECT_EQ(
+      told.front(),
+      "[Caution] Inside airspace: SIM CTR (CTR D), GND - 2000; terrain unknown, AGL limits taken from sea level");
 }
 
 // Two displays on the virtual bus: a route set on one is flown by the other

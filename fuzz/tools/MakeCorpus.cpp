@@ -56,6 +56,7 @@
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 #include "state/parameter/ParameterLoaderBase.h"
+#include "tools/airgen/AirspaceGenerator.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -405,6 +406,13 @@ void Settings()
       users.Add(wp::User({0.26f, 0.8f, 300.0f}, "Strip", "Grass", static_cast<wp::UserType>(3)));
       Save("Waypoints", "marker", withSelector(2, wp::fbs::MakeBLOB(users.GetAll()[0])));
       Save("Waypoints", "users", withSelector(3, wp::fbs::MakeBLOB(users)));
+   }
+
+   // Airspace: the block after the file's magic, with the zones of the
+   // unit simulator's flight.
+   {
+      const Bytes file = airgen::MakeFile(airgen::MakeUnitSimZones());
+      Save("Airspace", "zones", Bytes(file.begin() + vazu::airspace::Airspace::MagicSize, file.end()));
    }
 
    // Model records: operation, then a transfer (node, data id and index,

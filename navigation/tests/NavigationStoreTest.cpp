@@ -7,6 +7,7 @@
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/UserWaypointsBlob.h"
 #include "options/OptionAircraft.h"
+#include "tools/airgen/AirspaceGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,7 @@ TEST(NavigationStoreTest, LoadPrintsTheCountsAndNamesTheFilesThatFail)
    std::ofstream(folder.Get() / "Alps-V3.wpt") << "x";
    std::ofstream(folder.Get() / "All-V3.vtr") << "y";
    std::ofstream(folder.Get() / "Notes.wpt") << "z";
+   std::ofstream(folder.Get() / "All-V3.asp") << "ZAVAIRSP broken";
    {
       wp::HashContainer good;
       auto field = std::make_unique<wp::airfield::Airfield>();
@@ -129,7 +131,7 @@ TEST(NavigationStoreTest, LoadPrintsTheCountsAndNamesTheFilesThatFail)
       names.push_back(p.filename().string());
    }
    std::sort(names.begin(), names.end());
-   EXPECT_EQ(names, (std::vector<std::string>{"All-V3.vtr", "Alps-V3.wpt"}));
+   EXPECT_EQ(names, (std::vector<std::string>{"All-V3.asp", "All-V3.vtr", "Alps-V3.wpt"}));
 
    lines.clear();
    EXPECT_TRUE(data.Load({}, {}, [&lines](const std::string& line) { lines.push_back(line); }).empty());
@@ -147,6 +149,31 @@ TEST(NavigationStoreTest, LoadPrintsTheCountsAndNamesTheFilesThatFail)
          EXPECT_EQ(std::string(e.what()), "The waypoint folder " + named.string() + " is a file, not a folder.");
       }
    }
+}
+
+// The zones of the simulated flight load at start and the watcher finds the
+// field's control zone around the aircraft standing on it.
+TEST(NavigationStoreTest, AirspaceLoadsAndIsWatched)
+{
+   const scratch::Folder folder("navigation-store-airspace");
+   const std::vector<std::uint8_t> bytes = airgen::MakeFile(airgen::MakeUnitSimZones());
+   std::ofstream(folder.Get() / "All-V3.asp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+   std::vector<std::string> lines;
+   NavigationStore data;
+   EXPECT_TRUE(data.Load(folder.Get(), {}, [&lines](const std::string& line) { lines.push_back(line); }).empty());
+   EXPECT_EQ(lines, (std::vector<std::string>{"Airspace: 4 zones\n"}));
+
+   const map::Coordinate2D field = airgen::MakeUnitSimZones().front().GetCube().GetCenter();
+   testing::internal::CaptureStderr();
+   data.UpdateVicinity({field, 400}, common::DateTime{common::JulianDay(2026, 6, 16), 0});
+   testing::internal::GetCapturedStderr();
+   const vazu::airspace::VicinityZones::Item* item = data.GetAirspaceVicinity().GetMostPressing();
+   ASSERT_NE(item, nullptr);
+   EXPECT_EQ(item->GetZone().GetName(), "SIM CTR");
+   EXPECT_EQ(item->GetRelativePosition(), 9);
+   // Its floor is the ground, which no terrain source gives yet.
+   EXPECT_NE(vazu::airspace::VicinityZones::MakeWarningText(*item).find("terrain unknown"), std::string::npos);
 }
 
 } // namespace

@@ -3,9 +3,14 @@
 #include "panel/items/StandIn.h"
 #include "panel/items/attitude/AHRS.h"
 #include "panel/items/engine/EngineStatus.h"
+#include "panel/items/extras/CaptionValue.h"
 #include "panel/items/extras/Designation.h"
+#include "panel/items/extras/Flap.h"
+#include "panel/items/extras/Lamp.h"
+#include "panel/items/extras/Trim.h"
 #include "panel/items/fuel/BarFuel.h"
 #include "panel/items/fuel/FuelComputer.h"
+#include "panel/items/gyro/DirectionalGyro.h"
 #include "panel/items/param/Arc.h"
 #include "panel/items/param/Bar.h"
 #include "panel/items/status/StatusTop.h"
@@ -114,6 +119,83 @@ std::unique_ptr<AbstractItem> MakeEngineStatus(const Row& row, const Inputs& inp
       row);
 }
 
+// The parameter the panel names, else the kind's own.
+const parameter::Parameter* FindShown(const Inputs& inputs, can::Id fallback)
+{
+   return inputs.parameters->Find(inputs.ids.empty() ? fallback : inputs.ids.front());
+}
+
+// A trim indicator of the roll, pitch or yaw trim, as high as the row.
+std::unique_ptr<AbstractItem> MakeTrim(const Row& row, const Inputs& inputs)
+{
+   struct TrimKind
+   {
+      can::Id id;
+      const char* title;
+      const char* left;
+      const char* right;
+   };
+   static constexpr std::array<TrimKind, 3> Trims = {{
+      {can::Id::AileronsTrimPosition, "Roll trim", "Left", "Right"},
+      {can::Id::ElevatorTrimPosition, "Pitch trim", "Nose", "Tail"},
+      {can::Id::RudderTrimPosition, "Yaw trim", "Left", "Right"},
+   }};
+   if (inputs.parameters != nullptr && !inputs.ids.empty()) {
+      for (const TrimKind& t : Trims) {
+         if (t.id == inputs.ids.front()) {
+            return std::make_unique<param::TrimHorizontal>(row.size.height(), inputs.parameters->Find(t.id),
+                                                           QString::fromLatin1(t.title), QString::fromLatin1(t.left),
+                                                           QString::fromLatin1(t.right));
+         }
+      }
+   }
+   return Frame(row, inputs);
+}
+
+// The flap indicator in the engine panel's light look.
+std::unique_ptr<AbstractItem> MakeFlap(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr) {
+      return Frame(row, inputs);
+   }
+   return AtRowSize(std::make_unique<Flap>(true, *FindShown(inputs, can::Id::FlapsPosition), inputs.flight), row);
+}
+
+// A lamp labelled above it; the engine panel places its own by the screen.
+std::unique_ptr<AbstractItem> MakeLamp(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr || inputs.ids.empty()) {
+      return Frame(row, inputs);
+   }
+   return AtRowSize(std::make_unique<Lamp>(FindShown(inputs, can::Id::UserSwitch1), Lamp::TextPos::Above, 0.9f), row);
+}
+
+std::unique_ptr<AbstractItem> MakeClock(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr) {
+      return Frame(row, inputs);
+   }
+   return AtRowSize(std::make_unique<Clock>(FindShown(inputs, can::Id(1765))), row);
+}
+
+std::unique_ptr<AbstractItem> MakeOat(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr) {
+      return Frame(row, inputs);
+   }
+   return AtRowSize(std::make_unique<OAT>(FindShown(inputs, can::Id::OutsideAirTemperature)), row);
+}
+
+// The directional gyro without a bezel (the classic panel gives it the
+// gauges' one).
+std::unique_ptr<AbstractItem> MakeGyro(const Row& row, const Inputs& inputs)
+{
+   if (inputs.heading == nullptr) {
+      return Frame(row, inputs);
+   }
+   return AtRowSize(std::make_unique<GyroDirectionalGaugeRound>(inputs.heading, nullptr), row);
+}
+
 // The attitude display with its horizon at the middle.
 std::unique_ptr<AbstractItem> MakeAttitude(const Row& row, const Inputs& inputs)
 {
@@ -149,7 +231,7 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::MiniPanel, "mini panel", "mini panel", QSize(100, 100), &Frame},
    {Kind::ModernAhrs, "modern AHRS", "modern AHRS", QSize(100, 100), &MakeAttitude},
    {Kind::RoundMap, "round map", "round map", QSize(100, 100), &Frame},
-   {Kind::DirectionalGyro, "directional gyro", "directional gyro", QSize(200, 200), &Frame},
+   {Kind::DirectionalGyro, "directional gyro", "directional gyro", QSize(200, 200), &MakeGyro},
    {Kind::Map, "map", "map", QSize(800, 600), &Frame},
    {Kind::SideSlip, "side slip", "side slip", QSize(100, 100), &Frame},
    {Kind::Autopilot, "autopilot", "autopilot", QSize(100, 100), &Frame},
@@ -165,12 +247,12 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::OrientationIcon, "orientation icon", "orientation icon", QSize(60, 60), &Frame},
    {Kind::LayerIcon, "layer icon", "layer icon", QSize(60, 60), &Frame},
    {Kind::DistanceIcon, "distance icon", "distance icon", QSize(60, 60), &Frame},
-   {Kind::Trim, "trim", "trim", QSize(100, 60), &Frame},
-   {Kind::Flaps, "flaps", "flaps", QSize(100, 60), &Frame},
+   {Kind::Trim, "trim", "trim", QSize(102, 60), &MakeTrim},
+   {Kind::Flaps, "flaps", "flaps", QSize(100, 60), &MakeFlap},
    {Kind::EngineStatus, "engine status", "engine status", QSize(100, 100), &MakeEngineStatus},
-   {Kind::Lamp, "lamp", "lamp", QSize(100, 100), &Frame},
-   {Kind::Clock, "clock", "clock", QSize(100, 100), &Frame},
-   {Kind::Oat, "OAT", "OAT", QSize(100, 100), &Frame},
+   {Kind::Lamp, "lamp", "lamp", QSize(100, 100), &MakeLamp},
+   {Kind::Clock, "clock", "clock", QSize(100, 100), &MakeClock},
+   {Kind::Oat, "OAT", "OAT", QSize(100, 100), &MakeOat},
    {Kind::Video, "video", "video", QSize(320, 240), &Frame},
    {Kind::DataRecorder, "data recorder", "data recorder", QSize(100, 100), &Frame},
    {Kind::Test, "test", "test", QSize(100, 100), &Frame},

@@ -106,6 +106,7 @@ struct Inputs
    // The designation and the fuel computer settings.
    const AbstractSettingsSource* settings = nullptr;
    AbstractEngineStatusActions* engineStatusActions = nullptr;
+   AbstractHeadingSource* heading = nullptr;
 };
 
 struct Row;

@@ -3,6 +3,7 @@
 #include "foundation/time/StampedValue.h"
 #include "options/OptionFuelComputer.h"
 #include "state/flight/Autopilot.h"
+#include "state/format/AzimuthData.h"
 
 #include <cstdint>
 #include <string>
@@ -173,6 +174,21 @@ public:
 
    // The engine status dialog, modal over the main window.
    virtual void ShowEngineStatus() = 0;
+};
+
+// What the directional gyro reads and sets.
+class AbstractHeadingSource
+{
+public:
+   virtual ~AbstractHeadingSource() = default;
+
+   // The azimuth in the pilot's reference and mode, stamped.
+   virtual vazu::AzimuthData GetAzimuthData() const = 0;
+   // Radians, true: towards the navigation target while navigating, else the
+   // heading bug.
+   virtual float GetDesiredAzimuth() const = 0;
+   // Sets the heading bug (radians, true, 0..2 pi).
+   virtual void SetHeadingBug(float azimuth) = 0;
 };
 
 } // namespace panel::item

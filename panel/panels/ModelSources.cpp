@@ -181,6 +181,21 @@ void ModelSources::ShowEngineStatus()
    dialog::Registry::Get().Run(dialog::Id::EngineStatus, m_host.GetParent());
 }
 
+vazu::AzimuthData ModelSources::GetAzimuthData() const
+{
+   return m_host.model->GetAzimuthData();
+}
+
+float ModelSources::GetDesiredAzimuth() const
+{
+   return std::get<0>(m_host.model->GetNavigation().GetResult().GetDesiredAzimuthDistanceTime());
+}
+
+void ModelSources::SetHeadingBug(float azimuth)
+{
+   m_host.model->SetNavigationBugAzimuth(azimuth, vazu::navigation::Action::Local, vazu::ActivateAP::No);
+}
+
 namespace {
 
 // The running program's application; none in the panels' tests.
@@ -294,6 +309,7 @@ item::Inputs ModelSources::MakeInputs()
    inputs.status = &m_status;
    inputs.settings = this;
    inputs.engineStatusActions = this;
+   inputs.heading = this;
    return inputs;
 }
 

@@ -13,7 +13,8 @@ class ModelSources : public item::AbstractFlightSource,
                      public item::AbstractVerticalSpeedActions,
                      public item::AbstractAutopilotSource,
                      public item::AbstractSettingsSource,
-                     public item::AbstractEngineStatusActions
+                     public item::AbstractEngineStatusActions,
+                     public item::AbstractHeadingSource
 {
 public:
    explicit ModelSources(PanelHost host);
@@ -41,6 +42,10 @@ public:
    ::option::FuelComputer::Mode GetFuelComputerMode() const override;
    float GetEnduranceReserve() const override;
    void ShowEngineStatus() override;
+
+   vazu::AzimuthData GetAzimuthData() const override;
+   float GetDesiredAzimuth() const override;
+   void SetHeadingBug(float azimuth) override;
 
    // What the catalogue's items are given.
    item::Inputs MakeInputs();

@@ -6,8 +6,10 @@
 #include "app/base/Icons.h"
 #include "panel/AbstractItemConfig.h"
 #include "panel/MenuItems.h"
+#include "panel/gauges/classic/AbstractGauge.h"
 #include "panel/gauges/classic/MakeGauge.h"
 #include "panel/items/Catalogue.h"
+#include "panel/items/gyro/DirectionalGyro.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/widget/Services.h"
 
@@ -191,10 +193,19 @@ void PanelClassic::ConstructCenter(LayoutVertical* centre)
       stretchable(item::Kind::RoundMap, QRect(0, 0, 100, 100));
       break;
    case 1: stretchable(item::Kind::RoundMap, QRect(0, 0, 100, 100)); break;
-   case 2:
+   case 2: {
       ahrs();
-      stretchable(item::Kind::DirectionalGyro, QRect(0, 0, 200, 200));
+      // The gyro wears the classic gauges' round bezel.
+      const item::Inputs inputs = GetInputs();
+      if (inputs.heading == nullptr) {
+         stretchable(item::Kind::DirectionalGyro, QRect(0, 0, 200, 200));
+         break;
+      }
+      AbstractItem* gyro = new item::GyroDirectionalGaugeRound(inputs.heading, gauge::AbstractGauge::GetRoundBase());
+      centre->AddItem(gyro);
+      centre->SetStrechable(gyro);
       break;
+   }
    default: break;
    }
 }

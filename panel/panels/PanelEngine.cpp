@@ -6,6 +6,8 @@
 #include "foundation/time/Freshness.h"
 #include "panel/AbstractItemConfig.h"
 #include "panel/items/Catalogue.h"
+#include "panel/items/extras/Lamp.h"
+#include "state/parameter/ParameterContainer.h"
 
 #include <array>
 
@@ -125,37 +127,44 @@ void PanelEngine::FillExtras()
 {
    const bool wide = IsWide(GetSize());
    const option::TarvoLayout& layout = GetLayoutOption();
-   const parameter::ParameterContainer& parameters = GetParameters();
+   const item::Inputs inputs = GetInputs();
    AbstractBoxLayout& g = *m_extras;
    g.Clear();
-   auto add = [&g](item::Kind kind, const QString& name) {
-      g.AddItem(new item::SpaceItem(5));
-      g.AddItem(item::Make(kind, {}, QRect(0, 0, 100, 60), name).release());
+   // The instrument of a kind showing one parameter.
+   auto make = [&inputs](item::Kind kind, can::Id id) {
+      item::Inputs shown = inputs;
+      shown.ids = {id};
+      return item::Make(kind, shown).release();
    };
-   if (layout.IsEngineExtra(Extra::RollTrim)) {
-      add(item::Kind::Trim, QStringLiteral("Roll trim"));
-   }
-   if (layout.IsEngineExtra(Extra::PitchTrim)) {
-      add(item::Kind::Trim, QStringLiteral("Pitch trim"));
-   }
-   if (layout.IsEngineExtra(Extra::YawTrim)) {
-      add(item::Kind::Trim, QStringLiteral("Yaw trim"));
+   const std::array<std::pair<Extra, can::Id>, 3> trims = {{{Extra::RollTrim, can::Id::AileronsTrimPosition},
+                                                            {Extra::PitchTrim, can::Id::ElevatorTrimPosition},
+                                                            {Extra::YawTrim, can::Id::RudderTrimPosition}}};
+   for (const auto& [extra, id] : trims) {
+      if (layout.IsEngineExtra(extra)) {
+         g.AddItem(new item::SpaceItem(5));
+         g.AddItem(make(item::Kind::Trim, id));
+      }
    }
    if (layout.IsEngineExtra(Extra::Flaps)) {
-      add(item::Kind::Flaps, {});
+      g.AddItem(new item::SpaceItem(5));
+      g.AddItem(make(item::Kind::Flaps, can::Id::FlapsPosition));
    }
    if (!wide) {
       g.AddItem(new item::StretchItem(1));
    }
    if (layout.IsEngineExtra(Extra::EngineStatus)) {
-      g.AddItem(item::Make(item::Kind::EngineStatus, GetInputs(), QRect(0, 0, 100, 100)).release());
+      g.AddItem(item::Make(item::Kind::EngineStatus, inputs, QRect(0, 0, 100, 100)).release());
       g.AddItem(new item::StretchItem(1));
    }
    auto lamps = [&](can::Id first, can::Id last) {
       for (unsigned id = can::ToU16(first); id <= can::ToU16(last); ++id) {
-         if (parameters.IsDisplayable(static_cast<can::Id>(id))) {
-            auto lamp = item::Make(item::Kind::Lamp, {}, QRect(0, 0, 100, 100), QStringLiteral("lamp %1").arg(id));
-            lamp->SetAspectRatio(wide ? 3.4f : 0.9f);
+         if (inputs.parameters != nullptr && inputs.parameters->IsDisplayable(static_cast<can::Id>(id))) {
+            // Labelled beside the lamp in the narrow column of a wide
+            // screen, above it in the row of a narrow one.
+            auto lamp = std::make_unique<item::Lamp>(inputs.parameters->Find(static_cast<can::Id>(id)),
+                                                     wide ? item::Lamp::TextPos::Right : item::Lamp::TextPos::Above,
+                                                     wide ? 3.4f : 0.9f);
+            lamp->SetGeometry(QRect(0, 0, 100, 100));
             g.AddItem(lamp.release());
          }
       }
@@ -169,11 +178,12 @@ void PanelEngine::FillExtras()
    if (layout.IsEngineExtra(Extra::UserSwitches)) {
       lamps(can::Id::UserSwitch1, can::Id::UserSwitch8);
    }
+   // A wide screen shows the time and the temperature in its status bar.
    if (layout.IsEngineExtra(Extra::LocalTime) && !wide) {
-      g.AddItem(item::Make(item::Kind::Clock, {}, QRect(0, 0, 100, 100)).release());
+      g.AddItem(make(item::Kind::Clock, can::Id(1765)));
    }
    if (layout.IsEngineExtra(Extra::OutsideAirTemperature) && !wide) {
-      g.AddItem(item::Make(item::Kind::Oat, {}, QRect(0, 0, 100, 100)).release());
+      g.AddItem(make(item::Kind::Oat, can::Id::OutsideAirTemperature));
    }
    g.AddItem(new item::SpaceItem(5));
    g.Notify(AbstractBoxLayout::NotifyLayout);

@@ -38,6 +38,13 @@ TEST(DialogRegistry, TheStartUpNoticeIsItsOwnDialog)
    EXPECT_EQ(registry.GetKind(dialog::Id::StartupTarvo), dialog::Registry::Kind::Dialog);
 }
 
+TEST(DialogRegistry, TheEngineStatusItemOpensItsOwnDialog)
+{
+   dialog::Registry registry;
+   program::InstallDialogs(registry);
+   EXPECT_EQ(registry.GetKind(dialog::Id::EngineStatus), dialog::Registry::Kind::Dialog);
+}
+
 TEST(DialogRegistry, RowsNameEachClassOnceWithATitle)
 {
    std::set<std::string_view> names;

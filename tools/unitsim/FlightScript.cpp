@@ -279,12 +279,52 @@ void FlightScript::Step(double dt)
    s.voltage = s.rpm > 2000 ? 13.9 : 12.7;
    s.current = 8 + 4 * power;
    s.engineHours += dt / 3600.0;
+
+   // Controls: take-off flaps, full flaps on final; the pilot trims nose-up
+   // for the climb and the approach, and the rudder against the power.
+   double flapTarget = 0, pitchTrimTarget = 0;
+   switch (phase) {
+   case Phase::TakeOff:
+      flapTarget = 0.5;
+      pitchTrimTarget = -0.3;
+      break;
+   case Phase::Climb: pitchTrimTarget = -0.3; break;
+   case Phase::Turn:
+   case Phase::Cruise:
+   case Phase::Overheat: pitchTrimTarget = 0.1; break;
+   case Phase::Descent: pitchTrimTarget = 0.2; break;
+   case Phase::Final:
+      flapTarget = 1.0;
+      pitchTrimTarget = -0.4;
+      break;
+   default: break;
+   }
+   s.flaps = Approach(s.flaps, flapTarget, 0.25 * dt);
+   s.pitchTrim = Approach(s.pitchTrim, pitchTrimTarget, 0.1 * dt);
+   s.rollTrim = 0.05;
+   s.yawTrim = Approach(s.yawTrim, -0.3 * power, 0.1 * dt);
 }
 
 double WrapAngle(double a)
 {
    a = std::fmod(a, 2 * Pi);
    return a < 0 ? a + 2 * Pi : a;
+}
+
+std::vector<map::Coordinate2D> GetFlightTrack(int everySeconds)
+{
+   FlightScript script(false, true);
+   std::vector<map::Coordinate2D> track;
+   constexpr std::uint32_t StepMs = 1000;
+   int second = 0;
+   while (!script.IsFinished()) {
+      script.Advance(StepMs);
+      const FlightState& s = script.GetState();
+      if (s.flying && ++second % everySeconds == 0) {
+         track.emplace_back(static_cast<float>(s.longitude), static_cast<float>(s.latitude));
+      }
+   }
+   return track;
 }
 
 } // namespace unitsim

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/geometry/Coordinate2D.h"
+
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace unitsim {
 
@@ -53,6 +56,12 @@ struct FlightState
    double voltage = 0;            // V
    double current = 0;            // A
    double engineHours = 0;        // h
+
+   // Controls
+   double flaps = 0;     // ratio: 0 retracted, 1 full
+   double rollTrim = 0;  // ratio: -1 left, +1 right
+   double pitchTrim = 0; // ratio: -1 nose, +1 tail
+   double yawTrim = 0;   // ratio: -1 left, +1 right
 };
 
 // A short scripted circuit: taxi, take-off, climb, a turn and cruise, then
@@ -118,5 +127,9 @@ private:
 
 // An angle in radians brought into [0, 2 pi).
 double WrapAngle(double a);
+
+// The track of the flight as scripts/run flies it (with the long cruise of
+// the overheat): one point every `everySeconds` seconds in the air.
+std::vector<map::Coordinate2D> GetFlightTrack(int everySeconds);
 
 } // namespace unitsim

@@ -175,6 +175,11 @@ EngineUnit::EngineUnit(std::uint8_t node, std::uint32_t serial, std::uint16_t en
    Publish(Id::FuelLevel1, 1000, [](const FlightState& s) { return s.fuelLeft; });
    Publish(Id::FuelLevel2, 1000, [](const FlightState& s) { return s.fuelRight; });
    Publish(Id::EngineTotalTime, 1000, [](const FlightState& s) { return s.engineHours; });
+   // Trim and flap positions from the unit's analogue inputs: 5 Hz.
+   Publish(Id::AileronsTrimPosition, 200, [](const FlightState& s) { return s.rollTrim; });
+   Publish(Id::ElevatorTrimPosition, 200, [](const FlightState& s) { return s.pitchTrim; });
+   Publish(Id::RudderTrimPosition, 200, [](const FlightState& s) { return s.yawTrim; });
+   Publish(Id::FlapsPosition, 200, [](const FlightState& s) { return s.flaps; });
    const std::uint32_t status1 = MakeStatus1(engineType);
    PublishWord(Id::EngineStatus1, 1000, [status1](const FlightState&) { return status1; });
 }

@@ -112,20 +112,7 @@ void GenerateTransits(wp::TransitVFRContainer& into, const Options& options, uns
 
 std::vector<map::Coordinate2D> GetUnitSimTrack()
 {
-   // As scripts/run flies it: with the long cruise of the overheat.
-   unitsim::FlightScript script(false, true);
-   std::vector<map::Coordinate2D> track;
-   constexpr std::uint32_t StepMs = 1000;
-   constexpr int EverySeconds = 60;
-   int second = 0;
-   while (!script.IsFinished()) {
-      script.Advance(StepMs);
-      const unitsim::FlightState& s = script.GetState();
-      if (s.flying && ++second % EverySeconds == 0) {
-         track.emplace_back(static_cast<float>(s.longitude), static_cast<float>(s.latitude));
-      }
-   }
-   return track;
+   return unitsim::GetFlightTrack(60);
 }
 
 } // namespace wptgen

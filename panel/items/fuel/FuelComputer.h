@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/OptionFuelComputer.h"
 #include "panel/AbstractItem.h"
 #include "panel/Commons.h"
 #include "panel/items/StripItem.h"

@@ -11,6 +11,10 @@
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/Scale.h"
 #include "panel/gauges/modern/Airspeed.h"
+#include "panel/items/extras/CaptionValue.h"
+#include "panel/items/extras/Trim.h"
+#include "panel/items/gyro/DirectionalGyro.h"
+#include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
@@ -22,6 +26,7 @@
 #include <QDeadlineTimer>
 #include <QScreen>
 #include <QTest>
+#include <QtMath>
 
 #include "panel/tests/support/WindowApp.h"
 
@@ -264,6 +269,120 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
       const QRect rect(at, gauge->GetGeometry().size());
       EXPECT_TRUE(rect.contains(tip));
       EXPECT_GT(whiteNear(shot, tip), 3) << "the needle where the speed puts it";
+   }
+}
+
+// The classic centre's gyro as the pilot sees it: the rose turns with the
+// heading and the bug stays on the heading it was set to.
+TEST_F(PanelScreenTest, TheClassicGyroTurnsWithTheHeadingUnderItsBug)
+{
+   const QSize size(1024, 600);
+   model->GetLayout().classicCentre = 2;
+   auto w = Make(size, false);
+   w->ActivatePanel(Role::Classic);
+   AbstractPanel* panel = w->GetActivePanel();
+   auto* gyro = dynamic_cast<item::GyroDirectionalGaugeRound*>(panel->FindItem(QStringLiteral("direction indicator")));
+   ASSERT_NE(gyro, nullptr);
+   // The rose at the heading itself, not on its way there.
+   model->GetParameters().Find(can::Id::TrueHeading)->SetTimeConstant(0.0f);
+   model->GetOptions().azimuth.headingSource = 0; // the compass heading, true
+   model->SetNavigationBugAzimuth(qDegreesToRadians(30.0f), vazu::navigation::Action::Local, vazu::ActivateAP::No);
+   model->GetNavigation().Update(map::Coordinate2D{}, 0.0f); // the result the gyro reads
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   const auto orangeNear = [](const QImage& image, QPoint p) {
+      int n = 0;
+      for (int y = p.y() - 4; y <= p.y() + 4; ++y) {
+         for (int x = p.x() - 4; x <= p.x() + 4; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 200 && c.green() > 100 && c.green() < 190 && c.blue() < 60 ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   struct Case
+   {
+      float heading;  // true, degrees
+      float bugAngle; // where the bug stands, clockwise from the top
+   };
+   for (const Case& c : {Case{30.0f, 0.0f}, Case{120.0f, -90.0f}, Case{300.0f, 90.0f}}) {
+      SCOPED_TRACE(c.heading);
+      // Sent again before the last frame, as the air data unit does, so
+      // that a slow frame still shows a fresh heading.
+      const auto send = [&] {
+         store.Store(can::Id::TrueHeading, 0,
+                     can::StampedRegister(can::Register::FromFloat(qDegreesToRadians(c.heading)), common::GetTime()));
+      };
+      send();
+      Grab(*w, 4);
+      send();
+      const QImage shot = Grab(*w, 1);
+      const QPoint centre = panel->MapToScreen(gyro->GetGeometry().topLeft(), gyro)
+                          + QPoint(gyro->GetWidth() / 2, gyro->GetHeight() / 2);
+      const double r = gyro->GetRadius() - 7.0;
+      const auto at = [&](float degrees) {
+         const double a = qDegreesToRadians(static_cast<double>(degrees));
+         return centre + QPoint(qRound(r * std::sin(a)), qRound(-r * std::cos(a)));
+      };
+      EXPECT_GT(orangeNear(shot, at(c.bugAngle)), 5) << "the bug";
+      EXPECT_EQ(orangeNear(shot, at(c.bugAngle + 180.0f)), 0) << "nowhere else";
+   }
+}
+
+// The engine panel's extras on the 800 x 600 screen show the simulated
+// outside air temperature and trim positions where the panel puts them.
+TEST_F(PanelScreenTest, TheEnginePanelsExtrasShowTheTrimsAndTheOutsideAirTemperature)
+{
+   const QSize size(800, 600);
+   using Extra = ::option::layout::EngineItemExtra;
+   for (const Extra e : {Extra::RollTrim, Extra::PitchTrim, Extra::OutsideAirTemperature}) {
+      model->GetLayout().EnableEngineExtra(e, true);
+   }
+   // The slider at the value itself, not on its way there.
+   model->GetParameters().Find(can::Id::AileronsTrimPosition)->SetTimeConstant(0.0f);
+   auto w = Make(size, false);
+   w->ActivatePanel(Role::Engine);
+   AbstractPanel* panel = w->GetActivePanel();
+   // Lamps are named "OAT" too: the OAT item by its class.
+   auto* engine = dynamic_cast<PanelEngine*>(panel);
+   ASSERT_NE(engine, nullptr);
+   const AbstractItem* oat = nullptr;
+   for (const auto& child : engine->GetExtras()->GetChildren()) {
+      oat = dynamic_cast<const item::OAT*>(child.get()) != nullptr ? child.get() : oat;
+   }
+   ASSERT_NE(oat, nullptr);
+   // The first of the trims, all named as the roll trim: the roll trim.
+   auto* trim = dynamic_cast<item::param::TrimHorizontal*>(panel->FindItem(QStringLiteral("roll-trim")));
+   ASSERT_NE(trim, nullptr);
+   ASSERT_EQ(trim->GetTitle(), QStringLiteral("Roll trim"));
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   const auto count = [](const QImage& image, const QRect& rect, auto match) {
+      int n = 0;
+      const QRect r = rect.intersected(image.rect());
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+         for (int x = r.left(); x <= r.right(); ++x) {
+            n += match(image.pixelColor(x, y)) ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   const auto white = [](const QColor& c) { return c.red() > 180 && c.green() > 180 && c.blue() > 180; };
+   for (const float roll : {-1.0f, 1.0f}) {
+      SCOPED_TRACE(roll);
+      const std::uint32_t now = common::GetTime();
+      store.Store(can::Id::OutsideAirTemperature, 0, can::StampedRegister(can::Register::FromFloat(15.0f), now));
+      store.Store(can::Id::AileronsTrimPosition, 0, can::StampedRegister(can::Register::FromFloat(roll), now));
+      const QImage shot = Grab(*w, 5);
+      const QRect oatRect(panel->MapToScreen(oat->GetGeometry().topLeft(), oat), oat->GetGeometry().size());
+      ASSERT_TRUE(QRect(QPoint(0, 0), size).contains(oatRect)) << "on the screen";
+      const QRect value = oatRect.adjusted(5, oatRect.height() / 2, -5, -5);
+      EXPECT_GT(count(shot, value, white), 20) << "the temperature";
+      const QPoint at = panel->MapToScreen(trim->GetGeometry().topLeft(), trim);
+      const QPoint centre = at + trim->GetSliderCentre(roll).toPoint();
+      EXPECT_GT(count(shot, QRect(centre.x() - 3, centre.y() - 10, 7, 20), white), 30) << "the slider";
+      const QPoint other = at + trim->GetSliderCentre(-roll).toPoint();
+      EXPECT_EQ(count(shot, QRect(other.x() - 3, other.y() - 4, 7, 8), white), 0) << "not at the other end";
    }
 }
 

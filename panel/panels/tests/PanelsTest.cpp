@@ -21,6 +21,10 @@
 #include "panel/gauges/modern/VerticalSpeed.h"
 #include "panel/items/StandIn.h"
 #include "panel/items/attitude/AHRS.h"
+#include "panel/items/extras/CaptionValue.h"
+#include "panel/items/extras/Flap.h"
+#include "panel/items/extras/Trim.h"
+#include "panel/items/gyro/DirectionalGyro.h"
 #include "panel/panels/EngineStrip.h"
 #include "panel/panels/ModelSources.h"
 #include "panel/panels/PanelClassic.h"
@@ -32,6 +36,8 @@
 #include "ui/tests/support/ScriptedDialogs.h"
 
 #include <QDialog>
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -490,6 +496,22 @@ TEST_F(PanelsTest, InstrumentsReadTheModelThroughItsSources)
    EXPECT_EQ(inputs.radio->IsAlive(), model->GetRadio() != nullptr && model->GetRadio()->IsAlive());
    EXPECT_EQ(inputs.transponder->IsAlive(), model->GetTransponder() != nullptr && model->GetTransponder()->IsAlive());
    EXPECT_FALSE(sources.GetStatus().IsFresh()) << "no autopilot report received";
+
+   // The settings the fuel computer and designation boxes read.
+   EXPECT_EQ(inputs.settings, &sources);
+   model->GetOptions().aircraft.designation = "OK-TAR";
+   model->GetOptions().fuelComputer.mode = ::option::FuelComputer::Mode::Instant;
+   model->GetOptions().fuelComputer.enduranceReserve = 2700.0f;
+   EXPECT_EQ(inputs.settings->GetDesignation(), "OK-TAR");
+   EXPECT_EQ(inputs.settings->GetFuelComputerMode(), ::option::FuelComputer::Mode::Instant);
+   EXPECT_FLOAT_EQ(inputs.settings->GetEnduranceReserve(), 2700.0f);
+   // The gyro's bug goes to the navigation core, and back as the desired
+   // azimuth in heading mode.
+   ASSERT_EQ(inputs.heading, &sources);
+   inputs.heading->SetHeadingBug(1.25f);
+   model->GetNavigation().Update(map::Coordinate2D{}, 0.0f);
+   EXPECT_FLOAT_EQ(inputs.heading->GetDesiredAzimuth(), 1.25f);
+   EXPECT_EQ(inputs.engineStatusActions, &sources);
 }
 
 TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
@@ -652,6 +674,52 @@ TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)
    }
    EXPECT_EQ(centre.back(), QStringLiteral("round map"));
    EXPECT_EQ(std::count(centre.begin(), centre.end(), QStringLiteral("modern AHRS")), 0);
+}
+
+TEST_F(PanelsTest, EngineExtrasAndTheGyroCentreAreTheirInstruments)
+{
+   using Extra = ::option::layout::EngineItemExtra;
+   for (const Extra e : {Extra::RollTrim, Extra::PitchTrim, Extra::YawTrim, Extra::Flaps, Extra::LocalTime,
+                         Extra::OutsideAirTemperature}) {
+      model->GetLayout().EnableEngineExtra(e, true);
+   }
+   struct Case
+   {
+      QSize screen;
+      bool clockAndOat; // a wide screen shows them in its status bar
+   };
+   for (const Case& c : {Case{QSize(800, 600), true}, Case{QSize(1024, 600), false}}) {
+      SCOPED_TRACE(c.screen.width());
+      PanelEngine engine(c.screen, Host());
+      int trims = 0;
+      int flaps = 0;
+      int clocks = 0;
+      int oats = 0;
+      std::vector<QString> titles;
+      for (const auto& item : engine.GetExtras()->GetChildren()) {
+         if (const auto* trim = dynamic_cast<const item::param::TrimHorizontal*>(item.get())) {
+            ++trims;
+            titles.push_back(trim->GetTitle());
+            EXPECT_EQ(trim->GetName(), QStringLiteral("roll-trim"));
+         }
+         flaps += dynamic_cast<const item::Flap*>(item.get()) != nullptr ? 1 : 0;
+         clocks += dynamic_cast<const item::Clock*>(item.get()) != nullptr ? 1 : 0;
+         oats += dynamic_cast<const item::OAT*>(item.get()) != nullptr ? 1 : 0;
+      }
+      EXPECT_EQ(trims, 3);
+      EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("Roll trim"), QStringLiteral("Pitch trim"),
+                                              QStringLiteral("Yaw trim")}));
+      EXPECT_EQ(flaps, 1);
+      EXPECT_EQ(clocks, c.clockAndOat ? 1 : 0);
+      EXPECT_EQ(oats, c.clockAndOat ? 1 : 0);
+   }
+
+   model->GetLayout().classicCentre = 2;
+   PanelClassic classic(QSize(1024, 600), Host());
+   const auto& centre = classic.GetCentre()->GetChildren();
+   ASSERT_FALSE(centre.empty());
+   EXPECT_NE(dynamic_cast<const item::GyroDirectionalGaugeRound*>(centre.back().get()), nullptr);
+   EXPECT_EQ(classic.GetCentre()->GetStrechable(), centre.back().get());
 }
 
 TEST_F(PanelsTest, SideBySideStripShareByScreenShape)

@@ -42,6 +42,15 @@ TEST(FlightScriptTest, FliesTheScriptedPhases)
    EXPECT_GT(cruise.rpm, 4000);
    EXPECT_GT(cruise.oilTemperature, taxi.oilTemperature + 15);
    EXPECT_LT(cruise.fuelLeft, taxi.fuelLeft);
+   // Flaps up in the cruise, trimmed for it; full flaps at the end of the
+   // final, nose-up trim for the approach.
+   const auto& final = at[FlightScript::Phase::Final];
+   EXPECT_DOUBLE_EQ(cruise.flaps, 0.0);
+   EXPECT_NEAR(cruise.pitchTrim, 0.1, 1e-9);
+   EXPECT_DOUBLE_EQ(final.flaps, 1.0);
+   EXPECT_NEAR(final.pitchTrim, -0.4, 1e-9);
+   EXPECT_LT(cruise.yawTrim, -0.15) << "rudder trim against the power";
+   EXPECT_DOUBLE_EQ(cruise.rollTrim, 0.05);
 }
 
 // The engine of the plain flight stays out of its red ranges (oil 50 to
@@ -121,8 +130,13 @@ TEST(SimulatorTest, UnitsStayWellUnderTheBusLimit)
    std::map<std::uint8_t, int> signsOfLife;
    std::uint64_t frames = 0;
    std::uint32_t engineStatus = 0;
+   std::map<can::Id, int> controls;
    unitsim::Simulator sim([&](const can::Message& m) {
       ++frames;
+      for (const can::Id id : {can::Id::AileronsTrimPosition, can::Id::ElevatorTrimPosition,
+                               can::Id::RudderTrimPosition, can::Id::FlapsPosition, can::Id::OutsideAirTemperature}) {
+         controls[id] += m.GetId() == id ? 1 : 0;
+      }
       if (m.GetId() == can::Id::EngineStatus1) {
          engineStatus = m.GetRegister().AsU32();
       }
@@ -147,6 +161,12 @@ TEST(SimulatorTest, UnitsStayWellUnderTheBusLimit)
    EXPECT_EQ(frames, sim.GetFramesSent());
    // A Rotax 912 iS (type 300) whose ECU reports OK (mode 1) on both lanes.
    EXPECT_EQ(engineStatus, (300u << 20) | 0xDu);
+   // Trims and flaps at 5 Hz, the outside air temperature once a second.
+   EXPECT_EQ(controls[can::Id::AileronsTrimPosition], 50);
+   EXPECT_EQ(controls[can::Id::ElevatorTrimPosition], 50);
+   EXPECT_EQ(controls[can::Id::RudderTrimPosition], 50);
+   EXPECT_EQ(controls[can::Id::FlapsPosition], 50);
+   EXPECT_EQ(controls[can::Id::OutsideAirTemperature], 10);
 }
 
 } // namespace
