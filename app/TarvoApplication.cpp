@@ -217,8 +217,6 @@ public:
    }
    void SettingsReceived() override { m_application.Restart(QStringLiteral("Synchronized from remote.")); }
    bool IsNetworkAvailable() override { return m_application.IsNetworkAvailable(); }
-   // The elevation world comes with the map data.
-   std::optional<float> GetTerrainElevation(const map::Coordinate3D&) override { return std::nullopt; }
 
 private:
    TarvoApplication& m_application;

@@ -195,10 +195,8 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       m_radio = std::make_unique<vazu::radio::Handler>(nullptr, *GetSender());
       m_transponder = std::make_unique<vazu::transponder::Handler>(nullptr, *GetSender());
    }
-   // Where the tile trees and the airfield drawings are, before any is read.
-   if (!folders.mapRoot.empty()) {
-      qxz::Id::s_ssPath = folders.mapRoot.string();
-   }
+   // Where the airfield drawings are, before any is read (the tile trees'
+   // root is set with the terrain).
    if (!folders.waypoint.empty()) {
       qvz::Airfield::s_phPath = (folders.waypoint / "AfDetails/").string();
    }
@@ -215,6 +213,7 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       PostCautionMsg(fmt::format("Navigation database {} could not be loaded.", file.filename().string()),
                      ErrorDisplayMs, 0, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
    }
+   LoadTerrain(folders.mapRoot);
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
@@ -224,6 +223,7 @@ void Model::ClearCache()
 {
    m_tileCache.Clear();
    m_airfieldCache.Clear();
+   m_elevationWorld.ClearCache();
 }
 
 void Model::OnMapFilesChanged()
@@ -241,7 +241,7 @@ bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)
    }
    const auto [error, bytes] = can::service::pull::Pull(&m_handler->GetPullRequest(), pemo->GetNode(),
                                                         can::service::pull::Dii(can::service::pull::DId::APLimits),
-                                                        ProcessEventsWhileWaiting);
+                                                        BlockingWait());
    if (error.error != can::service::Error::Success) {
       return false;
    }
@@ -322,15 +322,23 @@ bool Model::CANReportError(std::string_view title, std::uint16_t dataId, std::ui
 
 bool Model::CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes)
 {
-   const can::service::ErrorWithState result = m_handler != nullptr
-                                                ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii,
-                                                                           bytes, ProcessEventsWhileWaiting)
-                                                : can::service::ErrorWithState{
-                                                   can::service::Error::ServiceNotAvailable,
-                                                   static_cast<std::uint8_t>(can::service::push::State::Ready)};
+   const can::service::ErrorWithState result =
+      m_handler != nullptr ? can::service::push::Push(&m_handler->GetPushRequest(), node, dii, bytes, BlockingWait())
+                           : can::service::ErrorWithState{can::service::Error::ServiceNotAvailable,
+                                                          static_cast<std::uint8_t>(can::service::push::State::Ready)};
    return CANReportError("CAN Push service", dii.GetIdNumber(), dii.GetIndex(),
                          can::service::push::GetText(dii.GetId()), result.error,
                          can::service::push::GetStateText(static_cast<can::service::push::State>(result.state)));
+}
+
+void Model::SetBlockingWait(std::function<void()> wait)
+{
+   m_blockingWait = std::move(wait);
+}
+
+std::function<void()> Model::BlockingWait() const
+{
+   return m_blockingWait ? m_blockingWait : std::function<void()>(ProcessEventsWhileWaiting);
 }
 
 std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, PullDII dii)
@@ -338,7 +346,7 @@ std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, Pul
    std::pair<can::service::ErrorWithState, std::vector<std::uint8_t>> result{
       {can::service::Error::ServiceNotAvailable, static_cast<std::uint8_t>(can::service::pull::State::Ready)}, {}};
    if (m_handler != nullptr) {
-      result = can::service::pull::Pull(&m_handler->GetPullRequest(), node, dii, ProcessEventsWhileWaiting);
+      result = can::service::pull::Pull(&m_handler->GetPullRequest(), node, dii, BlockingWait());
    }
    const bool ok = CANReportError(
       "CAN Pull service", dii.GetIdNumber(), dii.GetIndex(), can::service::pull::GetText(dii.GetId()),
@@ -646,8 +654,12 @@ void Model::Update1s()
       PostInfoMsg("Stored user waypoints are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
                   vazu::message::Behavior::Popup);
    }
-   m_navigationStore.UpdateNearest(m_options.aircraft, GetCoordinate().first);
+   const Position position = GetCoordinate();
+   m_navigationStore.UpdateNearest(m_options.aircraft, position.first);
    UpdateAirspace();
+   if (position.second) {
+      m_elevationWorld.local.Update(position.first);
+   }
    UpdateDownloads(common::GetTime());
    if (m_gdl90 != nullptr) {
       m_weather.DrainFISB(m_gdl90->GetParser().GetFISBParser());
@@ -921,7 +933,7 @@ common::StampedValue<float> Model::GetAboveGroundLevel() const
    using Stamped = common::StampedValue<float>;
    const std::uint32_t now = common::GetTime();
    const Position position = GetCoordinate();
-   const std::optional<float> terrain = m_host != nullptr ? m_host->GetTerrainElevation(position.first) : std::nullopt;
+   const std::optional<float> terrain = m_elevationWorld.GetElevation(position.first, qez::LocalLevel);
    if (!terrain) {
       // No terrain, no height above it: "NC", never a made-up 0.
       return Stamped(parameter::NotConnected, now - Stamped::NeverReceivedAgeMs);
@@ -930,6 +942,27 @@ common::StampedValue<float> Model::GetAboveGroundLevel() const
    const bool fresh = position.second && common::IsFresh(altitude.GetAge(now));
    const float height = std::max(0.0f, altitude.value.AsFloat() - *terrain);
    return Stamped(height, fresh ? altitude.ms : now - Stamped::NeverReceivedAgeMs);
+}
+
+void Model::LoadTerrain(const std::filesystem::path& mapRoot)
+{
+   // Ground-referenced airspace limits stand on the terrain where it is
+   // known; elsewhere the vicinity says they were taken from sea level.
+   m_navigationStore.SetAirspaceGround([this](const map::Coordinate2D& c) {
+      const std::optional<float> e = m_elevationWorld.GetElevation(c, qez::LocalLevel);
+      return vazu::airspace::GroundElevation{e.value_or(0.0f), e.has_value()};
+   });
+   if (mapRoot.empty()) {
+      return;
+   }
+   // The tile trees hang below the map partition's root; set before any
+   // tile is read.
+   qxz::Id::s_ssPath = mapRoot.string();
+   m_elevationWorld.SetElevationTerrain(m_options.maps.terrainColours);
+   if (!m_elevationWorld.Load()) {
+      TARVO_LOG(app, "Terrain: elevation data incomplete below {}; the height above ground is not known there.",
+                mapRoot.string());
+   }
 }
 
 void Model::ConstructInternalParameters(const parameter::ParamStorage& storage)

@@ -11,6 +11,7 @@
 #include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"
 #include "logger/Log2Logger.h"
+#include "mapdata/elevation/QezWorld.h"
 #include "mapdata/geo/MapBase.h"
 #include "mapdata/vector/AirfieldCache.h"
 #include "mapdata/vector/TileCache.h"
@@ -147,6 +148,9 @@ public:
    using ExecuteDII = can::service::DataIdIndex<can::service::execute::DId>;
    bool CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes);
    std::pair<bool, std::vector<std::uint8_t>> CANPull(std::uint8_t node, PullDII dii);
+   // What a blocking CAN transfer does while it waits: the GUI's events by
+   // default; tests pass a wait whose clock moves only while it waits.
+   void SetBlockingWait(std::function<void()> wait);
    std::pair<bool, can::service::execute::Reply> CANExecute(std::uint8_t node, ExecuteDII dii, std::uint32_t timeoutMs,
                                                             can::Register argument, std::uint32_t parameter);
    bool CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
@@ -306,9 +310,13 @@ public:
    // The downloads' HTTP access; null before Initialize.
    core::download::HttpFetcher* GetFetcher() noexcept { return m_fetcher.get(); }
 
-   // Height above the terrain (m), 0 when below it; stale "NC" without a
-   // valid position, a fresh altitude or known terrain.
+   // Height above the terrain (m), 0 when below it; stale without a valid
+   // position or a fresh altitude, "NC" where the terrain is not known.
    common::StampedValue<float> GetAboveGroundLevel() const;
+   // The terrain: elevation tiles of the map partition and the grid around
+   // the aircraft.
+   qez::World& GetElevationWorld() noexcept { return m_elevationWorld; }
+   const qez::World& GetElevationWorld() const noexcept { return m_elevationWorld; }
    void ConstructInternalParameters(const parameter::ParamStorage& storage) override;
 
    // The last known coordinate kept for the next start.
@@ -321,7 +329,8 @@ public:
    static constexpr std::uint32_t AirfieldCacheCapacity = 50;
    const qvz::TileCache& GetTileCache() const noexcept { return m_tileCache; }
    const qvz::AirfieldCache& GetAirfieldCache() const noexcept { return m_airfieldCache; }
-   // Empties the vector caches (tiles, airfield drawings).
+   // Empties the map caches (vector tiles, airfield drawings, elevation
+   // tiles).
    void ClearCache();
    // Map files were installed or the map partition formatted: the tiles and
    // drawings found missing before are looked for again.
@@ -346,7 +355,10 @@ private:
    Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::database::Database> database);
    void LoadStoredState();
    void AddPeriodicDownloads();
+   // Sets the tile trees' root and reads the elevation existence tables.
+   void LoadTerrain(const std::filesystem::path& mapRoot);
    bool ReadAutopilotLimits(flash::autopilot::Limits& limits);
+   std::function<void()> BlockingWait() const;
    void HandlePushReceive();
    void HandleBroadcasts();
    void HandleExecuteDelays();
@@ -370,6 +382,7 @@ private:
    vazu::database::Database* m_database = nullptr;
    mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
+   std::function<void()> m_blockingWait;
    std::unique_ptr<::logger2::Logger> m_logger;
    vazu::navigation::NavigationStore m_navigationStore;
    qvz::TileCache m_tileCache{TileCacheCapacity};
@@ -383,6 +396,7 @@ private:
    vazu::weather::WeatherModel m_weather;
    std::unique_ptr<vazu::radio::Handler> m_radio;
    std::unique_ptr<vazu::transponder::Handler> m_transponder;
+   qez::World m_elevationWorld;
    std::atomic<bool> m_startupFuelRequested{false};
    AbstractModelHost* m_host = nullptr;
    bool m_slave = false;

@@ -31,10 +31,6 @@
 # on the CMakeLists.txt files. Folders without code yet are the homes of the
 # subsystems still to come.
 
-# The ThreadSanitizer option must reach every folder: it is read here,
-# before the first folder is added.
-include(${CMAKE_CURRENT_LIST_DIR}/Tsan.cmake)
-
 # Subsystem 1: foundation (tarvo_foundation), lowest first.
 tarvo_layer(foundation/log)
 tarvo_layer(foundation/system MAY_INCLUDE foundation/log)
@@ -63,8 +59,10 @@ tarvo_layer(foundation LIBRARY tarvo_foundation
 # and windows shared by the vector and elevation tiles.
 tarvo_layer(mapdata/geo MAY_INCLUDE foundation)
 tarvo_layer(mapdata/tiles MAY_INCLUDE mapdata/geo)
-tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles
-  TESTS_MAY_INCLUDE tools/vecgen)
+# mapdata/elevation: elevation tiles, the elevation world and its colouring.
+tarvo_layer(mapdata/elevation MAY_INCLUDE mapdata/tiles)
+tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles mapdata/elevation
+  TESTS_MAY_INCLUDE tools/terraingen tools/vecgen)
 # mapdata/vector: the vector tiles and airfield drawings with their caches.
 tarvo_layer(mapdata/vector MAY_INCLUDE mapdata/tiles)
 
@@ -182,7 +180,7 @@ tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
   MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
               mapdata/vector
-  TESTS_MAY_INCLUDE tools/unitsim tools/airgen)
+  TESTS_MAY_INCLUDE tools/unitsim tools/airgen tools/terraingen)
 
 # Subsystem 7: menus and widgets. They take the application's services
 # through interfaces, not the application object.
@@ -248,6 +246,7 @@ tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootlo
 tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
 tarvo_layer(tools/vecgen LIBRARY tarvo_vecgen MAY_INCLUDE foundation)
 tarvo_layer(tools/airgen LIBRARY tarvo_airgen MAY_INCLUDE navigation/airspace tools/unitsim)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/vecgen)
+tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/unitsim)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen tools/vecgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

@@ -1,34 +1,44 @@
-# ThreadSanitizer builds for the tests of code shared between threads.
+# ThreadSanitizer test programs, in a build of their own:
+#   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON
+#         -DTARVO_TSAN=ON -DTARVO_BENCH=OFF
+#   ninja -C build/tsan <target> && (cd build/tsan && ctest -R '^tsan\.')
+# ThreadSanitizer does not mix with the other sanitizers: with
+# TARVO_SANITIZE on, the programs are left out.
 #
-#   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DTARVO_TSAN=ON -DTARVO_BENCH=OFF
-#   ninja -C build/tsan <tsan test target> && ctest --test-dir build/tsan -L tsan
-#
-# TARVO_TSAN instruments the whole build (ThreadSanitizer cannot be mixed
-# with AddressSanitizer, so not together with TARVO_SANITIZE).
-# tarvo_tsan_test(<target>) registers a test program of its own, made for
-# ThreadSanitizer: two or more threads over one shared object. Without
-# TARVO_TSAN it runs as a plain test (under the sanitizers of the build).
+# tarvo_tsan_test(<target> SOURCES <test sources...> LIBRARY <library>)
+#   With TARVO_TSAN on: the test program <target> of the test sources and of
+#   every source of <library> compiled in again with -fsanitize=thread (so
+#   the library's own code is watched), linking what <library> links; its
+#   tests are registered with CTest as tsan.<suite>.<test>. Off (the
+#   default): nothing.
 include_guard(GLOBAL)
 
-option(TARVO_TSAN "Build with ThreadSanitizer" OFF)
-if(TARVO_TSAN)
-  if(TARVO_SANITIZE)
-    message(FATAL_ERROR "TARVO_TSAN and TARVO_SANITIZE exclude each other")
-  endif()
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=thread)
-endif()
+option(TARVO_TSAN "Build the ThreadSanitizer test programs (in a build without TARVO_SANITIZE)" OFF)
 
 function(tarvo_tsan_test target)
-  if(NOT BUILD_TESTING)
+  cmake_parse_arguments(ARG "" "LIBRARY" "SOURCES" ${ARGN})
+  if(NOT TARVO_TSAN OR NOT BUILD_TESTING OR NOT TARGET ${ARG_LIBRARY})
     return()
   endif()
-  tarvo_warnings(${target})
+  if(TARVO_SANITIZE)
+    message(WARNING "TARVO_TSAN needs a build without TARVO_SANITIZE: ${target} is left out")
+    return()
+  endif()
+  get_target_property(sources ${ARG_LIBRARY} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  add_executable(${target} ${ARG_SOURCES} ${sources})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # What the library links, read once the layer table has linked it.
+  target_link_libraries(${target} PRIVATE "$<TARGET_PROPERTY:${ARG_LIBRARY},LINK_LIBRARIES>"
+                        GTest::gtest GTest::gtest_main)
+  target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(${target} PRIVATE -fsanitize=thread)
   target_compile_definitions(${target} PRIVATE
     TARVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TARVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  add_test(NAME ${target} COMMAND ${target})
-  # A race is a failure, not a line in the log.
-  set_tests_properties(${target} PROPERTIES LABELS tsan
-    ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1;TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  tarvo_warnings(${target})
+  tarvo_automoc(${target})
+  include(GoogleTest)
+  gtest_discover_tests(${target} TEST_PREFIX "tsan." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1;TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

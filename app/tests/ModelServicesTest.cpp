@@ -10,6 +10,7 @@
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/TestFolder.h"
+#include "can/tests/support/TransferRig.h"
 #include "can/tests/support/UnitRig.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/PeerProcess.h"
@@ -583,6 +584,9 @@ struct AutopilotRig
 TEST(ModelAutopilotBlocksTest, LimitsParametersLoopsAndMixerArePulledAndPushedBack)
 {
    AutopilotRig rig;
+   // Transfer time-outs count only the time the display spends waiting.
+   cantest::WaitClock clock;
+   rig.model.SetBlockingWait(clock.Waiting());
    // The unit keeps what is pushed to it and serves it to the next pull.
    rig.airData.MirrorPushesToPulls(true);
    std::array<std::uint8_t, 1024> buffer{};
