@@ -288,7 +288,7 @@ void TarvoApplication::Initialize()
          m_model->SaveOptions();
       }
    };
-   m_video = std::make_unique<Video>(m_model->GetOptions().tarvoMisc.videoInput);
+   m_video = MakeVideo(m_model->GetOptions().tarvoMisc.videoInput);
    TARVO_LOG(app, "Model created in {} ms", common::GetTime() - t0);
 
    {

@@ -132,7 +132,10 @@ tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/c
 # terrain mesh and its worker. It needs only the foundation and the map
 # data; the map-layer renderers that read the model, airspace or weather
 # live with the moving map in panel/chart/layers.
-tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata)
+# gl/terrain: the synthetic-vision terrain mesh, its worker and the stand-in
+# height field the worker reads until the elevation world feeds it.
+tarvo_layer(gl/terrain MAY_INCLUDE foundation mapdata)
+tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain)
 
 # Subsystem 11: navigation databases, airspace, routes, importers and the
 # approach charts, which draw with GL.
@@ -217,7 +220,8 @@ tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place
 # instruments, gauges and the map.
-tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart)
+tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart
+  TESTS_MAY_INCLUDE tools/unitsim)
 
 # Subsystem 17 above the application: the installer of updates, approach
 # charts and the map partition, HTTP downloads and periodic files, the cloud

@@ -14,6 +14,7 @@
 #include "panel/items/param/Arc.h"
 #include "panel/items/param/Bar.h"
 #include "panel/items/status/StatusTop.h"
+#include "panel/items/video/PanelItemVideo.h"
 #include "state/parameter/ParameterContainer.h"
 
 #include <array>
@@ -202,7 +203,13 @@ std::unique_ptr<AbstractItem> MakeAttitude(const Row& row, const Inputs& inputs)
    if (inputs.parameters == nullptr) {
       return Frame(row, inputs);
    }
-   return AtRowSize(std::make_unique<AHRS>(0.5f, *inputs.parameters, inputs.flight), row);
+   return AtRowSize(std::make_unique<AHRS>(0.5f, *inputs.parameters, inputs.flight, inputs.terrain), row);
+}
+
+// The camera picture; without a picture source it draws nothing.
+std::unique_ptr<AbstractItem> MakeVideoItem(const Row& row, const Inputs& inputs)
+{
+   return AtRowSize(std::make_unique<PanelItemVideo>(inputs.video), row);
 }
 
 // The top status bar across the row's width; its frame until the display's
@@ -253,7 +260,7 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::Lamp, "lamp", "lamp", QSize(100, 100), &MakeLamp},
    {Kind::Clock, "clock", "clock", QSize(100, 100), &MakeClock},
    {Kind::Oat, "OAT", "OAT", QSize(100, 100), &MakeOat},
-   {Kind::Video, "video", "video", QSize(320, 240), &Frame},
+   {Kind::Video, "video", "video", QSize(320, 240), &MakeVideoItem},
    {Kind::DataRecorder, "data recorder", "data recorder", QSize(100, 100), &Frame},
    {Kind::Test, "test", "test", QSize(100, 100), &Frame},
    {Kind::DistanceScale, "distance scale", "distance scale", QSize(100, 30), &Frame},

@@ -20,6 +20,9 @@ class ParameterContainer;
 namespace vazu::engine {
 class AbstractEngineSource;
 }
+namespace core {
+class AbstractVideo;
+}
 
 namespace panel::item {
 
@@ -106,6 +109,9 @@ struct Inputs
    // The designation and the fuel computer settings.
    const AbstractSettingsSource* settings = nullptr;
    AbstractEngineStatusActions* engineStatusActions = nullptr;
+   // The synthetic terrain's position and heights; the camera picture.
+   const AbstractTerrainSource* terrain = nullptr;
+   core::AbstractVideo* video = nullptr;
    AbstractHeadingSource* heading = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/time/StampedValue.h"
+#include "gl/terrain/HeightSource.h"
+#include "mapdata/geo/MapBase.h"
 #include "options/OptionFuelComputer.h"
 #include "state/flight/Autopilot.h"
 #include "state/format/AzimuthData.h"
@@ -174,6 +176,19 @@ public:
 
    // The engine status dialog, modal over the main window.
    virtual void ShowEngineStatus() = 0;
+};
+
+// What the synthetic terrain of the attitude display reads.
+class AbstractTerrainSource
+{
+public:
+   virtual ~AbstractTerrainSource() = default;
+
+   // The aircraft position: INS when fresh, else the GNSS fix, else the last
+   // known one flagged invalid.
+   virtual std::pair<map::Coordinate3D, bool> GetCoordinate() const = 0;
+   // The heights the terrain worker reads on its own thread.
+   virtual map::HeightSource GetHeights() const = 0;
 };
 
 // What the directional gyro reads and sets.

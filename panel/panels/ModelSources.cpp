@@ -5,6 +5,7 @@
 #include "app/system/SystemManagement.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
+#include "mapdata/elevation/QezWorld.h"
 #include "panel/MenuItems.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -20,7 +21,11 @@ constexpr int BugEditorCancelMs = 6000;
 } // namespace
 
 ModelSources::ModelSources(PanelHost host)
-   : m_host(std::move(host)), m_radio(m_host.model), m_transponder(m_host.model), m_status(m_host.model)
+   : m_host(std::move(host)),
+     m_radio(m_host.model),
+     m_transponder(m_host.model),
+     m_status(m_host.model),
+     m_terrain(m_host.model)
 {
 }
 
@@ -309,8 +314,25 @@ item::Inputs ModelSources::MakeInputs()
    inputs.status = &m_status;
    inputs.settings = this;
    inputs.engineStatusActions = this;
+   inputs.terrain = &m_terrain;
+   if (core::TarvoApplication* app = StatusApplication(); app != nullptr) {
+      inputs.video = app->GetVideo();
+   }
    inputs.heading = this;
    return inputs;
+}
+
+std::pair<map::Coordinate3D, bool> ModelSources::Terrain::GetCoordinate() const
+{
+   return m_model->GetCoordinate();
+}
+
+map::HeightSource ModelSources::Terrain::GetHeights() const
+{
+   // The installed terrain only: where it is unknown the mesh has no
+   // ground rather than an invented one.
+   const qez::World* world = &m_model->GetElevationWorld();
+   return [world](const map::Coordinate2D& c) { return world->GetElevation(c, qez::LocalLevel); };
 }
 
 } // namespace panel

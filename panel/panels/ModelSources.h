@@ -99,10 +99,24 @@ private:
       tarvo::Model* m_model;
    };
 
+   // The aircraft position and, until the elevation world feeds the
+   // terrain, the synthetic height field.
+   class Terrain : public item::AbstractTerrainSource
+   {
+   public:
+      explicit Terrain(tarvo::Model* model) : m_model(model) {}
+      std::pair<map::Coordinate3D, bool> GetCoordinate() const override;
+      map::HeightSource GetHeights() const override;
+
+   private:
+      tarvo::Model* m_model;
+   };
+
    PanelHost m_host;
    Radio m_radio;
    Transponder m_transponder;
    Status m_status;
+   Terrain m_terrain;
 };
 
 } // namespace panel

@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "panel/MenuItems.h"
 #include "panel/items/Catalogue.h"
+#include "panel/items/video/PanelItemVideo.h"
 #include "panel/panels/EngineStrip.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -187,8 +188,21 @@ void AbstractPanelModern::ConstructHorizontal(std::unique_ptr<AbstractItem> cent
 
 void AbstractPanelModern::ConstructVideo(std::pair<QRect, QRect> rects)
 {
-   auto video = item::Make(item::Kind::Video, {}, rects.first);
+   auto video = std::make_unique<PanelItemVideo>(GetInputs().video);
+   video->SetGeometry(rects.first);
+   video->SetFullGeometry(rects.second);
+   // Grown and back: the active panel hears it (the attitude display hides
+   // its aircraft symbol meanwhile).
+   video->SetPanelNotify([this](unsigned int code) {
+      AbstractPanel* active = GetHost().window != nullptr ? GetHost().window->GetActivePanel() : nullptr;
+      if (active != nullptr) {
+         active->Notify(code);
+      } else {
+         Notify(code);
+      }
+   });
    video->SetVisible(GetHost().model->GetOptions().tarvoPrivate.videoAtStart);
+   m_video = video.get();
    AddItem(video.release());
 }
 

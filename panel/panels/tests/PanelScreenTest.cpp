@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QtMath>
 
+#include "panel/tests/support/GrabWindow.h"
 #include "panel/tests/support/WindowApp.h"
 
 #include <gtest/gtest.h>
@@ -67,18 +68,7 @@ protected:
       return w;
    }
 
-   // The window's picture once it has drawn frames more frames.
-   static QImage Grab(MainPanel& w, std::uint64_t frames)
-   {
-      // Generous: a loaded machine may draw a frame a second.
-      const std::uint64_t until = w.GetFrameCount() + frames;
-      const QDeadlineTimer patience(120000);
-      while (w.GetFrameCount() < until && !patience.hasExpired()) {
-         QTest::qWait(10);
-      }
-      EXPECT_GE(w.GetFrameCount(), until);
-      return w.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-   }
+   static QImage Grab(MainPanel& w, std::uint64_t frames) { return paneltest::GrabAfterFrames(w, frames); }
 
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
