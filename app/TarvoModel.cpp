@@ -197,6 +197,11 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       m_radio = std::make_unique<vazu::radio::Handler>(nullptr, *GetSender());
       m_transponder = std::make_unique<vazu::transponder::Handler>(nullptr, *GetSender());
    }
+   // Where the airfield drawings are, before any is read (the tile trees'
+   // root is set with the terrain).
+   if (!folders.waypoint.empty()) {
+      qvz::Airfield::s_phPath = (folders.waypoint / "AfDetails/").string();
+   }
    m_navigationStore.ReloadUserWaypoints();
    if (!folders.checklist.empty()) {
       m_checklistFile = folders.checklist / "Checklist.ckl";
@@ -235,6 +240,22 @@ void Model::LoadCharts(const DataFolders& folders)
          m_options.maps.ClearDisabledInactive(option::Maps::Type::Raster, installed);
       }
    }
+}
+
+void Model::ClearCache()
+{
+   m_tileCache.Clear();
+   m_airfieldCache.Clear();
+   m_elevationWorld.ClearCache();
+}
+
+void Model::OnMapFilesChanged()
+{
+   m_tileCache.ClearMissing();
+   m_airfieldCache.ClearMissing();
+   // The map partition was formatted: the chart under the aircraft is
+   // chosen again.
+   m_rasterCharts.ClearActive();
 }
 
 bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)

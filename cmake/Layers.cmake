@@ -64,7 +64,9 @@ tarvo_layer(mapdata/raster MAY_INCLUDE mapdata/geo)
 # mapdata/elevation: elevation tiles, the elevation world and its colouring.
 tarvo_layer(mapdata/elevation MAY_INCLUDE mapdata/tiles)
 tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles mapdata/elevation mapdata/raster
-  TESTS_MAY_INCLUDE tools/terraingen tools/chartgen)
+  TESTS_MAY_INCLUDE tools/terraingen tools/vecgen tools/chartgen)
+# mapdata/vector: the vector tiles and airfield drawings with their caches.
+tarvo_layer(mapdata/vector MAY_INCLUDE mapdata/tiles)
 
 # Subsystem 4, the data models: option blocks, the settings database, unit
 # flash blocks and the unit configuration models (engine unit, tanks,
@@ -185,6 +187,7 @@ tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
   MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
+              mapdata/vector
   TESTS_MAY_INCLUDE tools/unitsim tools/airgen tools/terraingen tools/chartgen)
 
 # Subsystem 7: menus and widgets. They take the application's services
@@ -254,8 +257,9 @@ tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/units
 # The chart generator writes the stored layouts itself: it needs only the
 # foundation.
 tarvo_layer(tools/chartgen LIBRARY tarvo_chartgen MAY_INCLUDE foundation)
+tarvo_layer(tools/vecgen LIBRARY tarvo_vecgen MAY_INCLUDE foundation)
 tarvo_layer(tools/airgen LIBRARY tarvo_airgen MAY_INCLUDE navigation/airspace tools/unitsim)
 tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/unitsim)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen tools/chartgen)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen tools/vecgen tools/chartgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

@@ -79,6 +79,10 @@ TEST(ModelChartsTest, InitializeCataloguesTheInstalledCharts)
    // The map worker's choice at the chart.
    EXPECT_TRUE(model.GetRasterCharts().Update(0.175f, 0.82f, {}));
    EXPECT_EQ(model.GetRasterCharts().GetActiveFile(), (raster / "Alps.ra").string());
+   // Map files installed or the partition formatted: the choice is made again.
+   model.OnMapFilesChanged();
+   EXPECT_EQ(model.GetRasterCharts().GetActiveFile(), "");
+   EXPECT_TRUE(model.GetRasterCharts().Update(0.175f, 0.82f, {}));
 }
 
 } // namespace
