@@ -222,14 +222,14 @@ void AbstractPanelModern::ConstructVideo(std::pair<QRect, QRect> rects)
 void AbstractPanelModern::ConstructRecorder(const QRect& rect)
 {
    if (GetHost().model->GetOptions().tarvoMisc.recorder != 0) {
-      AddItem(item::Make(item::Kind::DataRecorder, {}, rect).release());
+      AddItem(item::MakeDataRecorder(GetInputs(), rect).release());
    }
 }
 
 void AbstractPanelModern::ConstructTest(const QRect& rect)
 {
    if (GetHost().model->GetOptions().tarvoMisc.debugMode) {
-      AddItem(item::Make(item::Kind::Test, {}, rect).release());
+      AddItem(item::Make(item::Kind::Test, GetInputs(), rect).release());
    }
 }
 
@@ -351,7 +351,7 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
    }
    AddItem(column.release());
    Notify(AbstractBoxLayout::NotifyLayout);
-   AddItem(item::MakeStatusBar(GetInputs(), w).release());
+   AddItem(item::MakePortraitStatusBar(GetInputs(), w).release());
 }
 
 } // namespace panel

@@ -553,7 +553,7 @@ TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
    model->GetOptions().tarvoMisc.recorder = 1;
    const auto recorder = [](const AbstractItemGroup& panel) -> const AbstractItem* {
       for (const auto& child : panel.GetChildren()) {
-         if (child->GetName() == QStringLiteral("data recorder"))
+         if (child->GetName() == QStringLiteral("Data Recorder"))
             return child.get();
       }
       return nullptr;
@@ -568,7 +568,9 @@ TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
       PanelModernEngineHor panel(AbstractPanelModern::Variant::WithoutStrip, c.screen, Host());
       const AbstractItem* item = recorder(panel);
       ASSERT_NE(item, nullptr) << c.screen.width();
-      EXPECT_EQ(item->GetGeometry(), panel.GetLocalRectRel(c.x, c.y, c.w, c.h)) << c.screen.width();
+      // The rectangle's left, top and width; the button is half as high.
+      const QRect rect = panel.GetLocalRectRel(c.x, c.y, c.w, c.h);
+      EXPECT_EQ(item->GetGeometry(), QRect(rect.topLeft(), QSize(rect.width(), rect.width() / 2))) << c.screen.width();
    }
 }
 
