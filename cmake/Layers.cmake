@@ -137,7 +137,8 @@ tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/c
 # gl/terrain: the synthetic-vision terrain mesh, its worker and the stand-in
 # height field the worker reads until the elevation world feeds it.
 tarvo_layer(gl/terrain MAY_INCLUDE foundation mapdata)
-tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain)
+tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain
+  TESTS_MAY_INCLUDE tools/chartgen)
 
 # Subsystem 11: navigation databases, airspace, routes, importers and the
 # approach charts, which draw with GL.
