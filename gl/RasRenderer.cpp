@@ -38,20 +38,6 @@ ClipperLib::Paths ClipRasPaths(const ClipperLib::Path& subject, const ClipperLib
 
 } // namespace
 
-ShaderProgramRas::ShaderProgramRas(QObject* parent)
-   : ShaderProgramCommon(QStringLiteral("SimpleVertex.vsh"), QStringLiteral("SimpleFragment.fsh"), parent)
-{
-   m_vPos = attributeLocation("gla_vPos");
-   m_vTex = attributeLocation("gla_vTex");
-   m_samplerTex = uniformLocation("glu_samplerTex");
-}
-
-void ShaderProgramRas::EnableArrays(bool enable)
-{
-   EnableArray(m_vPos, enable);
-   EnableArray(m_vTex, enable);
-}
-
 RasRenderer::RasRenderer(raster::FileManager* manager) : m_manager(manager) {}
 
 RasRenderer::~RasRenderer()

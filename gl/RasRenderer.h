@@ -23,18 +23,12 @@ class FileManager;
 
 namespace opengl {
 
-// Raster chart meshes: SimpleVertex.vsh / SimpleFragment.fsh with
-// VertexTexture.
-class ShaderProgramRas : public ShaderProgramCommon
+// Raster chart meshes: the same files and arrays as the lines, an object
+// of its own.
+class ShaderProgramRas : public ShaderProgramTexture
 {
 public:
-   explicit ShaderProgramRas(QObject* parent);
-   ~ShaderProgramRas() override = default;
-   void EnableArrays(bool enable) override;
-
-   int m_vPos = -1;
-   int m_vTex = -1;
-   int m_samplerTex = -1;
+   using ShaderProgramTexture::ShaderProgramTexture;
 };
 
 // The scanned chart under the aircraft, laid on the unit sphere: the tiles
