@@ -142,7 +142,7 @@ tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain)
 tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
 # navigation/airspace: the airspace zones, their database and the watcher of
 # the zones around the aircraft. Its tests use the airspace generator.
-tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata
+tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata options
   TESTS_MAY_INCLUDE tools/airgen)
 tarvo_layer(navigation LIBRARY tarvo_navigation
   MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace gl
