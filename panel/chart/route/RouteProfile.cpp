@@ -15,16 +15,7 @@ namespace panel::route_edit {
 
 bool CriteriaNewImage::Test(const ViewRoute& current) const
 {
-   const vazu::navigation::Route& r = current.GetRoute();
-   if (!(current.GetView() == view) || r.name != route.name || r.waypoints.size() != route.waypoints.size()) {
-      return true;
-   }
-   for (std::size_t i = 0; i < r.waypoints.size(); ++i) {
-      if (!r.waypoints[i].IsEqual3D(route.waypoints[i])) {
-         return true;
-      }
-   }
-   return false;
+   return !(current.GetView() == view) || !IsSameRoute3D(current.GetRoute(), route);
 }
 
 bool CriteriaNewImage::Update(const ViewRoute& current)

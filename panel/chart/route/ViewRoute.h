@@ -8,6 +8,10 @@
 
 namespace panel::route_edit {
 
+// Same name, as many waypoints and each the same in 3-D (name, place within
+// 5e-5 rad, altitude).
+bool IsSameRoute3D(const vazu::navigation::Route& a, const vazu::navigation::Route& b) noexcept;
+
 // The window over the route, as fractions of its length.
 struct View
 {
