@@ -171,6 +171,9 @@ std::pair<bool, int> RasRenderer::TestUpdate(const map::Coordinate3D& eye, float
 
 void RasRenderer::EmptyMeshLocked()
 {
+   // Nothing is drawn, so nothing is covered: the next TestUpdate asks for
+   // a rebuild wherever the view goes.
+   m_imageRegion.clear();
    m_mesh.clear();
    m_vertexCount.store(0);
 }
@@ -189,7 +192,6 @@ void RasRenderer::Update(const map::BoundingRect& view, const map::Coordinate3D&
    const map::BoundingRect region = map::Intersection(m_raster.GetBoundingRect(), view);
    if (region.IsEmpty()) {
       // The view does not meet the chart: nothing to draw.
-      m_imageRegion.clear();
       EmptyMeshLocked();
       return;
    }

@@ -77,9 +77,14 @@ protected:
    // box's pixel (x, y); the level TestUpdate chose.
    int Open(opengl::RasRenderer& renderer, const std::string& path, const RasBox& box, float x, float y)
    {
-      m_manager.Add(path);
+      return Open(m_manager, renderer, path, box, x, y);
+   }
+   static int Open(raster::FileManager& manager, opengl::RasRenderer& renderer, const std::string& path,
+                   const RasBox& box, float x, float y)
+   {
+      manager.Add(path);
       // The catalogue chooses again only after a move: start far away.
-      m_manager.Update(3.0f, -1.0f, {});
+      manager.Update(3.0f, -1.0f, {});
       const map::Coordinate2D c = box.At(x, y);
       const auto [rebuild, level] = renderer.TestUpdate(map::Coordinate3D(c, 0.002f), 0.6f, 1.0f, {});
       EXPECT_TRUE(rebuild);
@@ -135,9 +140,9 @@ TEST_F(RasRendererTest, ImagesUpTo2048PixelsOnASide)
       const RasBox box{0.2f, 0.8f, 0.02f / c.width, 0.01f / 8};
       const std::string path = Write(MakeRasChart(box, chartgen::MakeTestImage(c.width, 8), c.tileWidth, 8),
                                      std::to_string(c.width) + ".ra");
-      opengl::RasRenderer renderer(&m_manager);
-      const int level = Open(renderer, path, box, c.width / 2.0f, 4);
-      m_manager.Remove(path);
+      raster::FileManager manager;
+      opengl::RasRenderer renderer(&manager);
+      const int level = Open(manager, renderer, path, box, c.width / 2.0f, 4);
       ASSERT_EQ(level, 0);
       testsupport::CaptureOutput capture;
       {
@@ -153,6 +158,18 @@ TEST_F(RasRendererTest, ImagesUpTo2048PixelsOnASide)
       EXPECT_EQ(renderer.HasNewData(), c.accepted);
       EXPECT_EQ(renderer.GetMesh().empty(), !c.accepted);
       EXPECT_EQ(renderer.GetVertexCount(), 0);
+      if (!c.accepted) {
+         // A refused image covers nothing: after a smaller one was built,
+         // a view back inside that one's region is built again, not left
+         // empty.
+         const map::Coordinate3D eye(box.At(341, 4), 0.002f);
+         renderer.Update(RasView(box, 682, 7), eye, level);
+         ASSERT_FALSE(renderer.GetMesh().empty());
+         EXPECT_EQ(renderer.TestUpdate(eye, 0.6f, 1.0f, {}), std::make_pair(false, 0));
+         renderer.Update(RasView(box, c.width - 1, 7), eye, level);
+         EXPECT_TRUE(renderer.GetMesh().empty());
+         EXPECT_EQ(renderer.TestUpdate(eye, 0.6f, 1.0f, {}), std::make_pair(true, 0));
+      }
       if (c.accepted) {
          EXPECT_EQ(renderer.GetImage().width(), 2048);
          EXPECT_EQ(renderer.GetImage().height(), 8);
