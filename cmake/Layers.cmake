@@ -140,12 +140,18 @@ tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain)
 # navigation/waypoint: the waypoint database, the VFR transits, the user
 # waypoints and the nearest airfields. Its tests use the database generator.
 tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
+# navigation/kml: the KML reader; navigation/import: the user-waypoint
+# importers (CUP, GPX, KML) and the GPX route import; navigation/geomag: the
+# geomagnetic field model.
+tarvo_layer(navigation/kml MAY_INCLUDE mapdata)
+tarvo_layer(navigation/import MAY_INCLUDE navigation/kml navigation/waypoint)
+tarvo_layer(navigation/geomag)
 # navigation/airspace: the airspace zones, their database and the watcher of
 # the zones around the aircraft. Its tests use the airspace generator.
 tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata
   TESTS_MAY_INCLUDE tools/airgen)
 tarvo_layer(navigation LIBRARY tarvo_navigation
-  MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace gl
+  MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace navigation/import navigation/geomag gl
   TESTS_MAY_INCLUDE tools/wptgen tools/airgen)
 
 # Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL
