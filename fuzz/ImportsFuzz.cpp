@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -24,11 +25,23 @@ namespace {
 
 namespace wp = vazu::waypoint;
 
-// The importers read files: one of this process's own.
+// The importers read files: this process's own, removed at its end.
+struct ImportsFuzzFolder
+{
+   std::filesystem::path path = std::filesystem::temp_directory_path()
+                              / ("tarvo-fuzz-imports-" + std::to_string(::getpid()));
+   ImportsFuzzFolder() { std::filesystem::create_directories(path); }
+   ~ImportsFuzzFolder()
+   {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+   }
+};
+
 std::string ImportsFuzzFile(const char* ending, const std::uint8_t* data, std::size_t size)
 {
-   const std::filesystem::path path = std::filesystem::temp_directory_path()
-                                    / ("tarvo-fuzz-imports-" + std::to_string(::getpid()) + ending);
+   static const ImportsFuzzFolder s_folder;
+   const std::filesystem::path path = s_folder.path / (std::string("input") + ending);
    std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
    return path.string();
