@@ -13,7 +13,11 @@
 #include "logger/Log2Logger.h"
 #include "mapdata/elevation/QezWorld.h"
 #include "mapdata/geo/MapBase.h"
+#include "mapdata/raster/RasFileManager.h"
+#include "mapdata/vector/AirfieldCache.h"
+#include "mapdata/vector/TileCache.h"
 #include "navigation/NavigationStore.h"
+#include "navigation/approach/HeaderPathList.h"
 #include "options/Options.h"
 #include "options/rilo/EngineType.h"
 #include "state/checklist/Checklist.h"
@@ -331,6 +335,18 @@ public:
    map::Coordinate3D GetStoredLastKnownCoordinate() const;
    const vazu::crew::Crew& GetCrew() const noexcept { return m_crew; }
    vazu::crew::Crew& GetCrew() noexcept { return m_crew; }
+   // The vector map's caches, for the map items and their worker threads
+   // (both thread-safe).
+   static constexpr std::uint32_t TileCacheCapacity = 1000;
+   static constexpr std::uint32_t AirfieldCacheCapacity = 50;
+   const qvz::TileCache& GetTileCache() const noexcept { return m_tileCache; }
+   const qvz::AirfieldCache& GetAirfieldCache() const noexcept { return m_airfieldCache; }
+   // Empties the map caches (vector tiles, airfield drawings, elevation
+   // tiles).
+   void ClearCache();
+   // Map files were installed or the map partition formatted: the tiles and
+   // drawings found missing before are looked for again.
+   void OnMapFilesChanged();
    vazu::navigation::NavigationStore& GetNavigationStore() noexcept { return m_navigationStore; }
    const vazu::navigation::Routes& GetRoutes() const noexcept { return m_navigationStore.GetRoutes(); }
    vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_navigationStore.GetUserWaypoints(); }
@@ -340,6 +356,10 @@ public:
       return m_navigationStore.GetNearestAirfields();
    }
    const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationStore.GetAirspace(); }
+   // The installed raster charts (the map worker chooses the one shown) and
+   // the index of the installed approach charts, both filled by Initialize.
+   raster::FileManager& GetRasterCharts() noexcept { return m_rasterCharts; }
+   const vazu::approach::HeaderPathList& GetApproachCharts() const noexcept { return m_approachCharts; }
    vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
    const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }
    vazu::metar::Container& GetMetar() noexcept { return m_weather.GetMetar(); }
@@ -373,6 +393,7 @@ private:
    void SaveAfterPushes(std::uint32_t nowMs);
    bool IsDisplay(std::uint8_t node) const;
    void OnDatabaseFailure(const std::string& error);
+   void LoadCharts(const DataFolders& folders);
 
    std::unique_ptr<vazu::database::Database> m_ownDatabase;
    vazu::database::Database* m_database = nullptr;
@@ -381,6 +402,10 @@ private:
    std::function<void()> m_blockingWait;
    std::unique_ptr<::logger2::Logger> m_logger;
    vazu::navigation::NavigationStore m_navigationStore;
+   qvz::TileCache m_tileCache{TileCacheCapacity};
+   qvz::AirfieldCache m_airfieldCache{AirfieldCacheCapacity};
+   vazu::approach::HeaderPathList m_approachCharts;
+   raster::FileManager m_rasterCharts;
    vazu::checklist::Checklist m_checklist;
    std::filesystem::path m_checklistFile;
    vazu::crew::Crew m_crew;

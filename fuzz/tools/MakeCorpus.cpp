@@ -31,6 +31,7 @@
 #include "gl/FontTexture.h"
 #include "logger/Log2Codecs.h"
 #include "logger/Log2Page.h"
+#include "mapdata/vector/Drawing.h"
 #include "navigation/core/NavigationCore.h"
 #include "navigation/core/NavigationData.h"
 #include "navigation/waypoint/Airfield.h"
@@ -56,6 +57,7 @@
 #include "state/parameter/ParameterContainer.h"
 #include "state/parameter/ParameterLoaderBase.h"
 #include "tools/airgen/AirspaceGenerator.h"
+#include "tools/chartgen/ChartGenerator.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -277,6 +279,30 @@ void Files()
                     }
                     p.Write(f);
                  })));
+}
+
+// --- map data ---------------------------------------------------------------
+
+void MapData()
+{
+   qvz::Drawing drawing;
+   qvz::Polyline road(1, 2);
+   road.AddLine({{0.25f, 0.8f}, {0.2501f, 0.8002f}, {0.2503f, 0.8003f}});
+   road.AddLine({{0.26f, 0.81f}});
+   drawing.GetPolylines().Add(road);
+   qvz::Area lake(10, 1);
+   lake.Set({{0.25f, 0.8f}, {0.251f, 0.8f}, {0.251f, 0.801f}, {0.25f, 0.801f}}, {0, 1, 2, 0, 2, 3});
+   drawing.GetAreas().Add(lake);
+   drawing.GetPlaces().Add(qvz::Place("Bled", 3, {0.2498f, 0.8027f}));
+   drawing.GetPlaces().Add(qvz::Place("", -1, {-3.14f, -1.57f}));
+   Save("VectorTile", "small", Written([&drawing](file::AbstractFile& f) {
+           file::Write(f, qvz::RecordVersion);
+           drawing.Write(f);
+        }));
+   Save("VectorTile", "empty", Written([](file::AbstractFile& f) {
+           file::Write(f, qvz::RecordVersion);
+           qvz::Drawing().Write(f);
+        }));
 }
 
 // --- state ------------------------------------------------------------------
@@ -653,6 +679,26 @@ std::vector<std::pair<std::string, std::string>> ImportSeeds()
    };
 }
 
+// A small raster chart (mode 2: repaired head) and an approach chart, as
+// file and as body (modes 1 and 3).
+void Charts()
+{
+   chartgen::RasterChart raster;
+   raster.SetArea(0.25f, 0.80f, 0.26f, 0.81f, 40, 24);
+   raster.levels.push_back({chartgen::MakeTestImage(40, 24), 16, 16, 1.0});
+   Save("Charts", "raster", Prefixed({2}, chartgen::MakeRasterChart(raster)));
+   chartgen::ApproachChartFile approach;
+   approach.west = 0.25;
+   approach.east = 0.26;
+   approach.south = 0.80;
+   approach.north = 0.81;
+   approach.image = chartgen::MakeTestImage(8, 8);
+   approach.SetQuad(approach.west, approach.south, approach.east, approach.north);
+   const chartgen::ApproachBytes bytes = chartgen::MakeApproachChart(approach);
+   Save("Charts", "approach", Prefixed({1}, bytes.file));
+   Save("Charts", "approach-body", Prefixed({3}, std::span<const std::uint8_t>(bytes.file).subspan(bytes.body)));
+}
+
 void Decoders()
 {
    FlashSeed<flash::Info, flash::base::Maker>(0, "info", flash::Info{});
@@ -823,11 +869,13 @@ int main(int argc, char** argv)
    g_out = argv[1];
    Compression();
    Files();
+   MapData();
    Settings();
    Firmware();
    Can();
    FlightLog();
    Decoders();
+   Charts();
    Devices();
    std::printf("MakeCorpus: %d seeds written to %s\n", g_written, g_out.string().c_str());
    return 0;

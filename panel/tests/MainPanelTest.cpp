@@ -27,10 +27,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QGestureEvent>
-#include <QSwipeGesture>
 #include <QImage>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QRegularExpression>
+#include <QSwipeGesture>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -45,9 +46,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -623,6 +624,28 @@ TEST_F(MainPanelTest, BrightnessNeverGoesBelowItsFloor)
    EXPECT_FLOAT_EQ(model->GetBrightness(), 0.7f);
 }
 
+// Maps installed while the display runs: once the map storage is reported
+// formatted, the tiles found missing before are looked for again.
+TEST_F(MainPanelTest, AFormattedMapStorageMakesTheModelLookAgainForMissingTiles)
+{
+   cantest::TestFolder maps("mainpanel-maps");
+   qxz::Id::s_ssPath = maps.Path();
+   const qxz::Id id(7, 70, 45);
+   ASSERT_EQ(model->GetTileCache().GetTile(id), nullptr);
+   const std::filesystem::path file = id.GetTileFileName(qxz::TileType::Vector, true);
+   std::filesystem::create_directories(file.parent_path());
+   qvz::Tile tile;
+   qvz::Polyline road(1, 0);
+   road.AddLine({{0.1f, 0.2f}, {0.11f, 0.21f}});
+   tile.GetPolylines().Add(road);
+   ASSERT_TRUE(tile.Save(file.string()));
+   auto w = MakeWindow({Role::Engine});
+   w->NotifyPanels(6); // another code changes nothing
+   EXPECT_EQ(model->GetTileCache().GetTile(id), nullptr);
+   w->NotifyPanels(MainPanel::NotifyMapStorageFormatted);
+   EXPECT_NE(model->GetTileCache().GetTile(id), nullptr);
+}
+
 TEST_F(MainPanelTest, ShutdownZeroCancelsTheCountdownWhateverHasTheFocus)
 {
    auto w = MakeWindow({Role::ComboAhrs});
@@ -743,6 +766,45 @@ TEST(GroupVerticalTest, TheCentreBlockSitsInTheMiddleOfWhatIsLeft)
    g.GetCenter()[0]->SetGeometry(QRect(0, 5, 100, 250));
    EXPECT_FALSE(g.Layout());
    EXPECT_EQ(g.GetCenter()[0]->GetGeometry().top(), 5);
+}
+
+} // namespace
+
+namespace {
+
+// Shared map layers that record when they are made ready and gone, and
+// whether the window's context was current then.
+class ProbeChartGlobal final : public panel::AbstractChartGlobal
+{
+public:
+   explicit ProbeChartGlobal(std::vector<std::string>& log) : m_log(log) {}
+   ~ProbeChartGlobal() override { m_log.push_back(Current() ? "gone with context" : "gone"); }
+   void Initialize(panel::PainterGL* painter) override
+   {
+      m_log.push_back(painter != nullptr && Current() ? "initialized" : "initialized without context");
+   }
+
+private:
+   static bool Current() { return QOpenGLContext::currentContext() != nullptr; }
+   std::vector<std::string>& m_log;
+};
+
+TEST_F(MainPanelTest, SharedMapLayersAreInitialisedWithTheContextAndGoWithIt)
+{
+   std::vector<std::string> log;
+   {
+      auto w = MakeWindow({Role::Engine});
+      w->SetChartGlobal(std::make_unique<ProbeChartGlobal>(log));
+      EXPECT_TRUE(log.empty()); // no context yet
+      Show(*w);
+      EXPECT_EQ(log, (std::vector<std::string>{"initialized"}));
+      EXPECT_NE(w->GetChartGlobal(), nullptr);
+      // Set once the context exists: the old ones go, the new ones are
+      // initialised at once.
+      w->SetChartGlobal(std::make_unique<ProbeChartGlobal>(log));
+      EXPECT_EQ(log, (std::vector<std::string>{"initialized", "gone with context", "initialized"}));
+   }
+   EXPECT_EQ(log.back(), "gone with context");
 }
 
 } // namespace
