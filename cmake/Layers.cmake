@@ -145,6 +145,12 @@ tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain
 # navigation/waypoint: the waypoint database, the VFR transits, the user
 # waypoints and the nearest airfields. Its tests use the database generator.
 tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
+# navigation/kml: the KML reader; navigation/import: the user-waypoint
+# importers (CUP, GPX, KML) and the GPX route import; navigation/geomag: the
+# geomagnetic field model.
+tarvo_layer(navigation/kml MAY_INCLUDE mapdata)
+tarvo_layer(navigation/import MAY_INCLUDE navigation/kml navigation/waypoint)
+tarvo_layer(navigation/geomag)
 # navigation/approach: the approach chart files, their index and their GL
 # layer on the map.
 tarvo_layer(navigation/approach MAY_INCLUDE mapdata options gl)
@@ -153,7 +159,8 @@ tarvo_layer(navigation/approach MAY_INCLUDE mapdata options gl)
 tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata options
   TESTS_MAY_INCLUDE tools/airgen)
 tarvo_layer(navigation LIBRARY tarvo_navigation
-  MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace navigation/approach gl
+  MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace navigation/approach navigation/import
+              navigation/geomag gl
   TESTS_MAY_INCLUDE tools/wptgen tools/airgen tools/chartgen)
 
 # Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL

@@ -71,6 +71,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -675,6 +676,26 @@ void FlashSeed(std::uint8_t pick, const char* name, const T& value)
    Save("UnitFlash", name, Prefixed({pick}, block));
 }
 
+// Files from the USB stick, each behind the byte choosing its reader.
+std::vector<std::pair<std::string, std::string>> ImportSeeds()
+{
+   return {
+      {"cup", std::string(1, '\0')
+                 + "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n"
+                   "\"Field\",F,SI,4612.345N,01130.000E,300m,5,87,1234m,122.500,\"Grass\"\n"
+                   "-----Related Tasks-----\n"},
+      {"gpx", std::string(1, '\x01')
+                 + "<gpx><wpt lat=\"46.5\" lon=\"14.5\"><ele>400</ele><name>Lake</name><desc>d</desc></wpt></gpx>\n"},
+      {"kml", std::string(1, '\x02')
+                 + "<kml><Document><Placemark><name>Peak</name><Point><coordinates>13.8,46.4,2864</coordinates>"
+                   "</Point></Placemark><Folder><Placemark><name>Line</name><LineString><coordinates>1,1 2,2"
+                   "</coordinates></LineString></Placemark></Folder></Document></kml>\n"},
+      {"route", std::string(1, '\x03')
+                   + "<gpx><rte><name>Out</name><rtept lat=\"46.2\" lon=\"14.4\"><sym>#</sym><name>A</name></rtept>"
+                     "<rtept lat=\"46.5\" lon=\"15.7\"/></rte></gpx>\n"},
+   };
+}
+
 // A small raster chart (mode 2: repaired head) and an approach chart, as
 // file and as body (modes 1 and 3).
 void Charts()
@@ -777,6 +798,9 @@ void Decoders()
         std::string(1, '\x01')
            + "METAR KJFK 121251Z 31012KT 10SM FEW250 M04/M17 A3022\n"
              "SPECI EGLL 121250Z 24008KT 9999 SCT020 08/05 Q1012");
+   for (const auto& [name, seed] : ImportSeeds()) {
+      Save("Imports", name, seed);
+   }
 }
 
 } // namespace
