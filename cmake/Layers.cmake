@@ -128,6 +128,9 @@ tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/c
 # data; the map-layer renderers that read the model, airspace or weather
 # live with the moving map in panel/chart/layers.
 tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata)
+# gl/map: the sphere mesh, the earth renderers and the weather image on the
+# globe, over the map data alone.
+tarvo_layer(gl/map MAY_INCLUDE gl)
 
 # Subsystem 11: navigation databases, airspace, routes, importers and the
 # approach charts, which draw with GL.

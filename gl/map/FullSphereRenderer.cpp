@@ -1,0 +1,180 @@
+#include "gl/map/FullSphereRenderer.h"
+
+#include "foundation/log/Log.h"
+#include "gl/GlError.h"
+#include "gl/map/AbstractEarthSource.h"
+#include "gl/map/ShaderProgramSphere.h"
+#include "gl/map/SphereTriangulator.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+namespace opengl {
+
+const std::array<unsigned int, 6> FullSphereRenderer::Targets = {
+   GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+   GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z};
+
+FullSphereRenderer::FullSphereRenderer(const AbstractEarthSource& source) : m_source(source)
+{
+   GenerateCube();
+}
+
+FullSphereRenderer::~FullSphereRenderer()
+{
+   if (m_texture != 0 && QOpenGLContext::currentContext() != nullptr) {
+      QOpenGLFunctions* gl = Gl();
+      gl->glDeleteBuffers(2, m_buffers.data());
+      gl->glDeleteTextures(1, &m_texture);
+   }
+}
+
+void FullSphereRenderer::GenerateCube()
+{
+   constexpr int Points = 17;
+   constexpr int FacePoints = Points * Points;
+   const auto a = [](int k) { return -1.0f + static_cast<float>(k) / 8.0f; };
+   m_vertices.clear();
+   m_indices.clear();
+   m_vertices.reserve(6 * FacePoints);
+   for (int face = 0; face < 6; ++face) {
+      for (int i = 0; i < Points; ++i) {
+         for (int j = 0; j < Points; ++j) {
+            float x = 0;
+            float y = 0;
+            float z = 0;
+            switch (face) {
+            case 0: x = 1, y = a(j), z = a(i); break;
+            case 1: x = -1, y = -a(j), z = a(i); break;
+            case 2: x = -a(j), y = 1, z = a(i); break;
+            case 3: x = a(j), y = -1, z = a(i); break;
+            case 4: x = a(j), y = a(i), z = 1; break;
+            default: x = -a(j), y = a(i), z = -1; break;
+            }
+            m_vertices.push_back({x, y, z, x, y, z});
+         }
+      }
+      const int base = face * FacePoints;
+      std::vector<std::uint16_t> strip;
+      strip.reserve(2 * Points);
+      for (int r = 0; r < Points - 1; ++r) {
+         strip.clear();
+         for (int c = 0; c < Points; ++c) {
+            strip.push_back(static_cast<std::uint16_t>(base + r * Points + c));
+            strip.push_back(static_cast<std::uint16_t>(base + (r + 1) * Points + c));
+         }
+         MergeIndices(m_indices, strip);
+      }
+   }
+}
+
+void FullSphereRenderer::Initialize(QObject* parent)
+{
+   m_program.reset();
+   m_program = std::make_unique<ShaderProgramFullSphere>(parent);
+   QOpenGLFunctions* gl = Gl();
+   if (m_texture == 0) {
+      gl->glGenBuffers(2, m_buffers.data());
+      gl->glGenTextures(1, &m_texture);
+   }
+   gl->glBindTexture(GL_TEXTURE_CUBE_MAP, m_texture);
+   gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+   gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+   gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+   gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+gui::Pixmap16 FullSphereRenderer::CreatePixmap(const std::vector<std::uint16_t>& samples, std::int32_t n,
+                                               const std::vector<std::uint32_t>& colors)
+{
+   gui::Pixmap16 image({n, n});
+   std::vector<std::uint16_t>& pixels = image.GetPixels();
+   const std::size_t count = std::min(pixels.size(), samples.size());
+   for (std::size_t i = 0; i < count; ++i) {
+      std::size_t band = (samples[i] >> 3) & 0x1FFu;
+      if (band >= colors.size()) {
+         band = colors.empty() ? 0 : colors.size() - 1;
+      }
+      pixels[i] = colors.empty() ? 0 : gui::ToRGB565(colors[band]);
+   }
+   return image;
+}
+
+bool FullSphereRenderer::Update()
+{
+   if (!m_load) {
+      return true;
+   }
+   const std::vector<std::uint32_t> colors = m_source.GetColorTable();
+   std::vector<std::uint16_t> samples;
+   for (std::size_t side = 0; side < Targets.size(); ++side) {
+      if (!m_source.LoadCubeSide(side, SideSamples, samples)
+          || samples.size() != static_cast<std::size_t>(SideSamples) * SideSamples) {
+         TARVO_LOG(gl, "Globe side {} could not be read; shown without terrain.", side);
+         samples.assign(static_cast<std::size_t>(SideSamples) * SideSamples, NoDataSample);
+      }
+      m_pending[Targets[side]] = CreatePixmap(samples, SideSamples, colors);
+   }
+   m_load = false;
+   m_upload.store(true, std::memory_order_release);
+   return true;
+}
+
+bool FullSphereRenderer::UpdateInternal()
+{
+   if (!m_upload.load(std::memory_order_acquire)) {
+      return true;
+   }
+   QOpenGLFunctions* gl = Gl();
+   gl->glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
+   gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(VertexTextureCube)),
+                    m_vertices.data(), GL_STATIC_DRAW);
+   gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+   gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint16_t)),
+                    m_indices.data(), GL_STATIC_DRAW);
+   gl->glActiveTexture(GL_TEXTURE0);
+   gl->glBindTexture(GL_TEXTURE_CUBE_MAP, m_texture);
+   gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+   for (const auto& [target, image] : m_pending) {
+      gl->glTexImage2D(target, 0, GL_RGB, image.GetWidth(), image.GetHeight(), 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                       image.GetPixels().data());
+   }
+   gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+   m_pending.clear();
+   m_count = static_cast<int>(m_indices.size());
+   m_upload.store(false, std::memory_order_release);
+   return true;
+}
+
+void FullSphereRenderer::Render(const QMatrix4x4& matrix)
+{
+   if (m_program == nullptr) {
+      return;
+   }
+   UpdateInternal();
+   const int count = m_count.load();
+   m_program->bind();
+   if (count > 0) {
+      QOpenGLFunctions* gl = Gl();
+      m_program->SetMatrix(matrix);
+      m_program->EnableArrays(true);
+      gl->glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
+      constexpr GLsizei Stride = sizeof(VertexTextureCube);
+      if (m_program->m_vPos >= 0) {
+         gl->glVertexAttribPointer(static_cast<GLuint>(m_program->m_vPos), 3, GL_FLOAT, GL_FALSE, Stride, nullptr);
+      }
+      if (m_program->m_vTex >= 0) {
+         gl->glVertexAttribPointer(static_cast<GLuint>(m_program->m_vTex), 3, GL_FLOAT, GL_FALSE, Stride,
+                                   reinterpret_cast<const void*>(12));
+      }
+      gl->glActiveTexture(GL_TEXTURE0);
+      gl->glBindTexture(GL_TEXTURE_CUBE_MAP, m_texture);
+      m_program->setUniformValue(m_program->m_samTex, 0);
+      gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+      gl->glDrawElements(GL_TRIANGLE_STRIP, count, GL_UNSIGNED_SHORT, nullptr);
+      m_program->EnableArrays(false);
+   }
+   m_program->release();
+}
+
+} // namespace opengl
