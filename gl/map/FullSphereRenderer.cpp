@@ -6,7 +6,6 @@
 #include "gl/map/ShaderProgramSphere.h"
 #include "gl/map/SphereTriangulator.h"
 
-#include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
 namespace opengl {
@@ -20,14 +19,7 @@ FullSphereRenderer::FullSphereRenderer(const AbstractEarthSource& source) : m_so
    GenerateCube();
 }
 
-FullSphereRenderer::~FullSphereRenderer()
-{
-   if (m_texture != 0 && QOpenGLContext::currentContext() != nullptr) {
-      QOpenGLFunctions* gl = Gl();
-      gl->glDeleteBuffers(2, m_buffers.data());
-      gl->glDeleteTextures(1, &m_texture);
-   }
-}
+FullSphereRenderer::~FullSphereRenderer() = default;
 
 void FullSphereRenderer::GenerateCube()
 {
@@ -72,16 +64,7 @@ void FullSphereRenderer::Initialize(QObject* parent)
 {
    m_program.reset();
    m_program = std::make_unique<ShaderProgramFullSphere>(parent);
-   QOpenGLFunctions* gl = Gl();
-   if (m_texture == 0) {
-      gl->glGenBuffers(2, m_buffers.data());
-      gl->glGenTextures(1, &m_texture);
-   }
-   gl->glBindTexture(GL_TEXTURE_CUBE_MAP, m_texture);
-   gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-   gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-   gl->glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   m_mesh.Create(GL_TEXTURE_CUBE_MAP, GL_NEAREST, GL_LINEAR);
 }
 
 gui::Pixmap16 FullSphereRenderer::CreatePixmap(const std::vector<std::uint16_t>& samples, std::int32_t n,
@@ -125,15 +108,9 @@ bool FullSphereRenderer::UpdateInternal()
    if (!m_upload.load(std::memory_order_acquire)) {
       return true;
    }
+   m_mesh.Upload(m_vertices, m_indices);
+   m_mesh.BindTexture();
    QOpenGLFunctions* gl = Gl();
-   gl->glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-   gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(VertexTextureCube)),
-                    m_vertices.data(), GL_STATIC_DRAW);
-   gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
-   gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint16_t)),
-                    m_indices.data(), GL_STATIC_DRAW);
-   gl->glActiveTexture(GL_TEXTURE0);
-   gl->glBindTexture(GL_TEXTURE_CUBE_MAP, m_texture);
    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
    for (const auto& [target, image] : m_pending) {
       gl->glTexImage2D(target, 0, GL_RGB, image.GetWidth(), image.GetHeight(), 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
@@ -148,32 +125,14 @@ bool FullSphereRenderer::UpdateInternal()
 
 void FullSphereRenderer::Render(const QMatrix4x4& matrix)
 {
-   if (m_program == nullptr) {
+   if (m_program == nullptr || !m_mesh.IsCreated()) {
       return;
    }
    UpdateInternal();
-   const int count = m_count.load();
    m_program->bind();
-   if (count > 0) {
-      QOpenGLFunctions* gl = Gl();
-      m_program->SetMatrix(matrix);
-      m_program->EnableArrays(true);
-      gl->glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-      constexpr GLsizei Stride = sizeof(VertexTextureCube);
-      if (m_program->m_vPos >= 0) {
-         gl->glVertexAttribPointer(static_cast<GLuint>(m_program->m_vPos), 3, GL_FLOAT, GL_FALSE, Stride, nullptr);
-      }
-      if (m_program->m_vTex >= 0) {
-         gl->glVertexAttribPointer(static_cast<GLuint>(m_program->m_vTex), 3, GL_FLOAT, GL_FALSE, Stride,
-                                   reinterpret_cast<const void*>(12));
-      }
-      gl->glActiveTexture(GL_TEXTURE0);
-      gl->glBindTexture(GL_TEXTURE_CUBE_MAP, m_texture);
-      m_program->setUniformValue(m_program->m_samTex, 0);
-      gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
-      gl->glDrawElements(GL_TRIANGLE_STRIP, count, GL_UNSIGNED_SHORT, nullptr);
-      m_program->EnableArrays(false);
-   }
+   const MeshBuffers::Inputs inputs{m_program->m_vPos, m_program->m_vTex, 3, sizeof(VertexTextureCube),
+                                    m_program->m_samTex};
+   m_mesh.Draw(*m_program, inputs, matrix, m_count.load());
    m_program->release();
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/pixmap/Pixmap16.h"
 #include "gl/Vertex.h"
+#include "gl/map/MeshBuffers.h"
 
 #include <QMatrix4x4>
 
@@ -66,8 +67,7 @@ private:
    std::vector<std::uint16_t> m_indices;
    std::atomic<int> m_count{0};
    std::map<unsigned int, gui::Pixmap16> m_pending;
-   std::array<unsigned int, 2> m_buffers{};
-   unsigned int m_texture = 0;
+   MeshBuffers m_mesh;
 };
 
 } // namespace opengl

@@ -6,7 +6,6 @@
 #include "gl/map/ShaderProgramSphere.h"
 #include "mapdata/tiles/TileArea.h"
 
-#include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
 #include <chrono>
@@ -15,28 +14,12 @@ namespace opengl {
 
 PartialSphereRenderer::PartialSphereRenderer(const AbstractEarthSource& source) : m_source(source) {}
 
-PartialSphereRenderer::~PartialSphereRenderer()
-{
-   if (m_texture != 0 && QOpenGLContext::currentContext() != nullptr) {
-      QOpenGLFunctions* gl = Gl();
-      gl->glDeleteBuffers(2, m_buffers.data());
-      gl->glDeleteTextures(1, &m_texture);
-   }
-}
+PartialSphereRenderer::~PartialSphereRenderer() = default;
 
 void PartialSphereRenderer::Initialize(QObject* parent)
 {
    m_program = std::make_unique<ShaderProgramPartialSphere>(parent);
-   QOpenGLFunctions* gl = Gl();
-   if (m_texture == 0) {
-      gl->glGenBuffers(2, m_buffers.data());
-      gl->glGenTextures(1, &m_texture);
-   }
-   gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   m_mesh.Create(GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR);
 }
 
 bool PartialSphereRenderer::Update(const qxz::TileArea4x4& window)
@@ -71,7 +54,7 @@ bool PartialSphereRenderer::Update(const qxz::TileArea4x4& window)
 
 void PartialSphereRenderer::Render(const QMatrix4x4& matrix)
 {
-   if (m_program == nullptr) {
+   if (m_program == nullptr || !m_mesh.IsCreated()) {
       return;
    }
    QOpenGLFunctions* gl = Gl();
@@ -81,14 +64,8 @@ void PartialSphereRenderer::Render(const QMatrix4x4& matrix)
          m_count = 0;
       } else {
          const auto start = std::chrono::steady_clock::now();
-         gl->glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-         gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(VertexTexture)),
-                          m_vertices.data(), GL_STATIC_DRAW);
-         gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
-         gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint16_t)),
-                          m_indices.data(), GL_STATIC_DRAW);
-         gl->glActiveTexture(GL_TEXTURE0);
-         gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+         m_mesh.Upload(m_vertices, m_indices);
+         m_mesh.BindTexture();
          gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
          gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_width, m_height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
                           m_pixels.data());
@@ -100,27 +77,10 @@ void PartialSphereRenderer::Render(const QMatrix4x4& matrix)
       }
       m_changed = false;
    }
-   const int count = m_count.load();
    m_program->bind();
-   if (count > 0) {
-      m_program->SetMatrix(matrix);
-      m_program->EnableArrays(true);
-      gl->glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-      constexpr GLsizei Stride = sizeof(VertexTexture);
-      if (m_program->m_vPos >= 0) {
-         gl->glVertexAttribPointer(static_cast<GLuint>(m_program->m_vPos), 3, GL_FLOAT, GL_FALSE, Stride, nullptr);
-      }
-      if (m_program->m_vTex >= 0) {
-         gl->glVertexAttribPointer(static_cast<GLuint>(m_program->m_vTex), 2, GL_FLOAT, GL_FALSE, Stride,
-                                   reinterpret_cast<const void*>(12));
-      }
-      gl->glActiveTexture(GL_TEXTURE0);
-      gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-      m_program->setUniformValue(m_program->m_samplerTex, 0);
-      gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
-      gl->glDrawElements(GL_TRIANGLE_STRIP, count, GL_UNSIGNED_SHORT, nullptr);
-      m_program->EnableArrays(false);
-   }
+   const MeshBuffers::Inputs inputs{m_program->m_vPos, m_program->m_vTex, 2, sizeof(VertexTexture),
+                                    m_program->m_samplerTex};
+   m_mesh.Draw(*m_program, inputs, matrix, m_count.load());
    m_program->release();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gl/Vertex.h"
+#include "gl/map/MeshBuffers.h"
 #include "gl/map/SphereTriangulator.h"
 
 #include <QMatrix4x4>
@@ -60,8 +61,7 @@ private:
    std::int32_t m_height = -1;
    std::vector<std::uint16_t> m_pixels;
    std::atomic<int> m_count{0};
-   std::array<unsigned int, 2> m_buffers{};
-   unsigned int m_texture = 0;
+   MeshBuffers m_mesh;
 };
 
 } // namespace opengl

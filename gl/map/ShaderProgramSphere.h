@@ -4,18 +4,13 @@
 
 namespace opengl {
 
-// The terrain patch: SimpleVertex.vsh / SimpleFragment.fsh with
-// VertexTexture and its own 2-D texture on unit 0.
-class ShaderProgramPartialSphere : public ShaderProgramCommon
+// The terrain patch: the files and inputs of the textured strips
+// (SimpleVertex.vsh / SimpleFragment.fsh with VertexTexture), an object of
+// its own with the patch's texture on unit 0.
+class ShaderProgramPartialSphere : public ShaderProgramTexture
 {
 public:
-   explicit ShaderProgramPartialSphere(QObject* parent);
-   ~ShaderProgramPartialSphere() override = default;
-   void EnableArrays(bool enable) override;
-
-   int m_vPos = -1;
-   int m_vTex = -1;
-   int m_samplerTex = -1;
+   using ShaderProgramTexture::ShaderProgramTexture;
 };
 
 // The globe: FullSphere.vsh / FullSphere.fsh with VertexTextureCube and a

@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
-#include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
 namespace opengl::weather {
@@ -22,27 +21,11 @@ WeatherImageRenderer::WeatherImageRenderer()
    m_triangulator.Triangulate2(GetImageRect(), m_vertices, m_indices, 24);
 }
 
-WeatherImageRenderer::~WeatherImageRenderer()
-{
-   if (m_texture != 0 && QOpenGLContext::currentContext() != nullptr) {
-      QOpenGLFunctions* gl = Gl();
-      gl->glDeleteBuffers(2, m_buffers.data());
-      gl->glDeleteTextures(1, &m_texture);
-   }
-}
+WeatherImageRenderer::~WeatherImageRenderer() = default;
 
 void WeatherImageRenderer::Initialize()
 {
-   QOpenGLFunctions* gl = Gl();
-   if (m_texture == 0) {
-      gl->glGenBuffers(2, m_buffers.data());
-      gl->glGenTextures(1, &m_texture);
-   }
-   gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   m_mesh.Create(GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR);
    // A new context has neither mesh nor image: both go up again.
    m_count = 0;
    std::lock_guard lock(m_mutex);
@@ -94,23 +77,17 @@ QSize WeatherImageRenderer::GetImageSize() const
 
 void WeatherImageRenderer::Render(ShaderProgramWeather* program, const QMatrix4x4& matrix)
 {
-   if (program == nullptr || m_texture == 0) {
+   if (program == nullptr || !m_mesh.IsCreated()) {
       return;
    }
    QOpenGLFunctions* gl = Gl();
    if (m_newImage.load()) {
       std::lock_guard lock(m_mutex);
       if (m_count.load() == 0) {
-         gl->glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-         gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(VertexTexture)),
-                          m_vertices.data(), GL_STATIC_DRAW);
-         gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
-         gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint16_t)),
-                          m_indices.data(), GL_STATIC_DRAW);
+         m_mesh.Upload(m_vertices, m_indices);
          m_count = static_cast<int>(m_indices.size());
       }
-      gl->glActiveTexture(GL_TEXTURE0);
-      gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+      m_mesh.BindTexture();
       gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_image.width(), m_image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                        m_image.constBits());
@@ -121,24 +98,9 @@ void WeatherImageRenderer::Render(ShaderProgramWeather* program, const QMatrix4x
       return;
    }
    program->bind();
-   program->SetMatrix(matrix);
-   program->EnableArrays(true);
    program->SetAlpha(m_alpha.load());
-   gl->glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-   constexpr GLsizei Stride = sizeof(VertexTexture);
-   if (program->m_vPos >= 0) {
-      gl->glVertexAttribPointer(static_cast<GLuint>(program->m_vPos), 3, GL_FLOAT, GL_FALSE, Stride, nullptr);
-   }
-   if (program->m_vTex >= 0) {
-      gl->glVertexAttribPointer(static_cast<GLuint>(program->m_vTex), 2, GL_FLOAT, GL_FALSE, Stride,
-                                reinterpret_cast<const void*>(12));
-   }
-   gl->glActiveTexture(GL_TEXTURE0);
-   gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-   program->SetSampler(0);
-   gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
-   gl->glDrawElements(GL_TRIANGLE_STRIP, count, GL_UNSIGNED_SHORT, nullptr);
-   program->EnableArrays(false);
+   const MeshBuffers::Inputs inputs{program->m_vPos, program->m_vTex, 2, sizeof(VertexTexture), program->m_samplerTex};
+   m_mesh.Draw(*program, inputs, matrix, count);
    program->release();
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/time/DateTime.h"
 #include "gl/Vertex.h"
+#include "gl/map/MeshBuffers.h"
 #include "gl/map/SphereTriangulator.h"
 #include "mapdata/geo/BoundingRect.h"
 
@@ -56,8 +57,7 @@ public:
    const std::vector<std::uint16_t>& GetIndices() const noexcept { return m_indices; }
 
 private:
-   std::array<unsigned int, 2> m_buffers{};
-   unsigned int m_texture = 0;
+   MeshBuffers m_mesh;
    std::atomic<bool> m_newImage{false};
    mutable std::mutex m_mutex;
    std::vector<VertexTexture> m_vertices;

@@ -2,7 +2,7 @@
 #include "gl/map/FullSphereRenderer.h"
 #include "gl/map/SphereRenderer.h"
 #include "gl/map/SphereTriangulator.h"
-#include "gl/tests/support/GlContext.h"
+#include "gl/tests/support/GlobeView.h"
 #include "mapdata/geo/BoundingRect.h"
 #include "mapdata/tiles/TileArea.h"
 
@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -228,42 +227,16 @@ TEST(FullSphereRenderer, UpdateLoadsTheSidesOnce)
 
 namespace {
 
-class SphereGl : public testing::Test
+class SphereGl : public gltest::GlobeTest<64>
 {
 protected:
-   static constexpr int S = 64;
-
-   void SetUp() override
-   {
-      if (std::getenv("DISPLAY") == nullptr) {
-         GTEST_SKIP() << "no X server (scripts/test starts one)";
-      }
-      m_gl = std::make_unique<gltest::GlContext>(S, S);
-      ASSERT_TRUE(m_gl->IsValid());
-   }
-
-   // Looking at the centre of the sphere from three radii out along the
-   // direction of the coordinate.
-   static QMatrix4x4 LookFrom(float lonDeg, float latDeg)
-   {
-      const map::Sphere sphere;
-      const QVector3D eye = sphere.GetCartesianCoordinate(lonDeg * SphereDeg, latDeg * SphereDeg, 2.0f);
-      QMatrix4x4 m;
-      m.perspective(30.0f, 1.0f, 0.5f, 10.0f);
-      QMatrix4x4 view;
-      view.lookAt(eye, QVector3D(0, 0, 0), std::abs(latDeg) > 80 ? QVector3D(1, 0, 0) : QVector3D(0, 0, 1));
-      return m * view;
-   }
-
-   QColor Centre(opengl::SphereRenderer& sphere, float lonDeg, float latDeg)
+   QColor Draw(opengl::SphereRenderer& sphere, float lonDeg, float latDeg)
    {
       m_gl->Gl()->glClearColor(0, 0, 0, 0);
       m_gl->Gl()->glClear(GL_COLOR_BUFFER_BIT);
-      sphere.Render(LookFrom(lonDeg, latDeg));
-      return m_gl->Read().pixelColor(S / 2, S / 2);
+      sphere.Render(gltest::LookDown(lonDeg, latDeg, 2.0f, 30.0f));
+      return Centre();
    }
-
-   std::unique_ptr<gltest::GlContext> m_gl;
 };
 
 QColor Rgb(std::uint32_t argb)
@@ -288,7 +261,7 @@ TEST_F(SphereGl, GlobeShowsEachSideWhereItFacesAndAMissingSideAsNoData)
    globe.Initialize(nullptr);
    opengl::SphereRenderer sphere(earth, &globe);
    sphere.Initialize(nullptr);
-   EXPECT_EQ(Centre(sphere, 0, 0).alpha(), 0); // nothing before the sides are loaded
+   EXPECT_EQ(Draw(sphere, 0, 0).alpha(), 0); // nothing before the sides are loaded
    ASSERT_TRUE(globe.Update());
    struct View
    {
@@ -304,7 +277,7 @@ TEST_F(SphereGl, GlobeShowsEachSideWhereItFacesAndAMissingSideAsNoData)
       {20, -89.5f, Rgb(FakeEarth::SideColours[5])},
    };
    for (const View& v : views) {
-      const QColor c = Centre(sphere, v.lon, v.lat);
+      const QColor c = Draw(sphere, v.lon, v.lat);
       EXPECT_TRUE(Near565(c, v.expected)) << v.lon << "/" << v.lat << " " << c.name().toStdString();
    }
    EXPECT_EQ(globe.GetIndexCount(), 3454);
@@ -323,21 +296,21 @@ TEST_F(SphereGl, TerrainPatchLiesOverTheGlobeUntilALevelZeroWindowClearsIt)
    qxz::TileArea4x4 window;
    window.Set(qxz::Level(5), map::Coordinate2D(0.0f, 0.0f));
    ASSERT_TRUE(sphere.Update(window));
-   EXPECT_EQ(Centre(sphere, 0, 0).rgb(), QColor(Qt::white).rgb());
+   EXPECT_EQ(Draw(sphere, 0, 0).rgb(), QColor(Qt::white).rgb());
    EXPECT_EQ(sphere.GetPartial().GetIndexCount(), 1246);
    // Away from the patch the globe shows.
-   EXPECT_EQ(Centre(sphere, 180, 0).rgb(), Rgb(FakeEarth::SideColours[1]).rgb());
+   EXPECT_EQ(Draw(sphere, 180, 0).rgb(), Rgb(FakeEarth::SideColours[1]).rgb());
 
    // A relief that cannot be made keeps the patch.
    earth.relief = false;
    EXPECT_FALSE(sphere.Update(window));
    EXPECT_FALSE(sphere.GetPartial().IsChanged());
-   EXPECT_EQ(Centre(sphere, 0, 0).rgb(), QColor(Qt::white).rgb());
+   EXPECT_EQ(Draw(sphere, 0, 0).rgb(), QColor(Qt::white).rgb());
 
    qxz::TileArea4x4 level0;
    level0.Set(qxz::Level(0), map::Coordinate2D(0.0f, 0.0f));
    ASSERT_TRUE(sphere.Update(level0));
-   EXPECT_EQ(Centre(sphere, 0, 0).rgb(), Rgb(FakeEarth::SideColours[0]).rgb());
+   EXPECT_EQ(Draw(sphere, 0, 0).rgb(), Rgb(FakeEarth::SideColours[0]).rgb());
    EXPECT_EQ(sphere.GetPartial().GetIndexCount(), 0);
    EXPECT_EQ(m_gl->Gl()->glGetError(), 0u);
 }

@@ -1,6 +1,6 @@
 #include "gl/ShaderProgramWeather.h"
 #include "gl/map/WeatherImageRenderer.h"
-#include "gl/tests/support/GlContext.h"
+#include "gl/tests/support/GlobeView.h"
 #include "mapdata/geo/Sphere.h"
 
 #include <QBuffer>
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace {
 
@@ -86,18 +85,15 @@ TEST(WeatherImage, TakesPngsOnlyAndCapsTheirSize)
 
 namespace {
 
-class WeatherImageGl : public testing::Test
+class WeatherImageGl : public gltest::GlobeTest<64>
 {
 protected:
-   static constexpr int S = 64;
-
    void SetUp() override
    {
-      if (std::getenv("DISPLAY") == nullptr) {
-         GTEST_SKIP() << "no X server (scripts/test starts one)";
+      GlobeTest::SetUp();
+      if (IsSkipped() || HasFatalFailure()) {
+         return;
       }
-      m_gl = std::make_unique<gltest::GlContext>(S, S);
-      ASSERT_TRUE(m_gl->IsValid());
       m_program = std::make_unique<opengl::weather::ShaderProgramWeather>(nullptr);
       m_gl->Gl()->glEnable(GL_BLEND);
       m_gl->Gl()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -109,15 +105,11 @@ protected:
    {
       m_gl->Gl()->glClearColor(0, 0, 0, 1);
       m_gl->Gl()->glClear(GL_COLOR_BUFFER_BIT);
-      const QVector3D eye = map::Sphere().GetCartesianCoordinate(lonDeg * WeatherDeg, latDeg * WeatherDeg, 0.5f);
-      QMatrix4x4 m;
-      m.perspective(10.0f, 1.0f, 0.1f, 10.0f);
-      m.lookAt(eye, QVector3D(0, 0, 0), QVector3D(0, 0, 1));
+      const QMatrix4x4 m = gltest::LookDown(lonDeg, latDeg, 0.5f, 10.0f);
       r.Render(m_program.get(), m);
-      return m_gl->Read().pixelColor(S / 2, S / 2);
+      return Centre();
    }
 
-   std::unique_ptr<gltest::GlContext> m_gl;
    std::unique_ptr<opengl::weather::ShaderProgramWeather> m_program;
 };
 

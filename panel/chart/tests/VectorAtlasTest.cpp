@@ -1,5 +1,5 @@
 #include "panel/chart/layers/VectorAtlas.h"
-#include "gl/tests/support/GlContext.h"
+#include "gl/tests/support/GlobeView.h"
 #include "options/OptionMaps.h"
 
 #include <QFile>
@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -113,18 +112,9 @@ TEST(VectorAtlas, QtNamesOfThePensAreTheX11Colours)
 
 namespace {
 
-class VectorAtlasGl : public testing::Test
+class VectorAtlasGl : public gltest::GlobeTest<16>
 {
 protected:
-   void SetUp() override
-   {
-      if (std::getenv("DISPLAY") == nullptr) {
-         GTEST_SKIP() << "no X server (scripts/test starts one)";
-      }
-      m_gl = std::make_unique<gltest::GlContext>(16, 16);
-      ASSERT_TRUE(m_gl->IsValid());
-   }
-
    // The atlas texture as uploaded, read back through a framebuffer.
    QImage ReadAtlas(const VectorAtlas& atlas)
    {
@@ -147,8 +137,6 @@ protected:
       const QRect r = atlas.RelToAbs(rel);
       return image.pixelColor(r.center());
    }
-
-   std::unique_ptr<gltest::GlContext> m_gl;
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "panel/chart/layers/WeatherRenderer.h"
-#include "gl/tests/support/GlContext.h"
+#include "gl/tests/support/GlobeView.h"
 #include "options/OptionMaps.h"
 #include "state/tests/support/TestModel.h"
 
@@ -159,10 +159,7 @@ TEST_F(WeatherLayer, RendersTheEuropeanImageOnlyWhileItsDataIsShown)
    // Made and destroyed while the context is current.
    WeatherRenderer weather(m_model, m_maps, m_products);
    weather.Initialize(1.0f);
-   const QVector3D eye = map::Sphere().GetCartesianCoordinate(10 * WxDeg, 50 * WxDeg, 0.5f);
-   QMatrix4x4 m;
-   m.perspective(10.0f, 1.0f, 0.1f, 10.0f);
-   m.lookAt(eye, QVector3D(0, 0, 0), QVector3D(0, 0, 1));
+   const QMatrix4x4 m = gltest::LookDown(10, 50, 0.5f, 10.0f);
    const auto draw = [&] {
       gl.Gl()->glClearColor(0, 0, 0, 1);
       gl.Gl()->glClear(GL_COLOR_BUFFER_BIT);
