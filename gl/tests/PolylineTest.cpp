@@ -1,6 +1,6 @@
+#include "mapdata/geo/FlatEarth.h"
 #include "gl/Lines.h"
 #include "gl/TriangulatePolyline.h"
-#include "mapdata/geo/FlatEarth.h"
 
 #include <gtest/gtest.h>
 
