@@ -1,16 +1,13 @@
 #pragma once
 
-#include "mapdata/geo/MapBase.h"
-
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace tarvo {
 
 // What the product model asks of the application. The application object
 // implements it; without one (tests, tools) the model prints what it would
-// have done, fetches nothing and knows no terrain.
+// have done and fetches nothing.
 class AbstractModelHost
 {
 public:
@@ -29,8 +26,6 @@ public:
    virtual void SettingsReceived() = 0;
    // Whether the display has a network route.
    virtual bool IsNetworkAvailable() = 0;
-   // Terrain elevation (m) at a position, when the terrain there is known.
-   virtual std::optional<float> GetTerrainElevation(const map::Coordinate3D& position) = 0;
 };
 
 } // namespace tarvo

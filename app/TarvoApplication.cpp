@@ -217,8 +217,6 @@ public:
    }
    void SettingsReceived() override { m_application.Restart(QStringLiteral("Synchronized from remote.")); }
    bool IsNetworkAvailable() override { return m_application.IsNetworkAvailable(); }
-   // The elevation world comes with the map data.
-   std::optional<float> GetTerrainElevation(const map::Coordinate3D&) override { return std::nullopt; }
 
 private:
    TarvoApplication& m_application;
@@ -290,7 +288,7 @@ void TarvoApplication::Initialize()
          m_model->SaveOptions();
       }
    };
-   m_video = std::make_unique<Video>(m_model->GetOptions().tarvoMisc.videoInput);
+   m_video = MakeVideo(m_model->GetOptions().tarvoMisc.videoInput);
    TARVO_LOG(app, "Model created in {} ms", common::GetTime() - t0);
 
    {

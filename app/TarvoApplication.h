@@ -3,7 +3,7 @@
 #include "app/PasswordService.h"
 #include "app/Paths.h"
 #include "app/StartOptions.h"
-#include "app/Video.h"
+#include "app/AbstractVideo.h"
 #include "can/DirectNOD.h"
 #include "foundation/parallel/TaskPool.h"
 #include "foundation/time/JulianDay.h"
@@ -131,7 +131,7 @@ public:
    bool CheckServicePassword() { return m_passwordService.CanContinue(); }
    PasswordService& GetPasswordService() noexcept { return m_passwordService; }
    // The camera input, from Initialize on.
-   Video* GetVideo() const noexcept { return m_video.get(); }
+   AbstractVideo* GetVideo() const noexcept { return m_video.get(); }
    update::ModelData& GetModelData() const noexcept { return m_board; }
    parallel::TaskPool& GetTaskPool() noexcept { return m_taskPool; }
    can::DirectNOD& GetDirectNOD() noexcept { return m_nod; }
@@ -233,7 +233,7 @@ private:
    parallel::TaskPool m_taskPool;
    can::DirectNOD m_nod;
    PasswordService m_passwordService;
-   std::unique_ptr<Video> m_video;
+   std::unique_ptr<AbstractVideo> m_video;
    // Destroyed in reverse: the model before the handler it points to, the
    // handler before the firmware requester it points to.
    std::unique_ptr<can::oldservice::APS_A> m_aps;

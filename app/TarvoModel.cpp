@@ -208,6 +208,7 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       PostCautionMsg(fmt::format("Navigation database {} could not be loaded.", file.filename().string()),
                      ErrorDisplayMs, 0, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
    }
+   LoadTerrain(folders.mapRoot);
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
@@ -635,8 +636,12 @@ void Model::Update1s()
       PostInfoMsg("Stored user waypoints are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
                   vazu::message::Behavior::Popup);
    }
-   m_navigationStore.UpdateNearest(m_options.aircraft, GetCoordinate().first);
+   const Position position = GetCoordinate();
+   m_navigationStore.UpdateNearest(m_options.aircraft, position.first);
    UpdateAirspace();
+   if (position.second) {
+      m_elevationWorld.local.Update(position.first);
+   }
    UpdateDownloads(common::GetTime());
    if (m_gdl90 != nullptr) {
       m_weather.DrainFISB(m_gdl90->GetParser().GetFISBParser());
@@ -910,7 +915,7 @@ common::StampedValue<float> Model::GetAboveGroundLevel() const
    using Stamped = common::StampedValue<float>;
    const std::uint32_t now = common::GetTime();
    const Position position = GetCoordinate();
-   const std::optional<float> terrain = m_host != nullptr ? m_host->GetTerrainElevation(position.first) : std::nullopt;
+   const std::optional<float> terrain = m_elevationWorld.GetElevation(position.first, qez::LocalLevel);
    if (!terrain) {
       // No terrain, no height above it: "NC", never a made-up 0.
       return Stamped(parameter::NotConnected, now - Stamped::NeverReceivedAgeMs);
@@ -919,6 +924,27 @@ common::StampedValue<float> Model::GetAboveGroundLevel() const
    const bool fresh = position.second && common::IsFresh(altitude.GetAge(now));
    const float height = std::max(0.0f, altitude.value.AsFloat() - *terrain);
    return Stamped(height, fresh ? altitude.ms : now - Stamped::NeverReceivedAgeMs);
+}
+
+void Model::LoadTerrain(const std::filesystem::path& mapRoot)
+{
+   // Ground-referenced airspace limits stand on the terrain where it is
+   // known; elsewhere the vicinity says they were taken from sea level.
+   m_navigationStore.SetAirspaceGround([this](const map::Coordinate2D& c) {
+      const std::optional<float> e = m_elevationWorld.GetElevation(c, qez::LocalLevel);
+      return vazu::airspace::GroundElevation{e.value_or(0.0f), e.has_value()};
+   });
+   if (mapRoot.empty()) {
+      return;
+   }
+   // The tile trees hang below the map partition's root; set before any
+   // tile is read.
+   qxz::Id::s_ssPath = mapRoot.string();
+   m_elevationWorld.SetElevationTerrain(m_options.maps.terrainColours);
+   if (!m_elevationWorld.Load()) {
+      TARVO_LOG(app, "Terrain: elevation data incomplete below {}; the height above ground is not known there.",
+                mapRoot.string());
+   }
 }
 
 void Model::ConstructInternalParameters(const parameter::ParamStorage& storage)

@@ -11,6 +11,7 @@
 #include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"
 #include "logger/Log2Logger.h"
+#include "mapdata/elevation/QezWorld.h"
 #include "mapdata/geo/MapBase.h"
 #include "navigation/NavigationStore.h"
 #include "options/Options.h"
@@ -307,9 +308,13 @@ public:
    // The downloads' HTTP access; null before Initialize.
    core::download::HttpFetcher* GetFetcher() noexcept { return m_fetcher.get(); }
 
-   // Height above the terrain (m), 0 when below it; stale "NC" without a
-   // valid position, a fresh altitude or known terrain.
+   // Height above the terrain (m), 0 when below it; stale without a valid
+   // position or a fresh altitude, "NC" where the terrain is not known.
    common::StampedValue<float> GetAboveGroundLevel() const;
+   // The terrain: elevation tiles of the map partition and the grid around
+   // the aircraft.
+   qez::World& GetElevationWorld() noexcept { return m_elevationWorld; }
+   const qez::World& GetElevationWorld() const noexcept { return m_elevationWorld; }
    void ConstructInternalParameters(const parameter::ParamStorage& storage) override;
 
    // The last known coordinate kept for the next start.
@@ -336,6 +341,8 @@ private:
    Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::database::Database> database);
    void LoadStoredState();
    void AddPeriodicDownloads();
+   // Sets the tile trees' root and reads the elevation existence tables.
+   void LoadTerrain(const std::filesystem::path& mapRoot);
    bool ReadAutopilotLimits(flash::autopilot::Limits& limits);
    std::function<void()> BlockingWait() const;
    void HandlePushReceive();
@@ -373,6 +380,7 @@ private:
    vazu::weather::WeatherModel m_weather;
    std::unique_ptr<vazu::radio::Handler> m_radio;
    std::unique_ptr<vazu::transponder::Handler> m_transponder;
+   qez::World m_elevationWorld;
    std::atomic<bool> m_startupFuelRequested{false};
    AbstractModelHost* m_host = nullptr;
    bool m_slave = false;

@@ -1,5 +1,7 @@
 #include "app/Video.h"
 
+#include "app/VideoTestPattern.h"
+
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 
@@ -25,6 +27,16 @@ T Zeroed()
 }
 
 } // namespace
+
+std::unique_ptr<AbstractVideo> MakeVideo(std::uint8_t videoInput)
+{
+   V4l2Device device;
+   const bool present = device.Examine(common::RootedPath("/dev/video1")) == AbstractVideoDevice::PathKind::Device;
+   if (present || common::GetRoot().empty()) {
+      return std::make_unique<Video>(videoInput);
+   }
+   return std::make_unique<VideoTestPattern>();
+}
 
 Video::Video(std::uint8_t videoInput, std::unique_ptr<AbstractVideoDevice> device, QObject* parent)
    : QObject(parent), m_device(device ? std::move(device) : std::make_unique<V4l2Device>()), m_videoInput(videoInput)

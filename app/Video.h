@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AbstractVideo.h"
 #include "app/PixmapEGL.h"
 #include "app/VideoDevice.h"
 
@@ -18,7 +19,7 @@ namespace core {
 // setting), lets the driver allocate three buffers, exports each as a
 // dma-buf and streams; each draw dequeues the newest frame and binds its
 // EGL texture. GUI thread only. Without a capture device nothing is drawn.
-class Video : public QObject
+class Video : public QObject, public AbstractVideo
 {
    Q_OBJECT
 
@@ -42,9 +43,11 @@ public:
 
    // Once, in the GL thread with the context current: finds and starts the
    // device, then makes an image and texture per buffer.
-   bool InitGL();
+   bool InitGL() override;
    // The newest frame, if any, bound to the active texture unit.
-   void Render();
+   void Render() override;
+   // The frames are EGL images of the capture buffers.
+   bool IsExternalTexture() const override { return true; }
 
    bool InitializeVideo();
    bool OpenDevice(const QString& path);

@@ -3,15 +3,26 @@
 // a whole panel frame of mixed primitives built through the painter.
 // Printed as points or glyphs a second and as the share of the 16.7 ms frame
 // of a 60 Hz panel that 1,000 of them take (target for a frame: below 0.1).
+// The synthetic-vision terrain: a rebuild for N = 512 as a share of the
+// 1,500 ms map pass, a frame's level-of-detail update and triangle
+// collection as a share of 16.7 ms, and the upload of its 512 x 512 RGB565
+// texture (ms and share of a frame).
 
 #include "bench/ThreadCpu.h"
 #include "gl/FontRenderer.h"
 #include "gl/TriangulatePolyline.h"
+#include "gl/terrain/Map3DImage.h"
+#include "gl/terrain/SyntheticHeights.h"
 #include "gl/tests/support/OffscreenContext.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 
+#include <QDeadlineTimer>
+#include <QOpenGLFunctions>
+
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cmath>
 #include <cstdlib>
@@ -169,6 +180,97 @@ void PainterFrame(benchmark::State& state)
    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * Primitives);
 }
 BENCHMARK(PainterFrame);
+
+constexpr double MapPassSeconds = 1.5;
+const map::Coordinate3D g_terrainAt(14.5f * 3.1415927f / 180, 46.0f * 3.1415927f / 180, 1500);
+
+// A worker with its first mesh built.
+std::unique_ptr<map::Map3DImage> BuiltTerrain()
+{
+   auto worker = std::make_unique<map::Map3DImage>(512, map::MakeSyntheticHeights());
+   QPointF viewer;
+   worker->AcuireTerrain(g_terrainAt, viewer);
+   worker->GetMutex().unlock();
+   worker->wait(QDeadlineTimer(QDeadlineTimer::Forever));
+   return worker;
+}
+
+// The whole rebuild on the worker thread (wall time: it runs at idle
+// priority beside the display).
+void TerrainBuild(benchmark::State& state)
+{
+   gltest::OffscreenContext gl("gl_bench"); // the application the thread needs
+   double seconds = 0;
+   for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      const auto worker = BuiltTerrain();
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      benchmark::DoNotOptimize(worker->HasMesh());
+   }
+   if (state.iterations() > 0) {
+      state.counters["build_share"] = seconds / static_cast<double>(state.iterations()) / MapPassSeconds;
+   }
+}
+BENCHMARK(TerrainBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A frame's work on the mesh: the detail update (every 32nd frame in the
+// display; every frame here, the worst case) and the triangles collected,
+// the viewer flying east at 60 m/s.
+void TerrainFrame(benchmark::State& state)
+{
+   gltest::OffscreenContext gl("gl_bench");
+   const auto worker = BuiltTerrain();
+   QPointF viewer;
+   map::QuadTree* tree = worker->AcuireTerrain(g_terrainAt, viewer);
+   float x = static_cast<float>(viewer.x());
+   int triangles = 0;
+   const map::MeshSink sink = [](const map::MeshBatch& b) { benchmark::DoNotOptimize(b.indices.data()); };
+   const double start = ThreadCpuSeconds();
+   for (auto _ : state) {
+      x += 1.0f;
+      tree->GetRoot().Update(tree->GetRootData(), QVector3D(x, 1500, static_cast<float>(viewer.y())), 90);
+      triangles = tree->GetRoot().CollectTriangles(tree->GetRootData(), *tree, sink);
+   }
+   worker->GetMutex().unlock();
+   if (state.iterations() > 0) {
+      state.counters["frame_share"] = (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
+                                    / FrameSeconds;
+      state.counters["triangles"] = triangles;
+   }
+}
+BENCHMARK(TerrainFrame)->Unit(benchmark::kMicrosecond);
+
+// The texture upload after a rebuild, finished by the driver.
+void TerrainTextureUpload(benchmark::State& state)
+{
+   gltest::OffscreenContext gl("gl_bench");
+   if (!gl.IsValid()) {
+      state.SkipWithError("no GL context (no X server?)");
+      return;
+   }
+   const auto worker = BuiltTerrain();
+   const QImage texture = worker->GetTexture();
+   QOpenGLFunctions* f = gl.Gl();
+   GLuint name = 0;
+   f->glGenTextures(1, &name);
+   f->glBindTexture(GL_TEXTURE_2D, name);
+   f->glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+   double seconds = 0;
+   for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, texture.width(), texture.height(), 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                      texture.constBits());
+      f->glFinish();
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   }
+   f->glDeleteTextures(1, &name);
+   if (state.iterations() > 0) {
+      const double each = seconds / static_cast<double>(state.iterations());
+      state.counters["upload_ms"] = each * 1000.0;
+      state.counters["upload_share"] = each / FrameSeconds;
+   }
+}
+BENCHMARK(TerrainTextureUpload)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,23 +2,32 @@
 // the unit simulator's values (printed as the share of the 50 ms tick its
 // CPU time takes; target below 0.01), and the CPU build of one frame of the
 // panel that exists (printed as the share of the 16.7 ms frame of a 60 Hz
-// display; target below 0.1). Needs an X server (xcb), as under scripts/test.
+// display; target below 0.1); the same for the full modern AHRS panel at
+// 1024 x 600 and 1280 x 800 with the synthetic terrain off and on (the
+// terrain's pass included, with its triangles a frame). Needs an X server
+// (xcb), as under scripts/test.
 
 #include "app/ConsoleStatus.h"
 #include "app/TarvoModel.h"
 #include "bench/ThreadCpu.h"
 #include "can/DirectNOD.h"
 #include "gl/ShaderProgram.h"
+#include "gl/terrain/Map3DImage.h"
+#include "gl/tests/support/GlContext.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/PainterGL.h"
 #include "panel/PanelBasic.h"
+#include "panel/items/attitude/AHRS.h"
+#include "panel/panels/PanelModern.h"
+#include "panel/panels/modern/ModernBase.h"
 #include "services/update/ModelData.h"
 #include "tools/unitsim/Simulator.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -53,10 +62,12 @@ bool EnsureApplication()
    return true;
 }
 
-// The display as the program builds it, its values from the simulated units.
+// The display as the program builds it, its values from the simulated units:
+// the panel that exists, or the modern AHRS panel (attitude display, tapes,
+// scales, status bar) at the screen given.
 struct Display
 {
-   Display()
+   explicit Display(QSize screen = Screen, bool modern = false)
       : simulator([this](const can::Message& m) {
            const auto id = static_cast<std::uint16_t>(m.GetId());
            if (id >= 300 && id < 1800) {
@@ -65,21 +76,32 @@ struct Display
            return true;
         })
    {
+      panel::Commons::SetScreenSize(screen);
       model.Initialize(nullptr);
       model.LoadPredefinedParameters(static_cast<rilo::EngineType>(300));
       panel::MainPanel::Environment env;
       env.model = &model;
       env.displayUnit = &unit;
       env.board = &board;
-      window = std::make_unique<panel::MainPanel>(Screen, std::move(env));
+      window = std::make_unique<panel::MainPanel>(screen, std::move(env));
       window->SetTicking(false);
-      tarvo::Model* m = &model;
-      window->AppendPanel(std::make_unique<panel::PanelBasic>(
-         panel::Role::ComboAhrs, Screen, [m] { return std::vector<std::string>{tarvo::FormatInstruments(*m)}; }));
-      window->ActivatePanel(panel::Role::ComboAhrs);
-      // A minute into the flight: the engine runs, the aircraft moves.
+      if (modern) {
+         window->AppendPanel(std::make_unique<panel::PanelModernEngineHor>(
+            panel::AbstractPanelModern::Variant::WithoutStrip, screen, window->MakeHost()));
+         window->ActivatePanel(panel::Role::ModernAhrs);
+      } else {
+         tarvo::Model* m = &model;
+         window->AppendPanel(std::make_unique<panel::PanelBasic>(
+            panel::Role::ComboAhrs, screen, [m] { return std::vector<std::string>{tarvo::FormatInstruments(*m)}; }));
+         window->ActivatePanel(panel::Role::ComboAhrs);
+      }
+      // A minute into the flight: the engine runs, the aircraft moves (the
+      // modern panel's model takes the GNSS position once a second).
       for (int i = 0; i < 1200; ++i) {
          simulator.Step(50);
+         if (modern && i % 20 == 0) {
+            window->Tick();
+         }
       }
    }
 
@@ -113,6 +135,38 @@ void Tick(benchmark::State& state)
 }
 BENCHMARK(Tick)->Unit(benchmark::kMicrosecond);
 
+// A GL context of the screen's size current, with a painter of its own
+// (whose GL objects go while the context is still current). The window is
+// never shown: its panel's items are made with this painter, as the
+// window's own would make them.
+struct FrameRig
+{
+   explicit FrameRig(QSize screen) : gl(std::make_unique<gltest::GlContext>(screen.width(), screen.height()))
+   {
+      shown = gl->IsValid();
+      if (shown) {
+         painter = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
+         painter->SetScreenHeight(screen.height());
+      }
+   }
+   ~FrameRig() { painter.reset(); }
+   FrameRig(const FrameRig&) = delete;
+   FrameRig& operator=(const FrameRig&) = delete;
+
+   // The CPU time of the timed loop since start as a share of a frame.
+   static void Report(benchmark::State& state, double start)
+   {
+      if (state.iterations() > 0) {
+         state.counters["frame_share"] = (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
+                                       / FrameSeconds;
+      }
+   }
+
+   std::unique_ptr<gltest::GlContext> gl;
+   bool shown = false;
+   std::unique_ptr<panel::PainterGL> painter;
+};
+
 // Timed: Begin, the panel's Draw and the hand-over of the layers.
 void Frame(benchmark::State& state)
 {
@@ -121,17 +175,12 @@ void Frame(benchmark::State& state)
       return;
    }
    Display display;
-   display.window->show();
-   if (!QTest::qWaitForWindowExposed(display.window.get())) {
-      state.SkipWithError("window not shown");
+   FrameRig rig(Screen);
+   if (!rig.shown) {
+      state.SkipWithError("no GL context");
       return;
    }
-   QApplication::processEvents();
-   display.window->makeCurrent();
-   // Its GL objects go while the context is current.
-   auto owned = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
-   panel::PainterGL& painter = *owned;
-   painter.SetScreenHeight(Screen.height());
+   panel::PainterGL& painter = *rig.painter;
    panel::AbstractPanel* active = display.window->GetActivePanel();
    const double start = ThreadCpuSeconds();
    for (auto _ : state) {
@@ -140,14 +189,83 @@ void Frame(benchmark::State& state)
       painter.Done();
       painter.Clear();
    }
-   if (state.iterations() > 0) {
-      state.counters["frame_share"] = (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
-                                    / FrameSeconds;
-   }
-   owned.reset();
-   display.window->doneCurrent();
+   FrameRig::Report(state, start);
 }
 BENCHMARK(Frame)->Unit(benchmark::kMicrosecond);
+
+// The attitude display of the modern panel.
+panel::item::AHRS* GetAttitude(const Display& display)
+{
+   auto* group = dynamic_cast<panel::modern::ModernBase*>(
+      display.window->GetActivePanel()->FindItem(QStringLiteral("Modern-base")));
+   return group != nullptr ? dynamic_cast<panel::item::AHRS*>(group->GetCentre()) : nullptr;
+}
+
+// Timed: Begin, the panel's Draw, its local passes (the attitude display's
+// bands, terrain and ladder) and the hand-over of the layers. Arguments:
+// screen width (1024 or 1280) and terrain (0 off, 1 on).
+void ModernAhrsFrame(benchmark::State& state)
+{
+   if (!EnsureApplication()) {
+      state.SkipWithError("no X server");
+      return;
+   }
+   const QSize screen = state.range(0) == 1280 ? QSize(1280, 800) : QSize(1024, 600);
+   Display display(screen, true);
+   FrameRig rig(screen);
+   if (!rig.shown) {
+      state.SkipWithError("no GL context");
+      return;
+   }
+   panel::PainterGL& painter = *rig.painter;
+   panel::AbstractPanel* active = display.window->GetActivePanel();
+   panel::item::AHRS* attitude = GetAttitude(display);
+   if (attitude == nullptr) {
+      state.SkipWithError("no attitude display");
+      return;
+   }
+   const auto frame = [&] {
+      painter.Begin();
+      active->Draw(&painter);
+      active->RenderLocal(&painter, panel::PainterGL::Local::BeforeGlobal);
+      painter.Done();
+      painter.Clear();
+   };
+   // The first frames prepare the items (atlas images, layers, shaders):
+   // not what a frame costs once the panel is shown.
+   for (int i = 0; i < 4; ++i) {
+      frame();
+   }
+   if (state.range(1) != 0) {
+      attitude->SetTerrain(true);
+      frame(); // starts the worker
+      if (attitude->GetTerrainWorker() == nullptr) {
+         state.SkipWithError("no terrain");
+         return;
+      }
+      attitude->GetTerrainWorker()->wait(QDeadlineTimer(QDeadlineTimer::Forever));
+      for (int i = 0; i < 64; ++i) {
+         frame(); // the texture uploaded, the detail settled
+      }
+      if (attitude->GetTerrainTriangles() == 0) {
+         state.SkipWithError("no terrain drawn (no position?)");
+         return;
+      }
+   }
+   const double start = ThreadCpuSeconds();
+   for (auto _ : state) {
+      frame();
+   }
+   FrameRig::Report(state, start);
+   state.counters["triangles"] = attitude->GetTerrainTriangles();
+   panel::Commons::SetScreenSize(Screen);
+}
+BENCHMARK(ModernAhrsFrame)
+   ->Args({1024, 0})
+   ->Args({1024, 1})
+   ->Args({1280, 0})
+   ->Args({1280, 1})
+   ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -59,7 +59,10 @@ tarvo_layer(foundation LIBRARY tarvo_foundation
 # and windows shared by the vector and elevation tiles.
 tarvo_layer(mapdata/geo MAY_INCLUDE foundation)
 tarvo_layer(mapdata/tiles MAY_INCLUDE mapdata/geo)
-tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles)
+# mapdata/elevation: elevation tiles, the elevation world and its colouring.
+tarvo_layer(mapdata/elevation MAY_INCLUDE mapdata/tiles)
+tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles mapdata/elevation
+  TESTS_MAY_INCLUDE tools/terraingen)
 
 # Subsystem 4, the data models: option blocks, the settings database, unit
 # flash blocks and the unit configuration models (engine unit, tanks,
@@ -127,7 +130,10 @@ tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/c
 # terrain mesh and its worker. It needs only the foundation and the map
 # data; the map-layer renderers that read the model, airspace or weather
 # live with the moving map in panel/chart/layers.
-tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata)
+# gl/terrain: the synthetic-vision terrain mesh, its worker and the stand-in
+# height field the worker reads until the elevation world feeds it.
+tarvo_layer(gl/terrain MAY_INCLUDE foundation mapdata)
+tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain)
 # gl/map: the sphere mesh, the earth renderers and the weather image on the
 # globe, over the map data alone.
 tarvo_layer(gl/map MAY_INCLUDE gl)
@@ -177,7 +183,7 @@ tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
   MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
-  TESTS_MAY_INCLUDE tools/unitsim tools/airgen)
+  TESTS_MAY_INCLUDE tools/unitsim tools/airgen tools/terraingen)
 
 # Subsystem 7: menus and widgets. They take the application's services
 # through interfaces, not the application object.
@@ -209,12 +215,13 @@ tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items pane
 # the map-layer renderers that read the model, airspace zones and NEXRAD
 # products. The map opens the navigation dialogs through the dialog
 # registry, by id.
-tarvo_layer(panel/chart/layers MAY_INCLUDE panel)
+tarvo_layer(panel/chart/layers MAY_INCLUDE panel gl/map)
 tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/gauges dialogs/base)
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place
 # instruments, gauges and the map.
-tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart)
+tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart
+  TESTS_MAY_INCLUDE tools/unitsim)
 
 # Subsystem 17 above the application: the installer of updates, approach
 # charts and the map partition, HTTP downloads and periodic files, the cloud
@@ -242,6 +249,7 @@ tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
 tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
 tarvo_layer(tools/airgen LIBRARY tarvo_airgen MAY_INCLUDE navigation/airspace tools/unitsim)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen)
+tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/unitsim)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
-tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)
+tarvo_layer(fuzz MAY_INCLUDE tools gl/map TEST_SUPPORT)

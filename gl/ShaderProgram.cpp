@@ -5,6 +5,7 @@
 #include "gl/TextureAtlas.h"
 #include "gl/Vertex.h"
 
+#include <QFile>
 #include <QOpenGLFunctions>
 
 namespace opengl {
@@ -12,11 +13,28 @@ namespace opengl {
 QString ShaderProgramCommon::s_qsPath;
 
 ShaderProgramCommon::ShaderProgramCommon(const QString& vertexFile, const QString& fragmentFile, QObject* parent)
+   : ShaderProgramCommon(vertexFile, fragmentFile, QByteArray(), parent)
+{
+}
+
+ShaderProgramCommon::ShaderProgramCommon(const QString& vertexFile, const QString& fragmentFile,
+                                         const QByteArray& prefix, QObject* parent)
    : QOpenGLShaderProgram(parent)
 {
+   const auto add = [this, &prefix](QOpenGLShader::ShaderType type, const QString& file) {
+      if (prefix.isEmpty()) {
+         return addShaderFromSourceFile(type, s_qsPath + file);
+      }
+      QFile source(s_qsPath + file);
+      if (!source.open(QIODevice::ReadOnly)) {
+         TARVO_LOG(gl, "Cannot read shader {}", file.toStdString());
+         return false;
+      }
+      return addShaderFromSourceCode(type, prefix + source.readAll());
+   };
    // Both are tried, so that the log names every broken file at once.
-   const bool vertexOk = addShaderFromSourceFile(QOpenGLShader::Vertex, s_qsPath + vertexFile);
-   const bool fragmentOk = addShaderFromSourceFile(QOpenGLShader::Fragment, s_qsPath + fragmentFile);
+   const bool vertexOk = add(QOpenGLShader::Vertex, vertexFile);
+   const bool fragmentOk = add(QOpenGLShader::Fragment, fragmentFile);
    if (!vertexOk || !fragmentOk || !link()) {
       TARVO_LOG(gl, "{}", log().toStdString());
    }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMatrix4x4>
 #include <QOpenGLShaderProgram>
 #include <QString>
@@ -20,6 +21,10 @@ public:
    // Needs the GL context current. A missing or broken file is logged and
    // leaves a program whose locations are -1.
    ShaderProgramCommon(const QString& vertexFile, const QString& fragmentFile, QObject* parent);
+   // The same with text put before both sources: defines that choose a
+   // variant of the files.
+   ShaderProgramCommon(const QString& vertexFile, const QString& fragmentFile, const QByteArray& prefix,
+                       QObject* parent);
    ~ShaderProgramCommon() override = default;
 
    void SetMatrix(const QMatrix4x4& matrix);

@@ -136,7 +136,7 @@ public:
 
    // Panels.
    AbstractPanel* GetActivePanel() const override;
-   AbstractPanel* ActivatePanel(Role role);
+   AbstractPanel* ActivatePanel(Role role) override;
    AbstractPanel* ActivatePreviousPanel() override;
    void MovePanel(int step);
    void AppendPanel(std::unique_ptr<AbstractPanel>&& panel);
@@ -160,6 +160,8 @@ public:
    tarvo::Model* GetModel() const noexcept { return m_env.model; }
    const PanelContainer& GetPanels() const noexcept { return m_panels; }
    GroupVerticalDynamic& GetCommonPanelItems() noexcept { return *m_commonItems; }
+   // What the common panel items read: kept until they are gone.
+   void KeepCommonSources(std::shared_ptr<void> sources) { m_commonSources = std::move(sources); }
    SimpleGroup& GetSimpleGroup() noexcept { return *m_simpleGroup; }
    widget::Popup& GetPopup() noexcept { return *m_popup; }
    menu::ApplicationMenu& GetApplicationMenu() noexcept { return *m_applicationMenu; }
@@ -261,6 +263,7 @@ private:
    int m_shutdownSeconds = 0;
    QPointer<QDialog> m_shutdownDialog;
    std::unique_ptr<PainterGL> m_painter;
+   std::shared_ptr<void> m_commonSources; // outlives the items that read it
    std::unique_ptr<GroupVerticalDynamic> m_commonItems;
    std::unique_ptr<SimpleGroup> m_simpleGroup;
    QTimer m_programmingTimer;

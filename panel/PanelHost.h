@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/PanelRole.h"
 #include "ui/menu/ListItem.h"
 
 #include <QString>
@@ -39,6 +40,8 @@ public:
    virtual QWidget* GetDialogParent() = 0;
    // Opens the autopilot menu, or closes it (which disconnects).
    virtual void ToggleAutopilotMenu() {}
+   // Shows the panel of the role; null when there is none (or no window).
+   virtual AbstractPanel* ActivatePanel(Role) { return nullptr; }
 };
 
 // The model and the window, as the panels are given them (MainPanel::MakeHost;

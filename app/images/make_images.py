@@ -158,9 +158,11 @@ def png_for(name):
     s = size / 64.0
     low = base.lower()
     colour = WHITE
-    for key, col in (('red', REDC), ('alert', REDC), ('err', REDC), ('amber', AMBER), ('caution', AMBER),
+    # The colour words before 'alert': an alert point or zone may be empty,
+    # amber or grey.
+    for key, col in (('red', REDC), ('err', REDC), ('amber', AMBER), ('caution', AMBER),
                      ('yellow', AMBER), ('green', GREEN), ('ok', GREEN), ('low', CYAN), ('gray', GREY),
-                     ('none', GREY), ('closed', GREY), ('empty', GREY)):
+                     ('none', GREY), ('closed', GREY), ('empty', GREY), ('alert', REDC)):
         if key in low:
             colour = col
             break

@@ -8,6 +8,7 @@
 #include "can/tests/support/UnitRig.h"
 #include "foundation/time/MonotonicClock.h"
 #include "state/parameter/Parameter.h"
+#include "tools/terraingen/TerrainGenerator.h"
 
 #include "app/HttpFetcher.h"
 #include "foundation/tests/support/CaptureOutput.h"
@@ -21,13 +22,13 @@
 #include <QSslConfiguration>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -238,21 +239,37 @@ TEST(ModelAboveGroundTest, WithoutTerrainTheHeightIsNotAvailableNeverZero)
    EXPECT_FALSE(value.IsFresh());
 }
 
-TEST(ModelAboveGroundTest, HeightIsAltitudeOverTerrainAndNeverNegative)
+TEST(ModelAboveGroundTest, HeightIsAltitudeOverTheInstalledTerrain)
 {
+   cantest::TestFolder map("agl-map");
    can::DirectNOD nod;
-   apptest::RecordingModelHost host;
    tarvo::Model model{4242, nod};
-   std::optional<float>& terrain = host.terrain;
-   terrain = 100.0f;
-   model.SetHost(&host);
-   model.Initialize(nullptr);
+   // Terrain of 100 m around where the model places the aircraft, with a
+   // tile of that area holding no data.
+   const map::Coordinate3D at = model.GetCoordinate().first;
+   terraingen::Options options;
+   options.relief = [](double, double) { return 100.0f; };
+   options.area = {at.longitude - 0.01, at.latitude - 0.01, at.longitude + 0.01, at.latitude + 0.01};
+   options.minLevel = options.maxLevel = 8;
+   ASSERT_GT(terraingen::MakeTerrain(map.Get(), options), 0);
+   tarvo::Model::DataFolders folders;
+   folders.mapRoot = map.Get();
+   model.Initialize(nullptr, folders);
    nod.Store(static_cast<can::Id>(320), 0, can::StampedRegister(can::Register::FromFloat(350.0f), common::GetTime()));
+   const parameter::Parameter* agl = model.GetParameters().Find(static_cast<can::Id>(1766));
+   EXPECT_FLOAT_EQ(agl->GetStampedValueSystem().value, 250.0f);
    EXPECT_FLOAT_EQ(model.GetAboveGroundLevel().value, 250.0f);
    // No valid position in this rig: the value is there but stale.
    EXPECT_FALSE(model.GetAboveGroundLevel().IsFresh());
-   terrain = 400.0f;
+   nod.Store(static_cast<can::Id>(320), 0, can::StampedRegister(can::Register::FromFloat(60.0f), common::GetTime()));
    EXPECT_FLOAT_EQ(model.GetAboveGroundLevel().value, 0.0f);
+
+   // A tile without data is unknown terrain, not sea level: "NC".
+   const qxz::Id id(8, at);
+   ASSERT_TRUE(terraingen::WriteTile(map.Get(), id, std::vector<std::uint16_t>(512 * 512, terraingen::NoDataSample)));
+   model.GetElevationWorld().ClearCache();
+   EXPECT_EQ(model.GetAboveGroundLevel().value, parameter::NotConnected);
+   qxz::Id::s_ssPath.clear();
 }
 
 } // namespace

@@ -1,4 +1,11 @@
 #include "app/Video.h"
+#include "app/VideoTestPattern.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -193,3 +200,37 @@ TEST(VideoCapture, WithoutADeviceNothingIsMadeOrCalled)
 }
 
 } // namespace
+
+namespace videochoice {
+
+// Off the board (a data root) without a capture device the display shows
+// the test picture; a device under the root, or the board, gets the capture.
+TEST(VideoChoice, TestPictureOffTheBoardWithoutADevice)
+{
+   const std::filesystem::path root = std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp"
+                                    / ("video-" + std::to_string(::getpid()));
+   std::filesystem::create_directories(root / "dev");
+   ::setenv("TARVO_ROOT", root.c_str(), 1);
+   const std::unique_ptr<core::AbstractVideo> offBoard = core::MakeVideo(2);
+   EXPECT_NE(dynamic_cast<core::VideoTestPattern*>(offBoard.get()), nullptr);
+   EXPECT_FALSE(offBoard->IsExternalTexture());
+   ::unsetenv("TARVO_ROOT");
+   const std::unique_ptr<core::AbstractVideo> board = core::MakeVideo(2);
+   EXPECT_NE(dynamic_cast<core::Video*>(board.get()), nullptr);
+   EXPECT_TRUE(board->IsExternalTexture());
+   std::filesystem::remove_all(root);
+}
+
+TEST(VideoChoice, TestPictureIsEightBarsOverTheUpperHalf)
+{
+   const QImage frame = core::VideoTestPattern::MakeFrame(QSize(720, 576));
+   ASSERT_EQ(frame.size(), QSize(720, 576));
+   for (int bar = 0; bar < 8; ++bar) {
+      EXPECT_EQ(frame.pixelColor(90 * bar + 45, 100), core::VideoTestPattern::GetBarColour(bar)) << bar;
+   }
+   EXPECT_EQ(frame.pixelColor(45, 400), QColor(Qt::black));
+   EXPECT_EQ(core::VideoTestPattern::GetBarColour(0), QColor(255, 255, 255));
+   EXPECT_EQ(core::VideoTestPattern::GetBarColour(7), QColor(0, 0, 0));
+}
+
+} // namespace videochoice

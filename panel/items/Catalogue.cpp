@@ -2,6 +2,9 @@
 
 #include "panel/items/StandIn.h"
 #include "panel/items/attitude/AHRS.h"
+#include "panel/items/checklist/Checklist.h"
+#include "panel/items/diagnostic/Test.h"
+#include "panel/items/engine/EngineShutOff.h"
 #include "panel/items/engine/EngineStatus.h"
 #include "panel/items/extras/CaptionValue.h"
 #include "panel/items/extras/Designation.h"
@@ -13,7 +16,10 @@
 #include "panel/items/gyro/DirectionalGyro.h"
 #include "panel/items/param/Arc.h"
 #include "panel/items/param/Bar.h"
+#include "panel/items/recorder/DataRecorder.h"
 #include "panel/items/status/StatusTop.h"
+#include "panel/items/video/PanelItemVideo.h"
+#include "panel/items/traffic/TrafficAlert.h"
 #include "state/parameter/ParameterContainer.h"
 
 #include <array>
@@ -202,7 +208,13 @@ std::unique_ptr<AbstractItem> MakeAttitude(const Row& row, const Inputs& inputs)
    if (inputs.parameters == nullptr) {
       return Frame(row, inputs);
    }
-   return AtRowSize(std::make_unique<AHRS>(0.5f, *inputs.parameters, inputs.flight), row);
+   return AtRowSize(std::make_unique<AHRS>(0.5f, *inputs.parameters, inputs.flight, inputs.terrain), row);
+}
+
+// The camera picture; without a picture source it draws nothing.
+std::unique_ptr<AbstractItem> MakeVideoItem(const Row& row, const Inputs& inputs)
+{
+   return AtRowSize(std::make_unique<PanelItemVideo>(inputs.video), row);
 }
 
 // The top status bar across the row's width; its frame until the display's
@@ -216,14 +228,65 @@ std::unique_ptr<AbstractItem> MakeStatusTop(const Row& row, const Inputs& inputs
                                       inputs.status);
 }
 
+std::unique_ptr<AbstractItem> MakeStatusPortrait(const Row& row, const Inputs& inputs)
+{
+   if (inputs.parameters == nullptr || inputs.status == nullptr) {
+      return Frame(row, inputs);
+   }
+   return std::make_unique<StatusTopPortrait>(StatusTopPortrait::AzimuthPosition::Centre, row.size.width(),
+                                              *inputs.parameters, inputs.status);
+}
+
+// The overlays above every panel: their frames until the display's state can
+// be read.
+std::unique_ptr<AbstractItem> MakeNewTraffic(const Row& row, const Inputs& inputs)
+{
+   return inputs.traffic == nullptr ? Frame(row, inputs) : AtRowSize(std::make_unique<NewTraffic>(inputs.traffic), row);
+}
+
+std::unique_ptr<AbstractItem> MakeTrafficAlert(const Row& row, const Inputs& inputs)
+{
+   return inputs.traffic == nullptr ? Frame(row, inputs)
+                                    : AtRowSize(std::make_unique<TrafficAlert>(inputs.traffic), row);
+}
+
+std::unique_ptr<AbstractItem> MakeChecklist(const Row& row, const Inputs& inputs)
+{
+   return inputs.checklist == nullptr ? Frame(row, inputs)
+                                      : AtRowSize(std::make_unique<Checklist>(inputs.checklist), row);
+}
+
+std::unique_ptr<AbstractItem> MakeEngineShutOff(const Row& row, const Inputs& inputs)
+{
+   return inputs.coolDown == nullptr ? Frame(row, inputs)
+                                     : AtRowSize(std::make_unique<EngineShutOff>(inputs.coolDown), row);
+}
+
+std::unique_ptr<AbstractItem> MakeRecorder(const Row& row, const Inputs& inputs)
+{
+   if (inputs.recorder == nullptr) {
+      return Frame(row, inputs);
+   }
+   return std::make_unique<DataRecorder>(inputs.recorder, inputs.recorderKind, QRect(QPoint(0, 0), row.size));
+}
+
+std::unique_ptr<AbstractItem> MakeTest(const Row& row, const Inputs& inputs)
+{
+   if (inputs.rawValues == nullptr) {
+      return Frame(row, inputs);
+   }
+   return std::make_unique<Test>(inputs.rawValues, QRect(QPoint(0, 0), row.size));
+}
+
 // clang-format off
 constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::StatusTop, "status top", "status top", QSize(800, 35), &MakeStatusTop},
    {Kind::StatusBar, "status bar", "status bar", QSize(800, 35), &MakeStatusTop},
-   {Kind::NewTraffic, "new traffic", "new traffic", QSize(192, 36), &Frame},
-   {Kind::TrafficAlert, "traffic alert", "traffic alert", QSize(222, 180), &Frame},
-   {Kind::Checklist, "checklist", "checklist", QSize(680, 108), &Frame},
-   {Kind::EngineShutOff, "engine shut-off", "engine shut-off", QSize(180, 150), &Frame},
+   {Kind::StatusPortrait, "status portrait", "status portrait", QSize(600, 40), &MakeStatusPortrait},
+   {Kind::NewTraffic, "new traffic", "new traffic", QSize(192, 36), &MakeNewTraffic},
+   {Kind::TrafficAlert, "traffic alert", "traffic alert", QSize(222, 180), &MakeTrafficAlert},
+   {Kind::Checklist, "checklist", "checklist", QSize(680, 108), &MakeChecklist},
+   {Kind::EngineShutOff, "engine shut-off", "engine shut-off", QSize(180, 150), &MakeEngineShutOff},
    {Kind::Gauge, "gauge", "gauge", QSize(200, 200), &Frame},
    {Kind::FuelComputer, "fuel computer", "fuel computer", QSize(100, 100), &Frame},
    {Kind::MiniEngine, "mini engine", "mini engine", QSize(100, 100), &Frame},
@@ -253,9 +316,9 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::Lamp, "lamp", "lamp", QSize(100, 100), &MakeLamp},
    {Kind::Clock, "clock", "clock", QSize(100, 100), &MakeClock},
    {Kind::Oat, "OAT", "OAT", QSize(100, 100), &MakeOat},
-   {Kind::Video, "video", "video", QSize(320, 240), &Frame},
-   {Kind::DataRecorder, "data recorder", "data recorder", QSize(100, 100), &Frame},
-   {Kind::Test, "test", "test", QSize(100, 100), &Frame},
+   {Kind::Video, "video", "video", QSize(320, 240), &MakeVideoItem},
+   {Kind::DataRecorder, "data recorder", "data recorder", QSize(100, 50), &MakeRecorder},
+   {Kind::Test, "test", "test", QSize(100, 100), &MakeTest},
    {Kind::DistanceScale, "distance scale", "distance scale", QSize(100, 30), &Frame},
    {Kind::ModernChart, "modern chart", "modern chart", QSize(100, 100), &Frame},
    {Kind::LookAheadProfile, "look-ahead profile", "look-ahead profile", QSize(800, 230), &Frame},
@@ -322,6 +385,19 @@ namespace panel::item {
 std::unique_ptr<AbstractItem> MakeStatusBar(const Inputs& inputs, int screenWidth)
 {
    return Make(Kind::StatusBar, inputs, QRect(0, 0, screenWidth, StatusTop::BarHeight(screenWidth)));
+}
+
+std::unique_ptr<AbstractItem> MakePortraitStatusBar(const Inputs& inputs, int screenWidth)
+{
+   return Make(Kind::StatusPortrait, inputs, QRect(0, 0, screenWidth, StatusTopPortrait::BarHeight(screenWidth)));
+}
+
+std::unique_ptr<AbstractItem> MakeDataRecorder(const Inputs& inputs, const QRect& rect)
+{
+   if (inputs.recorder == nullptr) {
+      return Make(Kind::DataRecorder, inputs, rect);
+   }
+   return std::make_unique<DataRecorder>(inputs.recorder, inputs.recorderKind, rect);
 }
 
 } // namespace panel::item

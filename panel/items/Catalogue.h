@@ -20,6 +20,9 @@ class ParameterContainer;
 namespace vazu::engine {
 class AbstractEngineSource;
 }
+namespace core {
+class AbstractVideo;
+}
 
 namespace panel::item {
 
@@ -30,6 +33,7 @@ enum class Kind : std::uint8_t
    // Status bars and the overlay notices above every panel.
    StatusTop,
    StatusBar,
+   StatusPortrait,
    NewTraffic,
    TrafficAlert,
    Checklist,
@@ -103,9 +107,21 @@ struct Inputs
    AbstractTransponderSource* transponder = nullptr;
    AbstractAutopilotSource* autopilot = nullptr;
    const AbstractStatusSource* status = nullptr;
+   // The overlays above every panel.
+   AbstractTrafficSource* traffic = nullptr;
+   AbstractCoolDownSource* coolDown = nullptr;
+   vazu::checklist::ActiveList* checklist = nullptr;
+   // The data recorder control and the recorder it drives (the "Recorder"
+   // service setting, 1 to 3), the sensor diagnostic rows.
+   AbstractRecorderSource* recorder = nullptr;
+   std::uint8_t recorderKind = 0;
+   const AbstractRawValueSource* rawValues = nullptr;
    // The designation and the fuel computer settings.
    const AbstractSettingsSource* settings = nullptr;
    AbstractEngineStatusActions* engineStatusActions = nullptr;
+   // The synthetic terrain's position and heights; the camera picture.
+   const AbstractTerrainSource* terrain = nullptr;
+   core::AbstractVideo* video = nullptr;
    AbstractHeadingSource* heading = nullptr;
 };
 
@@ -134,5 +150,9 @@ std::unique_ptr<AbstractItem> Make(Kind kind, const Inputs& inputs = {}, const Q
                                    const QString& name = {});
 // The top status bar across a screen of that width, at its own height.
 std::unique_ptr<AbstractItem> MakeStatusBar(const Inputs& inputs, int screenWidth);
+// The portrait panel's status bar across a screen of that width.
+std::unique_ptr<AbstractItem> MakePortraitStatusBar(const Inputs& inputs, int screenWidth);
+// The data recorder control in the rectangle's width (it is half as high).
+std::unique_ptr<AbstractItem> MakeDataRecorder(const Inputs& inputs, const QRect& rect);
 
 } // namespace panel::item

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "devices/model/traffic/Alert.h"
+#include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"
+#include "gl/terrain/HeightSource.h"
+#include "mapdata/geo/MapBase.h"
 #include "options/OptionFuelComputer.h"
 #include "state/flight/Autopilot.h"
 #include "state/format/AzimuthData.h"
@@ -152,6 +156,81 @@ public:
    virtual common::StampedValue<std::string> GetAzimuthText() const = 0;
 };
 
+// The FLARM alarms and the new-traffic notice as the traffic items read them.
+// The alarm list is filled on the GUI thread and read as copies under its
+// lock.
+class AbstractTrafficSource
+{
+public:
+   virtual ~AbstractTrafficSource() = default;
+
+   // Whether the alarm list holds an alarm.
+   virtual bool IsAlarm() const = 0;
+   virtual std::vector<vazu::traffic::Alert::Item> GetAlarms() const = 0;
+   // The last alarm record received, whatever its level.
+   virtual vazu::traffic::Alert::Item GetLatestAlarm() const = 0;
+   virtual bool IsFlying() const = 0;
+   // The new-traffic notice option: 0 off, bit 0 text, bit 1 voice.
+   virtual std::uint8_t GetNewTrafficMode() const = 0;
+   // Monotonic ms of the last new-traffic report.
+   virtual std::uint32_t GetNewTrafficTime() const = 0;
+   // Whether the pilot's distance unit is km and the altitude unit m.
+   virtual bool IsMetricDistance() const = 0;
+   virtual bool IsMetricAltitude() const = 0;
+   // Shows the chart panel.
+   virtual void ShowChart() = 0;
+};
+
+// The engine cool-down advice: its state (0 idle, 1 hot, 2 counting down),
+// the seconds left and the countdown length the option sets.
+class AbstractCoolDownSource
+{
+public:
+   virtual ~AbstractCoolDownSource() = default;
+
+   virtual int GetState() const = 0;
+   virtual int GetRemaining() const = 0;
+   virtual int GetCountdown() const = 0;
+   virtual void Dismiss() = 0;
+};
+
+} // namespace panel::item
+
+namespace vazu::checklist {
+class ActiveList;
+}
+namespace core {
+class DataRecorder;
+class Filesystem;
+} // namespace core
+
+namespace panel::item {
+
+// What the data recorder control drives: the display's three raw recorders
+// (any may be missing), the partitions (the USB stick), the local clock and
+// the pilot's pop-up.
+class AbstractRecorderSource
+{
+public:
+   virtual ~AbstractRecorderSource() = default;
+
+   // 1 attitude snapshots ("KalmanData"), 2 GDL 90 input, 3 CAN values.
+   virtual core::DataRecorder* GetRecorder(int kind) = 0;
+   virtual core::Filesystem* GetFilesystem() = 0;
+   virtual common::DateTime GetLocalDateTime() const = 0;
+   virtual void PostMessage(std::string text) = 0;
+};
+
+// The raw 4-byte values of the live value store (never received: 0), each
+// read under the store's lock.
+class AbstractRawValueSource
+{
+public:
+   virtual ~AbstractRawValueSource() = default;
+
+   virtual std::uint32_t GetRaw(std::uint16_t id) const = 0;
+};
+
 // The pilot's settings that the fuel computer box and the designation box
 // show; read when they draw, so a changed setting shows at once.
 class AbstractSettingsSource
@@ -174,6 +253,19 @@ public:
 
    // The engine status dialog, modal over the main window.
    virtual void ShowEngineStatus() = 0;
+};
+
+// What the synthetic terrain of the attitude display reads.
+class AbstractTerrainSource
+{
+public:
+   virtual ~AbstractTerrainSource() = default;
+
+   // The aircraft position: INS when fresh, else the GNSS fix, else the last
+   // known one flagged invalid.
+   virtual std::pair<map::Coordinate3D, bool> GetCoordinate() const = 0;
+   // The heights the terrain worker reads on its own thread.
+   virtual map::HeightSource GetHeights() const = 0;
 };
 
 // What the directional gyro reads and sets.

@@ -1,11 +1,16 @@
 #include "panel/panels/ModelSources.h"
 
 #include "app/TarvoApplication.h"
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/extdev/ExternalDevices.h"
 #include "app/system/SystemManagement.h"
+#include "can/DirectNOD.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
+#include "mapdata/elevation/QezWorld.h"
 #include "panel/MenuItems.h"
+#include "panel/items/recorder/DataRecorder.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemSpin.h"
 
@@ -20,7 +25,15 @@ constexpr int BugEditorCancelMs = 6000;
 } // namespace
 
 ModelSources::ModelSources(PanelHost host)
-   : m_host(std::move(host)), m_radio(m_host.model), m_transponder(m_host.model), m_status(m_host.model)
+   : m_host(std::move(host)),
+     m_radio(m_host.model),
+     m_transponder(m_host.model),
+     m_status(m_host.model),
+     m_terrain(m_host.model),
+     m_traffic(m_host),
+     m_coolDown(m_host.model),
+     m_recorder(m_host.model),
+     m_rawValues(m_host.model)
 {
 }
 
@@ -295,6 +308,110 @@ common::StampedValue<std::string> ModelSources::Status::GetAzimuthText() const
    return {data.FormatAzimuth() + data.FormatRefMode(), data.time};
 }
 
+bool ModelSources::Traffic::IsAlarm() const
+{
+   return m_host.model->GetTraffic().GetAlert().IsAlarm();
+}
+
+std::vector<vazu::traffic::Alert::Item> ModelSources::Traffic::GetAlarms() const
+{
+   return m_host.model->GetTraffic().GetAlert().GetVectorCopy();
+}
+
+vazu::traffic::Alert::Item ModelSources::Traffic::GetLatestAlarm() const
+{
+   return m_host.model->GetTraffic().GetAlert().GetLastAlert();
+}
+
+bool ModelSources::Traffic::IsFlying() const
+{
+   return m_host.model->IsFlying();
+}
+
+std::uint8_t ModelSources::Traffic::GetNewTrafficMode() const
+{
+   return m_host.model->GetOptions().traffic.newTraffic;
+}
+
+std::uint32_t ModelSources::Traffic::GetNewTrafficTime() const
+{
+   return m_host.model->GetTraffic().GetModel().GetNewTrafficTime();
+}
+
+bool ModelSources::Traffic::IsMetricDistance() const
+{
+   return m_host.model->GetOptions().units.GetKey(parameter::UnitGroup::Distance) == unit::key::km;
+}
+
+bool ModelSources::Traffic::IsMetricAltitude() const
+{
+   return m_host.model->GetOptions().units.GetKey(parameter::UnitGroup::Altitude) == unit::key::m;
+}
+
+void ModelSources::Traffic::ShowChart()
+{
+   if (m_host.window != nullptr) {
+      m_host.window->ActivatePanel(Role::Chart);
+   }
+}
+
+int ModelSources::CoolDown::GetState() const
+{
+   return m_model->GetEngineShutOff().GetState();
+}
+
+int ModelSources::CoolDown::GetRemaining() const
+{
+   return m_model->GetEngineShutOff().GetRemaining();
+}
+
+int ModelSources::CoolDown::GetCountdown() const
+{
+   return m_model->GetOptions().engineCoolDown.countdown;
+}
+
+void ModelSources::CoolDown::Dismiss()
+{
+   m_model->GetEngineShutOff().Dismiss();
+}
+
+core::DataRecorder* ModelSources::Recorder::GetRecorder(int kind)
+{
+   switch (kind) {
+   case ::option::TarvoMisc::RecorderGDL90: {
+      core::TarvoApplication* app = StatusApplication();
+      return app != nullptr && app->GetExternalDevices() != nullptr ? &app->GetExternalDevices()->GetGdl90Recorder()
+                                                                    : nullptr;
+   }
+   case ::option::TarvoMisc::RecorderCANValues:
+      return m_model->GetNCH() != nullptr ? &m_model->GetNCH()->GetRecorder() : nullptr;
+   default: return &m_model->GetKalmanRecorder();
+   }
+}
+
+core::Filesystem* ModelSources::Recorder::GetFilesystem()
+{
+   core::TarvoApplication* app = StatusApplication();
+   return app != nullptr ? &app->GetPaths().GetFilesystem() : nullptr;
+}
+
+common::DateTime ModelSources::Recorder::GetLocalDateTime() const
+{
+   const common::Clock& clock = m_model->GetClock();
+   return {clock.GetDateLocal(), static_cast<std::uint32_t>(clock.GetSecondsLocal() * 1000.0f + 0.5f)};
+}
+
+void ModelSources::Recorder::PostMessage(std::string text)
+{
+   m_model->PostInfoMsg(std::move(text), item::DataRecorder::MessageMs, item::DataRecorder::MessageSuppressMs,
+                        vazu::message::Behavior::Popup);
+}
+
+std::uint32_t ModelSources::RawValues::GetRaw(std::uint16_t id) const
+{
+   return m_model->GetStore().Get(static_cast<can::Id>(id), 0).value.AsU32();
+}
+
 item::Inputs ModelSources::MakeInputs()
 {
    item::Inputs inputs;
@@ -307,10 +424,33 @@ item::Inputs ModelSources::MakeInputs()
    inputs.radio = &m_radio;
    inputs.transponder = &m_transponder;
    inputs.status = &m_status;
+   inputs.traffic = &m_traffic;
+   inputs.coolDown = &m_coolDown;
+   inputs.checklist = &m_host.model->GetChecklist().GetActive();
+   inputs.recorder = &m_recorder;
+   inputs.recorderKind = m_host.model->GetOptions().tarvoMisc.recorder;
+   inputs.rawValues = &m_rawValues;
    inputs.settings = this;
    inputs.engineStatusActions = this;
+   inputs.terrain = &m_terrain;
+   if (core::TarvoApplication* app = StatusApplication(); app != nullptr) {
+      inputs.video = app->GetVideo();
+   }
    inputs.heading = this;
    return inputs;
+}
+
+std::pair<map::Coordinate3D, bool> ModelSources::Terrain::GetCoordinate() const
+{
+   return m_model->GetCoordinate();
+}
+
+map::HeightSource ModelSources::Terrain::GetHeights() const
+{
+   // The installed terrain only: where it is unknown the mesh has no
+   // ground rather than an invented one.
+   const qez::World* world = &m_model->GetElevationWorld();
+   return [world](const map::Coordinate2D& c) { return world->GetElevation(c, qez::LocalLevel); };
 }
 
 } // namespace panel

@@ -99,10 +99,86 @@ private:
       tarvo::Model* m_model;
    };
 
+   // The aircraft position and the heights of the installed terrain.
+   class Terrain : public item::AbstractTerrainSource
+   {
+   public:
+      explicit Terrain(tarvo::Model* model) : m_model(model) {}
+      std::pair<map::Coordinate3D, bool> GetCoordinate() const override;
+      map::HeightSource GetHeights() const override;
+
+   private:
+      tarvo::Model* m_model;
+   };
+
+   // The FLARM alarms and new-traffic reports of the traffic module.
+   class Traffic : public item::AbstractTrafficSource
+   {
+   public:
+      explicit Traffic(PanelHost host) : m_host(std::move(host)) {}
+      bool IsAlarm() const override;
+      std::vector<vazu::traffic::Alert::Item> GetAlarms() const override;
+      vazu::traffic::Alert::Item GetLatestAlarm() const override;
+      bool IsFlying() const override;
+      std::uint8_t GetNewTrafficMode() const override;
+      std::uint32_t GetNewTrafficTime() const override;
+      bool IsMetricDistance() const override;
+      bool IsMetricAltitude() const override;
+      void ShowChart() override;
+
+   private:
+      PanelHost m_host;
+   };
+
+   // The engine cool-down advice and its option.
+   class CoolDown : public item::AbstractCoolDownSource
+   {
+   public:
+      explicit CoolDown(tarvo::Model* model) : m_model(model) {}
+      int GetState() const override;
+      int GetRemaining() const override;
+      int GetCountdown() const override;
+      void Dismiss() override;
+
+   private:
+      tarvo::Model* m_model;
+   };
+
+   // The recorders of the model, the CAN handler and the device container,
+   // the application's partitions and the pilot's pop-up.
+   class Recorder : public item::AbstractRecorderSource
+   {
+   public:
+      explicit Recorder(tarvo::Model* model) : m_model(model) {}
+      core::DataRecorder* GetRecorder(int kind) override;
+      core::Filesystem* GetFilesystem() override;
+      common::DateTime GetLocalDateTime() const override;
+      void PostMessage(std::string text) override;
+
+   private:
+      tarvo::Model* m_model;
+   };
+
+   // The live value store, raw.
+   class RawValues : public item::AbstractRawValueSource
+   {
+   public:
+      explicit RawValues(tarvo::Model* model) : m_model(model) {}
+      std::uint32_t GetRaw(std::uint16_t id) const override;
+
+   private:
+      tarvo::Model* m_model;
+   };
+
    PanelHost m_host;
    Radio m_radio;
    Transponder m_transponder;
    Status m_status;
+   Terrain m_terrain;
+   Traffic m_traffic;
+   CoolDown m_coolDown;
+   Recorder m_recorder;
+   RawValues m_rawValues;
 };
 
 } // namespace panel

@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "panel/MenuItems.h"
 #include "panel/items/Catalogue.h"
+#include "panel/items/video/PanelItemVideo.h"
 #include "panel/panels/EngineStrip.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -187,22 +188,35 @@ void AbstractPanelModern::ConstructHorizontal(std::unique_ptr<AbstractItem> cent
 
 void AbstractPanelModern::ConstructVideo(std::pair<QRect, QRect> rects)
 {
-   auto video = item::Make(item::Kind::Video, {}, rects.first);
+   auto video = std::make_unique<PanelItemVideo>(GetInputs().video);
+   video->SetGeometry(rects.first);
+   video->SetFullGeometry(rects.second);
+   // Grown and back: the active panel hears it (the attitude display hides
+   // its aircraft symbol meanwhile).
+   video->SetPanelNotify([this](unsigned int code) {
+      AbstractPanel* active = GetHost().window != nullptr ? GetHost().window->GetActivePanel() : nullptr;
+      if (active != nullptr) {
+         active->Notify(code);
+      } else {
+         Notify(code);
+      }
+   });
    video->SetVisible(GetHost().model->GetOptions().tarvoPrivate.videoAtStart);
+   m_video = video.get();
    AddItem(video.release());
 }
 
 void AbstractPanelModern::ConstructRecorder(const QRect& rect)
 {
    if (GetHost().model->GetOptions().tarvoMisc.recorder != 0) {
-      AddItem(item::Make(item::Kind::DataRecorder, {}, rect).release());
+      AddItem(item::MakeDataRecorder(GetInputs(), rect).release());
    }
 }
 
 void AbstractPanelModern::ConstructTest(const QRect& rect)
 {
    if (GetHost().model->GetOptions().tarvoMisc.debugMode) {
-      AddItem(item::Make(item::Kind::Test, {}, rect).release());
+      AddItem(item::Make(item::Kind::Test, GetInputs(), rect).release());
    }
 }
 
@@ -324,7 +338,7 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
    }
    AddItem(column.release());
    Notify(AbstractBoxLayout::NotifyLayout);
-   AddItem(item::MakeStatusBar(GetInputs(), w).release());
+   AddItem(item::MakePortraitStatusBar(GetInputs(), w).release());
 }
 
 } // namespace panel

@@ -7,6 +7,8 @@
 
 namespace panel {
 
+class PanelItemVideo;
+
 // Whether the engine type has an engine status object (and so the default
 // strip an engine status item).
 bool HasEngineStatus(std::int32_t engineType) noexcept;
@@ -40,6 +42,8 @@ public:
    AbstractBoxLayout* GetStrip() const noexcept { return m_strip; }
    bool IsCustomStrip() const noexcept { return m_customStrip; }
    std::uint32_t GetStripKey() const;
+   // The camera picture; null on the panels without one.
+   PanelItemVideo* GetVideo() const noexcept { return m_video; }
 
    // The strip editor.
    AbstractItemGroupEdit::Callback GetGroupCallback();
@@ -73,6 +77,7 @@ private:
    bool HasEngineStatusType() const;
 
    AbstractBoxLayout* m_strip = nullptr;
+   PanelItemVideo* m_video = nullptr;
    bool m_customStrip = false;
    bool m_stripEngineStatus = false; // what the default strip was built with
 };

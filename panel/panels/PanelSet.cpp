@@ -4,6 +4,7 @@
 #include "panel/MainPanel.h"
 #include "panel/PanelBasic.h"
 #include "panel/items/Catalogue.h"
+#include "panel/panels/ModelSources.h"
 #include "panel/panels/PanelChart.h"
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"
@@ -18,9 +19,9 @@ namespace {
 
 using V = AbstractPanelModern::Variant;
 
-std::unique_ptr<AbstractItem> Notice(item::Kind kind, int w, int h)
+std::unique_ptr<AbstractItem> Notice(item::Kind kind, const item::Inputs& inputs, int w, int h)
 {
-   auto notice = item::Make(kind, {}, QRect(0, 0, w, h));
+   auto notice = item::Make(kind, inputs, QRect(0, 0, w, h));
    notice->SetVisible(false); // the notices show themselves when they have something to show
    return notice;
 }
@@ -88,10 +89,18 @@ void InitializeCommonPanelItems(MainPanel& window, QSize size)
    GroupVerticalDynamic& group = window.GetCommonPanelItems();
    group.SetGeometry(QRect(QPoint(static_cast<int>(0.1 * w), static_cast<int>(0.1 * h)),
                            QSize(static_cast<int>(0.8 * w), static_cast<int>(0.8 * h))));
-   group.AddToFront(Notice(item::Kind::NewTraffic, static_cast<int>(0.32 * m), static_cast<int>(0.06 * m)));
-   group.AddToFront(Notice(item::Kind::TrafficAlert, static_cast<int>(0.37 * m), static_cast<int>(0.30 * m)));
-   group.AddToFront(Notice(item::Kind::Checklist, static_cast<int>(0.85 * w), static_cast<int>(0.18 * m)));
-   group.AddToCenter(Notice(item::Kind::EngineShutOff, static_cast<int>(0.30 * m), static_cast<int>(0.25 * m)));
+   // The overlays read the model through their own sources, kept by the
+   // window as long as its common items.
+   item::Inputs inputs;
+   if (window.GetModel() != nullptr) {
+      auto sources = std::make_shared<ModelSources>(window.MakeHost());
+      inputs = sources->MakeInputs();
+      window.KeepCommonSources(sources);
+   }
+   group.AddToFront(Notice(item::Kind::NewTraffic, inputs, static_cast<int>(0.32 * m), static_cast<int>(0.06 * m)));
+   group.AddToFront(Notice(item::Kind::TrafficAlert, inputs, static_cast<int>(0.37 * m), static_cast<int>(0.30 * m)));
+   group.AddToFront(Notice(item::Kind::Checklist, inputs, static_cast<int>(0.85 * w), static_cast<int>(0.18 * m)));
+   group.AddToCenter(Notice(item::Kind::EngineShutOff, inputs, static_cast<int>(0.30 * m), static_cast<int>(0.25 * m)));
 }
 
 } // namespace panel

@@ -70,7 +70,7 @@ MountGuard::MountGuard(Filesystem& filesystem, Filesystem::Type type)
 
 MountGuard::~MountGuard()
 {
-   if (m_writable && m_type != Filesystem::Type::Database) {
+   if (m_writable && !m_keep && m_type != Filesystem::Type::Database) {
       m_filesystem.TryMountRO(m_type);
    }
 }

@@ -79,11 +79,15 @@ public:
    MountGuard& operator=(const MountGuard&) = delete;
 
    bool IsWritable() const noexcept { return m_writable; }
+   // Leaves the partition writable when the guard goes: what was started
+   // keeps writing, and whoever ends it remounts read-only.
+   void Keep() noexcept { m_keep = true; }
 
 private:
    Filesystem& m_filesystem;
    Filesystem::Type m_type;
    bool m_writable;
+   bool m_keep = false;
 };
 
 } // namespace core

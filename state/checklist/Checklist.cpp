@@ -127,6 +127,7 @@ bool Node::IsSameTree(const Node& other) const
 
 bool Checklist::Load(const std::string& path)
 {
+   m_active.Set(nullptr);
    m_root = SerializeJSON::Load(std::filesystem::path(path)).first;
    return m_root != nullptr;
 }

@@ -97,23 +97,6 @@ private:
    Type m_type = Type::Group;
 };
 
-// The loaded tree. Replacing it invalidates every ActiveList pointing into
-// it: the owner ends them first (ActiveList::Set(nullptr)).
-class Checklist
-{
-public:
-   // The tree read from the file replaces the current one in every case (a
-   // failed load leaves none); true when a tree is loaded now.
-   bool Load(const std::string& path);
-
-   const Node* GetRoot() const noexcept { return m_root.get(); }
-   Node* GetRoot() noexcept { return m_root.get(); }
-   void SetRoot(std::unique_ptr<Node> root) noexcept { m_root = std::move(root); }
-
-private:
-   std::unique_ptr<Node> m_root;
-};
-
 // The checklist being walked and its current item.
 class ActiveList
 {
@@ -145,6 +128,34 @@ private:
    const Node* m_node = nullptr;
    int m_index = -1;
    VoiceCallback m_voice;
+};
+
+// The loaded tree with the checklist being walked in it. Replacing the
+// tree invalidates every ActiveList pointing into it: the owner ends them
+// first (ActiveList::Set(nullptr)), as this one does with its own.
+class Checklist
+{
+public:
+   // The tree read from the file replaces the current one in every case (a
+   // failed load leaves none); true when a tree is loaded now. The active
+   // checklist ends first: it points into the old tree.
+   bool Load(const std::string& path);
+
+   const Node* GetRoot() const noexcept { return m_root.get(); }
+   Node* GetRoot() noexcept { return m_root.get(); }
+   void SetRoot(std::unique_ptr<Node> root)
+   {
+      m_active.Set(nullptr);
+      m_root = std::move(root);
+   }
+
+   // The checklist being walked (in this tree).
+   ActiveList& GetActive() noexcept { return m_active; }
+   const ActiveList& GetActive() const noexcept { return m_active; }
+
+private:
+   std::unique_ptr<Node> m_root;
+   ActiveList m_active;
 };
 
 } // namespace vazu::checklist

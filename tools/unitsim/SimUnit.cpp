@@ -133,7 +133,8 @@ AirDataUnit::AirDataUnit(std::uint8_t node, std::uint32_t serial)
    Publish(Id::GnssGroundSpeed, 200, [](const FlightState& s) { return s.groundSpeed; });
    Publish(Id::GnssTrueTrack, 200, [](const FlightState& s) { return s.track; });
    // Once a second
-   PublishWord(Id::GnssStatus, 1000, [](const FlightState&) { return 3u; }); // 3-D fix
+   // Fix kind in bits 16-18 (3: 3-D), satellites in the low half.
+   PublishWord(Id::GnssStatus, 1000, [](const FlightState&) { return 3u << 16 | 9u; });
    Publish(Id::OutsideAirTemperature, 1000, [](const FlightState& s) { return s.oat; });
    Publish(Id::BaroCorrection, 1000, [](const FlightState& s) { return s.qnh; });
    Publish(Id::MagneticDeclination, 1000, [](const FlightState& s) { return s.declination; });

@@ -20,7 +20,6 @@ public:
    void SuspendFikoEvents(std::uint8_t s) override { suspend = s; }
    void SettingsReceived() override { ++settingsReceived; }
    bool IsNetworkAvailable() override { return network; }
-   std::optional<float> GetTerrainElevation(const map::Coordinate3D&) override { return terrain; }
 
    std::vector<std::string> played;
    bool warnLight = false;
@@ -29,7 +28,6 @@ public:
    std::optional<std::uint8_t> suspend;
    int settingsReceived = 0;
    bool network = false;
-   std::optional<float> terrain;
 };
 
 } // namespace apptest

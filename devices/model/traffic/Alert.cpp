@@ -38,7 +38,18 @@ int Alert::Item::GetAge() const
 
 int Alert::Item::GetOnClock() const noexcept
 {
-   return ((au.GetRelBearing() + 15) % 360) / 30;
+   return OnClock(au.GetRelBearing());
+}
+
+int Alert::Item::OnClock(int bearing) noexcept
+{
+   // A bearing to the left arrives negative: taken into 0..359 first, so the
+   // position is always one of the twelve (-30 degrees is eleven o'clock).
+   int d = (bearing + 15) % 360;
+   if (d < 0) {
+      d += 360;
+   }
+   return d / 30;
 }
 
 float Alert::Item::GetVerticalAngle() const noexcept

@@ -31,6 +31,9 @@ public:
       int GetAge() const;
       // 0 (twelve o'clock, ahead) to 11.
       int GetOnClock() const noexcept;
+      // The clock position of a relative bearing in degrees, negative
+      // (left) or positive.
+      static int OnClock(int bearing) noexcept;
       // Radians above the horizon; the distance counts at least 10 m.
       float GetVerticalAngle() const noexcept;
       std::string GetDistanceText(bool metric) const;

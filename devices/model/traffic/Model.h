@@ -23,6 +23,9 @@ public:
    // The last status record and when it came; before any, zero and old.
    std::pair<can::TrafficRecord, std::uint32_t> GetStatus() const;
    bool IsDarkBackground() const;
+   // Monotonic ms of the last new-traffic report (the event that also starts
+   // the new-traffic voice prompt).
+   std::uint32_t GetNewTrafficTime() const noexcept { return m_items.GetNewTraffic().GetEventTime(); }
    void ToggleDarkBackground() noexcept { m_darkBackground = !m_darkBackground; }
 
    ItemContainer& GetItems() noexcept { return m_items; }

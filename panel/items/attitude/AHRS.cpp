@@ -3,13 +3,16 @@
 #include "foundation/text/Format.h"
 #include "foundation/units/Unit.h"
 #include "gl/GlError.h"
+#include "gl/terrain/Map3DImage.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/items/Sources.h"
+#include "panel/items/attitude/ShaderProgramTerrain.h"
 #include "state/flight/Autopilot.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 
+#include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QVector3D>
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace panel::item {
@@ -41,6 +45,13 @@ constexpr auto DesiredRollId = static_cast<can::Id>(1109);
 // The ladder's near plane: cos 14 degrees clips what lies further out.
 constexpr float LadderNear = 0.9702957f;
 
+// The terrain camera: metres from 1 m to 27 km ahead; the eye never below
+// 20 m over the ground under it; the detail refreshed every 32 frames.
+constexpr float TerrainNear = 1.0f;
+constexpr float TerrainFar = 27000.0f;
+constexpr float TerrainClearance = 20.0f;
+constexpr float TerrainDetail = 90.0f;
+
 QMatrix4x4 MakeCamera(float shift, float fov, float aspect, float nearPlane)
 {
    QMatrix4x4 m;
@@ -60,7 +71,8 @@ QMatrix4x4 Attitude(float roll, float pitch)
 
 } // namespace
 
-AHRS::AHRS(float position, const parameter::ParameterContainer& parameters, const AbstractFlightSource* flight)
+AHRS::AHRS(float position, const parameter::ParameterContainer& parameters, const AbstractFlightSource* flight,
+           const AbstractTerrainSource* terrain)
    : AbstractItem(QStringLiteral("ahrs"), QRect()),
      m_fPosition(position),
      m_pRoll(parameters.Find(can::Id::Roll)),
@@ -68,8 +80,26 @@ AHRS::AHRS(float position, const parameter::ParameterContainer& parameters, cons
      m_pTrack(parameters.Find(can::Id::YawTrackAngle)),
      m_pDesiredRoll(parameters.Find(DesiredRollId)),
      m_pDesiredPitch(parameters.Find(DesiredPitchId)),
-     m_flight(flight)
+     m_flight(flight),
+     m_terrain(terrain),
+     m_upTerrain(terrain != nullptr ? std::make_unique<map::Map3DImage>(TerrainTextureSize) : nullptr)
 {
+}
+
+AHRS::~AHRS()
+{
+   // The GL names go with the context, when it is still current.
+   if (QOpenGLContext::currentContext() != nullptr) {
+      QOpenGLFunctions* gl = opengl::Gl();
+      if (m_uTexture != 0) {
+         GLuint t = m_uTexture;
+         gl->glDeleteTextures(1, &t);
+      }
+      if (m_uBuffer != 0) {
+         GLuint b = m_uBuffer;
+         gl->glDeleteBuffers(1, &b);
+      }
+   }
 }
 
 unsigned int AHRS::GetColor(QColor a, QColor b, float f)
@@ -98,7 +128,6 @@ void AHRS::Initialize(PainterGL* painter)
    m_iLayerDesired = painter->CreateNewLayer();
    m_iLayerLimit = painter->CreateNewLayer();
    MakeCameras();
-   // The synthetic terrain's camera and worker join here.
 }
 
 void AHRS::MakeCameras()
@@ -110,6 +139,130 @@ void AHRS::MakeCameras()
    const float shift = (m_fPosition - 0.5f) * -2.0f;
    m_mBands = MakeCamera(shift, fov, w / h, 0.1f);
    m_mLadder = MakeCamera(shift, fov, w / h, LadderNear);
+   InitTerrain(fov);
+}
+
+void AHRS::InitTerrain(float fov)
+{
+   if (m_upTerrain == nullptr) {
+      return;
+   }
+   if (m_pProgram == nullptr) {
+      m_pProgram = std::make_unique<ShaderProgramTerrain>(nullptr);
+      QOpenGLFunctions* gl = opengl::Gl();
+      GLuint names[2] = {0, 0};
+      gl->glGenBuffers(1, &names[0]);
+      gl->glGenTextures(1, &names[1]);
+      m_uBuffer = names[0];
+      m_uTexture = names[1];
+   }
+   const float w = static_cast<float>(std::max(1, m_rcGeometry.width()));
+   const float h = static_cast<float>(std::max(1, m_rcGeometry.height()));
+   const float aspect = w / h;
+   const float hv = qDegreesToRadians(fov) / 2.0f;
+   const float hh = std::atan(aspect * std::tan(hv));
+   m_mTerrain.setToIdentity();
+   m_mTerrain.translate(0, -0.1f, 0);
+   m_mTerrain.perspective(fov, aspect, TerrainNear, TerrainFar);
+   m_mTerrain.lookAt(QVector3D(0, 0, 0), QVector3D(0, 0, 1), QVector3D(0, 1, 0));
+   m_mTerrain.scale(-1, 1, 1);
+   m_aPlane = {QVector4D(0, 0, 1, TerrainNear),
+               QVector4D(0, 0, -1, -TerrainFar),
+               QVector4D(-std::cos(hh), 0, std::sin(hh), 0),
+               QVector4D(std::cos(hh), 0, std::sin(hh), 0),
+               QVector4D(0, -std::cos(hv), std::sin(hv), 0),
+               QVector4D(0, std::cos(hv), std::sin(hv), 0)};
+}
+
+bool AHRS::HasTerrainPosition() const
+{
+   if (m_terrain == nullptr || m_upTerrain == nullptr) {
+      return false;
+   }
+   // A position flagged invalid (the last known one) shows no terrain.
+   const auto [position, valid] = m_terrain->GetCoordinate();
+   return valid && map::IsValid(position) && std::isfinite(position.altitude);
+}
+
+void AHRS::RenderTerrain(float roll, float pitch)
+{
+   if (m_pProgram == nullptr || !m_pProgram->isLinked() || !HasTerrainPosition()) {
+      return;
+   }
+   const map::Coordinate3D position = m_terrain->GetCoordinate().first;
+   if (!m_bHeights) {
+      // Taken when the terrain is first drawn: the source may be made after
+      // the instruments.
+      m_upTerrain->SetHeightSource(m_terrain->GetHeights());
+      m_bHeights = true;
+   }
+   QPointF viewer;
+   map::QuadTree* tree = m_upTerrain->AcuireTerrain(position, viewer);
+   std::unique_lock lock(m_upTerrain->GetMutex(), std::adopt_lock);
+   if (tree == nullptr) {
+      return; // not built yet: "Loading Terrain"
+   }
+   QOpenGLFunctions* gl = opengl::Gl();
+   m_pProgram->bind();
+   gl->glFrontFace(GL_CW);
+   gl->glEnable(GL_CULL_FACE);
+   gl->glDepthFunc(GL_LEQUAL);
+   gl->glEnable(GL_DEPTH_TEST);
+   gl->glDisable(GL_BLEND);
+   gl->glActiveTexture(GL_TEXTURE0);
+   gl->glBindTexture(GL_TEXTURE_2D, m_uTexture);
+   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   if (m_upTerrain->TextureReady().exchange(false)) {
+      const QImage& texture = m_upTerrain->GetTexture();
+      gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+      gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, texture.width(), texture.height(), 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                       texture.constBits());
+      gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+   }
+   map::QuadSquare& root = tree->GetRoot();
+   const map::QuadCornerData& rootData = tree->GetRootData();
+   const auto x = static_cast<float>(viewer.x());
+   const auto z = static_cast<float>(viewer.y());
+   const float ground = root.GetHeight(rootData, std::floor(x + 0.5f), std::floor(z + 0.5f));
+   const float eye = std::max(position.altitude, ground + TerrainClearance);
+   QMatrix4x4 view;
+   view.rotate(roll, QVector3D(0, 0, 1));
+   view.rotate(pitch, QVector3D(1, 0, 0));
+   view.rotate(parameter::IsSpecial(m_pTrack->GetValue(unit::key::deg, 0)) ? 0.0f
+                                                                           : m_pTrack->GetValue(unit::key::deg, 0),
+               QVector3D(0, -1, 0));
+   view.translate(-x, -eye, -z);
+   // The camera's planes into mesh space: n' = R^T n, p' = R^T (w n - t).
+   const QVector3D t = view.column(3).toVector3D();
+   const auto transposedTimes = [&view](const QVector3D& v) {
+      return QVector3D(view(0, 0) * v.x() + view(1, 0) * v.y() + view(2, 0) * v.z(),
+                       view(0, 1) * v.x() + view(1, 1) * v.y() + view(2, 1) * v.z(),
+                       view(0, 2) * v.x() + view(1, 2) * v.y() + view(2, 2) * v.z());
+   };
+   for (std::size_t i = 0; i < m_aPlane.size(); ++i) {
+      const QVector3D n = m_aPlane[i].toVector3D();
+      const float w = m_aPlane[i].w();
+      const QVector3D normal = transposedTimes(n);
+      const QVector3D point = transposedTimes(w * n - t);
+      tree->SetClippingPlane(static_cast<int>(i), normal, QVector3D::dotProduct(normal, point));
+   }
+   m_pProgram->SetMatrix(m_mTerrain * view);
+   m_pProgram->setUniformValue(m_pProgram->m_samplerTex, 0);
+   if ((++m_iFrame & 31) == 0) {
+      root.Update(rootData, QVector3D(x, eye, z), TerrainDetail);
+   }
+   m_iTriangles = root.Render(rootData, *tree, m_pProgram.get());
+   m_pProgram->release();
+   lock.unlock();
+   // The ladder and the batches draw as without terrain.
+   gl->glDisable(GL_CULL_FACE);
+   gl->glFrontFace(GL_CCW);
+   gl->glEnable(GL_BLEND);
+   gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   gl->glDisable(GL_DEPTH_TEST);
 }
 
 void AHRS::PrepareDraw(PainterGL* painter)
@@ -252,8 +405,7 @@ void AHRS::Draw(PainterGL* painter)
    if (m_bReference) {
       painter->AddImage(m_rcRef, m_iRefImage);
    }
-   if (m_bTerrain) {
-      // No terrain mesh is built yet.
+   if (m_bTerrain && HasTerrainPosition() && !m_upTerrain->HasMesh()) {
       painter->SetFont(20, Qt::white, 1.1f, Qt::black, 0.2f);
       painter->AddText("Loading Terrain", QRectF(0, 0, w, h), 0.5f, 0.6f);
    }
@@ -284,6 +436,9 @@ void AHRS::RenderLocal(PainterGL* painter, PainterGL::Local local)
    const QMatrix4x4 attitude = Attitude(roll, pitch);
    painter->SetLayer(m_iLayerBands);
    painter->RenderLayer(m_mBands * attitude);
+   if (m_bTerrain) {
+      RenderTerrain(roll, pitch);
+   }
    painter->SetLayer(m_iLayerLadder);
    painter->RenderLayer(m_mLadder * attitude);
    const float dr = m_pDesiredRoll->GetValue(unit::key::deg, 0);
@@ -314,8 +469,10 @@ void AHRS::Notify(unsigned int code)
    } else if (code == 5) {
       m_bReference = true;
    }
-   // 1 (terrain data changed) asks the terrain worker for a rebuild once
-   // the synthetic terrain is drawn.
+   // The terrain data changed: rebuilt at the next terrain frame.
+   if (code == 1 && m_upTerrain != nullptr) {
+      m_upTerrain->FullUpdateRequested() = true;
+   }
 }
 
 bool AHRS::OnTouch(const QPoint&)

@@ -7,15 +7,25 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QVector4D>
+
+#include <array>
+#include <memory>
 
 namespace parameter {
 class Parameter;
 class ParameterContainer;
 } // namespace parameter
 
+namespace map {
+class Map3DImage;
+}
+
 namespace panel::item {
 
 class AbstractFlightSource;
+class AbstractTerrainSource;
+class ShaderProgramTerrain;
 
 // The artificial horizon: sky and ground bands seen from inside with the
 // pitch ladder, drawn with its own perspective camera in the local pass, the
@@ -25,9 +35,14 @@ class AbstractFlightSource;
 class AHRS : public AbstractItem
 {
 public:
+   static constexpr int TerrainTextureSize = 512;
+
    // position: the horizon centre's height as a fraction of the item from
-   // the top. flight gives the autopilot's display data (may be null).
-   AHRS(float position, const parameter::ParameterContainer& parameters, const AbstractFlightSource* flight);
+   // the top. flight gives the autopilot's display data, terrain the
+   // position and heights of the synthetic terrain (either may be null).
+   AHRS(float position, const parameter::ParameterContainer& parameters, const AbstractFlightSource* flight,
+        const AbstractTerrainSource* terrain = nullptr);
+   ~AHRS() override;
 
    void Draw(PainterGL* painter) override;
    void RenderLocal(PainterGL* painter, PainterGL::Local local) override;
@@ -45,6 +60,10 @@ public:
    void SetPosition(float position) noexcept { m_fPosition = position; }
    float GetPosition() const noexcept { return m_fPosition; }
    const QRectF& GetReferenceRect() const noexcept { return m_rcRef; }
+   // The terrain worker (null without a terrain source) and the triangles
+   // of the last terrain pass.
+   map::Map3DImage* GetTerrainWorker() const noexcept { return m_upTerrain.get(); }
+   int GetTerrainTriangles() const noexcept { return m_iTriangles; }
 
    // (1 - f) a + f b per channel, packed for the painter's areas.
    static unsigned int GetColor(QColor a, QColor b, float f);
@@ -61,6 +80,10 @@ private:
    void PrepareReference(PainterGL* painter);
    void PrepareAPDesired(PainterGL* painter, int layer);
    void PrepareAPPitchLimit(PainterGL* painter, int layer);
+   void InitTerrain(float fov);
+   void RenderTerrain(float roll, float pitch);
+   // Whether the terrain may be drawn from the position the source gives.
+   bool HasTerrainPosition() const;
 
    float m_fPosition;
    const parameter::Parameter* m_pRoll;
@@ -81,6 +104,17 @@ private:
    QMatrix4x4 m_mBands;
    QMatrix4x4 m_mLadder;
    QMatrix4x4 m_mItem;
+   // The synthetic terrain.
+   const AbstractTerrainSource* m_terrain;
+   std::unique_ptr<map::Map3DImage> m_upTerrain;
+   std::unique_ptr<ShaderProgramTerrain> m_pProgram;
+   unsigned int m_uBuffer = 0;
+   unsigned int m_uTexture = 0;
+   QMatrix4x4 m_mTerrain;
+   std::array<QVector4D, 6> m_aPlane{};
+   int m_iFrame = 0;
+   int m_iTriangles = 0;
+   bool m_bHeights = false;
 };
 
 } // namespace panel::item

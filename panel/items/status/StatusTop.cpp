@@ -13,7 +13,11 @@
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPolygonF>
+
+#include <fmt/format.h>
 
 #include <array>
 #include <cmath>
@@ -23,9 +27,27 @@ namespace panel::item {
 
 namespace {
 
-// Anchors of the fields as fractions of the width; 3 to 6 move with the tab.
-constexpr std::array<float, 10> StatusRelPosX = {0.02125f, 0.095f,  0.19125f, 0.34875f, 0.37875f,
-                                                 0.6125f,  0.6375f, 0.71625f, 0.8125f,  0.575f};
+// The landscape bar: anchors of the fields as fractions of the width (3 to 6
+// move with the tab).
+constexpr float LandscapeAspect = 23.0f;
+constexpr float PortraitAspect = 15.0f;
+// clang-format off
+const StatusTop::Layout LandscapeLayout{
+   LandscapeAspect,
+   {0.02125f, 0.095f, 0.19125f, 0.34875f, 0.37875f, 0.6125f, 0.6375f, 0.71625f, 0.8125f, 0.575f},
+   9.0f, 0.32f, 0.45f, 0.0225f, 0.4f, 7, 7, true};
+// The portrait bar: anchor 7 is the left edge of the icon rectangle, 8 the
+// alternating time field; 2 and 9 are not drawn.
+const StatusTop::Layout PortraitLayout{
+   PortraitAspect,
+   {0.02125f, 0.145f, 0.19125f, 0.31125f, 0.34125f, 0.65f, 0.675f, 0.75375f, 0.91875f, 0.575f},
+   12.0f, 0.27f, 0.42f, 0.03f, 0.35f, 10, 9, false};
+// clang-format on
+
+int RoundedHeight(int width, float aspect) noexcept
+{
+   return static_cast<int>(std::lround(static_cast<double>(width) / static_cast<double>(aspect)));
+}
 
 // The pixmaps this bar draws.
 enum StatusIcon : int
@@ -78,17 +100,25 @@ std::string FormatHoursMinutes(int seconds)
 
 StatusTop::StatusTop(AzimuthPosition position, int screenWidth, const parameter::ParameterContainer& parameters,
                      const AbstractStatusSource* source)
-   : AbstractItem(QStringLiteral("status"), QRect(0, 0, screenWidth, BarHeight(screenWidth))),
+   : StatusTop(LandscapeLayout, position, screenWidth, parameters, source)
+{
+}
+
+StatusTop::StatusTop(const Layout& layout, AzimuthPosition position, int screenWidth,
+                     const parameter::ParameterContainer& parameters, const AbstractStatusSource* source)
+   : AbstractItem(QStringLiteral("status"), QRect(0, 0, screenWidth, RoundedHeight(screenWidth, layout.aspect))),
+     m_layout(layout),
      m_position(position),
      m_flyingTime(parameters.Find(can::Id::FlyingTime)),
      m_oat(parameters.Find(can::Id::OutsideAirTemperature)),
      m_source(source)
 {
+   SetAspectRatio(layout.aspect);
 }
 
 int StatusTop::BarHeight(int width) noexcept
 {
-   return static_cast<int>(std::lround(static_cast<double>(width) / 23.0));
+   return RoundedHeight(width, LandscapeAspect);
 }
 
 int StatusTop::Shift(AzimuthPosition position, int width) noexcept
@@ -174,15 +204,25 @@ int StatusTop::TrafficIcon(const common::StampedValue<std::uint16_t>& status, bo
 
 std::string StatusTop::CutName(std::string_view name)
 {
-   constexpr int MaxChars = 7;
+   return CutName(name, 7, 7);
+}
+
+std::string StatusTop::CutName(std::string_view name, int limit, int keep)
+{
+   // Counted in characters: a UTF-8 continuation byte belongs to the
+   // character before it, so a cut never falls inside one.
+   const auto isLead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; };
    int chars = 0;
+   std::size_t cut = name.size();
    for (std::size_t i = 0; i < name.size(); ++i) {
-      // A UTF-8 continuation byte belongs to the character before it.
-      if ((static_cast<unsigned char>(name[i]) & 0xC0u) == 0x80u) {
+      if (!isLead(name[i])) {
          continue;
       }
-      if (chars == MaxChars) {
-         return std::string(name.substr(0, i)) + "..";
+      if (chars == keep) {
+         cut = i;
+      }
+      if (chars == limit) {
+         return std::string(name.substr(0, cut)) + "..";
       }
       ++chars;
    }
@@ -193,15 +233,16 @@ void StatusTop::PrepareDraw(PainterGL* painter)
 {
    const float w = static_cast<float>(GetWidth());
    m_shift = Shift(m_position, GetWidth());
+   PrepareBackground(painter);
    for (int id : StatusPixmaps) {
       painter->AddToAtlas(StatusPixmap(id), std::string());
    }
    m_penId = painter->GetAtlas().AddImage(16, {{0.0f, Qt::yellow}, {0.8f, Qt::yellow}}, std::string());
    const float e = static_cast<float>(static_cast<int>(0.6f * static_cast<float>(GetHeight())));
    m_crossSize = QSizeF(2.0 * e, e);
-   m_anchors.resize(StatusRelPosX.size());
-   for (std::size_t i = 0; i < StatusRelPosX.size(); ++i) {
-      m_anchors[i] = QPointF(w * StatusRelPosX[i], Commons::GetPixel(9.0f));
+   m_anchors.resize(m_layout.relX.size());
+   for (std::size_t i = 0; i < m_layout.relX.size(); ++i) {
+      m_anchors[i] = QPointF(w * m_layout.relX[i], Commons::GetPixel(m_layout.anchorY));
       if (i >= 3 && i <= 6) {
          m_anchors[i].rx() += m_shift;
       }
@@ -211,18 +252,39 @@ void StatusTop::PrepareDraw(PainterGL* painter)
    }
 }
 
-void StatusTop::DrawBackground(PainterGL* painter) const
+QImage StatusTop::CreateBackground() const
 {
    const float w = static_cast<float>(GetWidth());
    const float h = static_cast<float>(GetHeight());
-   const float k = static_cast<float>(static_cast<int>(0.32f * w));
+   const float k = GetTab();
    const float e = static_cast<float>(static_cast<int>(0.6f * h));
    const float s = static_cast<float>(m_shift);
+   QImage image(GetSize(), QImage::Format_RGBA8888);
+   image.fill(Qt::transparent);
+   QPainter p(&image);
+   p.setPen(Qt::NoPen);
+   p.setBrush(Qt::black);
    // A black band with a tab reaching the bottom edge, its sides at 45 degrees.
    const QPolygonF shape({QPointF(0, 0), QPointF(0, e), QPointF(k + e + s - h, e), QPointF(s + k, h),
                           QPointF(w + s - k, h), QPointF(w + h + s - k - e, e), QPointF(w, e), QPointF(w, 0)});
-   const std::vector<QPointF> points(shape.begin(), shape.end());
-   painter->AddArea(points, PainterGL::Triangulate(shape), 0xFF000000u);
+   p.drawPolygon(shape, Qt::OddEvenFill);
+   return image;
+}
+
+void StatusTop::PrepareBackground(PainterGL* painter)
+{
+   // Bars with the same shift share one image; one of another size (the
+   // other kind of bar) gets its own.
+   opengl::TextureAtlas& atlas = painter->GetAtlas();
+   std::string key = fmt::format("Stat:BK_{}", m_shift);
+   m_backgroundId = atlas.FindId(key);
+   if (m_backgroundId >= 0 && atlas.GetPixelSize(m_backgroundId) != GetSize()) {
+      key += fmt::format("_{}x{}", GetWidth(), GetHeight());
+      m_backgroundId = atlas.FindId(key);
+   }
+   if (m_backgroundId < 0 && !GetSize().isEmpty()) {
+      m_backgroundId = atlas.AddImage(CreateBackground(), key);
+   }
 }
 
 void StatusTop::DrawField(PainterGL* painter, int anchor, int icon, std::string_view text) const
@@ -248,7 +310,7 @@ void StatusTop::DrawEta(PainterGL* painter, int anchor, int icon, float seconds,
 void StatusTop::DrawWptName(PainterGL* painter, const QPointF& at, std::string_view name) const
 {
    if (!name.empty()) {
-      painter->AddText(CutName(name), at, 0.5f, 0.5f);
+      painter->AddText(CutName(name, m_layout.nameLimit, m_layout.nameKeep), at, 0.5f, 0.5f);
    }
 }
 
@@ -258,10 +320,26 @@ void StatusTop::DrawCross(PainterGL* painter, const QPointF& at, float factor) c
    painter->AddCross(QRectF(at.x() - size.width() / 2.0, at.y() - size.height() / 2.0, size.width(), size.height()));
 }
 
+std::vector<int> StatusTop::CollectIcons(bool blinkOn, std::uint32_t now) const
+{
+   std::vector<int> icons{GnssIcon(m_source->GetGnssStatus(), m_source->IsPrimaryGnss(), blinkOn, now)};
+   if (m_source->IsNetworkAvailable()) {
+      icons.push_back(IconWifi);
+   }
+   if (const int external = m_source->GetExternalNavigator(); external > 0) {
+      icons.push_back(external == 2 ? IconExternalDt : IconExternal);
+   }
+   if (const int traffic = TrafficIcon(m_source->GetTrafficStatus(), m_source->HasFlarmErrors(), blinkOn, now);
+       traffic > 0) {
+      icons.push_back(traffic);
+   }
+   return icons;
+}
+
 void StatusTop::DrawIcons(PainterGL* painter, const QRectF& rect, bool blinkOn) const
 {
    opengl::TextureAtlas& atlas = painter->GetAtlas();
-   const float fh = 0.45f * static_cast<float>(GetHeight());
+   const float fh = GetFontHeight();
    const float dy = (static_cast<float>(rect.height()) - fh) / 2.0f;
    const std::uint32_t now = common::GetMonotonicMs();
 
@@ -284,17 +362,7 @@ void StatusTop::DrawIcons(PainterGL* painter, const QRectF& rect, bool blinkOn) 
       painter->AddImage(bat.translated(-bat.width(), 0), painter->AddToAtlas(StatusPixmap(IconBatCharging), {}));
    }
 
-   std::vector<int> icons{GnssIcon(m_source->GetGnssStatus(), m_source->IsPrimaryGnss(), blinkOn, now)};
-   if (m_source->IsNetworkAvailable()) {
-      icons.push_back(IconWifi);
-   }
-   if (const int external = m_source->GetExternalNavigator(); external > 0) {
-      icons.push_back(external == 2 ? IconExternalDt : IconExternal);
-   }
-   if (const int traffic = TrafficIcon(m_source->GetTrafficStatus(), m_source->HasFlarmErrors(), blinkOn, now);
-       traffic > 0) {
-      icons.push_back(traffic);
-   }
+   const std::vector<int> icons = CollectIcons(blinkOn, now);
    std::vector<std::pair<int, QSizeF>> sized;
    float total = 0.0f;
    for (int icon : icons) {
@@ -330,8 +398,9 @@ void StatusTop::Draw(PainterGL* painter)
    const std::uint32_t now = common::GetMonotonicMs();
    const bool blinkOn = (now & utils::BlinkBit) != 0;
 
-   DrawBackground(painter);
-   painter->SetFont(0.45f * h, Qt::white, 1.0f, Qt::black, -1.0f);
+   // An atlas image drawn first: the icons after it stand on it.
+   painter->AddImage(QRectF(0, 0, w, h), m_backgroundId);
+   painter->SetFont(GetFontHeight(), Qt::white, 1.0f, Qt::black, -1.0f);
 
    DrawField(painter, 0, IconOat, vazu::format::ToString(*m_oat, 0, unit::FormatType::Glyph1));
    if (IsFieldStale(*m_oat, now)) {
@@ -346,25 +415,25 @@ void StatusTop::Draw(PainterGL* painter)
       return;
    }
    const StatusTargets targets = m_source->GetTargets();
-   DrawField(painter, 2, IconBearing, targets.bearing);
-   if (!targets.gnss) {
-      DrawCross(painter, m_anchors[2]);
+   if (m_layout.bearing) {
+      DrawField(painter, 2, IconBearing, targets.bearing);
+      if (!targets.gnss) {
+         DrawCross(painter, m_anchors[2]);
+      }
    }
-   const QPointF nameOffset(0.0, 0.0225 * w);
+   const QPointF nameOffset(0.0, m_layout.nameDrop * w);
    DrawEta(painter, 3, IconWaypoint, targets.nextSeconds, targets.nextEta, !targets.gnss);
    DrawWptName(painter, m_anchors[4] + nameOffset, targets.nextName);
    DrawEta(painter, 5, IconTarget, targets.destinationSeconds, targets.destinationEta, !targets.gnss);
    DrawWptName(painter, m_anchors[6] + nameOffset, targets.destinationName);
-   DrawField(painter, 7, IconTime, FormatHoursMinutes(m_source->GetLocalSeconds()));
-   DrawField(painter, 8, IconSunset, FormatHoursMinutes(m_source->GetLocalSunset()));
+   DrawTimes(painter);
 
-   const float k = static_cast<float>(static_cast<int>(0.32f * w));
-   const float e = static_cast<float>(static_cast<int>(0.6f * h));
-   DrawIcons(painter, QRectF((w - 2.0f) - 0.35f * k, 0.0f, 0.35f * k, e), blinkOn);
+   DrawIcons(painter, GetIconRect(), blinkOn);
 
+   const float k = GetTab();
    const float sw = 0.46f * (w - 2.0f * k);
    const float sx = static_cast<float>(m_shift + GetWidth() / 2) - sw / 2.0f;
-   DrawSteering(painter, QRectF(sx, 0.0f, sw, 0.4f * h), blinkOn);
+   DrawSteering(painter, QRectF(sx, 0.0f, sw, m_layout.steering * h), blinkOn);
 
    painter->SetFont(0.55f * h, Qt::white, 1.05f, Qt::black, -1.0f);
    const QRectF azimuthRect(sx, 0.0f, sw, h);
@@ -375,6 +444,19 @@ void StatusTop::Draw(PainterGL* painter)
    }
 }
 
+void StatusTop::DrawTimes(PainterGL* painter)
+{
+   DrawField(painter, 7, IconTime, FormatHoursMinutes(m_source->GetLocalSeconds()));
+   DrawField(painter, 8, IconSunset, FormatHoursMinutes(m_source->GetLocalSunset()));
+}
+
+QRectF StatusTop::GetIconRect() const
+{
+   const float k = GetTab();
+   const float e = static_cast<float>(static_cast<int>(0.6f * static_cast<float>(GetHeight())));
+   return QRectF((static_cast<float>(GetWidth()) - 2.0f) - 0.35f * k, 0.0f, 0.35f * k, e);
+}
+
 bool StatusTop::OnTouch(const QPoint&)
 {
    return true;
@@ -383,6 +465,72 @@ bool StatusTop::OnTouch(const QPoint&)
 bool StatusTop::OnLongTouch(const QPoint&)
 {
    return false;
+}
+
+StatusTopPortrait::StatusTopPortrait(AzimuthPosition position, int screenWidth,
+                                     const parameter::ParameterContainer& parameters,
+                                     const AbstractStatusSource* source)
+   : StatusTop(PortraitLayout, position, screenWidth, parameters, source), m_lastToggle(common::GetMonotonicMs())
+{
+}
+
+int StatusTopPortrait::BarHeight(int width) noexcept
+{
+   return RoundedHeight(width, PortraitAspect);
+}
+
+bool StatusTopPortrait::ShowsSunset(std::uint32_t now) noexcept
+{
+   if (common::MsSince(m_lastToggle, now) >= ToggleMs) {
+      m_lastToggle = now;
+      m_showSunset = !m_showSunset;
+   }
+   return m_showSunset;
+}
+
+void StatusTopPortrait::DrawTimes(PainterGL* painter)
+{
+   const AbstractStatusSource* source = GetSource();
+   if (ShowsSunset(common::GetMonotonicMs())) {
+      DrawField(painter, 8, IconSunset, FormatHoursMinutes(source->GetLocalSunset()));
+   } else {
+      DrawField(painter, 8, IconTime, FormatHoursMinutes(source->GetLocalSeconds()));
+   }
+}
+
+QRectF StatusTopPortrait::GetIconRect() const
+{
+   const float e = static_cast<float>(static_cast<int>(0.6f * static_cast<float>(GetHeight())));
+   return QRectF(GetAnchors().at(7).x(), 0.0f, 0.4f * GetTab(), e);
+}
+
+std::vector<QRectF> StatusTopPortrait::PlaceIcons(const QRectF& rect, float dy, const std::vector<QSizeF>& sizes)
+{
+   std::vector<QRectF> placed;
+   float x = static_cast<float>(static_cast<int>(rect.right() - 3.0));
+   for (const QSizeF& size : sizes) {
+      placed.emplace_back(x - size.width(), dy, size.width(), size.height());
+      x = static_cast<float>(static_cast<int>(x - (static_cast<float>(size.width()) + 3.0f)));
+   }
+   return placed;
+}
+
+void StatusTopPortrait::DrawIcons(PainterGL* painter, const QRectF& rect, bool blinkOn) const
+{
+   // No battery on the portrait bar.
+   opengl::TextureAtlas& atlas = painter->GetAtlas();
+   const float fh = GetFontHeight();
+   const float dy = (static_cast<float>(rect.height()) - fh) / 2.0f;
+   std::vector<int> ids;
+   std::vector<QSizeF> sizes;
+   for (int icon : CollectIcons(blinkOn, common::GetMonotonicMs())) {
+      ids.push_back(painter->AddToAtlas(StatusPixmap(icon), {}));
+      sizes.push_back(atlas.GetSizeScaledToHeight(ids.back(), fh));
+   }
+   const std::vector<QRectF> placed = PlaceIcons(rect, dy, sizes);
+   for (std::size_t i = 0; i < placed.size(); ++i) {
+      painter->AddImage(placed[i], ids[i]);
+   }
 }
 
 } // namespace panel::item

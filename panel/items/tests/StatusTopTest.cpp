@@ -1,8 +1,10 @@
-// The top status bar's decisions: its size, the steering needle, the
-// battery, GNSS and traffic icons and the waypoint names.
+// The top status bars' decisions: their sizes, the steering needle, the
+// battery, GNSS and traffic icons, the waypoint names, and the portrait
+// bar's alternating time field and right-aligned icons.
 
 #include "panel/items/status/StatusTop.h"
 #include "app/base/Pixmaps.h"
+#include "foundation/time/MonotonicClock.h"
 #include "panel/items/Sources.h"
 #include "panel/items/tests/support/PixelProbe.h"
 #include "state/parameter/ParameterContainer.h"
@@ -17,6 +19,7 @@ namespace statustoptest {
 
 using itemtest::Shade;
 using panel::item::StatusTop;
+using panel::item::StatusTopPortrait;
 
 std::string IconFile(int id)
 {
@@ -171,6 +174,14 @@ public:
    panel::item::StatusTargets targets{"090", true, 0.0f, {}, {}, 0.0f, {}, {}};
 };
 
+// A battery in the given state, everything else quiet.
+class FakeBattery : public FakeStatus
+{
+public:
+   std::pair<int, float> GetBattery() const override { return {battery, 0.5f}; }
+   int battery = 4;
+};
+
 class StatusTopFamily : public itemtest::PixelProbe
 {
 protected:
@@ -272,6 +283,87 @@ TEST_F(StatusTopFamily, EtaWithoutTimeIsNeverCrossedAndTheTabMovesLeft)
    EXPECT_NEAR(anchors[3].x(), 279.0 - 120.0, 0.01);
    EXPECT_NEAR(anchors[6].x(), 510.0 - 120.0, 0.01);
    EXPECT_NEAR(anchors[7].x(), 573.0, 0.01);
+}
+
+TEST(StatusTopPortrait, BarSizesAndNamesCutAfterNine)
+{
+   for (const auto& [width, height] : {std::pair{600, 40}, {800, 53}}) {
+      EXPECT_EQ(StatusTopPortrait::BarHeight(width), height) << width;
+   }
+   // Whole up to 10 characters, else 9 and ".."; counted in characters, so a
+   // cut never splits a UTF-8 sequence.
+   for (const auto& [name, shown] : std::initializer_list<std::pair<std::string, std::string>>{
+           {"ABCDEFGHIJ", "ABCDEFGHIJ"},
+           {"ABCDEFGHIJK", "ABCDEFGHI.."},
+           {"ABCDEFGH\xC3\x96\xC3\x96\xC3\x96", "ABCDEFGH\xC3\x96.."},
+           {"\xC3\x96STERSUND\xC3\x96", "\xC3\x96STERSUND\xC3\x96"},
+           {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
+            "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC",
+            "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
+            "\xE2\x82\xAC\xE2\x82\xAC.."}}) {
+      EXPECT_EQ(StatusTop::CutName(name, 10, 9), shown) << name;
+   }
+}
+
+TEST(StatusTopPortrait, LocalTimeFirstThenSunsetEveryFiveSeconds)
+{
+   common::FakeMonotonicClock clock(200000);
+   parameter::ParameterContainer parameters;
+   StatusTopPortrait bar(StatusTopPortrait::AzimuthPosition::Centre, 600, parameters, nullptr);
+   EXPECT_EQ(bar.GetGeometry(), QRect(0, 0, 600, 40));
+   struct Step
+   {
+      std::uint32_t at;
+      bool sunset;
+   };
+   // A bar not drawn for a minute flips once at its next frame.
+   for (const Step& s : {Step{200000, false}, Step{204999, false}, Step{205000, true}, Step{209999, true},
+                         Step{210000, false}, Step{270000, true}, Step{270001, true}, Step{275000, false}}) {
+      EXPECT_EQ(bar.ShowsSunset(s.at), s.sunset) << s.at;
+   }
+}
+
+TEST(StatusTopPortrait, IconsStandRightAlignedThreePixelsApart)
+{
+   const QRectF rect(452.25, 0, 64.8, 24);
+   const std::vector<QRectF> one = StatusTopPortrait::PlaceIcons(rect, 3.6f, {QSizeF(17, 16.8)});
+   ASSERT_EQ(one.size(), 1u);
+   EXPECT_FLOAT_EQ(static_cast<float>(one[0].right()), static_cast<float>(static_cast<int>(rect.right() - 3.0)));
+   EXPECT_FLOAT_EQ(static_cast<float>(one[0].top()), 3.6f);
+   const std::vector<QRectF> three = StatusTopPortrait::PlaceIcons(rect, 0.0f,
+                                                                   {QSizeF(17, 16), QSizeF(10, 16), QSizeF(20, 16)});
+   ASSERT_EQ(three.size(), 3u);
+   EXPECT_DOUBLE_EQ(three[1].right(), three[0].left() - 3.0);
+   EXPECT_DOUBLE_EQ(three[2].right(), three[1].left() - 3.0);
+}
+
+class StatusPortraitFamily : public itemtest::PixelProbe
+{
+protected:
+   StatusPortraitFamily()
+   {
+      Width = 600;
+      Height = 60;
+   }
+};
+
+TEST_F(StatusPortraitFamily, OnlyTheGnssIconAndNoBatteryInAnyState)
+{
+   for (int battery : {0, 1, 2, 3, 4}) {
+      SCOPED_TRACE(battery);
+      parameter::ParameterContainer parameters;
+      FakeBattery source;
+      source.battery = battery;
+      StatusTopPortrait bar(StatusTopPortrait::AzimuthPosition::Centre, 600, parameters, &source);
+      const QImage frame = Draw(bar);
+      // The icon rectangle: from anchor 7 (x 452.25), 0.4 k wide, k = 162.
+      const float right = 452.25f + 0.4f * 162.0f;
+      const int edge = static_cast<int>(right - 3.0f);
+      EXPECT_GT(Count(frame, QRect(edge - 16, 2, 14, 20), Shade::Any), 10) << "the GNSS icon";
+      EXPECT_EQ(Count(frame, QRect(453, 0, edge - 20 - 453, 24), Shade::Any), 0) << "nothing left of it";
+      EXPECT_EQ(Count(frame, QRect(edge + 1, 0, 600 - edge - 1, 20), Shade::Any) > 0, true)
+         << "the time field stands right of the icons";
+   }
 }
 
 } // namespace statustoptest

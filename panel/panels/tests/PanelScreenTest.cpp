@@ -2,6 +2,7 @@
 // panel set per screen, and a grab of what it shows.
 
 #include "app/TarvoModel.h"
+#include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
 #include "gl/ShaderProgram.h"
@@ -19,7 +20,12 @@
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
 #include "services/update/ModelData.h"
+#include "state/checklist/Checklist.h"
+#include "state/format/ValueFormat.h"
+#include "state/parameter/ParameterContainer.h"
+#include "tools/unitsim/Simulator.h"
 // The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
@@ -28,6 +34,7 @@
 #include <QTest>
 #include <QtMath>
 
+#include "panel/tests/support/GrabWindow.h"
 #include "panel/tests/support/WindowApp.h"
 
 #include <gtest/gtest.h>
@@ -67,18 +74,7 @@ protected:
       return w;
    }
 
-   // The window's picture once it has drawn frames more frames.
-   static QImage Grab(MainPanel& w, std::uint64_t frames)
-   {
-      // Generous: a loaded machine may draw a frame a second.
-      const std::uint64_t until = w.GetFrameCount() + frames;
-      const QDeadlineTimer patience(120000);
-      while (w.GetFrameCount() < until && !patience.hasExpired()) {
-         QTest::qWait(10);
-      }
-      EXPECT_GE(w.GetFrameCount(), until);
-      return w.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-   }
+   static QImage Grab(MainPanel& w, std::uint64_t frames) { return paneltest::GrabAfterFrames(w, frames); }
 
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
@@ -384,6 +380,116 @@ TEST_F(PanelScreenTest, TheEnginePanelsExtrasShowTheTrimsAndTheOutsideAirTempera
       const QPoint other = at + trim->GetSliderCentre(-roll).toPoint();
       EXPECT_EQ(count(shot, QRect(other.x() - 3, other.y() - 4, 7, 8), white), 0) << "not at the other end";
    }
+}
+
+TEST_F(PanelScreenTest, ThePortraitBarShowsTheSimulatorsOatAndFlightTime)
+{
+   // The simulator's units fly for four minutes; their frames reach the
+   // store through the display's CAN handler as on the bus. The clock stands
+   // still after the last frame, so the values stay fresh while drawn.
+   common::FakeMonotonicClock clock(0x400000);
+   tarvo::CANHandler handler(&unit, store);
+   unitsim::Simulator sim([&handler](const can::Message& m) {
+      handler.Process(m);
+      return true;
+   });
+   for (int t = 0; t < 240000; t += 100) {
+      clock.Advance(100);
+      sim.Step(100);
+   }
+   const unitsim::FlightState flight = sim.GetState();
+   ASSERT_GT(flight.flyingTimeS, 120.0);
+   const parameter::Parameter* oat = model->GetParameters().Find(can::Id::OutsideAirTemperature);
+   const parameter::Parameter* flyingTime = model->GetParameters().Find(can::Id::FlyingTime);
+   EXPECT_NEAR(oat->GetValueSystem(0), flight.oat, 0.2);
+   EXPECT_NEAR(flyingTime->GetValueSystem(0), flight.flyingTimeS, 1.1);
+
+   const QSize size(600, 1024);
+   pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images")); // the icons beside the fields
+   auto w = Make(size, false);
+   w->ActivatePanel(Role::ComboAhrs);
+   const AbstractItem* bar = w->GetActivePanel()->FindItem(QStringLiteral("status"));
+   ASSERT_NE(bar, nullptr);
+   EXPECT_EQ(bar->GetGeometry(), QRect(0, 0, 600, 40));
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   const QImage shot = Grab(*w, 5);
+   ASSERT_EQ(shot.size(), size);
+
+   const auto count = [&shot](const QRect& r, auto&& is) {
+      int n = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+         for (int x = r.left(); x <= r.right(); ++x) {
+            n += is(shot.pixelColor(x, y)) ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   const auto dark = [](const QColor& c) { return c.red() < 30 && c.green() < 30 && c.blue() < 30; };
+   const auto white = [](const QColor& c) { return c.red() > 180 && c.green() > 180 && c.blue() > 180; };
+   const auto red = [](const QColor& c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; };
+   // The band across the whole width (rows 0 to 23), between the fields.
+   for (int x : {150, 160, 444, 448}) {
+      EXPECT_EQ(count(QRect(x, 0, 1, 24), dark), 24) << x;
+   }
+   // The tab reaches row 39 beside the azimuth; outside it the panel shows.
+   for (int x : {180, 420}) {
+      EXPECT_EQ(count(QRect(x, 24, 1, 16), dark), 16) << x;
+   }
+   for (int x : {20, 580}) {
+      EXPECT_LT(count(QRect(x, 28, 1, 10), dark), 10) << x;
+   }
+   // The OAT value starts right of anchor 0 (x 12.75, its icon left of it)
+   // and the flight time right of anchor 1 (x 87); neither is crossed.
+   EXPECT_EQ(count(QRect(11, 0, 3, 24), white), 0);
+   EXPECT_GT(count(QRect(15, 0, 45, 24), white), 20);
+   EXPECT_GT(count(QRect(90, 0, 50, 24), white), 20);
+   EXPECT_EQ(count(QRect(0, 0, 140, 24), red), 0);
+}
+
+TEST_F(PanelScreenTest, TheOverlaysDriveTheModelsChecklistAndShowTheChart)
+{
+   auto w = Make(QSize(1024, 600), false);
+   w->ActivatePanel(Role::ComboAhrs);
+   const auto overlay = [&w](const QString& name) -> AbstractItem* {
+      for (const auto& child : w->GetCommonPanelItems().GetChildren()) {
+         if (child->GetName() == name) {
+            return child.get();
+         }
+      }
+      return nullptr;
+   };
+   // A touch on the new-traffic banner shows the chart panel.
+   AbstractItem* notice = overlay(QStringLiteral("newTraffic"));
+   ASSERT_NE(notice, nullptr);
+   EXPECT_TRUE(notice->OnTouch(QPoint(2, 2)));
+   EXPECT_EQ(w->GetActivePanel()->GetRole(), Role::Chart);
+
+   // The checklist overlay walks the model's active checklist: the knob steps
+   // on, Cancel closes it; with none active Cancel is the panel's.
+   auto root = std::make_unique<vazu::checklist::Node>("Root", vazu::checklist::Node::Type::Group);
+   auto list = std::make_unique<vazu::checklist::Node>("Landing", vazu::checklist::Node::Type::Checklist);
+   list->AddItem({"Gear", "Down", "", {}});
+   list->AddItem({"Flaps", "Full", "", {}});
+   const vazu::checklist::Node* landing = root->AddChild(std::move(list));
+   model->GetChecklist().SetRoot(std::move(root));
+   vazu::checklist::ActiveList& active = model->GetChecklist().GetActive();
+   AbstractItem* checklist = overlay(QStringLiteral("Checklist"));
+   ASSERT_NE(checklist, nullptr);
+   EXPECT_FALSE(checklist->IsVisible());
+   active.Set(landing);
+   EXPECT_TRUE(checklist->IsVisible());
+   EXPECT_TRUE(w->HandleKnob(true));
+   EXPECT_EQ(active.GetIndex(), 1);
+   EXPECT_TRUE(w->HandleCancel());
+   EXPECT_FALSE(active.IsActive());
+   EXPECT_FALSE(checklist->IsVisible());
+
+   // The cool-down notice shows while the model's advice counts down.
+   AbstractItem* shutOff = overlay(QStringLiteral("ShutOff"));
+   ASSERT_NE(shutOff, nullptr);
+   EXPECT_FALSE(shutOff->IsVisible());
+   EXPECT_FALSE(overlay(QStringLiteral("traficAlert"))->IsVisible());
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "panel/items/extras/Flap.h"
 #include "panel/items/extras/Trim.h"
 #include "panel/items/gyro/DirectionalGyro.h"
+#include "panel/items/video/PanelItemVideo.h"
 #include "panel/panels/EngineStrip.h"
 #include "panel/panels/ModelSources.h"
 #include "panel/panels/PanelClassic.h"
@@ -410,7 +411,8 @@ TEST_F(PanelsTest, ModernGroupPlacesEveryCentreInstrumentAtItsRow)
       {modern::Id::VerticalSpeed, QRect(QPoint(981, 70), QPoint(1019, 527))},
       {modern::Id::RollScale, QRect(QPoint(312, 100), QPoint(712, 500))},
    };
-   const item::Inputs inputs = ModelSources(Host()).MakeInputs();
+   ModelSources sources(Host()); // the inputs point into it
+   const item::Inputs inputs = sources.MakeInputs();
    modern::ModernAHRS group(modern::Variant::Full, 0.5f, inputs);
    group.SetGeometry(QRect(QPoint(0, 0), size));
    group.Layout();
@@ -519,7 +521,7 @@ TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
    model->GetOptions().tarvoMisc.recorder = 1;
    const auto recorder = [](const AbstractItemGroup& panel) -> const AbstractItem* {
       for (const auto& child : panel.GetChildren()) {
-         if (child->GetName() == QStringLiteral("data recorder"))
+         if (child->GetName() == QStringLiteral("Data Recorder"))
             return child.get();
       }
       return nullptr;
@@ -534,7 +536,9 @@ TEST_F(PanelsTest, RecorderTakesTheNarrowFormUpTo800PixelsWide)
       PanelModernEngineHor panel(AbstractPanelModern::Variant::WithoutStrip, c.screen, Host());
       const AbstractItem* item = recorder(panel);
       ASSERT_NE(item, nullptr) << c.screen.width();
-      EXPECT_EQ(item->GetGeometry(), panel.GetLocalRectRel(c.x, c.y, c.w, c.h)) << c.screen.width();
+      // The rectangle's left, top and width; the button is half as high.
+      const QRect rect = panel.GetLocalRectRel(c.x, c.y, c.w, c.h);
+      EXPECT_EQ(item->GetGeometry(), QRect(rect.topLeft(), QSize(rect.width(), rect.width() / 2))) << c.screen.width();
    }
 }
 
@@ -752,6 +756,34 @@ TEST_F(PanelsTest, EditGroupSelectsInsideTheGroupAndTheKnobWalksIt)
    EXPECT_EQ(group->GetSelected(), second);
    group->OnKnob(QPoint(0, 0), 1);
    EXPECT_EQ(group->GetSelected(), second); // the last one stays
+}
+
+TEST_F(PanelsTest, VideoTapHidesTheAircraftSymbolOfTheSamePanelAndCodeTwelveBringsItBack)
+{
+   Commons::SetScreenSize(QSize(1024, 600));
+   model->GetOptions().tarvoPrivate.SetVideoAtStart(true);
+   PanelModernEngineHor panel(AbstractPanelModern::Variant::WithoutStrip, QSize(1024, 600), Host());
+   PanelItemVideo* video = panel.GetVideo();
+   ASSERT_NE(video, nullptr);
+   EXPECT_TRUE(video->IsVisible());
+   // Normal and full rectangles of the wide landscape panel.
+   EXPECT_EQ(video->GetGeometry(), panel.GetLocalRectRel(0.112f, 0.595f, 0.28f, 0.28f * (1024.0f / 600) / 1.3f));
+   EXPECT_EQ(video->GetFullGeometry(), panel.GetLocalRectRel(0.106f, 0.081f, 0.69f, 0.69f * (1024.0f / 600) / 1.3f));
+   auto* group = dynamic_cast<modern::ModernBase*>(panel.FindItem(QStringLiteral("Modern-base")));
+   ASSERT_NE(group, nullptr);
+   auto* attitude = dynamic_cast<item::AHRS*>(group->GetCentre());
+   ASSERT_NE(attitude, nullptr);
+   EXPECT_TRUE(panel.OnTouch(video->GetGeometry().center()));
+   EXPECT_TRUE(video->IsFull());
+   EXPECT_FALSE(attitude->IsReference());
+   panel.Notify(12);
+   EXPECT_FALSE(video->IsFull());
+   EXPECT_TRUE(attitude->IsReference());
+   // Without the setting the item is there but hidden.
+   model->GetOptions().tarvoPrivate.SetVideoAtStart(false);
+   PanelModernEngineHor hidden(AbstractPanelModern::Variant::WithoutStrip, QSize(1024, 600), Host());
+   ASSERT_NE(hidden.GetVideo(), nullptr);
+   EXPECT_FALSE(hidden.GetVideo()->IsVisible());
 }
 
 } // namespace

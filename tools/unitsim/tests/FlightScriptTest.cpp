@@ -130,6 +130,7 @@ TEST(SimulatorTest, UnitsStayWellUnderTheBusLimit)
    std::map<std::uint8_t, int> signsOfLife;
    std::uint64_t frames = 0;
    std::uint32_t engineStatus = 0;
+   std::uint32_t gnssStatus = 0;
    std::map<can::Id, int> controls;
    unitsim::Simulator sim([&](const can::Message& m) {
       ++frames;
@@ -139,6 +140,9 @@ TEST(SimulatorTest, UnitsStayWellUnderTheBusLimit)
       }
       if (m.GetId() == can::Id::EngineStatus1) {
          engineStatus = m.GetRegister().AsU32();
+      }
+      if (m.GetId() == can::Id::GnssStatus) {
+         gnssStatus = m.GetRegister().AsU32();
       }
       if (can::IsSignOfLife(m)) {
          ++signsOfLife[m.GetSource()];
@@ -161,6 +165,8 @@ TEST(SimulatorTest, UnitsStayWellUnderTheBusLimit)
    EXPECT_EQ(frames, sim.GetFramesSent());
    // A Rotax 912 iS (type 300) whose ECU reports OK (mode 1) on both lanes.
    EXPECT_EQ(engineStatus, (300u << 20) | 0xDu);
+   // A 3-D fix (bits 16-18) from nine satellites (the low half).
+   EXPECT_EQ(gnssStatus, (3u << 16) | 9u);
    // Trims and flaps at 5 Hz, the outside air temperature once a second.
    EXPECT_EQ(controls[can::Id::AileronsTrimPosition], 50);
    EXPECT_EQ(controls[can::Id::ElevatorTrimPosition], 50);

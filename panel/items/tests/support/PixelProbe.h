@@ -5,6 +5,7 @@
 // each through the painter as a frame does, and probes colours at the
 // places the instrument fixes.
 
+#include "app/base/Pixmaps.h"
 #include "gl/tests/support/GlContext.h"
 #include "panel/AbstractItem.h"
 #include "panel/Commons.h"
@@ -63,7 +64,8 @@ protected:
       if (std::getenv("DISPLAY") == nullptr) {
          GTEST_SKIP() << "no X server (scripts/test starts one)";
       }
-      panel::Commons::SetScreenSize(QSize(800, 600)); // design pixels at scale 1
+      panel::Commons::SetScreenSize(QSize(800, 600));                         // design pixels at scale 1
+      pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images")); // the build's own pictures
       m_gl = std::make_unique<gltest::GlContext>(Width, Height);
       ASSERT_TRUE(m_gl->IsValid());
       m_painter = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));

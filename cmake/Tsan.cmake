@@ -1,0 +1,44 @@
+# ThreadSanitizer test programs, in a build of their own:
+#   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON
+#         -DTARVO_TSAN=ON -DTARVO_BENCH=OFF
+#   ninja -C build/tsan <target> && (cd build/tsan && ctest -R '^tsan\.')
+# ThreadSanitizer does not mix with the other sanitizers: with
+# TARVO_SANITIZE on, the programs are left out.
+#
+# tarvo_tsan_test(<target> SOURCES <test sources...> LIBRARY <library>)
+#   With TARVO_TSAN on: the test program <target> of the test sources and of
+#   every source of <library> compiled in again with -fsanitize=thread (so
+#   the library's own code is watched), linking what <library> links; its
+#   tests are registered with CTest as tsan.<suite>.<test>. Off (the
+#   default): nothing.
+include_guard(GLOBAL)
+
+option(TARVO_TSAN "Build the ThreadSanitizer test programs (in a build without TARVO_SANITIZE)" OFF)
+
+function(tarvo_tsan_test target)
+  cmake_parse_arguments(ARG "" "LIBRARY" "SOURCES" ${ARGN})
+  if(NOT TARVO_TSAN OR NOT BUILD_TESTING OR NOT TARGET ${ARG_LIBRARY})
+    return()
+  endif()
+  if(TARVO_SANITIZE)
+    message(WARNING "TARVO_TSAN needs a build without TARVO_SANITIZE: ${target} is left out")
+    return()
+  endif()
+  get_target_property(sources ${ARG_LIBRARY} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  add_executable(${target} ${ARG_SOURCES} ${sources})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # What the library links, read once the layer table has linked it.
+  target_link_libraries(${target} PRIVATE "$<TARGET_PROPERTY:${ARG_LIBRARY},LINK_LIBRARIES>"
+                        GTest::gtest GTest::gtest_main)
+  target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(${target} PRIVATE -fsanitize=thread)
+  target_compile_definitions(${target} PRIVATE
+    TARVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TARVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  tarvo_warnings(${target})
+  tarvo_automoc(${target})
+  include(GoogleTest)
+  gtest_discover_tests(${target} TEST_PREFIX "tsan." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1;TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

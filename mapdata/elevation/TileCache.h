@@ -1,0 +1,49 @@
+#pragma once
+
+#include "mapdata/elevation/ElevationTile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace qez {
+
+class TileExistance;
+
+// The elevation tiles read last, at most 50, the least recently used
+// leaving first. One mutex serialises every get, the file read included.
+class TileCache
+{
+public:
+   static constexpr std::size_t Capacity = 50;
+
+   explicit TileCache(const TileExistance& existance);
+
+   // The tile, read from its file on a miss; null when it does not exist,
+   // is not on the partition or does not read (tried again next time).
+   std::shared_ptr<const Tile> GetTile(const qxz::Id& id);
+   // False (with a message) when a tile of that id is held already.
+   bool Add(std::shared_ptr<const Tile> tile);
+   void RemoveOldest();
+   void Clear();
+   std::size_t GetSize() const;
+
+private:
+   struct TileCount
+   {
+      std::shared_ptr<const Tile> tile;
+      std::uint32_t lastUse = 0;
+   };
+
+   bool AddLocked(std::shared_ptr<const Tile> tile);
+   void RemoveOldestLocked();
+
+   const TileExistance& m_existance;
+   std::uint32_t m_counter = 0;
+   std::unordered_map<qxz::Id, TileCount> m_entries;
+   mutable std::mutex m_mutex;
+};
+
+} // namespace qez
