@@ -252,4 +252,4 @@ tarvo_layer(tools/airgen LIBRARY tarvo_airgen MAY_INCLUDE navigation/airspace to
 tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/unitsim)
 tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
-tarvo_layer(fuzz MAY_INCLUDE tools gl/map TEST_SUPPORT)
+tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)
