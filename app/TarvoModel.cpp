@@ -195,6 +195,11 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       m_radio = std::make_unique<vazu::radio::Handler>(nullptr, *GetSender());
       m_transponder = std::make_unique<vazu::transponder::Handler>(nullptr, *GetSender());
    }
+   // Where the airfield drawings are, before any is read (the tile trees'
+   // root is set with the terrain).
+   if (!folders.waypoint.empty()) {
+      qvz::Airfield::s_phPath = (folders.waypoint / "AfDetails/").string();
+   }
    m_navigationStore.ReloadUserWaypoints();
    if (!folders.checklist.empty()) {
       m_checklistFile = folders.checklist / "Checklist.ckl";
@@ -212,6 +217,19 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
+}
+
+void Model::ClearCache()
+{
+   m_tileCache.Clear();
+   m_airfieldCache.Clear();
+   m_elevationWorld.ClearCache();
+}
+
+void Model::OnMapFilesChanged()
+{
+   m_tileCache.ClearMissing();
+   m_airfieldCache.ClearMissing();
 }
 
 bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)

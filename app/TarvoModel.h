@@ -13,6 +13,8 @@
 #include "logger/Log2Logger.h"
 #include "mapdata/elevation/QezWorld.h"
 #include "mapdata/geo/MapBase.h"
+#include "mapdata/vector/AirfieldCache.h"
+#include "mapdata/vector/TileCache.h"
 #include "navigation/NavigationStore.h"
 #include "options/Options.h"
 #include "options/rilo/EngineType.h"
@@ -321,6 +323,18 @@ public:
    map::Coordinate3D GetStoredLastKnownCoordinate() const;
    const vazu::crew::Crew& GetCrew() const noexcept { return m_crew; }
    vazu::crew::Crew& GetCrew() noexcept { return m_crew; }
+   // The vector map's caches, for the map items and their worker threads
+   // (both thread-safe).
+   static constexpr std::uint32_t TileCacheCapacity = 1000;
+   static constexpr std::uint32_t AirfieldCacheCapacity = 50;
+   const qvz::TileCache& GetTileCache() const noexcept { return m_tileCache; }
+   const qvz::AirfieldCache& GetAirfieldCache() const noexcept { return m_airfieldCache; }
+   // Empties the map caches (vector tiles, airfield drawings, elevation
+   // tiles).
+   void ClearCache();
+   // Map files were installed or the map partition formatted: the tiles and
+   // drawings found missing before are looked for again.
+   void OnMapFilesChanged();
    vazu::navigation::NavigationStore& GetNavigationStore() noexcept { return m_navigationStore; }
    const vazu::navigation::Routes& GetRoutes() const noexcept { return m_navigationStore.GetRoutes(); }
    vazu::waypoint::UserWaypoints& GetUserWaypoints() noexcept { return m_navigationStore.GetUserWaypoints(); }
@@ -371,6 +385,8 @@ private:
    std::function<void()> m_blockingWait;
    std::unique_ptr<::logger2::Logger> m_logger;
    vazu::navigation::NavigationStore m_navigationStore;
+   qvz::TileCache m_tileCache{TileCacheCapacity};
+   qvz::AirfieldCache m_airfieldCache{AirfieldCacheCapacity};
    vazu::checklist::Checklist m_checklist;
    std::filesystem::path m_checklistFile;
    vazu::crew::Crew m_crew;

@@ -62,7 +62,9 @@ tarvo_layer(mapdata/tiles MAY_INCLUDE mapdata/geo)
 # mapdata/elevation: elevation tiles, the elevation world and its colouring.
 tarvo_layer(mapdata/elevation MAY_INCLUDE mapdata/tiles)
 tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles mapdata/elevation
-  TESTS_MAY_INCLUDE tools/terraingen)
+  TESTS_MAY_INCLUDE tools/terraingen tools/vecgen)
+# mapdata/vector: the vector tiles and airfield drawings with their caches.
+tarvo_layer(mapdata/vector MAY_INCLUDE mapdata/tiles)
 
 # Subsystem 4, the data models: option blocks, the settings database, unit
 # flash blocks and the unit configuration models (engine unit, tanks,
@@ -183,6 +185,7 @@ tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
   MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
+              mapdata/vector
   TESTS_MAY_INCLUDE tools/unitsim tools/airgen tools/terraingen)
 
 # Subsystem 7: menus and widgets. They take the application's services
@@ -248,8 +251,9 @@ tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
 tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
 tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
+tarvo_layer(tools/vecgen LIBRARY tarvo_vecgen MAY_INCLUDE foundation)
 tarvo_layer(tools/airgen LIBRARY tarvo_airgen MAY_INCLUDE navigation/airspace tools/unitsim)
 tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/unitsim)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen tools/vecgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

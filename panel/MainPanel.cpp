@@ -272,6 +272,9 @@ std::vector<std::pair<QString, Role>> MainPanel::GetPanelList() const
 
 void MainPanel::NotifyPanels(unsigned int code)
 {
+   if (code == NotifyMapStorageFormatted && m_env.model != nullptr) {
+      m_env.model->OnMapFilesChanged();
+   }
    m_panels.Notify(code);
 }
 

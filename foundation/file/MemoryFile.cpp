@@ -459,6 +459,20 @@ bool MemoryFile::SaveCompressed(const std::string& name, const char* magic)
    return SaveCompressed(f, magic) && f.Commit();
 }
 
+bool MemoryFile::SaveCompressedBytes(const std::string& name, const char* magic, std::span<const std::uint8_t> content)
+{
+   const std::uint64_t size = content.size();
+   // LZO's work memory is 128 KiB at most.
+   const std::uint64_t capacity = 3 * size + 256 * 1024;
+   if (capacity > UINT32_MAX) {
+      TARVO_WARN(foundation, "{}: not saved, {} bytes are too many.", name, size);
+      return false;
+   }
+   MemoryFile memory(static_cast<std::uint32_t>(capacity));
+   const auto n = static_cast<std::uint32_t>(size);
+   return memory.Write(content.data(), n) == n && memory.SaveCompressed(name, magic);
+}
+
 std::uint32_t MemoryFile::LoadCompressed(const std::string& name, const char* magic)
 {
    FileQt f;

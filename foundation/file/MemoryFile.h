@@ -3,6 +3,7 @@
 #include "foundation/file/AbstractFile.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace file {
@@ -71,6 +72,11 @@ public:
    std::uint32_t LoadMagicSizeCrc(const std::string& name, const char* magic);
    bool SaveCompressed(const std::string& name, const char* magic);
    std::uint32_t LoadCompressed(const std::string& name, const char* magic);
+
+   // Saves the bytes as the LZO container through a memory file sized for
+   // the compression (the content, LZO's work memory and its worst-case
+   // output); false, with a message, when that is more than 4 GiB.
+   static bool SaveCompressedBytes(const std::string& name, const char* magic, std::span<const std::uint8_t> content);
 
    std::uint8_t* GetData() noexcept { return m_data; }
    const std::uint8_t* GetData() const noexcept { return m_data; }

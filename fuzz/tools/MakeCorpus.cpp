@@ -31,6 +31,7 @@
 #include "gl/FontTexture.h"
 #include "logger/Log2Codecs.h"
 #include "logger/Log2Page.h"
+#include "mapdata/vector/Drawing.h"
 #include "navigation/core/NavigationCore.h"
 #include "navigation/core/NavigationData.h"
 #include "navigation/waypoint/Airfield.h"
@@ -279,6 +280,30 @@ void Files()
                     }
                     p.Write(f);
                  })));
+}
+
+// --- map data ---------------------------------------------------------------
+
+void MapData()
+{
+   qvz::Drawing drawing;
+   qvz::Polyline road(1, 2);
+   road.AddLine({{0.25f, 0.8f}, {0.2501f, 0.8002f}, {0.2503f, 0.8003f}});
+   road.AddLine({{0.26f, 0.81f}});
+   drawing.GetPolylines().Add(road);
+   qvz::Area lake(10, 1);
+   lake.Set({{0.25f, 0.8f}, {0.251f, 0.8f}, {0.251f, 0.801f}, {0.25f, 0.801f}}, {0, 1, 2, 0, 2, 3});
+   drawing.GetAreas().Add(lake);
+   drawing.GetPlaces().Add(qvz::Place("Bled", 3, {0.2498f, 0.8027f}));
+   drawing.GetPlaces().Add(qvz::Place("", -1, {-3.14f, -1.57f}));
+   Save("VectorTile", "small", Written([&drawing](file::AbstractFile& f) {
+           file::Write(f, qvz::RecordVersion);
+           drawing.Write(f);
+        }));
+   Save("VectorTile", "empty", Written([](file::AbstractFile& f) {
+           file::Write(f, qvz::RecordVersion);
+           qvz::Drawing().Write(f);
+        }));
 }
 
 // --- state ------------------------------------------------------------------
@@ -816,6 +841,7 @@ int main(int argc, char** argv)
    g_out = argv[1];
    Compression();
    Files();
+   MapData();
    Settings();
    Firmware();
    Can();

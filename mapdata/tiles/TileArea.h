@@ -69,6 +69,9 @@ public:
    void Set(const Level& level, const map::Coordinate2D& c) noexcept;
 
    const Level& GetLevel() const noexcept { return m_level; }
+   // Another level for the same window (the vector ids fall back to
+   // coarser levels); the caller places the window again where it needs.
+   void SetLevel(const Level& level) noexcept { m_level = level; }
    std::int32_t GetFirstColumn() const noexcept { return m_firstColumn; }
    std::int32_t GetFirstRow() const noexcept { return m_firstRow; }
    std::int32_t GetRowCount() const noexcept { return m_rowCount; }

@@ -27,17 +27,11 @@ bool SaveCompressedBlock(const std::filesystem::path& path, const char* magic,
       TARVO_WARN(navigation, "{}: not saved, a record did not write.", path.string());
       return false;
    }
-   const auto size = static_cast<std::uint64_t>(block.GetArray().size());
-   // Room for the content and, behind it, LZO's work memory (128 KiB at
-   // most) and its output (the content and a sixteenth at worst).
-   const std::uint64_t capacity = 3 * size + 256 * 1024;
-   if (capacity > UINT32_MAX) {
-      TARVO_WARN(navigation, "{}: not saved, {} bytes are too many.", path.string(), size);
-      return false;
-   }
-   file::MemoryFile memory(static_cast<std::uint32_t>(capacity));
-   const auto n = static_cast<std::uint32_t>(size);
-   return memory.Write(block.GetArray().constData(), n) == n && memory.SaveCompressed(path.string(), magic);
+   const QByteArray& bytes = block.GetArray();
+   return file::MemoryFile::SaveCompressedBytes(
+      path.string(), magic,
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                    static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace vazu::waypoint::record

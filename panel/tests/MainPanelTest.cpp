@@ -27,10 +27,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QGestureEvent>
-#include <QSwipeGesture>
 #include <QImage>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSwipeGesture>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -45,9 +45,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -621,6 +621,28 @@ TEST_F(MainPanelTest, BrightnessNeverGoesBelowItsFloor)
    EXPECT_FLOAT_EQ(model->GetBrightness(), tarvo::Model::BrightnessFloor);
    model->SetBrightness(0.7f, false);
    EXPECT_FLOAT_EQ(model->GetBrightness(), 0.7f);
+}
+
+// Maps installed while the display runs: once the map storage is reported
+// formatted, the tiles found missing before are looked for again.
+TEST_F(MainPanelTest, AFormattedMapStorageMakesTheModelLookAgainForMissingTiles)
+{
+   cantest::TestFolder maps("mainpanel-maps");
+   qxz::Id::s_ssPath = maps.Path();
+   const qxz::Id id(7, 70, 45);
+   ASSERT_EQ(model->GetTileCache().GetTile(id), nullptr);
+   const std::filesystem::path file = id.GetTileFileName(qxz::TileType::Vector, true);
+   std::filesystem::create_directories(file.parent_path());
+   qvz::Tile tile;
+   qvz::Polyline road(1, 0);
+   road.AddLine({{0.1f, 0.2f}, {0.11f, 0.21f}});
+   tile.GetPolylines().Add(road);
+   ASSERT_TRUE(tile.Save(file.string()));
+   auto w = MakeWindow({Role::Engine});
+   w->NotifyPanels(6); // another code changes nothing
+   EXPECT_EQ(model->GetTileCache().GetTile(id), nullptr);
+   w->NotifyPanels(MainPanel::NotifyMapStorageFormatted);
+   EXPECT_NE(model->GetTileCache().GetTile(id), nullptr);
 }
 
 TEST_F(MainPanelTest, ShutdownZeroCancelsTheCountdownWhateverHasTheFocus)
