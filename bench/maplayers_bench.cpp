@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -84,11 +85,32 @@ void GlobeSides(benchmark::State& state)
 }
 BENCHMARK(GlobeSides)->Unit(benchmark::kMillisecond);
 
-// Wall time up to glFinish: the upload is the driver's work.
-void PatchUpload(benchmark::State& state)
+// Wall time of upload() up to glFinish (the upload is the driver's work),
+// after an untimed prepare() each round, as a share of the frame.
+template <typename Prepare, typename Upload>
+void TimeUploads(benchmark::State& state, Prepare prepare, Upload upload)
 {
    gltest::OffscreenContext* context = Context();
    if (context == nullptr) {
+      state.SkipWithError("no X server or GL context");
+      return;
+   }
+   double total = 0;
+   for (auto _ : state) {
+      state.PauseTiming();
+      prepare();
+      state.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      upload();
+      context->Gl()->glFinish();
+      total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   }
+   state.counters["frame_share"] = total / static_cast<double>(state.iterations()) / FrameSeconds;
+}
+
+void PatchUpload(benchmark::State& state)
+{
+   if (Context() == nullptr) {
       state.SkipWithError("no X server or GL context");
       return;
    }
@@ -97,42 +119,28 @@ void PatchUpload(benchmark::State& state)
    opengl::PartialSphereRenderer patch(earth);
    patch.Initialize(nullptr);
    const qxz::TileArea4x4 window = Window();
-   double total = 0;
-   for (auto _ : state) {
-      state.PauseTiming();
-      patch.Update(window);
-      state.ResumeTiming();
-      const auto start = std::chrono::steady_clock::now();
-      patch.Render(QMatrix4x4());
-      context->Gl()->glFinish();
-      total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-   }
-   state.counters["frame_share"] = total / static_cast<double>(state.iterations()) / FrameSeconds;
+   TimeUploads(
+      state, [&] { patch.Update(window); }, [&] { patch.Render(QMatrix4x4()); });
 }
 BENCHMARK(PatchUpload)->Unit(benchmark::kMillisecond);
 
 void GlobeUpload(benchmark::State& state)
 {
-   gltest::OffscreenContext* context = Context();
-   if (context == nullptr) {
+   if (Context() == nullptr) {
       state.SkipWithError("no X server or GL context");
       return;
    }
    const qez::World world;
    const BenchEarth earth(world);
-   double total = 0;
-   for (auto _ : state) {
-      state.PauseTiming();
-      opengl::FullSphereRenderer globe(earth);
-      globe.Initialize(nullptr);
-      globe.Update();
-      state.ResumeTiming();
-      const auto start = std::chrono::steady_clock::now();
-      globe.UpdateInternal();
-      context->Gl()->glFinish();
-      total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-   }
-   state.counters["frame_share"] = total / static_cast<double>(state.iterations()) / FrameSeconds;
+   std::unique_ptr<opengl::FullSphereRenderer> globe;
+   TimeUploads(
+      state,
+      [&] {
+         globe = std::make_unique<opengl::FullSphereRenderer>(earth);
+         globe->Initialize(nullptr);
+         globe->Update();
+      },
+      [&] { globe->UpdateInternal(); });
 }
 BENCHMARK(GlobeUpload)->Unit(benchmark::kMillisecond);
 
