@@ -18,15 +18,15 @@ struct VertexTexture
 };
 static_assert(sizeof(VertexTexture) == 20);
 
-// Position and the cube-map direction it samples.
+// Position and cube-map direction.
 struct VertexTextureCube
 {
    float x = 0;
    float y = 0;
    float z = 0;
-   float s = 0;
-   float t = 0;
-   float r = 0;
+   float u = 0;
+   float v = 0;
+   float w = 0;
 };
 static_assert(sizeof(VertexTextureCube) == 24);
 

@@ -65,6 +65,11 @@ void FullSphereRenderer::Initialize(QObject* parent)
    m_program.reset();
    m_program = std::make_unique<ShaderProgramFullSphere>(parent);
    m_mesh.Create(GL_TEXTURE_CUBE_MAP, GL_NEAREST, GL_LINEAR);
+   // Again (a new context): the sides go up again.
+   if (m_loads.load() > 0) {
+      m_count = 0;
+      MarkReload();
+   }
 }
 
 gui::Pixmap16 FullSphereRenderer::CreatePixmap(const std::vector<std::uint16_t>& samples, std::int32_t n,
@@ -85,10 +90,12 @@ gui::Pixmap16 FullSphereRenderer::CreatePixmap(const std::vector<std::uint16_t>&
 
 bool FullSphereRenderer::Update()
 {
-   if (!m_load) {
+   // One map worker takes the mark; the others go on at once.
+   if (!m_load.exchange(false)) {
       return true;
    }
    const std::vector<std::uint32_t> colors = m_source.GetColorTable();
+   std::map<unsigned int, gui::Pixmap16> sides;
    std::vector<std::uint16_t> samples;
    for (std::size_t side = 0; side < Targets.size(); ++side) {
       if (!m_source.LoadCubeSide(side, SideSamples, samples)
@@ -96,18 +103,23 @@ bool FullSphereRenderer::Update()
          TARVO_LOG(gl, "Globe side {} could not be read; shown without terrain.", side);
          samples.assign(static_cast<std::size_t>(SideSamples) * SideSamples, NoDataSample);
       }
-      m_pending[Targets[side]] = CreatePixmap(samples, SideSamples, colors);
+      sides[Targets[side]] = CreatePixmap(samples, SideSamples, colors);
    }
-   m_load = false;
+   {
+      std::lock_guard lock(m_mutex);
+      m_pending = std::move(sides);
+   }
+   ++m_loads;
    m_upload.store(true, std::memory_order_release);
    return true;
 }
 
 bool FullSphereRenderer::UpdateInternal()
 {
-   if (!m_upload.load(std::memory_order_acquire)) {
+   if (!m_upload.exchange(false, std::memory_order_acq_rel)) {
       return true;
    }
+   std::lock_guard lock(m_mutex);
    m_mesh.Upload(m_vertices, m_indices);
    m_mesh.BindTexture();
    QOpenGLFunctions* gl = Gl();
@@ -119,7 +131,6 @@ bool FullSphereRenderer::UpdateInternal()
    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
    m_pending.clear();
    m_count = static_cast<int>(m_indices.size());
-   m_upload.store(false, std::memory_order_release);
    return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QObject;
@@ -21,8 +22,10 @@ class AbstractEarthSource;
 class ShaderProgramFullSphere;
 
 // The whole globe: a cube of 6 x 17 x 17 points drawn as one strip, coloured
-// through a cube map of the six elevation sides. The sides are loaded and
-// coloured once on the map worker and uploaded once on the GL thread.
+// through a cube map of the six elevation sides. Shared by every map item:
+// the sides are loaded and coloured by the first map worker that finds them
+// marked (once, and again after a terrain change marks them) and uploaded on
+// the GL thread.
 class FullSphereRenderer
 {
 public:
@@ -39,10 +42,15 @@ public:
    FullSphereRenderer(const FullSphereRenderer&) = delete;
    FullSphereRenderer& operator=(const FullSphereRenderer&) = delete;
 
-   // GL thread.
+   // GL thread; again after a new context.
    void Initialize(QObject* parent);
-   // Map worker: loads and colours the six sides the first time.
+   // Map worker: loads and colours the six sides while they are marked.
    bool Update();
+   // The terrain colours changed: the next Update of any map loads again.
+   void MarkReload() noexcept { m_load.store(true); }
+   bool IsReloadMarked() const noexcept { return m_load.load(); }
+   // How often the sides were loaded.
+   unsigned int GetLoadCount() const noexcept { return m_loads.load(); }
    // GL thread: uploads what Update prepared.
    bool UpdateInternal();
    void Render(const QMatrix4x4& matrix);
@@ -61,8 +69,11 @@ private:
 
    const AbstractEarthSource& m_source;
    std::unique_ptr<ShaderProgramFullSphere> m_program;
-   bool m_load = true; // map worker only
+   std::atomic<bool> m_load{true};
+   std::atomic<unsigned int> m_loads{0};
    std::atomic<bool> m_upload{false};
+   // The sides waiting for the GL thread, by face target.
+   std::mutex m_mutex;
    std::vector<VertexTextureCube> m_vertices;
    std::vector<std::uint16_t> m_indices;
    std::atomic<int> m_count{0};

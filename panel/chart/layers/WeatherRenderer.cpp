@@ -111,9 +111,9 @@ WeatherInfo WeatherRenderer::GetInfo() const
    return m_info;
 }
 
-void WeatherRenderer::UpdateEUPNG(const unsigned char* data, unsigned int size, common::DateTime time)
+bool WeatherRenderer::UpdateEUPNG(const unsigned char* data, unsigned int size, common::DateTime time)
 {
-   m_image.Update(data, size, time);
+   return m_image.Update(data, size, time);
 }
 
 void WeatherRenderer::Update()

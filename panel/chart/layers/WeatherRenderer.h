@@ -70,11 +70,14 @@ public:
    // when the FIS-B products changed since they were drawn.
    bool CheckForUpdate();
    WeatherInfo GetInfo() const;
-   void UpdateEUPNG(const unsigned char* data, unsigned int size, common::DateTime time);
+   // A downloaded European image; false (the shown one stays) for bytes
+   // that are no PNG.
+   bool UpdateEUPNG(const unsigned char* data, unsigned int size, common::DateTime time);
    void Update();
    void Render(const QMatrix4x4& matrix);
 
    WeatherImageRenderer& GetImageRenderer() noexcept { return m_image; }
+   const WeatherImageRenderer& GetImageRenderer() const noexcept { return m_image; }
 
 private:
    const vazu::ModelBase& m_model;
