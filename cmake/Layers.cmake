@@ -137,7 +137,8 @@ tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/c
 # gl/terrain: the synthetic-vision terrain mesh, its worker and the stand-in
 # height field the worker reads until the elevation world feeds it.
 tarvo_layer(gl/terrain MAY_INCLUDE foundation mapdata)
-tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain)
+tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain
+  TESTS_MAY_INCLUDE tools/chartgen)
 # gl/map: the sphere mesh, the earth renderers and the weather image on the
 # globe, over the map data alone.
 tarvo_layer(gl/map MAY_INCLUDE gl)
@@ -152,7 +153,7 @@ tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
 tarvo_layer(navigation/approach MAY_INCLUDE mapdata options gl)
 # navigation/airspace: the airspace zones, their database and the watcher of
 # the zones around the aircraft. Its tests use the airspace generator.
-tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata
+tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata options
   TESTS_MAY_INCLUDE tools/airgen)
 tarvo_layer(navigation LIBRARY tarvo_navigation
   MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace navigation/approach gl
@@ -224,8 +225,13 @@ tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items pane
 # products. The map opens the navigation dialogs through the dialog
 # registry, by id.
 tarvo_layer(panel/chart/layers MAY_INCLUDE panel gl/map)
-tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/gauges dialogs/base
-  TESTS_MAY_INCLUDE tools/chartgen)
+# panel/chart/profile draws the vertical path profile into an image;
+# panel/chart/route holds the route editor's edited route, its profile and
+# its METAR list.
+tarvo_layer(panel/chart/profile MAY_INCLUDE panel)
+tarvo_layer(panel/chart/route MAY_INCLUDE panel/chart/profile)
+tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/chart/route panel/gauges dialogs/base
+  TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/airgen tools/wptgen)
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place
 # instruments, gauges and the map.
