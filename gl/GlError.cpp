@@ -32,4 +32,13 @@ QOpenGLFunctions* Gl()
    return QOpenGLContext::currentContext()->functions();
 }
 
+void SetTextureSampling(unsigned int target, int minFilter, int magFilter)
+{
+   QOpenGLFunctions* gl = Gl();
+   gl->glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+   gl->glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter);
+   gl->glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+   gl->glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 } // namespace opengl

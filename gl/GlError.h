@@ -13,4 +13,8 @@ void DumpLastError();
 // The GL functions of the current context (the GL thread's).
 QOpenGLFunctions* Gl();
 
+// Filters of the texture bound to `target`, clamped at its edges, as every
+// texture of ours is.
+void SetTextureSampling(unsigned int target, int minFilter, int magFilter);
+
 } // namespace opengl

@@ -57,10 +57,7 @@ void RasRenderer::Initialize(QObject* parent)
    gl->glGenBuffers(1, &m_vertexBuffer);
    gl->glGenTextures(1, &m_texture);
    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   SetTextureSampling(GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR);
    gl->glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -9,15 +9,7 @@ using vazu::navigation::Waypoint;
 
 bool ActiveRoute::IsEqual(const Route& a, const Route& b) noexcept
 {
-   if (a.name != b.name || a.waypoints.size() != b.waypoints.size()) {
-      return false;
-   }
-   for (std::size_t i = 0; i < a.waypoints.size(); ++i) {
-      if (!a.waypoints[i].IsEqual3D(b.waypoints[i])) {
-         return false;
-      }
-   }
-   return true;
+   return a.IsEqual3D(b);
 }
 
 void ActiveRoute::Update(std::optional<Route>&& route)

@@ -26,10 +26,7 @@ void MeshBuffers::Create(unsigned int textureTarget, int minFilter, int magFilte
    }
    m_target = textureTarget;
    gl->glBindTexture(m_target, m_texture);
-   gl->glTexParameteri(m_target, GL_TEXTURE_MIN_FILTER, minFilter);
-   gl->glTexParameteri(m_target, GL_TEXTURE_MAG_FILTER, magFilter);
-   gl->glTexParameteri(m_target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-   gl->glTexParameteri(m_target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   SetTextureSampling(m_target, minFilter, magFilter);
 }
 
 void MeshBuffers::BindTexture() const

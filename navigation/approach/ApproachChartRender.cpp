@@ -37,10 +37,7 @@ void ApproachChartRender::Chart::Initialize()
       m_uploadPending.store(!m_chart.vertices.empty());
    }
    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   opengl::SetTextureSampling(GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR);
    gl->glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -26,6 +26,13 @@ bool Route::IsEqual2D(const Route& other) const noexcept
                      [](const Waypoint& a, const Waypoint& b) { return a.IsEqual2D(b); });
 }
 
+bool Route::IsEqual3D(const Route& other) const noexcept
+{
+   return name == other.name && waypoints.size() == other.waypoints.size()
+       && std::equal(waypoints.begin(), waypoints.end(), other.waypoints.begin(),
+                     [](const Waypoint& a, const Waypoint& b) { return a.IsEqual3D(b); });
+}
+
 unsigned int Route::FindIndex(const Waypoint& waypoint, unsigned int start) const noexcept
 {
    if (waypoints.empty() || !waypoint.IsValid()) {

@@ -33,6 +33,8 @@ struct Route
 
    Mode GetMode() const noexcept;
    bool IsEqual2D(const Route& other) const noexcept;
+   // Same name, as many waypoints and each the same in 3-D.
+   bool IsEqual3D(const Route& other) const noexcept;
    // The first waypoint at or after start at the same place; NotFound when
    // none matches or the waypoint is not valid.
    unsigned int FindIndex(const Waypoint& waypoint, unsigned int start) const noexcept;

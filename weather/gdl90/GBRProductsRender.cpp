@@ -155,10 +155,7 @@ void GBRProductsRender::Initialize()
    QOpenGLFunctions* gl = opengl::Gl();
    gl->glGenTextures(1, &m_texture);
    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   opengl::SetTextureSampling(GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR);
    constexpr int size = GBRBinsAtlas::TextureSize;
    std::vector<std::uint32_t> image(static_cast<std::size_t>(size) * size, GBRBinsAtlas::Transparent);
    for (int y = 0; y < 4; ++y) {

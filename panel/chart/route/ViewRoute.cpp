@@ -8,15 +8,7 @@ namespace panel::route_edit {
 
 bool IsSameRoute3D(const vazu::navigation::Route& a, const vazu::navigation::Route& b) noexcept
 {
-   if (a.name != b.name || a.waypoints.size() != b.waypoints.size()) {
-      return false;
-   }
-   for (std::size_t i = 0; i < a.waypoints.size(); ++i) {
-      if (!a.waypoints[i].IsEqual3D(b.waypoints[i])) {
-         return false;
-      }
-   }
-   return true;
+   return a.IsEqual3D(b);
 }
 
 void View::SetCenterSpan(float center, float newSpan) noexcept

@@ -211,10 +211,7 @@ void AHRS::RenderTerrain(float roll, float pitch)
    gl->glDisable(GL_BLEND);
    gl->glActiveTexture(GL_TEXTURE0);
    gl->glBindTexture(GL_TEXTURE_2D, m_uTexture);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+   opengl::SetTextureSampling(GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR);
    if (m_upTerrain->TextureReady().exchange(false)) {
       const QImage& texture = m_upTerrain->GetTexture();
       gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
