@@ -344,6 +344,7 @@ public:
       return m_navigationStore.GetNearestAirfields();
    }
    const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationStore.GetAirspace(); }
+   const vazu::waypoint::TransitVFRContainer& GetTransits() const noexcept { return m_navigationStore.GetTransits(); }
    vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
    const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }
    vazu::metar::Container& GetMetar() noexcept { return m_weather.GetMetar(); }
