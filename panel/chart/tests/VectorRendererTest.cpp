@@ -1,0 +1,208 @@
+// The vector map drawn into a real context: tiles written to a map folder,
+// read through the tile cache, drawn and read back where the projection puts
+// their features.
+
+#include "panel/chart/layers/VectorRenderer.h"
+#include "foundation/tests/support/ScratchDir.h"
+#include "gl/TextureAtlas.h"
+#include "gl/tests/support/GlContext.h"
+#include "mapdata/geo/Sphere.h"
+#include "mapdata/tiles/TileId.h"
+#include "mapdata/vector/TileArea4x4.h"
+#include "mapdata/vector/TileCache.h"
+#include "panel/chart/layers/AbstractVectorSymbols.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int VecW = 200;
+constexpr int VecH = 200;
+constexpr float VecDeg = 3.14159265f / 180.0f;
+constexpr unsigned int Level = 8;
+
+// Pens in plain colours: pen 0 (main roads) red, every other pen green.
+class PlainSymbols : public opengl::AbstractVectorSymbols
+{
+public:
+   PlainSymbols() : m_atlas(QSize(64, 64), "images")
+   {
+      m_atlas.Initialize();
+      QImage red(8, 8, QImage::Format_RGBA8888);
+      red.fill(Qt::red);
+      m_red = m_atlas.AddImage(red, "red");
+      QImage green(8, 8, QImage::Format_RGBA8888);
+      green.fill(Qt::green);
+      m_green = m_atlas.AddImage(green, "green");
+   }
+   const opengl::TextureAtlas* GetTexture() const override { return &m_atlas; }
+   QRectF FindPen(int pen) const override { return m_atlas.GetRect(pen == 0 ? m_red : m_green); }
+   QRectF FindWaypoint(const vazu::waypoint::AbstractWaypoint*) const override { return {}; }
+   std::pair<QRectF, std::uint32_t> FindAirspace(option::AirspaceStyles::Category) const override
+   {
+      return {m_atlas.GetRect(m_green), 0xFF0000FFu};
+   }
+
+private:
+   opengl::TextureAtlas m_atlas;
+   int m_red = -1;
+   int m_green = -1;
+};
+
+class VectorMap : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      if (std::getenv("DISPLAY") == nullptr) {
+         GTEST_SKIP() << "no X server (scripts/test starts one)";
+      }
+      qxz::Id::s_ssPath = m_root.Path();
+      m_gl = std::make_unique<gltest::GlContext>(VecW, VecH);
+      ASSERT_TRUE(m_gl->IsValid());
+      m_symbols = std::make_unique<PlainSymbols>();
+      m_renderer = std::make_unique<opengl::VectorRenderer>(m_cache, m_symbols.get(), nullptr);
+      m_renderer->Initialize(nullptr);
+
+      // Looking straight down on the centre from 0.01 earth radii.
+      const map::Sphere sphere(1.0f);
+      const QVector3D centre = sphere.GetCartesianCoordinate(m_centre.longitude, m_centre.latitude, 0.0f);
+      const QVector3D north(-std::sin(m_centre.latitude) * std::cos(m_centre.longitude),
+                            -std::sin(m_centre.latitude) * std::sin(m_centre.longitude), std::cos(m_centre.latitude));
+      m_matrix.perspective(30.0f, 1.0f, 0.001f, 3.0f);
+      m_matrix.lookAt(centre * 1.01f, centre, north);
+      m_metresPerPixel = 2.0f * 0.01f * std::tan(15.0f * VecDeg) * opengl::VectorRenderer::EarthRadius / VecW;
+      m_window.Set(qxz::Level(Level), m_centre);
+   }
+
+   map::Coordinate2D Offset(float eastDeg, float northDeg) const
+   {
+      return {m_centre.longitude + eastDeg * VecDeg, m_centre.latitude + northDeg * VecDeg};
+   }
+   void Write(const qxz::Id& id, const qvz::Tile& tile)
+   {
+      const std::filesystem::path file = id.GetTileFileName(qxz::TileType::Vector, true);
+      std::filesystem::create_directories(file.parent_path());
+      ASSERT_TRUE(tile.Save(file.string()));
+   }
+   // Draws the window and returns the pixel at a coordinate.
+   QImage Draw()
+   {
+      m_window.GenerateIds(m_cache);
+      m_renderer->Update(m_window, {m_centre, 0.01f}, m_metresPerPixel);
+      m_renderer->Render(m_matrix, nullptr, QSize(VecW, VecH), 0.0f, m_metresPerPixel);
+      return m_gl->Read();
+   }
+   QColor At(const QImage& image, const map::Coordinate2D& c) const
+   {
+      const QPointF p = m_renderer->GetScreenCoordinate({c, 0.0f}, m_matrix, QSize(VecW, VecH));
+      EXPECT_TRUE(QRectF(0, 0, VecW, VecH).contains(p));
+      return image.pixelColor(static_cast<int>(p.x()), VecH - 1 - static_cast<int>(p.y()));
+   }
+   static bool IsLake(const QColor& c)
+   {
+      return std::abs(c.red() - 64) < 8 && std::abs(c.green() - 192) < 8 && std::abs(c.blue() - 193) < 8;
+   }
+
+   scratch::Folder m_root{"vecmap"};
+   qvz::TileCache m_cache{100};
+   std::unique_ptr<gltest::GlContext> m_gl;
+   std::unique_ptr<PlainSymbols> m_symbols;
+   std::unique_ptr<opengl::VectorRenderer> m_renderer;
+   map::Coordinate2D m_centre{14.7f * VecDeg, 46.3f * VecDeg};
+   QMatrix4x4 m_matrix;
+   float m_metresPerPixel = 0;
+   qvz::TileArea4x4 m_window;
+};
+
+} // namespace
+
+TEST_F(VectorMap, ALakeAndARoadShowInTheirColoursWhereTheyLie)
+{
+   qvz::Tile tile;
+   qvz::Area lake(5, 0);
+   lake.Set({Offset(-0.08f, -0.03f), Offset(-0.02f, -0.03f), Offset(-0.02f, 0.03f), Offset(-0.08f, 0.03f)},
+            {0, 1, 2, 0, 2, 3});
+   tile.GetAreas().Add(lake);
+   qvz::Polyline road(2, 0);
+   road.AddLine({Offset(0.03f, -0.06f), Offset(0.03f, 0.06f)});
+   tile.GetPolylines().Add(road);
+   Write(qxz::Id(Level, m_centre), tile);
+
+   const QImage image = Draw();
+   EXPECT_TRUE(IsLake(At(image, Offset(-0.05f, 0.0f)))) << At(image, Offset(-0.05f, 0.0f)).name().toStdString();
+   const QColor road1 = At(image, Offset(0.03f, 0.0f));
+   EXPECT_GT(road1.red(), 200);
+   EXPECT_LT(road1.green(), 60);
+   // Beside both: nothing drawn.
+   EXPECT_EQ(At(image, Offset(0.0f, 0.0f)).alpha(), 0);
+   EXPECT_EQ(At(image, Offset(0.06f, 0.0f)).alpha(), 0);
+   EXPECT_EQ(m_gl->Gl()->glGetError(), 0u);
+}
+
+TEST_F(VectorMap, AreasMergedPastSixteenBitIndicesStillFill)
+{
+   // Two tiles of one lake kind, 40,000 vertices each: merged they are one
+   // area of 80,000 vertices, past what 16-bit indices address.
+   const qxz::Id here(Level, m_centre);
+   qxz::Id there;
+   for (int j = 0; j < m_window.GetRowCount() && there == qxz::Id(); ++j) {
+      for (int i = 0; i < 4; ++i) {
+         if (m_window.GetId(i, j) != here) {
+            there = m_window.GetId(i, j);
+            break;
+         }
+      }
+   }
+   ASSERT_NE(there, qxz::Id());
+   constexpr int Side = 200;
+   for (int half = 0; half < 2; ++half) {
+      std::vector<map::Coordinate2D> vertices;
+      std::vector<std::uint32_t> indices;
+      const float west = half == 0 ? -0.1f : 0.0f;
+      for (int r = 0; r < Side; ++r) {
+         for (int c = 0; c < Side; ++c) {
+            vertices.push_back(Offset(west + 0.1f * c / (Side - 1), -0.1f + 0.2f * r / (Side - 1)));
+         }
+      }
+      for (int r = 0; r + 1 < Side; ++r) {
+         for (int c = 0; c + 1 < Side; ++c) {
+            const std::uint32_t a = r * Side + c;
+            indices.insert(indices.end(), {a, a + 1, a + Side + 1, a, a + Side + 1, a + Side});
+         }
+      }
+      qvz::Tile tile;
+      qvz::Area lake(5, 0);
+      lake.Set(std::move(vertices), std::move(indices));
+      tile.GetAreas().Add(lake);
+      Write(half == 0 ? here : there, tile);
+   }
+   const QImage image = Draw();
+   for (const auto& c : {Offset(-0.09f, -0.09f), Offset(-0.05f, 0.0f), Offset(0.05f, 0.05f), Offset(0.09f, 0.09f),
+                         Offset(0.02f, -0.08f)}) {
+      EXPECT_TRUE(IsLake(At(image, c))) << At(image, c).name().toStdString() << " at " << c.longitude / VecDeg
+                                        << " " << c.latitude / VecDeg;
+   }
+   EXPECT_EQ(m_gl->Gl()->glGetError(), 0u);
+}
+
+TEST_F(VectorMap, AZoneFillKeepsItsFirstColour)
+{
+   const std::vector<map::Coordinate2D> ring = {Offset(-0.05f, -0.05f), Offset(0.05f, -0.05f), Offset(0.05f, 0.05f),
+                                                Offset(-0.05f, 0.05f)};
+   m_renderer->AddArea(0xFFFF0001u, ring, 0.0f, 0xFF0000FFu); // red
+   m_renderer->GetAreaRenderer().Clear();
+   m_renderer->AddArea(0xFFFF0001u, ring, 0.0f, 0xFF00FF00u); // green asked, red kept
+   m_renderer->GetAreaRenderer().GetLayer()->SetDirty();
+   m_renderer->Render(m_matrix, nullptr, QSize(VecW, VecH), 0.0f, m_metresPerPixel);
+   const QColor c = At(m_gl->Read(), m_centre);
+   EXPECT_GT(c.red(), 200);
+   EXPECT_LT(c.green(), 60);
+}
