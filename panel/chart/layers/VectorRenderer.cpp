@@ -203,6 +203,16 @@ QRectF VectorRenderer::FindPen(int pen) const
    return m_symbols != nullptr ? m_symbols->FindPen(pen) : QRectF();
 }
 
+void VectorRenderer::AddLine(Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
+                             bool caps)
+{
+   // A pen missing from the atlas draws nothing; its zero-size rectangle
+   // would sample one texel of another image.
+   if (!pen.isEmpty()) {
+      lines.AddSphere(points, width, pen, caps);
+   }
+}
+
 QPointF VectorRenderer::GetScreenCoordinate(const map::Coordinate3D& c, const QMatrix4x4& matrix,
                                             const QSize& viewport) const
 {
@@ -291,7 +301,7 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
       const auto [pen, width] = GetLineAttr(polyline, t);
       const QRectF rect = FindPen(pen);
       for (const auto& line : polyline.GetLines()) {
-         lines->AddSphere(line, width, rect, true);
+         AddLine(*lines, line, width, rect, true);
       }
    }
 
@@ -329,7 +339,7 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
    if (maps != nullptr && maps->layers[0].shown && h < TransitAltitude) {
       const QRectF rect = FindPen(14);
       for (const vazu::waypoint::TransitVFR* transit : transits) {
-         lines->AddSphere(transit->points, t * maps->layers[0].pen.width, rect, true);
+         AddLine(*lines, transit->points, t * maps->layers[0].pen.width, rect, true);
       }
    }
 
@@ -350,8 +360,10 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
          continue;
       }
       const map::Coordinate2D at(w->GetCoordinate().longitude, w->GetCoordinate().latitude);
-      if (symbolShown) {
-         lines->AddSpherePoint(at, symbol, m_symbols != nullptr ? m_symbols->FindWaypoint(w) : QRectF());
+      if (symbolShown && m_symbols != nullptr) {
+         if (const QRectF rect = m_symbols->FindWaypoint(w); !rect.isEmpty()) {
+            lines->AddSpherePoint(at, symbol, rect);
+         }
       }
       if (airfield == nullptr) {
          continue;
@@ -376,9 +388,9 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
             line = {flat.GetWGSFromPhiR(course + VecPi, reach), flat.GetWGSFromPhiR(course, reach)};
             width = 0.3f * symbol;
          }
-         lines->AddSphere(line, width, FindPen(runway.IsPaved() ? 7 : 8), false);
+         AddLine(*lines, line, width, FindPen(runway.IsPaved() ? 7 : 8), false);
          if (h < MarkingAltitude && runway.IsPaved()) {
-            lines->AddSphere(line, 2.0f * t, FindPen(9), false);
+            AddLine(*lines, line, 2.0f * t, FindPen(9), false);
          }
       }
    }
@@ -408,7 +420,7 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
          }
          const QRectF rect = FindPen(pen);
          for (const auto& line : polyline.GetLines()) {
-            lines->AddSphere(line, width, rect, true);
+            AddLine(*lines, line, width, rect, true);
          }
       }
    }

@@ -116,6 +116,8 @@ private:
    // The line layer's builder; null before Initialize.
    Lines* GetBuildLines() noexcept { return m_lines.GetLines(); }
    QRectF FindPen(int pen) const;
+   static void AddLine(Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
+                       bool caps);
 
    qvz::TileCache& m_tiles;
    const AbstractVectorSymbols* m_symbols;

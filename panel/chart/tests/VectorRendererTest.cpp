@@ -3,13 +3,20 @@
 // their features.
 
 #include "panel/chart/layers/VectorRenderer.h"
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "gl/TextureAtlas.h"
 #include "gl/tests/support/GlContext.h"
 #include "mapdata/geo/Sphere.h"
 #include "mapdata/tiles/TileId.h"
+#include "mapdata/vector/Airfield.h"
 #include "mapdata/vector/TileArea4x4.h"
 #include "mapdata/vector/TileCache.h"
+#include "navigation/airspace/Airspace.h"
+#include "navigation/waypoint/Airfield.h"
+#include "navigation/waypoint/HashContainer.h"
 #include "panel/chart/layers/AbstractVectorSymbols.h"
 
 #include <QImage>
@@ -20,6 +27,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,7 +37,7 @@ constexpr int VecH = 200;
 constexpr float VecDeg = 3.14159265f / 180.0f;
 constexpr unsigned int Level = 8;
 
-// Pens in plain colours: pen 0 (main roads) red, every other pen green.
+// Pens in plain colours: pen 0 (main roads) red, the others green but pen 5.
 class PlainSymbols : public opengl::AbstractVectorSymbols
 {
 public:
@@ -43,7 +52,8 @@ public:
       m_green = m_atlas.AddImage(green, "green");
    }
    const opengl::TextureAtlas* GetTexture() const override { return &m_atlas; }
-   QRectF FindPen(int pen) const override { return m_atlas.GetRect(pen == 0 ? m_red : m_green); }
+   // Pen 5 (polyline kind 0) is missing from this atlas.
+   QRectF FindPen(int pen) const override { return pen == 5 ? QRectF() : m_atlas.GetRect(pen == 0 ? m_red : m_green); }
    QRectF FindWaypoint(const vazu::waypoint::AbstractWaypoint*) const override { return {}; }
    std::pair<QRectF, std::uint32_t> FindAirspace(option::AirspaceStyles::Category) const override
    {
@@ -134,6 +144,11 @@ TEST_F(VectorMap, ALakeAndARoadShowInTheirColoursWhereTheyLie)
    qvz::Polyline road(2, 0);
    road.AddLine({Offset(0.03f, -0.06f), Offset(0.03f, 0.06f)});
    tile.GetPolylines().Add(road);
+   // A kind whose pen the atlas lacks draws nothing (not a texel of another
+   // image).
+   qvz::Polyline penless(0, 0);
+   penless.AddLine({Offset(0.06f, -0.06f), Offset(0.06f, 0.06f)});
+   tile.GetPolylines().Add(penless);
    Write(qxz::Id(Level, m_centre), tile);
 
    const QImage image = Draw();
@@ -187,8 +202,8 @@ TEST_F(VectorMap, AreasMergedPastSixteenBitIndicesStillFill)
    const QImage image = Draw();
    for (const auto& c : {Offset(-0.09f, -0.09f), Offset(-0.05f, 0.0f), Offset(0.05f, 0.05f), Offset(0.09f, 0.09f),
                          Offset(0.02f, -0.08f)}) {
-      EXPECT_TRUE(IsLake(At(image, c))) << At(image, c).name().toStdString() << " at " << c.longitude / VecDeg
-                                        << " " << c.latitude / VecDeg;
+      EXPECT_TRUE(IsLake(At(image, c))) << At(image, c).name().toStdString() << " at " << c.longitude / VecDeg << " "
+                                        << c.latitude / VecDeg;
    }
    EXPECT_EQ(m_gl->Gl()->glGetError(), 0u);
 }
@@ -205,4 +220,140 @@ TEST_F(VectorMap, AZoneFillKeepsItsFirstColour)
    const QColor c = At(m_gl->Read(), m_centre);
    EXPECT_GT(c.red(), 200);
    EXPECT_LT(c.green(), 60);
+}
+
+namespace {
+
+// The same view over a product model with one zone, three airfields and a
+// tile with a town label.
+class VectorMapOfModel : public VectorMap
+{
+protected:
+   void SetUp() override
+   {
+      VectorMap::SetUp();
+      if (IsSkipped() || HasFatalFailure()) {
+         return;
+      }
+      tarvo::Model::DataFolders folders;
+      folders.airspace = m_root.Get() / "airspace";
+      folders.waypoint = m_root.Get() / "waypoint";
+      std::filesystem::create_directories(folders.airspace);
+      std::filesystem::create_directories(folders.waypoint);
+
+      vazu::airspace::Airspace zones;
+      zones.Add(vazu::airspace::Zone(
+         77, "Zone", {Offset(0.02f, -0.04f), Offset(0.08f, -0.04f), Offset(0.08f, 0.04f), Offset(0.02f, 0.04f)},
+         vazu::airspace::Type::CTR, vazu::airspace::Class::D, vazu::airspace::AltAttr::MeanSeaLevel, 0,
+         vazu::airspace::AltAttr::MeanSeaLevel, 1500, 0));
+      ASSERT_TRUE(zones.Save(folders.airspace / "All-V3.asp", vazu::airspace::Airspace::Version));
+
+      vazu::waypoint::HashContainer waypoints;
+      waypoints.Add(MakeAirfield("Town field", "LJTT", 0, Offset(-0.05f, 0.0f), true, 42));
+      waypoints.Add(MakeAirfield("Pad", "LJHP", 8, Offset(-0.05f, 0.05f), true));
+      waypoints.Add(MakeAirfield("Farm", "", 0, Offset(-0.05f, -0.05f), true));
+      ASSERT_TRUE(waypoints.Save(folders.waypoint / "Test-V3.wpt", 2));
+
+      qvz::Tile tile;
+      tile.GetPlaces().Add(qvz::Place("Town", 1, Offset(0.0f, 0.07f)));
+      Write(qxz::Id(Level, m_centre), tile);
+
+      m_model = std::make_unique<tarvo::Model>(111, m_nod);
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      // The waypoint files load through the program's scratch memory file.
+      file::SharedMemFile::CreateInstance(10 * 1024 * 1024);
+      testing::internal::GetCapturedStderr();
+      testing::internal::CaptureStderr();
+      m_model->Initialize(nullptr, folders);
+      testing::internal::GetCapturedStdout();
+      testing::internal::GetCapturedStderr();
+
+      // The town field's drawing: an apron label and a yellow area.
+      std::filesystem::create_directories(folders.waypoint / "AfDetails");
+      qvz::Airfield drawing;
+      drawing.GetPlaces().Add(qvz::Place("Apron", 2, Offset(-0.05f, 0.005f)));
+      qvz::Area apron(100, 15);
+      apron.Set({Offset(-0.052f, 0.002f), Offset(-0.048f, 0.002f), Offset(-0.048f, 0.008f), Offset(-0.052f, 0.008f)},
+                {0, 1, 2, 0, 2, 3});
+      drawing.GetAreas().Add(apron);
+      ASSERT_TRUE(drawing.Save(qvz::Airfield::GetFileName(42)));
+      m_renderer = std::make_unique<opengl::VectorRenderer>(m_cache, m_symbols.get(), m_model.get());
+      m_renderer->Initialize(nullptr);
+   }
+
+   static std::unique_ptr<vazu::waypoint::AbstractWaypoint> MakeAirfield(const char* name, const char* icao,
+                                                                         std::uint8_t sub, const map::Coordinate2D& at,
+                                                                         bool runway, std::uint32_t detail = 0)
+   {
+      auto field = std::make_unique<vazu::waypoint::airfield::Airfield>();
+      field->Set(detail, name, icao, sub, {at, 300.0f}, 0);
+      if (runway) {
+         vazu::waypoint::airfield::Runway::Direction d1;
+         d1.SetDCA("09", {}, 3.14159265f / 2);
+         vazu::waypoint::airfield::Runway::Direction d2;
+         d2.SetDCA("27", {}, 3.0f * 3.14159265f / 2);
+         field->GetRunways().emplace_back("09/27", 800.0f, 30.0f, vazu::waypoint::airfield::Runway::Surface::Asphalt,
+                                          vazu::waypoint::airfield::Runway::Operation::Active, d1, d2);
+      }
+      return field;
+   }
+
+   std::vector<std::string> LabelsAt(float h)
+   {
+      m_window.GenerateIds(m_cache);
+      m_renderer->Update(m_window, {m_centre, h}, m_metresPerPixel);
+      std::vector<std::string> names;
+      for (const qvz::Place& p : m_renderer->GetLabels()) {
+         names.push_back(p.GetName());
+      }
+      return names;
+   }
+
+   can::DirectNOD m_nod;
+   std::unique_ptr<tarvo::Model> m_model;
+};
+
+} // namespace
+
+TEST_F(VectorMapOfModel, ZoneFillsComeFromTheAirspaceAndLabelsThinOutWithAltitude)
+{
+   using Names = std::vector<std::string>;
+   EXPECT_EQ(LabelsAt(0.01f), (Names{"LJTT", "Farm", "Town"}));
+   m_model->GetOptions().maps.heliports = 2;
+   EXPECT_EQ(LabelsAt(0.01f), (Names{"LJTT", "LJHP", "Farm", "Town"}));
+   // Zoomed out: airfields with a runway and an identifier only.
+   EXPECT_EQ(LabelsAt(0.02f), (Names{"LJTT", "LJHP", "Town"}));
+   // Past the waypoint altitude: the tile's labels alone.
+   EXPECT_EQ(LabelsAt(0.04f), (Names{"Town"}));
+
+   // Close in, a near airfield with a drawing adds the drawing's labels and
+   // its runways' designators after the waypoints: turned by their courses,
+   // white on black, scaled. The farm has no drawing.
+   m_model->GetOptions().maps.heliports = 0;
+   EXPECT_EQ(LabelsAt(0.0005f), (Names{"LJTT", "Farm", "Apron", "09", "27", "Town"}));
+   const std::vector<qvz::Place> labels = m_renderer->GetLabels();
+   ASSERT_EQ(labels.size(), 6u);
+   EXPECT_EQ(labels[3].GetRotation(), 90);
+   EXPECT_EQ(labels[4].GetRotation(), 270);
+   EXPECT_EQ(labels[3].GetPixelHeight(1.0f), 30);
+   EXPECT_TRUE(labels[3].IsScaled());
+   EXPECT_EQ(labels[3].GetGlyphColor(), 0xFFFFFFFFu);
+   EXPECT_EQ(labels[3].GetType(), -1);
+   // The drawing's area is drawn too (sub-kind 15: yellow).
+   m_renderer->Render(m_matrix, nullptr, QSize(VecW, VecH), 0.0f, m_metresPerPixel);
+   const QColor apron = At(m_gl->Read(), Offset(-0.05f, 0.006f));
+   EXPECT_GT(apron.red(), 200);
+   EXPECT_GT(apron.green(), 200) << apron.name(QColor::HexArgb).toStdString();
+   EXPECT_LT(apron.blue(), 60);
+
+   // The zone's fill (red in the plain symbols) where the zone lies.
+   LabelsAt(0.01f);
+   m_renderer->Render(m_matrix, nullptr, QSize(VecW, VecH), 0.0f, m_metresPerPixel);
+   const QImage image = m_gl->Read();
+   const QColor inside = At(image, Offset(0.05f, 0.0f));
+   EXPECT_GT(inside.red(), 200);
+   EXPECT_LT(inside.green(), 60);
+   EXPECT_EQ(At(image, Offset(0.0f, -0.06f)).alpha(), 0);
+   EXPECT_NE(opengl::VectorRenderer::s_areaCache.Find(77), nullptr);
 }
