@@ -340,7 +340,8 @@ TEST_F(VectorMapOfModel, ZoneFillsComeFromTheAirspaceAndLabelsThinOutWithAltitud
    EXPECT_TRUE(labels[3].IsScaled());
    EXPECT_EQ(labels[3].GetGlyphColor(), 0xFFFFFFFFu);
    EXPECT_EQ(labels[3].GetType(), -1);
-   // The drawing's area is drawn too (sub-kind 15: yellow).
+   // The drawing's area is drawn too (sub-kind 15: yellow), and the airfield
+   // symbols these symbols lack draw nothing over it.
    m_renderer->Render(m_matrix, nullptr, QSize(VecW, VecH), 0.0f, m_metresPerPixel);
    const QColor apron = At(m_gl->Read(), Offset(-0.05f, 0.006f));
    EXPECT_GT(apron.red(), 200);
