@@ -8,18 +8,16 @@
 #include "bench/ThreadCpu.h"
 #include "can/DirectNOD.h"
 #include "foundation/file/MemoryFile.h"
-#include "gl/TextureAtlas.h"
 #include "gl/tests/support/OffscreenContext.h"
 #include "mapdata/tiles/TileId.h"
 #include "mapdata/vector/TileArea4x4.h"
 #include "mapdata/vector/TileCache.h"
 #include "navigation/airspace/Airspace.h"
-#include "panel/chart/layers/AbstractVectorSymbols.h"
 #include "panel/chart/layers/VectorRenderer.h"
+#include "panel/chart/tests/support/PlainVectorSymbols.h"
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/vecgen/VectorGenerator.h"
 
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -32,30 +30,6 @@ namespace {
 
 constexpr double MapPassSeconds = 1.5;
 constexpr unsigned BenchLevel = 8;
-
-// Every pen and category one plain image of the atlas.
-class BenchSymbols : public opengl::AbstractVectorSymbols
-{
-public:
-   BenchSymbols() : m_atlas(QSize(64, 64), "images")
-   {
-      m_atlas.Initialize();
-      QImage pen(8, 8, QImage::Format_RGBA8888);
-      pen.fill(Qt::red);
-      m_pen = m_atlas.AddImage(pen, "pen");
-   }
-   const opengl::TextureAtlas* GetTexture() const override { return &m_atlas; }
-   QRectF FindPen(int) const override { return m_atlas.GetRect(m_pen); }
-   QRectF FindWaypoint(const vazu::waypoint::AbstractWaypoint*) const override { return m_atlas.GetRect(m_pen); }
-   std::pair<QRectF, std::uint32_t> FindAirspace(option::AirspaceStyles::Category) const override
-   {
-      return {m_atlas.GetRect(m_pen), 0x400000FFu};
-   }
-
-private:
-   opengl::TextureAtlas m_atlas;
-   int m_pen = -1;
-};
 
 // The map folder, the airspace database, the model and the renderer, made
 // once for both measurements.
@@ -110,7 +84,7 @@ struct Scene
    bool ok = true;
    can::DirectNOD nod;
    qvz::TileCache cache{1000};
-   BenchSymbols symbols;
+   vectortest::PlainVectorSymbols symbols;
    qvz::TileArea4x4 window;
    std::unique_ptr<tarvo::Model> model;
    std::unique_ptr<opengl::VectorRenderer> renderer;

@@ -17,7 +17,7 @@
 #include "navigation/airspace/Airspace.h"
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/HashContainer.h"
-#include "panel/chart/layers/AbstractVectorSymbols.h"
+#include "panel/chart/tests/support/PlainVectorSymbols.h"
 
 #include <QImage>
 
@@ -37,35 +37,6 @@ constexpr int VecH = 200;
 constexpr float VecDeg = 3.14159265f / 180.0f;
 constexpr unsigned int Level = 8;
 
-// Pens in plain colours: pen 0 (main roads) red, the others green but pen 5.
-class PlainSymbols : public opengl::AbstractVectorSymbols
-{
-public:
-   PlainSymbols() : m_atlas(QSize(64, 64), "images")
-   {
-      m_atlas.Initialize();
-      QImage red(8, 8, QImage::Format_RGBA8888);
-      red.fill(Qt::red);
-      m_red = m_atlas.AddImage(red, "red");
-      QImage green(8, 8, QImage::Format_RGBA8888);
-      green.fill(Qt::green);
-      m_green = m_atlas.AddImage(green, "green");
-   }
-   const opengl::TextureAtlas* GetTexture() const override { return &m_atlas; }
-   // Pen 5 (polyline kind 0) is missing from this atlas.
-   QRectF FindPen(int pen) const override { return pen == 5 ? QRectF() : m_atlas.GetRect(pen == 0 ? m_red : m_green); }
-   QRectF FindWaypoint(const vazu::waypoint::AbstractWaypoint*) const override { return {}; }
-   std::pair<QRectF, std::uint32_t> FindAirspace(option::AirspaceStyles::Category) const override
-   {
-      return {m_atlas.GetRect(m_green), 0xFF0000FFu};
-   }
-
-private:
-   opengl::TextureAtlas m_atlas;
-   int m_red = -1;
-   int m_green = -1;
-};
-
 class VectorMap : public testing::Test
 {
 protected:
@@ -77,7 +48,8 @@ protected:
       qxz::Id::s_ssPath = m_root.Path();
       m_gl = std::make_unique<gltest::GlContext>(VecW, VecH);
       ASSERT_TRUE(m_gl->IsValid());
-      m_symbols = std::make_unique<PlainSymbols>();
+      // Pen 5 (polyline kind 0) is missing.
+      m_symbols = std::make_unique<vectortest::PlainVectorSymbols>(5);
       m_renderer = std::make_unique<opengl::VectorRenderer>(m_cache, m_symbols.get(), nullptr);
       m_renderer->Initialize(nullptr);
 
@@ -124,7 +96,7 @@ protected:
    scratch::Folder m_root{"vecmap"};
    qvz::TileCache m_cache{100};
    std::unique_ptr<gltest::GlContext> m_gl;
-   std::unique_ptr<PlainSymbols> m_symbols;
+   std::unique_ptr<vectortest::PlainVectorSymbols> m_symbols;
    std::unique_ptr<opengl::VectorRenderer> m_renderer;
    map::Coordinate2D m_centre{14.7f * VecDeg, 46.3f * VecDeg};
    QMatrix4x4 m_matrix;
