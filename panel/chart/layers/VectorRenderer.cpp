@@ -294,7 +294,6 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
    TARVO_DEBUG(gl, "# AS zones {}, Eye altitude {}", zones.size(), h);
    TARVO_DEBUG(gl, "Loaded {} vector tiles in {} ms.", window.GetIds().size(), common::GetMonotonicMs() - start);
 
-   m_areas.Clear();
    const std::uint32_t generateStart = common::GetMonotonicMs();
 
    for (const auto& [key, polyline] : polylines.Get()) {
@@ -305,7 +304,10 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
       }
    }
 
-   // Airspace zones: outline always, fill through the cache.
+   // Airspace zones: outline always, fill through the cache. The fills wait
+   // for the other areas, so that the area layer is emptied and refilled in
+   // one short run while the GL thread may still upload the last build.
+   std::vector<AirspaceAreaCache::ItemPtr> zoneFills;
    if (!zones.empty() && m_model != nullptr) {
       const tarvo::Options& options = m_model->GetOptions();
       const float border = t * panel::Commons::GetPixel(GetZoneBorderPixels(h));
@@ -330,7 +332,7 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
          }
          lines->AddSphere(ring, border, rect, false);
          if (fill != 0) {
-            AddArea(zone->GetId(), ring, 0.0f, fill);
+            zoneFills.push_back(s_areaCache.Get(zone->GetId(), ring, 0.0f, fill));
          }
       }
    }
@@ -428,6 +430,10 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
    TARVO_DEBUG(gl, "Generated lines in {} ms.", common::GetMonotonicMs() - generateStart);
    m_lines.GetLayer()->RequestCopyToVBO();
 
+   m_areas.Clear();
+   for (const AirspaceAreaCache::ItemPtr& fill : zoneFills) {
+      m_areas.Add(fill->positions, fill->indices, fill->color);
+   }
    AddAreas(areas, 0.0f);
    for (const auto& detail : details) {
       if (detail != nullptr) {
