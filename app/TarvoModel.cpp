@@ -36,6 +36,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace tarvo {
@@ -213,10 +215,31 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       PostCautionMsg(fmt::format("Navigation database {} could not be loaded.", file.filename().string()),
                      ErrorDisplayMs, 0, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
    }
+   LoadCharts(folders);
    LoadTerrain(folders.mapRoot);
    AddPeriodicDownloads();
    std::fflush(stdout);
    TARVO_LOG(app, "tarvo::Model Initialize done.");
+}
+
+void Model::LoadCharts(const DataFolders& folders)
+{
+   // The pilot's lists of disabled charts drop the charts no longer
+   // installed, but only when the folder is there to say so: a map
+   // partition that did not mount keeps them.
+   std::error_code error;
+   if (!folders.approach.empty()) {
+      m_approachCharts.Set(vazu::approach::HeaderPathList::Load(QString::fromStdString(folders.approach.string())));
+      if (std::filesystem::is_directory(folders.approach, error)) {
+         m_options.maps.ClearDisabledInactive(option::Maps::Type::Approach, m_approachCharts.GetVecCRC());
+      }
+   }
+   if (!folders.raster.empty()) {
+      const std::vector<std::uint32_t> installed = m_rasterCharts.Load(folders.raster.string(), ".ra");
+      if (std::filesystem::is_directory(folders.raster, error)) {
+         m_options.maps.ClearDisabledInactive(option::Maps::Type::Raster, installed);
+      }
+   }
 }
 
 void Model::ClearCache()
@@ -230,6 +253,9 @@ void Model::OnMapFilesChanged()
 {
    m_tileCache.ClearMissing();
    m_airfieldCache.ClearMissing();
+   // The map partition was formatted: the chart under the aircraft is
+   // chosen again.
+   m_rasterCharts.ClearActive();
 }
 
 bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)

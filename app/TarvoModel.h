@@ -13,9 +13,11 @@
 #include "logger/Log2Logger.h"
 #include "mapdata/elevation/QezWorld.h"
 #include "mapdata/geo/MapBase.h"
+#include "mapdata/raster/RasFileManager.h"
 #include "mapdata/vector/AirfieldCache.h"
 #include "mapdata/vector/TileCache.h"
 #include "navigation/NavigationStore.h"
+#include "navigation/approach/HeaderPathList.h"
 #include "options/Options.h"
 #include "options/rilo/EngineType.h"
 #include "state/checklist/Checklist.h"
@@ -345,6 +347,10 @@ public:
    }
    const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationStore.GetAirspace(); }
    const vazu::waypoint::TransitVFRContainer& GetTransits() const noexcept { return m_navigationStore.GetTransits(); }
+   // The installed raster charts (the map worker chooses the one shown) and
+   // the index of the installed approach charts, both filled by Initialize.
+   raster::FileManager& GetRasterCharts() noexcept { return m_rasterCharts; }
+   const vazu::approach::HeaderPathList& GetApproachCharts() const noexcept { return m_approachCharts; }
    vazu::checklist::Checklist& GetChecklist() noexcept { return m_checklist; }
    const std::filesystem::path& GetChecklistFile() const noexcept { return m_checklistFile; }
    vazu::metar::Container& GetMetar() noexcept { return m_weather.GetMetar(); }
@@ -378,6 +384,7 @@ private:
    void SaveAfterPushes(std::uint32_t nowMs);
    bool IsDisplay(std::uint8_t node) const;
    void OnDatabaseFailure(const std::string& error);
+   void LoadCharts(const DataFolders& folders);
 
    std::unique_ptr<vazu::database::Database> m_ownDatabase;
    vazu::database::Database* m_database = nullptr;
@@ -388,6 +395,8 @@ private:
    vazu::navigation::NavigationStore m_navigationStore;
    qvz::TileCache m_tileCache{TileCacheCapacity};
    qvz::AirfieldCache m_airfieldCache{AirfieldCacheCapacity};
+   vazu::approach::HeaderPathList m_approachCharts;
+   raster::FileManager m_rasterCharts;
    vazu::checklist::Checklist m_checklist;
    std::filesystem::path m_checklistFile;
    vazu::crew::Crew m_crew;

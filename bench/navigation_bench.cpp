@@ -10,12 +10,17 @@
 // (every zone measured, sorted and the warned zones picked) and its update
 // with the zone search of a rebuild, each as a share of its one-second
 // period against a 1 % budget.
+// The zones a 300 km route crosses, among 5,000 zones along it, as a share of
+// the 50 ms tick (the route editor's and the look-ahead's profile jobs run it
+// on a worker).
 
 #include "foundation/file/MemoryFile.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "navigation/airspace/VicinityZones.h"
+#include "navigation/airspace/ZoneIntersection.h"
 #include "navigation/core/NavigationCore.h"
 #include "navigation/waypoint/HashContainer.h"
+#include "options/OptionAirspaceFilter.h"
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/wptgen/WaypointGenerator.h"
 
@@ -214,7 +219,46 @@ void BM_AirspaceVicinity(benchmark::State& state)
    state.counters["zones"] = static_cast<double>(vicinity.GetItems().size());
 }
 
+// 5,000 zones of 1 to 15 km radius over a 300 km by 60 km box around the
+// route; the route's three points cross it diagonally.
+void BM_ZoneIntersections300km(benchmark::State& state)
+{
+   static const auto* airspace = [] {
+      auto* db = new vazu::airspace::Airspace();
+      const map::FlatEarth flat(0.23f, 0.79f);
+      airgen::Options options;
+      options.count = VicinityZoneCount;
+      options.seed = 3;
+      options.southWest = flat.GetWGSFromFlat(-10000, -30000);
+      options.northEast = flat.GetWGSFromFlat(250000, 190000);
+      options.radiusMin = 1000;
+      options.radiusMax = 15000;
+      for (vazu::airspace::Zone& zone : airgen::MakeRandomZones(options)) {
+         db->Add(std::move(zone));
+      }
+      return db;
+   }();
+   const map::FlatEarth flat(0.23f, 0.79f);
+   const std::vector<map::Coordinate3D> path = {map::Coordinate3D(flat.GetWGSFromFlat(0, 0), 500),
+                                                map::Coordinate3D(flat.GetWGSFromFlat(170000, 60000), 500),
+                                                map::Coordinate3D(flat.GetWGSFromFlat(230000, 160000), 500)};
+   std::vector<float> distances = {0};
+   for (std::size_t i = 1; i < path.size(); ++i) {
+      distances.push_back(distances.back() + map::GetDistanceFlat(path[i - 1], path[i]));
+   }
+   option::AirspaceFilter filter;
+   filter.floorLimit = 0; // every zone drawn
+   std::size_t crossed = 0;
+   for (auto _ : state) {
+      const auto result = vazu::airspace::BuildZoneIntersections(*airspace, filter, 0, false, path, distances);
+      crossed = result.size();
+      benchmark::DoNotOptimize(result.data());
+   }
+   state.counters["crossed"] = static_cast<double>(crossed);
+}
+
 BENCHMARK(BM_AirspaceVicinity)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoneIntersections300km)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NearestAirfields);
 BENCHMARK(BM_RadiusSearch);
 BENCHMARK(BM_SearchAlong300km);
@@ -256,6 +300,10 @@ public:
             std::printf("%-22s %.6f of its 1 s period (%.0f zones watched%s) = %.4f of its 1 %% budget\n", name.c_str(),
                         share, zones != run.counters.end() ? double(zones->second) : 0.0,
                         name.ends_with("/1") ? ", rebuilt every second" : "", share / VicinityBudget);
+         } else if (name == "BM_ZoneIntersections300km") {
+            const auto crossed = run.counters.find("crossed");
+            std::printf("%-26s %.4f of the 50 ms tick (5,000 zones, %.0f crossed; on a worker)\n", name.c_str(),
+                        seconds / TickSeconds, crossed != run.counters.end() ? double(crossed->second) : 0.0);
          } else if (name == "BM_CoreUpdate") {
             const double share = seconds / TickSeconds;
             std::printf("%-16s %.6f of the 50 ms tick (32 waypoints) = %.4f of its 1 %% budget\n",

@@ -56,13 +56,15 @@ tarvo_layer(foundation LIBRARY tarvo_foundation
 # Subsystem 12: map data needs only the foundation, so it sits this low and
 # everything above may use its coordinates.
 # mapdata/geo: coordinates and bounds; mapdata/tiles: the quadtree tile ids
-# and windows shared by the vector and elevation tiles.
+# and windows shared by the vector and elevation tiles; mapdata/raster: the
+# raster chart files and the catalogue that chooses the chart shown.
 tarvo_layer(mapdata/geo MAY_INCLUDE foundation)
 tarvo_layer(mapdata/tiles MAY_INCLUDE mapdata/geo)
+tarvo_layer(mapdata/raster MAY_INCLUDE mapdata/geo)
 # mapdata/elevation: elevation tiles, the elevation world and its colouring.
 tarvo_layer(mapdata/elevation MAY_INCLUDE mapdata/tiles)
-tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles mapdata/elevation
-  TESTS_MAY_INCLUDE tools/terraingen tools/vecgen)
+tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo mapdata/tiles mapdata/elevation mapdata/raster
+  TESTS_MAY_INCLUDE tools/terraingen tools/vecgen tools/chartgen)
 # mapdata/vector: the vector tiles and airfield drawings with their caches.
 tarvo_layer(mapdata/vector MAY_INCLUDE mapdata/tiles)
 
@@ -142,13 +144,16 @@ tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain)
 # navigation/waypoint: the waypoint database, the VFR transits, the user
 # waypoints and the nearest airfields. Its tests use the database generator.
 tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
+# navigation/approach: the approach chart files, their index and their GL
+# layer on the map.
+tarvo_layer(navigation/approach MAY_INCLUDE mapdata options gl)
 # navigation/airspace: the airspace zones, their database and the watcher of
 # the zones around the aircraft. Its tests use the airspace generator.
-tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata
+tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata options
   TESTS_MAY_INCLUDE tools/airgen)
 tarvo_layer(navigation LIBRARY tarvo_navigation
-  MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace gl
-  TESTS_MAY_INCLUDE tools/wptgen tools/airgen)
+  MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace navigation/approach gl
+  TESTS_MAY_INCLUDE tools/wptgen tools/airgen tools/chartgen)
 
 # Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL
 # drawing. The GDL 90 device that feeds it is a device (devices/gdl90),
@@ -183,7 +188,7 @@ tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
 tarvo_layer(app LIBRARY tarvo_app
   MAY_INCLUDE app/base state can/firmware can/transfer navigation devices/gdl90 devices/flarm logger/export services
               mapdata/vector
-  TESTS_MAY_INCLUDE tools/unitsim tools/airgen tools/terraingen)
+  TESTS_MAY_INCLUDE tools/unitsim tools/airgen tools/terraingen tools/chartgen)
 
 # Subsystem 7: menus and widgets. They take the application's services
 # through interfaces, not the application object.
@@ -216,7 +221,13 @@ tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items pane
 # products. The map opens the navigation dialogs through the dialog
 # registry, by id.
 tarvo_layer(panel/chart/layers MAY_INCLUDE panel)
-tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/gauges dialogs/base)
+# panel/chart/profile draws the vertical path profile into an image;
+# panel/chart/route holds the route editor's edited route, its profile and
+# its METAR list.
+tarvo_layer(panel/chart/profile MAY_INCLUDE panel)
+tarvo_layer(panel/chart/route MAY_INCLUDE panel/chart/profile)
+tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/chart/route panel/gauges dialogs/base
+  TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/airgen tools/wptgen)
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place
 # instruments, gauges and the map.
@@ -248,9 +259,12 @@ tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
 tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
 tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
 tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
+# The chart generator writes the stored layouts itself: it needs only the
+# foundation.
+tarvo_layer(tools/chartgen LIBRARY tarvo_chartgen MAY_INCLUDE foundation)
 tarvo_layer(tools/vecgen LIBRARY tarvo_vecgen MAY_INCLUDE foundation)
 tarvo_layer(tools/airgen LIBRARY tarvo_airgen MAY_INCLUDE navigation/airspace tools/unitsim)
 tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/unitsim)
-tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen tools/vecgen)
+tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen tools/vecgen tools/chartgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

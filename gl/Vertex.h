@@ -18,6 +18,18 @@ struct VertexTexture
 };
 static_assert(sizeof(VertexTexture) == 20);
 
+// Position and cube-map direction.
+struct VertexTextureCube
+{
+   float x = 0;
+   float y = 0;
+   float z = 0;
+   float u = 0;
+   float v = 0;
+   float w = 0;
+};
+static_assert(sizeof(VertexTextureCube) == 24);
+
 // Colour bytes red, green, blue, alpha: as one little-endian word red is the
 // low byte and alpha the high one.
 struct VertexColor

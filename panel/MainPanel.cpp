@@ -206,12 +206,15 @@ MainPanel::~MainPanel()
    TARVO_LOG(panel, "MainPanel destructor called.");
    m_tick.stop();
    m_env.model->SetPopup(nullptr);
-   // The painter's GL objects go with the context current.
+   // The GL objects of the painter and the shared map layers go with the
+   // context current.
    if (m_painter) {
       makeCurrent();
+      m_chartGlobal.reset();
       m_painter.reset();
       doneCurrent();
    }
+   m_chartGlobal.reset();
    m_touchPoints.clear();
    m_simpleGroup.reset();
    m_commonItems.reset();
@@ -415,7 +418,25 @@ void MainPanel::initializeGL()
    }
    m_painter = std::make_unique<PainterGL>(this, m_env.imageFolder);
    m_painter->SetScreenHeight(height());
+   if (m_chartGlobal) {
+      m_chartGlobal->Initialize(m_painter.get());
+   }
    TARVO_LOG(panel, "initializeGL complete.");
+}
+
+void MainPanel::SetChartGlobal(std::unique_ptr<AbstractChartGlobal> chartGlobal)
+{
+   if (m_painter && m_chartGlobal) {
+      makeCurrent();
+      m_chartGlobal.reset();
+      doneCurrent();
+   }
+   m_chartGlobal = std::move(chartGlobal);
+   if (m_painter && m_chartGlobal) {
+      makeCurrent();
+      m_chartGlobal->Initialize(m_painter.get());
+      doneCurrent();
+   }
 }
 
 void MainPanel::resizeGL(int w, int h)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapdata/geo/MapBase.h"
+#include "panel/AbstractChartGlobal.h"
 #include "panel/AbstractPanel.h"
 #include "panel/FramePacer.h"
 #include "panel/GroupVertical.h"
@@ -161,6 +162,11 @@ public:
    PanelHost MakeHost();
    void SetEditable(bool on) noexcept { m_editable = on; }
    tarvo::Model* GetModel() const noexcept { return m_env.model; }
+   const QString& GetImageFolder() const noexcept { return m_env.imageFolder; }
+   // The map resources the map items share: kept for the window's life and
+   // initialised with its GL context (at once when that exists already).
+   void SetChartGlobal(std::unique_ptr<AbstractChartGlobal> chartGlobal);
+   AbstractChartGlobal* GetChartGlobal() const noexcept { return m_chartGlobal.get(); }
    const PanelContainer& GetPanels() const noexcept { return m_panels; }
    GroupVerticalDynamic& GetCommonPanelItems() noexcept { return *m_commonItems; }
    // What the common panel items read: kept until they are gone.
@@ -266,6 +272,7 @@ private:
    int m_shutdownSeconds = 0;
    QPointer<QDialog> m_shutdownDialog;
    std::unique_ptr<PainterGL> m_painter;
+   std::unique_ptr<AbstractChartGlobal> m_chartGlobal;
    std::shared_ptr<void> m_commonSources; // outlives the items that read it
    std::unique_ptr<GroupVerticalDynamic> m_commonItems;
    std::unique_ptr<SimpleGroup> m_simpleGroup;

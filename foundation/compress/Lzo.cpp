@@ -164,3 +164,29 @@ std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> block)
 }
 
 } // namespace compress::lzo
+
+namespace compress::lzo {
+
+std::vector<std::uint8_t> CompressRaw(std::span<const std::uint8_t> data)
+{
+   std::vector<std::uint8_t> block = Compress(data);
+   if (block.size() < HeaderSize)
+      return {};
+   block.erase(block.begin(), block.begin() + HeaderSize);
+   return block;
+}
+
+std::optional<std::size_t> DecompressRaw(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination)
+{
+   if (!LibraryReady())
+      return std::nullopt;
+   static const unsigned char nothing = 0;
+   lzo_uint produced = destination.size();
+   const int rc = ::lzo1x_decompress_safe(source.empty() ? &nothing : source.data(), source.size(),
+                                          destination.empty() ? nullptr : destination.data(), &produced, nullptr);
+   if (rc != LZO_E_OK)
+      return std::nullopt;
+   return static_cast<std::size_t>(produced);
+}
+
+} // namespace compress::lzo

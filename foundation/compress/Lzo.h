@@ -51,3 +51,16 @@ struct Header
 std::optional<Header> ReadHeader(std::span<const std::uint8_t> block) noexcept;
 
 } // namespace compress::lzo
+
+namespace compress::lzo {
+
+// Raw LZO1X-1 data without the block header, for formats that keep sizes
+// and checksums in their own records (raster chart tiles).
+// The compressed bytes of the data; empty on failure (logged).
+std::vector<std::uint8_t> CompressRaw(std::span<const std::uint8_t> data);
+// Decompresses into destination, never writing past its end nor reading past
+// the source; the number of bytes produced, or nullopt when the data are
+// broken or do not fit.
+std::optional<std::size_t> DecompressRaw(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination);
+
+} // namespace compress::lzo

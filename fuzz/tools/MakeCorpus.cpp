@@ -57,6 +57,7 @@
 #include "state/parameter/ParameterContainer.h"
 #include "state/parameter/ParameterLoaderBase.h"
 #include "tools/airgen/AirspaceGenerator.h"
+#include "tools/chartgen/ChartGenerator.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -657,6 +658,26 @@ void FlashSeed(std::uint8_t pick, const char* name, const T& value)
    Save("UnitFlash", name, Prefixed({pick}, block));
 }
 
+// A small raster chart (mode 2: repaired head) and an approach chart, as
+// file and as body (modes 1 and 3).
+void Charts()
+{
+   chartgen::RasterChart raster;
+   raster.SetArea(0.25f, 0.80f, 0.26f, 0.81f, 40, 24);
+   raster.levels.push_back({chartgen::MakeTestImage(40, 24), 16, 16, 1.0});
+   Save("Charts", "raster", Prefixed({2}, chartgen::MakeRasterChart(raster)));
+   chartgen::ApproachChartFile approach;
+   approach.west = 0.25;
+   approach.east = 0.26;
+   approach.south = 0.80;
+   approach.north = 0.81;
+   approach.image = chartgen::MakeTestImage(8, 8);
+   approach.SetQuad(approach.west, approach.south, approach.east, approach.north);
+   const chartgen::ApproachBytes bytes = chartgen::MakeApproachChart(approach);
+   Save("Charts", "approach", Prefixed({1}, bytes.file));
+   Save("Charts", "approach-body", Prefixed({3}, std::span<const std::uint8_t>(bytes.file).subspan(bytes.body)));
+}
+
 void Decoders()
 {
    FlashSeed<flash::Info, flash::base::Maker>(0, "info", flash::Info{});
@@ -830,6 +851,7 @@ int main(int argc, char** argv)
    Can();
    FlightLog();
    Decoders();
+   Charts();
    Devices();
    std::printf("MakeCorpus: %d seeds written to %s\n", g_written, g_out.string().c_str());
    return 0;

@@ -3,6 +3,7 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/PanelBasic.h"
+#include "panel/chart/ChartItemGlobal.h"
 #include "panel/items/Catalogue.h"
 #include "panel/panels/ModelSources.h"
 #include "panel/panels/PanelChart.h"
@@ -79,6 +80,9 @@ void InitializePanels(MainPanel& window, QSize size, bool touch, option::Abstrac
    }
    window.NotifyPanels(8);
    InitializeCommonPanelItems(window, size);
+   // The map layers all map items share, initialised with the window's GL
+   // context.
+   window.SetChartGlobal(std::make_unique<chart::ChartItemGlobal>(*window.GetModel(), window.GetImageFolder()));
 }
 
 void InitializeCommonPanelItems(MainPanel& window, QSize size)

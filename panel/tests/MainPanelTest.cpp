@@ -29,6 +29,7 @@
 #include <QGestureEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QRegularExpression>
 #include <QSwipeGesture>
 #include <QTest>
@@ -765,6 +766,45 @@ TEST(GroupVerticalTest, TheCentreBlockSitsInTheMiddleOfWhatIsLeft)
    g.GetCenter()[0]->SetGeometry(QRect(0, 5, 100, 250));
    EXPECT_FALSE(g.Layout());
    EXPECT_EQ(g.GetCenter()[0]->GetGeometry().top(), 5);
+}
+
+} // namespace
+
+namespace {
+
+// Shared map layers that record when they are made ready and gone, and
+// whether the window's context was current then.
+class ProbeChartGlobal final : public panel::AbstractChartGlobal
+{
+public:
+   explicit ProbeChartGlobal(std::vector<std::string>& log) : m_log(log) {}
+   ~ProbeChartGlobal() override { m_log.push_back(Current() ? "gone with context" : "gone"); }
+   void Initialize(panel::PainterGL* painter) override
+   {
+      m_log.push_back(painter != nullptr && Current() ? "initialized" : "initialized without context");
+   }
+
+private:
+   static bool Current() { return QOpenGLContext::currentContext() != nullptr; }
+   std::vector<std::string>& m_log;
+};
+
+TEST_F(MainPanelTest, SharedMapLayersAreInitialisedWithTheContextAndGoWithIt)
+{
+   std::vector<std::string> log;
+   {
+      auto w = MakeWindow({Role::Engine});
+      w->SetChartGlobal(std::make_unique<ProbeChartGlobal>(log));
+      EXPECT_TRUE(log.empty()); // no context yet
+      Show(*w);
+      EXPECT_EQ(log, (std::vector<std::string>{"initialized"}));
+      EXPECT_NE(w->GetChartGlobal(), nullptr);
+      // Set once the context exists: the old ones go, the new ones are
+      // initialised at once.
+      w->SetChartGlobal(std::make_unique<ProbeChartGlobal>(log));
+      EXPECT_EQ(log, (std::vector<std::string>{"initialized", "gone with context", "initialized"}));
+   }
+   EXPECT_EQ(log.back(), "gone with context");
 }
 
 } // namespace

@@ -1,0 +1,136 @@
+// The moving map's path profile: one 600 px profile image of a 300 km route
+// (terrain sampled from the elevation world, 5,000 airspace zones along the
+// route, altitude lines, waypoint names) as a share of the 50 ms tick; the
+// route editor and the look-ahead draw it on a task-pool worker.
+
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "mapdata/geo/FlatEarth.h"
+#include "mapdata/tiles/TileId.h"
+#include "panel/chart/profile/PathProfileImage.h"
+#include "tools/airgen/AirspaceGenerator.h"
+#include "tools/terraingen/TerrainGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double TickSeconds = 0.050;
+
+struct ProfileFixture
+{
+   ProfileFixture()
+   {
+      root = std::filesystem::temp_directory_path() / ("chart-bench-" + std::to_string(::getpid()));
+      const map::FlatEarth flat(0.23f, 0.79f);
+      path = {map::Coordinate3D(flat.GetWGSFromFlat(0, 0), 500),
+              map::Coordinate3D(flat.GetWGSFromFlat(170000, 60000), 500),
+              map::Coordinate3D(flat.GetWGSFromFlat(230000, 160000), 500)};
+      terraingen::Options terrain;
+      terrain.relief = [](double lon, double lat) {
+         return static_cast<float>(300 + 200 * std::sin(lon * 300) * std::cos(lat * 200));
+      };
+      const map::Coordinate2D sw = flat.GetWGSFromFlat(-10000, -10000);
+      const map::Coordinate2D ne = flat.GetWGSFromFlat(240000, 170000);
+      terrain.area = {sw.longitude, sw.latitude, ne.longitude, ne.latitude};
+      terrain.minLevel = 8;
+      terraingen::MakeTerrain(root, terrain);
+      qxz::Id::s_ssPath = root.string();
+
+      airgen::Options zones;
+      zones.count = 5000;
+      zones.seed = 3;
+      zones.southWest = sw;
+      zones.northEast = ne;
+      zones.radiusMax = 15000;
+      const std::vector<std::uint8_t> bytes = airgen::MakeFile(airgen::MakeRandomZones(zones));
+      std::filesystem::create_directories(root / "air");
+      std::filesystem::create_directories(root / "wpt");
+      std::ofstream(root / "air" / "All-V3.asp", std::ios::binary)
+         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+      model = std::make_unique<tarvo::Model>(1, store);
+      model->GetElevationWorld().Load();
+      model->GetNavigationStore().Load(root / "air", root / "wpt", [](const std::string&) {});
+   }
+   ~ProfileFixture()
+   {
+      model.reset();
+      std::error_code error;
+      std::filesystem::remove_all(root, error);
+   }
+
+   std::filesystem::path root;
+   std::vector<map::Coordinate3D> path;
+   can::DirectNOD store;
+   std::unique_ptr<tarvo::Model> model;
+};
+
+ProfileFixture& Fixture()
+{
+   static ProfileFixture fixture;
+   return fixture;
+}
+
+void BM_PathProfileImage600(benchmark::State& state)
+{
+   ProfileFixture& f = Fixture();
+   QImage image(600, 150, QImage::Format_RGBA8888);
+   for (auto _ : state) {
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      map::path_profile::PathProfileImage profile(painter, f.model.get(), {}, f.path, -500, 3000);
+      profile.DrawProfile(painter);
+      profile.DrawAirspace(painter, false);
+      profile.DrawAltitudeLines(painter);
+      profile.DrawPOI(painter);
+      benchmark::DoNotOptimize(image.constBits());
+   }
+}
+
+BENCHMARK(BM_PathProfileImage600)->Unit(benchmark::kMillisecond);
+
+class ProfileReporter : public benchmark::ConsoleReporter
+{
+public:
+   ProfileReporter() : ConsoleReporter(OO_Tabular) {}
+
+   void ReportRuns(const std::vector<Run>& runs) override
+   {
+      ConsoleReporter::ReportRuns(runs);
+      for (const Run& run : runs) {
+         if (run.iterations == 0) {
+            continue;
+         }
+         double seconds = run.GetAdjustedRealTime();
+         seconds *= run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9;
+         std::printf("%-24s %.4f of the 50 ms tick (600 x 150 px, 300 km, 5,000 zones; on a worker)\n",
+                     run.benchmark_name().c_str(), seconds / TickSeconds);
+      }
+   }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+   qputenv("QT_QPA_PLATFORM", "offscreen");
+   QGuiApplication app(argc, argv); // text needs an application
+   benchmark::Initialize(&argc, argv);
+   ProfileReporter reporter;
+   benchmark::RunSpecifiedBenchmarks(&reporter);
+   benchmark::Shutdown();
+   return 0;
+}

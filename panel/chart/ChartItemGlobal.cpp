@@ -1,0 +1,61 @@
+#include "panel/chart/ChartItemGlobal.h"
+
+#include "app/TarvoModel.h"
+#include "gl/FullSphereRenderer.h"
+#include "panel/chart/layers/VectorAtlas.h"
+
+#include <QSize>
+
+namespace panel::chart {
+
+ChartItemGlobal::ChartItemGlobal(tarvo::Model& model, const QString& imagesFolder)
+   : m_model(model),
+     m_atlas(std::make_unique<opengl::VectorAtlas>(QSize(AtlasSide, AtlasSide), imagesFolder)),
+     m_sphere(std::make_unique<opengl::FullSphereRenderer>(model.GetElevationWorld())),
+     m_weather(model.GetOptions().maps),
+     m_approach(model.GetApproachCharts(), model.GetOptions().maps)
+{
+}
+
+ChartItemGlobal::~ChartItemGlobal() = default;
+
+void ChartItemGlobal::Initialize(PainterGL*)
+{
+   const tarvo::Options& options = m_model.GetOptions();
+   m_atlas->Initialize(options.maps, options.airspaceStyles);
+   m_sphere->Initialize(nullptr);
+   m_weather.Initialize(options.maps.weatherAlpha);
+   m_approach.Initialize(options.maps.approachAlpha);
+}
+
+void ChartItemGlobal::Update(const map::Coordinate3D& camera)
+{
+   m_sphere->Update();
+   m_weather.Update();
+   m_approach.Update(camera);
+}
+
+bool ChartItemGlobal::CheckForUpdate()
+{
+   // The model keeps the radar image the downloads bring; a new one is
+   // handed over here, on the GUI thread.
+   const tarvo::Model::WeatherImage& image = m_model.GetEUWeatherImage();
+   if (!image.bytes.empty() && !(image.time == m_euImageTime)) {
+      m_euImageTime = image.time;
+      UpdateEUWeatherPNG(image.bytes.data(), static_cast<unsigned>(image.bytes.size()), image.time);
+   }
+   return m_weather.CheckForUpdate();
+}
+
+void ChartItemGlobal::Render(const QMatrix4x4& viewProjection, const map::Coordinate3D& camera)
+{
+   m_weather.Render(viewProjection);
+   m_approach.Render(viewProjection, camera);
+}
+
+void ChartItemGlobal::UpdateEUWeatherPNG(const unsigned char* data, unsigned size, const common::DateTime& time)
+{
+   m_weather.UpdateEUPNG(data, size, time);
+}
+
+} // namespace panel::chart

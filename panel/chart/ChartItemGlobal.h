@@ -1,0 +1,66 @@
+#pragma once
+
+#include "foundation/time/DateTime.h"
+#include "mapdata/geo/MapBase.h"
+#include "navigation/approach/ApproachChartRender.h"
+#include "panel/AbstractChartGlobal.h"
+#include "panel/chart/layers/WeatherRenderer.h"
+
+#include <QMatrix4x4>
+#include <QString>
+
+#include <memory>
+
+namespace opengl {
+class FullSphereRenderer;
+class VectorAtlas;
+} // namespace opengl
+
+namespace tarvo {
+class Model;
+}
+
+namespace panel::chart {
+
+// The map layers every map item shares: the vector map's symbol atlas, the
+// whole-earth sphere, the weather layer and the approach-chart layer. The
+// main window owns one; the map items keep a plain pointer to it, update it
+// on their map thread and render it after their own raster layer.
+class ChartItemGlobal : public AbstractChartGlobal
+{
+public:
+   static constexpr int AtlasSide = 256;
+
+   // No GL calls: the layers get their GL objects in Initialize.
+   ChartItemGlobal(tarvo::Model& model, const QString& imagesFolder);
+   ~ChartItemGlobal() override;
+   ChartItemGlobal(const ChartItemGlobal&) = delete;
+   ChartItemGlobal& operator=(const ChartItemGlobal&) = delete;
+
+   // GL thread, the context current.
+   void Initialize(PainterGL* painter) override;
+   // The thread of the map item that started the pass: once per pass.
+   void Update(const map::Coordinate3D& camera);
+   // GUI thread: takes a new European radar image of the model and tells
+   // whether the shown weather changed (the map asks for a view update then).
+   bool CheckForUpdate();
+   // GL thread: the weather, then the approach charts over it.
+   void Render(const QMatrix4x4& viewProjection, const map::Coordinate3D& camera);
+   // The thread that delivers the download: a European radar image.
+   void UpdateEUWeatherPNG(const unsigned char* data, unsigned size, const common::DateTime& time);
+
+   opengl::VectorAtlas& GetVectorAtlas() noexcept { return *m_atlas; }
+   opengl::FullSphereRenderer& GetFullSphere() noexcept { return *m_sphere; }
+   opengl::weather::WeatherRenderer& GetWeather() noexcept { return m_weather; }
+   vazu::approach::ApproachChartRender& GetApproachCharts() noexcept { return m_approach; }
+
+private:
+   tarvo::Model& m_model;
+   std::unique_ptr<opengl::VectorAtlas> m_atlas;
+   std::unique_ptr<opengl::FullSphereRenderer> m_sphere;
+   opengl::weather::WeatherRenderer m_weather;
+   vazu::approach::ApproachChartRender m_approach;
+   common::DateTime m_euImageTime;
+};
+
+} // namespace panel::chart
