@@ -7,6 +7,7 @@
 #include "can/DirectNOD.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
+#include "gl/FontRenderer.h"
 #include "gl/TextureAtlas.h"
 #include "gl/tests/support/GlContext.h"
 #include "mapdata/geo/Sphere.h"
@@ -329,4 +330,55 @@ TEST_F(VectorMapOfModel, ZoneFillsComeFromTheAirspaceAndLabelsThinOutWithAltitud
    EXPECT_LT(inside.green(), 60);
    EXPECT_EQ(At(image, Offset(0.0f, -0.06f)).alpha(), 0);
    EXPECT_NE(opengl::VectorRenderer::s_areaCache.Find(77), nullptr);
+}
+
+TEST_F(VectorMap, LabelsAreWrittenBelowTheirPlaceInsideTheFrameOnly)
+{
+   opengl::FontRenderer font;
+   font.Initialize(nullptr);
+   font.SetLayer(font.CreateNewLayer());
+   qvz::Tile tile;
+   // Tile files carry no label colours: black glyphs with a light grey
+   // outline.
+   tile.GetPlaces().Add(qvz::Place("HH", 0, Offset(-0.03f, 0.0f)));
+   // A place just off the frame, which stays ten pixels inside the viewport.
+   tile.GetPlaces().Add(qvz::Place("HH", 0, Offset(0.205f, 0.0f)));
+   Write(qxz::Id(Level, m_centre), tile);
+   m_window.GenerateIds(m_cache);
+   m_renderer->Update(m_window, {m_centre, 0.01f}, m_metresPerPixel);
+
+   const QPointF at = m_renderer->GetScreenCoordinate({Offset(-0.03f, 0.0f), 0.0f}, m_matrix, QSize(VecW, VecH));
+   // The second place lies between the frame and the viewport's edge.
+   const QPointF off = m_renderer->GetScreenCoordinate({Offset(0.205f, 0.0f), 0.0f}, m_matrix, QSize(VecW, VecH));
+   ASSERT_GT(off.x(), VecW - 10);
+   ASSERT_LT(off.x(), VecW);
+   const QSize viewport(VecW, VecH);
+   m_renderer->Render(m_matrix, &font, viewport, 0.0f, m_metresPerPixel);
+   font.GetLayer()->SetDirty();
+   QMatrix4x4 projection;
+   projection.ortho(0, VecW, 0, VecH, -1, 1);
+   font.Render(projection);
+
+   const QImage image = m_gl->Read(); // rows from the top, as the text lays out
+   const int top = VecH - static_cast<int>(at.y()) + 5;
+   int inside = 0;
+   int outside = 0;
+   int black = 0;
+   int grey = 0;
+   for (int y = 0; y < VecH; ++y) {
+      for (int x = 0; x < VecW; ++x) {
+         const QColor c = image.pixelColor(x, y);
+         if (c.alpha() < 128) {
+            continue;
+         }
+         const bool in = std::abs(x - at.x()) < 30 && y >= top - 2 && y <= top + 24;
+         (in ? inside : outside) += 1;
+         black += in && c.red() < 60 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+         grey += in && std::abs(c.red() - 192) < 30 && std::abs(c.blue() - 192) < 30 ? 1 : 0;
+      }
+   }
+   EXPECT_GT(inside, 20);
+   EXPECT_GT(black, 5);
+   EXPECT_GT(grey, 5);
+   EXPECT_EQ(outside, 0);
 }
