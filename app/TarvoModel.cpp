@@ -510,6 +510,40 @@ void Model::EraseNamelessUserWaypoints()
    m_navigationStore.EraseNamelessUserWaypoints();
 }
 
+std::optional<int> Model::Import(const std::filesystem::path& folder, const std::string& fileName, ImportKind kind)
+{
+   // The name comes from the stick: it must stay in the stick's folder.
+   const bool plain = !fileName.empty() && fileName != "." && fileName != ".."
+                   && fileName.find('/') == std::string::npos && fileName.find('\0') == std::string::npos;
+   std::optional<int> added;
+   const std::string path = (folder / fileName).string();
+   if (plain) {
+      if (kind == ImportKind::Routes) {
+         added = m_navigationStore.ImportRoutes(path);
+      } else {
+         added = m_navigationStore.ImportUserWaypoints(path);
+      }
+   } else {
+      TARVO_WARN(app, "tarvo::Model: '{}' is no file name of the USB stick; not imported.", fileName);
+   }
+   if (!added) {
+      PostInfoMsg(fmt::format("Cannot import '{}'.", fileName), ErrorDisplayMs, ErrorSuppressMs,
+                  vazu::message::Behavior::Popup);
+      return added;
+   }
+   if (*added > 0) {
+      if (kind == ImportKind::Routes) {
+         SaveRoutes();
+      } else {
+         SaveUserWaypoints();
+      }
+   }
+   const char* what = kind == ImportKind::Routes ? "routes" : "user waypoints";
+   PostInfoMsg(fmt::format("{} {} imported from '{}'.", *added, what, fileName), 6000, 0,
+               vazu::message::Behavior::Popup);
+   return added;
+}
+
 void Model::DeleteDatabase()
 {
    if (m_database != nullptr) {

@@ -267,6 +267,16 @@ public:
    // with the local date and time: added, announced, sent to the other
    // display and saved. The marker made.
    vazu::waypoint::User SetMarker(const map::Coordinate3D& coordinate);
+   // A file the pilot picked on the USB stick (folder: its mount point):
+   // the routes of a GPX file, or the user waypoints of a CUP, GPX or KML
+   // file; added, stored and told. The number added, or nullopt (told) for a
+   // name that is no plain file name of the folder or a file type not read.
+   enum class ImportKind : std::uint8_t
+   {
+      Routes = 0,
+      UserWaypoints = 1,
+   };
+   std::optional<int> Import(const std::filesystem::path& folder, const std::string& fileName, ImportKind kind);
    void DeleteDatabase();
    void PostRouteFullMsg();
 

@@ -4,6 +4,11 @@
 // the re-preparation after the panels are unprepared (the atlas emptied), in
 // images and MB a second; and a panel whose images cannot all fit the atlas,
 // which must be prepared anew once, not every frame (re_preparations 1).
+// The layout texts: the worked strips and the engine panel's six gauges
+// parsed and built, and composed, a second, against the one build a panel
+// needs when it is prepared (build_share: the share of a second that one
+// build of each takes); and the modern strip of 15 items drawn as the share
+// of the 16.7 ms frame (target below 0.1).
 // Needs an X server (xcb), as under scripts/test.
 
 #include "bench/ThreadCpu.h"
@@ -12,6 +17,10 @@
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/gauges/classic/MakeGauge.h"
+#include "panel/gauges/layout/EngineComposer.h"
+#include "panel/gauges/layout/EngineFactory.h"
+#include "panel/gauges/layout/GaugeComposer.h"
+#include "panel/gauges/layout/GaugeFactory.h"
 #include "state/parameter/ParameterContainer.h"
 #include "state/parameter/ParameterFunction.h"
 
@@ -86,8 +95,15 @@ struct Aircraft
       for (const auto& [id, function] : ids) {
          Add(id, function, 1);
       }
+      // The other temperatures of the strip's row, 15 items in all.
+      for (const int id : {548, 1521, 1516}) {
+         Add(id, Function::OilTemperature, 1);
+      }
+      Add(920, Function::Voltage, 1);
+      Add(930, Function::Current, 1);
       Add(1500, Function::CHT, 4);
       Add(1501, Function::EGT, 4);
+      parameters.InitFuelLevel();
    }
    void Add(int id, parameter::Function function, int count)
    {
@@ -266,6 +282,136 @@ void AtlasOverflow(benchmark::State& state)
    state.counters["re_preparations"] = static_cast<double>(preparations);
 }
 BENCHMARK(AtlasOverflow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The default texts of the three strips and the six engine gauges.
+struct LayoutTexts
+{
+   explicit LayoutTexts(const parameter::ParameterContainer& p)
+   {
+      using panel::modern::Composer;
+      strips = {Composer::ComposeEngine(p, true, QSize(1024, 600), 0),
+                Composer::ComposeEngine(p, true, QSize(1024, 600), 1),
+                Composer::ComposeEngine(p, true, QSize(600, 1024), 2)};
+      gauges = Compose(p);
+   }
+   static std::vector<std::string> Compose(const parameter::ParameterContainer& p)
+   {
+      using panel::gauge::Composer;
+      return {Composer::ComposeFuelMapFF(p),
+              Composer::ComposeRPM(p),
+              Composer::ComposeElectricCO(p),
+              Composer::ComposePressure(p),
+              Composer::ComposeTemps(p, {can::Id::OilTemperature, can::Id::CHT}),
+              Composer::ComposeTemps(p, {can::Id::EGT})};
+   }
+   std::vector<std::string> strips;
+   std::vector<std::string> gauges;
+};
+
+// A strip of the arrangement's orientation built from its text.
+std::unique_ptr<panel::AbstractBoxLayout> BuildStrip(const panel::item::Inputs& inputs, const std::string& text,
+                                                     bool row)
+{
+   std::unique_ptr<panel::AbstractBoxLayout> strip;
+   if (row) {
+      strip = std::make_unique<panel::LayoutHorizontal>();
+      strip->SetGeometry(QRect(0, 420, 1024, 180));
+   } else {
+      strip = std::make_unique<panel::LayoutVertical>();
+      strip->SetGeometry(QRect(740, 30, 280, 570));
+   }
+   panel::modern::Factory::CreateEngine(inputs, {}, strip.get(), text, {});
+   return strip;
+}
+
+void LayoutBuilds(benchmark::State& state)
+{
+   Aircraft aircraft;
+   panel::item::Inputs inputs;
+   inputs.parameters = &aircraft.parameters;
+   const LayoutTexts texts(aircraft.parameters);
+   std::size_t strips = 0;
+   std::size_t gauges = 0;
+   const double start = ThreadCpuSeconds();
+   for (auto _ : state) {
+      for (std::size_t i = 0; i < texts.strips.size(); ++i) {
+         benchmark::DoNotOptimize(BuildStrip(inputs, texts.strips[i], i == 1));
+         ++strips;
+      }
+      for (std::size_t i = 0; i < texts.gauges.size(); ++i) {
+         benchmark::DoNotOptimize(panel::gauge::Factory::CreateGauge(inputs, static_cast<int>(i), "", texts.gauges[i]));
+         ++gauges;
+      }
+   }
+   const double seconds = ThreadCpuSeconds() - start;
+   if (state.iterations() > 0 && seconds > 0) {
+      state.counters["strips_per_s"] = static_cast<double>(strips) / seconds;
+      state.counters["gauges_per_s"] = static_cast<double>(gauges) / seconds;
+      // One build of the three strip panels and of the engine panel.
+      state.counters["build_share"] = seconds / static_cast<double>(state.iterations());
+   }
+}
+BENCHMARK(LayoutBuilds)->Unit(benchmark::kMillisecond);
+
+void LayoutComposes(benchmark::State& state)
+{
+   Aircraft aircraft;
+   std::size_t texts = 0;
+   const double start = ThreadCpuSeconds();
+   for (auto _ : state) {
+      const LayoutTexts composed(aircraft.parameters);
+      texts += composed.strips.size() + composed.gauges.size();
+      benchmark::DoNotOptimize(composed.gauges.back().data());
+   }
+   const double seconds = ThreadCpuSeconds() - start;
+   if (state.iterations() > 0 && seconds > 0) {
+      state.counters["texts_per_s"] = static_cast<double>(texts) / seconds;
+      state.counters["compose_share"] = seconds / static_cast<double>(state.iterations());
+   }
+}
+BENCHMARK(LayoutComposes)->Unit(benchmark::kMicrosecond);
+
+// The modern panel's strip of 15 items (the row of the worked aircraft with
+// the engine status), laid out and drawn frame after frame.
+void ModernStripFrame(benchmark::State& state)
+{
+   if (!Gl().ok) {
+      state.SkipWithError("no GL context (no X server)");
+      return;
+   }
+   Aircraft aircraft;
+   panel::item::Inputs inputs;
+   inputs.parameters = &aircraft.parameters;
+   const LayoutTexts texts(aircraft.parameters);
+   auto strip = BuildStrip(inputs, texts.strips[1], true);
+   std::size_t items = 0;
+   for (const auto& c : strip->GetChildren()) {
+      items += dynamic_cast<const panel::item::SpaceItem*>(c.get()) == nullptr
+                  && dynamic_cast<const panel::item::StretchItem*>(c.get()) == nullptr
+                ? 1
+                : 0;
+   }
+   strip->Layout();
+   panel::PainterGL painter(nullptr, QStringLiteral("images"));
+   painter.SetScreenHeight(600);
+   const auto frame = [&] {
+      painter.Begin();
+      strip->Draw(&painter);
+      painter.Done();
+      painter.Clear();
+   };
+   frame(); // prepared once, as on the first frame
+   const double start = ThreadCpuSeconds();
+   for (auto _ : state) {
+      frame();
+   }
+   state.counters["items"] = static_cast<double>(items);
+   if (state.iterations() > 0) {
+      state.counters["frame_share"] = (ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
+                                    / FrameSeconds;
+   }
+}
+BENCHMARK(ModernStripFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,15 +2,23 @@
 // and assembled into the view's image (seek, read, CRC, LZO, copy), printed
 // as tiles a second, as views per 50 ms tick, and as a ratio to the bare
 // LZO1X decompression of the same tiles' bytes.
+// The map layer's raster chart: the largest image the renderer builds
+// (2,048 x 2,048 pixels with its mesh) as a share of the 1,500 ms map pass,
+// and its upload on the GL thread as a share of a 16.7 ms frame.
 
 #include "foundation/compress/Lzo.h"
+#include "gl/RasRenderer.h"
+#include "gl/tests/support/OffscreenContext.h"
+#include "mapdata/raster/RasFileManager.h"
 #include "mapdata/raster/RasReader.h"
 #include "tools/chartgen/ChartGenerator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -21,6 +29,8 @@
 namespace {
 
 constexpr double TickSeconds = 0.050;
+constexpr double MapPassSeconds = 1.5;
+constexpr double FrameSeconds = 1.0 / 60;
 constexpr int ChartSide = 2048;
 constexpr int TileSide = 256;
 constexpr int ViewWidth = 1024;
@@ -129,8 +139,79 @@ void BM_LzoSameTiles(benchmark::State& state)
    state.SetItemsProcessed(state.iterations() * TilesPerView);
 }
 
+// A renderer with the bench chart open and the view of its whole first
+// level: pixels 0 .. 2,047 both ways (a quarter pixel in).
+struct RasBenchSetup
+{
+   raster::FileManager manager;
+   opengl::RasRenderer renderer{&manager};
+   map::BoundingRect view;
+
+   bool Open()
+   {
+      manager.Add(ChartPath());
+      const float stepX = 0.05f / ChartSide;
+      const float stepY = 0.03f / ChartSide;
+      view = map::BoundingRect(
+         std::vector<map::Coordinate2D>{{0.25f + 0.25f * stepX, 0.83f - 0.25f * stepY},
+                                        {0.25f + (ChartSide - 0.75f) * stepX, 0.83f - (ChartSide - 0.75f) * stepY}});
+      const auto [rebuild, level] = renderer.TestUpdate(map::Coordinate3D(0.275f, 0.815f, 0.01f), 0.6f, 1.0f, {});
+      return rebuild && level == 0;
+   }
+};
+
+void BM_RasAssemble2048(benchmark::State& state)
+{
+   RasBenchSetup setup;
+   if (!setup.Open()) {
+      state.SkipWithError("chart did not open");
+      return;
+   }
+   double seconds = 0;
+   for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      setup.renderer.Update(setup.view, map::Coordinate3D(), 0);
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   }
+   if (setup.renderer.GetImage().width() != ChartSide) {
+      state.SkipWithError("image not built");
+      return;
+   }
+   state.counters["map_pass_share"] = seconds / static_cast<double>(state.iterations()) / MapPassSeconds;
+}
+
+void BM_RasUpload2048(benchmark::State& state)
+{
+   if (std::getenv("DISPLAY") == nullptr) {
+      state.SkipWithError("no X server");
+      return;
+   }
+   gltest::OffscreenContext gl("raster_bench");
+   RasBenchSetup setup;
+   if (!gl.IsValid() || !setup.Open()) {
+      state.SkipWithError("no GL context or chart");
+      return;
+   }
+   setup.renderer.Initialize(nullptr);
+   setup.renderer.Update(setup.view, map::Coordinate3D(), 0);
+   const QMatrix4x4 matrix;
+   double seconds = 0;
+   for (auto _ : state) {
+      state.PauseTiming();
+      setup.renderer.Update(setup.view, map::Coordinate3D(), 0); // marks new data
+      state.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      setup.renderer.Render(matrix);
+      gl.Gl()->glFinish();
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   }
+   state.counters["frame_share"] = seconds / static_cast<double>(state.iterations()) / FrameSeconds;
+}
+
 BENCHMARK(BM_AssembleView);
 BENCHMARK(BM_LzoSameTiles);
+BENCHMARK(BM_RasAssemble2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasUpload2048)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter
 {

@@ -83,17 +83,21 @@ enum class Id : std::uint16_t
    EngineSensorStatus1 = 558,
    EngineDeviceStatus1 = 559,
    EngineStatusB1 = 621,
+   FuelLineTemperature = 655,
    FuelLevel1 = 668,
    FuelLevel2 = 669,
    FuelPressure = 684,
    RotorRPM = 700,
+   GearboxOilPressure = 712,
    GearboxOilTemperature1 = 720,
    MetalDebris1 = 728,
    MetalDebris4 = 731,
 
    // Electrical
    Voltage = 920,
+   Voltage2 = 921,
    Current = 930,
+   Current2 = 931,
 
    // Navigation
    GnssLatitude = 1036,

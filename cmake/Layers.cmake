@@ -137,13 +137,23 @@ tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/c
 # gl/terrain: the synthetic-vision terrain mesh, its worker and the stand-in
 # height field the worker reads until the elevation world feeds it.
 tarvo_layer(gl/terrain MAY_INCLUDE foundation mapdata)
-tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain)
+tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain
+  TESTS_MAY_INCLUDE tools/chartgen)
+# gl/map: the sphere mesh, the earth renderers and the weather image on the
+# globe, over the map data alone.
+tarvo_layer(gl/map MAY_INCLUDE gl)
 
 # Subsystem 11: navigation databases, airspace, routes, importers and the
 # approach charts, which draw with GL.
 # navigation/waypoint: the waypoint database, the VFR transits, the user
 # waypoints and the nearest airfields. Its tests use the database generator.
 tarvo_layer(navigation/waypoint MAY_INCLUDE navigation/core options)
+# navigation/kml: the KML reader; navigation/import: the user-waypoint
+# importers (CUP, GPX, KML) and the GPX route import; navigation/geomag: the
+# geomagnetic field model.
+tarvo_layer(navigation/kml MAY_INCLUDE mapdata)
+tarvo_layer(navigation/import MAY_INCLUDE navigation/kml navigation/waypoint)
+tarvo_layer(navigation/geomag)
 # navigation/approach: the approach chart files, their index and their GL
 # layer on the map.
 tarvo_layer(navigation/approach MAY_INCLUDE mapdata options gl)
@@ -152,7 +162,8 @@ tarvo_layer(navigation/approach MAY_INCLUDE mapdata options gl)
 tarvo_layer(navigation/airspace LIBRARY tarvo_navigation_airspace MAY_INCLUDE mapdata options
   TESTS_MAY_INCLUDE tools/airgen)
 tarvo_layer(navigation LIBRARY tarvo_navigation
-  MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace navigation/approach gl
+  MAY_INCLUDE state navigation/core navigation/waypoint navigation/airspace navigation/approach navigation/import
+              navigation/geomag gl
   TESTS_MAY_INCLUDE tools/wptgen tools/airgen tools/chartgen)
 
 # Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL
@@ -214,13 +225,16 @@ tarvo_layer(panel/items LIBRARY tarvo_panel_items MAY_INCLUDE panel
 # holds the classic gauges with their kinds.
 tarvo_layer(panel/gauges/scale MAY_INCLUDE state)
 tarvo_layer(panel/gauges/classic MAY_INCLUDE panel/items panel/gauges/scale)
-tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items panel/gauges/classic
+# layout/ holds the layout languages: the element writer, the gauge and
+# engine-strip texts with their readers, factories and defaults.
+tarvo_layer(panel/gauges/layout MAY_INCLUDE panel/items panel/gauges/classic)
+tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items panel/gauges/classic panel/gauges/layout
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
 # Subsystem 13: the moving map and its chart items; panel/chart/layers holds
 # the map-layer renderers that read the model, airspace zones and NEXRAD
 # products. The map opens the navigation dialogs through the dialog
 # registry, by id.
-tarvo_layer(panel/chart/layers MAY_INCLUDE panel)
+tarvo_layer(panel/chart/layers MAY_INCLUDE panel gl/map)
 # panel/chart/profile draws the vertical path profile into an image;
 # panel/chart/route holds the route editor's edited route, its profile and
 # its METAR list.

@@ -1,9 +1,13 @@
 #include "navigation/NavigationStore.h"
 
+#include "foundation/log/Log.h"
 #include "navigation/waypoint/UserWaypointsBlob.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -111,6 +115,42 @@ void NavigationStore::AddUserWaypoint(waypoint::User&& record)
    m_waypoints.Add(waypoint::MakeUserWaypoint(record));
    m_userWaypoints.Add(std::move(record));
    m_nearest.Refresh(m_waypoints);
+}
+
+std::optional<int> NavigationStore::ImportUserWaypoints(const std::string& path)
+{
+   std::string ending = std::filesystem::path(path).extension().string();
+   std::transform(ending.begin(), ending.end(), ending.begin(),
+                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+   std::unique_ptr<waypoint::AbstractUserWaypointImporter> importer;
+   if (ending == ".cup") {
+      importer = std::make_unique<waypoint::UserWaypointImporterCUP>();
+   } else if (ending == ".gpx") {
+      importer = std::make_unique<waypoint::UserWaypointImporterGPX>();
+   } else if (ending == ".kml") {
+      importer = std::make_unique<waypoint::UserWaypointImporterKML>();
+   } else {
+      TARVO_WARN(navigation, "{}: not a CUP, GPX or KML file.", path);
+      return std::nullopt;
+   }
+   importer->Import(path);
+   int added = 0;
+   for (const waypoint::User& record : importer->GetAll()) {
+      if (m_userWaypoints.GetCount() >= MaxUserWaypoints) {
+         TARVO_WARN(navigation, "{}: the user waypoints are full ({}); the rest is not added.", path, MaxUserWaypoints);
+         break;
+      }
+      const std::vector<waypoint::User>& held = m_userWaypoints.GetAll();
+      if (std::find(held.begin(), held.end(), record) != held.end()) {
+         continue;
+      }
+      m_userWaypoints.Add(waypoint::User(record));
+      ++added;
+   }
+   if (added > 0) {
+      ReloadUserWaypoints();
+   }
+   return added;
 }
 
 } // namespace vazu::navigation

@@ -2,6 +2,8 @@
 
 #include "navigation/airspace/Airspace.h"
 #include "navigation/airspace/VicinityZones.h"
+#include "navigation/import/GPXRoutes.h"
+#include "navigation/import/UserWaypointImporter.h"
 #include "navigation/route/RouteList.h"
 #include "navigation/waypoint/HashContainer.h"
 #include "navigation/waypoint/NearestAirfields.h"
@@ -66,6 +68,17 @@ public:
    void EraseNamelessUserWaypoints();
    // Adds one user waypoint (a marker) to the list and the database.
    void AddUserWaypoint(waypoint::User&& record);
+   // Imports from a file the pilot picked on the USB stick. The routes of a
+   // GPX file: the number the list grew by (valid routes it does not hold
+   // yet). The user waypoints of a CUP, GPX or KML file, chosen by the
+   // file's ending in any case: the number added to the list (records it
+   // holds already are not added twice; it never grows beyond
+   // MaxUserWaypoints), and the database follows; nullopt for another file
+   // type. The caller stores the changed list.
+   int ImportRoutes(const std::string& path) { return ImportGPXRoutes(m_routes.Get(), path); }
+   std::optional<int> ImportUserWaypoints(const std::string& path);
+   static constexpr std::size_t MaxUserWaypoints = waypoint::AbstractUserWaypointImporter::MaxRecords;
+
    // The number and name of the next marker.
    int GetNextMarkerId() const { return m_userWaypoints.GetNextMarkerId(); }
 

@@ -59,6 +59,10 @@ inline constexpr std::uint32_t MiniEngineKey = 4;         // after the classic g
 inline constexpr std::uint32_t EngineItemKey = 0x20000;   // + gauge position 0 to 5
 inline constexpr std::uint32_t ModernEngineKey = 0x30000; // + arrangement
 
+// The arrangement of a modern engine strip: 0 a column, 1 a row, 2 the
+// portrait panels' strip.
+using ModernEngineLayout = std::uint8_t;
+
 } // namespace layout
 
 namespace serialize {

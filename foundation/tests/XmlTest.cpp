@@ -228,13 +228,14 @@ TEST_F(XmlTest, LoadDocumentSkipsByteOrderMarkAndReportsErrors)
 
    testing::internal::CaptureStderr();
    EXPECT_EQ(rapidxml::LoadDocument(withMark, "kml", doc, &memory), nullptr);
-   EXPECT_EQ(testing::internal::GetCapturedStderr(), "XML parse error: tag 'kml' not found.\n");
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), withMark + ": XML parse error: tag 'kml' not found.\n");
 
    const std::string broken = PathOf("broken.xml");
-   WriteFile(broken, "<a><b></a");
+   WriteFile(broken, "<a>\n<b>\n</a");
    testing::internal::CaptureStderr();
    EXPECT_EQ(rapidxml::LoadDocument(broken, "a", doc, &memory), nullptr);
-   EXPECT_EQ(testing::internal::GetCapturedStderr(), "XML parse error: 'expected >' at offset 9\n");
+   // A file from outside: its name and the line of the fault.
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), broken + ":3: XML parse error: 'expected >' at offset 11\n");
    EXPECT_EQ(doc.first_node(), nullptr);
 
    // Too large for a lent buffer: refused, nothing read past it.

@@ -10,6 +10,8 @@
 
 namespace rapidxml {
 
+int LineAt(const char* start, const char* where) noexcept;
+
 namespace {
 
 // RapidXml parses nested elements by recursion. A file from outside with
@@ -96,8 +98,9 @@ int NestingDepth(const char* p)
 }
 
 // Parses text in place; start is where the loaded text began, for the offset
-// of an error. Null after a message on failure.
-xml_node<>* Parse(char* start, const char* topName, xml_document<>& document)
+// of an error, and fileName names a loaded file in the messages (empty for
+// a string). Null after a message on failure.
+xml_node<>* Parse(char* start, const char* topName, xml_document<>& document, const std::string& fileName = {})
 {
    document.clear();
    char* text = start;
@@ -112,13 +115,25 @@ xml_node<>* Parse(char* start, const char* topName, xml_document<>& document)
    try {
       document.parse<0>(text);
    } catch (const parse_error& e) {
-      TARVO_WARN(foundation, "XML parse error: '{}' at offset {}", e.what(), static_cast<int>(e.where<char>() - start));
+      const int offset = static_cast<int>(e.where<char>() - start);
+      if (fileName.empty()) {
+         TARVO_WARN(foundation, "XML parse error: '{}' at offset {}", e.what(), offset);
+      } else {
+         // The line of a file from outside, for the one who has to mend it.
+         TARVO_WARN(foundation, "{}:{}: XML parse error: '{}' at offset {}", fileName, LineAt(start, e.where<char>()),
+                    e.what(), offset);
+      }
       document.clear();
       return nullptr;
    }
    xml_node<>* top = document.first_node(topName);
    if (top == nullptr) {
-      TARVO_WARN(foundation, "XML parse error: tag '{}' not found.", topName != nullptr ? topName : "");
+      if (fileName.empty()) {
+         TARVO_WARN(foundation, "XML parse error: tag '{}' not found.", topName != nullptr ? topName : "");
+      } else {
+         TARVO_WARN(foundation, "{}: XML parse error: tag '{}' not found.", fileName,
+                    topName != nullptr ? topName : "");
+      }
    }
    return top;
 }
@@ -263,7 +278,15 @@ xml_node<>* LoadDocument(const std::string& fileName, const char* topName, xml_d
       TARVO_WARN(foundation, "XML parse error: {} is not terminated.", fileName.c_str());
       return nullptr;
    }
-   return Parse(text, topName, document);
+   return Parse(text, topName, document, fileName);
+}
+
+int LineAt(const char* start, const char* where) noexcept
+{
+   if (start == nullptr || where == nullptr || where < start) {
+      return 0;
+   }
+   return 1 + static_cast<int>(std::count(start, where, '\n'));
 }
 
 xml_node<>* XmlDocFromString(std::string& text, const char* topName, xml_document<>& document)

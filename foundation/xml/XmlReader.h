@@ -45,6 +45,10 @@ int ParseElemAttr(const xml_node<>* node, std::initializer_list<const char*> nam
 // with a message on standard error.
 xml_node<>* LoadDocument(const std::string& fileName, const char* topName, xml_document<>& document,
                          file::MemoryFile* memory = nullptr);
+// The line (from 1) of a place in a text parsed in place, counted from its
+// start; 0 for a place outside it. Names are terminated in place, so a line
+// feed right after a name is not counted.
+int LineAt(const char* start, const char* where) noexcept;
 // The same over the caller's string, parsed in place.
 xml_node<>* XmlDocFromString(std::string& text, const char* topName, xml_document<>& document);
 

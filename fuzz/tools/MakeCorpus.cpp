@@ -59,8 +59,11 @@
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/chartgen/ChartGenerator.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QCryptographicHash>
+#include <QImage>
 
 #include <bit>
 #include <cstdint>
@@ -71,6 +74,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -253,6 +257,23 @@ void Files()
              " <Name>Display</Name>\n <Value unit=\"m\">12.5</Value>\n <Flag>yes</Flag>\n"
              " <List><Item id=\"1\">a</Item><Item id=\"2\"><![CDATA[b<c>]]></Item></List>\n</Root>\n");
    Save("Xml", "any", std::string(1, '\0') + "<a b=\"1\"><c>2</c><d/></a>");
+
+   // Layout texts: a gauge, a strip read as a row and as a column, an older strip.
+   Save("Layout", "gauge",
+        std::string(1, '\0')
+           + "<gauge type=\"gen-tbf\"><scale><parameter can-id=\"500:0\" title=\"a&quot;b&lt;c&amp;d\"/></scale>"
+             "<scale></scale><fuel><parameter can-id=\"668:0\" title=\"\"/></fuel></gauge>");
+   const std::string strip =
+      "<engine scale=\"0.000\"><engine-status/><arc><parameter can-id=\"500:0\" title=\"\"/></arc>"
+      "<stretch>1</stretch><group scale=\"0.250\"><bar><parameter can-id=\"532:0\" title=\"\"/>"
+      "</bar><space>8</space><group><dual-arc><parameter can-id=\"500\"/><parameter "
+      "can-id=\"700\"/></dual-arc><fuel-comp/><fuel-level/><designation/></group></group></engine>";
+   Save("Layout", "row", std::string(1, '\1') + strip);
+   Save("Layout", "column", std::string(1, '\2') + strip);
+   Save("Layout", "older",
+        std::string(1, '\3')
+           + "<engine><bar><parameter can-id=\"532\"/></bar><group orientation=\"0\" size=\"0.3000\"><space "
+             "size=\"12\"/><stretch factor=\"2\"/><fuel-level/></group></engine>");
 
    Bytes io{4, 3, 0, 2, 0, 4, 3, 5, 2};
    const std::string ioBody = "\x05hello\x01\x02\x03\x04world";
@@ -658,6 +679,26 @@ void FlashSeed(std::uint8_t pick, const char* name, const T& value)
    Save("UnitFlash", name, Prefixed({pick}, block));
 }
 
+// Files from the USB stick, each behind the byte choosing its reader.
+std::vector<std::pair<std::string, std::string>> ImportSeeds()
+{
+   return {
+      {"cup", std::string(1, '\0')
+                 + "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n"
+                   "\"Field\",F,SI,4612.345N,01130.000E,300m,5,87,1234m,122.500,\"Grass\"\n"
+                   "-----Related Tasks-----\n"},
+      {"gpx", std::string(1, '\x01')
+                 + "<gpx><wpt lat=\"46.5\" lon=\"14.5\"><ele>400</ele><name>Lake</name><desc>d</desc></wpt></gpx>\n"},
+      {"kml", std::string(1, '\x02')
+                 + "<kml><Document><Placemark><name>Peak</name><Point><coordinates>13.8,46.4,2864</coordinates>"
+                   "</Point></Placemark><Folder><Placemark><name>Line</name><LineString><coordinates>1,1 2,2"
+                   "</coordinates></LineString></Placemark></Folder></Document></kml>\n"},
+      {"route", std::string(1, '\x03')
+                   + "<gpx><rte><name>Out</name><rtept lat=\"46.2\" lon=\"14.4\"><sym>#</sym><name>A</name></rtept>"
+                     "<rtept lat=\"46.5\" lon=\"15.7\"/></rte></gpx>\n"},
+   };
+}
+
 // A small raster chart (mode 2: repaired head) and an approach chart, as
 // file and as body (modes 1 and 3).
 void Charts()
@@ -729,6 +770,20 @@ void Decoders()
    font.image.fill(9);
    Save("FontFile", "three-glyphs", Written([&font](file::AbstractFile& f) { opengl::Write(f, font); }));
 
+   // Radar images as downloaded: a small PNG with an alpha channel, and one
+   // past the texture limit that is scaled down.
+   for (const auto& [name, size] : {std::pair{"small", QSize(12, 9)}, std::pair{"wide", QSize(2100, 3)}}) {
+      QImage radar(size, QImage::Format_ARGB32);
+      radar.fill(QColor(0, 120, 255, 128));
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      radar.save(&buffer, "PNG");
+      Save("WeatherImage", name,
+           std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                         static_cast<std::size_t>(png.size())));
+   }
+
    // The heartbeat and an ownship report of the GDL 90 document's examples,
    // with a piece length of 7 bytes.
    Save("Gdl90", "heartbeat",
@@ -760,6 +815,9 @@ void Decoders()
         std::string(1, '\x01')
            + "METAR KJFK 121251Z 31012KT 10SM FEW250 M04/M17 A3022\n"
              "SPECI EGLL 121250Z 24008KT 9999 SCT020 08/05 Q1012");
+   for (const auto& [name, seed] : ImportSeeds()) {
+      Save("Imports", name, seed);
+   }
 }
 
 } // namespace

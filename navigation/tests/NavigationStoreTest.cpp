@@ -177,3 +177,40 @@ TEST(NavigationStoreTest, AirspaceLoadsAndIsWatched)
 }
 
 } // namespace
+
+namespace {
+
+// The pilot's import: the importer by the file's ending, the records into
+// the list and the waypoint database, nothing twice.
+TEST(NavigationStoreImportTest, UserWaypointsComeInByFileTypeOnce)
+{
+   file::SharedMemFile::CreateInstance(10 * 1024 * 1024);
+   scratch::Folder folder("storeimport");
+   const auto write = [&folder](const std::string& name, const std::string& text) {
+      const std::string path = (folder.Get() / name).string();
+      std::ofstream(path, std::ios::binary) << text;
+      return path;
+   };
+   const std::string cup = write("Fields.CUP", "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n"
+                                               "\"Alpine\",,,4612.345N,01130.000E,300m,5,90,800m,123.5,\n");
+   const std::string gpx = write("p.gpx", "<gpx><wpt lat=\"46.5\" lon=\"14.5\"><name>Lake</name></wpt></gpx>");
+   const std::string kml = write("p.kml", "<kml><Document><Placemark><name>Peak</name>"
+                                          "<Point><coordinates>13.8,46.4,2864</coordinates></Point>"
+                                          "</Placemark></Document></kml>");
+   NavigationStore data;
+   ::testing::internal::CaptureStderr();
+   EXPECT_EQ(data.ImportUserWaypoints(cup), 1);
+   EXPECT_EQ(data.ImportUserWaypoints(gpx), 1);
+   EXPECT_EQ(data.ImportUserWaypoints(kml), 1);
+   EXPECT_EQ(data.ImportUserWaypoints(kml), 0); // already held
+   EXPECT_EQ(data.ImportUserWaypoints(write("p.txt", "Peak")), std::nullopt);
+   const std::string err = ::testing::internal::GetCapturedStderr();
+   EXPECT_NE(err.find("p.txt: not a CUP, GPX or KML file."), std::string::npos) << err;
+   ASSERT_EQ(data.GetUserWaypoints().GetCount(), 3u);
+   EXPECT_EQ(data.GetUserWaypoints().GetAll()[0].description, "RW 09/27, L 800 m, F 123.500");
+   EXPECT_EQ(data.GetUserWaypoints().GetAll()[0].type, static_cast<wp::UserType>(6)); // an airfield style
+   EXPECT_EQ(data.GetWaypoints().GetCount(), 3u);
+   ASSERT_NE(data.GetWaypoints().Search("Peak"), nullptr);
+}
+
+} // namespace

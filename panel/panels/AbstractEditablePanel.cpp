@@ -2,6 +2,8 @@
 
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
+#include "panel/gauges/layout/GaugeComposer.h"
+#include "panel/gauges/layout/GaugeFactory.h"
 #include "panel/items/Catalogue.h"
 #include "panel/panels/ModelSources.h"
 #include "ui/menu/MenuItemCallback.h"
@@ -132,6 +134,30 @@ std::unique_ptr<AbstractItem> AbstractEditablePanel::MakeEditableGauge(const cha
    gauge->SetAspectRatio(1.0f);
    gauge->SetEditable(true);
    return gauge;
+}
+
+std::unique_ptr<AbstractItem> AbstractEditablePanel::CreateLayoutGauge(int position, std::uint32_t key,
+                                                                       const std::string& fallback,
+                                                                       const char* name) const
+{
+   const item::Inputs inputs = GetInputs();
+   if (inputs.parameters == nullptr) {
+      return MakeEditableGauge(name);
+   }
+   std::unique_ptr<gauge::Gauge> made = gauge::Factory::CreateGauge(inputs, position,
+                                                                    GetLayoutOption().GetKeyString(key), fallback);
+   if (made == nullptr) {
+      return MakeEditableGauge(name);
+   }
+   made->SetGeometry(QRect(0, 0, 100, 100));
+   made->SetEditable(true);
+   return made;
+}
+
+bool AbstractEditablePanel::StoreGauge(std::uint32_t key, gauge::utils::Type kind, const gauge::PitLists& lists) const
+{
+   GetLayoutOption().SetKeyString(key, gauge::Composer::Compose(GetParameters(), kind, lists));
+   return SaveOptions();
 }
 
 } // namespace panel

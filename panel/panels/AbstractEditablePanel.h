@@ -3,9 +3,13 @@
 #include "app/base/Icons.h"
 #include "panel/AbstractPanel.h"
 #include "panel/PanelHost.h"
+#include "panel/gauges/classic/AbstractGauge.h"
+#include "panel/gauges/classic/GaugeKinds.h"
 #include "panel/items/Catalogue.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace option {
 class TarvoLayout;
@@ -62,6 +66,13 @@ protected:
    bool SaveOptions() const;
    // A square gauge the pilot may exchange in edit mode, named for its place.
    static std::unique_ptr<AbstractItem> MakeEditableGauge(const char* name);
+   // The classic gauge at a position from the layout text stored under key,
+   // or from the default text; the named frame without parameters to read.
+   std::unique_ptr<AbstractItem> CreateLayoutGauge(int position, std::uint32_t key, const std::string& fallback,
+                                                   const char* name) const;
+   // Stores the text of a changed gauge (its kind and reference lists)
+   // under key and saves the options; false when nothing was written.
+   bool StoreGauge(std::uint32_t key, gauge::utils::Type kind, const gauge::PitLists& lists) const;
    // What the panel's instruments are given: the parameters, the engine's
    // and the flight's state, the altitude tape's actions.
    item::Inputs GetInputs() const;

@@ -7,7 +7,7 @@
 #include "panel/AbstractItemConfig.h"
 #include "panel/MenuItems.h"
 #include "panel/gauges/classic/AbstractGauge.h"
-#include "panel/gauges/classic/MakeGauge.h"
+#include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/items/Catalogue.h"
 #include "panel/items/gyro/DirectionalGyro.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -21,19 +21,16 @@ namespace {
 
 constexpr std::array<const char*, 4> ClassicGaugeNames = {"airspeed", "altimeter", "RPM/manifold", "vertical speed"};
 
-// The kind and the values (scale, then box or second scale) of each fixed
-// gauge until the gauges come from the stored layouts.
-struct FixedGauge
+// The default text of a gauge position.
+std::string DefaultGauge(const parameter::ParameterContainer& parameters, int position)
 {
-   const char* tag;
-   std::array<can::Id, 2> ids;
-};
-const std::array<FixedGauge, 4> GaugeKinds = {{
-   {"airspeed-top", {{can::Id::IndicatedAirspeed, can::Id::TrueAirspeed}}},
-   {"altimeter", {{can::Id::BaroCorrectedAltitude, can::Id::BaroCorrection}}},
-   {"gen-tb", {{can::Id::EngineRPM, can::Id::MAP}}},
-   {"vertical-speed", {{can::Id::VerticalSpeed, can::Id::AccZ}}},
-}};
+   switch (position) {
+   case 0: return gauge::Composer::ComposeAirspeedTop();
+   case 1: return gauge::Composer::ComposeAltimeter();
+   case 2: return gauge::Composer::ComposeRPMMap(parameters);
+   default: return gauge::Composer::ComposeVSI();
+   }
+}
 
 // The mini panel of a choice, and its name.
 item::Kind MiniKind(int choice)
@@ -122,16 +119,15 @@ void PanelClassic::SaveEditable()
 
 std::unique_ptr<AbstractItem> PanelClassic::CreateGauge(int index)
 {
-   const item::Inputs inputs = GetInputs();
-   if (inputs.parameters != nullptr) {
-      const auto& [tag, ids] = GaugeKinds[static_cast<std::size_t>(index)];
-      auto gauge = gauge::MakeGauge(QString::number(index) + QLatin1Char(':') + QLatin1String(tag),
-                                    gauge::MakeLists(*inputs.parameters, ids), inputs);
-      gauge->SetGeometry(QRect(0, 0, 100, 100));
-      gauge->SetEditable(true);
-      return gauge;
-   }
-   return MakeEditableGauge(ClassicGaugeNames[static_cast<std::size_t>(index)]);
+   return CreateLayoutGauge(index, static_cast<std::uint32_t>(index), DefaultGauge(GetParameters(), index),
+                            ClassicGaugeNames[static_cast<std::size_t>(index)]);
+}
+
+bool PanelClassic::ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists)
+{
+   const bool saved = StoreGauge(static_cast<std::uint32_t>(index), kind, lists);
+   FillEditable();
+   return saved;
 }
 
 void PanelClassic::FillEditable()

@@ -25,6 +25,9 @@ public:
    void ConstructCenter(LayoutVertical* centre);
    void ConstructMinis(LayoutVertical* left, LayoutVertical* right);
    std::unique_ptr<AbstractItem> CreateGauge(int index);
+   // After the pilot changed gauge index (0 to 3): its text stored, the
+   // gauges built again.
+   bool ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists);
    void ConfigCenter(AbstractItemGroupEdit*, AbstractItem*);
    void ConfigSide(AbstractItemGroupEdit*, AbstractItem* item);
    void ConfigMini(AbstractItemConfig* item);

@@ -5,6 +5,8 @@
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
 #include "panel/AbstractItemConfig.h"
+#include "panel/gauges/layout/ComposerBase.h"
+#include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/items/Catalogue.h"
 #include "panel/items/extras/Lamp.h"
 #include "state/parameter/ParameterContainer.h"
@@ -78,9 +80,32 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
    FillEditable();
 }
 
+std::string PanelEngine::DefaultGauge(int index) const
+{
+   const parameter::ParameterContainer& parameters = GetParameters();
+   switch (index) {
+   case 0: return gauge::Composer::ComposeFuelMapFF(parameters);
+   case 1: return gauge::Composer::ComposeRPM(parameters);
+   case 2: return gauge::Composer::ComposeElectricCO(parameters);
+   case 3: return gauge::Composer::ComposePressure(parameters);
+   default: {
+      const auto [first, second] = SplitTemps();
+      return gauge::Composer::ComposeTemps(parameters, index == 4 ? first : second);
+   }
+   }
+}
+
 std::unique_ptr<AbstractItem> PanelEngine::CreateGauge(int index) const
 {
-   return MakeEditableGauge(EngineGaugeNames[static_cast<std::size_t>(index)]);
+   return CreateLayoutGauge(index, option::layout::EngineItemKey + static_cast<std::uint32_t>(index),
+                            DefaultGauge(index), EngineGaugeNames[static_cast<std::size_t>(index)]);
+}
+
+bool PanelEngine::ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists)
+{
+   const bool saved = StoreGauge(option::layout::EngineItemKey + static_cast<std::uint32_t>(index), kind, lists);
+   FillEditable();
+   return saved;
 }
 
 void PanelEngine::SaveEditable()
@@ -200,13 +225,7 @@ std::pair<std::vector<can::Id>, std::vector<can::Id>> PanelEngine::SplitTemps() 
                                                     Id::GearboxOilTemperature1,
                                                     Id::CHT,
                                                     Id::EGT};
-   std::vector<can::Id> f;
-   for (const can::Id id : candidates) {
-      if (GetParameters().IsDisplayable(id)) {
-         f.push_back(id);
-      }
-   }
-   return SplitTemps(f);
+   return SplitTemps(item::ComposerBase::FilterDisplayble(GetParameters(), {candidates.begin(), candidates.end()}));
 }
 
 std::pair<std::vector<can::Id>, std::vector<can::Id>> PanelEngine::SplitTemps(const std::vector<can::Id>& f)

@@ -4,6 +4,7 @@
 #include "panel/BoxLayout.h"
 #include "panel/panels/AbstractEditablePanel.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
    LayoutHorizontal* GetSecondRow() const noexcept { return m_second; }
    AbstractBoxLayout* GetExtras() const noexcept { return m_extras; }
    AbstractBoxLayout* GetGaugeColumn() const noexcept { return m_column; }
+
+   // After the pilot changed gauge index (0 to 5): its text stored, the
+   // gauges built again.
+   bool ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists);
+   // The default text of gauge index.
+   std::string DefaultGauge(int index) const;
 
 private:
    std::unique_ptr<AbstractItem> CreateGauge(int index) const;

@@ -2,9 +2,11 @@
 
 #include "app/TarvoModel.h"
 #include "panel/MenuItems.h"
+#include "panel/gauges/layout/EngineComposer.h"
+#include "panel/gauges/layout/EngineFactory.h"
 #include "panel/items/Catalogue.h"
 #include "panel/items/video/PanelItemVideo.h"
-#include "panel/panels/EngineStrip.h"
+#include "panel/panels/StripUpgrade.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "ui/menu/MenuItemSpin.h"
 
@@ -64,13 +66,25 @@ void AbstractPanelModern::SetStrip(AbstractBoxLayout* strip)
 void AbstractPanelModern::BuildStrip()
 {
    m_strip->Clear();
-   const std::string stored = GetLayoutOption().GetKeyString(GetStripKey());
+   std::string stored = GetLayoutOption().GetKeyString(GetStripKey());
+   if (std::optional<std::string> upgraded = UpgradeStrip(stored)) {
+      // A strip stored in the older form: kept, in the layout language.
+      GetLayoutOption().SetKeyString(GetStripKey(), *upgraded);
+      stored = std::move(*upgraded);
+   }
    const bool ecu = HasEngineStatusType();
-   const std::string fallback = strip::ComposeDefault(GetParameters(), ecu, GetSize(), GetEngineLayout());
-   strip::Create(GetGroupCallback(), *m_strip, GetInputs(), stored, fallback);
-   m_customStrip = !stored.empty();
+   // A stored text that does not read stays as it is until the pilot edits
+   // the strip shown in its place.
+   m_customStrip = modern::Factory::CreateEngine(GetInputs(), GetGroupCallback(), m_strip, stored,
+                                                 ComposeDefaultStrip(ecu));
    m_stripEngineStatus = ecu;
    Notify(AbstractBoxLayout::NotifyLayout);
+}
+
+std::string AbstractPanelModern::ComposeDefaultStrip(bool engineStatus) const
+{
+   return modern::Composer::ComposeEngine(GetParameters(), engineStatus, GetSize(),
+                                          static_cast<::option::layout::ModernEngineLayout>(GetEngineLayout()));
 }
 
 bool AbstractPanelModern::HasEngineStatusType() const
@@ -104,8 +118,7 @@ void AbstractPanelModern::FillEditable()
    m_strip->Clear();
    GetLayoutOption().SetKeyString(GetStripKey(), "");
    const bool ecu = GetHost().model->GetEngineStatus() != nullptr;
-   const std::string fallback = strip::ComposeDefault(GetParameters(), ecu, GetSize(), GetEngineLayout());
-   strip::Create(GetGroupCallback(), *m_strip, GetInputs(), "", fallback);
+   modern::Factory::CreateEngine(GetInputs(), GetGroupCallback(), m_strip, "", ComposeDefaultStrip(ecu));
    m_customStrip = false;
    Notify(AbstractBoxLayout::NotifyLayout);
 }
@@ -113,7 +126,7 @@ void AbstractPanelModern::FillEditable()
 void AbstractPanelModern::SaveEditable()
 {
    if (m_strip != nullptr && m_customStrip) {
-      GetLayoutOption().SetKeyString(GetStripKey(), strip::Compose(*m_strip));
+      GetLayoutOption().SetKeyString(GetStripKey(), modern::Composer::ComposeEngine(m_strip, "engine", 0.0f));
    }
    SaveOptions();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "panel/BoxLayout.h"
+#include "panel/items/utils/ParIndTit.h"
 #include "panel/panels/AbstractEditablePanel.h"
 
+#include <string>
 #include <utility>
 
 namespace panel {
@@ -59,6 +61,8 @@ public:
    void OnEditGroupSize(AbstractBoxLayout* layout, AbstractItem* group);
    void OnEditGroup(AbstractBoxLayout* layout, AbstractItem* group);
    QString SelectItemTag(int depth, AbstractBoxLayout::Orientation orientation) const;
+   // A strip item's reference to the parameter of a picked id.
+   item::utils::ParIndTit Reference(unsigned id) const;
 
    using AbstractEditablePanel::OnEdit;
 
@@ -75,6 +79,8 @@ protected:
 private:
    // Whether the engine type lets the default strip show the engine status.
    bool HasEngineStatusType() const;
+   // The default strip of the panel's arrangement and size.
+   std::string ComposeDefaultStrip(bool engineStatus) const;
 
    AbstractBoxLayout* m_strip = nullptr;
    PanelItemVideo* m_video = nullptr;

@@ -5,7 +5,9 @@
 
 #include "app/TarvoModel.h"
 #include "app/base/Icons.h"
-#include "panel/panels/EngineStrip.h"
+#include "panel/gauges/layout/EngineFactory.h"
+#include "panel/items/StripItem.h"
+#include "state/parameter/ParameterContainer.h"
 #include "ui/widget/Services.h"
 
 #include <functional>
@@ -50,6 +52,11 @@ menu::ListItem Row(item::Kind kind, int icon)
 
 } // namespace
 
+item::utils::ParIndTit AbstractPanelModern::Reference(unsigned id) const
+{
+   return item::utils::ParIndTit(GetParameters().Find(static_cast<can::Id>(id)), 0, std::string());
+}
+
 AbstractItemGroupEdit::Callback AbstractPanelModern::GetGroupCallback()
 {
    return [this](AbstractItemGroupEdit* group, AbstractItem* item) {
@@ -60,8 +67,8 @@ AbstractItemGroupEdit::Callback AbstractPanelModern::GetGroupCallback()
 bool AbstractPanelModern::IsEditable(const AbstractItem* item) const
 {
    const AbstractBoxLayout* s = m_strip;
-   return (s != nullptr && (s->IsSpace(item) || s->IsStretch(item))) || strip::IsSingleParameter(item)
-       || strip::IsDualParameter(item);
+   return (s != nullptr && (s->IsSpace(item) || s->IsStretch(item))) || modern::Factory::IsSingleParameter(item)
+       || modern::Factory::IsDualParameter(item);
 }
 
 void AbstractPanelModern::ConfigEngine(AbstractBoxLayout* layout, AbstractItem* item)
@@ -152,29 +159,32 @@ void AbstractPanelModern::OnInsert(AbstractBoxLayout* layout, const AbstractItem
    }
    const Orientation o = layout->GetOrientation();
    const QString tag = SelectItemTag(depth, o);
-   const std::vector<can::Id> placeholder = {static_cast<can::Id>(PlaceholderId)};
+   const std::string name = tag.toStdString();
    std::unique_ptr<AbstractItem> item;
    if (tag == QLatin1String("space")) {
-      item = strip::CreateSpace(10);
+      item = modern::Factory::CreateSpace(10);
    } else if (tag == QLatin1String("stretch")) {
-      item = strip::CreateStretch(1);
+      item = modern::Factory::CreateStretch(1);
    } else if (tag == QLatin1String("bar") || tag == QLatin1String("arc")) {
       // The pilot picks the parameter first; a cancelled pick keeps the placeholder.
       const auto id = PanelDialogs::PickParameter(QStringLiteral("Select parameter"), PlaceholderId,
                                                   GetHost().GetParent());
-      item = strip::CreateItem(GetInputs(), tag, {static_cast<can::Id>(id.value_or(PlaceholderId))});
+      item = modern::Factory::CreateNamed(GetInputs(), o, name, {Reference(id.value_or(PlaceholderId))});
    } else if (tag == QLatin1String("dual-arc")) {
-      item = strip::CreateItem(GetInputs(), tag, {placeholder.front(), placeholder.front()});
+      item = modern::Factory::CreateNamed(GetInputs(), o, name, {Reference(PlaceholderId), Reference(PlaceholderId)});
    } else if (tag == QLatin1String("fuel-comp") || tag == QLatin1String("fuel-level")
               || tag == QLatin1String("designation") || tag == QLatin1String("engine-status")) {
-      item = strip::CreateItem(GetInputs(), tag, {});
+      item = modern::Factory::CreateNamed(GetInputs(), o, name, {});
    } else if (tag == QLatin1String("group")) {
-      item = strip::CreateGroup(o == Orientation::Horizontal ? Orientation::Vertical : Orientation::Horizontal,
-                                GetGroupCallback());
+      item = modern::Factory::CreateGroup(
+         o == Orientation::Horizontal ? Orientation::Vertical : Orientation::Horizontal, GetGroupCallback());
       static_cast<AbstractItemGroup&>(*item).SetEditMode(IsEditMode());
       layout->SetItemRelativeSize(*item, 0.2f);
    } else {
       return; // the lists were cancelled
+   }
+   if (item == nullptr) {
+      return;
    }
    m_customStrip = true;
    layout->Insert(before, std::move(item));
@@ -209,9 +219,9 @@ void AbstractPanelModern::OnEdit(AbstractBoxLayout* layout, AbstractItem* item)
       if (f && *f != stretch.GetFactor()) {
          stretch.SetFactor(*f);
       }
-   } else if (strip::IsSingleParameter(item)) {
+   } else if (modern::Factory::IsSingleParameter(item)) {
       HandleEditSingleParam(layout, item);
-   } else if (strip::IsDualParameter(item)) {
+   } else if (modern::Factory::IsDualParameter(item)) {
       HandleEditDualParam(layout, item);
    }
    m_customStrip = true;
@@ -229,8 +239,11 @@ void AbstractPanelModern::HandleEditSingleParam(AbstractBoxLayout* layout, Abstr
    }
    // A new item of the same kind: an arc becomes the engine RPM arc or the
    // plain arc as the parameter asks.
-   std::unique_ptr<AbstractItem> replacement = strip::CreateItem(GetInputs(), s.GetStripKind(),
-                                                                 {static_cast<can::Id>(*chosen)});
+   std::unique_ptr<AbstractItem> replacement = modern::Factory::CreateNamed(
+      GetInputs(), layout->GetOrientation(), s.GetStripKind().toStdString(), {Reference(*chosen)});
+   if (replacement == nullptr) {
+      return;
+   }
    replacement->SetGeometry(item->GetGeometry());
    layout->ReplaceItem(item, std::move(replacement)); // now holds the old item, destroyed here
 }
@@ -243,8 +256,8 @@ void AbstractPanelModern::HandleEditDualParam(AbstractBoxLayout* layout, Abstrac
    QWidget* parent = GetHost().GetParent();
    const unsigned l = PanelDialogs::PickParameter(QStringLiteral("Dual arc"), left, parent).value_or(left);
    const unsigned r = PanelDialogs::PickParameter(QStringLiteral("Dual arc"), right, parent).value_or(right);
-   std::unique_ptr<AbstractItem> dual = strip::CreateItem(GetInputs(), QStringLiteral("dual-arc"),
-                                                          {static_cast<can::Id>(l), static_cast<can::Id>(r)});
+   std::unique_ptr<AbstractItem> dual = modern::Factory::CreateNamed(GetInputs(), layout->GetOrientation(), "dual-arc",
+                                                                     {Reference(l), Reference(r)});
    dual->SetGeometry(item->GetGeometry());
    layout->ReplaceItem(item, std::move(dual));
 }

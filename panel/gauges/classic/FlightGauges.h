@@ -45,6 +45,7 @@ public:
    Airspeed(const QString& name, PitLists&& lists);
 
    void SetBottomStart(bool bottom) noexcept { m_bottomStart = bottom; }
+   bool IsBottomStart() const noexcept { return m_bottomStart; }
    float GetArcStart() const noexcept;
    static float GetArcSpan() noexcept { return -5.759587f; }
    static scale::style::StyleIAS CreateStyleIAS(int size);

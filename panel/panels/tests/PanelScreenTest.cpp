@@ -11,7 +11,9 @@
 #include "panel/Position.h"
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/Scale.h"
+#include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/gauges/modern/Airspeed.h"
+#include "panel/gauges/scale/Scale.h"
 #include "panel/items/extras/CaptionValue.h"
 #include "panel/items/extras/Trim.h"
 #include "panel/items/gyro/DirectionalGyro.h"
@@ -75,6 +77,32 @@ protected:
    }
 
    static QImage Grab(MainPanel& w, std::uint64_t frames) { return paneltest::GrabAfterFrames(w, frames); }
+
+   // How many of the 5 x 5 pixels around p are white (a needle).
+   static int WhiteNear(const QImage& image, QPoint p)
+   {
+      int n = 0;
+      for (int y = p.y() - 2; y <= p.y() + 2; ++y) {
+         for (int x = p.x() - 2; x <= p.x() + 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() > 180 && c.blue() > 180 ? 1 : 0;
+         }
+      }
+      return n;
+   }
+
+   // A point on a scale's needle at that angle, on the screen (inside the
+   // gauge).
+   static QPoint NeedleAt(const AbstractPanel& panel, const gauge::Gauge& gauge, const gauge::Scale& scale, float angle)
+   {
+      const float r = 0.6f * scale.GetArc().radius;
+      const QPoint at = panel.MapToScreen(gauge.GetGeometry().topLeft(), &gauge);
+      const QPoint tip = at
+                       + QPoint(qRound(scale.GetArc().x + r * std::cos(angle)),
+                                qRound(scale.GetArc().y - r * std::sin(angle)));
+      EXPECT_TRUE(QRect(at, gauge.GetGeometry().size()).contains(tip));
+      return tip;
+   }
 
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
@@ -235,20 +263,14 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
    AbstractPanel* panel = w->GetActivePanel();
    auto* gauge = dynamic_cast<gauge::Airspeed*>(panel->FindItem(QStringLiteral("0:airspeed-top")));
    ASSERT_NE(gauge, nullptr);
-   ASSERT_NE(panel->FindItem(QStringLiteral("2:gen-tb")), nullptr);
+   // The RPM gauge of the default text composed for the aircraft.
+   const std::string rpm = gauge::Composer::ComposeRPMMap(model->GetParameters());
+   const std::size_t tag = rpm.find("type=\"") + 6;
+   ASSERT_NE(panel->FindItem(QStringLiteral("2:") + QString::fromStdString(rpm.substr(tag, rpm.find('"', tag) - tag))),
+             nullptr);
    w->show();
    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
    const auto grab = [&w](std::uint64_t frames) { return Grab(*w, frames); };
-   const auto whiteNear = [](const QImage& image, QPoint p) {
-      int n = 0;
-      for (int y = p.y() - 2; y <= p.y() + 2; ++y) {
-         for (int x = p.x() - 2; x <= p.x() + 2; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += c.red() > 180 && c.green() > 180 && c.blue() > 180 ? 1 : 0;
-         }
-      }
-      return n;
-   };
    for (const float speed : {30.0f, 60.0f, 85.0f}) {
       SCOPED_TRACE(speed);
       store.Store(can::Id::IndicatedAirspeed, 0,
@@ -257,14 +279,62 @@ TEST_F(PanelScreenTest, TheClassicPanelsAirspeedNeedleTurnsWithTheSpeed)
       ASSERT_FALSE(gauge->GetScales().empty());
       const auto& scale = dynamic_cast<const gauge::ScaleAirspeed&>(*gauge->GetScales().front());
       const float angle = scale.GetNeedleAngle(speed);
-      const float r = 0.6f * scale.GetArc().radius;
-      const QPoint at = panel->MapToScreen(gauge->GetGeometry().topLeft(), gauge);
-      const QPoint tip = at
-                       + QPoint(qRound(scale.GetArc().x + r * std::cos(angle)),
-                                qRound(scale.GetArc().y - r * std::sin(angle)));
-      const QRect rect(at, gauge->GetGeometry().size());
-      EXPECT_TRUE(rect.contains(tip));
-      EXPECT_GT(whiteNear(shot, tip), 3) << "the needle where the speed puts it";
+      EXPECT_GT(WhiteNear(shot, NeedleAt(*panel, *gauge, scale, angle)), 3) << "the needle where the speed puts it";
+   }
+}
+
+TEST_F(PanelScreenTest, TheEngineGaugeZeroIsBuiltFromItsDefaultAndShowsTheSimulatorsValue)
+{
+   // The unit simulator in-process, its value frames into the display's
+   // store as the CAN handler puts them: through the start to the take-off.
+   unitsim::Simulator sim([this](const can::Message& m) {
+      const auto id = can::ToU16(m.GetId());
+      if (id >= 300 && id <= 1799 && m.GetDestination() == 0) {
+         store.Store(m.GetValueKey(), can::StampedRegister(m.GetRegister(), common::GetTime()));
+      }
+      return true;
+   });
+   const auto fly = [&sim](std::uint32_t ms) {
+      for (std::uint32_t t = 0; t < ms; t += 10) {
+         sim.Step(10);
+      }
+   };
+   fly(90000);
+   // The fuel flow with bands around the simulated value, as a configured
+   // engine has it.
+   parameter::Parameter* flow = model->GetParameters().Find(can::Id::FuelFlowRate);
+   flow->SetTimeConstant(0.0f);
+   const float flying = flow->GetValueSystem(0);
+   ASSERT_GT(flying, 0.0f);
+   parameter::Bands bands(0.0f);
+   bands.Append(2.0f * flying, parameter::Color::Green, 0.0f);
+   bands.Append(3.0f * flying, parameter::Color::Red, 0.0f);
+   flow->GetBands() = bands;
+   flow->SetDisplayable(true);
+   const QSize size(1024, 600);
+   auto w = Make(size, false);
+   w->ActivatePanel(Role::Engine);
+   AbstractPanel* panel = w->GetActivePanel();
+   const std::string text = static_cast<PanelEngine*>(panel)->DefaultGauge(0);
+   EXPECT_NE(text.find("<scale><parameter can-id=\"524:0\""), std::string::npos) << text;
+   const std::size_t tag = text.find("type=\"") + 6;
+   const QString name = QStringLiteral("0:") + QString::fromStdString(text.substr(tag, text.find('"', tag) - tag));
+   auto* gauge = dynamic_cast<gauge::Gauge*>(panel->FindItem(name));
+   ASSERT_NE(gauge, nullptr) << name.toStdString();
+   // Where the engine panel puts it: first in the first row.
+   EXPECT_TRUE(static_cast<PanelEngine*>(panel)->GetFirstRow()->Contains(gauge));
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   // Two moments of the flight: the needle follows the simulated value.
+   for (const std::uint32_t later : {0u, 60000u}) {
+      SCOPED_TRACE(later);
+      fly(later);
+      const QImage shot = Grab(*w, 5);
+      ASSERT_FALSE(gauge->GetScales().empty());
+      const gauge::Scale& scale = *gauge->GetScales().front();
+      const float value = flow->GetValueUser(0);
+      const float angle = scale::qt::Scale::GetAngle(value, scale.GetArc(), flow->GetUserBands().GetRange());
+      EXPECT_GT(WhiteNear(shot, NeedleAt(*panel, *gauge, scale, angle)), 3) << "the needle at " << value;
    }
 }
 

@@ -7,18 +7,24 @@
 #include "can/DirectNOD.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
+#include "foundation/tests/support/PeerProcess.h"
 #include "gl/tests/support/GlContext.h"
+#include "options/OptionKey.h"
+#include "options/OptionSerialize.h"
 #include "options/database/Database.h"
 #include "panel/BoxLayout.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/Position.h"
+#include "panel/gauges/classic/AbstractGauge.h"
+#include "panel/gauges/layout/EngineComposer.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/modern/Altitude.h"
 #include "panel/gauges/modern/RollScale.h"
 #include "panel/gauges/modern/SideSlip.h"
 #include "panel/gauges/modern/TurnRate.h"
 #include "panel/gauges/modern/VerticalSpeed.h"
+#include "panel/gauges/tests/support/LayoutSupport.h"
 #include "panel/items/StandIn.h"
 #include "panel/items/attitude/AHRS.h"
 #include "panel/items/extras/CaptionValue.h"
@@ -26,11 +32,11 @@
 #include "panel/items/extras/Trim.h"
 #include "panel/items/gyro/DirectionalGyro.h"
 #include "panel/items/video/PanelItemVideo.h"
-#include "panel/panels/EngineStrip.h"
 #include "panel/panels/ModelSources.h"
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelModern.h"
+#include "panel/panels/StripUpgrade.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/tests/support/FakePanelWindow.h"
 #include "ui/menu/Dialogs.h"
@@ -47,6 +53,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <unistd.h>
 
@@ -56,6 +63,31 @@ namespace {
 
 using namespace panel;
 namespace fs = std::filesystem;
+
+// What the sqlite3 shell prints for a statement on a database file.
+std::string SqliteShell(const fs::path& file, const std::string& sql)
+{
+   const auto out = peer::Run("sqlite3", {QString::fromStdString(file.string())}, QByteArray::fromStdString(sql));
+   return out ? out->toStdString() : std::string("(sqlite3 failed)");
+}
+
+// Whether the layout option block as sqlite3 reads it from the database
+// holds the text (the block is stored compressed: opened by the options).
+bool StoredHolds(const fs::path& file, const std::string& text)
+{
+   const std::string hex = SqliteShell(file, "SELECT hex(bin) FROM tab_id_blob WHERE id = "
+                                                + std::to_string(vazu::database::id::Option(::option::key::TarvoLayout))
+                                                + ";");
+   const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex).trimmed());
+   const std::vector<std::uint8_t> blob(bytes.begin(), bytes.end());
+   const auto opened = ::option::OpenStoredForm(blob, "layout");
+   if (!opened || !opened->ok) {
+      return false;
+   }
+   const auto payload = opened->Payload();
+   return std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()).find(text)
+       != std::string_view::npos;
+}
 
 class Plain : public AbstractItem
 {
@@ -606,13 +638,116 @@ TEST_F(PanelsTest, AnEditedStripSurvivesARestart)
       saved = model->GetLayout().GetKeyString(0x30000);
       ASSERT_FALSE(saved.empty());
    }
+   // The writer's text, as sqlite3 finds it in the settings database.
+   layouttest::ExpectWellFormed(saved);
+   EXPECT_TRUE(saved.starts_with("<engine scale=\"0.000\">")) << saved;
+   EXPECT_TRUE(saved.ends_with("<space>10</space></engine>")) << saved;
+   EXPECT_TRUE(StoredHolds(root / "Tarvo.sqlite", saved));
    Start();
    EXPECT_EQ(model->GetLayout().GetKeyString(0x30000), saved);
    // The other column panel shows the same strip.
    PanelModernMapEngineVer other(QSize(1024, 600), Host());
    other.PrepareDraw(nullptr);
    EXPECT_TRUE(other.IsCustomStrip());
-   EXPECT_EQ(strip::Compose(*other.GetStrip()), saved);
+   // The same strip; a group's share may come back a pixel short of the
+   // stored one (the column cuts its length down to whole pixels).
+   const auto withoutScales = [](const std::string& text) {
+      return std::regex_replace(text, std::regex("scale=\"[0-9.]*\""), "scale");
+   };
+   EXPECT_EQ(withoutScales(modern::Composer::ComposeEngine(other.GetStrip(), "engine", 0.0f)), withoutScales(saved));
+}
+
+TEST_F(PanelsTest, AStoredStripThatDoesNotReadIsKeptUntilThePilotEdits)
+{
+   // From another display or a backup: nested deeper than this display reads.
+   std::string deep = "<engine>";
+   for (int i = 0; i < 7; ++i) {
+      deep += "<group>";
+   }
+   deep += "<space>3</space>";
+   for (int i = 0; i < 7; ++i) {
+      deep += "</group>";
+   }
+   deep += "</engine>";
+   model->GetLayout().SetKeyString(0x30000, deep);
+   PanelModernEngineVer panel(QSize(1024, 600), Host());
+   panel.PrepareDraw(nullptr);
+   EXPECT_FALSE(panel.IsCustomStrip()); // the default is shown
+   panel.OnEdit(true);
+   panel.LockPanel();
+   EXPECT_EQ(model->GetLayout().GetKeyString(0x30000), deep);
+}
+
+TEST_F(PanelsTest, AStripOfTheOlderFormIsKept)
+{
+   // As the display stored strips before the layout language.
+   model->GetLayout().SetKeyString(0x30000, "<engine><bar><parameter can-id=\"532\"/></bar><group orientation=\"0\" "
+                                            "size=\"0.3000\"><space size=\"12\"/><stretch factor=\"2\"/>"
+                                            "<fuel-level/></group></engine>");
+   PanelModernEngineVer panel(QSize(1024, 600), Host());
+   panel.PrepareDraw(nullptr);
+   EXPECT_TRUE(panel.IsCustomStrip());
+   const std::string upgraded = model->GetLayout().GetKeyString(0x30000);
+   EXPECT_EQ(upgraded, "<engine><bar><parameter can-id=\"532:0\" title=\"\"/></bar><group scale=\"0.300\">"
+                       "<space>12</space><stretch>2</stretch><fuel-level/></group></engine>");
+   layouttest::ExpectWellFormed(upgraded);
+   const auto& children = panel.GetStrip()->GetChildren();
+   ASSERT_EQ(children.size(), 2u);
+   const auto* group = dynamic_cast<const LayoutHorizontal*>(children[1].get());
+   ASSERT_NE(group, nullptr);
+   ASSERT_EQ(group->GetChildren().size(), 3u);
+   EXPECT_EQ(static_cast<const item::SpaceItem&>(*group->GetChildren()[0]).GetSpace(), 12);
+   EXPECT_EQ(static_cast<const item::StretchItem&>(*group->GetChildren()[1]).GetFactor(), 2);
+   // A text of the language is left as it is.
+   EXPECT_FALSE(UpgradeStrip(upgraded));
+   EXPECT_FALSE(UpgradeStrip(""));
+   EXPECT_FALSE(UpgradeStrip("<engine><space size=\"1\">"));
+}
+
+TEST_F(PanelsTest, ChangedGaugesAreStoredAndBuiltFromTheirText)
+{
+   using gauge::utils::Type;
+   const std::string long27(27, 'T');
+   {
+      PanelClassic classic(QSize(1024, 600), Host());
+      const parameter::ParameterContainer& p = model->GetParameters();
+      const gauge::PitLists lists = {{item::utils::ParIndTit(p.Find(can::Id::EngineRPM), 0, "a\"b<c&d")},
+                                     {item::utils::ParIndTit(p.Find(can::Id::MAP), 0, long27)}};
+      ASSERT_TRUE(classic.ChangeGauge(2, Type::GenTB, lists));
+      EXPECT_NE(classic.FindItem(QStringLiteral("2:gen-tb")), nullptr);
+      PanelEngine engine(QSize(1024, 600), Host());
+      ASSERT_TRUE(engine.ChangeGauge(3, Type::GenLR, lists));
+   }
+   const std::string stored = model->GetLayout().GetKeyString(2);
+   EXPECT_EQ(stored, "<gauge type=\"gen-tb\"><scale><parameter can-id=\"500:0\" title=\"a&quot;b&lt;c&amp;d\"/>"
+                     "</scale><scale><parameter can-id=\"528:0\" title=\""
+                        + long27 + "\"/></scale></gauge>");
+   layouttest::ExpectWellFormed(stored);
+   EXPECT_TRUE(StoredHolds(root / "Tarvo.sqlite", stored));
+   Start();
+   PanelClassic classic(QSize(1024, 600), Host());
+   const auto* rpm = dynamic_cast<const gauge::AbstractGauge*>(classic.FindItem(QStringLiteral("2:gen-tb")));
+   ASSERT_NE(rpm, nullptr);
+   ASSERT_EQ(rpm->GetLists().size(), 2u);
+   EXPECT_EQ(rpm->GetLists()[0].front().title, "a\"b<c&d");
+   EXPECT_EQ(rpm->GetLists()[1].front().title, long27);
+   // The other positions from their defaults; the engine panel's changed one
+   // from its text.
+   EXPECT_NE(classic.FindItem(QStringLiteral("0:airspeed-top")), nullptr);
+   EXPECT_NE(classic.FindItem(QStringLiteral("1:altimeter")), nullptr);
+   EXPECT_NE(classic.FindItem(QStringLiteral("3:vertical-speed")), nullptr);
+   PanelEngine engine(QSize(1024, 600), Host());
+   EXPECT_NE(engine.FindItem(QStringLiteral("3:gen-lr")), nullptr);
+   int gauges = 0;
+   for (const auto* row : {engine.GetFirstRow(), engine.GetSecondRow()}) {
+      for (const auto& c : row->GetChildren()) {
+         gauges += dynamic_cast<const gauge::AbstractGauge*>(c.get()) != nullptr ? 1 : 0;
+      }
+   }
+   EXPECT_EQ(gauges, 6);
+   // "Reset to default" forgets the texts.
+   engine.ClearEditable();
+   EXPECT_EQ(model->GetLayout().GetKeyString(0x20003), "");
 }
 
 TEST_F(PanelsTest, DefaultStripHasTheEngineStatusForEveryTypeWithOne)
@@ -622,9 +757,9 @@ TEST_F(PanelsTest, DefaultStripHasTheEngineStatusForEveryTypeWithOne)
       ASSERT_NE(model->GetEngineStatus(), nullptr) << type;
       PanelModernEngineVer panel(QSize(1024, 600), Host());
       panel.PrepareDraw(nullptr); // by the stored engine type
-      const std::string shown = strip::Compose(*panel.GetStrip());
+      const std::string shown = modern::Composer::ComposeEngine(panel.GetStrip(), "engine", 0.0f);
       panel.FillEditable(); // "Reset to default": by the engine status object
-      EXPECT_EQ(strip::Compose(*panel.GetStrip()), shown) << type;
+      EXPECT_EQ(modern::Composer::ComposeEngine(panel.GetStrip(), "engine", 0.0f), shown) << type;
       EXPECT_NE(shown.find("engine-status"), std::string::npos) << type;
    }
    EXPECT_FALSE(HasEngineStatus(100));
@@ -642,10 +777,12 @@ TEST_F(PanelsTest, AnEngineTypeReportedAfterStartAddsTheEngineStatusToTheDefault
    // A first start: no engine type stored yet.
    PanelModernEngineVer panel(QSize(1024, 600), Host());
    panel.Draw(&painter);
-   EXPECT_EQ(strip::Compose(*panel.GetStrip()).find("engine-status"), std::string::npos);
+   EXPECT_EQ(modern::Composer::ComposeEngine(panel.GetStrip(), "engine", 0.0f).find("engine-status"),
+             std::string::npos);
    model->CreateEngineStatus(static_cast<rilo::EngineType>(300)); // the engine unit reports its type
    panel.Draw(&painter);
-   EXPECT_NE(strip::Compose(*panel.GetStrip()).find("engine-status"), std::string::npos);
+   EXPECT_NE(modern::Composer::ComposeEngine(panel.GetStrip(), "engine", 0.0f).find("engine-status"),
+             std::string::npos);
 }
 
 TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)
