@@ -18,6 +18,7 @@
 #include "options/OptionMaps.h"
 #include "panel/Commons.h"
 #include "panel/chart/layers/AbstractVectorSymbols.h"
+#include "panel/chart/layers/VectorAtlasSymbols.h"
 
 #include <QColor>
 #include <QOpenGLContext>
@@ -67,6 +68,14 @@ AirspaceAreaCache VectorRenderer::s_areaCache;
 
 VectorRenderer::VectorRenderer(qvz::TileCache& tiles, const AbstractVectorSymbols* symbols, const tarvo::Model* model)
    : m_tiles(tiles), m_symbols(symbols), m_model(model)
+{
+}
+
+VectorRenderer::VectorRenderer(qvz::TileCache& tiles, const VectorAtlas* atlas, const tarvo::Model* model)
+   : m_tiles(tiles),
+     m_atlasSymbols(atlas != nullptr ? std::make_unique<VectorAtlasSymbols>(*atlas) : nullptr),
+     m_symbols(m_atlasSymbols.get()),
+     m_model(model)
 {
 }
 

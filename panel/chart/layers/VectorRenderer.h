@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@ namespace opengl {
 
 class AbstractVectorSymbols;
 class FontRenderer;
+class VectorAtlas;
 
 // The vector layer of the moving map: roads, rivers, areas, airspace zones,
 // waypoint symbols, runways and airfield drawings with their labels. The map
@@ -69,6 +71,8 @@ public:
    // The model may be null (no zones, waypoints or airfield drawings), as
    // may the symbols until the atlas exists (then nothing has a pen).
    VectorRenderer(qvz::TileCache& tiles, const AbstractVectorSymbols* symbols, const tarvo::Model* model);
+   // On the map symbol atlas (null: no symbols yet).
+   VectorRenderer(qvz::TileCache& tiles, const VectorAtlas* atlas, const tarvo::Model* model);
    ~VectorRenderer();
    VectorRenderer(const VectorRenderer&) = delete;
    VectorRenderer& operator=(const VectorRenderer&) = delete;
@@ -120,6 +124,7 @@ private:
                        bool caps);
 
    qvz::TileCache& m_tiles;
+   std::unique_ptr<AbstractVectorSymbols> m_atlasSymbols; // when made on the atlas
    const AbstractVectorSymbols* m_symbols;
    const tarvo::Model* m_model;
    LineRenderer m_lines;

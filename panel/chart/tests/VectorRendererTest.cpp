@@ -18,6 +18,9 @@
 #include "navigation/airspace/Airspace.h"
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/HashContainer.h"
+#include "options/OptionAirspaceStyles.h"
+#include "options/OptionMaps.h"
+#include "panel/chart/layers/VectorAtlas.h"
 #include "panel/chart/tests/support/PlainVectorSymbols.h"
 
 #include <QImage>
@@ -381,4 +384,25 @@ TEST_F(VectorMap, LabelsAreWrittenBelowTheirPlaceInsideTheFrameOnly)
    EXPECT_GT(black, 5);
    EXPECT_GT(grey, 5);
    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(VectorMap, OnTheSymbolAtlasAMainRoadTakesItsOrangePen)
+{
+   opengl::VectorAtlas atlas(QSize(256, 256), QStringLiteral(TARVO_BINARY_DIR "/images/"));
+   atlas.Initialize(option::Maps(), option::AirspaceStyles());
+   opengl::VectorRenderer renderer(m_cache, &atlas, nullptr);
+   renderer.Initialize(nullptr);
+   qvz::Tile tile;
+   qvz::Polyline road(2, 0);
+   road.AddLine({Offset(0.03f, -0.06f), Offset(0.03f, 0.06f)});
+   tile.GetPolylines().Add(road);
+   Write(qxz::Id(Level, m_centre), tile);
+   m_window.GenerateIds(m_cache);
+   renderer.Update(m_window, {m_centre, 0.01f}, m_metresPerPixel);
+   renderer.Render(m_matrix, nullptr, QSize(VecW, VecH), 0.0f, m_metresPerPixel);
+   const QColor c = At(m_gl->Read(), Offset(0.03f, 0.0f));
+   EXPECT_GT(c.red(), 200) << c.name().toStdString();
+   EXPECT_GT(c.green(), 40) << c.name().toStdString();
+   EXPECT_LT(c.blue(), 60) << c.name().toStdString();
+   EXPECT_EQ(At(m_gl->Read(), Offset(0.0f, 0.0f)).alpha(), 0);
 }
