@@ -356,6 +356,7 @@ public:
       return m_navigationStore.GetNearestAirfields();
    }
    const vazu::airspace::Airspace& GetAirspace() const noexcept { return m_navigationStore.GetAirspace(); }
+   const vazu::waypoint::TransitVFRContainer& GetTransits() const noexcept { return m_navigationStore.GetTransits(); }
    // The installed raster charts (the map worker chooses the one shown) and
    // the index of the installed approach charts, both filled by Initialize.
    raster::FileManager& GetRasterCharts() noexcept { return m_rasterCharts; }

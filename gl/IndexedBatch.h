@@ -31,8 +31,9 @@ public:
    }
 
    // Appends vertices and triangle indices relative to them. Refused (false)
-   // when the indices reach past the vertices or the vertices alone are more
-   // than one segment can address.
+   // when the indices reach past the vertices. A batch of more vertices than
+   // one segment can address is cut into pieces of whole triangles, each
+   // with the vertices it uses (then the indices must be whole triangles).
    template <typename Index>
    bool Append(std::span<const Vertex> vertices, std::span<const Index> indices)
    {
@@ -40,15 +41,14 @@ public:
       if (n == 0) {
          return true;
       }
-      if (n > MaxSegmentVertices) {
-         TARVO_LOG(gl, "Batch of {} vertices is beyond 16-bit indices; left out.", n);
-         return false;
-      }
       for (const Index i : indices) {
          if (static_cast<std::size_t>(i) >= n) {
             TARVO_LOG(gl, "Triangle index {} beyond {} vertices; left out.", static_cast<std::size_t>(i), n);
             return false;
          }
+      }
+      if (n > MaxSegmentVertices) {
+         return AppendSplit(vertices, indices);
       }
       if (m_segments.empty() || m_vertices.size() - m_segments.back().vertexBase + n > MaxSegmentVertices) {
          m_segments.push_back(
@@ -76,6 +76,53 @@ public:
    const std::vector<Segment>& GetSegments() const noexcept { return m_segments; }
 
 private:
+   template <typename Index>
+   bool AppendSplit(std::span<const Vertex> vertices, std::span<const Index> indices)
+   {
+      if (indices.size() % 3 != 0) {
+         TARVO_LOG(gl, "Batch of {} vertices with {} indices is not whole triangles; left out.", vertices.size(),
+                   indices.size());
+         return false;
+      }
+      // Local number of each source vertex in the current piece; the piece
+      // number tells which entries belong to the current piece.
+      std::vector<std::uint32_t> local(vertices.size(), 0);
+      std::vector<std::uint32_t> piece(vertices.size(), 0);
+      std::uint32_t current = 1;
+      std::vector<Vertex> pieceVertices;
+      std::vector<std::uint32_t> pieceIndices;
+      pieceVertices.reserve(MaxSegmentVertices);
+      pieceIndices.reserve(MaxSegmentVertices * 2);
+      auto flush = [&] {
+         if (!pieceVertices.empty()) {
+            Append(std::span<const Vertex>(pieceVertices), std::span<const std::uint32_t>(pieceIndices));
+         }
+         pieceVertices.clear();
+         pieceIndices.clear();
+         ++current;
+      };
+      for (std::size_t t = 0; t < indices.size(); t += 3) {
+         std::size_t fresh = 0;
+         for (std::size_t k = 0; k < 3; ++k) {
+            fresh += piece[static_cast<std::size_t>(indices[t + k])] != current ? 1 : 0;
+         }
+         if (pieceVertices.size() + fresh > MaxSegmentVertices) {
+            flush();
+         }
+         for (std::size_t k = 0; k < 3; ++k) {
+            const auto v = static_cast<std::size_t>(indices[t + k]);
+            if (piece[v] != current) {
+               piece[v] = current;
+               local[v] = static_cast<std::uint32_t>(pieceVertices.size());
+               pieceVertices.push_back(vertices[v]);
+            }
+            pieceIndices.push_back(local[v]);
+         }
+      }
+      flush();
+      return true;
+   }
+
    std::vector<Vertex> m_vertices;
    std::vector<std::uint16_t> m_indices;
    std::vector<Segment> m_segments;

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "gl/AreaRenderer.h"
+#include "gl/LineRenderer.h"
+#include "mapdata/geo/MapBase.h"
+#include "mapdata/vector/Area.h"
+#include "mapdata/vector/Place.h"
+#include "mapdata/vector/Polyline.h"
+#include "panel/chart/layers/AirspaceAreaCache.h"
+
+#include <QMatrix4x4>
+#include <QPointF>
+#include <QSize>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+class QObject;
+
+namespace option {
+class Maps;
+}
+namespace qvz {
+class TileArea4x4;
+class TileCache;
+} // namespace qvz
+namespace tarvo {
+class Model;
+}
+namespace vazu::waypoint {
+class AbstractWaypoint;
+}
+
+namespace opengl {
+
+class AbstractVectorSymbols;
+class FontRenderer;
+class VectorAtlas;
+
+// The vector layer of the moving map: roads, rivers, areas, airspace zones,
+// waypoint symbols, runways and airfield drawings with their labels. The map
+// worker rebuilds it (Update); the GL thread draws the last hand-over
+// (Render). Lines cross by the line layer's swap, areas by the area layer's
+// mutex and dirty flag, labels under the label mutex.
+class VectorRenderer
+{
+public:
+   static constexpr float EarthRadius = 6371000.0f;
+   static constexpr float MinLineWidth = 2e-6f;
+   // Eye altitudes (earth radii) below which each kind of content is built.
+   static constexpr float ZoneAltitude = 0.07f;
+   static constexpr float WaypointAltitude = 0.038f;
+   static constexpr float TransitAltitude = 0.023f;
+   static constexpr float ZoomedOutAltitude = 0.018f;
+   static constexpr float RunwayAltitude = 0.004f;
+   static constexpr float MarkingAltitude = 0.0007f;
+   static constexpr float NearAirfieldMetres = 20000.0f;
+   static constexpr std::size_t MaxUnsimplifiedPoints = 60;
+   static constexpr float FillSimplifyTolerance = 8e-5f;
+   static constexpr int MaxLabels = 50;
+   static constexpr std::int16_t WaypointLabelType = -1; // 0xFFFF
+   static constexpr int AirfieldTypeColorCount = 39;
+
+   // One process-wide cache of zone fills.
+   static AirspaceAreaCache s_areaCache;
+
+   // The model may be null (no zones, waypoints or airfield drawings), as
+   // may the symbols until the atlas exists (then nothing has a pen).
+   VectorRenderer(qvz::TileCache& tiles, const AbstractVectorSymbols* symbols, const tarvo::Model* model);
+   // On the map symbol atlas (null: no symbols yet).
+   VectorRenderer(qvz::TileCache& tiles, const VectorAtlas* atlas, const tarvo::Model* model);
+   ~VectorRenderer();
+   VectorRenderer(const VectorRenderer&) = delete;
+   VectorRenderer& operator=(const VectorRenderer&) = delete;
+
+   // GL thread, before the map worker's first Update.
+   void Initialize(QObject* parent);
+   // Map worker thread.
+   void Update(const qvz::TileArea4x4& window, const map::Coordinate3D& eye, float metresPerPixel);
+   // GL thread: rotation of the map in radians, metresPerPixel the scale
+   // for scaled label heights. Labels go to the painter's font renderer.
+   void Render(const QMatrix4x4& matrix, FontRenderer* font, QSize viewport, float rotation, float metresPerPixel);
+
+   QPointF GetScreenCoordinate(const map::Coordinate3D& c, const QMatrix4x4& matrix, const QSize& viewport) const;
+   void AddAreas(const qvz::AreaMap& areas, float altitude);
+   void AddArea(unsigned int id, const std::vector<map::Coordinate2D>& ring, float altitude, unsigned int colour);
+
+   // The labels of the last rebuild, copied under the label mutex.
+   std::vector<qvz::Place> GetLabels() const;
+   AreaRenderer& GetAreaRenderer() noexcept { return m_areas; }
+   LineRenderer& GetLineRenderer() noexcept { return m_lines; }
+
+   // How each kind is drawn (no GL needed).
+   // (pen, width in radians) of a polyline kind at t radians per pixel.
+   static std::pair<int, float> GetLineAttr(const qvz::Polyline& polyline, float t) noexcept;
+   // Area colour in vertex byte order.
+   static unsigned int GetColor(int kind, int subKind) noexcept;
+   static bool FilterSymbol(const option::Maps& maps, const vazu::waypoint::AbstractWaypoint* waypoint);
+   // Zone border width in design pixels at eye altitude h.
+   static float GetZoneBorderPixels(float h) noexcept;
+   // The ring drawn for a zone outline: as given up to 60 points, else
+   // simplified (fixed tolerance when filled, five pixels when not).
+   static std::vector<map::Coordinate2D> GetZoneRing(const std::vector<map::Coordinate2D>& polygon, unsigned int fill,
+                                                     float t);
+   // Font pixel size of a label at the scale.
+   static float GetLabelPixelSize(const qvz::Place& label, float metresPerPixel) noexcept;
+   // Degrees a label of the angle is turned by on a map turned by mapDegrees.
+   static int GetLabelRotation(int angle, int mapDegrees) noexcept;
+   // The map rotation in whole degrees, halves up.
+   static int GetMapDegrees(float rotation) noexcept;
+   // Indices of the labels to draw: those inside the viewport inset by ten
+   // pixels, the first 50 of them in list order.
+   static std::vector<std::size_t> ChooseLabels(const std::vector<QPointF>& screen, QSize viewport);
+
+private:
+   // The line layer's builder; null before Initialize.
+   Lines* GetBuildLines() noexcept { return m_lines.GetLines(); }
+   QRectF FindPen(int pen) const;
+   static void AddLine(Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
+                       bool caps);
+
+   qvz::TileCache& m_tiles;
+   std::unique_ptr<AbstractVectorSymbols> m_atlasSymbols; // when made on the atlas
+   const AbstractVectorSymbols* m_symbols;
+   const tarvo::Model* m_model;
+   LineRenderer m_lines;
+   AreaRenderer m_areas;
+   mutable std::mutex m_labelMutex;
+   std::vector<qvz::Place> m_labels;
+};
+
+// The colours of airfield-drawing areas by sub-kind, vertex byte order.
+extern const unsigned int g_aAirfieldTypeColor[VectorRenderer::AirfieldTypeColorCount];
+
+} // namespace opengl
