@@ -204,8 +204,7 @@ void Factory::InitMinibar(const parameter::ParameterContainer& parameters, minib
    for (const rapidxml::xml_node<char>* c = element->first_node(); c != nullptr; c = c->next_sibling()) {
       if (IsNamed(c, "group")) {
          const std::string title = rapidxml::ParseAttr(c, "title", std::string(), false);
-         strip->AddGroup(QString::fromUtf8(title.data(), static_cast<int>(title.size())),
-                         ExtractParams(parameters, c));
+         strip->AddGroup(QString::fromUtf8(title.data(), static_cast<int>(title.size())), ExtractParams(parameters, c));
       }
    }
 }

@@ -127,9 +127,9 @@ void FuelRules::AddEnduranceAndRange(std::vector<Cell>& cells, const parameter::
       // The reserve is being used: what is left of it, and the range, red.
       colour = Qt::red;
       weight = 1.1f;
-      Cell used = MiniValue("R " + parameter::Format(static_cast<float>(r + n), parameter::Function::Endurance,
-                                                     unit::key::s),
-                            endurancePoint, fonts.normal, enduranceCell, enduranceStale);
+      Cell used = MiniValue(
+         "R " + parameter::Format(static_cast<float>(r + n), parameter::Function::Endurance, unit::key::s),
+         endurancePoint, fonts.normal, enduranceCell, enduranceStale);
       used.colour = colour;
       used.weight = weight;
       cells.push_back(used);
@@ -196,10 +196,11 @@ void FuelBox::Draw(PainterGL* painter, const parameter::FuelLevel& fuel, float t
    const float value = total.GetValueUser(0);
    // A marker reads as its short text, never as a number of litres.
    const std::string text = parameter::IsSpecial(value)
-                               ? MiniFormat(total, 0)
-                               : common::FormatInt(static_cast<std::int64_t>(std::floor(value + 0.5f)));
+                             ? MiniFormat(total, 0)
+                             : common::FormatInt(static_cast<std::int64_t>(std::floor(value + 0.5f)));
    const unit::Key key = total.GetUserUnit();
-   const std::string unitText = utf8Unit ? unit::FormatterUtf8::GetSignature(key) : std::string(unit::GetSignature(key));
+   const std::string unitText = utf8Unit ? unit::FormatterUtf8::GetSignature(key)
+                                         : std::string(unit::GetSignature(key));
    const QPointF centre((x1 + x2) / 2, (y1 + y2) / 2);
    painter->SetTopLayer();
    painter->SetFont(totalHeight, Qt::black, 1.0f, Qt::black, -1.0f);

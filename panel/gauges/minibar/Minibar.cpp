@@ -66,8 +66,7 @@ void Bar::Draw(PainterGL* painter, const Style& style) const
    }
    const int n = GetCount();
    if (n == 1) {
-      DrawColumn(painter, static_cast<float>((m_bar.left() + m_bar.right()) / 2), style.barWidth,
-                 m_reference.index);
+      DrawColumn(painter, static_cast<float>((m_bar.left() + m_bar.right()) / 2), style.barWidth, m_reference.index);
    } else {
       float x = static_cast<float>(m_bar.left()) + static_cast<float>(style.columnWidth) / 2.0f;
       for (int i = 0; i < n; ++i) {
@@ -127,7 +126,8 @@ std::vector<item::utils::ParIndTit> Group::GetVecPIT() const
    return list;
 }
 
-Minibar::Minibar(const QColor& background) : AbstractItemConfig(QStringLiteral("Minibar"), QRect()), m_background(background)
+Minibar::Minibar(const QColor& background)
+   : AbstractItemConfig(QStringLiteral("Minibar"), QRect()), m_background(background)
 {
 }
 
