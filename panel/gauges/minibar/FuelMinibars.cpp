@@ -231,27 +231,32 @@ const char* FuelComp::ModeName(int mode) noexcept
    return mode >= 0 && mode < 4 ? acMode[mode] : "";
 }
 
-QImage FuelComp::CreateBackground()
+void FuelComp::Arrange()
 {
    const int w = GetWidth();
    const int h = GetHeight();
-   QPainter p;
-   QImage image = Commons::CreateBackgroundAndPainter(p, GetSize(), Qt::black);
-   Commons::UseFont(p, FontSize::Small, Qt::white, false);
-   m_y1 = static_cast<int>(0.17 * h);
-   m_y2 = static_cast<int>(0.57 * h);
+   m_y1 = 17 * h / 100;
+   m_y2 = 57 * h / 100;
    m_x1 = 10;
    m_x2 = w * 35 / 100 + 10;
    m_x3 = w * 72 / 100;
+   const int left = m_x3 + 7;
+   const int width = std::min((w - 10 - m_x3) * 80 / 100, h * 30 / 100);
+   m_box.SetOuter(QRect(QPoint(left, 3 * m_y1 / 2), QPoint(left + width - 1, h - 2 * m_y1 + 3 * m_y1 / 2 - 1)));
+}
+
+QImage FuelComp::CreateBackground()
+{
+   Arrange();
+   QPainter p;
+   QImage image = Commons::CreateBackgroundAndPainter(p, GetSize(), Qt::black);
+   Commons::UseFont(p, FontSize::Small, Qt::white, false);
    const int mode = m_settings != nullptr ? static_cast<int>(m_settings->GetFuelComputerMode()) : 0;
    p.drawText(QPoint(m_x1, m_y1), QStringLiteral("Current"));
    p.drawText(QPoint(m_x1, m_y2), QString::fromLatin1(ModeName(mode)));
    p.drawText(QPoint(m_x2, m_y1), QStringLiteral("Range"));
    p.drawText(QPoint(m_x2, m_y2), QStringLiteral("Endur."));
    p.drawText(QPoint(m_x3 + 5, m_y1), QStringLiteral("Fuel"));
-   const int left = m_x3 + 7;
-   const int width = std::min((w - 10 - m_x3) * 80 / 100, h * 30 / 100);
-   m_box.SetOuter(QRect(QPoint(left, 3 * m_y1 / 2), QPoint(left + width - 1, h - 2 * m_y1 + 3 * m_y1 / 2 - 1)));
    m_box.Paint(p);
    p.end();
    return image;
@@ -261,7 +266,7 @@ std::vector<Cell> FuelComp::GetCells() const
 {
    const int h = GetHeight();
    const auto normal = static_cast<float>(Commons::GetFontHeight(FontSize::Medium));
-   const auto off = static_cast<int>(0.24 * h);
+   const int off = 24 * h / 100;
    const QPointF flowAt(m_x1 + 4, m_y1 + off);
    const QPointF averageAt(m_x1 + 4, m_y2 + off);
    const QPointF enduranceAt(m_x2 + 4, m_y2 + off);
@@ -275,7 +280,7 @@ std::vector<Cell> FuelComp::GetCells() const
    cells.push_back(MiniValue(FuelRules::FlowText(*m_averageFlow), averageAt, normal,
                              MiniCellRect(averageAt, normal, left), FuelRules::IsStale(*m_averageFlow, limit)));
    const FuelRules::Fonts fonts{normal, static_cast<float>(Commons::GetFontHeight(FontSize::Tiny)),
-                                static_cast<float>(static_cast<int>(0.13 * h))};
+                                static_cast<float>(13 * h / 100)};
    FuelRules::AddEnduranceAndRange(cells, *m_endurance, *m_range, MiniReserve(m_settings), enduranceAt, rangeAt, fonts,
                                    MiniCellRect(enduranceAt, normal, middle), MiniCellRect(rangeAt, normal, middle),
                                    limit);
@@ -308,32 +313,40 @@ FlightTimeFuel::FlightTimeFuel(const parameter::ParameterContainer& parameters, 
 {
 }
 
-QImage FlightTimeFuel::CreateBackground()
+void FlightTimeFuel::Arrange()
 {
    const int w = GetWidth();
    const int h = GetHeight();
-   QPainter p;
-   QImage image = MiniFramedBackground(p, GetSize());
-   const int ty = static_cast<int>(0.18 * h);
+   const int ty = 18 * h / 100;
    m_limit = w;
    if (m_withFuel) {
       m_limit = w * 70 / 100 + 10;
       m_fuelTitle = ty;
-      p.drawText(QPoint(w * 70 / 100 + 15, ty), QStringLiteral("Fuel"));
       const int left = m_limit + 2;
       const int width = std::min((w - 10 - m_limit) * 80 / 100, h * 30 / 100);
       m_box.SetOuter(QRect(QPoint(left, 3 * ty / 2), QPoint(left + width - 1, h - 2 * ty + 3 * ty / 2 - 1)));
+   }
+   m_valueX = (m_limit - 20) * 35 / 100 + 20;
+   m_rowHeight = (h - 20) / 3;
+   for (int i = 0; i < 3; ++i) {
+      m_rows[i] = 10 + i * m_rowHeight;
+   }
+}
+
+QImage FlightTimeFuel::CreateBackground()
+{
+   Arrange();
+   QPainter p;
+   QImage image = MiniFramedBackground(p, GetSize());
+   if (m_withFuel) {
+      p.drawText(QPoint(GetWidth() * 70 / 100 + 15, m_fuelTitle), QStringLiteral("Fuel"));
       m_box.Paint(p);
       p.setPen(Qt::white);
    }
-   const int d = (m_limit - 20) * 35 / 100;
-   m_valueX = d + 20;
-   m_rowHeight = (h - 20) / 3;
    static constexpr const char* titles[] = {"F. Time", "L. Time", "OAT"};
    p.setBrush(Qt::NoBrush);
    for (int i = 0; i < 3; ++i) {
-      m_rows[i] = 10 + i * m_rowHeight;
-      p.drawText(QRect(QPoint(10, m_rows[i]), QPoint(d + 9, m_rows[i] + m_rowHeight - 1)),
+      p.drawText(QRect(QPoint(10, m_rows[i]), QPoint(m_valueX - 11, m_rows[i] + m_rowHeight - 1)),
                  Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(titles[i]));
    }
    p.end();
@@ -385,17 +398,22 @@ FuelCompTotEl::FuelCompTotEl(const parameter::ParameterContainer& parameters,
 {
 }
 
-QImage FuelCompTotEl::CreateBackground()
+void FuelCompTotEl::Arrange()
 {
    const int w = GetWidth();
    const int h = GetHeight();
-   QPainter p;
-   QImage image = MiniFramedBackground(p, GetSize());
-   m_y1 = static_cast<int>(0.18 * h);
-   m_y2 = static_cast<int>(0.58 * h);
+   m_y1 = 18 * h / 100;
+   m_y2 = 58 * h / 100;
    m_x1 = 10;
    m_x2 = w * 35 / 100 + 10;
    m_x3 = w * 72 / 100 + 1;
+}
+
+QImage FuelCompTotEl::CreateBackground()
+{
+   Arrange();
+   QPainter p;
+   QImage image = MiniFramedBackground(p, GetSize());
    p.drawText(QPoint(m_x1, m_y1), QStringLiteral("Hours"));
    p.drawText(QPoint(m_x1, m_y2), QStringLiteral("Average"));
    p.drawText(QPoint(m_x2, m_y1), QStringLiteral("Range"));
@@ -411,7 +429,7 @@ std::vector<Cell> FuelCompTotEl::GetCells() const
    const int w = GetWidth();
    const int h = GetHeight();
    const auto normal = static_cast<float>(0.16 * h);
-   const auto off = static_cast<int>(0.21 * h);
+   const int off = 21 * h / 100;
    const QPointF hoursAt(m_x1 + 4, m_y1 + off);
    const QPointF averageAt(m_x1 + 4, m_y2 + off);
    const QPointF enduranceAt(m_x2 + 4, m_y2 + off);
@@ -427,7 +445,7 @@ std::vector<Cell> FuelCompTotEl::GetCells() const
    cells.push_back(MiniValue(FuelRules::FlowText(*m_averageFlow), averageAt, normal,
                              MiniCellRect(averageAt, normal, left),
                              FuelRules::IsStale(*m_averageFlow, FuelRules::ComputerStaleMs)));
-   const FuelRules::Fonts fonts{normal, static_cast<float>(0.12 * h), static_cast<float>(static_cast<int>(0.15 * h))};
+   const FuelRules::Fonts fonts{normal, static_cast<float>(0.12 * h), static_cast<float>(15 * h / 100)};
    FuelRules::AddEnduranceAndRange(cells, *m_endurance, *m_range, MiniReserve(m_settings), enduranceAt, rangeAt, fonts,
                                    MiniCellRect(enduranceAt, normal, middle), MiniCellRect(rangeAt, normal, middle),
                                    FuelRules::ComputerStaleMs);

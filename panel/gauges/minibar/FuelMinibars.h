@@ -106,6 +106,9 @@ public:
 
    void Draw(PainterGL* painter) override;
    void PrepareDraw(PainterGL* painter) override;
+   // The positions and the fuel box for the item's size (the background
+   // paints at them).
+   void Arrange();
    QImage CreateBackground();
 
    // The value texts of a frame now.
@@ -139,6 +142,9 @@ public:
 
    void Draw(PainterGL* painter) override;
    void PrepareDraw(PainterGL* painter) override;
+   // The positions and the fuel box for the item's size (the background
+   // paints at them).
+   void Arrange();
    QImage CreateBackground();
 
    std::vector<Cell> GetCells() const;
@@ -168,6 +174,9 @@ public:
 
    void Draw(PainterGL* painter) override;
    void PrepareDraw(PainterGL* painter) override;
+   // The positions and the fuel box for the item's size (the background
+   // paints at them).
+   void Arrange();
    QImage CreateBackground();
 
    std::vector<Cell> GetCells() const;
