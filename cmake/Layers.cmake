@@ -139,6 +139,9 @@ tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/c
 tarvo_layer(gl/terrain MAY_INCLUDE foundation mapdata)
 tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain
   TESTS_MAY_INCLUDE tools/chartgen)
+# gl/map: the sphere mesh, the earth renderers and the weather image on the
+# globe, over the map data alone.
+tarvo_layer(gl/map MAY_INCLUDE gl)
 
 # Subsystem 11: navigation databases, airspace, routes, importers and the
 # approach charts, which draw with GL.
@@ -234,7 +237,7 @@ tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items pane
 # the map-layer renderers that read the model, airspace zones and NEXRAD
 # products. The map opens the navigation dialogs through the dialog
 # registry, by id.
-tarvo_layer(panel/chart/layers MAY_INCLUDE panel)
+tarvo_layer(panel/chart/layers MAY_INCLUDE panel gl/map)
 # panel/chart/profile draws the vertical path profile into an image;
 # panel/chart/route holds the route editor's edited route, its profile and
 # its METAR list.

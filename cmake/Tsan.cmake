@@ -25,7 +25,8 @@ function(tarvo_tsan_test target)
     return()
   endif()
   get_target_property(sources ${ARG_LIBRARY} SOURCES)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  # Headers too, so that automoc finds the Q_OBJECT classes declared in them.
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|h)$")
   add_executable(${target} ${ARG_SOURCES} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   # What the library links, read once the layer table has linked it.

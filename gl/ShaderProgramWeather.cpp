@@ -3,12 +3,12 @@
 namespace opengl::weather {
 
 ShaderProgramWeather::ShaderProgramWeather(QObject* parent)
-   : ShaderProgramCommon(QStringLiteral("SimpleVertex.vsh"), QStringLiteral("WeatherFragment.fsh"), parent)
+   : ShaderProgramCommon(QStringLiteral("SimpleVertex.vsh"), QStringLiteral("Weather.fsh"), parent)
 {
    m_vPos = attributeLocation("gla_vPos");
    m_vTex = attributeLocation("gla_vTex");
    m_samplerTex = uniformLocation("glu_samplerTex");
-   m_alpha = uniformLocation("glu_alpha");
+   m_alpha = uniformLocation("glf_alpha");
 }
 
 void ShaderProgramWeather::EnableArrays(bool enable)

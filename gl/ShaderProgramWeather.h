@@ -4,7 +4,7 @@
 
 namespace opengl::weather {
 
-// Textured weather meshes (SimpleVertex.vsh / WeatherFragment.fsh with
+// Textured weather meshes (SimpleVertex.vsh / Weather.fsh with
 // VertexTexture), their alpha scaled by the layer's opacity.
 class ShaderProgramWeather : public ShaderProgramCommon
 {

@@ -53,6 +53,8 @@ public:
    void Clear();
 
    bool IsFull() const noexcept { return m_full; }
+   // The packer's share of the atlas in use, 0 to 1.
+   float GetOccupancy() const noexcept { return m_packer.GetOccupancy(); }
    // Counts the emptyings: an id kept from an older generation names
    // another image now.
    unsigned int GetGeneration() const noexcept { return m_generation; }

@@ -253,6 +253,73 @@ def gauge_png(name):
     return c.png()
 
 
+# The moving map's waypoint symbols, drawn centred on the point, small
+# enough that all of them share the map's 256 x 256 atlas with its pens.
+MAP_SYMBOLS = ('Simple.png', 'User.png', 'NavAid/VOR.png', 'NavAid/DME.png', 'NavAid/VORDME.png',
+               'NavAid/NDB.png', 'NavAid/TACAN.png', 'NavAid/VORTAC.png', 'VFR/NonCumpolsory.png',
+               'VFR/Cumpolsory.png', 'VFR/HeliNonCumpolsory.png', 'VFR/HeliCumpolsory.png', 'Airfield/Closed.png',
+               'Airfield/Civil.png', 'Airfield/Glider.png', 'Airfield/Water.png', 'Airfield/Military.png',
+               'Airfield/Heliport.png')
+NAVAID = (0, 90, 170, 255)
+VFRC = (0, 130, 60, 255)
+FIELD = (200, 0, 120, 255)
+
+
+def map_symbol_png(name):
+    c = Canvas(24, 24)
+    base = os.path.splitext(os.path.basename(name))[0]
+    hexagon = [(12 + 9 * math.cos(math.pi / 3 * k), 12 + 9 * math.sin(math.pi / 3 * k)) for k in range(6)]
+    triangle = [(12, 3), (21, 20), (3, 20)]
+    if base == 'Simple':
+        c.polygon(triangle, CYAN)
+    elif base == 'User':
+        c.polygon([(12, 2), (22, 12), (12, 22), (2, 12)], (255, 0, 200, 255))
+        c.circle(12, 12, 3, WHITE)
+    elif name.startswith('NavAid/'):
+        if base in ('DME', 'VORDME', 'TACAN'):
+            c.rect(3, 3, 21, 21, NAVAID)
+            c.rect(5, 5, 19, 19, (0, 0, 0, 0))
+        if base == 'NDB':
+            c.circle(12, 12, 10, NAVAID, ring=2)
+            c.circle(12, 12, 6, NAVAID, ring=1.5)
+        if base in ('VOR', 'VORDME', 'VORTAC'):
+            c.polygon(hexagon, NAVAID)
+            c.polygon([(12 + 7 * math.cos(math.pi / 3 * k), 12 + 7 * math.sin(math.pi / 3 * k)) for k in range(6)],
+                      (0, 0, 0, 0))
+        if base in ('TACAN', 'VORTAC'):
+            for k in (0, 2, 4):
+                a = math.pi / 3 * k + math.pi / 6
+                c.circle(12 + 9 * math.cos(a), 12 + 9 * math.sin(a), 3, NAVAID)
+        c.circle(12, 12, 2, NAVAID)
+    elif name.startswith('VFR/'):
+        filled = not base.startswith('Non') and not base.startswith('HeliNon')
+        c.polygon(triangle, VFRC)
+        if not filled:
+            c.polygon([(12, 8), (17, 17), (7, 17)], (0, 0, 0, 0))
+        if base.startswith('Heli'):
+            c.rect(9, 11, 10, 18, WHITE)
+            c.rect(14, 11, 15, 18, WHITE)
+            c.rect(9, 14, 15, 15, WHITE)
+    else:
+        colour = {'Closed': GREY, 'Military': REDC, 'Water': NAVAID}.get(base, FIELD)
+        c.circle(12, 12, 10, colour, ring=3)
+        if base == 'Heliport':
+            c.rect(8, 6, 10, 18, colour)
+            c.rect(14, 6, 16, 18, colour)
+            c.rect(8, 11, 16, 13, colour)
+        elif base == 'Glider':
+            c.rect(3, 11, 21, 13, colour)
+        elif base == 'Water':
+            c.rect(6, 11, 18, 13, colour)
+            c.rect(6, 15, 18, 16, colour)
+        elif base == 'Closed':
+            c.polygon([(6, 8), (8, 6), (18, 16), (16, 18)], colour)
+            c.polygon([(16, 6), (18, 8), (8, 18), (6, 16)], colour)
+        else:
+            c.rect(11, 1, 13, 23, colour)
+    return c.png()
+
+
 def main():
     for name in GAUGE_FILES:
         with open(os.path.join(HERE, name), 'wb') as f:
@@ -267,7 +334,12 @@ def main():
             data = png_for(name)
         with open(path, 'wb') as f:
             f.write(data)
-    print(len(files), 'files')
+    for name in MAP_SYMBOLS:
+        path = os.path.join(HERE, 'Waypoint', name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(map_symbol_png(name))
+    print(len(files) + len(MAP_SYMBOLS), 'files')
 
 
 if __name__ == '__main__':

@@ -59,8 +59,11 @@
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/chartgen/ChartGenerator.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QCryptographicHash>
+#include <QImage>
 
 #include <bit>
 #include <cstdint>
@@ -766,6 +769,20 @@ void Decoders()
    font.image = QImage(8, 4, QImage::Format_Alpha8);
    font.image.fill(9);
    Save("FontFile", "three-glyphs", Written([&font](file::AbstractFile& f) { opengl::Write(f, font); }));
+
+   // Radar images as downloaded: a small PNG with an alpha channel, and one
+   // past the texture limit that is scaled down.
+   for (const auto& [name, size] : {std::pair{"small", QSize(12, 9)}, std::pair{"wide", QSize(2100, 3)}}) {
+      QImage radar(size, QImage::Format_ARGB32);
+      radar.fill(QColor(0, 120, 255, 128));
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      radar.save(&buffer, "PNG");
+      Save("WeatherImage", name,
+           std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                         static_cast<std::size_t>(png.size())));
+   }
 
    // The heartbeat and an ownship report of the GDL 90 document's examples,
    // with a piece length of 7 bytes.

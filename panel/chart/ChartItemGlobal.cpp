@@ -1,7 +1,8 @@
 #include "panel/chart/ChartItemGlobal.h"
 
 #include "app/TarvoModel.h"
-#include "gl/FullSphereRenderer.h"
+#include "gl/map/FullSphereRenderer.h"
+#include "gl/map/WorldEarthSource.h"
 #include "panel/chart/layers/VectorAtlas.h"
 
 #include <QSize>
@@ -10,9 +11,10 @@ namespace panel::chart {
 
 ChartItemGlobal::ChartItemGlobal(tarvo::Model& model, const QString& imagesFolder)
    : m_model(model),
+     m_earth(std::make_unique<opengl::WorldEarthSource>(model.GetElevationWorld())),
      m_atlas(std::make_unique<opengl::VectorAtlas>(QSize(AtlasSide, AtlasSide), imagesFolder)),
-     m_sphere(std::make_unique<opengl::FullSphereRenderer>(model.GetElevationWorld())),
-     m_weather(model.GetOptions().maps),
+     m_sphere(std::make_unique<opengl::FullSphereRenderer>(*m_earth)),
+     m_weather(model, model.GetOptions().maps, model.GetWeather().GetNexrad()),
      m_approach(model.GetApproachCharts(), model.GetOptions().maps)
 {
 }
@@ -44,7 +46,8 @@ bool ChartItemGlobal::CheckForUpdate()
       m_euImageTime = image.time;
       UpdateEUWeatherPNG(image.bytes.data(), static_cast<unsigned>(image.bytes.size()), image.time);
    }
-   return m_weather.CheckForUpdate();
+   const bool products = m_weather.CheckForUpdate();
+   return m_newImage.exchange(false) || products;
 }
 
 void ChartItemGlobal::Render(const QMatrix4x4& viewProjection, const map::Coordinate3D& camera)
@@ -55,7 +58,9 @@ void ChartItemGlobal::Render(const QMatrix4x4& viewProjection, const map::Coordi
 
 void ChartItemGlobal::UpdateEUWeatherPNG(const unsigned char* data, unsigned size, const common::DateTime& time)
 {
-   m_weather.UpdateEUPNG(data, size, time);
+   if (m_weather.UpdateEUPNG(data, size, time)) {
+      m_newImage = true;
+   }
 }
 
 } // namespace panel::chart

@@ -9,11 +9,13 @@
 #include <QMatrix4x4>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace opengl {
 class FullSphereRenderer;
 class VectorAtlas;
+class WorldEarthSource;
 } // namespace opengl
 
 namespace tarvo {
@@ -56,11 +58,14 @@ public:
 
 private:
    tarvo::Model& m_model;
+   std::unique_ptr<opengl::WorldEarthSource> m_earth;
    std::unique_ptr<opengl::VectorAtlas> m_atlas;
    std::unique_ptr<opengl::FullSphereRenderer> m_sphere;
    opengl::weather::WeatherRenderer m_weather;
    vazu::approach::ApproachChartRender m_approach;
    common::DateTime m_euImageTime;
+   // A European image was taken since the last check.
+   std::atomic<bool> m_newImage{false};
 };
 
 } // namespace panel::chart

@@ -1,66 +1,93 @@
 #pragma once
 
 #include "foundation/time/DateTime.h"
+#include "gl/map/WeatherImageRenderer.h"
+#include "weather/gdl90/GBRProductsRender.h"
 
-#include <QImage>
 #include <QMatrix4x4>
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace option {
 class Maps;
 }
+namespace vazu {
+class ModelBase;
+}
 
 namespace opengl::weather {
 
-// What the weather layer shows.
+class ShaderProgramWeather;
+
+// What the map's weather title shows of the layer.
 struct WeatherInfo
 {
-   common::DateTime time; // of the image
-   bool valid = false;
-   std::uint8_t source = 0; // 0 the European radar image, 1 a FIS-B product
-   std::uint8_t product = 0;
+   enum Source : std::uint8_t
+   {
+      EuropeanImage = 0,
+      FISB = 1,
+   };
+
+   std::uint32_t seconds = 0; // seconds of the day of the data shown
+   std::int32_t age = 0;      // s; 0 without a valid clock
+   bool valid = false;        // the source shown has data
+   std::uint8_t source = EuropeanImage;
+   std::uint8_t product = vazu::gdl90::Regional;
+   bool clockValid = false;
 
    bool IsValid() const noexcept { return valid; }
+   // (source title, time text).
+   std::pair<std::string, std::string> GetTitleTime() const;
+   // Seconds from the data's time of day to now, across midnight either way
+   // (-43,200 to 43,200).
+   static std::int32_t GetAge(std::int64_t nowSeconds, std::uint32_t dataSeconds) noexcept;
 };
 
-// The weather layer of the moving map, shared by every map item: the
-// European radar image handed over by the downloads, with the layer's
-// opacity. It keeps the newest image and tells the map when the shown
-// weather changed; drawing the image on the globe and the FIS-B products
-// come with the weather layer's own work.
+// The precipitation radar over the map: the European image while the
+// aircraft is inside its rectangle, otherwise the selected FIS-B product.
+// CheckForUpdate, GetInfo, SetAlpha, SetGBRProduct and UpdateEUPNG run on the
+// GUI thread, Update on the map worker, Initialize and Render on the GL
+// thread.
 class WeatherRenderer
 {
 public:
-   explicit WeatherRenderer(option::Maps& maps) : m_maps(maps) {}
+   WeatherRenderer(const vazu::ModelBase& model, option::Maps& maps, vazu::gdl90::GBRProducts& products);
+   ~WeatherRenderer();
+   WeatherRenderer(const WeatherRenderer&) = delete;
+   WeatherRenderer& operator=(const WeatherRenderer&) = delete;
 
-   // GL thread.
-   void Initialize(float opacity);
-   // GUI thread: whether the shown weather changed since the last call.
+   // GL thread, with the opacity stored in the map options.
+   void Initialize(float alpha);
+   // Both sources' opacity; stored in the map options (dirty when changed).
+   void SetAlpha(float alpha);
+   float GetAlpha() const noexcept { return m_image.GetAlpha(); }
+   void SetGBRProduct(vazu::gdl90::GBRType type);
+   // Chooses the source by the aircraft position and dates its data; true
+   // when the FIS-B products changed since they were drawn.
    bool CheckForUpdate();
-   // Map worker.
-   void Update() {}
-   // GL thread.
-   void Render(const QMatrix4x4&) {}
-   // Any thread: a downloaded European radar image (PNG bytes) and its time;
-   // bytes that do not decode leave the shown image.
-   bool UpdateEUPNG(const unsigned char* data, unsigned size, const common::DateTime& time);
-
-   float GetAlpha() const noexcept { return m_opacity.load(); }
-   // Also stored in the map settings (GUI thread).
-   void SetAlpha(float opacity);
    WeatherInfo GetInfo() const;
-   QImage GetEUImage() const;
+   // A downloaded European image; false (the shown one stays) for bytes
+   // that are no PNG.
+   bool UpdateEUPNG(const unsigned char* data, unsigned int size, common::DateTime time);
+   void Update();
+   void Render(const QMatrix4x4& matrix);
+
+   WeatherImageRenderer& GetImageRenderer() noexcept { return m_image; }
+   const WeatherImageRenderer& GetImageRenderer() const noexcept { return m_image; }
 
 private:
+   const vazu::ModelBase& m_model;
    option::Maps& m_maps;
+   std::unique_ptr<ShaderProgramWeather> m_program;
+   WeatherImageRenderer m_image;
+   vazu::gdl90::GBRProductsRender m_products;
+   std::atomic<std::uint8_t> m_product{vazu::gdl90::Regional};
    mutable std::mutex m_mutex;
-   QImage m_image;
    WeatherInfo m_info;
-   bool m_changed = false;
-   std::atomic<float> m_opacity{0.5f};
 };
 
 } // namespace opengl::weather

@@ -3,7 +3,7 @@
 #include "can/DirectNOD.h"
 #include "foundation/file/LzoFile.h"
 #include "foundation/tests/support/ScratchDir.h"
-#include "gl/FullSphereRenderer.h"
+#include "gl/map/FullSphereRenderer.h"
 #include "gl/tests/support/GlContext.h"
 #include "mapdata/elevation/CubemapSide.h"
 #include "mapdata/elevation/QezWorld.h"
@@ -97,15 +97,14 @@ TEST_F(ChartGlobal, TheEuropeanRadarImageChangesTheWeatherOnce)
                              time);
    EXPECT_TRUE(global.CheckForUpdate());
    EXPECT_FALSE(global.CheckForUpdate());
-   const auto info = global.GetWeather().GetInfo();
-   EXPECT_TRUE(info.IsValid());
-   EXPECT_EQ(info.time, time);
-   EXPECT_EQ(global.GetWeather().GetEUImage().size(), QSize(16, 8));
+   const opengl::weather::WeatherImageRenderer& radar = global.GetWeather().GetImageRenderer();
+   EXPECT_EQ(radar.GetDaySeconds(), (std::pair<bool, std::uint32_t>{true, 3600}));
+   EXPECT_EQ(radar.GetImageSize(), QSize(16, 8));
    // Bytes that are no image change nothing.
    const unsigned char junk[] = {1, 2, 3, 4};
    global.UpdateEUWeatherPNG(junk, sizeof junk, common::DateTime{});
    EXPECT_FALSE(global.CheckForUpdate());
-   EXPECT_EQ(global.GetWeather().GetInfo().time, time);
+   EXPECT_EQ(radar.GetDaySeconds().second, 3600u);
 
    // An image the model's downloads brought is taken over once.
    const common::DateTime later{common::JulianDay(2460000), 3900000};
@@ -113,7 +112,7 @@ TEST_F(ChartGlobal, TheEuropeanRadarImageChangesTheWeatherOnce)
       std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())), later);
    EXPECT_TRUE(global.CheckForUpdate());
    EXPECT_FALSE(global.CheckForUpdate());
-   EXPECT_EQ(global.GetWeather().GetInfo().time, later);
+   EXPECT_EQ(radar.GetDaySeconds().second, 3900u);
 }
 
 TEST_F(ChartGlobal, InitializedLayersDrawTheApproachChartNearTheCamera)
@@ -130,7 +129,7 @@ TEST_F(ChartGlobal, InitializedLayersDrawTheApproachChartNearTheCamera)
       panel::chart::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
       global.Initialize(nullptr);
       // The atlas has the pens of the airspace styles.
-      EXPECT_GE(global.GetVectorAtlas().FindId(opengl::VectorAtlas::GetAirspacePenName(0)), 0);
+      EXPECT_GT(global.GetVectorAtlas().FindAirspace(0).first.width(), 0);
       EXPECT_FLOAT_EQ(global.GetApproachCharts().GetAlpha(), 1.0f);
       global.Update(Near);
       global.Render(QMatrix4x4(), Near);
