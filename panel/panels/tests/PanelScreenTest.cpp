@@ -80,6 +80,23 @@ protected:
 
    static QImage Grab(MainPanel& w, std::uint64_t frames) { return paneltest::GrabAfterFrames(w, frames); }
 
+   // The simulator's units fly for four minutes; their frames reach the
+   // store through the display's CAN handler as on the bus. The clock stands
+   // still after the last frame, so the values stay fresh while drawn.
+   unitsim::FlightState FlyFourMinutes(common::FakeMonotonicClock& clock)
+   {
+      tarvo::CANHandler handler(&unit, store);
+      unitsim::Simulator sim([&handler](const can::Message& m) {
+         handler.Process(m);
+         return true;
+      });
+      for (int t = 0; t < 240000; t += 100) {
+         clock.Advance(100);
+         sim.Step(100);
+      }
+      return sim.GetState();
+   }
+
    // How many of the 5 x 5 pixels around p are white (a needle).
    static int WhiteNear(const QImage& image, QPoint p)
    {
@@ -456,20 +473,8 @@ TEST_F(PanelScreenTest, TheEnginePanelsExtrasShowTheTrimsAndTheOutsideAirTempera
 
 TEST_F(PanelScreenTest, ThePortraitBarShowsTheSimulatorsOatAndFlightTime)
 {
-   // The simulator's units fly for four minutes; their frames reach the
-   // store through the display's CAN handler as on the bus. The clock stands
-   // still after the last frame, so the values stay fresh while drawn.
    common::FakeMonotonicClock clock(0x400000);
-   tarvo::CANHandler handler(&unit, store);
-   unitsim::Simulator sim([&handler](const can::Message& m) {
-      handler.Process(m);
-      return true;
-   });
-   for (int t = 0; t < 240000; t += 100) {
-      clock.Advance(100);
-      sim.Step(100);
-   }
-   const unitsim::FlightState flight = sim.GetState();
+   const unitsim::FlightState flight = FlyFourMinutes(clock);
    ASSERT_GT(flight.flyingTimeS, 120.0);
    const parameter::Parameter* oat = model->GetParameters().Find(can::Id::OutsideAirTemperature);
    const parameter::Parameter* flyingTime = model->GetParameters().Find(can::Id::FlyingTime);
@@ -525,16 +530,7 @@ TEST_F(PanelScreenTest, ThePortraitBarShowsTheSimulatorsOatAndFlightTime)
 TEST_F(PanelScreenTest, TheClassicMiniSlotsShowTheSimulatorsEngineAndFuel)
 {
    common::FakeMonotonicClock clock(0x400000);
-   tarvo::CANHandler handler(&unit, store);
-   unitsim::Simulator sim([&handler](const can::Message& m) {
-      handler.Process(m);
-      return true;
-   });
-   for (int t = 0; t < 240000; t += 100) {
-      clock.Advance(100);
-      sim.Step(100);
-   }
-   const unitsim::FlightState flight = sim.GetState();
+   const unitsim::FlightState flight = FlyFourMinutes(clock);
    ASSERT_GT(flight.oilPressure, 0.5);
    ASSERT_GT(flight.fuelLeft, 1.0);
    // Oil pressure and the left tank shown, with bands that put the simulated
