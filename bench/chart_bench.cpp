@@ -11,6 +11,8 @@
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/terraingen/TerrainGenerator.h"
 
+#include "bench/RunSeconds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -114,8 +116,7 @@ public:
          if (run.iterations == 0) {
             continue;
          }
-         double seconds = run.GetAdjustedRealTime();
-         seconds *= run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9;
+         const double seconds = bench::RunSeconds(run);
          std::printf("%-24s %.4f of the 50 ms tick (600 x 150 px, 300 km, 5,000 zones; on a worker)\n",
                      run.benchmark_name().c_str(), seconds / TickSeconds);
       }

@@ -24,6 +24,8 @@
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/wptgen/WaypointGenerator.h"
 
+#include "bench/RunSeconds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -278,8 +280,7 @@ public:
             continue;
          }
          const std::string name = run.benchmark_name();
-         double seconds = run.GetAdjustedRealTime();
-         seconds *= run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9;
+         const double seconds = bench::RunSeconds(run);
          m_seconds[name] = seconds;
          if (name == "BM_NearestAirfields") {
             const double share = seconds / TickSeconds;

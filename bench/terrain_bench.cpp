@@ -9,6 +9,8 @@
 #include "mapdata/elevation/QezWorld.h"
 #include "tools/terraingen/TerrainGenerator.h"
 
+#include "bench/RunSeconds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -143,10 +145,7 @@ public:
             continue;
          }
          const std::string name = run.benchmark_name();
-         double seconds = run.GetAdjustedRealTime();
-         seconds *= run.time_unit == benchmark::kMillisecond ? 1e-3
-                  : run.time_unit == benchmark::kMicrosecond ? 1e-6
-                                                             : 1e-9;
+         const double seconds = bench::RunSeconds(run);
          m_seconds[name] = seconds;
          if (name == "BM_LzoDecompressTile" && m_seconds.count("BM_ElevationTileLoad") != 0) {
             const double load = m_seconds["BM_ElevationTileLoad"];
