@@ -225,10 +225,13 @@ tarvo_layer(panel/items LIBRARY tarvo_panel_items MAY_INCLUDE panel
 # holds the classic gauges with their kinds.
 tarvo_layer(panel/gauges/scale MAY_INCLUDE state)
 tarvo_layer(panel/gauges/classic MAY_INCLUDE panel/items panel/gauges/scale)
+# minibar/ holds the minibar strips and the fuel minibars of the mini slots.
+tarvo_layer(panel/gauges/minibar MAY_INCLUDE panel/items)
 # layout/ holds the layout languages: the element writer, the gauge and
 # engine-strip texts with their readers, factories and defaults.
-tarvo_layer(panel/gauges/layout MAY_INCLUDE panel/items panel/gauges/classic)
+tarvo_layer(panel/gauges/layout MAY_INCLUDE panel/items panel/gauges/classic panel/gauges/minibar)
 tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items panel/gauges/classic panel/gauges/layout
+  panel/gauges/minibar
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
 # Subsystem 13: the moving map and its chart items; panel/chart/layers holds
 # the map-layer renderers that read the model, airspace zones and NEXRAD

@@ -8,8 +8,11 @@
 #include "panel/MenuItems.h"
 #include "panel/gauges/classic/AbstractGauge.h"
 #include "panel/gauges/layout/GaugeComposer.h"
+#include "panel/gauges/layout/GaugeFactory.h"
+#include "panel/gauges/minibar/FuelMinibars.h"
 #include "panel/items/Catalogue.h"
 #include "panel/items/gyro/DirectionalGyro.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/widget/Services.h"
 
@@ -157,8 +160,7 @@ void PanelClassic::ConstructMinis(LayoutVertical* left, LayoutVertical* right)
 {
    const option::TarvoLayout& layout = GetLayoutOption();
    for (auto [column, choice] : {std::pair{left, layout.firstMini}, std::pair{right, layout.secondMini}}) {
-      auto mini = item::Make(MiniKind(choice), GetInputs(), QRect(0, 0, 100, 100),
-                             QString::fromLatin1(MiniName(choice)));
+      std::unique_ptr<AbstractItem> mini = CreateMini(choice);
       mini->SetEditable(true);
       if (auto* config = dynamic_cast<AbstractItemConfig*>(mini.get())) {
          config->SetConfigCallback([this](AbstractItemConfig* i) { ConfigMini(i); });
@@ -166,6 +168,65 @@ void PanelClassic::ConstructMinis(LayoutVertical* left, LayoutVertical* right)
       column->SetStrechable(mini.get());
       column->AddItem(mini.release());
    }
+}
+
+std::unique_ptr<minibar::Minibar> PanelClassic::CreateMinibar() const
+{
+   const item::Inputs inputs = GetInputs();
+   if (inputs.parameters == nullptr) {
+      return nullptr;
+   }
+   return gauge::Factory::CreateMinibar(*inputs.parameters,
+                                        GetLayoutOption().GetKeyString(::option::layout::MiniEngineKey),
+                                        gauge::Composer::ComposeMiniEngine(*inputs.parameters));
+}
+
+std::unique_ptr<AbstractItem> PanelClassic::CreateMini(int choice) const
+{
+   const item::Inputs inputs = GetInputs();
+   std::unique_ptr<AbstractItem> mini;
+   if (inputs.parameters != nullptr) {
+      switch (choice) {
+      case 0: mini = std::make_unique<minibar::FuelComp>(*inputs.parameters, inputs.settings); break;
+      case 1: mini = std::make_unique<minibar::FlightTimeFuel>(*inputs.parameters, true); break;
+      case 3: mini = std::make_unique<minibar::FuelCompTotEl>(*inputs.parameters, inputs.settings); break;
+      case 4: mini = CreateMinibar(); break;
+      case 5: break;
+      default: mini = std::make_unique<minibar::FlightTimeFuel>(*inputs.parameters, false); break;
+      }
+   }
+   if (mini == nullptr) {
+      // The designation box, or a frame while nothing can be read.
+      return item::Make(MiniKind(choice), inputs, QRect(0, 0, 100, 100), QString::fromLatin1(MiniName(choice)));
+   }
+   mini->SetGeometry(QRect(0, 0, 100, 100));
+   return mini;
+}
+
+void PanelClassic::EditMiniEngine(minibar::Minibar*)
+{
+   // The group editor reports its groups through ChangeMiniEngine.
+   dialog::Registry::Get().Run(dialog::Id::MiniEngineConfig, GetHost().GetParent());
+}
+
+bool PanelClassic::ChangeMiniEngine(minibar::Minibar* strip, const minibar::GroupData& groups)
+{
+   if (strip == nullptr || groups == strip->GetGroupData()) {
+      return false;
+   }
+   GetLayoutOption().SetKeyString(::option::layout::MiniEngineKey, gauge::Composer::ComposeMiniEngine(groups));
+   const bool saved = SaveOptions();
+   std::unique_ptr<minibar::Minibar> made = CreateMinibar();
+   LayoutVertical* column = m_left->Contains(strip) ? m_left : m_right;
+   if (made == nullptr || !column->Contains(strip)) {
+      return saved;
+   }
+   made->SetGeometry(strip->GetGeometry());
+   made->SetEditable(strip->IsEditable());
+   made->SetConfigCallback([this](AbstractItemConfig* i) { ConfigMini(i); });
+   column->ReplaceItem(strip, std::move(made));
+   Notify(AbstractBoxLayout::NotifyLayout);
+   return saved;
 }
 
 void PanelClassic::ConstructCenter(LayoutVertical* centre)
@@ -241,6 +302,19 @@ void PanelClassic::ConfigMini(AbstractItemConfig* item)
    option::TarvoLayout& layout = GetLayoutOption();
    std::uint8_t& choice = left ? layout.firstMini : layout.secondMini;
    const QIcon icon = widget::Services::Icon(icon::Number(icon::Id::Empty));
+   if (auto* strip = dynamic_cast<minibar::Minibar*>(item)) {
+      const std::array<menu::ListItem, 2> actions = {menu::ListItem{QStringLiteral("Edit mini panel"), 1, icon},
+                                                     menu::ListItem{QStringLiteral("Change panel"), 2, icon}};
+      const auto action = PanelDialogs::SelectFromList(QStringLiteral("Select action"), actions, QString(),
+                                                       GetHost().GetParent());
+      if (!action) {
+         return;
+      }
+      if (action->toInt() == 1) {
+         EditMiniEngine(strip);
+         return;
+      }
+   }
    const std::array<menu::ListItem, 6> rows = {menu::ListItem{QStringLiteral("Mini engine"), 4, icon},
                                                menu::ListItem{QStringLiteral("Aircraft designation"), 5, icon},
                                                menu::ListItem{QStringLiteral("Fuel computer"), 0, icon},

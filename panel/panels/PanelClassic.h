@@ -2,6 +2,7 @@
 
 #include "panel/AbstractItemConfig.h"
 #include "panel/BoxLayout.h"
+#include "panel/gauges/minibar/Minibar.h"
 #include "panel/panels/AbstractEditablePanel.h"
 
 namespace panel {
@@ -31,6 +32,17 @@ public:
    void ConfigCenter(AbstractItemGroupEdit*, AbstractItem*);
    void ConfigSide(AbstractItemGroupEdit*, AbstractItem* item);
    void ConfigMini(AbstractItemConfig* item);
+   // The mini engine strip of the text stored under its key, or of the
+   // default; null without parameters.
+   std::unique_ptr<minibar::Minibar> CreateMinibar() const;
+   // The mini panel of a slot choice.
+   std::unique_ptr<AbstractItem> CreateMini(int choice) const;
+   // Opens the group editor of the strip.
+   void EditMiniEngine(minibar::Minibar* strip);
+   // After the pilot edited the mini engine's groups: unless they are the
+   // strip's own, their text stored and the strip built again in its place;
+   // true when the options were saved.
+   bool ChangeMiniEngine(minibar::Minibar* strip, const minibar::GroupData& groups);
 
    LayoutVertical* GetLeft() const noexcept { return m_left; }
    LayoutVertical* GetCentre() const noexcept { return m_centre; }

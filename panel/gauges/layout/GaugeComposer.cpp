@@ -1,5 +1,6 @@
 #include "panel/gauges/layout/GaugeComposer.h"
 
+#include "can/IdTable.h"
 #include "panel/gauges/layout/ComposerBase.h"
 #include "state/parameter/ParameterContainer.h"
 
@@ -280,6 +281,54 @@ std::string Composer::ComposeTemps(const parameter::ParameterContainer& paramete
       return GaugeText(parameters, "gen-hh", {}, {}, list);
    }
    return AutoT_LR_LRV(parameters, list);
+}
+
+std::string Composer::ComposeMiniEngine(const parameter::ParameterContainer& parameters)
+{
+   std::string out;
+   out.reserve(128);
+   out += "<mini-engine>";
+   for (const can::Group* group : can::GetMinibarGroups()) {
+      const Ids shown = ComposerBase::FilterDisplayble(parameters, Ids(group->begin(), group->end()));
+      if (shown.empty()) {
+         continue;
+      }
+      out += ComposerBase::CraftOpen("group", "title", group->name);
+      for (const can::Id id : shown) {
+         out += ComposerBase::CraftParameter(id, 0, std::string());
+      }
+      out += ComposerBase::CraftClose("group");
+   }
+   out += "</mini-engine>";
+   return out;
+}
+
+std::string Composer::ComposeMiniEngine(
+   const std::vector<std::pair<QString, std::vector<item::utils::ParIndTit>>>& groups)
+{
+   if (groups.empty()) {
+      return {};
+   }
+   std::string out;
+   out.reserve(128);
+   out += "<mini-engine>";
+   for (const auto& [title, references] : groups) {
+      std::string content;
+      for (const item::utils::ParIndTit& r : references) {
+         if (r.parameter != nullptr) {
+            content += ComposerBase::CraftParameter(r.parameter->GetId(), 0, r.title);
+         }
+      }
+      if (content.empty()) {
+         continue;
+      }
+      // UTF-8, as the reader decodes it: a caption such as "ÖL" comes back.
+      out += ComposerBase::CraftOpen("group", "title", title.toUtf8().toStdString());
+      out += content;
+      out += ComposerBase::CraftClose("group");
+   }
+   out += "</mini-engine>";
+   return out;
 }
 
 } // namespace panel::gauge

@@ -4,7 +4,10 @@
 #include "panel/gauges/classic/AbstractGauge.h"
 #include "panel/gauges/classic/GaugeKinds.h"
 
+#include <QString>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace parameter {
@@ -61,6 +64,15 @@ public:
    static std::string ComposeElectricCO(const parameter::ParameterContainer& parameters);
    static std::string ComposePressure(const parameter::ParameterContainer& parameters);
    static std::string ComposeTemps(const parameter::ParameterContainer& parameters, const std::vector<can::Id>& list);
+
+   // The "mini-engine" language: the default strip, one titled group per
+   // minibar group with displayable parameters.
+   static std::string ComposeMiniEngine(const parameter::ParameterContainer& parameters);
+   // The text of edited groups (titles as UTF-8, every reference at index 0
+   // with its title; a group without references left out); the empty text
+   // for no groups.
+   static std::string ComposeMiniEngine(
+      const std::vector<std::pair<QString, std::vector<item::utils::ParIndTit>>>& groups);
 };
 
 } // namespace panel::gauge

@@ -197,4 +197,46 @@ std::unique_ptr<Gauge> Factory::CreateGauge(const item::Inputs& inputs, int posi
    return CreateGauge(inputs, position, node, defaults);
 }
 
+void Factory::InitMinibar(const parameter::ParameterContainer& parameters, minibar::Minibar* strip,
+                          const rapidxml::xml_node<char>* element)
+{
+   strip->GetStyle().SetColors(QColor(0x80, 0x80, 0x80), QColor(0x14, 0x14, 0x14));
+   for (const rapidxml::xml_node<char>* c = element->first_node(); c != nullptr; c = c->next_sibling()) {
+      if (IsNamed(c, "group")) {
+         const std::string title = rapidxml::ParseAttr(c, "title", std::string(), false);
+         strip->AddGroup(QString::fromUtf8(title.data(), static_cast<int>(title.size())), ExtractParams(parameters, c));
+      }
+   }
+}
+
+std::unique_ptr<minibar::Minibar> Factory::CreateMinibar(const parameter::ParameterContainer& parameters,
+                                                         const rapidxml::xml_node<char>* element)
+{
+   auto strip = std::make_unique<minibar::Minibar>(QColor(Qt::black));
+   InitMinibar(parameters, strip.get(), element);
+   return strip;
+}
+
+void Factory::InitMinibar(const parameter::ParameterContainer& parameters, minibar::Minibar* strip,
+                          const std::string& stored, const std::string& fallback)
+{
+   rapidxml::xml_document<char> document;
+   std::string work;
+   if (const rapidxml::xml_node<char>* node = LocateNode(document, work, stored, fallback, "mini-engine")) {
+      InitMinibar(parameters, strip, node);
+   }
+}
+
+std::unique_ptr<minibar::Minibar> Factory::CreateMinibar(const parameter::ParameterContainer& parameters,
+                                                         const std::string& stored, const std::string& fallback)
+{
+   rapidxml::xml_document<char> document;
+   std::string work;
+   const rapidxml::xml_node<char>* node = LocateNode(document, work, stored, fallback, "mini-engine");
+   if (node == nullptr) {
+      return nullptr;
+   }
+   return CreateMinibar(parameters, node);
+}
+
 } // namespace panel::gauge

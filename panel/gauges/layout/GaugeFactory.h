@@ -2,6 +2,7 @@
 
 #include "panel/gauges/classic/Gauge.h"
 #include "panel/gauges/classic/GaugeKinds.h"
+#include "panel/gauges/minibar/Minibar.h"
 #include "panel/items/Catalogue.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -56,6 +57,26 @@ public:
    // One text's top-level element named root, or null.
    static const rapidxml::xml_node<char>* ParseNode(rapidxml::xml_document<char>& document, std::string& work,
                                                     const std::string& text, const char* root);
+
+   // The "mini-engine" language:
+   //
+   //   <mini-engine><group title="PRESS."><parameter can-id="532:0" title=""/>
+   //      </group></mini-engine>
+   //
+   // A strip of the stored text, or of the default when the stored one is
+   // empty, broken or not a "mini-engine"; null when neither is.
+   static std::unique_ptr<minibar::Minibar> CreateMinibar(const parameter::ParameterContainer& parameters,
+                                                          const std::string& stored, const std::string& fallback);
+   // A strip on black of the element's groups.
+   static std::unique_ptr<minibar::Minibar> CreateMinibar(const parameter::ParameterContainer& parameters,
+                                                          const rapidxml::xml_node<char>* element);
+   // Fills an existing strip; unchanged when neither text reads.
+   static void InitMinibar(const parameter::ParameterContainer& parameters, minibar::Minibar* strip,
+                           const std::string& stored, const std::string& fallback);
+   // The strip's colours, then one group per "group" element that holds
+   // parameters, its title read as UTF-8.
+   static void InitMinibar(const parameter::ParameterContainer& parameters, minibar::Minibar* strip,
+                           const rapidxml::xml_node<char>* element);
 
    // Makes the lists of a general kind whole: one list per item of the kind,
    // each normalised as its item asks, an empty one filled from the same

@@ -12,6 +12,8 @@
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/Scale.h"
 #include "panel/gauges/layout/GaugeComposer.h"
+#include "panel/gauges/minibar/FuelMinibars.h"
+#include "panel/gauges/minibar/Minibar.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/scale/Scale.h"
 #include "panel/items/extras/CaptionValue.h"
@@ -77,6 +79,23 @@ protected:
    }
 
    static QImage Grab(MainPanel& w, std::uint64_t frames) { return paneltest::GrabAfterFrames(w, frames); }
+
+   // The simulator's units fly for four minutes; their frames reach the
+   // store through the display's CAN handler as on the bus. The clock stands
+   // still after the last frame, so the values stay fresh while drawn.
+   unitsim::FlightState FlyFourMinutes(common::FakeMonotonicClock& clock)
+   {
+      tarvo::CANHandler handler(&unit, store);
+      unitsim::Simulator sim([&handler](const can::Message& m) {
+         handler.Process(m);
+         return true;
+      });
+      for (int t = 0; t < 240000; t += 100) {
+         clock.Advance(100);
+         sim.Step(100);
+      }
+      return sim.GetState();
+   }
 
    // How many of the 5 x 5 pixels around p are white (a needle).
    static int WhiteNear(const QImage& image, QPoint p)
@@ -454,20 +473,8 @@ TEST_F(PanelScreenTest, TheEnginePanelsExtrasShowTheTrimsAndTheOutsideAirTempera
 
 TEST_F(PanelScreenTest, ThePortraitBarShowsTheSimulatorsOatAndFlightTime)
 {
-   // The simulator's units fly for four minutes; their frames reach the
-   // store through the display's CAN handler as on the bus. The clock stands
-   // still after the last frame, so the values stay fresh while drawn.
    common::FakeMonotonicClock clock(0x400000);
-   tarvo::CANHandler handler(&unit, store);
-   unitsim::Simulator sim([&handler](const can::Message& m) {
-      handler.Process(m);
-      return true;
-   });
-   for (int t = 0; t < 240000; t += 100) {
-      clock.Advance(100);
-      sim.Step(100);
-   }
-   const unitsim::FlightState flight = sim.GetState();
+   const unitsim::FlightState flight = FlyFourMinutes(clock);
    ASSERT_GT(flight.flyingTimeS, 120.0);
    const parameter::Parameter* oat = model->GetParameters().Find(can::Id::OutsideAirTemperature);
    const parameter::Parameter* flyingTime = model->GetParameters().Find(can::Id::FlyingTime);
@@ -515,6 +522,86 @@ TEST_F(PanelScreenTest, ThePortraitBarShowsTheSimulatorsOatAndFlightTime)
    EXPECT_GT(count(QRect(15, 0, 45, 24), white), 20);
    EXPECT_GT(count(QRect(90, 0, 50, 24), white), 20);
    EXPECT_EQ(count(QRect(0, 0, 140, 24), red), 0);
+}
+
+// The classic panel's mini slots on the 800 x 600 screen (the wider screen
+// has none): the mini engine strip and the flight time with fuel show the
+// simulator's values, uncrossed.
+TEST_F(PanelScreenTest, TheClassicMiniSlotsShowTheSimulatorsEngineAndFuel)
+{
+   common::FakeMonotonicClock clock(0x400000);
+   const unitsim::FlightState flight = FlyFourMinutes(clock);
+   ASSERT_GT(flight.oilPressure, 0.5);
+   ASSERT_GT(flight.fuelLeft, 1.0);
+   // Oil pressure and the left tank shown, with bands that put the simulated
+   // values at half their scales.
+   parameter::ParameterContainer& parameters = model->GetParameters();
+   parameter::Parameter* oil = parameters.Find(can::Id::OilPressure);
+   parameter::Parameter* tank = parameters.Find(can::Id::FuelLevel1);
+   for (parameter::Parameter* p : {oil, tank}) {
+      p->SetTimeConstant(0.0f);
+      const float v = p->GetValueSystem(0);
+      ASSERT_GT(v, 0.0f);
+      parameter::Bands bands(0.0f);
+      bands.Append(2.0f * v, parameter::Color::Green, 0.0f);
+      p->GetBands() = bands;
+      p->SetDisplayable(true);
+   }
+   model->GetLayout().firstMini = 4;  // the mini engine
+   model->GetLayout().secondMini = 1; // flight time with fuel
+   const QSize size(800, 600);
+   auto w = Make(size, false);
+   w->ActivatePanel(Role::Classic);
+   AbstractPanel* panel = w->GetActivePanel();
+   auto* strip = dynamic_cast<minibar::Minibar*>(panel->FindItem(QStringLiteral("Minibar")));
+   ASSERT_NE(strip, nullptr);
+   auto* time = dynamic_cast<minibar::FlightTimeFuel*>(panel->FindItem(QStringLiteral("fuel-time-fuel")));
+   ASSERT_NE(time, nullptr);
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   const QImage shot = Grab(*w, 5);
+   ASSERT_EQ(shot.size(), size);
+   const auto count = [&shot](const QRect& rect, auto&& is) {
+      int n = 0;
+      const QRect r = rect.intersected(shot.rect());
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+         for (int x = r.left(); x <= r.right(); ++x) {
+            n += is(shot.pixelColor(x, y)) ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   const auto green = [](const QColor& c) { return c.red() < 100 && c.green() > 140 && c.blue() < 80; };
+   const auto white = [](const QColor& c) { return c.red() > 180 && c.green() > 180 && c.blue() > 180; };
+   const auto red = [](const QColor& c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; };
+
+   // The oil pressure's bar: green in its lower half, dark in its upper.
+   ASSERT_EQ(strip->GetGroups().size(), 1u);
+   const minibar::Bar& bar = strip->GetGroups().front().GetBars().front();
+   ASSERT_EQ(bar.GetReference().parameter, oil);
+   const QRect fill = bar.GetBarRect().translated(panel->MapToScreen(strip->GetGeometry().topLeft(), strip));
+   const int h = fill.height();
+   EXPECT_GT(count(QRect(fill.left() + 1, fill.bottom() - h / 2 + 3, fill.width() - 2, h / 2 - 4), green),
+             (fill.width() - 2) * (h / 2 - 4) / 2);
+   EXPECT_EQ(count(QRect(fill.left(), fill.top(), fill.width(), h / 2 - 3), green), 0);
+   EXPECT_EQ(count(fill, red), 0) << "fresh: not crossed";
+
+   // The flight time, local time and OAT written in their rows, none
+   // crossed; the tank half full in the fuel box.
+   const QPoint at = panel->MapToScreen(time->GetGeometry().topLeft(), time);
+   const std::vector<minibar::Cell> cells = time->GetCells();
+   ASSERT_EQ(cells.size(), 3u);
+   EXPECT_EQ(cells[0].text, vazu::format::ToString(*parameters.Find(can::Id::FlyingTime), 0, unit::FormatType{0}));
+   for (const minibar::Cell& c : cells) {
+      SCOPED_TRACE(c.text);
+      EXPECT_TRUE(c.cross.isEmpty());
+      const QRect row = QRect(c.at.toPoint() + QPoint(0, -8), QSize(40, 16)).translated(at);
+      EXPECT_GT(count(row, white), 15);
+   }
+   const QRect inner = time->GetFuelBox().GetInner().translated(at);
+   EXPECT_GT(count(QRect(inner.left(), inner.bottom() - 4, inner.width(), 4), green), inner.width());
+   EXPECT_EQ(count(QRect(inner.left(), inner.top(), inner.width(), 3), green), 0);
+   EXPECT_EQ(count(inner, red), 0);
 }
 
 TEST_F(PanelScreenTest, TheOverlaysDriveTheModelsChecklistAndShowTheChart)

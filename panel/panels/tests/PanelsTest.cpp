@@ -18,6 +18,10 @@
 #include "panel/Position.h"
 #include "panel/gauges/classic/AbstractGauge.h"
 #include "panel/gauges/layout/EngineComposer.h"
+#include "panel/gauges/layout/GaugeComposer.h"
+#include "panel/gauges/layout/GaugeFactory.h"
+#include "panel/gauges/minibar/FuelMinibars.h"
+#include "panel/gauges/minibar/Minibar.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/modern/Altitude.h"
 #include "panel/gauges/modern/RollScale.h"
@@ -343,6 +347,73 @@ TEST_F(PanelsTest, ClassicSideColumns)
       EXPECT_EQ(classic.GetLeft()->GetChildren().size(), minis ? 3u : 2u);
       EXPECT_EQ(classic.GetRight()->GetChildren().size(), minis ? 3u : 2u);
    }
+}
+
+TEST_F(PanelsTest, ClassicMiniSlotsShowTheirChoice)
+{
+   struct Case
+   {
+      std::uint8_t choice;
+      const char* name;
+      bool withFuel;
+   };
+   const Case cases[] = {
+      {0, "fuel-comp", false},        {1, "fuel-time-fuel", true}, {2, "fuel-time-fuel", false},
+      {3, "fuel-comp-tot-el", false}, {4, "Minibar", false},       {7, "fuel-time-fuel", false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(static_cast<int>(c.choice));
+      model->GetLayout().firstMini = c.choice;
+      model->GetLayout().secondMini = 5;
+      PanelClassic classic(QSize(800, 600), Host());
+      const AbstractItem* left = classic.GetLeft()->GetChildren().back().get();
+      EXPECT_EQ(left->GetName(), QString::fromLatin1(c.name));
+      EXPECT_TRUE(left->IsEditable());
+      if (const auto* time = dynamic_cast<const minibar::FlightTimeFuel*>(left)) {
+         EXPECT_EQ(time->HasFuel(), c.withFuel);
+      }
+      EXPECT_EQ(classic.GetRight()->GetChildren().back()->GetName(), QStringLiteral("aircraft designation"));
+   }
+}
+
+TEST_F(PanelsTest, AnEditedMiniEngineIsStoredAndBuiltFromItsText)
+{
+   model->GetLayout().firstMini = 4;
+   minibar::GroupData edited;
+   {
+      PanelClassic classic(QSize(800, 600), Host());
+      auto* strip = dynamic_cast<minibar::Minibar*>(classic.GetLeft()->GetChildren().back().get());
+      ASSERT_NE(strip, nullptr);
+      // The default strip of the aircraft's parameters.
+      const parameter::ParameterContainer& parameters = model->GetParameters();
+      EXPECT_EQ(
+         strip->GetGroupData(),
+         gauge::Factory::CreateMinibar(parameters, "", gauge::Composer::ComposeMiniEngine(parameters))->GetGroupData());
+      EXPECT_FALSE(classic.ChangeMiniEngine(strip, strip->GetGroupData())) << "unchanged: nothing stored";
+      EXPECT_EQ(model->GetLayout().GetKeyString(4), "");
+      const parameter::ParameterContainer& p = model->GetParameters();
+      edited = {{QStringLiteral("ÖL"), {item::utils::ParIndTit(p.Find(can::Id::EngineRPM), 0, "Oil")}}};
+      ASSERT_TRUE(classic.ChangeMiniEngine(strip, edited));
+      auto* made = dynamic_cast<minibar::Minibar*>(classic.GetLeft()->GetChildren().back().get());
+      ASSERT_NE(made, nullptr);
+      EXPECT_TRUE(made->IsEditable());
+      EXPECT_EQ(made->GetGroupData(), edited);
+   }
+   const std::string stored = model->GetLayout().GetKeyString(4);
+   EXPECT_EQ(stored, "<mini-engine><group title=\"\xC3\x96L\"><parameter can-id=\"500:0\" title=\"Oil\"/></group>"
+                     "</mini-engine>");
+   layouttest::ExpectWellFormed(stored);
+   EXPECT_TRUE(StoredHolds(root / "Tarvo.sqlite", stored));
+   Start();
+   {
+      PanelClassic classic(QSize(800, 600), Host());
+      const auto* strip = dynamic_cast<const minibar::Minibar*>(classic.GetLeft()->GetChildren().back().get());
+      ASSERT_NE(strip, nullptr);
+      EXPECT_EQ(strip->GetGroupData().front().first, QStringLiteral("ÖL"));
+      // "Reset to default" forgets the text.
+      classic.ClearEditable();
+   }
+   EXPECT_EQ(model->GetLayout().GetKeyString(4), "");
 }
 
 TEST_F(PanelsTest, EngineRowsAndTemperatureSplit)
