@@ -22,6 +22,7 @@
 #include "panel/panels/PanelModern.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "services/update/ModelData.h"
+#include "tools/terraingen/TerrainGenerator.h"
 #include "tools/unitsim/Simulator.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoUnitCAN.h"
@@ -33,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,20 @@ constexpr double FrameSeconds = 1.0 / 60;
 const QSize Screen(1024, 600);
 
 using bench::ThreadCpuSeconds;
+
+// The map folder with the terrain around the simulator's field, made once:
+// the attitude display's terrain stands on the installed elevation data.
+const std::filesystem::path& TerrainRoot()
+{
+   static const std::filesystem::path root = [] {
+      std::filesystem::path folder = std::filesystem::temp_directory_path() / "panel-bench-terrain";
+      std::error_code error;
+      std::filesystem::remove_all(folder, error);
+      terraingen::MakeTerrain(folder, terraingen::UnitSimOptions());
+      return folder;
+   }();
+   return root;
+}
 
 bool EnsureApplication()
 {
@@ -78,6 +94,10 @@ struct Display
    {
       panel::Commons::SetScreenSize(screen);
       model.Initialize(nullptr);
+      if (modern) {
+         qxz::Id::s_ssPath = TerrainRoot().string();
+         model.GetElevationWorld().Load();
+      }
       model.LoadPredefinedParameters(static_cast<rilo::EngineType>(300));
       panel::MainPanel::Environment env;
       env.model = &model;
