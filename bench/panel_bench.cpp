@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr double TickSeconds = 0.050;
@@ -49,16 +51,22 @@ using bench::ThreadCpuSeconds;
 
 // The map folder with the terrain around the simulator's field, made once:
 // the attitude display's terrain stands on the installed elevation data.
+struct TerrainFolder
+{
+   TerrainFolder() { terraingen::MakeTerrain(path, terraingen::UnitSimOptions()); }
+   ~TerrainFolder()
+   {
+      std::error_code error;
+      std::filesystem::remove_all(path, error);
+   }
+   const std::filesystem::path path = std::filesystem::temp_directory_path()
+                                    / ("panel-bench-terrain-" + std::to_string(::getpid()));
+};
+
 const std::filesystem::path& TerrainRoot()
 {
-   static const std::filesystem::path root = [] {
-      std::filesystem::path folder = std::filesystem::temp_directory_path() / "panel-bench-terrain";
-      std::error_code error;
-      std::filesystem::remove_all(folder, error);
-      terraingen::MakeTerrain(folder, terraingen::UnitSimOptions());
-      return folder;
-   }();
-   return root;
+   static const TerrainFolder folder;
+   return folder.path;
 }
 
 bool EnsureApplication()

@@ -7,6 +7,8 @@
 #include "navigation/airspace/Airspace.h"
 #include "tools/airgen/AirspaceGenerator.h"
 
+#include "tools/unitsim/GeneratorArgs.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,33 +27,19 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-   std::filesystem::path out;
-   airgen::Options options;
-   options.count = 0;
-   bool unitsim = false;
-   for (int i = 1; i < argc; ++i) {
-      const std::string_view a = argv[i];
-      const bool hasValue = i + 1 < argc;
-      if (a == "--out" && hasValue) {
-         out = argv[++i];
-      } else if (a == "--count" && hasValue) {
-         options.count = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-      } else if (a == "--seed" && hasValue) {
-         options.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-      } else if (a == "--unitsim") {
-         unitsim = true;
-      } else {
-         return Usage();
-      }
-   }
-   if (out.empty()) {
+   unitsim::GeneratorArgs args;
+   if (!unitsim::ReadGeneratorArgs(argc, argv, {}, args)) {
       return Usage();
    }
+   airgen::Options options;
+   options.count = args.count.value_or(0);
+   options.seed = args.seed.value_or(options.seed);
+   const std::filesystem::path& out = args.out;
    std::error_code error;
    std::filesystem::create_directories(out, error);
 
    vazu::airspace::Airspace database;
-   if (unitsim) {
+   if (args.unitsim) {
       // Random zones around the simulator's field, away from its own zones.
       options.southWest = {0.235f, 0.790f};
       options.northEast = {0.270f, 0.824f};

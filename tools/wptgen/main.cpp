@@ -9,6 +9,8 @@
 #include "foundation/log/Log.h"
 #include "tools/wptgen/WaypointGenerator.h"
 
+#include "tools/unitsim/GeneratorArgs.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,35 +29,20 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-   std::filesystem::path out;
-   wptgen::Options options;
-   bool unitsim = false;
-   bool oldest = false;
-   for (int i = 1; i < argc; ++i) {
-      const std::string_view a = argv[i];
-      const bool hasValue = i + 1 < argc;
-      if (a == "--out" && hasValue) {
-         out = argv[++i];
-      } else if (a == "--count" && hasValue) {
-         options.count = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-      } else if (a == "--seed" && hasValue) {
-         options.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-      } else if (a == "--unitsim") {
-         unitsim = true;
-      } else if (a == "--oldest") {
-         oldest = true;
-      } else {
-         return Usage();
-      }
-   }
-   if (out.empty()) {
+   unitsim::GeneratorArgs args;
+   if (!unitsim::ReadGeneratorArgs(argc, argv, {"--oldest"}, args)) {
       return Usage();
    }
+   wptgen::Options options;
+   options.count = args.count.value_or(options.count);
+   options.seed = args.seed.value_or(options.seed);
+   const std::filesystem::path& out = args.out;
+   const bool oldest = args.Has("--oldest");
    std::error_code error;
    std::filesystem::create_directories(out, error);
 
    vazu::waypoint::HashContainer database;
-   if (unitsim) {
+   if (args.unitsim) {
       // Around the unit simulator's field, so its flight passes the points.
       options.southWest = {0.245f, 0.800f};
       options.northEast = {0.260f, 0.814f};
