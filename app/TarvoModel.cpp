@@ -554,8 +554,8 @@ void Model::DeleteDatabase()
 
 void Model::PostRouteFullMsg()
 {
-   PostInfoMsg(fmt::format("Route limit of {} waypoins has been reached.", vazu::navigation::Route::MaxWaypoints), 6000,
-               5000, vazu::message::Behavior::Popup);
+   PostInfoMsg(fmt::format("Route limit of {} waypoins has been reached.", 32), 6000, 5000,
+               vazu::message::Behavior::Popup);
 }
 
 std::optional<Model::OtherDisplay> Model::GetOtherDisplay() const

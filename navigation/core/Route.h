@@ -20,8 +20,6 @@ struct Route
       MultiPoint = 2,
    };
    static constexpr std::size_t MaxName = 15;
-   // The editors add no waypoint beyond this many.
-   static constexpr std::size_t MaxWaypoints = 32;
    static constexpr unsigned int NotFound = 0xFFFFFFFFu;
    // A multi-point route must be longer than this.
    static constexpr float MinLength = 1000.0f; // m

@@ -1,7 +1,5 @@
 #include "panel/chart/route/RoutePlanHits.h"
 
-#include "foundation/text/Format.h"
-
 #include <QRect>
 
 #include <algorithm>
@@ -125,13 +123,6 @@ std::optional<geometry::Vector2D<float>> GetEdgeScroll(const QPoint& point, cons
    }
    const float step = cameraHeight * 0.01f / d;
    return geometry::Vector2D<float>(dx * step, dy * step);
-}
-
-std::string FormatElapsedTime(float seconds)
-{
-   // A broken leg (NaN) or an absurd sum must not overflow the conversion.
-   const float t = std::isfinite(seconds) ? std::clamp(seconds, 0.0f, 2.0e9f) : 0.0f;
-   return common::FormatSecs(static_cast<int>(t), common::ShowSeconds::No, common::ShowLeadZero::Yes);
 }
 
 } // namespace panel::route_edit::plan

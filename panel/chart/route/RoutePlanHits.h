@@ -9,7 +9,6 @@
 
 #include <optional>
 #include <span>
-#include <string>
 
 // What the route plan finds under the finger and how it labels the route,
 // over the screen points of the waypoints (item pixels). No map and no GL:
@@ -52,9 +51,5 @@ std::optional<float> GetLegLabelAngle(const QPointF& a, const QPointF& b) noexce
 // is in the 50-pixel band along the item's edges; none inside it.
 std::optional<geometry::Vector2D<float>> GetEdgeScroll(const QPoint& point, const QSize& item,
                                                        float cameraHeight) noexcept;
-
-// The elapsed time from the departure as "hh:mm", whole seconds
-// truncated.
-std::string FormatElapsedTime(float seconds);
 
 } // namespace panel::route_edit::plan

@@ -3,9 +3,6 @@
 
 #include "panel/chart/route/RoutePlanHits.h"
 
-#include "mapdata/geo/MapBase.h"
-#include "options/OptionAircraft.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -98,22 +95,6 @@ TEST(RoutePlanHitsTest, LegLabelsReadLeftToRightAndSkipShortLegs)
          EXPECT_NEAR(*angle, *c.angle, 1e-4) << c.a.x() << "," << c.a.y() << " -> " << c.b.x() << "," << c.b.y();
       }
    }
-}
-
-TEST(RoutePlanHitsTest, ElapsedTimeAtTheMinimumSpeed)
-{
-   // A 27.78 km leg at the slowest cruising speed takes 2000 s.
-   const map::Coordinate2D from(0, 0);
-   const map::Coordinate2D to(27780.0f / map::EarthRadius, 0);
-   const auto [bearing, distance, time] = map::GetAzimuthDistanceTimeSphere(from, to,
-                                                                            option::Aircraft::MinCruisingSpeed);
-   EXPECT_NEAR(distance, 27780.0f, 1.0f);
-   EXPECT_NEAR(time, 2000.0f, 0.2f);
-   EXPECT_EQ(plan::FormatElapsedTime(time), "00:33");
-   EXPECT_EQ(plan::FormatElapsedTime(3599.9f), "00:59");
-   EXPECT_EQ(plan::FormatElapsedTime(36000), "10:00");
-   EXPECT_EQ(plan::FormatElapsedTime(std::numeric_limits<float>::quiet_NaN()), "00:00");
-   EXPECT_EQ(plan::FormatElapsedTime(1e30f), plan::FormatElapsedTime(2.0e9f));
 }
 
 TEST(RoutePlanHitsTest, DraggingIntoTheEdgeBandScrollsTowardsIt)
