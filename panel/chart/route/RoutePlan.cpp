@@ -59,6 +59,17 @@ std::vector<std::tuple<float, float, float>> RoutePlan::GetLegs() const
    return legs;
 }
 
+std::vector<std::string> RoutePlan::GetElapsedTexts(const std::vector<std::tuple<float, float, float>>& legs) const
+{
+   std::vector<std::string> texts;
+   float elapsed = 0;
+   for (const auto& leg : legs) {
+      elapsed += std::get<2>(leg);
+      texts.push_back(FormatElapsed(elapsed));
+   }
+   return texts;
+}
+
 void RoutePlan::UpdateScreenPoints()
 {
    m_screenPoints.clear();
@@ -181,13 +192,12 @@ void RoutePlan::DrawLegDistances(PainterGL* painter, const std::vector<std::tupl
 void RoutePlan::DrawEET(PainterGL* painter, const std::vector<std::tuple<float, float, float>>& legs)
 {
    painter->SetFont(16, QColor(Qt::white), 1.0f, QColor(Qt::transparent), -1);
-   float elapsed = 0;
-   for (std::size_t i = 0; i < legs.size() && i + 1 < m_screenPoints.size(); ++i) {
-      elapsed += std::get<2>(legs[i]);
+   const std::vector<std::string> texts = GetElapsedTexts(legs);
+   for (std::size_t i = 0; i < texts.size() && i + 1 < m_screenPoints.size(); ++i) {
       const QPointF p = m_screenPoints[i + 1];
       const QRectF box(p.x() - 50, p.y() - 20, 45, 17);
       painter->AddArea(box, EetBoxColor);
-      painter->AddText(FormatElapsed(elapsed), box, 0.5f, 0.5f);
+      painter->AddText(texts[i], box, 0.5f, 0.5f);
    }
 }
 

@@ -6,6 +6,7 @@
 #include <QPointF>
 
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
    std::vector<std::tuple<float, float, float>> GetLegs() const;
    // The cruising speed of the aircraft settings, at least the minimum.
    float GetSpeed() const;
+   // The elapsed time from the departure at each waypoint after it.
+   std::vector<std::string> GetElapsedTexts(const std::vector<std::tuple<float, float, float>>& legs) const;
    // Recomputes the screen points from the map (Draw does it every frame).
    void UpdateScreenPoints();
 
