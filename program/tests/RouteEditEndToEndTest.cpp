@@ -15,6 +15,7 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/chart/map/PanelItemMap.h"
+#include "panel/chart/route/RoutePlan.h"
 #include "panel/chart/route/ViewRoute.h"
 #include "panel/panels/PanelRouteEdit.h"
 #include "panel/panels/PanelSet.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QTouchDevice>
 
+#include "panel/tests/support/GrabWindow.h"
 #include "panel/tests/support/WindowApp.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,28 @@ TEST(RouteEditEndToEndTest, ThreeTapsPlanARouteThatBothDisplaysFly)
       EXPECT_TRUE(until([&] { return edited.waypoints.size() == i + 1; })) << fields[i].first;
    }
    ASSERT_EQ(WaypointNames(edited), (std::vector<std::string>{"ONE", "TWO", "THREE"}));
+
+   // Drawn over the map once the camera has settled: the legs in magenta.
+   ASSERT_TRUE(
+      until([&] { return std::abs(map.GetCurrentCamera().altitude - map.GetTargetCamera().altitude) < 1e-6f; }));
+   const QImage frame = paneltest::GrabAfterFrames(*window, 3);
+   const std::vector<QPointF>& points = editor->GetRoutePlan()->GetScreenPoints();
+   ASSERT_EQ(points.size(), 3u);
+   const auto magentaNear = [&frame](const QPointF& p) {
+      int n = 0;
+      for (int dy = -2; dy <= 2; ++dy) {
+         for (int dx = -2; dx <= 2; ++dx) {
+            const QColor c = frame.pixelColor(qRound(p.x()) + dx, qRound(p.y()) + dy);
+            n += c.red() > 160 && c.blue() > 160 && c.green() < 110 ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   for (int leg = 0; leg < 2; ++leg) {
+      const QPointF quarter = points[leg] + (points[leg + 1] - points[leg]) * 0.25;
+      EXPECT_GT(magentaNear(quarter), 5) << "leg " << leg;
+   }
+   EXPECT_EQ(magentaNear(QPointF(500, 380)), 0);
 
    // Cancel asks how to leave; "Save & fly" is the first choice.
    bool answered = false;
