@@ -18,8 +18,6 @@
 
 #include <QPainter>
 
-#include <cstdio>
-
 namespace panel::route_edit {
 
 namespace {
@@ -211,7 +209,7 @@ void RoutePlan::DrawDeleteWpt(PainterGL* painter)
 
 bool RoutePlan::OnTouchStart(const QPoint& p)
 {
-   std::fprintf(stderr, "OnTouchStart (%d, %d)\n", p.x(), p.y());
+   TARVO_LOG(panel, "OnTouchStart ({}, {})", p.x(), p.y());
    if (m_deleteCandidate >= 0) {
       return true;
    }
@@ -225,6 +223,10 @@ bool RoutePlan::OnTouchStart(const QPoint& p)
 bool RoutePlan::HandleTouchStartMoveWptOrSplitLeg(const QPoint& p)
 {
    m_dragged = -1;
+   // The route may have changed (from the list) since the last frame.
+   if (m_screenPoints.size() != m_view.GetRoute().waypoints.size()) {
+      UpdateScreenPoints();
+   }
    if (m_screenPoints.size() < 2) {
       return false;
    }
@@ -252,7 +254,7 @@ bool RoutePlan::HandleTouchStartMoveWptOrSplitLeg(const QPoint& p)
 
 bool RoutePlan::OnPan(const QPoint& start, const QPoint& now)
 {
-   std::fprintf(stderr, "OnPan (%d, %d) -> (%d, %d)\n", start.x(), start.y(), now.x(), now.y());
+   TARVO_LOG(panel, "OnPan ({}, {}) -> ({}, {})", start.x(), start.y(), now.x(), now.y());
    vazu::navigation::Route& route = m_view.GetRoute();
    if (m_dragged < 0 || m_dragged >= static_cast<int>(route.waypoints.size())) {
       return false;
@@ -286,13 +288,13 @@ bool RoutePlan::OnPan(const QPoint& start, const QPoint& now)
 
 bool RoutePlan::OnLongTouch(const QPoint& p)
 {
-   std::fprintf(stderr, "OnLongTouch (%d, %d)\n", p.x(), p.y());
+   TARVO_LOG(panel, "OnLongTouch ({}, {})", p.x(), p.y());
    return m_dragged >= 0;
 }
 
 bool RoutePlan::OnTouch(const QPoint& p)
 {
-   std::fprintf(stderr, "OnTouch (%d, %d)\n", p.x(), p.y());
+   TARVO_LOG(panel, "OnTouch ({}, {})", p.x(), p.y());
    vazu::navigation::Route& route = m_view.GetRoute();
    if (m_deleteCandidate >= 0 && m_deleteCandidate < static_cast<int>(m_screenPoints.size())
        && m_deleteCandidate < static_cast<int>(route.waypoints.size())

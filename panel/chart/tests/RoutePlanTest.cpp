@@ -191,6 +191,19 @@ TEST_F(RoutePlanTest, ATouchStartGrabsAWaypointSplitsALegOrPansTheMap)
    EXPECT_FALSE(plan->OnPinch({0, 0}, 1.5f));
 }
 
+TEST_F(RoutePlanTest, ATouchStartAfterTheListShortenedTheRouteActsOnTheRouteAsItIs)
+{
+   Show(nav::Route("Four", {Point("A", 100, 400), Point("B", 300, 400), Point("C", 500, 400), Point("D", 700, 400)}));
+   // The list removes C and D between two frames.
+   view.GetRoute().Erase(3);
+   view.GetRoute().Erase(2);
+   view.Update();
+   // On the leg C-D as last drawn: nothing there any more, the map pans.
+   EXPECT_FALSE(plan->OnTouchStart({600, 405}));
+   EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
+   EXPECT_FALSE(plan->OnPan({600, 405}, {620, 405}));
+}
+
 TEST_F(RoutePlanTest, ADraggedWaypointSnapsToTheDatabaseOrBecomesAPlainPoint)
 {
    Show(nav::Route("Drag", {Point("A", 200, 400), Point("B", 600, 400), Point("C", 600, 100)}));
