@@ -5,6 +5,7 @@
 
 #include "app/ConsoleStatus.h"
 #include "app/TarvoModel.h"
+#include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "can/port/VirtualCan.h"
 #include "can/tests/support/TestFolder.h"
@@ -98,6 +99,8 @@ TEST(RouteEditEndToEndTest, ThreeTapsPlanARouteThatBothDisplaysFly)
    if (QApplication::instance() == nullptr) {
       GTEST_SKIP() << "no X server";
    }
+   // The pictures the program installs (the plan's delete button).
+   pixmap::Pixmaps::SetPath(std::filesystem::path(TARVO_BINARY_DIR) / "images");
    cantest::TestFolder folder("routeedit-e2e");
    const std::filesystem::path databaseA = std::filesystem::path(folder.Path()) / "A.sqlite";
    auto a = std::make_unique<BusDisplay>(200, databaseA);
@@ -186,6 +189,26 @@ TEST(RouteEditEndToEndTest, ThreeTapsPlanARouteThatBothDisplaysFly)
       EXPECT_GT(magentaNear(quarter), 5) << "leg " << leg;
    }
    EXPECT_EQ(magentaNear(QPointF(500, 380)), 0);
+
+   // A tap on TWO offers its delete button beside the marker for three
+   // seconds; untouched, it goes and the route stays.
+   panel::route_edit::RoutePlan& plan = *editor->GetRoutePlan();
+   const QPoint two = window->MapToScreen(points[1].toPoint(), &map);
+   QTest::touchEvent(window.get(), finger).press(0, two, window.get());
+   QTest::touchEvent(window.get(), finger).release(0, two, window.get());
+   ASSERT_TRUE(until([&] { return plan.GetDeleteCandidate() == 1; }));
+   const QImage offered = paneltest::GrabAfterFrames(*window, 3);
+   const int m = plan.GetMarkerSize();
+   const QRect button(qRound(points[1].x()) + m / 2 + 2, qRound(points[1].y()) - m / 2 + 2, m - 4, m - 4);
+   int changed = 0;
+   for (int y = button.top(); y <= button.bottom(); ++y) {
+      for (int x = button.left(); x <= button.right(); ++x) {
+         changed += offered.pixel(x, y) != frame.pixel(x, y) ? 1 : 0;
+      }
+   }
+   EXPECT_GT(changed, button.width() * button.height() / 4);
+   EXPECT_TRUE(until([&] { return plan.GetDeleteCandidate() == -1; }));
+   EXPECT_EQ(edited.waypoints.size(), 3u);
 
    // Cancel asks how to leave; "Save & fly" is the first choice.
    bool answered = false;
