@@ -232,6 +232,20 @@ TEST_F(RouteEditPanelTest, TheFirstKeyAsksToLeaveOtherKeysAndLongPressesDoTheirU
    EXPECT_TRUE(editor.HandleButtons(0, false));
    EXPECT_TRUE(asked);
    EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::RoutePlan);
+
+   // OK with no entry of the route list selected: nothing opens, the key is
+   // still the editor's (no application menu).
+   bool opened = false;
+   QTimer::singleShot(0, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+         opened = true;
+         modal->close();
+      }
+   });
+   EXPECT_TRUE(editor.HandleOk());
+   QApplication::processEvents();
+   EXPECT_FALSE(opened);
+   EXPECT_EQ(editor.GetViewRoute().GetRoute(), TwoPoints("Long", 20000));
 }
 
 TEST_F(RouteEditPanelTest, TheMapAndProfileShareThePageAndTheTabSitsBesideTheMap)
