@@ -4,6 +4,8 @@
 #include "panel/GroupVertical.h"
 #include "panel/MenuItems.h"
 #include "panel/Position.h"
+#include "panel/chart/items/Engine.h"
+#include "panel/chart/items/NearestAirfield.h"
 #include "panel/items/Catalogue.h"
 
 namespace panel {
@@ -35,13 +37,17 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    place(item::Kind::Autopilot, Id::Autopilot);
    place(item::Kind::TrafficStatus, Id::TrafficStatus);
    place(item::Kind::WeatherInfo, Id::WeatherInfo);
-   place(item::Kind::NearestAirfield, Id::NearestAirfield);
+   auto nearest = std::make_unique<chart::NearestAirfield>(*m_host.model, m_host.window);
+   nearest->SetGeometry(GetRect(Id::NearestAirfield, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+   AddItem(nearest.release());
    place(item::Kind::VerticalTrims, Id::VerticalTrims);
    place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
    place(item::Kind::WindArrow, Id::WindArrow);
    const option::Maps& maps = m_host.model->GetOptions().maps;
    if (maps.showEnginePanel) {
-      place(item::Kind::EngineMinibar, Id::EngineMinibar);
+      auto engine = std::make_unique<chart::Engine>(*m_host.model, m_host.window, QColor(0, 0, 0, 180));
+      engine->SetGeometry(GetRect(Id::EngineMinibar, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+      AddItem(engine.release());
    }
    if (maps.showTerrainProfile) {
       // The profile places itself in the small or the large rectangle.
