@@ -18,7 +18,7 @@ int AddNavigationPen(PainterGL* painter, Qt::GlobalColor colour)
    return painter->GetAtlas().AddImage(16, {{0.0f, c}, {0.4f, c}, {0.6f, QColor(Qt::white)}}, {});
 }
 
-// The lines of one kind of route, as the map shows them now.
+// What the navigation result shows from where the aircraft is now.
 NavigationLines MakeLines(const tarvo::Model& model)
 {
    return NavigationLines::Make(model.GetNavigation().GetResult(), model.GetCoordinate().first);

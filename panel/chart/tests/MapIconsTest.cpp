@@ -51,6 +51,7 @@ TEST_F(IconPixels, PictureBetweenTheMarginsAndTheTouchesItTakes)
 
 TEST(IconCallbackTest, TapRunsTheFunctionAndAnEmptyOneIsTheOwnersMistake)
 {
+   pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images"));
    int calls = 0;
    pc::IconCallback button(pixmap::Id::ChartButton, [&calls] { ++calls; });
    EXPECT_EQ(button.GetIconRect(), QRectF(0, 0, 64, 64));
