@@ -4,7 +4,7 @@
 #include "panel/chart/items/ActiveNavigation.h"
 #include "navigation/core/NavigationCore.h"
 #include "panel/chart/map/PanelItemMap.h"
-#include "panel/chart/tests/support/ChartItemModel.h"
+#include "panel/chart/tests/support/ChartItemSupport.h"
 #include "panel/items/tests/support/PixelProbe.h"
 
 #include <gtest/gtest.h>

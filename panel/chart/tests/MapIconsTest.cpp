@@ -4,7 +4,7 @@
 #include "panel/chart/items/ChartIcons.h"
 #include "panel/chart/items/Icon.h"
 #include "panel/chart/map/PanelItemMap.h"
-#include "panel/chart/tests/support/ChartItemModel.h"
+#include "panel/chart/tests/support/ChartItemSupport.h"
 #include "panel/items/tests/support/PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -63,20 +63,7 @@ TEST(IconCallbackTest, TapRunsTheFunctionAndAnEmptyOneIsTheOwnersMistake)
    EXPECT_THROW(empty.OnTouch(QPoint(1, 1)), std::bad_function_call);
 }
 
-// What the buttons ask of the window and their panel.
-class IconWindow : public panel::AbstractPanelWindow
-{
-public:
-   bool IsEditable() const override { return false; }
-   panel::AbstractPanel* GetActivePanel() const override { return nullptr; }
-   void UnpreparePanels() override {}
-   panel::AbstractPanel* ActivatePreviousPanel() override { return nullptr; }
-   QWidget* GetDialogParent() override { return nullptr; }
-   void ShowChartLayersDialog() override { ++layerDialogs; }
-
-   int layerDialogs = 0;
-};
-
+// A panel that records its notifications.
 class IconPanel : public panel::AbstractPanel
 {
 public:
@@ -119,7 +106,7 @@ protected:
 
    common::FakeMonotonicClock m_clock;
    charttest::ItemModel m_data;
-   IconWindow m_window;
+   charttest::RecordingWindow m_window;
    std::unique_ptr<pc::PanelItemMap> m_map;
 };
 

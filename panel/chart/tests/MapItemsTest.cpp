@@ -15,6 +15,7 @@
 #include "panel/chart/items/Engine.h"
 #include "panel/chart/items/NavigationLines.h"
 #include "panel/chart/items/NearestAirfield.h"
+#include "panel/chart/tests/support/ChartItemSupport.h"
 #include "panel/items/tests/support/PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +31,6 @@ namespace pc = panel::chart;
 constexpr float NearestEarth = 6371000.0f;
 constexpr map::Coordinate2D NearestHome{0.25f, 0.8f};
 constexpr float NearestFieldElevation = 300.0f;
-
-// What the items ask of the window.
-class RecordingWindow : public panel::AbstractPanelWindow
-{
-public:
-   bool IsEditable() const override { return false; }
-   panel::AbstractPanel* GetActivePanel() const override { return nullptr; }
-   void UnpreparePanels() override {}
-   panel::AbstractPanel* ActivatePreviousPanel() override { return nullptr; }
-   QWidget* GetDialogParent() override { return nullptr; }
-   panel::AbstractPanel* ActivatePanel(panel::Role role) override
-   {
-      roles.push_back(role);
-      return nullptr;
-   }
-   void SelectNearestAirfield(int index) override { selected.push_back(index); }
-
-   std::vector<panel::Role> roles;
-   std::vector<int> selected;
-};
 
 // A model with airfields 2 km and 4 km north of the aircraft, which flies
 // 600 m above their elevation with glide ratio 10 and a 300 m reserve.
@@ -75,14 +56,10 @@ protected:
          db.Add(std::move(field));
       }
       ASSERT_TRUE(db.Save(folder / "Test-V3.wpt", 2));
-      m_model = std::make_unique<tarvo::Model>(111, m_store);
       tarvo::Model::DataFolders folders;
       folders.waypoint = folder;
-      testing::internal::CaptureStdout();
-      testing::internal::CaptureStderr();
-      m_model->Initialize(nullptr, folders);
-      testing::internal::GetCapturedStderr();
-      testing::internal::GetCapturedStdout();
+      m_data = std::make_unique<charttest::ItemModel>(folders);
+      m_model = m_data->model.get();
       option::Aircraft& aircraft = m_model->GetOptions().aircraft;
       aircraft.glideRatio = 10;
       aircraft.reserveAltitude = 300;
@@ -90,22 +67,12 @@ protected:
       m_model->GetNavigationStore().UpdateNearest(aircraft, m_model->GetCoordinate().first);
    }
 
-   // The inertial position, fresh now: the position the model reports.
-   void PlaceAircraft()
-   {
-      const std::uint32_t now = common::GetTime();
-      m_store.Store(can::Id::InsLongitude, 0,
-                    can::StampedRegister(can::Register::FromFloat(NearestHome.longitude), now));
-      m_store.Store(can::Id::InsLatitude, 0, can::StampedRegister(can::Register::FromFloat(NearestHome.latitude), now));
-      m_store.Store(can::Id::BaroCorrectedAltitude, 0,
-                    can::StampedRegister(can::Register::FromFloat(NearestFieldElevation + 600.0f), now));
-   }
+   void PlaceAircraft() { m_data->Place({NearestHome, NearestFieldElevation + 600.0f}); }
 
    // A fresh GNSS fix of bank 0 at the same place.
    void GiveFix()
    {
-      const std::uint32_t now = common::GetTime();
-      const auto put = [&](can::Id id, can::Register r) { m_store.Store(id, 0, can::StampedRegister(r, now)); };
+      const auto put = [&](can::Id id, can::Register r) { m_data->Put(id, r); };
       put(can::Id::GnssStatus, can::Register::FromU32((3u << 16) | 9u));
       put(can::Id::GnssGroundSpeed, can::Register::FromFloat(40));
       put(can::Id::GnssTrueTrack, can::Register::FromFloat(0));
@@ -114,7 +81,7 @@ protected:
       put(can::Id::GnssLongitude, can::Register::FromFloat(NearestHome.longitude));
       put(can::Id::GnssLatitude, can::Register::FromFloat(NearestHome.latitude));
       put(can::Id::GnssAltitudeMSL, can::Register::FromFloat(900));
-      m_model->GetGNSS().Update(m_store);
+      m_model->GetGNSS().Update(m_data->store);
    }
 
    QImage DrawNearest(pc::NearestAirfield& item)
@@ -124,9 +91,9 @@ protected:
    }
 
    scratch::Folder m_dir{"nearest"};
-   can::DirectNOD m_store;
-   std::unique_ptr<tarvo::Model> m_model;
-   RecordingWindow m_window;
+   std::unique_ptr<charttest::ItemModel> m_data;
+   tarvo::Model* m_model = nullptr;
+   charttest::RecordingWindow m_window;
 };
 
 TEST(NearestAirfieldTest, ReachColours)
@@ -179,8 +146,9 @@ TEST_F(NearestFixture, DotsShowTheReachAndTheCrossTheMissingFix)
    EXPECT_GT(Count(fixed, QRect(0, 0, 150, Height), itemtest::Shade::White), 50); // the texts
 
    // The fix is gone (stale): the cross covers both halves.
-   m_store.Store(can::Id::GnssStatus, 0, can::StampedRegister(can::Register::FromU32(0), common::GetTime() - 10000));
-   m_model->GetGNSS().Update(m_store);
+   m_data->store.Store(can::Id::GnssStatus, 0,
+                       can::StampedRegister(can::Register::FromU32(0), common::GetTime() - 10000));
+   m_model->GetGNSS().Update(m_data->store);
    ASSERT_FALSE(m_model->IsGNSSAvailable());
    const QImage lost = DrawNearest(item);
    EXPECT_GT(Count(lost, QRect(40, 10, 30, 30), itemtest::Shade::Red), 20);

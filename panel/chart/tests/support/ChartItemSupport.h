@@ -1,18 +1,21 @@
 #pragma once
 
-// A product model for the chart-item tests: on an in-memory settings
+// What the chart-item tests stand on. A product model on an in-memory settings
 // database, with no data folders, its parameters reading the store, the aircraft placed by inertial values
 // that are fresh when set (the position the model reports first).
 
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
+#include "panel/PanelHost.h"
+#include "panel/PanelRole.h"
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/ParameterLoaderBase.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace charttest {
 
@@ -42,6 +45,28 @@ public:
 
    can::DirectNOD store;
    std::unique_ptr<tarvo::Model> model;
+};
+
+// A window that records what the chart items ask of it.
+class RecordingWindow : public panel::AbstractPanelWindow
+{
+public:
+   bool IsEditable() const override { return false; }
+   panel::AbstractPanel* GetActivePanel() const override { return nullptr; }
+   void UnpreparePanels() override {}
+   panel::AbstractPanel* ActivatePreviousPanel() override { return nullptr; }
+   QWidget* GetDialogParent() override { return nullptr; }
+   panel::AbstractPanel* ActivatePanel(panel::Role role) override
+   {
+      roles.push_back(role);
+      return nullptr;
+   }
+   void SelectNearestAirfield(int index) override { selected.push_back(index); }
+   void ShowChartLayersDialog() override { ++layerDialogs; }
+
+   std::vector<panel::Role> roles;
+   std::vector<int> selected;
+   int layerDialogs = 0;
 };
 
 } // namespace charttest
