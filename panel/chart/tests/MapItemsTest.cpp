@@ -181,9 +181,9 @@ TEST_F(NearestFixture, SecondHalfWithoutAirfieldAndTouches)
 }
 
 // The engine strip stays hidden while the engine is stopped, whatever its
-// own flag says, ends with the RPM group when there are RPM values, and a
-// touch opens the engine panel.
-TEST_F(NearestFixture, EngineStripHiddenWhileStoppedAndOpensTheEnginePanel)
+// own flag says, and shows once it runs; it ends with the RPM group when
+// there are RPM values, and a touch opens the engine panel.
+TEST_F(NearestFixture, EngineStripShownWhileTheEngineRunsAndOpensTheEnginePanel)
 {
    m_model->GetOptions().tarvoLayout.SetKeyString(
       ::option::layout::MiniEngineKey, "<mini-engine><group title=\"OIL\"><parameter can-id=\"500:0\" title=\"\"/>"
@@ -192,6 +192,18 @@ TEST_F(NearestFixture, EngineStripHiddenWhileStoppedAndOpensTheEnginePanel)
    strip.SetVisible(true);
    EXPECT_FALSE(m_model->IsEngineRunning());
    EXPECT_FALSE(strip.IsVisible());
+   {
+      // Running a few seconds: the strip shows.
+      common::FakeMonotonicClock clock;
+      for (int i = 0; i < 30 && !m_model->IsEngineRunning(); ++i) {
+         m_data->Put(can::Id::EngineRPM, can::Register::FromFloat(3000));
+         m_model->Update1s();
+         clock.Advance(1000);
+      }
+      EXPECT_TRUE(strip.IsVisible());
+      strip.SetVisible(false);
+      EXPECT_FALSE(strip.IsVisible());
+   }
 
    const parameter::ParameterContainer& parameters = m_model->GetParameters();
    const bool rpm = parameters.IsDisplayable(can::Id::EngineRPM) || parameters.IsDisplayable(can::Id::RotorRPM);
