@@ -19,7 +19,7 @@ int AddNavigationPen(PainterGL* painter, Qt::GlobalColor colour)
 }
 
 // What the navigation result shows from where the aircraft is now.
-NavigationLines MakeLines(const tarvo::Model& model)
+NavigationLines MakeNavigationLines(const tarvo::Model& model)
 {
    return NavigationLines::Make(model.GetNavigation().GetResult(), model.GetCoordinate().first);
 }
@@ -60,7 +60,7 @@ void ActiveNavigation::DrawDirectTo(PainterGL* painter)
    const tarvo::Model* model = m_map.GetModel();
    if (model != nullptr
        && model->GetNavigation().GetResult().route.GetMode() == vazu::navigation::Route::Mode::DirectTo) {
-      DrawLines(painter, MakeLines(*model));
+      DrawLines(painter, MakeNavigationLines(*model));
    }
 }
 
@@ -69,7 +69,7 @@ void ActiveNavigation::DrawRoute(PainterGL* painter)
    const tarvo::Model* model = m_map.GetModel();
    if (model != nullptr
        && model->GetNavigation().GetResult().route.GetMode() == vazu::navigation::Route::Mode::MultiPoint) {
-      DrawLines(painter, MakeLines(*model));
+      DrawLines(painter, MakeNavigationLines(*model));
    }
 }
 

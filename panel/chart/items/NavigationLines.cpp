@@ -9,8 +9,8 @@ namespace panel::chart {
 
 namespace {
 
-constexpr float ActiveWidth = 10.0f;
-constexpr float LegWidth = 7.0f;
+constexpr float NavigationActiveWidth = 10.0f;
+constexpr float NavigationLegWidth = 7.0f;
 
 } // namespace
 
@@ -28,7 +28,7 @@ void NavigationLines::AddDirectTo(const vazu::navigation::CoreResult& result, co
       return;
    }
    const bool nav = result.lMode == vazu::navigation::LMode::Navigation;
-   lines.push_back({own, result.target.coordinate, nav ? Pen::Active : Pen::Inactive, ActiveWidth, true});
+   lines.push_back({own, result.target.coordinate, nav ? Pen::Active : Pen::Inactive, NavigationActiveWidth, true});
    if (result.time > 0) {
       labels.push_back({result.target.coordinate, result.time, Color::White, Color::Shade});
    }
@@ -46,8 +46,8 @@ void NavigationLines::AddRoute(const vazu::navigation::CoreResult& result, const
 
    for (std::size_t i = 1; i < n; ++i) {
       if (i != leg) {
-         lines.push_back(
-            {w[i - 1].coordinate, w[i].coordinate, nav && i > leg ? Pen::Ahead : Pen::Inactive, LegWidth, false});
+         lines.push_back({w[i - 1].coordinate, w[i].coordinate, nav && i > leg ? Pen::Ahead : Pen::Inactive,
+                          NavigationLegWidth, false});
       }
    }
    if (leg > 0 && leg < n) {
@@ -55,15 +55,17 @@ void NavigationLines::AddRoute(const vazu::navigation::CoreResult& result, const
       const map::Coordinate2D& end = w[leg].coordinate;
       const map::NearestPointFlat foot = map::GetNearestPointAndDistancesFlat(own, start, end);
       if (foot.alongTrack > 0 && foot.alongTrack < foot.legLength) {
-         lines.push_back({start, foot.foot, Pen::Inactive, LegWidth, false});
-         lines.push_back({foot.foot, end, nav ? Pen::Ahead : Pen::Inactive, LegWidth, false});
+         lines.push_back({start, foot.foot, Pen::Inactive, NavigationLegWidth, false});
+         lines.push_back({foot.foot, end, nav ? Pen::Ahead : Pen::Inactive, NavigationLegWidth, false});
       } else {
-         lines.push_back({start, end, nav ? Pen::Active : Pen::Inactive, nav ? ActiveWidth : LegWidth, false});
+         lines.push_back(
+            {start, end, nav ? Pen::Active : Pen::Inactive, nav ? NavigationActiveWidth : NavigationLegWidth, false});
       }
    }
    if (n > 0) {
       const std::size_t to = std::min(leg, n - 1);
-      lines.push_back({own, w[to].coordinate, nav ? Pen::Active : Pen::Inactive, nav ? ActiveWidth : LegWidth, true});
+      lines.push_back({own, w[to].coordinate, nav ? Pen::Active : Pen::Inactive,
+                       nav ? NavigationActiveWidth : NavigationLegWidth, true});
    }
 
    bool first = true;
