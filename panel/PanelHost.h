@@ -49,6 +49,11 @@ public:
    // Shows the route-plan panel with a copy of the route to edit (an empty
    // route starts a new one); null when there is no such panel.
    virtual AbstractPanel* ActivateRouteEditPanel(const vazu::navigation::Route&) { return nullptr; }
+   // Direct-to the nearest airfield of the index; -1 or an index beyond the
+   // list opens the airfield search around the aircraft.
+   virtual void SelectNearestAirfield(int) {}
+   // Opens the chart layers dialog modally.
+   virtual void ShowChartLayersDialog() {}
 };
 
 // The route-plan panel as the window sees it: it takes the route to edit.
