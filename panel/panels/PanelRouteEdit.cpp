@@ -23,6 +23,7 @@ namespace panel::route_edit {
 
 namespace {
 
+constexpr int RouteEditIconMargin = 8;
 // The map's height while the editor is opened: close enough for waypoints.
 constexpr float RouteEditPanHeight = 0.01f;
 
@@ -85,6 +86,8 @@ PanelRouteEdit::PanelRouteEdit(QSize screen, PanelHost host, parallel::TaskPool*
 
    auto icons = std::make_unique<GroupVertical>(GroupVertical::Align::Right);
    icons->SetGeometry(QRect(QPoint(w - 88, 0), QPoint(w - 9, h - 1)));
+   icons->AddToCenter(std::make_unique<chart::ChartRouteActivateIcon>(this, RouteEditIconMargin));
+   icons->AddToCenter(std::make_unique<chart::ChartLayerIcon>(m_map, RouteEditIconMargin));
    AddItem(icons.release());
 
    // The editor's map stays where the pilot puts it, north up.

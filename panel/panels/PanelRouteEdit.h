@@ -3,6 +3,7 @@
 #include "navigation/core/Route.h"
 #include "panel/AbstractPanel.h"
 #include "panel/PanelHost.h"
+#include "panel/chart/items/ChartIcons.h"
 #include "panel/chart/route/ViewRoute.h"
 
 #include <QSize>
@@ -15,9 +16,6 @@ class TaskPool;
 }
 
 namespace panel {
-namespace chart {
-class PanelItemMap;
-}
 namespace item {
 class List;
 class Tab;
@@ -39,7 +37,7 @@ class PanelRouteEdit : public AbstractPanel, public AbstractRouteEditor
 {
 public:
    // The route editor's own codes.
-   static constexpr unsigned int NotifyActivateRoute = 14;
+   static constexpr unsigned int NotifyActivateRoute = chart::ChartRouteActivateIcon::NotifyActivateRoute;
    static constexpr unsigned int NotifyGeometry = 11;
 
    // pool: the workers of the profile images; null: the panel keeps one of

@@ -5,12 +5,15 @@
 
 #include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
+#include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "navigation/core/NavigationCore.h"
 #include "panel/Commons.h"
+#include "panel/GroupVertical.h"
 #include "panel/MainPanel.h"
 #include "panel/Tab.h"
+#include "panel/chart/items/ChartIcons.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +65,8 @@ protected:
       if (QApplication::instance() == nullptr) {
          GTEST_SKIP() << "no X server";
       }
+      // The pictures the program installs (the icons' images).
+      pixmap::Pixmaps::SetPath(std::filesystem::path(TARVO_BINARY_DIR) / "images");
       model = std::make_unique<tarvo::Model>(111, store);
       model->Initialize(nullptr);
       panel::Commons::SetScreenSize(Screen);
@@ -208,8 +214,23 @@ TEST_F(RouteEditPanelTest, SaveAndFlyStoresInFrontFliesAndShowsTheChart)
    ASSERT_FALSE(said.empty());
    EXPECT_NE(said[0].find("Route Trip was activated."), std::string::npos) << said[0];
 
-   // The fly icon's code does the same from the page.
-   Open(TwoPoints("Other", 30000)).Notify(panel::route_edit::PanelRouteEdit::NotifyActivateRoute);
+   // A touch on the fly icon does the same from the page.
+   panel::route_edit::PanelRouteEdit& again = Open(TwoPoints("Other", 30000));
+   const panel::chart::ChartRouteActivateIcon* fly = nullptr;
+   for (const auto& item : again.GetChildren()) {
+      if (auto* column = dynamic_cast<panel::Group*>(item.get())) {
+         column->Layout(); // as its first drawing does
+         for (const auto& icon : column->GetChildren()) {
+            if (fly == nullptr) {
+               fly = dynamic_cast<const panel::chart::ChartRouteActivateIcon*>(icon.get());
+            }
+         }
+      }
+   }
+   ASSERT_NE(fly, nullptr);
+   const QPoint at = again.MapToScreen(fly->GetGeometry().center(), fly);
+   EXPECT_GT(at.x(), Screen.width() - 88);
+   EXPECT_TRUE(again.OnTouch(at));
    EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::Chart);
    EXPECT_EQ(model->GetRoutes().Get(0).name, "Other");
    EXPECT_EQ(model->GetNavigation().GetCoreGuard().GetCore().route.name, "Other");
