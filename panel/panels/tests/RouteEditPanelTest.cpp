@@ -278,9 +278,14 @@ TEST_F(RouteEditPanelTest, TheMapAndProfileShareThePageAndTheTabSitsBesideTheMap
    const int g = qRound(map.height() * 0.05);
    EXPECT_EQ(editor.GetTab()->GetGeometry(),
              QRect(QPoint(0, g), QPoint(panel::Commons::GetPixel(220) - 1, map.height() - g - 1)));
-   // North up, panned, never following the aircraft.
+   // North up, panned over the middle of the route, not following the
+   // aircraft.
    EXPECT_EQ(editor.GetMap()->GetOrientation(), vazu::MapOrientation::NorthUp);
    EXPECT_TRUE(editor.GetMap()->GetPan().IsActive());
+   const nav::Route route = TwoPoints("Long", 20000);
+   EXPECT_FLOAT_EQ(editor.GetMap()->GetTargetCamera().longitude,
+                   (route.waypoints[0].coordinate.longitude + route.waypoints[1].coordinate.longitude) / 2);
+   EXPECT_FLOAT_EQ(editor.GetMap()->GetTargetCamera().latitude, 0);
    // Entering again replaces the route and keeps the window.
    panel::route_edit::View view{0.2f, 0.5f};
    editor.GetViewRoute().SetView(view);
