@@ -42,6 +42,8 @@ public:
    virtual void ToggleAutopilotMenu() {}
    // Shows the panel of the role; null when there is none (or no window).
    virtual AbstractPanel* ActivatePanel(Role) { return nullptr; }
+   // Lists the FLARM errors and acknowledges them.
+   virtual void ShowTrafficErrors() {}
 };
 
 // The model and the window, as the panels are given them (MainPanel::MakeHost;
