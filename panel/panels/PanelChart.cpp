@@ -2,8 +2,12 @@
 
 #include "app/TarvoModel.h"
 #include "panel/GroupVertical.h"
+#include "panel/MainPanel.h"
 #include "panel/MenuItems.h"
 #include "panel/Position.h"
+#include "panel/chart/ChartItemGlobal.h"
+#include "panel/chart/items/TrafficStatus.h"
+#include "panel/chart/items/WeatherInfo.h"
 #include "panel/items/Catalogue.h"
 
 namespace panel {
@@ -33,8 +37,20 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    };
    place(item::Kind::SideSlip, Id::SideSlip);
    place(item::Kind::Autopilot, Id::Autopilot);
-   place(item::Kind::TrafficStatus, Id::TrafficStatus);
-   place(item::Kind::WeatherInfo, Id::WeatherInfo);
+   auto traffic = std::make_unique<chart::TrafficStatus>(m_host.model->GetTraffic(), m_host.window);
+   traffic->SetGeometry(GetRect(Id::TrafficStatus, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+   AddItem(traffic.release());
+   // The weather layer comes with the window's shared map layers, after the
+   // panels.
+   auto weather = std::make_unique<chart::WeatherInfo>(
+      [window = m_host.window]() -> opengl::weather::WeatherRenderer* {
+         auto* main = dynamic_cast<MainPanel*>(window);
+         auto* global = main != nullptr ? dynamic_cast<chart::ChartItemGlobal*>(main->GetChartGlobal()) : nullptr;
+         return global != nullptr ? &global->GetWeather() : nullptr;
+      },
+      m_host.model->GetTraffic().GetModel(), m_host.window);
+   weather->SetGeometry(GetRect(Id::WeatherInfo, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+   AddItem(weather.release());
    place(item::Kind::NearestAirfield, Id::NearestAirfield);
    place(item::Kind::VerticalTrims, Id::VerticalTrims);
    place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
