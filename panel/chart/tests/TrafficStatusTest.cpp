@@ -6,6 +6,7 @@
 
 #include "can/receiver/TrafficReceiver.h"
 #include "devices/model/flarm/Blob.h"
+#include "devices/model/tests/support/TrafficFeed.h"
 #include "devices/model/traffic/Module.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/PanelHost.h"
@@ -37,13 +38,7 @@ struct StatusBoxBench
 {
    StatusBoxBench() { traffic.Initialize(&receiver); }
 
-   void Status(std::uint16_t word)
-   {
-      can::TrafficRecord record;
-      record.bytes[0] = static_cast<std::uint8_t>(word);
-      record.bytes[1] = static_cast<std::uint8_t>(word >> 8);
-      receiver.UpdateStatus(record.ToMessage(can::Id::TrafficDeviceStatus, 10));
-   }
+   void Status(std::uint16_t word) { receiver.UpdateStatus(trafficfeed::TrafficStatusFrame(word, 10)); }
    void FlarmError()
    {
       vazu::flarm::AE ae;

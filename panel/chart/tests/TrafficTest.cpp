@@ -152,12 +152,7 @@ protected:
       trafficfeed::TrafficSource{receiver, node, node == OwnNode ? ownIds : otherIds}.Send(key);
    }
    void Update() { model.GetTraffic().GetModel().Update(model.GetCoordinate().first, model.options.traffic); }
-   void Status()
-   {
-      can::TrafficRecord record;
-      record.bytes[0] = 1u << 2 | 1u << 3;
-      receiver.UpdateStatus(record.ToMessage(can::Id::TrafficDeviceStatus, OwnNode));
-   }
+   void Status() { receiver.UpdateStatus(trafficfeed::TrafficStatusFrame(1u << 2 | 1u << 3, OwnNode)); }
    QPointF Own() const { return map.GetScreenCoordinate(model.GetCoordinate().first); }
    QPointF At(const vazu::traffic::ItemCoordinate& target) const { return map.GetScreenCoordinate(target.position); }
    // A square of side 2 r about p.

@@ -6,6 +6,7 @@
 
 #include "app/base/Icons.h"
 #include "can/receiver/TrafficReceiver.h"
+#include "devices/model/tests/support/TrafficFeed.h"
 #include "devices/model/traffic/Model.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "options/OptionMaps.h"
@@ -56,13 +57,7 @@ struct WeatherBoxBench
       weather.UpdateEUPNG(reinterpret_cast<const unsigned char*>(png.constData()), static_cast<unsigned>(png.size()),
                           common::DateTime{common::JulianDay(2026, 6, 1), 47100u * 1000u});
    }
-   void Status(std::uint16_t word)
-   {
-      can::TrafficRecord record;
-      record.bytes[0] = static_cast<std::uint8_t>(word);
-      record.bytes[1] = static_cast<std::uint8_t>(word >> 8);
-      receiver.UpdateStatus(record.ToMessage(can::Id::TrafficDeviceStatus, 10));
-   }
+   void Status(std::uint16_t word) { receiver.UpdateStatus(trafficfeed::TrafficStatusFrame(word, 10)); }
 
    testmodel::Bench bench;
    testmodel::TestModel model{bench.store, bench.feed};

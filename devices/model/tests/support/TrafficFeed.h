@@ -21,6 +21,16 @@ inline can::Message TrafficFrame(can::Id id, std::uint8_t node, const can::Traff
    return record.ToMessage(id, node);
 }
 
+// A traffic device's status (frame 1800) with its 16-bit status word in
+// the first two bytes of the record.
+inline can::Message TrafficStatusFrame(std::uint16_t word, std::uint8_t node)
+{
+   can::TrafficRecord record;
+   record.bytes[0] = static_cast<std::uint8_t>(word);
+   record.bytes[1] = static_cast<std::uint8_t>(word >> 8);
+   return TrafficFrame(can::Id::TrafficDeviceStatus, node, record);
+}
+
 // A target east and north of the own aircraft and dz above it, its call sign
 // the hexadecimal address.
 inline vazu::traffic::ItemKey TrafficTarget(std::uint32_t address, float east, float north, float dz,
