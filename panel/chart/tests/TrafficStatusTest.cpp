@@ -9,7 +9,7 @@
 #include "devices/model/tests/support/TrafficFeed.h"
 #include "devices/model/traffic/Module.h"
 #include "foundation/time/MonotonicClock.h"
-#include "panel/PanelHost.h"
+#include "panel/chart/tests/support/ChartItemSupport.h"
 #include "panel/items/tests/support/PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +19,6 @@
 namespace {
 
 using itemtest::Shade;
-
-// The main window as the box reaches it: counts the error lists shown.
-class StatusBoxWindow : public panel::AbstractPanelWindow
-{
-public:
-   bool IsEditable() const override { return false; }
-   panel::AbstractPanel* GetActivePanel() const override { return nullptr; }
-   void UnpreparePanels() override {}
-   panel::AbstractPanel* ActivatePreviousPanel() override { return nullptr; }
-   QWidget* GetDialogParent() override { return nullptr; }
-   void ShowTrafficErrors() override { ++errorLists; }
-
-   int errorLists = 0;
-};
 
 struct StatusBoxBench
 {
@@ -49,7 +35,7 @@ struct StatusBoxBench
    common::FakeMonotonicClock clock{1000000};
    can::TrafficReceiver receiver;
    vazu::traffic::Module traffic{[](std::string_view) {}, "Alert.mp3", 6000, "New.mp3", 15000};
-   StatusBoxWindow window;
+   charttest::RecordingWindow window;
    panel::chart::TrafficStatus box{traffic, &window};
 };
 
@@ -67,7 +53,7 @@ TEST(TrafficStatusBox, ShownWhileTheReceiverReportsAndItsLongTouchSwitchesTheDar
    EXPECT_FALSE(b.traffic.GetModel().IsDarkBackground());
    EXPECT_TRUE(b.box.OnLongTouch(QPoint(2, 2)));
    EXPECT_TRUE(b.traffic.GetModel().IsDarkBackground());
-   EXPECT_EQ(b.window.errorLists, 0);
+   EXPECT_EQ(b.window.trafficErrorLists, 0);
 
    // A silent receiver hides the box and ends the dark mode.
    b.clock.Advance(5000);
@@ -87,7 +73,7 @@ TEST(TrafficStatusBox, WithFlarmErrorsALongTouchListsThemInstead)
    b.Status(0x000C);
    b.FlarmError();
    EXPECT_TRUE(b.box.OnLongTouch(QPoint(2, 2)));
-   EXPECT_EQ(b.window.errorLists, 1);
+   EXPECT_EQ(b.window.trafficErrorLists, 1);
    b.Status(0x000C);
    EXPECT_FALSE(b.traffic.GetModel().IsDarkBackground());
 }
