@@ -54,6 +54,8 @@ public:
    virtual void SelectNearestAirfield(int) {}
    // Opens the chart layers dialog modally.
    virtual void ShowChartLayersDialog() {}
+   // Lists the FLARM errors and acknowledges them.
+   virtual void ShowTrafficErrors() {}
 };
 
 // The route-plan panel as the window sees it: it takes the route to edit.
