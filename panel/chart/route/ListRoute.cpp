@@ -6,6 +6,7 @@
 #include "dialogs/base/WaypointSelector.h"
 #include "foundation/log/Log.h"
 #include "foundation/text/Format.h"
+#include "foundation/text/Strings.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
@@ -45,7 +46,7 @@ void DrawEntryIcon(PainterGL* painter, std::uint32_t iconId, float side)
 
 RouteEntry::RouteEntry(std::string_view name, std::uint32_t icon, int index, std::string bearing, std::string distance,
                        std::string times)
-   : ListEntryBase(CutUtf8(name, MaxText), icon, index, true, 1.0f),
+   : ListEntryBase(common::TruncateUtf8(name, MaxText), icon, index, true, 1.0f),
      m_iconId(icon),
      m_bearing(std::move(bearing)),
      m_distance(std::move(distance)),
@@ -98,7 +99,8 @@ void RouteSummaryEntry::Draw(PainterGL* painter) const
 {
    const float w = GetOwner() != nullptr ? static_cast<float>(GetOwner()->GetWidth()) : 0.0f;
    const float h = static_cast<float>(GetHeight());
-   painter->AddArea(QRectF(1, 1, w - 2, h - 2), 0xFFE6DCD2u);
+   // RGB (230, 220, 210); the painter takes colours as 0xAABBGGRR.
+   painter->AddArea(QRectF(1, 1, w - 2, h - 2), 0xFFD2DCE6u);
    const QRectF r(1, 1, w - 2, h - 2);
    painter->SetTopLayer();
    Commons::UseFont(painter, FontSize::Normal, QColor(Qt::black), 1.0f, QColor(Qt::black), -1.0f);
