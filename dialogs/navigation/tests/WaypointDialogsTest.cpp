@@ -21,7 +21,6 @@
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/ListWidget.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
@@ -89,33 +88,11 @@ protected:
          name, map::Coordinate3D(map::GetCoordinate(from, east, north), 0)));
    }
 
-   // Runs script in the next modal dialog of the type, once it is up (a
-   // question still closing does not count); the dialog is closed after.
+   // Runs script in the next modal dialog of the type once it is up.
    template <typename Dialog>
    void When(std::function<void(Dialog*)> script)
    {
-      auto* poll = new QTimer();
-      auto started = std::make_shared<QElapsedTimer>();
-      started->start();
-      QObject::connect(poll, &QTimer::timeout, [poll, started, script] {
-         auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-         if (dialog == nullptr || !dialog->isVisible()) {
-            // A generous limit: a missing dialog fails instead of hanging.
-            if (started->elapsed() > 60000) {
-               poll->deleteLater();
-               ADD_FAILURE() << "no dialog came";
-            }
-            return;
-         }
-         poll->stop();
-         poll->deleteLater();
-         dialog->activateWindow();
-         QApplication::processEvents();
-         script(dialog);
-         if (dialog->isVisible())
-            dialog->reject();
-      });
-      poll->start(10);
+      uitest::WhenDialogOfTypeOpens<Dialog>(std::move(script));
    }
 
    // Picks a row of the class question by its text.

@@ -21,7 +21,6 @@
 #include "ui/widget/EditBox.h"
 #include "ui/widget/ListWidget.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <fstream>
@@ -142,27 +141,7 @@ protected:
    template <typename Dialog>
    void When(std::function<void(Dialog*)> script)
    {
-      auto* poll = new QTimer();
-      auto started = std::make_shared<QElapsedTimer>();
-      started->start();
-      QObject::connect(poll, &QTimer::timeout, [poll, started, script] {
-         auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-         if (dialog == nullptr || !dialog->isVisible()) {
-            if (started->elapsed() > 60000) {
-               poll->deleteLater();
-               ADD_FAILURE() << "no dialog came";
-            }
-            return;
-         }
-         poll->stop();
-         poll->deleteLater();
-         dialog->activateWindow();
-         QApplication::processEvents();
-         script(dialog);
-         if (dialog->isVisible())
-            dialog->reject();
-      });
-      poll->start(10);
+      uitest::WhenDialogOfTypeOpens<Dialog>(std::move(script));
    }
 
    // Chooses a command of the next choice list by its text; records the
