@@ -4,6 +4,7 @@
 
 #include "panel/chart/route/ListRoute.h"
 
+#include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
@@ -11,7 +12,6 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "mapdata/geo/FlatEarth.h"
-#include "navigation/NavigationStore.h"
 #include "navigation/waypoint/WaypointSimple.h"
 #include "panel/chart/route/RouteEditing.h"
 #include "panel/chart/route/ViewRoute.h"
@@ -408,9 +408,9 @@ TEST_F(ListRouteTest, InsertStopsAt32Waypoints)
    EXPECT_EQ(view.GetRoute().waypoints.size(), 32u);
 }
 
-// A GPX file from the USB stick imports through the navigation store (what
-// the model's import runs) and its route fills the list; a name cut to the
-// route's limit keeps whole characters.
+// A GPX file from the USB stick imports through the model's import and its
+// route fills the list; a name cut to the route's limit keeps whole
+// characters.
 TEST_F(ListRouteTest, ImportedGpxRouteAppearsInTheList)
 {
    scratch::Folder usb("listroute-usb");
@@ -434,13 +434,14 @@ TEST_F(ListRouteTest, ImportedGpxRouteAppearsInTheList)
 )";
    }
    file::SharedMemFile::CreateInstance(10 * 1024 * 1024);
-   vazu::navigation::NavigationStore store;
-   ASSERT_EQ(store.ImportRoutes(file.string()), 1);
-   ASSERT_EQ(store.GetRoutes().GetCount(), 1u);
-   const vazu::navigation::Route& imported = store.GetRoutes().Get(0);
+   can::DirectNOD store;
+   tarvo::Model product(77, store);
+   ASSERT_EQ(product.Import(usb.Get(), "alps.gpx", tarvo::Model::ImportKind::Routes), 1);
+   ASSERT_EQ(product.GetRoutes().GetCount(), 1u);
+   const vazu::navigation::Route& imported = product.GetRoutes().Get(0);
    // The name's 16th byte is the second of a letter: cut before it.
    EXPECT_EQ(imported.name, "S\xC3\xA4ntis\xE2\x80\x93Gruy");
-   EXPECT_TRUE(QString::fromStdString(imported.name).toStdString() == imported.name);
+   EXPECT_EQ(QString::fromStdString(imported.name).toStdString(), imported.name);
 
    const auto list = MakeList();
    view.SetRoute(imported);
