@@ -19,6 +19,7 @@
 #include "panel/Commons.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/EditBox.h"
 #include "ui/widget/ListWidget.h"
 
 #include <QTimer>
@@ -161,8 +162,16 @@ TEST_F(WaypointDialogsTest, ShowsFiftyRowsOfManyAndTheSearchRowFromTenResults)
    EXPECT_EQ(many.GetListed().size(), 50u);
    EXPECT_EQ(Rows(many)[1], "[Waypoints (300)]");
    EXPECT_TRUE(many.IsSearchShown());
-   // The filter searches again; the search row stays.
-   many.OnFilterChange(QStringLiteral("g29"));
+   // Typed into the search row (knob up from the first waypoint, OK), the
+   // filter searches again as the pilot types; the search row stays.
+   uitest::ShowAndFocus(many, many.GetTree());
+   Knob::Turn(false, 1);
+   Knob::Ok();
+   auto* box = many.findChild<widget::EditBox*>();
+   ASSERT_NE(box, nullptr);
+   QTest::keyClicks(box, QStringLiteral("G2"));
+   EXPECT_EQ(many.GetCount(), 111); // G2, G20..G29, G200..G299
+   QTest::keyClicks(box, QStringLiteral("9"));
    EXPECT_EQ(Names(many.GetListed()), "G29 G290 G291 G292 G293 G294 G295 G296 G297 G298 G299");
    EXPECT_TRUE(many.IsSearchShown());
 
