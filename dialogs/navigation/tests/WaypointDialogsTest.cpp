@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -338,8 +339,11 @@ TEST_F(WaypointDialogsTest, RankedListDropsWaypointsWithin2KmOfTheStart)
 TEST_F(WaypointDialogsTest, AirfieldDetailsShowTheDatabaseTexts)
 {
    using vazu::waypoint::airfield::Runway;
-   const std::pair<float, const char*> elevations[] = {
-      {295, "295 m (970 ft)"}, {-2.5f, "-2 m (-10 ft)"}, {0, "0 m (0 ft)"}, {1.52f, "2 m (0 ft)"}};
+   const std::pair<float, const char*> elevations[] = {{295, "295 m (970 ft)"},
+                                                       {-2.5f, "-2 m (-10 ft)"},
+                                                       {0, "0 m (0 ft)"},
+                                                       {1.52f, "2 m (0 ft)"},
+                                                       {std::numeric_limits<float>::quiet_NaN(), "-- m (-- ft)"}};
    for (const auto& [metres, text] : elevations)
       EXPECT_EQ(dialog::DialogAirfieldDetails::FormatMetresFeet(metres, true).toStdString(), text);
 
