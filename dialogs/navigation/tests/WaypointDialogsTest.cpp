@@ -17,6 +17,7 @@
 #include "navigation/waypoint/WaypointSimple.h"
 #include "options/OptionAirspaceFilter.h"
 #include "panel/Commons.h"
+#include "state/tests/support/TestModel.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/EditBox.h"
@@ -200,6 +201,31 @@ TEST_F(WaypointDialogsTest, FilterMatchesPlainLettersToAccentedNamesInAnyCase)
    list.OnFilterChange(QString::fromUtf8("z\xC3\xBC"));
    EXPECT_EQ(list.GetCount(), 0);
    EXPECT_EQ(Rows(list).back(), "[Waypoints (0)]");
+}
+
+// In live mode the rows keep their order but measure from the aircraft.
+TEST_F(WaypointDialogsTest, LiveRowsMeasureFromTheAircraft)
+{
+   testmodel::Bench bench;
+   testmodel::TestModel model{bench.store, bench.feed};
+   const map::Coordinate2D aircraft = map::GetCoordinate(Centre, 4000, 0);
+   bench.PutIns(aircraft.longitude, aircraft.latitude, 500);
+   data.model = &model;
+   AddAt("EAST", 1000, 0);
+   AddAt("WEST", -2000, 0);
+   dialog::DialogWaypoint live(data, Centre, 0xFFFF, 5000, true);
+   const auto from = [&model](const map::Coordinate2D& at, const std::string& name) {
+      const auto [bearing, distance] = map::GetAzimuthDistanceSphere(
+         at, name == "EAST" ? map::GetCoordinate(Centre, 1000, 0) : map::GetCoordinate(Centre, -2000, 0));
+      return name + " | -- | " + model.GetFormattedAzimuth(bearing) + " | "
+           + model.GetFormattedDistance(distance, unit::FormatType::SpaceText);
+   };
+   EXPECT_EQ(Rows(live)[1], from(Centre, "EAST"));
+   ASSERT_EQ(model.GetCoordinate().first, aircraft);
+   live.OnRefreshList();
+   EXPECT_EQ(Names(live.GetListed()), "EAST WEST");
+   EXPECT_EQ(Rows(live)[1], from(aircraft, "EAST"));
+   EXPECT_EQ(Rows(live)[2], from(aircraft, "WEST"));
 }
 
 TEST_F(WaypointDialogsTest, SelectGivesTheOnlyResultAtOnceElseTheOneChosenWithTheKnob)
