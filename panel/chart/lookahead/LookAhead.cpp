@@ -195,7 +195,11 @@ void LookAhead::RequestNewImage(const tarvo::Model* model, float zoomDistance)
 
 bool LookAhead::OnTouch(const QPoint& /*p*/)
 {
-   Resize(GetGeometry() == m_first ? m_second : m_first);
+   // One rectangle: a layout may have placed the strip elsewhere, and a
+   // touch must not pull it out of there.
+   if (m_first != m_second) {
+      Resize(GetGeometry() == m_first ? m_second : m_first);
+   }
    return true;
 }
 

@@ -260,12 +260,15 @@ TEST_F(LookAheadItemTest, TouchTogglesTheRectanglesAndGesturesStopAtTheStrip)
    EXPECT_TRUE(item.OnPan({10, 10}, {100, 10}));
    EXPECT_EQ(item.GetGeometry(), small);
 
-   // Both rectangles equal: a touch changes nothing.
+   // Both rectangles equal: a touch changes nothing, even where a layout
+   // placed the strip.
    la::LookAhead same(
       large, large, [] { return 10.0f; }, nullptr, nullptr);
+   const QRect laidOut(0, 600, 400, 100);
+   same.SetGeometry(laidOut);
    EXPECT_TRUE(same.OnTouch({10, 10}));
    EXPECT_FALSE(same.IsResizing());
-   EXPECT_EQ(same.GetGeometry(), large);
+   EXPECT_EQ(same.GetGeometry(), laidOut);
 }
 
 TEST_F(LookAheadItemTest, JobOutlivesItsItem)
