@@ -8,8 +8,8 @@
 #include "foundation/time/MonotonicClock.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "panel/chart/profile/HorizontalMapping.h"
+#include "panel/chart/tests/support/JobItemProbe.h"
 #include "panel/chart/tests/support/TerrainTileFixture.h"
-#include "panel/items/tests/support/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -169,25 +169,13 @@ TEST_F(LookAheadJobTest, AircraftOverKnownGroundAndUnknownTerrainHatched)
    EXPECT_EQ(qAlpha(image.pixel(5, 5)), 202);
 }
 
-class LookAheadItemTest : public itemtest::PixelProbe
+class LookAheadItemTest : public profiletest::JobItemProbe
 {
 protected:
    LookAheadItemTest()
    {
       Width = 400;
       Height = 240;
-   }
-
-   // Frames until the item has no job left (the worker finishes it).
-   QImage DrawUntilIdle(la::LookAhead& item)
-   {
-      QImage image = Draw(item);
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (item.IsJobPending() && std::chrono::steady_clock::now() < until) {
-         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-         image = Draw(item);
-      }
-      return image;
    }
 
    // The model with the aircraft placed by hand (its last known position).
