@@ -103,7 +103,7 @@ private:
    std::function<float()> m_zoom;
    const tarvo::Model* m_model;
    parallel::TaskPool* m_pool;
-   int m_textureId = 0;
+   int m_textureId = -1; // the atlas entry; none until prepared (or the atlas is full)
    // Each item its own atlas entry: images with equal pixels would share one.
    std::string m_atlasKey;
    CriteriaNewImage m_criteria;
