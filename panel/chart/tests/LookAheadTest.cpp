@@ -214,6 +214,12 @@ TEST_F(LookAheadItemTest, FirstFrameAsksAtOnceAndShowsTheImageUntilTheZoomIsTooF
    EXPECT_GT(Count(image, QRect(10, 10, 380, 80), itemtest::Shade::Any), 20000);
    EXPECT_EQ(Count(image, QRect(0, 105, 400, 135), itemtest::Shade::Any), 0);
 
+   // Another strip of the same size has an atlas entry of its own: it does
+   // not show this one's image.
+   la::LookAhead other(
+      strip, strip, [] { return 20.0f; }, nullptr, nullptr);
+   EXPECT_EQ(Count(Draw(other), QRect(0, 0, 400, 240), itemtest::Shade::Any), 0);
+
    // Farther than 200 km across the strip: nothing shows.
    metresPerPixel = 600; // 216 km
    image = Draw(item);
