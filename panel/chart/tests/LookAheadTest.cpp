@@ -7,6 +7,7 @@
 #include "foundation/parallel/TaskPool.h"
 #include "foundation/time/MonotonicClock.h"
 #include "mapdata/geo/FlatEarth.h"
+#include "navigation/waypoint/UserWaypoints.h"
 #include "panel/chart/profile/HorizontalMapping.h"
 #include "panel/chart/tests/support/JobItemProbe.h"
 #include "panel/chart/tests/support/TerrainTileFixture.h"
@@ -167,6 +168,43 @@ TEST_F(LookAheadJobTest, AircraftOverKnownGroundAndUnknownTerrainHatched)
    ASSERT_GE(found, 0);
    EXPECT_FALSE(isLevel(image.pixel(5, found))); // behind the aircraft: sky
    EXPECT_EQ(qAlpha(image.pixel(5, 5)), 202);
+}
+
+TEST_F(LookAheadJobTest, WaypointsNearTheTrackAreFoundAndMarked)
+{
+   // 120 km ahead, 12 km behind, 5 px a km. The path is searched at points
+   // 20 km apart within 11,661.904 m: a waypoint 10 km past a search point
+   // and 5.9 km beside the track (11,611 m from the nearest) is found and
+   // marked; one 6.2 km beside it is found but too far off for a mark.
+   const map::Coordinate3D aircraft = profiletest::TerrainPoint(WestLongitude() + 0.1f, MidLatitude(), 1500);
+   la::CriteriaNewImage criteria;
+   ASSERT_TRUE(criteria.Update(aircraft, 90 * LookDeg, 120000));
+   const auto [behind, ahead] = la::GetSpan(120000);
+   const map::FlatEarth around(aircraft);
+   const auto beside = [&](float along, float left) {
+      const map::Coordinate2D c = around.GetWGSFromFlat(along, left);
+      return map::Coordinate3D(c.longitude, c.latitude, 0);
+   };
+   using vazu::waypoint::User;
+   m_model->GetNavigationStore().AddUserWaypoint(
+      User(beside(10000, 5900), "EDGE", "", vazu::waypoint::UserType::Imported));
+   m_model->GetNavigationStore().AddUserWaypoint(
+      User(beside(40000, 6200), "WIDE", "", vazu::waypoint::UserType::Imported));
+
+   QImage image(660, 120, QImage::Format_RGBA8888);
+   la::DrawLookAhead(image, m_model.get(), aircraft, criteria.GetFlightLineCoordinates(behind, ahead));
+   const auto darkIn = [&image](int x0, int x1) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y) {
+         for (int x = x0; x <= x1; ++x) {
+            const QRgb c = image.pixel(x, y);
+            n += qAlpha(c) == 255 && qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40 ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   EXPECT_GT(darkIn(108, 112), 40); // EDGE: 22 km from the left edge, its dashed line and name
+   EXPECT_EQ(darkIn(240, 280), 0);  // WIDE: 52 km, nothing
 }
 
 class LookAheadItemTest : public profiletest::JobItemProbe
