@@ -32,6 +32,9 @@ QString Latin1(const std::string& text)
 
 QString DialogAirfieldDetails::FormatMetresFeet(float metres, bool roundHalfUp)
 {
+   // A damaged record's value is shown as none (and never converted).
+   if (!(std::fabs(metres) < 1e6f))
+      return QStringLiteral("-- m (-- ft)");
    // The elevation rounds as Qt does; lengths add a half and cut.
    const int whole = roundHalfUp ? qRound(metres) : static_cast<int>(metres + 0.5f);
    return QStringLiteral("%1 m (%2 ft)").arg(whole).arg(RoundFeetToTen(metres));

@@ -37,7 +37,9 @@ void MenuItemWaypoint::Refresh(const map::Coordinate2D& from, const vazu::ModelV
 {
    if (m_waypoint == nullptr)
       return;
-   const auto [bearing, distance] = map::GetAzimuthDistanceSphere(from, m_waypoint->GetCoordinate());
+   auto [bearing, distance] = map::GetAzimuthDistanceSphere(from, m_waypoint->GetCoordinate());
+   if (!std::isfinite(bearing) || !std::isfinite(distance))
+      bearing = distance = 0; // a damaged position: nothing to convert
    if (model != nullptr) {
       SetInfoBottom(QString::fromStdString(model->GetFormattedDistance(distance, unit::FormatType::SpaceText)));
       SetInfoTop(QString::fromStdString(model->GetFormattedAzimuth(bearing)));

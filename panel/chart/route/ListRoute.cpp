@@ -6,6 +6,7 @@
 #include "dialogs/base/WaypointSelector.h"
 #include "foundation/log/Log.h"
 #include "foundation/text/Format.h"
+#include "foundation/text/Strings.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
@@ -29,23 +30,11 @@ constexpr std::uint32_t IconOf(icon::Id id)
    return static_cast<std::uint32_t>(id);
 }
 
-void DrawEntryIcon(PainterGL* painter, std::uint32_t iconId, float side)
-{
-   const auto id = static_cast<icon::Id>(iconId);
-   const std::string name = icon::Icons::GetFilePath(id).toStdString();
-   int image = painter->GetAtlas().FindId(name);
-   if (image < 0)
-      image = painter->GetAtlas().AddImage(icon::Icons::GetImage(id), name);
-   painter->SetTopLayer();
-   if (image >= 0)
-      painter->AddImage(QRectF(3, 3, side, side), image);
-}
-
 } // namespace
 
 RouteEntry::RouteEntry(std::string_view name, std::uint32_t icon, int index, std::string bearing, std::string distance,
                        std::string times)
-   : ListEntryBase(CutUtf8(name, MaxText), icon, index, true, 1.0f),
+   : ListEntryBase(common::TruncateUtf8(name, MaxText), icon, index, true, 1.0f),
      m_iconId(icon),
      m_bearing(std::move(bearing)),
      m_distance(std::move(distance)),
@@ -63,7 +52,7 @@ void RouteEntry::Draw(PainterGL* painter) const
    const float w = GetOwner() != nullptr ? static_cast<float>(GetOwner()->GetWidth()) : 0.0f;
    const float h = static_cast<float>(GetHeight());
    painter->AddArea(QRectF(1, 1, w - 2, h - 2), 0xB4000000u);
-   DrawEntryIcon(painter, m_iconId, h - 6);
+   panel::item::DrawListIcon(painter, m_iconId, QRectF(3, 3, h - 6, h - 6));
    const QRectF text(3 + (h - 6) + 5, 3, (w - 10) - (h - 6 + 5), h - 6);
    const QColor colour(250, 250, 250);
    Commons::UseFont(painter, FontSize::Normal, colour, 1.0f, colour, -1.0f);
@@ -98,7 +87,8 @@ void RouteSummaryEntry::Draw(PainterGL* painter) const
 {
    const float w = GetOwner() != nullptr ? static_cast<float>(GetOwner()->GetWidth()) : 0.0f;
    const float h = static_cast<float>(GetHeight());
-   painter->AddArea(QRectF(1, 1, w - 2, h - 2), 0xFFE6DCD2u);
+   // RGB (230, 220, 210); the painter takes colours as 0xAABBGGRR.
+   painter->AddArea(QRectF(1, 1, w - 2, h - 2), 0xFFD2DCE6u);
    const QRectF r(1, 1, w - 2, h - 2);
    painter->SetTopLayer();
    Commons::UseFont(painter, FontSize::Normal, QColor(Qt::black), 1.0f, QColor(Qt::black), -1.0f);

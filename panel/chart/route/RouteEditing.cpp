@@ -1,6 +1,7 @@
 #include "panel/chart/route/RouteEditing.h"
 
 #include "foundation/text/Format.h"
+#include "foundation/text/Strings.h"
 #include "options/OptionAircraft.h"
 
 #include <algorithm>
@@ -24,15 +25,9 @@ std::string FormatElapsed(float seconds)
    return common::FormatSecs(static_cast<int>(seconds), common::ShowSeconds::No, common::ShowLeadZero::Yes);
 }
 
-std::string CutUtf8(std::string_view text, std::size_t maxBytes)
+std::string CutRouteName(std::string_view name)
 {
-   if (text.size() <= maxBytes)
-      return std::string(text);
-   std::size_t end = maxBytes;
-   // Back to the start of the character the cut would split.
-   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
-      --end;
-   return std::string(text.substr(0, end));
+   return common::TruncateUtf8(name, vazu::navigation::Route::MaxName);
 }
 
 } // namespace panel::route_edit

@@ -31,13 +31,7 @@ float GetPlanningSpeed(const option::Aircraft& aircraft) noexcept;
 // (2000 s: "00:33"); "--:--" for a time that is no number or out of range.
 std::string FormatElapsed(float seconds);
 
-// At most the given number of bytes of a UTF-8 text, cut before a whole
-// character.
-std::string CutUtf8(std::string_view text, std::size_t maxBytes);
-// A route name cut to the route's limit.
-inline std::string CutRouteName(std::string_view name)
-{
-   return CutUtf8(name, vazu::navigation::Route::MaxName);
-}
+// A route name cut to the route's limit, on a whole UTF-8 character.
+std::string CutRouteName(std::string_view name);
 
 } // namespace panel::route_edit
