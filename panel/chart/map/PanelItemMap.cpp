@@ -40,10 +40,6 @@ PanelItemMap::PanelItemMap(PanelHost host, ChartItemGlobal* global)
    m_camera.altitude = InitialCameraHeight;
    SetGeometry(QRect(0, 0, 200, 200));
    if (tarvo::Model* model = m_host.model) {
-      const parameter::ParameterContainer& parameters = model->GetParameters();
-      m_heading = parameters.Find(can::Id::MagneticHeading);
-      m_track = parameters.Find(can::Id::YawTrackAngle);
-      m_altitude = parameters.Find(can::Id::BaroCorrectedAltitude);
       m_orientationOverride = static_cast<vazu::MapOrientation>(model->GetOptions().maps.orientation);
    }
 }

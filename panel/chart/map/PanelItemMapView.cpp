@@ -5,6 +5,7 @@
 #include "mapdata/geo/FlatEarth.h"
 #include "panel/chart/map/MapLayers.h"
 #include "state/parameter/Parameter.h"
+#include "state/parameter/ParameterContainer.h"
 
 #include <QVector3D>
 
@@ -116,11 +117,18 @@ std::pair<float, float> PanelItemMap::GetDirectionTargets() const
    if (model == nullptr) {
       return {0.0f, 0.0f};
    }
+   // Looked up each time: the container may be rebuilt with new settings.
+   const parameter::ParameterContainer& parameters = model->GetParameters();
+   const parameter::Parameter* headingParameter = parameters.Find(can::Id::MagneticHeading);
+   const parameter::Parameter* trackParameter = parameters.Find(can::Id::YawTrackAngle);
    const std::uint32_t now = common::GetTime();
-   const bool fresh = m_heading != nullptr && common::MsSince(m_heading->GetTimeStamp(), now) < HeadingFreshMs;
-   const float heading = fresh ? map::PositiveWrap(model->GetMagneticDeclination() + m_heading->GetValueSystem())
-                               : 0.0f;
-   const float track = m_track != nullptr ? map::PositiveWrap(m_track->GetValueSystem()) : 0.0f;
+   // A marker (not connected, out of range) is no heading.
+   const float magnetic = headingParameter != nullptr ? headingParameter->GetValueSystem() : parameter::NotConnected;
+   const bool fresh = !parameter::IsSpecial(magnetic)
+                   && common::MsSince(headingParameter->GetTimeStamp(), now) < HeadingFreshMs;
+   const float heading = fresh ? map::PositiveWrap(model->GetMagneticDeclination() + magnetic) : 0.0f;
+   const float trackValue = trackParameter != nullptr ? trackParameter->GetValueSystem() : parameter::NotConnected;
+   const float track = parameter::IsSpecial(trackValue) ? 0.0f : map::PositiveWrap(trackValue);
    const bool moving = model->IsMoving();
    switch (GetOrientation()) {
    case vazu::MapOrientation::HeadingUp:
