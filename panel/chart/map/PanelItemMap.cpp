@@ -12,7 +12,6 @@
 
 #include <sys/prctl.h>
 
-#include <cstdio>
 #include <map>
 
 namespace panel::chart {
@@ -46,10 +45,10 @@ PanelItemMap::PanelItemMap(PanelHost host, ChartItemGlobal* global)
 
 PanelItemMap::~PanelItemMap()
 {
-   std::fputs("PanelItemMap destructor called.\n", stderr);
+   TARVO_LOG(panel, "PanelItemMap destructor called.");
    m_update.SetClosing();
    if (isRunning() || m_update.IsRunning()) {
-      std::fputs("~PanelItemMap waiting for thread to finish.\n", stderr);
+      TARVO_LOG(panel, "~PanelItemMap waiting for thread to finish.");
    }
    // The pass reads the renderers: they go only once it has ended.
    wait();
@@ -176,6 +175,8 @@ void PanelItemMap::Draw(PainterGL* painter)
       m_pan.KeepActive();
    }
    if (m_global != nullptr && m_global->CheckForUpdate()) {
+      // The check takes the news: the decision must not ask again.
+      m_update.NoteGlobalNews();
       RequestUpdateView(0);
    }
 }

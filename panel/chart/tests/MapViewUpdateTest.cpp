@@ -140,6 +140,15 @@ TEST_F(ViewUpdates, EachChangeRebuildsWhatDependsOnIt)
    update.Request(0);
    EXPECT_TRUE(Decide(same));
    EXPECT_EQ(layers.globals, globals + 2);
+   // News the frame's own check took (the check reports it once) still
+   // runs a pass at the next decision.
+   layers.global = false;
+   update.NoteGlobalNews();
+   update.Request(0);
+   EXPECT_TRUE(Decide(same));
+   EXPECT_EQ(layers.globals, globals + 3);
+   update.Request(0);
+   EXPECT_FALSE(Decide(same)) << "taken once";
 }
 
 // The windows move when the view nears their edge: within 5 % of it the
