@@ -13,6 +13,17 @@
 #include <string>
 #include <thread>
 
+#if defined(__SANITIZE_THREAD__)
+// Qt is not built with ThreadSanitizer: the end of a QThread (its finished
+// flag under Qt's own futex mutex, then the wake-up of waiters) is invisible
+// to it, so the thread object's condition variable seems destroyed while the
+// ended thread still signals it. Only that teardown inside Qt is excused.
+extern "C" const char* __tsan_default_suppressions()
+{
+   return "race:QWaitCondition::~QWaitCondition\n";
+}
+#endif
+
 namespace {
 
 using panel::chart::PanelItemMap;
