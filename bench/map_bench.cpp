@@ -223,18 +223,29 @@ struct ChartDisplay
    panel::PanelChart* panelChart = nullptr;
 };
 
-// Timed: one frame of the chart panel with its map at the level.
-void ChartFrame(benchmark::State& state)
+// The display, or null with the reason given to the benchmark.
+std::unique_ptr<ChartDisplay> MakeDisplay(benchmark::State& state)
 {
    if (!EnsureMapApplication()) {
       state.SkipWithError("no X server");
-      return;
+      return nullptr;
    }
-   ChartDisplay display;
-   if (display.panelChart == nullptr) {
+   auto display = std::make_unique<ChartDisplay>();
+   if (display->panelChart == nullptr) {
       state.SkipWithError("no GL context");
+      return nullptr;
+   }
+   return display;
+}
+
+// Timed: one frame of the chart panel with its map at the level.
+void ChartFrame(benchmark::State& state)
+{
+   const std::unique_ptr<ChartDisplay> made = MakeDisplay(state);
+   if (made == nullptr) {
       return;
    }
+   ChartDisplay& display = *made;
    const auto level = static_cast<std::uint32_t>(state.range(0));
    if (!display.Settle(HeightOfLevel(level, {Folder().longitude, Folder().latitude}))) {
       state.SkipWithError("the map did not settle");
@@ -306,15 +317,11 @@ private:
 // Timed: one full pass (every layer rebuilt) for the view at the level.
 void MapPass(benchmark::State& state)
 {
-   if (!EnsureMapApplication()) {
-      state.SkipWithError("no X server");
+   const std::unique_ptr<ChartDisplay> made = MakeDisplay(state);
+   if (made == nullptr) {
       return;
    }
-   ChartDisplay display;
-   if (display.panelChart == nullptr) {
-      state.SkipWithError("no GL context");
-      return;
-   }
+   ChartDisplay& display = *made;
    auto* global = dynamic_cast<panel::chart::ChartItemGlobal*>(display.window->GetChartGlobal());
    panel::chart::MapLayers layers(display.model, global, QOpenGLContext::currentContext());
    TimedLayers timed(layers);
