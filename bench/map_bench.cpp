@@ -187,7 +187,10 @@ struct ChartDisplay
       painter->Begin();
       panelChart->Draw(painter.get());
       panelChart->RenderLocal(painter.get(), panel::PainterGL::Local::BeforeGlobal);
-      painter->RenderGlobal(QMatrix4x4());
+      gl->Gl()->glViewport(0, 0, Screen.width(), Screen.height());
+      QMatrix4x4 projection;
+      projection.ortho(0, static_cast<float>(Screen.width()), 0, static_cast<float>(Screen.height()), -1, 1);
+      painter->RenderGlobal(projection);
       gl->Gl()->glFinish();
    }
 

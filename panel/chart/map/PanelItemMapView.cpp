@@ -62,7 +62,11 @@ void PanelItemMap::UpdateGeometry()
 
    const float h = m_camera.altitude;
    const int height = GetHeight();
-   const float aspect = height > 0 ? static_cast<float>(GetWidth()) / static_cast<float>(height) : 1.0f;
+   // The layout may resize the map without preparing it again.
+   if (height > 0 && GetWidth() > 0) {
+      m_aspect = static_cast<float>(GetWidth()) / static_cast<float>(height);
+   }
+   const float aspect = m_aspect;
    const QVector3D eye = m_sphere.GetCartesianCoordinate(m_camera.longitude, m_camera.latitude, h);
    m_mapDirection = GetMapAircraftDirection().first;
 
