@@ -1,5 +1,6 @@
 #include "panel/panels/modern/ModernBase.h"
 
+#include "panel/chart/items/ActiveNavigation.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/modern/Altitude.h"
@@ -390,6 +391,7 @@ ModernChart::ModernChart(Variant variant, float position, const item::Inputs& in
       return;
    }
    auto map = std::make_unique<chart::PanelItemMap>(host);
+   map->AddChartItem(new chart::ActiveNavigation(*map), 0, 2);
    m_map = map.get();
    Init(std::move(map), inputs);
 }
