@@ -1,5 +1,7 @@
 #include "dialogs/base/WaypointSelector.h"
+#include "gl/map/FullSphereRenderer.h"
 #include "navigation/waypoint/UserWaypoints.h"
+#include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/chart/tests/support/MapModel.h"
 
@@ -328,6 +330,32 @@ TEST_F(MapItem, PanStartsByLongTouchAndEndsByTimeOutInFlightOrByCancel)
    EXPECT_TRUE(map->OnCancel());
    EXPECT_FALSE(map->GetPan().IsActive());
    EXPECT_FALSE(map->OnCancel()) << "nothing left to cancel";
+}
+
+// A terrain change marks the shared globe and the map's terrain for a
+// rebuild after the gesture delay; a vector repaint the vector map; the
+// laid-out notification gives the chart items the map's size.
+TEST_F(MapItem, NotificationsAskForTheirRebuilds)
+{
+   panel::chart::ChartItemGlobal global(*m.model, QStringLiteral("images"));
+   PanelItemMap shared(panel::PanelHost{m.model.get(), nullptr}, &global);
+   auto* item = new panel::SimpleGroup(QStringLiteral("item"));
+   shared.AddChartItem(item, 0, 0);
+   global.GetFullSphere().Update(); // loads once and clears the mark
+   ASSERT_FALSE(global.GetFullSphere().IsReloadMarked());
+
+   shared.Notify(PanelItemMap::NotifyTerrainChange);
+   EXPECT_TRUE(global.GetFullSphere().IsReloadMarked());
+   EXPECT_TRUE(shared.GetViewUpdate().IsRebuildTerrain());
+   EXPECT_TRUE(shared.GetViewUpdate().IsPending());
+   EXPECT_EQ(shared.GetViewUpdate().GetDeadline(), m.clock.Now()) << "pending since construction, deadline kept";
+
+   shared.Notify(PanelItemMap::NotifyVectorRepaint);
+   EXPECT_TRUE(shared.GetViewUpdate().IsRebuildVector());
+
+   shared.SetGeometry(QRect(0, 0, 640, 480));
+   shared.Notify(PanelItemMap::NotifyLaidOut);
+   EXPECT_EQ(item->GetGeometry(), QRect(0, 0, 640, 480));
 }
 
 } // namespace
