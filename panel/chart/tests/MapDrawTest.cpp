@@ -5,6 +5,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "gl/tests/support/GlContext.h"
+#include "tools/chartgen/ChartGenerator.h"
 #include "tools/terraingen/TerrainGenerator.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -63,6 +63,17 @@ protected:
       ASSERT_GT(terraingen::MakeTerrain(m_dir.Get(), terrain), 0);
       tarvo::Model::DataFolders folders;
       folders.mapRoot = m_dir.Get();
+      if (m_withRaster) {
+         // A plain blue chart over the aircraft.
+         folders.raster = m_dir.Get() / "Raster";
+         std::filesystem::create_directories(folders.raster);
+         chartgen::RasterChart chart;
+         chart.SetArea(0.285f, 0.855f, 0.295f, 0.865f, 512, 512);
+         QImage blue(512, 512, QImage::Format_RGB32);
+         blue.fill(qRgb(0, 0, 255));
+         chart.levels.push_back({blue, 256, 256, 1.0});
+         ASSERT_TRUE(chartgen::WriteRasterChart(chart, (folders.raster / "Blue.ra").string()));
+      }
       testing::internal::CaptureStderr();
       m.model->Initialize(nullptr, folders);
       testing::internal::GetCapturedStderr();
@@ -99,6 +110,24 @@ protected:
       return m_gl->Read().convertToFormat(QImage::Format_RGB32);
    }
 
+   // Frames until the camera has come down and the map thread's work is
+   // taken over; the last frame.
+   QImage Settle()
+   {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      QImage image = Frame();
+      while ((map->IsPassRunning() || map->GetViewUpdate().IsPending()
+              || std::abs(map->GetCurrentCamera().altitude - map->GetTargetCamera().altitude) > 1e-5f)
+             && std::chrono::steady_clock::now() < end) {
+         image = Frame();
+      }
+      for (int i = 0; i < 3; ++i) {
+         image = Frame();
+      }
+      return image;
+   }
+
+   bool m_withRaster = false;
    scratch::Folder m_dir{"mapdraw"};
    maptest::MapModel m;
    std::unique_ptr<gltest::GlContext> m_gl;
@@ -146,8 +175,7 @@ TEST_F(MapDraw, EachZKeyGetsOneLayerInAscendingOrder)
 TEST_F(MapDraw, TheMapDrawsTerrainAndItsChartItems)
 {
    map->AddChartItem(new SquareItem(QRectF(10, 10, 20, 20), 0xff0000ffu), 0, 0);
-   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-   QImage image = Frame();
+   const QImage image = Settle();
    auto drawn = [&image] {
       int coloured = 0;
       for (int y = 60; y < DrawH; y += 8) {
@@ -158,16 +186,37 @@ TEST_F(MapDraw, TheMapDrawsTerrainAndItsChartItems)
       }
       return coloured;
    };
-   // Until the camera has come down and the patch is built and uploaded.
-   while ((map->IsPassRunning() || map->GetViewUpdate().IsPending() || drawn() < 300
-           || std::abs(map->GetCurrentCamera().altitude - map->GetTargetCamera().altitude) > 1e-4f)
-          && std::chrono::steady_clock::now() < end) {
-      image = Frame();
-      std::this_thread::yield();
-   }
-   image = Frame();
    EXPECT_GE(drawn(), 300) << "relief under the whole view";
    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0)) << "the chart item's square, top left";
+}
+
+class MapDrawRaster : public MapDraw
+{
+protected:
+   void SetUp() override
+   {
+      m_withRaster = true;
+      MapDraw::SetUp();
+   }
+};
+
+// A raster chart covers the map below height 0.15 when the option is on,
+// and never above it.
+TEST_F(MapDrawRaster, RasterChartsShowOnlyWhenLowAndSwitchedOn)
+{
+   auto blue = [](const QImage& image) {
+      const QRgb c = image.pixel(DrawW / 2, DrawH / 2);
+      return qBlue(c) > 200 && qRed(c) < 40 && qGreen(c) < 40;
+   };
+   map->SetAltitude(0.004f);
+   EXPECT_TRUE(blue(Settle()));
+   EXPECT_TRUE(map->IsRasterAvailable());
+
+   m.model->GetOptions().maps.rasterCharts = false;
+   EXPECT_FALSE(blue(Settle()));
+   m.model->GetOptions().maps.rasterCharts = true;
+   map->SetAltitude(0.16f);
+   EXPECT_FALSE(blue(Settle()));
 }
 
 } // namespace
