@@ -33,7 +33,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QOpenGLContext>
 
 #include <benchmark/benchmark.h>
 
@@ -326,7 +325,7 @@ void MapPass(benchmark::State& state)
    }
    ChartDisplay& display = *made;
    auto* global = dynamic_cast<panel::chart::ChartItemGlobal*>(display.window->GetChartGlobal());
-   panel::chart::MapLayers layers(display.model, global, QOpenGLContext::currentContext());
+   panel::chart::MapLayers layers(display.model, global, nullptr);
    TimedLayers timed(layers);
    const map::Coordinate3D aircraft(Folder().longitude, Folder().latitude, 600.0f);
    const auto level = static_cast<std::uint32_t>(state.range(0));

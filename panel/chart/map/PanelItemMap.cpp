@@ -123,7 +123,8 @@ void PanelItemMap::Initialize(PainterGL* painter)
    }
    FindChartGlobal();
    if (m_mapLayers == nullptr && m_host.model != nullptr && QOpenGLContext::currentContext() != nullptr) {
-      auto layers = std::make_unique<MapLayers>(*m_host.model, m_global, QOpenGLContext::currentContext());
+      // The renderers own their GL programs: no Qt parent deletes them too.
+      auto layers = std::make_unique<MapLayers>(*m_host.model, m_global, nullptr);
       m_renderers = layers.get();
       m_mapLayers = std::move(layers);
    }
