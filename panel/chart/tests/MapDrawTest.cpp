@@ -190,6 +190,26 @@ TEST_F(MapDraw, TheMapDrawsTerrainAndItsChartItems)
    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0)) << "the chart item's square, top left";
 }
 
+// On the ground every drawn frame keeps the pan alive, so it lasts until
+// the pilot ends it; once flying it times out a minute after the last
+// activity.
+TEST_F(MapDraw, OnTheGroundThePanNeverTimesOut)
+{
+   m.SetFlying(false);
+   Frame();
+   ASSERT_TRUE(map->OnLongTouch(QPoint(DrawW / 2, DrawH / 2)));
+   // Two minutes of frames a second apart.
+   for (int i = 0; i < 120; ++i) {
+      m.Advance(950);
+      Frame();
+   }
+   EXPECT_TRUE(map->GetPan().IsActive());
+   m.SetFlying(true);
+   m.Advance(61000);
+   Frame();
+   EXPECT_FALSE(map->GetPan().IsActive());
+}
+
 class MapDrawRaster : public MapDraw
 {
 protected:
