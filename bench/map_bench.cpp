@@ -11,6 +11,7 @@
 #include "app/TarvoModel.h"
 #include "bench/RunSeconds.h"
 #include "bench/ThreadCpu.h"
+#include "bench/WindowApplication.h"
 #include "can/DirectNOD.h"
 #include "gl/ShaderProgram.h"
 #include "gl/tests/support/GlContext.h"
@@ -98,19 +99,7 @@ const MapFolder& Folder()
 
 bool EnsureMapApplication()
 {
-   if (QApplication::instance() == nullptr) {
-      if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-         return false;
-      }
-      qputenv("QT_QPA_PLATFORM", "xcb");
-      static int argc = 1;
-      static char name[] = "map_bench";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-      panel::Commons::SetScreenSize(Screen);
-      opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
-   }
-   return true;
+   return bench::EnsureWindowApplication("map_bench", Screen);
 }
 
 // A camera height whose view has the tile level, as the map decides it.
