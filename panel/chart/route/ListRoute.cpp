@@ -15,7 +15,9 @@
 #include "state/model/ModelVisible.h"
 #include "state/parameter/ParameterFunction.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace panel::route_edit {
 
@@ -93,7 +95,21 @@ void RouteSummaryEntry::Draw(PainterGL* painter) const
    painter->SetTopLayer();
    Commons::UseFont(painter, FontSize::Normal, QColor(Qt::black), 1.0f, QColor(Qt::black), -1.0f);
    painter->AddText(m_route != nullptr ? m_route->GetTitle() : GetText(), r, 0.5f, 0.1f);
-   painter->SetFont(0.2f * (h - 2), QColor(Qt::black), 1.0f, QColor(Qt::black), -1.0f);
+   // A fifth of the card's height, but small enough that the three columns
+   // never run into each other on a narrow list: the widest label or value
+   // takes at most 30 % of the width.
+   float size = 0.2f * (h - 2);
+   painter->SetFont(size, QColor(Qt::black), 1.0f, QColor(Qt::black), -1.0f);
+   double widest = 0;
+   for (const std::string_view text :
+        {std::string_view("Distance"), std::string_view("Fuel"), std::string_view("Time"), std::string_view(m_distance),
+         std::string_view(m_fuel), std::string_view(m_time)}) {
+      widest = std::max(widest, painter->GetFontRenderer().GetStringSize(text).width());
+   }
+   if (widest > 0.3 * r.width()) {
+      size = static_cast<float>(size * 0.3 * r.width() / widest);
+      painter->SetFont(size, QColor(Qt::black), 1.0f, QColor(Qt::black), -1.0f);
+   }
    painter->AddText("Distance", r, 0.1f, 0.6f);
    painter->AddText("Fuel", r, 0.5f, 0.6f);
    painter->AddText("Time", r, 0.9f, 0.6f);

@@ -481,6 +481,19 @@ TEST_F(ListRouteDrawTest, SummaryCardAndDarkWaypointRows)
       }
    }
    EXPECT_GT(beige, 10000);
+   // On a list this narrow the three labels still stand apart: three groups
+   // of ink across the label row, each gap at least 4 pixels wide.
+   int groups = 0;
+   int blank = 4;
+   for (int x = 2; x < 238; ++x) {
+      bool ink = false;
+      for (int y = 45; y < 66 && !ink; ++y) {
+         ink = image.pixelColor(x, y).lightness() < 100;
+      }
+      groups += ink && blank >= 4;
+      blank = ink ? 0 : blank + 1;
+   }
+   EXPECT_EQ(groups, 3);
    const int rows = list.GetEntries()[1]->GetHeight() * 2;
    EXPECT_GT(Count(image, QRect(60, 101, 170, rows - 2), itemtest::Shade::White), 20);
    EXPECT_EQ(Count(image, QRect(0, 100 + rows + 2, 240, 300 - 100 - rows - 2), itemtest::Shade::Any), 0);
