@@ -1,0 +1,168 @@
+#pragma once
+
+// Chart items over a real map item of a model on a frozen clock: the map's
+// projection and directions place them, the items are drawn into a real
+// context and read back.
+
+#include "app/TarvoModel.h"
+#include "app/base/Icons.h"
+#include "can/DirectNOD.h"
+#include "foundation/tests/support/ScratchDir.h"
+#include "foundation/time/MonotonicClock.h"
+#include "panel/chart/map/PanelItemMap.h"
+#include "panel/items/tests/support/PixelProbe.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace charttest {
+
+using itemtest::Shade;
+
+inline constexpr float OwnDeg = 3.14159265f / 180.0f;
+inline constexpr int MapSide = 600;
+
+// Map symbols of a test icon folder: "Test-Arrow" is yellow in its upper
+// (nose) half and green in its lower half, "Broken" is no picture.
+inline void WriteSymbols(const std::filesystem::path& folder)
+{
+   std::filesystem::create_directories(folder / "MapIcon");
+   QImage arrow(30, 30, QImage::Format_ARGB32);
+   arrow.fill(Qt::transparent);
+   QPainter p(&arrow);
+   p.fillRect(QRect(5, 0, 20, 15), QColor(255, 220, 0));
+   p.fillRect(QRect(5, 15, 20, 15), QColor(40, 200, 40));
+   p.end();
+   ASSERT_TRUE(arrow.save(QString::fromStdString((folder / "MapIcon" / "Test-Arrow.png").string())));
+   std::ofstream(folder / "MapIcon" / "Broken.png") << "no picture";
+}
+
+class MapItemProbe : public itemtest::PixelProbe
+{
+protected:
+   MapItemProbe()
+   {
+      Width = MapSide;
+      Height = MapSide;
+   }
+
+   void SetUp() override
+   {
+      PixelProbe::SetUp();
+      if (IsSkipped()) {
+         return;
+      }
+      m_model.Initialize(nullptr); // the parameters
+      WriteSymbols(m_icons.Path());
+      icon::Icons::SetPath(m_icons.Path());
+      m_model.GetOptions().maps.aircraftSymbol = "Test-Arrow";
+      m_map = std::make_unique<panel::chart::PanelItemMap>(m_model);
+      m_map->SetGeometry(QRect(0, 0, MapSide, MapSide));
+   }
+   void TearDown() override
+   {
+      m_map.reset();
+      PixelProbe::TearDown();
+   }
+
+   template <class Item> Item& Add(int lower, int upper)
+   {
+      auto* item = new Item(*m_map);
+      m_map->AddChartItem(item, lower, upper, false);
+      return *item;
+   }
+   void Put(can::Id id, float value)
+   {
+      m_store.Store(id, 0, can::StampedRegister(can::Register::FromFloat(value), m_clock.Now()));
+   }
+   // A fresh GNSS fix, flying (so moving) at the ground speed and track;
+   // Settle keeps it fresh.
+   void Fly(float lonDeg, float latDeg, float groundSpeed, float trackDeg)
+   {
+      m_fix = {lonDeg * OwnDeg, latDeg * OwnDeg, groundSpeed, trackDeg * OwnDeg};
+      m_flying = true;
+      PutFix();
+      for (int i = 0; i < 1000; ++i) {
+         m_model.GetGNSS().Update(m_store);
+      }
+   }
+   // No fix from now on: the last one goes stale.
+   void StopFix()
+   {
+      m_flying = false;
+      m_clock.Advance(60000);
+   }
+   // The map's camera and directions eased to where they go (15 s), with
+   // what a step puts into the store before the map's update.
+   void Settle(const std::function<void()>& step = {})
+   {
+      for (int i = 0; i < 300; ++i) {
+         m_clock.Advance(50);
+         if (m_flying) {
+            PutFix();
+            for (int k = 0; k < 5; ++k) {
+               m_model.GetGNSS().Update(m_store);
+            }
+         }
+         if (step) {
+            step();
+         }
+         m_map->UpdateGeometry();
+      }
+   }
+   QPointF AircraftPoint() const
+   {
+      const auto position = m_model.GetCoordinate().first;
+      return m_map->GetScreenCoordinate({position.longitude, position.latitude});
+   }
+   static QRect Around(const QPointF& p, int dx, int dy, int half)
+   {
+      return {static_cast<int>(std::lround(p.x())) + dx - half, static_cast<int>(std::lround(p.y())) + dy - half,
+              2 * half + 1, 2 * half + 1};
+   }
+
+   struct Fix
+   {
+      float lon, lat, groundSpeed, track;
+   };
+   void PutFix()
+   {
+      Put(can::Id::GnssLongitude, m_fix.lon);
+      Put(can::Id::GnssLatitude, m_fix.lat);
+      Put(can::Id::GnssAltitudeMSL, 900.0f);
+      Put(can::Id::GnssGroundSpeed, m_fix.groundSpeed);
+      Put(can::Id::GnssTrueTrack, m_fix.track);
+      Put(can::Id::YawTrackAngle, m_fix.track);
+      m_store.Store(can::Id::GnssStatus, 0, can::StampedRegister(can::Register::FromU32(3), m_clock.Now()));
+      m_store.Store(static_cast<can::Id>(491), 0, can::StampedRegister(can::Register::FromU32(1), m_clock.Now()));
+   }
+
+   scratch::Folder m_icons{"map-item-icons"};
+   Fix m_fix{};
+   bool m_flying = false;
+   common::FakeMonotonicClock m_clock{0x100000};
+   can::DirectNOD m_store;
+   tarvo::Model m_model{4242, m_store};
+   std::unique_ptr<panel::chart::PanelItemMap> m_map;
+};
+
+inline int CountWhere(const QImage& frame, const QRect& rect, bool (*test)(const QColor&))
+{
+   int n = 0;
+   const QRect r = rect.intersected(frame.rect());
+   for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) {
+         n += test(frame.pixelColor(x, y)) ? 1 : 0;
+      }
+   }
+   return n;
+}
+
+} // namespace charttest
