@@ -41,8 +41,7 @@ int PutSymbolImage(opengl::TextureAtlas& atlas, int id, const QImage& image)
 
 } // namespace
 
-Aircraft::Aircraft(const PanelItemMap& map)
-   : AbstractItem(QStringLiteral("aircraft"), QRect(0, 0, 200, 200)), m_map(map)
+Aircraft::Aircraft(PanelItemMap& map) : AbstractItem(QStringLiteral("aircraft"), QRect(0, 0, 200, 200)), m_map(map)
 {
    static std::once_flag registered;
    std::call_once(registered, InitChartSymbolsResource);
@@ -97,9 +96,10 @@ void Aircraft::LoadIcon(PainterGL* painter, std::string name)
    m_height = image.height();
 }
 
-const std::string& Aircraft::GetOptionName() const
+std::string Aircraft::GetOptionName() const
 {
-   return m_map.GetModel().GetOptions().maps.aircraftSymbol;
+   const tarvo::Model* model = m_map.GetModel();
+   return model != nullptr ? model->GetOptions().maps.aircraftSymbol : std::string();
 }
 
 void Aircraft::PrepareDraw(PainterGL* painter)
@@ -113,11 +113,15 @@ void Aircraft::PrepareDraw(PainterGL* painter)
 void Aircraft::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
-   if (GetOptionName() != m_name) {
-      LoadIcon(painter, GetOptionName());
+   const tarvo::Model* model = m_map.GetModel();
+   if (model == nullptr) {
+      return;
+   }
+   if (std::string wanted = GetOptionName(); wanted != m_name) {
+      LoadIcon(painter, std::move(wanted));
       m_current = m_normal;
    }
-   const auto [position, valid] = m_map.GetModel().GetCoordinate();
+   const auto [position, valid] = model->GetCoordinate();
    const QPointF s = m_map.GetScreenCoordinate({position.longitude, position.latitude});
    if (!std::isfinite(s.x()) || !std::isfinite(s.y()) || !GetLocalRect().contains(s.toPoint())) {
       m_touch = QRect();

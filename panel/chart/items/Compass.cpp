@@ -107,11 +107,14 @@ void Compass::PrepareDraw(PainterGL* painter)
 void Compass::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
-   tarvo::Model& model = m_map.GetModel();
+   if (m_map.GetModel() == nullptr) {
+      return;
+   }
+   const tarvo::Model& model = *m_map.GetModel();
    const float r = m_radius;
    m_cx = GetWidth() / 2.0;
    m_cy = GetHeight() * (0.5 - 0.5 * m_map.GetVerticalOffset());
-   const float rotation = ToDegrees(model.ConvertAzimuth(m_map.GetMapAircraftDirection().first));
+   const float rotation = ToDegrees(model.ConvertAzimuth(m_map.GetMapDirection()));
 
    painter->PushMatrix();
    painter->GetMatrix().translate(static_cast<float>(m_cx), static_cast<float>(m_cy));
@@ -145,7 +148,8 @@ void Compass::Draw(PainterGL* painter)
 
 bool Compass::IsVisible() const
 {
-   return AbstractItem::IsVisible() && !m_map.GetModel().GetTraffic().GetModel().IsDarkBackground();
+   const tarvo::Model* model = m_map.GetModel();
+   return AbstractItem::IsVisible() && (model == nullptr || !model->GetTraffic().GetModel().IsDarkBackground());
 }
 
 bool Compass::OnLongTouch(const QPoint& p)
@@ -153,13 +157,13 @@ bool Compass::OnLongTouch(const QPoint& p)
    const double dx = p.x() - m_cx;
    const double dy = p.y() - m_cy;
    const double d = std::hypot(dx, dy);
-   if (std::abs(d - m_radius) >= m_radius / 5) {
+   tarvo::Model* model = m_map.GetModel();
+   if (model == nullptr || std::abs(d - m_radius) >= m_radius / 5) {
       return false;
    }
-   tarvo::Model& model = m_map.GetModel();
    const float azimuth = vazu::ModelBase::WrapAzimuth(static_cast<float>(std::atan2(dx, -dy))
-                                                      + m_map.GetMapAircraftDirection().first);
-   model.SetNavigationBugAzimuth(azimuth, vazu::navigation::Action::Local, vazu::ActivateAP::No);
+                                                      + m_map.GetMapDirection());
+   model->SetNavigationBugAzimuth(azimuth, vazu::navigation::Action::Local, vazu::ActivateAP::No);
    return true;
 }
 

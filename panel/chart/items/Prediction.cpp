@@ -74,10 +74,10 @@ void Prediction::ChooseRow(const Row* candidate) noexcept
 void Prediction::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
-   const tarvo::Model& model = m_map.GetModel();
-   if (m_map.GetTargetCamera().altitude > MaxHeight) {
+   if (m_map.GetModel() == nullptr || m_map.GetTargetCamera().altitude > MaxHeight) {
       return;
    }
+   const tarvo::Model& model = *m_map.GetModel();
    const auto [position, valid] = model.GetCoordinate();
    if (!valid) {
       return;
@@ -93,7 +93,7 @@ void Prediction::Draw(PainterGL* painter)
    m_flat.SetOrigin(position.longitude, position.latitude);
    const float track = model.GetGNSS().GetActive().GetTrack().value;
    const auto R = static_cast<float>(0.87 * (std::min(GetWidth(), GetHeight()) / 2));
-   const float mapDirection = m_map.GetMapAircraftDirection().first;
+   const float mapDirection = m_map.GetMapDirection();
    ChooseRow(vazu::navigation::FindTimeIntervalLowerBound(speed, R * m_map.GetPixelLength()));
 
    const bool dark = model.GetTraffic().GetModel().IsDarkBackground();

@@ -23,7 +23,10 @@ void Tail::PrepareDraw(PainterGL* painter)
 void Tail::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
-   const tarvo::Model& model = m_map.GetModel();
+   if (m_map.GetModel() == nullptr) {
+      return;
+   }
+   const tarvo::Model& model = *m_map.GetModel();
    // The stored length is 32 bits unsigned; the history takes an int.
    const auto seconds = static_cast<int>(std::min<std::uint32_t>(model.GetOptions().tail.length, INT_MAX));
    const auto [begin, end] = model.GetTail().GetTail(seconds);

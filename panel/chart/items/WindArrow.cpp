@@ -68,7 +68,7 @@ void WindArrow::PrepareArrow(PainterGL* painter, QSize size, int shaft)
 
 float WindArrow::GetArrowRotation() const
 {
-   const float reference = m_map != nullptr ? m_map->GetMapAircraftDirection().first : m_track->GetValueSystem(0);
+   const float reference = m_map != nullptr ? m_map->GetMapDirection() : m_track->GetValueSystem(0);
    return m_direction->GetValueSystem(0) + std::numbers::pi_v<float> / 2 - reference;
 }
 

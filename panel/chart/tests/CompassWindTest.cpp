@@ -31,14 +31,16 @@ protected:
       m_model.GetNavigation().Update({position.longitude, position.latitude}, 50.0f);
       return std::get<0>(m_model.GetNavigation().GetResult().GetDesiredAzimuthDistanceTime());
    }
-   // The box of the lit label pixels within a square around a point.
+   // The box of the white label pixels within 13 px of a point (the ring's
+   // ticks end further in).
    static QRect LabelBox(const QImage& frame, const QPointF& centre)
    {
       QRect box;
-      const QRect area(static_cast<int>(centre.x()) - 18, static_cast<int>(centre.y()) - 18, 37, 37);
+      const QRect area(static_cast<int>(centre.x()) - 13, static_cast<int>(centre.y()) - 13, 27, 27);
       for (int y = area.top(); y <= area.bottom(); ++y) {
          for (int x = area.left(); x <= area.right(); ++x) {
-            if (itemtest::Matches(frame.pixelColor(x, y), Shade::White)) {
+            if (std::hypot(x - centre.x(), y - centre.y()) <= 13
+                && itemtest::Matches(frame.pixelColor(x, y), Shade::White)) {
                box |= QRect(x, y, 1, 1);
             }
          }
@@ -129,10 +131,9 @@ TEST_F(RoseAndWind, TheBugStandsOnTheRingAtTheDesiredTrack)
                            IsBugCyan);
       }
       EXPECT_GT(bug, 6);
-      EXPECT_EQ(CountWhere(frame, frame.rect(), IsBugCyan), CountWhere(frame, QRectF(along(bugDeg, 0.97f * r), QSizeF(1, 1))
-                                                                                  .toRect()
-                                                                                  .adjusted(-30, -30, 30, 30),
-                                                                               IsBugCyan))
+      EXPECT_EQ(CountWhere(frame, frame.rect(), IsBugCyan),
+                CountWhere(frame, QRectF(along(bugDeg, 0.97f * r), QSizeF(1, 1)).toRect().adjusted(-30, -30, 30, 30),
+                           IsBugCyan))
          << "nowhere else";
    }
 }
@@ -239,9 +240,12 @@ TEST_F(RoseAndWind, TheWindArrowHidesAtLightWindAndCrossesAStaleOne)
    panel::chart::WindArrow wind(m_model, m_map.get());
    wind.SetGeometry(QRect(0, 0, 130, 100));
    const float threshold = m_model.GetOptions().tarvoMisc.windArrowThreshold;
+   // Each value a while after the last (a parameter keeps its value 30 ms).
    Put(can::Id::WindSpeed, threshold);
+   m_clock.Advance(50);
    EXPECT_FALSE(wind.IsVisible()) << "at the threshold";
    Put(can::Id::WindSpeed, threshold + 0.1f);
+   m_clock.Advance(50);
    EXPECT_TRUE(wind.IsVisible());
    wind.SetVisible(false);
    EXPECT_FALSE(wind.IsVisible());

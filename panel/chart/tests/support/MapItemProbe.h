@@ -63,7 +63,7 @@ protected:
       WriteSymbols(m_icons.Path());
       icon::Icons::SetPath(m_icons.Path());
       m_model.GetOptions().maps.aircraftSymbol = "Test-Arrow";
-      m_map = std::make_unique<panel::chart::PanelItemMap>(m_model);
+      m_map = MakeMap();
       m_map->SetGeometry(QRect(0, 0, MapSide, MapSide));
    }
    void TearDown() override
@@ -72,7 +72,16 @@ protected:
       PixelProbe::TearDown();
    }
 
-   template <class Item> Item& Add(int lower, int upper)
+   std::unique_ptr<panel::chart::PanelItemMap> MakeMap()
+   {
+      panel::PanelHost host;
+      host.model = &m_model;
+      auto map = std::make_unique<panel::chart::PanelItemMap>(host);
+      map->SetGeometry(QRect(0, 0, MapSide, MapSide));
+      return map;
+   }
+   template <class Item>
+   Item& Add(int lower, int upper)
    {
       auto* item = new Item(*m_map);
       m_map->AddChartItem(item, lower, upper, false);
@@ -81,6 +90,10 @@ protected:
    void Put(can::Id id, float value)
    {
       m_store.Store(id, 0, can::StampedRegister(can::Register::FromFloat(value), m_clock.Now()));
+   }
+   void PutWord(can::Id id, std::uint32_t value)
+   {
+      m_store.Store(id, 0, can::StampedRegister(can::Register::FromU32(value), m_clock.Now()));
    }
    // A fresh GNSS fix, flying (so moving) at the ground speed and track;
    // Settle keeps it fresh.
@@ -98,6 +111,7 @@ protected:
    {
       m_flying = false;
       m_clock.Advance(60000);
+      m_model.GetGNSS().Update(m_store);
    }
    // The map's camera and directions eased to where they go (15 s), with
    // what a step puts into the store before the map's update.
@@ -140,8 +154,10 @@ protected:
       Put(can::Id::GnssGroundSpeed, m_fix.groundSpeed);
       Put(can::Id::GnssTrueTrack, m_fix.track);
       Put(can::Id::YawTrackAngle, m_fix.track);
-      m_store.Store(can::Id::GnssStatus, 0, can::StampedRegister(can::Register::FromU32(3), m_clock.Now()));
-      m_store.Store(static_cast<can::Id>(491), 0, can::StampedRegister(can::Register::FromU32(1), m_clock.Now()));
+      PutWord(can::Id::GnssStatus, 3);
+      PutWord(can::Id::UtcDate, 2460311);
+      Put(can::Id::UtcTime, 43200.0f);
+      PutWord(can::Id::FlyingStatus, 1);
    }
 
    scratch::Folder m_icons{"map-item-icons"};
