@@ -4,6 +4,11 @@
 #include "panel/GroupVertical.h"
 #include "panel/MenuItems.h"
 #include "panel/Position.h"
+#include "panel/chart/items/Aircraft.h"
+#include "panel/chart/items/Compass.h"
+#include "panel/chart/items/Prediction.h"
+#include "panel/chart/items/Tail.h"
+#include "panel/chart/items/WindArrow.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/items/Catalogue.h"
 
@@ -26,6 +31,10 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    auto map = std::make_unique<chart::PanelItemMap>(m_host);
    map->SetGeometry(QRect(0, 0, w, h));
    map->SetVectorTextOrder(1);
+   map->AddChartItem(new chart::Tail(*map), 1, 2);
+   map->AddChartItem(new chart::Compass(*map), 2, 3, true);
+   map->AddChartItem(new chart::Prediction(*map), 3, 3);
+   map->AddChartItem(new chart::Aircraft(*map), 4, 4);
    m_map = map.get();
    AddItem(map.release());
    AddItem(item::MakeStatusBar(m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{}, w).release());
@@ -41,7 +50,11 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    place(item::Kind::NearestAirfield, Id::NearestAirfield);
    place(item::Kind::VerticalTrims, Id::VerticalTrims);
    place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
-   place(item::Kind::WindArrow, Id::WindArrow);
+   if (m_host.model != nullptr) {
+      auto wind = std::make_unique<chart::WindArrow>(*m_host.model, m_map);
+      wind->SetGeometry(GetRect(Id::WindArrow, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+      AddItem(wind.release());
+   }
    const option::Maps& maps = m_host.model->GetOptions().maps;
    if (maps.showEnginePanel) {
       place(item::Kind::EngineMinibar, Id::EngineMinibar);
