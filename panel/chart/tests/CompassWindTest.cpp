@@ -262,4 +262,22 @@ TEST_F(RoseAndWind, TheWindArrowHidesAtLightWindAndCrossesAStaleOne)
    }
 }
 
+TEST(RoseQuadrant, MinorTicksOnlyOnARoseAbove150Pixels)
+{
+   // Between the major ticks at 0 and 10 degrees, just inside the major
+   // ticks' outer end: a minor tick at 5 degrees reaches 0.93 r.
+   for (const float r : {151.0f, 150.0f}) {
+      const QImage quadrant = panel::chart::Compass::CreateQuadrant(r);
+      ASSERT_EQ(quadrant.size(), QSize(static_cast<int>(r), static_cast<int>(r)));
+      const float t = 5 * OwnDeg;
+      const float radius = 0.915f * r;
+      const QPoint minor(static_cast<int>(std::lround(r - radius * std::sin(t))),
+                         static_cast<int>(std::lround(r - radius * std::cos(t))));
+      const QPoint major(static_cast<int>(std::lround(r - radius * std::sin(10 * OwnDeg))),
+                         static_cast<int>(std::lround(r - radius * std::cos(10 * OwnDeg))));
+      EXPECT_GT(qAlpha(quadrant.pixel(major)), 100) << r;
+      EXPECT_EQ(qAlpha(quadrant.pixel(minor)) > 100, r > 150) << r;
+   }
+}
+
 } // namespace

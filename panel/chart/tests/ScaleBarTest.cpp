@@ -2,6 +2,7 @@
 // drawn with it, read back from a real context.
 
 #include "panel/chart/items/DistanceScale.h"
+#include "panel/chart/tests/support/MapItemProbe.h"
 #include "panel/items/tests/support/PixelProbe.h"
 
 #include <cmath>
@@ -130,6 +131,52 @@ TEST_F(ScaleBar, InNauticalMilesTheBarIsInNauticalMiles)
    const float half = 1852.0f * 0.5f / 9.3f;
    EXPECT_NEAR(left, 120 - half, 4.0);
    EXPECT_NEAR(right, 120 + half, 4.0);
+}
+
+class ScaleOfMap : public charttest::MapItemProbe
+{
+};
+
+TEST_F(ScaleOfMap, TheBarFollowsTheMapsScaleInThePilotsUnit)
+{
+   struct Case
+   {
+      unit::Key unit;
+      float metresPerPixel; // of the map
+      float length;         // the bar, in the unit; 0: none
+   };
+   // clang-format off
+   const Case cases[] = {
+      {unit::key::km, 37000.0f / 120, 20},  // 120 px cover 37 km
+      {unit::key::NM, 1900.0f / 120, 1},
+      {unit::key::km, 2001.0f, 0},          // zoomed out too far
+   };
+   // clang-format on
+   panel::chart::DistanceScale scale(m_map.get());
+   scale.SetGeometry(QRect(0, 0, 120, 40));
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.metresPerPixel);
+      m_model.GetOptions().units.SetKey(parameter::UnitGroup(0), c.unit);
+      m_map->SetAltitude(c.metresPerPixel * charttest::MapSide / panel::chart::PanelItemMap::PixelLengthFactor);
+      ASSERT_NEAR(m_map->GetPixelLength(), c.metresPerPixel, c.metresPerPixel * 1e-4f);
+      const QImage frame = Draw(scale);
+      if (c.length == 0) {
+         EXPECT_EQ(Count(frame, frame.rect(), itemtest::Shade::Any), 0);
+         continue;
+      }
+      // Below the label only the bracket's legs cross a row.
+      const float half = unit::Convert(c.length, c.unit, unit::key::m) * 0.5f / c.metresPerPixel;
+      int left = -1;
+      int right = -1;
+      for (int x = 0; x < 120; ++x) {
+         if (itemtest::Matches(frame.pixelColor(x, 24), itemtest::Shade::Any)) {
+            left = left < 0 ? x : left;
+            right = x;
+         }
+      }
+      EXPECT_NEAR(left, 60 - half, 4.0);
+      EXPECT_NEAR(right, 60 + half, 4.0);
+   }
 }
 
 } // namespace
