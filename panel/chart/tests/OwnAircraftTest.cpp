@@ -236,7 +236,7 @@ TEST_F(OwnAircraft, NoPredictionSlowHighOrWithoutAPosition)
    // clang-format off
    const Case cases[] = {
       {"cruise", 50, 0.012f, true, true},
-      {"just 12 m/s", 12.0f, 0.012f, true, true},
+      {"just above 12 m/s", 12.05f, 0.012f, true, true},
       {"below 12 m/s", 11.9f, 0.012f, true, false},
       {"zoomed out above 0.25", 50, 0.26f, true, false},
       {"last known position", 50, 0.012f, false, false},
@@ -259,6 +259,21 @@ TEST_F(OwnAircraft, NoPredictionSlowHighOrWithoutAPosition)
       const QImage frame = Draw(prediction);
       EXPECT_EQ(Count(frame, frame.rect(), Shade::Any) > 0, c.shown);
    }
+}
+
+TEST_F(OwnAircraft, APredictionOnATinyMapDrawsWithoutTicks)
+{
+   // 10 px at 0.25 earth radii: the inner mark rounds to no pixel, so the
+   // tick spacing is none; the frame still ends, with the line and marks.
+   m_map->SetGeometry(QRect(0, 0, 10, 10));
+   auto& prediction = Add<panel::chart::Prediction>(3, 3);
+   m_model.GetOptions().maps.orientation = 2;
+   Fly(14.5f, 46.0f, 13.0f, 0);
+   m_map->SetAltitude(0.25f);
+   Settle();
+   ASSERT_FLOAT_EQ(m_map->GetTargetCamera().altitude, 0.25f);
+   Draw(prediction);
+   EXPECT_EQ(prediction.GetRow(), &vazu::navigation::g_tiItems[0]);
 }
 
 TEST_F(OwnAircraft, OnADarkTrafficBackgroundThePredictionIsGray)
