@@ -21,18 +21,18 @@ namespace {
 
 constexpr float CompassPi = std::numbers::pi_v<float>;
 constexpr float CompassDeg = CompassPi / 180.0f;
-constexpr float LabelGap = 8.0f;             // px outside the ring
-constexpr float MinorTicksAboveRadius = 150; // px
+constexpr float RoseLabelGap = 8.0f;             // px outside the ring
+constexpr float RoseMinorTicksAboveRadius = 150; // px
 
 // Labels every 30 degrees: the cardinal letters and the tens of degrees.
 constexpr std::array<const char*, 12> kRoseLabels = {"N", "3", "6", "E", "12", "15", "S", "21", "24", "W", "30", "33"};
 
-float ToDegrees(float radians)
+float RoseToDegrees(float radians)
 {
    return radians / CompassDeg;
 }
 
-QPolygonF BugPolygon(std::initializer_list<QPointF> points)
+QPolygonF RoseBugPolygon(std::initializer_list<QPointF> points)
 {
    QPolygonF polygon;
    for (const QPointF& p : points) {
@@ -59,7 +59,7 @@ void Compass::CreateBug(float r)
    const int a = static_cast<int>(0.013f * r);
    const int b = static_cast<int>(0.04f * r);
    const int c = static_cast<int>(0.11f * r);
-   m_bugRight = BugPolygon(
+   m_bugRight = RoseBugPolygon(
       {{double(a), double(-(b + c))}, {double(a), 0}, {double(a + b), double(-b)}, {double(a + b), double(-(b + c))}});
    m_bugLeft.clear();
    for (const QPointF& p : m_bugRight) {
@@ -89,7 +89,7 @@ QImage Compass::CreateQuadrant(float r)
       for (int t = 0; t <= 90; t += 10) {
          tick(static_cast<float>(t), 0.9f * r, 0.95f * r + 2);
       }
-      if (r > MinorTicksAboveRadius) {
+      if (r > RoseMinorTicksAboveRadius) {
          for (int t = 5; t < 90; t += 10) {
             tick(static_cast<float>(t), 0.9f * r, 0.93f * r);
          }
@@ -114,7 +114,7 @@ void Compass::Draw(PainterGL* painter)
    const float r = m_radius;
    m_cx = GetWidth() / 2.0;
    m_cy = GetHeight() * (0.5 - 0.5 * m_map.GetVerticalOffset());
-   const float rotation = ToDegrees(model.ConvertAzimuth(m_map.GetMapDirection()));
+   const float rotation = RoseToDegrees(model.ConvertAzimuth(m_map.GetMapDirection()));
 
    painter->PushMatrix();
    painter->GetMatrix().translate(static_cast<float>(m_cx), static_cast<float>(m_cy));
@@ -129,14 +129,14 @@ void Compass::Draw(PainterGL* painter)
    for (std::size_t i = 0; i < kRoseLabels.size(); ++i) {
       const float t = static_cast<float>(i) * 30.0f * CompassDeg;
       painter->PushMatrix();
-      painter->GetMatrix().translate((r + LabelGap) * std::sin(t), -(r + LabelGap) * std::cos(t));
+      painter->GetMatrix().translate((r + RoseLabelGap) * std::sin(t), -(r + RoseLabelGap) * std::cos(t));
       painter->GetMatrix().rotate(rotation, 0, 0, 1);
       painter->AddText(kRoseLabels[i], QPointF(0, 0), 0.5f, 0.5f);
       painter->PopMatrix();
    }
 
    const float desired = std::get<0>(model.GetNavigation().GetResult().GetDesiredAzimuthDistanceTime());
-   painter->GetMatrix().rotate(ToDegrees(model.ConvertAzimuth(desired)), 0, 0, 1);
+   painter->GetMatrix().rotate(RoseToDegrees(model.ConvertAzimuth(desired)), 0, 0, 1);
    painter->GetMatrix().translate(0, -0.9f * r);
    const unsigned int bugColour = modern::Pack(QColor(20, 210, 210));
    painter->AddArea(std::span<const QPointF>(m_bugLeft.constData(), static_cast<std::size_t>(m_bugLeft.size())),

@@ -16,13 +16,13 @@ namespace {
 
 constexpr float PredictionPi = std::numbers::pi_v<float>;
 constexpr float PredictionDeg = PredictionPi / 180.0f;
-constexpr float TrackLineStart = 15.0f; // px from the aircraft
-constexpr float LabelOffset = 11.0f * PredictionDeg;
-constexpr float MarkArcSpan = 14.0f; // degrees
-constexpr float TickHalf = 5.0f;     // px each side of the track
+constexpr float PredictionLineStart = 15.0f; // px from the aircraft
+constexpr float PredictionLabelOffset = 11.0f * PredictionDeg;
+constexpr float PredictionArcSpan = 14.0f; // degrees
+constexpr float PredictionTickHalf = 5.0f; // px each side of the track
 
 // Into [-pi, pi).
-float WrapHalfTurn(float a)
+float PredictionWrapHalfTurn(float a)
 {
    a = std::fmod(a + PredictionPi, 2.0f * PredictionPi);
    if (a < 0.0f) {
@@ -31,7 +31,7 @@ float WrapHalfTurn(float a)
    return a - PredictionPi;
 }
 
-QPointF AlongTrack(float a, float r)
+QPointF PredictionAlongTrack(float a, float r)
 {
    return {r * std::sin(a), -r * std::cos(a)};
 }
@@ -103,28 +103,28 @@ void Prediction::Draw(PainterGL* painter)
 
    painter->PushMatrix();
    painter->GetMatrix().translate(static_cast<float>(s.x()), static_cast<float>(s.y()));
-   const float a = WrapHalfTurn(track - mapDirection);
-   painter->AddLine(AlongTrack(a, TrackLineStart), AlongTrack(a, R), linePen, 4.0f, 0.0f);
+   const float a = PredictionWrapHalfTurn(track - mapDirection);
+   painter->AddLine(PredictionAlongTrack(a, PredictionLineStart), PredictionAlongTrack(a, R), linePen, 4.0f, 0.0f);
    if (m_row != nullptr) {
       painter->SetFont(16.0f, text, 1.0f, QColor(Qt::white), 0.5f);
       float arcStart = std::fmod((a + 1.5f * PredictionPi) / PredictionDeg, 360.0f);
       if (arcStart < 0.0f) {
          arcStart += 360.0f;
       }
-      arcStart -= MarkArcSpan / 2;
+      arcStart -= PredictionArcSpan / 2;
       // A mark: the pixel distance of the time's point along the track, its
       // label beside the track and an arc across it.
       auto mark = [&](float seconds, const char* label) {
          const QPointF p = GetScreenFromPhiR(track, speed * seconds) - s;
          const float r = std::round(static_cast<float>(std::hypot(p.x(), p.y())));
-         painter->AddText(label, AlongTrack(a + LabelOffset, r), 0.5f, 0.5f);
-         painter->AddArc(QPointF(0, 0), r, r, arcStart, MarkArcSpan, linePen, 6.0f, false, 0.0f);
+         painter->AddText(label, PredictionAlongTrack(a + PredictionLabelOffset, r), 0.5f, 0.5f);
+         painter->AddArc(QPointF(0, 0), r, r, arcStart, PredictionArcSpan, linePen, 6.0f, false, 0.0f);
          return r;
       };
       const QPointF across(std::cos(a), std::sin(a));
       auto tick = [&](float r) {
-         const QPointF c = AlongTrack(a, r);
-         painter->AddLine(c - TickHalf * across, c + TickHalf * across, tickPen, 1.5f, 0.0f);
+         const QPointF c = PredictionAlongTrack(a, r);
+         painter->AddLine(c - PredictionTickHalf * across, c + PredictionTickHalf * across, tickPen, 1.5f, 0.0f);
       };
       const int count = m_row->divisions;
       const float rInner = mark(m_row->minor, m_row->minorLabel);

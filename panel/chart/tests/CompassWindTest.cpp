@@ -185,7 +185,7 @@ TEST_F(RoseAndWind, OnADarkTrafficBackgroundTheRoseHides)
 
 // The lit extent of the arrow across a row or down a column at an offset
 // from its centre.
-int LitAcross(const QImage& frame, const QPointF& centre, int offset, bool row)
+int ArrowLitAcross(const QImage& frame, const QPointF& centre, int offset, bool row)
 {
    int n = 0;
    for (int i = -30; i <= 30; ++i) {
@@ -229,8 +229,8 @@ TEST_F(RoseAndWind, TheWindArrowPointsWhereTheWindBlowsOnTheDisplaysOrientation)
       const bool vertical = c.head.x() == 0;
       const int sign = c.head.x() + c.head.y();
       // Near the head the arrow is wide, near the tail only its shaft.
-      EXPECT_GT(LitAcross(frame, centre, sign * 25, vertical), 14);
-      EXPECT_LT(LitAcross(frame, centre, -sign * 25, vertical), 8);
+      EXPECT_GT(ArrowLitAcross(frame, centre, sign * 25, vertical), 14);
+      EXPECT_LT(ArrowLitAcross(frame, centre, -sign * 25, vertical), 8);
       EXPECT_EQ(Count(frame, QRect(20, 5, 20, 20), Shade::Red), 0) << "no cross on a fresh value";
    }
 }

@@ -171,7 +171,7 @@ TEST_F(OwnAircraft, PredictionRowsChangeAtOnceFarAwayAndAfterSixFramesNextDoor)
 
 // The lit rows of a column, upwards from the aircraft's point: the radii
 // where something crosses it.
-std::vector<int> LitRadii(const QImage& frame, int x, int y0, int from, int to)
+std::vector<int> PredictionLitRadii(const QImage& frame, int x, int y0, int from, int to)
 {
    std::vector<int> radii;
    for (int r = from; r < to; ++r) {
@@ -182,7 +182,7 @@ std::vector<int> LitRadii(const QImage& frame, int x, int y0, int from, int to)
    return radii;
 }
 
-bool Near(const std::vector<int>& radii, float r, float tolerance)
+bool NearAnyRadius(const std::vector<int>& radii, float r, float tolerance)
 {
    for (const int lit : radii) {
       if (std::abs(static_cast<float>(lit) - r) <= tolerance) {
@@ -211,10 +211,10 @@ TEST_F(OwnAircraft, PredictionMarksLieWhereTheAircraftWillBe)
    EXPECT_NEAR(outer, 18000 / metresPerPixel, 3);
    // Eight pixels left of the track only the mark arcs cross (ticks reach
    // five pixels, the labels stand on the right).
-   const std::vector<int> radii = LitRadii(frame, static_cast<int>(std::lround(s.x())) - 8,
-                                           static_cast<int>(std::lround(s.y())), 20, 290);
-   EXPECT_TRUE(Near(radii, inner, 4)) << inner;
-   EXPECT_TRUE(Near(radii, outer, 4)) << outer;
+   const std::vector<int> radii = PredictionLitRadii(frame, static_cast<int>(std::lround(s.x())) - 8,
+                                                     static_cast<int>(std::lround(s.y())), 20, 290);
+   EXPECT_TRUE(NearAnyRadius(radii, inner, 4)) << inner;
+   EXPECT_TRUE(NearAnyRadius(radii, outer, 4)) << outer;
    for (const int r : radii) {
       EXPECT_TRUE(std::abs(r - inner) <= 6 || std::abs(r - outer) <= 6) << "stray mark at " << r;
    }
