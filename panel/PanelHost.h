@@ -42,6 +42,11 @@ public:
    virtual void ToggleAutopilotMenu() {}
    // Shows the panel of the role; null when there is none (or no window).
    virtual AbstractPanel* ActivatePanel(Role) { return nullptr; }
+   // Direct-to the nearest airfield of the index; -1 or an index beyond the
+   // list opens the airfield search around the aircraft.
+   virtual void SelectNearestAirfield(int) {}
+   // Opens the chart layers dialog modally.
+   virtual void ShowChartLayersDialog() {}
 };
 
 // The model and the window, as the panels are given them (MainPanel::MakeHost;

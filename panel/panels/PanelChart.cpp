@@ -4,8 +4,12 @@
 #include "panel/GroupVertical.h"
 #include "panel/MenuItems.h"
 #include "panel/Position.h"
+#include "panel/chart/items/ActiveNavigation.h"
 #include "panel/chart/items/Aircraft.h"
+#include "panel/chart/items/ChartIcons.h"
 #include "panel/chart/items/Compass.h"
+#include "panel/chart/items/Engine.h"
+#include "panel/chart/items/NearestAirfield.h"
 #include "panel/chart/items/Prediction.h"
 #include "panel/chart/items/Tail.h"
 #include "panel/chart/items/WindArrow.h"
@@ -16,7 +20,6 @@ namespace panel {
 
 namespace {
 
-constexpr int IconSide = 48; // the map icons' image height
 constexpr int IconMargin = 8;
 
 } // namespace
@@ -31,6 +34,7 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    auto map = std::make_unique<chart::PanelItemMap>(m_host);
    map->SetGeometry(QRect(0, 0, w, h));
    map->SetVectorTextOrder(1);
+   map->AddChartItem(new chart::ActiveNavigation(*map), 0, 2);
    map->AddChartItem(new chart::Tail(*map), 1, 2);
    map->AddChartItem(new chart::Compass(*map), 2, 3, true);
    map->AddChartItem(new chart::Prediction(*map), 3, 3);
@@ -47,7 +51,9 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    place(item::Kind::Autopilot, Id::Autopilot);
    place(item::Kind::TrafficStatus, Id::TrafficStatus);
    place(item::Kind::WeatherInfo, Id::WeatherInfo);
-   place(item::Kind::NearestAirfield, Id::NearestAirfield);
+   auto nearest = std::make_unique<chart::NearestAirfield>(*m_host.model, m_host.window);
+   nearest->SetGeometry(GetRect(Id::NearestAirfield, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+   AddItem(nearest.release());
    place(item::Kind::VerticalTrims, Id::VerticalTrims);
    place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
    if (m_host.model != nullptr) {
@@ -57,7 +63,9 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    }
    const option::Maps& maps = m_host.model->GetOptions().maps;
    if (maps.showEnginePanel) {
-      place(item::Kind::EngineMinibar, Id::EngineMinibar);
+      auto engine = std::make_unique<chart::Engine>(*m_host.model, m_host.window, QColor(0, 0, 0, 180));
+      engine->SetGeometry(GetRect(Id::EngineMinibar, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+      AddItem(engine.release());
    }
    if (maps.showTerrainProfile) {
       // The profile places itself in the small or the large rectangle.
@@ -67,10 +75,10 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    auto column = std::make_unique<GroupVertical>(GroupVertical::Align::Right);
    const int top = static_cast<int>(h * 0.1);
    column->SetGeometry(QRect(QPoint(w - 92, top), QPoint(w - 13, top + static_cast<int>(h * 0.8) - 1)));
-   for (const item::Kind kind :
-        {item::Kind::PanIcon, item::Kind::OrientationIcon, item::Kind::LayerIcon, item::Kind::DistanceIcon}) {
-      column->AddToFront(item::Make(kind, {}, QRect(0, 0, IconSide + 2 * IconMargin, IconSide + 2 * IconMargin)));
-   }
+   column->AddToFront(std::make_unique<chart::ChartPanIcon>(m_map, IconMargin));
+   column->AddToFront(std::make_unique<chart::ChartOrientIcon>(m_map, IconMargin));
+   column->AddToFront(std::make_unique<chart::ChartLayerIcon>(m_map, IconMargin));
+   column->AddToFront(std::make_unique<chart::ChartDistanceIcon>(m_map, IconMargin));
    AddItem(column.release());
 }
 

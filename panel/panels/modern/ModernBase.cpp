@@ -1,5 +1,6 @@
 #include "panel/panels/modern/ModernBase.h"
 
+#include "panel/chart/items/ActiveNavigation.h"
 #include "panel/chart/items/Aircraft.h"
 #include "panel/chart/items/Compass.h"
 #include "panel/chart/items/Prediction.h"
@@ -402,6 +403,7 @@ ModernChart::ModernChart(Variant variant, float position, const item::Inputs& in
       return;
    }
    auto map = std::make_unique<chart::PanelItemMap>(host);
+   map->AddChartItem(new chart::ActiveNavigation(*map), 0, 2);
    map->AddChartItem(new chart::Tail(*map), 1, 2);
    map->AddChartItem(new chart::Compass(*map), 2, 3, true);
    map->AddChartItem(new chart::Prediction(*map), 3, 3);
