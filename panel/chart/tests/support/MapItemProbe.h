@@ -10,6 +10,7 @@
 #include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/chart/map/PanelItemMap.h"
+#include "panel/chart/tests/support/ChartItemSupport.h"
 #include "panel/items/tests/support/PixelProbe.h"
 
 #include <QImage>
@@ -59,7 +60,6 @@ protected:
       if (IsSkipped()) {
          return;
       }
-      m_model.Initialize(nullptr); // the parameters
       WriteSymbols(m_icons.Path());
       icon::Icons::SetPath(m_icons.Path());
       m_model.GetOptions().maps.aircraftSymbol = "Test-Arrow";
@@ -87,14 +87,8 @@ protected:
       m_map->AddChartItem(item, lower, upper, false);
       return *item;
    }
-   void Put(can::Id id, float value)
-   {
-      m_store.Store(id, 0, can::StampedRegister(can::Register::FromFloat(value), m_clock.Now()));
-   }
-   void PutWord(can::Id id, std::uint32_t value)
-   {
-      m_store.Store(id, 0, can::StampedRegister(can::Register::FromU32(value), m_clock.Now()));
-   }
+   void Put(can::Id id, float value) { m_item.Put(id, can::Register::FromFloat(value)); }
+   void PutWord(can::Id id, std::uint32_t value) { m_item.Put(id, can::Register::FromU32(value)); }
    // A fresh GNSS fix, flying (so moving) at the ground speed and track;
    // Settle keeps it fresh.
    void Fly(float lonDeg, float latDeg, float groundSpeed, float trackDeg)
@@ -164,8 +158,9 @@ protected:
    Fix m_fix{};
    bool m_flying = false;
    common::FakeMonotonicClock m_clock{0x100000};
-   can::DirectNOD m_store;
-   tarvo::Model m_model{4242, m_store};
+   ItemModel m_item; // on the frozen clock
+   can::DirectNOD& m_store = m_item.store;
+   tarvo::Model& m_model = *m_item.model;
    std::unique_ptr<panel::chart::PanelItemMap> m_map;
 };
 
