@@ -138,6 +138,7 @@ public:
    // Panels.
    AbstractPanel* GetActivePanel() const override;
    AbstractPanel* ActivatePanel(Role role) override;
+   void ShowTrafficErrors() override;
    AbstractPanel* ActivatePreviousPanel() override;
    void MovePanel(int step);
    void AppendPanel(std::unique_ptr<AbstractPanel>&& panel);

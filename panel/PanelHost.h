@@ -47,6 +47,8 @@ public:
    virtual void SelectNearestAirfield(int) {}
    // Opens the chart layers dialog modally.
    virtual void ShowChartLayersDialog() {}
+   // Lists the FLARM errors and acknowledges them.
+   virtual void ShowTrafficErrors() {}
 };
 
 // The model and the window, as the panels are given them (MainPanel::MakeHost;

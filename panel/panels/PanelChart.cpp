@@ -2,6 +2,7 @@
 
 #include "app/TarvoModel.h"
 #include "panel/GroupVertical.h"
+#include "panel/MainPanel.h"
 #include "panel/MenuItems.h"
 #include "panel/Position.h"
 #include "panel/chart/items/ActiveNavigation.h"
@@ -12,7 +13,11 @@
 #include "panel/chart/items/NearestAirfield.h"
 #include "panel/chart/items/Prediction.h"
 #include "panel/chart/items/Tail.h"
+#include "panel/chart/items/Traffic.h"
+#include "panel/chart/items/TrafficStatus.h"
+#include "panel/chart/items/WeatherInfo.h"
 #include "panel/chart/items/WindArrow.h"
+#include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/items/Catalogue.h"
 
@@ -38,6 +43,7 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    map->AddChartItem(new chart::Tail(*map), 1, 2);
    map->AddChartItem(new chart::Compass(*map), 2, 3, true);
    map->AddChartItem(new chart::Prediction(*map), 3, 3);
+   map->AddChartItem(new chart::Traffic(*map, *m_host.model), 3, 4);
    map->AddChartItem(new chart::Aircraft(*map), 4, 4);
    m_map = map.get();
    AddItem(map.release());
@@ -49,8 +55,20 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    };
    place(item::Kind::SideSlip, Id::SideSlip);
    place(item::Kind::Autopilot, Id::Autopilot);
-   place(item::Kind::TrafficStatus, Id::TrafficStatus);
-   place(item::Kind::WeatherInfo, Id::WeatherInfo);
+   auto traffic = std::make_unique<chart::TrafficStatus>(m_host.model->GetTraffic(), m_host.window);
+   traffic->SetGeometry(GetRect(Id::TrafficStatus, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+   AddItem(traffic.release());
+   // The weather layer comes with the window's shared map layers, after the
+   // panels.
+   auto weather = std::make_unique<chart::WeatherInfo>(
+      [window = m_host.window]() -> opengl::weather::WeatherRenderer* {
+         auto* main = dynamic_cast<MainPanel*>(window);
+         auto* global = main != nullptr ? dynamic_cast<chart::ChartItemGlobal*>(main->GetChartGlobal()) : nullptr;
+         return global != nullptr ? &global->GetWeather() : nullptr;
+      },
+      m_host.model->GetTraffic().GetModel(), m_host.window);
+   weather->SetGeometry(GetRect(Id::WeatherInfo, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+   AddItem(weather.release());
    auto nearest = std::make_unique<chart::NearestAirfield>(*m_host.model, m_host.window);
    nearest->SetGeometry(GetRect(Id::NearestAirfield, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
    AddItem(nearest.release());

@@ -1,10 +1,12 @@
 #include "panel/panels/modern/ModernBase.h"
 
+#include "app/TarvoModel.h"
 #include "panel/chart/items/ActiveNavigation.h"
 #include "panel/chart/items/Aircraft.h"
 #include "panel/chart/items/Compass.h"
 #include "panel/chart/items/Prediction.h"
 #include "panel/chart/items/Tail.h"
+#include "panel/chart/items/Traffic.h"
 #include "panel/chart/items/WindArrow.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/Airspeed.h"
@@ -407,6 +409,7 @@ ModernChart::ModernChart(Variant variant, float position, const item::Inputs& in
    map->AddChartItem(new chart::Tail(*map), 1, 2);
    map->AddChartItem(new chart::Compass(*map), 2, 3, true);
    map->AddChartItem(new chart::Prediction(*map), 3, 3);
+   map->AddChartItem(new chart::Traffic(*map, *host.model), 3, 4);
    map->AddChartItem(new chart::Aircraft(*map), 4, 4);
    m_map = map.get();
    Init(std::move(map), inputs, host.model);

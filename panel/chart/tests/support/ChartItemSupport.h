@@ -63,10 +63,12 @@ public:
    }
    void SelectNearestAirfield(int index) override { selected.push_back(index); }
    void ShowChartLayersDialog() override { ++layerDialogs; }
+   void ShowTrafficErrors() override { ++trafficErrorLists; }
 
    std::vector<panel::Role> roles;
    std::vector<int> selected;
    int layerDialogs = 0;
+   int trafficErrorLists = 0;
 };
 
 } // namespace charttest
