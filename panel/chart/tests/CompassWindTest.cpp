@@ -10,7 +10,6 @@
 
 namespace {
 
-using charttest::CountWhere;
 using charttest::OwnDeg;
 using itemtest::Shade;
 

@@ -19,7 +19,6 @@ namespace {
 using itemtest::Shade;
 
 using charttest::OwnDeg;
-using charttest::CountWhere;
 
 class OwnAircraft : public charttest::MapItemProbe
 {

@@ -164,16 +164,4 @@ protected:
    std::unique_ptr<panel::chart::PanelItemMap> m_map;
 };
 
-inline int CountWhere(const QImage& frame, const QRect& rect, bool (*test)(const QColor&))
-{
-   int n = 0;
-   const QRect r = rect.intersected(frame.rect());
-   for (int y = r.top(); y <= r.bottom(); ++y) {
-      for (int x = r.left(); x <= r.right(); ++x) {
-         n += test(frame.pixelColor(x, y)) ? 1 : 0;
-      }
-   }
-   return n;
-}
-
 } // namespace charttest
