@@ -6,12 +6,17 @@
 #include "panel/MenuItems.h"
 #include "panel/Position.h"
 #include "panel/chart/items/ActiveNavigation.h"
+#include "panel/chart/items/Aircraft.h"
 #include "panel/chart/items/ChartIcons.h"
+#include "panel/chart/items/Compass.h"
 #include "panel/chart/items/Engine.h"
 #include "panel/chart/items/NearestAirfield.h"
+#include "panel/chart/items/Prediction.h"
+#include "panel/chart/items/Tail.h"
 #include "panel/chart/items/Traffic.h"
 #include "panel/chart/items/TrafficStatus.h"
 #include "panel/chart/items/WeatherInfo.h"
+#include "panel/chart/items/WindArrow.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/lookahead/LookAhead.h"
 #include "panel/chart/map/PanelItemMap.h"
@@ -36,7 +41,11 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    map->SetGeometry(QRect(0, 0, w, h));
    map->SetVectorTextOrder(1);
    map->AddChartItem(new chart::ActiveNavigation(*map), 0, 2);
+   map->AddChartItem(new chart::Tail(*map), 1, 2);
+   map->AddChartItem(new chart::Compass(*map), 2, 3, true);
+   map->AddChartItem(new chart::Prediction(*map), 3, 3);
    map->AddChartItem(new chart::Traffic(*map, *m_host.model), 3, 4);
+   map->AddChartItem(new chart::Aircraft(*map), 4, 4);
    m_map = map.get();
    AddItem(map.release());
    AddItem(item::MakeStatusBar(m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{}, w).release());
@@ -66,7 +75,11 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    AddItem(nearest.release());
    place(item::Kind::VerticalTrims, Id::VerticalTrims);
    place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
-   place(item::Kind::WindArrow, Id::WindArrow);
+   if (m_host.model != nullptr) {
+      auto wind = std::make_unique<chart::WindArrow>(*m_host.model, m_map);
+      wind->SetGeometry(GetRect(Id::WindArrow, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+      AddItem(wind.release());
+   }
    const option::Maps& maps = m_host.model->GetOptions().maps;
    if (maps.showEnginePanel) {
       auto engine = std::make_unique<chart::Engine>(*m_host.model, m_host.window, QColor(0, 0, 0, 180));

@@ -2,6 +2,7 @@
 
 #include "app/TarvoModel.h"
 #include "panel/MenuItems.h"
+#include "panel/chart/items/DistanceScale.h"
 #include "panel/chart/lookahead/LookAhead.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/layout/EngineComposer.h"
@@ -19,10 +20,11 @@ namespace {
 
 constexpr int StatusBarHeight = 30;
 
-// The attitude display with the tapes laid over it.
-std::unique_ptr<AbstractItem> MakeAttitudeCentre(modern::Variant variant, float position, const item::Inputs& inputs)
+// The attitude display with the tapes (and the wind) laid over it.
+std::unique_ptr<AbstractItem> MakeAttitudeCentre(modern::Variant variant, float position, const item::Inputs& inputs,
+                                                 const tarvo::Model* model)
 {
-   auto group = std::make_unique<modern::ModernAHRS>(variant, position, inputs);
+   auto group = std::make_unique<modern::ModernAHRS>(variant, position, inputs, model);
    group->SetGeometry(QRect(0, 0, 100, 100));
    return group;
 }
@@ -247,9 +249,15 @@ void AbstractPanelModernMap::ConstructScale(const AbstractItem& map)
 {
    const QRect m = map.GetGeometry();
    const int cx = (m.left() + m.right()) / 2;
-   AddItem(item::Make(item::Kind::DistanceScale, {},
-                      QRect(QPoint(cx - 60, m.bottom() - 80), QPoint(cx + 59, m.bottom() - 41)))
-              .release());
+   const QRect rect(QPoint(cx - 60, m.bottom() - 80), QPoint(cx + 59, m.bottom() - 41));
+   const auto* chart = dynamic_cast<const modern::ModernChart*>(&map);
+   if (chart == nullptr || chart->GetMap() == nullptr) {
+      AddItem(item::Make(item::Kind::DistanceScale, {}, rect).release());
+      return;
+   }
+   auto scale = std::make_unique<chart::DistanceScale>(chart->GetMap());
+   scale->SetGeometry(rect);
+   AddItem(scale.release());
 }
 
 // Concrete panels --------------------------------------------------------------
@@ -274,9 +282,9 @@ std::pair<QRect, QRect> MakeVideo(const AbstractItem& panel, const VideoRects& v
 PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost host)
    : AbstractPanelModern(v == Variant::WithStrip ? Role::ComboAhrs : Role::ModernAhrs, screen, std::move(host))
 {
-   ConstructHorizontal(
-      MakeAttitudeCentre(v == Variant::WithStrip ? modern::Variant::Combo : modern::Variant::Full, 0.5f, GetInputs()),
-      v);
+   ConstructHorizontal(MakeAttitudeCentre(v == Variant::WithStrip ? modern::Variant::Combo : modern::Variant::Full,
+                                          0.5f, GetInputs(), GetHost().model),
+                       v);
    const bool narrow = static_cast<float>(GetWidth()) / static_cast<float>(GetHeight()) < 1.5f;
    VideoRects r{};
    if (v == Variant::WithStrip) {
@@ -296,7 +304,7 @@ PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost ho
 PanelModernEngineVer::PanelModernEngineVer(QSize screen, PanelHost host)
    : AbstractPanelModern(Role::ComboAhrs, screen, std::move(host))
 {
-   ConstructVertical(MakeAttitudeCentre(modern::Variant::Combo, 0.5f, GetInputs()));
+   ConstructVertical(MakeAttitudeCentre(modern::Variant::Combo, 0.5f, GetInputs(), GetHost().model));
    ConstructVideo(MakeVideo(*this, VideoRects{0.112f, 0.6f, 0.22f, 0.22f, 0.09f, 0.175f, 0.5f, 0.5f}));
    ConstructRecorder(GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
    ConstructTest(GetLocalRectRel(0.112f, 0.3f, 0.22f, 0.35f));
@@ -335,7 +343,7 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
       column->SetItemRelativeSize(*GetStrip(), 0.2f);
    };
    if (variant == 0) {
-      auto ahrs = MakeAttitudeCentre(modern::Variant::Combo, 0.55f, GetInputs());
+      auto ahrs = MakeAttitudeCentre(modern::Variant::Combo, 0.55f, GetInputs(), GetHost().model);
       AbstractItem* a = ahrs.get();
       column->AddItem(ahrs.release());
       column->SetStrechable(a);

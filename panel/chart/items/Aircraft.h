@@ -25,7 +25,8 @@ public:
    // Alpha of the faded copy.
    static constexpr int FadedAlpha = 64;
 
-   explicit Aircraft(const PanelItemMap& map);
+   // The map is not const: its direction query eases as it is asked.
+   explicit Aircraft(PanelItemMap& map);
 
    void Draw(PainterGL* painter) override;
    bool OnTouch(const QPoint& p) override;
@@ -47,9 +48,10 @@ public:
    const QRect& GetTouchRect() const noexcept { return m_touch; }
 
 private:
-   const std::string& GetOptionName() const;
+   // The aircraft-symbol setting; empty without a model.
+   std::string GetOptionName() const;
 
-   const PanelItemMap& m_map;
+   PanelItemMap& m_map;
    int m_normal = 0;
    int m_faded = 0;
    int m_current = 0;

@@ -2,7 +2,12 @@
 
 #include "app/TarvoModel.h"
 #include "panel/chart/items/ActiveNavigation.h"
+#include "panel/chart/items/Aircraft.h"
+#include "panel/chart/items/Compass.h"
+#include "panel/chart/items/Prediction.h"
+#include "panel/chart/items/Tail.h"
 #include "panel/chart/items/Traffic.h"
+#include "panel/chart/items/WindArrow.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/modern/Altitude.h"
@@ -257,7 +262,7 @@ ModernBase::ModernBase(Variant variant, float position)
 {
 }
 
-void ModernBase::Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& inputs)
+void ModernBase::Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& inputs, const tarvo::Model* model)
 {
    m_pCenter = centre.get();
    AddItem(centre.release());
@@ -287,6 +292,11 @@ void ModernBase::Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& 
        [&] { return std::make_unique<item::VerticalTrims>(parameters, inputs.flight, inputs.autopilot); });
    add(Id::HorizontalTrims, m_horizontalTrims,
        [&] { return std::make_unique<item::HorizontalTrims>(parameters, inputs.autopilot); });
+   if (model != nullptr) {
+      add(Id::WindArrow, m_windArrow, [&] {
+         return std::make_unique<chart::WindArrow>(*model, dynamic_cast<const chart::PanelItemMap*>(m_pCenter));
+      });
+   }
    add(Id::Radio, m_radio, [&] { return std::make_unique<item::Radio>(inputs.radio); });
    add(Id::Transponder, m_transponder, [&] { return std::make_unique<item::Transponder>(inputs.transponder); });
 }
@@ -338,6 +348,7 @@ void ModernBase::Layout()
    placeItem(m_autopilot, Id::Autopilot, 0);
    placeItem(m_verticalTrims, Id::VerticalTrims, 0);
    placeItem(m_horizontalTrims, Id::HorizontalTrims, 0);
+   placeItem(m_windArrow, Id::WindArrow, 0);
    placeItem(m_radio, Id::Radio, 0);
    placeItem(m_transponder, Id::Transponder, 0);
    const auto show = [](AbstractItem* item, bool visible) {
@@ -367,13 +378,14 @@ void ModernBase::Draw(PainterGL* painter)
    AbstractItemGroup::Draw(painter);
 }
 
-ModernAHRS::ModernAHRS(Variant variant, float position, const item::Inputs& inputs) : ModernBase(variant, position)
+ModernAHRS::ModernAHRS(Variant variant, float position, const item::Inputs& inputs, const tarvo::Model* model)
+   : ModernBase(variant, position)
 {
    auto centre = item::Make(item::Kind::ModernAhrs, inputs);
    if (auto* ahrs = dynamic_cast<item::AHRS*>(centre.get())) {
       ahrs->SetPosition(position);
    }
-   Init(std::move(centre), inputs);
+   Init(std::move(centre), inputs, model);
 }
 
 ModernChart::ModernChart(Variant variant, float position, const item::Inputs& inputs) : ModernBase(variant, position)
@@ -394,9 +406,13 @@ ModernChart::ModernChart(Variant variant, float position, const item::Inputs& in
    }
    auto map = std::make_unique<chart::PanelItemMap>(host);
    map->AddChartItem(new chart::ActiveNavigation(*map), 0, 2);
+   map->AddChartItem(new chart::Tail(*map), 1, 2);
+   map->AddChartItem(new chart::Compass(*map), 2, 3, true);
+   map->AddChartItem(new chart::Prediction(*map), 3, 3);
    map->AddChartItem(new chart::Traffic(*map, *host.model), 3, 4);
+   map->AddChartItem(new chart::Aircraft(*map), 4, 4);
    m_map = map.get();
-   Init(std::move(map), inputs);
+   Init(std::move(map), inputs, host.model);
 }
 
 void ModernChart::Draw(PainterGL* painter)

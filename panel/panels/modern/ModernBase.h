@@ -19,9 +19,14 @@ class Radio;
 class Transponder;
 } // namespace panel::item
 
+namespace tarvo {
+class Model;
+}
+
 namespace panel::chart {
 class PanelItemMap;
-}
+class WindArrow;
+} // namespace panel::chart
 
 namespace panel::modern {
 
@@ -81,8 +86,9 @@ public:
    // 8 lays out first; every code then goes to the children.
    void Notify(unsigned int code) override;
 
-   // Adds the centre and the instruments the table has rows for.
-   void Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& inputs);
+   // Adds the centre and the instruments the table has rows for; the wind
+   // arrow needs the model (it turns with the centre when that is a map).
+   void Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& inputs, const tarvo::Model* model = nullptr);
    // Places the centre and every instrument for the group's size.
    void Layout();
 
@@ -96,6 +102,7 @@ public:
    item::Autopilot* GetAutopilot() const noexcept { return m_autopilot; }
    item::VerticalTrims* GetVerticalTrims() const noexcept { return m_verticalTrims; }
    item::HorizontalTrims* GetHorizontalTrims() const noexcept { return m_horizontalTrims; }
+   chart::WindArrow* GetWindArrow() const noexcept { return m_windArrow; }
    item::Radio* GetRadio() const noexcept { return m_radio; }
    item::Transponder* GetTransponder() const noexcept { return m_transponder; }
    // The horizon's row in the group: height x position, rounded.
@@ -118,6 +125,7 @@ private:
    item::Autopilot* m_autopilot = nullptr;
    item::VerticalTrims* m_verticalTrims = nullptr;
    item::HorizontalTrims* m_horizontalTrims = nullptr;
+   chart::WindArrow* m_windArrow = nullptr;
    item::Radio* m_radio = nullptr;
    item::Transponder* m_transponder = nullptr;
    float m_fPosition;
@@ -130,7 +138,7 @@ private:
 class ModernAHRS : public ModernBase
 {
 public:
-   ModernAHRS(Variant variant, float position, const item::Inputs& inputs);
+   ModernAHRS(Variant variant, float position, const item::Inputs& inputs, const tarvo::Model* model = nullptr);
 };
 
 // The group with the moving map as its centre: the slip ball but neither

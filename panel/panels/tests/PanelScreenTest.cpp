@@ -706,7 +706,8 @@ TEST_F(PanelScreenTest, TheChartButtonsTurnTheMapAndEndThePanUnderRealPresses)
    EXPECT_EQ(model->GetOptions().maps.orientation, 1);
 
    EXPECT_FALSE(pan->IsVisible());
-   const QPoint onMap(300, 300);
+   // Inside the compass rose: a long touch on its ring sets the course bug.
+   const QPoint onMap(430, 300);
    QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, onMap);
    EXPECT_TRUE(QTest::qWaitFor([&] { return map->GetPan().IsActive(); }, 20000));
    QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, onMap);

@@ -17,6 +17,7 @@
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/Position.h"
+#include "panel/chart/items/WindArrow.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/classic/AbstractGauge.h"
 #include "panel/gauges/layout/EngineComposer.h"
@@ -553,6 +554,20 @@ TEST_F(PanelsTest, ModernGroupPlacesEveryCentreInstrumentAtItsRow)
    EXPECT_FALSE(chart.GetRollScale()->IsVisible());
    EXPECT_TRUE(chart.GetSlipBall()->IsVisible());
    EXPECT_EQ(chart.GetChart(), chart.GetCentre());
+
+   // The wind arrow needs the model: over the map chart and the attitude
+   // display with one, at its row; none without.
+   EXPECT_EQ(chart.GetWindArrow(), nullptr);
+   const QRect windRow = modern::GetRect(modern::Id::WindArrow, modern::Variant::Full, Commons::s_eScreen, size, 0);
+   modern::ModernChart mapChart(modern::Variant::Full, 0.5f, inputs, Host());
+   modern::ModernAHRS windAhrs(modern::Variant::Full, 0.5f, inputs, model.get());
+   for (modern::ModernBase* withWind :
+        {static_cast<modern::ModernBase*>(&mapChart), static_cast<modern::ModernBase*>(&windAhrs)}) {
+      withWind->SetGeometry(QRect(QPoint(0, 0), size));
+      withWind->Layout();
+      ASSERT_NE(withWind->GetWindArrow(), nullptr);
+      EXPECT_EQ(withWind->GetWindArrow()->GetGeometry(), windRow);
+   }
 
    // Classic: slip, turn and roll but no tapes; portrait combo: the tapes,
    // slip, turn and roll only.

@@ -94,17 +94,23 @@ protected:
       return m_gl->Read().convertToFormat(QImage::Format_RGB32);
    }
 
-   // How many pixels of rect (clipped to the image) have the shade.
-   static int Count(const QImage& image, const QRect& rect, Shade shade)
+   // How many pixels of rect (clipped to the image) the colour test takes.
+   template <class Match>
+   static int CountWhere(const QImage& image, const QRect& rect, Match match)
    {
       int n = 0;
       const QRect r = rect.intersected(image.rect());
       for (int y = r.top(); y <= r.bottom(); ++y) {
          for (int x = r.left(); x <= r.right(); ++x) {
-            n += Matches(image.pixelColor(x, y), shade) ? 1 : 0;
+            n += match(image.pixelColor(x, y)) ? 1 : 0;
          }
       }
       return n;
+   }
+   // How many pixels of rect (clipped to the image) have the shade.
+   static int Count(const QImage& image, const QRect& rect, Shade shade)
+   {
+      return CountWhere(image, rect, [shade](const QColor& c) { return Matches(c, shade); });
    }
 
    panel::PainterGL& Painter() { return *m_painter; }
