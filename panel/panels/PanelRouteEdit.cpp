@@ -9,6 +9,7 @@
 #include "panel/GroupVertical.h"
 #include "panel/List.h"
 #include "panel/Tab.h"
+#include "panel/chart/items/Aircraft.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/chart/route/ListMetar.h"
 #include "panel/chart/route/ListRoute.h"
@@ -96,6 +97,7 @@ PanelRouteEdit::PanelRouteEdit(QSize screen, PanelHost host, parallel::TaskPool*
    m_map->GetPan().SetActive(RouteEditPanHeight);
    m_map->SetVectorTextOrder(1);
    m_map->SetOrientationOverride(vazu::MapOrientation::NorthUp);
+   m_map->AddChartItem(new chart::Aircraft(*m_map), 3, 3, false);
    auto plan = std::make_unique<RoutePlan>(m_map, m_view);
    m_plan = plan.get();
    m_map->AddChartItem(plan.release(), 2, 3, false);

@@ -13,8 +13,10 @@
 #include "panel/GroupVertical.h"
 #include "panel/MainPanel.h"
 #include "panel/Tab.h"
+#include "panel/chart/items/Aircraft.h"
 #include "panel/chart/items/ChartIcons.h"
 #include "panel/chart/map/PanelItemMap.h"
+#include "panel/chart/route/RoutePlan.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
 #include "services/update/ModelData.h"
@@ -282,6 +284,13 @@ TEST_F(RouteEditPanelTest, TheMapAndProfileShareThePageAndTheTabSitsBesideTheMap
    // aircraft.
    EXPECT_EQ(editor.GetMap()->GetOrientation(), vazu::MapOrientation::NorthUp);
    EXPECT_TRUE(editor.GetMap()->GetPan().IsActive());
+   // The own aircraft under the route plan, neither hidden while panning.
+   const auto& items = editor.GetMap()->GetChartEntries();
+   ASSERT_EQ(items.size(), 2u);
+   EXPECT_NE(dynamic_cast<panel::chart::Aircraft*>(items[0].item), nullptr);
+   EXPECT_EQ(items[0].lowerKey, 3);
+   EXPECT_EQ(items[1].item, static_cast<panel::AbstractItem*>(editor.GetRoutePlan()));
+   EXPECT_EQ(items[1].lowerKey, 2);
    const nav::Route route = TwoPoints("Long", 20000);
    EXPECT_FLOAT_EQ(editor.GetMap()->GetTargetCamera().longitude,
                    (route.waypoints[0].coordinate.longitude + route.waypoints[1].coordinate.longitude) / 2);
