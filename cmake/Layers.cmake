@@ -285,7 +285,7 @@ tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/
 # The map partition's vector tiles from packaged geographic data (GMT's
 # shorelines, borders and rivers), written through the vector generator's
 # record writer; its tests read the tiles back through the display's cache.
-tarvo_layer(tools/mapgen LIBRARY tarvo_mapgen MAY_INCLUDE tools/vecgen tools/unitsim TESTS_MAY_INCLUDE mapdata)
+tarvo_layer(tools/mapgen LIBRARY tarvo_mapgen MAY_INCLUDE tools/vecgen tools/unitsim TESTS_MAY_INCLUDE mapdata mapdata/vector)
 tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen tools/vecgen tools/chartgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

@@ -106,8 +106,8 @@ CoastResult RunCoast(const CoastRequest& request, Feature feature)
    gmt.setProcessEnvironment(env);
    gmt.start(QString::fromStdString(request.program), args);
    if (!gmt.waitForStarted()) {
-      result.error = "cannot start '" + request.program + "' (Debian packages gmt and gmt-gshhg-low): "
-                   + gmt.errorString().toStdString();
+      result.error = "cannot start '" + request.program
+                   + "' (Debian packages gmt and gmt-gshhg-low): " + gmt.errorString().toStdString();
       return result;
    }
    if (!gmt.waitForFinished(GmtTimeoutMs)) {

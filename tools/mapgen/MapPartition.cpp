@@ -76,8 +76,7 @@ bool ClipSegment(const GeoPoint& a, const GeoPoint& b, const GeoBox& box, double
    const double dx = b.longitude - a.longitude;
    const double dy = b.latitude - a.latitude;
    const double p[4] = {-dx, dx, -dy, dy};
-   const double q[4] = {a.longitude - box.west, box.east - a.longitude, a.latitude - box.south,
-                        box.north - a.latitude};
+   const double q[4] = {a.longitude - box.west, box.east - a.longitude, a.latitude - box.south, box.north - a.latitude};
    for (int i = 0; i < 4; ++i) {
       if (p[i] == 0) {
          if (q[i] < 0) {
@@ -160,10 +159,12 @@ LevelFeatures PrepareLevel(const Features& features, unsigned level)
    return result;
 }
 
-vecgen::Content MakeLevelTile(const LevelFeatures& features, unsigned level, std::uint32_t x, std::uint32_t y)
+// False when a kind has more lines than its record can count (the reader
+// drops a second record of a kind, so they cannot be split).
+bool MakeLevelTile(const LevelFeatures& features, unsigned level, std::uint32_t x, std::uint32_t y,
+                   vecgen::Content& content)
 {
    const GeoBox box = TileBox(level, x, y);
-   vecgen::Content content;
    for (const auto& [kind, lines] : features.lines) {
       vecgen::LineSet set{kind.type, kind.subtype, {}};
       for (const LevelLine& line : lines) {
@@ -179,13 +180,8 @@ vecgen::Content MakeLevelTile(const LevelFeatures& features, unsigned level, std
             set.lines.push_back(std::move(radians));
          }
       }
-      // A record holds at most 65,535 lines: the rest go into further
-      // records of the kind, which the renderer merges.
-      while (set.lines.size() > 0xFFFF) {
-         vecgen::LineSet head{kind.type, kind.subtype, {}};
-         head.lines.assign(std::make_move_iterator(set.lines.begin()), std::make_move_iterator(set.lines.begin() + 0xFFFF));
-         set.lines.erase(set.lines.begin(), set.lines.begin() + 0xFFFF);
-         content.lineSets.push_back(std::move(head));
+      if (set.lines.size() > 0xFFFF) {
+         return false;
       }
       if (!set.lines.empty()) {
          content.lineSets.push_back(std::move(set));
@@ -207,7 +203,7 @@ vecgen::Content MakeLevelTile(const LevelFeatures& features, unsigned level, std
    if (!water.vertices.empty()) {
       content.areaSets.push_back(std::move(water));
    }
-   return content;
+   return true;
 }
 
 } // namespace
@@ -307,8 +303,8 @@ GeoBox GetSourceBox(const LevelRange& levels, const GeoBox& area)
    return {sw.west, std::max(sw.south, -90.0), std::min(ne.east, 180.0), std::min(ne.north, 90.0)};
 }
 
-PartitionResult WritePartition(const std::filesystem::path& mapRoot, const Features& features,
-                               const LevelRange& levels, const GeoBox& area)
+PartitionResult WritePartition(const std::filesystem::path& mapRoot, const Features& features, const LevelRange& levels,
+                               const GeoBox& area)
 {
    namespace fs = std::filesystem;
    PartitionResult result;
@@ -329,7 +325,13 @@ PartitionResult WritePartition(const std::filesystem::path& mapRoot, const Featu
       const TileSpan span = GetTileSpan(level, area);
       for (std::uint32_t y = span.firstY; y <= span.lastY; ++y) {
          for (std::uint32_t x = span.firstX; x <= span.lastX; ++x) {
-            const vecgen::Content content = MakeLevelTile(prepared, level, x, y);
+            vecgen::Content content;
+            if (!MakeLevelTile(prepared, level, x, y, content)) {
+               fs::remove_all(part, error);
+               result.error = "tile " + vecgen::TileFileName(level, x, y)
+                            + " would hold more than 65,535 lines of one kind: write a higher level";
+               return result;
+            }
             if (content.lineSets.empty() && content.areaSets.empty()) {
                continue;
             }

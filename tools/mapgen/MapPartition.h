@@ -22,11 +22,11 @@ struct Kind
    std::int16_t subtype = 0;
    friend auto operator<=>(const Kind&, const Kind&) = default;
 };
-inline constexpr Kind CoastKind{0, 0};      // sea shore: the water pen
-inline constexpr Kind LakeShoreKind{0, 1};  // lakes, their islands and ponds
-inline constexpr Kind BorderKind{1, 0};     // national borders: the black pen
+inline constexpr Kind CoastKind{0, 0};       // sea shore: the water pen
+inline constexpr Kind LakeShoreKind{0, 1};   // lakes, their islands and ponds
+inline constexpr Kind BorderKind{1, 0};      // national borders: the black pen
 inline constexpr std::int16_t RiverType = 4; // the blue pen; subtype = GSHHG river level
-inline constexpr Kind LakeAreaKind{5, 0};   // lake water
+inline constexpr Kind LakeAreaKind{5, 0};    // lake water
 
 using Line = std::vector<GeoPoint>;
 
@@ -64,9 +64,6 @@ TileSpan GetTileSpan(unsigned level, const GeoBox& area);
 // The box GMT is asked for: the span of the first level.
 GeoBox GetSourceBox(const LevelRange& levels, const GeoBox& area);
 
-// The content of one tile; empty when nothing crosses it.
-vecgen::Content MakeTileContent(const Features& features, unsigned level, std::uint32_t x, std::uint32_t y);
-
 struct PartitionResult
 {
    unsigned tiles = 0;
@@ -78,8 +75,8 @@ struct PartitionResult
 // a folder beside it first, which then replaces Qvz whole, so that a broken
 // run never leaves half a map. Tiles with no content are not written (the
 // map falls back to the coarser level there).
-PartitionResult WritePartition(const std::filesystem::path& mapRoot, const Features& features,
-                               const LevelRange& levels, const GeoBox& area);
+PartitionResult WritePartition(const std::filesystem::path& mapRoot, const Features& features, const LevelRange& levels,
+                               const GeoBox& area);
 
 // The text written beside the tiles: where they come from.
 inline constexpr const char* SourceFileName = "Source.txt";

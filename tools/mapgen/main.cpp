@@ -85,8 +85,7 @@ int main(int argc, char** argv)
    // its tiles from it.
    request.box = mapgen::GetSourceBox(levels, area);
    mapgen::Features features;
-   for (const mapgen::Feature feature :
-        {mapgen::Feature::Shores, mapgen::Feature::Borders, mapgen::Feature::Rivers}) {
+   for (const mapgen::Feature feature : {mapgen::Feature::Shores, mapgen::Feature::Borders, mapgen::Feature::Rivers}) {
       const mapgen::CoastResult coast = mapgen::RunCoast(request, feature);
       if (!coast.Ok()) {
          TARVO_WARN(tools, "mapgen: {}", coast.error);
