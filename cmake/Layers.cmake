@@ -242,8 +242,10 @@ tarvo_layer(panel/chart/layers MAY_INCLUDE panel gl/map)
 # panel/chart/route holds the route editor's edited route, its profile and
 # its METAR list.
 tarvo_layer(panel/chart/profile MAY_INCLUDE panel)
-tarvo_layer(panel/chart/route MAY_INCLUDE panel/chart/profile)
-tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/chart/route panel/gauges dialogs/base
+tarvo_layer(panel/chart/route MAY_INCLUDE panel/chart/profile panel/chart/map)
+# panel/chart/map holds the moving-map item, its view update and map thread.
+tarvo_layer(panel/chart/map MAY_INCLUDE panel/chart/layers dialogs/base)
+tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/chart/map panel/chart/route panel/gauges dialogs/base
   TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/airgen tools/wptgen)
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place

@@ -207,13 +207,16 @@ MainPanel::~MainPanel()
    m_tick.stop();
    m_env.model->SetPopup(nullptr);
    // The GL objects of the painter and the shared map layers go with the
-   // context current.
+   // context current. The panels go first: their maps wait for a running
+   // map pass, which still uses the shared layers.
    if (m_painter) {
       makeCurrent();
+      m_panels = PanelContainer();
       m_chartGlobal.reset();
       m_painter.reset();
       doneCurrent();
    }
+   m_panels = PanelContainer();
    m_chartGlobal.reset();
    m_touchPoints.clear();
    m_simpleGroup.reset();

@@ -4,6 +4,7 @@
 #include "panel/GroupVertical.h"
 #include "panel/MenuItems.h"
 #include "panel/Position.h"
+#include "panel/chart/map/PanelItemMap.h"
 #include "panel/items/Catalogue.h"
 
 namespace panel {
@@ -22,7 +23,9 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
 {
    const int w = GetWidth();
    const int h = GetHeight();
-   auto map = item::Make(item::Kind::Map, {}, QRect(0, 0, w, h));
+   auto map = std::make_unique<chart::PanelItemMap>(m_host);
+   map->SetGeometry(QRect(0, 0, w, h));
+   map->SetVectorTextOrder(1);
    m_map = map.get();
    AddItem(map.release());
    AddItem(item::MakeStatusBar(m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{}, w).release());
@@ -60,6 +63,8 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
 
 void PanelChart::Draw(PainterGL* painter)
 {
+   // The map's camera follows the aircraft once a frame, before it draws.
+   m_map->Notify(chart::PanelItemMap::NotifyGeometry);
    AbstractPanel::Draw(painter);
 }
 

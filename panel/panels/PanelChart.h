@@ -9,6 +9,9 @@
 namespace panel {
 
 class GroupVertical;
+namespace chart {
+class PanelItemMap;
+}
 
 // The full-screen moving-map page (role 4): the map over the whole panel,
 // the status bar along the top, instruments at the places of the chart
@@ -23,13 +26,13 @@ public:
    void PrepareDraw(PainterGL*) override {}
    std::vector<menu::MenuItemBase*> GetMenuItems() override;
 
-   AbstractItem* GetMap() const noexcept { return m_map; }
+   chart::PanelItemMap* GetMap() const noexcept { return m_map; }
 
 private:
    PanelHost m_host;
    // What the status bar reads; none without a model.
    std::unique_ptr<ModelSources> m_sources;
-   AbstractItem* m_map = nullptr;
+   chart::PanelItemMap* m_map = nullptr;
 };
 
 } // namespace panel

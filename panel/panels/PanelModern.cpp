@@ -25,9 +25,10 @@ std::unique_ptr<AbstractItem> MakeAttitudeCentre(modern::Variant variant, float 
 }
 
 // The moving map with the modern instruments laid over it.
-std::unique_ptr<modern::ModernChart> MakeChartCentre(modern::Variant variant, const item::Inputs& inputs)
+std::unique_ptr<modern::ModernChart> MakeChartCentre(modern::Variant variant, const item::Inputs& inputs,
+                                                     const PanelHost& host)
 {
-   auto group = std::make_unique<modern::ModernChart>(variant, 0.5f, inputs);
+   auto group = std::make_unique<modern::ModernChart>(variant, 0.5f, inputs, host);
    group->SetGeometry(QRect(0, 0, 100, 100));
    return group;
 }
@@ -301,7 +302,8 @@ PanelModernEngineVer::PanelModernEngineVer(QSize screen, PanelHost host)
 PanelModernMapEngineHor::PanelModernMapEngineHor(Variant v, QSize screen, PanelHost host)
    : AbstractPanelModernMap(v == Variant::WithStrip ? Role::ComboChart : Role::ModernChart, screen, std::move(host))
 {
-   auto centre = MakeChartCentre(v == Variant::WithStrip ? modern::Variant::Combo : modern::Variant::Full, GetInputs());
+   auto centre = MakeChartCentre(v == Variant::WithStrip ? modern::Variant::Combo : modern::Variant::Full, GetInputs(),
+                                 GetHost());
    const AbstractItem* map = centre.get(); // the group: the map fills it
    ConstructHorizontal(std::move(centre), v);
    ConstructScale(*map);
@@ -310,7 +312,7 @@ PanelModernMapEngineHor::PanelModernMapEngineHor(Variant v, QSize screen, PanelH
 PanelModernMapEngineVer::PanelModernMapEngineVer(QSize screen, PanelHost host)
    : AbstractPanelModernMap(Role::ComboChart, screen, std::move(host))
 {
-   auto centre = MakeChartCentre(modern::Variant::Combo, GetInputs());
+   auto centre = MakeChartCentre(modern::Variant::Combo, GetInputs(), GetHost());
    const AbstractItem* map = centre.get(); // the group: the map fills it
    ConstructVertical(std::move(centre));
    ConstructScale(*map);
@@ -334,13 +336,13 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
       AbstractItem* a = ahrs.get();
       column->AddItem(ahrs.release());
       column->SetStrechable(a);
-      auto chart = MakeChartCentre(modern::Variant::ComboChart, GetInputs());
+      auto chart = MakeChartCentre(modern::Variant::ComboChart, GetInputs(), GetHost());
       AbstractItem* c = chart.get();
       column->AddItem(chart.release());
       column->SetItemRelativeSize(*c, 0.4f);
       addStrip();
    } else {
-      auto chart = MakeChartCentre(modern::Variant::Chart, GetInputs());
+      auto chart = MakeChartCentre(modern::Variant::Chart, GetInputs(), GetHost());
       AbstractItem* c = chart.get();
       column->AddItem(chart.release());
       column->SetItemStrechable(*c);

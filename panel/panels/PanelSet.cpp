@@ -3,7 +3,7 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/PanelBasic.h"
-#include "panel/chart/ChartItemGlobal.h"
+#include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/items/Catalogue.h"
 #include "panel/panels/ModelSources.h"
 #include "panel/panels/PanelChart.h"

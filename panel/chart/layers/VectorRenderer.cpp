@@ -66,12 +66,13 @@ const unsigned int g_aAirfieldTypeColor[VectorRenderer::AirfieldTypeColorCount] 
 
 AirspaceAreaCache VectorRenderer::s_areaCache;
 
-VectorRenderer::VectorRenderer(qvz::TileCache& tiles, const AbstractVectorSymbols* symbols, const tarvo::Model* model)
+VectorRenderer::VectorRenderer(const qvz::TileCache& tiles, const AbstractVectorSymbols* symbols,
+                               const tarvo::Model* model)
    : m_tiles(tiles), m_symbols(symbols), m_model(model)
 {
 }
 
-VectorRenderer::VectorRenderer(qvz::TileCache& tiles, const VectorAtlas* atlas, const tarvo::Model* model)
+VectorRenderer::VectorRenderer(const qvz::TileCache& tiles, const VectorAtlas* atlas, const tarvo::Model* model)
    : m_tiles(tiles),
      m_atlasSymbols(atlas != nullptr ? std::make_unique<VectorAtlasSymbols>(*atlas) : nullptr),
      m_symbols(m_atlasSymbols.get()),

@@ -70,9 +70,9 @@ public:
 
    // The model may be null (no zones, waypoints or airfield drawings), as
    // may the symbols until the atlas exists (then nothing has a pen).
-   VectorRenderer(qvz::TileCache& tiles, const AbstractVectorSymbols* symbols, const tarvo::Model* model);
+   VectorRenderer(const qvz::TileCache& tiles, const AbstractVectorSymbols* symbols, const tarvo::Model* model);
    // On the map symbol atlas (null: no symbols yet).
-   VectorRenderer(qvz::TileCache& tiles, const VectorAtlas* atlas, const tarvo::Model* model);
+   VectorRenderer(const qvz::TileCache& tiles, const VectorAtlas* atlas, const tarvo::Model* model);
    ~VectorRenderer();
    VectorRenderer(const VectorRenderer&) = delete;
    VectorRenderer& operator=(const VectorRenderer&) = delete;
@@ -123,7 +123,7 @@ private:
    static void AddLine(Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
                        bool caps);
 
-   qvz::TileCache& m_tiles;
+   const qvz::TileCache& m_tiles;
    std::unique_ptr<AbstractVectorSymbols> m_atlasSymbols; // when made on the atlas
    const AbstractVectorSymbols* m_symbols;
    const tarvo::Model* m_model;

@@ -1,5 +1,6 @@
 #include "panel/panels/modern/ModernBase.h"
 
+#include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/modern/Altitude.h"
 #include "panel/gauges/modern/Autopilot.h"
@@ -377,6 +378,28 @@ ModernChart::ModernChart(Variant variant, float position, const item::Inputs& in
    m_bRollScale = false;
    m_bTurnRate = false;
    Init(item::Make(item::Kind::Map, inputs), inputs);
+}
+
+ModernChart::ModernChart(Variant variant, float position, const item::Inputs& inputs, const PanelHost& host)
+   : ModernBase(variant, position)
+{
+   m_bRollScale = false;
+   m_bTurnRate = false;
+   if (host.model == nullptr) {
+      Init(item::Make(item::Kind::Map, inputs), inputs);
+      return;
+   }
+   auto map = std::make_unique<chart::PanelItemMap>(host);
+   m_map = map.get();
+   Init(std::move(map), inputs);
+}
+
+void ModernChart::Draw(PainterGL* painter)
+{
+   if (m_map != nullptr) {
+      m_map->Notify(chart::PanelItemMap::NotifyGeometry);
+   }
+   ModernBase::Draw(painter);
 }
 
 } // namespace panel::modern

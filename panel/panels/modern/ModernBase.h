@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/AbstractItemGroup.h"
+#include "panel/PanelHost.h"
 #include "panel/Position.h"
 #include "panel/items/Catalogue.h"
 
@@ -17,6 +18,10 @@ class HorizontalTrims;
 class Radio;
 class Transponder;
 } // namespace panel::item
+
+namespace panel::chart {
+class PanelItemMap;
+}
 
 namespace panel::modern {
 
@@ -129,13 +134,22 @@ public:
 };
 
 // The group with the moving map as its centre: the slip ball but neither
-// turn rate nor roll scale.
+// turn rate nor roll scale. Without a host (no model) the centre is a frame.
 class ModernChart : public ModernBase
 {
 public:
    ModernChart(Variant variant, float position, const item::Inputs& inputs);
+   ModernChart(Variant variant, float position, const item::Inputs& inputs, const PanelHost& host);
+
+   // The map's camera follows the aircraft once a frame, before it draws.
+   void Draw(PainterGL* painter) override;
 
    AbstractItem* GetChart() const noexcept { return GetCentre(); }
+   // The map centre; null with a frame.
+   chart::PanelItemMap* GetMap() const noexcept { return m_map; }
+
+private:
+   chart::PanelItemMap* m_map = nullptr;
 };
 
 } // namespace panel::modern

@@ -1,4 +1,4 @@
-#include "panel/chart/ChartItemGlobal.h"
+#include "panel/chart/layers/ChartItemGlobal.h"
 
 #include "app/TarvoModel.h"
 #include "gl/map/FullSphereRenderer.h"

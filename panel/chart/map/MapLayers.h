@@ -1,0 +1,67 @@
+#pragma once
+
+#include "panel/chart/map/ViewUpdate.h"
+
+#include <QMatrix4x4>
+#include <QSize>
+
+#include <memory>
+
+class QObject;
+
+namespace opengl {
+class FontRenderer;
+class RasRenderer;
+class SphereRenderer;
+class VectorRenderer;
+class WorldEarthSource;
+} // namespace opengl
+namespace tarvo {
+class Model;
+}
+
+namespace panel::chart {
+
+class ChartItemGlobal;
+
+// The map item's own renderers (terrain patch over the shared globe, vector
+// map, raster chart) and the shared layers, as the view update drives them.
+// Made on the GL thread with the context current.
+class MapLayers : public AbstractMapLayers
+{
+public:
+   // The global may be null (no shared layers: no globe, symbols, weather).
+   MapLayers(tarvo::Model& model, ChartItemGlobal* global, QObject* parent);
+   ~MapLayers() override;
+
+   std::uint32_t GenerateTerrainIds(qez::TileArea4x4& area) override;
+   std::uint32_t GenerateVectorIds(qvz::TileArea4x4& area) override;
+   std::pair<bool, int> TestRaster(const map::Coordinate3D& camera, float fieldOfView, float aspect) override;
+   bool CheckGlobal() override;
+
+   void UpdateSphere(const qez::TileArea4x4& area) override;
+   void UpdateVector(const qvz::TileArea4x4& area, const map::Coordinate3D& camera, float metresPerPixel) override;
+   void UpdateRaster(const map::BoundingRect& view, const map::Coordinate3D& camera, int argument) override;
+   void UpdateGlobal(const map::Coordinate3D& camera) override;
+
+   // GL thread.
+   void RenderSphere(const QMatrix4x4& viewProjection);
+   void RenderVector(const QMatrix4x4& viewProjection, opengl::FontRenderer* font, QSize size, float direction,
+                     float metresPerPixel);
+   void RenderRaster(const QMatrix4x4& viewProjection);
+   void RenderGlobal(const QMatrix4x4& viewProjection, const map::Coordinate3D& camera);
+   bool IsRasterAvailable() const;
+   void ClearRaster();
+   // The shared globe loads its sides again at the next pass.
+   void MarkGlobeReload();
+
+private:
+   tarvo::Model& m_model;
+   ChartItemGlobal* m_global;
+   std::unique_ptr<opengl::WorldEarthSource> m_earth;
+   std::unique_ptr<opengl::SphereRenderer> m_sphere;
+   std::unique_ptr<opengl::VectorRenderer> m_vector;
+   std::unique_ptr<opengl::RasRenderer> m_raster;
+};
+
+} // namespace panel::chart

@@ -1,0 +1,275 @@
+#include "panel/chart/map/PanelItemMap.h"
+
+#include "app/TarvoModel.h"
+#include "foundation/log/Log.h"
+#include "foundation/time/MonotonicClock.h"
+#include "gl/map/FullSphereRenderer.h"
+#include "panel/MainPanel.h"
+#include "panel/chart/layers/ChartItemGlobal.h"
+#include "panel/chart/map/MapLayers.h"
+
+#include <QOpenGLContext>
+
+#include <sys/prctl.h>
+
+#include <cstdio>
+#include <map>
+
+namespace panel::chart {
+
+namespace {
+
+map::Coordinate3D MapStartAircraft(const tarvo::Model* model)
+{
+   return model != nullptr ? model->GetCoordinate().first : map::Coordinate3D();
+}
+
+} // namespace
+
+PanelItemMap::PanelItemMap(PanelHost host, ChartItemGlobal* global)
+   : AbstractItemGroup(QStringLiteral("mapBase")),
+     m_host(host),
+     m_global(global),
+     m_targetCamera(MapStartAircraft(host.model), InitialTargetHeight),
+     m_camera(MapStartAircraft(host.model), InitialCameraHeight),
+     m_directionTime(common::GetTime()),
+     m_geometryTime(common::GetTime()),
+     m_update(MapStartAircraft(host.model))
+{
+   m_targetCamera.altitude = InitialTargetHeight;
+   m_camera.altitude = InitialCameraHeight;
+   SetGeometry(QRect(0, 0, 200, 200));
+   if (tarvo::Model* model = m_host.model) {
+      const parameter::ParameterContainer& parameters = model->GetParameters();
+      m_heading = parameters.Find(can::Id::MagneticHeading);
+      m_track = parameters.Find(can::Id::YawTrackAngle);
+      m_altitude = parameters.Find(can::Id::BaroCorrectedAltitude);
+      m_orientationOverride = static_cast<vazu::MapOrientation>(model->GetOptions().maps.orientation);
+   }
+}
+
+PanelItemMap::~PanelItemMap()
+{
+   std::fputs("PanelItemMap destructor called.\n", stderr);
+   m_update.SetClosing();
+   if (isRunning() || m_update.IsRunning()) {
+      std::fputs("~PanelItemMap waiting for thread to finish.\n", stderr);
+   }
+   // The pass reads the renderers: they go only once it has ended.
+   wait();
+   m_entries.clear();
+   m_hiddenWhilePanning.clear();
+   m_renderers = nullptr;
+   m_mapLayers.reset();
+}
+
+void PanelItemMap::AddChartItem(AbstractItem* item, int lowerKey, int upperKey, bool hideWhilePanning)
+{
+   if (item == nullptr) {
+      return;
+   }
+   item->SetGeometry(QRect(QPoint(0, 0), GetSize()));
+   m_entries.push_back(ChartEntry{item, lowerKey, upperKey, -1, -1});
+   AddItem(item);
+   if (hideWhilePanning) {
+      m_hiddenWhilePanning.push_back(item);
+   }
+}
+
+void PanelItemMap::AddHiddenWhilePanning(AbstractItem* item)
+{
+   if (item != nullptr) {
+      m_hiddenWhilePanning.push_back(item);
+   }
+}
+
+void PanelItemMap::UseLayers(std::unique_ptr<AbstractMapLayers> layers)
+{
+   wait();
+   m_renderers = nullptr;
+   m_mapLayers = std::move(layers);
+}
+
+void PanelItemMap::FindChartGlobal()
+{
+   if (m_global != nullptr) {
+      return;
+   }
+   if (auto* window = dynamic_cast<MainPanel*>(m_host.window)) {
+      m_global = dynamic_cast<ChartItemGlobal*>(window->GetChartGlobal());
+   }
+}
+
+void PanelItemMap::AssignLayers(PainterGL* painter)
+{
+   std::map<int, int> byKey;
+   byKey[m_vectorTextKey] = painter->CreateNewLayer();
+   for (ChartEntry& e : m_entries) {
+      for (const int key : {e.lowerKey, e.upperKey}) {
+         if (byKey.find(key) == byKey.end()) {
+            byKey[key] = painter->CreateNewLayer();
+         }
+      }
+      e.lowerLayer = byKey[e.lowerKey];
+      e.upperLayer = byKey[e.upperKey];
+   }
+   m_vectorTextLayer = byKey[m_vectorTextKey];
+   m_layers.clear();
+   for (const auto& [key, layer] : byKey) {
+      TARVO_DEBUG(panel, "Adding Layer {} with Z-order {}", layer, key);
+      m_layers.push_back(layer);
+   }
+}
+
+void PanelItemMap::Initialize(PainterGL* painter)
+{
+   if (painter != nullptr) {
+      AssignLayers(painter);
+   }
+   FindChartGlobal();
+   if (m_mapLayers == nullptr && m_host.model != nullptr && QOpenGLContext::currentContext() != nullptr) {
+      auto layers = std::make_unique<MapLayers>(*m_host.model, m_global, QOpenGLContext::currentContext());
+      m_renderers = layers.get();
+      m_mapLayers = std::move(layers);
+   }
+   UpdateView();
+}
+
+void PanelItemMap::PrepareDraw(PainterGL*)
+{
+   const int h = GetHeight();
+   m_aspect = h > 0 ? static_cast<float>(GetWidth()) / static_cast<float>(h) : 1.0f;
+   m_geometryTime = common::GetTime();
+}
+
+void PanelItemMap::Draw(PainterGL* painter)
+{
+   AbstractItem::Draw(painter);
+   m_painterMatrix = painter->GetMatrix();
+   for (const int layer : m_layers) {
+      painter->SetLayer(layer);
+      painter->Clear();
+   }
+   // The map's layers render in its own viewport: item pixels, y upwards.
+   painter->PushMatrix();
+   QMatrix4x4& m = painter->GetMatrix();
+   m.setToIdentity();
+   m.scale(1, -1, 1);
+   m.translate(0, static_cast<float>(-GetHeight()), 0);
+   for (const ChartEntry& e : m_entries) {
+      if (!e.item->IsVisible()) {
+         continue;
+      }
+      painter->PushLayer(e.lowerLayer, e.upperLayer);
+      painter->SetLayer(e.lowerLayer);
+      painter->PushMatrix();
+      const QPoint at = e.item->GetGeometry().topLeft();
+      painter->GetMatrix().translate(static_cast<float>(at.x()), static_cast<float>(at.y()), 0);
+      e.item->Draw(painter);
+      painter->PopMatrix();
+      painter->PopLayer();
+   }
+   painter->PopMatrix();
+   painter->SetBaseLayer();
+
+   if (m_update.IsDue()) {
+      UpdateView();
+   }
+   if (m_host.model != nullptr && !m_host.model->IsFlying()) {
+      // On the ground a pan lasts until the pilot ends it.
+      m_pan.KeepActive();
+   }
+   if (m_global != nullptr && m_global->CheckForUpdate()) {
+      RequestUpdateView(0);
+   }
+}
+
+void PanelItemMap::RenderLocal(PainterGL* painter, PainterGL::Local local)
+{
+   if (local != PainterGL::Local::BeforeGlobal) {
+      return;
+   }
+   const int w = GetWidth();
+   const int h = GetHeight();
+   painter->SetViewport(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)), m_painterMatrix);
+   if (m_renderers != nullptr) {
+      m_renderers->RenderSphere(m_viewProjection);
+      if (m_vectorTextLayer >= 0) {
+         painter->SetLayer(m_vectorTextLayer);
+      }
+      m_renderers->RenderVector(m_viewProjection, &painter->GetFontRenderer(), QSize(w, h), m_mapDirection,
+                                GetPixelLength());
+      const bool rasterOn = m_host.model != nullptr && m_host.model->GetOptions().maps.rasterCharts;
+      if (rasterOn && m_targetCamera.altitude < RasterHeight) {
+         m_renderers->RenderRaster(m_viewProjection);
+         if (m_renderers->IsRasterAvailable() && m_vectorTextLayer >= 0) {
+            // No map labels over a chart.
+            painter->SetLayer(m_vectorTextLayer);
+            painter->Clear();
+         }
+      }
+      m_renderers->RenderGlobal(m_viewProjection, m_targetCamera);
+   }
+   QMatrix4x4 ortho;
+   ortho.ortho(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1);
+   for (const int layer : m_layers) {
+      painter->SetLayer(layer);
+      painter->Done();
+      painter->RenderLayer(ortho);
+   }
+   painter->SetBaseLayer();
+}
+
+void PanelItemMap::Notify(unsigned int code)
+{
+   AbstractItemGroup::Notify(code);
+   switch (code) {
+   case NotifyTerrainChange:
+      m_update.SetRebuildTerrain();
+      FindChartGlobal();
+      if (m_global != nullptr) {
+         m_global->GetFullSphere().MarkReload();
+      }
+      RequestUpdateView(GestureDelayMs);
+      break;
+   case NotifyVectorRepaint:
+      m_update.SetRebuildVector();
+      RequestUpdateView(GestureDelayMs);
+      break;
+   case NotifyLaidOut:
+      for (const ChartEntry& e : m_entries) {
+         e.item->SetGeometry(QRect(e.item->GetGeometry().topLeft(), GetSize()));
+      }
+      break;
+   case NotifyGeometry: UpdateGeometry(); break;
+   case NotifyMapFormatted:
+      if (m_renderers != nullptr) {
+         m_renderers->ClearRaster();
+      }
+      break;
+   default: break;
+   }
+}
+
+void PanelItemMap::StartPass()
+{
+   // A pass that has just published its end may still be leaving run().
+   wait();
+   start();
+}
+
+void PanelItemMap::run()
+{
+   prctl(PR_SET_NAME, "map", 0, 0, 0);
+   if (m_mapLayers != nullptr) {
+      m_update.RunPass(*m_mapLayers);
+   }
+}
+
+bool PanelItemMapRound::OnTouch(const QPoint&)
+{
+   AbstractPanelWindow* window = GetHost().window;
+   return window != nullptr && window->ActivatePanel(Role::Chart) != nullptr;
+}
+
+} // namespace panel::chart

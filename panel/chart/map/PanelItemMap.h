@@ -1,0 +1,234 @@
+#pragma once
+
+#include "foundation/geometry/Vector2D.h"
+#include "mapdata/geo/BoundingRect.h"
+#include "mapdata/geo/MapBase.h"
+#include "mapdata/geo/Sphere.h"
+#include "panel/AbstractItemGroup.h"
+#include "panel/PanelHost.h"
+#include "panel/chart/map/MapOrientation.h"
+#include "panel/chart/map/Pan.h"
+#include "panel/chart/map/ViewUpdate.h"
+
+#include <QMatrix4x4>
+#include <QPointF>
+#include <QThread>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace parameter {
+class Parameter;
+}
+namespace tarvo {
+class Model;
+}
+
+namespace panel::chart {
+
+class ChartItemGlobal;
+class MapLayers;
+
+// The moving map: the earth as a globe seen by a camera above the aircraft,
+// with the terrain, vector, raster and shared layers drawn straight into GL
+// and the chart items (its children) drawn over them in layer pairs chosen
+// by their z keys. The heavy layers are rebuilt on the item's own thread
+// "map" (one pass per start) when a view update decides so.
+//
+// Frame: the owning panel calls UpdateGeometry (or Notify 11), the item
+// tree Draw, the panel's local pass RenderLocal. GUI thread throughout,
+// except run.
+class PanelItemMap : public AbstractItemGroup, public QThread
+{
+public:
+   using Pan = chart::Pan;
+
+   // Notification codes.
+   static constexpr unsigned int NotifyTerrainChange = 1;
+   static constexpr unsigned int NotifyVectorRepaint = 6;
+   static constexpr unsigned int NotifyLaidOut = 8;
+   static constexpr unsigned int NotifyGeometry = 11;
+   static constexpr unsigned int NotifyMapFormatted = 17;
+
+   static constexpr float FieldOfView = ViewUpdate::FieldOfView; // pi / 4
+   static constexpr float InitialTargetHeight = 0.012f;
+   static constexpr float InitialCameraHeight = 5.0f;
+   static constexpr float MinHeight = 0.0005f;
+   static constexpr float MaxHeight = 3.3f;
+   // Above this height a touch looks nothing up.
+   static constexpr float QueryHeight = 0.038f;
+   // Above this height no raster chart is drawn.
+   static constexpr float RasterHeight = 0.15f;
+   static constexpr float KnobZoom = 1.1f;
+   static constexpr float HeadingUpOffset = -0.3f;
+   static constexpr float CameraEaseMs = 200.0f;
+   static constexpr float DirectionEaseMs = 350.0f;
+   static constexpr std::uint32_t HeadingFreshMs = 2500;
+   static constexpr float FollowDistance = 100.0f; // m of target movement
+   static constexpr int GestureDelayMs = 1500;
+   // 2 tan(22.5 degrees) earth radii in metres.
+   static constexpr float PixelLengthFactor = 5277909.5f;
+
+   // One chart item with its z keys and the layers they were given.
+   struct ChartEntry
+   {
+      AbstractItem* item = nullptr;
+      int lowerKey = 0;
+      int upperKey = 0;
+      int lowerLayer = -1;
+      int upperLayer = -1;
+   };
+
+   // global: the shared layers; null to take the main window's at the first
+   // draw. A null model leaves the aircraft at (0, 0).
+   explicit PanelItemMap(PanelHost host, ChartItemGlobal* global = nullptr);
+   ~PanelItemMap() override;
+
+   // Item slots.
+   void Draw(PainterGL* painter) override;
+   void RenderLocal(PainterGL* painter, PainterGL::Local local) override;
+   void Notify(unsigned int code) override;
+   bool OnTouch(const QPoint& p) override;
+   bool OnLongTouch(const QPoint& p) override;
+   bool OnPinch(const QPoint& p, float scale) override;
+   bool OnPan(const QPoint& start, const QPoint& now) override;
+   bool OnKnob(const QPoint& p, int steps) override;
+   bool OnCancel() override;
+   void Initialize(PainterGL* painter) override;
+   void PrepareDraw(PainterGL* painter) override;
+
+   // Set-up, before the first draw. The map owns the item; its rectangle
+   // becomes the map's size at (0, 0).
+   void AddChartItem(AbstractItem* item, int lowerKey, int upperKey, bool hideWhilePanning = false);
+   // An overlay of the building panel (not a chart item) hidden while the
+   // map pans; not owned.
+   void AddHiddenWhilePanning(AbstractItem* item);
+   void SetVectorTextOrder(int key) noexcept { m_vectorTextKey = key; }
+
+   // Camera easing and the view-projection matrix; once per frame.
+   void UpdateGeometry();
+
+   // Queries.
+   QPointF GetScreenCoordinate(const map::Coordinate2D& c) const;
+   // The ground under the point; the zero coordinate off the globe.
+   map::Coordinate3D GetGeodeticCoordinate(const QPointF& p) const;
+   // The great-circle arc from a to b on the screen, a point every step
+   // radians; empty for equal or antipodal ends.
+   QVector<QPointF> GetScreenPolyline(const map::Coordinate2D& a, const map::Coordinate2D& b, float step) const;
+   // {map direction, aircraft direction}, smoothed, radians from true north.
+   std::pair<float, float> GetMapAircraftDirection();
+   vazu::MapOrientation GetOrientation() const;
+   // The orientation icon's choice, kept for the item's life.
+   void SetOrientationOverride(vazu::MapOrientation orientation) noexcept;
+   bool HasOrientationOverride() const noexcept { return m_orientationOverrideActive; }
+   // Metres per screen pixel.
+   float GetPixelLength() const;
+   bool IsRasterAvailable() const;
+
+   // Camera setters; each asks for a view update in 1500 ms.
+   void SetAltitude(float height);
+   void MoveView(const geometry::Vector2D<float>& delta);
+   void SetView(const map::BoundingRect& rect);
+   // The whole target camera at once (the route editor centres its plan).
+   void SetTargetCamera(const map::Coordinate3D& camera);
+
+   const map::Coordinate3D& GetTargetCamera() const noexcept { return m_targetCamera; }
+   const map::Coordinate3D& GetCurrentCamera() const noexcept { return m_camera; }
+   float GetVerticalOffset() const noexcept { return m_verticalOffset; }
+   float GetMapDirection() const noexcept { return m_mapDirection; }
+   const QMatrix4x4& GetViewProjection() const noexcept { return m_viewProjection; }
+   float GetMapAspectRatio() const noexcept { return m_aspect; }
+   Pan& GetPan() noexcept { return m_pan; }
+   const Pan& GetPan() const noexcept { return m_pan; }
+   void SetConfirmSelection(bool confirm) noexcept { m_confirmSelection = confirm; }
+   tarvo::Model* GetModel() const noexcept { return m_host.model; }
+   const PanelHost& GetHost() const noexcept { return m_host; }
+   ChartItemGlobal* GetChartGlobal() const noexcept { return m_global; }
+
+   // Layers.
+   const std::vector<ChartEntry>& GetChartEntries() const noexcept { return m_entries; }
+   // Painter layer ids in ascending key order (after the first draw).
+   const std::vector<int>& GetLayers() const noexcept { return m_layers; }
+   int GetVectorTextLayer() const noexcept { return m_vectorTextLayer; }
+   const std::vector<AbstractItem*>& GetHiddenWhilePanning() const noexcept { return m_hiddenWhilePanning; }
+
+   // View update.
+   void RequestUpdateView(int delayMs) { m_update.Request(delayMs); }
+   // Decides and starts a pass when one is due and none runs; false while a
+   // pass runs (the request stays).
+   bool UpdateView();
+   const ViewUpdate& GetViewUpdate() const noexcept { return m_update; }
+   // Whether a pass of the map thread is under way.
+   bool IsPassRunning() const noexcept { return m_update.IsRunning(); }
+   // Layers to use in place of the renderers (tests); before the first draw.
+   void UseLayers(std::unique_ptr<AbstractMapLayers> layers);
+
+protected:
+   // The map thread: one pass.
+   void run() override;
+
+private:
+   // Chart-item input first, then the map's own handling.
+   bool HandleTouch(const QPoint& p);
+   void StartPan();
+   void StartPass();
+   void FindChartGlobal();
+   void AssignLayers(PainterGL* painter);
+   map::Coordinate3D GetAircraft() const;
+   ViewInput MakeViewInput() const;
+   void ClampHeight();
+   // Heading, track and their freshness; aircraft altitude.
+   std::pair<float, float> GetDirectionTargets() const;
+
+   PanelHost m_host;
+   ChartItemGlobal* m_global;
+   map::Sphere m_sphere;
+   // Geometry.
+   map::Coordinate3D m_targetCamera;
+   map::Coordinate3D m_camera;
+   float m_aspect = 4.0f / 3.0f;
+   float m_verticalOffset = 0;
+   QMatrix4x4 m_viewProjection;
+   QMatrix4x4 m_painterMatrix;
+   float m_mapDirection = 0;
+   // Direction smoothing.
+   float m_smoothMap = 0;
+   float m_smoothAircraft = 0;
+   std::uint32_t m_directionTime;
+   std::uint32_t m_geometryTime;
+   // Parameters of the model; null when missing.
+   const parameter::Parameter* m_heading = nullptr;
+   const parameter::Parameter* m_track = nullptr;
+   const parameter::Parameter* m_altitude = nullptr;
+   // Layers.
+   int m_vectorTextKey = 0;
+   int m_vectorTextLayer = -1;
+   std::vector<int> m_layers;
+   std::vector<ChartEntry> m_entries;
+   std::vector<AbstractItem*> m_hiddenWhilePanning;
+   // Input and modes.
+   vazu::MapOrientation m_orientationOverride = vazu::MapOrientation::TrackingUp;
+   bool m_orientationOverrideActive = false;
+   bool m_confirmSelection = true;
+   Pan m_pan;
+   map::Coordinate3D m_panAnchor;
+   QPointF m_panStart{-1, -1};
+   bool m_panWasActive = false;
+   // View update and the renderers behind it.
+   ViewUpdate m_update;
+   std::unique_ptr<AbstractMapLayers> m_mapLayers;
+   MapLayers* m_renderers = nullptr; // m_mapLayers when it holds the renderers
+};
+
+// The round map of the classic panel: a touch opens the chart panel.
+class PanelItemMapRound : public PanelItemMap
+{
+public:
+   using PanelItemMap::PanelItemMap;
+   bool OnTouch(const QPoint& p) override;
+};
+
+} // namespace panel::chart
