@@ -81,6 +81,8 @@ int main(int argc, char** argv)
       return 2;
    }
    const mapgen::GeoBox area = request.box;
+   TARVO_LOG(tools, "mapgen: area {:.3f},{:.3f},{:.3f},{:.3f} (west, south, east, north)", area.west, area.south,
+             area.east, area.north);
    // One dump per feature over the widest level's tiles; every level cuts
    // its tiles from it.
    request.box = mapgen::GetSourceBox(levels, area);
