@@ -251,7 +251,7 @@ tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers
 # the options panel (options/) and the route-edit panel. They place
 # instruments, gauges and the map.
 tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart
-  TESTS_MAY_INCLUDE tools/unitsim)
+  TESTS_MAY_INCLUDE tools/unitsim tools/wptgen)
 
 # Subsystem 17 above the application: the installer of updates, approach
 # charts and the map partition, HTTP downloads and periodic files, the cloud
@@ -271,7 +271,8 @@ tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parame
 # The display program `tarvo` above everything: the application's entry with
 # the main window, the panel set and the dialogs wired in.
 tarvo_layer(program LIBRARY tarvo_program
-  MAY_INCLUDE panel/panels dialogs/settings dialogs/navigation dialogs/service dialogs/units online)
+  MAY_INCLUDE panel/panels dialogs/settings dialogs/navigation dialogs/service dialogs/units online
+  TESTS_MAY_INCLUDE tools/unitsim tools/wptgen)
 
 # Development programs and checks.
 tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)

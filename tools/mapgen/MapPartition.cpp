@@ -1,5 +1,6 @@
 #include "tools/mapgen/MapPartition.h"
 
+#include "foundation/geometry/Clip.h"
 #include "foundation/geometry/Polygon.h"
 #include "foundation/geometry/Triangulate.h"
 
@@ -66,35 +67,6 @@ void SimplifyRange(const Line& line, std::size_t first, std::size_t last, double
          ranges.emplace_back(at, b);
       }
    }
-}
-
-// Liang-Barsky: the part [t0, t1] of a -> b inside the box, false when none.
-bool ClipSegment(const GeoPoint& a, const GeoPoint& b, const GeoBox& box, double& t0, double& t1)
-{
-   t0 = 0;
-   t1 = 1;
-   const double dx = b.longitude - a.longitude;
-   const double dy = b.latitude - a.latitude;
-   const double p[4] = {-dx, dx, -dy, dy};
-   const double q[4] = {a.longitude - box.west, box.east - a.longitude, a.latitude - box.south, box.north - a.latitude};
-   for (int i = 0; i < 4; ++i) {
-      if (p[i] == 0) {
-         if (q[i] < 0) {
-            return false;
-         }
-         continue;
-      }
-      const double r = q[i] / p[i];
-      if (p[i] < 0) {
-         t0 = std::max(t0, r);
-      } else {
-         t1 = std::min(t1, r);
-      }
-      if (t0 > t1) {
-         return false;
-      }
-   }
-   return true;
 }
 
 GeoPoint Lerp(const GeoPoint& a, const GeoPoint& b, double t)
@@ -258,18 +230,21 @@ std::vector<Line> ClipLine(const Line& line, const GeoBox& box)
    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
       double t0 = 0;
       double t1 = 1;
-      if (!ClipSegment(line[i], line[i + 1], box, t0, t1)) {
+      const GeoPoint& a = line[i];
+      const GeoPoint& b = line[i + 1];
+      if (!geometry::ClipSegmentRange(a.longitude, a.latitude, b.longitude - a.longitude, b.latitude - a.latitude,
+                                      box.west, box.east, box.south, box.north, t0, t1)) {
          flush();
          continue;
       }
-      const GeoPoint a = Lerp(line[i], line[i + 1], t0);
-      const GeoPoint b = Lerp(line[i], line[i + 1], t1);
-      if (current.empty() || !(current.back() == a)) {
+      const GeoPoint in = Lerp(a, b, t0);
+      const GeoPoint out = Lerp(a, b, t1);
+      if (current.empty() || !(current.back() == in)) {
          flush();
-         current.push_back(a);
+         current.push_back(in);
       }
-      if (!(b == a)) {
-         current.push_back(b);
+      if (!(out == in)) {
+         current.push_back(out);
       }
       if (t1 < 1) {
          flush(); // left the box
