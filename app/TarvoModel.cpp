@@ -256,6 +256,11 @@ void Model::OnMapFilesChanged()
    // The map partition was formatted: the chart under the aircraft is
    // chosen again.
    m_rasterCharts.ClearActive();
+   // Terrain installed while running: the existence tables are read again
+   // (a level whose table is gone keeps its last one) and tiles read before
+   // are dropped.
+   m_elevationWorld.Load();
+   m_elevationWorld.ClearCache();
 }
 
 bool Model::ReadAutopilotLimits(flash::autopilot::Limits& limits)

@@ -245,7 +245,11 @@ tarvo_layer(panel/chart/profile MAY_INCLUDE panel)
 tarvo_layer(panel/chart/route MAY_INCLUDE panel/chart/profile panel/chart/map)
 # panel/chart/map holds the moving-map item, its view update and map thread.
 tarvo_layer(panel/chart/map MAY_INCLUDE panel/chart/layers dialogs/base)
+# panel/chart/items holds the chart items drawn over the map and its
+# companions (compass rose, wind arrow, scale bar, buttons).
+tarvo_layer(panel/chart/items MAY_INCLUDE panel/chart/map panel/gauges)
 tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/chart/map panel/chart/route panel/gauges dialogs/base
+  panel/chart/items
   TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/airgen tools/wptgen)
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place

@@ -138,6 +138,7 @@ public:
    // Panels.
    AbstractPanel* GetActivePanel() const override;
    AbstractPanel* ActivatePanel(Role role) override;
+   void ShowTrafficErrors() override;
    AbstractPanel* ActivatePreviousPanel() override;
    void MovePanel(int step);
    void AppendPanel(std::unique_ptr<AbstractPanel>&& panel);
@@ -153,7 +154,8 @@ public:
    void SetMarker(const map::Coordinate3D& coordinate);
    // Direct-to the nearest airfield of the index; without one (index -1 or
    // beyond the list) the waypoint dialog, unless a dialog is open.
-   void SelectNearestAirfield(int index);
+   void SelectNearestAirfield(int index) override;
+   void ShowChartLayersDialog() override;
    void UnpreparePanels() override;
    QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const;
    bool IsEditable() const noexcept override { return m_editable; }

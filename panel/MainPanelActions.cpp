@@ -58,6 +58,18 @@ bool MainPanel::AskYesNo(const QString& text)
    return core::AskYesNo(text, false, this);
 }
 
+void MainPanel::ShowTrafficErrors()
+{
+   vazu::traffic::ErrorContainer& errors = m_env.model->GetTraffic().GetErrors();
+   std::vector<menu::ListItem> rows;
+   for (const std::string& message : errors.GetMessages()) {
+      rows.push_back({ToQString(message), QVariant(), QIcon()});
+   }
+   menu::Dialogs::Get().ListSelect(QStringLiteral("Traffic errors"), rows, QString(), this);
+   // Seen: each stays away until the program restarts.
+   errors.Acknowledge();
+}
+
 void MainPanel::ShowStartupWindow()
 {
    tarvo::Model& model = *m_env.model;

@@ -201,6 +201,11 @@ void MainPanel::SelectNearestAirfield(int index)
    }
 }
 
+void MainPanel::ShowChartLayersDialog()
+{
+   dialog::Registry::Get().Run(dialog::Id::ChartLayers, this);
+}
+
 void MainPanelKeys::ShowAlarms()
 {
    TARVO_LOG(panel, "Alarm list: not in this version");

@@ -42,6 +42,13 @@ public:
    virtual void ToggleAutopilotMenu() {}
    // Shows the panel of the role; null when there is none (or no window).
    virtual AbstractPanel* ActivatePanel(Role) { return nullptr; }
+   // Direct-to the nearest airfield of the index; -1 or an index beyond the
+   // list opens the airfield search around the aircraft.
+   virtual void SelectNearestAirfield(int) {}
+   // Opens the chart layers dialog modally.
+   virtual void ShowChartLayersDialog() {}
+   // Lists the FLARM errors and acknowledges them.
+   virtual void ShowTrafficErrors() {}
 };
 
 // The model and the window, as the panels are given them (MainPanel::MakeHost;

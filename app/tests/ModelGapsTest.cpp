@@ -272,4 +272,28 @@ TEST(ModelAboveGroundTest, HeightIsAltitudeOverTheInstalledTerrain)
    qxz::Id::s_ssPath.clear();
 }
 
+TEST(ModelAboveGroundTest, TerrainInstalledWhileRunningIsSeenOnceMapsChange)
+{
+   cantest::TestFolder map("agl-late-map");
+   can::DirectNOD nod;
+   tarvo::Model model{4242, nod};
+   tarvo::Model::DataFolders folders;
+   folders.mapRoot = map.Get();
+   testing::internal::CaptureStderr();
+   model.Initialize(nullptr, folders); // no terrain yet
+   testing::internal::GetCapturedStderr();
+   nod.Store(static_cast<can::Id>(320), 0, can::StampedRegister(can::Register::FromFloat(350.0f), common::GetTime()));
+   EXPECT_EQ(model.GetAboveGroundLevel().value, parameter::NotConnected);
+
+   const map::Coordinate3D at = model.GetCoordinate().first;
+   terraingen::Options options;
+   options.relief = [](double, double) { return 100.0f; };
+   options.area = {at.longitude - 0.01, at.latitude - 0.01, at.longitude + 0.01, at.latitude + 0.01};
+   options.minLevel = options.maxLevel = 8;
+   ASSERT_GT(terraingen::MakeTerrain(map.Get(), options), 0);
+   model.OnMapFilesChanged();
+   EXPECT_FLOAT_EQ(model.GetAboveGroundLevel().value, 250.0f);
+   qxz::Id::s_ssPath.clear();
+}
+
 } // namespace

@@ -1,6 +1,9 @@
 #include "foundation/file/MemoryFile.h"
+#include "foundation/units/Unit.h"
 #include "gl/FontRenderer.h"
 #include "gl/FontTexture.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -207,4 +210,40 @@ TEST(FontTexture, TheGeneratedFontLoads)
       font.image.pixelColor(static_cast<int>(t.x() * font.image.width()), static_cast<int>(t.y() * font.image.height()))
          .alpha(),
       20);
+}
+
+// The formatter writes unit symbols and degree signs as private-use
+// characters; without them in the font every unit shows as '?'.
+TEST(FontTexture, TheGeneratedFontHasEveryUnitSymbolAndDegreeSign)
+{
+   const opengl::FontTexture font = opengl::LoadFontTexture(TARVO_BINARY_DIR "/shaders/Orvelant.ftx");
+   ASSERT_FALSE(font.glyphs.empty());
+   std::vector<char32_t> codes;
+   for (unit::Key k = 0; k < unit::UnitCount; ++k) {
+      for (int form = 1; form <= 2; ++form) {
+         if (const char32_t c = unit::FormatterUtf8::GetGlyph(k, form); c != 0) {
+            codes.push_back(c);
+         }
+      }
+   }
+   const unit::FormatterUtf8 formatter;
+   for (const vazu::AzimuthRef ref : {vazu::AzimuthRef::MagneticNorth, vazu::AzimuthRef::TrueNorth}) {
+      for (const std::string& sign : {formatter.GetDegree(ref), formatter.GetDegree(ref, vazu::AzimuthMode::Heading),
+                                      formatter.GetDegree(ref, vazu::AzimuthMode::Track)}) {
+         for (const uint c : QString::fromStdString(sign).toUcs4()) {
+            codes.push_back(c);
+         }
+      }
+   }
+   ASSERT_GT(codes.size(), 50u);
+   const opengl::FontGlyph& h = font.glyphs.at(opengl::MakeGlyphKey('H'));
+   for (const char32_t c : codes) {
+      SCOPED_TRACE(static_cast<unsigned>(c));
+      const auto it = font.glyphs.find(opengl::MakeGlyphKey(c));
+      ASSERT_NE(it, font.glyphs.end());
+      EXPECT_GT(it->second.advance, 0);
+      EXPECT_GT(it->second.size.width(), 0);
+      // A symbol beside a number stays within the letters' height.
+      EXPECT_LE(it->second.offset.y(), h.offset.y() + 20);
+   }
 }

@@ -2,8 +2,17 @@
 
 #include "app/TarvoModel.h"
 #include "panel/GroupVertical.h"
+#include "panel/MainPanel.h"
 #include "panel/MenuItems.h"
 #include "panel/Position.h"
+#include "panel/chart/items/ActiveNavigation.h"
+#include "panel/chart/items/ChartIcons.h"
+#include "panel/chart/items/Engine.h"
+#include "panel/chart/items/NearestAirfield.h"
+#include "panel/chart/items/Traffic.h"
+#include "panel/chart/items/TrafficStatus.h"
+#include "panel/chart/items/WeatherInfo.h"
+#include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/items/Catalogue.h"
 
@@ -11,7 +20,6 @@ namespace panel {
 
 namespace {
 
-constexpr int IconSide = 48; // the map icons' image height
 constexpr int IconMargin = 8;
 
 } // namespace
@@ -26,6 +34,8 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    auto map = std::make_unique<chart::PanelItemMap>(m_host);
    map->SetGeometry(QRect(0, 0, w, h));
    map->SetVectorTextOrder(1);
+   map->AddChartItem(new chart::ActiveNavigation(*map), 0, 2);
+   map->AddChartItem(new chart::Traffic(*map, *m_host.model), 3, 4);
    m_map = map.get();
    AddItem(map.release());
    AddItem(item::MakeStatusBar(m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{}, w).release());
@@ -36,15 +46,31 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    };
    place(item::Kind::SideSlip, Id::SideSlip);
    place(item::Kind::Autopilot, Id::Autopilot);
-   place(item::Kind::TrafficStatus, Id::TrafficStatus);
-   place(item::Kind::WeatherInfo, Id::WeatherInfo);
-   place(item::Kind::NearestAirfield, Id::NearestAirfield);
+   auto traffic = std::make_unique<chart::TrafficStatus>(m_host.model->GetTraffic(), m_host.window);
+   traffic->SetGeometry(GetRect(Id::TrafficStatus, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+   AddItem(traffic.release());
+   // The weather layer comes with the window's shared map layers, after the
+   // panels.
+   auto weather = std::make_unique<chart::WeatherInfo>(
+      [window = m_host.window]() -> opengl::weather::WeatherRenderer* {
+         auto* main = dynamic_cast<MainPanel*>(window);
+         auto* global = main != nullptr ? dynamic_cast<chart::ChartItemGlobal*>(main->GetChartGlobal()) : nullptr;
+         return global != nullptr ? &global->GetWeather() : nullptr;
+      },
+      m_host.model->GetTraffic().GetModel(), m_host.window);
+   weather->SetGeometry(GetRect(Id::WeatherInfo, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+   AddItem(weather.release());
+   auto nearest = std::make_unique<chart::NearestAirfield>(*m_host.model, m_host.window);
+   nearest->SetGeometry(GetRect(Id::NearestAirfield, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+   AddItem(nearest.release());
    place(item::Kind::VerticalTrims, Id::VerticalTrims);
    place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
    place(item::Kind::WindArrow, Id::WindArrow);
    const option::Maps& maps = m_host.model->GetOptions().maps;
    if (maps.showEnginePanel) {
-      place(item::Kind::EngineMinibar, Id::EngineMinibar);
+      auto engine = std::make_unique<chart::Engine>(*m_host.model, m_host.window, QColor(0, 0, 0, 180));
+      engine->SetGeometry(GetRect(Id::EngineMinibar, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+      AddItem(engine.release());
    }
    if (maps.showTerrainProfile) {
       // The profile places itself in the small or the large rectangle.
@@ -54,10 +80,10 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    auto column = std::make_unique<GroupVertical>(GroupVertical::Align::Right);
    const int top = static_cast<int>(h * 0.1);
    column->SetGeometry(QRect(QPoint(w - 92, top), QPoint(w - 13, top + static_cast<int>(h * 0.8) - 1)));
-   for (const item::Kind kind :
-        {item::Kind::PanIcon, item::Kind::OrientationIcon, item::Kind::LayerIcon, item::Kind::DistanceIcon}) {
-      column->AddToFront(item::Make(kind, {}, QRect(0, 0, IconSide + 2 * IconMargin, IconSide + 2 * IconMargin)));
-   }
+   column->AddToFront(std::make_unique<chart::ChartPanIcon>(m_map, IconMargin));
+   column->AddToFront(std::make_unique<chart::ChartOrientIcon>(m_map, IconMargin));
+   column->AddToFront(std::make_unique<chart::ChartLayerIcon>(m_map, IconMargin));
+   column->AddToFront(std::make_unique<chart::ChartDistanceIcon>(m_map, IconMargin));
    AddItem(column.release());
 }
 

@@ -9,6 +9,7 @@
 #include "can/DirectNOD.h"
 #include "can/port/AbstractCanPort.h"
 #include "can/tests/support/TestFolder.h"
+#include "devices/model/flarm/Blob.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/time/SystemTime.h"
 #include "foundation/units/UnitGroup.h"
@@ -20,6 +21,7 @@
 #include "services/update/ModelData.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/SlideMenu.h"
+#include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/widget/Popup.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoUnitCAN.h"
@@ -596,6 +598,33 @@ TEST_F(MainPanelTest, AFailedClockSetIsTriedAgain)
    w->AdjustSystemTime();
    EXPECT_EQ(clock.sets, 2);
    EXPECT_TRUE(w->IsTimeAdjusted());
+}
+
+TEST_F(MainPanelTest, TheTrafficErrorListShowsTheFlarmErrorsAndAcknowledgesThem)
+{
+   auto w = MakeWindow({Role::Chart});
+   vazu::traffic::ErrorContainer& errors = model->GetTraffic().GetErrors();
+   vazu::flarm::AE ae;
+   ae.Set(3, 0x21, "supply low");
+   ASSERT_TRUE(errors.Update(vazu::flarm::fbs::MakeBLOB(ae)));
+   uitest::ScriptedDialogs dialogs;
+   QString title;
+   QStringList rows;
+   dialogs.listSelect = [&](const QString& t, std::span<const menu::ListItem> items, const QString&, QWidget*) {
+      title = t;
+      for (const menu::ListItem& item : items) {
+         rows << item.text;
+      }
+      return menu::Dialogs::ListResult{QDialog::Rejected, {}};
+   };
+   w->ShowTrafficErrors();
+   EXPECT_EQ(title, QStringLiteral("Traffic errors"));
+   ASSERT_EQ(rows.size(), 1);
+   EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Error 021"))) << rows[0].toStdString();
+   // Seen: gone until the program restarts.
+   EXPECT_EQ(errors.GetCount(), 0u);
+   EXPECT_FALSE(errors.Update(vazu::flarm::fbs::MakeBLOB(ae)));
+   EXPECT_EQ(errors.GetCount(), 0u);
 }
 
 TEST_F(MainPanelTest, BaroRowShowsThePilotsPressureUnit)

@@ -7,6 +7,7 @@
 
 #include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
+#include "foundation/units/Unit.h"
 #include "gl/FontTexture.h"
 
 #include <QGuiApplication>
@@ -14,10 +15,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,13 +136,11 @@ struct Rendered
    QImage distance; // Alpha8, (gw + 2 spread) / Scale wide
 };
 
-Rendered RenderGlyph(const QRawFont& font, std::uint32_t codePoint, quint32 index)
+Rendered RenderPath(std::uint32_t codePoint, const QPainterPath& path, double advance)
 {
    Rendered r;
    r.codePoint = codePoint;
-   const QPointF advance = font.advancesForGlyphIndexes(QVector<quint32>{index}).value(0);
-   r.glyph.advance = static_cast<std::int32_t>(std::lround(advance.x()));
-   const QPainterPath path = font.pathForGlyph(index);
+   r.glyph.advance = static_cast<std::int32_t>(std::lround(advance));
    const QRectF ink = path.boundingRect();
    int x0 = 0;
    int y0 = 0;
@@ -195,6 +196,79 @@ Rendered RenderGlyph(const QRawFont& font, std::uint32_t codePoint, quint32 inde
    return r;
 }
 
+Rendered RenderGlyph(const QRawFont& font, std::uint32_t codePoint, quint32 index)
+{
+   const QPointF advance = font.advancesForGlyphIndexes(QVector<quint32>{index}).value(0);
+   return RenderPath(codePoint, font.pathForGlyph(index), advance.x());
+}
+
+// The outline of a text at a scale, its baseline at (x, y); x moves on by
+// the text's advance.
+QPainterPath TextPath(const QRawFont& font, const QString& text, double scale, double& x, double y)
+{
+   QPainterPath out;
+   const QVector<quint32> indexes = font.glyphIndexesForString(text);
+   const QVector<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+   for (int i = 0; i < indexes.size(); ++i) {
+      QTransform t;
+      t.translate(x, y);
+      t.scale(scale, scale);
+      out.addPath(t.map(font.pathForGlyph(indexes[i])));
+      x += advances.value(i).x() * scale;
+   }
+   return out;
+}
+
+// The unit symbols and degree signs the formatter writes as private-use
+// characters are not in a stock font: each is composed from the font's own
+// letters. Form 1 is the symbol raised beside a number, form 2 a smaller one
+// on the baseline; a degree sign of a reference carries its letter.
+std::vector<Rendered> RenderUnitGlyphs(const QRawFont& font)
+{
+   std::vector<Rendered> out;
+   std::vector<char32_t> done;
+   const double capHeight = font.capHeight();
+   const double gap = 0.06 * UnitsPerPixelSize;
+   auto add = [&](char32_t code, const QString& lead, const QString& small, double scale, bool raised) {
+      if (code == 0 || std::find(done.begin(), done.end(), code) != done.end()) {
+         return;
+      }
+      done.push_back(code);
+      double x = gap;
+      QPainterPath path = TextPath(font, lead, 1.0, x, 0);
+      path.addPath(TextPath(font, small, scale, x, raised ? -(capHeight * (1.0 - scale)) : 0));
+      out.push_back(RenderPath(static_cast<std::uint32_t>(code), path.simplified(), x + gap));
+   };
+   const QString degree = QString(QChar(0x00B0));
+   for (unit::Key k = 0; k < unit::UnitCount; ++k) {
+      for (int form = 1; form <= 2; ++form) {
+         const char32_t code = unit::FormatterUtf8::GetGlyph(k, form);
+         const QString text = QString::fromStdString(unit::FormatterUtf8::GetSignature(k));
+         if (text.startsWith(degree) || k == unit::key::deg) {
+            add(code, degree, text.mid(1), 0.8, false); // degrees: full size
+         } else {
+            add(code, {}, text, form == 1 ? 0.62 : 0.5, form == 1);
+         }
+      }
+   }
+   // Degree signs of the azimuth reference (magnetic or true, track or
+   // heading), as the formatter writes them.
+   const unit::FormatterUtf8 formatter;
+   for (const vazu::AzimuthRef ref : {vazu::AzimuthRef::MagneticNorth, vazu::AzimuthRef::TrueNorth}) {
+      const QString letter = ref == vazu::AzimuthRef::MagneticNorth ? QStringLiteral("M") : QStringLiteral("T");
+      std::vector<std::string> signs{formatter.GetDegree(ref)};
+      for (const vazu::AzimuthMode mode : {vazu::AzimuthMode::Heading, vazu::AzimuthMode::Track}) {
+         signs.push_back(formatter.GetDegree(ref, mode));
+      }
+      for (const std::string& sign : signs) {
+         for (const uint code : QString::fromStdString(sign).toUcs4()) {
+            add(code, degree, letter, 0.55, false);
+         }
+      }
+   }
+   return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -221,6 +295,9 @@ int main(int argc, char** argv)
          continue; // not in this font
       }
       glyphs.push_back(RenderGlyph(font, static_cast<std::uint32_t>(c), indexes[0]));
+   }
+   for (Rendered& unitGlyph : RenderUnitGlyphs(font)) {
+      glyphs.push_back(std::move(unitGlyph));
    }
 
    // Shelves of glyphs, tallest first, one pixel apart.

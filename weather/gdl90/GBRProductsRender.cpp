@@ -5,6 +5,8 @@
 #include "gl/ShaderProgramWeather.h"
 #include "mapdata/geo/Sphere.h"
 
+#include <QOpenGLContext>
+
 #include <cstddef>
 #include <cstdio>
 
@@ -141,7 +143,9 @@ GBRProductsRender::GBRProductsRender(GBRProducts& products) : m_products(&produc
 
 GBRProductsRender::~GBRProductsRender()
 {
-   if (!m_initialized) {
+   // GL names belong to the context they were made in: without a current
+   // one (the window already gone) they go with it.
+   if (!m_initialized || QOpenGLContext::currentContext() == nullptr) {
       return;
    }
    opengl::Gl()->glDeleteTextures(1, &m_texture);

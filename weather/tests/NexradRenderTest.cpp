@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QOpenGLContext>
 #include <QVector3D>
 
 #include <cstdlib>
@@ -138,6 +139,23 @@ TEST_F(NexradRenderTest, MissingBlocksAreGreyAndEachProductKeepsItsColours)
    Clear();
    render.Render(vazu::gdl90::CONUS, m_program.get(), LookAtBlock(20));
    EXPECT_EQ(Centre(), QColor(214, 214, 214, 192));
+}
+
+// A renderer that outlives its window's context (the weather layer goes
+// after the main window at exit) must not reach for GL.
+TEST_F(NexradRenderTest, ARendererOutlivingItsContextGoesQuietly)
+{
+   GBRProducts products;
+   products.Update(vazu::gdl90::Regional, {}, {RenderRle(5, 4)}, DayMinute(100));
+   clock.Advance(2000);
+   auto render = std::make_unique<GBRProductsRender>(products);
+   render->Initialize();
+   render->Update();
+   render->Render(vazu::gdl90::Regional, m_program.get(), LookAtBlock(5));
+   m_program.reset();
+   m_gl.reset();
+   ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+   render.reset();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "can/Message.h"
 #include "can/receiver/TrafficReceiver.h"
 #include "devices/model/flarm/Blob.h"
+#include "devices/model/tests/support/TrafficFeed.h"
 #include "devices/model/traffic/AssignShortId.h"
 #include "devices/model/traffic/Module.h"
 #include "foundation/tests/support/CaptureOutput.h"
@@ -28,47 +29,9 @@ namespace flarm = vazu::flarm;
 
 constexpr std::uint8_t OwnNode = 10;
 
-// A frame as the display's sender puts a record on the bus.
-can::Message TrafficFrame(can::Id id, std::uint8_t node, const can::TrafficRecord& record)
-{
-   return record.ToMessage(id, node);
-}
-
-traffic::ItemKey TrafficTarget(std::uint32_t address, float east, float north, float dz, std::uint8_t alarm = 0)
-{
-   traffic::ItemKey key;
-   key.address = address;
-   key.time = common::GetTime();
-   key.dynamic.SetEast(east);
-   key.dynamic.SetNorth(north);
-   key.dynamic.SetDZ(dz);
-   key.dynamic.SetAlarmLevel(alarm);
-   char callSign[16];
-   std::snprintf(callSign, sizeof callSign, "%06X", address);
-   key.stat.SetCallSign(callSign);
-   return key;
-}
-
-// One display's receivers: a short-id table and what it sends, as the
-// FLARM receiver sends it.
-struct TrafficSource
-{
-   can::TrafficReceiver& receiver;
-   std::uint8_t node;
-   traffic::AssignShortId& ids;
-
-   int Send(traffic::ItemKey key)
-   {
-      const int send = ids.Process(key);
-      if ((send & traffic::AssignShortId::Static) != 0) {
-         receiver.UpdateStatic(TrafficFrame(can::Id::TrafficItemStatic, node, key.stat));
-      }
-      if ((send & traffic::AssignShortId::Dynamic) != 0) {
-         receiver.UpdateDynamic(TrafficFrame(can::Id::TrafficItemDynamic, node, key.dynamic));
-      }
-      return send;
-   }
-};
+using trafficfeed::TrafficFrame;
+using trafficfeed::TrafficSource;
+using trafficfeed::TrafficTarget;
 
 class TrafficModelTest : public ::testing::Test
 {
@@ -135,8 +98,8 @@ TEST_F(TrafficModelTest, TheLastTenIdsServeOnlyAlarmLevelThreeAndSilentIdsAreFre
 
 TEST_F(TrafficModelTest, LimitsPlacementAndAgeing)
 {
-   options.verticalLimit = 105.0f;             // 100 m decodes to 105 m
-   options.horizontalLimit = 1990.0f;          // 2000 m decodes to 1990 m
+   options.verticalLimit = 105.0f;                    // 100 m decodes to 105 m
+   options.horizontalLimit = 1990.0f;                 // 2000 m decodes to 1990 m
    flarm.Send(TrafficTarget(0x000001, 0, 2000, 0));   // at the horizontal limit: dropped
    flarm.Send(TrafficTarget(0x000002, 0, 1000, 100)); // exactly at the vertical limit: kept
    flarm.Send(TrafficTarget(0x000003, 0, 100, 150));  // above it (155 m): dropped
@@ -393,7 +356,10 @@ class TrafficModuleTest : public TrafficModelTest
 protected:
    TrafficModuleTest() { module.Initialize(&receiver); }
 
-   void Alarmed() { receiver.UpdateAlert(TrafficFrame(can::Id::FlarmAlertPacked, OwnNode, FlarmAlarm(7, 2, 0, 300, 0))); }
+   void Alarmed()
+   {
+      receiver.UpdateAlert(TrafficFrame(can::Id::FlarmAlertPacked, OwnNode, FlarmAlarm(7, 2, 0, 300, 0)));
+   }
 
    std::vector<std::string> played;
    traffic::Module module{[this](std::string_view s) { played.emplace_back(s); }, "Traffic/Alert.mp3", 6000,

@@ -1,5 +1,8 @@
 #include "panel/panels/modern/ModernBase.h"
 
+#include "app/TarvoModel.h"
+#include "panel/chart/items/ActiveNavigation.h"
+#include "panel/chart/items/Traffic.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/Airspeed.h"
 #include "panel/gauges/modern/Altitude.h"
@@ -390,6 +393,8 @@ ModernChart::ModernChart(Variant variant, float position, const item::Inputs& in
       return;
    }
    auto map = std::make_unique<chart::PanelItemMap>(host);
+   map->AddChartItem(new chart::ActiveNavigation(*map), 0, 2);
+   map->AddChartItem(new chart::Traffic(*map, *host.model), 3, 4);
    m_map = map.get();
    Init(std::move(map), inputs);
 }

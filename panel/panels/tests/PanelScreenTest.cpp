@@ -9,6 +9,8 @@
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/Position.h"
+#include "panel/chart/items/ChartIcons.h"
+#include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/classic/FlightGauges.h"
 #include "panel/gauges/classic/Scale.h"
 #include "panel/gauges/layout/GaugeComposer.h"
@@ -19,6 +21,7 @@
 #include "panel/items/extras/CaptionValue.h"
 #include "panel/items/extras/Trim.h"
 #include "panel/items/gyro/DirectionalGyro.h"
+#include "panel/panels/PanelChart.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/modern/ModernBase.h"
@@ -647,6 +650,87 @@ TEST_F(PanelScreenTest, TheOverlaysDriveTheModelsChecklistAndShowTheChart)
    ASSERT_NE(shutOff, nullptr);
    EXPECT_FALSE(shutOff->IsVisible());
    EXPECT_FALSE(overlay(QStringLiteral("traficAlert"))->IsVisible());
+}
+
+// The first item of the type in the group's tree.
+template <typename T>
+T* FindChartItem(const AbstractItemGroup& group)
+{
+   for (const auto& child : group.GetChildren()) {
+      if (auto* found = dynamic_cast<T*>(child.get())) {
+         return found;
+      }
+      if (const auto* inner = dynamic_cast<const AbstractItemGroup*>(child.get())) {
+         if (T* deeper = FindChartItem<T>(*inner)) {
+            return deeper;
+         }
+      }
+   }
+   return nullptr;
+}
+
+// The buttons stand in a column at the map's right edge. A tap on the
+// orientation button turns the map (not the stored setting); a long press on
+// the map starts the pan, whose button then shows its ring, and a tap on it
+// ends the pan.
+TEST_F(PanelScreenTest, TheChartButtonsTurnTheMapAndEndThePanUnderRealPresses)
+{
+   pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images"));
+   model->GetOptions().maps.orientation = 1;
+   const QSize size(1024, 600);
+   auto w = Make(size, false);
+   w->ActivatePanel(Role::Chart);
+   w->show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+   ASSERT_TRUE(QTest::qWaitFor([&] { return w->GetFrameCount() >= 3; }, 20000));
+   auto* panel = dynamic_cast<PanelChart*>(w->GetActivePanel());
+   ASSERT_NE(panel, nullptr);
+   chart::PanelItemMap* map = panel->GetMap();
+   auto* orient = FindChartItem<chart::ChartOrientIcon>(*panel);
+   auto* pan = FindChartItem<chart::ChartPanIcon>(*panel);
+   ASSERT_NE(orient, nullptr);
+   ASSERT_NE(pan, nullptr);
+   EXPECT_NE(FindChartItem<chart::ChartLayerIcon>(*panel), nullptr);
+   EXPECT_NE(FindChartItem<chart::ChartDistanceIcon>(*panel), nullptr);
+   const auto tap = [&](QPoint at) {
+      QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, at);
+      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, at, 20);
+      QApplication::processEvents();
+   };
+
+   const QPoint orientAt = w->MapToScreen(orient->GetLocalRect().center(), orient);
+   EXPECT_GT(orientAt.x(), size.width() - 92);
+   EXPECT_LT(orientAt.x(), size.width() - 12);
+   tap(orientAt);
+   EXPECT_EQ(map->GetOrientation(), vazu::MapOrientation::NorthUp);
+   EXPECT_EQ(model->GetOptions().maps.orientation, 1);
+
+   EXPECT_FALSE(pan->IsVisible());
+   const QPoint onMap(300, 300);
+   QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, onMap);
+   EXPECT_TRUE(QTest::qWaitFor([&] { return map->GetPan().IsActive(); }, 20000));
+   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, onMap);
+   ASSERT_TRUE(pan->IsVisible());
+
+   // The ring, yellow, around the button's centre.
+   const std::uint64_t shown = w->GetFrameCount();
+   w->update();
+   ASSERT_TRUE(QTest::qWaitFor([&] { return w->GetFrameCount() > shown + 1; }, 20000));
+   const QImage shot = w->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+   const QPoint centre = w->MapToScreen(pan->GetLocalRect().center(), pan);
+   const int r = static_cast<int>(0.3f * pan->GetWidth());
+   int yellow = 0;
+   for (const QPoint& p : {QPoint(0, -r), QPoint(r, 0), QPoint(0, r), QPoint(-r, 0)}) {
+      for (int d = -2; d <= 2; ++d) {
+         const QColor c = shot.pixelColor(centre + p + QPoint(d, d));
+         yellow += c.red() > 180 && c.green() > 160 && c.blue() < 80 ? 1 : 0;
+      }
+   }
+   EXPECT_GT(yellow, 8);
+
+   tap(centre);
+   EXPECT_FALSE(map->GetPan().IsActive());
+   EXPECT_FALSE(pan->IsVisible());
 }
 
 } // namespace

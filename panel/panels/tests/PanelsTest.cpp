@@ -5,6 +5,7 @@
 #include "app/TarvoModel.h"
 #include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
+#include "devices/model/flarm/Blob.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
 #include "foundation/tests/support/PeerProcess.h"
@@ -16,6 +17,7 @@
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/Position.h"
+#include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/classic/AbstractGauge.h"
 #include "panel/gauges/layout/EngineComposer.h"
 #include "panel/gauges/layout/GaugeComposer.h"
@@ -37,6 +39,7 @@
 #include "panel/items/gyro/DirectionalGyro.h"
 #include "panel/items/video/PanelItemVideo.h"
 #include "panel/panels/ModelSources.h"
+#include "panel/panels/PanelChart.h"
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelModern.h"
@@ -992,6 +995,41 @@ TEST_F(PanelsTest, VideoTapHidesTheAircraftSymbolOfTheSamePanelAndCodeTwelveBrin
    PanelModernEngineHor hidden(AbstractPanelModern::Variant::WithoutStrip, QSize(1024, 600), Host());
    ASSERT_NE(hidden.GetVideo(), nullptr);
    EXPECT_FALSE(hidden.GetVideo()->IsVisible());
+}
+
+TEST_F(PanelsTest, TheChartPanelsCarryTheTrafficPictureAndItsBoxes)
+{
+   const QSize size(1024, 600);
+   Commons::SetScreenSize(size);
+   PanelChart chart(size, Host());
+   const auto trafficEntry = [](const chart::PanelItemMap& map) {
+      for (const chart::PanelItemMap::ChartEntry& e : map.GetChartEntries()) {
+         if (e.item->GetName() == QStringLiteral("traffic")) {
+            return std::pair{e.lowerKey, e.upperKey};
+         }
+      }
+      return std::pair{-1, -1};
+   };
+   ASSERT_NE(chart.GetMap(), nullptr);
+   EXPECT_EQ(trafficEntry(*chart.GetMap()), (std::pair{3, 4}));
+   AbstractItem* status = chart.FindItem(QStringLiteral("trafficStatus"));
+   AbstractItem* weather = chart.FindItem(QStringLiteral("weatherInfo"));
+   ASSERT_NE(status, nullptr);
+   ASSERT_NE(weather, nullptr);
+   EXPECT_EQ(status->GetGeometry(), GetRect(Id::TrafficStatus, Variant::Full, Commons::s_eScreen, size, 0));
+   EXPECT_EQ(weather->GetGeometry(), GetRect(Id::WeatherInfo, Variant::Full, Commons::s_eScreen, size, 0));
+   // Without the window's shared map layers there is no weather to name.
+   EXPECT_FALSE(weather->IsVisible());
+   // With FLARM errors a long touch on the status box lists them.
+   vazu::flarm::AE ae;
+   ae.Set(3, 0x21, "supply low");
+   ASSERT_TRUE(model->GetTraffic().GetErrors().Update(vazu::flarm::fbs::MakeBLOB(ae)));
+   EXPECT_TRUE(status->OnLongTouch(QPoint(2, 2)));
+   EXPECT_EQ(window.trafficErrorLists, 1);
+
+   modern::ModernChart modern(modern::Variant::Full, 0.5f, {}, Host());
+   ASSERT_NE(modern.GetMap(), nullptr);
+   EXPECT_EQ(trafficEntry(*modern.GetMap()), (std::pair{3, 4}));
 }
 
 } // namespace
