@@ -353,6 +353,7 @@ TEST_F(ChartPanelScreenTest, GeneratedAirfieldsStandWhereTheCameraAboveTheAircra
    // where the report has it.)
    double simTime = SimTimes().empty() ? 0 : SimTimes().back();
    Check first;
+   Grab firstGrab;
    std::string tried;
    EXPECT_TRUE(apptest::WaitUntil([&] {
       simTime = WaitForSimTimeAfter(simTime);
@@ -362,6 +363,7 @@ TEST_F(ChartPanelScreenTest, GeneratedAirfieldsStandWhereTheCameraAboveTheAircra
          return false;
       }
       first = check(grab, simTime);
+      firstGrab = grab;
       tried = "t=" + std::to_string(simTime) + ": " + std::to_string(first.checked) + " airfields checked\n"
             + first.failures;
       return first.checked >= 2 && first.failures.empty();
@@ -385,6 +387,18 @@ TEST_F(ChartPanelScreenTest, GeneratedAirfieldsStandWhereTheCameraAboveTheAircra
                        std::hypot(second.places[i].x - first.places[i].x, second.places[i].y - first.places[i].y));
    }
    EXPECT_GT(moved, 5.0);
+   int changed = 0;
+   for (int y = 0; y < ScreenHeight; ++y) {
+      for (int x = 0; x < ScreenWidth; ++x) {
+         const std::uint32_t a = firstGrab.At(x, y);
+         const std::uint32_t b = later.At(x, y);
+         const int d = std::max({std::abs(static_cast<int>(a >> 16 & 0xFF) - static_cast<int>(b >> 16 & 0xFF)),
+                                 std::abs(static_cast<int>(a >> 8 & 0xFF) - static_cast<int>(b >> 8 & 0xFF)),
+                                 std::abs(static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF))});
+         changed += InOpenMap({static_cast<double>(x), static_cast<double>(y)}) && d > 30 ? 1 : 0;
+      }
+   }
+   EXPECT_GT(changed, 1000);
 
    display.Signal(SIGINT);
    EXPECT_EQ(display.Wait(), 0) << ReadText(root / "tarvo.log");
