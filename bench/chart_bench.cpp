@@ -1,12 +1,16 @@
 // The moving map's path profile: one 600 px profile image of a 300 km route
 // (terrain sampled from the elevation world, 5,000 airspace zones along the
-// route, altitude lines, waypoint names) as a share of the 50 ms tick; the
-// route editor and the look-ahead draw it on a task-pool worker.
+// route, altitude lines, waypoint names), and one look-ahead image of the
+// chart panel's large strip (the aircraft over that terrain, 30 km ahead
+// along its track), each as a share of the 50 ms tick; the route editor and
+// the look-ahead draw them on a task-pool worker.
 
 #include "app/TarvoModel.h"
+#include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "mapdata/tiles/TileId.h"
+#include "panel/chart/lookahead/LookAhead.h"
 #include "panel/chart/profile/PathProfileImage.h"
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/terraingen/TerrainGenerator.h"
@@ -100,9 +104,33 @@ void BM_PathProfileImage600(benchmark::State& state)
       profile.DrawPOI(painter);
       benchmark::DoNotOptimize(image.constBits());
    }
+   state.SetLabel("600 x 150 px, 300 km, 5,000 zones");
 }
 
 BENCHMARK(BM_PathProfileImage600)->Unit(benchmark::kMillisecond);
+
+void BM_LookAheadImage(benchmark::State& state)
+{
+   namespace la = panel::chart::look_ahead;
+   ProfileFixture& f = Fixture();
+   // The strip's large rectangle of the 1024 x 600 chart panel, the
+   // aircraft 1000 m up at the route's first turn, heading along its
+   // second leg.
+   QImage image(756, 220, QImage::Format_RGBA8888);
+   const map::Coordinate3D aircraft(f.path[1].longitude, f.path[1].latitude, 1000);
+   const map::FlatEarth at(aircraft);
+   la::CriteriaNewImage criteria;
+   criteria.Update(aircraft, at.GetBearingFromWGS(f.path[2].longitude, f.path[2].latitude), 30000);
+   const auto [behind, ahead] = la::GetSpan(30000);
+   const std::vector<map::Coordinate3D> path = criteria.GetFlightLineCoordinates(behind, ahead);
+   for (auto _ : state) {
+      la::DrawLookAhead(image, f.model.get(), aircraft, path);
+      benchmark::DoNotOptimize(image.constBits());
+   }
+   state.SetLabel("756 x 220 px, 33 km, 5,000 zones");
+}
+
+BENCHMARK(BM_LookAheadImage)->Unit(benchmark::kMillisecond);
 
 class ProfileReporter : public benchmark::ConsoleReporter
 {
@@ -117,8 +145,8 @@ public:
             continue;
          }
          const double seconds = bench::RunSeconds(run);
-         std::printf("%-24s %.4f of the 50 ms tick (600 x 150 px, 300 km, 5,000 zones; on a worker)\n",
-                     run.benchmark_name().c_str(), seconds / TickSeconds);
+         std::printf("%-24s %.4f of the 50 ms tick (%s; on a worker)\n", run.benchmark_name().c_str(),
+                     seconds / TickSeconds, run.report_label.c_str());
       }
    }
 };
@@ -128,7 +156,8 @@ public:
 int main(int argc, char** argv)
 {
    qputenv("QT_QPA_PLATFORM", "offscreen");
-   QGuiApplication app(argc, argv); // text needs an application
+   QGuiApplication app(argc, argv);                                        // text needs an application
+   pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images")); // the aircraft's side view
    benchmark::Initialize(&argc, argv);
    ProfileReporter reporter;
    benchmark::RunSpecifiedBenchmarks(&reporter);

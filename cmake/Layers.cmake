@@ -248,8 +248,10 @@ tarvo_layer(panel/chart/map MAY_INCLUDE panel/chart/layers dialogs/base)
 # panel/chart/items holds the chart items drawn over the map and its
 # companions (compass rose, wind arrow, scale bar, buttons).
 tarvo_layer(panel/chart/items MAY_INCLUDE panel/chart/map panel/gauges)
+# panel/chart/lookahead: the look-ahead profile strip under the map.
+tarvo_layer(panel/chart/lookahead MAY_INCLUDE panel/chart/map panel/chart/profile)
 tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/chart/map panel/chart/route panel/gauges dialogs/base
-  panel/chart/items
+  panel/chart/items panel/chart/lookahead
   TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/airgen tools/wptgen)
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place

@@ -29,6 +29,20 @@ int GetOutlinePen(PainterGL* painter)
                          OutlineName);
 }
 
+void DrawListIcon(PainterGL* painter, std::uint32_t icon, const QRectF& square)
+{
+   const auto id = static_cast<icon::Id>(icon);
+   const std::string name = icon::Icons::GetFilePath(id).toStdString();
+   int image = painter->GetAtlas().FindId(name);
+   if (image < 0) {
+      image = painter->GetAtlas().AddImage(icon::Icons::GetImage(id), name);
+   }
+   painter->SetTopLayer();
+   if (image >= 0) {
+      painter->AddImage(square, image);
+   }
+}
+
 ListEntryBase::ListEntryBase(std::string text, std::uint32_t icon, std::int32_t id, bool deletable, float aspect)
    : m_text(std::move(text)), m_icon(icon), m_id(id), m_deletable(deletable), m_aspect(aspect)
 {
@@ -49,16 +63,7 @@ void ListEntryBase::Draw(PainterGL* painter) const
    painter->AddArea(QRectF(1, 1, w - 2, h - 2), 0xB4000000u);
    const QRectF inner(3, 3, w - 6, h - 6);
    if (m_icon != 0) {
-      const auto id = static_cast<icon::Id>(m_icon);
-      const std::string name = icon::Icons::GetFilePath(id).toStdString();
-      int image = painter->GetAtlas().FindId(name);
-      if (image < 0) {
-         image = painter->GetAtlas().AddImage(icon::Icons::GetImage(id), name);
-      }
-      painter->SetTopLayer();
-      if (image >= 0) {
-         painter->AddImage(QRectF(3, 3, h - 6, h - 6), image);
-      }
+      DrawListIcon(painter, m_icon, QRectF(3, 3, h - 6, h - 6));
    }
    painter->SetFont(17, QColor(Qt::white), 1.1f, QColor(Qt::black), -1.0f);
    painter->AddText(m_text, inner, 0.5f, 0.5f);

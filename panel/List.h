@@ -3,6 +3,7 @@
 #include "panel/AbstractItem.h"
 
 #include <QPointF>
+#include <QRectF>
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,9 @@ namespace panel::item {
 // The pen of the selection and box outlines, found in the atlas by its
 // name (added the first time it is asked for).
 int GetOutlinePen(PainterGL* painter);
+// An entry's icon (an icon::Id) on the painter's top layer in the square,
+// added to the atlas under its file path the first time.
+void DrawListIcon(PainterGL* painter, std::uint32_t icon, const QRectF& square);
 
 class List;
 

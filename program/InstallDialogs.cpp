@@ -4,6 +4,7 @@
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/MenuDialogs.h"
 #include "dialogs/navigation/DialogEngineStatus.h"
+#include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -107,6 +108,21 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    }
    dialog::DialogStartupTarvo::Install(registry, model, serial);
    dialog::DialogEngineStatus::Install(registry, model);
+   // The waypoint chooser and the information dialogs the map and the route
+   // editor open (they take arguments, so they are not opened by id).
+   dialog::NavigationData data;
+   if (model != nullptr) {
+      data.waypoints = &model->GetWaypoints();
+      data.userWaypoints = &model->GetUserWaypoints();
+      data.airspace = &model->GetAirspace();
+      data.airspaceFilter = &model->GetOptions().airspaceFilter;
+      data.airspaceStyles = &model->GetOptions().airspaceStyles;
+      data.model = model;
+      data.ground = [model](const map::Coordinate2D& c) {
+         return model->GetElevationWorld().GetElevation(c, 8).value_or(0.0f);
+      };
+   }
+   dialog::WaypointDialogs::Install(data, nullptr);
 }
 
 } // namespace program

@@ -1,7 +1,11 @@
 #include "dialogs/base/AbstractDialog.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace dialog {
 
@@ -20,6 +24,22 @@ void AbstractDialog::SetTitle(const QString& title)
 int AbstractDialog::GetTitleHeight() const
 {
    return fontMetrics().height() + 10;
+}
+
+void AbstractDialog::CenterRelative(const QPoint& point)
+{
+   adjustSize();
+   QRect frame(QPoint(0, 0), size());
+   frame.moveCenter(point);
+   const QScreen* screen = QGuiApplication::screenAt(point);
+   if (screen == nullptr)
+      screen = QGuiApplication::primaryScreen();
+   if (screen != nullptr) {
+      const QRect area = screen->availableGeometry();
+      frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+      frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+   }
+   move(frame.topLeft());
 }
 
 void AbstractDialog::mouseReleaseEvent(QMouseEvent* event)

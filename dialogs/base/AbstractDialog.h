@@ -14,6 +14,8 @@ public:
    void SetTitle(const QString& title);
    const QString& GetTitle() const noexcept { return m_title; }
    int GetTitleHeight() const;
+   // Places the dialog centred on a screen point, kept on the screen.
+   void CenterRelative(const QPoint& point);
 
 protected:
    void mouseReleaseEvent(QMouseEvent* event) override;

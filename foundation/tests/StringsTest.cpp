@@ -262,4 +262,21 @@ TEST(Strings, SetDirtyAndLinearSearch)
    EXPECT_EQ(map.find(4), map.end());
 }
 
+// A byte limit never leaves half a UTF-8 character: "ü" is two bytes, "–"
+// three.
+TEST(TruncateUtf8, CutsBeforeAWholeCharacter)
+{
+   const std::pair<std::size_t, std::string_view> cases[] = {{20, "S\xC3\xA4ntis\xE2\x80\x93Gruy"},
+                                                             {16, "S\xC3\xA4ntis\xE2\x80\x93Gruy"},
+                                                             {8, "S\xC3\xA4ntis"},
+                                                             {9, "S\xC3\xA4ntis"},
+                                                             {10, "S\xC3\xA4ntis\xE2\x80\x93"},
+                                                             {2, "S"},
+                                                             {1, "S"},
+                                                             {0, ""}};
+   for (const auto& [limit, expected] : cases)
+      EXPECT_EQ(TruncateUtf8("S\xC3\xA4ntis\xE2\x80\x93Gruy", limit), expected) << limit;
+   EXPECT_EQ(TruncateUtf8("PLAIN_NAME_LONGER", 15), "PLAIN_NAME_LONG");
+}
+
 } // namespace stringstest

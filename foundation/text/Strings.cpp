@@ -79,6 +79,17 @@ void ReplaceAll(std::string& text, const std::string& pattern, const std::string
    }
 }
 
+std::string TruncateUtf8(std::string_view text, std::size_t maxBytes)
+{
+   if (text.size() <= maxBytes)
+      return std::string(text);
+   std::size_t end = maxBytes;
+   // Back to the lead byte of the character the cut would split.
+   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
+      --end;
+   return std::string(text.substr(0, end));
+}
+
 std::string FormatSequence(const std::vector<int>& values)
 {
    std::string s;

@@ -38,6 +38,10 @@ int GetSequenceCount(It begin, It end)
    return count;
 }
 
+// At most maxBytes bytes of a UTF-8 text, cut before a whole character (a
+// limit in bytes never leaves half a character behind).
+std::string TruncateUtf8(std::string_view text, std::size_t maxBytes);
+
 // Runs of three or more as "first-last": [1, 2, 3, 5, 6] gives "1-3,5,6".
 std::string FormatSequence(const std::vector<int>& values);
 

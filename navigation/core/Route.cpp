@@ -1,12 +1,14 @@
 #include "navigation/core/Route.h"
 
+#include "foundation/text/Strings.h"
 #include "mapdata/geo/FlatEarth.h"
 
 #include <algorithm>
 
 namespace vazu::navigation {
 
-Route::Route(std::string_view n, std::vector<Waypoint>&& list) : name(n.substr(0, MaxName)), waypoints(std::move(list))
+Route::Route(std::string_view n, std::vector<Waypoint>&& list)
+   : name(common::TruncateUtf8(n, MaxName)), waypoints(std::move(list))
 {
 }
 

@@ -28,7 +28,8 @@ struct Route
    std::vector<Waypoint> waypoints;
 
    Route() = default;
-   // Keeps the first MaxName characters of the name; takes the list over.
+   // Keeps at most MaxName bytes of the name (whole UTF-8 characters);
+   // takes the list over.
    Route(std::string_view name, std::vector<Waypoint>&& waypoints);
 
    Mode GetMode() const noexcept;

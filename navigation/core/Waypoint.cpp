@@ -1,10 +1,15 @@
 #include "navigation/core/Waypoint.h"
 
+#include "foundation/text/Strings.h"
+
 #include <cmath>
 
 namespace vazu::navigation {
 
-Waypoint::Waypoint(std::string_view n, const map::Coordinate3D& c) : name(n.substr(0, MaxName)), coordinate(c) {}
+Waypoint::Waypoint(std::string_view n, const map::Coordinate3D& c)
+   : name(common::TruncateUtf8(n, MaxName)), coordinate(c)
+{
+}
 
 void Waypoint::Clear()
 {

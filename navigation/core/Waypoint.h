@@ -21,7 +21,7 @@ struct Waypoint
    map::Coordinate3D coordinate{0, 0, EmptyAltitude};
 
    Waypoint() = default;
-   // Keeps the first MaxName characters of the name.
+   // Keeps at most MaxName bytes of the name (whole UTF-8 characters).
    Waypoint(std::string_view name, const map::Coordinate3D& coordinate);
 
    void Clear();

@@ -1,9 +1,15 @@
 #include "navigation/geomag/GeoMagModel.h"
 
+#include "foundation/tests/support/PeerProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +167,87 @@ TEST(GeoMagModelTest, TheFieldLooksLikeTheEarths)
    // At the equator the dipole's field runs north.
    model.Evaluate(0.0f, 1.7f, 0.0f);
    EXPECT_GT(model.GetX(), 25000.0f);
+}
+
+// The npm package "magvar" computes the same published model on its own:
+// declination, inclination and total intensity at random places and dates
+// of the model's life, through a small node script of ours. .ci/run puts
+// the package below the build tree; without node or the package the test
+// is skipped.
+TEST(GeoMagModelTest, AgreesWithTheMagvarPackage)
+{
+   const std::filesystem::path modules = std::filesystem::path(TARVO_BINARY_DIR) / "node-peers" / "node_modules";
+   if (!peer::Available(QStringLiteral("node"))) {
+      GTEST_SKIP() << "node is not installed: the comparison with the magvar package is skipped";
+   }
+   if (!std::filesystem::exists(modules / "magvar" / "package.json")) {
+      GTEST_SKIP() << "the npm package magvar is not in " << modules.string()
+                   << " (.ci/run installs it there with npm): the comparison is skipped";
+   }
+   struct GmPlace
+   {
+      float year;
+      float latitude; // rad
+      float longitude;
+      float altitude; // km
+   };
+   std::mt19937 random(39);
+   std::uniform_real_distribution<double> years(2025.0, 2030.0);
+   std::uniform_real_distribution<double> sines(-0.999, 0.999); // even over the sphere
+   std::uniform_real_distribution<double> longitudes(-GmPi, GmPi);
+   std::uniform_real_distribution<double> altitudes(0.0, 10.0);
+   std::vector<GmPlace> places;
+   std::ostringstream input;
+   input.precision(10);
+   for (int i = 0; i < 1000; ++i) {
+      const GmPlace p{static_cast<float>(years(random)), static_cast<float>(std::asin(sines(random))),
+                      static_cast<float>(longitudes(random)), static_cast<float>(altitudes(random))};
+      places.push_back(p);
+      // The peer gets the very values the model gets.
+      input << double(p.year) << ' ' << double(p.latitude) * 180 / GmPi << ' ' << double(p.longitude) * 180 / GmPi
+            << ' ' << double(p.altitude) << '\n';
+   }
+   const std::optional<QByteArray> output = peer::Run(
+      QStringLiteral("node"),
+      {QString::fromStdString(std::string(TARVO_SOURCE_DIR) + "/navigation/tests/data/magvar_peer.js"),
+       QString::fromStdString(modules.string())},
+      QByteArray::fromStdString(input.str()));
+   ASSERT_TRUE(output.has_value()) << "the node script failed";
+   std::istringstream lines(output->toStdString());
+   GeoMagModel model;
+   // The worst difference of each output and where it was.
+   double worst[3] = {0, 0, 0};
+   std::size_t worstAt[3] = {0, 0, 0};
+   for (std::size_t i = 0; i < places.size(); ++i) {
+      double peerDeclination = 0;
+      double peerInclination = 0;
+      double peerTotal = 0;
+      ASSERT_TRUE(lines >> peerDeclination >> peerInclination >> peerTotal) << "line " << i;
+      const GmPlace& p = places[i];
+      model.SetDate(p.year);
+      model.Evaluate(p.latitude, p.longitude, p.altitude);
+      float inclination = 0;
+      float declination = 0;
+      float total = 0;
+      model.CalcIDH(inclination, declination, total);
+      const double differences[3] = {std::fabs(std::remainder(declination * 180 / GmPi - peerDeclination, 360.0)),
+                                     std::fabs(inclination * 180 / GmPi - peerInclination),
+                                     std::fabs(total - peerTotal)};
+      for (int k = 0; k < 3; ++k) {
+         if (!std::isnan(worst[k]) && !(differences[k] <= worst[k])) { // a NaN is the worst
+            worst[k] = differences[k];
+            worstAt[k] = i;
+         }
+      }
+   }
+   // The peer rounds angles to 0.01 degrees and intensities to 0.1 nT.
+   const auto where = [&places](std::size_t i) {
+      return std::to_string(places[i].year) + " at " + std::to_string(places[i].latitude * 180 / GmPi) + ", "
+           + std::to_string(places[i].longitude * 180 / GmPi);
+   };
+   EXPECT_LE(worst[0], 0.01) << "declination (degrees), " << where(worstAt[0]);
+   EXPECT_LE(worst[1], 0.01) << "inclination (degrees), " << where(worstAt[1]);
+   EXPECT_LE(worst[2], 0.1) << "total intensity (nT), " << where(worstAt[2]);
 }
 
 } // namespace

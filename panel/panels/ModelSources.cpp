@@ -219,6 +219,12 @@ core::TarvoApplication* StatusApplication()
 
 } // namespace
 
+parallel::TaskPool* GetApplicationTaskPool()
+{
+   core::TarvoApplication* app = StatusApplication();
+   return app != nullptr ? &app->GetTaskPool() : nullptr;
+}
+
 common::StampedValue<std::uint32_t> ModelSources::Status::GetGnssStatus() const
 {
    return m_model->GetGNSS().GetActive().GetStatus();

@@ -4,7 +4,15 @@
 #include "panel/items/Catalogue.h"
 #include "panel/items/Sources.h"
 
+namespace parallel {
+class TaskPool;
+}
+
 namespace panel {
+
+// The running program's task pool, where the profile images are drawn; none
+// in the panels' tests.
+parallel::TaskPool* GetApplicationTaskPool();
 
 // The instruments' read-only sources and the altitude tape's actions over
 // the product model and the main window.

@@ -13,6 +13,7 @@
 #include "panel/chart/items/TrafficStatus.h"
 #include "panel/chart/items/WeatherInfo.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
+#include "panel/chart/lookahead/LookAhead.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/items/Catalogue.h"
 
@@ -73,8 +74,13 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
       AddItem(engine.release());
    }
    if (maps.showTerrainProfile) {
-      // The profile places itself in the small or the large rectangle.
-      place(item::Kind::TerrainProfile, Id::TerrainProfileSmall);
+      // A touch toggles the strip between its small and large rectangle.
+      const auto rect = [w, h](Id id) { return GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0); };
+      auto profile = std::make_unique<chart::look_ahead::LookAhead>(
+         rect(Id::TerrainProfileSmall), rect(Id::TerrainProfileLarge), [map = m_map] { return map->GetPixelLength(); },
+         m_host.model, GetApplicationTaskPool());
+      m_map->AddHiddenWhilePanning(profile.get());
+      AddItem(profile.release());
    }
 
    auto column = std::make_unique<GroupVertical>(GroupVertical::Align::Right);

@@ -2,10 +2,13 @@
 
 #include "app/TarvoModel.h"
 #include "panel/MenuItems.h"
+#include "panel/chart/lookahead/LookAhead.h"
+#include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/layout/EngineComposer.h"
 #include "panel/gauges/layout/EngineFactory.h"
 #include "panel/items/Catalogue.h"
 #include "panel/items/video/PanelItemVideo.h"
+#include "panel/panels/ModelSources.h"
 #include "panel/panels/StripUpgrade.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -343,10 +346,18 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
       addStrip();
    } else {
       auto chart = MakeChartCentre(modern::Variant::Chart, GetInputs(), GetHost());
-      AbstractItem* c = chart.get();
+      modern::ModernChart* c = chart.get();
       column->AddItem(chart.release());
       column->SetItemStrechable(*c);
-      column->AddItem(item::Make(item::Kind::LookAheadProfile, {}, QRect(0, 0, w, 230)).release());
+      // The look-ahead strip under the chart; one rectangle, so a touch
+      // changes nothing. Without a map (no model) its frame stands there.
+      const QRect strip(0, 0, w, 230);
+      if (chart::PanelItemMap* map = c->GetMap(); map != nullptr) {
+         column->AddItem(new chart::look_ahead::LookAhead(
+            strip, strip, [map] { return map->GetPixelLength(); }, GetHost().model, GetApplicationTaskPool()));
+      } else {
+         column->AddItem(item::Make(item::Kind::LookAheadProfile, {}, strip).release());
+      }
       if (variant == 2) {
          addStrip();
       }

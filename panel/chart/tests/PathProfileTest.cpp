@@ -3,6 +3,7 @@
 // airspace, checked by pixel probes.
 
 #include "panel/chart/profile/PathProfileImage.h"
+#include "panel/chart/tests/support/TerrainTileFixture.h"
 
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
@@ -141,83 +142,12 @@ TEST(TerrainProfileTest, LineInterpolationInsideSamplesAndUnknownRanges)
    EXPECT_EQ(unknown[0], (std::pair{25.0f, 100.0f}));
 }
 
-// Text needs an application; the offscreen one will do for images.
-void EnsureProfileApplication()
+using profiletest::EnsureProfileApplication;
+using profiletest::IsGroundColour;
+
+class PathProfileImageTest : public profiletest::TerrainTileFixture
 {
-   if (QGuiApplication::instance() == nullptr) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int argc = 1;
-      static char name[] = "pathprofiletest";
-      static char* argv[] = {name, nullptr};
-      new QGuiApplication(argc, argv);
-   }
-}
-
-// A model with flat terrain of a known height over one level-8 tile and
-// nothing around it, and the given airspace zones.
-class PathProfileImageTest : public ::testing::Test
-{
-protected:
-   void SetUp() override
-   {
-      EnsureProfileApplication();
-      qxz::Id::s_ssPath = m_root.Path();
-      m_tile = qxz::Id(8, ProfilePoint(14.5f, 46.5f));
-      ASSERT_TRUE(terraingen::WriteTile(m_root.Get(), m_tile,
-                                        std::vector<std::uint16_t>(512 * 512, terraingen::MakeSample(800.0f, 12))));
-      for (std::uint32_t level = 0; level <= 8; ++level) {
-         ASSERT_TRUE(terraingen::WriteValidTiles(m_root.Get(), level,
-                                                 level == 8 ? std::set<qxz::Id>{m_tile} : std::set<qxz::Id>{}));
-      }
-      m_model = std::make_unique<tarvo::Model>(77, m_store);
-      ASSERT_TRUE(m_model->GetElevationWorld().Load());
-   }
-   void TearDown() override
-   {
-      m_model.reset();
-      qxz::Id::s_ssPath.clear();
-   }
-
-   void LoadZones(const std::vector<vazu::airspace::Zone>& zones)
-   {
-      const std::filesystem::path air = m_root.Get() / "air";
-      const std::filesystem::path wpt = m_root.Get() / "wpt";
-      std::filesystem::create_directories(air);
-      std::filesystem::create_directories(wpt);
-      const std::vector<std::uint8_t> bytes = airgen::MakeFile(zones);
-      std::ofstream(air / "All-V3.asp", std::ios::binary)
-         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      EXPECT_TRUE(m_model->GetNavigationStore().Load(air, wpt, [](const std::string&) {}).empty());
-      ASSERT_EQ(m_model->GetAirspace().GetCount(), zones.size());
-   }
-
-   // A west-east path through the middle of the terrain tile, from the
-   // longitudes (degrees) at its latitude.
-   std::vector<map::Coordinate3D> TilePath(float fromLon, float toLon) const
-   {
-      return {ProfilePoint(fromLon, MidLatitude()), ProfilePoint(toLon, MidLatitude())};
-   }
-   // The tile's edges in degrees.
-   float MidLatitude() const { return static_cast<float>(m_tile.GetRect()[1] + m_tile.GetRect()[3]) / 2e7f; }
-   float EastLongitude() const { return static_cast<float>(m_tile.GetRect()[2]) / 1e7f; }
-   float WestLongitude() const { return static_cast<float>(m_tile.GetRect()[0]) / 1e7f; }
-
-   float GroundHeight() const
-   {
-      return m_model->GetElevationWorld().GetElevation(ProfilePoint(WestLongitude() + 0.1f, MidLatitude()), 8).value();
-   }
-
-   scratch::Folder m_root{"path-profile"};
-   qxz::Id m_tile;
-   can::DirectNOD m_store;
-   std::unique_ptr<tarvo::Model> m_model;
 };
-
-bool IsGroundColour(QRgb c)
-{
-   // Between the two stops of the ground gradient: warm and opaque.
-   return qAlpha(c) == 255 && qRed(c) >= 30 && qGreen(c) >= 100 && qBlue(c) < 20;
-}
 
 TEST_F(PathProfileImageTest, RangeFollowsTheTerrainAndUnknownTerrainIsHatched)
 {

@@ -5,7 +5,7 @@
 #include "panel/chart/route/RouteProfile.h"
 
 #include "foundation/parallel/TaskPool.h"
-#include "panel/items/tests/support/PixelProbe.h"
+#include "panel/chart/tests/support/JobItemProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -112,25 +112,13 @@ TEST(RouteProfileJobTest, ShortOrPointPathsGiveATransparentImage)
    EXPECT_NE(qAlpha(image.pixel(50, 25)), 0);
 }
 
-class RouteProfileItemTest : public itemtest::PixelProbe
+class RouteProfileItemTest : public profiletest::JobItemProbe
 {
 protected:
    RouteProfileItemTest()
    {
       Width = 240;
       Height = 100;
-   }
-
-   // Frames until the item has no job left (the worker finishes it).
-   QImage DrawUntilIdle(re::RouteProfile& item)
-   {
-      QImage image = Draw(item);
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (item.IsJobPending() && std::chrono::steady_clock::now() < until) {
-         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-         image = Draw(item);
-      }
-      return image;
    }
 };
 

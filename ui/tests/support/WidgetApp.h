@@ -10,6 +10,7 @@
 #include "app/base/AbstractInput.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace uitest {
 
@@ -87,6 +89,36 @@ void WhenDialogOpens(F&& f)
       }
       f(modal);
    });
+}
+
+// Runs f with the next modal dialog of type Dialog once it is up and
+// visible (another dialog still closing does not count; a dialog that never
+// comes fails after a minute instead of hanging), then closes it when f
+// left it open. For dialogs opened from within another's script.
+template <typename Dialog, typename F>
+void WhenDialogOfTypeOpens(F&& f)
+{
+   auto* poll = new QTimer();
+   auto started = std::make_shared<QElapsedTimer>();
+   started->start();
+   QObject::connect(poll, &QTimer::timeout, [poll, started, f = std::forward<F>(f)]() mutable {
+      auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) {
+         if (started->elapsed() > 60000) {
+            poll->deleteLater();
+            ADD_FAILURE() << "no dialog came";
+         }
+         return;
+      }
+      poll->stop();
+      poll->deleteLater();
+      dialog->activateWindow();
+      QApplication::processEvents();
+      f(dialog);
+      if (dialog->isVisible())
+         dialog->reject();
+   });
+   poll->start(10);
 }
 
 class UiTest : public ::testing::Test

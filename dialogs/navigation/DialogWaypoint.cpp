@@ -1,0 +1,248 @@
+#include "dialogs/navigation/DialogWaypoint.h"
+
+#include "app/base/Icons.h"
+#include "foundation/text/Strings.h"
+#include "mapdata/geo/FlatEarth.h"
+#include "navigation/waypoint/Airfield.h"
+#include "navigation/waypoint/NavAid.h"
+#include "panel/Commons.h"
+#include "state/model/ModelVisible.h"
+#include "ui/menu/MenuItemDegree.h"
+#include "ui/menu/TreeMenu.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dialog {
+
+void DecomposedNameFilterComparator::SetFilter(std::string_view text)
+{
+   m_filter = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+int DecomposedNameFilterComparator::CheckPos(std::string_view candidate) const
+{
+   const QString text = QString::fromUtf8(candidate.data(), static_cast<int>(candidate.size()));
+   return common::DecomposedIndexOf(text, m_filter, 0, Qt::CaseInsensitive);
+}
+
+MenuItemWaypoint::MenuItemWaypoint()
+{
+   SetType(RowType);
+}
+
+void MenuItemWaypoint::Refresh(const map::Coordinate2D& from, const vazu::ModelVisible* model)
+{
+   if (m_waypoint == nullptr)
+      return;
+   auto [bearing, distance] = map::GetAzimuthDistanceSphere(from, m_waypoint->GetCoordinate());
+   if (!std::isfinite(bearing) || !std::isfinite(distance))
+      bearing = distance = 0; // a damaged position: nothing to convert
+   if (model != nullptr) {
+      SetInfoBottom(QString::fromStdString(model->GetFormattedDistance(distance, unit::FormatType::SpaceText)));
+      SetInfoTop(QString::fromStdString(model->GetFormattedAzimuth(bearing)));
+   } else {
+      SetInfoBottom(QString::number(static_cast<double>(distance) / 1000.0, 'f', distance < 10000.0f ? 1 : 0)
+                    + QStringLiteral(" km"));
+      SetInfoTop(
+         QStringLiteral("%1\u00b0").arg(static_cast<int>(bearing * map::RadToDeg + 0.5f) % 360, 3, 10, QChar('0')));
+   }
+   SetIcon(DialogWaypoint::GetWaypointIcon(m_waypoint));
+   SetTitle(QString::fromLatin1(m_waypoint->GetKeyName().c_str()));
+   const std::string description = m_waypoint->GetKeyDescription();
+   SetDescription(description.empty() ? QStringLiteral("--") : QString::fromStdString(description));
+}
+
+DialogWaypoint::DialogWaypoint(const NavigationData& data, const map::Coordinate2D& point,
+                               vazu::waypoint::ClassType mask, float radius, bool live, QWidget* parent)
+   : DialogWaypoint(data, point, point, mask, radius, live, Ranking(), parent)
+{
+}
+
+DialogWaypoint::DialogWaypoint(const NavigationData& data, const map::Coordinate2D& point,
+                               const map::Coordinate2D& reference, vazu::waypoint::ClassType mask, float radius,
+                               bool live, Ranking ranking, QWidget* parent)
+   : DialogMenuBase(QStringLiteral("Select waypoint"), parent),
+     m_data(data),
+     m_centre(point),
+     m_reference(reference),
+     m_mask(mask),
+     m_radius(radius),
+     m_ranking(std::move(ranking))
+{
+   Construct(live);
+}
+
+DialogWaypoint::~DialogWaypoint() = default;
+
+void DialogWaypoint::Construct(bool live)
+{
+   setFocusPolicy(Qt::NoFocus);
+   setMinimumHeight(panel::Commons::GetPixel(400));
+   auto* search = new menu::MenuItemInplaceEdit();
+   search->SetIcon(icon::Icons::GetIcon(icon::Id::Search));
+   search->callback = [this](const QString& text) { OnFilterChange(text); };
+   m_search = AddItem(search);
+   m_group = GetTree()->AddGroup(QStringLiteral("Waypoints"));
+   for (int i = 0; i < MaxRows; ++i) {
+      auto* row = new MenuItemWaypoint();
+      AddItem(row);
+      m_rows.push_back(row);
+   }
+   OnUpdateList();
+   if (m_count <= 9)
+      m_search->setHidden(true);
+   if (m_count >= 1) {
+      m_selected = m_rows.front()->GetWaypoint();
+      GetTree()->SetCurrentItem(m_rows.front());
+   }
+   if (live) {
+      m_timer = new QTimer(this);
+      connect(m_timer, &QTimer::timeout, this, [this] { OnRefreshList(); });
+      m_timer->start(RefreshMs);
+   }
+}
+
+void DialogWaypoint::OnFilterChange(const QString& filter)
+{
+   m_filter = filter;
+   OnUpdateList();
+}
+
+void DialogWaypoint::OnUpdateList()
+{
+   m_list.clear();
+   if (m_data.waypoints != nullptr) {
+      DecomposedNameFilterComparator comparator;
+      const std::string filter = m_filter.toStdString();
+      using Sort = vazu::waypoint::HashContainer::SortType;
+      m_results = m_data.waypoints->Search(m_centre, m_radius, filter, m_mask, m_ranking ? Sort::None : Sort::Distance,
+                                           &comparator, true);
+      m_list = m_results.Get();
+   }
+   if (m_ranking && m_list.size() >= 2) {
+      const std::size_t k = std::min<std::size_t>(m_list.size(), MaxRows);
+      std::vector<std::pair<float, std::size_t>> scored;
+      scored.reserve(m_list.size());
+      for (std::size_t i = 0; i < m_list.size(); ++i)
+         scored.emplace_back(m_ranking(m_list[i]), i);
+      std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(k), scored.end(),
+                        [](const auto& a, const auto& b) { return a.first < b.first; });
+      std::vector<SearchResult> best;
+      for (std::size_t i = 0; i < k; ++i) {
+         const SearchResult& r = m_list[scored[i].second];
+         if (!(map::GetDistanceFlat(r.waypoint->GetCoordinate(), m_reference) < NearReference))
+            best.push_back(r);
+      }
+      m_list = std::move(best);
+   }
+   const int count = static_cast<int>(m_list.size());
+   m_group->setData(0, Qt::DisplayRole, QStringLiteral("Waypoints (%1)").arg(count));
+   for (int i = 0; i < MaxRows; ++i) {
+      MenuItemWaypoint* row = m_rows[static_cast<std::size_t>(i)];
+      if (i < count) {
+         row->setHidden(false);
+         row->SetWaypoint(m_list[static_cast<std::size_t>(i)].waypoint);
+         row->Refresh(m_reference, m_data.model);
+         row->SetSearchText(m_filter);
+      } else {
+         row->setHidden(true);
+         row->SetWaypoint(nullptr);
+      }
+   }
+   m_count = count;
+}
+
+void DialogWaypoint::OnRefreshList()
+{
+   if (m_data.model == nullptr)
+      return;
+   const map::Coordinate2D from = m_data.model->GetCoordinate().first;
+   for (MenuItemWaypoint* row : m_rows)
+      row->Refresh(from, m_data.model);
+   GetTree()->viewport()->update();
+}
+
+const vazu::waypoint::AbstractWaypoint* DialogWaypoint::Select(const QPoint& screen)
+{
+   if (m_count == 1)
+      return m_selected;
+   CenterRelative(screen);
+   return exec() == QDialog::Accepted ? m_selected : nullptr;
+}
+
+std::vector<const vazu::waypoint::AbstractWaypoint*> DialogWaypoint::GetListed() const
+{
+   std::vector<const vazu::waypoint::AbstractWaypoint*> listed;
+   for (const MenuItemWaypoint* row : m_rows) {
+      if (row->GetWaypoint() != nullptr)
+         listed.push_back(row->GetWaypoint());
+   }
+   return listed;
+}
+
+bool DialogWaypoint::IsSearchShown() const
+{
+   return !m_search->isHidden();
+}
+
+void DialogWaypoint::OnClick(menu::MenuItemBase* row)
+{
+   if (const auto* item = dynamic_cast<const MenuItemWaypoint*>(row); item != nullptr && item->GetWaypoint()) {
+      m_selected = item->GetWaypoint();
+      accept();
+      return;
+   }
+   m_selected = nullptr;
+   reject();
+}
+
+QIcon DialogWaypoint::GetWaypointIcon(const vazu::waypoint::AbstractWaypoint* waypoint)
+{
+   using icon::Id;
+   namespace ct = vazu::waypoint::class_type;
+   if (waypoint == nullptr)
+      return icon::Icons::GetIcon(Id::Waypoint);
+   const std::uint8_t sub = waypoint->GetSubType();
+   Id id = Id::Waypoint;
+   switch (waypoint->GetClassType()) {
+   case ct::NavAid: {
+      constexpr Id navaids[] = {Id::NavAidUnknown, Id::NavAidVOR,   Id::NavAidDME,   Id::NavAidVORDME,
+                                Id::NavAidNDB,     Id::NavAidTACAN, Id::NavAidVORTAC};
+      id = sub < std::size(navaids) ? navaids[sub] : Id::NavAidUnknown;
+      break;
+   }
+   case ct::VFR: {
+      constexpr Id vfr[] = {Id::Waypoint,          Id::VFRNonCumpolsory, Id::VFRCumpolsory, Id::VFRHeliNonCumpolsory,
+                            Id::VFRHeliCumpolsory, Id::VFRNonCumpolsory};
+      id = sub < std::size(vfr) ? vfr[sub] : Id::Waypoint;
+      break;
+   }
+   case ct::Airfield: {
+      const auto* airfield = dynamic_cast<const vazu::waypoint::airfield::Airfield*>(waypoint);
+      const bool grass = airfield != nullptr && !airfield->IsPaved();
+      switch (sub) {
+      case 0: id = Id::AirfieldClosed; break;
+      case 1:
+      case 2:
+      case 3:
+      case 7:
+      case 10: id = grass ? Id::AirfieldCivilG : Id::AirfieldCivil; break;
+      case 4: id = grass ? Id::AirfieldGliderG : Id::AirfieldGlider; break;
+      case 5: id = Id::AirfieldWater; break;
+      case 6: id = grass ? Id::AirfieldMilitaryG : Id::AirfieldMilitary; break;
+      case 8:
+      case 9: id = Id::AirfieldHeliport; break;
+      default: id = Id::Waypoint; break;
+      }
+      break;
+   }
+   case ct::Simple: id = Id::NavAidUnknown; break;
+   default: break;
+   }
+   return icon::Icons::GetIcon(id);
+}
+
+} // namespace dialog

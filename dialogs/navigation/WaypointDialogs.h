@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dialogs/base/WaypointSelector.h"
+#include "dialogs/navigation/NavigationData.h"
+#include "foundation/geometry/Vector2D.h"
+
+namespace dialog {
+
+// The waypoint chooser and the information dialogs of this library behind
+// the interface the map and the route editor call.
+class WaypointDialogs final : public AbstractWaypointDialogs
+{
+public:
+   static constexpr float MinLegRadius = 200000.0f; // m
+   // Legs shorter than this (m) list the waypoints around their midpoint.
+   static constexpr float RankedLegLength = 40000.0f;
+
+   // parent: the main window, the parent of the chooser's dialogs (may be
+   // null).
+   explicit WaypointDialogs(const NavigationData& data, QWidget* parent = nullptr);
+
+   // Installs one for the whole run (replacing the one before).
+   static void Install(const NavigationData& data, QWidget* parent);
+
+   std::unique_ptr<AbstractWaypointSearch> Search(const map::Coordinate2D& point, vazu::waypoint::ClassType mask,
+                                                  float radius, bool live, QWidget* parent) override;
+   Choice GetWaypoint(const map::Coordinate2D& point, unsigned short flags) override;
+   Choice GetWaypoint(const map::Coordinate2D& from, const map::Coordinate2D& to, unsigned short flags) override;
+   std::uint8_t SelectOption() override;
+   void ShowAirfieldDetails(const vazu::waypoint::AbstractWaypoint& airfield, QWidget* parent) override;
+   int ShowAirspaceInfo(const map::Coordinate3D& point, QWidget* parent) override;
+
+   // How well a point p fits the leg a -> b (flat metres; smaller is better):
+   // near the line and near the start first, behind the start penalised.
+   static float ScoreAlongLeg(const geometry::Vector2D<float>& a, const geometry::Vector2D<float>& b,
+                              const geometry::Vector2D<float>& p);
+   // The radius searched for a leg: 1.3 half-legs, within 200 km and 2500 km.
+   static float GetLegRadius(float halfLeg);
+
+private:
+   QWidget* GetParent() const;
+
+   NavigationData m_data;
+   QWidget* m_parent;
+};
+
+} // namespace dialog

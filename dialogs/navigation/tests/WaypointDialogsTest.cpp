@@ -1,0 +1,450 @@
+// The waypoint search list, the class question and the leg flow, driven with
+// the knob as the pilot does; the airfield details' texts and the zones
+// listed at a point.
+
+#include "dialogs/navigation/WaypointDialogs.h"
+#include "dialogs/base/DialogListSelect.h"
+#include "dialogs/base/WaypointSelector.h"
+#include "dialogs/navigation/DialogAirfieldDetails.h"
+#include "dialogs/navigation/DialogAirspaceInfo.h"
+#include "dialogs/navigation/DialogWaypoint.h"
+#include "mapdata/geo/FlatEarth.h"
+#include "navigation/airspace/Airspace.h"
+#include "navigation/airspace/tests/support/ZoneFixtures.h"
+#include "navigation/waypoint/Airfield.h"
+#include "navigation/waypoint/HashContainer.h"
+#include "navigation/waypoint/UserWaypoints.h"
+#include "navigation/waypoint/WaypointSimple.h"
+#include "options/OptionAirspaceFilter.h"
+#include "panel/Commons.h"
+#include "state/tests/support/TestModel.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/EditBox.h"
+#include "ui/widget/ListWidget.h"
+
+#include <QTimer>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace waypointdialogstest {
+
+using dialog::WaypointSelector;
+using uitest::Knob;
+using Waypoints = std::vector<const vazu::waypoint::AbstractWaypoint*>;
+
+constexpr float WptDeg = map::DegToRad;
+const map::Coordinate2D Centre(8 * WptDeg, 47 * WptDeg);
+
+std::string Names(const Waypoints& list)
+{
+   std::string names;
+   for (const auto* w : list)
+      names += (names.empty() ? "" : " ") + w->GetKeyName();
+   return names;
+}
+
+// Every row of a menu dialog in order: title | description | top | bottom.
+std::vector<std::string> Rows(const dialog::DialogMenuBase& dialog)
+{
+   std::vector<std::string> rows;
+   menu::TreeMenu* tree = dialog.GetTree();
+   for (QTreeWidgetItem* item = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr; item != nullptr;
+        item = tree->itemBelow(item)) {
+      const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(item);
+      if (row == nullptr || item->isHidden())
+         continue;
+      if (row->GetType() == static_cast<int>(menu::type::GroupHeader)) {
+         rows.push_back("[" + item->data(0, Qt::DisplayRole).toString().toStdString() + "]");
+         continue;
+      }
+      rows.push_back(
+         (row->GetTitle() + " | " + row->GetDescription() + " | " + row->GetInfoTop() + " | " + row->GetInfoBottom())
+            .toStdString());
+   }
+   return rows;
+}
+
+class WaypointDialogsTest : public uitest::UiTest
+{
+protected:
+   WaypointDialogsTest()
+   {
+      panel::Commons::SetScreenSize(QSize(800, 600));
+      data.waypoints = &waypoints;
+      data.userWaypoints = &users;
+      data.airspace = &airspace;
+      data.airspaceFilter = &filter;
+      installed = std::make_unique<dialog::WaypointDialogs>(data);
+      WaypointSelector::Install(installed.get());
+   }
+   ~WaypointDialogsTest() override { WaypointSelector::Install(nullptr); }
+
+   // A simple waypoint east and north of the centre (m).
+   void AddAt(const std::string& name, float east, float north, const map::Coordinate2D& from = Centre)
+   {
+      waypoints.Add(std::make_unique<vazu::waypoint::WaypointSimple>(
+         name, map::Coordinate3D(map::GetCoordinate(from, east, north), 0)));
+   }
+
+   // Runs script in the next modal dialog of the type once it is up.
+   template <typename Dialog>
+   void When(std::function<void(Dialog*)> script)
+   {
+      uitest::WhenDialogOfTypeOpens<Dialog>(std::move(script));
+   }
+
+   // Picks a row of the class question by its text.
+   void AnswerClass(const QString& text, std::function<void()> then = {})
+   {
+      When<dialog::DialogListSelect>([this, text, then](dialog::DialogListSelect* question) {
+         classRows.clear();
+         for (int i = 0; i < question->GetList()->count(); ++i)
+            classRows << question->GetList()->item(i)->text();
+         const int at = static_cast<int>(classRows.indexOf(text));
+         ASSERT_GE(at, 0);
+         if (then)
+            then();
+         Knob::Turn(true, at);
+         Knob::Ok();
+      });
+   }
+
+   vazu::waypoint::HashContainer waypoints;
+   vazu::waypoint::UserWaypoints users;
+   vazu::airspace::Airspace airspace;
+   option::AirspaceFilter filter;
+   dialog::NavigationData data;
+   std::unique_ptr<dialog::WaypointDialogs> installed;
+   QStringList classRows;
+};
+
+TEST_F(WaypointDialogsTest, ListsTheClassesWithinTheRadiusNearestFirst)
+{
+   AddAt("W3", 0, 3000);
+   AddAt("W1", 1000, 0);
+   AddAt("W2", 0, -2000);
+   AddAt("FAR", 0, 6000);
+   auto field = std::make_unique<vazu::waypoint::airfield::Airfield>();
+   field->Set(1, "Field", "ZZAF", 2, map::Coordinate3D(map::GetCoordinate(Centre, 500, 0), 400), 0);
+   waypoints.Add(std::move(field));
+
+   dialog::DialogWaypoint simple(data, Centre, vazu::waypoint::class_type::Simple, 5000, false);
+   EXPECT_EQ(simple.GetTitle(), QStringLiteral("Select waypoint"));
+   EXPECT_EQ(Names(simple.GetListed()), "W1 W2 W3");
+   EXPECT_EQ(simple.GetCount(), 3);
+   EXPECT_EQ(simple.GetSelected()->GetKeyName(), "W1");
+   EXPECT_FALSE(simple.IsSearchShown());
+   const std::vector<std::string> rows = Rows(simple);
+   ASSERT_EQ(rows.size(), 4u);
+   EXPECT_EQ(rows[0], "[Waypoints (3)]");
+   EXPECT_EQ(rows[1], "W1 | -- | 090\u00b0 | 1.0 km");
+
+   dialog::DialogWaypoint all(data, Centre, vazu::waypoint::class_type::All, 5000, false);
+   EXPECT_EQ(Names(all.GetListed()), "ZZAF W1 W2 W3");
+   // The airfield's name is what its code describes.
+   EXPECT_EQ(Rows(all)[1], "ZZAF | Field | 090\u00b0 | 0.5 km");
+
+   dialog::DialogWaypoint none(data, Centre, vazu::waypoint::class_type::NavAid, 5000, false);
+   EXPECT_EQ(none.GetCount(), 0);
+   EXPECT_EQ(none.GetSelected(), nullptr);
+   EXPECT_EQ(Rows(none), std::vector<std::string>{"[Waypoints (0)]"});
+}
+
+TEST_F(WaypointDialogsTest, ShowsFiftyRowsOfManyAndTheSearchRowFromTenResults)
+{
+   for (int i = 0; i < 300; ++i)
+      AddAt("G" + std::to_string(i), static_cast<float>(i % 20) * 300, static_cast<float>(i / 20) * 5000);
+   dialog::DialogWaypoint many(data, Centre, vazu::waypoint::class_type::All, 100000, false);
+   EXPECT_EQ(many.GetCount(), 300);
+   EXPECT_EQ(many.GetListed().size(), 50u);
+   EXPECT_EQ(Rows(many)[1], "[Waypoints (300)]");
+   EXPECT_TRUE(many.IsSearchShown());
+   // Typed into the search row (knob up from the first waypoint, OK), the
+   // filter searches again as the pilot types; the search row stays.
+   uitest::ShowAndFocus(many, many.GetTree());
+   Knob::Turn(false, 1);
+   Knob::Ok();
+   auto* box = many.findChild<widget::EditBox*>();
+   ASSERT_NE(box, nullptr);
+   QTest::keyClicks(box, QStringLiteral("G2"));
+   EXPECT_EQ(many.GetCount(), 111); // G2, G20..G29, G200..G299
+   QTest::keyClicks(box, QStringLiteral("9"));
+   EXPECT_EQ(Names(many.GetListed()), "G29 G290 G291 G292 G293 G294 G295 G296 G297 G298 G299");
+   EXPECT_TRUE(many.IsSearchShown());
+
+   // 9 results hide the search row, 10 show it: G0..G8 and G0..G9 of the
+   // first row, 300 m apart (the next row is 5 km away).
+   dialog::DialogWaypoint nine(data, Centre, vazu::waypoint::class_type::All, 2500, false);
+   EXPECT_EQ(nine.GetCount(), 9);
+   EXPECT_FALSE(nine.IsSearchShown());
+   dialog::DialogWaypoint ten(data, Centre, vazu::waypoint::class_type::All, 2750, false);
+   EXPECT_EQ(ten.GetCount(), 10);
+   EXPECT_TRUE(ten.IsSearchShown());
+}
+
+TEST_F(WaypointDialogsTest, FilterMatchesPlainLettersToAccentedNamesInAnyCase)
+{
+   AddAt("Z\xC3\x9CRICH", 100, 0); // "ZÜRICH"
+   AddAt("ZUG", 200, 0);
+   AddAt("BERN", 300, 0);
+   dialog::DialogWaypoint list(data, Centre, vazu::waypoint::class_type::All, 5000, false);
+   list.OnFilterChange(QStringLiteral("zur"));
+   EXPECT_EQ(Names(list.GetListed()), "Z\xC3\x9CRICH");
+   list.OnFilterChange(QStringLiteral("z"));
+   EXPECT_EQ(Names(list.GetListed()), "Z\xC3\x9CRICH ZUG");
+   // The filter itself is not reduced.
+   list.OnFilterChange(QString::fromUtf8("z\xC3\xBC"));
+   EXPECT_EQ(list.GetCount(), 0);
+   EXPECT_EQ(Rows(list).back(), "[Waypoints (0)]");
+}
+
+// In live mode the rows keep their order but measure from the aircraft.
+TEST_F(WaypointDialogsTest, LiveRowsMeasureFromTheAircraft)
+{
+   testmodel::Bench bench;
+   testmodel::TestModel model{bench.store, bench.feed};
+   const map::Coordinate2D aircraft = map::GetCoordinate(Centre, 4000, 0);
+   bench.PutIns(aircraft.longitude, aircraft.latitude, 500);
+   data.model = &model;
+   AddAt("EAST", 1000, 0);
+   AddAt("WEST", -2000, 0);
+   dialog::DialogWaypoint live(data, Centre, 0xFFFF, 5000, true);
+   const auto from = [&model](const map::Coordinate2D& at, const std::string& name) {
+      const auto [bearing, distance] = map::GetAzimuthDistanceSphere(
+         at, name == "EAST" ? map::GetCoordinate(Centre, 1000, 0) : map::GetCoordinate(Centre, -2000, 0));
+      return name + " | -- | " + model.GetFormattedAzimuth(bearing) + " | "
+           + model.GetFormattedDistance(distance, unit::FormatType::SpaceText);
+   };
+   EXPECT_EQ(Rows(live)[1], from(Centre, "EAST"));
+   ASSERT_EQ(model.GetCoordinate().first, aircraft);
+   live.OnRefreshList();
+   EXPECT_EQ(Names(live.GetListed()), "EAST WEST");
+   EXPECT_EQ(Rows(live)[1], from(aircraft, "EAST"));
+   EXPECT_EQ(Rows(live)[2], from(aircraft, "WEST"));
+}
+
+TEST_F(WaypointDialogsTest, SelectGivesTheOnlyResultAtOnceElseTheOneChosenWithTheKnob)
+{
+   AddAt("ONE", 100, 0);
+   bool opened = false;
+   QTimer::singleShot(0, [&opened] {
+      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+         opened = true;
+         modal->reject();
+      }
+   });
+   auto single = WaypointSelector::Search(Centre, 0xFFFF, 1000, true, nullptr);
+   EXPECT_EQ(single->GetCount(), 1);
+   ASSERT_NE(single->Select(QPoint(200, 200)), nullptr);
+   QApplication::processEvents();
+   EXPECT_FALSE(opened);
+
+   AddAt("TWO", 200, 0);
+   AddAt("THREE", 300, 0);
+   auto several = WaypointSelector::Search(Centre, 0xFFFF, 1000, true, nullptr);
+   When<dialog::DialogWaypoint>([](dialog::DialogWaypoint*) {
+      Knob::Turn(true, 2);
+      Knob::Ok();
+   });
+   const vazu::waypoint::AbstractWaypoint* chosen = several->Select(QPoint(200, 200));
+   ASSERT_NE(chosen, nullptr);
+   EXPECT_EQ(chosen->GetKeyName(), "THREE");
+
+   When<dialog::DialogWaypoint>([](dialog::DialogWaypoint*) { Knob::Cancel(); });
+   EXPECT_EQ(several->Select(QPoint(200, 200)), nullptr);
+}
+
+TEST_F(WaypointDialogsTest, SinglePointFlowAsksTheClassThenLists)
+{
+   AddAt("NEAR", 1000, 0);
+   auto field = std::make_unique<vazu::waypoint::airfield::Airfield>();
+   field->Set(1, "Field", "ZZAF", 2, map::Coordinate3D(map::GetCoordinate(Centre, 0, 90000), 400), 0);
+   waypoints.Add(std::move(field));
+
+   Waypoints listed;
+   AnswerClass(QStringLiteral("Airport"), [this, &listed] {
+      When<dialog::DialogWaypoint>([&listed](dialog::DialogWaypoint* list) {
+         listed = list->GetListed();
+         Knob::Turn(true, 1);
+         Knob::Ok();
+      });
+   });
+   const WaypointSelector::Choice airport = WaypointSelector::GetWaypoint(Centre, 0);
+   EXPECT_EQ(classRows, (QStringList{"Airport", "VFR", "NavAid", "All"}));
+   // Airports and the simple named waypoints, within 2500 km.
+   EXPECT_EQ(Names(listed), "NEAR ZZAF");
+   ASSERT_TRUE(airport.first);
+   EXPECT_EQ(airport.second->GetKeyName(), "ZZAF");
+
+   // Cancelling the question or the list chooses nothing.
+   AnswerClass(QStringLiteral("All"), [this] { When<dialog::DialogWaypoint>([](auto*) { Knob::Cancel(); }); });
+   EXPECT_EQ(WaypointSelector::GetWaypoint(Centre, 0), (WaypointSelector::Choice{false, nullptr}));
+   When<dialog::DialogListSelect>([](auto*) { Knob::Cancel(); });
+   EXPECT_EQ(WaypointSelector::GetWaypoint(Centre, 0), (WaypointSelector::Choice{false, nullptr}));
+
+   // "User" only while there are user waypoints.
+   users.Add(vazu::waypoint::User({Centre, 0}, "MINE", "", vazu::waypoint::UserType::Imported));
+   AnswerClass(QStringLiteral("All"), [this] { When<dialog::DialogWaypoint>([](auto*) { Knob::Ok(); }); });
+   EXPECT_TRUE(WaypointSelector::GetWaypoint(Centre, 0).first);
+   EXPECT_EQ(classRows, (QStringList{"Airport", "VFR", "NavAid", "User", "All"}));
+}
+
+TEST_F(WaypointDialogsTest, LegRankingPrefersPointsNearTheLineAheadOfTheStart)
+{
+   using V = geometry::Vector2D<float>;
+   const V a(0, 0), b(10000, 0);
+   const std::pair<V, float> cases[] = {{V(-1000, 0), 0.35f},
+                                        {V(1000, 0), 0.1f},
+                                        {V(12000, 0), 1.2f},
+                                        {V(5000, 1000), 0.5f + 0.09f},
+                                        {V(5000, -1000), 0.5f + 0.09f}};
+   for (const auto& [p, score] : cases)
+      EXPECT_NEAR(dialog::WaypointDialogs::ScoreAlongLeg(a, b, p), score, 1e-5f) << p.x << " " << p.y;
+
+   EXPECT_EQ(dialog::WaypointDialogs::GetLegRadius(39999 / 2.0f), 200000.0f);
+   EXPECT_FLOAT_EQ(dialog::WaypointDialogs::GetLegRadius(400000), 520000.0f);
+   EXPECT_EQ(dialog::WaypointDialogs::GetLegRadius(2500000), 2500000.0f);
+}
+
+TEST_F(WaypointDialogsTest, LegFlowRanksAlongLongLegsAndDropsPointsAtTheStart)
+{
+   // A 100 km leg north from the centre.
+   const map::Coordinate2D to = map::GetCoordinate(Centre, 0, 100000);
+   AddAt("BEHIND", 0, -5000);
+   AddAt("START", 0, 1500);
+   AddAt("AHEAD", 0, 2500);
+   AddAt("MIDDLE", 0, 50000);
+   AddAt("ASIDE", 30000, 50000);
+   AddAt("BEYOND", 0, 110000);
+   Waypoints listed;
+   AnswerClass(QStringLiteral("All"), [&listed, this] {
+      When<dialog::DialogWaypoint>([&listed](dialog::DialogWaypoint* list) {
+         listed = list->GetListed();
+         Knob::Ok();
+      });
+   });
+   const WaypointSelector::Choice choice = WaypointSelector::GetWaypoint(Centre, to, 0);
+   EXPECT_EQ(Names(listed), "AHEAD BEHIND MIDDLE BEYOND ASIDE");
+   ASSERT_TRUE(choice.first);
+   EXPECT_EQ(choice.second->GetKeyName(), "AHEAD");
+
+   // A leg below 40 km lists around its midpoint, nearest first.
+   const map::Coordinate2D shortEnd = map::GetCoordinate(Centre, 0, 39000);
+   AnswerClass(QStringLiteral("All"), [&listed, this] {
+      When<dialog::DialogWaypoint>([&listed](dialog::DialogWaypoint* list) {
+         listed = list->GetListed();
+         Knob::Cancel();
+      });
+   });
+   EXPECT_FALSE(WaypointSelector::GetWaypoint(Centre, shortEnd, 0).first);
+   EXPECT_EQ(Names(listed).substr(0, 23), "AHEAD START BEHIND MIDD");
+}
+
+TEST_F(WaypointDialogsTest, RankedListDropsWaypointsWithin2KmOfTheStart)
+{
+   const map::Coordinate2D to = map::GetCoordinate(Centre, 0, 100000);
+   AddAt("IN1995", 0, 1995);
+   AddAt("AT2005", 0, 2005);
+   const map::FlatEarth flat(Centre);
+   const auto b = flat.GetFlatFromWGS(to.longitude, to.latitude);
+   dialog::DialogWaypoint ranked(data, Centre, Centre, 0xFFFF, 200000, false,
+                                 [&flat, b](const dialog::DialogWaypoint::SearchResult& r) {
+                                    const auto p = flat.GetFlatFromWGS(r.waypoint->GetCoordinate().longitude,
+                                                                       r.waypoint->GetCoordinate().latitude);
+                                    return dialog::WaypointDialogs::ScoreAlongLeg({0, 0}, b, p);
+                                 });
+   EXPECT_EQ(Names(ranked.GetListed()), "AT2005");
+   EXPECT_EQ(ranked.GetCount(), 1);
+}
+
+TEST_F(WaypointDialogsTest, AirfieldDetailsShowTheDatabaseTexts)
+{
+   using vazu::waypoint::airfield::Runway;
+   const std::pair<float, const char*> elevations[] = {{295, "295 m (970 ft)"},
+                                                       {-2.5f, "-2 m (-10 ft)"},
+                                                       {0, "0 m (0 ft)"},
+                                                       {1.52f, "2 m (0 ft)"},
+                                                       {std::numeric_limits<float>::quiet_NaN(), "-- m (-- ft)"}};
+   for (const auto& [metres, text] : elevations)
+      EXPECT_EQ(dialog::DialogAirfieldDetails::FormatMetresFeet(metres, true).toStdString(), text);
+
+   vazu::waypoint::airfield::Airfield field;
+   field.Set(1, "Test Field", "ZZTF", 2, {8 * WptDeg, 47 * WptDeg, 295}, 0);
+   field.GetFrequencies().emplace_back(122.8f, 0, "", "");
+   field.GetFrequencies().emplace_back(118.125f, 0, "Tower", "");
+   field.GetRunways().emplace_back("09/27", 800.0f, 0.0f, Runway::Surface::Grass, Runway::Operation::Active,
+                                   Runway::Direction(), Runway::Direction());
+   field.GetRunways().emplace_back("H1", 0.0f, 30.0f, Runway::Surface::Concrete, Runway::Operation::Closed,
+                                   Runway::Direction(), Runway::Direction());
+   field.GetRunways().emplace_back("18/36", 1200.4f, 30.5f, Runway::Surface::Asphalt, Runway::Operation::Active,
+                                   Runway::Direction(), Runway::Direction());
+   dialog::DialogAirfieldDetails details(&field);
+   EXPECT_EQ(details.GetTitle(), QStringLiteral("ZZTF"));
+   const std::vector<std::string> rows = Rows(details);
+   ASSERT_EQ(rows.size(), 9u);
+   EXPECT_EQ(rows[0], "[General]");
+   EXPECT_EQ(rows[1].substr(0, 38), "Test Field | Elev 295 m (970 ft) | N 4");
+   EXPECT_EQ(rows[2], "[Frequencies]");
+   EXPECT_EQ(rows[3].substr(0, 13), "122.800 | -- ");
+   EXPECT_EQ(rows[4].substr(0, 16), "118.125 | Tower ");
+   EXPECT_EQ(rows[5], "[Runways]");
+   EXPECT_EQ(rows[6], "09/27 | 800 m (2620 ft) | Grass | Active");
+   EXPECT_EQ(rows[7], "H1 | -- | Concrete | Closed");
+   EXPECT_EQ(rows[8], "18/36 | 1200 m (3940 ft) x 31 m (100 ft) | Asphalt | Active");
+
+   // Without frequencies and runways there are no such groups; a row
+   // chosen with the knob closes the dialog opened through the chooser.
+   vazu::waypoint::airfield::Airfield bare;
+   bare.Set(2, "Bare", "", 4, {8 * WptDeg, 47 * WptDeg, 100}, 0);
+   EXPECT_EQ(Rows(dialog::DialogAirfieldDetails(&bare)).size(), 2u);
+   When<dialog::DialogAirfieldDetails>([](dialog::DialogAirfieldDetails* d) {
+      Knob::Ok();
+      EXPECT_FALSE(d->isVisible());
+   });
+   EXPECT_TRUE(WaypointSelector::ShowAirfieldDetails(&field, nullptr));
+   const vazu::waypoint::WaypointSimple plain("PLAIN", {Centre, 0});
+   EXPECT_FALSE(WaypointSelector::ShowAirfieldDetails(&plain, nullptr));
+}
+
+TEST_F(WaypointDialogsTest, ZonesAtThePointMostImportantFirstThroughTheFilter)
+{
+   using vazu::airspace::AltAttr;
+   using vazu::airspace::Class;
+   using vazu::airspace::Type;
+   const auto zone = [this](std::uint32_t id, const std::string& name, Type type,
+                            const std::vector<map::Coordinate2D>& outline, float floor) {
+      airspace.Add(vazu::airspace::Zone(id, name, outline, type, Class::D, AltAttr::MeanSeaLevel, floor,
+                                        AltAttr::MeanSeaLevel, 6000, 0));
+   };
+   zone(1, "Big FIR", Type::FIR, airtest::SquareDeg(5, 45, 6), 0);
+   zone(2, "Town CTR", Type::CTR, airtest::SquareDeg(7.9f, 46.9f, 0.2f), 0);
+   zone(3, "High TMA", Type::TMA, airtest::SquareDeg(7.9f, 46.9f, 0.2f), 3600);
+   // Its bounds meet the box around the point, its outline does not hold it.
+   zone(4, "Corner", Type::Restricted,
+        {{7.99f * WptDeg, 46.995f * WptDeg}, {8.1f * WptDeg, 47.1f * WptDeg}, {7.99f * WptDeg, 47.1f * WptDeg}}, 0);
+   const map::Coordinate3D point(Centre, 1000);
+
+   dialog::DialogAirspaceInfo hidden(data, point);
+   EXPECT_EQ(hidden.GetTitle(), QStringLiteral("Zones"));
+   EXPECT_EQ(hidden.GetIds(), (std::vector<std::uint32_t>{2}));
+   filter.hideFir = false;
+   filter.floorLimit = 0;
+   dialog::DialogAirspaceInfo all(data, point);
+   EXPECT_EQ(all.GetIds(), (std::vector<std::uint32_t>{2, 3, 1}));
+   EXPECT_EQ(Rows(all)[0].substr(0, 17), "CTR | Town CTR | ");
+
+   When<dialog::DialogAirspaceInfo>([](dialog::DialogAirspaceInfo* d) {
+      Knob::Ok();
+      EXPECT_FALSE(d->isVisible());
+   });
+   EXPECT_EQ(WaypointSelector::ShowAirspaceInfo(point, nullptr), 3);
+   // Nowhere near a zone: nothing opens.
+   EXPECT_EQ(WaypointSelector::ShowAirspaceInfo({0, 0, 1000}, nullptr), 0);
+}
+
+} // namespace waypointdialogstest

@@ -1,0 +1,33 @@
+#include "panel/chart/route/RouteEditing.h"
+
+#include "foundation/text/Format.h"
+#include "foundation/text/Strings.h"
+#include "options/OptionAircraft.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace panel::route_edit {
+
+float GetPlanningSpeed(const option::Aircraft& aircraft) noexcept
+{
+   // Also takes a speed that is no number to the least.
+   return aircraft.cruisingSpeed >= option::Aircraft::MinCruisingSpeed ? aircraft.cruisingSpeed
+                                                                       : option::Aircraft::MinCruisingSpeed;
+}
+
+std::string FormatElapsed(float seconds)
+{
+   // About 30 years: beyond it the conversion to int would overflow.
+   constexpr float MaxSeconds = 1e9f;
+   if (!(std::fabs(seconds) < MaxSeconds))
+      return "--:--";
+   return common::FormatSecs(static_cast<int>(seconds), common::ShowSeconds::No, common::ShowLeadZero::Yes);
+}
+
+std::string CutRouteName(std::string_view name)
+{
+   return common::TruncateUtf8(name, vazu::navigation::Route::MaxName);
+}
+
+} // namespace panel::route_edit
