@@ -310,8 +310,7 @@ TEST_F(ChartPanelScreenTest, GeneratedAirfieldsStandWhereTheCameraAboveTheAircra
    ASSERT_TRUE(apptest::WaitForText(root / "tarvo.log", "| flying |")) << ReadText(root / "tarvo.log");
 
    // A grab at a report of the simulator's clock: every airfield standing
-   // alone in the open map, clear of the aircraft symbol and the compass
-   // ring, must show its ring where the camera puts it.
+   // alone in the open map must show its ring where the camera puts it.
    constexpr double MapHeight = 0.012; // earth radii: the map's first zoom
    struct Check
    {
@@ -333,7 +332,10 @@ TEST_F(ChartPanelScreenTest, GeneratedAirfieldsStandWhereTheCameraAboveTheAircra
          for (std::size_t j = 0; j < airfields.size(); ++j) {
             alone = alone && (i == j || std::hypot(at.x - result.places[j].x, at.y - result.places[j].y) > 36);
          }
-         if (!InOpenMap(at) || !alone || fromAircraft < 40 || (fromAircraft > 200 && fromAircraft < 270)) {
+         // Clear of the aircraft symbol, the compass ring with its letters
+         // and the predicted path straight ahead, which draw over the map.
+         const bool ahead = std::abs(at.x - 0.5 * ScreenWidth) < 40 && at.y < 0.65 * ScreenHeight;
+         if (!InOpenMap(at) || !alone || fromAircraft < 40 || (fromAircraft > 190 && fromAircraft < 280) || ahead) {
             continue;
          }
          ++result.checked;
