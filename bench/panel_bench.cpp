@@ -10,6 +10,7 @@
 #include "app/ConsoleStatus.h"
 #include "app/TarvoModel.h"
 #include "bench/ThreadCpu.h"
+#include "bench/WindowApplication.h"
 #include "can/DirectNOD.h"
 #include "gl/ShaderProgram.h"
 #include "gl/terrain/Map3DImage.h"
@@ -71,19 +72,7 @@ const std::filesystem::path& TerrainRoot()
 
 bool EnsureApplication()
 {
-   if (QApplication::instance() == nullptr) {
-      if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-         return false;
-      }
-      qputenv("QT_QPA_PLATFORM", "xcb");
-      static int argc = 1;
-      static char name[] = "panel_bench";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-      panel::Commons::SetScreenSize(Screen);
-      opengl::ShaderProgramCommon::SetPath(QStringLiteral(TARVO_BINARY_DIR "/shaders/"));
-   }
-   return true;
+   return bench::EnsureWindowApplication("panel_bench", Screen);
 }
 
 // The display as the program builds it, its values from the simulated units:

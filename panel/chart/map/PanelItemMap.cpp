@@ -12,7 +12,6 @@
 
 #include <sys/prctl.h>
 
-#include <cstdio>
 #include <map>
 
 namespace panel::chart {
@@ -40,20 +39,16 @@ PanelItemMap::PanelItemMap(PanelHost host, ChartItemGlobal* global)
    m_camera.altitude = InitialCameraHeight;
    SetGeometry(QRect(0, 0, 200, 200));
    if (tarvo::Model* model = m_host.model) {
-      const parameter::ParameterContainer& parameters = model->GetParameters();
-      m_heading = parameters.Find(can::Id::MagneticHeading);
-      m_track = parameters.Find(can::Id::YawTrackAngle);
-      m_altitude = parameters.Find(can::Id::BaroCorrectedAltitude);
       m_orientationOverride = static_cast<vazu::MapOrientation>(model->GetOptions().maps.orientation);
    }
 }
 
 PanelItemMap::~PanelItemMap()
 {
-   std::fputs("PanelItemMap destructor called.\n", stderr);
+   TARVO_LOG(panel, "PanelItemMap destructor called.");
    m_update.SetClosing();
    if (isRunning() || m_update.IsRunning()) {
-      std::fputs("~PanelItemMap waiting for thread to finish.\n", stderr);
+      TARVO_LOG(panel, "~PanelItemMap waiting for thread to finish.");
    }
    // The pass reads the renderers: they go only once it has ended.
    wait();
@@ -128,7 +123,8 @@ void PanelItemMap::Initialize(PainterGL* painter)
    }
    FindChartGlobal();
    if (m_mapLayers == nullptr && m_host.model != nullptr && QOpenGLContext::currentContext() != nullptr) {
-      auto layers = std::make_unique<MapLayers>(*m_host.model, m_global, QOpenGLContext::currentContext());
+      // The renderers own their GL programs: no Qt parent deletes them too.
+      auto layers = std::make_unique<MapLayers>(*m_host.model, m_global, nullptr);
       m_renderers = layers.get();
       m_mapLayers = std::move(layers);
    }
@@ -180,6 +176,8 @@ void PanelItemMap::Draw(PainterGL* painter)
       m_pan.KeepActive();
    }
    if (m_global != nullptr && m_global->CheckForUpdate()) {
+      // The check takes the news: the decision must not ask again.
+      m_update.NoteGlobalNews();
       RequestUpdateView(0);
    }
 }

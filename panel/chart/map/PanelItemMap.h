@@ -20,9 +20,6 @@
 #include <utility>
 #include <vector>
 
-namespace parameter {
-class Parameter;
-}
 namespace tarvo {
 class Model;
 }
@@ -199,10 +196,6 @@ private:
    float m_smoothAircraft = 0;
    std::uint32_t m_directionTime;
    std::uint32_t m_geometryTime;
-   // Parameters of the model; null when missing.
-   const parameter::Parameter* m_heading = nullptr;
-   const parameter::Parameter* m_track = nullptr;
-   const parameter::Parameter* m_altitude = nullptr;
    // Layers.
    int m_vectorTextKey = 0;
    int m_vectorTextLayer = -1;

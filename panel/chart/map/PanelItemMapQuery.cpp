@@ -1,13 +1,60 @@
 #include "panel/chart/map/PanelItemMap.h"
 
+#include "app/TarvoModel.h"
+#include "dialogs/base/WaypointSelector.h"
+#include "navigation/waypoint/WaypointStream.h"
+#include "panel/MainPanel.h"
+#include "state/parameter/Parameter.h"
+#include "state/parameter/ParameterContainer.h"
+
 namespace panel::chart {
 
-bool PanelItemMap::HandleTouch(const QPoint&)
+namespace {
+
+// Every waypoint class.
+constexpr vazu::waypoint::ClassType AllWaypointClasses = 0xffff;
+
+} // namespace
+
+bool PanelItemMap::HandleTouch(const QPoint& p)
 {
+   auto* window = dynamic_cast<MainPanel*>(m_host.window);
+   const QPoint screen = window != nullptr ? window->MapToScreen(p, this) : p;
    if (m_targetCamera.altitude > QueryHeight) {
       return false; // nothing is looked up at this zoom
    }
-   return false;
+   tarvo::Model* model = m_host.model;
+   if (model == nullptr) {
+      return false;
+   }
+   const float radius = dialog::WaypointSelector::GetSearchRadius(GetPixelLength());
+   map::Coordinate3D point = GetGeodeticCoordinate(QPointF(p));
+   const parameter::Parameter* altitude = model->GetParameters().Find(can::Id::BaroCorrectedAltitude);
+   const float metres = altitude != nullptr ? altitude->GetValueSystem() : parameter::NotConnected;
+   point.altitude = parameter::IsSpecial(metres) ? GetAircraft().altitude : metres;
+   QWidget* parent = m_host.GetParent();
+
+   const std::unique_ptr<dialog::AbstractWaypointSearch> search = dialog::WaypointSelector::Search(
+      point, AllWaypointClasses, radius, true, parent);
+   const int count = search->GetCount();
+   if (count > 0) {
+      const vazu::waypoint::AbstractWaypoint* waypoint = search->Select(screen);
+      if (waypoint == nullptr) {
+         return false;
+      }
+      switch (dialog::WaypointSelector::SelectConfirm(waypoint, count, m_confirmSelection, true, screen)) {
+      case dialog::WaypointSelector::Selected:
+         model->SetNavigationDirectTo(vazu::waypoint::MakeWaypoint(waypoint), vazu::navigation::Action::Local,
+                                      vazu::ActivateAP::No);
+         return true;
+      case dialog::WaypointSelector::Details:
+         dialog::WaypointSelector::ShowAirfieldDetails(waypoint, parent);
+         return true;
+      default: return false;
+      }
+   }
+   // No waypoint in reach: the airspace zones at the point, if any.
+   return dialog::WaypointSelector::ShowAirspaceInfo(point, parent) > 0;
 }
 
 } // namespace panel::chart

@@ -5,6 +5,7 @@
 #include "mapdata/geo/FlatEarth.h"
 #include "panel/chart/map/MapLayers.h"
 #include "state/parameter/Parameter.h"
+#include "state/parameter/ParameterContainer.h"
 
 #include <QVector3D>
 
@@ -61,7 +62,11 @@ void PanelItemMap::UpdateGeometry()
 
    const float h = m_camera.altitude;
    const int height = GetHeight();
-   const float aspect = height > 0 ? static_cast<float>(GetWidth()) / static_cast<float>(height) : 1.0f;
+   // The layout may resize the map without preparing it again.
+   if (height > 0 && GetWidth() > 0) {
+      m_aspect = static_cast<float>(GetWidth()) / static_cast<float>(height);
+   }
+   const float aspect = m_aspect;
    const QVector3D eye = m_sphere.GetCartesianCoordinate(m_camera.longitude, m_camera.latitude, h);
    m_mapDirection = GetMapAircraftDirection().first;
 
@@ -116,11 +121,18 @@ std::pair<float, float> PanelItemMap::GetDirectionTargets() const
    if (model == nullptr) {
       return {0.0f, 0.0f};
    }
+   // Looked up each time: the container may be rebuilt with new settings.
+   const parameter::ParameterContainer& parameters = model->GetParameters();
+   const parameter::Parameter* headingParameter = parameters.Find(can::Id::MagneticHeading);
+   const parameter::Parameter* trackParameter = parameters.Find(can::Id::YawTrackAngle);
    const std::uint32_t now = common::GetTime();
-   const bool fresh = m_heading != nullptr && common::MsSince(m_heading->GetTimeStamp(), now) < HeadingFreshMs;
-   const float heading = fresh ? map::PositiveWrap(model->GetMagneticDeclination() + m_heading->GetValueSystem())
-                               : 0.0f;
-   const float track = m_track != nullptr ? map::PositiveWrap(m_track->GetValueSystem()) : 0.0f;
+   // A marker (not connected, out of range) is no heading.
+   const float magnetic = headingParameter != nullptr ? headingParameter->GetValueSystem() : parameter::NotConnected;
+   const bool fresh = !parameter::IsSpecial(magnetic)
+                   && common::MsSince(headingParameter->GetTimeStamp(), now) < HeadingFreshMs;
+   const float heading = fresh ? map::PositiveWrap(model->GetMagneticDeclination() + magnetic) : 0.0f;
+   const float trackValue = trackParameter != nullptr ? trackParameter->GetValueSystem() : parameter::NotConnected;
+   const float track = parameter::IsSpecial(trackValue) ? 0.0f : map::PositiveWrap(trackValue);
    const bool moving = model->IsMoving();
    switch (GetOrientation()) {
    case vazu::MapOrientation::HeadingUp:

@@ -87,7 +87,8 @@ bool ViewUpdate::Decide(const ViewInput& input, AbstractMapLayers& layers, const
    m_decision.vector = vectorChanged;
    m_decision.raster = rasterChanged;
    m_decision.rasterArgument = rasterArgument;
-   m_decision.global = layers.CheckGlobal();
+   m_decision.global = layers.CheckGlobal() || m_globalNews;
+   m_globalNews = false;
 
    if (m_decision.terrain || m_decision.vector || m_decision.raster || m_decision.global) {
       // Publishes the decision to the pass.

@@ -118,6 +118,9 @@ public:
    void SetRebuildVector() noexcept { m_rebuildVector.store(true); }
    bool IsRebuildTerrain() const noexcept { return m_rebuildTerrain.load(); }
    bool IsRebuildVector() const noexcept { return m_rebuildVector.load(); }
+   // GUI thread: the shared layers reported news (the check that found it
+   // took it); the next decision runs a pass for it.
+   void NoteGlobalNews() noexcept { m_globalNews = true; }
 
    // GUI thread: valid while no pass runs.
    const Decision& GetDecision() const noexcept { return m_decision; }
@@ -132,6 +135,7 @@ private:
    bool m_pending = true;
    std::uint32_t m_deadline = 0;
    map::Coordinate3D m_vectorAircraft;
+   bool m_globalNews = false;
    // Written by the GUI thread while idle, read by the pass.
    Decision m_decision;
    std::atomic<bool> m_running{false};

@@ -53,6 +53,11 @@ map::path_profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo
 RouteProfile::RouteProfile(ViewRoute& view, const tarvo::Model* model, parallel::TaskPool& pool)
    : AbstractItem(QStringLiteral("RouteProfile"), QRect()), m_view(view), m_model(model), m_pool(pool)
 {
+   // An entry of its own: an empty image's content name would be shared with
+   // any other empty image of the same size, and the next profile drawn
+   // into it would show there too.
+   static unsigned s_items = 0;
+   m_atlasKey = "route profile " + std::to_string(++s_items);
 }
 
 RouteProfile::~RouteProfile() = default;
@@ -61,7 +66,7 @@ void RouteProfile::PrepareDraw(PainterGL* painter)
 {
    m_image = std::make_shared<QImage>(std::max(1, GetWidth()), std::max(1, GetHeight()), QImage::Format_RGBA8888);
    m_image->fill(Qt::transparent);
-   m_atlasId = painter->GetAtlas().AddImage(*m_image, std::string());
+   m_atlasId = painter->GetAtlas().AddImage(*m_image, m_atlasKey);
    // A new atlas entry starts empty: draw it again even if nothing changed.
    m_criteria = CriteriaNewImage();
 }

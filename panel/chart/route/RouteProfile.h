@@ -9,6 +9,7 @@
 
 #include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tarvo {
@@ -69,6 +70,7 @@ private:
    const tarvo::Model* m_model;
    parallel::TaskPool& m_pool;
    int m_atlasId = -1;
+   std::string m_atlasKey;
    CriteriaNewImage m_criteria;
    std::future<Drawn> m_job;
    std::shared_ptr<QImage> m_image;

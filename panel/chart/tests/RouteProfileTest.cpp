@@ -145,6 +145,22 @@ TEST_F(RouteProfileItemTest, ShowsTheImageAndFollowsChangesMadeDuringAJob)
    EXPECT_GT(item.GetMapping().GetTotalLength(), half * 1.5f);
 }
 
+TEST_F(RouteProfileItemTest, AnotherProfileOfTheSameSizeShowsOnlyItsOwnImage)
+{
+   parallel::TaskPool pool;
+   pool.ConstructThreads(1);
+   re::ViewRoute view(240);
+   view.SetRoute(MakeProfileRoute());
+   re::RouteProfile item(view, nullptr, pool);
+   item.SetGeometry(QRect(0, 0, 240, 100));
+   ASSERT_GT(Count(DrawUntilIdle(item), QRect(20, 10, 200, 60), itemtest::Shade::Any), 1000);
+   // No route: nothing to draw, its image stays empty.
+   re::ViewRoute empty(240);
+   re::RouteProfile other(empty, nullptr, pool);
+   other.SetGeometry(QRect(0, 0, 240, 100));
+   EXPECT_EQ(Count(DrawUntilIdle(other), QRect(0, 0, 240, 100), itemtest::Shade::Any), 0);
+}
+
 TEST_F(RouteProfileItemTest, JobOutlivesItsItem)
 {
    parallel::TaskPool pool;

@@ -1,0 +1,242 @@
+#include "panel/chart/layers/ChartItemGlobal.h"
+#include "panel/chart/map/PanelItemMap.h"
+#include "panel/chart/tests/support/MapModel.h"
+
+#include "foundation/log/Log.h"
+#include "foundation/tests/support/ScratchDir.h"
+#include "gl/tests/support/GlContext.h"
+#include "tools/chartgen/ChartGenerator.h"
+#include "tools/terraingen/TerrainGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using panel::chart::PanelItemMap;
+
+constexpr int DrawW = 320;
+constexpr int DrawH = 240;
+
+// A chart item that fills a square of its lower layer with a colour.
+class SquareItem final : public panel::AbstractItem
+{
+public:
+   SquareItem(const QRectF& square, unsigned int color)
+      : AbstractItem(QStringLiteral("square"), {}), m_square(square), m_color(color)
+   {
+   }
+   void Draw(panel::PainterGL* painter) override
+   {
+      AbstractItem::Draw(painter);
+      painter->AddArea(m_square, m_color);
+   }
+   void PrepareDraw(panel::PainterGL*) override {}
+
+private:
+   QRectF m_square;
+   unsigned int m_color;
+};
+
+// A map over generated terrain around the test aircraft, drawn into a real
+// GL context with the window's painter and shared layers.
+class MapDraw : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      if (std::getenv("DISPLAY") == nullptr) {
+         GTEST_SKIP() << "no X server (scripts/test starts one)";
+      }
+      terraingen::Options terrain;
+      terrain.relief = [](double lon, double lat) {
+         return static_cast<float>(800 + 600 * std::sin(lon * 900) * std::cos(lat * 700));
+      };
+      terrain.area = {0.28, 0.85, 0.30, 0.87};
+      terrain.minLevel = 3;
+      terrain.maxLevel = 8;
+      terrain.cubeSide = 64;
+      ASSERT_GT(terraingen::MakeTerrain(m_dir.Get(), terrain), 0);
+      tarvo::Model::DataFolders folders;
+      folders.mapRoot = m_dir.Get();
+      if (m_withRaster) {
+         // A plain blue chart over the aircraft.
+         folders.raster = m_dir.Get() / "Raster";
+         std::filesystem::create_directories(folders.raster);
+         chartgen::RasterChart chart;
+         chart.SetArea(0.285f, 0.855f, 0.295f, 0.865f, 512, 512);
+         QImage blue(512, 512, QImage::Format_RGB32);
+         blue.fill(qRgb(0, 0, 255));
+         chart.levels.push_back({blue, 256, 256, 1.0});
+         ASSERT_TRUE(chartgen::WriteRasterChart(chart, (folders.raster / "Blue.ra").string()));
+      }
+      testing::internal::CaptureStderr();
+      m.model->Initialize(nullptr, folders);
+      testing::internal::GetCapturedStderr();
+      m.SetOrientation(2);
+
+      m_gl = std::make_unique<gltest::GlContext>(DrawW, DrawH);
+      ASSERT_TRUE(m_gl->IsValid());
+      m_gl->Gl()->glClearColor(0, 0, 0, 1);
+      m_painter = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
+      m_painter->SetScreenHeight(DrawH);
+      m_global = std::make_unique<panel::chart::ChartItemGlobal>(*m.model, QString::fromStdString(m_dir.Path()));
+      m_global->Initialize(m_painter.get());
+      map = std::make_unique<PanelItemMap>(panel::PanelHost{m.model.get(), nullptr}, m_global.get());
+      map->SetGeometry(QRect(0, 0, DrawW, DrawH));
+      map->SetVectorTextOrder(1);
+   }
+   void TearDown() override
+   {
+      map.reset();
+      m_global.reset();
+      m_painter.reset();
+      m_gl.reset();
+   }
+
+   // One frame as a panel draws it.
+   QImage Frame()
+   {
+      m_gl->Gl()->glClear(GL_COLOR_BUFFER_BIT);
+      m_painter->Begin();
+      m.Advance(50);
+      map->UpdateGeometry();
+      map->Draw(m_painter.get());
+      map->RenderLocal(m_painter.get(), panel::PainterGL::Local::BeforeGlobal);
+      return m_gl->Read().convertToFormat(QImage::Format_RGB32);
+   }
+
+   // Frames until the camera has come down and the map thread's work is
+   // taken over; the last frame.
+   QImage Settle()
+   {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      QImage image = Frame();
+      while ((map->IsPassRunning() || map->GetViewUpdate().IsPending()
+              || std::abs(map->GetCurrentCamera().altitude - map->GetTargetCamera().altitude) > 1e-5f)
+             && std::chrono::steady_clock::now() < end) {
+         image = Frame();
+      }
+      for (int i = 0; i < 3; ++i) {
+         image = Frame();
+      }
+      return image;
+   }
+
+   bool m_withRaster = false;
+   scratch::Folder m_dir{"mapdraw"};
+   maptest::MapModel m;
+   std::unique_ptr<gltest::GlContext> m_gl;
+   std::unique_ptr<panel::PainterGL> m_painter;
+   std::unique_ptr<panel::chart::ChartItemGlobal> m_global;
+   std::unique_ptr<PanelItemMap> map;
+};
+
+// Each distinct z key gets one layer, announced in ascending key order;
+// items with equal keys share it.
+TEST_F(MapDraw, EachZKeyGetsOneLayerInAscendingOrder)
+{
+   const std::pair<int, int> keys[] = {{0, 2}, {1, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}};
+   for (const auto& [lower, upper] : keys) {
+      map->AddChartItem(new SquareItem(QRectF(0, 0, 1, 1), 0u), lower, upper);
+   }
+   common::log::Install(true);
+   testing::internal::CaptureStderr();
+   Frame();
+   const std::string said = testing::internal::GetCapturedStderr();
+   common::log::Install(false);
+
+   const std::vector<PanelItemMap::ChartEntry>& e = map->GetChartEntries();
+   ASSERT_EQ(e.size(), 6u);
+   EXPECT_EQ(e[0].upperLayer, e[1].upperLayer);
+   EXPECT_EQ(e[1].lowerLayer, map->GetVectorTextLayer());
+   EXPECT_EQ(e[2].lowerLayer, e[0].upperLayer);
+   EXPECT_EQ(e[3].lowerLayer, e[3].upperLayer);
+   EXPECT_EQ(e[4].lowerLayer, e[3].lowerLayer);
+   EXPECT_EQ(e[5].lowerLayer, e[4].upperLayer);
+   ASSERT_EQ(map->GetLayers().size(), 5u);
+   std::size_t at = 0;
+   for (int key = 0; key <= 4; ++key) {
+      const std::string line = "Adding Layer " + std::to_string(map->GetLayers()[static_cast<std::size_t>(key)])
+                             + " with Z-order " + std::to_string(key);
+      const std::size_t found = said.find(line, at);
+      ASSERT_NE(found, std::string::npos) << line << "\n" << said;
+      at = found + line.size();
+      EXPECT_EQ(said.find(line, at), std::string::npos) << "once: " << line;
+   }
+}
+
+// The first frames build the terrain on the map thread; once the renderers
+// take it over the map shows relief, with the chart items over it.
+TEST_F(MapDraw, TheMapDrawsTerrainAndItsChartItems)
+{
+   map->AddChartItem(new SquareItem(QRectF(10, 10, 20, 20), 0xff0000ffu), 0, 0);
+   const QImage image = Settle();
+   auto drawn = [&image] {
+      int coloured = 0;
+      for (int y = 60; y < DrawH; y += 8) {
+         for (int x = 40; x < DrawW - 40; x += 8) {
+            const QRgb c = image.pixel(x, y);
+            coloured += (qRed(c) + qGreen(c) + qBlue(c)) > 30 ? 1 : 0;
+         }
+      }
+      return coloured;
+   };
+   EXPECT_GE(drawn(), 300) << "relief under the whole view";
+   EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0)) << "the chart item's square, top left";
+}
+
+// On the ground every drawn frame keeps the pan alive, so it lasts until
+// the pilot ends it; once flying it times out a minute after the last
+// activity.
+TEST_F(MapDraw, OnTheGroundThePanNeverTimesOut)
+{
+   m.SetFlying(false);
+   Frame();
+   ASSERT_TRUE(map->OnLongTouch(QPoint(DrawW / 2, DrawH / 2)));
+   // Two minutes of frames a second apart.
+   for (int i = 0; i < 120; ++i) {
+      m.Advance(950);
+      Frame();
+   }
+   EXPECT_TRUE(map->GetPan().IsActive());
+   m.SetFlying(true);
+   m.Advance(61000);
+   Frame();
+   EXPECT_FALSE(map->GetPan().IsActive());
+}
+
+class MapDrawRaster : public MapDraw
+{
+protected:
+   void SetUp() override
+   {
+      m_withRaster = true;
+      MapDraw::SetUp();
+   }
+};
+
+// A raster chart covers the map below height 0.15 when the option is on,
+// and never above it.
+TEST_F(MapDrawRaster, RasterChartsShowOnlyWhenLowAndSwitchedOn)
+{
+   auto blue = [](const QImage& image) {
+      const QRgb c = image.pixel(DrawW / 2, DrawH / 2);
+      return qBlue(c) > 200 && qRed(c) < 40 && qGreen(c) < 40;
+   };
+   map->SetAltitude(0.004f);
+   EXPECT_TRUE(blue(Settle()));
+   EXPECT_TRUE(map->IsRasterAvailable());
+
+   m.model->GetOptions().maps.rasterCharts = false;
+   EXPECT_FALSE(blue(Settle()));
+   m.model->GetOptions().maps.rasterCharts = true;
+   map->SetAltitude(0.16f);
+   EXPECT_FALSE(blue(Settle()));
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The moving map of the chart panel under real input: presses and keys
+// reach it through the window as a finger and the keys give them.
+#include "app/Question.h"
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "panel/Commons.h"
+#include "panel/MainPanel.h"
+#include "panel/chart/map/PanelItemMap.h"
+#include "panel/panels/PanelChart.h"
+#include "panel/panels/PanelSet.h"
+#include "panel/panels/tests/support/FakeOptionServices.h"
+#include "services/update/ModelData.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include "panel/tests/support/WindowApp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The yes/no question, answered yes and recorded, while it lives.
+class MarkerQuestion final : public core::AbstractQuestion
+{
+public:
+   MarkerQuestion() { core::InstallQuestion(this); }
+   ~MarkerQuestion() override { core::InstallQuestion(nullptr); }
+   MarkerQuestion(const MarkerQuestion&) = delete;
+   MarkerQuestion& operator=(const MarkerQuestion&) = delete;
+   bool AskYesNo(const QString& text, bool focusYes, QWidget*) override
+   {
+      asked.push_back(text);
+      yesFocused = focusYes;
+      return true;
+   }
+   std::vector<QString> asked;
+   bool yesFocused = false;
+};
+
+class MapPanelInput : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite() { paneltest::StartWindowApp("mappanelinput"); }
+
+   void SetUp() override
+   {
+      if (QApplication::instance() == nullptr) {
+         GTEST_SKIP() << "no X server";
+      }
+      model = std::make_unique<tarvo::Model>(111, store);
+      model->Initialize(nullptr);
+      const QSize size(1024, 600);
+      panel::Commons::SetScreenSize(size);
+      panel::MainPanel::Environment env;
+      env.model = model.get();
+      env.displayUnit = &unit;
+      env.board = &board;
+      window = std::make_unique<panel::MainPanel>(size, env);
+      window->SetTicking(false);
+      panel::InitializePanels(*window, size, true, options);
+      chart = dynamic_cast<panel::PanelChart*>(window->ActivatePanel(panel::Role::Chart));
+      ASSERT_NE(chart, nullptr);
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+      ASSERT_TRUE(QTest::qWaitFor([this] { return window->GetFrameCount() >= 3; }, 30000));
+   }
+
+   // A press held until the window reports the long press.
+   void LongPress(const QPoint& p)
+   {
+      const std::uint64_t frames = window->GetFrameCount();
+      QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, p);
+      ASSERT_TRUE(QTest::qWaitFor([this] { return !window->GetLongPressTimer().isActive(); }, 30000));
+      QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, p);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return window->GetFrameCount() > frames; }, 30000));
+   }
+
+   can::DirectNOD store;
+   std::unique_ptr<tarvo::Model> model;
+   TarvoUnitCAN unit;
+   update::ModelData board;
+   paneltest::FakeOptionServices options;
+   std::unique_ptr<panel::MainPanel> window;
+   panel::PanelChart* chart = nullptr;
+};
+
+// A long touch on the map starts pan mode; a second one asks for a marker
+// and, answered yes, adds it to the user waypoints; Escape ends the pan.
+TEST_F(MapPanelInput, LongTouchesPanThenDropAMarkerAndCancelEndsThePan)
+{
+   MarkerQuestion question;
+   panel::chart::PanelItemMap* map = chart->GetMap();
+   ASSERT_NE(map, nullptr);
+   const QPoint centre(512, 300);
+   const std::size_t markers = model->GetUserWaypoints().GetCount();
+
+   LongPress(centre);
+   EXPECT_TRUE(map->GetPan().IsActive());
+   EXPECT_TRUE(question.asked.empty());
+
+   LongPress(centre);
+   ASSERT_EQ(question.asked.size(), 1u);
+   EXPECT_EQ(question.asked[0], QStringLiteral("Do you want to create a marker?"));
+   EXPECT_TRUE(question.yesFocused);
+   EXPECT_EQ(model->GetUserWaypoints().GetCount(), markers + 1);
+   EXPECT_TRUE(map->GetPan().IsActive()) << "still panning";
+
+   QTest::keyClick(window.get(), Qt::Key_Escape);
+   EXPECT_FALSE(map->GetPan().IsActive());
+}
+
+} // namespace
