@@ -196,6 +196,8 @@ public:
    void SetFuelLevel();
 
    // Navigation.
+   void SetRoute(vazu::navigation::Route&& route) override;
+   AbstractPanel* ActivateRouteEditPanel(const vazu::navigation::Route& route) override;
    void DeactivateRoute();
    bool IsSomeDialogActive() const;
 

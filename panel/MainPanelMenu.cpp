@@ -10,6 +10,8 @@
 #include "ui/menu/SlideMenu.h"
 #include "ui/menu/TreeMenu.h"
 
+#include <fmt/format.h>
+
 namespace panel {
 
 namespace {
@@ -87,11 +89,29 @@ void MainPanel::SetFuelLevel()
    // the fuel level in software; the unit list does not read it yet.
 }
 
-void MainPanel::DeactivateRoute()
+void MainPanel::SetRoute(vazu::navigation::Route&& route)
 {
    tarvo::Model& model = *m_env.model;
-   model.SetFollowExternalDirectTo(false);
-   model.SetNavigationRoute(vazu::navigation::Route(), vazu::navigation::Action::Local, vazu::ActivateAP::No);
+   if (route.GetMode() == vazu::navigation::Route::Mode::MultiPoint) {
+      model.PostInfoMsg(fmt::format("Route {} was activated.", route.name), 6000, 5000, vazu::message::Behavior::Popup);
+   }
+   model.SetNavigationRoute(std::move(route), vazu::navigation::Action::Local, vazu::ActivateAP::No);
+}
+
+AbstractPanel* MainPanel::ActivateRouteEditPanel(const vazu::navigation::Route& route)
+{
+   AbstractPanel* panel = ActivatePanel(Role::RoutePlan);
+   if (auto* editor = dynamic_cast<AbstractRouteEditor*>(panel)) {
+      editor->SetRoute(route);
+      return panel;
+   }
+   return nullptr;
+}
+
+void MainPanel::DeactivateRoute()
+{
+   m_env.model->SetFollowExternalDirectTo(false);
+   SetRoute(vazu::navigation::Route());
 }
 
 } // namespace panel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "navigation/core/Route.h"
 #include "panel/PanelRole.h"
 #include "ui/menu/ListItem.h"
 
@@ -42,6 +43,12 @@ public:
    virtual void ToggleAutopilotMenu() {}
    // Shows the panel of the role; null when there is none (or no window).
    virtual AbstractPanel* ActivatePanel(Role) { return nullptr; }
+   // Makes the route the navigation's active route (announced when it has
+   // two or more waypoints).
+   virtual void SetRoute(vazu::navigation::Route&&) {}
+   // Shows the route-plan panel with a copy of the route to edit (an empty
+   // route starts a new one); null when there is no such panel.
+   virtual AbstractPanel* ActivateRouteEditPanel(const vazu::navigation::Route&) { return nullptr; }
    // Direct-to the nearest airfield of the index; -1 or an index beyond the
    // list opens the airfield search around the aircraft.
    virtual void SelectNearestAirfield(int) {}
@@ -49,6 +56,14 @@ public:
    virtual void ShowChartLayersDialog() {}
    // Lists the FLARM errors and acknowledges them.
    virtual void ShowTrafficErrors() {}
+};
+
+// The route-plan panel as the window sees it: it takes the route to edit.
+class AbstractRouteEditor
+{
+public:
+   virtual ~AbstractRouteEditor() = default;
+   virtual void SetRoute(const vazu::navigation::Route& route) = 0;
 };
 
 // The model and the window, as the panels are given them (MainPanel::MakeHost;

@@ -331,7 +331,11 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    auto* wiring = new Wiring(application, *unit, *mainPanel);
    // The key handlers act on this window from now on.
    application.SetKeyWindow(&wiring->keys);
-   panel::InitializePanels(*window, size, application.IsRouteEditPanelAvailable(), wiring->options);
+   panel::InitializePanels(*window, size, application.IsRouteEditPanelAvailable(), wiring->options,
+                           &application.GetTaskPool());
+   // A route received from the cloud is flown as one the pilot activates.
+   application.SetActivateRoute(
+      [mainPanel](const vazu::navigation::Route& route) { mainPanel->SetRoute(vazu::navigation::Route(route)); });
    window->ActivatePanel(StartRole(application.GetStartOptions().panel, *model));
    // Test mode adds the production test panel (role 0) to this window.
    application.SetTestPanelHook([mainPanel, model, size, wiring] {

@@ -2,7 +2,6 @@
 
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
-#include "panel/PanelBasic.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/items/Catalogue.h"
 #include "panel/panels/ModelSources.h"
@@ -10,6 +9,7 @@
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"
 #include "panel/panels/PanelModern.h"
+#include "panel/panels/PanelRouteEdit.h"
 #include "panel/panels/options/PanelOptions.h"
 
 #include <algorithm>
@@ -69,14 +69,15 @@ void InitializePanelsDefault(MainPanel& window, QSize size)
    }
 }
 
-void InitializePanels(MainPanel& window, QSize size, bool touch, option::AbstractServices& options)
+void InitializePanels(MainPanel& window, QSize size, bool touch, option::AbstractServices& options,
+                      parallel::TaskPool* pool)
 {
    // The options page is always the first panel: the fall-back when no
    // panel has the current role.
    window.AppendPanel(std::make_unique<option::PanelOptions>(size, window.MakeHost(), options));
    InitializePanelsDefault(window, size);
    if (touch) {
-      window.AppendPanel(std::make_unique<PanelBasic>(Role::RoutePlan, size));
+      window.AppendPanel(std::make_unique<route_edit::PanelRouteEdit>(size, window.MakeHost(), pool));
    }
    window.NotifyPanels(8);
    InitializeCommonPanelItems(window, size);

@@ -5,6 +5,7 @@
 
 #include "panel/MainPanel.h"
 
+#include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "can/port/AbstractCanPort.h"
@@ -14,6 +15,7 @@
 #include "foundation/time/SystemTime.h"
 #include "foundation/units/UnitGroup.h"
 #include "gl/ShaderProgram.h"
+#include "navigation/core/NavigationCore.h"
 #include "panel/GroupVertical.h"
 #include "panel/MenuItems.h"
 #include "panel/ShutdownCountdown.h"
@@ -842,3 +844,58 @@ TEST_F(MainPanelTest, SharedMapLayersAreInitialisedWithTheContextAndGoWithIt)
 }
 
 } // namespace
+
+namespace {
+
+// A route-plan page that keeps the route it is handed.
+class ProbeRouteEditor final : public ProbePanel, public panel::AbstractRouteEditor
+{
+public:
+   using ProbePanel::ProbePanel;
+   void SetRoute(const vazu::navigation::Route& route) override { routes.push_back(route); }
+   std::vector<vazu::navigation::Route> routes;
+};
+
+vazu::navigation::Route MainPanelTrip()
+{
+   return vazu::navigation::Route("Trip", {vazu::navigation::Waypoint("A", {0.25f, 0.8f, 300}),
+                                           vazu::navigation::Waypoint("B", {0.26f, 0.81f, 900})});
+}
+
+} // namespace
+
+TEST_F(MainPanelTest, TheRouteEditorOpensWithACopyOfTheRouteAndAFlownRouteIsAnnounced)
+{
+   auto w = MakeWindow({Role::Chart});
+   // No route-plan page (a display without touch): nothing opens.
+   EXPECT_EQ(w->ActivateRouteEditPanel(MainPanelTrip()), nullptr);
+   EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Chart);
+
+   auto editor = std::make_unique<ProbeRouteEditor>(Role::RoutePlan, Screen);
+   ProbeRouteEditor* page = editor.get();
+   w->AppendPanel(std::move(editor));
+   EXPECT_EQ(w->ActivateRouteEditPanel(MainPanelTrip()), page);
+   EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::RoutePlan);
+   ASSERT_EQ(page->routes.size(), 1u);
+   EXPECT_EQ(page->routes[0], MainPanelTrip());
+   EXPECT_EQ(w->ActivatePreviousPanel()->GetRole(), Role::Chart);
+
+   std::vector<std::string> lines;
+   tarvo::ConsolePopup popup([&lines](const std::string& line) { lines.push_back(line); });
+   model->SetPopup(&popup);
+   w->SetRoute(MainPanelTrip());
+   model->Update50ms();
+   const vazu::navigation::Core core = model->GetNavigation().GetCoreGuard().GetCore();
+   EXPECT_EQ(core.route, MainPanelTrip());
+   EXPECT_EQ(core.lMode, vazu::navigation::LMode::Navigation);
+   ASSERT_EQ(lines.size(), 1u);
+   EXPECT_NE(lines[0].find("Route Trip was activated."), std::string::npos) << lines[0];
+
+   // Deactivating flies nothing and says nothing.
+   popup.Hide(tarvo::ConsolePopup::Event::Confirm);
+   w->DeactivateRoute();
+   model->Update50ms();
+   EXPECT_TRUE(model->GetNavigation().GetCoreGuard().GetCore().route.waypoints.empty());
+   EXPECT_EQ(lines.size(), 1u);
+   model->SetPopup(nullptr);
+}

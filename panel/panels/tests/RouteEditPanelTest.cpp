@@ -1,0 +1,299 @@
+// The route-plan page in the real window: leaving it with or without
+// saving, flying the edited route, and the keys it takes for itself.
+
+#include "panel/panels/PanelRouteEdit.h"
+
+#include "app/ConsolePopup.h"
+#include "app/TarvoModel.h"
+#include "app/base/Pixmaps.h"
+#include "can/DirectNOD.h"
+#include "dialogs/base/DialogListSelect.h"
+#include "navigation/core/NavigationCore.h"
+#include "panel/Commons.h"
+#include "panel/GroupVertical.h"
+#include "panel/MainPanel.h"
+#include "panel/Tab.h"
+#include "panel/chart/items/ChartIcons.h"
+#include "panel/chart/map/PanelItemMap.h"
+#include "panel/panels/PanelSet.h"
+#include "panel/panels/tests/support/FakeOptionServices.h"
+#include "services/update/ModelData.h"
+#include "ui/widget/ListWidget.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
+
+#include "panel/tests/support/WindowApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace routeeditpaneltest {
+
+namespace {
+
+using panel::Role;
+namespace nav = vazu::navigation;
+
+constexpr float RouteEditDeg = 0.017453292f;
+
+// Two waypoints the given distance (m) apart along the equator at 10 deg E.
+nav::Route TwoPoints(const char* name, float metres)
+{
+   const float lon = 10 * RouteEditDeg;
+   return nav::Route(name,
+                     {nav::Waypoint("A", {lon, 0, 300}), nav::Waypoint("B", {lon + metres / 6371000.0f, 0, 300})});
+}
+
+class RouteEditPanelTest : public ::testing::Test
+{
+protected:
+   static constexpr QSize Screen{1024, 600};
+
+   static void SetUpTestSuite() { paneltest::StartWindowApp("routeeditpanel"); }
+
+   void SetUp() override
+   {
+      if (QApplication::instance() == nullptr) {
+         GTEST_SKIP() << "no X server";
+      }
+      // The pictures the program installs (the icons' images).
+      pixmap::Pixmaps::SetPath(std::filesystem::path(TARVO_BINARY_DIR) / "images");
+      model = std::make_unique<tarvo::Model>(111, store);
+      model->Initialize(nullptr);
+      panel::Commons::SetScreenSize(Screen);
+      panel::MainPanel::Environment env;
+      env.model = model.get();
+      env.displayUnit = &unit;
+      env.board = &board;
+      window = std::make_unique<panel::MainPanel>(Screen, env);
+      window->SetTicking(false);
+      panel::InitializePanels(*window, Screen, true, options);
+      model->SetPopup(&popup);
+      window->ActivatePanel(Role::Chart);
+   }
+
+   void TearDown() override
+   {
+      if (model != nullptr) {
+         model->SetPopup(nullptr);
+      }
+   }
+
+   panel::route_edit::PanelRouteEdit& Open(const nav::Route& route)
+   {
+      auto* p = dynamic_cast<panel::route_edit::PanelRouteEdit*>(window->ActivateRouteEditPanel(route));
+      EXPECT_NE(p, nullptr);
+      return *p;
+   }
+
+   // The rows of the leave question, answered with the row of that text
+   // ("" closes it without a choice).
+   std::vector<std::string> Leave(panel::route_edit::PanelRouteEdit& editor, const std::string& choice)
+   {
+      std::vector<std::string> rows;
+      std::function<void()> answer = [&] {
+         auto* dialog = dynamic_cast<dialog::DialogListSelect*>(QApplication::activeModalWidget());
+         if (dialog == nullptr) {
+            QTimer::singleShot(10, answer);
+            return;
+         }
+         for (int i = 0; i < dialog->GetList()->count(); ++i) {
+            rows.push_back(dialog->GetList()->item(i)->text().toStdString());
+         }
+         if (choice.empty()) {
+            dialog->reject();
+         } else {
+            dialog->Select(QString::fromStdString(choice));
+            dialog->accept();
+         }
+      };
+      QTimer::singleShot(0, answer);
+      EXPECT_TRUE(editor.HandleCancel());
+      return rows;
+   }
+
+   // The messages the pop-up showed, one model tick each.
+   std::vector<std::string> Said()
+   {
+      model->Update50ms();
+      popup.Hide(tarvo::ConsolePopup::Event::Confirm);
+      model->Update50ms();
+      return lines;
+   }
+
+   can::DirectNOD store;
+   std::unique_ptr<tarvo::Model> model;
+   TarvoUnitCAN unit;
+   update::ModelData board;
+   paneltest::FakeOptionServices options;
+   std::unique_ptr<panel::MainPanel> window;
+   std::vector<std::string> lines;
+   tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
+};
+
+TEST_F(RouteEditPanelTest, LeavingWithoutARouteAsksNothingAndStoresNothing)
+{
+   for (const nav::Route& route : {nav::Route(), nav::Route("One", {nav::Waypoint("A", {0.1f, 0.2f, 0})})}) {
+      panel::route_edit::PanelRouteEdit& editor = Open(route);
+      EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::RoutePlan);
+      EXPECT_TRUE(editor.HandleCancel());
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+      EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::Chart) << route.waypoints.size();
+   }
+   EXPECT_TRUE(model->GetRoutes().IsEmpty());
+   EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(RouteEditPanelTest, TheLeaveQuestionKeepsDropsOrStoresTheEdit)
+{
+   panel::route_edit::PanelRouteEdit& editor = Open(TwoPoints("Long", 20000));
+   const std::vector<std::string> choices{"Save & fly", "Don't close", "Exit & save", "Exit & don't save"};
+   EXPECT_EQ(Leave(editor, "Don't close"), choices);
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::RoutePlan);
+   EXPECT_EQ(editor.GetViewRoute().GetRoute(), TwoPoints("Long", 20000));
+   // Closed without a choice: nothing changes either.
+   EXPECT_EQ(Leave(editor, ""), choices);
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::RoutePlan);
+
+   EXPECT_EQ(Leave(editor, "Exit & don't save"), choices);
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::Chart);
+   EXPECT_TRUE(model->GetRoutes().IsEmpty());
+
+   Open(TwoPoints("Long", 20000));
+   Leave(editor, "Exit & save");
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::Chart);
+   ASSERT_EQ(model->GetRoutes().GetCount(), 1u);
+   EXPECT_EQ(model->GetRoutes().Get(0), TwoPoints("Long", 20000));
+   // Stored, not flown.
+   EXPECT_TRUE(model->GetNavigation().GetCoreGuard().GetCore().route.waypoints.empty());
+}
+
+TEST_F(RouteEditPanelTest, AnInvalidRouteIsNotSavedButExitAndSaveStillLeaves)
+{
+   model->SetNavigationRoutes(nav::Routes({TwoPoints("Kept", 20000)}));
+   const nav::Routes before = model->GetRoutes();
+   panel::route_edit::PanelRouteEdit& editor = Open(TwoPoints("Short", 500));
+   Leave(editor, "Exit & save");
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::Chart);
+   EXPECT_EQ(model->GetRoutes(), before);
+   const std::vector<std::string> said = Said();
+   ASSERT_EQ(said.size(), 1u);
+   EXPECT_NE(said[0].find("Route is invalid. Command was ignored."), std::string::npos) << said[0];
+
+   // "Save & fly" of the same route: the editor stays, nothing is flown.
+   Open(TwoPoints("Short", 500));
+   Leave(editor, "Save & fly");
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::RoutePlan);
+   EXPECT_EQ(model->GetRoutes(), before);
+   EXPECT_TRUE(model->GetNavigation().GetCoreGuard().GetCore().route.waypoints.empty());
+}
+
+TEST_F(RouteEditPanelTest, SaveAndFlyStoresInFrontFliesAndShowsTheChart)
+{
+   model->SetNavigationRoutes(nav::Routes({TwoPoints("Other", 30000), TwoPoints("Trip", 20000)}));
+   panel::route_edit::PanelRouteEdit& editor = Open(TwoPoints("Trip", 20000));
+   Leave(editor, "Save & fly");
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::Chart);
+   // The equal route moved to the front; no second copy.
+   ASSERT_EQ(model->GetRoutes().GetCount(), 2u);
+   EXPECT_EQ(model->GetRoutes().Get(0).name, "Trip");
+   EXPECT_EQ(model->GetRoutes().Get(1).name, "Other");
+   const nav::Core core = model->GetNavigation().GetCoreGuard().GetCore();
+   EXPECT_EQ(core.route, TwoPoints("Trip", 20000));
+   EXPECT_EQ(core.lMode, nav::LMode::Navigation);
+   const std::vector<std::string> said = Said();
+   ASSERT_FALSE(said.empty());
+   EXPECT_NE(said[0].find("Route Trip was activated."), std::string::npos) << said[0];
+
+   // A touch on the fly icon does the same from the page.
+   panel::route_edit::PanelRouteEdit& again = Open(TwoPoints("Other", 30000));
+   const panel::chart::ChartRouteActivateIcon* fly = nullptr;
+   for (const auto& item : again.GetChildren()) {
+      if (auto* column = dynamic_cast<panel::Group*>(item.get())) {
+         column->Layout(); // as its first drawing does
+         for (const auto& icon : column->GetChildren()) {
+            if (fly == nullptr) {
+               fly = dynamic_cast<const panel::chart::ChartRouteActivateIcon*>(icon.get());
+            }
+         }
+      }
+   }
+   ASSERT_NE(fly, nullptr);
+   const QPoint at = again.MapToScreen(fly->GetGeometry().center(), fly);
+   EXPECT_GT(at.x(), Screen.width() - 88);
+   EXPECT_TRUE(again.OnTouch(at));
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::Chart);
+   EXPECT_EQ(model->GetRoutes().Get(0).name, "Other");
+   EXPECT_EQ(model->GetNavigation().GetCoreGuard().GetCore().route.name, "Other");
+}
+
+TEST_F(RouteEditPanelTest, TheFirstKeyAsksToLeaveOtherKeysAndLongPressesDoTheirUsual)
+{
+   panel::route_edit::PanelRouteEdit& editor = Open(TwoPoints("Long", 20000));
+   EXPECT_FALSE(editor.IsSwipeEnabled());
+   EXPECT_FALSE(editor.HandleButtons(0, true));
+   EXPECT_FALSE(editor.HandleButtons(1, false));
+   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+   bool asked = false;
+   QTimer::singleShot(0, [&] {
+      if (auto* dialog = dynamic_cast<dialog::DialogListSelect*>(QApplication::activeModalWidget())) {
+         asked = true;
+         dialog->reject();
+      }
+   });
+   EXPECT_TRUE(editor.HandleButtons(0, false));
+   EXPECT_TRUE(asked);
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), Role::RoutePlan);
+
+   // OK with no entry of the route list selected: nothing opens, the key is
+   // still the editor's (no application menu).
+   bool opened = false;
+   QTimer::singleShot(0, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+         opened = true;
+         modal->close();
+      }
+   });
+   EXPECT_TRUE(editor.HandleOk());
+   QApplication::processEvents();
+   EXPECT_FALSE(opened);
+   EXPECT_EQ(editor.GetViewRoute().GetRoute(), TwoPoints("Long", 20000));
+}
+
+TEST_F(RouteEditPanelTest, TheMapAndProfileShareThePageAndTheTabSitsBesideTheMap)
+{
+   panel::route_edit::PanelRouteEdit& editor = Open(TwoPoints("Long", 20000));
+   const QRect map = editor.GetMap()->GetGeometry();
+   EXPECT_EQ(map.width(), Screen.width());
+   EXPECT_NEAR(map.height(), 0.7 * Screen.height(), 2);
+   const int g = qRound(map.height() * 0.05);
+   EXPECT_EQ(editor.GetTab()->GetGeometry(),
+             QRect(QPoint(0, g), QPoint(panel::Commons::GetPixel(220) - 1, map.height() - g - 1)));
+   // North up, panned over the middle of the route, not following the
+   // aircraft.
+   EXPECT_EQ(editor.GetMap()->GetOrientation(), vazu::MapOrientation::NorthUp);
+   EXPECT_TRUE(editor.GetMap()->GetPan().IsActive());
+   const nav::Route route = TwoPoints("Long", 20000);
+   EXPECT_FLOAT_EQ(editor.GetMap()->GetTargetCamera().longitude,
+                   (route.waypoints[0].coordinate.longitude + route.waypoints[1].coordinate.longitude) / 2);
+   EXPECT_FLOAT_EQ(editor.GetMap()->GetTargetCamera().latitude, 0);
+   // Entering again replaces the route and keeps the window.
+   panel::route_edit::View view{0.2f, 0.5f};
+   editor.GetViewRoute().SetView(view);
+   Open(TwoPoints("Again", 30000));
+   EXPECT_EQ(editor.GetViewRoute().GetRoute().name, "Again");
+   EXPECT_EQ(editor.GetViewRoute().GetView(), view);
+}
+
+} // namespace
+
+} // namespace routeeditpaneltest

@@ -1,0 +1,277 @@
+// A route planned with the finger on one display and flown by both: three
+// taps in the route editor append three waypoints from the database, "Save &
+// fly" stores the route list and activates it, and the second display on the
+// same virtual bus takes the navigation over.
+
+#include "app/ConsoleStatus.h"
+#include "app/TarvoModel.h"
+#include "app/base/Pixmaps.h"
+#include "can/DirectNOD.h"
+#include "can/port/VirtualCan.h"
+#include "can/tests/support/TestFolder.h"
+#include "dialogs/base/DialogListSelect.h"
+#include "dialogs/navigation/WaypointDialogs.h"
+#include "foundation/tests/support/PeerProcess.h"
+#include "navigation/core/NavigationCore.h"
+#include "panel/Commons.h"
+#include "panel/MainPanel.h"
+#include "panel/chart/map/PanelItemMap.h"
+#include "panel/chart/route/RoutePlan.h"
+#include "panel/chart/route/ViewRoute.h"
+#include "panel/panels/PanelRouteEdit.h"
+#include "panel/panels/PanelSet.h"
+#include "panel/panels/tests/support/FakeOptionServices.h"
+#include "services/update/ModelData.h"
+#include "ui/widget/ListWidget.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoUnitCAN.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QTouchDevice>
+
+#include "panel/tests/support/GrabWindow.h"
+#include "panel/tests/support/WindowApp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace routeeditendtoend {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace nav = vazu::navigation;
+
+// One display on the bus: its store, unit, CAN handler and model.
+struct BusDisplay
+{
+   BusDisplay(std::uint8_t node, const std::filesystem::path& database) : model(4242, store, database)
+   {
+      unit.SetNodeId(node);
+      model.Initialize(&handler);
+   }
+
+   can::DirectNOD store;
+   TarvoUnitCAN unit;
+   tarvo::CANHandler handler{&unit, store, 4242};
+   tarvo::Model model;
+};
+
+std::vector<std::string> WaypointNames(const nav::Route& route)
+{
+   std::vector<std::string> names;
+   for (const nav::Waypoint& w : route.waypoints) {
+      names.push_back(w.name);
+   }
+   return names;
+}
+
+// The same route as far as the packed form keeps it: names and places, the
+// altitude to an eighth of a metre.
+bool SamePackedRoute(const nav::Route& a, const nav::Route& b)
+{
+   if (a.name != b.name || a.waypoints.size() != b.waypoints.size()) {
+      return false;
+   }
+   for (std::size_t i = 0; i < a.waypoints.size(); ++i) {
+      if (!a.waypoints[i].IsEqual2D(b.waypoints[i])
+          || std::abs(a.waypoints[i].coordinate.altitude - b.waypoints[i].coordinate.altitude) > 0.07f) {
+         return false;
+      }
+   }
+   return true;
+}
+
+TEST(RouteEditEndToEndTest, ThreeTapsPlanARouteThatBothDisplaysFly)
+{
+   paneltest::StartWindowApp("routeedit-e2e");
+   if (QApplication::instance() == nullptr) {
+      GTEST_SKIP() << "no X server";
+   }
+   // The pictures the program installs (the plan's delete button).
+   pixmap::Pixmaps::SetPath(std::filesystem::path(TARVO_BINARY_DIR) / "images");
+   cantest::TestFolder folder("routeedit-e2e");
+   const std::filesystem::path databaseA = std::filesystem::path(folder.Path()) / "A.sqlite";
+   auto a = std::make_unique<BusDisplay>(200, databaseA);
+   auto b = std::make_unique<BusDisplay>(201, std::filesystem::path(folder.Path()) / "B.sqlite");
+   can::VirtualCan portA([&a](const can::Message& m) { a->handler.Process(m); }, folder.Path());
+   can::VirtualCan portB([&b](const can::Message& m) { b->handler.Process(m); }, folder.Path());
+   a->unit.SetPort(&portA);
+   b->unit.SetPort(&portB);
+
+   // Display A's window with its route editor, the waypoint chooser on A's
+   // database.
+   const QSize screen(1024, 600);
+   panel::Commons::SetScreenSize(screen);
+   update::ModelData board;
+   paneltest::FakeOptionServices options;
+   panel::MainPanel::Environment env;
+   env.model = &a->model;
+   env.displayUnit = &a->unit;
+   env.board = &board;
+   auto window = std::make_unique<panel::MainPanel>(screen, env);
+   window->SetTicking(false);
+   panel::InitializePanels(*window, screen, true, options);
+   dialog::NavigationData data;
+   data.waypoints = &a->model.GetWaypoints();
+   data.userWaypoints = &a->model.GetUserWaypoints();
+   data.model = &a->model;
+   dialog::WaypointDialogs::Install(data, window.get());
+   window->ActivatePanel(panel::Role::Chart);
+   auto* editor = dynamic_cast<panel::route_edit::PanelRouteEdit*>(window->ActivateRouteEditPanel(nav::Route()));
+   ASSERT_NE(editor, nullptr);
+   window->show();
+   window->activateWindow();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+   // Waits for a condition while both displays and the window run.
+   const auto until = [&](const std::function<bool()>& done) {
+      const auto deadline = std::chrono::steady_clock::now() + 60s;
+      while (!done() && std::chrono::steady_clock::now() < deadline) {
+         QTest::qWait(10);
+         a->model.Update50ms();
+         b->model.Update50ms();
+      }
+      return done();
+   };
+   // The map has laid out and drawn: its conversions hold for the screen.
+   panel::chart::PanelItemMap& map = *editor->GetMap();
+   const float aspect = static_cast<float>(map.GetWidth()) / static_cast<float>(map.GetHeight());
+   ASSERT_TRUE(until([&] { return std::abs(map.GetMapAspectRatio() - aspect) < 1e-4f; }));
+
+   // Three fields under three points of the map, well apart (the search
+   // around a tap finds one, so it is taken at once).
+   const std::vector<std::pair<const char*, QPoint>> fields{
+      {"ONE", {420, 120}}, {"TWO", {700, 140}}, {"THREE", {640, 330}}};
+   for (const auto& [name, at] : fields) {
+      a->model.AddUserWaypoint(
+         vazu::waypoint::User(map.GetGeodeticCoordinate(QPointF(at)), name, "", vazu::waypoint::UserType{}));
+   }
+   QTouchDevice* finger = QTest::createTouchDevice();
+   const nav::Route& edited = editor->GetViewRoute().GetRoute();
+   for (std::size_t i = 0; i < fields.size(); ++i) {
+      const QPoint at = window->MapToScreen(fields[i].second, &map);
+      QTest::touchEvent(window.get(), finger).press(0, at, window.get());
+      QTest::touchEvent(window.get(), finger).release(0, at, window.get());
+      EXPECT_TRUE(until([&] { return edited.waypoints.size() == i + 1; })) << fields[i].first;
+   }
+   ASSERT_EQ(WaypointNames(edited), (std::vector<std::string>{"ONE", "TWO", "THREE"}));
+
+   // Drawn over the map once the camera has settled: the legs in magenta.
+   ASSERT_TRUE(
+      until([&] { return std::abs(map.GetCurrentCamera().altitude - map.GetTargetCamera().altitude) < 1e-6f; }));
+   const QImage frame = paneltest::GrabAfterFrames(*window, 3);
+   const std::vector<QPointF>& points = editor->GetRoutePlan()->GetScreenPoints();
+   ASSERT_EQ(points.size(), 3u);
+   const auto magentaNear = [&frame](const QPointF& p) {
+      int n = 0;
+      for (int dy = -2; dy <= 2; ++dy) {
+         for (int dx = -2; dx <= 2; ++dx) {
+            const QColor c = frame.pixelColor(qRound(p.x()) + dx, qRound(p.y()) + dy);
+            n += c.red() > 160 && c.blue() > 160 && c.green() < 110 ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   for (int leg = 0; leg < 2; ++leg) {
+      const QPointF quarter = points[leg] + (points[leg + 1] - points[leg]) * 0.25;
+      EXPECT_GT(magentaNear(quarter), 5) << "leg " << leg;
+   }
+   EXPECT_EQ(magentaNear(QPointF(500, 380)), 0);
+
+   // A tap on TWO offers its delete button beside the marker for three
+   // seconds; untouched, it goes and the route stays.
+   panel::route_edit::RoutePlan& plan = *editor->GetRoutePlan();
+   const QPoint two = window->MapToScreen(points[1].toPoint(), &map);
+   QTest::touchEvent(window.get(), finger).press(0, two, window.get());
+   QTest::touchEvent(window.get(), finger).release(0, two, window.get());
+   ASSERT_TRUE(until([&] { return plan.GetDeleteCandidate() == 1; }));
+   const QImage offered = paneltest::GrabAfterFrames(*window, 3);
+   const int m = plan.GetMarkerSize();
+   const QRect button(qRound(points[1].x()) + m / 2 + 2, qRound(points[1].y()) - m / 2 + 2, m - 4, m - 4);
+   int changed = 0;
+   for (int y = button.top(); y <= button.bottom(); ++y) {
+      for (int x = button.left(); x <= button.right(); ++x) {
+         changed += offered.pixel(x, y) != frame.pixel(x, y) ? 1 : 0;
+      }
+   }
+   EXPECT_GT(changed, button.width() * button.height() / 4);
+   EXPECT_TRUE(until([&] { return plan.GetDeleteCandidate() == -1; }));
+   EXPECT_EQ(edited.waypoints.size(), 3u);
+
+   // Cancel asks how to leave; "Save & fly" is the first choice.
+   bool answered = false;
+   std::function<void()> answer = [&] {
+      auto* question = dynamic_cast<dialog::DialogListSelect*>(QApplication::activeModalWidget());
+      if (question == nullptr) {
+         QTimer::singleShot(10, answer);
+         return;
+      }
+      answered = question->GetSelectedItem() == QStringLiteral("Save & fly");
+      QTest::keyClick(question->GetList(), Qt::Key_Return);
+   };
+   QTimer::singleShot(0, answer);
+   QTest::keyClick(window.get(), Qt::Key_Escape);
+   EXPECT_TRUE(answered);
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), panel::Role::Chart);
+   ASSERT_FALSE(a->model.GetRoutes().IsEmpty());
+   const nav::Route flown = a->model.GetRoutes().Get(0);
+   EXPECT_EQ(WaypointNames(flown), (std::vector<std::string>{"ONE", "TWO", "THREE"}));
+   // The route list is in the settings database as sqlite3 reads it.
+   const auto stored = peer::Run(QStringLiteral("sqlite3"), {QString::fromStdString(databaseA.string())},
+                                 "select count(*) from tab_id_blob where id = 2 and length(bin) > 0;");
+   ASSERT_TRUE(stored);
+   EXPECT_EQ(stored->trimmed(), QByteArray("1"));
+
+   // A flies it; B takes it over the bus.
+   const nav::CoreGuard& coreA = a->model.GetNavigation().GetCoreGuard();
+   const nav::CoreGuard& coreB = b->model.GetNavigation().GetCoreGuard();
+   EXPECT_EQ(coreA.GetCore().route, flown);
+   EXPECT_EQ(coreA.GetCore().lMode, nav::LMode::Navigation);
+   for (BusDisplay* d : {a.get(), b.get()}) {
+      d->handler.StartUpdateLoop();
+   }
+   portA.StartLoopProcess();
+   portB.StartLoopProcess();
+   EXPECT_TRUE(until([&] { return coreB.GetCRC() == coreA.GetCRC(); }));
+   // The bus carries packed coordinates: the same route to their precision.
+   EXPECT_TRUE(SamePackedRoute(coreB.GetCore().route, flown));
+   EXPECT_EQ(WaypointNames(coreB.GetCore().route), WaypointNames(flown));
+   // At the first field both steer the first leg, to the second.
+   const map::Coordinate2D overFirst(flown.waypoints[0].coordinate.longitude,
+                                     flown.waypoints[0].coordinate.latitude + 1e-5f);
+   for (BusDisplay* d : {a.get(), b.get()}) {
+      d->model.GetNavigation().Update(overFirst, 50.0f);
+      const std::string line = tarvo::FormatInstruments(d->model);
+      EXPECT_NE(line.find(" | LEG 1 TO TWO | CRS "), std::string::npos) << line;
+   }
+
+   portA.StopLoopProcess();
+   portB.StopLoopProcess();
+   for (BusDisplay* d : {a.get(), b.get()}) {
+      d->handler.StopUpdateLoop();
+      d->unit.SetPort(nullptr);
+   }
+   window.reset();
+   a.reset();
+   // A restart of A finds the route at the front of its list.
+   BusDisplay again(200, databaseA);
+   ASSERT_FALSE(again.model.GetRoutes().IsEmpty());
+   EXPECT_TRUE(SamePackedRoute(again.model.GetRoutes().Get(0), flown));
+   EXPECT_EQ(WaypointNames(again.model.GetRoutes().Get(0)), WaypointNames(flown));
+}
+
+} // namespace
+
+} // namespace routeeditendtoend
