@@ -50,6 +50,8 @@ std::optional<StartOptions> ParseStartOptions(int argc, char** argv)
          if (!ParseScreenSize(*size, o.screenWidth, o.screenHeight)) {
             return std::nullopt;
          }
+      } else if (auto name = args.Value("--panel")) {
+         o.panel = std::string(*name);
       } else if (auto e = args.Unsigned("--engine")) {
          if (!e->ok) {
             return std::nullopt;
@@ -65,10 +67,12 @@ std::optional<StartOptions> ParseStartOptions(int argc, char** argv)
 void PrintUsage()
 {
    TARVO_LOG(app, "usage: tarvo [--can=socket:<interface>|virtual:<folder>] [--seconds N] [--serial N]\n"
-                  "             [--engine TYPE] [--screen WxH] [--no-screen] [-touch] [-debug]\n"
+                  "             [--engine TYPE] [--screen WxH] [--no-screen] [--panel NAME] [-touch] [-debug]\n"
                   "  --screen WxH   the window's size, one of the board's screens (1024x600,\n"
                   "                 1280x800, 800x600, 600x1024); default the primary screen's\n"
                   "  --no-screen    runs without a window (as where no screen exists)\n"
+                  "  --panel NAME   the panel shown first: chart, classic, engine, modern-chart, ...\n"
+                  "                 (default the layout's start screen)\n"
                   "  --engine TYPE  starts with the predefined bands and alarms of an engine type\n"
                   "                 (300 Rotax 912 iS, 100 Rotax 912 100 HP, ...), as the parameter\n"
                   "                 editor applies them; without it the parameters have no bands.");

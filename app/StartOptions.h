@@ -24,6 +24,9 @@ struct StartOptions
    int screenWidth = 0;
    int screenHeight = 0;
    bool noScreen = false; // "--no-screen": no window even where a screen exists
+   // "--panel NAME": the panel shown first, by its name ("chart"); "" = the
+   // layout's start screen. The window resolves the name.
+   std::string panel;
 };
 
 // "WxH" with both sides within 320x240 .. 4096x4096.

@@ -257,7 +257,7 @@ tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers
 # the options panel (options/) and the route-edit panel. They place
 # instruments, gauges and the map.
 tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart
-  TESTS_MAY_INCLUDE tools/unitsim)
+  TESTS_MAY_INCLUDE tools/unitsim tools/wptgen)
 
 # Subsystem 17 above the application: the installer of updates, approach
 # charts and the map partition, HTTP downloads and periodic files, the cloud
@@ -277,7 +277,8 @@ tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parame
 # The display program `tarvo` above everything: the application's entry with
 # the main window, the panel set and the dialogs wired in.
 tarvo_layer(program LIBRARY tarvo_program
-  MAY_INCLUDE panel/panels dialogs/settings dialogs/navigation dialogs/service dialogs/units online)
+  MAY_INCLUDE panel/panels dialogs/settings dialogs/navigation dialogs/service dialogs/units online
+  TESTS_MAY_INCLUDE tools/unitsim tools/wptgen)
 
 # Development programs and checks.
 tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
@@ -290,6 +291,10 @@ tarvo_layer(tools/chartgen LIBRARY tarvo_chartgen MAY_INCLUDE foundation)
 tarvo_layer(tools/vecgen LIBRARY tarvo_vecgen MAY_INCLUDE foundation)
 tarvo_layer(tools/airgen LIBRARY tarvo_airgen MAY_INCLUDE navigation/airspace tools/unitsim)
 tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/unitsim)
+# The map partition's vector tiles from packaged geographic data (GMT's
+# shorelines, borders and rivers), written through the vector generator's
+# record writer; its tests read the tiles back through the display's cache.
+tarvo_layer(tools/mapgen LIBRARY tarvo_mapgen MAY_INCLUDE tools/vecgen tools/unitsim TESTS_MAY_INCLUDE mapdata mapdata/vector)
 tarvo_layer(tools MAY_INCLUDE program tools/unitsim tools/wptgen tools/airgen tools/terraingen tools/vecgen tools/chartgen)
 tarvo_layer(bench MAY_INCLUDE tools TEST_SUPPORT)
 tarvo_layer(fuzz MAY_INCLUDE tools TEST_SUPPORT)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace panel {
@@ -45,6 +46,9 @@ inline constexpr std::array<RoleInfo, 10> g_aSIdInfo = {{
 
 // The role's text; "" for a value outside the table.
 std::string_view GetText(Role role) noexcept;
+// The role of a text as a command line gives it: its table text in any
+// case, a '-' or '_' for a blank ("chart", "modern-chart"); none otherwise.
+std::optional<Role> FindRole(std::string_view text) noexcept;
 constexpr bool IsDeactivatable(Role role) noexcept
 {
    return static_cast<std::uint16_t>(role) > 2;

@@ -14,11 +14,13 @@
 #include "can/firmware/FirmwareUpdate.h"
 #include "devices/extdev/SerialTest.h"
 #include "dialogs/base/DialogLineEdit.h"
+#include "foundation/log/Log.h"
 #include "gl/ShaderProgram.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
 #include "panel/PanelHost.h"
+#include "panel/PanelRole.h"
 #include "panel/gauges/classic/AbstractGauge.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/PanelTest.h"
@@ -280,6 +282,22 @@ std::optional<QString> AskServicePassword()
    return d.GetInputText();
 }
 
+// The panel "--panel" names, else the layout's start screen.
+panel::Role StartRole(const std::string& name, tarvo::Model& model)
+{
+   const auto start = static_cast<panel::Role>(model.GetLayout().startScreen);
+   if (name.empty()) {
+      return start;
+   }
+   if (const std::optional<panel::Role> role = panel::FindRole(name)) {
+      TARVO_LOG(app, "tarvo: starts on the panel \"{}\"", panel::GetText(*role));
+      return *role;
+   }
+   TARVO_WARN(app, "tarvo: no panel \"{}\" (chart, classic, engine, modern-chart, ...); the start screen instead",
+              name);
+   return start;
+}
+
 std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
 {
    const QString imageFolder = ImageFolder(application);
@@ -318,7 +336,7 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    // A route received from the cloud is flown as one the pilot activates.
    application.SetActivateRoute(
       [mainPanel](const vazu::navigation::Route& route) { mainPanel->SetRoute(vazu::navigation::Route(route)); });
-   window->ActivatePanel(static_cast<panel::Role>(model->GetLayout().startScreen));
+   window->ActivatePanel(StartRole(application.GetStartOptions().panel, *model));
    // Test mode adds the production test panel (role 0) to this window.
    application.SetTestPanelHook([mainPanel, model, size, wiring] {
       panel::PanelTest::Environment test;

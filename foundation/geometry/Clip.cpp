@@ -1,5 +1,6 @@
 #include "foundation/geometry/Clip.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace gui {
@@ -183,3 +184,34 @@ std::vector<Polygon> Clipper::ClipPolyline(const Polygon& polyline) const
 }
 
 } // namespace gui
+
+namespace geometry {
+
+bool ClipSegmentRange(double x, double y, double dx, double dy, double left, double right, double low, double high,
+                      double& t0, double& t1) noexcept
+{
+   t0 = 0.0;
+   t1 = 1.0;
+   const double p[4] = {-dx, dx, -dy, dy};
+   const double q[4] = {x - left, right - x, y - low, high - y};
+   for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0.0) {
+         if (q[i] < 0.0) {
+            return false;
+         }
+         continue;
+      }
+      const double r = q[i] / p[i];
+      if (p[i] < 0.0) {
+         t0 = std::max(t0, r);
+      } else {
+         t1 = std::min(t1, r);
+      }
+      if (t0 > t1) {
+         return false;
+      }
+   }
+   return true;
+}
+
+} // namespace geometry

@@ -49,3 +49,13 @@ private:
 };
 
 } // namespace gui
+
+namespace geometry {
+
+// Liang-Barsky: the part [t0, t1] of the segment from (x, y) along (dx, dy)
+// that lies in the box [left, right] x [low, high], borders included; false
+// when none does.
+bool ClipSegmentRange(double x, double y, double dx, double dy, double left, double right, double low, double high,
+                      double& t0, double& t1) noexcept;
+
+} // namespace geometry

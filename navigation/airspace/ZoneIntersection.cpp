@@ -1,5 +1,6 @@
 #include "navigation/airspace/ZoneIntersection.h"
 
+#include "foundation/geometry/Clip.h"
 #include "mapdata/geo/Sphere.h"
 #include "navigation/airspace/Airspace.h"
 #include "options/OptionAirspaceFilter.h"
@@ -57,36 +58,15 @@ std::int64_t RecoverZ(const Path64& path, const ClipperLib::IntPoint& end, const
    return InterpolateZ(path[chosen - 1], path[chosen], {}, {}, {end.X, end.Y, 0});
 }
 
-// The segment against the box, Liang-Barsky in doubles.
+// The segment against the box.
 bool SegmentMeetsBox(const Point64& a, const Point64& b, const Rect64& box) noexcept
 {
-   const double x0 = static_cast<double>(a.x);
-   const double y0 = static_cast<double>(a.y);
-   const double dx = static_cast<double>(b.x - a.x);
-   const double dy = static_cast<double>(b.y - a.y);
    double t0 = 0.0;
    double t1 = 1.0;
-   const double p[4] = {-dx, dx, -dy, dy};
-   const double q[4] = {x0 - static_cast<double>(box.left), static_cast<double>(box.right) - x0,
-                        y0 - static_cast<double>(box.top), static_cast<double>(box.bottom) - y0};
-   for (int i = 0; i < 4; ++i) {
-      if (p[i] == 0.0) {
-         if (q[i] < 0.0) {
-            return false;
-         }
-         continue;
-      }
-      const double r = q[i] / p[i];
-      if (p[i] < 0.0) {
-         t0 = std::max(t0, r);
-      } else {
-         t1 = std::min(t1, r);
-      }
-      if (t0 > t1) {
-         return false;
-      }
-   }
-   return true;
+   return geometry::ClipSegmentRange(static_cast<double>(a.x), static_cast<double>(a.y), static_cast<double>(b.x - a.x),
+                                     static_cast<double>(b.y - a.y), static_cast<double>(box.left),
+                                     static_cast<double>(box.right), static_cast<double>(box.top),
+                                     static_cast<double>(box.bottom), t0, t1);
 }
 
 bool PathMeetsBox(const Path64& path, const Rect64& box) noexcept

@@ -344,6 +344,11 @@ TEST_F(MainPanelTest, ServicePagesRememberThePageToReturnTo)
    EXPECT_TRUE(panel::IsDeactivatable(Role::Classic));
    EXPECT_EQ(panel::GetText(Role::ComboChart), "Combo chart");
    EXPECT_EQ(panel::GetText(static_cast<Role>(40)), "");
+   EXPECT_EQ(panel::FindRole("chart"), Role::Chart);
+   EXPECT_EQ(panel::FindRole("Modern-Chart"), Role::ModernChart);
+   EXPECT_EQ(panel::FindRole("combo_ahrs"), Role::ComboAhrs);
+   EXPECT_EQ(panel::FindRole("chart "), std::nullopt);
+   EXPECT_EQ(panel::FindRole(""), std::nullopt);
 }
 
 TEST_F(MainPanelTest, EverySecondThreeHourFramesGoOutExceptOnASlave)
