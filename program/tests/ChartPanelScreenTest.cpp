@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -401,6 +402,38 @@ TEST_F(ChartPanelScreenTest, GeneratedAirfieldsStandWhereTheCameraAboveTheAircra
       }
    }
    EXPECT_GT(changed, 1000);
+
+   // The own aircraft stays at the orientation's point, 65 % of the height
+   // down the middle in track up, while the map moves under it: the centre
+   // of the symbol's near-white pixels around that point. (Its white sits a
+   // little ahead of its middle, hence the wider vertical allowance.)
+   const auto symbol = [](const Grab& grab) {
+      const int px = ScreenWidth / 2;
+      const int py = static_cast<int>(ScreenHeight * 0.65);
+      int count = 0;
+      double sx = 0;
+      double sy = 0;
+      for (int y = py - 24; y <= py + 24; ++y) {
+         for (int x = px - 24; x <= px + 24; ++x) {
+            const std::uint32_t c = grab.At(x, y);
+            if ((c >> 16 & 0xFF) > 225 && (c >> 8 & 0xFF) > 225 && (c & 0xFF) > 225) {
+               ++count;
+               sx += x;
+               sy += y;
+            }
+         }
+      }
+      return std::tuple<int, double, double>(count, count > 0 ? sx / count - px : 1e9,
+                                             count > 0 ? sy / count - py : 1e9);
+   };
+   const auto [count1, dx1, dy1] = symbol(firstGrab);
+   const auto [count2, dx2, dy2] = symbol(later);
+   EXPECT_GE(count1, 60);
+   EXPECT_GE(count2, 60);
+   EXPECT_LE(std::abs(dx1), 4.0);
+   EXPECT_LE(std::abs(dy1), 8.0);
+   EXPECT_LE(std::abs(dx2 - dx1), 2.0);
+   EXPECT_LE(std::abs(dy2 - dy1), 2.0);
 
    display.Signal(SIGINT);
    EXPECT_EQ(display.Wait(), 0) << ReadText(root / "tarvo.log");
