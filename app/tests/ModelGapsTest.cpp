@@ -239,6 +239,16 @@ TEST(ModelAboveGroundTest, WithoutTerrainTheHeightIsNotAvailableNeverZero)
    EXPECT_FALSE(value.IsFresh());
 }
 
+// Level-8 terrain of 100 m in a small square around a place.
+int MakeFlatTerrainAround(const std::filesystem::path& map, const map::Coordinate3D& at)
+{
+   terraingen::Options options;
+   options.relief = [](double, double) { return 100.0f; };
+   options.area = {at.longitude - 0.01, at.latitude - 0.01, at.longitude + 0.01, at.latitude + 0.01};
+   options.minLevel = options.maxLevel = 8;
+   return terraingen::MakeTerrain(map, options);
+}
+
 TEST(ModelAboveGroundTest, HeightIsAltitudeOverTheInstalledTerrain)
 {
    cantest::TestFolder map("agl-map");
@@ -247,11 +257,7 @@ TEST(ModelAboveGroundTest, HeightIsAltitudeOverTheInstalledTerrain)
    // Terrain of 100 m around where the model places the aircraft, with a
    // tile of that area holding no data.
    const map::Coordinate3D at = model.GetCoordinate().first;
-   terraingen::Options options;
-   options.relief = [](double, double) { return 100.0f; };
-   options.area = {at.longitude - 0.01, at.latitude - 0.01, at.longitude + 0.01, at.latitude + 0.01};
-   options.minLevel = options.maxLevel = 8;
-   ASSERT_GT(terraingen::MakeTerrain(map.Get(), options), 0);
+   ASSERT_GT(MakeFlatTerrainAround(map.Get(), at), 0);
    tarvo::Model::DataFolders folders;
    folders.mapRoot = map.Get();
    model.Initialize(nullptr, folders);
@@ -286,11 +292,7 @@ TEST(ModelAboveGroundTest, TerrainInstalledWhileRunningIsSeenOnceMapsChange)
    EXPECT_EQ(model.GetAboveGroundLevel().value, parameter::NotConnected);
 
    const map::Coordinate3D at = model.GetCoordinate().first;
-   terraingen::Options options;
-   options.relief = [](double, double) { return 100.0f; };
-   options.area = {at.longitude - 0.01, at.latitude - 0.01, at.longitude + 0.01, at.latitude + 0.01};
-   options.minLevel = options.maxLevel = 8;
-   ASSERT_GT(terraingen::MakeTerrain(map.Get(), options), 0);
+   ASSERT_GT(MakeFlatTerrainAround(map.Get(), at), 0);
    model.OnMapFilesChanged();
    EXPECT_FLOAT_EQ(model.GetAboveGroundLevel().value, 250.0f);
    qxz::Id::s_ssPath.clear();

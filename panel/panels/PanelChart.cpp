@@ -5,15 +5,10 @@
 #include "panel/MainPanel.h"
 #include "panel/MenuItems.h"
 #include "panel/Position.h"
-#include "panel/chart/items/ActiveNavigation.h"
-#include "panel/chart/items/Aircraft.h"
 #include "panel/chart/items/ChartIcons.h"
-#include "panel/chart/items/Compass.h"
 #include "panel/chart/items/Engine.h"
+#include "panel/chart/items/FlightChartItems.h"
 #include "panel/chart/items/NearestAirfield.h"
-#include "panel/chart/items/Prediction.h"
-#include "panel/chart/items/Tail.h"
-#include "panel/chart/items/Traffic.h"
 #include "panel/chart/items/TrafficStatus.h"
 #include "panel/chart/items/WeatherInfo.h"
 #include "panel/chart/items/WindArrow.h"
@@ -40,12 +35,7 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    auto map = std::make_unique<chart::PanelItemMap>(m_host);
    map->SetGeometry(QRect(0, 0, w, h));
    map->SetVectorTextOrder(1);
-   map->AddChartItem(new chart::ActiveNavigation(*map), 0, 2);
-   map->AddChartItem(new chart::Tail(*map), 1, 2);
-   map->AddChartItem(new chart::Compass(*map), 2, 3, true);
-   map->AddChartItem(new chart::Prediction(*map), 3, 3);
-   map->AddChartItem(new chart::Traffic(*map, *m_host.model), 3, 4);
-   map->AddChartItem(new chart::Aircraft(*map), 4, 4);
+   chart::AddFlightChartItems(*map, *m_host.model);
    m_map = map.get();
    AddItem(map.release());
    AddItem(item::MakeStatusBar(m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{}, w).release());

@@ -1,12 +1,7 @@
 #include "panel/panels/modern/ModernBase.h"
 
 #include "app/TarvoModel.h"
-#include "panel/chart/items/ActiveNavigation.h"
-#include "panel/chart/items/Aircraft.h"
-#include "panel/chart/items/Compass.h"
-#include "panel/chart/items/Prediction.h"
-#include "panel/chart/items/Tail.h"
-#include "panel/chart/items/Traffic.h"
+#include "panel/chart/items/FlightChartItems.h"
 #include "panel/chart/items/WindArrow.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/Airspeed.h"
@@ -405,12 +400,7 @@ ModernChart::ModernChart(Variant variant, float position, const item::Inputs& in
       return;
    }
    auto map = std::make_unique<chart::PanelItemMap>(host);
-   map->AddChartItem(new chart::ActiveNavigation(*map), 0, 2);
-   map->AddChartItem(new chart::Tail(*map), 1, 2);
-   map->AddChartItem(new chart::Compass(*map), 2, 3, true);
-   map->AddChartItem(new chart::Prediction(*map), 3, 3);
-   map->AddChartItem(new chart::Traffic(*map, *host.model), 3, 4);
-   map->AddChartItem(new chart::Aircraft(*map), 4, 4);
+   chart::AddFlightChartItems(*map, *host.model);
    m_map = map.get();
    Init(std::move(map), inputs, host.model);
 }

@@ -8,7 +8,7 @@
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/panels/PanelChart.h"
 #include "panel/panels/PanelSet.h"
-#include "panel/panels/tests/support/FakeOptionServices.h"
+#include "panel/panels/tests/support/ModelWindow.h"
 #include "services/update/ModelData.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoUnitCAN.h"
@@ -55,15 +55,7 @@ protected:
       }
       model = std::make_unique<tarvo::Model>(111, store);
       model->Initialize(nullptr);
-      const QSize size(1024, 600);
-      panel::Commons::SetScreenSize(size);
-      panel::MainPanel::Environment env;
-      env.model = model.get();
-      env.displayUnit = &unit;
-      env.board = &board;
-      window = std::make_unique<panel::MainPanel>(size, env);
-      window->SetTicking(false);
-      panel::InitializePanels(*window, size, true, options);
+      window = paneltest::MakeModelWindow(*model, QSize(1024, 600), unit, board, options);
       chart = dynamic_cast<panel::PanelChart*>(window->ActivatePanel(panel::Role::Chart));
       ASSERT_NE(chart, nullptr);
       window->show();

@@ -18,7 +18,7 @@
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/chart/route/RoutePlan.h"
 #include "panel/panels/PanelSet.h"
-#include "panel/panels/tests/support/FakeOptionServices.h"
+#include "panel/panels/tests/support/ModelWindow.h"
 #include "services/update/ModelData.h"
 #include "ui/widget/ListWidget.h"
 // The QObject headers of the CAN link come after the state headers.
@@ -71,14 +71,7 @@ protected:
       pixmap::Pixmaps::SetPath(std::filesystem::path(TARVO_BINARY_DIR) / "images");
       model = std::make_unique<tarvo::Model>(111, store);
       model->Initialize(nullptr);
-      panel::Commons::SetScreenSize(Screen);
-      panel::MainPanel::Environment env;
-      env.model = model.get();
-      env.displayUnit = &unit;
-      env.board = &board;
-      window = std::make_unique<panel::MainPanel>(Screen, env);
-      window->SetTicking(false);
-      panel::InitializePanels(*window, Screen, true, options);
+      window = paneltest::MakeModelWindow(*model, Screen, unit, board, options);
       model->SetPopup(&popup);
       window->ActivatePanel(Role::Chart);
    }

@@ -1,0 +1,23 @@
+#include "panel/chart/items/FlightChartItems.h"
+
+#include "panel/chart/items/ActiveNavigation.h"
+#include "panel/chart/items/Aircraft.h"
+#include "panel/chart/items/Compass.h"
+#include "panel/chart/items/Prediction.h"
+#include "panel/chart/items/Tail.h"
+#include "panel/chart/items/Traffic.h"
+#include "panel/chart/map/PanelItemMap.h"
+
+namespace panel::chart {
+
+void AddFlightChartItems(PanelItemMap& map, vazu::ModelVisible& model)
+{
+   map.AddChartItem(new ActiveNavigation(map), 0, 2);
+   map.AddChartItem(new Tail(map), 1, 2);
+   map.AddChartItem(new Compass(map), 2, 3, true);
+   map.AddChartItem(new Prediction(map), 3, 3);
+   map.AddChartItem(new Traffic(map, model), 3, 4);
+   map.AddChartItem(new Aircraft(map), 4, 4);
+}
+
+} // namespace panel::chart

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "panel/Commons.h"
+#include "panel/MainPanel.h"
+#include "panel/panels/PanelSet.h"
+#include "panel/panels/tests/support/FakeOptionServices.h"
+#include "services/update/ModelData.h"
+
+#include <QSize>
+
+#include <memory>
+
+namespace paneltest {
+
+// The main window over a model with every panel of a touch display built,
+// not ticking: the tests drive it frame by frame with real events.
+inline std::unique_ptr<panel::MainPanel> MakeModelWindow(tarvo::Model& model, QSize size, TarvoUnitCAN& unit,
+                                                         update::ModelData& board, FakeOptionServices& options)
+{
+   panel::Commons::SetScreenSize(size);
+   panel::MainPanel::Environment env;
+   env.model = &model;
+   env.displayUnit = &unit;
+   env.board = &board;
+   auto window = std::make_unique<panel::MainPanel>(size, env);
+   window->SetTicking(false);
+   panel::InitializePanels(*window, size, true, options);
+   return window;
+}
+
+} // namespace paneltest
