@@ -15,6 +15,9 @@
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/lookahead/LookAhead.h"
 #include "panel/chart/map/PanelItemMap.h"
+#include "panel/gauges/modern/Autopilot.h"
+#include "panel/gauges/modern/SideSlip.h"
+#include "panel/gauges/modern/Trims.h"
 #include "panel/items/Catalogue.h"
 
 namespace panel {
@@ -38,14 +41,25 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    chart::AddFlightChartItems(*map, *m_host.model);
    m_map = map.get();
    AddItem(map.release());
-   AddItem(item::MakeStatusBar(m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{}, w).release());
+   const item::Inputs inputs = m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{};
+   AddItem(item::MakeStatusBar(inputs, w).release());
 
    auto place = [this, w, h](item::Kind kind, Id id) {
       const QRect r = GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0);
       AddItem(item::Make(kind, {}, r).release());
    };
-   place(item::Kind::SideSlip, Id::SideSlip);
-   place(item::Kind::Autopilot, Id::Autopilot);
+   // The flight instruments over the map, at the chart table's places.
+   const auto put = [this, w, h](std::unique_ptr<AbstractItem> item, Id id) {
+      item->SetGeometry(GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+      AddItem(item.release());
+   };
+   if (inputs.parameters != nullptr) {
+      put(std::make_unique<modern::SideSlip>(*inputs.parameters), Id::SideSlip);
+      put(std::make_unique<item::Autopilot>(inputs.autopilot), Id::Autopilot);
+   } else {
+      place(item::Kind::SideSlip, Id::SideSlip);
+      place(item::Kind::Autopilot, Id::Autopilot);
+   }
    auto traffic = std::make_unique<chart::TrafficStatus>(m_host.model->GetTraffic(), m_host.window);
    traffic->SetGeometry(GetRect(Id::TrafficStatus, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
    AddItem(traffic.release());
@@ -63,8 +77,14 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    auto nearest = std::make_unique<chart::NearestAirfield>(*m_host.model, m_host.window);
    nearest->SetGeometry(GetRect(Id::NearestAirfield, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
    AddItem(nearest.release());
-   place(item::Kind::VerticalTrims, Id::VerticalTrims);
-   place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
+   if (inputs.parameters != nullptr) {
+      put(std::make_unique<item::VerticalTrims>(*inputs.parameters, inputs.flight, inputs.autopilot),
+          Id::VerticalTrims);
+      put(std::make_unique<item::HorizontalTrims>(*inputs.parameters, inputs.autopilot), Id::HorizontalTrims);
+   } else {
+      place(item::Kind::VerticalTrims, Id::VerticalTrims);
+      place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
+   }
    if (m_host.model != nullptr) {
       auto wind = std::make_unique<chart::WindArrow>(*m_host.model, m_map);
       wind->SetGeometry(GetRect(Id::WindArrow, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));

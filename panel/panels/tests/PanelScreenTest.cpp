@@ -182,33 +182,21 @@ TEST_F(PanelScreenTest, TheChartPanelShowsItsInstrumentsWhereThePositionTablesPu
    const QImage shot = w->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
    ASSERT_EQ(shot.size(), size);
 
-   // The side-slip stand-in: its frame (the red pen) along the table's
-   // rectangle, its name (white text) inside, nothing of it outside.
+   // The slip indicator along the table's rectangle: its dark tube with the
+   // white ball in the middle.
    const QRect slip = GetRect(Id::SideSlip, Variant::Full, Screen::Landscape1024x600, size, 0);
    ASSERT_EQ(slip, QRect(QPoint(437, 571), QPoint(587, 595)));
-   auto reddish = [&](int x, int y) {
-      const QColor c = shot.pixelColor(x, y);
-      return c.red() > 120 && c.red() > 2 * c.green() && c.red() > 2 * c.blue();
-   };
-   int frame = 0;
-   for (int x = slip.left() + 4; x < slip.right() - 4; ++x) {
-      frame += reddish(x, slip.top() + 1) ? 1 : 0;
-   }
-   EXPECT_GT(frame, slip.width() / 2);
-   int left = 0;
-   for (int y = slip.top() + 4; y < slip.bottom() - 4; ++y) {
-      left += reddish(slip.left() + 1, y) ? 1 : 0;
-      EXPECT_FALSE(reddish(slip.left() - 6, y)) << y;
-   }
-   EXPECT_GT(left, (slip.height() - 8) / 2);
-   int bright = 0;
-   for (int y = slip.top() + 4; y < slip.bottom() - 4; ++y) {
-      for (int x = slip.left() + 20; x < slip.right() - 20; ++x) {
+   int dark = 0;
+   int white = 0;
+   for (int y = slip.top() + 2; y < slip.bottom() - 2; ++y) {
+      for (int x = slip.left() + 2; x < slip.right() - 2; ++x) {
          const QColor c = shot.pixelColor(x, y);
-         bright += c.red() > 180 && c.green() > 180 && c.blue() > 180 ? 1 : 0;
+         dark += c.lightness() < 70 ? 1 : 0;
+         white += c.red() > 200 && c.green() > 200 && c.blue() > 200 && std::abs(x - slip.center().x()) < 20 ? 1 : 0;
       }
    }
-   EXPECT_GT(bright, 20); // "side slip" written in it
+   EXPECT_GT(dark, (slip.width() - 4) * (slip.height() - 4) / 3);
+   EXPECT_GT(white, 20);
 }
 
 TEST_F(PanelScreenTest, TheModernAhrsPanelShowsTheAirspeedPointerOnTheHorizonRow)

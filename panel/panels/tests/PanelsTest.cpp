@@ -1035,6 +1035,13 @@ TEST_F(PanelsTest, TheChartPanelsCarryTheTrafficPictureAndItsBoxes)
    EXPECT_EQ(weather->GetGeometry(), GetRect(Id::WeatherInfo, Variant::Full, Commons::s_eScreen, size, 0));
    // Without the window's shared map layers there is no weather to name.
    EXPECT_FALSE(weather->IsVisible());
+   // The flight instruments at the chart table's places, not frames.
+   for (const auto& [name, id] : {std::pair{"modern-side-slip", Id::SideSlip}, std::pair{"autopilot", Id::Autopilot}}) {
+      const AbstractItem* instrument = chart.FindItem(QString::fromLatin1(name));
+      ASSERT_NE(instrument, nullptr) << name;
+      EXPECT_EQ(instrument->GetGeometry(), GetRect(id, Variant::Full, Commons::s_eScreen, size, 0)) << name;
+   }
+   EXPECT_NE(chart.FindItem(QStringLiteral("ver-trims")), nullptr);
    // With FLARM errors a long touch on the status box lists them.
    vazu::flarm::AE ae;
    ae.Set(3, 0x21, "supply low");
