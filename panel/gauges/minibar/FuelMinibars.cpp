@@ -215,7 +215,7 @@ void FuelBox::Draw(PainterGL* painter, const parameter::FuelLevel& fuel, float t
 // Fuel computer ---------------------------------------------------------------
 
 FuelComp::FuelComp(const parameter::ParameterContainer& parameters, const item::AbstractSettingsSource* settings)
-   : AbstractItemConfig(QStringLiteral("fuel-comp"), QRect()),
+   : CellSlot(QStringLiteral("fuel-comp"), QRect()),
      m_flow(parameters.Find(can::Id::FuelFlowRate)),
      m_averageFlow(parameters.Find(MiniAverageFlowId)),
      m_endurance(parameters.Find(MiniEnduranceId)),
@@ -287,24 +287,31 @@ std::vector<Cell> FuelComp::GetCells() const
    return cells;
 }
 
-void FuelComp::PrepareDraw(PainterGL* painter)
+void FuelComp::Draw(PainterGL* painter)
+{
+   DrawBackgroundAndCells(painter);
+   m_box.Draw(painter, *m_fuel, static_cast<float>(Commons::GetFontHeight(FontSize::Small)), true,
+              FuelRules::ComputerStaleMs, false);
+}
+
+// Slots of cells ----------------------------------------------------------------
+
+void CellSlot::PrepareDraw(PainterGL* painter)
 {
    m_image = painter->GetAtlas().AddImage(CreateBackground(), std::string());
 }
 
-void FuelComp::Draw(PainterGL* painter)
+void CellSlot::DrawBackgroundAndCells(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
    painter->AddImage(QRectF(0, 0, GetWidth(), GetHeight()), m_image);
    MiniAddCells(painter, GetCells());
-   m_box.Draw(painter, *m_fuel, static_cast<float>(Commons::GetFontHeight(FontSize::Small)), true,
-              FuelRules::ComputerStaleMs, false);
 }
 
 // Flight time and fuel ----------------------------------------------------------
 
 FlightTimeFuel::FlightTimeFuel(const parameter::ParameterContainer& parameters, bool withFuel)
-   : AbstractItemConfig(QStringLiteral("fuel-time-fuel"), QRect(0, 0, 100, 100)),
+   : CellSlot(QStringLiteral("fuel-time-fuel"), QRect(0, 0, 100, 100)),
      m_flightTime(parameters.Find(can::Id::FlyingTime)),
      m_localTime(parameters.Find(MiniLocalTimeId)),
      m_oat(parameters.Find(can::Id::OutsideAirTemperature)),
@@ -368,16 +375,9 @@ std::vector<Cell> FlightTimeFuel::GetCells() const
    return cells;
 }
 
-void FlightTimeFuel::PrepareDraw(PainterGL* painter)
-{
-   m_image = painter->GetAtlas().AddImage(CreateBackground(), std::string());
-}
-
 void FlightTimeFuel::Draw(PainterGL* painter)
 {
-   AbstractItem::Draw(painter);
-   painter->AddImage(QRectF(0, 0, GetWidth(), GetHeight()), m_image);
-   MiniAddCells(painter, GetCells());
+   DrawBackgroundAndCells(painter);
    if (m_withFuel) {
       m_box.Draw(painter, *m_fuel, 16.0f, false, FuelRules::StaleMs, true);
    }
@@ -387,7 +387,7 @@ void FlightTimeFuel::Draw(PainterGL* painter)
 
 FuelCompTotEl::FuelCompTotEl(const parameter::ParameterContainer& parameters,
                              const item::AbstractSettingsSource* settings)
-   : AbstractItemConfig(QStringLiteral("fuel-comp-tot-el"), QRect()),
+   : CellSlot(QStringLiteral("fuel-comp-tot-el"), QRect()),
      m_hours(parameters.Find(can::Id::EngineTotalTime)),
      m_averageFlow(parameters.Find(MiniAverageFlowId)),
      m_endurance(parameters.Find(MiniEnduranceId)),
@@ -456,16 +456,9 @@ std::vector<Cell> FuelCompTotEl::GetCells() const
    return cells;
 }
 
-void FuelCompTotEl::PrepareDraw(PainterGL* painter)
-{
-   m_image = painter->GetAtlas().AddImage(CreateBackground(), std::string());
-}
-
 void FuelCompTotEl::Draw(PainterGL* painter)
 {
-   AbstractItem::Draw(painter);
-   painter->AddImage(QRectF(0, 0, GetWidth(), GetHeight()), m_image);
-   MiniAddCells(painter, GetCells());
+   DrawBackgroundAndCells(painter);
 }
 
 } // namespace panel::minibar

@@ -97,22 +97,40 @@ private:
    QRect m_inner;
 };
 
+// A slot drawn as a background painted once into the atlas with its value
+// texts over it.
+class CellSlot : public AbstractItemConfig
+{
+public:
+   using AbstractItemConfig::AbstractItemConfig;
+
+   void PrepareDraw(PainterGL* painter) override;
+   virtual QImage CreateBackground() = 0;
+   // The value texts of a frame now.
+   virtual std::vector<Cell> GetCells() const = 0;
+
+protected:
+   // The item's own drawing, the background and the value texts.
+   void DrawBackgroundAndCells(PainterGL* painter);
+
+private:
+   int m_image = -1;
+};
+
 // The classic panel's fuel computer slot: current and average flow, range,
 // endurance with the reserve, and the fuel box.
-class FuelComp : public AbstractItemConfig
+class FuelComp : public CellSlot
 {
 public:
    FuelComp(const parameter::ParameterContainer& parameters, const item::AbstractSettingsSource* settings);
 
    void Draw(PainterGL* painter) override;
-   void PrepareDraw(PainterGL* painter) override;
    // The positions and the fuel box for the item's size (the background
    // paints at them).
    void Arrange();
-   QImage CreateBackground();
+   QImage CreateBackground() override;
 
-   // The value texts of a frame now.
-   std::vector<Cell> GetCells() const;
+   std::vector<Cell> GetCells() const override;
    const FuelBox& GetFuelBox() const noexcept { return m_box; }
    // The mode names under which the average flow is shown.
    static const char* ModeName(int mode) noexcept;
@@ -124,7 +142,6 @@ private:
    const parameter::Parameter* m_range;
    const parameter::FuelLevel* m_fuel;
    const item::AbstractSettingsSource* m_settings;
-   int m_image = -1;
    FuelBox m_box;
    int m_x1 = 0;
    int m_x2 = 0;
@@ -135,19 +152,18 @@ private:
 
 // Flight time, local time and outside air temperature in rows, optionally
 // with the fuel box.
-class FlightTimeFuel : public AbstractItemConfig
+class FlightTimeFuel : public CellSlot
 {
 public:
    FlightTimeFuel(const parameter::ParameterContainer& parameters, bool withFuel);
 
    void Draw(PainterGL* painter) override;
-   void PrepareDraw(PainterGL* painter) override;
    // The positions and the fuel box for the item's size (the background
    // paints at them).
    void Arrange();
-   QImage CreateBackground();
+   QImage CreateBackground() override;
 
-   std::vector<Cell> GetCells() const;
+   std::vector<Cell> GetCells() const override;
    const FuelBox& GetFuelBox() const noexcept { return m_box; }
    bool HasFuel() const noexcept { return m_withFuel; }
 
@@ -157,7 +173,6 @@ private:
    const parameter::Parameter* m_oat;
    const parameter::FuelLevel* m_fuel;
    bool m_withFuel;
-   int m_image = -1;
    FuelBox m_box;
    int m_valueX = 0;
    int m_limit = 0;
@@ -167,19 +182,18 @@ private:
 };
 
 // The fuel computer with the engine hours, voltage and current.
-class FuelCompTotEl : public AbstractItemConfig
+class FuelCompTotEl : public CellSlot
 {
 public:
    FuelCompTotEl(const parameter::ParameterContainer& parameters, const item::AbstractSettingsSource* settings);
 
    void Draw(PainterGL* painter) override;
-   void PrepareDraw(PainterGL* painter) override;
    // The positions and the fuel box for the item's size (the background
    // paints at them).
    void Arrange();
-   QImage CreateBackground();
+   QImage CreateBackground() override;
 
-   std::vector<Cell> GetCells() const;
+   std::vector<Cell> GetCells() const override;
 
 private:
    const parameter::Parameter* m_hours;
@@ -189,7 +203,6 @@ private:
    const parameter::Parameter* m_voltage;
    const parameter::Parameter* m_current;
    const item::AbstractSettingsSource* m_settings;
-   int m_image = -1;
    int m_x1 = 0;
    int m_x2 = 0;
    int m_x3 = 0;
