@@ -314,16 +314,21 @@ endfunction()
 #   (cmake/TestSuites.cmake, listed when CTest runs, after the build).
 #   `ctest -R <Suite>` runs one suite; `<program> --gtest_filter=<Suite>.<Case>`
 #   one case.
+option(TARVO_TEST_PER_CASE "One CTest entry per test case, each its own process, rather than per suite" OFF)
 function(tarvo_register_suites exe)
   cmake_parse_arguments(ARG "" "PREFIX" "ENVIRONMENT" ${ARGN})
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${exe})
+  set(kind suites)
+  if(TARVO_TEST_PER_CASE)
+    set(kind cases)
+  endif()
   set(content "set(exe [==[$<TARGET_FILE:${exe}>]==])
-set(suites [==[${base}_suites.cmake]==])
+set(suites [==[${base}_${kind}.cmake]==])
 if(EXISTS \"\${exe}\")
   if(NOT EXISTS \"\${suites}\" OR \"\${exe}\" IS_NEWER_THAN \"\${suites}\")
     include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
     tarvo_write_suites(\"\${exe}\" \"\${suites}\" [==[${ARG_PREFIX}]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==]
-                       [==[${ARG_ENVIRONMENT}]==] 120)
+                       [==[${ARG_ENVIRONMENT}]==] 120 ${TARVO_TEST_PER_CASE})
   endif()
   if(EXISTS \"\${suites}\")
     include(\"\${suites}\")

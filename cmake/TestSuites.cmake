@@ -7,9 +7,12 @@
 # line of the case that crashed.
 #
 # tarvo_write_suites(<program> <output file> <name prefix> <working dir>
-#                    <environment list> <timeout of the listing>)
+#                    <environment list> <timeout of the listing> <per case>)
+# <per case> true: one entry per test case instead, each in a process of
+# its own (-DTARVO_TEST_PER_CASE=ON, to tell whether a case fails only after
+# another of its suite).
 
-function(tarvo_write_suites exe out prefix workdir environment list_timeout)
+function(tarvo_write_suites exe out prefix workdir environment list_timeout per_case)
   execute_process(COMMAND "${exe}" --gtest_list_tests
     WORKING_DIRECTORY "${workdir}"
     TIMEOUT ${list_timeout}
@@ -33,6 +36,7 @@ function(tarvo_write_suites exe out prefix workdir environment list_timeout)
   set(suite "")
   set(enabled 0)
   set(suites)
+  set(cases)
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
       # A suite line: "Suite.", "Prefix/Suite." or "Typed/0.  # TypeParam = ..."
@@ -45,17 +49,28 @@ function(tarvo_write_suites exe out prefix workdir environment list_timeout)
         set(suite "")
       endif()
     elseif(suite AND line MATCHES "^  ([^ ]+)")
-      if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
+      set(case "${CMAKE_MATCH_1}")
+      if(NOT case MATCHES "^DISABLED_")
         math(EXPR enabled "${enabled} + 1")
+        list(APPEND cases "${suite}.${case}")
       endif()
     endif()
   endforeach()
   if(suite AND enabled GREATER 0)
     list(APPEND suites "${suite}")
   endif()
-  foreach(s IN LISTS suites)
+  if(per_case)
+    set(entries ${cases})
+  else()
+    set(entries ${suites})
+  endif()
+  foreach(s IN LISTS entries)
     set(name "${prefix}${s}")
-    string(APPEND script "add_test([==[${name}]==] [==[${exe}]==] [==[--gtest_filter=${s}.*]==])\n")
+    set(filter "${s}.*")
+    if(per_case)
+      set(filter "${s}")
+    endif()
+    string(APPEND script "add_test([==[${name}]==] [==[${exe}]==] [==[--gtest_filter=${filter}]==])\n")
     string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==])\n")
   endforeach()
   file(WRITE "${out}" "${script}")
