@@ -42,6 +42,7 @@ function(tarvo_write_suites exe out prefix workdir environment list_timeout per_
       # A suite line: "Suite.", "Prefix/Suite." or "Typed/0.  # TypeParam = ..."
       if(suite AND enabled GREATER 0)
         list(APPEND suites "${suite}")
+        set(count_${suite} ${enabled})
       endif()
       set(suite "${CMAKE_MATCH_1}")
       set(enabled 0)
@@ -58,6 +59,7 @@ function(tarvo_write_suites exe out prefix workdir environment list_timeout per_
   endforeach()
   if(suite AND enabled GREATER 0)
     list(APPEND suites "${suite}")
+    set(count_${suite} ${enabled})
   endif()
   if(per_case)
     set(entries ${cases})
@@ -67,11 +69,16 @@ function(tarvo_write_suites exe out prefix workdir environment list_timeout per_
   foreach(s IN LISTS entries)
     set(name "${prefix}${s}")
     set(filter "${s}.*")
+    # The larger suites start first (until CTest has timed a run of its
+    # own): a long one started last would end the run alone.
+    set(cost 1)
     if(per_case)
       set(filter "${s}")
+    else()
+      set(cost ${count_${s}})
     endif()
     string(APPEND script "add_test([==[${name}]==] [==[${exe}]==] [==[--gtest_filter=${filter}]==])\n")
-    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==])\n")
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==] COST ${cost})\n")
   endforeach()
   file(WRITE "${out}" "${script}")
 endfunction()
