@@ -10,6 +10,7 @@
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
+#include "app/input/VirtualKeyboard.h"
 #include "app/io/TarvoIO.h"
 #include "can/firmware/FirmwareUpdate.h"
 #include "devices/extdev/SerialTest.h"
@@ -182,6 +183,10 @@ public:
    QIcon GetIcon(int iconId) override { return icon::Icons::GetIcon(static_cast<icon::Id>(iconId)); }
    void ShowKeyboard(QWidget* target, int layout) override { m_application.ShowKeyboard(target, layout); }
    void HideKeyboard() override { m_application.HideKeyboard(); }
+   bool IsKeyboardVisible() override
+   {
+      return m_application.GetKeyboard() != nullptr && m_application.GetKeyboard()->isVisible();
+   }
    QWidget* MainWindow() override { return m_application.GetMainWindow(); }
 
 private:

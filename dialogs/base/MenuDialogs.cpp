@@ -2,6 +2,7 @@
 
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
+#include "dialogs/base/DialogMessage.h"
 #include "dialogs/base/DialogMenuBase.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "ui/menu/Dialogs.h"
@@ -116,10 +117,7 @@ std::optional<unsigned> MenuDialogs::PickParameter(const QString& title, unsigne
 
 bool MenuDialogs::AskYesNo(const QString& text, bool focusYes, QWidget* parent)
 {
-   const std::array<menu::ListItem, 2> rows = {menu::ListItem{QStringLiteral("No"), 0, QIcon()},
-                                               menu::ListItem{QStringLiteral("Yes"), 1, QIcon()}};
-   const ListResult r = ListSelect(text, rows, focusYes ? QStringLiteral("Yes") : QStringLiteral("No"), parent);
-   return r.code == QDialog::Accepted && r.data.toInt() == 1;
+   return DialogMessage::AskYesNo(text, parent, focusYes);
 }
 
 void InstallMenuDialogs()
@@ -127,6 +125,7 @@ void InstallMenuDialogs()
    static MenuDialogs dialogs;
    menu::Dialogs::Install(&dialogs);
    core::InstallQuestion(&dialogs);
+   InstallMessageDialogs();
 }
 
 } // namespace dialog
