@@ -72,13 +72,23 @@ function(tarvo_write_suites exe out prefix workdir environment list_timeout per_
     # The larger suites start first (until CTest has timed a run of its
     # own): a long one started last would end the run alone.
     set(cost 1)
+    set(timeout "")
     if(per_case)
       set(filter "${s}")
     else()
       set(cost ${count_${s}})
+      # Ten minutes an entry as before (ctest --timeout), and a minute a
+      # case for the larger suites, up to half an hour.
+      math(EXPR seconds "${cost} * 60")
+      if(seconds GREATER 1800)
+        set(seconds 1800)
+      endif()
+      if(seconds GREATER 600)
+        set(timeout " TIMEOUT ${seconds}")
+      endif()
     endif()
     string(APPEND script "add_test([==[${name}]==] [==[${exe}]==] [==[--gtest_filter=${filter}]==])\n")
-    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==] COST ${cost})\n")
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] ENVIRONMENT [==[${environment}]==] COST ${cost}${timeout})\n")
   endforeach()
   file(WRITE "${out}" "${script}")
 endfunction()

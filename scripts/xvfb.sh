@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/run, scripts/test and .ci/run: starts Xvfb on the first
 # free display number from $1 at the screen size $2 (WxH), exports DISPLAY
 # and sets xvfb_pid; returns once the server's socket is there (1 if it
