@@ -9,6 +9,7 @@
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/menu/TreeMenu.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dialog {
@@ -226,7 +227,14 @@ DialogSettingsTable::Closed DialogSettingsTable::Close()
          closed.pushed = r.push(*r.record);
       }
    }
-   const bool anyDirty = m_host.options != nullptr && m_host.options->IsDirty();
+   // Only the blocks of this dialog's rows count: others (the last known
+   // position) change on their own while the dialog is open.
+   bool anyDirty = false;
+   for (const Bound& b : m_bound) {
+      const bool record = std::any_of(m_records.begin(), m_records.end(),
+                                      [&b](const Record& r) { return r.record == b.block; });
+      anyDirty = anyDirty || (!record && b.block->IsDirty());
+   }
    const bool marked = MarkedChanged();
    if (anyDirty && m_host.save) {
       closed.stored = m_host.save();

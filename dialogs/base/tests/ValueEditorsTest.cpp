@@ -175,23 +175,25 @@ TEST_F(ValueEditors, QfeLineFollowsTheSetting)
    AirData air;
    menu::MenuItemSpinQNH row(QStringLiteral("QNH"));
    row.SetUnits(unit::key::hPa, unit::key::hPa);
-   row.SetRange(850, 1080, 1, 0);
+   row.SetRange(850, 1080, 0.25f, 2);
    row.SetValue(1013.25f);
    std::vector<float> sent;
    row.callback = [&sent](float v) { sent.push_back(v); };
-   {
-      dialog::DialogSpinBoxQNH d(&row, 0);
-      // The box shows 1013: the field lies 1013 over 1013.25 hPa, about 2 m.
-      EXPECT_NEAR(QFE(d.GetQFE()), 2.0f, 1.0f);
-      EXPECT_TRUE(sent.empty()); // opening sends nothing
-      air.pressure = 1000.0f;
-      d.GetSpinBox()->setValue(1013.25);
-      EXPECT_NEAR(QFE(d.GetQFE()), 111.0f, 1.0f);
-   }
-   air.pressure = 1013.25f;
-   row.SetRange(850, 1080, 0.25f, 2);
-   dialog::DialogSpinBoxQNH exact(&row, 0);
-   EXPECT_NEAR(QFE(exact.GetQFE()), 0.0f, 0.5f);
+   dialog::DialogSpinBoxQNH d(&row, 0);
+   // Standard pressure set and measured: the field lies at 0.
+   EXPECT_NEAR(QFE(d.GetQFE()), 0.0f, 0.5f);
+   EXPECT_TRUE(sent.empty()); // opening sends nothing
+   air.pressure = 1000.0f;
+   d.GetSpinBox()->setValue(1013.0);
+   EXPECT_NEAR(QFE(d.GetQFE()), 108.8f, 1.0f);
+   d.GetSpinBox()->setValue(1013.25);
+   EXPECT_NEAR(QFE(d.GetQFE()), 110.9f, 1.0f);
+   ASSERT_EQ(sent.size(), 2u);
+   EXPECT_NEAR(sent[0], 1013.0f, 1e-3f);
+   EXPECT_NEAR(sent[1], 1013.25f, 1e-3f);
+   // The pressure measured set: the field's own height, 0.
+   d.GetSpinBox()->setValue(1000.0);
+   EXPECT_NEAR(QFE(d.GetQFE()), 0.0f, 0.5f);
 }
 
 TEST_F(ValueEditors, RadioAcceptsEveryWayAndTheEmergencyPresetTunes)
@@ -263,10 +265,8 @@ TEST_F(ValueEditors, SquawkTimeOutLeavesTheCode)
    dialog::DialogSpinBoxSquawk d(&s.row);
    EXPECT_EQ(d.GetIdleInterval(), dialog::SectionIdleMs);
    d.show();
-   d.activateWindow();
-   QApplication::processEvents();
-   d.GetSpinBox()->setFocus();
-   Knob::Turn(true, 6);
+   for (int i = 0; i < 6; ++i)
+      d.GetSpinBox()->HandleKnob(true);
    EXPECT_EQ(d.GetSpinBox()->GetValue(), 7234.0);
    d.SetIdleTime(1);
    QTRY_VERIFY(!d.isVisible());

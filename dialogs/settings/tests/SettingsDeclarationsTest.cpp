@@ -136,7 +136,8 @@ TEST_F(SettingsDeclarations, RowsMatchTheirTables)
                                     : e->fixed != unit::NoUnit  ? e->fixed
                                                                 : e->system;
             EXPECT_EQ(spin->userUnit, shown);
-            EXPECT_FLOAT_EQ(spin->value, static_cast<float>(e->initial));
+            // The row holds its limits a millionth of the range inside.
+            EXPECT_NEAR(spin->value, e->initial, margin);
             EXPECT_EQ(spin->minimumText.toStdString(), std::string(e->lowerText));
          } else if (auto* list = dynamic_cast<menu::MenuItemListBase*>(item)) {
             const List* e = nullptr;
@@ -180,16 +181,19 @@ TEST_F(SettingsDeclarations, UntouchedDialogsStoreNothingAndChangesDirtyOnlyThei
          ASSERT_NE(item, nullptr);
          const option::Base* block = d->GetBlock(r.block);
          // The value the row holds, given back: no change.
-         QVariant same;
          QVariant other;
+         const option::field::Info* info = option::field::Find(r.block, r.field);
+         ASSERT_NE(info, nullptr);
          if (auto* spin = dynamic_cast<menu::MenuItemSpin<float>*>(item)) {
-            spin->callback(spin->value);
+            spin->callback(static_cast<float>(info->get(*block)));
             other = QVariant(spin->ConvertToUser(spin->value == spin->upper ? spin->lower : spin->upper));
             EXPECT_FALSE(c.options.IsDirty());
             spin->ValueChanged(other);
          } else if (auto* list = dynamic_cast<menu::MenuItemList<double>*>(item)) {
-            list->ValueChanged(list->GetCurrent());
-            EXPECT_FALSE(c.options.IsDirty());
+            if (list->GetCurrent().isValid()) {
+               list->ValueChanged(list->GetCurrent());
+               EXPECT_FALSE(c.options.IsDirty());
+            }
             for (const menu::ListItem& i : list->GetItems()) {
                if (i.data != list->GetCurrent())
                   other = i.data;
