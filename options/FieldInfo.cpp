@@ -8,6 +8,7 @@
 #include "options/OptionMaps.h"
 #include "options/OptionTail.h"
 #include "options/OptionTarvoMisc.h"
+#include "options/OptionTraffic.h"
 
 #include <array>
 
@@ -15,9 +16,10 @@ namespace option::field {
 
 std::span<const Block* const> Blocks() noexcept
 {
-   static const std::array<const Block*, 8> blocks{
-      &Azimuth::Fields(), &Aircraft::Fields(), &Tail::Fields(),   &Maintenance::Fields(),
-      &EngineCoolDown::Fields(), &FuelComputer::Fields(), &Maps::Fields(), &TarvoMisc::Fields(),
+   static const std::array<const Block*, 9> blocks{
+      &Azimuth::Fields(),        &Aircraft::Fields(),     &Tail::Fields(), &Maintenance::Fields(),
+      &EngineCoolDown::Fields(), &FuelComputer::Fields(), &Traffic::Fields(), &Maps::Fields(),
+      &TarvoMisc::Fields(),
    };
    return blocks;
 }

@@ -27,7 +27,7 @@ constexpr std::array UserSettingsToCome{
    Id::SettingsLogger, Id::SettingsMaintenance,                  Id::Crew,           Id::Checklist,
    Id::Audio,          Id::ChartLayers,  Id::OFMLayers,      Id::Airspace,       Id::Logbook,
    Id::LogbookEngine,  Id::LogStatistics, Id::LogMessages,   Id::Units,          Id::ADSB,
-   Id::TrafficRange,   Id::NewTraffic,   Id::TrafficError,   Id::CANConsole,     Id::Brightness,
+         Id::TrafficError,   Id::CANConsole,     Id::Brightness,
 };
 constexpr std::array NavigationToCome{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,

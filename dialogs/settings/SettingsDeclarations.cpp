@@ -47,6 +47,17 @@ constexpr Row EngineShutOffRows[] = {
    {.block = key::EngineCoolDown, .field = "exceedTime"},
 };
 
+constexpr Row TrafficRangeRows[] = {
+   {.block = key::Traffic, .field = "horizontalLimit"},
+   {.block = key::Traffic, .field = "verticalLimit"},
+};
+
+constexpr Row NewTrafficRows[] = {
+   {.block = key::Traffic, .field = "newTraffic"},
+   {.block = key::Traffic, .field = "idTimeout"},
+   {.block = key::Traffic, .field = "repeatBlock"},
+};
+
 } // namespace
 
 const Declaration& RangeFuel()
@@ -67,9 +78,22 @@ const Declaration& EngineShutOff()
    return d;
 }
 
+const Declaration& TrafficRange()
+{
+   static const Declaration d{Id::TrafficRange, "Range Settings", TrafficRangeRows};
+   return d;
+}
+
+const Declaration& NewTraffic()
+{
+   static const Declaration d{Id::NewTraffic, "New Traffic Message", NewTrafficRows};
+   return d;
+}
+
 std::span<const Declaration* const> Declarations()
 {
-   static const std::array<const Declaration*, 3> all{&RangeFuel(), &Glide(), &EngineShutOff()};
+   static const std::array<const Declaration*, 5> all{&RangeFuel(), &Glide(), &EngineShutOff(), &TrafficRange(),
+                                                      &NewTraffic()};
    return all;
 }
 

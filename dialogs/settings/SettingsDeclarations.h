@@ -14,6 +14,8 @@ namespace dialog::settings {
 const Declaration& RangeFuel();
 const Declaration& Glide();
 const Declaration& EngineShutOff();
+const Declaration& TrafficRange();
+const Declaration& NewTraffic();
 
 // Every declared settings dialog of this library.
 std::span<const Declaration* const> Declarations();

@@ -7,6 +7,8 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
+#include "dialogs/base/DialogSpinBox.h"
+#include "dialogs/base/WaypointSelector.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
@@ -46,7 +48,7 @@ constexpr std::array ToCome{
    Id::Crew,           Id::Checklist,           Id::Audio,            Id::ChartLayers,
    Id::OFMLayers,      Id::Airspace,            Id::Logbook,          Id::LogbookEngine,
    Id::LogStatistics,  Id::LogMessages,         Id::Units,            Id::ADSB,
-   Id::TrafficRange,   Id::NewTraffic,          Id::TrafficError,     Id::CANConsole,
+                Id::TrafficError,     Id::CANConsole,
    Id::Brightness,     Id::UserWaypoint,        Id::UserWaypointList, Id::RouteOrganizer,
    Id::RouteEdit,      Id::RouteLeg,            Id::Maps,             Id::MapsDownload,
    Id::MapInfo,        Id::AltitudeInfo,        Id::ChecklistSelect,  Id::SettingsService,
@@ -98,8 +100,11 @@ protected:
    }
    void TearDown() override
    {
+      // Nothing installed may outlive the model.
       dialog::Registry::Get().Clear();
       menu::Dialogs::Install(nullptr);
+      dialog::DialogSpinBoxQNH::SetParameters(nullptr);
+      dialog::WaypointSelector::Install(nullptr);
    }
 
    can::DirectNOD store;
@@ -179,9 +184,9 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
       {"Tank icon", [&] { options.HandleTank(); }, Id::Tank},
       {"Tank icon, software tank",
        [&] {
-          services.engine->softwareTank = true;
+          services.engine = panel::option::AbstractServices::EngineUnit{0x20, 0, true};
           options.HandleTank();
-          services.engine->softwareTank = false;
+          services.engine = panel::option::AbstractServices::EngineUnit{0x20, 1, false};
        },
        Id::ParamEdit},
       {"Compass icon", [&] { options.HandleCompassCalibration(); }, Id::TesoARCalibration},
@@ -193,7 +198,15 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
       {"CAN Devices icon", [&] { options.HandleCANDevices(); }, Id::UnitsSpecial},
       {"logbook key", [&] { keys.ShowLogbook(); }, Id::Logbook},
       {"select waypoint key", [&] { keys.SelectWaypoint(); }, Id::Waypoint},
-      {"nearest airfield key without one", [&] { keys.SelectNearestAirfield(-1); }, Id::Waypoint},
+      {"nearest airfield key without one",
+       [&] {
+          // The key opens the chooser only over the main window itself.
+          window.show();
+          QApplication::setActiveWindow(&window);
+          keys.SelectNearestAirfield(-1);
+          window.hide();
+       },
+       Id::Waypoint},
       {"user waypoint key", [&] { keys.SelectUserWaypoint(); }, Id::UserWaypointList},
       {"checklist key", [&] { keys.ActivateChecklist(); }, Id::ChecklistSelect},
       {"chart layers button", [&] { window.ShowChartLayersDialog(); }, Id::ChartLayers},

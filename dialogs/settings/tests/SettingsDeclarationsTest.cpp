@@ -47,6 +47,8 @@ const Spin Spins[] = {
    {Id::SettingsEngineShutOff, "RPM threshold", 500, 3500, 100, key::RPM, UnitGroup::None, unit::NoUnit, 3000, ""},
    {Id::SettingsEngineShutOff, "Speed threshold", 0, 20, 1, key::mps, UnitGroup::Speed, unit::NoUnit, 10, ""},
    {Id::SettingsEngineShutOff, "Countdown", 60, 600, 60, key::s, UnitGroup::None, key::min, 120, ""},
+   {Id::TrafficRange, "Horizontal limit", 5000, 70000, 1000, key::m, UnitGroup::Distance, unit::NoUnit, 40000, ""},
+   {Id::TrafficRange, "Vertical limit", 500, 15000, 100, key::m, UnitGroup::Altitude, unit::NoUnit, 12000, ""},
 };
 // clang-format on
 
@@ -66,6 +68,9 @@ const List Lists[] = {
     "Exceed time",
     {"5 sec", "10 sec", "20 sec", "40 sec", "1 min", "2 min"},
     "Invalid"}, // the block's 15 s is not among the choices
+   {Id::NewTraffic, "\"New Traffic\" message", {"Disabled", "Text & Voice", "Text Only", "Voice Only"}, "Disabled"},
+   {Id::NewTraffic, "Aircraft ID timeout", {"1 min", "5 min", "10 min", "30 min", "60 min"}, "10 min"},
+   {Id::NewTraffic, "Do not repeat", {"1 min", "2 min", "5 min", "10 min", "15 min"}, "2 min"},
 
 };
 
