@@ -65,7 +65,7 @@ protected:
       model = std::make_unique<tarvo::Model>(111, store);
       model->Initialize(nullptr);
       model->SetPopup(&popup);
-      paneltest::RecordDialogs(dialogs);
+      paneltest::RecordDialogs(dialogs, &services);
    }
    void TearDown() override { dialog::Registry::Get().Clear(); }
 
