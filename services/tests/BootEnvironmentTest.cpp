@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,8 +103,11 @@ TEST(ModelDataTest, BootVariablesWithDefaultsForMissingAndBadValues)
       EXPECT_EQ(board.GetSerial(), c.serial);
       EXPECT_EQ(board.GetOrientation(), c.orientation);
       EXPECT_EQ(board.IsSlave(), c.slave);
+      // Read again: still one line for the bad value.
+      EXPECT_EQ(board.GetHardwareVersion() + board.GetSerial(), c.hardware + c.serial);
+      EXPECT_EQ(board.GetOrientation(), c.orientation);
       const std::string err = testing::internal::GetCapturedStderr();
-      EXPECT_EQ(!err.empty(), c.warns) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.warns ? 1 : 0) << err;
    }
 }
 

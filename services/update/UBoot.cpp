@@ -146,7 +146,7 @@ std::uint8_t UBoot::GetHwVersion() const
    const std::optional<int> minor =
       major && used + 1 < text.size() ? ParseLeadingInt(text.substr(used + 1)) : std::nullopt;
    if (!major || !minor) {
-      TARVO_WARN(services, "Boot environment: hwver '{}' is not a version, 3.8 taken.", text);
+      WarnBad("hwver", text, "3.8");
       return DefaultHwVersion;
    }
    return static_cast<std::uint8_t>((*major << 4) | (*minor & 0x0F));
@@ -157,7 +157,7 @@ std::uint32_t UBoot::GetSerial() const
    const std::string text = GetEnv("sn", "111");
    const std::optional<int> serial = ParseLeadingInt(text);
    if (!serial || *serial < 0) {
-      TARVO_WARN(services, "Boot environment: sn '{}' is not a serial number, {} taken.", text, DefaultSerial);
+      WarnBad("sn", text, "111");
       return DefaultSerial;
    }
    return static_cast<std::uint32_t>(*serial);
@@ -168,10 +168,17 @@ int UBoot::GetOrientation() const
    const std::string text = GetEnv("orientation", "0");
    const std::optional<int> degrees = ParseLeadingInt(text);
    if (!degrees) {
-      TARVO_WARN(services, "Boot environment: orientation '{}' is not a number, 0 taken.", text);
+      WarnBad("orientation", text, "0");
       return 0;
    }
    return *degrees;
+}
+
+void UBoot::WarnBad(const char* name, const std::string& value, const char* taken) const
+{
+   if (m_warned.insert(name).second) {
+      TARVO_WARN(services, "Boot environment: {} '{}' is not valid, {} taken.", name, value, taken);
+   }
 }
 
 std::string UBoot::GetBootState() const

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 struct uboot_ctx;
@@ -83,11 +84,14 @@ private:
    void SetEnv(const char* name, const char* value);
    bool Write(std::initializer_list<std::pair<const char*, std::string>> values);
    static bool GetBootDevice();
+   // One line per bad variable, however often it is read.
+   void WarnBad(const char* name, const std::string& value, const char* taken) const;
 
    uboot_ctx* m_ctx = nullptr;
    bool m_memory = false;
    bool m_spi = false;
    Variables m_cache;
+   mutable std::set<std::string> m_warned;
 };
 
 // A decimal number as the standard string-to-int conversion reads it
