@@ -79,9 +79,9 @@ public:
    void SetBrightness() override { m_window.OnSetBrightness(); }
    void Restart(const QString& message) override { m_application.Restart(message); }
    void Reboot() override { m_application.Reboot(); }
-   // The update installer comes with the system services: there is no skip
-   // request to clear yet.
-   bool ClearSkipUpdate() override { return true; }
+   // The boot loader looks for an update at the next boot ("boot-file"
+   // empty); false when that could not be stored.
+   bool ClearSkipUpdate() override { return m_application.GetModelData().SkipUpdate(false); }
    void Sleep(unsigned int ms) override { QThread::msleep(ms); }
    bool InFlight() override { return m_model.IsFlying() || m_model.IsEngineRunning(); }
    bool IsSlave() override { return m_application.GetModelData().IsSlave(); }
