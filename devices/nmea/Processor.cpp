@@ -38,12 +38,10 @@ void Processor::Reset() noexcept
 
 void Processor::Drop() noexcept
 {
+   Reset();
    m_text[0] = '\0';
    m_length = 0;
-   m_checksum = 0;
-   m_fields.Reset();
    m_state = State::Idle;
-   m_overflowed = false;
 }
 
 void Processor::RefuseOverflow(bool tooLong, bool tooManyFields) noexcept
