@@ -1,5 +1,8 @@
 #include "weather/gdl90/FISBBlock.h"
 
+#include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
+
 #include <cstdio>
 
 namespace vazu::gdl90 {
@@ -43,7 +46,11 @@ APDUHeader::APDUHeader(const std::uint8_t*& it, const std::uint8_t* end)
    const unsigned headerEnd = m_segmentationPosition + m_segmentationLength;
    const unsigned padding = GetBits(headerEnd, m_bitsRead - headerEnd);
    if (padding != 0) {
-      std::fprintf(stderr, "APDUHeader: Product %u, bits 0x%x\n", static_cast<unsigned>(GetProductId()), padding);
+      static common::log::RepeatLimiter limiter;
+      if (std::uint64_t held = 0; limiter.Allow(held)) {
+         TARVO_WARN(weather, "APDUHeader: Product {}, bits 0x{:x}{}", static_cast<unsigned>(GetProductId()), padding,
+                    common::log::Held(held));
+      }
    }
    m_complete = true;
 }

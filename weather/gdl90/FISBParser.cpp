@@ -1,5 +1,7 @@
 #include "weather/gdl90/FISBParser.h"
 
+#include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 #include "mapdata/geo/FlatEarth.h"
 
 #include <cstdio>
@@ -34,7 +36,10 @@ void FISBBlockParser::Parse(RadioStation const& station, APDUHeader const& heade
                             std::uint8_t const* end)
 {
    if (end - it < static_cast<std::ptrdiff_t>(ReferenceBytes)) {
-      std::fprintf(stderr, "FISBBlockParser::Parse: block of %ti bytes dropped.\n", end - it);
+      static common::log::RepeatLimiter limiter;
+      if (std::uint64_t held = 0; limiter.Allow(held)) {
+         TARVO_WARN(weather, "FISBBlockParser::Parse: block of {} bytes dropped.{}", end - it, common::log::Held(held));
+      }
       ++m_truncated;
       return;
    }
@@ -44,12 +49,19 @@ void FISBBlockParser::Parse(RadioStation const& station, APDUHeader const& heade
    if (type == Regional) {
       const float distance = map::GetDistanceFlat(position, station.position);
       if (distance > MaxRegionalDistance) {
-         std::fprintf(stderr, "Warning: GBR Regional far from radio station: Id=%i, R=%u km.\n",
-                      static_cast<int>(station.siteId), static_cast<unsigned>(distance / 1000.0f));
+         static common::log::RepeatLimiter limiter;
+         if (std::uint64_t held = 0; limiter.Allow(held)) {
+            TARVO_WARN(weather, "Warning: GBR Regional far from radio station: Id={}, R={} km.{}",
+                       static_cast<int>(station.siteId), static_cast<unsigned>(distance / 1000.0f),
+                       common::log::Held(held));
+         }
          return;
       }
    } else if (!IsInsideCONUS(position)) {
-      std::fputs("Warning: GBR CONUSBlock not inside CONUS.\n", stderr);
+      static common::log::RepeatLimiter limiter;
+      if (std::uint64_t held = 0; limiter.Allow(held)) {
+         TARVO_WARN(weather, "Warning: GBR CONUSBlock not inside CONUS.{}", common::log::Held(held));
+      }
       return;
    }
    const DayMinute minute(static_cast<short>(header.hours * 60 + header.minutes));
@@ -63,7 +75,11 @@ void FISBBlockParser::Parse(RadioStation const& station, APDUHeader const& heade
          const auto intensity = static_cast<std::uint8_t>(*it & RunLengthIntensityMask);
          for (unsigned i = 0; i <= run; ++i, ++bin) {
             if (bin >= FISBBin::Count) {
-               std::fprintf(stderr, "NISBBlockParser::Parse: Invalid position in bin %u\n", FISBBin::Count);
+               static common::log::RepeatLimiter limiter;
+               if (std::uint64_t held = 0; limiter.Allow(held)) {
+                  TARVO_WARN(weather, "NISBBlockParser::Parse: Invalid position in bin {}{}", FISBBin::Count,
+                             common::log::Held(held));
+               }
                break;
             }
             block.bins.SetIntensity(bin, intensity);
@@ -72,15 +88,22 @@ void FISBBlockParser::Parse(RadioStation const& station, APDUHeader const& heade
       m_blocks[type].AddRLE(block);
    } else {
       if (it == end) {
-         std::fputs("FISBBlockParser::Parse: empty block without its bitmap byte dropped.\n", stderr);
+         static common::log::RepeatLimiter limiter;
+         if (std::uint64_t held = 0; limiter.Allow(held)) {
+            TARVO_WARN(weather, "FISBBlockParser::Parse: empty block without its bitmap byte dropped.{}",
+                       common::log::Held(held));
+         }
          ++m_truncated;
          return;
       }
       FISBBlockEmpty block(reference, minute, *it++);
       if (end - it < static_cast<std::ptrdiff_t>(block.bitmapBytes)) {
          // The bitmap would run past the frame: nothing of it can be trusted.
-         std::fprintf(stderr, "FISBBlockParser::Parse: bitmap of %u bytes beyond the APDU end, dropped.\n",
-                      static_cast<unsigned>(block.bitmapBytes));
+         static common::log::RepeatLimiter limiter;
+         if (std::uint64_t held = 0; limiter.Allow(held)) {
+            TARVO_WARN(weather, "FISBBlockParser::Parse: bitmap of {} bytes beyond the APDU end, dropped.{}",
+                       static_cast<unsigned>(block.bitmapBytes), common::log::Held(held));
+         }
          ++m_truncated;
          return;
       }
@@ -91,7 +114,11 @@ void FISBBlockParser::Parse(RadioStation const& station, APDUHeader const& heade
       m_blocks[type].AddEmpty(block);
    }
    if (dataEnd != end) {
-      std::fprintf(stderr, "FISBBlockParser::Parse End not reached. Diff=%i\n", static_cast<int>(end - dataEnd));
+      static common::log::RepeatLimiter limiter;
+      if (std::uint64_t held = 0; limiter.Allow(held)) {
+         TARVO_WARN(weather, "FISBBlockParser::Parse End not reached. Diff={}{}", static_cast<int>(end - dataEnd),
+                    common::log::Held(held));
+      }
    }
 }
 

@@ -1,6 +1,8 @@
 #include "weather/gdl90/GDLParser.h"
 
 #include "devices/model/AbstractSender.h"
+#include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 #include "foundation/time/MonotonicClock.h"
 #include "mapdata/geo/FlatEarth.h"
 
@@ -108,7 +110,13 @@ bool Parser::Process(const OwnPosition& own, std::span<const std::uint8_t> frame
    case 76:
    case 117:
    case 204: return false;
-   default: std::printf("Unknown message id %u\n", static_cast<unsigned>(frame[0])); return false;
+   default: {
+      static common::log::RepeatLimiter limiter;
+      if (std::uint64_t held = 0; limiter.Allow(held)) {
+         TARVO_OUT(weather, "Unknown message id {}{}", static_cast<unsigned>(frame[0]), common::log::Held(held));
+      }
+      return false;
+   }
    }
 }
 
@@ -284,8 +292,11 @@ bool Parser::ParseUplink(std::span<const std::uint8_t> f)
       }
       const std::size_t dataBegin = p + 2;
       if (dataBegin + length > f.size()) {
-         std::fprintf(stderr, "Frame end is beyond UAT end, diff %ti.\n",
-                      static_cast<std::ptrdiff_t>(dataBegin + length - f.size()));
+         static common::log::RepeatLimiter limiter;
+         if (std::uint64_t held = 0; limiter.Allow(held)) {
+            TARVO_WARN(weather, "Frame end is beyond UAT end, diff {}.{}", dataBegin + length - f.size(),
+                       common::log::Held(held));
+         }
          break;
       }
       if (length > 3 && (f[p + 1] & 0x0Fu) == 0) {

@@ -1,6 +1,8 @@
 #include "weather/gdl90/GDLReceiver.h"
 
 #include "foundation/checksum/Crc.h"
+#include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 
 #include <cstdio>
 
@@ -83,7 +85,11 @@ void Receiver::CloseFrame()
          m_queue.PushBack(m_in);
          ++m_goodFrames;
       } else {
-         std::fputs("GDL 90 CRC mismatch.\n", stderr);
+         // Counted each; a noisy link logs a few lines a minute.
+         static common::log::RepeatLimiter limiter;
+         if (std::uint64_t held = 0; limiter.Allow(held)) {
+            TARVO_WARN(weather, "GDL 90 CRC mismatch.{}", common::log::Held(held));
+         }
          ++m_crcErrors;
       }
    }
