@@ -379,7 +379,7 @@ TEST_F(MainPanelTest, EverySecondThreeHourFramesGoOutExceptOnASlave)
    }
 
    port.sent.clear();
-   board.Parse("slave=true", "");
+   board = update::ModelData(zodarez::UBoot::Variables{{"slave", "true"}});
    ASSERT_TRUE(board.IsSlave());
    w->SendReports();
    EXPECT_TRUE(port.sent.empty());
