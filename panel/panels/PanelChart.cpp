@@ -38,7 +38,7 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    auto map = std::make_unique<chart::PanelItemMap>(m_host);
    map->SetGeometry(QRect(0, 0, w, h));
    map->SetVectorTextOrder(1);
-   chart::AddFlightChartItems(*map, *m_host.model);
+   chart::items::AddFlightChartItems(*map, *m_host.model);
    m_map = map.get();
    AddItem(map.release());
    const item::Inputs inputs = m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{};
@@ -60,21 +60,21 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
       place(item::Kind::SideSlip, Id::SideSlip);
       place(item::Kind::Autopilot, Id::Autopilot);
    }
-   auto traffic = std::make_unique<chart::TrafficStatus>(m_host.model->GetTraffic(), m_host.window);
+   auto traffic = std::make_unique<chart::items::TrafficStatus>(m_host.model->GetTraffic(), m_host.window);
    traffic->SetGeometry(GetRect(Id::TrafficStatus, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
    AddItem(traffic.release());
    // The weather layer comes with the window's shared map layers, after the
    // panels.
-   auto weather = std::make_unique<chart::WeatherInfo>(
-      [window = m_host.window]() -> opengl::weather::WeatherRenderer* {
+   auto weather = std::make_unique<chart::items::WeatherInfo>(
+      [window = m_host.window]() -> panel::chart::layers::WeatherRenderer* {
          auto* main = dynamic_cast<MainPanel*>(window);
-         auto* global = main != nullptr ? dynamic_cast<chart::ChartItemGlobal*>(main->GetChartGlobal()) : nullptr;
+         auto* global = main != nullptr ? dynamic_cast<chart::layers::ChartItemGlobal*>(main->GetChartGlobal()) : nullptr;
          return global != nullptr ? &global->GetWeather() : nullptr;
       },
       m_host.model->GetTraffic().GetModel(), m_host.window);
    weather->SetGeometry(GetRect(Id::WeatherInfo, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
    AddItem(weather.release());
-   auto nearest = std::make_unique<chart::NearestAirfield>(*m_host.model, m_host.window);
+   auto nearest = std::make_unique<chart::items::NearestAirfield>(*m_host.model, m_host.window);
    nearest->SetGeometry(GetRect(Id::NearestAirfield, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
    AddItem(nearest.release());
    if (inputs.parameters != nullptr) {
@@ -86,20 +86,20 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
       place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
    }
    if (m_host.model != nullptr) {
-      auto wind = std::make_unique<chart::WindArrow>(*m_host.model, m_map);
+      auto wind = std::make_unique<chart::items::WindArrow>(*m_host.model, m_map);
       wind->SetGeometry(GetRect(Id::WindArrow, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
       AddItem(wind.release());
    }
    const option::Maps& maps = m_host.model->GetOptions().maps;
    if (maps.showEnginePanel) {
-      auto engine = std::make_unique<chart::Engine>(*m_host.model, m_host.window, QColor(0, 0, 0, 180));
+      auto engine = std::make_unique<chart::items::Engine>(*m_host.model, m_host.window, QColor(0, 0, 0, 180));
       engine->SetGeometry(GetRect(Id::EngineMinibar, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
       AddItem(engine.release());
    }
    if (maps.showTerrainProfile) {
       // A touch toggles the strip between its small and large rectangle.
       const auto rect = [w, h](Id id) { return GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0); };
-      auto profile = std::make_unique<chart::look_ahead::LookAhead>(
+      auto profile = std::make_unique<chart::lookahead::LookAhead>(
          rect(Id::TerrainProfileSmall), rect(Id::TerrainProfileLarge), [map = m_map] { return map->GetPixelLength(); },
          m_host.model, GetApplicationTaskPool());
       m_map->AddHiddenWhilePanning(profile.get());
@@ -109,10 +109,10 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    auto column = std::make_unique<GroupVertical>(GroupVertical::Align::Right);
    const int top = static_cast<int>(h * 0.1);
    column->SetGeometry(QRect(QPoint(w - 92, top), QPoint(w - 13, top + static_cast<int>(h * 0.8) - 1)));
-   column->AddToFront(std::make_unique<chart::ChartPanIcon>(m_map, IconMargin));
-   column->AddToFront(std::make_unique<chart::ChartOrientIcon>(m_map, IconMargin));
-   column->AddToFront(std::make_unique<chart::ChartLayerIcon>(m_map, IconMargin));
-   column->AddToFront(std::make_unique<chart::ChartDistanceIcon>(m_map, IconMargin));
+   column->AddToFront(std::make_unique<chart::items::ChartPanIcon>(m_map, IconMargin));
+   column->AddToFront(std::make_unique<chart::items::ChartOrientIcon>(m_map, IconMargin));
+   column->AddToFront(std::make_unique<chart::items::ChartLayerIcon>(m_map, IconMargin));
+   column->AddToFront(std::make_unique<chart::items::ChartDistanceIcon>(m_map, IconMargin));
    AddItem(column.release());
 }
 

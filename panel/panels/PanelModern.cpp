@@ -255,7 +255,7 @@ void AbstractPanelModernMap::ConstructScale(const AbstractItem& map)
       AddItem(item::Make(item::Kind::DistanceScale, {}, rect).release());
       return;
    }
-   auto scale = std::make_unique<chart::DistanceScale>(chart->GetMap());
+   auto scale = std::make_unique<chart::items::DistanceScale>(chart->GetMap());
    scale->SetGeometry(rect);
    AddItem(scale.release());
 }
@@ -361,7 +361,7 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
       // changes nothing. Without a map (no model) its frame stands there.
       const QRect strip(0, 0, w, 230);
       if (chart::PanelItemMap* map = c->GetMap(); map != nullptr) {
-         column->AddItem(new chart::look_ahead::LookAhead(
+         column->AddItem(new chart::lookahead::LookAhead(
             strip, strip, [map] { return map->GetPixelLength(); }, GetHost().model, GetApplicationTaskPool()));
       } else {
          column->AddItem(item::Make(item::Kind::LookAheadProfile, {}, strip).release());

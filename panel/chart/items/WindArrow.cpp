@@ -15,7 +15,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace {
 
@@ -107,4 +107,4 @@ bool WindArrow::OnLongTouch(const QPoint&)
    return true;
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

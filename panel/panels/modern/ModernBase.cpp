@@ -289,7 +289,7 @@ void ModernBase::Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& 
        [&] { return std::make_unique<item::HorizontalTrims>(parameters, inputs.autopilot); });
    if (model != nullptr) {
       add(Id::WindArrow, m_windArrow, [&] {
-         return std::make_unique<chart::WindArrow>(*model, dynamic_cast<const chart::PanelItemMap*>(m_pCenter));
+         return std::make_unique<chart::items::WindArrow>(*model, dynamic_cast<const chart::PanelItemMap*>(m_pCenter));
       });
    }
    add(Id::Radio, m_radio, [&] { return std::make_unique<item::Radio>(inputs.radio); });
@@ -400,7 +400,7 @@ ModernChart::ModernChart(Variant variant, float position, const item::Inputs& in
       return;
    }
    auto map = std::make_unique<chart::PanelItemMap>(host);
-   chart::AddFlightChartItems(*map, *host.model);
+   chart::items::AddFlightChartItems(*map, *host.model);
    m_map = map.get();
    Init(std::move(map), inputs, host.model);
 }
