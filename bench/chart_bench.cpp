@@ -97,7 +97,7 @@ void BM_PathProfileImage600(benchmark::State& state)
    for (auto _ : state) {
       image.fill(Qt::transparent);
       QPainter painter(&image);
-      map::path_profile::PathProfileImage profile(painter, f.model.get(), {}, f.path, -500, 3000);
+      panel::chart::profile::PathProfileImage profile(painter, f.model.get(), {}, f.path, -500, 3000);
       profile.DrawProfile(painter);
       profile.DrawAirspace(painter, false);
       profile.DrawAltitudeLines(painter);
@@ -111,7 +111,7 @@ BENCHMARK(BM_PathProfileImage600)->Unit(benchmark::kMillisecond);
 
 void BM_LookAheadImage(benchmark::State& state)
 {
-   namespace la = panel::chart::look_ahead;
+   namespace la = panel::chart::lookahead;
    ProfileFixture& f = Fixture();
    // The strip's large rectangle of the 1024 x 600 chart panel, the
    // aircraft 1000 m up at the route's first turn, heading along its

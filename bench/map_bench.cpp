@@ -142,7 +142,7 @@ struct ChartDisplay
       }
       painter = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
       painter->SetScreenHeight(Screen.height());
-      auto global = std::make_unique<panel::chart::ChartItemGlobal>(model, QStringLiteral("images"));
+      auto global = std::make_unique<panel::chart::layers::ChartItemGlobal>(model, QStringLiteral("images"));
       global->Initialize(painter.get());
       window->SetChartGlobal(std::move(global));
       auto chart = std::make_unique<panel::PanelChart>(Screen, window->MakeHost());
@@ -313,7 +313,7 @@ void MapPass(benchmark::State& state)
       return;
    }
    ChartDisplay& display = *made;
-   auto* global = dynamic_cast<panel::chart::ChartItemGlobal*>(display.window->GetChartGlobal());
+   auto* global = dynamic_cast<panel::chart::layers::ChartItemGlobal*>(display.window->GetChartGlobal());
    panel::chart::MapLayers layers(display.model, global, nullptr);
    TimedLayers timed(layers);
    const map::Coordinate3D aircraft(Folder().longitude, Folder().latitude, 600.0f);

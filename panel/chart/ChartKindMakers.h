@@ -21,7 +21,7 @@ struct KindHost
 {
    PanelHost host;
    vazu::ModelVisible* visible = nullptr;
-   WeatherInfo::WeatherLayer weather;
+   items::WeatherInfo::WeatherLayer weather;
    parallel::TaskPool* pool = nullptr;
 };
 

@@ -19,9 +19,9 @@ item::Makers MakeKindMakers(const PanelHost& host)
    kindHost.visible = host.model;
    // The weather layer comes with the window's shared map layers, after the
    // panels.
-   kindHost.weather = [window = host.window]() -> opengl::weather::WeatherRenderer* {
+   kindHost.weather = [window = host.window]() -> chart::layers::WeatherRenderer* {
       auto* main = dynamic_cast<MainPanel*>(window);
-      auto* global = main != nullptr ? dynamic_cast<chart::ChartItemGlobal*>(main->GetChartGlobal()) : nullptr;
+      auto* global = main != nullptr ? dynamic_cast<chart::layers::ChartItemGlobal*>(main->GetChartGlobal()) : nullptr;
       return global != nullptr ? &global->GetWeather() : nullptr;
    };
    kindHost.pool = GetApplicationTaskPool();

@@ -23,6 +23,9 @@
 
 namespace panel::route_edit {
 
+using chart::route::ListMetar;
+using chart::route::ListRoute;
+
 namespace {
 
 constexpr int RouteEditIconMargin = 8;
@@ -88,16 +91,16 @@ PanelRouteEdit::PanelRouteEdit(QSize screen, PanelHost host, parallel::TaskPool*
 
    auto icons = std::make_unique<GroupVertical>(GroupVertical::Align::Right);
    icons->SetGeometry(QRect(QPoint(w - 88, 0), QPoint(w - 9, h - 1)));
-   icons->AddToCenter(std::make_unique<chart::ChartRouteActivateIcon>(this, RouteEditIconMargin));
-   icons->AddToCenter(std::make_unique<chart::ChartLayerIcon>(m_map, RouteEditIconMargin));
+   icons->AddToCenter(std::make_unique<chart::items::ChartRouteActivateIcon>(this, RouteEditIconMargin));
+   icons->AddToCenter(std::make_unique<chart::items::ChartLayerIcon>(m_map, RouteEditIconMargin));
    AddItem(icons.release());
 
    // The editor's map stays where the pilot puts it, north up.
    m_map->SetConfirmSelection(false);
    m_map->GetPan().SetActive(RouteEditPanHeight);
    m_map->SetVectorTextOrder(1);
-   m_map->SetOrientationOverride(vazu::MapOrientation::NorthUp);
-   m_map->AddChartItem(new chart::Aircraft(*m_map), 3, 3, false);
+   m_map->SetOrientationOverride(chart::MapOrientation::NorthUp);
+   m_map->AddChartItem(new chart::items::Aircraft(*m_map), 3, 3, false);
    auto plan = std::make_unique<RoutePlan>(m_map, m_view);
    m_plan = plan.get();
    m_map->AddChartItem(plan.release(), 2, 3, false);

@@ -14,7 +14,6 @@
 
 namespace opengl {
 class FullSphereRenderer;
-class VectorAtlas;
 class WorldEarthSource;
 } // namespace opengl
 
@@ -22,7 +21,9 @@ namespace tarvo {
 class Model;
 }
 
-namespace panel::chart {
+namespace panel::chart::layers {
+
+class VectorAtlas;
 
 // The map layers every map item shares: the vector map's symbol atlas, the
 // whole-earth sphere, the weather layer and the approach-chart layer. The
@@ -51,21 +52,21 @@ public:
    // The thread that delivers the download: a European radar image.
    void UpdateEUWeatherPNG(const unsigned char* data, unsigned size, const common::DateTime& time);
 
-   opengl::VectorAtlas& GetVectorAtlas() noexcept { return *m_atlas; }
+   VectorAtlas& GetVectorAtlas() noexcept { return *m_atlas; }
    opengl::FullSphereRenderer& GetFullSphere() noexcept { return *m_sphere; }
-   opengl::weather::WeatherRenderer& GetWeather() noexcept { return m_weather; }
+   WeatherRenderer& GetWeather() noexcept { return m_weather; }
    vazu::approach::ApproachChartRender& GetApproachCharts() noexcept { return m_approach; }
 
 private:
    tarvo::Model& m_model;
    std::unique_ptr<opengl::WorldEarthSource> m_earth;
-   std::unique_ptr<opengl::VectorAtlas> m_atlas;
+   std::unique_ptr<VectorAtlas> m_atlas;
    std::unique_ptr<opengl::FullSphereRenderer> m_sphere;
-   opengl::weather::WeatherRenderer m_weather;
+   WeatherRenderer m_weather;
    vazu::approach::ApproachChartRender m_approach;
    common::DateTime m_euImageTime;
    // A European image was taken since the last check.
    std::atomic<bool> m_newImage{false};
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::layers

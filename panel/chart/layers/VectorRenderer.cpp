@@ -30,7 +30,7 @@
 #include <limits>
 #include <memory>
 
-namespace opengl {
+namespace panel::chart::layers {
 
 namespace {
 
@@ -149,7 +149,7 @@ unsigned int VectorRenderer::GetColor(int kind, int subKind) noexcept
    return 0xE0010040u;
 }
 
-bool VectorRenderer::FilterSymbol(const option::Maps& maps, const vazu::waypoint::AbstractWaypoint* waypoint)
+bool VectorRenderer::FilterSymbol(const ::option::Maps& maps, const vazu::waypoint::AbstractWaypoint* waypoint)
 {
    if (waypoint == nullptr) {
       return false;
@@ -213,7 +213,7 @@ QRectF VectorRenderer::FindPen(int pen) const
    return m_symbols != nullptr ? m_symbols->FindPen(pen) : QRectF();
 }
 
-void VectorRenderer::AddLine(Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
+void VectorRenderer::AddLine(opengl::Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
                              bool caps)
 {
    // A pen missing from the atlas draws nothing; its zero-size rectangle
@@ -259,7 +259,7 @@ std::vector<qvz::Place> VectorRenderer::GetLabels() const
 
 void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinate3D& eye, float metresPerPixel)
 {
-   Lines* lines = GetBuildLines();
+   opengl::Lines* lines = GetBuildLines();
    if (lines == nullptr || m_areas.GetLayer() == nullptr) {
       TARVO_WARN(gl, "VectorRenderer: Update before Initialize; nothing built.");
       return;
@@ -329,7 +329,7 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
          if (!options.airspaceFilter.Filter(*zone, aircraftAltitude, flying) || !zone->GetActive().IsActive(now)) {
             continue;
          }
-         const auto category = option::AirspaceStyles::GetCategory(static_cast<std::uint8_t>(zone->GetType()),
+         const auto category = ::option::AirspaceStyles::GetCategory(static_cast<std::uint8_t>(zone->GetType()),
                                                                    static_cast<std::uint8_t>(zone->GetClass()));
          const auto [rect, fill] = m_symbols != nullptr ? m_symbols->FindAirspace(category)
                                                         : std::pair<QRectF, std::uint32_t>{};
@@ -347,7 +347,7 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
       }
    }
 
-   const option::Maps* maps = m_model != nullptr ? &m_model->GetOptions().maps : nullptr;
+   const ::option::Maps* maps = m_model != nullptr ? &m_model->GetOptions().maps : nullptr;
    if (maps != nullptr && maps->layers[0].shown && h < TransitAltitude) {
       const QRectF rect = FindPen(14);
       for (const vazu::waypoint::TransitVFR* transit : transits) {
@@ -506,7 +506,7 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
    m_labels = std::move(labels);
 }
 
-void VectorRenderer::Render(const QMatrix4x4& matrix, FontRenderer* font, QSize viewport, float rotation,
+void VectorRenderer::Render(const QMatrix4x4& matrix, opengl::FontRenderer* font, QSize viewport, float rotation,
                             float metresPerPixel)
 {
    if (QOpenGLContext* context = QOpenGLContext::currentContext()) {
@@ -556,4 +556,4 @@ void VectorRenderer::Render(const QMatrix4x4& matrix, FontRenderer* font, QSize 
    }
 }
 
-} // namespace opengl
+} // namespace panel::chart::layers

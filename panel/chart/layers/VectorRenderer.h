@@ -36,9 +36,12 @@ class AbstractWaypoint;
 }
 
 namespace opengl {
+class FontRenderer;
+}
+
+namespace panel::chart::layers {
 
 class AbstractVectorSymbols;
-class FontRenderer;
 class VectorAtlas;
 
 // The vector layer of the moving map: roads, rivers, areas, airspace zones,
@@ -83,7 +86,7 @@ public:
    void Update(const qvz::TileArea4x4& window, const map::Coordinate3D& eye, float metresPerPixel);
    // GL thread: rotation of the map in radians, metresPerPixel the scale
    // for scaled label heights. Labels go to the painter's font renderer.
-   void Render(const QMatrix4x4& matrix, FontRenderer* font, QSize viewport, float rotation, float metresPerPixel);
+   void Render(const QMatrix4x4& matrix, opengl::FontRenderer* font, QSize viewport, float rotation, float metresPerPixel);
 
    QPointF GetScreenCoordinate(const map::Coordinate3D& c, const QMatrix4x4& matrix, const QSize& viewport) const;
    void AddAreas(const qvz::AreaMap& areas, float altitude);
@@ -91,15 +94,15 @@ public:
 
    // The labels of the last rebuild, copied under the label mutex.
    std::vector<qvz::Place> GetLabels() const;
-   AreaRenderer& GetAreaRenderer() noexcept { return m_areas; }
-   LineRenderer& GetLineRenderer() noexcept { return m_lines; }
+   opengl::AreaRenderer& GetAreaRenderer() noexcept { return m_areas; }
+   opengl::LineRenderer& GetLineRenderer() noexcept { return m_lines; }
 
    // How each kind is drawn (no GL needed).
    // (pen, width in radians) of a polyline kind at t radians per pixel.
    static std::pair<int, float> GetLineAttr(const qvz::Polyline& polyline, float t) noexcept;
    // Area colour in vertex byte order.
    static unsigned int GetColor(int kind, int subKind) noexcept;
-   static bool FilterSymbol(const option::Maps& maps, const vazu::waypoint::AbstractWaypoint* waypoint);
+   static bool FilterSymbol(const ::option::Maps& maps, const vazu::waypoint::AbstractWaypoint* waypoint);
    // Zone border width in design pixels at eye altitude h.
    static float GetZoneBorderPixels(float h) noexcept;
    // The ring drawn for a zone outline: as given up to 60 points, else
@@ -118,17 +121,17 @@ public:
 
 private:
    // The line layer's builder; null before Initialize.
-   Lines* GetBuildLines() noexcept { return m_lines.GetLines(); }
+   opengl::Lines* GetBuildLines() noexcept { return m_lines.GetLines(); }
    QRectF FindPen(int pen) const;
-   static void AddLine(Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
+   static void AddLine(opengl::Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
                        bool caps);
 
    const qvz::TileCache& m_tiles;
    std::unique_ptr<AbstractVectorSymbols> m_atlasSymbols; // when made on the atlas
    const AbstractVectorSymbols* m_symbols;
    const tarvo::Model* m_model;
-   LineRenderer m_lines;
-   AreaRenderer m_areas;
+   opengl::LineRenderer m_lines;
+   opengl::AreaRenderer m_areas;
    mutable std::mutex m_labelMutex;
    std::vector<qvz::Place> m_labels;
 };
@@ -136,4 +139,4 @@ private:
 // The colours of airfield-drawing areas by sub-kind, vertex byte order.
 extern const unsigned int g_aAirfieldTypeColor[VectorRenderer::AirfieldTypeColorCount];
 
-} // namespace opengl
+} // namespace panel::chart::layers

@@ -18,7 +18,7 @@
 #include <limits>
 #include <numbers>
 
-namespace panel::chart::look_ahead {
+namespace panel::chart::lookahead {
 
 namespace {
 
@@ -92,7 +92,7 @@ void DrawLookAhead(QImage& image, const tarvo::Model* model, const map::Coordina
    // The aircraft's altitude as the request saw it: the model's position
    // belongs to the GUI thread.
    const float altitude = aircraft.altitude;
-   map::path_profile::PathProfileImage profile(painter, model, aircraft, std::move(path), altitude - 1000.0f,
+   profile::PathProfileImage profile(painter, model, aircraft, std::move(path), altitude - 1000.0f,
                                                altitude + 1000.0f);
    profile.DrawProfile(painter);
    profile.DrawAirspace(painter, true);
@@ -223,4 +223,4 @@ bool LookAhead::OnPan(const QPoint& /*start*/, const QPoint& /*now*/)
    return true;
 }
 
-} // namespace panel::chart::look_ahead
+} // namespace panel::chart::lookahead

@@ -22,7 +22,7 @@ namespace parallel {
 class TaskPool;
 }
 
-namespace panel::chart::look_ahead {
+namespace panel::chart::lookahead {
 
 // What the last look-ahead image was asked for: a new one is due after a
 // 1 % zoom change, 2 degrees of track, 330 m of movement or 50 m of
@@ -117,4 +117,4 @@ private:
 void DrawLookAhead(QImage& image, const tarvo::Model* model, const map::Coordinate3D& aircraft,
                    std::vector<map::Coordinate3D> path);
 
-} // namespace panel::chart::look_ahead
+} // namespace panel::chart::lookahead

@@ -10,13 +10,13 @@
 
 namespace panel::chart {
 
-MapLayers::MapLayers(tarvo::Model& model, ChartItemGlobal* global, QObject* parent)
+MapLayers::MapLayers(tarvo::Model& model, layers::ChartItemGlobal* global, QObject* parent)
    : m_model(model),
      m_global(global),
      m_earth(std::make_unique<opengl::WorldEarthSource>(model.GetElevationWorld())),
      m_sphere(
         std::make_unique<opengl::SphereRenderer>(*m_earth, global != nullptr ? &global->GetFullSphere() : nullptr)),
-     m_vector(std::make_unique<opengl::VectorRenderer>(
+     m_vector(std::make_unique<layers::VectorRenderer>(
         model.GetTileCache(), global != nullptr ? &global->GetVectorAtlas() : nullptr, &model)),
      m_raster(std::make_unique<opengl::RasRenderer>(&model.GetRasterCharts()))
 {
@@ -39,7 +39,7 @@ std::uint32_t MapLayers::GenerateVectorIds(qvz::TileArea4x4& area)
 
 std::pair<bool, int> MapLayers::TestRaster(const map::Coordinate3D& camera, float fieldOfView, float aspect)
 {
-   const std::vector<std::uint32_t>& disabled = m_model.GetOptions().maps.GetDisVec(option::Maps::Type::Raster);
+   const std::vector<std::uint32_t>& disabled = m_model.GetOptions().maps.GetDisVec(::option::Maps::Type::Raster);
    map::Coordinate3D eye = camera;
    return m_raster->TestUpdate(eye, fieldOfView, aspect, disabled);
 }

@@ -13,16 +13,17 @@ namespace opengl {
 class FontRenderer;
 class RasRenderer;
 class SphereRenderer;
-class VectorRenderer;
 class WorldEarthSource;
 } // namespace opengl
+namespace panel::chart::layers {
+class ChartItemGlobal;
+class VectorRenderer;
+} // namespace panel::chart::layers
 namespace tarvo {
 class Model;
 }
 
 namespace panel::chart {
-
-class ChartItemGlobal;
 
 // The map item's own renderers (terrain patch over the shared globe, vector
 // map, raster chart) and the shared layers, as the view update drives them.
@@ -31,7 +32,7 @@ class MapLayers : public AbstractMapLayers
 {
 public:
    // The global may be null (no shared layers: no globe, symbols, weather).
-   MapLayers(tarvo::Model& model, ChartItemGlobal* global, QObject* parent);
+   MapLayers(tarvo::Model& model, layers::ChartItemGlobal* global, QObject* parent);
    ~MapLayers() override;
 
    std::uint32_t GenerateTerrainIds(qez::TileArea4x4& area) override;
@@ -57,10 +58,10 @@ public:
 
 private:
    tarvo::Model& m_model;
-   ChartItemGlobal* m_global;
+   layers::ChartItemGlobal* m_global;
    std::unique_ptr<opengl::WorldEarthSource> m_earth;
    std::unique_ptr<opengl::SphereRenderer> m_sphere;
-   std::unique_ptr<opengl::VectorRenderer> m_vector;
+   std::unique_ptr<layers::VectorRenderer> m_vector;
    std::unique_ptr<opengl::RasRenderer> m_raster;
 };
 

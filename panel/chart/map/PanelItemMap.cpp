@@ -25,7 +25,7 @@ map::Coordinate3D MapStartAircraft(const tarvo::Model* model)
 
 } // namespace
 
-PanelItemMap::PanelItemMap(PanelHost host, ChartItemGlobal* global)
+PanelItemMap::PanelItemMap(PanelHost host, layers::ChartItemGlobal* global)
    : AbstractItemGroup(QStringLiteral("mapBase")),
      m_host(host),
      m_global(global),
@@ -39,7 +39,7 @@ PanelItemMap::PanelItemMap(PanelHost host, ChartItemGlobal* global)
    m_camera.altitude = InitialCameraHeight;
    SetGeometry(QRect(0, 0, 200, 200));
    if (tarvo::Model* model = m_host.model) {
-      m_orientationOverride = static_cast<vazu::MapOrientation>(model->GetOptions().maps.orientation);
+      m_orientationOverride = static_cast<MapOrientation>(model->GetOptions().maps.orientation);
    }
 }
 
@@ -91,7 +91,7 @@ void PanelItemMap::FindChartGlobal()
       return;
    }
    if (auto* window = dynamic_cast<MainPanel*>(m_host.window)) {
-      m_global = dynamic_cast<ChartItemGlobal*>(window->GetChartGlobal());
+      m_global = dynamic_cast<layers::ChartItemGlobal*>(window->GetChartGlobal());
    }
 }
 

@@ -24,9 +24,12 @@ namespace tarvo {
 class Model;
 }
 
+namespace panel::chart::layers {
+class ChartItemGlobal;
+}
+
 namespace panel::chart {
 
-class ChartItemGlobal;
 class MapLayers;
 
 // The moving map: the earth as a globe seen by a camera above the aircraft,
@@ -81,7 +84,7 @@ public:
 
    // global: the shared layers; null to take the main window's at the first
    // draw. A null model leaves the aircraft at (0, 0).
-   explicit PanelItemMap(PanelHost host, ChartItemGlobal* global = nullptr);
+   explicit PanelItemMap(PanelHost host, layers::ChartItemGlobal* global = nullptr);
    ~PanelItemMap() override;
 
    // Item slots.
@@ -117,9 +120,9 @@ public:
    QVector<QPointF> GetScreenPolyline(const map::Coordinate2D& a, const map::Coordinate2D& b, float step) const;
    // {map direction, aircraft direction}, smoothed, radians from true north.
    std::pair<float, float> GetMapAircraftDirection();
-   vazu::MapOrientation GetOrientation() const;
+   MapOrientation GetOrientation() const;
    // The orientation icon's choice, kept for the item's life.
-   void SetOrientationOverride(vazu::MapOrientation orientation) noexcept;
+   void SetOrientationOverride(MapOrientation orientation) noexcept;
    bool HasOrientationOverride() const noexcept { return m_orientationOverrideActive; }
    // Metres per screen pixel.
    float GetPixelLength() const;
@@ -143,7 +146,7 @@ public:
    void SetConfirmSelection(bool confirm) noexcept { m_confirmSelection = confirm; }
    tarvo::Model* GetModel() const noexcept { return m_host.model; }
    const PanelHost& GetHost() const noexcept { return m_host; }
-   ChartItemGlobal* GetChartGlobal() const noexcept { return m_global; }
+   layers::ChartItemGlobal* GetChartGlobal() const noexcept { return m_global; }
 
    // Layers.
    const std::vector<ChartEntry>& GetChartEntries() const noexcept { return m_entries; }
@@ -181,7 +184,7 @@ private:
    std::pair<float, float> GetDirectionTargets() const;
 
    PanelHost m_host;
-   ChartItemGlobal* m_global;
+   layers::ChartItemGlobal* m_global;
    map::Sphere m_sphere;
    // Geometry.
    map::Coordinate3D m_targetCamera;
@@ -203,7 +206,7 @@ private:
    std::vector<ChartEntry> m_entries;
    std::vector<AbstractItem*> m_hiddenWhilePanning;
    // Input and modes.
-   vazu::MapOrientation m_orientationOverride = vazu::MapOrientation::TrackingUp;
+   MapOrientation m_orientationOverride = MapOrientation::TrackingUp;
    bool m_orientationOverrideActive = false;
    bool m_confirmSelection = true;
    Pan m_pan;

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <limits>
 
-namespace map::path_profile {
+namespace panel::chart::profile {
 
 namespace {
 
@@ -56,7 +56,7 @@ const QImage& PlaneImage()
 
 bool HasProfileColour(std::uint32_t c) noexcept
 {
-   return (c & 0xFFFFFFu) != (option::NoColor & 0xFFFFFFu);
+   return (c & 0xFFFFFFu) != (::option::NoColor & 0xFFFFFFu);
 }
 
 QColor ProfileColour(std::uint32_t c)
@@ -171,7 +171,7 @@ std::pair<QVector<QPointF>, float> PathProfileImage::MakeZonePolygon(const vazu:
    return {outline, floorOver(m_terrain.GetLinePoint((x0 + x1) / 2))};
 }
 
-void PathProfileImage::DrawZone(QPainter& painter, const QVector<QPointF>& outline, const option::AirspaceStyle& style)
+void PathProfileImage::DrawZone(QPainter& painter, const QVector<QPointF>& outline, const ::option::AirspaceStyle& style)
 {
    if (HasProfileColour(style.band)) {
       painter.setPen(QPen(QBrush(ProfileColour(style.band)), 5.0, Qt::SolidLine));
@@ -206,7 +206,7 @@ void PathProfileImage::DrawAirspace(QPainter& painter, bool useAircraft) const
       if (zone->GetType() == vazu::airspace::Type::Other) {
          continue;
       }
-      const option::AirspaceStyle& style = options.airspaceStyles.GetStyle(static_cast<std::uint8_t>(zone->GetType()),
+      const ::option::AirspaceStyle& style = options.airspaceStyles.GetStyle(static_cast<std::uint8_t>(zone->GetType()),
                                                                            static_cast<std::uint8_t>(zone->GetClass()));
       const float ceilingY = std::max(0.0f, m_altitude.ToY(zone->GetCeiling(0)));
       for (const auto& [entry, exit] : zi.crossings) {
@@ -328,4 +328,4 @@ void PathProfileImage::DrawAircraftAndPrediction(QPainter& painter) const
    }
 }
 
-} // namespace map::path_profile
+} // namespace panel::chart::profile

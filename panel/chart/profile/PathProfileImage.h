@@ -21,7 +21,7 @@ namespace vazu::airspace {
 class Zone;
 }
 
-namespace map::path_profile {
+namespace panel::chart::profile {
 
 // The vertical cross-section along a path drawn into the painter's image:
 // terrain, crossed airspace, altitude lines, waypoints near the path and,
@@ -51,7 +51,7 @@ private:
    void ConstructTerrain(float altBottom, float altTop);
    // The outline of a crossing from x0 to x1 and the floor's y at its middle.
    std::pair<QVector<QPointF>, float> MakeZonePolygon(const vazu::airspace::Zone* zone, float x0, float x1) const;
-   static void DrawZone(QPainter& painter, const QVector<QPointF>& outline, const option::AirspaceStyle& style);
+   static void DrawZone(QPainter& painter, const QVector<QPointF>& outline, const ::option::AirspaceStyle& style);
 
    const tarvo::Model* m_model;
    map::Coordinate3D m_aircraft;
@@ -62,4 +62,4 @@ private:
    TerrainProfile m_terrain;
 };
 
-} // namespace map::path_profile
+} // namespace panel::chart::profile

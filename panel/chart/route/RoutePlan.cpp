@@ -18,7 +18,7 @@
 
 #include <QPainter>
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 namespace {
 
@@ -43,7 +43,7 @@ RoutePlan::RoutePlan(chart::PanelItemMap* map, ViewRoute& view)
 float RoutePlan::GetSpeed() const
 {
    const tarvo::Model* model = m_map->GetModel();
-   return GetPlanningSpeed(model != nullptr ? model->GetOptions().aircraft : option::Aircraft());
+   return GetPlanningSpeed(model != nullptr ? model->GetOptions().aircraft : ::option::Aircraft());
 }
 
 std::vector<std::tuple<float, float, float>> RoutePlan::GetLegs() const
@@ -357,4 +357,4 @@ bool RoutePlan::OnKnob(const QPoint&, int)
    return false;
 }
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 bool CriteriaNewImage::Test(const ViewRoute& current) const
 {
@@ -29,7 +29,7 @@ bool CriteriaNewImage::Update(const ViewRoute& current)
    return true;
 }
 
-map::path_profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo::Model* model,
+profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo::Model* model,
                                                       const map::Coordinate3D& aircraft,
                                                       std::vector<map::Coordinate3D> path)
 {
@@ -41,7 +41,7 @@ map::path_profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo
    QPainter painter(&image);
    // At least 1000 m below and above the aircraft, and up to 3000 m.
    const float a = aircraft.altitude;
-   map::path_profile::PathProfileImage profile(painter, model, aircraft, std::move(path), a - 1000.0f,
+   profile::PathProfileImage profile(painter, model, aircraft, std::move(path), a - 1000.0f,
                                                std::max(a + 1000.0f, 3000.0f));
    profile.DrawProfile(painter);
    profile.DrawAirspace(painter, false);
@@ -100,7 +100,7 @@ void RouteProfile::RequestNewImage()
    m_job = m_pool.Execute(
       [](std::shared_ptr<QImage> image, const tarvo::Model* model, map::Coordinate3D at,
          std::vector<map::Coordinate3D> path) {
-         map::path_profile::HorizontalMapping mapping = DrawRouteProfile(*image, model, at, std::move(path));
+         profile::HorizontalMapping mapping = DrawRouteProfile(*image, model, at, std::move(path));
          return Drawn{std::move(image), std::move(mapping)};
       },
       m_image, m_model, aircraft, m_view.GetViewPath());
@@ -137,4 +137,4 @@ bool RouteProfile::OnPinch(const QPoint& p, float factor)
    return true;
 }
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

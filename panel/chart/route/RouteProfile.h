@@ -19,7 +19,7 @@ namespace parallel {
 class TaskPool;
 }
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 class ViewRoute;
 
@@ -57,13 +57,13 @@ public:
    void RequestNewImage();
    bool IsJobPending() const noexcept { return m_job.valid(); }
    // The mapping of the last image shown.
-   const map::path_profile::HorizontalMapping& GetMapping() const noexcept { return m_mapping; }
+   const profile::HorizontalMapping& GetMapping() const noexcept { return m_mapping; }
 
 private:
    struct Drawn
    {
       std::shared_ptr<QImage> image;
-      map::path_profile::HorizontalMapping mapping;
+      profile::HorizontalMapping mapping;
    };
 
    ViewRoute& m_view;
@@ -74,15 +74,15 @@ private:
    CriteriaNewImage m_criteria;
    std::future<Drawn> m_job;
    std::shared_ptr<QImage> m_image;
-   map::path_profile::HorizontalMapping m_mapping;
+   profile::HorizontalMapping m_mapping;
    View m_touchView;
 };
 
 // The drawing job: the profile of the path into the image (cleared first);
 // a transparent image and an empty mapping for a path of fewer than two
 // points or of two points at one place.
-map::path_profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo::Model* model,
+profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo::Model* model,
                                                       const map::Coordinate3D& aircraft,
                                                       std::vector<map::Coordinate3D> path);
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

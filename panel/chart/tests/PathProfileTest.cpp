@@ -29,7 +29,7 @@
 
 namespace {
 
-namespace pp = map::path_profile;
+namespace pp = panel::chart::profile;
 
 constexpr float ProfileDeg = map::DegToRad;
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace re = panel::route_edit;
+namespace re = panel::chart::route;
 
 constexpr float RouteDeg = map::DegToRad;
 
@@ -106,7 +106,7 @@ TEST(RouteProfileJobTest, ShortOrPointPathsGiveATransparentImage)
       return v.SplitPathAtView();
    }();
    image.fill(Qt::transparent);
-   const map::path_profile::HorizontalMapping m = re::DrawRouteProfile(image, nullptr, {0, 0, 500}, whole.inside);
+   const panel::chart::profile::HorizontalMapping m = re::DrawRouteProfile(image, nullptr, {0, 0, 500}, whole.inside);
    EXPECT_TRUE(m.IsValid());
    EXPECT_EQ(m.GetPath().size(), 3u);
    EXPECT_NE(qAlpha(image.pixel(50, 25)), 0);
