@@ -14,6 +14,7 @@
 #include "panel/chart/items/WindArrow.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/lookahead/LookAhead.h"
+#include "panel/panels/ChartSources.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/Autopilot.h"
 #include "panel/gauges/modern/SideSlip.h"
@@ -99,9 +100,8 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    if (maps.showTerrainProfile) {
       // A touch toggles the strip between its small and large rectangle.
       const auto rect = [w, h](Id id) { return GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0); };
-      auto profile = std::make_unique<chart::lookahead::LookAhead>(
-         rect(Id::TerrainProfileSmall), rect(Id::TerrainProfileLarge), [map = m_map] { return map->GetPixelLength(); },
-         m_host.model, GetApplicationTaskPool());
+      auto profile = MakeLookAhead(m_host, rect(Id::TerrainProfileSmall), rect(Id::TerrainProfileLarge),
+                                   [map = m_map] { return map->GetPixelLength(); });
       m_map->AddHiddenWhilePanning(profile.get());
       AddItem(profile.release());
    }

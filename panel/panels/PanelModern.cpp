@@ -4,6 +4,7 @@
 #include "panel/MenuItems.h"
 #include "panel/chart/items/DistanceScale.h"
 #include "panel/chart/lookahead/LookAhead.h"
+#include "panel/panels/ChartSources.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/layout/EngineComposer.h"
 #include "panel/gauges/layout/EngineFactory.h"
@@ -361,8 +362,7 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
       // changes nothing. Without a map (no model) its frame stands there.
       const QRect strip(0, 0, w, 230);
       if (chart::PanelItemMap* map = c->GetMap(); map != nullptr) {
-         column->AddItem(new chart::lookahead::LookAhead(
-            strip, strip, [map] { return map->GetPixelLength(); }, GetHost().model, GetApplicationTaskPool()));
+         column->AddItem(MakeLookAhead(GetHost(), strip, strip, [map] { return map->GetPixelLength(); }).release());
       } else {
          column->AddItem(item::Make(item::Kind::LookAheadProfile, {}, strip).release());
       }

@@ -4,9 +4,13 @@
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "gl/map/FullSphereRenderer.h"
-#include "panel/MainPanel.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/map/MapLayers.h"
+
+#include "mapdata/vector/AirfieldCache.h"
+#include "navigation/airspace/Airspace.h"
+#include "navigation/waypoint/HashContainer.h"
+#include "navigation/waypoint/TransitVFR.h"
 
 #include <QOpenGLContext>
 
@@ -21,6 +25,35 @@ namespace {
 map::Coordinate3D MapStartAircraft(const tarvo::Model* model)
 {
    return model != nullptr ? model->GetCoordinate().first : map::Coordinate3D();
+}
+
+MapStores MakeMapStores(tarvo::Model& model)
+{
+   MapStores stores;
+   stores.elevation = &model.GetElevationWorld();
+   stores.tiles = &model.GetTileCache();
+   stores.rasterCharts = &model.GetRasterCharts();
+   stores.vector = {&model.GetAirspace(), &model.GetWaypoints(), &model.GetTransits(), &model.GetAirfieldCache()};
+   return stores;
+}
+
+// GUI thread: the copies a decision hands its pass.
+MapInputs TakeMapInputs(const tarvo::Model& model)
+{
+   MapInputs inputs;
+   const auto [position, valid] = model.GetCoordinate();
+   if (valid) {
+      inputs.vector.aircraftAltitude = position.altitude;
+   }
+   inputs.vector.flying = model.IsFlying();
+   const common::Clock& clock = model.GetClock();
+   inputs.vector.now = {clock.GetDateUTC(), static_cast<std::uint32_t>(clock.GetSecondsUTC() * 1000.0f + 0.5f)};
+   const tarvo::Options& options = model.GetOptions();
+   inputs.vector.airspaceFilter = options.airspaceFilter;
+   inputs.vector.maps = options.maps;
+   inputs.disabledRaster = options.maps.GetDisVec(::option::Maps::Type::Raster);
+   inputs.disabledApproach = options.maps.GetDisVec(::option::Maps::Type::Approach);
+   return inputs;
 }
 
 } // namespace
@@ -47,11 +80,11 @@ PanelItemMap::~PanelItemMap()
 {
    TARVO_LOG(panel, "PanelItemMap destructor called.");
    m_update.SetClosing();
-   if (isRunning() || m_update.IsRunning()) {
+   if (m_update.IsRunning()) {
       TARVO_LOG(panel, "~PanelItemMap waiting for thread to finish.");
    }
    // The pass reads the renderers: they go only once it has ended.
-   wait();
+   JoinPass();
    m_entries.clear();
    m_hiddenWhilePanning.clear();
    m_renderers = nullptr;
@@ -80,7 +113,7 @@ void PanelItemMap::AddHiddenWhilePanning(AbstractItem* item)
 
 void PanelItemMap::UseLayers(std::unique_ptr<AbstractMapLayers> layers)
 {
-   wait();
+   JoinPass();
    m_renderers = nullptr;
    m_mapLayers = std::move(layers);
 }
@@ -90,8 +123,8 @@ void PanelItemMap::FindChartGlobal()
    if (m_global != nullptr) {
       return;
    }
-   if (auto* window = dynamic_cast<MainPanel*>(m_host.window)) {
-      m_global = dynamic_cast<layers::ChartItemGlobal*>(window->GetChartGlobal());
+   if (m_host.window != nullptr) {
+      m_global = dynamic_cast<layers::ChartItemGlobal*>(m_host.window->GetChartGlobal());
    }
 }
 
@@ -124,7 +157,9 @@ void PanelItemMap::Initialize(PainterGL* painter)
    FindChartGlobal();
    if (m_mapLayers == nullptr && m_host.model != nullptr && QOpenGLContext::currentContext() != nullptr) {
       // The renderers own their GL programs: no Qt parent deletes them too.
-      auto layers = std::make_unique<MapLayers>(*m_host.model, m_global, nullptr);
+      tarvo::Model* model = m_host.model;
+      auto layers = std::make_unique<MapLayers>(
+         MakeMapStores(*model), [model] { return TakeMapInputs(*model); }, m_global, nullptr);
       m_renderers = layers.get();
       m_mapLayers = std::move(layers);
    }
@@ -251,16 +286,19 @@ void PanelItemMap::Notify(unsigned int code)
 
 void PanelItemMap::StartPass()
 {
-   // A pass that has just published its end may still be leaving run().
-   wait();
-   start();
+   JoinPass();
+   m_pass = std::thread([this] {
+      prctl(PR_SET_NAME, "map", 0, 0, 0);
+      if (m_mapLayers != nullptr) {
+         m_update.RunPass(*m_mapLayers);
+      }
+   });
 }
 
-void PanelItemMap::run()
+void PanelItemMap::JoinPass()
 {
-   prctl(PR_SET_NAME, "map", 0, 0, 0);
-   if (m_mapLayers != nullptr) {
-      m_update.RunPass(*m_mapLayers);
+   if (m_pass.joinable()) {
+      m_pass.join();
    }
 }
 
