@@ -14,12 +14,12 @@
 #include "panel/chart/items/WindArrow.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/lookahead/LookAhead.h"
-#include "panel/panels/ChartSources.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/Autopilot.h"
 #include "panel/gauges/modern/SideSlip.h"
 #include "panel/gauges/modern/Trims.h"
 #include "panel/items/Catalogue.h"
+#include "panel/panels/ChartSources.h"
 
 namespace panel {
 
@@ -69,7 +69,8 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    auto weather = std::make_unique<chart::items::WeatherInfo>(
       [window = m_host.window]() -> panel::chart::layers::WeatherRenderer* {
          auto* main = dynamic_cast<MainPanel*>(window);
-         auto* global = main != nullptr ? dynamic_cast<chart::layers::ChartItemGlobal*>(main->GetChartGlobal()) : nullptr;
+         auto* global = main != nullptr ? dynamic_cast<chart::layers::ChartItemGlobal*>(main->GetChartGlobal())
+                                        : nullptr;
          return global != nullptr ? &global->GetWeather() : nullptr;
       },
       m_host.model->GetTraffic().GetModel(), m_host.window);

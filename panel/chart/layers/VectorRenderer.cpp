@@ -212,8 +212,8 @@ QRectF VectorRenderer::FindPen(int pen) const
    return m_symbols != nullptr ? m_symbols->FindPen(pen) : QRectF();
 }
 
-void VectorRenderer::AddLine(opengl::Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
-                             bool caps)
+void VectorRenderer::AddLine(opengl::Lines& lines, const std::vector<map::Coordinate2D>& points, float width,
+                             const QRectF& pen, bool caps)
 {
    // A pen missing from the atlas draws nothing; its zero-size rectangle
    // would sample one texel of another image.
@@ -335,7 +335,7 @@ std::vector<AirspaceAreaCache::ItemPtr> VectorRenderer::AddZones(
          continue;
       }
       const auto category = ::option::AirspaceStyles::GetCategory(static_cast<std::uint8_t>(zone->GetType()),
-                                                                static_cast<std::uint8_t>(zone->GetClass()));
+                                                                  static_cast<std::uint8_t>(zone->GetClass()));
       const auto [rect, fill] = m_symbols != nullptr ? m_symbols->FindAirspace(category)
                                                      : std::pair<QRectF, std::uint32_t>{};
       if (rect.width() <= 0 || rect.height() <= 0) {
@@ -353,8 +353,7 @@ std::vector<AirspaceAreaCache::ItemPtr> VectorRenderer::AddZones(
    return fills;
 }
 
-void VectorRenderer::AddTransits(const Pass& pass,
-                                 const std::vector<const vazu::waypoint::TransitVFR*>& transits) const
+void VectorRenderer::AddTransits(const Pass& pass, const std::vector<const vazu::waypoint::TransitVFR*>& transits) const
 {
    const ::option::OFMLayer& layer = pass.inputs.maps.layers[0];
    if (!layer.shown || pass.h >= TransitAltitude) {

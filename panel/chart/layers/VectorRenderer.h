@@ -97,7 +97,8 @@ public:
                const VectorInputs& inputs = {});
    // GL thread: rotation of the map in radians, metresPerPixel the scale
    // for scaled label heights. Labels go to the painter's font renderer.
-   void Render(const QMatrix4x4& matrix, opengl::FontRenderer* font, QSize viewport, float rotation, float metresPerPixel);
+   void Render(const QMatrix4x4& matrix, opengl::FontRenderer* font, QSize viewport, float rotation,
+               float metresPerPixel);
 
    QPointF GetScreenCoordinate(const map::Coordinate3D& c, const QMatrix4x4& matrix, const QSize& viewport) const;
    void AddAreas(const qvz::AreaMap& areas, float altitude);
@@ -177,8 +178,8 @@ private:
    // The line layer's builder; null before Initialize.
    opengl::Lines* GetBuildLines() noexcept { return m_lines.GetLines(); }
    QRectF FindPen(int pen) const;
-   static void AddLine(opengl::Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
-                       bool caps);
+   static void AddLine(opengl::Lines& lines, const std::vector<map::Coordinate2D>& points, float width,
+                       const QRectF& pen, bool caps);
 
    const qvz::TileCache& m_tiles;
    std::unique_ptr<AbstractVectorSymbols> m_atlasSymbols; // when made on the atlas

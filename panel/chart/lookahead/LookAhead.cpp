@@ -6,8 +6,8 @@
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/profile/PathProfileImage.h"
-#include "state/parameter/Parameter.h"
 #include "state/format/ValueFormat.h"
+#include "state/parameter/Parameter.h"
 
 #include <QPainter>
 

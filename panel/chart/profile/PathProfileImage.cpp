@@ -174,7 +174,8 @@ std::pair<QVector<QPointF>, float> PathProfileImage::MakeZonePolygon(const vazu:
    return {outline, floorOver(m_terrain.GetLinePoint((x0 + x1) / 2))};
 }
 
-void PathProfileImage::DrawZone(QPainter& painter, const QVector<QPointF>& outline, const ::option::AirspaceStyle& style)
+void PathProfileImage::DrawZone(QPainter& painter, const QVector<QPointF>& outline,
+                                const ::option::AirspaceStyle& style)
 {
    if (HasProfileColour(style.band)) {
       painter.setPen(QPen(QBrush(ProfileColour(style.band)), 5.0, Qt::SolidLine));
@@ -208,8 +209,8 @@ void PathProfileImage::DrawAirspace(QPainter& painter, bool useAircraft) const
       if (zone->GetType() == vazu::airspace::Type::Other) {
          continue;
       }
-      const option::AirspaceStyle& style = m_inputs.airspaceStyles.GetStyle(static_cast<std::uint8_t>(zone->GetType()),
-                                                                           static_cast<std::uint8_t>(zone->GetClass()));
+      const ::option::AirspaceStyle& style = m_inputs.airspaceStyles.GetStyle(
+         static_cast<std::uint8_t>(zone->GetType()), static_cast<std::uint8_t>(zone->GetClass()));
       const float ceilingY = std::max(0.0f, m_altitude.ToY(zone->GetCeiling(0)));
       for (const auto& [entry, exit] : zi.crossings) {
          const float x0 = k * entry.distance;

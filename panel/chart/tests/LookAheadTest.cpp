@@ -140,7 +140,8 @@ TEST_F(LookAheadJobTest, AircraftOverKnownGroundAndUnknownTerrainHatched)
    const auto [behind, ahead] = la::GetSpan(20000);
    QImage image(550, 120, QImage::Format_RGBA8888);
    image.fill(Qt::red);
-   la::DrawLookAhead(image, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, aircraft), criteria.GetFlightLineCoordinates(behind, ahead));
+   la::DrawLookAhead(image, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, aircraft),
+                     criteria.GetFlightLineCoordinates(behind, ahead));
 
    int groundLeft = 0;
    int hatched = 0;
@@ -192,7 +193,8 @@ TEST_F(LookAheadJobTest, WaypointsNearTheTrackAreFoundAndMarked)
       User(beside(40000, 6200), "WIDE", "", vazu::waypoint::UserType::Imported));
 
    QImage image(660, 120, QImage::Format_RGBA8888);
-   la::DrawLookAhead(image, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, aircraft), criteria.GetFlightLineCoordinates(behind, ahead));
+   la::DrawLookAhead(image, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, aircraft),
+                     criteria.GetFlightLineCoordinates(behind, ahead));
    const auto darkIn = [&image](int x0, int x1) {
       int n = 0;
       for (int y = 0; y < image.height(); ++y) {
@@ -310,7 +312,8 @@ TEST_F(LookAheadItemTest, JobOutlivesItsItem)
    parallel::TaskPool pool;
    {
       la::LookAhead item(
-         QRect(0, 140, 400, 100), QRect(0, 140, 400, 100), [] { return 20.0f; }, profiletest::MakeSource(*model), nullptr, &pool);
+         QRect(0, 140, 400, 100), QRect(0, 140, 400, 100), [] { return 20.0f; }, profiletest::MakeSource(*model),
+         nullptr, &pool);
       Draw(item);
       ASSERT_TRUE(item.IsJobPending());
    }

@@ -1,4 +1,3 @@
-#include "panel/chart/map/PanelItemMap.h"
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "foundation/tests/support/ScratchDir.h"
@@ -6,6 +5,7 @@
 #include "gl/tests/support/GlContext.h"
 #include "navigation/airspace/Airspace.h"
 #include "navigation/airspace/Zone.h"
+#include "panel/chart/map/PanelItemMap.h"
 #include "panel/chart/tests/support/FakeMapLayers.h"
 #include "tools/airgen/AirspaceGenerator.h"
 
@@ -169,9 +169,9 @@ protected:
       using vazu::airspace::AltAttr;
       for (std::uint32_t i = 0; i < 4; ++i) {
          const float west = Lon - 0.2f + 0.1f * static_cast<float>(i);
-         zones.emplace_back(i + 1, "Z" + std::to_string(i), Square(west, Lat - 0.05f, 0.1f),
-                            vazu::airspace::Type::TMA, vazu::airspace::Class::C, AltAttr::MeanSeaLevel,
-                            500.0f * static_cast<float>(i), AltAttr::MeanSeaLevel, 3000, 0);
+         zones.emplace_back(i + 1, "Z" + std::to_string(i), Square(west, Lat - 0.05f, 0.1f), vazu::airspace::Type::TMA,
+                            vazu::airspace::Class::C, AltAttr::MeanSeaLevel, 500.0f * static_cast<float>(i),
+                            AltAttr::MeanSeaLevel, 3000, 0);
       }
       const std::vector<std::uint8_t> bytes = airgen::MakeFile(zones);
       std::ofstream(air / "All-V3.asp", std::ios::binary)

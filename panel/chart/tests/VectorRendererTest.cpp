@@ -64,7 +64,8 @@ protected:
                             -std::sin(m_centre.latitude) * std::sin(m_centre.longitude), std::cos(m_centre.latitude));
       m_matrix.perspective(30.0f, 1.0f, 0.001f, 3.0f);
       m_matrix.lookAt(centre * 1.01f, centre, north);
-      m_metresPerPixel = 2.0f * 0.01f * std::tan(15.0f * VecDeg) * panel::chart::layers::VectorRenderer::EarthRadius / VecW;
+      m_metresPerPixel = 2.0f * 0.01f * std::tan(15.0f * VecDeg) * panel::chart::layers::VectorRenderer::EarthRadius
+                       / VecW;
       m_window.Set(qxz::Level(Level), m_centre);
    }
 
