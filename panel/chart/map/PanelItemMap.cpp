@@ -8,12 +8,12 @@
 #include "panel/chart/map/MapLayers.h"
 #include "panel/chart/map/ModelMapSources.h"
 
-
 #include <QOpenGLContext>
 
 #include <sys/prctl.h>
 
 #include <map>
+#include <system_error>
 
 namespace panel::chart {
 
@@ -255,12 +255,21 @@ void PanelItemMap::Notify(unsigned int code)
 void PanelItemMap::StartPass()
 {
    JoinPass();
-   m_pass = std::thread([this] {
-      prctl(PR_SET_NAME, "map", 0, 0, 0);
+   try {
+      m_pass = std::thread([this] {
+         prctl(PR_SET_NAME, "map", 0, 0, 0);
+         if (m_mapLayers != nullptr) {
+            m_update.RunPass(*m_mapLayers);
+         }
+      });
+   } catch (const std::system_error& e) {
+      // No thread to be had: this pass runs here, so that the map is not
+      // left waiting for a pass that never ends.
+      TARVO_WARN(panel, "Map: no thread for the pass ({}); it runs on the GUI thread.", e.what());
       if (m_mapLayers != nullptr) {
          m_update.RunPass(*m_mapLayers);
       }
-   });
+   }
 }
 
 void PanelItemMap::JoinPass()

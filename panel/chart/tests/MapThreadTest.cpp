@@ -25,6 +25,18 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+// Qt is not built with ThreadSanitizer: the end of a QThread (here the xcb
+// platform's event reader of the drawing test) is invisible to it, so a
+// thread object's condition variable can seem destroyed while the ended
+// thread still signals it. Only that teardown inside Qt is excused; the
+// map's own passes are std::threads, joined where it sees the join.
+extern "C" const char* __tsan_default_suppressions()
+{
+   return "race:QWaitCondition::~QWaitCondition\n";
+}
+#endif
+
 namespace {
 
 using panel::chart::PanelItemMap;
