@@ -1,8 +1,6 @@
 #include "panel/panels/ChartSources.h"
 
 #include "app/TarvoModel.h"
-#include "panel/chart/lookahead/LookAhead.h"
-#include "panel/panels/ModelSources.h"
 
 namespace panel {
 
@@ -23,15 +21,6 @@ chart::profile::ProfileInputs ModelProfileSource::TakeInputs() const
    inputs.airspaceStyles = options.airspaceStyles;
    inputs.altitudeUnit = options.units.GetKey(parameter::UnitGroup::Altitude);
    return inputs;
-}
-
-std::unique_ptr<chart::lookahead::LookAhead> MakeLookAhead(const PanelHost& host, const QRect& first,
-                                                           const QRect& second, std::function<float()> zoom)
-{
-   const tarvo::Model* model = host.model;
-   return std::make_unique<chart::lookahead::LookAhead>(
-      first, second, std::move(zoom), model != nullptr ? std::make_unique<ModelProfileSource>(*model) : nullptr,
-      model != nullptr ? model->GetParameters().Find(can::Id::AboveGroundLevel) : nullptr, GetApplicationTaskPool());
 }
 
 } // namespace panel

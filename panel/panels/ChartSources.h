@@ -1,18 +1,9 @@
 #pragma once
 
-#include "panel/PanelHost.h"
 #include "panel/chart/profile/ProfileSources.h"
-
-#include <QRect>
-
-#include <functional>
-#include <memory>
 
 namespace tarvo {
 class Model;
-}
-namespace panel::chart::lookahead {
-class LookAhead;
 }
 
 namespace panel {
@@ -30,11 +21,5 @@ public:
 private:
    const tarvo::Model& m_model;
 };
-
-// The look-ahead strip over the host's model, drawn on the application's
-// task pool; zoom gives the map's metres per pixel. Without a model it asks
-// for no image.
-std::unique_ptr<chart::lookahead::LookAhead> MakeLookAhead(const PanelHost& host, const QRect& first,
-                                                           const QRect& second, std::function<float()> zoom);
 
 } // namespace panel
