@@ -22,6 +22,7 @@
 #include "panel/PainterGL.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/map/MapLayers.h"
+#include "panel/chart/map/ModelMapSources.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/chart/map/ViewUpdate.h"
 #include "panel/panels/PanelChart.h"
@@ -270,6 +271,7 @@ public:
       return m_layers.TestRaster(camera, fieldOfView, aspect);
    }
    bool CheckGlobal() override { return m_layers.CheckGlobal(); }
+   void TakeInputs() override { m_layers.TakeInputs(); }
    void UpdateSphere(const qez::TileArea4x4& area) override
    {
       Time(sphere, [&] { m_layers.UpdateSphere(area); });
@@ -314,7 +316,9 @@ void MapPass(benchmark::State& state)
    }
    ChartDisplay& display = *made;
    auto* global = dynamic_cast<panel::chart::layers::ChartItemGlobal*>(display.window->GetChartGlobal());
-   panel::chart::MapLayers layers(display.model, global, nullptr);
+   panel::chart::MapLayers layers(
+      panel::chart::MakeMapStores(display.model), [&display] { return panel::chart::TakeMapInputs(display.model); },
+      global, nullptr);
    TimedLayers timed(layers);
    const map::Coordinate3D aircraft(Folder().longitude, Folder().latitude, 600.0f);
    const auto level = static_cast<std::uint32_t>(state.range(0));

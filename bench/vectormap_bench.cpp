@@ -64,7 +64,10 @@ struct Scene
       ok = ok && zones.Save(folders.airspace / "All-V3.asp", vazu::airspace::Airspace::Version);
       model = std::make_unique<tarvo::Model>(111, nod);
       model->Initialize(nullptr, folders);
-      renderer = std::make_unique<panel::chart::layers::VectorRenderer>(cache, &symbols, model.get());
+      renderer = std::make_unique<panel::chart::layers::VectorRenderer>(
+         cache, &symbols,
+         panel::chart::layers::VectorStores{&model->GetAirspace(), &model->GetWaypoints(), &model->GetTransits(),
+                                            &model->GetAirfieldCache()});
       renderer->Initialize(nullptr);
       window.GenerateIds(cache);
       if (!ok) {

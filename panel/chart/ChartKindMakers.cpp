@@ -108,8 +108,8 @@ void RegisterKinds(item::Makers& makers, const KindHost& kindHost)
    });
    // The look-ahead strip reads the map's zoom; a touch toggles it to the
    // second rectangle when the inputs give one.
-   const auto lookAhead = [model, pool = kindHost.pool](const Row& row, const Inputs& inputs,
-                                                        const QRect& geometry) -> Made {
+   const auto lookAhead = [pool = kindHost.pool, profiles = kindHost.profiles,
+                           agl = kindHost.agl](const Row& row, const Inputs& inputs, const QRect& geometry) -> Made {
       PanelItemMap* map = MapOf(inputs);
       if (map == nullptr) {
          return nullptr;
@@ -117,7 +117,7 @@ void RegisterKinds(item::Makers& makers, const KindHost& kindHost)
       const QRect first = geometry.isEmpty() ? QRect(QPoint(0, 0), row.size) : geometry;
       const QRect second = inputs.second.isEmpty() ? first : inputs.second;
       return std::make_unique<lookahead::LookAhead>(
-         first, second, [map] { return map->GetPixelLength(); }, model, pool);
+         first, second, [map] { return map->GetPixelLength(); }, profiles ? profiles() : nullptr, agl, pool);
    };
    makers.Register(Kind::TerrainProfile, lookAhead);
    makers.Register(Kind::LookAheadProfile, lookAhead);

@@ -15,6 +15,7 @@
 #include "panel/chart/route/ListRoute.h"
 #include "panel/chart/route/RoutePlan.h"
 #include "panel/chart/route/RouteProfile.h"
+#include "panel/panels/ChartSources.h"
 
 #include <QString>
 
@@ -53,7 +54,8 @@ PanelRouteEdit::PanelRouteEdit(QSize screen, PanelHost host, parallel::TaskPool*
    m_map = map.get();
    row->AddItem(map.release());
    row->SetStrechable(m_map);
-   auto profile = std::make_unique<RouteProfile>(m_view, model, *pool);
+   auto profile = std::make_unique<RouteProfile>(
+      m_view, model != nullptr ? std::make_unique<ModelProfileSource>(*model) : nullptr, *pool);
    m_profile = profile.get();
    LayoutHorizontal* rowItem = row.get();
    column->AddItem(row.release());

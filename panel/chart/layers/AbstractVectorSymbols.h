@@ -17,7 +17,6 @@ class TextureAtlas;
 
 namespace panel::chart::layers {
 
-
 // What the vector map takes of the map symbol atlas: the texture its lines
 // are drawn with and the rectangles of the pens, airspace categories and
 // waypoint symbols in it. A missing entry is the zero-size rectangle, which

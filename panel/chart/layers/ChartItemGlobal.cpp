@@ -30,11 +30,11 @@ void ChartItemGlobal::Initialize(PainterGL*)
    m_approach.Initialize(options.maps.approachAlpha);
 }
 
-void ChartItemGlobal::Update(const map::Coordinate3D& camera)
+void ChartItemGlobal::Update(const map::Coordinate3D& camera, const std::vector<std::uint32_t>& disabledApproach)
 {
    m_sphere->Update();
    m_weather.Update();
-   m_approach.Update(camera);
+   m_approach.Update(camera, disabledApproach);
 }
 
 bool ChartItemGlobal::CheckForUpdate()

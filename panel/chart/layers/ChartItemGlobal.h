@@ -10,7 +10,9 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace opengl {
 class FullSphereRenderer;
@@ -42,8 +44,9 @@ public:
 
    // GL thread, the context current.
    void Initialize(PainterGL* painter) override;
-   // The thread of the map item that started the pass: once per pass.
-   void Update(const map::Coordinate3D& camera);
+   // The thread of the map item that started the pass: once per pass, with
+   // the approach charts the pilot switched off as the decision copied them.
+   void Update(const map::Coordinate3D& camera, const std::vector<std::uint32_t>& disabledApproach);
    // GUI thread: takes a new European radar image of the model and tells
    // whether the shown weather changed (the map asks for a view update then).
    bool CheckForUpdate();

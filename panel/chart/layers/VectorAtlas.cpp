@@ -168,7 +168,8 @@ QImage VectorAtlas::CreateAirspaceColumn(const ::option::AirspaceStyle& style, i
    return disc.copy(size / 2 - 1, 0, 2, size);
 }
 
-bool VectorAtlas::AddAirspace(const ::option::AirspaceStyles& styles, ::option::AirspaceStyles::Category category, int size)
+bool VectorAtlas::AddAirspace(const ::option::AirspaceStyles& styles, ::option::AirspaceStyles::Category category,
+                              int size)
 {
    if (category >= ::option::AirspaceStyles::CategoryCount) {
       return false;

@@ -25,7 +25,6 @@ class ShaderProgramWeather;
 
 namespace panel::chart::layers {
 
-
 // What the map's weather title shows of the layer.
 struct WeatherInfo
 {

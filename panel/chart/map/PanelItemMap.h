@@ -12,11 +12,11 @@
 
 #include <QMatrix4x4>
 #include <QPointF>
-#include <QThread>
 #include <QVector>
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,12 +36,13 @@ class MapLayers;
 // with the terrain, vector, raster and shared layers drawn straight into GL
 // and the chart items (its children) drawn over them in layer pairs chosen
 // by their z keys. The heavy layers are rebuilt on the item's own thread
-// "map" (one pass per start) when a view update decides so.
+// "map" (one pass per thread, joined before the next starts and before the
+// item goes) when a view update decides so.
 //
 // Frame: the owning panel calls UpdateGeometry (or Notify 11), the item
 // tree Draw, the panel's local pass RenderLocal. GUI thread throughout,
-// except run.
-class PanelItemMap : public AbstractItemGroup, public QThread
+// except the pass.
+class PanelItemMap : public AbstractItemGroup
 {
 public:
    using Pan = chart::Pan;
@@ -166,15 +167,13 @@ public:
    // Layers to use in place of the renderers (tests); before the first draw.
    void UseLayers(std::unique_ptr<AbstractMapLayers> layers);
 
-protected:
-   // The map thread: one pass.
-   void run() override;
-
 private:
    // Chart-item input first, then the map's own handling.
    bool HandleTouch(const QPoint& p);
    void StartPan();
    void StartPass();
+   // Joins the last pass's thread (it may still be leaving after its end).
+   void JoinPass();
    void FindChartGlobal();
    void AssignLayers(PainterGL* painter);
    map::Coordinate3D GetAircraft() const;
@@ -217,6 +216,9 @@ private:
    ViewUpdate m_update;
    std::unique_ptr<AbstractMapLayers> m_mapLayers;
    MapLayers* m_renderers = nullptr; // m_mapLayers when it holds the renderers
+   // The thread of the last pass; a std::thread, so that its join is a
+   // join the race checks see.
+   std::thread m_pass;
 };
 
 // The round map of the classic panel: a touch opens the chart panel.

@@ -13,7 +13,7 @@ float GetPlanningSpeed(const ::option::Aircraft& aircraft) noexcept
 {
    // Also takes a speed that is no number to the least.
    return aircraft.cruisingSpeed >= ::option::Aircraft::MinCruisingSpeed ? aircraft.cruisingSpeed
-                                                                       : ::option::Aircraft::MinCruisingSpeed;
+                                                                         : ::option::Aircraft::MinCruisingSpeed;
 }
 
 std::string FormatElapsed(float seconds)

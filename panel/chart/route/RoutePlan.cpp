@@ -8,7 +8,6 @@
 #include "navigation/waypoint/HashContainer.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "panel/Commons.h"
-#include "panel/MainPanel.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/chart/route/RouteEditing.h"
@@ -335,10 +334,8 @@ bool RoutePlan::AppendFromSearch(const QPoint& p)
    if (search->GetCount() == 0) {
       return false;
    }
-   QPoint screen = p;
-   if (const auto* window = dynamic_cast<const MainPanel*>(m_map->GetHost().window)) {
-      screen = window->MapToScreen(p, this);
-   }
+   const AbstractPanelWindow* window = m_map->GetHost().window;
+   const QPoint screen = window != nullptr ? window->MapToScreen(p, this) : p;
    const vazu::waypoint::AbstractWaypoint* chosen = search->Select(screen);
    if (chosen == nullptr) {
       return false;

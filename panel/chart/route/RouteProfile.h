@@ -3,6 +3,7 @@
 #include "navigation/core/Route.h"
 #include "panel/AbstractItem.h"
 #include "panel/chart/profile/HorizontalMapping.h"
+#include "panel/chart/profile/ProfileSources.h"
 #include "panel/chart/route/ViewRoute.h"
 
 #include <QImage>
@@ -12,9 +13,6 @@
 #include <string>
 #include <vector>
 
-namespace tarvo {
-class Model;
-}
 namespace parallel {
 class TaskPool;
 }
@@ -43,7 +41,9 @@ struct CriteriaNewImage
 class RouteProfile : public AbstractItem
 {
 public:
-   RouteProfile(ViewRoute& view, const tarvo::Model* model, parallel::TaskPool& pool);
+   // Without a source the profile shows no terrain, airspace or waypoints.
+   RouteProfile(ViewRoute& view, std::unique_ptr<const profile::AbstractProfileSource> source,
+                parallel::TaskPool& pool);
    ~RouteProfile() override;
 
    void Draw(PainterGL* painter) override;
@@ -67,7 +67,7 @@ private:
    };
 
    ViewRoute& m_view;
-   const tarvo::Model* m_model;
+   std::unique_ptr<const profile::AbstractProfileSource> m_source;
    parallel::TaskPool& m_pool;
    int m_atlasId = -1;
    std::string m_atlasKey;
@@ -81,8 +81,7 @@ private:
 // The drawing job: the profile of the path into the image (cleared first);
 // a transparent image and an empty mapping for a path of fewer than two
 // points or of two points at one place.
-profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo::Model* model,
-                                                      const map::Coordinate3D& aircraft,
-                                                      std::vector<map::Coordinate3D> path);
+profile::HorizontalMapping DrawRouteProfile(QImage& image, const profile::ProfileStores& stores,
+                                            const profile::ProfileInputs& inputs, std::vector<map::Coordinate3D> path);
 
 } // namespace panel::chart::route

@@ -64,14 +64,14 @@ TEST_F(ChartGlobal, MapsShareOneSphereThatReloadsOncePerMark)
    panel::chart::layers::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
    opengl::FullSphereRenderer& sphere = global.GetFullSphere();
    EXPECT_TRUE(sphere.IsReloadMarked());
-   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f));
-   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f));
+   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {});
+   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {});
    EXPECT_EQ(sphere.GetLoadCount(), 1u);
    EXPECT_FALSE(sphere.IsReloadMarked());
 
    sphere.MarkReload();
-   std::thread other([&] { global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f)); });
-   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f));
+   std::thread other([&] { global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {}); });
+   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {});
    other.join();
    EXPECT_EQ(sphere.GetLoadCount(), 2u);
    EXPECT_FALSE(sphere.IsReloadMarked());
@@ -131,7 +131,7 @@ TEST_F(ChartGlobal, InitializedLayersDrawTheApproachChartNearTheCamera)
       // The atlas has the pens of the airspace styles.
       EXPECT_GT(global.GetVectorAtlas().FindAirspace(0).first.width(), 0);
       EXPECT_FLOAT_EQ(global.GetApproachCharts().GetAlpha(), 1.0f);
-      global.Update(Near);
+      global.Update(Near, m_model->GetOptions().maps.GetDisVec(option::Maps::Type::Approach));
       global.Render(QMatrix4x4(), Near);
       const QRgb centre = gl.Read().convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(Size / 2, Size / 2);
       EXPECT_EQ(qRed(centre), 255);
@@ -160,7 +160,7 @@ TEST_F(ChartGlobal, TheSphereShowsTheCubeSidesInTheirElevationColours)
    {
       panel::chart::layers::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
       global.Initialize(nullptr);
-      global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f));
+      global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {});
       QMatrix4x4 half;
       half.scale(0.5f);
       global.GetFullSphere().Render(half);

@@ -248,7 +248,8 @@ TEST(NavigationLinesTest, RouteLegsBySituation)
    // Leg 1 gray, legs 3 and 4 magenta, leg 2 split at the foot point, then
    // the cyan line from the aircraft to waypoint 2.
    ASSERT_EQ(on.lines.size(), 6u);
-   const auto expectLine = [](const pc::items::NavigationLines::Line& l, float fromDeg, float toDeg, Pen pen, float width) {
+   const auto expectLine = [](const pc::items::NavigationLines::Line& l, float fromDeg, float toDeg, Pen pen,
+                              float width) {
       EXPECT_NEAR(l.from.longitude, fromDeg * deg, 1e-4f);
       EXPECT_NEAR(l.to.longitude, toDeg * deg, 1e-4f);
       EXPECT_EQ(l.pen, pen) << fromDeg << " to " << toDeg;
@@ -269,13 +270,15 @@ TEST(NavigationLinesTest, RouteLegsBySituation)
    EXPECT_EQ(on.labels[2].background, panel::Color::Shade);
 
    // Navigation off: every line gray and 7 wide.
-   for (const pc::items::NavigationLines::Line& l : pc::items::NavigationLines::Make(MakeNavigationResult(false), own).lines) {
+   for (const pc::items::NavigationLines::Line& l :
+        pc::items::NavigationLines::Make(MakeNavigationResult(false), own).lines) {
       EXPECT_EQ(l.pen, Pen::Inactive);
       EXPECT_EQ(l.width, 7);
    }
 
    // Past the leg's end the whole leg is the active one.
-   const pc::items::NavigationLines beyond = pc::items::NavigationLines::Make(MakeNavigationResult(true), {2.2f * deg, 0});
+   const pc::items::NavigationLines beyond = pc::items::NavigationLines::Make(MakeNavigationResult(true),
+                                                                              {2.2f * deg, 0});
    ASSERT_EQ(beyond.lines.size(), 5u);
    expectLine(beyond.lines[3], 1, 2, Pen::Active, 10);
 
