@@ -36,21 +36,13 @@ PanelItemMap* MapOf(const Inputs& inputs)
 }
 
 // A button that drives the map the inputs name; nothing without one.
-template <typename Icon>
+template <typename Button>
 item::Makers::Maker MapButton()
 {
    return [](const Row&, const Inputs& inputs, const QRect&) -> Made {
       PanelItemMap* map = MapOf(inputs);
-      return map == nullptr ? nullptr : std::make_unique<Icon>(map, IconMargin);
+      return map == nullptr ? nullptr : std::make_unique<Button>(map, IconMargin);
    };
-}
-
-// The chart items take the map's size when they are added.
-void SizeBeforeItems(PanelItemMap& map, const QRect& geometry)
-{
-   if (!geometry.isEmpty()) {
-      map.SetGeometry(geometry);
-   }
 }
 
 // The round map's chart items, fewer than the flying map's and in their own
@@ -64,6 +56,23 @@ void AddRoundChartItems(PanelItemMap& map, vazu::ModelVisible& model)
    map.AddChartItem(new Aircraft(map), 3, 4);
 }
 
+// A map with its chart items in vector text order 1; sized first, as the
+// items take the map's size when they are added.
+template <typename MapItem>
+item::Makers::Maker MapMaker(const PanelHost& host, vazu::ModelVisible* visible,
+                             void (*addItems)(PanelItemMap&, vazu::ModelVisible&))
+{
+   return [host, visible, addItems](const Row&, const Inputs&, const QRect& geometry) -> Made {
+      auto map = std::make_unique<MapItem>(host);
+      if (!geometry.isEmpty()) {
+         map->SetGeometry(geometry);
+      }
+      map->SetVectorTextOrder(1);
+      addItems(*map, *visible);
+      return map;
+   };
+}
+
 } // namespace
 
 void RegisterKinds(item::Makers& makers, const KindHost& kindHost)
@@ -75,20 +84,8 @@ void RegisterKinds(item::Makers& makers, const KindHost& kindHost)
    // Both outlive the panels, which hold the makers only while they build.
    const tarvo::Model* model = host.model;
    vazu::ModelVisible* visible = kindHost.visible;
-   makers.Register(Kind::Map, [host, visible](const Row&, const Inputs&, const QRect& geometry) -> Made {
-      auto map = std::make_unique<PanelItemMap>(host);
-      SizeBeforeItems(*map, geometry);
-      map->SetVectorTextOrder(1);
-      AddFlightChartItems(*map, *visible);
-      return map;
-   });
-   makers.Register(Kind::RoundMap, [host, visible](const Row&, const Inputs&, const QRect& geometry) -> Made {
-      auto map = std::make_unique<PanelItemMapRound>(host);
-      SizeBeforeItems(*map, geometry);
-      map->SetVectorTextOrder(1);
-      AddRoundChartItems(*map, *visible);
-      return map;
-   });
+   makers.Register(Kind::Map, MapMaker<PanelItemMap>(host, visible, &AddFlightChartItems));
+   makers.Register(Kind::RoundMap, MapMaker<PanelItemMapRound>(host, visible, &AddRoundChartItems));
    makers.Register(Kind::TrafficStatus, [host, visible](const Row&, const Inputs&, const QRect&) -> Made {
       return std::make_unique<TrafficStatus>(visible->GetTraffic(), host.window);
    });
