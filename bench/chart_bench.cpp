@@ -78,6 +78,11 @@ struct ProfileFixture
       std::filesystem::remove_all(root, error);
    }
 
+   panel::chart::profile::ProfileStores Stores() const
+   {
+      return {&model->GetAirspace(), &model->GetWaypoints(), &model->GetElevationWorld()};
+   }
+
    std::filesystem::path root;
    std::vector<map::Coordinate3D> path;
    can::DirectNOD store;
@@ -97,7 +102,7 @@ void BM_PathProfileImage600(benchmark::State& state)
    for (auto _ : state) {
       image.fill(Qt::transparent);
       QPainter painter(&image);
-      map::path_profile::PathProfileImage profile(painter, f.model.get(), {}, f.path, -500, 3000);
+      panel::chart::profile::PathProfileImage profile(painter, f.Stores(), {}, f.path, -500, 3000);
       profile.DrawProfile(painter);
       profile.DrawAirspace(painter, false);
       profile.DrawAltitudeLines(painter);
@@ -111,7 +116,7 @@ BENCHMARK(BM_PathProfileImage600)->Unit(benchmark::kMillisecond);
 
 void BM_LookAheadImage(benchmark::State& state)
 {
-   namespace la = panel::chart::look_ahead;
+   namespace la = panel::chart::lookahead;
    ProfileFixture& f = Fixture();
    // The strip's large rectangle of the 1024 x 600 chart panel, the
    // aircraft 1000 m up at the route's first turn, heading along its
@@ -123,8 +128,10 @@ void BM_LookAheadImage(benchmark::State& state)
    criteria.Update(aircraft, at.GetBearingFromWGS(f.path[2].longitude, f.path[2].latitude), 30000);
    const auto [behind, ahead] = la::GetSpan(30000);
    const std::vector<map::Coordinate3D> path = criteria.GetFlightLineCoordinates(behind, ahead);
+   panel::chart::profile::ProfileInputs inputs;
+   inputs.aircraft = aircraft;
    for (auto _ : state) {
-      la::DrawLookAhead(image, f.model.get(), aircraft, path);
+      la::DrawLookAhead(image, f.Stores(), inputs, path);
       benchmark::DoNotOptimize(image.constBits());
    }
    state.SetLabel("756 x 220 px, 33 km, 5,000 zones");

@@ -22,6 +22,7 @@
 #include "panel/PainterGL.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/map/MapLayers.h"
+#include "panel/chart/map/ModelMapSources.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/chart/map/ViewUpdate.h"
 #include "panel/panels/PanelChart.h"
@@ -142,7 +143,7 @@ struct ChartDisplay
       }
       painter = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
       painter->SetScreenHeight(Screen.height());
-      auto global = std::make_unique<panel::chart::ChartItemGlobal>(model, QStringLiteral("images"));
+      auto global = std::make_unique<panel::chart::layers::ChartItemGlobal>(model, QStringLiteral("images"));
       global->Initialize(painter.get());
       window->SetChartGlobal(std::move(global));
       auto chart = std::make_unique<panel::PanelChart>(Screen, window->MakeHost());
@@ -270,6 +271,7 @@ public:
       return m_layers.TestRaster(camera, fieldOfView, aspect);
    }
    bool CheckGlobal() override { return m_layers.CheckGlobal(); }
+   void TakeInputs() override { m_layers.TakeInputs(); }
    void UpdateSphere(const qez::TileArea4x4& area) override
    {
       Time(sphere, [&] { m_layers.UpdateSphere(area); });
@@ -313,8 +315,10 @@ void MapPass(benchmark::State& state)
       return;
    }
    ChartDisplay& display = *made;
-   auto* global = dynamic_cast<panel::chart::ChartItemGlobal*>(display.window->GetChartGlobal());
-   panel::chart::MapLayers layers(display.model, global, nullptr);
+   auto* global = dynamic_cast<panel::chart::layers::ChartItemGlobal*>(display.window->GetChartGlobal());
+   panel::chart::MapLayers layers(
+      panel::chart::MakeMapStores(display.model), [&display] { return panel::chart::TakeMapInputs(display.model); },
+      global, nullptr);
    TimedLayers timed(layers);
    const map::Coordinate3D aircraft(Folder().longitude, Folder().latitude, 600.0f);
    const auto level = static_cast<std::uint32_t>(state.range(0));

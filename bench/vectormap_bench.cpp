@@ -64,7 +64,10 @@ struct Scene
       ok = ok && zones.Save(folders.airspace / "All-V3.asp", vazu::airspace::Airspace::Version);
       model = std::make_unique<tarvo::Model>(111, nod);
       model->Initialize(nullptr, folders);
-      renderer = std::make_unique<opengl::VectorRenderer>(cache, &symbols, model.get());
+      renderer = std::make_unique<panel::chart::layers::VectorRenderer>(
+         cache, &symbols,
+         panel::chart::layers::VectorStores{&model->GetAirspace(), &model->GetWaypoints(), &model->GetTransits(),
+                                            &model->GetAirfieldCache()});
       renderer->Initialize(nullptr);
       window.GenerateIds(cache);
       if (!ok) {
@@ -87,7 +90,7 @@ struct Scene
    vectortest::PlainVectorSymbols symbols;
    qvz::TileArea4x4 window;
    std::unique_ptr<tarvo::Model> model;
-   std::unique_ptr<opengl::VectorRenderer> renderer;
+   std::unique_ptr<panel::chart::layers::VectorRenderer> renderer;
 };
 
 Scene& TheScene()
@@ -113,7 +116,7 @@ void VectorUpdateColdZoneCache(benchmark::State& state)
       scene.Update();
    }
    Report(state, start);
-   state.counters["zone_fills"] = static_cast<double>(opengl::VectorRenderer::s_areaCache.GetCount());
+   state.counters["zone_fills"] = static_cast<double>(panel::chart::layers::VectorRenderer::s_areaCache.GetCount());
 }
 BENCHMARK(VectorUpdateColdZoneCache)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -241,7 +241,11 @@ tarvo_layer(panel/chart/layers MAY_INCLUDE panel gl/map)
 # panel/chart/profile draws the vertical path profile into an image;
 # panel/chart/route holds the route editor's edited route, its profile and
 # its METAR list.
-tarvo_layer(panel/chart/profile MAY_INCLUDE panel)
+# The profile drawings and the look-ahead run on task-pool workers: they get
+# the stores and the GUI thread's copies through their sources, never the
+# model, the application or the value store.
+tarvo_layer(panel/chart/profile MAY_INCLUDE panel
+  MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
 tarvo_layer(panel/chart/route MAY_INCLUDE panel/chart/profile panel/chart/map)
 # panel/chart/map holds the moving-map item, its view update and map thread.
 tarvo_layer(panel/chart/map MAY_INCLUDE panel/chart/layers dialogs/base)
@@ -249,7 +253,8 @@ tarvo_layer(panel/chart/map MAY_INCLUDE panel/chart/layers dialogs/base)
 # companions (compass rose, wind arrow, scale bar, buttons).
 tarvo_layer(panel/chart/items MAY_INCLUDE panel/chart/map panel/gauges)
 # panel/chart/lookahead: the look-ahead profile strip under the map.
-tarvo_layer(panel/chart/lookahead MAY_INCLUDE panel/chart/map panel/chart/profile)
+tarvo_layer(panel/chart/lookahead MAY_INCLUDE panel/chart/map panel/chart/profile
+  MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
 tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/chart/map panel/chart/route panel/gauges dialogs/base
   panel/chart/items panel/chart/lookahead
   TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/airgen tools/wptgen)

@@ -5,18 +5,21 @@
 # ThreadSanitizer does not mix with the other sanitizers: with
 # TARVO_SANITIZE on, the programs are left out.
 #
-# tarvo_tsan_test(<target> SOURCES <test sources...> LIBRARY <library>)
+# tarvo_tsan_test(<target> SOURCES <test sources...> LIBRARY <library>
+#                 [DEPS <libraries...>])
 #   With TARVO_TSAN on: the test program <target> of the test sources and of
 #   every source of <library> compiled in again with -fsanitize=thread (so
-#   the library's own code is watched), linking what <library> links; its
-#   test suites are registered with CTest as tsan.<Suite>; the target
-#   tsan_all builds every such program. Off (the default): nothing.
+#   the library's own code is watched), linking what <library> links and
+#   DEPS (libraries only the tests use); its test suites are registered
+#   with CTest as tsan.<Suite>; the target tsan_all builds every such
+#   program. Off (the default): nothing.
+# The tests that draw need an X server (DISPLAY), as the GL tests do.
 include_guard(GLOBAL)
 
 option(TARVO_TSAN "Build the ThreadSanitizer test programs (in a build without TARVO_SANITIZE)" OFF)
 
 function(tarvo_tsan_test target)
-  cmake_parse_arguments(ARG "" "LIBRARY" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LIBRARY" "SOURCES;DEPS" ${ARGN})
   if(NOT TARVO_TSAN OR NOT BUILD_TESTING OR NOT TARGET ${ARG_LIBRARY})
     return()
   endif()
@@ -30,7 +33,7 @@ function(tarvo_tsan_test target)
   add_executable(${target} ${ARG_SOURCES} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   # What the library links, read once the layer table has linked it.
-  target_link_libraries(${target} PRIVATE "$<TARGET_PROPERTY:${ARG_LIBRARY},LINK_LIBRARIES>"
+  target_link_libraries(${target} PRIVATE "$<TARGET_PROPERTY:${ARG_LIBRARY},LINK_LIBRARIES>" ${ARG_DEPS}
                         GTest::gtest GTest::gtest_main)
   # Line tables where the build has no debug information (Release): a
   # report names the lines.

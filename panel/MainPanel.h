@@ -151,7 +151,7 @@ public:
    void RequestVectorMapRepaint();
    // A marker user waypoint at the coordinate (announced, sent to the other
    // display, saved); the map is asked to repaint.
-   void SetMarker(const map::Coordinate3D& coordinate);
+   void SetMarker(const map::Coordinate3D& coordinate) override;
    // Direct-to the nearest airfield of the index; without one (index -1 or
    // beyond the list) the waypoint dialog, unless a dialog is open.
    void SelectNearestAirfield(int index) override;
@@ -160,7 +160,7 @@ public:
    void SelectWaypoint();
    void ShowChartLayersDialog() override;
    void UnpreparePanels() override;
-   QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const;
+   QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const override;
    bool IsEditable() const noexcept override { return m_editable; }
    QWidget* GetDialogParent() override { return this; }
    // What the panels need of the window.
@@ -171,7 +171,7 @@ public:
    // The map resources the map items share: kept for the window's life and
    // initialised with its GL context (at once when that exists already).
    void SetChartGlobal(std::unique_ptr<AbstractChartGlobal> chartGlobal);
-   AbstractChartGlobal* GetChartGlobal() const noexcept { return m_chartGlobal.get(); }
+   AbstractChartGlobal* GetChartGlobal() const noexcept override { return m_chartGlobal.get(); }
    const PanelContainer& GetPanels() const noexcept { return m_panels; }
    GroupVerticalDynamic& GetCommonPanelItems() noexcept { return *m_commonItems; }
    // What the common panel items read: kept until they are gone.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "mapdata/geo/MapBase.h"
 #include "navigation/core/Route.h"
 #include "panel/PanelRole.h"
 #include "ui/menu/ListItem.h"
 
+#include <QPoint>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -23,6 +25,8 @@ class MenuItemCallback;
 
 namespace panel {
 
+class AbstractChartGlobal;
+class AbstractItem;
 class AbstractPanel;
 
 // What the panels need of the main window: whether the screens may be
@@ -56,6 +60,13 @@ public:
    virtual void ShowChartLayersDialog() {}
    // Lists the FLARM errors and acknowledges them.
    virtual void ShowTrafficErrors() {}
+   // The map resources every map item shares; null while there are none.
+   virtual AbstractChartGlobal* GetChartGlobal() const { return nullptr; }
+   // The screen point of a point of the item (item pixels), where a dialog
+   // about it opens.
+   virtual QPoint MapToScreen(const QPoint& p, const AbstractItem* /*item*/) const { return p; }
+   // A marker user waypoint at the coordinate.
+   virtual void SetMarker(const map::Coordinate3D&) {}
 };
 
 // The route-plan panel as the window sees it: it takes the route to edit.

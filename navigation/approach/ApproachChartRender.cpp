@@ -9,6 +9,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include <algorithm>
+
 namespace vazu::approach {
 
 using MapType = option::Maps::Type;
@@ -70,10 +72,10 @@ void ApproachChartRender::Chart::Clear()
    ClearLocked();
 }
 
-void ApproachChartRender::Chart::ClearIfDisabled(const option::Maps& maps)
+void ApproachChartRender::Chart::ClearIfDisabled(const std::vector<std::uint32_t>& disabled)
 {
    const std::lock_guard lock(m_mutex);
-   if (maps.IsDisabled(MapType::Approach, m_chart.header.crc))
+   if (std::find(disabled.begin(), disabled.end(), m_chart.header.crc) != disabled.end())
       ClearLocked();
 }
 
@@ -156,12 +158,17 @@ void ApproachChartRender::Initialize(float opacity)
 
 void ApproachChartRender::Update(const map::Coordinate3D& eye)
 {
+   Update(eye, m_maps.GetDisVec(MapType::Approach));
+}
+
+void ApproachChartRender::Update(const map::Coordinate3D& eye, const std::vector<std::uint32_t>& disabled)
+{
    if (eye.altitude > MaxEyeHeight)
       return;
    const map::Coordinate2D position(eye.longitude, eye.latitude);
-   const auto candidates = m_list.GetNearest(position, SlotCount, m_maps.GetDisVec(MapType::Approach));
+   const auto candidates = m_list.GetNearest(position, SlotCount, disabled);
    for (Chart& slot : m_slots)
-      slot.ClearIfDisabled(m_maps);
+      slot.ClearIfDisabled(disabled);
    for (const HeaderPathList::Nearest& candidate : candidates) {
       if (candidate.distance > MaxDistance)
          break;

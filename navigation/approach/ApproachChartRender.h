@@ -57,7 +57,7 @@ public:
       // Map worker: loads the chart (outside the lock), then swaps it in.
       void Load(const QString& path);
       void Clear();
-      void ClearIfDisabled(const option::Maps& maps);
+      void ClearIfDisabled(const std::vector<std::uint32_t>& disabled);
       bool IsEqual(const FileHeader& header) const;
       bool IsEmpty() const;
       float GetDistance(const map::Coordinate2D& position) const;
@@ -90,6 +90,9 @@ public:
    void Initialize(float opacity);
    // Map worker: the eye of the map view (height in earth radii).
    void Update(const map::Coordinate3D& eye);
+   // The map worker's form: the charts switched off as the GUI thread
+   // copied them (the option block is the GUI thread's).
+   void Update(const map::Coordinate3D& eye, const std::vector<std::uint32_t>& disabled);
    // GL thread.
    void Render(const QMatrix4x4& matrix, const map::Coordinate3D& eye);
    // Stores the opacity, also in the map settings (GUI thread).

@@ -1,10 +1,10 @@
 #include "panel/panels/PanelKinds.h"
 
 #include "app/TarvoModel.h"
-#include "panel/MainPanel.h"
 #include "panel/chart/ChartKindMakers.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/gauges/GaugeKindMakers.h"
+#include "panel/panels/ChartSources.h"
 #include "panel/panels/ModelSources.h"
 #include "panel/panels/modern/ModernBase.h"
 
@@ -19,12 +19,16 @@ item::Makers MakeKindMakers(const PanelHost& host)
    kindHost.visible = host.model;
    // The weather layer comes with the window's shared map layers, after the
    // panels.
-   kindHost.weather = [window = host.window]() -> opengl::weather::WeatherRenderer* {
-      auto* main = dynamic_cast<MainPanel*>(window);
-      auto* global = main != nullptr ? dynamic_cast<chart::ChartItemGlobal*>(main->GetChartGlobal()) : nullptr;
+   kindHost.weather = [window = host.window]() -> chart::layers::WeatherRenderer* {
+      auto* global = window != nullptr ? dynamic_cast<chart::layers::ChartItemGlobal*>(window->GetChartGlobal())
+                                       : nullptr;
       return global != nullptr ? &global->GetWeather() : nullptr;
    };
    kindHost.pool = GetApplicationTaskPool();
+   if (const tarvo::Model* model = host.model) {
+      kindHost.profiles = [model] { return std::make_unique<ModelProfileSource>(*model); };
+      kindHost.agl = model->GetParameters().Find(can::Id::AboveGroundLevel);
+   }
    chart::RegisterKinds(makers, kindHost);
    // The map with the modern instruments over it, in the layout the inputs'
    // form names.

@@ -15,6 +15,7 @@
 #include "panel/chart/route/ListRoute.h"
 #include "panel/chart/route/RoutePlan.h"
 #include "panel/chart/route/RouteProfile.h"
+#include "panel/panels/ChartSources.h"
 
 #include <QString>
 
@@ -22,6 +23,9 @@
 #include <cmath>
 
 namespace panel::route_edit {
+
+using chart::route::ListMetar;
+using chart::route::ListRoute;
 
 namespace {
 
@@ -50,7 +54,8 @@ PanelRouteEdit::PanelRouteEdit(QSize screen, PanelHost host, parallel::TaskPool*
    m_map = map.get();
    row->AddItem(map.release());
    row->SetStrechable(m_map);
-   auto profile = std::make_unique<RouteProfile>(m_view, model, *pool);
+   auto profile = std::make_unique<RouteProfile>(
+      m_view, model != nullptr ? std::make_unique<ModelProfileSource>(*model) : nullptr, *pool);
    m_profile = profile.get();
    LayoutHorizontal* rowItem = row.get();
    column->AddItem(row.release());
@@ -88,16 +93,16 @@ PanelRouteEdit::PanelRouteEdit(QSize screen, PanelHost host, parallel::TaskPool*
 
    auto icons = std::make_unique<GroupVertical>(GroupVertical::Align::Right);
    icons->SetGeometry(QRect(QPoint(w - 88, 0), QPoint(w - 9, h - 1)));
-   icons->AddToCenter(std::make_unique<chart::ChartRouteActivateIcon>(this, RouteEditIconMargin));
-   icons->AddToCenter(std::make_unique<chart::ChartLayerIcon>(m_map, RouteEditIconMargin));
+   icons->AddToCenter(std::make_unique<chart::items::ChartRouteActivateIcon>(this, RouteEditIconMargin));
+   icons->AddToCenter(std::make_unique<chart::items::ChartLayerIcon>(m_map, RouteEditIconMargin));
    AddItem(icons.release());
 
    // The editor's map stays where the pilot puts it, north up.
    m_map->SetConfirmSelection(false);
    m_map->GetPan().SetActive(RouteEditPanHeight);
    m_map->SetVectorTextOrder(1);
-   m_map->SetOrientationOverride(vazu::MapOrientation::NorthUp);
-   m_map->AddChartItem(new chart::Aircraft(*m_map), 3, 3, false);
+   m_map->SetOrientationOverride(chart::MapOrientation::NorthUp);
+   m_map->AddChartItem(new chart::items::Aircraft(*m_map), 3, 3, false);
    auto plan = std::make_unique<RoutePlan>(m_map, m_view);
    m_plan = plan.get();
    m_map->AddChartItem(plan.release(), 2, 3, false);

@@ -23,10 +23,16 @@ class TabItem;
 } // namespace item
 } // namespace panel
 
-namespace panel::route_edit {
-
+namespace panel::chart::route {
 class RoutePlan;
 class RouteProfile;
+} // namespace panel::chart::route
+
+namespace panel::route_edit {
+
+using chart::route::RoutePlan;
+using chart::route::RouteProfile;
+using chart::route::ViewRoute;
 
 // The route-plan page: a north-up map with the edited route over it, its
 // profile below, the route list and the METARs along it in a tab at the
@@ -37,7 +43,7 @@ class PanelRouteEdit : public AbstractPanel, public AbstractRouteEditor
 {
 public:
    // The route editor's own codes.
-   static constexpr unsigned int NotifyActivateRoute = chart::ChartRouteActivateIcon::NotifyActivateRoute;
+   static constexpr unsigned int NotifyActivateRoute = chart::items::ChartRouteActivateIcon::NotifyActivateRoute;
    static constexpr unsigned int NotifyGeometry = 11;
 
    // pool: the workers of the profile images; null: the panel keeps one of

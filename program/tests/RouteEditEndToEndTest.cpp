@@ -192,7 +192,7 @@ TEST(RouteEditEndToEndTest, ThreeTapsPlanARouteThatBothDisplaysFly)
 
    // A tap on TWO offers its delete button beside the marker for three
    // seconds; untouched, it goes and the route stays.
-   panel::route_edit::RoutePlan& plan = *editor->GetRoutePlan();
+   panel::chart::route::RoutePlan& plan = *editor->GetRoutePlan();
    const QPoint two = window->MapToScreen(points[1].toPoint(), &map);
    QTest::touchEvent(window.get(), finger).press(0, two, window.get());
    QTest::touchEvent(window.get(), finger).release(0, two, window.get());

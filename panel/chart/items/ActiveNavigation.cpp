@@ -8,7 +8,7 @@
 
 #include <span>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace {
 
@@ -122,4 +122,4 @@ bool ActiveNavigation::OnPan(const QPoint&, const QPoint&)
    return false;
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -12,8 +12,10 @@ class Model;
 }
 
 namespace panel::chart {
-
 class PanelItemMap;
+}
+
+namespace panel::chart::items {
 
 // The active route or direct-to line on the map, with the estimated times
 // of arrival at its waypoints. A chart item: it leaves every touch to the
@@ -51,4 +53,4 @@ private:
    int m_inactivePen = -1;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -22,7 +22,7 @@ static void InitChartSymbolsResource()
    Q_INIT_RESOURCE(ChartSymbols);
 }
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace {
 
@@ -152,4 +152,4 @@ bool Aircraft::OnTouch(const QPoint& p)
    return true;
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

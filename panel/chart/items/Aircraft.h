@@ -9,8 +9,10 @@
 #include <vector>
 
 namespace panel::chart {
-
 class PanelItemMap;
+}
+
+namespace panel::chart::items {
 
 // The own aircraft on the map: the symbol the pilot chose, at the present
 // position, turned to the aircraft's direction on the map; blinking under a
@@ -61,4 +63,4 @@ private:
    QRect m_touch;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

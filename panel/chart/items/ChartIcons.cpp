@@ -11,7 +11,7 @@
 
 #include <QtMath>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 ChartPanIcon::ChartPanIcon(PanelItemMap* map, int margin) : Icon(pixmap::Id::ChartHome, margin), m_map(map) {}
 
@@ -47,19 +47,19 @@ void ChartPanIcon::Draw(PainterGL* painter)
 
 ChartOrientIcon::ChartOrientIcon(PanelItemMap* map, int margin) : Icon(pixmap::Id::ChartButton, margin), m_map(map) {}
 
-vazu::MapOrientation ChartOrientIcon::GetNext(vazu::MapOrientation current, bool headingFresh) noexcept
+MapOrientation ChartOrientIcon::GetNext(MapOrientation current, bool headingFresh) noexcept
 {
-   const auto next = static_cast<vazu::MapOrientation>((static_cast<int>(current) + 1) % 3);
-   return next == vazu::MapOrientation::HeadingUp && !headingFresh ? vazu::MapOrientation::TrackingUp : next;
+   const auto next = static_cast<MapOrientation>((static_cast<int>(current) + 1) % 3);
+   return next == MapOrientation::HeadingUp && !headingFresh ? MapOrientation::TrackingUp : next;
 }
 
-const char* ChartOrientIcon::GetLetter(vazu::MapOrientation orientation) noexcept
+const char* ChartOrientIcon::GetLetter(MapOrientation orientation) noexcept
 {
    switch (orientation) {
-   case vazu::MapOrientation::HeadingUp: return "H";
-   case vazu::MapOrientation::TrackingUp: return "T";
-   case vazu::MapOrientation::NorthUp: return "N";
-   case vazu::MapOrientation::Course: return "C";
+   case MapOrientation::HeadingUp: return "H";
+   case MapOrientation::TrackingUp: return "T";
+   case MapOrientation::NorthUp: return "N";
+   case MapOrientation::Course: return "C";
    }
    return "";
 }
@@ -162,4 +162,4 @@ bool ChartRouteActivateIcon::OnTouch(const QPoint&)
    return true;
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

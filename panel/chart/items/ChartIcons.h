@@ -10,8 +10,10 @@ class AbstractPanel;
 }
 
 namespace panel::chart {
-
 class PanelItemMap;
+}
+
+namespace panel::chart::items {
 
 // Ends the map's pan mode. Shown only while the map pans, with a ring that
 // runs down to the pan's time-out.
@@ -47,9 +49,9 @@ public:
    // The orientation after current: heading up, tracking up, north up and
    // round again; tracking up in place of heading up without a fresh
    // heading.
-   static vazu::MapOrientation GetNext(vazu::MapOrientation current, bool headingFresh) noexcept;
+   static MapOrientation GetNext(MapOrientation current, bool headingFresh) noexcept;
    // "H", "T", "N", "C", or nothing for another value.
-   static const char* GetLetter(vazu::MapOrientation orientation) noexcept;
+   static const char* GetLetter(MapOrientation orientation) noexcept;
 
 private:
    bool IsHeadingFresh() const;
@@ -103,4 +105,4 @@ private:
    AbstractPanel* m_panel;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

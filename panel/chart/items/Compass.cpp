@@ -15,7 +15,7 @@
 #include <numbers>
 #include <tuple>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace {
 
@@ -167,4 +167,4 @@ bool Compass::OnLongTouch(const QPoint& p)
    return true;
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -9,8 +9,10 @@
 #include <vector>
 
 namespace panel::chart {
-
 class PanelItemMap;
+}
+
+namespace panel::chart::items {
 
 // The compass rose around the aircraft's point of the map, north of the
 // display's azimuth reference, with the desired-track bug on its ring. A
@@ -48,4 +50,4 @@ private:
    double m_cy = 0;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

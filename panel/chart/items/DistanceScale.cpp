@@ -7,7 +7,7 @@
 
 #include <QColor>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 DistanceScale::DistanceScale(const PanelItemMap* map)
    : AbstractItem(QStringLiteral("distance"), QRect(0, 0, 120, 40)), m_map(map)
@@ -37,4 +37,4 @@ void DistanceScale::Draw(PainterGL* painter)
    painter->PopMatrix();
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

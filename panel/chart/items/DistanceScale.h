@@ -8,8 +8,10 @@ class PainterGL;
 }
 
 namespace panel::chart {
-
 class PanelItemMap;
+}
+
+namespace panel::chart::items {
 
 // The round length of the 1, 2, 5 series a scale bar shows for a width
 // covering full units: the longest step not longer than full. 0 for a
@@ -37,4 +39,4 @@ private:
    int m_pen = -1;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace {
 
@@ -76,4 +76,4 @@ float DrawDistanceSymbol(PainterGL* painter, float width, float height, float me
    return length;
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 Engine::Engine(const tarvo::Model& model, AbstractPanelWindow* window, const QColor& background)
    : Minibar(background), m_model(model), m_window(window)
@@ -50,4 +50,4 @@ bool Engine::OnTouch(const QPoint&)
    return true;
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -12,7 +12,7 @@ namespace panel {
 class AbstractPanelWindow;
 }
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 // The mini engine strip over the map: the pilot's stored strip (or the
 // default one of the parameters present) and the RPM group, shown while the
@@ -32,4 +32,4 @@ private:
    AbstractPanelWindow* m_window;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -8,7 +8,7 @@
 #include "panel/chart/items/Traffic.h"
 #include "panel/chart/map/PanelItemMap.h"
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 void AddFlightChartItems(PanelItemMap& map, vazu::ModelVisible& model)
 {
@@ -20,4 +20,4 @@ void AddFlightChartItems(PanelItemMap& map, vazu::ModelVisible& model)
    map.AddChartItem(new Aircraft(map), 4, 4);
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -5,8 +5,10 @@ class ModelVisible;
 }
 
 namespace panel::chart {
-
 class PanelItemMap;
+}
+
+namespace panel::chart::items {
 
 // The chart items of a map that flies with the aircraft (the chart panel's
 // and the modern chart's): active navigation, trail, compass rose (hidden
@@ -14,4 +16,4 @@ class PanelItemMap;
 // and with their layer keys.
 void AddFlightChartItems(PanelItemMap& map, vazu::ModelVisible& model);
 
-} // namespace panel::chart
+} // namespace panel::chart::items

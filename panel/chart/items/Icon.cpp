@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 Icon::Icon(pixmap::Id image, int margin)
    : AbstractItem(QStringLiteral("icon"), QRect()), m_margin(margin), m_image(pixmap::Pixmaps::GetImage(image))
@@ -54,4 +54,4 @@ bool IconCallback::OnTouch(const QPoint&)
    return true;
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 // A touch button over the map: one picture of the image folder with a margin
 // above and below it. It takes touch starts, long touches and drags, so they
@@ -49,4 +49,4 @@ private:
    std::function<void()> m_function;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace {
 
@@ -78,4 +78,4 @@ void NavigationLines::AddRoute(const vazu::navigation::CoreResult& result, const
    }
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

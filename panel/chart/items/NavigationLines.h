@@ -9,7 +9,7 @@ namespace vazu::navigation {
 class CoreResult;
 }
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 // What the active navigation draws on the map, in earth coordinates: the
 // direct-to line or the route's legs with their pens, and the times of
@@ -54,4 +54,4 @@ private:
    void AddRoute(const vazu::navigation::CoreResult& result, const map::Coordinate2D& own);
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

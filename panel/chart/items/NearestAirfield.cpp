@@ -9,7 +9,7 @@
 #include "panel/PanelHost.h"
 #include "panel/gauges/modern/ModernCommon.h"
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace {
 
@@ -87,7 +87,7 @@ void NearestAirfield::DrawOne(PainterGL* painter, const QRectF& rect, const vazu
       const auto [azimuth, metres] = map::GetAzimuthDistanceSphere(own, field);
       distance = m_model.GetFormattedDistance(metres, unit::FormatType::SpaceText);
       bearing = m_model.GetFormattedAzimuth(azimuth);
-      const option::Aircraft& aircraft = m_model.GetOptions().aircraft;
+      const ::option::Aircraft& aircraft = m_model.GetOptions().aircraft;
       dot = GetReachColor(metres, own.altitude - field.altitude, aircraft.glideRatio, aircraft.reserveAltitude);
    }
 
@@ -128,4 +128,4 @@ bool NearestAirfield::OnLongTouch(const QPoint&)
    return true;
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

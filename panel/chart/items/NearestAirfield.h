@@ -20,7 +20,7 @@ namespace panel {
 class AbstractPanelWindow;
 }
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 // The box over the map with the two nearest airfields, each with its name,
 // bearing, distance and a dot telling whether it is within gliding reach.
@@ -58,4 +58,4 @@ private:
    int m_green = -1;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <numbers>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace {
 
@@ -147,4 +147,4 @@ void Prediction::Draw(PainterGL* painter)
    painter->PopMatrix();
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -7,8 +7,10 @@
 #include <QPointF>
 
 namespace panel::chart {
-
 class PanelItemMap;
+}
+
+namespace panel::chart::items {
 
 // The line ahead of the aircraft along its track with time marks: where the
 // aircraft will be after the inner and the outer time of the table row that
@@ -49,4 +51,4 @@ private:
    int m_grayPen = -1;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

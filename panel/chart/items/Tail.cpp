@@ -10,7 +10,7 @@
 #include <climits>
 #include <vector>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 Tail::Tail(const PanelItemMap& map) : AbstractItem(QStringLiteral("tail"), QRect(0, 0, 200, 200)), m_map(map) {}
 
@@ -37,4 +37,4 @@ void Tail::Draw(PainterGL* painter)
    painter->AddPolyline(points, m_pen, 5.0f, false, 0.0f);
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -3,8 +3,10 @@
 #include "panel/AbstractItem.h"
 
 namespace panel::chart {
-
 class PanelItemMap;
+}
+
+namespace panel::chart::items {
 
 // The trail of the recently flown track, as long as the tail setting says.
 class Tail : public AbstractItem
@@ -20,4 +22,4 @@ private:
    int m_pen = -1;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <numbers>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace detail {
 
@@ -133,7 +133,7 @@ void Traffic::Draw(PainterGL* painter)
    }
    m_own = m_model.GetCoordinate().first;
    m_mapDirection = m_map.GetMapAircraftDirection().first;
-   const option::Units& units = m_model.GetOptionsBase().units;
+   const ::option::Units& units = m_model.GetOptionsBase().units;
    m_metric = units.GetKey(parameter::UnitGroup::Altitude) == unit::key::m;
    const vazu::traffic::Module& traffic = m_model.GetTraffic();
    const bool dark = traffic.GetModel().IsDarkBackground();
@@ -244,4 +244,4 @@ void Traffic::DrawZone(PainterGL* painter, const vazu::traffic::Zones::Item& zon
                      zone.ao.GetAlarmLevel() != 0 ? m_zone : m_zoneGray);
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

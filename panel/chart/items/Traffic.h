@@ -13,8 +13,10 @@ class ModelVisible;
 }
 
 namespace panel::chart {
-
 class PanelItemMap;
+}
+
+namespace panel::chart::items {
 
 namespace detail {
 
@@ -86,4 +88,4 @@ private:
    map::Coordinate2D m_own;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

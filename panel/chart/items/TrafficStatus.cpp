@@ -9,7 +9,7 @@
 #include "panel/items/utils/Blink.h"
 #include <fmt/format.h>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace {
 
@@ -84,4 +84,4 @@ void TrafficStatus::Draw(PainterGL* painter)
    }
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -12,7 +12,7 @@ namespace panel {
 class AbstractPanelWindow;
 }
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 // The traffic receiver's state over the chart while it reports: "TRAFFIC"
 // (or the FLARM error count, blinking) above either the GDL 90 position
@@ -40,4 +40,4 @@ private:
    AbstractPanelWindow* m_window;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -13,7 +13,7 @@
 
 #include <QIcon>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 namespace {
 
@@ -38,12 +38,12 @@ void WeatherInfo::PrepareDraw(PainterGL* painter)
 
 bool WeatherInfo::IsVisible() const
 {
-   const opengl::weather::WeatherRenderer* weather = m_weather ? m_weather() : nullptr;
+   const layers::WeatherRenderer* weather = m_weather ? m_weather() : nullptr;
    if (weather == nullptr) {
       return false;
    }
-   const opengl::weather::WeatherInfo info = weather->GetInfo();
-   if (info.source == opengl::weather::WeatherInfo::FISB) {
+   const layers::WeatherInfo info = weather->GetInfo();
+   if (info.source == layers::WeatherInfo::FISB) {
       const auto [status, stamp] = m_traffic.GetStatus();
       if (common::MsSince(stamp, common::GetTime()) > StatusMs || (status.GetU64() & WeatherFromGdl90) == 0) {
          return false;
@@ -70,7 +70,7 @@ void WeatherInfo::Draw(PainterGL* painter)
 
 bool WeatherInfo::OnTouch(const QPoint&)
 {
-   opengl::weather::WeatherRenderer* weather = m_weather ? m_weather() : nullptr;
+   layers::WeatherRenderer* weather = m_weather ? m_weather() : nullptr;
    if (weather == nullptr) {
       return true;
    }
@@ -87,7 +87,7 @@ bool WeatherInfo::OnTouch(const QPoint&)
    return true;
 }
 
-void WeatherInfo::EditTransparency(opengl::weather::WeatherRenderer& weather)
+void WeatherInfo::EditTransparency(layers::WeatherRenderer& weather)
 {
    menu::MenuItemSpin<float> row(QStringLiteral("Transparency"));
    row.SetUnits(unit::key::ratio, unit::key::percent);
@@ -99,4 +99,4 @@ void WeatherInfo::EditTransparency(opengl::weather::WeatherRenderer& weather)
    row.Edit(EditTimeoutMs);
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace opengl::weather {
+namespace panel::chart::layers {
 class WeatherRenderer;
 }
 namespace vazu::traffic {
@@ -16,7 +16,7 @@ namespace panel {
 class AbstractPanelWindow;
 }
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 // Names the weather image on the map and its time while it has data; a
 // touch chooses the FIS-B product or the layer's transparency.
@@ -24,7 +24,7 @@ class WeatherInfo : public AbstractItem
 {
 public:
    // The weather layer of the maps, null until the window made it.
-   using WeatherLayer = std::function<opengl::weather::WeatherRenderer*()>;
+   using WeatherLayer = std::function<layers::WeatherRenderer*()>;
 
    static constexpr std::uint32_t StatusMs = 5000;
    static constexpr int EditTimeoutMs = 5000;
@@ -42,7 +42,7 @@ public:
    const std::string& GetTime() const noexcept { return m_time; }
 
 private:
-   void EditTransparency(opengl::weather::WeatherRenderer& weather);
+   void EditTransparency(layers::WeatherRenderer& weather);
 
    WeatherLayer m_weather;
    const vazu::traffic::Model& m_traffic;
@@ -53,4 +53,4 @@ private:
    mutable std::string m_time;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

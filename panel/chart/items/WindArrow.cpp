@@ -16,7 +16,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace panel::chart {
+namespace panel::chart::items {
 
 WindArrow::WindArrow(const tarvo::Model& model, const PanelItemMap* map)
    : AbstractItem(QStringLiteral("windArrow"), QRect(0, 0, 130, 100)),
@@ -101,4 +101,4 @@ bool WindArrow::OnLongTouch(const QPoint&)
    return true;
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::items

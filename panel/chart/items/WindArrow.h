@@ -13,8 +13,10 @@ class Model;
 }
 
 namespace panel::chart {
-
 class PanelItemMap;
+}
+
+namespace panel::chart::items {
 
 // A box with the wind: an arrow pointing where the wind blows to, turned to
 // the display's orientation (the map's direction, or the track without a
@@ -53,4 +55,4 @@ private:
    int m_arrow = -1;
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::items

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace opengl {
+namespace panel::chart::layers {
 
 AirspaceAreaCache::AirspaceAreaCache() : m_items(BucketHint) {}
 
@@ -77,4 +77,4 @@ std::size_t AirspaceAreaCache::GetBucketCount() const
    return m_items.bucket_count();
 }
 
-} // namespace opengl
+} // namespace panel::chart::layers

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace opengl {
+namespace panel::chart::layers {
 
 // The triangulated fills of airspace zones by zone id, shared by every
 // vector map: a zone is cut into triangles once and its fill reused. The
@@ -52,4 +52,4 @@ private:
    std::unordered_map<unsigned int, ItemPtr> m_items;
 };
 
-} // namespace opengl
+} // namespace panel::chart::layers

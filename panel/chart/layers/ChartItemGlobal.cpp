@@ -7,12 +7,12 @@
 
 #include <QSize>
 
-namespace panel::chart {
+namespace panel::chart::layers {
 
 ChartItemGlobal::ChartItemGlobal(tarvo::Model& model, const QString& imagesFolder)
    : m_model(model),
      m_earth(std::make_unique<opengl::WorldEarthSource>(model.GetElevationWorld())),
-     m_atlas(std::make_unique<opengl::VectorAtlas>(QSize(AtlasSide, AtlasSide), imagesFolder)),
+     m_atlas(std::make_unique<layers::VectorAtlas>(QSize(AtlasSide, AtlasSide), imagesFolder)),
      m_sphere(std::make_unique<opengl::FullSphereRenderer>(*m_earth)),
      m_weather(model, model.GetOptions().maps, model.GetWeather().GetNexrad()),
      m_approach(model.GetApproachCharts(), model.GetOptions().maps)
@@ -30,11 +30,11 @@ void ChartItemGlobal::Initialize(PainterGL*)
    m_approach.Initialize(options.maps.approachAlpha);
 }
 
-void ChartItemGlobal::Update(const map::Coordinate3D& camera)
+void ChartItemGlobal::Update(const map::Coordinate3D& camera, const std::vector<std::uint32_t>& disabledApproach)
 {
    m_sphere->Update();
    m_weather.Update();
-   m_approach.Update(camera);
+   m_approach.Update(camera, disabledApproach);
 }
 
 bool ChartItemGlobal::CheckForUpdate()
@@ -63,4 +63,4 @@ void ChartItemGlobal::UpdateEUWeatherPNG(const unsigned char* data, unsigned siz
    }
 }
 
-} // namespace panel::chart
+} // namespace panel::chart::layers

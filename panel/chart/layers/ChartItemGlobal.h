@@ -10,11 +10,12 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace opengl {
 class FullSphereRenderer;
-class VectorAtlas;
 class WorldEarthSource;
 } // namespace opengl
 
@@ -22,7 +23,9 @@ namespace tarvo {
 class Model;
 }
 
-namespace panel::chart {
+namespace panel::chart::layers {
+
+class VectorAtlas;
 
 // The map layers every map item shares: the vector map's symbol atlas, the
 // whole-earth sphere, the weather layer and the approach-chart layer. The
@@ -41,8 +44,9 @@ public:
 
    // GL thread, the context current.
    void Initialize(PainterGL* painter) override;
-   // The thread of the map item that started the pass: once per pass.
-   void Update(const map::Coordinate3D& camera);
+   // The thread of the map item that started the pass: once per pass, with
+   // the approach charts the pilot switched off as the decision copied them.
+   void Update(const map::Coordinate3D& camera, const std::vector<std::uint32_t>& disabledApproach);
    // GUI thread: takes a new European radar image of the model and tells
    // whether the shown weather changed (the map asks for a view update then).
    bool CheckForUpdate();
@@ -51,21 +55,21 @@ public:
    // The thread that delivers the download: a European radar image.
    void UpdateEUWeatherPNG(const unsigned char* data, unsigned size, const common::DateTime& time);
 
-   opengl::VectorAtlas& GetVectorAtlas() noexcept { return *m_atlas; }
+   VectorAtlas& GetVectorAtlas() noexcept { return *m_atlas; }
    opengl::FullSphereRenderer& GetFullSphere() noexcept { return *m_sphere; }
-   opengl::weather::WeatherRenderer& GetWeather() noexcept { return m_weather; }
+   WeatherRenderer& GetWeather() noexcept { return m_weather; }
    vazu::approach::ApproachChartRender& GetApproachCharts() noexcept { return m_approach; }
 
 private:
    tarvo::Model& m_model;
    std::unique_ptr<opengl::WorldEarthSource> m_earth;
-   std::unique_ptr<opengl::VectorAtlas> m_atlas;
+   std::unique_ptr<VectorAtlas> m_atlas;
    std::unique_ptr<opengl::FullSphereRenderer> m_sphere;
-   opengl::weather::WeatherRenderer m_weather;
+   WeatherRenderer m_weather;
    vazu::approach::ApproachChartRender m_approach;
    common::DateTime m_euImageTime;
    // A European image was taken since the last check.
    std::atomic<bool> m_newImage{false};
 };
 
-} // namespace panel::chart
+} // namespace panel::chart::layers

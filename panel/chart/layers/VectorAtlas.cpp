@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace opengl {
+namespace panel::chart::layers {
 
 namespace {
 
@@ -20,7 +20,7 @@ QColor Named(const char* name)
 }
 
 // The line styles keep opaque 24-bit colours.
-QColor StyleColor(const option::Maps& maps, std::size_t i)
+QColor StyleColor(const ::option::Maps& maps, std::size_t i)
 {
    return QColor(static_cast<QRgb>(maps.layers[i].pen.color));
 }
@@ -83,11 +83,11 @@ constexpr std::array<SymbolRow, 43> Symbols = {{
 
 } // namespace
 
-VectorAtlas::VectorAtlas(const QSize& size, const QString& imageFolder) : TextureAtlas(size, imageFolder) {}
+VectorAtlas::VectorAtlas(const QSize& size, const QString& imageFolder) : opengl::TextureAtlas(size, imageFolder) {}
 
-void VectorAtlas::Initialize(const option::Maps& maps, const option::AirspaceStyles& styles)
+void VectorAtlas::Initialize(const ::option::Maps& maps, const ::option::AirspaceStyles& styles)
 {
-   TextureAtlas::Initialize();
+   opengl::TextureAtlas::Initialize();
 
    const QColor black(Qt::black);
    const auto pen = [this](Pixmap p, int size, Stops stops) { AddPixmap(p, CreateRadial(size, std::move(stops))); };
@@ -107,8 +107,8 @@ void VectorAtlas::Initialize(const option::Maps& maps, const option::AirspaceSty
    pen(Pixmap::Detail40, 16, {{0.0f, StyleColor(maps, 4)}});
    pen(Pixmap::TransitVFR, 16, {{0.0f, StyleColor(maps, 0)}});
 
-   for (std::size_t c = 0; c < option::AirspaceStyles::CategoryCount; ++c) {
-      AddAirspace(styles, static_cast<option::AirspaceStyles::Category>(c), 32);
+   for (std::size_t c = 0; c < ::option::AirspaceStyles::CategoryCount; ++c) {
+      AddAirspace(styles, static_cast<::option::AirspaceStyles::Category>(c), 32);
    }
 
    for (const SymbolRow& row : Symbols) {
@@ -131,10 +131,10 @@ bool VectorAtlas::AddPixmap(Pixmap pen, const QImage& image)
    return m_pens.emplace(static_cast<int>(pen), id).second;
 }
 
-VectorAtlas::Stops VectorAtlas::GetAirspaceStops(const option::AirspaceStyle& style)
+VectorAtlas::Stops VectorAtlas::GetAirspaceStops(const ::option::AirspaceStyle& style)
 {
-   const bool border = style.outline.color != option::NoColor;
-   if (!border && style.band == option::NoColor) {
+   const bool border = style.outline.color != ::option::NoColor;
+   if (!border && style.band == ::option::NoColor) {
       return {};
    }
    Stops stops;
@@ -151,7 +151,7 @@ VectorAtlas::Stops VectorAtlas::GetAirspaceStops(const option::AirspaceStyle& st
    return stops;
 }
 
-QImage VectorAtlas::CreateAirspaceColumn(const option::AirspaceStyle& style, int size)
+QImage VectorAtlas::CreateAirspaceColumn(const ::option::AirspaceStyle& style, int size)
 {
    Stops stops = GetAirspaceStops(style);
    if (stops.empty() || size < 2) {
@@ -168,12 +168,13 @@ QImage VectorAtlas::CreateAirspaceColumn(const option::AirspaceStyle& style, int
    return disc.copy(size / 2 - 1, 0, 2, size);
 }
 
-bool VectorAtlas::AddAirspace(const option::AirspaceStyles& styles, option::AirspaceStyles::Category category, int size)
+bool VectorAtlas::AddAirspace(const ::option::AirspaceStyles& styles, ::option::AirspaceStyles::Category category,
+                              int size)
 {
-   if (category >= option::AirspaceStyles::CategoryCount) {
+   if (category >= ::option::AirspaceStyles::CategoryCount) {
       return false;
    }
-   const option::AirspaceStyle& style = styles.styles[category];
+   const ::option::AirspaceStyle& style = styles.styles[category];
    const QImage column = CreateAirspaceColumn(style, size);
    if (column.isNull()) {
       return false;
@@ -227,7 +228,7 @@ QRectF VectorAtlas::FindWaypoint(const vazu::waypoint::AbstractWaypoint* waypoin
    return FindWaypoint(waypoint->GetClassType(), waypoint->GetSubType());
 }
 
-std::pair<QRectF, std::uint32_t> VectorAtlas::FindAirspace(option::AirspaceStyles::Category category) const
+std::pair<QRectF, std::uint32_t> VectorAtlas::FindAirspace(::option::AirspaceStyles::Category category) const
 {
    const auto it = m_airspaces.find(static_cast<int>(category));
    if (it == m_airspaces.end()) {
@@ -236,4 +237,4 @@ std::pair<QRectF, std::uint32_t> VectorAtlas::FindAirspace(option::AirspaceStyle
    return {GetRect(it->second.first), it->second.second};
 }
 
-} // namespace opengl
+} // namespace panel::chart::layers

@@ -16,7 +16,7 @@ namespace vazu::waypoint {
 class AbstractWaypoint;
 }
 
-namespace opengl {
+namespace panel::chart::layers {
 
 // The line pens of the vector map, numbered as the atlas stores them.
 enum class Pixmap : int
@@ -41,7 +41,7 @@ enum class Pixmap : int
 // The vector map's one texture: line pens, one pen per airspace category and
 // the waypoint symbols, filled once on the GL thread before the map worker
 // starts and only read afterwards (no lock needed).
-class VectorAtlas : public TextureAtlas
+class VectorAtlas : public opengl::TextureAtlas
 {
 public:
    // The rectangle of a missing entry.
@@ -52,10 +52,10 @@ public:
 
    // GL thread, once. Takes the line-style colours and airspace styles as
    // they are now; later changes wait for the next start.
-   void Initialize(const option::Maps& maps, const option::AirspaceStyles& styles);
+   void Initialize(const ::option::Maps& maps, const ::option::AirspaceStyles& styles);
 
    bool AddPixmap(Pixmap pen, const QImage& image);
-   bool AddAirspace(const option::AirspaceStyles& styles, option::AirspaceStyles::Category category, int size);
+   bool AddAirspace(const ::option::AirspaceStyles& styles, ::option::AirspaceStyles::Category category, int size);
    bool AddWaypoint(int classType, int subKind, const char* file);
    void AddWaypointAlias(int classType, int subKind, int fromClass, int fromSubKind);
 
@@ -64,14 +64,14 @@ public:
    QRectF FindWaypoint(int classType, int subKind) const;
    // The pen column and the fill colour (red in the low byte); the null
    // rectangle and 0 for a category without a pen.
-   std::pair<QRectF, std::uint32_t> FindAirspace(option::AirspaceStyles::Category category) const;
+   std::pair<QRectF, std::uint32_t> FindAirspace(::option::AirspaceStyles::Category category) const;
 
    // The colour stops of a category's pen before the closing transparent
    // one; empty when the category gets no pen.
-   static Stops GetAirspaceStops(const option::AirspaceStyle& style);
+   static Stops GetAirspaceStops(const ::option::AirspaceStyle& style);
    // The 2 x size column cut from the middle of the pen disc: transparent
    // upper half, the profile from the centre outwards in the lower half.
-   static QImage CreateAirspaceColumn(const option::AirspaceStyle& style, int size);
+   static QImage CreateAirspaceColumn(const ::option::AirspaceStyle& style, int size);
    // 0xAARRGGBB as the bytes red, green, blue, alpha in memory.
    static constexpr std::uint32_t ToVertexColor(std::uint32_t argb) noexcept
    {
@@ -85,4 +85,4 @@ private:
    std::unordered_map<int, int> m_waypoints;
 };
 
-} // namespace opengl
+} // namespace panel::chart::layers

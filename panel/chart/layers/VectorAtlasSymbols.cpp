@@ -2,9 +2,9 @@
 
 #include "panel/chart/layers/VectorAtlas.h"
 
-namespace opengl {
+namespace panel::chart::layers {
 
-const TextureAtlas* VectorAtlasSymbols::GetTexture() const
+const opengl::TextureAtlas* VectorAtlasSymbols::GetTexture() const
 {
    return &m_atlas;
 }
@@ -19,9 +19,9 @@ QRectF VectorAtlasSymbols::FindWaypoint(const vazu::waypoint::AbstractWaypoint* 
    return m_atlas.FindWaypoint(waypoint);
 }
 
-std::pair<QRectF, std::uint32_t> VectorAtlasSymbols::FindAirspace(option::AirspaceStyles::Category category) const
+std::pair<QRectF, std::uint32_t> VectorAtlasSymbols::FindAirspace(::option::AirspaceStyles::Category category) const
 {
    return m_atlas.FindAirspace(category);
 }
 
-} // namespace opengl
+} // namespace panel::chart::layers

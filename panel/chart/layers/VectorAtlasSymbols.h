@@ -2,7 +2,7 @@
 
 #include "panel/chart/layers/AbstractVectorSymbols.h"
 
-namespace opengl {
+namespace panel::chart::layers {
 
 class VectorAtlas;
 
@@ -13,13 +13,13 @@ class VectorAtlasSymbols : public AbstractVectorSymbols
 public:
    explicit VectorAtlasSymbols(const VectorAtlas& atlas) : m_atlas(atlas) {}
 
-   const TextureAtlas* GetTexture() const override;
+   const opengl::TextureAtlas* GetTexture() const override;
    QRectF FindPen(int pen) const override;
    QRectF FindWaypoint(const vazu::waypoint::AbstractWaypoint* waypoint) const override;
-   std::pair<QRectF, std::uint32_t> FindAirspace(option::AirspaceStyles::Category category) const override;
+   std::pair<QRectF, std::uint32_t> FindAirspace(::option::AirspaceStyles::Category category) const override;
 
 private:
    const VectorAtlas& m_atlas;
 };
 
-} // namespace opengl
+} // namespace panel::chart::layers

@@ -1,6 +1,5 @@
 #include "panel/chart/layers/VectorRenderer.h"
 
-#include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "gl/FontRenderer.h"
@@ -30,7 +29,7 @@
 #include <limits>
 #include <memory>
 
-namespace opengl {
+namespace panel::chart::layers {
 
 namespace {
 
@@ -67,16 +66,16 @@ const unsigned int g_aAirfieldTypeColor[VectorRenderer::AirfieldTypeColorCount] 
 AirspaceAreaCache VectorRenderer::s_areaCache;
 
 VectorRenderer::VectorRenderer(const qvz::TileCache& tiles, const AbstractVectorSymbols* symbols,
-                               const tarvo::Model* model)
-   : m_tiles(tiles), m_symbols(symbols), m_model(model)
+                               const VectorStores& stores)
+   : m_tiles(tiles), m_symbols(symbols), m_stores(stores)
 {
 }
 
-VectorRenderer::VectorRenderer(const qvz::TileCache& tiles, const VectorAtlas* atlas, const tarvo::Model* model)
+VectorRenderer::VectorRenderer(const qvz::TileCache& tiles, const VectorAtlas* atlas, const VectorStores& stores)
    : m_tiles(tiles),
      m_atlasSymbols(atlas != nullptr ? std::make_unique<VectorAtlasSymbols>(*atlas) : nullptr),
      m_symbols(m_atlasSymbols.get()),
-     m_model(model)
+     m_stores(stores)
 {
 }
 
@@ -149,7 +148,7 @@ unsigned int VectorRenderer::GetColor(int kind, int subKind) noexcept
    return 0xE0010040u;
 }
 
-bool VectorRenderer::FilterSymbol(const option::Maps& maps, const vazu::waypoint::AbstractWaypoint* waypoint)
+bool VectorRenderer::FilterSymbol(const ::option::Maps& maps, const vazu::waypoint::AbstractWaypoint* waypoint)
 {
    if (waypoint == nullptr) {
       return false;
@@ -213,8 +212,8 @@ QRectF VectorRenderer::FindPen(int pen) const
    return m_symbols != nullptr ? m_symbols->FindPen(pen) : QRectF();
 }
 
-void VectorRenderer::AddLine(Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
-                             bool caps)
+void VectorRenderer::AddLine(opengl::Lines& lines, const std::vector<map::Coordinate2D>& points, float width,
+                             const QRectF& pen, bool caps)
 {
    // A pen missing from the atlas draws nothing; its zero-size rectangle
    // would sample one texel of another image.
@@ -257,109 +256,122 @@ std::vector<qvz::Place> VectorRenderer::GetLabels() const
    return m_labels;
 }
 
-void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinate3D& eye, float metresPerPixel)
+void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinate3D& eye, float metresPerPixel,
+                            const VectorInputs& inputs)
 {
-   Lines* lines = GetBuildLines();
+   opengl::Lines* lines = GetBuildLines();
    if (lines == nullptr || m_areas.GetLayer() == nullptr) {
       TARVO_WARN(gl, "VectorRenderer: Update before Initialize; nothing built.");
       return;
    }
    const std::uint32_t start = common::GetMonotonicMs();
-   const float h = eye.altitude;
-   const float t = metresPerPixel / EarthRadius;
-
-   float aircraftAltitude = std::numeric_limits<float>::quiet_NaN();
-   bool flying = false;
-   if (m_model != nullptr) {
-      const auto [position, valid] = m_model->GetCoordinate();
-      if (valid) {
-         aircraftAltitude = position.altitude;
-      }
-      flying = m_model->IsFlying();
-   }
-
-   // Tiles of the window, merged kind by kind.
-   qvz::PolylineMap polylines;
-   qvz::AreaMap areas;
-   for (const qxz::Id& id : window.GetIds()) {
-      if (const auto tile = m_tiles.GetTile(id)) {
-         polylines.Add(tile->GetPolylines());
-         areas.Add(tile->GetAreas());
-      }
-   }
-
-   const std::vector<std::uint16_t> keys = map::GetKeys(window.GetBoundingRect());
-   std::vector<const vazu::airspace::Zone*> zones;
-   vazu::waypoint::HashContainer::WaypointList waypoints;
-   std::vector<const vazu::waypoint::TransitVFR*> transits;
-   if (m_model != nullptr) {
-      if (h < ZoneAltitude) {
-         zones = m_model->GetAirspace().GetZones(keys);
-      }
-      if (h < WaypointAltitude) {
-         waypoints = m_model->GetWaypoints().GetWaypoints(keys);
-      }
-      transits = m_model->GetTransits().GetTransitVFRs(keys);
-   }
-   TARVO_DEBUG(gl, "# AS zones {}, Eye altitude {}", zones.size(), h);
+   const Pass pass{eye.altitude, metresPerPixel / EarthRadius, map::Coordinate2D(eye.longitude, eye.latitude), inputs,
+                   *lines};
+   const Content content = ReadContent(window, pass.h);
+   TARVO_DEBUG(gl, "# AS zones {}, Eye altitude {}", content.zones.size(), pass.h);
    TARVO_DEBUG(gl, "Loaded {} vector tiles in {} ms.", window.GetIds().size(), common::GetMonotonicMs() - start);
 
    const std::uint32_t generateStart = common::GetMonotonicMs();
+   AddTileLines(pass, content.polylines);
+   // The zone fills wait for the other areas, so that the area layer is
+   // emptied and refilled in one short run while the GL thread may still
+   // upload the last build.
+   const std::vector<AirspaceAreaCache::ItemPtr> zoneFills = AddZones(pass, content.zones);
+   AddTransits(pass, content.transits);
+   NearAirfields near = AddWaypoints(pass, content.waypoints);
+   AddDrawings(pass, near);
+   TARVO_DEBUG(gl, "Generated lines in {} ms.", common::GetMonotonicMs() - generateStart);
+   m_lines.GetLayer()->RequestCopyToVBO();
 
+   FillAreas(zoneFills, content.areas, near);
+   SetLabels(MakeLabels(pass, window, content, near));
+}
+
+VectorRenderer::Content VectorRenderer::ReadContent(const qvz::TileArea4x4& window, float h) const
+{
+   // Tiles of the window, merged kind by kind.
+   Content content;
+   for (const qxz::Id& id : window.GetIds()) {
+      if (const auto tile = m_tiles.GetTile(id)) {
+         content.polylines.Add(tile->GetPolylines());
+         content.areas.Add(tile->GetAreas());
+      }
+   }
+   const std::vector<std::uint16_t> keys = map::GetKeys(window.GetBoundingRect());
+   if (m_stores.airspace != nullptr && h < ZoneAltitude) {
+      content.zones = m_stores.airspace->GetZones(keys);
+   }
+   if (m_stores.waypoints != nullptr && h < WaypointAltitude) {
+      content.waypoints = m_stores.waypoints->GetWaypoints(keys);
+   }
+   if (m_stores.transits != nullptr) {
+      content.transits = m_stores.transits->GetTransitVFRs(keys);
+   }
+   return content;
+}
+
+void VectorRenderer::AddTileLines(const Pass& pass, const qvz::PolylineMap& polylines) const
+{
    for (const auto& [key, polyline] : polylines.Get()) {
-      const auto [pen, width] = GetLineAttr(polyline, t);
+      const auto [pen, width] = GetLineAttr(polyline, pass.t);
       const QRectF rect = FindPen(pen);
       for (const auto& line : polyline.GetLines()) {
-         AddLine(*lines, line, width, rect, true);
+         AddLine(pass.lines, line, width, rect, true);
       }
    }
+}
 
-   // Airspace zones: outline always, fill through the cache. The fills wait
-   // for the other areas, so that the area layer is emptied and refilled in
-   // one short run while the GL thread may still upload the last build.
-   std::vector<AirspaceAreaCache::ItemPtr> zoneFills;
-   if (!zones.empty() && m_model != nullptr) {
-      const tarvo::Options& options = m_model->GetOptions();
-      const float border = t * panel::Commons::GetPixel(GetZoneBorderPixels(h));
-      const common::Clock& clock = m_model->GetClock();
-      const common::DateTime now{clock.GetDateUTC(),
-                                 static_cast<std::uint32_t>(clock.GetSecondsUTC() * 1000.0f + 0.5f)};
-      const float minArea = (5.0f * t) * (5.0f * t);
-      for (const vazu::airspace::Zone* zone : zones) {
-         if (!options.airspaceFilter.Filter(*zone, aircraftAltitude, flying) || !zone->GetActive().IsActive(now)) {
-            continue;
-         }
-         const auto category = option::AirspaceStyles::GetCategory(static_cast<std::uint8_t>(zone->GetType()),
-                                                                   static_cast<std::uint8_t>(zone->GetClass()));
-         const auto [rect, fill] = m_symbols != nullptr ? m_symbols->FindAirspace(category)
-                                                        : std::pair<QRectF, std::uint32_t>{};
-         if (rect.width() <= 0 || rect.height() <= 0) {
-            continue;
-         }
-         const std::vector<map::Coordinate2D> ring = GetZoneRing(zone->GetCoordinates(), fill, t);
-         if (std::fabs(map::CalculateRingArea(ring)) < minArea) {
-            continue;
-         }
-         lines->AddSphere(ring, border, rect, false);
-         if (fill != 0) {
-            zoneFills.push_back(s_areaCache.Get(zone->GetId(), ring, 0.0f, fill));
-         }
+std::vector<AirspaceAreaCache::ItemPtr> VectorRenderer::AddZones(
+   const Pass& pass, const std::vector<const vazu::airspace::Zone*>& zones) const
+{
+   // Outline always, fill through the cache.
+   std::vector<AirspaceAreaCache::ItemPtr> fills;
+   const float t = pass.t;
+   const float border = t * panel::Commons::GetPixel(GetZoneBorderPixels(pass.h));
+   const float minArea = (5.0f * t) * (5.0f * t);
+   const VectorInputs& in = pass.inputs;
+   for (const vazu::airspace::Zone* zone : zones) {
+      if (!in.airspaceFilter.Filter(*zone, in.aircraftAltitude, in.flying) || !zone->GetActive().IsActive(in.now)) {
+         continue;
+      }
+      const auto category = ::option::AirspaceStyles::GetCategory(static_cast<std::uint8_t>(zone->GetType()),
+                                                                  static_cast<std::uint8_t>(zone->GetClass()));
+      const auto [rect, fill] = m_symbols != nullptr ? m_symbols->FindAirspace(category)
+                                                     : std::pair<QRectF, std::uint32_t>{};
+      if (rect.width() <= 0 || rect.height() <= 0) {
+         continue;
+      }
+      const std::vector<map::Coordinate2D> ring = GetZoneRing(zone->GetCoordinates(), fill, t);
+      if (std::fabs(map::CalculateRingArea(ring)) < minArea) {
+         continue;
+      }
+      pass.lines.AddSphere(ring, border, rect, false);
+      if (fill != 0) {
+         fills.push_back(s_areaCache.Get(zone->GetId(), ring, 0.0f, fill));
       }
    }
+   return fills;
+}
 
-   const option::Maps* maps = m_model != nullptr ? &m_model->GetOptions().maps : nullptr;
-   if (maps != nullptr && maps->layers[0].shown && h < TransitAltitude) {
-      const QRectF rect = FindPen(14);
-      for (const vazu::waypoint::TransitVFR* transit : transits) {
-         AddLine(*lines, transit->points, t * maps->layers[0].pen.width, rect, true);
-      }
+void VectorRenderer::AddTransits(const Pass& pass, const std::vector<const vazu::waypoint::TransitVFR*>& transits) const
+{
+   const ::option::OFMLayer& layer = pass.inputs.maps.layers[0];
+   if (!layer.shown || pass.h >= TransitAltitude) {
+      return;
    }
+   const QRectF rect = FindPen(14);
+   for (const vazu::waypoint::TransitVFR* transit : transits) {
+      AddLine(pass.lines, transit->points, pass.t * layer.pen.width, rect, true);
+   }
+}
 
-   // Waypoint symbols and runways; near airfields collect their drawings.
-   const float symbol = t * panel::Commons::GetPixel(25.0f);
+VectorRenderer::NearAirfields VectorRenderer::AddWaypoints(
+   const Pass& pass, const vazu::waypoint::HashContainer::WaypointList& waypoints) const
+{
+   NearAirfields near;
+   const float h = pass.h;
+   const float symbol = pass.t * panel::Commons::GetPixel(25.0f);
    const bool zoomedOut = h > ZoomedOutAltitude;
-   const map::Coordinate2D eyePosition(eye.longitude, eye.latitude);
-   std::vector<const vazu::waypoint::airfield::Airfield*> near;
    for (const vazu::waypoint::AbstractWaypoint* w : waypoints) {
       const auto* airfield = w->GetClassType() == vazu::waypoint::class_type::Airfield
                               ? static_cast<const vazu::waypoint::airfield::Airfield*>(w)
@@ -367,21 +379,21 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
       if (zoomedOut && (airfield == nullptr || !IsMajorAirfield(*airfield))) {
          continue;
       }
-      const bool symbolShown = maps != nullptr && FilterSymbol(*maps, w);
+      const bool symbolShown = FilterSymbol(pass.inputs.maps, w);
       if (!symbolShown && airfield == nullptr) {
          continue;
       }
       const map::Coordinate2D at(w->GetCoordinate().longitude, w->GetCoordinate().latitude);
       if (symbolShown && m_symbols != nullptr) {
          if (const QRectF rect = m_symbols->FindWaypoint(w); !rect.isEmpty()) {
-            lines->AddSpherePoint(at, symbol, rect);
+            pass.lines.AddSpherePoint(at, symbol, rect);
          }
       }
       if (airfield == nullptr) {
          continue;
       }
-      if (h < RunwayAltitude && map::GetDistanceFlat(eyePosition, at) < NearAirfieldMetres) {
-         near.push_back(airfield);
+      if (h < RunwayAltitude && map::GetDistanceFlat(pass.eye, at) < NearAirfieldMetres) {
+         near.airfields.push_back(airfield);
       }
       const map::FlatEarth flat(at);
       for (const auto& runway : airfield->GetRunways()) {
@@ -400,81 +412,94 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
             line = {flat.GetWGSFromPhiR(course + VecPi, reach), flat.GetWGSFromPhiR(course, reach)};
             width = 0.3f * symbol;
          }
-         AddLine(*lines, line, width, FindPen(runway.IsPaved() ? 7 : 8), false);
+         AddLine(pass.lines, line, width, FindPen(runway.IsPaved() ? 7 : 8), false);
          if (h < MarkingAltitude && runway.IsPaved()) {
-            AddLine(*lines, line, 2.0f * t, FindPen(9), false);
+            AddLine(pass.lines, line, 2.0f * pass.t, FindPen(9), false);
          }
       }
    }
+   return near;
+}
 
-   // Airfield drawings of the near airfields.
-   std::vector<std::shared_ptr<const qvz::Airfield>> details;
-   for (const auto* airfield : near) {
-      auto detail = m_model->GetAirfieldCache().GetAirfield(airfield->GetDetailId());
-      details.push_back(detail);
+void VectorRenderer::AddDrawings(const Pass& pass, NearAirfields& near) const
+{
+   // The drawings' procedure lines follow the pilot's layer styles.
+   static constexpr int StyleOf[4] = {2, 1, 3, 4};
+   for (const auto* airfield : near.airfields) {
+      std::shared_ptr<const qvz::Airfield> detail;
+      if (m_stores.airfields != nullptr) {
+         detail = m_stores.airfields->GetAirfield(airfield->GetDetailId());
+      }
+      near.drawings.push_back(detail);
       if (detail == nullptr) {
          continue;
       }
       for (const auto& [key, polyline] : detail->GetPolylines().Get()) {
          int pen = 9;
-         float width = 2.0f * t;
+         float width = 2.0f * pass.t;
          const int sub = polyline.GetSubtype();
          if (sub >= 37 && sub <= 40) {
-            static constexpr int StyleOf[4] = {2, 1, 3, 4};
-            const auto& style = maps->layers[static_cast<std::size_t>(StyleOf[sub - 37])];
+            const ::option::OFMLayer& style = pass.inputs.maps.layers[static_cast<std::size_t>(StyleOf[sub - 37])];
             if (!style.shown) {
                continue;
             }
             pen = 10 + (sub - 37);
-            width = t * style.pen.width;
-         } else if (sub == 2 && h > MarkingAltitude) {
+            width = pass.t * style.pen.width;
+         } else if (sub == 2 && pass.h > MarkingAltitude) {
             continue;
          }
          const QRectF rect = FindPen(pen);
          for (const auto& line : polyline.GetLines()) {
-            AddLine(*lines, line, width, rect, true);
+            AddLine(pass.lines, line, width, rect, true);
          }
       }
    }
+}
 
-   TARVO_DEBUG(gl, "Generated lines in {} ms.", common::GetMonotonicMs() - generateStart);
-   m_lines.GetLayer()->RequestCopyToVBO();
-
+void VectorRenderer::FillAreas(const std::vector<AirspaceAreaCache::ItemPtr>& zoneFills, const qvz::AreaMap& areas,
+                               const NearAirfields& near)
+{
    m_areas.Clear();
    for (const AirspaceAreaCache::ItemPtr& fill : zoneFills) {
       m_areas.Add(fill->positions, fill->indices, fill->color);
    }
    AddAreas(areas, 0.0f);
-   for (const auto& detail : details) {
+   for (const auto& detail : near.drawings) {
       if (detail != nullptr) {
          AddAreas(detail->GetAreas(), 0.0f);
       }
    }
    m_areas.GetLayer()->SetDirty();
+}
 
-   // Labels: waypoints, runway designators, tile places.
+std::vector<qvz::Place> VectorRenderer::MakeLabels(const Pass& pass, const qvz::TileArea4x4& window,
+                                                   const Content& content, const NearAirfields& near) const
+{
+   // Waypoints, runway designators, tile places.
    std::vector<qvz::Place> labels;
-   for (const vazu::waypoint::AbstractWaypoint* w : waypoints) {
+   const bool zoomedOut = pass.h > ZoomedOutAltitude;
+   for (const vazu::waypoint::AbstractWaypoint* w : content.waypoints) {
       const bool isAirfield = w->GetClassType() == vazu::waypoint::class_type::Airfield;
       if (zoomedOut && (!isAirfield || !IsMajorAirfield(*static_cast<const vazu::waypoint::airfield::Airfield*>(w)))) {
          continue;
       }
-      if (IsHeliport(*w) && (maps == nullptr || maps->heliports != 2)) {
+      if (IsHeliport(*w) && pass.inputs.maps.heliports != 2) {
          continue;
       }
       labels.emplace_back(w->GetKeyName(), WaypointLabelType,
                           map::Coordinate2D(w->GetCoordinate().longitude, w->GetCoordinate().latitude));
    }
-   if (h < MarkingAltitude) {
-      for (std::size_t i = 0; i < near.size(); ++i) {
-         if (details[i] == nullptr) {
+   if (pass.h < MarkingAltitude) {
+      for (std::size_t i = 0; i < near.airfields.size(); ++i) {
+         if (near.drawings[i] == nullptr) {
             continue;
          }
-         for (const qvz::Place& place : details[i]->GetPlaces().Get()) {
+         for (const qvz::Place& place : near.drawings[i]->GetPlaces().Get()) {
             labels.push_back(place);
          }
-         const map::Coordinate2D at(near[i]->GetCoordinate().longitude, near[i]->GetCoordinate().latitude);
-         for (const auto& runway : near[i]->GetRunways()) {
+         const auto* airfield = near.airfields[i];
+         const map::Coordinate2D at(airfield->GetCoordinate().longitude, airfield->GetCoordinate().latitude);
+         for (const auto& runway : airfield->GetRunways()) {
             if (!runway.IsValid()) {
                continue;
             }
@@ -502,11 +527,16 @@ void VectorRenderer::Update(const qvz::TileArea4x4& window, const map::Coordinat
          }
       }
    }
+   return labels;
+}
+
+void VectorRenderer::SetLabels(std::vector<qvz::Place> labels)
+{
    std::lock_guard lock(m_labelMutex);
    m_labels = std::move(labels);
 }
 
-void VectorRenderer::Render(const QMatrix4x4& matrix, FontRenderer* font, QSize viewport, float rotation,
+void VectorRenderer::Render(const QMatrix4x4& matrix, opengl::FontRenderer* font, QSize viewport, float rotation,
                             float metresPerPixel)
 {
    if (QOpenGLContext* context = QOpenGLContext::currentContext()) {
@@ -556,4 +586,4 @@ void VectorRenderer::Render(const QMatrix4x4& matrix, FontRenderer* font, QSize 
    }
 }
 
-} // namespace opengl
+} // namespace panel::chart::layers

@@ -6,7 +6,9 @@
 #include "mapdata/vector/Area.h"
 #include "mapdata/vector/Place.h"
 #include "mapdata/vector/Polyline.h"
+#include "navigation/waypoint/HashContainer.h"
 #include "panel/chart/layers/AirspaceAreaCache.h"
+#include "panel/chart/layers/VectorSources.h"
 
 #include <QMatrix4x4>
 #include <QPointF>
@@ -28,17 +30,27 @@ namespace qvz {
 class TileArea4x4;
 class TileCache;
 } // namespace qvz
-namespace tarvo {
-class Model;
+namespace qvz {
+class Airfield;
+}
+namespace vazu::airspace {
+class Zone;
 }
 namespace vazu::waypoint {
 class AbstractWaypoint;
+class TransitVFR;
+namespace airfield {
+class Airfield;
 }
+} // namespace vazu::waypoint
 
 namespace opengl {
+class FontRenderer;
+}
+
+namespace panel::chart::layers {
 
 class AbstractVectorSymbols;
-class FontRenderer;
 class VectorAtlas;
 
 // The vector layer of the moving map: roads, rivers, areas, airspace zones,
@@ -68,22 +80,25 @@ public:
    // One process-wide cache of zone fills.
    static AirspaceAreaCache s_areaCache;
 
-   // The model may be null (no zones, waypoints or airfield drawings), as
-   // may the symbols until the atlas exists (then nothing has a pen).
-   VectorRenderer(const qvz::TileCache& tiles, const AbstractVectorSymbols* symbols, const tarvo::Model* model);
+   // The symbols may be null until the atlas exists (then nothing has a
+   // pen); a store left null draws nothing of its kind.
+   VectorRenderer(const qvz::TileCache& tiles, const AbstractVectorSymbols* symbols, const VectorStores& stores = {});
    // On the map symbol atlas (null: no symbols yet).
-   VectorRenderer(const qvz::TileCache& tiles, const VectorAtlas* atlas, const tarvo::Model* model);
+   VectorRenderer(const qvz::TileCache& tiles, const VectorAtlas* atlas, const VectorStores& stores = {});
    ~VectorRenderer();
    VectorRenderer(const VectorRenderer&) = delete;
    VectorRenderer& operator=(const VectorRenderer&) = delete;
 
    // GL thread, before the map worker's first Update.
    void Initialize(QObject* parent);
-   // Map worker thread.
-   void Update(const qvz::TileArea4x4& window, const map::Coordinate3D& eye, float metresPerPixel);
+   // Map worker thread: rebuilds the window for the eye from the tiles, the
+   // stores and the inputs the GUI thread took for this pass.
+   void Update(const qvz::TileArea4x4& window, const map::Coordinate3D& eye, float metresPerPixel,
+               const VectorInputs& inputs = {});
    // GL thread: rotation of the map in radians, metresPerPixel the scale
    // for scaled label heights. Labels go to the painter's font renderer.
-   void Render(const QMatrix4x4& matrix, FontRenderer* font, QSize viewport, float rotation, float metresPerPixel);
+   void Render(const QMatrix4x4& matrix, opengl::FontRenderer* font, QSize viewport, float rotation,
+               float metresPerPixel);
 
    QPointF GetScreenCoordinate(const map::Coordinate3D& c, const QMatrix4x4& matrix, const QSize& viewport) const;
    void AddAreas(const qvz::AreaMap& areas, float altitude);
@@ -91,15 +106,15 @@ public:
 
    // The labels of the last rebuild, copied under the label mutex.
    std::vector<qvz::Place> GetLabels() const;
-   AreaRenderer& GetAreaRenderer() noexcept { return m_areas; }
-   LineRenderer& GetLineRenderer() noexcept { return m_lines; }
+   opengl::AreaRenderer& GetAreaRenderer() noexcept { return m_areas; }
+   opengl::LineRenderer& GetLineRenderer() noexcept { return m_lines; }
 
    // How each kind is drawn (no GL needed).
    // (pen, width in radians) of a polyline kind at t radians per pixel.
    static std::pair<int, float> GetLineAttr(const qvz::Polyline& polyline, float t) noexcept;
    // Area colour in vertex byte order.
    static unsigned int GetColor(int kind, int subKind) noexcept;
-   static bool FilterSymbol(const option::Maps& maps, const vazu::waypoint::AbstractWaypoint* waypoint);
+   static bool FilterSymbol(const ::option::Maps& maps, const vazu::waypoint::AbstractWaypoint* waypoint);
    // Zone border width in design pixels at eye altitude h.
    static float GetZoneBorderPixels(float h) noexcept;
    // The ring drawn for a zone outline: as given up to 60 points, else
@@ -117,18 +132,61 @@ public:
    static std::vector<std::size_t> ChooseLabels(const std::vector<QPointF>& screen, QSize viewport);
 
 private:
+   // One rebuild: the eye (altitude in earth radii), radians per pixel, the
+   // pass's inputs and the line layer it builds.
+   struct Pass
+   {
+      float h;
+      float t;
+      map::Coordinate2D eye;
+      const VectorInputs& inputs;
+      opengl::Lines& lines;
+   };
+   // What the window holds, read from the tiles and the stores. The
+   // waypoint hits keep the database snapshots they point into alive.
+   struct Content
+   {
+      qvz::PolylineMap polylines;
+      qvz::AreaMap areas;
+      std::vector<const vazu::airspace::Zone*> zones;
+      vazu::waypoint::HashContainer::WaypointList waypoints;
+      std::vector<const vazu::waypoint::TransitVFR*> transits;
+   };
+   // The near airfields and their drawings (null where there is none).
+   struct NearAirfields
+   {
+      std::vector<const vazu::waypoint::airfield::Airfield*> airfields;
+      std::vector<std::shared_ptr<const qvz::Airfield>> drawings;
+   };
+
+   // The steps of Update, in their order.
+   Content ReadContent(const qvz::TileArea4x4& window, float h) const;
+   void AddTileLines(const Pass& pass, const qvz::PolylineMap& polylines) const;
+   // Zone outlines go to the lines; their fills come back for the areas.
+   std::vector<AirspaceAreaCache::ItemPtr> AddZones(const Pass& pass,
+                                                    const std::vector<const vazu::airspace::Zone*>& zones) const;
+   void AddTransits(const Pass& pass, const std::vector<const vazu::waypoint::TransitVFR*>& transits) const;
+   // Waypoint symbols and runways; returns the near airfields.
+   NearAirfields AddWaypoints(const Pass& pass, const vazu::waypoint::HashContainer::WaypointList& waypoints) const;
+   void AddDrawings(const Pass& pass, NearAirfields& near) const;
+   void FillAreas(const std::vector<AirspaceAreaCache::ItemPtr>& zoneFills, const qvz::AreaMap& areas,
+                  const NearAirfields& near);
+   std::vector<qvz::Place> MakeLabels(const Pass& pass, const qvz::TileArea4x4& window, const Content& content,
+                                      const NearAirfields& near) const;
+   void SetLabels(std::vector<qvz::Place> labels);
+
    // The line layer's builder; null before Initialize.
-   Lines* GetBuildLines() noexcept { return m_lines.GetLines(); }
+   opengl::Lines* GetBuildLines() noexcept { return m_lines.GetLines(); }
    QRectF FindPen(int pen) const;
-   static void AddLine(Lines& lines, const std::vector<map::Coordinate2D>& points, float width, const QRectF& pen,
-                       bool caps);
+   static void AddLine(opengl::Lines& lines, const std::vector<map::Coordinate2D>& points, float width,
+                       const QRectF& pen, bool caps);
 
    const qvz::TileCache& m_tiles;
    std::unique_ptr<AbstractVectorSymbols> m_atlasSymbols; // when made on the atlas
    const AbstractVectorSymbols* m_symbols;
-   const tarvo::Model* m_model;
-   LineRenderer m_lines;
-   AreaRenderer m_areas;
+   VectorStores m_stores;
+   opengl::LineRenderer m_lines;
+   opengl::AreaRenderer m_areas;
    mutable std::mutex m_labelMutex;
    std::vector<qvz::Place> m_labels;
 };
@@ -136,4 +194,4 @@ private:
 // The colours of airfield-drawing areas by sub-kind, vertex byte order.
 extern const unsigned int g_aAirfieldTypeColor[VectorRenderer::AirfieldTypeColorCount];
 
-} // namespace opengl
+} // namespace panel::chart::layers

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace opengl::weather {
+namespace panel::chart::layers {
 
 namespace {
 
@@ -50,7 +50,7 @@ std::pair<std::string, std::string> WeatherInfo::GetTitleTime() const
    return {"N/A", "--"};
 }
 
-WeatherRenderer::WeatherRenderer(const vazu::ModelBase& model, option::Maps& maps, vazu::gdl90::GBRProducts& products)
+WeatherRenderer::WeatherRenderer(const vazu::ModelBase& model, ::option::Maps& maps, vazu::gdl90::GBRProducts& products)
    : m_model(model), m_maps(maps), m_products(products)
 {
 }
@@ -60,7 +60,7 @@ WeatherRenderer::~WeatherRenderer() = default;
 void WeatherRenderer::Initialize(float alpha)
 {
    m_program.reset();
-   m_program = std::make_unique<ShaderProgramWeather>(nullptr);
+   m_program = std::make_unique<opengl::weather::ShaderProgramWeather>(nullptr);
    m_image.Initialize();
    m_products.Initialize();
    SetAlpha(alpha);
@@ -85,7 +85,7 @@ bool WeatherRenderer::CheckForUpdate()
    const auto product = static_cast<vazu::gdl90::GBRType>(m_product.load());
    std::lock_guard lock(m_mutex);
    m_info.age = 0;
-   if (WeatherImageRenderer::GetImageRect().IsInside(position)) {
+   if (opengl::weather::WeatherImageRenderer::GetImageRect().IsInside(position)) {
       m_info.source = WeatherInfo::EuropeanImage;
       const auto [valid, seconds] = m_image.GetDaySeconds();
       m_info.valid = valid;
@@ -134,4 +134,4 @@ void WeatherRenderer::Render(const QMatrix4x4& matrix)
    }
 }
 
-} // namespace opengl::weather
+} // namespace panel::chart::layers

@@ -20,8 +20,10 @@ class ModelBase;
 }
 
 namespace opengl::weather {
-
 class ShaderProgramWeather;
+}
+
+namespace panel::chart::layers {
 
 // What the map's weather title shows of the layer.
 struct WeatherInfo
@@ -55,7 +57,7 @@ struct WeatherInfo
 class WeatherRenderer
 {
 public:
-   WeatherRenderer(const vazu::ModelBase& model, option::Maps& maps, vazu::gdl90::GBRProducts& products);
+   WeatherRenderer(const vazu::ModelBase& model, ::option::Maps& maps, vazu::gdl90::GBRProducts& products);
    ~WeatherRenderer();
    WeatherRenderer(const WeatherRenderer&) = delete;
    WeatherRenderer& operator=(const WeatherRenderer&) = delete;
@@ -76,18 +78,18 @@ public:
    void Update();
    void Render(const QMatrix4x4& matrix);
 
-   WeatherImageRenderer& GetImageRenderer() noexcept { return m_image; }
-   const WeatherImageRenderer& GetImageRenderer() const noexcept { return m_image; }
+   opengl::weather::WeatherImageRenderer& GetImageRenderer() noexcept { return m_image; }
+   const opengl::weather::WeatherImageRenderer& GetImageRenderer() const noexcept { return m_image; }
 
 private:
    const vazu::ModelBase& m_model;
-   option::Maps& m_maps;
-   std::unique_ptr<ShaderProgramWeather> m_program;
-   WeatherImageRenderer m_image;
+   ::option::Maps& m_maps;
+   std::unique_ptr<opengl::weather::ShaderProgramWeather> m_program;
+   opengl::weather::WeatherImageRenderer m_image;
    vazu::gdl90::GBRProductsRender m_products;
    std::atomic<std::uint8_t> m_product{vazu::gdl90::Regional};
    mutable std::mutex m_mutex;
    WeatherInfo m_info;
 };
 
-} // namespace opengl::weather
+} // namespace panel::chart::layers

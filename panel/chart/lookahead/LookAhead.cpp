@@ -1,6 +1,5 @@
 #include "panel/chart/lookahead/LookAhead.h"
 
-#include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
 #include "foundation/parallel/TaskPool.h"
 #include "foundation/time/MonotonicClock.h"
@@ -8,6 +7,7 @@
 #include "panel/PainterGL.h"
 #include "panel/chart/profile/PathProfileImage.h"
 #include "state/format/ValueFormat.h"
+#include "state/parameter/Parameter.h"
 
 #include <QPainter>
 
@@ -18,7 +18,7 @@
 #include <limits>
 #include <numbers>
 
-namespace panel::chart::look_ahead {
+namespace panel::chart::lookahead {
 
 namespace {
 
@@ -28,7 +28,6 @@ constexpr float LookAheadTrackStep = 0.034906585f; // 2 degrees
 constexpr float LookAheadMoveSquared = 108900.0f;  // (330 m)^2
 constexpr float LookAheadAltitudeStep = 50.0f;     // m
 constexpr float LookAheadRangeStep = 0.01f;        // of the range
-constexpr can::Id LookAheadAglId = can::Id::AboveGroundLevel;
 
 } // namespace
 
@@ -84,16 +83,13 @@ std::pair<float, float> GetSpan(float zoomDistance) noexcept
    return {ahead / 10, ahead};
 }
 
-void DrawLookAhead(QImage& image, const tarvo::Model* model, const map::Coordinate3D& aircraft,
+void DrawLookAhead(QImage& image, const profile::ProfileStores& stores, const profile::ProfileInputs& inputs,
                    std::vector<map::Coordinate3D> path)
 {
    image.fill(Qt::transparent);
    QPainter painter(&image);
-   // The aircraft's altitude as the request saw it: the model's position
-   // belongs to the GUI thread.
-   const float altitude = aircraft.altitude;
-   map::path_profile::PathProfileImage profile(painter, model, aircraft, std::move(path), altitude - 1000.0f,
-                                               altitude + 1000.0f);
+   const float altitude = inputs.aircraft.altitude;
+   profile::PathProfileImage profile(painter, stores, inputs, std::move(path), altitude - 1000.0f, altitude + 1000.0f);
    profile.DrawProfile(painter);
    profile.DrawAirspace(painter, true);
    profile.DrawAltitudeLines(painter);
@@ -101,13 +97,15 @@ void DrawLookAhead(QImage& image, const tarvo::Model* model, const map::Coordina
    profile.DrawAircraftAndPrediction(painter);
 }
 
-LookAhead::LookAhead(const QRect& first, const QRect& second, std::function<float()> zoom, const tarvo::Model* model,
+LookAhead::LookAhead(const QRect& first, const QRect& second, std::function<float()> zoom,
+                     std::unique_ptr<const profile::AbstractProfileSource> source, const parameter::Parameter* agl,
                      parallel::TaskPool* pool)
    : AbstractItem(QStringLiteral("LookAhead"), first),
      m_first(first),
      m_second(second),
      m_zoom(std::move(zoom)),
-     m_model(model),
+     m_source(std::move(source)),
+     m_agl(agl),
      m_pool(pool),
      m_image(
         std::make_shared<QImage>(std::max(1, second.width()), std::max(1, second.height()), QImage::Format_RGBA8888))
@@ -153,44 +151,40 @@ void LookAhead::Draw(PainterGL* painter)
          }
       }
    } else if (!std::isnan(d)) {
-      RequestNewImage(m_model, d);
+      RequestNewImage(d);
    }
    if (!(d <= MaxZoomDistance) || m_textureId < 0) {
       return;
    }
    painter->SetTopLayer();
    painter->AddImage(QRectF(0, 0, GetWidth(), GetHeight()), m_textureId);
-   if (m_model == nullptr) {
-      return;
-   }
-   const parameter::Parameter* agl = m_model->GetParameters().Find(LookAheadAglId);
-   if (agl == nullptr) {
+   if (m_agl == nullptr) {
       return;
    }
    Commons::UseFont(painter, FontSize::Small, GetStdColor(Color::White), 1.0f, QColor(), -1.0f);
-   painter->AddText("AGL " + vazu::format::ToString(*agl, 0, unit::FormatType::Glyph1),
+   painter->AddText("AGL " + vazu::format::ToString(*m_agl, 0, unit::FormatType::Glyph1),
                     QPointF(0.01 * GetWidth(), 0.99 * GetHeight()), 0.0f, 1.0f);
 }
 
-void LookAhead::RequestNewImage(const tarvo::Model* model, float zoomDistance)
+void LookAhead::RequestNewImage(float zoomDistance)
 {
-   if (model == nullptr || m_pool == nullptr || m_job.valid()) {
+   if (m_source == nullptr || m_pool == nullptr || m_job.valid()) {
       return;
    }
-   const map::Coordinate3D position = model->GetCoordinate().first;
-   const float track = model->GetGNSS().GetActive().GetTrack().value;
-   if (!m_criteria.Update(position, track, zoomDistance)) {
+   // The job draws on a worker: it takes copies of what the GUI thread owns.
+   profile::ProfileInputs inputs = m_source->TakeInputs();
+   if (!m_criteria.Update(inputs.aircraft, inputs.track, zoomDistance)) {
       return;
    }
    const auto [behind, ahead] = GetSpan(zoomDistance);
    m_requestedPath = m_criteria.GetFlightLineCoordinates(behind, ahead);
    m_job = m_pool->Execute(
-      [](std::shared_ptr<QImage> image, const tarvo::Model* profileModel, map::Coordinate3D aircraft,
+      [](std::shared_ptr<QImage> image, profile::ProfileStores stores, profile::ProfileInputs in,
          std::vector<map::Coordinate3D> path) {
-         DrawLookAhead(*image, profileModel, aircraft, std::move(path));
+         DrawLookAhead(*image, stores, in, std::move(path));
          return image;
       },
-      m_image, model, position, m_requestedPath);
+      m_image, m_source->GetStores(), std::move(inputs), m_requestedPath);
 }
 
 bool LookAhead::OnTouch(const QPoint& /*p*/)
@@ -223,4 +217,4 @@ bool LookAhead::OnPan(const QPoint& /*start*/, const QPoint& /*now*/)
    return true;
 }
 
-} // namespace panel::chart::look_ahead
+} // namespace panel::chart::lookahead

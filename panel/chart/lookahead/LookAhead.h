@@ -3,6 +3,7 @@
 #include "mapdata/geo/FlatEarth.h"
 #include "mapdata/geo/MapBase.h"
 #include "panel/AbstractItem.h"
+#include "panel/chart/profile/ProfileSources.h"
 
 #include <QImage>
 #include <QRect>
@@ -15,14 +16,14 @@
 #include <utility>
 #include <vector>
 
-namespace tarvo {
-class Model;
+namespace parameter {
+class Parameter;
 }
 namespace parallel {
 class TaskPool;
 }
 
-namespace panel::chart::look_ahead {
+namespace panel::chart::lookahead {
 
 // What the last look-ahead image was asked for: a new one is due after a
 // 1 % zoom change, 2 degrees of track, 330 m of movement or 50 m of
@@ -72,9 +73,11 @@ public:
    // Beyond this zoom distance (m) the strip shows nothing.
    static constexpr float MaxZoomDistance = 200000.0f;
 
-   // zoom: metres per pixel of the map. Without a model or a pool no image
+   // zoom: metres per pixel of the map; agl: the height above ground shown
+   // at the bottom left (none without). Without a source or a pool no image
    // is asked for.
-   LookAhead(const QRect& first, const QRect& second, std::function<float()> zoom, const tarvo::Model* model,
+   LookAhead(const QRect& first, const QRect& second, std::function<float()> zoom,
+             std::unique_ptr<const profile::AbstractProfileSource> source, const parameter::Parameter* agl,
              parallel::TaskPool* pool);
    ~LookAhead() override;
 
@@ -89,7 +92,7 @@ public:
    // Metres the strip's width shows at the map's metres per pixel.
    float GetZoomDistance(float metresPerPixel) const noexcept;
    // Starts a job when the criteria ask for a new image.
-   void RequestNewImage(const tarvo::Model* model, float zoomDistance);
+   void RequestNewImage(float zoomDistance);
 
    bool IsJobPending() const noexcept { return m_job.valid(); }
    const QRect& GetFirstRect() const noexcept { return m_first; }
@@ -101,7 +104,8 @@ private:
    QRect m_first;
    QRect m_second;
    std::function<float()> m_zoom;
-   const tarvo::Model* m_model;
+   std::unique_ptr<const profile::AbstractProfileSource> m_source;
+   const parameter::Parameter* m_agl;
    parallel::TaskPool* m_pool;
    int m_textureId = -1; // the atlas entry; none until prepared (or the atlas is full)
    // Each item its own atlas entry: images with equal pixels would share one.
@@ -114,7 +118,7 @@ private:
 
 // The job: the profile along the path with the aircraft, 1000 m below and
 // above its altitude at least, into the image (cleared first).
-void DrawLookAhead(QImage& image, const tarvo::Model* model, const map::Coordinate3D& aircraft,
+void DrawLookAhead(QImage& image, const profile::ProfileStores& stores, const profile::ProfileInputs& inputs,
                    std::vector<map::Coordinate3D> path);
 
-} // namespace panel::chart::look_ahead
+} // namespace panel::chart::lookahead

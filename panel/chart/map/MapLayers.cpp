@@ -1,24 +1,27 @@
 #include "panel/chart/map/MapLayers.h"
 
-#include "app/TarvoModel.h"
 #include "gl/RasRenderer.h"
 #include "gl/map/FullSphereRenderer.h"
 #include "gl/map/SphereRenderer.h"
 #include "gl/map/WorldEarthSource.h"
+#include "mapdata/elevation/QezWorld.h"
+#include "mapdata/vector/TileCache.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/layers/VectorRenderer.h"
 
 namespace panel::chart {
 
-MapLayers::MapLayers(tarvo::Model& model, ChartItemGlobal* global, QObject* parent)
-   : m_model(model),
+MapLayers::MapLayers(const MapStores& stores, std::function<MapInputs()> takeInputs, layers::ChartItemGlobal* global,
+                     QObject* parent)
+   : m_stores(stores),
+     m_takeInputs(std::move(takeInputs)),
      m_global(global),
-     m_earth(std::make_unique<opengl::WorldEarthSource>(model.GetElevationWorld())),
+     m_earth(std::make_unique<opengl::WorldEarthSource>(*stores.elevation)),
      m_sphere(
         std::make_unique<opengl::SphereRenderer>(*m_earth, global != nullptr ? &global->GetFullSphere() : nullptr)),
-     m_vector(std::make_unique<opengl::VectorRenderer>(
-        model.GetTileCache(), global != nullptr ? &global->GetVectorAtlas() : nullptr, &model)),
-     m_raster(std::make_unique<opengl::RasRenderer>(&model.GetRasterCharts()))
+     m_vector(std::make_unique<layers::VectorRenderer>(
+        *stores.tiles, global != nullptr ? &global->GetVectorAtlas() : nullptr, stores.vector)),
+     m_raster(std::make_unique<opengl::RasRenderer>(stores.rasterCharts))
 {
    m_sphere->Initialize(parent);
    m_vector->Initialize(parent);
@@ -29,24 +32,30 @@ MapLayers::~MapLayers() = default;
 
 std::uint32_t MapLayers::GenerateTerrainIds(qez::TileArea4x4& area)
 {
-   return area.GenerateIds(m_model.GetElevationWorld().GetExistance());
+   return area.GenerateIds(m_stores.elevation->GetExistance());
 }
 
 std::uint32_t MapLayers::GenerateVectorIds(qvz::TileArea4x4& area)
 {
-   return area.GenerateIds(m_model.GetTileCache());
+   return area.GenerateIds(*m_stores.tiles);
 }
 
 std::pair<bool, int> MapLayers::TestRaster(const map::Coordinate3D& camera, float fieldOfView, float aspect)
 {
-   const std::vector<std::uint32_t>& disabled = m_model.GetOptions().maps.GetDisVec(option::Maps::Type::Raster);
    map::Coordinate3D eye = camera;
-   return m_raster->TestUpdate(eye, fieldOfView, aspect, disabled);
+   return m_raster->TestUpdate(eye, fieldOfView, aspect, m_inputs.disabledRaster);
 }
 
 bool MapLayers::CheckGlobal()
 {
    return m_global != nullptr && m_global->CheckForUpdate();
+}
+
+void MapLayers::TakeInputs()
+{
+   if (m_takeInputs) {
+      m_inputs = m_takeInputs();
+   }
 }
 
 void MapLayers::UpdateSphere(const qez::TileArea4x4& area)
@@ -56,7 +65,7 @@ void MapLayers::UpdateSphere(const qez::TileArea4x4& area)
 
 void MapLayers::UpdateVector(const qvz::TileArea4x4& area, const map::Coordinate3D& camera, float metresPerPixel)
 {
-   m_vector->Update(area, camera, metresPerPixel);
+   m_vector->Update(area, camera, metresPerPixel, m_inputs.vector);
 }
 
 void MapLayers::UpdateRaster(const map::BoundingRect& view, const map::Coordinate3D& camera, int argument)
@@ -67,7 +76,7 @@ void MapLayers::UpdateRaster(const map::BoundingRect& view, const map::Coordinat
 void MapLayers::UpdateGlobal(const map::Coordinate3D& camera)
 {
    if (m_global != nullptr) {
-      m_global->Update(camera);
+      m_global->Update(camera, m_inputs.disabledApproach);
    }
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "panel/chart/layers/VectorSources.h"
 #include "panel/chart/map/ViewUpdate.h"
 
 #include <QMatrix4x4>
 #include <QSize>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QObject;
 
@@ -13,16 +17,44 @@ namespace opengl {
 class FontRenderer;
 class RasRenderer;
 class SphereRenderer;
-class VectorRenderer;
 class WorldEarthSource;
 } // namespace opengl
-namespace tarvo {
-class Model;
+namespace panel::chart::layers {
+class ChartItemGlobal;
+class VectorRenderer;
+} // namespace panel::chart::layers
+namespace qez {
+class World;
+}
+namespace qvz {
+class TileCache;
+}
+namespace raster {
+class FileManager;
 }
 
 namespace panel::chart {
 
-class ChartItemGlobal;
+// The stores the map's layers read; every one set. The elevation world, the
+// tile cache and the chart catalogue lock what they share; the vector
+// stores say why they are safe on the map thread.
+struct MapStores
+{
+   qez::World* elevation = nullptr;
+   const qvz::TileCache* tiles = nullptr;
+   raster::FileManager* rasterCharts = nullptr;
+   layers::VectorStores vector;
+};
+
+// What the layers read of the state the GUI thread owns, copied at each
+// decision: the tests of the GUI thread and the pass it starts read only
+// these copies.
+struct MapInputs
+{
+   layers::VectorInputs vector;
+   std::vector<std::uint32_t> disabledRaster;
+   std::vector<std::uint32_t> disabledApproach;
+};
 
 // The map item's own renderers (terrain patch over the shared globe, vector
 // map, raster chart) and the shared layers, as the view update drives them.
@@ -30,14 +62,17 @@ class ChartItemGlobal;
 class MapLayers : public AbstractMapLayers
 {
 public:
-   // The global may be null (no shared layers: no globe, symbols, weather).
-   MapLayers(tarvo::Model& model, ChartItemGlobal* global, QObject* parent);
+   // takeInputs runs on the GUI thread. The global may be null (no shared
+   // layers: no globe, symbols, weather).
+   MapLayers(const MapStores& stores, std::function<MapInputs()> takeInputs, layers::ChartItemGlobal* global,
+             QObject* parent);
    ~MapLayers() override;
 
    std::uint32_t GenerateTerrainIds(qez::TileArea4x4& area) override;
    std::uint32_t GenerateVectorIds(qvz::TileArea4x4& area) override;
    std::pair<bool, int> TestRaster(const map::Coordinate3D& camera, float fieldOfView, float aspect) override;
    bool CheckGlobal() override;
+   void TakeInputs() override;
 
    void UpdateSphere(const qez::TileArea4x4& area) override;
    void UpdateVector(const qvz::TileArea4x4& area, const map::Coordinate3D& camera, float metresPerPixel) override;
@@ -56,11 +91,14 @@ public:
    void MarkGlobeReload();
 
 private:
-   tarvo::Model& m_model;
-   ChartItemGlobal* m_global;
+   MapStores m_stores;
+   std::function<MapInputs()> m_takeInputs;
+   // GUI thread at a decision, then the pass it starts.
+   MapInputs m_inputs;
+   layers::ChartItemGlobal* m_global;
    std::unique_ptr<opengl::WorldEarthSource> m_earth;
    std::unique_ptr<opengl::SphereRenderer> m_sphere;
-   std::unique_ptr<opengl::VectorRenderer> m_vector;
+   std::unique_ptr<layers::VectorRenderer> m_vector;
    std::unique_ptr<opengl::RasRenderer> m_raster;
 };
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vazu {
+namespace panel::chart {
 
 // How the moving map is turned; the map options store it as a byte. A
 // stored Course (3) behaves as tracking up.
@@ -14,4 +14,4 @@ enum class MapOrientation : std::uint8_t
    Course = 3,
 };
 
-} // namespace vazu
+} // namespace panel::chart

@@ -4,15 +4,16 @@
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "gl/map/FullSphereRenderer.h"
-#include "panel/MainPanel.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/map/MapLayers.h"
+#include "panel/chart/map/ModelMapSources.h"
 
 #include <QOpenGLContext>
 
 #include <sys/prctl.h>
 
 #include <map>
+#include <system_error>
 
 namespace panel::chart {
 
@@ -25,7 +26,7 @@ map::Coordinate3D MapStartAircraft(const tarvo::Model* model)
 
 } // namespace
 
-PanelItemMap::PanelItemMap(PanelHost host, ChartItemGlobal* global)
+PanelItemMap::PanelItemMap(PanelHost host, layers::ChartItemGlobal* global)
    : AbstractItemGroup(QStringLiteral("mapBase")),
      m_host(host),
      m_global(global),
@@ -39,7 +40,7 @@ PanelItemMap::PanelItemMap(PanelHost host, ChartItemGlobal* global)
    m_camera.altitude = InitialCameraHeight;
    SetGeometry(QRect(0, 0, 200, 200));
    if (tarvo::Model* model = m_host.model) {
-      m_orientationOverride = static_cast<vazu::MapOrientation>(model->GetOptions().maps.orientation);
+      m_orientationOverride = static_cast<MapOrientation>(model->GetOptions().maps.orientation);
    }
 }
 
@@ -47,11 +48,11 @@ PanelItemMap::~PanelItemMap()
 {
    TARVO_LOG(panel, "PanelItemMap destructor called.");
    m_update.SetClosing();
-   if (isRunning() || m_update.IsRunning()) {
+   if (m_update.IsRunning()) {
       TARVO_LOG(panel, "~PanelItemMap waiting for thread to finish.");
    }
    // The pass reads the renderers: they go only once it has ended.
-   wait();
+   JoinPass();
    m_entries.clear();
    m_hiddenWhilePanning.clear();
    m_renderers = nullptr;
@@ -80,7 +81,7 @@ void PanelItemMap::AddHiddenWhilePanning(AbstractItem* item)
 
 void PanelItemMap::UseLayers(std::unique_ptr<AbstractMapLayers> layers)
 {
-   wait();
+   JoinPass();
    m_renderers = nullptr;
    m_mapLayers = std::move(layers);
 }
@@ -90,8 +91,8 @@ void PanelItemMap::FindChartGlobal()
    if (m_global != nullptr) {
       return;
    }
-   if (auto* window = dynamic_cast<MainPanel*>(m_host.window)) {
-      m_global = dynamic_cast<ChartItemGlobal*>(window->GetChartGlobal());
+   if (m_host.window != nullptr) {
+      m_global = dynamic_cast<layers::ChartItemGlobal*>(m_host.window->GetChartGlobal());
    }
 }
 
@@ -124,7 +125,9 @@ void PanelItemMap::Initialize(PainterGL* painter)
    FindChartGlobal();
    if (m_mapLayers == nullptr && m_host.model != nullptr && QOpenGLContext::currentContext() != nullptr) {
       // The renderers own their GL programs: no Qt parent deletes them too.
-      auto layers = std::make_unique<MapLayers>(*m_host.model, m_global, nullptr);
+      tarvo::Model* model = m_host.model;
+      auto layers = std::make_unique<MapLayers>(
+         MakeMapStores(*model), [model] { return TakeMapInputs(*model); }, m_global, nullptr);
       m_renderers = layers.get();
       m_mapLayers = std::move(layers);
    }
@@ -251,16 +254,28 @@ void PanelItemMap::Notify(unsigned int code)
 
 void PanelItemMap::StartPass()
 {
-   // A pass that has just published its end may still be leaving run().
-   wait();
-   start();
+   JoinPass();
+   try {
+      m_pass = std::thread([this] {
+         prctl(PR_SET_NAME, "map", 0, 0, 0);
+         if (m_mapLayers != nullptr) {
+            m_update.RunPass(*m_mapLayers);
+         }
+      });
+   } catch (const std::system_error& e) {
+      // No thread to be had: this pass runs here, so that the map is not
+      // left waiting for a pass that never ends.
+      TARVO_WARN(panel, "Map: no thread for the pass ({}); it runs on the GUI thread.", e.what());
+      if (m_mapLayers != nullptr) {
+         m_update.RunPass(*m_mapLayers);
+      }
+   }
 }
 
-void PanelItemMap::run()
+void PanelItemMap::JoinPass()
 {
-   prctl(PR_SET_NAME, "map", 0, 0, 0);
-   if (m_mapLayers != nullptr) {
-      m_update.RunPass(*m_mapLayers);
+   if (m_pass.joinable()) {
+      m_pass.join();
    }
 }
 

@@ -12,11 +12,11 @@
 
 #include <QMatrix4x4>
 #include <QPointF>
-#include <QThread>
 #include <QVector>
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,21 +24,25 @@ namespace tarvo {
 class Model;
 }
 
+namespace panel::chart::layers {
+class ChartItemGlobal;
+}
+
 namespace panel::chart {
 
-class ChartItemGlobal;
 class MapLayers;
 
 // The moving map: the earth as a globe seen by a camera above the aircraft,
 // with the terrain, vector, raster and shared layers drawn straight into GL
 // and the chart items (its children) drawn over them in layer pairs chosen
 // by their z keys. The heavy layers are rebuilt on the item's own thread
-// "map" (one pass per start) when a view update decides so.
+// "map" (one pass per thread, joined before the next starts and before the
+// item goes) when a view update decides so.
 //
 // Frame: the owning panel calls UpdateGeometry (or Notify 11), the item
 // tree Draw, the panel's local pass RenderLocal. GUI thread throughout,
-// except run.
-class PanelItemMap : public AbstractItemGroup, public QThread
+// except the pass.
+class PanelItemMap : public AbstractItemGroup
 {
 public:
    using Pan = chart::Pan;
@@ -81,7 +85,7 @@ public:
 
    // global: the shared layers; null to take the main window's at the first
    // draw. A null model leaves the aircraft at (0, 0).
-   explicit PanelItemMap(PanelHost host, ChartItemGlobal* global = nullptr);
+   explicit PanelItemMap(PanelHost host, layers::ChartItemGlobal* global = nullptr);
    ~PanelItemMap() override;
 
    // Item slots.
@@ -117,9 +121,9 @@ public:
    QVector<QPointF> GetScreenPolyline(const map::Coordinate2D& a, const map::Coordinate2D& b, float step) const;
    // {map direction, aircraft direction}, smoothed, radians from true north.
    std::pair<float, float> GetMapAircraftDirection();
-   vazu::MapOrientation GetOrientation() const;
+   MapOrientation GetOrientation() const;
    // The orientation icon's choice, kept for the item's life.
-   void SetOrientationOverride(vazu::MapOrientation orientation) noexcept;
+   void SetOrientationOverride(MapOrientation orientation) noexcept;
    bool HasOrientationOverride() const noexcept { return m_orientationOverrideActive; }
    // Metres per screen pixel.
    float GetPixelLength() const;
@@ -143,7 +147,7 @@ public:
    void SetConfirmSelection(bool confirm) noexcept { m_confirmSelection = confirm; }
    tarvo::Model* GetModel() const noexcept { return m_host.model; }
    const PanelHost& GetHost() const noexcept { return m_host; }
-   ChartItemGlobal* GetChartGlobal() const noexcept { return m_global; }
+   layers::ChartItemGlobal* GetChartGlobal() const noexcept { return m_global; }
 
    // Layers.
    const std::vector<ChartEntry>& GetChartEntries() const noexcept { return m_entries; }
@@ -163,15 +167,13 @@ public:
    // Layers to use in place of the renderers (tests); before the first draw.
    void UseLayers(std::unique_ptr<AbstractMapLayers> layers);
 
-protected:
-   // The map thread: one pass.
-   void run() override;
-
 private:
    // Chart-item input first, then the map's own handling.
    bool HandleTouch(const QPoint& p);
    void StartPan();
    void StartPass();
+   // Joins the last pass's thread (it may still be leaving after its end).
+   void JoinPass();
    void FindChartGlobal();
    void AssignLayers(PainterGL* painter);
    map::Coordinate3D GetAircraft() const;
@@ -181,7 +183,7 @@ private:
    std::pair<float, float> GetDirectionTargets() const;
 
    PanelHost m_host;
-   ChartItemGlobal* m_global;
+   layers::ChartItemGlobal* m_global;
    map::Sphere m_sphere;
    // Geometry.
    map::Coordinate3D m_targetCamera;
@@ -203,7 +205,7 @@ private:
    std::vector<ChartEntry> m_entries;
    std::vector<AbstractItem*> m_hiddenWhilePanning;
    // Input and modes.
-   vazu::MapOrientation m_orientationOverride = vazu::MapOrientation::TrackingUp;
+   MapOrientation m_orientationOverride = MapOrientation::TrackingUp;
    bool m_orientationOverrideActive = false;
    bool m_confirmSelection = true;
    Pan m_pan;
@@ -214,6 +216,9 @@ private:
    ViewUpdate m_update;
    std::unique_ptr<AbstractMapLayers> m_mapLayers;
    MapLayers* m_renderers = nullptr; // m_mapLayers when it holds the renderers
+   // The thread of the last pass; a std::thread, so that its join is a
+   // join the race checks see.
+   std::thread m_pass;
 };
 
 // The round map of the classic panel: a touch opens the chart panel.

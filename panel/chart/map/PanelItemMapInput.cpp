@@ -1,7 +1,6 @@
 #include "panel/chart/map/PanelItemMap.h"
 
 #include "app/Question.h"
-#include "panel/MainPanel.h"
 
 #include <algorithm>
 
@@ -94,8 +93,8 @@ bool PanelItemMap::OnLongTouch(const QPoint& p)
    QWidget* parent = m_host.GetParent();
    if (core::AskYesNo(QStringLiteral("Do you want to create a marker?"), true, parent)) {
       const map::Coordinate3D c = GetGeodeticCoordinate(QPointF(p));
-      if (auto* window = dynamic_cast<MainPanel*>(m_host.window)) {
-         window->SetMarker(c);
+      if (m_host.window != nullptr) {
+         m_host.window->SetMarker(c);
       }
    }
    return true;

@@ -3,7 +3,6 @@
 #include "app/TarvoModel.h"
 #include "dialogs/base/WaypointSelector.h"
 #include "navigation/waypoint/WaypointStream.h"
-#include "panel/MainPanel.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 
@@ -18,8 +17,7 @@ constexpr vazu::waypoint::ClassType AllWaypointClasses = 0xffff;
 
 bool PanelItemMap::HandleTouch(const QPoint& p)
 {
-   auto* window = dynamic_cast<MainPanel*>(m_host.window);
-   const QPoint screen = window != nullptr ? window->MapToScreen(p, this) : p;
+   const QPoint screen = m_host.window != nullptr ? m_host.window->MapToScreen(p, this) : p;
    if (m_targetCamera.altitude > QueryHeight) {
       return false; // nothing is looked up at this zoom
    }

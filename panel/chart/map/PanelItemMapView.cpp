@@ -51,7 +51,7 @@ void PanelItemMap::UpdateGeometry()
 
    const std::uint32_t now = common::GetTime();
    const float k = MapEase(common::MsSince(m_geometryTime, now), CameraEaseMs);
-   const float offsetTarget = GetOrientation() == vazu::MapOrientation::NorthUp ? 0.0f : HeadingUpOffset;
+   const float offsetTarget = GetOrientation() == MapOrientation::NorthUp ? 0.0f : HeadingUpOffset;
    m_verticalOffset += k * (offsetTarget - m_verticalOffset);
    m_camera.altitude += k * (m_targetCamera.altitude - m_camera.altitude);
    m_camera.longitude = map::SignedWrap(m_camera.longitude
@@ -135,14 +135,14 @@ std::pair<float, float> PanelItemMap::GetDirectionTargets() const
    const float track = parameter::IsSpecial(trackValue) ? 0.0f : map::PositiveWrap(trackValue);
    const bool moving = model->IsMoving();
    switch (GetOrientation()) {
-   case vazu::MapOrientation::HeadingUp:
+   case MapOrientation::HeadingUp:
       if (fresh) {
          return {heading, heading};
       }
       return moving ? std::pair{track, track} : std::pair{0.0f, 0.0f};
-   case vazu::MapOrientation::NorthUp: return {0.0f, fresh ? heading : track};
-   case vazu::MapOrientation::TrackingUp:
-   case vazu::MapOrientation::Course:
+   case MapOrientation::NorthUp: return {0.0f, fresh ? heading : track};
+   case MapOrientation::TrackingUp:
+   case MapOrientation::Course:
    default:
       if (moving) {
          return {track, fresh ? heading : track};
@@ -162,18 +162,18 @@ std::pair<float, float> PanelItemMap::GetMapAircraftDirection()
    return {m_smoothMap, m_smoothAircraft};
 }
 
-vazu::MapOrientation PanelItemMap::GetOrientation() const
+MapOrientation PanelItemMap::GetOrientation() const
 {
    if (m_orientationOverrideActive) {
       return m_orientationOverride;
    }
    if (m_host.model != nullptr) {
-      return static_cast<vazu::MapOrientation>(m_host.model->GetOptions().maps.orientation);
+      return static_cast<MapOrientation>(m_host.model->GetOptions().maps.orientation);
    }
-   return vazu::MapOrientation::TrackingUp;
+   return MapOrientation::TrackingUp;
 }
 
-void PanelItemMap::SetOrientationOverride(vazu::MapOrientation orientation) noexcept
+void PanelItemMap::SetOrientationOverride(MapOrientation orientation) noexcept
 {
    m_orientationOverride = orientation;
    m_orientationOverrideActive = true;

@@ -63,6 +63,7 @@ bool ViewUpdate::Decide(const ViewInput& input, AbstractMapLayers& layers, const
    if (IsRunning()) {
       return false;
    }
+   layers.TakeInputs();
    const map::Sphere sphere;
    const QVector3D eye = sphere.GetCartesianCoordinate(input.target.longitude, input.target.latitude,
                                                        input.target.altitude);

@@ -29,6 +29,9 @@ public:
    virtual std::pair<bool, int> TestRaster(const map::Coordinate3D& camera, float fieldOfView, float aspect) = 0;
    // Whether the shared layers (weather) have news.
    virtual bool CheckGlobal() = 0;
+   // Copies what the tests and the pass read of the GUI thread's state
+   // (position, options); first in every decision.
+   virtual void TakeInputs() {}
 
    // Map thread, one pass.
    virtual void UpdateSphere(const qez::TileArea4x4& area) = 0;
@@ -52,9 +55,9 @@ struct ViewInput
 // thread.
 //
 // Hand-over: a decision is made only while the pass state is idle, read
-// with acquire; the decision results are written before the state becomes
-// running (release) and read only by that pass, which sets the state back to
-// idle (release) as its very last step. The rebuild flags are atomics: the
+// with acquire; the decision results and the layers' inputs are written
+// before the state becomes running (release) and read only by that pass,
+// which sets the state back to idle (release) as its very last step. The rebuild flags are atomics: the
 // GUI thread sets them at any time and the pass clears each one before the
 // rebuild that serves it, so a request made during a rebuild is kept.
 class ViewUpdate

@@ -1,12 +1,14 @@
 #include "panel/chart/profile/PathProfileImage.h"
 
-#include "app/TarvoModel.h"
 #include "app/base/Pixmaps.h"
 #include "foundation/units/Unit.h"
 #include "foundation/units/UnitGroup.h"
+#include "mapdata/elevation/QezWorld.h"
 #include "mapdata/geo/Sphere.h"
+#include "navigation/airspace/Airspace.h"
 #include "navigation/airspace/ZoneIntersection.h"
 #include "navigation/core/NavigationCore.h"
+#include "navigation/waypoint/HashContainer.h"
 #include "panel/Commons.h"
 
 #include <QImage>
@@ -17,7 +19,7 @@
 #include <cmath>
 #include <limits>
 
-namespace map::path_profile {
+namespace panel::chart::profile {
 
 namespace {
 
@@ -56,7 +58,7 @@ const QImage& PlaneImage()
 
 bool HasProfileColour(std::uint32_t c) noexcept
 {
-   return (c & 0xFFFFFFu) != (option::NoColor & 0xFFFFFFu);
+   return (c & 0xFFFFFFu) != (::option::NoColor & 0xFFFFFFu);
 }
 
 QColor ProfileColour(std::uint32_t c)
@@ -66,10 +68,11 @@ QColor ProfileColour(std::uint32_t c)
 
 } // namespace
 
-PathProfileImage::PathProfileImage(QPainter& painter, const tarvo::Model* model, const map::Coordinate3D& aircraft,
+PathProfileImage::PathProfileImage(QPainter& painter, const ProfileStores& stores, const ProfileInputs& inputs,
                                    std::vector<map::Coordinate3D> path, float altBottom, float altTop)
-   : m_model(model),
-     m_aircraft(aircraft),
+   : m_stores(stores),
+     m_inputs(inputs),
+     m_aircraft(inputs.aircraft),
      m_width(static_cast<float>(painter.device()->width())),
      m_height(static_cast<float>(painter.device()->height())),
      m_horizontal(std::move(path), m_width)
@@ -91,8 +94,8 @@ void PathProfileImage::ConstructTerrain(float altBottom, float altTop)
             continue;
          }
          std::vector<bool> known(points.size(), false);
-         if (m_model != nullptr) {
-            known = m_model->GetElevationWorld().GetElevations(points);
+         if (m_stores.elevation != nullptr) {
+            known = m_stores.elevation->GetElevations(points);
          }
          m_terrain.Append(static_cast<unsigned>(i - 1), m_horizontal, points, known);
       }
@@ -171,7 +174,8 @@ std::pair<QVector<QPointF>, float> PathProfileImage::MakeZonePolygon(const vazu:
    return {outline, floorOver(m_terrain.GetLinePoint((x0 + x1) / 2))};
 }
 
-void PathProfileImage::DrawZone(QPainter& painter, const QVector<QPointF>& outline, const option::AirspaceStyle& style)
+void PathProfileImage::DrawZone(QPainter& painter, const QVector<QPointF>& outline,
+                                const ::option::AirspaceStyle& style)
 {
    if (HasProfileColour(style.band)) {
       painter.setPen(QPen(QBrush(ProfileColour(style.band)), 5.0, Qt::SolidLine));
@@ -192,22 +196,21 @@ void PathProfileImage::DrawZone(QPainter& painter, const QVector<QPointF>& outli
 
 void PathProfileImage::DrawAirspace(QPainter& painter, bool useAircraft) const
 {
-   if (m_model == nullptr || !m_horizontal.IsValid() || m_horizontal.GetPath().size() < 2
+   if (m_stores.airspace == nullptr || !m_horizontal.IsValid() || m_horizontal.GetPath().size() < 2
        || m_horizontal.GetTotalLength() <= 0) {
       return;
    }
-   const tarvo::Options& options = m_model->GetOptions();
    const auto zones = vazu::airspace::BuildZoneIntersections(
-      m_model->GetAirspace(), options.airspaceFilter, useAircraft ? m_aircraft.altitude : 0.0f,
-      useAircraft && m_model->IsFlying(), m_horizontal.GetPath(), m_horizontal.GetDistances());
+      *m_stores.airspace, m_inputs.airspaceFilter, useAircraft ? m_aircraft.altitude : 0.0f,
+      useAircraft && m_inputs.flying, m_horizontal.GetPath(), m_horizontal.GetDistances());
    const float k = m_width / m_horizontal.GetTotalLength();
    for (const vazu::airspace::ZoneIntersection& zi : zones) {
       const vazu::airspace::Zone* zone = zi.zone;
       if (zone->GetType() == vazu::airspace::Type::Other) {
          continue;
       }
-      const option::AirspaceStyle& style = options.airspaceStyles.GetStyle(static_cast<std::uint8_t>(zone->GetType()),
-                                                                           static_cast<std::uint8_t>(zone->GetClass()));
+      const ::option::AirspaceStyle& style = m_inputs.airspaceStyles.GetStyle(
+         static_cast<std::uint8_t>(zone->GetType()), static_cast<std::uint8_t>(zone->GetClass()));
       const float ceilingY = std::max(0.0f, m_altitude.ToY(zone->GetCeiling(0)));
       for (const auto& [entry, exit] : zi.crossings) {
          const float x0 = k * entry.distance;
@@ -230,10 +233,7 @@ void PathProfileImage::DrawAirspace(QPainter& painter, bool useAircraft) const
 
 void PathProfileImage::DrawAltitudeLines(QPainter& painter) const
 {
-   if (m_model == nullptr) {
-      return;
-   }
-   const unit::Key unitKey = m_model->GetOptions().units.GetKey(parameter::UnitGroup::Altitude);
+   const unit::Key unitKey = m_inputs.altitudeUnit;
    const float bottom = unit::Convert(m_altitude.ToAltitude(m_height), unit::key::m, unitKey);
    const float top = unit::Convert(m_altitude.ToAltitude(0), unit::key::m, unitKey);
    const float step = unitKey == unit::key::feet ? 2000.0f : 500.0f;
@@ -261,11 +261,11 @@ void PathProfileImage::DrawAltitudeLines(QPainter& painter) const
 
 void PathProfileImage::DrawPOI(QPainter& painter) const
 {
-   if (m_model == nullptr || m_horizontal.GetPath().size() < 2) {
+   if (m_stores.waypoints == nullptr || m_horizontal.GetPath().size() < 2) {
       return;
    }
    // 11,661.904 m reaches the corners of a 20 km by 12 km corridor piece.
-   const auto waypoints = m_model->GetWaypoints().SearchAlong(m_horizontal.GetPath(), 10000.0f, 11661.904f, 0xffff);
+   const auto waypoints = m_stores.waypoints->SearchAlong(m_horizontal.GetPath(), 10000.0f, 11661.904f, 0xffff);
    painter.setPen(QPen(QBrush(Qt::black), 2.0, Qt::DashLine));
    for (const vazu::waypoint::AbstractWaypoint* w : waypoints) {
       for (const HorizontalMapping::XPL& p : m_horizontal.CoorToX(w->GetCoordinate(), 20.0f, 6000.0f)) {
@@ -300,10 +300,7 @@ void PathProfileImage::DrawAircraftAndPrediction(QPainter& painter) const
    painter.drawImage(QPoint(static_cast<int>(x) - 2 * plane.width() / 3, static_cast<int>(y) - plane.height() / 2),
                      plane);
 
-   if (m_model == nullptr) {
-      return;
-   }
-   const float speed = m_model->GetGroundSpeedOnMove();
+   const float speed = m_inputs.groundSpeed;
    if (!(speed >= 12.0f)) {
       return;
    }
@@ -328,4 +325,4 @@ void PathProfileImage::DrawAircraftAndPrediction(QPainter& painter) const
    }
 }
 
-} // namespace map::path_profile
+} // namespace panel::chart::profile

@@ -2,6 +2,7 @@
 
 #include "mapdata/geo/MapBase.h"
 #include "panel/chart/profile/HorizontalMapping.h"
+#include "panel/chart/profile/ProfileSources.h"
 #include "panel/chart/profile/TerrainProfile.h"
 
 #include <QPointF>
@@ -11,9 +12,6 @@
 
 class QPainter;
 
-namespace tarvo {
-class Model;
-}
 namespace option {
 struct AirspaceStyle;
 }
@@ -21,19 +19,19 @@ namespace vazu::airspace {
 class Zone;
 }
 
-namespace map::path_profile {
+namespace panel::chart::profile {
 
 // The vertical cross-section along a path drawn into the painter's image:
 // terrain, crossed airspace, altitude lines, waypoints near the path and,
 // for the look-ahead, the aircraft with its time marks. Lives for one
-// drawing on a task-pool worker; reads the model without locks (its
-// airspace and elevation stores are only read after start).
+// drawing on a task-pool worker: it reads the stores and the copies the
+// GUI thread took for it, never the model.
 class PathProfileImage
 {
 public:
    // altBottom and altTop (m) are the range the caller wants to see at
    // least; the terrain widens it. The path holds at least one point.
-   PathProfileImage(QPainter& painter, const tarvo::Model* model, const map::Coordinate3D& aircraft,
+   PathProfileImage(QPainter& painter, const ProfileStores& stores, const ProfileInputs& inputs,
                     std::vector<map::Coordinate3D> path, float altBottom, float altTop);
 
    // In this order, each over the earlier ones.
@@ -51,9 +49,10 @@ private:
    void ConstructTerrain(float altBottom, float altTop);
    // The outline of a crossing from x0 to x1 and the floor's y at its middle.
    std::pair<QVector<QPointF>, float> MakeZonePolygon(const vazu::airspace::Zone* zone, float x0, float x1) const;
-   static void DrawZone(QPainter& painter, const QVector<QPointF>& outline, const option::AirspaceStyle& style);
+   static void DrawZone(QPainter& painter, const QVector<QPointF>& outline, const ::option::AirspaceStyle& style);
 
-   const tarvo::Model* m_model;
+   ProfileStores m_stores;
+   ProfileInputs m_inputs;
    map::Coordinate3D m_aircraft;
    float m_width;
    float m_height;
@@ -62,4 +61,4 @@ private:
    TerrainProfile m_terrain;
 };
 
-} // namespace map::path_profile
+} // namespace panel::chart::profile

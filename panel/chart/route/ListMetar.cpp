@@ -11,7 +11,7 @@
 #include <cmath>
 #include <memory>
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 namespace {
 
@@ -75,7 +75,7 @@ void MetarEntry::Draw(PainterGL* painter) const
 }
 
 ListMetar::ListMetar(ViewRoute& view, const vazu::waypoint::HashContainer& waypoints,
-                     const vazu::metar::Container& metars, const common::Clock& clock, const option::Units& units)
+                     const vazu::metar::Container& metars, const common::Clock& clock, const ::option::Units& units)
    : m_view(view), m_waypoints(waypoints), m_metars(metars), m_clock(clock), m_units(units)
 {
    SetName(QStringLiteral("ListMetar"));
@@ -134,4 +134,4 @@ void ListMetar::Rebuild()
    }
 }
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

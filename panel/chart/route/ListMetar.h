@@ -22,7 +22,7 @@ namespace vazu::waypoint {
 class HashContainer;
 }
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 class ViewRoute;
 
@@ -55,7 +55,7 @@ class ListMetar : public panel::item::List
 {
 public:
    ListMetar(ViewRoute& view, const vazu::waypoint::HashContainer& waypoints, const vazu::metar::Container& metars,
-             const common::Clock& clock, const option::Units& units);
+             const common::Clock& clock, const ::option::Units& units);
 
    void Draw(PainterGL* painter) override;
    void Notify(unsigned int code) override;
@@ -69,9 +69,9 @@ private:
    const vazu::waypoint::HashContainer& m_waypoints;
    const vazu::metar::Container& m_metars;
    const common::Clock& m_clock;
-   const option::Units& m_units;
+   const ::option::Units& m_units;
    vazu::navigation::Route m_snapshot;
    bool m_built = false;
 };
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

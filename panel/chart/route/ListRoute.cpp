@@ -19,7 +19,7 @@
 #include <cmath>
 #include <string_view>
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 namespace {
 
@@ -68,7 +68,7 @@ void RouteEntry::Draw(PainterGL* painter) const
 RouteSummaryEntry::RouteSummaryEntry(const vazu::navigation::Route& route, const vazu::ModelVisible& model)
    : ListEntryBase(route.GetTitle(), 0, Index, false, 1.0f), m_route(&route)
 {
-   const option::ModelVisible& options = model.GetOptionsBase();
+   const ::option::ModelVisible& options = model.GetOptionsBase();
    const float speed = GetPlanningSpeed(options.aircraft);
    const float distance = vazu::navigation::GetDistanceSphere(route.waypoints);
    const float seconds = distance / speed;
@@ -336,4 +336,4 @@ const vazu::waypoint::AbstractWaypoint* ListRoute::GetWaypoint(const map::Coordi
    return dialog::WaypointSelector::GetWaypoint(from, to, 0).second;
 }
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

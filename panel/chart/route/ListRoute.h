@@ -16,7 +16,7 @@ namespace vazu::waypoint {
 class AbstractWaypoint;
 }
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 class ViewRoute;
 
@@ -131,4 +131,4 @@ private:
    vazu::navigation::Route m_snapshot;
 };
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
-float GetPlanningSpeed(const option::Aircraft& aircraft) noexcept
+float GetPlanningSpeed(const ::option::Aircraft& aircraft) noexcept
 {
    // Also takes a speed that is no number to the least.
-   return aircraft.cruisingSpeed >= option::Aircraft::MinCruisingSpeed ? aircraft.cruisingSpeed
-                                                                       : option::Aircraft::MinCruisingSpeed;
+   return aircraft.cruisingSpeed >= ::option::Aircraft::MinCruisingSpeed ? aircraft.cruisingSpeed
+                                                                         : ::option::Aircraft::MinCruisingSpeed;
 }
 
 std::string FormatElapsed(float seconds)
@@ -30,4 +30,4 @@ std::string CutRouteName(std::string_view name)
    return common::TruncateUtf8(name, vazu::navigation::Route::MaxName);
 }
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

@@ -12,7 +12,7 @@ struct Aircraft;
 
 // The rules every editing item of the route editor shares (plan, list,
 // profile), so they agree on what they show and allow.
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 // The most waypoints an edited route takes.
 inline constexpr std::size_t MaxRouteWaypoints = 32;
@@ -25,7 +25,7 @@ inline bool CanAddWaypoint(const vazu::navigation::Route& route) noexcept
 
 // The speed (m/s) the editor's times assume: the cruising speed, never less
 // than the least the settings allow.
-float GetPlanningSpeed(const option::Aircraft& aircraft) noexcept;
+float GetPlanningSpeed(const ::option::Aircraft& aircraft) noexcept;
 
 // A time from the departure as "hh:mm", truncated to whole minutes
 // (2000 s: "00:33"); "--:--" for a time that is no number or out of range.
@@ -34,4 +34,4 @@ std::string FormatElapsed(float seconds);
 // A route name cut to the route's limit, on a whole UTF-8 character.
 std::string CutRouteName(std::string_view name);
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

@@ -8,7 +8,6 @@
 #include "navigation/waypoint/HashContainer.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "panel/Commons.h"
-#include "panel/MainPanel.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/chart/route/RouteEditing.h"
@@ -18,7 +17,7 @@
 
 #include <QPainter>
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 namespace {
 
@@ -43,7 +42,7 @@ RoutePlan::RoutePlan(chart::PanelItemMap* map, ViewRoute& view)
 float RoutePlan::GetSpeed() const
 {
    const tarvo::Model* model = m_map->GetModel();
-   return GetPlanningSpeed(model != nullptr ? model->GetOptions().aircraft : option::Aircraft());
+   return GetPlanningSpeed(model != nullptr ? model->GetOptions().aircraft : ::option::Aircraft());
 }
 
 std::vector<std::tuple<float, float, float>> RoutePlan::GetLegs() const
@@ -335,10 +334,8 @@ bool RoutePlan::AppendFromSearch(const QPoint& p)
    if (search->GetCount() == 0) {
       return false;
    }
-   QPoint screen = p;
-   if (const auto* window = dynamic_cast<const MainPanel*>(m_map->GetHost().window)) {
-      screen = window->MapToScreen(p, this);
-   }
+   const AbstractPanelWindow* window = m_map->GetHost().window;
+   const QPoint screen = window != nullptr ? window->MapToScreen(p, this) : p;
    const vazu::waypoint::AbstractWaypoint* chosen = search->Select(screen);
    if (chosen == nullptr) {
       return false;
@@ -357,4 +354,4 @@ bool RoutePlan::OnKnob(const QPoint&, int)
    return false;
 }
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

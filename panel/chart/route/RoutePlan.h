@@ -14,7 +14,7 @@ namespace panel::chart {
 class PanelItemMap;
 }
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 class ViewRoute;
 
@@ -82,4 +82,4 @@ private:
    std::uint32_t m_deleteDeadline;
 };
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace panel::route_edit::plan {
+namespace panel::chart::route::plan {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::optional<geometry::Vector2D<float>> GetEdgeScroll(const QPoint& point, cons
    return geometry::Vector2D<float>(dx * step, dy * step);
 }
 
-} // namespace panel::route_edit::plan
+} // namespace panel::chart::route::plan

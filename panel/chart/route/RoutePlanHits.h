@@ -13,7 +13,7 @@
 // What the route plan finds under the finger and how it labels the route,
 // over the screen points of the waypoints (item pixels). No map and no GL:
 // the route plan feeds them the points of the frame it drew.
-namespace panel::route_edit::plan {
+namespace panel::chart::route::plan {
 
 // The waypoint marker's side for an item of that width: 5 % of it, at
 // most 32 pixels.
@@ -52,4 +52,4 @@ std::optional<float> GetLegLabelAngle(const QPointF& a, const QPointF& b) noexce
 std::optional<geometry::Vector2D<float>> GetEdgeScroll(const QPoint& point, const QSize& item,
                                                        float cameraHeight) noexcept;
 
-} // namespace panel::route_edit::plan
+} // namespace panel::chart::route::plan

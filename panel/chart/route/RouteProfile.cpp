@@ -1,17 +1,17 @@
 #include "panel/chart/route/RouteProfile.h"
 
-#include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
 #include "foundation/parallel/TaskPool.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/profile/PathProfileImage.h"
+#include "panel/chart/profile/ProfileSources.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <chrono>
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 bool CriteriaNewImage::Test(const ViewRoute& current) const
 {
@@ -29,9 +29,8 @@ bool CriteriaNewImage::Update(const ViewRoute& current)
    return true;
 }
 
-map::path_profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo::Model* model,
-                                                      const map::Coordinate3D& aircraft,
-                                                      std::vector<map::Coordinate3D> path)
+profile::HorizontalMapping DrawRouteProfile(QImage& image, const profile::ProfileStores& stores,
+                                            const profile::ProfileInputs& inputs, std::vector<map::Coordinate3D> path)
 {
    image.fill(Qt::transparent);
    if (path.size() < 2
@@ -40,9 +39,9 @@ map::path_profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo
    }
    QPainter painter(&image);
    // At least 1000 m below and above the aircraft, and up to 3000 m.
-   const float a = aircraft.altitude;
-   map::path_profile::PathProfileImage profile(painter, model, aircraft, std::move(path), a - 1000.0f,
-                                               std::max(a + 1000.0f, 3000.0f));
+   const float a = inputs.aircraft.altitude;
+   profile::PathProfileImage profile(painter, stores, inputs, std::move(path), a - 1000.0f,
+                                     std::max(a + 1000.0f, 3000.0f));
    profile.DrawProfile(painter);
    profile.DrawAirspace(painter, false);
    profile.DrawAltitudeLines(painter);
@@ -50,8 +49,9 @@ map::path_profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo
    return profile.GetHorizontalMapping();
 }
 
-RouteProfile::RouteProfile(ViewRoute& view, const tarvo::Model* model, parallel::TaskPool& pool)
-   : AbstractItem(QStringLiteral("RouteProfile"), QRect()), m_view(view), m_model(model), m_pool(pool)
+RouteProfile::RouteProfile(ViewRoute& view, std::unique_ptr<const profile::AbstractProfileSource> source,
+                           parallel::TaskPool& pool)
+   : AbstractItem(QStringLiteral("RouteProfile"), QRect()), m_view(view), m_source(std::move(source)), m_pool(pool)
 {
    // An entry of its own: an empty image's content name would be shared with
    // any other empty image of the same size, and the next profile drawn
@@ -96,14 +96,20 @@ void RouteProfile::RequestNewImage()
    if (m_job.valid() || m_image == nullptr || !m_criteria.Update(m_view)) {
       return;
    }
-   const map::Coordinate3D aircraft = m_model != nullptr ? m_model->GetCoordinate().first : map::Coordinate3D();
+   // The job draws on a worker: it takes copies of what the GUI thread owns.
+   profile::ProfileStores stores;
+   profile::ProfileInputs inputs;
+   if (m_source != nullptr) {
+      stores = m_source->GetStores();
+      inputs = m_source->TakeInputs();
+   }
    m_job = m_pool.Execute(
-      [](std::shared_ptr<QImage> image, const tarvo::Model* model, map::Coordinate3D at,
+      [](std::shared_ptr<QImage> image, profile::ProfileStores jobStores, profile::ProfileInputs jobInputs,
          std::vector<map::Coordinate3D> path) {
-         map::path_profile::HorizontalMapping mapping = DrawRouteProfile(*image, model, at, std::move(path));
+         profile::HorizontalMapping mapping = DrawRouteProfile(*image, jobStores, jobInputs, std::move(path));
          return Drawn{std::move(image), std::move(mapping)};
       },
-      m_image, m_model, aircraft, m_view.GetViewPath());
+      m_image, stores, std::move(inputs), m_view.GetViewPath());
 }
 
 bool RouteProfile::OnTouchStart(const QPoint& /*p*/)
@@ -137,4 +143,4 @@ bool RouteProfile::OnPinch(const QPoint& p, float factor)
    return true;
 }
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

@@ -3,6 +3,7 @@
 #include "navigation/core/Route.h"
 #include "panel/AbstractItem.h"
 #include "panel/chart/profile/HorizontalMapping.h"
+#include "panel/chart/profile/ProfileSources.h"
 #include "panel/chart/route/ViewRoute.h"
 
 #include <QImage>
@@ -12,14 +13,11 @@
 #include <string>
 #include <vector>
 
-namespace tarvo {
-class Model;
-}
 namespace parallel {
 class TaskPool;
 }
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 class ViewRoute;
 
@@ -43,7 +41,9 @@ struct CriteriaNewImage
 class RouteProfile : public AbstractItem
 {
 public:
-   RouteProfile(ViewRoute& view, const tarvo::Model* model, parallel::TaskPool& pool);
+   // Without a source the profile shows no terrain, airspace or waypoints.
+   RouteProfile(ViewRoute& view, std::unique_ptr<const profile::AbstractProfileSource> source,
+                parallel::TaskPool& pool);
    ~RouteProfile() override;
 
    void Draw(PainterGL* painter) override;
@@ -57,32 +57,31 @@ public:
    void RequestNewImage();
    bool IsJobPending() const noexcept { return m_job.valid(); }
    // The mapping of the last image shown.
-   const map::path_profile::HorizontalMapping& GetMapping() const noexcept { return m_mapping; }
+   const profile::HorizontalMapping& GetMapping() const noexcept { return m_mapping; }
 
 private:
    struct Drawn
    {
       std::shared_ptr<QImage> image;
-      map::path_profile::HorizontalMapping mapping;
+      profile::HorizontalMapping mapping;
    };
 
    ViewRoute& m_view;
-   const tarvo::Model* m_model;
+   std::unique_ptr<const profile::AbstractProfileSource> m_source;
    parallel::TaskPool& m_pool;
    int m_atlasId = -1;
    std::string m_atlasKey;
    CriteriaNewImage m_criteria;
    std::future<Drawn> m_job;
    std::shared_ptr<QImage> m_image;
-   map::path_profile::HorizontalMapping m_mapping;
+   profile::HorizontalMapping m_mapping;
    View m_touchView;
 };
 
 // The drawing job: the profile of the path into the image (cleared first);
 // a transparent image and an empty mapping for a path of fewer than two
 // points or of two points at one place.
-map::path_profile::HorizontalMapping DrawRouteProfile(QImage& image, const tarvo::Model* model,
-                                                      const map::Coordinate3D& aircraft,
-                                                      std::vector<map::Coordinate3D> path);
+profile::HorizontalMapping DrawRouteProfile(QImage& image, const profile::ProfileStores& stores,
+                                            const profile::ProfileInputs& inputs, std::vector<map::Coordinate3D> path);
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 bool IsSameRoute3D(const vazu::navigation::Route& a, const vazu::navigation::Route& b) noexcept
 {
@@ -34,7 +34,7 @@ void ViewRoute::SetRoute(const vazu::navigation::Route& route)
 void ViewRoute::Update()
 {
    if (m_route.waypoints.size() >= 2) {
-      m_mapping = map::path_profile::HorizontalMapping(GetRoutePath(), m_width);
+      m_mapping = profile::HorizontalMapping(GetRoutePath(), m_width);
    }
 }
 
@@ -123,4 +123,4 @@ std::vector<map::Coordinate3D> ViewRoute::GetRoutePath() const
    return path;
 }
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

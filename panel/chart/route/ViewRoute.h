@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace panel::route_edit {
+namespace panel::chart::route {
 
 // Same name, as many waypoints and each the same in 3-D (name, place within
 // 5e-5 rad, altitude).
@@ -67,14 +67,14 @@ public:
    const vazu::navigation::Route& GetRoute() const noexcept { return m_route; }
    const View& GetView() const noexcept { return m_view; }
    void SetView(const View& view) noexcept { m_view = view; }
-   const map::path_profile::HorizontalMapping& GetMapping() const noexcept { return m_mapping; }
+   const profile::HorizontalMapping& GetMapping() const noexcept { return m_mapping; }
    float GetWidth() const noexcept { return m_width; }
 
 private:
    float m_width;
    vazu::navigation::Route m_route;
    View m_view;
-   map::path_profile::HorizontalMapping m_mapping;
+   profile::HorizontalMapping m_mapping;
 };
 
-} // namespace panel::route_edit
+} // namespace panel::chart::route

@@ -75,7 +75,7 @@ protected:
          vazu::navigation::Action::Local, vazu::ActivateAP::No);
       model.SetNavigationRouteDirectTo(1, vazu::navigation::Action::Local, vazu::ActivateAP::No);
       model.GetNavigation().Update(NavHome, 50.0f);
-      m_item = std::make_unique<pc::ActiveNavigation>(*m_map);
+      m_item = std::make_unique<pc::items::ActiveNavigation>(*m_map);
       m_item->SetGeometry(QRect(0, 0, Width, Height));
    }
    void TearDown() override
@@ -108,7 +108,7 @@ protected:
    common::FakeMonotonicClock m_clock;
    charttest::ItemModel m_data;
    std::unique_ptr<pc::PanelItemMap> m_map;
-   std::unique_ptr<pc::ActiveNavigation> m_item;
+   std::unique_ptr<pc::items::ActiveNavigation> m_item;
 };
 
 TEST_F(ActiveNavigationFixture, LegsInTheirPensAndTheFirstTimeLabel)

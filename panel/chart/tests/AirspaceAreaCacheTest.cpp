@@ -12,7 +12,7 @@
 
 namespace {
 
-using opengl::AirspaceAreaCache;
+using panel::chart::layers::AirspaceAreaCache;
 
 const std::vector<map::Coordinate2D> CacheSquare = {{0.25f, 0.80f}, {0.26f, 0.80f}, {0.26f, 0.81f}, {0.25f, 0.81f}};
 

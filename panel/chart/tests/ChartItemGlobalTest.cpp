@@ -61,17 +61,17 @@ protected:
 // pass of any map loads the sides once and clears the mark.
 TEST_F(ChartGlobal, MapsShareOneSphereThatReloadsOncePerMark)
 {
-   panel::chart::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
+   panel::chart::layers::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
    opengl::FullSphereRenderer& sphere = global.GetFullSphere();
    EXPECT_TRUE(sphere.IsReloadMarked());
-   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f));
-   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f));
+   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {});
+   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {});
    EXPECT_EQ(sphere.GetLoadCount(), 1u);
    EXPECT_FALSE(sphere.IsReloadMarked());
 
    sphere.MarkReload();
-   std::thread other([&] { global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f)); });
-   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f));
+   std::thread other([&] { global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {}); });
+   global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {});
    other.join();
    EXPECT_EQ(sphere.GetLoadCount(), 2u);
    EXPECT_FALSE(sphere.IsReloadMarked());
@@ -82,7 +82,7 @@ TEST_F(ChartGlobal, MapsShareOneSphereThatReloadsOncePerMark)
 
 TEST_F(ChartGlobal, TheEuropeanRadarImageChangesTheWeatherOnce)
 {
-   panel::chart::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
+   panel::chart::layers::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
    EXPECT_FALSE(global.CheckForUpdate());
    QByteArray png;
    {
@@ -126,12 +126,12 @@ TEST_F(ChartGlobal, InitializedLayersDrawTheApproachChartNearTheCamera)
    gl.Gl()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
    m_model->GetOptions().maps.approachAlpha = 1.0f;
    {
-      panel::chart::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
+      panel::chart::layers::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
       global.Initialize(nullptr);
       // The atlas has the pens of the airspace styles.
       EXPECT_GT(global.GetVectorAtlas().FindAirspace(0).first.width(), 0);
       EXPECT_FLOAT_EQ(global.GetApproachCharts().GetAlpha(), 1.0f);
-      global.Update(Near);
+      global.Update(Near, m_model->GetOptions().maps.GetDisVec(option::Maps::Type::Approach));
       global.Render(QMatrix4x4(), Near);
       const QRgb centre = gl.Read().convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(Size / 2, Size / 2);
       EXPECT_EQ(qRed(centre), 255);
@@ -158,9 +158,9 @@ TEST_F(ChartGlobal, TheSphereShowsTheCubeSidesInTheirElevationColours)
    gltest::GlContext gl(Size, Size);
    ASSERT_TRUE(gl.IsValid());
    {
-      panel::chart::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
+      panel::chart::layers::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
       global.Initialize(nullptr);
-      global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f));
+      global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {});
       QMatrix4x4 half;
       half.scale(0.5f);
       global.GetFullSphere().Render(half);

@@ -55,7 +55,7 @@ bool IsBugCyan(const QColor& c)
 
 TEST_F(RoseAndWind, TheRoseTurnsWithTheMapAndItsLabelsStayUpright)
 {
-   auto& compass = Add<panel::chart::Compass>(2, 3);
+   auto& compass = Add<panel::chart::items::Compass>(2, 3);
    m_model.GetOptions().azimuth.magneticReference = 0; // true north
    Fly(14.5f, 46.0f, 40.0f, 0);
    struct Case
@@ -92,7 +92,7 @@ TEST_F(RoseAndWind, TheRoseTurnsWithTheMapAndItsLabelsStayUpright)
 
 TEST_F(RoseAndWind, InTheMagneticReferenceTheRoseNorthIsOffByTheDeclination)
 {
-   auto& compass = Add<panel::chart::Compass>(2, 3);
+   auto& compass = Add<panel::chart::items::Compass>(2, 3);
    m_model.GetOptions().maps.orientation = 2;
    m_model.GetOptions().azimuth.magneticReference = 1;
    m_model.GetOptions().azimuth.declination = 20 * OwnDeg;
@@ -108,7 +108,7 @@ TEST_F(RoseAndWind, InTheMagneticReferenceTheRoseNorthIsOffByTheDeclination)
 
 TEST_F(RoseAndWind, TheBugStandsOnTheRingAtTheDesiredTrack)
 {
-   auto& compass = Add<panel::chart::Compass>(2, 3);
+   auto& compass = Add<panel::chart::items::Compass>(2, 3);
    m_model.GetOptions().maps.orientation = 2;
    m_model.GetOptions().azimuth.magneticReference = 0;
    Fly(14.5f, 46.0f, 40.0f, 0);
@@ -139,7 +139,7 @@ TEST_F(RoseAndWind, TheBugStandsOnTheRingAtTheDesiredTrack)
 
 TEST_F(RoseAndWind, ALongTouchOnTheRingSetsTheBugThere)
 {
-   auto& compass = Add<panel::chart::Compass>(2, 3);
+   auto& compass = Add<panel::chart::items::Compass>(2, 3);
    m_model.GetOptions().azimuth.magneticReference = 0;
    Fly(14.5f, 46.0f, 40.0f, 0);
    SettleHeadingUp(90); // the screen's up is east
@@ -173,7 +173,7 @@ TEST_F(RoseAndWind, ALongTouchOnTheRingSetsTheBugThere)
 
 TEST_F(RoseAndWind, OnADarkTrafficBackgroundTheRoseHides)
 {
-   auto& compass = Add<panel::chart::Compass>(2, 3);
+   auto& compass = Add<panel::chart::items::Compass>(2, 3);
    EXPECT_TRUE(compass.IsVisible());
    m_model.GetTraffic().GetModel().ToggleDarkBackground();
    EXPECT_FALSE(compass.IsVisible());
@@ -220,7 +220,7 @@ TEST_F(RoseAndWind, TheWindArrowPointsWhereTheWindBlowsOnTheDisplaysOrientation)
       Settle();
       Put(can::Id::WindDirection, c.windFromDeg * OwnDeg);
       Put(can::Id::WindSpeed, 10.0f);
-      panel::chart::WindArrow wind(m_model, c.withMap ? m_map.get() : nullptr);
+      panel::chart::items::WindArrow wind(m_model, c.withMap ? m_map.get() : nullptr);
       wind.SetGeometry(QRect(0, 0, 130, 100));
       ASSERT_TRUE(wind.IsVisible());
       const QImage frame = Draw(wind);
@@ -236,7 +236,7 @@ TEST_F(RoseAndWind, TheWindArrowPointsWhereTheWindBlowsOnTheDisplaysOrientation)
 
 TEST_F(RoseAndWind, TheWindArrowHidesAtLightWindAndCrossesAStaleOne)
 {
-   panel::chart::WindArrow wind(m_model, m_map.get());
+   panel::chart::items::WindArrow wind(m_model, m_map.get());
    wind.SetGeometry(QRect(0, 0, 130, 100));
    const float threshold = m_model.GetOptions().tarvoMisc.windArrowThreshold;
    // Each value a while after the last (a parameter keeps its value 30 ms).
@@ -266,7 +266,7 @@ TEST(RoseQuadrant, MinorTicksOnlyOnARoseAbove150Pixels)
    // Between the major ticks at 0 and 10 degrees, just inside the major
    // ticks' outer end: a minor tick at 5 degrees reaches 0.93 r.
    for (const float r : {151.0f, 150.0f}) {
-      const QImage quadrant = panel::chart::Compass::CreateQuadrant(r);
+      const QImage quadrant = panel::chart::items::Compass::CreateQuadrant(r);
       ASSERT_EQ(quadrant.size(), QSize(static_cast<int>(r), static_cast<int>(r)));
       const float t = 5 * OwnDeg;
       const float radius = 0.915f * r;

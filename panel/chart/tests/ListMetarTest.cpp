@@ -21,7 +21,7 @@
 
 namespace {
 
-namespace re = panel::route_edit;
+namespace re = panel::chart::route;
 
 constexpr float MetarDeg = map::DegToRad;
 

@@ -32,7 +32,7 @@
 
 namespace listroutetest {
 
-namespace re = panel::route_edit;
+namespace re = panel::chart::route;
 using uitest::Knob;
 
 constexpr float RouteDeg = map::DegToRad;

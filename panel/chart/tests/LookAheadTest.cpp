@@ -23,7 +23,7 @@
 
 namespace {
 
-namespace la = panel::chart::look_ahead;
+namespace la = panel::chart::lookahead;
 
 constexpr float LookDeg = map::DegToRad;
 
@@ -98,7 +98,7 @@ TEST(LookAheadSpanTest, ZoomSetsHowFarTheImageReaches)
    }
    // The strip's width at 0.9 of the map's metres per pixel.
    const la::LookAhead item(
-      QRect(0, 0, 400, 100), QRect(0, 0, 800, 200), [] { return 7.0f; }, nullptr, nullptr);
+      QRect(0, 0, 400, 100), QRect(0, 0, 800, 200), [] { return 7.0f; }, nullptr, nullptr, nullptr);
    EXPECT_FLOAT_EQ(item.GetZoomDistance(10.0f), 7200.0f);
 
    // Behind and ahead along the track (north-east here), the aircraft at
@@ -120,7 +120,7 @@ TEST(LookAheadSpanTest, ZoomSetsHowFarTheImageReaches)
    EXPECT_NEAR(bearing, 45 * LookDeg, 1e-3);
    EXPECT_NEAR(path[1].longitude, at.longitude, 1e-7);
    EXPECT_EQ(path[1].altitude, 0);
-   const map::path_profile::HorizontalMapping mapping(std::move(path), 1100);
+   const panel::chart::profile::HorizontalMapping mapping(std::move(path), 1100);
    EXPECT_NEAR(mapping.CoorToXLegOnly(1, at), 100, 0.1);
 }
 
@@ -140,7 +140,8 @@ TEST_F(LookAheadJobTest, AircraftOverKnownGroundAndUnknownTerrainHatched)
    const auto [behind, ahead] = la::GetSpan(20000);
    QImage image(550, 120, QImage::Format_RGBA8888);
    image.fill(Qt::red);
-   la::DrawLookAhead(image, m_model.get(), aircraft, criteria.GetFlightLineCoordinates(behind, ahead));
+   la::DrawLookAhead(image, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, aircraft),
+                     criteria.GetFlightLineCoordinates(behind, ahead));
 
    int groundLeft = 0;
    int hatched = 0;
@@ -192,7 +193,8 @@ TEST_F(LookAheadJobTest, WaypointsNearTheTrackAreFoundAndMarked)
       User(beside(40000, 6200), "WIDE", "", vazu::waypoint::UserType::Imported));
 
    QImage image(660, 120, QImage::Format_RGBA8888);
-   la::DrawLookAhead(image, m_model.get(), aircraft, criteria.GetFlightLineCoordinates(behind, ahead));
+   la::DrawLookAhead(image, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, aircraft),
+                     criteria.GetFlightLineCoordinates(behind, ahead));
    const auto darkIn = [&image](int x0, int x1) {
       int n = 0;
       for (int y = 0; y < image.height(); ++y) {
@@ -236,7 +238,7 @@ TEST_F(LookAheadItemTest, FirstFrameAsksAtOnceAndShowsTheImageUntilTheZoomIsTooF
    float metresPerPixel = 20;
    const QRect strip(0, 140, 400, 100);
    la::LookAhead item(
-      strip, strip, [&metresPerPixel] { return metresPerPixel; }, model.get(), &pool);
+      strip, strip, [&metresPerPixel] { return metresPerPixel; }, profiletest::MakeSource(*model), nullptr, &pool);
    Draw(item);
    ASSERT_TRUE(item.IsJobPending()); // the first frame asks at once
    // 400 px x 0.9 x 20 m = 7.2 km: the least reach, 1.2 km back, 12 km on.
@@ -255,7 +257,7 @@ TEST_F(LookAheadItemTest, FirstFrameAsksAtOnceAndShowsTheImageUntilTheZoomIsTooF
    // Another strip of the same size has an atlas entry of its own: it does
    // not show this one's image.
    la::LookAhead other(
-      strip, strip, [] { return 20.0f; }, nullptr, nullptr);
+      strip, strip, [] { return 20.0f; }, nullptr, nullptr, nullptr);
    EXPECT_EQ(Count(Draw(other), QRect(0, 0, 400, 240), itemtest::Shade::Any), 0);
 
    // Farther than 200 km across the strip: nothing shows.
@@ -269,7 +271,7 @@ TEST_F(LookAheadItemTest, TouchTogglesTheRectanglesAndGesturesStopAtTheStrip)
    const QRect small(200, 190, 200, 50);
    const QRect large(0, 140, 400, 100);
    la::LookAhead item(
-      small, large, [] { return 10.0f; }, nullptr, nullptr);
+      small, large, [] { return 10.0f; }, nullptr, nullptr, nullptr);
    const auto settle = [&] {
       Draw(item);
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -295,7 +297,7 @@ TEST_F(LookAheadItemTest, TouchTogglesTheRectanglesAndGesturesStopAtTheStrip)
    // Both rectangles equal: a touch changes nothing, even where a layout
    // placed the strip.
    la::LookAhead same(
-      large, large, [] { return 10.0f; }, nullptr, nullptr);
+      large, large, [] { return 10.0f; }, nullptr, nullptr, nullptr);
    const QRect laidOut(0, 600, 400, 100);
    same.SetGeometry(laidOut);
    EXPECT_TRUE(same.OnTouch({10, 10}));
@@ -310,7 +312,8 @@ TEST_F(LookAheadItemTest, JobOutlivesItsItem)
    parallel::TaskPool pool;
    {
       la::LookAhead item(
-         QRect(0, 140, 400, 100), QRect(0, 140, 400, 100), [] { return 20.0f; }, model.get(), &pool);
+         QRect(0, 140, 400, 100), QRect(0, 140, 400, 100), [] { return 20.0f; }, profiletest::MakeSource(*model),
+         nullptr, &pool);
       Draw(item);
       ASSERT_TRUE(item.IsJobPending());
    }

@@ -84,7 +84,8 @@ protected:
       m_gl->Gl()->glClearColor(0, 0, 0, 1);
       m_painter = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
       m_painter->SetScreenHeight(DrawH);
-      m_global = std::make_unique<panel::chart::ChartItemGlobal>(*m.model, QString::fromStdString(m_dir.Path()));
+      m_global = std::make_unique<panel::chart::layers::ChartItemGlobal>(*m.model,
+                                                                         QString::fromStdString(m_dir.Path()));
       m_global->Initialize(m_painter.get());
       map = std::make_unique<PanelItemMap>(panel::PanelHost{m.model.get(), nullptr}, m_global.get());
       map->SetGeometry(QRect(0, 0, DrawW, DrawH));
@@ -132,7 +133,7 @@ protected:
    maptest::MapModel m;
    std::unique_ptr<gltest::GlContext> m_gl;
    std::unique_ptr<panel::PainterGL> m_painter;
-   std::unique_ptr<panel::chart::ChartItemGlobal> m_global;
+   std::unique_ptr<panel::chart::layers::ChartItemGlobal> m_global;
    std::unique_ptr<PanelItemMap> map;
 };
 

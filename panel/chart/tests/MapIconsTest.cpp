@@ -32,7 +32,7 @@ protected:
 // leaves the tap.
 TEST_F(IconPixels, PictureBetweenTheMarginsAndTheTouchesItTakes)
 {
-   pc::Icon icon(pixmap::Id::ChartHome, 8);
+   pc::items::Icon icon(pixmap::Id::ChartHome, 8);
    EXPECT_EQ(icon.GetGeometry(), QRect(0, 0, 80, 96));
    EXPECT_EQ(icon.GetIconRect(), QRectF(0, 8, 80, 80));
    EXPECT_EQ(icon.GetName(), QStringLiteral("icon"));
@@ -53,13 +53,13 @@ TEST(IconCallbackTest, TapRunsTheFunctionAndAnEmptyOneIsTheOwnersMistake)
 {
    pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images"));
    int calls = 0;
-   pc::IconCallback button(pixmap::Id::ChartButton, [&calls] { ++calls; });
+   pc::items::IconCallback button(pixmap::Id::ChartButton, [&calls] { ++calls; });
    EXPECT_EQ(button.GetIconRect(), QRectF(0, 0, 64, 64));
    EXPECT_TRUE(button.OnTouch(QPoint(1, 1)));
    EXPECT_TRUE(button.OnTouch(QPoint(1, 1)));
    EXPECT_EQ(calls, 2);
 
-   pc::IconCallback empty(pixmap::Id::ChartButton, {});
+   pc::items::IconCallback empty(pixmap::Id::ChartButton, {});
    EXPECT_THROW(empty.OnTouch(QPoint(1, 1)), std::bad_function_call);
 }
 
@@ -114,7 +114,7 @@ protected:
 // runs down clockwise from the top with the time left; a touch ends the pan.
 TEST_F(MapIconFixture, PanButtonRingFollowsTheTimeLeft)
 {
-   pc::ChartPanIcon icon(m_map.get(), 8);
+   pc::items::ChartPanIcon icon(m_map.get(), 8);
    EXPECT_FALSE(icon.IsVisible());
    EXPECT_FALSE(icon.OnTouch(QPoint(40, 48)));
 
@@ -145,7 +145,7 @@ TEST_F(MapIconFixture, PanButtonRingFollowsTheTimeLeft)
 
 TEST(ChartOrientIconTest, NextOrientationAndLetters)
 {
-   using O = vazu::MapOrientation;
+   using O = panel::chart::MapOrientation;
    struct Case
    {
       O current;
@@ -155,14 +155,14 @@ TEST(ChartOrientIconTest, NextOrientationAndLetters)
    for (const Case& c : {Case{O::HeadingUp, true, O::TrackingUp}, Case{O::TrackingUp, true, O::NorthUp},
                          Case{O::NorthUp, true, O::HeadingUp}, Case{O::NorthUp, false, O::TrackingUp},
                          Case{O::Course, true, O::TrackingUp}, Case{O::Course, false, O::TrackingUp}}) {
-      EXPECT_EQ(pc::ChartOrientIcon::GetNext(c.current, c.fresh), c.next)
+      EXPECT_EQ(pc::items::ChartOrientIcon::GetNext(c.current, c.fresh), c.next)
          << static_cast<int>(c.current) << (c.fresh ? " fresh" : " stale");
    }
-   EXPECT_STREQ(pc::ChartOrientIcon::GetLetter(O::HeadingUp), "H");
-   EXPECT_STREQ(pc::ChartOrientIcon::GetLetter(O::TrackingUp), "T");
-   EXPECT_STREQ(pc::ChartOrientIcon::GetLetter(O::NorthUp), "N");
-   EXPECT_STREQ(pc::ChartOrientIcon::GetLetter(O::Course), "C");
-   EXPECT_STREQ(pc::ChartOrientIcon::GetLetter(static_cast<O>(7)), "");
+   EXPECT_STREQ(pc::items::ChartOrientIcon::GetLetter(O::HeadingUp), "H");
+   EXPECT_STREQ(pc::items::ChartOrientIcon::GetLetter(O::TrackingUp), "T");
+   EXPECT_STREQ(pc::items::ChartOrientIcon::GetLetter(O::NorthUp), "N");
+   EXPECT_STREQ(pc::items::ChartOrientIcon::GetLetter(O::Course), "C");
+   EXPECT_STREQ(pc::items::ChartOrientIcon::GetLetter(static_cast<O>(7)), "");
 }
 
 // Three touches from heading up come back to it while the heading is fresh;
@@ -172,27 +172,27 @@ TEST_F(MapIconFixture, OrientationButtonCyclesTheMapAndShowsItsLetter)
 {
    option::Maps& maps = m_data.model->GetOptions().maps;
    maps.orientation = 3;
-   pc::ChartOrientIcon icon(m_map.get(), 8);
-   EXPECT_EQ(m_map->GetOrientation(), vazu::MapOrientation::Course);
+   pc::items::ChartOrientIcon icon(m_map.get(), 8);
+   EXPECT_EQ(m_map->GetOrientation(), panel::chart::MapOrientation::Course);
    const QImage course = Draw(icon);
 
    maps.orientation = 0;
-   EXPECT_EQ(m_map->GetOrientation(), vazu::MapOrientation::HeadingUp);
+   EXPECT_EQ(m_map->GetOrientation(), panel::chart::MapOrientation::HeadingUp);
    const auto touch = [&] {
       m_clock.Advance(1000); // past the parameters' read cache
       m_data.Put(can::Id::MagneticHeading, can::Register::FromFloat(1.0f));
       EXPECT_TRUE(icon.OnTouch(QPoint(10, 10)));
       return m_map->GetOrientation();
    };
-   EXPECT_EQ(touch(), vazu::MapOrientation::TrackingUp);
-   EXPECT_EQ(touch(), vazu::MapOrientation::NorthUp);
+   EXPECT_EQ(touch(), panel::chart::MapOrientation::TrackingUp);
+   EXPECT_EQ(touch(), panel::chart::MapOrientation::NorthUp);
    const QImage north = Draw(icon);
-   EXPECT_EQ(touch(), vazu::MapOrientation::HeadingUp);
-   EXPECT_EQ(touch(), vazu::MapOrientation::TrackingUp);
-   EXPECT_EQ(touch(), vazu::MapOrientation::NorthUp);
+   EXPECT_EQ(touch(), panel::chart::MapOrientation::HeadingUp);
+   EXPECT_EQ(touch(), panel::chart::MapOrientation::TrackingUp);
+   EXPECT_EQ(touch(), panel::chart::MapOrientation::NorthUp);
    m_clock.Advance(2500);
    EXPECT_TRUE(icon.OnTouch(QPoint(10, 10)));
-   EXPECT_EQ(m_map->GetOrientation(), vazu::MapOrientation::TrackingUp);
+   EXPECT_EQ(m_map->GetOrientation(), panel::chart::MapOrientation::TrackingUp);
    EXPECT_EQ(maps.orientation, 0);
 
    // The letters differ where they stand (the upper middle of the button).
@@ -210,7 +210,7 @@ TEST_F(MapIconFixture, OrientationButtonCyclesTheMapAndShowsItsLetter)
 // follows the zoom and is gone above 2000 m a pixel.
 TEST_F(MapIconFixture, DistanceButtonReturnsToTheDefaultZoom)
 {
-   pc::ChartDistanceIcon icon(m_map.get(), 8);
+   pc::items::ChartDistanceIcon icon(m_map.get(), 8);
    m_map->SetAltitude(2.0f);
    ASSERT_GT(m_map->GetPixelLength(), 2000.0f);
    const QImage none = Draw(icon);
@@ -225,12 +225,12 @@ TEST_F(MapIconFixture, DistanceButtonReturnsToTheDefaultZoom)
 
 TEST_F(MapIconFixture, LayersAndRouteActivateButtonsCallTheirOwners)
 {
-   pc::ChartLayerIcon layers(m_map.get(), 8);
+   pc::items::ChartLayerIcon layers(m_map.get(), 8);
    EXPECT_TRUE(layers.OnTouch(QPoint(1, 1)));
    EXPECT_EQ(m_window.layerDialogs, 1);
 
    IconPanel panel;
-   pc::ChartRouteActivateIcon fly(&panel, 8);
+   pc::items::ChartRouteActivateIcon fly(&panel, 8);
    EXPECT_EQ(fly.GetIconRect(), QRectF(0, 8, 64, 64));
    EXPECT_TRUE(fly.OnTouch(QPoint(1, 1)));
    EXPECT_EQ(panel.codes, (std::vector<unsigned int>{14u}));

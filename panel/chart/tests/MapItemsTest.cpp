@@ -84,7 +84,7 @@ protected:
       m_model->GetGNSS().Update(m_data->store);
    }
 
-   QImage DrawNearest(pc::NearestAirfield& item)
+   QImage DrawNearest(pc::items::NearestAirfield& item)
    {
       PlaceAircraft();
       return Draw(item);
@@ -111,18 +111,18 @@ TEST(NearestAirfieldTest, ReachColours)
          Case{5999, 600, 10, 300, C::Yellow}, Case{6000, 600, 10, 300, C::Red}, Case{100, 600, 0, 300, C::Red},
          Case{100, 600, -5, 0, C::Red}, Case{1000, 200, 10, 300, C::Yellow}, Case{10, -50, 10, 0, C::Red},
          Case{10, 0, 10, 0, C::Red}}) {
-      EXPECT_EQ(pc::NearestAirfield::GetReachColor(c.distance, c.height, c.glide, c.reserve), c.colour)
+      EXPECT_EQ(pc::items::NearestAirfield::GetReachColor(c.distance, c.height, c.glide, c.reserve), c.colour)
          << c.distance << " m at " << c.height << " m, ratio " << c.glide << ", reserve " << c.reserve;
    }
 }
 
 TEST(NearestAirfieldTest, NamesLongerThanFiveCharactersAreCut)
 {
-   EXPECT_EQ(pc::NearestAirfield::ShortenName("ABCDEFGH"), QStringLiteral("ABCDE.."));
-   EXPECT_EQ(pc::NearestAirfield::ShortenName("ABCDE"), QStringLiteral("ABCDE"));
-   EXPECT_EQ(pc::NearestAirfield::ShortenName(""), QString());
+   EXPECT_EQ(pc::items::NearestAirfield::ShortenName("ABCDEFGH"), QStringLiteral("ABCDE.."));
+   EXPECT_EQ(pc::items::NearestAirfield::ShortenName("ABCDE"), QStringLiteral("ABCDE"));
+   EXPECT_EQ(pc::items::NearestAirfield::ShortenName(""), QString());
    // Characters, not bytes.
-   EXPECT_EQ(pc::NearestAirfield::ShortenName("\xc4\x8c\x72nomelj"), QString::fromUtf8("\xc4\x8c\x72nom.."));
+   EXPECT_EQ(pc::items::NearestAirfield::ShortenName("\xc4\x8c\x72nomelj"), QString::fromUtf8("\xc4\x8c\x72nom.."));
 }
 
 // The near field's dot is green, the further one's yellow; without a GNSS
@@ -131,7 +131,7 @@ TEST_F(NearestFixture, DotsShowTheReachAndTheCrossTheMissingFix)
 {
    ASSERT_NE(m_model->GetNearestAirfields().GetAirfield(1), nullptr);
    ASSERT_EQ(m_model->GetNearestAirfields().GetAirfield(0)->GetKeyName(), "NEAR");
-   pc::NearestAirfield item(*m_model, &m_window);
+   pc::items::NearestAirfield item(*m_model, &m_window);
    item.SetGeometry(QRect(0, 0, Width, Height));
 
    // Upper dot over (160, 1, 36, 36), lower one 62 px further down.
@@ -164,7 +164,7 @@ TEST_F(NearestFixture, SecondHalfWithoutAirfieldAndTouches)
       aircraft, {NearestHome.longitude, NearestHome.latitude - 27000.0f / NearestEarth, 900});
    ASSERT_NE(m_model->GetNearestAirfields().GetAirfield(0), nullptr);
    ASSERT_EQ(m_model->GetNearestAirfields().GetAirfield(1), nullptr);
-   pc::NearestAirfield item(*m_model, &m_window);
+   pc::items::NearestAirfield item(*m_model, &m_window);
    item.SetGeometry(QRect(0, 0, Width, Height));
    GiveFix();
    const QImage image = DrawNearest(item);
@@ -188,7 +188,7 @@ TEST_F(NearestFixture, EngineStripShownWhileTheEngineRunsAndOpensTheEnginePanel)
    m_model->GetOptions().tarvoLayout.SetKeyString(
       ::option::layout::MiniEngineKey, "<mini-engine><group title=\"OIL\"><parameter can-id=\"500:0\" title=\"\"/>"
                                        "</group></mini-engine>");
-   pc::Engine strip(*m_model, &m_window, QColor(0, 0, 0, 180));
+   pc::items::Engine strip(*m_model, &m_window, QColor(0, 0, 0, 180));
    strip.SetVisible(true);
    EXPECT_FALSE(m_model->IsEngineRunning());
    EXPECT_FALSE(strip.IsVisible());
@@ -240,15 +240,16 @@ vazu::navigation::CoreResult MakeNavigationResult(bool navigating)
 
 TEST(NavigationLinesTest, RouteLegsBySituation)
 {
-   using Pen = pc::NavigationLines::Pen;
+   using Pen = pc::items::NavigationLines::Pen;
    constexpr float deg = map::DegToRad;
    const map::Coordinate2D own(1.5f * deg, 0.001f);
 
-   const pc::NavigationLines on = pc::NavigationLines::Make(MakeNavigationResult(true), own);
+   const pc::items::NavigationLines on = pc::items::NavigationLines::Make(MakeNavigationResult(true), own);
    // Leg 1 gray, legs 3 and 4 magenta, leg 2 split at the foot point, then
    // the cyan line from the aircraft to waypoint 2.
    ASSERT_EQ(on.lines.size(), 6u);
-   const auto expectLine = [](const pc::NavigationLines::Line& l, float fromDeg, float toDeg, Pen pen, float width) {
+   const auto expectLine = [](const pc::items::NavigationLines::Line& l, float fromDeg, float toDeg, Pen pen,
+                              float width) {
       EXPECT_NEAR(l.from.longitude, fromDeg * deg, 1e-4f);
       EXPECT_NEAR(l.to.longitude, toDeg * deg, 1e-4f);
       EXPECT_EQ(l.pen, pen) << fromDeg << " to " << toDeg;
@@ -269,20 +270,22 @@ TEST(NavigationLinesTest, RouteLegsBySituation)
    EXPECT_EQ(on.labels[2].background, panel::Color::Shade);
 
    // Navigation off: every line gray and 7 wide.
-   for (const pc::NavigationLines::Line& l : pc::NavigationLines::Make(MakeNavigationResult(false), own).lines) {
+   for (const pc::items::NavigationLines::Line& l :
+        pc::items::NavigationLines::Make(MakeNavigationResult(false), own).lines) {
       EXPECT_EQ(l.pen, Pen::Inactive);
       EXPECT_EQ(l.width, 7);
    }
 
    // Past the leg's end the whole leg is the active one.
-   const pc::NavigationLines beyond = pc::NavigationLines::Make(MakeNavigationResult(true), {2.2f * deg, 0});
+   const pc::items::NavigationLines beyond = pc::items::NavigationLines::Make(MakeNavigationResult(true),
+                                                                              {2.2f * deg, 0});
    ASSERT_EQ(beyond.lines.size(), 5u);
    expectLine(beyond.lines[3], 1, 2, Pen::Active, 10);
 
    // A finished route: all legs gray, the line to the last waypoint.
    vazu::navigation::CoreResult finished = MakeNavigationResult(true);
    finished.leg = 5;
-   const pc::NavigationLines done = pc::NavigationLines::Make(finished, own);
+   const pc::items::NavigationLines done = pc::items::NavigationLines::Make(finished, own);
    ASSERT_EQ(done.lines.size(), 5u);
    for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(done.lines[i].pen, Pen::Inactive);
@@ -298,25 +301,25 @@ TEST(NavigationLinesTest, DirectToLineAndItsLabel)
    r.target = r.route.waypoints[0];
    r.lMode = vazu::navigation::LMode::Navigation;
    r.time = 0;
-   const pc::NavigationLines noTime = pc::NavigationLines::Make(r, {0, 0});
+   const pc::items::NavigationLines noTime = pc::items::NavigationLines::Make(r, {0, 0});
    ASSERT_EQ(noTime.lines.size(), 1u);
-   EXPECT_EQ(noTime.lines[0].pen, pc::NavigationLines::Pen::Active);
+   EXPECT_EQ(noTime.lines[0].pen, pc::items::NavigationLines::Pen::Active);
    EXPECT_EQ(noTime.lines[0].width, 10);
    EXPECT_TRUE(noTime.lines[0].caps);
    EXPECT_TRUE(noTime.labels.empty());
 
    r.time = 90;
    r.lMode = vazu::navigation::LMode::Heading;
-   const pc::NavigationLines timed = pc::NavigationLines::Make(r, {0, 0});
-   EXPECT_EQ(timed.lines[0].pen, pc::NavigationLines::Pen::Inactive);
+   const pc::items::NavigationLines timed = pc::items::NavigationLines::Make(r, {0, 0});
+   EXPECT_EQ(timed.lines[0].pen, pc::items::NavigationLines::Pen::Inactive);
    ASSERT_EQ(timed.labels.size(), 1u);
    EXPECT_EQ(timed.labels[0].text, panel::Color::White);
    EXPECT_EQ(timed.labels[0].background, panel::Color::Shade);
 
    // No valid target, or no route: nothing.
    r.target = {};
-   EXPECT_TRUE(pc::NavigationLines::Make(r, {0, 0}).lines.empty());
-   EXPECT_TRUE(pc::NavigationLines::Make(vazu::navigation::CoreResult{}, {0, 0}).lines.empty());
+   EXPECT_TRUE(pc::items::NavigationLines::Make(r, {0, 0}).lines.empty());
+   EXPECT_TRUE(pc::items::NavigationLines::Make(vazu::navigation::CoreResult{}, {0, 0}).lines.empty());
 }
 
 } // namespace

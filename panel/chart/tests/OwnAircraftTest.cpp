@@ -53,7 +53,7 @@ TEST_F(OwnAircraft, TheSymbolStandsAtTheAircraftPointTurnedByAircraftMinusMapDir
       {"heading up, fresh heading: nose up", 0, 0, 130, 0, -1},
    };
    // clang-format on
-   auto& aircraft = Add<panel::chart::Aircraft>(4, 4);
+   auto& aircraft = Add<panel::chart::items::Aircraft>(4, 4);
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       m_model.GetOptions().maps.orientation = c.orientation;
@@ -73,7 +73,7 @@ TEST_F(OwnAircraft, TheSymbolStandsAtTheAircraftPointTurnedByAircraftMinusMapDir
 
 TEST_F(OwnAircraft, AnInvalidPositionBlinksTheSymbolUnderARedCross)
 {
-   auto& aircraft = Add<panel::chart::Aircraft>(4, 4);
+   auto& aircraft = Add<panel::chart::items::Aircraft>(4, 4);
    m_model.GetLastKnownCoordinate().Initialize(map::Coordinate3D(14.5f * OwnDeg, 46.0f * OwnDeg, 300.0f));
    ASSERT_FALSE(m_model.GetCoordinate().second);
    Settle();
@@ -91,7 +91,7 @@ TEST_F(OwnAircraft, AnInvalidPositionBlinksTheSymbolUnderARedCross)
 
 TEST_F(OwnAircraft, ATouchOnTheSymbolFadesItAndATouchBesideItGoesOn)
 {
-   auto& aircraft = Add<panel::chart::Aircraft>(4, 4);
+   auto& aircraft = Add<panel::chart::items::Aircraft>(4, 4);
    Fly(14.5f, 46.0f, 40.0f, 0);
    Settle();
    Draw(aircraft);
@@ -124,7 +124,7 @@ TEST_F(OwnAircraft, OnlyAListedSymbolNameLoadsAFileAnyOtherShowsTheBuiltInSymbol
       {"Missing", 40, true},
       {"Broken", 40, true},
    };
-   auto& aircraft = Add<panel::chart::Aircraft>(4, 4);
+   auto& aircraft = Add<panel::chart::items::Aircraft>(4, 4);
    Fly(14.5f, 46.0f, 40.0f, 0);
    Settle();
    for (const Case& c : cases) {
@@ -139,12 +139,12 @@ TEST_F(OwnAircraft, OnlyAListedSymbolNameLoadsAFileAnyOtherShowsTheBuiltInSymbol
       EXPECT_EQ(printed.find("Aircraft symbol") != std::string::npos, c.warned) << printed;
       EXPECT_GT(Count(frame, Around(AircraftPoint(), 0, 0, 6), Shade::Any), 40) << "a symbol shows";
    }
-   EXPECT_EQ(panel::chart::Aircraft::GetSymbolNames(), (std::vector<std::string>{"Broken", "Test-Arrow"}));
+   EXPECT_EQ(panel::chart::items::Aircraft::GetSymbolNames(), (std::vector<std::string>{"Broken", "Test-Arrow"}));
 }
 
 TEST_F(OwnAircraft, PredictionRowsChangeAtOnceFarAwayAndAfterSixFramesNextDoor)
 {
-   auto& prediction = Add<panel::chart::Prediction>(3, 3);
+   auto& prediction = Add<panel::chart::items::Prediction>(3, 3);
    const auto* rows = vazu::navigation::g_tiItems;
    EXPECT_EQ(prediction.GetRow(), nullptr);
    prediction.ChooseRow(nullptr);
@@ -193,7 +193,7 @@ bool NearAnyRadius(const std::vector<int>& radii, float r, float tolerance)
 
 TEST_F(OwnAircraft, PredictionMarksLieWhereTheAircraftWillBe)
 {
-   auto& prediction = Add<panel::chart::Prediction>(3, 3);
+   auto& prediction = Add<panel::chart::items::Prediction>(3, 3);
    m_model.GetOptions().maps.orientation = 2; // north up
    Fly(14.5f, 46.0f, 50.0f, 0);
    Settle();
@@ -244,7 +244,7 @@ TEST_F(OwnAircraft, NoPredictionSlowHighOrWithoutAPosition)
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       m_map = MakeMap();
-      auto& prediction = Add<panel::chart::Prediction>(3, 3);
+      auto& prediction = Add<panel::chart::items::Prediction>(3, 3);
       m_model.GetOptions().maps.orientation = 2; // north up
       if (c.valid) {
          Fly(14.5f, 46.0f, c.groundSpeed, 0);
@@ -265,7 +265,7 @@ TEST_F(OwnAircraft, APredictionOnATinyMapDrawsWithoutTicks)
    // 10 px at 0.25 earth radii: the inner mark rounds to no pixel, so the
    // tick spacing is none; the frame still ends, with the line and marks.
    m_map->SetGeometry(QRect(0, 0, 10, 10));
-   auto& prediction = Add<panel::chart::Prediction>(3, 3);
+   auto& prediction = Add<panel::chart::items::Prediction>(3, 3);
    m_model.GetOptions().maps.orientation = 2;
    Fly(14.5f, 46.0f, 13.0f, 0);
    m_map->SetAltitude(0.25f);
@@ -277,7 +277,7 @@ TEST_F(OwnAircraft, APredictionOnATinyMapDrawsWithoutTicks)
 
 TEST_F(OwnAircraft, OnADarkTrafficBackgroundThePredictionIsGray)
 {
-   auto& prediction = Add<panel::chart::Prediction>(3, 3);
+   auto& prediction = Add<panel::chart::items::Prediction>(3, 3);
    Fly(14.5f, 46.0f, 50.0f, 0);
    Settle();
    m_model.GetTraffic().GetModel().ToggleDarkBackground();
@@ -292,7 +292,7 @@ TEST_F(OwnAircraft, OnADarkTrafficBackgroundThePredictionIsGray)
 
 TEST_F(OwnAircraft, TheTrailFollowsTheFlownTrackForTheTailSetting)
 {
-   auto& tail = Add<panel::chart::Tail>(1, 2);
+   auto& tail = Add<panel::chart::items::Tail>(1, 2);
    m_model.GetOptions().maps.orientation = 2; // north up
    // A minute northwards, one point every 6 s.
    for (int i = 0; i <= 10; ++i) {

@@ -29,7 +29,7 @@
 
 namespace {
 
-namespace pp = map::path_profile;
+namespace pp = panel::chart::profile;
 
 constexpr float ProfileDeg = map::DegToRad;
 
@@ -160,7 +160,8 @@ TEST_F(PathProfileImageTest, RangeFollowsTheTerrainAndUnknownTerrainIsHatched)
       const float west = WestLongitude() + 0.2f;
       const float east = EastLongitude();
       QPainter painter(&image);
-      pp::PathProfileImage profile(painter, m_model.get(), {}, TilePath(west, 2 * east - west), 0, 3000);
+      pp::PathProfileImage profile(painter, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, {}),
+                                   TilePath(west, 2 * east - west), 0, 3000);
       // Bottom 30 m under the lowest known terrain, not under a made-up 0 m.
       EXPECT_NEAR(profile.GetAltitudeMapping().ToAltitude(200), ground - 30, 0.5);
       EXPECT_NEAR(profile.GetAltitudeMapping().ToAltitude(0), 3000, 0.5);
@@ -186,11 +187,13 @@ TEST_F(PathProfileImageTest, SummitRaisesTheTopAndTerrainBelowTheBottomIsCut)
    QPainter painter(&image);
    const float west = WestLongitude() + 0.1f;
    {
-      pp::PathProfileImage low(painter, m_model.get(), {}, TilePath(west, west + 0.3f), 0, ground + 10);
+      pp::PathProfileImage low(painter, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, {}),
+                               TilePath(west, west + 0.3f), 0, ground + 10);
       EXPECT_NEAR(low.GetAltitudeMapping().ToAltitude(0), ground + 30, 0.5);
    }
    {
-      pp::PathProfileImage high(painter, m_model.get(), {}, TilePath(west, west + 0.3f), ground + 100, 3000);
+      pp::PathProfileImage high(painter, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, {}),
+                                TilePath(west, west + 0.3f), ground + 100, 3000);
       EXPECT_NEAR(high.GetAltitudeMapping().ToAltitude(100), ground + 100, 0.5);
       // The terrain lies below the image: its line runs along the bottom.
       EXPECT_GE(high.GetTerrain().GetLinePoint(150).y(), 100.0);
@@ -211,7 +214,8 @@ TEST_F(PathProfileImageTest, ZonesAndAltitudeLines)
       QImage image(400, 200, QImage::Format_RGBA8888);
       image.fill(Qt::transparent);
       QPainter painter(&image);
-      pp::PathProfileImage profile(painter, m_model.get(), {}, TilePath(west, west + 0.4f), 0, 3000);
+      pp::PathProfileImage profile(painter, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, {}),
+                                   TilePath(west, west + 0.4f), 0, 3000);
       profile.DrawProfile(painter);
       if (withLayers) {
          profile.DrawAirspace(painter, false);
@@ -250,7 +254,8 @@ TEST_F(PathProfileImageTest, ZonesAndAltitudeLines)
    QImage one(400, 200, QImage::Format_RGBA8888);
    one.fill(Qt::transparent);
    QPainter painter(&one);
-   pp::PathProfileImage profile(painter, m_model.get(), {}, TilePath(west, west + 0.4f), 0, 1300);
+   pp::PathProfileImage profile(painter, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, {}),
+                                TilePath(west, west + 0.4f), 0, 1300);
    profile.DrawProfile(painter);
    const QImage before = one.copy();
    profile.DrawAltitudeLines(painter);

@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace plan = panel::route_edit::plan;
+namespace plan = panel::chart::route::plan;
 
 TEST(RoutePlanHitsTest, MarkerSizeAndRadiusFollowTheItemWidth)
 {

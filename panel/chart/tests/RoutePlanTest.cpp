@@ -25,7 +25,7 @@
 
 namespace {
 
-namespace re = panel::route_edit;
+namespace re = panel::chart::route;
 namespace nav = vazu::navigation;
 
 constexpr float PlanDeg = map::DegToRad;
@@ -90,7 +90,7 @@ protected:
       model->SetPopup(&popup);
       map = std::make_unique<panel::chart::PanelItemMap>(panel::PanelHost{model.get(), nullptr});
       map->SetGeometry(QRect(0, 0, 800, 600));
-      map->SetOrientationOverride(vazu::MapOrientation::NorthUp);
+      map->SetOrientationOverride(panel::chart::MapOrientation::NorthUp);
       map->SetTargetCamera({10 * PlanDeg, 47 * PlanDeg, 0.01f});
       map->GetPan().SetActive(0.01f);
       plan = new re::RoutePlan(map.get(), view);

@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace re = panel::route_edit;
+namespace re = panel::chart::route;
 
 constexpr float RouteDeg = map::DegToRad;
 
@@ -95,7 +95,7 @@ TEST(RouteProfileJobTest, ShortOrPointPathsGiveATransparentImage)
    for (const std::vector<map::Coordinate3D>& path :
         {std::vector<map::Coordinate3D>{a}, std::vector<map::Coordinate3D>{a, map::Coordinate3D(0.1f, 0.8f, 900)}}) {
       image.fill(Qt::red);
-      EXPECT_FALSE(re::DrawRouteProfile(image, nullptr, {}, path).IsValid());
+      EXPECT_FALSE(re::DrawRouteProfile(image, {}, {}, path).IsValid());
       EXPECT_EQ(image.pixel(50, 25), 0u);
    }
    // Without terrain the range is the aircraft's: 1000 m below it, at
@@ -106,7 +106,9 @@ TEST(RouteProfileJobTest, ShortOrPointPathsGiveATransparentImage)
       return v.SplitPathAtView();
    }();
    image.fill(Qt::transparent);
-   const map::path_profile::HorizontalMapping m = re::DrawRouteProfile(image, nullptr, {0, 0, 500}, whole.inside);
+   panel::chart::profile::ProfileInputs inputs;
+   inputs.aircraft = {0, 0, 500};
+   const panel::chart::profile::HorizontalMapping m = re::DrawRouteProfile(image, {}, inputs, whole.inside);
    EXPECT_TRUE(m.IsValid());
    EXPECT_EQ(m.GetPath().size(), 3u);
    EXPECT_NE(qAlpha(image.pixel(50, 25)), 0);

@@ -27,7 +27,7 @@ TEST(ScaleLength, TheLongestRoundStepNotLongerThanTheWidth)
    };
    // clang-format on
    for (const Case& c : cases) {
-      EXPECT_NEAR(panel::chart::GetRoundScaleLength(c.full), c.length, c.length * 1e-5f) << c.full;
+      EXPECT_NEAR(panel::chart::items::GetRoundScaleLength(c.full), c.length, c.length * 1e-5f) << c.full;
    }
 }
 
@@ -52,7 +52,7 @@ public:
       painter->PushMatrix();
       painter->GetMatrix().translate(120, 60);
       painter->SetFont(14, QColor(Qt::white), 1.05f, QColor(Qt::black), 0.4f);
-      length = panel::chart::DrawDistanceSymbol(painter, m_width, 20, m_metresPerPixel, m_unit, m_pen);
+      length = panel::chart::items::DrawDistanceSymbol(painter, m_width, 20, m_metresPerPixel, m_unit, m_pen);
       painter->PopMatrix();
    }
    float length = -1;
@@ -152,7 +152,7 @@ TEST_F(ScaleOfMap, TheBarFollowsTheMapsScaleInThePilotsUnit)
       {unit::key::km, 2001.0f, 0},          // zoomed out too far
    };
    // clang-format on
-   panel::chart::DistanceScale scale(m_map.get());
+   panel::chart::items::DistanceScale scale(m_map.get());
    scale.SetGeometry(QRect(0, 0, 120, 40));
    for (const Case& c : cases) {
       SCOPED_TRACE(c.metresPerPixel);

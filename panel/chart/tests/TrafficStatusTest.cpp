@@ -36,7 +36,7 @@ struct StatusBoxBench
    can::TrafficReceiver receiver;
    vazu::traffic::Module traffic{[](std::string_view) {}, "Alert.mp3", 6000, "New.mp3", 15000};
    charttest::RecordingWindow window;
-   panel::chart::TrafficStatus box{traffic, &window};
+   panel::chart::items::TrafficStatus box{traffic, &window};
 };
 
 TEST(TrafficStatusBox, ShownWhileTheReceiverReportsAndItsLongTouchSwitchesTheDarkMode)
@@ -94,7 +94,7 @@ protected:
       int left;
       int right;
    };
-   Rows Look(panel::chart::TrafficStatus& box, Shade shade)
+   Rows Look(panel::chart::items::TrafficStatus& box, Shade shade)
    {
       box.SetGeometry(QRect(0, 0, Width, Height));
       const QImage frame = Draw(box);

@@ -24,7 +24,7 @@
 namespace {
 
 using itemtest::Shade;
-using panel::chart::Traffic;
+using panel::chart::items::Traffic;
 
 TEST(TrafficLabels, RelativeAltitudeInHundredsOfMetresOrFeet)
 {
@@ -63,7 +63,7 @@ TEST(TrafficLabels, RelativeAltitudeInHundredsOfMetresOrFeet)
 
 TEST(TrafficLabels, RangeRingsOfTheFirstRowWhoseOuterRingWouldLeaveTheItem)
 {
-   namespace detail = panel::chart::detail;
+   namespace detail = panel::chart::items::detail;
    struct Case
    {
       const char* what;
@@ -130,7 +130,7 @@ protected:
       map.AddChartItem(ground, 0, 0);
       traffic = new Traffic(map, model);
       map.AddChartItem(traffic, 3, 4);
-      map.SetOrientationOverride(vazu::MapOrientation::NorthUp);
+      map.SetOrientationOverride(panel::chart::MapOrientation::NorthUp);
       ground->SetVisible(false);
    }
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-using opengl::Pixmap;
-using opengl::VectorAtlas;
+using panel::chart::layers::Pixmap;
+using panel::chart::layers::VectorAtlas;
 
 // The X11 colour names as the X server's own table has them.
 std::map<std::string, QColor> ReadRgbTxt()

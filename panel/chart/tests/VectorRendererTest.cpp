@@ -54,7 +54,7 @@ protected:
       ASSERT_TRUE(m_gl->IsValid());
       // Pen 5 (polyline kind 0) is missing.
       m_symbols = std::make_unique<vectortest::PlainVectorSymbols>(5);
-      m_renderer = std::make_unique<opengl::VectorRenderer>(m_cache, m_symbols.get(), nullptr);
+      m_renderer = std::make_unique<panel::chart::layers::VectorRenderer>(m_cache, m_symbols.get());
       m_renderer->Initialize(nullptr);
 
       // Looking straight down on the centre from 0.01 earth radii.
@@ -64,7 +64,8 @@ protected:
                             -std::sin(m_centre.latitude) * std::sin(m_centre.longitude), std::cos(m_centre.latitude));
       m_matrix.perspective(30.0f, 1.0f, 0.001f, 3.0f);
       m_matrix.lookAt(centre * 1.01f, centre, north);
-      m_metresPerPixel = 2.0f * 0.01f * std::tan(15.0f * VecDeg) * opengl::VectorRenderer::EarthRadius / VecW;
+      m_metresPerPixel = 2.0f * 0.01f * std::tan(15.0f * VecDeg) * panel::chart::layers::VectorRenderer::EarthRadius
+                       / VecW;
       m_window.Set(qxz::Level(Level), m_centre);
    }
 
@@ -101,7 +102,7 @@ protected:
    qvz::TileCache m_cache{100};
    std::unique_ptr<gltest::GlContext> m_gl;
    std::unique_ptr<vectortest::PlainVectorSymbols> m_symbols;
-   std::unique_ptr<opengl::VectorRenderer> m_renderer;
+   std::unique_ptr<panel::chart::layers::VectorRenderer> m_renderer;
    map::Coordinate2D m_centre{14.7f * VecDeg, 46.3f * VecDeg};
    QMatrix4x4 m_matrix;
    float m_metresPerPixel = 0;
@@ -254,7 +255,10 @@ protected:
                 {0, 1, 2, 0, 2, 3});
       drawing.GetAreas().Add(apron);
       ASSERT_TRUE(drawing.Save(qvz::Airfield::GetFileName(42)));
-      m_renderer = std::make_unique<opengl::VectorRenderer>(m_cache, m_symbols.get(), m_model.get());
+      m_renderer = std::make_unique<panel::chart::layers::VectorRenderer>(
+         m_cache, m_symbols.get(),
+         panel::chart::layers::VectorStores{&m_model->GetAirspace(), &m_model->GetWaypoints(), &m_model->GetTransits(),
+                                            &m_model->GetAirfieldCache()});
       m_renderer->Initialize(nullptr);
    }
 
@@ -278,7 +282,7 @@ protected:
    std::vector<std::string> LabelsAt(float h)
    {
       m_window.GenerateIds(m_cache);
-      m_renderer->Update(m_window, {m_centre, h}, m_metresPerPixel);
+      m_renderer->Update(m_window, {m_centre, h}, m_metresPerPixel, m_inputs);
       std::vector<std::string> names;
       for (const qvz::Place& p : m_renderer->GetLabels()) {
          names.push_back(p.GetName());
@@ -288,6 +292,8 @@ protected:
 
    can::DirectNOD m_nod;
    std::unique_ptr<tarvo::Model> m_model;
+   // What the GUI thread hands each rebuild.
+   panel::chart::layers::VectorInputs m_inputs;
 };
 
 } // namespace
@@ -296,7 +302,7 @@ TEST_F(VectorMapOfModel, ZoneFillsComeFromTheAirspaceAndLabelsThinOutWithAltitud
 {
    using Names = std::vector<std::string>;
    EXPECT_EQ(LabelsAt(0.01f), (Names{"LJTT", "Farm", "Town"}));
-   m_model->GetOptions().maps.heliports = 2;
+   m_inputs.maps.heliports = 2;
    EXPECT_EQ(LabelsAt(0.01f), (Names{"LJTT", "LJHP", "Farm", "Town"}));
    // Zoomed out: airfields with a runway and an identifier only.
    EXPECT_EQ(LabelsAt(0.02f), (Names{"LJTT", "LJHP", "Town"}));
@@ -306,7 +312,7 @@ TEST_F(VectorMapOfModel, ZoneFillsComeFromTheAirspaceAndLabelsThinOutWithAltitud
    // Close in, a near airfield with a drawing adds the drawing's labels and
    // its runways' designators after the waypoints: turned by their courses,
    // white on black, scaled. The farm has no drawing.
-   m_model->GetOptions().maps.heliports = 0;
+   m_inputs.maps.heliports = 0;
    EXPECT_EQ(LabelsAt(0.0005f), (Names{"LJTT", "Farm", "Apron", "09", "27", "Town"}));
    const std::vector<qvz::Place> labels = m_renderer->GetLabels();
    ASSERT_EQ(labels.size(), 6u);
@@ -332,7 +338,7 @@ TEST_F(VectorMapOfModel, ZoneFillsComeFromTheAirspaceAndLabelsThinOutWithAltitud
    EXPECT_GT(inside.red(), 200);
    EXPECT_LT(inside.green(), 60);
    EXPECT_EQ(At(image, Offset(0.0f, -0.06f)).alpha(), 0);
-   EXPECT_NE(opengl::VectorRenderer::s_areaCache.Find(77), nullptr);
+   EXPECT_NE(panel::chart::layers::VectorRenderer::s_areaCache.Find(77), nullptr);
 }
 
 TEST_F(VectorMap, LabelsAreWrittenBelowTheirPlaceInsideTheFrameOnly)
@@ -388,9 +394,9 @@ TEST_F(VectorMap, LabelsAreWrittenBelowTheirPlaceInsideTheFrameOnly)
 
 TEST_F(VectorMap, OnTheSymbolAtlasAMainRoadTakesItsOrangePen)
 {
-   opengl::VectorAtlas atlas(QSize(256, 256), QStringLiteral(TARVO_BINARY_DIR "/images/"));
+   panel::chart::layers::VectorAtlas atlas(QSize(256, 256), QStringLiteral(TARVO_BINARY_DIR "/images/"));
    atlas.Initialize(option::Maps(), option::AirspaceStyles());
-   opengl::VectorRenderer renderer(m_cache, &atlas, nullptr);
+   panel::chart::layers::VectorRenderer renderer(m_cache, &atlas);
    renderer.Initialize(nullptr);
    qvz::Tile tile;
    qvz::Polyline road(2, 0);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using opengl::VectorRenderer;
+using panel::chart::layers::VectorRenderer;
 
 constexpr float StylePi = 3.14159265f;
 

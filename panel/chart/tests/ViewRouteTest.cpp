@@ -8,7 +8,7 @@
 
 namespace {
 
-namespace re = panel::route_edit;
+namespace re = panel::chart::route;
 
 constexpr float ViewDeg = map::DegToRad;
 

@@ -63,10 +63,10 @@ struct WeatherBoxBench
    testmodel::TestModel model{bench.store, bench.feed};
    option::Maps maps;
    vazu::gdl90::GBRProducts products;
-   opengl::weather::WeatherRenderer weather{model, maps, products};
+   panel::chart::layers::WeatherRenderer weather{model, maps, products};
    can::TrafficReceiver receiver;
    vazu::traffic::Model traffic;
-   panel::chart::WeatherInfo box{[this] { return &weather; }, traffic, nullptr};
+   panel::chart::items::WeatherInfo box{[this] { return &weather; }, traffic, nullptr};
 };
 
 TEST(WeatherBox, ShowsTheEuropeanImageWithDataAndFisBOnlyFromARecentGdl90)

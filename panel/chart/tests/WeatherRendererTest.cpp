@@ -12,8 +12,8 @@
 
 namespace {
 
-using opengl::weather::WeatherInfo;
-using opengl::weather::WeatherRenderer;
+using panel::chart::layers::WeatherInfo;
+using panel::chart::layers::WeatherRenderer;
 
 constexpr float WxDeg = map::Pi / 180.0f;
 

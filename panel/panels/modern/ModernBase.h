@@ -21,8 +21,10 @@ class Transponder;
 
 namespace panel::chart {
 class PanelItemMap;
+}
+namespace panel::chart::items {
 class WindArrow;
-} // namespace panel::chart
+}
 
 namespace panel::modern {
 
@@ -99,7 +101,7 @@ public:
    item::Autopilot* GetAutopilot() const noexcept { return m_autopilot; }
    item::VerticalTrims* GetVerticalTrims() const noexcept { return m_verticalTrims; }
    item::HorizontalTrims* GetHorizontalTrims() const noexcept { return m_horizontalTrims; }
-   chart::WindArrow* GetWindArrow() const noexcept { return m_windArrow; }
+   chart::items::WindArrow* GetWindArrow() const noexcept { return m_windArrow; }
    item::Radio* GetRadio() const noexcept { return m_radio; }
    item::Transponder* GetTransponder() const noexcept { return m_transponder; }
    // The horizon's row in the group: height x position, rounded.
@@ -122,7 +124,7 @@ private:
    item::Autopilot* m_autopilot = nullptr;
    item::VerticalTrims* m_verticalTrims = nullptr;
    item::HorizontalTrims* m_horizontalTrims = nullptr;
-   chart::WindArrow* m_windArrow = nullptr;
+   chart::items::WindArrow* m_windArrow = nullptr;
    item::Radio* m_radio = nullptr;
    item::Transponder* m_transponder = nullptr;
    float m_fPosition;

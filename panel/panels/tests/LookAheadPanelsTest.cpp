@@ -36,9 +36,9 @@ protected:
       return host;
    }
 
-   static panel::chart::look_ahead::LookAhead* FindStrip(panel::AbstractItemGroup& panel)
+   static panel::chart::lookahead::LookAhead* FindStrip(panel::AbstractItemGroup& panel)
    {
-      return dynamic_cast<panel::chart::look_ahead::LookAhead*>(panel.FindItem(QStringLiteral("LookAhead")));
+      return dynamic_cast<panel::chart::lookahead::LookAhead*>(panel.FindItem(QStringLiteral("LookAhead")));
    }
 
    can::DirectNOD store;
@@ -56,7 +56,7 @@ TEST_F(LookAheadPanelsTest, ChartPanelBuildsItWhenTheOptionIsOn)
    for (const bool show : {false, true}) {
       model->GetOptions().maps.showTerrainProfile = show;
       panel::PanelChart chart(size, Host());
-      panel::chart::look_ahead::LookAhead* strip = FindStrip(chart);
+      panel::chart::lookahead::LookAhead* strip = FindStrip(chart);
       if (!show) {
          EXPECT_EQ(strip, nullptr);
          continue;
@@ -76,7 +76,7 @@ TEST_F(LookAheadPanelsTest, PortraitChartPanelsPutItUnderTheChart)
    panel::Commons::SetScreenSize(size);
    for (const auto& [variant, role] : {std::pair{1, panel::Role::ComboChart}, std::pair{2, panel::Role::Chart}}) {
       panel::PanelModernPortrait portrait(variant, role, size, Host());
-      panel::chart::look_ahead::LookAhead* strip = FindStrip(portrait);
+      panel::chart::lookahead::LookAhead* strip = FindStrip(portrait);
       ASSERT_NE(strip, nullptr) << variant;
       EXPECT_EQ(strip->GetFirstRect(), QRect(0, 0, 600, 230));
       EXPECT_EQ(strip->GetSecondRect(), strip->GetFirstRect());

@@ -674,12 +674,12 @@ TEST_F(PanelScreenTest, TheChartButtonsTurnTheMapAndEndThePanUnderRealPresses)
    auto* panel = dynamic_cast<PanelChart*>(w->GetActivePanel());
    ASSERT_NE(panel, nullptr);
    chart::PanelItemMap* map = panel->GetMap();
-   auto* orient = FindChartItem<chart::ChartOrientIcon>(*panel);
-   auto* pan = FindChartItem<chart::ChartPanIcon>(*panel);
+   auto* orient = FindChartItem<chart::items::ChartOrientIcon>(*panel);
+   auto* pan = FindChartItem<chart::items::ChartPanIcon>(*panel);
    ASSERT_NE(orient, nullptr);
    ASSERT_NE(pan, nullptr);
-   EXPECT_NE(FindChartItem<chart::ChartLayerIcon>(*panel), nullptr);
-   EXPECT_NE(FindChartItem<chart::ChartDistanceIcon>(*panel), nullptr);
+   EXPECT_NE(FindChartItem<chart::items::ChartLayerIcon>(*panel), nullptr);
+   EXPECT_NE(FindChartItem<chart::items::ChartDistanceIcon>(*panel), nullptr);
    const auto tap = [&](QPoint at) {
       QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, at);
       QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, at, 20);
@@ -690,7 +690,7 @@ TEST_F(PanelScreenTest, TheChartButtonsTurnTheMapAndEndThePanUnderRealPresses)
    EXPECT_GT(orientAt.x(), size.width() - 92);
    EXPECT_LT(orientAt.x(), size.width() - 12);
    tap(orientAt);
-   EXPECT_EQ(map->GetOrientation(), vazu::MapOrientation::NorthUp);
+   EXPECT_EQ(map->GetOrientation(), panel::chart::MapOrientation::NorthUp);
    EXPECT_EQ(model->GetOptions().maps.orientation, 1);
 
    EXPECT_FALSE(pan->IsVisible());

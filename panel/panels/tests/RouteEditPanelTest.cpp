@@ -211,13 +211,13 @@ TEST_F(RouteEditPanelTest, SaveAndFlyStoresInFrontFliesAndShowsTheChart)
 
    // A touch on the fly icon does the same from the page.
    panel::route_edit::PanelRouteEdit& again = Open(TwoPoints("Other", 30000));
-   const panel::chart::ChartRouteActivateIcon* fly = nullptr;
+   const panel::chart::items::ChartRouteActivateIcon* fly = nullptr;
    for (const auto& item : again.GetChildren()) {
       if (auto* column = dynamic_cast<panel::Group*>(item.get())) {
          column->Layout(); // as its first drawing does
          for (const auto& icon : column->GetChildren()) {
             if (fly == nullptr) {
-               fly = dynamic_cast<const panel::chart::ChartRouteActivateIcon*>(icon.get());
+               fly = dynamic_cast<const panel::chart::items::ChartRouteActivateIcon*>(icon.get());
             }
          }
       }
@@ -275,12 +275,12 @@ TEST_F(RouteEditPanelTest, TheMapAndProfileShareThePageAndTheTabSitsBesideTheMap
              QRect(QPoint(0, g), QPoint(panel::Commons::GetPixel(220) - 1, map.height() - g - 1)));
    // North up, panned over the middle of the route, not following the
    // aircraft.
-   EXPECT_EQ(editor.GetMap()->GetOrientation(), vazu::MapOrientation::NorthUp);
+   EXPECT_EQ(editor.GetMap()->GetOrientation(), panel::chart::MapOrientation::NorthUp);
    EXPECT_TRUE(editor.GetMap()->GetPan().IsActive());
    // The own aircraft under the route plan, neither hidden while panning.
    const auto& items = editor.GetMap()->GetChartEntries();
    ASSERT_EQ(items.size(), 2u);
-   EXPECT_NE(dynamic_cast<panel::chart::Aircraft*>(items[0].item), nullptr);
+   EXPECT_NE(dynamic_cast<panel::chart::items::Aircraft*>(items[0].item), nullptr);
    EXPECT_EQ(items[0].lowerKey, 3);
    EXPECT_EQ(items[1].item, static_cast<panel::AbstractItem*>(editor.GetRoutePlan()));
    EXPECT_EQ(items[1].lowerKey, 2);
@@ -289,7 +289,7 @@ TEST_F(RouteEditPanelTest, TheMapAndProfileShareThePageAndTheTabSitsBesideTheMap
                    (route.waypoints[0].coordinate.longitude + route.waypoints[1].coordinate.longitude) / 2);
    EXPECT_FLOAT_EQ(editor.GetMap()->GetTargetCamera().latitude, 0);
    // Entering again replaces the route and keeps the window.
-   panel::route_edit::View view{0.2f, 0.5f};
+   panel::chart::route::View view{0.2f, 0.5f};
    editor.GetViewRoute().SetView(view);
    Open(TwoPoints("Again", 30000));
    EXPECT_EQ(editor.GetViewRoute().GetRoute().name, "Again");

@@ -11,7 +11,7 @@
 
 namespace vectortest {
 
-class PlainVectorSymbols : public opengl::AbstractVectorSymbols
+class PlainVectorSymbols : public panel::chart::layers::AbstractVectorSymbols
 {
 public:
    // GL thread, with a current context.

@@ -10,6 +10,7 @@
 #include "mapdata/geo/MapBase.h"
 #include "mapdata/tiles/TileId.h"
 #include "navigation/airspace/Zone.h"
+#include "panel/chart/profile/ProfileSources.h"
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/terraingen/TerrainGenerator.h"
 
@@ -25,6 +26,46 @@
 #include <vector>
 
 namespace profiletest {
+
+// Stores and inputs given as they are, for the items that ask a source.
+class FixedProfileSource : public panel::chart::profile::AbstractProfileSource
+{
+public:
+   FixedProfileSource(const panel::chart::profile::ProfileStores& stores,
+                      const panel::chart::profile::ProfileInputs& inputs)
+      : m_stores(stores), m_inputs(inputs)
+   {
+   }
+   panel::chart::profile::ProfileStores GetStores() const override { return m_stores; }
+   panel::chart::profile::ProfileInputs TakeInputs() const override { return m_inputs; }
+
+private:
+   panel::chart::profile::ProfileStores m_stores;
+   panel::chart::profile::ProfileInputs m_inputs;
+};
+
+// The stores of a model, and its inputs with the aircraft where given.
+inline panel::chart::profile::ProfileStores StoresOf(const tarvo::Model& model)
+{
+   return {&model.GetAirspace(), &model.GetWaypoints(), &model.GetElevationWorld()};
+}
+inline panel::chart::profile::ProfileInputs InputsOf(const tarvo::Model& model, const map::Coordinate3D& aircraft)
+{
+   panel::chart::profile::ProfileInputs inputs;
+   inputs.aircraft = aircraft;
+   inputs.flying = model.IsFlying();
+   inputs.groundSpeed = model.GetGroundSpeedOnMove();
+   inputs.airspaceFilter = model.GetOptions().airspaceFilter;
+   inputs.airspaceStyles = model.GetOptions().airspaceStyles;
+   inputs.altitudeUnit = model.GetOptions().units.GetKey(parameter::UnitGroup::Altitude);
+   return inputs;
+}
+
+// A source over a model's stores, with its aircraft.
+inline std::unique_ptr<FixedProfileSource> MakeSource(const tarvo::Model& model)
+{
+   return std::make_unique<FixedProfileSource>(StoresOf(model), InputsOf(model, model.GetCoordinate().first));
+}
 
 inline map::Coordinate3D TerrainPoint(float lonDeg, float latDeg, float alt = 0)
 {

@@ -1,0 +1,26 @@
+#include "panel/panels/ChartSources.h"
+
+#include "app/TarvoModel.h"
+
+namespace panel {
+
+chart::profile::ProfileStores ModelProfileSource::GetStores() const
+{
+   return {&m_model.GetAirspace(), &m_model.GetWaypoints(), &m_model.GetElevationWorld()};
+}
+
+chart::profile::ProfileInputs ModelProfileSource::TakeInputs() const
+{
+   chart::profile::ProfileInputs inputs;
+   inputs.aircraft = m_model.GetCoordinate().first;
+   inputs.flying = m_model.IsFlying();
+   inputs.groundSpeed = m_model.GetGroundSpeedOnMove();
+   inputs.track = m_model.GetGNSS().GetActive().GetTrack().value;
+   const tarvo::Options& options = m_model.GetOptions();
+   inputs.airspaceFilter = options.airspaceFilter;
+   inputs.airspaceStyles = options.airspaceStyles;
+   inputs.altitudeUnit = options.units.GetKey(parameter::UnitGroup::Altitude);
+   return inputs;
+}
+
+} // namespace panel
