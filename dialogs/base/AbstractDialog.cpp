@@ -1,6 +1,7 @@
 #include "dialogs/base/AbstractDialog.h"
 
 #include "app/TarvoModel.h"
+#include "foundation/log/Log.h"
 #include "panel/Commons.h"
 #include "ui/widget/Services.h"
 // The QObject headers of the application come after the state headers.
@@ -54,7 +55,7 @@ AbstractDialog::~AbstractDialog()
    // caller; a block still dirty here would be lost at the next power-off.
    const auto* application = qobject_cast<const core::TarvoApplication*>(QCoreApplication::instance());
    if (application != nullptr && application->GetModel() != nullptr && application->GetModel()->GetOptions().IsDirty())
-      std::fputs("AbstractDialog::Destructor:  Model->SaveOptions() should be called.\n", stderr);
+      TARVO_WARN(dialogs, "AbstractDialog::Destructor:  Model->SaveOptions() should be called.");
 }
 
 void AbstractDialog::SetTitle(const QString& title)
