@@ -41,6 +41,8 @@ public Q_SLOTS:
 
 private:
    int WindowHeight() const;
+   // Gives the keyboard focus back to the window when the menu holds it.
+   void HandFocusBack();
 
    TreeMenu* m_tree;
    QTimeLine* m_timeLine;
