@@ -30,7 +30,7 @@ std::optional<TouchController> FindKnownTouchController(const std::filesystem::p
 void SetPlatformEnvironment(const update::ModelData& board)
 {
    qputenv("QT_QPA_EGLFS_KMS_CONFIG", "/etc/eglfs.json");
-   if (board.GetOrientation() == 1) {
+   if (board.GetOrientation() == update::ModelData::Orientation::Portrait) {
       qputenv("QT_QPA_EGLFS_ROTATION", "90");
       qputenv("QT_QPA_EVDEV_TOUCHSCREEN_PARAMETERS", "rotate=90");
    }

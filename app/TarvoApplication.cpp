@@ -5,6 +5,7 @@
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
 #include "app/Question.h"
+#include "app/RestartNotice.h"
 #include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
@@ -25,7 +26,7 @@
 #include "logger/TarvoLogger2.h"
 #include "options/OptionFiko.h"
 #include "options/database/Database.h"
-#include "services/audio/AudioQueue.h"
+#include "services/audio/Player.h"
 #include "services/cloud/CloudEvents.h"
 #include "services/update/ModelData.h"
 #include "state/format/ValueFormat.h"
@@ -103,6 +104,8 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    icon::Icons::SetPath(m_paths.Get(Path::Images));
 
    const std::uint32_t start = common::GetTime();
+   // The audio thread "TarvoAudio" runs until the application goes.
+   m_audio = std::make_unique<audio::Player>(m_board.GetCPU());
    ConstructScreenSize();
    ConstructPallete();
    ConstructFont();
@@ -184,7 +187,6 @@ void TarvoApplication::ConstructNetwork()
    m_network = new QNetworkAccessManager(this);
    // The first look at the routes comes 10 s after construction.
    m_networkCheck = std::make_unique<NetworkCheck>(common::RootedPath("/proc/net/route"), common::GetTime());
-   m_audio = std::make_unique<audio::AudioQueue>();
 }
 
 std::uint16_t TarvoApplication::GetSwHwVersions() const noexcept
@@ -250,6 +252,15 @@ void TarvoApplication::Initialize()
    m_model->SetSlave(m_board.IsSlave());
    m_modelHost = std::make_unique<ApplicationModelHost>(*this);
    m_model->SetHost(m_modelHost.get());
+   // Write-access failures of the partitions reach the pilot.
+   fs.SetMessageSink([this](const std::string& text) {
+      if (m_model) {
+         m_model->PostInfoMsg(std::string(text), 6000, 5000, vazu::message::Behavior::Popup);
+      } else {
+         TARVO_WARN(app, "{}", text);
+      }
+   });
+   m_audio->SetVolume(static_cast<int>(std::lround(m_model->GetOptions().tarvoMisc.audioVolume * 100.0f)));
 
    const std::string firstTime = common::RootedPath("/tmp/firsttime");
    const bool firstStart = ::access(firstTime.c_str(), F_OK) != 0;
@@ -412,9 +423,22 @@ void TarvoApplication::InitTick()
    }
 }
 
+// The image an update installed is confirmed once the main window is up:
+// the boot loader then stops trying it and keeps the revert script.
+void TarvoApplication::ConfirmUpdate()
+{
+   TARVO_LOG(app, "Boot state {}", m_board.GetBootState());
+   if (m_board.IsUpdated() && !m_board.ConfirmUpdate()) {
+      TARVO_WARN(app, "The updated image could not be confirmed.");
+   }
+}
+
 void TarvoApplication::SetMainWindow(QWidget* window)
 {
    m_mainPanel = window;
+   if (window != nullptr) {
+      ConfirmUpdate();
+   }
    if (window == nullptr && m_model) {
       SetKeyWindow(nullptr); // nothing may act on a window that goes
    }
@@ -541,6 +565,8 @@ void TarvoApplication::StopThreads()
       m_canLinked = false;
       TARVO_OUT(app, "tarvo: ended");
    }
+   // The audio thread ends with the run: joined here.
+   m_audio.reset();
 }
 
 void TarvoApplication::SetExitState(ExitState state)
@@ -571,6 +597,7 @@ void TarvoApplication::Restart(const QString& message)
 {
    if (!message.isEmpty()) {
       TARVO_LOG(app, "{}", message.toStdString());
+      ShowRestartNotice(message, RestartNoticeSeconds, m_mainPanel);
    }
    SetExitState(ExitState::Restart);
    CloseMainWindow();
@@ -751,7 +778,9 @@ bool TarvoApplication::IsNetworkAvailable()
 void TarvoApplication::Play(std::string_view name)
 {
    if (!name.empty()) {
-      m_audio->Push(m_paths.Get(Path::Audio) / std::string(name));
+      if (m_audio) {
+         m_audio->Push(m_paths.Get(Path::Audio) / std::string(name));
+      }
    }
 }
 

@@ -73,7 +73,7 @@ class NetworkCheck;
 class NewRouteEvent;
 class NewChecklistEvent;
 namespace audio {
-class AudioQueue;
+class Player;
 }
 
 // The program's one QApplication: owns every service that lives for the
@@ -113,6 +113,8 @@ public:
 
    void SetExitState(ExitState state);
    ExitState GetExitState() const noexcept { return m_exitState; }
+   // A message first shows the restart notice for this many seconds.
+   static constexpr int RestartNoticeSeconds = 3;
    void Restart(const QString& message);
    void Reboot();
    void Poweroff();
@@ -120,6 +122,8 @@ public:
    // The main window, once it exists (not owned): from then on its own 50 ms
    // tick drives the model, and closing it ends the run. Null detaches.
    void SetMainWindow(QWidget* window);
+   // Confirms an image the last update installed (at the main window's start).
+   void ConfirmUpdate();
    QWidget* GetMainWindow() const noexcept { return m_mainPanel; }
    const StartOptions& GetStartOptions() const noexcept { return m_options; }
 
@@ -166,7 +170,8 @@ public:
    bool IsNetworkAvailable();
    // Plays a sound of the audio folder; an empty name does nothing.
    void Play(std::string_view name);
-   audio::AudioQueue& GetAudio() noexcept { return *m_audio; }
+   // Null once the threads are stopped.
+   audio::Player* GetAudio() noexcept { return m_audio.get(); }
    // Starts the support report on a thread of its own.
    void MakeReport();
    // Routes and checklists the cloud link received, installed when the
@@ -251,7 +256,7 @@ private:
    unit::FormatterUtf8 m_unitFormatter;
    QNetworkAccessManager* m_network = nullptr;
    std::unique_ptr<NetworkCheck> m_networkCheck;
-   std::unique_ptr<audio::AudioQueue> m_audio;
+   std::unique_ptr<audio::Player> m_audio;
    std::function<void(const vazu::navigation::Route&)> m_activateRoute;
    std::mutex m_fikoMutex;
    std::deque<std::pair<std::uint32_t, std::uint32_t>> m_fikoQueue;

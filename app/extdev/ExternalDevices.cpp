@@ -67,6 +67,7 @@ ExternalDevices::ExternalDevices(Environment environment, const option::SerialPo
    switch (board.GetCPU()) {
    case update::ModelData::CPU::A20: ConstructA20(ports, co); break;
    case update::ModelData::CPU::PC: ConstructPC(ports, co); break;
+   default: break; // the older boards' ports are not known here
    }
    if (m_gdl90 == nullptr && traffic.networkSource == option::Traffic::GDL90Udp) {
       auto bus = std::make_unique<serial::UDPListen>(m_env.udpPort, m_env.udpAddress, m_env.udpSource);

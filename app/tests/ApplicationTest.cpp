@@ -2,6 +2,7 @@
 // and the swipe recognizer, in one process with one application on Qt's
 // offscreen platform.
 
+#include "app/RestartNotice.h"
 #include "app/StartFailure.h"
 #include "app/TarvoApplication.h"
 #include "app/TarvoProxyStyle.h"
@@ -17,12 +18,15 @@
 #include <QMouseEvent>
 #include <QSwipeGesture>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +53,18 @@ protected:
       fs::create_directories(root);
       ::setenv("TARVO_ROOT", root.c_str(), 1);
       ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      // A board just updated: its image is not confirmed yet.
+      hasBootTools = std::system("command -v mkenvimage >/dev/null && command -v fw_printenv >/dev/null") == 0;
+      if (hasBootTools) {
+         fs::create_directories(root / "etc");
+         fs::create_directories(root / "boot");
+         std::ofstream(root / "etc/fw_env.config") << (root / "boot/uboot.env").string() << " 0x0 0x4000\n";
+         std::ofstream(root / "boot/vars.txt") << "boot-state=once\nboot-active=0\n";
+         hasBootTools = std::system(("mkenvimage -s 0x4000 -o '" + (root / "boot/uboot.env").string() + "' '"
+                                     + (root / "boot/vars.txt").string() + "'")
+                                       .c_str())
+                     == 0;
+      }
       static int argc = 2;
       static char name[] = "tarvo";
       static char touch[] = "-touch";
@@ -63,10 +79,41 @@ protected:
 
    static TarvoApplication* application;
    static std::string constructionOut;
+   static bool hasBootTools;
 };
 
 TarvoApplication* ApplicationTest::application = nullptr;
 std::string ApplicationTest::constructionOut;
+bool ApplicationTest::hasBootTools = false;
+
+// What the boot loader reads of a variable.
+std::string BootVariable(const std::string& name)
+{
+   const std::string out = common::RootedPath("/tmp/fw_printenv.txt");
+   const std::string command =
+      "fw_printenv -c '" + common::RootedPath("/etc/fw_env.config") + "' " + name + " > '" + out + "' 2>/dev/null";
+   if (std::system(command.c_str()) != 0) {
+      return {};
+   }
+   std::ifstream in(out);
+   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The main window's start confirms the image an update installed.
+TEST_F(ApplicationTest, TheMainWindowConfirmsAnUpdatedImage)
+{
+   if (!hasBootTools) {
+      GTEST_SKIP() << "mkenvimage or fw_printenv not installed";
+   }
+   ASSERT_EQ(BootVariable("boot-state"), "boot-state=once\n");
+   QWidget window;
+   testing::internal::CaptureStderr();
+   application->SetMainWindow(&window);
+   application->SetMainWindow(nullptr);
+   EXPECT_NE(testing::internal::GetCapturedStderr().find("ConfirmUpdate\n"), std::string::npos);
+   EXPECT_EQ(BootVariable("boot-state boot-debug boot-file"), "boot-state=normal\nboot-debug=ok\nboot-file=skip\n");
+   EXPECT_EQ(application->GetModelData().GetBootState(), "(normal) - ok");
+}
 
 // A start that is refused says why on the whole screen, until a key.
 TEST_F(ApplicationTest, TheReasonOfARefusedStartIsShownOnTheScreen)
@@ -131,9 +178,21 @@ TEST_F(ApplicationTest, RebootIsTheExitStateThoughTheEventLoopReturnsZero)
    EXPECT_EQ(QApplication::exec(), 0);
    EXPECT_EQ(ExitFile(), "0");
 
+   // A restart without a message shows no notice; with one, the notice
+   // comes first, for 3 s.
+   std::vector<std::pair<QString, int>> notices;
+   core::InstallRestartNotice(
+      [&notices](const QString& message, int seconds, QWidget*) { notices.emplace_back(message, seconds); });
    QTimer::singleShot(0, application, [] { application->Restart(QString()); });
    EXPECT_EQ(QApplication::exec(), 0);
    EXPECT_EQ(ExitFile(), "1");
+   EXPECT_TRUE(notices.empty());
+   application->SetExitState(TarvoApplication::ExitState::Poweroff);
+   QTimer::singleShot(0, application, [] { application->Restart(QStringLiteral("Files were changed.")); });
+   EXPECT_EQ(QApplication::exec(), 0);
+   EXPECT_EQ(ExitFile(), "1");
+   EXPECT_EQ(notices, (std::vector<std::pair<QString, int>>{{QStringLiteral("Files were changed."), 3}}));
+   core::InstallRestartNotice(nullptr);
 }
 
 TEST_F(ApplicationTest, AnExitFileThatCannotBeWrittenStillLeavesTheState)

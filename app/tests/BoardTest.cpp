@@ -23,23 +23,39 @@ TEST(ModelDataTest, ReadsTheBootVariablesAndKeepsDefaultsForWhatIsMissingOrWrong
 {
    const struct
    {
+      zodarez::UBoot::Variables variables;
       const char* commandLine;
       const char* cpu;
       std::uint32_t serial;
       std::uint8_t model;
-      std::uint8_t orientation;
+      update::ModelData::Orientation orientation;
       std::uint8_t hardware;
       bool slave;
       update::ModelData::CPU kind;
    } cases[] = {
-      {"", "", 111, 1, 0, 0x38, false, update::ModelData::CPU::PC},
-      {"console=ttyS0 sn=1234 model=5 orientation=1 hwver=3.10 slave=true", "Hardware : Allwinner sun7i (A20)", 1234, 5,
-       1, 0x3A, true, update::ModelData::CPU::A20},
-      {"sn=12x model=9 orientation=2 hwver=3.16 slave=yes", "", 111, 1, 0, 0x38, false, update::ModelData::CPU::PC},
-      {"model=0 hwver=310", "", 111, 1, 0, 0x38, false, update::ModelData::CPU::PC},
+      {{}, "", "", 111, 3, update::ModelData::Orientation::Landscape, 0x38, false, update::ModelData::CPU::A20},
+      {{{"sn", "1234"}, {"orientation", "90"}, {"hwver", "3.10"}, {"slave", "true"}},
+       "console=ttyS0 qmt=Brino quiet\n",
+       "Hardware : sun7i (A20)",
+       1234,
+       5,
+       update::ModelData::Orientation::Portrait,
+       0x3A,
+       true,
+       update::ModelData::CPU::A20},
+      {{{"sn", "x12"}, {"orientation", "2"}, {"hwver", "3.x"}, {"slave", "yes"}},
+       "qmt=TarvoVI quiet\n",
+       "Hardware : IGEP",
+       111,
+       3,
+       update::ModelData::Orientation::Landscape,
+       0x38,
+       false,
+       update::ModelData::CPU::IGEP},
    };
    for (const auto& c : cases) {
-      update::ModelData d;
+      update::ModelData d(c.variables);
+      testing::internal::CaptureStderr();
       d.Parse(c.commandLine, c.cpu);
       EXPECT_EQ(d.GetSerial(), c.serial) << c.commandLine;
       EXPECT_EQ(d.GetModel(), c.model) << c.commandLine;
@@ -47,6 +63,7 @@ TEST(ModelDataTest, ReadsTheBootVariablesAndKeepsDefaultsForWhatIsMissingOrWrong
       EXPECT_EQ(d.GetHardwareVersion(), c.hardware) << c.commandLine;
       EXPECT_EQ(d.IsSlave(), c.slave) << c.commandLine;
       EXPECT_EQ(d.GetCPU(), c.kind) << c.commandLine;
+      testing::internal::GetCapturedStderr();
    }
 }
 
@@ -74,9 +91,8 @@ protected:
    }
    update::ModelData Board(bool portrait)
    {
-      update::ModelData d;
-      d.Parse(portrait ? "orientation=1" : "", "");
-      return d;
+      return update::ModelData(portrait ? zodarez::UBoot::Variables{{"orientation", "90"}}
+                                        : zodarez::UBoot::Variables{});
    }
    void Apply(bool portrait)
    {

@@ -81,8 +81,8 @@ protected:
       ASSERT_TRUE(peer->WaitForOutput("devicepeer ready"));
       ports.devices[0] = static_cast<std::uint16_t>(kind);
       ports.baudRates[0] = speed;
-      update::ModelData board;
-      board.Parse("hwver=3.10", "Hardware : Allwinner sun7i (Device Tree)");
+      update::ModelData board(zodarez::UBoot::Variables{{"hwver", "3.10"}});
+      board.Parse("", "Hardware : sun7i (Device Tree)");
       tarvo::ExternalDevices::Environment environment{&sender, nullptr, 0, 0};
       devices = std::make_unique<tarvo::ExternalDevices>(environment, ports, co, traffic, board);
       ASSERT_EQ(devices->GetDeviceCount(), 1u);

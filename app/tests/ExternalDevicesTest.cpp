@@ -74,8 +74,8 @@ protected:
 
    static update::ModelData Board(const char* hwver)
    {
-      update::ModelData board;
-      board.Parse(std::string("hwver=") + hwver, "Hardware : Allwinner sun7i (Device Tree)");
+      update::ModelData board(zodarez::UBoot::Variables{{"hwver", hwver}});
+      board.Parse("", "Hardware : sun7i (Device Tree)");
       return board;
    }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,15 @@ protected:
       });
       testing::internal::CaptureStdout();
       paths.emplace(std::move(fs));
-      return testing::internal::GetCapturedStdout();
+      // Without the mount lines: the folder lines are what is looked at.
+      std::istringstream lines(testing::internal::GetCapturedStdout());
+      std::string out;
+      for (std::string line; std::getline(lines, line);) {
+         if (line.rfind("(Re)Mounted ", 0) != 0) {
+            out += line + "\n";
+         }
+      }
+      return out;
    }
    Remounts Made() const { return paths->GetFilesystem().GetRemounts(); }
    void MakeAll()
@@ -115,40 +124,49 @@ TEST_F(PathsTest, AFolderOnTheDatabasePartitionLeavesItWritable)
    EXPECT_EQ(Made(), (Remounts{{T::Database, true}}));
 }
 
-TEST_F(PathsTest, AFolderOnTheRootPartitionIsMadeUnderAWritableRemount)
+TEST_F(PathsTest, AFolderOnTheMapPartitionIsMadeUnderAWritableRemount)
+{
+   MakeAll();
+   fs::remove(root / "map/Approach");
+   EXPECT_EQ(Build(), "Testing system paths ...\n" + Line("map/Approach/", "success"));
+   EXPECT_EQ(Made(), (Remounts{{T::Maps, true}, {T::Maps, false}}));
+   EXPECT_TRUE(fs::is_directory(root / "map/Approach"));
+}
+
+// The root file system has no device of its own to remount.
+TEST_F(PathsTest, AFolderOnTheRootPartitionNeedsNoRemount)
 {
    MakeAll();
    fs::remove(root / "tarvo/audio");
    EXPECT_EQ(Build(), "Testing system paths ...\n" + Line("tarvo/audio/", "success"));
-   EXPECT_EQ(Made(), (Remounts{{T::Root, true}, {T::Root, false}}));
+   EXPECT_TRUE(Made().empty());
    EXPECT_TRUE(fs::is_directory(root / "tarvo/audio"));
 }
 
 TEST_F(PathsTest, ARefusedRemountSkipsEachMissingFolderOfThatPartition)
 {
    MakeAll();
-   fs::remove_all(root / "tarvo");
-   EXPECT_EQ(Build({T::Root}), "Testing system paths ...\n" + Line("tarvo", " RW mount failed")
-                                  + Line("tarvo/firmware/", " RW mount failed")
-                                  + Line("tarvo/Images/", " RW mount failed") + Line("tarvo/audio/", " RW mount failed")
-                                  + Line("tarvo/support/", " RW mount failed"));
-   EXPECT_FALSE(fs::exists(root / "tarvo"));
-   EXPECT_EQ(Made().size(), 5u); // five read-write attempts, nothing to undo
+   fs::remove_all(root / "map");
+   EXPECT_EQ(Build({T::Maps}), "Testing system paths ...\n" + Line("map", " RW mount failed")
+                                  + Line("map/Info/", " RW mount failed")
+                                  + Line("map/Approach/", " RW mount failed") + Line("map/Raster/", " RW mount failed"));
+   EXPECT_FALSE(fs::exists(root / "map/Info")); // only the mount point is there
+   EXPECT_EQ(Made().size(), 4u); // four read-write attempts, nothing to undo
 }
 
 TEST_F(PathsTest, AFailedCreationStillRemountsReadOnly)
 {
    MakeAll();
-   fs::remove_all(root / "tarvo");
-   std::ofstream(root / "tarvo") << "a file where the folder belongs";
+   fs::remove_all(root / "map");
+   std::ofstream(root / "map") << "a file where the folder belongs";
    const std::string out = Build();
-   EXPECT_NE(out.find(Line("tarvo/firmware/", " failed with error: Not a directory.")), std::string::npos) << out;
-   // Every attempt on the root partition ends read-only again.
+   EXPECT_NE(out.find(Line("map/Info/", " failed with error: Not a directory.")), std::string::npos) << out;
+   // Every attempt on the map partition ends read-only again.
    const Remounts made = Made();
-   ASSERT_EQ(made.size(), 8u);
+   ASSERT_EQ(made.size(), 6u);
    for (std::size_t i = 0; i < made.size(); i += 2) {
-      EXPECT_EQ(made[i], (Filesystem::Remount{T::Root, true}));
-      EXPECT_EQ(made[i + 1], (Filesystem::Remount{T::Root, false}));
+      EXPECT_EQ(made[i], (Filesystem::Remount{T::Maps, true}));
+      EXPECT_EQ(made[i + 1], (Filesystem::Remount{T::Maps, false}));
    }
 }
 

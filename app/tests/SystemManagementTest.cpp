@@ -57,7 +57,7 @@ protected:
       Write("/sys/class/power_supply/axp20x-battery/status", "Charging");
       Write("/sys/bus/i2c/devices/0-0034/axp20x-adc/iio:device0/in_temp_raw", "1697");
       Write("/sys/bus/i2c/devices/0-0048/iio:device1/in_voltage1_raw", "1250");
-      board.Parse("hwver=3.10", "Hardware : Allwinner sun7i (Device Tree)");
+      board.Parse("", "Hardware : sun7i (Device Tree)");
       misc.internalBattery = option::TarvoMisc::BatteryPresent;
    }
    ~SystemManagementTest() override { ::unsetenv("TARVO_ROOT"); }
@@ -105,7 +105,7 @@ protected:
    FakeSender sender;
    option::CO co;
    option::TarvoMisc misc;
-   update::ModelData board;
+   update::ModelData board{zodarez::UBoot::Variables{{"hwver", "3.10"}}};
    bool flying = false;
    std::vector<int> shutdowns;
 };

@@ -372,7 +372,7 @@ void Settings()
    before->AddItem(Item("Flaps", "Set", "Flaps", {0x49, 0x44, 0x33, 0x04, 0x00}));
    root->AddChild(std::move(before));
    root->AddChild(std::make_unique<Node>("Empty group", Node::Type::Group));
-   Save("Checklist", "tree", vazu::checklist::SerializeJSON::Save(*root, tts::voicerss::DefaultLanguageVoice));
+   Save("Checklist", "tree", vazu::checklist::SerializeJSON::Save(*root, tts::voicerss::DEFAULT_LANG_VOICE));
 
    option::Fiko fiko;
    fiko.AutoConfigure(true, 1001, {10, 2222}, {28, 3333}, 4444, false);

@@ -1,41 +1,42 @@
 #include "services/audio/AudioQueue.h"
 
+#include "services/audio/FileToVector.h"
+
 namespace core::audio {
 
-void AudioQueue::SetOutput(FileOutput files, BytesOutput mp3)
-{
-   std::lock_guard lock(m_mutex);
-   m_files = std::move(files);
-   m_mp3 = std::move(mp3);
+namespace {
+constexpr unsigned WavHead = 44;
 }
 
-void AudioQueue::Push(const std::filesystem::path& file)
+bool AudioQueue::Push(std::vector<short>&& samples)
 {
-   FileOutput output;
-   {
-      std::lock_guard lock(m_mutex);
-      m_pushed.push_back(file);
-      output = m_files;
-   }
-   if (output) {
-      output(file);
-   }
+   const bool any = !samples.empty();
+   ThreadSafeQueue::Push(std::move(samples));
+   return any;
 }
 
-bool AudioQueue::PushMP3(std::span<const std::uint8_t> bytes)
+bool AudioQueue::Push(const std::filesystem::path& file)
 {
-   BytesOutput output;
-   {
-      std::lock_guard lock(m_mutex);
-      output = m_mp3;
+   const std::filesystem::path extension = file.extension();
+   std::vector<short> samples;
+   if (extension == ".wav") {
+      samples = common::container::FileToVector<short>(file, WavHead);
+   } else if (extension == ".pcm" || extension == ".s16") {
+      samples = common::container::FileToVector<short>(file, 0);
+   } else if (extension == ".mp3") {
+      const std::vector<short>& decoded = m_decoder.Decode(file);
+      samples.assign(decoded.begin(), decoded.end());
    }
-   return output && !bytes.empty() && output(bytes);
+   return Push(std::move(samples));
 }
 
-std::vector<std::filesystem::path> AudioQueue::GetPushed() const
+bool AudioQueue::PushMP3(std::span<const unsigned char> mp3)
 {
-   std::lock_guard lock(m_mutex);
-   return m_pushed;
+   const std::vector<short>& decoded = m_decoder.Decode(mp3);
+   if (decoded.empty()) {
+      return false;
+   }
+   return Push(std::vector<short>(decoded.begin(), decoded.end()));
 }
 
 } // namespace core::audio

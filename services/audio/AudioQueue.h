@@ -1,38 +1,30 @@
 #pragma once
 
-#include <cstdint>
+#include "services/audio/MadDecode.h"
+#include "services/audio/ThreadSafeQueue.h"
+
 #include <filesystem>
-#include <functional>
-#include <mutex>
 #include <span>
 #include <vector>
 
 namespace core::audio {
 
-// The queue of sounds to play. The player thread with its decoders comes
-// with the audio output; until then a sound is handed to the output seam,
-// which the program or a test installs (without one it is dropped).
-class AudioQueue
+// The sounds to play, one sample buffer each (signed 16-bit, mono, 44100
+// Hz), taken in order by the player's thread. The producers run on the GUI
+// thread: MP3 is decoded there, with the one decoder.
+class AudioQueue : public parallel::ThreadSafeQueue<std::vector<short>>
 {
 public:
-   using FileOutput = std::function<void(const std::filesystem::path&)>;
-   using BytesOutput = std::function<bool(std::span<const std::uint8_t>)>;
-
-   void SetOutput(FileOutput files, BytesOutput mp3 = {});
-
-   // Any thread.
-   void Push(const std::filesystem::path& file);
-   // False when nothing was played (no output or nothing decoded).
-   bool PushMP3(std::span<const std::uint8_t> bytes);
-
-   // The sounds pushed so far, in order.
-   std::vector<std::filesystem::path> GetPushed() const;
+   // False for an empty buffer (queued all the same, it plays as nothing).
+   bool Push(std::vector<short>&& samples);
+   // ".wav" (a canonical 44-byte head), ".pcm" and ".s16" (raw samples) or
+   // ".mp3", the extension compared exactly; false when nothing came of it.
+   bool Push(const std::filesystem::path& file);
+   // False when nothing was decoded.
+   bool PushMP3(std::span<const unsigned char> mp3);
 
 private:
-   mutable std::mutex m_mutex;
-   FileOutput m_files;
-   BytesOutput m_mp3;
-   std::vector<std::filesystem::path> m_pushed;
+   common::audio::MadDecode m_decoder;
 };
 
 } // namespace core::audio

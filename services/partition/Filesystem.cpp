@@ -2,77 +2,321 @@
 
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
+#include "services/update/ModelData.h"
+
+#include <QProcess>
+#include <QStringList>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <mntent.h>
+#include <sstream>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace core {
 
 namespace {
 
-bool KernelRemount(const Filesystem::Partition& partition, bool readWrite)
+constexpr int FormatTimeoutMs = 20000;
+
+Filesystem::Partition Make(std::string_view device, std::string_view mountPoint, std::string_view fsType,
+                           Filesystem::Type type)
 {
-   const unsigned long flags = MS_REMOUNT | (readWrite ? 0ul : static_cast<unsigned long>(MS_RDONLY));
-   if (::mount(nullptr, partition.mountPoint.c_str(), nullptr, flags, nullptr) != 0) {
-      TARVO_WARN(services, "Remount {} {} failed: {}", partition.mountPoint.string(), readWrite ? "rw" : "ro",
-                 std::strerror(errno));
-      return false;
+   // The raw partition is reached as its device: that is its "mount point".
+   const std::string rootedDevice = device.empty() ? std::string() : common::RootedPath(std::string(device));
+   std::filesystem::path point;
+   if (type == Filesystem::Type::Data) {
+      point = rootedDevice;
+   } else if (!mountPoint.empty()) {
+      point = common::RootedPath(std::string(mountPoint));
    }
-   return true;
+   return {rootedDevice, point, std::string(fsType), type};
+}
+
+std::string MtabPath()
+{
+   return common::RootedPath("/etc/mtab");
 }
 
 } // namespace
 
-Filesystem::Filesystem(const update::ModelData&)
-   : m_partitions{{
-      {Type::Boot, common::RootedPath("/boot")},
-      {Type::Root, common::RootedPath("/")},
-      {Type::Data, {}},
-      {Type::Database, common::RootedPath("/db")},
-      {Type::Swap, common::RootedPath("/swap")},
-      {Type::Maps, common::RootedPath("/map")},
-      {Type::Usb, common::RootedPath("/tmp/sda1")},
-   }}
+Filesystem::Filesystem(const update::ModelData& board) : m_onBoard(common::GetRoot().empty())
 {
-   if (common::GetRoot().empty()) {
-      m_remount = KernelRemount;
-   } else {
-      m_remount = [](const Partition&, bool) { return true; };
+   const bool spi = board.IsSpi();
+   m_partitions = {{
+      Make("", "", "", Type::None),
+      Make("", "/boot", "vfat", Type::Boot),
+      Make("", "/", "squashfs", Type::Root),
+      Make(spi ? "/dev/mmcblk1p6" : "/dev/mmcblk0p11", "", "raw", Type::Data),
+      Make(spi ? "/dev/mmcblk1p7" : "/dev/mmcblk0p12", "/db", "btrfs", Type::Database),
+      Make(spi ? "/dev/mmcblk1p8" : "/dev/mmcblk0p13", "/swap", "btrfs", Type::Swap),
+      Make(spi ? "/dev/mmcblk1p9" : "/dev/mmcblk0p14", "/map", "ext4", Type::Maps),
+      Make("/dev/sda1", "/tmp/sda1", "vfat", Type::Usb),
+   }};
+   for (std::size_t i = 0; i < m_partitions.size(); ++i) {
+      if (static_cast<std::size_t>(m_partitions[i].type) != i) {
+         qFatal("Invalid partition type in Filesystem");
+      }
    }
+   m_remount = [](const Partition&, bool) { return true; };
 }
 
 const Filesystem::Partition& Filesystem::GetPartition(Type type) const
 {
-   return m_partitions.at(static_cast<std::size_t>(type) - 1);
+   return At(type);
 }
 
-bool Filesystem::Mount(Type type, bool readWrite)
+void Filesystem::SetDevice(Type type, std::string device)
 {
-   m_remounts.push_back(Remount{type, readWrite});
-   return m_remount(GetPartition(type), readWrite);
+   m_partitions[static_cast<std::size_t>(type)].device = std::move(device);
 }
 
-bool Filesystem::TryMountRW(Type type)
+void Filesystem::PostMessage(const std::string& text) const
+{
+   if (m_messages) {
+      m_messages(text);
+   } else {
+      TARVO_WARN(services, "{}", text);
+   }
+}
+
+bool Filesystem::IsMounted(Type type) const
+{
+   const Partition& p = At(type);
+   FILE* table = ::setmntent(MtabPath().c_str(), "r");
+   if (table == nullptr) {
+      return false;
+   }
+   bool found = false;
+   while (const mntent* entry = ::getmntent(table)) {
+      if (entry->mnt_dir != nullptr && p.mountPoint.string() == entry->mnt_dir) {
+         found = true;
+         break;
+      }
+   }
+   ::endmntent(table);
+   return found;
+}
+
+bool Filesystem::TryMountRW(Type type) const
 {
    return Mount(type, true);
 }
 
-bool Filesystem::TryMountRO(Type type)
+bool Filesystem::TryMountRO(Type type) const
 {
    return Mount(type, false);
 }
 
-MountGuard::MountGuard(Filesystem& filesystem, Filesystem::Type type)
+bool Filesystem::Mount(Type type, bool readWrite) const
+{
+   const Partition& p = At(type);
+   if (p.device.empty()) {
+      return true;
+   }
+   const bool mounted = IsMounted(type);
+   std::error_code ec;
+   std::filesystem::create_directories(p.mountPoint, ec);
+   const std::string options = readWrite && p.fsType == "btrfs" ? "commit=1" : "";
+   const bool ok = KernelMount(p, readWrite, mounted, options);
+   if (ok) {
+      TARVO_OUT(services, "(Re)Mounted {} as {}.", p.mountPoint.string(), readWrite ? "RW" : "RO");
+   } else {
+      TARVO_WARN(services, "Mount {} {} to {} failed.", readWrite ? "RW" : "RO", p.device, p.mountPoint.string());
+   }
+   return ok;
+}
+
+bool Filesystem::KernelMount(const Partition& p, bool readWrite, bool remount, const std::string& options) const
+{
+   m_remounts.push_back(Remount{p.type, readWrite});
+   m_calls.push_back(MountCall{p.type, readWrite, remount, options});
+   if (!m_onBoard) {
+      const bool ok = m_remount(p, readWrite);
+      if (ok) {
+         SetTableEntry(p, true, readWrite);
+      }
+      return ok;
+   }
+   unsigned long flags = MS_NOATIME | MS_NODIRATIME;
+   if (!readWrite) {
+      flags |= MS_RDONLY;
+   }
+   if (remount) {
+      flags |= MS_REMOUNT;
+   }
+   return ::mount(p.device.c_str(), p.mountPoint.c_str(), p.fsType.c_str(), flags,
+                  options.empty() ? nullptr : options.c_str())
+       == 0;
+}
+
+// Off the board: the rooted mount table follows the recorded mounts.
+void Filesystem::SetTableEntry(const Partition& p, bool mounted, bool readWrite) const
+{
+   std::ostringstream kept;
+   {
+      std::ifstream in(MtabPath());
+      std::string line;
+      while (std::getline(in, line)) {
+         std::istringstream words(line);
+         std::string device;
+         std::string dir;
+         words >> device >> dir;
+         if (dir != p.mountPoint.string()) {
+            kept << line << '\n';
+         }
+      }
+   }
+   if (mounted) {
+      kept << p.device << ' ' << p.mountPoint.string() << ' ' << p.fsType << ' ' << (readWrite ? "rw" : "ro")
+           << " 0 0\n";
+   }
+   std::error_code ec;
+   std::filesystem::create_directories(std::filesystem::path(MtabPath()).parent_path(), ec);
+   std::ofstream(MtabPath(), std::ios::trunc) << kept.str();
+}
+
+bool Filesystem::Unmount(Type type) const
+{
+   const Partition& p = At(type);
+   if (!IsMounted(type)) {
+      return false;
+   }
+   ::sync();
+   int error = 0;
+   if (m_onBoard) {
+      if (::umount2(p.mountPoint.c_str(), MNT_DETACH) != 0) {
+         error = errno;
+      }
+   } else {
+      SetTableEntry(p, false, false);
+   }
+   if (error != 0) {
+      TARVO_WARN(services, "Unmounting {} ... FAILED with error {}", p.mountPoint.string(), error);
+      return false;
+   }
+   TARVO_OUT(services, "Unmounting {} ... Done.", p.mountPoint.string());
+   return true;
+}
+
+bool Filesystem::Format(Type type) const
+{
+   const Partition& p = At(type);
+   if (p.fsType.empty() || (IsMounted(type) && !Unmount(type))) {
+      return false;
+   }
+   const char* label = nullptr;
+   switch (type) {
+   case Type::Maps: label = "Map"; break;
+   case Type::Database: label = "Data"; break;
+   case Type::Swap: label = "Swap"; break;
+   default: TARVO_WARN(services, "Unknown partition label"); return false;
+   }
+   QString program;
+   QStringList arguments;
+   if (p.fsType == "btrfs") {
+      program = QStringLiteral("mkfs.btrfs");
+      arguments = QStringList{QStringLiteral("-f"), QStringLiteral("-L"), QString::fromLatin1(label),
+                              QString::fromStdString(p.device)};
+   } else if (p.fsType == "ext4") {
+      program = QStringLiteral("mkfs.ext4");
+      arguments = QStringList{QStringLiteral("-FF"), QStringLiteral("-L"), QString::fromLatin1(label),
+                              QString::fromStdString(p.device)};
+   } else {
+      TARVO_WARN(services, "Format: no mkfs for {}.", p.fsType);
+      return false;
+   }
+   QProcess process;
+   process.start(program, arguments);
+   TARVO_OUT(services, "Formatting {} ...", p.device);
+   const bool finished = process.waitForStarted(FormatTimeoutMs) && process.waitForFinished(FormatTimeoutMs);
+   if (!finished && process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(1000);
+   }
+   // Success is a normal exit with code 0: anything else leaves a broken
+   // partition that must not be taken for a formatted one.
+   const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+   const QByteArray output = process.readAllStandardError() + process.readAllStandardOutput();
+   if (!output.isEmpty()) {
+      TARVO_WARN(services, "Format error:\n {}", output.toStdString());
+   }
+   if (!ok) {
+      TARVO_WARN(services, "Format of {} failed.", p.device);
+      return false;
+   }
+   return TryMountRO(type);
+}
+
+std::uintmax_t Filesystem::GetSpace(Type type) const
+{
+   const Partition& p = At(type);
+   std::error_code ec;
+   const std::filesystem::space_info space = std::filesystem::space(p.mountPoint, ec);
+   if (ec) {
+      // No medium: nothing available, so no space check passes on it.
+      TARVO_WARN(services, "Partition::GetSpace() error: {}, mount {}", ec.message(), p.mountPoint.string());
+      return 0;
+   }
+   TARVO_OUT(services, "{}: C {}, F {}, A {}", p.mountPoint.string(), space.capacity, space.free, space.available);
+   return space.available;
+}
+
+std::vector<std::filesystem::path> Filesystem::GetFiles(Type type, const std::filesystem::path& folder,
+                                                        std::string_view extension) const
+{
+   std::vector<std::filesystem::path> files;
+   const std::filesystem::path dir = At(type).mountPoint / folder;
+   std::error_code ec;
+   if (!std::filesystem::is_directory(dir, ec)) {
+      return files;
+   }
+   const std::filesystem::path wanted(extension);
+   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code typeError;
+      if (it->is_regular_file(typeError) && it->path().extension() == wanted) {
+         files.push_back(it->path());
+      }
+   }
+   return files;
+}
+
+MountGuard::MountGuard(const Filesystem& filesystem, Filesystem::Type type, std::string message)
    : m_filesystem(filesystem), m_type(type), m_writable(filesystem.TryMountRW(type))
 {
+   if (m_writable) {
+      ++m_filesystem.m_writers[static_cast<std::size_t>(type)];
+      return;
+   }
+   if (message.empty()) {
+      message = "Error: Write access to (" + filesystem.GetPartition(type).mountPoint.string() + ") failed.";
+   }
+   m_filesystem.PostMessage(message);
 }
 
 MountGuard::~MountGuard()
 {
-   if (m_writable && !m_keep && m_type != Filesystem::Type::Database) {
-      m_filesystem.TryMountRO(m_type);
+   if (!m_writable) {
+      return;
    }
+   int& writers = m_filesystem.m_writers[static_cast<std::size_t>(m_type)];
+   --writers;
+   // The database partition stays writable; another guard still writing
+   // keeps its partition writable too.
+   if (m_keep || m_type == Filesystem::Type::Database || writers > 0) {
+      return;
+   }
+   if (!m_filesystem.TryMountRO(m_type)) {
+      m_filesystem.PostMessage("Error: Mount RO (" + m_filesystem.GetPartition(m_type).mountPoint.string()
+                               + ") failed.");
+   }
+}
+
+std::pair<bool, std::filesystem::path> MountGuard::GetPath() const
+{
+   return {m_writable, m_filesystem.GetPartition(m_type).mountPoint};
 }
 
 } // namespace core

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace update {
@@ -13,18 +15,21 @@ class ModelData;
 
 namespace core {
 
-// The partition table of the board: where each partition is mounted and
-// remounting it read-write or read-only.
+// The partition table of the board: the flash partitions and the USB stick,
+// with mounting read-write or read-only, the mounted check (the mount
+// table), unmounting, formatting, the free space and file lists.
 //
-// The least the start-up needs: the mount points (through TARVO_ROOT) and
-// the remounts. On the board a remount is mount(2) with MS_REMOUNT; off the
-// board (TARVO_ROOT set) it is only recorded, so tests and the desktop run
-// can see what the program asked for.
+// Every path goes through TARVO_ROOT. On the board a mount is mount(2) and
+// the table is /etc/mtab; off the board (TARVO_ROOT set) a mount is only
+// recorded, answered by the remount function (true unless a test says
+// otherwise), and kept in the rooted /etc/mtab, so the mounted check
+// follows what the program did. GUI thread only.
 class Filesystem
 {
 public:
    enum class Type : std::uint8_t
    {
+      None = 0,
       Boot = 1,
       Root = 2,
       Data = 3, // the raw flight-log partition
@@ -33,58 +38,104 @@ public:
       Maps = 6,
       Usb = 7,
    };
+   static constexpr std::size_t TypeCount = 8;
 
    struct Partition
    {
-      Type type;
+      std::string device; // empty: never mounted by the program
       std::filesystem::path mountPoint;
+      std::string fsType;
+      Type type;
    };
 
+   // What the program asked for off the board.
    struct Remount
    {
       Type type;
       bool readWrite;
       friend bool operator==(const Remount&, const Remount&) = default;
    };
+   struct MountCall
+   {
+      Type type;
+      bool readWrite;
+      bool remount; // the partition was mounted already
+      std::string options;
+      friend bool operator==(const MountCall&, const MountCall&) = default;
+   };
 
-   // The remount itself, replaceable for tests: true when it worked.
+   // The mount off the board, replaceable for tests: true when it worked.
    using RemountFunction = std::function<bool(const Partition&, bool readWrite)>;
+   // Where the messages to the pilot go (a pop-up in the program).
+   using MessageSink = std::function<void(const std::string&)>;
 
    explicit Filesystem(const update::ModelData& board);
 
    const Partition& GetPartition(Type type) const;
-   bool TryMountRW(Type type);
-   bool TryMountRO(Type type);
+   bool IsMounted(Type type) const;
+   bool TryMountRW(Type type) const;
+   bool TryMountRO(Type type) const;
+   // Only a mounted partition is unmounted; false otherwise.
+   bool Unmount(Type type) const;
+   // mkfs of the partition's filesystem with its label, then mounted
+   // read-only; true when mkfs ended with 0 within 20 s and the mount worked.
+   bool Format(Type type) const;
+   // The bytes available below the mount point; 0 when they cannot be read.
+   std::uintmax_t GetSpace(Type type) const;
+   // The regular files directly in `folder` below the mount point whose
+   // extension (with its point) is exactly `extension`; unsorted.
+   std::vector<std::filesystem::path> GetFiles(Type type, const std::filesystem::path& folder,
+                                               std::string_view extension) const;
 
    const std::vector<Remount>& GetRemounts() const noexcept { return m_remounts; }
+   const std::vector<MountCall>& GetMountCalls() const noexcept { return m_calls; }
    void SetRemountFunction(RemountFunction remount) { m_remount = std::move(remount); }
+   // Off the board: the device the partition stands on (an image file).
+   void SetDevice(Type type, std::string device);
+
+   void SetMessageSink(MessageSink sink) { m_messages = std::move(sink); }
+   void PostMessage(const std::string& text) const;
 
 private:
-   bool Mount(Type type, bool readWrite);
+   friend class MountGuard;
 
-   std::array<Partition, 7> m_partitions;
-   std::vector<Remount> m_remounts;
+   const Partition& At(Type type) const { return m_partitions[static_cast<std::size_t>(type)]; }
+   bool Mount(Type type, bool readWrite) const;
+   bool KernelMount(const Partition& partition, bool readWrite, bool remount, const std::string& options) const;
+   void SetTableEntry(const Partition& partition, bool mounted, bool readWrite) const;
+
+   std::array<Partition, TypeCount> m_partitions;
+   bool m_onBoard;
    RemountFunction m_remount;
+   MessageSink m_messages;
+   mutable std::vector<Remount> m_remounts;
+   mutable std::vector<MountCall> m_calls;
+   // Guards alive per partition: the last one to go remounts read-only.
+   mutable std::array<int, TypeCount> m_writers{};
 };
 
 // Keeps a partition writable for its lifetime: remounts it read-write when
-// made and read-only again on every way out, unless the partition is one the
-// program keeps writable (the database partition).
+// made and read-only again when the last guard of that partition goes,
+// unless the partition is one the program keeps writable (the database
+// partition). A failure either way is posted to the pilot.
 class MountGuard
 {
 public:
-   MountGuard(Filesystem& filesystem, Filesystem::Type type);
+   // An empty message posts "Error: Write access to (<mount point>) failed.".
+   MountGuard(const Filesystem& filesystem, Filesystem::Type type, std::string message = {});
    ~MountGuard();
    MountGuard(const MountGuard&) = delete;
    MountGuard& operator=(const MountGuard&) = delete;
 
    bool IsWritable() const noexcept { return m_writable; }
+   // Whether the guard got write access, and where to write.
+   std::pair<bool, std::filesystem::path> GetPath() const;
    // Leaves the partition writable when the guard goes: what was started
    // keeps writing, and whoever ends it remounts read-only.
    void Keep() noexcept { m_keep = true; }
 
 private:
-   Filesystem& m_filesystem;
+   const Filesystem& m_filesystem;
    Filesystem::Type m_type;
    bool m_writable;
    bool m_keep = false;

@@ -18,12 +18,12 @@ namespace vazu::checklist {
 
 namespace {
 
-using tts::voicerss::DefaultLanguageVoice;
+using tts::voicerss::DEFAULT_LANG_VOICE;
 
 SerializeJSON::Result Failed(const char* why)
 {
    TARVO_LOG(state, "Checklist: {}", why);
-   return {nullptr, DefaultLanguageVoice};
+   return {nullptr, DEFAULT_LANG_VOICE};
 }
 
 // The member when it exists and is of the kind asked for.
@@ -164,7 +164,7 @@ SerializeJSON::Result SerializeJSON::Load(std::string text)
    if (doc.HasParseError()) {
       TARVO_WARN(state, "Checklist: JSON error at {}: {}", doc.GetErrorOffset(),
                  rapidjson::GetParseError_En(doc.GetParseError()));
-      return {nullptr, DefaultLanguageVoice};
+      return {nullptr, DEFAULT_LANG_VOICE};
    }
    if (!doc.IsObject()) {
       return Failed("the file is not one JSON object.");
@@ -192,16 +192,16 @@ SerializeJSON::Result SerializeJSON::Load(const std::filesystem::path& path)
    std::error_code error;
    const std::filesystem::file_status status = std::filesystem::status(path, error);
    if (status.type() == std::filesystem::file_type::not_found) {
-      return {nullptr, DefaultLanguageVoice};
+      return {nullptr, DEFAULT_LANG_VOICE};
    }
    if (status.type() != std::filesystem::file_type::regular) {
       TARVO_WARN(state, "Checklist: {} is not a file; no checklist.", path.string());
-      return {nullptr, DefaultLanguageVoice};
+      return {nullptr, DEFAULT_LANG_VOICE};
    }
    QFile file(QString::fromStdString(path.string()));
    if (!file.open(QIODevice::ReadOnly)) {
       TARVO_WARN(state, "Checklist: {} cannot be read: {}", path.string(), file.errorString().toStdString());
-      return {nullptr, DefaultLanguageVoice};
+      return {nullptr, DEFAULT_LANG_VOICE};
    }
    const auto size = static_cast<std::uintmax_t>(file.size());
    if (size > MaxFileSize) {
@@ -217,11 +217,12 @@ SerializeJSON::Result SerializeJSON::Load(const std::filesystem::path& path)
 std::string SerializeJSON::Save(const Node& root, tts::voicerss::LanguageVoice languageVoice)
 {
    const std::uint8_t voiceId = static_cast<std::uint8_t>(languageVoice >> 8);
-   const std::string_view language = tts::voicerss::GetLanguage(static_cast<std::uint8_t>(languageVoice & 0xFF)).name;
+   const std::string_view language =
+      tts::voicerss::GetLanguage(static_cast<tts::voicerss::Language>(languageVoice & 0xFF)).description;
    // Only ids from the tables have names; anything else is the default voice.
    std::string_view voice = voiceId < 100 ? tts::voicerss::GetVoiceName(voiceId) : std::string_view{};
    if (voice.empty()) {
-      voice = tts::voicerss::GetVoiceName(DefaultLanguageVoice >> 8);
+      voice = tts::voicerss::GetVoiceName(DEFAULT_LANG_VOICE >> 8);
    }
    rapidjson::StringBuffer buffer;
    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

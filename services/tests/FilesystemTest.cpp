@@ -1,0 +1,254 @@
+// The partition table off the board: mounts are recorded and kept in the
+// rooted mount table; formatting runs the real mkfs on sparse image files.
+
+#include "services/partition/Filesystem.h"
+#include "services/update/ModelData.h"
+
+#include "services/tests/support/Programs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using servicestest::Has;
+using core::Filesystem;
+using T = Filesystem::Type;
+
+
+class FilesystemTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "partition"
+           / testing::UnitTest::GetInstance()->current_test_info()->name();
+      fs::remove_all(root);
+      fs::create_directories(root);
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+      table.emplace(board);
+      table->SetMessageSink([this](const std::string& text) { posted.push_back(text); });
+   }
+   void TearDown() override
+   {
+      table.reset();
+      ::unsetenv("TARVO_ROOT");
+      fs::remove_all(root);
+   }
+   std::string Point(T type) const { return table->GetPartition(type).mountPoint.string(); }
+
+   fs::path root;
+   const update::ModelData board{zodarez::UBoot::Variables{}};
+   std::optional<Filesystem> table;
+   std::vector<std::string> posted;
+};
+
+TEST_F(FilesystemTest, TheTableByTypeUnderTheRoot)
+{
+   const struct
+   {
+      T type;
+      const char* device;
+      const char* mountPoint;
+      const char* fsType;
+   } rows[] = {
+      {T::None, "", "", ""},
+      {T::Boot, "", "/boot", "vfat"},
+      {T::Data, "/dev/mmcblk0p11", "/dev/mmcblk0p11", "raw"},
+      {T::Database, "/dev/mmcblk0p12", "/db", "btrfs"},
+      {T::Swap, "/dev/mmcblk0p13", "/swap", "btrfs"},
+      {T::Maps, "/dev/mmcblk0p14", "/map", "ext4"},
+      {T::Usb, "/dev/sda1", "/tmp/sda1", "vfat"},
+   };
+   for (const auto& r : rows) {
+      const Filesystem::Partition& p = table->GetPartition(r.type);
+      EXPECT_EQ(p.type, r.type);
+      EXPECT_EQ(p.device, *r.device ? root.string() + r.device : "");
+      EXPECT_EQ(p.mountPoint.string(), *r.mountPoint ? root.string() + r.mountPoint : "");
+      EXPECT_EQ(p.fsType, r.fsType);
+   }
+   // Booted from SPI flash the partitions lie on the second device.
+   zodarez::UBoot::SetBootSourceReader([] { return std::optional<std::uint8_t>(3); });
+   const update::ModelData spi;
+   zodarez::UBoot::SetBootSourceReader({});
+   EXPECT_EQ(Filesystem(spi).GetPartition(T::Maps).device, root.string() + "/dev/mmcblk1p9");
+}
+
+TEST_F(FilesystemTest, MountsFollowTheMountTable)
+{
+   testing::internal::CaptureStdout();
+   for (T t : {T::None, T::Boot, T::Root}) {
+      EXPECT_TRUE(table->TryMountRW(t));
+      EXPECT_TRUE(table->TryMountRO(t));
+   }
+   EXPECT_TRUE(table->GetMountCalls().empty()); // nothing to mount
+   EXPECT_FALSE(table->IsMounted(T::Database));
+   EXPECT_TRUE(table->TryMountRW(T::Database));
+   EXPECT_TRUE(fs::is_directory(Point(T::Database))); // the mount point was made
+   EXPECT_TRUE(table->IsMounted(T::Database));
+   EXPECT_TRUE(table->TryMountRW(T::Database));
+   EXPECT_TRUE(table->TryMountRW(T::Maps));
+   EXPECT_TRUE(table->TryMountRO(T::Maps));
+   const std::string out = testing::internal::GetCapturedStdout();
+   const std::vector<Filesystem::MountCall> expected = {
+      {T::Database, true, false, "commit=1"},
+      {T::Database, true, true, "commit=1"},
+      {T::Maps, true, false, ""},
+      {T::Maps, false, true, ""},
+   };
+   EXPECT_EQ(table->GetMountCalls(), expected);
+   EXPECT_NE(out.find("(Re)Mounted " + Point(T::Maps) + " as RO.\n"), std::string::npos) << out;
+
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   EXPECT_TRUE(table->Unmount(T::Maps));
+   EXPECT_FALSE(table->IsMounted(T::Maps));
+   EXPECT_TRUE(table->IsMounted(T::Database));
+   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unmounting " + Point(T::Maps) + " ... Done.\n");
+   testing::internal::CaptureStdout();
+   EXPECT_FALSE(table->Unmount(T::Maps)); // not mounted: false and silent
+   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(FilesystemTest, FilesOfOneExtensionDirectlyInAFolder)
+{
+   const fs::path folder = root / "tmp/sda1/tracks";
+   fs::create_directories(folder / "nested.gpx");
+   for (const char* name : {"a.gpx", "TRACK.GPX", "b.gpx.txt", "nested.gpx/c.gpx", "d.gpx"}) {
+      std::ofstream(folder / name) << "x";
+   }
+   std::vector<fs::path> files = table->GetFiles(T::Usb, "tracks", ".gpx");
+   std::sort(files.begin(), files.end());
+   EXPECT_EQ(files, (std::vector<fs::path>{folder / "a.gpx", folder / "d.gpx"}));
+   EXPECT_TRUE(table->GetFiles(T::Usb, "missing", ".gpx").empty());
+}
+
+TEST_F(FilesystemTest, FreeSpaceIsZeroWithoutAMedium)
+{
+   testing::internal::CaptureStderr();
+   testing::internal::CaptureStdout();
+   EXPECT_EQ(table->GetSpace(T::Usb), 0u); // no mount point at all
+   testing::internal::GetCapturedStdout();
+   EXPECT_NE(testing::internal::GetCapturedStderr().find("Partition::GetSpace() error: "), std::string::npos);
+   fs::create_directories(Point(T::Maps));
+   testing::internal::CaptureStdout();
+   EXPECT_GT(table->GetSpace(T::Maps), 0u);
+   EXPECT_EQ(testing::internal::GetCapturedStdout().rfind(Point(T::Maps) + ": C ", 0), 0u);
+}
+
+TEST_F(FilesystemTest, GuardsPostTheirFailuresAndTheLastOneEndsReadOnly)
+{
+   bool usbPresent = false;
+   bool readOnlyWorks = true;
+   table->SetRemountFunction([&](const Filesystem::Partition& p, bool rw) {
+      return p.type != T::Usb ? (rw || readOnlyWorks) : usbPresent;
+   });
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   {
+      const core::MountGuard noStick(*table, T::Usb);
+      EXPECT_FALSE(noStick.GetPath().first);
+      const core::MountGuard told(*table, T::Usb, "USB stick was not detected.");
+   }
+   EXPECT_EQ(posted, (std::vector<std::string>{"Error: Write access to (" + Point(T::Usb) + ") failed.",
+                                               "USB stick was not detected."}));
+   posted.clear();
+   // Overlapping guards: the partition stays writable until the last goes.
+   {
+      const core::MountGuard first(*table, T::Maps);
+      EXPECT_EQ(first.GetPath(), std::make_pair(true, fs::path(Point(T::Maps))));
+      auto second = std::make_unique<core::MountGuard>(*table, T::Maps);
+      {
+         const core::MountGuard third(*table, T::Maps);
+      }
+      second.reset();
+      ASSERT_FALSE(table->GetRemounts().empty());
+      EXPECT_TRUE(table->GetRemounts().back().readWrite);
+   }
+   EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{T::Maps, false}));
+   EXPECT_EQ(std::count_if(table->GetRemounts().begin(), table->GetRemounts().end(),
+                           [](const Filesystem::Remount& r) { return r.type == T::Maps && !r.readWrite; }),
+             1);
+   // The database partition stays writable.
+   {
+      const core::MountGuard db(*table, T::Database);
+   }
+   EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{T::Database, true}));
+   readOnlyWorks = false;
+   {
+      const core::MountGuard map(*table, T::Maps);
+   }
+   EXPECT_EQ(posted, (std::vector<std::string>{"Error: Mount RO (" + Point(T::Maps) + ") failed."}));
+   testing::internal::GetCapturedStdout();
+   testing::internal::GetCapturedStderr();
+}
+
+TEST_F(FilesystemTest, FormatOfTheUsbStickUnmountsItAndStartsNothing)
+{
+   testing::internal::CaptureStdout();
+   ASSERT_TRUE(table->TryMountRW(T::Usb));
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(table->Format(T::Usb));
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown partition label\n");
+   EXPECT_EQ(testing::internal::GetCapturedStdout().find("Formatting"), std::string::npos);
+   EXPECT_FALSE(table->IsMounted(T::Usb));
+}
+
+// mkfs.btrfs needs more than 110 MiB; the images are sparse.
+TEST_F(FilesystemTest, FormatRunsMkfsWithTheLabelAndMountsReadOnly)
+{
+   if (!Has("mkfs.ext4") || !Has("mkfs.btrfs") || !Has("blkid")) {
+      GTEST_SKIP() << "mkfs.ext4, mkfs.btrfs or blkid not installed";
+   }
+   const struct
+   {
+      T type;
+      const char* label;
+      const char* fsType;
+   } cases[] = {{T::Maps, "Map", "ext4"}, {T::Database, "Data", "btrfs"}};
+   for (const auto& c : cases) {
+      const std::string image = (root / (std::string(c.label) + ".img")).string();
+      ASSERT_EQ(std::system(("truncate -s 256M '" + image + "'").c_str()), 0);
+      table->SetDevice(c.type, image);
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      const bool formatted = table->Format(c.type);
+      const std::string out = testing::internal::GetCapturedStdout();
+      testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(formatted) << c.label;
+      EXPECT_NE(out.find("Formatting " + image + " ...\n"), std::string::npos) << out;
+      EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{c.type, false}));
+      const std::string blkid = servicestest::Output("blkid -o export '" + image + "'");
+      EXPECT_NE(blkid.find(std::string("LABEL=") + c.label + "\n"), std::string::npos) << blkid;
+      EXPECT_NE(blkid.find(std::string("TYPE=") + c.fsType + "\n"), std::string::npos) << blkid;
+   }
+}
+
+// A failing mkfs is a failed format: nothing is mounted as if it worked.
+TEST_F(FilesystemTest, AFailedMkfsIsAFailedFormat)
+{
+   if (!Has("mkfs.ext4")) {
+      GTEST_SKIP() << "mkfs.ext4 not installed";
+   }
+   table->SetDevice(T::Maps, (root / "no/such/folder/map.img").string());
+   const std::size_t before = table->GetRemounts().size();
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(table->Format(T::Maps));
+   testing::internal::GetCapturedStdout();
+   const std::string err = testing::internal::GetCapturedStderr();
+   EXPECT_NE(err.find("Format error:\n "), std::string::npos) << err;
+   EXPECT_EQ(table->GetRemounts().size(), before);
+   EXPECT_FALSE(table->IsMounted(T::Maps));
+}
+
+} // namespace
