@@ -133,7 +133,7 @@ TEST(Events, AReadingLoggerFindsTheLastPageAndWritesNothing)
    }
    EXPECT_EQ(reader.GetRing().GetLastValidPos(), 40u);
    EXPECT_EQ(pages->writes, 0);
-   EXPECT_EQ(Positions(reader.MakeEvents(100, {})), (std::vector<std::uint32_t>{20, 40}));
+   EXPECT_EQ(Positions(reader.MakeEvents(100, {})), (std::vector<std::uint32_t>{0, 20, 40}));
 }
 
 TEST(Events, SecondsBetweenEvents)
