@@ -38,6 +38,13 @@ SlideMenu::SlideMenu(int x, QWidget* parent)
    connect(m_timeLine, &QTimeLine::frameChanged, this, &SlideMenu::OnTimeline);
 }
 
+SlideMenu::~SlideMenu()
+{
+   // The list loses the focus while the widgets go: its cancel must not
+   // reach a menu half destroyed.
+   disconnect(m_tree, nullptr, this, nullptr);
+}
+
 int SlideMenu::WindowHeight() const
 {
    return parentWidget() != nullptr ? parentWidget()->height() : 0;

@@ -26,6 +26,7 @@ public:
    static constexpr int SlideMs = 200;
 
    SlideMenu(int x, QWidget* parent);
+   ~SlideMenu() override;
 
    TreeMenu* GetTree() const noexcept { return m_tree; }
    QTimeLine* GetTimeLine() const noexcept { return m_timeLine; }
