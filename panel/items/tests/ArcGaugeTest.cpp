@@ -213,7 +213,7 @@ TEST(ArcGauge, TotalTimeReadsInHoursWithItsUnit)
    Feed feed;
    parameter::Parameter hours = testsupport::MakeParameter(can::Id::EngineTotalTime, static_cast<Function>(31), feed);
    feed.Set(123.4f);
-   EXPECT_EQ(panel::item::param::FormatTotalTime(hours), "123.4 h");
+   EXPECT_EQ(panel::item::param::FormatTotalTime(hours), "123.40 h");
    const Feed silent; // nothing received for 25 s
    parameter::Parameter stale = testsupport::MakeParameter(can::Id::EngineTotalTime, static_cast<Function>(31), silent);
    EXPECT_EQ(panel::item::param::FormatTotalTime(stale), "---");
