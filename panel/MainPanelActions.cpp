@@ -12,6 +12,7 @@
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ListItem.h"
+#include "ui/menu/SlideMenu.h"
 #include "ui/widget/Services.h"
 
 #include <QApplication>
