@@ -100,7 +100,14 @@ EventList EventWalk::Walk(std::uint32_t maxEvents, const Options& options) const
       }
       head = page.GetHead();
       if (head.GetDistance() == 0) {
-         break; // the first page written into an empty ring
+         // The first page written into an empty ring ends the chain. Its
+         // events count all the same: a display first started with the
+         // engine running has the engine's start there, and without it the
+         // whole run would be missing from the logbook.
+         if (head.IsEventPage()) {
+            events.emplace_back(pos, page.GetWrapCount(StartMagic), head, count);
+         }
+         break;
       }
       std::string pilot = (head.GetEventBits() & Bit(EventBit::Takeoff)) != 0 ? Logger::ExtractPilotString(page) : "";
       const Event& event = events.emplace_back(pos, page.GetWrapCount(StartMagic), head, count, std::move(pilot));

@@ -48,6 +48,9 @@ public:
    virtual int SuggestWidth(int height) const;
    virtual int SuggestHeight(int width) const;
    virtual float GetAspectRatio() const { return m_aspectRatio; }
+   // Whether the screen needs the next frame though no value changed: a
+   // move or resize under way, an easing camera.
+   virtual bool NeedsFrame() const { return IsMoving() || IsResizing(); }
    // Once, at the first Draw.
    virtual void Initialize(PainterGL* painter);
    // At the first Draw and the first after every Unprepare.

@@ -217,6 +217,44 @@ std::optional<QPoint> AbstractItemGroup::Map(const QPoint& p, const AbstractItem
    return std::nullopt;
 }
 
+void AbstractItemGroup::AddVisibleRects(std::size_t from, const QPoint& origin, std::vector<QRect>& rects) const
+{
+   for (std::size_t i = from; i < m_children.size(); ++i) {
+      const AbstractItem& child = *m_children[i];
+      if (!child.IsVisible()) {
+         continue;
+      }
+      const QRect rect = child.GetGeometry().translated(origin);
+      if (const auto* group = dynamic_cast<const AbstractItemGroup*>(&child)) {
+         group->AddVisibleRects(0, rect.topLeft(), rects);
+      } else if (!rect.isEmpty()) {
+         rects.push_back(rect);
+      }
+   }
+}
+
+bool AbstractItemGroup::AddOverlayRects(const AbstractItem* item, const QPoint& origin, std::vector<QRect>& rects) const
+{
+   for (std::size_t i = 0; i < m_children.size(); ++i) {
+      const AbstractItem* child = m_children[i].get();
+      const auto* group = dynamic_cast<const AbstractItemGroup*>(child);
+      if (child == item
+          || (group != nullptr && group->AddOverlayRects(item, origin + child->GetGeometry().topLeft(), rects))) {
+         // What comes after it here lies over it too.
+         AddVisibleRects(i + 1, origin, rects);
+         return true;
+      }
+   }
+   return false;
+}
+
+std::vector<QRect> AbstractItemGroup::GetOverlayRects(const AbstractItem* item) const
+{
+   std::vector<QRect> rects;
+   AddOverlayRects(item, GetGeometry().topLeft(), rects);
+   return rects;
+}
+
 QPoint AbstractItemGroup::MapToScreen(const QPoint& p, const AbstractItem* item) const
 {
    // Found or not is kept apart from the point, so an item left of the
@@ -252,5 +290,14 @@ bool AbstractItemGroup::OwnerSearchRecursive(AbstractItemGroup* group, const Abs
 }
 
 void SimpleGroup::Initialize(PainterGL*) {}
+
+bool AbstractItemGroup::NeedsFrame() const
+{
+   if (AbstractItem::NeedsFrame()) {
+      return true;
+   }
+   return std::any_of(m_children.begin(), m_children.end(),
+                      [](const std::unique_ptr<AbstractItem>& c) { return c->IsVisible() && c->NeedsFrame(); });
+}
 
 } // namespace panel

@@ -38,6 +38,8 @@ public:
    bool OnCancel() override;
    void Unprepare() override;
    void PrepareDraw(PainterGL* painter) override;
+   // Its own or any visible child's.
+   bool NeedsFrame() const override;
 
    // Takes ownership; null is ignored.
    virtual void AddItem(AbstractItem* item);
@@ -58,6 +60,10 @@ public:
    // p in the coordinates of item's geometry to those of the root group's
    // parent; (-1, -1) when the item is not in the tree.
    QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const;
+   // What lies over the item: the rectangles of the visible items drawn
+   // after it (a group counts by its visible members), in the coordinates
+   // MapToScreen gives; empty when the item is not in the tree.
+   std::vector<QRect> GetOverlayRects(const AbstractItem* item) const;
    // The groups from this one down to the one holding item; empty if none.
    std::vector<AbstractItem*> GetOwners(const AbstractItem* item);
    static bool OwnerSearchRecursive(AbstractItemGroup* group, const AbstractItem* item,
@@ -74,6 +80,9 @@ protected:
 
 private:
    std::optional<QPoint> Map(const QPoint& p, const AbstractItem* item) const;
+   // The visible members from the index on, moved by origin.
+   void AddVisibleRects(std::size_t from, const QPoint& origin, std::vector<QRect>& rects) const;
+   bool AddOverlayRects(const AbstractItem* item, const QPoint& origin, std::vector<QRect>& rects) const;
    // Offers a point event to the visible children holding the point, with
    // the point in each child's coordinates.
    template <typename Offer>

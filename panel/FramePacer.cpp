@@ -39,4 +39,29 @@ int FramePacer::NextDelayMs(std::uint32_t nowMs) const noexcept
    return static_cast<int>(std::clamp<std::int64_t>(m_periodMs - spent, 0, m_periodMs));
 }
 
+int FramePacer::GetDemandDelayMs(std::uint32_t nowMs) const noexcept
+{
+   if (m_first) {
+      return 0;
+   }
+   const auto spent = static_cast<std::int64_t>(nowMs - m_frameStart);
+   return static_cast<int>(std::clamp<std::int64_t>(m_periodMs - spent, 0, m_periodMs));
+}
+
+int FramePacer::GetKeepAliveDelayMs(std::uint32_t nowMs) noexcept
+{
+   return static_cast<int>(KeepAliveMs - nowMs % KeepAliveMs);
+}
+
+void FramePacer::NoteInput(std::uint32_t nowMs) noexcept
+{
+   m_input = true;
+   m_inputTime = nowMs;
+}
+
+bool FramePacer::IsAfterInput(std::uint32_t nowMs) const noexcept
+{
+   return m_input && nowMs - m_inputTime < AfterInputMs;
+}
+
 } // namespace panel

@@ -17,6 +17,7 @@
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoSwipeRecognizer.h"
 #include "app/TarvoUnitCAN.h"
+#include "can/DirectNOD.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
 
 #include <QApplication>
@@ -37,6 +38,17 @@
 namespace panel {
 
 namespace {
+
+// A signature of every value in the store (not their stamps): the tick asks
+// for a frame when it differs from the one the last frame drew.
+std::uint64_t SignValues(const can::container::HashNOD& store)
+{
+   std::uint64_t h = 14695981039346656037ull;
+   for (std::size_t slot = 0; slot < can::container::HashNOD::SlotCount; ++slot) {
+      h = (h ^ store.GetAt(static_cast<std::int16_t>(slot)).value.AsU32()) * 1099511628211ull;
+   }
+   return h;
+}
 
 constexpr int IconSelect = icon::Number(icon::Id::Select);
 constexpr int IconChecked = icon::Number(icon::Id::ItemChecked);
@@ -232,7 +244,11 @@ void MainPanel::InitializeTimers()
    m_longPressTimer.setInterval(LongPressMs);
    m_longPressTimer.setSingleShot(true);
    m_frameTimer.setSingleShot(true);
-   connect(&m_frameTimer, &QTimer::timeout, this, [this] { update(); });
+   connect(&m_frameTimer, &QTimer::timeout, this, [this] {
+      m_frameRequested = true;
+      update();
+   });
+   m_frameTimer.setTimerType(Qt::PreciseTimer);
    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       m_pacer = FramePacer(screen->refreshRate());
    }
@@ -249,7 +265,9 @@ AbstractPanel* MainPanel::GetActivePanel() const
 
 AbstractPanel* MainPanel::ActivatePanel(Role role)
 {
-   return m_panels.Activate(role);
+   AbstractPanel* panel = m_panels.Activate(role);
+   RequestFrame();
+   return panel;
 }
 
 AbstractPanel* MainPanel::ActivatePreviousPanel()
@@ -358,6 +376,25 @@ void MainPanel::Tick()
    if (n == 301) {
       OnStartupWindowDelay();
    }
+   if (SignValues(m_env.model->GetStore()) != m_drawnValues) {
+      RequestFrame();
+   }
+}
+
+void MainPanel::RequestFrame()
+{
+   if (m_frameRequested) {
+      return;
+   }
+   m_frameRequested = true;
+   // Replaces a keep-alive frame further off.
+   const int delay = m_pacer.GetDemandDelayMs(common::GetTime());
+   if (delay > 0) {
+      m_frameTimer.start(delay);
+   } else {
+      m_frameTimer.stop();
+      update();
+   }
 }
 
 void MainPanel::OnEvery50MiliSeconds()
@@ -454,10 +491,13 @@ void MainPanel::paintGL()
    if (m_firstFrame) {
       m_frameTime = now;
       m_firstFrame = false;
+      TARVO_LOG(panel, "MainPanel: first frame.");
    }
    const std::uint32_t dt = now - m_frameTime;
    m_frameTime = now;
    m_pacer.FrameStarted(now);
+   m_frameRequested = false;
+   m_drawnValues = SignValues(m_env.model->GetStore());
    if (dt >= 1) {
       const float fdt = static_cast<float>(dt);
       m_fps += fdt / (fdt + 1000.0f) * (1000.0f / fdt - m_fps);
@@ -512,11 +552,16 @@ void MainPanel::paintGL()
    }
    m_simpleGroup->Draw(&painter);
    painter.RenderGlobal(projection);
-   const int delay = m_pacer.NextDelayMs(common::GetTime());
-   if (delay > 0) {
-      m_frameTimer.start(delay);
-   } else {
-      update();
+   // The next frame at once only while something moves on its own; values
+   // that arrive ask for theirs from the tick.
+   const std::uint32_t end = common::GetTime();
+   if (m_pacer.IsAfterInput(end) || (active != nullptr && active->NeedsFrame()) || m_commonItems->NeedsFrame()
+       || m_simpleGroup->NeedsFrame()) {
+      RequestFrame();
+   } else if (!m_frameRequested) {
+      // Clock texts, blinking and values going stale change with time
+      // alone: a frame at the next keep-alive slot, ticking or not.
+      m_frameTimer.start(FramePacer::GetKeepAliveDelayMs(end));
    }
 }
 

@@ -207,6 +207,8 @@ public:
    // Start-up, shut-down and screenshot.
    virtual void ShowStartupWindow();
    std::pair<std::string, std::string> SelectCrewOnStartup();
+   // After a dialog: the keyboard focus back to an open menu or the window.
+   void TakeKeysBack();
    void Shutdown(int seconds);
    void ShowShutdownWindow();
    int GetPendingShutdown() const noexcept { return m_shutdownSeconds; }
@@ -230,6 +232,13 @@ public:
    void SetTicking(bool on);
    std::uint32_t GetTickCount() const noexcept { return m_tickCount; }
    std::uint64_t GetFrameCount() const noexcept { return m_frameCount; }
+   // Asks for a frame: at once, or once a display period passed since the
+   // last one started. Frames come only when asked for (values changed, an
+   // animation, input, the keep-alive slot), not continuously.
+   void RequestFrame();
+   bool IsFrameRequested() const noexcept { return m_frameRequested; }
+   // Input arrived: a frame now and frames for a while after.
+   void NoteInput();
    float GetFramesPerSecond() const noexcept { return m_fps; }
    const QTimer& GetLongPressTimer() const noexcept { return m_longPressTimer; }
    // What a finished swipe at this angle (degrees, 0 right, 90 up) does:
@@ -301,6 +310,8 @@ private:
    float m_fps = 0;
    std::uint64_t m_frameCount = 0;
    FramePacer m_pacer;
+   bool m_frameRequested = false;
+   std::uint64_t m_drawnValues = 0; // the signature of the values the last frame drew
    QTimer m_frameTimer; // the next frame where the swap does not pace them
 };
 

@@ -12,6 +12,7 @@
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ListItem.h"
+#include "ui/menu/SlideMenu.h"
 #include "ui/widget/Services.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ void MainPanel::ShowStartupWindow()
    // every start.
    if (dialog::Registry::Get().GetKind(dialog::Id::StartupTarvo) == dialog::Registry::Kind::Dialog) {
       dialog::Registry::Get().Run(dialog::Id::StartupTarvo, this);
+      TakeKeysBack();
    }
    if (slave) {
       return;
@@ -107,6 +109,25 @@ void MainPanel::ShowStartupWindow()
    model.GetCrew().SetCopilot(std::move(copilot));
    SetQNH();
    SetFuelLevel();
+   TakeKeysBack();
+}
+
+void MainPanel::TakeKeysBack()
+{
+   // Where no window manager hands the focus back once a dialog closed, the
+   // keys would reach nobody: this window takes them again, for the menu
+   // that is still open over it or for itself.
+   if (QApplication::activeModalWidget() != nullptr) {
+      return;
+   }
+   activateWindow();
+   if (m_applicationMenu != nullptr && m_applicationMenu->isVisible()) {
+      m_applicationMenu->setFocus(Qt::OtherFocusReason);
+   } else if (m_autopilotMenu != nullptr && m_autopilotMenu->isVisible()) {
+      m_autopilotMenu->setFocus(Qt::OtherFocusReason);
+   } else {
+      setFocus(Qt::OtherFocusReason);
+   }
 }
 
 std::pair<std::string, std::string> MainPanel::SelectCrewOnStartup()

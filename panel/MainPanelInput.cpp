@@ -8,6 +8,7 @@
 
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
+#include "foundation/time/MonotonicClock.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/SlideMenu.h"
@@ -41,6 +42,7 @@ bool MainPanel::OfferToAll(const QPoint& overlayPoint, const QPoint& panelPoint,
 
 bool MainPanel::HandleOk()
 {
+   NoteInput();
    // The OK key accepts the start-up notice even though it is modal.
    if (QWidget* modal = QApplication::activeModalWidget()) {
       if (modal->property("startupNotice").toBool()) {
@@ -70,6 +72,7 @@ bool MainPanel::OfferOk()
 
 bool MainPanel::HandleCancel()
 {
+   NoteInput();
    if (m_commonItems->OnCancel()) {
       return true;
    }
@@ -89,6 +92,7 @@ bool MainPanel::HandleCancel()
 
 bool MainPanel::HandleKnob(bool up)
 {
+   NoteInput();
    const int step = up ? 1 : -1;
    if (m_commonItems->OnKnob(QPoint(0, 0), step)) {
       return true;
@@ -322,8 +326,29 @@ void MainPanel::OnLongPress()
    OfferToAll(m_pressPoint, m_pressPoint, [](AbstractItem& item, const QPoint& p) { return item.OnLongTouch(p); });
 }
 
+void MainPanel::NoteInput()
+{
+   // What the pilot does shows at once and keeps frames coming a while
+   // (slides, item moves).
+   m_pacer.NoteInput(common::GetTime());
+   RequestFrame();
+}
+
 bool MainPanel::event(QEvent* e)
 {
+   switch (e->type()) {
+   case QEvent::TouchBegin:
+   case QEvent::TouchUpdate:
+   case QEvent::TouchEnd:
+   case QEvent::MouseButtonPress:
+   case QEvent::MouseButtonRelease:
+   case QEvent::MouseMove:
+   case QEvent::Wheel:
+   case QEvent::KeyPress:
+   case QEvent::KeyRelease:
+   case QEvent::Gesture: NoteInput(); break;
+   default: break;
+   }
    switch (e->type()) {
    case QEvent::TouchBegin: {
       const auto* t = static_cast<QTouchEvent*>(e);

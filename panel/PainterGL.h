@@ -28,6 +28,13 @@ class QObject;
 
 namespace panel {
 
+// A colour as the primitives take it: red in the low byte, alpha in the high.
+inline unsigned int PackColour(const QColor& c) noexcept
+{
+   return static_cast<unsigned int>(c.red()) | (static_cast<unsigned int>(c.green()) << 8)
+        | (static_cast<unsigned int>(c.blue()) << 16) | (static_cast<unsigned int>(c.alpha()) << 24);
+}
+
 // The one drawing surface of every screen. Items add primitives in their
 // local pixel coordinates (origin top left, y down); every point is mapped
 // through the current matrix when it is added, so the batches hold window

@@ -132,6 +132,23 @@ class Canvas:
             return c
         self.fill(inside, colour)
 
+    def line(self, x0, y0, x1, y1, width, colour):
+        # A stroke with square ends: the rectangle around the segment.
+        dx, dy = x1 - x0, y1 - y0
+        n = math.hypot(dx, dy) or 1.0
+        ox, oy = -dy / n * width / 2, dx / n * width / 2
+        self.polygon([(x0 + ox, y0 + oy), (x1 + ox, y1 + oy), (x1 - ox, y1 - oy), (x0 - ox, y0 - oy)], colour)
+
+    def arc(self, cx, cy, r, width, start, end, colour):
+        # Degrees clockwise from 12 o'clock, start to end.
+        def inside(x, y):
+            d = math.hypot(x - cx, y - cy)
+            if d > r or d < r - width:
+                return False
+            a = math.degrees(math.atan2(x - cx, cy - y)) % 360.0
+            return (a - start) % 360.0 <= (end - start) % 360.0
+        self.fill(inside, colour)
+
     def png(self):
         raw = b''.join(b'\x00' + b''.join(struct.pack('4B', *p) for p in row) for row in self.px)
 
@@ -168,6 +185,8 @@ def png_for(name):
             break
     if name == 'Empty-Null.png':
         return c.png()  # fully transparent on purpose
+    if name.startswith('Status/') and status_png(base, c, s, colour):
+        return c.png()
     if 'light' in low or 'level' in low or 'point' in low:
         c.circle(32 * s, 32 * s, 26 * s, colour)
     elif low.startswith('bat'):
@@ -227,6 +246,121 @@ def png_for(name):
         c.circle(32 * s, 32 * s, 26 * s, colour, ring=5 * s)
         c.rect(29 * s, 14 * s, 35 * s, 50 * s, colour)
     return c.png()
+
+
+def status_png(base, c, s, colour):
+    """The status bar's pictures, one drawing each; False for those drawn
+    by the general rules (the batteries)."""
+    def P(pts):
+        return [(x * s, y * s) for x, y in pts]
+    low = base.lower()
+    if low.startswith('bat'):
+        return False
+    state = colour if colour != WHITE else GREEN  # a device's own state colour
+    if low == 'oat':  # a thermometer
+        c.circle(32 * s, 48 * s, 10 * s, WHITE)
+        c.rect(27 * s, 8 * s, 37 * s, 44 * s, WHITE)
+        c.rect(30 * s, 20 * s, 34 * s, 46 * s, REDC)
+        c.circle(32 * s, 48 * s, 6 * s, REDC)
+        for y in (14, 22, 30):
+            c.rect(40 * s, y * s, 48 * s, (y + 2) * s, WHITE)
+    elif low == 'speed3':  # a speedometer: dial and needle
+        c.arc(32 * s, 38 * s, 26 * s, 5 * s, 270, 90, WHITE)
+        c.line(32 * s, 38 * s, 48 * s, 20 * s, 5 * s, AMBER)
+        c.circle(32 * s, 38 * s, 5 * s, WHITE)
+    elif low == 'time':  # a clock
+        c.circle(32 * s, 32 * s, 27 * s, WHITE, ring=5 * s)
+        c.line(32 * s, 32 * s, 32 * s, 14 * s, 5 * s, WHITE)
+        c.line(32 * s, 32 * s, 45 * s, 32 * s, 5 * s, WHITE)
+    elif low == 'stopwatch':  # a clock with a crown and one hand
+        c.circle(32 * s, 36 * s, 23 * s, WHITE, ring=5 * s)
+        c.rect(28 * s, 4 * s, 36 * s, 10 * s, WHITE)
+        c.rect(30 * s, 8 * s, 34 * s, 14 * s, WHITE)
+        c.line(32 * s, 36 * s, 42 * s, 24 * s, 4 * s, AMBER)
+    elif low == 'target':  # cross hairs in a ring
+        c.circle(32 * s, 32 * s, 22 * s, WHITE, ring=4 * s)
+        c.rect(30 * s, 4 * s, 34 * s, 60 * s, WHITE)
+        c.rect(4 * s, 30 * s, 60 * s, 34 * s, WHITE)
+        c.circle(32 * s, 32 * s, 5 * s, REDC)
+    elif low == 'cdi-bar':  # a deviation scale of dots and the bar
+        for x in (8, 18, 46, 56):
+            c.circle(x * s, 32 * s, 4 * s, WHITE)
+        c.polygon(P([(32, 6), (38, 14), (26, 14)]), WHITE)
+        c.rect(37 * s, 16 * s, 42 * s, 58 * s, AMBER)
+    elif low == 'beardis':  # a bearing arrow over a distance line
+        c.polygon(P([(32, 4), (48, 26), (36, 26), (36, 40), (28, 40), (28, 26), (16, 26)]), WHITE)
+        c.rect(6 * s, 50 * s, 58 * s, 54 * s, WHITE)
+        c.rect(6 * s, 44 * s, 10 * s, 60 * s, WHITE)
+        c.rect(54 * s, 44 * s, 58 * s, 60 * s, WHITE)
+    elif low == 'sunset':  # half a sun on the horizon
+        c.circle(32 * s, 44 * s, 16 * s, AMBER)
+        c.rect(0, 44 * s, 64 * s, 64 * s, (0, 0, 0, 0))
+        for a in (270, 315, 0, 45, 90):
+            r = math.radians(a)
+            c.line((32 + 20 * math.sin(r)) * s, (44 - 20 * math.cos(r)) * s,
+                   (32 + 28 * math.sin(r)) * s, (44 - 28 * math.cos(r)) * s, 4 * s, AMBER)
+        c.rect(4 * s, 46 * s, 60 * s, 50 * s, WHITE)
+        c.polygon(P([(24, 54), (40, 54), (32, 62)]), WHITE)
+    elif low == 'warning':  # a triangle with an exclamation mark
+        c.polygon(P([(32, 4), (62, 58), (2, 58)]), AMBER)
+        c.rect(29 * s, 20 * s, 35 * s, 42 * s, (20, 20, 20, 255))
+        c.rect(29 * s, 47 * s, 35 * s, 53 * s, (20, 20, 20, 255))
+    elif low == 'wifi':  # three arcs over a dot
+        for r in (28, 19, 10):
+            c.arc(32 * s, 54 * s, r * s, 5 * s, 315, 45, WHITE)
+        c.circle(32 * s, 54 * s, 4 * s, WHITE)
+    elif low == 'radio':  # a mast with waves on both sides
+        c.polygon(P([(32, 14), (40, 60), (24, 60)]), WHITE)
+        c.circle(32 * s, 14 * s, 5 * s, WHITE)
+        for r in (14, 22):
+            c.arc(32 * s, 14 * s, r * s, 4 * s, 45, 135, WHITE)
+            c.arc(32 * s, 14 * s, r * s, 4 * s, 225, 315, WHITE)
+    elif low == 'transponder':  # a box sending waves
+        c.rect(6 * s, 30 * s, 38 * s, 58 * s, WHITE)
+        c.rect(10 * s, 36 * s, 34 * s, 42 * s, (20, 20, 20, 255))
+        for r in (12, 20, 28):
+            c.arc(22 * s, 30 * s, r * s, 4 * s, 20, 80, WHITE)
+    elif low.startswith('gps'):  # a satellite; its fix as bars
+        c.rect(24 * s, 10 * s, 40 * s, 26 * s, state)
+        c.rect(4 * s, 14 * s, 20 * s, 22 * s, state)
+        c.rect(44 * s, 14 * s, 60 * s, 22 * s, state)
+        c.rect(20 * s, 16 * s, 44 * s, 20 * s, state)
+        bars = {'gps-2d': 2, 'gps-3d': 3, 'gps-4d': 4}.get(low, 0)
+        for i in range(4):
+            x = 14 + i * 10
+            top = 56 - (i + 1) * 6
+            c.rect(x * s, top * s, (x + 6) * s, 58 * s, GREEN if i < bars else GREY)
+        if low == 'gps-err':
+            c.line(8 * s, 34 * s, 56 * s, 60 * s, 5 * s, REDC)
+    elif low.startswith('flarm') or low.startswith('gdl90'):
+        # An aircraft seen from above with the waves of its link: FLARM
+        # reports its receiver (G) and its radio (R) apart.
+        body = state if low not in ('flarmr',) else GREY
+        waves = state if low not in ('flarmg',) else GREY
+        if low in ('flarmg', 'flarmr'):
+            body, waves = (GREEN, GREY) if low == 'flarmg' else (GREY, GREEN)
+        c.rect(22 * s, 24 * s, 26 * s, 60 * s, body)
+        c.rect(8 * s, 38 * s, 40 * s, 43 * s, body)
+        c.rect(16 * s, 54 * s, 32 * s, 58 * s, body)
+        for r in (10, 18, 26):
+            c.arc(40 * s, 24 * s, r * s, 4 * s, 0, 90, waves)
+        if low.startswith('gdl90'):
+            c.rect(44 * s, 44 * s, 60 * s, 60 * s, waves)
+    elif low in ('externalsource', 'externalsourcefollowdt'):
+        # An arrow coming in from outside a box; followed, the box holds
+        # the direct-to arrow.
+        c.rect(30 * s, 10 * s, 58 * s, 54 * s, WHITE)
+        c.rect(34 * s, 14 * s, 54 * s, 50 * s, (20, 20, 20, 255))
+        c.polygon(P([(4, 28), (30, 28), (30, 18), (46, 32), (30, 46), (30, 36), (4, 36)]), CYAN)
+        if low == 'externalsourcefollowdt':
+            c.polygon(P([(44, 18), (52, 28), (47, 28), (47, 46), (41, 46), (41, 28), (36, 28)]), GREEN)
+    elif low == 'waypoint':  # a flag on its pole over the point
+        c.rect(14 * s, 6 * s, 19 * s, 56 * s, WHITE)
+        c.polygon(P([(19, 6), (52, 16), (19, 28)]), CYAN)
+        c.circle(16 * s, 56 * s, 6 * s, WHITE)
+    else:
+        return False
+    return True
 
 
 # The classic gauges' shared pictures, loaded by name rather than through

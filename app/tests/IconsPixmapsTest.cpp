@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
@@ -149,6 +150,22 @@ TEST_F(IconsPixmapsTest, CirclesAreDrawnInTheirColours)
    style.band = 0xFFFF0000;
    const QImage banded = Picture(icon::Icons::GetCircle(QChar(' '), style));
    EXPECT_EQ(banded.pixelColor(8, 32), QColor(Qt::red));
+}
+
+// The status bar tells the pilot each state by its picture: no two of its
+// pictures may be the same drawing.
+TEST_F(IconsPixmapsTest, EveryStatusBarPictureIsADrawingOfItsOwn)
+{
+   std::map<QByteArray, std::string> seen;
+   for (const auto& file : std::filesystem::directory_iterator(Installed() / "Status")) {
+      const QImage image(QString::fromStdString(file.path().string()));
+      ASSERT_FALSE(image.isNull()) << file.path();
+      const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+      const QByteArray pixels(reinterpret_cast<const char*>(argb.constBits()), static_cast<int>(argb.sizeInBytes()));
+      const auto [at, added] = seen.emplace(pixels, file.path().filename().string());
+      EXPECT_TRUE(added) << file.path().filename() << " draws the same as " << at->second;
+   }
+   EXPECT_EQ(seen.size(), 34u);
 }
 
 } // namespace

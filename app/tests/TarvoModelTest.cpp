@@ -244,7 +244,8 @@ TEST(TarvoModelAirspaceTest, TheScriptedFlightIsToldOfItsZones)
    ASSERT_FALSE(told.empty());
    EXPECT_EQ(
       told.front(),
-      "[Caution] Inside airspace: SIM CTR (CTR D), GND - 2000; terrain unknown, AGL limits taken from sea level");
+      "[Caution] Inside airspace: SIM CTR (CTR D), GND\u00a0-\u00a02000\u00a0ft; terrain unknown, AGL limits taken "
+      "from sea level");
 }
 
 // Two displays on the virtual bus: a route set on one is flown by the other

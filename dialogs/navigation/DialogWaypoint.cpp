@@ -6,6 +6,7 @@
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/NavAid.h"
 #include "panel/Commons.h"
+#include "state/model/AzimuthText.h"
 #include "state/model/ModelVisible.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/TreeMenu.h"
@@ -42,7 +43,7 @@ void MenuItemWaypoint::Refresh(const map::Coordinate2D& from, const vazu::ModelV
       bearing = distance = 0; // a damaged position: nothing to convert
    if (model != nullptr) {
       SetInfoBottom(QString::fromStdString(model->GetFormattedDistance(distance, unit::FormatType::SpaceText)));
-      SetInfoTop(QString::fromStdString(model->GetFormattedAzimuth(bearing)));
+      SetInfoTop(QString::fromStdString(vazu::FormatAzimuthText(*model, bearing)));
    } else {
       SetInfoBottom(QString::number(static_cast<double>(distance) / 1000.0, 'f', distance < 10000.0f ? 1 : 0)
                     + QStringLiteral(" km"));

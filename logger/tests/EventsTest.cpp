@@ -46,13 +46,15 @@ TEST(Events, MakeEventsWalksTheChainAndClosesThePowerOnSpan)
    ChainRing rig;
    std::vector<int> progress;
    const logger2::EventList list = rig.logger.MakeEvents(5000, [&progress](int p) { progress.push_back(p); });
-   EXPECT_EQ(Positions(list), (std::vector<std::uint32_t>{20, 35, 40}));
+   // The first page ends the chain and counts with its events.
+   EXPECT_EQ(Positions(list), (std::vector<std::uint32_t>{0, 20, 35, 40}));
+   EXPECT_EQ(list.events.front().GetEventBits(), 0x100u);
    EXPECT_EQ(list.events.back().GetEventBits(), 0x110u);
    EXPECT_EQ(list.position, 41u);
    EXPECT_FALSE(progress.empty());
 
    const logger2::EventList cloud = rig.logger.GetEvents(5000, 1);
-   EXPECT_EQ(Positions(cloud), (std::vector<std::uint32_t>{20, 35, 40}));
+   EXPECT_EQ(Positions(cloud), (std::vector<std::uint32_t>{0, 20, 35, 40}));
    EXPECT_EQ(cloud.events.back().GetEventBits(), 0x10u);
 }
 
@@ -68,7 +70,7 @@ TEST(Events, GetEventsStopsAtTheKnownIndexAndSendsItAgain)
 
    testing::internal::CaptureStderr();
    testing::internal::CaptureStdout();
-   EXPECT_EQ(Positions(rig.logger.GetEvents(5000, 1)), (std::vector<std::uint32_t>{20, 35, 40}));
+   EXPECT_EQ(Positions(rig.logger.GetEvents(5000, 1)), (std::vector<std::uint32_t>{0, 20, 35, 40}));
    const std::string none = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
    EXPECT_EQ(none.find("END"), std::string::npos);
 }
@@ -98,10 +100,10 @@ TEST(Events, SecondPassOrdersByAbsoluteIndexAndStopsAtOverwrittenLinks)
    pages->Put(5, 0x0701, Head(0x00, 2, dt, 0));
    loggertest::ResumeRingAfter(logger, 5, 0x0701, 3);
    const logger2::EventList list = logger.MakeEvents(100, {});
-   ASSERT_EQ(Positions(list), (std::vector<std::uint32_t>{80, 3, 5}));
-   EXPECT_EQ(list.events[0].GetAbsoluteIndex(), 80u);
-   EXPECT_EQ(list.events[1].GetAbsoluteIndex(), 103u);
-   EXPECT_LT(list.events[0], list.events[1]);
+   ASSERT_EQ(Positions(list), (std::vector<std::uint32_t>{70, 80, 3, 5}));
+   EXPECT_EQ(list.events[1].GetAbsoluteIndex(), 80u);
+   EXPECT_EQ(list.events[2].GetAbsoluteIndex(), 103u);
+   EXPECT_LT(list.events[1], list.events[2]);
 
    // A link back across the write position (into overwritten pages) ends
    // the walk with what was found.
@@ -131,7 +133,7 @@ TEST(Events, AReadingLoggerFindsTheLastPageAndWritesNothing)
    }
    EXPECT_EQ(reader.GetRing().GetLastValidPos(), 40u);
    EXPECT_EQ(pages->writes, 0);
-   EXPECT_EQ(Positions(reader.MakeEvents(100, {})), (std::vector<std::uint32_t>{20, 40}));
+   EXPECT_EQ(Positions(reader.MakeEvents(100, {})), (std::vector<std::uint32_t>{0, 20, 40}));
 }
 
 TEST(Events, SecondsBetweenEvents)

@@ -5,6 +5,7 @@
 #include "can/tests/support/TestFolder.h"
 #include "foundation/tests/support/CaptureOutput.h"
 #include "foundation/tests/support/PeerProcess.h"
+#include "logger/logbook/Log2Logbook.h"
 #include "logger/tests/support/LoggerRig.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,42 @@ TEST_F(LoggerTest, FlightValuesBeyondTheHalfRangeStayFiniteThroughAPage)
       }
    }
    EXPECT_TRUE(seen);
+}
+
+// A display first started with the engine running writes the engine's start
+// on the very first page of the empty ring, the end of the event chain: the
+// logbook still has the run, with the engine's values.
+TEST_F(LoggerTest, AnEngineRunningAtTheFirstStartIsInTheLogbook)
+{
+   auto pages = std::make_shared<MemoryPages>(400);
+   rig.SetEngine(2500.0f);
+   rig.bench.Put(can::Id::OilTemperature, 90.0f);
+   ASSERT_TRUE(rig.model.IsEngineRunning());
+   auto logger = rig.Make(pages);
+   ASSERT_TRUE(Started(*logger));
+   rig.Step(*logger); // the power-on page, with the engine's start
+   const auto keepRunning = [this](float rpm, bool flying) {
+      rig.bench.Put(can::Id::EngineRPM, rpm);
+      rig.bench.Put(can::Id::OilTemperature, 90.0f);
+      rig.SetFlying(flying);
+   };
+   for (const bool flying : {true, false}) {
+      for (int i = 0; i < 40; ++i) {
+         keepRunning(2500.0f, flying);
+         rig.Step(*logger);
+      }
+   }
+   rig.SetEngine(0.0f);
+   ASSERT_FALSE(rig.model.IsEngineRunning());
+   rig.RunFor(*logger, 1000);
+
+   const logger2::EventList events = logger->MakeEvents(1000, {});
+   const logger2::Logbook book(events.events, false);
+   ASSERT_EQ(book.GetEntries().size(), 1u);
+   const logger2::LogbookEntry& entry = book.GetEntries()[0];
+   ASSERT_EQ(entry.GetEngineRuns().size(), 1u);
+   EXPECT_EQ(entry.GetEngineRuns()[0].first.GetPosition(), 0u) << "the run starts on the first page";
+   EXPECT_EQ(entry.GetFlights().size(), 1u);
 }
 
 // Its own rigs, one after the other (one frozen clock at a time).

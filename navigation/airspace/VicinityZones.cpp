@@ -182,6 +182,38 @@ const VicinityZones::Item* VicinityZones::GetMostPressing() const noexcept
    return it != m_items.end() ? &*it : nullptr;
 }
 
+namespace {
+
+// A limit as the zone gives it with its unit: plain feet get " ft", feet
+// above ground "ft AGL"; "GND" and flight levels stand as they are.
+std::string WithUnit(const std::string& limit)
+{
+   constexpr std::string_view Agl = " AGL";
+   if (limit.size() > Agl.size() && limit.compare(limit.size() - Agl.size(), Agl.size(), Agl) == 0) {
+      return limit.substr(0, limit.size() - Agl.size()) + " ft AGL";
+   }
+   const bool number = !limit.empty() && std::all_of(limit.begin(), limit.end(), [](char c) {
+      return (c >= '0' && c <= '9') || c == '-' || c == '.';
+   });
+   return number ? limit + " ft" : limit;
+}
+
+std::string NoBreak(const std::string& text)
+{
+   std::string out;
+   out.reserve(text.size() + 8);
+   for (const char c : text) {
+      if (c == ' ') {
+         out += "\xC2\xA0";
+      } else {
+         out += c;
+      }
+   }
+   return out;
+}
+
+} // namespace
+
 std::string VicinityZones::MakeWarningText(const Item& item)
 {
    const Zone& zone = item.GetZone();
@@ -192,8 +224,14 @@ std::string VicinityZones::MakeWarningText(const Item& item)
    } else if (item.IsVeryClose()) {
       where = "Airspace very close";
    }
-   std::string text = fmt::format("{}: {} ({} {}), {} - {}", where, zone.GetName(), GetString(zone.GetType()),
-                                  GetLetter(zone.GetClass()), zone.GetFloorText(), zone.GetCeilingText());
+   // A zone of no class shows its type alone, not a "?".
+   const char letter = GetLetter(zone.GetClass());
+   const std::string kind = letter == '?' || letter == 'X' ? std::string(GetString(zone.GetType()))
+                                                           : fmt::format("{} {}", GetString(zone.GetType()), letter);
+   // No-break spaces: the pop-up wraps words, and a limit cut from its unit
+   // or from the other limit reads wrong.
+   const std::string limits = WithUnit(zone.GetFloorText()) + " - " + WithUnit(zone.GetCeilingText());
+   std::string text = fmt::format("{}: {} ({}), {}", where, zone.GetName(), kind, NoBreak(limits));
    if (item.IsGroundUnknown()) {
       text += "; terrain unknown, AGL limits taken from sea level";
    }

@@ -276,6 +276,27 @@ TEST_F(Tree, FindMapAndOwners)
    EXPECT_TRUE(m_root.GetOwners(&stranger).empty());
 }
 
+// What lies over an item: the visible items drawn after it, a group by its
+// members, in the coordinates MapToScreen gives.
+TEST_F(Tree, OverlaysAreTheVisibleItemsDrawnAfterAnItem)
+{
+   const QRect upper(150, 100, 100, 100);
+   const QRect deep(310, 170, 30, 30);
+   EXPECT_EQ(m_root.GetOverlayRects(m_lower), (std::vector<QRect>{upper, deep}));
+   EXPECT_EQ(m_root.GetOverlayRects(m_upper), (std::vector<QRect>{deep}));
+   EXPECT_TRUE(m_root.GetOverlayRects(m_deep).empty()) << "drawn last";
+   m_upper->SetVisible(false);
+   EXPECT_EQ(m_root.GetOverlayRects(m_lower), (std::vector<QRect>{deep}));
+   // Inside a group: its later members, then what follows the group.
+   auto* second = new Probe("second", QRect(0, 0, 5, 5), &m_log);
+   m_group->AddItem(second);
+   auto* last = new Probe("last", QRect(1, 2, 3, 4), &m_log);
+   m_root.AddItem(last);
+   EXPECT_EQ(m_root.GetOverlayRects(m_deep), (std::vector<QRect>{QRect(300, 150, 5, 5), QRect(101, 52, 3, 4)}));
+   Probe stranger("stranger", QRect(0, 0, 1, 1));
+   EXPECT_TRUE(m_root.GetOverlayRects(&stranger).empty());
+}
+
 TEST_F(Tree, RemoveKeepsTheOrderOfTheOthers)
 {
    m_root.Remove(m_upper);

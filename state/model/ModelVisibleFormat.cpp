@@ -1,5 +1,6 @@
 // The azimuth and the formatted values of the visible model.
 
+#include "state/model/AzimuthText.h"
 #include "state/model/ModelVisible.h"
 
 #include "foundation/text/Format.h"
@@ -112,6 +113,15 @@ std::string ModelVisible::GetFormattedAltitude(float metres, unit::FormatType ty
       text = parameter::Format(metres, parameter::Function::Altitude, unit::key::m, key, false);
    }
    return text + format::FormatUnit(key, type);
+}
+
+std::string FormatAzimuthText(const ModelVisible& model, float azimuth)
+{
+   std::string text = common::FormatAzimuth(model.ConvertAzimuth(azimuth)) + "\u00b0";
+   if (!IsMagneticReference(model.GetOptionsBase())) {
+      text += 'T';
+   }
+   return text;
 }
 
 } // namespace vazu

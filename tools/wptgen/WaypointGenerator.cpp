@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <numbers>
 #include <random>
 
 namespace wptgen {
@@ -97,14 +99,25 @@ void AddAirfieldsAlong(wp::HashContainer& into, const std::vector<map::Coordinat
 
 void GenerateTransits(wp::TransitVFRContainer& into, const Options& options, unsigned count)
 {
+   // As a region's VFR transits run: a few legs of 3 to 8 km each, turning
+   // by at most 40 degrees from one to the next, not lines across the map.
    std::mt19937 random(options.seed + 1);
    std::uniform_real_distribution<float> lon(options.southWest.longitude, options.northEast.longitude);
    std::uniform_real_distribution<float> lat(options.southWest.latitude, options.northEast.latitude);
+   std::uniform_real_distribution<float> leg(3000.0f, 8000.0f);
+   std::uniform_real_distribution<float> heading(0.0f, 2.0f * std::numbers::pi_v<float>);
+   std::uniform_real_distribution<float> turn(-0.7f, 0.7f);
    for (unsigned i = 0; i < count; ++i) {
       auto transit = std::make_unique<wp::TransitVFR>();
       transit->name = fmt::format("Transit {}", i + 1);
-      for (int p = 0; p < 4; ++p) {
-         transit->points.emplace_back(lon(random), lat(random));
+      map::Coordinate2D at(lon(random), lat(random));
+      float direction = heading(random);
+      transit->points.push_back(at);
+      for (int p = 1; p < 4; ++p) {
+         const float length = leg(random);
+         at = map::GetCoordinate(at, length * std::sin(direction), length * std::cos(direction));
+         transit->points.push_back(at);
+         direction += turn(random);
       }
       into.Add(std::move(transit));
    }

@@ -33,7 +33,7 @@ void Generate(vazu::waypoint::HashContainer& into, const Options& options);
 void AddAirfieldsAlong(vazu::waypoint::HashContainer& into, const std::vector<map::Coordinate2D>& track, float offset,
                        unsigned firstNumber = 1);
 
-// A few transits crossing the box.
+// A few VFR transits starting in the box: short chains of legs.
 void GenerateTransits(vazu::waypoint::TransitVFRContainer& into, const Options& options, unsigned count);
 
 // The track of the unit simulator's scripted flight, one point a minute

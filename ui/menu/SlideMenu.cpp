@@ -7,6 +7,7 @@
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/TreeMenu.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QTimeLine>
 #include <QVBoxLayout>
@@ -26,6 +27,8 @@ SlideMenu::SlideMenu(int x, QWidget* parent)
    m_timeLine->setUpdateInterval(10);
    m_tree = new TreeMenu(nullptr, this);
    m_tree->closeOnChoice = true;
+   // The menu's focus is its list's.
+   setFocusProxy(m_tree);
    auto* layout = new QVBoxLayout(this);
    layout->setContentsMargins(0, 0, 0, 0);
    layout->addWidget(m_tree);
@@ -33,6 +36,13 @@ SlideMenu::SlideMenu(int x, QWidget* parent)
    connect(m_tree, &TreeMenu::TarvoCancel, this, &SlideMenu::Hide);
    connect(m_timeLine, &QTimeLine::finished, this, &SlideMenu::OnTimelineFinished);
    connect(m_timeLine, &QTimeLine::frameChanged, this, &SlideMenu::OnTimeline);
+}
+
+SlideMenu::~SlideMenu()
+{
+   // The list loses the focus while the widgets go: its cancel must not
+   // reach a menu half destroyed.
+   disconnect(m_tree, nullptr, this, nullptr);
 }
 
 int SlideMenu::WindowHeight() const
@@ -67,7 +77,18 @@ void SlideMenu::OnTimelineFinished()
 {
    if (m_timeLine->direction() == QTimeLine::Backward) {
       move(m_x, WindowHeight() - 1);
+      HandFocusBack();
       hide();
+   }
+}
+
+void SlideMenu::HandFocusBack()
+{
+   // A hidden menu keeping the keyboard focus would leave the keys to
+   // nobody: the window under it takes them again.
+   QWidget* focus = QApplication::focusWidget();
+   if (parentWidget() != nullptr && (focus == nullptr || focus == this || isAncestorOf(focus))) {
+      parentWidget()->setFocus(Qt::OtherFocusReason);
    }
 }
 
@@ -79,6 +100,7 @@ void SlideMenu::Hide()
    QTreeWidgetItem* current = m_tree->currentItem();
    m_lastIndex = current != nullptr && current->parent() == nullptr ? m_tree->indexOfTopLevelItem(current) : -1;
    m_timeLine->stop();
+   HandFocusBack();
    hide();
 }
 

@@ -26,6 +26,7 @@ public:
    static constexpr int SlideMs = 200;
 
    SlideMenu(int x, QWidget* parent);
+   ~SlideMenu() override;
 
    TreeMenu* GetTree() const noexcept { return m_tree; }
    QTimeLine* GetTimeLine() const noexcept { return m_timeLine; }
@@ -41,6 +42,8 @@ public Q_SLOTS:
 
 private:
    int WindowHeight() const;
+   // Gives the keyboard focus back to the window when the menu holds it.
+   void HandFocusBack();
 
    TreeMenu* m_tree;
    QTimeLine* m_timeLine;

@@ -5,6 +5,7 @@
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QTimeLine>
 
 #include <memory>
@@ -80,6 +81,22 @@ TEST_F(SlideMenuTest, CancelChoiceAndFocusLossHideIt)
    m_other->setFocus();
    QApplication::processEvents();
    EXPECT_FALSE(slide.isVisible());
+}
+
+// A row chosen by key closes the menu, and the keys go back to the window
+// under it (not to the hidden list, where they would do nothing).
+TEST_F(SlideMenuTest, AChoiceByKeyHandsTheKeysBackToTheWindow)
+{
+   m_window.setFocusPolicy(Qt::StrongFocus);
+   ApplicationMenu slide(0, &m_window);
+   slide.fill = [](TreeMenu* tree) {
+      tree->AddRow(QStringLiteral("Options"), QVariant(1), QIcon(), menu::type::Command);
+   };
+   slide.Show();
+   ASSERT_EQ(QApplication::focusWidget(), slide.GetTree());
+   QTest::keyClick(slide.GetTree(), Qt::Key_Return);
+   ASSERT_FALSE(slide.isVisible());
+   EXPECT_EQ(QApplication::focusWidget(), &m_window);
 }
 
 class AutopilotMenuTest : public SlideMenuTest

@@ -17,6 +17,7 @@
 #include "navigation/waypoint/WaypointSimple.h"
 #include "options/OptionAirspaceFilter.h"
 #include "panel/Commons.h"
+#include "state/model/AzimuthText.h"
 #include "state/tests/support/TestModel.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
@@ -217,10 +218,13 @@ TEST_F(WaypointDialogsTest, LiveRowsMeasureFromTheAircraft)
    const auto from = [&model](const map::Coordinate2D& at, const std::string& name) {
       const auto [bearing, distance] = map::GetAzimuthDistanceSphere(
          at, name == "EAST" ? map::GetCoordinate(Centre, 1000, 0) : map::GetCoordinate(Centre, -2000, 0));
-      return name + " | -- | " + model.GetFormattedAzimuth(bearing) + " | "
+      return name + " | -- | " + vazu::FormatAzimuthText(model, bearing) + " | "
            + model.GetFormattedDistance(distance, unit::FormatType::SpaceText);
    };
    EXPECT_EQ(Rows(live)[1], from(Centre, "EAST"));
+   // The widgets' font has a degree sign but not the panel font's glyphs.
+   EXPECT_NE(Rows(live)[1].find("\u00b0"), std::string::npos);
+   EXPECT_EQ(Rows(live)[1].find('\xEE'), std::string::npos) << "no private-use glyph";
    ASSERT_EQ(model.GetCoordinate().first, aircraft);
    live.OnRefreshList();
    EXPECT_EQ(Names(live.GetListed()), "EAST WEST");

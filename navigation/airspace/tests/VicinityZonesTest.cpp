@@ -89,13 +89,50 @@ TEST(AirspaceVicinityTest, WarnedListHoldsTheTwoMostPressingInOrder)
    ASSERT_EQ(vicinity.GetWarnedZones().size(), 2u);
    EXPECT_EQ(vicinity.GetWarnedZones()[0], db.GetZones(Home.longitude, Home.latitude, 1.0f).at(0)->GetSignature());
    EXPECT_EQ(vicinity.GetMostPressing(), &inside);
-   EXPECT_EQ(as::VicinityZones::MakeWarningText(inside), "Inside airspace: Inside (Restricted D), 0 - 3900");
+   EXPECT_EQ(as::VicinityZones::MakeWarningText(inside),
+             "Inside airspace: Inside (Restricted D), 0\u00a0ft\u00a0-\u00a03900\u00a0ft");
 
    // Far below them all: the most pressing is level 0, nothing is warned.
    vicinity.Update({Home, -3000}, Noon, false);
    EXPECT_LT(vicinity.GetItems()[0].GetWarningLevel(), 1);
    EXPECT_TRUE(vicinity.GetWarnedZones().empty());
    EXPECT_EQ(vicinity.GetMostPressing(), nullptr);
+}
+
+// The caution's kind and limits: no "?" for a zone without a class, every
+// limit with its unit, and no place to break a line inside the limits.
+TEST(AirspaceVicinityTest, CautionTextNamesTheKindAndTheLimitsWithUnits)
+{
+   const std::string nb = "\u00a0";
+   struct Case
+   {
+      as::Class airspaceClass;
+      as::AltAttr floorRef;
+      float floor;
+      as::AltAttr ceilingRef;
+      float ceiling;
+      std::string expected; // after the name
+   };
+   const Case cases[] = {
+      {as::Class::Unknown, as::AltAttr::MeanSeaLevel, 0, as::AltAttr::MeanSeaLevel, 1524,
+       "(Restricted), 0" + nb + "ft" + nb + "-" + nb + "5000" + nb + "ft"},
+      {as::Class::D, as::AltAttr::Ground, 0, as::AltAttr::FlightLevel, 1981.2f,
+       "(Restricted D), GND" + nb + "-" + nb + "FL" + nb + "65"},
+      {as::Class::C, as::AltAttr::Ground, 304.8f, as::AltAttr::MeanSeaLevel, 3048,
+       "(Restricted C), 1000" + nb + "ft" + nb + "AGL" + nb + "-" + nb + "10000" + nb + "ft"},
+   };
+   for (const Case& c : cases) {
+      as::Airspace db;
+      db.Add(as::Zone(7, "SIM R1", airgen::MakeCircleOutline(Home, 2000, 72), as::Type::Restricted, c.airspaceClass,
+                      c.floorRef, c.floor, c.ceilingRef, c.ceiling, 0));
+      as::VicinityZones vicinity(db);
+      vicinity.SetGroundSource([](const map::Coordinate2D&) { return as::GroundElevation{0, true}; });
+      vicinity.Update({Home, 200}, Noon, false);
+      ASSERT_FALSE(vicinity.GetItems().empty());
+      const std::string text = as::VicinityZones::MakeWarningText(vicinity.GetItems()[0]);
+      EXPECT_EQ(text.substr(text.find("SIM R1 ") + 7), c.expected) << c.expected;
+      EXPECT_EQ(text.find('?'), std::string::npos);
+   }
 }
 
 TEST(AirspaceVicinityTest, RebuildsOnlyAfterMovingMoreThan5000m)
@@ -145,7 +182,8 @@ TEST(AirspaceVicinityTest, GroundReferencedLimitsTakeTheTerrain)
    EXPECT_TRUE(unknown.IsGroundUnknown());
    EXPECT_EQ(
       as::VicinityZones::MakeWarningText(unknown),
-      "Inside airspace: Danger (Restricted D), 500 AGL - 3300; terrain unknown, AGL limits taken from sea level");
+      "Inside airspace: Danger (Restricted D), 500\u00a0ft\u00a0AGL\u00a0-\u00a03300\u00a0ft; terrain unknown, AGL "
+      "limits taken from sea level");
 
    // Terrain of 600 m under the aircraft: the floor is 752.4 m, 52 m above it.
    std::vector<map::Coordinate2D> asked;

@@ -3,15 +3,21 @@
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
+#include "gl/GlError.h"
 #include "gl/map/FullSphereRenderer.h"
+#include "panel/AbstractPanel.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/map/MapLayers.h"
 #include "panel/chart/map/ModelMapSources.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QVector3D>
 
 #include <sys/prctl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <system_error>
 
@@ -193,8 +199,15 @@ void PanelItemMap::RenderLocal(PainterGL* painter, PainterGL::Local local)
    const int w = GetWidth();
    const int h = GetHeight();
    painter->SetViewport(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)), m_painterMatrix);
+   const bool masked = MaskOverlays();
    if (m_renderers != nullptr) {
       m_renderers->RenderSphere(m_viewProjection);
+      // Over the terrain nothing of the map shows where an instrument lies
+      // over it: labels and symbols under a translucent box make it
+      // unreadable.
+      if (masked) {
+         opengl::Gl()->glEnable(GL_STENCIL_TEST);
+      }
       if (m_vectorTextLayer >= 0) {
          painter->SetLayer(m_vectorTextLayer);
       }
@@ -213,12 +226,71 @@ void PanelItemMap::RenderLocal(PainterGL* painter, PainterGL::Local local)
    }
    QMatrix4x4 ortho;
    ortho.ortho(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1);
+   if (masked) {
+      opengl::Gl()->glEnable(GL_STENCIL_TEST);
+   }
    for (const int layer : m_layers) {
       painter->SetLayer(layer);
       painter->Done();
       painter->RenderLayer(ortho);
    }
+   opengl::Gl()->glDisable(GL_STENCIL_TEST);
    painter->SetBaseLayer();
+}
+
+std::vector<QRect> PanelItemMap::GetOverlays() const
+{
+   const AbstractPanel* panel = m_host.window != nullptr ? m_host.window->GetActivePanel() : nullptr;
+   if (panel == nullptr) {
+      return {};
+   }
+   std::vector<QRect> rects = panel->GetOverlayRects(this);
+   const QPoint origin = panel->MapToScreen(GetGeometry().topLeft(), this);
+   const QRect whole(QPoint(0, 0), GetSize());
+   std::vector<QRect> overlays;
+   overlays.reserve(rects.size());
+   for (const QRect& r : rects) {
+      const QRect local = r.translated(-origin).intersected(whole);
+      // Something as large as the map (a notice over the whole screen) is
+      // no instrument beside the map.
+      if (!local.isEmpty() && local != whole) {
+         overlays.push_back(local);
+      }
+   }
+   return overlays;
+}
+
+bool PanelItemMap::MaskOverlays() const
+{
+   const std::vector<QRect> overlays = GetOverlays();
+   if (overlays.empty()) {
+      return false;
+   }
+   // Stencil 1 under the instruments, 0 elsewhere; the map's layers pass
+   // where it is 0. Cleared by rectangles through the scissor: no shader.
+   QOpenGLFunctions* gl = opengl::Gl();
+   gl->glClearStencil(0);
+   gl->glClear(GL_STENCIL_BUFFER_BIT);
+   gl->glEnable(GL_SCISSOR_TEST);
+   gl->glClearStencil(1);
+   const double r = PainterGL::s_fRetina;
+   for (const QRect& rect : overlays) {
+      const QVector3D a = m_painterMatrix.map(
+         QVector3D(static_cast<float>(rect.left()), static_cast<float>(rect.top()), 0));
+      const QVector3D b = m_painterMatrix.map(
+         QVector3D(static_cast<float>(rect.right() + 1), static_cast<float>(rect.bottom() + 1), 0));
+      const double x0 = std::min(a.x(), b.x());
+      const double y0 = std::min(a.y(), b.y());
+      gl->glScissor(static_cast<GLint>(std::lround(x0 * r)), static_cast<GLint>(std::lround(y0 * r)),
+                    static_cast<GLsizei>(std::lround(std::abs(b.x() - a.x()) * r)),
+                    static_cast<GLsizei>(std::lround(std::abs(b.y() - a.y()) * r)));
+      gl->glClear(GL_STENCIL_BUFFER_BIT);
+   }
+   gl->glDisable(GL_SCISSOR_TEST);
+   gl->glClearStencil(0);
+   gl->glStencilFunc(GL_EQUAL, 0, 0xFF);
+   gl->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+   return true;
 }
 
 void PanelItemMap::Notify(unsigned int code)

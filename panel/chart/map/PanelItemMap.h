@@ -100,6 +100,9 @@ public:
    bool OnCancel() override;
    void Initialize(PainterGL* painter) override;
    void PrepareDraw(PainterGL* painter) override;
+   // While the camera or the map direction eases, a view update is due or a
+   // pass of the map thread is under way.
+   bool NeedsFrame() const override;
 
    // Set-up, before the first draw. The map owns the item; its rectangle
    // becomes the map's size at (0, 0).
@@ -164,6 +167,9 @@ public:
    const ViewUpdate& GetViewUpdate() const noexcept { return m_update; }
    // Whether a pass of the map thread is under way.
    bool IsPassRunning() const noexcept { return m_update.IsRunning(); }
+   // The instruments over the map in its pixels (the visible items drawn
+   // after it in the shown panel), as far as they lie on it.
+   std::vector<QRect> GetOverlays() const;
    // Layers to use in place of the renderers (tests); before the first draw.
    void UseLayers(std::unique_ptr<AbstractMapLayers> layers);
 
@@ -176,6 +182,9 @@ private:
    void JoinPass();
    void FindChartGlobal();
    void AssignLayers(PainterGL* painter);
+   // Marks the instruments' rectangles in the stencil and sets the test
+   // that keeps the map's layers off them; false when there are none.
+   bool MaskOverlays() const;
    map::Coordinate3D GetAircraft() const;
    ViewInput MakeViewInput() const;
    void ClampHeight();

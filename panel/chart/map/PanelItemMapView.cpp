@@ -237,4 +237,34 @@ bool PanelItemMap::UpdateView()
    return m_update.Decide(MakeViewInput(), *m_mapLayers, [this] { StartPass(); });
 }
 
+bool PanelItemMap::NeedsFrame() const
+{
+   if (AbstractItemGroup::NeedsFrame() || m_update.IsDue() || m_update.IsRunning()) {
+      return true;
+   }
+   // Eased far enough when what is left moves nothing by half a pixel.
+   constexpr float HalfPixel = 0.5f;
+   constexpr float EarthRadius = 6371000.0f;
+   const float pixel = GetPixelLength();
+   const float h = static_cast<float>(std::max(GetHeight(), 1));
+   const float dLon = std::abs(map::SignedWrap(m_targetCamera.longitude - m_camera.longitude))
+                    * std::cos(m_camera.latitude);
+   const float dLat = std::abs(map::SignedWrap(m_targetCamera.latitude - m_camera.latitude));
+   if (pixel > 0.0f && std::max(dLon, dLat) * EarthRadius > HalfPixel * pixel) {
+      return true;
+   }
+   if (std::abs(m_targetCamera.altitude - m_camera.altitude) > 1e-3f * m_camera.altitude) {
+      return true;
+   }
+   const float offsetTarget = GetOrientation() == vazu::MapOrientation::NorthUp ? 0.0f : HeadingUpOffset;
+   if (std::abs(offsetTarget - m_verticalOffset) * h > HalfPixel) {
+      return true;
+   }
+   // Half a pixel at the map's edge, half its height from the centre.
+   const float turn = 2.0f * HalfPixel / h;
+   const auto [mapTarget, aircraftTarget] = GetDirectionTargets();
+   return std::abs(map::SignedWrap(mapTarget - m_smoothMap)) > turn
+       || std::abs(map::SignedWrap(aircraftTarget - m_smoothAircraft)) > turn;
+}
+
 } // namespace panel::chart

@@ -112,8 +112,9 @@ void VerticalSpeed::PrepareDraw(PainterGL* painter)
    const int pen = Commons::GetPixel(VsPointerPen);
    QPainter p;
    QImage image = Commons::CreateBackgroundAndPainter(p, QSize(w, ph), Qt::transparent);
-   auto polygon = MakePointerPolygon(QSizeF(w - pen, ph - pen), TipPosition::Left, VsTipAngle).first;
+   auto [polygon, body] = MakePointerPolygon(QSizeF(w - pen, ph - pen), TipPosition::Left, VsTipAngle);
    polygon.translate(pen / 2, pen / 2);
+   m_pointerBody = body.translated(pen / 2, pen / 2);
    p.setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
    p.setBrush(Qt::black);
    p.drawPolygon(polygon);
@@ -149,6 +150,11 @@ std::string VerticalSpeed::FormatPointer(float v, unit::Key unit)
    std::string text = common::FormatFloat(a, 1);
    if (text.size() > 1 && text.front() == '0') {
       text.erase(0, 1);
+   }
+   // A sink carries its sign as well as its colour: "-1.7" never reads as
+   // a climb where the colour is hard to tell.
+   if (v < 0.0f && text != ".0") {
+      text.insert(0, 1, '-');
    }
    return text;
 }
@@ -229,8 +235,19 @@ void VerticalSpeed::Draw(PainterGL* painter)
          UseFont(painter, Font::RowValue);
          painter->AddText(vazu::format::ToString(*m_vs, 0, unit::FormatType{}), box, 0.55f, 0.5f);
       } else {
+         const std::string text = FormatPointer(v, unit);
          UseFont(painter, v >= 0.0f ? Font::RowValue : Font::Sink);
-         painter->AddText(FormatPointer(v, unit), box, 0.55f, 0.5f);
+         // Whole or not at all: where the narrow pointer cannot hold the
+         // text in the row font, it takes the smaller one, centred right
+         // of the tip.
+         const QRectF body = m_pointerBody.translated(box.topLeft());
+         if (painter->GetFontRenderer().GetStringSize(text).width() <= body.width()) {
+            painter->AddText(text, box, 0.55f, 0.5f);
+         } else {
+            Commons::UseFont(painter, FontSize::Small, v >= 0.0f ? Color::White : Color::Yellow, 1.1f, Color::Black,
+                             -1.0f);
+            painter->AddText(text, body, 0.5f, 0.5f);
+         }
       }
    }
    // A stale or marker value is crossed whether or not the blink shows its

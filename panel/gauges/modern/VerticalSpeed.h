@@ -94,6 +94,7 @@ private:
    QRectF m_scale;
    QRectF m_accRow;
    QRectF m_pointerImage;
+   QRectF m_pointerBody; // the pointer right of its tip, where the text goes
    int m_pointerRow = 0;
    int m_pointerId = -1;
    int m_dashId = -1;

@@ -59,7 +59,7 @@ TEST(VerticalSpeedScale, EndsAtTheRoundedBandHigh)
    }
 }
 
-TEST(VerticalSpeedScale, PointerTextIsShortAndUnsigned)
+TEST(VerticalSpeedScale, PointerTextIsShortAndASinkIsSigned)
 {
    struct Case
    {
@@ -68,8 +68,9 @@ TEST(VerticalSpeedScale, PointerTextIsShortAndUnsigned)
       const char* text;
    };
    const Case cases[] = {
-      {-500.0f, unit::key::ftmin, ".5"}, {1500.0f, unit::key::ftmin, "1.5"}, {0.0f, unit::key::ftmin, ".0"},
-      {-2.5f, unit::key::mps, "2.5"},    {12.0f, unit::key::mps, "12.0"},
+      {-500.0f, unit::key::ftmin, "-.5"}, {1500.0f, unit::key::ftmin, "1.5"}, {0.0f, unit::key::ftmin, ".0"},
+      {-2.5f, unit::key::mps, "-2.5"},    {12.0f, unit::key::mps, "12.0"},    {-1.7f, unit::key::mps, "-1.7"},
+      {-20.0f, unit::key::ftmin, ".0"}, // a sink that rounds to nothing is no sink
    };
    for (const Case& c : cases) {
       EXPECT_EQ(VerticalSpeed::FormatPointer(c.value, c.unit), c.text) << c.value;

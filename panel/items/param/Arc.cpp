@@ -81,6 +81,12 @@ std::string FormatThrottle(const parameter::Parameter& throttle)
    return fmt::format("{} {}%", throttle.GetName(parameter::NameLength::Abbreviation), percent);
 }
 
+std::string FormatTotalTime(const parameter::Parameter& totalTime)
+{
+   // Hours with their unit: a bare 123.4 beside an RPM reads as anything.
+   return vazu::format::ToDisplayString(totalTime, 0, unit::FormatType::SpaceText);
+}
+
 QColor GetStartThrottleColour(const vazu::engine::AbstractEngineSource* engine)
 {
    const vazu::engine::AbstractEngineStatus* status = engine != nullptr ? engine->GetEngineStatus() : nullptr;
@@ -164,8 +170,7 @@ ArcEngRpmTotPos::ArcEngRpmTotPos(const parameter::Parameter* parameter, const pa
    : Arc(QStringLiteral("arc-total"), parameter),
      m_totalTime(parameters.Find(parameter->GetId() == EngineRpm2 ? EngineTotalTime2 : can::Id::EngineTotalTime)),
      m_throttle(parameters.Find(parameter->GetId() == EngineRpm2 ? ThrottlePosition2 : can::Id::ThrottlePosition)),
-     m_engine(engine),
-     m_lastTouch(common::GetMonotonicMs())
+     m_engine(engine)
 {
 }
 
@@ -177,7 +182,10 @@ bool ArcEngRpmTotPos::OnTouch(const QPoint&)
 
 bool ArcEngRpmTotPos::IsTotalTimeShown() const
 {
-   return !IsEngineRunning(m_engine) || common::MsSince(m_lastTouch, common::GetMonotonicMs()) <= TotalTimeShowMs;
+   // Counted from the construction, a panel built with the engine running
+   // would show the hours for its first seconds without anybody asking.
+   return !IsEngineRunning(m_engine)
+       || (m_lastTouch && common::MsSince(*m_lastTouch, common::GetMonotonicMs()) <= TotalTimeShowMs);
 }
 
 void ArcEngRpmTotPos::Draw(PainterGL* painter)
@@ -186,10 +194,19 @@ void ArcEngRpmTotPos::Draw(PainterGL* painter)
    const QPointF centre(m_arc.x, m_arc.y);
    if (IsTotalTimeShown()) {
       const QPointF at(centre.x(), centre.y() - 0.5f * m_arc.radius);
+      // Over the needles, on a plate of the background: a needle at cruise
+      // power points right through these texts.
+      painter->SetTopLayer();
+      const auto above = static_cast<float>(Commons::GetFontHeight(FontSize::Small));
+      const auto below = static_cast<float>(Commons::GetFontHeight(FontSize::Medium));
+      const float half = 0.75f * m_arc.radius;
+      painter->AddArea(QRectF(at.x() - half, at.y() - above, 2.0f * half, above + below),
+                       PackColour(m_backgroundColour.alpha() != 0 ? m_backgroundColour : QColor(Qt::black)));
       Commons::UseFont(painter, FontSize::Medium, Qt::white, 1.0f, QColor(), -1.0f);
-      painter->AddText(vazu::format::ToString(*m_totalTime, 0, unit::FormatType{}), at, 0.5f, 0.0f);
+      painter->AddText(FormatTotalTime(*m_totalTime), at, 0.5f, 0.0f);
       Commons::UseFont(painter, FontSize::Small, Qt::white, 1.0f, QColor(), -1.0f);
       painter->AddText("Total", at, 0.5f, 1.0f);
+      painter->SetBaseLayer();
    }
    if (m_throttle->IsFresh(0)) {
       DrawThrottle(painter, *m_throttle, m_engine, QPointF(centre.x(), centre.y() + 0.4f * m_arc.radius));
@@ -288,7 +305,7 @@ void DualArc::Draw(PainterGL* painter)
    if (m_totalTime != nullptr && !IsEngineRunning(m_engine)) {
       const QPointF at((m_value.left() + m_value.right()) / 2, (m_value.top() + m_value.bottom()) / 2);
       Commons::UseFont(painter, FontSize::Medium, Qt::white, 1.0f, QColor(), -1.0f);
-      painter->AddText(vazu::format::ToString(*m_totalTime, 0, unit::FormatType{}), at, 0.5f, 1.7f);
+      painter->AddText(FormatTotalTime(*m_totalTime), at, 0.5f, 1.7f);
       Commons::UseFont(painter, FontSize::Small, Qt::white, 1.0f, QColor(), -1.0f);
       painter->AddText("Total", at, 0.5f, 3.4f);
    }

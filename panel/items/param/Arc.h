@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace parameter {
@@ -43,7 +44,7 @@ protected:
 };
 
 // The engine RPM arc: also the engine's total time while the engine stands
-// (or for 5000 ms after a touch) and the throttle position while it is fresh.
+// (or for 5000 ms after a touch while it runs) and the throttle position while it is fresh.
 class ArcEngRpmTotPos : public Arc
 {
 public:
@@ -63,7 +64,7 @@ private:
    const parameter::Parameter* m_totalTime;
    const parameter::Parameter* m_throttle;
    const vazu::engine::AbstractEngineSource* m_engine; // may be null: the engine counts as standing
-   std::uint32_t m_lastTouch;
+   std::optional<std::uint32_t> m_lastTouch;           // none until the first touch
 };
 
 // Two parameters on two mirrored arcs with their values side by side; an
@@ -101,6 +102,8 @@ private:
 bool IsEngineRpm(can::Id id) noexcept;
 // "TP 45%": the throttle's short name and its value in percent.
 std::string FormatThrottle(const parameter::Parameter& throttle);
+// The engine's hours with their unit ("123.4 h"); "---" while stale.
+std::string FormatTotalTime(const parameter::Parameter& totalTime);
 // The throttle text's colour from the engine's start-throttle state: green,
 // yellow, red blinking with white; white without an engine status.
 QColor GetStartThrottleColour(const vazu::engine::AbstractEngineSource* engine);

@@ -7,6 +7,7 @@
 #include "panel/items/param/Arc.h"
 #include "panel/items/tests/support/PixelProbe.h"
 #include "state/engine/AbstractEngineSource.h"
+#include "state/format/ValueFormat.h"
 #include "state/parameter/ParameterContainer.h"
 #include "state/tests/support/ParameterFeed.h"
 
@@ -183,7 +184,10 @@ TEST(ArcGauge, TotalTimeShowsFiveSecondsAfterATouchWhileTheEngineRuns)
    Feed feed;
    parameters.Insert(testsupport::MakeParameter(can::Id::EngineRPM, Function::EngineRPM, feed));
    EngineState engine;
+   engine.running = true;
    ArcEngRpmTotPos arc(parameters.Find(can::Id::EngineRPM), parameters, &engine);
+   EXPECT_FALSE(arc.IsTotalTimeShown()) << "running engine, never touched";
+   engine.running = false;
    EXPECT_TRUE(arc.IsTotalTimeShown()) << "standing engine";
    engine.running = true;
    struct Case
@@ -200,6 +204,20 @@ TEST(ArcGauge, TotalTimeShowsFiveSecondsAfterATouchWhileTheEngineRuns)
    }
    engine.running = false;
    EXPECT_TRUE(arc.IsTotalTimeShown());
+}
+
+TEST(ArcGauge, TotalTimeReadsInHoursWithItsUnit)
+{
+   const unit::FormatterUtf8 formatter;
+   vazu::format::SetUnitFormatter(&formatter);
+   Feed feed;
+   parameter::Parameter hours = testsupport::MakeParameter(can::Id::EngineTotalTime, static_cast<Function>(31), feed);
+   feed.Set(123.4f);
+   EXPECT_EQ(panel::item::param::FormatTotalTime(hours), "123.40 h");
+   const Feed silent; // nothing received for 25 s
+   parameter::Parameter stale = testsupport::MakeParameter(can::Id::EngineTotalTime, static_cast<Function>(31), silent);
+   EXPECT_EQ(panel::item::param::FormatTotalTime(stale), "---");
+   vazu::format::SetUnitFormatter(nullptr);
 }
 
 TEST(ArcGauge, CatalogueMakesArcsFromTheStripsIds)

@@ -1,0 +1,172 @@
+// The display program as a pilot starts it: the time from the start to its
+// first frame (printed against its limit of 1 s) and the CPU it takes while
+// nothing changes on the chart panel (all its threads, printed against the
+// limit of a quarter of one core), on the screen there is (Xvfb under
+// scripts/test). Runs the built program with an empty data root: no bus, no
+// input, no map data.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr double FirstFrameLimitSeconds = 1.0;
+constexpr double IdleCpuLimit = 0.25; // of one core
+constexpr double IdleWindowSeconds = 10.0;
+constexpr double StartTimeoutSeconds = 60.0;
+
+using Clock = std::chrono::steady_clock;
+
+// User and system time of the process and all its threads, in seconds.
+double ProcessCpuSeconds(pid_t pid)
+{
+   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+   const std::size_t close = text.rfind(')');
+   if (close == std::string::npos) {
+      return 0.0;
+   }
+   std::istringstream fields(text.substr(close + 2));
+   std::string field;
+   unsigned long long utime = 0;
+   unsigned long long stime = 0;
+   // Fields from the state (3rd) on: utime is the 14th, stime the 15th.
+   for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) {
+         utime = std::stoull(field);
+      } else if (i == 15) {
+         stime = std::stoull(field);
+      }
+   }
+   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Child
+{
+   pid_t pid = -1;
+   int out = -1; // its standard error
+};
+
+Child Start(const std::filesystem::path& root)
+{
+   int fds[2];
+   if (pipe(fds) != 0) {
+      return {};
+   }
+   const pid_t pid = fork();
+   if (pid == 0) {
+      dup2(fds[1], STDERR_FILENO);
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      setenv("TARVO_ROOT", root.c_str(), 1);
+      setenv("QT_QPA_PLATFORM", "xcb", 1);
+      const std::string program = TARVO_BINARY_DIR "/program/tarvo";
+      execl(program.c_str(), program.c_str(), "--screen=1024x600", "--panel=chart", static_cast<char*>(nullptr));
+      _exit(127);
+   }
+   close(fds[1]);
+   fcntl(fds[0], F_SETFL, O_NONBLOCK);
+   return {pid, fds[0]};
+}
+
+// Reads the child's output until the line turns up; false on its end or
+// after the time-out.
+bool WaitForLine(const Child& child, const std::string& line, double timeoutSeconds)
+{
+   std::string seen;
+   const auto end = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+   while (Clock::now() < end) {
+      pollfd p{child.out, POLLIN, 0};
+      if (poll(&p, 1, 100) > 0) {
+         char buffer[4096];
+         const ssize_t n = read(child.out, buffer, sizeof buffer);
+         if (n == 0) {
+            return false;
+         }
+         if (n > 0) {
+            seen.append(buffer, static_cast<std::size_t>(n));
+            if (seen.find(line) != std::string::npos) {
+               return true;
+            }
+            if (seen.size() > 65536) {
+               seen.erase(0, seen.size() - 1024);
+            }
+         }
+      }
+   }
+   return false;
+}
+
+// Keeps the child's output flowing so that its logging never blocks.
+void Drain(const Child& child, double seconds)
+{
+   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+   char buffer[4096];
+   while (Clock::now() < end) {
+      pollfd p{child.out, POLLIN, 0};
+      if (poll(&p, 1, 100) > 0 && read(child.out, buffer, sizeof buffer) <= 0) {
+         return;
+      }
+   }
+}
+
+void BM_ChartPanelFirstFrameAndIdle(benchmark::State& state)
+{
+   if (std::getenv("DISPLAY") == nullptr) {
+      state.SkipWithError("no X server");
+      return;
+   }
+   const std::filesystem::path root = std::filesystem::temp_directory_path()
+                                    / ("program-bench-" + std::to_string(getpid()));
+   for (const char* folder : {"tmp", "db", "map", "etc", "dev", "sys", "proc", "rw"}) {
+      std::filesystem::create_directories(root / folder);
+   }
+   for (auto _ : state) {
+      const auto started = Clock::now();
+      const Child child = Start(root);
+      if (child.pid < 0 || !WaitForLine(child, "MainPanel: first frame.", StartTimeoutSeconds)) {
+         state.SkipWithError("the program showed no frame");
+         if (child.pid > 0) {
+            kill(child.pid, SIGTERM);
+            waitpid(child.pid, nullptr, 0);
+         }
+         break;
+      }
+      const double firstFrame = std::chrono::duration<double>(Clock::now() - started).count();
+      // Settled: the map's first zoom-in over.
+      Drain(child, 3.0);
+      const double cpu0 = ProcessCpuSeconds(child.pid);
+      const auto t0 = Clock::now();
+      Drain(child, IdleWindowSeconds);
+      const double share = (ProcessCpuSeconds(child.pid) - cpu0) / std::chrono::duration<double>(Clock::now() - t0).count();
+      kill(child.pid, SIGTERM);
+      waitpid(child.pid, nullptr, 0);
+      close(child.out);
+      state.counters["first_frame_s"] = firstFrame;
+      state.counters["first_frame_ratio"] = firstFrame / FirstFrameLimitSeconds;
+      state.counters["idle_cpu_share"] = share;
+      state.counters["idle_cpu_ratio"] = share / IdleCpuLimit;
+   }
+   std::error_code error;
+   std::filesystem::remove_all(root, error);
+}
+BENCHMARK(BM_ChartPanelFirstFrameAndIdle)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
