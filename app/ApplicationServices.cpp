@@ -28,6 +28,10 @@ QNetworkReply* Download(QNetworkAccessManager& network, const QUrl& url, bool he
    // is gets no hearing.
    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
    request.setSslConfiguration(configuration);
+   // The body as sent, never inflated on the way: a compressed body that
+   // expands to gigabytes would pass any cap on what arrives. (A header set
+   // here also keeps Qt from asking for gzip and inflating it itself.)
+   request.setRawHeader("Accept-Encoding", "identity");
    QNetworkReply* reply = headOnly ? network.head(request) : network.get(request);
    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [shown](const QList<QSslError>& errors) {
       for (const QSslError& e : errors) {

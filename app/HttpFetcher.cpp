@@ -24,6 +24,9 @@ public:
    QtTransfer(QNetworkReply* reply, bool headOnly, std::int64_t maxBytes, vazu::weather::AbstractFetcher::Done done)
       : m_reply(reply), m_headOnly(headOnly), m_maxBytes(maxBytes), m_done(std::move(done))
    {
+      // Qt reads from the socket only while its buffer has room: memory stays
+      // near this plus the cap, however fast the server sends.
+      reply->setReadBufferSize(ReadBufferBytes);
       m_header = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] {
          // A stated length over the cap ends the transfer before any byte.
          if (!m_headOnly && m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_maxBytes) {
@@ -33,12 +36,12 @@ public:
       m_read = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] {
          if (m_headOnly) {
             m_reply->readAll(); // a HEAD reply has no body to keep
-         } else if (!OverCap()) {
-            m_buffer.append(m_reply->readAll());
+         } else {
+            Collect();
          }
       });
       m_finished = QObject::connect(reply, &QNetworkReply::finished, reply, [this] {
-         if (m_headOnly || !OverCap()) {
+         if (m_headOnly || Collect()) {
             OnFinished();
          }
       });
@@ -54,15 +57,26 @@ public:
       }
    }
 
+   static constexpr qint64 ReadBufferBytes = 256 * 1024;
+
 private:
-   // True (and the transfer ended) when the body would pass the cap.
-   bool OverCap()
+   // Takes what arrived, counting it as it comes; false (and the transfer
+   // ended) once the body passes the cap.
+   bool Collect()
    {
-      if (m_buffer.size() + m_reply->bytesAvailable() <= m_maxBytes) {
-         return false;
+      for (;;) {
+         const qint64 available = m_reply->bytesAvailable();
+         if (available <= 0) {
+            return true;
+         }
+         if (m_received + available > m_maxBytes) {
+            GiveUp();
+            return false;
+         }
+         const QByteArray piece = m_reply->read(available);
+         m_received += piece.size();
+         m_buffer.append(piece);
       }
-      GiveUp();
-      return true;
    }
 
    // Ends the request as a failure; nothing of the body is handed on.
@@ -99,7 +113,6 @@ private:
             result.lastModified = ToDateTime(modified);
          }
          if (!m_headOnly) {
-            m_buffer.append(reply->readAll());
             result.body.assign(m_buffer.begin(), m_buffer.end());
          }
       }
@@ -124,6 +137,7 @@ private:
    std::int64_t m_maxBytes;
    vazu::weather::AbstractFetcher::Done m_done;
    QByteArray m_buffer;
+   qint64 m_received = 0;
 };
 
 } // namespace

@@ -16,9 +16,10 @@ namespace core::download {
 
 // The weather downloads' HTTP side over Qt's network access: HEAD and GET
 // requests through core::Download, the peer verified against the TLS
-// configuration's CA certificates. A body larger than the cap (as stated by
-// the server or as it arrives) ends the request as a failure. GUI thread
-// only.
+// configuration's CA certificates. The body is asked for as it stands (no
+// compression inflated on the way) and counted as it arrives through a
+// bounded read buffer: one larger than the cap (as stated by the server or
+// as it arrives) ends the request as a failure. GUI thread only.
 class HttpFetcher : public vazu::weather::AbstractFetcher
 {
 public:

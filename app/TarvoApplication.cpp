@@ -5,6 +5,7 @@
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
 #include "app/Question.h"
+#include "app/RestartNotice.h"
 #include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
@@ -605,6 +606,7 @@ void TarvoApplication::Restart(const QString& message)
 {
    if (!message.isEmpty()) {
       TARVO_LOG(app, "{}", message.toStdString());
+      ShowRestartNotice(message, RestartNoticeSeconds, m_mainPanel);
    }
    SetExitState(ExitState::Restart);
    CloseMainWindow();

@@ -113,6 +113,8 @@ public:
 
    void SetExitState(ExitState state);
    ExitState GetExitState() const noexcept { return m_exitState; }
+   // A message first shows the restart notice for this many seconds.
+   static constexpr int RestartNoticeSeconds = 3;
    void Restart(const QString& message);
    void Reboot();
    void Poweroff();

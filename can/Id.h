@@ -63,6 +63,7 @@ enum class Id : std::uint16_t
    ElevatorTrimPosition = 405,
    RudderTrimPosition = 406,
    ThrottlePosition = 414,
+   ThrottlePosition2 = 415,
    FlapsPosition = 430,
    UserSwitch1 = 470,
    UserSwitch8 = 477,
@@ -72,6 +73,7 @@ enum class Id : std::uint16_t
 
    // Engine
    EngineRPM = 500,
+   EngineRPM2 = 501,
    FuelFlowRate = 524,
    MAP = 528,
    OilPressure = 532,
@@ -83,6 +85,7 @@ enum class Id : std::uint16_t
    EngineSensorStatus1 = 558,
    EngineDeviceStatus1 = 559,
    EngineStatusB1 = 621,
+   EngineStatusC1 = 623,
    FuelLineTemperature = 655,
    FuelLevel1 = 668,
    FuelLevel2 = 669,
@@ -110,7 +113,13 @@ enum class Id : std::uint16_t
    InsLongitude = 1050,
    MagneticHeading = 1069,
    TrueHeading = 1070,
+   AutopilotDesiredPitch = 1108,
+   AutopilotDesiredRoll = 1109,
    MagneticDeclination = 1121,
+
+   // Cabin
+   CabinTemperature = 1200,
+   CabinAltitude = 1202,
 
    // Vector values, time, totals
    CHT = 1500,
@@ -118,6 +127,7 @@ enum class Id : std::uint16_t
    UtcDate = 1502,
    UtcTime = 1503,
    EngineTotalTime = 1510,
+   EngineTotalTime2 = 1511,
    CarburetorTemperature = 1516,
    UserPitchCorrection = 1517,
    COLevel = 1519,
@@ -125,7 +135,12 @@ enum class Id : std::uint16_t
    FlightTotalTime = 1523,
    OnPowerTotalTime = 1527,
    Brightness = 1528,
+   Range = 1760,
+   Endurance = 1761,
+   AverageFuelFlow = 1762,
    TotalFuel = 1763,
+   FuelUsed = 1764,
+   LocalDaySeconds = 1765,
    AboveGroundLevel = 1766,
 
    // Special receivers

@@ -11,7 +11,8 @@
 #   outside libraries (Qt, zlib, ...).
 # tarvo_tests(<target> [DEPS <libs...>])
 #   One test program <lib>_tests of every <folder>/tests/*.cpp and
-#   tests/support/*.cpp, each of its tests registered with CTest.
+#   tests/support/*.cpp, each of its test suites registered with CTest as
+#   <lib without tarvo_>.<Suite> (tarvo_register_suites).
 # tarvo_flatbuffers(<target> <schema.fbs...>)
 #   Generates <name>_generated.h beside the build folder of <target>.
 
@@ -209,8 +210,9 @@ function(tarvo_unity_alone source out)
   endforeach()
 endfunction()
 
-function(tarvo_precompile target)
-  cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+# Unity build of <target> (TARVO_UNITY), leaving out the sources that must
+# compile alone.
+function(tarvo_unity target)
   if(TARVO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVO_UNITY_BATCH})
     # A unity file includes the sources, so GCC takes each for a header and
@@ -226,6 +228,11 @@ function(tarvo_precompile target)
       endif()
     endforeach()
   endif()
+endfunction()
+
+function(tarvo_precompile target)
+  cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  tarvo_unity(${target})
   if(NOT TARVO_PCH)
     return()
   endif()
@@ -285,10 +292,8 @@ function(tarvo_tests lib)
   if(NOT tests)
     return()
   endif()
-  include(GoogleTest)
   # One test program for the library: linking a program per test file cost
-  # more than compiling the tests. CTest still lists and runs test by test,
-  # each in a process of its own.
+  # more than compiling the tests.
   set(exe ${lib}_tests)
   add_executable(${exe} ${tests} ${support})
   target_link_libraries(${exe} PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -298,8 +303,44 @@ function(tarvo_tests lib)
   tarvo_warnings(${exe})
   tarvo_automoc(${exe})
   tarvo_precompile(${exe} TESTS)
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  string(REGEX REPLACE "^tarvo_" "" short ${lib})
+  tarvo_register_suites(${exe} PREFIX "${short}."
+    ENVIRONMENT "TARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# tarvo_register_suites(<program> [PREFIX <prefix>] [ENVIRONMENT <var=value...>])
+#   Registers every test suite of the GoogleTest <program> with CTest as the
+#   entry <prefix><Suite>, which runs that suite's tests in one process
+#   (cmake/TestSuites.cmake, listed when CTest runs, after the build).
+#   `ctest -R <Suite>` runs one suite; `<program> --gtest_filter=<Suite>.<Case>`
+#   one case.
+option(TARVO_TEST_PER_CASE "One CTest entry per test case, each its own process, rather than per suite" OFF)
+function(tarvo_register_suites exe)
+  cmake_parse_arguments(ARG "" "PREFIX" "ENVIRONMENT" ${ARGN})
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${exe})
+  set(kind suites)
+  if(TARVO_TEST_PER_CASE)
+    set(kind cases)
+  endif()
+  set(content "set(exe [==[$<TARGET_FILE:${exe}>]==])
+set(suites [==[${base}_${kind}.cmake]==])
+if(EXISTS \"\${exe}\")
+  if(NOT EXISTS \"\${suites}\" OR \"\${exe}\" IS_NEWER_THAN \"\${suites}\")
+    include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+    tarvo_write_suites(\"\${exe}\" \"\${suites}\" [==[${ARG_PREFIX}]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+                       [==[${ARG_ENVIRONMENT}]==] 120 ${TARVO_TEST_PER_CASE})
+  endif()
+  if(EXISTS \"\${suites}\")
+    include(\"\${suites}\")
+  else()
+    include(\"\${suites}.failed\")
+  endif()
+else()
+  add_test([==[${ARG_PREFIX}${exe}_NOT_BUILT]==] [==[${exe}_NOT_BUILT]==])
+endif()
+")
+  file(GENERATE OUTPUT ${base}_include.cmake CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 function(tarvo_flatbuffers target)

@@ -9,8 +9,8 @@
 #   With TARVO_TSAN on: the test program <target> of the test sources and of
 #   every source of <library> compiled in again with -fsanitize=thread (so
 #   the library's own code is watched), linking what <library> links; its
-#   tests are registered with CTest as tsan.<suite>.<test>. Off (the
-#   default): nothing.
+#   test suites are registered with CTest as tsan.<Suite>; the target
+#   tsan_all builds every such program. Off (the default): nothing.
 include_guard(GLOBAL)
 
 option(TARVO_TSAN "Build the ThreadSanitizer test programs (in a build without TARVO_SANITIZE)" OFF)
@@ -32,14 +32,23 @@ function(tarvo_tsan_test target)
   # What the library links, read once the layer table has linked it.
   target_link_libraries(${target} PRIVATE "$<TARGET_PROPERTY:${ARG_LIBRARY},LINK_LIBRARIES>"
                         GTest::gtest GTest::gtest_main)
-  target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+  # Line tables where the build has no debug information (Release): a
+  # report names the lines.
+  target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer
+                         $<$<NOT:$<CONFIG:Debug>>:-g1>)
   target_link_options(${target} PRIVATE -fsanitize=thread)
   target_compile_definitions(${target} PRIVATE
     TARVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TARVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   tarvo_warnings(${target})
   tarvo_automoc(${target})
-  include(GoogleTest)
-  gtest_discover_tests(${target} TEST_PREFIX "tsan." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1;TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # Compiled like the library, a few sources a file; its precompiled header
+  # lacks -fsanitize=thread, so none here.
+  tarvo_unity(${target})
+  tarvo_register_suites(${target} PREFIX "tsan."
+    ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1;TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(NOT TARGET tsan_all)
+    add_custom_target(tsan_all)
+  endif()
+  add_dependencies(tsan_all ${target})
 endfunction()

@@ -13,10 +13,6 @@
 
 namespace nav = vazu::navigation;
 
-namespace {
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
    const std::vector<std::uint8_t> bytes = fuzz::ToVector(
@@ -34,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    (void)guard.GetCRC();
    // What was taken is sent on as a core that decodes to itself.
    const std::vector<std::uint8_t> again = guard.GetBytes();
+   // Taken only as it packs back: the checksum the displays compare holds.
+   FUZZ_CHECK(bytes.empty() || again == bytes);
    nav::CoreGuard copy;
    FUZZ_CHECK(copy.SetBytes(again) && copy.GetCRC() == guard.GetCRC() && copy.GetBytes() == again);
    guard.SetRouteDirectTo(static_cast<std::uint16_t>(size));

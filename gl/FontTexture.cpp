@@ -16,8 +16,8 @@ constexpr std::uint32_t MaxImageSide = 8192;
 // Scratch for loading when the program has no shared memory file.
 constexpr std::uint32_t ScratchSize = 32u << 20;
 
-// A field of a glyph record. Cut short by the end of the data, it takes
-// only the bytes that are left and keeps the rest of its earlier value.
+// A field of the file. Cut short by the end of the data, it takes only the
+// bytes that are left and keeps the rest of its earlier value.
 template <typename T>
 void ReadKeeping(file::AbstractFile& f, T& value)
 {
@@ -52,7 +52,7 @@ bool ReadFace(file::AbstractFile& f, FontFace& face)
       return false;
    }
    for (std::int16_t& v : face.values) {
-      file::Read(f, v);
+      ReadKeeping(f, v);
    }
    return true;
 }
@@ -117,7 +117,7 @@ bool Read(file::AbstractFile& f, FontTexture& font)
       }
       font.glyphs[key] = std::move(glyph);
    }
-   file::Read(f, font.spread);
+   ReadKeeping(f, font.spread); // a file cut before it keeps the font's 40
    std::uint32_t width = 0;
    std::uint32_t height = 0;
    file::Read(f, width);

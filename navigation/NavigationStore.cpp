@@ -1,5 +1,6 @@
 #include "navigation/NavigationStore.h"
 
+#include "foundation/file/PlainFile.h"
 #include "foundation/log/Log.h"
 #include "navigation/waypoint/UserWaypointsBlob.h"
 
@@ -117,6 +118,27 @@ void NavigationStore::AddUserWaypoint(waypoint::User&& record)
    m_nearest.Refresh(m_waypoints);
 }
 
+namespace {
+
+bool IsPlainFile(const std::string& path)
+{
+   const std::string why = file::WhyNotPlainFile(path);
+   if (!why.empty()) {
+      TARVO_WARN(navigation, "{}: not imported: {}.", path, why);
+   }
+   return why.empty();
+}
+
+} // namespace
+
+std::optional<int> NavigationStore::ImportRoutes(const std::string& path)
+{
+   if (!IsPlainFile(path)) {
+      return std::nullopt;
+   }
+   return ImportGPXRoutes(m_routes.Get(), path);
+}
+
 std::optional<int> NavigationStore::ImportUserWaypoints(const std::string& path)
 {
    std::string ending = std::filesystem::path(path).extension().string();
@@ -131,6 +153,9 @@ std::optional<int> NavigationStore::ImportUserWaypoints(const std::string& path)
       importer = std::make_unique<waypoint::UserWaypointImporterKML>();
    } else {
       TARVO_WARN(navigation, "{}: not a CUP, GPX or KML file.", path);
+      return std::nullopt;
+   }
+   if (!IsPlainFile(path)) {
       return std::nullopt;
    }
    importer->Import(path);

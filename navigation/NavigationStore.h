@@ -74,8 +74,10 @@ public:
    // file's ending in any case: the number added to the list (records it
    // holds already are not added twice; it never grows beyond
    // MaxUserWaypoints), and the database follows; nullopt for another file
-   // type. The caller stores the changed list.
-   int ImportRoutes(const std::string& path) { return ImportGPXRoutes(m_routes.Get(), path); }
+   // type. Either gives nullopt for anything but a regular file (a FIFO
+   // would hang the display, a link lead off the stick). The caller stores
+   // the changed list.
+   std::optional<int> ImportRoutes(const std::string& path);
    std::optional<int> ImportUserWaypoints(const std::string& path);
    static constexpr std::size_t MaxUserWaypoints = waypoint::AbstractUserWaypointImporter::MaxRecords;
 

@@ -42,3 +42,46 @@ bool Aircraft::Unpack(std::span<const std::uint8_t> blob, Base& block) const
 }
 
 } // namespace option::serialize
+
+namespace option {
+
+namespace {
+
+using field::Editor;
+using parameter::UnitGroup;
+
+constexpr field::Choice TurnRates[] = {
+   {"Off", 0.0}, {"Standard 3\u00B0/s", 0.05235988}, {"Double 6\u00B0/s", 0.10471976}, {"Glider 12\u00B0/s", 0.20943952}};
+
+constexpr field::Info AircraftFields[] = {
+   field::Member<&Aircraft::cruisingSpeed>({.name = "cruisingSpeed",
+                                            .title = "Cruising speed",
+                                            .lower = Aircraft::MinCruisingSpeed,
+                                            .upper = 111.1,
+                                            .step = 3,
+                                            .systemUnit = unit::key::mps,
+                                            .group = UnitGroup::Speed}),
+   field::Member<&Aircraft::glideRatio>(
+      {.name = "glideRatio", .title = "Glide ratio (finesse)", .lower = 0, .upper = 60, .step = 1, .lowerText = "Disable"}),
+   field::Member<&Aircraft::reserveAltitude>({.name = "reserveAltitude",
+                                              .title = "Reserve altitude",
+                                              .lower = 0,
+                                              .upper = 300,
+                                              .step = 10,
+                                              .systemUnit = unit::key::m,
+                                              .group = UnitGroup::Altitude}),
+   field::Member<&Aircraft::turnRateScale>(
+      {.name = "turnRateScale", .title = "Turn rate", .editor = Editor::Choice, .choices = TurnRates}),
+   field::TextMember<&Aircraft::designation>({.name = "designation", .title = "Aircraft designation"}),
+};
+
+} // namespace
+
+const field::Block& Aircraft::Fields()
+{
+   static const field::Block block{key::Aircraft, "Aircraft", AircraftFields, &field::Make<Aircraft>,
+                                   &field::MakeSerializer<serialize::Aircraft>};
+   return block;
+}
+
+} // namespace option

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -12,6 +13,9 @@ namespace option {
 // designation. Fields are read directly and changed with Set (dirty rule).
 struct Aircraft : Base
 {
+   // The fields the settings dialogs edit.
+   static const field::Block& Fields();
+
    // Below it the cruising speed is stored, and used, as this.
    static constexpr float MinCruisingSpeed = 13.89f; // m/s
 

@@ -32,3 +32,37 @@ bool Azimuth::Unpack(std::span<const std::uint8_t> blob, Base& block) const
 }
 
 } // namespace option::serialize
+
+namespace option {
+
+namespace {
+
+using field::Editor;
+
+constexpr field::Choice AzimuthReferences[] = {{"True North", 0}, {"Magnetic North", 1}};
+constexpr field::Choice AzimuthModes[] = {{"Track (GNSS)", 1}, {"Heading (Teso)", 0}};
+
+constexpr field::Info AzimuthFields[] = {
+   field::Member<&Azimuth::magneticReference>(
+      {.name = "magneticReference", .title = "Reference", .editor = Editor::Choice, .choices = AzimuthReferences}),
+   field::Member<&Azimuth::headingSource>(
+      {.name = "headingSource", .title = "Mode", .editor = Editor::Choice, .choices = AzimuthModes}),
+   field::Member<&Azimuth::declination>({.name = "declination",
+                                         .title = "Mag. declination\u00B0",
+                                         .lower = -0.69813174,
+                                         .upper = 0.69813174,
+                                         .step = 0.017453292,
+                                         .systemUnit = unit::key::rad,
+                                         .fixedUnit = unit::key::deg}),
+};
+
+} // namespace
+
+const field::Block& Azimuth::Fields()
+{
+   static const field::Block block{key::Azimuth, "Azimuth", AzimuthFields, &field::Make<Azimuth>,
+                                   &field::MakeSerializer<serialize::Azimuth>};
+   return block;
+}
+
+} // namespace option

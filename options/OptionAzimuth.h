@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -10,6 +11,9 @@ namespace option {
 // How the display shows directions (option block 1).
 struct Azimuth : Base
 {
+   // The fields the settings dialogs edit.
+   static const field::Block& Fields();
+
    float declination = 0;              // magnetic declination used without a live one, rad
    std::uint8_t magneticReference = 1; // vazu::AzimuthRef: 0 true north, 1 magnetic north
    std::uint8_t headingSource = 1;     // vazu::AzimuthMode: 0 compass heading, 1 GNSS track

@@ -34,3 +34,49 @@ bool EngineCoolDown::Unpack(std::span<const std::uint8_t> blob, Base& block) con
 }
 
 } // namespace option::serialize
+
+namespace option {
+
+namespace {
+
+constexpr field::Choice CoolDownYesNo[] = {{"Yes", 1}, {"No", 0}};
+constexpr field::Choice ExceedTimes[] = {{"5 sec", 5},  {"10 sec", 10}, {"20 sec", 20},
+                                         {"40 sec", 40}, {"1 min", 60},  {"2 min", 120}};
+
+constexpr field::Info EngineCoolDownFields[] = {
+   field::Member<&EngineCoolDown::enable>(
+      {.name = "enable", .title = "Enable", .editor = field::Editor::Choice, .choices = CoolDownYesNo}),
+   field::Member<&EngineCoolDown::rpmThreshold>({.name = "rpmThreshold",
+                                                 .title = "RPM threshold",
+                                                 .lower = 500,
+                                                 .upper = 3500,
+                                                 .step = 100,
+                                                 .systemUnit = unit::key::RPM}),
+   field::Member<&EngineCoolDown::speedThreshold>({.name = "speedThreshold",
+                                                   .title = "Speed threshold",
+                                                   .lower = 0,
+                                                   .upper = 20,
+                                                   .step = 1,
+                                                   .systemUnit = unit::key::mps,
+                                                   .group = parameter::UnitGroup::Speed}),
+   field::Member<&EngineCoolDown::countdown>({.name = "countdown",
+                                              .title = "Countdown",
+                                              .lower = 60,
+                                              .upper = 600,
+                                              .step = 60,
+                                              .systemUnit = unit::key::s,
+                                              .fixedUnit = unit::key::min}),
+   field::Member<&EngineCoolDown::exceedTime>(
+      {.name = "exceedTime", .title = "Exceed time", .editor = field::Editor::Choice, .choices = ExceedTimes}),
+};
+
+} // namespace
+
+const field::Block& EngineCoolDown::Fields()
+{
+   static const field::Block block{key::EngineCoolDown, "EngineCoolDown", EngineCoolDownFields,
+                                   &field::Make<EngineCoolDown>, &field::MakeSerializer<serialize::EngineCoolDown>};
+   return block;
+}
+
+} // namespace option

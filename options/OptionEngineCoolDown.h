@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -10,6 +11,9 @@ namespace option {
 // The engine cool-down before shut-down (option block 22).
 struct EngineCoolDown : Base
 {
+   // The fields the settings dialogs edit.
+   static const field::Block& Fields();
+
    float rpmThreshold = 3000.0f;
    float speedThreshold = 10.0f; // m/s
    std::int16_t countdown = 120; // s

@@ -52,3 +52,49 @@ bool FuelComputer::Unpack(std::span<const std::uint8_t> blob, Base& block) const
 }
 
 } // namespace option::serialize
+
+namespace option {
+
+namespace {
+
+using field::Editor;
+using parameter::UnitGroup;
+
+constexpr field::Choice FuelModes[] = {{"Fixed", 0}, {"Integral", 1}, {"Moving average", 2}, {"Instant", 3}};
+
+constexpr field::Info FuelComputerFields[] = {
+   field::Member<&FuelComputer::mode>(
+      {.name = "mode", .title = "Fuel computer mode", .editor = Editor::Choice, .choices = FuelModes}),
+   field::Member<&FuelComputer::averageConsumption>({.name = "averageConsumption",
+                                                     .title = "Average fuel consumption",
+                                                     .lower = 3,
+                                                     .upper = 200,
+                                                     .step = 1,
+                                                     .systemUnit = unit::key::lh,
+                                                     .group = UnitGroup::Flow}),
+   field::Member<&FuelComputer::enduranceReserve>({.name = "enduranceReserve",
+                                                   .title = "Endurance reserve",
+                                                   .lower = 0,
+                                                   .upper = 7200,
+                                                   .step = 300,
+                                                   .systemUnit = unit::key::s,
+                                                   .fixedUnit = unit::key::min}),
+   field::Member<&FuelComputer::movingAveragePeriod>({.name = "movingAveragePeriod",
+                                                      .title = "Moving average period",
+                                                      .lower = 60,
+                                                      .upper = 1200,
+                                                      .step = 60,
+                                                      .systemUnit = unit::key::s,
+                                                      .fixedUnit = unit::key::min}),
+};
+
+} // namespace
+
+const field::Block& FuelComputer::Fields()
+{
+   static const field::Block block{key::FuelComputer, "FuelComputer", FuelComputerFields,
+                                   &field::Make<FuelComputer>, &field::MakeSerializer<serialize::FuelComputer>};
+   return block;
+}
+
+} // namespace option

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -11,6 +12,9 @@ namespace option {
 // are estimated.
 struct FuelComputer : Base
 {
+   // The fields the settings dialogs edit.
+   static const field::Block& Fields();
+
    enum class Mode : std::uint8_t
    {
       Fixed = 0,

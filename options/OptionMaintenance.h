@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -11,6 +12,9 @@ namespace option {
 // warning margins (option block 21).
 struct Maintenance : Base
 {
+   // The fields the settings dialogs edit.
+   static const field::Block& Fields();
+
    float nextCheck = 0.0f;    // engine hours
    float warnHours = -1.0f;   // the hour check is on only above 0
    std::uint16_t year = 2025; // next dated service

@@ -148,4 +148,37 @@ bool Maps::Unpack(std::span<const std::uint8_t> blob, Base& block) const
 
 } // namespace serialize
 
+namespace {
+
+constexpr field::Choice MapOrientations[] = {{"Heading up", 0}, {"Tracking up", 1}, {"North up", 2}};
+constexpr field::Choice MapsYesNo[] = {{"Yes", 1}, {"No", 0}};
+
+// The symbol and ramp choices are the installed files and ramps: the
+// dialog lists them when it opens.
+constexpr field::Info MapsFields[] = {
+   field::TextMember<&Maps::aircraftSymbol>({.name = "aircraftSymbol", .title = "Aircraft symbol"}),
+   field::TextMember<&Maps::terrainColours>({.name = "terrainColours", .title = "Terrain color"}),
+   field::Member<&Maps::orientation>(
+      {.name = "orientation", .title = "Map orientation", .editor = field::Editor::Choice, .choices = MapOrientations}),
+   field::Member<&Maps::showEnginePanel>({.name = "showEnginePanel",
+                                          .title = "Show engine panel",
+                                          .editor = field::Editor::Choice,
+                                          .choices = MapsYesNo,
+                                          .flags = field::Restart}),
+   field::Member<&Maps::showTerrainProfile>({.name = "showTerrainProfile",
+                                             .title = "Show terrain profile",
+                                             .editor = field::Editor::Choice,
+                                             .choices = MapsYesNo,
+                                             .flags = field::Restart}),
+};
+
+} // namespace
+
+const field::Block& Maps::Fields()
+{
+   static const field::Block block{key::Maps, "Maps", MapsFields, &field::Make<Maps>,
+                                   &field::MakeSerializer<serialize::Maps>};
+   return block;
+}
+
 } // namespace option

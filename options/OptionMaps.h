@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionPen.h"
 #include "options/OptionSerialize.h"
@@ -26,6 +27,9 @@ struct OFMLayer
 class Maps : public Base
 {
 public:
+   // The fields the settings dialogs edit.
+   static const field::Block& Fields();
+
    // The kinds of map data, numbered as the map data numbers them.
    enum class Type : std::uint8_t
    {

@@ -33,3 +33,28 @@ bool Tail::Unpack(std::span<const std::uint8_t> blob, Base& block) const
 }
 
 } // namespace option::serialize
+
+namespace option {
+
+namespace {
+
+constexpr field::Info TailFields[] = {
+   field::Member<&Tail::length>({.name = "length",
+                                 .title = "Tail size",
+                                 .lower = 0,
+                                 .upper = 1800,
+                                 .step = 60,
+                                 .systemUnit = unit::key::s,
+                                 .fixedUnit = unit::key::min}),
+};
+
+} // namespace
+
+const field::Block& Tail::Fields()
+{
+   static const field::Block block{key::Tail, "Tail", TailFields, &field::Make<Tail>,
+                                   &field::MakeSerializer<serialize::Tail>};
+   return block;
+}
+
+} // namespace option

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -10,6 +11,9 @@ namespace option {
 // The track trail (option block 20): how long a trail the map draws.
 struct Tail : Base
 {
+   // The fields the settings dialogs edit.
+   static const field::Block& Fields();
+
    std::uint32_t length = 600; // s; the model keeps a trail point every 6 s
    std::uint32_t reserved1 = 0x00FF00AB;
    std::uint32_t reserved2 = 0x00FF80D5;

@@ -71,4 +71,34 @@ bool TarvoMisc::Unpack(std::span<const std::uint8_t> blob, Base& block) const
 
 } // namespace serialize
 
+namespace {
+
+using field::Editor;
+
+constexpr field::Choice LogbookTimes[] = {{"UTC", 0}, {"Local time", 1}};
+
+constexpr field::Info TarvoMiscFields[] = {
+   field::Member<&TarvoMisc::logbookLocalTime>(
+      {.name = "logbookLocalTime", .title = "Logbook time", .editor = Editor::Choice, .choices = LogbookTimes}),
+   field::Member<&TarvoMisc::windArrowThreshold>({.name = "windArrowThreshold",
+                                                  .title = "Wind arrow threshold",
+                                                  .lower = 0,
+                                                  .upper = 10,
+                                                  .step = 1,
+                                                  .systemUnit = unit::key::mps,
+                                                  .group = parameter::UnitGroup::WindSpeed}),
+   field::Member<&TarvoMisc::audioVolume>(
+      {.name = "audioVolume", .title = "Volume", .lower = 0, .upper = 1, .step = 0.05, .systemUnit = unit::key::ratio,
+       .fixedUnit = unit::key::percent}),
+};
+
+} // namespace
+
+const field::Block& TarvoMisc::Fields()
+{
+   static const field::Block block{key::TarvoMisc, "TarvoMisc", TarvoMiscFields, &field::Make<TarvoMisc>,
+                                   &field::MakeSerializer<serialize::TarvoMisc>};
+   return block;
+}
+
 } // namespace option

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -27,6 +28,9 @@ class TarvoMisc;
 class TarvoMisc : public Base
 {
 public:
+   // The fields the settings dialogs edit.
+   static const field::Block& Fields();
+
    enum VideoStandard : std::uint8_t
    {
       NTSC = 1,

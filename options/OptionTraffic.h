@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -11,6 +12,9 @@ namespace option {
 // traffic source (option block 28).
 struct Traffic : Base
 {
+   // The fields the settings dialogs edit.
+   static const field::Block& Fields();
+
    // Bit set of the new-traffic announcement.
    enum NewTraffic : std::uint8_t
    {

@@ -155,6 +155,9 @@ public:
    // Direct-to the nearest airfield of the index; without one (index -1 or
    // beyond the list) the waypoint dialog, unless a dialog is open.
    void SelectNearestAirfield(int index) override;
+   // "Select waypoint" around the aircraft; the waypoint chosen is flown
+   // direct to.
+   void SelectWaypoint();
    void ShowChartLayersDialog() override;
    void UnpreparePanels() override;
    QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const;

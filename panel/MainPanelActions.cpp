@@ -24,6 +24,7 @@
 #include <QScreen>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace panel {
@@ -185,9 +186,13 @@ void MainPanel::ShowShutdownWindow()
       m_shutdownSeconds = 0;
       return;
    }
-   ShutdownCountdown countdown(this, m_shutdownSeconds);
-   m_shutdownDialog = &countdown;
-   const int result = countdown.exec();
+   const std::unique_ptr<QDialog> countdown = MakeShutdownCountdown(this, m_shutdownSeconds);
+   if (!countdown) {
+      m_shutdownSeconds = 0;
+      return;
+   }
+   m_shutdownDialog = countdown.get();
+   const int result = countdown->exec();
    m_shutdownDialog = nullptr;
    m_shutdownSeconds = 0;
    if (result != QDialog::Accepted) {

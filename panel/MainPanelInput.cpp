@@ -151,7 +151,7 @@ void MainPanelKeys::SelectNearestAirfield(int index)
 
 void MainPanelKeys::SelectWaypoint()
 {
-   dialog::Registry::Get().Run(dialog::Id::Waypoint, &m_window);
+   m_window.SelectWaypoint();
 }
 
 void MainPanelKeys::SelectUserWaypoint()
@@ -197,7 +197,20 @@ void MainPanel::SelectNearestAirfield(int index)
       return;
    }
    if (!IsSomeDialogActive()) {
-      dialog::Registry::Get().Run(dialog::Id::Waypoint, this);
+      SelectWaypoint();
+   }
+}
+
+void MainPanel::SelectWaypoint()
+{
+   tarvo::Model* model = GetModel();
+   dialog::Request<dialog::Id::Waypoint> request;
+   if (model != nullptr) {
+      request.point = model->GetCoordinate().first;
+   }
+   dialog::Result<dialog::Id::Waypoint> chosen = dialog::Registry::Get().Open<dialog::Id::Waypoint>(request, this);
+   if (chosen.waypoint && model != nullptr) {
+      model->SetNavigationDirectTo(std::move(*chosen.waypoint), vazu::navigation::Action::Local, vazu::ActivateAP::No);
    }
 }
 

@@ -1,65 +1,31 @@
 #include "panel/ShutdownCountdown.h"
 
-#include <QKeyEvent>
-#include <QLabel>
-#include <QVBoxLayout>
+#include "foundation/log/Log.h"
 
 namespace panel {
 
-ShutdownCountdown::ShutdownCountdown(QWidget* parent, int seconds)
-   : QDialog(parent, Qt::FramelessWindowHint), m_label(new QLabel(this)), m_remaining(seconds)
+namespace {
+
+ShutdownCountdownMaker& Maker()
 {
-   setModal(true);
-   auto* layout = new QVBoxLayout(this);
-   layout->addWidget(m_label);
-   m_label->setAlignment(Qt::AlignCenter);
-   m_label->setText(GetText());
-   m_timer.setInterval(1000);
-   connect(&m_timer, &QTimer::timeout, this, &ShutdownCountdown::OnSecond);
-   m_timer.start();
-   setFocusPolicy(Qt::StrongFocus);
+   static ShutdownCountdownMaker maker;
+   return maker;
 }
 
-QString ShutdownCountdown::GetText() const
+} // namespace
+
+void InstallShutdownCountdown(ShutdownCountdownMaker maker)
 {
-   return QStringLiteral("Shutting down in %1 seconds").arg(m_remaining);
+   Maker() = std::move(maker);
 }
 
-void ShutdownCountdown::OnSecond()
+std::unique_ptr<QDialog> MakeShutdownCountdown(QWidget* parent, int seconds)
 {
-   if (--m_remaining <= 0) {
-      m_timer.stop();
-      accept();
-      return;
+   if (!Maker()) {
+      TARVO_WARN(panel, "No shut-down countdown installed: the request of {} s is not carried out.", seconds);
+      return nullptr;
    }
-   m_label->setText(GetText());
-}
-
-bool ShutdownCountdown::HandleOk()
-{
-   m_timer.stop();
-   reject();
-   return true;
-}
-
-bool ShutdownCountdown::HandleCancel()
-{
-   return HandleOk();
-}
-
-bool ShutdownCountdown::HandleKnob(bool)
-{
-   return HandleOk();
-}
-
-void ShutdownCountdown::keyPressEvent(QKeyEvent*)
-{
-   HandleOk();
-}
-
-void ShutdownCountdown::mouseReleaseEvent(QMouseEvent*)
-{
-   HandleOk();
+   return Maker()(parent, seconds);
 }
 
 } // namespace panel

@@ -1,40 +1,23 @@
 #pragma once
 
-#include "app/base/AbstractInput.h"
-
 #include <QDialog>
-#include <QTimer>
 
-class QLabel;
+#include <functional>
+#include <memory>
+
+class QWidget;
 
 namespace panel {
 
-// The shut-down countdown "Shutting down in N seconds": a modal dialog that
-// accepts when it reaches 0; OK, Cancel, the knob or a tap cancel it
-// (reject). Stands in for the dialog framework's countdown until that
-// exists.
-class ShutdownCountdown : public QDialog, public core::AbstractInput
-{
-public:
-   ShutdownCountdown(QWidget* parent, int seconds);
+// The shut-down countdown the main window runs: a modal dialog over the
+// parent that counts the seconds down and is accepted when they ran out;
+// any key rejects it, and so does a second shut-down request. The dialog
+// library makes it and installs its maker at start.
+using ShutdownCountdownMaker = std::function<std::unique_ptr<QDialog>(QWidget* parent, int seconds)>;
 
-   bool HandleOk() override;
-   bool HandleCancel() override;
-   bool HandleKnob(bool clockwise) override;
-
-   int GetRemaining() const noexcept { return m_remaining; }
-   QString GetText() const;
-
-protected:
-   void keyPressEvent(QKeyEvent* e) override;
-   void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-   void OnSecond();
-
-   QTimer m_timer;
-   QLabel* m_label;
-   int m_remaining;
-};
+// Installs the maker (empty: none) for the whole run.
+void InstallShutdownCountdown(ShutdownCountdownMaker maker);
+// The installed countdown, or null (with a warning) when none is installed.
+std::unique_ptr<QDialog> MakeShutdownCountdown(QWidget* parent, int seconds);
 
 } // namespace panel

@@ -1,11 +1,15 @@
 #include "program/InstallDialogs.h"
 
 #include "app/TarvoModel.h"
+#include "app/TarvoApplication.h"
 #include "dialogs/base/DialogPending.h"
+#include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
 #include "dialogs/navigation/DialogEngineStatus.h"
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/service/DialogStartupTarvo.h"
+#include "dialogs/settings/SettingsDeclarations.h"
+#include "navigation/waypoint/WaypointStream.h"
 #include "ui/dialog/DialogRegistry.h"
 
 #include <array>
@@ -19,20 +23,19 @@ using dialog::Id;
 // The dialogs whose libraries are still to come, by family: each opens its
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array UserSettingsToCome{
-   Id::Settings,       Id::SettingsUser, Id::TimeZone,       Id::SettingsRangeFuel,   Id::SettingsGlide,
-   Id::SettingsScreen, Id::SettingsMap,  Id::SettingsLogger, Id::SettingsMaintenance, Id::SettingsEngineShutOff,
-   Id::Crew,           Id::Checklist,    Id::Audio,          Id::ChartLayers,         Id::OFMLayers,
-   Id::Airspace,       Id::Logbook,      Id::LogbookEngine,  Id::LogStatistics,       Id::LogMessages,
-   Id::Units,          Id::ADSB,         Id::TrafficRange,   Id::NewTraffic,          Id::TrafficError,
-   Id::CANConsole,     Id::Brightness,
+   Id::Settings,       Id::SettingsUser, Id::TimeZone,       Id::SettingsScreen, Id::SettingsMap,
+   Id::SettingsLogger, Id::SettingsMaintenance,                  Id::Crew,           Id::Checklist,
+   Id::Audio,          Id::ChartLayers,  Id::OFMLayers,      Id::Airspace,       Id::Logbook,
+   Id::LogbookEngine,  Id::LogStatistics, Id::LogMessages,   Id::Units,          Id::ADSB,
+         Id::TrafficError,   Id::CANConsole,     Id::Brightness,
 };
 constexpr std::array NavigationToCome{
-   Id::Waypoint,        Id::UserWaypoint, Id::UserWaypointList,
-   Id::AirfieldDetails, Id::AirspaceInfo, Id::RouteOrganizer,
-   Id::RouteEdit,       Id::RouteLeg,     Id::Maps,
-   Id::MapsDownload,    Id::MapInfo,      Id::AltitudeInfo,
-   Id::ChecklistSelect,
+   Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
+   Id::Maps,         Id::MapsDownload,     Id::MapInfo,        Id::AltitudeInfo, Id::ChecklistSelect,
 };
+// Dialogs that take what no id carries (a waypoint, the zones at a point):
+// reached through their opener, the waypoint selector of the map.
+constexpr std::array Opened{Id::AirfieldDetails, Id::AirspaceInfo};
 constexpr std::array ServiceToCome{
    Id::SettingsService,
    Id::PasswordList,
@@ -106,6 +109,9 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    for (const Id id : UnitsToCome) {
       registry.RegisterPending(id);
    }
+   for (const Id id : Opened) {
+      registry.RegisterOpener(id);
+   }
    dialog::DialogStartupTarvo::Install(registry, model, serial);
    dialog::DialogEngineStatus::Install(registry, model);
    // The waypoint chooser and the information dialogs the map and the route
@@ -123,6 +129,32 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
       };
    }
    dialog::WaypointDialogs::Install(data, nullptr);
+   // "Select waypoint" of the keys: the class, then the waypoints around
+   // the point.
+   registry.Register<Id::Waypoint>([data](const dialog::Request<Id::Waypoint>& request, QWidget* parent) {
+      dialog::WaypointDialogs dialogs(data, parent);
+      const auto [accepted, waypoint] = dialogs.GetWaypoint(request.point, 1);
+      dialog::Result<Id::Waypoint> result;
+      result.code = accepted ? QDialog::Accepted : QDialog::Rejected;
+      if (accepted && waypoint != nullptr) {
+         result.waypoint = vazu::waypoint::MakeWaypoint(waypoint);
+      }
+      return result;
+   });
+
+   // The settings dialogs declared as tables, on the model's option set.
+   dialog::DialogSpinBoxQNH::SetParameters(model != nullptr ? &model->GetParameters() : nullptr);
+   dialog::settings::Host host;
+   if (model != nullptr) {
+      host.options = &model->GetOptions();
+      host.save = [model] { return model->SaveOptions(); };
+   }
+   host.restart = [](const QString& text) {
+      if (auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance())) {
+         application->Restart(text);
+      }
+   };
+   dialog::settings::Install(registry, host);
 }
 
 } // namespace program

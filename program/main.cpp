@@ -10,6 +10,7 @@
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
+#include "app/input/VirtualKeyboard.h"
 #include "app/io/TarvoIO.h"
 #include "can/firmware/FirmwareUpdate.h"
 #include "devices/extdev/SerialTest.h"
@@ -65,8 +66,7 @@ QString ShaderFolder(core::TarvoApplication& application)
    return QStringLiteral(TARVO_SHADER_DIR);
 }
 
-// What the option icons need of the application and the unit list. Dialogs
-// whose content is not in this version open their least form by id.
+// What the option icons need of the application and the unit list.
 class OptionServices final : public panel::option::AbstractServices
 {
 public:
@@ -76,16 +76,6 @@ public:
    }
 
    bool CheckServicePassword(QWidget*) override { return m_application.CheckServicePassword(); }
-   ChosenRoute SelectRoute(QWidget* parent) override
-   {
-      Run(dialog::Id::RouteOrganizer, parent);
-      return {};
-   }
-   bool Maps(QWidget* parent) override
-   {
-      Run(dialog::Id::Maps, parent);
-      return false; // no files changed
-   }
    void SetBrightness() override { m_window.OnSetBrightness(); }
    void Restart(const QString& message) override { m_application.Restart(message); }
    void Reboot() override { m_application.Reboot(); }
@@ -122,50 +112,25 @@ public:
    // The stick-grip units are not in the unit list yet.
    int FikoCount() override { return 0; }
    bool PushSettings() override { return m_model.PushSettings(); }
-   bool EditSoftwareTank(QWidget* parent) override
-   {
-      Run(dialog::Id::ParamEdit, parent);
-      return false; // not changed
-   }
    // The settings database reports its own failures (a pop-up).
    bool SaveParameters() override
    {
       m_model.SaveParameters();
       return true;
    }
-   bool EditTank(int, QWidget* parent) override
-   {
-      Run(dialog::Id::Tank, parent);
-      return false; // not changed
-   }
    bool StoreTanks() override
    {
       auto* rilo = dynamic_cast<can::UnitInfoRilo*>(m_unit.GetUnitList().GetRilo(true));
       return rilo != nullptr && rilo->BurnFlash() && rilo->DownloadTanks();
    }
-   // The offset dialog has rows for the engine unit's and the air-data
-   // unit's sensors; without either there is nothing to offset.
-   bool Offset(QWidget* parent) override
+   bool HasOffsetSensors() override
    {
       const TarvoUnitInfoContainer& list = m_unit.GetUnitList();
-      if (list.GetRilo() == nullptr && list.GetPemo() == nullptr) {
-         return false;
-      }
-      Run(dialog::Id::Offset, parent);
-      return true;
+      return list.GetRilo() != nullptr || list.GetPemo() != nullptr;
    }
-   void Ulvo(QWidget* parent) override
-   {
-      if (m_unit.GetUnitList().GetFirstUnit(UlvoHardwareId) == nullptr) {
-         m_model.PostInfoMsg("Input/output box is not detected.", 6000, 5000, vazu::message::Behavior::Popup);
-         return;
-      }
-      Run(dialog::Id::UlvoConfig, parent);
-   }
+   bool HasUlvo() override { return m_unit.GetUnitList().GetFirstUnit(UlvoHardwareId) != nullptr; }
 
 private:
-   static void Run(dialog::Id id, QWidget* parent) { dialog::Registry::Get().Run(id, parent); }
-
    core::TarvoApplication& m_application;
    tarvo::Model& m_model;
    TarvoUnitCAN& m_unit;
@@ -182,6 +147,10 @@ public:
    QIcon GetIcon(int iconId) override { return icon::Icons::GetIcon(static_cast<icon::Id>(iconId)); }
    void ShowKeyboard(QWidget* target, int layout) override { m_application.ShowKeyboard(target, layout); }
    void HideKeyboard() override { m_application.HideKeyboard(); }
+   bool IsKeyboardVisible() override
+   {
+      return m_application.GetKeyboard() != nullptr && m_application.GetKeyboard()->isVisible();
+   }
    QWidget* MainWindow() override { return m_application.GetMainWindow(); }
 
 private:

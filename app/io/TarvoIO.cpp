@@ -12,6 +12,7 @@
 #include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/LzoFile.h"
 #include "foundation/file/MemoryFile.h"
+#include "foundation/file/PlainFile.h"
 #include "foundation/file/QtFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/log/RepeatLimiter.h"
@@ -93,6 +94,14 @@ bool PushToRemote(Model& model, std::uint32_t id)
 bool RestoreOldParameters(Model& model, const fs::path& folder)
 {
    const fs::path path = folder / OldParametersName;
+   // A FIFO of that name would hang the display; a link would lead off the stick.
+   std::error_code error;
+   if (fs::symlink_status(path, error).type() != fs::file_type::not_found) {
+      if (const std::string why = file::WhyNotPlainFile(path); !why.empty()) {
+         TARVO_LOG(app, "Old Parameters Restore refused: {}: {}.", path.string(), why);
+         return false;
+      }
+   }
    file::FileQt source;
    if (!source.Open(path.string(), file::FileQt::Mode::Read)) {
       TARVO_LOG(app, "Failed to open file {}.", path.string());

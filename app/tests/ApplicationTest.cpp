@@ -2,6 +2,7 @@
 // and the swipe recognizer, in one process with one application on Qt's
 // offscreen platform.
 
+#include "app/RestartNotice.h"
 #include "app/StartFailure.h"
 #include "app/TarvoApplication.h"
 #include "app/TarvoProxyStyle.h"
@@ -24,6 +25,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -175,9 +178,21 @@ TEST_F(ApplicationTest, RebootIsTheExitStateThoughTheEventLoopReturnsZero)
    EXPECT_EQ(QApplication::exec(), 0);
    EXPECT_EQ(ExitFile(), "0");
 
+   // A restart without a message shows no notice; with one, the notice
+   // comes first, for 3 s.
+   std::vector<std::pair<QString, int>> notices;
+   core::InstallRestartNotice(
+      [&notices](const QString& message, int seconds, QWidget*) { notices.emplace_back(message, seconds); });
    QTimer::singleShot(0, application, [] { application->Restart(QString()); });
    EXPECT_EQ(QApplication::exec(), 0);
    EXPECT_EQ(ExitFile(), "1");
+   EXPECT_TRUE(notices.empty());
+   application->SetExitState(TarvoApplication::ExitState::Poweroff);
+   QTimer::singleShot(0, application, [] { application->Restart(QStringLiteral("Files were changed.")); });
+   EXPECT_EQ(QApplication::exec(), 0);
+   EXPECT_EQ(ExitFile(), "1");
+   EXPECT_EQ(notices, (std::vector<std::pair<QString, int>>{{QStringLiteral("Files were changed."), 3}}));
+   core::InstallRestartNotice(nullptr);
 }
 
 TEST_F(ApplicationTest, AnExitFileThatCannotBeWrittenStillLeavesTheState)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -124,6 +125,31 @@ TEST_F(CanServicesTest, ExecuteAndBroadcastThroughTheServiceHandler)
    }
    ASSERT_EQ(responders.GetBroadcasts().size(), 1u);
    EXPECT_EQ(responders.GetBroadcasts()[0].data, bytes);
+}
+
+// The unit's console, as the console dialog drives it: the start command
+// (2) makes the unit print through console frames, which the display
+// collects by node; the end command (1) stops it.
+TEST_F(CanServicesTest, ConsoleOutputStartsAndEndsTheUnitsPrinting)
+{
+   auto& services = handler.GetServiceHandler();
+   const auto dii = service::execute::Dii(service::execute::DId::ConsoleOutput);
+   EXPECT_FALSE(responders.Print("unheard\n")); // off until asked
+   EXPECT_EQ(services.ExecuteNoReply(UnitNode, dii, can::Register::FromU32(2), 0), service::Error::Success);
+   std::string text;
+   for (int i = 0; i < 5000 && text.find("line 1\n") == std::string::npos; ++i) {
+      text += handler.GetConsoleReceiver().Take(UnitNode);
+      Wait();
+   }
+   EXPECT_EQ(text.rfind("Console of unit 30001\nUnit 30001 line 1\n", 0), 0u) << text;
+   EXPECT_FALSE(Seen(can::Id::ConsolePrint).empty());
+
+   EXPECT_EQ(services.ExecuteNoReply(UnitNode, dii, can::Register::FromU32(1), 0), service::Error::Success);
+   for (int i = 0; i < 1000 && responders.IsConsoleOn(); ++i) {
+      Wait();
+   }
+   EXPECT_FALSE(responders.IsConsoleOn());
+   EXPECT_FALSE(responders.Print("unheard\n"));
 }
 
 TEST_F(CanServicesTest, CommandsToTheDisplay)

@@ -101,7 +101,8 @@ class DribbleServer
 public:
    static std::string Script()
    {
-      return "import http.server,socketserver,sys,time,email.utils\n"
+      return "import http.server,socketserver,sys,time,email.utils,gzip\n"
+             "BOMB=gzip.compress(bytes(64<<20))\n"
              "class H(http.server.BaseHTTPRequestHandler):\n"
              "  def log_message(self,f,*a): pass\n"
              "  def head(self,length=None):\n"
@@ -116,6 +117,17 @@ public:
              "    if self.path=='/stated': self.head(5000); self.wfile.write(b'x'*5000)\n"
              "    elif self.path=='/big': self.head(); self.wfile.write(b'x'*5000)\n"
              "    elif self.path=='/small': self.head(); self.wfile.write(b'x'*500)\n"
+             "    elif self.path=='/endless':\n"
+             "      self.send_response(200); self.send_header('Transfer-Encoding','chunked'); self.end_headers()\n"
+             "      c=b'x'*65536\n"
+             "      try:\n"
+             "        while True: self.wfile.write(b'%x\\r\\n'%len(c)+c+b'\\r\\n')\n"
+             "      except OSError: pass\n"
+             "    elif self.path=='/bomb':\n"
+             "      open(sys.argv[1],'a').write('Accept-Encoding: '+str(self.headers.get('Accept-Encoding'))+'\\n')\n"
+             "      self.send_response(200); self.send_header('Content-Encoding','gzip')\n"
+             "      self.send_header('Content-Length',str(len(BOMB))); self.send_header('Connection','close')\n"
+             "      self.end_headers(); self.wfile.write(BOMB)\n"
              "    else:\n"
              "      self.head(); self.wfile.write(b'xx'); self.wfile.flush(); time.sleep(600)\n"
              "class S(socketserver.ThreadingMixIn,http.server.HTTPServer): daemon_threads=True\n"
@@ -200,6 +212,40 @@ TEST_F(DownloadLimitTest, ABodyOverTheCapIsAFailureWithNothingHandedOn)
          EXPECT_NE(err.find("given up: larger than the cap of 1000 bytes"), std::string::npos) << err;
       }
    }
+}
+
+// An endless body is cut at the cap as it arrives; a gzip body that
+// inflates to 64 MiB is asked for as it stands and handed on as sent, never
+// inflated on the way.
+TEST_F(DownloadLimitTest, EndlessAndCompressedBodiesStayWithinTheCap)
+{
+   core::download::HttpFetcher roomy{1 << 20};
+   const struct
+   {
+      const char* path;
+      core::download::HttpFetcher& fetcher;
+      bool ok;
+   } cases[] = {{"/endless", fetcher, false}, {"/endless", roomy, false}, {"/bomb", roomy, true}};
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.path);
+      std::optional<vazu::weather::FetchResult> got;
+      testing::internal::CaptureStderr();
+      const std::unique_ptr<vazu::weather::AbstractFetcher::Transfer> transfer = c.fetcher.Start(
+         Url(c.path), false, [&got](vazu::weather::FetchResult r) { got = std::move(r); });
+      const bool ended = Until([&got] { return got.has_value(); });
+      testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(ended);
+      EXPECT_EQ(got->ok, c.ok) << got->error;
+      if (c.ok) {
+         ASSERT_GT(got->body.size(), 1000u);
+         EXPECT_LT(got->body.size(), 1u << 20);
+         EXPECT_EQ(got->body[0], 0x1F); // the gzip stream itself
+         EXPECT_EQ(got->body[1], 0x8B);
+      } else {
+         EXPECT_TRUE(got->body.empty());
+      }
+   }
+   EXPECT_EQ(Count("Accept-Encoding: identity\n"), 1u) << Requests();
 }
 
 TEST_F(DownloadLimitTest, AFileOverTheCapIsTriedAgainAtTheNextPeriod)

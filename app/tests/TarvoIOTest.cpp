@@ -27,6 +27,7 @@
 #include "options/rilo/RiloData.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -283,6 +284,41 @@ TEST_F(TarvoIOTest, BackupAndRestoreOfTheSettingsDatabase)
    const std::string log = testing::internal::GetCapturedStderr();
    EXPECT_NE(log.find("IO::Backup exception: tarvo::IO Create folder failed"), std::string::npos) << log;
    EXPECT_THROW(tarvo::IO::CreateFolder(dir / "file" / "x"), std::runtime_error);
+}
+
+// The stick is not ours: a FIFO under either name would hang the display, a
+// link would lead elsewhere. Refused at once, the settings unchanged.
+TEST_F(TarvoIOTest, RestoreOpensRegularFilesOnly)
+{
+   const fs::path folder = dir / "hostile";
+   fs::create_directories(folder);
+   const Bytes crew{7, 7, 7};
+   a->Db().ImplSetBLOB(dbid::Crew, crew);
+   ASSERT_EQ(::mkfifo((folder / "Tarvo.bak.sqlite").c_str(), 0600), 0);
+   ASSERT_EQ(::mkfifo((folder / "Parameters.bak").c_str(), 0600), 0);
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::Restore(a->model, folder));
+   testing::internal::GetCapturedStdout();
+   std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_NE(log.find("Tarvo.bak.sqlite refused: not a regular file."), std::string::npos) << log;
+   EXPECT_NE(log.find("Parameters.bak: not a regular file."), std::string::npos) << log;
+   EXPECT_EQ(a->Db().ImplGetBLOB(dbid::Crew), crew);
+
+   // A link to a good backup is no backup either.
+   const fs::path good = dir / "good";
+   testing::internal::CaptureStderr();
+   ASSERT_TRUE(tarvo::IO::Backup(a->model, good));
+   testing::internal::GetCapturedStderr();
+   const fs::path linked = dir / "linked";
+   fs::create_directories(linked);
+   fs::create_symlink(good / "Tarvo.bak.sqlite", linked / "Tarvo.bak.sqlite");
+   a->Db().ImplSetBLOB(dbid::Crew, Bytes{1});
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(tarvo::IO::Restore(a->model, linked));
+   log = testing::internal::GetCapturedStderr();
+   EXPECT_NE(log.find("refused: a symbolic link."), std::string::npos) << log;
+   EXPECT_EQ(a->Db().ImplGetBLOB(dbid::Crew), Bytes{1});
 }
 
 // An old parameter backup: container "paramStorage", record version, LZO block.

@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::uint32_t Gd40NotAliveAgeMs = 60000;
 constexpr std::size_t Gd40ReadSize = 32;
-constexpr can::Id Gd40CabinTemperature = can::Id(1200);
-constexpr can::Id Gd40CabinAltitude = can::Id(1202);
+constexpr can::Id Gd40CabinTemperature = can::Id::CabinTemperature;
+constexpr can::Id Gd40CabinAltitude = can::Id::CabinAltitude;
 
 // Digits with an optional leading sign, nothing else.
 std::optional<int> Gd40Number(std::string_view text) noexcept

@@ -40,7 +40,7 @@ public:
 private:
    std::unique_ptr<serial::AbstractBus> m_bus;
    AbstractSender& m_sender;
-   nmea::Processor m_processor{"$PCOG"};
+   nmea::Processor m_processor;
    bool m_faulted = false;
    std::atomic<std::uint32_t> m_lastReceiveMs; // read by the GUI thread
 };

@@ -1,6 +1,7 @@
 #include "devices/flarm/Parser.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 #include "foundation/text/Parse.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -59,7 +60,7 @@ bool Parser::ParsePFLAU(const nmea::Fields& fields)
 {
    const auto count = static_cast<int>(fields.GetCount());
    if (count != 10 && count != 11) {
-      TARVO_WARN(devices, "PFLAU invalid field count {}.", count);
+      TARVO_WARN_LIMITED(devices, "PFLAU invalid field count {}.", count);
       return false;
    }
    const std::uint32_t now = common::GetTime();
@@ -99,7 +100,7 @@ bool Parser::ParsePFLAA(const nmea::Fields& fields)
    m_traffic = traffic::ItemKey{};
    const auto count = static_cast<int>(fields.GetCount());
    if (count < 12) {
-      TARVO_WARN(devices, "PFLAA invalid field count {}.", count);
+      TARVO_WARN_LIMITED(devices, "PFLAA invalid field count {}.", count);
       return false;
    }
    traffic::ItemDynamic& d = m_traffic.dynamic;

@@ -70,6 +70,7 @@ void ReceiverFlarm::ProcessAutoBaudRate()
       m_rateIndex = (m_rateIndex + 1) % BAUDRATES.size();
       TARVO_WARN(devices, "Flarm to {} bauds.", BAUDRATES[m_rateIndex]);
       m_bus->SetSpeed(BAUDRATES[m_rateIndex]);
+      DiscardInput();
    }
 }
 

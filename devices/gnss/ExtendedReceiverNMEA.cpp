@@ -40,6 +40,7 @@ void ExtendedReceiverNMEA::CheckBaudrate()
    if (m_port->SetSpeed(wanted)) {
       m_speedSet = wanted;
    }
+   DiscardInput();
    // The speed the line runs at, which for a rate the port cannot take is
    // the one before.
    TARVO_LOG(devices, "NMEA receiver to {} bauds.", m_speedSet != 0 ? m_speedSet : wanted);

@@ -45,7 +45,9 @@ void ReceiverNMEA::Process()
 {
    m_lastId = 0;
    std::array<std::uint8_t, ChunkSize> chunk{};
-   for (;;) {
+   // Bounded: a port full of noise cannot hold the device thread; the rest
+   // waits for the next pass.
+   for (std::size_t round = 0; round < MaxChunksPerPass; ++round) {
       const int n = m_bus.Read(chunk);
       if (n <= 0) {
          return;
@@ -56,6 +58,16 @@ void ReceiverNMEA::Process()
          }
       }
    }
+}
+
+void ReceiverNMEA::DiscardInput()
+{
+   std::array<std::uint8_t, ChunkSize> chunk{};
+   // Bounded as a pass is, eight times over: a port still flooding is
+   // dropped in the passes after.
+   for (std::size_t round = 0; round < 8 * MaxChunksPerPass && m_bus.Read(chunk) > 0; ++round) {
+   }
+   m_processor.Drop();
 }
 
 void ReceiverNMEA::Parse()

@@ -47,6 +47,9 @@ class ReceiverNMEA : public ReceiverBase
 public:
    static constexpr std::uint32_t AliveMs = 2000;
    static constexpr std::size_t ChunkSize = 128;
+   // What one pass reads at most (8 KB: far more than a 115200 line brings
+   // between two passes).
+   static constexpr std::size_t MaxChunksPerPass = 64;
 
    // The bus is not owned: it outlives the receiver.
    ReceiverNMEA(std::unique_ptr<nmea::Parser> parser, serial::AbstractBus& bus);
@@ -73,6 +76,12 @@ protected:
    const nmea::Parser& GetParser() const noexcept { return *m_parser; }
    // Sentences taken since the last call.
    std::uint32_t TakeMessageCount() noexcept { return m_messageCount.exchange(0); }
+   // After a change of line speed: what the port holds was sent before it
+   // (at the old speed, or a burst of noise) and is dropped unread, with the
+   // sentence in assembly, so the next speed check judges only what arrives
+   // at the new speed. A backlog left in the port would otherwise be read as
+   // the new speed's failure and keep the search cycling.
+   void DiscardInput();
 
 private:
    serial::AbstractBus& m_bus;

@@ -1,6 +1,7 @@
 #include "devices/nmea/Parser.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 #include "foundation/text/Parse.h"
 
 #include <algorithm>
@@ -208,7 +209,7 @@ bool Parser::ParseRMC(const Fields& fields)
 {
    const std::size_t count = fields.GetCount();
    if (count < 12 || count > 14) {
-      TARVO_WARN(devices, "RMC invalid field count {}.", count);
+      TARVO_WARN_LIMITED(devices, "RMC invalid field count {}.", count);
       return false;
    }
    const float speed = fields.GetFloat(7) * KnotsToMs;
@@ -221,7 +222,7 @@ bool Parser::ParseGGA(const Fields& fields)
 {
    const std::size_t count = fields.GetCount();
    if (count != 15) {
-      TARVO_WARN(devices, "GGA invalid field count {}.", count);
+      TARVO_WARN_LIMITED(devices, "GGA invalid field count {}.", count);
       return false;
    }
    float seconds = 0;
@@ -244,7 +245,7 @@ bool Parser::ParseGSA(const Fields& fields, IdGNSS system)
 {
    const std::size_t count = fields.GetCount();
    if (count < 18) {
-      TARVO_WARN(devices, "GSA invalid field count {}.", count);
+      TARVO_WARN_LIMITED(devices, "GSA invalid field count {}.", count);
       return false;
    }
    std::array<std::uint8_t, 12> used{};
@@ -259,7 +260,7 @@ bool Parser::ParseGSV(const Fields& fields, IdGNSS system)
 {
    const std::size_t count = fields.GetCount();
    if (count < 4 || (count & 2) != 0) {
-      TARVO_WARN(devices, "GSV invalid field count {}.", count);
+      TARVO_WARN_LIMITED(devices, "GSV invalid field count {}.", count);
       return false;
    }
    std::array<SatellitePosition, 4> groups{};
@@ -270,7 +271,7 @@ bool Parser::ParseGSV(const Fields& fields, IdGNSS system)
    const unsigned total = fields.GetUInt(1);
    const unsigned number = fields.GetUInt(2);
    if (number - 1 >= total) {
-      TARVO_WARN(devices, "Invalid GSV message: iMsg = {}.", number);
+      TARVO_WARN_LIMITED(devices, "Invalid GSV message: iMsg = {}.", number);
       return false;
    }
    const std::size_t available = (count - 4) / 4; // a trailing signal id is dropped

@@ -1,6 +1,7 @@
 #include "devices/nmea/Processor.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/log/Printable.h"
 
 namespace nmea {
 
@@ -20,17 +21,9 @@ int HexValue(char c) noexcept
    return -1;
 }
 
-// Sentences whose protocol carries a check of its own and no NMEA checksum.
-constexpr std::string_view SelfCheckedAddress = "$PGRMC";
-
 } // namespace
 
 Processor::Processor() noexcept : m_fields(m_text.data()) {}
-
-Processor::Processor(std::string_view uncheckedAddress) noexcept
-   : m_fields(m_text.data()), m_unchecked(uncheckedAddress)
-{
-}
 
 void Processor::Reset() noexcept
 {
@@ -40,15 +33,35 @@ void Processor::Reset() noexcept
    m_checksum = 0;
    m_fields.Reset();
    m_state = State::InSentence;
+   m_overflowed = false;
 }
 
-bool Processor::EndWithoutChecksum() noexcept
+void Processor::Drop() noexcept
 {
-   if (GetText().starts_with(SelfCheckedAddress) || (!m_unchecked.empty() && GetText().starts_with(m_unchecked))) {
-      return true;
+   Reset();
+   m_text[0] = '\0';
+   m_length = 0;
+   m_state = State::Idle;
+}
+
+void Processor::RefuseOverflow(bool tooLong, bool tooManyFields) noexcept
+{
+   m_state = State::Idle;
+   if (m_overflowed) {
+      ++m_refusedBytes;
+      return;
    }
-   TARVO_WARN(devices, "NMEA checksum missing. Msg: {}", GetText());
-   return false;
+   // One line per dropped sentence, not per byte, and those limited.
+   m_overflowed = true;
+   ++m_refusedSentences;
+   std::uint64_t held = 0;
+   if (tooLong && m_sizeLog.Allow(held)) {
+      TARVO_WARN(devices, "NMEA size error.{} Msg: {}", common::log::Held(held),
+                 common::log::Printable(std::string_view(m_text.data(), static_cast<std::size_t>(m_length)), 40));
+   }
+   if (tooManyFields && m_fieldLog.Allow(held)) {
+      TARVO_WARN(devices, "NMEA field count error{}", common::log::Held(held));
+   }
 }
 
 bool Processor::Process(char c) noexcept
@@ -58,13 +71,7 @@ bool Processor::Process(char c) noexcept
    const bool tooLong = m_length > MaxLength;
    const bool tooManyFields = m_fields.GetCount() >= Fields::MaxFields;
    if (tooLong || tooManyFields) {
-      if (tooLong) {
-         TARVO_WARN(devices, "NMEA size error.");
-      }
-      if (tooManyFields) {
-         TARVO_WARN(devices, "NMEA field count error");
-      }
-      m_state = State::Idle;
+      RefuseOverflow(tooLong, tooManyFields);
       if (c == '$') {
          Reset();
       }
@@ -93,7 +100,7 @@ bool Processor::Process(char c) noexcept
          m_text[static_cast<std::size_t>(m_length) + 1] = '\0';
          m_fields.AddField(static_cast<std::uint8_t>(m_length));
          m_state = State::Idle;
-         return EndWithoutChecksum();
+         return true; // no checksum to test
       }
       m_checksum = static_cast<std::uint8_t>(m_checksum ^ static_cast<std::uint8_t>(c));
       if (c == ',') {
@@ -115,7 +122,11 @@ bool Processor::Process(char c) noexcept
       if (m_received == m_checksum) {
          return true;
       }
-      TARVO_WARN(devices, "NMEA CRC error. Msg: {}", std::string_view(m_text.data(), m_length + 1u));
+      ++m_refusedSentences;
+      if (std::uint64_t held = 0; m_crcLog.Allow(held)) {
+         TARVO_WARN(devices, "NMEA CRC error. Msg: {}{}",
+                    common::log::Printable(std::string_view(m_text.data(), m_length + 1u)), common::log::Held(held));
+      }
       return false;
    }
    }

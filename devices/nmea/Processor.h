@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/nmea/Fields.h"
+#include "foundation/log/RepeatLimiter.h"
 
 #include <array>
 #include <cstdint>
@@ -10,10 +11,11 @@ namespace nmea {
 
 // Assembles NMEA 0183 sentences byte by byte in a fixed buffer: '$' starts a
 // sentence, '*' and two hexadecimal digits end it and must match the XOR of
-// the characters between. A sentence ended by a carriage return without a
-// checksum is taken only where the protocol checks itself ("$PGRMC"); any
-// other is dropped. Too long sentences, too many fields and a wrong checksum
-// are reported and dropped. No lock: one device thread feeds it.
+// the characters between; a sentence ended by a carriage return without a
+// checksum is taken as it is (receivers that send none). Too long sentences,
+// too many fields and a wrong checksum are dropped and counted; their log
+// lines are limited per kind, so a port full of noise cannot flood the log,
+// and the bytes they quote are escaped. No lock: one device thread feeds it.
 class Processor
 {
 public:
@@ -29,14 +31,12 @@ public:
    };
 
    Processor() noexcept;
-   // Also takes sentences of this address (from '$', "$PCOG") ended without
-   // a checksum: for devices that send none, whose records are checked by
-   // their form.
-   explicit Processor(std::string_view uncheckedAddress) noexcept;
    Processor(const Processor&) = delete;
    Processor& operator=(const Processor&) = delete;
 
    void Reset() noexcept;
+   // Drops the sentence in assembly and waits for the next '$'.
+   void Drop() noexcept;
    // True exactly when a complete, accepted sentence is in GetFields().
    bool Process(char c) noexcept;
 
@@ -44,9 +44,14 @@ public:
    // The sentence as received, from '$'.
    std::string_view GetText() const noexcept { return {m_text.data(), static_cast<std::size_t>(m_length)}; }
    State GetState() const noexcept { return m_state; }
+   // Sentences dropped (too long, too many fields, wrong checksum) and bytes
+   // ignored after such a drop until the next '$', since construction.
+   std::uint64_t GetRefusedSentences() const noexcept { return m_refusedSentences; }
+   std::uint64_t GetRefusedBytes() const noexcept { return m_refusedBytes; }
 
 private:
-   bool EndWithoutChecksum() noexcept;
+   // Drops the sentence in assembly for the first byte past its limits.
+   void RefuseOverflow(bool tooLong, bool tooManyFields) noexcept;
 
    std::array<char, TextSize + 1> m_text{};
    int m_length = 0;
@@ -54,7 +59,12 @@ private:
    std::uint8_t m_received = 0;
    State m_state = State::Idle;
    Fields m_fields;
-   std::string_view m_unchecked;
+   bool m_overflowed = false; // the sentence in assembly was dropped already
+   std::uint64_t m_refusedSentences = 0;
+   std::uint64_t m_refusedBytes = 0;
+   common::log::RepeatLimiter m_sizeLog;
+   common::log::RepeatLimiter m_fieldLog;
+   common::log::RepeatLimiter m_crcLog;
 };
 
 } // namespace nmea

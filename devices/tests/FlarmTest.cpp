@@ -278,6 +278,44 @@ TEST_F(FlarmReceiverTest, ASilentFlarmIsSearchedAtEveryRateInTurn)
    }
 }
 
+// Binary noise on the port: a pass reads a bounded share of it, the log gets
+// a few lines with a count, and once the noise has made the search step on,
+// what the port still holds is dropped: the next window judges only what
+// arrives at the new speed, and valid sentences end the search at once.
+TEST_F(FlarmReceiverTest, AfterABurstOfNoiseTheSearchStopsAtTheFirstWindowOfValidSentences)
+{
+   testsupport::CaptureOutput capture;
+   Feed(std::string(PflauSample) + "\r\n" + PflauSample + "\r\n");
+   clock.Advance(7000);
+   receiver->Process();
+   ASSERT_TRUE(receiver->IsAlive());
+   ASSERT_TRUE(bus->speeds.empty());
+
+   std::string noise;
+   std::uint32_t x = 99;
+   for (int i = 0; i < 50000; ++i) {
+      x = x * 1103515245u + 12345u;
+      noise += static_cast<char>(x >> 24);
+   }
+   Feed(noise);
+   using vazu::gnss::ReceiverNMEA;
+   const std::size_t perPass = ReceiverNMEA::ChunkSize * ReceiverNMEA::MaxChunksPerPass;
+   EXPECT_EQ(bus->input.size(), noise.size() - perPass); // the thread is not held
+   clock.Advance(3500);
+   receiver->Process();
+   EXPECT_FALSE(receiver->IsAlive());
+   EXPECT_EQ(bus->speeds, std::vector<std::uint32_t>{9600});
+   EXPECT_TRUE(bus->input.empty()); // sent before the switch: dropped
+
+   Feed(std::string(PflauSample) + "\r\n" + PflauSample + "\r\n");
+   clock.Advance(3500);
+   receiver->Process();
+   EXPECT_TRUE(receiver->IsAlive());
+   EXPECT_EQ(bus->speeds, std::vector<std::uint32_t>{9600});
+   const std::string err = capture.Err();
+   EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 12) << err;
+}
+
 TEST_F(FlarmReceiverTest, OneSentenceAWindowIsSilenceTwoKeepTheRate)
 {
    testsupport::CaptureOutput capture;

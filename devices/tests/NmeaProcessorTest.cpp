@@ -30,16 +30,54 @@ TEST(NmeaProcessorTest, AcceptsOnlyAMatchingChecksumAndReportsAWrongOne)
              std::string::npos);
 }
 
-TEST(NmeaProcessorTest, ASentenceWithoutChecksumIsRefusedUnlessItsProtocolChecksItself)
+TEST(NmeaProcessorTest, ASentenceWithoutChecksumIsReadAndAWrongChecksumStaysRefused)
 {
    nmea::Processor p;
    testsupport::CaptureOutput capture;
-   EXPECT_TRUE(nmeafeed::Accepted(p, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\r\n").empty());
-   EXPECT_NE(capture.Err().find("NMEA checksum missing"), std::string::npos);
-   // The COM-frequency sentence carries a sum of its own instead.
-   const auto ok = nmeafeed::Accepted(p, "$PGRMC00F;0041\r\n");
-   ASSERT_EQ(ok.size(), 1u);
+   const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W\r\n";
+   ASSERT_EQ(nmeafeed::Accepted(p, rmc).size(), 1u);
+   EXPECT_EQ(p.GetFields().GetField(0), "$GPRMC");
+   EXPECT_EQ(p.GetFields().GetField(11), "W");
+   nmea::Parser parser;
+   EXPECT_EQ(nmeafeed::Parse(parser, rmc), std::vector<std::uint8_t>{nmea::message::RMC});
+   // The COM-frequency sentence carries a sum of its own and none of NMEA's.
+   ASSERT_EQ(nmeafeed::Accepted(p, "$PGRMC00F;0041\r\n").size(), 1u);
    EXPECT_EQ(p.GetFields().GetField(0), "$PGRMC00F;0041");
+   EXPECT_EQ(p.GetRefusedSentences(), 0u);
+
+   EXPECT_TRUE(nmeafeed::Accepted(p, "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6b\r\n").empty());
+   EXPECT_EQ(p.GetRefusedSentences(), 1u);
+   EXPECT_EQ(capture.Err().find("checksum missing"), std::string::npos);
+}
+
+TEST(NmeaProcessorTest, BinaryNoiseIsCountedWithAFewEscapedLogLinesAndTheNextSentenceIsRead)
+{
+   nmea::Processor p;
+   testsupport::CaptureOutput capture;
+   // Noise with '$' starts, over-long runs, commas and stars of wrong sums.
+   std::string noise;
+   std::uint32_t x = 12345;
+   for (int i = 0; i < 200000; ++i) {
+      x = x * 1103515245u + 12345u;
+      noise += static_cast<char>(x >> 24);
+   }
+   nmeafeed::Accepted(p, noise); // what ends in a carriage return passes: the parsers weigh it
+   const auto got = nmeafeed::Accepted(p, std::string("$\r\n") + PublishedGga + "\r\n");
+   ASSERT_FALSE(got.empty());
+   EXPECT_EQ(got.back(), std::string(PublishedGga).substr(0, std::string(PublishedGga).size() - 3));
+   EXPECT_GT(p.GetRefusedSentences(), 100u);
+   EXPECT_GT(p.GetRefusedBytes(), 10000u);
+   const std::string err = capture.Err();
+   std::size_t lines = 0;
+   for (const char c : err) {
+      lines += c == '\n' ? 1 : 0;
+      // Every byte of the noise reaches the log escaped.
+      const auto u = static_cast<unsigned char>(c);
+      ASSERT_TRUE(c == '\n' || (u >= 0x20 && u < 0x7F)) << static_cast<int>(u);
+   }
+   EXPECT_LE(lines, 10u) << err;
+   EXPECT_NE(err.find("NMEA size error."), std::string::npos);
+   EXPECT_NE(err.find("NMEA CRC error. Msg: $"), std::string::npos);
 }
 
 TEST(NmeaProcessorTest, ADollarRestartsAndLineNoiseBetweenSentencesIsIgnored)

@@ -1,64 +1,168 @@
 #include "dialogs/base/AbstractDialog.h"
 
+#include "app/TarvoModel.h"
+#include "panel/Commons.h"
+#include "ui/widget/Services.h"
+// The QObject headers of the application come after the state headers.
+#include "app/TarvoApplication.h"
+
 #include <QGuiApplication>
+#include <QLayout>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace dialog {
 
-AbstractDialog::AbstractDialog(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
+namespace {
+
+// The height the on-screen keyboard takes from the space of the dialogs.
+constexpr int KeyboardHeight = 220;
+
+int Round(double v)
 {
-   setContentsMargins(0, GetTitleHeight(), 0, 0);
+   return static_cast<int>(std::lround(v));
+}
+
+// The pixel size of the title texts.
+int TitleFontSize(int titleHeight)
+{
+   return Round(0.6 * titleHeight);
+}
+
+} // namespace
+
+AbstractDialog::AbstractDialog(QWidget* parent)
+   : QDialog(parent, Qt::FramelessWindowHint), m_titleHeight(panel::Commons::GetPixel(45))
+{
+   setContentsMargins(2, 2, 2, 2);
+   // Window-modal blocks only the parent's window: a dialog opened without
+   // a parent would leave the main window taking taps behind it.
+   setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+   connect(&widget::KeyboardSignal::Get(), &widget::KeyboardSignal::KeyboardChanged, this,
+           &AbstractDialog::CenterDialog);
+}
+
+AbstractDialog::~AbstractDialog()
+{
+   // Saving is the work of the dialog that changed something, or of its
+   // caller; a block still dirty here would be lost at the next power-off.
+   const auto* application = qobject_cast<const core::TarvoApplication*>(QCoreApplication::instance());
+   if (application != nullptr && application->GetModel() != nullptr && application->GetModel()->GetOptions().IsDirty())
+      std::fputs("AbstractDialog::Destructor:  Model->SaveOptions() should be called.\n", stderr);
 }
 
 void AbstractDialog::SetTitle(const QString& title)
 {
    m_title = title;
    setWindowTitle(title);
+   setContentsMargins(2, m_titleHeight, 2, 2);
+   QFont bold = font();
+   bold.setPixelSize(TitleFontSize(m_titleHeight));
+   bold.setWeight(75);
+   setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) + 90);
    update();
 }
 
-int AbstractDialog::GetTitleHeight() const
+QRect AbstractDialog::GetMainGeometry() const
 {
-   return fontMetrics().height() + 10;
+   QWidget* main = widget::Services::MainWindow();
+   if (main == nullptr && parentWidget() != nullptr)
+      main = parentWidget()->window();
+   if (main != nullptr && main != this)
+      return QRect(main->mapToGlobal(QPoint(0, 0)), main->size());
+   const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+   return screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
+}
+
+void AbstractDialog::CenterDialog()
+{
+   const QRect main = GetMainGeometry();
+   const int m = panel::Commons::GetPixel(25);
+   const int k = widget::Services::IsKeyboardVisible() ? KeyboardHeight : 0;
+   const int available = main.height() - 2 * m - k;
+   const int x = main.x() + m + (main.width() - 2 * m - width()) / 2;
+   const int y = main.y() + m + (available - height()) / 2;
+   move(std::max(x, 0), std::max(y, 0));
+   if (height() > available)
+      setMaximumHeight(available); // the resize that follows centres again
 }
 
 void AbstractDialog::CenterRelative(const QPoint& point)
 {
-   adjustSize();
-   QRect frame(QPoint(0, 0), size());
-   frame.moveCenter(point);
-   const QScreen* screen = QGuiApplication::screenAt(point);
-   if (screen == nullptr)
-      screen = QGuiApplication::primaryScreen();
-   if (screen != nullptr) {
-      const QRect area = screen->availableGeometry();
-      frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
-      frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
-   }
-   move(frame.topLeft());
+   m_centre = false;
+   const QSize hint = sizeHint();
+   const QRect main = GetMainGeometry();
+   const auto dx = static_cast<int>(static_cast<float>(point.x()) / static_cast<float>(main.width())
+                                    * static_cast<float>(hint.width()));
+   const auto dy = static_cast<int>(static_cast<float>(point.y()) / static_cast<float>(main.height())
+                                    * static_cast<float>(hint.height()));
+   move(main.x() + point.x() - dx, main.y() + point.y() - dy);
 }
 
 void AbstractDialog::mouseReleaseEvent(QMouseEvent* event)
 {
-   const int h = GetTitleHeight();
-   if (event->pos().y() <= static_cast<int>(1.2 * h) && width() - event->pos().x() <= static_cast<int>(1.5 * h))
+   const auto t = static_cast<float>(m_titleHeight);
+   const auto x = static_cast<float>(Round(event->localPos().x()));
+   const auto y = static_cast<float>(Round(event->localPos().y()));
+   if (y <= 1.2f * t && x >= static_cast<float>(width()) - 1.5f * t)
       reject();
    QWidget::mouseReleaseEvent(event);
 }
 
 void AbstractDialog::paintEvent(QPaintEvent* event)
 {
-   QPainter painter(this);
-   const QRect bar(0, 0, width(), GetTitleHeight());
-   painter.fillRect(bar, palette().color(QPalette::Highlight).darker(150));
-   painter.setPen(palette().color(QPalette::HighlightedText));
-   painter.drawText(bar.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, m_title);
-   painter.drawText(bar.adjusted(8, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("X"));
-   QDialog::paintEvent(event);
+   const int w = width();
+   const int h = height();
+   const int t = m_titleHeight;
+   const QPalette& pal = palette();
+   {
+      QPainter p(this);
+      p.setPen(QPen(pal.color(QPalette::Button), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+      p.drawRect(QRect(QPoint(1, 1), QPoint(w - 3, h - 3)));
+      p.setPen(QPen(Qt::black, 1));
+      p.drawRect(QRect(QPoint(0, 0), QPoint(w - 2, h - 2)));
+      if (!windowTitle().isEmpty()) {
+         QLinearGradient band(0, 0, 0, t + 4);
+         band.setColorAt(0, pal.color(QPalette::Button).lighter(150));
+         band.setColorAt(1, pal.color(QPalette::Button));
+         p.fillRect(QRect(QPoint(1, 1), QPoint(w - 3, t + 4)), band);
+         QFont title = font();
+         title.setPixelSize(TitleFontSize(t));
+         p.setFont(title);
+         p.setPen(pal.color(QPalette::ButtonText));
+         p.drawText(QRect(QPoint(1, 1), QPoint(w - 3 - t, t + 4)), Qt::AlignCenter, windowTitle());
+         p.setRenderHint(QPainter::Antialiasing, true);
+         p.setPen(QPen(pal.color(QPalette::Light), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+         p.setBrush(Qt::NoBrush);
+         p.drawRoundedRect(QRect(w - 3 - t, 5, t - 4, t - 4), 4, 4);
+         p.drawLine(w - t + 1, 9, w - 11, t - 3);
+         p.drawLine(w - 11, 9, w - t + 1, t - 3);
+      }
+   }
+   QWidget::paintEvent(event);
+}
+
+void AbstractDialog::resizeEvent(QResizeEvent* event)
+{
+   QDialog::resizeEvent(event);
+   if (m_centre)
+      CenterDialog();
+   if (layout() != nullptr)
+      layout()->invalidate();
+   update();
+}
+
+void AbstractDialog::showEvent(QShowEvent* event)
+{
+   if (m_centre)
+      CenterDialog();
+   QDialog::showEvent(event);
 }
 
 } // namespace dialog

@@ -4,24 +4,40 @@
 
 namespace dialog {
 
-// The base of every dialog: frameless, with its own title bar; a tap near
-// the top right corner closes it.
+// The base of every dialog: frameless and window-modal, it paints its own
+// frame and, once titled, its title bar with a close cross. It keeps itself
+// centred over the main window and above the on-screen keyboard; a release
+// in the top right corner rejects it, titled or not.
 class AbstractDialog : public QDialog
 {
 public:
    explicit AbstractDialog(QWidget* parent = nullptr);
+   ~AbstractDialog() override;
 
    void SetTitle(const QString& title);
    const QString& GetTitle() const noexcept { return m_title; }
-   int GetTitleHeight() const;
-   // Places the dialog centred on a screen point, kept on the screen.
+   int GetTitleHeight() const noexcept { return m_titleHeight; }
+
+   // Centres over the main window, in the space the keyboard leaves.
+   void CenterDialog();
+   // Places the dialog at a point of the main window, dividing it in the
+   // ratio the point divides the window; automatic centring stops.
    void CenterRelative(const QPoint& point);
+   bool IsCentredAutomatically() const noexcept { return m_centre; }
+
+   // The window the dialogs centre over: the installed main window, else
+   // the parent's window, else the screen (its geometry in global pixels).
+   QRect GetMainGeometry() const;
 
 protected:
    void mouseReleaseEvent(QMouseEvent* event) override;
    void paintEvent(QPaintEvent* event) override;
+   void resizeEvent(QResizeEvent* event) override;
+   void showEvent(QShowEvent* event) override;
 
 private:
+   bool m_centre = true;
+   int m_titleHeight;
    QString m_title;
 };
 

@@ -16,6 +16,9 @@ public:
    QString GetInputText() const { return m_edit->text(); }
    widget::EditBox* GetEditBox() const noexcept { return m_edit; }
 
+protected:
+   bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
    widget::EditBox* m_edit;
 };

@@ -2,53 +2,100 @@
 
 #include "ui/widget/ListWidget.h"
 
+#include <QPainter>
+#include <QScroller>
 #include <QVBoxLayout>
 
 namespace dialog {
 
-namespace {
-constexpr int FunctionRole = Qt::UserRole + 1;
+void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+   QStyledItemDelegate::paint(painter, option, index);
+   painter->save();
+   painter->setPen(QPen(option.palette.color(QPalette::AlternateBase), 1));
+   painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+   painter->restore();
+}
+
+QSize ListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+   const QSize standard = QStyledItemDelegate::sizeHint(option, index);
+   return {standard.width() * 5 / 4, 2 * QFontMetrics(option.font).height()};
 }
 
 DialogListSelect::DialogListSelect(const QString& title, QWidget* parent)
    : AbstractDialog(parent), m_list(new widget::ListWidget(true, this))
 {
+   qRegisterMetaType<SimpleCallback>("SimpleCallback");
    SetTitle(title);
+   setMaximumHeight(MaxHeight);
    auto* layout = new QVBoxLayout(this);
    layout->addWidget(m_list);
-   connect(m_list, &QListWidget::itemActivated, this, &QDialog::accept);
-   connect(m_list, &widget::ListWidget::TarvoEditCancel, this, &QDialog::reject);
-   connect(m_list, &widget::ListWidget::TarvoCancel, this, &QDialog::reject);
+   m_list->setItemDelegate(new ListDelegate(m_list));
+   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+   m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+   m_list->setAlternatingRowColors(false);
+   m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+   QScroller::grabGesture(m_list->viewport(), QScroller::LeftMouseButtonGesture);
+   m_list->setIconSize(QSize(32, 32));
+   connect(m_list, &QListWidget::itemActivated, this, [this] { OnAccept(); });
+   connect(m_list, &widget::ListWidget::TarvoEditCancel, this, [this] { reject(); });
+   m_list->setCurrentRow(0);
    m_list->setFocus();
+}
+
+void DialogListSelect::FitToList()
+{
+   m_list->updateGeometry();
+   // Not adjustSize(): that keeps a window within 2/3 of the screen, 400
+   // pixels on the board's screens; the limit here is the maximum height.
+   resize(sizeHint());
 }
 
 void DialogListSelect::SetContainer(std::span<const menu::ListItem> items)
 {
-   for (const menu::ListItem& item : items)
-      AddItem(item.text, item.data, item.icon);
+   m_list->clear();
+   for (const menu::ListItem& item : items) {
+      auto* row = new QListWidgetItem(item.icon, item.text, m_list);
+      row->setData(Qt::UserRole, item.data);
+   }
+   m_list->setCurrentRow(0);
+   FitToList();
+}
+
+void DialogListSelect::AddItem(const QString& text, const QVariant& data, icon::Id icon)
+{
+   AddItem(text, data, icon::Icons::GetIcon(icon));
 }
 
 void DialogListSelect::AddItem(const QString& text, const QVariant& data, const QIcon& icon)
 {
    auto* item = new QListWidgetItem(icon, text, m_list);
    item->setData(Qt::UserRole, data);
+   FitToList();
    if (m_list->count() == 1)
       m_list->setCurrentItem(item);
 }
 
+void DialogListSelect::AddCallback(const std::function<void()>& function, const QString& text, icon::Id icon)
+{
+   AddCallback(function, text, icon::Icons::GetIcon(icon));
+}
+
 void DialogListSelect::AddCallback(const std::function<void()>& function, const QString& text, const QIcon& icon)
 {
-   m_functions.push_back(function);
-   AddItem(text, QVariant());
-   m_list->item(m_list->count() - 1)->setData(FunctionRole, static_cast<int>(m_functions.size()));
-   m_list->item(m_list->count() - 1)->setIcon(icon);
+   AddItem(text, QVariant::fromValue<SimpleCallback>(function), icon);
 }
 
 void DialogListSelect::Select(const QString& text)
 {
-   const QList<QListWidgetItem*> found = m_list->findItems(text, Qt::MatchExactly);
-   if (!found.isEmpty())
-      m_list->setCurrentItem(found.front());
+   for (int i = 0; i < m_list->count(); ++i) {
+      if (m_list->item(i)->text() == text) {
+         m_list->setCurrentRow(i);
+         return;
+      }
+   }
 }
 
 void DialogListSelect::SelectData(const QVariant& data)
@@ -64,22 +111,34 @@ void DialogListSelect::SelectData(const QVariant& data)
 void DialogListSelect::Clear()
 {
    m_list->clear();
-   m_functions.clear();
+}
+
+bool DialogListSelect::OnItemSelected()
+{
+   return true;
+}
+
+void DialogListSelect::OnAccept()
+{
+   if (OnItemSelected())
+      accept();
 }
 
 int DialogListSelect::exec()
 {
+   m_list->activateWindow();
+   m_list->setFocus();
    const int code = AbstractDialog::exec();
    if (code != QDialog::Accepted)
       return code;
-   const QListWidgetItem* item = m_list->currentItem();
-   const int function = item != nullptr ? item->data(FunctionRole).toInt() : 0;
-   if (function > 0 && static_cast<std::size_t>(function) <= m_functions.size()) {
-      if (const auto& f = m_functions[static_cast<std::size_t>(function - 1)])
-         f();
-      return 0;
+   const QVariant data = GetSelectedData();
+   if (data.userType() == qMetaTypeId<SimpleCallback>()) {
+      if (const auto function = data.value<SimpleCallback>()) {
+         function();
+         return 0;
+      }
    }
-   return 1;
+   return code;
 }
 
 QString DialogListSelect::GetSelectedItem() const

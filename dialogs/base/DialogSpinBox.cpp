@@ -1,44 +1,64 @@
 #include "dialogs/base/DialogSpinBox.h"
 
+#include "can/Id.h"
+#include "foundation/units/Unit.h"
+#include "panel/Commons.h"
+#include "state/format/ValueFormat.h"
+#include "state/parameter/ParameterContainer.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/widget/DoubleSpinBox.h"
-#include "ui/widget/SpinBoxBase.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dialog {
 
 namespace {
 
-// Defaults for the sectioned boxes, whose rows pass no inactivity time.
-constexpr int SectionCancelMs = 10000;
-
-double RoundToStep(double value, double step)
+// The slider moves in thousandths of the box's value.
+int ToSlider(double value)
 {
-   return step > 0 ? std::round(value / step) * step : value;
+   return static_cast<int>(std::trunc(value * 1000.0));
 }
+
+parameter::ParameterContainer* g_parameters = nullptr;
 
 } // namespace
 
-DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWidget* parent, bool readback)
-   : AbstractDialog(parent), m_row(row), m_spin(new widget::DoubleSpinBox(row->decimals, this))
+double SnapToStep(double value, double step)
+{
+   if (!(step > 0.0)) {
+      return value;
+   }
+   return step * std::round(value / step); // std::round takes halves away from zero
+}
+
+DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWidget* parent)
+   : AbstractDialog(parent), m_row(row), m_spin(new widget::DoubleSpinBox(row->decimals, this)),
+     m_slider(new QSlider(Qt::Horizontal, this)), m_layout(new QVBoxLayout(this))
 {
    SetTitle(row->GetTitle());
-   const double step = row->GetNormalizedStep();
+   setMinimumWidth(panel::Commons::GetPixel(300));
+   // The box is built in single precision, as the row holds its values.
+   const float step = row->GetNormalizedStep();
+   const auto snap = [step](float v) { return static_cast<double>(static_cast<float>(SnapToStep(v, step))); };
    m_spin->setSingleStep(step);
    m_spin->SetSuffix(row->GetSuffix());
    m_spin->SetMinimumText(row->minimumText);
    m_spin->SetMaximumText(row->maximumText);
-   const double lo = RoundToStep(row->ConvertToUser(row->lower), step);
-   const double hi = RoundToStep(row->ConvertToUser(row->upper), step);
+   const double lo = snap(row->ConvertToUser(row->lower));
+   const double hi = snap(row->ConvertToUser(row->upper));
    m_spin->setRange(std::min(lo, hi), std::max(lo, hi));
    m_spin->setWrapping(row->wrap);
-   m_spin->setValue(RoundToStep(row->ConvertToUser(row->value), step));
+   m_spin->setValue(snap(row->ConvertToUser(row->value)));
+   m_spin->setFocusPolicy(Qt::StrongFocus);
 
    auto* minus = new QPushButton(QStringLiteral("-"), this);
    auto* plus = new QPushButton(QStringLiteral("+"), this);
@@ -48,84 +68,148 @@ DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWid
    line->addWidget(minus);
    line->addWidget(m_spin, 1);
    line->addWidget(plus);
-   auto* layout = new QVBoxLayout(this);
-   layout->addLayout(line);
-   if (readback) {
-      m_readback = new QLabel(this);
-      layout->addWidget(m_readback);
-      auto* poll = new QTimer(this);
-      const auto show = [this, step] {
-         auto* r = dynamic_cast<menu::MenuItemSpinReadback*>(m_row);
-         if (r != nullptr && r->readback)
-            m_readback->setText(QString::number(RoundToStep(r->readback(), step), 'f', m_row->decimals)
-                                + m_row->GetSuffix());
-      };
-      connect(poll, &QTimer::timeout, this, show);
-      poll->start(250);
-      show();
-   }
-   connect(minus, &QPushButton::clicked, m_spin, [this] { m_spin->HandleKnob(false); });
-   connect(plus, &QPushButton::clicked, m_spin, [this] { m_spin->HandleKnob(true); });
-   connect(m_spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this](double v) {
-      m_turned = true;
-      m_row->ValueChanged(QVariant(static_cast<float>(v)));
-      RestartTimer();
-   });
+   m_layout->addLayout(line);
+
+   m_slider->setFocusPolicy(Qt::NoFocus);
+   m_slider->setTracking(true);
+   m_slider->setRange(ToSlider(m_spin->minimum()), ToSlider(m_spin->maximum()));
+   m_slider->setValue(ToSlider(m_spin->value()));
+   m_slider->setSingleStep(std::max(1, ToSlider(m_spin->singleStep())));
+   m_layout->addWidget(m_slider);
+
+   connect(m_slider, &QSlider::valueChanged, this, [this](int v) { OnSliderChange(v); });
+   connect(m_slider, &QSlider::sliderReleased, this, [this] { m_spin->setFocus(); });
+   connect(minus, &QPushButton::clicked, m_spin, [this] { m_spin->stepDown(); });
+   connect(plus, &QPushButton::clicked, m_spin, [this] { m_spin->stepUp(); });
    connect(m_spin, &widget::DoubleSpinBox::OKPressed, this, &QDialog::accept);
    connect(m_spin, &widget::DoubleSpinBox::CancelPressed, this, &QDialog::reject);
-   m_timer.setSingleShot(true);
-   connect(&m_timer, &QTimer::timeout, this, &QDialog::reject);
+   connect(m_spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+           [this](double v) { OnValueChanged(v); });
    if (autoCancelMs > 0) {
-      m_timer.setInterval(autoCancelMs);
-      m_timer.start();
+      m_timer = new QTimer(this);
+      m_timer->setSingleShot(true);
+      m_timer->setInterval(autoCancelMs);
+      connect(m_timer, &QTimer::timeout, this, &QDialog::reject);
+      m_timer->start();
    }
    m_spin->setFocus();
 }
 
 void DialogSpinBox::RestartTimer()
 {
-   if (m_timer.interval() > 0)
-      m_timer.start();
+   if (m_timer != nullptr) {
+      m_timer->start();
+   }
+}
+
+void DialogSpinBox::OnValueChanged(double value)
+{
+   RestartTimer();
+   m_turned = true;
+   m_row->ValueChanged(QVariant(static_cast<float>(value)));
+   const QSignalBlocker quiet(m_slider);
+   m_slider->setValue(ToSlider(value));
+}
+
+void DialogSpinBox::OnSliderChange(int position)
+{
+   RestartTimer();
+   m_spin->setValue(SnapToStep(position / 1000.0, m_spin->singleStep()));
 }
 
 void DialogSpinBox::done(int code)
 {
-   m_timer.stop();
-   if (code == QDialog::Accepted && m_turned)
+   if (m_timer != nullptr) {
+      m_timer->stop();
+   }
+   if (code == QDialog::Accepted && m_turned) {
       m_row->ValueChanged(QVariant(static_cast<float>(m_spin->value())));
+   }
    AbstractDialog::done(code);
 }
 
-DialogSpinBoxSection::DialogSpinBoxSection(menu::MenuItemSpinBase* row, menu::Dialogs::Spin kind, int autoCancelMs,
-                                           QWidget* parent)
-   : AbstractDialog(parent), m_row(row)
+DialogSpinBoxReadback::DialogSpinBoxReadback(menu::MenuItemSpinReadback* row, int autoCancelMs, QWidget* parent)
+   : DialogSpinBox(row, autoCancelMs, parent), m_readback(row->readback), m_suffix(row->GetSuffix())
 {
-   SetTitle(row->GetTitle());
-   if (kind == menu::Dialogs::Spin::Radio)
-      m_spin = new widget::RadioSpinBox(row->ConvertToUser(row->lower), row->ConvertToUser(row->upper), this);
-   else
-      m_spin = new widget::SquawkSpinBox(this);
-   m_spin->SetValue(row->ConvertToUser(row->value));
-   auto* layout = new QVBoxLayout(this);
-   layout->addWidget(m_spin);
-   connect(m_spin, &widget::SpinBoxBase::ValueChanged, this, [this](double v) {
-      m_row->ValueChanged(QVariant(static_cast<float>(v)));
-      m_timer.start();
-   });
-   connect(m_spin, &widget::SpinBoxBase::OKPressed, this, &QDialog::accept);
-   connect(m_spin, &widget::SpinBoxBase::CancelPressed, this, &QDialog::accept);
-   m_timer.setSingleShot(true);
-   m_timer.setInterval(autoCancelMs > 0 ? autoCancelMs : SectionCancelMs);
-   connect(&m_timer, &QTimer::timeout, this, &QDialog::accept);
-   m_timer.start();
-   m_spin->setFocus();
+   if (!m_readback) {
+      return;
+   }
+   auto* line = new QHBoxLayout();
+   line->addWidget(new QLabel(QStringLiteral("Sensor"), this));
+   m_value = new QLabel(this);
+   line->addWidget(m_value);
+   GetLayout()->addLayout(line);
+   m_refresh = new QTimer(this);
+   m_refresh->setInterval(250);
+   connect(m_refresh, &QTimer::timeout, this, &DialogSpinBoxReadback::OnRefresh);
+   m_refresh->start();
+   OnRefresh();
 }
 
-void DialogSpinBoxSection::SetAndClose(float value)
+void DialogSpinBoxReadback::OnRefresh()
 {
-   m_spin->SetValue(value);
-   m_row->ValueChanged(QVariant(static_cast<float>(m_spin->GetValue())));
-   accept();
+   if (!m_readback || m_value == nullptr) {
+      return;
+   }
+   const widget::DoubleSpinBox* box = GetSpinBox();
+   const double value = SnapToStep(m_readback(), box->singleStep());
+   m_value->setText(QString::number(value, 'f', box->decimals()) + m_suffix);
+}
+
+void DialogSpinBoxQNH::SetParameters(parameter::ParameterContainer* parameters) noexcept
+{
+   g_parameters = parameters;
+}
+
+float DialogSpinBoxQNH::PressureAltitude(float p)
+{
+   // NaN and pressures below the table's end read as its top.
+   if (!(p >= 54.749f)) {
+      return 20000.0f;
+   }
+   if (p >= 226.321f) {
+      return 44330.77f * (1.0f - std::pow(p / 1013.25f, 0.190263f));
+   }
+   return 11000.0f - 6341.6167f * std::log(p / 226.321f);
+}
+
+DialogSpinBoxQNH::DialogSpinBoxQNH(menu::MenuItemSpinBase* row, int autoCancelMs, QWidget* parent)
+   : DialogSpinBox(row, autoCancelMs, parent), m_qfe(new QLabel(this))
+{
+   if (g_parameters != nullptr) {
+      m_baroCorrection = g_parameters->Find(can::Id::BaroCorrection);
+      m_correctedAltitude = g_parameters->Find(can::Id::BaroCorrectedAltitude);
+      m_staticPressure = g_parameters->Find(can::Id::StaticPressure);
+   }
+   setMinimumWidth(panel::Commons::GetPixel(390));
+   m_qfe->setFont(panel::Commons::GetFont(panel::FontSize::Normal));
+   auto* line = new QHBoxLayout();
+   line->addStretch(10);
+   line->addWidget(m_qfe, 4);
+   line->addStretch(10);
+   GetLayout()->addLayout(line);
+   // Opening shows the line for the setting shown; it sends nothing.
+   UpdateQFE(GetSpinBox()->value());
+}
+
+void DialogSpinBoxQNH::OnValueChanged(double value)
+{
+   DialogSpinBox::OnValueChanged(value);
+   UpdateQFE(value);
+}
+
+void DialogSpinBoxQNH::UpdateQFE(double value)
+{
+   if (m_baroCorrection == nullptr) {
+      return;
+   }
+   m_staticPressure->ForceValue();
+   const float p = m_staticPressure->GetValueSystem();
+   const float q = unit::Convert(static_cast<float>(value), m_baroCorrection->GetUserUnit(), unit::key::hPa);
+   const float d = PressureAltitude(p) - PressureAltitude(q);
+   m_qfe->setText(QStringLiteral("QFE ")
+                  + QString::fromStdString(
+                     vazu::format::ToStringFromSystemUnit(*m_correctedAltitude, d, unit::FormatType::SpaceText)));
 }
 
 } // namespace dialog

@@ -1,63 +1,110 @@
 #pragma once
 
 #include "dialogs/base/AbstractDialog.h"
-#include "ui/menu/Dialogs.h"
 
 #include <QTimer>
 
+#include <functional>
+
 class QLabel;
+class QVBoxLayout;
+class QSlider;
 
 namespace menu {
 class MenuItemSpinBase;
-}
+class MenuItemSpinReadback;
+} // namespace menu
+namespace parameter {
+class Parameter;
+class ParameterContainer;
+} // namespace parameter
 namespace widget {
 class DoubleSpinBox;
-class SpinBoxBase;
 } // namespace widget
 
 namespace dialog {
 
-// The numeric value dialog of the menu rows. Every change goes to the row
-// (a live row passes it on at once) and restarts the inactivity timer,
-// after which the dialog cancels itself. OK passes the final value once
-// more when something was turned; cancel and the time-out pass nothing
-// further and undo nothing.
+// s x n with n the integer nearest to v / s, halves away from zero; v itself
+// for a step of 0 or less.
+double SnapToStep(double value, double step);
+
+// The numeric value dialog of the menu rows: the box between "-" and "+",
+// and a slider in thousandths below. Every change goes to the row (a live
+// row passes it on at once) and restarts the inactivity timer, after which
+// the dialog rejects itself. OK passes the final value once more when
+// something was turned; cancel and the time-out pass nothing further and
+// undo nothing.
 class DialogSpinBox : public AbstractDialog
 {
 public:
-   // readback: poll the row's reading every 250 ms.
-   DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWidget* parent = nullptr, bool readback = false);
+   // autoCancelMs: no time-out when 0 or less.
+   DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWidget* parent = nullptr);
 
    widget::DoubleSpinBox* GetSpinBox() const noexcept { return m_spin; }
-   QLabel* GetReadback() const noexcept { return m_readback; }
+   QSlider* GetSlider() const noexcept { return m_slider; }
    void done(int code) override;
+
+protected:
+   virtual void OnValueChanged(double value);
+   virtual void OnSliderChange(int position);
+   QVBoxLayout* GetLayout() const noexcept { return m_layout; }
 
 private:
    void RestartTimer();
 
    menu::MenuItemSpinBase* m_row;
    widget::DoubleSpinBox* m_spin;
-   QLabel* m_readback = nullptr;
-   QTimer m_timer;
+   QSlider* m_slider;
+   QTimer* m_timer = nullptr;
+   QVBoxLayout* m_layout;
    bool m_turned = false;
 };
 
-// The sectioned boxes: a COM frequency or a squawk code. Every change goes
-// to the row at once; OK, cancel and 10 s without a change all accept.
-class DialogSpinBoxSection : public AbstractDialog
+// The value dialog with the live reading of the sensor beside it (the
+// offsets of the engine unit's inputs), refreshed every 250 ms.
+class DialogSpinBoxReadback : public DialogSpinBox
 {
 public:
-   DialogSpinBoxSection(menu::MenuItemSpinBase* row, menu::Dialogs::Spin kind, int autoCancelMs,
-                        QWidget* parent = nullptr);
+   DialogSpinBoxReadback(menu::MenuItemSpinReadback* row, int autoCancelMs, QWidget* parent = nullptr);
 
-   widget::SpinBoxBase* GetSpinBox() const noexcept { return m_spin; }
-   // Sets the box to a value, passes it to the row and accepts.
-   void SetAndClose(float value);
+   // Null when the row has no reading.
+   QLabel* GetReadback() const noexcept { return m_value; }
+   void OnRefresh();
 
 private:
-   menu::MenuItemSpinBase* m_row;
-   widget::SpinBoxBase* m_spin;
-   QTimer m_timer;
+   std::function<float()> m_readback;
+   QString m_suffix;
+   QTimer* m_refresh = nullptr;
+   QLabel* m_value = nullptr;
+};
+
+// The baro correction with a "QFE " line: the height above the field the
+// setting shows, from the static pressure measured now.
+class DialogSpinBoxQNH : public DialogSpinBox
+{
+public:
+   DialogSpinBoxQNH(menu::MenuItemSpinBase* row, int autoCancelMs, QWidget* parent = nullptr);
+
+   // Where the dialogs find the three parameters (the model's); without one
+   // the line stays empty.
+   static void SetParameters(parameter::ParameterContainer* parameters) noexcept;
+
+   QLabel* GetQFE() const noexcept { return m_qfe; }
+
+   // The pressure altitude (m) of a pressure (hPa) in the standard
+   // atmosphere; 20000 m below 54.749 hPa.
+   static float PressureAltitude(float hPa);
+
+protected:
+   void OnValueChanged(double value) override;
+
+private:
+   void UpdateQFE(double value);
+
+   QLabel* m_qfe;
+   parameter::Parameter* m_baroCorrection = nullptr;
+   parameter::Parameter* m_correctedAltitude = nullptr;
+   parameter::Parameter* m_staticPressure = nullptr;
 };
 
 } // namespace dialog

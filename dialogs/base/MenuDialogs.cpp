@@ -2,70 +2,57 @@
 
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
+#include "dialogs/base/DialogMessage.h"
 #include "dialogs/base/DialogMenuBase.h"
 #include "dialogs/base/DialogSpinBox.h"
+#include "dialogs/base/DialogSpinBoxSection.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/TreeMenu.h"
-#include "ui/widget/SpinBoxBase.h"
 #include "app/Question.h"
 #include "foundation/log/Log.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
 
 namespace dialog {
 
-namespace {
-
-// The latitude or longitude dialog: every change goes to the row at once;
-// OK, cancel and 10 s without a change all accept.
-int RunDegree(menu::MenuItemDegree& row, QWidget* parent)
-{
-   constexpr int IdleMs = 10000;
-   AbstractDialog dialog(parent);
-   dialog.SetTitle(row.GetTitle());
-   auto* box = new widget::DegreeSpinBox(row.GetDirection() == menu::MenuItemDegree::Latitude
-                                            ? widget::DegreeSpinBox::Latitude
-                                            : widget::DegreeSpinBox::Longitude,
-                                         &dialog);
-   box->SetValue(row.GetValue());
-   auto* layout = new QVBoxLayout(&dialog);
-   layout->addWidget(box);
-   QTimer idle;
-   idle.setSingleShot(true);
-   idle.setInterval(IdleMs);
-   QObject::connect(&idle, &QTimer::timeout, &dialog, &QDialog::accept);
-   QObject::connect(box, &widget::SpinBoxBase::ValueChanged, &dialog, [&row, &idle](double v) {
-      row.ValueChanged(QVariant(static_cast<float>(v)));
-      idle.start();
-   });
-   QObject::connect(box, &widget::SpinBoxBase::OKPressed, &dialog, &QDialog::accept);
-   QObject::connect(box, &widget::SpinBoxBase::CancelPressed, &dialog, &QDialog::accept);
-   idle.start();
-   box->setFocus();
-   return dialog.exec();
-}
-
-} // namespace
 
 int MenuDialogs::SpinBox(menu::MenuItemSpinBase& row, Spin kind, int autoCancelMs, QWidget* parent)
 {
-   if (kind == Spin::Radio || kind == Spin::Squawk) {
-      DialogSpinBoxSection dialog(&row, kind, autoCancelMs, parent);
+   switch (kind) {
+   case Spin::Radio: {
+      DialogSpinBoxRadio dialog(&row, parent);
       return dialog.exec();
    }
-   DialogSpinBox dialog(&row, autoCancelMs, parent, kind == Spin::Readback);
+   case Spin::Squawk: {
+      DialogSpinBoxSquawk dialog(&row, parent);
+      return dialog.exec();
+   }
+   case Spin::QNH: {
+      DialogSpinBoxQNH dialog(&row, autoCancelMs, parent);
+      return dialog.exec();
+   }
+   case Spin::Readback:
+      if (auto* readback = dynamic_cast<menu::MenuItemSpinReadback*>(&row)) {
+         DialogSpinBoxReadback dialog(readback, autoCancelMs, parent);
+         return dialog.exec();
+      }
+      break;
+   case Spin::Plain:
+      break;
+   }
+   DialogSpinBox dialog(&row, autoCancelMs, parent);
    return dialog.exec();
 }
 
 int MenuDialogs::Degree(menu::MenuItemDegree& row, QWidget* parent)
 {
-   return RunDegree(row, parent);
+   DialogDegreeSpinBox dialog(&row, parent);
+   return dialog.exec();
 }
 
 MenuDialogs::ListResult MenuDialogs::ListSelect(const QString& title, std::span<const menu::ListItem> items,
@@ -116,10 +103,7 @@ std::optional<unsigned> MenuDialogs::PickParameter(const QString& title, unsigne
 
 bool MenuDialogs::AskYesNo(const QString& text, bool focusYes, QWidget* parent)
 {
-   const std::array<menu::ListItem, 2> rows = {menu::ListItem{QStringLiteral("No"), 0, QIcon()},
-                                               menu::ListItem{QStringLiteral("Yes"), 1, QIcon()}};
-   const ListResult r = ListSelect(text, rows, focusYes ? QStringLiteral("Yes") : QStringLiteral("No"), parent);
-   return r.code == QDialog::Accepted && r.data.toInt() == 1;
+   return DialogMessage::AskYesNo(text, parent, focusYes);
 }
 
 void InstallMenuDialogs()
@@ -127,6 +111,7 @@ void InstallMenuDialogs()
    static MenuDialogs dialogs;
    menu::Dialogs::Install(&dialogs);
    core::InstallQuestion(&dialogs);
+   InstallMessageDialogs();
 }
 
 } // namespace dialog

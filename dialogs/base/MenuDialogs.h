@@ -8,8 +8,7 @@
 namespace dialog {
 
 // This library's value, list, text and menu dialogs as the ones the rows,
-// panels and icons open, and the program's yes/no question (a list of No
-// and Yes).
+// panels and icons open, and the program's yes/no question.
 class MenuDialogs final : public menu::AbstractDialogs, public core::AbstractQuestion
 {
 public:
@@ -27,8 +26,9 @@ public:
    bool AskYesNo(const QString& text, bool focusYes, QWidget* parent) override;
 };
 
-// Installs this library's dialogs as the menus' dialogs and the yes/no
-// question, for the whole run.
+// Installs this library's dialogs as the menus' dialogs, the yes/no
+// question, the shut-down countdown and the restart notice, for the whole
+// run.
 void InstallMenuDialogs();
 
 } // namespace dialog

@@ -25,7 +25,7 @@ DialogEngineStatus::DialogEngineStatus(const vazu::engine::AbstractEngineSource*
 {
    SetTitle(QStringLiteral("Engine Status"));
    auto* layout = new QVBoxLayout(this);
-   layout->setContentsMargins(12, GetTitleHeight() + 12, 12, 12);
+   layout->setContentsMargins(12, 12, 12, 12);
    m_rows->setTextFormat(Qt::PlainText);
    layout->addWidget(m_rows);
    auto* close = new QPushButton(QStringLiteral("Close"), this);

@@ -47,3 +47,13 @@ private:
 const char* Held(std::uint64_t held) noexcept;
 
 } // namespace common::log
+
+// A warning of outside input that a sender can repeat many times a second:
+// each place it is written has a limiter of its own (the default burst and
+// period), and a line let through tells how many were held back.
+#define TARVO_WARN_LIMITED(component, ...)                                                                             \
+   do {                                                                                                                \
+      static ::common::log::RepeatLimiter tarvoLimiter_;                                                              \
+      if (std::uint64_t tarvoHeld_ = 0; tarvoLimiter_.Allow(tarvoHeld_))                                               \
+         TARVO_WARN(component, "{}{}", ::fmt::format(__VA_ARGS__), ::common::log::Held(tarvoHeld_));                  \
+   } while (false)

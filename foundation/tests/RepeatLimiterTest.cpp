@@ -1,3 +1,4 @@
+#include "foundation/log/Printable.h"
 #include "foundation/log/RepeatLimiter.h"
 
 #include <gtest/gtest.h>
@@ -42,3 +43,21 @@ TEST(RepeatLimiter, ClockWrapStillStartsANewPeriod)
 }
 
 } // namespace
+
+TEST(Printable, OutsideBytesBecomeOneSafeLine)
+{
+   struct Case
+   {
+      std::string in;
+      std::size_t max;
+      std::string out;
+   };
+   const Case cases[] = {
+      {"$GPGGA,1*47", 160, "$GPGGA,1*47"},
+      {std::string("a\r\n\t\\b\0\x1b\x7f\xff", 10), 160, "a\\r\\n\\t\\\\b\\x00\\x1B\\x7F\\xFF"},
+      {"abcdef", 3, "abc..."},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(common::log::Printable(c.in, c.max), c.out);
+   }
+}

@@ -281,3 +281,15 @@ TEST_F(XmlTest, AbsurdNestingIsRefusedNotAStackOverflow)
    ASSERT_NE(rapidxml::XmlDocFromString(quoted, "a", doc), nullptr);
    EXPECT_NE(doc.first_node("a")->first_node("e"), nullptr);
 }
+
+TEST(XmlLineCounter, CountsOnInOrderAndAgainFromTheStartForAnEarlierPlace)
+{
+   const char text[] = "a\nb\n\nc\nd";
+   rapidxml::LineCounter lines(text);
+   // Forward, the same place twice, back to an earlier one, then on again.
+   for (const int at : {0, 2, 5, 5, 2, 8, 1}) {
+      EXPECT_EQ(lines.At(text + at), rapidxml::LineAt(text, text + at)) << at;
+   }
+   EXPECT_EQ(lines.At(nullptr), 0);
+   EXPECT_EQ(rapidxml::LineCounter(nullptr).At(text), 0);
+}

@@ -22,4 +22,16 @@ constexpr bool IsFreshStamp(std::uint32_t stamp, std::uint32_t now) noexcept
    return IsFresh(now - stamp);
 }
 
+// The same limit for readers that count the limit itself as stale (the
+// status bar's fields, the wind box): a value exactly that old is crossed.
+constexpr bool IsFreshBelowLimit(std::uint32_t ageMs) noexcept
+{
+   return ageMs < FreshMs;
+}
+
+constexpr bool IsFreshStampBelowLimit(std::uint32_t stamp, std::uint32_t now) noexcept
+{
+   return IsFreshBelowLimit(now - stamp);
+}
+
 } // namespace common

@@ -289,6 +289,20 @@ int LineAt(const char* start, const char* where) noexcept
    return 1 + static_cast<int>(std::count(start, where, '\n'));
 }
 
+int LineCounter::At(const char* where) noexcept
+{
+   if (m_start == nullptr || where == nullptr || where < m_start) {
+      return 0;
+   }
+   if (where < m_at) {
+      m_at = m_start;
+      m_line = 1;
+   }
+   m_line += static_cast<int>(std::count(m_at, where, '\n'));
+   m_at = where;
+   return m_line;
+}
+
 xml_node<>* XmlDocFromString(std::string& text, const char* topName, xml_document<>& document)
 {
    return Parse(text.data(), topName, document);

@@ -49,6 +49,20 @@ xml_node<>* LoadDocument(const std::string& fileName, const char* topName, xml_d
 // start; 0 for a place outside it. Names are terminated in place, so a line
 // feed right after a name is not counted.
 int LineAt(const char* start, const char* where) noexcept;
+// LineAt for places met in document order, counted in one pass over the
+// text: each call counts on from the place before (a place before that one
+// counts from the start again).
+class LineCounter
+{
+public:
+   explicit LineCounter(const char* start) noexcept : m_start(start), m_at(start) {}
+   int At(const char* where) noexcept;
+
+private:
+   const char* m_start;
+   const char* m_at;
+   int m_line = 1;
+};
 // The same over the caller's string, parsed in place.
 xml_node<>* XmlDocFromString(std::string& text, const char* topName, xml_document<>& document);
 

@@ -188,6 +188,7 @@ TEST(FontTexture, ACutGlyphRecordKeepsTheFieldsItCouldNotRead)
    EXPECT_EQ(a.size, QSize(-1, -1));       // not 0 x 0
    EXPECT_TRUE(a.texture.isNull());
    EXPECT_TRUE(a.kerning.empty());
+   EXPECT_EQ(font.spread, 40); // never reached: the new font's value stays
 }
 
 TEST(FontTexture, TheGeneratedFontLoads)

@@ -18,7 +18,7 @@ const std::array<StatKey, 5> g_aStatEIK = {{
    {1, can::Id::RotorRPM},
    {2, can::Id::OilTemperature},
    {3, can::Id::CoolantTemperature},
-   {4, can::Id(1764)}, // "Fuel used"
+   {4, can::Id::FuelUsed}, // "Fuel used"
 }};
 
 namespace {

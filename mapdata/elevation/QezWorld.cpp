@@ -182,7 +182,7 @@ std::optional<float> World::ReadTile(const map::Coordinate2D& position, std::uin
    }
    const std::shared_ptr<const Tile> tile = m_cache.GetTile(id);
    if (!tile) {
-      if (report) {
+      if (report && !m_cache.HasFailed(id)) {
          TARVO_WARN(mapdata, "This tile should exist: Lvl {}, TX {}, TY {}", id.GetLevel(), id.GetX(), id.GetY());
       }
       return std::nullopt;

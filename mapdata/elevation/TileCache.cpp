@@ -20,6 +20,9 @@ std::shared_ptr<const Tile> TileCache::GetTile(const qxz::Id& id)
       it->second.lastUse = m_counter++;
       return it->second.tile;
    }
+   if (m_failed.contains(id)) {
+      return nullptr;
+   }
    bool exists = false;
    bool verified = false;
    bool local = false;
@@ -29,6 +32,7 @@ std::shared_ptr<const Tile> TileCache::GetTile(const qxz::Id& id)
    }
    auto tile = std::make_shared<Tile>();
    if (!tile->Load(id)) {
+      m_failed.insert(id); // the read said why, once
       return nullptr;
    }
    std::shared_ptr<const Tile> result = tile;
@@ -78,10 +82,17 @@ void TileCache::RemoveOldestLocked()
    }
 }
 
+bool TileCache::HasFailed(const qxz::Id& id) const
+{
+   const std::lock_guard lock(m_mutex);
+   return m_failed.contains(id);
+}
+
 void TileCache::Clear()
 {
    const std::lock_guard lock(m_mutex);
    m_entries.clear();
+   m_failed.clear();
 }
 
 std::size_t TileCache::GetSize() const

@@ -7,13 +7,16 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qez {
 
 class TileExistance;
 
 // The elevation tiles read last, at most 50, the least recently used
-// leaving first. One mutex serialises every get, the file read included.
+// leaving first. A tile whose file does not read is remembered and not read
+// again (nor reported again) until the cache is cleared, as when the maps
+// change. One mutex serialises every get, the file read included.
 class TileCache
 {
 public:
@@ -22,11 +25,14 @@ public:
    explicit TileCache(const TileExistance& existance);
 
    // The tile, read from its file on a miss; null when it does not exist,
-   // is not on the partition or does not read (tried again next time).
+   // is not on the partition or does not read (then not tried again).
    std::shared_ptr<const Tile> GetTile(const qxz::Id& id);
+   // Whether the tile's file failed to read since the last Clear.
+   bool HasFailed(const qxz::Id& id) const;
    // False (with a message) when a tile of that id is held already.
    bool Add(std::shared_ptr<const Tile> tile);
    void RemoveOldest();
+   // Forgets the tiles and the failed files too.
    void Clear();
    std::size_t GetSize() const;
 
@@ -43,6 +49,7 @@ private:
    const TileExistance& m_existance;
    std::uint32_t m_counter = 0;
    std::unordered_map<qxz::Id, TileCount> m_entries;
+   std::unordered_set<qxz::Id> m_failed;
    mutable std::mutex m_mutex;
 };
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -225,6 +226,39 @@ TEST_F(ElevationWorld, RecentTilesSurviveEvictionAndClearDropsAll)
    EXPECT_EQ(world.GetCachedTileCount(), 0u);
    EXPECT_NE(world.GetTile(kept), first); // read anew
    EXPECT_EQ(world.GetTile(qxz::Id()), nullptr);
+}
+
+TEST_F(ElevationWorld, ATruncatedTileWarnsOnceAndIsReadAgainOnlyWhenTheMapsChange)
+{
+   MakeTerrain(14, 46, 15, 47);
+   const map::Coordinate2D inside = Deg(14.6f, 46.6f);
+   const qxz::Id id(8, inside);
+   const std::filesystem::path file = id.GetTileFileName(qxz::TileType::Elevation, true);
+   const auto whole = std::filesystem::file_size(file);
+   std::filesystem::resize_file(file, whole / 2);
+   qez::World world;
+   ASSERT_TRUE(world.Load());
+   std::string err;
+   {
+      testsupport::CaptureOutput capture;
+      // Frame after frame asks for it.
+      for (int frame = 0; frame < 200; ++frame) {
+         ASSERT_FALSE(world.GetElevation(inside, 8).has_value());
+         ASSERT_EQ(world.GetTile(id), nullptr);
+      }
+      err = capture.Err();
+   }
+   // The one failed read says why (the reader's own lines), once.
+   EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 2) << err;
+   const std::string name = file.filename().string();
+   ASSERT_NE(err.find(name), std::string::npos) << err;
+   EXPECT_EQ(err.find(name, err.find(name) + 1), std::string::npos) << err;
+
+   // New maps: the tile is mended and read.
+   MakeTerrain(14, 46, 15, 47);
+   world.ClearCache();
+   ASSERT_TRUE(world.GetElevation(inside, 8).has_value());
+   EXPECT_FLOAT_EQ(*world.GetElevation(inside, 8), MetresOf(id.GetX(), id.GetY()));
 }
 
 TEST_F(ElevationWorld, DestroyedWhileTheGridIsBuilt)

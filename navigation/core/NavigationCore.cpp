@@ -1,6 +1,7 @@
 #include "navigation/core/NavigationCore.h"
 
 #include "foundation/checksum/Crc.h"
+#include "foundation/log/Log.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "navigation/core/NavigationData.h"
 
@@ -254,6 +255,13 @@ bool CoreGuard::SetBytes(std::span<const std::uint8_t> bytes)
    std::optional<Core> core = fbs::MakeCore(bytes, m_buffer);
    if (!core) {
       return false;
+   }
+   if (!bytes.empty()) {
+      const std::optional<std::vector<std::uint8_t>> again = fbs::MakeBLOB(*core);
+      if (!again || !std::ranges::equal(*again, bytes)) {
+         TARVO_WARN(navigation, "Navigation core: {} bytes do not pack back to themselves; refused.", bytes.size());
+         return false;
+      }
    }
    m_core = std::move(*core);
    return true;

@@ -132,7 +132,11 @@ public:
    // The core's BLOB; empty when it cannot be packed (logged).
    std::vector<std::uint8_t> GetBytes() const;
    // Replaces the core by the one the bytes hold. Bytes that are not a
-   // sound core BLOB leave the core as it was: false, with a log line.
+   // sound core BLOB, or that the core would not pack back to the very same
+   // bytes, leave the core as it was: false, with a log line. (Two displays
+   // compare the checksum of what they hold: a state that changes on each
+   // pass would be sent back and forth for ever.) Empty bytes are the empty
+   // core.
    bool SetBytes(std::span<const std::uint8_t> bytes);
 
 private:

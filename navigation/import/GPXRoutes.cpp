@@ -42,14 +42,14 @@ std::vector<Route> LoadGPXRoutes(const std::string& path)
    if (root == nullptr) {
       return result;
    }
-   const char* text = reinterpret_cast<const char*>(memory->GetData());
+   rapidxml::LineCounter lines(reinterpret_cast<const char*>(memory->GetData()));
    ImportMessages messages(path);
    for (const rapidxml::xml_node<>* rte = root->first_node("rte"); rte != nullptr; rte = rte->next_sibling("rte")) {
       if (result.size() >= MaxGPXRoutes) {
          TARVO_WARN(navigation, "{}: more than {} routes; the rest is not read.", path, MaxGPXRoutes);
          break;
       }
-      const int line = rapidxml::LineAt(text, rte->name());
+      const int line = lines.At(rte->name());
       const std::string name = rapidxml::ParseElemStdString(rte, "name", "");
       std::vector<Waypoint> points;
       std::size_t count = 0;
@@ -61,7 +61,7 @@ std::vector<Route> LoadGPXRoutes(const std::string& path)
          const std::string pointName = GpxPointName(*p, count);
          Waypoint waypoint(pointName, map::Coordinate3D(longitude, latitude, elevation));
          if (!waypoint.IsValid() || !std::isfinite(elevation)) {
-            messages.Refuse(rapidxml::LineAt(text, p->name()),
+            messages.Refuse(lines.At(p->name()),
                             fmt::format("Invalid waypoint '{}'in route '{}'.", pointName, name));
             points.clear();
             break;

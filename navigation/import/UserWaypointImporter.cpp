@@ -51,16 +51,34 @@ bool AbstractUserWaypointImporter::Qualifies(const User& record) noexcept
    return map::IsValid(record.coordinate) && std::isfinite(record.coordinate.altitude) && !record.name.empty();
 }
 
-bool AbstractUserWaypointImporter::Take(User&& record, navigation::ImportMessages& messages, int line, int& appended)
+bool AbstractUserWaypointImporter::IsFull(navigation::ImportMessages& messages)
 {
-   if (GetCount() >= MaxRecords) {
-      TARVO_WARN(navigation, "{}: more than {} waypoints; the rest is not read.", messages.GetPath(), MaxRecords);
+   if (GetCount() < MaxRecords && m_read < MaxRecords) {
+      ++m_read;
       return false;
    }
+   TARVO_WARN(navigation, "{}: more than {} waypoints; the rest is not read.", messages.GetPath(), MaxRecords);
+   return true;
+}
+
+bool AbstractUserWaypointImporter::Refuse(navigation::ImportMessages& messages, int line, std::string_view why)
+{
+   if (IsFull(messages)) {
+      return false;
+   }
+   messages.Refuse(line, why);
+   return true;
+}
+
+bool AbstractUserWaypointImporter::Take(User&& record, navigation::ImportMessages& messages, int line, int& appended)
+{
    if (!Qualifies(record)) {
-      messages.Refuse(line, record.name.empty() ? "a waypoint without a name."
-                                                : fmt::format("waypoint '{}' has no valid position.", record.name));
-      return true;
+      return Refuse(messages, line,
+                    record.name.empty() ? "a waypoint without a name."
+                                        : fmt::format("waypoint '{}' has no valid position.", record.name));
+   }
+   if (IsFull(messages)) {
+      return false;
    }
    Add(std::move(record));
    ++appended;
@@ -168,12 +186,16 @@ int UserWaypointImporterCUP::Import(const std::string& path)
          continue;
       }
       if (tooLong) {
-         messages.Refuse(number, fmt::format("a line longer than {} characters.", LineBuffer - 1));
+         if (!Refuse(messages, number, fmt::format("a line longer than {} characters.", LineBuffer - 1))) {
+            break;
+         }
          continue;
       }
       std::optional<User> record = Create(text);
       if (!record) {
-         messages.Refuse(number, "not a waypoint line (11 to 20 fields).");
+         if (!Refuse(messages, number, "not a waypoint line (11 to 20 fields).")) {
+            break;
+         }
          continue;
       }
       if (!Take(std::move(*record), messages, number, appended)) {
@@ -214,14 +236,16 @@ int UserWaypointImporterGPX::Import(const std::string& path)
    if (root == nullptr) {
       return 0;
    }
-   const char* text = reinterpret_cast<const char*>(memory->GetData());
+   rapidxml::LineCounter lines(reinterpret_cast<const char*>(memory->GetData()));
    navigation::ImportMessages messages(path);
    int appended = 0;
    for (const rapidxml::xml_node<>* wpt = root->first_node("wpt"); wpt != nullptr; wpt = wpt->next_sibling("wpt")) {
-      const int line = rapidxml::LineAt(text, wpt->name());
+      const int line = lines.At(wpt->name());
       std::optional<User> record = Create(*wpt);
       if (!record) {
-         messages.Refuse(line, "a waypoint without a name or a position.");
+         if (!Refuse(messages, line, "a waypoint without a name or a position.")) {
+            break;
+         }
          continue;
       }
       if (!Take(std::move(*record), messages, line, appended)) {

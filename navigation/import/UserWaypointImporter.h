@@ -33,9 +33,19 @@ public:
    virtual int Import(const std::string& path) = 0;
 
 protected:
-   // Appends a qualifying record; false when the list is full (told once).
+   // Appends a qualifying record and tells a refused one; false when the
+   // list is full or MaxRecords records were read (told once): refused
+   // records count too, so a file of endless bad records ends early.
    bool Take(User&& record, navigation::ImportMessages& messages, int line, int& appended);
+   // Tells a refused record, with the same limit.
+   bool Refuse(navigation::ImportMessages& messages, int line, std::string_view why);
    static bool Qualifies(const User& record) noexcept;
+
+private:
+   // Counts one more record read; true (told) when there is no room for it.
+   bool IsFull(navigation::ImportMessages& messages);
+
+   std::size_t m_read = 0;
 };
 
 // CUP: comma-separated waypoint lines after the column titles, up to the

@@ -10,6 +10,7 @@
 #include "tools/airgen/AirspaceGenerator.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -211,6 +212,57 @@ TEST(NavigationStoreImportTest, UserWaypointsComeInByFileTypeOnce)
    EXPECT_EQ(data.GetUserWaypoints().GetAll()[0].type, static_cast<wp::UserType>(6)); // an airfield style
    EXPECT_EQ(data.GetWaypoints().GetCount(), 3u);
    ASSERT_NE(data.GetWaypoints().Search("Peak"), nullptr);
+}
+
+// A stick may hold a FIFO or a link under a name the pilot picks: refused at
+// once, never opened.
+TEST(NavigationStoreImportTest, OnlyRegularFilesAreOpened)
+{
+   file::SharedMemFile::CreateInstance(10 * 1024 * 1024);
+   scratch::Folder folder("storeimportfifo");
+   const std::string fifo = (folder.Get() / "x.gpx").string();
+   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+   const std::string real = (folder.Get() / "real.gpx").string();
+   std::ofstream(real) << "<gpx><wpt lat=\"46.5\" lon=\"14.5\"><name>Lake</name></wpt>"
+                          "<rte><name>R</name><rtept lat=\"46.5\" lon=\"14.5\"/><rtept lat=\"46.6\" lon=\"14.5\"/></rte></gpx>";
+   const std::string link = (folder.Get() / "link.gpx").string();
+   std::filesystem::create_symlink(real, link);
+   NavigationStore data;
+   ::testing::internal::CaptureStderr();
+   for (const std::string& path : {fifo, link}) {
+      EXPECT_EQ(data.ImportUserWaypoints(path), std::nullopt) << path;
+      EXPECT_EQ(data.ImportRoutes(path), std::nullopt) << path;
+   }
+   const std::string err = ::testing::internal::GetCapturedStderr();
+   EXPECT_NE(err.find("x.gpx: not imported: not a regular file."), std::string::npos) << err;
+   EXPECT_NE(err.find("link.gpx: not imported: a symbolic link."), std::string::npos) << err;
+   EXPECT_EQ(data.GetUserWaypoints().GetCount(), 0u);
+   EXPECT_EQ(data.ImportUserWaypoints(real), 1);
+   EXPECT_EQ(data.ImportRoutes(real), 1);
+}
+
+// Refused points count toward the record limit, and each is told with its
+// line: a file of endless bad points ends after the limit.
+TEST(NavigationStoreImportTest, RefusedPointsCountTowardTheLimit)
+{
+   file::SharedMemFile::CreateInstance(10 * 1024 * 1024);
+   scratch::Folder folder("storeimportrefused");
+   const std::string path = (folder.Get() / "bad.gpx").string();
+   {
+      std::ofstream out(path);
+      out << "<gpx>\n";
+      for (int i = 0; i < 100000; ++i) {
+         out << "<wpt lat=\"46.5\" lon=\"14.5\"/>\n";
+      }
+      out << "<wpt lat=\"46.5\" lon=\"14.5\"><name>Late</name></wpt>\n</gpx>\n";
+   }
+   NavigationStore data;
+   ::testing::internal::CaptureStderr();
+   EXPECT_EQ(data.ImportUserWaypoints(path), 0);
+   const std::string err = ::testing::internal::GetCapturedStderr();
+   EXPECT_NE(err.find("bad.gpx:2: a waypoint without a name or a position."), std::string::npos) << err.substr(0, 500);
+   EXPECT_NE(err.find("more than 5000 waypoints; the rest is not read."), std::string::npos);
+   EXPECT_EQ(data.GetUserWaypoints().GetCount(), 0u);
 }
 
 } // namespace

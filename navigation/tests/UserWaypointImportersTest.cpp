@@ -166,7 +166,8 @@ TEST_F(UserWaypointImportersTest, CupLinesTooLongOrTooManyAreRefusedNotOverrun)
    }
    const std::string path = Write("many.cup", text);
    wp::UserWaypointImporterCUP cup;
-   EXPECT_EQ(Import(cup, path), static_cast<int>(wp::AbstractUserWaypointImporter::MaxRecords));
+   // The refused line counts toward the limit as the points taken do.
+   EXPECT_EQ(Import(cup, path), static_cast<int>(wp::AbstractUserWaypointImporter::MaxRecords) - 1);
    EXPECT_EQ(cup.GetAll()[0].name, "After");
    EXPECT_NE(m_err.find(path + ":1: a line longer than 511 characters."), std::string::npos) << m_err;
    EXPECT_NE(m_err.find("the rest is not read"), std::string::npos) << m_err;

@@ -1,6 +1,7 @@
 #include "navigation/waypoint/AbstractWaypoint.h"
 
 #include "foundation/file/AbstractFile.h"
+#include "foundation/log/Log.h"
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/NavAid.h"
 #include "navigation/waypoint/RecordIO.h"
@@ -97,8 +98,9 @@ bool AbstractWaypoint::IsValid() const
 
 void AbstractWaypoint::DumpCoordinate() const
 {
-   std::fprintf(stderr, "   Coordinates: Lat %f, Lon %f, Alt %4.0f\n", double(m_coordinate.latitude * DumpRadToDeg),
-                double(m_coordinate.longitude * DumpRadToDeg), double(m_coordinate.altitude));
+   TARVO_LOG(navigation, "   Coordinates: Lat {:f}, Lon {:f}, Alt {:4.0f}",
+             double(m_coordinate.latitude * DumpRadToDeg), double(m_coordinate.longitude * DumpRadToDeg),
+             double(m_coordinate.altitude));
 }
 
 void InitWaypointWriteVersion()

@@ -1,6 +1,7 @@
 #include "navigation/waypoint/Airfield.h"
 
 #include "foundation/file/AbstractFile.h"
+#include "foundation/log/Log.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "navigation/waypoint/RecordIO.h"
 
@@ -39,9 +40,9 @@ map::Coordinate2D MoveAway(const map::Coordinate2D& end, const map::Coordinate2D
 
 void DumpDirection(const char* name, const Runway::Direction& d)
 {
-   std::fprintf(stderr, "      %s - TC: %03i, TORA: %5.0f, LAD: %5.0f, PAPI: %s, ILS: %7.3f\n", name,
-                static_cast<int>(std::lround(d.trueCourse * 180.0f / map::Pi)), double(d.tora), double(d.lda),
-                d.papi ? "Yes" : "No", double(d.ils));
+   TARVO_LOG(navigation, "      {} - TC: {:03}, TORA: {:5.0f}, LAD: {:5.0f}, PAPI: {}, ILS: {:7.3f}", name,
+             static_cast<int>(std::lround(d.trueCourse * 180.0f / map::Pi)), double(d.tora), double(d.lda),
+             d.papi ? "Yes" : "No", double(d.ils));
 }
 
 } // namespace
@@ -306,22 +307,21 @@ bool Airfield::Read(file::AbstractFile& f)
 
 void Airfield::Dump() const
 {
-   std::fprintf(stderr, "Airfield: %s, ICAO: %s, Type: %s, Country: %s\n", m_name.c_str(), m_icao.c_str(),
-                std::string(GetText(m_type)).c_str(), common::GetCountryLongName(GetCountry()));
+   TARVO_LOG(navigation, "Airfield: {}, ICAO: {}, Type: {}, Country: {}", m_name, m_icao, GetText(m_type),
+             common::GetCountryLongName(GetCountry()));
    DumpCoordinate();
    for (const Frequency& fr : m_frequencies) {
-      std::fprintf(stderr, "   Frequency: %7.3f, Type: %s, Desc: %s\n", double(fr.GetMHz()),
-                   std::string(fr.GetTypeString()).c_str(), fr.GetDescription().c_str());
+      TARVO_LOG(navigation, "   Frequency: {:7.3f}, Type: {}, Desc: {}", double(fr.GetMHz()), fr.GetTypeString(),
+                fr.GetDescription());
    }
    for (const Runway& r : m_runways) {
-      std::fprintf(stderr, "   Runway: %s, Length: %f, Width: %f, Surface: %s, Operation: %s\n",
-                   r.GetDesignator().c_str(), double(r.GetLength()), double(r.GetWidth()),
-                   std::string(Runway::GetText(r.GetSurface())).c_str(),
-                   std::string(Runway::GetText(r.GetOperation())).c_str());
+      TARVO_LOG(navigation, "   Runway: {}, Length: {:f}, Width: {:f}, Surface: {}, Operation: {}", r.GetDesignator(),
+                double(r.GetLength()), double(r.GetWidth()), Runway::GetText(r.GetSurface()),
+                Runway::GetText(r.GetOperation()));
       if (r.GetDirection1().Exists()) {
          DumpDirection("Dir 1", r.GetDirection1());
       } else {
-         std::fprintf(stderr, "      Invalid first direction.\n");
+         TARVO_LOG(navigation, "      Invalid first direction.");
       }
       if (r.GetDirection2().Exists()) {
          DumpDirection("Dir 2", r.GetDirection2());

@@ -52,7 +52,7 @@ bool HashContainer::Load(const std::filesystem::path& path)
    const std::optional<bool> read = record::ReadCompressedBlock(path, Magic,
                                                                 [this](file::AbstractFile& f) { return Read(f); });
    if (!read) {
-      std::fprintf(stderr, "Could not load %s\n", path.string().c_str());
+      TARVO_WARN(navigation, "Could not load {}", path.string());
    }
    return read.value_or(false);
 }

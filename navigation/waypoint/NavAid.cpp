@@ -1,6 +1,7 @@
 #include "navigation/waypoint/NavAid.h"
 
 #include "foundation/file/AbstractFile.h"
+#include "foundation/log/Log.h"
 
 #include <array>
 #include <cstdio>
@@ -56,11 +57,11 @@ bool NavAid::Read(file::AbstractFile& f)
 
 void NavAid::Dump() const
 {
-   std::fprintf(stderr, "NavAid: %s, %i, %s, Freq: %f, Country: %s\n", m_name.c_str(), static_cast<int>(m_type),
-                m_description.c_str(), double(m_frequency), common::GetCountryLongName(GetCountry()));
+   TARVO_LOG(navigation, "NavAid: {}, {}, {}, Freq: {:f}, Country: {}", m_name, static_cast<int>(m_type), m_description,
+             double(m_frequency), common::GetCountryLongName(GetCountry()));
    DumpCoordinate();
    if (!GetNote().empty()) {
-      std::fprintf(stderr, "%s\n", GetNote().c_str());
+      TARVO_LOG(navigation, "{}", GetNote());
    }
 }
 

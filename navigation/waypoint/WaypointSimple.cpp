@@ -1,6 +1,7 @@
 #include "navigation/waypoint/WaypointSimple.h"
 
 #include "foundation/file/AbstractFile.h"
+#include "foundation/log/Log.h"
 #include "foundation/text/Format.h"
 
 #include <cstdio>
@@ -43,7 +44,7 @@ bool WaypointSimple::Read(file::AbstractFile& f)
 
 void WaypointSimple::Dump() const
 {
-   std::fprintf(stderr, "WaypointSimple: %s\n", m_name.c_str());
+   TARVO_LOG(navigation, "WaypointSimple: {}", m_name);
    DumpCoordinate();
 }
 

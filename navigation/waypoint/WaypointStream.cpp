@@ -1,6 +1,7 @@
 #include "navigation/waypoint/WaypointStream.h"
 
 #include "foundation/file/AbstractFile.h"
+#include "foundation/log/Log.h"
 #include "navigation/waypoint/Airfield.h"
 #include "navigation/waypoint/NavAid.h"
 #include "navigation/waypoint/WaypointSimple.h"
@@ -19,7 +20,7 @@ std::unique_ptr<AbstractWaypoint> CreateWaypoint(ClassType type)
    case class_type::User: return std::make_unique<WaypointUser>();
    case class_type::Simple: return std::make_unique<WaypointSimple>();
    default:
-      std::fprintf(stderr, "waypoint::Container: Unable to create ClassType(%i).\n", static_cast<int>(type));
+      TARVO_WARN(navigation, "waypoint::Container: Unable to create ClassType({}).", static_cast<int>(type));
       return nullptr;
    }
 }

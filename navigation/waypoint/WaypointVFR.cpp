@@ -1,6 +1,7 @@
 #include "navigation/waypoint/WaypointVFR.h"
 
 #include "foundation/file/AbstractFile.h"
+#include "foundation/log/Log.h"
 #include "navigation/waypoint/RecordIO.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ bool WaypointVFR::Read(file::AbstractFile& f)
 
 void WaypointVFR::Dump() const
 {
-   std::fprintf(stderr, "WaypointVFR: %s, Country: %s\n", m_name.c_str(), common::GetCountryLongName(GetCountry()));
+   TARVO_LOG(navigation, "WaypointVFR: {}, Country: {}", m_name, common::GetCountryLongName(GetCountry()));
    DumpCoordinate();
 }
 

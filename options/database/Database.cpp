@@ -1,5 +1,6 @@
 #include "options/database/Database.h"
 
+#include "foundation/file/PlainFile.h"
 #include "foundation/log/Log.h"
 
 #include <fmt/format.h>
@@ -56,8 +57,13 @@ std::string Foreign(sqlite::Connection& source)
       return "no settings table";
    }
    std::vector<std::string> columns;
-   sqlite::Query info(source, "SELECT name FROM pragma_table_xinfo('tab_id_blob');");
+   // A generated column (hidden 2 or 3) reads as any other, made on reading:
+   // a few bytes of file can give rows of any size.
+   sqlite::Query info(source, "SELECT name, hidden FROM pragma_table_xinfo('tab_id_blob');");
    while (info.Execute()) {
+      if (info.GetInt64(1) != 0) {
+         return fmt::format("a generated or hidden column \"{}\"", info.GetString(0));
+      }
       columns.push_back(info.GetString(0));
    }
    if (columns != std::vector<std::string>{"id", "bin"}) {
@@ -65,6 +71,24 @@ std::string Foreign(sqlite::Connection& source)
    }
    return {};
 }
+
+// Why the rows are more than the display ever stores: empty when they are
+// not. Sizes come from the record headers; no row is read for it.
+std::string Oversize(sqlite::Connection& source)
+{
+   sqlite::Query rows(source, fmt::format("SELECT id, length(bin) FROM tab_id_blob LIMIT {};", MaxRestoreRows + 1));
+   std::size_t count = 0;
+   while (rows.Execute()) {
+      if (++count > MaxRestoreRows) {
+         return fmt::format("more than {} rows", MaxRestoreRows);
+      }
+      if (rows.GetInt64(1) > static_cast<long long>(MaxRestoreRowBytes)) {
+         return fmt::format("row {} of {} bytes, above {}", rows.GetInt64(0), rows.GetInt64(1), MaxRestoreRowBytes);
+      }
+   }
+   return {};
+}
+
 
 // Whether SQLite finds the file sound.
 std::string Damage(sqlite::Connection& source)
@@ -219,8 +243,13 @@ bool Database::Restore(const fs::path& file)
       TARVO_WARN(options, "Database::Restore: File {} not accessible.", quoted.str());
       return false;
    }
+   // Only a regular file is opened: a FIFO would hang the display.
+   if (const std::string kind = file::WhyNotPlainFile(file); !kind.empty()) {
+      TARVO_WARN(options, "Database::Restore: {} refused: {}.", file.string(), kind);
+      return false;
+   }
    try {
-      sqlite::Connection source(file.c_str(), SQLITE_OPEN_READONLY);
+      sqlite::Connection source(file.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
       if (const std::string damage = Damage(source); !damage.empty()) {
          TARVO_WARN(options, "Database::Restore: {} refused: damaged ({}).", file.string(), damage);
          return false;
@@ -228,6 +257,10 @@ bool Database::Restore(const fs::path& file)
       if (const std::string foreign = Foreign(source); !foreign.empty()) {
          TARVO_WARN(options, "Database::Restore: {} refused: it holds {} besides the settings.", file.string(),
                     foreign);
+         return false;
+      }
+      if (const std::string oversize = Oversize(source); !oversize.empty()) {
+         TARVO_WARN(options, "Database::Restore: {} refused: {}.", file.string(), oversize);
          return false;
       }
       // Only the rows travel, into a database of our own making.

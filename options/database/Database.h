@@ -42,6 +42,13 @@ constexpr std::uint32_t Autopilot(std::uint16_t n) noexcept
 }
 } // namespace id
 
+// What a restore takes at most. The largest row the display writes is the
+// user-waypoint list (5000 points, well under 2 MB); the rows it stores are
+// the six fixed ids, the option blocks and the four autopilot blocks (about
+// 32). A file beyond either is no settings copy of ours.
+inline constexpr std::size_t MaxRestoreRowBytes = 8u << 20;
+inline constexpr std::size_t MaxRestoreRows = 256;
+
 // One row to store: the id and its bytes (a view, valid for the call).
 struct Row
 {
@@ -76,8 +83,11 @@ public:
    bool Backup(const std::filesystem::path& file) const;
    // Takes the rows of the settings table of the file into a fresh database
    // and copies that over this one; anything else the file holds (other
-   // tables, triggers, views, indexes) makes it refused, as does a damaged
-   // or unreadable file. False, and this database unchanged, on refusal.
+   // tables, triggers, views, indexes, generated or hidden columns) makes it
+   // refused, as do rows beyond MaxRestoreRows or MaxRestoreRowBytes, a
+   // damaged or unreadable file, and anything but a regular file (a FIFO, a
+   // symbolic link). False, with the reason logged, and this database
+   // unchanged, on refusal.
    bool Restore(const std::filesystem::path& file);
 
    // Called with the error's text on every write that failed (a store, the

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -309,6 +310,68 @@ TEST_F(DatabaseTest, RestoreTakesOnlyTheRowsOfACleanSettingsFile)
    EXPECT_EQ(Shell(file, "SELECT id FROM tab_id_blob ORDER BY id;"), "2\n7\n");
    ASSERT_TRUE(db->ImplSetBLOB(3, Bytes{3}));
    EXPECT_EQ(Shell(file, "PRAGMA integrity_check;"), "ok\n");
+}
+
+// A stick file of a few bytes must not make a huge process or settings
+// file: generated and hidden columns, rows beyond what the display stores
+// and anything but a regular file are refused with the reason, the live
+// file unchanged.
+TEST_F(DatabaseTest, RestoreRefusesHostileFilesWithTheirReason)
+{
+   auto db = Open();
+   ASSERT_TRUE(db->ImplSetBLOB(1, Bytes{1}));
+   const std::string before = Shell(file, "SELECT id, hex(bin) FROM tab_id_blob;");
+   struct Case
+   {
+      const char* name;
+      std::string sql;
+      std::string reason;
+   };
+   const Case cases[] = {
+      {"generated", "CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB AS (zeroblob(400000000)) VIRTUAL);"
+                    "INSERT INTO tab_id_blob(id) VALUES(1);",
+       "refused: it holds a generated or hidden column \"bin\""},
+      {"stored", "CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, x, bin BLOB AS (x) STORED);",
+       "refused: it holds a generated or hidden column \"bin\""},
+      {"rows", "CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000)"
+               " INSERT INTO tab_id_blob SELECT i, X'00' FROM n;",
+       "refused: more than 256 rows."},
+      {"row", "CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB);"
+              "INSERT INTO tab_id_blob VALUES(2, zeroblob(8388609));",
+       "refused: row 2 of 8388609 bytes, above 8388608."},
+   };
+   for (const Case& c : cases) {
+      const fs::path hostile = dir / (std::string(c.name) + ".sqlite");
+      EXPECT_EQ(Shell(hostile, c.sql), "") << c.name;
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(db->Restore(hostile)) << c.name;
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+      EXPECT_EQ(Shell(file, "SELECT id, hex(bin) FROM tab_id_blob;"), before) << c.name;
+   }
+   // At the limits it is a settings file like any other.
+   const fs::path full = dir / "full.sqlite";
+   Shell(full, "CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 256)"
+               " INSERT INTO tab_id_blob SELECT i, X'00' FROM n;"
+               "UPDATE tab_id_blob SET bin = zeroblob(8388608) WHERE id = 5;");
+   EXPECT_TRUE(db->Restore(full));
+   EXPECT_EQ(Shell(file, "SELECT count(*), max(length(bin)) FROM tab_id_blob;"), "256|8388608\n");
+
+   // A FIFO (which would hang the display) and a link.
+   const fs::path fifo = dir / "fifo.sqlite";
+   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+   const fs::path link = dir / "link.sqlite";
+   fs::create_symlink(full, link);
+   for (const auto& [path, reason] : {std::pair{fifo, "refused: not a regular file."},
+                                      std::pair{link, "refused: a symbolic link."}}) {
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(db->Restore(path)) << path;
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find(reason), std::string::npos) << err;
+   }
+   EXPECT_EQ(Shell(file, "SELECT count(*) FROM tab_id_blob;"), "256\n");
 }
 
 // The stick is not ours: a link there must not make the display write a

@@ -57,7 +57,7 @@ Bytes Wrap(const flatbuffers::FlatBufferBuilder& fbb)
 }
 
 template <class Block, class Serializer>
-Block RoundTrip(const Block& block)
+Block ReadBack(const Block& block)
 {
    Block copy;
    EXPECT_TRUE(Serializer().Unpack(Serializer().Pack(block), copy));
@@ -121,12 +121,12 @@ TEST(OptionBlocksTest, EveryBlockSurvivesPackAndUnpackWithChangedValues)
 {
    option::Trim trim;
    trim.SetValue(2, -3.25f);
-   EXPECT_EQ((RoundTrip<option::Trim, option::serialize::Trim>(trim).values), trim.values);
+   EXPECT_EQ((ReadBack<option::Trim, option::serialize::Trim>(trim).values), trim.values);
 
    option::Flap flap;
    flap.SetRate(option::Flap::RateFromTravelTime(10.0f));
    flap.SetStops({0.5f, 0.25f, 1.0f});
-   const option::Flap flapCopy = RoundTrip<option::Flap, option::serialize::Flap>(flap);
+   const option::Flap flapCopy = ReadBack<option::Flap, option::serialize::Flap>(flap);
    EXPECT_EQ(flapCopy.stops, flap.stops);
    EXPECT_FLOAT_EQ(flapCopy.rate, 0.0666667f);
    EXPECT_FLOAT_EQ(option::Flap::TravelTimeFromRate(flapCopy.rate), 10.0f);
@@ -134,14 +134,14 @@ TEST(OptionBlocksTest, EveryBlockSurvivesPackAndUnpackWithChangedValues)
    option::Prop prop;
    prop.SetMinAngle(0.1f);
    prop.SetMaxAngle(0.4f);
-   const option::Prop propCopy = RoundTrip<option::Prop, option::serialize::Prop>(prop);
+   const option::Prop propCopy = ReadBack<option::Prop, option::serialize::Prop>(prop);
    EXPECT_EQ(propCopy.minAngle, 0.1f);
    EXPECT_EQ(propCopy.maxAngle, 0.4f);
 
    option::Azimuth azimuth;
    azimuth.SetDeclination(-0.05f);
    azimuth.SetMode(0);
-   const option::Azimuth azimuthCopy = RoundTrip<option::Azimuth, option::serialize::Azimuth>(azimuth);
+   const option::Azimuth azimuthCopy = ReadBack<option::Azimuth, option::serialize::Azimuth>(azimuth);
    EXPECT_EQ(std::bit_cast<std::uint32_t>(azimuthCopy.declination), std::bit_cast<std::uint32_t>(-0.05f));
    EXPECT_EQ(azimuthCopy.headingSource, 0);
    EXPECT_EQ(azimuthCopy.magneticReference, 1);
@@ -153,7 +153,7 @@ TEST(OptionBlocksTest, EveryBlockSurvivesPackAndUnpackWithChangedValues)
    traffic.SetRepeatBlock(-1);
    traffic.SetNewTraffic(option::Traffic::Text);
    traffic.SetNetworkSource(option::Traffic::FlarmTcp);
-   const option::Traffic trafficCopy = RoundTrip<option::Traffic, option::serialize::Traffic>(traffic);
+   const option::Traffic trafficCopy = ReadBack<option::Traffic, option::serialize::Traffic>(traffic);
    EXPECT_EQ(trafficCopy.verticalLimit, 500.0f);
    EXPECT_EQ(trafficCopy.horizontalLimit, 70000.0f);
    EXPECT_EQ(trafficCopy.idTimeout, 3600);
@@ -165,20 +165,20 @@ TEST(OptionBlocksTest, EveryBlockSurvivesPackAndUnpackWithChangedValues)
    ports.SetDevice(0, 50);
    ports.SetDevice(7, 200);
    ports.SetBaudRate(3, 0);
-   const option::SerialPort portsCopy = RoundTrip<option::SerialPort, option::serialize::SerialPort>(ports);
+   const option::SerialPort portsCopy = ReadBack<option::SerialPort, option::serialize::SerialPort>(ports);
    EXPECT_EQ(portsCopy.devices, ports.devices);
    EXPECT_EQ(portsCopy.baudRates, ports.baudRates);
 
    option::CO co;
    co.SetInternalSensor(option::CO::Version11);
    co.SetCoefficient(2, 0.05f);
-   const option::CO coCopy = RoundTrip<option::CO, option::serialize::CO>(co);
+   const option::CO coCopy = ReadBack<option::CO, option::serialize::CO>(co);
    EXPECT_EQ(coCopy.internalSensor, 2);
    EXPECT_EQ(coCopy.coefficients, (std::vector<float>{8.0f, 0.0f, 0.05f}));
 
    option::UserCommand user;
    user.SetCommand(3, 7);
-   EXPECT_EQ((RoundTrip<option::UserCommand, option::serialize::UserCommand>(user).commands),
+   EXPECT_EQ((ReadBack<option::UserCommand, option::serialize::UserCommand>(user).commands),
              (std::array<std::uint8_t, 7>{11, 3, 5, 7, 0, 2, 13}));
 
    option::TarvoMisc misc;
@@ -188,7 +188,7 @@ TEST(OptionBlocksTest, EveryBlockSurvivesPackAndUnpackWithChangedValues)
    misc.SetSpareText("x");
    misc.SetServicePassword("1234");
    misc.SetMetarUrl("https://example.org/m.csv.gz");
-   const option::TarvoMisc miscCopy = RoundTrip<option::TarvoMisc, option::serialize::TarvoMisc>(misc);
+   const option::TarvoMisc miscCopy = ReadBack<option::TarvoMisc, option::serialize::TarvoMisc>(misc);
    EXPECT_TRUE(miscCopy.logbookLocalTime);
    EXPECT_EQ(miscCopy.videoInput, 1);
    EXPECT_EQ(miscCopy.audioVolume, 0.7f);
@@ -269,7 +269,7 @@ TEST(OptionBlocksTest, StoredListsChangeOnlyTheEntriesTheyHold)
    {
       option::Flap flap;
       flap.SetStops(std::vector<float>(12, 0.5f));
-      EXPECT_EQ((RoundTrip<option::Flap, Flap>(flap).stops.size()), 12u);
+      EXPECT_EQ((ReadBack<option::Flap, Flap>(flap).stops.size()), 12u);
    }
 }
 

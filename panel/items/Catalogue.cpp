@@ -16,10 +16,11 @@
 #include "panel/items/gyro/DirectionalGyro.h"
 #include "panel/items/param/Arc.h"
 #include "panel/items/param/Bar.h"
+#include "panel/items/radio/Radio.h"
 #include "panel/items/recorder/DataRecorder.h"
 #include "panel/items/status/StatusTop.h"
-#include "panel/items/video/PanelItemVideo.h"
 #include "panel/items/traffic/TrafficAlert.h"
+#include "panel/items/video/PanelItemVideo.h"
 #include "state/parameter/ParameterContainer.h"
 
 #include <array>
@@ -167,13 +168,17 @@ std::unique_ptr<AbstractItem> MakeFlap(const Row& row, const Inputs& inputs)
    return AtRowSize(std::make_unique<Flap>(true, *FindShown(inputs, can::Id::FlapsPosition), inputs.flight), row);
 }
 
-// A lamp labelled above it; the engine panel places its own by the screen.
+// A lamp labelled above it; in form 1 beside it (the narrow column of a
+// wide engine panel).
 std::unique_ptr<AbstractItem> MakeLamp(const Row& row, const Inputs& inputs)
 {
    if (inputs.parameters == nullptr || inputs.ids.empty()) {
       return Frame(row, inputs);
    }
-   return AtRowSize(std::make_unique<Lamp>(FindShown(inputs, can::Id::UserSwitch1), Lamp::TextPos::Above, 0.9f), row);
+   const bool beside = inputs.form == 1;
+   return AtRowSize(std::make_unique<Lamp>(FindShown(inputs, can::Id::UserSwitch1),
+                                           beside ? Lamp::TextPos::Right : Lamp::TextPos::Above, beside ? 3.4f : 0.9f),
+                    row);
 }
 
 std::unique_ptr<AbstractItem> MakeClock(const Row& row, const Inputs& inputs)
@@ -181,7 +186,7 @@ std::unique_ptr<AbstractItem> MakeClock(const Row& row, const Inputs& inputs)
    if (inputs.parameters == nullptr) {
       return Frame(row, inputs);
    }
-   return AtRowSize(std::make_unique<Clock>(FindShown(inputs, can::Id(1765))), row);
+   return AtRowSize(std::make_unique<Clock>(FindShown(inputs, can::Id::LocalDaySeconds)), row);
 }
 
 std::unique_ptr<AbstractItem> MakeOat(const Row& row, const Inputs& inputs)
@@ -278,6 +283,17 @@ std::unique_ptr<AbstractItem> MakeTest(const Row& row, const Inputs& inputs)
    return std::make_unique<Test>(inputs.rawValues, QRect(QPoint(0, 0), row.size));
 }
 
+// The radio and transponder boxes; without a device they show nothing.
+std::unique_ptr<AbstractItem> MakeRadio(const Row& row, const Inputs& inputs)
+{
+   return AtRowSize(std::make_unique<Radio>(inputs.radio), row);
+}
+
+std::unique_ptr<AbstractItem> MakeTransponder(const Row& row, const Inputs& inputs)
+{
+   return AtRowSize(std::make_unique<Transponder>(inputs.transponder), row);
+}
+
 // clang-format off
 constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::StatusTop, "status top", "status top", QSize(800, 35), &MakeStatusTop},
@@ -322,6 +338,13 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::DistanceScale, "distance scale", "distance scale", QSize(100, 30), &Frame},
    {Kind::ModernChart, "modern chart", "modern chart", QSize(100, 100), &Frame},
    {Kind::LookAheadProfile, "look-ahead profile", "look-ahead profile", QSize(800, 230), &Frame},
+   {Kind::AirspeedTape, "airspeed tape", "airspeed tape", QSize(100, 400), &Frame},
+   {Kind::AltitudeTape, "altitude tape", "altitude tape", QSize(95, 400), &Frame},
+   {Kind::VerticalSpeedScale, "vertical speed scale", "vertical speed scale", QSize(38, 400), &Frame},
+   {Kind::TurnRate, "turn rate", "turn rate", QSize(400, 18), &Frame},
+   {Kind::RollScale, "roll scale", "roll scale", QSize(400, 400), &Frame},
+   {Kind::Radio, "radio", "radio", QSize(138, 57), &MakeRadio},
+   {Kind::Transponder, "transponder", "transponder", QSize(138, 57), &MakeTransponder},
    {Kind::StripBar, "bar", "Bar", QSize(100, 100), &MakeBar},
    {Kind::StripArc, "arc", "Arc", QSize(100, 100), &MakeArc},
    {Kind::StripDualArc, "dual-arc", "Dual Arc", QSize(100, 100), &MakeDualArc},
@@ -365,10 +388,11 @@ const Row* FindRow(std::string_view name) noexcept
    return nullptr;
 }
 
-std::unique_ptr<AbstractItem> Make(Kind kind, const Inputs& inputs, const QRect& geometry, const QString& name)
+namespace {
+
+// The panel's geometry and name win over the row's.
+std::unique_ptr<AbstractItem> Place(std::unique_ptr<AbstractItem> item, const QRect& geometry, const QString& name)
 {
-   const Row& row = RowOf(kind);
-   std::unique_ptr<AbstractItem> item = row.factory(row, inputs);
    if (!geometry.isEmpty()) {
       item->SetGeometry(geometry);
    }
@@ -376,6 +400,38 @@ std::unique_ptr<AbstractItem> Make(Kind kind, const Inputs& inputs, const QRect&
       item->SetName(name);
    }
    return item;
+}
+
+} // namespace
+
+std::unique_ptr<AbstractItem> Make(Kind kind, const Inputs& inputs, const QRect& geometry, const QString& name)
+{
+   const Row& row = RowOf(kind);
+   return Place(row.factory(row, inputs), geometry, name);
+}
+
+void Makers::Register(Kind kind, Maker maker)
+{
+   if (kind < Kind::Count) {
+      m_makers[static_cast<std::size_t>(kind)] = std::move(maker);
+   }
+}
+
+bool Makers::IsRegistered(Kind kind) const noexcept
+{
+   return kind < Kind::Count && static_cast<bool>(m_makers[static_cast<std::size_t>(kind)]);
+}
+
+std::unique_ptr<AbstractItem> Makers::Make(Kind kind, const Inputs& inputs, const QRect& geometry,
+                                           const QString& name) const
+{
+   if (IsRegistered(kind)) {
+      const Row& row = RowOf(kind);
+      if (std::unique_ptr<AbstractItem> item = m_makers[static_cast<std::size_t>(kind)](row, inputs, geometry)) {
+         return Place(std::move(item), geometry, name);
+      }
+   }
+   return item::Make(kind, inputs, geometry, name);
 }
 
 } // namespace panel::item

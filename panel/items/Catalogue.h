@@ -8,9 +8,12 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +80,14 @@ enum class Kind : std::uint8_t
    DistanceScale,
    ModernChart,
    LookAheadProfile,
+   // The modern groups' tapes, scales and boxes over their centre.
+   AirspeedTape,
+   AltitudeTape,
+   VerticalSpeedScale,
+   TurnRate,
+   RollScale,
+   Radio,
+   Transponder,
    // Engine-strip items, by their names in the "engine" layout texts.
    StripBar,
    StripArc,
@@ -123,6 +134,22 @@ struct Inputs
    const AbstractTerrainSource* terrain = nullptr;
    core::AbstractVideo* video = nullptr;
    AbstractHeadingSource* heading = nullptr;
+   // The moving map an item goes with (the wind arrow, the scale bar, the
+   // map's buttons and the look-ahead strip turn and zoom with it); null
+   // without one.
+   AbstractItem* map = nullptr;
+   // A second rectangle a touch toggles the item to (the look-ahead strip);
+   // empty: none.
+   QRect second;
+   // The form of a kind that has several: the classic mini panel's choice,
+   // the modern chart group's layout variant.
+   std::uint8_t form = 0;
+   // A configurable kind's stored layout text (a gauge, the mini engine
+   // strip), the text used when that one is empty or does not read, and a
+   // gauge's position on its panel.
+   std::string layout;
+   std::string defaultLayout;
+   int position = 0;
 };
 
 struct Row;
@@ -148,6 +175,30 @@ const Row* FindRow(std::string_view name) noexcept;
 // named name (empty: its caption).
 std::unique_ptr<AbstractItem> Make(Kind kind, const Inputs& inputs = {}, const QRect& geometry = {},
                                    const QString& name = {});
+// The factories of the kinds whose classes live above the instruments (the
+// gauges, the moving map and its companions, the modern groups). Their
+// libraries register them into a table that a panel installs and places
+// every instrument through, as the dialog libraries register theirs into
+// the dialog registry. A kind without a maker, or whose maker makes nothing
+// of the inputs it is given, is made by its row.
+class Makers
+{
+public:
+   // geometry: where the panel places the item (empty: its row's size).
+   using Maker =
+      std::function<std::unique_ptr<AbstractItem>(const Row& row, const Inputs& inputs, const QRect& geometry)>;
+
+   void Register(Kind kind, Maker maker);
+   bool IsRegistered(Kind kind) const noexcept;
+
+   // As the free Make below, through the registered maker first.
+   std::unique_ptr<AbstractItem> Make(Kind kind, const Inputs& inputs = {}, const QRect& geometry = {},
+                                      const QString& name = {}) const;
+
+private:
+   std::array<Maker, static_cast<std::size_t>(Kind::Count)> m_makers;
+};
+
 // The top status bar across a screen of that width, at its own height.
 std::unique_ptr<AbstractItem> MakeStatusBar(const Inputs& inputs, int screenWidth);
 // The portrait panel's status bar across a screen of that width.

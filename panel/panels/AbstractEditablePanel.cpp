@@ -1,11 +1,15 @@
 #include "panel/panels/AbstractEditablePanel.h"
 
+#include "panel/panels/PanelKinds.h"
+
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
+#include "panel/gauges/classic/Gauge.h"
 #include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/gauges/layout/GaugeFactory.h"
 #include "panel/items/Catalogue.h"
 #include "panel/panels/ModelSources.h"
+#include "panel/panels/PanelKinds.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/widget/Services.h"
@@ -140,16 +144,18 @@ std::unique_ptr<AbstractItem> AbstractEditablePanel::CreateLayoutGauge(int posit
                                                                        const std::string& fallback,
                                                                        const char* name) const
 {
-   const item::Inputs inputs = GetInputs();
+   item::Inputs inputs = GetInputs();
    if (inputs.parameters == nullptr) {
       return MakeEditableGauge(name);
    }
-   std::unique_ptr<gauge::Gauge> made = gauge::Factory::CreateGauge(inputs, position,
-                                                                    GetLayoutOption().GetKeyString(key), fallback);
+   inputs.position = position;
+   inputs.layout = GetLayoutOption().GetKeyString(key);
+   inputs.defaultLayout = fallback;
+   std::unique_ptr<gauge::Gauge> made = ItemAs<gauge::Gauge>(
+      MakeKindMakers(m_host).Make(item::Kind::Gauge, inputs, QRect(0, 0, 100, 100)));
    if (made == nullptr) {
       return MakeEditableGauge(name);
    }
-   made->SetGeometry(QRect(0, 0, 100, 100));
    made->SetEditable(true);
    return made;
 }

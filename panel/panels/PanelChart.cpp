@@ -2,31 +2,12 @@
 
 #include "app/TarvoModel.h"
 #include "panel/GroupVertical.h"
-#include "panel/MainPanel.h"
-#include "panel/MenuItems.h"
 #include "panel/Position.h"
-#include "panel/chart/items/ChartIcons.h"
-#include "panel/chart/items/Engine.h"
-#include "panel/chart/items/FlightChartItems.h"
-#include "panel/chart/items/NearestAirfield.h"
-#include "panel/chart/items/TrafficStatus.h"
-#include "panel/chart/items/WeatherInfo.h"
-#include "panel/chart/items/WindArrow.h"
-#include "panel/chart/layers/ChartItemGlobal.h"
-#include "panel/chart/lookahead/LookAhead.h"
 #include "panel/chart/map/PanelItemMap.h"
-#include "panel/gauges/modern/Autopilot.h"
-#include "panel/gauges/modern/SideSlip.h"
-#include "panel/gauges/modern/Trims.h"
 #include "panel/items/Catalogue.h"
+#include "panel/panels/PanelKinds.h"
 
 namespace panel {
-
-namespace {
-
-constexpr int IconMargin = 8;
-
-} // namespace
 
 PanelChart::PanelChart(QSize screen, PanelHost host)
    : AbstractPanel(Role::Chart, screen),
@@ -35,91 +16,60 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
 {
    const int w = GetWidth();
    const int h = GetHeight();
-   auto map = std::make_unique<chart::PanelItemMap>(m_host);
-   map->SetGeometry(QRect(0, 0, w, h));
-   map->SetVectorTextOrder(1);
-   chart::AddFlightChartItems(*map, *m_host.model);
-   m_map = map.get();
+   const item::Makers makers = MakeKindMakers(m_host);
+   item::Inputs inputs = m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{};
+   std::unique_ptr<AbstractItem> map = makers.Make(item::Kind::Map, inputs, QRect(0, 0, w, h));
+   m_map = dynamic_cast<chart::PanelItemMap*>(map.get());
+   inputs.map = m_map;
    AddItem(map.release());
-   const item::Inputs inputs = m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{};
    AddItem(item::MakeStatusBar(inputs, w).release());
 
-   auto place = [this, w, h](item::Kind kind, Id id) {
-      const QRect r = GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0);
-      AddItem(item::Make(kind, {}, r).release());
-   };
-   // The flight instruments over the map, at the chart table's places.
-   const auto put = [this, w, h](std::unique_ptr<AbstractItem> item, Id id) {
-      item->SetGeometry(GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
+   const auto rect = [w, h](Id id) { return GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0); };
+   // Every instrument over the map at the chart table's place, by its kind.
+   const auto place = [&](item::Kind kind, Id id) {
+      std::unique_ptr<AbstractItem> item = makers.Make(kind, inputs, rect(id));
+      AbstractItem* placed = item.get();
       AddItem(item.release());
+      return placed;
    };
-   if (inputs.parameters != nullptr) {
-      put(std::make_unique<modern::SideSlip>(*inputs.parameters), Id::SideSlip);
-      put(std::make_unique<item::Autopilot>(inputs.autopilot), Id::Autopilot);
-   } else {
-      place(item::Kind::SideSlip, Id::SideSlip);
-      place(item::Kind::Autopilot, Id::Autopilot);
+   place(item::Kind::SideSlip, Id::SideSlip);
+   place(item::Kind::Autopilot, Id::Autopilot);
+   place(item::Kind::TrafficStatus, Id::TrafficStatus);
+   place(item::Kind::WeatherInfo, Id::WeatherInfo);
+   place(item::Kind::NearestAirfield, Id::NearestAirfield);
+   place(item::Kind::VerticalTrims, Id::VerticalTrims);
+   place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
+   place(item::Kind::WindArrow, Id::WindArrow);
+   const option::Maps* maps = m_host.model != nullptr ? &m_host.model->GetOptions().maps : nullptr;
+   if (maps == nullptr || maps->showEnginePanel) {
+      place(item::Kind::EngineMinibar, Id::EngineMinibar);
    }
-   auto traffic = std::make_unique<chart::TrafficStatus>(m_host.model->GetTraffic(), m_host.window);
-   traffic->SetGeometry(GetRect(Id::TrafficStatus, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
-   AddItem(traffic.release());
-   // The weather layer comes with the window's shared map layers, after the
-   // panels.
-   auto weather = std::make_unique<chart::WeatherInfo>(
-      [window = m_host.window]() -> opengl::weather::WeatherRenderer* {
-         auto* main = dynamic_cast<MainPanel*>(window);
-         auto* global = main != nullptr ? dynamic_cast<chart::ChartItemGlobal*>(main->GetChartGlobal()) : nullptr;
-         return global != nullptr ? &global->GetWeather() : nullptr;
-      },
-      m_host.model->GetTraffic().GetModel(), m_host.window);
-   weather->SetGeometry(GetRect(Id::WeatherInfo, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
-   AddItem(weather.release());
-   auto nearest = std::make_unique<chart::NearestAirfield>(*m_host.model, m_host.window);
-   nearest->SetGeometry(GetRect(Id::NearestAirfield, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
-   AddItem(nearest.release());
-   if (inputs.parameters != nullptr) {
-      put(std::make_unique<item::VerticalTrims>(*inputs.parameters, inputs.flight, inputs.autopilot),
-          Id::VerticalTrims);
-      put(std::make_unique<item::HorizontalTrims>(*inputs.parameters, inputs.autopilot), Id::HorizontalTrims);
-   } else {
-      place(item::Kind::VerticalTrims, Id::VerticalTrims);
-      place(item::Kind::HorizontalTrims, Id::HorizontalTrims);
-   }
-   if (m_host.model != nullptr) {
-      auto wind = std::make_unique<chart::WindArrow>(*m_host.model, m_map);
-      wind->SetGeometry(GetRect(Id::WindArrow, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
-      AddItem(wind.release());
-   }
-   const option::Maps& maps = m_host.model->GetOptions().maps;
-   if (maps.showEnginePanel) {
-      auto engine = std::make_unique<chart::Engine>(*m_host.model, m_host.window, QColor(0, 0, 0, 180));
-      engine->SetGeometry(GetRect(Id::EngineMinibar, Variant::Full, Commons::s_eScreen, QSize(w, h), 0));
-      AddItem(engine.release());
-   }
-   if (maps.showTerrainProfile) {
+   if (maps == nullptr || maps->showTerrainProfile) {
       // A touch toggles the strip between its small and large rectangle.
-      const auto rect = [w, h](Id id) { return GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0); };
-      auto profile = std::make_unique<chart::look_ahead::LookAhead>(
-         rect(Id::TerrainProfileSmall), rect(Id::TerrainProfileLarge), [map = m_map] { return map->GetPixelLength(); },
-         m_host.model, GetApplicationTaskPool());
-      m_map->AddHiddenWhilePanning(profile.get());
-      AddItem(profile.release());
+      inputs.second = rect(Id::TerrainProfileLarge);
+      AbstractItem* profile = place(item::Kind::TerrainProfile, Id::TerrainProfileSmall);
+      inputs.second = QRect();
+      if (m_map != nullptr) {
+         m_map->AddHiddenWhilePanning(profile);
+      }
    }
 
    auto column = std::make_unique<GroupVertical>(GroupVertical::Align::Right);
    const int top = static_cast<int>(h * 0.1);
    column->SetGeometry(QRect(QPoint(w - 92, top), QPoint(w - 13, top + static_cast<int>(h * 0.8) - 1)));
-   column->AddToFront(std::make_unique<chart::ChartPanIcon>(m_map, IconMargin));
-   column->AddToFront(std::make_unique<chart::ChartOrientIcon>(m_map, IconMargin));
-   column->AddToFront(std::make_unique<chart::ChartLayerIcon>(m_map, IconMargin));
-   column->AddToFront(std::make_unique<chart::ChartDistanceIcon>(m_map, IconMargin));
+   for (const item::Kind kind :
+        {item::Kind::PanIcon, item::Kind::OrientationIcon, item::Kind::LayerIcon, item::Kind::DistanceIcon}) {
+      column->AddToFront(makers.Make(kind, inputs));
+   }
    AddItem(column.release());
 }
 
 void PanelChart::Draw(PainterGL* painter)
 {
    // The map's camera follows the aircraft once a frame, before it draws.
-   m_map->Notify(chart::PanelItemMap::NotifyGeometry);
+   if (m_map != nullptr) {
+      m_map->Notify(chart::PanelItemMap::NotifyGeometry);
+   }
    AbstractPanel::Draw(painter);
 }
 

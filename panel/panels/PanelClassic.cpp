@@ -6,12 +6,12 @@
 #include "app/base/Icons.h"
 #include "panel/AbstractItemConfig.h"
 #include "panel/MenuItems.h"
-#include "panel/gauges/classic/AbstractGauge.h"
+#include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/layout/GaugeComposer.h"
-#include "panel/gauges/layout/GaugeFactory.h"
-#include "panel/gauges/minibar/FuelMinibars.h"
+#include "panel/gauges/minibar/Minibar.h"
 #include "panel/items/Catalogue.h"
-#include "panel/items/gyro/DirectionalGyro.h"
+#include "panel/items/StandIn.h"
+#include "panel/panels/PanelKinds.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/widget/Services.h"
@@ -172,34 +172,27 @@ void PanelClassic::ConstructMinis(LayoutVertical* left, LayoutVertical* right)
 
 std::unique_ptr<minibar::Minibar> PanelClassic::CreateMinibar() const
 {
-   const item::Inputs inputs = GetInputs();
+   item::Inputs inputs = GetInputs();
    if (inputs.parameters == nullptr) {
       return nullptr;
    }
-   return gauge::Factory::CreateMinibar(*inputs.parameters,
-                                        GetLayoutOption().GetKeyString(::option::layout::MiniEngineKey),
-                                        gauge::Composer::ComposeMiniEngine(*inputs.parameters));
+   inputs.layout = GetLayoutOption().GetKeyString(::option::layout::MiniEngineKey);
+   return ItemAs<minibar::Minibar>(MakeKindMakers(GetHost()).Make(item::Kind::MiniEngine, inputs));
 }
 
 std::unique_ptr<AbstractItem> PanelClassic::CreateMini(int choice) const
 {
-   const item::Inputs inputs = GetInputs();
-   std::unique_ptr<AbstractItem> mini;
-   if (inputs.parameters != nullptr) {
-      switch (choice) {
-      case 0: mini = std::make_unique<minibar::FuelComp>(*inputs.parameters, inputs.settings); break;
-      case 1: mini = std::make_unique<minibar::FlightTimeFuel>(*inputs.parameters, true); break;
-      case 3: mini = std::make_unique<minibar::FuelCompTotEl>(*inputs.parameters, inputs.settings); break;
-      case 4: mini = CreateMinibar(); break;
-      case 5: break;
-      default: mini = std::make_unique<minibar::FlightTimeFuel>(*inputs.parameters, false); break;
-      }
+   item::Inputs inputs = GetInputs();
+   inputs.form = static_cast<std::uint8_t>(choice);
+   if (choice == 4) {
+      inputs.layout = GetLayoutOption().GetKeyString(::option::layout::MiniEngineKey);
    }
-   if (mini == nullptr) {
-      // The designation box, or a frame while nothing can be read.
-      return item::Make(MiniKind(choice), inputs, QRect(0, 0, 100, 100), QString::fromLatin1(MiniName(choice)));
+   std::unique_ptr<AbstractItem> mini = MakeKindMakers(GetHost()).Make(MiniKind(choice), inputs, QRect(0, 0, 100, 100));
+   // The designation box and a frame (while nothing can be read) are named
+   // by their slot's choice.
+   if (choice == 5 || dynamic_cast<const StandIn*>(mini.get()) != nullptr) {
+      mini->SetName(QString::fromLatin1(MiniName(choice)));
    }
-   mini->SetGeometry(QRect(0, 0, 100, 100));
    return mini;
 }
 
@@ -233,14 +226,16 @@ void PanelClassic::ConstructCenter(LayoutVertical* centre)
 {
    centre->AddItem(new item::SpaceItem(18));
    const int h = GetHeight();
+   const item::Makers makers = MakeKindMakers(GetHost());
+   const item::Inputs inputs = GetInputs();
    auto ahrs = [&] {
-      auto group = std::make_unique<modern::ModernAHRS>(modern::Variant::Classic, 0.55f, GetInputs());
+      auto group = std::make_unique<modern::ModernAHRS>(modern::Variant::Classic, 0.55f, inputs, GetHost());
       group->SetGeometry(QRect(0, 0, 100, qRound(0.36 * h)));
       centre->AddItem(group.release());
       centre->AddItem(new item::SpaceItem(5));
    };
    auto stretchable = [&](item::Kind kind, const QRect& rect) {
-      AbstractItem* made = item::Make(kind, {}, rect).release();
+      AbstractItem* made = makers.Make(kind, inputs, rect).release();
       centre->AddItem(made);
       centre->SetStrechable(made);
    };
@@ -250,21 +245,18 @@ void PanelClassic::ConstructCenter(LayoutVertical* centre)
       stretchable(item::Kind::RoundMap, QRect(0, 0, 100, 100));
       break;
    case 1: stretchable(item::Kind::RoundMap, QRect(0, 0, 100, 100)); break;
-   case 2: {
+   case 2:
       ahrs();
-      // The gyro wears the classic gauges' round bezel.
-      const item::Inputs inputs = GetInputs();
-      if (inputs.heading == nullptr) {
-         stretchable(item::Kind::DirectionalGyro, QRect(0, 0, 200, 200));
-         break;
-      }
-      AbstractItem* gyro = new item::GyroDirectionalGaugeRound(inputs.heading, gauge::AbstractGauge::GetRoundBase());
-      centre->AddItem(gyro);
-      centre->SetStrechable(gyro);
+      stretchable(item::Kind::DirectionalGyro, QRect(0, 0, 200, 200));
       break;
-   }
    default: break;
    }
+}
+
+void PanelClassic::Draw(PainterGL* painter)
+{
+   Notify(chart::PanelItemMap::NotifyGeometry); // the round map follows the aircraft before it is drawn
+   AbstractEditablePanel::Draw(painter);
 }
 
 void PanelClassic::ConfigSide(AbstractItemGroupEdit*, AbstractItem* item)

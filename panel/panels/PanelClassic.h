@@ -17,6 +17,8 @@ class PanelClassic : public AbstractEditablePanel
 public:
    PanelClassic(QSize screen, PanelHost host);
 
+   // The round map follows the aircraft once a frame, before it draws.
+   void Draw(PainterGL* painter) override;
    void PrepareDraw(PainterGL*) override {}
    std::vector<menu::MenuItemBase*> GetMenuItems() override;
    void SaveEditable() override;

@@ -186,11 +186,10 @@ void PanelEngine::FillExtras()
          if (inputs.parameters != nullptr && inputs.parameters->IsDisplayable(static_cast<can::Id>(id))) {
             // Labelled beside the lamp in the narrow column of a wide
             // screen, above it in the row of a narrow one.
-            auto lamp = std::make_unique<item::Lamp>(inputs.parameters->Find(static_cast<can::Id>(id)),
-                                                     wide ? item::Lamp::TextPos::Right : item::Lamp::TextPos::Above,
-                                                     wide ? 3.4f : 0.9f);
-            lamp->SetGeometry(QRect(0, 0, 100, 100));
-            g.AddItem(lamp.release());
+            item::Inputs shown = inputs;
+            shown.ids = {static_cast<can::Id>(id)};
+            shown.form = wide ? 1 : 0;
+            g.AddItem(item::Make(item::Kind::Lamp, shown, QRect(0, 0, 100, 100)).release());
          }
       }
       if (!g.IsStretchAtBack()) {
@@ -205,7 +204,7 @@ void PanelEngine::FillExtras()
    }
    // A wide screen shows the time and the temperature in its status bar.
    if (layout.IsEngineExtra(Extra::LocalTime) && !wide) {
-      g.AddItem(make(item::Kind::Clock, can::Id(1765)));
+      g.AddItem(make(item::Kind::Clock, can::Id::LocalDaySeconds));
    }
    if (layout.IsEngineExtra(Extra::OutsideAirTemperature) && !wide) {
       g.AddItem(make(item::Kind::Oat, can::Id::OutsideAirTemperature));

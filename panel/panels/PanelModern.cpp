@@ -2,14 +2,13 @@
 
 #include "app/TarvoModel.h"
 #include "panel/MenuItems.h"
-#include "panel/chart/items/DistanceScale.h"
-#include "panel/chart/lookahead/LookAhead.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/layout/EngineComposer.h"
 #include "panel/gauges/layout/EngineFactory.h"
 #include "panel/items/Catalogue.h"
 #include "panel/items/video/PanelItemVideo.h"
 #include "panel/panels/ModelSources.h"
+#include "panel/panels/PanelKinds.h"
 #include "panel/panels/StripUpgrade.h"
 #include "panel/panels/modern/ModernBase.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -22,20 +21,21 @@ constexpr int StatusBarHeight = 30;
 
 // The attitude display with the tapes (and the wind) laid over it.
 std::unique_ptr<AbstractItem> MakeAttitudeCentre(modern::Variant variant, float position, const item::Inputs& inputs,
-                                                 const tarvo::Model* model)
+                                                 const PanelHost& host)
 {
-   auto group = std::make_unique<modern::ModernAHRS>(variant, position, inputs, model);
+   auto group = std::make_unique<modern::ModernAHRS>(variant, position, inputs, host);
    group->SetGeometry(QRect(0, 0, 100, 100));
    return group;
 }
 
-// The moving map with the modern instruments laid over it.
-std::unique_ptr<modern::ModernChart> MakeChartCentre(modern::Variant variant, const item::Inputs& inputs,
+// The moving map with the modern instruments laid over it, by its kind.
+std::unique_ptr<modern::ModernChart> MakeChartCentre(modern::Variant variant, item::Inputs inputs,
                                                      const PanelHost& host)
 {
-   auto group = std::make_unique<modern::ModernChart>(variant, 0.5f, inputs, host);
-   group->SetGeometry(QRect(0, 0, 100, 100));
-   return group;
+   inputs.form = static_cast<std::uint8_t>(variant);
+   auto group = ItemAs<modern::ModernChart>(
+      MakeKindMakers(host).Make(item::Kind::ModernChart, inputs, QRect(0, 0, 100, 100)));
+   return group != nullptr ? std::move(group) : std::make_unique<modern::ModernChart>(variant, 0.5f, inputs, host);
 }
 
 } // namespace
@@ -207,8 +207,7 @@ void AbstractPanelModern::ConstructHorizontal(std::unique_ptr<AbstractItem> cent
 
 void AbstractPanelModern::ConstructVideo(std::pair<QRect, QRect> rects)
 {
-   auto video = std::make_unique<PanelItemVideo>(GetInputs().video);
-   video->SetGeometry(rects.first);
+   auto video = ItemAs<PanelItemVideo>(item::Make(item::Kind::Video, GetInputs(), rects.first));
    video->SetFullGeometry(rects.second);
    // Grown and back: the active panel hears it (the attitude display hides
    // its aircraft symbol meanwhile).
@@ -251,13 +250,9 @@ void AbstractPanelModernMap::ConstructScale(const AbstractItem& map)
    const int cx = (m.left() + m.right()) / 2;
    const QRect rect(QPoint(cx - 60, m.bottom() - 80), QPoint(cx + 59, m.bottom() - 41));
    const auto* chart = dynamic_cast<const modern::ModernChart*>(&map);
-   if (chart == nullptr || chart->GetMap() == nullptr) {
-      AddItem(item::Make(item::Kind::DistanceScale, {}, rect).release());
-      return;
-   }
-   auto scale = std::make_unique<chart::DistanceScale>(chart->GetMap());
-   scale->SetGeometry(rect);
-   AddItem(scale.release());
+   item::Inputs inputs = GetInputs();
+   inputs.map = chart != nullptr ? chart->GetMap() : nullptr;
+   AddItem(MakeKindMakers(GetHost()).Make(item::Kind::DistanceScale, inputs, rect).release());
 }
 
 // Concrete panels --------------------------------------------------------------
@@ -283,7 +278,7 @@ PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost ho
    : AbstractPanelModern(v == Variant::WithStrip ? Role::ComboAhrs : Role::ModernAhrs, screen, std::move(host))
 {
    ConstructHorizontal(MakeAttitudeCentre(v == Variant::WithStrip ? modern::Variant::Combo : modern::Variant::Full,
-                                          0.5f, GetInputs(), GetHost().model),
+                                          0.5f, GetInputs(), GetHost()),
                        v);
    const bool narrow = static_cast<float>(GetWidth()) / static_cast<float>(GetHeight()) < 1.5f;
    VideoRects r{};
@@ -304,7 +299,7 @@ PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost ho
 PanelModernEngineVer::PanelModernEngineVer(QSize screen, PanelHost host)
    : AbstractPanelModern(Role::ComboAhrs, screen, std::move(host))
 {
-   ConstructVertical(MakeAttitudeCentre(modern::Variant::Combo, 0.5f, GetInputs(), GetHost().model));
+   ConstructVertical(MakeAttitudeCentre(modern::Variant::Combo, 0.5f, GetInputs(), GetHost()));
    ConstructVideo(MakeVideo(*this, VideoRects{0.112f, 0.6f, 0.22f, 0.22f, 0.09f, 0.175f, 0.5f, 0.5f}));
    ConstructRecorder(GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
    ConstructTest(GetLocalRectRel(0.112f, 0.3f, 0.22f, 0.35f));
@@ -343,7 +338,7 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
       column->SetItemRelativeSize(*GetStrip(), 0.2f);
    };
    if (variant == 0) {
-      auto ahrs = MakeAttitudeCentre(modern::Variant::Combo, 0.55f, GetInputs(), GetHost().model);
+      auto ahrs = MakeAttitudeCentre(modern::Variant::Combo, 0.55f, GetInputs(), GetHost());
       AbstractItem* a = ahrs.get();
       column->AddItem(ahrs.release());
       column->SetStrechable(a);
@@ -359,13 +354,10 @@ PanelModernPortrait::PanelModernPortrait(int variant, Role role, QSize screen, P
       column->SetItemStrechable(*c);
       // The look-ahead strip under the chart; one rectangle, so a touch
       // changes nothing. Without a map (no model) its frame stands there.
-      const QRect strip(0, 0, w, 230);
-      if (chart::PanelItemMap* map = c->GetMap(); map != nullptr) {
-         column->AddItem(new chart::look_ahead::LookAhead(
-            strip, strip, [map] { return map->GetPixelLength(); }, GetHost().model, GetApplicationTaskPool()));
-      } else {
-         column->AddItem(item::Make(item::Kind::LookAheadProfile, {}, strip).release());
-      }
+      item::Inputs inputs = GetInputs();
+      inputs.map = c->GetMap();
+      column->AddItem(
+         MakeKindMakers(GetHost()).Make(item::Kind::LookAheadProfile, inputs, QRect(0, 0, w, 230)).release());
       if (variant == 2) {
          addStrip();
       }

@@ -682,22 +682,38 @@ TEST_F(MainPanelTest, AFormattedMapStorageMakesTheModelLookAgainForMissingTiles)
    EXPECT_NE(model->GetTileCache().GetTile(id), nullptr);
 }
 
+// The countdown the dialog library installs, as a modal dialog that runs
+// out at once (acceptSoon) or waits for its cancel; the seconds asked for
+// are kept.
+struct CountdownStandIn
+{
+   explicit CountdownStandIn(bool acceptSoon)
+   {
+      panel::InstallShutdownCountdown([this, acceptSoon](QWidget* parent, int s) {
+         seconds.push_back(s);
+         auto d = std::make_unique<QDialog>(parent);
+         if (acceptSoon) {
+            QTimer::singleShot(0, d.get(), &QDialog::accept);
+         }
+         return d;
+      });
+   }
+   ~CountdownStandIn() { panel::InstallShutdownCountdown(nullptr); }
+   std::vector<int> seconds;
+};
+
 TEST_F(MainPanelTest, ShutdownZeroCancelsTheCountdownWhateverHasTheFocus)
 {
+   CountdownStandIn countdown(false);
    auto w = MakeWindow({Role::ComboAhrs});
    Show(*w);
    w->Shutdown(0); // nothing pending: nothing happens
    EXPECT_EQ(w->GetPendingShutdown(), 0);
 
-   QString text;
    bool wasModal = false;
    // Runs inside the countdown's modal loop.
    QTimer::singleShot(200, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* countdown = qobject_cast<QDialog*>(modal)) {
-         wasModal = true;
-         text = static_cast<panel::ShutdownCountdown*>(countdown)->GetText();
-      }
+      wasModal = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
       // The message pop-up takes the focus, then the supply returns.
       w->GetPopup().show();
       w->GetPopup().setFocus();
@@ -706,27 +722,36 @@ TEST_F(MainPanelTest, ShutdownZeroCancelsTheCountdownWhateverHasTheFocus)
    });
    w->Shutdown(30);
    EXPECT_EQ(w->GetPendingShutdown(), 30);
-   QTest::qWait(50); // the posted event runs the countdown modally
-   for (int i = 0; i < 200 && w->GetPendingShutdown() != 0; ++i) {
+   for (int i = 0; i < 1000 && (countdown.seconds.empty() || w->GetPendingShutdown() != 0); ++i) {
       QTest::qWait(10);
    }
    EXPECT_TRUE(wasModal);
-   EXPECT_EQ(text, "Shutting down in 30 seconds");
+   EXPECT_EQ(countdown.seconds, std::vector<int>{30});
    EXPECT_EQ(w->GetPendingShutdown(), 0);
    EXPECT_EQ(poweroffs, 0);
    w->GetPopup().hide();
 }
 
-TEST_F(MainPanelTest, ACompletedCountdownPowersOff)
+TEST_F(MainPanelTest, ACompletedCountdownPowersOffAndNoCountdownNever)
 {
    auto w = MakeWindow({Role::ComboAhrs});
    Show(*w);
-   w->Shutdown(1);
-   for (int i = 0; i < 300 && poweroffs == 0; ++i) {
+   {
+      CountdownStandIn countdown(true);
+      w->Shutdown(1);
+      for (int i = 0; i < 300 && poweroffs == 0; ++i) {
+         QTest::qWait(10);
+      }
+      EXPECT_EQ(poweroffs, 1);
+      EXPECT_EQ(w->GetPendingShutdown(), 0);
+   }
+   // Without a countdown the pilot could not cancel: no power-off.
+   w->Shutdown(5);
+   for (int i = 0; i < 300 && w->GetPendingShutdown() != 0; ++i) {
       QTest::qWait(10);
    }
-   EXPECT_EQ(poweroffs, 1);
    EXPECT_EQ(w->GetPendingShutdown(), 0);
+   EXPECT_EQ(poweroffs, 1);
 }
 
 TEST_F(MainPanelTest, FramesDrawTheActivePanelAndTheScreenshotIsAPngOfTheWindow)

@@ -4,12 +4,6 @@
 
 namespace vazu::engine {
 
-namespace {
-
-constexpr can::Id EngineStatusC1 = static_cast<can::Id>(623);
-
-} // namespace
-
 std::string_view GetEPAText(EPA0700A bit) noexcept
 {
    switch (static_cast<unsigned>(bit)) {
@@ -105,7 +99,7 @@ void EPAPowerStatus::Read(const can::container::HashNOD& store, bool)
    m_b1 = ReadWord(store, can::Id::EngineStatusB1);
    m_sensor = ReadWord(store, can::Id::EngineSensorStatus1);
    m_device = ReadWord(store, can::Id::EngineDeviceStatus1);
-   m_c1 = ReadWord(store, EngineStatusC1);
+   m_c1 = ReadWord(store, can::Id::EngineStatusC1);
 }
 
 bool EPAPowerStatus::IsFresh() const

@@ -96,7 +96,7 @@ void ModelVisible::ConstructInternalParameters(const parameter::ParamStorage& st
 
 void ModelVisible::AssignDirectParameters()
 {
-   m_totalFuel = m_parameters.Find(static_cast<can::Id>(1763));
+   m_totalFuel = m_parameters.Find(can::Id::TotalFuel);
    m_fuelFlow = m_parameters.Find(can::Id::FuelFlowRate);
    m_trueHeading = m_parameters.Find(can::Id::TrueHeading);
    m_magneticHeading = m_parameters.Find(can::Id::MagneticHeading);

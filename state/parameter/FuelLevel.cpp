@@ -29,9 +29,9 @@ void FuelLevel::Initialize(ParameterContainer& container)
 {
    m_tanks.clear();
    m_sump = nullptr;
-   Parameter* fuel1 = container.Find(can::Id(668));
-   Parameter* fuel2 = container.Find(can::Id(669));
-   m_total = container.Find(can::Id(1763));
+   Parameter* fuel1 = container.Find(can::Id::FuelLevel1);
+   Parameter* fuel2 = container.Find(can::Id::FuelLevel2);
+   m_total = container.Find(can::Id::TotalFuel);
    fuel1->SetCount(1);
    fuel2->SetCount(1);
 

@@ -16,16 +16,22 @@ Registry& Registry::Get()
 
 void Registry::Register(Id id, Factory factory)
 {
-   Entry& entry = m_entries[static_cast<std::size_t>(id)];
+   Entry& entry = At(id);
+   entry = Entry{};
    entry.kind = factory ? Kind::Dialog : Kind::Missing;
    entry.factory = std::move(factory);
 }
 
 void Registry::RegisterPending(Id id)
 {
-   Entry& entry = m_entries[static_cast<std::size_t>(id)];
-   entry.kind = Kind::Pending;
-   entry.factory = nullptr;
+   At(id) = Entry{};
+   At(id).kind = Kind::Pending;
+}
+
+void Registry::RegisterOpener(Id id)
+{
+   At(id) = Entry{};
+   At(id).kind = Kind::Opener;
 }
 
 void Registry::SetPendingFactory(PendingFactory factory)
@@ -42,19 +48,24 @@ std::unique_ptr<QDialog> Registry::Make(Id id, QWidget* parent) const
 {
    const Row& row = RowOf(id);
    const Entry& entry = m_entries[static_cast<std::size_t>(id)];
-   if (entry.kind == Kind::Dialog) {
+   if (entry.kind == Kind::Dialog && entry.factory) {
       if (std::unique_ptr<QDialog> dialog = entry.factory(parent)) {
          return dialog;
       }
       TARVO_WARN(dialogs, "dialog::Registry: the factory of {} made no dialog", row.className);
    } else if (entry.kind == Kind::Missing) {
       TARVO_WARN(dialogs, "dialog::Registry: no dialog registered for {}", row.className);
+   } else if (entry.kind == Kind::Opener || entry.run) {
+      TARVO_WARN(dialogs, "dialog::Registry: {} takes arguments; it opens through its opener", row.className);
    }
    return MakePending(row, parent);
 }
 
 int Registry::Run(Id id, QWidget* parent) const
 {
+   if (const Entry& entry = At(id); entry.run) {
+      return entry.run(parent);
+   }
    const std::unique_ptr<QDialog> dialog = Make(id, parent);
    return dialog->exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/dialog/DialogId.h"
+#include "ui/dialog/DialogTypes.h"
 
 #include <QString>
 
@@ -29,6 +30,14 @@ public:
    static Registry& Get();
 
    void Register(Id id, Factory factory);
+   // The dialog of an id with its own request and result types (DialogTypes.h).
+   template <Id id>
+   using Typed = std::function<Result<id>(const Request<id>&, QWidget* parent)>;
+   template <Id id>
+   void Register(Typed<id> function);
+   // The id's dialog takes arguments no id can carry (a waypoint, zones, a
+   // route): it opens only through its opener, never by id.
+   void RegisterOpener(Id id);
    // The id's dialog is still to come: it opens the pending dialog quietly.
    void RegisterPending(Id id);
    void SetPendingFactory(PendingFactory factory);
@@ -39,14 +48,20 @@ public:
       Missing, // nobody registered it
       Pending, // declared still to come
       Dialog,  // its own dialog
+      Opener,  // its own dialog, reached through its opener
    };
    Kind GetKind(Id id) const noexcept;
 
    // The dialog of an id, or the pending dialog with the id's title (a
    // warning first when the id was never registered). Never null.
    std::unique_ptr<QDialog> Make(Id id, QWidget* parent) const;
-   // Makes the dialog and runs it modally; its result code.
+   // Makes the dialog and runs it modally; its result code (a typed
+   // dialog gets the default request).
    int Run(Id id, QWidget* parent) const;
+   // Runs the id's dialog with its request: the typed dialog's result, or
+   // the result code of the plain or pending dialog with nothing more.
+   template <Id id>
+   Result<id> Open(const Request<id>& request, QWidget* parent) const;
 
    // Forgets every registration (tests).
    void Clear();
@@ -56,11 +71,42 @@ private:
    {
       Kind kind = Kind::Missing;
       Factory factory;
+      std::shared_ptr<void> typed; // a Typed<id>
+      std::function<int(QWidget*)> run;
    };
+   Entry& At(Id id) noexcept { return m_entries[static_cast<std::size_t>(id)]; }
+   const Entry& At(Id id) const noexcept { return m_entries[static_cast<std::size_t>(id)]; }
    std::unique_ptr<QDialog> MakePending(const Row& row, QWidget* parent) const;
 
    std::array<Entry, static_cast<std::size_t>(Id::Count)> m_entries;
    PendingFactory m_pending;
 };
+
+template <Id id>
+void Registry::Register(Typed<id> function)
+{
+   Entry& entry = At(id);
+   if (!function) {
+      entry = Entry{};
+      return;
+   }
+   auto typed = std::make_shared<Typed<id>>(std::move(function));
+   entry.kind = Kind::Dialog;
+   entry.factory = nullptr;
+   entry.run = [typed](QWidget* parent) { return (*typed)(Request<id>{}, parent).code; };
+   entry.typed = std::move(typed);
+}
+
+template <Id id>
+Result<id> Registry::Open(const Request<id>& request, QWidget* parent) const
+{
+   const Entry& entry = At(id);
+   if (entry.typed) {
+      return (*static_cast<const Typed<id>*>(entry.typed.get()))(request, parent);
+   }
+   Result<id> result{};
+   result.code = Run(id, parent);
+   return result;
+}
 
 } // namespace dialog

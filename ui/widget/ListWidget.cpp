@@ -43,8 +43,9 @@ bool ListWidget::HandleOk()
    }
    if (!m_alwaysEdit)
       m_editMode = 0;
-   if (QListWidgetItem* item = currentItem())
-      Q_EMIT itemActivated(item);
+   // Also without a current row: the list's owner decides what OK on an
+   // empty list means.
+   Q_EMIT itemActivated(currentItem());
    return true;
 }
 

@@ -17,8 +17,22 @@ public:
    // Shows the on-screen keyboard with a layout (0, 1, 2) for a target.
    virtual void ShowKeyboard(QWidget* target, int layout) = 0;
    virtual void HideKeyboard() = 0;
+   virtual bool IsKeyboardVisible() { return false; }
    // The main window: places the slide-in menus, centres the pop-up.
    virtual QWidget* MainWindow() = 0;
+};
+
+// Emits KeyboardChanged whenever the on-screen keyboard is shown for a
+// target, so that open dialogs centre above it.
+class KeyboardSignal : public QObject
+{
+   Q_OBJECT
+
+public:
+   static KeyboardSignal& Get();
+
+Q_SIGNALS:
+   void KeyboardChanged();
 };
 
 // The installed services; with none (tests, a run without screen) a null
@@ -32,6 +46,7 @@ public:
    static QIcon Icon(int iconId);
    static void ShowKeyboard(QWidget* target, int layout);
    static void HideKeyboard();
+   static bool IsKeyboardVisible();
    static QWidget* MainWindow();
 };
 

@@ -1,6 +1,7 @@
 #include "weather/gdl90/FISBBlock.h"
 
-#include <cstdio>
+#include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 
 namespace vazu::gdl90 {
 
@@ -43,7 +44,7 @@ APDUHeader::APDUHeader(const std::uint8_t*& it, const std::uint8_t* end)
    const unsigned headerEnd = m_segmentationPosition + m_segmentationLength;
    const unsigned padding = GetBits(headerEnd, m_bitsRead - headerEnd);
    if (padding != 0) {
-      std::fprintf(stderr, "APDUHeader: Product %u, bits 0x%x\n", static_cast<unsigned>(GetProductId()), padding);
+      TARVO_WARN_LIMITED(weather, "APDUHeader: Product {}, bits 0x{:x}", static_cast<unsigned>(GetProductId()), padding);
    }
    m_complete = true;
 }

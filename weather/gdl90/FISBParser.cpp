@@ -1,8 +1,8 @@
 #include "weather/gdl90/FISBParser.h"
 
+#include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 #include "mapdata/geo/FlatEarth.h"
-
-#include <cstdio>
 
 namespace vazu::gdl90 {
 
@@ -34,7 +34,7 @@ void FISBBlockParser::Parse(RadioStation const& station, APDUHeader const& heade
                             std::uint8_t const* end)
 {
    if (end - it < static_cast<std::ptrdiff_t>(ReferenceBytes)) {
-      std::fprintf(stderr, "FISBBlockParser::Parse: block of %ti bytes dropped.\n", end - it);
+      TARVO_WARN_LIMITED(weather, "FISBBlockParser::Parse: block of {} bytes dropped.", end - it);
       ++m_truncated;
       return;
    }
@@ -44,12 +44,12 @@ void FISBBlockParser::Parse(RadioStation const& station, APDUHeader const& heade
    if (type == Regional) {
       const float distance = map::GetDistanceFlat(position, station.position);
       if (distance > MaxRegionalDistance) {
-         std::fprintf(stderr, "Warning: GBR Regional far from radio station: Id=%i, R=%u km.\n",
-                      static_cast<int>(station.siteId), static_cast<unsigned>(distance / 1000.0f));
+         TARVO_WARN_LIMITED(weather, "Warning: GBR Regional far from radio station: Id={}, R={} km.",
+                            static_cast<int>(station.siteId), static_cast<unsigned>(distance / 1000.0f));
          return;
       }
    } else if (!IsInsideCONUS(position)) {
-      std::fputs("Warning: GBR CONUSBlock not inside CONUS.\n", stderr);
+      TARVO_WARN_LIMITED(weather, "Warning: GBR CONUSBlock not inside CONUS.");
       return;
    }
    const DayMinute minute(static_cast<short>(header.hours * 60 + header.minutes));
@@ -63,7 +63,7 @@ void FISBBlockParser::Parse(RadioStation const& station, APDUHeader const& heade
          const auto intensity = static_cast<std::uint8_t>(*it & RunLengthIntensityMask);
          for (unsigned i = 0; i <= run; ++i, ++bin) {
             if (bin >= FISBBin::Count) {
-               std::fprintf(stderr, "NISBBlockParser::Parse: Invalid position in bin %u\n", FISBBin::Count);
+               TARVO_WARN_LIMITED(weather, "NISBBlockParser::Parse: Invalid position in bin {}", FISBBin::Count);
                break;
             }
             block.bins.SetIntensity(bin, intensity);
@@ -72,15 +72,15 @@ void FISBBlockParser::Parse(RadioStation const& station, APDUHeader const& heade
       m_blocks[type].AddRLE(block);
    } else {
       if (it == end) {
-         std::fputs("FISBBlockParser::Parse: empty block without its bitmap byte dropped.\n", stderr);
+         TARVO_WARN_LIMITED(weather, "FISBBlockParser::Parse: empty block without its bitmap byte dropped.");
          ++m_truncated;
          return;
       }
       FISBBlockEmpty block(reference, minute, *it++);
       if (end - it < static_cast<std::ptrdiff_t>(block.bitmapBytes)) {
          // The bitmap would run past the frame: nothing of it can be trusted.
-         std::fprintf(stderr, "FISBBlockParser::Parse: bitmap of %u bytes beyond the APDU end, dropped.\n",
-                      static_cast<unsigned>(block.bitmapBytes));
+         TARVO_WARN_LIMITED(weather, "FISBBlockParser::Parse: bitmap of {} bytes beyond the APDU end, dropped.",
+                            static_cast<unsigned>(block.bitmapBytes));
          ++m_truncated;
          return;
       }
@@ -91,7 +91,7 @@ void FISBBlockParser::Parse(RadioStation const& station, APDUHeader const& heade
       m_blocks[type].AddEmpty(block);
    }
    if (dataEnd != end) {
-      std::fprintf(stderr, "FISBBlockParser::Parse End not reached. Diff=%i\n", static_cast<int>(end - dataEnd));
+      TARVO_WARN_LIMITED(weather, "FISBBlockParser::Parse End not reached. Diff={}", static_cast<int>(end - dataEnd));
    }
 }
 

@@ -1,5 +1,6 @@
 #include "weather/gdl90/GBRProductsRender.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/text/Format.h"
 #include "gl/GlError.h"
 #include "gl/ShaderProgramWeather.h"
@@ -42,14 +43,13 @@ void GBRProductsRender::Product::Update(GBRProducts& products, GBRType type, std
    for (const auto& [slot, b] : bins) {
       pending.push_back({slot, b, type});
    }
-   std::fprintf(stderr, "GBRProductsRender::Product::Update %s Blocks %u, Time %s, Atlas used %f %%\n",
-                type == Regional ? "Regional" : "CONUS", static_cast<unsigned>(m_blocks.size()),
-                common::FormatSecs(m_minute.Get() * 60, common::ShowSeconds::No, common::ShowLeadZero::Yes).c_str(),
-                static_cast<double>(GBRBinsAtlas::SlotCount - products.GetFreeSlots()) / GBRBinsAtlas::SlotCount
-                   * 100.0);
+   TARVO_LOG(weather, "GBRProductsRender::Product::Update {} Blocks {}, Time {}, Atlas used {:f} %",
+             type == Regional ? "Regional" : "CONUS", m_blocks.size(),
+             common::FormatSecs(m_minute.Get() * 60, common::ShowSeconds::No, common::ShowLeadZero::Yes),
+             static_cast<double>(GBRBinsAtlas::SlotCount - products.GetFreeSlots()) / GBRBinsAtlas::SlotCount * 100.0);
    if (m_blocks.size() > MaxBlocks) {
-      std::fprintf(stderr, "GBRProductsRender::Product::Update %u blocks beyond the mesh's %u left out\n",
-                   static_cast<unsigned>(m_blocks.size() - MaxBlocks), static_cast<unsigned>(MaxBlocks));
+      TARVO_WARN(weather, "GBRProductsRender::Product::Update {} blocks beyond the mesh's {} left out",
+                 m_blocks.size() - MaxBlocks, MaxBlocks);
    }
    m_vertices.clear();
    m_indices.clear();

@@ -1,6 +1,8 @@
 #include "weather/gdl90/GDLParser.h"
 
 #include "devices/model/AbstractSender.h"
+#include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 #include "foundation/time/MonotonicClock.h"
 #include "mapdata/geo/FlatEarth.h"
 
@@ -108,7 +110,9 @@ bool Parser::Process(const OwnPosition& own, std::span<const std::uint8_t> frame
    case 76:
    case 117:
    case 204: return false;
-   default: std::printf("Unknown message id %u\n", static_cast<unsigned>(frame[0])); return false;
+   default:
+      TARVO_WARN_LIMITED(weather, "Unknown message id {}", static_cast<unsigned>(frame[0]));
+      return false;
    }
 }
 
@@ -284,8 +288,8 @@ bool Parser::ParseUplink(std::span<const std::uint8_t> f)
       }
       const std::size_t dataBegin = p + 2;
       if (dataBegin + length > f.size()) {
-         std::fprintf(stderr, "Frame end is beyond UAT end, diff %ti.\n",
-                      static_cast<std::ptrdiff_t>(dataBegin + length - f.size()));
+         TARVO_WARN_LIMITED(weather, "Frame end is beyond UAT end, diff {}.",
+                            static_cast<std::ptrdiff_t>(dataBegin + length - f.size()));
          break;
       }
       if (length > 3 && (f[p + 1] & 0x0Fu) == 0) {

@@ -1,8 +1,7 @@
 #include "weather/gdl90/GDLReceiver.h"
 
 #include "foundation/checksum/Crc.h"
-
-#include <cstdio>
+#include "foundation/log/Log.h"
 
 namespace vazu::gdl90 {
 
@@ -83,7 +82,10 @@ void Receiver::CloseFrame()
          m_queue.PushBack(m_in);
          ++m_goodFrames;
       } else {
-         std::fputs("GDL 90 CRC mismatch.\n", stderr);
+         // Limited: a noisy line or a hostile sender makes thousands a second.
+         if (std::uint64_t held = 0; m_crcLog.Allow(held)) {
+            TARVO_WARN(weather, "GDL 90 CRC mismatch.{}", common::log::Held(held));
+         }
          ++m_crcErrors;
       }
    }

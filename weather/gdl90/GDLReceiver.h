@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/log/RepeatLimiter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -73,6 +75,7 @@ private:
    std::uint32_t m_goodFrames = 0;
    std::uint32_t m_crcErrors = 0;
    std::uint32_t m_overruns = 0;
+   common::log::RepeatLimiter m_crcLog;
 };
 
 } // namespace vazu::gdl90

@@ -2,11 +2,13 @@
 #include "weather/gdl90/GDLReceiver.h"
 
 #include "devices/model/traffic/AssignShortId.h"
+#include "foundation/tests/support/CaptureOutput.h"
 #include "foundation/time/MonotonicClock.h"
 #include "weather/tests/support/Gdl90Frames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,11 +51,19 @@ TEST(Gdl90ReceiverTest, TheIcdHeartbeatPassesItsCheckAndAFlippedByteDoesNot)
 
    std::vector<std::uint8_t> flipped = IcdHeartbeat;
    flipped[4] ^= 0x01;
-   testing::internal::CaptureStderr();
-   receiver.Process(flipped);
-   EXPECT_EQ(testing::internal::GetCapturedStderr(), "GDL 90 CRC mismatch.\n");
+   // A flood of bad frames is counted whole and logged in a few lines.
+   std::string err;
+   {
+      testsupport::CaptureOutput capture;
+      for (int i = 0; i < 10000; ++i) {
+         receiver.Process(flipped);
+      }
+      err = capture.Err();
+   }
+   EXPECT_EQ(err.rfind("GDL 90 CRC mismatch.\n", 0), 0u) << err;
+   EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 3) << err;
    EXPECT_EQ(receiver.GetQueue().GetSize(), 0u);
-   EXPECT_EQ(receiver.GetCrcErrors(), 1u);
+   EXPECT_EQ(receiver.GetCrcErrors(), 10000u);
 }
 
 TEST(Gdl90ReceiverTest, FramingCases)
@@ -296,11 +306,17 @@ TEST_F(Gdl90ParserTest, OwnshipForeFlightAndUnknownIds)
    EXPECT_FALSE(parser.Process({}, ff));
    EXPECT_EQ(parser.GetForeFlightId().serial, 42u);
 
-   testing::internal::CaptureStdout();
+   testsupport::CaptureOutput capture;
    parser.Process({}, std::vector<std::uint8_t>{30, 1});
    parser.Process({}, std::vector<std::uint8_t>{0x53, 0x58});
-   parser.Process({}, std::vector<std::uint8_t>{99, 1});
-   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown message id 99\n");
+   for (int i = 0; i < 1000; ++i) {
+      parser.Process({}, std::vector<std::uint8_t>{99, 1});
+   }
+   // Through the log, limited, and nothing on standard output.
+   EXPECT_EQ(capture.Out(), "");
+   const std::string err = capture.Err();
+   EXPECT_EQ(err.rfind("Unknown message id 99\n", 0), 0u) << err;
+   EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 3) << err;
 }
 
 } // namespace

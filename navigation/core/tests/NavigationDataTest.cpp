@@ -249,6 +249,43 @@ TEST(CoreBlob, DamagedOrForeignBytesAreRefused)
    EXPECT_EQ(guard.GetBytes(), good);
 }
 
+// A state from the bus is taken only as it packs back to the same bytes:
+// the displays compare the checksum of what they hold, and a state that
+// changed on each pass would be sent back and forth for ever. The input is
+// one the fuzzer found: well-formed, but not what the core packs.
+TEST(CoreBlob, AStateThatDoesNotPackBackToItsBytesIsRefused)
+{
+   const Bytes found = {
+      0x00, 0x88, 0x41, 0x55, 0x15, 0x67, 0x51, 0x15, 0x11, 0x11, 0x11, 0x0F, 0x1F, 0xFF, 0x11, 0x55,
+      0x11, 0xFF, 0x11, 0x14, 0x0E, 0x10, 0x04, 0x08, 0x05, 0x0C, 0x06, 0x0E, 0x01, 0x19, 0x01, 0x7A,
+      0x0A, 0x0C, 0x08, 0x0C, 0x08, 0x08, 0x08, 0x14, 0x04, 0x02, 0x34, 0x10, 0x04, 0x54, 0x72, 0x69,
+      0x70, 0xE8, 0xFF, 0xFF, 0xFF, 0x0C, 0x1D, 0x39, 0x8C, 0x26, 0x4C, 0x50, 0x20, 0x0B, 0x01, 0x42,
+      0x08, 0x10, 0x04, 0x08, 0x08, 0x0C, 0x09, 0x33, 0x84, 0x13, 0x26, 0x48, 0x90, 0x09, 0x01, 0x41,
+      0x11,
+   };
+   std::vector<std::uint8_t> buffer;
+   const std::optional<nav::Core> decoded = fbs::MakeCore(found, buffer);
+   ASSERT_TRUE(decoded.has_value());
+   EXPECT_NE(fbs::MakeBLOB(*decoded).value(), found);
+
+   nav::CoreGuard guard;
+   guard.SetDirectTo(nav::Waypoint("HOME", {0.1f, 0.2f, 300}));
+   const Bytes before = guard.GetBytes();
+   const std::uint32_t crc = guard.GetCRC();
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(guard.SetBytes(found));
+   const std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_NE(log.find("81 bytes do not pack back to themselves; refused."), std::string::npos) << log;
+   EXPECT_EQ(guard.GetBytes(), before);
+   EXPECT_EQ(guard.GetCRC(), crc);
+
+   // What a display packs is taken, and sent on as the very same bytes.
+   const Bytes own = fbs::MakeBLOB(SampleCore()).value();
+   ASSERT_TRUE(guard.SetBytes(own));
+   EXPECT_EQ(guard.GetBytes(), own);
+   EXPECT_TRUE(guard.SetBytes(Bytes{})); // empty: the empty core, as before
+}
+
 TEST(RoutesBlob, ValidRoutesComeBackUnmodifiedAndATooLargeListIsNotPacked)
 {
    nav::Routes routes;

@@ -1,6 +1,7 @@
 #include "panel/chart/items/WindArrow.h"
 
 #include "app/TarvoModel.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
@@ -16,13 +17,6 @@
 #include <numbers>
 
 namespace panel::chart {
-
-namespace {
-
-// A value this old is stale (ms).
-constexpr std::uint32_t WindStaleMs = 2500;
-
-} // namespace
 
 WindArrow::WindArrow(const tarvo::Model& model, const PanelItemMap* map)
    : AbstractItem(QStringLiteral("windArrow"), QRect(0, 0, 130, 100)),
@@ -87,7 +81,7 @@ void WindArrow::Draw(PainterGL* painter)
    painter->AddImage(m_arrowRect, m_arrow);
    painter->PopMatrix();
 
-   if (common::MsSince(m_speed->GetTimeStamp(0), common::GetTime()) >= WindStaleMs) {
+   if (!common::IsFreshStampBelowLimit(m_speed->GetTimeStamp(0), common::GetTime())) {
       painter->AddCross(QRectF(GetLocalRect()));
    }
 }

@@ -28,7 +28,7 @@ constexpr float LookAheadTrackStep = 0.034906585f; // 2 degrees
 constexpr float LookAheadMoveSquared = 108900.0f;  // (330 m)^2
 constexpr float LookAheadAltitudeStep = 50.0f;     // m
 constexpr float LookAheadRangeStep = 0.01f;        // of the range
-constexpr can::Id LookAheadAglId = static_cast<can::Id>(1766);
+constexpr can::Id LookAheadAglId = can::Id::AboveGroundLevel;
 
 } // namespace
 

@@ -22,10 +22,10 @@ namespace panel::minibar {
 namespace {
 
 // The fuel computer's values, computed by the model.
-constexpr can::Id MiniRangeId = static_cast<can::Id>(1760);
-constexpr can::Id MiniEnduranceId = static_cast<can::Id>(1761);
-constexpr can::Id MiniAverageFlowId = static_cast<can::Id>(1762);
-constexpr can::Id MiniLocalTimeId = static_cast<can::Id>(1765);
+constexpr can::Id MiniRangeId = can::Id::Range;
+constexpr can::Id MiniEnduranceId = can::Id::Endurance;
+constexpr can::Id MiniAverageFlowId = can::Id::AverageFuelFlow;
+constexpr can::Id MiniLocalTimeId = can::Id::LocalDaySeconds;
 
 std::string MiniFormat(const parameter::Parameter& p, int type)
 {

@@ -39,8 +39,8 @@ const QColor colSaddleBrown(139, 69, 19);
 const QColor colChocolate(210, 105, 30);
 
 // The ids the id table does not name.
-constexpr auto DesiredPitchId = static_cast<can::Id>(1108);
-constexpr auto DesiredRollId = static_cast<can::Id>(1109);
+constexpr auto DesiredPitchId = can::Id::AutopilotDesiredPitch;
+constexpr auto DesiredRollId = can::Id::AutopilotDesiredRoll;
 
 // The ladder's near plane: cos 14 degrees clips what lies further out.
 constexpr float LadderNear = 0.9702957f;

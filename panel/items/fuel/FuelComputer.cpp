@@ -17,10 +17,10 @@ namespace panel::item::param {
 namespace {
 
 // The fuel computer's values, computed by the model.
-constexpr can::Id RangeId = static_cast<can::Id>(1760);
-constexpr can::Id EnduranceId = static_cast<can::Id>(1761);
-constexpr can::Id AverageFlowId = static_cast<can::Id>(1762);
-constexpr can::Id FuelUsedId = static_cast<can::Id>(1764);
+constexpr can::Id RangeId = can::Id::Range;
+constexpr can::Id EnduranceId = can::Id::Endurance;
+constexpr can::Id AverageFlowId = can::Id::AverageFuelFlow;
+constexpr can::Id FuelUsedId = can::Id::FuelUsed;
 
 } // namespace
 

@@ -33,9 +33,9 @@ constexpr float DualSpan = 1.4486233f;   // 83 degrees
 constexpr float DualStart2 = 1.9722221f; // 113 degrees
 
 // Engine 2's ids, which the id table does not name.
-constexpr auto EngineRpm2 = static_cast<can::Id>(501);
-constexpr auto ThrottlePosition2 = static_cast<can::Id>(415);
-constexpr auto EngineTotalTime2 = static_cast<can::Id>(1511);
+constexpr auto EngineRpm2 = can::Id::EngineRPM2;
+constexpr auto ThrottlePosition2 = can::Id::ThrottlePosition2;
+constexpr auto EngineTotalTime2 = can::Id::EngineTotalTime2;
 
 // The total time shows this long after a touch while the engine runs.
 constexpr std::uint32_t TotalTimeShowMs = 5000;

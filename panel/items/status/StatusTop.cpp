@@ -83,12 +83,10 @@ pixmap::Id StatusPixmap(int id)
    return pixmap::Id{static_cast<std::uint32_t>(id)};
 }
 
-// A field's value this old or older is crossed.
-constexpr std::uint32_t FieldStaleMs = 2500;
-
+// A field's value as old as the freshness limit or older is crossed.
 bool IsFieldStale(const parameter::Parameter& parameter, std::uint32_t now)
 {
-   return common::MsSince(parameter.GetTimeStamp(0), now) >= FieldStaleMs;
+   return !common::IsFreshStampBelowLimit(parameter.GetTimeStamp(0), now);
 }
 
 std::string FormatHoursMinutes(int seconds)

@@ -53,6 +53,40 @@ TEST(Catalogue, EngineStripItemsCarryTheirParameters)
    EXPECT_EQ(strip->GetParameters(), inputs.ids);
 }
 
+// A table of makers makes a kind by its registered maker, placed and named
+// as the panel says; a kind without one, or whose maker makes nothing of
+// the inputs, by its row.
+TEST(Catalogue, InstalledMakersComeBeforeTheRows)
+{
+   panel::item::Makers makers;
+   EXPECT_FALSE(makers.IsRegistered(Kind::WindArrow));
+   QRect seen;
+   makers.Register(Kind::WindArrow,
+                   [&seen](const panel::item::Row& row, const panel::item::Inputs& inputs,
+                           const QRect& geometry) -> std::unique_ptr<panel::AbstractItem> {
+                      seen = geometry;
+                      if (inputs.form != 0) {
+                         return nullptr;
+                      }
+                      return std::make_unique<panel::StandIn>(QStringLiteral("own"), QRect(QPoint(0, 0), row.size * 2));
+                   });
+   EXPECT_TRUE(makers.IsRegistered(Kind::WindArrow));
+
+   const auto own = makers.Make(Kind::WindArrow, {}, QRect(3, 4, 50, 20), QStringLiteral("wind"));
+   EXPECT_EQ(seen, QRect(3, 4, 50, 20));
+   EXPECT_EQ(own->GetGeometry(), QRect(3, 4, 50, 20));
+   EXPECT_EQ(own->GetName(), QStringLiteral("wind"));
+   EXPECT_EQ(makers.Make(Kind::WindArrow)->GetName(), QStringLiteral("own"));
+
+   panel::item::Inputs refused;
+   refused.form = 1;
+   EXPECT_EQ(makers.Make(Kind::WindArrow, refused)->GetName(), QStringLiteral("wind arrow"));
+   EXPECT_EQ(makers.Make(Kind::Clock)->GetName(), QStringLiteral("clock"));
+   // A kind beyond the table is ignored, never stored.
+   makers.Register(Kind::Count, nullptr);
+   EXPECT_FALSE(makers.IsRegistered(Kind::Count));
+}
+
 // A frame that stands in for an instrument is made by its row, never by a
 // name the panel spells itself.
 TEST(Catalogue, PanelsMakeNoFrameOfTheirOwn)

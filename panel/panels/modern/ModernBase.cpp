@@ -1,7 +1,5 @@
 #include "panel/panels/modern/ModernBase.h"
 
-#include "app/TarvoModel.h"
-#include "panel/chart/items/FlightChartItems.h"
 #include "panel/chart/items/WindArrow.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/Airspeed.h"
@@ -14,8 +12,10 @@
 #include "panel/gauges/modern/VerticalSpeed.h"
 #include "panel/items/attitude/AHRS.h"
 #include "panel/items/radio/Radio.h"
+#include "panel/panels/PanelKinds.h"
 
 #include <array>
+#include <type_traits>
 
 namespace panel::modern {
 
@@ -257,7 +257,7 @@ ModernBase::ModernBase(Variant variant, float position)
 {
 }
 
-void ModernBase::Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& inputs, const tarvo::Model* model)
+void ModernBase::Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& inputs, const item::Makers& makers)
 {
    m_pCenter = centre.get();
    AddItem(centre.release());
@@ -265,35 +265,31 @@ void ModernBase::Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& 
       return; // no model to read: the centre alone
    }
    const Screen screen = Commons::s_eScreen;
-   const parameter::ParameterContainer& parameters = *inputs.parameters;
+   item::Inputs over = inputs;
+   over.map = m_pCenter; // the wind box turns with a map centre
    // In the order of the ids: a later child draws over an earlier one.
-   const auto add = [&](Id id, auto*& slot, auto make) {
-      if (FindRect(id, m_eVariant, screen) != nullptr) {
-         auto item = make();
-         slot = item.get();
+   const auto add = [&](Id id, auto*& slot, item::Kind kind) {
+      if (FindRect(id, m_eVariant, screen) == nullptr) {
+         return;
+      }
+      std::unique_ptr<AbstractItem> item = makers.Make(kind, over);
+      slot = dynamic_cast<std::remove_reference_t<decltype(slot)>>(item.get());
+      if (slot != nullptr) {
          AddItem(item.release());
       }
    };
-   add(Id::Airspeed, m_airspeed, [&] { return std::make_unique<Airspeed>(parameters, inputs.flight); });
-   add(Id::Altitude, m_altitude,
-       [&] { return std::make_unique<Altitude>(parameters, inputs.flight, inputs.altitudeActions); });
-   add(Id::VerticalSpeed, m_verticalSpeed,
-       [&] { return std::make_unique<VerticalSpeed>(parameters, inputs.flight, inputs.verticalSpeedActions); });
-   add(Id::SlipBall, m_slipBall, [&] { return std::make_unique<SideSlip>(parameters); });
-   add(Id::TurnRate, m_turnRate, [&] { return std::make_unique<TurnRate>(parameters); });
-   add(Id::RollScale, m_rollScale, [&] { return std::make_unique<RollScale>(parameters, inputs.flight); });
-   add(Id::Autopilot, m_autopilot, [&] { return std::make_unique<item::Autopilot>(inputs.autopilot); });
-   add(Id::VerticalTrims, m_verticalTrims,
-       [&] { return std::make_unique<item::VerticalTrims>(parameters, inputs.flight, inputs.autopilot); });
-   add(Id::HorizontalTrims, m_horizontalTrims,
-       [&] { return std::make_unique<item::HorizontalTrims>(parameters, inputs.autopilot); });
-   if (model != nullptr) {
-      add(Id::WindArrow, m_windArrow, [&] {
-         return std::make_unique<chart::WindArrow>(*model, dynamic_cast<const chart::PanelItemMap*>(m_pCenter));
-      });
-   }
-   add(Id::Radio, m_radio, [&] { return std::make_unique<item::Radio>(inputs.radio); });
-   add(Id::Transponder, m_transponder, [&] { return std::make_unique<item::Transponder>(inputs.transponder); });
+   add(Id::Airspeed, m_airspeed, item::Kind::AirspeedTape);
+   add(Id::Altitude, m_altitude, item::Kind::AltitudeTape);
+   add(Id::VerticalSpeed, m_verticalSpeed, item::Kind::VerticalSpeedScale);
+   add(Id::SlipBall, m_slipBall, item::Kind::SideSlip);
+   add(Id::TurnRate, m_turnRate, item::Kind::TurnRate);
+   add(Id::RollScale, m_rollScale, item::Kind::RollScale);
+   add(Id::Autopilot, m_autopilot, item::Kind::Autopilot);
+   add(Id::VerticalTrims, m_verticalTrims, item::Kind::VerticalTrims);
+   add(Id::HorizontalTrims, m_horizontalTrims, item::Kind::HorizontalTrims);
+   add(Id::WindArrow, m_windArrow, item::Kind::WindArrow);
+   add(Id::Radio, m_radio, item::Kind::Radio);
+   add(Id::Transponder, m_transponder, item::Kind::Transponder);
 }
 
 int ModernBase::GetHorizonRow() const
@@ -373,21 +369,15 @@ void ModernBase::Draw(PainterGL* painter)
    AbstractItemGroup::Draw(painter);
 }
 
-ModernAHRS::ModernAHRS(Variant variant, float position, const item::Inputs& inputs, const tarvo::Model* model)
+ModernAHRS::ModernAHRS(Variant variant, float position, const item::Inputs& inputs, const PanelHost& host)
    : ModernBase(variant, position)
 {
-   auto centre = item::Make(item::Kind::ModernAhrs, inputs);
+   const item::Makers makers = MakeKindMakers(host);
+   auto centre = makers.Make(item::Kind::ModernAhrs, inputs);
    if (auto* ahrs = dynamic_cast<item::AHRS*>(centre.get())) {
       ahrs->SetPosition(position);
    }
-   Init(std::move(centre), inputs, model);
-}
-
-ModernChart::ModernChart(Variant variant, float position, const item::Inputs& inputs) : ModernBase(variant, position)
-{
-   m_bRollScale = false;
-   m_bTurnRate = false;
-   Init(item::Make(item::Kind::Map, inputs), inputs);
+   Init(std::move(centre), inputs, makers);
 }
 
 ModernChart::ModernChart(Variant variant, float position, const item::Inputs& inputs, const PanelHost& host)
@@ -395,14 +385,10 @@ ModernChart::ModernChart(Variant variant, float position, const item::Inputs& in
 {
    m_bRollScale = false;
    m_bTurnRate = false;
-   if (host.model == nullptr) {
-      Init(item::Make(item::Kind::Map, inputs), inputs);
-      return;
-   }
-   auto map = std::make_unique<chart::PanelItemMap>(host);
-   chart::AddFlightChartItems(*map, *host.model);
-   m_map = map.get();
-   Init(std::move(map), inputs, host.model);
+   const item::Makers makers = MakeKindMakers(host);
+   auto centre = makers.Make(item::Kind::Map, inputs);
+   m_map = dynamic_cast<chart::PanelItemMap*>(centre.get());
+   Init(std::move(centre), inputs, makers);
 }
 
 void ModernChart::Draw(PainterGL* painter)

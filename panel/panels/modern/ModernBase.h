@@ -19,10 +19,6 @@ class Radio;
 class Transponder;
 } // namespace panel::item
 
-namespace tarvo {
-class Model;
-}
-
 namespace panel::chart {
 class PanelItemMap;
 class WindArrow;
@@ -75,8 +71,8 @@ QRect GetRect(Id id, Variant variant, Screen screen, QSize size, int offset);
 
 // The centre of a modern panel: a centre item over the whole group with the
 // modern instruments laid over it from the position table of the variant
-// and screen, their pointers and the roll scale on the horizon's row. The
-// wind arrow is still to come.
+// and screen, their pointers and the roll scale on the horizon's row. Every
+// instrument is made by its kind, through the makers the host installs.
 class ModernBase : public AbstractItemGroup
 {
 public:
@@ -86,9 +82,10 @@ public:
    // 8 lays out first; every code then goes to the children.
    void Notify(unsigned int code) override;
 
-   // Adds the centre and the instruments the table has rows for; the wind
-   // arrow needs the model (it turns with the centre when that is a map).
-   void Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& inputs, const tarvo::Model* model = nullptr);
+   // Adds the centre and the instruments the table has rows for, made by
+   // their kinds; the wind arrow only when the makers have it (it needs the
+   // model, and turns with the centre when that is a map).
+   void Init(std::unique_ptr<AbstractItem> centre, const item::Inputs& inputs, const item::Makers& makers);
    // Places the centre and every instrument for the group's size.
    void Layout();
 
@@ -138,7 +135,7 @@ private:
 class ModernAHRS : public ModernBase
 {
 public:
-   ModernAHRS(Variant variant, float position, const item::Inputs& inputs, const tarvo::Model* model = nullptr);
+   ModernAHRS(Variant variant, float position, const item::Inputs& inputs, const PanelHost& host = {});
 };
 
 // The group with the moving map as its centre: the slip ball but neither
@@ -146,8 +143,7 @@ public:
 class ModernChart : public ModernBase
 {
 public:
-   ModernChart(Variant variant, float position, const item::Inputs& inputs);
-   ModernChart(Variant variant, float position, const item::Inputs& inputs, const PanelHost& host);
+   ModernChart(Variant variant, float position, const item::Inputs& inputs, const PanelHost& host = {});
 
    // The map's camera follows the aircraft once a frame, before it draws.
    void Draw(PainterGL* painter) override;

@@ -61,7 +61,7 @@ void PanelOptions::HandleBrightness()
 
 void PanelOptions::HandleRoutes()
 {
-   const AbstractServices::ChosenRoute route = m_services.SelectRoute(Parent());
+   const auto route = dialog::Registry::Get().Open<dialog::Id::RouteOrganizer>({}, Parent());
    // Only a route of two or more waypoints is activated.
    if (route.waypoints >= 2 && route.activate) {
       route.activate();
@@ -127,7 +127,7 @@ void PanelOptions::HandleCASCorrect()
 
 void PanelOptions::HandleMaps()
 {
-   if (!m_services.Maps(Parent())) {
+   if (!dialog::Registry::Get().Open<dialog::Id::Maps>({}, Parent()).filesChanged) {
       return;
    }
    // The new files are used after a restart, which waits for the ground.
@@ -201,7 +201,8 @@ void PanelOptions::HandleTank()
       PostInfo(NoRilo);
       return;
    }
-   if (unit->softwareTank && s.EditSoftwareTank(Parent())) {
+   const dialog::Registry& dialogs = dialog::Registry::Get();
+   if (unit->softwareTank && dialogs.Open<dialog::Id::ParamEdit>({}, Parent()).changed) {
       if (!s.SaveParameters()) {
          PostInfo("Parameters were not saved.");
          return;
@@ -215,7 +216,7 @@ void PanelOptions::HandleTank()
    }
    bool changed = false;
    if (unit->tanks == 1) {
-      changed = s.EditTank(0, Parent());
+      changed = dialogs.Open<dialog::Id::Tank>({0}, Parent()).changed;
    } else if (unit->tanks >= 2) {
       const std::array<menu::ListItem, 2> rows = {
          menu::ListItem{QStringLiteral("Tank 1"), 0, widget::Services::Icon(icon::Number(icon::Id::Empty))},
@@ -226,7 +227,7 @@ void PanelOptions::HandleTank()
          if (r.code != 1) {
             break;
          }
-         if (s.EditTank(r.data.toInt(), Parent())) {
+         if (dialogs.Open<dialog::Id::Tank>({r.data.toInt()}, Parent()).changed) {
             changed = true;
          }
       }
@@ -256,14 +257,22 @@ void PanelOptions::HandleFiko()
 
 void PanelOptions::HandleUlvo()
 {
-   m_services.Ulvo(Parent());
+   if (!m_services.HasUlvo()) {
+      PostInfo("Input/output box is not detected.");
+      return;
+   }
+   RunDialog(dialog::Id::UlvoConfig);
 }
 
+// The offset dialog has rows for the engine unit's and the air-data unit's
+// sensors; without either there is nothing to offset.
 void PanelOptions::HandleOffset()
 {
-   if (!m_services.Offset(Parent())) {
+   if (!m_services.HasOffsetSensors()) {
       PostInfo("No sensors were detected.");
+      return;
    }
+   RunDialog(dialog::Id::Offset);
 }
 
 } // namespace panel::option

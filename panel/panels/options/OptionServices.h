@@ -3,16 +3,15 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class QWidget;
 
 namespace panel::option {
 
-// What the option icons need above the panels: the unit list, the
-// application's restart and reboot, and the few dialogs that take or give
-// more than a result code (the others open through the dialog registry).
+// What the option icons need above the panels: the unit list and the
+// application's restart and reboot. Every dialog opens through the dialog
+// registry, by id with its own request and result types.
 // The program implements it; tests implement their own.
 class AbstractServices
 {
@@ -24,20 +23,10 @@ public:
       int tanks = 0;             // channels measuring a tank level
       bool softwareTank = false; // the fuel level is computed, not measured
    };
-   // The route chosen in the route organizer.
-   struct ChosenRoute
-   {
-      int waypoints = 0;
-      std::function<void()> activate;
-   };
-
    virtual ~AbstractServices() = default;
 
    // Whether the service icons may be shown (the service password).
    virtual bool CheckServicePassword(QWidget* parent) = 0;
-   virtual ChosenRoute SelectRoute(QWidget* parent) = 0;
-   // The maps dialog; true when it changed files.
-   virtual bool Maps(QWidget* parent) = 0;
    virtual void SetBrightness() = 0;
 
    // Restart (exit state 1 with the message), reboot (exit state 2), and
@@ -59,19 +48,15 @@ public:
    virtual int FikoCount() = 0;
    // Pushes the display-to-display settings; false when it failed.
    virtual bool PushSettings() = 0;
-   // "Software Tank": the fuel-level parameter of tank 0; true when changed.
-   virtual bool EditSoftwareTank(QWidget* parent) = 0;
    // Saves the parameter settings; false when it failed.
    virtual bool SaveParameters() = 0;
-   // The tank dialog of one tank; true when its record changed.
-   virtual bool EditTank(int tank, QWidget* parent) = 0;
    // Burns the engine unit's flash and reads its tanks back; false when
    // reading them back failed.
    virtual bool StoreTanks() = 0;
-   // The offset dialog; false when it found no sensor (it was not run).
-   virtual bool Offset(QWidget* parent) = 0;
-   // The input/output box dialog; it says itself when the unit is missing.
-   virtual void Ulvo(QWidget* parent) = 0;
+   // Whether a unit with offset sensors (engine or air-data unit) is there.
+   virtual bool HasOffsetSensors() = 0;
+   // Whether the input/output box is there.
+   virtual bool HasUlvo() = 0;
 };
 
 } // namespace panel::option

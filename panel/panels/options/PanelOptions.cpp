@@ -12,7 +12,10 @@
 namespace panel::option {
 
 PanelOptions::PanelOptions(QSize screen, PanelHost host, AbstractServices& services)
-   : AbstractPanel(Role::Options, screen), m_host(std::move(host)), m_services(services)
+   : AbstractPanel(Role::Options, screen),
+     m_host(std::move(host)),
+     m_services(services),
+     m_sources(m_host.model != nullptr ? std::make_unique<ModelSources>(m_host) : nullptr)
 {
    const QRect r = GetLocalRect();
    const auto f = static_cast<int>(std::lround(0.05 * r.width()));
@@ -21,8 +24,10 @@ PanelOptions::PanelOptions(QSize screen, PanelHost host, AbstractServices& servi
       QRect(QPoint(r.left() + f, r.top() + h), QPoint(r.right() - f, r.bottom() - f)));
    m_grid = grid.get();
    AddItem(grid.release());
-   // The landscape status bar stands here until the instruments exist.
-   AddItem(item::Make(item::Kind::StatusTop, {}, QRect(0, 0, r.width(), Commons::GetPixel(30))).release());
+   // The landscape status bar over what the model reports; its frame without
+   // a model.
+   const item::Inputs inputs = m_sources != nullptr ? m_sources->MakeInputs() : item::Inputs{};
+   AddItem(item::Make(item::Kind::StatusTop, inputs, QRect(0, 0, r.width(), Commons::GetPixel(30))).release());
 
    const bool slave = m_services.IsSlave();
    CreateUserIcons(slave);

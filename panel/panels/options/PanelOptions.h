@@ -2,10 +2,12 @@
 
 #include "panel/AbstractPanel.h"
 #include "panel/PanelHost.h"
+#include "panel/panels/ModelSources.h"
 #include "panel/panels/options/OptionServices.h"
 #include "panel/panels/options/PanelIcons.h"
 #include "ui/dialog/DialogId.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,8 @@ private:
 
    PanelHost m_host;
    AbstractServices& m_services;
+   // What the status bar reads; none without a model.
+   std::unique_ptr<ModelSources> m_sources;
    std::vector<Icon> m_userIcons;
    std::vector<Icon> m_serviceIcons;
    std::string m_title;

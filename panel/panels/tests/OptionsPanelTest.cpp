@@ -8,6 +8,7 @@
 #include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
 #include "panel/Commons.h"
+#include "panel/items/status/StatusTop.h"
 #include "panel/panels/options/OptionServices.h"
 #include "panel/panels/options/PanelOptions.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
@@ -65,7 +66,7 @@ protected:
       model = std::make_unique<tarvo::Model>(111, store);
       model->Initialize(nullptr);
       model->SetPopup(&popup);
-      paneltest::RecordDialogs(dialogs);
+      paneltest::RecordDialogs(dialogs, &services);
    }
    void TearDown() override { dialog::Registry::Get().Clear(); }
 
@@ -126,6 +127,11 @@ TEST_F(OptionsPanelTest, GridGeometryOnEveryScreen)
       EXPECT_EQ(grid->GetIconRect(0).size(), c.icon) << c.screen.width();
    }
    auto panel = Make();
+   // The status bar along the top reads the model, not a frame in its place.
+   ASSERT_EQ(panel->GetChildren().size(), 2u);
+   const auto* status = dynamic_cast<const panel::item::StatusTop*>(panel->GetChildren().back().get());
+   ASSERT_NE(status, nullptr);
+   EXPECT_EQ(status->GetGeometry(), QRect(0, 0, 800, Commons::GetPixel(30)));
    EXPECT_EQ(panel->GetGrid()->GetIconRect(0), QRect(QPoint(10, 20), QPoint(141, 155)));
    // Cells of 142 x 156: the next icon 10 px to the right, the next row 20 px down.
    EXPECT_EQ(panel->GetGrid()->GetIconRect(1).left(), 152);

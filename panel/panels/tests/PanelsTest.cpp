@@ -43,6 +43,7 @@
 #include "panel/panels/PanelChart.h"
 #include "panel/panels/PanelClassic.h"
 #include "panel/panels/PanelEngine.h"
+#include "panel/panels/PanelKinds.h"
 #include "panel/panels/PanelModern.h"
 #include "panel/panels/StripUpgrade.h"
 #include "panel/panels/modern/ModernBase.h"
@@ -51,6 +52,8 @@
 #include "ui/tests/support/ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <QTimer>
 
@@ -560,7 +563,7 @@ TEST_F(PanelsTest, ModernGroupPlacesEveryCentreInstrumentAtItsRow)
    EXPECT_EQ(chart.GetWindArrow(), nullptr);
    const QRect windRow = modern::GetRect(modern::Id::WindArrow, modern::Variant::Full, Commons::s_eScreen, size, 0);
    modern::ModernChart mapChart(modern::Variant::Full, 0.5f, inputs, Host());
-   modern::ModernAHRS windAhrs(modern::Variant::Full, 0.5f, inputs, model.get());
+   modern::ModernAHRS windAhrs(modern::Variant::Full, 0.5f, inputs, Host());
    for (modern::ModernBase* withWind :
         {static_cast<modern::ModernBase*>(&mapChart), static_cast<modern::ModernBase*>(&windAhrs)}) {
       withWind->SetGeometry(QRect(QPoint(0, 0), size));
@@ -902,8 +905,13 @@ TEST_F(PanelsTest, ClassicCentreAndEngineExtrasSurviveARestart)
    for (const auto& c : classic.GetCentre()->GetChildren()) {
       centre.push_back(c->GetName());
    }
-   EXPECT_EQ(centre.back(), QStringLiteral("round map"));
    EXPECT_EQ(std::count(centre.begin(), centre.end(), QStringLiteral("modern AHRS")), 0);
+   // The round map itself, not its frame: a touch on it shows the chart panel.
+   auto* round = dynamic_cast<chart::PanelItemMapRound*>(classic.GetCentre()->GetChildren().back().get());
+   ASSERT_NE(round, nullptr);
+   EXPECT_EQ(classic.GetCentre()->GetStrechable(), round);
+   round->OnTouch(QPoint(5, 5));
+   EXPECT_EQ(window.activated, std::vector<Role>{Role::Chart});
 }
 
 TEST_F(PanelsTest, EngineExtrasAndTheGyroCentreAreTheirInstruments)
@@ -1052,6 +1060,48 @@ TEST_F(PanelsTest, TheChartPanelsCarryTheTrafficPictureAndItsBoxes)
    modern::ModernChart modern(modern::Variant::Full, 0.5f, {}, Host());
    ASSERT_NE(modern.GetMap(), nullptr);
    EXPECT_EQ(trafficEntry(*modern.GetMap()), (std::pair{3, 4}));
+}
+
+// Once a panel installs the gauges' and the map's makers, every kind of the
+// catalogue is made as its own instrument from full inputs: no row still
+// stands in with a frame for a class that exists.
+TEST_F(PanelsTest, EveryKindIsItsOwnInstrumentThroughTheInstalledMakers)
+{
+   Commons::SetScreenSize(QSize(1024, 600));
+   ModelSources sources(Host());
+   const item::Makers makers = MakeKindMakers(Host());
+   item::Inputs inputs = sources.MakeInputs();
+   std::unique_ptr<AbstractItem> map = makers.Make(item::Kind::Map, inputs, QRect(0, 0, 1024, 600));
+   ASSERT_NE(dynamic_cast<chart::PanelItemMap*>(map.get()), nullptr);
+   inputs.map = map.get();
+   for (const item::Row& row : item::Rows()) {
+      SCOPED_TRACE(std::string(row.name));
+      item::Inputs given = inputs;
+      switch (row.kind) {
+      case item::Kind::Trim: given.ids = {can::Id::AileronsTrimPosition}; break;
+      case item::Kind::StripDualArc: given.ids = {can::Id::EGT, can::Id::CHT}; break;
+      case item::Kind::Gauge: given.defaultLayout = gauge::Composer::ComposeAltimeter(); break;
+      default: given.ids = {can::Id::EGT}; break;
+      }
+      const std::unique_ptr<AbstractItem> made = makers.Make(row.kind, given);
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(dynamic_cast<const StandIn*>(made.get()), nullptr);
+   }
+}
+
+// The chart and modern panels place their instruments by kind: none of
+// their files makes an instrument class itself.
+TEST(PanelSourcesTest, ChartAndModernPanelsPlaceTheirInstrumentsByKind)
+{
+   const QRegularExpression direct(QStringLiteral(
+      R"((make_unique<|new\s+)\s*(chart|gauge|minibar|modern|item)::(?!SpaceItem|StretchItem|ModernAHRS|ModernChart)\w+)"));
+   for (const char* name : {"PanelChart.cpp", "PanelModern.cpp", "PanelClassic.cpp", "PanelEngine.cpp",
+                            "modern/ModernBase.cpp", "options/PanelOptions.cpp"}) {
+      QFile file(QStringLiteral(TARVO_SOURCE_DIR "/panel/panels/") + QString::fromLatin1(name));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+      const QRegularExpressionMatch match = direct.match(QString::fromUtf8(file.readAll()));
+      EXPECT_FALSE(match.hasMatch()) << name << ": " << match.captured(0).toStdString();
+   }
 }
 
 } // namespace

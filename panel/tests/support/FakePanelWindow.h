@@ -2,11 +2,13 @@
 
 #include "panel/PanelHost.h"
 
+#include <vector>
+
 namespace paneltest {
 
 // The main window as a panel test gives it: editable or not as the test
 // says, no other panel, every return to the previous panel and every FLARM
-// error list shown counted.
+// error list shown counted, the roles it was asked to show recorded.
 class FakePanelWindow final : public panel::AbstractPanelWindow
 {
 public:
@@ -20,11 +22,17 @@ public:
    }
    QWidget* GetDialogParent() override { return nullptr; }
    void ShowTrafficErrors() override { ++trafficErrorLists; }
+   panel::AbstractPanel* ActivatePanel(panel::Role role) override
+   {
+      activated.push_back(role);
+      return nullptr;
+   }
 
    bool editable = false;
    int unprepared = 0;
    int previous = 0;
    int trafficErrorLists = 0;
+   std::vector<panel::Role> activated; // the roles asked for, in order
 };
 
 } // namespace paneltest

@@ -18,6 +18,7 @@
 #include "can/service/push/PushResponse.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -239,6 +241,23 @@ public:
       }
       m_old.CheckTimeouts();
       m_old.Update();
+      UpdateConsole(std::chrono::steady_clock::now());
+   }
+
+   // The console: ConsoleOutput with 2 starts it (a first line at once),
+   // with 1 ends it; while it runs the unit prints a line a second.
+   static constexpr std::chrono::milliseconds ConsoleLineInterval{1000};
+   bool IsConsoleOn() const
+   {
+      std::lock_guard lock(m_mutex);
+      return m_consoleOn;
+   }
+   // Prints text through console frames, 7 characters a frame, while the
+   // console is on; false when it is off.
+   bool Print(std::string_view text)
+   {
+      std::lock_guard lock(m_mutex);
+      return PrintLocked(text);
    }
 
    // A pushed block becomes what a pull of the same DataIdIndex answers, as
@@ -331,6 +350,47 @@ private:
       return {&m_pull, &m_push, &m_execute, &m_broadcastSender, &m_broadcastReceiver};
    }
 
+   bool PrintLocked(std::string_view text)
+   {
+      if (!m_consoleOn) {
+         return false;
+      }
+      for (std::size_t at = 0; at < text.size(); at += 7) {
+         can::Message m = can::MakeMessage(can::Id::ConsolePrint, m_node.GetNodeId(), 0);
+         m.data[0] = m_node.GetNodeId();
+         const std::string_view part = text.substr(at, 7);
+         for (std::size_t i = 0; i < part.size(); ++i) {
+            m.data[1 + i] = static_cast<std::uint8_t>(part[i]);
+         }
+         m_node.PostMessage(m);
+      }
+      return true;
+   }
+
+   void UpdateConsole(std::chrono::steady_clock::time_point now)
+   {
+      if (!m_consoleOn || now - m_consoleLast < ConsoleLineInterval) {
+         return;
+      }
+      m_consoleLast = now;
+      ++m_consoleLines;
+      PrintLocked("Unit " + std::to_string(m_node.GetIdentity().serial) + " line " + std::to_string(m_consoleLines)
+                  + "\n");
+   }
+
+   void SwitchConsole(can::Register argument)
+   {
+      const std::uint32_t code = argument.AsU32();
+      if (code == 2 && !m_consoleOn) {
+         m_consoleOn = true;
+         m_consoleLines = 0;
+         PrintLocked("Console of unit " + std::to_string(m_node.GetIdentity().serial) + "\n");
+         m_consoleLast = std::chrono::steady_clock::now();
+      } else if (code == 1) {
+         m_consoleOn = false;
+      }
+   }
+
    can::service::pull::Answer AnswerPull(std::uint8_t /*node*/, can::service::pull::Dii dii) const
    {
       auto it = m_pullData.find(dii.GetRaw());
@@ -350,6 +410,9 @@ private:
    {
       using can::service::execute::DId;
       m_commands.push_back(ReceivedCommand{source, dii, argument, parameter, replyWanted});
+      if (dii.IsPlain() && dii.GetId() == DId::ConsoleOutput) {
+         SwitchConsole(argument);
+      }
       if (dii.IsPlain()) {
          if (auto action = m_actions.find(static_cast<std::uint16_t>(dii.GetId())); action != m_actions.end()) {
             action->second(m_pullData);
@@ -387,6 +450,9 @@ private:
    bool m_mirrorPushes = false;
    std::map<std::uint16_t, std::uint16_t> m_keep;
    std::map<std::uint16_t, CommandAction> m_actions;
+   bool m_consoleOn = false;
+   unsigned m_consoleLines = 0;
+   std::chrono::steady_clock::time_point m_consoleLast;
 };
 
 } // namespace unitsim

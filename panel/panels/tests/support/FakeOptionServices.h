@@ -18,8 +18,6 @@ class FakeOptionServices final : public panel::option::AbstractServices
 {
 public:
    bool CheckServicePassword(QWidget*) override { return passwordOk; }
-   ChosenRoute SelectRoute(QWidget*) override { return {}; }
-   bool Maps(QWidget*) override { return mapsChanged; }
    void SetBrightness() override {}
    void Restart(const QString& m) override { restarts.push_back(m.toStdString()); }
    void Reboot() override { ++reboots; }
@@ -28,25 +26,34 @@ public:
    bool InFlight() override { return flying; }
    bool IsSlave() override { return slave; }
    bool HasPemo() override { return pemo; }
-   bool HasTeso() override { return false; }
+   bool HasTeso() override { return teso; }
    bool HasRemoteDisplay() override { return remoteDisplay; }
    std::optional<EngineUnit> GetEngineUnit() override { return engine; }
-   int FikoCount() override { return 0; }
+   int FikoCount() override { return fikos; }
    bool PushSettings() override { return false; }
-   bool EditSoftwareTank(QWidget*) override { return true; }
    bool SaveParameters() override { return true; }
-   bool EditTank(int tank, QWidget*) override
-   {
-      edited.push_back(tank);
-      return true;
-   }
    bool StoreTanks() override
    {
       ++stores;
       return false;
    }
-   bool Offset(QWidget*) override { return false; }
-   void Ulvo(QWidget*) override {}
+   bool HasOffsetSensors() override { return offsetSensors; }
+   bool HasUlvo() override { return ulvo; }
+
+   // The dialogs with their own results, answering as set here.
+   void RegisterDialogs(dialog::Registry& registry)
+   {
+      registry.Register<dialog::Id::Maps>([this](const dialog::Request<dialog::Id::Maps>&, QWidget*) {
+         return dialog::Result<dialog::Id::Maps>{QDialog::Accepted, mapsChanged};
+      });
+      registry.Register<dialog::Id::ParamEdit>([](const dialog::Request<dialog::Id::ParamEdit>&, QWidget*) {
+         return dialog::Result<dialog::Id::ParamEdit>{QDialog::Accepted, true};
+      });
+      registry.Register<dialog::Id::Tank>([this](const dialog::Request<dialog::Id::Tank>& r, QWidget*) {
+         edited.push_back(r.tank);
+         return dialog::Result<dialog::Id::Tank>{QDialog::Accepted, true};
+      });
+   }
 
    bool passwordOk = true;
    bool mapsChanged = false;
@@ -54,6 +61,10 @@ public:
    bool slave = false;
    bool pemo = false;
    bool remoteDisplay = false;
+   bool teso = false;
+   bool offsetSensors = false;
+   bool ulvo = false;
+   int fikos = 0;
    std::optional<EngineUnit> engine;
    std::vector<std::string> restarts;
    std::vector<int> edited;
@@ -63,8 +74,9 @@ public:
 };
 
 // Registers a dialog for every id that records its class name and closes
-// with OK at once.
-inline void RecordDialogs(std::vector<std::string>& opened)
+// with OK at once; the dialogs with their own results answer as the
+// services say when given.
+inline void RecordDialogs(std::vector<std::string>& opened, FakeOptionServices* services = nullptr)
 {
    for (const dialog::Row& row : dialog::Rows()) {
       dialog::Registry::Get().Register(row.id, [&opened, name = row.className](QWidget*) {
@@ -73,6 +85,9 @@ inline void RecordDialogs(std::vector<std::string>& opened)
          QTimer::singleShot(0, d.get(), &QDialog::accept);
          return d;
       });
+   }
+   if (services != nullptr) {
+      services->RegisterDialogs(dialog::Registry::Get());
    }
 }
 

@@ -1,0 +1,131 @@
+#include "dialogs/base/DialogFileSelect.h"
+
+#include "app/Paths.h"
+#include "app/TarvoApplication.h"
+#include "foundation/log/Log.h"
+#include "foundation/text/Strings.h"
+#include "services/update/ModelData.h"
+#include "ui/widget/ListWidget.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QTimer>
+
+#include <system_error>
+
+namespace dialog {
+
+namespace {
+
+QString SizeText(std::int64_t bytes)
+{
+   return QString::fromStdString(common::FormatBytesSize(bytes));
+}
+
+} // namespace
+
+DialogFileSelect::DialogFileSelect(const QString& title, QWidget* parent, const std::filesystem::path& root,
+                                   TextMode mode, const QStringList& filters, const std::filesystem::path& destination)
+   : DialogListSelect(title, parent), m_root(root), m_filters(filters), m_destination(destination), m_mode(mode)
+{
+   UpdateList(m_root);
+   setMaximumHeight(420);
+   setMinimumHeight(320);
+   setMinimumWidth(350);
+   if (!m_destination.empty()) {
+      m_free = new QLabel(this);
+      layout()->addWidget(m_free);
+      auto* timer = new QTimer(this);
+      connect(timer, &QTimer::timeout, this, &DialogFileSelect::OnUpdateFree);
+      timer->start(FreeUpdateMs);
+   }
+}
+
+DialogFileSelect::DialogFileSelect(const QString& title, QWidget* parent, core::Filesystem::Type partition,
+                                   TextMode mode, const QStringList& filters, const std::filesystem::path& destination)
+   : DialogFileSelect(title, parent, GetMountPoint(partition), mode, filters, destination)
+{
+}
+
+std::filesystem::path DialogFileSelect::GetMountPoint(core::Filesystem::Type partition)
+{
+   if (auto* application = qobject_cast<core::TarvoApplication*>(QCoreApplication::instance()))
+      return application->GetPaths().GetFilesystem().GetPartition(partition).mountPoint;
+   // Without the application (tools, tests): the board's table as built.
+   const update::ModelData board;
+   return core::Filesystem(board).GetPartition(partition).mountPoint;
+}
+
+std::uintmax_t DialogFileSelect::GetDestinatonSpace() const
+{
+   if (m_destination.empty())
+      return 0;
+   std::error_code error;
+   const std::filesystem::space_info space = std::filesystem::space(m_destination, error);
+   if (error) {
+      TARVO_DEBUG(dialogs, "No free space of {}: {}", m_destination.string(), error.message());
+      return 0;
+   }
+   return space.available;
+}
+
+void DialogFileSelect::UpdateList(const std::filesystem::path& folder)
+{
+   const std::uintmax_t free = GetDestinatonSpace();
+   widget::ListWidget* list = GetList();
+   QDir dir(QString::fromStdString(folder.string()));
+   dir.setNameFilters(m_filters);
+   dir.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+   dir.setSorting(QDir::Name | QDir::DirsFirst);
+   const QFileInfoList entries = dir.entryInfoList();
+   if (entries.isEmpty()) {
+      list->setCurrentRow(0);
+   } else {
+      const QIcon folderIcon = icon::Icons::GetIcon(icon::Id::Folder);
+      const QIcon fileIcon = icon::Icons::GetIcon(icon::Id::File);
+      bool fileFound = false;
+      for (const QFileInfo& entry : entries) {
+         const bool isFile = entry.isFile();
+         QString text = entry.fileName();
+         if (m_mode != TextMode::Name && isFile)
+            text += QStringLiteral(" [%1]").arg(SizeText(entry.size()));
+         auto* row = new QListWidgetItem(isFile ? fileIcon : folderIcon, text, list);
+         if (m_mode == TextMode::SizeFits && entry.size() > 0 && static_cast<std::uintmax_t>(entry.size()) > free)
+            row->setForeground(QBrush(Qt::red));
+         row->setData(Qt::UserRole, entry.absoluteFilePath());
+         if (isFile && !fileFound) {
+            fileFound = true;
+            list->setCurrentItem(row);
+         }
+      }
+      if (!fileFound)
+         list->setCurrentRow(0);
+   }
+   TARVO_DEBUG(dialogs, "List size {} x {}", list->sizeHint().width(), list->sizeHint().height());
+   list->updateGeometry();
+}
+
+bool DialogFileSelect::OnItemSelected()
+{
+   const QVariant data = GetSelectedData();
+   if (!data.isValid())
+      return false; // an empty folder: nothing to choose
+   const QString path = data.toString();
+   if (QFileInfo(path).isDir()) {
+      Clear();
+      UpdateList(std::filesystem::path(path.toStdString()));
+      return false;
+   }
+   return true;
+}
+
+void DialogFileSelect::OnUpdateFree()
+{
+   const std::uintmax_t free = GetDestinatonSpace();
+   if (m_free != nullptr && free > 0)
+      m_free->setText(QStringLiteral("Free memory: %1").arg(SizeText(static_cast<std::int64_t>(free))));
+}
+
+} // namespace dialog

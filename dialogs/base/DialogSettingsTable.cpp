@@ -1,0 +1,268 @@
+#include "dialogs/base/DialogSettingsTable.h"
+
+#include "foundation/log/Log.h"
+#include "options/OptionUnits.h"
+#include "ui/menu/MenuItemDegree.h"
+#include "ui/menu/MenuItemEdit.h"
+#include "ui/menu/MenuItemList.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/MenuItemToggle.h"
+#include "ui/menu/TreeMenu.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dialog {
+
+namespace {
+
+QString ToQString(std::string_view text)
+{
+   return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+bool SameValue(double a, double b)
+{
+   return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b));
+}
+
+} // namespace
+
+DialogSettingsTable::DialogSettingsTable(const settings::Declaration& declaration, settings::Host host,
+                                         QWidget* parent)
+   : DialogMenuBase(ToQString(declaration.title), parent), m_declaration(declaration), m_host(std::move(host))
+{
+}
+
+DialogSettingsTable::~DialogSettingsTable()
+{
+   Close();
+}
+
+std::unique_ptr<DialogSettingsTable> DialogSettingsTable::Make(const settings::Declaration& declaration,
+                                                               settings::Host host, QWidget* parent)
+{
+   auto dialog = std::make_unique<DialogSettingsTable>(declaration, std::move(host), parent);
+   dialog->Build();
+   return dialog;
+}
+
+void DialogSettingsTable::AddRecord(const option::field::Block& table, option::Base& record, Pull pull, Push push)
+{
+   m_records.push_back(Record{&table, &record, std::move(pull), std::move(push)});
+}
+
+const option::field::Block* DialogSettingsTable::FindTable(option::Key key) const
+{
+   for (const Record& r : m_records) {
+      if (r.table->key == key) {
+         return r.table;
+      }
+   }
+   return option::field::FindBlock(key);
+}
+
+option::Base* DialogSettingsTable::GetBlock(option::Key key) const
+{
+   for (const Record& r : m_records) {
+      if (r.table->key == key) {
+         return r.pulled ? r.record : nullptr;
+      }
+   }
+   if (m_host.options == nullptr) {
+      return nullptr;
+   }
+   const option::Container::Item* item = m_host.options->Find(key);
+   return item != nullptr ? item->block : nullptr;
+}
+
+unit::Key DialogSettingsTable::UserUnit(parameter::UnitGroup group) const
+{
+   if (group == parameter::UnitGroup::None) {
+      return unit::NoUnit;
+   }
+   if (m_host.options != nullptr) {
+      if (const option::Container::Item* item = m_host.options->Find(option::key::Units)) {
+         return static_cast<const option::Units*>(item->block)->GetKey(group);
+      }
+   }
+   return parameter::unit_group_util::GetDetaultKey(group);
+}
+
+void DialogSettingsTable::Build()
+{
+   if (m_built) {
+      return;
+   }
+   m_built = true;
+   for (Record& r : m_records) {
+      r.pulled = !r.pull || r.pull(*r.record);
+      // The record as read is the reference: only an edit makes it dirty.
+      r.record->SetDirty(false);
+   }
+   for (const settings::Row& row : m_declaration.rows) {
+      if (row.shown != nullptr && !row.shown(m_host)) {
+         continue;
+      }
+      option::Base* block = GetBlock(row.block);
+      const option::field::Block* table = FindTable(row.block);
+      const option::field::Info* info = table != nullptr ? table->Find(row.field) : nullptr;
+      if (block == nullptr) {
+         continue; // a record whose pull failed, or no option set
+      }
+      if (info == nullptr) {
+         TARVO_WARN(dialogs, "{}: no field {} in block {}", m_declaration.title, row.field, row.block);
+         continue;
+      }
+      if (!row.group.empty()) {
+         GetTree()->AddGroup(ToQString(row.group));
+      }
+      Bound bound{&row, info, block, nullptr, 0.0, {}};
+      if (info->editor == option::field::Editor::Text) {
+         bound.openedText = info->getText(*block);
+      } else {
+         bound.opened = info->get(*block);
+      }
+      bound.item = AddItem(MakeItem(row, *info, *block));
+      m_bound.push_back(bound);
+   }
+}
+
+menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, const option::field::Info& info,
+                                                  option::Base& block)
+{
+   const QString title = ToQString(row.title.empty() ? info.title : row.title);
+   option::Base* target = &block;
+   const auto store = [target, &info, transform = row.store](double v) {
+      info.set(*target, transform != nullptr ? transform(v) : v);
+   };
+   switch (info.editor) {
+   case option::field::Editor::Spin: {
+      auto* item = new menu::MenuItemSpin<float>(title);
+      item->SetUnits(info.systemUnit, info.ShownUnit(UserUnit(info.group)));
+      item->SetRange(menu::LoHiStDec{static_cast<float>(info.lower), static_cast<float>(info.upper),
+                                     static_cast<float>(info.step), static_cast<unsigned>(info.decimals)},
+                     info.systemUnit);
+      item->minimumText = ToQString(info.lowerText);
+      item->maximumText = ToQString(info.upperText);
+      double v = info.get(block);
+      if (row.open != nullptr) {
+         v = row.open(v);
+      }
+      item->callback = [store](float x) { store(x); };
+      item->SetValue(static_cast<float>(v));
+      return item;
+   }
+   case option::field::Editor::Choice: {
+      auto* item = new menu::MenuItemList<double>(title);
+      const double v = info.get(block);
+      QVariant current(v);
+      for (const option::field::Choice& c : info.choices) {
+         item->AppendItem(ToQString(c.text), QVariant(c.value));
+         if (SameValue(c.value, v)) {
+            current = QVariant(c.value);
+         }
+      }
+      item->SetCurrent(current);
+      item->callback = [store](double x) { store(x); };
+      return item;
+   }
+   case option::field::Editor::Toggle: {
+      auto* item = new menu::MenuItemToggle(title);
+      item->SetState(info.get(block) != 0.0);
+      item->callback = [store](bool on) { store(on ? 1.0 : 0.0); };
+      return item;
+   }
+   case option::field::Editor::Text: {
+      auto* item = new menu::MenuItemEdit<QString>(title);
+      item->SetText(QString::fromStdString(info.getText(block)));
+      item->callback = [target, &info](const QString& text) { info.setText(*target, text.toStdString()); };
+      return item;
+   }
+   case option::field::Editor::Degree: {
+      // A range within a quarter turn either side is a latitude.
+      auto* item = new menu::MenuItemDegree(title, info.upper <= 1.5708 ? menu::MenuItemDegree::Latitude
+                                                                       : menu::MenuItemDegree::Longitude);
+      item->SetValue(static_cast<float>(info.get(block)));
+      item->callback = [store](float rad) { store(rad); };
+      return item;
+   }
+   }
+   return nullptr;
+}
+
+menu::MenuItemBase* DialogSettingsTable::FindRow(option::Key block, std::string_view field) const
+{
+   for (const Bound& b : m_bound) {
+      if (b.row->block == block && b.row->field == field) {
+         return b.item;
+      }
+   }
+   return nullptr;
+}
+
+bool DialogSettingsTable::MarkedChanged() const
+{
+   for (const Bound& b : m_bound) {
+      if (!b.info->Has(option::field::Restart)) {
+         continue;
+      }
+      if (b.info->editor == option::field::Editor::Text ? b.info->getText(*b.block) != b.openedText
+                                                         : !SameValue(b.info->get(*b.block), b.opened)) {
+         return true;
+      }
+   }
+   return false;
+}
+
+DialogSettingsTable::Closed DialogSettingsTable::Close()
+{
+   Closed closed;
+   if (m_closed) {
+      return closed;
+   }
+   m_closed = true;
+   for (const Record& r : m_records) {
+      if (r.pulled && r.record->IsDirty() && r.push) {
+         closed.pushed = r.push(*r.record);
+      }
+   }
+   // Only the blocks of this dialog's rows count: others (the last known
+   // position) change on their own while the dialog is open.
+   bool anyDirty = false;
+   for (const Bound& b : m_bound) {
+      const bool record = std::any_of(m_records.begin(), m_records.end(),
+                                      [&b](const Record& r) { return r.record == b.block; });
+      anyDirty = anyDirty || (!record && b.block->IsDirty());
+   }
+   const bool marked = MarkedChanged();
+   if (anyDirty && m_host.save) {
+      closed.stored = m_host.save();
+   }
+   const QString text = ToQString(m_declaration.restartText);
+   switch (m_declaration.close) {
+   case settings::Close::Save:
+      break;
+   case settings::Close::SaveRestartMarked:
+      closed.restarted = closed.stored && marked;
+      break;
+   case settings::Close::SaveRestartAnyDirty:
+      closed.restarted = anyDirty;
+      break;
+   case settings::Close::SaveRepaint:
+      closed.repainted = closed.stored;
+      break;
+   }
+   if (m_closeHook) {
+      m_closeHook(*this);
+   }
+   if (closed.repainted && m_host.repaint) {
+      m_host.repaint();
+   }
+   if (closed.restarted && m_host.restart) {
+      m_host.restart(text);
+   }
+   return closed;
+}
+
+} // namespace dialog

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "dialogs/base/DialogMenuBase.h"
+#include "options/FieldInfo.h"
+#include "options/OptionContainer.h"
+#include "ui/dialog/DialogId.h"
+
+#include <QString>
+
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace menu {
+class MenuItemBase;
+}
+
+namespace dialog {
+
+class DialogSettingsTable;
+
+namespace settings {
+
+// What a settings dialog works on and what closing it may do: the option
+// blocks (the model's), and the model's save, the application's restart and
+// the main window's repaint.
+struct Host
+{
+   option::Container* options = nullptr;
+   // Stores every dirty block; true when one was stored.
+   std::function<bool()> save;
+   std::function<void(const QString&)> restart;
+   std::function<void()> repaint;
+};
+
+// One row: a field named in its block's table, with what the row adds to
+// it. Rows are constant tables; the field's metadata gives the rest.
+struct Row
+{
+   option::Key block;
+   std::string_view field;
+   std::string_view title = {}; // the field's title when empty
+   // The value the row opens with (the field itself changes only by an
+   // edit), and the value stored for the one edited.
+   double (*open)(double) = nullptr;
+   double (*store)(double) = nullptr;
+   // Shown only when it answers true (asked once, when the dialog is built).
+   bool (*shown)(const Host&) = nullptr;
+   // A group header above the row.
+   std::string_view group = {};
+};
+
+// What closing the dialog does.
+enum class Close : std::uint8_t
+{
+   Save,               // stores the dirty blocks
+   SaveRestartMarked,  // ... and restarts when a restart field differs from its opening value
+   SaveRestartAnyDirty, // restarts (after storing) when any block was dirty
+   SaveRepaint,        // ... and repaints when something was stored
+};
+
+// A settings dialog as a table.
+struct Declaration
+{
+   Id id;
+   std::string_view title;
+   std::span<const Row> rows;
+   Close close = Close::Save;
+   std::string_view restartText = {};
+};
+
+} // namespace settings
+
+// A settings dialog built from its declaration: each row reads its field
+// when the dialog opens and writes it live through the block's setter (the
+// block becomes dirty only when the value differs). Closing applies the
+// declaration's close policy once (also when the dialog is destroyed
+// without having run). Records pulled from a unit are blocks of their own
+// (AddRecord), pulled before the rows are built and pushed on close when
+// they changed.
+class DialogSettingsTable : public DialogMenuBase
+{
+public:
+   using Pull = std::function<bool(option::Base&)>;
+   using Push = std::function<bool(const option::Base&)>;
+   using Hook = std::function<void(DialogSettingsTable&)>;
+
+   DialogSettingsTable(const settings::Declaration& declaration, settings::Host host, QWidget* parent = nullptr);
+   ~DialogSettingsTable() override;
+
+   // A unit's record with the field table of its kind, under the table's
+   // key (none of the option set's); a failed pull leaves its rows out and
+   // pushes nothing.
+   void AddRecord(const option::field::Block& table, option::Base& record, Pull pull, Push push);
+   // Builds the rows; called by Make, or after AddRecord.
+   void Build();
+   // Own behaviour when closing, after the policy stored (terrain ramp,
+   // time zone).
+   void SetCloseHook(Hook hook) { m_closeHook = std::move(hook); }
+
+   // Runs the close policy now (once); what it did.
+   struct Closed
+   {
+      bool stored = false;
+      bool restarted = false;
+      bool repainted = false;
+      bool pushed = false;
+   };
+   Closed Close();
+
+   // The menu row of a field, null when not shown.
+   menu::MenuItemBase* FindRow(option::Key block, std::string_view field) const;
+   const settings::Declaration& GetDeclaration() const noexcept { return m_declaration; }
+   const settings::Host& GetHost() const noexcept { return m_host; }
+   // The block (or record) of a key, null when unknown.
+   option::Base* GetBlock(option::Key key) const;
+
+   // Makes the dialog of a declaration with its rows built.
+   static std::unique_ptr<DialogSettingsTable> Make(const settings::Declaration& declaration, settings::Host host,
+                                                    QWidget* parent = nullptr);
+
+private:
+   struct Bound
+   {
+      const settings::Row* row;
+      const option::field::Info* info;
+      option::Base* block;
+      menu::MenuItemBase* item;
+      double opened;
+      std::string openedText;
+   };
+   struct Record
+   {
+      const option::field::Block* table;
+      option::Base* record;
+      Pull pull;
+      Push push;
+      bool pulled = false;
+   };
+
+   menu::MenuItemBase* MakeItem(const settings::Row& row, const option::field::Info& info, option::Base& block);
+   unit::Key UserUnit(parameter::UnitGroup group) const;
+   const option::field::Block* FindTable(option::Key key) const;
+   bool MarkedChanged() const;
+
+   settings::Declaration m_declaration;
+   settings::Host m_host;
+   std::vector<Record> m_records;
+   std::vector<Bound> m_bound;
+   Hook m_closeHook;
+   bool m_built = false;
+   bool m_closed = false;
+};
+
+} // namespace dialog

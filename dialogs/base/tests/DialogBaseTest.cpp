@@ -1,0 +1,191 @@
+// The dialog base: the close cross, centring over the main window and above
+// the keyboard, placement at a point; the menu dialog's list, rows and buddy.
+
+#include "dialogs/base/AbstractDialog.h"
+#include "dialogs/base/DialogMenuBase.h"
+#include "dialogs/base/LayoutPlusSpinMinus.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
+#include "ui/menu/MenuItemBase.h"
+#include "ui/menu/MenuItemCallback.h"
+#include "ui/menu/TreeMenu.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <vector>
+
+namespace {
+
+using uitest::Knob;
+
+class DialogBase : public dialogtest::DialogTest
+{
+protected:
+   static void Release(QWidget& w, QPoint at)
+   {
+      QMouseEvent e(QEvent::MouseButtonRelease, at, w.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(&w, &e);
+   }
+};
+
+// With a title bar of 45 pixels the corner reaches 54 pixels down and 67.5
+// from the right edge; a dialog without a title keeps the corner.
+TEST_F(DialogBase, ReleaseInTheTopRightCornerRejectsTitledOrNot)
+{
+   struct Case
+   {
+      int y;
+      int fromRight;
+      bool titled;
+      bool rejects;
+   };
+   for (const Case c : {Case{54, 67, true, true}, Case{55, 67, true, false}, Case{54, 68, true, false},
+                        Case{0, 1, true, true}, Case{54, 67, false, true}, Case{300, 10, false, false}}) {
+      dialog::AbstractDialog d;
+      ASSERT_EQ(d.GetTitleHeight(), 45);
+      if (c.titled)
+         d.SetTitle(QStringLiteral("Units"));
+      d.resize(400, 400);
+      QSignalSpy rejected(&d, &QDialog::rejected);
+      Release(d, QPoint(d.width() - c.fromRight, c.y));
+      EXPECT_EQ(rejected.size(), c.rejects ? 1 : 0) << c.y << " " << c.fromRight << " " << c.titled;
+   }
+}
+
+TEST_F(DialogBase, TitleMovesTheContentBelowTheBarAndSetsAMinimumWidth)
+{
+   // Modal to its parent's window; without a parent to every window.
+   EXPECT_EQ(dialog::AbstractDialog(&services.main).windowModality(), Qt::WindowModal);
+   dialog::AbstractDialog d;
+   EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
+   EXPECT_EQ(d.contentsMargins(), QMargins(2, 2, 2, 2));
+   d.SetTitle(QStringLiteral("Flight statistics"));
+   EXPECT_EQ(d.contentsMargins(), QMargins(2, 45, 2, 2));
+   QFont bold = d.font();
+   bold.setPixelSize(27);
+   bold.setWeight(75);
+   EXPECT_EQ(d.minimumWidth(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Flight statistics")) + 90);
+}
+
+// Main window (100, 50, 800 x 600), margin 25: the space is 750 x 550, or
+// 750 x 330 with the keyboard shown.
+TEST_F(DialogBase, CentredOverTheMainWindowAndAboveTheKeyboard)
+{
+   dialog::AbstractDialog d;
+   d.resize(300, 200);
+   d.CenterDialog();
+   EXPECT_EQ(d.pos(), QPoint(350, 250));
+
+   // Shown for a target: every dialog moves up, whatever placed it.
+   services.keyboard = true;
+   d.CenterRelative(QPoint(0, 0));
+   widget::Services::ShowKeyboard(nullptr, 0);
+   EXPECT_EQ(d.pos(), QPoint(350, 140));
+
+   // Wider than the main window: a negative place becomes 0.
+   d.resize(1100, 200);
+   d.CenterDialog();
+   EXPECT_EQ(d.pos(), QPoint(0, 140));
+}
+
+TEST_F(DialogBase, ATallerDialogIsLimitedToTheSpaceAndSitsAtTheTopMargin)
+{
+   services.keyboard = true;
+   dialog::AbstractDialog d;
+   auto* layout = new QHBoxLayout(&d);
+   layout->addWidget(new QLabel(QStringLiteral("tall")));
+   d.resize(300, 500);
+   d.show();
+   QApplication::processEvents();
+   EXPECT_EQ(d.maximumHeight(), 330);
+   EXPECT_EQ(d.height(), 330);
+   EXPECT_EQ(d.pos(), QPoint(350, 75));
+   d.hide();
+}
+
+// The point divides the dialog as it divides the main window.
+TEST_F(DialogBase, CenterRelativePlacesTheDialogAtAPointOfTheMainWindow)
+{
+   dialog::AbstractDialog d;
+   auto* layout = new QHBoxLayout(&d);
+   auto* content = new QWidget();
+   content->setFixedSize(200, 100);
+   layout->addWidget(content);
+   const QSize hint = d.sizeHint();
+   d.CenterRelative(QPoint(400, 300));
+   EXPECT_FALSE(d.IsCentredAutomatically());
+   EXPECT_EQ(d.pos(), QPoint(100 + 400 - hint.width() / 2, 50 + 300 - hint.height() / 2));
+   d.CenterRelative(QPoint(0, 0));
+   EXPECT_EQ(d.pos(), QPoint(100, 50));
+}
+
+class Menu : public dialog::DialogMenuBase
+{
+public:
+   using DialogMenuBase::DialogMenuBase;
+   std::vector<QString> handled;
+
+protected:
+   void Handle(const menu::MenuItemBase* row) override { handled.push_back(row->GetTitle()); }
+};
+
+TEST_F(DialogBase, MenuDialogHandlesPlainRowsRunsCommandsAndCancelRejects)
+{
+   Menu d(QStringLiteral("Settings"));
+   menu::TreeMenu* tree = d.GetTree();
+   menu::MenuItemBase* plain = tree->AddRow(QStringLiteral("Units"), QVariant(7), QIcon(), 16);
+   int ran = 0;
+   menu::MenuItemCallback* command = d.AddItem([&ran] { ++ran; }, QStringLiteral("Audio"), icon::Id::Folder);
+   EXPECT_EQ(command->GetTitle(), QStringLiteral("Audio"));
+
+   dialogtest::WhenOpen([&](QWidget*) {
+      tree->setFocus();
+      tree->setCurrentItem(plain);
+      Knob::Ok(); // a plain row: Handle, the dialog stays
+      Knob::Turn(true);
+      Knob::Ok(); // the command runs
+      EXPECT_TRUE(d.isVisible());
+      Knob::Cancel();
+   });
+   EXPECT_EQ(d.exec(), QDialog::Rejected);
+   EXPECT_EQ(d.handled, std::vector<QString>{QStringLiteral("Units")});
+   EXPECT_EQ(ran, 1);
+}
+
+TEST_F(DialogBase, BuddyGetsSpacingOnlyWhenPositive)
+{
+   for (const int spacing : {-3, 0, 8}) {
+      dialog::DialogMenuBase d(QStringLiteral("Map"));
+      const int before = d.layout()->count();
+      d.AddBuddy(new QLabel(QStringLiteral("preview")), spacing);
+      EXPECT_EQ(d.layout()->count() - before, spacing > 0 ? 2 : 1) << spacing;
+      // On the 800 x 600 screen the buddy stands beside the list.
+      EXPECT_NE(qobject_cast<QHBoxLayout*>(d.layout()), nullptr);
+   }
+}
+
+TEST_F(DialogBase, PlusMinusRowPutsTheEditorBetweenTwoUnfocusedButtons)
+{
+   QWidget host;
+   auto* layout = new QHBoxLayout(&host);
+   auto* editor = new QLabel(QStringLiteral("42"));
+   const auto [minus, plus] = dialog::LayoutPlusSpinMinus(layout, editor);
+   ASSERT_EQ(layout->count(), 3);
+   EXPECT_EQ(layout->itemAt(0)->widget(), minus);
+   EXPECT_EQ(layout->itemAt(1)->widget(), editor);
+   EXPECT_EQ(layout->itemAt(2)->widget(), plus);
+   EXPECT_EQ(minus->text(), QStringLiteral("-"));
+   EXPECT_EQ(plus->text(), QStringLiteral("+"));
+   for (QPushButton* b : {minus, plus}) {
+      EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+      EXPECT_EQ(b->minimumWidth(), 50);
+      EXPECT_EQ(b->maximumWidth(), 50);
+      EXPECT_EQ(b->font().pixelSize(), 40);
+   }
+   EXPECT_EQ(editor->font().pixelSize(), 40);
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// Every option icon, key and panel button that opens a dialog, driven as
+// the pilot does, against the dialogs the program installs: each must
+// reach its own dialog, unless its id is on the list of dialogs still to
+// come below. The list is exact: it fails when it names an id that has its
+// dialog, and when an id without one is missing from it.
+
+#include "app/TarvoModel.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/DirectNOD.h"
+#include "dialogs/base/DialogSpinBox.h"
+#include "dialogs/base/WaypointSelector.h"
+#include "panel/Commons.h"
+#include "panel/MainPanel.h"
+#include "panel/MainPanelKeys.h"
+#include "panel/panels/ModelSources.h"
+#include "panel/panels/options/PanelOptions.h"
+#include "panel/panels/tests/support/FakeOptionServices.h"
+#include "program/InstallDialogs.h"
+#include "services/partition/Filesystem.h"
+#include "services/update/ModelData.h"
+#include "ui/dialog/DialogRegistry.h"
+#include "ui/menu/Dialogs.h"
+#include "ui/tests/support/WidgetApp.h"
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dialog::Id;
+using Kind = dialog::Registry::Kind;
+
+// The dialogs still to come. Each issue that brings one removes it here.
+constexpr std::array ToCome{
+   Id::Settings,       Id::SettingsUser,        Id::TimeZone,         Id::SettingsScreen,
+   Id::SettingsMap,    Id::SettingsLogger,      Id::SettingsMaintenance,
+   Id::Crew,           Id::Checklist,           Id::Audio,            Id::ChartLayers,
+   Id::OFMLayers,      Id::Airspace,            Id::Logbook,          Id::LogbookEngine,
+   Id::LogStatistics,  Id::LogMessages,         Id::Units,            Id::ADSB,
+                Id::TrafficError,     Id::CANConsole,
+   Id::Brightness,     Id::UserWaypoint,        Id::UserWaypointList, Id::RouteOrganizer,
+   Id::RouteEdit,      Id::RouteLeg,            Id::Maps,             Id::MapsDownload,
+   Id::MapInfo,        Id::AltitudeInfo,        Id::ChecklistSelect,  Id::SettingsService,
+   Id::PasswordList,   Id::SettingsFlap,        Id::SettingsPropPitch, Id::SettingsSerial,
+   Id::COLevel,        Id::Offset,              Id::SystemInfo,       Id::SettingsLayout,
+   Id::SettingsPanelHide, Id::EnginePanelExtras, Id::GaugeConfig,      Id::GaugeConfigParams,
+   Id::GaugeConfigPIT, Id::DualParam,           Id::MiniEngineConfig, Id::MiniEngineGroupConfig,
+   Id::Wireless,       Id::Constellation,       Id::Autopilot,        Id::AutopilotGroundTest,
+   Id::AutopilotServoConfig, Id::AutopilotTune, Id::AutopilotLimits,  Id::AutopilotParameters,
+   Id::CalibratedAirspeed, Id::Rilo,            Id::RiloChannel,      Id::RiloMinMax,
+   Id::RiloRawValue,   Id::RiloOffset,          Id::Tank,             Id::TankShape,
+   Id::TankMinMax,     Id::UlvoConfig,          Id::UlvoInput,        Id::UlvoOutput,
+   Id::UlvoInputRange, Id::Parameters,          Id::ParamEdit,        Id::ParamBandEdit,
+   Id::ParamAlarmEdit, Id::FikoConfig,          Id::FikoWizard,       Id::FikoEdit,
+   Id::UnitsSpecial,   Id::PemoMountPos,        Id::PemoVibrationAnalysis, Id::MountCorrection,
+   Id::TesoARCalibration,
+};
+
+bool IsToCome(Id id)
+{
+   return std::find(ToCome.begin(), ToCome.end(), id) != ToCome.end();
+}
+
+std::string Name(Id id)
+{
+   return std::string(dialog::RowOf(id).className);
+}
+
+class DialogReach : public uitest::UiTest
+{
+protected:
+   void SetUp() override
+   {
+      panel::Commons::SetScreenSize(QSize(800, 600));
+      model = std::make_unique<tarvo::Model>(111, store);
+      model->Initialize(nullptr);
+      program::InstallDialogs(dialog::Registry::Get(), model.get());
+      for (const dialog::Row& row : dialog::Rows())
+         kinds[row.id] = dialog::Registry::Get().GetKind(row.id);
+      // From here on each id records that it was reached and closes at once.
+      for (const dialog::Row& row : dialog::Rows()) {
+         dialog::Registry::Get().Register(row.id, [this, id = row.id](QWidget*) {
+            reached.push_back(id);
+            auto d = std::make_unique<QDialog>();
+            QTimer::singleShot(0, d.get(), &QDialog::reject);
+            return d;
+         });
+      }
+   }
+   void TearDown() override
+   {
+      // Nothing installed may outlive the model.
+      dialog::Registry::Get().Clear();
+      menu::Dialogs::Install(nullptr);
+      dialog::DialogSpinBoxQNH::SetParameters(nullptr);
+      dialog::WaypointSelector::Install(nullptr);
+   }
+
+   can::DirectNOD store;
+   std::unique_ptr<tarvo::Model> model;
+   std::map<Id, Kind> kinds;
+   std::vector<Id> reached;
+};
+
+TEST_F(DialogReach, TheListOfDialogsToComeIsExact)
+{
+   std::string named;
+   std::string missing;
+   for (const auto& [id, kind] : kinds) {
+      if (IsToCome(id) && kind != Kind::Pending)
+         named += Name(id) + ' ';
+      if (!IsToCome(id) && kind == Kind::Pending)
+         missing += Name(id) + ' ';
+      EXPECT_NE(kind, Kind::Missing) << Name(id);
+   }
+   EXPECT_TRUE(named.empty()) << "has its dialog, still listed to come: " << named;
+   EXPECT_TRUE(missing.empty()) << "pending but not listed: " << missing;
+   // The dialogs that take arguments are told from pending ones.
+   EXPECT_EQ(kinds[Id::AirfieldDetails], Kind::Opener);
+   EXPECT_EQ(kinds[Id::AirspaceInfo], Kind::Opener);
+}
+
+TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
+{
+   paneltest::FakeOptionServices services;
+   services.engine = panel::option::AbstractServices::EngineUnit{0x20, 1, false};
+   services.pemo = true;
+   services.teso = true;
+   services.offsetSensors = true;
+   services.ulvo = true;
+   services.fikos = 1;
+   panel::PanelHost host;
+   host.model = model.get();
+   panel::option::PanelOptions options(QSize(800, 600), host, services);
+
+   TarvoUnitCAN unit;
+   update::ModelData board;
+   core::Filesystem filesystem(board);
+   panel::MainPanel::Environment env;
+   env.model = model.get();
+   env.displayUnit = &unit;
+   env.board = &board;
+   env.filesystem = &filesystem;
+   panel::MainPanel window(QSize(800, 600), std::move(env));
+   window.SetTicking(false);
+   panel::MainPanelKeys keys(window);
+   panel::PanelHost sourceHost;
+   sourceHost.model = model.get();
+   panel::ModelSources sources(sourceHost);
+
+   const struct
+   {
+      const char* what;
+      std::function<void()> act;
+      Id id;
+   } actions[] = {
+      {"Logbook icon", [&] { options.HandleLogbook(); }, Id::Logbook},
+      {"Routes icon", [&] { options.HandleRoutes(); }, Id::RouteOrganizer},
+      {"Settings icon", [&] { options.HandleUserSettings(); }, Id::Settings},
+      {"Crew icon", [&] { options.HandleCrew(); }, Id::Crew},
+      {"Checklist icon", [&] { options.HandleChecklist(); }, Id::Checklist},
+      {"Audio icon", [&] { options.HandleAudio(); }, Id::Audio},
+      {"ADSB/Flarm icon", [&] { options.HandleTraffic(); }, Id::ADSB},
+      {"Waypoints icon", [&] { options.HandleUserWaypoints(); }, Id::UserWaypointList},
+      {"Maps/DB icon", [&] { options.HandleMaps(); }, Id::Maps},
+      {"Network icon", [&] { options.HandleWireless(); }, Id::Wireless},
+      {"Info icon", [&] { options.HandleInfo(); }, Id::SystemInfo},
+      {"service Settings icon", [&] { options.HandleServiceSettings(); }, Id::SettingsService},
+      {"Layout icon", [&] { options.HandleLayout(); }, Id::SettingsLayout},
+      {"Parameters icon", [&] { options.HandleParameters(); }, Id::Parameters},
+      {"AHRS level icon", [&] { options.HandleAHRSLevel(); }, Id::MountCorrection},
+      {"Eng. & Sens. icon", [&] { options.HandleRilo(); }, Id::Rilo},
+      {"Tank icon", [&] { options.HandleTank(); }, Id::Tank},
+      {"Tank icon, software tank",
+       [&] {
+          services.engine = panel::option::AbstractServices::EngineUnit{0x20, 0, true};
+          options.HandleTank();
+          services.engine = panel::option::AbstractServices::EngineUnit{0x20, 1, false};
+       },
+       Id::ParamEdit},
+      {"Compass icon", [&] { options.HandleCompassCalibration(); }, Id::TesoARCalibration},
+      {"Fiko icon", [&] { options.HandleFiko(); }, Id::FikoConfig},
+      {"Ulvo icon", [&] { options.HandleUlvo(); }, Id::UlvoConfig},
+      {"Offset icon", [&] { options.HandleOffset(); }, Id::Offset},
+      {"CAS Correct icon", [&] { options.HandleCASCorrect(); }, Id::CalibratedAirspeed},
+      {"Autopilot icon", [&] { options.HandleAutopilot(); }, Id::Autopilot},
+      {"CAN Devices icon", [&] { options.HandleCANDevices(); }, Id::UnitsSpecial},
+      {"logbook key", [&] { keys.ShowLogbook(); }, Id::Logbook},
+      {"select waypoint key", [&] { keys.SelectWaypoint(); }, Id::Waypoint},
+      {"nearest airfield key without one",
+       [&] {
+          // The key opens the chooser only over the main window itself.
+          window.show();
+          QApplication::setActiveWindow(&window);
+          keys.SelectNearestAirfield(-1);
+          window.hide();
+       },
+       Id::Waypoint},
+      {"user waypoint key", [&] { keys.SelectUserWaypoint(); }, Id::UserWaypointList},
+      {"checklist key", [&] { keys.ActivateChecklist(); }, Id::ChecklistSelect},
+      {"chart layers button", [&] { window.ShowChartLayersDialog(); }, Id::ChartLayers},
+      {"altitude box", [&] { sources.ShowAltitudeInfo(); }, Id::AltitudeInfo},
+      {"engine status box", [&] { sources.ShowEngineStatus(); }, Id::EngineStatus},
+   };
+   for (const auto& a : actions) {
+      SCOPED_TRACE(a.what);
+      reached.clear();
+      a.act();
+      ASSERT_EQ(reached, std::vector<Id>{a.id}) << "reached " << (reached.empty() ? "nothing" : Name(reached[0]));
+      if (!IsToCome(a.id)) {
+         EXPECT_EQ(kinds[a.id], Kind::Dialog) << Name(a.id);
+      }
+   }
+}
+
+// The tank chosen in the list reaches the tank dialog.
+TEST_F(DialogReach, RequestsCarryTheirArguments)
+{
+   std::vector<int> tanks;
+   dialog::Registry::Get().Register<Id::Tank>([&tanks](const dialog::Request<Id::Tank>& r, QWidget*) {
+      tanks.push_back(r.tank);
+      return dialog::Result<Id::Tank>{QDialog::Accepted, false};
+   });
+   paneltest::FakeOptionServices services;
+   services.engine = panel::option::AbstractServices::EngineUnit{0x20, 2, false};
+   panel::PanelHost host;
+   panel::option::PanelOptions options(QSize(800, 600), host, services);
+   struct Lists final : menu::AbstractDialogs
+   {
+      int SpinBox(menu::MenuItemSpinBase&, Spin, int, QWidget*) override { return 0; }
+      int Degree(menu::MenuItemDegree&, QWidget*) override { return 0; }
+      ListResult ListSelect(const QString&, std::span<const menu::ListItem> items, const QString&, QWidget*) override
+      {
+         return ++calls == 1 ? ListResult{QDialog::Accepted, items[1].data} : ListResult{};
+      }
+      TextResult LineEdit(const QString&, const QString&, const QString&, int, QWidget*) override { return {}; }
+      int SubMenu(const QString&, std::vector<std::unique_ptr<menu::MenuItemCallback>>&&, QWidget*) override
+      {
+         return 0;
+      }
+      std::optional<int> GetValue(const QString&, int, int, int, int) override { return std::nullopt; }
+      std::optional<unsigned> PickParameter(const QString&, unsigned, QWidget*) override { return std::nullopt; }
+      int calls = 0;
+   } lists;
+   menu::Dialogs::Install(&lists);
+   options.HandleTank();
+   EXPECT_EQ(tanks, std::vector<int>{1}); // "Tank 2"
+}
+
+} // namespace
