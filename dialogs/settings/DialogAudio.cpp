@@ -29,7 +29,7 @@ double StoredFraction(double fraction)
    return std::clamp(fraction, static_cast<double>(MinFraction), 1.0);
 }
 
-constexpr settings::Row Rows[] = {
+constexpr settings::Row AudioRows[] = {
    {.block = option::key::TarvoMisc, .field = "audioVolume", .open = &WholePercent, .store = &StoredFraction},
 };
 
@@ -37,7 +37,7 @@ constexpr settings::Row Rows[] = {
 
 const settings::Declaration& DialogAudio::Declaration()
 {
-   static const settings::Declaration d{Id::Audio, "Audio", Rows};
+   static const settings::Declaration d{Id::Audio, "Audio", AudioRows};
    return d;
 }
 
