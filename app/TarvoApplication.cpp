@@ -53,6 +53,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -260,7 +261,15 @@ void TarvoApplication::Initialize()
          TARVO_WARN(app, "{}", text);
       }
    });
-   m_audio->SetVolume(static_cast<int>(std::lround(m_model->GetOptions().tarvoMisc.audioVolume * 100.0f)));
+   // Never below 10 %, as the option is kept: the alarms stay audible.
+   m_audio->SetVolume(std::clamp(static_cast<int>(std::lround(m_model->GetOptions().tarvoMisc.audioVolume * 100.0f)),
+                                 10, 100));
+   // The checklist items' recordings: MP3 decoded here, on the GUI thread.
+   m_model->GetChecklist().GetActive().SetVoiceCallback([this](std::span<const std::uint8_t> clip) {
+      if (m_audio) {
+         m_audio->PushMP3(clip);
+      }
+   });
 
    const std::string firstTime = common::RootedPath("/tmp/firsttime");
    const bool firstStart = ::access(firstTime.c_str(), F_OK) != 0;

@@ -32,8 +32,8 @@ const std::vector<unsigned char>& Prompt()
       std::filesystem::create_directories(dir);
       const std::string wav = (dir / "prompt.wav").string();
       const std::string out = (dir / "prompt.mp3").string();
-      const std::string command = "sox -n -r 44100 -c 1 -b 16 '" + wav + "' synth 60 sine 300-900 vol 0.5 && lame --quiet -t '"
-                                + wav + "' '" + out + "'";
+      const std::string command = "sox -n -r 44100 -c 1 -b 16 '" + wav
+                                + "' synth 60 sine 300-900 vol 0.5 && lame --quiet -t '" + wav + "' '" + out + "'";
       if (std::system(command.c_str()) != 0) {
          return std::vector<unsigned char>{};
       }

@@ -8,8 +8,10 @@
 #include "dialogs/navigation/DialogEngineStatus.h"
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/service/DialogStartupTarvo.h"
+#include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "navigation/waypoint/WaypointStream.h"
+#include "services/audio/Player.h"
 #include "ui/dialog/DialogRegistry.h"
 
 #include <array>
@@ -25,7 +27,7 @@ using dialog::Id;
 constexpr std::array UserSettingsToCome{
    Id::Settings,       Id::SettingsUser, Id::TimeZone,       Id::SettingsScreen, Id::SettingsMap,
    Id::SettingsLogger, Id::SettingsMaintenance,                  Id::Crew,           Id::Checklist,
-   Id::Audio,          Id::ChartLayers,  Id::OFMLayers,      Id::Airspace,       Id::Logbook,
+   Id::ChartLayers,  Id::OFMLayers,      Id::Airspace,       Id::Logbook,
    Id::LogbookEngine,  Id::LogStatistics, Id::LogMessages,   Id::Units,          Id::ADSB,
          Id::TrafficError,   Id::CANConsole,     Id::Brightness,
 };
@@ -155,6 +157,20 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
       }
    };
    dialog::settings::Install(registry, host);
+   // The sound test and the volume, on the application's player.
+   dialog::DialogAudio::Sound sound;
+   sound.play = [](std::string_view file) {
+      if (auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance())) {
+         application->Play(file);
+      }
+   };
+   sound.setVolume = [](int percent) {
+      auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+      if (core::audio::Player* player = application != nullptr ? application->GetAudio() : nullptr) {
+         player->SetVolume(percent);
+      }
+   };
+   dialog::DialogAudio::Install(registry, host, sound);
 }
 
 } // namespace program

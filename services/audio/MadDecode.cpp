@@ -87,7 +87,9 @@ const std::vector<short>& MadDecode::Decode(const std::filesystem::path& file)
       TARVO_WARN(services, "MadDecode: Failed to open '{}'.", file.string());
       return m_output;
    }
-   struct stat info{};
+   struct stat info
+   {
+   };
    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
       const auto size = static_cast<std::size_t>(info.st_size);
       void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);

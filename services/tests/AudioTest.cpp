@@ -15,8 +15,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 using servicestest::Has;
 using namespace std::chrono_literals;
 using CPU = update::ModelData::CPU;
-
 
 // Waits for a condition the player's thread brings about.
 bool WaitUntil(const std::function<bool()>& done)
@@ -77,9 +76,8 @@ protected:
    {
       const fs::path wav = dir / (name + ".wav");
       const std::string remix = channels == 2 ? " sine 440 sine 660" : " sine 440";
-      const std::string command = "sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels)
-                                + " -b 16 '" + wav.string() + "' synth " + std::to_string(seconds) + remix
-                                + " vol 0.5";
+      const std::string command = "sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '"
+                                + wav.string() + "' synth " + std::to_string(seconds) + remix + " vol 0.5";
       EXPECT_EQ(std::system(command.c_str()), 0) << command;
       return wav;
    }
@@ -88,16 +86,15 @@ protected:
    {
       fs::path mp3 = wav;
       mp3.replace_extension(".mp3");
-      const std::string command =
-         "lame --quiet -t --add-id3v2 --tt Tone '" + wav.string() + "' '" + mp3.string() + "'";
+      const std::string command = "lame --quiet -t --add-id3v2 --tt Tone '" + wav.string() + "' '" + mp3.string() + "'";
       EXPECT_EQ(std::system(command.c_str()), 0) << command;
       return mp3;
    }
    std::vector<short> Reference(const fs::path& mp3, bool mono)
    {
       const fs::path raw = dir / "reference.raw";
-      const std::string command = std::string("madplay -Q -d -b 16 ") + (mono ? "-m " : "") + "-o 'raw:"
-                                + raw.string() + "' '" + mp3.string() + "'";
+      const std::string command = std::string("madplay -Q -d -b 16 ") + (mono ? "-m " : "") + "-o 'raw:" + raw.string()
+                                + "' '" + mp3.string() + "'";
       EXPECT_EQ(std::system(command.c_str()), 0) << command;
       return ReadSamples(raw);
    }
@@ -272,7 +269,8 @@ TEST(PlayerThread, SilenceBetweenSoundsAndARefusedBufferIsDropped)
       }));
       {
          std::lock_guard lock(device.mutex);
-         EXPECT_TRUE(std::all_of(device.writes.begin(), device.writes.end(), [](unsigned long f) { return f == 1024; }));
+         EXPECT_TRUE(
+            std::all_of(device.writes.begin(), device.writes.end(), [](unsigned long f) { return f == 1024; }));
          EXPECT_TRUE(std::all_of(device.written.begin(), device.written.end(), [](short s) { return s == 0; }));
          EXPECT_EQ(device.written.size() % 100, 0u);
       }
@@ -383,8 +381,8 @@ TEST_F(PlayerAlsa, SoundsFollowWholePeriodsOfSilenceInOrder)
    for (std::size_t i = 0; i < b.size(); ++i) {
       b[i] = static_cast<short>(-1 - static_cast<int>(i));
    }
-   std::ofstream(dir / "b.pcm", std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                        static_cast<std::streamsize>(b.size() * 2));
+   std::ofstream(dir / "b.pcm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size() * 2));
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
    {
@@ -411,8 +409,8 @@ TEST_F(PlayerAlsa, SoundsFollowWholePeriodsOfSilenceInOrder)
    ASSERT_GE(s.size(), offset + a.size() + b.size());
    EXPECT_TRUE(std::equal(a.begin(), a.end(), start));
    EXPECT_TRUE(std::equal(b.begin(), b.end(), start + static_cast<std::ptrdiff_t>(a.size())));
-   EXPECT_TRUE(std::all_of(start + static_cast<std::ptrdiff_t>(a.size() + b.size()), s.end(),
-                           [](short v) { return v == 0; }));
+   EXPECT_TRUE(
+      std::all_of(start + static_cast<std::ptrdiff_t>(a.size() + b.size()), s.end(), [](short v) { return v == 0; }));
 }
 
 TEST_F(PlayerAlsa, WithoutADeviceSoundsAreTakenAndDropped)

@@ -22,8 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using servicestest::Has;
 
-
-
 TEST(ModelDataTest, CommandLineAndProcessorBoard)
 {
    const struct
@@ -44,11 +42,19 @@ TEST(ModelDataTest, CommandLineAndProcessorBoard)
       {"qmt=Tarvo quiet serial=77x\n", "", 1, 77, update::ModelData::CPU::A20, "Device type(1), Tarvo I.\n"},
       // A serial that is not a number is said, and does not end the start.
       {"serial=abc quiet\n", "", 3, {}, update::ModelData::CPU::A20, "Device serial number 'abc' is not a number.\n"},
-      {"", "processor\t: 0\nHardware\t: sun7i\nRevision\t: 0000\n", 3, {}, update::ModelData::CPU::A20,
+      {"",
+       "processor\t: 0\nHardware\t: sun7i\nRevision\t: 0000\n",
+       3,
+       {},
+       update::ModelData::CPU::A20,
        "Detected A20.\n"},
       {"", "Hardware : IGEP v2\n", 3, {}, update::ModelData::CPU::IGEP, "CPU type(2) IGEP.\n"},
       {"", "Hardware:Gumstix Overo\n", 3, {}, update::ModelData::CPU::Gumstix, "CPU type(1) Gumstix.\n"},
-      {"", "Hardware\t: Allwinner sun7i\nHardware : Compulab\n", 3, {}, update::ModelData::CPU::CMX270,
+      {"",
+       "Hardware\t: Allwinner sun7i\nHardware : Compulab\n",
+       3,
+       {},
+       update::ModelData::CPU::CMX270,
        "CPU type(0) CM-X270.\n"},
    };
    for (const auto& c : cases) {
@@ -187,9 +193,8 @@ TEST_F(BootFileTest, ConfirmUpdateIsWhatFwPrintenvShows)
    EXPECT_EQ(Print("boot-state boot-debug boot-file boot-active"),
              "boot-state=normal\nboot-debug=ok\nboot-file=skip\nboot-active=1\n");
    EXPECT_EQ(Print("boot-revert"), std::string("boot-revert=") + zodarez::UBoot::RevertScript + "\n");
-   EXPECT_EQ(Print("boot-revert"),
-             "boot-revert=setenv boot-state normal; setenv boot-debug reverted; "
-             "setexpr boot-active ${boot-active} ^ 1; saveenv\n");
+   EXPECT_EQ(Print("boot-revert"), "boot-revert=setenv boot-state normal; setenv boot-debug reverted; "
+                                   "setexpr boot-active ${boot-active} ^ 1; saveenv\n");
    EXPECT_EQ(board.GetBootState(), "(normal) - ok");
    EXPECT_FALSE(board.IsUpdated());
 

@@ -23,7 +23,6 @@ using servicestest::Has;
 using core::Filesystem;
 using T = Filesystem::Type;
 
-
 class FilesystemTest : public testing::Test
 {
 protected:
@@ -149,9 +148,8 @@ TEST_F(FilesystemTest, GuardsPostTheirFailuresAndTheLastOneEndsReadOnly)
 {
    bool usbPresent = false;
    bool readOnlyWorks = true;
-   table->SetRemountFunction([&](const Filesystem::Partition& p, bool rw) {
-      return p.type != T::Usb ? (rw || readOnlyWorks) : usbPresent;
-   });
+   table->SetRemountFunction(
+      [&](const Filesystem::Partition& p, bool rw) { return p.type != T::Usb ? (rw || readOnlyWorks) : usbPresent; });
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
    {

@@ -143,8 +143,8 @@ std::uint8_t UBoot::GetHwVersion() const
    }
    std::size_t used = 0;
    const std::optional<int> major = ParseLeadingInt(text, &used);
-   const std::optional<int> minor =
-      major && used + 1 < text.size() ? ParseLeadingInt(text.substr(used + 1)) : std::nullopt;
+   const std::optional<int> minor = major && used + 1 < text.size() ? ParseLeadingInt(text.substr(used + 1))
+                                                                    : std::nullopt;
    if (!major || !minor) {
       WarnBad("hwver", text, "3.8");
       return DefaultHwVersion;

@@ -10,8 +10,8 @@
 // between the stored pair and the texts of a checklist file.
 namespace tts::voicerss {
 
-using Language = std::uint8_t;      // the ids of the language table (not contiguous)
-using Voice = std::uint8_t;         // index into the voice names, 0..99
+using Language = std::uint8_t;       // the ids of the language table (not contiguous)
+using Voice = std::uint8_t;          // index into the voice names, 0..99
 using LanguageVoice = std::uint16_t; // voice << 8 | language
 
 // English (US) with the voice Mike.

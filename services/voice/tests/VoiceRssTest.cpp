@@ -20,12 +20,12 @@ TEST(VoiceRss, LanguageVoiceFromTheTextsOfAChecklist)
       const char* voice;
       LanguageVoice pair;
    } cases[] = {
-      {"de-de", "Jonas", 13847},           // (54 << 8) | 23
-      {"de-de", "Mike", 10257},            // a voice, but not German
-      {"cs_cz", "Josef", 3848},            // (15 << 8) | 8
-      {"cs-cz", "Josef", 10257},           // the Czech code has an underscore
-      {"EN-US", "Amy", 10257},             // codes are compared case-sensitively
-      {"en-us", "Nobody", 10257},          // an unknown name is Mike
+      {"de-de", "Jonas", 13847},  // (54 << 8) | 23
+      {"de-de", "Mike", 10257},   // a voice, but not German
+      {"cs_cz", "Josef", 3848},   // (15 << 8) | 8
+      {"cs-cz", "Josef", 10257},  // the Czech code has an underscore
+      {"EN-US", "Amy", 10257},    // codes are compared case-sensitively
+      {"en-us", "Nobody", 10257}, // an unknown name is Mike
       {"en-us", "Linda", (36 << 8) | 17},
       {"tr-tr", "Omer", (98 << 8) | 47},
       {"English (US)", "Linda", (36 << 8) | 17}, // files written with the display name
