@@ -1,6 +1,7 @@
 #include "dialogs/base/DialogSpinBox.h"
 
 #include "can/Id.h"
+#include "dialogs/base/LayoutPlusSpinMinus.h"
 #include "foundation/units/Unit.h"
 #include "panel/Commons.h"
 #include "state/format/ValueFormat.h"
@@ -60,14 +61,8 @@ DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWid
    m_spin->setValue(snap(row->ConvertToUser(row->value)));
    m_spin->setFocusPolicy(Qt::StrongFocus);
 
-   auto* minus = new QPushButton(QStringLiteral("-"), this);
-   auto* plus = new QPushButton(QStringLiteral("+"), this);
-   minus->setFocusPolicy(Qt::NoFocus);
-   plus->setFocusPolicy(Qt::NoFocus);
    auto* line = new QHBoxLayout();
-   line->addWidget(minus);
-   line->addWidget(m_spin, 1);
-   line->addWidget(plus);
+   const auto [minus, plus] = LayoutPlusSpinMinus(line, m_spin);
    m_layout->addLayout(line);
 
    m_slider->setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,6 @@
 #include "dialogs/base/DialogSpinBoxSection.h"
 
+#include "dialogs/base/LayoutPlusSpinMinus.h"
 #include "panel/Commons.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -14,18 +15,12 @@ namespace dialog {
 namespace {
 
 // "-", the box, "+": the buttons step the highlighted section.
-QHBoxLayout* MakeSpinLine(QWidget* dialog, widget::SpinBoxBase* box)
+QHBoxLayout* MakeSpinLine(widget::SpinBoxBase* box)
 {
-   auto* minus = new QPushButton(QStringLiteral("-"), dialog);
-   auto* plus = new QPushButton(QStringLiteral("+"), dialog);
-   minus->setFocusPolicy(Qt::NoFocus);
-   plus->setFocusPolicy(Qt::NoFocus);
+   auto* line = new QHBoxLayout();
+   const auto [minus, plus] = LayoutPlusSpinMinus(line, box);
    QObject::connect(minus, &QPushButton::clicked, box, &widget::SpinBoxBase::Decrease);
    QObject::connect(plus, &QPushButton::clicked, box, &widget::SpinBoxBase::Increase);
-   auto* line = new QHBoxLayout();
-   line->addWidget(minus);
-   line->addWidget(box, 1);
-   line->addWidget(plus);
    return line;
 }
 
@@ -48,7 +43,7 @@ DialogSpinBoxRadio::DialogSpinBoxRadio(menu::MenuItemSpinBase* row, QWidget* par
    setMaximumWidth(panel::Commons::GetPixel(390));
    m_spin->SetValue(row->ConvertToUser(row->value));
    auto* layout = new QVBoxLayout(this);
-   layout->addLayout(MakeSpinLine(this, m_spin));
+   layout->addLayout(MakeSpinLine(m_spin));
    auto* emergency = new QPushButton(QStringLiteral("Emergency (121.500)"), this);
    emergency->setFocusPolicy(Qt::NoFocus);
    layout->addWidget(emergency);
@@ -81,7 +76,7 @@ DialogSpinBoxSquawk::DialogSpinBoxSquawk(menu::MenuItemSpinBase* row, QWidget* p
    m_spin->SetValue(row->ConvertToUser(row->value));
    m_spin->setAlignment(Qt::AlignCenter);
    auto* layout = new QVBoxLayout(this);
-   layout->addLayout(MakeSpinLine(this, m_spin));
+   layout->addLayout(MakeSpinLine(m_spin));
    struct Preset
    {
       const char* text;
@@ -125,7 +120,7 @@ DialogDegreeSpinBox::DialogDegreeSpinBox(menu::MenuItemDegree* row, QWidget* par
    SetTitle(row->GetTitle());
    setMinimumWidth(240);
    m_spin->SetValue(row->GetValue());
-   auto* layout = MakeSpinLine(this, m_spin);
+   auto* layout = MakeSpinLine(m_spin);
    setLayout(layout);
    connect(m_spin, &widget::SpinBoxBase::OKPressed, this, &QDialog::accept);
    connect(m_spin, &widget::SpinBoxBase::CancelPressed, this, &QDialog::accept);
