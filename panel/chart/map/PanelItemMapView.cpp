@@ -256,7 +256,7 @@ bool PanelItemMap::NeedsFrame() const
    if (std::abs(m_targetCamera.altitude - m_camera.altitude) > 1e-3f * m_camera.altitude) {
       return true;
    }
-   const float offsetTarget = GetOrientation() == vazu::MapOrientation::NorthUp ? 0.0f : HeadingUpOffset;
+   const float offsetTarget = GetOrientation() == MapOrientation::NorthUp ? 0.0f : HeadingUpOffset;
    if (std::abs(offsetTarget - m_verticalOffset) * h > HalfPixel) {
       return true;
    }
