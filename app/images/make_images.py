@@ -260,8 +260,8 @@ def status_png(base, c, s, colour):
     if low == 'oat':  # a thermometer
         c.circle(32 * s, 48 * s, 10 * s, WHITE)
         c.rect(27 * s, 8 * s, 37 * s, 44 * s, WHITE)
-        c.rect(30 * s, 20 * s, 34 * s, 46 * s, REDC)
-        c.circle(32 * s, 48 * s, 6 * s, REDC)
+        c.rect(30 * s, 20 * s, 34 * s, 46 * s, CYAN)
+        c.circle(32 * s, 48 * s, 6 * s, CYAN)
         for y in (14, 22, 30):
             c.rect(40 * s, y * s, 48 * s, (y + 2) * s, WHITE)
     elif low == 'speed3':  # a speedometer: dial and needle

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,6 +153,11 @@ TEST_F(DataRecorderTest, AStickThatCannotBeWrittenIsReadOnlyAgain)
       fs::remove_all(Stick());
       if (c.folder) {
          fs::create_directories(Stick());
+      } else {
+         // Mounting makes a missing mount point; a file standing in its
+         // place keeps anything from being created below it.
+         fs::create_directories(Stick().parent_path());
+         std::ofstream(Stick()).put('x');
       }
       if (c.readOnly) {
          fs::permissions(Stick(), fs::perms::owner_read | fs::perms::owner_exec);
