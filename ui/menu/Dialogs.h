@@ -49,7 +49,10 @@ public:
 
    // Every change calls row.ValueChanged with the new value in the user
    // unit; on OK, when something was turned, once more with the final
-   // value. Returns the result code; the row itself then finishes the edit.
+   // value. The squawk box is the exception: its code passes only on OK or
+   // a preset, so the codes turned through on the way never reach the
+   // transponder. Returns the result code; the row itself then finishes the
+   // edit.
    virtual int SpinBox(MenuItemSpinBase& row, Spin kind, int autoCancelMs, QWidget* parent) = 0;
    // Every change calls row.ValueChanged with the angle in radians.
    virtual int Degree(MenuItemDegree& row, QWidget* parent) = 0;
