@@ -377,7 +377,7 @@ int ZukExtractor::Unpack()
 {
    const std::uint32_t size = EntryContentSize();
    switch (EntryCompression()) {
-   case 0: m_content.assign(m_data.begin(), m_data.end()); break;
+   case 0: m_content.swap(m_data); break; // the stored bytes are the content
    case 1: {
       if (m_stored < 4 || ReadBE32(m_data.data()) != size) {
          return Fail(DecompressionSize);
