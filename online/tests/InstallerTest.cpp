@@ -4,6 +4,7 @@
 #include "online/Installer.h"
 
 #include "app/Paths.h"
+#include "ui/tests/support/WidgetApp.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,7 @@ std::string Read(const fs::path& p)
 class InstallerTest : public testing::Test
 {
 protected:
-   static void SetUpTestSuite()
-   {
-      if (QApplication::instance() == nullptr) {
-         static int argc = 1;
-         static char name[] = "installer";
-         static char* argv[] = {name, nullptr};
-         new QApplication(argc, argv);
-      }
-   }
+   static void SetUpTestSuite() { uitest::EnsureApplication(); }
    void SetUp() override
    {
       root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "installer"
