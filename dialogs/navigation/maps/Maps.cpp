@@ -158,8 +158,9 @@ std::string GetDatabaseVersion(const std::filesystem::path& databaseRoot)
    }
    std::string line;
    std::getline(in, line);
-   // "YYMM." and anything after it: the month by name and the year.
-   if (line.size() > 5 && line[4] == '.') {
+   // "YYMM." and anything after it, nothing included: the month by name and
+   // the year.
+   if (line.size() >= 5 && line[4] == '.') {
       std::size_t i = 2;
       const bool negative = line[i] == '-';
       if (negative) {

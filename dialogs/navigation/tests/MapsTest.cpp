@@ -10,6 +10,8 @@
 #include "app/tests/support/TlsServer.h"
 #include "can/tests/support/TestFolder.h"
 #include "options/OptionMaps.h"
+#include "services/update/ModelData.h"
+#include "tools/chartgen/ChartGenerator.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QTest>
@@ -46,11 +49,14 @@ protected:
    void SetUp() override
    {
       uitest::EnsureApplication();
-      for (const fs::path& f : {root / "map", root / "map" / "Info", root / "db", root / "tmp"}) {
+      for (const fs::path& f : {root / "map", root / "map" / "Info", root / "map" / "Raster", root / "map" / "Approach",
+                                root / "db", root / "tmp"}) {
          fs::create_directories(f);
       }
       host.mapRoot = root / "map";
       host.info = root / "map" / "Info";
+      host.raster = root / "map" / "Raster";
+      host.approach = root / "map" / "Approach";
       host.database = root / "db";
       host.temporary = root / "tmp";
       host.disabled = &disabled;
@@ -68,7 +74,12 @@ protected:
          return true;
       };
       host.saveOptions = [this] { ++saves; };
+      // Off the board a remount is only recorded.
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+      filesystem.emplace(board);
+      host.filesystem = &*filesystem;
    }
+   void TearDown() override { ::unsetenv("TARVO_ROOT"); }
    // The map server: a folder served over HTTPS, its CA trusted here.
    void Serve()
    {
@@ -93,6 +104,8 @@ protected:
    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
    QNetworkAccessManager network;
    std::optional<apptest::TlsServer> server;
+   update::ModelData board{zodarez::UBoot::Variables{}};
+   std::optional<core::Filesystem> filesystem;
 };
 
 TEST_F(MapsTest, DatabaseVersion)
@@ -100,7 +113,8 @@ TEST_F(MapsTest, DatabaseVersion)
    EXPECT_EQ(dialog::maps::GetDatabaseVersion(root / "db"), "");
    const std::vector<std::pair<std::string, std::string>> cases{
       {"2409.1 cycle\nsecond line", "September 24"},
-      {"2401.", "2401."}, // no more than five characters
+      {"2401.", "January 24"},
+      {"241.", "241."},
       {"abc", "abc"},
       {"24-1.x", "24-1.x"},
       {"2413.x", "2413.x"}, // no month 13
@@ -224,12 +238,55 @@ TEST_F(MapsTest, InstalledVectorMapsAndDisabledCharts)
       EXPECT_FALSE(info.OnDelete(QString::fromStdString((root / "none.ra").string())));
    }
    EXPECT_EQ(saves, 0); // nothing toggled, nothing stored
+}
+
+TEST_F(MapsTest, RasterChartsDisabledAndApproachChartsRemoved)
+{
+   for (const auto& [name, revision] : std::vector<std::pair<std::string, int>>{{"Alps", 1}, {"Tatra", 2}}) {
+      chartgen::RasterChart chart;
+      chart.name = name;
+      chart.version = 3;
+      chart.revision = revision;
+      chart.SetArea(0.1f, 0.8f, 0.11f, 0.81f, 64, 64);
+      chart.levels.push_back({chartgen::MakeTestImage(64, 64)});
+      ASSERT_TRUE(chartgen::WriteRasterChart(chart, (root / "map" / "Raster" / (name + ".ra")).string()));
+   }
    {
       dialog::maps::MapInfo info(Type::Raster, host);
-      info.OnToggleDisable(0x1234);
-      EXPECT_TRUE(disabled.IsDisabled(option::Maps::Type::Raster, 0x1234));
+      // A revision above 1 is not shown in brackets.
+      EXPECT_EQ(Titles(*info.GetTree()), (std::vector<QString>{"Alps 3 [1]", "Tatra 3"}));
+      const auto identity = menu::MenuItemBase::FromItem(info.GetTree()->topLevelItem(0))->GetUserData2().value<std::uint32_t>();
+      info.OnToggleDisable(identity);
+      EXPECT_EQ(Titles(*info.GetTree()), (std::vector<QString>{"Alps 3 [1] (disabled)", "Tatra 3"}));
+      EXPECT_TRUE(disabled.IsDisabled(option::Maps::Type::Raster, identity));
    }
-   EXPECT_EQ(saves, 1);
+   EXPECT_EQ(saves, 1); // stored as the dialog closed
+
+   chartgen::ApproachChartFile approach;
+   approach.SetQuad(0.29, 0.86, 0.294, 0.864);
+   approach.image = chartgen::MakeTestImage(32, 32);
+   const fs::path nam = root / "map" / "Approach" / "lktb.nam";
+   ASSERT_TRUE(chartgen::WriteApproachChart(approach, nam.string()));
+   dialog::maps::MapInfo info(Type::Approach, host);
+   EXPECT_EQ(Titles(*info.GetTree()), std::vector<QString>{"LKTB"});
+   // "No" keeps it; "Yes" removes it, on a partition writable meanwhile.
+   uitest::WhenDialogOpens([](QWidget* dialog) {
+      for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+         if (button->text() == QStringLiteral("No")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+         }
+      }
+   });
+   EXPECT_FALSE(info.OnDelete(QString::fromStdString(nam.string())));
+   EXPECT_TRUE(fs::exists(nam));
+   EXPECT_FALSE(info.IsChanged());
+   uitest::WhenDialogOpens([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); }); // focus on Yes
+   EXPECT_TRUE(info.OnDelete(QString::fromStdString(nam.string())));
+   EXPECT_FALSE(fs::exists(nam));
+   EXPECT_TRUE(info.IsChanged());
+   const auto& remounts = filesystem->GetRemounts();
+   ASSERT_GE(remounts.size(), 2u);
+   EXPECT_FALSE(remounts.back().readWrite);
 }
 
 } // namespace
