@@ -6,6 +6,8 @@
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "dialogs/navigation/ChecklistSelect.h"
+#include "dialogs/navigation/DialogAltitudeInfo.h"
 #include "dialogs/navigation/DialogEngineStatus.h"
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/navigation/maps/Maps.h"
@@ -37,7 +39,6 @@ constexpr std::array UserSettingsToCome{
 };
 constexpr std::array NavigationToCome{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
-   Id::AltitudeInfo, Id::ChecklistSelect,
 };
 // Dialogs that take what no id carries (a waypoint, the zones at a point):
 // reached through their opener, the waypoint selector of the map.
@@ -161,6 +162,21 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    }
    dialog::DialogStartupTarvo::Install(registry, model, serial);
    dialog::DialogEngineStatus::Install(registry, model);
+   dialog::DialogAltitudeInfo::Install(registry, model != nullptr ? &model->GetStore() : nullptr,
+                                       model != nullptr ? &model->GetOptions().units : nullptr);
+   // A checklist chosen becomes the one walked.
+   dialog::ChecklistSelect::Install(
+      registry, [model]() -> const vazu::checklist::Node* { return model != nullptr ? model->GetChecklist().GetRoot() : nullptr; },
+      [model](const std::string& text) {
+         if (model != nullptr) {
+            model->PostInfoMsg(std::string(text), 6000, 5000, vazu::message::Behavior::Popup);
+         }
+      },
+      [model](const vazu::checklist::Node* node) {
+         if (model != nullptr) {
+            model->GetChecklist().GetActive().Set(node);
+         }
+      });
    // The waypoint chooser and the information dialogs the map and the route
    // editor open (they take arguments, so they are not opened by id).
    dialog::NavigationData data;

@@ -51,7 +51,7 @@ constexpr std::array ToCome{
                 Id::TrafficError,     Id::CANConsole,
    Id::Brightness,     Id::UserWaypoint,        Id::UserWaypointList, Id::RouteOrganizer,
    Id::RouteEdit,      Id::RouteLeg,
-   Id::AltitudeInfo,   Id::ChecklistSelect,     Id::SettingsService,
+   Id::SettingsService,
    Id::PasswordList,   Id::SettingsFlap,        Id::SettingsPropPitch, Id::SettingsSerial,
    Id::COLevel,        Id::Offset,              Id::SystemInfo,       Id::SettingsLayout,
    Id::SettingsPanelHide, Id::EnginePanelExtras, Id::GaugeConfig,      Id::GaugeConfigParams,
