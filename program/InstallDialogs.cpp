@@ -15,6 +15,8 @@
 #include "panel/MainPanel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/settings/DialogAudio.h"
+#include "dialogs/settings/DialogChecklist.h"
+#include "dialogs/settings/DialogCrew.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "services/audio/Player.h"
@@ -32,7 +34,7 @@ using dialog::Id;
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array UserSettingsToCome{
    Id::Settings,       Id::SettingsUser, Id::TimeZone,       Id::SettingsScreen, Id::SettingsMap,
-   Id::SettingsLogger, Id::SettingsMaintenance,                  Id::Crew,           Id::Checklist,
+   Id::SettingsLogger, Id::SettingsMaintenance,
    Id::ChartLayers,  Id::OFMLayers,      Id::Airspace,       Id::Logbook,
    Id::LogbookEngine,  Id::LogStatistics, Id::LogMessages,   Id::Units,          Id::ADSB,
          Id::TrafficError,   Id::CANConsole,     Id::Brightness,
@@ -233,6 +235,26 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    };
    dialog::DialogAudio::Install(registry, host, sound);
    InstallMaps(registry, model);
+   // The crew, stored as the dialog goes; the checklist imported from the
+   // stick, loaded at once.
+   dialog::DialogCrew::Install(registry, model != nullptr ? &model->GetCrew() : nullptr, [model] {
+      if (model != nullptr) {
+         model->SaveCrew();
+      }
+   });
+   dialog::DialogChecklist::Host checklist;
+   auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+   if (application != nullptr) {
+      checklist.filesystem = &application->GetPaths().GetFilesystem();
+      checklist.folder = application->GetPaths().Get(core::Path::Checklist);
+   }
+   if (model != nullptr) {
+      checklist.load = [model](const std::string& path) { return model->GetChecklist().Load(path); };
+      checklist.post = [model](bool ok) {
+         model->PostInfoMsg(ok, "Copy success!", "Copy failed!", 6000, 5000, vazu::message::Behavior::Popup);
+      };
+   }
+   dialog::DialogChecklist::Install(registry, checklist);
 }
 
 } // namespace program

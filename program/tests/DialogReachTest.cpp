@@ -45,7 +45,7 @@ using Kind = dialog::Registry::Kind;
 constexpr std::array ToCome{
    Id::Settings,       Id::SettingsUser,        Id::TimeZone,         Id::SettingsScreen,
    Id::SettingsMap,    Id::SettingsLogger,      Id::SettingsMaintenance,
-   Id::Crew,           Id::Checklist,           Id::ChartLayers,
+   Id::ChartLayers,
    Id::OFMLayers,      Id::Airspace,            Id::Logbook,          Id::LogbookEngine,
    Id::LogStatistics,  Id::LogMessages,         Id::Units,            Id::ADSB,
                 Id::TrafficError,     Id::CANConsole,
