@@ -255,8 +255,12 @@ tarvo_layer(panel/chart/items MAY_INCLUDE panel/chart/map panel/gauges)
 # panel/chart/lookahead: the look-ahead profile strip under the map.
 tarvo_layer(panel/chart/lookahead MAY_INCLUDE panel/chart/map panel/chart/profile
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
+# Like the instruments, the map and its chart items never include the product
+# model, the application or the value store: what they read of the product
+# comes through panel/ChartSources.h, the one view over the model.
 tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/chart/map panel/chart/route panel/gauges dialogs/base
   panel/chart/items panel/chart/lookahead
+  MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h
   TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/airgen tools/wptgen)
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place

@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "app/Paths.h"
 #include "app/TarvoApplication.h"
+#include "dialogs/base/DialogCANConsole.h"
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
@@ -37,7 +38,7 @@ constexpr std::array UserSettingsToCome{
    Id::SettingsLogger, Id::SettingsMaintenance,
    Id::ChartLayers,  Id::OFMLayers,      Id::Airspace,       Id::Logbook,
    Id::LogbookEngine,  Id::LogStatistics, Id::LogMessages,   Id::Units,          Id::ADSB,
-         Id::TrafficError,   Id::CANConsole,     Id::Brightness,
+         Id::TrafficError,   Id::Brightness,
 };
 constexpr std::array NavigationToCome{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
@@ -162,6 +163,8 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    for (const Id id : Opened) {
       registry.RegisterOpener(id);
    }
+   // The CAN unit list opens a unit's console by its serial.
+   dialog::DialogCANConsole::Install(registry);
    dialog::DialogStartupTarvo::Install(registry, model, serial);
    dialog::DialogEngineStatus::Install(registry, model);
    dialog::DialogAltitudeInfo::Install(registry, model != nullptr ? &model->GetStore() : nullptr,

@@ -48,7 +48,7 @@ constexpr std::array ToCome{
    Id::ChartLayers,
    Id::OFMLayers,      Id::Airspace,            Id::Logbook,          Id::LogbookEngine,
    Id::LogStatistics,  Id::LogMessages,         Id::Units,            Id::ADSB,
-                Id::TrafficError,     Id::CANConsole,
+                Id::TrafficError,
    Id::Brightness,     Id::UserWaypoint,        Id::UserWaypointList, Id::RouteOrganizer,
    Id::RouteEdit,      Id::RouteLeg,
    Id::SettingsService,
@@ -129,6 +129,7 @@ TEST_F(DialogReach, TheListOfDialogsToComeIsExact)
    // The dialogs that take arguments are told from pending ones.
    EXPECT_EQ(kinds[Id::AirfieldDetails], Kind::Opener);
    EXPECT_EQ(kinds[Id::AirspaceInfo], Kind::Opener);
+   EXPECT_EQ(kinds[Id::CANConsole], Kind::Opener);
 }
 
 TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)

@@ -4,6 +4,7 @@
 #include "navigation/core/Waypoint.h"
 #include "ui/dialog/DialogId.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -61,6 +62,14 @@ struct Result<Id::RouteOrganizer>
    int code = 0;
    int waypoints = 0;
    std::function<void()> activate;
+};
+
+// The live console of one CAN unit, known by its serial (the unit list
+// may drop and find it again while the console is open).
+template <>
+struct Request<Id::CANConsole>
+{
+   std::uint32_t serial = 0;
 };
 
 // "Select waypoint" around a point (the aircraft's position): the
