@@ -95,7 +95,7 @@ constexpr std::array UnitsToCome{
 
 } // namespace
 
-void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32_t serial)
+void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::DialogStartupTarvo::Identity identity)
 {
    dialog::InstallMenuDialogs();
    dialog::DialogPending::Install(registry);
@@ -114,7 +114,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    for (const Id id : Opened) {
       registry.RegisterOpener(id);
    }
-   dialog::DialogStartupTarvo::Install(registry, model, serial);
+   dialog::DialogStartupTarvo::Install(registry, model, std::move(identity));
    dialog::DialogEngineStatus::Install(registry, model);
    // The waypoint chooser and the information dialogs the map and the route
    // editor open (they take arguments, so they are not opened by id).

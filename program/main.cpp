@@ -281,7 +281,13 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    panel::Commons::SetScreenSize(size);
    opengl::ShaderProgramCommon::SetPath(ShaderFolder(application));
    // Every dialog library, the menus' dialogs and the yes/no question.
-   program::InstallDialogs(dialog::Registry::Get(), application.GetModel(), application.GetModelData().GetSerial());
+   // The boot state as the boot loader left it: the update is confirmed
+   // once the window is up.
+   dialog::DialogStartupTarvo::Identity identity;
+   identity.serial = application.GetModelData().GetSerial();
+   identity.bootState = application.GetModelData().GetBootState();
+   identity.databaseFolder = application.GetPaths().Get(core::Path::Database);
+   program::InstallDialogs(dialog::Registry::Get(), application.GetModel(), std::move(identity));
 
    tarvo::Model* model = application.GetModel();
    TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();

@@ -1,9 +1,13 @@
 #include "dialogs/service/DialogStartupTarvo.h"
+#include "dialogs/base/DatabaseVersion.h"
 #include "options/OptionMaintenance.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QPushButton>
+#include <QTemporaryDir>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -101,6 +105,46 @@ TEST_F(StartupNotice, OkAcceptsCancelAndTheKnobLeaveItOpen)
       accept->click();
    });
    EXPECT_EQ(clicked.exec(), QDialog::Accepted);
+}
+
+TEST_F(StartupNotice, NamesTheDatabaseVersionAndTheBootState)
+{
+   QTemporaryDir folder;
+   ASSERT_TRUE(folder.isValid());
+   const std::filesystem::path root = folder.path().toStdString();
+   EXPECT_EQ(dialog::maps::GetDatabaseVersion(root), ""); // no version file
+   struct Case
+   {
+      std::string file;
+      std::string version;
+   };
+   const Case cases[] = {
+      {"2409.1\nsecond line", "September 24"},
+      {"2512.03", "December 25"},
+      {"2400.1", "2400.1"},  // no such month
+      {"24ab.1", "24ab.1"},  // no number
+      {"2409.", "2409."},    // too short
+      {"2409-1", "2409-1"},  // no point
+      {"AIRAC 2409", "AIRAC 2409"},
+      {"", ""},
+   };
+   for (const Case& c : cases) {
+      std::ofstream(root / "VazuVersion.info", std::ios::binary | std::ios::trunc) << c.file;
+      EXPECT_EQ(dialog::maps::GetDatabaseVersion(root), c.version) << c.file;
+   }
+
+   std::ofstream(root / "VazuVersion.info", std::ios::binary | std::ios::trunc) << "2409.1\n";
+   DialogStartupTarvo notice("(normal) - ok", nullptr, nullptr, 7, root);
+   EXPECT_TRUE(notice.GetPage().contains(QStringLiteral("Database: September 24<br>Boot: (normal) - ok</p>")))
+      << notice.GetPage().toStdString();
+   // As the program installs it: the registry's notice tells the same.
+   dialog::Registry registry;
+   DialogStartupTarvo::Install(registry, nullptr, {7, "(once) - n/a", root});
+   const std::unique_ptr<QDialog> made = registry.Make(dialog::Id::StartupTarvo, nullptr);
+   auto* installed = dynamic_cast<DialogStartupTarvo*>(made.get());
+   ASSERT_NE(installed, nullptr);
+   EXPECT_TRUE(installed->GetPage().contains(QStringLiteral("Info: Serial 7, ")));
+   EXPECT_TRUE(installed->GetPage().contains(QStringLiteral("Database: September 24<br>Boot: (once) - n/a</p>")));
 }
 
 } // namespace
