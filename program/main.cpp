@@ -27,6 +27,7 @@
 #include "panel/panels/PanelTest.h"
 #include "panel/panels/options/OptionServices.h"
 #include "program/InstallDialogs.h"
+#include "dialogs/navigation/maps/Maps.h"
 #include "services/update/ModelData.h"
 #include "state/message/Message.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -286,7 +287,9 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    dialog::DialogStartupTarvo::Identity identity;
    identity.serial = application.GetModelData().GetSerial();
    identity.bootState = application.GetModelData().GetBootState();
-   identity.databaseFolder = application.GetPaths().Get(core::Path::Database);
+   identity.databaseVersion = [folder = application.GetPaths().Get(core::Path::Database)] {
+      return dialog::maps::GetDatabaseVersion(folder);
+   };
    program::InstallDialogs(dialog::Registry::Get(), application.GetModel(), std::move(identity));
 
    tarvo::Model* model = application.GetModel();

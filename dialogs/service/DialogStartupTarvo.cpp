@@ -2,7 +2,6 @@
 
 #include "app/TarvoModel.h"
 #include "can/IdTable.h"
-#include "dialogs/base/DatabaseVersion.h"
 #include "foundation/log/Log.h"
 #include "panel/Commons.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -33,13 +32,13 @@ constexpr std::array<int, 12> MonthDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 
 } // namespace
 
 DialogStartupTarvo::DialogStartupTarvo(std::string bootState, QWidget* parent, tarvo::Model* model,
-                                       std::uint32_t serial, std::filesystem::path databaseFolder)
+                                       std::uint32_t serial, std::string databaseVersion)
    : AbstractDialog(parent),
      m_bootState(std::move(bootState)),
      m_layout(new QVBoxLayout(this)),
      m_model(model),
      m_serial(serial),
-     m_databaseFolder(std::move(databaseFolder))
+     m_databaseVersion(std::move(databaseVersion))
 {
    // The main window passes the OK key to this notice though it is modal.
    setProperty("startupNotice", true);
@@ -50,7 +49,8 @@ void DialogStartupTarvo::Install(Registry& registry, tarvo::Model* model, Identi
 {
    registry.Register(Id::StartupTarvo, [model, identity](QWidget* parent) -> std::unique_ptr<QDialog> {
       return std::make_unique<DialogStartupTarvo>(identity.bootState, parent, model, identity.serial,
-                                                  identity.databaseFolder);
+                                                  identity.databaseVersion ? identity.databaseVersion()
+                                                                           : std::string());
    });
 }
 
@@ -120,8 +120,7 @@ void DialogStartupTarvo::InitWarningPage()
    page += "<br>By pressing 'Accept' you acknowlege and agree to these terms!<small><em><p>";
    page += fmt::format("Info: Serial {}, Version {}, SVN {}<br>", m_serial, can::FormatVersion(ProgramVersion),
                        Revision);
-   page += fmt::format("Database: {}<br>",
-                       m_databaseFolder.empty() ? std::string() : maps::GetDatabaseVersion(m_databaseFolder));
+   page += fmt::format("Database: {}<br>", m_databaseVersion);
    page += fmt::format("Boot: {}", m_bootState);
    page += "</p></em></small></center></body></qt>";
 

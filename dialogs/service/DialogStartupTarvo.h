@@ -5,7 +5,7 @@
 #include "foundation/time/JulianDay.h"
 
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,14 +37,15 @@ public:
       std::uint32_t serial = 0;
       // The boot loader's state, read before a new image is confirmed.
       std::string bootState;
-      // Where the navigation database keeps its version file.
-      std::filesystem::path databaseFolder;
+      // The navigation database's version text, asked when the notice is
+      // made (the maps dialog reads it); none: an empty line.
+      std::function<std::string()> databaseVersion;
    };
 
    // model: the maintenance settings, engine hours, clock and the log
    // message (may be null).
    DialogStartupTarvo(std::string bootState, QWidget* parent = nullptr, tarvo::Model* model = nullptr,
-                      std::uint32_t serial = 0, std::filesystem::path databaseFolder = {});
+                      std::uint32_t serial = 0, std::string databaseVersion = {});
 
    // Registers the notice under its id; the model (may be null) outlives
    // the registration.
@@ -70,7 +71,7 @@ private:
    QLabel* m_page = nullptr;
    tarvo::Model* m_model;
    std::uint32_t m_serial;
-   std::filesystem::path m_databaseFolder;
+   std::string m_databaseVersion;
 };
 
 } // namespace dialog

@@ -46,7 +46,7 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    TarvoUnitCAN unit;
    tarvo::Model model(111, store);
    model.Initialize(nullptr);
-   program::InstallDialogs(dialog::Registry::Get(), &model, {111, "(normal) - ok", {}});
+   program::InstallDialogs(dialog::Registry::Get(), &model, {111, "(normal) - ok", [] { return std::string("September 24"); }});
    update::ModelData board;
    paneltest::FakeOptionServices options;
    panel::MainPanel::Environment env;

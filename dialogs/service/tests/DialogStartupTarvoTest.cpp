@@ -1,13 +1,10 @@
 #include "dialogs/service/DialogStartupTarvo.h"
-#include "dialogs/base/DatabaseVersion.h"
 #include "options/OptionMaintenance.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QPushButton>
-#include <QTemporaryDir>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -109,37 +106,14 @@ TEST_F(StartupNotice, OkAcceptsCancelAndTheKnobLeaveItOpen)
 
 TEST_F(StartupNotice, NamesTheDatabaseVersionAndTheBootState)
 {
-   QTemporaryDir folder;
-   ASSERT_TRUE(folder.isValid());
-   const std::filesystem::path root = folder.path().toStdString();
-   EXPECT_EQ(dialog::maps::GetDatabaseVersion(root), ""); // no version file
-   struct Case
-   {
-      std::string file;
-      std::string version;
-   };
-   const Case cases[] = {
-      {"2409.1\nsecond line", "September 24"},
-      {"2512.03", "December 25"},
-      {"2400.1", "2400.1"},  // no such month
-      {"24ab.1", "24ab.1"},  // no number
-      {"2409.", "2409."},    // too short
-      {"2409-1", "2409-1"},  // no point
-      {"AIRAC 2409", "AIRAC 2409"},
-      {"", ""},
-   };
-   for (const Case& c : cases) {
-      std::ofstream(root / "VazuVersion.info", std::ios::binary | std::ios::trunc) << c.file;
-      EXPECT_EQ(dialog::maps::GetDatabaseVersion(root), c.version) << c.file;
-   }
-
-   std::ofstream(root / "VazuVersion.info", std::ios::binary | std::ios::trunc) << "2409.1\n";
-   DialogStartupTarvo notice("(normal) - ok", nullptr, nullptr, 7, root);
+   DialogStartupTarvo notice("(normal) - ok", nullptr, nullptr, 7, "September 24");
    EXPECT_TRUE(notice.GetPage().contains(QStringLiteral("Database: September 24<br>Boot: (normal) - ok</p>")))
       << notice.GetPage().toStdString();
-   // As the program installs it: the registry's notice tells the same.
+   // As the program installs it: the version asked when the notice is made.
+   std::string version = "August 24";
    dialog::Registry registry;
-   DialogStartupTarvo::Install(registry, nullptr, {7, "(once) - n/a", root});
+   DialogStartupTarvo::Install(registry, nullptr, {7, "(once) - n/a", [&version] { return version; }});
+   version = "September 24";
    const std::unique_ptr<QDialog> made = registry.Make(dialog::Id::StartupTarvo, nullptr);
    auto* installed = dynamic_cast<DialogStartupTarvo*>(made.get());
    ASSERT_NE(installed, nullptr);
