@@ -144,7 +144,7 @@ void InstallMaps(dialog::Registry& registry, tarvo::Model* model)
 
 } // namespace
 
-void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32_t serial)
+void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::DialogStartupTarvo::Identity identity)
 {
    dialog::InstallMenuDialogs();
    dialog::DialogPending::Install(registry);
@@ -165,7 +165,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    }
    // The CAN unit list opens a unit's console by its serial.
    dialog::DialogCANConsole::Install(registry);
-   dialog::DialogStartupTarvo::Install(registry, model, serial);
+   dialog::DialogStartupTarvo::Install(registry, model, std::move(identity));
    dialog::DialogEngineStatus::Install(registry, model);
    dialog::DialogAltitudeInfo::Install(registry, model != nullptr ? &model->GetStore() : nullptr,
                                        model != nullptr ? &model->GetOptions().units : nullptr);
