@@ -8,6 +8,7 @@
 #include "dialogs/navigation/DialogEngineStatus.h"
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/service/DialogStartupTarvo.h"
+#include "dialogs/service/DialogWireless.h"
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "navigation/waypoint/WaypointStream.h"
@@ -56,7 +57,6 @@ constexpr std::array ServiceToCome{
    Id::DualParam,
    Id::MiniEngineConfig,
    Id::MiniEngineGroupConfig,
-   Id::Wireless,
    Id::Constellation,
 };
 constexpr std::array UnitsToCome{
@@ -116,6 +116,13 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    }
    dialog::DialogStartupTarvo::Install(registry, model, serial);
    dialog::DialogEngineStatus::Install(registry, model);
+   // The network set-up tells the installer through the pop-up why it did
+   // not do something (a refused password, an APN the file cannot hold).
+   dialog::DialogWireless::Install(registry, [model](const QString& text) {
+      if (model != nullptr) {
+         model->PostInfoMsg(text.toStdString(), 6000, 5000, vazu::message::Behavior::Popup);
+      }
+   });
    // The waypoint chooser and the information dialogs the map and the route
    // editor open (they take arguments, so they are not opened by id).
    dialog::NavigationData data;
