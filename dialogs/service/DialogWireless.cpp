@@ -93,9 +93,9 @@ void DialogWireless::OnRefresh()
 
 void DialogWireless::Show(StatusPoller::Group group, const network::RowTexts& texts)
 {
-   menu::MenuItemBase* row = group == StatusPoller::Group::Wifi     ? m_wifiRow
-                             : group == StatusPoller::Group::Mobile ? m_mobileRow
-                                                                    : m_ethernetRow;
+   menu::MenuItemBase* row = group == StatusPoller::Group::Wifi   ? m_wifiRow
+                           : group == StatusPoller::Group::Mobile ? m_mobileRow
+                                                                  : m_ethernetRow;
    if (row == nullptr) {
       return;
    }
@@ -126,6 +126,7 @@ void DialogWireless::AddWifi()
    const QString ssid = list.GetSelectedItem();
    DialogLineEdit password(QStringLiteral("Wireless"), QStringLiteral("Enter password"), QString(),
                            widget::EditBox::Full, this);
+   password.GetEditBox()->setEchoMode(QLineEdit::Password);
    if (password.exec() != QDialog::Accepted) {
       return; // a cancelled entry adds nothing
    }
@@ -180,6 +181,7 @@ void DialogWireless::EnterPin()
    const QString prompt = entry == Entry::Pin ? QStringLiteral("PIN1 (%1 retries)").arg(status.pin1Retries)
                                               : QStringLiteral("PUK1 (%1 retries)").arg(status.puk1Retries);
    DialogLineEdit code(QStringLiteral("Enter PIN"), prompt, QString(), widget::EditBox::Integer, this);
+   code.GetEditBox()->setEchoMode(QLineEdit::Password);
    if (code.exec() != QDialog::Accepted || code.GetInputText().isEmpty()) {
       return;
    }
@@ -195,6 +197,7 @@ void DialogWireless::EnterPin()
    } else {
       DialogLineEdit newPin(QStringLiteral("New PIN"), QStringLiteral("Enter new PIN:"), QString(),
                             widget::EditBox::Integer, this);
+      newPin.GetEditBox()->setEchoMode(QLineEdit::Password);
       if (newPin.exec() != QDialog::Accepted || newPin.GetInputText().isEmpty()) {
          return;
       }
@@ -273,7 +276,7 @@ void DialogWireless::ConfigureAPN(const mobile::ApnConfiguration& apn)
    EnterPin();
    TARVO_DEBUG(dialogs, "Configuring APN: {} APN: {}", apn.GetDisplayName(), apn.apn);
    const QString why = network::config::WriteApn(QString::fromStdString(apn.apn), QString::fromStdString(apn.username),
-                                                  QString::fromStdString(apn.password));
+                                                 QString::fromStdString(apn.password));
    if (!why.isEmpty()) {
       Tell(why);
    }

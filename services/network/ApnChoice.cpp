@@ -26,8 +26,9 @@ std::vector<CountryRow> CountryRows(const mobile::MobileProviderParser& database
       if (name.empty()) {
          return false;
       }
-      rows.push_back({QStringLiteral("%1 (%2)").arg(QString::fromStdString(name), QString::fromStdString(code).toUpper()),
-                      QString::fromStdString(code)});
+      rows.push_back(
+         {QStringLiteral("%1 (%2)").arg(QString::fromStdString(name), QString::fromStdString(code).toUpper()),
+          QString::fromStdString(code)});
       return true;
    };
    for (const char* code : Preferred) {

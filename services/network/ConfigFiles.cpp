@@ -32,8 +32,8 @@ namespace {
 QString CheckApnValue(const QString& value, const char* what)
 {
    for (const QChar c : value) {
-      if (c == QLatin1Char(',') || c == QLatin1Char('=') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
-          c == QChar(0)) {
+      if (c == QLatin1Char(',') || c == QLatin1Char('=') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+          || c == QChar(0)) {
          return QStringLiteral("The %1 holds a character the APN file cannot hold (comma, =, line break).")
             .arg(QString::fromLatin1(what));
       }
@@ -45,7 +45,8 @@ QString CheckApnValue(const QString& value, const char* what)
 
 QString WriteApn(const QString& apn, const QString& user, const QString& password)
 {
-   for (const auto& [value, what] : {std::pair{&apn, "APN"}, std::pair{&user, "user name"}, std::pair{&password, "password"}}) {
+   for (const auto& [value, what] :
+        {std::pair{&apn, "APN"}, std::pair{&user, "user name"}, std::pair{&password, "password"}}) {
       if (QString why = CheckApnValue(*value, what); !why.isEmpty()) {
          TARVO_WARN(services, "APN not written: {}", qUtf8Printable(why));
          return why;

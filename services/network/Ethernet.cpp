@@ -18,7 +18,7 @@ constexpr std::array ModeTable{
 
 QStringList Ethernet::IpArguments()
 {
-   return {QStringLiteral("-4"), QStringLiteral("-br"), QStringLiteral("a"),
+   return {QStringLiteral("-4"),   QStringLiteral("-br"), QStringLiteral("a"),
            QStringLiteral("show"), QStringLiteral("dev"), QStringLiteral("eth0")};
 }
 

@@ -67,7 +67,8 @@ Modem::PinStatus Modem::ParseSimCardStatus(const QString& output)
       } else if (line.startsWith(QLatin1String("Slot ["))) {
          inSlot = true;
          inUsim = false;
-      } else if (inSlot && line.startsWith(QLatin1String("Application type:")) && line.contains(QLatin1String("usim"))) {
+      } else if (inSlot && line.startsWith(QLatin1String("Application type:"))
+                 && line.contains(QLatin1String("usim"))) {
          inUsim = true;
       } else if (!inUsim) {
          continue;
@@ -114,8 +115,8 @@ Modem::Card Modem::DescribeCard(const QString& cardOutput)
       } else {
          card.row.description = QStringLiteral("Card Locked");
       }
-   } else if (status.applicationState.contains(QLatin1String("ready")) ||
-              cardOutput.contains(QLatin1String("UIM state: 'UIM_STATE_READY'"))) {
+   } else if (status.applicationState.contains(QLatin1String("ready"))
+              || cardOutput.contains(QLatin1String("UIM state: 'UIM_STATE_READY'"))) {
       card.row = {QStringLiteral("SIM Ready"), QStringLiteral("READY"), {}};
       card.ready = true;
    } else {

@@ -53,7 +53,7 @@ public:
    // What the card asks for.
    enum class Entry
    {
-      None,   // nothing to enter, or nothing left to try
+      None, // nothing to enter, or nothing left to try
       Pin,
       Puk,
    };

@@ -48,9 +48,9 @@ void StatusPoller::StartWifi()
       Done(Group::Wifi, {QStringLiteral("Not detected"), {}, {}});
       return;
    }
-   m_runner.Start({QString::fromLatin1(Supplicant::Program), Supplicant::Arguments(QStringLiteral("status")),
-                   m_limits.toolMs},
-                  [this](const QString& out) { Done(Group::Wifi, Supplicant::DescribeStatus(out)); });
+   m_runner.Start(
+      {QString::fromLatin1(Supplicant::Program), Supplicant::Arguments(QStringLiteral("status")), m_limits.toolMs},
+      [this](const QString& out) { Done(Group::Wifi, Supplicant::DescribeStatus(out)); });
 }
 
 void StatusPoller::StartMobile()
@@ -59,21 +59,21 @@ void StatusPoller::StartMobile()
       Done(Group::Mobile, {QStringLiteral("Modem not present"), {}, {}});
       return;
    }
-   m_runner.Start({QString::fromLatin1(Modem::Program), Modem::Arguments(QStringLiteral("--uim-get-card-status")),
-                   m_limits.toolMs},
-                  [this](const QString& out) {
-                     const Modem::Card card = Modem::DescribeCard(out);
-                     if (!card.ready) {
-                        Done(Group::Mobile, card.row);
-                        return;
-                     }
-                     m_runner.Start({QString::fromLatin1(Modem::Program),
-                                     Modem::Arguments(QStringLiteral("--nas-get-signal-info")), m_limits.toolMs},
-                                    [this, row = card.row](const QString& signal) mutable {
-                                       row.bottom = Modem::ParseSignal(signal);
-                                       Done(Group::Mobile, row);
-                                    });
-                  });
+   m_runner.Start(
+      {QString::fromLatin1(Modem::Program), Modem::Arguments(QStringLiteral("--uim-get-card-status")), m_limits.toolMs},
+      [this](const QString& out) {
+         const Modem::Card card = Modem::DescribeCard(out);
+         if (!card.ready) {
+            Done(Group::Mobile, card.row);
+            return;
+         }
+         m_runner.Start({QString::fromLatin1(Modem::Program), Modem::Arguments(QStringLiteral("--nas-get-signal-info")),
+                         m_limits.toolMs},
+                        [this, row = card.row](const QString& signal) mutable {
+                           row.bottom = Modem::ParseSignal(signal);
+                           Done(Group::Mobile, row);
+                        });
+      });
 }
 
 void StatusPoller::StartEthernet()

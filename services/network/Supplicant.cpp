@@ -37,7 +37,8 @@ RowTexts Supplicant::DescribeStatus(const QString& statusOutput)
    const QStringList lines = statusOutput.split(QLatin1Char('\n'));
    RowTexts row;
    row.description = StatusValue(lines, QStringLiteral("wpa_state"));
-   row.top = StatusValue(lines, QStringLiteral("ssid")) + QLatin1Char('/') + StatusValue(lines, QStringLiteral("key_mgmt"));
+   row.top = StatusValue(lines, QStringLiteral("ssid")) + QLatin1Char('/')
+           + StatusValue(lines, QStringLiteral("key_mgmt"));
    row.bottom = StatusValue(lines, QStringLiteral("ip_address"));
    return row;
 }
@@ -176,7 +177,8 @@ QString Supplicant::AddNetwork(const QString& shownSsid, const QString& password
    const QString number = QString::number(*id);
    Command(QStringLiteral("set_network"), {number, QStringLiteral("ssid"), SsidToHex(shownSsid)});
    if (!password.isEmpty()) {
-      Command(QStringLiteral("set_network"), {number, QStringLiteral("psk"), QLatin1Char('"') + password + QLatin1Char('"')});
+      Command(QStringLiteral("set_network"),
+              {number, QStringLiteral("psk"), QLatin1Char('"') + password + QLatin1Char('"')});
    } else {
       Command(QStringLiteral("set_network"), {number, QStringLiteral("key_mgmt"), QStringLiteral("NONE")});
    }

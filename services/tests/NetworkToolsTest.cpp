@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <tuple>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
+#include <tuple>
 
 namespace nettools {
 
@@ -114,7 +114,7 @@ TEST(NetworkSupplicant, NetworkIdSsidAndPasswordChecks)
    EXPECT_TRUE(Supplicant::CheckPassword("correct horse 8!").isEmpty());
    EXPECT_TRUE(Supplicant::CheckPassword(QString(63, 'x')).isEmpty());
    for (const QString& bad : {QString("short"), QString(64, 'x'), QString("with\"quote"), QString("line\nbreak1"),
-                             QString::fromUtf8("umlaut-äöü")}) {
+                              QString::fromUtf8("umlaut-äöü")}) {
       EXPECT_FALSE(Supplicant::CheckPassword(bad).isEmpty()) << bad.toStdString();
    }
 }
@@ -149,8 +149,8 @@ TEST_F(NetworkCommands, OpenNetworkRefusedPasswordAndNoNetworkId)
    board.Answer("wpa_cli", "add_network", "0\n");
    Supplicant supplicant(Supplicant::Blocking(Slow), nullptr);
    EXPECT_TRUE(supplicant.AddNetwork("Open", "").isEmpty());
-   EXPECT_EQ(board.Commands("wpa_cli"), (QStringList{"add_network", "set_network", "set_network", "select_network",
-                                                      "save_config"}));
+   EXPECT_EQ(board.Commands("wpa_cli"),
+             (QStringList{"add_network", "set_network", "set_network", "select_network", "save_config"}));
    EXPECT_EQ(board.Calls("wpa_cli")[2], (QStringList{"-i", "wlan0", "set_network", "0", "key_mgmt", "NONE"}));
    for (const QStringList& call : board.Calls("wpa_cli")) {
       EXPECT_FALSE(call.contains("psk"));
@@ -372,8 +372,8 @@ TEST_F(NetworkCommands, ApnFileRefusesValuesThatWouldChangeItsFields)
    EXPECT_TRUE(network::config::WriteApn("internet.eplus.de", "eplus", "gprs%1").isEmpty());
    const QByteArray good = "APN=ip-type=ipv4,apn=internet.eplus.de,user=eplus,password=gprs%1\n";
    EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), good);
-   for (const auto& [apn, user, password] : {std::tuple{"a,b", "", ""}, std::tuple{"a", "u=x", ""},
-                                              std::tuple{"a", "", "p\nAPN=evil"}}) {
+   for (const auto& [apn, user, password] :
+        {std::tuple{"a,b", "", ""}, std::tuple{"a", "u=x", ""}, std::tuple{"a", "", "p\nAPN=evil"}}) {
       EXPECT_FALSE(network::config::WriteApn(apn, user, password).isEmpty()) << apn << user << password;
    }
    EXPECT_FALSE(network::config::WriteApn("a", QString(QChar(0)), "").isEmpty());
@@ -509,9 +509,9 @@ TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
          }
          requests << QString::fromLatin1(buffer, static_cast<int>(n));
          const QByteArray reply = requests.last() == "SCAN_RESULTS"
-                                     ? "bssid / frequency / signal level / flags / ssid\n"
-                                       "02:00:00:00:01:00\t2412\t-40\t[ESS]\tHangar\n"
-                                     : "network id / ssid / bssid / flags\n3\tClub\tany\t[CURRENT]\n";
+                                   ? "bssid / frequency / signal level / flags / ssid\n"
+                                     "02:00:00:00:01:00\t2412\t-40\t[ESS]\tHangar\n"
+                                   : "network id / ssid / bssid / flags\n3\tClub\tany\t[CURRENT]\n";
          ::sendto(s, reply.constData(), static_cast<std::size_t>(reply.size()), 0, reinterpret_cast<sockaddr*>(&from),
                   length);
       }

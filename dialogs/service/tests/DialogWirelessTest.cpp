@@ -2,10 +2,10 @@
 // PATH: its groups and status rows, and the set-up flows driven with the
 // knob as the installer does.
 
+#include "dialogs/service/DialogWireless.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
-#include "dialogs/service/DialogWireless.h"
 #include "services/tests/support/NetworkFakes.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
@@ -27,9 +27,9 @@ constexpr network::Limits Slow{20000, 20000};
 QByteArray CardStatus(const char* state, int pin1, int puk1)
 {
    return QByteArray("Slot [1]:\n\tCard state: 'present'\n\tApplication [1]:\n\t\tApplication type:  'usim (2)'\n"
-                     "\t\tApplication state: '") +
-          state + "'\n\t\tPIN1 state: 'enabled-not-verified'\n\t\t\tPIN1 retries: '" + QByteArray::number(pin1) +
-          "'\n\t\t\tPUK1 retries: '" + QByteArray::number(puk1) + "'\n";
+                     "\t\tApplication state: '")
+        + state + "'\n\t\tPIN1 state: 'enabled-not-verified'\n\t\t\tPIN1 retries: '" + QByteArray::number(pin1)
+        + "'\n\t\t\tPUK1 retries: '" + QByteArray::number(puk1) + "'\n";
 }
 
 class NetworkDialog : public dialogtest::DialogTest
@@ -52,6 +52,8 @@ protected:
    static void EnterText(const QString& text)
    {
       uitest::WhenDialogOfTypeOpens<DialogLineEdit>([text](DialogLineEdit* edit) {
+         // Passwords and PINs are entered masked.
+         EXPECT_EQ(edit->GetEditBox()->echoMode(), QLineEdit::Password);
          edit->GetEditBox()->setText(text);
          Knob::Ok();
       });
@@ -133,8 +135,9 @@ TEST_F(NetworkDialog, EthernetRowAndModeFile)
 TEST_F(NetworkDialog, AddWifiHonoursACancelledPassword)
 {
    board.AddInterface("wlan0");
-   board.Answer("wpa_cli", "scan_result",
-                "bssid / frequency / signal level / flags / ssid\n02:00:00:00:01:00\t2412\t-40\t[WPA2-PSK-CCMP]\tHangar\n");
+   board.Answer(
+      "wpa_cli", "scan_result",
+      "bssid / frequency / signal level / flags / ssid\n02:00:00:00:01:00\t2412\t-40\t[WPA2-PSK-CCMP]\tHangar\n");
    board.Answer("wpa_cli", "add_network", "2\n");
    DialogWireless d(nullptr, {}, Slow);
    WaitRefreshed(d);
@@ -156,8 +159,9 @@ TEST_F(NetworkDialog, AddWifiHonoursACancelledPassword)
    after.removeAll("scan_result");
    EXPECT_EQ(after, (QStringList{"add_network", "set_network", "set_network", "select_network", "save_config"}));
    const auto calls = board.Calls("wpa_cli");
-   EXPECT_NE(std::find(calls.begin(), calls.end(), QStringList{"-i", "wlan0", "set_network", "2", "psk", "\"secret123\""}),
-             calls.end());
+   EXPECT_NE(
+      std::find(calls.begin(), calls.end(), QStringList{"-i", "wlan0", "set_network", "2", "psk", "\"secret123\""}),
+      calls.end());
 }
 
 TEST_F(NetworkDialog, PinIsOnlyVerifiedUnlessTheInstallerDisablesTheRequest)

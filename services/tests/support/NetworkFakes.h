@@ -60,8 +60,8 @@ public:
    explicit FakeBoard(bool fakeIp = false)
    {
       static int s_count = 0;
-      m_root = QString::fromStdString((std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp" /
-                                       ("network-" + std::to_string(::getpid()) + "-" + std::to_string(s_count++)))
+      m_root = QString::fromStdString((std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp"
+                                       / ("network-" + std::to_string(::getpid()) + "-" + std::to_string(s_count++)))
                                          .string());
       QDir(m_root).removeRecursively();
       QDir().mkpath(m_root + "/bin");
