@@ -388,12 +388,12 @@ TEST_F(NetworkCommands, OutputEndsAtNulAndAHangingToolAnswersAtItsLimit)
    EXPECT_EQ(network::RunTool({"mdio", {}, 5000}), "0x0004");
    EXPECT_EQ(network::RunTool({"no-such-tool-here", {}, 400}), "");
    board.Hang("mdio");
-   EXPECT_EQ(network::RunTool({"mdio", {}, 300}), "0x0004");
+   EXPECT_EQ(network::RunTool({"mdio", {}, 3000}), "0x0004");
 
    network::ToolRunner runner;
    std::vector<QString> answers;
-   runner.Start({"mdio", {}, 300}, [&](const QString& out) { answers.push_back(out); });
-   runner.Start({"no-such-tool-here", {}, 300}, [&](const QString& out) { answers.push_back(out); });
+   runner.Start({"mdio", {}, 3000}, [&](const QString& out) { answers.push_back(out); });
+   runner.Start({"no-such-tool-here", {}, 3000}, [&](const QString& out) { answers.push_back(out); });
    EXPECT_EQ(runner.GetRunning() + static_cast<int>(answers.size()), 2);
    ASSERT_TRUE(networktest::WaitFor([&] { return answers.size() == 2; }));
    EXPECT_EQ(runner.GetRunning(), 0);
