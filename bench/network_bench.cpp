@@ -98,6 +98,7 @@ void BM_RefreshAsync(benchmark::State& state)
    MakeBoard(state.range(0) != 0);
    network::StatusPoller poller(true, [](network::StatusPoller::Group, const network::RowTexts&) {});
    double worst = 0;
+   double startMs = 0; // the longest time starting the tools took
    for (auto _ : state) {
       QElapsedTimer gap;
       double longest = 0;
@@ -110,13 +111,16 @@ void BM_RefreshAsync(benchmark::State& state)
       pulse.start();
       gap.start();
       poller.Refresh();
-      longest = std::max(longest, static_cast<double>(gap.nsecsElapsed()) / 1e6);
+      const double starting = static_cast<double>(gap.nsecsElapsed()) / 1e6;
+      startMs = std::max(startMs, starting);
+      longest = std::max(longest, starting);
       gap.restart();
       while (poller.IsRunning()) {
          QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       }
       worst = std::max(worst, longest);
    }
+   state.counters["start_ms"] = startMs;
    Report(state, worst);
 }
 

@@ -1,5 +1,6 @@
 #include "services/network/ToolRunner.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
 
@@ -34,15 +35,17 @@ QString RunTool(const ToolCall& call)
    const QByteArray out = process.readAllStandardOutput();
    if (process.state() != QProcess::NotRunning) {
       process.terminate();
-      // A tool that ignores the request is killed when the object goes.
-      process.waitForFinished(100);
+      if (!process.waitForFinished(TerminateGraceMs)) {
+         process.kill(); // it ignored the request
+         process.waitForFinished(TerminateGraceMs);
+      }
    }
    return ToolOutput(out);
 }
 
 struct ToolRunner::Job
 {
-   QProcess process;
+   QProcess* process = nullptr; // the runner's child until it is let go
    QTimer limit;
    Done done;
    bool finished = false;
@@ -53,9 +56,10 @@ ToolRunner::ToolRunner(QObject* parent) : QObject(parent) {}
 ToolRunner::~ToolRunner()
 {
    for (auto& job : m_jobs) {
-      job->process.disconnect();
-      job->process.kill();
-      job->process.waitForFinished(1000);
+      job->process->disconnect();
+      job->process->kill();
+      job->process->waitForFinished(1000);
+      delete job->process;
    }
 }
 
@@ -64,18 +68,19 @@ void ToolRunner::Start(const ToolCall& call, Done done)
    auto job = std::make_unique<Job>();
    Job* j = job.get();
    j->done = std::move(done);
-   Prepare(j->process);
+   j->process = new QProcess(this);
+   Prepare(*j->process);
    j->limit.setSingleShot(true);
    connect(&j->limit, &QTimer::timeout, this, [this, j] { Finish(j); });
-   connect(&j->process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, [this, j] { Finish(j); });
-   connect(&j->process, &QProcess::errorOccurred, this, [this, j](QProcess::ProcessError error) {
+   connect(j->process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, [this, j] { Finish(j); });
+   connect(j->process, &QProcess::errorOccurred, this, [this, j](QProcess::ProcessError error) {
       if (error == QProcess::FailedToStart) {
          Finish(j);
       }
    });
    m_jobs.push_back(std::move(job));
    j->limit.start(call.limitMs);
-   j->process.start(call.program, call.arguments);
+   j->process->start(call.program, call.arguments);
 }
 
 void ToolRunner::Finish(Job* job)
@@ -85,25 +90,24 @@ void ToolRunner::Finish(Job* job)
    }
    job->finished = true;
    job->limit.stop();
-   const QString output = ToolOutput(job->process.readAllStandardOutput());
-   job->process.disconnect(this);
-   if (job->process.state() != QProcess::NotRunning) {
-      job->process.terminate();
+   QProcess* process = job->process;
+   const QString output = ToolOutput(process->readAllStandardOutput());
+   process->disconnect(this);
+   // Let go without waiting on the GUI thread: a finished process goes once
+   // the loop is back (not inside its own signal); one still running is
+   // asked to terminate, killed after a grace time, and goes when it ended.
+   // Until then it belongs to the application, which ends it at the latest.
+   process->setParent(QCoreApplication::instance());
+   if (process->state() == QProcess::NotRunning) {
+      process->deleteLater();
+   } else {
+      connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process, &QObject::deleteLater);
+      process->terminate();
+      QTimer::singleShot(TerminateGraceMs, process, [process] { process->kill(); });
    }
-   // The job leaves the list now; its process object goes once the loop is
-   // back (deleting it inside its own signal is not allowed). A tool that
-   // ignored the request to terminate is killed then.
    const auto it = std::find_if(m_jobs.begin(), m_jobs.end(), [job](const auto& p) { return p.get() == job; });
-   std::unique_ptr<Job> owned = std::move(*it);
+   const Done done = std::move((*it)->done);
    m_jobs.erase(it);
-   Done done = std::move(owned->done);
-   QTimer::singleShot(TerminateGraceMs, [owned = std::shared_ptr<Job>(std::move(owned))]() mutable {
-      if (owned->process.state() != QProcess::NotRunning) {
-         owned->process.kill();
-         owned->process.waitForFinished(1000);
-      }
-      owned.reset();
-   });
    if (done) {
       done(output);
    }
