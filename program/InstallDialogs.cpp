@@ -15,6 +15,7 @@
 #include "online/Installer.h"
 #include "panel/MainPanel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
+#include "dialogs/service/DialogWireless.h"
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/DialogChecklist.h"
 #include "dialogs/settings/DialogCrew.h"
@@ -64,7 +65,6 @@ constexpr std::array ServiceToCome{
    Id::DualParam,
    Id::MiniEngineConfig,
    Id::MiniEngineGroupConfig,
-   Id::Wireless,
    Id::Constellation,
 };
 constexpr std::array UnitsToCome{
@@ -182,6 +182,13 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
             model->GetChecklist().GetActive().Set(node);
          }
       });
+   // The network set-up tells the installer through the pop-up why it did
+   // not do something (a refused password, an APN the file cannot hold).
+   dialog::DialogWireless::Install(registry, [model](const QString& text) {
+      if (model != nullptr) {
+         model->PostInfoMsg(text.toStdString(), 6000, 5000, vazu::message::Behavior::Popup);
+      }
+   });
    // The waypoint chooser and the information dialogs the map and the route
    // editor open (they take arguments, so they are not opened by id).
    dialog::NavigationData data;

@@ -56,7 +56,7 @@ constexpr std::array ToCome{
    Id::COLevel,        Id::Offset,              Id::SystemInfo,       Id::SettingsLayout,
    Id::SettingsPanelHide, Id::EnginePanelExtras, Id::GaugeConfig,      Id::GaugeConfigParams,
    Id::GaugeConfigPIT, Id::DualParam,           Id::MiniEngineConfig, Id::MiniEngineGroupConfig,
-   Id::Wireless,       Id::Constellation,       Id::Autopilot,        Id::AutopilotGroundTest,
+                       Id::Constellation,       Id::Autopilot,        Id::AutopilotGroundTest,
    Id::AutopilotServoConfig, Id::AutopilotTune, Id::AutopilotLimits,  Id::AutopilotParameters,
    Id::CalibratedAirspeed, Id::Rilo,            Id::RiloChannel,      Id::RiloMinMax,
    Id::RiloRawValue,   Id::RiloOffset,          Id::Tank,             Id::TankShape,
