@@ -2,19 +2,25 @@
 
 #include "app/TarvoModel.h"
 #include "app/TarvoApplication.h"
+#include "app/io/TarvoIO.h"
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
 #include "dialogs/navigation/DialogEngineStatus.h"
 #include "dialogs/navigation/WaypointDialogs.h"
+#include "dialogs/parameter/ParameterDialogs.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/SettingsDeclarations.h"
+#include "dialogs/units/DialogCalibratedAirspeed.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "services/audio/Player.h"
 #include "ui/dialog/DialogRegistry.h"
 
 #include <array>
+
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
 
 namespace program {
 
@@ -66,7 +72,6 @@ constexpr std::array UnitsToCome{
    Id::AutopilotTune,
    Id::AutopilotLimits,
    Id::AutopilotParameters,
-   Id::CalibratedAirspeed,
    Id::Rilo,
    Id::RiloChannel,
    Id::RiloMinMax,
@@ -79,10 +84,6 @@ constexpr std::array UnitsToCome{
    Id::UlvoInput,
    Id::UlvoOutput,
    Id::UlvoInputRange,
-   Id::Parameters,
-   Id::ParamEdit,
-   Id::ParamBandEdit,
-   Id::ParamAlarmEdit,
    Id::FikoConfig,
    Id::FikoWizard,
    Id::FikoEdit,
@@ -171,6 +172,21 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
       }
    };
    dialog::DialogAudio::Install(registry, host, sound);
+
+   // The parameter list and editors, and the airspeed correction table.
+   dialog::parameters::Host parameters;
+   parameters.model = model;
+   parameters.restart = host.restart;
+   if (model != nullptr) {
+      parameters.units = [] { return &TarvoUnitCAN::GetInstance()->GetUnitList(); };
+      parameters.pushToDisplay = [model] { return tarvo::IO::PushDBParameters(*model); };
+   }
+   parameters.play = sound.play;
+   if (auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance())) {
+      parameters.audioFolder = application->GetPaths().Get(core::Path::Audio);
+   }
+   dialog::parameters::Install(registry, parameters);
+   dialog::DialogCalibratedAirspeed::Install(registry, parameters);
 }
 
 } // namespace program

@@ -58,11 +58,10 @@ constexpr std::array ToCome{
    Id::GaugeConfigPIT, Id::DualParam,           Id::MiniEngineConfig, Id::MiniEngineGroupConfig,
    Id::Wireless,       Id::Constellation,       Id::Autopilot,        Id::AutopilotGroundTest,
    Id::AutopilotServoConfig, Id::AutopilotTune, Id::AutopilotLimits,  Id::AutopilotParameters,
-   Id::CalibratedAirspeed, Id::Rilo,            Id::RiloChannel,      Id::RiloMinMax,
+   Id::Rilo,           Id::RiloChannel,         Id::RiloMinMax,
    Id::RiloRawValue,   Id::RiloOffset,          Id::Tank,             Id::TankShape,
    Id::TankMinMax,     Id::UlvoConfig,          Id::UlvoInput,        Id::UlvoOutput,
-   Id::UlvoInputRange, Id::Parameters,          Id::ParamEdit,        Id::ParamBandEdit,
-   Id::ParamAlarmEdit, Id::FikoConfig,          Id::FikoWizard,       Id::FikoEdit,
+   Id::UlvoInputRange, Id::FikoConfig,          Id::FikoWizard,       Id::FikoEdit,
    Id::UnitsSpecial,   Id::PemoMountPos,        Id::PemoVibrationAnalysis, Id::MountCorrection,
    Id::TesoARCalibration,
 };
