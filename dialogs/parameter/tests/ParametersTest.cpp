@@ -2,6 +2,9 @@
 // saving and restarting on close, and synchronize.
 
 #include "can/IdTable.h"
+#include "can/port/LocalBus.h"
+#include "can/tests/support/TransferRig.h"
+#include "can/tests/support/UnitRig.h"
 #include "dialogs/parameter/DialogParamEdit.h"
 #include "dialogs/parameter/DialogParameters.h"
 #include "dialogs/parameter/tests/support/ParameterRig.h"
@@ -159,6 +162,111 @@ TEST_F(Parameters, NoUnitsAndNoDisplayIsTold)
    DialogParameters list(false, rig.host);
    list.Transfer();
    EXPECT_NE(rig.Messages().find("No remote units."), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+unitsim::UnitIdentity Identity(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial)
+{
+   unitsim::UnitIdentity id;
+   id.node = node;
+   id.hardwareId = hardwareId;
+   id.serial = serial;
+   return id;
+}
+
+// Synchronize against simulated indicator units on the in-process bus.
+class SynchronizeUnits : public Parameters
+{
+protected:
+   SynchronizeUnits()
+      : bus(can::LocalBus::Create()),
+        display(cantest::LocalBusPorts(bus)),
+        wase(cantest::LocalBusPorts(bus), Identity(230, 22, 22001)),
+        tolva(cantest::LocalBusPorts(bus), Identity(231, 18, 18001))
+   {
+      // One parameter worth sending: two bands, a unit value id.
+      for (auto& [id, p] : rig.model.GetParameters().GetMap()) {
+         p.GetBands() = parameter::Bands(0.0f);
+      }
+      parameter::Bands bands(0.0f);
+      bands.Append(50.0f, parameter::Color::Green, 0.0f);
+      bands.Append(100.0f, parameter::Color::Red, 0.0f);
+      rig.Find(can::Id::OilTemperature)->GetBands() = bands;
+   }
+
+   std::shared_ptr<can::LocalBus> bus;
+   cantest::UnitDisplay display;
+   cantest::UnitSide wase;
+   cantest::UnitSide tolva;
+   // The unit objects as the list makes them from their signs of life (the
+   // list serves their transfers).
+   can::UnitInfoBase& Heard(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial)
+   {
+      display.list.ProcessSignOfLife(can::MakeSignOfLife(node, hardwareId, serial));
+      display.list.OnTick();
+      return *display.list.Find(node);
+   }
+
+   can::UnitInfoBase& waseUnit = Heard(230, 22, 22001);
+   can::UnitInfoBase& tolvaUnit = Heard(231, 18, 18001);
+   // Nobody answers at this node.
+   can::UnitInfoBase& silentUnit = Heard(232, 22, 22002);
+   cantest::KeepAlive waseAlive{display.list, 230, 22, 22001};
+   cantest::KeepAlive tolvaAlive{display.list, 231, 18, 18001};
+   cantest::KeepAlive silentAlive{display.list, 232, 22, 22002};
+};
+
+TEST_F(SynchronizeUnits, IndicatorsGetTheSettingsAndTheirStoreCommand)
+{
+   ASSERT_TRUE(DialogParameters::IsSent(*rig.Find(can::Id::OilTemperature)));
+   DialogParameters list(false, rig.host);
+   const DialogParameters::SyncReport report = list.Synchronize({&waseUnit, &tolvaUnit, &silentUnit}, false);
+   EXPECT_EQ(report.steps, static_cast<long long>(3 * rig.model.GetParameters().GetSize()));
+   // The buffer (data id 5) and its size and CRC (code 14) reached both.
+   EXPECT_TRUE(wase.responders.GetDownload(5));
+   EXPECT_TRUE(tolva.responders.GetDownload(5));
+   EXPECT_TRUE(wase.responders.GetConfiguration(14));
+   // The indicator burns its flash; the other kind stores on code 136.
+   EXPECT_TRUE(cantest::WaitUntil([&] { return wase.responders.GetFlashWrites() == 1; }));
+   EXPECT_FALSE(wase.responders.GetConfiguration(136));
+   EXPECT_EQ(tolva.responders.GetFlashWrites(), 0u);
+   ASSERT_TRUE(cantest::WaitUntil([&] { return tolva.responders.GetConfiguration(136).has_value(); }));
+   EXPECT_EQ(tolva.responders.GetConfiguration(136)->AsU32(), 0u);
+   // The unit that took nothing is named, not reported done.
+   EXPECT_EQ(report.failed, std::vector<QString>{silentUnit.GetHardwareName() + QStringLiteral(", SN: 22002")});
+}
+
+TEST_F(SynchronizeUnits, NothingStartsOrClosesWhileATransferRuns)
+{
+   int lists = 0;
+   dialogs.listSelect = [&lists](const QString&, std::span<const menu::ListItem>, const QString&, QWidget*) {
+      ++lists;
+      return menu::AbstractDialogs::ListResult{};
+   };
+   DialogParameters* running = nullptr;
+   bool inside = false;
+   rig.host.pushToDisplay = [&] {
+      // The pilot presses everything while the transfer serves events.
+      inside = running->IsTransferring();
+      running->reject();
+      running->close();
+      paramtest::Choose(*running, paramtest::FindRow(*running, QStringLiteral("Flight")));
+      paramtest::Choose(*running, paramtest::FindRow(*running, QStringLiteral("Use predefined")));
+      paramtest::Choose(*running, paramtest::FindRow(*running, QStringLiteral("Synchronize")));
+      return true;
+   };
+   DialogParameters list(false, rig.host);
+   running = &list;
+   list.show();
+   EXPECT_EQ(list.Synchronize({}, true).steps, 1);
+   EXPECT_TRUE(inside);
+   EXPECT_EQ(lists, 0);
+   EXPECT_TRUE(list.isVisible());
+   EXPECT_EQ(list.result(), 0);
+   EXPECT_FALSE(list.IsTransferring());
 }
 
 } // namespace
