@@ -92,6 +92,15 @@ DialogParameters::~DialogParameters()
    }
 }
 
+std::optional<unsigned> DialogParameters::Pick(const parameters::Host& host, QWidget* parent)
+{
+   DialogParameters picker(true, host, parent);
+   if (picker.exec() != QDialog::Accepted || picker.GetChosen() == nullptr) {
+      return std::nullopt;
+   }
+   return can::ToU16(picker.GetChosen()->GetId());
+}
+
 rilo::EngineType DialogParameters::LoadEngineType(const parameters::Host& host)
 {
    const TarvoUnitInfoContainer* list = parameters::GetUnits(host);

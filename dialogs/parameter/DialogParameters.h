@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace can {
@@ -52,6 +53,8 @@ public:
    // display.
    SyncReport Synchronize(const std::vector<can::UnitInfoBase*>& units, bool remote);
 
+   // The picker: the CAN id of the parameter chosen, none when cancelled.
+   static std::optional<unsigned> Pick(const parameters::Host& host, QWidget* parent);
    // The engine type of the engine unit; generic without one.
    static rilo::EngineType LoadEngineType(const parameters::Host& host);
    // Whether a parameter's settings go to the indicator units.

@@ -1,6 +1,7 @@
 #include "dialogs/parameter/ParameterDialogs.h"
 
 #include "app/TarvoModel.h"
+#include "dialogs/base/MenuDialogs.h"
 #include "dialogs/parameter/DialogParamEdit.h"
 #include "dialogs/parameter/DialogParameters.h"
 #include "state/parameter/ParameterContainer.h"
@@ -27,6 +28,8 @@ void Install(Registry& registry, const Host& host)
       result.changed = editor.IsChanged();
       return result;
    });
+   // The gauge editors' and the panels' parameter choice.
+   SetParameterPicker([host](const QString&, unsigned, QWidget* parent) { return DialogParameters::Pick(host, parent); });
    registry.RegisterOpener(Id::ParamBandEdit);
    registry.RegisterOpener(Id::ParamAlarmEdit);
 }

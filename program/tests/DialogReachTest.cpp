@@ -8,6 +8,7 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogSpinBox.h"
+#include "dialogs/base/MenuDialogs.h"
 #include "dialogs/base/WaypointSelector.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
@@ -104,6 +105,7 @@ protected:
       menu::Dialogs::Install(nullptr);
       dialog::DialogSpinBoxQNH::SetParameters(nullptr);
       dialog::WaypointSelector::Install(nullptr);
+      dialog::SetParameterPicker(nullptr);
    }
 
    can::DirectNOD store;

@@ -77,6 +77,18 @@ TEST_F(Parameters, PickerModeChoosesAndAcceptsWithoutSaving)
    EXPECT_TRUE(rig.restarts.empty());
 }
 
+TEST_F(Parameters, ThePickerGivesTheIdChosen)
+{
+   Answer({QString::fromLatin1(can::GetIdDetail(can::Id::IndicatedAirspeed).name)});
+   uitest::WhenDialogOfTypeOpens<DialogParameters>([](DialogParameters* picker) {
+      paramtest::Choose(*picker, paramtest::FindRow(*picker, QStringLiteral("Flight")));
+   });
+   EXPECT_EQ(DialogParameters::Pick(rig.host, nullptr), can::ToU16(can::Id::IndicatedAirspeed));
+   Answer({});
+   uitest::WhenDialogOfTypeOpens<DialogParameters>([](DialogParameters* picker) { picker->reject(); });
+   EXPECT_EQ(DialogParameters::Pick(rig.host, nullptr), std::nullopt);
+}
+
 TEST_F(Parameters, EditModeSavesOnCloseAndRestartsOnlyAfterAChange)
 {
    {
