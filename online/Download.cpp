@@ -16,16 +16,23 @@ constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
 } // namespace
 
+namespace {
+
+QNetworkReply* ThroughTheApplication(const QUrl& url)
+{
+   TarvoApplication* app = TarvoApplication::Instance();
+   return app != nullptr ? app->Download(url, false) : nullptr;
+}
+
+} // namespace
+
 Download::Download()
-   : Download([](const QUrl& url) -> QNetworkReply* {
-      TarvoApplication* app = TarvoApplication::Instance();
-      return app != nullptr ? app->Download(url, false) : nullptr;
-   })
+   : Download(nullptr)
 {
 }
 
 Download::Download(Request request)
-   : m_request(std::move(request))
+   : m_request(request ? std::move(request) : Request(ThroughTheApplication))
 {
 }
 

@@ -32,7 +32,7 @@ public:
    // a failure.
    static constexpr qint64 MaxMemoryBytes = 32 * 1024 * 1024;
 
-   // Through the application's network access.
+   // Through the application's network access (also for an empty request).
    Download();
    explicit Download(Request request);
    ~Download() override;

@@ -4,6 +4,7 @@
 #include "online/Installer.h"
 
 #include "app/Paths.h"
+#include "services/tests/support/Programs.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,21 @@ TEST_F(InstallerTest, ApproachChartsAndFormat)
    EXPECT_TRUE(released);
    EXPECT_EQ(posted.back(), "Format failed");
    EXPECT_TRUE(Installer::MountInternalStorageRW(Filesystem::Type::Database, env));
+
+   // With an image file as the partition: formatted with its label, the map
+   // root made again and the partition read-only.
+   const std::string image = (root / "map.img").string();
+   ASSERT_EQ(std::system(("truncate -s 64M '" + image + "'").c_str()), 0);
+   paths->GetFilesystem().SetDevice(Filesystem::Type::Maps, image);
+   testing::internal::CaptureStdout();
+   const bool formatted = Installer::FormatMaps(env);
+   testing::internal::GetCapturedStdout();
+   EXPECT_TRUE(formatted);
+   EXPECT_EQ(posted.back(), "Format success.");
+   EXPECT_TRUE(fs::is_directory(paths->Get(Path::Map)));
+   EXPECT_FALSE(LastRemount().readWrite);
+   const std::string blkid = servicestest::Output("blkid -o export '" + image + "'");
+   EXPECT_NE(blkid.find("LABEL=Map\n"), std::string::npos) << blkid;
 }
 
 } // namespace
