@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 #include "app/TarvoApplication.h"
 #include "dialogs/base/DialogCANConsole.h"
+#include "app/io/TarvoIO.h"
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
@@ -12,6 +13,7 @@
 #include "dialogs/navigation/DialogEngineStatus.h"
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/navigation/maps/Maps.h"
+#include "dialogs/parameter/ParameterDialogs.h"
 #include "online/Installer.h"
 #include "panel/MainPanel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
@@ -20,11 +22,15 @@
 #include "dialogs/settings/DialogChecklist.h"
 #include "dialogs/settings/DialogCrew.h"
 #include "dialogs/settings/SettingsDeclarations.h"
+#include "dialogs/units/DialogCalibratedAirspeed.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "services/audio/Player.h"
 #include "ui/dialog/DialogRegistry.h"
 
 #include <array>
+
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
 
 namespace program {
 
@@ -74,7 +80,6 @@ constexpr std::array UnitsToCome{
    Id::AutopilotTune,
    Id::AutopilotLimits,
    Id::AutopilotParameters,
-   Id::CalibratedAirspeed,
    Id::Rilo,
    Id::RiloChannel,
    Id::RiloMinMax,
@@ -87,10 +92,6 @@ constexpr std::array UnitsToCome{
    Id::UlvoInput,
    Id::UlvoOutput,
    Id::UlvoInputRange,
-   Id::Parameters,
-   Id::ParamEdit,
-   Id::ParamBandEdit,
-   Id::ParamAlarmEdit,
    Id::FikoConfig,
    Id::FikoWizard,
    Id::FikoEdit,
@@ -265,6 +266,21 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       };
    }
    dialog::DialogChecklist::Install(registry, checklist);
+
+   // The parameter list and editors, and the airspeed correction table.
+   dialog::parameters::Host parameters;
+   parameters.model = model;
+   parameters.restart = host.restart;
+   if (model != nullptr) {
+      parameters.units = [] { return &TarvoUnitCAN::GetInstance()->GetUnitList(); };
+      parameters.pushToDisplay = [model] { return tarvo::IO::PushDBParameters(*model); };
+   }
+   parameters.play = sound.play;
+   if (application != nullptr) {
+      parameters.audioFolder = application->GetPaths().Get(core::Path::Audio);
+   }
+   dialog::parameters::Install(registry, parameters);
+   dialog::DialogCalibratedAirspeed::Install(registry, parameters);
 }
 
 } // namespace program

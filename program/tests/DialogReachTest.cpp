@@ -8,6 +8,7 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogSpinBox.h"
+#include "dialogs/base/MenuDialogs.h"
 #include "dialogs/base/WaypointSelector.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
@@ -58,11 +59,10 @@ constexpr std::array ToCome{
    Id::GaugeConfigPIT, Id::DualParam,           Id::MiniEngineConfig, Id::MiniEngineGroupConfig,
                        Id::Constellation,       Id::Autopilot,        Id::AutopilotGroundTest,
    Id::AutopilotServoConfig, Id::AutopilotTune, Id::AutopilotLimits,  Id::AutopilotParameters,
-   Id::CalibratedAirspeed, Id::Rilo,            Id::RiloChannel,      Id::RiloMinMax,
+   Id::Rilo,           Id::RiloChannel,         Id::RiloMinMax,
    Id::RiloRawValue,   Id::RiloOffset,          Id::Tank,             Id::TankShape,
    Id::TankMinMax,     Id::UlvoConfig,          Id::UlvoInput,        Id::UlvoOutput,
-   Id::UlvoInputRange, Id::Parameters,          Id::ParamEdit,        Id::ParamBandEdit,
-   Id::ParamAlarmEdit, Id::FikoConfig,          Id::FikoWizard,       Id::FikoEdit,
+   Id::UlvoInputRange, Id::FikoConfig,          Id::FikoWizard,       Id::FikoEdit,
    Id::UnitsSpecial,   Id::PemoMountPos,        Id::PemoVibrationAnalysis, Id::MountCorrection,
    Id::TesoARCalibration,
 };
@@ -105,6 +105,7 @@ protected:
       menu::Dialogs::Install(nullptr);
       dialog::DialogSpinBoxQNH::SetParameters(nullptr);
       dialog::WaypointSelector::Install(nullptr);
+      dialog::SetParameterPicker(nullptr);
    }
 
    can::DirectNOD store;

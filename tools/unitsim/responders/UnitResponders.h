@@ -19,6 +19,7 @@
 
 #include <array>
 #include <chrono>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -172,7 +173,7 @@ public:
         m_sender(&m_node),
         m_pull(&m_sender, [this](std::uint8_t node, can::service::pull::Dii dii) { return AnswerPull(node, dii); }),
         m_push(
-           &m_sender, [](can::service::push::Dii, std::uint32_t) { return true; },
+           &m_sender, [this](can::service::push::Dii, std::uint32_t) { return !m_refusePushes.load(); },
            [this](std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes) {
               m_pushed[dii.GetRaw()].assign(bytes.begin(), bytes.end());
               m_pushSources[dii.GetRaw()] = source;
@@ -268,6 +269,8 @@ public:
       m_mirrorPushes = on;
    }
 
+   // A unit that refuses every push request (a full or busy flash).
+   void RefusePushes(bool on) { m_refusePushes = on; }
    // A push under push makes its bytes the answer to pulls of pull.
    void KeepPushedAs(can::service::push::Dii push, can::service::pull::Dii pull)
    {
@@ -448,6 +451,7 @@ private:
    std::vector<can::service::broadcast::Item> m_broadcasts;
    std::vector<ReceivedCommand> m_commands;
    bool m_mirrorPushes = false;
+   std::atomic<bool> m_refusePushes{false};
    std::map<std::uint16_t, std::uint16_t> m_keep;
    std::map<std::uint16_t, CommandAction> m_actions;
    bool m_consoleOn = false;
