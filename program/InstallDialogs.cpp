@@ -2,6 +2,8 @@
 
 #include "app/TarvoModel.h"
 #include "app/TarvoApplication.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
@@ -10,6 +12,7 @@
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/SettingsDeclarations.h"
+#include "dialogs/units/UnitDialogs.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "services/audio/Player.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -60,12 +63,6 @@ constexpr std::array ServiceToCome{
    Id::Constellation,
 };
 constexpr std::array UnitsToCome{
-   Id::Autopilot,
-   Id::AutopilotGroundTest,
-   Id::AutopilotServoConfig,
-   Id::AutopilotTune,
-   Id::AutopilotLimits,
-   Id::AutopilotParameters,
    Id::CalibratedAirspeed,
    Id::Rilo,
    Id::RiloChannel,
@@ -75,10 +72,6 @@ constexpr std::array UnitsToCome{
    Id::Tank,
    Id::TankShape,
    Id::TankMinMax,
-   Id::UlvoConfig,
-   Id::UlvoInput,
-   Id::UlvoOutput,
-   Id::UlvoInputRange,
    Id::Parameters,
    Id::ParamEdit,
    Id::ParamBandEdit,
@@ -171,6 +164,14 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
       }
    };
    dialog::DialogAudio::Install(registry, host, sound);
+   // The unit set-up dialogs, on the display's unit list.
+   dialog::units::Host units;
+   units.model = model;
+   units.units = []() -> TarvoUnitInfoContainer* {
+      TarvoUnitCAN* display = TarvoUnitCAN::GetInstance();
+      return display != nullptr ? &display->GetUnitList() : nullptr;
+   };
+   dialog::units::Install(registry, units);
 }
 
 } // namespace program

@@ -121,6 +121,26 @@ inline void AddAutopilot(UnitResponders& unit)
    for (const auto id : {PushId::APLimits, PushId::APParameters, PushId::APLoops, PushId::APMixer}) {
       unit.KeepPushedAs(PushDii{id}, PullDii{static_cast<PullId>(static_cast<int>(id))});
    }
+   // A tuned loop follows its reference as a first-order lag, one step per
+   // request.
+   auto value = std::make_shared<std::array<float, 3>>();
+   unit.ReplyTo(can::service::execute::DId::AutopilotSetTuneReference, [value](can::Register a, std::uint32_t loop) {
+      if (loop > 2) {
+         return std::optional<can::service::execute::Reply>{};
+      }
+      float& v = (*value)[loop];
+      v += 0.3f * (a.AsFloat() - v);
+      return std::optional(can::service::execute::Reply{can::Register::FromFloat(v), loop});
+   });
+}
+
+// The autopilot's status report (id 250) with the modes of both axes, in
+// data bytes 4 to 7.
+inline can::Message MakeAutopilotStatus(std::uint8_t node, std::uint8_t lateral, std::uint8_t vertical)
+{
+   can::Message m = can::MakeMessage(can::Id::AutopilotStatusReport, node, 0);
+   m.SetWord(1, (static_cast<std::uint32_t>(lateral & 0xF) << 8) | (static_cast<std::uint32_t>(vertical & 0xF) << 12));
+   return m;
 }
 
 // A servo's settings in the layout of its old firmware (252 bytes, floats
