@@ -1,6 +1,7 @@
 #include "program/InstallDialogs.h"
 
 #include "app/TarvoModel.h"
+#include "app/Paths.h"
 #include "app/TarvoApplication.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
@@ -9,6 +10,9 @@
 #include "dialogs/base/MenuDialogs.h"
 #include "dialogs/navigation/DialogEngineStatus.h"
 #include "dialogs/navigation/WaypointDialogs.h"
+#include "dialogs/navigation/maps/Maps.h"
+#include "online/Installer.h"
+#include "panel/MainPanel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/SettingsDeclarations.h"
@@ -36,7 +40,7 @@ constexpr std::array UserSettingsToCome{
 };
 constexpr std::array NavigationToCome{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
-   Id::Maps,         Id::MapsDownload,     Id::MapInfo,        Id::AltitudeInfo, Id::ChecklistSelect,
+   Id::AltitudeInfo, Id::ChecklistSelect,
 };
 // Dialogs that take what no id carries (a waypoint, the zones at a point):
 // reached through their opener, the waypoint selector of the map.
@@ -85,6 +89,47 @@ constexpr std::array UnitsToCome{
    Id::MountCorrection,
    Id::TesoARCalibration,
 };
+
+// The maps and databases dialogs on the application's folders, partitions,
+// installer and network. The host lives as long as the registration.
+void InstallMaps(dialog::Registry& registry, tarvo::Model* model)
+{
+   static dialog::maps::Host maps;
+   maps = {};
+   auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+   if (application != nullptr) {
+      core::Paths& paths = application->GetPaths();
+      maps.filesystem = &paths.GetFilesystem();
+      maps.mapRoot = paths.Get(core::Path::Map);
+      maps.info = paths.Get(core::Path::MapInfo);
+      maps.raster = paths.Get(core::Path::Raster);
+      maps.approach = paths.Get(core::Path::Approach);
+      maps.database = paths.Get(core::Path::Database);
+      maps.temporary = paths.Get(core::Path::Temporary);
+      maps.mapPartition = paths.GetFileSystemType(core::Path::Map);
+      maps.networkAvailable = [application] { return application->IsNetworkAvailable(); };
+      maps.repaintMap = [application] {
+         if (auto* panel = dynamic_cast<panel::MainPanel*>(application->GetMainWindow())) {
+            panel->RequestVectorMapRepaint();
+         }
+      };
+   }
+   if (model != nullptr) {
+      maps.serverUrl = QString::fromStdString(model->GetOptions().tarvoMisc.mapServerUrl);
+      maps.disabled = &model->GetOptions().maps;
+      maps.post = [model](const std::string& text, unsigned displayMs, unsigned suppressMs) {
+         model->PostInfoMsg(std::string(text), displayMs, suppressMs, vazu::message::Behavior::Popup);
+      };
+      maps.saveOptions = [model] { model->SaveOptions(); };
+   }
+   maps.installZuk = [](const QString& path, QWidget* parent, bool downloaded) {
+      core::Installer::InstallZuk(path, parent,
+                                  downloaded ? core::Installer::Source::Download : core::Installer::Source::UsbStick);
+   };
+   maps.installApproach = [](const QString& path) { return core::Installer::InstallApproach(path); };
+   maps.formatMaps = [] { return core::Installer::FormatMaps(); };
+   dialog::maps::Maps::Install(registry, maps);
+}
 
 } // namespace
 
@@ -164,6 +209,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
       }
    };
    dialog::DialogAudio::Install(registry, host, sound);
+   InstallMaps(registry, model);
    // The unit set-up dialogs, on the display's unit list.
    dialog::units::Host units;
    units.model = model;
