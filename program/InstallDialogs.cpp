@@ -5,6 +5,8 @@
 #include "app/TarvoApplication.h"
 #include "dialogs/base/DialogCANConsole.h"
 #include "app/io/TarvoIO.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
@@ -23,6 +25,7 @@
 #include "dialogs/settings/DialogCrew.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "dialogs/units/DialogCalibratedAirspeed.h"
+#include "dialogs/units/UnitDialogs.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "services/audio/Player.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -74,12 +77,6 @@ constexpr std::array ServiceToCome{
    Id::Constellation,
 };
 constexpr std::array UnitsToCome{
-   Id::Autopilot,
-   Id::AutopilotGroundTest,
-   Id::AutopilotServoConfig,
-   Id::AutopilotTune,
-   Id::AutopilotLimits,
-   Id::AutopilotParameters,
    Id::Rilo,
    Id::RiloChannel,
    Id::RiloMinMax,
@@ -88,10 +85,6 @@ constexpr std::array UnitsToCome{
    Id::Tank,
    Id::TankShape,
    Id::TankMinMax,
-   Id::UlvoConfig,
-   Id::UlvoInput,
-   Id::UlvoOutput,
-   Id::UlvoInputRange,
    Id::FikoConfig,
    Id::FikoWizard,
    Id::FikoEdit,
@@ -281,6 +274,14 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
    }
    dialog::parameters::Install(registry, parameters);
    dialog::DialogCalibratedAirspeed::Install(registry, parameters);
+   // The unit set-up dialogs, on the display's unit list.
+   dialog::units::Host units;
+   units.model = model;
+   units.units = []() -> TarvoUnitInfoContainer* {
+      TarvoUnitCAN* display = TarvoUnitCAN::GetInstance();
+      return display != nullptr ? &display->GetUnitList() : nullptr;
+   };
+   dialog::units::Install(registry, units);
 }
 
 } // namespace program

@@ -143,6 +143,9 @@ menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, cons
       item->SetRange(menu::LoHiStDec{static_cast<float>(info.lower), static_cast<float>(info.upper),
                                      static_cast<float>(info.step), static_cast<unsigned>(info.decimals)},
                      info.systemUnit);
+      if (info.Has(option::field::WholeInFpm) && item->userUnit == unit::key::ftmin) {
+         item->decimals = 0;
+      }
       item->minimumText = ToQString(info.lowerText);
       item->maximumText = ToQString(info.upperText);
       double v = info.get(block);
