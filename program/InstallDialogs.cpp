@@ -9,6 +9,7 @@
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/settings/DialogAudio.h"
+#include "dialogs/settings/PilotServices.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "services/audio/Player.h"
@@ -25,11 +26,10 @@ using dialog::Id;
 // The dialogs whose libraries are still to come, by family: each opens its
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array UserSettingsToCome{
-   Id::Settings,       Id::SettingsUser, Id::TimeZone,       Id::SettingsScreen, Id::SettingsMap,
-   Id::SettingsLogger, Id::SettingsMaintenance,                  Id::Crew,           Id::Checklist,
-   Id::ChartLayers,  Id::OFMLayers,      Id::Airspace,       Id::Logbook,
-   Id::LogbookEngine,  Id::LogStatistics, Id::LogMessages,   Id::Units,          Id::ADSB,
-         Id::TrafficError,   Id::CANConsole,     Id::Brightness,
+   Id::Crew,           Id::Checklist,
+   Id::Logbook,
+   Id::LogbookEngine,  Id::LogStatistics, Id::LogMessages,
+   Id::CANConsole,     Id::Brightness,
 };
 constexpr std::array NavigationToCome{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
@@ -156,7 +156,10 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
          application->Restart(text);
       }
    };
-   dialog::settings::Install(registry, host);
+   // The pilot's settings, on the model, the bus's units and the main window.
+   const dialog::settings::Pilot pilot = dialog::settings::ApplicationPilot(host, model);
+   dialog::settings::Install(registry, pilot.host);
+   dialog::settings::InstallPilot(registry, pilot);
    // The sound test and the volume, on the application's player.
    dialog::DialogAudio::Sound sound;
    sound.play = [](std::string_view file) {

@@ -43,12 +43,10 @@ using Kind = dialog::Registry::Kind;
 
 // The dialogs still to come. Each issue that brings one removes it here.
 constexpr std::array ToCome{
-   Id::Settings,       Id::SettingsUser,        Id::TimeZone,         Id::SettingsScreen,
-   Id::SettingsMap,    Id::SettingsLogger,      Id::SettingsMaintenance,
-   Id::Crew,           Id::Checklist,           Id::ChartLayers,
-   Id::OFMLayers,      Id::Airspace,            Id::Logbook,          Id::LogbookEngine,
-   Id::LogStatistics,  Id::LogMessages,         Id::Units,            Id::ADSB,
-                Id::TrafficError,     Id::CANConsole,
+   Id::Crew,           Id::Checklist,
+   Id::Logbook,          Id::LogbookEngine,
+   Id::LogStatistics,  Id::LogMessages,
+   Id::CANConsole,
    Id::Brightness,     Id::UserWaypoint,        Id::UserWaypointList, Id::RouteOrganizer,
    Id::RouteEdit,      Id::RouteLeg,            Id::Maps,             Id::MapsDownload,
    Id::MapInfo,        Id::AltitudeInfo,        Id::ChecklistSelect,  Id::SettingsService,
