@@ -23,6 +23,7 @@
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/DialogChecklist.h"
 #include "dialogs/settings/DialogCrew.h"
+#include "dialogs/settings/PilotServices.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "dialogs/units/DialogCalibratedAirspeed.h"
 #include "dialogs/units/UnitDialogs.h"
@@ -44,11 +45,8 @@ using dialog::Id;
 // The dialogs whose libraries are still to come, by family: each opens its
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array UserSettingsToCome{
-   Id::Settings,       Id::SettingsUser, Id::TimeZone,       Id::SettingsScreen, Id::SettingsMap,
-   Id::SettingsLogger, Id::SettingsMaintenance,
-   Id::ChartLayers,  Id::OFMLayers,      Id::Airspace,       Id::Logbook,
-   Id::LogbookEngine,  Id::LogStatistics, Id::LogMessages,   Id::Units,          Id::ADSB,
-         Id::TrafficError,   Id::Brightness,
+   Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
+   Id::Brightness,
 };
 constexpr std::array NavigationToCome{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
@@ -223,7 +221,10 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
          application->Restart(text);
       }
    };
-   dialog::settings::Install(registry, host);
+   // The pilot's settings, on the model, the bus's units and the main window.
+   const dialog::settings::Pilot pilot = dialog::settings::ApplicationPilot(host, model);
+   dialog::settings::Install(registry, pilot.host);
+   dialog::settings::InstallPilot(registry, pilot);
    // The sound test and the volume, on the application's player.
    dialog::DialogAudio::Sound sound;
    sound.play = [](std::string_view file) {

@@ -44,12 +44,7 @@ using Kind = dialog::Registry::Kind;
 
 // The dialogs still to come. Each issue that brings one removes it here.
 constexpr std::array ToCome{
-   Id::Settings,       Id::SettingsUser,        Id::TimeZone,         Id::SettingsScreen,
-   Id::SettingsMap,    Id::SettingsLogger,      Id::SettingsMaintenance,
-   Id::ChartLayers,
-   Id::OFMLayers,      Id::Airspace,            Id::Logbook,          Id::LogbookEngine,
-   Id::LogStatistics,  Id::LogMessages,         Id::Units,            Id::ADSB,
-                Id::TrafficError,
+   Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
    Id::Brightness,     Id::UserWaypoint,        Id::UserWaypointList, Id::RouteOrganizer,
    Id::RouteEdit,      Id::RouteLeg,
    Id::SettingsService,

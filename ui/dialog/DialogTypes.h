@@ -86,4 +86,18 @@ struct Result<Id::Waypoint>
    std::optional<vazu::navigation::Waypoint> waypoint;
 };
 
+// "Time Zone": the stored difference to UTC in; the edited one out, only
+// when a row was changed (an untouched zone keeps its sign).
+template <>
+struct Request<Id::TimeZone>
+{
+   std::int32_t seconds = 0;
+};
+template <>
+struct Result<Id::TimeZone>
+{
+   int code = 0;
+   std::optional<std::int32_t> seconds;
+};
+
 } // namespace dialog
