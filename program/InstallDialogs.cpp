@@ -5,12 +5,16 @@
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "app/io/TarvoIO.h"
 #include "dialogs/navigation/DialogEngineStatus.h"
+#include "dialogs/navigation/DialogRouteEdit.h"
+#include "dialogs/navigation/DialogRouteLeg.h"
+#include "dialogs/navigation/DialogRouteOrganizer.h"
+#include "dialogs/navigation/DialogUserWaypointList.h"
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/SettingsDeclarations.h"
-#include "navigation/waypoint/WaypointStream.h"
 #include "services/audio/Player.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -32,12 +36,13 @@ constexpr std::array UserSettingsToCome{
          Id::TrafficError,   Id::CANConsole,     Id::Brightness,
 };
 constexpr std::array NavigationToCome{
-   Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
    Id::Maps,         Id::MapsDownload,     Id::MapInfo,        Id::AltitudeInfo, Id::ChecklistSelect,
 };
-// Dialogs that take what no id carries (a waypoint, the zones at a point):
-// reached through their opener, the waypoint selector of the map.
-constexpr std::array Opened{Id::AirfieldDetails, Id::AirspaceInfo};
+// The waypoint and route dialogs, which read the model: without one (a
+// test of the registry) they are pending.
+constexpr std::array NavigationOfModel{
+   Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
+};
 constexpr std::array ServiceToCome{
    Id::SettingsService,
    Id::PasswordList,
@@ -93,6 +98,33 @@ constexpr std::array UnitsToCome{
    Id::TesoARCalibration,
 };
 
+// The route and user waypoint dialogs on the model.
+void InstallRoutes(dialog::Registry& registry, tarvo::Model* model)
+{
+   if (model == nullptr) {
+      for (const Id id : NavigationOfModel) {
+         registry.RegisterPending(id);
+      }
+      return;
+   }
+   // The route-plan panel exists on touch screens only.
+   const auto chartAvailable = [] {
+      auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+      return application != nullptr && application->IsRouteEditPanelAvailable();
+   };
+   dialog::DialogRouteLeg::Install(registry, *model, chartAvailable);
+   dialog::DialogRouteOrganizer::Install(registry, *model, chartAvailable);
+   dialog::DialogRouteEdit::Install(registry, *model);
+   dialog::DialogUserWaypointList::Services services;
+   services.stickMounted = [] {
+      auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+      return application != nullptr && application->GetPaths().GetFilesystem().IsMounted(core::Filesystem::Type::Usb);
+   };
+   services.otherDisplay = [model] { return model->GetOtherDisplay().has_value(); };
+   services.push = [model] { tarvo::IO::PushDBUserWpts(*model); };
+   dialog::DialogUserWaypointList::Install(registry, *model, services);
+}
+
 } // namespace
 
 void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32_t serial)
@@ -111,9 +143,6 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    for (const Id id : UnitsToCome) {
       registry.RegisterPending(id);
    }
-   for (const Id id : Opened) {
-      registry.RegisterOpener(id);
-   }
    dialog::DialogStartupTarvo::Install(registry, model, serial);
    dialog::DialogEngineStatus::Install(registry, model);
    // The waypoint chooser and the information dialogs the map and the route
@@ -131,18 +160,9 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
       };
    }
    dialog::WaypointDialogs::Install(data, nullptr);
-   // "Select waypoint" of the keys: the class, then the waypoints around
-   // the point.
-   registry.Register<Id::Waypoint>([data](const dialog::Request<Id::Waypoint>& request, QWidget* parent) {
-      dialog::WaypointDialogs dialogs(data, parent);
-      const auto [accepted, waypoint] = dialogs.GetWaypoint(request.point, 1);
-      dialog::Result<Id::Waypoint> result;
-      result.code = accepted ? QDialog::Accepted : QDialog::Rejected;
-      if (accepted && waypoint != nullptr) {
-         result.waypoint = vazu::waypoint::MakeWaypoint(waypoint);
-      }
-      return result;
-   });
+   // "Select waypoint", the airfield details and the zones at a point.
+   dialog::WaypointDialogs::Install(registry, data);
+   InstallRoutes(registry, model);
 
    // The settings dialogs declared as tables, on the model's option set.
    dialog::DialogSpinBoxQNH::SetParameters(model != nullptr ? &model->GetParameters() : nullptr);

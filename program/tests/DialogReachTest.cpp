@@ -49,8 +49,8 @@ constexpr std::array ToCome{
    Id::OFMLayers,      Id::Airspace,            Id::Logbook,          Id::LogbookEngine,
    Id::LogStatistics,  Id::LogMessages,         Id::Units,            Id::ADSB,
                 Id::TrafficError,     Id::CANConsole,
-   Id::Brightness,     Id::UserWaypoint,        Id::UserWaypointList, Id::RouteOrganizer,
-   Id::RouteEdit,      Id::RouteLeg,            Id::Maps,             Id::MapsDownload,
+   Id::Brightness,
+                                                Id::Maps,             Id::MapsDownload,
    Id::MapInfo,        Id::AltitudeInfo,        Id::ChecklistSelect,  Id::SettingsService,
    Id::PasswordList,   Id::SettingsFlap,        Id::SettingsPropPitch, Id::SettingsSerial,
    Id::COLevel,        Id::Offset,              Id::SystemInfo,       Id::SettingsLayout,
@@ -129,6 +129,8 @@ TEST_F(DialogReach, TheListOfDialogsToComeIsExact)
    // The dialogs that take arguments are told from pending ones.
    EXPECT_EQ(kinds[Id::AirfieldDetails], Kind::Opener);
    EXPECT_EQ(kinds[Id::AirspaceInfo], Kind::Opener);
+   EXPECT_EQ(kinds[Id::RouteEdit], Kind::Opener);
+   EXPECT_EQ(kinds[Id::UserWaypoint], Kind::Opener);
 }
 
 TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
