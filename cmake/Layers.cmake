@@ -275,7 +275,8 @@ tarvo_layer(online LIBRARY tarvo_online MAY_INCLUDE dialogs/base)
 # references and the unit dialogs both run.
 tarvo_layer(dialogs/parameter LIBRARY tarvo_dialogs_parameter MAY_INCLUDE dialogs/base panel/items)
 tarvo_layer(dialogs/settings LIBRARY tarvo_dialogs_settings MAY_INCLUDE dialogs/base panel/chart)
-tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart online)
+tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart online
+  TESTS_MAY_INCLUDE tools/chartgen)
 tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/parameter panel/gauges online)
 tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parameter)
 

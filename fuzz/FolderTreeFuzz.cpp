@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } catch (const std::invalid_argument&) {
          // a size field that does not begin with a number: documented
       } catch (const std::out_of_range&) {
-         // a size beyond 32 bits: documented
+         // a negative size or one beyond 64 bits: documented
       }
       if (end == std::string_view::npos) {
          break;

@@ -1,17 +1,23 @@
 #include "program/InstallDialogs.h"
 
 #include "app/TarvoModel.h"
+#include "app/Paths.h"
 #include "app/TarvoApplication.h"
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
 #include "app/io/TarvoIO.h"
+#include "dialogs/navigation/ChecklistSelect.h"
+#include "dialogs/navigation/DialogAltitudeInfo.h"
 #include "dialogs/navigation/DialogEngineStatus.h"
 #include "dialogs/navigation/DialogRouteEdit.h"
 #include "dialogs/navigation/DialogRouteLeg.h"
 #include "dialogs/navigation/DialogRouteOrganizer.h"
 #include "dialogs/navigation/DialogUserWaypointList.h"
 #include "dialogs/navigation/WaypointDialogs.h"
+#include "dialogs/navigation/maps/Maps.h"
+#include "online/Installer.h"
+#include "panel/MainPanel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/SettingsDeclarations.h"
@@ -34,9 +40,6 @@ constexpr std::array UserSettingsToCome{
    Id::ChartLayers,  Id::OFMLayers,      Id::Airspace,       Id::Logbook,
    Id::LogbookEngine,  Id::LogStatistics, Id::LogMessages,   Id::Units,          Id::ADSB,
          Id::TrafficError,   Id::CANConsole,     Id::Brightness,
-};
-constexpr std::array NavigationToCome{
-   Id::Maps,         Id::MapsDownload,     Id::MapInfo,        Id::AltitudeInfo, Id::ChecklistSelect,
 };
 // The waypoint and route dialogs, which read the model: without one (a
 // test of the registry) they are pending.
@@ -125,6 +128,47 @@ void InstallRoutes(dialog::Registry& registry, tarvo::Model* model)
    dialog::DialogUserWaypointList::Install(registry, *model, services);
 }
 
+// The maps and databases dialogs on the application's folders, partitions,
+// installer and network. The host lives as long as the registration.
+void InstallMaps(dialog::Registry& registry, tarvo::Model* model)
+{
+   static dialog::maps::Host maps;
+   maps = {};
+   auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+   if (application != nullptr) {
+      core::Paths& paths = application->GetPaths();
+      maps.filesystem = &paths.GetFilesystem();
+      maps.mapRoot = paths.Get(core::Path::Map);
+      maps.info = paths.Get(core::Path::MapInfo);
+      maps.raster = paths.Get(core::Path::Raster);
+      maps.approach = paths.Get(core::Path::Approach);
+      maps.database = paths.Get(core::Path::Database);
+      maps.temporary = paths.Get(core::Path::Temporary);
+      maps.mapPartition = paths.GetFileSystemType(core::Path::Map);
+      maps.networkAvailable = [application] { return application->IsNetworkAvailable(); };
+      maps.repaintMap = [application] {
+         if (auto* panel = dynamic_cast<panel::MainPanel*>(application->GetMainWindow())) {
+            panel->RequestVectorMapRepaint();
+         }
+      };
+   }
+   if (model != nullptr) {
+      maps.serverUrl = QString::fromStdString(model->GetOptions().tarvoMisc.mapServerUrl);
+      maps.disabled = &model->GetOptions().maps;
+      maps.post = [model](const std::string& text, unsigned displayMs, unsigned suppressMs) {
+         model->PostInfoMsg(std::string(text), displayMs, suppressMs, vazu::message::Behavior::Popup);
+      };
+      maps.saveOptions = [model] { model->SaveOptions(); };
+   }
+   maps.installZuk = [](const QString& path, QWidget* parent, bool downloaded) {
+      core::Installer::InstallZuk(path, parent,
+                                  downloaded ? core::Installer::Source::Download : core::Installer::Source::UsbStick);
+   };
+   maps.installApproach = [](const QString& path) { return core::Installer::InstallApproach(path); };
+   maps.formatMaps = [] { return core::Installer::FormatMaps(); };
+   dialog::maps::Maps::Install(registry, maps);
+}
+
 } // namespace
 
 void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32_t serial)
@@ -132,9 +176,6 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    dialog::InstallMenuDialogs();
    dialog::DialogPending::Install(registry);
    for (const Id id : UserSettingsToCome) {
-      registry.RegisterPending(id);
-   }
-   for (const Id id : NavigationToCome) {
       registry.RegisterPending(id);
    }
    for (const Id id : ServiceToCome) {
@@ -145,6 +186,21 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    }
    dialog::DialogStartupTarvo::Install(registry, model, serial);
    dialog::DialogEngineStatus::Install(registry, model);
+   dialog::DialogAltitudeInfo::Install(registry, model != nullptr ? &model->GetStore() : nullptr,
+                                       model != nullptr ? &model->GetOptions().units : nullptr);
+   // A checklist chosen becomes the one walked.
+   dialog::ChecklistSelect::Install(
+      registry, [model]() -> const vazu::checklist::Node* { return model != nullptr ? model->GetChecklist().GetRoot() : nullptr; },
+      [model](const std::string& text) {
+         if (model != nullptr) {
+            model->PostInfoMsg(std::string(text), 6000, 5000, vazu::message::Behavior::Popup);
+         }
+      },
+      [model](const vazu::checklist::Node* node) {
+         if (model != nullptr) {
+            model->GetChecklist().GetActive().Set(node);
+         }
+      });
    // The waypoint chooser and the information dialogs the map and the route
    // editor open (they take arguments, so they are not opened by id).
    dialog::NavigationData data;
@@ -191,6 +247,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
       }
    };
    dialog::DialogAudio::Install(registry, host, sound);
+   InstallMaps(registry, model);
 }
 
 } // namespace program

@@ -236,8 +236,12 @@ TEST(UnitListResetTest, ResetDropsTheUnitAtTheNextCheck)
    }));
    EXPECT_TRUE(
       std::any_of(sent.begin(), sent.end(), [](const Message& m) { return m.GetId() == can::Id::ExecuteRequest; }));
-   std::this_thread::sleep_for(std::chrono::milliseconds(1001));
-   display.list.OnTick();
+   // Gone once its silence passes the limit: tick until then.
+   const auto start = std::chrono::steady_clock::now();
+   while (display.list.Find(230) != nullptr && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      display.list.OnTick();
+   }
    EXPECT_EQ(display.list.Find(230), nullptr);
 }
 

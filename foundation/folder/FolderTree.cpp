@@ -41,19 +41,21 @@ bool IsSafePath(std::string_view path) noexcept
    return false;
 }
 
-// The size when the whole field is a number; throws as std::stoul does.
-std::optional<std::uint32_t> ParseSize(const std::string& field)
+// The size when the whole field is a number; throws as std::stoull does. A
+// map bundle may pass 4 GiB: the size is 64-bit, so it never wraps past the
+// space check.
+std::optional<std::uint64_t> ParseSize(const std::string& field)
 {
-   std::size_t used = 0;
-   const unsigned long value = std::stoul(field, &used, 10);
-   // A negative text wraps in stoul; a size beyond 32 bits does not fit.
-   if (value > std::numeric_limits<std::uint32_t>::max()) {
-      throw std::out_of_range("stoul");
+   // stoull takes a sign and wraps a negative number: never a size.
+   if (field.find('-') != std::string::npos) {
+      throw std::out_of_range("stoull");
    }
+   std::size_t used = 0;
+   const unsigned long long value = std::stoull(field, &used, 10);
    if (used != field.size()) {
       return std::nullopt;
    }
-   return static_cast<std::uint32_t>(value);
+   return static_cast<std::uint64_t>(value);
 }
 
 template <class Vector, class Key>

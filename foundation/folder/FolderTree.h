@@ -19,7 +19,7 @@ struct FileInfo
    Folder* folder = nullptr;
    std::string name;
    std::string text;
-   std::uint32_t size = 0;   // bytes, 0 when not given
+   std::uint64_t size = 0;   // bytes, 0 when not given
    common::JulianDay date{}; // 0 when not given
 
    // The path of the holding folder ("/" for the root), and with the name.
@@ -52,8 +52,8 @@ public:
 
    // Enters one folder-file line; null for an empty line or a rejected path.
    // A size field that does not begin with a number throws
-   // std::invalid_argument, one beyond 32 bits std::out_of_range; the entry
-   // then keeps the fields stored so far.
+   // std::invalid_argument, a negative one or one beyond 64 bits
+   // std::out_of_range; the entry then keeps the fields stored so far.
    static FileInfo* InsertFile(Folder& root, std::string_view line);
 
    // Folder names from below the root down to this one, each followed by a

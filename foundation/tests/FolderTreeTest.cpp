@@ -129,9 +129,10 @@ TEST(FolderTree, SizeFieldErrors)
    ASSERT_NE(b, nullptr);
    EXPECT_EQ(b->text, "kept"); // fields before the size stay
    EXPECT_THROW(Folder::InsertFile(root, "c.dat;;99999999999999999999999"), std::out_of_range);
-   // Beyond 32 bits or negative is out of range, never a wrapped size.
-   EXPECT_THROW(Folder::InsertFile(root, "d.dat;;4294967296"), std::out_of_range);
+   // Negative is out of range, never a wrapped size; a bundle above 4 GiB
+   // keeps its size.
    EXPECT_THROW(Folder::InsertFile(root, "e.dat;;-1"), std::out_of_range);
+   EXPECT_EQ(Folder::InsertFile(root, "d.dat;;4294967296")->size, 4294967296u);
    EXPECT_EQ(Folder::InsertFile(root, "f.dat;;4294967295")->size, 4294967295u);
    EXPECT_FALSE(Folder::InsertFile(root, "g.dat;;;1.6")->date.IsSet());
 }

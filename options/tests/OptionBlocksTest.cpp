@@ -90,7 +90,7 @@ TEST(OptionBlocksTest, DefaultBlocksWriteOnlyWhatDiffersFromTheSchemaAsFlatcRead
       {option::key::UserCommand, "OptionUserCommand", 0x10, R"({"commands":[11,3,5,0,0,2,13]})"},
       {option::key::TarvoMisc, "OptionTarvoMisc", 0x10,
        R"({"spare_text":"","service_password":"","metar_url":"https://aviationweather.gov/data/cache/metars.cache.csv.gz",)"
-       R"("radar_url":"http://weather.tarvo.example/radar/eu/radar-1.png"})"},
+       R"("radar_url":"http://weather.tarvo.example/radar/eu/radar-1.png","map_server_url":"https://maps.tarvo.example/"})"},
       {option::key::TarvoPrivate, "OptionTarvoPrivate", 0x10, "{}"},
    };
    for (const auto& c : cases) {

@@ -159,11 +159,19 @@ TEST(RouteEditEndToEndTest, ThreeTapsPlanARouteThatBothDisplaysFly)
          vazu::waypoint::User(map.GetGeodeticCoordinate(QPointF(at)), name, "", vazu::waypoint::UserType{}));
    }
    QTouchDevice* finger = QTest::createTouchDevice();
+   // A tap: the release follows the press before any frame is drawn, as a
+   // finger's does; a frame drawn between them on a busy machine would
+   // outlast the long-press time.
+   const auto tap = [&](const QPoint& at) {
+      auto press = QTest::touchEvent(window.get(), finger, false);
+      press.press(0, at, window.get());
+      press.commit(false);
+      QTest::touchEvent(window.get(), finger).release(0, at, window.get());
+   };
    const nav::Route& edited = editor->GetViewRoute().GetRoute();
    for (std::size_t i = 0; i < fields.size(); ++i) {
       const QPoint at = window->MapToScreen(fields[i].second, &map);
-      QTest::touchEvent(window.get(), finger).press(0, at, window.get());
-      QTest::touchEvent(window.get(), finger).release(0, at, window.get());
+      tap(at);
       EXPECT_TRUE(until([&] { return edited.waypoints.size() == i + 1; })) << fields[i].first;
    }
    ASSERT_EQ(WaypointNames(edited), (std::vector<std::string>{"ONE", "TWO", "THREE"}));
@@ -194,8 +202,7 @@ TEST(RouteEditEndToEndTest, ThreeTapsPlanARouteThatBothDisplaysFly)
    // seconds; untouched, it goes and the route stays.
    panel::chart::route::RoutePlan& plan = *editor->GetRoutePlan();
    const QPoint two = window->MapToScreen(points[1].toPoint(), &map);
-   QTest::touchEvent(window.get(), finger).press(0, two, window.get());
-   QTest::touchEvent(window.get(), finger).release(0, two, window.get());
+   tap(two);
    ASSERT_TRUE(until([&] { return plan.GetDeleteCandidate() == 1; }));
    const QImage offered = paneltest::GrabAfterFrames(*window, 3);
    const int m = plan.GetMarkerSize();

@@ -301,7 +301,10 @@ TEST(PlayerThread, OnePlayerAtATime)
       core::audio::Player playing(CPU::PC, first.Writer());
       testing::internal::CaptureStderr();
       core::audio::Player other(CPU::PC, second.Writer());
-      EXPECT_EQ(testing::internal::GetCapturedStderr(), "One player thread is already running.\n");
+      // The first player's thread may be opening the mixer meanwhile, and
+      // ALSA prints to the same stream when the machine has no card.
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("One player thread is already running.\n"),
+                std::string::npos);
       EXPECT_FALSE(other.IsPlaying());
       other.Push(std::vector<short>(10, 5));
       playing.Push(std::vector<short>(10, 6));

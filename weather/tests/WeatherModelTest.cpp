@@ -101,6 +101,31 @@ TEST(WeatherModel, FilesAreLookedAtAndFetchedWhenNewer)
    EXPECT_TRUE(fetcher.requests.empty());
 }
 
+TEST(WeatherModel, NothingIsAskedWithoutARouteAndAnEmptyCopyOnlyMovesTheTime)
+{
+   HandFetcher fetcher;
+   WeatherModel weather;
+   const std::uint32_t start = 5000000;
+   weather.StartDownloads(fetcher, "", "https://127.0.0.1/radar.png", start);
+   weather.Update(start + 15000, false);
+   EXPECT_TRUE(fetcher.requests.empty());
+   weather.Update(start + 20000, true);
+   ASSERT_EQ(fetcher.requests.size(), 1u);
+   fetcher.Answer(Ok(10));
+   weather.Update(start + 25000, true);
+   ASSERT_EQ(fetcher.requests.size(), 1u);
+   EXPECT_FALSE(fetcher.requests[0].headOnly);
+   fetcher.Answer(Ok(10)); // an empty body
+   EXPECT_TRUE(weather.GetRadarImage().bytes.empty());
+   // Its time was taken all the same: the next look fetches nothing.
+   weather.Update(start + 25000 + 120997, true);
+   ASSERT_EQ(fetcher.requests.size(), 1u);
+   EXPECT_TRUE(fetcher.requests[0].headOnly);
+   fetcher.Answer(Ok(10));
+   weather.Update(start + 25000 + 120997 + 5000, true);
+   EXPECT_TRUE(fetcher.requests.empty());
+}
+
 TEST(WeatherModel, AFailureIsSaidAndTriedAgainNextPeriod)
 {
    HandFetcher fetcher;

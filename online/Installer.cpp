@@ -1,0 +1,301 @@
+#include "online/Installer.h"
+
+#include "app/Paths.h"
+#include "app/TarvoApplication.h"
+#include "app/TarvoModel.h"
+#include "dialogs/base/DialogProgress.h"
+#include "foundation/log/Log.h"
+#include "foundation/text/Strings.h"
+#include "navigation/approach/ApproachChart.h"
+#include "panel/MainPanel.h"
+#include "services/update/ZukExtractor.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <memory>
+
+namespace core {
+
+namespace {
+
+constexpr unsigned MessageMs = 6000;
+constexpr unsigned SuppressMs = 5000;
+
+// The parent takes input again however the install ends.
+class Reenable
+{
+public:
+   explicit Reenable(QWidget* widget)
+      : m_widget(widget)
+   {
+   }
+   ~Reenable()
+   {
+      if (m_widget != nullptr) {
+         m_widget->setEnabled(true);
+      }
+   }
+   Reenable(const Reenable&) = delete;
+   Reenable& operator=(const Reenable&) = delete;
+
+private:
+   QWidget* m_widget;
+};
+
+void Post(const Installer::Environment& env, const std::string& text)
+{
+   if (env.post) {
+      env.post(text);
+   }
+}
+
+std::unique_ptr<dialog::DialogProgress> ShowProgress(const QString& title, const QString& text, QWidget* parent)
+{
+   auto progress = std::make_unique<dialog::DialogProgress>(title, text, parent);
+   progress->show();
+   progress->raise();
+   progress->setEnabled(false); // it takes no input
+   QApplication::processEvents();
+   return progress;
+}
+
+} // namespace
+
+Installer::Environment Installer::Current()
+{
+   Environment env;
+   TarvoApplication* app = TarvoApplication::Instance();
+   if (app == nullptr) {
+      return env;
+   }
+   env.paths = &app->GetPaths();
+   env.cpu = app->GetModelData().GetCPU();
+   env.hardwareVersion = app->GetModelData().GetHardwareVersion();
+   env.post = [app](const std::string& text) {
+      if (tarvo::Model* model = app->GetModel()) {
+         model->PostInfoMsg(std::string(text), MessageMs, SuppressMs, vazu::message::Behavior::Popup);
+      }
+   };
+   env.releaseMaps = [app] {
+      if (tarvo::Model* model = app->GetModel()) {
+         model->GetRasterCharts().ClearActive();
+      }
+      if (auto* panel = dynamic_cast<panel::MainPanel*>(app->GetMainWindow())) {
+         panel->NotifyPanels(17); // the map items drop the raster charts they draw
+      }
+   };
+   return env;
+}
+
+std::optional<Path> Installer::DestinationOf(update::BundleType type)
+{
+   if (type < 100 || type > 199) {
+      return std::nullopt;
+   }
+   switch (type) {
+   case 100:
+   case 150: return Path::Map;
+   case 104: return Path::Writable;
+   default: return Path::Database;
+   }
+}
+
+bool Installer::MountInternalStorageRW(Filesystem::Type type)
+{
+   return MountInternalStorageRW(type, Current());
+}
+
+bool Installer::MountInternalStorageRW(Filesystem::Type type, const Environment& env)
+{
+   if (type == Filesystem::Type::Database) {
+      return true; // kept writable all the time
+   }
+   if (env.paths != nullptr && env.paths->GetFilesystem().TryMountRW(type)) {
+      return true;
+   }
+   Post(env, type == Filesystem::Type::Maps ? "Filesystem access failed. Try Format command."
+                                            : "Filesystem access failed.");
+   return false;
+}
+
+bool Installer::MountInternalStorageRO(Filesystem::Type type)
+{
+   return MountInternalStorageRO(type, Current());
+}
+
+bool Installer::MountInternalStorageRO(Filesystem::Type type, const Environment& env)
+{
+   if (type == Filesystem::Type::Database) {
+      return true;
+   }
+   return env.paths != nullptr && env.paths->GetFilesystem().TryMountRO(type);
+}
+
+void Installer::InstallZuk(const QString& path, QWidget* parent, Source source)
+{
+   InstallZuk(path, parent, source, Current());
+}
+
+void Installer::InstallZuk(const QString& path, QWidget* parent, Source source, const Environment& env)
+{
+   const Reenable reenable(parent);
+   update::UpdateFileExtract reader;
+   const update::UpdateFileExtract::Head& head = reader.GetHead(path);
+   const bool plain = std::memcmp(head.data(), "ZUKFILE", 8) == 0;
+   const bool system = std::memcmp(head.data(), "ZODAREZ", 8) == 0;
+   if (!plain && !system) {
+      Post(env, "Unrecognised file format.");
+      return;
+   }
+   const update::BundleType type = reader.GetBundleType();
+   const std::optional<Path> destinationKind = DestinationOf(type);
+   if (!destinationKind || env.paths == nullptr || (source == Source::Download && *destinationKind == Path::Writable)) {
+      Post(env, QString("File '%1' is not supported or invalid.").arg(path).toStdString());
+      return;
+   }
+   if (env.accept && !env.accept(path, type)) {
+      Post(env, QString("File '%1' is not supported or invalid.").arg(path).toStdString());
+      return;
+   }
+   const std::filesystem::path& folder = env.paths->Get(*destinationKind);
+   const Filesystem::Type partition = env.paths->GetFileSystemType(*destinationKind);
+   MountInternalStorageRW(partition, env); // a failure has said so; the writes then fail on their own
+
+   const std::uintmax_t free =
+      env.freeSpace ? env.freeSpace(partition) : env.paths->GetFilesystem().GetSpace(partition);
+   const std::uintmax_t available = free > SpaceReserve ? free - SpaceReserve : 0;
+   const auto size = static_cast<std::uintmax_t>(QFileInfo(path).size());
+   const std::string sizeText = common::FormatBytesSize(static_cast<std::int64_t>(size));
+   const std::string availableText = common::FormatBytesSize(static_cast<std::int64_t>(available));
+   if (size > available) {
+      Post(env, fmt::format("Not enough space to process file \n{} \nNeeded {}, available {}.", path.toStdString(),
+                            sizeText, availableText));
+      MountInternalStorageRO(partition, env);
+      return;
+   }
+   TARVO_OUT(services, "Extracting {} [{}], into {}, size available {}", path.toStdString(), sizeText,
+             folder.string(), availableText);
+   if (parent != nullptr) {
+      parent->setEnabled(false);
+   }
+
+   QString error;
+   if (plain) {
+      TARVO_LOG(services, "Extracting: old format detected.");
+      auto progress = ShowProgress("Verify", "Verifying archive", parent);
+      dialog::DialogProgress* shown = progress.get();
+      QObject::connect(&reader, &update::UpdateFileExtract::Progress, shown,
+                       [shown](int percent) { shown->SetProgress(percent); });
+      const update::Error verified = reader.Verify(path, 2);
+      if (verified != update::Error::Success) {
+         error = "Verify: " + update::UpdateFileExtract::GetErrorText(verified);
+      }
+      progress->hide();
+      QApplication::processEvents();
+      progress->setWindowTitle("Extract");
+      progress->SetString("Extracting archive");
+      progress->show();
+      progress->raise();
+      QApplication::processEvents();
+      if (error.isEmpty()) {
+         const update::Error extracted = reader.Extract(path, QString::fromStdString(folder.string()) + '/');
+         if (extracted != update::Error::Success) {
+            error = "Copy: " + update::UpdateFileExtract::GetErrorText(extracted);
+         }
+      }
+      QObject::disconnect(&reader, nullptr, nullptr, nullptr);
+      progress->hide();
+      progress->close();
+   } else {
+      TARVO_LOG(services, "Extracting: zodarez format detected.");
+      auto extractor = std::make_unique<update::ZukExtractor>(131072, env.cpu, env.hardwareVersion);
+      extractor->SetFilename(path.toLatin1().constData());
+      extractor->SetPath(QString::fromStdString(folder.string()).toLatin1().constData());
+      const QString name = QFileInfo(path).fileName();
+      auto progress = ShowProgress(name, "Verifying ...", parent);
+      const auto run = [&](auto step) {
+         int rc = 0;
+         do {
+            rc = step();
+            if (rc >= 0 && rc <= 100 && rc != progress->GetProgress()) {
+               progress->SetProgress(rc);
+            }
+         } while (rc >= 0 && rc <= 100);
+         return rc;
+      };
+      if (run([&] { return extractor->Verify(); }) != update::ZukExtractor::Finished) {
+         error = QString("Verify: ") + update::ZukExtractor::GetErrorDescription(extractor->GetLastError());
+      }
+      progress->setWindowTitle(name);
+      progress->SetString("Extracting ...");
+      progress->show();
+      progress->raise();
+      if (error.isEmpty() && run([&] { return extractor->Extract(); }) != update::ZukExtractor::Finished) {
+         error = QString("Copy: ") + update::ZukExtractor::GetErrorDescription(extractor->GetLastError());
+      }
+      progress->hide();
+      progress->close();
+   }
+   MountInternalStorageRO(partition, env);
+   if (!error.isEmpty()) {
+      Post(env, error.toStdString());
+   }
+}
+
+bool Installer::InstallApproach(const QString& path)
+{
+   return InstallApproach(path, Current());
+}
+
+bool Installer::InstallApproach(const QString& path, const Environment& env)
+{
+   if (env.paths == nullptr) {
+      return false;
+   }
+   const std::filesystem::path folder = env.paths->Get(Path::Approach);
+   const QString target = QString::fromStdString(folder.string()) + '/' + QFileInfo(path).fileName();
+   vazu::approach::ApproachChart chart;
+   if (!chart.Load(path)) {
+      Post(env, "Corrupt approach file.");
+      return false;
+   }
+   const MountGuard guard(env.paths->GetFilesystem(), env.paths->GetFileSystemType(Path::Approach));
+   if (!guard.IsWritable()) {
+      return false;
+   }
+   const bool copied = common::CopyFile(path, target);
+   Post(env, copied ? "Copy success!" : "Copy failed!");
+   return copied;
+}
+
+bool Installer::FormatMaps()
+{
+   return FormatMaps(Current());
+}
+
+bool Installer::FormatMaps(const Environment& env)
+{
+   if (env.releaseMaps) {
+      env.releaseMaps();
+   }
+   bool ok = env.paths != nullptr && env.paths->GetFilesystem().Format(Filesystem::Type::Maps);
+   if (ok) {
+      Filesystem& fs = env.paths->GetFilesystem();
+      const Filesystem::Type mapPartition = env.paths->GetFileSystemType(Path::Map);
+      ok = fs.TryMountRW(mapPartition);
+      if (ok) {
+         std::error_code ec;
+         std::filesystem::create_directories(env.paths->Get(Path::Map), ec);
+         ok = !ec && fs.TryMountRO(mapPartition);
+      }
+   }
+   Post(env, ok ? "Format success." : "Format failed");
+   return ok;
+}
+
+} // namespace core

@@ -1,0 +1,184 @@
+// The installer against a partition table off the board (remounts recorded,
+// free space given by the test) and bundles made by tools/bundlegen.
+
+#include "online/Installer.h"
+
+#include "app/Paths.h"
+#include "services/tests/support/Programs.h"
+#include "ui/tests/support/WidgetApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using core::Filesystem;
+using core::Installer;
+using core::Path;
+
+std::string Read(const fs::path& p)
+{
+   std::ifstream in(p, std::ios::binary);
+   std::stringstream s;
+   s << in.rdbuf();
+   return s.str();
+}
+
+class InstallerTest : public testing::Test
+{
+protected:
+   static void SetUpTestSuite() { uitest::EnsureApplication(); }
+   void SetUp() override
+   {
+      root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "installer"
+           / testing::UnitTest::GetInstance()->current_test_info()->name();
+      fs::remove_all(root);
+      fs::create_directories(root);
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+      testing::internal::CaptureStdout();
+      paths.emplace(Filesystem(board));
+      testing::internal::GetCapturedStdout();
+      env.paths = &*paths;
+      env.cpu = update::ModelData::CPU::A20;
+      env.hardwareVersion = 0x38;
+      env.post = [this](const std::string& text) { posted.push_back(text); };
+      env.freeSpace = [this](Filesystem::Type) { return free; };
+   }
+   void TearDown() override { ::unsetenv("TARVO_ROOT"); }
+
+   fs::path Make(const std::string& format, const std::string& arguments)
+   {
+      fs::create_directories(root / "src");
+      std::ofstream(root / "src" / "a.txt") << "alpha";
+      const fs::path out = root / ("bundle." + format);
+      const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+      const std::string command = "cd '" + root.string() + "' && " + python + " " + TARVO_SOURCE_DIR
+                                + "/tools/bundlegen/bundlegen.py " + format + " '" + out.string() + "' " + arguments;
+      EXPECT_EQ(std::system(command.c_str()), 0) << command;
+      return out;
+   }
+   void Install(const fs::path& bundle, Installer::Source source = Installer::Source::UsbStick)
+   {
+      testing::internal::CaptureStdout();
+      Installer::InstallZuk(QString::fromStdString(bundle.string()), &parent, source, env);
+      testing::internal::GetCapturedStdout();
+   }
+   Filesystem::Remount LastRemount() const { return paths->GetFilesystem().GetRemounts().back(); }
+
+   fs::path root;
+   update::ModelData board{zodarez::UBoot::Variables{}};
+   std::optional<core::Paths> paths;
+   Installer::Environment env;
+   std::vector<std::string> posted;
+   std::uintmax_t free = 1u << 30;
+   QWidget parent;
+};
+
+TEST_F(InstallerTest, EachBundleTypeGoesToItsFolder)
+{
+   const std::vector<std::pair<int, std::optional<Path>>> table{
+      {99, std::nullopt}, {100, Path::Map}, {101, Path::Database}, {104, Path::Writable},
+      {150, Path::Map},   {199, Path::Database}, {200, std::nullopt}};
+   for (const auto& [type, folder] : table) {
+      EXPECT_EQ(Installer::DestinationOf(static_cast<update::BundleType>(type)), folder) << type;
+   }
+   // Both formats, installed quietly, the partition read-only again and the
+   // parent taking input.
+   Install(Make("zod", "--type 150 maps/a.txt=src/a.txt"));
+   EXPECT_EQ(Read(paths->Get(Path::Map) / "maps" / "a.txt"), "alpha");
+   Install(Make("zuk", "--type 101 data/a.txt=src/a.txt"));
+   EXPECT_EQ(Read(paths->Get(Path::Database) / "data" / "a.txt"), "alpha");
+   EXPECT_TRUE(posted.empty());
+   EXPECT_TRUE(parent.isEnabled());
+   const auto mapPartition = paths->GetFileSystemType(Path::Map);
+   const auto& remounts = paths->GetFilesystem().GetRemounts();
+   ASSERT_GE(remounts.size(), 2u);
+   EXPECT_TRUE(std::find(remounts.begin(), remounts.end(), Filesystem::Remount{mapPartition, false}) != remounts.end());
+
+   const fs::path refused = Make("zuk", "--type 200 a=src/a.txt");
+   Install(refused);
+   ASSERT_EQ(posted.size(), 1u);
+   EXPECT_EQ(posted[0], "File '" + refused.string() + "' is not supported or invalid.");
+   // A downloaded bundle never writes the "rw" folder.
+   Install(Make("zuk", "--type 104 a=src/a.txt"), Installer::Source::Download);
+   EXPECT_EQ(posted.size(), 2u);
+   EXPECT_FALSE(fs::exists(paths->Get(Path::Writable) / "a"));
+   Install(Make("zuk", "--type 104 a=src/a.txt"));
+   EXPECT_EQ(Read(paths->Get(Path::Writable) / "a"), "alpha");
+}
+
+TEST_F(InstallerTest, SpaceAndVerificationFailuresAreShown)
+{
+   const fs::path bundle = Make("zod", "--type 150 a.txt=src/a.txt");
+   // Exactly what is left above the reserve installs; one byte less does not.
+   free = fs::file_size(bundle) + Installer::SpaceReserve;
+   Install(bundle);
+   EXPECT_TRUE(posted.empty());
+   free -= 1;
+   fs::remove(paths->Get(Path::Map) / "a.txt");
+   Install(bundle);
+   ASSERT_EQ(posted.size(), 1u);
+   EXPECT_EQ(posted[0].rfind("Not enough space to process file \n" + bundle.string() + " \nNeeded ", 0), 0u) << posted[0];
+   EXPECT_FALSE(fs::exists(paths->Get(Path::Map) / "a.txt"));
+   EXPECT_EQ(LastRemount(), (Filesystem::Remount{paths->GetFileSystemType(Path::Map), false}));
+
+   free = 1u << 30;
+   posted.clear();
+   Install(Make("zuk", "--type 100 --version 3 a=src/a.txt"));
+   const fs::path broken = Make("zod", "--type 150 b.txt=src/a.txt");
+   {
+      std::fstream f(broken, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(-1, std::ios::end);
+      f.put('X');
+   }
+   Install(broken);
+   std::ofstream(root / "junk.bin") << std::string(100, 'j');
+   Install(root / "junk.bin");
+   EXPECT_EQ(posted, (std::vector<std::string>{"Verify: Invalid version", "Verify: Invalid MD5 of the bundle file.",
+                                               "Unrecognised file format."}));
+   EXPECT_FALSE(fs::exists(paths->Get(Path::Map) / "a"));
+   EXPECT_FALSE(fs::exists(paths->Get(Path::Map) / "b.txt"));
+   EXPECT_TRUE(parent.isEnabled());
+}
+
+TEST_F(InstallerTest, ApproachChartsAndFormat)
+{
+   std::ofstream(root / "bad.nam") << "not a chart";
+   EXPECT_FALSE(Installer::InstallApproach(QString::fromStdString((root / "bad.nam").string()), env));
+   EXPECT_EQ(posted, std::vector<std::string>{"Corrupt approach file."});
+   EXPECT_FALSE(fs::exists(paths->Get(Path::Approach) / "bad.nam"));
+
+   // Off the board the map partition has no device to format.
+   bool released = false;
+   env.releaseMaps = [&released] { released = true; };
+   EXPECT_FALSE(Installer::FormatMaps(env));
+   EXPECT_TRUE(released);
+   EXPECT_EQ(posted.back(), "Format failed");
+   EXPECT_TRUE(Installer::MountInternalStorageRW(Filesystem::Type::Database, env));
+
+   // With an image file as the partition: formatted with its label, the map
+   // root made again and the partition read-only.
+   const std::string image = (root / "map.img").string();
+   ASSERT_EQ(std::system(("truncate -s 64M '" + image + "'").c_str()), 0);
+   paths->GetFilesystem().SetDevice(Filesystem::Type::Maps, image);
+   testing::internal::CaptureStdout();
+   const bool formatted = Installer::FormatMaps(env);
+   testing::internal::GetCapturedStdout();
+   EXPECT_TRUE(formatted);
+   EXPECT_EQ(posted.back(), "Format success.");
+   EXPECT_TRUE(fs::is_directory(paths->Get(Path::Map)));
+   EXPECT_FALSE(LastRemount().readWrite);
+   const std::string blkid = servicestest::Output("blkid -o export '" + image + "'");
+   EXPECT_NE(blkid.find("LABEL=Map\n"), std::string::npos) << blkid;
+}
+
+} // namespace
