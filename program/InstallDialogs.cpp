@@ -10,9 +10,14 @@
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "app/io/TarvoIO.h"
 #include "dialogs/navigation/ChecklistSelect.h"
 #include "dialogs/navigation/DialogAltitudeInfo.h"
 #include "dialogs/navigation/DialogEngineStatus.h"
+#include "dialogs/navigation/DialogRouteEdit.h"
+#include "dialogs/navigation/DialogRouteLeg.h"
+#include "dialogs/navigation/DialogRouteOrganizer.h"
+#include "dialogs/navigation/DialogUserWaypointList.h"
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/navigation/maps/Maps.h"
 #include "dialogs/parameter/ParameterDialogs.h"
@@ -48,12 +53,11 @@ constexpr std::array UserSettingsToCome{
    Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
    Id::Brightness,
 };
-constexpr std::array NavigationToCome{
+// The waypoint and route dialogs, which read the model: without one (a
+// test of the registry) they are pending.
+constexpr std::array NavigationOfModel{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
 };
-// Dialogs that take what no id carries (a waypoint, the zones at a point):
-// reached through their opener, the waypoint selector of the map.
-constexpr std::array Opened{Id::AirfieldDetails, Id::AirspaceInfo};
 constexpr std::array ServiceToCome{
    Id::SettingsService,
    Id::PasswordList,
@@ -92,6 +96,33 @@ constexpr std::array UnitsToCome{
    Id::MountCorrection,
    Id::TesoARCalibration,
 };
+
+// The route and user waypoint dialogs on the model.
+void InstallRoutes(dialog::Registry& registry, tarvo::Model* model)
+{
+   if (model == nullptr) {
+      for (const Id id : NavigationOfModel) {
+         registry.RegisterPending(id);
+      }
+      return;
+   }
+   // The route-plan panel exists on touch screens only.
+   const auto chartAvailable = [] {
+      auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+      return application != nullptr && application->IsRouteEditPanelAvailable();
+   };
+   dialog::DialogRouteLeg::Install(registry, *model, chartAvailable);
+   dialog::DialogRouteOrganizer::Install(registry, *model, chartAvailable);
+   dialog::DialogRouteEdit::Install(registry, *model);
+   dialog::DialogUserWaypointList::Services services;
+   services.stickMounted = [] {
+      auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+      return application != nullptr && application->GetPaths().GetFilesystem().IsMounted(core::Filesystem::Type::Usb);
+   };
+   services.otherDisplay = [model] { return model->GetOtherDisplay().has_value(); };
+   services.push = [model] { tarvo::IO::PushDBUserWpts(*model); };
+   dialog::DialogUserWaypointList::Install(registry, *model, services);
+}
 
 // The maps and databases dialogs on the application's folders, partitions,
 // installer and network. The host lives as long as the registration.
@@ -143,17 +174,11 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
    for (const Id id : UserSettingsToCome) {
       registry.RegisterPending(id);
    }
-   for (const Id id : NavigationToCome) {
-      registry.RegisterPending(id);
-   }
    for (const Id id : ServiceToCome) {
       registry.RegisterPending(id);
    }
    for (const Id id : UnitsToCome) {
       registry.RegisterPending(id);
-   }
-   for (const Id id : Opened) {
-      registry.RegisterOpener(id);
    }
    // The CAN unit list opens a unit's console by its serial.
    dialog::DialogCANConsole::Install(registry);
@@ -196,18 +221,9 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       };
    }
    dialog::WaypointDialogs::Install(data, nullptr);
-   // "Select waypoint" of the keys: the class, then the waypoints around
-   // the point.
-   registry.Register<Id::Waypoint>([data](const dialog::Request<Id::Waypoint>& request, QWidget* parent) {
-      dialog::WaypointDialogs dialogs(data, parent);
-      const auto [accepted, waypoint] = dialogs.GetWaypoint(request.point, 1);
-      dialog::Result<Id::Waypoint> result;
-      result.code = accepted ? QDialog::Accepted : QDialog::Rejected;
-      if (accepted && waypoint != nullptr) {
-         result.waypoint = vazu::waypoint::MakeWaypoint(waypoint);
-      }
-      return result;
-   });
+   // "Select waypoint", the airfield details and the zones at a point.
+   dialog::WaypointDialogs::Install(registry, data);
+   InstallRoutes(registry, model);
 
    // The settings dialogs declared as tables, on the model's option set.
    dialog::DialogSpinBoxQNH::SetParameters(model != nullptr ? &model->GetParameters() : nullptr);

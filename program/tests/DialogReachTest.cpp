@@ -45,8 +45,7 @@ using Kind = dialog::Registry::Kind;
 // The dialogs still to come. Each issue that brings one removes it here.
 constexpr std::array ToCome{
    Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
-   Id::Brightness,     Id::UserWaypoint,        Id::UserWaypointList, Id::RouteOrganizer,
-   Id::RouteEdit,      Id::RouteLeg,
+   Id::Brightness,
    Id::SettingsService,
    Id::PasswordList,   Id::SettingsFlap,        Id::SettingsPropPitch, Id::SettingsSerial,
    Id::COLevel,        Id::Offset,              Id::SystemInfo,       Id::SettingsLayout,
@@ -123,6 +122,8 @@ TEST_F(DialogReach, TheListOfDialogsToComeIsExact)
    EXPECT_EQ(kinds[Id::AirfieldDetails], Kind::Opener);
    EXPECT_EQ(kinds[Id::AirspaceInfo], Kind::Opener);
    EXPECT_EQ(kinds[Id::CANConsole], Kind::Opener);
+   EXPECT_EQ(kinds[Id::RouteEdit], Kind::Opener);
+   EXPECT_EQ(kinds[Id::UserWaypoint], Kind::Opener);
 }
 
 TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
