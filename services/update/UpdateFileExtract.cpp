@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <unistd.h>
 
@@ -22,16 +23,6 @@ namespace {
 constexpr char Magic[8] = {'Z', 'U', 'K', 'F', 'I', 'L', 'E', '\0'};
 constexpr qint64 VerifyBlock = 65535;
 constexpr std::size_t DigestSize = 16;
-
-template <class T>
-T ReadLE(const std::uint8_t* p)
-{
-   T v = 0;
-   for (std::size_t i = 0; i < sizeof(T); ++i) {
-      v = static_cast<T>(v | (static_cast<T>(p[i]) << (8 * i)));
-   }
-   return v;
-}
 
 bool ReadExactly(QFile& file, void* dst, qint64 count)
 {
@@ -59,17 +50,17 @@ const UpdateFileExtract::Head& UpdateFileExtract::GetHead(const QString& path)
 
 std::uint32_t UpdateFileExtract::GetVersion() const noexcept
 {
-   return ReadLE<std::uint32_t>(m_head.data() + 8);
+   return qFromLittleEndian<std::uint32_t>(m_head.data() + 8);
 }
 
 std::uint32_t UpdateFileExtract::GetRecordCount() const noexcept
 {
-   return ReadLE<std::uint32_t>(m_head.data() + 28);
+   return qFromLittleEndian<std::uint32_t>(m_head.data() + 28);
 }
 
 BundleType UpdateFileExtract::GetBundleType() const noexcept
 {
-   return ReadLE<std::uint16_t>(m_head.data() + 32);
+   return qFromLittleEndian<std::uint16_t>(m_head.data() + 32);
 }
 
 bool UpdateFileExtract::HasMagic() const noexcept
@@ -160,7 +151,7 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
          TARVO_WARN(services, "Extract: Invalid read of record {}", i);
          return Error::Read;
       }
-      const std::uint16_t nameLength = ReadLE<std::uint16_t>(lengthBytes);
+      const std::uint16_t nameLength = qFromLittleEndian<std::uint16_t>(lengthBytes);
       QByteArray nameBytes(nameLength, '\0');
       if (!ReadExactly(file, nameBytes.data(), nameLength)) {
          TARVO_WARN(services, "Extract: Invalid read of record {}", i);
@@ -181,7 +172,7 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
       if (!ReadExactly(file, sizeBytes, 4)) {
          return Error::Read;
       }
-      const std::uint32_t size = ReadLE<std::uint32_t>(sizeBytes);
+      const std::uint32_t size = qFromLittleEndian<std::uint32_t>(sizeBytes);
       // Never allocate more than the bundle still holds, nor more than one
       // buffer can.
       if (size > file.size() - file.pos() || size > static_cast<std::uint32_t>(std::numeric_limits<int>::max() / 2)) {

@@ -8,6 +8,7 @@
 #include "services/update/BundlePaths.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,22 +49,6 @@ enum State : int
    NextEntry = 13,
    Failed = -1,
 };
-
-template <class T>
-T ReadLittle(const std::uint8_t* p)
-{
-   T v = 0;
-   for (std::size_t i = 0; i < sizeof(T); ++i) {
-      v = static_cast<T>(v | (static_cast<T>(p[i]) << (8 * i)));
-   }
-   return v;
-}
-
-std::uint32_t ReadBE32(const std::uint8_t* p)
-{
-   return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16
-        | static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
 
 } // namespace
 
@@ -107,12 +92,12 @@ void ZukExtractor::SetImageRoot(const std::string& folder)
 
 std::uint16_t ZukExtractor::GetBundleType() const noexcept
 {
-   return ReadLittle<std::uint16_t>(m_head.data() + 32);
+   return qFromLittleEndian<std::uint16_t>(m_head.data() + 32);
 }
 
 std::uint32_t ZukExtractor::EntryContentSize() const noexcept
 {
-   return ReadLittle<std::uint32_t>(m_entry.data() + 16);
+   return qFromLittleEndian<std::uint32_t>(m_entry.data() + 16);
 }
 
 std::string ZukExtractor::EntryName() const
@@ -173,17 +158,17 @@ int ZukExtractor::ReadHead()
    if (GetBundleType() == 0) {
       return UnknownBundleType;
    }
-   const std::uint32_t version = ReadLittle<std::uint32_t>(m_head.data() + 8);
+   const std::uint32_t version = qFromLittleEndian<std::uint32_t>(m_head.data() + 8);
    if (version == 0) {
       return UnsupportedVersion;
    }
-   if (common::CRC32::Calc(m_head.data(), 60) != ReadLittle<std::uint32_t>(m_head.data() + 60)) {
+   if (common::CRC32::Calc(m_head.data(), 60) != qFromLittleEndian<std::uint32_t>(m_head.data() + 60)) {
       return InvalidHeadChecksum;
    }
    if (version < m_minVersion || version > m_maxVersion) {
       return UnsupportedVersion;
    }
-   if (ReadLittle<std::uint16_t>(m_head.data() + 40) > m_hardwareVersion) {
+   if (qFromLittleEndian<std::uint16_t>(m_head.data() + 40) > m_hardwareVersion) {
       return NotSupportedHardware;
    }
    return 0;
@@ -200,7 +185,7 @@ int ZukExtractor::Verify()
       m_bundle.Seek(HeadSize);
       m_data.resize(Block);
       m_md5.Init();
-      TARVO_LOG(services, "ZUK Verify start - {} files, bundle type {}.", ReadLittle<std::uint32_t>(m_head.data() + 28),
+      TARVO_LOG(services, "ZUK Verify start - {} files, bundle type {}.", qFromLittleEndian<std::uint32_t>(m_head.data() + 28),
                 GetBundleType());
       m_state = Verifying;
       return 0;
@@ -231,7 +216,7 @@ bool ZukExtractor::ReadStoredLength()
    if (m_bundle.Read(bytes, 4) != 4) {
       return false;
    }
-   m_stored = ReadLittle<std::uint32_t>(bytes);
+   m_stored = qFromLittleEndian<std::uint32_t>(bytes);
    // Never more than the bundle still holds.
    return m_stored <= m_bundle.GetRemaining();
 }
@@ -379,7 +364,7 @@ int ZukExtractor::Unpack()
    switch (EntryCompression()) {
    case 0: m_content.swap(m_data); break; // the stored bytes are the content
    case 1: {
-      if (m_stored < 4 || ReadBE32(m_data.data()) != size) {
+      if (m_stored < 4 || qFromBigEndian<std::uint32_t>(m_data.data()) != size) {
          return Fail(DecompressionSize);
       }
       m_content.resize(size);
