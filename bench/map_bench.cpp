@@ -143,7 +143,8 @@ struct ChartDisplay
       }
       painter = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
       painter->SetScreenHeight(Screen.height());
-      auto global = std::make_unique<panel::chart::layers::ChartItemGlobal>(model, QStringLiteral("images"));
+      auto global = std::make_unique<panel::chart::layers::ChartItemGlobal>(panel::ChartSources(&model),
+                                                                            QStringLiteral("images"));
       global->Initialize(painter.get());
       window->SetChartGlobal(std::move(global));
       auto chart = std::make_unique<panel::PanelChart>(Screen, window->MakeHost());
@@ -317,8 +318,9 @@ void MapPass(benchmark::State& state)
    ChartDisplay& display = *made;
    auto* global = dynamic_cast<panel::chart::layers::ChartItemGlobal*>(display.window->GetChartGlobal());
    panel::chart::MapLayers layers(
-      panel::chart::MakeMapStores(display.model), [&display] { return panel::chart::TakeMapInputs(display.model); },
-      global, nullptr);
+      panel::chart::MakeMapStores(panel::ChartSources(&display.model)),
+      [sources = panel::ChartSources(&display.model)] { return panel::chart::TakeMapInputs(sources); }, global,
+      nullptr);
    TimedLayers timed(layers);
    const map::Coordinate3D aircraft(Folder().longitude, Folder().latitude, 600.0f);
    const auto level = static_cast<std::uint32_t>(state.range(0));

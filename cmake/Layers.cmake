@@ -255,8 +255,12 @@ tarvo_layer(panel/chart/items MAY_INCLUDE panel/chart/map panel/gauges)
 # panel/chart/lookahead: the look-ahead profile strip under the map.
 tarvo_layer(panel/chart/lookahead MAY_INCLUDE panel/chart/map panel/chart/profile
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
+# Like the instruments, the map and its chart items never include the product
+# model, the application or the value store: what they read of the product
+# comes through panel/ChartSources.h, the one view over the model.
 tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/chart/map panel/chart/route panel/gauges dialogs/base
   panel/chart/items panel/chart/lookahead
+  MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h
   TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/airgen tools/wptgen)
 # Subsystem 8's panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place
@@ -273,12 +277,15 @@ tarvo_layer(online LIBRARY tarvo_online MAY_INCLUDE dialogs/base)
 # Subsystems 18 to 21: the dialog families. dialogs/parameter is the
 # parameter list and editor (subsystem 21) that the service dialogs' gauge
 # references and the unit dialogs both run.
-tarvo_layer(dialogs/parameter LIBRARY tarvo_dialogs_parameter MAY_INCLUDE dialogs/base panel/items)
+# Their tests run the dialogs against the simulated units.
+tarvo_layer(dialogs/parameter LIBRARY tarvo_dialogs_parameter MAY_INCLUDE dialogs/base panel/items
+  TESTS_MAY_INCLUDE tools/unitsim)
 tarvo_layer(dialogs/settings LIBRARY tarvo_dialogs_settings MAY_INCLUDE dialogs/base panel/chart)
 tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart online
   TESTS_MAY_INCLUDE tools/chartgen)
 tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/parameter panel/gauges online)
-tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parameter)
+tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parameter
+  TESTS_MAY_INCLUDE tools/unitsim)
 
 # The display program `tarvo` above everything: the application's entry with
 # the main window, the panel set and the dialogs wired in.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 namespace option {
-struct TarvoMisc;
+class TarvoMisc;
 }
 
 namespace core {

@@ -19,7 +19,7 @@ class DirectNOD;
 }
 namespace option {
 struct CO;
-struct TarvoMisc;
+class TarvoMisc;
 } // namespace option
 namespace update {
 class ModelData;

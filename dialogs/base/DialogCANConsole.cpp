@@ -4,6 +4,7 @@
 #include "can/unit/UnitInfoBase.h"
 #include "dialogs/base/DialogText.h"
 #include "panel/Commons.h"
+#include "ui/dialog/DialogRegistry.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoApplication.h"
 #include "app/TarvoCanHandler.h"
@@ -63,6 +64,22 @@ DialogCANConsole::DialogCANConsole(can::UnitInfoBase* unit, AbstractLink& link, 
    : AbstractDialog(parent), m_link(link)
 {
    Build(unit);
+}
+
+void DialogCANConsole::Install(Registry& registry, AbstractLink* link)
+{
+   registry.RegisterOpener<Id::CANConsole>([link](const Request<Id::CANConsole>& request, QWidget* parent) {
+      Result<Id::CANConsole> result;
+      if (link != nullptr) {
+         DialogCANConsole console(link->FindSerial(request.serial), *link, parent);
+         result.code = console.exec();
+      } else {
+         ApplicationLink own;
+         DialogCANConsole console(own.FindSerial(request.serial), parent);
+         result.code = console.exec();
+      }
+      return result;
+   });
 }
 
 void DialogCANConsole::Build(can::UnitInfoBase* unit)

@@ -15,6 +15,7 @@ class UnitInfoBase;
 
 namespace dialog {
 
+class Registry;
 class ScrollArea;
 
 // The live text console of one CAN unit: it asks the unit to print to the
@@ -47,6 +48,11 @@ public:
    explicit DialogCANConsole(can::UnitInfoBase* unit, QWidget* parent = nullptr);
    DialogCANConsole(can::UnitInfoBase* unit, AbstractLink& link, QWidget* parent = nullptr);
    ~DialogCANConsole() override;
+
+   // The opener of Id::CANConsole: the console of the unit whose serial the
+   // request carries, over the link (null: the application's CAN link, which
+   // must then outlive the registration).
+   static void Install(Registry& registry, AbstractLink* link = nullptr);
 
    // One poll: the new text, or the note that the unit is gone.
    void OnConsoleData();

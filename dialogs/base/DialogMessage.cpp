@@ -59,8 +59,7 @@ bool DialogMessage::AskYesNo(const QString& text, QWidget* parent, bool yesFirst
 
 DialogShutDown::DialogShutDown(QWidget* parent, int seconds)
    : AbstractDialog(parent), m_label(new QLabel(this)), m_bar(new QProgressBar(this)), m_timer(new QTimer(this)),
-     m_remaining(seconds),
-     m_total(seconds)
+     m_remaining(seconds)
 {
    auto* layout = new QVBoxLayout(this);
    layout->addWidget(m_label);

@@ -53,7 +53,6 @@ private:
    QProgressBar* m_bar;
    QTimer* m_timer;
    int m_remaining;
-   int m_total;
 };
 
 // The restart notice: the message and "Instrument will restart.", accepted

@@ -73,7 +73,7 @@ void RegisterKinds(item::Makers& makers, const KindHost& kindHost)
       return;
    }
    // Both outlive the panels, which hold the makers only while they build.
-   const tarvo::Model* model = host.model;
+   const ChartSources model(host.model);
    vazu::ModelVisible* visible = kindHost.visible;
    makers.Register(Kind::Map, [host, visible](const Row&, const Inputs&, const QRect& geometry) -> Made {
       auto map = std::make_unique<PanelItemMap>(host);
@@ -97,14 +97,14 @@ void RegisterKinds(item::Makers& makers, const KindHost& kindHost)
                       return std::make_unique<items::WeatherInfo>(weather, visible->GetTraffic().GetModel(), host.window);
                    });
    makers.Register(Kind::NearestAirfield, [host, model](const Row&, const Inputs&, const QRect&) -> Made {
-      return std::make_unique<items::NearestAirfield>(*model, host.window);
+      return std::make_unique<items::NearestAirfield>(model, host.window);
    });
    // The wind box turns with the map it goes with; without one with the track.
    makers.Register(Kind::WindArrow, [model](const Row&, const Inputs& inputs, const QRect&) -> Made {
-      return std::make_unique<items::WindArrow>(*model, MapOf(inputs));
+      return std::make_unique<items::WindArrow>(model, MapOf(inputs));
    });
    makers.Register(Kind::EngineMinibar, [host, model](const Row&, const Inputs&, const QRect&) -> Made {
-      return std::make_unique<items::Engine>(*model, host.window, EngineBackground);
+      return std::make_unique<items::Engine>(model, host.window, EngineBackground);
    });
    // The look-ahead strip reads the map's zoom; a touch toggles it to the
    // second rectangle when the inputs give one.

@@ -83,7 +83,8 @@ void InitializePanels(MainPanel& window, QSize size, bool touch, option::Abstrac
    InitializeCommonPanelItems(window, size);
    // The map layers all map items share, initialised with the window's GL
    // context.
-   window.SetChartGlobal(std::make_unique<chart::layers::ChartItemGlobal>(*window.GetModel(), window.GetImageFolder()));
+   window.SetChartGlobal(
+      std::make_unique<chart::layers::ChartItemGlobal>(ChartSources(window.GetModel()), window.GetImageFolder()));
 }
 
 void InitializeCommonPanelItems(MainPanel& window, QSize size)

@@ -173,7 +173,7 @@ std::uint32_t PanelTest::ToReport(std::uint32_t passBits) noexcept
 
 std::uint32_t PanelTest::MakeReport()
 {
-   const auto ask = [this](const char* question) {
+   const auto ask = [](const char* question) {
       return core::AskYesNo(QString::fromLatin1(question), false, nullptr);
    };
    const bool video = ask("Is video OK?");

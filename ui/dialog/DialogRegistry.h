@@ -38,6 +38,10 @@ public:
    // The id's dialog takes arguments no id can carry (a waypoint, zones, a
    // route): it opens only through its opener, never by id.
    void RegisterOpener(Id id);
+   // The same, typed: opened with its request by its opener (Open), never
+   // by id alone.
+   template <Id id>
+   void RegisterOpener(Typed<id> function);
    // The id's dialog is still to come: it opens the pending dialog quietly.
    void RegisterPending(Id id);
    void SetPendingFactory(PendingFactory factory);
@@ -95,6 +99,15 @@ void Registry::Register(Typed<id> function)
    entry.factory = nullptr;
    entry.run = [typed](QWidget* parent) { return (*typed)(Request<id>{}, parent).code; };
    entry.typed = std::move(typed);
+}
+
+template <Id id>
+void Registry::RegisterOpener(Typed<id> function)
+{
+   RegisterOpener(id);
+   if (function) {
+      At(id).typed = std::make_shared<Typed<id>>(std::move(function));
+   }
 }
 
 template <Id id>

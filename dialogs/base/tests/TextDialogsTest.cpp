@@ -7,6 +7,7 @@
 #include "dialogs/base/DialogProgress.h"
 #include "dialogs/base/DialogText.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
+#include "ui/dialog/DialogRegistry.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -220,6 +221,40 @@ TEST_F(TextDialogs, ConsoleOfALostUnitSaysSoAndEndsOnTheKeptNode)
       dialog::DialogCANConsole none(nullptr, link);
       EXPECT_TRUE(none.IsLost());
    }
+   EXPECT_TRUE(link.sent.empty());
+}
+
+// The registry opens a unit's console by the serial of the request; a
+// serial no unit has opens the console that says so and sends nothing.
+TEST_F(TextDialogs, ConsoleOpensByTheSerialOfItsRequest)
+{
+   FakeLink link;
+   dialog::Registry registry;
+   dialog::DialogCANConsole::Install(registry, &link);
+   EXPECT_EQ(registry.GetKind(dialog::Id::CANConsole), dialog::Registry::Kind::Opener);
+
+   QString title;
+   bool lost = false;
+   const auto open = [&](std::uint32_t serial) {
+      title.clear();
+      dialogtest::WhenOpen([&](QWidget* w) {
+         if (auto* console = dynamic_cast<dialog::DialogCANConsole*>(w)) {
+            title = console->windowTitle();
+            lost = console->IsLost();
+            console->accept();
+         }
+      });
+      return registry.Open<dialog::Id::CANConsole>({serial}, nullptr).code;
+   };
+   EXPECT_EQ(open(link.unit->GetSerial()), QDialog::Accepted);
+   EXPECT_EQ(title, QStringLiteral("Engine unit : 20001"));
+   EXPECT_FALSE(lost);
+   EXPECT_EQ(link.sent, (Sent{{230, 2}, {230, 1}}));
+
+   link.sent.clear();
+   open(12345);
+   EXPECT_EQ(title, QStringLiteral("CAN console"));
+   EXPECT_TRUE(lost);
    EXPECT_TRUE(link.sent.empty());
 }
 

@@ -1,8 +1,8 @@
 #include "panel/chart/items/ActiveNavigation.h"
 
-#include "app/TarvoModel.h"
 #include "gl/TextureAtlas.h"
 #include "navigation/core/NavigationCore.h"
+#include "panel/ChartSources.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/ModernCommon.h"
 
@@ -19,9 +19,10 @@ int AddNavigationPen(PainterGL* painter, Qt::GlobalColor colour)
 }
 
 // What the navigation result shows from where the aircraft is now.
-NavigationLines MakeNavigationLines(const tarvo::Model& model)
+NavigationLines MakeNavigationLines(const ChartSources& model)
 {
-   return NavigationLines::Make(model.GetNavigation().GetResult(), model.GetCoordinate().first);
+   return NavigationLines::Make(model.GetVisible().GetNavigation().GetResult(),
+                                model.GetVisible().GetCoordinate().first);
 }
 
 } // namespace
@@ -57,18 +58,19 @@ void ActiveNavigation::Draw(PainterGL* painter)
 
 void ActiveNavigation::DrawDirectTo(PainterGL* painter)
 {
-   const tarvo::Model* model = m_map.GetModel();
+   const ChartSources* model = m_map.GetSources();
    if (model != nullptr
-       && model->GetNavigation().GetResult().route.GetMode() == vazu::navigation::Route::Mode::DirectTo) {
+       && model->GetVisible().GetNavigation().GetResult().route.GetMode() == vazu::navigation::Route::Mode::DirectTo) {
       DrawLines(painter, MakeNavigationLines(*model));
    }
 }
 
 void ActiveNavigation::DrawRoute(PainterGL* painter)
 {
-   const tarvo::Model* model = m_map.GetModel();
+   const ChartSources* model = m_map.GetSources();
    if (model != nullptr
-       && model->GetNavigation().GetResult().route.GetMode() == vazu::navigation::Route::Mode::MultiPoint) {
+       && model->GetVisible().GetNavigation().GetResult().route.GetMode()
+             == vazu::navigation::Route::Mode::MultiPoint) {
       DrawLines(painter, MakeNavigationLines(*model));
    }
 }
@@ -92,14 +94,14 @@ void ActiveNavigation::DrawLines(PainterGL* painter, const NavigationLines& line
 
 void ActiveNavigation::DrawTimeLabel(PainterGL* painter, const QPointF& p, float seconds, Color text, Color background)
 {
-   const tarvo::Model* model = m_map.GetModel();
+   const ChartSources* model = m_map.GetSources();
    if (model == nullptr) {
       return;
    }
    const QRectF box(p.x() - 50, p.y() - 20, 45, 17);
    painter->AddArea(box, modern::Pack(GetStdColor(background)));
    painter->SetFont(16, GetStdColor(text), 1.0f, Qt::black, -1);
-   painter->AddText(model->GetFormattedETA(seconds), box, 0.5f, 0.5f);
+   painter->AddText(model->GetVisible().GetFormattedETA(seconds), box, 0.5f, 0.5f);
 }
 
 bool ActiveNavigation::OnTouch(const QPoint&)

@@ -1,9 +1,9 @@
 #include "panel/chart/items/Aircraft.h"
 
-#include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
+#include "panel/ChartSources.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/map/PanelItemMap.h"
 
@@ -98,7 +98,7 @@ void Aircraft::LoadIcon(PainterGL* painter, std::string name)
 
 std::string Aircraft::GetOptionName() const
 {
-   const tarvo::Model* model = m_map.GetModel();
+   const ChartSources* model = m_map.GetSources();
    return model != nullptr ? model->GetOptions().maps.aircraftSymbol : std::string();
 }
 
@@ -113,7 +113,7 @@ void Aircraft::PrepareDraw(PainterGL* painter)
 void Aircraft::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
-   const tarvo::Model* model = m_map.GetModel();
+   const ChartSources* model = m_map.GetSources();
    if (model == nullptr) {
       return;
    }
@@ -121,7 +121,7 @@ void Aircraft::Draw(PainterGL* painter)
       LoadIcon(painter, std::move(wanted));
       m_current = m_normal;
    }
-   const auto [position, valid] = model->GetCoordinate();
+   const auto [position, valid] = model->GetVisible().GetCoordinate();
    const QPointF s = m_map.GetScreenCoordinate({position.longitude, position.latitude});
    if (!std::isfinite(s.x()) || !std::isfinite(s.y()) || !GetLocalRect().contains(s.toPoint())) {
       m_touch = QRect();

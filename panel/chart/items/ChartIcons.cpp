@@ -1,9 +1,9 @@
 #include "panel/chart/items/ChartIcons.h"
 
-#include "app/TarvoModel.h"
 #include "foundation/time/MonotonicClock.h"
 #include "gl/TextureAtlas.h"
 #include "panel/AbstractPanel.h"
+#include "panel/ChartSources.h"
 #include "panel/Commons.h"
 #include "panel/PanelHost.h"
 #include "panel/chart/items/DistanceScale.h"
@@ -66,9 +66,10 @@ const char* ChartOrientIcon::GetLetter(MapOrientation orientation) noexcept
 
 bool ChartOrientIcon::IsHeadingFresh() const
 {
-   const tarvo::Model* model = m_map->GetModel();
-   const parameter::Parameter* heading = model != nullptr ? model->GetParameters().Find(can::Id::MagneticHeading)
-                                                          : nullptr;
+   const ChartSources* model = m_map->GetSources();
+   const parameter::Parameter* heading = model != nullptr
+                                          ? model->GetVisible().GetParameters().Find(can::Id::MagneticHeading)
+                                          : nullptr;
    return heading != nullptr && common::MsSince(heading->GetTimeStamp(), common::GetTime()) < HeadingStaleMs;
 }
 
@@ -93,12 +94,12 @@ void ChartOrientIcon::Draw(PainterGL* painter)
    painter->SetFont(30, Qt::black, 1.1f, outline, 0.2f);
    painter->AddText(GetLetter(m_map->GetOrientation()), item, 0.5f, 0.45f);
 
-   const tarvo::Model* model = m_map->GetModel();
+   const ChartSources* model = m_map->GetSources();
    float direction = m_map->GetMapDirection();
    if (model != nullptr) {
       painter->SetFont(16, Qt::black, 1.1f, outline, 0.2f);
-      painter->AddText(model->GetAzimuthData().FormatReference(), item, 0.5f, 0.73f);
-      direction = model->ConvertAzimuth(direction);
+      painter->AddText(model->GetVisible().GetAzimuthData().FormatReference(), item, 0.5f, 0.73f);
+      direction = model->GetVisible().ConvertAzimuth(direction);
    }
 
    // The arrow points to the north of the display's reference.
@@ -141,7 +142,7 @@ void ChartDistanceIcon::Draw(PainterGL* painter)
    Icon::Draw(painter);
    const float w = static_cast<float>(GetWidth());
    const float h = static_cast<float>(GetHeight());
-   const tarvo::Model* model = m_map->GetModel();
+   const ChartSources* model = m_map->GetSources();
    const unit::Key unit = model != nullptr ? model->GetOptions().units.GetKey(parameter::UnitGroup::Distance)
                                            : unit::key::km;
    painter->PushMatrix();

@@ -1,6 +1,6 @@
 #include "panel/chart/items/Compass.h"
 
-#include "app/TarvoModel.h"
+#include "panel/ChartSources.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/map/PanelItemMap.h"
@@ -107,14 +107,14 @@ void Compass::PrepareDraw(PainterGL* painter)
 void Compass::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
-   if (m_map.GetModel() == nullptr) {
+   if (m_map.GetSources() == nullptr) {
       return;
    }
-   const tarvo::Model& model = *m_map.GetModel();
+   const ChartSources& model = *m_map.GetSources();
    const float r = m_radius;
    m_cx = GetWidth() / 2.0;
    m_cy = GetHeight() * (0.5 - 0.5 * m_map.GetVerticalOffset());
-   const float rotation = RoseToDegrees(model.ConvertAzimuth(m_map.GetMapDirection()));
+   const float rotation = RoseToDegrees(model.GetVisible().ConvertAzimuth(m_map.GetMapDirection()));
 
    painter->PushMatrix();
    painter->GetMatrix().translate(static_cast<float>(m_cx), static_cast<float>(m_cy));
@@ -135,8 +135,8 @@ void Compass::Draw(PainterGL* painter)
       painter->PopMatrix();
    }
 
-   const float desired = std::get<0>(model.GetNavigation().GetResult().GetDesiredAzimuthDistanceTime());
-   painter->GetMatrix().rotate(RoseToDegrees(model.ConvertAzimuth(desired)), 0, 0, 1);
+   const float desired = std::get<0>(model.GetVisible().GetNavigation().GetResult().GetDesiredAzimuthDistanceTime());
+   painter->GetMatrix().rotate(RoseToDegrees(model.GetVisible().ConvertAzimuth(desired)), 0, 0, 1);
    painter->GetMatrix().translate(0, -0.9f * r);
    const unsigned int bugColour = modern::Pack(QColor(20, 210, 210));
    painter->AddArea(std::span<const QPointF>(m_bugLeft.constData(), static_cast<std::size_t>(m_bugLeft.size())),
@@ -148,8 +148,9 @@ void Compass::Draw(PainterGL* painter)
 
 bool Compass::IsVisible() const
 {
-   const tarvo::Model* model = m_map.GetModel();
-   return AbstractItem::IsVisible() && (model == nullptr || !model->GetTraffic().GetModel().IsDarkBackground());
+   const ChartSources* model = m_map.GetSources();
+   return AbstractItem::IsVisible()
+       && (model == nullptr || !model->GetVisible().GetTraffic().GetModel().IsDarkBackground());
 }
 
 bool Compass::OnLongTouch(const QPoint& p)
@@ -157,13 +158,13 @@ bool Compass::OnLongTouch(const QPoint& p)
    const double dx = p.x() - m_cx;
    const double dy = p.y() - m_cy;
    const double d = std::hypot(dx, dy);
-   tarvo::Model* model = m_map.GetModel();
+   const ChartSources* model = m_map.GetSources();
    if (model == nullptr || std::abs(d - m_radius) >= m_radius / 5) {
       return false;
    }
    const float azimuth = vazu::ModelBase::WrapAzimuth(static_cast<float>(std::atan2(dx, -dy))
                                                       + m_map.GetMapDirection());
-   model->SetNavigationBugAzimuth(azimuth, vazu::navigation::Action::Local, vazu::ActivateAP::No);
+   model->GetVisible().SetNavigationBugAzimuth(azimuth, vazu::navigation::Action::Local, vazu::ActivateAP::No);
    return true;
 }
 

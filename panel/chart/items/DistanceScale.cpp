@@ -1,6 +1,6 @@
 #include "panel/chart/items/DistanceScale.h"
 
-#include "app/TarvoModel.h"
+#include "panel/ChartSources.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/map/PanelItemMap.h"
@@ -24,10 +24,10 @@ void DistanceScale::PrepareDraw(PainterGL* painter)
 void DistanceScale::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
-   if (m_map == nullptr || m_map->GetModel() == nullptr) {
+   if (m_map == nullptr || m_map->GetSources() == nullptr) {
       return;
    }
-   const unit::Key unit = m_map->GetModel()->GetOptions().units.GetKey(parameter::UnitGroup(0));
+   const unit::Key unit = m_map->GetSources()->GetOptions().units.GetKey(parameter::UnitGroup(0));
    painter->PushMatrix();
    painter->GetMatrix().translate(GetWidth() / 2.0f, GetHeight() / 2.0f);
    painter->SetFont(static_cast<float>(Commons::GetFontHeight(FontSize::Small)), QColor(Qt::white), 1.05f,

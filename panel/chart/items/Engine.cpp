@@ -1,8 +1,8 @@
 #include "panel/chart/items/Engine.h"
 
-#include "app/TarvoModel.h"
 #include "can/IdTable.h"
 #include "options/OptionTarvoLayout.h"
+#include "panel/ChartSources.h"
 #include "panel/PanelHost.h"
 #include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/gauges/layout/GaugeFactory.h"
@@ -11,10 +11,10 @@
 
 namespace panel::chart::items {
 
-Engine::Engine(const tarvo::Model& model, AbstractPanelWindow* window, const QColor& background)
+Engine::Engine(const ChartSources& model, AbstractPanelWindow* window, const QColor& background)
    : Minibar(background), m_model(model), m_window(window)
 {
-   const parameter::ParameterContainer& parameters = model.GetParameters();
+   const parameter::ParameterContainer& parameters = model.GetVisible().GetParameters();
    gauge::Factory::InitMinibar(parameters, this,
                                model.GetOptions().tarvoLayout.GetKeyString(::option::layout::MiniEngineKey),
                                gauge::Composer::ComposeMiniEngine(parameters));
@@ -39,7 +39,7 @@ void Engine::Draw(PainterGL* painter)
 
 bool Engine::IsVisible() const
 {
-   return Minibar::IsVisible() && m_model.IsEngineRunning();
+   return Minibar::IsVisible() && m_model.GetVisible().IsEngineRunning();
 }
 
 bool Engine::OnTouch(const QPoint&)

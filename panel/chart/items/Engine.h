@@ -1,13 +1,11 @@
 #pragma once
 
+#include "panel/ChartSources.h"
 #include "panel/gauges/minibar/Minibar.h"
 
 #include <QColor>
 #include <QPoint>
 
-namespace tarvo {
-class Model;
-}
 namespace panel {
 class AbstractPanelWindow;
 }
@@ -21,14 +19,14 @@ class Engine : public minibar::Minibar
 {
 public:
    // The window may be null (a touch then opens nothing).
-   Engine(const tarvo::Model& model, AbstractPanelWindow* window, const QColor& background);
+   Engine(const ChartSources& model, AbstractPanelWindow* window, const QColor& background);
 
    void Draw(PainterGL* painter) override;
    bool OnTouch(const QPoint& p) override;
    bool IsVisible() const override;
 
 private:
-   const tarvo::Model& m_model;
+   ChartSources m_model;
    AbstractPanelWindow* m_window;
 };
 

@@ -1,10 +1,10 @@
 #include "panel/chart/items/NearestAirfield.h"
 
-#include "app/TarvoModel.h"
 #include "gl/TextureAtlas.h"
 #include "mapdata/geo/MapBase.h"
 #include "navigation/waypoint/AbstractWaypoint.h"
 #include "navigation/waypoint/NearestAirfields.h"
+#include "panel/ChartSources.h"
 #include "panel/Commons.h"
 #include "panel/PanelHost.h"
 #include "panel/gauges/modern/ModernCommon.h"
@@ -23,7 +23,7 @@ int AddNearestDot(PainterGL* painter, parameter::Color color)
 
 } // namespace
 
-NearestAirfield::NearestAirfield(const tarvo::Model& model, AbstractPanelWindow* window)
+NearestAirfield::NearestAirfield(const ChartSources& model, AbstractPanelWindow* window)
    : AbstractItem(QStringLiteral("Nearest airfield"), QRect(0, 0, 100, 100)), m_model(model), m_window(window)
 {
 }
@@ -82,11 +82,11 @@ void NearestAirfield::DrawOne(PainterGL* painter, const QRectF& rect, const vazu
    parameter::Color dot = parameter::Color::Red;
    if (airfield != nullptr) {
       name = ShortenName(airfield->GetKeyName()).toStdString();
-      const map::Coordinate3D own = m_model.GetCoordinate().first;
+      const map::Coordinate3D own = m_model.GetVisible().GetCoordinate().first;
       const map::Coordinate3D& field = airfield->GetCoordinate();
       const auto [azimuth, metres] = map::GetAzimuthDistanceSphere(own, field);
-      distance = m_model.GetFormattedDistance(metres, unit::FormatType::SpaceText);
-      bearing = m_model.GetFormattedAzimuth(azimuth);
+      distance = m_model.GetVisible().GetFormattedDistance(metres, unit::FormatType::SpaceText);
+      bearing = m_model.GetVisible().GetFormattedAzimuth(azimuth);
       const ::option::Aircraft& aircraft = m_model.GetOptions().aircraft;
       dot = GetReachColor(metres, own.altitude - field.altitude, aircraft.glideRatio, aircraft.reserveAltitude);
    }
@@ -102,7 +102,7 @@ void NearestAirfield::DrawOne(PainterGL* painter, const QRectF& rect, const vazu
       painter->SetTopLayer();
       const qreal side = 0.18 * rect.width();
       painter->AddImage(QRectF(0.8 * rect.width(), rect.top() + 0.02 * rect.height(), side, side), GetDotId(dot));
-      if (!m_model.IsGNSSAvailable()) {
+      if (!m_model.GetVisible().IsGNSSAvailable()) {
          painter->AddCross(rect);
       }
    }

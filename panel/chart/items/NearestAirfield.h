@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/AbstractItem.h"
+#include "panel/ChartSources.h"
 #include "state/parameter/Bands.h"
 
 #include <QPoint>
@@ -9,9 +10,6 @@
 
 #include <string>
 
-namespace tarvo {
-class Model;
-}
 namespace vazu::waypoint {
 class AbstractWaypoint;
 }
@@ -30,7 +28,7 @@ class NearestAirfield : public AbstractItem
 {
 public:
    // The window may be null (nothing is selected then).
-   NearestAirfield(const tarvo::Model& model, AbstractPanelWindow* window);
+   NearestAirfield(const ChartSources& model, AbstractPanelWindow* window);
 
    void Draw(PainterGL* painter) override;
    bool OnTouch(const QPoint& p) override;
@@ -51,7 +49,7 @@ public:
    int GetDotId(parameter::Color color) const noexcept;
 
 private:
-   const tarvo::Model& m_model;
+   ChartSources m_model;
    AbstractPanelWindow* m_window;
    int m_red = -1;
    int m_yellow = -1;

@@ -1,6 +1,6 @@
 #include "panel/chart/items/Prediction.h"
 
-#include "app/TarvoModel.h"
+#include "panel/ChartSources.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/map/PanelItemMap.h"
 
@@ -74,11 +74,11 @@ void Prediction::ChooseRow(const Row* candidate) noexcept
 void Prediction::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
-   if (m_map.GetModel() == nullptr || m_map.GetTargetCamera().altitude > MaxHeight) {
+   if (m_map.GetSources() == nullptr || m_map.GetTargetCamera().altitude > MaxHeight) {
       return;
    }
-   const tarvo::Model& model = *m_map.GetModel();
-   const auto [position, valid] = model.GetCoordinate();
+   const ChartSources& model = *m_map.GetSources();
+   const auto [position, valid] = model.GetVisible().GetCoordinate();
    if (!valid) {
       return;
    }
@@ -86,17 +86,17 @@ void Prediction::Draw(PainterGL* painter)
    if (!std::isfinite(s.x()) || !std::isfinite(s.y()) || !GetLocalRect().contains(s.toPoint())) {
       return;
    }
-   const float speed = model.GetGroundSpeedOnMove();
+   const float speed = model.GetVisible().GetGroundSpeedOnMove();
    if (!(speed >= MinGroundSpeed)) {
       return;
    }
    m_flat.SetOrigin(position.longitude, position.latitude);
-   const float track = model.GetGNSS().GetActive().GetTrack().value;
+   const float track = model.GetVisible().GetGNSS().GetActive().GetTrack().value;
    const auto R = static_cast<float>(0.87 * (std::min(GetWidth(), GetHeight()) / 2));
    const float mapDirection = m_map.GetMapDirection();
    ChooseRow(vazu::navigation::FindTimeIntervalLowerBound(speed, R * m_map.GetPixelLength()));
 
-   const bool dark = model.GetTraffic().GetModel().IsDarkBackground();
+   const bool dark = model.GetVisible().GetTraffic().GetModel().IsDarkBackground();
    const int linePen = dark ? m_grayRingPen : m_blueRingPen;
    const int tickPen = dark ? m_grayPen : m_bluePen;
    const QColor text = dark ? QColor(Qt::gray) : QColor(Qt::blue);

@@ -1,6 +1,6 @@
 #include "panel/chart/items/Tail.h"
 
-#include "app/TarvoModel.h"
+#include "panel/ChartSources.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/map/PanelItemMap.h"
 
@@ -23,13 +23,13 @@ void Tail::PrepareDraw(PainterGL* painter)
 void Tail::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
-   if (m_map.GetModel() == nullptr) {
+   if (m_map.GetSources() == nullptr) {
       return;
    }
-   const tarvo::Model& model = *m_map.GetModel();
+   const ChartSources& model = *m_map.GetSources();
    // The stored length is 32 bits unsigned; the history takes an int.
    const auto seconds = static_cast<int>(std::min<std::uint32_t>(model.GetOptions().tail.length, INT_MAX));
-   const auto [begin, end] = model.GetTail().GetTail(seconds);
+   const auto [begin, end] = model.GetVisible().GetTail().GetTail(seconds);
    std::vector<QPointF> points;
    for (auto i = begin; i != end; ++i) {
       points.push_back(m_map.GetScreenCoordinate({i->coordinate.longitude, i->coordinate.latitude}));

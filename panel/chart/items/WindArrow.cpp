@@ -1,8 +1,8 @@
 #include "panel/chart/items/WindArrow.h"
 
-#include "app/TarvoModel.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
+#include "panel/ChartSources.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/map/PanelItemMap.h"
@@ -18,13 +18,13 @@
 
 namespace panel::chart::items {
 
-WindArrow::WindArrow(const tarvo::Model& model, const PanelItemMap* map)
+WindArrow::WindArrow(const ChartSources& model, const PanelItemMap* map)
    : AbstractItem(QStringLiteral("windArrow"), QRect(0, 0, 130, 100)),
      m_model(model),
      m_map(map),
-     m_direction(model.GetParameters().Find(can::Id::WindDirection)),
-     m_speed(model.GetParameters().Find(can::Id::WindSpeed)),
-     m_track(model.GetParameters().Find(can::Id::YawTrackAngle))
+     m_direction(model.GetVisible().GetParameters().Find(can::Id::WindDirection)),
+     m_speed(model.GetVisible().GetParameters().Find(can::Id::WindSpeed)),
+     m_track(model.GetVisible().GetParameters().Find(can::Id::YawTrackAngle))
 {
    SetAspectRatio(PreferredAspectRatio);
 }
@@ -77,7 +77,8 @@ void WindArrow::Draw(PainterGL* painter)
       return;
    }
    Commons::UseFont(painter, FontSize::Normal, Color::White, 1.0f, Color::Black, -1.0f);
-   painter->AddText(m_model.GetFormattedAzimuth(m_direction->GetValueSystem(0)), m_directionRect, 0.5f, 0.5f);
+   painter->AddText(m_model.GetVisible().GetFormattedAzimuth(m_direction->GetValueSystem(0)), m_directionRect, 0.5f,
+                    0.5f);
    painter->AddText(vazu::format::ToString(*m_speed, 0, unit::FormatType::Glyph1), m_speedRect, 0.5f, 0.5f);
 
    painter->SetTopLayer();

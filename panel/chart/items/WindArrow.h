@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/AbstractItem.h"
+#include "panel/ChartSources.h"
 
 #include <QRectF>
 #include <QSize>
@@ -8,10 +9,6 @@
 namespace parameter {
 class Parameter;
 }
-namespace tarvo {
-class Model;
-}
-
 namespace panel::chart {
 class PanelItemMap;
 }
@@ -26,7 +23,7 @@ class WindArrow : public AbstractItem
 public:
    static constexpr float PreferredAspectRatio = 1.3f;
 
-   WindArrow(const tarvo::Model& model, const PanelItemMap* map);
+   WindArrow(const ChartSources& model, const PanelItemMap* map);
 
    void Draw(PainterGL* painter) override;
    bool OnTouch(const QPoint& p) override;
@@ -42,7 +39,7 @@ public:
    QPointF GetArrowCentre() const noexcept { return {m_cx, m_cy}; }
 
 private:
-   const tarvo::Model& m_model;
+   ChartSources m_model;
    const PanelItemMap* m_map;
    const parameter::Parameter* m_direction;
    const parameter::Parameter* m_speed;

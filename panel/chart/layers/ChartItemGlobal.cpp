@@ -1,20 +1,20 @@
 #include "panel/chart/layers/ChartItemGlobal.h"
 
-#include "app/TarvoModel.h"
 #include "gl/map/FullSphereRenderer.h"
 #include "gl/map/WorldEarthSource.h"
+#include "panel/ChartSources.h"
 #include "panel/chart/layers/VectorAtlas.h"
 
 #include <QSize>
 
 namespace panel::chart::layers {
 
-ChartItemGlobal::ChartItemGlobal(tarvo::Model& model, const QString& imagesFolder)
+ChartItemGlobal::ChartItemGlobal(const ChartSources& model, const QString& imagesFolder)
    : m_model(model),
      m_earth(std::make_unique<opengl::WorldEarthSource>(model.GetElevationWorld())),
      m_atlas(std::make_unique<layers::VectorAtlas>(QSize(AtlasSide, AtlasSide), imagesFolder)),
      m_sphere(std::make_unique<opengl::FullSphereRenderer>(*m_earth)),
-     m_weather(model, model.GetOptions().maps, model.GetWeather().GetNexrad()),
+     m_weather(model.GetVisible(), model.GetOptions().maps, model.GetWeather().GetNexrad()),
      m_approach(model.GetApproachCharts(), model.GetOptions().maps)
 {
 }
@@ -41,7 +41,7 @@ bool ChartItemGlobal::CheckForUpdate()
 {
    // The model keeps the radar image the downloads bring; a new one is
    // handed over here, on the GUI thread.
-   const tarvo::Model::WeatherImage& image = m_model.GetEUWeatherImage();
+   const vazu::weather::WeatherModel::Image& image = m_model.GetEUWeatherImage();
    if (!image.bytes.empty() && !(image.time == m_euImageTime)) {
       m_euImageTime = image.time;
       UpdateEUWeatherPNG(image.bytes.data(), static_cast<unsigned>(image.bytes.size()), image.time);

@@ -4,6 +4,7 @@
 #include "mapdata/geo/MapBase.h"
 #include "navigation/approach/ApproachChartRender.h"
 #include "panel/AbstractChartGlobal.h"
+#include "panel/ChartSources.h"
 #include "panel/chart/layers/WeatherRenderer.h"
 
 #include <QMatrix4x4>
@@ -19,10 +20,6 @@ class FullSphereRenderer;
 class WorldEarthSource;
 } // namespace opengl
 
-namespace tarvo {
-class Model;
-}
-
 namespace panel::chart::layers {
 
 class VectorAtlas;
@@ -37,7 +34,7 @@ public:
    static constexpr int AtlasSide = 256;
 
    // No GL calls: the layers get their GL objects in Initialize.
-   ChartItemGlobal(tarvo::Model& model, const QString& imagesFolder);
+   ChartItemGlobal(const ChartSources& model, const QString& imagesFolder);
    ~ChartItemGlobal() override;
    ChartItemGlobal(const ChartItemGlobal&) = delete;
    ChartItemGlobal& operator=(const ChartItemGlobal&) = delete;
@@ -61,7 +58,7 @@ public:
    vazu::approach::ApproachChartRender& GetApproachCharts() noexcept { return m_approach; }
 
 private:
-   tarvo::Model& m_model;
+   ChartSources m_model;
    std::unique_ptr<opengl::WorldEarthSource> m_earth;
    std::unique_ptr<VectorAtlas> m_atlas;
    std::unique_ptr<opengl::FullSphereRenderer> m_sphere;

@@ -1,14 +1,14 @@
 #include "panel/chart/map/ModelMapSources.h"
 
-#include "app/TarvoModel.h"
 #include "mapdata/vector/AirfieldCache.h"
 #include "navigation/airspace/Airspace.h"
 #include "navigation/waypoint/HashContainer.h"
 #include "navigation/waypoint/TransitVFR.h"
+#include "panel/ChartSources.h"
 
 namespace panel::chart {
 
-MapStores MakeMapStores(tarvo::Model& model)
+MapStores MakeMapStores(const ChartSources& model)
 {
    MapStores stores;
    stores.elevation = &model.GetElevationWorld();
@@ -18,15 +18,15 @@ MapStores MakeMapStores(tarvo::Model& model)
    return stores;
 }
 
-MapInputs TakeMapInputs(const tarvo::Model& model)
+MapInputs TakeMapInputs(const ChartSources& model)
 {
    MapInputs inputs;
-   const auto [position, valid] = model.GetCoordinate();
+   const auto [position, valid] = model.GetVisible().GetCoordinate();
    if (valid) {
       inputs.vector.aircraftAltitude = position.altitude;
    }
-   inputs.vector.flying = model.IsFlying();
-   const common::Clock& clock = model.GetClock();
+   inputs.vector.flying = model.GetVisible().IsFlying();
+   const common::Clock& clock = model.GetVisible().GetClock();
    inputs.vector.now = {clock.GetDateUTC(), static_cast<std::uint32_t>(clock.GetSecondsUTC() * 1000.0f + 0.5f)};
    const tarvo::Options& options = model.GetOptions();
    inputs.vector.airspaceFilter = options.airspaceFilter;

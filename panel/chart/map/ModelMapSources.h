@@ -2,15 +2,15 @@
 
 #include "panel/chart/map/MapLayers.h"
 
-namespace tarvo {
-class Model;
+namespace panel {
+class ChartSources;
 }
 
 namespace panel::chart {
 
 // The map layers' stores in the product model.
-MapStores MakeMapStores(tarvo::Model& model);
+MapStores MakeMapStores(const ChartSources& model);
 // GUI thread: the copies of the model's state a decision hands its pass.
-MapInputs TakeMapInputs(const tarvo::Model& model);
+MapInputs TakeMapInputs(const ChartSources& model);
 
 } // namespace panel::chart

@@ -1,11 +1,11 @@
 #include "panel/chart/map/PanelItemMap.h"
 
-#include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "gl/GlError.h"
 #include "gl/map/FullSphereRenderer.h"
 #include "panel/AbstractPanel.h"
+#include "panel/ChartSources.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/map/MapLayers.h"
 #include "panel/chart/map/ModelMapSources.h"
@@ -25,9 +25,9 @@ namespace panel::chart {
 
 namespace {
 
-map::Coordinate3D MapStartAircraft(const tarvo::Model* model)
+map::Coordinate3D MapStartAircraft(const ChartSources& sources)
 {
-   return model != nullptr ? model->GetCoordinate().first : map::Coordinate3D();
+   return sources.IsSet() ? sources.GetVisible().GetCoordinate().first : map::Coordinate3D();
 }
 
 } // namespace
@@ -35,17 +35,18 @@ map::Coordinate3D MapStartAircraft(const tarvo::Model* model)
 PanelItemMap::PanelItemMap(PanelHost host, layers::ChartItemGlobal* global)
    : AbstractItemGroup(QStringLiteral("mapBase")),
      m_host(host),
+     m_sources(host.model),
      m_global(global),
-     m_targetCamera(MapStartAircraft(host.model), InitialTargetHeight),
-     m_camera(MapStartAircraft(host.model), InitialCameraHeight),
+     m_targetCamera(MapStartAircraft(m_sources), InitialTargetHeight),
+     m_camera(MapStartAircraft(m_sources), InitialCameraHeight),
      m_directionTime(common::GetTime()),
      m_geometryTime(common::GetTime()),
-     m_update(MapStartAircraft(host.model))
+     m_update(MapStartAircraft(m_sources))
 {
    m_targetCamera.altitude = InitialTargetHeight;
    m_camera.altitude = InitialCameraHeight;
    SetGeometry(QRect(0, 0, 200, 200));
-   if (tarvo::Model* model = m_host.model) {
+   if (const ChartSources* model = GetSources()) {
       m_orientationOverride = static_cast<MapOrientation>(model->GetOptions().maps.orientation);
    }
 }
@@ -129,11 +130,10 @@ void PanelItemMap::Initialize(PainterGL* painter)
       AssignLayers(painter);
    }
    FindChartGlobal();
-   if (m_mapLayers == nullptr && m_host.model != nullptr && QOpenGLContext::currentContext() != nullptr) {
+   if (m_mapLayers == nullptr && m_sources.IsSet() && QOpenGLContext::currentContext() != nullptr) {
       // The renderers own their GL programs: no Qt parent deletes them too.
-      tarvo::Model* model = m_host.model;
       auto layers = std::make_unique<MapLayers>(
-         MakeMapStores(*model), [model] { return TakeMapInputs(*model); }, m_global, nullptr);
+         MakeMapStores(m_sources), [sources = m_sources] { return TakeMapInputs(sources); }, m_global, nullptr);
       m_renderers = layers.get();
       m_mapLayers = std::move(layers);
    }
@@ -180,7 +180,7 @@ void PanelItemMap::Draw(PainterGL* painter)
    if (m_update.IsDue()) {
       UpdateView();
    }
-   if (m_host.model != nullptr && !m_host.model->IsFlying()) {
+   if (m_sources.IsSet() && !m_sources.GetVisible().IsFlying()) {
       // On the ground a pan lasts until the pilot ends it.
       m_pan.KeepActive();
    }
@@ -213,7 +213,7 @@ void PanelItemMap::RenderLocal(PainterGL* painter, PainterGL::Local local)
       }
       m_renderers->RenderVector(m_viewProjection, &painter->GetFontRenderer(), QSize(w, h), m_mapDirection,
                                 GetPixelLength());
-      const bool rasterOn = m_host.model != nullptr && m_host.model->GetOptions().maps.rasterCharts;
+      const bool rasterOn = m_sources.IsSet() && m_sources.GetOptions().maps.rasterCharts;
       if (rasterOn && m_targetCamera.altitude < RasterHeight) {
          m_renderers->RenderRaster(m_viewProjection);
          if (m_renderers->IsRasterAvailable() && m_vectorTextLayer >= 0) {

@@ -5,6 +5,7 @@
 #include "mapdata/geo/MapBase.h"
 #include "mapdata/geo/Sphere.h"
 #include "panel/AbstractItemGroup.h"
+#include "panel/ChartSources.h"
 #include "panel/PanelHost.h"
 #include "panel/chart/map/MapOrientation.h"
 #include "panel/chart/map/Pan.h"
@@ -19,10 +20,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-namespace tarvo {
-class Model;
-}
 
 namespace panel::chart::layers {
 class ChartItemGlobal;
@@ -148,7 +145,8 @@ public:
    Pan& GetPan() noexcept { return m_pan; }
    const Pan& GetPan() const noexcept { return m_pan; }
    void SetConfirmSelection(bool confirm) noexcept { m_confirmSelection = confirm; }
-   tarvo::Model* GetModel() const noexcept { return m_host.model; }
+   // What the map reads of the product; null without a model.
+   const ChartSources* GetSources() const noexcept { return m_sources.IsSet() ? &m_sources : nullptr; }
    const PanelHost& GetHost() const noexcept { return m_host; }
    layers::ChartItemGlobal* GetChartGlobal() const noexcept { return m_global; }
 
@@ -192,6 +190,7 @@ private:
    std::pair<float, float> GetDirectionTargets() const;
 
    PanelHost m_host;
+   ChartSources m_sources;
    layers::ChartItemGlobal* m_global;
    map::Sphere m_sphere;
    // Geometry.

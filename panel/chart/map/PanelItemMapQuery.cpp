@@ -1,8 +1,8 @@
 #include "panel/chart/map/PanelItemMap.h"
 
-#include "app/TarvoModel.h"
 #include "dialogs/base/WaypointSelector.h"
 #include "navigation/waypoint/WaypointStream.h"
+#include "panel/ChartSources.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 
@@ -21,13 +21,13 @@ bool PanelItemMap::HandleTouch(const QPoint& p)
    if (m_targetCamera.altitude > QueryHeight) {
       return false; // nothing is looked up at this zoom
    }
-   tarvo::Model* model = m_host.model;
+   const ChartSources* model = GetSources();
    if (model == nullptr) {
       return false;
    }
    const float radius = dialog::WaypointSelector::GetSearchRadius(GetPixelLength());
    map::Coordinate3D point = GetGeodeticCoordinate(QPointF(p));
-   const parameter::Parameter* altitude = model->GetParameters().Find(can::Id::BaroCorrectedAltitude);
+   const parameter::Parameter* altitude = model->GetVisible().GetParameters().Find(can::Id::BaroCorrectedAltitude);
    const float metres = altitude != nullptr ? altitude->GetValueSystem() : parameter::NotConnected;
    point.altitude = parameter::IsSpecial(metres) ? GetAircraft().altitude : metres;
    QWidget* parent = m_host.GetParent();
@@ -42,8 +42,8 @@ bool PanelItemMap::HandleTouch(const QPoint& p)
       }
       switch (dialog::WaypointSelector::SelectConfirm(waypoint, count, m_confirmSelection, true, screen)) {
       case dialog::WaypointSelector::Selected:
-         model->SetNavigationDirectTo(vazu::waypoint::MakeWaypoint(waypoint), vazu::navigation::Action::Local,
-                                      vazu::ActivateAP::No);
+         model->GetVisible().SetNavigationDirectTo(vazu::waypoint::MakeWaypoint(waypoint),
+                                                   vazu::navigation::Action::Local, vazu::ActivateAP::No);
          return true;
       case dialog::WaypointSelector::Details:
          dialog::WaypointSelector::ShowAirfieldDetails(waypoint, parent);

@@ -1,8 +1,8 @@
 #include "panel/chart/map/PanelItemMap.h"
 
-#include "app/TarvoModel.h"
 #include "foundation/time/MonotonicClock.h"
 #include "mapdata/geo/FlatEarth.h"
+#include "panel/ChartSources.h"
 #include "panel/chart/map/MapLayers.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
@@ -27,7 +27,7 @@ float MapEase(std::uint32_t dt, float t)
 
 map::Coordinate3D PanelItemMap::GetAircraft() const
 {
-   return m_host.model != nullptr ? m_host.model->GetCoordinate().first : map::Coordinate3D();
+   return m_sources.IsSet() ? m_sources.GetVisible().GetCoordinate().first : map::Coordinate3D();
 }
 
 void PanelItemMap::UpdateGeometry()
@@ -117,12 +117,12 @@ QVector<QPointF> PanelItemMap::GetScreenPolyline(const map::Coordinate2D& a, con
 
 std::pair<float, float> PanelItemMap::GetDirectionTargets() const
 {
-   const tarvo::Model* model = m_host.model;
+   const ChartSources* model = GetSources();
    if (model == nullptr) {
       return {0.0f, 0.0f};
    }
    // Looked up each time: the container may be rebuilt with new settings.
-   const parameter::ParameterContainer& parameters = model->GetParameters();
+   const parameter::ParameterContainer& parameters = model->GetVisible().GetParameters();
    const parameter::Parameter* headingParameter = parameters.Find(can::Id::MagneticHeading);
    const parameter::Parameter* trackParameter = parameters.Find(can::Id::YawTrackAngle);
    const std::uint32_t now = common::GetTime();
@@ -130,10 +130,10 @@ std::pair<float, float> PanelItemMap::GetDirectionTargets() const
    const float magnetic = headingParameter != nullptr ? headingParameter->GetValueSystem() : parameter::NotConnected;
    const bool fresh = !parameter::IsSpecial(magnetic)
                    && common::MsSince(headingParameter->GetTimeStamp(), now) < HeadingFreshMs;
-   const float heading = fresh ? map::PositiveWrap(model->GetMagneticDeclination() + magnetic) : 0.0f;
+   const float heading = fresh ? map::PositiveWrap(model->GetVisible().GetMagneticDeclination() + magnetic) : 0.0f;
    const float trackValue = trackParameter != nullptr ? trackParameter->GetValueSystem() : parameter::NotConnected;
    const float track = parameter::IsSpecial(trackValue) ? 0.0f : map::PositiveWrap(trackValue);
-   const bool moving = model->IsMoving();
+   const bool moving = model->GetVisible().IsMoving();
    switch (GetOrientation()) {
    case MapOrientation::HeadingUp:
       if (fresh) {
@@ -167,8 +167,8 @@ MapOrientation PanelItemMap::GetOrientation() const
    if (m_orientationOverrideActive) {
       return m_orientationOverride;
    }
-   if (m_host.model != nullptr) {
-      return static_cast<MapOrientation>(m_host.model->GetOptions().maps.orientation);
+   if (m_sources.IsSet()) {
+      return static_cast<MapOrientation>(m_sources.GetOptions().maps.orientation);
    }
    return MapOrientation::TrackingUp;
 }

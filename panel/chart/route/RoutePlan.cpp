@@ -1,12 +1,12 @@
 #include "panel/chart/route/RoutePlan.h"
 
-#include "app/TarvoModel.h"
 #include "app/base/Pixmaps.h"
 #include "dialogs/base/WaypointSelector.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "navigation/waypoint/HashContainer.h"
 #include "navigation/waypoint/WaypointStream.h"
+#include "panel/ChartSources.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/map/PanelItemMap.h"
@@ -41,7 +41,7 @@ RoutePlan::RoutePlan(chart::PanelItemMap* map, ViewRoute& view)
 
 float RoutePlan::GetSpeed() const
 {
-   const tarvo::Model* model = m_map->GetModel();
+   const ChartSources* model = m_map->GetSources();
    return GetPlanningSpeed(model != nullptr ? model->GetOptions().aircraft : ::option::Aircraft());
 }
 
@@ -166,7 +166,7 @@ void RoutePlan::DrawPaths(PainterGL* painter)
 void RoutePlan::DrawLegDistances(PainterGL* painter, const std::vector<std::tuple<float, float, float>>& legs)
 {
    painter->SetFont(16, QColor(Qt::magenta), 1.0f, QColor(Qt::lightGray), 0.5f);
-   const tarvo::Model* model = m_map->GetModel();
+   const ChartSources* model = m_map->GetSources();
    const unit::Key to = model != nullptr ? model->GetOptions().units.GetKey(parameter::UnitGroup::Distance)
                                          : unit::key::m;
    for (std::size_t i = 0; i < legs.size() && i + 1 < m_screenPoints.size(); ++i) {
@@ -240,7 +240,7 @@ bool RoutePlan::HandleTouchStartMoveWptOrSplitLeg(const QPoint& p)
       return false;
    }
    if (!CanAddWaypoint(m_view.GetRoute())) {
-      if (tarvo::Model* model = m_map->GetModel()) {
+      if (const ChartSources* model = m_map->GetSources()) {
          model->PostRouteFullMsg();
       }
       return true;
@@ -263,7 +263,7 @@ bool RoutePlan::OnPan(const QPoint& start, const QPoint& now)
                                                                                  m_map->GetTargetCamera().altitude)) {
       m_map->MoveView(*step);
    }
-   const tarvo::Model* model = m_map->GetModel();
+   const ChartSources* model = m_map->GetSources();
    vazu::waypoint::HashContainer::SearchResults found;
    if (model != nullptr) {
       found = model->GetWaypoints().Search(c, 10.0f * m_map->GetPixelLength(), {}, vazu::waypoint::class_type::All,
@@ -316,7 +316,7 @@ bool RoutePlan::OnTouch(const QPoint& p)
 
 bool RoutePlan::AppendFromSearch(const QPoint& p)
 {
-   tarvo::Model* model = m_map->GetModel();
+   const ChartSources* model = m_map->GetSources();
    // The route is full: say so rather than offer a waypoint it cannot take.
    if (!CanAddWaypoint(m_view.GetRoute())) {
       if (model != nullptr) {

@@ -61,7 +61,8 @@ protected:
 // pass of any map loads the sides once and clears the mark.
 TEST_F(ChartGlobal, MapsShareOneSphereThatReloadsOncePerMark)
 {
-   panel::chart::layers::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
+   panel::chart::layers::ChartItemGlobal global(panel::ChartSources(m_model.get()),
+                                                QString::fromStdString(m_dir.Path()));
    opengl::FullSphereRenderer& sphere = global.GetFullSphere();
    EXPECT_TRUE(sphere.IsReloadMarked());
    global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {});
@@ -82,7 +83,8 @@ TEST_F(ChartGlobal, MapsShareOneSphereThatReloadsOncePerMark)
 
 TEST_F(ChartGlobal, TheEuropeanRadarImageChangesTheWeatherOnce)
 {
-   panel::chart::layers::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
+   panel::chart::layers::ChartItemGlobal global(panel::ChartSources(m_model.get()),
+                                                QString::fromStdString(m_dir.Path()));
    EXPECT_FALSE(global.CheckForUpdate());
    QByteArray png;
    {
@@ -126,7 +128,8 @@ TEST_F(ChartGlobal, InitializedLayersDrawTheApproachChartNearTheCamera)
    gl.Gl()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
    m_model->GetOptions().maps.approachAlpha = 1.0f;
    {
-      panel::chart::layers::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
+      panel::chart::layers::ChartItemGlobal global(panel::ChartSources(m_model.get()),
+                                                   QString::fromStdString(m_dir.Path()));
       global.Initialize(nullptr);
       // The atlas has the pens of the airspace styles.
       EXPECT_GT(global.GetVectorAtlas().FindAirspace(0).first.width(), 0);
@@ -158,7 +161,8 @@ TEST_F(ChartGlobal, TheSphereShowsTheCubeSidesInTheirElevationColours)
    gltest::GlContext gl(Size, Size);
    ASSERT_TRUE(gl.IsValid());
    {
-      panel::chart::layers::ChartItemGlobal global(*m_model, QString::fromStdString(m_dir.Path()));
+      panel::chart::layers::ChartItemGlobal global(panel::ChartSources(m_model.get()),
+                                                   QString::fromStdString(m_dir.Path()));
       global.Initialize(nullptr);
       global.Update(map::Coordinate3D(0.29f, 0.86f, 1.0f), {});
       QMatrix4x4 half;

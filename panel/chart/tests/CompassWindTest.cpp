@@ -220,7 +220,7 @@ TEST_F(RoseAndWind, TheWindArrowPointsWhereTheWindBlowsOnTheDisplaysOrientation)
       Settle();
       Put(can::Id::WindDirection, c.windFromDeg * OwnDeg);
       Put(can::Id::WindSpeed, 10.0f);
-      panel::chart::items::WindArrow wind(m_model, c.withMap ? m_map.get() : nullptr);
+      panel::chart::items::WindArrow wind(panel::ChartSources(&m_model), c.withMap ? m_map.get() : nullptr);
       wind.SetGeometry(QRect(0, 0, 130, 100));
       ASSERT_TRUE(wind.IsVisible());
       const QImage frame = Draw(wind);
@@ -236,7 +236,7 @@ TEST_F(RoseAndWind, TheWindArrowPointsWhereTheWindBlowsOnTheDisplaysOrientation)
 
 TEST_F(RoseAndWind, TheWindArrowHidesAtLightWindAndCrossesAStaleOne)
 {
-   panel::chart::items::WindArrow wind(m_model, m_map.get());
+   panel::chart::items::WindArrow wind(panel::ChartSources(&m_model), m_map.get());
    wind.SetGeometry(QRect(0, 0, 130, 100));
    const float threshold = m_model.GetOptions().tarvoMisc.windArrowThreshold;
    // Each value a while after the last (a parameter keeps its value 30 ms).

@@ -84,7 +84,7 @@ protected:
       m_gl->Gl()->glClearColor(0, 0, 0, 1);
       m_painter = std::make_unique<panel::PainterGL>(nullptr, QStringLiteral("images"));
       m_painter->SetScreenHeight(DrawH);
-      m_global = std::make_unique<panel::chart::layers::ChartItemGlobal>(*m.model,
+      m_global = std::make_unique<panel::chart::layers::ChartItemGlobal>(panel::ChartSources(m.model.get()),
                                                                          QString::fromStdString(m_dir.Path()));
       m_global->Initialize(m_painter.get());
       map = std::make_unique<PanelItemMap>(panel::PanelHost{m.model.get(), nullptr}, m_global.get());

@@ -337,7 +337,7 @@ TEST_F(MapItem, PanStartsByLongTouchAndEndsByTimeOutInFlightOrByCancel)
 // laid-out notification gives the chart items the map's size.
 TEST_F(MapItem, NotificationsAskForTheirRebuilds)
 {
-   panel::chart::layers::ChartItemGlobal global(*m.model, QStringLiteral("images"));
+   panel::chart::layers::ChartItemGlobal global(panel::ChartSources(m.model.get()), QStringLiteral("images"));
    PanelItemMap shared(panel::PanelHost{m.model.get(), nullptr}, &global);
    auto* item = new panel::SimpleGroup(QStringLiteral("item"));
    shared.AddChartItem(item, 0, 0);

@@ -131,7 +131,7 @@ TEST_F(NearestFixture, DotsShowTheReachAndTheCrossTheMissingFix)
 {
    ASSERT_NE(m_model->GetNearestAirfields().GetAirfield(1), nullptr);
    ASSERT_EQ(m_model->GetNearestAirfields().GetAirfield(0)->GetKeyName(), "NEAR");
-   pc::items::NearestAirfield item(*m_model, &m_window);
+   pc::items::NearestAirfield item(panel::ChartSources(m_model), &m_window);
    item.SetGeometry(QRect(0, 0, Width, Height));
 
    // Upper dot over (160, 1, 36, 36), lower one 62 px further down.
@@ -164,7 +164,7 @@ TEST_F(NearestFixture, SecondHalfWithoutAirfieldAndTouches)
       aircraft, {NearestHome.longitude, NearestHome.latitude - 27000.0f / NearestEarth, 900});
    ASSERT_NE(m_model->GetNearestAirfields().GetAirfield(0), nullptr);
    ASSERT_EQ(m_model->GetNearestAirfields().GetAirfield(1), nullptr);
-   pc::items::NearestAirfield item(*m_model, &m_window);
+   pc::items::NearestAirfield item(panel::ChartSources(m_model), &m_window);
    item.SetGeometry(QRect(0, 0, Width, Height));
    GiveFix();
    const QImage image = DrawNearest(item);
@@ -188,7 +188,7 @@ TEST_F(NearestFixture, EngineStripShownWhileTheEngineRunsAndOpensTheEnginePanel)
    m_model->GetOptions().tarvoLayout.SetKeyString(
       ::option::layout::MiniEngineKey, "<mini-engine><group title=\"OIL\"><parameter can-id=\"500:0\" title=\"\"/>"
                                        "</group></mini-engine>");
-   pc::items::Engine strip(*m_model, &m_window, QColor(0, 0, 0, 180));
+   pc::items::Engine strip(panel::ChartSources(m_model), &m_window, QColor(0, 0, 0, 180));
    strip.SetVisible(true);
    EXPECT_FALSE(m_model->IsEngineRunning());
    EXPECT_FALSE(strip.IsVisible());

@@ -125,8 +125,8 @@ class LayerCheckTest(TreeTest):
 
 class ProjectTableTest(TreeTest):
     """The project's own table: panels reach instruments, gauges and the map;
-    instruments reach neither the model, the application object nor the
-    value store."""
+    instruments, gauges and the map reach neither the model, the application
+    object nor the value store."""
 
     def setUp(self):
         with open(os.path.join(REPO, 'cmake', 'Layers.cmake'), encoding='utf-8') as f:
@@ -146,8 +146,8 @@ class ProjectTableTest(TreeTest):
         rc, out = self.run_check()
         self.assertEqual(rc, 0, out)
 
-    def test_instruments_and_gauges_may_not_include_the_model_or_the_value_store(self):
-        for folder in ('panel/items', 'panel/gauges'):
+    def test_instruments_gauges_and_the_map_may_not_include_the_model_or_the_value_store(self):
+        for folder in ('panel/items', 'panel/gauges', 'panel/chart', 'panel/chart/items', 'panel/chart/map'):
             for header in ('app/TarvoModel.h', 'app/TarvoApplication.h', 'can/DirectNOD.h'):
                 with self.subTest(folder=folder, header=header):
                     self.setUp()
