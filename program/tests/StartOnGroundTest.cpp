@@ -8,11 +8,9 @@
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/WaypointSelector.h"
-#include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/PanelRole.h"
-#include "panel/panels/PanelSet.h"
-#include "panel/panels/tests/support/FakeOptionServices.h"
+#include "panel/panels/tests/support/ModelWindow.h"
 #include "panel/tests/support/WindowApp.h"
 #include "program/InstallDialogs.h"
 #include "services/update/ModelData.h"
@@ -41,7 +39,6 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    }
    pixmap::Pixmaps::SetPath(std::filesystem::path(TARVO_BINARY_DIR) / "images");
    const QSize screen(1024, 600);
-   panel::Commons::SetScreenSize(screen);
    can::DirectNOD store;
    TarvoUnitCAN unit;
    tarvo::Model model(111, store);
@@ -49,13 +46,7 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    program::InstallDialogs(dialog::Registry::Get(), &model, {111, "(normal) - ok", [] { return std::string("September 24"); }});
    update::ModelData board;
    paneltest::FakeOptionServices options;
-   panel::MainPanel::Environment env;
-   env.model = &model;
-   env.displayUnit = &unit;
-   env.board = &board;
-   auto window = std::make_unique<panel::MainPanel>(screen, env);
-   window->SetTicking(false);
-   panel::InitializePanels(*window, screen, false, options);
+   auto window = paneltest::MakeModelWindow(model, screen, unit, board, options);
    window->ActivatePanel(panel::Role::Chart);
    window->show();
    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
