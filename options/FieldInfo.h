@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -180,6 +181,36 @@ void SetText(Base& base, const std::string& value)
 }
 
 } // namespace detail
+
+namespace detail {
+
+// Element I of an array member.
+template <auto M, std::size_t I>
+double GetElement(const Base& base)
+{
+   using Traits = MemberOf<decltype(M)>;
+   return ToNumber((static_cast<const typename Traits::Block&>(base).*M)[I]);
+}
+
+template <auto M, std::size_t I>
+void SetElement(Base& base, double value)
+{
+   using Traits = MemberOf<decltype(M)>;
+   auto& block = static_cast<typename Traits::Block&>(base);
+   auto& element = (block.*M)[I];
+   block.Set(element, FromNumber<std::remove_reference_t<decltype(element)>>(value));
+}
+
+} // namespace detail
+
+// A field bound to element I of an array member (one per key, per port).
+template <auto M, std::size_t I>
+constexpr Info Element(Info info)
+{
+   info.get = &detail::GetElement<M, I>;
+   info.set = &detail::SetElement<M, I>;
+   return info;
+}
 
 // A field bound to a member of its block (numbers, enums, flags).
 template <auto M>

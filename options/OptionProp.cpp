@@ -36,24 +36,23 @@ namespace option {
 
 namespace {
 
-// Blade angles in tenths of a degree, held in radians.
+// A blade angle in tenths of a degree, held in radians.
+template <auto M>
+constexpr field::Info BladeAngle(std::string_view name, std::string_view title)
+{
+   return field::Member<M>({.name = name,
+                            .title = title,
+                            .lower = 0,
+                            .upper = 0.7853982,
+                            .step = 0.0017453294,
+                            .decimals = 1,
+                            .systemUnit = unit::key::rad,
+                            .fixedUnit = unit::key::deg});
+}
+
 constexpr field::Info PropFields[] = {
-   field::Member<&Prop::minAngle>({.name = "minAngle",
-                                   .title = "Min angle",
-                                   .lower = 0,
-                                   .upper = 0.7853982,
-                                   .step = 0.0017453294,
-                                   .decimals = 1,
-                                   .systemUnit = unit::key::rad,
-                                   .fixedUnit = unit::key::deg}),
-   field::Member<&Prop::maxAngle>({.name = "maxAngle",
-                                   .title = "Max angle",
-                                   .lower = 0,
-                                   .upper = 0.7853982,
-                                   .step = 0.0017453294,
-                                   .decimals = 1,
-                                   .systemUnit = unit::key::rad,
-                                   .fixedUnit = unit::key::deg}),
+   BladeAngle<&Prop::minAngle>("minAngle", "Min angle"),
+   BladeAngle<&Prop::maxAngle>("maxAngle", "Max angle"),
 };
 
 } // namespace

@@ -50,30 +50,6 @@ namespace option {
 
 namespace {
 
-template <std::size_t Port>
-double GetSerialDevice(const Base& block)
-{
-   return static_cast<const SerialPort&>(block).devices[Port];
-}
-
-template <std::size_t Port>
-void SetSerialDevice(Base& block, double device)
-{
-   static_cast<SerialPort&>(block).SetDevice(Port, field::detail::FromNumber<std::uint16_t>(device));
-}
-
-template <std::size_t Port>
-double GetSerialBaud(const Base& block)
-{
-   return static_cast<const SerialPort&>(block).baudRates[Port];
-}
-
-template <std::size_t Port>
-void SetSerialBaud(Base& block, double baud)
-{
-   static_cast<SerialPort&>(block).SetBaudRate(Port, field::detail::FromNumber<std::uint32_t>(baud));
-}
-
 // The device kinds a port may carry, in the order offered; the devices
 // build themselves at start, so a change restarts the program.
 constexpr field::Choice SerialDevices[] = {
@@ -89,25 +65,15 @@ constexpr field::Choice SerialSpeeds[] = {{"Automatic", 0}, {"4800", 4800},   {"
 template <std::size_t Port>
 constexpr field::Info SerialDeviceField(std::string_view name, std::string_view title)
 {
-   return field::Info{.name = name,
-                      .title = title,
-                      .editor = field::Editor::Choice,
-                      .choices = SerialDevices,
-                      .flags = field::Restart,
-                      .get = &GetSerialDevice<Port>,
-                      .set = &SetSerialDevice<Port>};
+   return field::Element<&SerialPort::devices, Port>(
+      {.name = name, .title = title, .editor = field::Editor::Choice, .choices = SerialDevices, .flags = field::Restart});
 }
 
 template <std::size_t Port>
 constexpr field::Info SerialSpeedField(std::string_view name, std::string_view title)
 {
-   return field::Info{.name = name,
-                      .title = title,
-                      .editor = field::Editor::Choice,
-                      .choices = SerialSpeeds,
-                      .flags = field::Restart,
-                      .get = &GetSerialBaud<Port>,
-                      .set = &SetSerialBaud<Port>};
+   return field::Element<&SerialPort::baudRates, Port>(
+      {.name = name, .title = title, .editor = field::Editor::Choice, .choices = SerialSpeeds, .flags = field::Restart});
 }
 
 constexpr field::Info SerialPortFields[] = {

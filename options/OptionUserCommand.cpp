@@ -41,18 +41,6 @@ namespace option {
 
 namespace {
 
-template <std::size_t Button>
-double GetButtonCommand(const Base& block)
-{
-   return static_cast<const UserCommand&>(block).commands[Button];
-}
-
-template <std::size_t Button>
-void SetButtonCommand(Base& block, double command)
-{
-   static_cast<UserCommand&>(block).SetCommand(Button, field::detail::FromNumber<std::uint8_t>(command));
-}
-
 // The commands a key may run, in the order offered (9 and 12 are not).
 constexpr field::Choice KeyCommands[] = {
    {"Not used", 0},          {"Autopilot menu", 1},  {"Autopilot level", 13}, {"Autopilot disable", 2},
@@ -64,12 +52,8 @@ constexpr field::Choice KeyCommands[] = {
 template <std::size_t Button>
 constexpr field::Info ButtonField(std::string_view name, std::string_view title)
 {
-   return field::Info{.name = name,
-                      .title = title,
-                      .editor = field::Editor::Choice,
-                      .choices = KeyCommands,
-                      .get = &GetButtonCommand<Button>,
-                      .set = &SetButtonCommand<Button>};
+   return field::Element<&UserCommand::commands, Button>(
+      {.name = name, .title = title, .editor = field::Editor::Choice, .choices = KeyCommands});
 }
 
 constexpr field::Info UserCommandFields[] = {
