@@ -20,7 +20,8 @@ namespace dialog {
 
 void DecomposedNameFilterComparator::SetFilter(std::string_view text)
 {
-   m_filter = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+   // Reduced like the names, so "zür" finds Zürich as "zur" does.
+   m_filter = common::Decompose(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
 }
 
 int DecomposedNameFilterComparator::CheckPos(std::string_view candidate) const

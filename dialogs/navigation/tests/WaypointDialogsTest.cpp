@@ -198,8 +198,10 @@ TEST_F(WaypointDialogsTest, FilterMatchesPlainLettersToAccentedNamesInAnyCase)
    EXPECT_EQ(Names(list.GetListed()), "Z\xC3\x9CRICH");
    list.OnFilterChange(QStringLiteral("z"));
    EXPECT_EQ(Names(list.GetListed()), "Z\xC3\x9CRICH ZUG");
-   // The filter itself is not reduced.
-   list.OnFilterChange(QString::fromUtf8("z\xC3\xBC"));
+   // Typed with the accent it is reduced the same way.
+   list.OnFilterChange(QString::fromUtf8("z\xC3\xBCr"));
+   EXPECT_EQ(Names(list.GetListed()), "Z\xC3\x9CRICH");
+   list.OnFilterChange(QStringLiteral("zx"));
    EXPECT_EQ(list.GetCount(), 0);
    EXPECT_EQ(Rows(list).back(), "[Waypoints (0)]");
 }
