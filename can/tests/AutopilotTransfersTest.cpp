@@ -19,15 +19,6 @@ using PushId = can::service::push::DId;
 using PullId = can::service::pull::DId;
 using vazu::autopilot::can::TaviTransitionError;
 
-unitsim::UnitIdentity Identity(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial)
-{
-   unitsim::UnitIdentity id;
-   id.node = node;
-   id.hardwareId = hardwareId;
-   id.serial = serial;
-   return id;
-}
-
 // An old servo block written at the offsets of its layout.
 std::vector<std::uint8_t> V1Block(std::uint8_t marker, float base, std::size_t size = 252)
 {
@@ -53,24 +44,15 @@ float V(float base, int at)
    return base + static_cast<float>(at) / 1000.0f;
 }
 
-std::vector<ExecuteId> Commands(const unitsim::UnitResponders& unit)
-{
-   std::vector<ExecuteId> ids;
-   for (const unitsim::ReceivedCommand& c : unit.GetCommands()) {
-      ids.push_back(c.dii.GetId());
-   }
-   return ids;
-}
-
 class AutopilotTransfers : public ::testing::Test
 {
 protected:
    AutopilotTransfers()
       : bus(can::LocalBus::Create()),
         display(cantest::LocalBusPorts(bus)),
-        airData(cantest::LocalBusPorts(bus), Identity(210, 3, 30001)),
-        servo1(cantest::LocalBusPorts(bus), Identity(150, 6, 6001)),
-        servo2(cantest::LocalBusPorts(bus), Identity(151, 6, 6002))
+        airData(cantest::LocalBusPorts(bus), cantest::MakeIdentity(210, 3, 30001)),
+        servo1(cantest::LocalBusPorts(bus), cantest::MakeIdentity(150, 6, 6001)),
+        servo2(cantest::LocalBusPorts(bus), cantest::MakeIdentity(151, 6, 6002))
    {
       cantest::App();
       unitsim::flashblocks::AddAutopilot(airData.responders);
@@ -126,7 +108,7 @@ TEST_F(AutopilotTransfers, TheOldSettingsMoveIntoTheAirDataUnitWhicheverServoIsL
    EXPECT_EQ(loops[vazu::autopilot::Loop::Pitch], (flash::autopilot::PID{V(1.0f, 88), V(1.0f, 92), V(1.0f, 96)}));
    EXPECT_EQ(loops[vazu::autopilot::Loop::Roll], (flash::autopilot::PID{V(2.0f, 88), V(2.0f, 92), V(2.0f, 96)}));
    EXPECT_EQ(loops[vazu::autopilot::Loop::Track], (flash::autopilot::PID{V(2.0f, 128), V(2.0f, 132), V(2.0f, 136)}));
-   EXPECT_EQ(Commands(airData.responders), std::vector<ExecuteId>{ExecuteId::SaveToFlash});
+   EXPECT_EQ(cantest::CommandIds(airData.responders), std::vector<ExecuteId>{ExecuteId::SaveToFlash});
    EXPECT_EQ(vazu::autopilot::can::IsTaviTransition40Required(Handler(), 150, 151),
              std::pair(can::service::Error::Success, false));
 }
@@ -143,7 +125,7 @@ TEST_F(AutopilotTransfers, TheQueryNeedsBothServosToAskAndBothToAnswer)
    EXPECT_EQ(vazu::autopilot::can::IsTaviTransition40Required(Handler(), 150, 151),
              std::pair(can::service::Error::Timeout, false));
    // Both were asked each time.
-   EXPECT_EQ(Commands(servo1.responders).size(), 2u);
+   EXPECT_EQ(cantest::CommandIds(servo1.responders).size(), 2u);
 }
 
 TEST_F(AutopilotTransfers, BlocksThatCannotBePlacedAreNeitherPushedNorMarkedDone)
@@ -166,8 +148,8 @@ TEST_F(AutopilotTransfers, BlocksThatCannotBePlacedAreNeitherPushedNorMarkedDone
       servo2.responders.SetPullData(can::service::pull::Dii{PullId::TaviObsoleteDataV1}, c.second);
       EXPECT_EQ(Transition(), c.result);
       EXPECT_FALSE(airData.responders.GetPushed(can::service::push::Dii{PushId::APParameters}));
-      EXPECT_TRUE(Commands(servo1.responders).empty());
-      EXPECT_TRUE(Commands(servo2.responders).empty());
+      EXPECT_TRUE(cantest::CommandIds(servo1.responders).empty());
+      EXPECT_TRUE(cantest::CommandIds(servo2.responders).empty());
    }
    EXPECT_EQ(vazu::autopilot::can::HandleTaviTransition(Handler(), 210, 0, 151), TaviTransitionError::NoNode);
 }
@@ -178,14 +160,14 @@ TEST_F(AutopilotTransfers, AFailedPushStopsTheTransitionWithItsStep)
    EXPECT_EQ(Transition(), TaviTransitionError::PushLimits);
    // The parameters stand unstored; nothing is stored, no servo marked.
    EXPECT_TRUE(airData.responders.GetPushed(can::service::push::Dii{PushId::APParameters}));
-   EXPECT_TRUE(Commands(airData.responders).empty());
-   EXPECT_TRUE(Commands(servo1.responders).empty());
+   EXPECT_TRUE(cantest::CommandIds(airData.responders).empty());
+   EXPECT_TRUE(cantest::CommandIds(servo1.responders).empty());
    // A servo that does not confirm.
    airData.responders.RefusePush(can::service::push::Dii{PushId::APLimits}, false);
    servo2.responders.ReplyTo(ExecuteId::TaviMarkTransitionDone,
                              [](can::Register, std::uint32_t) { return std::optional<can::service::execute::Reply>{}; });
    EXPECT_EQ(Transition(), TaviTransitionError::MarkDone);
-   EXPECT_EQ(Commands(servo1.responders), std::vector<ExecuteId>{ExecuteId::TaviMarkTransitionDone});
+   EXPECT_EQ(cantest::CommandIds(servo1.responders), std::vector<ExecuteId>{ExecuteId::TaviMarkTransitionDone});
 }
 
 } // namespace

@@ -13,34 +13,15 @@ namespace {
 
 using ExecuteId = can::service::execute::DId;
 
-unitsim::UnitIdentity Identity(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial)
-{
-   unitsim::UnitIdentity id;
-   id.node = node;
-   id.hardwareId = hardwareId;
-   id.serial = serial;
-   return id;
-}
-
-// Commands a unit received, by data id.
-std::vector<ExecuteId> Commands(const unitsim::UnitResponders& unit)
-{
-   std::vector<ExecuteId> ids;
-   for (const unitsim::ReceivedCommand& c : unit.GetCommands()) {
-      ids.push_back(c.dii.GetId());
-   }
-   return ids;
-}
-
 class UnitBlocksTest : public ::testing::Test
 {
 protected:
    UnitBlocksTest()
       : bus(can::LocalBus::Create()),
         display(cantest::LocalBusPorts(bus)),
-        airData(cantest::LocalBusPorts(bus), Identity(210, 3, 30001)),
-        compass(cantest::LocalBusPorts(bus), Identity(220, 1, 10001)),
-        ioBox(cantest::LocalBusPorts(bus), Identity(240, 23, 23001))
+        airData(cantest::LocalBusPorts(bus), cantest::MakeIdentity(210, 3, 30001)),
+        compass(cantest::LocalBusPorts(bus), cantest::MakeIdentity(220, 1, 10001)),
+        ioBox(cantest::LocalBusPorts(bus), cantest::MakeIdentity(240, 23, 23001))
    {
       cantest::App();
       unitsim::AddFlashBlocks(airData.responders, 3);
@@ -66,7 +47,7 @@ TEST_F(UnitBlocksTest, AirDataBlocksArePulledPushedAndStored)
 
    const flash::calibrate::RollPitchYaw changed{0.05f, 0.0f, -0.1f};
    ASSERT_TRUE(pemo.PushMountCorrection(changed));
-   EXPECT_EQ(Commands(airData.responders),
+   EXPECT_EQ(cantest::CommandIds(airData.responders),
              (std::vector<ExecuteId>{ExecuteId::InitializeSensors, ExecuteId::SaveToFlash}));
    EXPECT_EQ(pemo.PullMountCorrection(), changed);
 
@@ -116,7 +97,7 @@ TEST_F(UnitBlocksTest, CompassCalibrationAndSnapshots)
    ASSERT_TRUE(first && second);
    EXPECT_FLOAT_EQ(first->magnetic.x, 1.0f);
    EXPECT_FLOAT_EQ(second->attitude.z, 0.17453292f);
-   const auto commands = Commands(compass.responders);
+   const auto commands = cantest::CommandIds(compass.responders);
    ASSERT_GE(commands.size(), 2u);
    EXPECT_EQ(commands[0], ExecuteId::InitializeSensors);
    EXPECT_EQ(commands[1], ExecuteId::SaveToFlash);

@@ -36,7 +36,7 @@ QString SensorText(std::uint8_t sensor)
 
 } // namespace
 
-ChannelIn::ChannelIn(EditConfig& dialog, int channel) : m_dialog(dialog), m_channel(channel)
+ChannelIn::ChannelIn(EditConfig& dialog, int channel) : ChannelRow(dialog, channel)
 {
    SetType(menu::type::InfoIcon);
    SetIcon(icon::Icons::GetCircle(QChar('0' + channel), Qt::lightGray, QColor(48, 208, 48)));
@@ -64,7 +64,7 @@ void ChannelIn::Update()
    SetInfoBottom(QStringLiteral("Max %1").arg(static_cast<double>(in.maximum), 0, 'f', 2));
 }
 
-ChannelTrim::ChannelTrim(EditConfig& dialog, int channel) : m_dialog(dialog), m_channel(channel)
+ChannelTrim::ChannelTrim(EditConfig& dialog, int channel) : ChannelRow(dialog, channel)
 {
    SetType(menu::type::InfoIcon);
    SetIcon(icon::Icons::GetCircle(QChar('0' + channel), Qt::lightGray, QColor(48, 96, 224)));

@@ -38,32 +38,36 @@ private:
    const flash::ulvo::Status& m_status;
 };
 
-// An input's row: its function, sensor and range; OK offers its actions.
-class ChannelIn final : public menu::AbstractMenuItemEdit
+// A row of one of the box's channels (1 or 2); its editor opens on OK.
+class ChannelRow : public menu::AbstractMenuItemEdit
 {
 public:
-   ChannelIn(EditConfig& dialog, int channel);
+   ChannelRow(EditConfig& dialog, int channel) : m_dialog(dialog), m_channel(channel) {}
    void ValueChanged(QVariant) override {}
-   int Edit(int autoCancelMs) override;
-   void Update();
+   // Shows the channel's settings.
+   virtual void Update() = 0;
 
-private:
+protected:
    EditConfig& m_dialog;
    int m_channel;
 };
 
+// An input's row: its function, sensor and range; OK offers its actions.
+class ChannelIn final : public ChannelRow
+{
+public:
+   ChannelIn(EditConfig& dialog, int channel);
+   int Edit(int autoCancelMs) override;
+   void Update() override;
+};
+
 // An output's row: its mode and, in PWM mode, ramp and limit; OK edits it.
-class ChannelTrim final : public menu::AbstractMenuItemEdit
+class ChannelTrim final : public ChannelRow
 {
 public:
    ChannelTrim(EditConfig& dialog, int channel);
-   void ValueChanged(QVariant) override {}
    int Edit(int autoCancelMs) override;
-   void Update();
-
-private:
-   EditConfig& m_dialog;
-   int m_channel;
+   void Update() override;
 };
 
 // The input/output box's configuration: pulled when it opens, each edit

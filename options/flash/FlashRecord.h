@@ -19,27 +19,22 @@ struct Record : option::Base
 
 namespace detail {
 
-template <class>
-struct FieldOf;
-template <class T, class F>
-struct FieldOf<F T::*>
-{
-   using Owner = T;
-   using Type = F;
-};
+// The class (Block) and type of a member pointer.
+template <auto M>
+using FieldOf = option::field::detail::MemberOf<decltype(M)>;
 
 template <auto M>
 double GetRecord(const option::Base& base)
 {
-   using Traits = FieldOf<decltype(M)>;
-   return option::field::detail::ToNumber(static_cast<const Record<typename Traits::Owner>&>(base).value.*M);
+   using Traits = FieldOf<M>;
+   return option::field::detail::ToNumber(static_cast<const Record<typename Traits::Block>&>(base).value.*M);
 }
 
 template <auto M>
 void SetRecord(option::Base& base, double v)
 {
-   using Traits = FieldOf<decltype(M)>;
-   auto& record = static_cast<Record<typename Traits::Owner>&>(base);
+   using Traits = FieldOf<M>;
+   auto& record = static_cast<Record<typename Traits::Block>&>(base);
    record.Set(record.value.*M, option::field::detail::FromNumber<typename Traits::Type>(v));
 }
 

@@ -245,6 +245,26 @@ private:
    std::unique_ptr<PassLoop> m_loop;
 };
 
+// A simulated unit's identity by node, kind and serial.
+inline unitsim::UnitIdentity MakeIdentity(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial)
+{
+   unitsim::UnitIdentity id;
+   id.node = node;
+   id.hardwareId = hardwareId;
+   id.serial = serial;
+   return id;
+}
+
+// The commands a simulated unit was given, by data id, in order.
+inline std::vector<can::service::execute::DId> CommandIds(const unitsim::UnitResponders& unit)
+{
+   std::vector<can::service::execute::DId> ids;
+   for (const unitsim::ReceivedCommand& c : unit.GetCommands()) {
+      ids.push_back(c.dii.GetId());
+   }
+   return ids;
+}
+
 // A simulated unit (the simulator's responders) on its own port and loop.
 class UnitSide
 {
