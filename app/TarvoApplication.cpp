@@ -385,7 +385,7 @@ void TarvoApplication::InitPort()
    std::string error;
    tarvo::CANHandler* handler = m_canHandler.get();
    m_port = can::CreatePort(
-      m_options.can, [handler](const can::Message& m) { handler->Process(m); }, &error);
+      m_options.can, [handler](const can::Message& m) { handler->Receive(m); }, &error);
    if (!m_port) {
       throw std::runtime_error(error);
    }

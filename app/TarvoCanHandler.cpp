@@ -235,14 +235,39 @@ void CANHandler::Loop(std::stop_token stop)
       std::unique_lock lock(m);
       cv.wait_for(lock, stop, std::chrono::milliseconds(FirstPauseMs), [] { return false; });
    }
+   const auto traffic = [this] { return m_received.load() + (m_unit != nullptr ? m_unit->GetPosted() : 0); };
+   std::uint64_t seen = traffic();
+   unsigned quiet = 0;
    while (!stop.stop_requested()) {
       UpdatePass();
       if (m_unit != nullptr) {
          m_unit->ResetProgrammerIfEnded(); // outside the handler mutex
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(PassPauseUs));
+      const std::uint64_t now = traffic();
+      quiet = now == seen ? quiet + 1 : 0;
+      seen = now;
+      if (quiet < IdlePasses) {
+         std::this_thread::sleep_for(std::chrono::microseconds(PassPauseUs));
+      } else {
+         // Nothing came or went for a while: no transfer runs, and the
+         // time-outs are in milliseconds. Rest until a frame comes.
+         std::unique_lock lock(m_wakeMutex);
+         m_wake.wait_for(lock, stop, std::chrono::milliseconds(IdlePauseMs), [&] { return traffic() != seen; });
+      }
    }
    TARVO_LOG(app, "Exiting CANHandler.");
+}
+
+void CANHandler::Receive(const can::Message& message)
+{
+   Process(message);
+   {
+      // Under the loop's mutex: a loop about to rest sees the count or the
+      // notification.
+      std::lock_guard lock(m_wakeMutex);
+      m_received.fetch_add(1);
+   }
+   m_wake.notify_one();
 }
 
 void CANHandler::ProcessStatus(const can::Message& message)

@@ -23,6 +23,7 @@ class APS_A;
 }
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -47,6 +48,11 @@ public:
 
    static constexpr std::uint32_t FirstPauseMs = 100;
    static constexpr std::uint32_t PassPauseUs = 300;
+   // After this many passes in a row that saw no frame come or go (no
+   // transfer runs), the loop rests up to IdlePauseMs between passes; a
+   // frame that comes ends the rest at once.
+   static constexpr unsigned IdlePasses = 8;
+   static constexpr std::uint32_t IdlePauseMs = 4;
 
    // Last autopilot status report: data bytes 4-7, data bytes 0-3 and the
    // arrival time (ms of the monotonic clock).
@@ -80,6 +86,9 @@ public:
    // Stops the update thread and joins it. Idempotent.
    void StopUpdateLoop();
    bool IsUpdateLoopRunning() const noexcept { return m_updateThread.joinable(); }
+
+   // The port's entry: Process, then wakes a resting update loop.
+   void Receive(const can::Message& message);
 
    void ProcessStatus(const can::Message& message) override;
    void ProcessSpecial(const can::Message& message) override;
@@ -142,6 +151,11 @@ private:
 
    std::jthread m_updateThread;
    TarvoUnitCAN* m_unit;
+   // Frames received through Receive; with the unit's posted frames the
+   // traffic the update loop watches.
+   std::atomic<std::uint64_t> m_received{0};
+   std::mutex m_wakeMutex;
+   std::condition_variable_any m_wake;
    can::DirectNOD& m_nod;
    mutable std::mutex m_autopilotMutex;
    AutopilotStatus m_autopilot;

@@ -39,6 +39,7 @@ void TarvoUnitCAN::SetPort(can::AbstractCanPort* port)
 
 bool TarvoUnitCAN::PostMessage(const can::Message& message) const
 {
+   m_posted.fetch_add(1, std::memory_order_relaxed);
    can::AbstractCanPort* port = GetPort();
    return port != nullptr && port->Send(message);
 }

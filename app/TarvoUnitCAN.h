@@ -54,6 +54,9 @@ public:
 
    bool PostMessage(const can::Message& message) const override;
    bool IsSpaceFor(std::uint32_t count) const override;
+   // Frames handed to the port so far (any thread): the handler's loop
+   // rests while none come or go.
+   std::uint64_t GetPosted() const noexcept { return m_posted.load(std::memory_order_relaxed); }
 
    // For the old node services (CAN threads): firmware pages from the
    // programmer, download values, upload frames and module answers to the
@@ -131,6 +134,7 @@ public:
    std::vector<HeardNode> GetHeardNodes(std::uint32_t maxAgeMs = 5000) const;
 
 private:
+   mutable std::atomic<std::uint64_t> m_posted{0};
    std::atomic<can::AbstractCanPort*> m_port{nullptr};
    std::atomic<can::oldservice::OldServices*> m_oldServices{nullptr};
    std::unique_ptr<TarvoUnitInfoContainer> m_list;

@@ -277,12 +277,15 @@ tarvo_layer(online LIBRARY tarvo_online MAY_INCLUDE dialogs/base)
 # Subsystems 18 to 21: the dialog families. dialogs/parameter is the
 # parameter list and editor (subsystem 21) that the service dialogs' gauge
 # references and the unit dialogs both run.
-tarvo_layer(dialogs/parameter LIBRARY tarvo_dialogs_parameter MAY_INCLUDE dialogs/base panel/items)
+# Their tests run the dialogs against the simulated units.
+tarvo_layer(dialogs/parameter LIBRARY tarvo_dialogs_parameter MAY_INCLUDE dialogs/base panel/items
+  TESTS_MAY_INCLUDE tools/unitsim)
 tarvo_layer(dialogs/settings LIBRARY tarvo_dialogs_settings MAY_INCLUDE dialogs/base panel/chart)
 tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart online
   TESTS_MAY_INCLUDE tools/chartgen)
 tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/parameter panel/gauges online)
-tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parameter)
+tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parameter
+  TESTS_MAY_INCLUDE tools/unitsim)
 
 # The display program `tarvo` above everything: the application's entry with
 # the main window, the panel set and the dialogs wired in.

@@ -18,6 +18,23 @@ int ClampByte(float v)
    return std::clamp(static_cast<int>(v), 0, 255);
 }
 
+// Texts are UTF-8; the navigation databases' names and what is imported
+// into their lists are 8-bit Latin-1, which seldom decodes as UTF-8: a text
+// that does not is read a byte a character.
+template <typename Each>
+void ForEachCodePoint(std::string_view text, Each each)
+{
+   if (utf8::IsValid(text)) {
+      for (const char32_t c : utf8::CodePoints(text)) {
+         each(c);
+      }
+   } else {
+      for (const char c : text) {
+         each(static_cast<char32_t>(static_cast<unsigned char>(c)));
+      }
+   }
+}
+
 } // namespace
 
 RenderLayerFont::RenderLayerFont() : m_batch(2048)
@@ -200,13 +217,13 @@ float FontRenderer::AddText(std::string_view text, const QPointF& anchor, float 
    std::vector<const FontGlyph*> glyphs;
    glyphs.reserve(text.size());
    float sum = 0;
-   for (const char32_t c : utf8::CodePoints(text)) {
+   ForEachCodePoint(text, [&](char32_t c) {
       // Characters the font cannot show, not even as '?', are left out.
       if (const FontGlyph* g = FindGlyph(static_cast<std::uint32_t>(c))) {
          glyphs.push_back(g);
          sum += static_cast<float>(g->advance);
       }
-   }
+   });
    float x = static_cast<float>(anchor.x()) - a * s * sum;
    const float y = static_cast<float>(anchor.y()) + m_pixelSize * (1 - b) - s * static_cast<float>(m_margin / 2);
    for (const FontGlyph* g : glyphs) {
@@ -219,11 +236,11 @@ float FontRenderer::AddText(std::string_view text, const QPointF& anchor, float 
 QSizeF FontRenderer::GetStringSize(std::string_view text) const
 {
    float sum = 0;
-   for (const char32_t c : utf8::CodePoints(text)) {
+   ForEachCodePoint(text, [&](char32_t c) {
       if (const FontGlyph* g = FindGlyph(static_cast<std::uint32_t>(c))) {
          sum += static_cast<float>(g->advance);
       }
-   }
+   });
    return {m_pixelSize / 256 * sum, m_pixelSize};
 }
 

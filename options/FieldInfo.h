@@ -37,6 +37,7 @@ enum Flag : std::uint8_t
 {
    Restart = 1, // used only after the program restarts
    Push = 2,    // goes to the other display with the settings image
+   WholeInFpm = 4, // shown without decimals when shown in ft/min
 };
 
 struct Choice

@@ -59,3 +59,48 @@ bool AirspaceFilter::Unpack(std::span<const std::uint8_t> blob, Base& block) con
 } // namespace serialize
 
 } // namespace option
+
+namespace option {
+
+namespace {
+
+// Zone limits are read in feet whatever the pilot's altitude unit, as the
+// charts give them. The floor limit's row starts at 1000 m: a stored 0
+// (off) shows there but stays 0 until it is edited.
+constexpr field::Info AirspaceFilterFields[] = {
+   field::Member<&AirspaceFilter::hideFir>({.name = "hideFir", .title = "Hide FIR", .editor = field::Editor::Toggle}),
+   field::Member<&AirspaceFilter::floorLimit>({.name = "floorLimit",
+                                               .title = "Hide all zones above",
+                                               .lower = 1000,
+                                               .upper = 15000,
+                                               .step = 100,
+                                               .systemUnit = unit::key::m,
+                                               .fixedUnit = unit::key::feet}),
+   field::Member<&AirspaceFilter::aboveMargin>({.name = "aboveMargin",
+                                                .title = "Hide zones above",
+                                                .lower = 0,
+                                                .upper = 10000,
+                                                .step = 100,
+                                                .systemUnit = unit::key::m,
+                                                .fixedUnit = unit::key::feet,
+                                                .lowerText = "Inactive"}),
+   field::Member<&AirspaceFilter::belowMargin>({.name = "belowMargin",
+                                                .title = "Hide zones below",
+                                                .lower = 0,
+                                                .upper = 2000,
+                                                .step = 100,
+                                                .systemUnit = unit::key::m,
+                                                .fixedUnit = unit::key::feet,
+                                                .lowerText = "Inactive"}),
+};
+
+} // namespace
+
+const field::Block& AirspaceFilter::Fields()
+{
+   static const field::Block block{key::AirspaceFilter, "AirspaceFilter", AirspaceFilterFields,
+                                   &field::Make<AirspaceFilter>, &field::MakeSerializer<serialize::AirspaceFilter>};
+   return block;
+}
+
+} // namespace option

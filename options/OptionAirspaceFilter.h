@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -12,6 +13,9 @@ namespace option {
 struct AirspaceFilter : Base
 {
    static constexpr std::uint8_t FirType = 14;
+
+   // The fields the settings dialogs edit.
+   static const field::Block& Fields();
 
    float floorLimit = 3600.0f;  // m: zones whose floor is at or above it are hidden; <= 0 off
    float aboveMargin = 1000.0f; // m, altitude test: floor this far above the aircraft hides; <= 0 off

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -13,6 +14,9 @@ namespace option {
 // the version-1.1 temperature correction).
 struct CO : Base
 {
+
+   // The fields the service dialogs edit.
+   static const field::Block& Fields();
    enum Sensor : std::int32_t
    {
       NotPresent = 0,

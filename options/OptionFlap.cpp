@@ -36,3 +36,40 @@ bool Flap::Unpack(std::span<const std::uint8_t> blob, Base& block) const
 }
 
 } // namespace option::serialize
+
+namespace option {
+
+namespace {
+
+double GetTravelTime(const Base& block)
+{
+   return Flap::TravelTimeFromRate(static_cast<const Flap&>(block).rate);
+}
+
+void SetTravelTime(Base& block, double seconds)
+{
+   static_cast<Flap&>(block).SetRate(Flap::RateFromTravelTime(static_cast<float>(seconds)));
+}
+
+// Edited as the time of the full travel, kept as a rate.
+constexpr field::Info FlapFields[] = {
+   field::Info{.name = "travelTime",
+               .title = "Time of travel",
+               .lower = 5,
+               .upper = 60,
+               .step = 1,
+               .systemUnit = unit::key::s,
+               .get = &GetTravelTime,
+               .set = &SetTravelTime},
+};
+
+} // namespace
+
+const field::Block& Flap::Fields()
+{
+   static const field::Block block{key::Flap, "Flap", FlapFields, &field::Make<Flap>,
+                                   &field::MakeSerializer<serialize::Flap>};
+   return block;
+}
+
+} // namespace option

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -10,6 +11,10 @@ namespace option {
 // Flap travel rate and the stops the flap instruments mark (option block 24).
 struct Flap : Base
 {
+   // The fields the service dialogs edit (the stops are a list of their
+   // own, edited as a working copy).
+   static const field::Block& Fields();
+
    float rate = 10.0f;       // 1/s
    std::vector<float> stops; // fractions of full travel, in list order
 

@@ -155,6 +155,46 @@ constexpr field::Choice MapsYesNo[] = {{"Yes", 1}, {"No", 0}};
 
 // The symbol and ramp choices are the installed files and ramps: the
 // dialog lists them when it opens.
+constexpr field::Choice HeliportSymbols[] = {{"Hide", 0}, {"Symbol only", 1}, {"Symbol & text", 2}};
+
+template <std::size_t Layer>
+double GetLayerShown(const Base& block)
+{
+   return static_cast<const Maps&>(block).layers[Layer].shown ? 1.0 : 0.0;
+}
+
+template <std::size_t Layer>
+void SetLayerShown(Base& block, double shown)
+{
+   auto& maps = static_cast<Maps&>(block);
+   maps.Set(maps.layers[Layer].shown, shown != 0.0);
+}
+
+template <std::size_t Layer>
+constexpr field::Info LayerShown(std::string_view name, std::string_view title)
+{
+   return field::Info{.name = name,
+                      .title = title,
+                      .editor = field::Editor::Toggle,
+                      .get = &GetLayerShown<Layer>,
+                      .set = &SetLayerShown<Layer>};
+}
+
+// An overlay's opacity, shown in percent.
+template <auto M>
+constexpr field::Info Opacity(std::string_view name, std::string_view title)
+{
+   return field::Member<M>({.name = name,
+                            .title = title,
+                            .lower = 0,
+                            .upper = 1,
+                            .step = 0.1,
+                            .systemUnit = unit::key::ratio,
+                            .fixedUnit = unit::key::percent,
+                            .lowerText = "Hidden",
+                            .upperText = "Opaque"});
+}
+
 constexpr field::Info MapsFields[] = {
    field::TextMember<&Maps::aircraftSymbol>({.name = "aircraftSymbol", .title = "Aircraft symbol"}),
    field::TextMember<&Maps::terrainColours>({.name = "terrainColours", .title = "Terrain color"}),
@@ -170,6 +210,16 @@ constexpr field::Info MapsFields[] = {
                                              .editor = field::Editor::Choice,
                                              .choices = MapsYesNo,
                                              .flags = field::Restart}),
+   field::Member<&Maps::rasterCharts>({.name = "rasterCharts", .title = "Raster charts", .editor = field::Editor::Toggle}),
+   field::Member<&Maps::heliports>(
+      {.name = "heliports", .title = "Heliport symbol", .editor = field::Editor::Choice, .choices = HeliportSymbols}),
+   LayerShown<0>("ofmTransit", "OFM Transit"),
+   LayerShown<1>("ofmHolding", "OFM Holding"),
+   LayerShown<2>("ofmTrafficCircuit", "OFM Traffic Circuit"),
+   LayerShown<3>("ofmArrival", "OFM Arrival"),
+   LayerShown<4>("ofmDeparture", "OFM Departure"),
+   Opacity<&Maps::approachAlpha>("approachAlpha", "Approach transparency"),
+   Opacity<&Maps::weatherAlpha>("weatherAlpha", "Weather transparency"),
 };
 
 } // namespace

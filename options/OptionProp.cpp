@@ -31,3 +31,38 @@ bool Prop::Unpack(std::span<const std::uint8_t> blob, Base& block) const
 }
 
 } // namespace option::serialize
+
+namespace option {
+
+namespace {
+
+// Blade angles in tenths of a degree, held in radians.
+constexpr field::Info PropFields[] = {
+   field::Member<&Prop::minAngle>({.name = "minAngle",
+                                   .title = "Min angle",
+                                   .lower = 0,
+                                   .upper = 0.7853982,
+                                   .step = 0.0017453294,
+                                   .decimals = 1,
+                                   .systemUnit = unit::key::rad,
+                                   .fixedUnit = unit::key::deg}),
+   field::Member<&Prop::maxAngle>({.name = "maxAngle",
+                                   .title = "Max angle",
+                                   .lower = 0,
+                                   .upper = 0.7853982,
+                                   .step = 0.0017453294,
+                                   .decimals = 1,
+                                   .systemUnit = unit::key::rad,
+                                   .fixedUnit = unit::key::deg}),
+};
+
+} // namespace
+
+const field::Block& Prop::Fields()
+{
+   static const field::Block block{key::Prop, "Prop", PropFields, &field::Make<Prop>,
+                                   &field::MakeSerializer<serialize::Prop>};
+   return block;
+}
+
+} // namespace option

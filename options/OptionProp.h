@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -8,6 +9,9 @@ namespace option {
 // The propeller's pitch angles at positions 0 and 1 (option block 25).
 struct Prop : Base
 {
+
+   // The fields the service dialogs edit.
+   static const field::Block& Fields();
    float minAngle = 0; // rad, at position 0
    float maxAngle = 0; // rad, at position 1
 

@@ -45,3 +45,85 @@ bool SerialPort::Unpack(std::span<const std::uint8_t> blob, Base& block) const
 }
 
 } // namespace option::serialize
+
+namespace option {
+
+namespace {
+
+template <std::size_t Port>
+double GetSerialDevice(const Base& block)
+{
+   return static_cast<const SerialPort&>(block).devices[Port];
+}
+
+template <std::size_t Port>
+void SetSerialDevice(Base& block, double device)
+{
+   static_cast<SerialPort&>(block).SetDevice(Port, field::detail::FromNumber<std::uint16_t>(device));
+}
+
+template <std::size_t Port>
+double GetSerialBaud(const Base& block)
+{
+   return static_cast<const SerialPort&>(block).baudRates[Port];
+}
+
+template <std::size_t Port>
+void SetSerialBaud(Base& block, double baud)
+{
+   static_cast<SerialPort&>(block).SetBaudRate(Port, field::detail::FromNumber<std::uint32_t>(baud));
+}
+
+// The device kinds a port may carry, in the order offered; the devices
+// build themselves at start, so a change restarts the program.
+constexpr field::Choice SerialDevices[] = {
+   {"None", 0},           {"TQ KRT2", 1},         {"Funke ATR833", 2},       {"Trig radio TY", 3},
+   {"Funke TRT800", 111}, {"ACD Radio", 10},      {"ACD Transp.", 11},       {"ACD Radio+Transp.", 12},
+   {"Flarm family", 50},  {"GDL90 family", 60},   {"NMEA out", 100},         {"NMEA out + alt", 101},
+   {"TQ KTX2", 110},      {"NMEA in", 150},       {"Orvelant CO", 200},      {"FDS GD-40", 201},
+};
+// The line speeds any device offers; 0 is automatic.
+constexpr field::Choice SerialSpeeds[] = {{"Automatic", 0}, {"4800", 4800},   {"9600", 9600},    {"19200", 19200},
+                                          {"38400", 38400}, {"57600", 57600}, {"115200", 115200}};
+
+template <std::size_t Port>
+constexpr field::Info SerialDeviceField(std::string_view name, std::string_view title)
+{
+   return field::Info{.name = name,
+                      .title = title,
+                      .editor = field::Editor::Choice,
+                      .choices = SerialDevices,
+                      .flags = field::Restart,
+                      .get = &GetSerialDevice<Port>,
+                      .set = &SetSerialDevice<Port>};
+}
+
+template <std::size_t Port>
+constexpr field::Info SerialSpeedField(std::string_view name, std::string_view title)
+{
+   return field::Info{.name = name,
+                      .title = title,
+                      .editor = field::Editor::Choice,
+                      .choices = SerialSpeeds,
+                      .flags = field::Restart,
+                      .get = &GetSerialBaud<Port>,
+                      .set = &SetSerialBaud<Port>};
+}
+
+constexpr field::Info SerialPortFields[] = {
+   SerialDeviceField<0>("device1", "Port 1 (Service)"),     SerialSpeedField<0>("speed1", "Port 1 speed"),
+   SerialDeviceField<1>("device2", "Port 2 (ADSB)"),        SerialSpeedField<1>("speed2", "Port 2 speed"),
+   SerialDeviceField<2>("device3", "Port 3 (Radio)"),       SerialSpeedField<2>("speed3", "Port 3 speed"),
+   SerialDeviceField<3>("device4", "Port 4 (Transponder)"), SerialSpeedField<3>("speed4", "Port 4 speed"),
+};
+
+} // namespace
+
+const field::Block& SerialPort::Fields()
+{
+   static const field::Block block{key::SerialPort, "SerialPort", SerialPortFields, &field::Make<SerialPort>,
+                                   &field::MakeSerializer<serialize::SerialPort>};
+   return block;
+}
+
+} // namespace option

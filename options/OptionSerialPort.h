@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -16,6 +17,9 @@ struct SerialPort : Base
 {
    static constexpr std::size_t PortCount = 8;
    static constexpr std::uint32_t DefaultBaudRate = 9600;
+
+   // The fields the service dialogs edit.
+   static const field::Block& Fields();
 
    std::array<std::uint16_t, PortCount> devices{};   // vazu::extdev::Device, 0 none
    std::array<std::uint32_t, PortCount> baudRates{}; // 0 automatic

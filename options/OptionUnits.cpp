@@ -73,3 +73,92 @@ bool Units::Unpack(std::span<const std::uint8_t> blob, Base& block) const
 } // namespace serialize
 
 } // namespace option
+
+namespace option {
+
+namespace {
+
+using parameter::UnitGroup;
+
+template <UnitGroup G>
+double GetUnit(const Base& block)
+{
+   return static_cast<const Units&>(block).GetKey(G);
+}
+
+template <UnitGroup G>
+void SetUnit(Base& block, double key)
+{
+   static_cast<Units&>(block).SetKey(G, field::detail::FromNumber<unit::Key>(key));
+}
+
+// A unit choice of a group: the choices are the units the pilot may pick.
+template <UnitGroup G>
+constexpr field::Info UnitChoice(std::string_view name, std::string_view title, std::span<const field::Choice> choices)
+{
+   return field::Info{.name = name,
+                      .title = title,
+                      .editor = field::Editor::Choice,
+                      .choices = choices,
+                      .flags = field::Restart,
+                      .get = &GetUnit<G>,
+                      .set = &SetUnit<G>};
+}
+
+// Keys of the electric units the unit table has no name for.
+constexpr double KWh = 21;
+constexpr double KWElectric = 88;
+
+constexpr field::Choice AltitudeUnits[] = {{"feet", unit::key::feet}, {"meters", unit::key::m}};
+constexpr field::Choice VerticalSpeedUnits[] = {{"ft/min", unit::key::ftmin}, {"m/s", unit::key::mps}};
+constexpr field::Choice DistanceUnits[] = {{"NM", unit::key::NM}, {"km", unit::key::km}, {"mi", unit::key::mi}};
+constexpr field::Choice AirspeedUnits[] = {{"kts", unit::key::kts}, {"km/h", unit::key::kmh}, {"mph", unit::key::mph}};
+constexpr field::Choice WindSpeedUnits[] = {{"m/s", unit::key::mps}, {"kts", unit::key::kts}, {"km/h", unit::key::kmh}};
+constexpr field::Choice BaroUnits[] = {{"hPa", unit::key::hPa}, {"inHg", unit::key::inHg}};
+constexpr field::Choice PressureUnits[] = {{"psi", unit::key::psi}, {"bar", unit::key::bar}};
+constexpr field::Choice ManifoldUnits[] = {{"inHg", unit::key::inHg}, {"bar", unit::key::bar}};
+constexpr field::Choice TemperatureUnits[] = {{"C", unit::key::C}, {"F", unit::key::F}};
+constexpr field::Choice FuelUnits[] = {{"liters", unit::key::l}, {"US gallons", unit::key::gal}, {"kWh (electric)", KWh}};
+constexpr field::Choice FlowUnits[] = {{"l/h", unit::key::lh}, {"gal/h", unit::key::galh}, {"kW (electric)", KWElectric}};
+constexpr field::Choice RpmUnits[] = {{"RPM", unit::key::RPM}, {"%", unit::key::percent}};
+constexpr field::Choice PositionUnits[] = {{"ratio", unit::key::ratio}, {"%", unit::key::percent}};
+
+// In the order the units dialog lists them. Every parameter takes its unit
+// when it is made: a change needs a restart.
+constexpr field::Info UnitsFields[] = {
+   UnitChoice<UnitGroup::Altitude>("altitude", "Altitude", AltitudeUnits),
+   UnitChoice<UnitGroup::VerticalSpeed>("verticalSpeed", "Vertical speed", VerticalSpeedUnits),
+   UnitChoice<UnitGroup::Distance>("distance", "Distance", DistanceUnits),
+   UnitChoice<UnitGroup::Speed>("speed", "Airspeed", AirspeedUnits),
+   UnitChoice<UnitGroup::WindSpeed>("windSpeed", "Windspeed", WindSpeedUnits),
+   UnitChoice<UnitGroup::BaroCorrection>("baroCorrection", "Baro correction", BaroUnits),
+   UnitChoice<UnitGroup::Pressure>("pressure", "Pressure", PressureUnits),
+   UnitChoice<UnitGroup::Manifold>("manifold", "Manifold", ManifoldUnits),
+   UnitChoice<UnitGroup::Temperature>("temperature", "Temperature", TemperatureUnits),
+   UnitChoice<UnitGroup::Volume>("volume", "Fuel", FuelUnits),
+   UnitChoice<UnitGroup::Flow>("flow", "Flow", FlowUnits),
+   UnitChoice<UnitGroup::EngineRPM>("engineRpm", "Engine RPM", RpmUnits),
+   UnitChoice<UnitGroup::EngineRPMText>("engineRpmText", "Engine RPM Text", RpmUnits),
+   UnitChoice<UnitGroup::RotorRPM>("rotorRpm", "Rotor RPM", RpmUnits),
+   UnitChoice<UnitGroup::RotorRPMText>("rotorRpmText", "Rotor RPM Text", RpmUnits),
+   UnitChoice<UnitGroup::Position>("position", "Throttle, flaps position", PositionUnits),
+   // Whole quarter hours from -12:45 to +12:45; local times follow at once.
+   field::Member<&Units::timeZoneOffset>({.name = "timeZoneOffset",
+                                         .title = "Time zone",
+                                         .lower = -45900,
+                                         .upper = 45900,
+                                         .step = 900,
+                                         .systemUnit = unit::key::s,
+                                         .fixedUnit = unit::key::h}),
+};
+
+} // namespace
+
+const field::Block& Units::Fields()
+{
+   static const field::Block block{key::Units, "Units", UnitsFields, &field::Make<Units>,
+                                   &field::MakeSerializer<serialize::Units>};
+   return block;
+}
+
+} // namespace option

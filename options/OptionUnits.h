@@ -2,6 +2,7 @@
 
 #include "foundation/units/Unit.h"
 #include "foundation/units/UnitGroup.h"
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -18,6 +19,10 @@ class Units : public Base
 {
 public:
    static constexpr std::size_t GroupCount = 18;
+
+   // The fields the settings dialogs edit: one unit choice per group the
+   // pilot may change (named after the group) and the time zone.
+   static const field::Block& Fields();
 
    Units();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/FieldInfo.h"
 #include "options/OptionBase.h"
 #include "options/OptionSerialize.h"
 
@@ -14,6 +15,10 @@ namespace option {
 struct UserCommand : Base
 {
    static constexpr std::size_t ButtonCount = 7;
+
+   // The fields the settings dialogs edit: the command of each key event
+   // that has a key (ids 3 and 4 have none).
+   static const field::Block& Fields();
 
    // User: checklist; User long: logbook; Pager long: nearest airfields;
    // two ids without a key event; External: autopilot disable; External

@@ -200,6 +200,12 @@ public:
 
    // Navigation.
    void SetRoute(vazu::navigation::Route&& route) override;
+   // The route waypoint of the index becomes the leg flown (capped to the
+   // last one).
+   void SetRouteDirectTo(std::uint16_t index);
+   // The route command: the legs of the route being flown, else the route
+   // organizer, whose chosen route is then flown.
+   void SelectRoute();
    AbstractPanel* ActivateRouteEditPanel(const vazu::navigation::Route& route) override;
    void DeactivateRoute();
    bool IsSomeDialogActive() const;
@@ -312,7 +318,7 @@ private:
    FramePacer m_pacer;
    bool m_frameRequested = false;
    std::uint64_t m_drawnValues = 0; // the signature of the values the last frame drew
-   QTimer m_frameTimer; // the next frame where the swap does not pace them
+   QTimer m_frameTimer;             // the next frame where the swap does not pace them
 };
 
 } // namespace panel

@@ -63,13 +63,14 @@ bool MainPanel::AskYesNo(const QString& text)
 void MainPanel::ShowTrafficErrors()
 {
    vazu::traffic::ErrorContainer& errors = m_env.model->GetTraffic().GetErrors();
-   std::vector<menu::ListItem> rows;
-   for (const std::string& message : errors.GetMessages()) {
-      rows.push_back({ToQString(message), QVariant(), QIcon()});
+   if (errors.GetCount() == 0) {
+      return;
    }
-   menu::Dialogs::Get().ListSelect(QStringLiteral("Traffic errors"), rows, QString(), this);
-   // Seen: each stays away until the program restarts.
-   errors.Acknowledge();
+   // Acknowledged only when the pilot says so; each then stays away until
+   // the program restarts.
+   if (dialog::Registry::Get().Run(dialog::Id::TrafficError, this) == QDialog::Accepted) {
+      errors.Acknowledge();
+   }
 }
 
 void MainPanel::ShowStartupWindow()

@@ -5,6 +5,7 @@
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
 #include "panel/MenuItems.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/SlideMenu.h"
@@ -106,6 +107,38 @@ AbstractPanel* MainPanel::ActivateRouteEditPanel(const vazu::navigation::Route& 
       return panel;
    }
    return nullptr;
+}
+
+void MainPanel::SetRouteDirectTo(std::uint16_t index)
+{
+   m_env.model->SetNavigationRouteDirectTo(index, vazu::navigation::Action::Local, vazu::ActivateAP::No);
+}
+
+void MainPanel::SelectRoute()
+{
+   tarvo::Model* model = GetModel();
+   if (model == nullptr) {
+      return;
+   }
+   dialog::Registry& registry = dialog::Registry::Get();
+   const vazu::navigation::Route flown = model->GetNavigation().GetCoreGuard().GetCore().route;
+   if (flown.GetMode() == vazu::navigation::Route::Mode::MultiPoint) {
+      using Action = dialog::Result<dialog::Id::RouteLeg>::Action;
+      const auto choice = registry.Open<dialog::Id::RouteLeg>({}, this);
+      switch (choice.action) {
+      case Action::DirectTo: SetRouteDirectTo(choice.index); break;
+      case Action::Edit: ActivateRouteEditPanel(flown); break;
+      case Action::Deactivate: SetRoute(vazu::navigation::Route()); break;
+      case Action::None: break;
+      }
+      return;
+   }
+   auto choice = registry.Open<dialog::Id::RouteOrganizer>({}, this);
+   if (choice.editOnChart) {
+      ActivateRouteEditPanel(*choice.editOnChart);
+   } else if (choice.route.GetMode() == vazu::navigation::Route::Mode::MultiPoint) {
+      SetRoute(std::move(choice.route));
+   }
 }
 
 void MainPanel::DeactivateRoute()

@@ -36,6 +36,9 @@ constexpr int IconNavigation = icon::Number(icon::Id::Navigation);
 constexpr int IconOptions = icon::Number(icon::Id::Options);
 constexpr int IconDeactivate = icon::Number(icon::Id::Deactivate);
 constexpr int IconFollowExternal = icon::Number(icon::Id::FollowExternalSource);
+constexpr int IconDirectTo = icon::Number(icon::Id::DirectTo);
+constexpr int IconRoute = icon::Number(icon::Id::Route);
+constexpr int IconSetMarker = icon::Number(icon::Id::SetMarker);
 constexpr int IconRadio = icon::Number(icon::Id::Radio);
 
 constexpr std::uint8_t FuelLevelConfigCode = 32;
@@ -204,9 +207,17 @@ std::unique_ptr<menu::MenuItemSubmenu> MakeNavigationMenuItem(tarvo::Model* mode
    if (model->GetNavigation().GetCoreGuard().GetCore().route.GetMode() != vazu::navigation::Route::Mode::Empty) {
       row->Add("Deactivate", IconDeactivate, [window] { window->DeactivateRoute(); });
    }
+   row->Add("Direct to / waypoint ...", IconDirectTo, [window] { window->SelectWaypoint(); });
+   row->Add("Route ...", IconRoute, [window] { window->SelectRoute(); });
    if (model->GetExternalDirectToIfDifferent()) {
       row->Add("Follow external direct to", IconFollowExternal, [model] { model->SetFollowExternalDirectTo(true); });
    }
+   row->Add("Set marker", IconSetMarker, [window] {
+      const tarvo::Model* m = window->GetModel();
+      if (const auto [position, valid] = m != nullptr ? m->GetCoordinate() : decltype(m->GetCoordinate()){}; valid) {
+         window->SetMarker(position);
+      }
+   });
    return row;
 }
 

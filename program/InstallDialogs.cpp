@@ -4,24 +4,42 @@
 #include "app/Paths.h"
 #include "app/TarvoApplication.h"
 #include "dialogs/base/DialogCANConsole.h"
+#include "app/io/TarvoIO.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "app/io/TarvoIO.h"
 #include "dialogs/navigation/ChecklistSelect.h"
 #include "dialogs/navigation/DialogAltitudeInfo.h"
 #include "dialogs/navigation/DialogEngineStatus.h"
+#include "dialogs/navigation/DialogRouteEdit.h"
+#include "dialogs/navigation/DialogRouteLeg.h"
+#include "dialogs/navigation/DialogRouteOrganizer.h"
+#include "dialogs/navigation/DialogUserWaypointList.h"
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/navigation/maps/Maps.h"
+#include "dialogs/parameter/ParameterDialogs.h"
 #include "online/Installer.h"
 #include "panel/MainPanel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
+#include "dialogs/service/DialogWireless.h"
 #include "dialogs/settings/DialogAudio.h"
+#include "dialogs/settings/DialogChecklist.h"
+#include "dialogs/settings/DialogCrew.h"
+#include "dialogs/settings/PilotServices.h"
 #include "dialogs/settings/SettingsDeclarations.h"
+#include "dialogs/units/DialogCalibratedAirspeed.h"
+#include "dialogs/units/UnitDialogs.h"
 #include "navigation/waypoint/WaypointStream.h"
 #include "services/audio/Player.h"
 #include "ui/dialog/DialogRegistry.h"
 
 #include <array>
+
+// The QObject headers of the CAN link come after the state headers.
+#include "app/TarvoUnitCAN.h"
 
 namespace program {
 
@@ -32,18 +50,14 @@ using dialog::Id;
 // The dialogs whose libraries are still to come, by family: each opens its
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array UserSettingsToCome{
-   Id::Settings,       Id::SettingsUser, Id::TimeZone,       Id::SettingsScreen, Id::SettingsMap,
-   Id::SettingsLogger, Id::SettingsMaintenance,                  Id::Crew,           Id::Checklist,
-   Id::ChartLayers,  Id::OFMLayers,      Id::Airspace,       Id::Logbook,
-   Id::LogbookEngine,  Id::LogStatistics, Id::LogMessages,   Id::Units,          Id::ADSB,
-         Id::TrafficError,   Id::Brightness,
+   Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
+   Id::Brightness,
 };
-constexpr std::array NavigationToCome{
+// The waypoint and route dialogs, which read the model: without one (a
+// test of the registry) they are pending.
+constexpr std::array NavigationOfModel{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
 };
-// Dialogs that take what no id carries (a waypoint, the zones at a point):
-// reached through their opener, the waypoint selector of the map.
-constexpr std::array Opened{Id::AirfieldDetails, Id::AirspaceInfo};
 constexpr std::array ServiceToCome{
    Id::SettingsService,
    Id::PasswordList,
@@ -62,17 +76,9 @@ constexpr std::array ServiceToCome{
    Id::DualParam,
    Id::MiniEngineConfig,
    Id::MiniEngineGroupConfig,
-   Id::Wireless,
    Id::Constellation,
 };
 constexpr std::array UnitsToCome{
-   Id::Autopilot,
-   Id::AutopilotGroundTest,
-   Id::AutopilotServoConfig,
-   Id::AutopilotTune,
-   Id::AutopilotLimits,
-   Id::AutopilotParameters,
-   Id::CalibratedAirspeed,
    Id::Rilo,
    Id::RiloChannel,
    Id::RiloMinMax,
@@ -81,14 +87,6 @@ constexpr std::array UnitsToCome{
    Id::Tank,
    Id::TankShape,
    Id::TankMinMax,
-   Id::UlvoConfig,
-   Id::UlvoInput,
-   Id::UlvoOutput,
-   Id::UlvoInputRange,
-   Id::Parameters,
-   Id::ParamEdit,
-   Id::ParamBandEdit,
-   Id::ParamAlarmEdit,
    Id::FikoConfig,
    Id::FikoWizard,
    Id::FikoEdit,
@@ -98,6 +96,33 @@ constexpr std::array UnitsToCome{
    Id::MountCorrection,
    Id::TesoARCalibration,
 };
+
+// The route and user waypoint dialogs on the model.
+void InstallRoutes(dialog::Registry& registry, tarvo::Model* model)
+{
+   if (model == nullptr) {
+      for (const Id id : NavigationOfModel) {
+         registry.RegisterPending(id);
+      }
+      return;
+   }
+   // The route-plan panel exists on touch screens only.
+   const auto chartAvailable = [] {
+      auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+      return application != nullptr && application->IsRouteEditPanelAvailable();
+   };
+   dialog::DialogRouteLeg::Install(registry, *model, chartAvailable);
+   dialog::DialogRouteOrganizer::Install(registry, *model, chartAvailable);
+   dialog::DialogRouteEdit::Install(registry, *model);
+   dialog::DialogUserWaypointList::Services services;
+   services.stickMounted = [] {
+      auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+      return application != nullptr && application->GetPaths().GetFilesystem().IsMounted(core::Filesystem::Type::Usb);
+   };
+   services.otherDisplay = [model] { return model->GetOtherDisplay().has_value(); };
+   services.push = [model] { tarvo::IO::PushDBUserWpts(*model); };
+   dialog::DialogUserWaypointList::Install(registry, *model, services);
+}
 
 // The maps and databases dialogs on the application's folders, partitions,
 // installer and network. The host lives as long as the registration.
@@ -142,14 +167,11 @@ void InstallMaps(dialog::Registry& registry, tarvo::Model* model)
 
 } // namespace
 
-void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32_t serial)
+void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::DialogStartupTarvo::Identity identity)
 {
    dialog::InstallMenuDialogs();
    dialog::DialogPending::Install(registry);
    for (const Id id : UserSettingsToCome) {
-      registry.RegisterPending(id);
-   }
-   for (const Id id : NavigationToCome) {
       registry.RegisterPending(id);
    }
    for (const Id id : ServiceToCome) {
@@ -158,12 +180,9 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    for (const Id id : UnitsToCome) {
       registry.RegisterPending(id);
    }
-   for (const Id id : Opened) {
-      registry.RegisterOpener(id);
-   }
    // The CAN unit list opens a unit's console by its serial.
    dialog::DialogCANConsole::Install(registry);
-   dialog::DialogStartupTarvo::Install(registry, model, serial);
+   dialog::DialogStartupTarvo::Install(registry, model, std::move(identity));
    dialog::DialogEngineStatus::Install(registry, model);
    dialog::DialogAltitudeInfo::Install(registry, model != nullptr ? &model->GetStore() : nullptr,
                                        model != nullptr ? &model->GetOptions().units : nullptr);
@@ -180,6 +199,13 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
             model->GetChecklist().GetActive().Set(node);
          }
       });
+   // The network set-up tells the installer through the pop-up why it did
+   // not do something (a refused password, an APN the file cannot hold).
+   dialog::DialogWireless::Install(registry, [model](const QString& text) {
+      if (model != nullptr) {
+         model->PostInfoMsg(text.toStdString(), 6000, 5000, vazu::message::Behavior::Popup);
+      }
+   });
    // The waypoint chooser and the information dialogs the map and the route
    // editor open (they take arguments, so they are not opened by id).
    dialog::NavigationData data;
@@ -195,18 +221,9 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
       };
    }
    dialog::WaypointDialogs::Install(data, nullptr);
-   // "Select waypoint" of the keys: the class, then the waypoints around
-   // the point.
-   registry.Register<Id::Waypoint>([data](const dialog::Request<Id::Waypoint>& request, QWidget* parent) {
-      dialog::WaypointDialogs dialogs(data, parent);
-      const auto [accepted, waypoint] = dialogs.GetWaypoint(request.point, 1);
-      dialog::Result<Id::Waypoint> result;
-      result.code = accepted ? QDialog::Accepted : QDialog::Rejected;
-      if (accepted && waypoint != nullptr) {
-         result.waypoint = vazu::waypoint::MakeWaypoint(waypoint);
-      }
-      return result;
-   });
+   // "Select waypoint", the airfield details and the zones at a point.
+   dialog::WaypointDialogs::Install(registry, data);
+   InstallRoutes(registry, model);
 
    // The settings dialogs declared as tables, on the model's option set.
    dialog::DialogSpinBoxQNH::SetParameters(model != nullptr ? &model->GetParameters() : nullptr);
@@ -220,7 +237,10 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
          application->Restart(text);
       }
    };
-   dialog::settings::Install(registry, host);
+   // The pilot's settings, on the model, the bus's units and the main window.
+   const dialog::settings::Pilot pilot = dialog::settings::ApplicationPilot(host, model);
+   dialog::settings::Install(registry, pilot.host);
+   dialog::settings::InstallPilot(registry, pilot);
    // The sound test and the volume, on the application's player.
    dialog::DialogAudio::Sound sound;
    sound.play = [](std::string_view file) {
@@ -236,6 +256,49 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, std::uint32
    };
    dialog::DialogAudio::Install(registry, host, sound);
    InstallMaps(registry, model);
+   // The crew, stored as the dialog goes; the checklist imported from the
+   // stick, loaded at once.
+   dialog::DialogCrew::Install(registry, model != nullptr ? &model->GetCrew() : nullptr, [model] {
+      if (model != nullptr) {
+         model->SaveCrew();
+      }
+   });
+   dialog::DialogChecklist::Host checklist;
+   auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+   if (application != nullptr) {
+      checklist.filesystem = &application->GetPaths().GetFilesystem();
+      checklist.folder = application->GetPaths().Get(core::Path::Checklist);
+   }
+   if (model != nullptr) {
+      checklist.load = [model](const std::string& path) { return model->GetChecklist().Load(path); };
+      checklist.post = [model](bool ok) {
+         model->PostInfoMsg(ok, "Copy success!", "Copy failed!", 6000, 5000, vazu::message::Behavior::Popup);
+      };
+   }
+   dialog::DialogChecklist::Install(registry, checklist);
+
+   // The parameter list and editors, and the airspeed correction table.
+   dialog::parameters::Host parameters;
+   parameters.model = model;
+   parameters.restart = host.restart;
+   if (model != nullptr) {
+      parameters.units = [] { return &TarvoUnitCAN::GetInstance()->GetUnitList(); };
+      parameters.pushToDisplay = [model] { return tarvo::IO::PushDBParameters(*model); };
+   }
+   parameters.play = sound.play;
+   if (application != nullptr) {
+      parameters.audioFolder = application->GetPaths().Get(core::Path::Audio);
+   }
+   dialog::parameters::Install(registry, parameters);
+   dialog::DialogCalibratedAirspeed::Install(registry, parameters);
+   // The unit set-up dialogs, on the display's unit list.
+   dialog::units::Host units;
+   units.model = model;
+   units.units = []() -> TarvoUnitInfoContainer* {
+      TarvoUnitCAN* display = TarvoUnitCAN::GetInstance();
+      return display != nullptr ? &display->GetUnitList() : nullptr;
+   };
+   dialog::units::Install(registry, units);
 }
 
 } // namespace program

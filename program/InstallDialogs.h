@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "dialogs/service/DialogStartupTarvo.h"
 
 namespace dialog {
 class Registry;
@@ -13,7 +13,8 @@ namespace program {
 
 // Installs every dialog library into the registry, the menus' dialogs and
 // the yes/no question: what the program opens by id from then on. model
-// and serial: what the start-up notice shows (none in a test).
-void InstallDialogs(dialog::Registry& registry, tarvo::Model* model = nullptr, std::uint32_t serial = 0);
+// and identity: what the start-up notice shows (none in a test).
+void InstallDialogs(dialog::Registry& registry, tarvo::Model* model = nullptr,
+                    dialog::DialogStartupTarvo::Identity identity = {});
 
 } // namespace program

@@ -27,6 +27,7 @@
 #include "panel/panels/PanelTest.h"
 #include "panel/panels/options/OptionServices.h"
 #include "program/InstallDialogs.h"
+#include "dialogs/navigation/maps/Maps.h"
 #include "services/update/ModelData.h"
 #include "state/message/Message.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -281,7 +282,15 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    panel::Commons::SetScreenSize(size);
    opengl::ShaderProgramCommon::SetPath(ShaderFolder(application));
    // Every dialog library, the menus' dialogs and the yes/no question.
-   program::InstallDialogs(dialog::Registry::Get(), application.GetModel(), application.GetModelData().GetSerial());
+   // The boot state as the boot loader left it: the update is confirmed
+   // once the window is up.
+   dialog::DialogStartupTarvo::Identity identity;
+   identity.serial = application.GetModelData().GetSerial();
+   identity.bootState = application.GetModelData().GetBootState();
+   identity.databaseVersion = [folder = application.GetPaths().Get(core::Path::Database)] {
+      return dialog::maps::GetDatabaseVersion(folder);
+   };
+   program::InstallDialogs(dialog::Registry::Get(), application.GetModel(), std::move(identity));
 
    tarvo::Model* model = application.GetModel();
    TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();

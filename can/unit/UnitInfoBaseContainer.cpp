@@ -257,7 +257,7 @@ UnitInfoBase* UnitInfoBaseContainer::CreateUnitFromSignOfLife(const Message& mes
    case 3: return new UnitInfoPemo(node, serial, date);
    case 4: return new UnitInfoVuna(node, serial, date);
    case 6:
-   case 9: return new UnitInfoTavi(node, serial, date);
+   case 9: return new UnitInfoTavi(node, serial, date, hardwareId);
    case 10:
    case 28: return new UnitInfoTarvo(node, hardwareId, serial, date);
    case 15: return new UnitInfoRuze(node, serial, date);

@@ -337,8 +337,8 @@ bool UnitInfoRuze::DownloadStepper()
 
 // Tavi ------------------------------------------------------------------------
 
-UnitInfoTavi::UnitInfoTavi(std::uint8_t node, std::uint32_t serial, common::JulianDay date)
-   : UnitInfoBase(node, 6, serial, date)
+UnitInfoTavi::UnitInfoTavi(std::uint8_t node, std::uint32_t serial, common::JulianDay date, std::uint8_t announced)
+   : UnitInfoBase(node, 6, serial, date), m_announced(announced)
 {
    ResetValues();
 }

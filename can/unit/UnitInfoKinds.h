@@ -144,7 +144,11 @@ class UnitInfoTavi : public UnitInfoBase
 public:
    static constexpr int StepperWords = 20;
 
-   UnitInfoTavi(std::uint8_t node, std::uint32_t serial, common::JulianDay date);
+   // announced: the kind its sign of life gave (6, or 9 for the servos that
+   // assign themselves to an axis).
+   UnitInfoTavi(std::uint8_t node, std::uint32_t serial, common::JulianDay date, std::uint8_t announced = 6);
+
+   std::uint8_t GetAnnouncedKind() const noexcept { return m_announced; }
 
    QString GetHardwareName() const override;
    void ProcessModuleInfoResponse(const Message& message) override;
@@ -157,6 +161,7 @@ public:
 private:
    std::array<std::uint32_t, StepperWords> m_stepper{};
    std::uint8_t m_flag = 0;
+   std::uint8_t m_announced;
 };
 
 // A display unit (hardware id 10 or 28).

@@ -52,6 +52,11 @@ void DialogSettingsTable::AddRecord(const option::field::Block& table, option::B
    m_records.push_back(Record{&table, &record, std::move(pull), std::move(push)});
 }
 
+void DialogSettingsTable::WritesBlock(option::Key key)
+{
+   m_written.push_back(key);
+}
+
 const option::field::Block* DialogSettingsTable::FindTable(option::Key key) const
 {
    for (const Record& r : m_records) {
@@ -143,6 +148,9 @@ menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, cons
       item->SetRange(menu::LoHiStDec{static_cast<float>(info.lower), static_cast<float>(info.upper),
                                      static_cast<float>(info.step), static_cast<unsigned>(info.decimals)},
                      info.systemUnit);
+      if (info.Has(option::field::WholeInFpm) && item->userUnit == unit::key::ftmin) {
+         item->decimals = 0;
+      }
       item->minimumText = ToQString(info.lowerText);
       item->maximumText = ToQString(info.upperText);
       double v = info.get(block);
@@ -155,9 +163,12 @@ menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, cons
    }
    case option::field::Editor::Choice: {
       auto* item = new menu::MenuItemList<double>(title);
-      const double v = info.get(block);
+      const double v = row.open != nullptr ? row.open(info.get(block)) : info.get(block);
       QVariant current(v);
       for (const option::field::Choice& c : info.choices) {
+         if (m_offer && !m_offer(row, c.value)) {
+            continue;
+         }
          item->AppendItem(ToQString(c.text), QVariant(c.value));
          if (SameValue(c.value, v)) {
             current = QVariant(c.value);
@@ -174,6 +185,18 @@ menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, cons
       return item;
    }
    case option::field::Editor::Text: {
+      if (row.listed) {
+         auto* list = new menu::MenuItemList<QString>(title);
+         if (m_textChoices) {
+            for (const menu::ListItem& choice : m_textChoices(row)) {
+               list->AppendItem(choice.text, choice.data, choice.icon);
+            }
+         }
+         // A stored name no choice has shows "Invalid" and stays.
+         list->SetCurrent(QVariant(QString::fromStdString(info.getText(block))));
+         list->callback = [target, &info](const QString& text) { info.setText(*target, text.toStdString()); };
+         return list;
+      }
       auto* item = new menu::MenuItemEdit<QString>(title);
       item->SetText(QString::fromStdString(info.getText(block)));
       item->callback = [target, &info](const QString& text) { info.setText(*target, text.toStdString()); };
@@ -234,6 +257,10 @@ DialogSettingsTable::Closed DialogSettingsTable::Close()
       const bool record = std::any_of(m_records.begin(), m_records.end(),
                                       [&b](const Record& r) { return r.record == b.block; });
       anyDirty = anyDirty || (!record && b.block->IsDirty());
+   }
+   for (const option::Key key : m_written) {
+      const option::Base* block = GetBlock(key);
+      anyDirty = anyDirty || (block != nullptr && block->IsDirty());
    }
    const bool marked = MarkedChanged();
    if (anyDirty && m_host.save) {

@@ -5,6 +5,8 @@
 #include "options/OptionContainer.h"
 #include "ui/dialog/DialogId.h"
 
+#include "ui/menu/ListItem.h"
+
 #include <QString>
 
 #include <functional>
@@ -32,6 +34,8 @@ struct Host
    std::function<bool()> save;
    std::function<void(const QString&)> restart;
    std::function<void()> repaint;
+   // The display's model kind (1 to 5; 0 unknown): some rows need keys.
+   std::uint8_t modelKind = 0;
 };
 
 // One row: a field named in its block's table, with what the row adds to
@@ -49,6 +53,9 @@ struct Row
    bool (*shown)(const Host&) = nullptr;
    // A group header above the row.
    std::string_view group = {};
+   // A text field picked from a list the dialog gives (SetTextChoices),
+   // not typed.
+   bool listed = false;
 };
 
 // What closing the dialog does.
@@ -93,11 +100,21 @@ public:
    // key (none of the option set's); a failed pull leaves its rows out and
    // pushes nothing.
    void AddRecord(const option::field::Block& table, option::Base& record, Pull pull, Push push);
+   // A block the dialog writes beside its rows (a command row's own
+   // dialog): it is stored on close like the rows' blocks.
+   void WritesBlock(option::Key key);
    // Builds the rows; called by Make, or after AddRecord.
    void Build();
    // Own behaviour when closing, after the policy stored (terrain ramp,
    // time zone).
    void SetCloseHook(Hook hook) { m_closeHook = std::move(hook); }
+   // Which choices of a row are offered now (set before Build); all when
+   // unset.
+   using Offer = std::function<bool(const settings::Row&, double choice)>;
+   void SetChoiceFilter(Offer offer) { m_offer = std::move(offer); }
+   // The choices of a listed text row (set before Build).
+   using TextChoices = std::function<std::vector<menu::ListItem>(const settings::Row&)>;
+   void SetTextChoices(TextChoices choices) { m_textChoices = std::move(choices); }
 
    // Runs the close policy now (once); what it did.
    struct Closed
@@ -148,7 +165,10 @@ private:
    settings::Host m_host;
    std::vector<Record> m_records;
    std::vector<Bound> m_bound;
+   std::vector<option::Key> m_written;
    Hook m_closeHook;
+   Offer m_offer;
+   TextChoices m_textChoices;
    bool m_built = false;
    bool m_closed = false;
 };

@@ -94,11 +94,28 @@ std::optional<int> MenuDialogs::GetValue(const QString& title, int value, int lo
    return qRound(row.value);
 }
 
-std::optional<unsigned> MenuDialogs::PickParameter(const QString& title, unsigned, QWidget*)
+namespace {
+
+ParameterPicker& Picker()
 {
-   // The parameter list is a dialog still to come: nothing is picked.
-   TARVO_LOG(dialogs, "No parameter list for \"{}\" in this version", title.toStdString());
-   return std::nullopt;
+   static ParameterPicker picker;
+   return picker;
+}
+
+} // namespace
+
+void SetParameterPicker(ParameterPicker picker)
+{
+   Picker() = std::move(picker);
+}
+
+std::optional<unsigned> MenuDialogs::PickParameter(const QString& title, unsigned current, QWidget* parent)
+{
+   if (!Picker()) {
+      TARVO_LOG(dialogs, "No parameter list for \"{}\" in this version", title.toStdString());
+      return std::nullopt;
+   }
+   return Picker()(title, current, parent);
 }
 
 bool MenuDialogs::AskYesNo(const QString& text, bool focusYes, QWidget* parent)

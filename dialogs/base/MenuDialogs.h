@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace dialog {
 
 // This library's value, list, text and menu dialogs as the ones the rows,
@@ -25,6 +28,11 @@ public:
 
    bool AskYesNo(const QString& text, bool focusYes, QWidget* parent) override;
 };
+
+// What PickParameter opens: the parameter list as a picker, which lives in
+// a library above this one (the program installs it); none picks nothing.
+using ParameterPicker = std::function<std::optional<unsigned>(const QString& title, unsigned current, QWidget* parent)>;
+void SetParameterPicker(ParameterPicker picker);
 
 // Installs this library's dialogs as the menus' dialogs, the yes/no
 // question, the shut-down countdown and the restart notice, for the whole

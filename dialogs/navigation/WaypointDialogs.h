@@ -3,8 +3,11 @@
 #include "dialogs/base/WaypointSelector.h"
 #include "dialogs/navigation/NavigationData.h"
 #include "foundation/geometry/Vector2D.h"
+#include "ui/dialog/DialogTypes.h"
 
 namespace dialog {
+
+class Registry;
 
 // The waypoint chooser and the information dialogs of this library behind
 // the interface the map and the route editor call.
@@ -21,6 +24,12 @@ public:
 
    // Installs one for the whole run (replacing the one before).
    static void Install(const NavigationData& data, QWidget* parent);
+   // Registers "Select waypoint" and, for their openers, the airfield
+   // details and the zones at a point.
+   static void Install(Registry& registry, const NavigationData& data);
+
+   // "Select waypoint" as the request asks (DialogTypes.h).
+   Result<Id::Waypoint> Open(const Request<Id::Waypoint>& request, QWidget* parent);
 
    std::unique_ptr<AbstractWaypointSearch> Search(const map::Coordinate2D& point, vazu::waypoint::ClassType mask,
                                                   float radius, bool live, QWidget* parent) override;

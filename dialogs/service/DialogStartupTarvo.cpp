@@ -32,22 +32,25 @@ constexpr std::array<int, 12> MonthDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 
 } // namespace
 
 DialogStartupTarvo::DialogStartupTarvo(std::string bootState, QWidget* parent, tarvo::Model* model,
-                                       std::uint32_t serial)
+                                       std::uint32_t serial, std::string databaseVersion)
    : AbstractDialog(parent),
      m_bootState(std::move(bootState)),
      m_layout(new QVBoxLayout(this)),
      m_model(model),
-     m_serial(serial)
+     m_serial(serial),
+     m_databaseVersion(std::move(databaseVersion))
 {
    // The main window passes the OK key to this notice though it is modal.
    setProperty("startupNotice", true);
    InitWarningPage();
 }
 
-void DialogStartupTarvo::Install(Registry& registry, tarvo::Model* model, std::uint32_t serial)
+void DialogStartupTarvo::Install(Registry& registry, tarvo::Model* model, Identity identity)
 {
-   registry.Register(Id::StartupTarvo, [model, serial](QWidget* parent) -> std::unique_ptr<QDialog> {
-      return std::make_unique<DialogStartupTarvo>(std::string(), parent, model, serial);
+   registry.Register(Id::StartupTarvo, [model, identity](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogStartupTarvo>(identity.bootState, parent, model, identity.serial,
+                                                  identity.databaseVersion ? identity.databaseVersion()
+                                                                           : std::string());
    });
 }
 
@@ -113,12 +116,11 @@ void DialogStartupTarvo::InitWarningPage()
    page += "Any navigational data provided is for reference purpose only<br>and may be inaccurate or misleading. "
            "The pilot assumes full<br>responsibility and all associated risks when using this device.<br><br>"
            "Observe important details of AIP VFR!<br>";
-   // The chart attributions and the navigation database version come with
-   // the chart files and the map dialogs.
+   // The chart attributions come with the chart files.
    page += "<br>By pressing 'Accept' you acknowlege and agree to these terms!<small><em><p>";
    page += fmt::format("Info: Serial {}, Version {}, SVN {}<br>", m_serial, can::FormatVersion(ProgramVersion),
                        Revision);
-   page += "Database: <br>";
+   page += fmt::format("Database: {}<br>", m_databaseVersion);
    page += fmt::format("Boot: {}", m_bootState);
    page += "</p></em></small></center></body></qt>";
 

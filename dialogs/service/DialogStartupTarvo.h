@@ -5,6 +5,7 @@
 #include "foundation/time/JulianDay.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,14 +31,25 @@ class DialogStartupTarvo : public AbstractDialog, public core::AbstractInput
 public:
    static constexpr int AcceptAfterMs = 180000;
 
+   // What the notice tells of the display beside the disclaimer.
+   struct Identity
+   {
+      std::uint32_t serial = 0;
+      // The boot loader's state, read before a new image is confirmed.
+      std::string bootState;
+      // The navigation database's version text, asked when the notice is
+      // made (the maps dialog reads it); none: an empty line.
+      std::function<std::string()> databaseVersion;
+   };
+
    // model: the maintenance settings, engine hours, clock and the log
-   // message; serial: the display's serial number.
+   // message (may be null).
    DialogStartupTarvo(std::string bootState, QWidget* parent = nullptr, tarvo::Model* model = nullptr,
-                      std::uint32_t serial = 0);
+                      std::uint32_t serial = 0, std::string databaseVersion = {});
 
    // Registers the notice under its id; the model (may be null) outlives
    // the registration.
-   static void Install(Registry& registry, tarvo::Model* model, std::uint32_t serial);
+   static void Install(Registry& registry, tarvo::Model* model, Identity identity);
 
    // The maintenance warnings due, as rich text; empty when none is.
    // todayUTC: empty while the clock is not valid.
@@ -59,6 +71,7 @@ private:
    QLabel* m_page = nullptr;
    tarvo::Model* m_model;
    std::uint32_t m_serial;
+   std::string m_databaseVersion;
 };
 
 } // namespace dialog

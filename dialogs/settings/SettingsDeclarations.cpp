@@ -58,7 +58,40 @@ constexpr Row NewTrafficRows[] = {
    {.block = key::Traffic, .field = "repeatBlock"},
 };
 
+// Every unit the pilot may choose; the groups of mass and lambda keep
+// theirs.
+constexpr Row UnitsRows[] = {
+   {.block = key::Units, .field = "altitude"},       {.block = key::Units, .field = "verticalSpeed"},
+   {.block = key::Units, .field = "distance"},       {.block = key::Units, .field = "speed"},
+   {.block = key::Units, .field = "windSpeed"},      {.block = key::Units, .field = "baroCorrection"},
+   {.block = key::Units, .field = "pressure"},       {.block = key::Units, .field = "manifold"},
+   {.block = key::Units, .field = "temperature"},    {.block = key::Units, .field = "volume"},
+   {.block = key::Units, .field = "flow"},           {.block = key::Units, .field = "engineRpm"},
+   {.block = key::Units, .field = "engineRpmText"},  {.block = key::Units, .field = "rotorRpm"},
+   {.block = key::Units, .field = "rotorRpmText"},   {.block = key::Units, .field = "position"},
+};
+
+constexpr Row AirspaceRows[] = {
+   {.block = key::AirspaceFilter, .field = "hideFir"},
+   {.block = key::AirspaceFilter, .field = "floorLimit"},
+   {.block = key::AirspaceFilter, .field = "aboveMargin", .group = "Only when flying ..."},
+   {.block = key::AirspaceFilter, .field = "belowMargin"},
+};
+
 } // namespace
+
+const Declaration& Units()
+{
+   // Every parameter takes its unit when it is made.
+   static const Declaration d{Id::Units, "Units", UnitsRows, Close::SaveRestartAnyDirty, "Units were changed."};
+   return d;
+}
+
+const Declaration& Airspace()
+{
+   static const Declaration d{Id::Airspace, "Airspace Filter", AirspaceRows, Close::SaveRepaint};
+   return d;
+}
 
 const Declaration& RangeFuel()
 {
@@ -92,8 +125,8 @@ const Declaration& NewTraffic()
 
 std::span<const Declaration* const> Declarations()
 {
-   static const std::array<const Declaration*, 5> all{&RangeFuel(), &Glide(), &EngineShutOff(), &TrafficRange(),
-                                                      &NewTraffic()};
+   static const std::array<const Declaration*, 7> all{&RangeFuel(),    &Glide(),      &EngineShutOff(), &TrafficRange(),
+                                                      &NewTraffic(),   &Units(),      &Airspace()};
    return all;
 }
 

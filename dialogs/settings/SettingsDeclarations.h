@@ -16,6 +16,8 @@ const Declaration& Glide();
 const Declaration& EngineShutOff();
 const Declaration& TrafficRange();
 const Declaration& NewTraffic();
+const Declaration& Units();
+const Declaration& Airspace();
 
 // Every declared settings dialog of this library.
 std::span<const Declaration* const> Declarations();

@@ -98,4 +98,26 @@ CodePointIterator& CodePointIterator::operator++() noexcept
    return *this;
 }
 
+bool IsValid(std::string_view text) noexcept
+{
+   while (!text.empty()) {
+      const CodePointLength c = ToCodePoint(text);
+      if (c.second == 0)
+         return false;
+      text.remove_prefix(c.second);
+   }
+   return true;
+}
+
+std::string ToLatin1(std::string_view text, char replacement)
+{
+   if (!IsValid(text))
+      return std::string(text);
+   std::string out;
+   out.reserve(text.size());
+   for (const char32_t c : CodePoints(text))
+      out.push_back(c <= 0xFFu ? static_cast<char>(static_cast<unsigned char>(c)) : replacement);
+   return out;
+}
+
 } // namespace utf8

@@ -62,4 +62,12 @@ private:
    std::string_view m_text;
 };
 
+// Whether the whole text decodes (ToCodePoint's strict rules).
+bool IsValid(std::string_view text) noexcept;
+
+// The text as 8-bit Latin-1: valid UTF-8 is converted, a character above
+// U+00FF becoming the replacement; text that is not valid UTF-8 is taken
+// to be 8-bit already and returned as it stands.
+std::string ToLatin1(std::string_view text, char replacement = '?');
+
 } // namespace utf8

@@ -63,6 +63,10 @@ TEST(FontRenderer, SizesAndFallbackGlyph)
    // the 16 bits is reduced to its low 16 bits first.
    EXPECT_EQ(r.GetStringSize("\xc3\xa9"), QSizeF(100, 256));
    EXPECT_EQ(r.FindGlyph(0x10041), r.FindGlyph(0x41));
+   // An 8-bit Latin-1 name (a database's or an imported one) reads a byte a
+   // character, whole: not cut at its first byte that is no UTF-8.
+   EXPECT_EQ(r.GetStringSize("a\xe9" "b"), QSizeF(300, 256));
+   EXPECT_EQ(r.GetStringSize("a\xc3\xa9" "b"), QSizeF(300, 256));
    opengl::FontRenderer empty;
    EXPECT_EQ(empty.FindGlyph('a'), nullptr);
 }

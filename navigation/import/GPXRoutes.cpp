@@ -2,6 +2,7 @@
 
 #include "foundation/file/MemoryFile.h"
 #include "foundation/log/Log.h"
+#include "foundation/text/Utf8.h"
 #include "foundation/xml/XmlReader.h"
 #include "navigation/import/ImportMessages.h"
 
@@ -59,7 +60,9 @@ std::vector<Route> LoadGPXRoutes(const std::string& path)
          const float longitude = ToRadians(ParseDegrees(*p, "lon", -200.0));
          const float elevation = rapidxml::ParseElemFloat(p, "ele", 0.0f);
          const std::string pointName = GpxPointName(*p, count);
-         Waypoint waypoint(pointName, map::Coordinate3D(longitude, latitude, elevation));
+         // The list keeps names in 8-bit Latin-1 as the databases' names
+         // are; the file brings UTF-8.
+         Waypoint waypoint(utf8::ToLatin1(pointName), map::Coordinate3D(longitude, latitude, elevation));
          if (!waypoint.IsValid() || !std::isfinite(elevation)) {
             messages.Refuse(lines.At(p->name()),
                             fmt::format("Invalid waypoint '{}'in route '{}'.", pointName, name));
@@ -76,7 +79,7 @@ std::vector<Route> LoadGPXRoutes(const std::string& path)
             line, fmt::format("route '{}' has {} points, more than {}; skipped.", name, count, MaxGPXRoutePoints));
          continue;
       }
-      Route route(name, std::move(points));
+      Route route(utf8::ToLatin1(name), std::move(points));
       route.Cleanup(GpxCleanupDistance);
       if (route.GetMode() != Route::Mode::MultiPoint) {
          messages.Refuse(line, fmt::format("Invalid route '{}'.", name));

@@ -4,6 +4,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/text/Format.h"
 #include "foundation/text/Parse.h"
+#include "foundation/text/Utf8.h"
 #include "foundation/xml/XmlReader.h"
 #include "navigation/import/ImportMessages.h"
 #include "navigation/kml/KmlContainer.h"
@@ -72,6 +73,9 @@ bool AbstractUserWaypointImporter::Refuse(navigation::ImportMessages& messages, 
 
 bool AbstractUserWaypointImporter::Take(User&& record, navigation::ImportMessages& messages, int line, int& appended)
 {
+   // The list keeps names in 8-bit Latin-1 as the databases' names are;
+   // files bring UTF-8.
+   record.name = utf8::ToLatin1(record.name);
    if (!Qualifies(record)) {
       return Refuse(messages, line,
                     record.name.empty() ? "a waypoint without a name."

@@ -91,6 +91,21 @@ TEST_F(GPXRoutesTest, PointNamesComeFromSymThenNameThenTheirNumber)
    EXPECT_FLOAT_EQ(routes[0].waypoints[0].coordinate.altitude, 0.0f);
 }
 
+TEST_F(GPXRoutesTest, NamesAreKeptInTheListsLatin1)
+{
+   // The file's UTF-8 becomes the list's 8-bit Latin-1 ("\xFC" is u with
+   // umlaut there); what Latin-1 cannot hold becomes '?'.
+   const std::string path = Gpx("<rte><name>Z\u00fcrich\u2013S\u00fcd</name>\n"
+                                + RtePoint(46, 14, "<name>S\u00e4ntis</name>")
+                                + RtePoint(46, 14.1, "<name>\u03a9mega</name>") + "</rte>\n");
+   const std::vector<Route> routes = Load(path);
+   ASSERT_EQ(routes.size(), 1u);
+   EXPECT_EQ(routes[0].name, "Z\xFCrich?S\xFC" "d");
+   ASSERT_EQ(routes[0].waypoints.size(), 2u);
+   EXPECT_EQ(routes[0].waypoints[0].name, "S\xE4ntis");
+   EXPECT_EQ(routes[0].waypoints[1].name, "?mega");
+}
+
 TEST_F(GPXRoutesTest, CloseAndInvalidPointsAreDroppedAndTold)
 {
    // 0.0065 degrees of latitude is about 720 m; 0.045 about 5 km.

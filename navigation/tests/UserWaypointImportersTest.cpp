@@ -211,6 +211,30 @@ TEST_F(UserWaypointImportersTest, GpxWaypointsNeedANameAndAPosition)
    EXPECT_EQ(none.GetCount(), 0u);
 }
 
+TEST_F(UserWaypointImportersTest, NamesAreKeptInTheListsLatin1)
+{
+   // UTF-8 names become the list's 8-bit Latin-1, '?' for what it cannot
+   // hold; a file already in 8-bit keeps its bytes.
+   const std::string path = Write("names.gpx", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\">\n"
+                                               "<wpt lat=\"46.5\" lon=\"14.25\"><name>Z\u00fcrich</name>"
+                                               "<desc>S\u00fcd</desc></wpt>\n"
+                                               "<wpt lat=\"46.6\" lon=\"14.25\"><name>\u03a9mega</name></wpt>\n"
+                                               "</gpx>\n");
+   wp::UserWaypointImporterGPX gpx;
+   EXPECT_EQ(Import(gpx, path), 2);
+   ASSERT_EQ(gpx.GetCount(), 2u);
+   EXPECT_EQ(gpx.GetAll()[0].name, "Z\xFCrich");
+   EXPECT_EQ(gpx.GetAll()[0].description, "S\u00fcd"); // descriptions stay UTF-8
+   EXPECT_EQ(gpx.GetAll()[1].name, "?mega");
+
+   const std::string cup = Write("latin1.cup", "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n"
+                                               "\"M\xFCnchen\",,,4821.000N,01147.000E,500m,1,,,,\r\n");
+   wp::UserWaypointImporterCUP reader;
+   EXPECT_EQ(Import(reader, cup), 1);
+   ASSERT_EQ(reader.GetCount(), 1u);
+   EXPECT_EQ(reader.GetAll()[0].name, "M\xFCnchen");
+}
+
 TEST_F(UserWaypointImportersTest, KmlPointsNeedAName)
 {
    const std::string path = Write("points.kml", R"(<?xml version="1.0"?>

@@ -47,15 +47,22 @@ TEST(UserWaypointsTest, MarkersAreNumberedAfterTheHighestMarker)
 
 TEST(UserWaypointsTest, ErasingByIdentityAndTheNamelessMarkers)
 {
-   wp::UserWaypoints list = List({{"Mark 2", 1}, {"Market", 0}, {"MARK 2", 1}, {"Home", 3}});
+   // Only what the marker command made goes: "Markdorf" and "Market" are
+   // names of their own, "MARK 2" was renamed.
+   wp::UserWaypoints list = List(
+      {{"Mark 2", 1}, {"Market", 0}, {"MARK 2", 1}, {"Home", 3}, {"Markdorf", 0}, {"Mark 17", 0}, {"Markt", 1}});
    const wp::User copy = list.GetAll()[3];
    list.Erase(copy);
-   EXPECT_EQ(list.GetCount(), 4u);
+   EXPECT_EQ(list.GetCount(), 7u);
    list.EraseNameless();
-   ASSERT_EQ(list.GetCount(), 2u);
-   EXPECT_EQ(list.GetAll()[0].name, "MARK 2");
-   EXPECT_EQ(list.GetAll()[1].name, "Home");
+   ASSERT_EQ(list.GetCount(), 4u);
+   EXPECT_EQ(list.GetAll()[0].name, "Market");
+   EXPECT_EQ(list.GetAll()[1].name, "MARK 2");
+   EXPECT_EQ(list.GetAll()[2].name, "Home");
+   EXPECT_EQ(list.GetAll()[3].name, "Markdorf");
    list.Erase(list.GetAll()[0]);
+   list.Erase(list.GetAll()[0]);
+   list.Erase(list.GetAll()[1]);
    ASSERT_EQ(list.GetCount(), 1u);
    EXPECT_EQ(list.GetAll()[0].name, "Home");
 

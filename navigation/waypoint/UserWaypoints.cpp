@@ -48,9 +48,29 @@ void UserWaypoints::Erase(const User& record)
    }
 }
 
+bool User::IsMarkerMade() const noexcept
+{
+   // "Mark " and a number, as the marker command names them; an imported
+   // "Markdorf" is a name of its own.
+   const std::string_view rest = std::string_view(name).substr(std::min(name.size(), MarkerPrefix.size()));
+   const bool numbered = HasMarkerPrefixInName() && rest.size() >= 2 && rest[0] == ' '
+                      && std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+   return numbered || (type == UserType::Marker && HasMarkerPrefixInName());
+}
+
 void UserWaypoints::EraseNameless()
 {
-   std::erase_if(m_records, [](const User& u) { return u.HasMarkerPrefixInName(); });
+   std::erase_if(m_records, [](const User& u) { return u.IsMarkerMade(); });
+}
+
+User* UserWaypoints::Find(const User& record) noexcept
+{
+   for (User& u : m_records) {
+      if (&u == &record) {
+         return &u;
+      }
+   }
+   return nullptr;
 }
 
 std::unique_ptr<WaypointUser> MakeUserWaypoint(const User& record)

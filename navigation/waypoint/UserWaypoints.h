@@ -31,6 +31,9 @@ struct User
 
    // The name begins with exactly "Mark".
    bool HasMarkerPrefixInName() const noexcept;
+   // Made by the marker command: "Mark " and a number, or a marker whose
+   // name still begins with "Mark".
+   bool IsMarkerMade() const noexcept;
 
    friend bool operator==(const User&, const User&) = default;
 };
@@ -54,8 +57,11 @@ public:
    // Removes that very record (by identity); nothing for a record of
    // another list or a copy.
    void Erase(const User& record);
-   // Removes every record whose name still has the marker prefix.
+   // Removes every record the marker command made and nobody renamed.
    void EraseNameless();
+   // That very record of this list, to change it in place; null for a
+   // record of another list or a copy.
+   User* Find(const User& record) noexcept;
    const std::vector<User>& GetAll() const noexcept { return m_records; }
    std::size_t GetCount() const noexcept { return m_records.size(); }
 

@@ -4,9 +4,12 @@
 
 #include "options/FieldInfo.h"
 #include "options/OptionFuelComputer.h"
+#include "options/flash/FlashBase.h"
+#include "options/flash/FlightDetection.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -95,8 +98,11 @@ TEST(FieldTables, DefaultsLieInRangeAndEveryFieldRoundTrips)
             EXPECT_GT(f.step, 0);
             // Below the range only where the lower limit has its own text
             // ("Disable"), which is what the row shows for it.
+            // The flaps' rate as made (10/s) is a travel shorter than any
+            // the row offers: it opens at its lower limit.
+            const bool fastFlaps = block->key == option::key::Flap && f.name == "travelTime";
             EXPECT_TRUE((initial >= f.lower - 1e-6 && initial <= f.upper + 1e-6)
-                        || (initial < f.lower && !f.lowerText.empty()))
+                        || (initial < f.lower && (!f.lowerText.empty() || fastFlaps)))
                << initial;
          }
          for (const double v : Probes(f, initial)) {
@@ -130,6 +136,36 @@ TEST(FieldTables, IntegerFieldsRoundAndStayInTheirType)
    EXPECT_EQ(block.mode, option::FuelComputer::Mode::MovingAverage);
    EXPECT_EQ(option::field::Find(option::key::FuelComputer, "nothing"), nullptr);
    EXPECT_EQ(option::field::Find(9999, "mode"), nullptr);
+}
+
+// The air-data unit's record edited like a block: each field lands in the
+// block sent to the unit, the take-off rotor speed as whole RPM.
+TEST(FieldTables, FlightDetectionFieldsReachTheUnitsBlock)
+{
+   const option::field::Block& table = option::FlightDetection::Fields();
+   const struct
+   {
+      const char* field;
+      double value;
+      double sent;
+   } cases[] = {
+      {"takeoffSpeed", 20, 20},   {"landingSpeed", 9, 9},         {"detectionDelay", 12, 12},
+      {"takeoffRotorRPM", 249.6, 250}, {"takeoffRotorRPM", 249.4, 249}, {"landingRotorRPM", 120, 120},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.field);
+      option::FlightDetection record;
+      const Info* f = table.Find(c.field);
+      ASSERT_NE(f, nullptr);
+      f->set(record, c.value);
+      EXPECT_TRUE(record.IsDirty());
+      std::array<std::uint8_t, 512> buffer{};
+      vazu::IsFlyingData::Data sent;
+      ASSERT_TRUE(flash::base::Parser::Parse(flash::base::Maker::MakeSpan(buffer, record.data), sent));
+      option::FlightDetection read;
+      read.data = sent;
+      EXPECT_DOUBLE_EQ(f->get(read), c.sent);
+   }
 }
 
 } // namespace

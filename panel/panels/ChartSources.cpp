@@ -23,4 +23,9 @@ chart::profile::ProfileInputs ModelProfileSource::TakeInputs() const
    return inputs;
 }
 
+bool ModelProfileSource::IsPositionFresh() const
+{
+   return m_model.GetCoordinate().second;
+}
+
 } // namespace panel

@@ -17,6 +17,7 @@ public:
 
    chart::profile::ProfileStores GetStores() const override;
    chart::profile::ProfileInputs TakeInputs() const override;
+   bool IsPositionFresh() const override;
 
 private:
    const tarvo::Model& m_model;

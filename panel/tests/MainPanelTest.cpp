@@ -21,6 +21,7 @@
 #include "panel/ShutdownCountdown.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/SlideMenu.h"
 #include "ui/tests/support/ScriptedDialogs.h"
@@ -29,6 +30,7 @@
 #include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QGestureEvent>
 #include <QImage>
@@ -602,31 +604,35 @@ TEST_F(MainPanelTest, AFailedClockSetIsTriedAgain)
    EXPECT_TRUE(w->IsTimeAdjusted());
 }
 
-TEST_F(MainPanelTest, TheTrafficErrorListShowsTheFlarmErrorsAndAcknowledgesThem)
+TEST_F(MainPanelTest, TheTrafficErrorListAcknowledgesTheFlarmErrorsOnlyWhenAccepted)
 {
    auto w = MakeWindow({Role::Chart});
    vazu::traffic::ErrorContainer& errors = model->GetTraffic().GetErrors();
+   int shown = 0;
+   int answer = QDialog::Rejected;
+   dialog::Registry::Get().Register(dialog::Id::TrafficError, [&](QWidget*) {
+      ++shown;
+      auto d = std::make_unique<QDialog>();
+      QTimer::singleShot(0, d.get(), [raw = d.get(), &answer] { raw->done(answer); });
+      return d;
+   });
+   // Nothing to list: no dialog.
+   w->ShowTrafficErrors();
+   EXPECT_EQ(shown, 0);
    vazu::flarm::AE ae;
    ae.Set(3, 0x21, "supply low");
    ASSERT_TRUE(errors.Update(vazu::flarm::fbs::MakeBLOB(ae)));
-   uitest::ScriptedDialogs dialogs;
-   QString title;
-   QStringList rows;
-   dialogs.listSelect = [&](const QString& t, std::span<const menu::ListItem> items, const QString&, QWidget*) {
-      title = t;
-      for (const menu::ListItem& item : items) {
-         rows << item.text;
-      }
-      return menu::Dialogs::ListResult{QDialog::Rejected, {}};
-   };
+   w->ShowTrafficErrors(); // cancelled: still listed
+   EXPECT_EQ(shown, 1);
+   EXPECT_EQ(errors.GetCount(), 1u);
+   answer = QDialog::Accepted;
    w->ShowTrafficErrors();
-   EXPECT_EQ(title, QStringLiteral("Traffic errors"));
-   ASSERT_EQ(rows.size(), 1);
-   EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Error 021"))) << rows[0].toStdString();
+   EXPECT_EQ(shown, 2);
    // Seen: gone until the program restarts.
    EXPECT_EQ(errors.GetCount(), 0u);
    EXPECT_FALSE(errors.Update(vazu::flarm::fbs::MakeBLOB(ae)));
    EXPECT_EQ(errors.GetCount(), 0u);
+   dialog::Registry::Get().Clear();
 }
 
 TEST_F(MainPanelTest, BaroRowShowsThePilotsPressureUnit)

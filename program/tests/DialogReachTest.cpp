@@ -8,6 +8,7 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogSpinBox.h"
+#include "dialogs/base/MenuDialogs.h"
 #include "dialogs/base/WaypointSelector.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
@@ -43,26 +44,16 @@ using Kind = dialog::Registry::Kind;
 
 // The dialogs still to come. Each issue that brings one removes it here.
 constexpr std::array ToCome{
-   Id::Settings,       Id::SettingsUser,        Id::TimeZone,         Id::SettingsScreen,
-   Id::SettingsMap,    Id::SettingsLogger,      Id::SettingsMaintenance,
-   Id::Crew,           Id::Checklist,           Id::ChartLayers,
-   Id::OFMLayers,      Id::Airspace,            Id::Logbook,          Id::LogbookEngine,
-   Id::LogStatistics,  Id::LogMessages,         Id::Units,            Id::ADSB,
-                Id::TrafficError,
-   Id::Brightness,     Id::UserWaypoint,        Id::UserWaypointList, Id::RouteOrganizer,
-   Id::RouteEdit,      Id::RouteLeg,
+   Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
+   Id::Brightness,
    Id::SettingsService,
    Id::PasswordList,   Id::SettingsFlap,        Id::SettingsPropPitch, Id::SettingsSerial,
    Id::COLevel,        Id::Offset,              Id::SystemInfo,       Id::SettingsLayout,
    Id::SettingsPanelHide, Id::EnginePanelExtras, Id::GaugeConfig,      Id::GaugeConfigParams,
    Id::GaugeConfigPIT, Id::DualParam,           Id::MiniEngineConfig, Id::MiniEngineGroupConfig,
-   Id::Wireless,       Id::Constellation,       Id::Autopilot,        Id::AutopilotGroundTest,
-   Id::AutopilotServoConfig, Id::AutopilotTune, Id::AutopilotLimits,  Id::AutopilotParameters,
-   Id::CalibratedAirspeed, Id::Rilo,            Id::RiloChannel,      Id::RiloMinMax,
-   Id::RiloRawValue,   Id::RiloOffset,          Id::Tank,             Id::TankShape,
-   Id::TankMinMax,     Id::UlvoConfig,          Id::UlvoInput,        Id::UlvoOutput,
-   Id::UlvoInputRange, Id::Parameters,          Id::ParamEdit,        Id::ParamBandEdit,
-   Id::ParamAlarmEdit, Id::FikoConfig,          Id::FikoWizard,       Id::FikoEdit,
+   Id::Constellation, Id::Rilo, Id::RiloChannel, Id::RiloMinMax,
+   Id::RiloRawValue, Id::RiloOffset, Id::Tank, Id::TankShape,
+   Id::TankMinMax, Id::FikoConfig, Id::FikoWizard, Id::FikoEdit,
    Id::UnitsSpecial,   Id::PemoMountPos,        Id::PemoVibrationAnalysis, Id::MountCorrection,
    Id::TesoARCalibration,
 };
@@ -105,6 +96,7 @@ protected:
       menu::Dialogs::Install(nullptr);
       dialog::DialogSpinBoxQNH::SetParameters(nullptr);
       dialog::WaypointSelector::Install(nullptr);
+      dialog::SetParameterPicker(nullptr);
    }
 
    can::DirectNOD store;
@@ -130,6 +122,8 @@ TEST_F(DialogReach, TheListOfDialogsToComeIsExact)
    EXPECT_EQ(kinds[Id::AirfieldDetails], Kind::Opener);
    EXPECT_EQ(kinds[Id::AirspaceInfo], Kind::Opener);
    EXPECT_EQ(kinds[Id::CANConsole], Kind::Opener);
+   EXPECT_EQ(kinds[Id::RouteEdit], Kind::Opener);
+   EXPECT_EQ(kinds[Id::UserWaypoint], Kind::Opener);
 }
 
 TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)

@@ -21,7 +21,7 @@ namespace update {
 
 namespace {
 
-constexpr char Magic[8] = {'Z', 'O', 'D', 'A', 'R', 'E', 'Z', '\0'};
+constexpr char SystemMagic[8] = {'Z', 'O', 'D', 'A', 'R', 'E', 'Z', '\0'};
 constexpr std::uint32_t Block = 65536;
 constexpr std::string_view ImagePrefix = "/IMAGE_/";
 constexpr std::size_t NameOffset = 32;
@@ -50,7 +50,7 @@ enum State : int
 };
 
 template <class T>
-T ReadLE(const std::uint8_t* p)
+T ReadLittle(const std::uint8_t* p)
 {
    T v = 0;
    for (std::size_t i = 0; i < sizeof(T); ++i) {
@@ -107,12 +107,12 @@ void ZukExtractor::SetImageRoot(const std::string& folder)
 
 std::uint16_t ZukExtractor::GetBundleType() const noexcept
 {
-   return ReadLE<std::uint16_t>(m_head.data() + 32);
+   return ReadLittle<std::uint16_t>(m_head.data() + 32);
 }
 
 std::uint32_t ZukExtractor::EntryContentSize() const noexcept
 {
-   return ReadLE<std::uint32_t>(m_entry.data() + 16);
+   return ReadLittle<std::uint32_t>(m_entry.data() + 16);
 }
 
 std::string ZukExtractor::EntryName() const
@@ -167,23 +167,23 @@ int ZukExtractor::ReadHead()
    if (m_bundle.Read(m_head.data(), HeadSize) != HeadSize) {
       return ReadBundleHead;
    }
-   if (std::memcmp(m_head.data(), Magic, sizeof Magic) != 0) {
+   if (std::memcmp(m_head.data(), SystemMagic, sizeof SystemMagic) != 0) {
       return InvalidMagic;
    }
    if (GetBundleType() == 0) {
       return UnknownBundleType;
    }
-   const std::uint32_t version = ReadLE<std::uint32_t>(m_head.data() + 8);
+   const std::uint32_t version = ReadLittle<std::uint32_t>(m_head.data() + 8);
    if (version == 0) {
       return UnsupportedVersion;
    }
-   if (common::CRC32::Calc(m_head.data(), 60) != ReadLE<std::uint32_t>(m_head.data() + 60)) {
+   if (common::CRC32::Calc(m_head.data(), 60) != ReadLittle<std::uint32_t>(m_head.data() + 60)) {
       return InvalidHeadChecksum;
    }
    if (version < m_minVersion || version > m_maxVersion) {
       return UnsupportedVersion;
    }
-   if (ReadLE<std::uint16_t>(m_head.data() + 40) > m_hardwareVersion) {
+   if (ReadLittle<std::uint16_t>(m_head.data() + 40) > m_hardwareVersion) {
       return NotSupportedHardware;
    }
    return 0;
@@ -200,7 +200,7 @@ int ZukExtractor::Verify()
       m_bundle.Seek(HeadSize);
       m_data.resize(Block);
       m_md5.Init();
-      TARVO_LOG(services, "ZUK Verify start - {} files, bundle type {}.", ReadLE<std::uint32_t>(m_head.data() + 28),
+      TARVO_LOG(services, "ZUK Verify start - {} files, bundle type {}.", ReadLittle<std::uint32_t>(m_head.data() + 28),
                 GetBundleType());
       m_state = Verifying;
       return 0;
@@ -231,7 +231,7 @@ bool ZukExtractor::ReadStoredLength()
    if (m_bundle.Read(bytes, 4) != 4) {
       return false;
    }
-   m_stored = ReadLE<std::uint32_t>(bytes);
+   m_stored = ReadLittle<std::uint32_t>(bytes);
    // Never more than the bundle still holds.
    return m_stored <= m_bundle.GetRemaining();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/units/AzimuthRef.h"
+
 #include <string>
 
 namespace vazu {
@@ -10,5 +12,7 @@ class ModelVisible;
 // fonts, which lack the panel font's degree glyphs: a plain degree sign with
 // "T" after it for a true azimuth ("296°", "296°T").
 std::string FormatAzimuthText(const ModelVisible& model, float azimuth);
+// The reference as such a text puts it after the digits: "°" or "°T".
+std::string FormatReferenceText(AzimuthRef reference);
 
 } // namespace vazu

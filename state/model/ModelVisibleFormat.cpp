@@ -117,11 +117,14 @@ std::string ModelVisible::GetFormattedAltitude(float metres, unit::FormatType ty
 
 std::string FormatAzimuthText(const ModelVisible& model, float azimuth)
 {
-   std::string text = common::FormatAzimuth(model.ConvertAzimuth(azimuth)) + "\u00b0";
-   if (!IsMagneticReference(model.GetOptionsBase())) {
-      text += 'T';
-   }
-   return text;
+   return common::FormatAzimuth(model.ConvertAzimuth(azimuth))
+          + FormatReferenceText(IsMagneticReference(model.GetOptionsBase()) ? AzimuthRef::MagneticNorth
+                                                                            : AzimuthRef::TrueNorth);
+}
+
+std::string FormatReferenceText(AzimuthRef reference)
+{
+   return reference == AzimuthRef::TrueNorth ? "\u00b0T" : "\u00b0";
 }
 
 } // namespace vazu

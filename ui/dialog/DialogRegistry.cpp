@@ -55,7 +55,7 @@ std::unique_ptr<QDialog> Registry::Make(Id id, QWidget* parent) const
       TARVO_WARN(dialogs, "dialog::Registry: the factory of {} made no dialog", row.className);
    } else if (entry.kind == Kind::Missing) {
       TARVO_WARN(dialogs, "dialog::Registry: no dialog registered for {}", row.className);
-   } else if (entry.kind == Kind::Opener || entry.run) {
+   } else if (entry.kind == Kind::Opener || entry.typed) {
       TARVO_WARN(dialogs, "dialog::Registry: {} takes arguments; it opens through its opener", row.className);
    }
    return MakePending(row, parent);

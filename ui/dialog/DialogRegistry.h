@@ -38,8 +38,8 @@ public:
    // The id's dialog takes arguments no id can carry (a waypoint, zones, a
    // route): it opens only through its opener, never by id.
    void RegisterOpener(Id id);
-   // Such a dialog with its typed request: Open runs it, opening by id
-   // still shows the pending dialog.
+   // The same, typed: opened with its request by its opener (Open), never
+   // by id alone.
    template <Id id>
    void RegisterOpener(Typed<id> function);
    // The id's dialog is still to come: it opens the pending dialog quietly.

@@ -2,6 +2,7 @@
 
 #include "foundation/text/Format.h"
 #include "foundation/time/MonotonicClock.h"
+#include "state/model/AzimuthText.h"
 #include "state/model/ModelVisible.h"
 #include "ui/widget/Services.h"
 
@@ -34,9 +35,12 @@ float Degrees(float radians)
    return radians * 180.0f / std::numbers::pi_v<float>;
 }
 
+// The row and the rose draw with the widgets' font, which has a plain
+// degree sign but not the panel font's reference glyphs.
 QString FormatBug(float trueBug, const vazu::AzimuthData& data)
 {
-   return QString::fromStdString(common::FormatAzimuth(ToDisplay(trueBug, data)) + data.FormatReference());
+   return QString::fromStdString(common::FormatAzimuth(ToDisplay(trueBug, data))
+                                 + vazu::FormatReferenceText(data.reference));
 }
 
 void DrawCentred(QPainter& painter, const QPointF& at, const QString& text)

@@ -64,6 +64,8 @@ public:
                         const QString& infoBottom, const QVariant& data, const QIcon& icon, unsigned int type);
    // Rows added after it go under it.
    MenuItemBase* AddGroup(const QString& title);
+   // Rows added after it stand at the top level again.
+   void EndGroup() noexcept { m_group = nullptr; }
    void InsertItem(MenuItemBase* row, QTreeWidgetItem* before);
    void Clear();
    void SetCurrentItem(MenuItemBase* row);

@@ -74,7 +74,13 @@ TEST_F(AzimuthTest, MagneticReferenceShowsTheBugMinusTheDeclination)
    EXPECT_TRUE(rose.GetValueText().startsWith(QStringLiteral("010")));
    data.reference = vazu::AzimuthRef::TrueNorth;
    rose.SetAzimuthDataAndBug(data, 0.0f);
-   EXPECT_EQ(rose.GetValueText(), QStringLiteral("360") + QString::fromStdString(data.FormatReference()));
+   // A plain degree sign the widgets' font has, never the panel font's own
+   // reference glyphs (a missing glyph there).
+   EXPECT_EQ(rose.GetValueText(), QStringLiteral("360\u00b0T"));
+   data.reference = vazu::AzimuthRef::MagneticNorth;
+   data.declination = 0;
+   rose.SetAzimuthDataAndBug(data, 10.0f * Degree);
+   EXPECT_EQ(rose.GetValueText(), QStringLiteral("010\u00b0"));
    rose.resize(300, 300);
    EXPECT_FALSE(rose.grab().isNull()); // paints
 }

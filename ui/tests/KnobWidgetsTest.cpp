@@ -197,7 +197,9 @@ TEST_F(KnobWidgets, EditBoxCursorSelectsTheCharacterUnderIt)
    box->setCursorPosition(3); // "c" is not on an upper-case wheel
    const std::string log = testing::internal::GetCapturedStderr();
    EXPECT_EQ(box->GetWheelChar(), EditBox::Pilcrow);
-   EXPECT_NE(log.find("EditBox::OnCursorChanged: Invalid char: c"), std::string::npos) << log;
+   // The position, never the text (it may be a password).
+   EXPECT_NE(log.find("EditBox::OnCursorChanged: Invalid char at 3"), std::string::npos) << log;
+   EXPECT_EQ(log.find("Bc"), std::string::npos) << log;
    box->setCursorPosition(1);
    Knob::Ok(); // inserts a blank for the underscore
    EXPECT_EQ(box->text(), QStringLiteral("A  Bc"));

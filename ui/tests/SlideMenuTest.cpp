@@ -148,6 +148,24 @@ TEST_F(AutopilotMenuTest, RemembersTheTrackAndAltitudeRows)
    EXPECT_EQ(titleAfter(1), QStringLiteral("Set track"));
    EXPECT_EQ(titleAfter(2), QStringLiteral("Altitude"));
    EXPECT_EQ(titleAfter(3), QStringLiteral("Level")); // "Activate LNAV" is not kept
+
+   // The track row's value in the widgets' font: a plain degree sign, no
+   // private-use glyph of the panel font (a missing glyph box).
+   slide.Show();
+   const MenuItemBase* track = nullptr;
+   for (int i = 0; i < slide.GetTree()->topLevelItemCount(); ++i) {
+      const auto* row = dynamic_cast<const MenuItemBase*>(slide.GetTree()->topLevelItem(i));
+      if (row != nullptr && row->GetTitle() == QStringLiteral("Set track")) {
+         track = row;
+      }
+   }
+   ASSERT_NE(track, nullptr);
+   const QString info = track->GetInfoBottom();
+   EXPECT_TRUE(info.contains(QChar(0x00B0))) << info.toStdString();
+   for (const QChar c : info) {
+      EXPECT_FALSE(c.category() == QChar::Other_PrivateUse) << info.toStdString();
+   }
+   slide.Hide();
 }
 
 } // namespace

@@ -155,7 +155,8 @@ void EditBox::OnCursorChanged(int, int newPos)
    const int at = static_cast<int>(m_wheel.indexOf(c, 1));
    if (at < 0) {
       m_wheelIndex = 0;
-      TARVO_LOG(ui, "EditBox::OnCursorChanged: Invalid char: {} in {}", QString(c).toStdString(), t.toStdString());
+      // The position only: the text may be a password or a PIN.
+      TARVO_LOG(ui, "EditBox::OnCursorChanged: Invalid char at {}", newPos);
    } else {
       m_wheelIndex = at;
    }
@@ -193,7 +194,8 @@ void EditBox::Draw(QPainter* painter, const QRect&)
       y = contents.bottom() - margins.bottom() - fm.height() + 1;
    const QRect textRect(contents.left() + margins.left(), y, contents.width() - 2 * margins.left(), fm.height());
    painter->setPen(palette().color(QPalette::Text));
-   painter->drawText(textRect, static_cast<int>(alignment() & Qt::AlignHorizontal_Mask), text());
+   // displayText: a password box shows its mask, never the text.
+   painter->drawText(textRect, static_cast<int>(alignment() & Qt::AlignHorizontal_Mask), displayText());
    if (!IsEditMode())
       return;
    QRect cell = cursorRect();

@@ -27,9 +27,13 @@
 namespace cantest {
 
 // The one Qt application of a test program (the unit list's timer and the
-// blocking waits need its event loop).
+// blocking waits need its event loop): the one there is, or a core one.
 inline QCoreApplication& App()
 {
+   // A widget test's QApplication serves as well.
+   if (QCoreApplication* existing = QCoreApplication::instance()) {
+      return *existing;
+   }
    static int argc = 1;
    static char name[] = "tarvo-test";
    static char* argv[] = {name, nullptr};

@@ -1,5 +1,6 @@
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "options/OptionMaintenance.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QPushButton>
@@ -101,6 +102,23 @@ TEST_F(StartupNotice, OkAcceptsCancelAndTheKnobLeaveItOpen)
       accept->click();
    });
    EXPECT_EQ(clicked.exec(), QDialog::Accepted);
+}
+
+TEST_F(StartupNotice, NamesTheDatabaseVersionAndTheBootState)
+{
+   DialogStartupTarvo notice("(normal) - ok", nullptr, nullptr, 7, "September 24");
+   EXPECT_TRUE(notice.GetPage().contains(QStringLiteral("Database: September 24<br>Boot: (normal) - ok</p>")))
+      << notice.GetPage().toStdString();
+   // As the program installs it: the version asked when the notice is made.
+   std::string version = "August 24";
+   dialog::Registry registry;
+   DialogStartupTarvo::Install(registry, nullptr, {7, "(once) - n/a", [&version] { return version; }});
+   version = "September 24";
+   const std::unique_ptr<QDialog> made = registry.Make(dialog::Id::StartupTarvo, nullptr);
+   auto* installed = dynamic_cast<DialogStartupTarvo*>(made.get());
+   ASSERT_NE(installed, nullptr);
+   EXPECT_TRUE(installed->GetPage().contains(QStringLiteral("Info: Serial 7, ")));
+   EXPECT_TRUE(installed->GetPage().contains(QStringLiteral("Database: September 24<br>Boot: (once) - n/a</p>")));
 }
 
 } // namespace

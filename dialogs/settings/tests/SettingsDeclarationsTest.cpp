@@ -8,6 +8,7 @@
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/MenuItemToggle.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,9 @@ const Spin Spins[] = {
    {Id::SettingsEngineShutOff, "Countdown", 60, 600, 60, key::s, UnitGroup::None, key::min, 120, ""},
    {Id::TrafficRange, "Horizontal limit", 5000, 70000, 1000, key::m, UnitGroup::Distance, unit::NoUnit, 40000, ""},
    {Id::TrafficRange, "Vertical limit", 500, 15000, 100, key::m, UnitGroup::Altitude, unit::NoUnit, 12000, ""},
+   {Id::Airspace, "Hide all zones above", 1000, 15000, 100, key::m, UnitGroup::None, key::feet, 3600, ""},
+   {Id::Airspace, "Hide zones above", 0, 10000, 100, key::m, UnitGroup::None, key::feet, 1000, "Inactive"},
+   {Id::Airspace, "Hide zones below", 0, 2000, 100, key::m, UnitGroup::None, key::feet, 2000, "Inactive"},
 };
 // clang-format on
 
@@ -71,7 +75,34 @@ const List Lists[] = {
    {Id::NewTraffic, "\"New Traffic\" message", {"Disabled", "Text & Voice", "Text Only", "Voice Only"}, "Disabled"},
    {Id::NewTraffic, "Aircraft ID timeout", {"1 min", "5 min", "10 min", "30 min", "60 min"}, "10 min"},
    {Id::NewTraffic, "Do not repeat", {"1 min", "2 min", "5 min", "10 min", "15 min"}, "2 min"},
+   {Id::Units, "Altitude", {"feet", "meters"}, "feet"},
+   {Id::Units, "Vertical speed", {"ft/min", "m/s"}, "ft/min"},
+   {Id::Units, "Distance", {"NM", "km", "mi"}, "km"},
+   {Id::Units, "Airspeed", {"kts", "km/h", "mph"}, "km/h"},
+   {Id::Units, "Windspeed", {"m/s", "kts", "km/h"}, "m/s"},
+   {Id::Units, "Baro correction", {"hPa", "inHg"}, "hPa"},
+   {Id::Units, "Pressure", {"psi", "bar"}, "bar"},
+   {Id::Units, "Manifold", {"inHg", "bar"}, "inHg"},
+   {Id::Units, "Temperature", {"C", "F"}, "C"},
+   {Id::Units, "Fuel", {"liters", "US gallons", "kWh (electric)"}, "liters"},
+   {Id::Units, "Flow", {"l/h", "gal/h", "kW (electric)"}, "l/h"},
+   {Id::Units, "Engine RPM", {"RPM", "%"}, "RPM"},
+   {Id::Units, "Engine RPM Text", {"RPM", "%"}, "RPM"},
+   {Id::Units, "Rotor RPM", {"RPM", "%"}, "RPM"},
+   {Id::Units, "Rotor RPM Text", {"RPM", "%"}, "RPM"},
+   {Id::Units, "Throttle, flaps position", {"ratio", "%"}, "ratio"},
+};
 
+// An on/off row and its state on a fresh set.
+struct Toggle
+{
+   Id id;
+   const char* title;
+   bool on;
+};
+
+const Toggle Toggles[] = {
+   {Id::Airspace, "Hide FIR", true},
 };
 
 struct Counted
@@ -156,6 +187,14 @@ TEST_F(SettingsDeclarations, RowsMatchTheirTables)
                texts.push_back(i.text.toStdString());
             EXPECT_EQ(texts, e->choices);
             EXPECT_EQ(list->GetInfoBottom().toStdString(), e->current);
+         } else if (auto* toggle = dynamic_cast<menu::MenuItemToggle*>(item)) {
+            const Toggle* e = nullptr;
+            for (const Toggle& t : Toggles) {
+               if (t.id == decl->id && title == t.title)
+                  e = &t;
+            }
+            ASSERT_NE(e, nullptr) << "no table entry";
+            EXPECT_EQ(toggle->GetState(), e->on);
          } else {
             ADD_FAILURE() << "a row of an unexpected kind";
          }
@@ -166,6 +205,8 @@ TEST_F(SettingsDeclarations, RowsMatchTheirTables)
       EXPECT_EQ((seen[{s.id, s.title}]), 1) << s.title;
    for (const List& l : Lists)
       EXPECT_EQ((seen[{l.id, l.title}]), 1) << l.title;
+   for (const Toggle& t : Toggles)
+      EXPECT_EQ((seen[{t.id, t.title}]), 1) << t.title;
 }
 
 TEST_F(SettingsDeclarations, UntouchedDialogsStoreNothingAndChangesDirtyOnlyTheirBlock)
@@ -204,6 +245,10 @@ TEST_F(SettingsDeclarations, UntouchedDialogsStoreNothingAndChangesDirtyOnlyThei
                   other = i.data;
             }
             list->ValueChanged(other);
+         } else if (auto* toggle = dynamic_cast<menu::MenuItemToggle*>(item)) {
+            toggle->callback(toggle->GetState());
+            EXPECT_FALSE(c.options.IsDirty());
+            toggle->callback(!toggle->GetState());
          } else {
             FAIL() << "a row of an unexpected kind";
          }
@@ -213,7 +258,9 @@ TEST_F(SettingsDeclarations, UntouchedDialogsStoreNothingAndChangesDirtyOnlyThei
          }
          d->Close();
          EXPECT_EQ(c.saves, 1);
-         EXPECT_TRUE(c.restarts.empty());
+         // Only the units need the program started again.
+         EXPECT_EQ(c.restarts, decl->id == Id::Units ? std::vector<QString>{"Units were changed."}
+                                                      : std::vector<QString>{});
       }
    }
 }

@@ -70,6 +70,12 @@ void WindArrow::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
    painter->AddArea(QRectF(GetLocalRect()), modern::Pack(GetStdColor(Color::Shade)));
+   // A stale wind is no wind to read: the cross alone, no old value and no
+   // reference letter under it.
+   if (!common::IsFreshStampBelowLimit(m_speed->GetTimeStamp(0), common::GetTime())) {
+      painter->AddCross(QRectF(GetLocalRect()));
+      return;
+   }
    Commons::UseFont(painter, FontSize::Normal, Color::White, 1.0f, Color::Black, -1.0f);
    painter->AddText(m_model.GetVisible().GetFormattedAzimuth(m_direction->GetValueSystem(0)), m_directionRect, 0.5f,
                     0.5f);
@@ -81,10 +87,6 @@ void WindArrow::Draw(PainterGL* painter)
    painter->GetMatrix().rotate(GetArrowRotation() * 180.0f / std::numbers::pi_v<float>, 0, 0, 1);
    painter->AddImage(m_arrowRect, m_arrow);
    painter->PopMatrix();
-
-   if (!common::IsFreshStampBelowLimit(m_speed->GetTimeStamp(0), common::GetTime())) {
-      painter->AddCross(QRectF(GetLocalRect()));
-   }
 }
 
 bool WindArrow::IsVisible() const

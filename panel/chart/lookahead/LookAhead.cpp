@@ -6,6 +6,7 @@
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
 #include "panel/chart/profile/PathProfileImage.h"
+#include "panel/gauges/modern/ModernCommon.h"
 #include "state/format/ValueFormat.h"
 #include "state/parameter/Parameter.h"
 
@@ -158,12 +159,20 @@ void LookAhead::Draw(PainterGL* painter)
    }
    painter->SetTopLayer();
    painter->AddImage(QRectF(0, 0, GetWidth(), GetHeight()), m_textureId);
-   if (m_agl == nullptr) {
-      return;
+   if (m_agl != nullptr) {
+      // On a plate of its own inside the strip: over the profile's bright
+      // zones and marks the bare text could not be read.
+      Commons::UseFont(painter, FontSize::Small, GetStdColor(Color::White), 1.0f, QColor(), -1.0f);
+      const std::string text = "AGL " + vazu::format::ToString(*m_agl, 0, unit::FormatType::Glyph1);
+      const QSizeF size = painter->GetFontRenderer().GetStringSize(text);
+      const double bottom = std::min(0.99 * GetHeight(), GetHeight() - 1.0);
+      const QRectF plate(0.01 * GetWidth(), bottom - size.height() - 2.0, size.width() + 6.0, size.height() + 2.0);
+      painter->AddArea(plate, modern::Pack(GetStdColor(Color::Shade)));
+      painter->AddText(text, plate, 0.5f, 0.5f);
    }
-   Commons::UseFont(painter, FontSize::Small, GetStdColor(Color::White), 1.0f, QColor(), -1.0f);
-   painter->AddText("AGL " + vazu::format::ToString(*m_agl, 0, unit::FormatType::Glyph1),
-                    QPointF(0.01 * GetWidth(), 0.99 * GetHeight()), 0.0f, 1.0f);
+   if (m_source != nullptr && !m_source->IsPositionFresh()) {
+      painter->AddCross(QRectF(0, 0, GetWidth(), GetHeight()));
+   }
 }
 
 void LookAhead::RequestNewImage(float zoomDistance)

@@ -1,6 +1,7 @@
 #include "panel/chart/profile/PathProfileImage.h"
 
 #include "app/base/Pixmaps.h"
+#include "foundation/text/Utf8.h"
 #include "foundation/units/Unit.h"
 #include "foundation/units/UnitGroup.h"
 #include "mapdata/elevation/QezWorld.h"
@@ -54,6 +55,21 @@ const QImage& PlaneImage()
 {
    static const QImage pxPlane = pixmap::Pixmaps::GetScaledImage(pixmap::Id::PlaneSide, QSize(48, 48));
    return pxPlane;
+}
+
+// Marks along the path closer than this are one mark.
+constexpr float MarkSpacing = 20.0f;
+
+int MarkRank(vazu::waypoint::ClassType type) noexcept
+{
+   namespace ct = vazu::waypoint::class_type;
+   switch (type) {
+   case ct::Airfield: return 0;
+   case ct::NavAid: return 1;
+   case ct::VFR: return 2;
+   case ct::User: return 3;
+   default: return 4;
+   }
 }
 
 bool HasProfileColour(std::uint32_t c) noexcept
@@ -266,21 +282,50 @@ void PathProfileImage::DrawPOI(QPainter& painter) const
    }
    // 11,661.904 m reaches the corners of a 20 km by 12 km corridor piece.
    const auto waypoints = m_stores.waypoints->SearchAlong(m_horizontal.GetPath(), 10000.0f, 11661.904f, 0xffff);
-   painter.setPen(QPen(QBrush(Qt::black), 2.0, Qt::DashLine));
+   struct Mark
+   {
+      float x;
+      float cross;
+      int rank;
+      const vazu::waypoint::AbstractWaypoint* waypoint;
+   };
+   std::vector<Mark> marks;
    for (const vazu::waypoint::AbstractWaypoint* w : waypoints) {
-      for (const HorizontalMapping::XPL& p : m_horizontal.CoorToX(w->GetCoordinate(), 20.0f, 6000.0f)) {
-         if (p.x < 0 || p.x > m_width) {
-            continue;
+      for (const HorizontalMapping::XPL& p : m_horizontal.CoorToX(w->GetCoordinate(), MarkSpacing, 6000.0f)) {
+         if (p.x >= 0 && p.x <= m_width) {
+            marks.push_back({p.x, std::fabs(p.crossTrack), MarkRank(w->GetClassType()), w});
          }
-         const QPointF ground = m_terrain.GetLinePoint(p.x);
-         painter.drawLine(static_cast<int>(p.x), 0, static_cast<int>(p.x), static_cast<int>(ground.y()));
-         painter.save();
-         painter.translate(p.x, 3);
-         painter.rotate(-90);
-         panel::Commons::DrawText(painter, QPointF(0, 0), QString::fromStdString(w->GetKeyName()),
-                                  p.x <= 2 ? QPointF(1.0, 0.0) : QPointF(1.0, 1.0));
-         painter.restore();
       }
+   }
+   // One name to a column a text line wide: a line and a name for every
+   // point ahead made a comb that hid the picture. Airfields come first,
+   // then navaids, reporting points and the rest, each nearest the path
+   // first.
+   std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) {
+      return a.rank != b.rank ? a.rank < b.rank : a.cross < b.cross;
+   });
+   const float spacing = std::max(MarkSpacing, static_cast<float>(painter.fontMetrics().height()) + 2.0f);
+   std::vector<const Mark*> kept;
+   for (const Mark& m : marks) {
+      if (std::none_of(kept.begin(), kept.end(),
+                       [&](const Mark* k) { return std::fabs(k->x - m.x) < spacing; })) {
+         kept.push_back(&m);
+      }
+   }
+   painter.setPen(QPen(QBrush(Qt::black), 2.0, Qt::DashLine));
+   for (const Mark* m : kept) {
+      const QPointF ground = m_terrain.GetLinePoint(m->x);
+      painter.drawLine(static_cast<int>(m->x), 0, static_cast<int>(m->x), static_cast<int>(ground.y()));
+      painter.save();
+      painter.translate(m->x, 3);
+      painter.rotate(-90);
+      // A list's 8-bit Latin-1 name decodes as UTF-8 only by chance.
+      const std::string& key = m->waypoint->GetKeyName();
+      const QString name = utf8::IsValid(key) ? QString::fromStdString(key)
+                                              : QString::fromLatin1(key.data(), static_cast<int>(key.size()));
+      panel::Commons::DrawText(painter, QPointF(0, 0), name,
+                               m->x <= 2 ? QPointF(1.0, 0.0) : QPointF(1.0, 1.0));
+      painter.restore();
    }
 }
 

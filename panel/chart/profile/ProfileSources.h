@@ -53,6 +53,9 @@ public:
    virtual ProfileStores GetStores() const = 0;
    // GUI thread: the copies a drawing job takes with it.
    virtual ProfileInputs TakeInputs() const = 0;
+   // GUI thread: whether the aircraft's position is fresh; a profile drawn
+   // along a stale one is crossed as any stale instrument is.
+   virtual bool IsPositionFresh() const { return true; }
 };
 
 } // namespace panel::chart::profile

@@ -256,8 +256,10 @@ TEST_F(RoseAndWind, TheWindArrowHidesAtLightWindAndCrossesAStaleOne)
       Put(can::Id::WindSpeed, 8.0f);
       m_clock.Advance(age);
       const QImage frame = Draw(wind);
-      // The cross runs corner to corner over the box.
+      // The cross runs corner to corner over the box; a stale box shows it
+      // alone: no direction with its reference letter, no speed, no arrow.
       EXPECT_EQ(Count(frame, QRect(8, 6, 10, 10), Shade::Red) > 0, age >= 2500) << age;
+      EXPECT_EQ(Count(frame, QRect(0, 0, 130, 100), Shade::White) > 0, age < 2500) << age;
    }
 }
 

@@ -237,8 +237,11 @@ TEST_F(LookAheadItemTest, FirstFrameAsksAtOnceAndShowsTheImageUntilTheZoomIsTooF
    parallel::TaskPool pool;
    float metresPerPixel = 20;
    const QRect strip(0, 140, 400, 100);
+   std::unique_ptr<profiletest::FixedProfileSource> made = profiletest::MakeSource(*model);
+   profiletest::FixedProfileSource* source = made.get();
    la::LookAhead item(
-      strip, strip, [&metresPerPixel] { return metresPerPixel; }, profiletest::MakeSource(*model), nullptr, &pool);
+      strip, strip, [&metresPerPixel] { return metresPerPixel; }, std::move(made),
+      model->GetParameters().Find(can::Id::AboveGroundLevel), &pool);
    Draw(item);
    ASSERT_TRUE(item.IsJobPending()); // the first frame asks at once
    // 400 px x 0.9 x 20 m = 7.2 km: the least reach, 1.2 km back, 12 km on.
@@ -253,6 +256,20 @@ TEST_F(LookAheadItemTest, FirstFrameAsksAtOnceAndShowsTheImageUntilTheZoomIsTooF
    // The item draws in its own coordinates: the image over its 400 x 100.
    EXPECT_GT(Count(image, QRect(10, 10, 380, 80), itemtest::Shade::Any), 20000);
    EXPECT_EQ(Count(image, QRect(0, 105, 400, 135), itemtest::Shade::Any), 0);
+
+   EXPECT_EQ(Count(image, QRect(0, 0, 400, 100), itemtest::Shade::Red), 0);
+   // The height above ground at the bottom left, whole inside the strip, on
+   // a dark plate of its own.
+   EXPECT_GT(Count(image, QRect(0, 70, 120, 29), itemtest::Shade::White), 10);
+   EXPECT_EQ(Count(image, QRect(0, 99, 400, 1), itemtest::Shade::White), 0);
+
+   // Along a stale position the strip is crossed, corner to corner.
+   source->fresh = false;
+   image = Draw(item);
+   EXPECT_GT(Count(image, QRect(0, 0, 12, 8), itemtest::Shade::Red), 0);
+   EXPECT_GT(Count(image, QRect(388, 92, 12, 8), itemtest::Shade::Red), 0);
+   EXPECT_GT(Count(image, QRect(190, 42, 20, 16), itemtest::Shade::Red), 0);
+   source->fresh = true;
 
    // Another strip of the same size has an atlas entry of its own: it does
    // not show this one's image.

@@ -12,7 +12,9 @@
 #include "foundation/units/UnitGroup.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "mapdata/tiles/TileId.h"
+#include "navigation/NavigationStore.h"
 #include "navigation/airspace/Zone.h"
+#include "navigation/waypoint/UserWaypoints.h"
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/terraingen/TerrainGenerator.h"
 
@@ -177,6 +179,57 @@ TEST_F(PathProfileImageTest, RangeFollowsTheTerrainAndUnknownTerrainIsHatched)
    }
    EXPECT_GT(hatched, 10);
    EXPECT_EQ(qAlpha(image.pixel(100, 10)), 202); // the sky gradient's top
+}
+
+TEST_F(PathProfileImageTest, MarksAlongThePathKeepTheirSpacingNearestFirst)
+{
+   // A cluster of points 6 px apart (a field's circuit points) and one
+   // point alone: the cluster gets one line and name, the one nearest the
+   // path; the lone point its own.
+   const std::vector<map::Coordinate3D> path = TilePath(WestLongitude() + 0.05f, WestLongitude() + 0.45f);
+   const pp::HorizontalMapping mapping(std::vector<map::Coordinate3D>(path), 600);
+   const float metresPerPx = mapping.GetTotalLength() / 600;
+   const map::FlatEarth around(path.front());
+   const auto at = [&](float xPx, float leftM) {
+      const map::Coordinate2D c = around.GetWGSFromFlat(xPx * metresPerPx, leftM);
+      return map::Coordinate3D(c.longitude, c.latitude, 0);
+   };
+   using vazu::waypoint::User;
+   auto& store = m_model->GetNavigationStore();
+   const char* names[] = {"CA", "CB", "CC", "CD", "CE", "CF"};
+   for (int i = 0; i < 6; ++i) {
+      store.AddUserWaypoint(User(at(100.0f + 6.0f * static_cast<float>(i), 1000), names[i], "",
+                                 vazu::waypoint::UserType::Imported));
+   }
+   store.AddUserWaypoint(User(at(115, 50), "NEAR", "", vazu::waypoint::UserType::Imported));
+   store.AddUserWaypoint(User(at(400, 500), "LONE", "", vazu::waypoint::UserType::Imported));
+
+   QImage image(600, 200, QImage::Format_RGBA8888);
+   image.fill(Qt::transparent);
+   {
+      QPainter painter(&image);
+      pp::PathProfileImage profile(painter, profiletest::StoresOf(*m_model), profiletest::InputsOf(*m_model, {}),
+                                   std::vector<map::Coordinate3D>(path), 0, 3000);
+      profile.DrawProfile(painter);
+      profile.DrawPOI(painter);
+   }
+   // Dark pixels of a line in a band of the sky under the names.
+   const auto lineAt = [&image](int x0, int x1) {
+      int n = 0;
+      for (int y = 80; y < 160; ++y) {
+         for (int x = x0; x <= x1; ++x) {
+            const QRgb c = image.pixel(x, y);
+            n += qAlpha(c) == 255 && qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40 ? 1 : 0;
+         }
+      }
+      return n;
+   };
+   EXPECT_GT(lineAt(113, 117), 20) << "the point nearest the path";
+   EXPECT_GT(lineAt(398, 402), 20) << "the lone point";
+   for (const int x : {100, 106, 124, 130}) {
+      EXPECT_EQ(lineAt(x - 1, x + 1), 0) << x;
+   }
+   EXPECT_EQ(lineAt(140, 390), 0);
 }
 
 TEST_F(PathProfileImageTest, SummitRaisesTheTopAndTerrainBelowTheBottomIsCut)

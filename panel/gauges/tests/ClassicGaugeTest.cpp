@@ -429,6 +429,19 @@ TEST_F(ClassicGauge, GeneralBarColumnsAndBases)
       EXPECT_GE(r.left(), 100 - half - 1e-3);
       EXPECT_LE(r.right(), 100 + half + 1e-3);
    }
+   // One width for the bars of a column, with a title each or a shared one
+   // (the circle would give every bar its own).
+   panel::gauge::General four(QStringLiteral("0:gen-h"), PitLists{column(4)});
+   Build(four, 200);
+   for (const panel::gauge::General* g : {&six, &four}) {
+      const std::vector<const panel::gauge::Bar*> bars = ItemsOf<panel::gauge::Bar>(*g);
+      ASSERT_FALSE(bars.empty());
+      for (const auto* bar : bars) {
+         EXPECT_DOUBLE_EQ(bar->GetRect().left(), bars.front()->GetRect().left());
+         EXPECT_DOUBLE_EQ(bar->GetRect().width(), bars.front()->GetRect().width());
+         EXPECT_GT(bar->GetRect().width(), 20.0);
+      }
+   }
    const QRectF far = six.LimitBarRect(QRectF(10, 185, 180, 10), 78.0);
    EXPECT_EQ(far, QRectF(10, 185, 180, 10));
 

@@ -61,10 +61,15 @@ void PanelOptions::HandleBrightness()
 
 void PanelOptions::HandleRoutes()
 {
-   const auto route = dialog::Registry::Get().Open<dialog::Id::RouteOrganizer>({}, Parent());
-   // Only a route of two or more waypoints is activated.
-   if (route.waypoints >= 2 && route.activate) {
-      route.activate();
+   auto choice = dialog::Registry::Get().Open<dialog::Id::RouteOrganizer>({}, Parent());
+   if (m_host.window == nullptr) {
+      return;
+   }
+   if (choice.editOnChart) {
+      m_host.window->ActivateRouteEditPanel(*choice.editOnChart);
+   } else if (choice.route.GetMode() == vazu::navigation::Route::Mode::MultiPoint) {
+      // Only a route of two or more waypoints is flown.
+      m_host.window->SetRoute(std::move(choice.route));
    }
 }
 

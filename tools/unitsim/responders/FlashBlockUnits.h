@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/io/HalfFloat.h"
+#include "options/flash/FlashAutopilot.h"
 #include "options/flash/FlashBase.h"
 #include "options/flash/FlashPemo.h"
 #include "options/flash/FlashTeso.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 
@@ -100,13 +102,107 @@ inline void AddIoBox(UnitResponders& unit)
                     Build<512>([&status](auto b) { return flash::ulvo::Maker::MakeSpan(b, status); }));
 }
 
+// The autopilot's four blocks in the air-data unit, there from the start
+// and kept when pushed (pull and push ids are the same).
+inline void AddAutopilot(UnitResponders& unit)
+{
+   flash::autopilot::Mixer mixer;
+   unit.SetPullData(PullDii{PullId::APLimits}, Build<512>([](auto b) {
+                       return flash::autopilot::Maker::MakeSpan(b, flash::autopilot::Limits{});
+                    }));
+   unit.SetPullData(PullDii{PullId::APParameters}, Build<512>([](auto b) {
+                       return flash::autopilot::Maker::MakeSpan(b, flash::autopilot::Parameters{});
+                    }));
+   unit.SetPullData(PullDii{PullId::APLoops}, Build<512>([](auto b) {
+                       return flash::autopilot::Maker::MakeSpan(b, flash::autopilot::Loops{});
+                    }));
+   unit.SetPullData(PullDii{PullId::APMixer},
+                    Build<256>([&mixer](auto b) { return flash::autopilot::Maker::MakeSpan(b, mixer); }));
+   for (const auto id : {PushId::APLimits, PushId::APParameters, PushId::APLoops, PushId::APMixer}) {
+      unit.KeepPushedAs(PushDii{id}, PullDii{static_cast<PullId>(static_cast<int>(id))});
+   }
+   // A tuned loop follows its reference as a first-order lag, one step per
+   // request.
+   auto value = std::make_shared<std::array<float, 3>>();
+   unit.ReplyTo(can::service::execute::DId::AutopilotSetTuneReference, [value](can::Register a, std::uint32_t loop) {
+      if (loop > 2) {
+         return std::optional<can::service::execute::Reply>{};
+      }
+      float& v = (*value)[loop];
+      v += 0.3f * (a.AsFloat() - v);
+      return std::optional(can::service::execute::Reply{can::Register::FromFloat(v), loop});
+   });
+}
+
+// The autopilot's status report (id 250) with the modes of both axes, in
+// data bytes 4 to 7.
+inline can::Message MakeAutopilotStatus(std::uint8_t node, std::uint8_t lateral, std::uint8_t vertical)
+{
+   can::Message m = can::MakeMessage(can::Id::AutopilotStatusReport, node, 0);
+   m.SetWord(1, (static_cast<std::uint32_t>(lateral & 0xF) << 8) | (static_cast<std::uint32_t>(vertical & 0xF) << 12));
+   return m;
+}
+
+// A servo's settings in the layout of its old firmware (252 bytes, floats
+// little-endian): its role (101 pitch, 102 roll) at byte 4 and a few
+// settings of that role.
+inline std::vector<std::uint8_t> MakeServoV1Block(std::uint8_t marker)
+{
+   std::vector<std::uint8_t> block(252, 0);
+   const auto put = [&block](std::size_t at, float v) { std::memcpy(block.data() + at, &v, sizeof v); };
+   block[4] = marker;
+   put(88, 0.6f);
+   put(92, 4.0f);
+   put(96, 0.15f);
+   put(144, marker == 101 ? 0.15f : 0.3f);
+   if (marker == 102) {
+      block[31] = 20;
+      put(128, 0.7f);
+      put(208, 30.0f);
+      put(212, 60.0f);
+      put(216, 0.5f);
+      put(220, 0.25f);
+      put(224, 5.0f);
+   }
+   return block;
+}
+
+// An autopilot servo: its old settings block, the transition query (true
+// until it was marked done), the relative moves and, on hardware 1.x, power
+// and reduction (read and set as one register).
+inline void AddServo(UnitResponders& unit, std::uint8_t marker)
+{
+   using can::service::execute::DId;
+   using can::service::execute::Reply;
+   unit.SetPullData(PullDii{PullId::TaviObsoleteDataV1}, MakeServoV1Block(marker));
+   auto transitioned = std::make_shared<bool>(false);
+   unit.ReplyTo(DId::TaviIsTransitionRequired, [transitioned](can::Register, std::uint32_t p) {
+      return Reply{can::Register::FromU32(*transitioned ? 0 : 1), p};
+   });
+   unit.ReplyTo(DId::TaviMarkTransitionDone, [transitioned](can::Register a, std::uint32_t p) {
+      *transitioned = true;
+      return Reply{a, p};
+   });
+   // Power 40 %, hold power 60 %, reduction 2.5.
+   auto power = std::make_shared<std::uint32_t>(40u | (60u << 8) | (25u << 16));
+   unit.ReplyTo(DId::Tavi1GetPowerAndReduction,
+                [power](can::Register, std::uint32_t p) { return Reply{can::Register::FromU32(*power), p}; });
+   unit.ReplyTo(DId::Tavi1SetPowerAndReduction, [power](can::Register a, std::uint32_t p) {
+      *power = a.AsU32();
+      return Reply{a, p};
+   });
+}
+
 } // namespace flashblocks
 
 inline void AddFlashBlocks(UnitResponders& unit, std::uint8_t hardwareId)
 {
    switch (hardwareId) {
    case 3:
-   case 20: flashblocks::AddAirData(unit); break;
+   case 20:
+      flashblocks::AddAirData(unit);
+      flashblocks::AddAutopilot(unit);
+      break;
    case 1: flashblocks::AddCompass(unit); break;
    case 23: flashblocks::AddIoBox(unit); break;
    default: break;

@@ -19,11 +19,13 @@
 
 #include <array>
 #include <chrono>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -172,7 +174,10 @@ public:
         m_sender(&m_node),
         m_pull(&m_sender, [this](std::uint8_t node, can::service::pull::Dii dii) { return AnswerPull(node, dii); }),
         m_push(
-           &m_sender, [](can::service::push::Dii, std::uint32_t) { return true; },
+           &m_sender,
+           [this](can::service::push::Dii dii, std::uint32_t) {
+              return !m_refusePushes.load() && m_refusedPushes.count(dii.GetRaw()) == 0;
+           },
            [this](std::uint8_t source, can::service::push::Dii dii, std::span<const std::uint8_t> bytes) {
               m_pushed[dii.GetRaw()].assign(bytes.begin(), bytes.end());
               m_pushSources[dii.GetRaw()] = source;
@@ -268,6 +273,8 @@ public:
       m_mirrorPushes = on;
    }
 
+   // A unit that refuses every push request (a full or busy flash).
+   void RefusePushes(bool on) { m_refusePushes = on; }
    // A push under push makes its bytes the answer to pulls of pull.
    void KeepPushedAs(can::service::push::Dii push, can::service::pull::Dii pull)
    {
@@ -281,6 +288,27 @@ public:
    {
       std::lock_guard lock(m_mutex);
       m_actions[static_cast<std::uint16_t>(id)] = std::move(action);
+   }
+
+   // A command's own answer, in place of the echo of its argument; no
+   // answer (nullopt) lets the requester time out. Run under the unit's
+   // mutex, on the bus thread.
+   using CommandReply =
+      std::function<std::optional<can::service::execute::Reply>(can::Register argument, std::uint32_t parameter)>;
+   void ReplyTo(can::service::execute::DId id, CommandReply reply)
+   {
+      std::lock_guard lock(m_mutex);
+      m_replies[static_cast<std::uint16_t>(id)] = std::move(reply);
+   }
+   // Refuses (or takes again) pushes of a block.
+   void RefusePush(can::service::push::Dii dii, bool refuse = true)
+   {
+      std::lock_guard lock(m_mutex);
+      if (refuse) {
+         m_refusedPushes.insert(dii.GetRaw());
+      } else {
+         m_refusedPushes.erase(dii.GetRaw());
+      }
    }
 
    // What the unit answers to pulls, by DataIdIndex.
@@ -418,8 +446,19 @@ private:
             action->second(m_pullData);
          }
       }
+      // A command's own answer runs also when no reply is wanted: it is
+      // what the unit does with the command.
+      std::optional<std::optional<can::service::execute::Reply>> own;
+      if (dii.IsPlain()) {
+         if (auto reply = m_replies.find(static_cast<std::uint16_t>(dii.GetId())); reply != m_replies.end()) {
+            own = reply->second(argument, parameter);
+         }
+      }
       if (!replyWanted || !dii.IsPlain()) {
          return std::nullopt;
+      }
+      if (own) {
+         return *own;
       }
       const UnitIdentity& id = m_node.GetIdentity();
       switch (dii.GetId()) {
@@ -448,8 +487,11 @@ private:
    std::vector<can::service::broadcast::Item> m_broadcasts;
    std::vector<ReceivedCommand> m_commands;
    bool m_mirrorPushes = false;
+   std::atomic<bool> m_refusePushes{false};
    std::map<std::uint16_t, std::uint16_t> m_keep;
    std::map<std::uint16_t, CommandAction> m_actions;
+   std::map<std::uint16_t, CommandReply> m_replies;
+   std::set<std::uint16_t> m_refusedPushes;
    bool m_consoleOn = false;
    unsigned m_consoleLines = 0;
    std::chrono::steady_clock::time_point m_consoleLast;

@@ -38,6 +38,9 @@ public:
    }
    panel::chart::profile::ProfileStores GetStores() const override { return m_stores; }
    panel::chart::profile::ProfileInputs TakeInputs() const override { return m_inputs; }
+   bool IsPositionFresh() const override { return fresh; }
+
+   bool fresh = true;
 
 private:
    panel::chart::profile::ProfileStores m_stores;

@@ -1,0 +1,135 @@
+#pragma once
+
+// The display's model, CAN handler and unit list on an in-process bus with
+// simulated units, each on its own port and service loop: for the unit
+// dialogs, which talk to the units through the model and the handler. The
+// Qt application must exist before (the widget tests' or cantest::App()).
+
+#include "app/ConsolePopup.h"
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/DirectNOD.h"
+#include "can/port/LocalBus.h"
+#include "can/tests/support/UnitRig.h"
+#include "tools/unitsim/responders/FlashBlockUnits.h"
+#include "tools/unitsim/responders/UnitResponders.h"
+
+#include <chrono>
+#include <list>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace apptest {
+
+class UnitBusRig
+{
+public:
+   // One simulated unit on the bus.
+   struct Unit
+   {
+      Unit(std::shared_ptr<can::LocalBus> bus, const unitsim::UnitIdentity& identity)
+         : responders(identity, [this](const can::Message& m) { return port && port->Send(m); })
+      {
+         port = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) { responders.Process(m); });
+         port->StartLoopProcess();
+         loop = std::jthread([this](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+               responders.Update();
+               std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+         });
+      }
+      ~Unit()
+      {
+         loop = {};
+         port->StopLoopProcess();
+      }
+      std::unique_ptr<can::LocalBusPort> port;
+      unitsim::UnitResponders responders;
+      std::jthread loop;
+   };
+
+   UnitBusRig()
+   {
+      cantest::FixNodeId(handler.GetServiceHandler().GetAutoId());
+      display.SetNodeId(200);
+      display.SetOldServices(&handler.GetServiceHandler().GetOldServices());
+      model.Initialize(&handler);
+      model.SetPopup(&popup);
+      display.SetPort(&port);
+      port.StartLoopProcess();
+      handler.StartUpdateLoop();
+   }
+   ~UnitBusRig()
+   {
+      units.clear();
+      handler.StopUpdateLoop();
+      port.StopLoopProcess();
+      display.SetPort(nullptr);
+      display.SetOldServices(nullptr);
+      model.SetPopup(nullptr);
+   }
+
+   // A unit answering on the bus and listed with a complete identity (its
+   // hardware version as given), with the blocks its kind keeps.
+   unitsim::UnitResponders& Add(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial,
+                                std::uint8_t hardwareVersion = 0x21)
+   {
+      unitsim::UnitIdentity identity;
+      identity.node = node;
+      identity.hardwareId = hardwareId;
+      identity.serial = serial;
+      identity.hardwareVersion = hardwareVersion;
+      Unit& unit = units.emplace_back(bus, identity);
+      unitsim::AddFlashBlocks(unit.responders, hardwareId);
+      List(node, hardwareId, serial, hardwareVersion);
+      return unit.responders;
+   }
+   // Lists a unit without anything answering for it; false when the list
+   // did not take it.
+   bool List(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial, std::uint8_t hardwareVersion = 0x21)
+   {
+      TarvoUnitInfoContainer& list = display.GetUnitList();
+      list.ProcessSignOfLife(can::MakeSignOfLife(node, hardwareId, serial));
+      list.OnTick();
+      can::UnitInfoBase* info = list.Find(node);
+      if (info == nullptr) {
+         return false;
+      }
+      info->SetBuild(1);
+      info->SetVersion(static_cast<std::uint16_t>(0x1100 | hardwareVersion));
+      info->SetDate(common::JulianDay(2460100));
+      return true;
+   }
+
+   // Every notice posted, shown or queued, one per line.
+   std::string Messages()
+   {
+      for (int i = 0; i < 10; ++i) {
+         popup.ShowIfAny();
+      }
+      std::string all;
+      for (const std::string& line : lines) {
+         all += line + "\n";
+      }
+      for (const vazu::message::Message& queued : popup.GetMessages().GetQueue()) {
+         all += queued.GetText() + "\n";
+      }
+      return all;
+   }
+
+   std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
+   can::DirectNOD nod;
+   TarvoUnitCAN display;
+   tarvo::CANHandler handler{&display, nod, 4242};
+   std::vector<std::string> lines;
+   tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
+   tarvo::Model model{4242, nod};
+   can::LocalBusPort port{bus, [this](const can::Message& m) { handler.Process(m); }};
+   std::list<Unit> units;
+};
+
+} // namespace apptest

@@ -1,0 +1,394 @@
+// The route editor, the route organizer and the legs of the flown route,
+// driven with the knob as the pilot does, on a real model and its settings
+// database. The waypoint chooser is the registry's: a test stand-in picks
+// the waypoint the script asks for.
+
+#include "app/ConsolePopup.h"
+#include "app/TarvoModel.h"
+#include "can/DirectNOD.h"
+#include "dialogs/base/DialogLineEdit.h"
+#include "dialogs/base/DialogListSelect.h"
+#include "dialogs/navigation/DialogRouteEdit.h"
+#include "dialogs/navigation/DialogRouteLeg.h"
+#include "dialogs/navigation/DialogRouteOrganizer.h"
+#include "foundation/tests/support/ScratchDir.h"
+#include "mapdata/geo/FlatEarth.h"
+#include "options/database/Database.h"
+#include "panel/Commons.h"
+#include "ui/dialog/DialogRegistry.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/EditBox.h"
+#include "ui/widget/ListWidget.h"
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace routedialogstest {
+
+namespace nav = vazu::navigation;
+using dialog::Id;
+using uitest::Knob;
+
+constexpr float Deg = map::DegToRad;
+const map::Coordinate3D Home(10 * Deg, 47 * Deg, 400);
+
+// A point east and north of home (m).
+nav::Waypoint At(const std::string& name, float east, float north)
+{
+   return nav::Waypoint(name, map::Coordinate3D(map::GetCoordinate(Home, east, north), 400));
+}
+
+// A route of n waypoints 5 km apart going east.
+nav::Route Eastward(const std::string& name, int n)
+{
+   std::vector<nav::Waypoint> points;
+   for (int i = 0; i < n; ++i) {
+      points.push_back(At("P" + std::to_string(i), 5000.0f * static_cast<float>(i), 0));
+   }
+   return nav::Route(name, std::move(points));
+}
+
+// Every row of a menu dialog: title | description | top | bottom.
+std::vector<std::string> Rows(const dialog::DialogMenuBase& dialog)
+{
+   std::vector<std::string> rows;
+   menu::TreeMenu* tree = dialog.GetTree();
+   for (QTreeWidgetItem* item = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr; item != nullptr;
+        item = tree->itemBelow(item)) {
+      const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(item);
+      if (row == nullptr || item->isHidden()) {
+         continue;
+      }
+      if (row->GetType() == static_cast<int>(menu::type::GroupHeader)) {
+         rows.push_back("[" + item->data(0, Qt::DisplayRole).toString().toStdString() + "]");
+         continue;
+      }
+      rows.push_back(
+         (row->GetTitle() + " | " + row->GetDescription() + " | " + row->GetInfoTop() + " | " + row->GetInfoBottom())
+            .toStdString());
+   }
+   return rows;
+}
+
+// Moves the knob to the row of that title (from the current one) and
+// presses OK.
+void Choose(const dialog::DialogMenuBase& dialog, const QString& title)
+{
+   menu::TreeMenu* tree = dialog.GetTree();
+   const auto there = [&] { return tree->GetCurrentRow() != nullptr && tree->GetCurrentRow()->GetTitle() == title; };
+   for (int i = 0; i < 80 && !there(); ++i) {
+      Knob::Turn(true);
+   }
+   for (int i = 0; i < 80 && !there(); ++i) {
+      Knob::Turn(false);
+   }
+   ASSERT_NE(tree->GetCurrentRow(), nullptr);
+   ASSERT_EQ(tree->GetCurrentRow()->GetTitle(), title);
+   Knob::Ok();
+}
+
+// Picks the row of that text in the next list dialog.
+void AnswerList(const QString& text)
+{
+   uitest::WhenDialogOfTypeOpens<dialog::DialogListSelect>([text](dialog::DialogListSelect* list) {
+      QStringList rows;
+      for (int i = 0; i < list->GetList()->count(); ++i) {
+         rows << list->GetList()->item(i)->text();
+      }
+      const int at = static_cast<int>(rows.indexOf(text));
+      ASSERT_GE(at, 0) << text.toStdString() << " not in " << rows.join(',').toStdString();
+      Knob::Turn(true, at);
+      Knob::Ok();
+   });
+}
+
+// Answers the next yes/no question with OK: "Yes" has the focus.
+// (The question is a plain dialog of the framework.)
+void AnswerYes()
+{
+   auto* poll = new QTimer();
+   QObject::connect(poll, &QTimer::timeout, [poll] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || typeid(*modal) != typeid(dialog::AbstractDialog)) {
+         return;
+      }
+      poll->stop();
+      poll->deleteLater();
+      modal->activateWindow();
+      QApplication::processEvents();
+      Knob::Ok();
+   });
+   poll->start(10);
+}
+
+class RouteDialogsTest : public uitest::UiTest
+{
+protected:
+   RouteDialogsTest()
+   {
+      panel::Commons::SetScreenSize(QSize(800, 600));
+      model = std::make_unique<tarvo::Model>(111, store, root.Get() / "Tarvo.sqlite");
+      model->SetPopup(&popup);
+      // The chooser picks what the script put next; it records what it was asked.
+      dialog::Registry::Get().Register<Id::Waypoint>([this](const dialog::Request<Id::Waypoint>& request, QWidget*) {
+         asked.push_back(request);
+         dialog::Result<Id::Waypoint> result;
+         if (!next.empty()) {
+            result.waypoint = next.front();
+            result.code = QDialog::Accepted;
+            next.erase(next.begin());
+         }
+         return result;
+      });
+      dialog::DialogRouteEdit::Install(dialog::Registry::Get(), *model);
+   }
+   ~RouteDialogsTest() override
+   {
+      dialog::Registry::Get().Clear();
+      model->SetPopup(nullptr);
+   }
+
+   std::vector<std::string> Said()
+   {
+      model->Update50ms();
+      return lines;
+   }
+   std::vector<std::uint8_t> StoredRoutes() const
+   {
+      return model->GetDatabase()->ImplGetBLOB(tarvo::Model::RoutesBlob);
+   }
+
+   scratch::Folder root{"route-dialogs"};
+   can::DirectNOD store;
+   std::vector<std::string> lines;
+   tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
+   std::unique_ptr<tarvo::Model> model;
+   std::vector<nav::Waypoint> next;
+   std::vector<dialog::Request<Id::Waypoint>> asked;
+};
+
+TEST_F(RouteDialogsTest, EditorShowsTheRouteWithTimesAtNoLessThanTheLeastCruisingSpeed)
+{
+   // 13,890 m at 13.89 m/s is 1000 s; the setting of 5 m/s is not used.
+   option::Aircraft& aircraft = model->GetOptions().aircraft;
+   aircraft.cruisingSpeed = 5.0f;
+   model->GetOptions().fuelComputer.averageConsumption = 36.0f; // 10 l in 1000 s
+   const nav::Route route("TRIP", {At("LJLJ", 0, 0), At("LJMB", 13890.0f, 0)});
+   dialog::DialogRouteEdit editor(*model, route);
+   EXPECT_EQ(editor.GetTitle(), QStringLiteral("Edit TRIP"));
+   const std::vector<std::string> rows = Rows(editor);
+   ASSERT_EQ(rows.size(), 4u);
+   EXPECT_EQ(rows[0], "LJLJ |  | Takeoff | ");
+   EXPECT_EQ(rows[1], "Insert waypoint |  | -- | ");
+   // The landing's whole flight is both the time so far and the leg.
+   EXPECT_EQ(rows[2].substr(0, 24), "LJMB | 00:16 [00:16] | 0");
+   EXPECT_EQ(rows[3].substr(0, 22), "Summary | Time 00:16 |");
+   EXPECT_NE(rows[3].find("Fuel 10"), std::string::npos) << rows[3];
+   EXPECT_NE(rows[3].find("Dist 13.9"), std::string::npos) << rows[3];
+}
+
+TEST_F(RouteDialogsTest, InsertingUpToTheLimitThenTheLimitMessage)
+{
+   // Opened with 31 waypoints: the insert row makes the 32nd, the next try
+   // is refused with the model's message.
+   dialog::DialogRouteEdit editor(*model, Eastward("LONG", 31));
+   next = {At("NEW", 75000.0f, 3000.0f), At("MORE", 76000.0f, 3000.0f)};
+   uitest::ShowAndFocus(editor, editor.GetTree());
+   Choose(editor, QStringLiteral("Insert waypoint"));
+   ASSERT_EQ(editor.GetRoute().waypoints.size(), 32u);
+   EXPECT_EQ(editor.GetRoute().waypoints[30].name, "NEW");
+   // The chooser was asked for the leg before the landing.
+   ASSERT_EQ(asked.size(), 1u);
+   ASSERT_TRUE(asked[0].to.has_value());
+   EXPECT_FALSE(asked[0].live);
+   // Every row below the new one carries the next index; the insert row is current.
+   EXPECT_EQ(editor.GetTree()->GetCurrentRow()->GetTitle(), QStringLiteral("Insert waypoint"));
+   const std::vector<std::string> rows = Rows(editor);
+   EXPECT_EQ(rows[29].substr(0, 4), "P29 ");
+   EXPECT_EQ(rows[30].substr(0, 4), "NEW ");
+   EXPECT_EQ(rows[31].substr(0, 16), "Insert waypoint ");
+   EXPECT_EQ(rows[32].substr(0, 4), "P30 ");
+   Knob::Ok();
+   EXPECT_EQ(editor.GetRoute().waypoints.size(), 32u);
+   EXPECT_EQ(asked.size(), 1u);
+   const std::vector<std::string> said = Said();
+   ASSERT_FALSE(said.empty());
+   EXPECT_NE(said.back().find("Route limit of 32 waypoins has been reached."), std::string::npos) << said.back();
+   editor.reject();
+}
+
+TEST_F(RouteDialogsTest, CancelKeepsTheEditsAndCloseWaypointsAreCleanedAway)
+{
+   // An intermediate waypoint chosen 500 m after the take-off is dropped on
+   // return; the one inserted later stays although the editor was cancelled.
+   const nav::Route route("TRIP", {At("A", 0, 0), At("B", 500.0f, 0), At("C", 30000.0f, 0)});
+   next = {At("N", 20000.0f, 2000.0f)};
+   uitest::WhenDialogOfTypeOpens<dialog::DialogRouteEdit>([](dialog::DialogRouteEdit* editor) {
+      Choose(*editor, QStringLiteral("Insert waypoint"));
+      Knob::Cancel();
+   });
+   const nav::Route edited = dialog::DialogRouteEdit::Execute(*model, route, nullptr);
+   std::vector<std::string> names;
+   for (const nav::Waypoint& w : edited.waypoints) {
+      names.push_back(w.name);
+   }
+   EXPECT_EQ(names, (std::vector<std::string>{"A", "N", "C"}));
+}
+
+TEST_F(RouteDialogsTest, RemovingAnIntermediateWaypointAsksFirst)
+{
+   dialog::DialogRouteEdit editor(*model, Eastward("FOUR", 4));
+   uitest::ShowAndFocus(editor, editor.GetTree());
+   AnswerList(QStringLiteral("Remove"));
+   AnswerYes();
+   Choose(editor, QStringLiteral("P1"));
+   QTRY_COMPARE(editor.GetRoute().waypoints.size(), std::size_t{3});
+   EXPECT_EQ(editor.GetRoute().waypoints[1].name, "P2");
+   EXPECT_EQ(Rows(editor)[1].substr(0, 4), "P2 |");
+   editor.reject();
+}
+
+class OrganizerTest : public RouteDialogsTest
+{
+protected:
+   OrganizerTest()
+   {
+      nav::Routes routes;
+      routes.Append(nav::Route("", {At("FIRST", 0, 0), At("MID", 5000, 0), At("LAST", 20000, 0)}));
+      routes.Append(Eastward("SECOND", 2));
+      model->SetNavigationRoutes(std::move(routes));
+      // Whatever the organizer writes replaces this.
+      const std::vector<std::uint8_t> marker{1, 2, 3};
+      model->GetDatabase()->ImplSetBLOB(tarvo::Model::RoutesBlob, marker);
+   }
+   const std::vector<std::uint8_t> marker{1, 2, 3};
+};
+
+TEST_F(OrganizerTest, ReversingTheFirstRouteTwiceWritesNothingAnotherRouteMovesAndIsWritten)
+{
+   {
+      dialog::DialogRouteOrganizer organizer(*model, false);
+      const std::vector<std::string> rows = Rows(organizer);
+      ASSERT_EQ(rows.size(), 5u);
+      EXPECT_EQ(rows[0].substr(0, 4), "New ");
+      EXPECT_EQ(rows[2], "[Existing routes]");
+      EXPECT_EQ(rows[3].substr(0, 17), "FIRST-LAST | MID ");
+      EXPECT_EQ(rows[4].substr(0, 11), "SECOND |  |");
+      organizer.ReverseRoute(0);
+      organizer.ReverseRoute(0);
+   }
+   EXPECT_EQ(StoredRoutes(), marker);
+   {
+      dialog::DialogRouteOrganizer organizer(*model, false);
+      organizer.ReverseRoute(1);
+      organizer.ReverseRoute(0);
+      EXPECT_EQ(Rows(organizer)[3].substr(0, 7), "SECOND ");
+   }
+   EXPECT_NE(StoredRoutes(), marker);
+   EXPECT_EQ(model->GetRoutes().Get(0).name, "SECOND");
+}
+
+TEST_F(OrganizerTest, RenamingToNothingTitlesTheRouteByItsEndsAndLongNamesAreCut)
+{
+   dialog::DialogRouteOrganizer organizer(*model, false);
+   uitest::ShowAndFocus(organizer, organizer.GetTree());
+   AnswerList(QStringLiteral("Rename"));
+   uitest::WhenDialogOfTypeOpens<dialog::DialogLineEdit>([](dialog::DialogLineEdit* edit) {
+      edit->GetEditBox()->setText(QString());
+      edit->accept();
+   });
+   Choose(organizer, QStringLiteral("SECOND"));
+   QTRY_COMPARE(organizer.GetRoutes().Get(0).GetTitle(), std::string("P0-P1"));
+   EXPECT_EQ(organizer.GetTree()->GetCurrentRow()->GetTitle(), QStringLiteral("P0-P1"));
+   // A route keeps 15 characters of its name.
+   EXPECT_EQ(dialog::DialogRouteOrganizer::CutName(QStringLiteral("ABCDEFGHIJKLMNOPQR")), "ABCDEFGHIJKLMNO");
+   EXPECT_EQ(dialog::DialogRouteOrganizer::CutName(QString::fromUtf8("Z\xc3\xbcrich-Bern-Genf-Basel")),
+             "Z\xc3\xbcrich-Bern-Gen");
+   organizer.reject();
+}
+
+TEST_F(OrganizerTest, ActivateClosesAndHandsTheRouteToTheCaller)
+{
+   uitest::WhenDialogOfTypeOpens<dialog::DialogRouteOrganizer>([](dialog::DialogRouteOrganizer* organizer) {
+      AnswerList(QStringLiteral("Activate"));
+      Choose(*organizer, QStringLiteral("SECOND"));
+   });
+   const auto choice = dialog::DialogRouteOrganizer::Execute(*model, false, nullptr);
+   EXPECT_EQ(choice.code, QDialog::Accepted);
+   EXPECT_EQ(choice.route.name, "SECOND");
+   EXPECT_EQ(choice.route.waypoints.size(), 2u);
+   EXPECT_FALSE(choice.editOnChart.has_value());
+   EXPECT_EQ(StoredRoutes(), marker); // nothing changed, nothing written
+}
+
+TEST_F(OrganizerTest, NewRouteAsListTakesTwoAirfieldsAndOpensTheEditor)
+{
+   next = {At("LJLJ", 0, 0), At("LJMB", 90000, 0)};
+   uitest::WhenDialogOfTypeOpens<dialog::DialogRouteEdit>([](dialog::DialogRouteEdit* editor) { editor->reject(); });
+   {
+      dialog::DialogRouteOrganizer organizer(*model, false);
+      organizer.CreateRouteAsk();
+      ASSERT_EQ(asked.size(), 2u);
+      EXPECT_EQ(asked[0].title, QStringLiteral("Takeoff"));
+      EXPECT_EQ(asked[1].title, QStringLiteral("Landing"));
+      EXPECT_EQ(asked[0].mask, 1);
+      EXPECT_FALSE(asked[0].emptyShown);
+      ASSERT_EQ(organizer.GetRoutes().GetCount(), 3u);
+      // Edited as a list, so moved to the top.
+      EXPECT_EQ(organizer.GetRoutes().Get(0).GetTitle(), "LJLJ-LJMB");
+   }
+   EXPECT_EQ(model->GetRoutes().GetCount(), 3u);
+}
+
+class LegsTest : public RouteDialogsTest
+{
+protected:
+   // The route flown, with the leg flown to; the result as the tick leaves it.
+   void Fly(const nav::Route& route, std::uint16_t leg)
+   {
+      model->GetNavigation().GetCoreGuard().SetRoute(nav::Route(route));
+      model->GetNavigation().GetCoreGuard().SetRouteDirectTo(leg);
+      model->GetNavigation().Update(Home, 50.0f);
+   }
+};
+
+TEST_F(LegsTest, TheLegFlownIsCurrentAndOkFliesDirectToIt)
+{
+   Fly(Eastward("TRIP", 4), 2);
+   dialog::DialogRouteLeg legs(*model, false);
+   EXPECT_EQ(legs.GetTitle(), QStringLiteral("Route: TRIP"));
+   const std::vector<std::string> rows = Rows(legs);
+   ASSERT_EQ(rows.size(), 6u);
+   EXPECT_EQ(rows[0].substr(0, 10), "Deactivate");
+   EXPECT_EQ(rows[1], "[Select direct to]");
+   ASSERT_EQ(legs.GetTree()->GetCurrentRow()->GetTitle(), QStringLiteral("P2"));
+   // Distances from the aircraft; the time as arrival and duration.
+   EXPECT_NE(rows[4].find("[00:"), std::string::npos) << rows[4];
+   uitest::ShowAndFocus(legs, legs.GetTree());
+   Knob::Ok();
+   EXPECT_EQ(legs.result(), QDialog::Accepted);
+   EXPECT_EQ(legs.GetChoice().action, dialog::DialogRouteLeg::Choice::Action::DirectTo);
+   EXPECT_EQ(legs.GetChoice().index, 2);
+}
+
+TEST_F(LegsTest, EditOnlyWithTheRoutePlanPanelAndDeactivateWithoutAQuestion)
+{
+   Fly(Eastward("TRIP", 3), 0);
+   {
+      dialog::DialogRouteLeg touch(*model, true);
+      EXPECT_EQ(Rows(touch)[1].substr(0, 5), "Edit ");
+      EXPECT_EQ(touch.GetTree()->GetCurrentRow()->GetTitle(), QStringLiteral("P0"));
+      // The first waypoint is at the aircraft: no time.
+      EXPECT_EQ(Rows(touch)[3].substr(0, 8), "P0 | - |");
+   }
+   uitest::WhenDialogOfTypeOpens<dialog::DialogRouteLeg>(
+      [](dialog::DialogRouteLeg* legs) { Choose(*legs, QStringLiteral("Deactivate")); });
+   const auto choice = dialog::DialogRouteLeg::Execute(*model, false, nullptr);
+   EXPECT_EQ(choice.code, QDialog::Accepted);
+   EXPECT_EQ(choice.action, dialog::DialogRouteLeg::Choice::Action::Deactivate);
+}
+
+} // namespace routedialogstest

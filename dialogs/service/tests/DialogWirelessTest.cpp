@@ -1,0 +1,209 @@
+// The network dialog against the board's tools played by the stand-in on
+// PATH: its groups and status rows, and the set-up flows driven with the
+// knob as the installer does.
+
+#include "dialogs/service/DialogWireless.h"
+#include "dialogs/base/DialogLineEdit.h"
+#include "dialogs/base/DialogListSelect.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
+#include "services/tests/support/NetworkFakes.h"
+#include "ui/menu/MenuItemBase.h"
+#include "ui/menu/TreeMenu.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace wirelesstest {
+
+using dialog::DialogLineEdit;
+using dialog::DialogListSelect;
+using dialog::DialogWireless;
+using networktest::FakeBoard;
+using uitest::Knob;
+
+constexpr network::Limits Slow{20000, 20000};
+
+QByteArray CardStatus(const char* state, int pin1, int puk1)
+{
+   return QByteArray("Slot [1]:\n\tCard state: 'present'\n\tApplication [1]:\n\t\tApplication type:  'usim (2)'\n"
+                     "\t\tApplication state: '")
+        + state + "'\n\t\tPIN1 state: 'enabled-not-verified'\n\t\t\tPIN1 retries: '" + QByteArray::number(pin1)
+        + "'\n\t\t\tPUK1 retries: '" + QByteArray::number(puk1) + "'\n";
+}
+
+class NetworkDialog : public dialogtest::DialogTest
+{
+protected:
+   static QStringList Groups(const DialogWireless& d)
+   {
+      QStringList titles;
+      menu::TreeMenu* tree = d.GetTree();
+      for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+         titles << tree->topLevelItem(i)->text(0);
+      }
+      return titles;
+   }
+   static void WaitRefreshed(const DialogWireless& d)
+   {
+      EXPECT_TRUE(networktest::WaitFor([&] { return !d.GetPoller().IsRunning(); }));
+   }
+   // Types the text into the next line-edit dialog and confirms it.
+   static void EnterText(const QString& text)
+   {
+      uitest::WhenDialogOfTypeOpens<DialogLineEdit>([text](DialogLineEdit* edit) {
+         // Passwords and PINs are entered masked.
+         EXPECT_EQ(edit->GetEditBox()->echoMode(), QLineEdit::Password);
+         edit->GetEditBox()->setText(text);
+         Knob::Ok();
+      });
+   }
+   // Chooses the row so many knob steps down in the next list dialog.
+   static void Choose(int steps)
+   {
+      uitest::WhenDialogOfTypeOpens<DialogListSelect>([steps](DialogListSelect*) {
+         Knob::Turn(true, steps);
+         Knob::Ok();
+      });
+   }
+
+   // Answers the next question with the button of that text.
+   static void Answer(const QString& button)
+   {
+      auto* poll = new QTimer();
+      QObject::connect(poll, &QTimer::timeout, [poll, button] {
+         QWidget* modal = QApplication::activeModalWidget();
+         if (modal == nullptr || !modal->isVisible()) {
+            return;
+         }
+         for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+            if (b->text() == button) {
+               poll->stop();
+               poll->deleteLater();
+               QTest::mouseClick(b, Qt::LeftButton);
+               return;
+            }
+         }
+      });
+      poll->start(10);
+   }
+
+   FakeBoard board;
+};
+
+TEST_F(NetworkDialog, WithoutInterfacesOnlyWifiAndMobileAndNoStatusCommand)
+{
+   DialogWireless d(nullptr, {}, Slow);
+   EXPECT_EQ(Groups(d), (QStringList{"Wi-Fi", "Mobile"}));
+   EXPECT_EQ(d.GetEthernetRow(), nullptr);
+   WaitRefreshed(d);
+   EXPECT_EQ(d.GetWifiRow()->GetDescription(), "Not detected");
+   EXPECT_EQ(d.GetWifiRow()->GetInfoTop(), "");
+   EXPECT_EQ(d.GetMobileRow()->GetDescription(), "Modem not present");
+   EXPECT_EQ(d.GetWifiRow()->GetType(), static_cast<int>(menu::type::InfoIcon));
+   // The scan for "Add" is asked for all the same.
+   EXPECT_TRUE(networktest::WaitFor([&] { return board.Commands("wpa_cli") == QStringList{"scan"}; }));
+   EXPECT_TRUE(board.Calls("qmicli").empty());
+   EXPECT_TRUE(board.Calls("mdio").empty());
+   // The mobile status row's action reads nothing without a card asking.
+   d.EnterPin();
+   EXPECT_EQ(board.Commands("qmicli"), QStringList{"--uim-get-card-status"});
+}
+
+TEST_F(NetworkDialog, EthernetRowAndModeFile)
+{
+   FakeBoard withIp(true);
+   withIp.AddInterface("eth0");
+   withIp.Answer("ip", "eth0             UP             10.0.0.2/24 \n");
+   withIp.Answer("mdio", "0x0004\n");
+   DialogWireless d(nullptr, {}, Slow);
+   EXPECT_EQ(Groups(d), (QStringList{"Wi-Fi", "Mobile", "Ethernet"}));
+   ASSERT_NE(d.GetEthernetRow(), nullptr);
+   WaitRefreshed(d);
+   EXPECT_EQ(d.GetEthernetRow()->GetDescription(), "Link UP");
+   EXPECT_EQ(d.GetEthernetRow()->GetInfoBottom(), "10.0.0.2/24");
+
+   Choose(2); // "Slave (DHCP)"
+   d.ConfigureEthernet();
+   EXPECT_EQ(withIp.ReadFile("/rw/eth.conf"), "ETH_MODE=slave\nETH_DHCP=client\n");
+   // A closed list leaves the file as it was.
+   uitest::WhenDialogOfTypeOpens<DialogListSelect>([](DialogListSelect*) { Knob::Cancel(); });
+   d.ConfigureEthernet();
+   EXPECT_EQ(withIp.ReadFile("/rw/eth.conf"), "ETH_MODE=slave\nETH_DHCP=client\n");
+}
+
+TEST_F(NetworkDialog, AddWifiHonoursACancelledPassword)
+{
+   board.AddInterface("wlan0");
+   board.Answer(
+      "wpa_cli", "scan_result",
+      "bssid / frequency / signal level / flags / ssid\n02:00:00:00:01:00\t2412\t-40\t[WPA2-PSK-CCMP]\tHangar\n");
+   board.Answer("wpa_cli", "add_network", "2\n");
+   DialogWireless d(nullptr, {}, Slow);
+   WaitRefreshed(d);
+
+   Choose(0);
+   uitest::WhenDialogOfTypeOpens<DialogLineEdit>([](DialogLineEdit*) {
+      Knob::Cancel();
+      Knob::Cancel();
+   });
+   d.AddWifi();
+   EXPECT_FALSE(board.Commands("wpa_cli").contains("add_network"));
+
+   Choose(0);
+   EnterText("secret123");
+   d.AddWifi();
+   QStringList after = board.Commands("wpa_cli");
+   after.removeAll("scan");
+   after.removeAll("status");
+   after.removeAll("scan_result");
+   EXPECT_EQ(after, (QStringList{"add_network", "set_network", "set_network", "select_network", "save_config"}));
+   const auto calls = board.Calls("wpa_cli");
+   EXPECT_NE(
+      std::find(calls.begin(), calls.end(), QStringList{"-i", "wlan0", "set_network", "2", "psk", "\"secret123\""}),
+      calls.end());
+}
+
+TEST_F(NetworkDialog, PinIsOnlyVerifiedUnlessTheInstallerDisablesTheRequest)
+{
+   board.AddInterface("wwan0");
+   board.Answer("qmicli", "--uim-get-card-status", CardStatus("pin1-or-upin-pin-required", 3, 10));
+   board.Answer("qmicli", "--uim-verify-pin", "[/dev/cdc-wdm0] PIN verified successfully\n");
+   DialogWireless d(nullptr, {}, Slow);
+   WaitRefreshed(d);
+   EXPECT_EQ(d.GetMobileRow()->GetInfoTop(), "PIN REQUIRED");
+   EXPECT_EQ(d.GetMobileRow()->GetDescription(), "Enter PIN (3 retries)");
+
+   for (const char* answer : {"No", "Yes"}) {
+      EnterText("1234");
+      Answer(answer);
+      d.EnterPin();
+   }
+   QStringList commands = board.Commands("qmicli");
+   commands.removeAll("--uim-get-card-status");
+   EXPECT_EQ(commands, (QStringList{"--uim-verify-pin=PIN1,1234", "--uim-verify-pin=PIN1,1234",
+                                    "--uim-set-pin-protection=PIN1,disable,1234"}));
+}
+
+TEST_F(NetworkDialog, OneApnIsWrittenAtOnce)
+{
+   board.WriteFile("/etc/serviceproviders.xml",
+                   "<serviceproviders format=\"2.0\">"
+                   "<country code=\"us\"><name>United States</name><provider><name>Big</name>"
+                   "<gsm><apn value=\"big.net\"/></gsm></provider></country>"
+                   "<country code=\"de\"><name>Germany</name><provider><name>Eins</name>"
+                   "<gsm><apn value=\"web.eins.de\"><username>eins</username><password>geheim</password></apn></gsm>"
+                   "</provider></country></serviceproviders>");
+   DialogWireless d(nullptr, {}, Slow);
+   WaitRefreshed(d);
+   // Germany first, the separator, then the rest.
+   uitest::WhenDialogOfTypeOpens<DialogListSelect>([](DialogListSelect* countries) {
+      EXPECT_EQ(countries->GetSelectedItem(), "Germany (DE)");
+      Knob::Ok();
+      Choose(0); // the one provider
+   });
+   d.SelectAPN();
+   EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), "APN=ip-type=ipv4,apn=web.eins.de,user=eins,password=geheim\n");
+}
+
+} // namespace wirelesstest

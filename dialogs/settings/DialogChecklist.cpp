@@ -1,0 +1,54 @@
+#include "dialogs/settings/DialogChecklist.h"
+
+#include "dialogs/base/DialogFileSelect.h"
+#include "foundation/text/Strings.h"
+#include "state/checklist/Checklist.h"
+#include "ui/dialog/DialogRegistry.h"
+
+namespace dialog {
+
+DialogChecklist::DialogChecklist(Host host, QWidget* parent)
+   : DialogMenuBase(QStringLiteral("Checklist"), parent), m_host(std::move(host))
+{
+   AddItem([this] { ImportUSB(); }, QStringLiteral("Import from USB"), icon::Id::CopyFromUSB);
+}
+
+void DialogChecklist::Install(Registry& registry, const Host& host)
+{
+   registry.Register(Id::Checklist, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogChecklist>(host, parent);
+   });
+}
+
+void DialogChecklist::ImportUSB()
+{
+   if (m_host.filesystem == nullptr) {
+      return;
+   }
+   const core::MountGuard guard(*m_host.filesystem, core::Filesystem::Type::Usb);
+   if (!guard.IsWritable()) {
+      return; // the guard has said so
+   }
+   DialogFileSelect files(QStringLiteral("Checklist file"), this, core::Filesystem::Type::Usb,
+                          DialogFileSelect::TextMode::Size, {QStringLiteral("*.ckl")}, m_host.folder);
+   if (files.exec() == 0) {
+      return;
+   }
+   const QString chosen = files.GetSelectedData().toString();
+   if (chosen.isEmpty()) {
+      return;
+   }
+   // A file that is no checklist must not cost the pilot the one in use,
+   // nor the one the next start loads: it is tried before anything changes.
+   bool ok = vazu::checklist::Checklist().Load(chosen.toStdString());
+   if (ok) {
+      const std::filesystem::path target = m_host.folder / "Checklist.ckl";
+      ok = common::CopyFile(chosen, QString::fromStdString(target.string())) && m_host.load
+        && m_host.load(target.string());
+   }
+   if (m_host.post) {
+      m_host.post(ok);
+   }
+}
+
+} // namespace dialog

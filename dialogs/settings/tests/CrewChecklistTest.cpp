@@ -1,0 +1,180 @@
+// The crew dialog on a crew of its own and the checklist import from a USB
+// folder below TARVO_ROOT, driven through their dialogs.
+
+#include "dialogs/settings/DialogChecklist.h"
+#include "dialogs/settings/DialogCrew.h"
+
+#include "dialogs/base/DialogFileSelect.h"
+#include "dialogs/base/DialogLineEdit.h"
+#include "ui/widget/EditBox.h"
+#include "services/update/ModelData.h"
+#include "state/checklist/Checklist.h"
+#include "state/crew/Crew.h"
+#include "ui/menu/MenuItemBase.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/ListWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QStringList ListRows(QWidget* modal)
+{
+   QStringList rows;
+   if (auto* list = dynamic_cast<dialog::DialogListSelect*>(modal)) {
+      for (int i = 0; i < list->GetList()->count(); ++i) {
+         rows << list->GetList()->item(i)->text();
+      }
+   }
+   return rows;
+}
+
+// Chooses the action of that text in the list that opens next.
+void ChooseAction(const QString& text, QStringList* seen = nullptr)
+{
+   uitest::WhenDialogOpens([text, seen](QWidget* modal) {
+      auto* list = dynamic_cast<dialog::DialogListSelect*>(modal);
+      ASSERT_NE(list, nullptr);
+      if (seen != nullptr) {
+         *seen = ListRows(modal);
+      }
+      list->GetList()->setCurrentRow(static_cast<int>(ListRows(modal).indexOf(text)));
+      QTest::keyClick(list->GetList(), Qt::Key_Return);
+   });
+}
+
+TEST(CrewDialogTest, PilotCopilotAndCrewSize)
+{
+   uitest::EnsureApplication();
+   vazu::crew::Crew crew("", "", {{"ANNA"}, {"BEN"}}, true);
+   int saves = 0;
+   {
+      dialog::DialogCrew dialog(crew, [&saves] { ++saves; });
+      ASSERT_EQ(dialog.GetMembersGroup()->childCount(), 2);
+      const auto member = [&dialog](int i) { return menu::MenuItemBase::FromItem(dialog.GetMembersGroup()->child(i)); };
+
+      QStringList actions;
+      ChooseAction(QStringLiteral("Activate as copilot"), &actions);
+      Q_EMIT dialog.GetTree()->ItemClicked(member(1));
+      EXPECT_EQ(actions, (QStringList{"Activate as Pilot", "Activate as copilot", "Remove"}));
+      EXPECT_EQ(crew.GetCopilot(), "BEN");
+      // The copilot made pilot: no copilot is left.
+      ChooseAction(QStringLiteral("Activate as Pilot"));
+      Q_EMIT dialog.GetTree()->ItemClicked(member(1));
+      EXPECT_EQ(crew.GetPilot(), "BEN");
+      EXPECT_EQ(crew.GetCopilot(), "");
+
+      ChooseAction(QStringLiteral("Activate as copilot"));
+      Q_EMIT dialog.GetTree()->ItemClicked(member(0));
+      EXPECT_EQ(crew.GetCopilot(), "ANNA");
+      // "Pilot only" clears the copilot at once, and offers two actions.
+      dialog.OnCopilotUseChange(false);
+      EXPECT_EQ(crew.GetCopilot(), "");
+      ChooseAction(QStringLiteral("Remove"), &actions);
+      Q_EMIT dialog.GetTree()->ItemClicked(member(0));
+      EXPECT_EQ(actions, (QStringList{"Activate as Pilot", "Remove"}));
+      EXPECT_EQ(dialog.GetMembersGroup()->childCount(), 1);
+   }
+   EXPECT_EQ(saves, 1);
+
+   // A name already there, and no change: nothing stored.
+   {
+      dialog::DialogCrew dialog(crew, [&saves] { ++saves; });
+      uitest::WhenDialogOpens([](QWidget* modal) {
+         auto* edit = dynamic_cast<dialog::DialogLineEdit*>(modal);
+         ASSERT_NE(edit, nullptr);
+         edit->GetEditBox()->setText(QStringLiteral("BEN"));
+         edit->accept();
+      });
+      dialog.OnNew();
+      EXPECT_EQ(crew.GetMembers().size(), 1u);
+      EXPECT_FALSE(dialog.IsChanged());
+   }
+   EXPECT_EQ(saves, 1);
+}
+
+class ChecklistImportTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      uitest::EnsureApplication();
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+      fs::remove_all(root);
+      fs::create_directories(usb);
+      fs::create_directories(root / "checklist");
+      filesystem.emplace(board);
+      host.filesystem = &*filesystem;
+      host.folder = root / "checklist";
+      host.load = [this](const std::string& path) { return checklist.Load(path); };
+      host.post = [this](bool ok) { posted.push_back(ok); };
+   }
+   void TearDown() override
+   {
+      ::unsetenv("TARVO_ROOT");
+      fs::remove_all(root);
+   }
+   // Picks the file of that name in the file dialog that opens next.
+   static void Pick(const QString& name)
+   {
+      uitest::WhenDialogOpens([name](QWidget* modal) {
+         auto* files = dynamic_cast<dialog::DialogFileSelect*>(modal);
+         ASSERT_NE(files, nullptr);
+         for (int i = 0; i < files->GetList()->count(); ++i) {
+            if (files->GetList()->item(i)->text().startsWith(name)) {
+               files->GetList()->setCurrentRow(i);
+            }
+         }
+         QTest::keyClick(files->GetList(), Qt::Key_Return);
+      });
+   }
+
+   fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "checklist-import";
+   fs::path usb = root / "tmp" / "sda1";
+   update::ModelData board{zodarez::UBoot::Variables{}};
+   std::optional<core::Filesystem> filesystem;
+   dialog::DialogChecklist::Host host;
+   vazu::checklist::Checklist checklist;
+   std::vector<bool> posted;
+};
+
+TEST_F(ChecklistImportTest, AChecklistIsLiveAtOnceAndABrokenFileCostsNothing)
+{
+   std::ofstream(usb / "MyPlane.ckl")
+      << R"J({"Language":"English (US)","Voice":"Mike","Root":{"Type":1,"Name":"Taxi","Items":[]}})J";
+   std::ofstream(usb / "Broken.ckl") << "{ not json";
+   dialog::DialogChecklist dialog(host);
+   Pick(QStringLiteral("MyPlane.ckl"));
+   dialog.ImportUSB();
+   ASSERT_EQ(posted, std::vector<bool>{true});
+   ASSERT_NE(checklist.GetRoot(), nullptr);
+   EXPECT_EQ(checklist.GetRoot()->GetName(), "Taxi");
+   EXPECT_TRUE(fs::exists(root / "checklist" / "Checklist.ckl"));
+
+   // A file that is no checklist: refused, the checklist in use and the
+   // stored one stay.
+   testing::internal::CaptureStderr();
+   Pick(QStringLiteral("Broken.ckl"));
+   dialog.ImportUSB();
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(posted, (std::vector<bool>{true, false}));
+   ASSERT_NE(checklist.GetRoot(), nullptr);
+   EXPECT_EQ(checklist.GetRoot()->GetName(), "Taxi");
+   vazu::checklist::Checklist stored;
+   EXPECT_TRUE(stored.Load((root / "checklist" / "Checklist.ckl").string()));
+
+   // Cancelled: nothing said.
+   uitest::WhenDialogOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+   dialog.ImportUSB();
+   EXPECT_EQ(posted.size(), 2u);
+}
+
+} // namespace

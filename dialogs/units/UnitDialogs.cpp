@@ -1,0 +1,44 @@
+#include "dialogs/units/UnitDialogs.h"
+
+#include "dialogs/units/AutopilotGroundTest.h"
+#include "dialogs/units/AutopilotMenu.h"
+#include "dialogs/units/AutopilotTables.h"
+#include "dialogs/units/AutopilotTune.h"
+#include "dialogs/units/UlvoConfig.h"
+#include "ui/dialog/DialogRegistry.h"
+
+#include <QDialog>
+
+namespace dialog::units {
+
+namespace {
+
+// An id whose dialog runs its whole flow (finding the unit, reading it,
+// telling what is missing).
+template <Id id>
+void RegisterFlow(Registry& registry, const Host& host, void (*execute)(const Host&, QWidget*))
+{
+   registry.Register<id>([host, execute](const Request<id>&, QWidget* parent) {
+      execute(host, parent);
+      return Result<id>{QDialog::Accepted};
+   });
+}
+
+} // namespace
+
+void Install(Registry& registry, Host host)
+{
+   RegisterFlow<Id::Autopilot>(registry, host, &autopilot::Autopilot::Execute);
+   RegisterFlow<Id::AutopilotGroundTest>(registry, host, &autopilot::GroundTest::Execute);
+   RegisterFlow<Id::AutopilotLimits>(registry, host, &autopilot::Limits::Execute);
+   RegisterFlow<Id::AutopilotParameters>(registry, host, &autopilot::Parameters::Execute);
+   RegisterFlow<Id::AutopilotTune>(registry, host, &autopilot::Tune::Execute);
+   RegisterFlow<Id::UlvoConfig>(registry, host, &ulvo::EditConfig::Execute);
+   // The servo chosen in the autopilot menu; the input/output box's
+   // editors on the box's input or output.
+   for (const Id id : {Id::AutopilotServoConfig, Id::UlvoInput, Id::UlvoOutput, Id::UlvoInputRange}) {
+      registry.RegisterOpener(id);
+   }
+}
+
+} // namespace dialog::units

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "can/handler/ServiceHandler.h"
+#include "can/service/ObsoleteSender.h"
+
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+class TarvoUnitInfoContainer;
+
+namespace tarvo {
+class Model;
+}
+
+namespace dialog::units {
+
+// What the unit dialogs work with: the product model (its blocking
+// transfers, notices and options), the display's unit list and the flight
+// detection the options panel uses.
+struct Host
+{
+   using Handler = can::ServiceHandler<std::mutex, can::service::ObsoleteSender>;
+
+   tarvo::Model* model = nullptr;
+   std::function<TarvoUnitInfoContainer*()> units;
+   // Flying or an engine running; the model's detectors when not given.
+   std::function<bool()> inFlight;
+
+   TarvoUnitInfoContainer* Units() const { return units ? units() : nullptr; }
+   // The display's service handler, null without a CAN link.
+   Handler* GetHandler() const;
+   bool InFlight() const;
+   // A notice as a pop-up (6000 ms), not repeated within suppressMs.
+   void Post(std::string text, unsigned int suppressMs = 5000) const;
+};
+
+} // namespace dialog::units

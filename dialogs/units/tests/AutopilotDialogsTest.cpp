@@ -1,0 +1,413 @@
+// The autopilot's set-up dialogs against simulated units on the in-process
+// bus: what they show, what they send (pinned by data id, register and
+// parameter) and what they store when they close.
+
+#include "app/tests/support/UnitBusRig.h"
+#include "dialogs/units/AutopilotGroundTest.h"
+#include "dialogs/units/AutopilotMenu.h"
+#include "dialogs/units/AutopilotTables.h"
+#include "dialogs/units/AutopilotTune.h"
+#include "options/Options.h"
+#include "options/flash/FlashAutopilotFields.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/MenuItemToggle.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/WidgetChart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using ExecuteId = can::service::execute::DId;
+using PushId = can::service::push::DId;
+using PullId = can::service::pull::DId;
+using vazu::autopilot::Axis;
+using vazu::autopilot::Loop;
+
+template <typename Record, std::size_t N = 512>
+std::vector<std::uint8_t> Block(const Record& r)
+{
+   std::array<std::uint8_t, N> buffer{};
+   const auto s = flash::autopilot::Maker::MakeSpan(buffer, r);
+   return {s.begin(), s.end()};
+}
+
+// The rows of a menu dialog in order (group headers included).
+std::vector<menu::MenuItemBase*> Rows(const dialog::DialogMenuBase& d)
+{
+   std::vector<menu::MenuItemBase*> rows;
+   QTreeWidgetItemIterator it(d.GetTree());
+   for (; *it != nullptr; ++it) {
+      rows.push_back(menu::MenuItemBase::FromItem(*it));
+   }
+   return rows;
+}
+
+menu::MenuItemBase* Row(const dialog::DialogMenuBase& d, const QString& title)
+{
+   for (menu::MenuItemBase* r : Rows(d)) {
+      // A group header's title is its text.
+      if (r != nullptr && (r->GetTitle() == title || r->text(0) == title)) {
+         return r;
+      }
+   }
+   return nullptr;
+}
+
+template <typename T = float>
+menu::MenuItemSpin<T>* Spin(const dialog::DialogMenuBase& d, const QString& title)
+{
+   return dynamic_cast<menu::MenuItemSpin<T>*>(Row(d, title));
+}
+
+class AutopilotDialogs : public uitest::UiTest
+{
+protected:
+   AutopilotDialogs() : airData(rig.Add(210, 3, 30001))
+   {
+      host.model = &rig.model;
+      host.units = [this] { return &rig.display.GetUnitList(); };
+      host.inFlight = [this] { return inFlight; };
+   }
+
+   std::vector<unitsim::ReceivedCommand> Sent(const unitsim::UnitResponders& unit, ExecuteId id)
+   {
+      std::vector<unitsim::ReceivedCommand> out;
+      for (const auto& c : unit.GetCommands()) {
+         if (c.dii.GetId() == id) {
+            out.push_back(c);
+         }
+      }
+      return out;
+   }
+   // Waits until the unit got n commands of the id (they go without reply).
+   bool WaitSent(const unitsim::UnitResponders& unit, ExecuteId id, std::size_t n)
+   {
+      return cantest::ProcessUntil([&] { return Sent(unit, id).size() >= n; });
+   }
+   template <typename Record>
+   std::optional<Record> Pushed(PushId id)
+   {
+      const auto bytes = airData.GetPushed(can::service::push::Dii{id});
+      if (!bytes) {
+         return std::nullopt;
+      }
+      Record r{};
+      EXPECT_TRUE(flash::autopilot::Parser::Parse(*bytes, r));
+      return r;
+   }
+
+   apptest::UnitBusRig rig;
+   unitsim::UnitResponders& airData;
+   dialog::units::Host host;
+   bool inFlight = false;
+};
+
+TEST_F(AutopilotDialogs, LimitsKeepTheAirspeedBandOpenAndSendNothingUnchanged)
+{
+   {
+      auto d = dialog::autopilot::Limits::Make(host, 210, nullptr);
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->GetTitle(), QStringLiteral("Limits"));
+      ASSERT_NE(Spin(*d, "Max roll"), nullptr);
+      EXPECT_NEAR(Spin(*d, "Max roll")->value, 0.5235988f, 1e-6f); // the unit's 30 degrees
+   }
+   EXPECT_FALSE(Pushed<flash::autopilot::Limits>(PushId::APLimits));
+   EXPECT_TRUE(Sent(airData, ExecuteId::SaveToFlash).empty());
+   {
+      auto d = dialog::autopilot::Limits::Make(host, 210, nullptr);
+      ASSERT_NE(d, nullptr);
+      Spin(*d, "IAS low")->callback(30.0f);
+      Spin(*d, "IAS high")->ValueChanged(QVariant(Spin(*d, "IAS high")->ConvertToUser(35.0f)));
+      EXPECT_NEAR(Spin(*d, "IAS high")->value, 35.0f, 1e-3f);
+   }
+   const auto stored = Pushed<flash::autopilot::Limits>(PushId::APLimits);
+   ASSERT_TRUE(stored);
+   EXPECT_EQ(stored->iasLow, 30.0f);
+   EXPECT_EQ(stored->iasHigh, 40.0f);
+   EXPECT_TRUE(WaitSent(airData, ExecuteId::SaveToFlash, 1));
+   EXPECT_EQ(rig.Messages(), "");
+}
+
+TEST_F(AutopilotDialogs, MaxVerticalSpeedIsWholeInFeetPerMinute)
+{
+   for (const auto& [key, decimals] : {std::pair{unit::key::mps, 1}, std::pair{unit::key::ftmin, 0}}) {
+      rig.model.GetOptions().units.SetKey(parameter::UnitGroup::VerticalSpeed, key);
+      auto limits = dialog::autopilot::Limits::Make(host, 210, nullptr);
+      ASSERT_NE(limits, nullptr);
+      EXPECT_EQ(Spin(*limits, "Max VS")->decimals, decimals) << key;
+      auto parameters = dialog::autopilot::Parameters::Make(host, 210, nullptr);
+      ASSERT_NE(parameters, nullptr);
+      EXPECT_EQ(Spin(*parameters, "VS target")->decimals, decimals) << key;
+   }
+}
+
+TEST_F(AutopilotDialogs, LimitsThatCannotBeReadOpenNothingAndSaveNothing)
+{
+   airData.SetPullData(can::service::pull::Dii{PullId::APLimits}, {1, 2, 3});
+   EXPECT_EQ(dialog::autopilot::Limits::Make(host, 210, nullptr), nullptr);
+   EXPECT_NE(rig.Messages().find("Load failed for AP limits."), std::string::npos);
+   EXPECT_FALSE(Pushed<flash::autopilot::Limits>(PushId::APLimits));
+}
+
+TEST_F(AutopilotDialogs, LoopParametersShowClampedValuesButStoreOnlyEdits)
+{
+   flash::autopilot::Parameters held;
+   held.rollRateGain = 0.4f; // set in loop tuning, below this dialog's range
+   airData.SetPullData(can::service::pull::Dii{PullId::APParameters}, Block(held));
+   {
+      auto d = dialog::autopilot::Parameters::Make(host, 210, nullptr);
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->GetTitle(), QStringLiteral("Autopilot parameters"));
+      EXPECT_NEAR(Spin(*d, "Roll rate gain")->value, 0.5f, 1e-4f);
+      EXPECT_EQ(Spin(*d, "Altitude gain")->userUnit, unit::key::m);
+      EXPECT_EQ(Spin(*d, "LNAV gain")->userUnit, unit::key::m);
+      EXPECT_NE(Row(*d, "Vertical"), nullptr);
+      EXPECT_NE(Row(*d, "Lateral"), nullptr);
+   }
+   EXPECT_FALSE(Pushed<flash::autopilot::Parameters>(PushId::APParameters));
+   {
+      auto d = dialog::autopilot::Parameters::Make(host, 210, nullptr);
+      auto* turn = Spin(*d, "Turn compensation");
+      turn->SetValue(-0.7f);
+      EXPECT_NEAR(turn->value, -0.5f, 1e-4f);
+      turn->callback(turn->value);
+   }
+   const auto stored = Pushed<flash::autopilot::Parameters>(PushId::APParameters);
+   ASSERT_TRUE(stored);
+   EXPECT_NEAR(stored->turnCompensation, -0.5f, 1e-4f);
+   EXPECT_EQ(stored->rollRateGain, 0.4f);
+   EXPECT_TRUE(WaitSent(airData, ExecuteId::SaveToFlash, 1));
+}
+
+TEST_F(AutopilotDialogs, ServoPowerRowsClampWhatTheyShowAndWriteOnlyAChange)
+{
+   using flash::tavi::V1PowerAndReduction;
+   const V1PowerAndReduction read{3, 60, 0, 7};
+   {
+      auto d = dialog::autopilot::ServoConfig::Make(host, 6001, read, nullptr);
+      EXPECT_EQ(d->GetTitle(), QStringLiteral("Servo S/N 6001"));
+      EXPECT_NEAR(Spin(*d, "Power")->value, 5.0f, 1e-3f);
+      EXPECT_NEAR(Spin(*d, "Reduction")->value, 0.1f, 1e-4f);
+      EXPECT_EQ(d->record.value, read);
+      Spin(*d, "Reduction")->callback(2.5f);
+      EXPECT_EQ(d->record.value.reduction, 25);
+      EXPECT_EQ(d->record.value.reserve, 7);
+   }
+   auto& servo = rig.Add(150, 6, 6001, 0x11);
+   const V1PowerAndReduction forty{40, 60, 25, 0};
+   V1PowerAndReduction edited = forty;
+   {
+      auto d = dialog::autopilot::ServoConfig::Make(host, 6001, forty, nullptr);
+      Spin(*d, "Power")->callback(45.0f);
+      Spin(*d, "Power")->callback(40.0f);
+      edited = d->record.value;
+   }
+   EXPECT_TRUE(dialog::autopilot::ServoConfig::Write(host, 150, forty, edited));
+   edited.hold = 70;
+   EXPECT_TRUE(dialog::autopilot::ServoConfig::Write(host, 150, forty, edited));
+   ASSERT_TRUE(WaitSent(servo, ExecuteId::SaveToFlash, 1));
+   const auto set = Sent(servo, ExecuteId::Tavi1SetPowerAndReduction);
+   ASSERT_EQ(set.size(), 1u);
+   EXPECT_EQ(set[0].argument.AsU32(), 40u | (70u << 8) | (25u << 16));
+}
+
+TEST_F(AutopilotDialogs, TheMenuOffersTheTransitionAndReportsItsFailingStep)
+{
+   // Three servos: only the first two are asked.
+   rig.Add(150, 6, 6001);
+   rig.Add(151, 6, 6002);
+   rig.List(152, 6, 6003); // silent: asking it would time out
+   for (std::size_t i = 0; i < 2; ++i) {
+      unitsim::flashblocks::AddServo(std::next(rig.units.begin(), static_cast<long>(i + 1))->responders,
+                                     static_cast<std::uint8_t>(101 + i));
+   }
+   airData.RefusePush(can::service::push::Dii{PushId::APLimits});
+   dialog::autopilot::Autopilot menu(host, 210, 150, 151, nullptr);
+   auto rows = Rows(menu);
+   ASSERT_EQ(rows.size(), 1u);
+   EXPECT_EQ(rows[0]->GetTitle(), QStringLiteral("Transition to 4.0"));
+   menu.HandleTransition40();
+   EXPECT_NE(rig.Messages().find("Transition has failed! Error code (5)"), std::string::npos) << rig.Messages();
+   EXPECT_EQ(rig.Messages().find("No reply"), std::string::npos);
+}
+
+TEST_F(AutopilotDialogs, TheMenuWithoutTransitionHasItsFiveRowsAndNeedsTwoServos)
+{
+   dialog::autopilot::Autopilot::Execute(host, nullptr);
+   EXPECT_NE(rig.Messages().find("Pemo or servos were not detected."), std::string::npos);
+   rig.Add(150, 6, 6001);
+   rig.Add(151, 9, 9001);
+   dialog::autopilot::Autopilot menu(host, 210, 150, 151, nullptr);
+   QStringList titles;
+   for (menu::MenuItemBase* r : Rows(menu)) {
+      titles << r->GetTitle();
+   }
+   EXPECT_EQ(titles, (QStringList{"Servo config", "Ground test", "Limits", "Parameters", "Tuning"}));
+}
+
+TEST_F(AutopilotDialogs, GroundTestRunsItsOperationAndMovesFiveDegrees)
+{
+   rig.List(150, 6, 6001);
+   rig.List(151, 6, 6002);
+   flash::autopilot::Mixer two;
+   two.items = {{6001, 1.0f, Axis::Pitch}, {6002, 1.0f, Axis::Roll}};
+   airData.SetPullData(can::service::pull::Dii{PullId::APMixer}, Block<flash::autopilot::Mixer, 256>(two));
+   {
+      dialog::autopilot::GroundTest d(host, 210, nullptr);
+      ASSERT_TRUE(d.GetMixer());
+      EXPECT_FALSE(d.IsChanged()); // both servos listed and assigned
+      EXPECT_NE(Row(d, "Swap functions"), nullptr);
+      EXPECT_EQ(d.GetTestRow(0)->GetInfoBottom(), QStringLiteral("6001"));
+      EXPECT_EQ(d.GetTestRow(3)->GetInfoBottom(), QStringLiteral("6002"));
+      ASSERT_TRUE(WaitSent(airData, ExecuteId::AutopilotActivate, 1));
+      EXPECT_EQ(Sent(airData, ExecuteId::AutopilotActivate)[0].parameter, 0x32u);
+      ASSERT_TRUE(d.Move(Axis::Pitch, -dialog::autopilot::GroundTest::MoveRad));
+      ASSERT_TRUE(WaitSent(airData, ExecuteId::AutopilotMoveRelative, 1));
+      const auto move = Sent(airData, ExecuteId::AutopilotMoveRelative)[0];
+      EXPECT_EQ(move.argument.AsFloat(), -0.0872665f);
+      EXPECT_EQ(move.parameter, 0u);
+      // Two reversals: two pushes, the ratio back where it was.
+      d.Reverse(Axis::Pitch);
+      d.Reverse(Axis::Pitch);
+      EXPECT_EQ(Pushed<flash::autopilot::Mixer>(PushId::APMixer), two);
+   }
+   ASSERT_TRUE(WaitSent(airData, ExecuteId::SaveToFlash, 1));
+   const auto commands = airData.GetCommands();
+   EXPECT_EQ(commands[commands.size() - 2].parameter, 0x30u); // off, then stored
+}
+
+TEST_F(AutopilotDialogs, GroundTestAssignsTheFirstServoKindBeforeItsRowsAndStoresAtClose)
+{
+   flash::autopilot::Mixer one;
+   one.items = {{6001, 1.0f, Axis::Pitch}};
+   airData.SetPullData(can::service::pull::Dii{PullId::APMixer}, Block<flash::autopilot::Mixer, 256>(one));
+   rig.List(150, 6, 6001);
+   rig.List(151, 9, 9001); // assigns itself
+   {
+      dialog::autopilot::GroundTest d(host, 210, nullptr);
+      EXPECT_TRUE(d.IsChanged());
+      EXPECT_EQ(Row(d, "Swap functions"), nullptr);
+      const auto pushed = Pushed<flash::autopilot::Mixer>(PushId::APMixer);
+      ASSERT_TRUE(pushed);
+      ASSERT_EQ(pushed->items.size(), 1u);
+      EXPECT_EQ(pushed->items[0].serial, 6001u);
+      EXPECT_TRUE(Sent(airData, ExecuteId::SaveToFlash).empty());
+   }
+   EXPECT_TRUE(WaitSent(airData, ExecuteId::SaveToFlash, 1));
+}
+
+TEST_F(AutopilotDialogs, GroundTestMovesNothingInFlight)
+{
+   dialog::autopilot::GroundTest::Execute(dialog::units::Host{}, nullptr); // no unit list: nothing
+   inFlight = true;
+   dialog::autopilot::GroundTest::Execute(host, nullptr);
+   EXPECT_NE(rig.Messages().find("on the ground"), std::string::npos);
+   EXPECT_TRUE(Sent(airData, ExecuteId::AutopilotActivate).empty());
+   inFlight = false;
+   dialog::autopilot::GroundTest d(host, 210, nullptr);
+   inFlight = true;
+   EXPECT_FALSE(d.Move(Axis::Roll, dialog::autopilot::GroundTest::MoveRad));
+   EXPECT_TRUE(Sent(airData, ExecuteId::AutopilotMoveRelative).empty());
+}
+
+class AutopilotTune : public AutopilotDialogs
+{
+protected:
+   void Status(std::uint8_t lateral, std::uint8_t vertical)
+   {
+      rig.handler.Process(unitsim::flashblocks::MakeAutopilotStatus(210, lateral, vertical));
+   }
+};
+
+TEST_F(AutopilotTune, TermsGoOutWithTheirPayloadsAndTheAxisIsOffAtClose)
+{
+   EXPECT_EQ(dialog::autopilot::Tune::TermPayload(Loop::Roll, 0), 0x0101);
+   EXPECT_EQ(dialog::autopilot::Tune::TermPayload(Loop::Track, 1), 0x1201);
+   EXPECT_EQ(dialog::autopilot::Tune::TermPayload(Loop::Pitch, 2), 0x2001);
+   flash::autopilot::Parameters parameters;
+   parameters.rollRateGain = 0.45f;
+   {
+      dialog::autopilot::Tune d(host, Loop::Roll, 210, parameters, flash::autopilot::Loops{}, nullptr);
+      EXPECT_EQ(d.GetTitle(), QStringLiteral("Roll Tune"));
+      EXPECT_FALSE(d.IsRateMode());
+      EXPECT_NE(Row(d, "D term"), nullptr);
+      EXPECT_NE(Row(d, "Backlash"), nullptr);
+      EXPECT_EQ(d.GetTickMs(), 200);
+      // Not tuning when it opened: the lateral axis was switched off.
+      ASSERT_TRUE(WaitSent(airData, ExecuteId::AutopilotActivate, 1));
+      EXPECT_EQ(Sent(airData, ExecuteId::AutopilotActivate)[0].parameter, 0x20u);
+      EXPECT_FALSE(d.GetToggle()->GetState());
+      // The edit closes without a change: the value goes once all the same.
+      Spin(d, "P term")->EditingFinished(QDialog::Rejected);
+      ASSERT_TRUE(WaitSent(airData, ExecuteId::AutopilotSetTuneParameter, 1));
+      EXPECT_EQ(Sent(airData, ExecuteId::AutopilotSetTuneParameter)[0].parameter, 0x0101u);
+   }
+   ASSERT_TRUE(WaitSent(airData, ExecuteId::SaveToFlash, 1));
+   const auto commands = airData.GetCommands();
+   ASSERT_GE(commands.size(), 2u);
+   EXPECT_EQ(commands[commands.size() - 2].dii.GetId(), ExecuteId::AutopilotActivate);
+   EXPECT_EQ(commands[commands.size() - 2].parameter, 0x20u);
+   EXPECT_EQ(commands.back().dii.GetId(), ExecuteId::SaveToFlash);
+
+   parameters.rollRateGain = 0.46f;
+   dialog::autopilot::Tune rate(host, Loop::Roll, 210, parameters, flash::autopilot::Loops{}, nullptr);
+   EXPECT_TRUE(rate.IsRateMode());
+   EXPECT_EQ(Row(rate, "D term"), nullptr);
+   EXPECT_NE(Row(rate, "Roll rate gain"), nullptr);
+   EXPECT_EQ(rate.GetChart()->GetRate(), parameters.rollRate);
+}
+
+TEST_F(AutopilotTune, TrackTicksSlowerAndItsReferenceWraps)
+{
+   dialog::autopilot::Tune d(host, Loop::Track, 210, {}, {}, nullptr);
+   EXPECT_EQ(d.GetTickMs(), 500);
+   EXPECT_EQ(Row(d, "Backlash"), nullptr);
+   EXPECT_TRUE(d.GetReferenceRow()->wrap);
+   EXPECT_NEAR(d.GetReferenceRow()->ConvertToUser(d.GetReferenceRow()->upper), 360.0f, 1e-3f);
+}
+
+TEST_F(AutopilotTune, TheChartKeepsTheNewestSamplesAndTheToggleFollowsTheUnit)
+{
+   dialog::autopilot::Tune d(host, Loop::Pitch, 210, {}, {}, nullptr);
+   d.GetReferenceRow()->callback(0.1f);
+   for (int i = 0; i < 130; ++i) {
+      d.SetReferenceTimeout();
+   }
+   EXPECT_EQ(d.GetChart()->GetPoints().GetCount(), autopilot::TunePoints::Capacity);
+   std::vector<autopilot::TunePoints::Point> points;
+   common::Range<float> range;
+   d.GetChart()->GetPoints().GetVectorAndRange(false, autopilot::TunePoints::MinPoints, points, range);
+   ASSERT_EQ(points.size(), static_cast<std::size_t>(autopilot::TunePoints::MinPoints));
+   EXPECT_EQ(points.back().a, 0.1f);
+   EXPECT_NEAR(points.back().b, 0.1f, 1e-3f); // the unit has settled
+   // Switched on, the unit keeps reporting another mode: the toggle falls
+   // back once the pilot's choice is old enough.
+   d.GetToggle()->SetState(true);
+   d.GetToggle()->callback(true);
+   Status(0, 1);
+   d.SetReferenceTimeout();
+   EXPECT_TRUE(d.GetToggle()->GetState()); // the pilot's choice holds a while
+   EXPECT_TRUE(cantest::ProcessUntil(
+      [&] {
+         Status(0, 1);
+         d.SetReferenceTimeout();
+         return !d.GetToggle()->GetState();
+      },
+      5000));
+   Status(0, 3);
+   EXPECT_TRUE(d.IsOperationTune());
+}
+
+TEST_F(AutopilotTune, AMissingAirDataUnitIsNamed)
+{
+   dialog::units::Host none = host;
+   none.units = [] { return nullptr; };
+   dialog::autopilot::Tune::ExecuteLoop(none, Loop::Pitch, nullptr);
+   EXPECT_NE(rig.Messages().find("PEMO is not detected."), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace network {
+
+// The two settings files the network set-up writes for the system. Each is
+// written beside its place and renamed over it, so a power cut leaves the
+// old file or the new one, never a part. Every function returns an empty
+// text on success, otherwise what went wrong (also logged).
+namespace config {
+
+inline constexpr const char* ApnFile = "/rw/wan_apn.conf"; // under TARVO_ROOT
+inline constexpr const char* EthernetFile = "/rw/eth.conf";
+
+// Replaces a file (an absolute path, under TARVO_ROOT) by the content.
+QString Write(const char* path, const QByteArray& content);
+
+// "APN=ip-type=ipv4,apn=<apn>,user=<user>,password=<password>\n". A value
+// holding a comma, "=", a line break or a NUL would change the line's
+// fields: refused, and the file is left as it was.
+QString WriteApn(const QString& apn, const QString& user, const QString& password);
+// The mode file of an Ethernet mode (Ethernet::Modes' data).
+QString WriteEthernetMode(int mode);
+
+} // namespace config
+
+} // namespace network

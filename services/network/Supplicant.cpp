@@ -1,0 +1,206 @@
+#include "services/network/Supplicant.h"
+
+#include "foundation/log/Log.h"
+#include "services/network/DhcpClient.h"
+#include "services/network/ToolRunner.h"
+
+namespace network {
+
+QStringList Supplicant::Arguments(const QString& command, const QStringList& arguments)
+{
+   QStringList list{QStringLiteral("-i"), QString::fromLatin1(Interface), command};
+   list += arguments;
+   return list;
+}
+
+Supplicant::Run Supplicant::Blocking(int limitMs)
+{
+   return [limitMs](const QString& command, const QStringList& arguments) {
+      return RunTool({QString::fromLatin1(Program), Arguments(command, arguments), limitMs});
+   };
+}
+
+QString Supplicant::StatusValue(const QStringList& lines, const QString& key)
+{
+   const QString prefix = key + QLatin1Char('=');
+   for (const QString& line : lines) {
+      if (line.startsWith(prefix)) {
+         const QString value = line.mid(prefix.size());
+         return value == QLatin1String("COMPLETED") ? QStringLiteral("CONNECTED") : value;
+      }
+   }
+   return {};
+}
+
+RowTexts Supplicant::DescribeStatus(const QString& statusOutput)
+{
+   const QStringList lines = statusOutput.split(QLatin1Char('\n'));
+   RowTexts row;
+   row.description = StatusValue(lines, QStringLiteral("wpa_state"));
+   row.top = StatusValue(lines, QStringLiteral("ssid")) + QLatin1Char('/')
+           + StatusValue(lines, QStringLiteral("key_mgmt"));
+   row.bottom = StatusValue(lines, QStringLiteral("ip_address"));
+   return row;
+}
+
+std::vector<QString> Supplicant::ParseScanNames(const QString& output)
+{
+   QStringList lines = output.split(QLatin1Char('\n'));
+   lines.removeFirst(); // the header
+   std::vector<QString> names;
+   for (const QString& line : lines) {
+      const QStringList fields = line.split(QLatin1Char('\t'));
+      if (fields.size() >= 5) {
+         names.push_back(fields[4]);
+      }
+   }
+   return names;
+}
+
+std::vector<Supplicant::Known> Supplicant::ParseNetworkList(const QString& output)
+{
+   QStringList lines = output.split(QLatin1Char('\n'));
+   lines.removeFirst();
+   std::vector<Known> known;
+   for (const QString& line : lines) {
+      const QStringList fields = line.split(QLatin1Char('\t'));
+      if (fields.size() < 3) {
+         continue;
+      }
+      if (const std::optional<int> id = ParseNetworkId(fields[0])) {
+         known.push_back({*id, fields[1]});
+      }
+   }
+   return known;
+}
+
+std::optional<int> Supplicant::ParseNetworkId(const QString& output)
+{
+   const QString text = output.trimmed();
+   if (text.isEmpty() || text.size() > 9) {
+      return std::nullopt;
+   }
+   for (const QChar c : text) {
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+         return std::nullopt;
+      }
+   }
+   return text.toInt();
+}
+
+QString Supplicant::SsidToHex(const QString& shown)
+{
+   const QByteArray in = shown.toUtf8();
+   QByteArray raw;
+   for (int i = 0; i < in.size(); ++i) {
+      const char c = in[i];
+      if (c != '\\' || i + 1 >= in.size()) {
+         raw += c;
+         continue;
+      }
+      const char e = in[++i];
+      switch (e) {
+      case 'n': raw += '\n'; break;
+      case 'r': raw += '\r'; break;
+      case 't': raw += '\t'; break;
+      case 'e': raw += '\033'; break;
+      case 'x': {
+         bool ok = false;
+         const int value = in.mid(i + 1, 2).toInt(&ok, 16);
+         if (ok && i + 2 < in.size()) {
+            raw += static_cast<char>(value);
+            i += 2;
+         } else {
+            raw += "\\x";
+         }
+         break;
+      }
+      default: raw += e; break; // \\ and \"
+      }
+   }
+   return QString::fromLatin1(raw.toHex());
+}
+
+QString Supplicant::CheckPassword(const QString& password)
+{
+   if (password.isEmpty()) {
+      return {};
+   }
+   if (password.size() < 8 || password.size() > 63) {
+      return QStringLiteral("The password must have 8 to 63 characters.");
+   }
+   for (const QChar c : password) {
+      if (c.unicode() < 0x20 || c.unicode() > 0x7E || c == QLatin1Char('"')) {
+         return QStringLiteral("The password may hold only printable characters and no quote.");
+      }
+   }
+   return {};
+}
+
+Supplicant::Supplicant(Run run, DhcpClient* dhcp) : m_run(std::move(run)), m_dhcp(dhcp) {}
+
+QString Supplicant::Command(const QString& command, const QStringList& arguments)
+{
+   return m_run ? m_run(command, arguments) : QString();
+}
+
+void Supplicant::Release()
+{
+   if (m_dhcp != nullptr) {
+      m_dhcp->Release();
+   }
+}
+
+void Supplicant::Renew()
+{
+   if (m_dhcp != nullptr) {
+      m_dhcp->Renew();
+   }
+}
+
+QString Supplicant::AddNetwork(const QString& shownSsid, const QString& password)
+{
+   if (QString why = CheckPassword(password); !why.isEmpty()) {
+      return why;
+   }
+   // The password's length only: the password itself never reaches a log.
+   TARVO_DEBUG(services, "Wi-Fi: adding network {} with a password of {} characters", qUtf8Printable(shownSsid),
+               password.size());
+   Release();
+   const QString added = Command(QStringLiteral("add_network"));
+   const std::optional<int> id = ParseNetworkId(added);
+   if (!id) {
+      TARVO_WARN(services, "Wi-Fi: add_network gave no network id: {}", qUtf8Printable(added.trimmed().left(80)));
+      Renew(); // nothing changed: the lease goes back
+      return QStringLiteral("The supplicant did not add the network.");
+   }
+   const QString number = QString::number(*id);
+   Command(QStringLiteral("set_network"), {number, QStringLiteral("ssid"), SsidToHex(shownSsid)});
+   if (!password.isEmpty()) {
+      Command(QStringLiteral("set_network"),
+              {number, QStringLiteral("psk"), QLatin1Char('"') + password + QLatin1Char('"')});
+   } else {
+      Command(QStringLiteral("set_network"), {number, QStringLiteral("key_mgmt"), QStringLiteral("NONE")});
+   }
+   Command(QStringLiteral("select_network"), {number});
+   Command(QStringLiteral("save_config"));
+   Renew();
+   return {};
+}
+
+void Supplicant::Connect(int id)
+{
+   Release();
+   Command(QStringLiteral("select_network"), {QString::number(id)});
+   Command(QStringLiteral("save_config"));
+   Renew();
+}
+
+void Supplicant::Remove(int id)
+{
+   Release();
+   Command(QStringLiteral("remove_network"), {QString::number(id)});
+   Command(QStringLiteral("save_config"));
+}
+
+} // namespace network

@@ -1,0 +1,144 @@
+// The mobile-broadband provider database and the APN choice's country list,
+// on Debian's own serviceproviders.xml and on small made-up files.
+
+#include "services/network/ApnChoice.h"
+#include "services/network/MobileProviderParser.h"
+#include "services/tests/support/NetworkFakes.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace providertest {
+
+using mobile::MobileProviderParser;
+
+constexpr const char* Debian = "/usr/share/mobile-broadband-provider-info/serviceproviders.xml";
+
+// clang-format off
+const QByteArray Small = R"(<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE serviceproviders SYSTEM "serviceproviders.2.dtd">
+<serviceproviders format="2.0">
+<country code="us">
+  <name>United States</name>
+  <provider><name>Big</name><gsm><apn value="big.net"><plan type="postpaid"/><usage type="internet"/></apn></gsm></provider>
+</country>
+<country code="zz">
+</country>
+<country code="de">
+  <name>Germany</name>
+  <provider primary="true">
+    <name>Eins</name>
+    <gsm>
+      <network-id mcc="262" mnc="01"/>
+      <apn value="web.eins.de">
+        <plan type="prepaid"/>
+        <usage type="internet"/>
+        <name>Eins Web</name>
+        <username>eins</username>
+        <password>geheim</password>
+      </apn>
+      <apn value="mms.eins.de"><usage type="mms"/></apn>
+    </gsm>
+  </provider>
+  <provider><name>Zwei</name><cdma><sid value="1"/></cdma></provider>
+</country>
+</serviceproviders>
+)";
+// clang-format on
+
+TEST(MobileProviders, SmallFile)
+{
+   MobileProviderParser db;
+   ASSERT_TRUE(db.ParseFromText(Small));
+   // A country without providers is no choice.
+   EXPECT_EQ(db.GetAvailableCountries(), (std::vector<std::string>{"us", "de"}));
+   EXPECT_EQ(db.GetCountryName("DE"), "Germany");
+   EXPECT_EQ(db.GetCountryName("zz"), "");
+   const auto providers = db.GetProvidersForCountry("De");
+   ASSERT_EQ(providers.size(), 2u);
+   EXPECT_EQ(providers[0].name, "Eins");
+   EXPECT_TRUE(providers[0].primary);
+   EXPECT_EQ(providers[0].countryCode, "de");
+   ASSERT_EQ(providers[0].apns.size(), 2u);
+   const mobile::ApnConfiguration& web = providers[0].apns[0];
+   EXPECT_EQ(web.apn, "web.eins.de");
+   EXPECT_EQ(web.username, "eins");
+   EXPECT_EQ(web.password, "geheim");
+   EXPECT_EQ(web.usage, "internet");
+   EXPECT_EQ(web.GetDisplayName(), "Eins Web (prepaid)");
+   EXPECT_EQ(providers[0].apns[1].GetDisplayName(), "mms.eins.de"); // no name: the value
+   EXPECT_TRUE(providers[1].apns.empty());
+   EXPECT_EQ(network::ChoiceText("Eins", true), QString::fromUtf8("Eins \u2605"));
+}
+
+TEST(MobileProviders, BrokenFilesLeaveAnEmptyDatabase)
+{
+   MobileProviderParser db;
+   ASSERT_TRUE(db.ParseFromText(Small));
+   for (const QByteArray& bad : {Small.left(Small.size() / 2), QByteArray("<html></html>"), QByteArray(),
+                                 QByteArray("<serviceproviders><country code=\"de\"><provider></country>")}) {
+      EXPECT_FALSE(db.ParseFromText(bad)) << bad.constData();
+      EXPECT_TRUE(db.GetAvailableCountries().empty());
+      EXPECT_TRUE(db.IsEmpty());
+   }
+   EXPECT_FALSE(db.ParseFromFile("/nonexistent/serviceproviders.xml"));
+}
+
+TEST(MobileProviders, CountryRowsPutTheUsualCountriesFirst)
+{
+   MobileProviderParser db;
+   ASSERT_TRUE(db.ParseFromText(Small));
+   auto rows = network::CountryRows(db);
+   ASSERT_EQ(rows.size(), 3u);
+   EXPECT_EQ(rows[0].text, "Germany (DE)");
+   EXPECT_EQ(rows[0].code, "de");
+   EXPECT_EQ(rows[1].text, "----------");
+   EXPECT_TRUE(rows[1].code.isEmpty());
+   EXPECT_EQ(rows[2].text, "United States (US)");
+   // None of the usual countries: no separator.
+   QByteArray onlyUs = Small;
+   onlyUs.replace("code=\"de\"", "code=\"xx\"");
+   ASSERT_TRUE(db.ParseFromText(onlyUs));
+   rows = network::CountryRows(db);
+   ASSERT_EQ(rows.size(), 2u);
+   EXPECT_EQ(rows[0].code, "us");
+   EXPECT_EQ(rows[1].code, "xx");
+}
+
+// Debian's database as the board ships it.
+TEST(MobileProviders, DebianDatabase)
+{
+   if (!QFileInfo::exists(Debian)) {
+      GTEST_SKIP() << "mobile-broadband-provider-info is not installed";
+   }
+   MobileProviderParser db;
+   ASSERT_TRUE(db.ParseFromFile(Debian));
+   EXPECT_GT(db.GetAvailableCountries().size(), 100u);
+   EXPECT_EQ(db.GetCountryName("de"), "Germany");
+   const auto providers = db.GetProvidersForCountry("de");
+   ASSERT_FALSE(providers.empty());
+   std::size_t apns = 0;
+   for (const auto& p : providers) {
+      apns += p.apns.size();
+      for (const auto& apn : p.apns) {
+         EXPECT_FALSE(apn.apn.empty()) << p.name;
+         EXPECT_FALSE(apn.name.empty()) << p.name;
+      }
+   }
+   EXPECT_GT(apns, 5u);
+   const auto rows = network::CountryRows(db);
+   EXPECT_EQ(rows.front().text, "Austria (AT)");
+   EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.code.isEmpty(); }), 1);
+
+   // The search: /etc below the root first, then the system's package.
+   networktest::FakeBoard board;
+   board.WriteFile("/etc/serviceproviders.xml", Small);
+   ASSERT_TRUE(network::LoadProviders(db));
+   EXPECT_EQ(db.GetAvailableCountries().size(), 2u);
+   board.WriteFile("/etc/serviceproviders.xml", "broken");
+   ASSERT_TRUE(network::LoadProviders(db));
+   EXPECT_GT(db.GetAvailableCountries().size(), 100u);
+}
+
+} // namespace providertest

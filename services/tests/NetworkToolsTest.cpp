@@ -1,0 +1,539 @@
+// The network set-up's tools and outputs: the supplicant client, the QMI
+// client, ip and mdio, run through the tool runner against the stand-in on
+// PATH (and the real ip and wpa_cli where the machine has them).
+
+#include "services/network/ConfigFiles.h"
+#include "services/network/DhcpClient.h"
+#include "services/network/Ethernet.h"
+#include "services/network/Modem.h"
+#include "services/network/StatusPoller.h"
+#include "services/network/Supplicant.h"
+#include "services/network/ToolRunner.h"
+#include "services/tests/support/NetworkFakes.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <tuple>
+
+namespace nettools {
+
+using network::Ethernet;
+using network::Modem;
+using network::RowTexts;
+using network::StatusPoller;
+using network::Supplicant;
+using networktest::FakeBoard;
+
+// Generous limits where a tool should answer in full: a loaded machine
+// may take longer than the board's limits to start the stand-in.
+constexpr int Slow = 20000;
+
+// clang-format off
+const QByteArray StatusConnected =
+   "bssid=02:00:00:00:01:00\nfreq=2412\nssid=Hangar\nid=0\nmode=station\npairwise_cipher=CCMP\n"
+   "group_cipher=CCMP\nkey_mgmt=WPA2-PSK\nwpa_state=COMPLETED\nip_address=192.168.1.23\n"
+   "address=02:00:00:00:00:00\n";
+
+QByteArray CardStatus(const char* appState, int pin1, int puk1)
+{
+   return QByteArray("[/dev/cdc-wdm0] Successfully got card status\n"
+                     "Provisioning applications:\n\tPrimary GW:   slot '1', application '1'\n"
+                     "Slot [1]:\n\tCard state: 'present'\n\tUPIN state: 'not-initialized'\n"
+                     "\t\tUPIN retries: '0'\n\t\tUPUK retries: '0'\n"
+                     "\tApplication [1]:\n\t\tApplication type:  'usim (2)'\n\t\tApplication state: '")
+      + appState + "'\n\t\tApplication ID:\n\t\t\tA0:00:00:00:87:10:02:FF\n"
+      + "\t\tPIN1 state: 'enabled-not-verified'\n\t\t\tPIN1 retries: '" + QByteArray::number(pin1)
+      + "'\n\t\t\tPUK1 retries: '" + QByteArray::number(puk1) + "'\n"
+      + "\t\tPIN2 state: 'enabled-not-verified'\n\t\t\tPIN2 retries: '3'\n\t\t\tPUK2 retries: '10'\n";
+}
+
+const QByteArray SignalLte = "[/dev/cdc-wdm0] Successfully got signal info\nLTE:\n\tRSSI: '-65 dBm'\n"
+                             "\tRSRQ: '-9 dB'\n\tRSRP: '-95 dBm'\n\tSNR: '11.0 dB'\n";
+// clang-format on
+
+// --- Supplicant output -----------------------------------------------------
+
+TEST(NetworkSupplicant, StatusRow)
+{
+   struct Case
+   {
+      QByteArray output;
+      RowTexts row;
+   };
+   const Case cases[] = {
+      {StatusConnected, {"CONNECTED", "Hangar/WPA2-PSK", "192.168.1.23"}},
+      // the name from "ssid", never from "bssid" before it; no key_mgmt
+      {"bssid=aa:bb\nssid=Strip\nwpa_state=SCANNING\n", {"SCANNING", "Strip/", ""}},
+      {"", {"", "/", ""}},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(Supplicant::DescribeStatus(QString::fromUtf8(c.output)), c.row) << c.output.constData();
+   }
+}
+
+TEST(NetworkSupplicant, ScanAndNetworkLists)
+{
+   const QString scan = "bssid / frequency / signal level / flags / ssid\n"
+                        "02:00:00:00:01:00\t2412\t-40\t[WPA2-PSK-CCMP][ESS]\tHangar\n"
+                        "02:00:00:00:02:00\t2437\t-70\t[ESS]\t\n"
+                        "02:00:00:00:03:00\t2462\t-50\t[ESS]\tHangar\n";
+   EXPECT_EQ(Supplicant::ParseScanNames(scan), (std::vector<QString>{"Hangar", "", "Hangar"}));
+   const QString list = "network id / ssid / bssid / flags\n0\tHangar\tany\t[CURRENT]\nx\tBad\tany\t\n"
+                        "7\tClub\tany\t[DISABLED]\n";
+   const auto known = Supplicant::ParseNetworkList(list);
+   ASSERT_EQ(known.size(), 2u);
+   EXPECT_EQ(known[0].id, 0);
+   EXPECT_EQ(known[0].name, "Hangar");
+   EXPECT_EQ(known[1].id, 7);
+   EXPECT_TRUE(Supplicant::ParseScanNames("").empty());
+}
+
+TEST(NetworkSupplicant, NetworkIdSsidAndPasswordChecks)
+{
+   EXPECT_EQ(Supplicant::ParseNetworkId("3\n"), 3);
+   EXPECT_EQ(Supplicant::ParseNetworkId(" 12 "), 12);
+   for (const char* bad : {"FAIL\n", "", "-1", "1a", "99999999999"}) {
+      EXPECT_FALSE(Supplicant::ParseNetworkId(bad)) << bad;
+   }
+   // The supplicant's escapes of the shown name go back to its bytes.
+   EXPECT_EQ(Supplicant::SsidToHex("Hangar"), "48616e676172");
+   EXPECT_EQ(Supplicant::SsidToHex(R"(a\"b\\c)"), "6122625c63");
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\xe2\x82\xac 1)"), "e282ac2031");
+   EXPECT_EQ(Supplicant::SsidToHex(QString::fromUtf8("Café")), "436166c3a9");
+   EXPECT_EQ(Supplicant::SsidToHex("a;b'$(x)"), "613b622724287829");
+   EXPECT_TRUE(Supplicant::CheckPassword("").isEmpty());
+   EXPECT_TRUE(Supplicant::CheckPassword("correct horse 8!").isEmpty());
+   EXPECT_TRUE(Supplicant::CheckPassword(QString(63, 'x')).isEmpty());
+   for (const QString& bad : {QString("short"), QString(64, 'x'), QString("with\"quote"), QString("line\nbreak1"),
+                              QString::fromUtf8("umlaut-äöü")}) {
+      EXPECT_FALSE(Supplicant::CheckPassword(bad).isEmpty()) << bad.toStdString();
+   }
+}
+
+// --- Supplicant commands against the stand-in ------------------------------
+
+class NetworkCommands : public ::testing::Test
+{
+protected:
+   NetworkCommands() { networktest::CoreApp(); }
+   FakeBoard board;
+};
+
+TEST_F(NetworkCommands, AddNetworkSendsTheNameInHexAndThePasswordAsOneArgument)
+{
+   board.Answer("wpa_cli", "add_network", "4\n");
+   Supplicant supplicant(Supplicant::Blocking(Slow), nullptr);
+   EXPECT_TRUE(supplicant.AddNetwork("Club \"A\"", "pass word;$(reboot)").isEmpty());
+   const auto calls = board.Calls("wpa_cli");
+   const std::vector<QStringList> expected{
+      {"-i", "wlan0", "add_network"},
+      {"-i", "wlan0", "set_network", "4", "ssid", Supplicant::SsidToHex("Club \"A\"")},
+      {"-i", "wlan0", "set_network", "4", "psk", "\"pass word;$(reboot)\""},
+      {"-i", "wlan0", "select_network", "4"},
+      {"-i", "wlan0", "save_config"},
+   };
+   EXPECT_EQ(calls, expected);
+}
+
+TEST_F(NetworkCommands, OpenNetworkRefusedPasswordAndNoNetworkId)
+{
+   board.Answer("wpa_cli", "add_network", "0\n");
+   Supplicant supplicant(Supplicant::Blocking(Slow), nullptr);
+   EXPECT_TRUE(supplicant.AddNetwork("Open", "").isEmpty());
+   EXPECT_EQ(board.Commands("wpa_cli"),
+             (QStringList{"add_network", "set_network", "set_network", "select_network", "save_config"}));
+   EXPECT_EQ(board.Calls("wpa_cli")[2], (QStringList{"-i", "wlan0", "set_network", "0", "key_mgmt", "NONE"}));
+   for (const QStringList& call : board.Calls("wpa_cli")) {
+      EXPECT_FALSE(call.contains("psk"));
+   }
+
+   // A password the supplicant would read otherwise: nothing is sent.
+   FakeBoard other;
+   EXPECT_FALSE(supplicant.AddNetwork("Open", "bad\"quote1").isEmpty());
+   EXPECT_TRUE(other.Calls("wpa_cli").empty());
+
+   // "add_network" answering no number addresses no network.
+   other.Answer("wpa_cli", "add_network", "FAIL\n");
+   EXPECT_FALSE(supplicant.AddNetwork("Open", "").isEmpty());
+   EXPECT_EQ(other.Commands("wpa_cli"), QStringList{"add_network"});
+}
+
+// --- DHCP client -----------------------------------------------------------
+
+// The DHCP client's stand-in: a shell that records SIGUSR1 and SIGUSR2.
+class DhcpStandIn
+{
+public:
+   explicit DhcpStandIn(const QString& log)
+   {
+      m_process.start("sh", {"-c",
+                             "trap 'echo USR1 >> \"$0\"' USR1; trap 'echo USR2 >> \"$0\"' USR2; : > \"$0.ready\"; "
+                             "while :; do sleep 0.02; done",
+                             log});
+      EXPECT_TRUE(m_process.waitForStarted(10000));
+      EXPECT_TRUE(networktest::WaitFor([&] { return QFile::exists(log + ".ready"); }));
+   }
+   ~DhcpStandIn()
+   {
+      m_process.kill();
+      m_process.waitForFinished(10000);
+   }
+   int Pid() const { return static_cast<int>(m_process.processId()); }
+
+private:
+   QProcess m_process;
+};
+
+class NetworkDhcp : public NetworkCommands
+{
+protected:
+   NetworkDhcp() : client(board.Root() + "/signals")
+   {
+      board.WriteFile("/var/run/udhcpc.wlan", " " + QByteArray::number(client.Pid()) + " \n");
+      board.WriteFile("/proc/" + QString::number(client.Pid()) + "/comm", "udhcpc\n");
+   }
+   QByteArray Signals() const { return board.ReadFile("/signals"); }
+   bool WaitSignals(const QByteArray& expected)
+   {
+      return networktest::WaitFor([&] { return Signals() == expected; });
+   }
+   DhcpStandIn client;
+};
+
+TEST(NetworkDhcpPid, PidFileText)
+{
+   EXPECT_EQ(network::DhcpClient::ParsePid(" 1234 \n"), 1234);
+   EXPECT_EQ(network::DhcpClient::ParsePid("77"), 77);
+   for (const char* bad : {"", "udhcpc", "12 34", "-5", "0"}) {
+      EXPECT_EQ(network::DhcpClient::ParsePid(bad), 0) << bad;
+   }
+}
+
+TEST_F(NetworkDhcp, ConnectRenewsTheLeaseRemoveLeavesItReleased)
+{
+   board.Answer("wpa_cli", "add_network", "1\n");
+   network::DhcpClient dhcp;
+   Supplicant supplicant(Supplicant::Blocking(Slow), &dhcp);
+   supplicant.Remove(1);
+   EXPECT_TRUE(WaitSignals("USR2\n"));
+   supplicant.Connect(1);
+   EXPECT_TRUE(WaitSignals("USR2\nUSR2\nUSR1\n"));
+   EXPECT_EQ(board.Commands("wpa_cli"),
+             (QStringList{"remove_network", "save_config", "select_network", "save_config"}));
+}
+
+TEST_F(NetworkDhcp, SignalsGoOnlyToTheClientNamedInThePidFileNow)
+{
+   network::DhcpClient dhcp;
+   // Another process has taken the id: it is left alone.
+   board.WriteFile("/proc/" + QString::number(client.Pid()) + "/comm", "bash\n");
+   EXPECT_FALSE(dhcp.Renew());
+   // A pid file of text, or none.
+   board.WriteFile("/proc/" + QString::number(client.Pid()) + "/comm", "udhcpc\n");
+   board.WriteFile("/var/run/udhcpc.wlan", "starting\n");
+   EXPECT_FALSE(dhcp.Release());
+   QFile::remove(board.Root() + "/var/run/udhcpc.wlan");
+   EXPECT_FALSE(dhcp.Release());
+   // The client written back: the id is read again, and it gets the signal.
+   board.WriteFile("/var/run/udhcpc.wlan", QByteArray::number(client.Pid()));
+   EXPECT_TRUE(dhcp.Renew());
+   EXPECT_TRUE(WaitSignals("USR1\n"));
+}
+
+// --- Modem -----------------------------------------------------------------
+
+TEST(NetworkModem, CardStatusRows)
+{
+   struct Case
+   {
+      QByteArray output;
+      RowTexts row;
+      bool ready;
+   };
+   const Case cases[] = {
+      {CardStatus("pin1-or-upin-pin-required", 3, 10), {"Enter PIN (3 retries)", "PIN REQUIRED", ""}, false},
+      {CardStatus("pin1-or-upin-pin-required", 0, 10), {"Enter PUK (10 retries)", "PIN REQUIRED", ""}, false},
+      {CardStatus("puk1-or-upin-puk-required", 0, 0), {"Card Locked", "PIN REQUIRED", ""}, false},
+      {CardStatus("ready", 3, 10), {"SIM Ready", "READY", ""}, true},
+      {CardStatus("detected", 3, 10), {"detected", "ERROR", ""}, false},
+      {CardStatus("detected", 3, 10) + "UIM state: 'UIM_STATE_READY'\n", {"SIM Ready", "READY", ""}, true},
+      {"Slot [1]:\n\tCard state: 'absent'\n", {"Card not present", "NO SIM", ""}, false},
+      {"", {"Card not present", "NO SIM", ""}, false},
+   };
+   for (const Case& c : cases) {
+      const Modem::Card card = Modem::DescribeCard(QString::fromUtf8(c.output));
+      EXPECT_EQ(card.row, c.row) << c.output.constData();
+      EXPECT_EQ(card.ready, c.ready) << c.output.constData();
+   }
+}
+
+TEST(NetworkModem, OnlyUsimApplicationsCount)
+{
+   // A second application that is no USIM changes nothing; a second USIM
+   // overrides the first.
+   const QByteArray base = CardStatus("pin1-or-upin-pin-required", 3, 10);
+   const QByteArray isim = "\tApplication [2]:\n\t\tApplication type:  'isim (5)'\n"
+                           "\t\tApplication state: 'ready'\n\t\t\tPIN1 retries: '1'\n\t\t\tPUK1 retries: '2'\n";
+   Modem::PinStatus s = Modem::ParseSimCardStatus(QString::fromUtf8(base + isim));
+   EXPECT_TRUE(s.pinRequired);
+   EXPECT_EQ(s.pin1Retries, 3);
+   EXPECT_EQ(s.puk1Retries, 10);
+   EXPECT_EQ(s.pin1State, "enabled-not-verified");
+   const QByteArray usim = "\tApplication [2]:\n\t\tApplication type:  'usim (2)'\n"
+                           "\t\tApplication state: 'ready'\n\t\t\tPIN1 retries: '2'\n\t\t\tPUK1 retries: '9'\n";
+   s = Modem::ParseSimCardStatus(QString::fromUtf8(base + usim));
+   EXPECT_FALSE(s.pinRequired);
+   EXPECT_EQ(s.applicationState, "ready");
+   EXPECT_EQ(s.pin1Retries, 2);
+   EXPECT_EQ(s.puk1Retries, 9);
+}
+
+TEST(NetworkModem, SignalAndCodes)
+{
+   EXPECT_EQ(Modem::ParseSignal(QString::fromUtf8(SignalLte)), "LTE: -65 dBm");
+   EXPECT_EQ(Modem::ParseSignal("[/dev/cdc-wdm0] Successfully got signal info\nLTE:\n\tRSRQ: '-9 dB'\n"), "");
+   EXPECT_EQ(Modem::ParseSignal(""), "");
+   EXPECT_TRUE(Modem::CheckCode("1234", Modem::Entry::Pin).isEmpty());
+   EXPECT_TRUE(Modem::CheckCode("12345678", Modem::Entry::Puk).isEmpty());
+   for (const char* bad : {"", "123", "123456789", "12,4", "-1234", "12 34"}) {
+      EXPECT_FALSE(Modem::CheckCode(bad, Modem::Entry::Pin).isEmpty()) << bad;
+   }
+   EXPECT_FALSE(Modem::CheckCode("1234", Modem::Entry::Puk).isEmpty());
+}
+
+TEST_F(NetworkCommands, PinIsVerifiedAloneUntilAskedToDisableTheRequest)
+{
+   board.Answer("qmicli", "--uim-verify-pin", "[/dev/cdc-wdm0] PIN verified successfully\n");
+   Modem modem(Modem::Blocking(Slow));
+   EXPECT_TRUE(modem.VerifyPin("1234"));
+   const QString device = "--device=" + board.Root() + "/dev/cdc-wdm0";
+   EXPECT_EQ(board.Calls("qmicli"), (std::vector<QStringList>{{"--uim-verify-pin=PIN1,1234", "-p", device}}));
+   modem.DisableRequest("1234");
+   EXPECT_EQ(board.Commands("qmicli").last(), "--uim-set-pin-protection=PIN1,disable,1234");
+   EXPECT_FALSE(modem.UnblockPin("12345678", "4321")); // no success line
+   EXPECT_EQ(board.Commands("qmicli").last(), "--uim-unblock-pin=PIN1,12345678,4321");
+}
+
+// --- Ethernet --------------------------------------------------------------
+
+TEST(NetworkEthernet, LinkAndAddress)
+{
+   struct Case
+   {
+      const char* mdio;
+      bool up;
+   };
+   for (const Case c : {Case{"0x0004\n", true}, Case{"0x796d", true}, Case{"0x0782", false}, Case{"0x0000", false},
+                        Case{"4", true}, Case{"012", false}, Case{"", false}, Case{"error", false}}) {
+      EXPECT_EQ(Ethernet::IsLinkUp(c.mdio), c.up) << c.mdio;
+   }
+   EXPECT_EQ(Ethernet::ParseBriefAddress("eth0             UP             10.0.0.2/24 \n"), "10.0.0.2/24");
+   EXPECT_EQ(Ethernet::ParseBriefAddress("eth0 DOWN\n"), "No IP");
+   EXPECT_EQ(Ethernet::ParseBriefAddress(""), "No IP");
+}
+
+// The real ip prints the brief listing the row reads.
+TEST(NetworkEthernet, RealIpBriefListing)
+{
+   if (QStandardPaths::findExecutable("ip").isEmpty()) {
+      GTEST_SKIP() << "no ip";
+   }
+   const QString out = network::RunTool({"ip", {"-4", "-br", "a", "show", "dev", "lo"}, 10000});
+   EXPECT_EQ(Ethernet::ParseBriefAddress(out), "127.0.0.1/8") << out.toStdString();
+}
+
+// --- Files -----------------------------------------------------------------
+
+TEST_F(NetworkCommands, EthernetModeFile)
+{
+   EXPECT_TRUE(network::config::WriteEthernetMode(3).isEmpty());
+   EXPECT_EQ(board.ReadFile("/rw/eth.conf"), "ETH_MODE=slave\nETH_DHCP=client\n");
+   EXPECT_TRUE(network::config::WriteEthernetMode(1).isEmpty());
+   EXPECT_EQ(board.ReadFile("/rw/eth.conf"), "ETH_MODE=master\nETH_DHCP=static\n");
+   EXPECT_FALSE(network::config::WriteEthernetMode(9).isEmpty());
+   EXPECT_EQ(board.ReadFile("/rw/eth.conf"), "ETH_MODE=master\nETH_DHCP=static\n");
+   // Only the file is in its folder: no temporary file is left beside it.
+   EXPECT_EQ(QDir(board.Root() + "/rw").entryList(QDir::Files), QStringList{"eth.conf"});
+   QDir(board.Root() + "/rw").removeRecursively();
+   EXPECT_EQ(network::config::WriteEthernetMode(2), "Failed to open /rw/eth.conf for writing");
+}
+
+TEST_F(NetworkCommands, ApnFileRefusesValuesThatWouldChangeItsFields)
+{
+   EXPECT_TRUE(network::config::WriteApn("internet.eplus.de", "eplus", "gprs%1").isEmpty());
+   const QByteArray good = "APN=ip-type=ipv4,apn=internet.eplus.de,user=eplus,password=gprs%1\n";
+   EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), good);
+   for (const auto& [apn, user, password] :
+        {std::tuple{"a,b", "", ""}, std::tuple{"a", "u=x", ""}, std::tuple{"a", "", "p\nAPN=evil"}}) {
+      EXPECT_FALSE(network::config::WriteApn(apn, user, password).isEmpty()) << apn << user << password;
+   }
+   EXPECT_FALSE(network::config::WriteApn("a", QString(QChar(0)), "").isEmpty());
+   EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), good);
+}
+
+// --- Tool runner and the refresh -------------------------------------------
+
+TEST_F(NetworkCommands, OutputEndsAtNulAndAHangingToolAnswersAtItsLimit)
+{
+   board.Answer("mdio", QByteArray("0x0004\0garbage", 14));
+   EXPECT_EQ(network::RunTool({"mdio", {}, 5000}), "0x0004");
+   EXPECT_EQ(network::RunTool({"no-such-tool-here", {}, 400}), "");
+   board.Hang("mdio");
+   EXPECT_EQ(network::RunTool({"mdio", {}, 3000}), "0x0004");
+
+   network::ToolRunner runner;
+   std::vector<QString> answers;
+   runner.Start({"mdio", {}, 3000}, [&](const QString& out) { answers.push_back(out); });
+   runner.Start({"no-such-tool-here", {}, 3000}, [&](const QString& out) { answers.push_back(out); });
+   EXPECT_EQ(runner.GetRunning() + static_cast<int>(answers.size()), 2);
+   ASSERT_TRUE(networktest::WaitFor([&] { return answers.size() == 2; }));
+   EXPECT_EQ(runner.GetRunning(), 0);
+   std::sort(answers.begin(), answers.end());
+   EXPECT_EQ(answers, (std::vector<QString>{"", "0x0004"}));
+}
+
+class NetworkRefresh : public NetworkCommands
+{
+protected:
+   struct Rows
+   {
+      std::map<StatusPoller::Group, RowTexts> rows;
+      int count = 0;
+   };
+   Rows RefreshOnce(StatusPoller& poller, Rows& rows)
+   {
+      EXPECT_TRUE(poller.Refresh());
+      if (poller.IsRunning()) {
+         EXPECT_FALSE(poller.Refresh()); // no second refresh while one runs
+      }
+      EXPECT_TRUE(networktest::WaitFor([&] { return !poller.IsRunning(); }));
+      return rows;
+   }
+};
+
+TEST_F(NetworkRefresh, WithoutInterfacesNoToolRuns)
+{
+   Rows rows;
+   StatusPoller poller(false, [&](StatusPoller::Group g, const RowTexts& t) {
+      rows.rows[g] = t;
+      ++rows.count;
+   });
+   RefreshOnce(poller, rows);
+   EXPECT_EQ(rows.count, 2);
+   EXPECT_EQ(rows.rows[StatusPoller::Group::Wifi], (RowTexts{"Not detected", "", ""}));
+   EXPECT_EQ(rows.rows[StatusPoller::Group::Mobile], (RowTexts{"Modem not present", "", ""}));
+   EXPECT_TRUE(board.Calls("wpa_cli").empty());
+   EXPECT_TRUE(board.Calls("qmicli").empty());
+   EXPECT_TRUE(board.Calls("mdio").empty());
+}
+
+TEST_F(NetworkRefresh, AllThreeGroupsFromTheirTools)
+{
+   FakeBoard withIp(true);
+   for (const char* name : {"wlan0", "wwan0", "eth0"}) {
+      withIp.AddInterface(name);
+   }
+   withIp.Answer("wpa_cli", "status", StatusConnected);
+   withIp.Answer("qmicli", "--uim-get-card-status", CardStatus("ready", 3, 10));
+   withIp.Answer("qmicli", "--nas-get-signal-info", SignalLte);
+   withIp.Answer("ip", "eth0             UP             10.0.0.2/24 \n");
+   withIp.Answer("mdio", "0x796d\n");
+   Rows rows;
+   const auto deliver = [&](StatusPoller::Group g, const RowTexts& t) {
+      rows.rows[g] = t;
+      ++rows.count;
+   };
+   StatusPoller poller(true, deliver, {Slow, Slow});
+   RefreshOnce(poller, rows);
+   EXPECT_EQ(rows.count, 3);
+   EXPECT_EQ(rows.rows[StatusPoller::Group::Wifi], (RowTexts{"CONNECTED", "Hangar/WPA2-PSK", "192.168.1.23"}));
+   EXPECT_EQ(rows.rows[StatusPoller::Group::Mobile], (RowTexts{"SIM Ready", "READY", "LTE: -65 dBm"}));
+   EXPECT_EQ(rows.rows[StatusPoller::Group::Ethernet], (RowTexts{"Link UP", "", "10.0.0.2/24"}));
+   EXPECT_EQ(withIp.Calls("wpa_cli"), (std::vector<QStringList>{{"-i", "wlan0", "status"}}));
+   EXPECT_EQ(withIp.Commands("qmicli"), (QStringList{"--uim-get-card-status", "--nas-get-signal-info"}));
+   EXPECT_EQ(withIp.Calls("ip"), (std::vector<QStringList>{{"-4", "-br", "a", "show", "dev", "eth0"}}));
+   EXPECT_EQ(withIp.Calls("mdio"), (std::vector<QStringList>{{"stmmac-0", "mmd", "0:1", "1"}}));
+
+   // Tools that hang: the rows come at the limits with what was printed.
+   withIp.Hang("ip");
+   withIp.Hang("mdio");
+   withIp.Hang("wpa_cli");
+   StatusPoller hanging(true, deliver, {3000, 3000});
+   RefreshOnce(hanging, rows);
+   EXPECT_EQ(rows.count, 6);
+   EXPECT_EQ(rows.rows[StatusPoller::Group::Ethernet], (RowTexts{"Link UP", "", "10.0.0.2/24"}));
+   EXPECT_EQ(rows.rows[StatusPoller::Group::Wifi].description, "CONNECTED");
+}
+
+// --- The real supplicant client --------------------------------------------
+
+// wpa_cli itself, on a control socket of ours: the commands the dialog
+// writes short ("scan_result", "list_network") reach the supplicant whole,
+// and what it prints back is what the lists read.
+TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
+{
+   const QString real = QStandardPaths::findExecutable("wpa_cli", {"/usr/sbin", "/sbin", "/usr/bin"});
+   if (real.isEmpty()) {
+      GTEST_SKIP() << "no wpa_cli";
+   }
+   const QString dir = board.Root() + "/ctrl";
+   QDir().mkpath(dir);
+   const int s = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+   ASSERT_GE(s, 0);
+   sockaddr_un address{};
+   address.sun_family = AF_UNIX;
+   const QByteArray path = (dir + "/wlan0").toUtf8();
+   ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof address.sun_path);
+   std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+   ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+   timeval wait{30, 0};
+   ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+   QStringList requests;
+   std::thread supplicant([&] {
+      for (int i = 0; i < 2; ++i) {
+         char buffer[256];
+         sockaddr_un from{};
+         socklen_t length = sizeof from;
+         const ssize_t n = ::recvfrom(s, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+         if (n <= 0) {
+            return;
+         }
+         requests << QString::fromLatin1(buffer, static_cast<int>(n));
+         const QByteArray reply = requests.last() == "SCAN_RESULTS"
+                                   ? "bssid / frequency / signal level / flags / ssid\n"
+                                     "02:00:00:00:01:00\t2412\t-40\t[ESS]\tHangar\n"
+                                   : "network id / ssid / bssid / flags\n3\tClub\tany\t[CURRENT]\n";
+         ::sendto(s, reply.constData(), static_cast<std::size_t>(reply.size()), 0, reinterpret_cast<sockaddr*>(&from),
+                  length);
+      }
+   });
+   // The real client with its control folder, as the board's would find it.
+   board.WriteFile("/bin/wpa_cli-real", "#!/bin/sh\nexec " + real.toUtf8() + " -p " + dir.toUtf8() + " \"$@\"\n");
+   QFile::remove(board.Root() + "/bin/wpa_cli");
+   QFile::rename(board.Root() + "/bin/wpa_cli-real", board.Root() + "/bin/wpa_cli");
+   QFile::setPermissions(board.Root() + "/bin/wpa_cli", QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+   const auto run = [](const QString& command) {
+      return network::RunTool({"wpa_cli", Supplicant::Arguments(command), 20000});
+   };
+   const QString scan = run("scan_result");
+   const QString list = run("list_network");
+   supplicant.join();
+   ::close(s);
+   EXPECT_EQ(requests, (QStringList{"SCAN_RESULTS", "LIST_NETWORKS"}));
+   EXPECT_EQ(Supplicant::ParseScanNames(scan), std::vector<QString>{"Hangar"});
+   const auto known = Supplicant::ParseNetworkList(list);
+   ASSERT_EQ(known.size(), 1u);
+   EXPECT_EQ(known[0].id, 3);
+   EXPECT_EQ(known[0].name, "Club");
+}
+
+} // namespace nettools
