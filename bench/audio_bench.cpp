@@ -67,9 +67,10 @@ void BM_PushToFirstSample(benchmark::State& state)
    std::atomic<long long> firstNs{0};
    std::atomic<bool> armed{false};
    core::audio::Player player(update::ModelData::CPU::PC, [&](const short* samples, unsigned long frames) -> long {
-      if (armed && samples[0] != 0) {
+      // Disarmed before the time is published: disarming after it could
+      // undo the next round's arming (the bench then waited for ever).
+      if (samples[0] != 0 && armed.exchange(false)) {
          firstNs = std::chrono::steady_clock::now().time_since_epoch().count();
-         armed = false;
       }
       return static_cast<long>(frames);
    });

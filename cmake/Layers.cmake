@@ -253,7 +253,7 @@ tarvo_layer(panel/chart/map MAY_INCLUDE panel/chart/layers dialogs/base)
 # companions (compass rose, wind arrow, scale bar, buttons).
 tarvo_layer(panel/chart/items MAY_INCLUDE panel/chart/map panel/gauges)
 # panel/chart/lookahead: the look-ahead profile strip under the map.
-tarvo_layer(panel/chart/lookahead MAY_INCLUDE panel/chart/map panel/chart/profile
+tarvo_layer(panel/chart/lookahead MAY_INCLUDE panel/chart/map panel/chart/profile panel/gauges
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
 # Like the instruments, the map and its chart items never include the product
 # model, the application or the value store: what they read of the product
