@@ -439,16 +439,16 @@ TEST_F(ListRouteTest, ImportedGpxRouteAppearsInTheList)
    ASSERT_EQ(product.Import(usb.Get(), "alps.gpx", tarvo::Model::ImportKind::Routes), 1);
    ASSERT_EQ(product.GetRoutes().GetCount(), 1u);
    const vazu::navigation::Route& imported = product.GetRoutes().Get(0);
-   // The name's 16th byte is the second of a letter: cut before it.
-   EXPECT_EQ(imported.name, "S\xC3\xA4ntis\xE2\x80\x93Gruy");
-   EXPECT_EQ(QString::fromStdString(imported.name).toStdString(), imported.name);
+   // Kept in the list's 8-bit Latin-1: what Latin-1 lacks (the dash)
+   // becomes '?', and the name fits whole.
+   EXPECT_EQ(imported.name, "S\xE4ntis?Gruy\xE8re");
 
    const auto list = MakeList();
    view.SetRoute(imported);
    EXPECT_TRUE(list->RebuildIfChanged());
    const std::string takeoff = std::to_string(Takeoff);
    EXPECT_EQ(Entries(*list),
-             (std::vector<std::string>{"S\xC3\xA4ntis\xE2\x80\x93Gruy:0", "LSZH:" + takeoff,
+             (std::vector<std::string>{"S\xE4ntis?Gruy\xE8re:0", "LSZH:" + takeoff,
                                        "LSZB:" + std::to_string(Between), "LSGG:" + std::to_string(Glide)}));
 }
 

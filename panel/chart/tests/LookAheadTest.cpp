@@ -261,7 +261,16 @@ TEST_F(LookAheadItemTest, FirstFrameAsksAtOnceAndShowsTheImageUntilTheZoomIsTooF
    // The height above ground at the bottom left, whole inside the strip, on
    // a dark plate of its own.
    EXPECT_GT(Count(image, QRect(0, 70, 120, 29), itemtest::Shade::White), 10);
-   EXPECT_EQ(Count(image, QRect(0, 99, 400, 1), itemtest::Shade::White), 0);
+   // Its glyphs end above the strip's last row (a lone light pixel of the
+   // picture there is no cut text).
+   int lowestTextRow = -1;
+   for (int y = 70; y < 100; ++y) {
+      if (Count(image, QRect(0, y, 120, 1), itemtest::Shade::White) >= 3) {
+         lowestTextRow = y;
+      }
+   }
+   EXPECT_GE(lowestTextRow, 70);
+   EXPECT_LT(lowestTextRow, 99);
 
    // Along a stale position the strip is crossed, corner to corner.
    source->fresh = false;
