@@ -126,6 +126,9 @@ void Download::OnReadyRead()
 
 void Download::OnFinished()
 {
+   // A window the pilot closed cancels the download, also when the last
+   // bytes came before any progress report could see it closed.
+   const bool closed = m_progress != nullptr && !m_progress->isVisible();
    if (m_progress != nullptr) {
       m_progress->hide();
       m_progress->close();
@@ -139,7 +142,7 @@ void Download::OnFinished()
    m_reply = nullptr;
    QByteArray result;
    const bool fileMode = !m_file.fileName().isEmpty();
-   bool ok = reply->error() == QNetworkReply::NoError && !m_failed;
+   bool ok = reply->error() == QNetworkReply::NoError && !m_failed && !closed;
    if (ok && fileMode) {
       ok = m_file.flush();
       m_file.close();
