@@ -5,11 +5,11 @@
 // dialogs, which talk to the units through the model and the handler. The
 // Qt application must exist before (the widget tests' or cantest::App()).
 
-#include "app/ConsolePopup.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "app/tests/support/RecordedPopup.h"
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/UnitRig.h"
@@ -24,7 +24,9 @@
 
 namespace apptest {
 
-class UnitBusRig
+// The pop-up (a base, so it outlives the model that shows on it) keeps
+// what the model posts.
+class UnitBusRig : public RecordedPopup
 {
 public:
    // One simulated unit on the bus.
@@ -106,27 +108,12 @@ public:
    }
 
    // Every notice posted, shown or queued, one per line.
-   std::string Messages()
-   {
-      for (int i = 0; i < 10; ++i) {
-         popup.ShowIfAny();
-      }
-      std::string all;
-      for (const std::string& line : lines) {
-         all += line + "\n";
-      }
-      for (const vazu::message::Message& queued : popup.GetMessages().GetQueue()) {
-         all += queued.GetText() + "\n";
-      }
-      return all;
-   }
+   std::string Messages() { return RecordedPopup::Messages(10); }
 
    std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
    can::DirectNOD nod;
    TarvoUnitCAN display;
    tarvo::CANHandler handler{&display, nod, 4242};
-   std::vector<std::string> lines;
-   tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
    tarvo::Model model{4242, nod};
    can::LocalBusPort port{bus, [this](const can::Message& m) { handler.Process(m); }};
    std::list<Unit> units;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
+#include "app/tests/support/RecordedPopup.h"
 #include "can/DirectNOD.h"
 #include "dialogs/parameter/ParameterHost.h"
 #include "options/database/Database.h"
@@ -18,7 +18,7 @@ namespace paramtest {
 // A model on a database in memory with a pop-up that keeps what it is
 // given, and the host the parameter dialogs run on, recording restarts,
 // voices played and pushes to the other display.
-struct ParameterRig
+struct ParameterRig : apptest::RecordedPopup
 {
    ParameterRig()
    {
@@ -40,24 +40,9 @@ struct ParameterRig
    bool StoredParameters() const { return !model.GetDatabase()->ImplGetBLOB(tarvo::Model::ParametersBlob).empty(); }
 
    // Every notice given, one per line.
-   std::string Messages()
-   {
-      for (int i = 0; i < 400; ++i) {
-         popup.ShowIfAny();
-      }
-      std::string all;
-      for (const std::string& line : lines) {
-         all += line + "\n";
-      }
-      for (const vazu::message::Message& queued : popup.GetMessages().GetQueue()) {
-         all += queued.GetText() + "\n";
-      }
-      return all;
-   }
+   std::string Messages() { return RecordedPopup::Messages(400); }
 
    can::DirectNOD nod;
-   std::vector<std::string> lines;
-   tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
    tarvo::Model model{111, nod};
    dialog::parameters::Host host;
    std::vector<QString> restarts;
