@@ -11,6 +11,7 @@
 #include "dialogs/navigation/DialogRouteEdit.h"
 #include "dialogs/navigation/DialogRouteLeg.h"
 #include "dialogs/navigation/DialogRouteOrganizer.h"
+#include "dialogs/navigation/tests/support/MenuRows.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "options/database/Database.h"
@@ -51,27 +52,7 @@ nav::Route Eastward(const std::string& name, int n)
    return nav::Route(name, std::move(points));
 }
 
-// Every row of a menu dialog: title | description | top | bottom.
-std::vector<std::string> Rows(const dialog::DialogMenuBase& dialog)
-{
-   std::vector<std::string> rows;
-   menu::TreeMenu* tree = dialog.GetTree();
-   for (QTreeWidgetItem* item = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr; item != nullptr;
-        item = tree->itemBelow(item)) {
-      const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(item);
-      if (row == nullptr || item->isHidden()) {
-         continue;
-      }
-      if (row->GetType() == static_cast<int>(menu::type::GroupHeader)) {
-         rows.push_back("[" + item->data(0, Qt::DisplayRole).toString().toStdString() + "]");
-         continue;
-      }
-      rows.push_back(
-         (row->GetTitle() + " | " + row->GetDescription() + " | " + row->GetInfoTop() + " | " + row->GetInfoBottom())
-            .toStdString());
-   }
-   return rows;
-}
+using navtest::Rows;
 
 // Moves the knob to the row of that title (from the current one) and
 // presses OK.

@@ -2,12 +2,13 @@
 // the knob as the pilot does; the airfield details' texts and the zones
 // listed at a point.
 
-#include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/base/WaypointSelector.h"
 #include "dialogs/navigation/DialogAirfieldDetails.h"
 #include "dialogs/navigation/DialogAirspaceInfo.h"
 #include "dialogs/navigation/DialogWaypoint.h"
+#include "dialogs/navigation/WaypointDialogs.h"
+#include "dialogs/navigation/tests/support/MenuRows.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "navigation/airspace/Airspace.h"
 #include "navigation/airspace/tests/support/ZoneFixtures.h"
@@ -49,26 +50,7 @@ std::string Names(const Waypoints& list)
    return names;
 }
 
-// Every row of a menu dialog in order: title | description | top | bottom.
-std::vector<std::string> Rows(const dialog::DialogMenuBase& dialog)
-{
-   std::vector<std::string> rows;
-   menu::TreeMenu* tree = dialog.GetTree();
-   for (QTreeWidgetItem* item = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr; item != nullptr;
-        item = tree->itemBelow(item)) {
-      const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(item);
-      if (row == nullptr || item->isHidden())
-         continue;
-      if (row->GetType() == static_cast<int>(menu::type::GroupHeader)) {
-         rows.push_back("[" + item->data(0, Qt::DisplayRole).toString().toStdString() + "]");
-         continue;
-      }
-      rows.push_back(
-         (row->GetTitle() + " | " + row->GetDescription() + " | " + row->GetInfoTop() + " | " + row->GetInfoBottom())
-            .toStdString());
-   }
-   return rows;
-}
+using navtest::Rows;
 
 class WaypointDialogsTest : public uitest::UiTest
 {
