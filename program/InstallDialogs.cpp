@@ -47,6 +47,28 @@ namespace {
 
 using dialog::Id;
 
+// The program's application object; null where a test runs the registry
+// on a plain one.
+core::TarvoApplication* Application()
+{
+   return dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+}
+
+// The units the display's own CAN unit hears; null before it exists.
+TarvoUnitInfoContainer* DisplayUnits()
+{
+   TarvoUnitCAN* display = TarvoUnitCAN::GetInstance();
+   return display != nullptr ? &display->GetUnitList() : nullptr;
+}
+
+// An information message of the model as a pop-up; nothing without a model.
+void Post(tarvo::Model* model, const std::string& text, unsigned displayMs = 6000, unsigned suppressMs = 5000)
+{
+   if (model != nullptr) {
+      model->PostInfoMsg(std::string(text), displayMs, suppressMs, vazu::message::Behavior::Popup);
+   }
+}
+
 // The dialogs whose libraries are still to come, by family: each opens its
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array UserSettingsToCome{
@@ -108,7 +130,7 @@ void InstallRoutes(dialog::Registry& registry, tarvo::Model* model)
    }
    // The route-plan panel exists on touch screens only.
    const auto chartAvailable = [] {
-      auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+      core::TarvoApplication* application = Application();
       return application != nullptr && application->IsRouteEditPanelAvailable();
    };
    dialog::DialogRouteLeg::Install(registry, *model, chartAvailable);
@@ -116,7 +138,7 @@ void InstallRoutes(dialog::Registry& registry, tarvo::Model* model)
    dialog::DialogRouteEdit::Install(registry, *model);
    dialog::DialogUserWaypointList::Services services;
    services.stickMounted = [] {
-      auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+      core::TarvoApplication* application = Application();
       return application != nullptr && application->GetPaths().GetFilesystem().IsMounted(core::Filesystem::Type::Usb);
    };
    services.otherDisplay = [model] { return model->GetOtherDisplay().has_value(); };
@@ -130,7 +152,7 @@ void InstallMaps(dialog::Registry& registry, tarvo::Model* model)
 {
    static dialog::maps::Host maps;
    maps = {};
-   auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+   core::TarvoApplication* application = Application();
    if (application != nullptr) {
       core::Paths& paths = application->GetPaths();
       maps.filesystem = &paths.GetFilesystem();
@@ -152,7 +174,7 @@ void InstallMaps(dialog::Registry& registry, tarvo::Model* model)
       maps.serverUrl = QString::fromStdString(model->GetOptions().tarvoMisc.mapServerUrl);
       maps.disabled = &model->GetOptions().maps;
       maps.post = [model](const std::string& text, unsigned displayMs, unsigned suppressMs) {
-         model->PostInfoMsg(std::string(text), displayMs, suppressMs, vazu::message::Behavior::Popup);
+         Post(model, text, displayMs, suppressMs);
       };
       maps.saveOptions = [model] { model->SaveOptions(); };
    }
@@ -189,11 +211,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
    // A checklist chosen becomes the one walked.
    dialog::ChecklistSelect::Install(
       registry, [model]() -> const vazu::checklist::Node* { return model != nullptr ? model->GetChecklist().GetRoot() : nullptr; },
-      [model](const std::string& text) {
-         if (model != nullptr) {
-            model->PostInfoMsg(std::string(text), 6000, 5000, vazu::message::Behavior::Popup);
-         }
-      },
+      [model](const std::string& text) { Post(model, text); },
       [model](const vazu::checklist::Node* node) {
          if (model != nullptr) {
             model->GetChecklist().GetActive().Set(node);
@@ -201,11 +219,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       });
    // The network set-up tells the installer through the pop-up why it did
    // not do something (a refused password, an APN the file cannot hold).
-   dialog::DialogWireless::Install(registry, [model](const QString& text) {
-      if (model != nullptr) {
-         model->PostInfoMsg(text.toStdString(), 6000, 5000, vazu::message::Behavior::Popup);
-      }
-   });
+   dialog::DialogWireless::Install(registry, [model](const QString& text) { Post(model, text.toStdString()); });
    // The waypoint chooser and the information dialogs the map and the route
    // editor open (they take arguments, so they are not opened by id).
    dialog::NavigationData data;
@@ -233,7 +247,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       host.save = [model] { return model->SaveOptions(); };
    }
    host.restart = [](const QString& text) {
-      if (auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance())) {
+      if (auto* application = Application()) {
          application->Restart(text);
       }
    };
@@ -244,12 +258,12 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
    // The sound test and the volume, on the application's player.
    dialog::DialogAudio::Sound sound;
    sound.play = [](std::string_view file) {
-      if (auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance())) {
+      if (auto* application = Application()) {
          application->Play(file);
       }
    };
    sound.setVolume = [](int percent) {
-      auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+      core::TarvoApplication* application = Application();
       if (core::audio::Player* player = application != nullptr ? application->GetAudio() : nullptr) {
          player->SetVolume(percent);
       }
@@ -264,16 +278,14 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       }
    });
    dialog::DialogChecklist::Host checklist;
-   auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
+   core::TarvoApplication* application = Application();
    if (application != nullptr) {
       checklist.filesystem = &application->GetPaths().GetFilesystem();
       checklist.folder = application->GetPaths().Get(core::Path::Checklist);
    }
    if (model != nullptr) {
       checklist.load = [model](const std::string& path) { return model->GetChecklist().Load(path); };
-      checklist.post = [model](bool ok) {
-         model->PostInfoMsg(ok, "Copy success!", "Copy failed!", 6000, 5000, vazu::message::Behavior::Popup);
-      };
+      checklist.post = [model](bool ok) { Post(model, ok ? "Copy success!" : "Copy failed!"); };
    }
    dialog::DialogChecklist::Install(registry, checklist);
 
@@ -282,7 +294,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
    parameters.model = model;
    parameters.restart = host.restart;
    if (model != nullptr) {
-      parameters.units = [] { return &TarvoUnitCAN::GetInstance()->GetUnitList(); };
+      parameters.units = [] { return DisplayUnits(); };
       parameters.pushToDisplay = [model] { return tarvo::IO::PushDBParameters(*model); };
    }
    parameters.play = sound.play;
@@ -294,10 +306,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
    // The unit set-up dialogs, on the display's unit list.
    dialog::units::Host units;
    units.model = model;
-   units.units = []() -> TarvoUnitInfoContainer* {
-      TarvoUnitCAN* display = TarvoUnitCAN::GetInstance();
-      return display != nullptr ? &display->GetUnitList() : nullptr;
-   };
+   units.units = [] { return DisplayUnits(); };
    dialog::units::Install(registry, units);
 }
 
