@@ -73,7 +73,6 @@ void Post(tarvo::Model* model, const std::string& text, unsigned displayMs = 600
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array UserSettingsToCome{
    Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
-   Id::Brightness,
 };
 // The waypoint and route dialogs, which read the model: without one (a
 // test of the registry) they are pending.
