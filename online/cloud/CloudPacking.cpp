@@ -105,6 +105,22 @@ QJsonObject MessageObject(const logger2::base::MessagePoint& point)
 
 } // namespace
 
+common::Range<float> FlightTimeGrid(const common::Range<float>& range) noexcept
+{
+   return {StepUp(range.minimum), StepDown(range.maximum)};
+}
+
+QString FlightValueText(std::size_t column, float value)
+{
+   if (column < 2) {
+      return Fixed(value * 180.0 / 3.1415927, 5);
+   }
+   if (column < 5) {
+      return Fixed(value, column == 3 ? 0 : 1);
+   }
+   return Fixed(value, OptionalDecimals(value));
+}
+
 char const* GetCategoryText(std::uint8_t category) noexcept
 {
    static constexpr std::array<char const*, 5> Texts{"i", "c", "w", "cd", "wd"};
@@ -205,21 +221,14 @@ QJsonObject GetFlight(const QJsonObject& query, const logger2::Logger& logger)
       names.append(QString::fromLatin1(can::GetIdDetail(static_cast<can::Id>(id)).name));
    }
    const common::Range<float> whole = table.GetTimeRange(keys);
-   const common::Range<float> range{StepUp(whole.minimum), StepDown(whole.maximum)};
+   const common::Range<float> range = FlightTimeGrid(whole);
    logger2::exprt::Loop loop(table, keys, range, Step);
    QJsonArray points;
    do {
       const std::vector<logger2::exprt::BoolVal>& values = loop.DoOnePass();
       QJsonArray row;
       for (std::size_t i = 0; i < values.size(); ++i) {
-         const float v = values[i].value;
-         if (i < 2) {
-            row.append(Fixed(v * 180.0 / 3.1415927, 5));
-         } else if (i < 5) {
-            row.append(Fixed(v, i == 3 ? 0 : 1));
-         } else {
-            row.append(Fixed(v, OptionalDecimals(v)));
-         }
+         row.append(FlightValueText(i, values[i].value));
       }
       points.append(row);
    } while (loop.GetNextTime() <= range.maximum);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/units/Range.h"
 #include "logger/Log2Event.h"
 
 #include <QByteArray>
@@ -26,6 +27,14 @@ QByteArray PackData(const QJsonObject& object);
 // one batch; "{}" when none is pending or maxCount is 0.
 QByteArray PackEvents(std::vector<logger2::base::Event>& pending, std::uint32_t writePosition,
                       std::uint32_t maxCount);
+
+// The flight record's rows: every 5 s from the first whole step at or after
+// the start to the last at or before the end (within 1e-5 of a step counts
+// as on it).
+common::Range<float> FlightTimeGrid(const common::Range<float>& range) noexcept;
+// A value of a flight record's column (0, 1: degrees from radians; 2 to 4:
+// the fixed decimals; further: decimals by size).
+QString FlightValueText(std::size_t column, float value);
 
 // The flight record of the first logbook entry the query's events give, or
 // a status object saying why there is none.

@@ -21,12 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using onlinetest::Json;
 using onlinetest::Spin;
-
-QJsonObject Json(const QByteArray& bytes)
-{
-   return QJsonDocument::fromJson(bytes).object();
-}
 
 class CloudClientTest : public testing::Test
 {

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <arpa/inet.h>
@@ -46,6 +48,11 @@ inline bool Accepts(int port)
    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
    ::close(fd);
    return ok;
+}
+
+inline QJsonObject Json(const QByteArray& bytes)
+{
+   return QJsonDocument::fromJson(bytes).object();
 }
 
 // Runs the GUI thread's events until the condition holds.
