@@ -9,8 +9,6 @@
 
 namespace unitsim {
 
-namespace {
-
 // What the engine unit answers beyond its identity, so that the display
 // takes it as detected and reads its configuration: fuel-flow factor (32),
 // switch function (33), start-switch RPM (34), engine type (36), channel
@@ -45,8 +43,6 @@ void AddEngineConfiguration(UnitResponders& unit)
    }
    unit.SetUploadData(40, std::move(tanks));
 }
-
-} // namespace
 
 RespondingUnits::RespondingUnits(std::function<bool(const can::Message&)> send, const std::vector<UnitIdentity>& units)
 {

@@ -21,6 +21,10 @@ struct EngineConfiguration
    static constexpr std::uint32_t Channels = 4;
 };
 
+// The engine unit's answers beyond its identity: its configuration, the
+// channel list (39) and the two tank blocks (40).
+void AddEngineConfiguration(UnitResponders& unit);
+
 // The service sides of the simulated units, with their own service loop: a
 // pass every 300 us, as a unit's firmware runs its transfers, so a block
 // transfer moves at bus speed and not at the simulator's 10 ms tick.
