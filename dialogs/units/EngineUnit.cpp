@@ -36,4 +36,17 @@ tank::TankBase* EngineUnit::GetTank(int tank) const
    return &unit->GetData().tanks[static_cast<std::size_t>(tank)];
 }
 
+EngineUnit::Raw EngineUnit::TakeRawTank(int tank) const
+{
+   can::UnitInfoRilo* unit = Get();
+   if (unit == nullptr) {
+      return {};
+   }
+   const can::UnitInfoChannels::Reading reading = unit->GetRawReading();
+   const int channel = unit->GetData().channels.GetChannelIndex(tank == 1 ? rilo::FunctionType::FuelLevel2
+                                                                          : rilo::FunctionType::FuelLevel1);
+   unit->RequestRawTank(tank);
+   return {reading.value, unit->IsFreshRaw(reading, channel)};
+}
+
 } // namespace dialog::units

@@ -35,6 +35,16 @@ public:
    tank::TankBase* GetTank(int tank) const;
    explicit operator bool() const { return Get() != nullptr; }
 
+   // The raw value the unit object holds for a tank's level sensor, then a
+   // new request for it (the answer arrives later). Fresh: an answer for
+   // the tank's level channel at most 2499 ms old and no failure.
+   struct Raw
+   {
+      float value = -1.0f;
+      bool fresh = false;
+   };
+   Raw TakeRawTank(int tank) const;
+
    const Host& GetHost() const noexcept { return m_host; }
    std::uint32_t GetSerial() const noexcept { return m_serial; }
 

@@ -1,10 +1,13 @@
 #include "options/rilo/RiloChannelFields.h"
 
+#include "options/rilo/RiloText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace rilo {
 
@@ -150,7 +153,52 @@ void SetHigh(option::Base& b, const std::string& text)
    SetFloat(b, 4, ParseFloat(text));
 }
 
+std::span<const Choice> Engines()
+{
+   static const std::vector<Choice> choices = [] {
+      std::vector<Choice> c;
+      for (const EngineType e : GetEngines()) {
+         c.push_back(Choice{Text::GetName(e), static_cast<double>(ToInt(e))});
+      }
+      return c;
+   }();
+   return choices;
+}
+
+constexpr Choice SwitchFunctions[] = {{"Unused", 0}, {"iS ECU auto start", 1}, {"Alarm light", 2}};
+
+template <std::int32_t EngineRecord::*M>
+double GetEngine(const option::Base& b)
+{
+   return static_cast<const EngineRecord&>(b).*M;
+}
+
+template <std::int32_t EngineRecord::*M>
+void SetEngine(option::Base& b, double v)
+{
+   auto& r = static_cast<EngineRecord&>(b);
+   r.Set(r.*M, static_cast<std::int32_t>(std::lround(v)));
+   if (r.written) {
+      r.written(M == &EngineRecord::engineType ? "engine" : M == &EngineRecord::switchFunction ? "switch" : "startRpm");
+   }
+}
+
 } // namespace
+
+const option::field::Block& EngineFields() noexcept
+{
+   static const Info fields[] = {
+      {.name = "engine", .title = "Engine model", .editor = Editor::Choice, .choices = Engines(),
+       .get = &GetEngine<&EngineRecord::engineType>, .set = &SetEngine<&EngineRecord::engineType>},
+      {.name = "switch", .title = "Rilo switch function", .editor = Editor::Choice, .choices = SwitchFunctions,
+       .get = &GetEngine<&EngineRecord::switchFunction>, .set = &SetEngine<&EngineRecord::switchFunction>},
+      {.name = "startRpm", .title = "iS start switch RPM threshold", .lower = 1300, .upper = 4500, .step = 100,
+       .systemUnit = unit::Key{96}, .lowerText = "Not in use", .get = &GetEngine<&EngineRecord::startRpm>,
+       .set = &SetEngine<&EngineRecord::startRpm>},
+   };
+   static const option::field::Block block{EngineKey, "RiloEngine", fields, nullptr, nullptr};
+   return block;
+}
 
 std::uint8_t ToHundredths(double seconds) noexcept
 {
