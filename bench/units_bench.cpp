@@ -14,6 +14,7 @@
 #include "dialogs/units/AutopilotTune.h"
 #include "dialogs/units/DialogRilo.h"
 #include "dialogs/units/UlvoConfig.h"
+#include "tools/unitsim/responders/RespondingUnits.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -114,24 +115,13 @@ can::UnitInfoRilo* EngineUnit(apptest::UnitBusRig& rig)
    if (rilo == nullptr) {
       return nullptr;
    }
-   rilo::Data& data = rilo->GetData();
-   data.engineType = 300;
-   data.fuelFlowFactor = 1.0f;
-   data.switchFunction = 0;
-   data.startSwitchRpm = 2500;
-   data.channels.SetChannelCount(FullChannels);
+   std::vector<rilo::Channel> channels(FullChannels);
    for (int i = 0; i < FullChannels; ++i) {
-      rilo::Channel& c = *data.channels.GetChannel(i);
-      c.words[0] = static_cast<std::uint32_t>(2 + i % 6) | (static_cast<std::uint32_t>(i / 6) << 8);
-      c.Reset();
+      channels[static_cast<std::size_t>(i)].words[0] =
+         static_cast<std::uint32_t>(2 + i % 6) | (static_cast<std::uint32_t>(i / 6) << 8);
+      channels[static_cast<std::size_t>(i)].Reset();
    }
-   for (tank::TankBase& t : data.tanks) {
-      t.SetDefaultCalibrationCoefficients();
-      t.SetCoefficient(5, 100.0f);
-      t.SetDefaultShape(5000);
-   }
-   data.channelsValid = true;
-   data.tanksValid = true;
+   rilo->GetData() = unitsim::EngineData(channels);
    return rilo;
 }
 

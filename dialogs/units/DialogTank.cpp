@@ -13,6 +13,7 @@
 #include "ui/menu/TreeMenu.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QPainterPath>
 
 namespace dialog::engine {
@@ -28,12 +29,6 @@ constexpr Row TankRows[] = {
 const settings::Declaration TankDeclaration{Id::Tank, "Tank", TankRows};
 
 constexpr unsigned DefaultVolume = 5000; // 50.00 l
-
-tank::TankBase TankOf(const units::EngineUnit& unit, int tank)
-{
-   const tank::TankBase* t = unit.GetTank(tank);
-   return t != nullptr ? *t : tank::TankBase{};
-}
 
 // The dialog's shape of a record; no points for a record that is not
 // valid, so that nothing made up is drawn or offered.
@@ -149,7 +144,7 @@ DialogTank::DialogTank(units::EngineUnit unit, int tank, QWidget* parent, Confir
    : DialogSettingsTable(TankDeclaration, settings::Host{}, parent),
      m_unit(std::move(unit)),
      m_tank(tank),
-     m_edit(TankOf(m_unit, tank)),
+     m_edit(m_unit.CopyTank(tank)),
      m_opened(m_edit)
 {
    SetTitle(QStringLiteral("Tank %1").arg(tank + 1));
@@ -236,7 +231,7 @@ void DialogTank::Publish(bool calibration)
 
 void DialogTank::Reload()
 {
-   m_edit = TankOf(m_unit, m_tank);
+   m_edit = m_unit.CopyTank(m_tank);
    m_shape = ShapeOf(m_edit);
    m_invalid = !m_edit.IsValid();
 }
@@ -316,6 +311,11 @@ QSize DialogTank::GetBuddySize() const
 
 void DialogTank::UpdateTank()
 {
+   // A download lets ticks through while it waits: one at a time.
+   if (m_updating) {
+      return;
+   }
+   const QScopedValueRollback<bool> busy(m_updating, true);
    const units::EngineUnit::Raw raw = m_unit.TakeRawTank(m_tank);
    const float litres = m_edit.GetVolume(0.0f, raw.value, 0);
    float shown = 0;

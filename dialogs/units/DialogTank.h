@@ -95,6 +95,7 @@ private:
    std::vector<tank::Shape> m_factory;
    int m_choice = Linear;
    bool m_invalid = false;
+   bool m_updating = false;
    menu::MenuItemList<int>* m_shapeRow = nullptr;
    menu::MenuItemCallback* m_editRow = nullptr;
    menu::MenuItemCallback* m_emptyFull = nullptr;

@@ -36,6 +36,18 @@ tank::TankBase* EngineUnit::GetTank(int tank) const
    return &unit->GetData().tanks[static_cast<std::size_t>(tank)];
 }
 
+rilo::Channel EngineUnit::CopyChannel(int index) const
+{
+   const rilo::Channel* c = GetChannel(index);
+   return c != nullptr ? *c : rilo::Channel{};
+}
+
+tank::TankBase EngineUnit::CopyTank(int tank) const
+{
+   const tank::TankBase* t = GetTank(tank);
+   return t != nullptr ? *t : tank::TankBase{};
+}
+
 EngineUnit::Raw EngineUnit::TakeRawTank(int tank) const
 {
    can::UnitInfoRilo* unit = Get();

@@ -1,17 +1,13 @@
 #pragma once
 
 #include "dialogs/units/UnitsHost.h"
+#include "options/rilo/RiloChannel.h"
+#include "options/tank/TankBase.h"
 
 #include <cstdint>
 
 namespace can {
 class UnitInfoRilo;
-}
-namespace rilo {
-struct Channel;
-}
-namespace tank {
-class TankBase;
 }
 
 namespace dialog::units {
@@ -33,6 +29,9 @@ public:
    can::UnitInfoRilo* Get() const;
    rilo::Channel* GetChannel(int index) const;
    tank::TankBase* GetTank(int tank) const;
+   // Copies of a channel or tank record; empty records once the unit is gone.
+   rilo::Channel CopyChannel(int index) const;
+   tank::TankBase CopyTank(int tank) const;
    explicit operator bool() const { return Get() != nullptr; }
 
    // The raw value the unit object holds for a tank's level sensor, then a

@@ -66,9 +66,7 @@ DialogRiloChannel::DialogRiloChannel(units::EngineUnit unit, int index, bool har
      m_index(index),
      m_hardware21(hardware21)
 {
-   if (const ::rilo::Channel* c = m_unit.GetChannel(index)) {
-      m_edit = *c;
-   }
+   m_edit = m_unit.CopyChannel(index);
    m_opened = m_edit;
    m_record.channel = &m_edit;
    m_record.written = [this] { Publish(); };

@@ -30,12 +30,6 @@ QString Fixed2(float v)
    return QString::number(static_cast<double>(v), 'f', 2);
 }
 
-::rilo::Channel ChannelOf(const units::EngineUnit& unit, int index)
-{
-   const ::rilo::Channel* c = unit.GetChannel(index);
-   return c != nullptr ? *c : ::rilo::Channel{};
-}
-
 } // namespace
 
 void RawValueFeed::Request()
@@ -59,11 +53,21 @@ QString RawValueFeed::Step()
    return Fixed2(m_smoothed);
 }
 
+void RawValueFeed::Show(menu::MenuItemBase& row)
+{
+   if (m_stepping) {
+      return;
+   }
+   m_stepping = true;
+   row.SetDescription(Step());
+   m_stepping = false;
+}
+
 DialogRiloMinMax::DialogRiloMinMax(units::EngineUnit unit, int index, QWidget* parent)
    : DialogSettingsTable(RangeDeclaration, settings::Host{}, parent),
      m_unit(unit),
      m_index(index),
-     m_edit(ChannelOf(unit, index)),
+     m_edit(unit.CopyChannel(index)),
      m_opened(m_edit),
      m_feed(unit, index)
 {
@@ -100,13 +104,7 @@ void DialogRiloMinMax::Publish()
 
 void DialogRiloMinMax::OnRawValueUpdate()
 {
-   // A blocking transfer lets ticks through; one at a time.
-   if (m_updating) {
-      return;
-   }
-   m_updating = true;
-   m_sensorRow->SetDescription(m_feed.Step());
-   m_updating = false;
+   m_feed.Show(*m_sensorRow);
    update();
 }
 
@@ -140,7 +138,7 @@ bool DialogRiloMinMax::CopyTo(bool high)
 DialogRiloRawValue::DialogRiloRawValue(units::EngineUnit unit, int index, QWidget* parent)
    : DialogMenuBase(QString(), parent), m_feed(unit, index)
 {
-   SetTitle(QString::fromStdString(::rilo::Text::GetNameAndFunction(ChannelOf(unit, index), " - ")));
+   SetTitle(QString::fromStdString(::rilo::Text::GetNameAndFunction(unit.CopyChannel(index), " - ")));
    m_row = new menu::MenuItemBase();
    m_row->SetTitle(QStringLiteral("Raw value"));
    m_row->SetType(menu::type::EditValue);
@@ -154,19 +152,14 @@ DialogRiloRawValue::DialogRiloRawValue(units::EngineUnit unit, int index, QWidge
 
 void DialogRiloRawValue::OnRawValueUpdate()
 {
-   if (m_updating) {
-      return;
-   }
-   m_updating = true;
-   m_row->SetDescription(m_feed.Step());
-   m_updating = false;
+   m_feed.Show(*m_row);
    update();
 }
 
 DialogRiloOffset::DialogRiloOffset(units::EngineUnit unit, int index, QWidget* parent)
    : DialogMenuBase(QString(), parent), m_unit(std::move(unit)), m_index(index)
 {
-   m_edit = ChannelOf(m_unit, index);
+   m_edit = m_unit.CopyChannel(index);
    m_opened = m_edit;
    SetTitle(FunctionName(m_edit.GetFunction()));
    const ::rilo::OffDecUnit off = ::rilo::GetOffDecUnit(m_edit.GetFunction());

@@ -32,6 +32,9 @@ public:
 
    // One step: the reading held, a new request; the text shown.
    QString Step();
+   // A step shown as the row's description; a step while one runs (a
+   // blocking transfer lets the timer through) is dropped.
+   void Show(menu::MenuItemBase& row);
    // Asks without taking a value (the raw value dialog's first request).
    void Request();
    float GetSmoothed() const noexcept { return m_smoothed; }
@@ -43,6 +46,7 @@ private:
    int m_index;
    float m_smoothed = -1.0f;
    bool m_fresh = false;
+   bool m_stepping = false;
 };
 
 // "<function> min/max.": the two ends of a position's range, written into
@@ -76,7 +80,6 @@ private:
    ::rilo::ChannelRecord m_record;
    menu::MenuItemCallback* m_sensorRow = nullptr;
    RawValueFeed m_feed;
-   bool m_updating = false;
    QTimer m_timer;
 };
 
@@ -92,7 +95,6 @@ public:
 private:
    menu::MenuItemBase* m_row = nullptr;
    RawValueFeed m_feed;
-   bool m_updating = false;
    QTimer m_timer;
 };
 

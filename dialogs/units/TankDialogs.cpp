@@ -30,12 +30,6 @@ const settings::Declaration EndDeclaration{Id::TankMinMax, "Empty/Full", EndRows
 constexpr const char* TransferFailed = "Error: Transfer to RILO unit has failed.";
 constexpr int ParameterFuelLevel = 38; // the fuel level's number format
 
-tank::TankBase TankOf(const units::EngineUnit& unit, int tank)
-{
-   const tank::TankBase* t = unit.GetTank(tank);
-   return t != nullptr ? *t : tank::TankBase{};
-}
-
 // Half up, as the unit reads the table.
 int RoundHalfUp(float v)
 {
@@ -69,7 +63,7 @@ DialogTankMinMax::DialogTankMinMax(units::EngineUnit unit, int tank, QWidget* pa
    : DialogSettingsTable(EndDeclaration, settings::Host{}, parent),
      m_unit(std::move(unit)),
      m_tank(tank),
-     m_edit(TankOf(m_unit, tank))
+     m_edit(m_unit.CopyTank(tank))
 {
    for (int i = 0; i < 6; ++i) {
       m_opened[static_cast<std::size_t>(i)] = m_edit.GetCoefficient(i);
@@ -254,7 +248,7 @@ DialogTankShape::DialogTankShape(units::EngineUnit unit, int tank, const tank::S
    m_group = GetTree()->AddGroup(QStringLiteral("Measurements"));
    GetTree()->EndGroup();
    tank::Shape points = shape;
-   const tank::TankBase record = TankOf(m_unit, tank);
+   const tank::TankBase record = m_unit.CopyTank(tank);
    if (points.GetPoints().size() >= 2) {
       points.NormalizeMinMax(record.GetCoefficient(4), record.GetCoefficient(5));
    }

@@ -222,4 +222,27 @@ TEST_F(TankDialogs, VolumeAxisTicksFollowTheLargestVolume)
    }
 }
 
+TEST_F(TankDialogs, ShapeDrawingShowsTheCurveOrSaysTheShapeIsInvalid)
+{
+   for (const bool valid : {true, false}) {
+      const tank::Shape shape("t", valid ? std::vector<tank::Shape::VolSen>{{0, 0}, {40, 100}}
+                                         : std::vector<tank::Shape::VolSen>{{0, 0}});
+      WidgetTankShape w(shape, QSize(320, 250));
+      w.resize(320, 250);
+      w.SetLive(QStringLiteral("20 l"), 20);
+      const QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      int cyan = 0;
+      int white = 0;
+      for (int y = 0; y < image.height(); ++y) {
+         for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            cyan += c.red() < 40 && c.green() > 215 && c.blue() > 215 ? 1 : 0;
+            white += c == QColor(Qt::white) ? 1 : 0;
+         }
+      }
+      EXPECT_EQ(cyan > 0, valid) << valid; // the curve
+      EXPECT_GT(white, 0) << valid;        // labels, or "Invalid tank shape."
+   }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/tests/support/UnitBusRig.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "dialogs/units/EngineUnit.h"
+#include "tools/unitsim/responders/RespondingUnits.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QElapsedTimer>
@@ -42,7 +43,7 @@ protected:
    }
    ~EngineTest() override { can::UnitInfoBase::Disconnect(); }
 
-   // The unit with these channels and two linear 50 l tanks (0..100).
+   // The unit with these channels, as read from it.
    unitsim::UnitResponders& Engine(const std::vector<rilo::Channel>& channels, std::uint8_t hardware = 0x21)
    {
       unitsim::UnitResponders& unit = rig.Add(230, 2, Serial, hardware);
@@ -58,22 +59,7 @@ protected:
       can::UnitInfoRilo* rilo = Rilo();
       EXPECT_NE(rilo, nullptr);
       if (rilo != nullptr) {
-         rilo::Data& data = rilo->GetData();
-         data.engineType = 300;
-         data.switchFunction = 0;
-         data.startSwitchRpm = 2500;
-         data.fuelFlowFactor = 1.0f;
-         data.channels.SetChannelCount(static_cast<int>(channels.size()));
-         for (std::size_t i = 0; i < channels.size(); ++i) {
-            *data.channels.GetChannel(static_cast<int>(i)) = channels[i];
-         }
-         for (tank::TankBase& t : data.tanks) {
-            t.SetDefaultCalibrationCoefficients();
-            t.SetCoefficient(5, 100.0f);
-            t.SetDefaultShape(5000);
-         }
-         data.channelsValid = true;
-         data.tanksValid = true;
+         rilo->GetData() = unitsim::EngineData(channels);
       }
       return unit;
    }
