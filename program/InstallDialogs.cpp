@@ -100,14 +100,6 @@ constexpr std::array ServiceToCome{
    Id::Constellation,
 };
 constexpr std::array UnitsToCome{
-   Id::Rilo,
-   Id::RiloChannel,
-   Id::RiloMinMax,
-   Id::RiloRawValue,
-   Id::RiloOffset,
-   Id::Tank,
-   Id::TankShape,
-   Id::TankMinMax,
    Id::FikoConfig,
    Id::FikoWizard,
    Id::FikoEdit,
@@ -305,6 +297,13 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
    dialog::units::Host units;
    units.model = model;
    units.units = [] { return DisplayUnits(); };
+   units.restart = host.restart;
+   units.unpreparePanels = [] {
+      core::TarvoApplication* app = Application();
+      if (auto* panel = app != nullptr ? dynamic_cast<panel::MainPanel*>(app->GetMainWindow()) : nullptr) {
+         panel->UnpreparePanels();
+      }
+   };
    dialog::units::Install(registry, units);
 }
 
