@@ -14,6 +14,7 @@
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
 #include "panel/panels/ModelSources.h"
+#include "panel/panels/PanelEngine.h"
 #include "panel/panels/options/PanelOptions.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
 #include "program/InstallDialogs.h"
@@ -205,6 +206,12 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
       {"chart layers button", [&] { window.ShowChartLayersDialog(); }, Id::ChartLayers},
       {"altitude box", [&] { sources.ShowAltitudeInfo(); }, Id::AltitudeInfo},
       {"engine status box", [&] { sources.ShowEngineStatus(); }, Id::EngineStatus},
+      {"engine panel's extras",
+       [&] {
+          panel::PanelEngine engine(QSize(800, 600), sourceHost);
+          engine.GetExtras()->GetCallback()(engine.GetExtras(), nullptr);
+       },
+       Id::EnginePanelExtras},
    };
    for (const auto& a : actions) {
       SCOPED_TRACE(a.what);
