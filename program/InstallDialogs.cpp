@@ -25,6 +25,7 @@
 #include "panel/MainPanel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/service/DialogWireless.h"
+#include "dialogs/service/LayoutDialogs.h"
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/DialogChecklist.h"
 #include "dialogs/settings/DialogCrew.h"
@@ -88,15 +89,6 @@ constexpr std::array ServiceToCome{
    Id::COLevel,
    Id::Offset,
    Id::SystemInfo,
-   Id::SettingsLayout,
-   Id::SettingsPanelHide,
-   Id::EnginePanelExtras,
-   Id::GaugeConfig,
-   Id::GaugeConfigParams,
-   Id::GaugeConfigPIT,
-   Id::DualParam,
-   Id::MiniEngineConfig,
-   Id::MiniEngineGroupConfig,
    Id::Constellation,
 };
 constexpr std::array UnitsToCome{
@@ -176,6 +168,46 @@ void InstallMaps(dialog::Registry& registry, tarvo::Model* model)
    maps.installApproach = [](const QString& path) { return core::Installer::InstallApproach(path); };
    maps.formatMaps = [] { return core::Installer::FormatMaps(); };
    dialog::maps::Maps::Install(registry, maps);
+}
+
+// The layout dialogs on the model's layout blocks and the main window, and
+// the gauge editors the panels open.
+void InstallLayout(dialog::Registry& registry, tarvo::Model* model, const dialog::parameters::Host& parameters)
+{
+   const auto window = [] {
+      core::TarvoApplication* application = Application();
+      return application != nullptr ? dynamic_cast<panel::MainPanel*>(application->GetMainWindow()) : nullptr;
+   };
+   dialog::layout::Host host;
+   host.parameters = parameters;
+   if (model != nullptr) {
+      host.layout = &model->GetOptions().tarvoLayout;
+      host.privateBlock = &model->GetOptions().tarvoPrivate;
+      host.save = [model] { return model->SaveOptions(); };
+      host.pushLayout = [model] { return tarvo::IO::PushDBLayout(*model); };
+      host.post = [model](const std::string& text) { Post(model, text); };
+   }
+   host.panels = [window] {
+      panel::MainPanel* main = window();
+      return main != nullptr ? main->GetPanelList() : std::vector<std::pair<QString, panel::Role>>{};
+   };
+   host.isEditable = [window] {
+      panel::MainPanel* main = window();
+      return main != nullptr && main->IsEditable();
+   };
+   host.setEditable = [window](bool on) {
+      if (panel::MainPanel* main = window()) {
+         main->SetEditable(on);
+      }
+   };
+   host.otherDisplay = [] {
+      TarvoUnitInfoContainer* units = DisplayUnits();
+      return units != nullptr && units->GetRemoteTarvoOrBrino() != nullptr;
+   };
+   if (core::TarvoApplication* application = Application()) {
+      host.screen = application->GetScreenSize();
+   }
+   dialog::layout::Install(registry, host);
 }
 
 } // namespace
@@ -292,6 +324,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       parameters.audioFolder = application->GetPaths().Get(core::Path::Audio);
    }
    dialog::parameters::Install(registry, parameters);
+   InstallLayout(registry, model, parameters);
    dialog::DialogCalibratedAirspeed::Install(registry, parameters);
    // The unit set-up dialogs, on the display's unit list.
    dialog::units::Host units;
