@@ -1,0 +1,268 @@
+// The flight and engine logbooks: their rows from hand-made events, and the
+// exports of a log flown on the test aircraft, which must equal the
+// developers' reader's byte for byte, a full stick included.
+
+#include "dialogs/settings/DialogLogStatistics.h"
+#include "dialogs/settings/DialogLogbook2.h"
+
+#include "dialogs/base/DialogListSelect.h"
+#include "foundation/tests/support/PeerProcess.h"
+#include "foundation/time/Clock.h"
+#include "logger/TarvoLogger2.h"
+#include "logger/export/Log2Statistics.h"
+#include "logger/tests/support/LogbookRig.h"
+#include "logger/tests/support/LoggerRig.h"
+#include "options/Options.h"
+#include "services/partition/Filesystem.h"
+#include "services/update/ModelData.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/ListWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using loggertest::At;
+using loggertest::MakeEvent;
+
+constexpr std::uint32_t EngineStart = 0x21;
+constexpr std::uint32_t EngineStop = 0x08;
+constexpr std::uint32_t Takeoff = 0x12;
+constexpr std::uint32_t Landing = 0x04;
+
+struct RowText
+{
+   std::string title, description, top, bottom;
+   bool operator==(const RowText&) const = default;
+};
+
+std::vector<RowText> Rows(const menu::TreeMenu& tree)
+{
+   std::vector<RowText> rows;
+   for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+      const auto* group = menu::MenuItemBase::FromItem(tree.topLevelItem(i));
+      const auto add = [&rows](const menu::MenuItemBase* r) {
+         rows.push_back({r->GetTitle().toStdString(), r->GetDescription().toStdString(), r->GetInfoTop().toStdString(),
+                         r->GetInfoBottom().toStdString()});
+      };
+      add(group);
+      for (int c = 0; c < group->childCount(); ++c) {
+         add(menu::MenuItemBase::FromItem(group->child(c)));
+      }
+   }
+   return rows;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+class LogbookRows : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      uitest::EnsureApplication();
+      clock.SetLocalOffsetMs(2 * 3600 * 1000);
+      host.clock = &clock;
+      host.options = &options;
+      host.post = [this](const std::string& text) { posted.push_back(text); };
+   }
+
+   common::Clock clock;
+   tarvo::Options options;
+   dialog::LogbookHost host;
+   std::vector<std::string> posted;
+};
+
+TEST_F(LogbookRows, FlightRowsNewestFirstInTheLogbookTime)
+{
+   const std::vector<logger2::base::Event> events{
+      // A single flight across midnight UTC, no pilot text.
+      MakeEvent(10, EngineStart, At(2021, 7, 24, 23, 20)), MakeEvent(11, Takeoff, At(2021, 7, 24, 23, 30)),
+      MakeEvent(12, Landing, At(2021, 7, 25, 0, 40, 15)), MakeEvent(13, EngineStop, At(2021, 7, 25, 0, 45)),
+      // Too short for the flight logbook.
+      MakeEvent(20, Takeoff, At(2021, 7, 26, 8, 0)), MakeEvent(21, Landing, At(2021, 7, 26, 8, 0, 50)),
+      // Two flights in one engine run, a crew of two.
+      MakeEvent(29, EngineStart, At(2021, 7, 27, 9, 0)),
+      MakeEvent(30, Takeoff, At(2021, 7, 27, 9, 12), 0, "Anna|Ben"), MakeEvent(31, Landing, At(2021, 7, 27, 10, 0)),
+      MakeEvent(32, Takeoff, At(2021, 7, 27, 10, 5), 0, "Anna|Ben"),
+      MakeEvent(33, Landing, At(2021, 7, 27, 10, 47, 20)), MakeEvent(34, EngineStop, At(2021, 7, 27, 10, 50))};
+   const struct
+   {
+      bool local;
+      std::vector<RowText> rows;
+   } cases[] = {
+      {false,
+       {{"27.07.2021", "TO 09:12, LA 10:47: 01:30:20 [2]", "Anna|Ben", ""},
+        {"24.07.2021", "TO 23:30, LA 00:40: 01:10:15", "--", ""}}},
+      {true,
+       {{"27.07.2021", "TO 11:12, LA 12:47: 01:30:20 [2]", "Anna|Ben", ""},
+        {"25.07.2021", "TO 01:30, LA 02:40: 01:10:15", "--", ""}}},
+   };
+   for (const auto& c : cases) {
+      options.tarvoMisc.logbookLocalTime = c.local;
+      const dialog::DialogLogbook2 dialog(host, events, 0);
+      EXPECT_EQ(Rows(*dialog.GetTree()), c.rows) << c.local;
+   }
+}
+
+TEST_F(LogbookRows, EngineRowsAreTheNewest101)
+{
+   std::vector<logger2::base::Event> events;
+   std::uint32_t position = 0;
+   for (int i = 0; i < 150; ++i) {
+      const int day = 1 + i / 10;
+      const int hour = 6 + i % 10;
+      events.push_back(MakeEvent(++position, EngineStart, At(2021, 7, day, hour, 5), 3600000ull * i));
+      events.push_back(MakeEvent(++position, EngineStop, At(2021, 7, day, hour, 58), 3600000ull * i + 1234567));
+   }
+   // A run the clock never dated.
+   events.push_back(MakeEvent(++position, EngineStart, {}, 4000000000ull));
+   events.push_back(MakeEvent(++position, EngineStop, {}, 4000600000ull));
+   const dialog::DialogLogbookEngine2 dialog(host, events, 0);
+   const std::vector<RowText> rows = Rows(*dialog.GetTree());
+   ASSERT_EQ(rows.size(), 101u);
+   EXPECT_EQ(rows[0], (RowText{"Unknown date/time", "Log: 1111.111 -> 1111.278 h", "", ""}));
+   EXPECT_EQ(rows[1], (RowText{"15.07.21: 15:05 - 15:58", "Log: 149.000 -> 149.343 h", "", ""}));
+   EXPECT_EQ(rows[100].title, "06.07.21: 06:05 - 06:58") << "the 50 oldest runs are left out";
+}
+
+TEST_F(LogbookRows, AnEmptyLogIsOnlyTold)
+{
+   loggertest::RingRig ring(64);
+   host.logger = &ring.logger;
+   dialog::DialogLogbook2::Execute(host, nullptr);
+   dialog::DialogLogbookEngine2::Execute(host, nullptr);
+   EXPECT_EQ(posted, (std::vector<std::string>{"Logbook is empty.", "Logbook is empty."}));
+}
+
+// A log in a file below TARVO_ROOT, flown on the test aircraft: engine
+// start confirmed on 25.07.2025 at 09:12:30 UTC, a take-off, 80 s in the air with a
+// message, landing and engine stop.
+class LogbookExport : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      uitest::EnsureApplication();
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+      fs::remove_all(root);
+      fs::create_directories(usb);
+      filesystem.emplace(board);
+      logger = rig.Make(std::make_unique<tarvo::logger2::Storage>(root / "tmp" / "flightlog.raw",
+                                                                  tarvo::logger2::Storage::Medium::RegularFile));
+      ASSERT_TRUE(rig.StepUntil(*logger, [this] { return logger->GetState() == logger2::Logger::State::Running; }));
+      Fly();
+      host.logger = logger.get();
+      host.clock = &rig.model.GetClock();
+      host.options = &options;
+      host.filesystem = &*filesystem;
+      host.post = [this](const std::string& text) { posted.push_back(text); };
+   }
+   void TearDown() override
+   {
+      logger.reset();
+      ::unsetenv("TARVO_ROOT");
+      fs::remove_all(root);
+   }
+   void Fly()
+   {
+      const auto step = [this](bool flying) {
+         rig.bench.PutGnss(0.2531f, 0.8028f, 512.0f, flying ? 40.0f : 0.0f);
+         rig.bench.Put(can::Id::EngineRPM, 2500.0f);
+         rig.SetFlying(flying);
+         rig.Step(*logger);
+      };
+      rig.model.GetClock().Adjust(common::JulianDay(2025, 7, 25), 9 * 3600 + 12 * 60 + 21, 0.0f);
+      rig.SetEngine(2500.0f);
+      for (int i = 0; i < 40; ++i) {
+         step(false);
+      }
+      for (int i = 0; i < 80 * 20; ++i) {
+         step(true);
+      }
+      for (int i = 0; i < 40; ++i) {
+         step(false);
+      }
+      rig.SetEngine(0.0f);
+      rig.RunFor(*logger, 2000);
+   }
+   // The developers' reader on the same log, into its own folder.
+   bool Reference(const QStringList& arguments)
+   {
+      const QString tool = QStringLiteral(TARVO_BINARY_DIR "/tools/logbook/logbook");
+      QStringList all{"--log", QString::fromStdString((root / "tmp" / "flightlog.raw").string()), "--out",
+                      QString::fromStdString(reference.string())};
+      fs::create_directories(reference);
+      return peer::Run(tool, all + arguments, {}).has_value();
+   }
+
+   fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "logbook-export";
+   fs::path usb = root / "tmp" / "sda1";
+   fs::path reference = root / "reference";
+   update::ModelData board{zodarez::UBoot::Variables{}};
+   std::optional<core::Filesystem> filesystem;
+   loggertest::LoggerRig rig;
+   std::unique_ptr<logger2::Logger> logger;
+   tarvo::Options options;
+   dialog::LogbookHost host;
+   std::vector<std::string> posted;
+};
+
+TEST_F(LogbookExport, FlightAndLogbookEqualTheReadersFiles)
+{
+   options.aircraft.designation = "OK-ABC";
+   const logger2::EventList list = logger->MakeEvents(5000, {});
+   dialog::DialogLogbook2 dialog(host, list.events, list.position);
+   ASSERT_EQ(dialog.GetTree()->topLevelItemCount(), 1);
+   dialog.ExportEntry(dialog.GetLogbook().GetEntries().back());
+   dialog.ExportLogbook();
+   EXPECT_EQ(posted, (std::vector<std::string>{"Success: Log saved to file:\nFD25.07.25-T091230",
+                                               "Success: Logbook was exported!"}));
+
+   ASSERT_TRUE(Reference({"--kml", "1", "--tab", "1", "--html", "--designation", "OK-ABC"}));
+   for (const char* name : {"FD25.07.25-T091230.kml", "FD25.07.25-T091230.tab", "OK-ABC-25.07.25.html"}) {
+      ASSERT_TRUE(fs::exists(usb / name)) << name;
+      EXPECT_EQ(ReadFile(usb / name), ReadFile(reference / name)) << name;
+   }
+   EXPECT_NE(ReadFile(usb / "FD25.07.25-T091230.kml").find("<coordinates>"), std::string::npos);
+   if (const auto out = peer::Run("xmllint", {"--noout", QString::fromStdString((usb / "OK-ABC-25.07.25.html").string())}, {})) {
+      EXPECT_TRUE(out->isEmpty()) << out->toStdString();
+   }
+}
+
+TEST_F(LogbookExport, AFullStickIsNoSuccessAndKeepsNoCutFile)
+{
+   const logger2::EventList list = logger->MakeEvents(5000, {});
+   dialog::DialogLogbookEngine2 engine(host, list.events, list.position);
+   ASSERT_EQ(engine.GetTree()->topLevelItemCount(), 1);
+   // The stick is full: every write to the file fails.
+   const fs::path tab = usb / "FD25.07.25-T091230.tab";
+   fs::create_symlink("/dev/full", tab);
+   Q_EMIT engine.GetTree()->ItemClicked(menu::MenuItemBase::FromItem(engine.GetTree()->topLevelItem(0)));
+   EXPECT_EQ(posted, std::vector<std::string>{"Error: Failed to process TAB."});
+   EXPECT_FALSE(fs::exists(fs::symlink_status(tab))) << "no cut file is left";
+   EXPECT_FALSE(fs::exists(usb / "FD25.07.25-T091230.kml")) << "the engine logbook writes the table only";
+
+   // The stick has room again: only the table is written.
+   posted.clear();
+   Q_EMIT engine.GetTree()->ItemClicked(menu::MenuItemBase::FromItem(engine.GetTree()->topLevelItem(0)));
+   EXPECT_EQ(posted, std::vector<std::string>{"Success: Log saved to file:\nFD25.07.25-T091230"});
+   EXPECT_TRUE(fs::exists(tab));
+   EXPECT_FALSE(fs::exists(usb / "FD25.07.25-T091230.kml"));
+}
+
+} // namespace
