@@ -16,6 +16,7 @@
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
 #include "ui/menu/TreeMenu.h"
+#include <algorithm>
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/ListWidget.h"
 
@@ -140,6 +141,80 @@ TEST_F(LogbookRows, EngineRowsAreTheNewest101)
    EXPECT_EQ(rows[100].title, "06.07.21: 06:05 - 06:58") << "the 50 oldest runs are left out";
 }
 
+// The value of the row of that title; "absent" when there is none.
+std::string ValueOf(const std::vector<RowText>& rows, const std::string& title)
+{
+   for (const RowText& r : rows) {
+      if (r.title == title) {
+         return r.bottom;
+      }
+   }
+   return "absent";
+}
+
+TEST_F(LogbookRows, StatisticsCrewFlightsAndEngineInThePilotsUnits)
+{
+   const struct
+   {
+      std::string pilot;
+      std::string shownPilot, shownCopilot;
+   } crews[] = {{"A|B", "A", "B"}, {"A", "A", "--"}, {"", "", "--"}};
+   for (const auto& c : crews) {
+      const logger2::Logbook book({MakeEvent(1, Takeoff, At(2025, 7, 25, 9, 12, 5), 0, c.pilot),
+                                   MakeEvent(2, Landing, At(2025, 7, 25, 10, 0))},
+                                  true);
+      const logger2::base::TimeSeriesTable table;
+      const logger2::exprt::CollectStatistics statistics(book.GetEntries().at(0), table);
+      const std::vector<RowText> rows = Rows(*dialog::DialogLogStatistics(statistics, host).GetTree());
+      EXPECT_EQ(ValueOf(rows, "Pilot"), c.shownPilot) << c.pilot;
+      EXPECT_EQ(ValueOf(rows, "Instr./Copilot"), c.shownCopilot) << c.pilot;
+      EXPECT_EQ(ValueOf(rows, "Takeoff"), "09:12:05");
+      EXPECT_EQ(ValueOf(rows, "Duration"), "00:47:55");
+      EXPECT_EQ(ValueOf(rows, "Fuel used"), "absent") << "no engine run, no engine group";
+   }
+
+   // Two flights in one engine run, local time, no rotor, coolant or CHT.
+   options.tarvoMisc.logbookLocalTime = true;
+   const logger2::Logbook book({MakeEvent(1, EngineStart, At(2025, 7, 25, 9, 0)),
+                                MakeEvent(2, Takeoff, At(2025, 7, 25, 9, 10)),
+                                MakeEvent(3, Landing, At(2025, 7, 25, 9, 40)),
+                                MakeEvent(4, Takeoff, At(2025, 7, 25, 9, 50)),
+                                MakeEvent(5, Landing, At(2025, 7, 25, 10, 20)),
+                                MakeEvent(6, EngineStop, At(2025, 7, 25, 10, 30))},
+                               true);
+   const logger2::base::TimeSeriesTable table;
+   logger2::exprt::CollectStatistics statistics(book.GetEntries().at(0), table);
+   statistics.maxAccZ = 2 * 9.80665f;
+   statistics.maxRPM = 5500;
+   statistics.maxOilTemperature = 104;
+   const std::vector<RowText> rows = Rows(*dialog::DialogLogStatistics(statistics, host).GetTree());
+   EXPECT_EQ(ValueOf(rows, "Flights"), "2");
+   EXPECT_EQ(ValueOf(rows, "Total duration"), "01:00:00");
+   const auto first = std::find_if(rows.begin(), rows.end(), [](const RowText& r) { return r.title == "Flight 1"; });
+   ASSERT_NE(first, rows.end());
+   EXPECT_EQ(*first, (RowText{"Flight 1", "Dur 00:30:00", "TO 11:10:00", "LA 11:40:00"}));
+   EXPECT_EQ(ValueOf(rows, "Start"), "11:00:00");
+   EXPECT_EQ(ValueOf(rows, "Max Acc").substr(0, 3), "2.0") << "accelerations always in G";
+   EXPECT_EQ(ValueOf(rows, "Max rotor RPM"), "absent");
+   EXPECT_EQ(ValueOf(rows, "Max CHT"), "absent");
+   EXPECT_NE(ValueOf(rows, "Max oil temp."), "absent");
+   EXPECT_NE(ValueOf(rows, "Avg fuel flow"), "absent");
+   EXPECT_EQ(ValueOf(rows, "Date"), "25.07.2025");
+}
+
+TEST_F(LogbookRows, MessagesWithTheirKindAndTimeToTheNearestSecond)
+{
+   logger2::base::TimeSeriesTable table;
+   EXPECT_FALSE(dialog::DialogLogMessages::Execute(table, nullptr)) << "nothing to show";
+   table.InsertMessage(75.4f, logger2::data::String{"Fuel low", logger2::data::String::Id::Pilot});
+   table.InsertMessage(75.5f, logger2::data::Message{17, 2, "Oil pressure"});
+   table.InsertMessage(-3.6f, logger2::data::Ackwnoledge{17, 1});
+   const std::vector<RowText> rows = Rows(*dialog::DialogLogMessages(table).GetTree());
+   EXPECT_EQ(rows, (std::vector<RowText>{{"Pilot", "", "00:01:15", "Fuel low"},
+                                         {"Warning", "", "00:01:16", "[17]: Oil pressure"},
+                                         {"Acknowledge", "", "-00:00:04", "Id [17]: Explicit acknowledge"}}));
+}
+
 TEST_F(LogbookRows, AnEmptyLogIsOnlyTold)
 {
    loggertest::RingRig ring(64);
@@ -182,6 +257,10 @@ protected:
    {
       const auto step = [this](bool flying) {
          rig.bench.PutGnss(0.2531f, 0.8028f, 512.0f, flying ? 40.0f : 0.0f);
+         rig.bench.Put(can::Id::IndicatedAirspeed, flying ? 38.0f : 0.0f);
+         rig.bench.Put(can::Id::BaroCorrectedAltitude, 520.0f);
+         rig.bench.Put(can::Id::AccZ, 9.81f);
+         rig.bench.Put(can::Id::OilTemperature, 90.0f);
          rig.bench.Put(can::Id::EngineRPM, 2500.0f);
          rig.SetFlying(flying);
          rig.Step(*logger);
@@ -242,6 +321,32 @@ TEST_F(LogbookExport, FlightAndLogbookEqualTheReadersFiles)
    if (const auto out = peer::Run("xmllint", {"--noout", QString::fromStdString((usb / "OK-ABC-25.07.25.html").string())}, {})) {
       EXPECT_TRUE(out->isEmpty()) << out->toStdString();
    }
+}
+
+TEST_F(LogbookExport, ARowOffersTheActionsAndOpensTheStatistics)
+{
+   const logger2::EventList list = logger->MakeEvents(5000, {});
+   dialog::DialogLogbook2 dialog(host, list.events, list.position);
+   ASSERT_EQ(dialog.GetTree()->topLevelItemCount(), 1);
+   QStringList actions;
+   uitest::WhenDialogOfTypeOpens<dialog::DialogListSelect>([&actions](dialog::DialogListSelect* select) {
+      for (int i = 0; i < select->GetList()->count(); ++i) {
+         actions << select->GetList()->item(i)->text();
+      }
+      select->GetList()->setCurrentRow(2);
+      QTest::keyClick(select->GetList(), Qt::Key_Return);
+   });
+   std::vector<std::string> statistics;
+   uitest::WhenDialogOfTypeOpens<dialog::DialogLogStatistics>([&statistics](dialog::DialogLogStatistics* shown) {
+      for (const RowText& r : Rows(*shown->GetTree())) {
+         statistics.push_back(r.title);
+      }
+   });
+   Q_EMIT dialog.GetTree()->ItemClicked(menu::MenuItemBase::FromItem(dialog.GetTree()->topLevelItem(0)));
+   EXPECT_EQ(actions, (QStringList{"Export logbook to USB", "Export flight to USB", "Show statistics", "Show messages"}));
+   EXPECT_NE(std::find(statistics.begin(), statistics.end(), "Max engine RPM"), statistics.end())
+      << ::testing::PrintToString(statistics);
+   EXPECT_EQ(posted, std::vector<std::string>{}) << "the statistics were collected and shown";
 }
 
 TEST_F(LogbookExport, AFullStickIsNoSuccessAndKeepsNoCutFile)
