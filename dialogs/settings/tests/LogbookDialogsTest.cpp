@@ -318,8 +318,11 @@ TEST_F(LogbookExport, FlightAndLogbookEqualTheReadersFiles)
       EXPECT_EQ(ReadFile(usb / name), ReadFile(reference / name)) << name;
    }
    EXPECT_NE(ReadFile(usb / "FD25.07.25-T091230.kml").find("<coordinates>"), std::string::npos);
-   if (const auto out = peer::Run("xmllint", {"--noout", QString::fromStdString((usb / "OK-ABC-25.07.25.html").string())}, {})) {
-      EXPECT_TRUE(out->isEmpty()) << out->toStdString();
+   if (peer::Available("xmllint")) {
+      const QString kml = QString::fromStdString((usb / "FD25.07.25-T091230.kml").string());
+      EXPECT_TRUE(peer::Run("xmllint", {"--noout", kml}, {}));
+      const QString html = QString::fromStdString((usb / "OK-ABC-25.07.25.html").string());
+      EXPECT_TRUE(peer::Run("xmllint", {"--html", "--noout", html}, {}));
    }
 }
 
