@@ -165,10 +165,16 @@ void MenuItemLog2::Refresh(const common::Clock& clock, bool local)
    SetDescription(QString::fromStdString(text));
 }
 
+DialogLogbookBase::DialogLogbookBase(const QString& title, LogbookHost host,
+                                     const std::vector<logger2::base::Event>& events, std::uint32_t position,
+                                     bool flightsOnly, QWidget* parent)
+   : DialogMenuBase(title, parent), m_host(std::move(host)), m_logbook(events, flightsOnly), m_position(position)
+{
+}
+
 DialogLogbook2::DialogLogbook2(LogbookHost host, const std::vector<logger2::base::Event>& events,
                                std::uint32_t position, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Logbook"), parent), m_host(std::move(host)), m_logbook(events, true),
-     m_position(position)
+   : DialogLogbookBase(QStringLiteral("Logbook"), std::move(host), events, position, true, parent)
 {
    UpdateMenu();
 }
@@ -291,8 +297,7 @@ void DialogLogbook2::ShowMessages(const logger2::LogbookEntry& entry)
 
 DialogLogbookEngine2::DialogLogbookEngine2(LogbookHost host, const std::vector<logger2::base::Event>& events,
                                            std::uint32_t position, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Engine logbook"), parent), m_host(std::move(host)), m_logbook(events, false),
-     m_position(position)
+   : DialogLogbookBase(QStringLiteral("Engine logbook"), std::move(host), events, position, false, parent)
 {
    UpdateMenu();
 }

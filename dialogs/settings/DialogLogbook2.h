@@ -73,9 +73,26 @@ private:
    const logger2::LogbookEntry* m_entry;
 };
 
+// What both logbooks hold: the entries of the log they list, which the rows
+// point to, and the ring position the events were read at.
+class DialogLogbookBase : public DialogMenuBase
+{
+public:
+   const logger2::Logbook& GetLogbook() const noexcept { return m_logbook; }
+
+protected:
+   // flightsOnly: only the entries with at least a minute of flight.
+   DialogLogbookBase(const QString& title, LogbookHost host, const std::vector<logger2::base::Event>& events,
+                     std::uint32_t position, bool flightsOnly, QWidget* parent);
+
+   LogbookHost m_host;
+   logger2::Logbook m_logbook;
+   std::uint32_t m_position;
+};
+
 // "Logbook": the entries with at least a minute of flight, newest first;
 // a row offers the exports, the statistics and the messages.
-class DialogLogbook2 : public DialogMenuBase
+class DialogLogbook2 : public DialogLogbookBase
 {
 public:
    DialogLogbook2(LogbookHost host, const std::vector<logger2::base::Event>& events, std::uint32_t position,
@@ -92,20 +109,14 @@ public:
    void ExportLogbook();
    void ShowStatistics(const logger2::LogbookEntry& entry);
    void ShowMessages(const logger2::LogbookEntry& entry);
-   const logger2::Logbook& GetLogbook() const noexcept { return m_logbook; }
 
 protected:
    void Handle(const menu::MenuItemBase* row) override;
-
-private:
-   LogbookHost m_host;
-   logger2::Logbook m_logbook;
-   std::uint32_t m_position;
 };
 
 // "Engine logbook": the newest 101 entries with an engine run; a row is
 // written to the stick as a table at once.
-class DialogLogbookEngine2 : public DialogMenuBase
+class DialogLogbookEngine2 : public DialogLogbookBase
 {
 public:
    static constexpr int MaxRows = 101;
@@ -120,11 +131,6 @@ public:
 
 protected:
    void Handle(const menu::MenuItemBase* row) override;
-
-private:
-   LogbookHost m_host;
-   logger2::Logbook m_logbook;
-   std::uint32_t m_position;
 };
 
 } // namespace dialog

@@ -6,6 +6,7 @@
 #include "dialogs/settings/DialogLogbook2.h"
 
 #include "dialogs/base/DialogListSelect.h"
+#include "dialogs/settings/tests/support/UsbStick.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/time/Clock.h"
 #include "logger/TarvoLogger2.h"
@@ -13,8 +14,6 @@
 #include "logger/tests/support/LogbookRig.h"
 #include "logger/tests/support/LoggerRig.h"
 #include "options/Options.h"
-#include "services/partition/Filesystem.h"
-#include "services/update/ModelData.h"
 #include "ui/menu/TreeMenu.h"
 #include <algorithm>
 #include "ui/tests/support/WidgetApp.h"
@@ -233,10 +232,6 @@ protected:
    void SetUp() override
    {
       uitest::EnsureApplication();
-      ::setenv("TARVO_ROOT", root.c_str(), 1);
-      fs::remove_all(root);
-      fs::create_directories(usb);
-      filesystem.emplace(board);
       logger = rig.Make(std::make_unique<tarvo::logger2::Storage>(root / "tmp" / "flightlog.raw",
                                                                   tarvo::logger2::Storage::Medium::RegularFile));
       ASSERT_TRUE(rig.StepUntil(*logger, [this] { return logger->GetState() == logger2::Logger::State::Running; }));
@@ -244,15 +239,10 @@ protected:
       host.logger = logger.get();
       host.clock = &rig.model.GetClock();
       host.options = &options;
-      host.filesystem = &*filesystem;
+      host.filesystem = &stick.filesystem;
       host.post = [this](const std::string& text) { posted.push_back(text); };
    }
-   void TearDown() override
-   {
-      logger.reset();
-      ::unsetenv("TARVO_ROOT");
-      fs::remove_all(root);
-   }
+   void TearDown() override { logger.reset(); }
    void Fly()
    {
       const auto step = [this](bool flying) {
@@ -289,11 +279,10 @@ protected:
       return peer::Run(tool, all + arguments, {}).has_value();
    }
 
-   fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "logbook-export";
-   fs::path usb = root / "tmp" / "sda1";
+   settingstest::UsbStick stick{"logbook-export"};
+   const fs::path& root = stick.root;
+   const fs::path& usb = stick.usb;
    fs::path reference = root / "reference";
-   update::ModelData board{zodarez::UBoot::Variables{}};
-   std::optional<core::Filesystem> filesystem;
    loggertest::LoggerRig rig;
    std::unique_ptr<logger2::Logger> logger;
    tarvo::Options options;
