@@ -1,29 +1,48 @@
-// The settings dialogs declared as tables: building the largest one (its
-// rows read from the option set, units resolved, menu rows made) and
-// closing it untouched, printed as the share of one 50 ms tick of the main
-// window, whose timers keep running under a modal dialog (target below
-// 0.5: opening must not cost the display a tick).
-// The logbook: opening it on a full 20 MiB log (40,960 pages scanned for
+// The dialogs against the 50 ms tick of the main window, whose timers keep
+// running under a modal dialog (tick_share: below 1 the display keeps its
+// tick; the settings dialog aims below 0.5):
+// - the settings dialogs declared as tables: building the largest one (its
+//   rows read from the option set, units resolved, menu rows made) and
+//   closing it untouched;
+// - one keystroke of the waypoint name filter over a 50,000-waypoint
+//   database (search, name decomposition, the 50 best, the rows refreshed);
+// - rebuilding the list of 3,000 user waypoints, which lets the window run
+//   every 64 rows: the share of one such step is what the screen feels;
+// - extracting one 2-hour flight of the logbook behind the progress window:
+//   its longest step between two progress updates (each repaints and serves
+//   events; longest_step_tick_share, below 1).
+// And opening the logbook on a full 20 MiB log (40,960 pages scanned for
 // events, the logbook and its rows built) against reading the same 20 MiB
-// from the SD card at about 20 MB/s (target below 1); extracting one
-// 2-hour flight behind the progress window, its longest step between two
-// progress updates (each repaints and serves events) as the share of one
-// 50 ms tick (target below 1: the window keeps answering).
+// from the SD card at about 20 MB/s (sd_read_ratio, below 1).
 
+#include "app/TarvoModel.h"
 #include "bench/ThreadCpu.h"
+#include "can/DirectNOD.h"
 #include "dialogs/base/DialogProgress.h"
+#include "dialogs/navigation/DialogUserWaypointList.h"
+#include "dialogs/navigation/DialogWaypoint.h"
 #include "dialogs/settings/DialogLogbook2.h"
 #include "dialogs/settings/SettingsDeclarations.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/time/Clock.h"
 #include "logger/logbook/Log2TableExtraction.h"
 #include "logger/tests/support/FlightRing.h"
 #include "logger/tests/support/LogbookRig.h"
+#include "navigation/waypoint/HashContainer.h"
+#include "navigation/waypoint/UserWaypoints.h"
 #include "options/Options.h"
-
-#include <algorithm>
-#include <chrono>
+#include "tools/wptgen/WaypointGenerator.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +60,14 @@ void EnsureApplication()
       static char name[] = "dialogs_bench";
       static char* argv[] = {name, nullptr};
       new QApplication(argc, argv);
+   }
+}
+
+void SetTickShare(benchmark::State& state, double start)
+{
+   if (state.iterations() > 0) {
+      state.counters["tick_share"] = (bench::ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
+                                   / TickSeconds;
    }
 }
 
@@ -68,10 +95,7 @@ void BuildLargestSettingsDialog(benchmark::State& state)
       benchmark::DoNotOptimize(d.get());
    }
    state.counters["rows"] = static_cast<double>(declaration.rows.size());
-   if (state.iterations() > 0) {
-      state.counters["tick_share"] = (bench::ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
-                                   / TickSeconds;
-   }
+   SetTickShare(state, start);
 }
 BENCHMARK(BuildLargestSettingsDialog)->Unit(benchmark::kMicrosecond);
 
@@ -141,6 +165,59 @@ void ExtractFlightBehindProgress(benchmark::State& state)
    state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(ExtractFlightBehindProgress)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Keystrokes that each change what the filter finds, so every one searches.
+void WaypointFilterKeystroke(benchmark::State& state)
+{
+   EnsureApplication();
+   static vazu::waypoint::HashContainer waypoints;
+   if (waypoints.GetCount() == 0) {
+      wptgen::Options options;
+      options.count = 50000;
+      wptgen::Generate(waypoints, options);
+   }
+   dialog::NavigationData data;
+   data.waypoints = &waypoints;
+   const map::Coordinate2D centre(0.25f, 0.81f);
+   dialog::DialogWaypoint list(data, centre, vazu::waypoint::class_type::All, 2500000.0f, false);
+   const std::array<QString, 4> keys{QStringLiteral("Z"), QStringLiteral("ZZ"), QStringLiteral("ZZ1"),
+                                     QStringLiteral("ZZ")};
+   std::size_t key = 0;
+   const double start = bench::ThreadCpuSeconds();
+   for (auto _ : state) {
+      list.OnFilterChange(keys[key++ % keys.size()]);
+      benchmark::DoNotOptimize(list.GetCount());
+   }
+   state.counters["waypoints"] = static_cast<double>(waypoints.GetCount());
+   SetTickShare(state, start);
+}
+BENCHMARK(WaypointFilterKeystroke)->Unit(benchmark::kMillisecond);
+
+void UserWaypointListRebuild(benchmark::State& state)
+{
+   EnsureApplication();
+   file::SharedMemFile::CreateInstance(10 * 1024 * 1024);
+   QTemporaryDir folder;
+   can::DirectNOD store;
+   tarvo::Model model(111, store, std::filesystem::path(folder.path().toStdString()) / "Tarvo.sqlite");
+   for (std::size_t i = 0; i < dialog::DialogUserWaypointList::MaxRecords; ++i) {
+      const map::Coordinate3D at(0.2f + 0.00003f * static_cast<float>(i), 0.8f, 300.0f);
+      model.GetUserWaypoints().Add(
+         vazu::waypoint::User(at, "USER" + std::to_string(i), "", vazu::waypoint::UserType::Imported));
+   }
+   dialog::DialogUserWaypointList list(model, {});
+   const double start = bench::ThreadCpuSeconds();
+   for (auto _ : state) {
+      list.Refresh();
+   }
+   const double rows = static_cast<double>(model.GetUserWaypoints().GetCount());
+   state.counters["rows"] = rows;
+   SetTickShare(state, start);
+   if (state.iterations() > 0) {
+      state.counters["step_tick_share"] = state.counters["tick_share"] / std::ceil(rows / 64.0);
+   }
+}
+BENCHMARK(UserWaypointListRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -242,7 +242,6 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
          }
       };
    }
-   dialog::WaypointDialogs::Install(data, nullptr);
    // "Select waypoint", the airfield details and the zones at a point.
    dialog::WaypointDialogs::Install(registry, data);
    InstallRoutes(registry, model);
