@@ -29,6 +29,8 @@
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/DialogChecklist.h"
 #include "dialogs/settings/DialogCrew.h"
+#include "dialogs/settings/DialogLogbook2.h"
+#include "devices/radio/Handler.h"
 #include "dialogs/settings/PilotServices.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "dialogs/units/DialogCalibratedAirspeed.h"
@@ -70,16 +72,13 @@ void Post(tarvo::Model* model, const std::string& text, unsigned displayMs = 600
    }
 }
 
-// The dialogs whose libraries are still to come, by family: each opens its
-// least form until its library registers its own dialog and leaves this list.
-constexpr std::array UserSettingsToCome{
-   Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
-};
 // The waypoint and route dialogs, which read the model: without one (a
 // test of the registry) they are pending.
 constexpr std::array NavigationOfModel{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
 };
+// The dialogs whose libraries are still to come, by family: each opens its
+// least form until its library registers its own dialog and leaves this list.
 constexpr std::array ServiceToCome{
    Id::SettingsService,
    Id::PasswordList,
@@ -216,9 +215,6 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
 {
    dialog::InstallMenuDialogs();
    dialog::DialogPending::Install(registry);
-   for (const Id id : UserSettingsToCome) {
-      registry.RegisterPending(id);
-   }
    for (const Id id : ServiceToCome) {
       registry.RegisterPending(id);
    }
@@ -255,6 +251,13 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       data.model = model;
       data.ground = [model](const map::Coordinate2D& c) {
          return model->GetElevationWorld().GetElevation(c, 8).value_or(0.0f);
+      };
+      data.metars = &model->GetMetar();
+      // The radio may come and go with the device settings: asked each time.
+      data.setStandby = [model](const vazu::radio::Frequency& frequency) {
+         if (vazu::radio::Handler* radio = model->GetRadio()) {
+            radio->SetStandby(frequency);
+         }
       };
    }
    // "Select waypoint", the airfield details and the zones at a point.
@@ -310,6 +313,18 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       checklist.post = [model](bool ok) { Post(model, ok ? "Copy success!" : "Copy failed!"); };
    }
    dialog::DialogChecklist::Install(registry, checklist);
+   // The flight and engine logbooks on the model's logger, exported to the
+   // stick.
+   dialog::LogbookHost logbook;
+   logbook.filesystem = checklist.filesystem;
+   if (model != nullptr) {
+      logbook.logger = model->GetLogger2();
+      logbook.clock = &model->GetClock();
+      logbook.options = &model->GetOptions();
+      logbook.post = [model](const std::string& text) { Post(model, text); };
+   }
+   dialog::DialogLogbook2::Install(registry, logbook);
+   dialog::DialogLogbookEngine2::Install(registry, logbook);
 
    // The parameter list and editors, and the airspeed correction table.
    dialog::parameters::Host parameters;

@@ -44,7 +44,6 @@ using Kind = dialog::Registry::Kind;
 
 // The dialogs still to come. Each issue that brings one removes it here.
 constexpr std::array ToCome{
-   Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
    Id::SettingsService,
    Id::PasswordList,   Id::SettingsFlap,        Id::SettingsPropPitch, Id::SettingsSerial,
    Id::COLevel, Id::Offset, Id::SystemInfo, Id::Constellation,
