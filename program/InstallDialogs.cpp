@@ -84,8 +84,6 @@ constexpr std::array NavigationOfModel{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
 };
 constexpr std::array ServiceToCome{
-   Id::SettingsService,
-   Id::PasswordList,
    Id::Offset,
    Id::SystemInfo,
    Id::SettingsLayout,
@@ -112,7 +110,6 @@ constexpr std::array UnitsToCome{
    Id::FikoWizard,
    Id::FikoEdit,
    Id::UnitsSpecial,
-   Id::PemoMountPos,
    Id::PemoVibrationAnalysis,
    Id::MountCorrection,
    Id::TesoARCalibration,

@@ -1,6 +1,8 @@
 #include "dialogs/service/ServiceDialogs.h"
 
 #include "dialogs/service/DialogCOLevel.h"
+#include "dialogs/service/DialogPasswordList.h"
+#include "dialogs/service/DialogSettingsService.h"
 #include "dialogs/service/DialogSettingsFlap.h"
 #include "dialogs/service/DialogSettingsSerial.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -35,6 +37,12 @@ void Install(Registry& registry, const Host& host)
    });
    registry.Register(Id::SettingsSerial, [s](QWidget* parent) -> std::unique_ptr<QDialog> {
       return std::make_unique<DialogSettingsSerial>(s, parent);
+   });
+   registry.Register(Id::SettingsService, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogSettingsService>(host, parent);
+   });
+   registry.Register(Id::PasswordList, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogPasswordList>(host, parent);
    });
    registry.Register(Id::COLevel, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
       return std::make_unique<DialogCOLevel>(host.settings, DialogCOLevel::Readings{host.coLevel, host.temperature},

@@ -4,6 +4,7 @@
 #include "dialogs/units/AutopilotMenu.h"
 #include "dialogs/units/AutopilotTables.h"
 #include "dialogs/units/AutopilotTune.h"
+#include "dialogs/units/DialogPemoMountPos.h"
 #include "dialogs/units/UlvoConfig.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -34,6 +35,10 @@ void Install(Registry& registry, Host host)
    RegisterFlow<Id::AutopilotParameters>(registry, host, &autopilot::Parameters::Execute);
    RegisterFlow<Id::AutopilotTune>(registry, host, &autopilot::Tune::Execute);
    RegisterFlow<Id::UlvoConfig>(registry, host, &ulvo::EditConfig::Execute);
+   // The air-data unit's mounting, which the service codes open by id.
+   registry.Register(Id::PemoMountPos, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogPemoMountPos>(host, parent);
+   });
    // The servo chosen in the autopilot menu; the input/output box's
    // editors on the box's input or output.
    for (const Id id : {Id::AutopilotServoConfig, Id::UlvoInput, Id::UlvoOutput, Id::UlvoInputRange}) {

@@ -46,14 +46,13 @@ using Kind = dialog::Registry::Kind;
 constexpr std::array ToCome{
    Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
    Id::Brightness,
-   Id::SettingsService,
-   Id::PasswordList,   Id::Offset,              Id::SystemInfo,       Id::SettingsLayout,
+   Id::Offset,              Id::SystemInfo,       Id::SettingsLayout,
    Id::SettingsPanelHide, Id::EnginePanelExtras, Id::GaugeConfig,      Id::GaugeConfigParams,
    Id::GaugeConfigPIT, Id::DualParam,           Id::MiniEngineConfig, Id::MiniEngineGroupConfig,
    Id::Constellation, Id::Rilo, Id::RiloChannel, Id::RiloMinMax,
    Id::RiloRawValue, Id::RiloOffset, Id::Tank, Id::TankShape,
    Id::TankMinMax, Id::FikoConfig, Id::FikoWizard, Id::FikoEdit,
-   Id::UnitsSpecial,   Id::PemoMountPos,        Id::PemoVibrationAnalysis, Id::MountCorrection,
+   Id::UnitsSpecial,   Id::PemoVibrationAnalysis, Id::MountCorrection,
    Id::TesoARCalibration,
 };
 
