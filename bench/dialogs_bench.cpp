@@ -1,14 +1,34 @@
-// The settings dialogs declared as tables: building the largest one (its
-// rows read from the option set, units resolved, menu rows made) and
-// closing it untouched, printed as the share of one 50 ms tick of the main
-// window, whose timers keep running under a modal dialog (target below
-// 0.5: opening must not cost the display a tick).
+// The dialogs against the 50 ms tick of the main window, whose timers keep
+// running under a modal dialog (tick_share: below 1 the display keeps its
+// tick; the settings dialog aims below 0.5):
+// - the settings dialogs declared as tables: building the largest one (its
+//   rows read from the option set, units resolved, menu rows made) and
+//   closing it untouched;
+// - one keystroke of the waypoint name filter over a 50,000-waypoint
+//   database (search, name decomposition, the 50 best, the rows refreshed);
+// - rebuilding the list of 3,000 user waypoints, which lets the window run
+//   every 64 rows: the share of one such step is what the screen feels.
 
+#include "app/TarvoModel.h"
 #include "bench/ThreadCpu.h"
+#include "can/DirectNOD.h"
+#include "dialogs/navigation/DialogUserWaypointList.h"
+#include "dialogs/navigation/DialogWaypoint.h"
 #include "dialogs/settings/SettingsDeclarations.h"
+#include "foundation/file/MemoryFile.h"
+#include "navigation/waypoint/HashContainer.h"
+#include "navigation/waypoint/UserWaypoints.h"
 #include "options/Options.h"
+#include "tools/wptgen/WaypointGenerator.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +44,14 @@ void EnsureApplication()
       static char name[] = "dialogs_bench";
       static char* argv[] = {name, nullptr};
       new QApplication(argc, argv);
+   }
+}
+
+void SetTickShare(benchmark::State& state, double start)
+{
+   if (state.iterations() > 0) {
+      state.counters["tick_share"] = (bench::ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
+                                   / TickSeconds;
    }
 }
 
@@ -51,12 +79,62 @@ void BuildLargestSettingsDialog(benchmark::State& state)
       benchmark::DoNotOptimize(d.get());
    }
    state.counters["rows"] = static_cast<double>(declaration.rows.size());
-   if (state.iterations() > 0) {
-      state.counters["tick_share"] = (bench::ThreadCpuSeconds() - start) / static_cast<double>(state.iterations())
-                                   / TickSeconds;
-   }
+   SetTickShare(state, start);
 }
 BENCHMARK(BuildLargestSettingsDialog)->Unit(benchmark::kMicrosecond);
+
+// Keystrokes that each change what the filter finds, so every one searches.
+void WaypointFilterKeystroke(benchmark::State& state)
+{
+   EnsureApplication();
+   static vazu::waypoint::HashContainer waypoints;
+   if (waypoints.GetCount() == 0) {
+      wptgen::Options options;
+      options.count = 50000;
+      wptgen::Generate(waypoints, options);
+   }
+   dialog::NavigationData data;
+   data.waypoints = &waypoints;
+   const map::Coordinate2D centre(0.25f, 0.81f);
+   dialog::DialogWaypoint list(data, centre, vazu::waypoint::class_type::All, 2500000.0f, false);
+   const std::array<QString, 4> keys{QStringLiteral("Z"), QStringLiteral("ZZ"), QStringLiteral("ZZ1"),
+                                     QStringLiteral("ZZ")};
+   std::size_t key = 0;
+   const double start = bench::ThreadCpuSeconds();
+   for (auto _ : state) {
+      list.OnFilterChange(keys[key++ % keys.size()]);
+      benchmark::DoNotOptimize(list.GetCount());
+   }
+   state.counters["waypoints"] = static_cast<double>(waypoints.GetCount());
+   SetTickShare(state, start);
+}
+BENCHMARK(WaypointFilterKeystroke)->Unit(benchmark::kMillisecond);
+
+void UserWaypointListRebuild(benchmark::State& state)
+{
+   EnsureApplication();
+   file::SharedMemFile::CreateInstance(10 * 1024 * 1024);
+   QTemporaryDir folder;
+   can::DirectNOD store;
+   tarvo::Model model(111, store, std::filesystem::path(folder.path().toStdString()) / "Tarvo.sqlite");
+   for (std::size_t i = 0; i < dialog::DialogUserWaypointList::MaxRecords; ++i) {
+      const map::Coordinate3D at(0.2f + 0.00003f * static_cast<float>(i), 0.8f, 300.0f);
+      model.GetUserWaypoints().Add(
+         vazu::waypoint::User(at, "USER" + std::to_string(i), "", vazu::waypoint::UserType::Imported));
+   }
+   dialog::DialogUserWaypointList list(model, {});
+   const double start = bench::ThreadCpuSeconds();
+   for (auto _ : state) {
+      list.Refresh();
+   }
+   const double rows = static_cast<double>(model.GetUserWaypoints().GetCount());
+   state.counters["rows"] = rows;
+   SetTickShare(state, start);
+   if (state.iterations() > 0) {
+      state.counters["step_tick_share"] = state.counters["tick_share"] / std::ceil(rows / 64.0);
+   }
+}
+BENCHMARK(UserWaypointListRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

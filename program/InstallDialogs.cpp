@@ -263,7 +263,6 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
          return model->GetElevationWorld().GetElevation(c, 8).value_or(0.0f);
       };
    }
-   dialog::WaypointDialogs::Install(data, nullptr);
    // "Select waypoint", the airfield details and the zones at a point.
    dialog::WaypointDialogs::Install(registry, data);
    InstallRoutes(registry, model);

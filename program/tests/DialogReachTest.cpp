@@ -9,7 +9,6 @@
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
-#include "dialogs/base/WaypointSelector.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
@@ -93,7 +92,6 @@ protected:
       dialog::Registry::Get().Clear();
       menu::Dialogs::Install(nullptr);
       dialog::DialogSpinBoxQNH::SetParameters(nullptr);
-      dialog::WaypointSelector::Install(nullptr);
       dialog::SetParameterPicker(nullptr);
    }
 

@@ -20,16 +20,19 @@
 #include "panel/Commons.h"
 #include "state/model/AzimuthText.h"
 #include "state/tests/support/TestModel.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/EditBox.h"
 #include "ui/widget/ListWidget.h"
 
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,10 +65,9 @@ protected:
       data.userWaypoints = &users;
       data.airspace = &airspace;
       data.airspaceFilter = &filter;
-      installed = std::make_unique<dialog::WaypointDialogs>(data);
-      WaypointSelector::Install(installed.get());
+      dialog::WaypointDialogs::Install(dialog::Registry::Get(), data);
    }
-   ~WaypointDialogsTest() override { WaypointSelector::Install(nullptr); }
+   ~WaypointDialogsTest() override { dialog::Registry::Get().Clear(); }
 
    // A simple waypoint east and north of the centre (m).
    void AddAt(const std::string& name, float east, float north, const map::Coordinate2D& from = Centre)
@@ -102,7 +104,6 @@ protected:
    vazu::airspace::Airspace airspace;
    option::AirspaceFilter filter;
    dialog::NavigationData data;
-   std::unique_ptr<dialog::WaypointDialogs> installed;
    QStringList classRows;
 };
 
@@ -216,6 +217,57 @@ TEST_F(WaypointDialogsTest, LiveRowsMeasureFromTheAircraft)
    EXPECT_EQ(Rows(live)[2], from(aircraft, "WEST"));
 }
 
+// The arrow tells whether the aircraft glides to an airfield: 1000 m above
+// a field at 400 m, ratio 10 and 300 m reserve reach 7 km with the reserve
+// and 10 km without it.
+TEST_F(WaypointDialogsTest, ArrowColoursShowTheGlideReach)
+{
+   using Colours = dialog::MenuItemWaypoint::ArrowColours;
+   const Colours green{Qt::darkGreen, Qt::green}, yellow{Qt::darkYellow, Qt::yellow}, red{Qt::darkRed, Qt::red},
+      grey{Qt::darkGray, Qt::gray}, plain{Qt::black, Qt::white};
+   vazu::waypoint::airfield::Airfield field;
+   field.Set(1, "Field", "ZZAF", 2, {Centre, 400}, 0);
+   const vazu::waypoint::WaypointSimple simple("SIMPLE", {Centre, 400});
+   struct Case
+   {
+      const vazu::waypoint::AbstractWaypoint* waypoint;
+      float distance, ratio, reserve;
+      std::optional<float> altitude;
+      Colours colours;
+   };
+   const float nan = std::numeric_limits<float>::quiet_NaN();
+   for (const Case& c : {Case{&field, 7000, 10, 300, 1400.0f, green}, Case{&field, 7001, 10, 300, 1400.0f, yellow},
+                         Case{&field, 10000, 10, 300, 1400.0f, yellow}, Case{&field, 10001, 10, 300, 1400.0f, red},
+                         Case{&field, nan, 10, 300, 1400.0f, red}, Case{&field, 100, 10, 300, std::nullopt, grey},
+                         Case{&field, 100, 10, 300, nan, grey}, Case{&field, 100, 0, 300, 1400.0f, plain},
+                         Case{&simple, 100, 10, 300, 1400.0f, plain}}) {
+      EXPECT_EQ(dialog::MenuItemWaypoint::GetArrowColours(*c.waypoint, c.distance, c.ratio, c.reserve, c.altitude),
+                c.colours)
+         << c.distance << " " << c.ratio << " " << c.altitude.value_or(-1);
+   }
+
+   // In the list: green while the altitude is fresh, grey once it is 2.6 s old.
+   testmodel::Bench bench;
+   testmodel::TestModel model{bench.store, bench.feed};
+   model.options.aircraft.glideRatio = 10;
+   model.options.aircraft.reserveAltitude = 300;
+   bench.PutIns(Centre.longitude, Centre.latitude, 1400);
+   data.model = &model;
+   auto airfield = std::make_unique<vazu::waypoint::airfield::Airfield>();
+   airfield->Set(1, "Field", "ZZAF", 2, {map::GetCoordinate(Centre, 5000, 0), 400}, 0);
+   waypoints.Add(std::move(airfield));
+   dialog::DialogWaypoint live(data, Centre, 0xFFFF, 10000, true);
+   const dialog::MenuItemWaypoint* row = nullptr;
+   for (QTreeWidgetItemIterator it(live.GetTree()); *it != nullptr && row == nullptr; ++it)
+      row = dynamic_cast<const dialog::MenuItemWaypoint*>(*it);
+   ASSERT_NE(row, nullptr);
+   ASSERT_NE(row->GetWaypoint(), nullptr);
+   EXPECT_EQ(row->GetArrow(), green);
+   bench.clock.Advance(2600);
+   live.OnRefreshList();
+   EXPECT_EQ(row->GetArrow(), grey);
+}
+
 TEST_F(WaypointDialogsTest, SelectGivesTheOnlyResultAtOnceElseTheOneChosenWithTheKnob)
 {
    AddAt("ONE", 100, 0);
@@ -226,25 +278,32 @@ TEST_F(WaypointDialogsTest, SelectGivesTheOnlyResultAtOnceElseTheOneChosenWithTh
          modal->reject();
       }
    });
-   auto single = WaypointSelector::Search(Centre, 0xFFFF, 1000, true, nullptr);
-   EXPECT_EQ(single->GetCount(), 1);
-   ASSERT_NE(single->Select(QPoint(200, 200)), nullptr);
+   // Through the registry, as a touch on the map searches.
+   const auto touch = [] { return WaypointSelector::SearchAtTouch(Centre, 0xFFFF, 1000, true, QPoint(200, 200), nullptr); };
+   const auto single = touch();
+   EXPECT_EQ(single.count, 1);
+   ASSERT_NE(single.found, nullptr);
+   EXPECT_EQ(single.code, QDialog::Accepted);
    QApplication::processEvents();
    EXPECT_FALSE(opened);
 
    AddAt("TWO", 200, 0);
    AddAt("THREE", 300, 0);
-   auto several = WaypointSelector::Search(Centre, 0xFFFF, 1000, true, nullptr);
    When<dialog::DialogWaypoint>([](dialog::DialogWaypoint*) {
       Knob::Turn(true, 2);
       Knob::Ok();
    });
-   const vazu::waypoint::AbstractWaypoint* chosen = several->Select(QPoint(200, 200));
-   ASSERT_NE(chosen, nullptr);
-   EXPECT_EQ(chosen->GetKeyName(), "THREE");
+   const auto several = touch();
+   EXPECT_EQ(several.count, 3);
+   ASSERT_NE(several.found, nullptr);
+   EXPECT_EQ(several.found->GetKeyName(), "THREE");
+   ASSERT_TRUE(several.waypoint.has_value());
+   EXPECT_EQ(several.waypoint->name, "THREE");
 
    When<dialog::DialogWaypoint>([](dialog::DialogWaypoint*) { Knob::Cancel(); });
-   EXPECT_EQ(several->Select(QPoint(200, 200)), nullptr);
+   EXPECT_EQ(touch().found, nullptr);
+   // A touch that finds nothing shows nothing.
+   EXPECT_EQ(WaypointSelector::SearchAtTouch(map::Coordinate2D(0, 0), 0xFFFF, 1000, true, QPoint(), nullptr).count, 0);
 }
 
 TEST_F(WaypointDialogsTest, SinglePointFlowAsksTheClassThenLists)
