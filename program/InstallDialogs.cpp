@@ -26,6 +26,7 @@
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/service/DialogWireless.h"
 #include "dialogs/service/LayoutDialogs.h"
+#include "dialogs/service/ServiceDialogs.h"
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/DialogChecklist.h"
 #include "dialogs/settings/DialogCrew.h"
@@ -36,6 +37,8 @@
 #include "dialogs/units/DialogCalibratedAirspeed.h"
 #include "dialogs/units/UnitDialogs.h"
 #include "navigation/waypoint/WaypointStream.h"
+#include "app/system/SystemManagement.h"
+#include "foundation/system/RootedPath.h"
 #include "services/audio/Player.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -80,12 +83,6 @@ constexpr std::array NavigationOfModel{
 // The dialogs whose libraries are still to come, by family: each opens its
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array ServiceToCome{
-   Id::SettingsService,
-   Id::PasswordList,
-   Id::SettingsFlap,
-   Id::SettingsPropPitch,
-   Id::SettingsSerial,
-   Id::COLevel,
    Id::Offset,
    Id::SystemInfo,
    Id::Constellation,
@@ -95,7 +92,6 @@ constexpr std::array UnitsToCome{
    Id::FikoWizard,
    Id::FikoEdit,
    Id::UnitsSpecial,
-   Id::PemoMountPos,
    Id::PemoVibrationAnalysis,
    Id::MountCorrection,
    Id::TesoARCalibration,
@@ -209,6 +205,39 @@ void InstallLayout(dialog::Registry& registry, tarvo::Model* model, const dialog
    dialog::layout::Install(registry, host);
 }
 
+// The service settings, on the model, the board and the application's
+// system management. The cloud claim is left unset until the cloud link is
+// wired: the menu then says the link is not available.
+void InstallService(dialog::Registry& registry, tarvo::Model* model, const dialog::settings::Host& settings)
+{
+   dialog::service::Host service;
+   service.settings = settings;
+   service.model = model;
+   service.units = [] { return DisplayUnits(); };
+   service.dataDevice = common::RootedPath(service.dataDevice.string());
+   service.loggerDevice = common::RootedPath(service.loggerDevice.string());
+   service.ubootUpdate = common::RootedPath(service.ubootUpdate.string());
+   if (core::TarvoApplication* application = Application()) {
+      service.filesystem = &application->GetPaths().GetFilesystem();
+      service.board = &application->GetModelData();
+      service.temporary = application->GetPaths().Get(core::Path::Temporary);
+      service.coLevel = [application] {
+         core::SystemManagement* system = application->GetSystemManagement();
+         return system != nullptr ? system->GetCarbonMonoxide().GetLevel() : std::nanf("");
+      };
+      service.temperature = [application] {
+         core::SystemManagement* system = application->GetSystemManagement();
+         return system != nullptr ? system->GetTemperature() : std::nanf("");
+      };
+      service.enterTestMode = [application] { application->EnterTestMode(); };
+      service.checkEntry = [application](const QString& text) {
+         return application->GetPasswordService().CheckEntry(text);
+      };
+   }
+   service.engineLogbook = [&registry](QWidget* parent) { registry.Run(Id::LogbookEngine, parent); };
+   dialog::service::Install(registry, service);
+}
+
 } // namespace
 
 void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::DialogStartupTarvo::Identity identity)
@@ -294,6 +323,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       }
    };
    dialog::DialogAudio::Install(registry, host, sound);
+   InstallService(registry, model, host);
    InstallMaps(registry, model);
    // The crew, stored as the dialog goes; the checklist imported from the
    // stick, loaded at once.

@@ -44,11 +44,9 @@ using Kind = dialog::Registry::Kind;
 
 // The dialogs still to come. Each issue that brings one removes it here.
 constexpr std::array ToCome{
-   Id::SettingsService,
-   Id::PasswordList,   Id::SettingsFlap,        Id::SettingsPropPitch, Id::SettingsSerial,
-   Id::COLevel, Id::Offset, Id::SystemInfo, Id::Constellation,
-   Id::FikoConfig, Id::FikoWizard, Id::FikoEdit,
-   Id::UnitsSpecial,   Id::PemoMountPos,        Id::PemoVibrationAnalysis, Id::MountCorrection,
+   Id::Offset, Id::SystemInfo, Id::Constellation, Id::FikoConfig,
+   Id::FikoWizard, Id::FikoEdit, Id::UnitsSpecial, Id::PemoVibrationAnalysis,
+   Id::MountCorrection,
    Id::TesoARCalibration,
 };
 
