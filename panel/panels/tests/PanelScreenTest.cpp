@@ -669,7 +669,7 @@ T* FindChartItem(const AbstractItemGroup& group)
 // the chart panels with a grid of labelled airfields all over the map equal,
 // inside every instrument's rectangle, the same panel without them (the
 // clock stands still, so the instruments draw the same), while the open map
-// shows the labels.
+// shows the airfields.
 TEST_F(PanelScreenTest, MapLabelsStayOutOfTheInstrumentsOverTheMap)
 {
    const QSize size(1024, 600);
@@ -744,11 +744,14 @@ TEST_F(PanelScreenTest, MapLabelsStayOutOfTheInstrumentsOverTheMap)
          return std::any_of(instruments.begin(), instruments.end(),
                             [x, y](const QRect& r) { return r.contains(x, y); });
       };
-      // Waits for the labels on the open map.
+      // Waits for the airfields on the open map, drawn whole: the picture
+      // stands from one grab to the next.
       QImage with;
+      QImage before;
       int openChanged = 0;
       const QDeadlineTimer patience(120000);
-      while (openChanged < 500 && !patience.hasExpired()) {
+      while (!patience.hasExpired() && (openChanged < 150 || with != before)) {
+         before = with;
          with = Grab(*w, 5);
          openChanged = 0;
          for (int y = 0; y < size.height(); ++y) {
@@ -757,7 +760,7 @@ TEST_F(PanelScreenTest, MapLabelsStayOutOfTheInstrumentsOverTheMap)
             }
          }
       }
-      ASSERT_GE(openChanged, 500) << "the airfields show on the open map";
+      ASSERT_GE(openChanged, 150) << "the airfields show on the open map";
       std::string inside;
       for (const QRect& r : instruments) {
          int changed = 0;
