@@ -6,6 +6,7 @@
 #include "dialogs/units/AutopilotTune.h"
 #include "dialogs/units/DialogRilo.h"
 #include "dialogs/units/DialogTank.h"
+#include "dialogs/units/DialogPemoMountPos.h"
 #include "dialogs/units/UlvoConfig.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -48,6 +49,10 @@ void Install(Registry& registry, Host host)
       engine::DialogTank dialog(unit, request.tank, parent);
       const int code = dialog.exec();
       return Result<Id::Tank>{code, dialog.IsDirty()};
+   });
+   // The air-data unit's mounting, which the service codes open by id.
+   registry.Register(Id::PemoMountPos, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogPemoMountPos>(host, parent);
    });
    // The servo chosen in the autopilot menu; the input/output box's
    // editors on the box's input or output; the engine unit's channel and
