@@ -11,6 +11,7 @@
 // of one tick.
 
 #include "app/tests/support/UnitBusRig.h"
+#include "can/unit/UnitInfoRilo.h"
 #include "dialogs/units/AutopilotTune.h"
 #include "dialogs/units/DialogRilo.h"
 #include "dialogs/units/UlvoConfig.h"

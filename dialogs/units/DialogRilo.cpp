@@ -129,7 +129,7 @@ DialogRilo::DialogRilo(units::EngineUnit unit, QWidget* parent)
 
 DialogRilo::~DialogRilo()
 {
-   Close();
+   Finish();
 }
 
 menu::MenuItemBase* DialogRilo::GetThresholdRow() const
@@ -336,7 +336,7 @@ void DialogRilo::RefreshChannels()
    }
 }
 
-void DialogRilo::Close()
+void DialogRilo::Finish()
 {
    if (m_closed) {
       return;

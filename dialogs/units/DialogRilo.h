@@ -77,7 +77,7 @@ public:
    void SetChanged() noexcept { m_changed = true; }
    bool IsChanged() const noexcept { return m_changed; }
    // The closing step; runs once (the destructor calls it).
-   void Close();
+   void Finish();
    // The transfer on close; false when the channel list was refused.
    bool Save();
 

@@ -270,11 +270,10 @@ void DialogTank::SetShape(int choice)
 
 void DialogTank::SetTankCapacity(float litres)
 {
-   if (auto* capacity = dynamic_cast<menu::AbstractMenuItemEdit*>(FindRow(TankKey, "capacity"))) {
-      auto* spin = static_cast<menu::MenuItemSpin<float>*>(capacity);
-      spin->SetValue(litres);
-      tank::TankFields().Find("capacity")->set(m_record, litres);
+   if (auto* capacity = dynamic_cast<menu::MenuItemSpin<float>*>(FindRow(TankKey, "capacity"))) {
+      capacity->SetValue(litres);
    }
+   tank::TankFields().Find("capacity")->set(m_record, litres);
 }
 
 void DialogTank::UpdateControls()
