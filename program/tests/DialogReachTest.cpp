@@ -44,15 +44,9 @@ using Kind = dialog::Registry::Kind;
 
 // The dialogs still to come. Each issue that brings one removes it here.
 constexpr std::array ToCome{
-   Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
-   Id::Brightness,
-   Id::SettingsService,
-   Id::PasswordList,   Id::SettingsFlap,        Id::SettingsPropPitch, Id::SettingsSerial,
-   Id::COLevel,        Id::Offset,              Id::SystemInfo,
-   Id::Constellation, Id::Rilo, Id::RiloChannel, Id::RiloMinMax,
-   Id::RiloRawValue, Id::RiloOffset, Id::Tank, Id::TankShape,
-   Id::TankMinMax, Id::FikoConfig, Id::FikoWizard, Id::FikoEdit,
-   Id::UnitsSpecial,   Id::PemoMountPos,        Id::PemoVibrationAnalysis, Id::MountCorrection,
+   Id::Offset, Id::SystemInfo, Id::Constellation, Id::FikoConfig,
+   Id::FikoWizard, Id::FikoEdit, Id::UnitsSpecial, Id::PemoVibrationAnalysis,
+   Id::MountCorrection,
    Id::TesoARCalibration,
 };
 
