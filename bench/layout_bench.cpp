@@ -9,6 +9,8 @@
 
 #include "app/io/TarvoIO.h"
 #include "app/tests/support/TwoDisplays.h"
+#include "options/OptionKey.h"
+#include "options/OptionTarvoLayout.h"
 #include "dialogs/service/DialogGaugeConfig.h"
 #include "panel/Commons.h"
 #include "panel/panels/PanelClassic.h"
@@ -66,6 +68,7 @@ void GaugeConfiguration(benchmark::State& state)
    panelHost.model = &model;
    panel::PanelClassic classic(QSize(800, 600), panelHost);
    double worst = 0;
+   double total = 0;
    for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
       dialog::gauge::DialogConfig config(panel::gauge::utils::Type::GenH, {column}, host);
@@ -75,13 +78,18 @@ void GaugeConfiguration(benchmark::State& state)
       classic.ChangeGauge(2, config.GetKind(), config.GetLists());
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       worst = std::max(worst, ms);
+      total += ms;
       state.SetIterationTime(ms / 1000.0);
    }
    testing::internal::GetCapturedStderr();
    testing::internal::GetCapturedStdout();
+   // The first run loads the icons and lays the dialog out once.
+   const double mean = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0.0;
+   state.counters["mean_tick_share"] = mean / TickMs;
    state.counters["worst_tick_share"] = worst / TickMs;
-   std::printf("gauge configuration, 8 bars to the rebuilt gauge: worst %.2f ms = %.2f of a 50 ms tick (target < 1)\n",
-               worst, worst / TickMs);
+   std::printf("gauge configuration, 8 bars to the rebuilt gauge: mean %.2f ms = %.2f, worst %.2f ms = %.2f of a 50 ms "
+               "tick (target < 1)\n",
+               mean, mean / TickMs, worst, worst / TickMs);
 }
 BENCHMARK(GaugeConfiguration)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -117,16 +125,16 @@ struct Displays
       std::filesystem::remove_all(dir);
    }
 
-   // Runs the second display's 50 ms update until it stored one more
-   // image, at most 30 s.
-   bool ReceivedAfter(int before)
+   // Runs the second display's 50 ms update until its database holds the
+   // row, at most 30 s.
+   bool Holds(std::uint32_t id, const std::vector<std::uint8_t>& row)
    {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (b->host.settingsReceived <= before && std::chrono::steady_clock::now() < deadline) {
+      while (b->database->ImplGetBLOB(id) != row && std::chrono::steady_clock::now() < deadline) {
          std::this_thread::sleep_for(std::chrono::milliseconds(1));
          b->model.Update50ms();
       }
-      return b->host.settingsReceived > before;
+      return b->database->ImplGetBLOB(id) == row;
    }
 
    std::filesystem::path dir;
@@ -140,27 +148,31 @@ struct Displays
 void LayoutPush(benchmark::State& state)
 {
    EnsureApplication();
+   Displays d; // quiet itself while it starts
    testing::internal::CaptureStdout();
    testing::internal::CaptureStderr();
-   Displays d;
    d.a->Hear(201, 10, 4243);
    d.b->Hear(200, 10, 4242);
-   // A layout with the texts of every gauge position.
    option::TarvoLayout& layout = d.a->model.GetOptions().tarvoLayout;
-   for (std::uint32_t key = 0; key < 5; ++key) {
-      layout.SetKeyString(key, std::string(200, 'x'));
-   }
-   d.a->model.SaveOptions();
+   const std::uint32_t id = vazu::database::id::Option(option::key::TarvoLayout);
    std::uint64_t frames = 0;
    double seconds = 0;
    bool arrived = true;
+   char round = 'a';
    for (auto _ : state) {
-      const int before = d.b->host.settingsReceived;
+      // A layout with the texts of every gauge position, new each round.
+      state.PauseTiming();
+      for (std::uint32_t key = 0; key < 5; ++key) {
+         layout.SetKeyString(key, std::string(200, round));
+      }
+      ++round;
+      d.a->model.SaveOptions();
+      const std::vector<std::uint8_t> stored = d.a->database->ImplGetBLOB(id);
+      state.ResumeTiming();
       const std::uint64_t sent = d.bus->GetFrameCount();
       const auto start = std::chrono::steady_clock::now();
       const bool pushed = tarvo::IO::PushDBLayout(d.a->model);
-      arrived = arrived && pushed
-             && d.ReceivedAfter(before);
+      arrived = arrived && pushed && d.Holds(id, stored);
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       seconds += s;
       frames += d.bus->GetFrameCount() - sent;
