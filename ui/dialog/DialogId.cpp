@@ -34,7 +34,6 @@ constexpr std::array<Row, static_cast<std::size_t>(Id::Count)> Table{{
    {Id::NewTraffic, "dialog::DialogNewTraffic", "New traffic"},
    {Id::TrafficError, "dialog::DialogTrafficError", "Traffic error"},
    {Id::CANConsole, "dialog::DialogCANConsole", "CAN console"},
-   {Id::Brightness, "dialog::DialogBrightness", "Brightness"},
    {Id::Waypoint, "dialog::DialogWaypoint", "Waypoint"},
    {Id::UserWaypoint, "dialog::DialogUserWaypoint", "User waypoint"},
    {Id::UserWaypointList, "dialog::DialogUserWaypointList", "User waypoints"},
