@@ -32,6 +32,7 @@
 #include "navigation/waypoint/UserWaypoints.h"
 #include "options/Options.h"
 #include "tools/wptgen/WaypointGenerator.h"
+#include "ui/menu/TreeMenu.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
