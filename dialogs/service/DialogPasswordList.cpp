@@ -213,12 +213,14 @@ void DialogPasswordList::ResetLogger(const service::Host& host, QWidget* parent)
    progress.raise();
    // The reset writes the whole store: on its own thread, the bar follows.
    auto percent = std::make_shared<std::atomic<int>>(0);
-   if (logger->StartResetStorage([percent](int value) { percent->store(value); })) {
-      while (logger->IsResetting()) {
-         progress.SetProgress(percent->load());
-         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-         QThread::msleep(20);
-      }
+   if (!logger->StartResetStorage([percent](int value) { percent->store(value); })) {
+      host.Post("Logger reset failed.");
+      return;
+   }
+   while (logger->IsResetting()) {
+      progress.SetProgress(percent->load());
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      QThread::msleep(20);
    }
    progress.hide();
    progress.close();

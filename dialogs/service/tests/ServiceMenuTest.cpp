@@ -80,6 +80,19 @@ void Answer(const QString& button)
    poll->start(10);
 }
 
+// Chooses the file whose name holds the text in the next file dialog.
+void Pick(const QString& part)
+{
+   uitest::WhenDialogOfTypeOpens<dialog::DialogFileSelect>([part](dialog::DialogFileSelect* files) {
+      for (int i = 0; i < files->GetList()->count(); ++i) {
+         if (files->GetList()->item(i)->text().contains(part)) {
+            files->GetList()->setCurrentRow(i);
+         }
+      }
+      QTest::keyClick(files->GetList(), Qt::Key_Return);
+   });
+}
+
 class ServiceMenu : public dialogtest::DialogTest
 {
 protected:
@@ -412,14 +425,7 @@ TEST_F(ServiceMenu, BackupWritesAVerifiedArchiveAndRestoreRestarts)
 
    // Restored from the stick; the program restarts.
    DialogSettingsService d(host);
-   uitest::WhenDialogOfTypeOpens<dialog::DialogFileSelect>([&](dialog::DialogFileSelect* files) {
-      for (int i = 0; i < files->GetList()->count(); ++i) {
-         if (files->GetList()->item(i)->text().contains(QStringLiteral("-008"))) {
-            files->GetList()->setCurrentRow(i);
-         }
-      }
-      QTest::keyClick(files->GetList(), Qt::Key_Return);
-   });
+   Pick(QStringLiteral("-008"));
    d.Restore();
    EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored successfuly."});
 }
@@ -457,14 +463,7 @@ TEST_F(ServiceMenu, WriteProtectedStickAndHostileArchives)
                                  QString::fromStdString(made.string()), "Backup"},
                          {}));
    DialogSettingsService d(host);
-   uitest::WhenDialogOfTypeOpens<dialog::DialogFileSelect>([&](dialog::DialogFileSelect* files) {
-      for (int i = 0; i < files->GetList()->count(); ++i) {
-         if (files->GetList()->item(i)->text().contains(QStringLiteral("broken"))) {
-            files->GetList()->setCurrentRow(i);
-         }
-      }
-      QTest::keyClick(files->GetList(), Qt::Key_Return);
-   });
+   Pick(QStringLiteral("broken"));
    d.Restore();
    EXPECT_NE(Messages().find("Restore FAILED."), std::string::npos);
    EXPECT_TRUE(restarts.empty());

@@ -3,6 +3,7 @@
 // closes after every choice.
 
 #include "app/tests/support/UnitBusRig.h"
+#include "can/tests/support/TransferRig.h"
 #include "dialogs/service/DialogPasswordList.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemBase.h"
@@ -10,8 +11,6 @@
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,22 +18,6 @@
 namespace {
 
 using dialog::DialogPasswordList;
-
-// Waits until the condition holds (events processed meanwhile); false
-// after ten seconds.
-template <typename F>
-bool WaitFor(F&& condition)
-{
-   QElapsedTimer timer;
-   timer.start();
-   while (!condition()) {
-      if (timer.elapsed() > 10000) {
-         return false;
-      }
-      QTest::qWait(5);
-   }
-   return true;
-}
 
 class ServiceUnitCodes : public uitest::UiTest
 {
@@ -63,7 +46,7 @@ TEST_F(ServiceUnitCodes, ResetRiloResetsTheFirstWithASerial)
    unitsim::UnitResponders& first = rig.Add(120, 2, 2001);
    unitsim::UnitResponders& second = rig.Add(121, 2, 2002);
    DialogPasswordList::HandlePassword(host, nullptr, 38025);
-   ASSERT_TRUE(WaitFor([&] { return first.GetConfiguration(45).has_value(); }));
+   ASSERT_TRUE(cantest::WaitUntil([&] { return first.GetConfiguration(45).has_value(); }));
    EXPECT_EQ(first.GetConfiguration(45)->AsU32(), 0u);
    EXPECT_FALSE(second.GetConfiguration(45).has_value());
    EXPECT_NE(rig.Messages().find("Rilo channels flash reset."), std::string::npos);
@@ -73,10 +56,10 @@ TEST_F(ServiceUnitCodes, StaticSensorChosenAndBurnt)
 {
    unitsim::UnitResponders& pemo = rig.Add(210, 3, 30001);
    DialogPasswordList::HandlePassword(host, nullptr, 17093);
-   ASSERT_TRUE(WaitFor([&] { return pemo.GetConfiguration(58).has_value() && pemo.GetFlashWrites() > 0; }));
+   ASSERT_TRUE(cantest::WaitUntil([&] { return pemo.GetConfiguration(58).has_value() && pemo.GetFlashWrites() > 0; }));
    EXPECT_EQ(pemo.GetConfiguration(58)->AsU32(), 1u);
    DialogPasswordList::HandlePassword(host, nullptr, 17082);
-   ASSERT_TRUE(WaitFor([&] { return pemo.GetConfiguration(58)->AsU32() == 0u && pemo.GetFlashWrites() > 1; }));
+   ASSERT_TRUE(cantest::WaitUntil([&] { return pemo.GetConfiguration(58)->AsU32() == 0u && pemo.GetFlashWrites() > 1; }));
 }
 
 TEST_F(ServiceUnitCodes, MountMatrixOpensByIdAndTheListClosesEitherWay)
