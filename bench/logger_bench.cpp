@@ -11,7 +11,6 @@
 // - the event walk over a full 40,960-page ring with 5,000 events, against
 //   one second.
 
-#include "foundation/io/HalfFloat.h"
 #include "logger/Log2CircularPages.h"
 #include "logger/Log2Logger.h"
 #include "logger/TarvoLogger2.h"
@@ -140,11 +139,9 @@ void BM_ResetStorage(benchmark::State& state)
    }
 }
 
-using loggertest::FlightRing;
-
 void BM_ExtractTableAndExports(benchmark::State& state)
 {
-   const FlightRing ring;
+   const loggertest::FlightRing ring;
    const logger2::Logbook book(ring.logger.MakeEvents(5000, {}).events, false);
    if (book.GetEntries().size() != 1) {
       state.SkipWithError("the flight makes no single entry");

@@ -5,46 +5,30 @@
 #include "foundation/log/Log.h"
 #include "navigation/waypoint/Airfield.h"
 #include "panel/Commons.h"
+#include "ui/dialog/DialogRegistry.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace dialog {
 
 namespace {
 
-std::atomic<AbstractWaypointDialogs*> g_waypointDialogs{nullptr};
-
-// What a search gives while no dialogs are installed: nothing.
-class EmptyWaypointSearch final : public AbstractWaypointSearch
+// The flows run the navigation library's dialogs only: a touch on the map
+// of a program without them opens nothing (a wiring fault, logged).
+template <Id id>
+Result<id> OpenRegistered(const Request<id>& request, QWidget* parent)
 {
-public:
-   int GetCount() const override { return 0; }
-   void SetTitle(const QString&) override {}
-   const vazu::waypoint::AbstractWaypoint* Select(const QPoint&) override { return nullptr; }
-   const vazu::waypoint::AbstractWaypoint* Run() override { return nullptr; }
-};
-
-AbstractWaypointDialogs* InstalledOrWarn(const char* what)
-{
-   AbstractWaypointDialogs* dialogs = g_waypointDialogs.load();
-   if (dialogs == nullptr)
-      TARVO_WARN(dialogs, "WaypointSelector: no waypoint dialogs installed for {}", what);
-   return dialogs;
+   const Registry& registry = Registry::Get();
+   const Registry::Kind kind = registry.GetKind(id);
+   if (kind != Registry::Kind::Dialog && kind != Registry::Kind::Opener) {
+      TARVO_WARN(dialogs, "WaypointSelector: {} is not registered", RowOf(id).className);
+      return Result<id>{};
+   }
+   return registry.Open<id>(request, parent);
 }
 
 } // namespace
-
-void WaypointSelector::Install(AbstractWaypointDialogs* dialogs)
-{
-   g_waypointDialogs.store(dialogs);
-}
-
-AbstractWaypointDialogs* WaypointSelector::GetInstalled() noexcept
-{
-   return g_waypointDialogs.load();
-}
 
 float WaypointSelector::GetSearchRadius(float metresPerPixel)
 {
@@ -74,37 +58,62 @@ bool WaypointSelector::HasDetails(const vazu::waypoint::AbstractWaypoint* waypoi
    return airfield != nullptr && (!airfield->GetFrequencies().empty() || !airfield->GetRunways().empty());
 }
 
-std::unique_ptr<AbstractWaypointSearch> WaypointSelector::Search(const map::Coordinate2D& point,
-                                                                 vazu::waypoint::ClassType mask, float radius,
-                                                                 bool live, QWidget* parent)
+Result<Id::Waypoint> WaypointSelector::SearchAtTouch(const map::Coordinate2D& point, vazu::waypoint::ClassType mask,
+                                                    float radius, bool live, const QPoint& screen, QWidget* parent)
 {
-   if (AbstractWaypointDialogs* dialogs = InstalledOrWarn("a search")) {
-      if (std::unique_ptr<AbstractWaypointSearch> search = dialogs->Search(point, mask, radius, live, parent))
-         return search;
-   }
-   return std::make_unique<EmptyWaypointSearch>();
+   Request<Id::Waypoint> request;
+   request.point = point;
+   request.mask = mask;
+   request.radius = radius;
+   request.live = live;
+   request.emptyShown = false;
+   request.screen = screen;
+   return OpenRegistered<Id::Waypoint>(request, parent);
 }
+
+namespace {
+
+WaypointSelector::Choice Chosen(const Request<Id::Waypoint>& request)
+{
+   const Result<Id::Waypoint> result = OpenRegistered<Id::Waypoint>(request, nullptr);
+   if (result.code != QDialog::Accepted)
+      return {false, nullptr};
+   return {true, result.found};
+}
+
+} // namespace
 
 WaypointSelector::Choice WaypointSelector::GetWaypoint(const map::Coordinate2D& point, unsigned short flags)
 {
-   if (AbstractWaypointDialogs* dialogs = InstalledOrWarn("a waypoint"))
-      return dialogs->GetWaypoint(point, flags);
-   return {false, nullptr};
+   Request<Id::Waypoint> request;
+   request.point = point;
+   request.radius = LiveRadius;
+   request.live = (flags & 1) != 0;
+   return Chosen(request);
 }
 
 WaypointSelector::Choice WaypointSelector::GetWaypoint(const map::Coordinate2D& from, const map::Coordinate2D& to,
                                                        unsigned short flags)
 {
-   if (AbstractWaypointDialogs* dialogs = InstalledOrWarn("a waypoint on a leg"))
-      return dialogs->GetWaypoint(from, to, flags);
-   return {false, nullptr};
+   Request<Id::Waypoint> request;
+   request.point = from;
+   request.to = to;
+   request.live = (flags & 1) != 0;
+   return Chosen(request);
 }
 
-WaypointSelector::Option WaypointSelector::SelectOption()
+WaypointSelector::Option WaypointSelector::SelectOption(bool userWaypoints, QWidget* parent)
 {
-   if (AbstractWaypointDialogs* dialogs = InstalledOrWarn("the class question"))
-      return dialogs->SelectOption();
-   return 0;
+   DialogListSelect list(QStringLiteral("Select"), parent);
+   list.AddItem(QStringLiteral("Airport"), 1, icon::Icons::GetIcon(icon::Id::Airfield));
+   list.AddItem(QStringLiteral("VFR"), 2, icon::Icons::GetIcon(icon::Id::VFR));
+   list.AddItem(QStringLiteral("NavAid"), 3, icon::Icons::GetIcon(icon::Id::NavAid));
+   if (userWaypoints)
+      list.AddItem(QStringLiteral("User"), 4, icon::Icons::GetIcon(icon::Id::Waypoint));
+   list.AddItem(QStringLiteral("All"), 7, icon::Icons::GetIcon(icon::Id::AllWaypoints));
+   if (list.exec() != 1)
+      return 0;
+   return static_cast<std::uint8_t>(list.GetSelectedData().toUInt());
 }
 
 std::uint8_t WaypointSelector::SelectConfirm(const vazu::waypoint::AbstractWaypoint* waypoint, int count,
@@ -131,18 +140,16 @@ bool WaypointSelector::ShowAirfieldDetails(const vazu::waypoint::AbstractWaypoin
 {
    if (waypoint == nullptr || waypoint->GetClassType() != vazu::waypoint::class_type::Airfield)
       return false;
-   AbstractWaypointDialogs* dialogs = InstalledOrWarn("the airfield details");
-   if (dialogs == nullptr)
-      return false;
-   dialogs->ShowAirfieldDetails(*waypoint, parent);
-   return true;
+   Request<Id::AirfieldDetails> request;
+   request.airfield = waypoint;
+   return OpenRegistered<Id::AirfieldDetails>(request, parent).code == QDialog::Accepted;
 }
 
 int WaypointSelector::ShowAirspaceInfo(const map::Coordinate3D& point, QWidget* parent)
 {
-   if (AbstractWaypointDialogs* dialogs = InstalledOrWarn("the airspace information"))
-      return dialogs->ShowAirspaceInfo(point, parent);
-   return 0;
+   Request<Id::AirspaceInfo> request;
+   request.point = point;
+   return OpenRegistered<Id::AirspaceInfo>(request, parent).count;
 }
 
 } // namespace dialog

@@ -7,10 +7,16 @@
 #include "navigation/waypoint/NavAid.h"
 #include "panel/Commons.h"
 #include "state/model/AzimuthText.h"
+#include "options/Options.h"
+#include "can/DirectNOD.h"
+#include "foundation/time/MonotonicClock.h"
+#include "ui/widget/PixmapDirection.h"
 #include "state/model/ModelVisible.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/TreeMenu.h"
 
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,9 +36,28 @@ int DecomposedNameFilterComparator::CheckPos(std::string_view candidate) const
    return common::DecomposedIndexOf(text, m_filter, 0, Qt::CaseInsensitive);
 }
 
-MenuItemWaypoint::MenuItemWaypoint()
+MenuItemWaypoint::MenuItemWaypoint(bool live) : m_live(live), m_arrowColours{Qt::black, Qt::white}
 {
    SetType(RowType);
+}
+
+MenuItemWaypoint::ArrowColours MenuItemWaypoint::GetArrowColours(const vazu::waypoint::AbstractWaypoint& waypoint,
+                                                                 float distance, float glideRatio, float reserve,
+                                                                 std::optional<float> altitude)
+{
+   if (waypoint.GetClassType() != vazu::waypoint::class_type::Airfield || !(glideRatio > 0) || !(reserve >= 0))
+      return {Qt::black, Qt::white};
+   // An old altitude would paint a reach the aircraft may no longer have.
+   if (!altitude || !std::isfinite(*altitude))
+      return {Qt::darkGray, Qt::gray};
+   const float h = *altitude - waypoint.GetCoordinate().altitude;
+   const float reachWithReserve = h > reserve ? (h - reserve) * glideRatio : 0.0f;
+   const float reach = h > 0 ? h * glideRatio : 0.0f;
+   if (distance <= reachWithReserve)
+      return {Qt::darkGreen, Qt::green};
+   if (!(distance <= reach))
+      return {Qt::darkRed, Qt::red};
+   return {Qt::darkYellow, Qt::yellow};
 }
 
 void MenuItemWaypoint::Refresh(const map::Coordinate2D& from, const vazu::ModelVisible* model)
@@ -52,9 +77,28 @@ void MenuItemWaypoint::Refresh(const map::Coordinate2D& from, const vazu::ModelV
          QStringLiteral("%1\u00b0").arg(static_cast<int>(bearing * map::RadToDeg + 0.5f) % 360, 3, 10, QChar('0')));
    }
    SetIcon(DialogWaypoint::GetWaypointIcon(m_waypoint));
+   if (model != nullptr) {
+      const option::Aircraft& aircraft = model->GetOptionsBase().aircraft;
+      std::optional<float> altitude;
+      const can::StampedRegister baro = model->GetStore().GetCached(can::Id::BaroCorrectedAltitude);
+      if (baro.IsFresh(common::GetTime()))
+         altitude = baro.value.AsFloat();
+      m_arrowColours = GetArrowColours(*m_waypoint, distance, aircraft.glideRatio, aircraft.reserveAltitude, altitude);
+      m_arrow = common::CreatePixmapDirection(model->GetGNSS().GetActive().GetTrack().value, bearing,
+                                              m_arrowColours.pen, m_arrowColours.fill, ArrowSize);
+   }
    SetTitle(QString::fromLatin1(m_waypoint->GetKeyName().c_str()));
    const std::string description = m_waypoint->GetKeyDescription();
    SetDescription(description.empty() ? QStringLiteral("--") : QString::fromStdString(description));
+}
+
+void MenuItemWaypoint::Paint(QPainter* painter, const QStyleOptionViewItem& option) const
+{
+   MenuItemBase::Paint(painter, option);
+   if (m_live && m_waypoint != nullptr && !m_arrow.isNull()) {
+      const QRect& r = option.rect;
+      painter->drawPixmap(r.left() + r.width() - 32, r.bottom() - 33, m_arrow);
+   }
 }
 
 DialogWaypoint::DialogWaypoint(const NavigationData& data, const map::Coordinate2D& point,
@@ -89,7 +133,7 @@ void DialogWaypoint::Construct(bool live)
    m_search = AddItem(search);
    m_group = GetTree()->AddGroup(QStringLiteral("Waypoints"));
    for (int i = 0; i < MaxRows; ++i) {
-      auto* row = new MenuItemWaypoint();
+      auto* row = new MenuItemWaypoint(live);
       AddItem(row);
       m_rows.push_back(row);
    }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QColor>
+#include <QPixmap>
+
+#include <optional>
+
 #include "dialogs/base/DialogMenuBase.h"
 #include "dialogs/navigation/NavigationData.h"
 #include "navigation/waypoint/HashContainer.h"
@@ -34,15 +39,39 @@ class MenuItemWaypoint final : public menu::MenuItemBase
 public:
    static constexpr menu::ItemType RowType = 0x350;
 
-   MenuItemWaypoint();
+   static constexpr int ArrowSize = 28;
+
+   // The arrow's pen and fill.
+   struct ArrowColours
+   {
+      QColor pen;
+      QColor fill;
+      bool operator==(const ArrowColours&) const = default;
+   };
+   // Whether the aircraft glides to an airfield at the distance (m): green
+   // with the reserve altitude kept, yellow without it, red beyond reach;
+   // grey when the altitude is stale or invalid (nullopt), black and white
+   // for other waypoints or with the glide ratio off.
+   static ArrowColours GetArrowColours(const vazu::waypoint::AbstractWaypoint& waypoint, float distance,
+                                       float glideRatio, float reserve, std::optional<float> altitude);
+
+   explicit MenuItemWaypoint(bool live = false);
 
    void SetWaypoint(const vazu::waypoint::AbstractWaypoint* waypoint) noexcept { m_waypoint = waypoint; }
    const vazu::waypoint::AbstractWaypoint* GetWaypoint() const noexcept { return m_waypoint; }
-   // Texts and icon of the waypoint seen from a point; nothing without one.
+   // Texts, icon and arrow of the waypoint seen from a point; nothing
+   // without one.
    void Refresh(const map::Coordinate2D& from, const vazu::ModelVisible* model);
+   const ArrowColours& GetArrow() const noexcept { return m_arrowColours; }
+
+   // The live list also shows the arrow.
+   void Paint(QPainter* painter, const QStyleOptionViewItem& option) const override;
 
 private:
    const vazu::waypoint::AbstractWaypoint* m_waypoint = nullptr;
+   bool m_live;
+   ArrowColours m_arrowColours;
+   QPixmap m_arrow;
 };
 
 // "Select waypoint": every waypoint of a class within a radius of a point,

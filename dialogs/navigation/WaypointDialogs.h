@@ -9,9 +9,9 @@ namespace dialog {
 
 class Registry;
 
-// The waypoint chooser and the information dialogs of this library behind
-// the interface the map and the route editor call.
-class WaypointDialogs final : public AbstractWaypointDialogs
+// The waypoint chooser and the information dialogs of this library, which
+// the map and the route editor reach through the registry.
+class WaypointDialogs final
 {
 public:
    static constexpr float MinLegRadius = 200000.0f; // m
@@ -22,8 +22,6 @@ public:
    // null).
    explicit WaypointDialogs(const NavigationData& data, QWidget* parent = nullptr);
 
-   // Installs one for the whole run (replacing the one before).
-   static void Install(const NavigationData& data, QWidget* parent);
    // Registers "Select waypoint" and, for their openers, the airfield
    // details and the zones at a point.
    static void Install(Registry& registry, const NavigationData& data);
@@ -31,13 +29,11 @@ public:
    // "Select waypoint" as the request asks (DialogTypes.h).
    Result<Id::Waypoint> Open(const Request<Id::Waypoint>& request, QWidget* parent);
 
-   std::unique_ptr<AbstractWaypointSearch> Search(const map::Coordinate2D& point, vazu::waypoint::ClassType mask,
-                                                  float radius, bool live, QWidget* parent) override;
-   Choice GetWaypoint(const map::Coordinate2D& point, unsigned short flags) override;
-   Choice GetWaypoint(const map::Coordinate2D& from, const map::Coordinate2D& to, unsigned short flags) override;
-   std::uint8_t SelectOption() override;
-   void ShowAirfieldDetails(const vazu::waypoint::AbstractWaypoint& airfield, QWidget* parent) override;
-   int ShowAirspaceInfo(const map::Coordinate3D& point, QWidget* parent) override;
+   // The class question, with "User" when there are user waypoints.
+   std::uint8_t SelectOption();
+   void ShowAirfieldDetails(const vazu::waypoint::AbstractWaypoint& airfield, QWidget* parent);
+   // The zones at the point, shown when there is one; how many.
+   int ShowAirspaceInfo(const map::Coordinate3D& point, QWidget* parent);
 
    // How well a point p fits the leg a -> b (flat metres; smaller is better):
    // near the line and near the start first, behind the start penalised.

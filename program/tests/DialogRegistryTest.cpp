@@ -3,7 +3,6 @@
 // button opens nothing.
 
 #include "ui/dialog/DialogRegistry.h"
-#include "dialogs/base/WaypointSelector.h"
 #include "foundation/log/Log.h"
 #include "program/InstallDialogs.h"
 
@@ -44,16 +43,6 @@ TEST(DialogRegistry, TheEngineStatusItemOpensItsOwnDialog)
    dialog::Registry registry;
    program::InstallDialogs(registry);
    EXPECT_EQ(registry.GetKind(dialog::Id::EngineStatus), dialog::Registry::Kind::Dialog);
-}
-
-// The map and the route editor reach the waypoint chooser through the
-// interface below them; the program installs the navigation dialogs there.
-TEST(DialogRegistry, TheWaypointChooserIsInstalledForTheLayersBelow)
-{
-   dialog::WaypointSelector::Install(nullptr);
-   dialog::Registry registry;
-   program::InstallDialogs(registry);
-   EXPECT_NE(dialog::WaypointSelector::GetInstalled(), nullptr);
 }
 
 TEST(DialogRegistry, RowsNameEachClassOnceWithATitle)

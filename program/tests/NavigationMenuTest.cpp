@@ -9,7 +9,6 @@
 #include "dialogs/base/AbstractDialog.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/base/DialogSpinBox.h"
-#include "dialogs/base/WaypointSelector.h"
 #include "dialogs/navigation/DialogRouteLeg.h"
 #include "dialogs/navigation/DialogRouteOrganizer.h"
 #include "dialogs/navigation/DialogWaypoint.h"
@@ -104,7 +103,6 @@ protected:
       dialog::Registry::Get().Clear();
       menu::Dialogs::Install(nullptr);
       dialog::DialogSpinBoxQNH::SetParameters(nullptr);
-      dialog::WaypointSelector::Install(nullptr);
    }
 
    // OK on the window opens the application menu; its "Navigation" row

@@ -22,6 +22,7 @@
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
 #include "services/update/ModelData.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/widget/ListWidget.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoCanHandler.h"
@@ -127,7 +128,7 @@ TEST(RouteEditEndToEndTest, ThreeTapsPlanARouteThatBothDisplaysFly)
    data.waypoints = &a->model.GetWaypoints();
    data.userWaypoints = &a->model.GetUserWaypoints();
    data.model = &a->model;
-   dialog::WaypointDialogs::Install(data, window.get());
+   dialog::WaypointDialogs::Install(dialog::Registry::Get(), data);
    window->ActivatePanel(panel::Role::Chart);
    auto* editor = dynamic_cast<panel::route_edit::PanelRouteEdit*>(window->ActivateRouteEditPanel(nav::Route()));
    ASSERT_NE(editor, nullptr);

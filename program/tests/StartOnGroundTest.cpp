@@ -7,7 +7,6 @@
 #include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogSpinBox.h"
-#include "dialogs/base/WaypointSelector.h"
 #include "panel/MainPanel.h"
 #include "panel/PanelRole.h"
 #include "panel/panels/tests/support/ModelWindow.h"
@@ -115,7 +114,6 @@ TEST(StartOnGround, TheNoticeAcceptedWithReturnLeavesTheQnhEditorDrawnOverTheMap
    dialog::Registry::Get().Clear();
    menu::Dialogs::Install(nullptr);
    dialog::DialogSpinBoxQNH::SetParameters(nullptr);
-   dialog::WaypointSelector::Install(nullptr);
 }
 
 } // namespace

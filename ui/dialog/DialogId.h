@@ -40,7 +40,6 @@ enum class Id : std::uint8_t
    NewTraffic,
    TrafficError,
    CANConsole,
-   Brightness,
    // Navigation and information.
    Waypoint,
    UserWaypoint,

@@ -1,6 +1,6 @@
 // The waypoint chooser as the layers below the navigation dialogs see it:
 // the touch search radius, the class masks, the "Select"/"Details" question
-// answered with the knob, and what it does while no dialogs are installed.
+// answered with the knob, and what it does while the navigation dialogs are not registered.
 
 #include "dialogs/base/WaypointSelector.h"
 #include "dialogs/base/DialogListSelect.h"
@@ -9,6 +9,7 @@
 #include "navigation/waypoint/WaypointSimple.h"
 #include "panel/Commons.h"
 #include "ui/tests/support/WidgetApp.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/widget/ListWidget.h"
 
 #include <QDialog>
@@ -31,7 +32,7 @@ protected:
    WaypointSelectorTest()
    {
       panel::Commons::SetScreenSize(QSize(800, 600));
-      WaypointSelector::Install(nullptr);
+      dialog::Registry::Get().Clear();
    }
 
    // Answers the next question with the knob: the row at `row` (-1
@@ -163,26 +164,24 @@ TEST_F(WaypointSelectorTest, SelectConfirmAsksOnlyWhenThereIsSomethingToConfirmO
    EXPECT_EQ(WaypointSelector::SelectConfirm(nullptr, 1, true, true, QPoint()), WaypointSelector::Cancelled);
 }
 
-// Without the navigation dialogs nothing is chosen and nothing opens, and
-// the missing wiring is reported.
+// Without the navigation dialogs nothing is chosen and nothing opens (not
+// even the pending dialog, over the map), and the missing wiring is
+// reported.
 TEST_F(WaypointSelectorTest, WithoutDialogsNothingIsChosenAndTheWiringFaultIsLogged)
 {
    const auto airfield = MakeAirfield(true);
    testsupport::CaptureOutput capture;
-   const auto search = WaypointSelector::Search({0, 0}, 0xFFFF, 1000, true, nullptr);
-   ASSERT_NE(search, nullptr);
-   EXPECT_EQ(search->GetCount(), 0);
-   EXPECT_EQ(search->Select(QPoint(5, 5)), nullptr);
-   EXPECT_EQ(search->Run(), nullptr);
+   const auto touch = WaypointSelector::SearchAtTouch({0, 0}, 0xFFFF, 1000, true, QPoint(5, 5), nullptr);
+   EXPECT_EQ(touch.count, 0);
+   EXPECT_EQ(touch.found, nullptr);
    EXPECT_EQ(WaypointSelector::GetWaypoint(map::Coordinate2D{0, 0}, 1), (WaypointSelector::Choice{false, nullptr}));
    EXPECT_EQ(WaypointSelector::GetWaypoint(map::Coordinate2D{0, 0}, map::Coordinate2D{0.1f, 0}, 0),
              (WaypointSelector::Choice{false, nullptr}));
-   EXPECT_EQ(WaypointSelector::SelectOption(), 0);
    EXPECT_FALSE(WaypointSelector::ShowAirfieldDetails(airfield.get(), nullptr));
    EXPECT_EQ(WaypointSelector::ShowAirspaceInfo({0, 0, 1000}, nullptr), 0);
    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
    const std::string err = capture.Err() + capture.Out();
-   EXPECT_NE(err.find("no waypoint dialogs installed"), std::string::npos) << err;
+   EXPECT_NE(err.find("dialog::DialogWaypoint is not registered"), std::string::npos) << err;
 }
 
 } // namespace

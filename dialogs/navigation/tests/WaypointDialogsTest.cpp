@@ -20,16 +20,21 @@
 #include "panel/Commons.h"
 #include "state/model/AzimuthText.h"
 #include "state/tests/support/TestModel.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/EditBox.h"
 #include "ui/widget/ListWidget.h"
+#include "devices/radio/Frequency.h"
+#include "weather/MetarContainer.h"
 
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,10 +67,9 @@ protected:
       data.userWaypoints = &users;
       data.airspace = &airspace;
       data.airspaceFilter = &filter;
-      installed = std::make_unique<dialog::WaypointDialogs>(data);
-      WaypointSelector::Install(installed.get());
+      dialog::WaypointDialogs::Install(dialog::Registry::Get(), data);
    }
-   ~WaypointDialogsTest() override { WaypointSelector::Install(nullptr); }
+   ~WaypointDialogsTest() override { dialog::Registry::Get().Clear(); }
 
    // A simple waypoint east and north of the centre (m).
    void AddAt(const std::string& name, float east, float north, const map::Coordinate2D& from = Centre)
@@ -102,7 +106,6 @@ protected:
    vazu::airspace::Airspace airspace;
    option::AirspaceFilter filter;
    dialog::NavigationData data;
-   std::unique_ptr<dialog::WaypointDialogs> installed;
    QStringList classRows;
 };
 
@@ -216,6 +219,57 @@ TEST_F(WaypointDialogsTest, LiveRowsMeasureFromTheAircraft)
    EXPECT_EQ(Rows(live)[2], from(aircraft, "WEST"));
 }
 
+// The arrow tells whether the aircraft glides to an airfield: 1000 m above
+// a field at 400 m, ratio 10 and 300 m reserve reach 7 km with the reserve
+// and 10 km without it.
+TEST_F(WaypointDialogsTest, ArrowColoursShowTheGlideReach)
+{
+   using Colours = dialog::MenuItemWaypoint::ArrowColours;
+   const Colours green{Qt::darkGreen, Qt::green}, yellow{Qt::darkYellow, Qt::yellow}, red{Qt::darkRed, Qt::red},
+      grey{Qt::darkGray, Qt::gray}, plain{Qt::black, Qt::white};
+   vazu::waypoint::airfield::Airfield field;
+   field.Set(1, "Field", "ZZAF", 2, {Centre, 400}, 0);
+   const vazu::waypoint::WaypointSimple simple("SIMPLE", {Centre, 400});
+   struct Case
+   {
+      const vazu::waypoint::AbstractWaypoint* waypoint;
+      float distance, ratio, reserve;
+      std::optional<float> altitude;
+      Colours colours;
+   };
+   const float nan = std::numeric_limits<float>::quiet_NaN();
+   for (const Case& c : {Case{&field, 7000, 10, 300, 1400.0f, green}, Case{&field, 7001, 10, 300, 1400.0f, yellow},
+                         Case{&field, 10000, 10, 300, 1400.0f, yellow}, Case{&field, 10001, 10, 300, 1400.0f, red},
+                         Case{&field, nan, 10, 300, 1400.0f, red}, Case{&field, 100, 10, 300, std::nullopt, grey},
+                         Case{&field, 100, 10, 300, nan, grey}, Case{&field, 100, 0, 300, 1400.0f, plain},
+                         Case{&simple, 100, 10, 300, 1400.0f, plain}}) {
+      EXPECT_EQ(dialog::MenuItemWaypoint::GetArrowColours(*c.waypoint, c.distance, c.ratio, c.reserve, c.altitude),
+                c.colours)
+         << c.distance << " " << c.ratio << " " << c.altitude.value_or(-1);
+   }
+
+   // In the list: green while the altitude is fresh, grey once it is 2.6 s old.
+   testmodel::Bench bench;
+   testmodel::TestModel model{bench.store, bench.feed};
+   model.options.aircraft.glideRatio = 10;
+   model.options.aircraft.reserveAltitude = 300;
+   bench.PutIns(Centre.longitude, Centre.latitude, 1400);
+   data.model = &model;
+   auto airfield = std::make_unique<vazu::waypoint::airfield::Airfield>();
+   airfield->Set(1, "Field", "ZZAF", 2, {map::GetCoordinate(Centre, 5000, 0), 400}, 0);
+   waypoints.Add(std::move(airfield));
+   dialog::DialogWaypoint live(data, Centre, 0xFFFF, 10000, true);
+   const dialog::MenuItemWaypoint* row = nullptr;
+   for (QTreeWidgetItemIterator it(live.GetTree()); *it != nullptr && row == nullptr; ++it)
+      row = dynamic_cast<const dialog::MenuItemWaypoint*>(*it);
+   ASSERT_NE(row, nullptr);
+   ASSERT_NE(row->GetWaypoint(), nullptr);
+   EXPECT_EQ(row->GetArrow(), green);
+   bench.clock.Advance(2600);
+   live.OnRefreshList();
+   EXPECT_EQ(row->GetArrow(), grey);
+}
+
 TEST_F(WaypointDialogsTest, SelectGivesTheOnlyResultAtOnceElseTheOneChosenWithTheKnob)
 {
    AddAt("ONE", 100, 0);
@@ -226,25 +280,32 @@ TEST_F(WaypointDialogsTest, SelectGivesTheOnlyResultAtOnceElseTheOneChosenWithTh
          modal->reject();
       }
    });
-   auto single = WaypointSelector::Search(Centre, 0xFFFF, 1000, true, nullptr);
-   EXPECT_EQ(single->GetCount(), 1);
-   ASSERT_NE(single->Select(QPoint(200, 200)), nullptr);
+   // Through the registry, as a touch on the map searches.
+   const auto touch = [] { return WaypointSelector::SearchAtTouch(Centre, 0xFFFF, 1000, true, QPoint(200, 200), nullptr); };
+   const auto single = touch();
+   EXPECT_EQ(single.count, 1);
+   ASSERT_NE(single.found, nullptr);
+   EXPECT_EQ(single.code, QDialog::Accepted);
    QApplication::processEvents();
    EXPECT_FALSE(opened);
 
    AddAt("TWO", 200, 0);
    AddAt("THREE", 300, 0);
-   auto several = WaypointSelector::Search(Centre, 0xFFFF, 1000, true, nullptr);
    When<dialog::DialogWaypoint>([](dialog::DialogWaypoint*) {
       Knob::Turn(true, 2);
       Knob::Ok();
    });
-   const vazu::waypoint::AbstractWaypoint* chosen = several->Select(QPoint(200, 200));
-   ASSERT_NE(chosen, nullptr);
-   EXPECT_EQ(chosen->GetKeyName(), "THREE");
+   const auto several = touch();
+   EXPECT_EQ(several.count, 3);
+   ASSERT_NE(several.found, nullptr);
+   EXPECT_EQ(several.found->GetKeyName(), "THREE");
+   ASSERT_TRUE(several.waypoint.has_value());
+   EXPECT_EQ(several.waypoint->name, "THREE");
 
    When<dialog::DialogWaypoint>([](dialog::DialogWaypoint*) { Knob::Cancel(); });
-   EXPECT_EQ(several->Select(QPoint(200, 200)), nullptr);
+   EXPECT_EQ(touch().found, nullptr);
+   // A touch that finds nothing shows nothing.
+   EXPECT_EQ(WaypointSelector::SearchAtTouch(map::Coordinate2D(0, 0), 0xFFFF, 1000, true, QPoint(), nullptr).count, 0);
 }
 
 TEST_F(WaypointDialogsTest, SinglePointFlowAsksTheClassThenLists)
@@ -389,7 +450,7 @@ TEST_F(WaypointDialogsTest, AirfieldDetailsShowTheDatabaseTexts)
    // chosen with the knob closes the dialog opened through the chooser.
    vazu::waypoint::airfield::Airfield bare;
    bare.Set(2, "Bare", "", 4, {8 * WptDeg, 47 * WptDeg, 100}, 0);
-   EXPECT_EQ(Rows(dialog::DialogAirfieldDetails(&bare)).size(), 2u);
+   EXPECT_EQ(Rows(dialog::DialogAirfieldDetails(&bare)).size(), 2u) << "no code: no weather group";
    When<dialog::DialogAirfieldDetails>([](dialog::DialogAirfieldDetails* d) {
       Knob::Ok();
       EXPECT_FALSE(d->isVisible());
@@ -397,6 +458,72 @@ TEST_F(WaypointDialogsTest, AirfieldDetailsShowTheDatabaseTexts)
    EXPECT_TRUE(WaypointSelector::ShowAirfieldDetails(&field, nullptr));
    const vazu::waypoint::WaypointSimple plain("PLAIN", {Centre, 0});
    EXPECT_FALSE(WaypointSelector::ShowAirfieldDetails(&plain, nullptr));
+}
+
+TEST_F(WaypointDialogsTest, AirfieldWeatherAndFrequencyToTheRadio)
+{
+   vazu::metar::Container metars;
+   metars.Insert("LKTB", "METAR LKTB 251200Z 24012KT 9999 FEW030 22/12 Q1015 TEMPO 4000 SHRA BKN015CB");
+   metars.Insert("EGLL", "METAR EGLL 251150Z 27010KT CAVOK 18/09 Q1021 NOSIG RMK RWY DRY");
+   std::vector<vazu::radio::Frequency> standby;
+   data.metars = &metars;
+   data.setStandby = [&standby](const vazu::radio::Frequency& f) { standby.push_back(f); };
+
+   vazu::waypoint::airfield::Airfield field;
+   field.Set(1, "Brno Tu\u0159any", "LKTB", 2, {16.7f * WptDeg, 49.15f * WptDeg, 235}, 0);
+   field.GetFrequencies().emplace_back(119.6f, 0, "V\u011b\u017e", "");
+   field.GetRunways().emplace_back("09/27", 2650.0f, 60.0f, vazu::waypoint::airfield::Runway::Surface::Concrete,
+                                   vazu::waypoint::airfield::Runway::Operation::Active,
+                                   vazu::waypoint::airfield::Runway::Direction(),
+                                   vazu::waypoint::airfield::Runway::Direction());
+   dialog::DialogAirfieldDetails details(&field, data);
+   const std::vector<std::string> rows = Rows(details);
+   ASSERT_EQ(rows.size(), 8u);
+   EXPECT_EQ(rows[3].substr(0, 18), "119.600 | V\u011b\u017e | ") << "descriptions are UTF-8";
+   EXPECT_EQ(rows[4], "[Weather]");
+   EXPECT_EQ(rows[5].substr(0, 22), "METAR | METAR LKTB 251");
+   EXPECT_EQ(rows[6], "[Runways]");
+
+   const auto labels = [](const dialog::DialogAirfieldDetails& d) {
+      std::vector<std::string> out;
+      for (const auto& [label, value] : d.GetMetarPairs())
+         out.push_back(label);
+      return out;
+   };
+   const std::vector<std::string> tempo = labels(details);
+   ASSERT_FALSE(tempo.empty());
+   EXPECT_EQ(tempo.front(), "METAR");
+   const auto trend = std::find(tempo.begin(), tempo.end(), "TREND");
+   ASSERT_NE(trend, tempo.end()) << "TEMPO shows its trend";
+   EXPECT_NE(trend + 1, tempo.end()) << "with the elements of the trend part";
+
+   vazu::waypoint::airfield::Airfield heathrow;
+   heathrow.Set(3, "Heathrow", "EGLL", 2, {0, 51.47f * WptDeg, 25}, 0);
+   const std::vector<std::string> nosig = labels(dialog::DialogAirfieldDetails(&heathrow, data));
+   EXPECT_EQ(std::count(nosig.begin(), nosig.end(), "TREND"), 0) << "NOSIG has no trend";
+   EXPECT_EQ(nosig.back(), "REMARKS");
+
+   // A frequency chosen goes to the standby with the key name, and closes.
+   When<dialog::DialogAirfieldDetails>([](dialog::DialogAirfieldDetails* d) {
+      d->GetTree()->setCurrentItem(d->GetTree()->topLevelItem(1)->child(0));
+      Knob::Ok();
+      EXPECT_FALSE(d->isVisible());
+   });
+   details.exec();
+   ASSERT_EQ(standby.size(), 1u);
+   EXPECT_FLOAT_EQ(standby[0].mhz, 119.6f);
+   EXPECT_EQ(standby[0].GetName(), "LKTB");
+   // A short key name fills the rest with zero bytes; an index beyond the
+   // list does nothing.
+   vazu::waypoint::airfield::Airfield strip;
+   strip.Set(4, "AB", "", 4, {Centre, 100}, 0);
+   strip.GetFrequencies().emplace_back(122.8f, 0, "", "");
+   dialog::DialogAirfieldDetails short_(&strip, data);
+   short_.HandleFreq(1);
+   EXPECT_EQ(standby.size(), 1u);
+   short_.HandleFreq(0);
+   ASSERT_EQ(standby.size(), 2u);
+   EXPECT_EQ(standby[1].name, (vazu::radio::Frequency::Name{'A', 'B', 0, 0}));
 }
 
 TEST_F(WaypointDialogsTest, ZonesAtThePointMostImportantFirstThroughTheFilter)
@@ -425,6 +552,10 @@ TEST_F(WaypointDialogsTest, ZonesAtThePointMostImportantFirstThroughTheFilter)
    dialog::DialogAirspaceInfo all(data, point);
    EXPECT_EQ(all.GetIds(), (std::vector<std::uint32_t>{2, 3, 1}));
    EXPECT_EQ(Rows(all)[0].substr(0, 17), "CTR | Town CTR | ");
+   // A floor at the limit is hidden; a limit of 0 turns the test off.
+   filter.floorLimit = 3600;
+   EXPECT_EQ(dialog::DialogAirspaceInfo(data, point).GetIds(), (std::vector<std::uint32_t>{2, 1}));
+   filter.floorLimit = 0;
 
    When<dialog::DialogAirspaceInfo>([](dialog::DialogAirspaceInfo* d) {
       Knob::Ok();

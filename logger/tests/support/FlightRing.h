@@ -1,8 +1,7 @@
 #pragma once
 
-// A two-hour flight in a ring in memory, as the assembly writes it, for the
-// benchmarks of what reads flights back (table extraction, exports, the
-// cloud link's flight record).
+// A full ring of 40,960 pages holding one long flight, for the benchmarks
+// of the table extraction and its exports.
 
 #include "foundation/io/HalfFloat.h"
 #include "logger/tests/support/LogbookRig.h"
@@ -16,11 +15,11 @@ namespace loggertest {
 // A 2-hour flight as the assembly writes it: every 250 ms a Delay, the
 // position and eleven flight values, every second eleven more and the
 // seven status words; a page holds about 2 s.
-struct FlightRing : loggertest::RingRig
+struct FlightRing : RingRig
 {
    static constexpr std::uint32_t FlightSeconds = 7200;
 
-   explicit FlightRing(std::uint32_t pages = 40960) : RingRig(pages)
+   FlightRing() : RingRig(40960)
    {
       using logger2::base::RecordId;
       std::vector<std::pair<RecordId, std::vector<std::uint8_t>>> records;

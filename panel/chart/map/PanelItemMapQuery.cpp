@@ -32,15 +32,14 @@ bool PanelItemMap::HandleTouch(const QPoint& p)
    point.altitude = parameter::IsSpecial(metres) ? GetAircraft().altitude : metres;
    QWidget* parent = m_host.GetParent();
 
-   const std::unique_ptr<dialog::AbstractWaypointSearch> search = dialog::WaypointSelector::Search(
-      point, AllWaypointClasses, radius, true, parent);
-   const int count = search->GetCount();
-   if (count > 0) {
-      const vazu::waypoint::AbstractWaypoint* waypoint = search->Select(screen);
+   const dialog::Result<dialog::Id::Waypoint> found =
+      dialog::WaypointSelector::SearchAtTouch(point, AllWaypointClasses, radius, true, screen, parent);
+   if (found.count > 0) {
+      const vazu::waypoint::AbstractWaypoint* waypoint = found.found;
       if (waypoint == nullptr) {
          return false;
       }
-      switch (dialog::WaypointSelector::SelectConfirm(waypoint, count, m_confirmSelection, true, screen)) {
+      switch (dialog::WaypointSelector::SelectConfirm(waypoint, found.count, m_confirmSelection, true, screen)) {
       case dialog::WaypointSelector::Selected:
          model->GetVisible().SetNavigationDirectTo(vazu::waypoint::MakeWaypoint(waypoint),
                                                    vazu::navigation::Action::Local, vazu::ActivateAP::No);

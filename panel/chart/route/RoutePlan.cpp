@@ -329,14 +329,11 @@ bool RoutePlan::AppendFromSearch(const QPoint& p)
                                            ? vazu::waypoint::class_type::Airfield | vazu::waypoint::class_type::User
                                            : vazu::waypoint::class_type::All;
    const float radius = dialog::WaypointSelector::GetSearchRadius(m_map->GetPixelLength());
-   std::unique_ptr<dialog::AbstractWaypointSearch> search = dialog::WaypointSelector::Search(c, mask, radius, false,
-                                                                                             nullptr);
-   if (search->GetCount() == 0) {
-      return false;
-   }
    const AbstractPanelWindow* window = m_map->GetHost().window;
    const QPoint screen = window != nullptr ? window->MapToScreen(p, this) : p;
-   const vazu::waypoint::AbstractWaypoint* chosen = search->Select(screen);
+   const dialog::Result<dialog::Id::Waypoint> found =
+      dialog::WaypointSelector::SearchAtTouch(c, mask, radius, false, screen, nullptr);
+   const vazu::waypoint::AbstractWaypoint* chosen = found.found;
    if (chosen == nullptr) {
       return false;
    }

@@ -8,7 +8,7 @@
 #include "app/base/Icons.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
-#include "dialogs/base/WaypointSelector.h"
+#include "dialogs/base/tests/support/RegisteredWaypointDialogs.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "mapdata/geo/FlatEarth.h"
@@ -40,47 +40,23 @@ const map::Coordinate2D RouteStart(8 * RouteDeg, 47 * RouteDeg);
 
 // The chooser as the list reaches it: hands out the next prepared waypoint
 // (none left: cancelled) and records where it was asked.
-class PreparedChooser final : public dialog::AbstractWaypointDialogs
+struct PreparedChooser
 {
-public:
-   std::unique_ptr<dialog::AbstractWaypointSearch> Search(const map::Coordinate2D&, vazu::waypoint::ClassType, float,
-                                                          bool, QWidget*) override
+   PreparedChooser()
    {
-      return nullptr;
+      dialogs.answer = [this](const dialogtest::RegisteredWaypointDialogs::WaypointRequest&) {
+         if (prepared.empty())
+            return dialogtest::RegisteredWaypointDialogs::Chose(nullptr, 0);
+         given = std::move(prepared.front());
+         prepared.erase(prepared.begin());
+         return dialogtest::RegisteredWaypointDialogs::Chose(given.get(), 1);
+      };
    }
-   Choice GetWaypoint(const map::Coordinate2D& point, unsigned short flags) override
-   {
-      asked.push_back({point, point, false, flags});
-      return Next();
-   }
-   Choice GetWaypoint(const map::Coordinate2D& from, const map::Coordinate2D& to, unsigned short flags) override
-   {
-      asked.push_back({from, to, true, flags});
-      return Next();
-   }
-   std::uint8_t SelectOption() override { return 0; }
-   void ShowAirfieldDetails(const vazu::waypoint::AbstractWaypoint&, QWidget*) override {}
-   int ShowAirspaceInfo(const map::Coordinate3D&, QWidget*) override { return 0; }
 
-   struct Asked
-   {
-      map::Coordinate2D from, to;
-      bool leg;
-      unsigned short flags;
-   };
+   dialogtest::RegisteredWaypointDialogs dialogs;
+   std::vector<dialogtest::RegisteredWaypointDialogs::WaypointRequest>& asked = dialogs.asked;
    std::vector<std::unique_ptr<vazu::waypoint::WaypointSimple>> prepared;
-   std::vector<Asked> asked;
-
-private:
-   Choice Next()
-   {
-      if (prepared.empty())
-         return {false, nullptr};
-      m_given = std::move(prepared.front());
-      prepared.erase(prepared.begin());
-      return {true, m_given.get()};
-   }
-   std::unique_ptr<vazu::waypoint::WaypointSimple> m_given;
+   std::unique_ptr<vazu::waypoint::WaypointSimple> given;
 };
 
 vazu::navigation::Waypoint At(const std::string& name, float northMetres)
@@ -95,9 +71,7 @@ protected:
    {
       panel::Commons::SetScreenSize(QSize(800, 600));
       model.options.aircraft.cruisingSpeed = 10; // below the least: 13.89 m/s
-      dialog::WaypointSelector::Install(&chooser);
    }
-   ~ListRouteTest() override { dialog::WaypointSelector::Install(nullptr); }
 
    void Prepare(const std::string& name, float northMetres)
    {
@@ -297,9 +271,9 @@ TEST_F(ListRouteTest, WaypointCommandsInsertReplaceAndRemove)
    list->OnClick(EntryWithId(*list, 1));
    EXPECT_EQ(offered, (QStringList{"Insert", "Replace", "Remove"}));
    ASSERT_EQ(chooser.asked.size(), 1u);
-   EXPECT_TRUE(chooser.asked[0].leg);
-   EXPECT_EQ(chooser.asked[0].flags, 0);
-   EXPECT_FLOAT_EQ(chooser.asked[0].to.latitude, view.GetRoute().waypoints[2].coordinate.latitude);
+   EXPECT_TRUE(chooser.asked[0].to.has_value()) << "a waypoint for the leg";
+   EXPECT_FALSE(chooser.asked[0].live);
+   EXPECT_FLOAT_EQ(chooser.asked[0].to->latitude, view.GetRoute().waypoints[2].coordinate.latitude);
    EXPECT_EQ(WaypointNames(), (std::vector<std::string>{"A", "NEW", "B", "C"}));
 
    // Replace C: around C; a choice within 1000 m of the one before is
@@ -308,7 +282,7 @@ TEST_F(ListRouteTest, WaypointCommandsInsertReplaceAndRemove)
    Prepare("NEAR_B", 20500);
    Choose(QStringLiteral("Replace"));
    list->OnClick(EntryWithId(*list, 3));
-   EXPECT_FALSE(chooser.asked[1].leg);
+   EXPECT_FALSE(chooser.asked[1].to.has_value());
    EXPECT_EQ(WaypointNames(), (std::vector<std::string>{"A", "NEW", "B"}));
 
    // A cancelled chooser changes nothing.
@@ -361,7 +335,7 @@ TEST_F(ListRouteTest, AddEntriesAppendAroundTheAircraftWithinTheLimit)
    Prepare("DEP", 0);
    list->OnClick(list->GetEntries()[0].get());
    ASSERT_EQ(chooser.asked.size(), 1u);
-   EXPECT_EQ(chooser.asked[0].from, model.GetCoordinate().first);
+   EXPECT_EQ(chooser.asked[0].point, map::Coordinate2D(model.GetCoordinate().first));
    EXPECT_EQ(WaypointNames(), (std::vector<std::string>{"DEP"}));
    list->RebuildIfChanged();
    Prepare("DEST", 30000);

@@ -1,4 +1,5 @@
 #include "dialogs/base/WaypointSelector.h"
+#include "dialogs/base/tests/support/RegisteredWaypointDialogs.h"
 #include "gl/map/FullSphereRenderer.h"
 #include "navigation/waypoint/UserWaypoints.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
@@ -188,65 +189,17 @@ TEST_F(MapItem, KnobZoomsOneStepWhateverTheCountAndPinchAndKnobStopAtTheLimits)
    EXPECT_FLOAT_EQ(map->GetTargetCamera().altitude, PanelItemMap::MaxHeight);
 }
 
-// The dialogs a touch opens, as the navigation dialogs install them:
-// a search that finds the given waypoints, an airspace list of the given
-// length; what was asked is recorded.
-class TouchDialogs final : public dialog::AbstractWaypointDialogs
-{
-public:
-   class Found final : public dialog::AbstractWaypointSearch
-   {
-   public:
-      explicit Found(TouchDialogs& d) : m_d(d) {}
-      int GetCount() const override { return static_cast<int>(m_d.found.size()); }
-      void SetTitle(const QString&) override {}
-      const vazu::waypoint::AbstractWaypoint* Select(const QPoint&) override
-      {
-         return m_d.found.empty() ? nullptr : m_d.found.front().get();
-      }
-      const vazu::waypoint::AbstractWaypoint* Run() override { return Select({}); }
-
-   private:
-      TouchDialogs& m_d;
-   };
-
-   std::unique_ptr<dialog::AbstractWaypointSearch> Search(const map::Coordinate2D& point,
-                                                          vazu::waypoint::ClassType mask, float r, bool,
-                                                          QWidget*) override
-   {
-      searchedAt = point;
-      classes = mask;
-      radius = r;
-      return std::make_unique<Found>(*this);
-   }
-   Choice GetWaypoint(const map::Coordinate2D&, unsigned short) override { return {false, nullptr}; }
-   Choice GetWaypoint(const map::Coordinate2D&, const map::Coordinate2D&, unsigned short) override
-   {
-      return {false, nullptr};
-   }
-   std::uint8_t SelectOption() override { return 0; }
-   void ShowAirfieldDetails(const vazu::waypoint::AbstractWaypoint&, QWidget*) override {}
-   int ShowAirspaceInfo(const map::Coordinate3D& point, QWidget*) override
-   {
-      airspaceAt = point;
-      return zones;
-   }
-
-   std::vector<std::unique_ptr<vazu::waypoint::WaypointUser>> found;
-   int zones = 0;
-   map::Coordinate2D searchedAt;
-   vazu::waypoint::ClassType classes = 0;
-   float radius = 0;
-   map::Coordinate3D airspaceAt{-1, -1, -1};
-};
-
 // A touch looks up what lies under the finger: a waypoint found becomes the
 // direct-to target; with none, the airspace list opens when the point lies
 // in a zone; zoomed out beyond 0.038 nothing is looked up.
 TEST_F(MapItem, ATouchOpensTheWaypointOrAirspaceUnderTheFinger)
 {
-   TouchDialogs dialogs;
-   dialog::WaypointSelector::Install(&dialogs);
+   dialogtest::RegisteredWaypointDialogs dialogs;
+   std::vector<std::unique_ptr<vazu::waypoint::WaypointUser>> found;
+   dialogs.answer = [&found](const dialogtest::RegisteredWaypointDialogs::WaypointRequest&) {
+      return dialogtest::RegisteredWaypointDialogs::Chose(found.empty() ? nullptr : found.front().get(),
+                                                         static_cast<int>(found.size()));
+   };
    m.SetOrientation(2);
    map->SetAltitude(0.004f);
    Frames(300);
@@ -254,26 +207,29 @@ TEST_F(MapItem, ATouchOpensTheWaypointOrAirspaceUnderTheFinger)
 
    dialogs.zones = 2;
    EXPECT_TRUE(map->OnTouch(QPoint(420, 310)));
-   EXPECT_NEAR(dialogs.airspaceAt.longitude, under.longitude, 1e-6f);
-   EXPECT_NEAR(dialogs.airspaceAt.altitude, 500.0f, 1.0f) << "at the aircraft's altitude";
-   EXPECT_EQ(dialogs.classes, 0xffff);
-   EXPECT_FLOAT_EQ(dialogs.radius, dialog::WaypointSelector::GetSearchRadius(map->GetPixelLength()));
+   ASSERT_EQ(dialogs.zonesAsked.size(), 1u);
+   EXPECT_NEAR(dialogs.zonesAsked[0].longitude, under.longitude, 1e-6f);
+   EXPECT_NEAR(dialogs.zonesAsked[0].altitude, 500.0f, 1.0f) << "at the aircraft's altitude";
+   ASSERT_EQ(dialogs.asked.size(), 1u);
+   EXPECT_EQ(dialogs.asked[0].mask, 0xffff);
+   EXPECT_FLOAT_EQ(dialogs.asked[0].radius, dialog::WaypointSelector::GetSearchRadius(map->GetPixelLength()));
+   EXPECT_TRUE(dialogs.asked[0].screen.has_value()) << "placed at the finger";
+   EXPECT_FALSE(dialogs.asked[0].emptyShown);
    dialogs.zones = 0;
    EXPECT_FALSE(map->OnTouch(QPoint(420, 310))) << "neither waypoint nor zone";
 
    // Two found: the first chosen goes straight to direct-to.
    for (const char* name : {"FIELD", "OTHER"}) {
-      dialogs.found.push_back(vazu::waypoint::MakeUserWaypoint(
+      found.push_back(vazu::waypoint::MakeUserWaypoint(
          vazu::waypoint::User(map::Coordinate3D(under, 300.0f), name, "", vazu::waypoint::UserType::Imported)));
    }
    EXPECT_TRUE(map->OnTouch(QPoint(420, 310)));
    EXPECT_EQ(m.model->GetNavigation().GetCoreGuard().GetDirectTo().name, "FIELD");
 
-   dialogs.airspaceAt = map::Coordinate3D(-1, -1, -1);
+   const std::size_t asked = dialogs.asked.size() + dialogs.zonesAsked.size();
    map->SetAltitude(0.04f);
    EXPECT_FALSE(map->OnTouch(QPoint(420, 310)));
-   EXPECT_EQ(dialogs.airspaceAt, map::Coordinate3D(-1, -1, -1));
-   dialog::WaypointSelector::Install(nullptr);
+   EXPECT_EQ(dialogs.asked.size() + dialogs.zonesAsked.size(), asked) << "nothing looked up zoomed out";
 }
 
 // A drag keeps the ground under the finger; while the finger is off the

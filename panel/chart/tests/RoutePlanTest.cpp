@@ -7,7 +7,7 @@
 #include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
-#include "dialogs/base/WaypointSelector.h"
+#include "dialogs/base/tests/support/RegisteredWaypointDialogs.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
@@ -32,49 +32,23 @@ constexpr float PlanDeg = map::DegToRad;
 
 // The tap's waypoint search as the dialogs would run it: what it was asked
 // for, and the chosen waypoint (the first found within the radius) or none.
-class PlanSearchDialogs final : public dialog::AbstractWaypointDialogs
+struct PlanSearchDialogs
 {
-public:
-   class Found final : public dialog::AbstractWaypointSearch
+   explicit PlanSearchDialogs(const vazu::waypoint::HashContainer& waypoints)
    {
-   public:
-      Found(const vazu::waypoint::AbstractWaypoint* found, bool choose) : m_found(found), m_choose(choose) {}
-      int GetCount() const override { return m_found != nullptr ? 1 : 0; }
-      void SetTitle(const QString&) override {}
-      const vazu::waypoint::AbstractWaypoint* Select(const QPoint&) override { return m_choose ? m_found : nullptr; }
-      const vazu::waypoint::AbstractWaypoint* Run() override { return Select({}); }
-
-   private:
-      const vazu::waypoint::AbstractWaypoint* m_found;
-      bool m_choose;
-   };
-
-   explicit PlanSearchDialogs(const vazu::waypoint::HashContainer& waypoints) : m_waypoints(waypoints) {}
-
-   std::unique_ptr<dialog::AbstractWaypointSearch> Search(const map::Coordinate2D& point,
-                                                          vazu::waypoint::ClassType mask, float radius, bool,
-                                                          QWidget*) override
-   {
-      masks.push_back(mask);
-      m_hits = m_waypoints.Search(point, radius, {}, mask, vazu::waypoint::HashContainer::SortType::Distance, nullptr,
-                                  false);
-      return std::make_unique<Found>(m_hits.empty() ? nullptr : m_hits[0].waypoint, choose);
+      dialogs.answer = [this, &waypoints](const dialogtest::RegisteredWaypointDialogs::WaypointRequest& request) {
+         masks.push_back(request.mask);
+         hits = waypoints.Search(request.point, request.radius, {}, request.mask,
+                                 vazu::waypoint::HashContainer::SortType::Distance, nullptr, false);
+         const vazu::waypoint::AbstractWaypoint* first = hits.empty() ? nullptr : hits[0].waypoint;
+         return dialogtest::RegisteredWaypointDialogs::Chose(choose ? first : nullptr, first != nullptr ? 1 : 0);
+      };
    }
-   Choice GetWaypoint(const map::Coordinate2D&, unsigned short) override { return {false, nullptr}; }
-   Choice GetWaypoint(const map::Coordinate2D&, const map::Coordinate2D&, unsigned short) override
-   {
-      return {false, nullptr};
-   }
-   std::uint8_t SelectOption() override { return 0; }
-   void ShowAirfieldDetails(const vazu::waypoint::AbstractWaypoint&, QWidget*) override {}
-   int ShowAirspaceInfo(const map::Coordinate3D&, QWidget*) override { return 0; }
 
+   dialogtest::RegisteredWaypointDialogs dialogs;
    std::vector<vazu::waypoint::ClassType> masks;
    bool choose = true;
-
-private:
-   const vazu::waypoint::HashContainer& m_waypoints;
-   vazu::waypoint::HashContainer::SearchResults m_hits;
+   vazu::waypoint::HashContainer::SearchResults hits;
 };
 
 // An 800 x 600 north-up map at 10 E 47 N, about 88 m a pixel, with one
@@ -110,11 +84,10 @@ protected:
                                                            [](const std::string&) {});
       EXPECT_TRUE(failed.empty()) << failed.front();
       searches = std::make_unique<PlanSearchDialogs>(model->GetWaypoints());
-      dialog::WaypointSelector::Install(searches.get());
    }
    void TearDown() override
    {
-      dialog::WaypointSelector::Install(nullptr);
+      searches.reset();
       model->SetPopup(nullptr);
    }
 

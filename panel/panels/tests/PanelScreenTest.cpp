@@ -4,6 +4,7 @@
 #include "app/TarvoModel.h"
 #include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/time/MonotonicClock.h"
 #include "gl/ShaderProgram.h"
 #include "panel/Commons.h"
@@ -31,6 +32,9 @@
 #include "state/format/ValueFormat.h"
 #include "state/parameter/ParameterContainer.h"
 #include "tools/unitsim/Simulator.h"
+#include "tools/wptgen/WaypointGenerator.h"
+#include "foundation/tests/support/ScratchDir.h"
+#include "navigation/waypoint/HashContainer.h"
 // The QObject headers of the CAN link come after the state headers.
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
@@ -46,7 +50,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <numbers>
+#include <string>
 #include <vector>
 
 namespace panelscreentest {
@@ -655,6 +663,116 @@ T* FindChartItem(const AbstractItemGroup& group)
       }
    }
    return nullptr;
+}
+
+// Map labels never reach into the instruments placed over the map: grabs of
+// the chart panels with a grid of labelled airfields all over the map equal,
+// inside every instrument's rectangle, the same panel without them (the
+// clock stands still, so the instruments draw the same), while the open map
+// shows the labels.
+TEST_F(PanelScreenTest, MapLabelsStayOutOfTheInstrumentsOverTheMap)
+{
+   const QSize size(1024, 600);
+   common::FakeMonotonicClock clock(0x400000);
+   const unitsim::FlightState flight = FlyFourMinutes(clock);
+   const scratch::Folder root{"map-labels"};
+   file::SharedMemFile::CreateInstance(10 * 1024 * 1024);
+   std::filesystem::create_directories(root.Get() / "air");
+   std::filesystem::create_directories(root.Get() / "wpt");
+   std::filesystem::create_directories(root.Get() / "none");
+   {
+      std::vector<map::Coordinate2D> grid;
+      constexpr double Deg = std::numbers::pi / 180.0;
+      for (double dLat = -0.3; dLat <= 0.3; dLat += 0.03) {
+         for (double dLon = -0.5; dLon <= 0.5; dLon += 0.04) {
+            grid.emplace_back(static_cast<float>(flight.longitude + dLon * Deg),
+                              static_cast<float>(flight.latitude + dLat * Deg));
+         }
+      }
+      vazu::waypoint::HashContainer airfields;
+      wptgen::AddAirfieldsAlong(airfields, grid, 0.0f);
+      ASSERT_TRUE(airfields.Save(root.Get() / "wpt" / "Grid-V3.wpt", 2));
+      // Without them: one airfield far away.
+      vazu::waypoint::HashContainer far;
+      wptgen::AddAirfieldsAlong(far, {map::Coordinate2D(static_cast<float>(flight.longitude), 0.0f)}, 0.0f);
+      ASSERT_TRUE(far.Save(root.Get() / "none" / "Far-V3.wpt", 2));
+   }
+   const auto load = [&](const char* folder) {
+      const auto failed = model->GetNavigationStore().Load(root.Get() / "air", root.Get() / folder,
+                                                           [](const std::string&) {});
+      EXPECT_TRUE(failed.empty()) << failed.front();
+   };
+   const auto differs = [](QRgb a, QRgb b) {
+      return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))})
+           > 8;
+   };
+   for (const Role role : {Role::Chart, Role::ComboChart, Role::ModernChart}) {
+      SCOPED_TRACE(static_cast<int>(role));
+      // The panel as it shows without waypoints, then with them.
+      const auto show = [&](const char* waypoints) {
+         load(waypoints);
+         auto w = Make(size, false);
+         w->ActivatePanel(role);
+         w->show();
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+         return w;
+      };
+      auto bare = show("none");
+      // The map builds its layers on its threads: the picture once it stands.
+      QImage without = Grab(*bare, 5);
+      for (int i = 0; i < 20; ++i) {
+         const QImage next = Grab(*bare, 5);
+         if (next == without) {
+            break;
+         }
+         without = next;
+      }
+      bare.reset();
+
+      auto w = show("wpt");
+      const chart::PanelItemMap* map = FindChartItem<chart::PanelItemMap>(*w->GetActivePanel());
+      ASSERT_NE(map, nullptr);
+      std::vector<QRect> instruments;
+      for (const QRect& r : w->GetActivePanel()->GetOverlayRects(map)) {
+         // A notice over the whole screen is no instrument beside the map.
+         if (r.intersected(QRect(QPoint(0, 0), size)) != QRect(QPoint(0, 0), size)) {
+            instruments.push_back(r.intersected(QRect(QPoint(0, 0), size)));
+         }
+      }
+      ASSERT_FALSE(instruments.empty());
+      const auto inInstrument = [&instruments](int x, int y) {
+         return std::any_of(instruments.begin(), instruments.end(),
+                            [x, y](const QRect& r) { return r.contains(x, y); });
+      };
+      // Waits for the labels on the open map.
+      QImage with;
+      int openChanged = 0;
+      const QDeadlineTimer patience(120000);
+      while (openChanged < 500 && !patience.hasExpired()) {
+         with = Grab(*w, 5);
+         openChanged = 0;
+         for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+               openChanged += !inInstrument(x, y) && differs(with.pixel(x, y), without.pixel(x, y)) ? 1 : 0;
+            }
+         }
+      }
+      ASSERT_GE(openChanged, 500) << "the airfields show on the open map";
+      std::string inside;
+      for (const QRect& r : instruments) {
+         int changed = 0;
+         for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+               changed += differs(with.pixel(x, y), without.pixel(x, y)) ? 1 : 0;
+            }
+         }
+         if (changed > 0) {
+            inside += std::to_string(changed) + " pixels in " + std::to_string(r.x()) + "," + std::to_string(r.y())
+                    + " " + std::to_string(r.width()) + "x" + std::to_string(r.height()) + "\n";
+         }
+      }
+      EXPECT_EQ(inside, "");
+   }
 }
 
 // The buttons stand in a column at the map's right edge. A tap on the
