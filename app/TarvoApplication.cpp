@@ -10,6 +10,7 @@
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
+#include "app/io/TarvoIO.h"
 #include "app/input/DesktopKeys.h"
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyHandlerEvdev.h"
@@ -28,6 +29,7 @@
 #include "options/database/Database.h"
 #include "services/audio/Player.h"
 #include "services/cloud/CloudEvents.h"
+#include "services/report/ProductionReport.h"
 #include "services/update/ModelData.h"
 #include "state/format/ValueFormat.h"
 // The QObject headers of the CAN link come after the state headers.
@@ -780,8 +782,7 @@ QNetworkReply* TarvoApplication::Download(const QUrl& url, bool headOnly, const 
 
 bool TarvoApplication::IsNetworkAvailable()
 {
-   // The cloud client comes with the cloud link: nothing to connect yet.
-   return m_networkCheck->IsAvailable(common::GetTime());
+   return m_networkCheck->IsAvailable(common::GetTime(), m_networkListener);
 }
 
 void TarvoApplication::Play(std::string_view name)
@@ -795,8 +796,69 @@ void TarvoApplication::Play(std::string_view name)
 
 void TarvoApplication::MakeReport()
 {
-   // The report's collection and sending come with the system services.
-   std::thread([] { TARVO_LOG(app, "Production report: not available in this build"); }).detach();
+   if (!m_model) {
+      return;
+   }
+   if (m_reportRunning) {
+      TARVO_WARN(app, "Production report: one is still being made, request dropped");
+      return;
+   }
+   // The settings leave the display only for the station on the bus, and
+   // never in flight.
+   if (m_model->IsFlying() || m_model->IsEngineRunning()) {
+      TARVO_WARN(app, "Production report refused: the aircraft is flying or its engine runs");
+      return;
+   }
+   TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
+   if (unit == nullptr || unit->GetUnitList().FindSerial(ReportStationSerial) == nullptr) {
+      TARVO_WARN(app, "Production report refused: no station with serial {} on the bus", ReportStationSerial);
+      return;
+   }
+   m_reportRunning = true;
+   const std::filesystem::path folder = m_paths.Get(Path::Temporary) / "Backup";
+   report::Inputs inputs;
+   inputs.slave = m_board.IsSlave();
+   inputs.logoFile = m_paths.Get(Path::Writable) / "Logo.img";
+   inputs.versionFile = common::RootedPath("/etc/zuk_version");
+   inputs.width = m_screenWidth;
+   inputs.height = m_screenHeight;
+   inputs.screenCode = report::ScreenCode(m_screenWidth, m_screenHeight);
+   inputs.timeZoneSeconds = m_model->GetOptions().units.timeZoneOffset;
+   inputs.infoFolder = m_paths.Get(Path::MapInfo);
+   inputs.rasterFolder = m_paths.Get(Path::Raster);
+   inputs.approachFolder = m_paths.Get(Path::Approach);
+   const report::Report lines = report::MakeReport(inputs);
+   if (!report::PrepareFolder(folder)) {
+      m_reportRunning = false;
+      return;
+   }
+   TARVO_DEBUG(app, "Backup to {}", folder.string());
+   // The backup reports its own errors; the report goes all the same.
+   tarvo::IO::Backup(*m_model, folder);
+   report::WriteReport(lines, folder / "Report.txt");
+   m_taskPool.Execute([this, folder] {
+      const QByteArray archive = report::PackFolder(folder);
+      QMetaObject::invokeMethod(this, [this, archive] { FinishReport(archive); }, Qt::QueuedConnection);
+   });
+}
+
+void TarvoApplication::FinishReport(const QByteArray& archive)
+{
+   m_reportRunning = false;
+   if (archive.isEmpty() || !m_model) {
+      return;
+   }
+   TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
+   const can::UnitInfoBase* station =
+      unit != nullptr ? unit->GetUnitList().FindSerial(ReportStationSerial) : nullptr;
+   if (station == nullptr) {
+      TARVO_WARN(app, "Production report not sent: the station left the bus");
+      return;
+   }
+   const auto* bytes = reinterpret_cast<const std::uint8_t*>(archive.constData());
+   m_model->CANPush(station->GetNode(),
+                    tarvo::Model::PushDIIs(can::service::push::DId::ProductionReport),
+                    std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(archive.size())));
 }
 
 void TarvoApplication::HandleNewRouteEvent(core::NewRouteEvent* event)

@@ -168,12 +168,20 @@ public:
    QNetworkReply* Download(const QUrl& url, bool headOnly, const QSslConfiguration& tls);
    // Whether a default network route exists (cached for 6 s).
    bool IsNetworkAvailable();
+   // Called each time the network check finds a default route: the cloud
+   // link reconnects there (set by the program, which owns the client).
+   void SetNetworkListener(std::function<void()> listener) { m_networkListener = std::move(listener); }
    // Plays a sound of the audio folder; an empty name does nothing.
    void Play(std::string_view name);
    // Null once the threads are stopped.
    audio::Player* GetAudio() noexcept { return m_audio.get(); }
-   // Starts the support report on a thread of its own.
+   // The production report for the station (serial 333) that asked: only on
+   // the ground with the engine stopped while the station is on the bus,
+   // and one at a time. Gathered and backed up here, packed on a task-pool
+   // worker, pushed here when packed.
+   static constexpr std::uint32_t ReportStationSerial = 333;
    void MakeReport();
+   bool IsReportRunning() const noexcept { return m_reportRunning; }
    // Routes and checklists the cloud link received, installed when the
    // pilot agrees (core::AskYesNo).
    void HandleNewRouteEvent(core::NewRouteEvent* event);
@@ -256,6 +264,9 @@ private:
    unit::FormatterUtf8 m_unitFormatter;
    QNetworkAccessManager* m_network = nullptr;
    std::unique_ptr<NetworkCheck> m_networkCheck;
+   std::function<void()> m_networkListener;
+   bool m_reportRunning = false;
+   void FinishReport(const QByteArray& archive);
    std::unique_ptr<audio::Player> m_audio;
    std::function<void(const vazu::navigation::Route&)> m_activateRoute;
    std::mutex m_fikoMutex;

@@ -26,6 +26,7 @@
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/PanelTest.h"
 #include "panel/panels/options/OptionServices.h"
+#include "program/CloudLink.h"
 #include "program/InstallDialogs.h"
 #include "dialogs/navigation/maps/Maps.h"
 #include "services/update/ModelData.h"
@@ -321,6 +322,7 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    // A route received from the cloud is flown as one the pilot activates.
    application.SetActivateRoute(
       [mainPanel](const vazu::navigation::Route& route) { mainPanel->SetRoute(vazu::navigation::Route(route)); });
+   program::InstallCloudLink(application);
    window->ActivatePanel(StartRole(application.GetStartOptions().panel, *model));
    // Test mode adds the production test panel (role 0) to this window.
    application.SetTestPanelHook([mainPanel, model, size, wiring] {

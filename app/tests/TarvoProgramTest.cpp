@@ -159,4 +159,57 @@ TEST(TarvoProgramTest, SimulatedUnitsInAnotherProcessAnswerTheDisplaysServices)
    fs::remove_all(root);
 }
 
+// The production station (serial 333) asks for the report; the display packs
+// its lines and settings backup and pushes the archive, which tar and the
+// sqlite3 shell read back.
+TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
+{
+   const fs::path bin(TARVO_BINARY_DIR);
+   const fs::path tarvo = bin / "program/tarvo";
+   const fs::path unitsim = bin / "tools/unitsim/unitsim";
+   if (!fs::exists(tarvo) || !fs::exists(unitsim)) {
+      GTEST_SKIP() << "programs not built";
+   }
+   const fs::path root = bin / "test-tmp" / ("report-" + std::to_string(::getpid()));
+   fs::remove_all(root);
+   fs::create_directories(root / "tmp" / "Backup");
+   // Left by an earlier report: not shipped again.
+   std::ofstream(root / "tmp" / "Backup" / "Old.txt") << "old";
+   const fs::path archive = root / "report.tgz";
+   ChildProcess sim;
+   ASSERT_TRUE(sim.Start({unitsim.string(), "--loop", "--report-station", archive.string()}, root,
+                         root / "unitsim.log"));
+   ChildProcess display;
+   ASSERT_TRUE(display.Start({tarvo.string(), "--no-screen"}, root, root / "tarvo.log"));
+   EXPECT_TRUE(apptest::WaitForText(root / "unitsim.log", "unitsim: production report received"))
+      << ReadText(root / "tarvo.log") << ReadText(root / "unitsim.log");
+   display.Signal(SIGINT);
+   display.Wait();
+   sim.Signal(SIGTERM);
+   sim.Wait();
+
+   const auto run = [](const std::string& command) {
+      std::string out;
+      if (std::FILE* p = ::popen(command.c_str(), "r")) {
+         char buffer[256];
+         while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
+            out += buffer;
+         }
+         ::pclose(p);
+      }
+      return out;
+   };
+   EXPECT_EQ(run("tar -tzf '" + archive.string() + "' | sort"),
+             "Backup/\nBackup/Report.txt\nBackup/Tarvo.bak.sqlite\n");
+   fs::create_directories(root / "out");
+   run("tar -xzf '" + archive.string() + "' -C '" + (root / "out").string() + "'");
+   EXPECT_EQ(run("sqlite3 '" + (root / "out/Backup/Tarvo.bak.sqlite").string() + "' 'PRAGMA integrity_check;'"),
+             "ok\n");
+   const std::string report = ReadText(root / "out/Backup/Report.txt");
+   // No maps here: the lines from the logo on, in key order.
+   EXPECT_EQ(report.rfind("logo=No logo\norient=Landscape\nrole=Master\nsize=", 0), 0u) << report;
+   EXPECT_NE(report.find("\ntime=0\nzuk=\n"), std::string::npos) << report;
+   fs::remove_all(root);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -23,8 +24,8 @@ class AbstractCloudHost;
 // The display's side of the link to the maker's device-management service:
 // provisioning and the stored token, telemetry and attributes, the time
 // request and the device claim, remote requests, and the logbook events
-// and flight records. Everything runs on the GUI thread but the event
-// worker, which reads the flight log and packs the first batch.
+// and flight records. Everything runs on the GUI thread but its workers,
+// which read the flight log and pack event batches and flight records.
 class CloudClient : public QObject
 {
    Q_OBJECT
@@ -69,6 +70,10 @@ private:
    void ShowMessage(const QString& text);
    void ShowWaitingMessages();
    void SyncEvents(const QString& replyTopic, std::uint32_t count, std::uint32_t lastEvent);
+   // Runs the job on a worker of its own; its replies go out through
+   // PublishLater.
+   void StartWorker(std::function<void()> job);
+   void PublishLater(const QString& topic, const QByteArray& payload);
    void BuildEvents(const QString& replyTopic, std::uint32_t count, std::uint32_t lastEvent);
    void ReapWorkers(bool all);
 

@@ -78,6 +78,14 @@ protected:
       const auto replies = broker.Published("v1/devices/me/rpc/response/" + id);
       return replies.empty() ? QByteArray() : replies.front();
    }
+   // A request whose reply comes from a worker, after later ones.
+   QByteArray RequestFromWorker(const QJsonObject& request)
+   {
+      const QString id = QString::number(++m_id);
+      EXPECT_TRUE(broker.Publish("v1/devices/me/rpc/request/" + id, QJsonDocument(request).toJson()));
+      const auto replies = broker.WaitPublished("v1/devices/me/rpc/response/" + id);
+      return replies.empty() ? QByteArray() : replies.front();
+   }
    static QJsonObject Method(const char* method, const QJsonObject& params = {})
    {
       QJsonObject o{{"method", method}};
@@ -241,8 +249,8 @@ TEST_F(CloudRequestsTest, FlightQueries)
    const auto query = [](const QJsonArray& events) { return Method("getFlight", {{"events", events}}); };
    const QJsonObject takeoff{{"page", 10}, {"ts", 10000}, {"bits", 0x12}, {"write_page", 100}};
    const QJsonObject landing{{"page", 90}, {"ts", 90000}, {"bits", 0x04}, {"write_page", 100}};
-   EXPECT_EQ(Unpack(Request(query({takeoff}))), (QJsonObject{{"status", "No events"}}));
-   EXPECT_EQ(Unpack(Request(query({takeoff, landing}))), (QJsonObject{{"status", "Missing required data"}}));
+   EXPECT_EQ(Unpack(RequestFromWorker(query({takeoff}))), (QJsonObject{{"status", "No events"}}));
+   EXPECT_EQ(Unpack(RequestFromWorker(query({takeoff, landing}))), (QJsonObject{{"status", "Missing required data"}}));
 }
 
 TEST(CloudPacking, FlightGridAndValues)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <array>
+
 #include <algorithm>
 #include <cctype>
 
@@ -85,35 +87,52 @@ void MobileProviderParser::ReadCountry(QXmlStreamReader& xml)
 {
    const std::string code = Std(xml.attributes().value(QLatin1String("code")));
    std::string country;
-   bool listed = false;
+   bool named = false;
+   std::vector<MobileProvider> providers;
    while (xml.readNextStartElement()) {
-      if (xml.name() == QLatin1String("name") && country.empty()) {
-         country = xml.readElementText().toStdString();
+      if (xml.name() == QLatin1String("name") && !named) {
+         country = xml.readElementText(QXmlStreamReader::SkipChildElements).toStdString();
+         named = true;
       } else if (xml.name() == QLatin1String("provider")) {
-         ReadProvider(xml, code, country);
-         if (!listed) {
-            m_countries.push_back(code);
-            listed = true;
+         MobileProvider provider = ReadProvider(xml, code);
+         // A provider without a name or without any access point is no choice.
+         if (!provider.name.empty() && !provider.apns.empty()) {
+            providers.push_back(std::move(provider));
          }
       } else {
          xml.skipCurrentElement();
       }
    }
+   // A country without its code or its name is skipped with its providers.
+   if (code.empty() || country.empty()) {
+      return;
+   }
+   if (std::find(m_countries.begin(), m_countries.end(), code) == m_countries.end()) {
+      m_countries.push_back(code);
+   }
+   for (MobileProvider& provider : providers) {
+      provider.countryName = country;
+      m_providers.push_back(std::move(provider));
+   }
 }
 
-void MobileProviderParser::ReadProvider(QXmlStreamReader& xml, const std::string& code, const std::string& country)
+MobileProvider MobileProviderParser::ReadProvider(QXmlStreamReader& xml, const std::string& code)
 {
    MobileProvider provider;
    provider.countryCode = code;
-   provider.countryName = country;
    provider.primary = IsTrue(xml);
+   bool named = false;
    while (xml.readNextStartElement()) {
-      if (xml.name() == QLatin1String("name") && provider.name.empty()) {
-         provider.name = xml.readElementText().toStdString();
+      if (xml.name() == QLatin1String("name") && !named) {
+         provider.name = xml.readElementText(QXmlStreamReader::SkipChildElements).toStdString();
+         named = true;
       } else if (xml.name() == QLatin1String("gsm")) {
          while (xml.readNextStartElement()) {
             if (xml.name() == QLatin1String("apn")) {
-               provider.apns.push_back(ReadApn(xml));
+               ApnConfiguration apn = ReadApn(xml);
+               if (!apn.apn.empty() && !apn.name.empty()) {
+                  provider.apns.push_back(std::move(apn));
+               }
             } else {
                xml.skipCurrentElement();
             }
@@ -122,7 +141,7 @@ void MobileProviderParser::ReadProvider(QXmlStreamReader& xml, const std::string
          xml.skipCurrentElement();
       }
    }
-   m_providers.push_back(std::move(provider));
+   return provider;
 }
 
 ApnConfiguration MobileProviderParser::ReadApn(QXmlStreamReader& xml)
@@ -130,21 +149,23 @@ ApnConfiguration MobileProviderParser::ReadApn(QXmlStreamReader& xml)
    ApnConfiguration apn;
    apn.apn = Std(xml.attributes().value(QLatin1String("value")));
    apn.primary = IsTrue(xml);
+   // The first child of each name; its text is the character data directly
+   // in it (the standard file's plan and usage hold only a "type").
+   std::array<bool, 5> seen{};
+   const std::array<std::pair<const char*, std::string*>, 5> fields{{{"name", &apn.name},
+                                                                     {"username", &apn.username},
+                                                                     {"password", &apn.password},
+                                                                     {"plan", &apn.plan},
+                                                                     {"usage", &apn.usage}}};
    while (xml.readNextStartElement()) {
-      const QStringRef name = xml.name();
-      if (name == QLatin1String("plan") && apn.plan.empty()) {
-         apn.plan = Std(xml.attributes().value(QLatin1String("type")));
-         xml.skipCurrentElement();
-      } else if (name == QLatin1String("usage") && apn.usage.empty()) {
-         apn.usage = Std(xml.attributes().value(QLatin1String("type")));
-         xml.skipCurrentElement();
-      } else if (name == QLatin1String("name") && apn.name.empty()) {
-         apn.name = xml.readElementText().toStdString();
-      } else if (name == QLatin1String("username")) {
-         apn.username = xml.readElementText().toStdString();
-      } else if (name == QLatin1String("password")) {
-         apn.password = xml.readElementText().toStdString();
-      } else {
+      bool read = false;
+      for (std::size_t i = 0; i < fields.size() && !read; ++i) {
+         if (xml.name() == QLatin1String(fields[i].first) && !seen[i]) {
+            *fields[i].second = xml.readElementText(QXmlStreamReader::SkipChildElements).toStdString();
+            seen[i] = read = true;
+         }
+      }
+      if (!read) {
          xml.skipCurrentElement();
       }
    }

@@ -55,7 +55,7 @@ public:
 private:
    void Clear();
    void ReadCountry(QXmlStreamReader& xml);
-   void ReadProvider(QXmlStreamReader& xml, const std::string& code, const std::string& country);
+   MobileProvider ReadProvider(QXmlStreamReader& xml, const std::string& code);
    static ApnConfiguration ReadApn(QXmlStreamReader& xml);
 
    std::vector<MobileProvider> m_providers;

@@ -24,6 +24,20 @@ std::string Trimmed(const QByteArray& bytes)
 
 } // namespace
 
+int ScreenCode(int width, int height) noexcept
+{
+   if (width == 1024 && height == 600) {
+      return 0;
+   }
+   if (width == 600 && height == 1024) {
+      return 1;
+   }
+   if (width == 800 && height == 600) {
+      return 2;
+   }
+   return width == 1280 && height == 800 ? 3 : 4;
+}
+
 std::string GeScreentText(int screenCode, int width, int height)
 {
    const char* word = "";

@@ -36,6 +36,10 @@ struct Inputs
    std::filesystem::path approachFolder;
 };
 
+// The panel framework's screen code of a screen size: 0 1024 x 600, 1 600 x
+// 1024, 2 800 x 600, 3 1280 x 800, 4 any other.
+int ScreenCode(int width, int height) noexcept;
+
 // The size word of the screen code and the pixel size: "7inch (1024x600)".
 std::string GeScreentText(int screenCode, int width, int height);
 

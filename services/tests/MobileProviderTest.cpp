@@ -6,6 +6,7 @@
 #include "services/tests/support/NetworkFakes.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,13 @@ TEST(MobileProviders, SmallFile)
 {
    MobileProviderParser db;
    ASSERT_TRUE(db.ParseFromText(Small));
-   // A country without providers is no choice.
+   // A country without its name is skipped.
    EXPECT_EQ(db.GetAvailableCountries(), (std::vector<std::string>{"us", "de"}));
    EXPECT_EQ(db.GetCountryName("DE"), "Germany");
    EXPECT_EQ(db.GetCountryName("zz"), "");
    const auto providers = db.GetProvidersForCountry("De");
-   ASSERT_EQ(providers.size(), 2u);
+   // A provider without access points is no choice.
+   ASSERT_EQ(providers.size(), 1u);
    EXPECT_EQ(providers[0].name, "Eins");
    EXPECT_TRUE(providers[0].primary);
    EXPECT_EQ(providers[0].countryCode, "de");
@@ -65,10 +67,11 @@ TEST(MobileProviders, SmallFile)
    EXPECT_EQ(web.apn, "web.eins.de");
    EXPECT_EQ(web.username, "eins");
    EXPECT_EQ(web.password, "geheim");
-   EXPECT_EQ(web.usage, "internet");
-   EXPECT_EQ(web.GetDisplayName(), "Eins Web (prepaid)");
+   // The standard file's plan and usage carry only a type, no text.
+   EXPECT_EQ(web.plan, "");
+   EXPECT_EQ(web.usage, "");
+   EXPECT_EQ(web.GetDisplayName(), "Eins Web");
    EXPECT_EQ(providers[0].apns[1].GetDisplayName(), "mms.eins.de"); // no name: the value
-   EXPECT_TRUE(providers[1].apns.empty());
    EXPECT_EQ(network::ChoiceText("Eins", true), QString::fromUtf8("Eins \u2605"));
 }
 
@@ -104,6 +107,53 @@ TEST(MobileProviders, CountryRowsPutTheUsualCountriesFirst)
    ASSERT_EQ(rows.size(), 2u);
    EXPECT_EQ(rows[0].code, "us");
    EXPECT_EQ(rows[1].code, "xx");
+}
+
+// What the parser reads of Debian's file equals what Python's own XML
+// reader counts there (the counts change between releases).
+TEST(MobileProviders, DebianDatabaseCountsMatchPython)
+{
+   if (!QFileInfo::exists(Debian)) {
+      GTEST_SKIP() << "mobile-broadband-provider-info is not installed";
+   }
+   QProcess python;
+   python.start("python3", {"-c", "import sys, xml.etree.ElementTree as E\n"
+                                  "r = E.parse(sys.argv[1]).getroot()\n"
+                                  "t = lambda e, n: (e.find(n).text or '') if e.find(n) is not None else ''\n"
+                                  "codes, providers, apns, plans = [], 0, 0, 0\n"
+                                  "for c in r.findall('country'):\n"
+                                  "  if not c.get('code') or not t(c, 'name'): continue\n"
+                                  "  codes += [c.get('code')] if c.get('code') not in codes else []\n"
+                                  "  for p in c.findall('provider'):\n"
+                                  "    a = [a for g in p.findall('gsm') for a in g.findall('apn') if a.get('value')]\n"
+                                  "    if t(p, 'name') and a:\n"
+                                  "      providers += 1; apns += len(a)\n"
+                                  "      plans += sum(1 for x in a if t(x, 'plan').strip())\n"
+                                  "print(len(codes), providers, apns, plans)\n",
+                            Debian});
+   ASSERT_TRUE(python.waitForFinished(60000));
+   const QStringList counts = QString::fromUtf8(python.readAllStandardOutput()).split(' ');
+   ASSERT_EQ(counts.size(), 4) << python.readAllStandardError().toStdString();
+
+   MobileProviderParser db;
+   ASSERT_TRUE(db.ParseFromFile(Debian));
+   std::size_t providers = 0;
+   std::size_t apns = 0;
+   for (const std::string& code : db.GetAvailableCountries()) {
+      for (const auto& p : db.GetProvidersForCountry(code)) {
+         ++providers;
+         apns += p.apns.size();
+         for (const auto& apn : p.apns) {
+            EXPECT_TRUE(apn.plan.empty()) << p.name;
+         }
+      }
+   }
+   EXPECT_EQ(db.GetAvailableCountries().size(), counts[0].toULongLong());
+   EXPECT_EQ(providers, counts[1].toULongLong());
+   EXPECT_EQ(apns, counts[2].toULongLong());
+   EXPECT_EQ(counts[3].trimmed(), "0");
+   EXPECT_EQ(db.GetProvidersForCountry("CH").size(), db.GetProvidersForCountry("ch").size());
+   EXPECT_FALSE(db.GetProvidersForCountry("CH").empty());
 }
 
 // Debian's database as the board ships it.

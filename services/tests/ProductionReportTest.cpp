@@ -81,6 +81,9 @@ TEST(ProductionReport, LinesInKeyOrder)
    EXPECT_EQ(r.find(report::ORIENT)->second, "Portrait");
    EXPECT_EQ(r.find(report::LOGO)->second, "No logo");
    EXPECT_EQ(r.find(report::ZUK)->second, "");
+   EXPECT_EQ(report::ScreenCode(600, 1024), 1);
+   EXPECT_EQ(report::ScreenCode(1280, 800), 3);
+   EXPECT_EQ(report::ScreenCode(1920, 1080), 4);
    EXPECT_EQ(report::GeScreentText(4, 1280, 800), "10inch (1280x800)");
    EXPECT_EQ(report::GeScreentText(2, 800, 600), "8inch (800x600)");
    EXPECT_EQ(report::GeScreentText(9, 1, 2), " (1x2)");

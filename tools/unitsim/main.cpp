@@ -6,6 +6,7 @@
 #include "can/service/execute/ExecuteRequest.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/CommandLine.h"
+#include "tools/unitsim/SimUnit.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/bootloader/SimBootloader.h"
 #include "tools/unitsim/responders/RespondingUnits.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -34,21 +36,27 @@ struct Options
    bool overheat = false;
    bool testMode = false;                  // asks the display to enter its test mode
    std::optional<std::uint8_t> bootloader; // hardware id of a unit waiting in its boot loader
+   std::string reportFile;                 // the production station asks for the report, kept here
 };
+
+// The production station: serial 333 on a node of its own.
+constexpr std::uint8_t StationNode = 250;
+constexpr std::uint8_t StationHardwareId = 60;
+constexpr std::uint32_t StationSerial = 333;
 
 void PrintUsage()
 {
    TARVO_LOG(
       tools,
       "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--test-mode] [--bootloader "
-      "<hardware id>]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
+      "<hardware id>]\n               [--report-station <file>]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
       "912 iS) on the virtual CAN bus along a scripted circuit (engine running,\n  taxi, take-off, climb, turn, "
       "cruise, "
       "descent, landing, taxi back, engine stop;\n  about 10.7 minutes). Without --loop it ends with the flight.\n  "
       "--overheat: after the cruise the oil "
       "temperature climbs into its red range\n  (1.5 minutes more).\n  --test-mode: asks the display to start its test "
       "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
-      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.");
+      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -62,6 +70,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
          o.overheat = true;
       } else if (args.Flag("--test-mode")) {
          o.testMode = true;
+      } else if (auto r = args.Value("--report-station")) {
+         o.reportFile = std::string(*r);
       } else if (auto b = args.Value("--bus")) {
          o.bus = std::string(*b);
       } else if (auto s = args.Unsigned("--seconds")) {
@@ -87,6 +97,15 @@ bool IsDisplay(std::uint8_t hardwareId)
    return hardwareId == 10 || hardwareId == 28;
 }
 
+// The station's execute command MakeProductionReport (105), no reply.
+can::Message MakeReportRequest(std::uint8_t display)
+{
+   using can::service::execute::DId;
+   const can::service::execute::Dii dii(DId::MakeProductionReport);
+   return can::service::MakeControlFrame(can::Id::ExecuteRequest, StationNode, display,
+                                         can::service::MakeWord0(0, dii.GetRaw(), 0u), 0);
+}
+
 // The execute command StartInternalTest (99) from the air-data unit, no reply.
 can::Message MakeStartInternalTest(std::uint8_t display)
 {
@@ -104,13 +123,27 @@ int Run(const Options& options, const sigset_t& stopSignals)
    // Every unit the responders answer for makes itself known.
    simOptions.compass = true;
    simOptions.ioBox = true;
+   // The station works at the factory: no engine runs there (the display
+   // gives its report only with the engine stopped).
+   const bool station = !options.reportFile.empty();
+   simOptions.engine = !station;
    can::VirtualCan* portPtr = nullptr;
    unitsim::Simulator sim([&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
                           simOptions);
+   std::vector<unitsim::UnitIdentity> units = unitsim::RespondingUnits::DefaultUnits();
+   if (station) {
+      sim.AddUnit(std::make_unique<unitsim::IdentityUnit>("production station", StationNode, StationHardwareId,
+                                                          StationSerial));
+      unitsim::UnitIdentity identity;
+      identity.node = StationNode;
+      identity.hardwareId = StationHardwareId;
+      identity.serial = StationSerial;
+      units.push_back(identity);
+   }
    // The same units answer the display's service requests.
    unitsim::RespondingUnits responders(
-      [&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); },
-      unitsim::RespondingUnits::DefaultUnits());
+      [&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); }, units);
+   std::atomic<int> displayNode{-1};
    std::unique_ptr<unitsim::SimBootloader> bootloader;
    if (options.bootloader) {
       unitsim::SimBootloader::Config config;
@@ -126,7 +159,10 @@ int Run(const Options& options, const sigset_t& stopSignals)
    // gets the air-data unit's command to start its internal test.
    std::atomic<bool> testModeAsked{!options.testMode};
    can::VirtualCan port(
-      [&sim, &responders, &bootloader, &testModeAsked, &portPtr](const can::Message& m) {
+      [&sim, &responders, &bootloader, &testModeAsked, &portPtr, &displayNode](const can::Message& m) {
+         if (can::IsSignOfLife(m) && IsDisplay(m.GetMessageCode())) {
+            displayNode = m.GetSource();
+         }
          if (!testModeAsked.load() && can::IsSignOfLife(m) && IsDisplay(m.GetMessageCode())
              && !testModeAsked.exchange(true)) {
             const bool sent = portPtr != nullptr && portPtr->Send(MakeStartInternalTest(m.GetSource()));
@@ -155,6 +191,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
    const auto start = Clock::now();
    auto last = start;
    auto nextReport = start;
+   auto nextAsk = start;
    int result = 0;
    for (;;) {
       const auto now = Clock::now();
@@ -170,6 +207,19 @@ int Run(const Options& options, const sigset_t& stopSignals)
       if (bootloader) {
          bootloader->SendReportIfDue(
             static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count()));
+      }
+      if (station && now >= nextAsk && displayNode.load() >= 0) {
+         const can::service::push::Dii report(can::service::push::DId::ProductionReport);
+         if (const auto bytes = responders.Find(StationNode)->GetPushed(report)) {
+            std::ofstream(options.reportFile, std::ios::binary)
+               .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+            TARVO_OUT(tools, "unitsim: production report received, {} bytes", bytes->size());
+            std::fflush(stdout);
+            nextAsk = Clock::time_point::max();
+         } else {
+            portPtr->Send(MakeReportRequest(static_cast<std::uint8_t>(displayNode.load())));
+            nextAsk = now + std::chrono::seconds(5);
+         }
       }
       if (sim.IsFinished()) {
          TARVO_OUT(tools, "unitsim: flight finished");

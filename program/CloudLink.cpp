@@ -1,0 +1,123 @@
+#include "program/CloudLink.h"
+
+#include "app/TarvoApplication.h"
+#include "app/TarvoModel.h"
+#include "foundation/system/RootedPath.h"
+#include "foundation/time/Freshness.h"
+#include "online/cloud/CloudClient.h"
+#include "online/cloud/CloudHost.h"
+#include "services/update/ModelData.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <cmath>
+
+namespace program {
+
+namespace {
+
+constexpr std::uint32_t CloudMinimumSerial = 1000;
+
+// A value of the live store when fresh and no missing-value marker.
+std::optional<float> Fresh(const can::DirectNOD& store, can::Id id)
+{
+   const can::StampedRegister value = store.Get(id);
+   const float v = value.value.AsFloat();
+   if (value.GetAge() > common::FreshMs || !std::isfinite(v) || v <= -9997.0f || v >= 9.99e20f) {
+      return std::nullopt;
+   }
+   return v;
+}
+
+// The cloud link's view of the application and its model (GUI thread).
+class ModelCloudHost : public core::AbstractCloudHost
+{
+public:
+   explicit ModelCloudHost(core::TarvoApplication& application) : m_application(application) {}
+
+   QString GetDeviceName() const override
+   {
+      const update::ModelData& board = m_application.GetModelData();
+      return QString::fromLatin1(board.GetModelString()) + ' ' + QString::number(board.GetSerial());
+   }
+   std::filesystem::path GetWritableFolder() const override
+   {
+      return m_application.GetPaths().Get(core::Path::Writable);
+   }
+   std::filesystem::path GetVersionFile() const override { return common::RootedPath("/etc/zuk_version"); }
+   core::CloudTelemetry GetTelemetry() const override
+   {
+      core::CloudTelemetry t;
+      const tarvo::Model* model = m_application.GetModel();
+      if (model == nullptr) {
+         return t;
+      }
+      t.flying = model->IsFlying();
+      t.engineRunning = model->IsEngineRunning();
+      const auto position = model->GetCoordinate().first;
+      t.longitude = position.longitude;
+      t.latitude = position.latitude;
+      t.altitude = position.altitude;
+      t.speed = Fresh(model->GetStore(), can::Id::IndicatedAirspeed);
+      t.rpm = Fresh(model->GetStore(), can::Id::EngineRPM);
+      const auto& parameters = model->GetParameters();
+      t.fuel = parameters.Find(static_cast<can::Id>(1763))->GetValueSystem(0);
+      t.engineHours = parameters.Find(can::Id::EngineTotalTime)->GetValueSystem(0);
+      t.flightHours = parameters.Find(can::Id::FlightTotalTime)->GetValueSystem(0);
+      return t;
+   }
+   bool IsClockSet() const override
+   {
+      const tarvo::Model* model = m_application.GetModel();
+      return model == nullptr || model->GetClock().GetAdjustCount() > 0;
+   }
+   void AdjustClock(std::int32_t julianDay, std::int32_t secondsOfDay) override
+   {
+      if (tarvo::Model* model = m_application.GetModel()) {
+         model->GetClock().Adjust(common::JulianDay(julianDay), static_cast<float>(secondsOfDay), 120.0f);
+      }
+   }
+   std::string GetDesignation() const override
+   {
+      const tarvo::Model* model = m_application.GetModel();
+      return model != nullptr ? model->GetOptions().aircraft.designation : std::string();
+   }
+   void PostInfoMsg(const std::string& text, unsigned int displayMs, unsigned int suppressMs) override
+   {
+      if (tarvo::Model* model = m_application.GetModel()) {
+         model->PostInfoMsg(std::string(text), displayMs, suppressMs, vazu::message::Behavior::Popup);
+      }
+   }
+   const logger2::Logger* GetLogger() const override
+   {
+      const tarvo::Model* model = m_application.GetModel();
+      return model != nullptr ? model->GetLogger2() : nullptr;
+   }
+   void Post(QEvent* event) override { QCoreApplication::postEvent(&m_application, event); }
+
+private:
+   core::TarvoApplication& m_application;
+};
+
+} // namespace
+
+void InstallCloudLink(core::TarvoApplication& application)
+{
+   if (application.GetModelData().GetSerial() <= CloudMinimumSerial) {
+      return;
+   }
+   // Both live as long as the application.
+   static ModelCloudHost host(application);
+   auto* client = new core::CloudClient(
+      host, core::CloudSettings::Load(application.GetPaths().Get(core::Path::Writable)), false, &application);
+   // Gone before the model whose logger its event worker reads.
+   QObject::connect(&application, &QCoreApplication::aboutToQuit, [client] { delete client; });
+   application.SetNetworkListener([client = QPointer<core::CloudClient>(client)] {
+      if (client && !client->IsConnected()) {
+         client->Connect();
+      }
+   });
+}
+
+} // namespace program

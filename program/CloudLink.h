@@ -1,0 +1,14 @@
+#pragma once
+
+namespace core {
+class TarvoApplication;
+}
+
+namespace program {
+
+// Creates the cloud link on a display with a serial number above 1000 (owned
+// by the application from then on) and lets the application's network check
+// reconnect it.
+void InstallCloudLink(core::TarvoApplication& application);
+
+} // namespace program
