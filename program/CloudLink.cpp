@@ -102,6 +102,17 @@ private:
 
 } // namespace
 
+namespace {
+
+QPointer<core::CloudClient> g_cloudLink;
+
+} // namespace
+
+core::CloudClient* GetCloudLink()
+{
+   return g_cloudLink.data();
+}
+
 void InstallCloudLink(core::TarvoApplication& application)
 {
    if (application.GetModelData().GetSerial() <= CloudMinimumSerial) {
@@ -111,6 +122,7 @@ void InstallCloudLink(core::TarvoApplication& application)
    static ModelCloudHost host(application);
    auto* client = new core::CloudClient(
       host, core::CloudSettings::Load(application.GetPaths().Get(core::Path::Writable)), false, &application);
+   g_cloudLink = client;
    // Gone before the model whose logger its event worker reads.
    QObject::connect(&application, &QCoreApplication::aboutToQuit, [client] { delete client; });
    application.SetNetworkListener([client = QPointer<core::CloudClient>(client)] {

@@ -1,8 +1,9 @@
 #pragma once
 
 namespace core {
+class CloudClient;
 class TarvoApplication;
-}
+} // namespace core
 
 namespace program {
 
@@ -10,5 +11,7 @@ namespace program {
 // by the application from then on) and lets the application's network check
 // reconnect it.
 void InstallCloudLink(core::TarvoApplication& application);
+// The cloud link made, null on a display without one (or after quit).
+core::CloudClient* GetCloudLink();
 
 } // namespace program

@@ -1,4 +1,5 @@
 #include "program/InstallDialogs.h"
+#include "program/CloudLink.h"
 
 #include "app/TarvoModel.h"
 #include "app/Paths.h"
@@ -22,6 +23,7 @@
 #include "dialogs/navigation/maps/Maps.h"
 #include "dialogs/parameter/ParameterDialogs.h"
 #include "online/Installer.h"
+#include "online/cloud/CloudClient.h"
 #include "panel/MainPanel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/service/DialogWireless.h"
@@ -206,8 +208,8 @@ void InstallLayout(dialog::Registry& registry, tarvo::Model* model, const dialog
 }
 
 // The service settings, on the model, the board and the application's
-// system management. The cloud claim is left unset until the cloud link is
-// wired: the menu then says the link is not available.
+// system management. Without a cloud link (a serial up to 1000, a test) the
+// claim says the link is not available.
 void InstallService(dialog::Registry& registry, tarvo::Model* model, const dialog::settings::Host& settings)
 {
    dialog::service::Host service;
@@ -235,6 +237,16 @@ void InstallService(dialog::Registry& registry, tarvo::Model* model, const dialo
       };
    }
    service.engineLogbook = [&registry](QWidget* parent) { registry.Run(Id::LogbookEngine, parent); };
+   // The claim goes to the cloud link the program made, when there is one.
+   service.cloud.connected = [] {
+      const core::CloudClient* link = GetCloudLink();
+      return link != nullptr && link->IsConnected();
+   };
+   service.cloud.claim = [](const QString& email) {
+      if (core::CloudClient* link = GetCloudLink()) {
+         link->Claim(email);
+      }
+   };
    dialog::service::Install(registry, service);
 }
 
