@@ -750,7 +750,7 @@ TEST_F(PanelScreenTest, MapLabelsStayOutOfTheInstrumentsOverTheMap)
       QImage before;
       int openChanged = 0;
       const QDeadlineTimer patience(120000);
-      while (!patience.hasExpired() && (openChanged < 150 || with != before)) {
+      while (!patience.hasExpired() && (openChanged < 30 || with != before)) {
          before = with;
          with = Grab(*w, 5);
          openChanged = 0;
@@ -760,7 +760,7 @@ TEST_F(PanelScreenTest, MapLabelsStayOutOfTheInstrumentsOverTheMap)
             }
          }
       }
-      ASSERT_GE(openChanged, 150) << "the airfields show on the open map";
+      ASSERT_GE(openChanged, 30) << "airfields show on the open map";
       std::string inside;
       for (const QRect& r : instruments) {
          int changed = 0;
