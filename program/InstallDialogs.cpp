@@ -23,6 +23,10 @@
 #include "dialogs/parameter/ParameterDialogs.h"
 #include "online/Installer.h"
 #include "panel/MainPanel.h"
+#include "dialogs/service/DialogOffset.h"
+#include "app/extdev/ExternalDevices.h"
+#include "can/DirectNOD.h"
+#include "devices/extdev/SerialCOLevel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/service/DialogWireless.h"
 #include "dialogs/settings/DialogAudio.h"
@@ -86,7 +90,6 @@ constexpr std::array ServiceToCome{
    Id::SettingsPropPitch,
    Id::SettingsSerial,
    Id::COLevel,
-   Id::Offset,
    Id::SystemInfo,
    Id::SettingsLayout,
    Id::SettingsPanelHide,
@@ -184,6 +187,30 @@ void InstallMaps(dialog::Registry& registry, tarvo::Model* model)
    maps.installApproach = [](const QString& path) { return core::Installer::InstallApproach(path); };
    maps.formatMaps = [] { return core::Installer::FormatMaps(); };
    dialog::maps::Maps::Install(registry, maps);
+}
+
+// The status dialogs on the model, the unit list and the application's
+// CO sensors.
+void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
+{
+   dialog::service::StatusHost status;
+   status.model = model;
+   status.units = [] { return DisplayUnits(); };
+   if (model != nullptr) {
+      // The internal sensor's level as system management sends it.
+      status.coLevel = [model] { return model->GetStore().Get(can::Id::COLevel).value.AsFloat(); };
+   }
+   status.serialCO = []() -> std::optional<float> {
+      core::TarvoApplication* application = Application();
+      const tarvo::ExternalDevices* devices = application != nullptr ? application->GetExternalDevices() : nullptr;
+      for (std::size_t i = 0; devices != nullptr && i < devices->GetDeviceCount(); ++i) {
+         if (const auto* co = dynamic_cast<const vazu::extdev::SerialCOLevel*>(devices->GetTestDevice(i))) {
+            return co->GetValue();
+         }
+      }
+      return std::nullopt;
+   };
+   dialog::DialogOffset::Install(registry, status);
 }
 
 } // namespace
@@ -306,6 +333,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
    units.model = model;
    units.units = [] { return DisplayUnits(); };
    dialog::units::Install(registry, units);
+   InstallStatus(registry, model);
 }
 
 } // namespace program

@@ -46,7 +46,7 @@ constexpr std::array ToCome{
    Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
    Id::SettingsService,
    Id::PasswordList,   Id::SettingsFlap,        Id::SettingsPropPitch, Id::SettingsSerial,
-   Id::COLevel,        Id::Offset,              Id::SystemInfo,       Id::SettingsLayout,
+   Id::COLevel,        Id::SystemInfo,       Id::SettingsLayout,
    Id::SettingsPanelHide, Id::EnginePanelExtras, Id::GaugeConfig,      Id::GaugeConfigParams,
    Id::GaugeConfigPIT, Id::DualParam,           Id::MiniEngineConfig, Id::MiniEngineGroupConfig,
    Id::Constellation, Id::Rilo, Id::RiloChannel, Id::RiloMinMax,
