@@ -283,7 +283,8 @@ tarvo_layer(dialogs/parameter LIBRARY tarvo_dialogs_parameter MAY_INCLUDE dialog
 tarvo_layer(dialogs/settings LIBRARY tarvo_dialogs_settings MAY_INCLUDE dialogs/base panel/chart)
 tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart online
   TESTS_MAY_INCLUDE tools/chartgen)
-tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/parameter panel/gauges online)
+tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/parameter panel/gauges online
+  TESTS_MAY_INCLUDE tools/unitsim)
 tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parameter
   TESTS_MAY_INCLUDE tools/unitsim)
 

@@ -23,6 +23,7 @@
 #include "dialogs/parameter/ParameterDialogs.h"
 #include "online/Installer.h"
 #include "panel/MainPanel.h"
+#include "dialogs/service/DialogConstellation.h"
 #include "dialogs/service/DialogOffset.h"
 #include "app/extdev/ExternalDevices.h"
 #include "can/DirectNOD.h"
@@ -100,7 +101,6 @@ constexpr std::array ServiceToCome{
    Id::DualParam,
    Id::MiniEngineConfig,
    Id::MiniEngineGroupConfig,
-   Id::Constellation,
 };
 constexpr std::array UnitsToCome{
    Id::Rilo,
@@ -211,6 +211,7 @@ void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
       return std::nullopt;
    };
    dialog::DialogOffset::Install(registry, status);
+   dialog::DialogConstellation::Install(registry, model);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ constexpr std::array ToCome{
    Id::COLevel,        Id::SystemInfo,       Id::SettingsLayout,
    Id::SettingsPanelHide, Id::EnginePanelExtras, Id::GaugeConfig,      Id::GaugeConfigParams,
    Id::GaugeConfigPIT, Id::DualParam,           Id::MiniEngineConfig, Id::MiniEngineGroupConfig,
-   Id::Constellation, Id::Rilo, Id::RiloChannel, Id::RiloMinMax,
+   Id::Rilo, Id::RiloChannel, Id::RiloMinMax,
    Id::RiloRawValue, Id::RiloOffset, Id::Tank, Id::TankShape,
    Id::TankMinMax, Id::FikoConfig, Id::FikoWizard, Id::FikoEdit,
    Id::UnitsSpecial,   Id::PemoMountPos,        Id::PemoVibrationAnalysis, Id::MountCorrection,
