@@ -54,6 +54,16 @@ bool PasswordService::IsMaster(const QString& text) const
    return diff == 0;
 }
 
+bool PasswordService::CheckEntry(const QString& text) const
+{
+   const option::TarvoMisc* misc = m_hooks.misc ? m_hooks.misc() : nullptr;
+   if (misc == nullptr || !misc->HasServicePassword()) {
+      return IsMaster(text);
+   }
+   const QByteArray typed = text.toUtf8();
+   return misc->CheckServicePassword(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())));
+}
+
 bool PasswordService::CanContinue()
 {
    option::TarvoMisc* misc = m_hooks.misc ? m_hooks.misc() : nullptr;

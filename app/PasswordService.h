@@ -54,6 +54,10 @@ public:
    // True when the user may enter the service options; may show the dialog.
    bool CanContinue();
    bool IsGranted() const;
+   // Whether an entry opens the service actions that change the system
+   // (database, logger, boot loader, display roles): the service password
+   // when one is set, else the master entry. Grants nothing beyond.
+   bool CheckEntry(const QString& text) const;
 
 private:
    std::int64_t Now() const;

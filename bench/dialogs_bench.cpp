@@ -7,15 +7,27 @@
 // - one keystroke of the waypoint name filter over a 50,000-waypoint
 //   database (search, name decomposition, the 50 best, the rows refreshed);
 // - rebuilding the list of 3,000 user waypoints, which lets the window run
-//   every 64 rows: the share of one such step is what the screen feels.
+//   every 64 rows: the share of one such step is what the screen feels;
+// - extracting one 2-hour flight of the logbook behind the progress window:
+//   its longest step between two progress updates (each repaints and serves
+//   events; longest_step_tick_share, below 1).
+// And opening the logbook on a full 20 MiB log (40,960 pages scanned for
+// events, the logbook and its rows built) against reading the same 20 MiB
+// from the SD card at about 20 MB/s (sd_read_ratio, below 1).
 
 #include "app/TarvoModel.h"
 #include "bench/ThreadCpu.h"
 #include "can/DirectNOD.h"
+#include "dialogs/base/DialogProgress.h"
 #include "dialogs/navigation/DialogUserWaypointList.h"
 #include "dialogs/navigation/DialogWaypoint.h"
+#include "dialogs/settings/DialogLogbook2.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "foundation/file/MemoryFile.h"
+#include "foundation/time/Clock.h"
+#include "logger/logbook/Log2TableExtraction.h"
+#include "logger/tests/support/FlightRing.h"
+#include "logger/tests/support/LogbookRig.h"
 #include "navigation/waypoint/HashContainer.h"
 #include "navigation/waypoint/UserWaypoints.h"
 #include "options/Options.h"
@@ -24,7 +36,9 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -35,6 +49,8 @@
 namespace {
 
 constexpr double TickSeconds = 0.050;
+// 20 MiB at the SD card's 20 MB/s.
+constexpr double SdReadSeconds = 20.0 * 1024 * 1024 / 20e6;
 
 void EnsureApplication()
 {
@@ -82,6 +98,73 @@ void BuildLargestSettingsDialog(benchmark::State& state)
    SetTickShare(state, start);
 }
 BENCHMARK(BuildLargestSettingsDialog)->Unit(benchmark::kMicrosecond);
+
+// A full ring: every 32 pages an engine run around a flight of 80 s (pages
+// of 10 s), 5,120 events of which the logbook reads the newest 5,000.
+void OpenLogbookOnFullLog(benchmark::State& state)
+{
+   EnsureApplication();
+   loggertest::RingRig ring(40960);
+   for (std::uint32_t i = 0; i < 40960; ++i) {
+      constexpr std::uint32_t bits[] = {0x21, 0x12, 0x24, 0x08};
+      ring.Append(i % 8 == 0 ? bits[i / 8 % 4] : (i / 8 % 4 == 1 ? 0x30 : 0x20), {}, std::uint64_t{i} * 10000);
+   }
+   tarvo::Options options;
+   common::Clock clock;
+   dialog::LogbookHost host;
+   host.logger = &ring.logger;
+   host.options = &options;
+   host.clock = &clock;
+   int rows = 0;
+   double seconds = 0.0;
+   for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      const logger2::EventList list = ring.logger.MakeEvents(5000, {});
+      const dialog::DialogLogbook2 logbook(host, list.events, list.position);
+      rows = logbook.GetTree()->topLevelItemCount();
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   }
+   state.counters["rows"] = rows;
+   if (state.iterations() > 0) {
+      state.counters["sd_read_ratio"] = seconds / static_cast<double>(state.iterations()) / SdReadSeconds;
+   }
+   if (rows == 0) {
+      state.SkipWithError("the log made no logbook");
+   }
+}
+BENCHMARK(OpenLogbookOnFullLog)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void ExtractFlightBehindProgress(benchmark::State& state)
+{
+   EnsureApplication();
+   const loggertest::FlightRing ring;
+   const logger2::Logbook book(ring.logger.MakeEvents(5000, {}).events, false);
+   if (book.GetEntries().size() != 1) {
+      state.SkipWithError("the flight makes no single entry");
+      return;
+   }
+   double longest = 0.0;
+   int steps = 0;
+   for (auto _ : state) {
+      // As the dialog's extraction: each update repaints and serves events.
+      dialog::DialogProgress progress(QStringLiteral("Logger"), QStringLiteral("Extracting selected flight."));
+      progress.show();
+      auto last = std::chrono::steady_clock::now();
+      const logger2::base::TimeSeriesTable table
+         = logger2::ExtractTable(ring.logger, book.GetEntries()[0], 0, [&](int percent) {
+              progress.SetProgress(percent);
+              const auto now = std::chrono::steady_clock::now();
+              longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+              last = now;
+              ++steps;
+           });
+      longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count());
+      benchmark::DoNotOptimize(table.IsEmpty());
+   }
+   state.counters["longest_step_tick_share"] = longest / TickSeconds;
+   state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(ExtractFlightBehindProgress)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Keystrokes that each change what the filter finds, so every one searches.
 void WaypointFilterKeystroke(benchmark::State& state)

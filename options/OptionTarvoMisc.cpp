@@ -78,6 +78,15 @@ namespace {
 using field::Editor;
 
 constexpr field::Choice LogbookTimes[] = {{"UTC", 0}, {"Local time", 1}};
+// The service menu's choices, in the order offered; read at start.
+constexpr field::Choice Recorders[] = {{"Disabled", TarvoMisc::RecorderDisabled},
+                                       {"GDL90", TarvoMisc::RecorderGDL90},
+                                       {"CAN NOD data", TarvoMisc::RecorderCANValues},
+                                       {"Kalman", TarvoMisc::RecorderKalman}};
+constexpr field::Choice VideoStandards[] = {{"PAL", TarvoMisc::PAL}, {"NTSC", TarvoMisc::NTSC}};
+constexpr field::Choice Batteries[] = {{"Unknown", TarvoMisc::BatteryUnknown},
+                                       {"Not present", TarvoMisc::BatteryNotPresent},
+                                       {"Present", TarvoMisc::BatteryPresent}};
 
 constexpr field::Info TarvoMiscFields[] = {
    field::Member<&TarvoMisc::logbookLocalTime>(
@@ -92,6 +101,21 @@ constexpr field::Info TarvoMiscFields[] = {
    field::Member<&TarvoMisc::audioVolume>(
       {.name = "audioVolume", .title = "Volume", .lower = 0, .upper = 1, .step = 0.05, .systemUnit = unit::key::ratio,
        .fixedUnit = unit::key::percent}),
+   field::Member<&TarvoMisc::recorder>({.name = "recorder",
+                                        .title = "Recorder",
+                                        .editor = Editor::Choice,
+                                        .choices = Recorders,
+                                        .flags = field::Restart}),
+   field::Member<&TarvoMisc::videoInput>({.name = "videoInput",
+                                          .title = "Video input",
+                                          .editor = Editor::Choice,
+                                          .choices = VideoStandards,
+                                          .flags = field::Restart}),
+   field::Member<&TarvoMisc::internalBattery>({.name = "internalBattery",
+                                               .title = "Internal battery",
+                                               .editor = Editor::Choice,
+                                               .choices = Batteries,
+                                               .flags = field::Restart}),
 };
 
 } // namespace

@@ -26,18 +26,23 @@
 #include "dialogs/service/DialogConstellation.h"
 #include "dialogs/service/DialogOffset.h"
 #include "app/extdev/ExternalDevices.h"
-#include "can/DirectNOD.h"
 #include "devices/extdev/SerialCOLevel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/service/DialogWireless.h"
+#include "dialogs/service/LayoutDialogs.h"
+#include "dialogs/service/ServiceDialogs.h"
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/DialogChecklist.h"
 #include "dialogs/settings/DialogCrew.h"
+#include "dialogs/settings/DialogLogbook2.h"
+#include "devices/radio/Handler.h"
 #include "dialogs/settings/PilotServices.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "dialogs/units/DialogCalibratedAirspeed.h"
 #include "dialogs/units/UnitDialogs.h"
 #include "navigation/waypoint/WaypointStream.h"
+#include "app/system/SystemManagement.h"
+#include "foundation/system/RootedPath.h"
 #include "services/audio/Player.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -74,48 +79,21 @@ void Post(tarvo::Model* model, const std::string& text, unsigned displayMs = 600
    }
 }
 
-// The dialogs whose libraries are still to come, by family: each opens its
-// least form until its library registers its own dialog and leaves this list.
-constexpr std::array UserSettingsToCome{
-   Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
-};
 // The waypoint and route dialogs, which read the model: without one (a
 // test of the registry) they are pending.
 constexpr std::array NavigationOfModel{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
 };
+// The dialogs whose libraries are still to come, by family: each opens its
+// least form until its library registers its own dialog and leaves this list.
 constexpr std::array ServiceToCome{
-   Id::SettingsService,
-   Id::PasswordList,
-   Id::SettingsFlap,
-   Id::SettingsPropPitch,
-   Id::SettingsSerial,
-   Id::COLevel,
    Id::SystemInfo,
-   Id::SettingsLayout,
-   Id::SettingsPanelHide,
-   Id::EnginePanelExtras,
-   Id::GaugeConfig,
-   Id::GaugeConfigParams,
-   Id::GaugeConfigPIT,
-   Id::DualParam,
-   Id::MiniEngineConfig,
-   Id::MiniEngineGroupConfig,
 };
 constexpr std::array UnitsToCome{
-   Id::Rilo,
-   Id::RiloChannel,
-   Id::RiloMinMax,
-   Id::RiloRawValue,
-   Id::RiloOffset,
-   Id::Tank,
-   Id::TankShape,
-   Id::TankMinMax,
    Id::FikoConfig,
    Id::FikoWizard,
    Id::FikoEdit,
    Id::UnitsSpecial,
-   Id::PemoMountPos,
    Id::PemoVibrationAnalysis,
    Id::MountCorrection,
    Id::TesoARCalibration,
@@ -196,10 +174,11 @@ void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
    dialog::service::StatusHost status;
    status.model = model;
    status.units = [] { return DisplayUnits(); };
-   if (model != nullptr) {
-      // The internal sensor's level as system management sends it.
-      status.coLevel = [model] { return model->GetStore().Get(can::Id::COLevel).value.AsFloat(); };
-   }
+   status.coLevel = [] {
+      core::TarvoApplication* application = Application();
+      core::SystemManagement* system = application != nullptr ? application->GetSystemManagement() : nullptr;
+      return system != nullptr ? system->GetCarbonMonoxide().GetLevel() : 0.0f;
+   };
    status.serialCO = []() -> std::optional<float> {
       core::TarvoApplication* application = Application();
       const tarvo::ExternalDevices* devices = application != nullptr ? application->GetExternalDevices() : nullptr;
@@ -214,15 +193,85 @@ void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
    dialog::DialogConstellation::Install(registry, model);
 }
 
+// The layout dialogs on the model's layout blocks and the main window, and
+// the gauge editors the panels open.
+void InstallLayout(dialog::Registry& registry, tarvo::Model* model, const dialog::parameters::Host& parameters)
+{
+   const auto window = [] {
+      core::TarvoApplication* application = Application();
+      return application != nullptr ? dynamic_cast<panel::MainPanel*>(application->GetMainWindow()) : nullptr;
+   };
+   dialog::layout::Host host;
+   host.parameters = parameters;
+   if (model != nullptr) {
+      host.layout = &model->GetOptions().tarvoLayout;
+      host.privateBlock = &model->GetOptions().tarvoPrivate;
+      host.save = [model] { return model->SaveOptions(); };
+      host.pushLayout = [model] { return tarvo::IO::PushDBLayout(*model); };
+      host.post = [model](const std::string& text) { Post(model, text); };
+   }
+   host.panels = [window] {
+      panel::MainPanel* main = window();
+      return main != nullptr ? main->GetPanelList() : std::vector<std::pair<QString, panel::Role>>{};
+   };
+   host.isEditable = [window] {
+      panel::MainPanel* main = window();
+      return main != nullptr && main->IsEditable();
+   };
+   host.setEditable = [window](bool on) {
+      if (panel::MainPanel* main = window()) {
+         main->SetEditable(on);
+      }
+   };
+   host.otherDisplay = [] {
+      TarvoUnitInfoContainer* units = DisplayUnits();
+      return units != nullptr && units->GetRemoteTarvoOrBrino() != nullptr;
+   };
+   if (core::TarvoApplication* application = Application()) {
+      host.screen = application->GetScreenSize();
+   }
+   dialog::layout::Install(registry, host);
+}
+
+// The service settings, on the model, the board and the application's
+// system management. The cloud claim is left unset until the cloud link is
+// wired: the menu then says the link is not available.
+void InstallService(dialog::Registry& registry, tarvo::Model* model, const dialog::settings::Host& settings)
+{
+   dialog::service::Host service;
+   service.settings = settings;
+   service.model = model;
+   service.units = [] { return DisplayUnits(); };
+   service.dataDevice = common::RootedPath(service.dataDevice.string());
+   service.loggerDevice = common::RootedPath(service.loggerDevice.string());
+   service.ubootUpdate = common::RootedPath(service.ubootUpdate.string());
+   if (core::TarvoApplication* application = Application()) {
+      service.filesystem = &application->GetPaths().GetFilesystem();
+      service.board = &application->GetModelData();
+      service.temporary = application->GetPaths().Get(core::Path::Temporary);
+      service.coLevel = [application] {
+         core::SystemManagement* system = application->GetSystemManagement();
+         return system != nullptr ? system->GetCarbonMonoxide().GetLevel() : std::nanf("");
+      };
+      service.temperature = [application] {
+         core::SystemManagement* system = application->GetSystemManagement();
+         return system != nullptr ? system->GetTemperature() : std::nanf("");
+      };
+      service.enterTestMode = [application] { application->EnterTestMode(); };
+      service.checkEntry = [application](const QString& text) {
+         return application->GetPasswordService().CheckEntry(text);
+      };
+   }
+   service.engineLogbook = [&registry](QWidget* parent) { registry.Run(Id::LogbookEngine, parent); };
+   dialog::service::Install(registry, service);
+}
+
 } // namespace
 
 void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::DialogStartupTarvo::Identity identity)
 {
    dialog::InstallMenuDialogs();
    dialog::DialogPending::Install(registry);
-   for (const Id id : UserSettingsToCome) {
-      registry.RegisterPending(id);
-   }
    for (const Id id : ServiceToCome) {
       registry.RegisterPending(id);
    }
@@ -260,6 +309,13 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       data.ground = [model](const map::Coordinate2D& c) {
          return model->GetElevationWorld().GetElevation(c, 8).value_or(0.0f);
       };
+      data.metars = &model->GetMetar();
+      // The radio may come and go with the device settings: asked each time.
+      data.setStandby = [model](const vazu::radio::Frequency& frequency) {
+         if (vazu::radio::Handler* radio = model->GetRadio()) {
+            radio->SetStandby(frequency);
+         }
+      };
    }
    // "Select waypoint", the airfield details and the zones at a point.
    dialog::WaypointDialogs::Install(registry, data);
@@ -295,6 +351,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       }
    };
    dialog::DialogAudio::Install(registry, host, sound);
+   InstallService(registry, model, host);
    InstallMaps(registry, model);
    // The crew, stored as the dialog goes; the checklist imported from the
    // stick, loaded at once.
@@ -314,6 +371,18 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       checklist.post = [model](bool ok) { Post(model, ok ? "Copy success!" : "Copy failed!"); };
    }
    dialog::DialogChecklist::Install(registry, checklist);
+   // The flight and engine logbooks on the model's logger, exported to the
+   // stick.
+   dialog::LogbookHost logbook;
+   logbook.filesystem = checklist.filesystem;
+   if (model != nullptr) {
+      logbook.logger = model->GetLogger2();
+      logbook.clock = &model->GetClock();
+      logbook.options = &model->GetOptions();
+      logbook.post = [model](const std::string& text) { Post(model, text); };
+   }
+   dialog::DialogLogbook2::Install(registry, logbook);
+   dialog::DialogLogbookEngine2::Install(registry, logbook);
 
    // The parameter list and editors, and the airspeed correction table.
    dialog::parameters::Host parameters;
@@ -328,11 +397,19 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       parameters.audioFolder = application->GetPaths().Get(core::Path::Audio);
    }
    dialog::parameters::Install(registry, parameters);
+   InstallLayout(registry, model, parameters);
    dialog::DialogCalibratedAirspeed::Install(registry, parameters);
    // The unit set-up dialogs, on the display's unit list.
    dialog::units::Host units;
    units.model = model;
    units.units = [] { return DisplayUnits(); };
+   units.restart = host.restart;
+   units.unpreparePanels = [] {
+      core::TarvoApplication* app = Application();
+      if (auto* panel = app != nullptr ? dynamic_cast<panel::MainPanel*>(app->GetMainWindow()) : nullptr) {
+         panel->UnpreparePanels();
+      }
+   };
    dialog::units::Install(registry, units);
    InstallStatus(registry, model);
 }

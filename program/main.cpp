@@ -119,10 +119,17 @@ public:
       m_model.SaveParameters();
       return true;
    }
+   // The unit burns what the tank dialogs sent, then both tanks are read
+   // back from it (the burn is not answered: its time is waited for).
    bool StoreTanks() override
    {
       auto* rilo = dynamic_cast<can::UnitInfoRilo*>(m_unit.GetUnitList().GetRilo(true));
-      return rilo != nullptr && rilo->BurnFlash() && rilo->DownloadTanks();
+      if (rilo == nullptr || !rilo->BurnFlash()) {
+         return false;
+      }
+      can::UnitInfoBase::Wait(150);
+      rilo = dynamic_cast<can::UnitInfoRilo*>(m_unit.GetUnitList().GetRilo(true));
+      return rilo != nullptr && rilo->UploadTanks();
    }
    bool HasOffsetSensors() override
    {

@@ -143,3 +143,22 @@ TEST_F(PasswordServiceTest, BuiltInMasterKeyDoesNotOpenForPlainGuesses)
 }
 
 } // namespace
+
+// The system actions open with the password when one is set, and only with
+// the master entry while none is: an empty password opens nothing.
+TEST_F(PasswordServiceTest, EntryForSystemActions)
+{
+   struct Case
+   {
+      const char* password;
+      const char* typed;
+      bool opens;
+   };
+   for (const Case& c : {Case{"", "", false}, Case{"", "ABC123", false}, Case{"", "TESTMAST", true},
+                         Case{"ABC123", "ABC123", true}, Case{"ABC123", "TESTMAST", false},
+                         Case{"ABC123", "", false}}) {
+      misc.SetServicePassword(c.password);
+      EXPECT_EQ(service.CheckEntry(QString(c.typed)), c.opens) << c.password << " / " << c.typed;
+   }
+   EXPECT_EQ(prompts, 0);
+}

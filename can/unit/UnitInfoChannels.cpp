@@ -35,9 +35,39 @@ void UnitInfoChannels::ResetValues()
 {
    m_configurationChanged = 0;
    m_data = rilo::Data{};
-   m_rawValue = -1.0f;
-   m_channelValue = -1.0f;
-   m_channelValueMs = common::GetTime();
+   std::lock_guard lock(m_readingMutex);
+   // Nothing received yet: as old as a value never received.
+   m_raw = Reading{-1.0f, common::GetTime() - NeverReceivedAgeMs, -1};
+   m_channelValue = m_raw;
+   m_rawAsked = -1;
+   m_channelAsked = -1;
+}
+
+UnitInfoChannels::Reading UnitInfoChannels::GetRawReading() const
+{
+   std::lock_guard lock(m_readingMutex);
+   return m_raw;
+}
+
+UnitInfoChannels::Reading UnitInfoChannels::GetChannelReading() const
+{
+   std::lock_guard lock(m_readingMutex);
+   return m_channelValue;
+}
+
+bool UnitInfoChannels::IsFreshRaw(const Reading& reading, int channel) const noexcept
+{
+   return channel >= 0 && reading.channel == channel && reading.value != FailedValue
+       && common::GetTime() - reading.ms <= FreshMs;
+}
+
+bool UnitInfoChannels::RequestReading(std::uint8_t code, int channel)
+{
+   {
+      std::lock_guard lock(m_readingMutex);
+      (code == 44 ? m_rawAsked : m_channelAsked) = channel;
+   }
+   return Request(code, static_cast<std::uint32_t>(channel));
 }
 
 bool UnitInfoChannels::ProcessChannelInfo(const Message& message)
@@ -56,11 +86,16 @@ bool UnitInfoChannels::ProcessChannelInfo(const Message& message)
       }
       m_data.channels.SetChannelCount(value.AsI32());
       return true;
-   case 44: m_rawValue = value.AsFloat(); return true;
-   case 45:
-      m_channelValue = value.AsFloat();
-      m_channelValueMs = common::GetTime();
+   case 44: {
+      std::lock_guard lock(m_readingMutex);
+      m_raw = Reading{value.AsFloat(), common::GetTime(), m_rawAsked};
       return true;
+   }
+   case 45: {
+      std::lock_guard lock(m_readingMutex);
+      m_channelValue = Reading{value.AsFloat(), common::GetTime(), m_channelAsked};
+      return true;
+   }
    case 46:
       m_internalValue = value.AsU32();
       m_internalValueMs = common::GetTime();
@@ -212,20 +247,22 @@ bool UnitInfoChannels::RequestRawTank(int tank)
    const int channel = m_data.channels.GetChannelIndex(tank == 1 ? rilo::FunctionType::FuelLevel2
                                                                  : rilo::FunctionType::FuelLevel1);
    if (!IsTank(tank) || channel < 0) {
-      m_rawValue = -1.0f;
+      std::lock_guard lock(m_readingMutex);
+      m_raw = Reading{-1.0f, common::GetTime() - NeverReceivedAgeMs, -1};
+      m_rawAsked = -1;
       return false;
    }
-   return Request(44, static_cast<std::uint32_t>(channel));
+   return RequestReading(44, channel);
 }
 
 bool UnitInfoChannels::RequestRawChannel(int channel)
 {
-   return Request(44, static_cast<std::uint32_t>(channel));
+   return RequestReading(44, channel);
 }
 
 bool UnitInfoChannels::RequestChannelValue(int channel)
 {
-   return Request(45, static_cast<std::uint32_t>(channel));
+   return RequestReading(45, channel);
 }
 
 bool UnitInfoChannels::RequestInternal(std::uint32_t n)

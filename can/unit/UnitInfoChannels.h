@@ -4,6 +4,7 @@
 #include "options/rilo/RiloData.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace can {
 
@@ -44,15 +45,35 @@ public:
    bool RequestInternal(std::uint32_t n);
    rilo::Channel* ConfigureOffset(float offset, int channel);
 
+   // One answer of the unit to a raw-value (44) or channel-value (45)
+   // request: the value, when it arrived (monotonic ms) and the channel the
+   // request before it asked for (-1: none yet). Written by the CAN side,
+   // read whole by the dialogs.
+   struct Reading
+   {
+      float value = -1.0f;
+      std::uint32_t ms = 0;
+      int channel = -1;
+   };
+   static constexpr float FailedValue = -3.0f;
+   // A value at most this old is shown; an older one is "N/A".
+   static constexpr std::uint32_t FreshMs = 2499;
+
+   Reading GetRawReading() const;
+   Reading GetChannelReading() const;
+   // The raw reading when it answers a request for that channel, is fresh
+   // and is no failure: only such a reading may become a calibration end.
+   bool IsFreshRaw(const Reading& reading, int channel) const noexcept;
+
    rilo::Data& GetData() noexcept { return m_data; }
    const rilo::Data& GetData() const noexcept { return m_data; }
    bool IsConfigurationChanged() const noexcept { return m_configurationChanged != 0; }
    void SetConfigurationChanged() noexcept { m_configurationChanged = 1; }
    std::uint32_t GetInternalValue() const noexcept { return m_internalValue; }
    std::uint32_t GetInternalValueMs() const noexcept { return m_internalValueMs; }
-   float GetRawValue() const noexcept { return m_rawValue; }
-   float GetChannelValue() const noexcept { return m_channelValue; }
-   std::uint32_t GetChannelValueMs() const noexcept { return m_channelValueMs; }
+   float GetRawValue() const { return GetRawReading().value; }
+   float GetChannelValue() const { return GetChannelReading().value; }
+   std::uint32_t GetChannelValueMs() const { return GetChannelReading().ms; }
 
 protected:
    // The codes of the channel part only (32, 41, 44, 45, 46); true when taken.
@@ -62,11 +83,15 @@ protected:
    rilo::Data m_data;
    std::uint32_t m_internalValue = 0;
    std::uint32_t m_internalValueMs;
-   float m_rawValue = -1.0f;
-   float m_channelValue = -1.0f;
-   std::uint32_t m_channelValueMs = 0;
 
 private:
+   bool RequestReading(std::uint8_t code, int channel);
+
+   mutable std::mutex m_readingMutex; // guards the readings and what was asked
+   Reading m_raw;
+   Reading m_channelValue;
+   int m_rawAsked = -1;
+   int m_channelAsked = -1;
    bool UploadWords(std::uint32_t dataId, std::uint32_t* words, int n);
    bool DownloadWords(std::uint32_t dataId, const std::uint32_t* words, int n, std::uint8_t parameter);
 };

@@ -106,31 +106,42 @@ void DialogSettingsTable::Build()
       r.record->SetDirty(false);
    }
    for (const settings::Row& row : m_declaration.rows) {
-      if (row.shown != nullptr && !row.shown(m_host)) {
-         continue;
-      }
-      option::Base* block = GetBlock(row.block);
-      const option::field::Block* table = FindTable(row.block);
-      const option::field::Info* info = table != nullptr ? table->Find(row.field) : nullptr;
-      if (block == nullptr) {
-         continue; // a record whose pull failed, or no option set
-      }
-      if (info == nullptr) {
-         TARVO_WARN(dialogs, "{}: no field {} in block {}", m_declaration.title, row.field, row.block);
-         continue;
-      }
-      if (!row.group.empty()) {
-         GetTree()->AddGroup(ToQString(row.group));
-      }
-      Bound bound{&row, info, block, nullptr, 0.0, {}};
-      if (info->editor == option::field::Editor::Text) {
-         bound.openedText = info->getText(*block);
-      } else {
-         bound.opened = info->get(*block);
-      }
-      bound.item = AddItem(MakeItem(row, *info, *block));
-      m_bound.push_back(bound);
+      AddDeclaredRow(row);
    }
+}
+
+void DialogSettingsTable::SetReadback(option::Key block, std::string_view field, Readback readback)
+{
+   m_readbacks.push_back(FieldReadback{block, field, std::move(readback)});
+}
+
+menu::MenuItemBase* DialogSettingsTable::AddDeclaredRow(const settings::Row& row)
+{
+   if (row.shown != nullptr && !row.shown(m_host)) {
+      return nullptr;
+   }
+   option::Base* block = GetBlock(row.block);
+   const option::field::Block* table = FindTable(row.block);
+   const option::field::Info* info = table != nullptr ? table->Find(row.field) : nullptr;
+   if (block == nullptr) {
+      return nullptr; // a record whose pull failed, or no option set
+   }
+   if (info == nullptr) {
+      TARVO_WARN(dialogs, "{}: no field {} in block {}", m_declaration.title, row.field, row.block);
+      return nullptr;
+   }
+   if (!row.group.empty()) {
+      GetTree()->AddGroup(ToQString(row.group));
+   }
+   Bound bound{&row, info, block, nullptr, 0.0, {}};
+   if (info->editor == option::field::Editor::Text) {
+      bound.openedText = info->getText(*block);
+   } else {
+      bound.opened = info->get(*block);
+   }
+   bound.item = AddItem(MakeItem(row, *info, *block));
+   m_bound.push_back(bound);
+   return bound.item;
 }
 
 menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, const option::field::Info& info,
@@ -143,7 +154,17 @@ menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, cons
    };
    switch (info.editor) {
    case option::field::Editor::Spin: {
-      auto* item = new menu::MenuItemSpin<float>(title);
+      const auto readback = std::find_if(m_readbacks.begin(), m_readbacks.end(), [&row](const FieldReadback& r) {
+         return r.block == row.block && r.field == row.field;
+      });
+      menu::MenuItemSpin<float>* item = nullptr;
+      if (readback != m_readbacks.end()) {
+         auto* withReadback = new menu::MenuItemSpinReadback(title);
+         withReadback->readback = readback->readback;
+         item = withReadback;
+      } else {
+         item = new menu::MenuItemSpin<float>(title);
+      }
       item->SetUnits(info.systemUnit, info.ShownUnit(UserUnit(info.group)));
       item->SetRange(menu::LoHiStDec{static_cast<float>(info.lower), static_cast<float>(info.upper),
                                      static_cast<float>(info.step), static_cast<unsigned>(info.decimals)},

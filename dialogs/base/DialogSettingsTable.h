@@ -105,6 +105,14 @@ public:
    void WritesBlock(option::Key key);
    // Builds the rows; called by Make, or after AddRecord.
    void Build();
+   // Binds one declared row at the list's current place, for a dialog that
+   // mixes bound rows with rows of its own; the row must outlive the
+   // dialog. Null when the row is not shown or its block is missing.
+   menu::MenuItemBase* AddDeclaredRow(const settings::Row& row);
+   // A spin row of the field shows this live reading beside its value while
+   // it is edited (set before the row is built).
+   using Readback = std::function<float()>;
+   void SetReadback(option::Key block, std::string_view field, Readback readback);
    // Own behaviour when closing, after the policy stored (terrain ramp,
    // time zone).
    void SetCloseHook(Hook hook) { m_closeHook = std::move(hook); }
@@ -169,6 +177,13 @@ private:
    Hook m_closeHook;
    Offer m_offer;
    TextChoices m_textChoices;
+   struct FieldReadback
+   {
+      option::Key block;
+      std::string_view field;
+      Readback readback;
+   };
+   std::vector<FieldReadback> m_readbacks;
    bool m_built = false;
    bool m_closed = false;
 };

@@ -1,9 +1,16 @@
 #include "dialogs/navigation/DialogAirfieldDetails.h"
 
+#include "devices/radio/Frequency.h"
+#include "dialogs/base/DialogText.h"
 #include "foundation/text/Format.h"
 #include "navigation/waypoint/Airfield.h"
+#include "options/Options.h"
+#include "state/format/ValueFormat.h"
+#include "state/model/ModelVisible.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/TreeMenu.h"
+#include "weather/MetarContainer.h"
+#include "weather/MetarReport.h"
 
 #include <cmath>
 
@@ -40,8 +47,10 @@ QString DialogAirfieldDetails::FormatMetresFeet(float metres, bool roundHalfUp)
    return QStringLiteral("%1 m (%2 ft)").arg(whole).arg(RoundFeetToTen(metres));
 }
 
-DialogAirfieldDetails::DialogAirfieldDetails(const vazu::waypoint::airfield::Airfield* airfield, QWidget* parent)
-   : DialogMenuBase(airfield != nullptr ? Latin1(airfield->GetKeyName()) : QString(), parent)
+DialogAirfieldDetails::DialogAirfieldDetails(const vazu::waypoint::airfield::Airfield* airfield,
+                                             const NavigationData& data, QWidget* parent)
+   : DialogMenuBase(airfield != nullptr ? Latin1(airfield->GetKeyName()) : QString(), parent), m_airfield(airfield),
+     m_data(data)
 {
    GetTree()->setMinimumWidth(410);
    if (airfield == nullptr)
@@ -58,7 +67,7 @@ DialogAirfieldDetails::DialogAirfieldDetails(const vazu::waypoint::airfield::Air
                 GeneralRow, QIcon(), menu::type::Info);
    if (!airfield->GetNote().empty()) {
       tree->AddRow(QStringLiteral("Remark"), QString::fromStdString(airfield->GetNote()), QString(), QString(),
-                   RemarkRow, QIcon(), 0x240);
+                   RemarkRow, QIcon(), menu::type::TwoLines | menu::type::ElideDescription);
    }
    const auto& frequencies = airfield->GetFrequencies();
    if (!frequencies.empty()) {
@@ -66,12 +75,22 @@ DialogAirfieldDetails::DialogAirfieldDetails(const vazu::waypoint::airfield::Air
       for (std::size_t i = 0; i < frequencies.size(); ++i) {
          const auto& f = frequencies[i];
          const std::string_view type = f.GetTypeString();
+         // Descriptions are UTF-8 like every other free text of the database.
          tree->AddRow(QString::number(static_cast<double>(f.GetMHz()), 'f', 3),
-                      f.GetDescription().empty() ? QStringLiteral("--") : Latin1(f.GetDescription()),
+                      f.GetDescription().empty() ? QStringLiteral("--") : QString::fromStdString(f.GetDescription()),
                       QString::fromLatin1(type.data(), static_cast<int>(type.size())), QString(), static_cast<int>(i),
                       QIcon(), menu::type::Info);
       }
    }
+   m_weather = tree->AddGroup(QStringLiteral("Weather"));
+   const std::string& code = airfield->GetICAO();
+   if (!code.empty() && m_data.metars != nullptr)
+      m_metar = m_data.metars->Get(code);
+   if (!m_metar.empty()) {
+      tree->AddRow(QStringLiteral("METAR"), QString::fromStdString(m_metar), QString(), QString(), MetarRow, QIcon(),
+                   menu::type::TwoLines | menu::type::ElideDescription);
+   }
+   m_weather->setHidden(m_metar.empty());
    const auto& runways = airfield->GetRunways();
    if (!runways.empty()) {
       tree->AddGroup(QStringLiteral("Runways"));
@@ -93,10 +112,80 @@ DialogAirfieldDetails::DialogAirfieldDetails(const vazu::waypoint::airfield::Air
    }
 }
 
-void DialogAirfieldDetails::OnClick(menu::MenuItemBase*)
+void DialogAirfieldDetails::Handle(const menu::MenuItemBase* row)
 {
-   // Frequencies would go to the radio; every row closes the dialog here.
+   const int data = row != nullptr ? row->GetUserData().toInt() : GeneralRow;
+   if (data == MetarRow)
+      HandleMetar();
+   else if (data == RemarkRow)
+      HandleRemark();
+   else if (data < GeneralRow)
+      HandleFreq(data);
+   else
+      reject();
+}
+
+void DialogAirfieldDetails::HandleFreq(int index)
+{
+   if (m_airfield == nullptr || index < 0 || static_cast<std::size_t>(index) >= m_airfield->GetFrequencies().size())
+      return;
+   if (m_data.setStandby) {
+      vazu::radio::Frequency standby;
+      standby.mhz = m_airfield->GetFrequencies()[static_cast<std::size_t>(index)].GetMHz();
+      standby.SetName(m_airfield->GetKeyName());
+      m_data.setStandby(standby);
+   }
    reject();
+}
+
+std::vector<std::pair<std::string, std::string>> DialogAirfieldDetails::GetMetarPairs() const
+{
+   using namespace vazu::metar;
+   const Metar metar(m_metar);
+   static const unit::FormatterUtf8 plain;
+   const unit::Formatter* formatter = vazu::format::GetUnitFormatter() != nullptr ? vazu::format::GetUnitFormatter() : &plain;
+   static const option::Units defaults;
+   const option::Units& options = m_data.model != nullptr ? m_data.model->GetOptionsBase().units : defaults;
+   const Units units = GetUnits(*formatter, options);
+
+   std::vector<ReportPair> pairs{{metar.m_eType == 1 ? "SPECI" : "METAR", m_metar}};
+   if (m_data.model != nullptr && m_data.model->GetClock().GetAdjustCount() >= 1) {
+      const common::Clock& clock = m_data.model->GetClock();
+      const common::DateTime now{clock.GetDateUTC(),
+                                 static_cast<std::uint32_t>(clock.GetSecondsUTC() * 1000.0f + 0.5f)};
+      pairs.emplace_back("Age", ReportAge(metar, now));
+   }
+   const auto append = [&pairs](std::vector<ReportPair>&& more) {
+      pairs.insert(pairs.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+   };
+   append(CreateReport(metar, units, MetarSection::Main, GetAllElements(), Length::Long));
+   // TEMPO and BECMG; NOSIG has nothing to show.
+   if (metar.m_eTrend > 1) {
+      pairs.emplace_back("TREND", std::string());
+      append(CreateReport(metar, units, MetarSection::Trend, GetAllElements(), Length::Long));
+   }
+   if (!metar.m_sRemarks.empty())
+      pairs.emplace_back("REMARKS", metar.m_sRemarks);
+   return pairs;
+}
+
+void DialogAirfieldDetails::HandleMetar()
+{
+   if (m_metar.empty() || m_airfield == nullptr)
+      return;
+   const auto pairs = GetMetarPairs();
+   DialogTextPairs viewer(QString::fromStdString(pairs.front().first + " " + m_airfield->GetICAO()), pairs,
+                          QSize(550, 400), this);
+   viewer.exec();
+}
+
+void DialogAirfieldDetails::HandleRemark()
+{
+   if (m_airfield == nullptr)
+      return;
+   DialogText viewer(QStringLiteral("Remark"), QString::fromStdString(m_airfield->GetNote()), true, 1.0f,
+                     QSize(550, 400), this);
+   viewer.exec();
 }
 
 } // namespace dialog

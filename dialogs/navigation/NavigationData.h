@@ -15,6 +15,12 @@ class ModelVisible;
 namespace vazu::airspace {
 class Airspace;
 }
+namespace vazu::metar {
+class Container;
+}
+namespace vazu::radio {
+struct Frequency;
+}
 namespace vazu::waypoint {
 class HashContainer;
 class UserWaypoints;
@@ -36,6 +42,10 @@ struct NavigationData
    const vazu::ModelVisible* model = nullptr;
    // The terrain elevation (m) at a point, 0 where there are no data.
    std::function<float(const map::Coordinate2D&)> ground;
+   // The latest METAR texts by ICAO code.
+   const vazu::metar::Container* metars = nullptr;
+   // Puts a frequency on the COM radio's standby; unset without a radio.
+   std::function<void(const vazu::radio::Frequency&)> setStandby;
 };
 
 } // namespace dialog

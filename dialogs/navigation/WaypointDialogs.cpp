@@ -131,7 +131,7 @@ std::uint8_t WaypointDialogs::SelectOption()
 
 void WaypointDialogs::ShowAirfieldDetails(const vazu::waypoint::AbstractWaypoint& airfield, QWidget* parent)
 {
-   DialogAirfieldDetails dialog(dynamic_cast<const vazu::waypoint::airfield::Airfield*>(&airfield), parent);
+   DialogAirfieldDetails dialog(dynamic_cast<const vazu::waypoint::airfield::Airfield*>(&airfield), m_data, parent);
    dialog.exec();
 }
 

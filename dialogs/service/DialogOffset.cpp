@@ -82,10 +82,7 @@ DialogOffset::DialogOffset(service::StatusHost host, QWidget* parent)
       m_co[0] = AddCO(m_host.coLevel ? m_host.coLevel : [] { return 0.0f; });
    }
    if (m_host.serialCO && m_host.serialCO()) {
-      m_co[m_co[0] != nullptr ? 1 : 0] = AddCO([serial = m_host.serialCO] {
-         const float v = serial().value_or(0.0f);
-         return std::isnan(v) ? 0.0f : v;
-      });
+      m_co[m_co[0] != nullptr ? 1 : 0] = AddCO([serial = m_host.serialCO] { return serial().value_or(0.0f); });
    }
    GetTree()->EndGroup();
    m_topLevel = GetTree()->topLevelItemCount();
@@ -165,7 +162,11 @@ menu::MenuItemSpinReadback* DialogOffset::AddCO(std::function<float()> readback)
    option::CO& co = m_host.model->GetOptions().co;
    row->SetValue(co.GetCoefficient(0));
    row->callback = [&co](float v) { co.SetCoefficient(0, v); };
-   row->readback = std::move(readback);
+   // A sensor without a reading yet gives NaN: shown as 0.
+   row->readback = [readback = std::move(readback)] {
+      const float v = readback();
+      return std::isnan(v) ? 0.0f : v;
+   };
    AddItem(row);
    return row;
 }

@@ -21,7 +21,8 @@ struct StatusHost
 {
    tarvo::Model* model = nullptr;
    std::function<TarvoUnitInfoContainer*()> units;
-   // The internal CO sensor's level in ppm (system management).
+   // The internal CO sensor's level in ppm (system management); NaN
+   // without a reading.
    std::function<float()> coLevel;
    // The serial CO sensor's latest value (NaN before its first); nullopt
    // when there is no such sensor.

@@ -4,6 +4,9 @@
 #include "dialogs/units/AutopilotMenu.h"
 #include "dialogs/units/AutopilotTables.h"
 #include "dialogs/units/AutopilotTune.h"
+#include "dialogs/units/DialogRilo.h"
+#include "dialogs/units/DialogTank.h"
+#include "dialogs/units/DialogPemoMountPos.h"
 #include "dialogs/units/UlvoConfig.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -34,9 +37,28 @@ void Install(Registry& registry, Host host)
    RegisterFlow<Id::AutopilotParameters>(registry, host, &autopilot::Parameters::Execute);
    RegisterFlow<Id::AutopilotTune>(registry, host, &autopilot::Tune::Execute);
    RegisterFlow<Id::UlvoConfig>(registry, host, &ulvo::EditConfig::Execute);
+   RegisterFlow<Id::Rilo>(registry, host, &engine::DialogRilo::Execute);
+   // One tank of the engine unit; the opener stores the unit's
+   // configuration when it changed.
+   registry.Register<Id::Tank>([host](const Request<Id::Tank>& request, QWidget* parent) {
+      const EngineUnit unit = EngineUnit::Updated(host);
+      if (!unit) {
+         host.Post(engine::DialogRilo::GoneText);
+         return Result<Id::Tank>{QDialog::Rejected, false};
+      }
+      engine::DialogTank dialog(unit, request.tank, parent);
+      const int code = dialog.exec();
+      return Result<Id::Tank>{code, dialog.IsDirty()};
+   });
+   // The air-data unit's mounting, which the service codes open by id.
+   registry.Register(Id::PemoMountPos, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogPemoMountPos>(host, parent);
+   });
    // The servo chosen in the autopilot menu; the input/output box's
-   // editors on the box's input or output.
-   for (const Id id : {Id::AutopilotServoConfig, Id::UlvoInput, Id::UlvoOutput, Id::UlvoInputRange}) {
+   // editors on the box's input or output; the engine unit's channel and
+   // tank editors on its channel or tank.
+   for (const Id id : {Id::AutopilotServoConfig, Id::UlvoInput, Id::UlvoOutput, Id::UlvoInputRange, Id::RiloChannel,
+                       Id::RiloMinMax, Id::RiloRawValue, Id::RiloOffset, Id::TankShape, Id::TankMinMax}) {
       registry.RegisterOpener(id);
    }
 }

@@ -21,10 +21,10 @@ bool Host::InFlight() const
    return model != nullptr && (model->IsFlying() || model->IsEngineRunning());
 }
 
-void Host::Post(std::string text, unsigned int suppressMs) const
+void Host::Post(std::string text, unsigned int suppressMs, unsigned int displayMs) const
 {
    if (model != nullptr) {
-      model->PostInfoMsg(std::move(text), 6000, suppressMs, vazu::message::Behavior::Popup);
+      model->PostInfoMsg(std::move(text), displayMs, suppressMs, vazu::message::Behavior::Popup);
    }
 }
 

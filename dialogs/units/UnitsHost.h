@@ -28,13 +28,17 @@ struct Host
    std::function<TarvoUnitInfoContainer*()> units;
    // Flying or an engine running; the model's detectors when not given.
    std::function<bool()> inFlight;
+   // The application's restart with its message, and the main window's
+   // panels made anew (the engine unit's set-up changes what they show).
+   std::function<void(const QString&)> restart;
+   std::function<void()> unpreparePanels;
 
    TarvoUnitInfoContainer* Units() const { return units ? units() : nullptr; }
    // The display's service handler, null without a CAN link.
    Handler* GetHandler() const;
    bool InFlight() const;
-   // A notice as a pop-up (6000 ms), not repeated within suppressMs.
-   void Post(std::string text, unsigned int suppressMs = 5000) const;
+   // A notice as a pop-up (displayMs long), not repeated within suppressMs.
+   void Post(std::string text, unsigned int suppressMs = 5000, unsigned int displayMs = 6000) const;
 };
 
 } // namespace dialog::units

@@ -38,6 +38,7 @@ public:
    float GetAvgGS() const;
    // l/s over the engine runs, 0 for 120 s of engine time or less.
    float GetAvgFuelFlow() const;
+   const LogbookEntry& GetEntry() const noexcept { return *m_entry; }
 
    double distance = 0.0;
    float maxIAS = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
+#include "panel/gauges/GaugeDialogs.h"
 #include "panel/gauges/classic/Gauge.h"
 #include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/gauges/layout/GaugeFactory.h"
@@ -164,6 +165,25 @@ bool AbstractEditablePanel::StoreGauge(std::uint32_t key, gauge::utils::Type kin
 {
    GetLayoutOption().SetKeyString(key, gauge::Composer::Compose(GetParameters(), kind, lists));
    return SaveOptions();
+}
+
+void AbstractEditablePanel::EditGauge(AbstractItem* item)
+{
+   const auto* shown = dynamic_cast<const gauge::AbstractGauge*>(item);
+   if (shown == nullptr) {
+      return;
+   }
+   const auto [position, tag] = shown->GetIndexName();
+   const gauge::utils::Type kind = gauge::utils::FindTag(tag.toStdString());
+   const gauge::PitLists lists = shown->GetLists();
+   gauge::utils::Type editedKind = kind;
+   gauge::PitLists edited = lists;
+   const bool parametersChanged = gauge::GaugeDialogs::ConfigGauge(editedKind, edited, m_host.GetParent());
+   // The gauge is built anew from here on: only the copies are used.
+   if (editedKind != kind || edited != lists) {
+      ChangeGauge(static_cast<int>(position), editedKind, edited);
+   }
+   gauge::GaugeDialogs::Finish(parametersChanged);
 }
 
 } // namespace panel

@@ -73,6 +73,13 @@ protected:
    // Stores the text of a changed gauge (its kind and reference lists)
    // under key and saves the options; false when nothing was written.
    bool StoreGauge(std::uint32_t key, gauge::utils::Type kind, const gauge::PitLists& lists) const;
+   // Runs the gauge configuration on a gauge of the panel and hands a
+   // changed kind or list to ChangeGauge; a parameter changed on the way is
+   // saved, with the restart, after that.
+   void EditGauge(AbstractItem* item);
+   // After the pilot changed the gauge at a position: its text stored and
+   // the gauges built again; false when nothing was written.
+   virtual bool ChangeGauge(int, gauge::utils::Type, const gauge::PitLists&) { return false; }
    // What the panel's instruments are given: the parameters, the engine's
    // and the flight's state, the altitude tape's actions.
    item::Inputs GetInputs() const;

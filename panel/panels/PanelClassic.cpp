@@ -7,6 +7,7 @@
 #include "panel/AbstractItemConfig.h"
 #include "panel/MenuItems.h"
 #include "panel/chart/map/PanelItemMap.h"
+#include "panel/gauges/GaugeDialogs.h"
 #include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/gauges/minibar/Minibar.h"
 #include "panel/items/Catalogue.h"
@@ -196,10 +197,15 @@ std::unique_ptr<AbstractItem> PanelClassic::CreateMini(int choice) const
    return mini;
 }
 
-void PanelClassic::EditMiniEngine(minibar::Minibar*)
+void PanelClassic::EditMiniEngine(minibar::Minibar* strip)
 {
-   // The group editor reports its groups through ChangeMiniEngine.
-   dialog::Registry::Get().Run(dialog::Id::MiniEngineConfig, GetHost().GetParent());
+   if (strip == nullptr) {
+      return;
+   }
+   minibar::GroupData groups = strip->GetGroupData();
+   const bool parametersChanged = gauge::GaugeDialogs::ConfigMiniEngine(groups, GetHost().GetParent());
+   ChangeMiniEngine(strip, groups);
+   gauge::GaugeDialogs::Finish(parametersChanged);
 }
 
 bool PanelClassic::ChangeMiniEngine(minibar::Minibar* strip, const minibar::GroupData& groups)
@@ -261,7 +267,9 @@ void PanelClassic::Draw(PainterGL* painter)
 
 void PanelClassic::ConfigSide(AbstractItemGroupEdit*, AbstractItem* item)
 {
-   if (auto* config = dynamic_cast<AbstractItemConfig*>(item)) {
+   if (dynamic_cast<const gauge::AbstractGauge*>(item) != nullptr) {
+      EditGauge(item);
+   } else if (auto* config = dynamic_cast<AbstractItemConfig*>(item)) {
       config->Config();
    }
 }

@@ -30,7 +30,7 @@ public:
    std::unique_ptr<AbstractItem> CreateGauge(int index);
    // After the pilot changed gauge index (0 to 3): its text stored, the
    // gauges built again.
-   bool ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists);
+   bool ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists) override;
    void ConfigCenter(AbstractItemGroupEdit*, AbstractItem*);
    void ConfigSide(AbstractItemGroupEdit*, AbstractItem* item);
    void ConfigMini(AbstractItemConfig* item);

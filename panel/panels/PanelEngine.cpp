@@ -9,6 +9,7 @@
 #include "panel/gauges/layout/GaugeComposer.h"
 #include "panel/items/Catalogue.h"
 #include "panel/items/extras/Lamp.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "state/parameter/ParameterContainer.h"
 
 #include <array>
@@ -50,11 +51,7 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
       auto r = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
       r->SetEditable(true);
       r->SetGeometry(QRect(0, 0, w, rowHeight));
-      r->SetCallback([](AbstractItemGroupEdit*, AbstractItem* item) {
-         if (auto* config = dynamic_cast<AbstractItemConfig*>(item)) {
-            config->Config();
-         }
-      });
+      r->SetCallback([this](AbstractItemGroupEdit*, AbstractItem* item) { EditGauge(item); });
       *row = r.get();
       m_column->AddItem(r.release());
    }
@@ -67,9 +64,11 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
       extras = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
    }
    extras->SetEditable(true);
-   // The extras dialog belongs to the service dialogs; until it exists a
-   // tap on the group rebuilds it from the stored bits.
-   extras->SetCallback([this](AbstractItemGroupEdit*, AbstractItem*) { FillExtras(); });
+   // The extras dialog writes the bits; the group is built again from them.
+   extras->SetCallback([this](AbstractItemGroupEdit*, AbstractItem*) {
+      dialog::Registry::Get().Run(dialog::Id::EnginePanelExtras, GetHost().GetParent());
+      FillExtras();
+   });
    m_extras = extras.get();
    outer->AddItem(extras.release());
    outer->SetItemStrechable(*m_extras);

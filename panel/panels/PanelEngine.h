@@ -37,7 +37,7 @@ public:
 
    // After the pilot changed gauge index (0 to 5): its text stored, the
    // gauges built again.
-   bool ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists);
+   bool ChangeGauge(int index, gauge::utils::Type kind, const gauge::PitLists& lists) override;
    // The default text of gauge index.
    std::string DefaultGauge(int index) const;
 

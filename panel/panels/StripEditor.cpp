@@ -5,6 +5,7 @@
 
 #include "app/TarvoModel.h"
 #include "app/base/Icons.h"
+#include "panel/gauges/GaugeDialogs.h"
 #include "panel/gauges/layout/EngineFactory.h"
 #include "panel/items/StripItem.h"
 #include "state/parameter/ParameterContainer.h"
@@ -232,34 +233,40 @@ void AbstractPanelModern::HandleEditSingleParam(AbstractBoxLayout* layout, Abstr
 {
    const auto& s = dynamic_cast<const item::AbstractStripItem&>(*item);
    const std::vector<can::Id> ids = s.GetStripParameters();
-   const unsigned current = ids.empty() ? 0u : static_cast<unsigned>(ids.front());
-   const auto chosen = PanelDialogs::PickParameter(QStringLiteral("Edit parameter"), current, GetHost().GetParent());
-   if (!chosen || *chosen == current) {
-      return;
+   const item::utils::ParIndTit current = Reference(ids.empty() ? PlaceholderId : can::ToU16(ids.front()));
+   item::utils::ParIndTit edited = current;
+   const bool parametersChanged =
+      gauge::GaugeDialogs::EditParameter(QStringLiteral("Edit parameter"), edited, GetHost().GetParent());
+   if (edited.parameter != nullptr && edited.parameter != current.parameter) {
+      // A new item of the same kind: an arc becomes the engine RPM arc or
+      // the plain arc as the parameter asks.
+      std::unique_ptr<AbstractItem> replacement = modern::Factory::CreateNamed(
+         GetInputs(), layout->GetOrientation(), s.GetStripKind().toStdString(), {edited});
+      if (replacement != nullptr) {
+         replacement->SetGeometry(item->GetGeometry());
+         layout->ReplaceItem(item, std::move(replacement)); // now holds the old item, destroyed here
+      }
    }
-   // A new item of the same kind: an arc becomes the engine RPM arc or the
-   // plain arc as the parameter asks.
-   std::unique_ptr<AbstractItem> replacement = modern::Factory::CreateNamed(
-      GetInputs(), layout->GetOrientation(), s.GetStripKind().toStdString(), {Reference(*chosen)});
-   if (replacement == nullptr) {
-      return;
-   }
-   replacement->SetGeometry(item->GetGeometry());
-   layout->ReplaceItem(item, std::move(replacement)); // now holds the old item, destroyed here
+   gauge::GaugeDialogs::Finish(parametersChanged);
 }
 
 void AbstractPanelModern::HandleEditDualParam(AbstractBoxLayout* layout, AbstractItem* item)
 {
    const std::vector<can::Id> ids = dynamic_cast<const item::AbstractStripItem&>(*item).GetStripParameters();
-   const unsigned left = ids.empty() ? 0u : static_cast<unsigned>(ids.front());
-   const unsigned right = ids.empty() ? 0u : static_cast<unsigned>(ids.back());
-   QWidget* parent = GetHost().GetParent();
-   const unsigned l = PanelDialogs::PickParameter(QStringLiteral("Dual arc"), left, parent).value_or(left);
-   const unsigned r = PanelDialogs::PickParameter(QStringLiteral("Dual arc"), right, parent).value_or(right);
-   std::unique_ptr<AbstractItem> dual = modern::Factory::CreateNamed(GetInputs(), layout->GetOrientation(), "dual-arc",
-                                                                     {Reference(l), Reference(r)});
-   dual->SetGeometry(item->GetGeometry());
-   layout->ReplaceItem(item, std::move(dual));
+   item::utils::ParIndTit left = Reference(ids.empty() ? PlaceholderId : can::ToU16(ids.front()));
+   item::utils::ParIndTit right = Reference(ids.empty() ? PlaceholderId : can::ToU16(ids.back()));
+   const item::utils::ParIndTit before[2] = {left, right};
+   const bool parametersChanged =
+      gauge::GaugeDialogs::EditDualParam(QStringLiteral("Dual arc"), left, right, GetHost().GetParent());
+   if (!(left == before[0]) || !(right == before[1])) {
+      std::unique_ptr<AbstractItem> dual =
+         modern::Factory::CreateNamed(GetInputs(), layout->GetOrientation(), "dual-arc", {left, right});
+      if (dual != nullptr) {
+         dual->SetGeometry(item->GetGeometry());
+         layout->ReplaceItem(item, std::move(dual));
+      }
+   }
+   gauge::GaugeDialogs::Finish(parametersChanged);
 }
 
 void AbstractPanelModern::OnEditGroupSize(AbstractBoxLayout* layout, AbstractItem* group)

@@ -13,6 +13,7 @@
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
 #include "panel/panels/ModelSources.h"
+#include "panel/panels/PanelEngine.h"
 #include "panel/panels/options/PanelOptions.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
 #include "program/InstallDialogs.h"
@@ -43,16 +44,9 @@ using Kind = dialog::Registry::Kind;
 
 // The dialogs still to come. Each issue that brings one removes it here.
 constexpr std::array ToCome{
-   Id::Logbook, Id::LogbookEngine, Id::LogStatistics, Id::LogMessages,
-   Id::SettingsService,
-   Id::PasswordList,   Id::SettingsFlap,        Id::SettingsPropPitch, Id::SettingsSerial,
-   Id::COLevel,        Id::SystemInfo,       Id::SettingsLayout,
-   Id::SettingsPanelHide, Id::EnginePanelExtras, Id::GaugeConfig,      Id::GaugeConfigParams,
-   Id::GaugeConfigPIT, Id::DualParam,           Id::MiniEngineConfig, Id::MiniEngineGroupConfig,
-   Id::Rilo, Id::RiloChannel, Id::RiloMinMax,
-   Id::RiloRawValue, Id::RiloOffset, Id::Tank, Id::TankShape,
-   Id::TankMinMax, Id::FikoConfig, Id::FikoWizard, Id::FikoEdit,
-   Id::UnitsSpecial,   Id::PemoMountPos,        Id::PemoVibrationAnalysis, Id::MountCorrection,
+   Id::SystemInfo, Id::FikoConfig,
+   Id::FikoWizard, Id::FikoEdit, Id::UnitsSpecial, Id::PemoVibrationAnalysis,
+   Id::MountCorrection,
    Id::TesoARCalibration,
 };
 
@@ -204,6 +198,12 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
       {"chart layers button", [&] { window.ShowChartLayersDialog(); }, Id::ChartLayers},
       {"altitude box", [&] { sources.ShowAltitudeInfo(); }, Id::AltitudeInfo},
       {"engine status box", [&] { sources.ShowEngineStatus(); }, Id::EngineStatus},
+      {"engine panel's extras",
+       [&] {
+          panel::PanelEngine engine(QSize(800, 600), sourceHost);
+          engine.GetExtras()->GetCallback()(engine.GetExtras(), nullptr);
+       },
+       Id::EnginePanelExtras},
    };
    for (const auto& a : actions) {
       SCOPED_TRACE(a.what);

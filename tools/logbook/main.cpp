@@ -2,11 +2,11 @@
 // logbook, shows an entry's statistics or messages, or exports an entry as
 // KML or TAB and the logbook as HTML into the USB stick's folder.
 
-#include "foundation/file/QtFile.h"
 #include "foundation/system/CommandLine.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/text/Format.h"
 #include "logger/Log2Logger.h"
+#include "logger/export/Log2ExportFile.h"
 #include "logger/export/Log2ExportKML.h"
 #include "logger/export/Log2ExportTab.h"
 #include "logger/export/Log2LogbookExportHtml.h"
@@ -235,17 +235,15 @@ void PrintMessages(const logger2::base::TimeSeriesTable& table)
 template <typename Write>
 bool ExportTo(const std::filesystem::path& path, const char* failure, Write&& write)
 {
-   file::FileQt out;
-   if (!out.Open(path.string(), file::FileQt::Mode::Write)) {
+   switch (logger2::exprt::WriteExportFile(path, write)) {
+   case logger2::exprt::ExportFileResult::OpenFailed:
       std::printf("Error: Failed to open the export file %s!\n", path.string().c_str());
       return false;
-   }
-   if (!write(out)) {
-      out.Close();
-      std::error_code ec;
-      std::filesystem::remove(path, ec);
+   case logger2::exprt::ExportFileResult::WriteFailed:
       std::puts(failure);
       return false;
+   case logger2::exprt::ExportFileResult::Done:
+      break;
    }
    return true;
 }
@@ -305,7 +303,7 @@ int RunLogbook(const LogbookOptions& o)
       const logger2::LogbookEntry& entry = *found->entry;
       const std::filesystem::path path = out / (book.SuggestFileName(entry, logger2::FileName::Long) + extension);
       const bool kml = std::string_view(extension) == ".kml";
-      const bool done = ExportTo(path, failure, [&](file::FileQt& file) {
+      const bool done = ExportTo(path, failure, [&](file::AbstractFile& file) {
          return kml ? logger2::exprt::ExportKML(file, entry, found->table).Process()
                     : logger2::exprt::ExportTab(file, entry, found->table).Process();
       });
@@ -322,7 +320,7 @@ int RunLogbook(const LogbookOptions& o)
       }
       const std::filesystem::path path = out / html.SuggestFileName(o.designation, logger2::FileName::Long);
       const bool done = ExportTo(path, "Error: Logbook export failed.",
-                                 [&](file::FileQt& file) { return html.Create(file, logger, o.local, o.designation); });
+                                 [&](file::AbstractFile& file) { return html.Create(file, logger, o.local, o.designation); });
       if (done) {
          std::printf("Success: Logbook was exported!\n%s\n", path.string().c_str());
       }

@@ -31,6 +31,12 @@ const ListItem* MenuItemListBase::FindData(const QVariant& data) const
    return i < 0 ? nullptr : &m_items[static_cast<std::size_t>(i)];
 }
 
+void MenuItemListBase::ClearItems()
+{
+   m_items.clear();
+   m_current = -1;
+}
+
 void MenuItemListBase::SetCurrent(const QVariant& data)
 {
    const int i = FindIndex(data);

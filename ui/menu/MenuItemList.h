@@ -18,6 +18,8 @@ public:
    explicit MenuItemListBase(const QString& title);
 
    void AppendItem(const QString& text, const QVariant& data, const QIcon& icon = QIcon());
+   // No choices and none current (a list refilled for another context).
+   void ClearItems();
    // The first choice with that data, null when none.
    const ListItem* FindData(const QVariant& data) const;
    // Shows "Invalid" and keeps the current choice when no choice has it.

@@ -25,6 +25,8 @@
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/EditBox.h"
 #include "ui/widget/ListWidget.h"
+#include "devices/radio/Frequency.h"
+#include "weather/MetarContainer.h"
 
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -448,7 +450,7 @@ TEST_F(WaypointDialogsTest, AirfieldDetailsShowTheDatabaseTexts)
    // chosen with the knob closes the dialog opened through the chooser.
    vazu::waypoint::airfield::Airfield bare;
    bare.Set(2, "Bare", "", 4, {8 * WptDeg, 47 * WptDeg, 100}, 0);
-   EXPECT_EQ(Rows(dialog::DialogAirfieldDetails(&bare)).size(), 2u);
+   EXPECT_EQ(Rows(dialog::DialogAirfieldDetails(&bare)).size(), 2u) << "no code: no weather group";
    When<dialog::DialogAirfieldDetails>([](dialog::DialogAirfieldDetails* d) {
       Knob::Ok();
       EXPECT_FALSE(d->isVisible());
@@ -456,6 +458,72 @@ TEST_F(WaypointDialogsTest, AirfieldDetailsShowTheDatabaseTexts)
    EXPECT_TRUE(WaypointSelector::ShowAirfieldDetails(&field, nullptr));
    const vazu::waypoint::WaypointSimple plain("PLAIN", {Centre, 0});
    EXPECT_FALSE(WaypointSelector::ShowAirfieldDetails(&plain, nullptr));
+}
+
+TEST_F(WaypointDialogsTest, AirfieldWeatherAndFrequencyToTheRadio)
+{
+   vazu::metar::Container metars;
+   metars.Insert("LKTB", "METAR LKTB 251200Z 24012KT 9999 FEW030 22/12 Q1015 TEMPO 4000 SHRA BKN015CB");
+   metars.Insert("EGLL", "METAR EGLL 251150Z 27010KT CAVOK 18/09 Q1021 NOSIG RMK RWY DRY");
+   std::vector<vazu::radio::Frequency> standby;
+   data.metars = &metars;
+   data.setStandby = [&standby](const vazu::radio::Frequency& f) { standby.push_back(f); };
+
+   vazu::waypoint::airfield::Airfield field;
+   field.Set(1, "Brno Tu\u0159any", "LKTB", 2, {16.7f * WptDeg, 49.15f * WptDeg, 235}, 0);
+   field.GetFrequencies().emplace_back(119.6f, 0, "V\u011b\u017e", "");
+   field.GetRunways().emplace_back("09/27", 2650.0f, 60.0f, vazu::waypoint::airfield::Runway::Surface::Concrete,
+                                   vazu::waypoint::airfield::Runway::Operation::Active,
+                                   vazu::waypoint::airfield::Runway::Direction(),
+                                   vazu::waypoint::airfield::Runway::Direction());
+   dialog::DialogAirfieldDetails details(&field, data);
+   const std::vector<std::string> rows = Rows(details);
+   ASSERT_EQ(rows.size(), 8u);
+   EXPECT_EQ(rows[3].substr(0, 18), "119.600 | V\u011b\u017e | ") << "descriptions are UTF-8";
+   EXPECT_EQ(rows[4], "[Weather]");
+   EXPECT_EQ(rows[5].substr(0, 22), "METAR | METAR LKTB 251");
+   EXPECT_EQ(rows[6], "[Runways]");
+
+   const auto labels = [](const dialog::DialogAirfieldDetails& d) {
+      std::vector<std::string> out;
+      for (const auto& [label, value] : d.GetMetarPairs())
+         out.push_back(label);
+      return out;
+   };
+   const std::vector<std::string> tempo = labels(details);
+   ASSERT_FALSE(tempo.empty());
+   EXPECT_EQ(tempo.front(), "METAR");
+   const auto trend = std::find(tempo.begin(), tempo.end(), "TREND");
+   ASSERT_NE(trend, tempo.end()) << "TEMPO shows its trend";
+   EXPECT_NE(trend + 1, tempo.end()) << "with the elements of the trend part";
+
+   vazu::waypoint::airfield::Airfield heathrow;
+   heathrow.Set(3, "Heathrow", "EGLL", 2, {0, 51.47f * WptDeg, 25}, 0);
+   const std::vector<std::string> nosig = labels(dialog::DialogAirfieldDetails(&heathrow, data));
+   EXPECT_EQ(std::count(nosig.begin(), nosig.end(), "TREND"), 0) << "NOSIG has no trend";
+   EXPECT_EQ(nosig.back(), "REMARKS");
+
+   // A frequency chosen goes to the standby with the key name, and closes.
+   When<dialog::DialogAirfieldDetails>([](dialog::DialogAirfieldDetails* d) {
+      d->GetTree()->setCurrentItem(d->GetTree()->topLevelItem(1)->child(0));
+      Knob::Ok();
+      EXPECT_FALSE(d->isVisible());
+   });
+   details.exec();
+   ASSERT_EQ(standby.size(), 1u);
+   EXPECT_FLOAT_EQ(standby[0].mhz, 119.6f);
+   EXPECT_EQ(standby[0].GetName(), "LKTB");
+   // A short key name fills the rest with zero bytes; an index beyond the
+   // list does nothing.
+   vazu::waypoint::airfield::Airfield strip;
+   strip.Set(4, "AB", "", 4, {Centre, 100}, 0);
+   strip.GetFrequencies().emplace_back(122.8f, 0, "", "");
+   dialog::DialogAirfieldDetails short_(&strip, data);
+   short_.HandleFreq(1);
+   EXPECT_EQ(standby.size(), 1u);
+   short_.HandleFreq(0);
+   ASSERT_EQ(standby.size(), 2u);
+   EXPECT_EQ(standby[1].name, (vazu::radio::Frequency::Name{'A', 'B', 0, 0}));
 }
 
 TEST_F(WaypointDialogsTest, ZonesAtThePointMostImportantFirstThroughTheFilter)
@@ -484,6 +552,10 @@ TEST_F(WaypointDialogsTest, ZonesAtThePointMostImportantFirstThroughTheFilter)
    dialog::DialogAirspaceInfo all(data, point);
    EXPECT_EQ(all.GetIds(), (std::vector<std::uint32_t>{2, 3, 1}));
    EXPECT_EQ(Rows(all)[0].substr(0, 17), "CTR | Town CTR | ");
+   // A floor at the limit is hidden; a limit of 0 turns the test off.
+   filter.floorLimit = 3600;
+   EXPECT_EQ(dialog::DialogAirspaceInfo(data, point).GetIds(), (std::vector<std::uint32_t>{2, 1}));
+   filter.floorLimit = 0;
 
    When<dialog::DialogAirspaceInfo>([](dialog::DialogAirspaceInfo* d) {
       Knob::Ok();

@@ -3,6 +3,7 @@
 
 #include "dialogs/settings/DialogChecklist.h"
 #include "dialogs/settings/DialogCrew.h"
+#include "dialogs/settings/tests/support/UsbStick.h"
 
 #include "dialogs/base/DialogFileSelect.h"
 #include "dialogs/base/DialogLineEdit.h"
@@ -107,20 +108,11 @@ protected:
    void SetUp() override
    {
       uitest::EnsureApplication();
-      ::setenv("TARVO_ROOT", root.c_str(), 1);
-      fs::remove_all(root);
-      fs::create_directories(usb);
       fs::create_directories(root / "checklist");
-      filesystem.emplace(board);
-      host.filesystem = &*filesystem;
+      host.filesystem = &stick.filesystem;
       host.folder = root / "checklist";
       host.load = [this](const std::string& path) { return checklist.Load(path); };
       host.post = [this](bool ok) { posted.push_back(ok); };
-   }
-   void TearDown() override
-   {
-      ::unsetenv("TARVO_ROOT");
-      fs::remove_all(root);
    }
    // Picks the file of that name in the file dialog that opens next.
    static void Pick(const QString& name)
@@ -137,10 +129,9 @@ protected:
       });
    }
 
-   fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "checklist-import";
-   fs::path usb = root / "tmp" / "sda1";
-   update::ModelData board{zodarez::UBoot::Variables{}};
-   std::optional<core::Filesystem> filesystem;
+   settingstest::UsbStick stick{"checklist-import"};
+   const fs::path& root = stick.root;
+   const fs::path& usb = stick.usb;
    dialog::DialogChecklist::Host host;
    vazu::checklist::Checklist checklist;
    std::vector<bool> posted;

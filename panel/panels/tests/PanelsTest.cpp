@@ -19,6 +19,7 @@
 #include "panel/Position.h"
 #include "panel/chart/items/WindArrow.h"
 #include "panel/chart/map/PanelItemMap.h"
+#include "panel/gauges/GaugeDialogs.h"
 #include "panel/gauges/classic/AbstractGauge.h"
 #include "panel/gauges/layout/EngineComposer.h"
 #include "panel/gauges/layout/GaugeComposer.h"
@@ -1102,6 +1103,146 @@ TEST(PanelSourcesTest, ChartAndModernPanelsPlaceTheirInstrumentsByKind)
       const QRegularExpressionMatch match = direct.match(QString::fromUtf8(file.readAll()));
       EXPECT_FALSE(match.hasMatch()) << name << ": " << match.captured(0).toStdString();
    }
+}
+
+// The gauge and strip editors as a test scripts them, installed while it
+// lives: each edit is a function of the data handed in; every call and the
+// layout text stored when the parameters are saved are kept.
+struct ScriptedGaugeEditors final : gauge::AbstractGaugeDialogs
+{
+   ScriptedGaugeEditors() { gauge::GaugeDialogs::Install(this); }
+   ~ScriptedGaugeEditors() override { gauge::GaugeDialogs::Install(nullptr); }
+   ScriptedGaugeEditors(const ScriptedGaugeEditors&) = delete;
+   ScriptedGaugeEditors& operator=(const ScriptedGaugeEditors&) = delete;
+
+   bool ConfigGauge(gauge::utils::Type& kind, gauge::PitLists& lists, QWidget*) override
+   {
+      calls.push_back("gauge");
+      gauge(kind, lists);
+      return parametersChanged;
+   }
+   bool ConfigMiniEngine(minibar::GroupData& groups, QWidget*) override
+   {
+      calls.push_back("mini engine");
+      mini(groups);
+      return parametersChanged;
+   }
+   bool EditDualParam(const QString&, item::utils::ParIndTit&, item::utils::ParIndTit&, QWidget*) override
+   {
+      calls.push_back("dual");
+      return parametersChanged;
+   }
+   bool EditParameter(const QString&, item::utils::ParIndTit&, QWidget*) override
+   {
+      calls.push_back("parameter");
+      return parametersChanged;
+   }
+   void ParametersChanged() override
+   {
+      calls.push_back("saved");
+      textsWhenSaved = layout->GetKeyStrings();
+   }
+
+   std::function<void(gauge::utils::Type&, gauge::PitLists&)> gauge = [](auto&, auto&) {};
+   std::function<void(minibar::GroupData&)> mini = [](auto&) {};
+   bool parametersChanged = false;
+   const ::option::TarvoLayout* layout = nullptr;
+   std::vector<std::string> calls;
+   std::unordered_map<std::uint32_t, std::string> textsWhenSaved;
+};
+
+TEST_F(PanelsTest, AConfiguredGaugeIsStoredAndRebuiltBeforeTheParametersAreSaved)
+{
+   using gauge::utils::Type;
+   ScriptedGaugeEditors editors;
+   editors.layout = &model->GetLayout();
+   const parameter::ParameterContainer& p = model->GetParameters();
+   const item::utils::ParIndTit oil(p.Find(can::Id::OilTemperature), 0, "");
+   for (const QSize screen : {QSize(1024, 600), QSize(1280, 800), QSize(800, 600), QSize(600, 1024)}) {
+      SCOPED_TRACE(screen.width());
+      editors.calls.clear();
+      editors.gauge = [](Type&, gauge::PitLists&) {};
+      model->GetLayout().SetKeyString(2, "");
+      PanelClassic classic(screen, Host());
+      AbstractItem* shown = classic.FindItem(QStringLiteral("2:")
+                                             + QString::fromLatin1(gauge::utils::FindDesc(Type::GenT)->tag));
+      if (shown == nullptr) {
+         for (const auto& child : classic.GetLeft()->GetChildren()) {
+            if (const auto* g = dynamic_cast<const gauge::AbstractGauge*>(child.get()); g && g->GetIndexName().first == 2)
+               shown = child.get();
+         }
+      }
+      ASSERT_NE(shown, nullptr);
+      // Nothing changed: nothing stored, nothing saved.
+      classic.ConfigSide(classic.GetLeft(), shown);
+      EXPECT_EQ(model->GetLayout().GetKeyString(2), "");
+      // A new kind with a parameter changed on the way: the gauge's text is
+      // stored and the gauge built anew before the parameters are saved.
+      editors.parametersChanged = true;
+      editors.gauge = [&oil](Type& kind, gauge::PitLists& lists) {
+         kind = Type::GenT;
+         lists = {{oil}};
+      };
+      classic.ConfigSide(classic.GetLeft(), shown);
+      editors.parametersChanged = false;
+      EXPECT_EQ(editors.calls, (std::vector<std::string>{"gauge", "gauge", "saved"}));
+      const std::string stored = model->GetLayout().GetKeyString(2);
+      EXPECT_EQ(stored, "<gauge type=\"gen-t\"><scale><parameter can-id=\"" + std::to_string(can::ToU16(can::Id::OilTemperature))
+                           + ":0\" title=\"\"/></scale></gauge>");
+      EXPECT_EQ(editors.textsWhenSaved.at(2), stored);
+      EXPECT_NE(classic.FindItem(QStringLiteral("2:gen-t")), nullptr);
+   }
+   // A reset writes the empty text: the default gauge again.
+   PanelClassic classic(QSize(800, 600), Host());
+   editors.gauge = [](Type&, gauge::PitLists& lists) { lists.clear(); };
+   classic.ConfigSide(classic.GetLeft(), classic.FindItem(QStringLiteral("2:gen-t")));
+   EXPECT_EQ(model->GetLayout().GetKeyString(2), "");
+}
+
+TEST_F(PanelsTest, TheEnginePanelsGaugesOpenTheGaugeEditor)
+{
+   using gauge::utils::Type;
+   ScriptedGaugeEditors editors;
+   editors.layout = &model->GetLayout();
+   editors.gauge = [](Type& kind, gauge::PitLists&) { kind = Type::GenLR; };
+   PanelEngine engine(QSize(800, 600), Host());
+   AbstractItem* first = engine.GetFirstRow()->GetChildren()[1].get();
+   const auto* gauge = dynamic_cast<const gauge::AbstractGauge*>(first);
+   ASSERT_NE(gauge, nullptr);
+   const unsigned position = gauge->GetIndexName().first;
+   engine.GetFirstRow()->GetCallback()(engine.GetFirstRow(), first);
+   EXPECT_EQ(editors.calls, std::vector<std::string>{"gauge"});
+   EXPECT_EQ(model->GetLayout().GetKeyString(::option::layout::EngineItemKey + position).rfind("<gauge type=\"gen-lr\">", 0),
+             0u);
+   EXPECT_NE(engine.FindItem(QString::number(position) + QStringLiteral(":gen-lr")), nullptr);
+}
+
+TEST_F(PanelsTest, TheMiniEngineEditorGetsTheStripsGroupsAndItsAnswerIsStored)
+{
+   ScriptedGaugeEditors editors;
+   editors.layout = &model->GetLayout();
+   model->GetLayout().firstMini = 4;
+   PanelClassic classic(QSize(800, 600), Host());
+   auto* strip = dynamic_cast<minibar::Minibar*>(classic.GetLeft()->GetChildren().back().get());
+   ASSERT_NE(strip, nullptr);
+   const minibar::GroupData before = strip->GetGroupData();
+   minibar::GroupData handed;
+   editors.parametersChanged = true;
+   const item::utils::ParIndTit oil(model->GetParameters().Find(can::Id::OilTemperature), 0, "");
+   editors.mini = [&handed, &oil](minibar::GroupData& groups) {
+      handed = groups;
+      groups.emplace_back(QStringLiteral("OIL"), std::vector<item::utils::ParIndTit>{oil});
+   };
+   classic.EditMiniEngine(strip);
+   EXPECT_EQ(handed, before);
+   EXPECT_EQ(editors.calls, (std::vector<std::string>{"mini engine", "saved"}));
+   const std::string stored = model->GetLayout().GetKeyString(::option::layout::MiniEngineKey);
+   EXPECT_FALSE(stored.empty());
+   EXPECT_EQ(editors.textsWhenSaved.at(::option::layout::MiniEngineKey), stored);
+   auto* made = dynamic_cast<minibar::Minibar*>(classic.GetLeft()->GetChildren().back().get());
+   ASSERT_NE(made, nullptr);
+   ASSERT_EQ(made->GetGroupData().size(), before.size() + 1);
+   EXPECT_EQ(made->GetGroupData().back().second, std::vector<item::utils::ParIndTit>{oil});
 }
 
 } // namespace

@@ -9,44 +9,58 @@
 
 namespace unitsim {
 
-namespace {
-
 // What the engine unit answers beyond its identity, so that the display
 // takes it as detected and reads its configuration: fuel-flow factor (32),
 // switch function (33), start-switch RPM (34), engine type (36), channel
 // count (41), and the channel (39) and tank (40) blocks.
-void AddEngineConfiguration(UnitResponders& unit)
+rilo::Data EngineData(const std::vector<rilo::Channel>& channels)
 {
-   using can::oldservice::DataType;
-   unit.SetModuleInfo(32, DataType::Float, can::Register::FromFloat(EngineConfiguration::FuelFlowFactor));
-   unit.SetModuleInfo(33, DataType::ULong, can::Register::FromU32(0)); // unused
-   unit.SetModuleInfo(34, DataType::ULong, can::Register::FromU32(EngineConfiguration::StartSwitchRpm));
-   unit.SetModuleInfo(36, DataType::Long, can::Register::FromI32(EngineConfiguration::EngineType));
-   unit.SetModuleInfo(41, DataType::ULong, can::Register::FromU32(EngineConfiguration::Channels));
-   std::vector<can::Register> channels;
-   for (std::uint32_t i = 0; i < EngineConfiguration::Channels; ++i) {
-      rilo::Channel channel;
-      channel.words[0] = i << 8; // its number
-      channel.Reset();
-      for (const std::uint32_t w : channel.words) {
-         channels.push_back(can::Register::FromU32(w));
-      }
+   rilo::Data data;
+   data.engineType = EngineConfiguration::EngineType;
+   data.fuelFlowFactor = EngineConfiguration::FuelFlowFactor;
+   data.switchFunction = 0; // unused
+   data.startSwitchRpm = static_cast<std::int32_t>(EngineConfiguration::StartSwitchRpm);
+   data.channels.SetChannelCount(static_cast<int>(channels.size()));
+   for (std::size_t i = 0; i < channels.size(); ++i) {
+      *data.channels.GetChannel(static_cast<int>(i)) = channels[i];
    }
-   unit.SetUploadData(39, std::move(channels));
-   std::vector<can::Register> tanks;
-   for (int t = 0; t < 2; ++t) {
-      tank::TankBase block;
+   for (tank::TankBase& block : data.tanks) {
       block.SetDefaultCalibrationCoefficients();
       block.SetCoefficient(5, 100.0f);
       block.SetDefaultShape(5000);
+   }
+   data.channelsValid = !channels.empty();
+   data.tanksValid = true;
+   return data;
+}
+
+void AddEngineConfiguration(UnitResponders& unit)
+{
+   using can::oldservice::DataType;
+   std::vector<rilo::Channel> list(EngineConfiguration::Channels);
+   for (std::uint32_t i = 0; i < EngineConfiguration::Channels; ++i) {
+      list[i].words[0] = i << 8; // its number
+      list[i].Reset();
+   }
+   const rilo::Data data = EngineData(list);
+   unit.SetModuleInfo(32, DataType::Float, can::Register::FromFloat(data.fuelFlowFactor));
+   unit.SetModuleInfo(33, DataType::ULong, can::Register::FromI32(data.switchFunction));
+   unit.SetModuleInfo(34, DataType::ULong, can::Register::FromI32(data.startSwitchRpm));
+   unit.SetModuleInfo(36, DataType::Long, can::Register::FromI32(data.engineType));
+   unit.SetModuleInfo(41, DataType::ULong, can::Register::FromU32(EngineConfiguration::Channels));
+   std::vector<can::Register> channels;
+   for (const std::uint32_t w : data.channels.ToWords()) {
+      channels.push_back(can::Register::FromU32(w));
+   }
+   unit.SetUploadData(39, std::move(channels));
+   std::vector<can::Register> tanks;
+   for (const tank::TankBase& block : data.tanks) {
       for (int w = 0; w < tank::TankBase::Words; ++w) {
          tanks.push_back(can::Register::FromU32(block.GetWords()[w]));
       }
    }
    unit.SetUploadData(40, std::move(tanks));
 }
-
-} // namespace
 
 RespondingUnits::RespondingUnits(std::function<bool(const can::Message&)> send, const std::vector<UnitIdentity>& units)
 {

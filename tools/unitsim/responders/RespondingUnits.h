@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/rilo/RiloData.h"
 #include "tools/unitsim/responders/UnitResponders.h"
 
 #include <cstdint>
@@ -20,6 +21,15 @@ struct EngineConfiguration
    static constexpr std::uint32_t StartSwitchRpm = 2500;
    static constexpr std::uint32_t Channels = 4;
 };
+
+// The engine unit's configuration as a display holds it once read: the
+// configuration above, the channels given and two linear 50 l tanks whose
+// sensor reads 0 empty and 100 full.
+rilo::Data EngineData(const std::vector<rilo::Channel>& channels);
+
+// The engine unit's answers beyond its identity: its configuration, the
+// channel list (39) and the two tank blocks (40).
+void AddEngineConfiguration(UnitResponders& unit);
 
 // The service sides of the simulated units, with their own service loop: a
 // pass every 300 us, as a unit's firmware runs its transfers, so a block

@@ -66,7 +66,7 @@ public:
 
    bool AcceptDownload(std::uint32_t dataId, std::uint8_t count) const override
    {
-      if (count == 0 || count > MaxDownloadValues) {
+      if (count == 0 || count > MaxDownloadValues || m_refuseDownloads) {
          return false;
       }
       m_receiving[dataId].assign(count, can::Register{});
@@ -84,6 +84,7 @@ public:
          return 1;
       }
       m_downloads[dataId] = it->second; // complete: the unit takes it
+      m_events.push_back(Event{Event::Download, dataId, {}, 0, it->second});
       return 2;
    }
    bool AcceptUpload(std::uint32_t dataId, std::uint8_t count) const override
@@ -105,9 +106,10 @@ public:
    std::uint8_t ProgramFlash() override
    {
       ++m_flashWrites;
+      m_events.push_back(Event{Event::Flash, 0, {}, 0, {}});
       return 1;
    }
-   bool GetModuleInfoData(std::uint8_t code, std::uint32_t /*info*/, can::oldservice::DataType& type,
+   bool GetModuleInfoData(std::uint8_t code, std::uint32_t info, can::oldservice::DataType& type,
                           can::Register& value) const override
    {
       type = can::oldservice::DataType::ULong;
@@ -117,6 +119,14 @@ public:
       case 5: value = can::Register::FromU32(GetVersionWord()); return true;
       case 6: value = can::Register::FromU32(m_identity.build); return true;
       default: break;
+      }
+      // A scripted answer (a sensor's raw value by channel) first.
+      if (m_infoScript) {
+         if (const std::optional<float> v = m_infoScript(code, info)) {
+            type = can::oldservice::DataType::Float;
+            value = can::Register::FromFloat(*v);
+            return true;
+         }
       }
       // The kind's own answers (the engine unit's configuration).
       auto it = m_moduleInfo.find(code);
@@ -130,6 +140,8 @@ public:
    int ConfigureModule(const can::Message& message) override
    {
       m_configuration[message.GetMessageCode()] = message.GetRegister();
+      m_events.push_back(
+         Event{Event::Configure, message.GetMessageCode(), message.GetRegister(), message.data[0], {}});
       return 0;
    }
 
@@ -140,7 +152,30 @@ public:
    }
    const UnitIdentity& GetIdentity() const noexcept { return m_identity; }
 
+   // What arrived, in order: completed downloads (data id and values),
+   // configuration codes (code, value and parameter byte) and flash writes.
+   struct Event
+   {
+      enum Kind : std::uint8_t
+      {
+         Download,
+         Configure,
+         Flash,
+      };
+      Kind kind;
+      std::uint32_t id;
+      can::Register value;
+      std::uint8_t parameter;
+      std::vector<can::Register> values;
+   };
+   // A module-information answer computed from its code and the request's
+   // argument (a channel's raw value); nothing falls back to the fixed ones.
+   using InfoScript = std::function<std::optional<float>(std::uint8_t code, std::uint32_t info)>;
+
    // Test and simulation access; the owner guards them with its mutex.
+   std::vector<Event> m_events;
+   InfoScript m_infoScript;
+   bool m_refuseDownloads = false;
    std::map<std::uint32_t, std::vector<can::Register>> m_uploads;
    std::map<std::uint32_t, std::vector<can::Register>> m_downloads;
    std::map<std::uint8_t, can::Register> m_configuration;
@@ -362,6 +397,27 @@ public:
       std::lock_guard lock(m_mutex);
       auto it = m_node.m_configuration.find(code);
       return it == m_node.m_configuration.end() ? std::nullopt : std::optional(it->second);
+   }
+   std::vector<UnitNode::Event> GetEvents() const
+   {
+      std::lock_guard lock(m_mutex);
+      return m_node.m_events;
+   }
+   void ClearEvents()
+   {
+      std::lock_guard lock(m_mutex);
+      m_node.m_events.clear();
+   }
+   void SetInfoScript(UnitNode::InfoScript script)
+   {
+      std::lock_guard lock(m_mutex);
+      m_node.m_infoScript = std::move(script);
+   }
+   // A unit that refuses every download (a busy or failing flash).
+   void RefuseDownloads(bool on)
+   {
+      std::lock_guard lock(m_mutex);
+      m_node.m_refuseDownloads = on;
    }
    unsigned GetFlashWrites() const
    {

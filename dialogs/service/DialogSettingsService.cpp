@@ -1,0 +1,223 @@
+#include "dialogs/service/DialogSettingsService.h"
+
+#include "app/TarvoModel.h"
+#include "app/io/TarvoIO.h"
+#include "dialogs/base/DialogFileSelect.h"
+#include "dialogs/base/DialogLineEdit.h"
+#include "dialogs/service/DialogPasswordList.h"
+#include "dialogs/service/DialogSettingsFlap.h"
+#include "dialogs/service/DialogSettingsSerial.h"
+#include "dialogs/service/ServiceDialogs.h"
+#include "dialogs/service/SettingsBackup.h"
+#include "options/OptionTarvoMisc.h"
+#include "services/partition/Filesystem.h"
+#include "services/update/ModelData.h"
+#include "ui/menu/ItemType.h"
+#include "ui/menu/MenuItemEdit.h"
+#include "ui/menu/TreeMenu.h"
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace dialog {
+
+namespace {
+
+namespace key = option::key;
+
+// The service password: shown masked, typed into a password field, never
+// preset with the secret.
+class MenuItemPassword : public menu::MenuItemEditBase
+{
+public:
+   MenuItemPassword(const QString& title, option::TarvoMisc& misc) : MenuItemEditBase(title), m_misc(misc)
+   {
+      ShowMasked();
+   }
+
+   int Edit(int) override
+   {
+      DialogLineEdit entry(GetTitle(), QString(), QString(), widget::EditBox::Default, GetParentWidget());
+      entry.GetEditBox()->setEchoMode(QLineEdit::Password);
+      const int code = entry.exec();
+      if (code == QDialog::Accepted) {
+         m_misc.SetServicePassword(entry.GetInputText().toStdString());
+         ShowMasked();
+      }
+      return code;
+   }
+   void ValueChanged(QVariant) override {}
+
+private:
+   void ShowMasked()
+   {
+      const std::string_view masked = m_misc.GetServicePasswordMasked();
+      SetText(QString::fromUtf8(masked.data(), static_cast<int>(masked.size())));
+   }
+   option::TarvoMisc& m_misc;
+};
+
+constexpr settings::Row Recorder{.block = key::TarvoMisc, .field = "recorder", .group = "Special"};
+constexpr settings::Row VideoInput{.block = key::TarvoMisc, .field = "videoInput"};
+constexpr settings::Row COSensor{.block = key::CO, .field = "internalSensor"};
+constexpr settings::Row Battery{.block = key::TarvoMisc, .field = "internalBattery"};
+
+// A list row of the menu with its icon.
+void WithIcon(menu::MenuItemBase* row, icon::Id id)
+{
+   if (row != nullptr) {
+      row->SetIcon(icon::Icons::GetIcon(id));
+      row->SetType(menu::type::EditValueIcon);
+   }
+}
+
+} // namespace
+
+const settings::Declaration& DialogSettingsService::Declaration()
+{
+   static const settings::Declaration d{Id::SettingsService, "Settings", {}};
+   return d;
+}
+
+DialogSettingsService::DialogSettingsService(service::Host host, QWidget* parent)
+   : DialogSettingsTable(Declaration(), host.settings, parent), m_service(std::move(host))
+{
+   Build();
+   const settings::Host& s = m_service.settings;
+   AddItem([this, s] { DialogSettingsFlap(s, this).exec(); }, QStringLiteral("Flap settings"), icon::Id::Flaps);
+   AddItem([this, s] { DialogSettingsTable::Make(service::PropPitch(), s, this)->exec(); },
+           QStringLiteral("Propeller pitch"), icon::Id::Propeller);
+   WithIcon(AddDeclaredRow(Recorder), icon::Id::Record);
+   WithIcon(AddDeclaredRow(VideoInput), icon::Id::Video);
+   AddItem([this, s] { DialogSettingsSerial(s, this).exec(); }, QStringLiteral("Serial ports"),
+           icon::Id::SerialPort);
+   AddItem([this] { OnSpecial(); }, QStringLiteral("Special"), icon::Id::Lock);
+   AddItem(
+      [this] {
+         if (m_service.engineLogbook) {
+            m_service.engineLogbook(this);
+         }
+      },
+      QStringLiteral("Engine logbook"), icon::Id::LogbookEngine);
+   AddItem([this] { OnCloud(); }, QStringLiteral("Claim device"), icon::Id::CopyLogbookUSB);
+   WithIcon(AddDeclaredRow(COSensor), icon::Id::CO);
+   WithIcon(AddDeclaredRow(Battery), icon::Id::Battery);
+   if (auto* misc = static_cast<option::TarvoMisc*>(GetBlock(key::TarvoMisc))) {
+      WritesBlock(key::TarvoMisc);
+      auto* password = new MenuItemPassword(QStringLiteral("Service access password"), *misc);
+      password->SetIcon(icon::Icons::GetIcon(icon::Id::ServicePassword));
+      AddItem(password);
+   }
+   GetTree()->AddGroup(QStringLiteral("Backup & restore"));
+   AddItem([this] { Backup(); }, QStringLiteral("Backup"), icon::Id::CopyToUSB);
+   AddItem([this] { Restore(); }, QStringLiteral("Restore"), icon::Id::CopyFromUSB);
+}
+
+DialogSettingsService::~DialogSettingsService()
+{
+   OnSave();
+}
+
+void DialogSettingsService::OnSave()
+{
+   if (m_saved) {
+      return;
+   }
+   m_saved = true;
+   // Every dirty block of the model, also those other dialogs left.
+   if (m_service.Save()) {
+      m_service.Restart(QStringLiteral("Settings has changed!"));
+   }
+}
+
+void DialogSettingsService::OnSpecial()
+{
+   DialogLineEdit entry(QStringLiteral("Special"), QStringLiteral("Enter password"), QString(),
+                        widget::EditBox::Integer, this);
+   if (entry.exec() != QDialog::Accepted) {
+      return;
+   }
+   bool number = false;
+   const std::uint32_t code = entry.GetInputText().trimmed().toUInt(&number);
+   if (number && code == m_service.codes.list) {
+      DialogPasswordList(m_service, this).exec();
+      return;
+   }
+   DialogPasswordList::HandlePassword(m_service, this, number ? code : 0);
+}
+
+void DialogSettingsService::OnCloud()
+{
+   // Only displays with a serial number above 1000 have the cloud link.
+   const bool serialHasLink = m_service.board == nullptr || m_service.board->GetSerial() > 1000;
+   if (!serialHasLink || !m_service.cloud.connected || !m_service.cloud.connected() || !m_service.cloud.claim) {
+      m_service.Post("Cloud connection not available");
+      return;
+   }
+   DialogLineEdit entry(QStringLiteral("Cloud e-mail"), QStringLiteral("Enter your cloud user e-mail:"), QString(),
+                        widget::EditBox::Full, this);
+   if (entry.exec() == QDialog::Accepted) {
+      m_service.cloud.claim(entry.GetInputText());
+   }
+}
+
+void DialogSettingsService::Backup()
+{
+   using core::Filesystem;
+   const Filesystem* fs = m_service.filesystem;
+   if (fs == nullptr || !fs->TryMountRW(Filesystem::Type::Usb)) {
+      if (fs != nullptr) {
+         fs->TryMountRO(Filesystem::Type::Usb);
+      }
+      m_service.Post("USB memory stick not detected/writable.");
+      return;
+   }
+   // Whatever way it ends, the stick goes back to read-only.
+   struct ReadOnlyAgain
+   {
+      const Filesystem* fs;
+      ~ReadOnlyAgain() { fs->TryMountRO(Filesystem::Type::Usb); }
+   } readOnly{fs};
+   const std::filesystem::path staging = m_service.temporary / service::backup::Folder;
+   if (m_service.model == nullptr || !tarvo::IO::Backup(*m_service.model, staging)) {
+      m_service.Post("Internal backup failed.");
+      return;
+   }
+   const std::filesystem::path target = fs->GetPartition(Filesystem::Type::Usb).mountPoint;
+   const std::string base = service::backup::Base(m_service.board != nullptr ? m_service.board->GetModelString() : "",
+                                                  m_service.board != nullptr ? m_service.board->GetSerial() : 0);
+   const std::string name = service::backup::Name(base, service::backup::NextNumber(target, base));
+   if (!service::backup::Write(m_service.temporary, target / name)) {
+      m_service.Post("Backup copy failed.");
+      return;
+   }
+   m_service.Post("Backup complete.\nFile: " + name);
+}
+
+void DialogSettingsService::Restore()
+{
+   if (m_service.filesystem == nullptr) {
+      return;
+   }
+   const std::filesystem::path stick = m_service.filesystem->GetPartition(core::Filesystem::Type::Usb).mountPoint;
+   DialogFileSelect select(QStringLiteral("Select backup"), this, stick, DialogFileSelect::TextMode::Name,
+                           {QStringLiteral("*.tgz")}, m_service.temporary);
+   if (select.exec() != QDialog::Accepted) {
+      return;
+   }
+   const std::string archive = select.GetSelectedData().toString().toStdString();
+   std::printf("Options restore from %s to %s\n", archive.c_str(), m_service.temporary.string().c_str());
+   // Unpacked where nobody else writes, and gone afterwards.
+   QTemporaryDir unpackTo(QString::fromStdString((m_service.temporary / "restore-XXXXXX").string()));
+   const auto folder = unpackTo.isValid()
+                          ? service::backup::Extract(archive, unpackTo.path().toStdString())
+                          : std::nullopt;
+   if (folder && m_service.model != nullptr && tarvo::IO::Restore(*m_service.model, *folder)) {
+      m_service.Restart(QStringLiteral("Backup restored successfuly."));
+      return;
+   }
+   m_service.Post("Restore FAILED.");
+}
+
+} // namespace dialog

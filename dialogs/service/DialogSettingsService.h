@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dialogs/base/DialogSettingsTable.h"
+#include "dialogs/service/ServiceHost.h"
+
+namespace dialog {
+
+// "Settings" of the service icon set: the flap, propeller and serial-port
+// dialogs, the display's recorder, video, CO sensor and battery settings
+// (bound rows), the service password (shown masked), the service codes, the
+// engine logbook, the cloud claim and the settings backup and restore.
+// Closing stores every dirty option block of the model, whichever dialog
+// changed it, and then restarts with "Settings has changed!".
+class DialogSettingsService : public DialogSettingsTable
+{
+public:
+   explicit DialogSettingsService(service::Host host, QWidget* parent = nullptr);
+   ~DialogSettingsService() override;
+
+   static const settings::Declaration& Declaration();
+
+   void OnSpecial();
+   void OnCloud();
+   void Backup();
+   void Restore();
+   // Stores the dirty blocks and restarts when one was stored; once.
+   void OnSave();
+
+private:
+   service::Host m_service;
+   bool m_saved = false;
+};
+
+} // namespace dialog

@@ -1,0 +1,212 @@
+#include "dialogs/service/SettingsBackup.h"
+
+#include "foundation/log/Log.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+
+namespace dialog::service::backup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Q(const fs::path& path)
+{
+   return QString::fromStdString(path.string());
+}
+
+bool Succeeded(const QProcess& process)
+{
+   return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Waits for a program; one still running at the limit is killed.
+bool Finish(QProcess& process, int limitMs)
+{
+   if (!process.waitForFinished(limitMs)) {
+      process.kill();
+      process.waitForFinished(1000);
+      return false;
+   }
+   return Succeeded(process);
+}
+
+// tar with these arguments, its output when it ended with 0.
+std::optional<QByteArray> RunTar(const QStringList& arguments, int limitMs)
+{
+   QProcess tar;
+   tar.setStandardErrorFile(QProcess::nullDevice());
+   tar.start(QStringLiteral("tar"), arguments);
+   if (!tar.waitForStarted(5000)) {
+      TARVO_WARN(dialogs, "tar did not start: {}", tar.errorString().toStdString());
+      return std::nullopt;
+   }
+   tar.closeWriteChannel();
+   if (!Finish(tar, limitMs)) {
+      return std::nullopt;
+   }
+   return tar.readAllStandardOutput();
+}
+
+// The number of an archive name: the digits after its last "-" up to the
+// next "."; 0 when there are none.
+unsigned NumberOf(const std::string& name)
+{
+   const std::size_t dash = name.rfind('-');
+   if (dash == std::string::npos) {
+      return 0;
+   }
+   const std::size_t dot = name.find('.', dash);
+   const std::string_view digits(name.data() + dash + 1, (dot == std::string::npos ? name.size() : dot) - dash - 1);
+   unsigned n = 0;
+   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+   return error == std::errc() && end == digits.data() + digits.size() ? n : 0;
+}
+
+bool EndsWithTgz(const std::string& name)
+{
+   if (name.size() < 4) {
+      return false;
+   }
+   std::string tail = name.substr(name.size() - 4);
+   std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+   return tail == ".tgz";
+}
+
+// A member name that unpacks below "Backup/".
+bool Acceptable(const QString& member)
+{
+   const QString prefix = QString::fromUtf8(Folder.data(), static_cast<int>(Folder.size())) + '/';
+   if (!member.startsWith(prefix) && member != prefix.chopped(1)) {
+      return false;
+   }
+   const QStringList parts = member.split('/', Qt::SkipEmptyParts);
+   return std::none_of(parts.begin(), parts.end(), [](const QString& p) { return p == QStringLiteral(".."); });
+}
+
+} // namespace
+
+std::string Base(std::string_view model, std::uint32_t serial)
+{
+   std::string base;
+   for (const char c : model) {
+      if (c != ' ') {
+         base += c;
+      }
+   }
+   return base + '.' + std::to_string(serial);
+}
+
+std::string Name(const std::string& base, unsigned number)
+{
+   char suffix[32];
+   std::snprintf(suffix, sizeof suffix, "-%03u.tgz", number);
+   return base + suffix;
+}
+
+unsigned NextNumber(const fs::path& folder, const std::string& base)
+{
+   unsigned largest = 0;
+   std::error_code ec;
+   for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file(ec) || name.rfind(base, 0) != 0 || !EndsWithTgz(name)) {
+         continue;
+      }
+      largest = std::max(largest, NumberOf(name));
+   }
+   unsigned next = largest + 1;
+   while (fs::exists(folder / Name(base, next), ec)) {
+      ++next;
+   }
+   return next;
+}
+
+bool Write(const fs::path& parent, const fs::path& archive, int limitMs)
+{
+   std::error_code ec;
+   if (fs::exists(archive, ec)) {
+      TARVO_WARN(dialogs, "Backup archive {} exists already", archive.string());
+      return false;
+   }
+   const fs::path partial = fs::path(archive).concat(".part");
+   fs::remove(partial, ec);
+   QProcess tar;
+   QProcess gzip;
+   tar.setStandardErrorFile(QProcess::nullDevice());
+   gzip.setStandardErrorFile(QProcess::nullDevice());
+   tar.setStandardOutputProcess(&gzip);
+   gzip.setStandardOutputFile(Q(partial), QIODevice::Truncate);
+   gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+   tar.start(QStringLiteral("tar"),
+             {QStringLiteral("-C"), Q(parent), QStringLiteral("-cf"), QStringLiteral("-"),
+              QString::fromUtf8(Folder.data(), static_cast<int>(Folder.size())) + '/'});
+   const bool packed = Finish(tar, limitMs);
+   const bool compressed = Finish(gzip, limitMs);
+   const auto listed = packed && compressed ? List(partial, limitMs) : std::nullopt;
+   const std::string member = std::string(Folder) + '/' + std::string(Database);
+   const bool complete = listed && QString::fromStdString(*listed).split('\n').contains(QString::fromStdString(member));
+   if (!complete || fs::exists(archive, ec)) {
+      TARVO_WARN(dialogs, "Backup archive not written: tar {}, gzip {}, listed {}", packed, compressed, complete);
+      fs::remove(partial, ec);
+      return false;
+   }
+   fs::rename(partial, archive, ec);
+   if (ec) {
+      TARVO_WARN(dialogs, "Backup archive not renamed: {}", ec.message());
+      fs::remove(partial, ec);
+      return false;
+   }
+   return true;
+}
+
+std::optional<std::string> List(const fs::path& archive, int limitMs)
+{
+   const auto out = RunTar({QStringLiteral("-tzf"), Q(archive)}, limitMs);
+   if (!out) {
+      return std::nullopt;
+   }
+   return out->toStdString();
+}
+
+std::optional<fs::path> Extract(const fs::path& archive, const fs::path& into, int limitMs)
+{
+   const auto listed = List(archive, limitMs);
+   if (!listed) {
+      TARVO_WARN(dialogs, "Backup archive {} cannot be read", archive.string());
+      return std::nullopt;
+   }
+   const QStringList members = QString::fromStdString(*listed).split('\n', Qt::SkipEmptyParts);
+   if (members.isEmpty() || !std::all_of(members.begin(), members.end(), Acceptable)) {
+      TARVO_WARN(dialogs, "Backup archive {} holds members outside {}/", archive.string(), Folder);
+      return std::nullopt;
+   }
+   const QString folder = QString::fromUtf8(Folder.data(), static_cast<int>(Folder.size())) + '/';
+   if (!RunTar({QStringLiteral("-xzf"), Q(archive), QStringLiteral("-C"), Q(into), QStringLiteral("--no-same-owner"),
+                QStringLiteral("--no-same-permissions"), folder},
+               limitMs)) {
+      TARVO_WARN(dialogs, "Backup archive {} not unpacked", archive.string());
+      return std::nullopt;
+   }
+   const fs::path unpacked = into / Folder;
+   std::error_code ec;
+   if (!fs::is_directory(fs::symlink_status(unpacked, ec))) {
+      return std::nullopt;
+   }
+   // The database is read from here: a link could point anywhere.
+   const fs::file_status database = fs::symlink_status(unpacked / Database, ec);
+   if (fs::exists(database) && !fs::is_regular_file(database)) {
+      return std::nullopt;
+   }
+   return unpacked;
+}
+
+} // namespace dialog::service::backup

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dialog::service {
+
+// The settings backup archives on the USB stick: a gzip-compressed tar of
+// the folder "Backup/" holding "Tarvo.bak.sqlite", named
+// "<model without blanks>.<serial>-<n, at least 3 places>.tgz". tar and gzip
+// run with argument lists; no shell sees a file name.
+namespace backup {
+
+inline constexpr std::string_view Folder = "Backup";
+inline constexpr std::string_view Database = "Tarvo.bak.sqlite";
+// How long tar and gzip may take together.
+inline constexpr int LimitMs = 60000;
+
+// "TarvoIII.1234" for "Tarvo III" and 1234.
+std::string Base(std::string_view model, std::uint32_t serial);
+// "TarvoIII.1234-008.tgz".
+std::string Name(const std::string& base, unsigned number);
+// One past the largest number of the folder's archives whose names begin
+// with the base (a longer serial with the same beginning counts too), and
+// never the number of an archive that is there; 1 when there is none.
+unsigned NextNumber(const std::filesystem::path& folder, const std::string& base);
+
+// Packs parent/"Backup/" into the archive: written under a temporary name
+// beside it, both programs' exits checked, listed back for the database
+// and only then renamed. Never replaces an existing file; leaves nothing
+// behind on failure.
+bool Write(const std::filesystem::path& parent, const std::filesystem::path& archive, int limitMs = LimitMs);
+
+// The members of an archive, one a line; nothing when it cannot be read.
+std::optional<std::string> List(const std::filesystem::path& archive, int limitMs = LimitMs);
+
+// Unpacks the archive's "Backup/" into the folder `into` when every member
+// lies below "Backup/" (no absolute name, no ".."); the path of the
+// unpacked "Backup" folder, nothing otherwise.
+std::optional<std::filesystem::path> Extract(const std::filesystem::path& archive, const std::filesystem::path& into,
+                                             int limitMs = LimitMs);
+
+} // namespace backup
+
+} // namespace dialog::service

@@ -1,0 +1,473 @@
+// The service menu, its codes and the settings backup on a model with its
+// settings database, a file-backed boot environment and a folder standing
+// for the USB stick; read back with the real peers (fw_printenv, tar,
+// sqlite3).
+
+#include "app/TarvoModel.h"
+#include "app/tests/support/RecordedPopup.h"
+#include "can/DirectNOD.h"
+#include "dialogs/base/DialogFileSelect.h"
+#include "dialogs/base/DialogLineEdit.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
+#include "dialogs/service/DialogPasswordList.h"
+#include "dialogs/service/DialogSettingsService.h"
+#include "dialogs/service/SettingsBackup.h"
+#include "foundation/tests/support/PeerProcess.h"
+#include "foundation/tests/support/ScratchDir.h"
+#include "services/partition/Filesystem.h"
+#include "services/update/ModelData.h"
+#include "services/update/UBoot.h"
+#include "ui/dialog/DialogRegistry.h"
+#include "ui/menu/MenuItemList.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/widget/ListWidget.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using dialog::DialogLineEdit;
+using dialog::DialogPasswordList;
+using dialog::DialogSettingsService;
+using uitest::Knob;
+
+// Types the text into the next line-edit dialog and confirms it.
+void Enter(const QString& text, bool masked = false)
+{
+   uitest::WhenDialogOfTypeOpens<DialogLineEdit>([text, masked](DialogLineEdit* edit) {
+      if (masked) {
+         EXPECT_EQ(edit->GetEditBox()->echoMode(), QLineEdit::Password);
+      }
+      edit->GetEditBox()->setText(text);
+      QTest::keyClick(edit->GetEditBox(), Qt::Key_Return);
+   });
+}
+
+// Answers the next question with its button of that text; "" presses OK
+// where the focus stands.
+void Answer(const QString& button)
+{
+   auto* poll = new QTimer();
+   QObject::connect(poll, &QTimer::timeout, [poll, button] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || modal->findChildren<QPushButton*>().size() < 2) {
+         return;
+      }
+      poll->stop();
+      poll->deleteLater();
+      modal->activateWindow();
+      QApplication::processEvents();
+      if (button.isEmpty()) {
+         Knob::Ok();
+         return;
+      }
+      for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+         if (b->text() == button) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+         }
+      }
+   });
+   poll->start(10);
+}
+
+class ServiceMenu : public dialogtest::DialogTest
+{
+protected:
+   ServiceMenu()
+   {
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+      fs::create_directories(stick);
+      fs::create_directories(root / "dev");
+      zodarez::UBoot::CreateFileEnvironment(config, (root / "boot/uboot.env").string());
+      board.emplace();
+      filesystem.emplace(*board);
+      testing::internal::CaptureStderr();
+      model.Initialize(nullptr);
+      testing::internal::GetCapturedStderr();
+      model.SetPopup(&recorded.popup);
+      host.settings.options = &model.GetOptions();
+      host.settings.save = [this] {
+         ++saves;
+         return model.SaveOptions();
+      };
+      host.settings.restart = [this](const QString& text) { restarts.push_back(text.toStdString()); };
+      host.model = &model;
+      host.filesystem = &*filesystem;
+      host.board = &*board;
+      host.temporary = root / "tmp";
+      host.dataDevice = root / "dev/mmcblk0p4";
+      host.loggerDevice = root / "dev/mmcblk0p3";
+      host.ubootUpdate = root / "root/uboot_update";
+      host.checkEntry = [](const QString& text) { return text == QStringLiteral("ABC"); };
+      for (const auto& item : model.GetOptions().GetItems()) {
+         item.block->SetDirty(true);
+      }
+      model.SaveOptions();
+   }
+   ~ServiceMenu() override
+   {
+      dialog::Registry::Get().Clear();
+      model.SetPopup(nullptr);
+      ::unsetenv("TARVO_ROOT");
+   }
+
+   std::string Messages() { return recorded.Messages(40); }
+   // A boot variable as fw_printenv reads it from the file.
+   std::string PrintEnv(const std::string& name) const
+   {
+      const auto out = peer::Run("fw_printenv", {"-c", QString::fromStdString(config), QString::fromStdString(name)},
+                                 {});
+      return out ? out->trimmed().toStdString() : "(fw_printenv failed)";
+   }
+   static std::vector<std::string> Titles(const menu::TreeMenu& tree)
+   {
+      std::vector<std::string> titles;
+      for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+         const auto* row = menu::MenuItemBase::FromItem(tree.topLevelItem(i));
+         titles.push_back(row->GetType() == menu::type::GroupHeader ? "[" + tree.topLevelItem(i)->text(0).toStdString() + "]"
+                                                                     : row->GetTitle().toStdString());
+         for (int c = 0; c < tree.topLevelItem(i)->childCount(); ++c) {
+            titles.push_back(menu::MenuItemBase::FromItem(tree.topLevelItem(i)->child(c))->GetTitle().toStdString());
+         }
+      }
+      return titles;
+   }
+   static menu::MenuItemBase* Row(const menu::TreeMenu& tree, const std::string& title)
+   {
+      for (QTreeWidgetItemIterator it(const_cast<menu::TreeMenu*>(&tree)); *it != nullptr; ++it) {
+         auto* row = menu::MenuItemBase::FromItem(*it);
+         if (row != nullptr && row->GetTitle().toStdString() == title) {
+            return row;
+         }
+      }
+      return nullptr;
+   }
+   void WriteScript(const std::string& body)
+   {
+      fs::create_directories(root / "root");
+      std::ofstream(host.ubootUpdate) << "#!/bin/sh\n" << body << "\n";
+      fs::permissions(host.ubootUpdate, fs::perms::owner_all);
+   }
+
+   scratch::Folder folder{"service-menu"};
+   fs::path root = folder.Get();
+   fs::path stick = root / "tmp/sda1";
+   std::string config = (root / "etc/fw_env.config").string();
+   std::optional<update::ModelData> board;
+   std::optional<core::Filesystem> filesystem;
+   can::DirectNOD nod;
+   apptest::RecordedPopup recorded;
+   bool madeDatabaseFolder = fs::create_directories(root / "db");
+   tarvo::Model model{111, nod, root / "db/Tarvo.sqlite"};
+   dialog::service::Host host;
+   int saves = 0;
+   std::vector<std::string> restarts;
+};
+
+TEST_F(ServiceMenu, RowsAndWhatClosingStores)
+{
+   {
+      DialogSettingsService d(host);
+      EXPECT_EQ(Titles(*d.GetTree()),
+                (std::vector<std::string>{"Flap settings", "Propeller pitch", "[Special]", "Recorder", "Video input",
+                                          "Serial ports", "Special", "Engine logbook", "Claim device",
+                                          "Internal CO sensor", "Internal battery", "Service access password",
+                                          "[Backup & restore]", "Backup", "Restore"}));
+      auto* recorder = dynamic_cast<menu::MenuItemList<double>*>(Row(*d.GetTree(), "Recorder"));
+      ASSERT_NE(recorder, nullptr);
+      std::vector<std::string> choices;
+      for (const menu::ListItem& item : recorder->GetItems()) {
+         choices.push_back(item.text.toStdString());
+      }
+      EXPECT_EQ(choices, (std::vector<std::string>{"Disabled", "GDL90", "CAN NOD data", "Kalman"}));
+   }
+   EXPECT_TRUE(restarts.empty()) << "nothing changed, nothing stored";
+   {
+      DialogSettingsService d(host);
+      auto* recorder = dynamic_cast<menu::MenuItemList<double>*>(Row(*d.GetTree(), "Recorder"));
+      recorder->ValueChanged(QVariant(1.0)); // Kalman
+      recorder->ValueChanged(QVariant(0.0)); // and back to Disabled
+   }
+   EXPECT_EQ(restarts, std::vector<std::string>{"Settings has changed!"});
+   // A block another dialog left dirty is stored too.
+   model.GetOptions().flap.SetRate(0.5f);
+   { DialogSettingsService d(host); }
+   EXPECT_EQ(restarts.size(), 2u);
+   EXPECT_FALSE(model.GetOptions().flap.IsDirty());
+}
+
+TEST_F(ServiceMenu, ServicePasswordIsShownMaskedAndTypedMasked)
+{
+   DialogSettingsService d(host);
+   menu::MenuItemBase* row = Row(*d.GetTree(), "Service access password");
+   ASSERT_NE(row, nullptr);
+   EXPECT_EQ(row->GetInfoBottom(), QString());
+   Enter(QStringLiteral("S3CRET"), true);
+   dynamic_cast<menu::AbstractMenuItemEdit*>(row)->Edit(0);
+   EXPECT_EQ(row->GetInfoBottom(), QStringLiteral("********"));
+   EXPECT_TRUE(model.GetOptions().tarvoMisc.CheckServicePassword("S3CRET"));
+   // 26017 clears it again.
+   DialogPasswordList::HandlePassword(host, &d, 26017);
+   EXPECT_FALSE(model.GetOptions().tarvoMisc.HasServicePassword());
+}
+
+TEST_F(ServiceMenu, CloudClaimNeedsTheLink)
+{
+   std::vector<QString> claims;
+   host.cloud.connected = [] { return true; };
+   host.cloud.claim = [&claims](const QString& email) { claims.push_back(email); };
+   {
+      DialogSettingsService d(host); // serial 111: no cloud link
+      d.OnCloud();
+   }
+   EXPECT_NE(Messages().find("Cloud connection not available"), std::string::npos);
+   ASSERT_TRUE(board->SetSerial(5000));
+   DialogSettingsService d(host);
+   Enter(QStringLiteral("pilot@example.org"));
+   d.OnCloud();
+   EXPECT_EQ(claims, std::vector<QString>{QStringLiteral("pilot@example.org")});
+}
+
+TEST_F(ServiceMenu, BootVariablesByCodeNeedThePassword)
+{
+   if (std::system("command -v fw_printenv >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "fw_printenv not installed";
+   }
+   struct Case
+   {
+      std::uint32_t code;
+      const char* variable;
+      const char* expected;
+      const char* message;
+   };
+   for (const Case& c : {Case{73851, "slave", "slave=true", "Slave mode set."},
+                         Case{73850, "slave", "slave=false", "Master mode set."},
+                         Case{90574, "orientation", "orientation=90", "Portrait mode set. Please restart."},
+                         Case{90564, "orientation", "orientation=0", "Landscape mode set. Please restart."}}) {
+      SCOPED_TRACE(c.code);
+      DialogSettingsService d(host);
+      Enter(QString::number(c.code));
+      uitest::WhenDialogOfTypeOpens<DialogLineEdit>([](DialogLineEdit*) {
+         // the password entry, after the code entry closed
+         Enter(QStringLiteral("ABC"), true);
+      });
+      d.OnSpecial();
+      EXPECT_EQ(PrintEnv(c.variable), c.expected);
+      EXPECT_NE(Messages().find(c.message), std::string::npos);
+   }
+   // A wrong entry changes nothing.
+   DialogSettingsService d(host);
+   Enter(QStringLiteral("wrong"), true);
+   DialogPasswordList::HandlePassword(host, &d, 73851);
+   EXPECT_EQ(PrintEnv("slave"), "slave=false");
+   EXPECT_NE(Messages().find("Wrong password."), std::string::npos);
+}
+
+TEST_F(ServiceMenu, UnboundCodesDoNothingAndTheListCodeOpensTheList)
+{
+   const std::string before = Messages();
+   for (const char* typed : {"0", "12345", "abc"}) {
+      DialogSettingsService d(host);
+      Enter(QString::fromLatin1(typed));
+      d.OnSpecial();
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+   }
+   EXPECT_EQ(Messages(), before);
+   DialogSettingsService d(host);
+   int rows = 0;
+   Enter(QStringLiteral("61490"));
+   uitest::WhenDialogOfTypeOpens<DialogPasswordList>([&rows](DialogPasswordList* list) {
+      rows = list->GetTree()->topLevelItemCount();
+      EXPECT_EQ(list->GetTree()->topLevelItem(0)->text(0), QStringLiteral("73850"));
+   });
+   d.OnSpecial();
+   EXPECT_EQ(rows, 13);
+}
+
+TEST_F(ServiceMenu, DeleteDatabaseAsksFirstWithFocusOnNo)
+{
+   DialogSettingsService d(host);
+   Answer(QString()); // OK where the focus starts
+   DialogPasswordList::HandlePassword(host, &d, 18054);
+   EXPECT_TRUE(restarts.empty());
+   Answer(QStringLiteral("Yes"));
+   Enter(QStringLiteral("ABC"), true);
+   DialogPasswordList::HandlePassword(host, &d, 18054);
+   EXPECT_EQ(restarts, std::vector<std::string>{"Database was reset."});
+   const auto count = peer::Run("sqlite3", {QString::fromStdString((root / "db/Tarvo.sqlite").string())},
+                                "SELECT count(*) FROM tab_id_blob;");
+   ASSERT_TRUE(count.has_value());
+   EXPECT_EQ(count->trimmed().toStdString(), "0");
+}
+
+TEST_F(ServiceMenu, PrivateDataCopiesEveryByteOrSaysItFailed)
+{
+   QByteArray data(3 * 4096 + 123, '\0');
+   for (int i = 0; i < data.size(); ++i) {
+      data[i] = static_cast<char>(i * 7);
+   }
+   for (const char* device : {"dev/mmcblk0p4", "dev/mmcblk0p3"}) {
+      QFile f(QString::fromStdString((root / device).string()));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(data);
+   }
+   DialogPasswordList::CopyLoggerAndSettingToUSB(host);
+   for (const char* copy : {"MasterData.dat", "MasterLogger.dat"}) {
+      QFile f(QString::fromStdString((stick / copy).string()));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), data) << copy;
+   }
+   EXPECT_NE(Messages().find("Private data copied successfully."), std::string::npos);
+   fs::remove(root / "dev/mmcblk0p3");
+   DialogPasswordList::CopyLoggerAndSettingToUSB(host);
+   EXPECT_NE(Messages().find("Private data copy failed."), std::string::npos);
+   EXPECT_EQ(filesystem->GetRemounts().back(), (core::Filesystem::Remount{core::Filesystem::Type::Usb, false}));
+}
+
+TEST_F(ServiceMenu, BootLoaderUpdateReportsByExitStatusAndTime)
+{
+   struct Case
+   {
+      const char* script;
+      const char* message;
+   };
+   host.ubootLimitMs = 1500;
+   for (const Case& c : {Case{"echo flashed; exit 0", "Uboot updated.flashed"},
+                         Case{"echo bad image; exit 3", "Oops, something is wrong.bad image"},
+                         Case{"echo started; sleep 5", "Oops, something is wrong.started"}}) {
+      SCOPED_TRACE(c.script);
+      WriteScript(c.script);
+      Answer(QStringLiteral("Yes"));
+      Enter(QStringLiteral("ABC"), true);
+      DialogPasswordList::HandlePassword(host, nullptr, 80427);
+      EXPECT_NE(Messages().find(c.message), std::string::npos) << Messages();
+   }
+   // Answered "No": nothing runs.
+   WriteScript("touch '" + (root / "ran").string() + "'");
+   Answer(QStringLiteral("No"));
+   DialogPasswordList::HandlePassword(host, nullptr, 80427);
+   EXPECT_FALSE(fs::exists(root / "ran"));
+}
+
+TEST(BackupNames, BaseAndNumbering)
+{
+   EXPECT_EQ(dialog::service::backup::Base("Tarvo III", 1234), "TarvoIII.1234");
+   struct Case
+   {
+      std::vector<const char*> present;
+      const char* next;
+   };
+   const scratch::Folder folder("backup-names");
+   for (const Case& c : {Case{{}, "TarvoIII.1234-001.tgz"},
+                         Case{{"TarvoIII.1234-001.tgz", "TarvoIII.1234-007.tgz"}, "TarvoIII.1234-008.tgz"},
+                         Case{{"TarvoIII.1234-999.tgz", "TarvoIII.1234-1000.tgz"}, "TarvoIII.1234-1001.tgz"},
+                         Case{{"TarvoIV.1234-009.tgz", "TarvoIII.12345-004.tgz"}, "TarvoIII.1234-005.tgz"},
+                         Case{{"TarvoIII.1234-x.tgz"}, "TarvoIII.1234-001.tgz"}}) {
+      const fs::path dir = folder.Get() / std::to_string(std::rand());
+      fs::create_directories(dir);
+      for (const char* name : c.present) {
+         std::ofstream(dir / name) << "x";
+      }
+      EXPECT_EQ(dialog::service::backup::Name("TarvoIII.1234",
+                                              dialog::service::backup::NextNumber(dir, "TarvoIII.1234")),
+                c.next);
+   }
+}
+
+TEST_F(ServiceMenu, BackupWritesAVerifiedArchiveAndRestoreRestarts)
+{
+   const std::string base = dialog::service::backup::Base(board->GetModelString(), board->GetSerial());
+   std::ofstream(stick / (base + "-007.tgz")) << "older";
+   {
+      DialogSettingsService d(host);
+      d.Backup();
+   }
+   const fs::path archive = stick / (base + "-008.tgz");
+   ASSERT_TRUE(fs::exists(archive)) << Messages();
+   EXPECT_NE(Messages().find("Backup complete.\nFile: " + base + "-008.tgz"), std::string::npos);
+   const auto listed = peer::Run("tar", {"-tzf", QString::fromStdString(archive.string())}, {});
+   ASSERT_TRUE(listed.has_value());
+   EXPECT_TRUE(listed->contains("Backup/Tarvo.bak.sqlite"));
+   const fs::path check = root / "check";
+   fs::create_directories(check);
+   ASSERT_TRUE(peer::Run("tar", {"-xzf", QString::fromStdString(archive.string()), "-C",
+                                 QString::fromStdString(check.string())},
+                         {}));
+   const auto integrity =
+      peer::Run("sqlite3", {QString::fromStdString((check / "Backup/Tarvo.bak.sqlite").string())},
+                "PRAGMA integrity_check;");
+   ASSERT_TRUE(integrity.has_value());
+   EXPECT_EQ(integrity->trimmed().toStdString(), "ok");
+   EXPECT_EQ(filesystem->GetRemounts().back(), (core::Filesystem::Remount{core::Filesystem::Type::Usb, false}));
+
+   // Restored from the stick; the program restarts.
+   DialogSettingsService d(host);
+   uitest::WhenDialogOfTypeOpens<dialog::DialogFileSelect>([&](dialog::DialogFileSelect* files) {
+      for (int i = 0; i < files->GetList()->count(); ++i) {
+         if (files->GetList()->item(i)->text().contains(QStringLiteral("-008"))) {
+            files->GetList()->setCurrentRow(i);
+         }
+      }
+      QTest::keyClick(files->GetList(), Qt::Key_Return);
+   });
+   d.Restore();
+   EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored successfuly."});
+}
+
+TEST_F(ServiceMenu, WriteProtectedStickAndHostileArchives)
+{
+   filesystem->SetRemountFunction([](const core::Filesystem::Partition& p, bool readWrite) {
+      return !(readWrite && p.type == core::Filesystem::Type::Usb);
+   });
+   {
+      DialogSettingsService d(host);
+      d.Backup();
+   }
+   EXPECT_NE(Messages().find("USB memory stick not detected/writable."), std::string::npos);
+   EXPECT_EQ(filesystem->GetRemounts().back(), (core::Filesystem::Remount{core::Filesystem::Type::Usb, false}));
+
+   // An archive with a member outside "Backup/", under a name the shell
+   // would run: refused, nothing runs, nothing lands outside.
+   const fs::path made = root / "made";
+   fs::create_directories(made / "Backup");
+   std::ofstream(made / "Backup/Tarvo.bak.sqlite") << "not a database";
+   std::ofstream(made / "evil") << "x";
+   const fs::path hostile = stick / "a;touch pwned;.tgz";
+   ASSERT_TRUE(peer::Run("tar", {"-czf", QString::fromStdString(hostile.string()), "-C",
+                                 QString::fromStdString(made.string()), "Backup", "evil"},
+                         {}));
+   const fs::path into = root / "into";
+   fs::create_directories(into);
+   EXPECT_FALSE(dialog::service::backup::Extract(hostile, into).has_value());
+   EXPECT_FALSE(fs::exists(into / "evil"));
+   EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+   // A well-formed archive whose database is no database: the restore fails.
+   const fs::path broken = stick / "broken.tgz";
+   ASSERT_TRUE(peer::Run("tar", {"-czf", QString::fromStdString(broken.string()), "-C",
+                                 QString::fromStdString(made.string()), "Backup"},
+                         {}));
+   DialogSettingsService d(host);
+   uitest::WhenDialogOfTypeOpens<dialog::DialogFileSelect>([&](dialog::DialogFileSelect* files) {
+      for (int i = 0; i < files->GetList()->count(); ++i) {
+         if (files->GetList()->item(i)->text().contains(QStringLiteral("broken"))) {
+            files->GetList()->setCurrentRow(i);
+         }
+      }
+      QTest::keyClick(files->GetList(), Qt::Key_Return);
+   });
+   d.Restore();
+   EXPECT_NE(Messages().find("Restore FAILED."), std::string::npos);
+   EXPECT_TRUE(restarts.empty());
+}
+
+} // namespace

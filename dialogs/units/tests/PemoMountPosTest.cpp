@@ -1,0 +1,103 @@
+// The air-data unit's mounting against the simulated unit on the in-process
+// bus: the angles pushed, the commands that follow, the message, and what
+// the dialog does without the unit.
+
+#include "app/tests/support/UnitBusRig.h"
+#include "dialogs/units/DialogPemoMountPos.h"
+#include "options/flash/FlashBase.h"
+#include "ui/menu/MenuItemBase.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using can::service::execute::DId;
+
+class PemoMountPos : public uitest::UiTest
+{
+protected:
+   PemoMountPos()
+   {
+      host.model = &rig.model;
+      host.units = [this] { return &rig.display.GetUnitList(); };
+      can::UnitInfoBase::Connect(rig.handler);
+   }
+   ~PemoMountPos() override { can::UnitInfoBase::Disconnect(); }
+   static void Choose(dialog::DialogPemoMountPos& d, int row)
+   {
+      d.GetTree()->ItemClicked(menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(row)));
+   }
+   std::vector<std::uint16_t> Commands(const unitsim::UnitResponders& unit) const
+   {
+      std::vector<std::uint16_t> ids;
+      for (const unitsim::ReceivedCommand& c : unit.GetCommands()) {
+         ids.push_back(c.dii.GetIdNumber());
+      }
+      return ids;
+   }
+
+   apptest::UnitBusRig rig;
+   dialog::units::Host host;
+};
+
+TEST_F(PemoMountPos, AnglesPushedThenInitializedAndStored)
+{
+   struct Case
+   {
+      int row;
+      float roll, pitch, yaw; // radians sent
+      const char* message;
+   };
+   const float pi = 3.1415927f;
+   for (const Case& c : {Case{0, 0, 0, 0, "roll (0), pitch (0), yaw (0)"},
+                         Case{2, 0, -pi / 2, pi, "roll (0), pitch (-90), yaw (180)"},
+                         Case{6, pi, 0, -pi / 2, "roll (180), pitch (0), yaw (-90)"}}) {
+      SCOPED_TRACE(c.row);
+      apptest::UnitBusRig fresh;
+      unitsim::UnitResponders& unit = fresh.Add(210, 3, 30001);
+      host.model = &fresh.model;
+      host.units = [&fresh] { return &fresh.display.GetUnitList(); };
+      can::UnitInfoBase::Connect(fresh.handler);
+      dialog::DialogPemoMountPos d(host);
+      ASSERT_EQ(d.GetTree()->topLevelItemCount(), 7);
+      EXPECT_EQ(d.GetTree()->topLevelItem(2)->text(0).toStdString(), "Tarvo IV 10.1\" A20 portrait");
+      Choose(d, c.row);
+      EXPECT_EQ(d.result(), QDialog::Accepted);
+      const auto pushed = unit.GetPushed(can::service::push::Dii{can::service::push::DId::AHRSMountEuler});
+      ASSERT_TRUE(pushed.has_value());
+      flash::calibrate::RollPitchYaw angles{1, 1, 1};
+      ASSERT_TRUE(flash::base::Parser::Parse(*pushed, angles));
+      EXPECT_NEAR(angles.roll, c.roll, 1e-6);
+      EXPECT_NEAR(angles.pitch, c.pitch, 1e-6);
+      EXPECT_NEAR(angles.yaw, c.yaw, 1e-6);
+      EXPECT_EQ(Commands(unit), (std::vector<std::uint16_t>{70, 68}));
+      EXPECT_NE(fresh.Messages().find(std::string("Setting mount matrix:\n") + c.message), std::string::npos)
+         << fresh.Messages();
+      can::UnitInfoBase::Disconnect();
+   }
+}
+
+TEST_F(PemoMountPos, RefusedPushKeepsTheDialogOpenAndWithoutUnitItCloses)
+{
+   unitsim::UnitResponders& unit = rig.Add(210, 3, 30001);
+   unit.RefusePushes(true);
+   {
+      dialog::DialogPemoMountPos d(host);
+      Choose(d, 1);
+      EXPECT_NE(d.result(), QDialog::Accepted);
+      EXPECT_TRUE(Commands(unit).empty());
+   }
+   host.units = [] { return nullptr; };
+   dialog::DialogPemoMountPos d(host);
+   d.setResult(-1);
+   Choose(d, 1);
+   EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+} // namespace

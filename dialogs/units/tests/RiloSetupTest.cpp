@@ -1,0 +1,171 @@
+// The engine unit's set-up: what it sends when it closes, the channel
+// actions' downloads, the switch input and the fuel-level parameters.
+
+#include "dialogs/units/DialogRilo.h"
+#include "dialogs/units/tests/support/EngineRig.h"
+#include "state/parameter/ParameterContainer.h"
+#include "ui/menu/MenuItemSpin.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dialog::engine::DialogRilo;
+using rilo::LogicalType;
+using unitsim::UnitNode;
+using unitstest::MakeChannel;
+
+class RiloSetup : public unitstest::EngineTest
+{
+protected:
+   RiloSetup()
+   {
+      host.restart = [this](const QString& text) { restarts.push_back(text); };
+   }
+   std::vector<rilo::Channel> Channels()
+   {
+      return {MakeChannel(LogicalType::AnalogGrounded, 0, 400, 1000), MakeChannel(LogicalType::AnalogGrounded, 1, 300),
+              MakeChannel(LogicalType::Digital, 0, 5000, 200)};
+   }
+   // What arrived, as "D39", "C37=300", "F".
+   static std::vector<std::string> Arrived(const unitsim::UnitResponders& unit)
+   {
+      std::vector<std::string> out;
+      for (const UnitNode::Event& e : unit.GetEvents()) {
+         switch (e.kind) {
+         case UnitNode::Event::Download: out.push_back("D" + std::to_string(e.id)); break;
+         case UnitNode::Event::Configure:
+            out.push_back("C" + std::to_string(e.id) + "=" + std::to_string(e.value.AsI32()));
+            break;
+         case UnitNode::Event::Flash: out.push_back("F"); break;
+         }
+      }
+      return out;
+   }
+   bool ArrivedReach(const unitsim::UnitResponders& unit, std::size_t n)
+   {
+      return WaitFor([&] { return Arrived(unit).size() >= n; }, 3000);
+   }
+
+   std::vector<QString> restarts;
+};
+
+TEST_F(RiloSetup, ClosingUnchangedSendsNothing)
+{
+   auto& unit = Engine(Channels());
+   {
+      DialogRilo d(Unit());
+      d.SetRecordField("engine", 300); // the model it has
+      EXPECT_EQ(d.GetChannelRows().size(), 3u);
+   }
+   QTest::qWait(50);
+   EXPECT_TRUE(Arrived(unit).empty());
+   EXPECT_NE(Rilo()->GetEngineType(), -1); // not forgotten either
+}
+
+TEST_F(RiloSetup, AnotherEngineModelSendsListCodesAndBurnInOrder)
+{
+   auto& unit = Engine(Channels());
+   {
+      DialogRilo d(Unit());
+      d.SetRecordField("engine", 101);
+   }
+   ASSERT_TRUE(ArrivedReach(unit, 6));
+   EXPECT_EQ(Arrived(unit), (std::vector<std::string>{"D39", "C37=101", "C38=0", "C34=2500", "C9=21", "F"}));
+   EXPECT_EQ(rig.model.GetOptions().tarvoLayout.engineType, 101u);
+   EXPECT_EQ(Rilo()->GetEngineType(), -1); // read again from the unit
+}
+
+TEST_F(RiloSetup, RefusedListRestoresTheUnitsFlashAndSaysSo)
+{
+   auto& unit = Engine(Channels());
+   unit.RefuseDownloads(true);
+   {
+      DialogRilo d(Unit());
+      d.SetRecordField("engine", 101);
+   }
+   ASSERT_TRUE(ArrivedReach(unit, 1));
+   EXPECT_EQ(Arrived(unit), std::vector<std::string>{"C8=0"});
+   EXPECT_NE(rig.Messages().find(DialogRilo::FailedText), std::string::npos);
+}
+
+TEST_F(RiloSetup, AFunctionTakenFromAnotherChannelSendsTheWholeList)
+{
+   auto& unit = Engine(Channels());
+   DialogRilo d(Unit());
+   // Channel 1 gets a function no other channel has: that channel alone.
+   Rilo()->GetData().channels.GetChannel(1)->SetFunction(rilo::FunctionType{301});
+   d.EditedChannel(1, true);
+   ASSERT_TRUE(ArrivedReach(unit, 2));
+   EXPECT_EQ(Arrived(unit), (std::vector<std::string>{"D41", "C47=0"}));
+   // Then the oil pressure of channel 0: channel 0 is reset, the list goes.
+   unit.ClearEvents();
+   Rilo()->GetData().channels.GetChannel(1)->SetFunction(rilo::FunctionType::OilPressure);
+   d.EditedChannel(1, true);
+   ASSERT_TRUE(ArrivedReach(unit, 2));
+   EXPECT_EQ(Arrived(unit), (std::vector<std::string>{"D39", "C47=0"}));
+   EXPECT_EQ(Rilo()->GetData().channels.GetChannel(0)->GetFunction(), rilo::FunctionType::NotUsed);
+   EXPECT_TRUE(d.IsChanged());
+   EXPECT_EQ(d.GetChannelRows()[0]->GetTitle().left(3), "B01");
+}
+
+TEST_F(RiloSetup, ResettingADefaultChannelDownloadsItButChangesNothing)
+{
+   auto& unit = Engine({MakeChannel(LogicalType::AnalogGrounded, 0, 0)});
+   DialogRilo d(Unit());
+   d.ResetChannel(0);
+   ASSERT_TRUE(ArrivedReach(unit, 2));
+   EXPECT_EQ(Arrived(unit), (std::vector<std::string>{"D41", "C47=0"}));
+   EXPECT_FALSE(d.IsChanged());
+}
+
+TEST_F(RiloSetup, TheSwitchFunctionShowsTheThresholdOnlyForAutoStart)
+{
+   Engine(Channels(), 0x20);
+   {
+      DialogRilo none(Unit());
+      EXPECT_TRUE(none.FindRow(rilo::EngineKey, "switch")->isHidden()); // no switch input
+   }
+   rig.units.clear();
+   Engine(Channels(), 0x28); // a unit with the switch input
+   Rilo()->GetData().startSwitchRpm = 1300;
+   DialogRilo d(Unit());
+   EXPECT_FALSE(d.FindRow(rilo::EngineKey, "switch")->isHidden());
+   EXPECT_TRUE(d.GetThresholdRow()->isHidden());
+   d.SetRecordField("switch", 1);
+   EXPECT_FALSE(d.GetThresholdRow()->isHidden());
+   EXPECT_EQ(d.GetThresholdRow()->GetInfoBottom(), "Not in use");
+   d.SetRecordField("switch", 2);
+   EXPECT_TRUE(d.GetThresholdRow()->isHidden());
+   EXPECT_TRUE(Rilo()->IsConfigurationChanged());
+}
+
+TEST_F(RiloSetup, ASecondTankChannelMakesItsFuelLevelShownAndRestarts)
+{
+   Engine(Channels());
+   parameter::Parameter* level2 = rig.model.GetParameters().Find(can::Id{669});
+   ASSERT_TRUE(level2 != nullptr && level2->GetId() == can::Id{669});
+   level2->SetDisplayable(false);
+   {
+      DialogRilo d(Unit());
+      Rilo()->GetData().channels.GetChannel(1)->SetFunction(rilo::FunctionType::FuelLevel2);
+      d.SetChanged();
+   }
+   EXPECT_TRUE(level2->GetDisplayable());
+   EXPECT_EQ(restarts, std::vector<QString>{"Fuel tanks were changed."});
+}
+
+TEST_F(RiloSetup, AUnitNoLongerListedIsSaidAndSentNothing)
+{
+   auto& unit = Engine(Channels());
+   {
+      DialogRilo d(dialog::units::EngineUnit(host, 99999));
+      d.RunAction(0, DialogRilo::Reset);
+      d.SetChanged();
+   }
+   QTest::qWait(50);
+   EXPECT_TRUE(Arrived(unit).empty());
+   EXPECT_NE(rig.Messages().find(DialogRilo::GoneText), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "online/cloud/CloudSettings.h"
+#include "online/cloud/MqttLink.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace core {
+
+class AbstractCloudHost;
+
+// The display's side of the link to the maker's device-management service:
+// provisioning and the stored token, telemetry and attributes, the time
+// request and the device claim, remote requests, and the logbook events
+// and flight records. Everything runs on the GUI thread but the event
+// worker, which reads the flight log and packs the first batch.
+class CloudClient : public QObject
+{
+   Q_OBJECT
+public:
+   static constexpr int TelemetryPeriodMs = 10000;
+   static constexpr int ProvisionCloseMs = 500;
+   static constexpr std::uint32_t BatchSize = 1000;
+
+   CloudClient(AbstractCloudHost& host, CloudSettings settings, bool debug, QObject* parent = nullptr);
+   ~CloudClient() override;
+
+   // Chooses provisioning or the stored token and starts connecting; the
+   // client never reconnects by itself.
+   void Connect();
+   bool IsConnected() const noexcept;
+   QString GetDeviceName() const;
+   // The stored device name and token, when "mqtt.json" holds both.
+   std::optional<std::pair<QString, QString>> ReadCredentials() const;
+   // Written with mode 0600 through a temporary file; false on failure.
+   bool WriteCredentials(const QString& token);
+   // Publishes the device claim.
+   void Claim(const QString& email);
+
+   const CloudSettings& GetSettings() const noexcept { return m_settings; }
+
+private:
+   void OnStateChange(MqttLink::State state);
+   void OnClosed();
+   void OnReceived(const QString& topic, const QByteArray& payload);
+   void OnProvision(const QByteArray& payload);
+   void OnTelemetry();
+   void OnRpcResponse(const QString& topic, const QByteArray& payload);
+   void OnRpcRequest(const QString& topic, const QByteArray& payload);
+   QString GetRequestTopic();
+   void PublishAttributes();
+   void Reply(const QString& id, const QByteArray& payload);
+   void Reply(const QString& id, const QJsonObject& object);
+
+   QJsonObject SendCommand(const QJsonObject& params);
+   QJsonObject GetCommandStatus();
+   void SendRoute(const QJsonObject& params);
+   void ShowMessage(const QString& text);
+   void ShowWaitingMessages();
+   void SyncEvents(const QString& replyTopic, std::uint32_t count, std::uint32_t lastEvent);
+   void BuildEvents(const QString& replyTopic, std::uint32_t count, std::uint32_t lastEvent);
+   void ReapWorkers(bool all);
+
+   AbstractCloudHost& m_host;
+   CloudSettings m_settings;
+   MqttLink* m_link;
+   QTimer m_telemetry;
+   QTimer m_messageWait;
+   bool m_debug;
+   bool m_provisioning = true;
+   bool m_plainLogged = false;
+   int m_requestCounter = 1;
+   QProcess m_process;
+   std::deque<QString> m_waitingMessages;
+
+   // The event workers and the pending events they read (CloudClient.cpp).
+   struct EventWork;
+   std::unique_ptr<EventWork> m_events;
+};
+
+struct CloudTelemetry;
+// The telemetry object of the state.
+QJsonObject MakeTelemetry(const CloudTelemetry& t);
+
+// The path made absolute and canonical against the working directory; empty
+// when it does not exist.
+QString ResolvePath(const QString& path, const QString& cwd);
+
+} // namespace core

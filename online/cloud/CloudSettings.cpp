@@ -1,0 +1,64 @@
+#include "online/cloud/CloudSettings.h"
+
+#include "foundation/log/Log.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace core {
+
+CloudSettings CloudSettings::Load(const std::filesystem::path& rwFolder)
+{
+   CloudSettings settings;
+   QFile file(QString::fromStdString((rwFolder / "cloud.json").string()));
+   if (file.open(QIODevice::ReadOnly)) {
+      QJsonParseError error{};
+      const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+      if (!doc.isObject()) {
+         TARVO_WARN(services, "Cloud settings {} unreadable, defaults used: {}", file.fileName().toStdString(),
+                    error.errorString().toStdString());
+      } else {
+         const QJsonObject o = doc.object();
+         const auto text = [&o](const char* key, std::string& field) {
+            if (o.value(key).isString()) {
+               field = o.value(key).toString().toStdString();
+            }
+         };
+         text("broker", settings.broker);
+         text("ca_file", settings.caFile);
+         text("provision_key", settings.provisionKey);
+         text("provision_secret", settings.provisionSecret);
+         settings.remoteCommands = o.value("remote_commands").toBool(false);
+      }
+   }
+   QFile secret(QString::fromStdString((rwFolder / "provision.secret").string()));
+   if (secret.open(QIODevice::ReadOnly)) {
+      const QByteArray value = secret.readAll().trimmed();
+      if (!value.isEmpty()) {
+         settings.provisionSecret = value.toStdString();
+      }
+   }
+   return settings;
+}
+
+std::optional<BrokerAddress> BrokerAddress::Parse(const std::string& url)
+{
+   const QUrl u(QString::fromStdString(url), QUrl::StrictMode);
+   if (!u.isValid() || u.host().isEmpty()) {
+      return std::nullopt;
+   }
+   BrokerAddress address;
+   if (u.scheme() == QLatin1String("mqtts")) {
+      address.tls = true;
+      address.port = 8883;
+   } else if (u.scheme() != QLatin1String("mqtt")) {
+      return std::nullopt;
+   }
+   address.host = u.host().toStdString();
+   address.port = u.port(address.port);
+   return address;
+}
+
+} // namespace core

@@ -1,0 +1,268 @@
+// Remote requests as the service sends them (mosquitto_pub), and the event
+// batches and flight records unpacked by Python's zlib.
+
+#include "online/cloud/CloudClient.h"
+#include "online/cloud/CloudPacking.h"
+#include "online/tests/support/Broker.h"
+#include "online/tests/support/FakeCloudHost.h"
+
+#include "can/tests/support/TestFolder.h"
+#include "foundation/io/HalfFloat.h"
+#include "logger/tests/support/LogbookRig.h"
+#include "services/cloud/CloudEvents.h"
+#include "ui/tests/support/WidgetApp.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using onlinetest::Json;
+using onlinetest::Spin;
+
+// The "data" of a packed reply, unpacked by Python: Base64, then zlib after
+// the 4-byte length.
+QJsonObject Unpack(const QByteArray& reply)
+{
+   QProcess python;
+   python.start("python3", {"-c", "import sys,json,base64,zlib\n"
+                                  "d=base64.b64decode(json.load(sys.stdin)['data'])\n"
+                                  "b=zlib.decompress(d[4:])\n"
+                                  "assert int.from_bytes(d[:4],'big')==len(b)\n"
+                                  "sys.stdout.write(b.decode())\n"});
+   python.write(reply);
+   python.closeWriteChannel();
+   EXPECT_TRUE(python.waitForFinished(60000));
+   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+   return Json(python.readAllStandardOutput());
+}
+
+class CloudRequestsTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      uitest::EnsureApplication();
+      ASSERT_TRUE(broker.IsRunning()) << "mosquitto did not start";
+      host.rw = folder.Get() / "rw";
+      fs::create_directories(host.rw);
+      std::ofstream(host.rw / "mqtt.json") << R"({"id": "Tarvo III 1234", "token": "tok"})";
+      host.version = folder.Get() / "none";
+      host.clockSet = true;
+      settings.broker = "mqtt://127.0.0.1:" + std::to_string(broker.plain);
+   }
+   void Start()
+   {
+      client = std::make_unique<core::CloudClient>(host, settings, false);
+      client->Connect();
+      ASSERT_TRUE(Spin([&] { return client->IsConnected(); }));
+      // Subscribed once the broker logs the last subscription.
+      ASSERT_TRUE(apptest::WaitUntil([&] {
+         QCoreApplication::processEvents();
+         return broker.Log().find("v1/devices/me/rpc/response/+") != std::string::npos;
+      }));
+   }
+   // Sends a request with a fresh id and returns its reply (empty when none
+   // came before the reply to a following request that changes nothing).
+   QByteArray Request(const QJsonObject& request)
+   {
+      const QString id = QString::number(++m_id);
+      EXPECT_TRUE(broker.Publish("v1/devices/me/rpc/request/" + id, QJsonDocument(request).toJson()));
+      const QString marker = QString::number(++m_id);
+      EXPECT_TRUE(broker.Publish("v1/devices/me/rpc/request/" + marker, R"({"method": "showMessage"})"));
+      broker.WaitPublished("v1/devices/me/rpc/response/" + marker);
+      const auto replies = broker.Published("v1/devices/me/rpc/response/" + id);
+      return replies.empty() ? QByteArray() : replies.front();
+   }
+   static QJsonObject Method(const char* method, const QJsonObject& params = {})
+   {
+      QJsonObject o{{"method", method}};
+      if (!params.isEmpty()) {
+         o.insert("params", params);
+      }
+      return o;
+   }
+
+   scratch::Folder folder{"cloudrpc"};
+   onlinetest::Broker broker{folder.Get()};
+   onlinetest::FakeCloudHost host;
+   core::CloudSettings settings;
+   std::unique_ptr<core::CloudClient> client;
+
+private:
+   int m_id = 100;
+};
+
+TEST_F(CloudRequestsTest, CommandsOnlyWhenEnabledAndOnTheGround)
+{
+   const QJsonObject ls = Method("sendCommand", {{"command", "ls -l /tmp"}});
+   Start();
+   // Off by default.
+   EXPECT_EQ(Json(Request(ls)), (QJsonObject{{"ok", false}, {"qos", 0}}));
+   client.reset();
+
+   settings.remoteCommands = true;
+   host.telemetry.engineRunning = true;
+   Start();
+   EXPECT_EQ(Json(Request(ls)), (QJsonObject{{"ok", false}, {"qos", 0}}));
+   host.telemetry.engineRunning = false;
+   EXPECT_EQ(Json(Request(Method("terminateCommand"))),
+             (QJsonObject{{"error", "Process not running"}, {"ok", false}}));
+
+   EXPECT_EQ(Json(Request(ls)), (QJsonObject{{"ok", true}, {"qos", 0}}));
+   QString out;
+   QJsonObject status;
+   ASSERT_TRUE(Spin([&] {
+      status = Json(Request(Method("getCommandStatus")));
+      out += status.value("data").toArray().at(0).toObject().value("stdout").toString();
+      return status.value("done").toBool();
+   }));
+   EXPECT_TRUE(out.startsWith("total")) << out.toStdString();
+   EXPECT_EQ(status.value("cwd").toString(), "/");
+   status = Json(Request(Method("getCommandStatus")));
+   EXPECT_EQ(status.value("data").toArray().at(0).toObject().value("stdout").toString(), "");
+   EXPECT_TRUE(status.value("done").toBool());
+
+   // "ok" says whether the program started; a cd only moves.
+   EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", "/nonexistent/program"}}))),
+             (QJsonObject{{"ok", false}, {"qos", 0}}));
+   EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", "cd .."}, {"cwd", "/usr/lib"}}))),
+             (QJsonObject{{"ok", true}, {"qos", 0}}));
+   EXPECT_EQ(Json(Request(Method("getCommandStatus"))).value("cwd").toString(), "/usr");
+   EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", ""}}))), (QJsonObject{{"ok", false}, {"qos", 0}}));
+   // No params: no reply; an unknown method: none either.
+   EXPECT_TRUE(Request(Method("sendCommand")).isEmpty());
+   EXPECT_TRUE(Request(Method("reboot")).isEmpty());
+}
+
+TEST_F(CloudRequestsTest, MessagesWaitForTheGroundRoutesAreChecked)
+{
+   host.telemetry.flying = true;
+   Start();
+   EXPECT_EQ(Json(Request(Method("showMessage", {{"message", "Hello"}}))), (QJsonObject{{"status", "show"}}));
+   EXPECT_EQ(Json(Request(Method("showMessage"))), (QJsonObject{{"status", "show"}}));
+   EXPECT_TRUE(host.popups.empty());
+   host.telemetry.flying = false;
+   ASSERT_TRUE(Spin([&] { return !host.popups.empty(); }));
+   EXPECT_EQ(host.popups, std::vector<std::string>{"Hello"});
+
+   const auto route = [](const QJsonArray& waypoints) {
+      const QJsonObject content{{"name", "A rather long route name"}, {"waypoints", waypoints}};
+      return Method("sendRoute",
+                    {{"json_content", QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact))}});
+   };
+   const QJsonObject a{{"name", "ABCDEFGHIJKL"}, {"lon", 0.2}, {"lat", 0.8}, {"alt", 500}};
+   // "Zürich Kloten" cut at 10 bytes would split the ü's two bytes if cut
+   // later; "Zürich Klo" is 11 bytes: the cut keeps whole characters.
+   const QJsonObject b{{"name", QString::fromUtf8("\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC")}, {"lon", 0.21}, {"lat", 0.81}};
+   EXPECT_EQ(Request(route({a})), "{}");
+   EXPECT_EQ(Request(route({a, QJsonObject{{"name", "X"}, {"lon", 7.0}, {"lat", 0.8}}})), "{}");
+   EXPECT_EQ(Request(route({a, QJsonObject{{"name", "X"}, {"lon", 0.1}, {"lat", 1.6}}})), "{}");
+   EXPECT_TRUE(host.posted.empty());
+   EXPECT_EQ(Request(route({a, b})), "{}");
+   ASSERT_EQ(host.posted.size(), 1u);
+   const auto* event = dynamic_cast<core::NewRouteEvent*>(host.posted[0].get());
+   ASSERT_NE(event, nullptr);
+   const auto& r = event->GetRoute();
+   EXPECT_EQ(r.name, "A rather long r");
+   ASSERT_EQ(r.waypoints.size(), 2u);
+   EXPECT_EQ(r.waypoints[0].name, "ABCDEFGHIJ");
+   EXPECT_EQ(r.waypoints[1].name, "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC");
+   EXPECT_FLOAT_EQ(r.waypoints[0].coordinate.longitude, 0.2f);
+
+   EXPECT_EQ(Request(Method("sendChecklist", {{"title", "Pre-flight"}, {"json_content", "{\"Root\": {}}"}})), "{}");
+   ASSERT_EQ(host.posted.size(), 2u);
+   const auto* checklist = dynamic_cast<core::NewChecklistEvent*>(host.posted[1].get());
+   ASSERT_NE(checklist, nullptr);
+   EXPECT_EQ(checklist->GetTitle(), "Pre-flight");
+}
+
+// A ring whose 2,500 pages after the first each carry an event.
+struct EventRing : loggertest::RingRig
+{
+   EventRing() : RingRig(3000)
+   {
+      Append(0, loggertest::At(2025, 3, 1, 9, 0), 0);
+      for (std::uint32_t i = 0; i < 2500; ++i) {
+         Append(0x100, loggertest::At(2025, 3, 1, 10, 0, i), std::uint64_t{i} * 1000 + 5'000'000'000ull);
+      }
+   }
+};
+
+TEST_F(CloudRequestsTest, EventsInBatchesOfAThousand)
+{
+   EventRing ring;
+   host.logger = &ring.logger;
+   Start();
+   EXPECT_EQ(Json(Request(Method("getEvents"))), (QJsonObject{{"status", "No events"}}));
+
+   ASSERT_TRUE(broker.Publish("v1/devices/me/rpc/request/sync",
+                              R"({"method": "syncEvents", "params": {"count": 5000, "last_event": 0}})"));
+   const auto first = broker.WaitPublished("v1/devices/me/rpc/response/sync");
+   ASSERT_EQ(first.size(), 1u);
+   const QJsonObject batch = Unpack(first[0]);
+   EXPECT_EQ(batch.value("remaining").toString(), "1500");
+   const QJsonArray events = batch.value("events").toArray();
+   ASSERT_EQ(events.size(), 1000);
+   const QJsonObject e = events.at(0).toObject();
+   EXPECT_EQ(e.value("date_time").toString(), "2025-03-01T10:00:00.000");
+   EXPECT_EQ(e.value("page").toString(), "1");
+   // The log time in 64 bits.
+   EXPECT_EQ(e.value("total_time").toString(), "5000000000");
+   EXPECT_EQ(e.value("bits").toInt(), 0x100);
+   // The last event taken: the thousandth.
+   EXPECT_EQ(batch.value("log_position").toString(), "1000");
+   EXPECT_EQ(batch.value("write_page").toString(), "2501");
+
+   EXPECT_EQ(Unpack(Request(Method("getEvents"))).value("remaining").toString(), "500");
+   const QJsonObject last = Unpack(Request(Method("getEvents")));
+   EXPECT_EQ(last.value("remaining").toString(), "0");
+   EXPECT_EQ(last.value("events").toArray().size(), 500);
+   EXPECT_EQ(last.value("log_position").toString(), "2500");
+   EXPECT_EQ(Json(Request(Method("getEvents"))), (QJsonObject{{"status", "No events"}}));
+}
+
+TEST_F(CloudRequestsTest, FlightQueries)
+{
+   // Pages with acceleration only: the required columns are missing.
+   loggertest::RingRig ring(200);
+   for (std::uint32_t i = 0; i < 100; ++i) {
+      logger2::data::FlightContent content;
+      content.Set(logger2::base::FlightId::AccZ, numeric::HalfFloat::FloatToHalf(1.0f));
+      ring.Append(i == 10 ? 0x12 : (i == 90 ? 0x04 : 0), loggertest::At(2025, 3, 1, 10, 0, i), i * 1000ull,
+                  {{logger2::base::RecordId::Flight, logger2::memio::Flight::ToBytes(content)}});
+   }
+   host.logger = &ring.logger;
+   Start();
+   const auto query = [](const QJsonArray& events) { return Method("getFlight", {{"events", events}}); };
+   const QJsonObject takeoff{{"page", 10}, {"ts", 10000}, {"bits", 0x12}, {"write_page", 100}};
+   const QJsonObject landing{{"page", 90}, {"ts", 90000}, {"bits", 0x04}, {"write_page", 100}};
+   EXPECT_EQ(Unpack(Request(query({takeoff}))), (QJsonObject{{"status", "No events"}}));
+   EXPECT_EQ(Unpack(Request(query({takeoff, landing}))), (QJsonObject{{"status", "Missing required data"}}));
+}
+
+TEST(CloudPacking, FlightGridAndValues)
+{
+   EXPECT_EQ(core::FlightTimeGrid({12.3f, 47.9f}), (common::Range<float>{15.0f, 45.0f}));
+   EXPECT_EQ(core::FlightTimeGrid({10.00001f, 45.0f}), (common::Range<float>{10.0f, 45.0f}));
+   struct Case
+   {
+      std::size_t column;
+      float value;
+      const char* text;
+   };
+   for (const Case c : {Case{0, 0.5f, "28.64789"}, Case{2, 33.33f, "33.3"}, Case{3, 1234.6f, "1235"},
+                        Case{5, 3.14159f, "3.1"}, Case{5, 1.2345f, "1.23"}, Case{5, 25.0f, "25"},
+                        Case{6, -30.0f, "-30"}}) {
+      EXPECT_EQ(core::FlightValueText(c.column, c.value), c.text) << c.column << " " << c.value;
+   }
+   EXPECT_STREQ(core::GetCategoryText(4), "wd");
+   EXPECT_STREQ(core::GetCategoryText(5), "Unknown");
+   EXPECT_STREQ(core::GetAckText(3), "cleared");
+}
+
+} // namespace

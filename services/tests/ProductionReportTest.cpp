@@ -1,0 +1,116 @@
+// The production report's lines and its archive, read back by tar and the
+// sqlite3 shell.
+
+#include "services/report/ProductionReport.h"
+
+#include "foundation/tests/support/ScratchDir.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lines(const report::Report& r)
+{
+   std::string text;
+   for (const auto& [key, value] : r) {
+      text += key + "=" + value + "\n";
+   }
+   return text;
+}
+
+std::string Tool(const QString& program, const QStringList& args, const QByteArray& input = {})
+{
+   QProcess p;
+   p.start(program, args);
+   p.write(input);
+   p.closeWriteChannel();
+   EXPECT_TRUE(p.waitForFinished(60000));
+   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+   return p.readAllStandardOutput().toStdString();
+}
+
+TEST(ProductionReport, LinesInKeyOrder)
+{
+   scratch::Folder folder("report");
+   const fs::path root = folder.Get();
+   fs::create_directories(root / "Info");
+   fs::create_directories(root / "Approach");
+   for (const char* name : {"north.info", "alps.info", "east.old.info", "readme.txt"}) {
+      std::ofstream(root / "Info" / name) << "x";
+   }
+   fs::create_directories(root / "Info" / "folder.info");
+   std::ofstream(root / "Approach" / "LKPR.nam") << "x";
+   std::ofstream(root / "Logo.img") << "abc";
+   std::ofstream(root / "zuk_version") << "  ZUK 4.1.7\n";
+
+   report::Inputs in;
+   in.logoFile = root / "Logo.img";
+   in.versionFile = root / "zuk_version";
+   in.width = 1024;
+   in.height = 600;
+   in.timeZoneSeconds = -3600;
+   in.infoFolder = root / "Info";
+   in.rasterFolder = root / "Raster"; // missing: no lines
+   in.approachFolder = root / "Approach";
+   EXPECT_EQ(Lines(report::MakeReport(in)), "approach=LKPR\n"
+                                            "basemap=alps\n"
+                                            "basemap=east.old\n"
+                                            "basemap=north\n"
+                                            "logo=900150983cd24fb0d6963f7d28e17f72\n"
+                                            "orient=Landscape\n"
+                                            "role=Master\n"
+                                            "size=7inch (1024x600)\n"
+                                            "time=-3600\n"
+                                            "zuk=ZUK 4.1.7\n");
+
+   // A second display, portrait, without logo or version file.
+   in.slave = true;
+   in.screenCode = 1;
+   in.width = 600;
+   in.height = 1024;
+   in.logoFile = root / "none";
+   in.versionFile = root / "none";
+   const report::Report r = report::MakeReport(in);
+   EXPECT_EQ(r.find(report::ROLE)->second, "Slave");
+   EXPECT_EQ(r.find(report::ORIENT)->second, "Portrait");
+   EXPECT_EQ(r.find(report::LOGO)->second, "No logo");
+   EXPECT_EQ(r.find(report::ZUK)->second, "");
+   EXPECT_EQ(report::GeScreentText(4, 1280, 800), "10inch (1280x800)");
+   EXPECT_EQ(report::GeScreentText(2, 800, 600), "8inch (800x600)");
+   EXPECT_EQ(report::GeScreentText(9, 1, 2), " (1x2)");
+}
+
+TEST(ProductionReport, ArchiveHoldsOnlyThisReport)
+{
+   scratch::Folder folder("reportpack");
+   const fs::path work = folder.Get() / "tmp" / "Backup";
+   fs::create_directories(work);
+   std::ofstream(work / "Stale.txt") << "from an earlier report";
+   ASSERT_TRUE(report::PrepareFolder(work));
+   EXPECT_FALSE(fs::exists(work / "Stale.txt"));
+   ASSERT_TRUE(report::WriteReport(report::Report{{"role", "Master"}}, work / "Report.txt"));
+   Tool("sqlite3", {QString::fromStdString((work / "Tarvo.bak.sqlite").string()),
+                   "CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB); INSERT INTO tab_id_blob VALUES (1, x'0102');"});
+
+   const QByteArray archive = report::PackFolder(work);
+   ASSERT_FALSE(archive.isEmpty());
+   EXPECT_EQ(Tool("sh", {"-c", "tar -tzf - | sort"}, archive), "Backup/\nBackup/Report.txt\nBackup/Tarvo.bak.sqlite\n");
+   const fs::path out = folder.Get() / "out";
+   fs::create_directories(out);
+   Tool("tar", {"-xzf", "-", "-C", QString::fromStdString(out.string())}, archive);
+   EXPECT_EQ(Tool("sqlite3", {QString::fromStdString((out / "Backup" / "Tarvo.bak.sqlite").string()),
+                             "PRAGMA integrity_check;"}),
+             "ok\n");
+   std::ifstream text(out / "Backup" / "Report.txt");
+   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "role=Master\n");
+
+   EXPECT_TRUE(report::PackFolder(folder.Get() / "missing" / "Backup").isEmpty());
+}
+
+} // namespace
