@@ -284,7 +284,7 @@ tarvo_layer(dialogs/settings LIBRARY tarvo_dialogs_settings MAY_INCLUDE dialogs/
 tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart online
   TESTS_MAY_INCLUDE tools/chartgen)
 tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/parameter panel/gauges online
-  TESTS_MAY_INCLUDE tools/unitsim)
+  TESTS_MAY_INCLUDE tools/unitsim tools/chartgen)
 tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parameter
   TESTS_MAY_INCLUDE tools/unitsim)
 

@@ -25,6 +25,10 @@
 #include "online/Installer.h"
 #include "online/cloud/CloudClient.h"
 #include "panel/MainPanel.h"
+#include "dialogs/service/DialogConstellation.h"
+#include "dialogs/service/DialogOffset.h"
+#include "app/extdev/ExternalDevices.h"
+#include "devices/extdev/SerialCOLevel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
 #include "dialogs/service/DialogWireless.h"
 #include "dialogs/service/LayoutDialogs.h"
@@ -85,9 +89,7 @@ constexpr std::array NavigationOfModel{
 // The dialogs whose libraries are still to come, by family: each opens its
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array ServiceToCome{
-   Id::Offset,
    Id::SystemInfo,
-   Id::Constellation,
 };
 constexpr std::array UnitsToCome{
    Id::FikoConfig,
@@ -165,6 +167,32 @@ void InstallMaps(dialog::Registry& registry, tarvo::Model* model)
    maps.installApproach = [](const QString& path) { return core::Installer::InstallApproach(path); };
    maps.formatMaps = [] { return core::Installer::FormatMaps(); };
    dialog::maps::Maps::Install(registry, maps);
+}
+
+// The status dialogs on the model, the unit list and the application's
+// CO sensors.
+void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
+{
+   dialog::service::StatusHost status;
+   status.model = model;
+   status.units = [] { return DisplayUnits(); };
+   status.coLevel = [] {
+      core::TarvoApplication* application = Application();
+      core::SystemManagement* system = application != nullptr ? application->GetSystemManagement() : nullptr;
+      return system != nullptr ? system->GetCarbonMonoxide().GetLevel() : 0.0f;
+   };
+   status.serialCO = []() -> std::optional<float> {
+      core::TarvoApplication* application = Application();
+      const tarvo::ExternalDevices* devices = application != nullptr ? application->GetExternalDevices() : nullptr;
+      for (std::size_t i = 0; devices != nullptr && i < devices->GetDeviceCount(); ++i) {
+         if (const auto* co = dynamic_cast<const vazu::extdev::SerialCOLevel*>(devices->GetTestDevice(i))) {
+            return co->GetValue();
+         }
+      }
+      return std::nullopt;
+   };
+   dialog::DialogOffset::Install(registry, status);
+   dialog::DialogConstellation::Install(registry, model);
 }
 
 // The layout dialogs on the model's layout blocks and the main window, and
@@ -395,6 +423,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       }
    };
    dialog::units::Install(registry, units);
+   InstallStatus(registry, model);
 }
 
 } // namespace program

@@ -116,7 +116,10 @@ void DialogStartupTarvo::InitWarningPage()
    page += "Any navigational data provided is for reference purpose only<br>and may be inaccurate or misleading. "
            "The pilot assumes full<br>responsibility and all associated risks when using this device.<br><br>"
            "Observe important details of AIP VFR!<br>";
-   // The chart attributions come with the chart files.
+   // The attributions the installed raster charts owe their sources.
+   if (m_model != nullptr) {
+      page += m_model->GetRasterCharts().GetStartupText("<br>");
+   }
    page += "<br>By pressing 'Accept' you acknowlege and agree to these terms!<small><em><p>";
    page += fmt::format("Info: Serial {}, Version {}, SVN {}<br>", m_serial, can::FormatVersion(ProgramVersion),
                        Revision);
@@ -132,10 +135,10 @@ void DialogStartupTarvo::InitWarningPage()
    m_layout->addWidget(m_page);
    auto* accept = new QPushButton(QStringLiteral("Accept"), this);
    m_layout->addWidget(accept);
-   connect(accept, &QPushButton::clicked, this, [this] { OnAccept(); });
+   connect(accept, &QPushButton::clicked, this, [this] { OnAccept(true); });
    auto* timer = new QTimer(this);
    timer->setSingleShot(true);
-   connect(timer, &QTimer::timeout, this, [this] { OnAccept(); });
+   connect(timer, &QTimer::timeout, this, [this] { OnAccept(false); });
    timer->start(AcceptAfterMs);
 }
 
@@ -144,19 +147,21 @@ QString DialogStartupTarvo::GetPage() const
    return m_page->text();
 }
 
-void DialogStartupTarvo::OnAccept()
+void DialogStartupTarvo::OnAccept(bool byPilot)
 {
+   // The log tells a notice nobody answered from one the pilot accepted.
+   const char* text = byPilot ? "Startup warning accepted." : "Startup warning timed out.";
    if (m_model != nullptr) {
-      m_model->PostInfoMsg("Startup warning accepted.", 6000, 1000, vazu::message::Behavior::Log);
+      m_model->PostInfoMsg(text, 6000, 1000, vazu::message::Behavior::Log);
    } else {
-      TARVO_LOG(dialogs, "Startup warning accepted.");
+      TARVO_LOG(dialogs, "{}", text);
    }
    accept();
 }
 
 bool DialogStartupTarvo::HandleOk()
 {
-   OnAccept();
+   OnAccept(true);
    return true;
 }
 

@@ -24,8 +24,9 @@ namespace dialog {
 class Registry;
 
 // The notice the pilot sees once after start: the disclaimer, the
-// maintenance that is due and the display's identity. Closed by "Accept",
-// the OK key or by itself after 180 s; cancel and the knob leave it open.
+// maintenance that is due, the attributions of the installed charts and the
+// display's identity. Closed by "Accept", the OK key or by itself after
+// 180 s; cancel and the knob leave it open.
 class DialogStartupTarvo : public AbstractDialog, public core::AbstractInput
 {
 public:
@@ -64,7 +65,8 @@ public:
 
 private:
    void InitWarningPage();
-   void OnAccept();
+   // byPilot: the button or OK; else the time-out.
+   void OnAccept(bool byPilot);
 
    std::string m_bootState;
    QVBoxLayout* m_layout;

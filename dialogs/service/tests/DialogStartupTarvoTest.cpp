@@ -1,9 +1,13 @@
+#include "app/tests/support/UnitBusRig.h"
 #include "dialogs/service/DialogStartupTarvo.h"
+#include "foundation/tests/support/ScratchDir.h"
+#include "tools/chartgen/ChartGenerator.h"
 #include "options/OptionMaintenance.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 #include <string>
 
@@ -119,6 +123,63 @@ TEST_F(StartupNotice, NamesTheDatabaseVersionAndTheBootState)
    ASSERT_NE(installed, nullptr);
    EXPECT_TRUE(installed->GetPage().contains(QStringLiteral("Info: Serial 7, ")));
    EXPECT_TRUE(installed->GetPage().contains(QStringLiteral("Database: September 24<br>Boot: (once) - n/a</p>")));
+}
+
+// The log lines written while the notice ran.
+std::string RunLogged(DialogStartupTarvo& notice, bool timeOut)
+{
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   if (timeOut) {
+      // The notice's own timer, run out at once.
+      auto* timer = notice.findChild<QTimer*>();
+      EXPECT_NE(timer, nullptr);
+      if (timer != nullptr) {
+         EXPECT_EQ(timer->remainingTime() > 170000, true);
+         timer->start(0);
+      }
+   } else {
+      uitest::WhenDialogOpens([](QWidget* dialog) { dynamic_cast<core::AbstractInput*>(dialog)->HandleOk(); });
+   }
+   EXPECT_EQ(notice.exec(), QDialog::Accepted);
+   return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+}
+
+TEST_F(StartupNotice, ATimeOutIsLoggedAsSuchNotAsAcceptance)
+{
+   DialogStartupTarvo timedOut("", nullptr);
+   const std::string unanswered = RunLogged(timedOut, true);
+   EXPECT_NE(unanswered.find("Startup warning timed out."), std::string::npos) << unanswered;
+   EXPECT_EQ(unanswered.find("Startup warning accepted."), std::string::npos);
+   DialogStartupTarvo answered("", nullptr);
+   const std::string accepted = RunLogged(answered, false);
+   EXPECT_NE(accepted.find("Startup warning accepted."), std::string::npos) << accepted;
+   EXPECT_EQ(accepted.find("timed out"), std::string::npos);
+}
+
+TEST_F(StartupNotice, NamesTheSourcesOfTheInstalledCharts)
+{
+   apptest::UnitBusRig rig;
+   scratch::Folder folder{"startupcharts"};
+   for (const auto& [file, type] : {std::pair{"dfs.ra", 102}, std::pair{"user.ra", 2}}) {
+      chartgen::RasterChart chart;
+      chart.name = file;
+      chart.version = 1;
+      chart.type = type;
+      chart.SetArea(0.0f, 0.0f, 0.001f, 0.001f, 32, 32);
+      chart.levels.push_back({chartgen::MakeTestImage(32, 32), 32, 32, 1.0});
+      const std::string path = (folder.Get() / file).string();
+      ASSERT_TRUE(chartgen::WriteRasterChart(chart, path));
+      ASSERT_TRUE(rig.model.GetRasterCharts().Add(path).has_value());
+   }
+   DialogStartupTarvo notice("", nullptr, &rig.model, 7, "September 24");
+   EXPECT_TRUE(notice.GetPage().contains(
+      QStringLiteral("Observe important details of AIP VFR!<br><br>DFS maps - Courtesy of DFS Deutsche "
+                     "Flugsicherung.<br><br>By pressing 'Accept'")))
+      << notice.GetPage().toStdString();
+   // Without charts nothing is added.
+   DialogStartupTarvo bare("", nullptr, nullptr);
+   EXPECT_TRUE(bare.GetPage().contains(QStringLiteral("AIP VFR!<br><br>By pressing 'Accept'")));
 }
 
 } // namespace

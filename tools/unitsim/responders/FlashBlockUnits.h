@@ -63,6 +63,22 @@ inline void AddAirData(UnitResponders& unit)
    unit.KeepPushedAs(PushDii{PushId::AHRSCorrectionEuler}, PullDii{PullId::AHRSCorrectionEuler});
    unit.KeepPushedAs(PushDii{PushId::CASCorrection}, PullDii{PullId::CASCorrection});
    unit.KeepPushedAs(PushDii{PushId::IsFlying}, PullDii{PullId::IsFlying});
+   // The static and dynamic pressure offsets (hPa): set by 72 and 74, read
+   // by 73 and 75.
+   using can::service::execute::DId;
+   using can::service::execute::Reply;
+   auto offsets = std::make_shared<std::array<float, 2>>(std::array<float, 2>{0.2f, -0.05f});
+   const auto keep = [&unit, offsets](DId set, DId get, std::size_t i) {
+      unit.ReplyTo(set, [offsets, i](can::Register a, std::uint32_t p) {
+         (*offsets)[i] = a.AsFloat();
+         return Reply{a, p};
+      });
+      unit.ReplyTo(get, [offsets, i](can::Register, std::uint32_t p) {
+         return Reply{can::Register::FromFloat((*offsets)[i]), p};
+      });
+   };
+   keep(DId::SetStaticPressureOffset, DId::GetStaticPressureOffset, 0);
+   keep(DId::SetDynamicPressureOffset, DId::GetDynamicPressureOffset, 1);
 }
 
 inline void AddCompass(UnitResponders& unit)

@@ -1,0 +1,197 @@
+// The offsets and hour counters against the simulated air-data unit on the
+// in-process bus.
+
+#include "app/tests/support/UnitBusRig.h"
+#include "can/tests/support/TransferRig.h"
+#include "can/unit/UnitInfoRilo.h"
+#include "dialogs/service/DialogOffset.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using ExecuteId = can::service::execute::DId;
+
+class Offsets : public uitest::UiTest
+{
+protected:
+   Offsets()
+   {
+      rig.model.SetBlockingWait(clock.Waiting());
+      host.model = &rig.model;
+      host.units = [this] { return &rig.display.GetUnitList(); };
+      host.getHours = [this](unsigned int c) { return hours[c]; };
+      host.setHours = [this](unsigned int c, float h) { hours[c] = h; };
+      host.askText = [this](const QString& title, const QString& prompt, const QString& preset) {
+         asked = {title, prompt, preset};
+         return answer;
+      };
+   }
+   unitsim::UnitResponders& AirData() { return rig.Add(30, 3, 3001); }
+   static std::vector<float> Sent(const unitsim::UnitResponders& unit, ExecuteId id)
+   {
+      std::vector<float> values;
+      for (const auto& c : unit.GetCommands()) {
+         if (c.dii.GetId() == id) {
+            values.push_back(c.argument.AsFloat());
+         }
+      }
+      return values;
+   }
+
+   // Read time-outs count only the time the dialog waits: a busy machine
+   // cannot make the unit's reply late.
+   cantest::WaitClock clock;
+   apptest::UnitBusRig rig;
+   dialog::service::StatusHost host;
+   std::map<unsigned int, float> hours;
+   std::array<QString, 3> asked;
+   std::optional<QString> answer;
+};
+
+TEST_F(Offsets, StaticOffsetStepsAreSentLiveAndStoredOnceOnClose)
+{
+   unitsim::UnitResponders& pemo = AirData();
+   {
+      dialog::DialogOffset dialog(host);
+      ASSERT_NE(dialog.GetStaticRow(), nullptr);
+      EXPECT_NEAR(dialog.GetStaticRow()->value, 0.2f, 1e-6f); // what the unit holds
+      EXPECT_NEAR(dialog.GetDynamicRow()->value, -0.05f, 1e-6f);
+      dialog.GetStaticRow()->SetValue(0.0f);
+      for (float v : {0.1f, 0.2f, 0.3f}) {
+         dialog.GetStaticRow()->ValueChanged(v);
+      }
+      ASSERT_TRUE(cantest::ProcessUntil([&] { return Sent(pemo, ExecuteId::SetStaticPressureOffset).size() == 3; }));
+      const std::vector<float> sent = Sent(pemo, ExecuteId::SetStaticPressureOffset);
+      EXPECT_FLOAT_EQ(sent[0], 0.1f);
+      EXPECT_FLOAT_EQ(sent[2], 0.3f);
+      EXPECT_TRUE(Sent(pemo, ExecuteId::SaveToFlash).empty());
+   }
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return Sent(pemo, ExecuteId::SaveToFlash).size() == 1; }));
+   // The unit keeps the last value sent.
+   dialog::DialogOffset again(host);
+   EXPECT_NEAR(again.GetStaticRow()->value, 0.3f, 1e-6f);
+}
+
+TEST_F(Offsets, ClosingWithoutAChangeStoresNothing)
+{
+   unitsim::UnitResponders& pemo = AirData();
+   {
+      dialog::DialogOffset dialog(host);
+      EXPECT_TRUE(dialog.GetStaticRow()->HasValue());
+   }
+   // The store would follow the reads at once; a second unit's read shows
+   // the bus has passed it.
+   dialog::DialogOffset again(host);
+   EXPECT_TRUE(Sent(pemo, ExecuteId::SaveToFlash).empty());
+}
+
+TEST_F(Offsets, AFailedReadLeavesTheRowWithoutValueAndSendsNothing)
+{
+   unitsim::UnitResponders& pemo = AirData();
+   pemo.ReplyTo(ExecuteId::GetStaticPressureOffset,
+                [](can::Register, std::uint32_t) { return std::optional<can::service::execute::Reply>{}; });
+   {
+      dialog::DialogOffset dialog(host);
+      menu::MenuItemSpinReadback* row = dialog.GetStaticRow();
+      EXPECT_FALSE(row->HasValue());
+      EXPECT_EQ(row->GetInfoBottom(), QStringLiteral("N/A"));
+      EXPECT_EQ(row->Edit(0), QDialog::Rejected);
+      row->ValueChanged(0.1f); // even a stray step sends nothing
+      EXPECT_TRUE(dialog.GetDynamicRow()->HasValue());
+   }
+   dialog::DialogOffset again(host);
+   EXPECT_TRUE(Sent(pemo, ExecuteId::SetStaticPressureOffset).empty());
+   EXPECT_TRUE(Sent(pemo, ExecuteId::SaveToFlash).empty());
+}
+
+TEST_F(Offsets, GroupsFollowWhatIsPresent)
+{
+   {
+      dialog::DialogOffset dialog(host);
+      EXPECT_EQ(dialog.GetStaticRow(), nullptr); // no air-data unit
+      ASSERT_NE(dialog.GetCountersGroup(), nullptr);
+      EXPECT_EQ(dialog.GetCountersGroup()->childCount(), 3);
+      EXPECT_EQ(dialog.GetCORow(0), nullptr);
+      EXPECT_EQ(dialog.GetTopLevelCount(), 2);
+   }
+   rig.model.SetSlave(true);
+   rig.model.GetOptions().co.internalSensor = option::CO::Version11;
+   rig.model.GetOptions().co.coefficients = {8.0f, 0.0f};
+   host.coLevel = [] { return 12.0f; };
+   host.serialCO = [] { return std::optional<float>(20.0f); };
+   dialog::DialogOffset dialog(host);
+   EXPECT_EQ(dialog.GetCountersGroup(), nullptr);
+   EXPECT_EQ(dialog.GetTopLevelCount(), 1); // "Other" only
+   // Both CO rows edit the same offset.
+   ASSERT_NE(dialog.GetCORow(1), nullptr);
+   EXPECT_FLOAT_EQ(dialog.GetCORow(1)->value, 8.0f);
+   dialog.GetCORow(1)->ValueChanged(-3.0f);
+   EXPECT_FLOAT_EQ(rig.model.GetOptions().co.GetCoefficient(0), -3.0f);
+   EXPECT_TRUE(rig.model.GetOptions().co.IsDirty());
+   EXPECT_FLOAT_EQ(dialog.GetCORow(0)->readback(), 12.0f);
+   EXPECT_FLOAT_EQ(dialog.GetCORow(1)->readback(), 20.0f);
+}
+
+TEST_F(Offsets, CounterPresetAndEntry)
+{
+   struct Case
+   {
+      float hours;
+      const char* preset;
+   };
+   for (const Case& c : {Case{123.46f, "123.5"}, Case{123.44f, "123.4"}, Case{0.0f, "0"}, Case{-2.36f, "-2.4"}, Case{-2.34f, "-2.3"}}) {
+      EXPECT_EQ(dialog::DialogOffset::FormatHours(c.hours), QString::fromLatin1(c.preset)) << c.hours;
+   }
+   hours[0] = 123.46f;
+   dialog::DialogOffset dialog(host);
+   answer = QStringLiteral("130");
+   EXPECT_TRUE(dialog.HandleCounter(0, QStringLiteral("Engine total time")));
+   EXPECT_EQ(asked[1], QStringLiteral("Enter new time."));
+   EXPECT_EQ(asked[2], QStringLiteral("123.5"));
+   EXPECT_FLOAT_EQ(hours[0], 130.0f);
+   EXPECT_NE(rig.Messages().find("Engine total time -> 130"), std::string::npos);
+   // Text that is no number keeps the counter.
+   answer = QStringLiteral("12a");
+   EXPECT_FALSE(dialog.HandleCounter(0, QStringLiteral("Engine total time")));
+   EXPECT_FLOAT_EQ(hours[0], 130.0f);
+   EXPECT_NE(rig.Messages().find("not changed"), std::string::npos);
+   hours[1] = 5.0f;
+   answer = std::nullopt;
+   EXPECT_FALSE(dialog.HandleCounter(1, QStringLiteral("Flight total time")));
+   EXPECT_FLOAT_EQ(hours[1], 5.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Offsets, FuelFlowFactorIsConfiguredAndBurnedOnClose)
+{
+   // The unit objects' old node services go through the display's handler.
+   can::UnitInfoBase::Connect(rig.handler);
+   struct Disconnect
+   {
+      ~Disconnect() { can::UnitInfoBase::Disconnect(); }
+   } disconnect;
+   unitsim::UnitResponders& rilo = rig.Add(50, 2, 2001);
+   rilo.SetModuleInfo(32, can::oldservice::DataType::Float, can::Register::FromFloat(1.1f));
+   // The engine type the unit's signs of life would have brought.
+   dynamic_cast<can::UnitInfoRilo&>(*rig.display.GetUnitList().Find(50)).SetEngineType(1);
+   {
+      dialog::DialogOffset dialog(host);
+      ASSERT_NE(dialog.GetFuelFlowRow(), nullptr);
+      dialog.GetFuelFlowRow()->ValueChanged(1.25f);
+      ASSERT_TRUE(cantest::ProcessUntil([&] { return rilo.GetConfiguration(33).has_value(); }));
+      EXPECT_FLOAT_EQ(rilo.GetConfiguration(33)->AsFloat(), 1.25f);
+      EXPECT_EQ(rilo.GetFlashWrites(), 0u);
+   }
+   EXPECT_TRUE(cantest::ProcessUntil([&] { return rilo.GetFlashWrites() == 1u; }));
+}
+
+} // namespace
