@@ -27,6 +27,8 @@
 #include "panel/MainPanel.h"
 #include "dialogs/service/DialogConstellation.h"
 #include "dialogs/service/DialogOffset.h"
+#include "dialogs/service/DialogSystemInfo.h"
+#include "can/firmware/UnitProgrammerTarvo.h"
 #include "app/extdev/ExternalDevices.h"
 #include "devices/extdev/SerialCOLevel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
@@ -88,9 +90,6 @@ constexpr std::array NavigationOfModel{
 };
 // The dialogs whose libraries are still to come, by family: each opens its
 // least form until its library registers its own dialog and leaves this list.
-constexpr std::array ServiceToCome{
-   Id::SystemInfo,
-};
 constexpr std::array UnitsToCome{
    Id::FikoConfig,
    Id::FikoWizard,
@@ -192,6 +191,44 @@ void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
       return std::nullopt;
    };
    dialog::DialogOffset::Install(registry, status);
+   dialog::DialogSystemInfo::Install(registry, status, [] {
+      dialog::DialogSystemInfo::Board board;
+      board.firmware = [](std::uint8_t id, std::uint8_t version) -> std::optional<firmware::BinInfo> {
+         TarvoUnitCAN* display = TarvoUnitCAN::GetInstance();
+         firmware::BinInfo info;
+         if (display != nullptr && display->GetProgrammer().GetBinInfo(id, version, &info)) {
+            return info;
+         }
+         return std::nullopt;
+      };
+      core::TarvoApplication* application = Application();
+      if (application == nullptr) {
+         return board;
+      }
+      const update::ModelData& data = application->GetModelData();
+      board.model = QString::fromLatin1(data.GetModelString());
+      board.cpu = QString::fromLatin1(data.GetCPUString());
+      board.serial = data.GetSerial();
+      board.screen = application->GetScreenSize();
+      board.measuresSupply = static_cast<int>(data.GetCPU()) == 3;
+      // The free space is read once, when the dialog opens.
+      const core::Paths& paths = application->GetPaths();
+      const auto free = [&paths](core::Path kind) {
+         return static_cast<std::int64_t>(paths.GetFilesystem().GetSpace(paths.GetFileSystemType(kind)));
+      };
+      board.databaseFree = free(core::Path::Database);
+      board.chartFree = free(core::Path::Map);
+      const auto measured = [](float (core::SystemManagement::*read)() const) {
+         return [read]() -> std::optional<float> {
+            core::TarvoApplication* app = Application();
+            core::SystemManagement* system = app != nullptr ? app->GetSystemManagement() : nullptr;
+            return system != nullptr ? std::optional<float>((system->*read)()) : std::nullopt;
+         };
+      };
+      board.voltage = measured(&core::SystemManagement::GetVoltage);
+      board.temperature = measured(&core::SystemManagement::GetTemperature);
+      return board;
+   });
    dialog::DialogConstellation::Install(registry, model);
 }
 
@@ -284,9 +321,6 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
 {
    dialog::InstallMenuDialogs();
    dialog::DialogPending::Install(registry);
-   for (const Id id : ServiceToCome) {
-      registry.RegisterPending(id);
-   }
    for (const Id id : UnitsToCome) {
       registry.RegisterPending(id);
    }

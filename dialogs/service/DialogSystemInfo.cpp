@@ -1,0 +1,244 @@
+#include "dialogs/service/DialogSystemInfo.h"
+
+#include "app/TarvoModel.h"
+#include "app/TarvoUnitInfoContainer.h"
+#include "can/unit/UnitInfoBase.h"
+#include "foundation/text/Format.h"
+#include "foundation/text/Strings.h"
+#include "navigation/geomag/GeoMagModel.h"
+#include "state/parameter/ParameterFunction.h"
+#include "ui/dialog/DialogRegistry.h"
+#include "ui/menu/ItemType.h"
+#include "ui/menu/TreeMenu.h"
+
+#include <QTimer>
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace dialog {
+
+namespace {
+
+constexpr int VersionMajor = 4;
+constexpr int VersionMinor = 1;
+constexpr int VersionRevision = 23296;
+constexpr unit::Key Celsius = 54;
+constexpr unit::Key Volt = 98;
+
+struct Sources
+{
+   const service::StatusHost& host;
+   const DialogSystemInfo::Board& board;
+};
+
+// An information row: where its value comes from, and whether the display
+// has it at all.
+struct InfoRow
+{
+   const char* title;
+   int id;
+   QString (*value)(const Sources&);
+   bool (*shown)(const Sources&) = nullptr;
+};
+
+bool Measures(const Sources& s)
+{
+   return s.board.measuresSupply;
+}
+
+QString Counter(const Sources& s, unsigned int counter)
+{
+   return QString::number(static_cast<double>(s.host.GetHours(counter)), 'f', 2);
+}
+
+const std::array SystemRows{
+   InfoRow{"Model", 0, [](const Sources& s) { return s.board.model; }},
+   InfoRow{"CPU", 0, [](const Sources& s) { return s.board.cpu; }},
+   InfoRow{"Serial", 0, [](const Sources& s) { return QString::number(s.board.serial); }},
+   InfoRow{"Screen", 0,
+           [](const Sources& s) {
+              return QStringLiteral("%1 x %2").arg(s.board.screen.width()).arg(s.board.screen.height());
+           }},
+   InfoRow{"Version", 0,
+           [](const Sources&) {
+              return QStringLiteral("%1.%2 SVN %3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
+           }},
+   InfoRow{"Qt Library", DialogSystemInfo::QtLibraryId,
+           [](const Sources&) { return QStringLiteral("Version in use %1").arg(QString::fromLatin1(qVersion())); }},
+   InfoRow{"Database disk", 0, [](const Sources& s) { return DialogSystemInfo::FormatDiskSize(s.board.databaseFree); }},
+   InfoRow{"Chart disk", 0, [](const Sources& s) { return DialogSystemInfo::FormatDiskSize(s.board.chartFree); }},
+   // Only the mask: the password itself is never shown.
+   InfoRow{"Service pass", 0,
+           [](const Sources& s) {
+              const std::string_view mask = s.host.model != nullptr
+                                               ? s.host.model->GetOptions().tarvoMisc.GetServicePasswordMasked()
+                                               : std::string_view{};
+              return mask.empty() ? QStringLiteral("Not in use")
+                                  : QString::fromLatin1(mask.data(), static_cast<int>(mask.size()));
+           }},
+   InfoRow{"Voltage", 0, [](const Sources&) { return QStringLiteral("0"); }, Measures},
+   InfoRow{"Internal temp.", 0, [](const Sources&) { return QStringLiteral("0"); }, Measures},
+   InfoRow{"GNSS details", DialogSystemInfo::GnssId, [](const Sources&) { return QStringLiteral("..."); }},
+   InfoRow{"Magnetic declination", 0,
+           [](const Sources& s) {
+              return DialogSystemInfo::FormatDeclination(
+                 s.host.model != nullptr ? s.host.model->GetMagneticDeclination() : 0.0f);
+           }},
+};
+
+const std::array CounterRows{
+   InfoRow{"Engine total time", 0, [](const Sources& s) { return Counter(s, 0); }},
+   InfoRow{"Flight total time", 0, [](const Sources& s) { return Counter(s, 1); }},
+   InfoRow{"Power-on total time", 0, [](const Sources& s) { return Counter(s, 2); }},
+};
+
+template <std::size_t N>
+void AddRows(menu::TreeMenu& tree, const std::array<InfoRow, N>& rows, const Sources& sources)
+{
+   for (const InfoRow& row : rows) {
+      if (row.shown == nullptr || row.shown(sources)) {
+         tree.AddRow(QString::fromLatin1(row.title), row.value(sources), row.id != 0 ? QVariant(row.id) : QVariant());
+      }
+   }
+}
+
+QString Value(float value, parameter::Function f, unit::Key key)
+{
+   return QString::fromStdString(parameter::Format(value, f, key));
+}
+
+} // namespace
+
+DialogSystemInfo::DialogSystemInfo(service::StatusHost host, Board board, QWidget* parent)
+   : DialogMenuBase(QStringLiteral("System Information"), parent),
+     m_host(std::move(host)),
+     m_board(std::move(board)),
+     m_timer(new QTimer(this))
+{
+   const Sources sources{m_host, m_board};
+   menu::TreeMenu& tree = *GetTree();
+   tree.AddGroup(QStringLiteral("System"));
+   AddRows(tree, SystemRows, sources);
+   tree.EndGroup();
+   m_voltage = FindRow(QStringLiteral("Voltage"));
+   m_temperature = FindRow(QStringLiteral("Internal temp."));
+   if (!m_host.IsSlave()) {
+      tree.AddGroup(QStringLiteral("Counters [hours]"));
+      AddRows(tree, CounterRows, sources);
+      tree.EndGroup();
+   }
+   tree.AddGroup(QStringLiteral("CAN devices"));
+   for (menu::MenuItemBase*& row : m_units) {
+      row = tree.AddRow(QString(), QVariant(), QIcon(), menu::type::Info);
+      row->setHidden(true);
+   }
+   tree.EndGroup();
+
+   m_timer->setInterval(RefreshMs);
+   connect(m_timer, &QTimer::timeout, this, &DialogSystemInfo::OnUpdateMenu);
+   m_timer->start();
+}
+
+menu::MenuItemBase* DialogSystemInfo::FindRow(const QString& title) const
+{
+   for (QTreeWidgetItemIterator it(GetTree()); *it != nullptr; ++it) {
+      auto* row = menu::MenuItemBase::FromItem(*it);
+      if (row != nullptr && row->GetTitle() == title) {
+         return row;
+      }
+   }
+   return nullptr;
+}
+
+std::vector<const can::UnitInfoBase*> DialogSystemInfo::Units() const
+{
+   if (m_board.units) {
+      return m_board.units();
+   }
+   std::vector<const can::UnitInfoBase*> units;
+   if (const TarvoUnitInfoContainer* list = m_host.Units()) {
+      for (const can::UnitInfoBase* unit : list->GetAllUnits()) {
+         units.push_back(unit);
+      }
+   }
+   return units;
+}
+
+void DialogSystemInfo::OnUpdateMenu()
+{
+   // A blocking transfer elsewhere may run the event loop while the list is read.
+   if (m_refreshing) {
+      return;
+   }
+   m_refreshing = true;
+   const std::vector<const can::UnitInfoBase*> units = Units();
+   for (std::size_t i = 0; i < m_units.size(); ++i) {
+      menu::MenuItemBase* row = m_units[i];
+      if (i >= units.size()) {
+         row->setHidden(true);
+         continue;
+      }
+      const can::UnitInfoBase& unit = *units[i];
+      row->setHidden(false);
+      row->SetTitle(unit.GetHardwareName() + QLatin1Char(' ') + unit.GetHardwareVersionString());
+      row->SetDescription(QStringLiteral("SN %1/%2").arg(unit.GetSerial()).arg(QString::fromStdString(common::FormatDate(
+                                                          unit.GetDate(), common::DateFormat::TwoDigitYear,
+                                                          common::DateSeparator::Dot))));
+      row->SetInfoTop(QStringLiteral("I %1 (%2)").arg(unit.GetSoftwareVersionString()).arg(unit.GetBuild()));
+      const std::optional<firmware::BinInfo> file =
+         m_board.firmware ? m_board.firmware(unit.GetHardwareId(), unit.GetHardwareVersion()) : std::nullopt;
+      row->SetInfoBottom(file ? QStringLiteral("A %1 (%2)")
+                                   .arg(can::UnitInfoBase::FormatVersion(static_cast<std::uint8_t>(file->softwareVersion & 0xFF)))
+                                   .arg(file->build)
+                              : QStringLiteral("N/A"));
+      row->SetUserData(unit.GetSerial());
+   }
+   const auto read = [](const std::function<std::optional<float>()>& source) {
+      return source ? source() : std::nullopt;
+   };
+   if (const std::optional<float> t = read(m_board.temperature); t && m_temperature != nullptr) {
+      m_temperature->SetInfoBottom(Value(*t, parameter::Function::OutsideAirTemperature, Celsius));
+   }
+   if (const std::optional<float> v = read(m_board.voltage); v && m_voltage != nullptr) {
+      m_voltage->SetInfoBottom(Value(*v, parameter::Function::Voltage, Volt));
+   }
+   GetTree()->viewport()->update();
+   m_refreshing = false;
+}
+
+void DialogSystemInfo::Handle(const menu::MenuItemBase* row)
+{
+   const int id = row != nullptr ? row->GetUserData().toInt() : 0;
+   if (id == GnssId) {
+      Registry::Get().Run(Id::Constellation, this);
+   }
+}
+
+QString DialogSystemInfo::FormatDiskSize(std::int64_t bytes)
+{
+   if (bytes < 0) {
+      return QStringLiteral("N/A - Err");
+   }
+   return QString::fromStdString(common::FormatBytesSize(bytes)) + QStringLiteral(" free");
+}
+
+QString DialogSystemInfo::FormatDeclination(float radians)
+{
+   const double degrees = static_cast<double>(radians) * 180.0 / 3.1415927;
+   const float date = vazu::navigation::GeoMagModel::s_fModelDate;
+   return QStringLiteral("%1° %2 (from WWM %3-%4)")
+      .arg(std::fabs(degrees), 0, 'f', 1)
+      .arg(degrees >= 0 ? QLatin1Char('E') : QLatin1Char('W'))
+      .arg(static_cast<unsigned int>(date + 0.5f))
+      .arg(static_cast<unsigned int>(date + 5.5f) % 100);
+}
+
+void DialogSystemInfo::Install(Registry& registry, service::StatusHost host, std::function<Board()> board)
+{
+   registry.Register(Id::SystemInfo, [host, board](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogSystemInfo>(host, board ? board() : Board{}, parent);
+   });
+}
+
+} // namespace dialog

@@ -1,0 +1,165 @@
+// The system information rows and their refresh from a listed bus.
+
+#include "app/tests/support/UnitBusRig.h"
+#include "can/unit/UnitInfoBase.h"
+#include "dialogs/service/DialogSystemInfo.h"
+#include "foundation/time/JulianDay.h"
+#include "ui/dialog/DialogRegistry.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using dialog::DialogSystemInfo;
+
+class SystemInfo : public uitest::UiTest
+{
+protected:
+   SystemInfo()
+   {
+      host.model = &rig.model;
+      host.getHours = [](unsigned int c) { return 100.0f + static_cast<float>(c) + 0.456f; };
+      board.model = QStringLiteral("Tarvo III");
+      board.serial = 3051;
+      board.screen = QSize(800, 480);
+      board.databaseFree = 3 * 1024 * 1024;
+      board.measuresSupply = true;
+      board.units = [this] {
+         std::vector<const can::UnitInfoBase*> list;
+         for (const auto& u : units) {
+            list.push_back(u.get());
+         }
+         return list;
+      };
+      // A firmware file only for the air-data unit's kind.
+      board.firmware = [](std::uint8_t id, std::uint8_t) -> std::optional<firmware::BinInfo> {
+         if (id != 3) {
+            return std::nullopt;
+         }
+         return firmware::BinInfo{0x25, 812, 0, 0};
+      };
+   }
+   void List(int count)
+   {
+      units.clear();
+      for (int i = 0; i < count; ++i) {
+         auto unit = std::make_unique<can::UnitInfoBase>(static_cast<std::uint8_t>(10 + i), i == 0 ? 3 : 4,
+                                                         5000u + static_cast<std::uint32_t>(i),
+                                                         common::JulianDay(2023, 2, 14));
+         unit->SetVersion(0x1321); // software 1.3, hardware 2.1
+         unit->SetBuild(700);
+         units.push_back(std::move(unit));
+      }
+   }
+   static int Shown(const DialogSystemInfo& d)
+   {
+      int shown = 0;
+      for (int i = 0; i < DialogSystemInfo::UnitRows; ++i) {
+         shown += d.GetUnitRow(i)->isHidden() ? 0 : 1;
+      }
+      return shown;
+   }
+   static QString Value(const DialogSystemInfo& d, const char* title)
+   {
+      menu::MenuItemBase* row = d.FindRow(QString::fromLatin1(title));
+      return row != nullptr ? row->GetInfoBottom() : QStringLiteral("<none>");
+   }
+
+   apptest::UnitBusRig rig;
+   dialog::service::StatusHost host;
+   DialogSystemInfo::Board board;
+   std::vector<std::unique_ptr<can::UnitInfoBase>> units;
+};
+
+TEST_F(SystemInfo, RowsShowTheBoardMaskedPasswordAndCounters)
+{
+   rig.model.GetOptions().tarvoMisc.SetServicePassword("");
+   {
+      DialogSystemInfo d(host, board);
+      EXPECT_EQ(Value(d, "Model"), "Tarvo III");
+      EXPECT_EQ(Value(d, "Screen"), "800 x 480");
+      EXPECT_EQ(Value(d, "Version"), "4.1 SVN 23296");
+      EXPECT_EQ(Value(d, "Chart disk"), "N/A - Err");
+      EXPECT_TRUE(Value(d, "Database disk").endsWith(" free"));
+      EXPECT_EQ(Value(d, "Service pass"), "Not in use");
+      EXPECT_EQ(Value(d, "Voltage"), "0");
+      EXPECT_EQ(Value(d, "Engine total time"), "100.46");
+      EXPECT_EQ(Value(d, "Power-on total time"), "102.46");
+   }
+   rig.model.GetOptions().tarvoMisc.SetServicePassword("4711");
+   board.measuresSupply = false;
+   rig.model.SetSlave(true);
+   DialogSystemInfo d(host, board);
+   const QString pass = Value(d, "Service pass");
+   EXPECT_FALSE(pass.contains(QStringLiteral("4711")));
+   EXPECT_EQ(pass, QString::fromLatin1(option::TarvoMisc::PasswordMask.data()));
+   EXPECT_EQ(d.FindRow(QStringLiteral("Voltage")), nullptr);
+   EXPECT_EQ(d.FindRow(QStringLiteral("Internal temp.")), nullptr);
+   EXPECT_EQ(d.FindRow(QStringLiteral("Counters [hours]")), nullptr);
+   EXPECT_EQ(d.FindRow(QStringLiteral("Engine total time")), nullptr);
+}
+
+TEST_F(SystemInfo, DeclinationAndDiskSizeTexts)
+{
+   EXPECT_EQ(DialogSystemInfo::FormatDeclination(-0.0698f), QStringLiteral("4.0° W (from WWM 2025-30)"));
+   EXPECT_EQ(DialogSystemInfo::FormatDeclination(0.0f), QStringLiteral("0.0° E (from WWM 2025-30)"));
+   EXPECT_EQ(DialogSystemInfo::FormatDiskSize(-1), "N/A - Err");
+}
+
+TEST_F(SystemInfo, RefreshListsAtMost24UnitsAndHidesVanishedOnes)
+{
+   List(30);
+   std::optional<float> volts;
+   board.voltage = [&volts] { return volts; };
+   DialogSystemInfo d(host, board);
+   EXPECT_EQ(d.GetTimer()->interval(), 800);
+   EXPECT_TRUE(d.GetTimer()->isActive());
+   EXPECT_EQ(Shown(d), 0); // until the first refresh
+   QSignalSpy ticks(d.GetTimer(), &QTimer::timeout);
+   ASSERT_TRUE(ticks.wait(5000));
+   EXPECT_EQ(Shown(d), 24);
+   const menu::MenuItemBase& first = *d.GetUnitRow(0);
+   EXPECT_EQ(first.GetDescription(), "SN 5000/14.02.23");
+   EXPECT_EQ(first.GetInfoTop(), "I 1.3 (700)");
+   EXPECT_EQ(first.GetInfoBottom(), "A 2.5 (812)");
+   EXPECT_EQ(first.GetUserData().toUInt(), 5000u);
+   EXPECT_EQ(d.GetUnitRow(1)->GetInfoBottom(), "N/A"); // no firmware file for its kind
+   EXPECT_EQ(d.GetUnitRow(23)->GetUserData().toUInt(), 5023u);
+   EXPECT_EQ(Value(d, "Voltage"), "0"); // no system management: kept
+
+   List(5);
+   volts = 13.8f;
+   d.OnUpdateMenu();
+   EXPECT_EQ(Shown(d), 5);
+   EXPECT_TRUE(d.GetUnitRow(5)->isHidden());
+   EXPECT_TRUE(Value(d, "Voltage").startsWith(QStringLiteral("13.8")));
+}
+
+TEST_F(SystemInfo, GnssRowOpensConstellationByItsId)
+{
+   int opened = 0;
+   dialog::Registry::Get().Register(dialog::Id::Constellation, [&opened](QWidget* parent) {
+      ++opened;
+      auto dialog = std::make_unique<QDialog>(parent);
+      QTimer::singleShot(0, dialog.get(), &QDialog::reject);
+      return dialog;
+   });
+   DialogSystemInfo d(host, board);
+   d.GetTree()->SetCurrentItem(d.FindRow(QStringLiteral("Version")));
+   d.GetTree()->HandleOk();
+   EXPECT_EQ(opened, 0);
+   d.GetTree()->SetCurrentItem(d.FindRow(QStringLiteral("GNSS details")));
+   d.GetTree()->HandleOk();
+   EXPECT_EQ(opened, 1);
+   dialog::Registry::Get().Clear();
+}
+
+} // namespace
