@@ -218,6 +218,7 @@ void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
       };
       board.databaseFree = free(core::Path::Database);
       board.chartFree = free(core::Path::Map);
+      board.productFolder = QString::fromStdString(paths.Get(core::Path::Program).string());
       const auto measured = [](float (core::SystemManagement::*read)() const) {
          return [read]() -> std::optional<float> {
             core::TarvoApplication* app = Application();

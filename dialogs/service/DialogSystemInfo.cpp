@@ -2,6 +2,8 @@
 
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "dialogs/base/DialogText.h"
+#include "ui/menu/Dialogs.h"
 #include "can/unit/UnitInfoBase.h"
 #include "foundation/text/Format.h"
 #include "foundation/text/Strings.h"
@@ -11,6 +13,8 @@
 #include "ui/menu/ItemType.h"
 #include "ui/menu/TreeMenu.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -102,6 +106,24 @@ void AddRows(menu::TreeMenu& tree, const std::array<InfoRow, N>& rows, const Sou
       }
    }
 }
+
+enum QtChoice
+{
+   ViewLicence = 1,
+   SourceOffer = 5,
+};
+
+struct TextFile
+{
+   QtChoice choice;
+   const char* file;
+   const char* title;
+   QSize size;
+};
+constexpr std::array TextFiles{
+   TextFile{ViewLicence, "/license/QtLicense.txt", "Qt Licenses", QSize(650, 450)},
+   TextFile{SourceOffer, "/license/QtSourceAndTools.txt", "Qt source code", QSize(450, 360)},
+};
 
 QString Value(float value, parameter::Function f, unit::Key key)
 {
@@ -212,7 +234,52 @@ void DialogSystemInfo::Handle(const menu::MenuItemBase* row)
    const int id = row != nullptr ? row->GetUserData().toInt() : 0;
    if (id == GnssId) {
       Registry::Get().Run(Id::Constellation, this);
+   } else if (id == QtLibraryId) {
+      ProcessQtLibrary();
    }
+}
+
+void DialogSystemInfo::ProcessQtLibrary()
+{
+   const std::array<menu::ListItem, 2> items{
+      menu::ListItem{QStringLiteral("View Qt license"), ViewLicence, QIcon()},
+      menu::ListItem{QStringLiteral("Obtain Qt source code"), SourceOffer, QIcon()},
+   };
+   const menu::AbstractDialogs::ListResult chosen =
+      menu::Dialogs::Get().ListSelect(QStringLiteral("Select"), items, QString(), this);
+   if (chosen.code != QDialog::Accepted) {
+      return;
+   }
+   for (const TextFile& file : TextFiles) {
+      if (chosen.data.toInt() != file.choice) {
+         continue;
+      }
+      const QString text = LoadTextFile(m_board.productFolder + QString::fromLatin1(file.file));
+      if (text.isEmpty()) {
+         return;
+      }
+      const QString title = QString::fromLatin1(file.title);
+      if (m_board.showText) {
+         m_board.showText(title, text, file.size);
+      } else {
+         DialogText viewer(title, text, true, 0.75f, file.size, this);
+         viewer.exec();
+      }
+   }
+}
+
+QString DialogSystemInfo::LoadTextFile(const QString& path) const
+{
+   QFile file(path);
+   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      m_host.Post(QStringLiteral("%1 file was not found.").arg(QFileInfo(path).fileName()).toStdString());
+      return QString();
+   }
+   QByteArray content = file.readAll();
+   if (const int nul = content.indexOf('\0'); nul >= 0) {
+      content.truncate(nul);
+   }
+   return QString::fromUtf8(content);
 }
 
 QString DialogSystemInfo::FormatDiskSize(std::int64_t bytes)

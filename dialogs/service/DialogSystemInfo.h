@@ -46,6 +46,11 @@ public:
       std::function<std::optional<float>()> temperature;
       // The firmware file held for a hardware id and version.
       std::function<std::optional<firmware::BinInfo>(std::uint8_t, std::uint8_t)> firmware;
+      // The product folder, where the Qt licence texts lie.
+      QString productFolder;
+      // Shows a read-only text (title, text, size); a text dialog when not
+      // given.
+      std::function<void(const QString&, const QString&, QSize)> showText;
       // The units heard on the bus, in list order; the host's unit list
       // when not given.
       std::function<std::vector<const can::UnitInfoBase*>()> units;
@@ -65,6 +70,12 @@ public:
    menu::MenuItemBase* FindRow(const QString& title) const;
    menu::MenuItemBase* GetUnitRow(int i) const { return i >= 0 && i < UnitRows ? m_units[i] : nullptr; }
    QTimer* GetTimer() const noexcept { return m_timer; }
+
+   // The Qt library row's choices: its licence and its source offer.
+   void ProcessQtLibrary();
+   // The file's text up to its first NUL; empty, after a notice, when it
+   // cannot be opened.
+   QString LoadTextFile(const QString& path) const;
 
    static QString FormatDiskSize(std::int64_t bytes);
    static QString FormatDeclination(float radians);

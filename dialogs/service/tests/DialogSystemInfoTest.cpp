@@ -3,7 +3,9 @@
 #include "app/tests/support/UnitBusRig.h"
 #include "can/unit/UnitInfoBase.h"
 #include "dialogs/service/DialogSystemInfo.h"
+#include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/JulianDay.h"
+#include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -160,6 +163,38 @@ TEST_F(SystemInfo, GnssRowOpensConstellationByItsId)
    d.GetTree()->HandleOk();
    EXPECT_EQ(opened, 1);
    dialog::Registry::Get().Clear();
+}
+
+TEST_F(SystemInfo, QtRowShowsLicenceTextsAndNamesAMissingOne)
+{
+   scratch::Folder folder{"system-info"};
+   std::filesystem::create_directories(folder.Get() / "license");
+   std::ofstream(folder.Get() / "license/QtLicense.txt", std::ios::binary) << std::string("GNU LGPL\0trailing", 17);
+   board.productFolder = QString::fromStdString(folder.Get().string());
+   std::vector<std::pair<QString, QString>> shown;
+   board.showText = [&shown](const QString& title, const QString& text, QSize) { shown.emplace_back(title, text); };
+   uitest::ScriptedDialogs dialogs;
+   int choice = 1;
+   std::vector<int> offered;
+   dialogs.listSelect = [&](const QString&, std::span<const menu::ListItem> items, const QString&, QWidget*) {
+      offered.clear();
+      for (const menu::ListItem& item : items) {
+         offered.push_back(item.data.toInt());
+      }
+      return menu::AbstractDialogs::ListResult{QDialog::Accepted, choice};
+   };
+   DialogSystemInfo d(host, board);
+   d.GetTree()->SetCurrentItem(d.FindRow(QStringLiteral("Qt Library")));
+   d.GetTree()->HandleOk();
+   EXPECT_EQ(offered, (std::vector<int>{1, 5}));
+   ASSERT_EQ(shown.size(), 1u);
+   EXPECT_EQ(shown[0].first, "Qt Licenses");
+   EXPECT_EQ(shown[0].second, "GNU LGPL"); // up to the first NUL
+
+   choice = 5; // the source offer's file is missing: a notice, no viewer
+   d.ProcessQtLibrary();
+   EXPECT_EQ(shown.size(), 1u);
+   EXPECT_NE(rig.Messages().find("QtSourceAndTools.txt file was not found."), std::string::npos);
 }
 
 } // namespace
