@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dialog {
@@ -231,7 +232,9 @@ void DialogSystemInfo::OnUpdateMenu()
 
 void DialogSystemInfo::Handle(const menu::MenuItemBase* row)
 {
-   const int id = row != nullptr ? row->GetUserData().toInt() : 0;
+   // A unit row's data is its serial, which may well be 900 or 901.
+   const bool unit = std::find(m_units.begin(), m_units.end(), row) != m_units.end();
+   const int id = row != nullptr && !unit ? row->GetUserData().toInt() : 0;
    if (id == GnssId) {
       Registry::Get().Run(Id::Constellation, this);
    } else if (id == QtLibraryId) {

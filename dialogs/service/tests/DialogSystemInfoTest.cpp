@@ -155,10 +155,15 @@ TEST_F(SystemInfo, GnssRowOpensConstellationByItsId)
       QTimer::singleShot(0, dialog.get(), &QDialog::reject);
       return dialog;
    });
+   List(1);
+   units[0]->SetSerial(DialogSystemInfo::GnssId);
    DialogSystemInfo d(host, board);
-   d.GetTree()->SetCurrentItem(d.FindRow(QStringLiteral("Version")));
-   d.GetTree()->HandleOk();
-   EXPECT_EQ(opened, 0);
+   d.OnUpdateMenu();
+   for (menu::MenuItemBase* row : {d.FindRow(QStringLiteral("Version")), d.GetUnitRow(0)}) {
+      d.GetTree()->SetCurrentItem(row);
+      d.GetTree()->HandleOk();
+   }
+   EXPECT_EQ(opened, 0); // a unit whose serial is the row id opens nothing
    d.GetTree()->SetCurrentItem(d.FindRow(QStringLiteral("GNSS details")));
    d.GetTree()->HandleOk();
    EXPECT_EQ(opened, 1);
