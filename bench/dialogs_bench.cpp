@@ -15,6 +15,7 @@
 // events, the logbook and its rows built) against reading the same 20 MiB
 // from the SD card at about 20 MB/s (sd_read_ratio, below 1).
 
+#include "bench/OffscreenApplication.h"
 #include "app/TarvoModel.h"
 #include "bench/ThreadCpu.h"
 #include "can/DirectNOD.h"
@@ -55,13 +56,7 @@ constexpr double SdReadSeconds = 20.0 * 1024 * 1024 / 20e6;
 
 void EnsureApplication()
 {
-   if (QApplication::instance() == nullptr) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int argc = 1;
-      static char name[] = "dialogs_bench";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-   }
+   bench::EnsureOffscreenApplication("dialogs_bench");
 }
 
 void SetTickShare(benchmark::State& state, double start)

@@ -5,6 +5,7 @@
 // folder is listed once per choice, so a tick or two is what the pilot
 // notices at most).
 
+#include "bench/OffscreenApplication.h"
 #include "bench/ThreadCpu.h"
 #include "dialogs/base/DialogFileSelect.h"
 #include "panel/Commons.h"
@@ -26,12 +27,7 @@ constexpr double TickSeconds = 0.050;
 void EnsureApplication()
 {
    if (QApplication::instance() == nullptr) {
-      if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-         qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int argc = 1;
-      static char name[] = "filedialog_bench";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
+      bench::EnsureOffscreenApplication("filedialog_bench");
       panel::Commons::SetScreenSize(QSize(1024, 600));
    }
 }

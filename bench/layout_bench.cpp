@@ -7,6 +7,7 @@
 // extended frames a second; above 1 the display itself is slower than the
 // bus).
 
+#include "bench/OffscreenApplication.h"
 #include "app/io/TarvoIO.h"
 #include "app/tests/support/TwoDisplays.h"
 #include "options/OptionKey.h"
@@ -35,13 +36,7 @@ constexpr double BusFramesSlow = 3100.0;
 
 void EnsureApplication()
 {
-   if (QApplication::instance() == nullptr) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int argc = 1;
-      static char name[] = "layout_bench";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-   }
+   bench::EnsureOffscreenApplication("layout_bench");
 }
 
 void GaugeConfiguration(benchmark::State& state)

@@ -4,6 +4,7 @@
 // old download is one frame, and each download adds its handshakes), and
 // the gauge preview's paint as a share of one 50 ms tick.
 
+#include "bench/OffscreenApplication.h"
 #include "app/TarvoModel.h"
 #include "bench/ThreadCpu.h"
 #include "can/DirectNOD.h"
@@ -34,13 +35,7 @@ constexpr double HandshakeFrames = 4.0;
 
 void EnsureApplication()
 {
-   if (QApplication::instance() == nullptr) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int argc = 1;
-      static char name[] = "parameters_bench";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-   }
+   bench::EnsureOffscreenApplication("parameters_bench");
 }
 
 parameter::Bands TwoBands()

@@ -10,6 +10,7 @@
 // counted), and the engine set-up's build with 40 channels as the share
 // of one tick.
 
+#include "bench/OffscreenApplication.h"
 #include "app/tests/support/UnitBusRig.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "dialogs/units/AutopilotTune.h"
@@ -31,13 +32,7 @@ constexpr double TickMs = 50.0;
 
 void EnsureApplication()
 {
-   if (QApplication::instance() == nullptr) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int argc = 1;
-      static char name[] = "units_bench";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-   }
+   bench::EnsureOffscreenApplication("units_bench");
 }
 
 // The longest gap between two turns of the event loop while f runs.

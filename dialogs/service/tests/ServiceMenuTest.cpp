@@ -30,6 +30,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -40,15 +41,20 @@ using dialog::DialogPasswordList;
 using dialog::DialogSettingsService;
 using uitest::Knob;
 
-// Types the text into the next line-edit dialog and confirms it.
-void Enter(const QString& text, bool masked = false)
+// Types the text into the next line-edit dialog and confirms it; then, once
+// it closed, whatever waits for the entry after it (so that two waits never
+// race for one dialog).
+void Enter(const QString& text, bool masked = false, std::function<void()> then = {})
 {
-   uitest::WhenDialogOfTypeOpens<DialogLineEdit>([text, masked](DialogLineEdit* edit) {
+   uitest::WhenDialogOfTypeOpens<DialogLineEdit>([text, masked, then](DialogLineEdit* edit) {
       if (masked) {
          EXPECT_EQ(edit->GetEditBox()->echoMode(), QLineEdit::Password);
       }
       edit->GetEditBox()->setText(text);
       QTest::keyClick(edit->GetEditBox(), Qt::Key_Return);
+      if (then) {
+         then();
+      }
    });
 }
 
@@ -269,11 +275,8 @@ TEST_F(ServiceMenu, BootVariablesByCodeNeedThePassword)
                          Case{90564, "orientation", "orientation=0", "Landscape mode set. Please restart."}}) {
       SCOPED_TRACE(c.code);
       DialogSettingsService d(host);
-      Enter(QString::number(c.code));
-      uitest::WhenDialogOfTypeOpens<DialogLineEdit>([](DialogLineEdit*) {
-         // the password entry, after the code entry closed
-         Enter(QStringLiteral("ABC"), true);
-      });
+      // The code, then the password asked after it.
+      Enter(QString::number(c.code), false, [] { Enter(QStringLiteral("ABC"), true); });
       d.OnSpecial();
       EXPECT_EQ(PrintEnv(c.variable), c.expected);
       EXPECT_NE(Messages().find(c.message), std::string::npos);
