@@ -16,12 +16,12 @@
 
 namespace dialog {
 
-WaypointDialogs::WaypointDialogs(const NavigationData& data, QWidget* parent) : m_data(data), m_parent(parent) {}
+WaypointDialogs::WaypointDialogs(const NavigationData& data) : m_data(data) {}
 
 QWidget* WaypointDialogs::GetParent() const
 {
    // Installed before the main window exists: the window active then.
-   return m_parent != nullptr ? m_parent : QApplication::activeWindow();
+   return QApplication::activeWindow();
 }
 
 void WaypointDialogs::Install(Registry& registry, const NavigationData& data)

@@ -18,9 +18,7 @@ public:
    // Legs shorter than this (m) list the waypoints around their midpoint.
    static constexpr float RankedLegLength = 40000.0f;
 
-   // parent: the main window, the parent of the chooser's dialogs (may be
-   // null).
-   explicit WaypointDialogs(const NavigationData& data, QWidget* parent = nullptr);
+   explicit WaypointDialogs(const NavigationData& data);
 
    // Registers "Select waypoint" and, for their openers, the airfield
    // details and the zones at a point.
@@ -46,7 +44,6 @@ private:
    QWidget* GetParent() const;
 
    NavigationData m_data;
-   QWidget* m_parent;
 };
 
 } // namespace dialog
