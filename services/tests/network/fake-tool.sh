@@ -4,11 +4,13 @@
 # test left for the command. NETWORK_FAKES names the test's folder.
 tool=$(basename "$0")
 dir=${NETWORK_FAKES:?}
-# One call a line, each argument followed by the unit separator.
-{
-  for a in "$@"; do printf '%s\037' "$a"; done
-  printf '\n'
-} >>"$dir/$tool.calls"
+# One call a line, each argument followed by the unit separator. The line
+# goes out in one write: the dialogs run a tool from their refresh while
+# another runs, and lines written piecemeal would interleave.
+us=$(printf '\037')
+line=
+for a in "$@"; do line="$line$a$us"; done
+printf '%s\n' "$line" >>"$dir/$tool.calls"
 case $tool in
   wpa_cli) key=$3 ;;
   qmicli) key=${1%%=*} ;;
