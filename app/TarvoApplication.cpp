@@ -217,7 +217,7 @@ public:
    void SuspendFikoEvents(std::uint8_t suspend) override
    {
       if (FikoKeyHandler* keys = m_application.GetFikoKeyHandler()) {
-         keys->Suspend(suspend != 0 ? fiko::Suspend::Suspended : fiko::Suspend::Active);
+         keys->SuspendRemote(suspend != 0 ? fiko::Suspend::Suspended : fiko::Suspend::Active);
       }
    }
    void SettingsReceived() override { m_application.Restart(QStringLiteral("Synchronized from remote.")); }

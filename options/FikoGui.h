@@ -27,6 +27,9 @@ public:
 
    // The action's text; "Error" for a value beyond the table.
    static std::string_view GetText(Action action) noexcept;
+   // The control's name ("(1) top", "wheel turn"); "unknown" beyond the
+   // grip's controls.
+   static std::string_view GetName(Function function) noexcept;
    // Kinds that take the key map: 10, 28, 23, 24, 18.
    static std::span<const std::uint8_t> GetDevices() noexcept;
    // Display kinds, in the order the dialogs show them: 10, 28, 18, 24.

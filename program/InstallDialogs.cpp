@@ -91,9 +91,6 @@ constexpr std::array NavigationOfModel{
 // The dialogs whose libraries are still to come, by family: each opens its
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array UnitsToCome{
-   Id::FikoConfig,
-   Id::FikoWizard,
-   Id::FikoEdit,
    Id::UnitsSpecial,
    Id::PemoVibrationAnalysis,
    Id::MountCorrection,
@@ -456,6 +453,10 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       if (auto* panel = app != nullptr ? dynamic_cast<panel::MainPanel*>(app->GetMainWindow()) : nullptr) {
          panel->UnpreparePanels();
       }
+   };
+   units.fikoKeys = []() -> core::FikoKeyHandler* {
+      core::TarvoApplication* app = Application();
+      return app != nullptr ? app->GetFikoKeyHandler() : nullptr;
    };
    dialog::units::Install(registry, units);
    InstallStatus(registry, model);

@@ -17,6 +17,7 @@
 #include "dialogs/base/DialogLineEdit.h"
 #include "foundation/log/Log.h"
 #include "gl/ShaderProgram.h"
+#include "options/FikoGui.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
@@ -111,8 +112,11 @@ public:
       engine.softwareTank = rilo->IsSoftwareTank();
       return engine;
    }
-   // The stick-grip units are not in the unit list yet.
-   int FikoCount() override { return 0; }
+   // The stick-grip units with a serial number.
+   int FikoCount() override
+   {
+      return static_cast<int>(m_unit.GetUnitList().GetUnits(fiko::config::Gui::FikoHardwareId, true).size());
+   }
    bool PushSettings() override { return m_model.PushSettings(); }
    // The settings database reports its own failures (a pop-up).
    bool SaveParameters() override

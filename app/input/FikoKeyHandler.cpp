@@ -132,16 +132,29 @@ void FikoKeyHandler::Suspend(fiko::Suspend suspend)
    m_suspend = suspend;
 }
 
+void FikoKeyHandler::SuspendRemote(fiko::Suspend suspend)
+{
+   std::lock_guard lock(m_mutex);
+   m_remote = suspend == fiko::Suspend::Suspended;
+   m_remoteAt = common::GetTime();
+}
+
+bool FikoKeyHandler::IsSuspendedLocked() const
+{
+   const bool remote = m_remote && common::MsSince(m_remoteAt, common::GetTime()) <= RemoteHoldMs;
+   return m_suspend == fiko::Suspend::Suspended || remote;
+}
+
 fiko::Suspend FikoKeyHandler::GetSuspend() const
 {
    std::lock_guard lock(m_mutex);
-   return m_suspend;
+   return IsSuspendedLocked() ? fiko::Suspend::Suspended : fiko::Suspend::Active;
 }
 
 void FikoKeyHandler::Process(unsigned int display, unsigned int grip, unsigned int data)
 {
    // Called with the mutex held (ProcessMessages).
-   if (m_suspend == fiko::Suspend::Suspended) {
+   if (IsSuspendedLocked()) {
       if (auto* dialog = dynamic_cast<fiko::AbstractFikoReceiver*>(QApplication::focusWidget())) {
          dialog->ProcessFiko(grip, data);
       }

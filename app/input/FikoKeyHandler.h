@@ -93,8 +93,17 @@ public:
    void PushMessage(unsigned int grip, unsigned int data);
    // GUI thread, every 50 ms, with this display's serial.
    void ProcessMessages(unsigned int display);
+   // This display's own configuration dialog: holds until it is undone.
    void Suspend(fiko::Suspend suspend);
+   // Another display's configuration (its execute 111): it repeats the
+   // suspension while its dialog is open, so one that is not repeated
+   // within RemoteHoldMs lapses (a display that died with the dialog open
+   // must not leave the grip keys dead here).
+   void SuspendRemote(fiko::Suspend suspend);
+   // Suspended by either.
    fiko::Suspend GetSuspend() const;
+
+   static constexpr std::uint32_t RemoteHoldMs = 10000;
 
    void Process(unsigned int display, unsigned int grip, unsigned int data) override;
    void Action(unsigned int display, unsigned int grip, fiko::config::FikoCanData data, bool longPress) override;
@@ -110,7 +119,11 @@ private:
    Lookup m_lookup;
    KeyTarget m_target;
    mutable std::mutex m_mutex;
+   bool IsSuspendedLocked() const;
+
    fiko::Suspend m_suspend = fiko::Suspend::Active;
+   bool m_remote = false;
+   std::uint32_t m_remoteAt = 0; // when the last remote suspension came
    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_queue;
 };
 

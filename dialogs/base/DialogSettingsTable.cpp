@@ -185,6 +185,11 @@ menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, cons
    case option::field::Editor::Choice: {
       auto* item = new menu::MenuItemList<double>(title);
       const double v = row.open != nullptr ? row.open(info.get(block)) : info.get(block);
+      if (row.listed) {
+         FillListed(*item, row, v);
+         item->callback = [store](double x) { store(x); };
+         return item;
+      }
       QVariant current(v);
       for (const option::field::Choice& c : info.choices) {
          if (m_offer && !m_offer(row, c.value)) {
@@ -233,6 +238,31 @@ menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, cons
    }
    }
    return nullptr;
+}
+
+void DialogSettingsTable::FillListed(menu::MenuItemList<double>& item, const settings::Row& row, double value) const
+{
+   item.ClearItems();
+   if (m_textChoices) {
+      for (const menu::ListItem& choice : m_textChoices(row)) {
+         item.AppendItem(choice.text, QVariant(choice.data.toDouble()), choice.icon);
+      }
+   }
+   // A value no choice has shows "Invalid" and stays.
+   item.SetCurrent(QVariant(value));
+}
+
+bool DialogSettingsTable::RefillChoices(option::Key block, std::string_view field)
+{
+   for (const Bound& b : m_bound) {
+      if (b.row->block == block && b.row->field == field && b.row->listed) {
+         if (auto* list = dynamic_cast<menu::MenuItemList<double>*>(b.item)) {
+            FillListed(*list, *b.row, b.info->get(*b.block));
+            return true;
+         }
+      }
+   }
+   return false;
 }
 
 menu::MenuItemBase* DialogSettingsTable::FindRow(option::Key block, std::string_view field) const

@@ -16,7 +16,9 @@
 
 namespace menu {
 class MenuItemBase;
-}
+template <typename T>
+class MenuItemList;
+} // namespace menu
 
 namespace dialog {
 
@@ -53,8 +55,9 @@ struct Row
    bool (*shown)(const Host&) = nullptr;
    // A group header above the row.
    std::string_view group = {};
-   // A text field picked from a list the dialog gives (SetTextChoices),
-   // not typed.
+   // A field picked from a list the dialog gives (SetTextChoices; a number
+   // field takes the choice's data as its number), not typed nor taken
+   // from the field's own choices.
    bool listed = false;
 };
 
@@ -120,9 +123,12 @@ public:
    // unset.
    using Offer = std::function<bool(const settings::Row&, double choice)>;
    void SetChoiceFilter(Offer offer) { m_offer = std::move(offer); }
-   // The choices of a listed text row (set before Build).
+   // The choices of a listed row (set before Build).
    using TextChoices = std::function<std::vector<menu::ListItem>(const settings::Row&)>;
    void SetTextChoices(TextChoices choices) { m_textChoices = std::move(choices); }
+   // Asks a listed row's choices again (they depend on another row) and
+   // shows the field's value among them; false when the row is not shown.
+   bool RefillChoices(option::Key block, std::string_view field);
 
    // Runs the close policy now (once); what it did.
    struct Closed
@@ -165,6 +171,7 @@ private:
    };
 
    menu::MenuItemBase* MakeItem(const settings::Row& row, const option::field::Info& info, option::Base& block);
+   void FillListed(menu::MenuItemList<double>& item, const settings::Row& row, double value) const;
    unit::Key UserUnit(parameter::UnitGroup group) const;
    const option::field::Block* FindTable(option::Key key) const;
    bool MarkedChanged() const;

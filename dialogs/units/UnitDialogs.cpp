@@ -6,6 +6,7 @@
 #include "dialogs/units/AutopilotTune.h"
 #include "dialogs/units/DialogRilo.h"
 #include "dialogs/units/DialogTank.h"
+#include "dialogs/units/DialogFikoConfig.h"
 #include "dialogs/units/DialogPemoMountPos.h"
 #include "dialogs/units/UlvoConfig.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -54,6 +55,13 @@ void Install(Registry& registry, Host host)
    registry.Register(Id::PemoMountPos, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
       return std::make_unique<DialogPemoMountPos>(host, parent);
    });
+   // The stick-grip key map; its wizard and key editor open from it and
+   // hand their result back to it.
+   registry.Register(Id::FikoConfig, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogFikoConfig>(host, parent);
+   });
+   registry.RegisterOpener(Id::FikoWizard);
+   registry.RegisterOpener(Id::FikoEdit);
    // The servo chosen in the autopilot menu; the input/output box's
    // editors on the box's input or output; the engine unit's channel and
    // tank editors on its channel or tank.

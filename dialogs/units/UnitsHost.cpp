@@ -2,6 +2,7 @@
 
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/input/FikoKeyHandler.h"
 
 namespace dialog::units {
 
@@ -19,6 +20,18 @@ bool Host::InFlight() const
       return inFlight();
    }
    return model != nullptr && (model->IsFlying() || model->IsEngineRunning());
+}
+
+void Host::SuspendFiko(bool suspend, bool broadcast) const
+{
+   if (core::FikoKeyHandler* keys = fikoKeys ? fikoKeys() : nullptr) {
+      keys->Suspend(suspend ? fiko::Suspend::Suspended : fiko::Suspend::Active);
+   }
+   if (broadcast && model != nullptr) {
+      using can::service::execute::DId;
+      model->CANExecuteNoReply(0, can::service::execute::Dii(DId::FikoSuspendEvents),
+                               can::Register::FromU32(suspend ? 1u : 0u), 0);
+   }
 }
 
 void Host::Post(std::string text, unsigned int suppressMs, unsigned int displayMs) const

@@ -11,6 +11,10 @@
 
 class TarvoUnitInfoContainer;
 
+namespace core {
+class FikoKeyHandler;
+}
+
 namespace tarvo {
 class Model;
 }
@@ -32,11 +36,17 @@ struct Host
    // panels made anew (the engine unit's set-up changes what they show).
    std::function<void(const QString&)> restart;
    std::function<void()> unpreparePanels;
+   // The display's stick-grip key handler; null before the input exists.
+   std::function<core::FikoKeyHandler*()> fikoKeys;
 
    TarvoUnitInfoContainer* Units() const { return units ? units() : nullptr; }
    // The display's service handler, null without a CAN link.
    Handler* GetHandler() const;
    bool InFlight() const;
+   // Grip key actions suspended (their raw events go to the configuration
+   // dialogs) or resumed here; broadcast: the other units are told too
+   // (execute 111 to all nodes).
+   void SuspendFiko(bool suspend, bool broadcast) const;
    // A notice as a pop-up (displayMs long), not repeated within suppressMs.
    void Post(std::string text, unsigned int suppressMs = 5000, unsigned int displayMs = 6000) const;
 };

@@ -1,0 +1,313 @@
+// The stick-grip key map, its wizard and key editor against grips, displays
+// and an input/output box on the in-process bus: the grip's key messages
+// come through the display's CAN handler and key handler as on the board.
+
+#include "app/input/FikoKeyHandler.h"
+#include "app/tests/support/UnitBusRig.h"
+#include "dialogs/units/DialogFikoConfig.h"
+#include "dialogs/units/DialogFikoEdit.h"
+#include "dialogs/units/DialogFikoWizard.h"
+#include "options/FikoFields.h"
+#include "options/OptionFiko.h"
+#include "tools/unitsim/responders/FrameRecorder.h"
+#include "tools/unitsim/units/GripUnit.h"
+#include "ui/menu/MenuItemList.h"
+#include "ui/tests/support/WidgetApp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fiko::config::Action;
+using fiko::config::Function;
+using fiko::config::Item;
+using ExecuteId = can::service::execute::DId;
+using PushId = can::service::push::DId;
+
+constexpr std::uint8_t OwnNode = 200; // the rig's display
+constexpr std::uint32_t OwnSerial = 4242;
+constexpr std::uint32_t GripSerial = 1100;
+constexpr std::uint32_t SecondGripSerial = 1101;
+
+// An execute frame's command: data-id index in bits 18 on of word 0.
+unsigned CommandOf(const can::Message& m)
+{
+   return m.GetWord(0) >> 18;
+}
+
+class FikoDialogs : public uitest::UiTest
+{
+protected:
+   FikoDialogs()
+   {
+      host.model = &rig.model;
+      host.units = [this] { return &rig.display.GetUnitList(); };
+      host.fikoKeys = [this] { return &keys; };
+      rig.handler.SetFikoSink([this](std::uint32_t grip, std::uint32_t data) {
+         keys.PushMessage(grip, data);
+         ++received;
+      });
+      gripPort.StartLoopProcess();
+      TarvoUnitInfoContainer::OwnIdentity own;
+      own.serial = OwnSerial;
+      rig.display.GetUnitList().SetOwnIdentity(own);
+      rig.List(OwnNode, 10, OwnSerial);
+      rig.List(grip.GetNode(), unitsim::GripUnit::HardwareId, GripSerial);
+   }
+   ~FikoDialogs() override { gripPort.StopLoopProcess(); }
+
+   // A short press on the grip, delivered as the main window's tick does
+   // once the display's CAN handler queued both reports.
+   void Press(const unitsim::GripUnit& g, Function function)
+   {
+      received = 0;
+      ASSERT_TRUE(g.Press(function));
+      ASSERT_TRUE(cantest::ProcessUntil([&] { return received >= 2; }));
+      keys.ProcessMessages(OwnSerial);
+      QApplication::processEvents();
+   }
+   // Execute frames from this display, in order.
+   std::vector<can::Message> Commands(unsigned command) const
+   {
+      std::vector<can::Message> found;
+      for (const can::Message& m : frames.Frames(can::Id::ExecuteRequest, OwnNodeOnBus())) {
+         if (CommandOf(m) == command) {
+            found.push_back(m);
+         }
+      }
+      return found;
+   }
+   std::uint8_t OwnNodeOnBus() const { return rig.handler.GetServiceHandler().GetSender().GetNodeId(); }
+   option::Fiko& Map() { return rig.model.GetOptions().fiko; }
+
+   apptest::UnitBusRig rig;
+   unitsim::FrameRecorder frames{rig.bus};
+   std::atomic<int> received{0}; // key reports the display's handler queued
+   core::FikoKeyHandler keys;
+   can::LocalBusPort gripPort{rig.bus, [](const can::Message&) {}};
+   unitsim::GripUnit grip{220, GripSerial, [this](const can::Message& m) { return gripPort.Send(m); }};
+   dialog::units::Host host;
+};
+
+TEST_F(FikoDialogs, OpeningAndClosingAfterBrowsingSuspendsAndResumesAndSendsNothing)
+{
+   auto& other = rig.Add(201, 28, 2801);
+   {
+      dialog::DialogFikoConfig d(host);
+      EXPECT_EQ(keys.GetSuspend(), fiko::Suspend::Suspended);
+      EXPECT_TRUE(cantest::ProcessUntil([&] { return Commands(111).size() == 1; }));
+   }
+   EXPECT_EQ(keys.GetSuspend(), fiko::Suspend::Active);
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return Commands(111).size() == 2; }));
+   const auto suspends = Commands(111);
+   for (const auto& [frame, value] : {std::pair{suspends[0], 1u}, {suspends[1], 0u}}) {
+      EXPECT_EQ(frame.GetDestination(), 0);
+      EXPECT_EQ(frame.GetWord(0), 111u << 18);
+      EXPECT_EQ(frame.GetWord(1), value);
+   }
+   EXPECT_TRUE(cantest::ProcessUntil([&] { return other.GetCommands().size() == 2; }));
+   EXPECT_FALSE(other.GetPushed(can::service::push::Dii(PushId::FikoOption)));
+   EXPECT_TRUE(Commands(68).empty());
+}
+
+TEST_F(FikoDialogs, AKeyPressedFirstGetsARowAndOpensItsEditorTheSecondTime)
+{
+   rig.Add(201, 28, 2801);
+   dialog::DialogFikoConfig d(host);
+   uitest::ShowAndFocus(d);
+   Press(grip, Function::Key3);
+   menu::MenuItemBase* row = d.FindKeyRow(GripSerial, Function::Key3);
+   ASSERT_NE(row, nullptr);
+   ASSERT_EQ(d.GetGroups().size(), 1u);
+   EXPECT_EQ(d.GetGroups()[0]->data(0, Qt::DisplayRole).toString(), QStringLiteral("Fiko 1100"));
+   EXPECT_EQ(row->GetTitle(), QStringLiteral("(3) bottom left"));
+   EXPECT_EQ(row->GetDescription(), QStringLiteral("Not used"));
+   EXPECT_EQ(row->GetInfoTop(), QStringLiteral("All"));
+   EXPECT_EQ(row->GetInfoBottom(), QStringLiteral("0"));
+   EXPECT_EQ(d.GetTree()->GetCurrentRow(), row);
+   EXPECT_TRUE(Map().GetItems().empty()); // nothing written before the editor ran
+   EXPECT_FALSE(d.IsChanged());
+
+   bool opened = false;
+   uitest::WhenDialogOfTypeOpens<dialog::DialogFikoEdit>([&](dialog::DialogFikoEdit* editor) {
+      opened = true;
+      EXPECT_EQ(editor->GetTitle(), QStringLiteral("(3) bottom left"));
+      EXPECT_TRUE(d.IsBusy());
+      // A press while the editor is open changes nothing.
+      d.ProcessFiko(GripSerial, unitsim::GripUnit::MakeWord(Function::Key5, 2));
+      EXPECT_EQ(d.FindKeyRow(GripSerial, Function::Key5), nullptr);
+      auto* device = dynamic_cast<menu::MenuItemList<double>*>(editor->FindRow(fiko::config::ItemKey, "display"));
+      auto* action = dynamic_cast<menu::MenuItemList<double>*>(editor->FindRow(fiko::config::ItemKey, "action"));
+      ASSERT_NE(device, nullptr);
+      ASSERT_NE(action, nullptr);
+      device->ValueChanged(QVariant(2801.0));
+      action->ValueChanged(QVariant(static_cast<double>(Action::Ok)));
+   });
+   Press(grip, Function::Key3);
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return opened && !d.IsBusy(); }));
+   EXPECT_TRUE(d.IsChanged());
+   ASSERT_EQ(Map().GetItems().size(), 1u);
+   EXPECT_EQ(Map().GetItems()[0], (Item{GripSerial, 2801, Function::Key3, Action::Ok, Action::LongOk, 0}));
+   EXPECT_EQ(row->GetDescription(), QStringLiteral("Ok"));
+   EXPECT_EQ(row->GetInfoBottom(), QStringLiteral("2801"));
+}
+
+TEST_F(FikoDialogs, ClosingAfterAChangeSendsTheMapAndHasEveryOtherUnitStoreIt)
+{
+   auto& display = rig.Add(201, 28, 2801);
+   auto& box = rig.Add(240, 23, 23001);
+   box.RefusePush(can::service::push::Dii(PushId::FikoOption));
+   auto& indicator = rig.Add(205, 18, 1801);
+   // Two displays that never answer: the pushes take longer than a repeat
+   // of the suspension, which must not come after the closing began.
+   rig.List(206, 10, 1006);
+   rig.List(207, 10, 1007);
+   Map().SetItems({{GripSerial, 0, Function::Key1, Action::User, Action::LongUser, 0}});
+   {
+      dialog::DialogFikoConfig d(host);
+      uitest::ShowAndFocus(d);
+      ASSERT_EQ(d.GetGroups().size(), 1u);
+      d.GetTree()->SetCurrentItem(d.GetClearRow());
+      EXPECT_TRUE(uitest::Knob::Ok());
+      EXPECT_TRUE(d.IsChanged());
+      EXPECT_TRUE(d.GetGroups().empty());
+      EXPECT_TRUE(Map().GetItems().empty());
+      frames.Clear();
+   }
+   const std::vector<std::uint8_t> sent = rig.model.GetOptions().GetBLOB(option::key::Fiko);
+   for (unitsim::UnitResponders* unit : {&display, &indicator}) {
+      EXPECT_EQ(unit->GetPushed(can::service::push::Dii(PushId::FikoOption)), sent);
+   }
+   EXPECT_FALSE(box.GetPushed(can::service::push::Dii(PushId::FikoOption)));
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return Commands(68).size() == 2 && Commands(111).size() == 1; }));
+   std::vector<std::uint8_t> stored;
+   for (const can::Message& m : Commands(68)) {
+      stored.push_back(m.GetDestination());
+      EXPECT_TRUE(m.IsExtended());
+      EXPECT_EQ(m.GetLength(), 8);
+      EXPECT_EQ(m.GetWord(0), 0x01100000u);
+      EXPECT_EQ(m.GetWord(1), 0u);
+   }
+   EXPECT_EQ(stored, (std::vector<std::uint8_t>{201, 205}));
+   // The only suspension frame of the closing is the resume, after the rest.
+   const auto all = frames.Frames(can::Id::ExecuteRequest, OwnNodeOnBus());
+   ASSERT_FALSE(all.empty());
+   EXPECT_EQ(CommandOf(all.back()), 111u);
+   EXPECT_EQ(all.back().GetWord(1), 0u);
+   EXPECT_EQ(keys.GetSuspend(), fiko::Suspend::Active);
+}
+
+TEST_F(FikoDialogs, TheSuspensionIsRepeatedWhileOpenAndARemoteOneLapsesWithoutRepeats)
+{
+   {
+      dialog::DialogFikoConfig d(host);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Commands(111).size() >= 2; }, 6000));
+      for (const can::Message& m : Commands(111)) {
+         EXPECT_EQ(m.GetWord(1), 1u);
+      }
+   }
+   // The receiving side: another display's suspension holds for 10 s
+   // after its last repeat, a local one until it is undone.
+   common::FakeMonotonicClock clock;
+   core::FikoKeyHandler other;
+   other.SuspendRemote(fiko::Suspend::Suspended);
+   clock.Advance(core::FikoKeyHandler::RemoteHoldMs);
+   EXPECT_EQ(other.GetSuspend(), fiko::Suspend::Suspended);
+   other.SuspendRemote(fiko::Suspend::Suspended);
+   clock.Advance(core::FikoKeyHandler::RemoteHoldMs + 1);
+   EXPECT_EQ(other.GetSuspend(), fiko::Suspend::Active);
+   other.SuspendRemote(fiko::Suspend::Suspended);
+   other.SuspendRemote(fiko::Suspend::Active);
+   EXPECT_EQ(other.GetSuspend(), fiko::Suspend::Active);
+   other.Suspend(fiko::Suspend::Suspended);
+   clock.Advance(10 * core::FikoKeyHandler::RemoteHoldMs);
+   EXPECT_EQ(other.GetSuspend(), fiko::Suspend::Suspended);
+}
+
+TEST_F(FikoDialogs, TheEditorOffersTheDeviceKindsActionsAndSetsTheLongPress)
+{
+   rig.Add(201, 28, 2801);
+   rig.List(210, 3, 30001); // an air-data unit: its kind has no key actions
+   struct Case
+   {
+      std::uint32_t device;
+      Action kept;         // of the item's Cancel, once the device is chosen
+      std::size_t offered; // actions offered for it
+      Action chosen;
+      Action longAction;
+   };
+   const Case cases[] = {
+      {2801, Action::Cancel, 7, Action::Ok, Action::LongOk},
+      {2801, Action::Cancel, 7, Action::APLevel, Action::NotUsed},
+      {0, Action::NotUsed, 2, Action::APDisable, Action::APLevel},
+      {30001, Action::NotUsed, 1, Action::NotUsed, Action::NotUsed},
+   };
+   for (const Case& c : cases) {
+      const Item item{GripSerial, 2801, Function::Key1, Action::Cancel, Action::LongCancel, 7};
+      dialog::DialogFikoEdit d(host, item);
+      auto* device = dynamic_cast<menu::MenuItemList<double>*>(d.FindRow(fiko::config::ItemKey, "display"));
+      auto* action = dynamic_cast<menu::MenuItemList<double>*>(d.FindRow(fiko::config::ItemKey, "action"));
+      ASSERT_NE(device, nullptr);
+      ASSERT_NE(action, nullptr);
+      EXPECT_EQ(d.GetTitle(), QStringLiteral("(1) top"));
+      // This display (kind 10) before the other (kind 28), then every display.
+      ASSERT_EQ(device->GetItems().size(), 3u);
+      EXPECT_EQ(device->GetItems()[0].data, QVariant(static_cast<double>(OwnSerial)));
+      EXPECT_EQ(device->GetItems()[1].text, QStringLiteral("Brino II - 2801"));
+      EXPECT_EQ(device->GetItems()[2].text, QStringLiteral("All"));
+      EXPECT_EQ(action->GetCurrent(), QVariant(static_cast<double>(Action::Cancel)));
+
+      device->ValueChanged(QVariant(static_cast<double>(c.device)));
+      EXPECT_EQ(d.GetItem().display, c.device);
+      EXPECT_EQ(d.GetItem().action, c.kept) << c.device;
+      EXPECT_EQ(action->GetItems().size(), c.offered) << c.device;
+      EXPECT_EQ(action->GetCurrent(), QVariant(static_cast<double>(c.kept)));
+      action->ValueChanged(QVariant(static_cast<double>(c.chosen)));
+      EXPECT_EQ(d.GetItem(), (Item{GripSerial, c.device, Function::Key1, c.chosen, c.longAction, 0}));
+   }
+   // A device no unit of the list has: "Invalid", the actions still offered.
+   dialog::DialogFikoEdit gone(host, Item{GripSerial, 999, Function::WheelTurn, Action::Wheel, Action::NotUsed, 0});
+   auto* device = dynamic_cast<menu::MenuItemList<double>*>(gone.FindRow(fiko::config::ItemKey, "display"));
+   ASSERT_NE(device, nullptr);
+   EXPECT_FALSE(device->GetCurrent().isValid());
+   EXPECT_EQ(gone.GetTitle(), QStringLiteral("wheel turn"));
+   EXPECT_EQ(gone.GetItem().action, Action::Wheel);
+}
+
+TEST_F(FikoDialogs, TheWizardTakesThePressedGripAndStartsTheCopilotOnTheSecondDisplay)
+{
+   rig.List(221, unitsim::GripUnit::HardwareId, SecondGripSerial);
+   rig.List(202, 10, 1002);
+   rig.List(203, 28, 2803);
+   unitsim::GripUnit second{221, SecondGripSerial, [this](const can::Message& m) { return gripPort.Send(m); }};
+   dialog::DialogFikoWizard d(host);
+   uitest::ShowAndFocus(d);
+   keys.Suspend(fiko::Suspend::Suspended); // as the key map's dialog has them
+   auto row = [&d](const char* field) {
+      return dynamic_cast<menu::MenuItemList<double>*>(d.FindRow(fiko::config::WizardKey, field));
+   };
+   ASSERT_NE(row("pilotGrip"), nullptr);
+   ASSERT_NE(row("copilotDisplay"), nullptr);
+   // Displays by kind (10 first), units of a kind in list order.
+   ASSERT_EQ(row("pilotDisplay")->GetItems().size(), 3u);
+   EXPECT_EQ(row("pilotDisplay")->GetCurrent(), QVariant(static_cast<double>(OwnSerial)));
+   EXPECT_EQ(row("copilotDisplay")->GetCurrent(), QVariant(1002.0));
+   EXPECT_EQ(row("pilotGrip")->GetCurrent(), QVariant(static_cast<double>(GripSerial)));
+
+   Press(second, Function::Key1);
+   EXPECT_EQ(row("pilotGrip")->GetCurrent(), QVariant(static_cast<double>(SecondGripSerial)));
+   EXPECT_EQ(d.record.value.pilotGrip, SecondGripSerial);
+   d.ProcessFiko(77, 0); // a grip not listed
+   EXPECT_EQ(row("pilotGrip")->GetInfoBottom(), QStringLiteral("Invalid"));
+   EXPECT_EQ(d.record.value.pilotGrip, SecondGripSerial);
+
+   d.OnConfigure();
+   EXPECT_EQ(d.result(), QDialog::Accepted);
+   const auto& items = d.GetResult().GetItems();
+   ASSERT_FALSE(items.empty());
+   EXPECT_EQ(items.front().grip, SecondGripSerial);
+   EXPECT_EQ(items.back().grip, GripSerial);
+   EXPECT_TRUE(Map().GetItems().empty()); // the model's map is the opener's to replace
+}
+
+} // namespace
