@@ -19,8 +19,9 @@ public:
    // The production test mode (execute "start internal test").
    virtual void EnterTestMode() = 0;
    virtual void MakeReport() = 0;
-   // 1: the stick-grip keys' raw messages go to the configuration; 0: the
-   // keys act again.
+   // Another display's stick-grip configuration (execute 111): 1 the keys'
+   // raw messages go to the configuration dialogs, lapsing unless repeated
+   // within 10 s; 0 the keys act again.
    virtual void SuspendFikoEvents(std::uint8_t suspend) = 0;
    // A settings image from the other display was stored: restart.
    virtual void SettingsReceived() = 0;

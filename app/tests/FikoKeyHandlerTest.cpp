@@ -124,4 +124,31 @@ TEST_F(FikoKeyHandlerTest, ItemsOfAnotherDisplayAndSuspendedKeysDoNothing)
    EXPECT_TRUE(Run(Word(Function::Key1, 2)).empty());
 }
 
+TEST_F(FikoKeyHandlerTest, AnotherDisplaysSuspensionLapsesWithoutRepeatsAndOurOwnHolds)
+{
+   using core::FikoKeyHandler;
+   handler.SuspendRemote(fiko::Suspend::Suspended);
+   clock.Advance(FikoKeyHandler::RemoteHoldMs);
+   EXPECT_EQ(handler.GetSuspend(), fiko::Suspend::Suspended);
+   handler.SuspendRemote(fiko::Suspend::Suspended); // the repeat
+   clock.Advance(FikoKeyHandler::RemoteHoldMs);
+   EXPECT_EQ(handler.GetSuspend(), fiko::Suspend::Suspended);
+   clock.Advance(1);
+   EXPECT_EQ(handler.GetSuspend(), fiko::Suspend::Active);
+   // Lapsed, the keys act again.
+   Run(Word(Function::Key1, 1));
+   EXPECT_EQ(Run(Word(Function::Key1, 2)), (std::vector<Event>{EscPress, EscRelease}));
+
+   handler.SuspendRemote(fiko::Suspend::Suspended);
+   handler.SuspendRemote(fiko::Suspend::Active);
+   EXPECT_EQ(handler.GetSuspend(), fiko::Suspend::Active);
+   // This display's own dialog holds until it resumes, whatever the others say.
+   handler.Suspend(fiko::Suspend::Suspended);
+   handler.SuspendRemote(fiko::Suspend::Active);
+   clock.Advance(10 * FikoKeyHandler::RemoteHoldMs);
+   EXPECT_EQ(handler.GetSuspend(), fiko::Suspend::Suspended);
+   handler.Suspend(fiko::Suspend::Active);
+   EXPECT_EQ(handler.GetSuspend(), fiko::Suspend::Active);
+}
+
 } // namespace

@@ -150,6 +150,11 @@ TEST(FikoGuiTest, OffersTextsAndUnitOrder)
    EXPECT_EQ(Gui::GetText(A::PTT2Aux), "PTT 2/AUX");
    EXPECT_EQ(Gui::GetText(A::LongPager), "Long Pager");
    EXPECT_EQ(Gui::GetText(static_cast<A>(29)), "Error");
+   for (const auto& [function, name] : {std::pair{F::Invalid, "invalid"}, {F::Aux2, "(13) aux2"},
+                                        {static_cast<F>(14), "unknown"}, {F::WheelTurn, "wheel turn"},
+                                        {static_cast<F>(21), "unknown"}}) {
+      EXPECT_EQ(Gui::GetName(function), name);
+   }
    EXPECT_EQ(Gui::GetActions(F::WheelTurn, 23), (std::vector<A>{A::NotUsed, A::Wheel}));
    EXPECT_EQ(Gui::GetActions(F::Key1, 24), (std::vector<A>{A::NotUsed, A::Ok, A::APDisable, A::APLevel}));
    EXPECT_EQ(Gui::GetActions(F::Key1, 28).size(), 7u);

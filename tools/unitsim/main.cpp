@@ -10,6 +10,7 @@
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/bootloader/SimBootloader.h"
 #include "tools/unitsim/responders/RespondingUnits.h"
+#include "tools/unitsim/units/GripUnit.h"
 
 #include <QLoggingCategory>
 
@@ -37,6 +38,7 @@ struct Options
    bool testMode = false;                  // asks the display to enter its test mode
    std::optional<std::uint8_t> bootloader; // hardware id of a unit waiting in its boot loader
    std::string reportFile;                 // the production station asks for the report, kept here
+   bool grip = false;                      // a stick grip on the bus
 };
 
 // The production station: serial 333 on a node of its own.
@@ -49,14 +51,14 @@ void PrintUsage()
    TARVO_LOG(
       tools,
       "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--test-mode] [--bootloader "
-      "<hardware id>]\n               [--report-station <file>]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
+      "<hardware id>]\n               [--report-station <file>] [--grip]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
       "912 iS) on the virtual CAN bus along a scripted circuit (engine running,\n  taxi, take-off, climb, turn, "
       "cruise, "
       "descent, landing, taxi back, engine stop;\n  about 10.7 minutes). Without --loop it ends with the flight.\n  "
       "--overheat: after the cruise the oil "
       "temperature climbs into its red range\n  (1.5 minutes more).\n  --test-mode: asks the display to start its test "
       "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
-      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.");
+      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -68,6 +70,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
          o.loop = true;
       } else if (args.Flag("--overheat")) {
          o.overheat = true;
+      } else if (args.Flag("--grip")) {
+         o.grip = true;
       } else if (args.Flag("--test-mode")) {
          o.testMode = true;
       } else if (auto r = args.Value("--report-station")) {
@@ -139,6 +143,14 @@ int Run(const Options& options, const sigset_t& stopSignals)
       identity.hardwareId = StationHardwareId;
       identity.serial = StationSerial;
       units.push_back(identity);
+   }
+   if (options.grip) {
+      unitsim::UnitIdentity grip;
+      grip.node = 215;
+      grip.hardwareId = unitsim::GripUnit::HardwareId;
+      grip.serial = 1100;
+      sim.AddUnit(std::make_unique<unitsim::IdentityUnit>("stick grip", grip.node, grip.hardwareId, grip.serial));
+      units.push_back(grip);
    }
    // The same units answer the display's service requests.
    unitsim::RespondingUnits responders(

@@ -197,7 +197,7 @@ TEST_F(FikoDialogs, ClosingAfterAChangeSendsTheMapAndHasEveryOtherUnitStoreIt)
    EXPECT_EQ(keys.GetSuspend(), fiko::Suspend::Active);
 }
 
-TEST_F(FikoDialogs, TheSuspensionIsRepeatedWhileOpenAndARemoteOneLapsesWithoutRepeats)
+TEST_F(FikoDialogs, TheSuspensionIsRepeatedWhileOpen)
 {
    {
       dialog::DialogFikoConfig d(host);
@@ -206,22 +206,6 @@ TEST_F(FikoDialogs, TheSuspensionIsRepeatedWhileOpenAndARemoteOneLapsesWithoutRe
          EXPECT_EQ(m.GetWord(1), 1u);
       }
    }
-   // The receiving side: another display's suspension holds for 10 s
-   // after its last repeat, a local one until it is undone.
-   common::FakeMonotonicClock clock;
-   core::FikoKeyHandler other;
-   other.SuspendRemote(fiko::Suspend::Suspended);
-   clock.Advance(core::FikoKeyHandler::RemoteHoldMs);
-   EXPECT_EQ(other.GetSuspend(), fiko::Suspend::Suspended);
-   other.SuspendRemote(fiko::Suspend::Suspended);
-   clock.Advance(core::FikoKeyHandler::RemoteHoldMs + 1);
-   EXPECT_EQ(other.GetSuspend(), fiko::Suspend::Active);
-   other.SuspendRemote(fiko::Suspend::Suspended);
-   other.SuspendRemote(fiko::Suspend::Active);
-   EXPECT_EQ(other.GetSuspend(), fiko::Suspend::Active);
-   other.Suspend(fiko::Suspend::Suspended);
-   clock.Advance(10 * core::FikoKeyHandler::RemoteHoldMs);
-   EXPECT_EQ(other.GetSuspend(), fiko::Suspend::Suspended);
 }
 
 TEST_F(FikoDialogs, TheEditorOffersTheDeviceKindsActionsAndSetsTheLongPress)
