@@ -151,6 +151,31 @@ TEST_F(SystemInfo, RefreshListsAtMost24UnitsAndHidesVanishedOnes)
    EXPECT_TRUE(Value(d, "Voltage").startsWith(QStringLiteral("13.8")));
 }
 
+TEST_F(SystemInfo, RefreshIsNotReenteredFromWithinItself)
+{
+   // A firmware look-up that runs the event loop lets the timer's slot in
+   // again while the outer refresh still walks the list it read.
+   List(3);
+   int reads = 0;
+   const auto units = board.units;
+   board.units = [&reads, units] {
+      ++reads;
+      return units();
+   };
+   DialogSystemInfo* dialog = nullptr;
+   board.firmware = [&dialog](std::uint8_t, std::uint8_t) -> std::optional<firmware::BinInfo> {
+      dialog->OnUpdateMenu();
+      return std::nullopt;
+   };
+   DialogSystemInfo d(host, board);
+   dialog = &d;
+   d.OnUpdateMenu();
+   EXPECT_EQ(reads, 1);
+   EXPECT_EQ(Shown(d), 3);
+   d.OnUpdateMenu(); // and the guard is down again afterwards
+   EXPECT_EQ(reads, 2);
+}
+
 TEST_F(SystemInfo, GnssRowOpensConstellationByItsId)
 {
    int opened = 0;
