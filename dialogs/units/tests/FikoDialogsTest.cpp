@@ -9,7 +9,6 @@
 #include "dialogs/units/DialogFikoWizard.h"
 #include "options/FikoFields.h"
 #include "options/OptionFiko.h"
-#include "tools/unitsim/responders/FrameRecorder.h"
 #include "tools/unitsim/units/GripUnit.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/tests/support/WidgetApp.h"
@@ -66,12 +65,13 @@ protected:
       keys.ProcessMessages(OwnSerial);
       QApplication::processEvents();
    }
-   // Execute frames from this display, in order.
+   // Execute frames from this display, in order (any command when 0).
    std::vector<can::Message> Commands(unsigned command) const
    {
       std::vector<can::Message> found;
-      for (const can::Message& m : frames.Frames(can::Id::ExecuteRequest, OwnNodeOnBus())) {
-         if (CommandOf(m) == command) {
+      for (const can::Message& m : frames.Frames()) {
+         if (m.GetId() == can::Id::ExecuteRequest && m.GetSource() == OwnNodeOnBus()
+             && (command == 0 || CommandOf(m) == command)) {
             found.push_back(m);
          }
       }
@@ -81,7 +81,7 @@ protected:
    option::Fiko& Map() { return rig.model.GetOptions().fiko; }
 
    apptest::UnitBusRig rig;
-   unitsim::FrameRecorder frames{rig.bus};
+   cantest::BusTap frames{cantest::LocalBusPorts(rig.bus)};
    std::atomic<int> received{0}; // key reports the display's handler queued
    core::FikoKeyHandler keys;
    can::LocalBusPort gripPort{rig.bus, [](const can::Message&) {}};
@@ -190,7 +190,7 @@ TEST_F(FikoDialogs, ClosingAfterAChangeSendsTheMapAndHasEveryOtherUnitStoreIt)
    }
    EXPECT_EQ(stored, (std::vector<std::uint8_t>{201, 205}));
    // The only suspension frame of the closing is the resume, after the rest.
-   const auto all = frames.Frames(can::Id::ExecuteRequest, OwnNodeOnBus());
+   const auto all = Commands(0);
    ASSERT_FALSE(all.empty());
    EXPECT_EQ(CommandOf(all.back()), 111u);
    EXPECT_EQ(all.back().GetWord(1), 0u);
