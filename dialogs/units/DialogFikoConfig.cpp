@@ -88,6 +88,14 @@ void DialogFikoConfig::Close()
    m_host.SuspendFiko(false, true);
 }
 
+void DialogFikoConfig::TakeFocus()
+{
+   // The knob, the keys and the grip's raw events reach the focus widget:
+   // this dialog again once an editor or the wizard over it closed.
+   activateWindow();
+   setFocus(Qt::OtherFocusReason);
+}
+
 option::Fiko* DialogFikoConfig::Map() const
 {
    return m_host.model != nullptr ? &m_host.model->GetOptions().fiko : nullptr;
@@ -155,7 +163,9 @@ void DialogFikoConfig::ClearMenu()
 void DialogFikoConfig::AutoConfigure()
 {
    DialogFikoWizard wizard(m_host, this);
-   if (wizard.exec() != QDialog::Accepted) {
+   const int result = wizard.exec();
+   TakeFocus();
+   if (result != QDialog::Accepted) {
       return;
    }
    ClearMenu();
@@ -202,6 +212,7 @@ void DialogFikoConfig::Edit(menu::MenuItemBase& row)
          editor.exec();
          item = editor.GetItem();
       }
+      TakeFocus();
       // However the editor was closed: its edits are taken.
       map->Set(item);
       UpdateItem(row, item);

@@ -62,6 +62,7 @@ private:
    void ClearMenu();
    void AutoConfigure();
    void Edit(menu::MenuItemBase& row);
+   void TakeFocus();
    // Pushes the map to every unit that takes it and has each store it.
    void SendMap();
    void Close();

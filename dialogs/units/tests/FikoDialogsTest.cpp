@@ -197,6 +197,39 @@ TEST_F(FikoDialogs, ClosingAfterAChangeSendsTheMapAndHasEveryOtherUnitStoreIt)
    EXPECT_EQ(keys.GetSuspend(), fiko::Suspend::Active);
 }
 
+TEST_F(FikoDialogs, TheWizardReplacesTheMapOnlyWhenAcceptedAndMarksItChangedEitherWay)
+{
+   rig.Add(201, 28, 2801);
+   const std::vector<Item> before{{GripSerial, 0, Function::Aux1, Action::User, Action::LongUser, 0}};
+   Map().SetItems(before);
+   dialog::DialogFikoConfig d(host);
+   uitest::ShowAndFocus(d);
+   const auto runWizard = [&](bool accept) {
+      uitest::WhenDialogOfTypeOpens<dialog::DialogFikoWizard>([accept](dialog::DialogFikoWizard* wizard) {
+         if (accept) {
+            wizard->OnConfigure();
+         } else {
+            wizard->reject();
+         }
+      });
+      d.GetTree()->SetCurrentItem(d.GetAutoConfigureRow());
+      EXPECT_TRUE(uitest::Knob::Ok());
+   };
+   runWizard(false);
+   EXPECT_TRUE(d.IsChanged());
+   EXPECT_EQ(Map().GetItems(), before);
+   ASSERT_NE(d.FindKeyRow(GripSerial, Function::Aux1), nullptr);
+
+   runWizard(true);
+   EXPECT_EQ(d.FindKeyRow(GripSerial, Function::Aux1), nullptr);
+   const std::vector<Item> built = Map().GetItems();
+   ASSERT_FALSE(built.empty());
+   for (const Item& item : built) {
+      EXPECT_EQ(item.grip, GripSerial);
+      EXPECT_NE(d.FindKeyRow(GripSerial, item.function), nullptr);
+   }
+}
+
 TEST_F(FikoDialogs, TheSuspensionIsRepeatedWhileOpen)
 {
    {
@@ -267,6 +300,7 @@ TEST_F(FikoDialogs, TheWizardTakesThePressedGripAndStartsTheCopilotOnTheSecondDi
    dialog::DialogFikoWizard d(host);
    uitest::ShowAndFocus(d);
    keys.Suspend(fiko::Suspend::Suspended); // as the key map's dialog has them
+   ASSERT_EQ(QApplication::focusWidget(), &d); // where the key handler gives the grip's events
    auto row = [&d](const char* field) {
       return dynamic_cast<menu::MenuItemList<double>*>(d.FindRow(fiko::config::WizardKey, field));
    };
