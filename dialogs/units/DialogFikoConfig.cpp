@@ -72,8 +72,10 @@ DialogFikoConfig::~DialogFikoConfig()
 void DialogFikoConfig::Close()
 {
    // No repeat may come after the resume below, not even from the events
-   // the pushes let through while they wait.
+   // the pushes let through while they wait; nor may a grip's event open
+   // an editor then.
    m_repeat.stop();
+   m_closing = true;
    try {
       if (m_host.model != nullptr) {
          m_host.model->SaveOptions();
@@ -178,7 +180,7 @@ void DialogFikoConfig::AutoConfigure()
 
 void DialogFikoConfig::OnClick(menu::MenuItemBase* row)
 {
-   if (row == nullptr) {
+   if (row == nullptr || m_closing) {
       return;
    }
    // The two commands by the row itself: a grip's serial could equal
@@ -224,7 +226,7 @@ void DialogFikoConfig::ProcessFiko(unsigned int grip, unsigned int data)
 {
    TARVO_LOG(dialogs, "Fiko event {}, {:#0x}", grip, data);
    option::Fiko* map = Map();
-   if (m_busy || map == nullptr) {
+   if (m_busy || m_closing || map == nullptr) {
       return;
    }
    const Function function = static_cast<Function>(data & 0xFFu);

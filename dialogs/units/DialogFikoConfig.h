@@ -76,6 +76,7 @@ private:
    menu::MenuItemBase* m_autoConfigure = nullptr;
    bool m_busy = false;
    bool m_changed = false;
+   bool m_closing = false;
    QTimer m_repeat;
 };
 
