@@ -1,6 +1,7 @@
 #include "dialogs/units/DialogPemoVibrationAnalysis.h"
 
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "can/unit/UnitInfoKinds.h"
 #include "dialogs/units/WidgetFFTMagnitude.h"
 #include "foundation/math/Fft.h"
@@ -32,7 +33,7 @@ constexpr Axis Axes[] = {
 } // namespace
 
 DialogPemoVibrationAnalysis::DialogPemoVibrationAnalysis(units::Host host, can::UnitInfoPemo* unit, QWidget* parent)
-   : AbstractDialog(parent), m_host(std::move(host)), m_unit(unit)
+   : AbstractDialog(parent), m_host(std::move(host)), m_unit(unit), m_serial(unit != nullptr ? unit->GetSerial() : 0)
 {
    SetTitle(QStringLiteral("Vibration Analysis"));
    setMinimumWidth(700);
@@ -84,6 +85,10 @@ void DialogPemoVibrationAnalysis::Measure(int axis)
 {
    using can::service::execute::DId;
    tarvo::Model* model = m_host.model;
+   // Looked up again: the unit may have left the list since the dialog
+   // opened.
+   TarvoUnitInfoContainer* list = m_host.Units();
+   m_unit = list != nullptr ? dynamic_cast<can::UnitInfoPemo*>(list->FindSerial(m_serial)) : nullptr;
    if (model == nullptr || m_unit == nullptr) {
       m_status->setText(QStringLiteral("Failed to start."));
       return;

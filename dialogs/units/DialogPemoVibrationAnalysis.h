@@ -3,6 +3,7 @@
 #include "dialogs/base/AbstractDialog.h"
 #include "dialogs/units/UnitsHost.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,7 @@ public:
 private:
    units::Host m_host;
    can::UnitInfoPemo* m_unit;
+   std::uint32_t m_serial;
    WidgetFFTMagnitude* m_plot;
    QLabel* m_status;
    menu::TreeMenu* m_tree;

@@ -64,6 +64,13 @@ DialogUnitsSpecial::DialogUnitsSpecial(units::Host host, QWidget* parent)
    OnUpdateMenu();
 }
 
+template <typename Unit>
+Unit* DialogUnitsSpecial::Find(std::uint32_t serial) const
+{
+   TarvoUnitInfoContainer* list = m_host.Units();
+   return list != nullptr ? dynamic_cast<Unit*>(list->FindSerial(serial)) : nullptr;
+}
+
 void DialogUnitsSpecial::OnUpdateMenu()
 {
    TarvoUnitInfoContainer* list = m_host.Units();
@@ -113,7 +120,8 @@ void DialogUnitsSpecial::HandleRilo(can::UnitInfoRilo* unit)
       return;
    }
    DialogListSelect list(QStringLiteral("Rilo"), this);
-   list.AddCallback([this, unit] { RiloRestore(unit); }, QStringLiteral("Load settings from file"), icon::Id::CopyFromUSB);
+   list.AddCallback([this, serial = unit->GetSerial()] { RiloRestore(Find<can::UnitInfoRilo>(serial)); },
+                    QStringLiteral("Load settings from file"), icon::Id::CopyFromUSB);
    AddDefaultOptions(list, unit);
    list.exec();
 }
@@ -125,9 +133,11 @@ void DialogUnitsSpecial::HandlePemo(can::UnitInfoPemo* unit)
    }
    DialogListSelect list(QStringLiteral("Pemo"), this);
    list.AddCallback(
-      [this, unit] {
-         DialogPemoVibrationAnalysis analysis(m_host, unit, this);
-         analysis.exec();
+      [this, serial = unit->GetSerial()] {
+         if (auto* pemo = Find<can::UnitInfoPemo>(serial)) {
+            DialogPemoVibrationAnalysis analysis(m_host, pemo, this);
+            analysis.exec();
+         }
       },
       QStringLiteral("Vibration analysis"), icon::Id::Vibrations);
    AddDefaultOptions(list, unit);
@@ -140,7 +150,8 @@ void DialogUnitsSpecial::HandleWase(can::UnitInfoWase* unit)
       return;
    }
    DialogListSelect list(QStringLiteral("Wase"), this);
-   list.AddCallback([this, unit] { CopyISB(unit); }, QStringLiteral("Set new layout"), icon::Id::CopyFromUSB);
+   list.AddCallback([this, serial = unit->GetSerial()] { CopyISB(Find<can::UnitInfoWase>(serial)); },
+                    QStringLiteral("Set new layout"), icon::Id::CopyFromUSB);
    AddDefaultOptions(list, unit);
    list.exec();
 }
@@ -160,8 +171,10 @@ void DialogUnitsSpecial::AddDefaultOptions(DialogListSelect& list, can::UnitInfo
    if (unit == nullptr) {
       return;
    }
-   list.AddCallback([this, unit] { ShowConsole(unit); }, QStringLiteral("Open console"), icon::Id::Terminal);
-   list.AddCallback([this, unit] { ForceUpdate(unit); }, QStringLiteral("Force update"), icon::Id::Stop);
+   list.AddCallback([this, serial = unit->GetSerial()] { ShowConsole(Find<can::UnitInfoBase>(serial)); },
+                    QStringLiteral("Open console"), icon::Id::Terminal);
+   list.AddCallback([this, serial = unit->GetSerial()] { ForceUpdate(Find<can::UnitInfoBase>(serial)); },
+                    QStringLiteral("Force update"), icon::Id::Stop);
 }
 
 void DialogUnitsSpecial::ShowConsole(can::UnitInfoBase* unit)
@@ -180,8 +193,11 @@ bool DialogUnitsSpecial::IsForceUpdateCode(const QString& text)
 
 bool DialogUnitsSpecial::ForceUpdate(can::UnitInfoBase* unit)
 {
-   if (unit == nullptr
-       || !core::AskYesNo(QStringLiteral("Force update is dangerous.\nAre you sure to continue?"), true, this)) {
+   if (unit == nullptr) {
+      return false;
+   }
+   const std::uint32_t serial = unit->GetSerial();
+   if (!core::AskYesNo(QStringLiteral("Force update is dangerous.\nAre you sure to continue?"), true, this)) {
       return false;
    }
    DialogLineEdit entry(QStringLiteral("Force update"), QStringLiteral("Enter password"), QString(),
@@ -196,7 +212,8 @@ bool DialogUnitsSpecial::ForceUpdate(can::UnitInfoBase* unit)
    }
    can::UnitProgrammerTarvo* programmer = m_host.programmer ? m_host.programmer() : nullptr;
    if (programmer != nullptr) {
-      core::ForceUpdateFirmware(*programmer, unit);
+      // The unit may have left the list while the questions were open.
+      core::ForceUpdateFirmware(*programmer, Find<can::UnitInfoBase>(serial));
    }
    return true;
 }
@@ -208,10 +225,13 @@ void DialogUnitsSpecial::CopyISB(can::UnitInfoWase* unit)
    }
    DialogFileSelect select(QStringLiteral("Select Wase/Qeto ISB file"), this, core::Filesystem::Type::Usb,
                            DialogFileSelect::TextMode::Name, QStringList{QStringLiteral("*.isb")});
+   const std::uint32_t serial = unit->GetSerial();
    if (select.exec() != QDialog::Accepted) {
       return;
    }
-   TransferISB(*unit, select.GetSelectedData().toString().toLatin1().toStdString());
+   if (can::UnitInfoWase* wase = Find<can::UnitInfoWase>(serial)) {
+      TransferISB(*wase, select.GetSelectedData().toString().toLatin1().toStdString());
+   }
 }
 
 std::string DialogUnitsSpecial::TransferISB(can::UnitInfoWase& unit, const std::string& path)
@@ -262,8 +282,12 @@ void DialogUnitsSpecial::RiloRestore(can::UnitInfoRilo* unit)
    }
    DialogFileSelect select(QStringLiteral("Select RILO backup"), this, core::Filesystem::Type::Usb,
                            DialogFileSelect::TextMode::Name, QStringList{QStringLiteral("*.rilo")});
-   if (select.exec() == QDialog::Accepted) {
-      RestoreRilo(*unit, select.GetSelectedData().toString());
+   const std::uint32_t serial = unit->GetSerial();
+   if (select.exec() != QDialog::Accepted) {
+      return;
+   }
+   if (can::UnitInfoRilo* rilo = Find<can::UnitInfoRilo>(serial)) {
+      RestoreRilo(*rilo, select.GetSelectedData().toString());
    }
 }
 

@@ -71,6 +71,12 @@ protected:
    void Handle(const menu::MenuItemBase* row) override;
 
 private:
+   // The unit of that serial in the list now, as that kind; null when it
+   // left the list (units are dropped while nested dialogs run) or is of
+   // another kind.
+   template <typename Unit>
+   Unit* Find(std::uint32_t serial) const;
+
    units::Host m_host;
    menu::MenuItemBase* m_group;
    std::array<menu::MenuItemBase*, UnitRows> m_rows{};

@@ -234,6 +234,29 @@ TEST_F(UnitsSpecial, ActionListsByKind)
    }
 }
 
+TEST_F(UnitsSpecial, AnActionOfAUnitThatLeftTheListDoesNothing)
+{
+   ASSERT_TRUE(rig.List(121, 5, 80002));
+   TarvoUnitInfoContainer empty(nullptr);
+   bool left = false;
+   host.units = [this, &empty, &left] { return left ? &empty : &rig.display.GetUnitList(); };
+   int asked = 0;
+   apptest::ScriptedQuestion question([&asked](const QString&) {
+      ++asked;
+      return false;
+   });
+   DialogUnitsSpecial d(host);
+   d.GetTimer()->stop();
+   // The unit is dropped while its list is open; then "Force update".
+   uitest::WhenDialogOfTypeOpens<dialog::DialogListSelect>([&left](dialog::DialogListSelect* list) {
+      left = true;
+      list->GetList()->setCurrentRow(1);
+      QTest::keyClick(list->GetList(), Qt::Key_Return);
+   });
+   d.GetTree()->ItemClicked(d.GetUnitRows()[0]);
+   EXPECT_EQ(asked, 0);
+}
+
 TEST_F(UnitsSpecial, ForceUpdateNeedsTheCodeAndTheServicePassword)
 {
    struct Case

@@ -209,10 +209,17 @@ TEST_F(VibrationAnalysis, FailuresKeepTheLastSpectrum)
    EXPECT_EQ(d.GetPlot()->GetMagnitudes(), kept);
    EXPECT_EQ(d.GetPlot()->GetMaxY(), 2.0f);
 
-   // Without the unit on the bus the start is not answered.
-   DialogPemoVibrationAnalysis gone(host, nullptr);
+   // A unit that left the list since the dialog opened is not asked.
+   TarvoUnitInfoContainer empty(nullptr);
+   bool left = false;
+   host.units = [this, &empty, &left] { return left ? &empty : &rig.display.GetUnitList(); };
+   DialogPemoVibrationAnalysis gone(host, pemo);
+   gone.SetSamplingMs(0);
+   left = true;
+   const std::size_t commands = unit.GetCommands().size();
    Choose(gone, 4);
    EXPECT_EQ(Status(gone), "Failed to start.");
+   EXPECT_EQ(unit.GetCommands().size(), commands);
 }
 
 } // namespace
