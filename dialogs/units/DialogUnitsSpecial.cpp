@@ -114,56 +114,48 @@ void DialogUnitsSpecial::Handle(const menu::MenuItemBase* row)
    }
 }
 
-void DialogUnitsSpecial::HandleRilo(can::UnitInfoRilo* unit)
+void DialogUnitsSpecial::RunActions(can::UnitInfoBase* unit, const QString& title, const Action& own)
 {
    if (unit == nullptr) {
       return;
    }
-   DialogListSelect list(QStringLiteral("Rilo"), this);
-   list.AddCallback([this, serial = unit->GetSerial()] { RiloRestore(Find<can::UnitInfoRilo>(serial)); },
-                    QStringLiteral("Load settings from file"), icon::Id::CopyFromUSB);
+   DialogListSelect list(title, this);
+   if (own.run) {
+      list.AddCallback([run = own.run, serial = unit->GetSerial()] { run(serial); }, own.text, own.icon);
+   }
    AddDefaultOptions(list, unit);
    list.exec();
+}
+
+void DialogUnitsSpecial::HandleRilo(can::UnitInfoRilo* unit)
+{
+   RunActions(unit, QStringLiteral("Rilo"),
+              {[this](std::uint32_t serial) { RiloRestore(Find<can::UnitInfoRilo>(serial)); },
+               QStringLiteral("Load settings from file"), icon::Id::CopyFromUSB});
 }
 
 void DialogUnitsSpecial::HandlePemo(can::UnitInfoPemo* unit)
 {
-   if (unit == nullptr) {
-      return;
-   }
-   DialogListSelect list(QStringLiteral("Pemo"), this);
-   list.AddCallback(
-      [this, serial = unit->GetSerial()] {
-         if (auto* pemo = Find<can::UnitInfoPemo>(serial)) {
-            DialogPemoVibrationAnalysis analysis(m_host, pemo, this);
-            analysis.exec();
-         }
-      },
-      QStringLiteral("Vibration analysis"), icon::Id::Vibrations);
-   AddDefaultOptions(list, unit);
-   list.exec();
+   RunActions(unit, QStringLiteral("Pemo"),
+              {[this](std::uint32_t serial) {
+                  if (auto* pemo = Find<can::UnitInfoPemo>(serial)) {
+                     DialogPemoVibrationAnalysis analysis(m_host, pemo, this);
+                     analysis.exec();
+                  }
+               },
+               QStringLiteral("Vibration analysis"), icon::Id::Vibrations});
 }
 
 void DialogUnitsSpecial::HandleWase(can::UnitInfoWase* unit)
 {
-   if (unit == nullptr) {
-      return;
-   }
-   DialogListSelect list(QStringLiteral("Wase"), this);
-   list.AddCallback([this, serial = unit->GetSerial()] { CopyISB(Find<can::UnitInfoWase>(serial)); },
-                    QStringLiteral("Set new layout"), icon::Id::CopyFromUSB);
-   AddDefaultOptions(list, unit);
-   list.exec();
+   RunActions(unit, QStringLiteral("Wase"),
+              {[this](std::uint32_t serial) { CopyISB(Find<can::UnitInfoWase>(serial)); },
+               QStringLiteral("Set new layout"), icon::Id::CopyFromUSB});
 }
 
 void DialogUnitsSpecial::HandleDefault(can::UnitInfoBase* unit)
 {
-   if (unit == nullptr) {
-      return;
-   }
-   DialogListSelect list(unit->GetHardwareName(), this);
-   AddDefaultOptions(list, unit);
-   list.exec();
+   RunActions(unit, unit != nullptr ? unit->GetHardwareName() : QString(), {});
 }
 
 void DialogUnitsSpecial::AddDefaultOptions(DialogListSelect& list, can::UnitInfoBase* unit)

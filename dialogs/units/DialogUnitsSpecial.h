@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QTimer;
@@ -71,6 +72,16 @@ protected:
    void Handle(const menu::MenuItemBase* row) override;
 
 private:
+   // A kind's own entry of the action list, run on the unit's serial.
+   struct Action
+   {
+      std::function<void(std::uint32_t serial)> run;
+      QString text;
+      icon::Id icon = icon::Id::None;
+   };
+   // The unit's action list: its kind's entry, then the default ones.
+   void RunActions(can::UnitInfoBase* unit, const QString& title, const Action& own);
+
    // The unit of that serial in the list now, as that kind; null when it
    // left the list (units are dropped while nested dialogs run) or is of
    // another kind.
