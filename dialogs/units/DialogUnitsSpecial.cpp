@@ -210,19 +210,25 @@ bool DialogUnitsSpecial::ForceUpdate(can::UnitInfoBase* unit)
    return true;
 }
 
+std::optional<QString> DialogUnitsSpecial::PickOnStick(const QString& title, const QString& filter)
+{
+   DialogFileSelect select(title, this, core::Filesystem::Type::Usb, DialogFileSelect::TextMode::Name,
+                           QStringList{filter});
+   if (select.exec() != QDialog::Accepted) {
+      return std::nullopt;
+   }
+   return select.GetSelectedData().toString();
+}
+
 void DialogUnitsSpecial::CopyISB(can::UnitInfoWase* unit)
 {
    if (unit == nullptr) {
       return;
    }
-   DialogFileSelect select(QStringLiteral("Select Wase/Qeto ISB file"), this, core::Filesystem::Type::Usb,
-                           DialogFileSelect::TextMode::Name, QStringList{QStringLiteral("*.isb")});
    const std::uint32_t serial = unit->GetSerial();
-   if (select.exec() != QDialog::Accepted) {
-      return;
-   }
-   if (can::UnitInfoWase* wase = Find<can::UnitInfoWase>(serial)) {
-      TransferISB(*wase, select.GetSelectedData().toString().toLatin1().toStdString());
+   const std::optional<QString> path = PickOnStick(QStringLiteral("Select Wase/Qeto ISB file"), QStringLiteral("*.isb"));
+   if (can::UnitInfoWase* wase = path ? Find<can::UnitInfoWase>(serial) : nullptr) {
+      TransferISB(*wase, path->toLatin1().toStdString());
    }
 }
 
@@ -272,14 +278,10 @@ void DialogUnitsSpecial::RiloRestore(can::UnitInfoRilo* unit)
    if (unit == nullptr) {
       return;
    }
-   DialogFileSelect select(QStringLiteral("Select RILO backup"), this, core::Filesystem::Type::Usb,
-                           DialogFileSelect::TextMode::Name, QStringList{QStringLiteral("*.rilo")});
    const std::uint32_t serial = unit->GetSerial();
-   if (select.exec() != QDialog::Accepted) {
-      return;
-   }
-   if (can::UnitInfoRilo* rilo = Find<can::UnitInfoRilo>(serial)) {
-      RestoreRilo(*rilo, select.GetSelectedData().toString());
+   const std::optional<QString> path = PickOnStick(QStringLiteral("Select RILO backup"), QStringLiteral("*.rilo"));
+   if (can::UnitInfoRilo* rilo = path ? Find<can::UnitInfoRilo>(serial) : nullptr) {
+      RestoreRilo(*rilo, *path);
    }
 }
 

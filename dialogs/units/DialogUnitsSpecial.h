@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QTimer;
@@ -81,6 +82,9 @@ private:
    };
    // The unit's action list: its kind's entry, then the default ones.
    void RunActions(can::UnitInfoBase* unit, const QString& title, const Action& own);
+
+   // A file of the filter chosen on the USB stick; nothing when cancelled.
+   std::optional<QString> PickOnStick(const QString& title, const QString& filter);
 
    // The unit of that serial in the list now, as that kind; null when it
    // left the list (units are dropped while nested dialogs run) or is of
