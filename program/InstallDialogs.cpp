@@ -91,8 +91,6 @@ constexpr std::array NavigationOfModel{
 // The dialogs whose libraries are still to come, by family: each opens its
 // least form until its library registers its own dialog and leaves this list.
 constexpr std::array UnitsToCome{
-   Id::UnitsSpecial,
-   Id::PemoVibrationAnalysis,
    Id::MountCorrection,
    Id::TesoARCalibration,
 };
@@ -463,6 +461,14 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
    units.fikoKeys = []() -> core::FikoKeyHandler* {
       core::TarvoApplication* app = Application();
       return app != nullptr ? app->GetFikoKeyHandler() : nullptr;
+   };
+   units.programmer = []() -> can::UnitProgrammerTarvo* {
+      TarvoUnitCAN* display = TarvoUnitCAN::GetInstance();
+      return display != nullptr ? &display->GetProgrammer() : nullptr;
+   };
+   units.checkServicePassword = [](QWidget*) {
+      core::TarvoApplication* app = Application();
+      return app != nullptr && app->CheckServicePassword();
    };
    dialog::units::Install(registry, units);
    InstallStatus(registry, model);

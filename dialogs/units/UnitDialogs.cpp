@@ -8,6 +8,7 @@
 #include "dialogs/units/DialogTank.h"
 #include "dialogs/units/DialogFikoConfig.h"
 #include "dialogs/units/DialogPemoMountPos.h"
+#include "dialogs/units/DialogUnitsSpecial.h"
 #include "dialogs/units/UlvoConfig.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -55,6 +56,12 @@ void Install(Registry& registry, Host host)
    registry.Register(Id::PemoMountPos, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
       return std::make_unique<DialogPemoMountPos>(host, parent);
    });
+   // The CAN unit list with the units' service actions; the vibration
+   // analysis is reached from the air-data unit's actions.
+   registry.Register(Id::UnitsSpecial, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogUnitsSpecial>(host, parent);
+   });
+   registry.RegisterOpener(Id::PemoVibrationAnalysis);
    // The stick-grip key map; its wizard and key editor open from it and
    // hand their result back to it.
    registry.Register(Id::FikoConfig, [host](QWidget* parent) -> std::unique_ptr<QDialog> {

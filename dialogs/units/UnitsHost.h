@@ -9,7 +9,12 @@
 #include <mutex>
 #include <string>
 
+class QWidget;
 class TarvoUnitInfoContainer;
+
+namespace can {
+class UnitProgrammerTarvo;
+}
 
 namespace core {
 class FikoKeyHandler;
@@ -38,6 +43,12 @@ struct Host
    std::function<void()> unpreparePanels;
    // The display's stick-grip key handler; null before the input exists.
    std::function<core::FikoKeyHandler*()> fikoKeys;
+   // The display's unit programmer (firmware files, forced updates); null
+   // when there is none.
+   std::function<can::UnitProgrammerTarvo*()> programmer;
+   // Asks for the service password over the parent (nothing while none is
+   // set); false when refused or cancelled. Unset: refused.
+   std::function<bool(QWidget* parent)> checkServicePassword;
 
    TarvoUnitInfoContainer* Units() const { return units ? units() : nullptr; }
    // The display's service handler, null without a CAN link.

@@ -44,7 +44,6 @@ using Kind = dialog::Registry::Kind;
 
 // The dialogs still to come. Each issue that brings one removes it here.
 constexpr std::array ToCome{
-   Id::UnitsSpecial, Id::PemoVibrationAnalysis,
    Id::MountCorrection,
    Id::TesoARCalibration,
 };

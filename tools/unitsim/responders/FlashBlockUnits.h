@@ -7,6 +7,7 @@
 #include "options/flash/FlashTeso.h"
 #include "options/flash/FlashUlvo.h"
 #include "tools/unitsim/responders/UnitResponders.h"
+#include "tools/unitsim/responders/VibrationSampler.h"
 
 #include <array>
 #include <cmath>
@@ -218,6 +219,7 @@ inline void AddFlashBlocks(UnitResponders& unit, std::uint8_t hardwareId)
    case 20:
       flashblocks::AddAirData(unit);
       flashblocks::AddAutopilot(unit);
+      AddVibrationSampler(unit);
       break;
    case 1: flashblocks::AddCompass(unit); break;
    case 23: flashblocks::AddIoBox(unit); break;
