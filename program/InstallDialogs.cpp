@@ -96,8 +96,6 @@ constexpr std::array UnitsToCome{
    Id::FikoEdit,
    Id::UnitsSpecial,
    Id::PemoVibrationAnalysis,
-   Id::MountCorrection,
-   Id::TesoARCalibration,
 };
 
 // The route and user waypoint dialogs on the model.

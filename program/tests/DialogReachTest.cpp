@@ -46,8 +46,6 @@ using Kind = dialog::Registry::Kind;
 constexpr std::array ToCome{
    Id::FikoConfig,
    Id::FikoWizard, Id::FikoEdit, Id::UnitsSpecial, Id::PemoVibrationAnalysis,
-   Id::MountCorrection,
-   Id::TesoARCalibration,
 };
 
 bool IsToCome(Id id)
