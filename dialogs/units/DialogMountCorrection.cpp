@@ -28,8 +28,7 @@ constexpr settings::Row Rows[] = {
 };
 const settings::Declaration Declaration{Id::MountCorrection, "AHRS level", Rows};
 
-constexpr const char* NoUserPitchText =
-   "The user pitch correction of the AHRS was not received.\nAuto adjust is off.";
+constexpr const char* NoUserPitchText = "The user pitch correction of the AHRS was not received.\nAuto adjust is off.";
 constexpr const char* NotSentText = "AHRS correction was not sent.";
 
 can::UnitInfoPemo* FindPemo(const units::Host& host)

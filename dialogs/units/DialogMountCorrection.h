@@ -4,7 +4,6 @@
 #include "dialogs/units/UnitsHost.h"
 #include "options/flash/FlashCalibrateFields.h"
 
-
 #include <optional>
 
 class QTimer;

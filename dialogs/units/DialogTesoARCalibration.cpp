@@ -88,9 +88,9 @@ DialogTesoARCalibration::~DialogTesoARCalibration()
 
 void DialogTesoARCalibration::Enable()
 {
-   for (menu::MenuItemBase* row : {static_cast<menu::MenuItemBase*>(m_start),
-                                   static_cast<menu::MenuItemBase*>(m_revert),
-                                   static_cast<menu::MenuItemBase*>(m_offset)}) {
+   for (menu::MenuItemBase* row :
+        {static_cast<menu::MenuItemBase*>(m_start), static_cast<menu::MenuItemBase*>(m_revert),
+         static_cast<menu::MenuItemBase*>(m_offset)}) {
       if (row != nullptr) {
          row->setDisabled(!m_pulled);
       }

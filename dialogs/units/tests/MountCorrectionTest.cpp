@@ -149,6 +149,10 @@ TEST_F(MountCorrection, AdjustmentFollowsRollAcrossTheSeamAndAppliesAtTwentySeco
       }
    }
    HearAttitude(-179 * Deg, 2 * Deg);
+   d.OnUpdateAttitude(); // the live attitude beside its rows
+   EXPECT_EQ(Row(d, 2)->GetDescription().toStdString().rfind("-179", 0), 0U)
+      << Row(d, 2)->GetDescription().toStdString();
+   EXPECT_EQ(Row(d, 3)->GetDescription().toStdString().rfind("2", 0), 0U) << Row(d, 3)->GetDescription().toStdString();
    for (int tick = 20; tick < dialog::DialogMountCorrection::ApplyTick; ++tick) {
       d.OnAdjustTimer();
    }
