@@ -165,21 +165,65 @@ void Installer::InstallZuk(const QString& path, QWidget* parent, Source source, 
    const std::filesystem::path& folder = env.paths->Get(*destinationKind);
    const Filesystem::Type partition = env.paths->GetFileSystemType(*destinationKind);
    MountInternalStorageRW(partition, env); // a failure has said so; the writes then fail on their own
+   if (!HasRoom(path, partition, env)) {
+      MountInternalStorageRO(partition, env);
+      return;
+   }
+   const QString error = Unpack(path, plain, folder, parent, env);
+   MountInternalStorageRO(partition, env);
+   if (!error.isEmpty()) {
+      Post(env, error.toStdString());
+   }
+}
 
+bool Installer::InstallLibraries(const QString& path, QWidget* parent, const Environment& env)
+{
+   const Reenable reenable(parent);
+   update::UpdateFileExtract reader;
+   const update::UpdateFileExtract::Head& head = reader.GetHead(path);
+   const bool plain = std::memcmp(head.data(), "ZUKFILE", 8) == 0;
+   if (!plain && std::memcmp(head.data(), "ZODAREZ", 8) != 0) {
+      Post(env, "Unrecognised file format.");
+      return false;
+   }
+   // Program code: without a hook that vouches for the bundle nothing goes in.
+   if (env.paths == nullptr || !env.accept || !env.accept(path, reader.GetBundleType())) {
+      Post(env, QString("File '%1' is not signed.").arg(QFileInfo(path).fileName()).toStdString());
+      return false;
+   }
+   const Filesystem::Type partition = env.paths->GetFileSystemType(Path::Program);
+   const MountGuard guard(env.paths->GetFilesystem(), partition, "Device read/write mount failed.");
+   if (!guard.IsWritable() || !HasRoom(path, partition, env)) {
+      return false;
+   }
+   const QString error = Unpack(path, plain, env.paths->Get(Path::Program), parent, env);
+   if (!error.isEmpty()) {
+      Post(env, error.toStdString());
+      return false;
+   }
+   return true;
+}
+
+bool Installer::HasRoom(const QString& path, Filesystem::Type partition, const Environment& env)
+{
    const std::uintmax_t free =
       env.freeSpace ? env.freeSpace(partition) : env.paths->GetFilesystem().GetSpace(partition);
    const std::uintmax_t available = free > SpaceReserve ? free - SpaceReserve : 0;
    const auto size = static_cast<std::uintmax_t>(QFileInfo(path).size());
-   const std::string sizeText = common::FormatBytesSize(static_cast<std::int64_t>(size));
-   const std::string availableText = common::FormatBytesSize(static_cast<std::int64_t>(available));
-   if (size > available) {
-      Post(env, fmt::format("Not enough space to process file \n{} \nNeeded {}, available {}.", path.toStdString(),
-                            sizeText, availableText));
-      MountInternalStorageRO(partition, env);
-      return;
+   if (size <= available) {
+      return true;
    }
-   TARVO_OUT(services, "Extracting {} [{}], into {}, size available {}", path.toStdString(), sizeText,
-             folder.string(), availableText);
+   Post(env, fmt::format("Not enough space to process file \n{} \nNeeded {}, available {}.", path.toStdString(),
+                         common::FormatBytesSize(static_cast<std::int64_t>(size)),
+                         common::FormatBytesSize(static_cast<std::int64_t>(available))));
+   return false;
+}
+
+QString Installer::Unpack(const QString& path, bool plain, const std::filesystem::path& folder, QWidget* parent,
+                          const Environment& env)
+{
+   TARVO_OUT(services, "Extracting {} [{}], into {}", path.toStdString(),
+             common::FormatBytesSize(QFileInfo(path).size()), folder.string());
    if (parent != nullptr) {
       parent->setEnabled(false);
    }
@@ -187,6 +231,7 @@ void Installer::InstallZuk(const QString& path, QWidget* parent, Source source, 
    QString error;
    if (plain) {
       TARVO_LOG(services, "Extracting: old format detected.");
+      update::UpdateFileExtract reader;
       auto progress = ShowProgress("Verify", "Verifying archive", parent);
       dialog::DialogProgress* shown = progress.get();
       QObject::connect(&reader, &update::UpdateFileExtract::Progress, shown,
@@ -241,10 +286,7 @@ void Installer::InstallZuk(const QString& path, QWidget* parent, Source source, 
       progress->hide();
       progress->close();
    }
-   MountInternalStorageRO(partition, env);
-   if (!error.isEmpty()) {
-      Post(env, error.toStdString());
-   }
+   return error;
 }
 
 bool Installer::InstallApproach(const QString& path)

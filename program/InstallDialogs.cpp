@@ -188,6 +188,11 @@ void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
       }
       return std::nullopt;
    };
+   status.restart = [](const QString& text) {
+      if (auto* application = Application()) {
+         application->Restart(text);
+      }
+   };
    dialog::DialogOffset::Install(registry, status);
    dialog::DialogSystemInfo::Install(registry, status, [] {
       dialog::DialogSystemInfo::Board board;
@@ -217,6 +222,7 @@ void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
       board.databaseFree = free(core::Path::Database);
       board.chartFree = free(core::Path::Map);
       board.productFolder = QString::fromStdString(paths.Get(core::Path::Program).string());
+      board.installer = core::Installer::Current();
       const auto measured = [](float (core::SystemManagement::*read)() const) {
          return [read]() -> std::optional<float> {
             core::TarvoApplication* app = Application();

@@ -1,5 +1,7 @@
 #include "dialogs/service/DialogSystemInfo.h"
 
+#include "app/Paths.h"
+#include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "dialogs/base/DialogText.h"
@@ -15,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -111,6 +114,7 @@ void AddRows(menu::TreeMenu& tree, const std::array<InfoRow, N>& rows, const Sou
 enum QtChoice
 {
    ViewLicence = 1,
+   InstallLibrary = 3,
    SourceOffer = 5,
 };
 
@@ -125,6 +129,22 @@ constexpr std::array TextFiles{
    TextFile{ViewLicence, "/license/QtLicense.txt", "Qt Licenses", QSize(650, 450)},
    TextFile{SourceOffer, "/license/QtSourceAndTools.txt", "Qt source code", QSize(450, 360)},
 };
+
+// The names in the stick's top folder of the files with this extension
+// whose names are those of the Qt libraries, sorted.
+QStringList StickFiles(const core::Filesystem& filesystem, const char* extension)
+{
+   const QRegularExpression name(QStringLiteral("^libQt5\\S*\\%1$").arg(QString::fromLatin1(extension)));
+   QStringList names;
+   for (const std::filesystem::path& file : filesystem.GetFiles(core::Filesystem::Type::Usb, {}, extension)) {
+      const QString path = QString::fromStdString(file.string());
+      if (name.match(QFileInfo(path).fileName()).hasMatch()) {
+         names.append(path);
+      }
+   }
+   names.sort();
+   return names;
+}
 
 QString Value(float value, parameter::Function f, unit::Key key)
 {
@@ -244,13 +264,18 @@ void DialogSystemInfo::Handle(const menu::MenuItemBase* row)
 
 void DialogSystemInfo::ProcessQtLibrary()
 {
-   const std::array<menu::ListItem, 2> items{
+   const std::array<menu::ListItem, 3> items{
       menu::ListItem{QStringLiteral("View Qt license"), ViewLicence, QIcon()},
       menu::ListItem{QStringLiteral("Obtain Qt source code"), SourceOffer, QIcon()},
+      menu::ListItem{QStringLiteral("Install Qt library"), InstallLibrary, QIcon()},
    };
    const menu::AbstractDialogs::ListResult chosen =
       menu::Dialogs::Get().ListSelect(QStringLiteral("Select"), items, QString(), this);
    if (chosen.code != QDialog::Accepted) {
+      return;
+   }
+   if (chosen.data.toInt() == InstallLibrary) {
+      InstallQtLibrary();
       return;
    }
    for (const TextFile& file : TextFiles) {
@@ -268,6 +293,35 @@ void DialogSystemInfo::ProcessQtLibrary()
          DialogText viewer(title, text, true, 0.75f, file.size, this);
          viewer.exec();
       }
+   }
+}
+
+void DialogSystemInfo::InstallQtLibrary()
+{
+   if (!core::AskYesNo(QStringLiteral("Installing new libraries is risky.\nThe instrument may become "
+                                      "inoperative.\nDo you want to continue?"),
+                       true, this)) {
+      return;
+   }
+   core::Installer::Environment env = m_board.installer;
+   if (!env.post) {
+      env.post = [this](const std::string& text) { m_host.Post(text); };
+   }
+   const core::Filesystem* filesystem = env.paths != nullptr ? &env.paths->GetFilesystem() : nullptr;
+   if (filesystem == nullptr || !filesystem->TryMountRO(core::Filesystem::Type::Usb)) {
+      env.post("Device read only mount failed.");
+      return;
+   }
+   const QStringList bundles = StickFiles(*filesystem, ".zuk");
+   if (bundles.size() != 1) {
+      // Loose libraries carry nothing that vouches for them.
+      env.post(bundles.size() > 1                             ? "More than one Qt library bundle found."
+               : !StickFiles(*filesystem, ".so").isEmpty() ? "Unsigned Qt library files are not installed."
+                                                             : "No Qt library bundle found.");
+      return;
+   }
+   if (core::Installer::InstallLibraries(bundles.front(), this, env)) {
+      m_host.Restart(QStringLiteral("Qt libraries installed."));
    }
 }
 

@@ -3,6 +3,7 @@
 #include "can/firmware/BinInfo.h"
 #include "dialogs/base/DialogMenuBase.h"
 #include "dialogs/service/StatusHost.h"
+#include "online/Installer.h"
 
 #include <QSize>
 
@@ -54,6 +55,10 @@ public:
       // The units heard on the bus, in list order; the host's unit list
       // when not given.
       std::function<std::vector<const can::UnitInfoBase*>()> units;
+      // The partitions, the stick and the signature check the Qt library
+      // bundle is installed with; its messages go to the host when it
+      // names no sink.
+      core::Installer::Environment installer;
    };
 
    static constexpr int UnitRows = 24;
@@ -71,8 +76,13 @@ public:
    menu::MenuItemBase* GetUnitRow(int i) const { return i >= 0 && i < UnitRows ? m_units[i] : nullptr; }
    QTimer* GetTimer() const noexcept { return m_timer; }
 
-   // The Qt library row's choices: its licence and its source offer.
+   // The Qt library row's choices: its licence, its source offer and the
+   // install from the stick.
    void ProcessQtLibrary();
+   // After the question, the one signed "libQt5*.zuk" bundle in the stick's
+   // top folder goes into the program folder and the program restarts.
+   // Loose library files are never installed.
+   void InstallQtLibrary();
    // The file's text up to its first NUL; empty, after a notice, when it
    // cannot be opened.
    QString LoadTextFile(const QString& path) const;

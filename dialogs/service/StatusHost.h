@@ -33,6 +33,8 @@ struct StatusHost
    // Asks for a text (title, prompt, preset); nullopt when not accepted. A
    // line edit dialog when not given.
    std::function<std::optional<QString>(const QString&, const QString&, const QString&)> askText;
+   // Restarts the program after the restart notice with this text.
+   std::function<void(const QString&)> restart;
 
    TarvoUnitInfoContainer* Units() const { return units ? units() : nullptr; }
    bool IsSlave() const;
@@ -40,6 +42,12 @@ struct StatusHost
    void SetHours(unsigned int counter, float hours) const;
    std::optional<QString> AskText(const QString& title, const QString& prompt, const QString& preset,
                                   QWidget* parent) const;
+   void Restart(const QString& text) const
+   {
+      if (restart) {
+         restart(text);
+      }
+   }
    // A notice (6000 ms, suppressed 5000 ms); logged too when asked.
    void Post(std::string text, bool log = false) const;
 };

@@ -1,10 +1,13 @@
 // The system information rows and their refresh from a listed bus.
 
+#include "app/Paths.h"
+#include "app/tests/support/ScriptedQuestion.h"
 #include "app/tests/support/UnitBusRig.h"
 #include "can/unit/UnitInfoBase.h"
 #include "dialogs/service/DialogSystemInfo.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/JulianDay.h"
+#include "services/update/ModelData.h"
 #include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
@@ -16,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -146,6 +151,31 @@ TEST_F(SystemInfo, RefreshListsAtMost24UnitsAndHidesVanishedOnes)
    EXPECT_TRUE(Value(d, "Voltage").startsWith(QStringLiteral("13.8")));
 }
 
+TEST_F(SystemInfo, RefreshIsNotReenteredFromWithinItself)
+{
+   // A firmware look-up that runs the event loop lets the timer's slot in
+   // again while the outer refresh still walks the list it read.
+   List(3);
+   int reads = 0;
+   const auto units = board.units;
+   board.units = [&reads, units] {
+      ++reads;
+      return units();
+   };
+   DialogSystemInfo* dialog = nullptr;
+   board.firmware = [&dialog](std::uint8_t, std::uint8_t) -> std::optional<firmware::BinInfo> {
+      dialog->OnUpdateMenu();
+      return std::nullopt;
+   };
+   DialogSystemInfo d(host, board);
+   dialog = &d;
+   d.OnUpdateMenu();
+   EXPECT_EQ(reads, 1);
+   EXPECT_EQ(Shown(d), 3);
+   d.OnUpdateMenu(); // and the guard is down again afterwards
+   EXPECT_EQ(reads, 2);
+}
+
 TEST_F(SystemInfo, GnssRowOpensConstellationByItsId)
 {
    int opened = 0;
@@ -191,7 +221,7 @@ TEST_F(SystemInfo, QtRowShowsLicenceTextsAndNamesAMissingOne)
    DialogSystemInfo d(host, board);
    d.GetTree()->SetCurrentItem(d.FindRow(QStringLiteral("Qt Library")));
    d.GetTree()->HandleOk();
-   EXPECT_EQ(offered, (std::vector<int>{1, 5}));
+   EXPECT_EQ(offered, (std::vector<int>{1, 5, 3}));
    ASSERT_EQ(shown.size(), 1u);
    EXPECT_EQ(shown[0].first, "Qt Licenses");
    EXPECT_EQ(shown[0].second, "GNU LGPL"); // up to the first NUL
@@ -200,6 +230,165 @@ TEST_F(SystemInfo, QtRowShowsLicenceTextsAndNamesAMissingOne)
    d.ProcessQtLibrary();
    EXPECT_EQ(shown.size(), 1u);
    EXPECT_NE(rig.Messages().find("QtSourceAndTools.txt file was not found."), std::string::npos);
+}
+
+// The stick and the root partition under TARVO_ROOT, the mounts recorded;
+// a bundle counts as signed when the test's accept hook names it.
+class QtInstall : public SystemInfo
+{
+protected:
+   void SetUp() override
+   {
+      root = std::filesystem::path(TARVO_BINARY_DIR) / "test-tmp" / "qt-install"
+           / testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::filesystem::remove_all(root);
+      std::filesystem::create_directories(root / "src");
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+      testing::internal::CaptureStdout();
+      paths.emplace(core::Filesystem(modelData));
+      testing::internal::GetCapturedStdout();
+      core::Filesystem& fs = paths->GetFilesystem();
+      fs.SetMessageSink([this](const std::string& text) { posted.push_back(text); });
+      // The root partition is mounted by the program here, so each change shows.
+      fs.SetDevice(core::Filesystem::Type::Root, (root / "root.img").string());
+      fs.SetRemountFunction([this](const core::Filesystem::Partition& p, bool readWrite) {
+         if (p.type == failing) {
+            return false;
+         }
+         if (p.type == core::Filesystem::Type::Root) {
+            rootWritable = readWrite;
+         }
+         return true;
+      });
+      stick = fs.GetPartition(core::Filesystem::Type::Usb).mountPoint;
+      std::filesystem::create_directories(stick);
+      board.installer.paths = &*paths;
+      board.installer.post = [this](const std::string& text) { posted.push_back(text); };
+      board.installer.freeSpace = [](core::Filesystem::Type) { return std::uintmax_t{1} << 30; };
+      board.installer.accept = [this](const QString& path, update::BundleType) {
+         return signedNames.count(QFileInfo(path).fileName().toStdString()) > 0;
+      };
+      host.restart = [this](const QString& text) { restarts.push_back(text); };
+   }
+   void TearDown() override { ::unsetenv("TARVO_ROOT"); }
+
+   // A bundle on the stick carrying lib/libQt5Core.so.5.
+   std::filesystem::path Bundle(const std::string& name)
+   {
+      std::ofstream(root / "src" / "core.so", std::ios::binary) << "ELF-Qt5Core";
+      const std::filesystem::path out = stick / name;
+      const std::string command = "cd '" + root.string() + "' && python3 " + TARVO_SOURCE_DIR
+                                + "/tools/bundlegen/bundlegen.py zuk '" + out.string()
+                                + "' --type 120 lib/libQt5Core.so.5=src/core.so";
+      EXPECT_EQ(std::system(command.c_str()), 0) << command;
+      return out;
+   }
+   std::filesystem::path Installed() const { return paths->Get(core::Path::Program) / "lib" / "libQt5Core.so.5"; }
+   void Run(bool answer = true)
+   {
+      const apptest::ScriptedQuestion question([this, answer](const QString& text) {
+         asked = text;
+         return answer;
+      });
+      DialogSystemInfo d(host, board);
+      testing::internal::CaptureStdout();
+      d.InstallQtLibrary();
+      testing::internal::GetCapturedStdout();
+   }
+
+   std::filesystem::path root;
+   std::filesystem::path stick;
+   update::ModelData modelData{zodarez::UBoot::Variables{}};
+   std::optional<core::Paths> paths;
+   core::Filesystem::Type failing = core::Filesystem::Type::None;
+   bool rootWritable = false;
+   std::set<std::string> signedNames{"libQt5-signed.zuk"};
+   std::vector<std::string> posted;
+   std::vector<QString> restarts;
+   QString asked;
+};
+
+TEST_F(QtInstall, SignedBundleGoesInUnderAScopedMountThenRestarts)
+{
+   const std::size_t calls = paths->GetFilesystem().GetMountCalls().size();
+   Run(false); // the question first; "No" touches nothing
+   EXPECT_EQ(asked, "Installing new libraries is risky.\nThe instrument may become inoperative.\nDo you want to "
+                    "continue?");
+   EXPECT_EQ(paths->GetFilesystem().GetMountCalls().size(), calls);
+
+   Bundle("libQt5-signed.zuk");
+   Run();
+   EXPECT_TRUE(posted.empty()) << posted.front();
+   std::ifstream in(Installed(), std::ios::binary);
+   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ELF-Qt5Core");
+   const auto& remounts = paths->GetFilesystem().GetRemounts();
+   EXPECT_NE(std::find(remounts.begin(), remounts.end(),
+                       core::Filesystem::Remount{core::Filesystem::Type::Root, true}),
+             remounts.end());
+   EXPECT_FALSE(rootWritable);
+   EXPECT_EQ(restarts, std::vector<QString>{"Qt libraries installed."});
+}
+
+TEST_F(QtInstall, AnythingNotSignedAndIntactIsRefused)
+{
+   struct Case
+   {
+      const char* name;
+      std::function<void()> stage;
+      const char* message;
+   };
+   const std::vector<Case> cases{
+      {"no stick", [this] { failing = core::Filesystem::Type::Usb; }, "Device read only mount failed."},
+      {"root stays read-only",
+       [this] {
+          Bundle("libQt5-signed.zuk");
+          failing = paths->GetFileSystemType(core::Path::Program);
+       },
+       "Device read/write mount failed."},
+      {"nothing on the stick", [] {}, "No Qt library bundle found."},
+      {"loose libraries",
+       [this] { std::ofstream(stick / "libQt5Core.so", std::ios::binary) << "ELF"; },
+       "Unsigned Qt library files are not installed."},
+      {"unsigned bundle", [this] { Bundle("libQt5-other.zuk"); }, "File 'libQt5-other.zuk' is not signed."},
+      {"no signature check at all",
+       [this] {
+          Bundle("libQt5-signed.zuk");
+          board.installer.accept = nullptr;
+       },
+       "File 'libQt5-signed.zuk' is not signed."},
+      {"two bundles",
+       [this] {
+          Bundle("libQt5-signed.zuk");
+          Bundle("libQt5-second.zuk");
+       },
+       "More than one Qt library bundle found."},
+      {"corrupted bundle",
+       [this] {
+          const std::filesystem::path bundle = Bundle("libQt5-signed.zuk");
+          std::fstream f(bundle, std::ios::binary | std::ios::in | std::ios::out);
+          f.seekp(-3, std::ios::end);
+          f.put('#');
+       },
+       "Verify: Invalid MD5 signature"},
+      {"not a bundle",
+       [this] { std::ofstream(stick / "libQt5-signed.zuk", std::ios::binary) << "ELF, not a bundle"; },
+       "Unrecognised file format."},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::filesystem::remove_all(stick);
+      std::filesystem::create_directories(stick);
+      posted.clear();
+      failing = core::Filesystem::Type::None;
+      const auto accept = board.installer.accept;
+      c.stage();
+      Run();
+      board.installer.accept = accept;
+      EXPECT_EQ(posted, std::vector<std::string>{c.message});
+      EXPECT_FALSE(std::filesystem::exists(Installed()));
+      EXPECT_FALSE(rootWritable);
+      EXPECT_TRUE(restarts.empty());
+   }
 }
 
 } // namespace
