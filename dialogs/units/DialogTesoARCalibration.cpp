@@ -207,8 +207,15 @@ void DialogTesoARCalibration::OnTimer()
       }
       return;
    }
+   // The transfers let the timer run on: a tick while one waits would ask
+   // for a second snapshot before the first was read.
+   if (m_inTick) {
+      return;
+   }
+   m_inTick = true;
    const auto taken = m_unit != nullptr ? m_unit->TakeSnapshot() : std::nullopt;
-   if (!taken) {
+   m_inTick = false;
+   if (!taken || !m_recording) {
       return;
    }
    const teso::Snapshot snapshot{taken->magnetic.x, taken->magnetic.y, taken->magnetic.z,

@@ -76,6 +76,7 @@ private:
    flash::teso::UserCalibrationRecord m_current;
    bool m_recording = false;
    bool m_pulled = false;
+   bool m_inTick = false;
 };
 
 } // namespace dialog

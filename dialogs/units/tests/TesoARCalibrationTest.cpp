@@ -143,6 +143,22 @@ TEST_F(TesoARCalibration, AFullTurnIsFittedUsedAndStoredOnClose)
    EXPECT_EQ(Count(Save), 1);
 }
 
+// The transfers of a tick let the dialog's timer run: a tick that comes
+// while one waits for the unit is skipped, not nested.
+TEST_F(TesoARCalibration, ARecordingTickIsNotEnteredAgainWhileItWaitsForTheUnit)
+{
+   using can::service::execute::DId;
+   dialog::DialogTesoARCalibration d(host);
+   unit.ReplyTo(DId::TesoTakeARCalibrationSnapshot,
+                [](can::Register, std::uint32_t) { return std::optional<can::service::execute::Reply>{}; });
+   Turning(0.2f);
+   d.StartRecording();
+   d.GetTimer()->setInterval(5);
+   d.OnTimer();
+   EXPECT_EQ(Count(DId::TesoTakeARCalibrationSnapshot), 1);
+   EXPECT_EQ(d.GetCalibration().GetCount(), 1U);
+}
+
 TEST_F(TesoARCalibration, AfterAFailedPullOnlyTheFactoryRevertWorksAndNothingIsStored)
 {
    unitsim::calibration::BreakUserCalibration(unit);
