@@ -5,12 +5,15 @@
 
 #include "app/tests/support/UnitBusRig.h"
 #include "dialogs/base/DialogProgress.h"
+#include "dialogs/base/DialogSpinBox.h"
+#include "dialogs/base/MenuDialogs.h"
 #include "dialogs/units/DialogMountCorrection.h"
 #include "options/flash/FlashBase.h"
 #include "state/parameter/ParameterContainer.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/DoubleSpinBox.h"
 
 #include <QTest>
 
@@ -120,9 +123,16 @@ TEST_F(MountCorrection, AnEditIsPushedAtOnceAndStoredOnClose)
       menu::MenuItemSpin<float>* roll = Row(d, 2);
       ASSERT_NE(roll, nullptr);
       EXPECT_EQ(roll->text(0).toStdString(), "Roll");
-      // The editor closes on 0.3 degrees.
-      roll->SetValue(0.3f * Deg);
-      roll->EditingFinished(QDialog::Accepted);
+      // The value editor, closed on 0.3 degrees: sent once, when it closes.
+      dialog::InstallMenuDialogs();
+      uitest::WhenDialogOfTypeOpens<dialog::DialogSpinBox>([this](dialog::DialogSpinBox* editor) {
+         editor->GetSpinBox()->setValue(0.3);
+         EXPECT_TRUE(NewCommands().empty());
+         editor->accept();
+      });
+      d.GetTree()->SetCurrentItem(roll);
+      d.GetTree()->HandleOk();
+      menu::Dialogs::Install(nullptr);
       EXPECT_EQ(NewCommands(), (std::vector<Command>{{Initialize, 0}}));
       EXPECT_NEAR(Pushed().roll, 0.3f * Deg, 1e-6);
       EXPECT_NEAR(Pushed().pitch, -0.02f, 1e-6);
