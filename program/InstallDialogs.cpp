@@ -94,8 +94,6 @@ constexpr std::array UnitsToCome{
    Id::FikoConfig,
    Id::FikoWizard,
    Id::FikoEdit,
-   Id::UnitsSpecial,
-   Id::PemoVibrationAnalysis,
 };
 
 // The route and user waypoint dialogs on the model.
@@ -460,6 +458,14 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       if (auto* panel = app != nullptr ? dynamic_cast<panel::MainPanel*>(app->GetMainWindow()) : nullptr) {
          panel->UnpreparePanels();
       }
+   };
+   units.programmer = []() -> can::UnitProgrammerTarvo* {
+      TarvoUnitCAN* display = TarvoUnitCAN::GetInstance();
+      return display != nullptr ? &display->GetProgrammer() : nullptr;
+   };
+   units.checkServicePassword = [](QWidget*) {
+      core::TarvoApplication* app = Application();
+      return app != nullptr && app->CheckServicePassword();
    };
    dialog::units::Install(registry, units);
    InstallStatus(registry, model);

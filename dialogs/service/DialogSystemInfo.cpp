@@ -5,6 +5,7 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "dialogs/base/DialogText.h"
+#include "dialogs/base/UnitRow.h"
 #include "ui/menu/Dialogs.h"
 #include "can/unit/UnitInfoBase.h"
 #include "foundation/text/Format.h"
@@ -224,18 +225,8 @@ void DialogSystemInfo::OnUpdateMenu()
       }
       const can::UnitInfoBase& unit = *units[i];
       row->setHidden(false);
-      row->SetTitle(unit.GetHardwareName() + QLatin1Char(' ') + unit.GetHardwareVersionString());
-      row->SetDescription(QStringLiteral("SN %1/%2").arg(unit.GetSerial()).arg(QString::fromStdString(common::FormatDate(
-                                                          unit.GetDate(), common::DateFormat::TwoDigitYear,
-                                                          common::DateSeparator::Dot))));
-      row->SetInfoTop(QStringLiteral("I %1 (%2)").arg(unit.GetSoftwareVersionString()).arg(unit.GetBuild()));
-      const std::optional<firmware::BinInfo> file =
-         m_board.firmware ? m_board.firmware(unit.GetHardwareId(), unit.GetHardwareVersion()) : std::nullopt;
-      row->SetInfoBottom(file ? QStringLiteral("A %1 (%2)")
-                                   .arg(can::UnitInfoBase::FormatVersion(static_cast<std::uint8_t>(file->softwareVersion & 0xFF)))
-                                   .arg(file->build)
-                              : QStringLiteral("N/A"));
-      row->SetUserData(unit.GetSerial());
+      FillUnitRow(*row, unit,
+                  m_board.firmware ? m_board.firmware(unit.GetHardwareId(), unit.GetHardwareVersion()) : std::nullopt);
    }
    const auto read = [](const std::function<std::optional<float>()>& source) {
       return source ? source() : std::nullopt;

@@ -9,6 +9,7 @@
 #include "dialogs/units/DialogMountCorrection.h"
 #include "dialogs/units/DialogPemoMountPos.h"
 #include "dialogs/units/DialogTesoARCalibration.h"
+#include "dialogs/units/DialogUnitsSpecial.h"
 #include "dialogs/units/UlvoConfig.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -64,6 +65,12 @@ void Install(Registry& registry, Host host)
    registry.Register(Id::TesoARCalibration, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
       return std::make_unique<DialogTesoARCalibration>(host, parent);
    });
+   // The CAN unit list with the units' service actions; the vibration
+   // analysis is reached from the air-data unit's actions.
+   registry.Register(Id::UnitsSpecial, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogUnitsSpecial>(host, parent);
+   });
+   registry.RegisterOpener(Id::PemoVibrationAnalysis);
    // The servo chosen in the autopilot menu; the input/output box's
    // editors on the box's input or output; the engine unit's channel and
    // tank editors on its channel or tank.

@@ -9,7 +9,12 @@
 #include <mutex>
 #include <string>
 
+class QWidget;
 class TarvoUnitInfoContainer;
+
+namespace can {
+class UnitProgrammerTarvo;
+}
 
 namespace tarvo {
 class Model;
@@ -32,6 +37,12 @@ struct Host
    // panels made anew (the engine unit's set-up changes what they show).
    std::function<void(const QString&)> restart;
    std::function<void()> unpreparePanels;
+   // The display's unit programmer (firmware files, forced updates); null
+   // when there is none.
+   std::function<can::UnitProgrammerTarvo*()> programmer;
+   // Asks for the service password over the parent (nothing while none is
+   // set); false when refused or cancelled. Unset: refused.
+   std::function<bool(QWidget* parent)> checkServicePassword;
 
    TarvoUnitInfoContainer* Units() const { return units ? units() : nullptr; }
    // The display's service handler, null without a CAN link.

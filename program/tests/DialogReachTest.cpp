@@ -45,7 +45,7 @@ using Kind = dialog::Registry::Kind;
 // The dialogs still to come. Each issue that brings one removes it here.
 constexpr std::array ToCome{
    Id::FikoConfig,
-   Id::FikoWizard, Id::FikoEdit, Id::UnitsSpecial, Id::PemoVibrationAnalysis,
+   Id::FikoWizard, Id::FikoEdit,
 };
 
 bool IsToCome(Id id)

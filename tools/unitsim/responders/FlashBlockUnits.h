@@ -8,6 +8,7 @@
 #include "options/flash/FlashUlvo.h"
 #include "tools/unitsim/responders/CalibrationUnits.h"
 #include "tools/unitsim/responders/UnitResponders.h"
+#include "tools/unitsim/responders/VibrationSampler.h"
 
 #include <array>
 #include <cmath>
@@ -219,6 +220,7 @@ inline void AddFlashBlocks(UnitResponders& unit, std::uint8_t hardwareId)
    case 20:
       flashblocks::AddAirData(unit);
       flashblocks::AddAutopilot(unit);
+      AddVibrationSampler(unit);
       calibration::AddUserPitch(unit);
       break;
    case 1:
