@@ -71,7 +71,19 @@ bool HashNOD::Store(ValueKey key, const StampedRegister& value) noexcept
       return false;
    }
    m_values[static_cast<std::size_t>(slot)] = value;
+   m_stored[static_cast<std::size_t>(slot)] = true;
    return true;
+}
+
+bool HashNOD::WasStored(Id id, std::uint8_t index) const noexcept
+{
+   const ValueKey key = MakeValueKey(id, index);
+   if (key == 0) {
+      return false;
+   }
+   std::lock_guard lock(m_mutex);
+   const int slot = ProbeLocked(key);
+   return slot >= 0 && m_stored[static_cast<std::size_t>(slot)];
 }
 
 StampedRegister HashNOD::Get(Id id, std::uint8_t index) const noexcept

@@ -46,6 +46,10 @@ public:
    StampedRegister Get(Id id, std::uint8_t index = 0) const noexcept;
    StampedRegister Get(ValueKey key) const noexcept;
 
+   // Whether a value was ever stored under the id (the stale default of a
+   // never received value reads as 0, which may be a valid value).
+   bool WasStored(Id id, std::uint8_t index = 0) const noexcept;
+
    // Value of a slot (a cached slot index); the stale default for -1.
    StampedRegister GetAt(std::int16_t slot) const noexcept;
 
@@ -67,6 +71,7 @@ private:
 
    std::array<ValueKey, SlotCount> m_keys{};
    std::array<StampedRegister, SlotCount> m_values{};
+   std::array<bool, SlotCount> m_stored{};
    mutable std::mutex m_mutex;
 };
 

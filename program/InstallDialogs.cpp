@@ -88,13 +88,6 @@ void Post(tarvo::Model* model, const std::string& text, unsigned displayMs = 600
 constexpr std::array NavigationOfModel{
    Id::UserWaypoint, Id::UserWaypointList, Id::RouteOrganizer, Id::RouteEdit, Id::RouteLeg,
 };
-// The dialogs whose libraries are still to come, by family: each opens its
-// least form until its library registers its own dialog and leaves this list.
-constexpr std::array UnitsToCome{
-   Id::MountCorrection,
-   Id::TesoARCalibration,
-};
-
 // The route and user waypoint dialogs on the model.
 void InstallRoutes(dialog::Registry& registry, tarvo::Model* model)
 {
@@ -323,9 +316,6 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
 {
    dialog::InstallMenuDialogs();
    dialog::DialogPending::Install(registry);
-   for (const Id id : UnitsToCome) {
-      registry.RegisterPending(id);
-   }
    // The CAN unit list opens a unit's console by its serial.
    dialog::DialogCANConsole::Install(registry);
    dialog::DialogStartupTarvo::Install(registry, model, std::move(identity));

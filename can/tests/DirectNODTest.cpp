@@ -92,6 +92,20 @@ TEST(DirectNODTest, StoringAgainKeepsOneSlotAndTheNewerValue)
    EXPECT_EQ(table.Get(can::Id::OilTemperature).ms, 1100u);
 }
 
+// A reserved slot reads as 0 before anything came; only a store tells a
+// received 0 from none.
+TEST(DirectNODTest, WasStoredTellsAReceivedZeroFromAReservedSlot)
+{
+   DirectNOD nod;
+   EXPECT_FALSE(nod.WasStored(can::Id::UserPitchCorrection));
+   EXPECT_EQ(nod.Get(can::Id::UserPitchCorrection).value.u32, 0u);
+   EXPECT_FALSE(nod.WasStored(can::Id::OilTemperature));
+   nod.Store(can::Id::UserPitchCorrection, 0, StampedAt(0.0f, 0));
+   EXPECT_TRUE(nod.WasStored(can::Id::UserPitchCorrection));
+   EXPECT_FALSE(nod.WasStored(can::Id::UserPitchCorrection, 1));
+   EXPECT_TRUE(nod.WasStored(can::Id::Brightness));
+}
+
 TEST(DirectNODTest, KeyZeroNamesNothing)
 {
    HashNOD table;

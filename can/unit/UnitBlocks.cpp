@@ -56,13 +56,13 @@ bool Push(std::uint8_t node, service::push::DId id, std::span<const std::uint8_t
    return true;
 }
 
-bool Execute(std::uint8_t node, service::execute::DId id, std::uint32_t timeoutMs)
+bool Execute(std::uint8_t node, service::execute::DId id, std::uint32_t timeoutMs, Register argument)
 {
    if (UnitInfoBase::s_pServices == nullptr) {
       return false;
    }
    const auto [error, reply] = UnitInfoBase::s_pServices->Execute(node, service::execute::Dii{id}, timeoutMs,
-                                                                  Register{}, 0);
+                                                                  argument, 0);
    (void)reply;
    if (error != service::Error::Success) {
       TARVO_WARN(can, "Execute {} on {} failed: {}", service::execute::GetText(id), node, service::GetText(error));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "can/Id.h"
 #include "can/service/DataIds.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ std::optional<std::vector<std::uint8_t>> Pull(std::uint8_t node, service::pull::
 // An empty block (one that did not build) is never pushed.
 bool Push(std::uint8_t node, service::push::DId id, std::span<const std::uint8_t> block);
 // A command waiting for its reply up to timeoutMs.
-bool Execute(std::uint8_t node, service::execute::DId id, std::uint32_t timeoutMs);
+bool Execute(std::uint8_t node, service::execute::DId id, std::uint32_t timeoutMs, Register argument = {});
 bool ExecuteNoReply(std::uint8_t node, service::execute::DId id);
 
 } // namespace can::blocks

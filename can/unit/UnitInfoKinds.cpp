@@ -79,10 +79,24 @@ std::optional<flash::calibrate::RollPitchYaw> UnitInfoPemo::PullMountCorrection(
                                                    [](auto b, auto& r) { return flash::base::Parser::Parse(b, r); });
 }
 
-bool UnitInfoPemo::PushMountCorrection(const flash::calibrate::RollPitchYaw& angles)
+bool UnitInfoPemo::PushMountCorrection(const flash::calibrate::RollPitchYaw& angles, bool store)
 {
    std::array<std::uint8_t, 512> buffer{};
-   return PushAndStore(m_node, PushId::AHRSCorrectionEuler, flash::base::Maker::MakeSpan(buffer, angles));
+   const auto block = flash::base::Maker::MakeSpan(buffer, angles);
+   if (store) {
+      return PushAndStore(m_node, PushId::AHRSCorrectionEuler, block);
+   }
+   return blocks::Push(m_node, PushId::AHRSCorrectionEuler, block) && InitializeSensors();
+}
+
+bool UnitInfoPemo::InitializeSensors()
+{
+   return blocks::Execute(m_node, ExecuteId::InitializeSensors, InitializeMs);
+}
+
+bool UnitInfoPemo::SetUserPitch(Register pitch)
+{
+   return blocks::Execute(m_node, ExecuteId::SetUserPitch, InitializeMs, pitch);
 }
 
 std::optional<flash::CASCorrection> UnitInfoPemo::PullCASCorrection()
@@ -154,11 +168,15 @@ bool UnitInfoTeso::SaveToFlash()
 
 std::optional<flash::teso::Snapshot> UnitInfoTeso::TakeSnapshot()
 {
-   if (!blocks::Execute(m_node, ExecuteId::TesoTakeARCalibrationSnapshot, SaveMs)) {
-      return std::nullopt;
-   }
+   blocks::Execute(m_node, ExecuteId::TesoTakeARCalibrationSnapshot, InitializeMs);
    return PullInto<flash::teso::Snapshot>(m_node, PullId::TesoARCalibrationSnapshot,
                                           [](auto b, auto& r) { return flash::teso::Parser::Parse(b, r); });
+}
+
+bool UnitInfoTeso::RestoreFactoryCalibration()
+{
+   const bool restored = blocks::Execute(m_node, ExecuteId::RestoreFactoryCalibration, InitializeMs);
+   return SaveToFlash() && restored;
 }
 
 UnitInfoCalibrate::UnitInfoCalibrate(std::uint8_t node, std::uint32_t serial, common::JulianDay date)

@@ -30,7 +30,12 @@ public:
    // SaveToFlash. A failed or malformed pull gives nothing.
    bool PushMountPosition(const flash::calibrate::RollPitchYaw& angles);
    std::optional<flash::calibrate::RollPitchYaw> PullMountCorrection();
-   bool PushMountCorrection(const flash::calibrate::RollPitchYaw& angles);
+   // The level correction is applied at once; it is stored only when asked
+   // (the level dialog stores once, on close).
+   bool PushMountCorrection(const flash::calibrate::RollPitchYaw& angles, bool store = true);
+   bool InitializeSensors();
+   // The pilot's own pitch correction (the register of value id 1517).
+   bool SetUserPitch(Register pitch);
    std::optional<flash::CASCorrection> PullCASCorrection();
    bool PushCASCorrection(const flash::CASCorrection& table);
    std::optional<vazu::IsFlyingData::Data> PullIsFlying();
@@ -60,8 +65,12 @@ public:
    std::optional<flash::teso::UserCalibration> PullUserCalibration();
    bool PushUserCalibration(const flash::teso::UserCalibration& coefficients);
    bool SaveToFlash();
-   // Asks the unit for a snapshot, then pulls it.
+   // Asks the unit for a snapshot (150 ms), then pulls it; the pull alone
+   // decides, as a unit may take the snapshot without a timely reply.
    std::optional<flash::teso::Snapshot> TakeSnapshot();
+   // The factory calibration made the user calibration again and stored;
+   // false when either command failed.
+   bool RestoreFactoryCalibration();
 };
 
 // Hardware id 101.

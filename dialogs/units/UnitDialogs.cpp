@@ -7,7 +7,9 @@
 #include "dialogs/units/DialogRilo.h"
 #include "dialogs/units/DialogTank.h"
 #include "dialogs/units/DialogFikoConfig.h"
+#include "dialogs/units/DialogMountCorrection.h"
 #include "dialogs/units/DialogPemoMountPos.h"
+#include "dialogs/units/DialogTesoARCalibration.h"
 #include "dialogs/units/DialogUnitsSpecial.h"
 #include "dialogs/units/UlvoConfig.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -55,6 +57,14 @@ void Install(Registry& registry, Host host)
    // The air-data unit's mounting, which the service codes open by id.
    registry.Register(Id::PemoMountPos, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
       return std::make_unique<DialogPemoMountPos>(host, parent);
+   });
+   // The air-data unit's level correction; closing it sends and stores.
+   registry.Register(Id::MountCorrection, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogMountCorrection>(host, parent);
+   });
+   // The compass calibration by turning; closing it stores what changed.
+   registry.Register(Id::TesoARCalibration, [host](QWidget* parent) -> std::unique_ptr<QDialog> {
+      return std::make_unique<DialogTesoARCalibration>(host, parent);
    });
    // The CAN unit list with the units' service actions; the vibration
    // analysis is reached from the air-data unit's actions.

@@ -42,17 +42,6 @@ namespace {
 using dialog::Id;
 using Kind = dialog::Registry::Kind;
 
-// The dialogs still to come. Each issue that brings one removes it here.
-constexpr std::array ToCome{
-   Id::MountCorrection,
-   Id::TesoARCalibration,
-};
-
-bool IsToCome(Id id)
-{
-   return std::find(ToCome.begin(), ToCome.end(), id) != ToCome.end();
-}
-
 std::string Name(Id id)
 {
    return std::string(dialog::RowOf(id).className);
@@ -94,19 +83,15 @@ protected:
    std::vector<Id> reached;
 };
 
-TEST_F(DialogReach, TheListOfDialogsToComeIsExact)
+TEST_F(DialogReach, EveryDialogIsRegisteredAndNoneIsPending)
 {
-   std::string named;
-   std::string missing;
+   std::string pending;
    for (const auto& [id, kind] : kinds) {
-      if (IsToCome(id) && kind != Kind::Pending)
-         named += Name(id) + ' ';
-      if (!IsToCome(id) && kind == Kind::Pending)
-         missing += Name(id) + ' ';
+      if (kind == Kind::Pending)
+         pending += Name(id) + ' ';
       EXPECT_NE(kind, Kind::Missing) << Name(id);
    }
-   EXPECT_TRUE(named.empty()) << "has its dialog, still listed to come: " << named;
-   EXPECT_TRUE(missing.empty()) << "pending but not listed: " << missing;
+   EXPECT_TRUE(pending.empty()) << "still pending: " << pending;
    // The dialogs that take arguments are told from pending ones.
    EXPECT_EQ(kinds[Id::AirfieldDetails], Kind::Opener);
    EXPECT_EQ(kinds[Id::AirspaceInfo], Kind::Opener);
@@ -208,9 +193,7 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
       reached.clear();
       a.act();
       ASSERT_EQ(reached, std::vector<Id>{a.id}) << "reached " << (reached.empty() ? "nothing" : Name(reached[0]));
-      if (!IsToCome(a.id)) {
-         EXPECT_EQ(kinds[a.id], Kind::Dialog) << Name(a.id);
-      }
+      EXPECT_EQ(kinds[a.id], Kind::Dialog) << Name(a.id);
    }
 }
 

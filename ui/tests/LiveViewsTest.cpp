@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <cmath>
 #include <numbers>
@@ -143,6 +144,14 @@ TEST_F(LiveViews, CompassCurves)
 
    view.SetHeading(std::numbers::pi_v<float> / 2);
    EXPECT_FLOAT_EQ(view.GetHeading(), 90);
+
+   // Set while small (as a dialog does while it is built), the curves
+   // follow the size the widget gets.
+   view.resize(400, 500);
+   QResizeEvent resized(QSize(400, 500), QSize(400, 300));
+   QApplication::sendEvent(&view, &resized);
+   EXPECT_EQ(view.GetExisting()[0], QPoint(0, -210));
+   EXPECT_NEAR(std::hypot(view.GetRecorded()[0].x(), view.GetRecorded()[0].y()) - 210, 5.7, 1.0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -31,6 +32,8 @@ void WidgetTesoView::SetHeading(float radians)
 
 void WidgetTesoView::SetCalibration(const std::array<float, 5>& existing, const std::array<float, 5>& recorded)
 {
+   m_existingCoefficients = existing;
+   m_recordedCoefficients = recorded;
    GenerateCalPolygon(existing, m_existing);
    if (existing == recorded) {
       m_recorded.clear();
@@ -38,6 +41,17 @@ void WidgetTesoView::SetCalibration(const std::array<float, 5>& existing, const 
       GenerateCalPolygon(recorded, m_recorded);
    }
    update();
+}
+
+void WidgetTesoView::resizeEvent(QResizeEvent* event)
+{
+   QWidget::resizeEvent(event);
+   // Set before the widget had its size (a dialog sets it while it is
+   // built), the curves would keep the radius of the old height.
+   GenerateCalPolygon(m_existingCoefficients, m_existing);
+   if (!m_recorded.isEmpty()) {
+      GenerateCalPolygon(m_recordedCoefficients, m_recorded);
+   }
 }
 
 void WidgetTesoView::GenerateCalPolygon(const std::array<float, 5>& c, QPolygon& polygon) const

@@ -31,6 +31,8 @@ public:
 
 protected:
    void paintEvent(QPaintEvent* event) override;
+   // The curves scale with the height: made again for the new size.
+   void resizeEvent(QResizeEvent* event) override;
 
 private:
    void DrawBackground(QPainter& painter);
@@ -41,4 +43,6 @@ private:
    float m_heading = 0;
    QPolygon m_existing;
    QPolygon m_recorded;
+   std::array<float, 5> m_existingCoefficients{};
+   std::array<float, 5> m_recordedCoefficients{};
 };

@@ -6,6 +6,7 @@
 #include "options/flash/FlashPemo.h"
 #include "options/flash/FlashTeso.h"
 #include "options/flash/FlashUlvo.h"
+#include "tools/unitsim/responders/CalibrationUnits.h"
 #include "tools/unitsim/responders/UnitResponders.h"
 #include "tools/unitsim/responders/VibrationSampler.h"
 
@@ -220,8 +221,12 @@ inline void AddFlashBlocks(UnitResponders& unit, std::uint8_t hardwareId)
       flashblocks::AddAirData(unit);
       flashblocks::AddAutopilot(unit);
       AddVibrationSampler(unit);
+      calibration::AddUserPitch(unit);
       break;
-   case 1: flashblocks::AddCompass(unit); break;
+   case 1:
+      flashblocks::AddCompass(unit);
+      calibration::AddCompassFactory(unit);
+      break;
    case 23: flashblocks::AddIoBox(unit); break;
    default: break;
    }

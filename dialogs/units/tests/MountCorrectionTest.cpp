@@ -1,0 +1,222 @@
+// The AHRS level dialog against the simulated air-data unit on the
+// in-process bus: what opening and closing send, an edit pushed at once and
+// stored on close, the automatic adjustment across the +-180 degree seam,
+// and what happens without the user pitch or without the correction.
+
+#include "app/tests/support/UnitBusRig.h"
+#include "dialogs/base/DialogProgress.h"
+#include "dialogs/base/DialogSpinBox.h"
+#include "dialogs/base/MenuDialogs.h"
+#include "dialogs/units/DialogMountCorrection.h"
+#include "options/flash/FlashBase.h"
+#include "state/parameter/ParameterContainer.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/DoubleSpinBox.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using unitsim::calibration::SendAttitude;
+using unitsim::calibration::SendValue;
+
+constexpr float Deg = 3.1415927f / 180.0f;
+
+struct Command
+{
+   std::uint16_t id;
+   std::uint32_t argument;
+   friend bool operator==(const Command&, const Command&) = default;
+   friend std::ostream& operator<<(std::ostream& o, const Command& c) { return o << c.id << ":" << c.argument; }
+};
+
+class MountCorrection : public uitest::UiTest
+{
+protected:
+   MountCorrection()
+   {
+      host.model = &rig.model;
+      host.units = [this] { return &rig.display.GetUnitList(); };
+      can::UnitInfoBase::Connect(rig.handler);
+   }
+   ~MountCorrection() override { can::UnitInfoBase::Disconnect(); }
+
+   // The commands the unit received since the last call.
+   std::vector<Command> NewCommands()
+   {
+      std::vector<Command> out;
+      const auto all = unit.GetCommands();
+      for (std::size_t i = seen; i < all.size(); ++i) {
+         out.push_back(Command{all[i].dii.GetIdNumber(), all[i].argument.AsU32()});
+      }
+      seen = all.size();
+      return out;
+   }
+   flash::calibrate::RollPitchYaw Pushed() const
+   {
+      flash::calibrate::RollPitchYaw rpy{9, 9, 9};
+      const auto bytes = unit.GetPushed(can::service::push::Dii{can::service::push::DId::AHRSCorrectionEuler});
+      EXPECT_TRUE(bytes && flash::base::Parser::Parse(*bytes, rpy));
+      return rpy;
+   }
+   template <typename Done>
+   static void WaitFor(Done done)
+   {
+      for (int i = 0; i < 2000 && !done(); ++i) {
+         QTest::qWait(5);
+      }
+      ASSERT_TRUE(done());
+   }
+   void HearUserPitch(float pitch)
+   {
+      ASSERT_TRUE(SendValue(unit, can::Id::UserPitchCorrection, pitch));
+      WaitFor([this] { return rig.nod.WasStored(can::Id::UserPitchCorrection); });
+   }
+   void HearAttitude(float roll, float pitch)
+   {
+      ASSERT_TRUE(SendAttitude(unit, roll, pitch));
+      WaitFor([&] {
+         const auto& p = rig.model.GetParameters();
+         return std::abs(p.Find(can::Id::Roll)->GetValueSystem() - roll) < 1e-6f
+             && std::abs(p.Find(can::Id::Pitch)->GetValueSystem() - pitch) < 1e-6f;
+      });
+   }
+   static menu::MenuItemSpin<float>* Row(dialog::DialogMountCorrection& d, int i)
+   {
+      return dynamic_cast<menu::MenuItemSpin<float>*>(menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(i)));
+   }
+
+   apptest::UnitBusRig rig;
+   unitsim::UnitResponders& unit = rig.Add(210, 3, 30001);
+   dialog::units::Host host;
+   std::size_t seen = 0;
+   static constexpr std::uint16_t Save = 68, Initialize = 70, UserPitch = 82;
+};
+
+TEST_F(MountCorrection, OpeningSwitchesUserPitchOffAndClosingUnchangedOnlyRestores)
+{
+   const std::uint32_t saved = can::Register::FromFloat(0.05f).AsU32();
+   HearUserPitch(0.05f);
+   {
+      dialog::DialogMountCorrection d(host);
+      ASSERT_TRUE(d.HasCorrection());
+      ASSERT_EQ(d.GetTree()->topLevelItemCount(), 4);
+      EXPECT_EQ(d.GetTree()->topLevelItem(0)->text(0).toStdString(), "Auto adjust");
+      EXPECT_EQ(NewCommands(), (std::vector<Command>{{UserPitch, 0}, {Initialize, 0}}));
+      EXPECT_EQ(Pushed(), (flash::calibrate::RollPitchYaw{0.01f, -0.02f, 0.0f}));
+   }
+   EXPECT_EQ(NewCommands(), (std::vector<Command>{{Initialize, 0}, {UserPitch, saved}}));
+}
+
+TEST_F(MountCorrection, AnEditIsPushedAtOnceAndStoredOnClose)
+{
+   HearUserPitch(0.0f);
+   {
+      dialog::DialogMountCorrection d(host);
+      NewCommands();
+      menu::MenuItemSpin<float>* roll = Row(d, 2);
+      ASSERT_NE(roll, nullptr);
+      EXPECT_EQ(roll->text(0).toStdString(), "Roll");
+      // The value editor, closed on 0.3 degrees: sent once, when it closes.
+      dialog::InstallMenuDialogs();
+      uitest::WhenDialogOfTypeOpens<dialog::DialogSpinBox>([this](dialog::DialogSpinBox* editor) {
+         editor->GetSpinBox()->setValue(0.3);
+         EXPECT_TRUE(NewCommands().empty());
+         editor->accept();
+      });
+      d.GetTree()->SetCurrentItem(roll);
+      d.GetTree()->HandleOk();
+      menu::Dialogs::Install(nullptr);
+      EXPECT_EQ(NewCommands(), (std::vector<Command>{{Initialize, 0}}));
+      EXPECT_NEAR(Pushed().roll, 0.3f * Deg, 1e-6);
+      EXPECT_NEAR(Pushed().pitch, -0.02f, 1e-6);
+   }
+   EXPECT_EQ(NewCommands(), (std::vector<Command>{{Initialize, 0}, {Save, 0}, {UserPitch, 0}}));
+   EXPECT_NEAR(Pushed().roll, 0.3f * Deg, 1e-6);
+}
+
+TEST_F(MountCorrection, AdjustmentFollowsRollAcrossTheSeamAndAppliesAtTwentySeconds)
+{
+   HearUserPitch(0.0f);
+   dialog::DialogMountCorrection d(host);
+   NewCommands();
+   d.Adjust();
+   ASSERT_TRUE(d.IsAdjusting());
+   ASSERT_NE(d.GetProgress(), nullptr);
+   EXPECT_EQ(Pushed(), (flash::calibrate::RollPitchYaw{0.0f, 0.0f, 0.0f}));
+   // 179 and -179 degrees in turn: the average stays at the seam.
+   for (int tick = 1; tick < 20; ++tick) {
+      HearAttitude(tick % 2 == 1 ? 179 * Deg : -179 * Deg, 2 * Deg);
+      d.OnAdjustTimer();
+      if (tick > 1) {
+         EXPECT_GT(std::abs(d.GetCorrection().roll), 177 * Deg) << tick;
+      }
+   }
+   HearAttitude(-179 * Deg, 2 * Deg);
+   d.OnUpdateAttitude(); // the live attitude beside its rows
+   EXPECT_EQ(Row(d, 2)->GetDescription().toStdString().rfind("-179", 0), 0U)
+      << Row(d, 2)->GetDescription().toStdString();
+   EXPECT_EQ(Row(d, 3)->GetDescription().toStdString().rfind("2", 0), 0U) << Row(d, 3)->GetDescription().toStdString();
+   for (int tick = 20; tick < dialog::DialogMountCorrection::ApplyTick; ++tick) {
+      d.OnAdjustTimer();
+   }
+   d.OnAdjustTimer(); // 20 s: taken and pushed
+   EXPECT_NEAR(Pushed().roll, -179 * Deg, 1e-4);
+   EXPECT_NEAR(Pushed().pitch, 2 * Deg, 1e-4);
+   EXPECT_NEAR(Row(d, 2)->value, -30 * Deg, 1e-4); // the row shows its limit
+   EXPECT_TRUE(d.IsAdjusting());
+   for (int tick = dialog::DialogMountCorrection::ApplyTick; tick < dialog::DialogMountCorrection::LastTick; ++tick) {
+      d.OnAdjustTimer();
+   }
+   EXPECT_FALSE(d.IsAdjusting());
+   EXPECT_EQ(d.GetProgress(), nullptr);
+}
+
+TEST_F(MountCorrection, ClosingWhileAdjustingStoresNothing)
+{
+   HearUserPitch(0.0f);
+   {
+      dialog::DialogMountCorrection d(host);
+      d.Adjust();
+      d.Adjust(); // again: a new count with a new progress window
+      EXPECT_TRUE(d.IsAdjusting());
+      NewCommands();
+   }
+   EXPECT_EQ(NewCommands(), (std::vector<Command>{{Initialize, 0}, {UserPitch, 0}}));
+}
+
+TEST_F(MountCorrection, WithoutTheUserPitchNothingIsSwitchedOffOrRestoredAndAdjustIsOff)
+{
+   {
+      dialog::DialogMountCorrection d(host);
+      ASSERT_TRUE(d.HasCorrection());
+      EXPECT_FALSE(d.CanAdjust());
+      EXPECT_TRUE(d.GetTree()->topLevelItem(0)->isDisabled());
+      d.Adjust();
+      EXPECT_FALSE(d.IsAdjusting());
+      EXPECT_EQ(NewCommands(), (std::vector<Command>{{Initialize, 0}}));
+   }
+   EXPECT_EQ(NewCommands(), (std::vector<Command>{{Initialize, 0}}));
+   EXPECT_NE(rig.Messages().find("user pitch"), std::string::npos) << rig.Messages();
+}
+
+TEST_F(MountCorrection, WithoutTheCorrectionTheDialogIsEmptyAndSendsNothing)
+{
+   HearUserPitch(0.0f);
+   unit.SetPullData(can::service::pull::Dii{can::service::pull::DId::AHRSCorrectionEuler}, {0x01, 0x02});
+   {
+      dialog::DialogMountCorrection d(host);
+      EXPECT_FALSE(d.HasCorrection());
+      EXPECT_EQ(d.GetTree()->topLevelItemCount(), 0);
+   }
+   EXPECT_TRUE(NewCommands().empty());
+   EXPECT_FALSE(unit.GetPushed(can::service::push::Dii{can::service::push::DId::AHRSCorrectionEuler}));
+}
+
+} // namespace

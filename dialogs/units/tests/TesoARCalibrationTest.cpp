@@ -1,0 +1,196 @@
+// The compass calibration dialog against the simulated compass unit on the
+// in-process bus: the pushes of opening, an offset and a fitted turn, what
+// closing stores, "Revert" during a recording, and a calibration that could
+// not be read until a factory revert read it.
+
+#include "app/tests/support/UnitBusRig.h"
+#include "dialogs/units/DialogTesoARCalibration.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/WidgetApp.h"
+
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Coefficients = dialog::DialogTesoARCalibration::Coefficients;
+using PushDii = can::service::push::Dii;
+using PushId = can::service::push::DId;
+
+constexpr float Degree = 3.1415927f / 180.0f;
+constexpr Coefficients Opened{0.01f, -0.02f, 0.0f, 0.0f, 0.5f};
+
+class TesoARCalibration : public uitest::UiTest
+{
+protected:
+   TesoARCalibration()
+   {
+      host.model = &rig.model;
+      host.units = [this] { return &rig.display.GetUnitList(); };
+      can::UnitInfoBase::Connect(rig.handler);
+   }
+   ~TesoARCalibration() override { can::UnitInfoBase::Disconnect(); }
+
+   std::optional<Coefficients> Pushed() const
+   {
+      const auto bytes = unit.GetPushed(PushDii{PushId::Teso2DCalibrationUser});
+      Coefficients c{};
+      if (!bytes || !flash::teso::Parser::Parse(*bytes, c)) {
+         return std::nullopt;
+      }
+      return c;
+   }
+   // How often the unit was told a command.
+   long Count(can::service::execute::DId id) const
+   {
+      const auto all = unit.GetCommands();
+      return std::count_if(all.begin(), all.end(), [id](const auto& c) { return c.dii.GetId() == id; });
+   }
+   void Turning(float rate)
+   {
+      rig.nod.Store(can::Id::YawRate, 0, can::StampedRegister(can::Register::FromFloat(rate), common::GetTime()));
+   }
+   static menu::MenuItemBase* Row(dialog::DialogTesoARCalibration& d, int i)
+   {
+      return menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(i));
+   }
+
+   apptest::UnitBusRig rig;
+   unitsim::UnitResponders& unit = rig.Add(220, 1, 40001);
+   dialog::units::Host host;
+   static constexpr auto Save = can::service::execute::DId::SaveToFlash;
+   static constexpr auto Initialize = can::service::execute::DId::InitializeSensors;
+};
+
+TEST_F(TesoARCalibration, OpeningPushesTheUnchangedCoefficientsAndClosingStoresNothing)
+{
+   {
+      dialog::DialogTesoARCalibration d(host);
+      ASSERT_TRUE(d.IsPulled());
+      EXPECT_EQ(d.GetStatus().toStdString(), "Ready");
+      EXPECT_EQ(d.GetInitial(), Opened);
+      EXPECT_EQ(Pushed(), Opened);
+      // Sent without waiting for a reply.
+      for (int i = 0; i < 2000 && Count(Initialize) == 0; ++i) {
+         QTest::qWait(5);
+      }
+      EXPECT_EQ(Count(Initialize), 1);
+      ASSERT_EQ(d.GetTree()->topLevelItemCount(), 4);
+      EXPECT_EQ(Row(d, 3)->text(0).toStdString(), "Offset");
+   }
+   EXPECT_EQ(Count(Save), 0);
+}
+
+TEST_F(TesoARCalibration, AnOffsetIsPushedNegatedAtOnceAndStoredOnClose)
+{
+   {
+      dialog::DialogTesoARCalibration d(host);
+      auto* offset = dynamic_cast<menu::MenuItemSpin<float>*>(Row(d, 3));
+      ASSERT_NE(offset, nullptr);
+      offset->ValueChanged(QVariant(2.0f)); // turned to +2 degrees
+      ASSERT_TRUE(Pushed());
+      EXPECT_NEAR((*Pushed())[4], -2 * Degree, 1e-6);
+      EXPECT_EQ((*Pushed())[0], Opened[0]);
+      EXPECT_EQ(Count(Save), 0);
+   }
+   EXPECT_EQ(Count(Save), 1);
+}
+
+TEST_F(TesoARCalibration, RevertDuringARecordingDiscardsItAndSendsTheOpenedCoefficients)
+{
+   dialog::DialogTesoARCalibration d(host);
+   Turning(0.2f);
+   d.StartRecording();
+   EXPECT_EQ(d.GetStatus().toStdString(), "Turn the aeroplane.");
+   for (int i = 0; i < 3; ++i) {
+      d.OnTimer();
+   }
+   EXPECT_GT(d.GetCalibration().GetCount(), 0U);
+   d.SetOffset(5 * Degree); // ignored while recording
+   EXPECT_EQ(d.GetCurrent(), Opened);
+   d.Revert();
+   EXPECT_FALSE(d.IsRecording());
+   EXPECT_EQ(d.GetStatus().toStdString(), "Ready");
+   EXPECT_EQ(d.GetCalibration().GetCount(), 0U);
+   EXPECT_EQ(Pushed(), Opened);
+}
+
+TEST_F(TesoARCalibration, AFullTurnIsFittedUsedAndStoredOnClose)
+{
+   {
+      dialog::DialogTesoARCalibration d(host);
+      Turning(0.2f);
+      d.StartRecording();
+      for (int i = 0; i < 80 && d.IsRecording(); ++i) {
+         d.OnTimer();
+      }
+      ASSERT_FALSE(d.IsRecording());
+      EXPECT_EQ(d.GetStatus().toStdString(), "Finished");
+      // The simulated compass has no error: every coefficient fits to 0.
+      const auto fitted = Pushed();
+      ASSERT_TRUE(fitted);
+      for (float c : *fitted) {
+         EXPECT_NEAR(c, 0.0f, 1e-3);
+      }
+      EXPECT_EQ(d.GetTimer()->interval(), dialog::DialogTesoARCalibration::IdleMs);
+   }
+   EXPECT_EQ(Count(Save), 1);
+}
+
+// The transfers of a tick let the dialog's timer run: a tick that comes
+// while one waits for the unit is skipped, not nested.
+TEST_F(TesoARCalibration, ARecordingTickIsNotEnteredAgainWhileItWaitsForTheUnit)
+{
+   using can::service::execute::DId;
+   dialog::DialogTesoARCalibration d(host);
+   unit.ReplyTo(DId::TesoTakeARCalibrationSnapshot,
+                [](can::Register, std::uint32_t) { return std::optional<can::service::execute::Reply>{}; });
+   Turning(0.2f);
+   d.StartRecording();
+   d.GetTimer()->setInterval(5);
+   d.OnTimer();
+   EXPECT_EQ(Count(DId::TesoTakeARCalibrationSnapshot), 1);
+   EXPECT_EQ(d.GetCalibration().GetCount(), 1U);
+}
+
+TEST_F(TesoARCalibration, AfterAFailedPullOnlyTheFactoryRevertWorksAndNothingIsStored)
+{
+   unitsim::calibration::BreakUserCalibration(unit);
+   {
+      dialog::DialogTesoARCalibration d(host);
+      EXPECT_FALSE(d.IsPulled());
+      EXPECT_EQ(d.GetStatus().toStdString(), "Please wait");
+      for (int i : {0, 1, 3}) {
+         EXPECT_TRUE(Row(d, i)->isDisabled()) << i;
+      }
+      EXPECT_FALSE(Row(d, 2)->isDisabled());
+      d.SetOffset(2 * Degree);
+      d.Revert();
+      d.StartRecording();
+      EXPECT_FALSE(d.IsRecording());
+      EXPECT_FALSE(Pushed());
+   }
+   EXPECT_EQ(Count(Save), 0);
+   EXPECT_NE(rig.Messages().find("not read"), std::string::npos) << rig.Messages();
+
+   {
+      dialog::DialogTesoARCalibration d(host);
+      uitest::WhenDialogOpens([](QWidget* question) { static_cast<QDialog*>(question)->accept(); });
+      d.RevertToFactory();
+      ASSERT_TRUE(d.IsPulled());
+      EXPECT_EQ(d.GetInitial(), unitsim::calibration::Factory);
+      EXPECT_EQ(Pushed(), unitsim::calibration::Factory);
+      EXPECT_FALSE(Row(d, 0)->isDisabled());
+      EXPECT_EQ(Count(can::service::execute::DId::RestoreFactoryCalibration), 1);
+   }
+   // The restore's own store; closing adds none.
+   EXPECT_EQ(Count(Save), 1);
+}
+
+} // namespace
