@@ -21,12 +21,12 @@ namespace {
 using flash::calibrate::CorrectionKey;
 using flash::calibrate::RollPitchYaw;
 
-constexpr settings::Row Rows[] = {
+constexpr settings::Row LevelRows[] = {
    {.block = CorrectionKey, .field = "yaw"},
    {.block = CorrectionKey, .field = "roll"},
    {.block = CorrectionKey, .field = "pitch"},
 };
-const settings::Declaration Declaration{Id::MountCorrection, "AHRS level", Rows};
+const settings::Declaration LevelDeclaration{Id::MountCorrection, "AHRS level", LevelRows};
 
 constexpr const char* NoUserPitchText = "The user pitch correction of the AHRS was not received.\nAuto adjust is off.";
 constexpr const char* NotSentText = "AHRS correction was not sent.";
@@ -40,7 +40,7 @@ can::UnitInfoPemo* FindPemo(const units::Host& host)
 } // namespace
 
 DialogMountCorrection::DialogMountCorrection(units::Host host, QWidget* parent)
-   : DialogSettingsTable(Declaration, settings::Host{}, parent), m_host(std::move(host))
+   : DialogSettingsTable(LevelDeclaration, settings::Host{}, parent), m_host(std::move(host))
 {
    can::UnitInfoPemo* unit = FindPemo(m_host);
    const auto correction = unit != nullptr ? unit->PullMountCorrection() : std::nullopt;

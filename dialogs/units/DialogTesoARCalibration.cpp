@@ -20,10 +20,10 @@ namespace {
 
 using flash::teso::UserCalibrationKey;
 
-constexpr settings::Row Rows[] = {
+constexpr settings::Row CompassRows[] = {
    {.block = UserCalibrationKey, .field = "offset"},
 };
-const settings::Declaration Declaration{Id::TesoARCalibration, "Compass Calibration", Rows};
+const settings::Declaration CompassDeclaration{Id::TesoARCalibration, "Compass Calibration", CompassRows};
 
 constexpr const char* NotReadText = "Compass calibration was not read.";
 constexpr const char* FailedText = "Calibration failed, please try again.\n";
@@ -31,7 +31,7 @@ constexpr const char* FailedText = "Calibration failed, please try again.\n";
 } // namespace
 
 DialogTesoARCalibration::DialogTesoARCalibration(units::Host host, QWidget* parent)
-   : DialogSettingsTable(Declaration, settings::Host{}, parent), m_host(std::move(host))
+   : DialogSettingsTable(CompassDeclaration, settings::Host{}, parent), m_host(std::move(host))
 {
    setMinimumWidth(700);
    TarvoUnitInfoContainer* units = m_host.Units();
