@@ -140,7 +140,29 @@ bool UnitProgrammer::ReadBin(std::uint8_t hardwareId, std::uint8_t hardwareVersi
 
 bool UnitProgrammer::GetBinInfo(std::uint8_t hardwareId, std::uint8_t hardwareVersion, firmware::BinInfo* info)
 {
-   return ReadBin(hardwareId, hardwareVersion, info);
+   if (!IsProgrammable(hardwareId)) {
+      return false;
+   }
+   // The unit lists ask for every unit's image each refresh: an image is
+   // read and its hash checked again only when its file changed.
+   const std::string name = GetFileName(hardwareId, hardwareVersion);
+   struct stat st
+   {
+   };
+   const bool there = ::stat(name.c_str(), &st) == 0;
+   const ImageStamp stamp =
+      there ? ImageStamp{static_cast<std::uint64_t>(st.st_size), ModificationNs(st)} : ImageStamp{0, -1};
+   std::lock_guard lock(m_infoMutex);
+   auto known = m_infos.find(name);
+   if (known == m_infos.end() || !(known->second.stamp == stamp)) {
+      KnownInfo read{stamp, false, {}};
+      read.ok = ReadBin(hardwareId, hardwareVersion, &read.info);
+      known = m_infos.insert_or_assign(name, read).first;
+   }
+   if (known->second.ok && info != nullptr) {
+      *info = known->second.info;
+   }
+   return known->second.ok;
 }
 
 std::uint32_t UnitProgrammer::Start(std::uint8_t hardwareId, std::uint8_t hardwareVersion)

@@ -114,6 +114,15 @@ private:
    std::int64_t m_folderStampNs = 0;
    std::uint32_t m_listedMs = 0;
    std::map<std::string, ImageStamp> m_failed; // images that failed their check
+   // What GetBinInfo read of each image, with the stamp it was read at.
+   struct KnownInfo
+   {
+      ImageStamp stamp;
+      bool ok = false;
+      firmware::BinInfo info;
+   };
+   std::mutex m_infoMutex;
+   std::map<std::string, KnownInfo> m_infos;
    std::uint64_t m_listings = 0;
    std::uint64_t m_opened = 0;
 };

@@ -47,7 +47,7 @@ DialogMountCorrection::DialogMountCorrection(units::Host host, QWidget* parent)
    if (!correction) {
       return; // the title only
    }
-   m_unit = unit;
+   m_serial = unit->GetSerial();
    m_correction.value = *correction;
    m_adjustRow = AddItem([this] { Adjust(); }, QStringLiteral("Auto adjust"), icon::Id::Automatic);
    AddRecord(flash::calibrate::CorrectionFields(), m_correction, nullptr, nullptr);
@@ -77,7 +77,7 @@ DialogMountCorrection::DialogMountCorrection(units::Host host, QWidget* parent)
    const can::DirectNOD* store = m_host.model != nullptr ? &m_host.model->GetStore() : nullptr;
    if (store != nullptr && store->WasStored(can::Id::UserPitchCorrection)) {
       m_userPitch = store->Get(can::Id::UserPitchCorrection).value.AsU32();
-      m_unit->SetUserPitch(can::Register{});
+      unit->SetUserPitch(can::Register{});
    } else {
       m_adjustRow->setDisabled(true);
       m_host.Post(NoUserPitchText);
@@ -90,7 +90,8 @@ DialogMountCorrection::DialogMountCorrection(units::Host host, QWidget* parent)
 
 DialogMountCorrection::~DialogMountCorrection()
 {
-   if (m_unit == nullptr) {
+   can::UnitInfoPemo* unit = Unit();
+   if (unit == nullptr) {
       return;
    }
    // A close while adjusting stores nothing: the unit keeps what it was
@@ -98,20 +99,24 @@ DialogMountCorrection::~DialogMountCorrection()
    if (!IsAdjusting() && m_changed) {
       SendMountCorrection(m_correction.value, true);
    } else {
-      m_unit->InitializeSensors();
+      unit->InitializeSensors();
    }
    if (m_userPitch) {
-      m_unit->SetUserPitch(can::Register::FromU32(*m_userPitch));
+      unit->SetUserPitch(can::Register::FromU32(*m_userPitch));
    }
    StopAdjust();
 }
 
+can::UnitInfoPemo* DialogMountCorrection::Unit() const
+{
+   TarvoUnitInfoContainer* units = m_serial != 0 ? m_host.Units() : nullptr;
+   return units != nullptr ? dynamic_cast<can::UnitInfoPemo*>(units->FindSerial(m_serial)) : nullptr;
+}
+
 bool DialogMountCorrection::SendMountCorrection(const RollPitchYaw& rpy, bool store)
 {
-   if (m_unit == nullptr) {
-      return false;
-   }
-   if (!m_unit->PushMountCorrection(rpy, store)) {
+   can::UnitInfoPemo* unit = Unit();
+   if (unit == nullptr || !unit->PushMountCorrection(rpy, store)) {
       m_host.Post(NotSentText);
       return false;
    }
@@ -160,7 +165,7 @@ void DialogMountCorrection::OnUpdateAttitude()
 
 void DialogMountCorrection::Adjust()
 {
-   if (m_unit == nullptr || !CanAdjust()) {
+   if (!HasCorrection() || !CanAdjust()) {
       return;
    }
    // The unit now reports its uncorrected attitude.

@@ -52,7 +52,7 @@ public:
 
    // False when the correction could not be read: the dialog then shows
    // only its title and sends nothing.
-   bool HasCorrection() const noexcept { return m_unit != nullptr; }
+   bool HasCorrection() const noexcept { return m_serial != 0; }
    bool IsAdjusting() const;
    bool CanAdjust() const noexcept { return m_userPitch.has_value(); }
    const flash::calibrate::RollPitchYaw& GetCorrection() const noexcept { return m_correction.value; }
@@ -60,9 +60,12 @@ public:
 
 private:
    void Edited(float flash::calibrate::RollPitchYaw::*angle, float x);
+   // The unit by its serial, looked up at each use: it may leave the list
+   // (and its object go) while the dialog is open.
+   can::UnitInfoPemo* Unit() const;
 
    units::Host m_host;
-   can::UnitInfoPemo* m_unit = nullptr;
+   std::uint32_t m_serial = 0; // 0: the correction could not be read
    menu::MenuItemCallback* m_adjustRow = nullptr;
    menu::MenuItemSpin<float>* m_roll = nullptr;
    menu::MenuItemSpin<float>* m_pitch = nullptr;

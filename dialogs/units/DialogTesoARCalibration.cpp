@@ -35,7 +35,9 @@ DialogTesoARCalibration::DialogTesoARCalibration(units::Host host, QWidget* pare
 {
    setMinimumWidth(700);
    TarvoUnitInfoContainer* units = m_host.Units();
-   m_unit = dynamic_cast<can::UnitInfoTeso*>(units != nullptr ? units->GetTeso() : nullptr);
+   if (const can::UnitInfoBase* teso = units != nullptr ? units->GetTeso() : nullptr) {
+      m_serial = teso->GetSerial();
+   }
 
    // The list with the status below it, the compass view to its right.
    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
@@ -81,9 +83,16 @@ DialogTesoARCalibration::~DialogTesoARCalibration()
 {
    // The pushes have put the coefficients into the unit; they are kept
    // only when they differ from those opened (never when none were read).
-   if (m_pulled && m_unit != nullptr && m_current.value != m_initial) {
-      m_unit->SaveToFlash();
+   can::UnitInfoTeso* unit = m_pulled && m_current.value != m_initial ? Unit() : nullptr;
+   if (unit != nullptr) {
+      unit->SaveToFlash();
    }
+}
+
+can::UnitInfoTeso* DialogTesoARCalibration::Unit() const
+{
+   TarvoUnitInfoContainer* units = m_serial != 0 ? m_host.Units() : nullptr;
+   return units != nullptr ? dynamic_cast<can::UnitInfoTeso*>(units->FindSerial(m_serial)) : nullptr;
 }
 
 void DialogTesoARCalibration::Enable()
@@ -99,7 +108,8 @@ void DialogTesoARCalibration::Enable()
 
 std::optional<DialogTesoARCalibration::Coefficients> DialogTesoARCalibration::PullUserCalibration()
 {
-   return m_unit != nullptr ? m_unit->PullUserCalibration() : std::nullopt;
+   can::UnitInfoTeso* unit = Unit();
+   return unit != nullptr ? unit->PullUserCalibration() : std::nullopt;
 }
 
 QString DialogTesoARCalibration::GetStatus() const
@@ -118,8 +128,8 @@ void DialogTesoARCalibration::UseNewCalibration()
    if (m_offset != nullptr) {
       m_offset->SetValue(-m_current.value[4]);
    }
-   if (m_unit != nullptr) {
-      m_unit->PushUserCalibration(m_current.value);
+   if (can::UnitInfoTeso* unit = Unit()) {
+      unit->PushUserCalibration(m_current.value);
    }
 }
 
@@ -186,10 +196,11 @@ void DialogTesoARCalibration::RevertToFactory()
    if (!DialogMessage::AskYesNo(QStringLiteral("Are you sure to revert to factory calibration?"), this, true)) {
       return;
    }
-   if (m_unit == nullptr) {
+   can::UnitInfoTeso* unit = Unit();
+   if (unit == nullptr) {
       return;
    }
-   m_unit->RestoreFactoryCalibration();
+   unit->RestoreFactoryCalibration();
    if (const auto pulled = PullUserCalibration()) {
       m_initial = *pulled;
       m_pulled = true;
@@ -213,7 +224,8 @@ void DialogTesoARCalibration::OnTimer()
       return;
    }
    m_inTick = true;
-   const auto taken = m_unit != nullptr ? m_unit->TakeSnapshot() : std::nullopt;
+   can::UnitInfoTeso* unit = Unit();
+   const auto taken = unit != nullptr ? unit->TakeSnapshot() : std::nullopt;
    m_inTick = false;
    if (!taken || !m_recording) {
       return;

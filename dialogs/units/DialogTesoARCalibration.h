@@ -62,9 +62,12 @@ public:
 
 private:
    void Enable();
+   // The compass by its serial, looked up at each use: it may leave the
+   // list (and its object go) while the dialog is open.
+   can::UnitInfoTeso* Unit() const;
 
    units::Host m_host;
-   can::UnitInfoTeso* m_unit = nullptr;
+   std::uint32_t m_serial = 0;
    QTimer* m_timer = nullptr;
    QLabel* m_status = nullptr;
    WidgetTesoView* m_view = nullptr;

@@ -228,7 +228,7 @@ void DialogUnitsSpecial::CopyISB(can::UnitInfoWase* unit)
    const std::uint32_t serial = unit->GetSerial();
    const std::optional<QString> path = PickOnStick(QStringLiteral("Select Wase/Qeto ISB file"), QStringLiteral("*.isb"));
    if (can::UnitInfoWase* wase = path ? Find<can::UnitInfoWase>(serial) : nullptr) {
-      TransferISB(*wase, path->toLatin1().toStdString());
+      TransferISB(*wase, QFile::encodeName(*path).toStdString());
    }
 }
 

@@ -166,7 +166,8 @@ TEST_F(MountCorrection, AdjustmentFollowsRollAcrossTheSeamAndAppliesAtTwentySeco
    for (int tick = 20; tick < dialog::DialogMountCorrection::ApplyTick; ++tick) {
       d.OnAdjustTimer();
    }
-   d.OnAdjustTimer(); // 20 s: taken and pushed
+   rig.List(210, 3, 30001); // its sign of life: the unit is still there after these seconds
+   d.OnAdjustTimer();       // 20 s: taken and pushed
    EXPECT_NEAR(Pushed().roll, -179 * Deg, 1e-4);
    EXPECT_NEAR(Pushed().pitch, 2 * Deg, 1e-4);
    EXPECT_NEAR(Row(d, 2)->value, -30 * Deg, 1e-4); // the row shows its limit
