@@ -133,6 +133,27 @@ TEST_F(Parameters, AnEngineWithoutEGTHidesIt)
    EXPECT_EQ(egt->GetBands().GetCount(), 0);
 }
 
+// An optional sensor of the engine's table is shown only when the unit sent
+// it during the last 2500 ms; a required one always.
+TEST_F(Parameters, OptionalSensorsAreShownOnlyWhileTheyReport)
+{
+   common::FakeMonotonicClock clock;
+   const auto sent = [&](can::Id id, std::uint32_t ageMs) {
+      rig.nod.Store(id, 0, can::StampedRegister(can::Register::FromFloat(1.0f), clock.Now() - ageMs));
+   };
+   sent(can::Id::FuelPressure, 2499);
+   sent(can::Id::CoolantTemperature, 2500);
+   for (const can::Id id : {can::Id::FuelPressure, can::Id::CoolantTemperature, can::Id::OilPressure}) {
+      rig.Find(id)->SetDisplayable(false);
+   }
+   DialogParameters list(false, rig.host);
+   Answer({QStringLiteral("Rotax 912 100 HP")});
+   list.LoadPredefined();
+   EXPECT_TRUE(rig.Find(can::Id::FuelPressure)->GetDisplayable());
+   EXPECT_FALSE(rig.Find(can::Id::CoolantTemperature)->GetDisplayable());
+   EXPECT_TRUE(rig.Find(can::Id::OilPressure)->GetDisplayable()); // never sent, not optional
+}
+
 TEST_F(Parameters, OnlyParametersWithBandsOfTheUnitRangeAreSent)
 {
    parameter::Parameter* oil = rig.Find(can::Id::OilTemperature);
