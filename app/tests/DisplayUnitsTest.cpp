@@ -12,6 +12,7 @@
 #include "can/tests/support/FirmwareFiles.h"
 #include "can/tests/support/TestFolder.h"
 #include "can/tests/support/UnitRig.h"
+#include "can/unit/AutopilotTransfers.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/responders/RespondingUnits.h"
@@ -145,6 +146,58 @@ TEST_F(DisplayUnitsTest, TheSimulatedUnitsCompleteTheirIdentitiesAndTheEngineUni
    EXPECT_EQ(rilo->GetData().channels.GetCount(), 4);
    EXPECT_FLOAT_EQ(rilo->GetData().fuelFlowFactor, 1.0f);
    EXPECT_TRUE(rilo->IsSoftwareTank()); // no channel reads a tank
+}
+
+// The simulator's autopilot servos (unitsim --autopilot): listed as the
+// first and second servo kind, the first of hardware 1.x, both asking for
+// the firmware transition, which moves their settings into the air-data
+// unit and is asked no more.
+TEST_F(DisplayUnitsTest, TheSimulatedServosWaitForTheirTransition)
+{
+   std::unique_ptr<can::LocalBusPort> simPort;
+   const auto send = [&simPort](const can::Message& m) { return simPort && simPort->Send(m); };
+   unitsim::Simulator sim(send, unitsim::SimulatorOptions{});
+   std::vector<unitsim::UnitIdentity> units = unitsim::RespondingUnits::DefaultUnits();
+   for (const unitsim::UnitIdentity& servo : unitsim::RespondingUnits::AutopilotServos()) {
+      sim.AddUnit(std::make_unique<unitsim::IdentityUnit>("servo", servo.node, servo.hardwareId, servo.serial));
+      units.push_back(servo);
+   }
+   unitsim::RespondingUnits responders(send, units);
+   responders.PlayServos();
+   simPort = std::make_unique<can::LocalBusPort>(bus, [&sim, &responders](const can::Message& m) {
+      sim.Receive(m);
+      responders.Receive(m);
+   });
+   simPort->StartLoopProcess();
+   responders.Start();
+   handler->GetServiceHandler().PostSignOfLife();
+
+   TarvoUnitInfoContainer& list = unit->GetUnitList();
+   std::vector<can::UnitInfoBase*> servos;
+   EXPECT_TRUE(cantest::ProcessUntil([&] {
+      sim.Step(100);
+      list.OnTick();
+      servos = list.GetTavi();
+      return list.GetPemo() != nullptr && servos.size() == 2;
+   }));
+   ASSERT_EQ(servos.size(), 2u);
+   EXPECT_EQ(servos[0]->GetNode(), 150);
+   EXPECT_LE(servos[0]->GetHardwareVersion(), 0x1F);
+   EXPECT_GT(servos[1]->GetHardwareVersion(), 0x1F);
+   auto& services = handler->GetServiceHandler();
+   EXPECT_EQ(vazu::autopilot::can::IsTaviTransition40Required(services, 150, 151),
+             std::pair(can::service::Error::Success, true));
+   EXPECT_EQ(vazu::autopilot::can::HandleTaviTransition(services, 210, 150, 151),
+             vazu::autopilot::can::TaviTransitionError::Done);
+   EXPECT_EQ(vazu::autopilot::can::IsTaviTransition40Required(services, 150, 151),
+             std::pair(can::service::Error::Success, false));
+   const auto limits = responders.Find(210)->GetPushed(can::service::push::Dii{can::service::push::DId::APLimits});
+   responders.Stop();
+   simPort->StopLoopProcess();
+   flash::autopilot::Limits moved;
+   ASSERT_TRUE(limits && flash::autopilot::Parser::Parse(*limits, moved));
+   EXPECT_EQ(moved.iasLow, 30.0f); // the roll servo's old band
+   EXPECT_EQ(moved.iasHigh, 60.0f);
 }
 
 // The start-up update: the engine unit runs an older application; the display

@@ -39,6 +39,7 @@ struct Options
    std::optional<std::uint8_t> bootloader; // hardware id of a unit waiting in its boot loader
    std::string reportFile;                 // the production station asks for the report, kept here
    bool grip = false;                      // a stick grip on the bus
+   bool autopilot = false;                 // the autopilot's two servos on the bus
 };
 
 // The production station: serial 333 on a node of its own.
@@ -51,14 +52,14 @@ void PrintUsage()
    TARVO_LOG(
       tools,
       "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--test-mode] [--bootloader "
-      "<hardware id>]\n               [--report-station <file>] [--grip]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
+      "<hardware id>]\n               [--report-station <file>] [--grip]\n               [--autopilot]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
       "912 iS) on the virtual CAN bus along a scripted circuit (engine running,\n  taxi, take-off, climb, turn, "
       "cruise, "
       "descent, landing, taxi back, engine stop;\n  about 10.7 minutes). Without --loop it ends with the flight.\n  "
       "--overheat: after the cruise the oil "
       "temperature climbs into its red range\n  (1.5 minutes more).\n  --test-mode: asks the display to start its test "
       "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
-      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.");
+      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1) waiting for their firmware transition.");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -72,6 +73,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
          o.overheat = true;
       } else if (args.Flag("--grip")) {
          o.grip = true;
+      } else if (args.Flag("--autopilot")) {
+         o.autopilot = true;
       } else if (args.Flag("--test-mode")) {
          o.testMode = true;
       } else if (auto r = args.Value("--report-station")) {
@@ -152,9 +155,17 @@ int Run(const Options& options, const sigset_t& stopSignals)
       sim.AddUnit(std::make_unique<unitsim::IdentityUnit>("stick grip", grip.node, grip.hardwareId, grip.serial));
       units.push_back(grip);
    }
+   const std::vector<unitsim::UnitIdentity> servos =
+      options.autopilot ? unitsim::RespondingUnits::AutopilotServos() : std::vector<unitsim::UnitIdentity>{};
+   for (const unitsim::UnitIdentity& servo : servos) {
+      sim.AddUnit(std::make_unique<unitsim::IdentityUnit>("autopilot servo", servo.node, servo.hardwareId,
+                                                          servo.serial));
+      units.push_back(servo);
+   }
    // The same units answer the display's service requests.
    unitsim::RespondingUnits responders(
       [&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); }, units);
+   responders.PlayServos();
    std::atomic<int> displayNode{-1};
    std::unique_ptr<unitsim::SimBootloader> bootloader;
    if (options.bootloader) {

@@ -23,7 +23,8 @@ namespace unitsim {
 // id 3) its mount correction, airspeed correction, flight detection and a
 // vibration burst; the compass (1) its user calibration and, on each
 // snapshot command, a new snapshot; the input/output box (23) its
-// configuration and status. Pushed blocks are kept and answered from then on.
+// configuration, status and raw input values. Pushed blocks are kept and
+// answered from then on.
 // Header-only, as the responders are.
 
 namespace flashblocks {
@@ -118,6 +119,16 @@ inline void AddIoBox(UnitResponders& unit)
    status.ptt = {true, false};
    unit.SetPullData(PullDii{PullId::UlvoStatus},
                     Build<512>([&status](auto b) { return flash::ulvo::Maker::MakeSpan(b, status); }));
+   // The raw values of the default inputs' functions: the pitch trim (900)
+   // at 2.00, the roll trim (901) at 3.00; no answer for another function.
+   unit.ReplyTo(can::service::execute::DId::GetRawChannelValue,
+                [](can::Register function, std::uint32_t p) -> std::optional<can::service::execute::Reply> {
+                   switch (function.AsU32()) {
+                   case 900: return can::service::execute::Reply{can::Register::FromFloat(2.0f), p};
+                   case 901: return can::service::execute::Reply{can::Register::FromFloat(3.0f), p};
+                   default: return std::nullopt;
+                   }
+                });
 }
 
 // The autopilot's four blocks in the air-data unit, there from the start

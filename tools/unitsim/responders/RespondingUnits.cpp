@@ -98,6 +98,31 @@ std::vector<UnitIdentity> RespondingUnits::DefaultUnits()
    return {airData, engine, compass, ioBox};
 }
 
+std::vector<UnitIdentity> RespondingUnits::AutopilotServos()
+{
+   UnitIdentity pitch;
+   pitch.node = 150;
+   pitch.hardwareId = 6;
+   pitch.serial = 6001;
+   pitch.hardwareVersion = 0x13;
+   UnitIdentity roll;
+   roll.node = 151;
+   roll.hardwareId = 9;
+   roll.serial = 9001;
+   roll.hardwareVersion = 0x21;
+   return {pitch, roll};
+}
+
+void RespondingUnits::PlayServos()
+{
+   const std::vector<UnitIdentity> servos = AutopilotServos();
+   for (std::size_t i = 0; i < servos.size(); ++i) {
+      if (UnitResponders* servo = Find(servos[i].node)) {
+         flashblocks::AddServo(*servo, static_cast<std::uint8_t>(i == 0 ? 101 : 102));
+      }
+   }
+}
+
 void RespondingUnits::Receive(const can::Message& message)
 {
    for (auto& unit : m_units) {

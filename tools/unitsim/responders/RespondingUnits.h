@@ -60,6 +60,13 @@ public:
    // The units the simulator plays by default: air data (210), engine (230),
    // compass (220) and input/output box (240).
    static std::vector<UnitIdentity> DefaultUnits();
+   // The autopilot's two servos, waiting for their firmware transition: a
+   // first-kind servo of hardware 1.x (node 150, the pitch servo) and a
+   // second-kind one of hardware 2.x (node 151, the roll servo).
+   static std::vector<UnitIdentity> AutopilotServos();
+   // Gives the servos of AutopilotServos among these units their old
+   // settings and their transition answers.
+   void PlayServos();
 
 private:
    void Loop(std::stop_token stop);
