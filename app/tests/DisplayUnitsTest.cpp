@@ -52,6 +52,21 @@ protected:
       unit->SetPort(nullptr);
    }
 
+   // The simulated units on the bus through simPort (the port their send
+   // function uses), answering; the display announces itself so that they
+   // complete their identities.
+   void Connect(std::unique_ptr<can::LocalBusPort>& simPort, unitsim::Simulator& sim,
+                unitsim::RespondingUnits& responders)
+   {
+      simPort = std::make_unique<can::LocalBusPort>(bus, [&sim, &responders](const can::Message& m) {
+         sim.Receive(m);
+         responders.Receive(m);
+      });
+      simPort->StartLoopProcess();
+      responders.Start();
+      handler->GetServiceHandler().PostSignOfLife();
+   }
+
    std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
    can::DirectNOD nod;
    std::unique_ptr<TarvoUnitCAN> unit;
@@ -114,13 +129,7 @@ TEST_F(DisplayUnitsTest, TheSimulatedUnitsCompleteTheirIdentitiesAndTheEngineUni
    options.ioBox = true;
    unitsim::Simulator sim(send, options);
    unitsim::RespondingUnits responders(send, unitsim::RespondingUnits::DefaultUnits());
-   simPort = std::make_unique<can::LocalBusPort>(bus, [&sim, &responders](const can::Message& m) {
-      sim.Receive(m);
-      responders.Receive(m);
-   });
-   simPort->StartLoopProcess();
-   responders.Start();
-   handler->GetServiceHandler().PostSignOfLife();
+   Connect(simPort, sim, responders);
 
    TarvoUnitInfoContainer& list = unit->GetUnitList();
    EXPECT_TRUE(cantest::ProcessUntil([&] {
@@ -164,13 +173,7 @@ TEST_F(DisplayUnitsTest, TheSimulatedServosWaitForTheirTransition)
    }
    unitsim::RespondingUnits responders(send, units);
    responders.PlayServos();
-   simPort = std::make_unique<can::LocalBusPort>(bus, [&sim, &responders](const can::Message& m) {
-      sim.Receive(m);
-      responders.Receive(m);
-   });
-   simPort->StartLoopProcess();
-   responders.Start();
-   handler->GetServiceHandler().PostSignOfLife();
+   Connect(simPort, sim, responders);
 
    TarvoUnitInfoContainer& list = unit->GetUnitList();
    std::vector<can::UnitInfoBase*> servos;

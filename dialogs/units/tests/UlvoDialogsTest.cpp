@@ -5,11 +5,14 @@
 #include "dialogs/units/UlvoConfig.h"
 #include "dialogs/units/UlvoEditors.h"
 #include "options/flash/FlashUlvoFields.h"
+#include "tools/unitsim/responders/FlashBlockUnits.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/tests/support/WidgetApp.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,39 @@ TEST_F(UlvoDialogs, ClosingPushesAndStoresWhatWasPulledAndTheStatusIsShown)
    }
    EXPECT_TRUE(cantest::ProcessUntil([&] { return Count(box, ExecuteId::SaveToFlash) == 1; }));
    EXPECT_EQ(Pushed(box)->motor[1].type, flash::ulvo::Motor::Split);
+}
+
+// "Set to default" replaces the box's whole configuration: only on a yes,
+// and then the dialog closes and the defaults are pushed and stored.
+TEST_F(UlvoDialogs, SetToDefaultAsksFirst)
+{
+   auto& box = Box();
+   flash::ulvo::Config own;
+   own.SetDefault();
+   own.motor[0].maxPWM = 60;
+   box.SetPullData(can::service::pull::Dii{PullId::UlvoConfig}, unitsim::flashblocks::Build<1024>([&own](auto b) {
+                      return flash::ulvo::Maker::MakeSpan(b, own);
+                   }));
+   {
+      dialog::ulvo::EditConfig d(host);
+      ASSERT_TRUE(d.IsPulled());
+      for (const char* answer : {"No", "Yes"}) {
+         uitest::WhenDialogOfTypeOpens<QDialog>([answer](QDialog* question) {
+            for (QPushButton* b : question->findChildren<QPushButton*>()) {
+               if (b->text() == QLatin1String(answer)) {
+                  b->click();
+               }
+            }
+         });
+         d.OnSetDefault();
+         const bool yes = std::string_view(answer) == "Yes";
+         EXPECT_EQ(d.GetConfig().motor[0].maxPWM, yes ? 100 : 60) << answer;
+         EXPECT_EQ(d.result(), yes ? static_cast<int>(QDialog::Accepted) : 0) << answer;
+         EXPECT_FALSE(Pushed(box)) << answer; // nothing before the close
+      }
+   }
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return Count(box, ExecuteId::SaveToFlash) == 1; }));
+   EXPECT_EQ(Pushed(box)->motor[0].maxPWM, 100);
 }
 
 TEST_F(UlvoDialogs, AFailedPullNeverPushesOrStoresDefaults)
