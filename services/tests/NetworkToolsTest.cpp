@@ -323,6 +323,47 @@ TEST_F(NetworkCommands, PinIsVerifiedAloneUntilAskedToDisableTheRequest)
    EXPECT_EQ(board.Commands("qmicli").last(), "--uim-unblock-pin=PIN1,12345678,4321");
 }
 
+// Every option the dialog gives the QMI client is one the installed client
+// lists in its help, with the value form it takes ("PIN1,..." where a PIN
+// is named).
+TEST_F(NetworkCommands, RealModemClientKnowsEveryOptionSent)
+{
+   const QString real = QStandardPaths::findExecutable("qmicli", {"/usr/bin", "/usr/sbin", "/bin"});
+   if (real.isEmpty()) {
+      GTEST_SKIP() << "no qmicli";
+   }
+   QStringList help;
+   for (const char* topic : {"--help", "--help-uim", "--help-nas"}) {
+      QProcess p;
+      p.start(real, {QString::fromLatin1(topic)});
+      ASSERT_TRUE(p.waitForFinished(Slow)) << topic;
+      help += QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+   }
+   Modem modem(Modem::Blocking(Slow));
+   modem.ReadCard();
+   modem.VerifyPin("1234");
+   modem.DisableRequest("1234");
+   modem.UnblockPin("12345678", "4321");
+   std::vector<QStringList> sent = board.Calls("qmicli");
+   sent.push_back(Modem::Arguments("--nas-get-signal-info"));
+   ASSERT_EQ(sent.size(), 5u);
+   for (const QStringList& call : sent) {
+      for (const QString& argument : call) {
+         const qsizetype equals = argument.indexOf(QLatin1Char('='));
+         // "-p" is the short form of the proxy option; the others are long.
+         const QString option = argument == "-p" ? QStringLiteral("-p, --device-open-proxy")
+                                                 : argument.left(equals < 0 ? argument.size() : equals + 1);
+         const auto line = std::find_if(help.begin(), help.end(), [&option](const QString& l) {
+            return l.trimmed().startsWith(option) || l.contains(QStringLiteral(", ") + option);
+         });
+         ASSERT_NE(line, help.end()) << qPrintable(argument);
+         if (argument.mid(equals + 1).startsWith("PIN1,")) {
+            EXPECT_TRUE(line->contains("PIN1|")) << qPrintable(*line);
+         }
+      }
+   }
+}
+
 // --- Ethernet --------------------------------------------------------------
 
 TEST(NetworkEthernet, LinkAndAddress)
