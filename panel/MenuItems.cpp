@@ -40,6 +40,7 @@ constexpr int IconDirectTo = icon::Number(icon::Id::DirectTo);
 constexpr int IconRoute = icon::Number(icon::Id::Route);
 constexpr int IconSetMarker = icon::Number(icon::Id::SetMarker);
 constexpr int IconRadio = icon::Number(icon::Id::Radio);
+constexpr int IconLayers = icon::Number(icon::Id::ChartLayers);
 
 constexpr std::uint8_t FuelLevelConfigCode = 32;
 constexpr float PitchLimit = 0.17453294f;
@@ -225,6 +226,15 @@ std::unique_ptr<menu::MenuItemCallback> MakeOptionsMenuItem(MainPanel* window)
 {
    return std::make_unique<menu::MenuItemCallback>("Options", IconOptions,
                                                    [window] { window->ActivatePanel(Role::Options); });
+}
+
+std::unique_ptr<menu::MenuItemCallback> MakeLayersMenuItem(AbstractPanelWindow* window)
+{
+   return std::make_unique<menu::MenuItemCallback>("Layers", IconLayers, [window] {
+      if (window != nullptr) {
+         window->ShowChartLayersDialog();
+      }
+   });
 }
 
 } // namespace panel

@@ -22,6 +22,7 @@ class Model;
 namespace panel {
 
 class MainPanel;
+class AbstractPanelWindow;
 
 // The rows of the application menu and the quick editors. Each returns a new
 // row owned by the caller; a row whose device is missing is null.
@@ -45,6 +46,8 @@ std::unique_ptr<menu::MenuItemRadio> MakeRadioMenuItem(tarvo::Model* model);
 std::unique_ptr<menu::MenuItemSquawk> MakeSquawkMenuItem(tarvo::Model* model);
 std::unique_ptr<menu::MenuItemSubmenu> MakeNavigationMenuItem(tarvo::Model* model, MainPanel* window);
 std::unique_ptr<menu::MenuItemCallback> MakeOptionsMenuItem(MainPanel* window);
+// "Layers" of the map panels: the map layers dialog over the window.
+std::unique_ptr<menu::MenuItemCallback> MakeLayersMenuItem(AbstractPanelWindow* window);
 
 // The baro correction to every unit (execute "SetBaroCorrection").
 void SendBaroCorrection(tarvo::Model& model, float hPa);

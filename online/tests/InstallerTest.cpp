@@ -17,6 +17,9 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,6 +151,28 @@ TEST_F(InstallerTest, SpaceAndVerificationFailuresAreShown)
    EXPECT_FALSE(fs::exists(paths->Get(Path::Map) / "a"));
    EXPECT_FALSE(fs::exists(paths->Get(Path::Map) / "b.txt"));
    EXPECT_TRUE(parent.isEnabled());
+}
+
+// The one hook that will check a bundle's signature is asked before
+// anything is written; a refused bundle leaves the partition untouched.
+TEST_F(InstallerTest, TheAcceptHookDecidesBeforeExtraction)
+{
+   const fs::path bundle = Make("zod", "--type 150 a.txt=src/a.txt");
+   std::vector<std::pair<std::string, int>> asked;
+   bool verdict = false;
+   env.accept = [&](const QString& path, update::BundleType type) {
+      asked.emplace_back(path.toStdString(), type);
+      return verdict;
+   };
+   Install(bundle);
+   EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{bundle.string(), 150}}));
+   EXPECT_EQ(posted, std::vector<std::string>{"File '" + bundle.string() + "' is not supported or invalid."});
+   EXPECT_FALSE(fs::exists(paths->Get(Path::Map) / "a.txt"));
+   verdict = true;
+   posted.clear();
+   Install(bundle);
+   EXPECT_TRUE(posted.empty());
+   EXPECT_EQ(Read(paths->Get(Path::Map) / "a.txt"), "alpha");
 }
 
 TEST_F(InstallerTest, ApproachChartsAndFormat)

@@ -2,10 +2,12 @@
 
 #include "app/TarvoModel.h"
 #include "panel/GroupVertical.h"
+#include "panel/MenuItems.h"
 #include "panel/Position.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/items/Catalogue.h"
 #include "panel/panels/PanelKinds.h"
+#include "ui/menu/MenuItemCallback.h"
 
 namespace panel {
 
@@ -75,7 +77,9 @@ void PanelChart::Draw(PainterGL* painter)
 
 std::vector<menu::MenuItemBase*> PanelChart::GetMenuItems()
 {
-   return AbstractPanel::GetMenuItems();
+   std::vector<menu::MenuItemBase*> rows = AbstractPanel::GetMenuItems();
+   rows.push_back(MakeLayersMenuItem(m_host.window).release());
+   return rows;
 }
 
 } // namespace panel

@@ -11,6 +11,7 @@
 #include "panel/panels/PanelKinds.h"
 #include "panel/panels/StripUpgrade.h"
 #include "panel/panels/modern/ModernBase.h"
+#include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemSpin.h"
 
 namespace panel {
@@ -242,6 +243,15 @@ void AbstractPanelModernMap::Draw(PainterGL* painter)
 {
    Notify(11); // the map follows the aircraft before it is drawn
    AbstractPanelModern::Draw(painter);
+}
+
+std::vector<menu::MenuItemBase*> AbstractPanelModernMap::GetMenuItems()
+{
+   std::vector<menu::MenuItemBase*> rows = AbstractPanelModern::GetMenuItems();
+   if (!IsEditMode()) {
+      rows.push_back(MakeLayersMenuItem(GetHost().window).release());
+   }
+   return rows;
 }
 
 void AbstractPanelModernMap::ConstructScale(const AbstractItem& map)

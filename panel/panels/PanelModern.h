@@ -93,6 +93,7 @@ class AbstractPanelModernMap : public AbstractPanelModern
 public:
    using AbstractPanelModern::AbstractPanelModern;
    void Draw(PainterGL* painter) override;
+   std::vector<menu::MenuItemBase*> GetMenuItems() override;
 
 protected:
    void ConstructScale(const AbstractItem& map);

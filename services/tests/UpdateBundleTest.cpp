@@ -315,6 +315,9 @@ TEST_F(ZukExtractorTest, RefusedBundlesAndEntries)
       {"name absolute", "--type 150 /etc/passwd=src/a", 0, "", ZukExtractor::Finished,
        ZukExtractor::InvalidEntryName},
       {"image up", "--type 150 /IMAGE_/../x=src/a", 0, "", ZukExtractor::Finished, ZukExtractor::InvalidEntryName},
+      // A name filling all its 480 bytes has no end.
+      {"name without NUL", "--type 150 " + std::string(480, 'n') + "=src/a", 0, "", ZukExtractor::Finished,
+       ZukExtractor::InvalidEntryName},
    };
    for (const Case& c : cases) {
       const fs::path bundle = Make("zod", c.arguments);

@@ -50,6 +50,7 @@
 #include "panel/panels/modern/ModernBase.h"
 #include "panel/tests/support/FakePanelWindow.h"
 #include "ui/menu/Dialogs.h"
+#include "ui/menu/MenuItemCallback.h"
 #include "ui/tests/support/ScriptedDialogs.h"
 
 #include <QDialog>
@@ -968,6 +969,39 @@ TEST_F(PanelsTest, SideBySideStripShareByScreenShape)
         {std::pair{QSize(1280, 800), 240}, std::pair{QSize(1024, 600), 180}, std::pair{QSize(800, 600), 144}}) {
       PanelModernMapEngineHor panel(AbstractPanelModern::Variant::WithStrip, size, Host());
       EXPECT_EQ(panel.GetStrip()->GetHeight(), height) << size.width();
+   }
+}
+
+// The map panels' own rows of the application menu end with "Layers",
+// which opens the map layers dialog; a modern map panel being edited has
+// its edit rows only.
+TEST_F(PanelsTest, MapPanelsOfferTheMapLayersInTheApplicationMenu)
+{
+   const QSize size(1024, 600);
+   Commons::SetScreenSize(size);
+   const auto rowsOf = [](AbstractPanel& panel) {
+      std::vector<std::unique_ptr<menu::MenuItemBase>> rows;
+      for (menu::MenuItemBase* row : panel.GetMenuItems()) {
+         rows.emplace_back(row);
+      }
+      return rows;
+   };
+   PanelChart chart(size, Host());
+   PanelModernMapEngineHor modern(AbstractPanelModern::Variant::WithStrip, size, Host());
+   modern.PrepareDraw(nullptr);
+   for (AbstractPanel* panel : std::initializer_list<AbstractPanel*>{&chart, &modern}) {
+      const std::vector<std::unique_ptr<menu::MenuItemBase>> rows = rowsOf(*panel);
+      ASSERT_FALSE(rows.empty());
+      auto* layers = dynamic_cast<menu::MenuItemCallback*>(rows.back().get());
+      ASSERT_NE(layers, nullptr);
+      EXPECT_EQ(layers->GetTitle(), QStringLiteral("Layers"));
+      const int before = window.chartLayers;
+      EXPECT_EQ(layers->Edit(0), 1);
+      EXPECT_EQ(window.chartLayers, before + 1);
+   }
+   modern.OnEdit(true);
+   for (const auto& row : rowsOf(modern)) {
+      EXPECT_NE(row->GetTitle(), QStringLiteral("Layers"));
    }
 }
 

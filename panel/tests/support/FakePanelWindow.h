@@ -7,8 +7,9 @@
 namespace paneltest {
 
 // The main window as a panel test gives it: editable or not as the test
-// says, no other panel, every return to the previous panel and every FLARM
-// error list shown counted, the roles it was asked to show recorded.
+// says, no other panel, every return to the previous panel, every FLARM
+// error list and map layers dialog shown counted, the roles it was asked to
+// show recorded.
 class FakePanelWindow final : public panel::AbstractPanelWindow
 {
 public:
@@ -22,6 +23,7 @@ public:
    }
    QWidget* GetDialogParent() override { return nullptr; }
    void ShowTrafficErrors() override { ++trafficErrorLists; }
+   void ShowChartLayersDialog() override { ++chartLayers; }
    panel::AbstractPanel* ActivatePanel(panel::Role role) override
    {
       activated.push_back(role);
@@ -32,6 +34,7 @@ public:
    int unprepared = 0;
    int previous = 0;
    int trafficErrorLists = 0;
+   int chartLayers = 0;
    std::vector<panel::Role> activated; // the roles asked for, in order
 };
 
