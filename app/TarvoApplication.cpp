@@ -655,20 +655,31 @@ void TarvoApplication::InitInput()
       m_fikoKeys->PushMessage(grip, data);
       m_fikoKeys->ProcessMessages(serial);
    });
-   const std::uint8_t model = m_board.GetModel();
-   if (model >= 3 && model <= 5) {
-      if (m_board.GetHardwareVersion() < 0x3A) {
-         m_keyHandler = std::make_unique<KeyHandlerV3A20>(KeyTarget{});
-      } else {
-         auto evdev = std::make_unique<KeyHandlerV3A20_evdev>(KeyTarget{}, this);
-         evdev->Start();
-         m_keyHandler = std::move(evdev);
-      }
-      m_keyTimer = new QTimer(this);
-      connect(m_keyTimer, &QTimer::timeout, this, [this] { m_keyHandler->Update(); });
-      m_keyTimer->start(KeyHandlerV3A20::UpdatePeriodMs);
-   }
+   InitKeyHandler();
    SetKeyWindow(nullptr);
+   InitTouchScreen();
+}
+
+void TarvoApplication::InitKeyHandler()
+{
+   const std::uint8_t model = m_board.GetModel();
+   if (model < 3 || model > 5) {
+      return;
+   }
+   if (m_board.GetHardwareVersion() < 0x3A) {
+      m_keyHandler = std::make_unique<KeyHandlerV3A20>(KeyTarget{});
+   } else {
+      auto evdev = std::make_unique<KeyHandlerV3A20_evdev>(KeyTarget{}, this);
+      evdev->Start();
+      m_keyHandler = std::move(evdev);
+   }
+   m_keyTimer = new QTimer(this);
+   connect(m_keyTimer, &QTimer::timeout, this, [this] { m_keyHandler->Update(); });
+   m_keyTimer->start(KeyHandlerV3A20::UpdatePeriodMs);
+}
+
+void TarvoApplication::InitTouchScreen()
+{
    if (m_touch) {
       m_keyboard = std::make_unique<VirtualKeyboard>(nullptr, QRect(0, 0, m_screenWidth, m_screenHeight));
    }

@@ -275,6 +275,8 @@ private:
    std::function<void(std::uint32_t, std::uint32_t)> m_fikoHandler;
    // Input and the board; destroyed before the model they point into.
    void InitInput();
+   void InitKeyHandler();
+   void InitTouchScreen();
    std::unique_ptr<FikoKeyHandler> m_fikoKeys;
    std::unique_ptr<AbstractKeyHandler> m_keyHandler;
    std::unique_ptr<VirtualKeyboard> m_keyboard;

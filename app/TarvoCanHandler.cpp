@@ -328,7 +328,7 @@ void InitCAN(CANHandler& handler, TarvoUnitCAN& unit, can::oldservice::APS_A& ap
    oldServices.SetAPS(&aps);
    // Only the master display answers a unit's boot loader.
    oldServices.SetAnswerBootloadErrors(answerBootloadErrors);
-   can::UnitInfoBase::Connect(handler, &aps);
+   can::UnitInfoBase::Connect(handler);
    unit.SetOldServices(&oldServices);
    unit.GetProgrammer().SetRequester(&aps);
 }

@@ -182,14 +182,7 @@ void Model::Initialize(CANHandler* handler, const DataFolders& folders)
       // Traffic frames from the bus and the display's own FLARM alike.
       GetTraffic().Initialize(&m_handler->GetTrafficReceiver());
    }
-   if (!folders.flightLog.empty()) {
-      using Storage = tarvo::logger2::Storage;
-      m_logger = std::make_unique<::logger2::Logger>(
-         LoggerPageSize,
-         std::make_unique<Storage>(folders.flightLog, folders.flightLogIsDevice ? Storage::Medium::BlockDevice
-                                                                                : Storage::Medium::RegularFile),
-         std::make_unique<tarvo::logger2::Assembly>(*this, LoggerPageSize));
-   }
+   InitializeLogger2(folders);
    if (m_handler != nullptr && GetSender() == nullptr) {
       SetSender(std::make_unique<CANSender>(m_handler));
    }
@@ -709,6 +702,19 @@ void Model::Update50ms()
    RestartAfterSettings(now);
 }
 
+void Model::InitializeLogger2(const DataFolders& folders)
+{
+   if (folders.flightLog.empty()) {
+      return;
+   }
+   using Storage = tarvo::logger2::Storage;
+   m_logger = std::make_unique<::logger2::Logger>(
+      LoggerPageSize,
+      std::make_unique<Storage>(folders.flightLog, folders.flightLogIsDevice ? Storage::Medium::BlockDevice
+                                                                             : Storage::Medium::RegularFile),
+      std::make_unique<tarvo::logger2::Assembly>(*this, LoggerPageSize));
+}
+
 void Model::Update1s()
 {
    ModelVisible::Update1s();
@@ -727,13 +733,18 @@ void Model::Update1s()
       m_elevationWorld.local.Update(position.first);
    }
    UpdateDownloads(common::GetTime());
-   if (m_gdl90 != nullptr) {
-      m_weather.DrainFISB(m_gdl90->GetParser().GetFISBParser());
-   }
+   UpdateFISB();
    if (m_startupFuelRequested.exchange(false)) {
       AnswerStartupFuel();
    }
    UpdateDevices();
+}
+
+void Model::UpdateFISB()
+{
+   if (m_gdl90 != nullptr) {
+      m_weather.DrainFISB(m_gdl90->GetParser().GetFISBParser());
+   }
 }
 
 void Model::UpdateAirspace()

@@ -383,6 +383,10 @@ private:
    // and transponder; false for another command.
    bool HandleDeviceCommand(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
    void UpdateDevices();
+   // The flight logger on the raw data partition (none without its path).
+   void InitializeLogger2(const DataFolders& folders);
+   // Once a second: the FIS-B reports of the GDL 90 receiver into the stores.
+   void UpdateFISB();
    // Once a second: the airspace zones around the aircraft, the most pressing one told.
    void UpdateAirspace();
    void AnswerStartupFuel();

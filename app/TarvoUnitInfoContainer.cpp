@@ -54,7 +54,7 @@ can::UnitInfoBase* TarvoUnitInfoContainer::GetRilo(bool full) const
 
 can::UnitInfoBase* TarvoUnitInfoContainer::GetUpdatedRilo() const
 {
-   auto* rilo = dynamic_cast<can::UnitInfoRilo*>(GetRilo(false));
+   auto* rilo = dynamic_cast<can::UnitInfoRilo*>(GetBaseRilo());
    return rilo != nullptr && rilo->Update() ? rilo : nullptr;
 }
 

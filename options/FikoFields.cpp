@@ -8,7 +8,7 @@ using option::field::Editor;
 using option::field::Info;
 
 // A chosen action brings its long-press action; the third slot is unused.
-void SetAction(option::Base& base, double value)
+void OnAction(option::Base& base, double value)
 {
    auto& record = static_cast<ItemRecord&>(base);
    const auto action = option::field::detail::FromNumber<Action>(value);
@@ -37,7 +37,7 @@ const option::field::Block& ItemFields() noexcept
       flash::RecordMember<&Item::display>({.name = "display", .title = "Device", .editor = Editor::Choice}),
       [] {
          Info action = flash::RecordMember<&Item::action>({.name = "action", .title = "Action", .editor = Editor::Choice});
-         action.set = &SetAction;
+         action.set = &OnAction;
          return action;
       }(),
    };

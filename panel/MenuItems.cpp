@@ -102,7 +102,7 @@ std::unique_ptr<menu::MenuItemSpin<float>> MakeFuelLevelMenuItem(tarvo::Model* m
    row->SetRange(menu::LoHiStDec{0.0f, capacity, gallons ? 0.5f : 1.0f, gallons ? 1u : 0u}, key::l);
    row->SetValue(level.GetValueSystem(0));
    row->callback = [](float litres) {
-      if (can::UnitInfoBase* rilo = TarvoUnitCAN::GetInstance()->GetUnitList().GetRilo()) {
+      if (can::UnitInfoBase* rilo = TarvoUnitCAN::GetInstance()->GetUnitList().GetBaseRilo()) {
          rilo->ConfigureF(FuelLevelConfigCode, litres, 0);
       }
    };

@@ -171,12 +171,8 @@ void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
    status.serialCO = []() -> std::optional<float> {
       core::TarvoApplication* application = Application();
       const tarvo::ExternalDevices* devices = application != nullptr ? application->GetExternalDevices() : nullptr;
-      for (std::size_t i = 0; devices != nullptr && i < devices->GetDeviceCount(); ++i) {
-         if (const auto* co = dynamic_cast<const vazu::extdev::SerialCOLevel*>(devices->GetTestDevice(i))) {
-            return co->GetValue();
-         }
-      }
-      return std::nullopt;
+      const vazu::extdev::SerialCOLevel* co = devices != nullptr ? devices->GetSerialCO() : nullptr;
+      return co != nullptr ? std::optional<float>(co->GetValue()) : std::nullopt;
    };
    status.restart = [](const QString& text) {
       if (auto* application = Application()) {

@@ -95,7 +95,7 @@ public:
    // are read (blocking) only from units the dialogs support.
    std::optional<EngineUnit> GetEngineUnit() override
    {
-      can::UnitInfoBase* base = m_unit.GetUnitList().GetRilo();
+      can::UnitInfoBase* base = m_unit.GetUnitList().GetBaseRilo();
       if (base == nullptr) {
          return std::nullopt;
       }
@@ -139,7 +139,7 @@ public:
    bool HasOffsetSensors() override
    {
       const TarvoUnitInfoContainer& list = m_unit.GetUnitList();
-      return list.GetRilo() != nullptr || list.GetPemo() != nullptr;
+      return list.GetBaseRilo() != nullptr || list.GetPemo() != nullptr;
    }
    bool HasUlvo() override { return m_unit.GetUnitList().GetFirstUnit(UlvoHardwareId) != nullptr; }
 

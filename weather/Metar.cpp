@@ -47,14 +47,29 @@ struct Patterns
    std::regex seaSurface{"W(\\d{2})\\/(?:S(\\d)|H(\\d{3}))"};
    std::regex cloudsFormation{"\\s(\\/{3})?(\\/{3})?(TCU|CB)" GROUP_END};
 
-   std::regex visibilityVar{Concat({"\\s(\\d{4})(", Util::GetDirections().GetCodeUnion(), ")"})};
-   std::regex weather{WeatherPattern()};
-   std::regex recentWeather{Concat({"\\sRE(", WeatherUnion(), ")(", WeatherUnion(), ")?(", WeatherUnion(), ")?"})};
-   std::regex windShear{Concat({"WS (?:(", Util::GetRunwayPaths().GetCodeUnion(), ")|(ALL))? RWY(\\d{2})?([LCR])?"})};
-   std::regex natoColor{Concat({"\\s(", Util::GetNatoColors().GetCodeUnion(), ")" GROUP_END})};
-   std::regex clouds{Concat({"\\s(", Util::GetCoverage().GetCodeUnion(), ")(\\d{3}|\\/{3})(",
-                             Util::GetFormations().GetCodeUnion(), "|\\/{3})?" GROUP_END_AHEAD})};
-   std::regex cloudsClear{Concat({"\\s(", Util::GetNoClouds().GetCodeUnion(), ")" GROUP_END})};
+   // The composite patterns, compiled by InitCompositeRegex.
+   std::regex visibilityVar;
+   std::regex weather;
+   std::regex recentWeather;
+   std::regex windShear;
+   std::regex natoColor;
+   std::regex clouds;
+   std::regex cloudsClear;
+
+   Patterns() { InitCompositeRegex(); }
+
+   void InitCompositeRegex()
+   {
+      visibilityVar = std::regex(Concat({"\\s(\\d{4})(", Util::GetDirections().GetCodeUnion(), ")"}));
+      weather = std::regex(WeatherPattern());
+      recentWeather = std::regex(Concat({"\\sRE(", WeatherUnion(), ")(", WeatherUnion(), ")?(", WeatherUnion(), ")?"}));
+      windShear = std::regex(
+         Concat({"WS (?:(", Util::GetRunwayPaths().GetCodeUnion(), ")|(ALL))? RWY(\\d{2})?([LCR])?"}));
+      natoColor = std::regex(Concat({"\\s(", Util::GetNatoColors().GetCodeUnion(), ")" GROUP_END}));
+      clouds = std::regex(Concat({"\\s(", Util::GetCoverage().GetCodeUnion(), ")(\\d{3}|\\/{3})(",
+                                  Util::GetFormations().GetCodeUnion(), "|\\/{3})?" GROUP_END_AHEAD}));
+      cloudsClear = std::regex(Concat({"\\s(", Util::GetNoClouds().GetCodeUnion(), ")" GROUP_END}));
+   }
 
    static std::string WeatherUnion() { return Util::GetWeather().GetCodeUnion(); }
    static std::string WeatherPattern()

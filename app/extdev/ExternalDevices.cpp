@@ -271,6 +271,16 @@ vazu::extdev::AbstractDevice* ExternalDevices::GetTestDevice(std::size_t index) 
    return index < m_devices.size() ? m_devices[index].second.get() : nullptr;
 }
 
+const vazu::extdev::SerialCOLevel* ExternalDevices::GetSerialCO() const
+{
+   for (const auto& device : m_devices) {
+      if (const auto* co = dynamic_cast<const vazu::extdev::SerialCOLevel*>(device.second.get())) {
+         return co;
+      }
+   }
+   return nullptr;
+}
+
 int ExternalDevices::GetDescriptor(std::size_t index) const
 {
    return index < m_devices.size() ? m_devices[index].first : -1;

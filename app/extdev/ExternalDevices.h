@@ -44,6 +44,9 @@ class Radio;
 namespace transponder {
 class ITransponder;
 }
+namespace extdev {
+class SerialCOLevel;
+}
 } // namespace vazu
 namespace nmea {
 class Constellations;
@@ -123,6 +126,8 @@ public:
    vazu::gdl90::DeviceSerial* GetGdl90Device() const noexcept { return m_gdl90; }
    vazu::radio::Radio* GetRadio() const noexcept { return m_radio; }
    vazu::transponder::ITransponder* GetTransponder() const noexcept { return m_transponder; }
+   // The configured serial CO sensor (the maker's), else null.
+   const vazu::extdev::SerialCOLevel* GetSerialCO() const;
    core::DataRecorder& GetGdl90Recorder() noexcept { return *m_gdl90Recorder; }
    const std::array<std::string_view, 4>& GetPortNames() const noexcept { return *m_portNames; }
 

@@ -135,7 +135,7 @@ TEST_F(DisplayUnitsTest, TheSimulatedUnitsCompleteTheirIdentitiesAndTheEngineUni
    EXPECT_TRUE(cantest::ProcessUntil([&] {
       sim.Step(100);
       list.OnTick();
-      return list.GetPemo() != nullptr && list.GetTeso() != nullptr && list.GetRilo() != nullptr
+      return list.GetPemo() != nullptr && list.GetTeso() != nullptr && list.GetBaseRilo() != nullptr
           && std::ranges::any_of(list.GetUnits(23, true), [](const can::UnitInfoBase* u) { return u->IsValid(); });
    }));
    // The engine unit as the options page asks for it: detected, its

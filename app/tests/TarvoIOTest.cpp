@@ -407,7 +407,7 @@ TEST_F(TarvoIOTest, TheEngineUnitIsNotBurntUnaskedNorWithWhatDoesNotLoad)
       },
       engine);
    // The unit objects transfer through the first display's services.
-   can::UnitInfoBase::Connect(a->handler, nullptr);
+   can::UnitInfoBase::Connect(a->handler);
    struct Disconnect
    {
       ~Disconnect() { can::UnitInfoBase::Disconnect(); }

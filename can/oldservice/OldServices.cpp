@@ -93,6 +93,14 @@ void OldServices::OnAPSBootloadError(const Message& message)
    }
 }
 
+bool OldServices::StartAPS(std::uint8_t applicationNode, std::uint8_t hardwareId, std::uint8_t bootloaderVersion,
+                           std::uint8_t hardwareVersion, std::uint8_t softwareVersion)
+{
+   APS_A* aps = GetAPS();
+   return aps != nullptr
+       && aps->Start(applicationNode, hardwareId, bootloaderVersion, hardwareVersion, softwareVersion);
+}
+
 void OldServices::HandleAPS(const Message& message)
 {
    if (APS_A* aps = GetAPS()) {

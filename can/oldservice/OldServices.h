@@ -54,6 +54,11 @@ public:
    // 2000-2004, the time-outs and the update passes reach; null: none.
    void SetAPS(APS_A* aps) noexcept { m_aps.store(aps, std::memory_order_release); }
    APS_A* GetAPS() const noexcept { return m_aps.load(std::memory_order_acquire); }
+   // Starts a firmware programming run of the unit; false without a
+   // requester or when it refuses. bootloaderVersion 255: the unit runs its
+   // application.
+   bool StartAPS(std::uint8_t applicationNode, std::uint8_t hardwareId, std::uint8_t bootloaderVersion,
+                 std::uint8_t hardwareVersion, std::uint8_t softwareVersion);
 
    // Requester starts (GUI thread). A running transfer is never disturbed:
    // each refuses while its requester is active, else resets and starts it.

@@ -24,7 +24,6 @@ namespace can {
 UnitInfoBase::Services* UnitInfoBase::s_pServices = nullptr;
 oldservice::OldServices* UnitInfoBase::s_pOldServices = nullptr;
 std::mutex* UnitInfoBase::s_pHandlerMutex = nullptr;
-oldservice::APS_A* UnitInfoBase::s_pAps = nullptr;
 UnitInfoBase::Services::WaitingCallback UnitInfoBase::s_waiting;
 int UnitInfoBase::s_waitDepth = 0;
 
@@ -44,12 +43,11 @@ bool IsTransferring(int state) noexcept
 
 } // namespace
 
-void UnitInfoBase::Connect(CANHandler<std::mutex, service::ObsoleteSender>& handler, oldservice::APS_A* aps)
+void UnitInfoBase::Connect(CANHandler<std::mutex, service::ObsoleteSender>& handler)
 {
    s_pServices = &handler.GetServiceHandler();
    s_pOldServices = &handler.GetServiceHandler().GetOldServices();
    s_pHandlerMutex = &handler.GetMutex();
-   s_pAps = aps != nullptr ? aps : s_pOldServices->GetAPS();
    s_waiting = handler.GetServiceHandler().GetWaitingCallback();
 }
 
@@ -58,7 +56,6 @@ void UnitInfoBase::Disconnect() noexcept
    s_pServices = nullptr;
    s_pOldServices = nullptr;
    s_pHandlerMutex = nullptr;
-   s_pAps = nullptr;
    s_waiting = nullptr;
 }
 
@@ -297,12 +294,12 @@ void UnitInfoBase::InitializeFromRam()
 
 bool UnitInfoBase::StartFirmwareUpdate()
 {
-   if (s_pAps == nullptr) {
+   if (s_pOldServices == nullptr) {
       return false;
    }
    auto lock = LockHandler();
-   return s_pAps->Start(m_node, m_hardwareId, oldservice::APS_A::DirectBootloader, m_hardwareVersion,
-                        m_softwareVersion);
+   return s_pOldServices->StartAPS(m_node, m_hardwareId, oldservice::APS_A::DirectBootloader, m_hardwareVersion,
+                                   m_softwareVersion);
 }
 
 void UnitInfoBase::Reset()

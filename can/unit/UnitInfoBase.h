@@ -23,7 +23,6 @@ template <typename Mutex, typename Sender>
 class CANHandler;
 
 namespace oldservice {
-class APS_A;
 
 // The commands of the buffer download (data id 5), given as the parameter of
 // the closing MCS request 14.
@@ -57,16 +56,14 @@ public:
    // The handler mutex, taken around every start of an old-service request
    // so that the GUI thread never races the CAN threads inside a requester.
    static std::mutex* s_pHandlerMutex;
-   // The firmware programming requester.
-   static oldservice::APS_A* s_pAps;
    // What Wait runs while it waits: the handler's waiting callback, taken by
    // Connect (the application's, which keeps the GUI alive). Empty: Wait only
    // sleeps.
    static Services::WaitingCallback s_waiting;
 
-   // Sets the statics from the display's handler; the programming requester
-   // is the one given, else the one the handler's old services carry.
-   static void Connect(CANHandler<std::mutex, service::ObsoleteSender>& handler, oldservice::APS_A* aps = nullptr);
+   // Sets the statics from the display's handler; firmware programming goes
+   // through the requester its old services carry.
+   static void Connect(CANHandler<std::mutex, service::ObsoleteSender>& handler);
    static void Disconnect() noexcept;
 
    // Julian day of day 0 of the date in the GetSOLInfo reply.

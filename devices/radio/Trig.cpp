@@ -26,7 +26,7 @@ float Trig::ParseFrequency(char mhz, char khz25, char khz5) noexcept
    return nmea::garmin::GetMHz(mhz, khz25, khz5);
 }
 
-void Trig::SendFrequency(FreqType type, float mhz)
+void Trig::SetFrequency(FreqType type, float mhz)
 {
    serial::WriteText(m_bus, nmea::garmin::FormatRadioNMEA(type, mhz));
 }
@@ -34,15 +34,15 @@ void Trig::SendFrequency(FreqType type, float mhz)
 void Trig::SetStandby(const Frequency& frequency)
 {
    const float mhz = frequency.mhz;
-   Post([this, mhz] { SendFrequency(FreqType::Standby, mhz); });
+   Post([this, mhz] { SetFrequency(FreqType::Standby, mhz); });
 }
 
 void Trig::Swap()
 {
    Post([this] {
       const Frequencies old = GetFrequencies();
-      SendFrequency(FreqType::Standby, old.active.mhz);
-      SendFrequency(FreqType::Active, old.standby.mhz);
+      SetFrequency(FreqType::Standby, old.active.mhz);
+      SetFrequency(FreqType::Active, old.standby.mhz);
    });
 }
 

@@ -37,7 +37,7 @@ public:
 
 private:
    void Parse(std::string_view line);
-   void SendFrequency(FreqType type, float mhz);
+   void SetFrequency(FreqType type, float mhz);
 
    extdev::LineAssembler m_lines{MaxLine};
    std::atomic<std::uint32_t> m_lastValidMs; // read by the GUI thread

@@ -32,9 +32,9 @@ DialogEngineStatus::DialogEngineStatus(const vazu::engine::AbstractEngineSource*
    connect(close, &QPushButton::clicked, this, &QDialog::reject);
    layout->addWidget(close);
    close->setFocus();
-   connect(&m_timer, &QTimer::timeout, this, &DialogEngineStatus::Refresh);
+   connect(&m_timer, &QTimer::timeout, this, &DialogEngineStatus::OnPopulate);
    m_timer.start(RefreshMs);
-   Refresh();
+   OnPopulate();
 }
 
 void DialogEngineStatus::Install(Registry& registry, const vazu::engine::AbstractEngineSource* engine)
@@ -79,7 +79,7 @@ QString DialogEngineStatus::GetText() const
    return m_rows->text();
 }
 
-void DialogEngineStatus::Refresh()
+void DialogEngineStatus::OnPopulate()
 {
    m_rows->setText(GetRows(m_engine != nullptr ? m_engine->GetEngineStatus() : nullptr).join(QLatin1Char('\n')));
 }

@@ -35,7 +35,7 @@ public:
    // The rows shown for a status object (null: none).
    static QStringList GetRows(const vazu::engine::AbstractEngineStatus* status);
    QString GetText() const;
-   void Refresh();
+   void OnPopulate();
 
 protected:
    void keyPressEvent(QKeyEvent* event) override;

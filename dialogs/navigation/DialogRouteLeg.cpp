@@ -15,9 +15,9 @@ DialogRouteLeg::DialogRouteLeg(const vazu::ModelVisible& model, bool editAvailab
    const vazu::navigation::CoreResult& result = model.GetNavigation().GetResult();
    const vazu::navigation::Route& route = result.route;
    SetTitle(QStringLiteral("Route: ") + QString::fromStdString(route.GetTitle()));
-   AddItem([this] { Choose(Choice::Action::Deactivate); }, QStringLiteral("Deactivate"), icon::Id::Deactivate);
+   AddItem([this] { OnDeactivate(); }, QStringLiteral("Deactivate"), icon::Id::Deactivate);
    if (editAvailable) {
-      AddItem([this] { Choose(Choice::Action::Edit); }, QStringLiteral("Edit"), icon::Id::Edit);
+      AddItem([this] { OnEdit(); }, QStringLiteral("Edit"), icon::Id::Edit);
    }
    menu::TreeMenu* tree = GetTree();
    tree->AddGroup(QStringLiteral("Select direct to"));

@@ -33,6 +33,9 @@ protected:
    void Handle(const menu::MenuItemBase* row) override;
 
 private:
+   // The caller deactivates or edits the route by the choice.
+   void OnDeactivate() { Choose(Choice::Action::Deactivate); }
+   void OnEdit() { Choose(Choice::Action::Edit); }
    void Choose(Choice::Action action, std::uint16_t index = 0);
 
    Choice m_choice;

@@ -104,7 +104,7 @@ std::optional<unsigned> DialogParameters::Pick(const parameters::Host& host, QWi
 rilo::EngineType DialogParameters::LoadEngineType(const parameters::Host& host)
 {
    const TarvoUnitInfoContainer* list = parameters::GetUnits(host);
-   const auto* rilo = list != nullptr ? dynamic_cast<const can::UnitInfoRilo*>(list->GetRilo(false)) : nullptr;
+   const auto* rilo = list != nullptr ? dynamic_cast<const can::UnitInfoRilo*>(list->GetBaseRilo()) : nullptr;
    return rilo != nullptr ? static_cast<rilo::EngineType>(rilo->GetEngineType()) : rilo::EngineType::None;
 }
 

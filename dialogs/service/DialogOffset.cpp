@@ -91,7 +91,7 @@ DialogOffset::DialogOffset(service::StatusHost host, QWidget* parent)
 DialogOffset::~DialogOffset()
 {
    const TarvoUnitInfoContainer* units = m_host.Units();
-   if (auto* rilo = dynamic_cast<can::UnitInfoRilo*>(units != nullptr ? units->GetRilo() : nullptr)) {
+   if (auto* rilo = dynamic_cast<can::UnitInfoRilo*>(units != nullptr ? units->GetBaseRilo() : nullptr)) {
       if (rilo->IsConfigurationChanged()) {
          rilo->BurnFlash();
       }
@@ -142,7 +142,7 @@ void DialogOffset::AddPressure(std::uint8_t node)
 void DialogOffset::AddFuelFlow()
 {
    const TarvoUnitInfoContainer* units = m_host.Units();
-   auto* rilo = dynamic_cast<can::UnitInfoRilo*>(units != nullptr ? units->GetRilo() : nullptr);
+   auto* rilo = dynamic_cast<can::UnitInfoRilo*>(units != nullptr ? units->GetBaseRilo() : nullptr);
    if (rilo == nullptr || rilo->GetData().channels.GetFuelFlowCount() != 0) {
       return;
    }

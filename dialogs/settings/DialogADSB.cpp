@@ -44,10 +44,8 @@ DialogADSB::DialogADSB(const settings::Pilot& pilot, QWidget* parent)
    : DialogSettingsTable(Declaration(), pilot.host, parent), m_pilot(pilot)
 {
    WritesBlock(key::Traffic);
-   AddItem([this] { Registry::Get().Run(Id::TrafficRange, this); }, QStringLiteral("Range settings"),
-           icon::Id::ADSBRange);
-   AddItem([this] { Registry::Get().Run(Id::NewTraffic, this); }, QStringLiteral("'New traffic' messages"),
-           icon::Id::NewTraffic);
+   AddItem([this] { ConfigRange(); }, QStringLiteral("Range settings"), icon::Id::ADSBRange);
+   AddItem([this] { ConfigNewTraffic(); }, QStringLiteral("'New traffic' messages"), icon::Id::NewTraffic);
    AddItem([this] { ConfigWiFiPorts(); }, QStringLiteral("WiFi traffic settings"), icon::Id::Wireless);
    // Fed from the traffic model's live FLARM status.
    if (m_pilot.model != nullptr) {
@@ -55,16 +53,27 @@ DialogADSB::DialogADSB(const settings::Pilot& pilot, QWidget* parent)
       const auto [record, stamp] = traffic.GetModel().GetStatus();
       const auto status = static_cast<std::uint16_t>(record.GetU64() & 0xFFFFu);
       if (OffersErrors(status, common::MsSince(stamp, common::GetTime()), traffic.GetErrors().GetCount())) {
-         AddItem(
-            [this] {
-               if (m_pilot.showTrafficErrors) {
-                  m_pilot.showTrafficErrors();
-               }
-            },
-            QStringLiteral("Errors & Warnings"), icon::Id::Alarm);
+         AddItem([this] { ShowErrors(); }, QStringLiteral("Errors & Warnings"), icon::Id::Alarm);
       }
    }
    Build();
+}
+
+void DialogADSB::ConfigRange()
+{
+   Registry::Get().Run(Id::TrafficRange, this);
+}
+
+void DialogADSB::ConfigNewTraffic()
+{
+   Registry::Get().Run(Id::NewTraffic, this);
+}
+
+void DialogADSB::ShowErrors()
+{
+   if (m_pilot.showTrafficErrors) {
+      m_pilot.showTrafficErrors();
+   }
 }
 
 void DialogADSB::ConfigWiFiPorts()

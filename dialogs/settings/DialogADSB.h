@@ -27,7 +27,10 @@ public:
    // without its 0x100 bit, and errors to list.
    static bool OffersErrors(std::uint16_t status, std::uint32_t ageMs, std::size_t errors) noexcept;
 
+   void ConfigRange();
+   void ConfigNewTraffic();
    void ConfigWiFiPorts();
+   void ShowErrors();
 
 private:
    settings::Pilot m_pilot;

@@ -255,7 +255,6 @@ void DialogRilo::RunAction(int index, int action)
       CheckUnit();
       return;
    }
-   const int function = static_cast<int>(c->GetFunction());
    switch (action) {
    case Edit: {
       bool dirty = false;
@@ -268,34 +267,43 @@ void DialogRilo::RunAction(int index, int action)
       break;
    }
    case Reset: ResetChannel(index); break;
-   case MinMax: {
-      DialogRiloMinMax d(m_unit, index, this);
-      d.exec();
-      m_changed = m_changed || d.IsDirty();
-      break;
-   }
-   case Offset: {
-      DialogRiloOffset d(m_unit, index, this);
-      d.exec();
-      m_changed = m_changed || d.IsDirty();
-      break;
-   }
-   case Tank: {
-      DialogTank d(m_unit, function - 700, this);
-      d.exec();
-      m_changed = m_changed || d.IsDirty();
-      break;
-   }
-   case Raw: {
-      DialogRiloRawValue d(m_unit, index, this);
-      d.exec();
-      break;
-   }
+   case MinMax: OnMinMax(index); break;
+   case Offset: OnOffset(index); break;
+   case Tank: OnTank(*c); break;
+   case Raw: OnRaw(index); break;
    default: break;
    }
    if (CheckUnit()) {
       RefreshChannels();
    }
+}
+
+void DialogRilo::OnMinMax(int index)
+{
+   DialogRiloMinMax d(m_unit, index, this);
+   d.exec();
+   m_changed = m_changed || d.IsDirty();
+}
+
+void DialogRilo::OnOffset(int index)
+{
+   DialogRiloOffset d(m_unit, index, this);
+   d.exec();
+   m_changed = m_changed || d.IsDirty();
+}
+
+// A tank channel's function is 700 plus the tank number.
+void DialogRilo::OnTank(const ::rilo::Channel& channel)
+{
+   DialogTank d(m_unit, static_cast<int>(channel.GetFunction()) - 700, this);
+   d.exec();
+   m_changed = m_changed || d.IsDirty();
+}
+
+void DialogRilo::OnRaw(int index)
+{
+   DialogRiloRawValue d(m_unit, index, this);
+   d.exec();
 }
 
 void DialogRilo::EditedChannel(int index, bool dirty)

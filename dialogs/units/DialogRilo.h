@@ -89,6 +89,11 @@ public:
    can::UnitInfoRilo* GetUnit() const { return m_unit.Get(); }
 
 private:
+   // The channel actions that run a dialog of their own.
+   void OnMinMax(int index);
+   void OnOffset(int index);
+   void OnTank(const ::rilo::Channel& channel);
+   void OnRaw(int index);
    void RefreshChannels();
    void OnWritten(std::string_view field);
    // The unit gone: said once, the dialog closes.

@@ -174,8 +174,7 @@ DialogTank::DialogTank(units::EngineUnit unit, int tank, QWidget* parent, Confir
    m_shape = ShapeOf(m_edit);
    m_widget = new WidgetTankShape(m_shape, GetBuddySize(), this);
    AddBuddy(m_widget, 5);
-   m_factory = tank::Shape::CreateFactoryShapes();
-   m_choice = FindShape(m_shape);
+   InitFactory();
 
    m_shapeRow = new menu::MenuItemList<int>(QStringLiteral("Shape"));
    m_shapeRow->SetIcon(icon::Icons::GetIcon(icon::Id::TankShape));
@@ -227,6 +226,13 @@ void DialogTank::Publish(bool calibration)
       unit->DownloadTankCalibration(m_tank);
    }
    unit->DownloadTankShape(m_tank);
+}
+
+// The factory shapes, and which of them (or linear, or user) the shape is.
+void DialogTank::InitFactory()
+{
+   m_factory = tank::Shape::CreateFactoryShapes();
+   m_choice = FindShape(m_shape);
 }
 
 void DialogTank::Reload()

@@ -67,6 +67,7 @@ public:
    int FindShape(const tank::Shape& shape) const;
    QString FormatUser(float litres, float* out = nullptr) const;
    QSize GetBuddySize() const;
+   void InitFactory();
    void OnEdit();
    void OnEmptyFull();
    void OnParameter();

@@ -32,7 +32,7 @@ QString Fixed2(float v)
 
 } // namespace
 
-void RawValueFeed::Request()
+void RawValueFeed::SendRequest()
 {
    if (can::UnitInfoRilo* unit = m_unit.Get()) {
       unit->RequestRawChannel(m_index);
@@ -145,7 +145,7 @@ DialogRiloRawValue::DialogRiloRawValue(units::EngineUnit unit, int index, QWidge
    m_row->SetUserData(DialogRiloMinMax::SensorId);
    m_row->SetDescription(QStringLiteral("-"));
    AddItem(m_row);
-   m_feed.Request();
+   m_feed.SendRequest();
    connect(&m_timer, &QTimer::timeout, this, [this] { OnRawValueUpdate(); });
    m_timer.start(RawValueFeed::PeriodMs);
 }

@@ -36,7 +36,7 @@ public:
    // blocking transfer lets the timer through) is dropped.
    void Show(menu::MenuItemBase& row);
    // Asks without taking a value (the raw value dialog's first request).
-   void Request();
+   void SendRequest();
    float GetSmoothed() const noexcept { return m_smoothed; }
    // The last step took a fresh answer of this channel.
    bool IsFresh() const noexcept { return m_fresh; }

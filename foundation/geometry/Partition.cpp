@@ -158,10 +158,18 @@ double XAt(const TPPLPoint& a, const TPPLPoint& b, double y)
    return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
 }
 
+// A diagonal of the sweep: two vertex indices.
+using Diagonal = std::pair<std::size_t, std::size_t>;
+
+void AddDiagonal(std::vector<Diagonal>& diagonals, std::size_t a, std::size_t b)
+{
+   diagonals.emplace_back(a, b);
+}
+
 // Interior half-edges (polygon edges in their direction, diagonals both
 // ways) walked into faces with the interior on their left.
-bool ExtractFaces(const std::vector<MonotoneVertex>& vertices,
-                  const std::vector<std::pair<std::size_t, std::size_t>>& diagonals, TPPLPolyList* out)
+bool ExtractFaces(const std::vector<MonotoneVertex>& vertices, const std::vector<Diagonal>& diagonals,
+                  TPPLPolyList* out)
 {
    const std::size_t n = vertices.size();
    struct HalfEdge
@@ -254,15 +262,33 @@ struct ConvexEntry
    std::size_t child = 0; // which entry of i..q it continues
 };
 
+// The state of the sub-polygon i..j.
+struct DPState2
+{
+   int cost = -1; // pieces; -1 when i..j cannot be cut into convex pieces
+   std::vector<ConvexEntry> entries;
+};
+
 struct ConvexTable
 {
    std::size_t n = 0;
-   std::vector<int> cost; // pieces; -1 when i..j cannot be cut into convex pieces
-   std::vector<std::vector<ConvexEntry>> entries;
+   std::vector<DPState2> states;
 
-   int& Cost(std::size_t i, std::size_t j) { return cost[i * n + j]; }
-   std::vector<ConvexEntry>& Entries(std::size_t i, std::size_t j) { return entries[i * n + j]; }
+   int& Cost(std::size_t i, std::size_t j) { return states[i * n + j].cost; }
+   std::vector<ConvexEntry>& Entries(std::size_t i, std::size_t j) { return states[i * n + j].entries; }
 };
+
+// Offers a way of cutting with its cost: the cheapest ways are kept.
+void UpdateState(int& best, std::vector<ConvexEntry>& candidates, int cost, const ConvexEntry& e)
+{
+   if (cost < best) {
+      best = cost;
+      candidates.clear();
+   }
+   if (cost == best) {
+      candidates.push_back(e);
+   }
+}
 
 class ConvexBuilder
 {
@@ -674,7 +700,7 @@ int TPPLPartition::MonotonePartition(const TPPLPolyList& polys, TPPLPolyList* mo
    // Edges crossing the sweep line, each with its helper vertex. A linear
    // list: the polygons cut here are screen shapes of a few hundred points.
    std::vector<ScanLineEdge> active;
-   std::vector<std::pair<std::size_t, std::size_t>> diagonals;
+   std::vector<Diagonal> diagonals;
    const auto findEdge = [&](std::size_t from) {
       return std::find_if(active.begin(), active.end(), [from](const ScanLineEdge& e) { return e.from == from; });
    };
@@ -702,7 +728,7 @@ int TPPLPartition::MonotonePartition(const TPPLPolyList& polys, TPPLPolyList* mo
          return false;
       }
       if (v[e->helper].type == VertexType::Merge) {
-         diagonals.emplace_back(i, e->helper);
+         AddDiagonal(diagonals, i, e->helper);
       }
       active.erase(e);
       return true;
@@ -721,7 +747,7 @@ int TPPLPartition::MonotonePartition(const TPPLPolyList& polys, TPPLPolyList* mo
          if (left == active.end()) {
             return 0;
          }
-         diagonals.emplace_back(i, left->helper);
+         AddDiagonal(diagonals, i, left->helper);
          left->helper = i;
          active.push_back({i, i});
          break;
@@ -735,7 +761,7 @@ int TPPLPartition::MonotonePartition(const TPPLPolyList& polys, TPPLPolyList* mo
             return 0;
          }
          if (v[left->helper].type == VertexType::Merge) {
-            diagonals.emplace_back(i, left->helper);
+            AddDiagonal(diagonals, i, left->helper);
          }
          left->helper = i;
          break;
@@ -753,7 +779,7 @@ int TPPLPartition::MonotonePartition(const TPPLPolyList& polys, TPPLPolyList* mo
                return 0;
             }
             if (v[left->helper].type == VertexType::Merge) {
-               diagonals.emplace_back(i, left->helper);
+               AddDiagonal(diagonals, i, left->helper);
             }
             left->helper = i;
          }
@@ -994,8 +1020,7 @@ int TPPLPartition::ConvexPartition_OPT(const TPPLPoly& poly, TPPLPolyList* parts
    const auto visible = VisibilityTable(pts);
    ConvexTable table;
    table.n = n;
-   table.cost.assign(n * n, -1);
-   table.entries.resize(n * n);
+   table.states.resize(n * n);
    // Turn a -> b -> c to the left or straight on.
    const auto notReflex = [&](std::size_t a, std::size_t b, std::size_t c) {
       return Cross(pts[a], pts[b], pts[c]) >= 0;
@@ -1013,26 +1038,17 @@ int TPPLPartition::ConvexPartition_OPT(const TPPLPoly& poly, TPPLPolyList* parts
          }
          int best = std::numeric_limits<int>::max();
          std::vector<ConvexEntry> candidates;
-         const auto offer = [&](int cost, const ConvexEntry& e) {
-            if (cost < best) {
-               best = cost;
-               candidates.clear();
-            }
-            if (cost == best) {
-               candidates.push_back(e);
-            }
-         };
          for (std::size_t q = i + 1; q < j; ++q) {
             if (!usable(i, q) || !usable(q, j) || Cross(pts[i], pts[q], pts[j]) <= 0) {
                continue;
             }
             const int base = sub(i, q) + sub(q, j);
-            offer(base + 1, {q, q, false, 0});
+            UpdateState(best, candidates, base + 1, {q, q, false, 0});
             if (q > i + 1) {
                const auto& below = table.Entries(i, q);
                for (std::size_t c = 0; c < below.size(); ++c) {
                   if (notReflex(below[c].q, q, j) && notReflex(j, i, below[c].p)) {
-                     offer(base, {below[c].p, q, true, c});
+                     UpdateState(best, candidates, base, {below[c].p, q, true, c});
                   }
                }
             }

@@ -56,6 +56,7 @@ private:
    void OnClosed();
    void OnReceived(const QString& topic, const QByteArray& payload);
    void OnProvision(const QByteArray& payload);
+   void OnAttribute(const QByteArray& payload);
    void OnTelemetry();
    void OnRpcResponse(const QString& topic, const QByteArray& payload);
    void OnRpcRequest(const QString& topic, const QByteArray& payload);

@@ -51,7 +51,7 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
       auto r = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
       r->SetEditable(true);
       r->SetGeometry(QRect(0, 0, w, rowHeight));
-      r->SetCallback([this](AbstractItemGroupEdit*, AbstractItem* item) { EditGauge(item); });
+      r->SetCallback([this](AbstractItemGroupEdit* group, AbstractItem* item) { ConfigRow(group, item); });
       *row = r.get();
       m_column->AddItem(r.release());
    }
@@ -64,11 +64,7 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
       extras = std::make_unique<LayoutHorizontal>(LayoutHorizontal::Align::Centre);
    }
    extras->SetEditable(true);
-   // The extras dialog writes the bits; the group is built again from them.
-   extras->SetCallback([this](AbstractItemGroupEdit*, AbstractItem*) {
-      dialog::Registry::Get().Run(dialog::Id::EnginePanelExtras, GetHost().GetParent());
-      FillExtras();
-   });
+   extras->SetCallback([this](AbstractItemGroupEdit* group, AbstractItem* item) { ConfigExtra(group, item); });
    m_extras = extras.get();
    outer->AddItem(extras.release());
    outer->SetItemStrechable(*m_extras);
@@ -77,6 +73,18 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
       AddItem(item::MakeStatusBar(GetInputs(), w).release());
    }
    FillEditable();
+}
+
+void PanelEngine::ConfigRow(AbstractItemGroupEdit*, AbstractItem* item)
+{
+   EditGauge(item);
+}
+
+// The extras dialog writes the bits; the group is built again from them.
+void PanelEngine::ConfigExtra(AbstractItemGroupEdit*, AbstractItem*)
+{
+   dialog::Registry::Get().Run(dialog::Id::EnginePanelExtras, GetHost().GetParent());
+   FillExtras();
 }
 
 std::string PanelEngine::DefaultGauge(int index) const

@@ -42,6 +42,9 @@ public:
    std::string DefaultGauge(int index) const;
 
 private:
+   // Action callbacks of the gauge rows and of the extras group.
+   void ConfigRow(AbstractItemGroupEdit* group, AbstractItem* item);
+   void ConfigExtra(AbstractItemGroupEdit* group, AbstractItem* item);
    std::unique_ptr<AbstractItem> CreateGauge(int index) const;
 
    LayoutHorizontal* m_first = nullptr;

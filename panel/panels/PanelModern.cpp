@@ -290,6 +290,15 @@ PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost ho
    ConstructHorizontal(MakeAttitudeCentre(v == Variant::WithStrip ? modern::Variant::Combo : modern::Variant::Full,
                                           0.5f, GetInputs(), GetHost()),
                        v);
+   ConstructVideo(GetVideoRects(v));
+   // The narrow form on panels up to 800 px wide.
+   ConstructRecorder(GetWidth() <= 800 ? GetLocalRectRel(0.15f, 0.11f, 0.18f, 0.07f)
+                                       : GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
+   ConstructTest(GetLocalRectRel(0.15f, 0.3f, 0.22f, 0.35f));
+}
+
+std::pair<QRect, QRect> PanelModernEngineHor::GetVideoRects(Variant v) const
+{
    const bool narrow = static_cast<float>(GetWidth()) / static_cast<float>(GetHeight()) < 1.5f;
    VideoRects r{};
    if (v == Variant::WithStrip) {
@@ -299,20 +308,21 @@ PanelModernEngineHor::PanelModernEngineHor(Variant v, QSize screen, PanelHost ho
       r = narrow ? VideoRects{0.15f, 0.62f, 0.28f, 0.28f, 0.1f, 0.1f, 0.75f, 0.75f}
                  : VideoRects{0.112f, 0.595f, 0.28f, 0.28f, 0.106f, 0.081f, 0.69f, 0.69f};
    }
-   ConstructVideo(MakeVideo(*this, r));
-   // The narrow form on panels up to 800 px wide.
-   ConstructRecorder(GetWidth() <= 800 ? GetLocalRectRel(0.15f, 0.11f, 0.18f, 0.07f)
-                                       : GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
-   ConstructTest(GetLocalRectRel(0.15f, 0.3f, 0.22f, 0.35f));
+   return MakeVideo(*this, r);
 }
 
 PanelModernEngineVer::PanelModernEngineVer(QSize screen, PanelHost host)
    : AbstractPanelModern(Role::ComboAhrs, screen, std::move(host))
 {
    ConstructVertical(MakeAttitudeCentre(modern::Variant::Combo, 0.5f, GetInputs(), GetHost()));
-   ConstructVideo(MakeVideo(*this, VideoRects{0.112f, 0.6f, 0.22f, 0.22f, 0.09f, 0.175f, 0.5f, 0.5f}));
+   ConstructVideo(GetVideoRects());
    ConstructRecorder(GetLocalRectRel(0.112f, 0.12f, 0.16f, 0.06f));
    ConstructTest(GetLocalRectRel(0.112f, 0.3f, 0.22f, 0.35f));
+}
+
+std::pair<QRect, QRect> PanelModernEngineVer::GetVideoRects() const
+{
+   return MakeVideo(*this, VideoRects{0.112f, 0.6f, 0.22f, 0.22f, 0.09f, 0.175f, 0.5f, 0.5f});
 }
 
 PanelModernMapEngineHor::PanelModernMapEngineHor(Variant v, QSize screen, PanelHost host)

@@ -104,6 +104,9 @@ class PanelModernEngineHor : public AbstractPanelModern
 public:
    PanelModernEngineHor(Variant v, QSize screen, PanelHost host);
    int GetEngineLayout() const override { return 1; }
+
+   // The video item's normal and full-screen rectangles.
+   std::pair<QRect, QRect> GetVideoRects(Variant v) const;
 };
 
 class PanelModernEngineVer : public AbstractPanelModern
@@ -111,6 +114,9 @@ class PanelModernEngineVer : public AbstractPanelModern
 public:
    PanelModernEngineVer(QSize screen, PanelHost host);
    int GetEngineLayout() const override { return 0; }
+
+   // The video item's normal and full-screen rectangles.
+   std::pair<QRect, QRect> GetVideoRects() const;
 };
 
 class PanelModernMapEngineHor : public AbstractPanelModernMap

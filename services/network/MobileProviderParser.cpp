@@ -69,7 +69,7 @@ bool MobileProviderParser::ParseFromText(const QByteArray& text)
    } else {
       while (xml.readNextStartElement()) {
          if (xml.name() == QLatin1String("country")) {
-            ReadCountry(xml);
+            ParseCountry(xml);
          } else {
             xml.skipCurrentElement();
          }
@@ -83,7 +83,7 @@ bool MobileProviderParser::ParseFromText(const QByteArray& text)
    return true;
 }
 
-void MobileProviderParser::ReadCountry(QXmlStreamReader& xml)
+void MobileProviderParser::ParseCountry(QXmlStreamReader& xml)
 {
    const std::string code = Std(xml.attributes().value(QLatin1String("code")));
    std::string country;
@@ -94,7 +94,7 @@ void MobileProviderParser::ReadCountry(QXmlStreamReader& xml)
          country = xml.readElementText(QXmlStreamReader::SkipChildElements).toStdString();
          named = true;
       } else if (xml.name() == QLatin1String("provider")) {
-         MobileProvider provider = ReadProvider(xml, code);
+         MobileProvider provider = ParseProvider(xml, code);
          // A provider without a name or without any access point is no choice.
          if (!provider.name.empty() && !provider.apns.empty()) {
             providers.push_back(std::move(provider));
@@ -116,7 +116,7 @@ void MobileProviderParser::ReadCountry(QXmlStreamReader& xml)
    }
 }
 
-MobileProvider MobileProviderParser::ReadProvider(QXmlStreamReader& xml, const std::string& code)
+MobileProvider MobileProviderParser::ParseProvider(QXmlStreamReader& xml, const std::string& code)
 {
    MobileProvider provider;
    provider.countryCode = code;
@@ -129,7 +129,7 @@ MobileProvider MobileProviderParser::ReadProvider(QXmlStreamReader& xml, const s
       } else if (xml.name() == QLatin1String("gsm")) {
          while (xml.readNextStartElement()) {
             if (xml.name() == QLatin1String("apn")) {
-               ApnConfiguration apn = ReadApn(xml);
+               ApnConfiguration apn = ParseApn(xml);
                if (!apn.apn.empty() && !apn.name.empty()) {
                   provider.apns.push_back(std::move(apn));
                }
@@ -144,7 +144,7 @@ MobileProvider MobileProviderParser::ReadProvider(QXmlStreamReader& xml, const s
    return provider;
 }
 
-ApnConfiguration MobileProviderParser::ReadApn(QXmlStreamReader& xml)
+ApnConfiguration MobileProviderParser::ParseApn(QXmlStreamReader& xml)
 {
    ApnConfiguration apn;
    apn.apn = Std(xml.attributes().value(QLatin1String("value")));

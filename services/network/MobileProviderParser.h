@@ -54,9 +54,9 @@ public:
 
 private:
    void Clear();
-   void ReadCountry(QXmlStreamReader& xml);
-   MobileProvider ReadProvider(QXmlStreamReader& xml, const std::string& code);
-   static ApnConfiguration ReadApn(QXmlStreamReader& xml);
+   void ParseCountry(QXmlStreamReader& xml);
+   MobileProvider ParseProvider(QXmlStreamReader& xml, const std::string& code);
+   static ApnConfiguration ParseApn(QXmlStreamReader& xml);
 
    std::vector<MobileProvider> m_providers;
    std::vector<std::string> m_countries;

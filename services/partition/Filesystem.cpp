@@ -117,8 +117,7 @@ bool Filesystem::Mount(Type type, bool readWrite) const
       return true;
    }
    const bool mounted = IsMounted(type);
-   std::error_code ec;
-   std::filesystem::create_directories(p.mountPoint, ec);
+   CheckMountpoint(p);
    const std::string options = readWrite && p.fsType == "btrfs" ? "commit=1" : "";
    const bool ok = KernelMount(p, readWrite, mounted, options);
    if (ok) {
@@ -127,6 +126,13 @@ bool Filesystem::Mount(Type type, bool readWrite) const
       TARVO_WARN(services, "Mount {} {} to {} failed.", readWrite ? "RW" : "RO", p.device, p.mountPoint.string());
    }
    return ok;
+}
+
+// A missing mount point folder is made with its parents.
+void Filesystem::CheckMountpoint(const Partition& partition)
+{
+   std::error_code ec;
+   std::filesystem::create_directories(partition.mountPoint, ec);
 }
 
 bool Filesystem::KernelMount(const Partition& p, bool readWrite, bool remount, const std::string& options) const

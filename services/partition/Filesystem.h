@@ -101,6 +101,7 @@ private:
 
    const Partition& At(Type type) const { return m_partitions[static_cast<std::size_t>(type)]; }
    bool Mount(Type type, bool readWrite) const;
+   static void CheckMountpoint(const Partition& partition);
    bool KernelMount(const Partition& partition, bool readWrite, bool remount, const std::string& options) const;
    void SetTableEntry(const Partition& partition, bool mounted, bool readWrite) const;
 

@@ -77,10 +77,15 @@ void WidgetUlvoView::paintEvent(QPaintEvent* event)
 {
    QPainter painter(this);
    DrawBackground(painter);
+   DrawValues(painter);
+   event->accept();
+}
+
+void WidgetUlvoView::DrawValues(QPainter& painter)
+{
    for (const ValueXY& v : m_values) {
       v.Draw(painter);
    }
-   event->accept();
 }
 
 void WidgetUlvoView::DrawBackground(QPainter& painter)

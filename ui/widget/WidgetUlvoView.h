@@ -51,6 +51,7 @@ protected:
 private:
    void Add(int x, int y, unit::Key unit, std::function<float()> value);
    void DrawBackground(QPainter& painter);
+   void DrawValues(QPainter& painter);
 
    std::vector<ValueXY> m_values;
    QPixmap m_background;

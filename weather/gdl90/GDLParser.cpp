@@ -103,7 +103,7 @@ bool Parser::Process(const OwnPosition& own, std::span<const std::uint8_t> frame
    case OwnshipGeometricAltitude: return ParseOwnshipGeomAlt(frame);
    case TrafficReport: return ParseTraffic(own, frame);
    case ForeFlight: return ParseForeFlightID(frame);
-   case StratuxStatus: return frame.size() > 1 && frame[1] == 0x58; // nothing of it is used
+   case StratuxStatus: return frame.size() > 1 && frame[1] == 0x58 && ParseStratuxStatus(frame);
    case 30:
    case 31:
    case 37:
@@ -132,6 +132,12 @@ ForeFlightId Parser::GetForeFlightId() const
 {
    std::lock_guard lock(m_mutex);
    return m_foreFlight;
+}
+
+// Nothing of the status is used; the message only counts as understood.
+bool Parser::ParseStratuxStatus(std::span<const std::uint8_t>)
+{
+   return true;
 }
 
 bool Parser::ParseHeartBeat(std::span<const std::uint8_t> f)

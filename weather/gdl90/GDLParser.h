@@ -118,6 +118,7 @@ private:
    bool ParseOwnshipGeomAlt(std::span<const std::uint8_t> frame);
    bool ParseTraffic(const OwnPosition& own, std::span<const std::uint8_t> frame);
    bool ParseForeFlightID(std::span<const std::uint8_t> frame);
+   static bool ParseStratuxStatus(std::span<const std::uint8_t> frame);
 
    mutable std::mutex m_mutex;
    float m_maxDistance = 100000.0f;    // m

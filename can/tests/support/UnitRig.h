@@ -143,7 +143,7 @@ public:
       list.SetOldServices(&m_handler.GetServiceHandler().GetOldServices());
       GetOldServices().SetAPS(&aps);
       GetOldServices().SetAnswerBootloadErrors(true);
-      can::UnitInfoBase::Connect(m_handler, &aps);
+      can::UnitInfoBase::Connect(m_handler);
       m_port = ports([this](const can::Message& m) { Receive(m); });
       m_node.SetPort(m_port.get());
       m_port->StartLoopProcess();

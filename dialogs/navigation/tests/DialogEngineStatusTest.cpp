@@ -75,7 +75,7 @@ TEST_F(EngineStatusDialog, RefreshShowsAStatusThatCameLaterAndReturnCloses)
    EXPECT_EQ(d->GetText(), QStringLiteral("This engine reports no status."));
    ListedStatus status;
    engine.status = &status;
-   d->Refresh();
+   d->OnPopulate();
    EXPECT_TRUE(d->GetText().startsWith(QStringLiteral("ECU: ")));
 
    d->show();

@@ -136,13 +136,13 @@ TEST_F(RiloChannelDialogs, RawValueShowsAConstantAtOnceAndFollowsAStepByFifteenP
    Engine({MakeChannel(LogicalType::AnalogGrounded, 0, 903), MakeChannel(LogicalType::AnalogGrounded, 1, 907)});
    Answer(44, 0, 12.5f);
    RawValueFeed feed(Unit(), 0);
-   feed.Request();
+   feed.SendRequest();
    ASSERT_TRUE(WaitFor([&] { return Rilo()->GetRawReading().value == 12.5f; }));
    EXPECT_EQ(feed.Step(), "12.50"); // nothing held before: the value itself
    EXPECT_TRUE(feed.IsFresh());
    Answer(44, 0, 22.5f);
    ASSERT_TRUE(WaitFor([&] {
-      feed.Request();
+      feed.SendRequest();
       return Rilo()->GetRawReading().value == 22.5f;
    }));
    for (int tick = 1; tick <= 15; ++tick) {
@@ -160,7 +160,7 @@ TEST_F(RiloChannelDialogs, RawValueShowsAConstantAtOnceAndFollowsAStepByFifteenP
    EXPECT_FALSE(other.IsFresh());
    Answer(44, 0, can::UnitInfoChannels::FailedValue);
    ASSERT_TRUE(WaitFor([&] {
-      feed.Request();
+      feed.SendRequest();
       return Rilo()->GetRawReading().value == can::UnitInfoChannels::FailedValue;
    }));
    feed.Step();

@@ -53,6 +53,11 @@ bool Autopilot::OnLongTouch(const QPoint&)
 void Autopilot::PrepareDraw(PainterGL* painter)
 {
    m_rows = utils::TwoRows::Make(*this);
+   PrepareTrimArrows(painter);
+}
+
+void Autopilot::PrepareTrimArrows(PainterGL* painter)
+{
    const auto side = static_cast<float>(std::min(m_rows.topLabel.width(), m_rows.topLabel.height()));
    m_arrows = modern::PrepareTorqueArrows(painter, std::floor(1.2f * side));
 }
@@ -89,16 +94,26 @@ void Autopilot::Draw(PainterGL* painter)
    painter->AddArea(QRectF(0, 0, GetWidth(), GetHeight()), utils::ShadePacked);
    const std::uint32_t word = status.value.words[0];
    if (m_source != nullptr && (word & ApLateralRow) != 0) {
-      DrawAxis(painter, m_rows.topLabel, m_rows.topValue, m_source->IsNavigating() ? "LNV" : "TRK",
-               status.value.GetLateralMode(), m_source->GetTrackText(), word >> 16, vazu::autopilot::Axis::Roll);
+      DrawLateral(painter, status.value);
    }
    if (m_source != nullptr && (word & ApVerticalRow) != 0) {
-      DrawAxis(painter, m_rows.bottomLabel, m_rows.bottomValue, "ALT", status.value.GetVerticalMode(),
-               m_source->GetAltitudeText(), word >> 20, vazu::autopilot::Axis::Pitch);
+      DrawVertical(painter, status.value);
    }
    if (!status.IsFresh()) {
       painter->AddCross(QRectF(0, 0, GetWidth(), GetHeight()));
    }
+}
+
+void Autopilot::DrawLateral(PainterGL* painter, const vazu::autopilot::Status& status) const
+{
+   DrawAxis(painter, m_rows.topLabel, m_rows.topValue, m_source->IsNavigating() ? "LNV" : "TRK",
+            status.GetLateralMode(), m_source->GetTrackText(), status.words[0] >> 16, vazu::autopilot::Axis::Roll);
+}
+
+void Autopilot::DrawVertical(PainterGL* painter, const vazu::autopilot::Status& status) const
+{
+   DrawAxis(painter, m_rows.bottomLabel, m_rows.bottomValue, "ALT", status.GetVerticalMode(),
+            m_source->GetAltitudeText(), status.words[0] >> 20, vazu::autopilot::Axis::Pitch);
 }
 
 } // namespace panel::item

@@ -36,6 +36,9 @@ public:
    const QRectF& GetVerticalLabelRect() const noexcept { return m_rows.bottomLabel; }
 
 private:
+   void PrepareTrimArrows(PainterGL* painter);
+   void DrawLateral(PainterGL* painter, const vazu::autopilot::Status& status) const;
+   void DrawVertical(PainterGL* painter, const vazu::autopilot::Status& status) const;
    void DrawAxis(PainterGL* painter, const QRectF& label, const QRectF& value, std::string_view labelText,
                  unsigned int mode, const std::string& target, std::uint32_t torque, vazu::autopilot::Axis axis) const;
 

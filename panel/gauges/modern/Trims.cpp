@@ -80,10 +80,10 @@ void VerticalTrims::PrepareDraw(PainterGL* painter)
    const QSize tag = modern::GetTrimTagSize();
    m_flapTag = QRectF(1, -tag.height() / 2.0, tag.width(), tag.height());
    m_elevatorTag = QRectF(m_half - 1 - tag.width(), -tag.height() / 2.0, tag.width(), tag.height());
-   m_flapBackground = PrepareBackground(painter, true);
-   m_elevatorBackground = PrepareBackground(painter, false);
-   m_flapTagId = PrepareTag(painter, tag, TipPosition::Right, "F");
-   m_elevatorTagId = PrepareTag(painter, tag, TipPosition::Left, "E");
+   m_flapBackground = PrepareFlapBackground(painter);
+   m_elevatorBackground = PrepareElevBackground(painter);
+   m_flapTagId = PrepareFlapTag(painter, tag);
+   m_elevatorTagId = PrepareElevTag(painter, tag);
    m_arrows = modern::PrepareTorqueArrows(painter, 1.2f * static_cast<float>(tag.width()));
 }
 
@@ -100,6 +100,26 @@ std::vector<int> VerticalTrims::GetStopRows() const
       rows.push_back(static_cast<int>(static_cast<unsigned>(top + stops[i] * (bottom - top) + 0.5f)));
    }
    return rows;
+}
+
+int VerticalTrims::PrepareFlapBackground(PainterGL* painter) const
+{
+   return PrepareBackground(painter, true);
+}
+
+int VerticalTrims::PrepareElevBackground(PainterGL* painter) const
+{
+   return PrepareBackground(painter, false);
+}
+
+int VerticalTrims::PrepareFlapTag(PainterGL* painter, QSize size)
+{
+   return PrepareTag(painter, size, TipPosition::Right, "F");
+}
+
+int VerticalTrims::PrepareElevTag(PainterGL* painter, QSize size)
+{
+   return PrepareTag(painter, size, TipPosition::Left, "E");
 }
 
 int VerticalTrims::PrepareBackground(PainterGL* painter, bool flap) const
@@ -196,9 +216,19 @@ void HorizontalTrims::PrepareDraw(PainterGL* painter)
    m_aileronTag = QRectF(-tag.width() / 2, 1, tag.width(), tag.height());
    m_rudderTag = QRectF(-tag.width() / 2, h - 1 - tag.height(), tag.width(), tag.height());
    m_background = PrepareBackground(painter);
-   m_aileronTagId = PrepareTag(painter, tag, TipPosition::Bottom, "A");
-   m_rudderTagId = PrepareTag(painter, tag, TipPosition::Top, "R");
+   m_aileronTagId = PrepareAileronTag(painter, tag);
+   m_rudderTagId = PrepareRudderTag(painter, tag);
    m_arrows = modern::PrepareTorqueArrows(painter, static_cast<float>(flat.width()));
+}
+
+int HorizontalTrims::PrepareAileronTag(PainterGL* painter, QSize size)
+{
+   return PrepareTag(painter, size, TipPosition::Bottom, "A");
+}
+
+int HorizontalTrims::PrepareRudderTag(PainterGL* painter, QSize size)
+{
+   return PrepareTag(painter, size, TipPosition::Top, "R");
 }
 
 int HorizontalTrims::PrepareBackground(PainterGL* painter) const

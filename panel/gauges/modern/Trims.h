@@ -42,7 +42,12 @@ public:
    QRectF GetElevatorTagRect() const;
 
 private:
+   int PrepareFlapBackground(PainterGL* painter) const;
+   int PrepareElevBackground(PainterGL* painter) const;
+   // The two tapes share their drawing; the flap tape is mirrored.
    int PrepareBackground(PainterGL* painter, bool flap) const;
+   static int PrepareFlapTag(PainterGL* painter, QSize size);
+   static int PrepareElevTag(PainterGL* painter, QSize size);
 
    const parameter::Parameter* m_flap;
    const parameter::Parameter* m_elevator;
@@ -77,6 +82,8 @@ public:
 
 private:
    int PrepareBackground(PainterGL* painter) const;
+   static int PrepareAileronTag(PainterGL* painter, QSize size);
+   static int PrepareRudderTag(PainterGL* painter, QSize size);
 
    const parameter::Parameter* m_aileron;
    const parameter::Parameter* m_rudder;

@@ -143,7 +143,7 @@ QColor EngineStatusBase::StatusColour(Mode mode) noexcept
    }
 }
 
-int EngineStatusBase::LaneIcon(Mode mode, bool blinkOn) noexcept
+int EngineStatusBase::GetLaneIcon(Mode mode, bool blinkOn) noexcept
 {
    using pixmap::Id;
    switch (mode) {
@@ -192,7 +192,7 @@ void EngineStatusBase::Draw(PainterGL* painter)
 
    const bool blinkOn = utils::IsBlinkBitSet();
    for (const Lane lane : {Lane::A, Lane::B}) {
-      painter->AddImage(GetLight(static_cast<int>(lane)), IconId(LaneIcon(m_status->GetLaneMode(lane), blinkOn)));
+      painter->AddImage(GetLight(static_cast<int>(lane)), IconId(GetLaneIcon(m_status->GetLaneMode(lane), blinkOn)));
    }
    const Lane control = m_status->GetGeneratorControl();
    if (control != Lane::None) {

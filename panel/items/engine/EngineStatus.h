@@ -44,7 +44,7 @@ public:
    static QColor StatusColour(vazu::engine::Mode mode) noexcept;
    // The light of a lane mode in this blink phase: pixmap id of the green,
    // yellow, red or gray lamp.
-   static int LaneIcon(vazu::engine::Mode mode, bool blinkOn) noexcept;
+   static int GetLaneIcon(vazu::engine::Mode mode, bool blinkOn) noexcept;
 
    const QRect& GetValueRect() const noexcept { return m_value; }
    const QRect& GetLabelRect() const noexcept { return m_label; }

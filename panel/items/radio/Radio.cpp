@@ -70,8 +70,14 @@ void Radio::Draw(PainterGL* painter)
    }
    DrawBackground(painter);
    const auto [active, standby] = m_radio->GetFrequencies();
-   DrawRow(painter, m_rows.topLabel, m_rows.topValue, "ACT:", FormatFrequency(active));
-   DrawRow(painter, m_rows.bottomLabel, m_rows.bottomValue, "SBY:", FormatFrequency(standby));
+   DrawFrequency(painter, m_rows.topLabel, m_rows.topValue, "ACT:", active);
+   DrawFrequency(painter, m_rows.bottomLabel, m_rows.bottomValue, "SBY:", standby);
+}
+
+void Radio::DrawFrequency(PainterGL* painter, const QRectF& label, const QRectF& value, std::string_view labelText,
+                          float mhz)
+{
+   DrawRow(painter, label, value, labelText, FormatFrequency(mhz));
 }
 
 // Transponder --------------------------------------------------------------------
@@ -115,8 +121,14 @@ void Transponder::Draw(PainterGL* painter)
    const auto [active, standby] = m_transponder->GetSquawks();
    AbstractItem::Draw(painter);
    DrawBackground(painter);
-   DrawRow(painter, m_rows.topLabel, m_rows.topValue, "ACT:", FormatSquawk(active));
-   DrawRow(painter, m_rows.bottomLabel, m_rows.bottomValue, "SBY:", FormatSquawk(standby));
+   DrawSquawk(painter, m_rows.topLabel, m_rows.topValue, "ACT:", active);
+   DrawSquawk(painter, m_rows.bottomLabel, m_rows.bottomValue, "SBY:", standby);
+}
+
+void Transponder::DrawSquawk(PainterGL* painter, const QRectF& label, const QRectF& value, std::string_view labelText,
+                             std::uint16_t squawk)
+{
+   DrawRow(painter, label, value, labelText, FormatSquawk(squawk));
 }
 
 } // namespace panel::item

@@ -49,6 +49,9 @@ public:
    static std::string FormatFrequency(float mhz);
 
 private:
+   static void DrawFrequency(PainterGL* painter, const QRectF& label, const QRectF& value, std::string_view labelText,
+                             float mhz);
+
    AbstractRadioSource* m_radio;
 };
 
@@ -67,6 +70,9 @@ public:
    static std::string FormatSquawk(std::uint16_t squawk);
 
 private:
+   static void DrawSquawk(PainterGL* painter, const QRectF& label, const QRectF& value, std::string_view labelText,
+                          std::uint16_t squawk);
+
    AbstractTransponderSource* m_transponder;
 };
 

@@ -161,8 +161,8 @@ int StatusTop::BatteryLevel(float capacity) noexcept
    return std::clamp(p / 25, 0, 3);
 }
 
-int StatusTop::GnssIcon(const common::StampedValue<std::uint32_t>& status, bool primary, bool blinkOn,
-                        std::uint32_t now)
+int StatusTop::GetGNSSIcon(const common::StampedValue<std::uint32_t>& status, bool primary, bool blinkOn,
+                           std::uint32_t now)
 {
    if (!primary && blinkOn) {
       return IconWarning;
@@ -179,8 +179,8 @@ int StatusTop::GnssIcon(const common::StampedValue<std::uint32_t>& status, bool 
    }
 }
 
-int StatusTop::TrafficIcon(const common::StampedValue<std::uint16_t>& status, bool flarmErrors, bool blinkOn,
-                           std::uint32_t now)
+int StatusTop::GetTrafficIcon(const common::StampedValue<std::uint16_t>& status, bool flarmErrors, bool blinkOn,
+                              std::uint32_t now)
 {
    if (status.GetAge(now) > 3000) {
       return -1;
@@ -291,7 +291,7 @@ void StatusTop::DrawField(PainterGL* painter, int anchor, int icon, std::string_
                          1.0f, 0.25f);
 }
 
-void StatusTop::DrawEta(PainterGL* painter, int anchor, int icon, float seconds, const std::string& eta,
+void StatusTop::DrawETA(PainterGL* painter, int anchor, int icon, float seconds, const std::string& eta,
                         bool cross) const
 {
    // No time to go: dashes, never crossed.
@@ -320,14 +320,14 @@ void StatusTop::DrawCross(PainterGL* painter, const QPointF& at, float factor) c
 
 std::vector<int> StatusTop::CollectIcons(bool blinkOn, std::uint32_t now) const
 {
-   std::vector<int> icons{GnssIcon(m_source->GetGnssStatus(), m_source->IsPrimaryGnss(), blinkOn, now)};
+   std::vector<int> icons{GetGNSSIcon(m_source->GetGnssStatus(), m_source->IsPrimaryGnss(), blinkOn, now)};
    if (m_source->IsNetworkAvailable()) {
       icons.push_back(IconWifi);
    }
    if (const int external = m_source->GetExternalNavigator(); external > 0) {
       icons.push_back(external == 2 ? IconExternalDt : IconExternal);
    }
-   if (const int traffic = TrafficIcon(m_source->GetTrafficStatus(), m_source->HasFlarmErrors(), blinkOn, now);
+   if (const int traffic = GetTrafficIcon(m_source->GetTrafficStatus(), m_source->HasFlarmErrors(), blinkOn, now);
        traffic > 0) {
       icons.push_back(traffic);
    }
@@ -400,31 +400,21 @@ void StatusTop::Draw(PainterGL* painter)
    painter->AddImage(QRectF(0, 0, w, h), m_backgroundId);
    painter->SetFont(GetFontHeight(), Qt::white, 1.0f, Qt::black, -1.0f);
 
-   DrawField(painter, 0, IconOat, vazu::format::ToString(*m_oat, 0, unit::FormatType::Glyph1));
-   if (IsFieldStale(*m_oat, now)) {
-      DrawCross(painter, m_anchors[0]);
-   }
-   // A flight time that no longer arrives is crossed, never shown as live.
-   DrawField(painter, 1, IconStopwatch, FormatHoursMinutes(static_cast<int>(m_flyingTime->GetValueSystem(0))));
-   if (IsFieldStale(*m_flyingTime, now)) {
-      DrawCross(painter, m_anchors[1]);
-   }
+   DrawOAT(painter, now);
+   DrawFlightTime(painter, now);
    if (m_source == nullptr) {
       return;
    }
    const StatusTargets targets = m_source->GetTargets();
    if (m_layout.bearing) {
-      DrawField(painter, 2, IconBearing, targets.bearing);
-      if (!targets.gnss) {
-         DrawCross(painter, m_anchors[2]);
-      }
+      DrawAzimuthDistance(painter, 2, targets.bearing, !targets.gnss);
    }
    const QPointF nameOffset(0.0, m_layout.nameDrop * w);
-   DrawEta(painter, 3, IconWaypoint, targets.nextSeconds, targets.nextEta, !targets.gnss);
+   DrawETA(painter, 3, IconWaypoint, targets.nextSeconds, targets.nextEta, !targets.gnss);
    DrawWptName(painter, m_anchors[4] + nameOffset, targets.nextName);
-   DrawEta(painter, 5, IconTarget, targets.destinationSeconds, targets.destinationEta, !targets.gnss);
+   DrawETA(painter, 5, IconTarget, targets.destinationSeconds, targets.destinationEta, !targets.gnss);
    DrawWptName(painter, m_anchors[6] + nameOffset, targets.destinationName);
-   DrawTimes(painter);
+   DrawTimeAndSunset(painter);
 
    DrawIcons(painter, GetIconRect(), blinkOn);
 
@@ -434,18 +424,57 @@ void StatusTop::Draw(PainterGL* painter)
    DrawSteering(painter, QRectF(sx, 0.0f, sw, m_layout.steering * h), blinkOn);
 
    painter->SetFont(0.55f * h, Qt::white, 1.05f, Qt::black, -1.0f);
-   const QRectF azimuthRect(sx, 0.0f, sw, h);
-   const common::StampedValue<std::string> azimuth = m_source->GetAzimuthText();
-   painter->AddText(azimuth.value, azimuthRect, 0.5f, 0.95f);
-   if (!azimuth.IsFresh(now)) {
-      DrawCross(painter, azimuthRect.center(), 1.5f);
+   DrawAzimuth(painter, QRectF(sx, 0.0f, sw, h), now);
+}
+
+void StatusTop::DrawOAT(PainterGL* painter, std::uint32_t now) const
+{
+   DrawField(painter, 0, IconOat, vazu::format::ToString(*m_oat, 0, unit::FormatType::Glyph1));
+   if (IsFieldStale(*m_oat, now)) {
+      DrawCross(painter, m_anchors[0]);
    }
 }
 
-void StatusTop::DrawTimes(PainterGL* painter)
+// A flight time that no longer arrives is crossed, never shown as live.
+void StatusTop::DrawFlightTime(PainterGL* painter, std::uint32_t now) const
 {
-   DrawField(painter, 7, IconTime, FormatHoursMinutes(m_source->GetLocalSeconds()));
-   DrawField(painter, 8, IconSunset, FormatHoursMinutes(m_source->GetLocalSunset()));
+   DrawField(painter, 1, IconStopwatch, FormatHoursMinutes(static_cast<int>(m_flyingTime->GetValueSystem(0))));
+   if (IsFieldStale(*m_flyingTime, now)) {
+      DrawCross(painter, m_anchors[1]);
+   }
+}
+
+void StatusTop::DrawAzimuthDistance(PainterGL* painter, int anchor, std::string_view text, bool cross) const
+{
+   DrawField(painter, anchor, IconBearing, text);
+   if (cross) {
+      DrawCross(painter, m_anchors[static_cast<std::size_t>(anchor)]);
+   }
+}
+
+void StatusTop::DrawAzimuth(PainterGL* painter, const QRectF& rect, std::uint32_t now) const
+{
+   const common::StampedValue<std::string> azimuth = m_source->GetAzimuthText();
+   painter->AddText(azimuth.value, rect, 0.5f, 0.95f);
+   if (!azimuth.IsFresh(now)) {
+      DrawCross(painter, rect.center(), 1.5f);
+   }
+}
+
+void StatusTop::DrawTime(PainterGL* painter, int anchor) const
+{
+   DrawField(painter, anchor, IconTime, FormatHoursMinutes(m_source->GetLocalSeconds()));
+}
+
+void StatusTop::DrawSunset(PainterGL* painter, int anchor) const
+{
+   DrawField(painter, anchor, IconSunset, FormatHoursMinutes(m_source->GetLocalSunset()));
+}
+
+void StatusTop::DrawTimeAndSunset(PainterGL* painter)
+{
+   DrawTime(painter, 7);
+   DrawSunset(painter, 8);
 }
 
 QRectF StatusTop::GetIconRect() const
@@ -486,13 +515,12 @@ bool StatusTopPortrait::ShowsSunset(std::uint32_t now) noexcept
    return m_showSunset;
 }
 
-void StatusTopPortrait::DrawTimes(PainterGL* painter)
+void StatusTopPortrait::DrawTimeAndSunset(PainterGL* painter)
 {
-   const AbstractStatusSource* source = GetSource();
    if (ShowsSunset(common::GetMonotonicMs())) {
-      DrawField(painter, 8, IconSunset, FormatHoursMinutes(source->GetLocalSunset()));
+      DrawSunset(painter, 8);
    } else {
-      DrawField(painter, 8, IconTime, FormatHoursMinutes(source->GetLocalSeconds()));
+      DrawTime(painter, 8);
    }
 }
 

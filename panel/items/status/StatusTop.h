@@ -65,10 +65,10 @@ public:
    // battery filter can report slightly negative capacities.
    static int BatteryLevel(float capacity) noexcept;
    // The icons as pixmap ids; -1 draws nothing.
-   static int GnssIcon(const common::StampedValue<std::uint32_t>& status, bool primary, bool blinkOn,
-                       std::uint32_t now);
-   static int TrafficIcon(const common::StampedValue<std::uint16_t>& status, bool flarmErrors, bool blinkOn,
+   static int GetGNSSIcon(const common::StampedValue<std::uint32_t>& status, bool primary, bool blinkOn,
                           std::uint32_t now);
+   static int GetTrafficIcon(const common::StampedValue<std::uint16_t>& status, bool flarmErrors, bool blinkOn,
+                             std::uint32_t now);
    // A waypoint name of more than 7 characters cut to 7 and "..", counted in
    // characters (UTF-8), never cutting one in half.
    static std::string CutName(std::string_view name);
@@ -98,7 +98,7 @@ protected:
              const parameter::ParameterContainer& parameters, const AbstractStatusSource* source);
 
    // The local time and the sunset fields.
-   virtual void DrawTimes(PainterGL* painter);
+   virtual void DrawTimeAndSunset(PainterGL* painter);
    // The state icons (and the battery) in the rectangle.
    virtual void DrawIcons(PainterGL* painter, const QRectF& rect, bool blinkOn) const;
    // The icon rectangle of a bar of that size.
@@ -107,6 +107,8 @@ protected:
    // GNSS, network, external navigator and traffic, as pixmap ids.
    std::vector<int> CollectIcons(bool blinkOn, std::uint32_t now) const;
    void DrawField(PainterGL* painter, int anchor, int icon, std::string_view text) const;
+   void DrawTime(PainterGL* painter, int anchor) const;
+   void DrawSunset(PainterGL* painter, int anchor) const;
    float GetFontHeight() const noexcept { return m_layout.font * static_cast<float>(GetHeight()); }
    float GetTab() const noexcept
    {
@@ -118,10 +120,14 @@ private:
    // The black band with its tab, painted once into the atlas.
    QImage CreateBackground() const;
    void PrepareBackground(PainterGL* painter);
-   void DrawEta(PainterGL* painter, int anchor, int icon, float seconds, const std::string& eta, bool cross) const;
+   void DrawOAT(PainterGL* painter, std::uint32_t now) const;
+   void DrawFlightTime(PainterGL* painter, std::uint32_t now) const;
+   void DrawAzimuthDistance(PainterGL* painter, int anchor, std::string_view text, bool cross) const;
+   void DrawETA(PainterGL* painter, int anchor, int icon, float seconds, const std::string& eta, bool cross) const;
    void DrawWptName(PainterGL* painter, const QPointF& at, std::string_view name) const;
    void DrawCross(PainterGL* painter, const QPointF& at, float factor = 1.0f) const;
    void DrawSteering(PainterGL* painter, const QRectF& rect, bool blinkOn) const;
+   void DrawAzimuth(PainterGL* painter, const QRectF& rect, std::uint32_t now) const;
 
    Layout m_layout;
    AzimuthPosition m_position;
@@ -156,7 +162,7 @@ public:
    static std::vector<QRectF> PlaceIcons(const QRectF& rect, float dy, const std::vector<QSizeF>& sizes);
 
 protected:
-   void DrawTimes(PainterGL* painter) override;
+   void DrawTimeAndSunset(PainterGL* painter) override;
    void DrawIcons(PainterGL* painter, const QRectF& rect, bool blinkOn) const override;
    QRectF GetIconRect() const override;
 

@@ -106,7 +106,8 @@ TEST(EngineStatusItem, LaneLightsAndStatusColours)
       {Mode::Inactive, true, pixmap::Id::LightIconGray},  {static_cast<Mode>(7), true, pixmap::Id::LightIconGray},
    };
    for (const Case& c : cases) {
-      EXPECT_EQ(EngineStatusBase::LaneIcon(c.mode, c.blinkOn), static_cast<int>(c.light)) << static_cast<int>(c.mode);
+      EXPECT_EQ(EngineStatusBase::GetLaneIcon(c.mode, c.blinkOn), static_cast<int>(c.light))
+         << static_cast<int>(c.mode);
    }
    EXPECT_EQ(EngineStatusBase::StatusColour(Mode::Inactive), QColor(200, 200, 200));
    EXPECT_EQ(EngineStatusBase::StatusColour(Mode::OK), QColor(50, 180, 30));

@@ -108,7 +108,8 @@ TEST(StatusTop, TrafficIconByStatusWordAndAge)
    };
    for (const Case& c : cases) {
       const common::StampedValue<std::uint16_t> status(c.status, Now - c.age);
-      EXPECT_EQ(IconFile(StatusTop::TrafficIcon(status, c.errors, c.blinkOn, Now)), c.file) << c.status << " " << c.age;
+      EXPECT_EQ(IconFile(StatusTop::GetTrafficIcon(status, c.errors, c.blinkOn, Now)), c.file)
+         << c.status << " " << c.age;
    }
 }
 
@@ -138,7 +139,7 @@ TEST(StatusTop, GnssIconByFixAndAge)
    };
    for (const Case& c : cases) {
       const common::StampedValue<std::uint32_t> status(c.word, Now - c.age);
-      EXPECT_EQ(IconFile(StatusTop::GnssIcon(status, c.primary, c.blinkOn, Now)), c.file) << c.word << " " << c.age;
+      EXPECT_EQ(IconFile(StatusTop::GetGNSSIcon(status, c.primary, c.blinkOn, Now)), c.file) << c.word << " " << c.age;
    }
 }
 
