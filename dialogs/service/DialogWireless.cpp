@@ -30,11 +30,6 @@ menu::MenuItemBase* AddStatusRow(DialogMenuBase& dialog, const std::function<voi
    return row;
 }
 
-network::Supplicant MakeSupplicant(network::DhcpClient& dhcp, const network::Limits& limits)
-{
-   return network::Supplicant(network::Supplicant::Blocking(limits.toolMs), &dhcp);
-}
-
 } // namespace
 
 DialogWireless::DialogWireless(QWidget* parent, Notify notify, network::Limits limits)
@@ -112,10 +107,27 @@ void DialogWireless::Tell(const QString& text)
    }
 }
 
+QString DialogWireless::WpaCommand(const QString& command, const QStringList& arguments) const
+{
+   return network::Supplicant::Blocking(m_limits.toolMs)(command, arguments);
+}
+
+QString DialogWireless::QmiCommand(const QString& command, const QStringList& arguments) const
+{
+   return network::Modem::Blocking(m_limits.toolMs)(command, arguments);
+}
+
+network::Supplicant DialogWireless::MakeSupplicant()
+{
+   return network::Supplicant(
+      [this](const QString& command, const QStringList& arguments) { return WpaCommand(command, arguments); },
+      &m_dhcp);
+}
+
 void DialogWireless::AddWifi()
 {
    DialogListSelect list(QStringLiteral("Available"), this);
-   const QString scan = network::Supplicant::Blocking(m_limits.toolMs)(QStringLiteral("scan_result"), {});
+   const QString scan = WpaCommand(QStringLiteral("scan_result"));
    for (const QString& name : network::Supplicant::ParseScanNames(scan)) {
       TARVO_DEBUG(dialogs, "Wi-Fi scan: {}", qUtf8Printable(name));
       list.AddItem(name, 1000, icon::Id::Wireless);
@@ -130,7 +142,7 @@ void DialogWireless::AddWifi()
    if (password.exec() != QDialog::Accepted) {
       return; // a cancelled entry adds nothing
    }
-   network::Supplicant supplicant = MakeSupplicant(m_dhcp, m_limits);
+   network::Supplicant supplicant = MakeSupplicant();
    if (const QString why = supplicant.AddNetwork(ssid, password.GetInputText()); !why.isEmpty()) {
       Tell(why);
    }
@@ -139,7 +151,7 @@ void DialogWireless::AddWifi()
 void DialogWireless::SelectWifi()
 {
    DialogListSelect list(QStringLiteral("Available Networks"), this);
-   const QString known = network::Supplicant::Blocking(m_limits.toolMs)(QStringLiteral("list_network"), {});
+   const QString known = WpaCommand(QStringLiteral("list_network"));
    for (const network::Supplicant::Known& network : network::Supplicant::ParseNetworkList(known)) {
       list.AddItem(network.name, network.id, icon::Id::Wireless);
    }
@@ -161,7 +173,7 @@ void DialogWireless::ConnectTo(int id)
    if (list.exec() != 1) {
       return;
    }
-   network::Supplicant supplicant = MakeSupplicant(m_dhcp, m_limits);
+   network::Supplicant supplicant = MakeSupplicant();
    if (list.GetSelectedData().toInt() == Connect) {
       supplicant.Connect(id);
    } else {
@@ -172,7 +184,8 @@ void DialogWireless::ConnectTo(int id)
 void DialogWireless::EnterPin()
 {
    using Entry = network::Modem::Entry;
-   network::Modem modem(network::Modem::Blocking(m_limits.toolMs));
+   network::Modem modem(
+      [this](const QString& command, const QStringList& arguments) { return QmiCommand(command, arguments); });
    const network::Modem::PinStatus status = modem.ReadCard();
    const Entry entry = network::Modem::GetEntry(status);
    if (entry == Entry::None) {
@@ -217,7 +230,7 @@ void DialogWireless::EnterPin()
 
 void DialogWireless::SelectAPN()
 {
-   network::LoadProviders(m_providers);
+   ParseApnList();
    DialogListSelect countries(QStringLiteral("Select Country"), this);
    QElapsedTimer took;
    took.start();
@@ -275,11 +288,22 @@ void DialogWireless::ConfigureAPN(const mobile::ApnConfiguration& apn)
 {
    EnterPin();
    TARVO_DEBUG(dialogs, "Configuring APN: {} APN: {}", apn.GetDisplayName(), apn.apn);
-   const QString why = network::config::WriteApn(QString::fromStdString(apn.apn), QString::fromStdString(apn.username),
-                                                 QString::fromStdString(apn.password));
+   WriteApnConfigFile(QString::fromStdString(apn.apn), QString::fromStdString(apn.username),
+                      QString::fromStdString(apn.password));
+}
+
+bool DialogWireless::ParseApnList()
+{
+   return network::LoadProviders(m_providers);
+}
+
+bool DialogWireless::WriteApnConfigFile(const QString& apn, const QString& user, const QString& password)
+{
+   const QString why = network::config::WriteApn(apn, user, password);
    if (!why.isEmpty()) {
       Tell(why);
    }
+   return why.isEmpty();
 }
 
 void DialogWireless::ConfigureEthernet()

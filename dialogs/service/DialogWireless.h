@@ -5,6 +5,7 @@
 #include "services/network/MobileProviderParser.h"
 #include "services/network/RowTexts.h"
 #include "services/network/StatusPoller.h"
+#include "services/network/Supplicant.h"
 #include "services/network/ToolRunner.h"
 
 #include <functional>
@@ -39,6 +40,18 @@ public:
    // Refreshes the status rows; a refresh still running is not doubled.
    void OnRefresh();
 
+   // Runs the Wi-Fi supplicant's client on wlan0 ("wpa_cli -i wlan0 <command>
+   // <arguments>") or the modem's QMI client ("qmicli <command> -p
+   // --device=... <arguments>"), waiting at most the tool limit; returns what
+   // it printed, empty when it failed.
+   QString WpaCommand(const QString& command, const QStringList& arguments = {}) const;
+   QString QmiCommand(const QString& command, const QStringList& arguments = {}) const;
+   // Reads the provider database again; false (with a warning) without one.
+   bool ParseApnList();
+   // Writes the modem's APN file; false, with the installer told why, when
+   // it was not written.
+   bool WriteApnConfigFile(const QString& apn, const QString& user, const QString& password);
+
    // The row callbacks.
    void AddWifi();
    void SelectWifi();
@@ -57,6 +70,8 @@ public:
 private:
    void Show(network::StatusPoller::Group group, const network::RowTexts& texts);
    void Tell(const QString& text);
+   // The supplicant's changes, run through WpaCommand with the DHCP client.
+   network::Supplicant MakeSupplicant();
 
    menu::MenuItemBase* m_wifiRow = nullptr;
    menu::MenuItemBase* m_mobileRow = nullptr;

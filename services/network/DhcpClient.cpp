@@ -25,12 +25,12 @@ int DhcpClient::ReadPid()
    return ParsePid(QString::fromUtf8(file.read(64)));
 }
 
-bool DhcpClient::Release()
+bool DhcpClient::ReleaseDHCP()
 {
    return Send(SIGUSR2, "release");
 }
 
-bool DhcpClient::Renew()
+bool DhcpClient::RenewDHCP()
 {
    return Send(SIGUSR1, "renew");
 }

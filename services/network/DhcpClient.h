@@ -21,8 +21,9 @@ public:
    // The id in the pid file, 0 when it is missing or holds no number.
    static int ReadPid();
 
-   bool Release();
-   bool Renew();
+   // True when the signal was sent.
+   bool ReleaseDHCP();
+   bool RenewDHCP();
 
 private:
    // True when the signal was sent.

@@ -157,32 +157,32 @@ QString Modem::CheckCode(const QString& code, Entry kind)
 
 Modem::Modem(Run run) : m_run(std::move(run)) {}
 
-QString Modem::Command(const QString& command)
+QString Modem::QmiCommand(const QString& command)
 {
    return m_run ? m_run(command, {}) : QString();
 }
 
 Modem::PinStatus Modem::ReadCard()
 {
-   return ParseSimCardStatus(Command(QStringLiteral("--uim-get-card-status")));
+   return ParseSimCardStatus(QmiCommand(QStringLiteral("--uim-get-card-status")));
 }
 
 void Modem::DisableRequest(const QString& pin)
 {
-   const QString out = Command(QStringLiteral("--uim-set-pin-protection=PIN1,disable,%1").arg(pin));
+   const QString out = QmiCommand(QStringLiteral("--uim-set-pin-protection=PIN1,disable,%1").arg(pin));
    TARVO_DEBUG(services, "PIN disable result: {}", qUtf8Printable(out.trimmed()));
 }
 
 bool Modem::VerifyPin(const QString& pin)
 {
-   const QString out = Command(QStringLiteral("--uim-verify-pin=PIN1,%1").arg(pin));
+   const QString out = QmiCommand(QStringLiteral("--uim-verify-pin=PIN1,%1").arg(pin));
    TARVO_DEBUG(services, "PIN entry result: {}", qUtf8Printable(out.trimmed()));
    return out.contains(QLatin1String("PIN verified successfully"));
 }
 
 bool Modem::UnblockPin(const QString& puk, const QString& newPin)
 {
-   const QString out = Command(QStringLiteral("--uim-unblock-pin=PIN1,%1,%2").arg(puk, newPin));
+   const QString out = QmiCommand(QStringLiteral("--uim-unblock-pin=PIN1,%1,%2").arg(puk, newPin));
    TARVO_DEBUG(services, "PUK entry result: {}", qUtf8Printable(out.trimmed()));
    return out.contains(QLatin1String("PIN unblocked successfully"));
 }

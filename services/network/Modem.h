@@ -73,7 +73,7 @@ public:
    void DisableRequest(const QString& pin);
 
 private:
-   QString Command(const QString& command);
+   QString QmiCommand(const QString& command);
 
    Run m_run;
 };

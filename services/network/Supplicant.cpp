@@ -20,7 +20,7 @@ Supplicant::Run Supplicant::Blocking(int limitMs)
    };
 }
 
-QString Supplicant::StatusValue(const QStringList& lines, const QString& key)
+QString Supplicant::GetWifiStatus(const QStringList& lines, const QString& key)
 {
    const QString prefix = key + QLatin1Char('=');
    for (const QString& line : lines) {
@@ -36,10 +36,10 @@ RowTexts Supplicant::DescribeStatus(const QString& statusOutput)
 {
    const QStringList lines = statusOutput.split(QLatin1Char('\n'));
    RowTexts row;
-   row.description = StatusValue(lines, QStringLiteral("wpa_state"));
-   row.top = StatusValue(lines, QStringLiteral("ssid")) + QLatin1Char('/')
-           + StatusValue(lines, QStringLiteral("key_mgmt"));
-   row.bottom = StatusValue(lines, QStringLiteral("ip_address"));
+   row.description = GetWifiStatus(lines, QStringLiteral("wpa_state"));
+   row.top = GetWifiStatus(lines, QStringLiteral("ssid")) + QLatin1Char('/')
+           + GetWifiStatus(lines, QStringLiteral("key_mgmt"));
+   row.bottom = GetWifiStatus(lines, QStringLiteral("ip_address"));
    return row;
 }
 
@@ -139,22 +139,22 @@ QString Supplicant::CheckPassword(const QString& password)
 
 Supplicant::Supplicant(Run run, DhcpClient* dhcp) : m_run(std::move(run)), m_dhcp(dhcp) {}
 
-QString Supplicant::Command(const QString& command, const QStringList& arguments)
+QString Supplicant::WpaCommand(const QString& command, const QStringList& arguments)
 {
    return m_run ? m_run(command, arguments) : QString();
 }
 
-void Supplicant::Release()
+void Supplicant::ReleaseDHCP()
 {
    if (m_dhcp != nullptr) {
-      m_dhcp->Release();
+      m_dhcp->ReleaseDHCP();
    }
 }
 
-void Supplicant::Renew()
+void Supplicant::RenewDHCP()
 {
    if (m_dhcp != nullptr) {
-      m_dhcp->Renew();
+      m_dhcp->RenewDHCP();
    }
 }
 
@@ -166,41 +166,41 @@ QString Supplicant::AddNetwork(const QString& shownSsid, const QString& password
    // The password's length only: the password itself never reaches a log.
    TARVO_DEBUG(services, "Wi-Fi: adding network {} with a password of {} characters", qUtf8Printable(shownSsid),
                password.size());
-   Release();
-   const QString added = Command(QStringLiteral("add_network"));
+   ReleaseDHCP();
+   const QString added = WpaCommand(QStringLiteral("add_network"));
    const std::optional<int> id = ParseNetworkId(added);
    if (!id) {
       TARVO_WARN(services, "Wi-Fi: add_network gave no network id: {}", qUtf8Printable(added.trimmed().left(80)));
-      Renew(); // nothing changed: the lease goes back
+      RenewDHCP(); // nothing changed: the lease goes back
       return QStringLiteral("The supplicant did not add the network.");
    }
    const QString number = QString::number(*id);
-   Command(QStringLiteral("set_network"), {number, QStringLiteral("ssid"), SsidToHex(shownSsid)});
+   WpaCommand(QStringLiteral("set_network"), {number, QStringLiteral("ssid"), SsidToHex(shownSsid)});
    if (!password.isEmpty()) {
-      Command(QStringLiteral("set_network"),
-              {number, QStringLiteral("psk"), QLatin1Char('"') + password + QLatin1Char('"')});
+      WpaCommand(QStringLiteral("set_network"),
+                 {number, QStringLiteral("psk"), QLatin1Char('"') + password + QLatin1Char('"')});
    } else {
-      Command(QStringLiteral("set_network"), {number, QStringLiteral("key_mgmt"), QStringLiteral("NONE")});
+      WpaCommand(QStringLiteral("set_network"), {number, QStringLiteral("key_mgmt"), QStringLiteral("NONE")});
    }
-   Command(QStringLiteral("select_network"), {number});
-   Command(QStringLiteral("save_config"));
-   Renew();
+   WpaCommand(QStringLiteral("select_network"), {number});
+   WpaCommand(QStringLiteral("save_config"));
+   RenewDHCP();
    return {};
 }
 
 void Supplicant::Connect(int id)
 {
-   Release();
-   Command(QStringLiteral("select_network"), {QString::number(id)});
-   Command(QStringLiteral("save_config"));
-   Renew();
+   ReleaseDHCP();
+   WpaCommand(QStringLiteral("select_network"), {QString::number(id)});
+   WpaCommand(QStringLiteral("save_config"));
+   RenewDHCP();
 }
 
 void Supplicant::Remove(int id)
 {
-   Release();
-   Command(QStringLiteral("remove_network"), {QString::number(id)});
-   Command(QStringLiteral("save_config"));
+   ReleaseDHCP();
+   WpaCommand(QStringLiteral("remove_network"), {QString::number(id)});
+   WpaCommand(QStringLiteral("save_config"));
 }
 
 } // namespace network

@@ -34,7 +34,7 @@ public:
 
    // The value of "key=value" among the status lines, "COMPLETED" given as
    // "CONNECTED"; empty when no line has the key ("bssid" is not "ssid").
-   static QString StatusValue(const QStringList& lines, const QString& key);
+   static QString GetWifiStatus(const QStringList& lines, const QString& key);
    // The status row from the output of "status".
    static RowTexts DescribeStatus(const QString& statusOutput);
    // The network names of "scan_result" (the fifth field), in its order.
@@ -66,9 +66,9 @@ public:
    void Remove(int id);
 
 private:
-   QString Command(const QString& command, const QStringList& arguments = {});
-   void Release();
-   void Renew();
+   QString WpaCommand(const QString& command, const QStringList& arguments = {});
+   void ReleaseDHCP();
+   void RenewDHCP();
 
    Run m_run;
    DhcpClient* m_dhcp;

@@ -236,16 +236,16 @@ TEST_F(NetworkDhcp, SignalsGoOnlyToTheClientNamedInThePidFileNow)
    network::DhcpClient dhcp;
    // Another process has taken the id: it is left alone.
    board.WriteFile("/proc/" + QString::number(client.Pid()) + "/comm", "bash\n");
-   EXPECT_FALSE(dhcp.Renew());
+   EXPECT_FALSE(dhcp.RenewDHCP());
    // A pid file of text, or none.
    board.WriteFile("/proc/" + QString::number(client.Pid()) + "/comm", "udhcpc\n");
    board.WriteFile("/var/run/udhcpc.wlan", "starting\n");
-   EXPECT_FALSE(dhcp.Release());
+   EXPECT_FALSE(dhcp.ReleaseDHCP());
    QFile::remove(board.Root() + "/var/run/udhcpc.wlan");
-   EXPECT_FALSE(dhcp.Release());
+   EXPECT_FALSE(dhcp.ReleaseDHCP());
    // The client written back: the id is read again, and it gets the signal.
    board.WriteFile("/var/run/udhcpc.wlan", QByteArray::number(client.Pid()));
-   EXPECT_TRUE(dhcp.Renew());
+   EXPECT_TRUE(dhcp.RenewDHCP());
    EXPECT_TRUE(WaitSignals("USR1\n"));
 }
 

@@ -164,6 +164,39 @@ TEST_F(NetworkDialog, AddWifiHonoursACancelledPassword)
       calls.end());
 }
 
+// The supplicant's client takes the interface before the command, the QMI
+// client the command before its device; both return what the tool printed.
+TEST_F(NetworkDialog, ClientCommandsPutTheCommandWhereEachClientTakesIt)
+{
+   board.Answer("wpa_cli", "list_network", "network id / ssid / bssid / flags\n");
+   board.Answer("qmicli", "--nas-get-signal-info", "RSSI: '-65 dBm'\n");
+   DialogWireless d(nullptr, {}, Slow);
+   WaitRefreshed(d);
+
+   EXPECT_EQ(d.WpaCommand("list_network", {"x"}), "network id / ssid / bssid / flags\n");
+   EXPECT_EQ(d.QmiCommand("--nas-get-signal-info", {"x"}), "RSSI: '-65 dBm'\n");
+   EXPECT_EQ(board.Calls("wpa_cli").back(), (QStringList{"-i", "wlan0", "list_network", "x"}));
+   const QStringList qmi = board.Calls("qmicli").back();
+   ASSERT_EQ(qmi.size(), 4);
+   EXPECT_EQ(qmi[0], "--nas-get-signal-info");
+   EXPECT_EQ(qmi[1], "-p");
+   EXPECT_TRUE(qmi[2].startsWith("--device=") && qmi[2].endsWith("/dev/cdc-wdm0")) << qmi[2].toStdString();
+   EXPECT_EQ(qmi[3], "x");
+}
+
+// An APN value that would split the line's fields is refused: the file keeps
+// what it held and the installer is told.
+TEST_F(NetworkDialog, ApnFileRefusesAValueThatSplitsTheLine)
+{
+   QStringList told;
+   DialogWireless d(nullptr, [&told](const QString& text) { told << text; }, Slow);
+   WaitRefreshed(d);
+   ASSERT_TRUE(d.WriteApnConfigFile("web.eins.de", "eins", "geheim"));
+   EXPECT_FALSE(d.WriteApnConfigFile("web,user=x", "eins", "geheim"));
+   EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), "APN=ip-type=ipv4,apn=web.eins.de,user=eins,password=geheim\n");
+   EXPECT_EQ(told.size(), 1);
+}
+
 TEST_F(NetworkDialog, PinIsOnlyVerifiedUnlessTheInstallerDisablesTheRequest)
 {
    board.AddInterface("wwan0");
