@@ -179,7 +179,11 @@ else()
   option(TARVO_PCH "Precompiled headers" ON)
 endif()
 option(TARVO_UNITY "Unity (jumbo) builds" ON)
-set(TARVO_UNITY_BATCH 8 CACHE STRING "Sources per unity file")
+# About 40 % of a unity file's time at -O0 is parsing the headers its sources
+# share: 16 sources a file spread that over twice as many as 8 did (a cold
+# sanitizer build of the lower libraries took about a quarter less processor
+# time at 24, with more clashes of file-local names).
+set(TARVO_UNITY_BATCH 16 CACHE STRING "Sources per unity file")
 
 # Whether <source> must compile alone, because sharing a unity file would
 # change what names mean: zlib declares a global compress(), which meets our

@@ -26,7 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using can::Message;
 
-Message Frame(std::uint32_t n)
+Message CountedFrame(std::uint32_t n)
 {
    return can::MakeFloatMessage(can::Id::EngineRPM, 230, static_cast<float>(n));
 }
@@ -38,7 +38,7 @@ TEST(LossCountersTest, FullReceiveQueueCountsEveryDroppedFrame)
    can::LocalBusPort stalled(bus, nullptr); // its loop never runs: nothing drains the queue
    constexpr std::size_t Extra = 3;
    for (std::size_t i = 0; i < can::LocalBusPort::QueueCapacity + Extra; ++i) {
-      ASSERT_TRUE(sender.Send(Frame(static_cast<std::uint32_t>(i))));
+      ASSERT_TRUE(sender.Send(CountedFrame(static_cast<std::uint32_t>(i))));
    }
    EXPECT_EQ(stalled.GetCounters().dropped, Extra);
    EXPECT_EQ(stalled.GetDroppedCount(), Extra);
@@ -49,15 +49,15 @@ TEST(LossCountersTest, FullReceiveQueueCountsEveryDroppedFrame)
 TEST(LossCountersTest, SendOnAPortThatIsNotOpenCountsAFailure)
 {
    can::SocketCan socketCan(nullptr, "tvcan9");
-   EXPECT_FALSE(socketCan.Send(Frame(1)));
-   EXPECT_FALSE(socketCan.Send(Frame(2)));
+   EXPECT_FALSE(socketCan.Send(CountedFrame(1)));
+   EXPECT_FALSE(socketCan.Send(CountedFrame(2)));
    EXPECT_EQ(socketCan.GetCounters().sendFailed, 2u);
 
    cantest::TestFolder folder("loss-bad");
    const std::string blocker = folder.Path() + "/blocker";
    std::fclose(std::fopen(blocker.c_str(), "w"));
    can::VirtualCan virtualCan(nullptr, blocker + "/sub");
-   EXPECT_FALSE(virtualCan.Send(Frame(1)));
+   EXPECT_FALSE(virtualCan.Send(CountedFrame(1)));
    EXPECT_EQ(virtualCan.GetCounters().sendFailed, 1u);
 }
 
@@ -115,22 +115,22 @@ TEST(LossCountersTest, HandlerCountsRefusedUnhandledAndUnsentFrames)
    Handler handler(&unit, &store);
    const auto& services = handler.GetServiceHandler();
 
-   handler.Process(Frame(1)); // an ordinary value: nothing counted
+   handler.Process(CountedFrame(1)); // an ordinary value: nothing counted
    EXPECT_EQ(handler.GetFramesRefused(), 0u);
    EXPECT_EQ(handler.GetValuesDropped(), 0u);
 
-   Message standard = Frame(2);
+   Message standard = CountedFrame(2);
    standard.lengthFlags = static_cast<std::uint16_t>(standard.lengthFlags & ~Message::ExtendedFlag);
    handler.Process(standard); // an 11-bit frame: not this protocol's
    EXPECT_EQ(handler.GetFramesRefused(), 1u);
 
-   Message nobodys = Frame(3);
+   Message nobodys = CountedFrame(3);
    nobodys.identifier = (nobodys.identifier & ~(0x7FFu << 16)) | (140u << 16); // ids 130-249 have no service
    handler.Process(nobodys);
    EXPECT_EQ(services.GetFramesUnhandled(), 1u);
    EXPECT_EQ(handler.GetFramesRefused(), 1u);
 
-   Message shortValue = Frame(4);
+   Message shortValue = CountedFrame(4);
    shortValue.lengthFlags = static_cast<std::uint16_t>((shortValue.lengthFlags & ~0xFu) | 4u);
    handler.Process(shortValue); // no value bytes: dropped, never stored
    EXPECT_EQ(handler.GetValuesDropped(), 1u);

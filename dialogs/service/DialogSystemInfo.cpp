@@ -96,7 +96,7 @@ const std::array SystemRows{
            }},
 };
 
-const std::array CounterRows{
+const std::array SystemCounterRows{
    InfoRow{"Engine total time", 0, [](const Sources& s) { return Counter(s, 0); }},
    InfoRow{"Flight total time", 0, [](const Sources& s) { return Counter(s, 1); }},
    InfoRow{"Power-on total time", 0, [](const Sources& s) { return Counter(s, 2); }},
@@ -169,7 +169,7 @@ DialogSystemInfo::DialogSystemInfo(service::StatusHost host, Board board, QWidge
    m_temperature = FindRow(QStringLiteral("Internal temp."));
    if (!m_host.IsSlave()) {
       tree.AddGroup(QStringLiteral("Counters [hours]"));
-      AddRows(tree, CounterRows, sources);
+      AddRows(tree, SystemCounterRows, sources);
       tree.EndGroup();
    }
    tree.AddGroup(QStringLiteral("CAN devices"));

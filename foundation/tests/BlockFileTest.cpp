@@ -2,6 +2,7 @@
 #include "foundation/file/LzoFile.h"
 #include "foundation/file/MemoryFile.h"
 
+#include "support/LittleEndian.h"
 #include "support/PeerProcess.h"
 #include "support/ScratchDir.h"
 
@@ -30,13 +31,6 @@ Block Pattern(std::uint8_t seed)
       b[i] = static_cast<std::uint8_t>(seed + i);
    }
    return b;
-}
-
-std::uint32_t Le32(const Bytes& b, std::size_t at)
-{
-   std::uint32_t v = 0;
-   std::memcpy(&v, b.data() + at, 4);
-   return v;
 }
 
 class BlockFileTest : public testing::Test
@@ -228,8 +222,8 @@ TEST_F(BlockFileTest, LzoFileLayoutAndRoundTrip)
    Bytes bytes = scratch::ReadAll(name);
    ASSERT_GE(bytes.size(), 20u);
    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "qezTile1");
-   EXPECT_EQ(Le32(bytes, 12), 0u) << "uncompressed size";
-   EXPECT_EQ(Le32(bytes, 16) + 20u, bytes.size());
+   EXPECT_EQ(bytes::Le32(bytes, 12), 0u) << "uncompressed size";
+   EXPECT_EQ(bytes::Le32(bytes, 16) + 20u, bytes.size());
 
    Bytes data(70000);
    for (std::size_t i = 0; i < data.size(); ++i) {

@@ -2,6 +2,7 @@
 #include "foundation/file/MemoryFile.h"
 #include "foundation/file/QtFile.h"
 
+#include "support/LittleEndian.h"
 #include "support/PeerProcess.h"
 #include "support/ScratchDir.h"
 
@@ -17,13 +18,6 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 constexpr const char* Magic = "ZAVTEST1";
-
-std::uint32_t Le32(const Bytes& b, std::size_t at)
-{
-   std::uint32_t v = 0;
-   std::memcpy(&v, b.data() + at, 4);
-   return v;
-}
 
 // Mixed content that compresses but not to nothing.
 Bytes Payload(std::size_t n)
@@ -135,8 +129,8 @@ TEST_F(MemoryFileTest, MagicSizeCrcEmptyPayload)
    const Bytes bytes = scratch::ReadAll(m_dir / "e.bin");
    ASSERT_EQ(bytes.size(), 16u);
    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), Magic);
-   EXPECT_EQ(Le32(bytes, 8), 16u);
-   EXPECT_EQ(Le32(bytes, 12), 0x0FFFFFFFu);
+   EXPECT_EQ(bytes::Le32(bytes, 8), 16u);
+   EXPECT_EQ(bytes::Le32(bytes, 12), 0x0FFFFFFFu);
    EXPECT_EQ(f.LoadMagicSizeCrc(Path("e.bin"), Magic), 16u);
    EXPECT_EQ(f.GetPos(), 16u);
    EXPECT_TRUE(f.IsEOF());
@@ -151,14 +145,14 @@ TEST_F(MemoryFileTest, MagicSizeCrcRoundTripAndDamage)
    ASSERT_TRUE(f.SaveMagicSizeCrc(Path("c.bin"), Magic));
    Bytes bytes = scratch::ReadAll(m_dir / "c.bin");
    ASSERT_EQ(bytes.size(), 3016u);
-   EXPECT_EQ(Le32(bytes, 8), 3016u);
+   EXPECT_EQ(bytes::Le32(bytes, 8), 3016u);
 
    if (HavePythonLzo()) {
       const auto crc = peer::Run("/usr/bin/python3",
                                  {"-c", QString(PyCrc) + "import sys\nprint(crc(sys.stdin.buffer.read()[16:]))"},
                                  QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
       ASSERT_TRUE(crc.has_value());
-      EXPECT_EQ(crc->trimmed().toULongLong(), Le32(bytes, 12)) << "zlib agrees on the stored CRC";
+      EXPECT_EQ(crc->trimmed().toULongLong(), bytes::Le32(bytes, 12)) << "zlib agrees on the stored CRC";
    }
 
    ASSERT_EQ(f.LoadMagicSizeCrc(Path("c.bin"), Magic), 3016u);
@@ -215,8 +209,8 @@ TEST_F(MemoryFileTest, LzoContainerRoundTripAndPeers)
    ASSERT_TRUE(f.SaveCompressed(Path("z.bin"), Magic));
    const Bytes bytes = scratch::ReadAll(m_dir / "z.bin");
    ASSERT_GE(bytes.size(), 20u);
-   EXPECT_EQ(Le32(bytes, 8), payload.size());
-   EXPECT_EQ(Le32(bytes, 16) + 20u, bytes.size());
+   EXPECT_EQ(bytes::Le32(bytes, 8), payload.size());
+   EXPECT_EQ(bytes::Le32(bytes, 16) + 20u, bytes.size());
    EXPECT_LT(bytes.size(), payload.size());
 
    ASSERT_EQ(f.LoadCompressed(Path("z.bin"), Magic), payload.size());
@@ -271,10 +265,10 @@ TEST_F(MemoryFileTest, LzoContainerDamageIsRefused)
    };
    const Case cases[] = {
       {"compressed size beyond any LZO output", 16, 0x7FFFFFFF, good.size(), "Invalid compressed size"},
-      {"compressed size beyond the file", 16, Le32(good, 16) + 10, good.size(), "Invalid compressed size"},
+      {"compressed size beyond the file", 16, bytes::Le32(good, 16) + 10, good.size(), "Invalid compressed size"},
       {"huge uncompressed size", 8, 0xFFFFFF00u, good.size(), "Not enough space"},
       {"cut file", SIZE_MAX, 0, good.size() - 1, "Invalid compressed size"},
-      {"CRC", 12, Le32(good, 12) ^ 1u, good.size(), "CRC failure."},
+      {"CRC", 12, bytes::Le32(good, 12) ^ 1u, good.size(), "CRC failure."},
       {"size other than the data", 8, 4999, good.size(), "LZO decompression failed"},
    };
    for (const Case& c : cases) {
@@ -304,8 +298,8 @@ TEST_F(MemoryFileTest, EmptyLzoContainer)
    ASSERT_TRUE(f.SaveCompressed(Path("e.bin"), Magic));
    const Bytes bytes = scratch::ReadAll(m_dir / "e.bin");
    ASSERT_GE(bytes.size(), 20u);
-   EXPECT_EQ(Le32(bytes, 8), 0u);
-   EXPECT_EQ(Le32(bytes, 16) + 20u, bytes.size());
+   EXPECT_EQ(bytes::Le32(bytes, 8), 0u);
+   EXPECT_EQ(bytes::Le32(bytes, 16) + 20u, bytes.size());
    EXPECT_EQ(f.LoadCompressed(Path("e.bin"), Magic), 0u) << "empty content counts as nothing loaded";
 
    file::MemoryFile tiny(1000);

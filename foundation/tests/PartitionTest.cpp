@@ -72,7 +72,7 @@ bool IsConvexPiece(const TPPLPoly& p)
    return Area(p) > 0;
 }
 
-const TPPLPoly Square = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+const TPPLPoly SquarePoly = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
 // An L of three unit squares; one reflex corner at (1, 1).
 const TPPLPoly LShape = Poly({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
 
@@ -157,8 +157,8 @@ std::size_t FewestConvexPieces(const TPPLPoly& poly)
 
 TEST(Partition, OrientationAndPredicates)
 {
-   EXPECT_EQ(Square.GetOrientation(), 1);
-   TPPLPoly cw = Square;
+   EXPECT_EQ(SquarePoly.GetOrientation(), 1);
+   TPPLPoly cw = SquarePoly;
    cw.Invert();
    EXPECT_EQ(cw.GetOrientation(), -1);
    cw.SetOrientation(1);
@@ -188,7 +188,7 @@ TEST(Partition, EarClippingBasics)
 {
    TPPLPartition pp;
    TPPLPolyList tris;
-   ASSERT_EQ(pp.Triangulate_EC(Square, &tris), 1);
+   ASSERT_EQ(pp.Triangulate_EC(SquarePoly, &tris), 1);
    ASSERT_EQ(tris.size(), 2u);
    // Equal corners: the lowest index is the first ear.
    EXPECT_EQ(tris.front()[0].id, 3);
@@ -196,7 +196,7 @@ TEST(Partition, EarClippingBasics)
    EXPECT_EQ(tris.front()[2].id, 1);
    EXPECT_DOUBLE_EQ(Area(tris), 100);
 
-   TPPLPoly cw = Square;
+   TPPLPoly cw = SquarePoly;
    cw.Invert();
    tris.clear();
    EXPECT_EQ(pp.Triangulate_EC(cw, &tris), 0);
@@ -225,7 +225,7 @@ TEST(Partition, EarClippingSkipsAnEarWithAVertexOnItsChord)
 
 TEST(Partition, HolesAreBridged)
 {
-   const TPPLPolyList polys{Square, Poly({{3, 3}, {3, 7}, {7, 7}, {7, 3}}, true)};
+   const TPPLPolyList polys{SquarePoly, Poly({{3, 3}, {3, 7}, {7, 7}, {7, 3}}, true)};
    TPPLPartition pp;
    TPPLPolyList joined;
    ASSERT_EQ(pp.RemoveHoles(polys, &joined), 1);
@@ -240,11 +240,11 @@ TEST(Partition, HolesAreBridged)
    EXPECT_DOUBLE_EQ(Area(tris), 84);
 
    // A hole with nothing to its right to bridge to.
-   const TPPLPolyList outside{Square, Poly({{20, 3}, {20, 7}, {24, 7}, {24, 3}}, true)};
+   const TPPLPolyList outside{SquarePoly, Poly({{20, 3}, {20, 7}, {24, 7}, {24, 3}}, true)};
    EXPECT_EQ(pp.RemoveHoles(outside, &joined), 0);
    // Without holes the list is copied.
    TPPLPolyList plain;
-   ASSERT_EQ(pp.RemoveHoles(TPPLPolyList{Square, LShape}, &plain), 1);
+   ASSERT_EQ(pp.RemoveHoles(TPPLPolyList{SquarePoly, LShape}, &plain), 1);
    EXPECT_EQ(plain.size(), 2u);
 }
 
@@ -275,7 +275,7 @@ TEST(Partition, MinimumWeightTriangulation)
 TEST(Partition, MonotoneTriangulationWithHoles)
 {
    TPPLPartition pp;
-   const TPPLPolyList polys{Square, Poly({{3, 3}, {3, 7}, {7, 7}, {7, 3}}, true)};
+   const TPPLPolyList polys{SquarePoly, Poly({{3, 3}, {3, 7}, {7, 7}, {7, 3}}, true)};
    TPPLPolyList pieces;
    ASSERT_EQ(pp.MonotonePartition(polys, &pieces), 1);
    EXPECT_GE(pieces.size(), 2u);
@@ -300,7 +300,7 @@ TEST(Partition, ConvexPartitions)
 {
    TPPLPartition pp;
    TPPLPolyList parts;
-   ASSERT_EQ(pp.ConvexPartition_HM(Square, &parts), 1);
+   ASSERT_EQ(pp.ConvexPartition_HM(SquarePoly, &parts), 1);
    EXPECT_EQ(parts.size(), 1u);
    parts.clear();
    ASSERT_EQ(pp.ConvexPartition_HM(LShape, &parts), 1);
@@ -328,7 +328,7 @@ TEST(Partition, ConvexPartitions)
    ASSERT_EQ(pp.ConvexPartition_OPT(rect, &parts), 1);
    ASSERT_EQ(parts.size(), 1u);
    EXPECT_EQ(parts.front().GetNumPoints(), 5);
-   TPPLPoly cw = Square;
+   TPPLPoly cw = SquarePoly;
    cw.Invert();
    EXPECT_EQ(pp.ConvexPartition_OPT(cw, &parts), 0);
 }

@@ -11,9 +11,9 @@ namespace parameter {
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
+constexpr float PiRad = 3.14159265f;
 
-using G = UnitGroup;
+using UG = UnitGroup;
 
 constexpr std::uint8_t TC = TimeConstantEditable;
 constexpr std::uint8_t TBA = TimeConstantEditable | BandEditable | AlarmEditable;
@@ -21,57 +21,57 @@ constexpr std::uint8_t TB = TimeConstantEditable | BandEditable;
 
 // function, system unit, unit group, flags, time constant (s), low, high
 constexpr std::array<FunctionData, FunctionCount> g_aFDI = {{
-   {0, -1, G::None, 0, 0.01f, 0.0f, 0.0f},
-   {1, 0, G::Altitude, TC, 0.2f, -500.0f, 12000.0f},
-   {2, 81, G::VerticalSpeed, TC, 4.0f, -45.0f, 45.0f},
-   {3, 81, G::Speed, TB, 0.2f, 0.0f, 108.0f},
-   {4, 44, G::BaroCorrection, 0, 0.2f, 500.0f, 1100.0f},
-   {5, 70, G::None, TC, 0.01f, -Pi, Pi},
-   {6, 103, G::None, TC, 0.7f, -7.0f, 7.0f},
-   {7, 70, G::None, TC, 0.5f, 0.0f, 2.0f * Pi},
-   {8, 109, G::None, TC, 0.3f, -100.0f, 100.0f},
-   {9, 70, G::None, TC, 0.6f, -Pi / 4.0f, Pi / 4.0f},
-   {10, 111, G::None, TBA, 5.0f, 0.0f, 80.0f},
-   {11, 0, G::Distance, TC, 0.2f, 0.0f, 5000000.0f},
-   {12, 96, G::EngineRPM, TBA, 0.4f, 0.0f, 80000.0f},
-   {13, 96, G::RotorRPM, TBA, 0.5f, 0.0f, 1000.0f},
-   {14, 48, G::Manifold, TBA, 0.2f, 0.0f, 4.0f},
-   {15, 48, G::Pressure, TBA, 2.0f, 0.0f, 10.0f},
-   {16, 48, G::Pressure, TBA, 1.5f, 0.0f, 7.0f},
-   {17, 48, G::Pressure, TBA, 1.5f, 0.0f, 10.0f},
-   {18, 48, G::Pressure, TBA, 3.0f, 0.0f, 250.0f},
-   {19, 50, G::Temperature, TBA, 2.0f, -20.0f, 200.0f},
-   {20, 50, G::Temperature, TBA, 2.0f, -20.0f, 150.0f},
-   {21, 50, G::Temperature, TBA, 2.0f, -30.0f, 90.0f},
-   {22, 50, G::Temperature, TBA, 2.0f, -20.0f, 200.0f},
-   {23, 50, G::Temperature, TBA, 2.0f, -30.0f, 50.0f},
-   {24, 50, G::Temperature, TC, 2.0f, -30.0f, 60.0f},
-   {25, 50, G::Temperature, TBA, 2.0f, -20.0f, 1100.0f},
-   {26, 50, G::Temperature, TBA, 2.0f, -20.0f, 300.0f},
-   {27, 50, G::Temperature, TBA, 2.0f, -20.0f, 100.0f},
-   {28, 50, G::Temperature, TBA, 2.0f, -20.0f, 100.0f},
-   {29, 50, G::Temperature, TBA, 2.0f, -20.0f, 150.0f},
-   {30, 105, G::None, 0, 0.0f, 0.0f, 86400.0f},
-   {31, 107, G::None, 0, 0.1f, 0.0f, 10000.0f},
-   {32, 105, G::None, 0, 0.0f, 0.0f, 86400.0f},
-   {33, 105, G::None, 0, 3.0f, 0.0f, 86400.0f},
-   {34, 114, G::None, 0, 0.0f, 0.0f, 1.0f},
-   {35, 98, G::None, TBA, 2.0f, 0.0f, 400.0f},
-   {36, 101, G::None, TBA, 2.0f, -50.0f, 300.0f},
-   {37, 118, G::None, TBA, 0.2f, 0.0f, 500000.0f},
-   {38, 15, G::Volume, TBA, 5.0f, 0.0f, 300.0f},
-   {39, 91, G::Flow, TBA, 1.5f, 0.0f, 100.0f},
-   {40, 114, G::Position, TC, 0.01f, -1.0f, 1.0f},
-   {41, 114, G::Position, TC, 0.01f, 0.0f, 1.0f},
-   {42, 114, G::Position, TC, 0.01f, 0.0f, 1.0f},
-   {43, 114, G::Position, TB, 0.01f, 0.0f, 1.0f},
-   {44, 114, G::Position, TB, 0.01f, -1.0f, 1.0f},
-   {45, 114, G::None, 0, 0.01f, 0.0f, 1.0f},
-   {46, 70, G::None, 0, 2.0f, 0.0f, 2.0f * Pi},
-   {47, 81, G::WindSpeed, 0, 2.0f, 0.0f, 50.0f},
-   {48, 114, G::Lambda, 0, 0.2f, 0.0f, 1.5f},
-   {49, 92, G::None, 0, 0.2f, 0.0f, 100.0f},
-   {50, 33, G::None, 0, 0.2f, 0.0f, 1000.0f},
+   {0, -1, UG::None, 0, 0.01f, 0.0f, 0.0f},
+   {1, 0, UG::Altitude, TC, 0.2f, -500.0f, 12000.0f},
+   {2, 81, UG::VerticalSpeed, TC, 4.0f, -45.0f, 45.0f},
+   {3, 81, UG::Speed, TB, 0.2f, 0.0f, 108.0f},
+   {4, 44, UG::BaroCorrection, 0, 0.2f, 500.0f, 1100.0f},
+   {5, 70, UG::None, TC, 0.01f, -PiRad, PiRad},
+   {6, 103, UG::None, TC, 0.7f, -7.0f, 7.0f},
+   {7, 70, UG::None, TC, 0.5f, 0.0f, 2.0f * PiRad},
+   {8, 109, UG::None, TC, 0.3f, -100.0f, 100.0f},
+   {9, 70, UG::None, TC, 0.6f, -PiRad / 4.0f, PiRad / 4.0f},
+   {10, 111, UG::None, TBA, 5.0f, 0.0f, 80.0f},
+   {11, 0, UG::Distance, TC, 0.2f, 0.0f, 5000000.0f},
+   {12, 96, UG::EngineRPM, TBA, 0.4f, 0.0f, 80000.0f},
+   {13, 96, UG::RotorRPM, TBA, 0.5f, 0.0f, 1000.0f},
+   {14, 48, UG::Manifold, TBA, 0.2f, 0.0f, 4.0f},
+   {15, 48, UG::Pressure, TBA, 2.0f, 0.0f, 10.0f},
+   {16, 48, UG::Pressure, TBA, 1.5f, 0.0f, 7.0f},
+   {17, 48, UG::Pressure, TBA, 1.5f, 0.0f, 10.0f},
+   {18, 48, UG::Pressure, TBA, 3.0f, 0.0f, 250.0f},
+   {19, 50, UG::Temperature, TBA, 2.0f, -20.0f, 200.0f},
+   {20, 50, UG::Temperature, TBA, 2.0f, -20.0f, 150.0f},
+   {21, 50, UG::Temperature, TBA, 2.0f, -30.0f, 90.0f},
+   {22, 50, UG::Temperature, TBA, 2.0f, -20.0f, 200.0f},
+   {23, 50, UG::Temperature, TBA, 2.0f, -30.0f, 50.0f},
+   {24, 50, UG::Temperature, TC, 2.0f, -30.0f, 60.0f},
+   {25, 50, UG::Temperature, TBA, 2.0f, -20.0f, 1100.0f},
+   {26, 50, UG::Temperature, TBA, 2.0f, -20.0f, 300.0f},
+   {27, 50, UG::Temperature, TBA, 2.0f, -20.0f, 100.0f},
+   {28, 50, UG::Temperature, TBA, 2.0f, -20.0f, 100.0f},
+   {29, 50, UG::Temperature, TBA, 2.0f, -20.0f, 150.0f},
+   {30, 105, UG::None, 0, 0.0f, 0.0f, 86400.0f},
+   {31, 107, UG::None, 0, 0.1f, 0.0f, 10000.0f},
+   {32, 105, UG::None, 0, 0.0f, 0.0f, 86400.0f},
+   {33, 105, UG::None, 0, 3.0f, 0.0f, 86400.0f},
+   {34, 114, UG::None, 0, 0.0f, 0.0f, 1.0f},
+   {35, 98, UG::None, TBA, 2.0f, 0.0f, 400.0f},
+   {36, 101, UG::None, TBA, 2.0f, -50.0f, 300.0f},
+   {37, 118, UG::None, TBA, 0.2f, 0.0f, 500000.0f},
+   {38, 15, UG::Volume, TBA, 5.0f, 0.0f, 300.0f},
+   {39, 91, UG::Flow, TBA, 1.5f, 0.0f, 100.0f},
+   {40, 114, UG::Position, TC, 0.01f, -1.0f, 1.0f},
+   {41, 114, UG::Position, TC, 0.01f, 0.0f, 1.0f},
+   {42, 114, UG::Position, TC, 0.01f, 0.0f, 1.0f},
+   {43, 114, UG::Position, TB, 0.01f, 0.0f, 1.0f},
+   {44, 114, UG::Position, TB, 0.01f, -1.0f, 1.0f},
+   {45, 114, UG::None, 0, 0.01f, 0.0f, 1.0f},
+   {46, 70, UG::None, 0, 2.0f, 0.0f, 2.0f * PiRad},
+   {47, 81, UG::WindSpeed, 0, 2.0f, 0.0f, 50.0f},
+   {48, 114, UG::Lambda, 0, 0.2f, 0.0f, 1.5f},
+   {49, 92, UG::None, 0, 0.2f, 0.0f, 100.0f},
+   {50, 33, UG::None, 0, 0.2f, 0.0f, 1000.0f},
 }};
 
 constexpr bool RowsInOrder() noexcept
@@ -185,7 +185,7 @@ std::string Format(float value, Function f, unit::Key key)
    if (IsSpecialValue(value))
       return GetSpecialText(value);
    switch (f) {
-   case Function::Azimuth: return common::FormatAzimuth(key == unit::key::deg ? value * Pi / 180.0f : value);
+   case Function::Azimuth: return common::FormatAzimuth(key == unit::key::deg ? value * PiRad / 180.0f : value);
    case Function::TimeOfDay: return FormatTime(value, key, common::ShowSeconds::No, common::ShowLeadZero::Yes);
    case Function::FlightTime: return FormatTime(value, key, common::ShowSeconds::Yes, common::ShowLeadZero::Yes);
    case Function::Endurance: return FormatTime(value, key, common::ShowSeconds::No, common::ShowLeadZero::No);
