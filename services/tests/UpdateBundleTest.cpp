@@ -311,6 +311,12 @@ TEST_F(ZukExtractorTest, RefusedBundlesAndEntries)
       {"compressed rules", "--type 150 Ignore.me=src/rules:0:2", 0, "", ZukExtractor::Finished,
        ZukExtractor::CompressedIgnore},
       {"large with LZO", "--type 150 a=src/a:7:1", 0, "", ZukExtractor::Finished, ZukExtractor::CompressedLargeFile},
+      // The size leading compressed data must be the entry's: qUncompress
+      // would allocate the 2 GB claimed before reading a byte.
+      {"zlib claims 2 GB", "--type 150 a=src/a:0:2:0x7fffff00", 0, "", ZukExtractor::Finished,
+       ZukExtractor::DecompressionSize},
+      {"zlib claims less", "--type 150 a=src/a:0:2:1", 0, "", ZukExtractor::Finished, ZukExtractor::DecompressionSize},
+      {"LZO claims less", "--type 150 a=src/a:0:1:1", 0, "", ZukExtractor::Finished, ZukExtractor::DecompressionSize},
       {"name up", "--type 150 ../up=src/a", 0, "", ZukExtractor::Finished, ZukExtractor::InvalidEntryName},
       {"name absolute", "--type 150 /etc/passwd=src/a", 0, "", ZukExtractor::Finished,
        ZukExtractor::InvalidEntryName},
@@ -335,6 +341,7 @@ TEST_F(ZukExtractorTest, RefusedBundlesAndEntries)
          // Failed for good until started again.
          EXPECT_EQ(z.Extract(), ZukExtractor::InvalidExtractState) << c.what;
       }
+      EXPECT_FALSE(fs::exists(dir / "dest" / "a")) << c.what;
    }
    EXPECT_FALSE(fs::exists(dir / "up"));
 

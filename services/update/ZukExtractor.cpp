@@ -378,6 +378,11 @@ int ZukExtractor::Unpack()
       break;
    }
    case 2: {
+      // The qCompress form leads with the content size, which qUncompress
+      // allocates at once: it must be the entry's (checked above).
+      if (m_stored < 4 || qFromBigEndian<std::uint32_t>(m_data.data()) != size) {
+         return Fail(DecompressionSize);
+      }
       const QByteArray content = qUncompress(m_data.data(), static_cast<int>(m_data.size()));
       m_content.assign(content.begin(), content.end());
       break;

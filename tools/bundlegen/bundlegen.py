@@ -9,9 +9,11 @@ hashlib and zlib, python3-lzo) so that each side checks the other.
       the system bundle ("ZODAREZ"): every file below DIR as a stored small
       file, then each ENTRY
 
-ENTRY is NAME=SOURCE[:KIND[:COMPRESSION]]: SOURCE a file, or "-" for no
-content; KIND the entry kind (0 small file, 1..6 special, 7 large, 8 large
-through a link; zuk ignores it); COMPRESSION 0 stored, 1 LZO1X, 2 zlib.
+ENTRY is NAME=SOURCE[:KIND[:COMPRESSION[:CLAIM]]]: SOURCE a file, or "-" for
+no content; KIND the entry kind (0 small file, 1..6 special, 7 large, 8 large
+through a link; zuk ignores it); COMPRESSION 0 stored, 1 LZO1X, 2 zlib; CLAIM
+the content size written before compressed data in place of the true one (a
+broken entry, for tests).
 """
 import argparse
 import hashlib
@@ -32,8 +34,9 @@ def parse_entry(text):
     source = parts[0]
     kind = int(parts[1], 0) if len(parts) > 1 and parts[1] else 0
     compression = int(parts[2], 0) if len(parts) > 2 and parts[2] else 0
+    claim = int(parts[3], 0) if len(parts) > 3 and parts[3] else None
     data = b'' if source == '-' else open(source, 'rb').read()
-    return name, data, kind, compression
+    return name, data, kind, compression, claim
 
 
 def folder_entries(folder):
@@ -42,13 +45,13 @@ def folder_entries(folder):
         dirs.sort()
         for f in sorted(files):
             path = os.path.join(root, f)
-            entries.append((os.path.relpath(path, folder), open(path, 'rb').read(), 0, 0))
+            entries.append((os.path.relpath(path, folder), open(path, 'rb').read(), 0, 0, None))
     return entries
 
 
 def zuk(args, entries):
     body = b''
-    for name, data, _, _ in entries:
+    for name, data, _, _, _ in entries:
         encoded = name.encode('utf-8')
         body += hashlib.md5(data).digest() + struct.pack('<H', len(encoded)) + encoded
         body += struct.pack('<I', len(data)) + data
@@ -58,20 +61,21 @@ def zuk(args, entries):
     return head + body
 
 
-def stored_form(data, compression):
+def stored_form(data, compression, claim):
+    size = struct.pack('>I', len(data) if claim is None else claim)
     if compression == 0:
         return data
     if compression == 1:
         import lzo
-        return struct.pack('>I', len(data)) + lzo.compress(data, 1, False)
+        return size + lzo.compress(data, 1, False)
     if compression == 2:
-        return struct.pack('>I', len(data)) + zlib.compress(data)
+        return size + zlib.compress(data)
     raise SystemExit(f'unknown compression {compression}')
 
 
 def zod(args, entries):
     body = b''
-    for name, data, kind, compression in entries:
+    for name, data, kind, compression, claim in entries:
         entry = hashlib.md5(data).digest() + struct.pack('<IBB', len(data), kind, compression) + bytes(10)
         encoded = name.encode('utf-8')
         entry += encoded + bytes(480 - len(encoded))
@@ -79,7 +83,7 @@ def zod(args, entries):
         body += entry
         if 1 <= kind <= 6:
             continue
-        stored = data if kind in (7, 8) else stored_form(data, compression)
+        stored = data if kind in (7, 8) else stored_form(data, compression, claim)
         body += struct.pack('<I', len(stored)) + stored
     head = b'ZODAREZ\0' + struct.pack('<I', args.version) + hashlib.md5(body).digest()
     head += struct.pack('<IH', len(entries), args.type) + bytes(6) + struct.pack('<H', args.hardware) + bytes(18)
