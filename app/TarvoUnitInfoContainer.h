@@ -57,7 +57,7 @@ public:
    can::UnitInfoBase* GetTeso() const { return GetFirstValid(TesoHardwareId); }
    can::UnitInfoBase* GetPemo() const { return GetFirstValid(PemoHardwareId); }
    // The engine unit; full: also its engine type, channels and tanks read.
-   can::UnitInfoBase* GetRilo(bool full = false) const;
+   can::UnitInfoBase* GetRilo(bool full) const;
    can::UnitInfoBase* GetBaseRilo() const { return GetRilo(false); }
    // The engine unit with its channels and tanks read: reads them from the
    // unit first when they are not yet (blocking, GUI thread); null while

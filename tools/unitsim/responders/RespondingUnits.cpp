@@ -82,35 +82,20 @@ RespondingUnits::~RespondingUnits()
 
 std::vector<UnitIdentity> RespondingUnits::DefaultUnits()
 {
-   UnitIdentity airData; // node 210, hardware id 3
-   UnitIdentity engine;
-   engine.node = 230;
-   engine.hardwareId = 2;
-   engine.serial = 20001;
-   UnitIdentity compass;
-   compass.node = 220;
-   compass.hardwareId = 1;
-   compass.serial = 10001;
-   UnitIdentity ioBox;
-   ioBox.node = 240;
-   ioBox.hardwareId = 23;
-   ioBox.serial = 23001;
-   return {airData, engine, compass, ioBox};
+   return {
+      UnitIdentity{}, // air data: node 210, hardware id 3
+      UnitIdentity{.node = 230, .hardwareId = 2, .serial = 20001},
+      UnitIdentity{.node = 220, .hardwareId = 1, .serial = 10001},
+      UnitIdentity{.node = 240, .hardwareId = 23, .serial = 23001},
+   };
 }
 
 std::vector<UnitIdentity> RespondingUnits::AutopilotServos()
 {
-   UnitIdentity pitch;
-   pitch.node = 150;
-   pitch.hardwareId = 6;
-   pitch.serial = 6001;
-   pitch.hardwareVersion = 0x13;
-   UnitIdentity roll;
-   roll.node = 151;
-   roll.hardwareId = 9;
-   roll.serial = 9001;
-   roll.hardwareVersion = 0x21;
-   return {pitch, roll};
+   return {
+      UnitIdentity{.node = 150, .hardwareId = 6, .serial = 6001, .hardwareVersion = 0x13}, // pitch
+      UnitIdentity{.node = 151, .hardwareId = 9, .serial = 9001, .hardwareVersion = 0x21}, // roll
+   };
 }
 
 void RespondingUnits::PlayServos()
