@@ -85,6 +85,7 @@ DialogMountCorrection::DialogMountCorrection(units::Host host, QWidget* parent)
    SendMountCorrection(m_correction.value, false);
 
    m_adjustTimer = new QTimer(this);
+   m_adjustTimer->setObjectName(QStringLiteral("adjust"));
    connect(m_adjustTimer, &QTimer::timeout, this, [this] { OnAdjustTimer(); });
 }
 

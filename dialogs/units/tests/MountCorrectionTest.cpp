@@ -16,9 +16,11 @@
 #include "ui/widget/DoubleSpinBox.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -149,6 +151,11 @@ TEST_F(MountCorrection, AdjustmentFollowsRollAcrossTheSeamAndAppliesAtTwentySeco
    d.Adjust();
    ASSERT_TRUE(d.IsAdjusting());
    ASSERT_NE(d.GetProgress(), nullptr);
+   // Only the ticks below count: on a busy machine the waits for the
+   // attitude would let the dialog's own timer tick as well.
+   auto* timer = d.findChild<QTimer*>(QStringLiteral("adjust"));
+   ASSERT_NE(timer, nullptr);
+   timer->setInterval(std::chrono::hours(1));
    EXPECT_EQ(Pushed(), (flash::calibrate::RollPitchYaw{0.0f, 0.0f, 0.0f}));
    // 179 and -179 degrees in turn: the average stays at the seam.
    for (int tick = 1; tick < 20; ++tick) {
