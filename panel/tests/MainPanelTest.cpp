@@ -494,13 +494,13 @@ TEST_F(MainPanelTest, AShortTouchWithin10PixelsIsATapAtTheReleasePoint)
    ProbePanel* p = Active(*w);
    QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
    Drag(*w, QPoint(206, 196)); // 10 px by the Manhattan distance
-   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(206, 196), 50);
+   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(206, 196));
    ASSERT_EQ(p->taps.size(), 1u);
    EXPECT_EQ(p->taps[0], QPoint(206, 196));
 
    QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
    Drag(*w, QPoint(206, 195)); // 11 px
-   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(206, 195), 50);
+   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(206, 195));
    EXPECT_EQ(p->taps.size(), 1u);
 
    // Held past 450 ms: a long press at the press point, no tap.

@@ -801,9 +801,11 @@ TEST_F(PanelScreenTest, TheChartButtonsTurnTheMapAndEndThePanUnderRealPresses)
    ASSERT_NE(pan, nullptr);
    EXPECT_NE(FindChartItem<chart::items::ChartLayerIcon>(*panel), nullptr);
    EXPECT_NE(FindChartItem<chart::items::ChartDistanceIcon>(*panel), nullptr);
+   // Pressed and released at once: with a wait between them, a frame drawn
+   // on a busy machine can outlast the long-press time, and the tap is none.
    const auto tap = [&](QPoint at) {
       QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, at);
-      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, at, 20);
+      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, at);
       QApplication::processEvents();
    };
 
