@@ -12,6 +12,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace wirelesstest {
@@ -175,8 +177,15 @@ TEST_F(NetworkDialog, ClientCommandsPutTheCommandWhereEachClientTakesIt)
 
    EXPECT_EQ(d.WpaCommand("list_network", {"x"}), "network id / ssid / bssid / flags\n");
    EXPECT_EQ(d.QmiCommand("--nas-get-signal-info", {"x"}), "RSSI: '-65 dBm'\n");
-   EXPECT_EQ(board.Calls("wpa_cli").back(), (QStringList{"-i", "wlan0", "list_network", "x"}));
-   const QStringList qmi = board.Calls("qmicli").back();
+   // The scan the dialog starts on opening, and its refreshes, may run after
+   // these on a busy machine: each call is looked for, not taken as the last.
+   const auto wpa = board.Calls("wpa_cli");
+   EXPECT_NE(std::find(wpa.begin(), wpa.end(), QStringList{"-i", "wlan0", "list_network", "x"}), wpa.end());
+   const auto qmiCalls = board.Calls("qmicli");
+   const auto ours = std::find_if(qmiCalls.begin(), qmiCalls.end(),
+                                  [](const QStringList& c) { return !c.isEmpty() && c.back() == "x"; });
+   ASSERT_NE(ours, qmiCalls.end());
+   const QStringList& qmi = *ours;
    ASSERT_EQ(qmi.size(), 4);
    EXPECT_EQ(qmi[0], "--nas-get-signal-info");
    EXPECT_EQ(qmi[1], "-p");
@@ -189,7 +198,8 @@ TEST_F(NetworkDialog, ClientCommandsPutTheCommandWhereEachClientTakesIt)
 TEST_F(NetworkDialog, ApnFileRefusesAValueThatSplitsTheLine)
 {
    QStringList told;
-   DialogWireless d(nullptr, [&told](const QString& text) { told << text; }, Slow);
+   DialogWireless d(
+      nullptr, [&told](const QString& text) { told << text; }, Slow);
    WaitRefreshed(d);
    ASSERT_TRUE(d.WriteApnConfigFile("web.eins.de", "eins", "geheim"));
    EXPECT_FALSE(d.WriteApnConfigFile("web,user=x", "eins", "geheim"));
