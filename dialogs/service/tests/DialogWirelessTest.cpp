@@ -160,10 +160,7 @@ TEST_F(NetworkDialog, AddWifiHonoursACancelledPassword)
    after.removeAll("status");
    after.removeAll("scan_result");
    EXPECT_EQ(after, (QStringList{"add_network", "set_network", "set_network", "select_network", "save_config"}));
-   const auto calls = board.Calls("wpa_cli");
-   EXPECT_NE(
-      std::find(calls.begin(), calls.end(), QStringList{"-i", "wlan0", "set_network", "2", "psk", "\"secret123\""}),
-      calls.end());
+   EXPECT_TRUE(board.WasCalled("wpa_cli", {"-i", "wlan0", "set_network", "2", "psk", "\"secret123\""}));
 }
 
 // The supplicant's client takes the interface before the command, the QMI
@@ -179,8 +176,7 @@ TEST_F(NetworkDialog, ClientCommandsPutTheCommandWhereEachClientTakesIt)
    EXPECT_EQ(d.QmiCommand("--nas-get-signal-info", {"x"}), "RSSI: '-65 dBm'\n");
    // The scan the dialog starts on opening, and its refreshes, may run after
    // these on a busy machine: each call is looked for, not taken as the last.
-   const auto wpa = board.Calls("wpa_cli");
-   EXPECT_NE(std::find(wpa.begin(), wpa.end(), QStringList{"-i", "wlan0", "list_network", "x"}), wpa.end());
+   EXPECT_TRUE(board.WasCalled("wpa_cli", {"-i", "wlan0", "list_network", "x"}));
    const auto qmiCalls = board.Calls("qmicli");
    const auto ours = std::find_if(qmiCalls.begin(), qmiCalls.end(),
                                   [](const QStringList& c) { return !c.isEmpty() && c.back() == "x"; });

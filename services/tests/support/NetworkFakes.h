@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -117,6 +118,12 @@ public:
          }
       }
       return calls;
+   }
+   // Whether the tool was called with exactly these arguments.
+   bool WasCalled(const QString& tool, const QStringList& args) const
+   {
+      const std::vector<QStringList> calls = Calls(tool);
+      return std::find(calls.begin(), calls.end(), args) != calls.end();
    }
    // The commands (wpa_cli: third argument; qmicli: first).
    QStringList Commands(const QString& tool) const
