@@ -12,6 +12,7 @@
 #include "ui/dialog/DialogRegistry.h"
 #include "state/parameter/ParameterContainer.h"
 
+#include <algorithm>
 #include <array>
 
 namespace panel {
@@ -68,6 +69,7 @@ PanelEngine::PanelEngine(QSize screen, PanelHost host) : AbstractEditablePanel(R
    m_extras = extras.get();
    outer->AddItem(extras.release());
    outer->SetItemStrechable(*m_extras);
+   m_outer = outer.get();
    AddItem(outer.release());
    if (wide) {
       AddItem(item::MakeStatusBar(GetInputs(), w).release());
@@ -218,6 +220,32 @@ void PanelEngine::FillExtras()
    }
    g.AddItem(new item::SpaceItem(5));
    g.Notify(AbstractBoxLayout::NotifyLayout);
+   FitColumns();
+}
+
+void PanelEngine::Notify(unsigned int code)
+{
+   AbstractEditablePanel::Notify(code);
+   if (code == NotifyEditModeOn || code == NotifyEditModeOff) {
+      FitColumns();
+   }
+}
+
+void PanelEngine::FitColumns()
+{
+   if (m_outer == nullptr || m_outer == m_column || m_extras == nullptr) {
+      return; // a narrow screen: the extras are a row below the gauges
+   }
+   const auto& items = m_extras->GetChildren();
+   const bool empty = std::all_of(items.begin(), items.end(), [this](const std::unique_ptr<AbstractItem>& i) {
+      return m_extras->IsSpace(i.get()) || m_extras->IsStretch(i.get());
+   });
+   const int w = GetWidth();
+   const int width = empty && !m_extras->IsEditMode() ? w - 5 : static_cast<int>(0.82 * w);
+   if (m_column->GetWidth() != width) {
+      m_outer->SetItemAbsoluteSize(*m_column, width);
+      m_outer->Notify(AbstractBoxLayout::NotifyLayout);
+   }
 }
 
 std::pair<std::vector<can::Id>, std::vector<can::Id>> PanelEngine::SplitTemps() const

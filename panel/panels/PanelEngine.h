@@ -19,6 +19,7 @@ public:
    PanelEngine(QSize screen, PanelHost host);
 
    void PrepareDraw(PainterGL*) override {}
+   void Notify(unsigned int code) override;
    void SaveEditable() override;
    void FillEditable() override;
    void ClearEditable() override;
@@ -46,11 +47,16 @@ private:
    void ConfigRow(AbstractItemGroupEdit* group, AbstractItem* item);
    void ConfigExtra(AbstractItemGroupEdit* group, AbstractItem* item);
    std::unique_ptr<AbstractItem> CreateGauge(int index) const;
+   // Wide screen: the gauge column's width. An extras column with nothing
+   // in it gives its room to the gauges, except in edit mode, where the
+   // pilot taps it to choose the extras.
+   void FitColumns();
 
    LayoutHorizontal* m_first = nullptr;
    LayoutHorizontal* m_second = nullptr;
    AbstractBoxLayout* m_extras = nullptr;
    AbstractBoxLayout* m_column = nullptr;
+   AbstractBoxLayout* m_outer = nullptr;
 };
 
 } // namespace panel

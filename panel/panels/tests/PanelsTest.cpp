@@ -428,7 +428,6 @@ TEST_F(PanelsTest, AnEditedMiniEngineIsStoredAndBuiltFromItsText)
 TEST_F(PanelsTest, EngineRowsAndTemperatureSplit)
 {
    PanelEngine engine(QSize(1024, 600), Host());
-   EXPECT_EQ(engine.GetGaugeColumn()->GetWidth(), 839);
    EXPECT_EQ(engine.GetFirstRow()->GetHeight(), 273);
    EXPECT_EQ(engine.GetSecondRow()->GetHeight(), 273);
 
@@ -452,6 +451,34 @@ TEST_F(PanelsTest, EngineRowsAndTemperatureSplit)
    const auto none = PanelEngine::SplitTemps({});
    EXPECT_EQ(none.first, ids({0}));
    EXPECT_EQ(none.second, ids({0}));
+}
+
+// No extras chosen (the default): the gauges take the extras' column, which
+// comes back in edit mode so that the pilot can tap it and choose some.
+TEST_F(PanelsTest, AnEmptyExtrasColumnGivesItsRoomToTheGauges)
+{
+   PanelEngine engine(QSize(1024, 600), Host());
+   const auto centre = [&engine] {
+      const AbstractItem* row = engine.GetFirstRow();
+      return row->GetGeometry().center().x() + engine.GetGaugeColumn()->GetGeometry().left();
+   };
+   EXPECT_EQ(engine.GetGaugeColumn()->GetWidth(), 1019);
+   EXPECT_NEAR(centre(), 512, 4); // the gauges in the middle of the screen
+
+   engine.Notify(AbstractItemGroup::NotifyEditModeOn);
+   EXPECT_EQ(engine.GetGaugeColumn()->GetWidth(), 839);
+   EXPECT_GT(engine.GetExtras()->GetWidth(), 150);
+   engine.Notify(AbstractItemGroup::NotifyEditModeOff);
+   EXPECT_EQ(engine.GetGaugeColumn()->GetWidth(), 1019);
+
+   model->GetOptions().tarvoLayout.EnableEngineExtra(::option::layout::EngineItemExtra::Flaps, true);
+   engine.FillExtras();
+   EXPECT_EQ(engine.GetGaugeColumn()->GetWidth(), 839);
+   EXPECT_GT(engine.GetExtras()->GetWidth(), 150);
+
+   // A narrow screen has its extras in a row below: nothing to give.
+   PanelEngine narrow(QSize(800, 600), Host());
+   EXPECT_EQ(narrow.GetGaugeColumn()->GetWidth(), 800);
 }
 
 TEST_F(PanelsTest, ModernRowStripShareOfTheHeight)
