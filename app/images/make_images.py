@@ -71,22 +71,197 @@ SHAPES = [
 ]
 
 
+# Pictures of their own for the icons no word of SHAPES fits, by the name
+# without its number: what the entry does, drawn plainly.
+DRAWINGS = {
+    'Brightness':  # a sun
+        '<circle cx="32" cy="32" r="11" fill="{w}"/><path d="M32 6 V14 M32 50 V58 M6 32 H14 M50 32 H58 M13.6 13.6 L19.3 19.3 '
+        'M44.7 44.7 L50.4 50.4 M50.4 13.6 L44.7 19.3 M19.3 44.7 L13.6 50.4" stroke="{w}" stroke-width="4" stroke-linecap="round"/>',
+    'Flaps':  # a wing section with its flap let down
+        '<path d="M6 30 Q14 20 30 22 L44 26 Q46 30 44 32 L8 34 Q4 33 6 30 Z" fill="{c}"/>'
+        '<path d="M47 30 L58 44 L54 46 L45 34 Z" fill="{a}"/>',
+    'Record':  # the record button
+        '<circle cx="32" cy="32" r="24" fill="none" stroke="{c}" stroke-width="4"/><circle cx="32" cy="32" r="13" fill="{r}"/>',
+    'SerialPort':  # a nine-pin plug
+        '<path d="M6 20 H58 L52 46 H12 Z" fill="none" stroke="{c}" stroke-width="4" stroke-linejoin="round"/>'
+        '<g fill="{c}"><circle cx="17" cy="28" r="3"/><circle cx="25" cy="28" r="3"/><circle cx="32" cy="28" r="3"/>'
+        '<circle cx="39" cy="28" r="3"/><circle cx="47" cy="28" r="3"/><circle cx="21" cy="38" r="3"/>'
+        '<circle cx="28" cy="38" r="3"/><circle cx="36" cy="38" r="3"/><circle cx="43" cy="38" r="3"/></g>',
+    'CO':  # a molecule of two atoms, a cloud of gas around
+        '<path d="M10 46 Q4 36 14 32 Q14 20 28 22 Q36 12 48 20 Q60 22 56 34 Q62 44 52 48 Z" fill="none" stroke="{c}" '
+        'stroke-width="3" stroke-dasharray="5 4"/><circle cx="25" cy="36" r="8" fill="{w}"/><circle cx="42" cy="36" r="6" '
+        'fill="{r}"/><path d="M31 33 H37 M31 39 H37" stroke="{c}" stroke-width="2.5"/>',
+    'SwitchToService':  # a spanner
+        '<path d="M44 8 A12 12 0 0 0 34 26 L10 50 L14 54 L38 30 A12 12 0 0 0 56 20 L48 24 L42 22 L40 16 Z" fill="{c}"/>',
+    'Layout':  # a screen parted into instruments
+        '<rect x="6" y="12" width="52" height="40" rx="3" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M30 12 V52 M30 32 H58" stroke="{c}" stroke-width="3"/><circle cx="18" cy="32" r="7" fill="{a}"/>',
+    'Video':  # a camera
+        '<rect x="6" y="18" width="36" height="28" rx="4" fill="{c}"/><path d="M42 28 L58 18 V46 L42 36 Z" fill="{c}"/>'
+        '<circle cx="18" cy="26" r="3" fill="{r}"/>',
+    'MapsFormat':  # a drive wiped clean
+        '<rect x="8" y="14" width="48" height="36" rx="4" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M8 38 H56" stroke="{c}" stroke-width="3"/><circle cx="48" cy="44" r="2.5" fill="{a}"/>'
+        '<path d="M16 22 L32 22 M16 29 L40 29" stroke="{w}" stroke-width="3" stroke-dasharray="4 3"/>',
+    'SetToDefault':  # turning back to the mark it came with
+        '<path d="M16 20 A20 20 0 1 1 12 36" fill="none" stroke="{c}" stroke-width="5" stroke-linecap="round"/>'
+        '<path d="M6 14 L18 10 L20 24 Z" fill="{c}"/><rect x="27" y="27" width="10" height="10" fill="{a}"/>',
+    'LayoutEdit':  # the parted screen and a pencil
+        '<rect x="6" y="10" width="40" height="32" rx="3" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M26 10 V42 M26 26 H46" stroke="{c}" stroke-width="3"/>'
+        '<path d="M34 56 L38 44 L54 28 L60 34 L44 50 Z" fill="{a}"/>',
+    'Synchronize':  # two arrows chasing round
+        '<path d="M14 28 A18 18 0 0 1 46 20" fill="none" stroke="{c}" stroke-width="5"/><path d="M52 10 L50 28 L36 22 Z" fill="{c}"/>'
+        '<path d="M50 36 A18 18 0 0 1 18 44" fill="none" stroke="{a}" stroke-width="5"/><path d="M12 54 L14 36 L28 42 Z" fill="{a}"/>',
+    'ScreenToggle':  # one screen for another
+        '<rect x="4" y="10" width="32" height="24" rx="2" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<rect x="28" y="30" width="32" height="24" rx="2" fill="{c}"/><path d="M44 14 H54 V24 M50 10 L54 14 L58 10" '
+        'fill="none" stroke="{a}" stroke-width="4"/>',
+    'StartScreen':  # a screen with a house in it
+        '<rect x="6" y="10" width="52" height="38" rx="3" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M24 56 H40" stroke="{c}" stroke-width="4"/><path d="M20 32 L32 20 L44 32 M24 30 V42 H40 V30" '
+        'fill="none" stroke="{a}" stroke-width="4" stroke-linejoin="round"/>',
+    'Search':  # a magnifying glass
+        '<circle cx="26" cy="26" r="16" fill="none" stroke="{c}" stroke-width="5"/>'
+        '<path d="M38 38 L56 56" stroke="{c}" stroke-width="8" stroke-linecap="round"/>',
+    'Automatic':  # a wand that does it by itself
+        '<path d="M10 56 L40 26" stroke="{c}" stroke-width="6" stroke-linecap="round"/>'
+        '<path d="M46 6 L49 15 L58 18 L49 21 L46 30 L43 21 L34 18 L43 15 Z" fill="{w}"/>'
+        '<circle cx="24" cy="14" r="3" fill="{w}"/><circle cx="54" cy="40" r="3" fill="{w}"/>',
+    'AHRSLevel':  # an attitude ball with its level marks
+        '<path d="M8 32 A24 24 0 0 1 56 32 Z" fill="#2f7fd0"/><path d="M8 32 A24 24 0 0 0 56 32 Z" fill="#8d5a2b"/>'
+        '<circle cx="32" cy="32" r="24" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M14 32 H26 L32 38 L38 32 H50" fill="none" stroke="{w}" stroke-width="4"/>',
+    'Replace':  # one for the other: two arrows crossing over
+        '<path d="M8 22 H48" stroke="{c}" stroke-width="5"/><path d="M44 12 L58 22 L44 32 Z" fill="{c}"/>'
+        '<path d="M56 42 H16" stroke="{a}" stroke-width="5"/><path d="M20 32 L6 42 L20 52 Z" fill="{a}"/>',
+    'FollowExternalSource':  # an arrow coming in from outside a box
+        '<rect x="30" y="10" width="28" height="44" rx="3" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M4 28 H30 V18 L46 32 L30 46 V36 H4 Z" fill="{a}"/>',
+    'Reset':  # going round to the start
+        '<path d="M48 20 A20 20 0 1 0 52 36" fill="none" stroke="{c}" stroke-width="5" stroke-linecap="round"/>'
+        '<path d="M58 12 L56 28 L42 22 Z" fill="{c}"/>',
+    'GoBack':  # an arrow turning back
+        '<path d="M22 20 H40 A14 14 0 0 1 40 48 H20" fill="none" stroke="{c}" stroke-width="6"/>'
+        '<path d="M26 8 L8 20 L26 32 Z" fill="{c}"/>',
+    'Sum':  # the sign of a sum
+        '<path d="M48 12 H16 L34 32 L16 52 H48" fill="none" stroke="{c}" stroke-width="6" stroke-linejoin="round"/>',
+    'Terminal':  # a console with its prompt
+        '<rect x="4" y="10" width="56" height="44" rx="4" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M14 24 L24 32 L14 40" fill="none" stroke="{a}" stroke-width="4"/><path d="M28 42 H42" stroke="{a}" stroke-width="4"/>',
+    'ItemUnchecked':  # an empty tick box
+        '<rect x="14" y="14" width="36" height="36" rx="4" fill="none" stroke="{c}" stroke-width="5"/>',
+    'Delta':  # a difference: the triangle
+        '<path d="M32 10 L56 54 H8 Z" fill="none" stroke="{c}" stroke-width="5" stroke-linejoin="round"/>',
+    'Value':  # a number box with its step arrows
+        '<rect x="6" y="18" width="38" height="28" rx="3" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M14 32 H36" stroke="{c}" stroke-width="4" stroke-dasharray="5 3"/>'
+        '<path d="M48 28 L54 18 L60 28 Z M48 36 L54 46 L60 36 Z" fill="{a}"/>',
+    'ShowMessages':  # a speech bubble with lines of text
+        '<path d="M8 10 H56 V42 H26 L14 54 V42 H8 Z" fill="none" stroke="{c}" stroke-width="4" stroke-linejoin="round"/>'
+        '<path d="M16 20 H48 M16 28 H48 M16 36 H36" stroke="{c}" stroke-width="3"/>',
+    'Fiko':  # a stick grip with its keys
+        '<path d="M22 10 Q32 4 42 10 L44 30 Q44 36 38 38 L36 58 H28 L26 38 Q20 36 20 30 Z" fill="{c}"/>'
+        '<circle cx="28" cy="16" r="3" fill="{a}"/><circle cx="36" cy="16" r="3" fill="{a}"/>'
+        '<rect x="29" y="22" width="6" height="8" rx="2" fill="{r}"/>',
+    'Ulvo':  # a box with its ports in and out
+        '<rect x="14" y="14" width="36" height="36" rx="4" fill="{c}"/>'
+        '<path d="M2 24 H14 M2 40 H14 M50 24 H62 M50 32 H62 M50 40 H62" stroke="{a}" stroke-width="4"/>'
+        '<circle cx="32" cy="32" r="6" fill="#303030"/>',
+    'CAS':  # an airspeed dial with its coloured arcs
+        '<path d="M12 46 A22 22 0 0 1 22 14" fill="none" stroke="{c}" stroke-width="5"/>'
+        '<path d="M22 14 A22 22 0 0 1 50 18" fill="none" stroke="{a}" stroke-width="5"/>'
+        '<path d="M50 18 A22 22 0 0 1 54 30" fill="none" stroke="{w}" stroke-width="5"/>'
+        '<path d="M54 30 A22 22 0 0 1 52 42" fill="none" stroke="{r}" stroke-width="5"/>'
+        '<path d="M32 34 L46 22" stroke="{c}" stroke-width="4" stroke-linecap="round"/><circle cx="32" cy="34" r="4" fill="{c}"/>',
+    'Offset':  # a line moved off its zero
+        '<path d="M8 46 H56" stroke="{c}" stroke-width="3" stroke-dasharray="5 4"/><path d="M8 18 H56" stroke="{a}" stroke-width="5"/>'
+        '<path d="M32 24 V40 M26 30 L32 24 L38 30 M26 34 L32 40 L38 34" fill="none" stroke="{c}" stroke-width="3"/>',
+    'CANDevices':  # units hanging on the bus
+        '<path d="M4 44 H60" stroke="{c}" stroke-width="4"/><path d="M14 32 V44 M32 32 V44 M50 32 V44" stroke="{c}" stroke-width="3"/>'
+        '<rect x="6" y="16" width="16" height="16" rx="2" fill="{a}"/><rect x="24" y="16" width="16" height="16" rx="2" fill="{a}"/>'
+        '<rect x="42" y="16" width="16" height="16" rx="2" fill="{a}"/>',
+    'Deactivate':  # the power sign, off
+        '<path d="M20 18 A18 18 0 1 0 44 18" fill="none" stroke="{c}" stroke-width="5" stroke-linecap="round"/>'
+        '<path d="M32 8 V32" stroke="{c}" stroke-width="5" stroke-linecap="round"/>',
+    'Edit':  # a pencil
+        '<path d="M10 54 L14 40 L42 12 L52 22 L24 50 Z" fill="{c}"/><path d="M10 54 L14 40 L24 50 Z" fill="{w}"/>'
+        '<path d="M38 16 L48 26" stroke="#303030" stroke-width="2"/>',
+    'Rename':  # a name field with the text cursor
+        '<rect x="4" y="20" width="56" height="24" rx="3" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M12 32 H30" stroke="{c}" stroke-width="4"/><path d="M40 12 V52 M34 12 H46 M34 52 H46" stroke="{a}" stroke-width="3"/>',
+    'Reverse':  # turning round: up one way, down the other
+        '<path d="M20 54 V22 A12 12 0 0 1 44 22 V40" fill="none" stroke="{c}" stroke-width="5"/>'
+        '<path d="M34 38 L44 54 L54 38 Z" fill="{c}"/>',
+    'Units':  # a ruler
+        '<rect x="4" y="22" width="56" height="20" rx="2" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M14 22 V32 M24 22 V28 M34 22 V32 M44 22 V28 M54 22 V32" stroke="{c}" stroke-width="3"/>',
+    'Screen':  # a display
+        '<rect x="6" y="10" width="52" height="36" rx="3" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<rect x="12" y="16" width="40" height="24" fill="{a}"/><path d="M24 56 H40 M32 46 V56" stroke="{c}" stroke-width="4"/>',
+    'Maps':  # a folded map with a pin
+        '<path d="M8 18 L24 12 L40 18 L56 12 V46 L40 52 L24 46 L8 52 Z" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M24 12 V46 M40 18 V52" stroke="{c}" stroke-width="3"/><circle cx="32" cy="30" r="6" fill="{r}"/>',
+    'Copilot':  # two seats, two persons
+        '<circle cx="22" cy="22" r="8" fill="{c}"/><path d="M6 54 Q6 36 22 36 Q38 36 38 54 Z" fill="{c}"/>'
+        '<circle cx="44" cy="22" r="8" fill="{a}"/><path d="M30 54 Q30 36 44 36 Q60 36 60 54 Z" fill="{a}"/>',
+    'SetMarker':  # a map pin
+        '<path d="M32 58 L18 34 A16 16 0 1 1 46 34 Z" fill="{r}"/><circle cx="32" cy="24" r="6" fill="{c}"/>',
+    'BaroCorrection':  # a pressure dial with its setting knob
+        '<circle cx="30" cy="30" r="22" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M30 30 L42 16" stroke="{a}" stroke-width="4" stroke-linecap="round"/><circle cx="30" cy="30" r="3" fill="{c}"/>'
+        '<path d="M16 30 H20 M30 14 V18 M40 30 H44" stroke="{c}" stroke-width="3"/><circle cx="52" cy="52" r="8" fill="{c}"/>',
+    'PitchAdjust':  # an aeroplane from the side, nose set up
+        '<path d="M6 34 H58" stroke="{c}" stroke-width="2" stroke-dasharray="4 3"/>'
+        '<g transform="rotate(-12 32 34)"><path d="M10 34 Q12 28 22 28 H48 Q56 30 56 34 Q56 38 48 38 H18 Z" fill="{c}"/>'
+        '<path d="M12 28 L8 18 H14 L22 28 Z" fill="{c}"/></g><path d="M56 16 A24 24 0 0 1 58 28" fill="none" '
+        'stroke="{a}" stroke-width="4"/><path d="M52 12 L60 12 L58 20 Z" fill="{a}"/>',
+    'Heliport':  # a landing pad
+        '<circle cx="32" cy="32" r="24" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<path d="M22 18 V46 M42 18 V46 M22 32 H42" stroke="{c}" stroke-width="6"/>',
+    'WeatherTransparency':  # a cloud one sees through
+        '<rect x="4" y="4" width="28" height="28" fill="#606060"/><rect x="32" y="32" width="28" height="28" fill="#606060"/>'
+        '<path d="M14 48 Q4 48 6 38 Q8 30 18 32 Q20 18 34 20 Q46 16 50 28 Q60 30 58 40 Q56 48 48 48 Z" '
+        'fill="{c}" fill-opacity="0.6"/>',
+    'Airspace':  # a zone from above: its border and band
+        '<path d="M12 14 H44 L56 30 L46 52 H16 L8 34 Z" fill="none" stroke="{r}" stroke-width="3"/>'
+        '<path d="M17 19 H41 L50 31 L42 47 H20 L14 34 Z" fill="none" stroke="{r}" stroke-width="6" stroke-opacity="0.4"/>',
+    'ApproachTransparency':  # an approach over a runway, seen through
+        '<rect x="4" y="4" width="28" height="28" fill="#606060"/><rect x="32" y="32" width="28" height="28" fill="#606060"/>'
+        '<path d="M26 58 L30 26 H34 L38 58 Z" fill="{c}" fill-opacity="0.6"/><path d="M32 24 L54 6" stroke="{a}" stroke-width="3" '
+        'stroke-dasharray="5 3"/>',
+    'Weather':  # a cloud with rain
+        '<path d="M14 38 Q4 38 6 28 Q8 20 18 22 Q20 8 34 10 Q46 6 50 18 Q60 20 58 30 Q56 38 48 38 Z" fill="{c}"/>'
+        '<path d="M20 44 L16 54 M32 44 L28 54 M44 44 L40 54" stroke="#4fc3f7" stroke-width="4" stroke-linecap="round"/>',
+    'ToggleView':  # an eye: what is shown
+        '<path d="M4 32 Q32 6 60 32 Q32 58 4 32 Z" fill="none" stroke="{c}" stroke-width="4"/>'
+        '<circle cx="32" cy="32" r="10" fill="{a}"/><circle cx="32" cy="32" r="4" fill="#202020"/>',
+    'Airfield':  # the airfield symbol: a ring and its runway
+        '<circle cx="32" cy="32" r="20" fill="none" stroke="#c80078" stroke-width="5"/>'
+        '<rect x="28" y="4" width="8" height="56" fill="#c80078"/>',
+    'VFR':  # a reporting point
+        '<path d="M32 8 L58 54 H6 Z" fill="#00823c"/><path d="M32 26 L44 46 H20 Z" fill="#202020"/>',
+    'NavAid':  # a radio beacon: the hexagon and its centre
+        '<path d="M20 12 H44 L56 32 L44 52 H20 L8 32 Z" fill="none" stroke="#4a90d9" stroke-width="5"/>'
+        '<circle cx="32" cy="32" r="5" fill="#4a90d9"/>',
+    'AllWaypoints':  # an airfield, a reporting point and a beacon together
+        '<circle cx="18" cy="20" r="11" fill="none" stroke="#c80078" stroke-width="4"/><rect x="16" y="5" width="4" height="30" '
+        'fill="#c80078"/><path d="M46 8 L60 32 H32 Z" fill="#00823c"/>'
+        '<path d="M26 40 H40 L46 50 L40 60 H26 L20 50 Z" fill="none" stroke="#4a90d9" stroke-width="4"/>',
+}
+
 def words(name):
     base = re.sub(r'^\d+b?-', '', os.path.splitext(os.path.basename(name))[0])
     parts = re.findall(r'[A-Z]+(?=[A-Z][a-z])|[A-Z]?[a-z]+|[A-Z]+|\d+', base)
     return base, [p.lower() for p in parts]
 
 
-def initials(base):
-    caps = re.findall(r'[A-Z0-9]', base)
-    text = ''.join(caps[:3]) if len(caps) >= 2 else base[:3]
-    return text.upper()
-
-
 def svg_for(name):
     base, ws = words(name)
     body = None
-    for keys, shape in SHAPES:
+    if base in DRAWINGS:
+        body = DRAWINGS[base].format(c=FG, a=ACCENT, w=WARN, r=RED)
+    for keys, shape in SHAPES if body is None else ():
         if any(w in keys for w in ws):
             body = shape.format(c=FG, a=ACCENT, w=WARN)
             break
@@ -94,8 +269,8 @@ def svg_for(name):
         body = ('<circle cx="32" cy="32" r="24" fill="none" stroke="{c}" stroke-width="3"/>'
                 '<path d="M32 32 L48 20" stroke="{a}" stroke-width="4"/>').format(c=FG, a=ACCENT)
     if body is None:
-        body = ('<text x="32" y="40" font-family="DejaVu Sans, sans-serif" font-size="20" '
-                'font-weight="bold" text-anchor="middle" fill="{c}">{t}</text>').format(c=FG, t=initials(base))
+        # Every icon is a picture: a name no drawing fits is a fault here.
+        raise SystemExit('make_images.py: no picture for ' + name)
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">\n'
             '<title>{t}</title>\n{b}\n</svg>\n').format(t=base, b=body)
 
@@ -107,9 +282,10 @@ class Canvas:
         self.w, self.h = w, h
         self.px = [[(0, 0, 0, 0)] * w for _ in range(h)]
 
-    def fill(self, inside, colour):
-        for y in range(self.h):
-            for x in range(self.w):
+    def fill(self, inside, colour, box=None):
+        x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
+        for y in range(max(0, int(y0) - 1), min(self.h, int(y1) + 2)):
+            for x in range(max(0, int(x0) - 1), min(self.w, int(x1) + 2)):
                 if inside(x + 0.5, y + 0.5):
                     self.px[y][x] = colour
 
@@ -117,10 +293,14 @@ class Canvas:
         def inside(x, y):
             d = math.hypot(x - cx, y - cy)
             return d <= r and (ring is None or d >= r - ring)
-        self.fill(inside, colour)
+        self.fill(inside, colour, (cx - r, cy - r, cx + r, cy + r))
+
+    def ellipse(self, cx, cy, rx, ry, colour):
+        self.fill(lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0, colour,
+                  (cx - rx, cy - ry, cx + rx, cy + ry))
 
     def rect(self, x0, y0, x1, y1, colour):
-        self.fill(lambda x, y: x0 <= x <= x1 and y0 <= y <= y1, colour)
+        self.fill(lambda x, y: x0 <= x <= x1 and y0 <= y <= y1, colour, (x0, y0, x1, y1))
 
     def polygon(self, pts, colour):
         def inside(x, y):
@@ -130,7 +310,9 @@ class Canvas:
                 if (ya > y) != (yb > y) and x < (xb - xa) * (y - ya) / (yb - ya) + xa:
                     c = not c
             return c
-        self.fill(inside, colour)
+        xs = [p[0] for p in pts]
+        ys = [p[1] for p in pts]
+        self.fill(inside, colour, (min(xs), min(ys), max(xs), max(ys)))
 
     def line(self, x0, y0, x1, y1, width, colour):
         # A stroke with square ends: the rectangle around the segment.
@@ -147,7 +329,7 @@ class Canvas:
                 return False
             a = math.degrees(math.atan2(x - cx, cy - y)) % 360.0
             return (a - start) % 360.0 <= (end - start) % 360.0
-        self.fill(inside, colour)
+        self.fill(inside, colour, (cx - r, cy - r, cx + r, cy + r))
 
     def png(self):
         raw = b''.join(b'\x00' + b''.join(struct.pack('4B', *p) for p in row) for row in self.px)
@@ -185,6 +367,10 @@ def png_for(name):
             break
     if name == 'Empty-Null.png':
         return c.png()  # fully transparent on purpose
+    if name == 'FikoBig.png':
+        return stick_grip_png()
+    if name == 'UlvoII-Top.png':
+        return io_box_png()
     if name.startswith('Status/') and status_png(base, c, s, colour):
         return c.png()
     if 'light' in low or 'level' in low or 'point' in low:
@@ -361,6 +547,71 @@ def status_png(base, c, s, colour):
     else:
         return False
     return True
+
+
+def stick_grip_png():
+    """The stick grip seen from the pilot's seat, for its key set-up: the
+    grip on its stick, the hat switch on top, two push keys, the trigger in
+    front and a key on either side."""
+    c = Canvas(280, 280)
+    body = (70, 70, 70, 255)
+    edge = (150, 150, 150, 255)
+    c.rect(124, 200, 156, 279, (110, 110, 110, 255))  # the stick
+    c.rect(112, 196, 168, 212, edge)                   # the collar
+    c.ellipse(140, 120, 62, 88, edge)                   # the grip
+    c.ellipse(140, 120, 56, 82, body)
+    c.ellipse(140, 52, 30, 26, (40, 40, 40, 255))      # the hat switch in its well
+    c.circle(140, 52, 14, WHITE)
+    for dx, dy in ((0, -20), (0, 20), (-20, 0), (20, 0)):
+        x, y = 140 + dx, 52 + dy
+        if dx == 0:
+            pts = [(x - 6, y - 5 * (dy > 0) + 5 * (dy < 0)), (x + 6, y - 5 * (dy > 0) + 5 * (dy < 0)),
+                   (x, y + 5 * (dy > 0) - 5 * (dy < 0))]
+        else:
+            pts = [(x - 5 * (dx > 0) + 5 * (dx < 0), y - 6), (x - 5 * (dx > 0) + 5 * (dx < 0), y + 6),
+                   (x + 5 * (dx > 0) - 5 * (dx < 0), y)]
+        c.polygon(pts, WHITE)
+    c.circle(112, 100, 13, GREEN)                      # two push keys
+    c.circle(168, 100, 13, AMBER)
+    c.rect(126, 118, 154, 160, REDC)                   # the trigger
+    c.rect(130, 122, 150, 156, (180, 40, 40, 255))
+    c.rect(72, 132, 86, 166, CYAN)                     # side keys
+    c.rect(194, 132, 208, 166, CYAN)
+    return c.png()
+
+
+def io_box_png():
+    """The input/output box from above, its connectors where the dialog
+    writes their values: the two ports on the left (currents), on the right
+    the push-to-talk inputs, the voltages and the two motors."""
+    c = Canvas(370, 262)
+    case = (60, 60, 60, 255)
+    edge = (140, 140, 140, 255)
+    c.rect(80, 12, 290, 252, edge)
+    c.rect(84, 16, 286, 248, case)
+    for y in (75, 118):  # the ports, with their wire to the value
+        c.rect(66, y - 12, 84, y + 12, WHITE)
+        c.rect(70, y - 7, 80, y + 7, (30, 30, 30, 255))
+        c.rect(58, y - 1, 66, y + 1, WHITE)
+    pins = ((61, GREEN), (97, GREEN), (123, AMBER), (141, AMBER), (168, AMBER),
+            (195, CYAN), (212, CYAN), (230, CYAN), (248, CYAN))
+    c.rect(280, 44, 298, 258, (30, 30, 30, 255))  # the terminal strip
+    for y, colour in pins:
+        c.rect(284, y - 5, 294, y + 5, colour)
+        c.rect(294, y - 1, 306, y + 1, colour)
+    # On the lid: a microphone for push-to-talk, a battery for the
+    # voltages, a motor's gear for the servos.
+    c.ellipse(250, 74, 7, 11, GREEN)
+    c.rect(249, 85, 251, 95, GREEN)
+    c.rect(243, 95, 257, 97, GREEN)
+    c.rect(236, 138, 262, 154, AMBER)
+    c.rect(262, 142, 266, 150, AMBER)
+    c.circle(250, 222, 14, CYAN)
+    c.circle(250, 222, 6, case)
+    for a in range(0, 360, 45):
+        r = math.radians(a)
+        c.circle(250 + 16 * math.sin(r), 222 - 16 * math.cos(r), 4, CYAN)
+    return c.png()
 
 
 # The classic gauges' shared pictures, loaded by name rather than through

@@ -3,6 +3,7 @@
 #include "options/OptionAirspaceStyles.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -61,6 +62,39 @@ TEST_F(IconsPixmapsTest, TablesHaveTheirRowsAndEveryFileIsInstalledAndReadable)
       EXPECT_FALSE(icon::Icons::GetImage(icon::Id{i}).isNull()) << icon::Icons::GetFilePath(icon::Id{i}).toStdString();
    }
    EXPECT_FALSE(icon::Icons::GetIcon(icon::Id::Compass).isNull()); // an SVG through Qt SVG
+}
+
+// Every icon is a picture of what its entry does: none is a word or its
+// initials set in type, and none but the empty one is blank.
+TEST_F(IconsPixmapsTest, EveryIconIsADrawingAndNoneIsText)
+{
+   icon::Icons::SetPath(Installed());
+   for (std::uint32_t i = 0; i < icon::Count; ++i) {
+      const QString name = icon::Icons::GetFileName(icon::Id{i});
+      if (name.endsWith(".svg")) {
+         QFile file(icon::Icons::GetFilePath(icon::Id{i}));
+         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+         EXPECT_FALSE(file.readAll().contains("<text")) << name.toStdString() << " is set in type";
+      }
+      if (name == "Empty-Null.png") {
+         continue;
+      }
+      const QImage image = icon::Icons::GetIcon(icon::Id{i}).pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32);
+      int opaque = 0;
+      for (int y = 0; y < image.height(); ++y) {
+         for (int x = 0; x < image.width(); ++x) {
+            opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+         }
+      }
+      EXPECT_GT(opaque, 64) << name.toStdString() << " draws next to nothing";
+   }
+   // The stick grip and the input/output box are pictures of the units,
+   // the box as large as the places its dialog writes the values at.
+   pixmap::Pixmaps::SetPath(Installed());
+   EXPECT_GE(pixmap::Pixmaps::GetImage(pixmap::Id::FikoBig).width(), 200);
+   const QImage box = pixmap::Pixmaps::GetImage(pixmap::Id::UlvoTop);
+   EXPECT_GE(box.width(), 360);
+   EXPECT_GE(box.height(), 260);
 }
 
 TEST_F(IconsPixmapsTest, ScaledKeepsTheAspectRatio)
