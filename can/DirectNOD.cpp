@@ -1,4 +1,5 @@
 #include "can/DirectNOD.h"
+#include "can/ReadRecord.h"
 
 #include <algorithm>
 
@@ -94,6 +95,7 @@ StampedRegister HashNOD::Get(Id id, std::uint8_t index) const noexcept
 StampedRegister HashNOD::Get(ValueKey key) const noexcept
 {
    if (key != 0) {
+      ReadRecord::Note(key);
       std::lock_guard lock(m_mutex);
       const int slot = ProbeLocked(key);
       if (slot >= 0) {
@@ -107,6 +109,7 @@ StampedRegister HashNOD::GetAt(std::int16_t slot) const noexcept
 {
    if (slot >= 0 && static_cast<std::size_t>(slot) < SlotCount) {
       std::lock_guard lock(m_mutex);
+      ReadRecord::Note(m_keys[static_cast<std::size_t>(slot)]);
       return m_values[static_cast<std::size_t>(slot)];
    }
    return MakeStale(common::GetTime());

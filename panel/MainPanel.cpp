@@ -18,6 +18,7 @@
 #include "app/TarvoSwipeRecognizer.h"
 #include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
+#include "can/ReadRecord.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
 
 #include <QApplication>
@@ -39,13 +40,15 @@ namespace panel {
 
 namespace {
 
-// A signature of every value in the store (not their stamps): the tick asks
-// for a frame when it differs from the one the last frame drew.
-std::uint64_t SignValues(const can::container::HashNOD& store)
+// A signature of the values a frame showed (not their stamps) and of how
+// many keys the store holds (a value heard for the first time may fill a
+// place that showed none): the tick asks for a frame when it differs from
+// the one the last frame drew.
+std::uint64_t SignValues(const can::container::HashNOD& store, const std::vector<can::ValueKey>& shown)
 {
-   std::uint64_t h = 14695981039346656037ull;
-   for (std::size_t slot = 0; slot < can::container::HashNOD::SlotCount; ++slot) {
-      h = (h ^ store.GetAt(static_cast<std::int16_t>(slot)).value.AsU32()) * 1099511628211ull;
+   std::uint64_t h = (14695981039346656037ull ^ store.GetUsedCount()) * 1099511628211ull;
+   for (const can::ValueKey key : shown) {
+      h = (h ^ store.Get(key).value.AsU32()) * 1099511628211ull;
    }
    return h;
 }
@@ -376,7 +379,9 @@ void MainPanel::Tick()
    if (n == 301) {
       OnStartupWindowDelay();
    }
-   if (SignValues(m_env.model->GetStore()) != m_drawnValues) {
+   // Only a value the last frame showed asks for the next one: the bus
+   // carries many the active panel does not show.
+   if (SignValues(m_env.model->GetStore(), m_shownKeys) != m_drawnValues) {
       RequestFrame();
    }
 }
@@ -487,6 +492,8 @@ void MainPanel::resizeGL(int w, int h)
 
 void MainPanel::paintGL()
 {
+   // Every value the frame reads on this thread is noted.
+   can::ReadRecord shown;
    const std::uint32_t now = common::GetTime();
    if (m_firstFrame) {
       m_frameTime = now;
@@ -497,7 +504,6 @@ void MainPanel::paintGL()
    m_frameTime = now;
    m_pacer.FrameStarted(now);
    m_frameRequested = false;
-   m_drawnValues = SignValues(m_env.model->GetStore());
    if (dt >= 1) {
       const float fdt = static_cast<float>(dt);
       m_fps += fdt / (fdt + 1000.0f) * (1000.0f / fdt - m_fps);
@@ -552,6 +558,8 @@ void MainPanel::paintGL()
    }
    m_simpleGroup->Draw(&painter);
    painter.RenderGlobal(projection);
+   m_shownKeys = shown.Take();
+   m_drawnValues = SignValues(m_env.model->GetStore(), m_shownKeys);
    // The next frame at once only while something moves on its own; values
    // that arrive ask for theirs from the tick.
    const std::uint32_t end = common::GetTime();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "can/Id.h"
 #include "mapdata/geo/MapBase.h"
 #include "panel/AbstractChartGlobal.h"
 #include "panel/AbstractPanel.h"
@@ -317,7 +318,8 @@ private:
    std::uint64_t m_frameCount = 0;
    FramePacer m_pacer;
    bool m_frameRequested = false;
-   std::uint64_t m_drawnValues = 0; // the signature of the values the last frame drew
+   std::uint64_t m_drawnValues = 0;          // the signature of the values the last frame drew
+   std::vector<can::ValueKey> m_shownKeys; // the values it read
    QTimer m_frameTimer;             // the next frame where the swap does not pace them
 };
 

@@ -8,6 +8,7 @@
 #include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
+#include "state/parameter/ParameterContainer.h"
 #include "can/port/AbstractCanPort.h"
 #include "can/tests/support/TestFolder.h"
 #include "devices/model/flarm/Blob.h"
@@ -94,6 +95,9 @@ public:
    void Draw(panel::PainterGL* p) override
    {
       AbstractPanel::Draw(p);
+      if (reads) {
+         reads();
+      }
       ++draws;
    }
    bool OnKnob(const QPoint& p, int steps) override
@@ -124,6 +128,7 @@ public:
    std::vector<std::pair<QPoint, int>> knobs;
    std::vector<QPoint> taps;
    std::vector<QPoint> longTouches;
+   std::function<void()> reads; // what the page shows
    int draws = 0;
    int menuClicks = 0;
    int locks = 0;
@@ -795,6 +800,41 @@ TEST_F(MainPanelTest, FramesDrawTheActivePanelAndTheScreenshotIsAPngOfTheWindow)
    }
    EXPECT_TRUE(w->GetPopup().isVisible());
    w->GetPopup().hide();
+}
+
+// The bus carries many values the active page does not show: only a change
+// of one it read while drawing asks for the next frame, whether read from
+// the store or through a parameter (whose cache may answer the read).
+TEST_F(MainPanelTest, OnlyAChangedValueTheFrameShowedAsksForTheNext)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   const parameter::Parameter& oil = *model->GetParameters().Find(can::Id::OilTemperature);
+   Active(*w)->reads = [this, &oil] {
+      store.Get(can::Id::EngineRPM);
+      oil.GetValueSystem(0);
+      oil.GetValueSystem(0); // the second read is the cache's
+   };
+   auto put = [this](can::Id id, float v) {
+      store.Store(id, 0, can::StampedRegister(can::Register::FromFloat(v), common::GetTime()));
+   };
+   put(can::Id::EngineRPM, 2400.0f);
+   put(can::Id::OilTemperature, 80.0f);
+   put(can::Id::Pitch, 0.0f);
+   Show(*w);
+   const std::uint64_t drawn = w->GetFrameCount();
+   ASSERT_TRUE(QTest::qWaitFor([&] { return w->GetFrameCount() > drawn && !w->IsFrameRequested(); }, 30000));
+
+   put(can::Id::Pitch, 0.2f); // not on the page
+   w->Tick();
+   EXPECT_FALSE(w->IsFrameRequested());
+   put(can::Id::EngineRPM, 2410.0f);
+   w->Tick();
+   EXPECT_TRUE(w->IsFrameRequested());
+
+   ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsFrameRequested(); }, 30000));
+   put(can::Id::OilTemperature, 81.0f);
+   w->Tick();
+   EXPECT_TRUE(w->IsFrameRequested());
 }
 
 TEST(GroupVerticalTest, ACentredColumnNarrowsToItsWidestItem)

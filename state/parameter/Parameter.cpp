@@ -1,6 +1,7 @@
 #include "state/parameter/Parameter.h"
 
 #include "can/IdTable.h"
+#include "can/ReadRecord.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
@@ -156,6 +157,8 @@ const Parameter::Element* Parameter::Refresh(int i) const
    if (i < 0 || static_cast<std::size_t>(i) >= m_elements.size())
       return nullptr;
    Element& e = m_elements[static_cast<std::size_t>(i)];
+   // Noted also when the cache answers: the reader shows this value.
+   can::ReadRecord::Note(can::MakeValueKey(m_id, static_cast<std::uint32_t>(i)));
    const std::uint32_t now = common::GetTime();
    // Modulo 2^32, so the age stays right across the wrap of the clock; a
    // record never read is always refreshed.
