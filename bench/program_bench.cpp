@@ -1,9 +1,12 @@
-// The display program as a pilot starts it: the time from the start to its
-// first frame (printed against its limit of 1 s) and the CPU it takes while
-// nothing changes on the chart panel (all its threads, printed against the
+// The display program as a pilot starts it with scripts/run: the time from
+// the start to its first frame (printed against its limit of 1 s) and the
+// CPU it takes on the chart panel (all its threads, printed against the
 // limit of a quarter of one core), on the screen there is (Xvfb under
-// scripts/test). Runs the built program with an empty data root: no bus, no
-// input, no map data.
+// scripts/test), in a 1024 x 600 window on the data root of scripts/run
+// (scripts/run-root: databases, terrain, vector tiles, sounds; laid out once
+// under the build tree). Idle: no bus, nothing changes. Simulated flight:
+// the unit simulator on the virtual bus, as scripts/run starts it; values
+// change, and the figure tells what drawing them costs.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -61,7 +65,8 @@ struct Child
    int out = -1; // its standard error
 };
 
-Child Start(const std::filesystem::path& root)
+// A program of the build tree with its arguments, its output on a pipe.
+Child Start(const std::filesystem::path& root, const std::string& program, const std::vector<std::string>& args)
 {
    int fds[2];
    if (pipe(fds) != 0) {
@@ -75,8 +80,12 @@ Child Start(const std::filesystem::path& root)
       close(fds[1]);
       setenv("TARVO_ROOT", root.c_str(), 1);
       setenv("QT_QPA_PLATFORM", "xcb", 1);
-      const std::string program = TARVO_BINARY_DIR "/program/tarvo";
-      execl(program.c_str(), program.c_str(), "--screen=1024x600", "--panel=chart", static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& a : args) {
+         argv.push_back(const_cast<char*>(a.c_str()));
+      }
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
       _exit(127);
    }
    close(fds[1]);
@@ -125,47 +134,84 @@ void Drain(const Child& child, double seconds)
    }
 }
 
-void BM_ChartPanelFirstFrameAndIdle(benchmark::State& state)
+void Stop(Child& child)
+{
+   if (child.pid > 0) {
+      kill(child.pid, SIGTERM);
+      waitpid(child.pid, nullptr, 0);
+      close(child.out);
+      child.pid = -1;
+   }
+}
+
+// The data root of scripts/run, laid out by its own script once per build
+// tree; empty when that failed.
+std::filesystem::path RunRoot()
+{
+   static const std::filesystem::path root = [] {
+      const std::filesystem::path r = std::filesystem::path(TARVO_BINARY_DIR) / "bench-run-root";
+      const std::string command = "TARVO_ROOT='" + r.string() + "' '" TARVO_SOURCE_DIR "/scripts/run-root' '"
+                                + TARVO_BINARY_DIR + "' >/dev/null";
+      return std::system(command.c_str()) == 0 ? r : std::filesystem::path();
+   }();
+   return root;
+}
+
+void ChartPanel(benchmark::State& state, bool simulatedFlight)
 {
    if (std::getenv("DISPLAY") == nullptr) {
       state.SkipWithError("no X server");
       return;
    }
-   const std::filesystem::path root = std::filesystem::temp_directory_path()
-                                    / ("program-bench-" + std::to_string(getpid()));
-   for (const char* folder : {"tmp", "db", "map", "etc", "dev", "sys", "proc", "rw"}) {
-      std::filesystem::create_directories(root / folder);
+   const std::filesystem::path root = RunRoot();
+   if (root.empty()) {
+      state.SkipWithError("scripts/run-root failed");
+      return;
    }
    for (auto _ : state) {
+      // No ends left of an earlier run on the virtual bus (root's tmp/vcan).
+      std::error_code error;
+      std::filesystem::remove_all(root / "tmp" / "vcan", error);
+      Child simulator;
+      if (simulatedFlight) {
+         simulator = Start(root, TARVO_BINARY_DIR "/tools/unitsim/unitsim", {"--loop", "--overheat"});
+      }
       const auto started = Clock::now();
-      const Child child = Start(root);
+      Child child = Start(root, TARVO_BINARY_DIR "/program/tarvo",
+                          {"--engine", "300", "--screen=1024x600", "--panel=chart"});
       if (child.pid < 0 || !WaitForLine(child, "MainPanel: first frame.", StartTimeoutSeconds)) {
          state.SkipWithError("the program showed no frame");
-         if (child.pid > 0) {
-            kill(child.pid, SIGTERM);
-            waitpid(child.pid, nullptr, 0);
-         }
+         Stop(child);
+         Stop(simulator);
          break;
       }
       const double firstFrame = std::chrono::duration<double>(Clock::now() - started).count();
-      // Settled: the map's first zoom-in over.
+      // Settled: the map's first zoom-in over (and the units heard).
       Drain(child, 3.0);
       const double cpu0 = ProcessCpuSeconds(child.pid);
       const auto t0 = Clock::now();
       Drain(child, IdleWindowSeconds);
       const double share = (ProcessCpuSeconds(child.pid) - cpu0) / std::chrono::duration<double>(Clock::now() - t0).count();
-      kill(child.pid, SIGTERM);
-      waitpid(child.pid, nullptr, 0);
-      close(child.out);
+      Stop(child);
+      Stop(simulator);
       state.counters["first_frame_s"] = firstFrame;
       state.counters["first_frame_ratio"] = firstFrame / FirstFrameLimitSeconds;
-      state.counters["idle_cpu_share"] = share;
-      state.counters["idle_cpu_ratio"] = share / IdleCpuLimit;
+      state.counters["cpu_share"] = share;
+      state.counters["cpu_ratio"] = share / IdleCpuLimit;
    }
-   std::error_code error;
-   std::filesystem::remove_all(root, error);
 }
-BENCHMARK(BM_ChartPanelFirstFrameAndIdle)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ChartPanelIdle(benchmark::State& state)
+{
+   ChartPanel(state, false);
+}
+BENCHMARK(BM_ChartPanelIdle)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ChartPanelSimulatedFlight(benchmark::State& state)
+{
+   ChartPanel(state, true);
+}
+BENCHMARK(BM_ChartPanelSimulatedFlight)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
