@@ -91,7 +91,7 @@ std::vector<std::string> Rows(const dialog::DialogEngineStatus& d)
          rows.push_back(row->GetTitle().toStdString() + ": " + row->GetInfoBottom().toStdString() + id);
       } else {
          EXPECT_EQ(row->GetType(), menu::type::Command) << row->GetTitle().toStdString();
-         EXPECT_TRUE(row->icon(0).isNull());
+         EXPECT_TRUE(row->GetIcon().isNull());
          rows.push_back(row->GetTitle().toStdString() + id);
       }
    }
