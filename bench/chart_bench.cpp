@@ -78,7 +78,7 @@ struct ProfileFixture
       std::filesystem::remove_all(root, error);
    }
 
-   panel::chart::profile::ProfileStores Stores() const
+   map::path_profile::ProfileStores Stores() const
    {
       return {&model->GetAirspace(), &model->GetWaypoints(), &model->GetElevationWorld()};
    }
@@ -102,7 +102,7 @@ void BM_PathProfileImage600(benchmark::State& state)
    for (auto _ : state) {
       image.fill(Qt::transparent);
       QPainter painter(&image);
-      panel::chart::profile::PathProfileImage profile(painter, f.Stores(), {}, f.path, -500, 3000);
+      map::path_profile::PathProfileImage profile(painter, f.Stores(), {}, f.path, -500, 3000);
       profile.DrawProfile(painter);
       profile.DrawAirspace(painter, false);
       profile.DrawAltitudeLines(painter);
@@ -128,7 +128,7 @@ void BM_LookAheadImage(benchmark::State& state)
    criteria.Update(aircraft, at.GetBearingFromWGS(f.path[2].longitude, f.path[2].latitude), 30000);
    const auto [behind, ahead] = la::GetSpan(30000);
    const std::vector<map::Coordinate3D> path = criteria.GetFlightLineCoordinates(behind, ahead);
-   panel::chart::profile::ProfileInputs inputs;
+   map::path_profile::ProfileInputs inputs;
    inputs.aircraft = aircraft;
    for (auto _ : state) {
       la::DrawLookAhead(image, f.Stores(), inputs, path);

@@ -136,11 +136,6 @@ public:
       rilo = dynamic_cast<can::UnitInfoRilo*>(m_unit.GetUnitList().GetRilo(true));
       return rilo != nullptr && rilo->UploadTanks();
    }
-   bool HasOffsetSensors() override
-   {
-      const TarvoUnitInfoContainer& list = m_unit.GetUnitList();
-      return list.GetBaseRilo() != nullptr || list.GetPemo() != nullptr;
-   }
    bool HasUlvo() override { return m_unit.GetUnitList().GetFirstUnit(UlvoHardwareId) != nullptr; }
 
 private:

@@ -128,30 +128,50 @@ TEST_F(AutopilotTransfers, TheQueryNeedsBothServosToAskAndBothToAnswer)
    EXPECT_EQ(cantest::CommandIds(servo1.responders).size(), 2u);
 }
 
-TEST_F(AutopilotTransfers, BlocksThatCannotBePlacedAreNeitherPushedNorMarkedDone)
+TEST_F(AutopilotTransfers, AShortBlockIsNeitherPushedNorMarkedDone)
+{
+   servo1.responders.SetPullData(can::service::pull::Dii{PullId::TaviObsoleteDataV1}, V1Block(102, 2.0f, 251));
+   EXPECT_EQ(Transition(), TaviTransitionError::PullV1);
+   EXPECT_FALSE(airData.responders.GetPushed(can::service::push::Dii{PushId::APParameters}));
+   EXPECT_TRUE(cantest::CommandIds(servo1.responders).empty());
+   EXPECT_TRUE(cantest::CommandIds(servo2.responders).empty());
+   EXPECT_EQ(vazu::autopilot::can::HandleTaviTransition(Handler(), 210, 0, 151), TaviTransitionError::NoNode);
+}
+
+// Servos that are not one pitch (101) and one roll (102) servo have no
+// settings to move: nothing reaches the air-data unit, both are marked done
+// and stop asking.
+TEST_F(AutopilotTransfers, BlocksWithoutAPitchAndRollPairAreMarkedDoneWithoutPushing)
 {
    struct Case
    {
       const char* what;
-      std::vector<std::uint8_t> first;
-      std::vector<std::uint8_t> second;
-      TaviTransitionError result;
+      std::uint8_t first;
+      std::uint8_t second;
    };
-   const Case cases[] = {
-      {"a short block", V1Block(102, 2.0f, 251), V1Block(101, 1.0f), TaviTransitionError::PullV1},
-      {"two roll servos", V1Block(102, 2.0f), V1Block(102, 1.0f), TaviTransitionError::UnknownMarkers},
-      {"no role at all", V1Block(7, 2.0f), V1Block(0, 1.0f), TaviTransitionError::UnknownMarkers},
-   };
-   for (const Case& c : cases) {
+   for (const Case& c : {Case{"two roll servos", 102, 102}, Case{"no role at all", 7, 0},
+                         Case{"two pitch servos", 101, 101}, Case{"roll listed second, no pitch", 0, 102}}) {
       SCOPED_TRACE(c.what);
-      servo1.responders.SetPullData(can::service::pull::Dii{PullId::TaviObsoleteDataV1}, c.first);
-      servo2.responders.SetPullData(can::service::pull::Dii{PullId::TaviObsoleteDataV1}, c.second);
-      EXPECT_EQ(Transition(), c.result);
-      EXPECT_FALSE(airData.responders.GetPushed(can::service::push::Dii{PushId::APParameters}));
-      EXPECT_TRUE(cantest::CommandIds(servo1.responders).empty());
-      EXPECT_TRUE(cantest::CommandIds(servo2.responders).empty());
+      cantest::UnitSide s1(cantest::LocalBusPorts(bus), cantest::MakeIdentity(160, 6, 6101));
+      cantest::UnitSide s2(cantest::LocalBusPorts(bus), cantest::MakeIdentity(161, 6, 6102));
+      unitsim::flashblocks::AddServo(s1.responders, c.first);
+      unitsim::flashblocks::AddServo(s2.responders, c.second);
+      s1.responders.SetPullData(can::service::pull::Dii{PullId::TaviObsoleteDataV1}, V1Block(c.first, 2.0f));
+      s2.responders.SetPullData(can::service::pull::Dii{PullId::TaviObsoleteDataV1}, V1Block(c.second, 1.0f));
+      ASSERT_EQ(vazu::autopilot::can::IsTaviTransition40Required(Handler(), 160, 161),
+                std::pair(can::service::Error::Success, true));
+      EXPECT_EQ(vazu::autopilot::can::HandleTaviTransition(Handler(), 210, 160, 161), TaviTransitionError::Done);
+      EXPECT_TRUE(cantest::CommandIds(airData.responders).empty());
+      for (const PushId id : {PushId::APParameters, PushId::APLimits, PushId::APLoops}) {
+         EXPECT_FALSE(airData.responders.GetPushed(can::service::push::Dii{id})) << static_cast<int>(id);
+      }
+      const std::vector<ExecuteId> askedAndMarked{ExecuteId::TaviIsTransitionRequired,
+                                                  ExecuteId::TaviMarkTransitionDone};
+      EXPECT_EQ(cantest::CommandIds(s1.responders), askedAndMarked);
+      EXPECT_EQ(cantest::CommandIds(s2.responders), askedAndMarked);
+      EXPECT_EQ(vazu::autopilot::can::IsTaviTransition40Required(Handler(), 160, 161),
+                std::pair(can::service::Error::Success, false));
    }
-   EXPECT_EQ(vazu::autopilot::can::HandleTaviTransition(Handler(), 210, 0, 151), TaviTransitionError::NoNode);
 }
 
 TEST_F(AutopilotTransfers, AFailedPushStopsTheTransitionWithItsStep)

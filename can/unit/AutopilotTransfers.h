@@ -32,7 +32,6 @@ enum class TaviTransitionError : std::uint8_t
    PushLoops = 6,
    SaveToFlash = 7,      // the store command was not sent
    MarkDone = 8,         // a servo did not confirm the transition
-   UnknownMarkers = 9,   // the blocks are not one pitch and one roll servo
 };
 
 // The servo settings kept before the new firmware: 252 bytes, floats
@@ -209,10 +208,20 @@ TaviTransitionError HandleTaviTransition(Handler& handler, std::uint8_t airData,
    const bool firstIsPitch = (*a)[v1::Marker] == v1::PitchMarker;
    const v1::Block& pitch = firstIsPitch ? *a : *b;
    const v1::Block& roll = firstIsPitch ? *b : *a;
-   // Anything but one pitch and one roll servo: their settings cannot be
-   // placed, and marking them done would lose them.
+   const ::can::service::execute::Dii done{::can::service::execute::DId::TaviMarkTransitionDone};
+   const auto markBoth = [&handler, &done, first, second] {
+      for (const std::uint8_t node : {first, second}) {
+         if (handler.Execute(node, done, 350, ::can::Register{}, 0).first != ::can::service::Error::Success) {
+            return E::MarkDone;
+         }
+      }
+      return E::Done;
+   };
+   // Not one pitch and one roll servo: the old blocks hold no settings to
+   // move. The servos are marked done all the same, else they would ask
+   // for the transition at every opening and keep the set-up out of reach.
    if (pitch[v1::Marker] != v1::PitchMarker || roll[v1::Marker] != v1::RollMarker) {
-      return E::UnknownMarkers;
+      return markBoth();
    }
    const v1::Converted c = v1::Convert(pitch, roll);
    using PushId = ::can::service::push::DId;
@@ -228,13 +237,7 @@ TaviTransitionError HandleTaviTransition(Handler& handler, std::uint8_t airData,
    if (!SaveToFlash(handler, airData)) {
       return E::SaveToFlash;
    }
-   const ::can::service::execute::Dii done{::can::service::execute::DId::TaviMarkTransitionDone};
-   for (const std::uint8_t node : {first, second}) {
-      if (handler.Execute(node, done, 350, ::can::Register{}, 0).first != ::can::service::Error::Success) {
-         return E::MarkDone;
-      }
-   }
-   return E::Done;
+   return markBoth();
 }
 
 } // namespace vazu::autopilot::can

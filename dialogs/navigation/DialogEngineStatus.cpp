@@ -1,13 +1,16 @@
 #include "dialogs/navigation/DialogEngineStatus.h"
 
+#include "panel/Commons.h"
 #include "state/engine/AbstractEngineSource.h"
 #include "state/engine/AbstractEngineStatus.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/menu/ItemType.h"
+#include "ui/menu/MenuItemBase.h"
+#include "ui/menu/TreeMenu.h"
 
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QIcon>
+
+#include <string>
 
 namespace dialog {
 
@@ -21,20 +24,12 @@ QString EngineText(std::string_view text)
 } // namespace
 
 DialogEngineStatus::DialogEngineStatus(const vazu::engine::AbstractEngineSource* engine, QWidget* parent)
-   : AbstractDialog(parent), m_engine(engine), m_rows(new QLabel(this))
+   : DialogMenuBase(QStringLiteral("Engine Status"), parent), m_engine(engine)
 {
-   SetTitle(QStringLiteral("Engine Status"));
-   auto* layout = new QVBoxLayout(this);
-   layout->setContentsMargins(12, 12, 12, 12);
-   m_rows->setTextFormat(Qt::PlainText);
-   layout->addWidget(m_rows);
-   auto* close = new QPushButton(QStringLiteral("Close"), this);
-   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-   layout->addWidget(close);
-   close->setFocus();
+   OnPopulate();
+   setMinimumWidth(panel::Commons::GetPixel(400));
    connect(&m_timer, &QTimer::timeout, this, &DialogEngineStatus::OnPopulate);
    m_timer.start(RefreshMs);
-   OnPopulate();
 }
 
 void DialogEngineStatus::Install(Registry& registry, const vazu::engine::AbstractEngineSource* engine)
@@ -44,54 +39,53 @@ void DialogEngineStatus::Install(Registry& registry, const vazu::engine::Abstrac
    });
 }
 
-QStringList DialogEngineStatus::GetRows(const vazu::engine::AbstractEngineStatus* status)
+void DialogEngineStatus::OnPopulate()
 {
    using vazu::engine::AbstractEngineStatus;
    using vazu::engine::Capability;
    using vazu::engine::Lane;
-   if (status == nullptr) {
-      return {QStringLiteral("This engine reports no status.")};
+   menu::TreeMenu* tree = GetTree();
+   int selected = -1;
+   if (const menu::MenuItemBase* current = tree->GetCurrentRow()) {
+      bool ok = false;
+      const int id = current->GetUserData().toInt(&ok);
+      selected = ok ? id : -1;
    }
-   QStringList rows;
-   if (!status->IsFresh()) {
-      rows << QStringLiteral("No engine data for more than 2.5 s.");
-   }
-   rows << EngineText(status->GetStatusLabel()) + QStringLiteral(": ") + EngineText(status->GetStatusText(false, true));
-   for (const Lane lane : {Lane::A, Lane::B}) {
-      rows << EngineText(status->GetLaneText(lane)) + QStringLiteral(": ")
-                 + EngineText(AbstractEngineStatus::GetText(status->GetLaneMode(lane)));
-   }
-   for (const Capability list : {Capability::DeviceList, Capability::SensorList}) {
-      if ((status->GetCapabilities() & vazu::engine::CapabilityBit(list)) == 0) {
-         continue;
+   tree->Clear();
+   tree->AddGroup(QStringLiteral("General"));
+   const AbstractEngineStatus* status = m_engine != nullptr ? m_engine->GetEngineStatus() : nullptr;
+   if (status != nullptr) {
+      int id = 1;
+      for (const Lane lane : {Lane::A, Lane::B}) {
+         tree->AddRow(EngineText(status->GetLaneText(lane)),
+                      EngineText(AbstractEngineStatus::GetText(status->GetLaneMode(lane))), id++);
       }
-      const vazu::engine::TitledList titled = status->GetList(list);
-      rows << QString::fromStdString(titled.title) + QLatin1Char(':');
-      for (const std::string& item : titled.items) {
-         rows << QStringLiteral("  ") + QString::fromStdString(item);
+      const bool generator =
+         (status->GetCapabilities() & vazu::engine::CapabilityBit(Capability::GeneratorEconomy)) != 0;
+      if (generator) {
+         tree->AddRow(QStringLiteral("Generator Control"), EngineText(status->GetLaneText(status->GetGeneratorControl())),
+                      id++);
+      }
+      tree->AddRow(QStringLiteral("System"), EngineText(status->GetStatusText(false, false)), id++);
+      if (generator) {
+         tree->AddRow(QStringLiteral("ECO mode"),
+                      status->IsEconomy() ? QStringLiteral("Active") : QStringLiteral("Inactive"), id++);
+      }
+      // A list shows only with its title and at least one line.
+      for (const Capability list : {Capability::DeviceList, Capability::SensorList}) {
+         const vazu::engine::TitledList titled = status->GetList(list);
+         if (titled.title.empty() || titled.items.empty()) {
+            continue;
+         }
+         tree->AddGroup(QString::fromStdString(titled.title));
+         for (const std::string& line : titled.items) {
+            tree->AddRow(QString::fromStdString(line), id++, QIcon(), menu::type::Command);
+         }
       }
    }
-   return rows;
-}
-
-QString DialogEngineStatus::GetText() const
-{
-   return m_rows->text();
-}
-
-void DialogEngineStatus::OnPopulate()
-{
-   m_rows->setText(GetRows(m_engine != nullptr ? m_engine->GetEngineStatus() : nullptr).join(QLatin1Char('\n')));
-}
-
-void DialogEngineStatus::keyPressEvent(QKeyEvent* event)
-{
-   // Return is OK on the display: it closes the dialog as Cancel does.
-   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      reject();
-      return;
+   if (selected != -1) {
+      tree->SelectId(selected);
    }
-   AbstractDialog::keyPressEvent(event);
 }
 
 } // namespace dialog

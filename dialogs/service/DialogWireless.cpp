@@ -99,6 +99,14 @@ void DialogWireless::Show(StatusPoller::Group group, const network::RowTexts& te
    row->SetInfoBottom(texts.bottom);
 }
 
+QStringList DialogWireless::GetEthernetStatus() const
+{
+   if (m_ethernetRow == nullptr) {
+      return {};
+   }
+   return {m_ethernetRow->GetDescription(), m_ethernetRow->GetInfoBottom()};
+}
+
 void DialogWireless::Tell(const QString& text)
 {
    TARVO_WARN(dialogs, "Network: {}", qUtf8Printable(text));

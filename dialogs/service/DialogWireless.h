@@ -8,6 +8,8 @@
 #include "services/network/Supplicant.h"
 #include "services/network/ToolRunner.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -65,6 +67,11 @@ public:
    menu::MenuItemBase* GetMobileRow() const noexcept { return m_mobileRow; }
    // Null without Ethernet.
    menu::MenuItemBase* GetEthernetRow() const noexcept { return m_ethernetRow; }
+   // The Ethernet link text ("Link UP" or "Link DOWN") and address text (the
+   // IPv4 address with its prefix, or "No IP") as the last refresh found
+   // them; empty without Ethernet. The tools run while the screen goes on
+   // (StatusPoller), so the status is read from its row.
+   QStringList GetEthernetStatus() const;
    const network::StatusPoller& GetPoller() const noexcept { return *m_poller; }
 
 private:

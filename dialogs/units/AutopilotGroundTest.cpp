@@ -28,7 +28,7 @@ void GroundTest::Execute(const units::Host& host, QWidget* parent)
    const TarvoUnitInfoContainer* list = host.Units();
    const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
    if (pemo == nullptr || !pemo->IsValid()) {
-      host.Post("PEMO is not detected.");
+      host.Post("AP servos were not detected.");
       return;
    }
    if (host.InFlight()) {

@@ -11,6 +11,14 @@
 
 namespace dialog::autopilot {
 
+namespace {
+
+// Hardware version byte 0x1F is 1.15, the last of the 1.x servos, which
+// keep their power and reduction themselves.
+constexpr std::uint8_t V1HardwareVersionMax = 0x1F;
+
+} // namespace
+
 void Autopilot::Execute(const units::Host& host, QWidget* parent)
 {
    const TarvoUnitInfoContainer* list = host.Units();
@@ -58,34 +66,38 @@ bool Autopilot::IsTransition40() const
 
 void Autopilot::HandleServoConfig()
 {
-   const TarvoUnitInfoContainer* list = m_host.Units();
-   std::vector<can::UnitInfoBase*> servos;
-   if (list != nullptr) {
-      for (can::UnitInfoBase* unit : list->GetTavi()) {
-         if (unit->GetHardwareVersion() <= 0x1F) {
-            servos.push_back(unit);
+   // Serial numbers only: the list of units may change while the choice is
+   // open, and a unit that left it is gone.
+   std::vector<std::uint32_t> serials;
+   if (const TarvoUnitInfoContainer* list = m_host.Units()) {
+      for (const can::UnitInfoBase* unit : list->GetTavi()) {
+         if (unit->GetHardwareVersion() <= V1HardwareVersionMax) {
+            serials.push_back(unit->GetSerial());
          }
       }
    }
-   if (servos.empty()) {
+   if (serials.empty()) {
       m_host.Post("Servos V1.x are not detected.\nServos V2 and later do not need configuration.");
       return;
    }
    DialogListSelect select(QStringLiteral("Select servo"), this);
-   for (std::size_t i = 0; i < servos.size(); ++i) {
-      select.AddItem(QStringLiteral("Tavi %1").arg(servos[i]->GetSerial()), QVariant(static_cast<int>(i)),
-                     icon::Id::Empty);
+   for (std::size_t i = 0; i < serials.size(); ++i) {
+      select.AddItem(QStringLiteral("Tavi %1").arg(serials[i]), QVariant(static_cast<int>(i)), icon::Id::Empty);
    }
    if (select.exec() != 1) {
       return;
    }
    const int chosen = select.GetSelectedData().toInt();
-   // The list may have changed while the choice was open.
-   const std::uint32_t serial = servos.at(static_cast<std::size_t>(chosen))->GetSerial();
-   for (can::UnitInfoBase* unit : m_host.Units() != nullptr ? m_host.Units()->GetTavi() : servos) {
-      if (unit->GetSerial() == serial) {
-         ServoConfig::Execute(m_host, *unit, this);
-         return;
+   if (chosen < 0 || static_cast<std::size_t>(chosen) >= serials.size()) {
+      return;
+   }
+   const std::uint32_t serial = serials[static_cast<std::size_t>(chosen)];
+   if (const TarvoUnitInfoContainer* list = m_host.Units()) {
+      for (can::UnitInfoBase* unit : list->GetTavi()) {
+         if (unit->GetSerial() == serial) {
+            ServoConfig::Execute(m_host, *unit, this);
+            return;
+         }
       }
    }
 }

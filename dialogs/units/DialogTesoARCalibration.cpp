@@ -5,6 +5,7 @@
 #include "can/DirectNOD.h"
 #include "can/unit/UnitInfoKinds.h"
 #include "dialogs/base/DialogMessage.h"
+#include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/TreeMenu.h"
@@ -53,7 +54,12 @@ DialogTesoARCalibration::DialogTesoARCalibration(units::Host host, QWidget* pare
 
    m_start = AddItem([this] { StartRecording(); }, QStringLiteral("Start calibration"), icon::Id::Empty);
    m_revert = AddItem([this] { Revert(); }, QStringLiteral("Revert"), icon::Id::Empty);
-   AddItem([this] { RevertToFactory(); }, QStringLiteral("Revert to factory"), icon::Id::Empty);
+   menu::MenuItemCallback* factory =
+      AddItem([this] { RevertToFactory(); }, QStringLiteral("Revert to factory"), icon::Id::Empty);
+   // The actions are laid out as value rows, like the offset below them.
+   for (menu::MenuItemCallback* row : {m_start, m_revert, factory}) {
+      row->SetType(menu::type::EditValue);
+   }
    AddRecord(flash::teso::UserCalibrationFields(), m_current, nullptr, nullptr);
    Build();
    m_offset = dynamic_cast<menu::MenuItemSpin<float>*>(FindRow(UserCalibrationKey, "offset"));

@@ -32,7 +32,7 @@ struct KindHost
    vazu::ModelVisible* visible = nullptr;
    items::WeatherInfo::WeatherLayer weather;
    parallel::TaskPool* pool = nullptr;
-   std::function<std::unique_ptr<const profile::AbstractProfileSource>()> profiles;
+   std::function<std::unique_ptr<const map::path_profile::AbstractProfileSource>()> profiles;
    const parameter::Parameter* agl = nullptr;
 };
 

@@ -4,14 +4,14 @@
 
 namespace panel {
 
-chart::profile::ProfileStores ModelProfileSource::GetStores() const
+map::path_profile::ProfileStores ModelProfileSource::GetStores() const
 {
    return {&m_model.GetAirspace(), &m_model.GetWaypoints(), &m_model.GetElevationWorld()};
 }
 
-chart::profile::ProfileInputs ModelProfileSource::TakeInputs() const
+map::path_profile::ProfileInputs ModelProfileSource::TakeInputs() const
 {
-   chart::profile::ProfileInputs inputs;
+   map::path_profile::ProfileInputs inputs;
    inputs.aircraft = m_model.GetCoordinate().first;
    inputs.flying = m_model.IsFlying();
    inputs.groundSpeed = m_model.GetGroundSpeedOnMove();

@@ -10,13 +10,13 @@ namespace panel {
 
 // The profile images' stores and inputs over the product model: the inputs
 // are copies taken on the GUI thread when a drawing is asked for.
-class ModelProfileSource : public chart::profile::AbstractProfileSource
+class ModelProfileSource : public map::path_profile::AbstractProfileSource
 {
 public:
    explicit ModelProfileSource(const tarvo::Model& model) : m_model(model) {}
 
-   chart::profile::ProfileStores GetStores() const override;
-   chart::profile::ProfileInputs TakeInputs() const override;
+   map::path_profile::ProfileStores GetStores() const override;
+   map::path_profile::ProfileInputs TakeInputs() const override;
    bool IsPositionFresh() const override;
 
 private:

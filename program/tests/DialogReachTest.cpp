@@ -106,7 +106,6 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
    services.engine = panel::option::AbstractServices::EngineUnit{0x20, 1, false};
    services.pemo = true;
    services.teso = true;
-   services.offsetSensors = true;
    services.ulvo = true;
    services.fikos = 1;
    panel::PanelHost host;

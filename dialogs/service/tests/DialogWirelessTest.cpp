@@ -98,6 +98,7 @@ TEST_F(NetworkDialog, WithoutInterfacesOnlyWifiAndMobileAndNoStatusCommand)
    DialogWireless d(nullptr, {}, Slow);
    EXPECT_EQ(Groups(d), (QStringList{"Wi-Fi", "Mobile"}));
    EXPECT_EQ(d.GetEthernetRow(), nullptr);
+   EXPECT_TRUE(d.GetEthernetStatus().isEmpty());
    WaitRefreshed(d);
    EXPECT_EQ(d.GetWifiRow()->GetDescription(), "Not detected");
    EXPECT_EQ(d.GetWifiRow()->GetInfoTop(), "");
@@ -122,8 +123,7 @@ TEST_F(NetworkDialog, EthernetRowAndModeFile)
    EXPECT_EQ(Groups(d), (QStringList{"Wi-Fi", "Mobile", "Ethernet"}));
    ASSERT_NE(d.GetEthernetRow(), nullptr);
    WaitRefreshed(d);
-   EXPECT_EQ(d.GetEthernetRow()->GetDescription(), "Link UP");
-   EXPECT_EQ(d.GetEthernetRow()->GetInfoBottom(), "10.0.0.2/24");
+   EXPECT_EQ(d.GetEthernetStatus(), (QStringList{"Link UP", "10.0.0.2/24"}));
 
    Choose(2); // "Slave (DHCP)"
    d.ConfigureEthernet();

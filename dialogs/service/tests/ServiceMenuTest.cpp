@@ -8,11 +8,13 @@
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogFileSelect.h"
 #include "dialogs/base/DialogLineEdit.h"
+#include "dialogs/base/DialogMessage.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/service/DialogPasswordList.h"
 #include "dialogs/service/DialogSettingsService.h"
 #include "dialogs/service/SettingsBackup.h"
 #include "foundation/tests/support/PeerProcess.h"
+#include "logger/Log2Logger.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
@@ -23,8 +25,10 @@
 #include "ui/widget/ListWidget.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -110,8 +114,12 @@ protected:
       zodarez::UBoot::CreateFileEnvironment(config, (root / "boot/uboot.env").string());
       board.emplace();
       filesystem.emplace(*board);
+      // A small flight log of 200 pages, for the logger's service code.
+      std::ofstream(root / "flightlog.raw", std::ios::binary) << std::string(102400, '\0');
+      tarvo::Model::DataFolders folders;
+      folders.flightLog = root / "flightlog.raw";
       testing::internal::CaptureStderr();
-      model.Initialize(nullptr);
+      model.Initialize(nullptr, folders);
       testing::internal::GetCapturedStderr();
       model.SetPopup(&recorded.popup);
       host.settings.options = &model.GetOptions();
@@ -308,6 +316,128 @@ TEST_F(ServiceMenu, UnboundCodesDoNothingAndTheListCodeOpensTheList)
    });
    d.OnSpecial();
    EXPECT_EQ(rows, 13);
+}
+
+// Every code typed into "Special" runs its own action and no other: the
+// codes as the service list gives them, the actions told apart by what
+// they do (questions are answered "No", so nothing is reset or updated).
+TEST_F(ServiceMenu, EachCodeRunsItsOwnAction)
+{
+   int testModes = 0;
+   host.enterTestMode = [&testModes] { ++testModes; };
+   int coDialogs = 0;
+   dialog::Registry::Get().Register(dialog::Id::COLevel, [&coDialogs](QWidget*) {
+      ++coDialogs;
+      auto d = std::make_unique<QDialog>();
+      QTimer::singleShot(0, d.get(), &QDialog::reject);
+      return d;
+   });
+   for (const char* device : {"dev/mmcblk0p4", "dev/mmcblk0p3"}) {
+      std::ofstream(root / device) << "private";
+   }
+   // Every yes/no question is noted and answered "No".
+   std::vector<std::string> questions;
+   QTimer answerNo;
+   QObject::connect(&answerNo, &QTimer::timeout, [&questions] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible()) {
+         return;
+      }
+      QPushButton* no = nullptr;
+      bool yes = false;
+      for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+         yes = yes || b->text() == QStringLiteral("Yes");
+         no = b->text() == QStringLiteral("No") ? b : no;
+      }
+      if (!yes || no == nullptr) {
+         return;
+      }
+      const QList<QLabel*> labels = modal->findChildren<QLabel*>();
+      questions.push_back(labels.isEmpty() ? std::string("?") : labels.front()->text().toStdString());
+      QTest::mouseClick(no, Qt::LeftButton);
+   });
+   answerNo.start(10);
+
+   struct Case
+   {
+      std::uint32_t code;
+      const char* action;  // what it did besides its notice
+      const char* message; // its notice, "" for none
+   };
+   const Case cases[] = {
+      {60815, "CO calibration", ""},
+      {42519, "debug toggled", "Debug mode toggled."},
+      {93052, "test mode", ""},
+      {18047, "asked: Reset the flight logger? Every logged flight is lost.", ""},
+      {14970, "", "Private data copied successfully."},
+      {18054, "asked: Delete the settings database (options, params...)?", ""},
+      {80427, "asked: Update the boot loader?", ""},
+      {38025, "", "Rilo not detected."},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.code);
+      const bool debug = model.GetOptions().tarvoMisc.debugMode;
+      testModes = 0;
+      coDialogs = 0;
+      questions.clear();
+      const std::string before = Messages();
+      {
+         DialogSettingsService d(host);
+         Enter(QString::number(c.code));
+         d.OnSpecial();
+      }
+      std::vector<std::string> did;
+      if (coDialogs > 0) {
+         did.push_back("CO calibration");
+      }
+      if (model.GetOptions().tarvoMisc.debugMode != debug) {
+         did.push_back("debug toggled");
+      }
+      if (testModes > 0) {
+         did.push_back("test mode");
+      }
+      for (const std::string& q : questions) {
+         did.push_back("asked: " + q);
+      }
+      std::string joined;
+      for (const std::string& d : did) {
+         joined += (joined.empty() ? "" : " + ") + d;
+      }
+      EXPECT_EQ(joined, c.action);
+      // One line a notice, shown or queued.
+      const std::string after = Messages();
+      const auto count = [](const std::string& text, const std::string& what) {
+         long n = 0;
+         for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+            ++n;
+         }
+         return n;
+      };
+      const bool notice = *c.message != '\0';
+      EXPECT_EQ(count(after, "\n") - count(before, "\n"), notice ? 1 : 0) << after;
+      if (notice) {
+         EXPECT_EQ(count(after, c.message) - count(before, c.message), 1) << after;
+      }
+   }
+   EXPECT_TRUE(restarts.empty());
+}
+
+TEST_F(ServiceMenu, LoggerResetAsksThenShowsItsNoticeAndRestartsWithoutAnother)
+{
+   Answer(QStringLiteral("Yes"));
+   Enter(QStringLiteral("ABC"), true);
+   QStringList notice;
+   uitest::WhenDialogOfTypeOpens<dialog::DialogReboot>([&notice](dialog::DialogReboot* reboot) {
+      for (const QLabel* label : reboot->findChildren<QLabel*>()) {
+         notice << label->text();
+      }
+      reboot->accept();
+   });
+   DialogPasswordList::HandlePassword(host, nullptr, 18047);
+   EXPECT_EQ(notice, (QStringList{"Logbook was reset.", "Instrument will restart."}));
+   EXPECT_EQ(restarts, std::vector<std::string>{""});
+   ASSERT_NE(model.GetLogger2(), nullptr);
+   EXPECT_FALSE(model.GetLogger2()->IsResetting());
 }
 
 TEST_F(ServiceMenu, DeleteDatabaseAsksFirstWithFocusOnNo)

@@ -3,21 +3,25 @@
 // parameter) and what they store when they close.
 
 #include "app/tests/support/UnitBusRig.h"
+#include "dialogs/base/DialogListSelect.h"
 #include "dialogs/units/AutopilotGroundTest.h"
 #include "dialogs/units/AutopilotMenu.h"
 #include "dialogs/units/AutopilotTables.h"
 #include "dialogs/units/AutopilotTune.h"
+#include "dialogs/units/RecordTable.h"
 #include "options/Options.h"
 #include "options/flash/FlashAutopilotFields.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/ListWidget.h"
 #include "ui/widget/WidgetChart.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -25,6 +29,7 @@ using ExecuteId = can::service::execute::DId;
 using PushId = can::service::push::DId;
 using PullId = can::service::pull::DId;
 using vazu::autopilot::Axis;
+using uitest::Knob;
 using vazu::autopilot::Loop;
 
 template <typename Record, std::size_t N = 512>
@@ -249,6 +254,132 @@ TEST_F(AutopilotDialogs, TheMenuWithoutTransitionHasItsFiveRowsAndNeedsTwoServos
    EXPECT_EQ(titles, (QStringList{"Servo config", "Ground test", "Limits", "Parameters", "Tuning"}));
 }
 
+// Two servos whose old blocks are no pitch (101) and roll (102) pair: the
+// transition has nothing to move, marks both done and reports success, and
+// the next opening has the set-up rows.
+TEST_F(AutopilotDialogs, ServosWithoutAPitchAndRollPairAreTransitionedAndTheMenuOpensNext)
+{
+   unitsim::flashblocks::AddServo(rig.Add(150, 6, 6001), 102);
+   unitsim::flashblocks::AddServo(rig.Add(151, 6, 6002), 102);
+   {
+      dialog::autopilot::Autopilot menu(host, 210, 150, 151, nullptr);
+      ASSERT_EQ(Rows(menu).size(), 1u);
+      EXPECT_EQ(Rows(menu)[0]->GetTitle(), QStringLiteral("Transition to 4.0"));
+      uitest::ShowAndFocus(menu, menu.GetTree());
+      menu.GetTree()->SetCurrentItem(Rows(menu)[0]);
+      EXPECT_TRUE(Knob::Ok());
+   }
+   EXPECT_NE(rig.Messages().find("Transition success!"), std::string::npos) << rig.Messages();
+   EXPECT_FALSE(airData.GetPushed(can::service::push::Dii{PushId::APParameters}));
+   EXPECT_TRUE(Sent(airData, ExecuteId::SaveToFlash).empty());
+   dialog::autopilot::Autopilot next(host, 210, 150, 151, nullptr);
+   QStringList titles;
+   for (menu::MenuItemBase* r : Rows(next)) {
+      titles << r->GetTitle();
+   }
+   EXPECT_EQ(titles, (QStringList{"Servo config", "Ground test", "Limits", "Parameters", "Tuning"}));
+}
+
+// "Servo config" offers the servos of hardware version 1.x (version byte up
+// to 0x1F) in list order, and configures the one chosen.
+TEST_F(AutopilotDialogs, ServoConfigOffersTheVersionOneServosAndConfiguresTheChosenOne)
+{
+   using Table = dialog::units::RecordTable<flash::tavi::V1PowerAndReduction>;
+   const std::string none = "Servos V1.x are not detected.\nServos V2 and later do not need configuration.";
+   struct Servo
+   {
+      std::uint8_t node;
+      std::uint8_t kind;
+      std::uint32_t serial;
+      std::uint8_t version;
+   };
+   struct Case
+   {
+      const char* what;
+      std::vector<Servo> servos;
+      QStringList offered;    // empty: the notice instead
+      std::uint8_t chosenNode; // the last one offered is chosen
+   };
+   const Case cases[] = {
+      {"only 2.x servos", {{160, 6, 7001, 0x20}, {161, 9, 9101, 0x21}}, {}, 0},
+      {"1.0 and 1.15 kept, 2.0 dropped",
+       {{150, 6, 6002, 0x10}, {151, 6, 6001, 0x20}, {152, 9, 9001, 0x1F}},
+       {"Tavi 6002", "Tavi 9001"},
+       152},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::map<std::uint8_t, unitsim::UnitResponders*> servos;
+      for (const Servo& s : c.servos) {
+         servos[s.node] = &rig.Add(s.node, s.kind, s.serial, s.version);
+         unitsim::flashblocks::AddServo(*servos[s.node], 101);
+      }
+      dialog::autopilot::Autopilot menu(host, 210, c.servos[0].node, c.servos[1].node, nullptr);
+      QStringList offered;
+      QString configured;
+      if (!c.offered.isEmpty()) {
+         uitest::WhenDialogOfTypeOpens<dialog::DialogListSelect>([&offered, &configured](dialog::DialogListSelect* list) {
+            EXPECT_EQ(list->GetTitle(), QStringLiteral("Select servo"));
+            for (int i = 0; i < list->GetList()->count(); ++i) {
+               offered << list->GetList()->item(i)->text();
+            }
+            uitest::WhenDialogOfTypeOpens<Table>([&configured](Table* table) {
+               configured = table->GetTitle();
+               table->reject();
+            });
+            Knob::Turn(true, list->GetList()->count() - 1);
+            Knob::Ok();
+         });
+      }
+      menu.HandleServoConfig();
+      EXPECT_EQ(offered, c.offered);
+      if (c.offered.isEmpty()) {
+         EXPECT_NE(rig.Messages().find(none), std::string::npos) << rig.Messages();
+         continue;
+      }
+      EXPECT_EQ(configured, QStringLiteral("Servo S/N ") + c.offered.back().mid(5));
+      for (const auto& [node, unit] : servos) {
+         EXPECT_EQ(Sent(*unit, ExecuteId::Tavi1GetPowerAndReduction).size(), node == c.chosenNode ? 1u : 0u)
+            << int(node);
+      }
+   }
+}
+
+// A servo that leaves the unit list while the choice is open is looked for
+// by its serial number after the choice, not through the unit it was.
+TEST_F(AutopilotDialogs, ServoConfigOfAServoThatLeftWhileTheChoiceWasOpenDoesNothing)
+{
+   auto earlier = std::make_unique<TarvoUnitInfoContainer>(nullptr);
+   earlier->SetOldServices(&rig.handler.GetServiceHandler().GetOldServices());
+   earlier->ProcessSignOfLife(can::MakeSignOfLife(150, 6, 6001));
+   earlier->OnTick();
+   can::UnitInfoBase* servo = earlier->Find(150);
+   ASSERT_NE(servo, nullptr);
+   servo->SetBuild(1);
+   servo->SetVersion(0x1111);
+   servo->SetDate(common::JulianDay(2460100));
+   TarvoUnitInfoContainer* current = earlier.get();
+   host.units = [&current] { return current; };
+   dialog::autopilot::Autopilot menu(host, 210, 150, 151, nullptr);
+   QStringList offered;
+   bool chosen = false;
+   uitest::WhenDialogOfTypeOpens<dialog::DialogListSelect>([&](dialog::DialogListSelect* list) {
+      for (int i = 0; i < list->GetList()->count(); ++i) {
+         offered << list->GetList()->item(i)->text();
+      }
+      // The servo goes silent and its unit object is deleted.
+      current = &rig.display.GetUnitList();
+      earlier.reset();
+      EXPECT_TRUE(Knob::Ok());
+      chosen = list->result() == QDialog::Accepted;
+   });
+   menu.HandleServoConfig();
+   EXPECT_EQ(offered, QStringList{"Tavi 6001"});
+   EXPECT_TRUE(chosen);
+   EXPECT_EQ(earlier, nullptr);
+   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(AutopilotDialogs, GroundTestRunsItsOperationAndMovesFiveDegrees)
 {
    rig.List(150, 6, 6001);
@@ -303,6 +434,11 @@ TEST_F(AutopilotDialogs, GroundTestAssignsTheFirstServoKindBeforeItsRowsAndStore
 TEST_F(AutopilotDialogs, GroundTestMovesNothingInFlight)
 {
    dialog::autopilot::GroundTest::Execute(dialog::units::Host{}, nullptr); // no unit list: nothing
+   TarvoUnitInfoContainer empty(nullptr);
+   dialog::units::Host noAirData = host;
+   noAirData.units = [&empty] { return &empty; };
+   dialog::autopilot::GroundTest::Execute(noAirData, nullptr);
+   EXPECT_NE(rig.Messages().find("AP servos were not detected."), std::string::npos) << rig.Messages();
    inFlight = true;
    dialog::autopilot::GroundTest::Execute(host, nullptr);
    EXPECT_NE(rig.Messages().find("on the ground"), std::string::npos);

@@ -3,6 +3,7 @@
 // closing stores, "Revert" during a recording, and a calibration that could
 // not be read until a factory revert read it.
 
+#include "app/base/Icons.h"
 #include "app/tests/support/UnitBusRig.h"
 #include "dialogs/units/DialogTesoARCalibration.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -85,6 +87,28 @@ TEST_F(TesoARCalibration, OpeningPushesTheUnchangedCoefficientsAndClosingStoresN
       EXPECT_EQ(Row(d, 3)->text(0).toStdString(), "Offset");
    }
    EXPECT_EQ(Count(Save), 0);
+}
+
+// With the pictures the display ships, the three actions are value rows
+// with the empty picture, which loads without a complaint.
+TEST_F(TesoARCalibration, TheActionsAreValueRowsWithTheEmptyPicture)
+{
+   const std::filesystem::path before = icon::Icons::GetPath();
+   icon::Icons::SetPath(std::filesystem::path(TARVO_SOURCE_DIR) / "app/images");
+   testing::internal::CaptureStderr();
+   {
+      dialog::DialogTesoARCalibration d(host);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(err.find("Failed to load icon"), std::string::npos) << err;
+      const char* titles[] = {"Start calibration", "Revert", "Revert to factory"};
+      for (int i = 0; i < 3; ++i) {
+         SCOPED_TRACE(titles[i]);
+         EXPECT_EQ(Row(d, i)->GetTitle().toStdString(), titles[i]);
+         EXPECT_EQ(Row(d, i)->GetType(), 0x740);
+         EXPECT_FALSE(Row(d, i)->GetIcon().isNull());
+      }
+   }
+   icon::Icons::SetPath(before);
 }
 
 TEST_F(TesoARCalibration, AnOffsetIsPushedNegatedAtOnceAndStoredOnClose)

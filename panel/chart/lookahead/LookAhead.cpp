@@ -84,13 +84,13 @@ std::pair<float, float> GetSpan(float zoomDistance) noexcept
    return {ahead / 10, ahead};
 }
 
-void DrawLookAhead(QImage& image, const profile::ProfileStores& stores, const profile::ProfileInputs& inputs,
+void DrawLookAhead(QImage& image, const map::path_profile::ProfileStores& stores, const map::path_profile::ProfileInputs& inputs,
                    std::vector<map::Coordinate3D> path)
 {
    image.fill(Qt::transparent);
    QPainter painter(&image);
    const float altitude = inputs.aircraft.altitude;
-   profile::PathProfileImage profile(painter, stores, inputs, std::move(path), altitude - 1000.0f, altitude + 1000.0f);
+   map::path_profile::PathProfileImage profile(painter, stores, inputs, std::move(path), altitude - 1000.0f, altitude + 1000.0f);
    profile.DrawProfile(painter);
    profile.DrawAirspace(painter, true);
    profile.DrawAltitudeLines(painter);
@@ -99,7 +99,7 @@ void DrawLookAhead(QImage& image, const profile::ProfileStores& stores, const pr
 }
 
 LookAhead::LookAhead(const QRect& first, const QRect& second, std::function<float()> zoom,
-                     std::unique_ptr<const profile::AbstractProfileSource> source, const parameter::Parameter* agl,
+                     std::unique_ptr<const map::path_profile::AbstractProfileSource> source, const parameter::Parameter* agl,
                      parallel::TaskPool* pool)
    : AbstractItem(QStringLiteral("LookAhead"), first),
      m_first(first),
@@ -181,14 +181,14 @@ void LookAhead::RequestNewImage(float zoomDistance)
       return;
    }
    // The job draws on a worker: it takes copies of what the GUI thread owns.
-   profile::ProfileInputs inputs = m_source->TakeInputs();
+   map::path_profile::ProfileInputs inputs = m_source->TakeInputs();
    if (!m_criteria.Update(inputs.aircraft, inputs.track, zoomDistance)) {
       return;
    }
    const auto [behind, ahead] = GetSpan(zoomDistance);
    m_requestedPath = m_criteria.GetFlightLineCoordinates(behind, ahead);
    m_job = m_pool->Execute(
-      [](std::shared_ptr<QImage> image, profile::ProfileStores stores, profile::ProfileInputs in,
+      [](std::shared_ptr<QImage> image, map::path_profile::ProfileStores stores, map::path_profile::ProfileInputs in,
          std::vector<map::Coordinate3D> path) {
          DrawLookAhead(*image, stores, in, std::move(path));
          return image;

@@ -77,7 +77,7 @@ public:
    // at the bottom left (none without). Without a source or a pool no image
    // is asked for.
    LookAhead(const QRect& first, const QRect& second, std::function<float()> zoom,
-             std::unique_ptr<const profile::AbstractProfileSource> source, const parameter::Parameter* agl,
+             std::unique_ptr<const map::path_profile::AbstractProfileSource> source, const parameter::Parameter* agl,
              parallel::TaskPool* pool);
    ~LookAhead() override;
 
@@ -104,7 +104,7 @@ private:
    QRect m_first;
    QRect m_second;
    std::function<float()> m_zoom;
-   std::unique_ptr<const profile::AbstractProfileSource> m_source;
+   std::unique_ptr<const map::path_profile::AbstractProfileSource> m_source;
    const parameter::Parameter* m_agl;
    parallel::TaskPool* m_pool;
    int m_textureId = -1; // the atlas entry; none until prepared (or the atlas is full)
@@ -118,7 +118,7 @@ private:
 
 // The job: the profile along the path with the aircraft, 1000 m below and
 // above its altitude at least, into the image (cleared first).
-void DrawLookAhead(QImage& image, const profile::ProfileStores& stores, const profile::ProfileInputs& inputs,
+void DrawLookAhead(QImage& image, const map::path_profile::ProfileStores& stores, const map::path_profile::ProfileInputs& inputs,
                    std::vector<map::Coordinate3D> path);
 
 } // namespace panel::chart::lookahead

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace panel::chart::profile {
+namespace map::path_profile {
 
 HorizontalMapping::HorizontalMapping(std::vector<map::Coordinate3D> path, float width)
    : m_path(std::move(path)), m_width(width)
@@ -94,4 +94,4 @@ std::pair<map::Coordinate3D, unsigned> HorizontalMapping::LToCoor(float distance
            static_cast<unsigned>(i - 1)};
 }
 
-} // namespace panel::chart::profile
+} // namespace map::path_profile

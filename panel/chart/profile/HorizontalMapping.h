@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace panel::chart::profile {
+namespace map::path_profile {
 
 // Distance along a path to image x: the whole path always spans the image
 // width. Owns its vectors; movable.
@@ -55,4 +55,4 @@ struct AltitudeMapping
    float ToAltitude(float y) const noexcept { return (y - offset) / scale; }
 };
 
-} // namespace panel::chart::profile
+} // namespace map::path_profile

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <limits>
 
-namespace panel::chart::profile {
+namespace map::path_profile {
 
 namespace {
 
@@ -370,4 +370,4 @@ void PathProfileImage::DrawAircraftAndPrediction(QPainter& painter) const
    }
 }
 
-} // namespace panel::chart::profile
+} // namespace map::path_profile

@@ -19,7 +19,7 @@ namespace vazu::airspace {
 class Zone;
 }
 
-namespace panel::chart::profile {
+namespace map::path_profile {
 
 // The vertical cross-section along a path drawn into the painter's image:
 // terrain, crossed airspace, altitude lines, waypoints near the path and,
@@ -61,4 +61,4 @@ private:
    TerrainProfile m_terrain;
 };
 
-} // namespace panel::chart::profile
+} // namespace map::path_profile

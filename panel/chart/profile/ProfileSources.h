@@ -15,7 +15,7 @@ namespace vazu::waypoint {
 class HashContainer;
 }
 
-namespace panel::chart::profile {
+namespace map::path_profile {
 
 // The stores a profile drawing reads on a task-pool worker, each safe to
 // read there: the airspace database is filled before the jobs exist and
@@ -58,4 +58,4 @@ public:
    virtual bool IsPositionFresh() const { return true; }
 };
 
-} // namespace panel::chart::profile
+} // namespace map::path_profile

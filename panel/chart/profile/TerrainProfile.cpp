@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace panel::chart::profile {
+namespace map::path_profile {
 
 void TerrainProfile::Append(unsigned leg, const HorizontalMapping& mapping,
                             const std::vector<map::Coordinate3D>& points, const std::vector<bool>& known)
@@ -96,4 +96,4 @@ std::vector<std::pair<float, float>> TerrainProfile::GetUnknownRanges(float widt
    return ranges;
 }
 
-} // namespace panel::chart::profile
+} // namespace map::path_profile

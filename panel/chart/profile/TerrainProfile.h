@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace panel::chart::profile {
+namespace map::path_profile {
 
 // The terrain under a path: samples by increasing x, first with y in metres,
 // then (locked) in pixels, closed into a polygon along the image bottom.
@@ -50,4 +50,4 @@ private:
    bool m_locked = false;
 };
 
-} // namespace panel::chart::profile
+} // namespace map::path_profile

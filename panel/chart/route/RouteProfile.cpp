@@ -29,8 +29,8 @@ bool CriteriaNewImage::Update(const ViewRoute& current)
    return true;
 }
 
-profile::HorizontalMapping DrawRouteProfile(QImage& image, const profile::ProfileStores& stores,
-                                            const profile::ProfileInputs& inputs, std::vector<map::Coordinate3D> path)
+map::path_profile::HorizontalMapping DrawRouteProfile(QImage& image, const map::path_profile::ProfileStores& stores,
+                                            const map::path_profile::ProfileInputs& inputs, std::vector<map::Coordinate3D> path)
 {
    image.fill(Qt::transparent);
    if (path.size() < 2
@@ -40,7 +40,7 @@ profile::HorizontalMapping DrawRouteProfile(QImage& image, const profile::Profil
    QPainter painter(&image);
    // At least 1000 m below and above the aircraft, and up to 3000 m.
    const float a = inputs.aircraft.altitude;
-   profile::PathProfileImage profile(painter, stores, inputs, std::move(path), a - 1000.0f,
+   map::path_profile::PathProfileImage profile(painter, stores, inputs, std::move(path), a - 1000.0f,
                                      std::max(a + 1000.0f, 3000.0f));
    profile.DrawProfile(painter);
    profile.DrawAirspace(painter, false);
@@ -49,7 +49,7 @@ profile::HorizontalMapping DrawRouteProfile(QImage& image, const profile::Profil
    return profile.GetHorizontalMapping();
 }
 
-RouteProfile::RouteProfile(ViewRoute& view, std::unique_ptr<const profile::AbstractProfileSource> source,
+RouteProfile::RouteProfile(ViewRoute& view, std::unique_ptr<const map::path_profile::AbstractProfileSource> source,
                            parallel::TaskPool& pool)
    : AbstractItem(QStringLiteral("RouteProfile"), QRect()), m_view(view), m_source(std::move(source)), m_pool(pool)
 {
@@ -97,16 +97,16 @@ void RouteProfile::RequestNewImage()
       return;
    }
    // The job draws on a worker: it takes copies of what the GUI thread owns.
-   profile::ProfileStores stores;
-   profile::ProfileInputs inputs;
+   map::path_profile::ProfileStores stores;
+   map::path_profile::ProfileInputs inputs;
    if (m_source != nullptr) {
       stores = m_source->GetStores();
       inputs = m_source->TakeInputs();
    }
    m_job = m_pool.Execute(
-      [](std::shared_ptr<QImage> image, profile::ProfileStores jobStores, profile::ProfileInputs jobInputs,
+      [](std::shared_ptr<QImage> image, map::path_profile::ProfileStores jobStores, map::path_profile::ProfileInputs jobInputs,
          std::vector<map::Coordinate3D> path) {
-         profile::HorizontalMapping mapping = DrawRouteProfile(*image, jobStores, jobInputs, std::move(path));
+         map::path_profile::HorizontalMapping mapping = DrawRouteProfile(*image, jobStores, jobInputs, std::move(path));
          return Drawn{std::move(image), std::move(mapping)};
       },
       m_image, stores, std::move(inputs), m_view.GetViewPath());

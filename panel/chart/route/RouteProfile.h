@@ -42,7 +42,7 @@ class RouteProfile : public AbstractItem
 {
 public:
    // Without a source the profile shows no terrain, airspace or waypoints.
-   RouteProfile(ViewRoute& view, std::unique_ptr<const profile::AbstractProfileSource> source,
+   RouteProfile(ViewRoute& view, std::unique_ptr<const map::path_profile::AbstractProfileSource> source,
                 parallel::TaskPool& pool);
    ~RouteProfile() override;
 
@@ -57,31 +57,31 @@ public:
    void RequestNewImage();
    bool IsJobPending() const noexcept { return m_job.valid(); }
    // The mapping of the last image shown.
-   const profile::HorizontalMapping& GetMapping() const noexcept { return m_mapping; }
+   const map::path_profile::HorizontalMapping& GetMapping() const noexcept { return m_mapping; }
 
 private:
    struct Drawn
    {
       std::shared_ptr<QImage> image;
-      profile::HorizontalMapping mapping;
+      map::path_profile::HorizontalMapping mapping;
    };
 
    ViewRoute& m_view;
-   std::unique_ptr<const profile::AbstractProfileSource> m_source;
+   std::unique_ptr<const map::path_profile::AbstractProfileSource> m_source;
    parallel::TaskPool& m_pool;
    int m_atlasId = -1;
    std::string m_atlasKey;
    CriteriaNewImage m_criteria;
    std::future<Drawn> m_job;
    std::shared_ptr<QImage> m_image;
-   profile::HorizontalMapping m_mapping;
+   map::path_profile::HorizontalMapping m_mapping;
    View m_touchView;
 };
 
 // The drawing job: the profile of the path into the image (cleared first);
 // a transparent image and an empty mapping for a path of fewer than two
 // points or of two points at one place.
-profile::HorizontalMapping DrawRouteProfile(QImage& image, const profile::ProfileStores& stores,
-                                            const profile::ProfileInputs& inputs, std::vector<map::Coordinate3D> path);
+map::path_profile::HorizontalMapping DrawRouteProfile(QImage& image, const map::path_profile::ProfileStores& stores,
+                                            const map::path_profile::ProfileInputs& inputs, std::vector<map::Coordinate3D> path);
 
 } // namespace panel::chart::route

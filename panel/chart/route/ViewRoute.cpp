@@ -34,7 +34,7 @@ void ViewRoute::SetRoute(const vazu::navigation::Route& route)
 void ViewRoute::Update()
 {
    if (m_route.waypoints.size() >= 2) {
-      m_mapping = profile::HorizontalMapping(GetRoutePath(), m_width);
+      m_mapping = map::path_profile::HorizontalMapping(GetRoutePath(), m_width);
    }
 }
 

@@ -67,14 +67,14 @@ public:
    const vazu::navigation::Route& GetRoute() const noexcept { return m_route; }
    const View& GetView() const noexcept { return m_view; }
    void SetView(const View& view) noexcept { m_view = view; }
-   const profile::HorizontalMapping& GetMapping() const noexcept { return m_mapping; }
+   const map::path_profile::HorizontalMapping& GetMapping() const noexcept { return m_mapping; }
    float GetWidth() const noexcept { return m_width; }
 
 private:
    float m_width;
    vazu::navigation::Route m_route;
    View m_view;
-   profile::HorizontalMapping m_mapping;
+   map::path_profile::HorizontalMapping m_mapping;
 };
 
 } // namespace panel::chart::route

@@ -120,7 +120,7 @@ TEST(LookAheadSpanTest, ZoomSetsHowFarTheImageReaches)
    EXPECT_NEAR(bearing, 45 * LookDeg, 1e-3);
    EXPECT_NEAR(path[1].longitude, at.longitude, 1e-7);
    EXPECT_EQ(path[1].altitude, 0);
-   const panel::chart::profile::HorizontalMapping mapping(std::move(path), 1100);
+   const map::path_profile::HorizontalMapping mapping(std::move(path), 1100);
    EXPECT_NEAR(mapping.CoorToXLegOnly(1, at), 100, 0.1);
 }
 

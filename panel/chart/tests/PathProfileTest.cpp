@@ -31,7 +31,7 @@
 
 namespace {
 
-namespace pp = panel::chart::profile;
+namespace pp = map::path_profile;
 
 constexpr float ProfileDeg = map::DegToRad;
 

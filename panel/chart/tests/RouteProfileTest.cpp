@@ -106,9 +106,9 @@ TEST(RouteProfileJobTest, ShortOrPointPathsGiveATransparentImage)
       return v.SplitPathAtView();
    }();
    image.fill(Qt::transparent);
-   panel::chart::profile::ProfileInputs inputs;
+   map::path_profile::ProfileInputs inputs;
    inputs.aircraft = {0, 0, 500};
-   const panel::chart::profile::HorizontalMapping m = re::DrawRouteProfile(image, {}, inputs, whole.inside);
+   const map::path_profile::HorizontalMapping m = re::DrawRouteProfile(image, {}, inputs, whole.inside);
    EXPECT_TRUE(m.IsValid());
    EXPECT_EQ(m.GetPath().size(), 3u);
    EXPECT_NE(qAlpha(image.pixel(50, 25)), 0);

@@ -269,14 +269,10 @@ void PanelOptions::HandleUlvo()
    RunDialog(dialog::Id::UlvoConfig);
 }
 
-// The offset dialog has rows for the engine unit's and the air-data unit's
-// sensors; without either there is nothing to offset.
+// The offset dialog always has its "Other" group (the hour counters and the
+// CO offsets live without any sensor unit), so it always opens.
 void PanelOptions::HandleOffset()
 {
-   if (!m_services.HasOffsetSensors()) {
-      PostInfo("No sensors were detected.");
-      return;
-   }
    RunDialog(dialog::Id::Offset);
 }
 

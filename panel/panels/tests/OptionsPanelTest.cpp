@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,21 @@ TEST_F(OptionsPanelTest, KnobWrapsAndSetsSwitchToTheirFirstIcon)
    EXPECT_EQ(grid->GetCurrent(), 4);
    EXPECT_TRUE(panel->HandleCancel());
    EXPECT_EQ(previous, 1);
+}
+
+// The hour counters and the CO offset need no sensor unit: the "Offset"
+// icon opens its dialog on a display without an air-data or engine unit.
+TEST_F(OptionsPanelTest, TheOffsetIconOpensItsDialogWithoutSensorUnits)
+{
+   auto panel = Make();
+   panel->ChangeToServiceOptions();
+   const std::vector<std::string> titles = Titles(panel->GetServiceIcons());
+   const auto offset = std::find(titles.begin(), titles.end(), "Offset");
+   ASSERT_NE(offset, titles.end());
+   panel::option::PanelIcons* grid = panel->GetGrid();
+   ASSERT_TRUE(grid->OnTouch(grid->GetIconRect(static_cast<int>(offset - titles.begin())).center()));
+   EXPECT_EQ(dialogs, std::vector<std::string>{"dialog::DialogOffset"});
+   EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(OptionsPanelTest, AWrongServicePasswordKeepsTheUserSet)

@@ -28,33 +28,33 @@
 namespace profiletest {
 
 // Stores and inputs given as they are, for the items that ask a source.
-class FixedProfileSource : public panel::chart::profile::AbstractProfileSource
+class FixedProfileSource : public map::path_profile::AbstractProfileSource
 {
 public:
-   FixedProfileSource(const panel::chart::profile::ProfileStores& stores,
-                      const panel::chart::profile::ProfileInputs& inputs)
+   FixedProfileSource(const map::path_profile::ProfileStores& stores,
+                      const map::path_profile::ProfileInputs& inputs)
       : m_stores(stores), m_inputs(inputs)
    {
    }
-   panel::chart::profile::ProfileStores GetStores() const override { return m_stores; }
-   panel::chart::profile::ProfileInputs TakeInputs() const override { return m_inputs; }
+   map::path_profile::ProfileStores GetStores() const override { return m_stores; }
+   map::path_profile::ProfileInputs TakeInputs() const override { return m_inputs; }
    bool IsPositionFresh() const override { return fresh; }
 
    bool fresh = true;
 
 private:
-   panel::chart::profile::ProfileStores m_stores;
-   panel::chart::profile::ProfileInputs m_inputs;
+   map::path_profile::ProfileStores m_stores;
+   map::path_profile::ProfileInputs m_inputs;
 };
 
 // The stores of a model, and its inputs with the aircraft where given.
-inline panel::chart::profile::ProfileStores StoresOf(const tarvo::Model& model)
+inline map::path_profile::ProfileStores StoresOf(const tarvo::Model& model)
 {
    return {&model.GetAirspace(), &model.GetWaypoints(), &model.GetElevationWorld()};
 }
-inline panel::chart::profile::ProfileInputs InputsOf(const tarvo::Model& model, const map::Coordinate3D& aircraft)
+inline map::path_profile::ProfileInputs InputsOf(const tarvo::Model& model, const map::Coordinate3D& aircraft)
 {
-   panel::chart::profile::ProfileInputs inputs;
+   map::path_profile::ProfileInputs inputs;
    inputs.aircraft = aircraft;
    inputs.flying = model.IsFlying();
    inputs.groundSpeed = model.GetGroundSpeedOnMove();

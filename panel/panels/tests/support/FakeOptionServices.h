@@ -37,7 +37,6 @@ public:
       ++stores;
       return false;
    }
-   bool HasOffsetSensors() override { return offsetSensors; }
    bool HasUlvo() override { return ulvo; }
 
    // The dialogs with their own results, answering as set here.
@@ -62,7 +61,6 @@ public:
    bool pemo = false;
    bool remoteDisplay = false;
    bool teso = false;
-   bool offsetSensors = false;
    bool ulvo = false;
    int fikos = 0;
    std::optional<EngineUnit> engine;
