@@ -110,6 +110,12 @@ TEST(NetworkSupplicant, NetworkIdSsidAndPasswordChecks)
    EXPECT_EQ(Supplicant::SsidToHex(R"(\xe2\x82\xac 1)"), "e282ac2031");
    EXPECT_EQ(Supplicant::SsidToHex(QString::fromUtf8("Café")), "436166c3a9");
    EXPECT_EQ(Supplicant::SsidToHex("a;b'$(x)"), "613b622724287829");
+   // "\x" takes exactly two hex digits; anything else is the text as shown.
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\x+1)"), "5c782b31");
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\x 1)"), "5c782031");
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\x-1z)"), "5c782d317a");
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\xA)"), "5c7841");
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\xFf)"), "ff");
    EXPECT_TRUE(Supplicant::CheckPassword("").isEmpty());
    EXPECT_TRUE(Supplicant::CheckPassword("correct horse 8!").isEmpty());
    EXPECT_TRUE(Supplicant::CheckPassword(QString(63, 'x')).isEmpty());
