@@ -36,7 +36,7 @@ fi
 max_len() {
   case $1 in
     Firmware) echo 40000 ;;
-    ParamStorage | Xml | FolderTree | Checklist | Gzip | Metar | Nmea | Gdl90 | SettingsImage) echo 16384 ;;
+    ParamStorage | Xml | FolderTree | Checklist | Gzip | Metar | Nmea | Gdl90 | SettingsImage | ProviderDatabase) echo 16384 ;;
     CanHandler | Model) echo 8192 ;;
     *) echo 4096 ;;
   esac

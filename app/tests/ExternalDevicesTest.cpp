@@ -174,6 +174,55 @@ TEST_F(ExternalDevicesTest, PortOneIsTheBoardsFirstSerialNodeByHardwareVersion)
    }
 }
 
+// Off the board the data root says what the machine is: without a
+// proc/cpuinfo it is the A20 board (whose ports are all unset here), with
+// the one scripts/run and the tests write it is a PC, whose GNSS port
+// /dev/ttyUSB1 (below the root) is opened and read.
+TEST_F(ExternalDevicesTest, TheDataRootsCpuInformationChoosesThePortsOfThePc)
+{
+   traffic.networkSource = option::Traffic::NoNetwork;
+   Pty usb;
+   std::filesystem::create_symlink(usb.name, root / "dev" / "ttyUSB1");
+   std::filesystem::create_directories(root / "proc");
+   struct Case
+   {
+      const char* cpuInfo; // null: no file
+      update::ModelData::CPU cpu;
+   };
+   for (const Case& c : {Case{nullptr, update::ModelData::CPU::A20}, Case{"Hardware\t: PC\n", update::ModelData::CPU::PC},
+                         Case{"Hardware\t: sun7i\n", update::ModelData::CPU::A20}}) {
+      std::filesystem::remove(root / "proc" / "cpuinfo");
+      if (c.cpuInfo != nullptr) {
+         std::ofstream(root / "proc" / "cpuinfo") << c.cpuInfo;
+      }
+      update::ModelData board(zodarez::UBoot::Variables{});
+      testing::internal::CaptureStderr();
+      board.Parse(); // the root's /proc/cmdline and /proc/cpuinfo
+      testing::internal::GetCapturedStderr();
+      ASSERT_EQ(board.GetCPU(), c.cpu) << (c.cpuInfo ? c.cpuInfo : "no cpuinfo");
+      tarvo::ExternalDevices devices({nullptr, nullptr, 0, 0}, ports, co, traffic, board);
+      if (c.cpu != update::ModelData::CPU::PC) {
+         EXPECT_EQ(devices.GetDeviceCount(), 0u);
+         EXPECT_EQ(devices.GetExternalNMEAReceiver(), nullptr);
+         continue;
+      }
+      ASSERT_EQ(devices.GetDeviceCount(), 1u);
+      vazu::gnss::ExtendedReceiverNMEA* nmea = devices.GetExternalNMEAReceiver();
+      ASSERT_NE(nmea, nullptr);
+      EXPECT_EQ(nmea->GetBus().GetName(), "/dev/ttyUSB1");
+      const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+      ASSERT_EQ(::write(usb.master, gga.data(), gga.size()), static_cast<ssize_t>(gga.size()));
+      // Until the sentence is read, however busy the machine (a minute
+      // makes a lost sentence fail rather than hang).
+      const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (nmea->GetMessageCount() == 0 && std::chrono::steady_clock::now() < end) {
+         nmea->Process();
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      EXPECT_EQ(nmea->GetMessageCount(), 1u);
+   }
+}
+
 TEST_F(ExternalDevicesTest, KindsWithoutADeviceHereAndASerialGdl90)
 {
    ports.devices[0] = static_cast<std::uint16_t>(Device::BeckerRadio);

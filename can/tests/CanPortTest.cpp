@@ -36,7 +36,9 @@ public:
          cv_.notify_all();
       };
    }
-   bool WaitFor(std::size_t count, std::chrono::milliseconds timeout = 3000ms)
+   // The bound only turns a lost frame into a failure: a loaded machine may
+   // take seconds to run a reader.
+   bool WaitFor(std::size_t count, std::chrono::milliseconds timeout = 120000ms)
    {
       std::unique_lock lock(mutex_);
       return cv_.wait_for(lock, timeout, [&] { return frames_.size() >= count; });
@@ -104,9 +106,16 @@ TEST(CanPortTest, VirtualBusCarriesFramesBetweenPortsInOrder)
    pa.StartLoopProcess();
    pb.StartLoopProcess();
 
-   // More frames than a datagram queue holds: the sender waits, nothing is lost.
+   // Many frames, in bursts smaller than a datagram queue holds, each sent
+   // once the reader has taken the one before: a reader that a loaded
+   // machine runs late never finds its queue full, which the bus would
+   // take for a port that does not read (and skip it for a second).
    constexpr std::uint32_t Count = 500;
+   constexpr std::uint32_t Burst = 5;
    for (std::uint32_t i = 0; i < Count; ++i) {
+      if (i % Burst == 0) {
+         ASSERT_TRUE(b.WaitFor(i)) << i;
+      }
       ASSERT_TRUE(pa.Send(Frame(i)));
    }
    ASSERT_TRUE(pb.Send(can::MakeSignOfLife(230, 2, 77)));
@@ -119,6 +128,32 @@ TEST(CanPortTest, VirtualBusCarriesFramesBetweenPortsInOrder)
    EXPECT_EQ(got[0].lengthFlags, 0x8008);
    EXPECT_EQ(a.Frames().at(0), AsReceived(can::MakeSignOfLife(230, 2, 77)));
    EXPECT_EQ(pa.GetDroppedCount(), 0u);
+}
+
+// A port that does not read: once its queue is full the sender's frames to
+// it are dropped (and counted) instead of holding the sender, while a port
+// that reads gets every frame in order.
+TEST(CanPortTest, VirtualBusDropsFramesToAPortThatDoesNotRead)
+{
+   cantest::TestFolder folder("vbus-slow");
+   Collector reader;
+   can::VirtualCan sender(nullptr, folder.Path());
+   can::VirtualCan stalled(nullptr, folder.Path()); // its loop never runs
+   can::VirtualCan pc(reader.Callback(), folder.Path());
+   pc.StartLoopProcess();
+   // More than the kernel queues for a datagram socket (10 by default).
+   constexpr std::uint32_t Count = 64;
+   for (std::uint32_t i = 0; i < Count; ++i) {
+      ASSERT_TRUE(sender.Send(Frame(i)));
+      ASSERT_TRUE(reader.WaitFor(i + 1)) << i; // the reader's queue never fills
+   }
+   const auto got = reader.Frames();
+   ASSERT_EQ(got.size(), Count);
+   for (std::uint32_t i = 0; i < Count; ++i) {
+      ASSERT_EQ(got[i], AsReceived(Frame(i))) << i;
+   }
+   EXPECT_GT(sender.GetDroppedCount(), 0u);
+   EXPECT_LT(sender.GetDroppedCount(), Count);
 }
 
 TEST(CanPortTest, VirtualBusRemovesSocketNobodyReads)

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include <cstdlib>
@@ -393,6 +394,79 @@ TEST_P(ProgrammingRunTest, BootloaderReceivesTheImage)
    ASSERT_TRUE(cantest::WaitUntil([&] { return display.aps.GetState() == APS_A::Idle; }, 5000));
    EXPECT_EQ(display.programmer.GetImageSize(), 0u);
    EXPECT_GE(lastPercent.load(), 100);
+}
+
+// Frames of a page lost on the way (a busy machine's virtual bus drops
+// frames to a reader that falls behind): the boot loader asks for the page
+// again after a second without a frame of it, and after three unanswered
+// asks reports itself anew, so the display starts over. Clock values are
+// given, nothing waits.
+TEST(SimBootloaderTest, AsksAgainForAPageWhoseFramesStopThenReportsAnew)
+{
+   std::vector<Message> sent;
+   unitsim::SimBootloader::Config config;
+   config.node = 2;
+   unitsim::SimBootloader loader(config, [&](const Message& m) {
+      sent.push_back(m);
+      return true;
+   });
+   const auto pageRequests = [&] {
+      return std::count_if(sent.begin(), sent.end(), [](const Message& m) { return m.GetId() == Id::APSResponse; });
+   };
+   EXPECT_FALSE(loader.AskAgainIfSilent(100)); // not receiving
+   Message start = can::MakeMessage(Id::APSRequest, Display, 2);
+   start.data[1] = 4;
+   start.data[2] = unitsim::SimBootloader::ProgrammingCode;
+   start.data[3] = 255; // 512-byte pages
+   start.SetWord(1, 2);
+   ASSERT_TRUE(loader.Process(start));
+   ASSERT_EQ(pageRequests(), 1);
+   const auto word = [&](int index) {
+      Message m = can::MakeMessage(Id::APSRequest, Display, 2);
+      m.data[1] = 4;
+      m.data[2] = unitsim::SimBootloader::ProgrammingCode;
+      m.data[3] = static_cast<std::uint8_t>(index);
+      return m;
+   };
+   struct Step
+   {
+      std::uint32_t ms;
+      int frames; // taken before the call
+      bool asks;
+      unitsim::SimBootloader::State state;
+   };
+   using State = unitsim::SimBootloader::State;
+   const Step steps[] = {
+      {1000, 0, false, State::Receiving}, // starts watching
+      {1999, 0, false, State::Receiving},
+      {2000, 0, true, State::Receiving},  // a second of silence: page 0 again
+      {2500, 3, false, State::Receiving}, // frames came: silence counted anew
+      {3499, 0, false, State::Receiving},
+      {3500, 0, true, State::Receiving},
+      {4500, 0, true, State::Receiving},
+      {5500, 0, true, State::Receiving},
+      {6500, 0, false, State::Waiting}, // three asks unanswered: report again
+   };
+   int asked = 1;
+   for (const Step& step : steps) {
+      for (int i = 0; i < step.frames; ++i) {
+         EXPECT_TRUE(loader.Process(word(i)));
+      }
+      EXPECT_EQ(loader.AskAgainIfSilent(step.ms), step.asks) << step.ms;
+      asked += step.asks ? 1 : 0;
+      EXPECT_EQ(pageRequests(), asked) << step.ms;
+      EXPECT_EQ(loader.GetState(), step.state) << step.ms;
+   }
+   EXPECT_EQ(sent.back().GetWord(1), 0u); // always page 0: no page was complete
+   EXPECT_TRUE(loader.SendReportIfDue(6500));
+   EXPECT_EQ(sent.back().GetId(), Id::BootloadError);
+   // A new start begins the image again.
+   ASSERT_TRUE(loader.Process(start));
+   EXPECT_EQ(loader.GetState(), State::Receiving);
+   for (int i = 0; i < 128; ++i) {
+      loader.Process(word(i));
+   }
+   EXPECT_EQ(sent.back().GetWord(1), 1u); // page 0 in: page 1 asked for
 }
 
 INSTANTIATE_TEST_SUITE_P(PageSizes, ProgrammingRunTest, ::testing::Values(std::uint8_t{14}, std::uint8_t{15}),

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <system_error>
 
 namespace dialog {
@@ -22,6 +23,14 @@ namespace {
 QString SizeText(std::int64_t bytes)
 {
    return QString::fromStdString(common::FormatBytesSize(bytes));
+}
+
+// A regular file or a folder as such, not a link to one.
+bool IsPlainEntry(const QString& path)
+{
+   std::error_code error;
+   const std::filesystem::file_status status = std::filesystem::symlink_status(path.toStdString(), error);
+   return !error && (std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status));
 }
 
 } // namespace
@@ -77,9 +86,15 @@ void DialogFileSelect::UpdateList(const std::filesystem::path& folder)
    widget::ListWidget* list = GetList();
    QDir dir(QString::fromStdString(folder.string()));
    dir.setNameFilters(m_filters);
-   dir.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+   // Only what the stick itself holds: a link may name "/" (a folder tree
+   // without end) or a device (whose first read never returns), so no link
+   // is offered, nor anything but a regular file or a folder.
+   dir.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks);
    dir.setSorting(QDir::Name | QDir::DirsFirst);
-   const QFileInfoList entries = dir.entryInfoList();
+   QFileInfoList entries = dir.entryInfoList();
+   entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                [](const QFileInfo& entry) { return !IsPlainEntry(entry.absoluteFilePath()); }),
+                 entries.end());
    if (entries.isEmpty()) {
       list->setCurrentRow(0);
    } else {
@@ -113,12 +128,15 @@ bool DialogFileSelect::OnItemSelected()
    if (!data.isValid())
       return false; // an empty folder: nothing to choose
    const QString path = data.toString();
-   if (QFileInfo(path).isDir()) {
+   // Looked at again: the stick may have changed since it was listed.
+   std::error_code error;
+   const std::filesystem::file_status status = std::filesystem::symlink_status(path.toStdString(), error);
+   if (std::filesystem::is_directory(status)) {
       Clear();
       UpdateList(std::filesystem::path(path.toStdString()));
       return false;
    }
-   return true;
+   return std::filesystem::is_regular_file(status);
 }
 
 void DialogFileSelect::OnUpdateFree()

@@ -1,6 +1,7 @@
 #include "dialogs/service/SettingsBackup.h"
 
 #include "foundation/log/Log.h"
+#include "services/report/ArchiveListing.h"
 
 #include <QDir>
 #include <QProcess>
@@ -79,17 +80,6 @@ bool EndsWithTgz(const std::string& name)
    std::string tail = name.substr(name.size() - 4);
    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
    return tail == ".tgz";
-}
-
-// A member name that unpacks below "Backup/".
-bool Acceptable(const QString& member)
-{
-   const QString prefix = QString::fromUtf8(Folder.data(), static_cast<int>(Folder.size())) + '/';
-   if (!member.startsWith(prefix) && member != prefix.chopped(1)) {
-      return false;
-   }
-   const QStringList parts = member.split('/', Qt::SkipEmptyParts);
-   return std::none_of(parts.begin(), parts.end(), [](const QString& p) { return p == QStringLiteral(".."); });
 }
 
 } // namespace
@@ -184,8 +174,7 @@ std::optional<fs::path> Extract(const fs::path& archive, const fs::path& into, i
       TARVO_WARN(dialogs, "Backup archive {} cannot be read", archive.string());
       return std::nullopt;
    }
-   const QStringList members = QString::fromStdString(*listed).split('\n', Qt::SkipEmptyParts);
-   if (members.isEmpty() || !std::all_of(members.begin(), members.end(), Acceptable)) {
+   if (!::archive::AllBelow(*listed, Folder)) {
       TARVO_WARN(dialogs, "Backup archive {} holds members outside {}/", archive.string(), Folder);
       return std::nullopt;
    }

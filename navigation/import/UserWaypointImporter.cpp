@@ -115,6 +115,10 @@ std::optional<User> UserWaypointImporterCUP::Create(std::string_view line) const
    const int style = common::StrToInt(f[6], 0);
    const int direction = common::StrToInt(f[7], 0);
    auto [length, lengthUnit] = GetFloatExt(f[8]);
+   // "E300" reads as 0 x infinity: a number no float holds is no length.
+   if (!std::isfinite(length)) {
+      length = 0;
+   }
    if (length > 0 && lengthUnit.size() == 2) {
       if (lengthUnit == "nm") {
          length *= 1852.0f;
@@ -124,7 +128,10 @@ std::optional<User> UserWaypointImporterCUP::Create(std::string_view line) const
          length *= 0.3048f;
       }
    }
-   const float frequency = common::StrToFloat(f[9]);
+   float frequency = common::StrToFloat(f[9]);
+   if (!std::isfinite(frequency)) {
+      frequency = 0;
+   }
    std::string description(f[10]);
 
    if (style == 2 || style == 4 || style == 5) {

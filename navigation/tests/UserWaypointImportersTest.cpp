@@ -109,6 +109,10 @@ TEST_F(UserWaypointImportersTest, CupAirfieldsDescribeTheirRunwayAndFrequency)
       {"-3,,,,", "", 1},
       {"40,,,,", "", 18},
       {"5,87,1e30,,", "RW 09/27, L 1000000000 m", 6}, // absurd length: no overflow
+      {"5,87,E300,,Kept", "Kept", 6},                 // 0 x 10^300: no number, no runway
+      {"2,87,9e99e-99ft,,", "", 3},
+      {"2,0,0,E300,", "", 3},                        // nor a frequency
+      {"2,0,0,-E99,", "", 3},
    };
    const wp::UserWaypointImporterCUP cup;
    for (const CupDescriptionCase& c : cases) {

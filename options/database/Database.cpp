@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <exception>
 #include <iomanip>
 #include <sstream>
@@ -27,13 +28,31 @@ void Report(const std::exception& e, std::string_view what)
    TARVO_WARN(options, "QSLite Backup exception: {} ({})", e.what(), what);
 }
 
+// The settings hold the service password: the file is its owner's alone,
+// as are the journals SQLite makes beside it (they take the file's mode).
+constexpr mode_t PrivateMode = 0600;
+
 // The name SQLite opens; a folder of that name is said as such, since
-// SQLite only says it cannot open it.
+// SQLite only says it cannot open it. A new file is made private before
+// SQLite writes to it, an existing one (older ones were readable by all)
+// loses what its group and others could do.
 const char* CheckedName(const fs::path& file)
 {
    std::error_code error;
    if (fs::is_directory(file, error)) {
       throw std::runtime_error("it is a folder, not a file");
+   }
+   if (file.empty() || file == ":memory:") {
+      return file.c_str(); // no file
+   }
+   const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, PrivateMode);
+   if (fd >= 0) {
+      struct stat st{};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0
+          && ::fchmod(fd, st.st_mode & 0700) != 0) {
+         TARVO_WARN(options, "Settings database {} not made private: {}", file.string(), std::strerror(errno));
+      }
+      ::close(fd);
    }
    return file.c_str();
 }
@@ -211,7 +230,8 @@ bool Database::Backup(const fs::path& file) const
       TARVO_WARN(options, "Database::Backup: {} cannot be written: {}", file.string(), std::strerror(errno));
       return false;
    }
-   ::fchmod(fd, 0644);
+   // The copy holds the service password as the database does.
+   ::fchmod(fd, PrivateMode);
    ::close(fd);
    bool copied = false;
    try {

@@ -87,6 +87,43 @@ TEST_F(DatabaseTest, TheShellSeesTheOneTableAndOurRows)
    EXPECT_EQ(Shell(file, "SELECT count(*) FROM tab_id_blob WHERE id=3;"), "1\n");
 }
 
+// The settings hold the service password: the database, its journal and
+// its backup copy are readable by their owner alone, whatever the umask and
+// whatever mode an older file had.
+TEST_F(DatabaseTest, TheFileItsJournalAndItsBackupAreTheOwnersAlone)
+{
+   const auto mode = [](const fs::path& path) {
+      struct stat st{};
+      EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+      return st.st_mode & 07777;
+   };
+   const mode_t savedMask = ::umask(0);
+   {
+      auto db = Open();
+      EXPECT_EQ(mode(file), 0600u);
+      ASSERT_TRUE(db->ImplSetBLOB(1, Bytes{1, 2}));
+      // A journal while a write is open takes the file's mode.
+      ASSERT_EQ(sqlite3_exec(db->GetHandle(), "BEGIN IMMEDIATE; DELETE FROM tab_id_blob WHERE id=1;", nullptr,
+                             nullptr, nullptr),
+                SQLITE_OK);
+      EXPECT_EQ(mode(fs::path(file).concat("-journal")), 0600u);
+      ASSERT_EQ(sqlite3_exec(db->GetHandle(), "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+      testing::internal::CaptureStdout();
+      EXPECT_TRUE(db->Backup(dir / "Tarvo.bak.sqlite"));
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(mode(dir / "Tarvo.bak.sqlite"), 0600u);
+   }
+   // A file left readable by all (or writable by the group) is made private
+   // when opened, its rows kept.
+   for (const mode_t older : {0644u, 0666u, 0660u, 0400u}) {
+      ASSERT_EQ(::chmod(file.c_str(), older), 0);
+      auto db = Open();
+      EXPECT_EQ(mode(file), older == 0400u ? 0400u : 0600u) << std::oct << older;
+      EXPECT_EQ(db->ImplGetBLOB(1), (Bytes{1, 2}));
+   }
+   ::umask(savedMask);
+}
+
 TEST_F(DatabaseTest, DeleteAllEmptiesAndCompacts)
 {
    auto db = Open();

@@ -5,6 +5,8 @@
 #include "foundation/system/RootedPath.h"
 #include "services/network/Ethernet.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace network::config {
@@ -29,22 +31,36 @@ QString Write(const char* path, const QByteArray& content)
 
 namespace {
 
+// The system reads the file as shell assignments (as it does the Ethernet
+// mode file) and hands the APN value on as a comma-separated key=value
+// list: a blank, ";", "$", a quote, a bracket or a glob character in a
+// value would be read as shell syntax or split the value, and a comma or
+// "=" would add fields. Only characters that mean the same to every such
+// reader pass; the provider database's values are of these.
+bool PlainApnCharacter(QChar c)
+{
+   const char16_t u = c.unicode();
+   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.'
+       || u == '_' || u == '@' || u == '+' || u == ':' || u == '/' || u == '%';
+}
+
 QString CheckApnValue(const QString& value, const char* what)
 {
-   for (const QChar c : value) {
-      if (c == QLatin1Char(',') || c == QLatin1Char('=') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
-          || c == QChar(0)) {
-         return QStringLiteral("The %1 holds a character the APN file cannot hold (comma, =, line break).")
-            .arg(QString::fromLatin1(what));
-      }
+   if (!std::all_of(value.begin(), value.end(), PlainApnCharacter)) {
+      return QStringLiteral("The %1 holds a character the APN file cannot hold (only letters, digits and - . _ @ + : / "
+                            "%).")
+         .arg(QString::fromLatin1(what));
    }
    return {};
 }
 
 } // namespace
 
-QString WriteApn(const QString& apn, const QString& user, const QString& password)
+QString WriteApn(const QString& apnAsGiven, const QString& user, const QString& password)
 {
+   // No access point name holds a blank; the database has one with a blank
+   // after it.
+   const QString apn = apnAsGiven.trimmed();
    for (const auto& [value, what] :
         {std::pair{&apn, "APN"}, std::pair{&user, "user name"}, std::pair{&password, "password"}}) {
       if (QString why = CheckApnValue(*value, what); !why.isEmpty()) {

@@ -17,9 +17,11 @@ inline constexpr const char* EthernetFile = "/rw/eth.conf";
 // Replaces a file (an absolute path, under TARVO_ROOT) by the content.
 QString Write(const char* path, const QByteArray& content);
 
-// "APN=ip-type=ipv4,apn=<apn>,user=<user>,password=<password>\n". A value
-// holding a comma, "=", a line break or a NUL would change the line's
-// fields: refused, and the file is left as it was.
+// "APN=ip-type=ipv4,apn=<apn>,user=<user>,password=<password>\n", the APN
+// without surrounding blanks. The system's shell reads the line: a value
+// holding anything but letters, digits and "-._@+:/%" (a comma, "=", a
+// blank, ";", "$", a quote, a line break...) is refused, and the file is
+// left as it was.
 QString WriteApn(const QString& apn, const QString& user, const QString& password);
 // The mode file of an Ethernet mode (Ethernet::Modes' data).
 QString WriteEthernetMode(int mode);

@@ -3,6 +3,7 @@
 #include "foundation/log/Log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <array>
@@ -19,9 +20,10 @@ std::string Std(const QStringRef& text)
    return text.toString().toStdString();
 }
 
+// "true" in any case ("TRUE", "True").
 bool IsTrue(const QXmlStreamReader& xml)
 {
-   return xml.attributes().value(QLatin1String("primary")) == QLatin1String("true");
+   return xml.attributes().value(QLatin1String("primary")).toString().toLower() == QLatin1String("true");
 }
 
 bool SameCode(const std::string& a, const std::string& b)
@@ -46,12 +48,33 @@ void MobileProviderParser::Clear()
 
 bool MobileProviderParser::ParseFromFile(const QString& path)
 {
-   QFile file(path);
-   if (!file.open(QIODevice::ReadOnly)) {
-      Clear();
+   Clear();
+   // A device or a pipe under that name would never end (or block the
+   // first read): only a regular file, after links, is opened.
+   const QFileInfo info(path);
+   if (!info.isFile()) {
+      if (info.exists()) {
+         TARVO_WARN(services, "Provider database {} is no regular file; not read", qUtf8Printable(path));
+      }
       return false;
    }
-   const bool ok = ParseFromText(file.readAll());
+   if (info.size() > MaxFileBytes) {
+      TARVO_WARN(services, "Provider database {} has {} bytes, more than the {} read; not read", qUtf8Printable(path),
+                 info.size(), MaxFileBytes);
+      return false;
+   }
+   QFile file(path);
+   if (!file.open(QIODevice::ReadOnly)) {
+      return false;
+   }
+   // The file may have grown since it was measured.
+   const QByteArray text = file.read(MaxFileBytes + 1);
+   if (text.size() > MaxFileBytes) {
+      TARVO_WARN(services, "Provider database {} has more than {} bytes; not read", qUtf8Printable(path),
+                 MaxFileBytes);
+      return false;
+   }
+   const bool ok = ParseFromText(text);
    if (!ok) {
       TARVO_WARN(services, "Provider database {} not read", qUtf8Printable(path));
    }

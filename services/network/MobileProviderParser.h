@@ -38,8 +38,13 @@ struct MobileProvider
 class MobileProviderParser
 {
 public:
+   // The system's file is well under a megabyte; it is read whole on the
+   // GUI thread, so a file far larger is refused unread.
+   static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+
    // Replaces what the database held by the file's content; false (and
-   // an empty database) when the file cannot be read or is no such file.
+   // an empty database) when the file cannot be read, is no regular file,
+   // is larger than MaxFileBytes or is no such file.
    bool ParseFromFile(const QString& path);
    // The same from the text of a file.
    bool ParseFromText(const QByteArray& text);

@@ -6,6 +6,24 @@
 
 namespace network {
 
+namespace {
+
+int HexDigit(char c)
+{
+   if (c >= '0' && c <= '9') {
+      return c - '0';
+   }
+   if (c >= 'a' && c <= 'f') {
+      return c - 'a' + 10;
+   }
+   if (c >= 'A' && c <= 'F') {
+      return c - 'A' + 10;
+   }
+   return -1;
+}
+
+} // namespace
+
 QStringList Supplicant::Arguments(const QString& command, const QStringList& arguments)
 {
    QStringList list{QStringLiteral("-i"), QString::fromLatin1(Interface), command};
@@ -105,10 +123,12 @@ QString Supplicant::SsidToHex(const QString& shown)
       case 't': raw += '\t'; break;
       case 'e': raw += '\033'; break;
       case 'x': {
-         bool ok = false;
-         const int value = in.mid(i + 1, 2).toInt(&ok, 16);
-         if (ok && i + 2 < in.size()) {
-            raw += static_cast<char>(value);
+         // Exactly two hex digits, as the supplicant writes them ("\x+1"
+         // and "\x 1" are no byte).
+         const int high = i + 2 < in.size() ? HexDigit(in[i + 1]) : -1;
+         const int low = high >= 0 ? HexDigit(in[i + 2]) : -1;
+         if (low >= 0) {
+            raw += static_cast<char>(high * 16 + low);
             i += 2;
          } else {
             raw += "\\x";

@@ -56,6 +56,11 @@ TEST(ModelDataTest, CommandLineAndProcessorBoard)
        {},
        update::ModelData::CPU::CMX270,
        "CPU type(0) CM-X270.\n"},
+      // What a data root off the board writes; nothing else is a PC.
+      {"", "processor\t: 0\nHardware\t: PC\n", 3, {}, update::ModelData::CPU::PC, "CPU type(4) PC.\n"},
+      {"", "Hardware : PC \r\n", 3, {}, update::ModelData::CPU::PC, "CPU type(4) PC.\n"},
+      {"", "Hardware : PCB 2\n", 3, {}, update::ModelData::CPU::A20, "CPU type(3) A20.\n"},
+      {"", "model name\t: Intel(R) Xeon(R)\n", 3, {}, update::ModelData::CPU::A20, "CPU type(3) A20.\n"},
    };
    for (const auto& c : cases) {
       update::ModelData board(zodarez::UBoot::Variables{});

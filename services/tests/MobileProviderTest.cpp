@@ -5,10 +5,13 @@
 #include "services/network/MobileProviderParser.h"
 #include "services/tests/support/NetworkFakes.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace providertest {
 
@@ -86,6 +89,68 @@ TEST(MobileProviders, BrokenFilesLeaveAnEmptyDatabase)
       EXPECT_TRUE(db.IsEmpty());
    }
    EXPECT_FALSE(db.ParseFromFile("/nonexistent/serviceproviders.xml"));
+}
+
+TEST(MobileProviders, PrimaryIsTrueInAnyCase)
+{
+   struct Case
+   {
+      const char* attribute; // as written in both the provider and its APN
+      bool primary;
+   };
+   const Case cases[] = {
+      {R"( primary="true")", true}, {R"( primary="TRUE")", true},  {R"( primary="True")", true},
+      {R"( primary="false")", false}, {R"( primary="yes")", false}, {R"( primary="true ")", false},
+      {"", false},
+   };
+   for (const Case& c : cases) {
+      const QByteArray text = QByteArray(R"(<serviceproviders><country code="de"><name>Germany</name><provider)")
+                            + c.attribute + R"(><name>Eins</name><gsm><apn value="web")" + c.attribute
+                            + "/></gsm></provider></country></serviceproviders>";
+      MobileProviderParser db;
+      ASSERT_TRUE(db.ParseFromText(text)) << text.constData();
+      const auto providers = db.GetProvidersForCountry("de");
+      ASSERT_EQ(providers.size(), 1u);
+      EXPECT_EQ(providers[0].primary, c.primary) << c.attribute;
+      ASSERT_EQ(providers[0].apns.size(), 1u);
+      EXPECT_EQ(providers[0].apns[0].primary, c.primary) << c.attribute;
+   }
+}
+
+// The file is read whole on the GUI thread: a huge file, a device or a
+// pipe under its name is refused before a byte is read, and the database
+// is left empty.
+TEST(MobileProviders, FilesFarLargerThanTheDatabaseOrNotRegularAreRefused)
+{
+   networktest::FakeBoard board;
+   const QString folder = board.Root() + "/etc";
+   const auto write = [&](const QString& name, const QByteArray& text) { board.WriteFile("/etc/" + name, text); };
+   constexpr qint64 limit = 4 * 1024 * 1024;
+   // The largest file taken: the small database padded with blanks.
+   write("at-limit.xml", Small + QByteArray(static_cast<int>(limit - Small.size()), ' '));
+   write("above-limit.xml", Small + QByteArray(static_cast<int>(limit + 1 - Small.size()), ' '));
+   {
+      // A gigabyte file that costs no disk: only its size is looked at.
+      QFile huge(folder + "/huge.xml");
+      ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_TRUE(huge.resize(qint64(1) << 30));
+   }
+   ASSERT_EQ(::mkfifo((folder + "/pipe.xml").toLocal8Bit().constData(), 0600), 0);
+   ASSERT_TRUE(QFile::link("/dev/zero", folder + "/zero.xml"));
+   ASSERT_TRUE(QFile::link(folder + "/at-limit.xml", folder + "/link.xml"));
+
+   struct Case
+   {
+      const char* name;
+      bool read;
+   };
+   for (const Case& c : {Case{"at-limit.xml", true}, Case{"link.xml", true}, Case{"above-limit.xml", false},
+                         Case{"huge.xml", false}, Case{"pipe.xml", false}, Case{"zero.xml", false}}) {
+      MobileProviderParser db;
+      ASSERT_TRUE(db.ParseFromText(Small));
+      EXPECT_EQ(db.ParseFromFile(folder + "/" + c.name), c.read) << c.name;
+      EXPECT_EQ(db.GetAvailableCountries().size(), c.read ? 2u : 0u) << c.name;
+   }
 }
 
 TEST(MobileProviders, CountryRowsPutTheUsualCountriesFirst)

@@ -110,6 +110,12 @@ TEST(NetworkSupplicant, NetworkIdSsidAndPasswordChecks)
    EXPECT_EQ(Supplicant::SsidToHex(R"(\xe2\x82\xac 1)"), "e282ac2031");
    EXPECT_EQ(Supplicant::SsidToHex(QString::fromUtf8("Café")), "436166c3a9");
    EXPECT_EQ(Supplicant::SsidToHex("a;b'$(x)"), "613b622724287829");
+   // "\x" takes exactly two hex digits; anything else is the text as shown.
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\x+1)"), "5c782b31");
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\x 1)"), "5c782031");
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\x-1z)"), "5c782d317a");
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\xA)"), "5c7841");
+   EXPECT_EQ(Supplicant::SsidToHex(R"(\xFf)"), "ff");
    EXPECT_TRUE(Supplicant::CheckPassword("").isEmpty());
    EXPECT_TRUE(Supplicant::CheckPassword("correct horse 8!").isEmpty());
    EXPECT_TRUE(Supplicant::CheckPassword(QString(63, 'x')).isEmpty());
@@ -408,17 +414,53 @@ TEST_F(NetworkCommands, EthernetModeFile)
    EXPECT_EQ(network::config::WriteEthernetMode(2), "Failed to open /rw/eth.conf for writing");
 }
 
-TEST_F(NetworkCommands, ApnFileRefusesValuesThatWouldChangeItsFields)
+// The system reads the APN file with its shell: every value written must
+// reach the shell's variable as it stands, and nothing in a value may run
+// or split. Checked with /bin/sh itself.
+TEST_F(NetworkCommands, ApnFileHoldsOnlyValuesTheShellReadsAsTheyStand)
 {
-   EXPECT_TRUE(network::config::WriteApn("internet.eplus.de", "eplus", "gprs%1").isEmpty());
-   const QByteArray good = "APN=ip-type=ipv4,apn=internet.eplus.de,user=eplus,password=gprs%1\n";
-   EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), good);
-   for (const auto& [apn, user, password] :
-        {std::tuple{"a,b", "", ""}, std::tuple{"a", "u=x", ""}, std::tuple{"a", "", "p\nAPN=evil"}}) {
-      EXPECT_FALSE(network::config::WriteApn(apn, user, password).isEmpty()) << apn << user << password;
+   const auto sourced = [&] {
+      QProcess sh;
+      sh.setWorkingDirectory(board.Root());
+      sh.start("/bin/sh", {"-c", ". ./rw/wan_apn.conf && printf %s \"$APN\"", "sh"});
+      EXPECT_TRUE(sh.waitForFinished(60000));
+      return sh.readAllStandardOutput();
+   };
+   struct Taken
+   {
+      const char* apn;
+      const char* user;
+      const char* password;
+      const char* value; // of APN after the shell read the file
+   };
+   for (const Taken& c : {
+           Taken{"internet.eplus.de", "eplus", "gprs%1", "ip-type=ipv4,apn=internet.eplus.de,user=eplus,password=gprs%1"},
+           Taken{"http://172.18.83.129", "ppp@a1plus.at", "mms-cm1900",
+                 "ip-type=ipv4,apn=http://172.18.83.129,user=ppp@a1plus.at,password=mms-cm1900"},
+           Taken{"internet ", "+65", "", "ip-type=ipv4,apn=internet,user=+65,password="}, // a blank after an APN
+           Taken{"web_1", "", "", "ip-type=ipv4,apn=web_1,user=,password="},
+        }) {
+      ASSERT_TRUE(network::config::WriteApn(c.apn, c.user, c.password).isEmpty()) << c.apn;
+      EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), QByteArray("APN=") + c.value + "\n");
+      EXPECT_EQ(sourced(), c.value);
+   }
+   const QByteArray kept = board.ReadFile("/rw/wan_apn.conf");
+   // Each in the APN, the user name and the password in turn; each would
+   // run, split or add a field as written.
+   const char* refused[] = {"a,b",       "u=x",        "p\nAPN=evil", "a b",   "a\tb", "a;touch ran",
+                            "$(touch ran)", "`touch ran`", "'q'",         "\"064\"", "65(mobilenumber)",
+                            "a|touch ran", "a&b",       "a<b",          "~root", "*",     "a\\b",
+                            "$HOME",     "a#b",        "caf\u00e9"};
+   for (const char* bad : refused) {
+      const QString value = QString::fromUtf8(bad);
+      EXPECT_FALSE(network::config::WriteApn(value, "", "").isEmpty()) << bad;
+      EXPECT_FALSE(network::config::WriteApn("a", value, "").isEmpty()) << bad;
+      EXPECT_FALSE(network::config::WriteApn("a", "", value).isEmpty()) << bad;
    }
    EXPECT_FALSE(network::config::WriteApn("a", QString(QChar(0)), "").isEmpty());
-   EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), good);
+   EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), kept);
+   EXPECT_EQ(sourced(), "ip-type=ipv4,apn=web_1,user=,password=");
+   EXPECT_FALSE(QFileInfo::exists(board.Root() + "/ran"));
 }
 
 // --- Tool runner and the refresh -------------------------------------------

@@ -211,6 +211,12 @@ void ModelData::ParseCpuInfo(const std::string& text)
          continue;
       }
       const std::string_view value = view.substr(SkipBlanks(view, i + 1));
+      // No board says this: a data root off the board does (scripts/run and
+      // the tests write it), so that a desktop run is a PC.
+      if (value.substr(0, value.find_last_not_of(" \t\r") + 1) == "PC") {
+         m_cpu = CPU::PC;
+         return;
+      }
       for (const auto& [name, cpu] : Boards) {
          if (value.substr(0, name.size()) == name) {
             m_cpu = cpu;

@@ -23,7 +23,7 @@ public:
       Gumstix = 1,
       IGEP = 2,
       A20 = 3,
-      PC = 4, // never detected; what a desktop build may choose
+      PC = 4, // no board; a data root's cpuinfo says "Hardware : PC"
    };
 
    enum class Orientation : std::uint8_t

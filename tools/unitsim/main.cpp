@@ -228,8 +228,11 @@ int Run(const Options& options, const sigset_t& stopSignals)
          last += elapsed;
       }
       if (bootloader) {
-         bootloader->SendReportIfDue(
-            static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count()));
+         const auto ms =
+            static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count());
+         bootloader->SendReportIfDue(ms);
+         // Frames lost on a busy machine's bus do not end the transfer.
+         bootloader->AskAgainIfSilent(ms);
       }
       if (station && now >= nextAsk && displayNode.load() >= 0) {
          const can::service::push::Dii report(can::service::push::DId::ProductionReport);

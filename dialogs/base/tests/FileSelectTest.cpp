@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -188,6 +190,43 @@ TEST_F(FileSelect, FoldersAreEnteredFilesChosenAndAnEmptyFolderKeepsItOpen)
    // A folder that is not there lists nothing.
    dialog::DialogFileSelect missing(QStringLiteral("Routes"), nullptr, usb / "nothing", Mode::Name, {});
    EXPECT_EQ(missing.GetList()->count(), 0);
+}
+
+// Only what the stick holds is offered: a link to "/" would be a folder
+// tree without end, a link to a device (or a FIFO, a socket) a file whose
+// first read never returns; a link to a file elsewhere is not the stick's.
+TEST_F(FileSelect, OnlyRegularFilesAndFoldersOfTheStickAreOffered)
+{
+   Truncate(usb / "a.gpx", 10);
+   Truncate(usb / "sub" / "b.gpx", 10);
+   const fs::path elsewhere = fs::path(root.Path()) / "elsewhere.gpx";
+   Truncate(elsewhere, 10);
+   fs::create_directory_symlink("/", usb / "root");
+   fs::create_directory_symlink(usb / "sub", usb / "again");
+   fs::create_symlink("/dev/zero", usb / "zero.gpx");
+   fs::create_symlink(elsewhere, usb / "link.gpx");
+   fs::create_symlink(usb / "gone.gpx", usb / "dangling.gpx");
+   ASSERT_EQ(::mkfifo((usb / "pipe.gpx").c_str(), 0600), 0);
+   for (const Mode mode : {Mode::Name, Mode::SizeFits}) {
+      dialog::DialogFileSelect d(QStringLiteral("Routes"), nullptr, usb, mode, {QStringLiteral("*.gpx")});
+      const std::vector<QString> rows = Rows(d);
+      ASSERT_EQ(rows.size(), 2u);
+      EXPECT_EQ(rows[0], "sub");
+      EXPECT_TRUE(rows[1].startsWith("a.gpx")) << rows[1].toStdString();
+   }
+
+   // A file that became a link after it was listed is not taken.
+   dialog::DialogFileSelect d(QStringLiteral("Routes"), nullptr, usb / "sub", Mode::Name, {QStringLiteral("*.gpx")});
+   fs::remove(usb / "sub" / "b.gpx");
+   fs::create_symlink("/dev/zero", usb / "sub" / "b.gpx");
+   bool stillOpen = false;
+   dialogtest::WhenOpen([&](QWidget*) {
+      Knob::Ok();
+      stillOpen = d.isVisible();
+      Knob::Cancel();
+   });
+   EXPECT_EQ(d.exec(), 0);
+   EXPECT_TRUE(stillOpen);
 }
 
 } // namespace

@@ -34,6 +34,10 @@ public:
    static constexpr std::uint8_t PageMode2048 = 2;
    static constexpr std::uint32_t SmallPage = 512;
    static constexpr std::uint32_t LargePage = 2048;
+   // Silence within a page after which the page is asked for again, and
+   // how often before the boot loader reports itself anew.
+   static constexpr std::uint32_t SilenceMs = 1000;
+   static constexpr int MaxSilentAsks = 3;
 
    struct Config
    {
@@ -87,6 +91,41 @@ public:
          m_lastReportMs = nowMs;
       }
       return SendReport();
+   }
+
+   // A page whose frames stop coming (lost on a busy bus) is asked for
+   // again after a second without a frame of it, as a boot loader waits
+   // for its page; after three such asks without a frame it reports itself
+   // again (Waiting), so that a display that gave up starts over. Called
+   // with the clock of SendReportIfDue; true when it asked.
+   bool AskAgainIfSilent(std::uint32_t nowMs)
+   {
+      std::lock_guard lock(m_mutex);
+      if (m_state != State::Receiving) {
+         return false;
+      }
+      if (!m_watching || m_frames != m_framesSeen) {
+         if (m_frames != m_framesSeen) {
+            m_silentAsks = 0;
+         }
+         m_watching = true;
+         m_framesSeen = m_frames;
+         m_seenMs = nowMs;
+         return false;
+      }
+      if (nowMs - m_seenMs < SilenceMs) {
+         return false;
+      }
+      m_seenMs = nowMs;
+      if (++m_silentAsks > MaxSilentAsks) {
+         TARVO_WARN(tools, "unitsim: boot loader {}: page {} never came; reporting again", m_config.node, m_page);
+         m_state = State::Waiting;
+         m_reported = false;
+         return false;
+      }
+      TARVO_WARN(tools, "unitsim: boot loader {}: page {} stopped coming; asking again", m_config.node, m_page);
+      RequestPage();
+      return true;
    }
 
    // A frame from the bus; true when the boot loader took it.
@@ -169,6 +208,8 @@ private:
       m_page = 0;
       m_tries = 0;
       m_failedChecks = 0;
+      m_watching = false;
+      m_silentAsks = 0;
       m_state = State::Receiving;
       TARVO_LOG(tools, "unitsim: boot loader {}: start, {} pages of 512 bytes, {} pages", m_config.node, m_pageCount,
                 m_large ? "2048-byte" : "512-byte");
@@ -199,6 +240,7 @@ private:
 
    bool TakePageFrame(const can::Message& m)
    {
+      ++m_frames;
       const std::uint16_t id = can::ToU16(m.GetId());
       if (m_large) {
          if (id == can::ToU16(can::Id::APSPageCRC)) {
@@ -289,6 +331,12 @@ private:
    std::vector<std::uint8_t> m_buffer;
    std::vector<std::uint8_t> m_image;
    ImageCallback m_onImage;
+   // Frames taken while receiving, and what AskAgainIfSilent last saw.
+   std::uint64_t m_frames = 0;
+   std::uint64_t m_framesSeen = 0;
+   std::uint32_t m_seenMs = 0;
+   bool m_watching = false;
+   int m_silentAsks = 0;
 };
 
 } // namespace unitsim
