@@ -56,6 +56,11 @@ bool Measures(const Sources& s)
    return s.board.measuresSupply;
 }
 
+bool MeasuresTemperature(const Sources& s)
+{
+   return s.board.measuresSupply && s.board.measuresTemperature;
+}
+
 QString Counter(const Sources& s, unsigned int counter)
 {
    return QString::number(static_cast<double>(s.host.GetHours(counter)), 'f', 2);
@@ -87,7 +92,7 @@ const std::array SystemRows{
                                   : QString::fromLatin1(mask.data(), static_cast<int>(mask.size()));
            }},
    InfoRow{"Voltage", 0, [](const Sources&) { return QStringLiteral("0"); }, Measures},
-   InfoRow{"Internal temp.", 0, [](const Sources&) { return QStringLiteral("0"); }, Measures},
+   InfoRow{"Internal temp.", 0, [](const Sources&) { return QStringLiteral("0"); }, MeasuresTemperature},
    InfoRow{"GNSS details", DialogSystemInfo::GnssId, [](const Sources&) { return QStringLiteral("..."); }},
    InfoRow{"Magnetic declination", 0,
            [](const Sources& s) {
@@ -149,7 +154,7 @@ QStringList StickFiles(const core::Filesystem& filesystem, const char* extension
 
 QString Value(float value, parameter::Function f, unit::Key key)
 {
-   return QString::fromStdString(parameter::Format(value, f, key));
+   return QString::fromStdString(parameter::Format(value, f, key, key, true));
 }
 
 } // namespace

@@ -204,7 +204,7 @@ std::string Format(float value, Function f, unit::Key from, unit::Key to, bool w
    std::string s = Format(unit::Convert(value, from, to), f, to);
    if (withUnit) {
       s.push_back(' ');
-      s += unit::GetSignature(to);
+      s += unit::FormatterUtf8::GetSignature(to); // "°C", not "C"
    }
    return s;
 }
