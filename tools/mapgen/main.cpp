@@ -6,7 +6,7 @@
 // below <map root>/Qvz, replacing what is there once all are written.
 
 #include "foundation/log/Log.h"
-#include "mapdata/tiles/MapInfo.h"
+#include "tools/vecgen/MapInfo.h"
 #include "tools/mapgen/MapPartition.h"
 #include "tools/unitsim/FlightScript.h"
 
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
    const std::string description =
       fmt::format("Vector map {:.2f},{:.2f},{:.2f},{:.2f}, levels {}-{}, {} tiles", area.west, area.south, area.east,
                   area.north, levels.first, levels.last, written.tiles);
-   if (!map::WriteMapInfo(out, "VectorMap", description)) {
+   if (!vecgen::WriteMapInfo(out, "VectorMap", description)) {
       TARVO_WARN(tools, "mapgen: cannot write {}", (out / "Info" / "VectorMap.info").string());
       return 1;
    }

@@ -4,7 +4,7 @@
 // The 4 x 4 tiles around the position at each level go below
 // <map root>/Qvz/; with --airfields, one made-up detail drawing per id.
 
-#include "mapdata/tiles/MapInfo.h"
+#include "tools/vecgen/MapInfo.h"
 #include "tools/vecgen/VectorGenerator.h"
 
 #include <algorithm>
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
       }
    }
    std::printf("vecgen: %u tiles written below %s\n", written, (out / "Qvz").string().c_str());
-   if (!map::WriteMapInfo(out, "VectorTest", "Made-up vector map, " + std::to_string(written) + " tiles")) {
+   if (!vecgen::WriteMapInfo(out, "VectorTest", "Made-up vector map, " + std::to_string(written) + " tiles")) {
       std::fprintf(stderr, "vecgen: failed to write %s\n", (out / "Info" / "VectorTest.info").string().c_str());
       return 1;
    }

@@ -1,9 +1,9 @@
-#include "mapdata/tiles/MapInfo.h"
+#include "tools/vecgen/MapInfo.h"
 
 #include <fstream>
 #include <system_error>
 
-namespace map {
+namespace vecgen {
 
 bool WriteMapInfo(const std::filesystem::path& mapRoot, std::string_view name, std::string_view description)
 {
@@ -24,4 +24,4 @@ bool WriteMapInfo(const std::filesystem::path& mapRoot, std::string_view name, s
    return true;
 }
 
-} // namespace map
+} // namespace vecgen
