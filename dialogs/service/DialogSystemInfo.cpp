@@ -32,7 +32,6 @@ namespace {
 constexpr int VersionMajor = 4;
 constexpr int VersionMinor = 1;
 constexpr int VersionRevision = 23296;
-constexpr unit::Key Celsius = 54;
 constexpr unit::Key Volt = 98;
 
 struct Sources
@@ -237,7 +236,7 @@ void DialogSystemInfo::OnUpdateMenu()
       return source ? source() : std::nullopt;
    };
    if (const std::optional<float> t = read(m_board.temperature); t && m_temperature != nullptr) {
-      m_temperature->SetInfoBottom(Value(*t, parameter::Function::OutsideAirTemperature, Celsius));
+      m_temperature->SetInfoBottom(Value(*t, parameter::Function::OutsideAirTemperature, unit::key::C));
    }
    if (const std::optional<float> v = read(m_board.voltage); v && m_voltage != nullptr) {
       m_voltage->SetInfoBottom(Value(*v, parameter::Function::Voltage, Volt));
