@@ -69,8 +69,6 @@ namespace core {
 namespace {
 
 // This program as a unit of the bus: software 1.0 on hardware 1.0.
-constexpr std::uint16_t ProgramVersion = 0x1010;
-constexpr std::uint32_t ProgramBuild = 1;
 constexpr std::uint32_t SharedMemSize = 10u * 1024u * 1024u;
 constexpr int TickMs = 50;
 
@@ -359,7 +357,9 @@ void TarvoApplication::InitCAN()
 {
    TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
    const std::uint32_t serial = m_board.GetSerial();
-   unit->GetUnitList().SetOwnIdentity({ProgramBuild, ProgramVersion, serial, m_buildDate});
+   // The same identity the display answers module-information requests with;
+   // its hardware version names the model in the unit lists ("Tarvo III").
+   unit->GetUnitList().SetOwnIdentity({TarvoUnitCAN::BuildNumber, GetSwHwVersions(), serial, m_buildDate});
    unit->SetHardwareId(m_board.GetModel() == 5 ? 28 : 10);
    if (m_canLinked) {
       tarvo::ExitCAN(*m_canHandler, *unit);

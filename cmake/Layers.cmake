@@ -304,7 +304,7 @@ tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/units
 tarvo_layer(tools/chartgen LIBRARY tarvo_chartgen MAY_INCLUDE foundation)
 tarvo_layer(tools/vecgen LIBRARY tarvo_vecgen MAY_INCLUDE foundation)
 tarvo_layer(tools/airgen LIBRARY tarvo_airgen MAY_INCLUDE navigation/airspace tools/unitsim)
-tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/unitsim)
+tarvo_layer(tools/terraingen LIBRARY tarvo_terraingen MAY_INCLUDE mapdata tools/unitsim tools/vecgen)
 # The map partition's vector tiles from packaged geographic data (GMT's
 # shorelines, borders and rivers), written through the vector generator's
 # record writer; its tests read the tiles back through the display's cache.

@@ -217,7 +217,14 @@ void InstallStatus(dialog::Registry& registry, tarvo::Model* model)
          };
       };
       board.voltage = measured(&core::SystemManagement::GetVoltage);
-      board.temperature = measured(&core::SystemManagement::GetTemperature);
+      board.temperature = [] {
+         core::TarvoApplication* app = Application();
+         core::SystemManagement* system = app != nullptr ? app->GetSystemManagement() : nullptr;
+         return system != nullptr ? system->ReadTemperature() : std::nullopt;
+      };
+      if (core::SystemManagement* system = application->GetSystemManagement()) {
+         board.measuresTemperature = system->ReadTemperature().has_value();
+      }
       return board;
    });
    dialog::DialogConstellation::Install(registry, model);

@@ -123,6 +123,13 @@ float SystemManagement::GetTemperature() const
    return IsA20() ? static_cast<float>(ReadInt(Rooted(TemperatureFile)) - 1447) / 10.0f : 0.0f;
 }
 
+std::optional<float> SystemManagement::ReadTemperature() const
+{
+   bool ok = false;
+   const int raw = IsA20() ? ReadInt(Rooted(TemperatureFile), &ok) : 0;
+   return ok ? std::optional<float>(static_cast<float>(raw - 1447) / 10.0f) : std::nullopt;
+}
+
 bool SystemManagement::IsBatteryPresent() const
 {
    return IsA20() && ReadInt(Rooted(BatteryPresentFile)) == 1;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace can {
@@ -96,6 +97,9 @@ public:
    float GetVoltage() const;
    float GetBatteryVoltage() const;
    float GetTemperature() const;
+   // The board's temperature, nothing where the board has no such sensor
+   // (GetTemperature then reads an empty file as -144.7).
+   std::optional<float> ReadTemperature() const;
    bool IsBatteryPresent() const;
    bool IsExternalPresent() const;
    void SetWarning(bool on) const;

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -153,6 +155,12 @@ TEST_F(DisplayUnitsTest, TheSimulatedUnitsCompleteTheirIdentitiesAndTheEngineUni
    EXPECT_EQ(rilo->GetSerial(), 20001u);
    EXPECT_EQ(rilo->GetData().engineType, 300);
    EXPECT_EQ(rilo->GetData().channels.GetCount(), 4);
+   // Each input of a kind, numbered within it: never "?01".
+   std::vector<std::string> names;
+   for (int i = 0; i < rilo->GetData().channels.GetCount(); ++i) {
+      names.push_back(rilo::Channels::GetChannelId(*rilo->GetData().channels.GetChannel(i)));
+   }
+   EXPECT_EQ(names, (std::vector<std::string>{"A01", "A02", "D01", "Z01"}));
    EXPECT_FLOAT_EQ(rilo->GetData().fuelFlowFactor, 1.0f);
    EXPECT_TRUE(rilo->IsSoftwareTank()); // no channel reads a tank
 }

@@ -63,11 +63,19 @@ void AbstractDialog::SetTitle(const QString& title)
    m_title = title;
    setWindowTitle(title);
    setContentsMargins(2, m_titleHeight, 2, 2);
+   setMinimumWidth(GetTitleWidth());
+   update();
+}
+
+int AbstractDialog::GetTitleWidth() const
+{
+   if (m_title.isEmpty())
+      return 0;
    QFont bold = font();
    bold.setPixelSize(TitleFontSize(m_titleHeight));
    bold.setWeight(75);
-   setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) + 90);
-   update();
+   // The text, centred left of the close cross, and a margin each side.
+   return QFontMetrics(bold).horizontalAdvance(m_title) + m_titleHeight + 45;
 }
 
 QRect AbstractDialog::GetMainGeometry() const
@@ -161,6 +169,14 @@ void AbstractDialog::resizeEvent(QResizeEvent* event)
 
 void AbstractDialog::showEvent(QShowEvent* event)
 {
+   // A dialog that set its own minimum width after its title still fits the
+   // title, and no dialog is wider than the window it opens over.
+   const int widest = GetMainGeometry().width();
+   const int least = std::min(std::max(minimumWidth(), GetTitleWidth()), widest);
+   if (minimumWidth() != least)
+      setMinimumWidth(least);
+   if (maximumWidth() > widest)
+      setMaximumWidth(widest);
    if (m_centre)
       CenterDialog();
    QDialog::showEvent(event);

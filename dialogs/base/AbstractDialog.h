@@ -17,6 +17,8 @@ public:
    void SetTitle(const QString& title);
    const QString& GetTitle() const noexcept { return m_title; }
    int GetTitleHeight() const noexcept { return m_titleHeight; }
+   // The width the title bar needs for the whole title and the close cross.
+   int GetTitleWidth() const;
 
    // Centres over the main window, in the space the keyboard leaves.
    void CenterDialog();

@@ -39,8 +39,8 @@ DialogAirspaceInfo::DialogAirspaceInfo(const NavigationData& data, const map::Co
                                                         : icon::Icons::GetCircle(letter, Qt::gray, Qt::gray);
       const std::string_view type = vazu::airspace::GetString(zone->GetType());
       GetTree()->AddRow(QString::fromLatin1(type.data(), static_cast<int>(type.size())),
-                        QString::fromStdString(zone->GetName()), QString::fromStdString(zone->GetCeilingText()),
-                        QString::fromStdString(zone->GetFloorText()), zone->GetId(), icon, menu::type::InfoIcon);
+                        QString::fromStdString(zone->GetName()), QString::fromStdString(zone->GetCeilingTextWithUnit()),
+                        QString::fromStdString(zone->GetFloorTextWithUnit()), zone->GetId(), icon, menu::type::InfoIcon);
       m_ids.push_back(zone->GetId());
    }
 }

@@ -5,6 +5,7 @@
 #include "dialogs/base/DialogMessage.h"
 #include "foundation/text/Format.h"
 #include "panel/chart/route/RouteEditing.h"
+#include "state/model/AzimuthText.h"
 #include "state/parameter/ParameterFunction.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
@@ -130,7 +131,9 @@ void DialogRouteEdit::Update()
       row->SetUserData(id == LandingId ? LandingId : static_cast<int>(index));
       if (index != 0) {
          row->SetDescription(Hours(cumulative) + QStringLiteral(" [") + Hours(leg) + QStringLiteral("]"));
-         row->SetInfoTop(RouteText(m_model.GetFormattedAzimuth(azimuth)));
+         // The widgets' font has the plain degree sign, not the panel font's
+         // reference glyphs.
+         row->SetInfoTop(RouteText(vazu::FormatAzimuthText(m_model, azimuth)));
          row->SetInfoBottom(RouteText(m_model.GetFormattedDistance(distance, unit::FormatType::SpaceText)));
       }
    }

@@ -2,6 +2,7 @@
 
 #include "foundation/text/Format.h"
 #include "navigation/core/NavigationCore.h"
+#include "state/model/AzimuthText.h"
 #include "state/model/ModelVisible.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
@@ -38,7 +39,7 @@ DialogRouteLeg::DialogRouteLeg(const vazu::ModelVisible& model, bool editAvailab
       }
       const icon::Id icon = k == 0 ? icon::Id::Takeoff : (k + 1 == n ? icon::Id::Glide : icon::Id::Waypoint);
       menu::MenuItemBase* row = tree->AddRow(
-         QString::fromStdString(w.name), description, QString::fromStdString(model.GetFormattedAzimuth(azimuth)),
+         QString::fromStdString(w.name), description, QString::fromStdString(vazu::FormatAzimuthText(model, azimuth)),
          QString::fromStdString(model.GetFormattedDistance(distance, unit::FormatType::Text)), static_cast<unsigned>(k),
          icon::Icons::GetIcon(icon), 0x350);
       if (k == result.leg) {

@@ -87,8 +87,8 @@ void DialogRouteOrganizer::Update()
    const float speed = std::max(options.aircraft.cruisingSpeed, MinSpeed);
    const float consumption = options.fuelComputer.averageConsumption;
    const QString distanceLabel = QString::fromStdString(
-      vazu::format::FormatUnit(distanceUnit, unit::FormatType::Glyph1));
-   const QString fuelLabel = QString::fromStdString(vazu::format::FormatUnit(fuelUnit, unit::FormatType::Glyph1));
+      vazu::format::FormatUnit(distanceUnit, unit::FormatType::SpaceText));
+   const QString fuelLabel = QString::fromStdString(vazu::format::FormatUnit(fuelUnit, unit::FormatType::SpaceText));
    m_group->RemoveChildren();
    for (std::size_t i = 0; i < m_routes.GetCount(); ++i) {
       const vazu::navigation::Route& route = m_routes.Get(static_cast<unsigned>(i));

@@ -71,10 +71,11 @@ DialogOffset::DialogOffset(service::StatusHost host, QWidget* parent)
    if (!m_host.IsSlave()) {
       m_counters = GetTree()->AddGroup(QStringLiteral("Time counters"));
       for (std::size_t i = 0; i < CounterRows.size(); ++i) {
-         GetTree()->AddRow(QString::fromLatin1(CounterRows[i].title), static_cast<int>(i + 1), QIcon(),
-                           menu::type::EditValue);
+         m_counterRows[i] = GetTree()->AddRow(QString::fromLatin1(CounterRows[i].title), static_cast<int>(i + 1),
+                                              QIcon(), menu::type::EditValue);
       }
       GetTree()->EndGroup();
+      ShowCounters();
    }
    GetTree()->AddGroup(QStringLiteral("Other"));
    AddFuelFlow();
@@ -208,7 +209,20 @@ bool DialogOffset::HandleCounter(unsigned int counter, const QString& title)
    }
    m_host.SetHours(counter, hours);
    m_host.Post(title.toStdString() + " -> " + text->toStdString(), true);
+   ShowCounters();
    return true;
+}
+
+void DialogOffset::ShowCounters()
+{
+   // The hours as the system information shows them.
+   for (std::size_t i = 0; i < CounterRows.size(); ++i) {
+      if (m_counterRows[i] != nullptr) {
+         m_counterRows[i]->SetInfoBottom(
+            QString::number(static_cast<double>(m_host.GetHours(CounterRows[i].counter)), 'f', 2)
+            + QStringLiteral(" h"));
+      }
+   }
 }
 
 void DialogOffset::Install(Registry& registry, service::StatusHost host)

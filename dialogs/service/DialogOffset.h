@@ -3,6 +3,7 @@
 #include "dialogs/base/DialogMenuBase.h"
 #include "dialogs/service/StatusHost.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +34,8 @@ public:
 
    // Asks for a counter's new hours; false when nothing was set.
    bool HandleCounter(unsigned int counter, const QString& title);
+   // Writes the counters' hours into their rows.
+   void ShowCounters();
    // A counter's preset: tenths, halves away from zero.
    static QString FormatHours(float hours);
 
@@ -59,6 +62,8 @@ private:
    menu::MenuItemSpinReadback* m_pressure[2] = {nullptr, nullptr};
    menu::MenuItemSpin<float>* m_fuelFlow = nullptr;
    menu::MenuItemBase* m_counters = nullptr;
+   // The counter rows, engine, flight and power-on, with their hours.
+   std::array<menu::MenuItemBase*, 3> m_counterRows{};
    menu::MenuItemSpinReadback* m_co[2] = {nullptr, nullptr};
 };
 

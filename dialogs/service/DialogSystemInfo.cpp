@@ -32,7 +32,6 @@ namespace {
 constexpr int VersionMajor = 4;
 constexpr int VersionMinor = 1;
 constexpr int VersionRevision = 23296;
-constexpr unit::Key Celsius = 54;
 constexpr unit::Key Volt = 98;
 
 struct Sources
@@ -54,6 +53,11 @@ struct InfoRow
 bool Measures(const Sources& s)
 {
    return s.board.measuresSupply;
+}
+
+bool MeasuresTemperature(const Sources& s)
+{
+   return s.board.measuresSupply && s.board.measuresTemperature;
 }
 
 QString Counter(const Sources& s, unsigned int counter)
@@ -87,7 +91,7 @@ const std::array SystemRows{
                                   : QString::fromLatin1(mask.data(), static_cast<int>(mask.size()));
            }},
    InfoRow{"Voltage", 0, [](const Sources&) { return QStringLiteral("0"); }, Measures},
-   InfoRow{"Internal temp.", 0, [](const Sources&) { return QStringLiteral("0"); }, Measures},
+   InfoRow{"Internal temp.", 0, [](const Sources&) { return QStringLiteral("0"); }, MeasuresTemperature},
    InfoRow{"GNSS details", DialogSystemInfo::GnssId, [](const Sources&) { return QStringLiteral("..."); }},
    InfoRow{"Magnetic declination", 0,
            [](const Sources& s) {
@@ -149,7 +153,7 @@ QStringList StickFiles(const core::Filesystem& filesystem, const char* extension
 
 QString Value(float value, parameter::Function f, unit::Key key)
 {
-   return QString::fromStdString(parameter::Format(value, f, key));
+   return QString::fromStdString(parameter::Format(value, f, key, key, true));
 }
 
 } // namespace
@@ -232,7 +236,7 @@ void DialogSystemInfo::OnUpdateMenu()
       return source ? source() : std::nullopt;
    };
    if (const std::optional<float> t = read(m_board.temperature); t && m_temperature != nullptr) {
-      m_temperature->SetInfoBottom(Value(*t, parameter::Function::OutsideAirTemperature, Celsius));
+      m_temperature->SetInfoBottom(Value(*t, parameter::Function::OutsideAirTemperature, unit::key::C));
    }
    if (const std::optional<float> v = read(m_board.voltage); v && m_voltage != nullptr) {
       m_voltage->SetInfoBottom(Value(*v, parameter::Function::Voltage, Volt));

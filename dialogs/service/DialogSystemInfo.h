@@ -39,6 +39,9 @@ public:
       QSize screen;
       // Only this CPU kind measures supply voltage and temperature.
       bool measuresSupply = false;
+      // Whether its temperature sensor reads at all; the row is left out
+      // where it does not.
+      bool measuresTemperature = true;
       // Free bytes; negative when they cannot be read.
       std::int64_t databaseFree = -1;
       std::int64_t chartFree = -1;

@@ -29,7 +29,7 @@ QString FormatSpeed(const parameter::Parameter* ias, float mps)
    if (ias == nullptr) {
       return QString::number(static_cast<double>(mps), 'f', 0);
    }
-   return QString::fromStdString(vazu::format::ToStringFromSystemUnit(*ias, mps, unit::FormatType::Glyph1));
+   return QString::fromStdString(vazu::format::ToStringFromSystemUnit(*ias, mps, unit::FormatType::SpaceText));
 }
 
 } // namespace

@@ -184,20 +184,6 @@ const VicinityZones::Item* VicinityZones::GetMostPressing() const noexcept
 
 namespace {
 
-// A limit as the zone gives it with its unit: plain feet get " ft", feet
-// above ground "ft AGL"; "GND" and flight levels stand as they are.
-std::string WithUnit(const std::string& limit)
-{
-   constexpr std::string_view Agl = " AGL";
-   if (limit.size() > Agl.size() && limit.compare(limit.size() - Agl.size(), Agl.size(), Agl) == 0) {
-      return limit.substr(0, limit.size() - Agl.size()) + " ft AGL";
-   }
-   const bool number = !limit.empty() && std::all_of(limit.begin(), limit.end(), [](char c) {
-      return (c >= '0' && c <= '9') || c == '-' || c == '.';
-   });
-   return number ? limit + " ft" : limit;
-}
-
 std::string NoBreak(const std::string& text)
 {
    std::string out;
@@ -230,7 +216,7 @@ std::string VicinityZones::MakeWarningText(const Item& item)
                                                            : fmt::format("{} {}", GetString(zone.GetType()), letter);
    // No-break spaces: the pop-up wraps words, and a limit cut from its unit
    // or from the other limit reads wrong.
-   const std::string limits = WithUnit(zone.GetFloorText()) + " - " + WithUnit(zone.GetCeilingText());
+   const std::string limits = zone.GetFloorTextWithUnit() + " - " + zone.GetCeilingTextWithUnit();
    std::string text = fmt::format("{}: {} ({}), {}", where, zone.GetName(), kind, NoBreak(limits));
    if (item.IsGroundUnknown()) {
       text += "; terrain unknown, AGL limits taken from sea level";

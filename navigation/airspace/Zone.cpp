@@ -373,6 +373,20 @@ std::string Zone::GetCeilingText() const
    return m_ceilingReference == AltAttr::FlightLevel ? FlightLevelText(ceiling) : FeetText(ceiling);
 }
 
+// Plain feet get " ft", feet above ground "ft AGL"; "GND" and flight levels
+// stand as they are.
+std::string Zone::WithUnit(const std::string& limit)
+{
+   constexpr std::string_view Agl = " AGL";
+   if (limit.size() > Agl.size() && limit.compare(limit.size() - Agl.size(), Agl.size(), Agl) == 0) {
+      return limit.substr(0, limit.size() - Agl.size()) + " ft AGL";
+   }
+   const bool number = !limit.empty() && std::all_of(limit.begin(), limit.end(), [](char c) {
+      return (c >= '0' && c <= '9') || c == '-' || c == '.';
+   });
+   return number ? limit + " ft" : limit;
+}
+
 std::int32_t Zone::GetVerticalPosition(float altitude, float groundElevation) const noexcept
 {
    if (altitude < GetFloor(groundElevation)) {

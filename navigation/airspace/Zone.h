@@ -143,6 +143,11 @@ public:
    // "GND", "500 AGL", "FL 65", "6500".
    std::string GetFloorText() const;
    std::string GetCeilingText() const;
+   // The same with their unit, as the pilot reads them: "GND", "500 ft AGL",
+   // "FL 65", "6500 ft".
+   std::string GetFloorTextWithUnit() const { return WithUnit(GetFloorText()); }
+   std::string GetCeilingTextWithUnit() const { return WithUnit(GetCeilingText()); }
+   static std::string WithUnit(const std::string& limit);
 
    // Position codes: the vertical part, then 1 added inside the outline.
    static constexpr std::int32_t Inside = 1;

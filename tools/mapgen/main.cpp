@@ -6,12 +6,15 @@
 // below <map root>/Qvz, replacing what is there once all are written.
 
 #include "foundation/log/Log.h"
+#include "tools/vecgen/MapInfo.h"
 #include "tools/mapgen/MapPartition.h"
 #include "tools/unitsim/FlightScript.h"
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 namespace {
 
@@ -103,5 +106,13 @@ int main(int argc, char** argv)
    }
    TARVO_LOG(tools, "mapgen: {} tiles of levels {} to {} below {}", written.tiles, levels.first, levels.last,
              (out / "Qvz").string());
+   // What an installed map set carries: its information file.
+   const std::string description =
+      fmt::format("Vector map {:.2f},{:.2f},{:.2f},{:.2f}, levels {}-{}, {} tiles", area.west, area.south, area.east,
+                  area.north, levels.first, levels.last, written.tiles);
+   if (!vecgen::WriteMapInfo(out, "VectorMap", description)) {
+      TARVO_WARN(tools, "mapgen: cannot write {}", (out / "Info" / "VectorMap.info").string());
+      return 1;
+   }
    return 0;
 }

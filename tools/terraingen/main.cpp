@@ -5,11 +5,13 @@
 // to 8 and the six cube-map sides of N x N samples (default 1024, 0: none).
 
 #include "foundation/log/Log.h"
+#include "tools/vecgen/MapInfo.h"
 #include "tools/terraingen/TerrainGenerator.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 int main(int argc, char** argv)
@@ -37,5 +39,9 @@ int main(int argc, char** argv)
       return 1;
    }
    TARVO_LOG(tools, "terraingen: {} tiles below {}", tiles, (out / "Qez").string());
+   if (!vecgen::WriteMapInfo(out, "Terrain", "Terrain, " + std::to_string(tiles) + " tiles")) {
+      TARVO_WARN(tools, "terraingen: cannot write {}", (out / "Info" / "Terrain.info").string());
+      return 1;
+   }
    return 0;
 }

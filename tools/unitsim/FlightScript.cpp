@@ -54,7 +54,8 @@ void FlightScript::Restart()
    s.fuelRight = 40;
    s.voltage = 13.8;
    s.current = 9;
-   s.engineHours = 123.4;
+   // The engine keeps its hours from one circuit to the next.
+   s.engineHours = m_state.engineHours > 0 ? m_state.engineHours : StartEngineHours;
    s.oat = 20;
    m_state = s;
 }
@@ -278,7 +279,9 @@ void FlightScript::Step(double dt)
    s.fuelRight = std::max(0.0, s.fuelRight - burnt / 2);
    s.voltage = s.rpm > 2000 ? 13.9 : 12.7;
    s.current = 8 + 4 * power;
-   s.engineHours += dt / 3600.0;
+   if (engineOn) {
+      s.engineHours += dt / 3600.0;
+   }
 
    // Controls: take-off flaps, full flaps on final; the pilot trims nose-up
    // for the climb and the approach, and the rudder against the power.

@@ -88,6 +88,7 @@ public:
       Done,
    };
 
+   static constexpr double StartEngineHours = 123.4; // the engine's hours when the simulation starts
    static constexpr double FieldElevation = 300.0; // m
    static constexpr double TaxiEndS = 40;
    static constexpr double TakeOffEndS = 62;

@@ -1,5 +1,6 @@
 #include "tools/unitsim/SimUnit.h"
 
+#include "can/oldservice/NodeServiceFrame.h"
 #include "foundation/time/SystemTime.h"
 
 #include <cmath>
@@ -74,7 +75,7 @@ void AbstractSimUnit::Tick(std::uint32_t timeMs, const FlightState& state, const
    }
 }
 
-bool AbstractSimUnit::Process(const can::Message& /*message*/, const Sender& /*send*/)
+bool AbstractSimUnit::Process(const can::Message& /*message*/, const FlightState& /*state*/, const Sender& /*send*/)
 {
    return false;
 }
@@ -175,7 +176,6 @@ EngineUnit::EngineUnit(std::uint8_t node, std::uint32_t serial, std::uint16_t en
    Publish(Id::Current, 500, [](const FlightState& s) { return s.current; });
    Publish(Id::FuelLevel1, 1000, [](const FlightState& s) { return s.fuelLeft; });
    Publish(Id::FuelLevel2, 1000, [](const FlightState& s) { return s.fuelRight; });
-   Publish(Id::EngineTotalTime, 1000, [](const FlightState& s) { return s.engineHours; });
    // Trim and flap positions from the unit's analogue inputs: 5 Hz.
    Publish(Id::AileronsTrimPosition, 200, [](const FlightState& s) { return s.rollTrim; });
    Publish(Id::ElevatorTrimPosition, 200, [](const FlightState& s) { return s.pitchTrim; });
@@ -183,6 +183,22 @@ EngineUnit::EngineUnit(std::uint8_t node, std::uint32_t serial, std::uint16_t en
    Publish(Id::FlapsPosition, 200, [](const FlightState& s) { return s.flaps; });
    const std::uint32_t status1 = MakeStatus1(engineType);
    PublishWord(Id::EngineStatus1, 1000, [status1](const FlightState&) { return status1; });
+}
+
+bool EngineUnit::Process(const can::Message& message, const FlightState& state, const Sender& send)
+{
+   if (message.GetId() != can::Id::EngineTotalTime || message.GetSource() == GetNode()) {
+      return false;
+   }
+   const double reported = message.GetRegister().AsFloat();
+   if (std::isfinite(reported) && std::fabs(reported - state.engineHours) <= HoursTolerance) {
+      return false;
+   }
+   using namespace can::oldservice;
+   SendCounted(MakeRequest(GetNode(), message.GetSource(), 0, DataType::Float, ServiceCode::ModuleConfig,
+                           SetEngineHoursCode, can::Register::FromFloat(static_cast<float>(state.engineHours))),
+               send);
+   return false; // the other units may read the report too
 }
 
 } // namespace unitsim

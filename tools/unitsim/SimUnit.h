@@ -28,9 +28,10 @@ public:
    // at most once per call, so a late call sends no burst.
    void Tick(std::uint32_t timeMs, const FlightState& state, const Sender& send);
 
-   // A frame from the bus (already addressed to all or to this node); true
-   // when the unit took it. The base takes nothing.
-   virtual bool Process(const can::Message& message, const Sender& send);
+   // A frame from the bus (already addressed to all or to this node) while
+   // the flight is at state; true when the unit took it. The base takes
+   // nothing.
+   virtual bool Process(const can::Message& message, const FlightState& state, const Sender& send);
 
    const std::string& GetName() const noexcept { return m_name; }
    std::uint8_t GetNode() const noexcept { return m_node; }
@@ -50,6 +51,8 @@ protected:
    // An unsigned 32-bit value (status words, dates) every periodMs.
    void PublishWord(can::Id id, std::uint32_t periodMs, WordSource value);
 
+   bool SendCounted(const can::Message& m, const Sender& send);
+
 private:
    struct Publication
    {
@@ -61,8 +64,6 @@ private:
       WordSource wordValue;
       std::uint32_t nextMs;
    };
-
-   bool SendCounted(const can::Message& m, const Sender& send);
 
    std::string m_name;
    std::uint8_t m_node;
@@ -85,9 +86,15 @@ public:
 // The engine data-acquisition unit (hardware id 2) on an electronically
 // controlled engine: "Engine status 1" carries the engine type in bits 20-31,
 // the status mode in bits 0-1 (1 OK) and both lanes alive (bits 2 and 3).
+// The engine's hours are the engine's own: the display counts and reports
+// them ("Engine total time"), and where its report strays from the engine's
+// by more than HoursTolerance the unit sets the display's counter (module
+// configuration 64), as at the display's first start.
 class EngineUnit : public AbstractSimUnit
 {
 public:
+   static constexpr double HoursTolerance = 0.01; // h, 36 s
+   static constexpr std::uint8_t SetEngineHoursCode = 64;
    static constexpr std::uint8_t HardwareId = 2;
    static constexpr std::uint8_t DefaultNode = 230;
    static constexpr std::uint16_t DefaultEngineType = 300; // Rotax 912 iS
@@ -95,6 +102,8 @@ public:
               std::uint16_t engineType = DefaultEngineType);
 
    static std::uint32_t MakeStatus1(std::uint16_t engineType) noexcept;
+
+   bool Process(const can::Message& message, const FlightState& state, const Sender& send) override;
 };
 
 // A unit that only makes itself known: its sign of life, whose identity the

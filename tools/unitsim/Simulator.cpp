@@ -41,7 +41,7 @@ void Simulator::Receive(const can::Message& message)
    std::lock_guard lock(m_mutex);
    const std::uint8_t destination = message.GetDestination();
    for (auto& unit : m_units) {
-      if ((destination == 0 || destination == unit->GetNode()) && unit->Process(message, m_send)) {
+      if ((destination == 0 || destination == unit->GetNode()) && unit->Process(message, m_script.GetState(), m_send)) {
          return;
       }
    }

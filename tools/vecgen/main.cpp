@@ -4,6 +4,7 @@
 // The 4 x 4 tiles around the position at each level go below
 // <map root>/Qvz/; with --airfields, one made-up detail drawing per id.
 
+#include "tools/vecgen/MapInfo.h"
 #include "tools/vecgen/VectorGenerator.h"
 
 #include <algorithm>
@@ -92,5 +93,9 @@ int main(int argc, char** argv)
       }
    }
    std::printf("vecgen: %u tiles written below %s\n", written, (out / "Qvz").string().c_str());
+   if (!vecgen::WriteMapInfo(out, "VectorTest", "Made-up vector map, " + std::to_string(written) + " tiles")) {
+      std::fprintf(stderr, "vecgen: failed to write %s\n", (out / "Info" / "VectorTest.info").string().c_str());
+      return 1;
+   }
    return 0;
 }

@@ -3,10 +3,12 @@
 
 #include "dialogs/base/AbstractDialog.h"
 #include "dialogs/base/DialogMenuBase.h"
+#include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/LayoutPlusSpinMinus.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/MenuItemCallback.h"
+#include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/TreeMenu.h"
 
 #include <QHBoxLayout>
@@ -14,7 +16,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -68,6 +72,27 @@ TEST_F(DialogBase, TitleMovesTheContentBelowTheBarAndSetsAMinimumWidth)
    bold.setPixelSize(27);
    bold.setWeight(75);
    EXPECT_EQ(d.minimumWidth(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Flight statistics")) + 90);
+}
+
+// A value editor sets its own minimum width after its title: the title
+// still fits on every screen ("rage fuel consump" was left of a long one),
+// and no dialog grows wider than the window it opens over.
+TEST_F(DialogBase, TheTitleFitsAndTheDialogStaysInsideTheWindowOnEveryScreen)
+{
+   for (const QSize screen : {QSize(1024, 600), QSize(800, 600), QSize(600, 1024)}) {
+      panel::Commons::SetScreenSize(screen);
+      services.main.setGeometry(QRect(QPoint(0, 0), screen));
+      for (const QString& title : {QStringLiteral("Average fuel consumption"), QString(60, QLatin1Char('W'))}) {
+         menu::MenuItemSpin<float> row(title);
+         row.SetRange(3, 200, 1, 0);
+         dialog::DialogSpinBox d(&row, 0, &services.main);
+         d.show();
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+         const QString where = QStringLiteral("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(title);
+         EXPECT_LE(d.width(), screen.width()) << where.toStdString();
+         EXPECT_GE(d.width(), std::min(d.GetTitleWidth(), screen.width())) << where.toStdString();
+      }
+   }
 }
 
 // Main window (100, 50, 800 x 600), margin 25: the space is 750 x 550, or

@@ -552,6 +552,10 @@ TEST_F(WaypointDialogsTest, ZonesAtThePointMostImportantFirstThroughTheFilter)
    dialog::DialogAirspaceInfo all(data, point);
    EXPECT_EQ(all.GetIds(), (std::vector<std::uint32_t>{2, 3, 1}));
    EXPECT_EQ(Rows(all)[0].substr(0, 17), "CTR | Town CTR | ");
+   // The limits with their unit: never bare numbers.
+   for (const std::string& row : Rows(all)) {
+      EXPECT_NE(row.find(" ft | "), std::string::npos) << row;
+   }
    // A floor at the limit is hidden; a limit of 0 turns the test off.
    filter.floorLimit = 3600;
    EXPECT_EQ(dialog::DialogAirspaceInfo(data, point).GetIds(), (std::vector<std::uint32_t>{2, 1}));

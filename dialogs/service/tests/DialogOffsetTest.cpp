@@ -149,9 +149,15 @@ TEST_F(Offsets, CounterPresetAndEntry)
       EXPECT_EQ(dialog::DialogOffset::FormatHours(c.hours), QString::fromLatin1(c.preset)) << c.hours;
    }
    hours[0] = 123.46f;
+   hours[2] = 7.0f;
    dialog::DialogOffset dialog(host);
+   // The rows show the counters' hours, and follow a change.
+   const auto shown = [&dialog](int i) { return menu::MenuItemBase::FromItem(dialog.GetCountersGroup()->child(i))->GetInfoBottom(); };
+   EXPECT_EQ(shown(0), QStringLiteral("123.46 h"));
+   EXPECT_EQ(shown(2), QStringLiteral("7.00 h"));
    answer = QStringLiteral("130");
    EXPECT_TRUE(dialog.HandleCounter(0, QStringLiteral("Engine total time")));
+   EXPECT_EQ(shown(0), QStringLiteral("130.00 h"));
    EXPECT_EQ(asked[1], QStringLiteral("Enter new time."));
    EXPECT_EQ(asked[2], QStringLiteral("123.5"));
    EXPECT_FLOAT_EQ(hours[0], 130.0f);

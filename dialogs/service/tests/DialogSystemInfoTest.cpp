@@ -115,6 +115,25 @@ TEST_F(SystemInfo, RowsShowTheBoardMaskedPasswordAndCounters)
    EXPECT_EQ(d.FindRow(QStringLiteral("Engine total time")), nullptr);
 }
 
+// The supply and temperature refreshed with their units; a board whose
+// temperature sensor reads nothing has no temperature row.
+TEST_F(SystemInfo, SupplyAndTemperatureWithUnitsAndNoRowWithoutASensor)
+{
+   board.voltage = [] { return std::optional<float>(12.5f); };
+   board.temperature = [] { return std::optional<float>(41.0f); };
+   {
+      DialogSystemInfo d(host, board);
+      d.OnUpdateMenu();
+      EXPECT_EQ(Value(d, "Voltage"), QStringLiteral("12.5 V"));
+      EXPECT_EQ(Value(d, "Internal temp."), QString::fromUtf8("41 \u00b0C"));
+   }
+   board.measuresTemperature = false;
+   DialogSystemInfo d(host, board);
+   d.OnUpdateMenu();
+   EXPECT_EQ(d.FindRow(QStringLiteral("Internal temp.")), nullptr);
+   EXPECT_NE(d.FindRow(QStringLiteral("Voltage")), nullptr);
+}
+
 TEST_F(SystemInfo, DeclinationAndDiskSizeTexts)
 {
    EXPECT_EQ(DialogSystemInfo::FormatDeclination(-0.0698f), QStringLiteral("4.0° W (from WWM 2025-30)"));

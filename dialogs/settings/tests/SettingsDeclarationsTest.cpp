@@ -50,9 +50,9 @@ const Spin Spins[] = {
    {Id::SettingsEngineShutOff, "Countdown", 60, 600, 60, key::s, UnitGroup::None, key::min, 120, ""},
    {Id::TrafficRange, "Horizontal limit", 5000, 70000, 1000, key::m, UnitGroup::Distance, unit::NoUnit, 40000, ""},
    {Id::TrafficRange, "Vertical limit", 500, 15000, 100, key::m, UnitGroup::Altitude, unit::NoUnit, 12000, ""},
-   {Id::Airspace, "Hide all zones above", 1000, 15000, 100, key::m, UnitGroup::None, key::feet, 3600, ""},
-   {Id::Airspace, "Hide zones above", 0, 10000, 100, key::m, UnitGroup::None, key::feet, 1000, "Inactive"},
-   {Id::Airspace, "Hide zones below", 0, 2000, 100, key::m, UnitGroup::None, key::feet, 2000, "Inactive"},
+   {Id::Airspace, "Hide all zones above", 1000, 15000, 100, key::m, UnitGroup::Altitude, unit::NoUnit, 3600, ""},
+   {Id::Airspace, "Hide zones above", 0, 10000, 100, key::m, UnitGroup::Altitude, unit::NoUnit, 1000, "Inactive"},
+   {Id::Airspace, "Hide zones below", 0, 2000, 100, key::m, UnitGroup::Altitude, unit::NoUnit, 2000, "Inactive"},
 };
 // clang-format on
 
@@ -70,8 +70,8 @@ const List Lists[] = {
    {Id::SettingsEngineShutOff, "Enable", {"Yes", "No"}, "No"},
    {Id::SettingsEngineShutOff,
     "Exceed time",
-    {"5 sec", "10 sec", "20 sec", "40 sec", "1 min", "2 min"},
-    "Invalid"}, // the block's 15 s is not among the choices
+    {"5 sec", "10 sec", "15 sec", "20 sec", "40 sec", "1 min", "2 min"},
+    "15 sec"}, // the block's default
    {Id::NewTraffic, "\"New Traffic\" message", {"Disabled", "Text & Voice", "Text Only", "Voice Only"}, "Disabled"},
    {Id::NewTraffic, "Aircraft ID timeout", {"1 min", "5 min", "10 min", "30 min", "60 min"}, "10 min"},
    {Id::NewTraffic, "Do not repeat", {"1 min", "2 min", "5 min", "10 min", "15 min"}, "2 min"},

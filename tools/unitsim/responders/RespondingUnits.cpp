@@ -5,7 +5,9 @@
 #include "options/rilo/RiloChannel.h"
 #include "options/tank/TankBase.h"
 
+#include <array>
 #include <chrono>
+#include <utility>
 
 namespace unitsim {
 
@@ -37,9 +39,19 @@ rilo::Data EngineData(const std::vector<rilo::Channel>& channels)
 void AddEngineConfiguration(UnitResponders& unit)
 {
    using can::oldservice::DataType;
+   // Inputs as a unit has them: two floating analogue inputs, a resistor
+   // input and a digital one, each numbered within its kind (A01, A02, D01,
+   // Z01); a channel of no kind would be named "?01".
+   using rilo::LogicalType;
+   constexpr std::array<std::pair<LogicalType, std::uint32_t>, EngineConfiguration::Channels> Inputs{{
+      {LogicalType::AnalogFloating, 0},
+      {LogicalType::AnalogFloating, 1},
+      {LogicalType::AnalogResistor, 0},
+      {LogicalType::Digital, 0},
+   }};
    std::vector<rilo::Channel> list(EngineConfiguration::Channels);
    for (std::uint32_t i = 0; i < EngineConfiguration::Channels; ++i) {
-      list[i].words[0] = i << 8; // its number
+      list[i].words[0] = Inputs[i].second << 8 | static_cast<std::uint32_t>(Inputs[i].first);
       list[i].Reset();
    }
    const rilo::Data data = EngineData(list);

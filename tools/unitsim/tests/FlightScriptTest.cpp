@@ -176,3 +176,69 @@ TEST(SimulatorTest, UnitsStayWellUnderTheBusLimit)
 }
 
 } // namespace
+
+namespace {
+
+// The display's hour report: "Engine total time" from node 10 to all.
+can::Message DisplayHours(float hours)
+{
+   return can::MakeValueMessage(can::Id::EngineTotalTime, 10, can::oldservice::DataType::Float,
+                                can::Register::FromFloat(hours), 0);
+}
+
+} // namespace
+
+// The engine's hours are the unit's: it never reports them itself, and it
+// sets the display's counter (module configuration 64 to the display's
+// node) whenever the display's report strays from them.
+TEST(SimulatorTest, TheEngineSetsTheDisplaysHours)
+{
+   struct Case
+   {
+      float reported;
+      bool set;
+   };
+   for (const Case c : {Case{0.59f, true}, Case{0.0f, true}, Case{200.0f, true}, Case{123.4f, false},
+                        Case{123.405f, false}, Case{123.42f, true}}) {
+      SCOPED_TRACE(c.reported);
+      std::vector<can::Message> configs;
+      bool reportsHours = false;
+      unitsim::Simulator sim([&](const can::Message& m) {
+         reportsHours = reportsHours || m.GetId() == can::Id::EngineTotalTime;
+         if (m.GetId() == can::Id::ServiceRequest && m.GetServiceCode() == 13) {
+            configs.push_back(m);
+         }
+         return true;
+      });
+      sim.Step(10);
+      const double hours = sim.GetState().engineHours;
+      EXPECT_NEAR(hours, 123.4, 1e-4);
+      sim.Receive(DisplayHours(c.reported));
+      ASSERT_EQ(configs.size(), c.set ? 1u : 0u);
+      if (c.set) {
+         EXPECT_EQ(configs[0].GetSource(), 230);
+         EXPECT_EQ(configs[0].GetDestination(), 10);
+         EXPECT_EQ(configs[0].GetMessageCode(), 64);
+         EXPECT_EQ(configs[0].data[1], 2); // float
+         EXPECT_FLOAT_EQ(configs[0].GetRegister().AsFloat(), static_cast<float>(hours));
+      }
+      for (int i = 0; i < 300; ++i) {
+         sim.Step(10);
+      }
+      EXPECT_FALSE(reportsHours);
+   }
+}
+
+// The hours run with the engine only and carry over into the next circuit.
+TEST(FlightScriptTest, EngineHoursRunWithTheEngine)
+{
+   FlightScript script(true);
+   const auto toMs = [](double s) { return static_cast<std::uint32_t>(s * 1000); };
+   script.Advance(toMs(FlightScript::CruiseEndS + FlightScript::CircuitS) - 1000);
+   const double atStop = script.GetState().engineHours;
+   const double running = FlightScript::CruiseEndS + FlightScript::CircuitS - FlightScript::ShutdownS;
+   EXPECT_NEAR(atStop, FlightScript::StartEngineHours + running / 3600.0, 2.0 / 3600.0);
+   script.Advance(2000); // over the end into the next circuit
+   EXPECT_EQ(script.GetPhase(), FlightScript::Phase::Taxi);
+   EXPECT_NEAR(script.GetState().engineHours, atStop, 2.0 / 3600.0);
+}
