@@ -64,9 +64,9 @@ namespace option {
 
 namespace {
 
-// The limits show in the pilot's altitude unit, as every other altitude. The
-// floor limit's row starts at 1000 m: a stored 0 (off) shows there but stays
-// 0 until it is edited.
+// Zone limits are read in feet whatever the pilot's altitude unit, as the
+// charts give them. The floor limit's row starts at 1000 m: a stored 0
+// (off) shows there but stays 0 until it is edited.
 constexpr field::Info AirspaceFilterFields[] = {
    field::Member<&AirspaceFilter::hideFir>({.name = "hideFir", .title = "Hide FIR", .editor = field::Editor::Toggle}),
    field::Member<&AirspaceFilter::floorLimit>({.name = "floorLimit",
@@ -75,14 +75,14 @@ constexpr field::Info AirspaceFilterFields[] = {
                                                .upper = 15000,
                                                .step = 100,
                                                .systemUnit = unit::key::m,
-                                               .group = parameter::UnitGroup::Altitude}),
+                                               .fixedUnit = unit::key::feet}),
    field::Member<&AirspaceFilter::aboveMargin>({.name = "aboveMargin",
                                                 .title = "Hide zones above",
                                                 .lower = 0,
                                                 .upper = 10000,
                                                 .step = 100,
                                                 .systemUnit = unit::key::m,
-                                                .group = parameter::UnitGroup::Altitude,
+                                                .fixedUnit = unit::key::feet,
                                                 .lowerText = "Inactive"}),
    field::Member<&AirspaceFilter::belowMargin>({.name = "belowMargin",
                                                 .title = "Hide zones below",
@@ -90,7 +90,7 @@ constexpr field::Info AirspaceFilterFields[] = {
                                                 .upper = 2000,
                                                 .step = 100,
                                                 .systemUnit = unit::key::m,
-                                                .group = parameter::UnitGroup::Altitude,
+                                                .fixedUnit = unit::key::feet,
                                                 .lowerText = "Inactive"}),
 };
 

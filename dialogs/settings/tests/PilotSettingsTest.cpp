@@ -473,7 +473,7 @@ TEST_F(PilotSettings, UnitsSaveOnceAndRestartOnlyOnAChange)
    EXPECT_EQ(read.units.GetKey(parameter::UnitGroup::Manifold), unit::key::bar);
 }
 
-TEST_F(PilotSettings, AirspaceFilterInThePilotsAltitudeUnitStoresAndRepaintsOnce)
+TEST_F(PilotSettings, AirspaceFilterInFeetStoresAndRepaintsOnce)
 {
    model.GetOptions().units.SetKey(parameter::UnitGroup::Altitude, unit::key::m);
    model.GetOptions().airspaceFilter.floorLimit = 0; // off
@@ -485,13 +485,13 @@ TEST_F(PilotSettings, AirspaceFilterInThePilotsAltitudeUnitStoresAndRepaintsOnce
       for (const char* field : {"floorLimit", "aboveMargin", "belowMargin"}) {
          auto* row = dynamic_cast<menu::MenuItemSpin<float>*>(d->FindRow(okey::AirspaceFilter, field));
          ASSERT_NE(row, nullptr);
-         EXPECT_EQ(row->userUnit, unit::key::m) << field; // the pilot's altitude unit
+         EXPECT_EQ(row->userUnit, unit::key::feet) << field;
       }
       auto* above = dynamic_cast<menu::MenuItemSpin<float>*>(d->FindRow(okey::AirspaceFilter, "aboveMargin"));
       above->ValueChanged(QVariant(0.0));
       EXPECT_EQ(above->GetInfoBottom(), QStringLiteral("Inactive"));
       EXPECT_EQ(model.GetOptions().airspaceFilter.aboveMargin, 0.0f);
-      above->ValueChanged(QVariant(200.0)); // 200 m, then back
+      above->ValueChanged(QVariant(656.17)); // 200 m in feet, then back
       above->ValueChanged(QVariant(0.0));
    }
    EXPECT_EQ(saves, 1);

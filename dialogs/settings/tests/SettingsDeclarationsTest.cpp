@@ -50,9 +50,9 @@ const Spin Spins[] = {
    {Id::SettingsEngineShutOff, "Countdown", 60, 600, 60, key::s, UnitGroup::None, key::min, 120, ""},
    {Id::TrafficRange, "Horizontal limit", 5000, 70000, 1000, key::m, UnitGroup::Distance, unit::NoUnit, 40000, ""},
    {Id::TrafficRange, "Vertical limit", 500, 15000, 100, key::m, UnitGroup::Altitude, unit::NoUnit, 12000, ""},
-   {Id::Airspace, "Hide all zones above", 1000, 15000, 100, key::m, UnitGroup::Altitude, unit::NoUnit, 3600, ""},
-   {Id::Airspace, "Hide zones above", 0, 10000, 100, key::m, UnitGroup::Altitude, unit::NoUnit, 1000, "Inactive"},
-   {Id::Airspace, "Hide zones below", 0, 2000, 100, key::m, UnitGroup::Altitude, unit::NoUnit, 2000, "Inactive"},
+   {Id::Airspace, "Hide all zones above", 1000, 15000, 100, key::m, UnitGroup::None, key::feet, 3600, ""},
+   {Id::Airspace, "Hide zones above", 0, 10000, 100, key::m, UnitGroup::None, key::feet, 1000, "Inactive"},
+   {Id::Airspace, "Hide zones below", 0, 2000, 100, key::m, UnitGroup::None, key::feet, 2000, "Inactive"},
 };
 // clang-format on
 
