@@ -266,11 +266,14 @@ struct Folders
       FUZZ_CHECK(Snapshot(guard) == guarded);
       const std::set<std::string> inRun = Names(run);
       FUZZ_CHECK(std::includes(std::begin(Allowed), std::end(Allowed), inRun.begin(), inRun.end()));
+      // The extractors' temporary files are ".update-<pid>-<n>.tmp" (a
+      // bundle may carry a file named ".update-" too).
+      const std::string temporary = ".update-" + std::to_string(::getpid()) + "-";
       for (const fs::path& folder : {dest, image}) {
          std::error_code ec;
          for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
               it.increment(ec)) {
-            FUZZ_CHECK(!it->path().filename().string().starts_with(".update-"));
+            FUZZ_CHECK(!it->path().filename().string().starts_with(temporary));
          }
       }
    }
