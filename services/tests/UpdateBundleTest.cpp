@@ -382,6 +382,7 @@ protected:
       fs::create_symlink("../outside/keep.txt", dir / "dest" / "out.bin");
       fs::create_symlink("../../outside/keep.txt", dir / "dest" / "lib" / "soft.bin");
       fs::create_symlink("soft.bin", dir / "dest" / "lib" / "twice.bin");
+      fs::create_symlink("gone/file.bin", dir / "dest" / "broken");
       before = Snapshot(dir / "outside");
    }
    // Every path below a folder with its content, "-> target" for links.
@@ -434,8 +435,9 @@ TEST_F(PlantedLinks, SystemBundleEntriesStayInTheDestination)
        {{"lib/soft.bin", "new content"}, {"last", "last"}}},
       // A link entry that cannot be written is passed over, and the run
       // goes on: a link leading out, through a folder leading out, a broken
-      // link, a name that is no link.
-      {"out.bin=src/new:8 away/keep.txt=src/new:8 missing=src/new:8 hard=src/new:8 last=src/last",
+      // link, no link at all, a name that is no link.
+      {"out.bin=src/new:8 away/keep.txt=src/new:8 broken=src/new:8 missing=src/new:8 hard=src/new:8 "
+       "last=src/last",
        ZukExtractor::Finished, {{"last", "last"}}},
    };
    for (const Case& c : cases) {
