@@ -260,20 +260,23 @@ struct Folders
          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
    }
 
-   void CheckNothingOutside() const
+   void CheckNothingOutside(const Bytes& bytes) const
    {
       FUZZ_CHECK(Names(base) == (std::set<std::string>{"guard", "run"}));
       FUZZ_CHECK(Snapshot(guard) == guarded);
       const std::set<std::string> inRun = Names(run);
       FUZZ_CHECK(std::includes(std::begin(Allowed), std::end(Allowed), inRun.begin(), inRun.end()));
-      // The extractors' temporary files are ".update-<pid>-<n>.tmp" (a
-      // bundle may carry a file named ".update-" too).
+      // The extractors' temporary files are ".update-<pid>-<n>.tmp"; a
+      // bundle may carry a file of such a name too (the fuzzer learns the
+      // names this check looks for).
       const std::string temporary = ".update-" + std::to_string(::getpid()) + "-";
       for (const fs::path& folder : {dest, image}) {
          std::error_code ec;
          for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
               it.increment(ec)) {
-            FUZZ_CHECK(!it->path().filename().string().starts_with(temporary));
+            const std::string name = it->path().filename().string();
+            FUZZ_CHECK(!name.starts_with(temporary)
+                       || std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) != bytes.end());
          }
       }
    }
@@ -342,7 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    } else {
       RunPlain(s_folders);
    }
-   s_folders.CheckNothingOutside();
+   s_folders.CheckNothingOutside(bytes);
    std::error_code ec;
    fs::remove_all(s_folders.run, ec);
    FUZZ_CHECK(!ec);
