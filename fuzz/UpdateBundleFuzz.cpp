@@ -203,6 +203,25 @@ std::set<std::string> Names(const fs::path& folder)
    return out;
 }
 
+// Compared by hand where the fuzzer does not watch: it learns the strings
+// compared (memcmp included) and would make bundles carry files of the very
+// names looked for here.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+bool BeginsWith(const std::string& text, const std::string& prefix)
+{
+   if (text.size() < prefix.size()) {
+      return false;
+   }
+   for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (text[i] != prefix[i]) {
+         return false;
+      }
+   }
+   return true;
+}
+
 // Where the runs write: a folder in memory unless TMPDIR names one (files
 // made and removed on a disk cost far more than the run itself).
 fs::path WorkFolder()
@@ -260,23 +279,19 @@ struct Folders
          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
    }
 
-   void CheckNothingOutside(const Bytes& bytes) const
+   void CheckNothingOutside() const
    {
       FUZZ_CHECK(Names(base) == (std::set<std::string>{"guard", "run"}));
       FUZZ_CHECK(Snapshot(guard) == guarded);
       const std::set<std::string> inRun = Names(run);
       FUZZ_CHECK(std::includes(std::begin(Allowed), std::end(Allowed), inRun.begin(), inRun.end()));
-      // The extractors' temporary files are ".update-<pid>-<n>.tmp"; a
-      // bundle may carry a file of such a name too (the fuzzer learns the
-      // names this check looks for).
+      // The extractors' temporary files are ".update-<pid>-<n>.tmp".
       const std::string temporary = ".update-" + std::to_string(::getpid()) + "-";
       for (const fs::path& folder : {dest, image}) {
          std::error_code ec;
          for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
               it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            FUZZ_CHECK(!name.starts_with(temporary)
-                       || std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) != bytes.end());
+            FUZZ_CHECK(!BeginsWith(it->path().filename().string(), temporary));
          }
       }
    }
@@ -345,7 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    } else {
       RunPlain(s_folders);
    }
-   s_folders.CheckNothingOutside(bytes);
+   s_folders.CheckNothingOutside();
    std::error_code ec;
    fs::remove_all(s_folders.run, ec);
    FUZZ_CHECK(!ec);
