@@ -6,6 +6,7 @@
 #include "app/ConsoleStatus.h"
 #include "app/Question.h"
 #include "app/RestartNotice.h"
+#include "app/ProductionReportPush.h"
 #include "app/TarvoModel.h"
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
@@ -859,17 +860,10 @@ void TarvoApplication::FinishReport(const QByteArray& archive)
    if (archive.isEmpty() || !m_model) {
       return;
    }
-   TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
-   const can::UnitInfoBase* station =
-      unit != nullptr ? unit->GetUnitList().FindSerial(ReportStationSerial) : nullptr;
-   if (station == nullptr) {
-      TARVO_WARN(app, "Production report not sent: the station left the bus");
-      return;
-   }
-   const auto* bytes = reinterpret_cast<const std::uint8_t*>(archive.constData());
-   m_model->CANPush(station->GetNode(),
-                    tarvo::Model::PushDIIs(can::service::push::DId::ProductionReport),
-                    std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(archive.size())));
+   // A station that left the bus meanwhile gets nothing; a failed push
+   // tells the pilot itself.
+   const auto* bytes = reinterpret_cast<const unsigned char*>(archive.constData());
+   PushProductionReport(*m_model, std::span<const unsigned char>(bytes, static_cast<std::size_t>(archive.size())));
 }
 
 void TarvoApplication::HandleNewRouteEvent(core::NewRouteEvent* event)

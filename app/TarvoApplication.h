@@ -179,7 +179,6 @@ public:
    // the ground with the engine stopped while the station is on the bus,
    // and one at a time. Gathered and backed up here, packed on a task-pool
    // worker, pushed here when packed.
-   static constexpr std::uint32_t ReportStationSerial = 333;
    void MakeReport();
    bool IsReportRunning() const noexcept { return m_reportRunning; }
    // Routes and checklists the cloud link received, installed when the

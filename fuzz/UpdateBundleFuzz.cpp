@@ -5,7 +5,9 @@
 // rules). Each input runs in a folder of its own, removed afterwards; the
 // bundle is written there and extracted into its "dest" folder (the image
 // root is its "image" folder). Nothing may appear outside those two folders,
-// a link leading out of them is never written through, and every run ends.
+// whatever links stand in them (to a file or a folder outside, a second name
+// of a file outside), no temporary file stays behind, and every run ends.
+// Nothing is flushed to the disk: that would only cost time here.
 //
 // Input: one mode byte, then the bundle. Mode bit 0 chooses the system
 // bundle; bit 1 first writes the right magic, version, type, hardware, record
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -200,11 +203,41 @@ std::set<std::string> Names(const fs::path& folder)
    return out;
 }
 
+// Compared by hand where the fuzzer does not watch: it learns the strings
+// compared (memcmp included) and would make bundles carry files of the very
+// names looked for here.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+bool BeginsWith(const std::string& text, const std::string& prefix)
+{
+   if (text.size() < prefix.size()) {
+      return false;
+   }
+   for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (text[i] != prefix[i]) {
+         return false;
+      }
+   }
+   return true;
+}
+
+// Where the runs write: a folder in memory unless TMPDIR names one (files
+// made and removed on a disk cost far more than the run itself).
+fs::path WorkFolder()
+{
+   std::error_code ec;
+   if (std::getenv("TMPDIR") == nullptr && fs::is_directory("/dev/shm", ec)) {
+      return "/dev/shm";
+   }
+   return fs::temp_directory_path();
+}
+
 // This process's folder: "guard" (what links may not reach; never written)
 // and "run" (one input's bundle, "dest" and "image", removed after it).
 struct Folders
 {
-   fs::path base = fs::temp_directory_path() / ("tarvo-fuzz-bundle-" + std::to_string(::getpid()));
+   fs::path base = WorkFolder() / ("tarvo-fuzz-bundle-" + std::to_string(::getpid()));
    fs::path guard = base / "guard";
    fs::path run = base / "run";
    fs::path bundle = run / "bundle";
@@ -227,7 +260,9 @@ struct Folders
    }
 
    // Links that kind-8 entries write through: one beside its file, one into
-   // the image root, two leading out of the update's folders.
+   // the image root, two leading out of the update's folders. Names that
+   // lead out for any entry: a folder link, a second (hard) name of a file
+   // outside.
    void Prepare(const Bytes& bytes) const
    {
       std::error_code ec;
@@ -238,6 +273,8 @@ struct Folders
       fs::create_symlink("../image/linked.bin", dest / "up");
       fs::create_symlink("../../guard/keep.txt", dest / "out");
       fs::create_symlink(guard / "new.bin", dest / "away");
+      fs::create_directory_symlink(guard / "folder", dest / "folder");
+      fs::create_hard_link(guard / "keep.txt", dest / "hard");
       std::ofstream(bundle, std::ios::binary)
          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
    }
@@ -248,6 +285,15 @@ struct Folders
       FUZZ_CHECK(Snapshot(guard) == guarded);
       const std::set<std::string> inRun = Names(run);
       FUZZ_CHECK(std::includes(std::begin(Allowed), std::end(Allowed), inRun.begin(), inRun.end()));
+      // The extractors' temporary files are ".update-<pid>-<n>.tmp".
+      const std::string temporary = ".update-" + std::to_string(::getpid()) + "-";
+      for (const fs::path& folder : {dest, image}) {
+         std::error_code ec;
+         for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+              it.increment(ec)) {
+            FUZZ_CHECK(!BeginsWith(it->path().filename().string(), temporary));
+         }
+      }
    }
 
    static constexpr std::string_view Allowed[] = {"bundle", "dest", "image"};
@@ -257,11 +303,12 @@ void RunPlain(const Folders& f)
 {
    const QString bundle = QString::fromStdString(f.bundle.string());
    update::UpdateFileExtract extract;
+   extract.SetSync(false);
    (void)extract.GetHead(bundle);
    const update::Error verified = extract.Verify(bundle, HighestPlainVersion);
-   FUZZ_CHECK(static_cast<int>(verified) <= 0 && static_cast<int>(verified) >= static_cast<int>(update::Error::InvalidName));
+   FUZZ_CHECK(static_cast<int>(verified) <= 0 && static_cast<int>(verified) >= static_cast<int>(update::Error::NoSpace));
    const update::Error extracted = extract.Extract(bundle, QString::fromStdString(f.dest.string()));
-   FUZZ_CHECK(static_cast<int>(extracted) <= 0 && static_cast<int>(extracted) >= static_cast<int>(update::Error::InvalidName));
+   FUZZ_CHECK(static_cast<int>(extracted) <= 0 && static_cast<int>(extracted) >= static_cast<int>(update::Error::NoSpace));
 }
 
 void RunSystem(const Folders& f, bool a20, std::size_t size)
@@ -270,6 +317,7 @@ void RunSystem(const Folders& f, bool a20, std::size_t size)
    z.SetFilename(f.bundle.c_str());
    z.SetPath(f.dest.c_str());
    z.SetImageRoot(f.image.string());
+   z.SetSync(false);
    // Every step reads a block or moves to the next state of an entry: a
    // bound far above any honest run of this size.
    const std::size_t bound = 64 + size;

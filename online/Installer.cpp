@@ -165,11 +165,12 @@ void Installer::InstallZuk(const QString& path, QWidget* parent, Source source, 
    const std::filesystem::path& folder = env.paths->Get(*destinationKind);
    const Filesystem::Type partition = env.paths->GetFileSystemType(*destinationKind);
    MountInternalStorageRW(partition, env); // a failure has said so; the writes then fail on their own
-   if (!HasRoom(path, partition, env)) {
+   const std::optional<std::uintmax_t> available = Room(path, partition, env);
+   if (!available) {
       MountInternalStorageRO(partition, env);
       return;
    }
-   const QString error = Unpack(path, plain, folder, parent, env);
+   const QString error = Unpack(path, plain, folder, *available, parent, env);
    MountInternalStorageRO(partition, env);
    if (!error.isEmpty()) {
       Post(env, error.toStdString());
@@ -193,10 +194,14 @@ bool Installer::InstallLibraries(const QString& path, QWidget* parent, const Env
    }
    const Filesystem::Type partition = env.paths->GetFileSystemType(Path::Program);
    const MountGuard guard(env.paths->GetFilesystem(), partition, "Device read/write mount failed.");
-   if (!guard.IsWritable() || !HasRoom(path, partition, env)) {
+   if (!guard.IsWritable()) {
       return false;
    }
-   const QString error = Unpack(path, plain, env.paths->Get(Path::Program), parent, env);
+   const std::optional<std::uintmax_t> available = Room(path, partition, env);
+   if (!available) {
+      return false;
+   }
+   const QString error = Unpack(path, plain, env.paths->Get(Path::Program), *available, parent, env);
    if (!error.isEmpty()) {
       Post(env, error.toStdString());
       return false;
@@ -204,26 +209,27 @@ bool Installer::InstallLibraries(const QString& path, QWidget* parent, const Env
    return true;
 }
 
-bool Installer::HasRoom(const QString& path, Filesystem::Type partition, const Environment& env)
+std::optional<std::uintmax_t> Installer::Room(const QString& path, Filesystem::Type partition, const Environment& env)
 {
    const std::uintmax_t free =
       env.freeSpace ? env.freeSpace(partition) : env.paths->GetFilesystem().GetSpace(partition);
    const std::uintmax_t available = free > SpaceReserve ? free - SpaceReserve : 0;
    const auto size = static_cast<std::uintmax_t>(QFileInfo(path).size());
    if (size <= available) {
-      return true;
+      return available;
    }
    Post(env, fmt::format("Not enough space to process file \n{} \nNeeded {}, available {}.", path.toStdString(),
                          common::FormatBytesSize(static_cast<std::int64_t>(size)),
                          common::FormatBytesSize(static_cast<std::int64_t>(available))));
-   return false;
+   return std::nullopt;
 }
 
-QString Installer::Unpack(const QString& path, bool plain, const std::filesystem::path& folder, QWidget* parent,
-                          const Environment& env)
+QString Installer::Unpack(const QString& path, bool plain, const std::filesystem::path& folder,
+                          std::uintmax_t available, QWidget* parent, const Environment& env)
 {
-   TARVO_OUT(services, "Extracting {} [{}], into {}", path.toStdString(),
-             common::FormatBytesSize(QFileInfo(path).size()), folder.string());
+   TARVO_OUT(services, "Extracting {} [{}], into {}, size available {}", path.toStdString(),
+             common::FormatBytesSize(QFileInfo(path).size()), folder.string(),
+             common::FormatBytesSize(static_cast<std::int64_t>(available)));
    if (parent != nullptr) {
       parent->setEnabled(false);
    }
@@ -232,6 +238,7 @@ QString Installer::Unpack(const QString& path, bool plain, const std::filesystem
    if (plain) {
       TARVO_LOG(services, "Extracting: old format detected.");
       update::UpdateFileExtract reader;
+      reader.SetSpaceLimit(available);
       auto progress = ShowProgress("Verify", "Verifying archive", parent);
       dialog::DialogProgress* shown = progress.get();
       QObject::connect(&reader, &update::UpdateFileExtract::Progress, shown,
@@ -261,6 +268,7 @@ QString Installer::Unpack(const QString& path, bool plain, const std::filesystem
       auto extractor = std::make_unique<update::ZukExtractor>(131072, env.cpu, env.hardwareVersion);
       extractor->SetFilename(path.toLatin1().constData());
       extractor->SetPath(QString::fromStdString(folder.string()).toLatin1().constData());
+      extractor->SetSpaceLimit(available);
       const QString name = QFileInfo(path).fileName();
       auto progress = ShowProgress(name, "Verifying ...", parent);
       const auto run = [&](auto step) {

@@ -6,6 +6,7 @@
 #include "app/ApplicationServices.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
+#include "app/ProductionReportPush.h"
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
@@ -629,6 +630,31 @@ TEST(ModelAutopilotBlocksTest, LimitsParametersLoopsAndMixerArePulledAndPushedBa
    ASSERT_FALSE(rig.lines.empty());
    EXPECT_NE(rig.lines.front().find("CAN Pull service\n[85,0]:"), std::string::npos) << rig.lines.front();
    EXPECT_NE(rig.lines.front().find("Error: requested data is not available"), std::string::npos);
+}
+
+// The report archive goes only to the station of serial 333, with push
+// data id 64, and arrives there whole.
+TEST(ProductionReportPushTest, OnlyTheStationOfSerial333GetsTheArchive)
+{
+   AutopilotRig rig;
+   cantest::WaitClock clock;
+   rig.model.SetBlockingWait(clock.Waiting());
+   std::vector<unsigned char> archive(3000);
+   for (std::size_t i = 0; i < archive.size(); ++i) {
+      archive[i] = static_cast<unsigned char>(i * 7);
+   }
+   const auto reportId = can::service::push::Dii(static_cast<can::service::push::DId>(64));
+   // The unit on node 210 as the station: the display's list with it under
+   // another serial, then one that knows it as 333.
+   EXPECT_FALSE(core::PushProductionReport(rig.model, rig.unit.GetUnitList(), archive));
+   EXPECT_FALSE(rig.airData.GetPushed(reportId).has_value());
+   can::UnitInfoBaseContainer list;
+   list.SetOldServices(&rig.handler.GetServiceHandler().GetOldServices());
+   list.ProcessSignOfLife(can::MakeSignOfLife(210, 3, 333));
+   list.OnTick();
+   ASSERT_NE(list.FindSerial(333), nullptr);
+   EXPECT_TRUE(core::PushProductionReport(rig.model, list, archive));
+   EXPECT_EQ(rig.airData.GetPushed(reportId), std::optional(std::vector<std::uint8_t>(archive.begin(), archive.end())));
 }
 
 TEST(ApplicationServicesTest, NetworkCheckReadsTheRouteTableAtMostEverySixSeconds)

@@ -4,6 +4,7 @@
 #include "online/Installer.h"
 
 #include "app/Paths.h"
+#include "foundation/text/Strings.h"
 #include "services/tests/support/Programs.h"
 #include "ui/tests/support/WidgetApp.h"
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,11 +71,12 @@ protected:
       EXPECT_EQ(std::system(command.c_str()), 0) << command;
       return out;
    }
-   void Install(const fs::path& bundle, Installer::Source source = Installer::Source::UsbStick)
+   // What the install printed to standard output.
+   std::string Install(const fs::path& bundle, Installer::Source source = Installer::Source::UsbStick)
    {
       testing::internal::CaptureStdout();
       Installer::InstallZuk(QString::fromStdString(bundle.string()), &parent, source, env);
-      testing::internal::GetCapturedStdout();
+      return testing::internal::GetCapturedStdout();
    }
    Filesystem::Remount LastRemount() const { return paths->GetFilesystem().GetRemounts().back(); }
 
@@ -122,10 +125,17 @@ TEST_F(InstallerTest, EachBundleTypeGoesToItsFolder)
 TEST_F(InstallerTest, SpaceAndVerificationFailuresAreShown)
 {
    const fs::path bundle = Make("zod", "--type 150 a.txt=src/a.txt");
-   // Exactly what is left above the reserve installs; one byte less does not.
-   free = fs::file_size(bundle) + Installer::SpaceReserve;
-   Install(bundle);
+   // Exactly what is left above the 40 MiB reserve installs; one byte less
+   // does not.
+   constexpr std::uintmax_t reserve = 41'943'040;
+   free = fs::file_size(bundle) + reserve;
+   const std::string out = Install(bundle);
    EXPECT_TRUE(posted.empty());
+   EXPECT_NE(out.find("Extracting " + bundle.string() + " [" + common::FormatBytesSize(fs::file_size(bundle)) + "], into "
+                      + paths->Get(Path::Map).string() + ", size available "
+                      + common::FormatBytesSize(static_cast<std::int64_t>(fs::file_size(bundle))) + "\n"),
+             std::string::npos)
+      << out;
    free -= 1;
    fs::remove(paths->Get(Path::Map) / "a.txt");
    Install(bundle);
@@ -151,6 +161,45 @@ TEST_F(InstallerTest, SpaceAndVerificationFailuresAreShown)
    EXPECT_FALSE(fs::exists(paths->Get(Path::Map) / "a"));
    EXPECT_FALSE(fs::exists(paths->Get(Path::Map) / "b.txt"));
    EXPECT_TRUE(parent.isEnabled());
+}
+
+// A system bundle expands its entries about a thousandfold: what it writes
+// is counted against the free space as it goes, and the install stops with
+// a message before the partition fills, leaving no cut file.
+TEST_F(InstallerTest, ExpandingBundlesStopBeforeThePartitionFills)
+{
+   fs::create_directories(root / "src");
+   std::ofstream(root / "src" / "zeros", std::ios::binary) << std::string(8 << 20, '\0');
+   constexpr std::uintmax_t reserve = 41'943'040;
+   for (const char* entries : {"a.txt=src/a.txt zeros=src/zeros:0:2", "a.txt=src/a.txt zeros=src/zeros:0:1"}) {
+      const fs::path bundle = Make("zod", std::string("--type 150 ") + entries);
+      // The bundle fits, what it unpacks does not.
+      for (const bool fits : {false, true}) {
+         fs::remove_all(paths->Get(Path::Map));
+         posted.clear();
+         free = reserve + (fits ? (8u << 20) + 5 : std::max<std::uintmax_t>(fs::file_size(bundle), 1u << 20));
+         Install(bundle);
+         EXPECT_TRUE(parent.isEnabled());
+         EXPECT_EQ(Read(paths->Get(Path::Map) / "a.txt"), "alpha") << entries;
+         if (fits) {
+            EXPECT_TRUE(posted.empty()) << entries;
+            EXPECT_EQ(fs::file_size(paths->Get(Path::Map) / "zeros"), 8u << 20) << entries;
+            continue;
+         }
+         EXPECT_EQ(posted, std::vector<std::string>{"Copy: Not enough space on the destination."}) << entries;
+         EXPECT_EQ(std::distance(fs::directory_iterator(paths->Get(Path::Map)), fs::directory_iterator()), 1)
+            << entries;
+         EXPECT_EQ(LastRemount(), (Filesystem::Remount{paths->GetFileSystemType(Path::Map), false}));
+      }
+   }
+   // The plain bundle is held to the same count.
+   const fs::path plain = Make("zuk", "--type 100 a.txt=src/a.txt zeros=src/zeros");
+   fs::remove_all(paths->Get(Path::Map));
+   posted.clear();
+   free = reserve + fs::file_size(plain);
+   Install(plain);
+   EXPECT_TRUE(posted.empty());
+   EXPECT_EQ(fs::file_size(paths->Get(Path::Map) / "zeros"), 8u << 20);
 }
 
 // The one hook that will check a bundle's signature is asked before

@@ -263,7 +263,7 @@ unsigned Player::SendFrames(const std::vector<short>& samples, unsigned index)
    }
    TARVO_WARN(services, "ALSA strange error: size {}, pos {}, sent {}, written {}.", samples.size(), index, count, n);
    if (m_pcm != nullptr) {
-      snd_pcm_recover(m_pcm, static_cast<int>(n), 1);
+      snd_pcm_recover(m_pcm, static_cast<int>(n), 0); // not silent: ALSA tells what it recovered from
    } else {
       SleepMs(10);
    }

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -356,18 +360,221 @@ TEST_F(ZukExtractorTest, RefusedBundlesAndEntries)
    EXPECT_STREQ(ZukExtractor::GetErrorDescription(-99), "Undocumented error");
 }
 
-TEST_F(ZukExtractorTest, ALinkLeadingOutOfTheUpdateIsRefused)
+// Links planted in the destination before the run: a folder link, a link
+// at a file's own name and a second (hard) name of a file kept elsewhere.
+// Whatever the bundle, nothing outside the destination changes; a file at
+// such a name is replaced, not written through.
+class PlantedLinks : public ZukExtractorTest
 {
-   Source("a", "content");
+protected:
+   void Plant()
+   {
+      Write(dir / "outside" / "keep.txt", "keep");
+      fs::create_directories(dir / "dest" / "lib");
+      fs::create_directory_symlink(dir / "outside", dir / "dest" / "away");     // a folder elsewhere
+      fs::create_directory_symlink("../dest/lib", dir / "dest" / "inner");       // a folder inside
+      fs::create_symlink("../outside/keep.txt", dir / "dest" / "soft");          // a file elsewhere
+      fs::create_hard_link(dir / "outside" / "keep.txt", dir / "dest" / "hard"); // its other name
+      // Link entries: to a second name of the file elsewhere, out of the
+      // destination, to nothing, and to a link leading out.
+      fs::create_hard_link(dir / "outside" / "keep.txt", dir / "dest" / "lib" / "real.bin");
+      fs::create_symlink("real.bin", dir / "dest" / "lib" / "link.bin");
+      fs::create_symlink("../outside/keep.txt", dir / "dest" / "out.bin");
+      fs::create_symlink("../../outside/keep.txt", dir / "dest" / "lib" / "soft.bin");
+      fs::create_symlink("soft.bin", dir / "dest" / "lib" / "twice.bin");
+      fs::create_symlink("gone/file.bin", dir / "dest" / "broken");
+      before = Snapshot(dir / "outside");
+   }
+   // Every path below a folder with its content, "-> target" for links.
+   static std::map<std::string, std::string> Snapshot(const fs::path& folder)
+   {
+      std::map<std::string, std::string> out;
+      for (const auto& e : fs::recursive_directory_iterator(folder)) {
+         out[fs::relative(e.path(), folder).string()] =
+            e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string() : e.is_regular_file() ? Read(e.path()) : "";
+      }
+      return out;
+   }
+   // No temporary file of the extractor stays behind.
+   bool NoLeftovers() const
+   {
+      for (const auto& e : fs::recursive_directory_iterator(dir / "dest")) {
+         if (e.path().filename().string().starts_with(".update-")) {
+            return false;
+         }
+      }
+      return true;
+   }
+   std::map<std::string, std::string> before;
+};
+
+TEST_F(PlantedLinks, SystemBundleEntriesStayInTheDestination)
+{
+   Source("new", "new content");
+   Source("last", "last");
+   struct Case
+   {
+      const char* entries;
+      int result;
+      std::vector<std::pair<const char*, const char*>> written; // below dest
+   };
+   const std::vector<Case> cases{
+      // A folder link leading out refuses small and large files alike.
+      {"away/keep.txt=src/new", ZukExtractor::CreateDestination, {}},
+      {"away/keep.txt=src/new:7", ZukExtractor::CreateDestination, {}},
+      {"away/sub/x=src/new:0:2", ZukExtractor::CreateDestination, {}},
+      // One leading to a folder of the destination is taken.
+      {"inner/x=src/new last=src/last", ZukExtractor::Finished, {{"lib/x", "new content"}, {"last", "last"}}},
+      // A link or a hard link at the name: the file is replaced.
+      {"soft=src/new hard=src/new:7 last=src/last", ZukExtractor::Finished,
+       {{"soft", "new content"}, {"hard", "new content"}, {"last", "last"}}},
+      // Link entries write the file their link leads to, replacing it.
+      {"lib/link.bin=src/new:8 last=src/last", ZukExtractor::Finished,
+       {{"lib/real.bin", "new content"}, {"last", "last"}}},
+      {"lib/twice.bin=src/new:8 last=src/last", ZukExtractor::Finished,
+       {{"lib/soft.bin", "new content"}, {"last", "last"}}},
+      // A link entry that cannot be written is passed over, and the run
+      // goes on: a link leading out, through a folder leading out, a broken
+      // link, no link at all, a name that is no link.
+      {"out.bin=src/new:8 away/keep.txt=src/new:8 broken=src/new:8 missing=src/new:8 hard=src/new:8 "
+       "last=src/last",
+       ZukExtractor::Finished, {{"last", "last"}}},
+   };
+   for (const Case& c : cases) {
+      fs::remove_all(dir / "dest");
+      fs::remove_all(dir / "outside");
+      Plant();
+      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      const Outcome o = Run(z, Make("zod", std::string("--type 150 ") + c.entries));
+      ASSERT_EQ(o.verify, ZukExtractor::Finished) << c.entries;
+      EXPECT_EQ(o.extract, c.result) << c.entries;
+      EXPECT_EQ(Snapshot(dir / "outside"), before) << c.entries;
+      for (const auto& [name, content] : c.written) {
+         EXPECT_EQ(Read(dir / "dest" / name), content) << c.entries << ": " << name;
+         EXPECT_FALSE(fs::is_symlink(dir / "dest" / name)) << c.entries << ": " << name;
+      }
+      EXPECT_TRUE(fs::is_symlink(dir / "dest" / "lib" / "link.bin"));
+      EXPECT_TRUE(NoLeftovers()) << c.entries;
+   }
+}
+
+TEST_F(PlantedLinks, PlainBundleRecordsStayInTheDestination)
+{
+   Source("new", "new content");
+   const auto path = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+   const std::vector<std::tuple<const char*, Error, const char*>> cases{
+      // entries, result, the file written below dest
+      {"away/keep.txt=src/new", Error::WriteOpen, nullptr},
+      {"away/sub/x=src/new", Error::WriteOpen, nullptr},
+      {"inner/x=src/new", Error::Success, "lib/x"},
+      {"soft=src/new", Error::Success, "soft"},
+      {"hard=src/new", Error::Success, "hard"},
+      {"lib/link.bin=src/new", Error::Success, "lib/link.bin"},
+   };
+   for (const auto& [entries, result, written] : cases) {
+      fs::remove_all(dir / "dest");
+      fs::remove_all(dir / "outside");
+      Plant();
+      update::UpdateFileExtract extract;
+      EXPECT_EQ(extract.Extract(path(Make("zuk", std::string("--type 100 ") + entries)), path(dir / "dest")), result)
+         << entries;
+      EXPECT_EQ(Snapshot(dir / "outside"), before) << entries;
+      if (written != nullptr) {
+         EXPECT_EQ(Read(dir / "dest" / written), "new content") << entries;
+         EXPECT_FALSE(fs::is_symlink(dir / "dest" / written)) << entries;
+      }
+      EXPECT_TRUE(NoLeftovers()) << entries;
+   }
+}
+
+// A bundle that expands far beyond its own size stops when what it writes
+// would pass the limit, before the file is written; a write that fails
+// half-way leaves no cut file.
+TEST_F(ZukExtractorTest, WritesStayWithinTheSpaceGivenAndFailuresLeaveNoCutFile)
+{
+   const std::string zeros(4 << 20, '\0');
+   Source("zeros", zeros);
+   Source("small", "small");
+   const auto path = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+   struct Case
+   {
+      const char* entries;
+      std::uint64_t limit;
+      int result;
+   };
+   // 4 MiB of zeros stored in a few kB (zlib, LZO) or streamed.
+   const std::vector<Case> cases{
+      {"small=src/small zeros=src/zeros:0:2", 1 << 20, ZukExtractor::NoSpace},
+      {"small=src/small zeros=src/zeros:0:1", 1 << 20, ZukExtractor::NoSpace},
+      {"small=src/small zeros=src/zeros:7", 1 << 20, ZukExtractor::NoSpace},
+      {"small=src/small zeros=src/zeros:0:2", (4 << 20) + 5, ZukExtractor::Finished},
+      {"small=src/small zeros=src/zeros:0:2", (4 << 20) + 4, ZukExtractor::NoSpace},
+   };
+   for (const Case& c : cases) {
+      fs::remove_all(dir / "dest");
+      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      z.SetSpaceLimit(c.limit);
+      EXPECT_EQ(Run(z, Make("zod", std::string("--type 150 ") + c.entries)).extract, c.result) << c.entries;
+      EXPECT_EQ(Read(dir / "dest" / "small"), "small") << c.entries; // written before stays
+      EXPECT_EQ(fs::exists(dir / "dest" / "zeros"), c.result == ZukExtractor::Finished) << c.entries;
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dest"), fs::directory_iterator()),
+                c.result == ZukExtractor::Finished ? 2 : 1)
+         << c.entries;
+   }
+   // The plain bundle alike.
+   update::UpdateFileExtract extract;
+   extract.SetSpaceLimit((4 << 20) + 4);
+   fs::remove_all(dir / "dest");
+   EXPECT_EQ(extract.Extract(path(Make("zuk", "--type 100 small=src/small zeros=src/zeros")), path(dir / "dest")),
+             Error::NoSpace);
+   EXPECT_EQ(Read(dir / "dest" / "small"), "small");
+   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dest"), fs::directory_iterator()), 1);
+
+   // A disk that fills half-way (a file size limit for this process).
+   const fs::path zod = Make("zod", "--type 150 zeros=src/zeros:7");
+   const fs::path zuk = Make("zuk", "--type 100 zeros=src/zeros");
+   fs::remove_all(dir / "dest");
    fs::create_directories(dir / "dest");
-   Write(dir / "outside.txt", "keep");
-   fs::create_symlink("../outside.txt", dir / "dest" / "link");
+   rlimit old{};
+   ::getrlimit(RLIMIT_FSIZE, &old);
+   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+   rlimit small = old;
+   small.rlim_cur = 1 << 20;
+   ::setrlimit(RLIMIT_FSIZE, &small);
    ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
-   EXPECT_EQ(Run(z, Make("zod", "--type 150 link=src/a:8")).extract, ZukExtractor::CreateDestination);
-   EXPECT_EQ(Read(dir / "outside.txt"), "keep");
-   // A link that is not there fails the run too.
-   ZukExtractor missing(131072, ModelData::CPU::A20, 0x38);
-   EXPECT_EQ(Run(missing, Make("zod", "--type 150 nolink=src/a:8")).extract, ZukExtractor::CreateDestination);
+   const int streamed = Run(z, zod).extract;
+   update::UpdateFileExtract plain;
+   const Error whole = plain.Extract(path(zuk), path(dir / "dest"));
+   ::setrlimit(RLIMIT_FSIZE, &old);
+   std::signal(SIGXFSZ, previous);
+   EXPECT_EQ(streamed, ZukExtractor::WriteExtract);
+   EXPECT_EQ(whole, Error::Write);
+   EXPECT_TRUE(fs::is_empty(dir / "dest"));
+}
+
+TEST_F(ZukExtractorTest, IgnoreRulesAreBounded)
+{
+   // Line feeds only: one empty rule, however many.
+   Write(dir / "src" / "feeds", std::string(update::Ignore::MaxTextSize, '\n'));
+   std::string many;
+   for (std::size_t i = 0; i <= update::Ignore::MaxRules; ++i) {
+      many += "r" + std::to_string(i) + "\n";
+   }
+   Write(dir / "src" / "many", many);
+   Write(dir / "src" / "huge", std::string(16 << 20, '\n'));
+   Source("a", "a");
+   const std::vector<std::pair<std::string, int>> cases{
+      {"Ignore.me=src/feeds a=src/a", ZukExtractor::Finished},
+      {"Ignore.me=src/many a=src/a", ZukExtractor::IgnoreTooLarge},
+      {"Ignore.me=src/huge a=src/a", ZukExtractor::IgnoreTooLarge},
+   };
+   for (const auto& [entries, result] : cases) {
+      fs::remove_all(dir / "dest");
+      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      EXPECT_EQ(Run(z, Make("zod", "--type 150 " + entries)).extract, result) << entries;
+      EXPECT_EQ(fs::exists(dir / "dest" / "a"), result == ZukExtractor::Finished) << entries;
+   }
+   EXPECT_STREQ(ZukExtractor::GetErrorDescription(ZukExtractor::IgnoreTooLarge), "'Ignore.me' is too large.");
 }
 
 TEST(IgnoreTest, BoardPrefixAndRules)

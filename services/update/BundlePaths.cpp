@@ -1,9 +1,30 @@
 #include "services/update/BundlePaths.h"
 
+#include "foundation/log/Log.h"
+
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
+#include <vector>
 
 namespace update {
+
+namespace {
+
+// Whether the folder is root or lies below it (both resolved).
+bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& root)
+{
+   return std::mismatch(root.begin(), root.end(), folder.begin(), folder.end()).first == root.end();
+}
+
+bool IsFileName(const std::filesystem::path& name)
+{
+   return !name.empty() && name != "." && name != "..";
+}
+
+} // namespace
 
 bool IsSafeRelativeName(std::string_view name)
 {
@@ -21,22 +42,55 @@ bool IsSafeRelativeName(std::string_view name)
    return true;
 }
 
-bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder)
+std::filesystem::path RealTarget(const std::filesystem::path& target, const std::filesystem::path& root)
+{
+   const std::filesystem::path name = target.filename();
+   if (!IsFileName(name)) {
+      return {};
+   }
+   std::error_code ec;
+   const std::filesystem::path realRoot = std::filesystem::canonical(root, ec);
+   if (ec) {
+      return {};
+   }
+   const std::filesystem::path folder = std::filesystem::canonical(target.parent_path(), ec);
+   if (ec || !IsWithin(folder, realRoot)) {
+      return {};
+   }
+   return folder / name;
+}
+
+std::filesystem::path PrepareTarget(const std::filesystem::path& target, const std::filesystem::path& root,
+                                    mode_t mode)
 {
    std::error_code ec;
-   const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec).lexically_normal();
-   if (ec) {
-      return false;
+   std::filesystem::create_directories(root, ec);
+   const std::filesystem::path realRoot = std::filesystem::canonical(root, ec);
+   if (ec || !IsFileName(target.filename())) {
+      return {};
    }
-   std::filesystem::path f = std::filesystem::weakly_canonical(folder, ec).lexically_normal();
-   if (ec) {
-      return false;
+   // The deepest folder already there (a link counts, whether or not it
+   // leads anywhere) decides where the new ones would go.
+   std::vector<std::filesystem::path> missing;
+   std::filesystem::path existing = target.parent_path();
+   while (!existing.empty() && !std::filesystem::exists(std::filesystem::symlink_status(existing, ec))) {
+      missing.push_back(existing);
+      if (existing == existing.parent_path()) {
+         return {};
+      }
+      existing = existing.parent_path();
    }
-   if (!f.has_filename()) {
-      f = f.parent_path(); // "a/b/" is the folder "a/b"
+   const std::filesystem::path realExisting = std::filesystem::canonical(existing.empty() ? "." : existing, ec);
+   if (ec || !IsWithin(realExisting, realRoot)) {
+      return {};
    }
-   const auto [fi, pi] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
-   return fi == f.end() && pi != p.end() && !pi->empty();
+   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      TARVO_DEBUG(services, "Creating path: {}", it->string());
+      if (::mkdir(it->c_str(), mode) != 0 && errno != EEXIST) {
+         return {};
+      }
+   }
+   return RealTarget(target, root);
 }
 
 } // namespace update

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string_view>
 
@@ -9,8 +11,17 @@ namespace update {
 // not empty, not absolute, no ".." component.
 bool IsSafeRelativeName(std::string_view name);
 
-// Whether path, with its existing links resolved, lies inside folder (the
-// folder itself excluded).
-bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
+// Where a file of an update really goes: its folder with every link
+// resolved, which must be root or lie below it (a folder link planted in the
+// destination must not carry a file out of it), followed by its own name as
+// it stands, never followed. Empty when the folder is missing or lies
+// elsewhere, or the name is no file name.
+std::filesystem::path RealTarget(const std::filesystem::path& target, const std::filesystem::path& root);
+
+// RealTarget after making the missing folders of target (each with mode).
+// Root is made when missing; below it only folders under a place already
+// checked to lie inside root are made.
+std::filesystem::path PrepareTarget(const std::filesystem::path& target, const std::filesystem::path& root,
+                                    mode_t mode);
 
 } // namespace update

@@ -24,19 +24,26 @@ Ignore::Ignore(ModelData::CPU cpu)
 {
 }
 
-void Ignore::Create(file::AbstractFile& file)
+bool Ignore::Create(file::AbstractFile& file)
 {
    // At most 255 characters a line.
    char line[256];
    while (file.ReadLine(line, sizeof line) != nullptr) {
       std::string rule = Trimmed(line);
+      std::vector<std::string>* rules = &m_names;
       if (!rule.empty() && rule.back() == '*') {
          rule.pop_back();
-         m_prefixes.push_back(std::move(rule));
-      } else {
-         m_names.push_back(std::move(rule));
+         rules = &m_prefixes;
       }
+      if (std::find(rules->begin(), rules->end(), rule) != rules->end()) {
+         continue;
+      }
+      if (m_prefixes.size() + m_names.size() >= MaxRules) {
+         return false;
+      }
+      rules->push_back(std::move(rule));
    }
+   return true;
 }
 
 bool Ignore::IsIgnored(const std::string& name) const

@@ -2,6 +2,8 @@
 
 #include "services/update/ModelData.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,14 @@ class Ignore
 public:
    explicit Ignore(ModelData::CPU cpu);
 
-   // Adds the rules of the text from the file's position on.
-   void Create(file::AbstractFile& file);
+   // Bounds of a bundle's rules: the text of one "Ignore.me" and the
+   // distinct rules of all of them (a rule given again adds nothing).
+   static constexpr std::uint32_t MaxTextSize = 64 * 1024;
+   static constexpr std::size_t MaxRules = 2048;
+
+   // Adds the rules of the text from the file's position on; false when
+   // the rules would pass MaxRules.
+   bool Create(file::AbstractFile& file);
    bool IsIgnored(const std::string& name) const;
 
    // "HW_A20_" on the A20 board, empty elsewhere.

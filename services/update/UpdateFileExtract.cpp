@@ -6,13 +6,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <limits>
 #include <vector>
 
@@ -135,6 +136,7 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
    }
    QDir().mkpath(folder);
    file.seek(HeadSize);
+   SpaceBudget budget = m_budget;
    const std::uint32_t count = GetRecordCount();
    int last = -1;
    // A negative count as a signed number extracts nothing.
@@ -163,10 +165,12 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
          TARVO_WARN(services, "Extract: refused the name '{}' outside the destination", name);
          return Error::InvalidName;
       }
-      const QString target = folder + QString::fromStdString(name);
-      const QString parent = QFileInfo(target).path();
-      if (!QDir().mkpath(parent)) {
-         TARVO_WARN(services, "Extract: mkpath failed {}", parent.toStdString());
+      // The real place, checked before anything is opened: a folder link
+      // already in the destination must not carry the file out of it.
+      const std::filesystem::path wanted = std::filesystem::path(folder.toStdString()) / name;
+      const std::filesystem::path target = PrepareTarget(wanted, folder.toStdString(), 0777);
+      if (target.empty()) {
+         TARVO_WARN(services, "Extract: mkpath failed {}", wanted.parent_path().string());
       }
       std::uint8_t sizeBytes[4];
       if (!ReadExactly(file, sizeBytes, 4)) {
@@ -178,6 +182,12 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
       if (size > file.size() - file.pos() || size > static_cast<std::uint32_t>(std::numeric_limits<int>::max() / 2)) {
          TARVO_WARN(services, "Extract: Invalid read {}", size);
          return Error::Read;
+      }
+      // Counted before anything is held or written: the run stops before the
+      // partition fills.
+      if (!budget.Take(size)) {
+         TARVO_WARN(services, "Extract: no room for {} ({} bytes, {} left)", name, size, budget.GetLeft());
+         return Error::NoSpace;
       }
       QByteArray data(static_cast<int>(size), Qt::Uninitialized);
       if (!ReadExactly(file, data.data(), size)) {
@@ -191,25 +201,29 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
          TARVO_WARN(services, "Exctract: Invalid MD5 hash");
          return Error::InvalidMD5;
       }
-      // Removing first replaces a link of that name too, rather than
-      // writing through it.
-      QFile::remove(target);
-      QFile out(target);
-      if (!out.open(QIODevice::WriteOnly)) {
-         TARVO_WARN(services, "Failed to open the {} file.", target.toStdString());
+      // Written aside and renamed over the old file: what stood at the name
+      // (a link, another name of a file elsewhere) is replaced, never
+      // written through, and a failure leaves no cut file.
+      ReplacingFile out;
+      out.SetSync(m_sync);
+      if (target.empty() || !out.Open(target)) {
+         TARVO_WARN(services, "Failed to open the {} file.", wanted.string());
          return Error::WriteOpen;
       }
-      if (out.write(data) != static_cast<qint64>(size) || !out.flush()) {
-         TARVO_WARN(services, "Failed during saving {}", target.toStdString());
+      const std::optional<std::uint64_t> freed = out.Write(data.constData(), size) ? out.Commit() : std::nullopt;
+      if (!freed) {
+         TARVO_WARN(services, "Failed during saving {}", wanted.string());
          return Error::Write;
       }
-      out.close();
+      budget.Give(*freed);
       if (i % 20 == 0) {
          TARVO_DEBUG(services, "{}", i);
       }
    }
    TARVO_LOG(services, "Waiting sync to finish.");
-   ::sync();
+   if (m_sync) {
+      ::sync();
+   }
    Q_EMIT Progress(100);
    return Error::Success;
 }
@@ -227,6 +241,7 @@ QString UpdateFileExtract::GetErrorText(Error error)
    case Error::Write: return QStringLiteral("Write error");
    case Error::WriteOpen: return QStringLiteral("Write open error");
    case Error::InvalidName: return QStringLiteral("Invalid file name");
+   case Error::NoSpace: return QStringLiteral("Not enough space on the destination");
    }
    return QStringLiteral("Unknown error");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/update/ReplacingFile.h"
+
 #include <QObject>
 #include <QString>
 
@@ -27,6 +29,8 @@ enum class Error : int
    WriteOpen = -8,
    // A carried name that would leave the destination folder.
    InvalidName = -9,
+   // The files would not leave the partition its reserve.
+   NoSpace = -10,
 };
 
 // The plain update bundle ("ZUKFILE"): a 64-byte head holding the MD5 of all
@@ -57,6 +61,12 @@ public:
    Error Verify(const QString& path, std::uint16_t highestVersion);
    Error Extract(const QString& path, const QString& destination);
 
+   // The most each Extract may write (the partition's free space less its
+   // reserve); no limit until set.
+   void SetSpaceLimit(std::uint64_t bytes) noexcept { m_budget.SetLimit(bytes); }
+   // Off in fuzz runs: flushing to the disk there only costs time.
+   void SetSync(bool sync) noexcept { m_sync = sync; }
+
    static QString GetErrorText(Error error);
 
 Q_SIGNALS:
@@ -66,6 +76,8 @@ private:
    bool HasMagic() const noexcept;
 
    Head m_head{};
+   SpaceBudget m_budget;
+   bool m_sync = true;
 };
 
 } // namespace update

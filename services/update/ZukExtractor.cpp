@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace update {
@@ -70,6 +71,12 @@ ZukExtractor::~ZukExtractor()
    CloseBundle();
 }
 
+void ZukExtractor::SetSync(bool sync) noexcept
+{
+   m_sync = sync;
+   m_out.SetSync(sync);
+}
+
 void ZukExtractor::SetFilename(const char* path)
 {
    m_bundlePath = path != nullptr ? path : "";
@@ -120,7 +127,9 @@ void ZukExtractor::CloseBundle()
       m_bundle.Close();
       m_open = false;
    }
-   ::sync();
+   if (m_sync) {
+      ::sync();
+   }
 }
 
 int ZukExtractor::Fail(int code)
@@ -130,6 +139,7 @@ int ZukExtractor::Fail(int code)
       m_file.Close();
       m_fileOpen = false;
    }
+   m_out.Discard(); // no cut file stays behind
    CloseBundle();
    m_lastError = code;
    m_state = Failed;
@@ -226,7 +236,7 @@ bool ZukExtractor::SkipStored()
    return ReadStoredLength() && m_bundle.Seek(m_bundle.GetPos() + m_stored);
 }
 
-std::string ZukExtractor::DestinationOf(const std::string& name) const
+ZukExtractor::Target ZukExtractor::DestinationOf(const std::string& name) const
 {
    std::string_view rest = name;
    const std::string& prefix = m_ignore.GetHardwarePrefix();
@@ -235,60 +245,69 @@ std::string ZukExtractor::DestinationOf(const std::string& name) const
    }
    if (rest.starts_with(ImagePrefix)) {
       rest.remove_prefix(ImagePrefix.size());
-      return IsSafeRelativeName(rest) ? m_imageRoot + "/" + std::string(rest) : std::string();
+      return {IsSafeRelativeName(rest) ? m_imageRoot + "/" + std::string(rest) : std::string(), m_imageRoot};
    }
-   return IsSafeRelativeName(rest) ? m_destination + std::string(rest) : std::string();
+   return {IsSafeRelativeName(rest) ? m_destination + std::string(rest) : std::string(), m_destination};
 }
 
-bool ZukExtractor::IsInsideDestination(const std::string& path) const
+bool ZukExtractor::OpenDestination(const Target& target)
 {
-   return IsInsideFolder(path, m_destination) || IsInsideFolder(path, m_imageRoot);
+   // The folders are made and checked before the file is opened; the file
+   // is written aside and renamed over what stood at its name.
+   const std::filesystem::path real = PrepareTarget(target.path, target.root, 0750);
+   if (real.empty() || !m_out.Open(real)) {
+      TARVO_DEBUG(services, "Failed to open file {}.", target.path);
+      return false;
+   }
+   return true;
 }
 
-bool ZukExtractor::OpenDestination(const std::string& path)
+int ZukExtractor::Commit()
 {
-   // Each '/' from index 3 on ends a folder to create.
-   if (path.size() >= 4) {
-      for (std::size_t i = path.find('/', 3); i != std::string::npos; i = path.find('/', i + 1)) {
-         const std::string folder = path.substr(0, i);
-         struct stat st{};
-         if (::stat(folder.c_str(), &st) != 0) {
-            TARVO_DEBUG(services, "Creating path: {}", folder);
-            ::mkdir(folder.c_str(), 0750);
-         }
-      }
+   const std::optional<std::uint64_t> freed = m_out.Commit();
+   if (!freed) {
+      return Fail(WriteExtract);
    }
-   ::unlink(path.c_str());
-   m_fileOpen = m_file.Open(path, file::FileQt::Mode::Write);
-   if (!m_fileOpen) {
-      TARVO_DEBUG(services, "Failed to open file {}.", path);
-   }
-   return m_fileOpen;
+   m_budget.Give(*freed);
+   return 0;
 }
 
-int ZukExtractor::StartLink(const std::string& destination)
+int ZukExtractor::SkipLink(const std::string& path)
 {
-   char target[257] = {};
-   const ssize_t n = ::readlink(destination.c_str(), target, 256);
-   if (n <= 0) {
-      TARVO_DEBUG(services, "Failed to open file {}.", destination);
-      return Fail(CreateDestination);
+   TARVO_DEBUG(services, "Failed to open file {}.", path);
+   if (!SkipStored()) {
+      return Fail(ReadExtract);
    }
-   TARVO_LOG(services, "Readlink: {}", target);
-   std::filesystem::path resolved(target);
+   m_state = NextEntry;
+   return GetProgress();
+}
+
+int ZukExtractor::StartLink(const Target& target)
+{
+   // The link itself must stand inside the update's folder.
+   const std::filesystem::path link = RealTarget(target.path, target.root);
+   char text[257] = {};
+   if (link.empty() || ::readlink(link.c_str(), text, 256) <= 0) {
+      return SkipLink(target.path);
+   }
+   TARVO_LOG(services, "Readlink: {}", text);
+   std::filesystem::path resolved(text);
    if (resolved.is_relative()) {
-      resolved = std::filesystem::path(destination).parent_path() / resolved;
+      resolved = link.parent_path() / resolved;
    }
-   // A link may only lead to a file of this display's update, never
-   // elsewhere on the system.
-   if (!IsInsideDestination(resolved.string())) {
-      TARVO_WARN(services, "Refused the link {} to {} outside the update's folders", destination, target);
-      return Fail(CreateDestination);
+   // It may only lead to a file of this display's update, never elsewhere
+   // on the system; a link at the file it leads to is replaced, not
+   // followed.
+   std::filesystem::path real = RealTarget(resolved, m_destination);
+   if (real.empty()) {
+      real = RealTarget(resolved, m_imageRoot);
    }
-   m_fileOpen = m_file.Open(resolved.string(), file::FileQt::Mode::Write);
-   if (!m_fileOpen) {
-      TARVO_DEBUG(services, "Failed to open file {}.", resolved.string());
-      return Fail(CreateDestination);
+   if (real.empty()) {
+      TARVO_WARN(services, "Passed over the link {} to {} outside the update's folders", target.path, text);
+      return SkipLink(target.path);
+   }
+   if (!m_out.Open(real)) {
+      return SkipLink(real.string());
    }
    m_state = StoredLength;
    return GetProgress();
@@ -312,13 +331,18 @@ int ZukExtractor::StartEntry()
       if (!ReadStoredLength()) {
          return Fail(ReadExtract);
       }
+      if (m_stored > Ignore::MaxTextSize) {
+         return Fail(IgnoreTooLarge);
+      }
       std::vector<std::uint8_t> text(m_stored);
       if (m_bundle.Read(text.data(), m_stored) != m_stored) {
          return Fail(ReadExtract);
       }
       if (m_stored > 0) {
          file::MemoryFile rules(text.data(), m_stored);
-         m_ignore.Create(rules);
+         if (!m_ignore.Create(rules)) {
+            return Fail(IgnoreTooLarge);
+         }
       }
       m_state = NextEntry;
       return GetProgress();
@@ -334,15 +358,20 @@ int ZukExtractor::StartEntry()
       m_state = Special;
       return GetProgress();
    }
-   const std::string destination = DestinationOf(name);
-   if (destination.empty()) {
+   const Target target = DestinationOf(name);
+   if (target.path.empty()) {
       TARVO_WARN(services, "Refused the entry '{}' outside the update's folders", name);
       return Fail(InvalidEntryName);
    }
    if (kind == 8) {
-      return StartLink(destination);
+      return StartLink(target);
    }
-   if (m_file.Open(destination, file::FileQt::Mode::Read)) {
+   // Only a plain file at the real place is compared; a link there, or
+   // anything else, is replaced.
+   const std::filesystem::path real = RealTarget(target.path, target.root);
+   struct stat st{};
+   if (!real.empty() && ::lstat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+       && m_file.Open(real.string(), file::FileQt::Mode::Read)) {
       if (m_file.GetSize() == EntryContentSize()) {
          m_fileOpen = true;
          m_md5.Init();
@@ -352,7 +381,7 @@ int ZukExtractor::StartEntry()
       }
       m_file.Close();
    } else {
-      TARVO_DEBUG(services, "Failed to open file {}.", destination);
+      TARVO_DEBUG(services, "Failed to open file {}.", target.path);
    }
    m_state = StoredLength;
    return GetProgress();
@@ -395,8 +424,7 @@ int ZukExtractor::Unpack()
    if (std::memcmp(md5.GetDigest().data(), m_entry.data(), 16) != 0) {
       return Fail(InvalidFileMD5);
    }
-   const std::string destination = DestinationOf(EntryName());
-   if (!OpenDestination(destination)) {
+   if (!OpenDestination(DestinationOf(EntryName()))) {
       return Fail(CreateDestination);
    }
    m_count = 0;
@@ -411,6 +439,7 @@ int ZukExtractor::Extract()
    }
    switch (m_state) {
    case Verified:
+      m_budget = m_limit;
       m_bundle.Seek(HeadSize);
       TARVO_LOG(services, "Extract start.");
       m_state = EntryHead;
@@ -453,11 +482,19 @@ int ZukExtractor::Extract()
          if (m_stored != size) {
             return Fail(LargeFileSize);
          }
+         if (!m_budget.Take(size)) {
+            return Fail(NoSpace);
+         }
          m_data.resize(Block);
          m_state = Stream;
       } else {
          if (EntryCompression() != 0 && size > static_cast<std::uint64_t>(m_stored) * MaxExpansion + Block) {
             return Fail(DecompressionSize);
+         }
+         // Counted before the content is unpacked or written: a bundle that
+         // expands a thousandfold stops before the partition fills.
+         if (!m_budget.Take(size)) {
+            return Fail(NoSpace);
          }
          m_data.resize(m_stored);
          m_state = LoadStored;
@@ -480,32 +517,34 @@ int ZukExtractor::Extract()
    case WriteContent: {
       const auto remaining = static_cast<std::uint32_t>(m_content.size() - m_count);
       const std::uint32_t n = std::min(remaining, Block);
-      if (m_file.Write(m_content.data() + m_count, n) != n) {
+      if (!m_out.Write(m_content.data() + m_count, n)) {
          return Fail(WriteExtract);
       }
       m_count += n;
       if (m_count >= m_content.size()) {
-         m_file.Close();
-         m_fileOpen = false;
+         if (const int rc = Commit(); rc < 0) {
+            return rc;
+         }
          m_state = EntryDone;
       }
       return GetProgress();
    }
    case Stream: {
-      if (!m_fileOpen && !OpenDestination(DestinationOf(EntryName()))) {
+      if (!m_out.IsOpen() && !OpenDestination(DestinationOf(EntryName()))) {
          return Fail(CreateDestination);
       }
       const std::uint32_t n = std::min(EntryContentSize() - m_count, Block);
       if (m_bundle.Read(m_data.data(), n) != n) {
          return Fail(ReadExtract);
       }
-      if (m_file.Write(m_data.data(), n) != n) {
+      if (!m_out.Write(m_data.data(), n)) {
          return Fail(WriteExtract);
       }
       m_count += n;
       if (m_count >= EntryContentSize()) {
-         m_file.Close();
-         m_fileOpen = false;
+         if (const int rc = Commit(); rc < 0) {
+            return rc;
+         }
          m_state = EntryKind() == 8 ? NextEntry : EntryDone;
       }
       return GetProgress();
@@ -557,6 +596,8 @@ const char* ZukExtractor::GetErrorDescription(int code)
    case UnknownBundleType: return "Unknown bundle type.";
    case OpenBundle: return "Can not open the bundle file.";
    case InvalidEntryName: return "Invalid entry name.";
+   case NoSpace: return "Not enough space on the destination.";
+   case IgnoreTooLarge: return "'Ignore.me' is too large.";
    default: return "Undocumented error";
    }
 }

@@ -4,6 +4,7 @@
 #include "foundation/file/QtFile.h"
 #include "services/update/Ignore.h"
 #include "services/update/ModelData.h"
+#include "services/update/ReplacingFile.h"
 
 #include <array>
 #include <cstdint>
@@ -54,6 +55,10 @@ public:
       // A name that would leave the destination or the image root, or one
       // without its terminating NUL.
       InvalidEntryName = -51,
+      // The files would not leave the partition its reserve.
+      NoSpace = -52,
+      // More rules than a board's list of kept files could need.
+      IgnoreTooLarge = -53,
    };
 
    static constexpr int Finished = 101;
@@ -74,6 +79,11 @@ public:
    // Where the "/IMAGE_/" entries go (the other system image); on the board
    // "/IMAGE_", elsewhere below TARVO_ROOT.
    void SetImageRoot(const std::string& folder);
+   // The most an extraction may write (the partition's free space less its
+   // reserve), taken by each file before it is written; no limit until set.
+   void SetSpaceLimit(std::uint64_t bytes) noexcept { m_limit.SetLimit(bytes); }
+   // Off in fuzz runs: flushing to the disk there only costs time.
+   void SetSync(bool sync) noexcept;
 
    int Verify();
    int Extract();
@@ -92,13 +102,21 @@ private:
    int ReadHead();
    bool ReadStoredLength();
    bool SkipStored();
+   // Where an entry goes, and the folder it must stay in.
+   struct Target
+   {
+      std::string path; // empty when the name may not be written
+      std::string root;
+   };
+
    int StartEntry();
-   int StartLink(const std::string& destination);
+   int StartLink(const Target& target);
+   // A link entry that cannot be written: its data is passed over.
+   int SkipLink(const std::string& path);
    int Unpack();
-   bool OpenDestination(const std::string& path);
-   // The file an entry goes to; empty when its name may not be written.
-   std::string DestinationOf(const std::string& name) const;
-   bool IsInsideDestination(const std::string& path) const;
+   int Commit();
+   bool OpenDestination(const Target& target);
+   Target DestinationOf(const std::string& name) const;
 
    std::uint32_t EntryContentSize() const noexcept;
    std::uint8_t EntryKind() const noexcept { return m_entry[20]; }
@@ -117,8 +135,13 @@ private:
    bool m_open = false;
    std::uint64_t m_bundleSize = 0;
    file::FileQt m_bundle;
+   // The file already on the display, read to compare.
    file::FileQt m_file;
    bool m_fileOpen = false;
+   ReplacingFile m_out;
+   SpaceBudget m_limit;
+   SpaceBudget m_budget;
+   bool m_sync = true;
    std::vector<std::uint8_t> m_data;
    std::vector<std::uint8_t> m_content;
    std::uint32_t m_count = 0;
