@@ -13,6 +13,7 @@
 #include "app/extdev/ExternalDevices.h"
 #include "app/io/TarvoIO.h"
 #include "app/input/DesktopKeys.h"
+#include "app/input/KeyFocus.h"
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyHandlerEvdev.h"
 #include "app/input/VirtualKeyboard.h"
@@ -69,6 +70,14 @@ namespace core {
 
 namespace {
 
+// Keys typed on a desktop's keyboard (an X or Wayland session off the
+// board); the board's own keys come through its evdev plug-in or readers.
+bool IsDesktopKeyboard()
+{
+   const QString platform = QGuiApplication::platformName();
+   return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
 // This program as a unit of the bus: software 1.0 on hardware 1.0.
 constexpr std::uint32_t SharedMemSize = 10u * 1024u * 1024u;
 constexpr int TickMs = 50;
@@ -118,6 +127,7 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
 
    file::SharedMemFile::CreateInstance(SharedMemSize);
    SetExitState(ExitState::Restart);
+   m_keyFocus = std::make_unique<KeyFocus>([this] { return m_mainPanel; });
    installEventFilter(this);
    TARVO_OUT(app, "Construct exit duration {} ms", common::GetTime() - constructed);
    std::fflush(stdout);
@@ -629,6 +639,9 @@ void TarvoApplication::Poweroff()
 
 bool TarvoApplication::eventFilter(QObject* watched, QEvent* event)
 {
+   if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+      m_keyFocus->NoteHidden(static_cast<QWidget*>(watched));
+   }
    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
       return QApplication::eventFilter(watched, event);
    }
@@ -642,9 +655,14 @@ bool TarvoApplication::eventFilter(QObject* watched, QEvent* event)
       // A desktop keyboard: the keys act as the unit's keys would.
       return event->type() == QEvent::KeyPress && DesktopKeys::Route(watched, *key);
    }
+   // A desktop keyboard's arrows turn the knob as they do without the
+   // handler (Right and Up clockwise, Down the next row in lists); the
+   // unit's knob and the stick grip post their keys as they are.
+   const bool desktop = event->spontaneous() && IsDesktopKeyboard();
+   const int code = desktop ? DesktopKeys::KnobKey(watched, key->key()) : key->key();
    // Only the stick grip's events carry Shift alone.
-   return m_keyHandler->HandleKeyEvent(key->key(), event->type() == QEvent::KeyPress,
-                                       key->modifiers() == Qt::ShiftModifier);
+   return m_keyHandler->HandleKeyEvent(code, event->type() == QEvent::KeyPress,
+                                       !desktop && key->modifiers() == Qt::ShiftModifier);
 }
 
 void TarvoApplication::InitInput()

@@ -58,6 +58,7 @@ class Model;
 namespace core {
 class AbstractKeyHandler;
 class FikoKeyHandler;
+class KeyFocus;
 class SystemManagement;
 class VirtualKeyboard;
 class AbstractKeyCommands;
@@ -279,6 +280,8 @@ private:
    std::unique_ptr<FikoKeyHandler> m_fikoKeys;
    std::unique_ptr<AbstractKeyHandler> m_keyHandler;
    std::unique_ptr<VirtualKeyboard> m_keyboard;
+   // Hands the keys to the opener of every dialog that closes.
+   std::unique_ptr<KeyFocus> m_keyFocus;
    QTimer* m_keyTimer = nullptr;
    AbstractKeyWindow* m_keyWindow = nullptr; // the main window's keys and countdown
    std::function<void()> m_testPanel;

@@ -159,6 +159,9 @@ public:
    // "Select waypoint" around the aircraft; the waypoint chosen is flown
    // direct to.
    void SelectWaypoint();
+   // The checklist selection (the user key's "Checklist", C on a desktop
+   // keyboard).
+   void ActivateChecklist();
    void ShowChartLayersDialog() override;
    void UnpreparePanels() override;
    QPoint MapToScreen(const QPoint& p, const AbstractItem* item) const override;

@@ -230,7 +230,12 @@ void MainPanelKeys::ShowAlarms()
 
 void MainPanelKeys::ActivateChecklist()
 {
-   dialog::Registry::Get().Run(dialog::Id::ChecklistSelect, &m_window);
+   m_window.ActivateChecklist();
+}
+
+void MainPanel::ActivateChecklist()
+{
+   dialog::Registry::Get().Run(dialog::Id::ChecklistSelect, this);
 }
 
 void MainPanelKeys::SaveScreenshot()
@@ -267,6 +272,7 @@ void MainPanel::keyPressEvent(QKeyEvent* e)
    case Qt::Key_Tab:
       MovePanel(1); // the panel key
       break;
+   case Qt::Key_C: ActivateChecklist(); break;
    default: QOpenGLWidget::keyPressEvent(e); return;
    }
    e->accept();

@@ -1,6 +1,7 @@
 #include "app/input/DesktopKeys.h"
 
 #include "app/base/AbstractInput.h"
+#include "app/input/KeyFocus.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,27 +26,8 @@ Action ActionOf(int key)
    case Qt::Key_Return:
    case Qt::Key_Enter: return Action::Ok;
    case Qt::Key_Escape: return Action::Cancel;
-   case Qt::Key_Up:
-   case Qt::Key_Down:
-   case Qt::Key_Left:
-   case Qt::Key_Right: return Action::Knob;
-   default: return Action::None;
+   default: return DesktopKeys::IsArrow(key) ? Action::Knob : Action::None;
    }
-}
-
-// The input of a widget or of the nearest parent in its window.
-AbstractInput* InputOf(QWidget* widget, QWidget** owner)
-{
-   for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-      if (auto* input = dynamic_cast<AbstractInput*>(w)) {
-         *owner = w;
-         return input;
-      }
-      if (w->isWindow()) {
-         break;
-      }
-   }
-   return nullptr;
 }
 
 } // namespace
@@ -58,6 +40,30 @@ bool DesktopKeys::eventFilter(QObject* watched, QEvent* event)
    return QObject::eventFilter(watched, event);
 }
 
+bool DesktopKeys::IsArrow(int key) noexcept
+{
+   return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+}
+
+bool DesktopKeys::IsClockwise(const QWidget* owner, int key)
+{
+   if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      const bool list = qobject_cast<const QAbstractItemView*>(owner) != nullptr;
+      return (key == Qt::Key_Down) == list;
+   }
+   return key == Qt::Key_Right;
+}
+
+int DesktopKeys::KnobKey(QObject* receiver, int key)
+{
+   if (!IsArrow(key)) {
+      return key;
+   }
+   QWidget* owner = nullptr;
+   KeyFocus::InputOf(KeyFocus::Receiver(qobject_cast<QWidget*>(receiver)), &owner);
+   return IsClockwise(owner, key) ? Qt::Key_Down : Qt::Key_Up;
+}
+
 bool DesktopKeys::Route(QObject* receiver, const QKeyEvent& key)
 {
    const Action action = ActionOf(key.key());
@@ -65,34 +71,29 @@ bool DesktopKeys::Route(QObject* receiver, const QKeyEvent& key)
    if (action == Action::None || widget == nullptr) {
       return false;
    }
-   QWidget* target = widget;
-   QWidget* modal = QApplication::activeModalWidget();
-   if (modal != nullptr && widget->window() != modal && !modal->isAncestorOf(widget)) {
+   QWidget* target = KeyFocus::Receiver(widget);
+   const bool redirected = target != widget;
+   if (redirected) {
       // The focus left the open dialog: the keys still belong to it.
-      target = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
-      modal->activateWindow();
+      if (QWidget* top = KeyFocus::TopDialog()) {
+         top->activateWindow();
+      }
    } else if (QWidget* focus = QApplication::focusWidget();
               focus != nullptr && focus != widget && widget->isAncestorOf(focus)) {
       return false; // passed on from the focus widget, which had its turn
    }
    QWidget* owner = nullptr;
-   AbstractInput* input = InputOf(target, &owner);
-   if (input == nullptr) {
-      return false;
+   AbstractInput* input = KeyFocus::InputOf(target, &owner);
+   bool used = false;
+   if (input != nullptr) {
+      switch (action) {
+      case Action::Ok: used = input->HandleOk(); break;
+      case Action::Cancel: used = input->HandleCancel(); break;
+      default: used = input->HandleKnob(IsClockwise(owner, key.key())); break;
+      }
    }
-   switch (action) {
-   case Action::Ok: return input->HandleOk();
-   case Action::Cancel: return input->HandleCancel();
-   default: break;
-   }
-   // Right turns the knob clockwise. Up does too (a value goes up), except
-   // in lists, where Down is the next row as the clockwise knob moves.
-   const bool list = qobject_cast<QAbstractItemView*>(owner) != nullptr;
-   bool clockwise = key.key() == Qt::Key_Right;
-   if (key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) {
-      clockwise = (key.key() == Qt::Key_Down) == list;
-   }
-   return input->HandleKnob(clockwise);
+   // Nothing behind an open dialog sees its keys.
+   return used || redirected;
 }
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "app/input/KeyHandler.h"
 
 #include "app/base/AbstractInput.h"
+#include "app/input/KeyFocus.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -20,7 +21,8 @@ AbstractInput* AbstractKeyHandler::FindFocusedInput() const
    if (AbstractInput* input = m_target.Window().FocusedInput()) {
       return input;
    }
-   return dynamic_cast<AbstractInput*>(QApplication::focusWidget());
+   // The topmost open dialog's, wherever the focus went.
+   return KeyFocus::InputOf(KeyFocus::Receiver(nullptr));
 }
 
 bool AbstractKeyHandler::HandleKeyEvent(int key, bool pressed, bool fromFiko)
@@ -48,6 +50,7 @@ bool AbstractKeyHandler::HandleKeyEvent(int key, bool pressed, bool fromFiko)
       return true;
    }
    m_input = FindFocusedInput();
+   m_dialogOpen = KeyFocus::TopDialog() != nullptr;
    return HandleButtonOK(key, longPress) || HandleButtonCancel(key, longPress) || HandleKnob(key, fromFiko);
 }
 
@@ -131,7 +134,7 @@ bool KeyHandlerV3::HandleButtonOK(int key, bool longPress)
    if (m_input != nullptr && m_input->HandleOk()) {
       return true;
    }
-   return m_target.Window().Ok();
+   return m_dialogOpen || m_target.Window().Ok();
 }
 
 bool KeyHandlerV3::HandleButtonCancel(int key, bool longPress)
@@ -139,7 +142,7 @@ bool KeyHandlerV3::HandleButtonCancel(int key, bool longPress)
    if (key != Qt::Key_Escape || longPress) {
       return false;
    }
-   if (m_input == nullptr || !m_input->HandleCancel()) {
+   if ((m_input == nullptr || !m_input->HandleCancel()) && !m_dialogOpen) {
       m_target.Window().Cancel();
    }
    return true;
@@ -152,7 +155,7 @@ bool KeyHandlerV3::HandleKnob(int key, bool fromFiko)
    }
    bool forward = key == Qt::Key_Down;
    if (m_input == nullptr) {
-      return m_target.Window().Knob(forward);
+      return m_dialogOpen || m_target.Window().Knob(forward);
    }
    if (fromFiko && m_input->IsFikoReversed()) {
       forward = !forward;

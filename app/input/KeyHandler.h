@@ -82,6 +82,8 @@ protected:
 
    KeyTarget m_target;
    AbstractInput* m_input = nullptr; // refreshed for every acting release
+   // A dialog is open: what its input does not take, nothing behind it gets.
+   bool m_dialogOpen = false;
    bool m_longPress = false;
 };
 

@@ -43,7 +43,7 @@ double SnapToStep(double value, double step)
 
 DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWidget* parent)
    : AbstractDialog(parent), m_row(row), m_spin(new widget::DoubleSpinBox(row->decimals, this)),
-     m_slider(new QSlider(Qt::Horizontal, this)), m_layout(new QVBoxLayout(this))
+     m_slider(new QSlider(Qt::Horizontal, this)), m_layout(new QVBoxLayout(this)), m_original(row->value)
 {
    SetTitle(row->GetTitle());
    setMinimumWidth(panel::Commons::GetPixel(300));
@@ -84,7 +84,10 @@ DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWid
       m_timer = new QTimer(this);
       m_timer->setSingleShot(true);
       m_timer->setInterval(autoCancelMs);
-      connect(m_timer, &QTimer::timeout, this, &QDialog::reject);
+      connect(m_timer, &QTimer::timeout, this, [this] {
+         m_timedOut = true;
+         reject();
+      });
       m_timer->start();
    }
    m_spin->setFocus();
@@ -119,6 +122,10 @@ void DialogSpinBox::done(int code)
    }
    if (code == QDialog::Accepted && m_turned) {
       m_row->ValueChanged(QVariant(static_cast<float>(m_spin->value())));
+   } else if (code == QDialog::Rejected && m_turned && !m_timedOut) {
+      // Cancelled: the row (and what it drives) goes back to where it was.
+      m_row->ValueChanged(QVariant(m_row->ConvertToUser(m_original)));
+      m_row->SetValue(m_original);
    }
    AbstractDialog::done(code);
 }

@@ -1,5 +1,8 @@
 #include "ui/menu/MenuItemToggle.h"
 
+#include "app/base/Icons.h"
+#include "ui/widget/Services.h"
+
 namespace menu {
 
 namespace {
@@ -48,7 +51,14 @@ void MenuItemToggle::SetToggleIcon(const QIcon& on, const QIcon& off)
 
 const QIcon& MenuItemToggle::GetToggleIcon() const
 {
-   return m_state ? OnIcon() : OffIcon();
+   QIcon& icon = m_state ? OnIcon() : OffIcon();
+   if (icon.isNull()) {
+      // Set before the icon catalogue was there (the main window is made
+      // before the program's services): the catalogue's check boxes, once
+      // it has them.
+      icon = widget::Services::Icon(icon::Number(m_state ? icon::Id::ItemChecked : icon::Id::ItemUnchecked));
+   }
+   return icon;
 }
 
 } // namespace menu

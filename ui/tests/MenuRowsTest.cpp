@@ -1,8 +1,10 @@
+#include "app/base/Icons.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/MenuItemPaint.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/Services.h"
 
 #include <QImage>
 #include <QPainter>
@@ -131,6 +133,38 @@ TEST_F(MenuRows, ToggleCellShowsTheStateUnlessIconRight)
    toggle.SetType(type::IconRight | type::ToggleCell);
    toggle.SetIcon(Solid(Qt::red));
    EXPECT_EQ(Paint(toggle, rect).pixelColor(l.iconRight.center()), QColor(Qt::red));
+   menu::MenuItemToggle::SetToggleIcon(QIcon(), QIcon());
+}
+
+// The program sets the toggle icons while making its main window, before
+// its icon catalogue is installed: a switch then still shows its state, in
+// the catalogue's check boxes, at once after each OK.
+TEST_F(MenuRows, ToggleShowsItsStateWithTheIconsSetBeforeTheCatalogue)
+{
+   struct Catalogue final : widget::AbstractServices
+   {
+      QIcon GetIcon(int id) override
+      {
+         if (id == icon::Number(icon::Id::ItemChecked))
+            return Solid(Qt::green);
+         return id == icon::Number(icon::Id::ItemUnchecked) ? Solid(Qt::blue) : QIcon();
+      }
+      void ShowKeyboard(QWidget*, int) override {}
+      void HideKeyboard() override {}
+      QWidget* MainWindow() override { return nullptr; }
+   } catalogue;
+   menu::MenuItemToggle::SetToggleIcon(widget::Services::Icon(0), widget::Services::Icon(0)); // none yet
+   widget::Services::Install(&catalogue);
+   menu::MenuItemToggle toggle(QStringLiteral("Enable"));
+   toggle.SetState(true);
+   const QRect rect(0, 0, 400, 46);
+   const QPoint mark = DefaultMenuItemPainter::MakeLayout(type::Toggle, rect, 20).iconRight.center();
+   const QColor shown[] = {Qt::green, Qt::blue, Qt::green};
+   for (const QColor& color : shown) {
+      EXPECT_EQ(Paint(toggle, rect).pixelColor(mark), color);
+      toggle.Edit(0); // OK on the row
+   }
+   widget::Services::Install(nullptr);
    menu::MenuItemToggle::SetToggleIcon(QIcon(), QIcon());
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/log/Log.h"
 #include "ui/widget/Services.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,8 +29,18 @@ QColor CategoryColor(Category category)
 
 } // namespace
 
-Popup::Popup(QWidget* mainWindow)
-   : QDialog(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_mainWindow(mainWindow)
+namespace {
+
+// Over the main window the pop-up holds every touch and key until the
+// message ends; over a dialog it only informs, and the dialog keeps its
+// knob, keys and touches.
+constexpr Qt::WindowFlags GrabbingFlags = Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+constexpr Qt::WindowFlags InformingFlags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                         | Qt::WindowDoesNotAcceptFocus;
+
+} // namespace
+
+Popup::Popup(QWidget* mainWindow) : QDialog(nullptr, GrabbingFlags), m_mainWindow(mainWindow)
 {
    setGeometry(30, 50, 400, 180);
    setModal(false);
@@ -41,13 +52,36 @@ Popup::Popup(QWidget* mainWindow)
    (void)m_unused;
 }
 
+bool Popup::IsDialogOpen() const
+{
+   const QWidget* modal = QApplication::activeModalWidget();
+   return modal != nullptr && modal != this && modal->isVisible();
+}
+
+void Popup::ShowWindow()
+{
+   m_informing = IsDialogOpen();
+   const Qt::WindowFlags flags = m_informing ? InformingFlags : GrabbingFlags;
+   if (windowFlags() != flags) {
+      setWindowFlags(flags); // hides the window
+   }
+   setAttribute(Qt::WA_ShowWithoutActivating, m_informing);
+   setFocusPolicy(m_informing ? Qt::NoFocus : Qt::StrongFocus);
+   show();
+   raise();
+}
+
 void Popup::ShowIfAny()
 {
    if (!m_shown.IsEmpty()) {
       if (!isVisible()) {
          Show();
+      } else if (IsDialogOpen() != m_informing) {
+         ShowWindow(); // a dialog opened or closed: the display time runs on
       }
-      if (!hasFocus()) {
+      if (m_informing) {
+         raise(); // above a dialog opened after it, without its keys
+      } else if (!hasFocus()) {
          raise();
          setFocus();
       }
@@ -66,7 +100,7 @@ void Popup::ShowIfAny()
 
 void Popup::Show()
 {
-   open();
+   ShowWindow();
    m_timer.start(static_cast<int>(m_shown.GetDisplayMs()));
 }
 

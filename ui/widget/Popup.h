@@ -24,6 +24,11 @@ namespace widget {
 // - the display time running out: 0, nothing is snoozed; a warning does not
 //   time out at all and stays until the pilot acknowledges it;
 // - the model erasing it (its alarm cleared): "Alarm clear" with 0.
+//
+// Over the main window it takes the knob, the keys and every touch while a
+// message shows. Over an open dialog it only informs: the dialog keeps its
+// knob, its keys and its touches (and an edit in progress), and the message
+// ends by its time or by a tap on the pop-up.
 class Popup : public QDialog, public core::AbstractInput, public vazu::message::AbstractPopupMessage
 {
 public:
@@ -52,6 +57,9 @@ public:
    void OnTimeout();
 
    int GetPressedIndex() const noexcept { return m_pressed; }
+   // Shown over an open dialog: informs only, takes no focus, no key and
+   // no touch outside itself.
+   bool IsInforming() const noexcept { return m_informing; }
    const QTimer& GetTimer() const noexcept { return m_timer; }
 
 protected:
@@ -67,10 +75,15 @@ protected:
 private:
    // The dismiss option under a screen x; -1 without options.
    int OptionAt(double screenX) const;
+   // A dialog other than the pop-up is open.
+   bool IsDialogOpen() const;
+   // Shows the window, grabbing or informing as the open dialogs ask.
+   void ShowWindow();
 
    QTimer m_timer;
    bool m_unused = true;
    int m_pressed = -1;
+   bool m_informing = false;
    QPointer<QWidget> m_mainWindow;
 };
 

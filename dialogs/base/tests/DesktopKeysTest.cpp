@@ -11,6 +11,7 @@
 #include "ui/widget/Popup.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <array>
 #include <vector>
@@ -91,7 +92,8 @@ TEST_F(DesktopKeysTest, ValueDialogTurnsWithTheArrowsAndClosesWithReturnOrEscape
    };
    const Case cases[] = {
       {{Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}, QDialog::Accepted, {1014, 1015, 1014, 1014}},
-      {{Qt::Key_Right, Qt::Key_Escape}, QDialog::Rejected, {1014}},
+      // Cancel puts the value the editor opened with back.
+      {{Qt::Key_Right, Qt::Key_Up, Qt::Key_Escape}, QDialog::Rejected, {1014, 1015, 1013}},
       {{Qt::Key_Left, Qt::Key_Enter}, QDialog::Accepted, {1012, 1012}},
    };
    for (const Case& c : cases) {
@@ -126,6 +128,55 @@ TEST_F(DesktopKeysTest, KeysGoToTheOpenDialogWhereverTheFocusWent)
    ASSERT_EQ(baro.sent.size(), 2u);
    EXPECT_NEAR(baro.sent[1], 1014.0f, 1e-3f);
    EXPECT_TRUE(m_other->text().isEmpty()); // nothing typed into the window
+}
+
+TEST_F(DesktopKeysTest, PopUpDuringAValueEditLeavesTheEditTheKnobAndTheTouchesWithTheDialog)
+{
+   Baro baro;
+   widget::Popup popup(&m_window);
+   std::vector<unsigned int> holds;
+   const auto tick = [&popup] {
+      popup.ShowIfAny(); // the model's 50 ms call
+      QApplication::processEvents();
+   };
+   uitest::WhenDialogOpens([&](QWidget* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      dialog->activateWindow();
+      QApplication::processEvents();
+      Press(Qt::Key_Up); // 1014
+      popup.GetMessages().Insert(vazu::message::Message(
+         1, {}, "Oil temperature low", vazu::message::Category::Caution,
+         vazu::message::Behavior::Popup | vazu::message::Behavior::AckCallback, 60000,
+         [&holds](const vazu::message::Message&, vazu::message::Acknowledge, unsigned int hold) {
+            holds.push_back(hold);
+         },
+         std::span<const vazu::message::Dismiss>()));
+      for (int i = 0; i < 3; ++i)
+         tick();
+      ASSERT_TRUE(popup.isVisible());
+      EXPECT_TRUE(popup.IsInforming());
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+      // The knob and its keys still turn the value.
+      ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
+      Press(Qt::Key_Up); // 1015
+      // A touch on the dialog still acts.
+      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+         if (b->text() == QStringLiteral("+"))
+            QTest::mouseClick(b, Qt::LeftButton);
+      QApplication::processEvents(); // 1016
+      tick();
+      Press(Qt::Key_Return);
+   });
+   EXPECT_EQ(baro.row.Edit(20000), QDialog::Accepted);
+   ASSERT_FALSE(baro.sent.empty());
+   EXPECT_NEAR(baro.sent.back(), 1016.0f, 1e-3f);
+   EXPECT_TRUE(holds.empty()); // the message was not taken for the edit's keys
+   // With the dialog gone the pop-up holds the keys again; OK ends it.
+   tick();
+   EXPECT_FALSE(popup.IsInforming());
+   EXPECT_TRUE(popup.isVisible());
+   popup.HandleOk();
+   EXPECT_EQ(holds.size(), 1u);
 }
 
 TEST_F(DesktopKeysTest, ReturnAndEscapeAcknowledgeThePopUp)

@@ -1,0 +1,82 @@
+#include "app/input/KeyFocus.h"
+
+#include "app/base/AbstractInput.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+
+namespace core {
+
+KeyFocus::KeyFocus(std::function<QWidget*()> mainWindow, QObject* parent)
+   : QObject(parent), m_mainWindow(std::move(mainWindow))
+{
+}
+
+bool KeyFocus::eventFilter(QObject* watched, QEvent* event)
+{
+   if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+      NoteHidden(static_cast<QWidget*>(watched));
+   }
+   return QObject::eventFilter(watched, event);
+}
+
+void KeyFocus::NoteHidden(QWidget* window)
+{
+   if (window == nullptr || !window->isWindow() || qobject_cast<QDialog*>(window) == nullptr) {
+      return;
+   }
+   // After the hide has run its course (Qt moves its own focus then).
+   QPointer<QWidget> parent = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+   QTimer::singleShot(0, this, [this, parent] { ActivateOpener(parent); });
+}
+
+void KeyFocus::ActivateOpener(QWidget* parentWindow)
+{
+   QWidget* opener = TopDialog();
+   if (opener == nullptr && parentWindow != nullptr && parentWindow->isVisible()) {
+      opener = parentWindow;
+   }
+   if (opener == nullptr && m_mainWindow) {
+      opener = m_mainWindow();
+   }
+   if (opener == nullptr || !opener->isVisible()) {
+      return;
+   }
+   opener->activateWindow();
+}
+
+QWidget* KeyFocus::TopDialog()
+{
+   QWidget* modal = QApplication::activeModalWidget();
+   return modal != nullptr && modal->isVisible() ? modal : nullptr;
+}
+
+QWidget* KeyFocus::Receiver(QWidget* receiver)
+{
+   QWidget* widget = receiver != nullptr ? receiver : QApplication::focusWidget();
+   QWidget* top = TopDialog();
+   if (top == nullptr || (widget != nullptr && (widget->window() == top || top->isAncestorOf(widget)))) {
+      return widget;
+   }
+   return top->focusWidget() != nullptr ? top->focusWidget() : top;
+}
+
+AbstractInput* KeyFocus::InputOf(QWidget* widget, QWidget** owner)
+{
+   for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+      if (auto* input = dynamic_cast<AbstractInput*>(w)) {
+         if (owner != nullptr) {
+            *owner = w;
+         }
+         return input;
+      }
+      if (w->isWindow()) {
+         break;
+      }
+   }
+   return nullptr;
+}
+
+} // namespace core

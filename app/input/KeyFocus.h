@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace core {
+
+class AbstractInput;
+
+// Where knob and keys go, and who has them after a dialog closes.
+//
+// Keys belong to the topmost open dialog: the widget that has the keyboard
+// focus when it lies in that dialog, else the dialog's own focus widget
+// (with no window manager a click or a closing window leaves the focus
+// anywhere). With no dialog open they belong to the focus widget.
+//
+// A window that hides hands the keyboard back to its opener: the topmost
+// dialog still open, else its parent's window, else the main window. The
+// window system may not do it: with no window manager the X server gives
+// the focus to the root window, and the knob would be dead until a click.
+class KeyFocus : public QObject
+{
+public:
+   // mainWindow: the window that takes the keys when no dialog is open.
+   explicit KeyFocus(std::function<QWidget*()> mainWindow, QObject* parent = nullptr);
+
+   // Installed as an application event filter: notes dialogs that hide.
+   bool eventFilter(QObject* watched, QEvent* event) override;
+   // A window hid: its opener takes the keyboard once the hide is done.
+   void NoteHidden(QWidget* window);
+
+   // The widget a key given to receiver (null: the focus widget) belongs to.
+   static QWidget* Receiver(QWidget* receiver);
+   // The input of a widget or of its nearest parent within its window;
+   // owner (when given) is set to the widget that has it.
+   static AbstractInput* InputOf(QWidget* widget, QWidget** owner = nullptr);
+   // The topmost open dialog, null when none (the message pop-up is none).
+   static QWidget* TopDialog();
+
+private:
+   void ActivateOpener(QWidget* parentWindow);
+
+   std::function<QWidget*()> m_mainWindow;
+};
+
+} // namespace core
