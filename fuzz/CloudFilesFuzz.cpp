@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const QByteArray secret(text + 1, static_cast<int>(secretLength));
       const QByteArray json(text + 1 + secretLength, static_cast<int>(length - (length == 0 ? 0 : 1) - secretLength));
       const core::CloudSettings settings = core::CloudSettings::FromTexts(json, secret, "cloud.json");
-      FUZZ_CHECK(!settings.provisionSecret.empty() || !secret.trimmed().isEmpty() || json.contains("provision_secret"));
-      core::BrokerAddress::Parse(settings.broker);
+      // A secret given beside the file wins over the file's.
+      FUZZ_CHECK(secret.trimmed().isEmpty() || settings.provisionSecret == secret.trimmed().toStdString());
+      const std::optional<core::BrokerAddress> broker = core::BrokerAddress::Parse(settings.broker);
+      FUZZ_CHECK(!broker || (!broker->host.empty() && broker->port >= 0 && broker->port <= 65535));
    } else {
       const core::CredentialsRead read = core::ParseCredentials(QByteArray(text, static_cast<int>(length)), "mqtt.json");
       FUZZ_CHECK(read.credentials.has_value() == read.warning.empty());
