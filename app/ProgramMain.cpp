@@ -47,7 +47,7 @@ bool HasScreen()
 
 } // namespace
 
-int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow)
+int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow, const ServicesInstaller& installServices)
 {
    // No argument vector. Linux hands a program started with an empty one
    // a single empty argument instead.
@@ -102,6 +102,9 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow)
 
       QApplication::setStyle(new TarvoProxyStyle);
       application->Initialize();
+      if (installServices) {
+         installServices(*application);
+      }
       if (!options->noScreen && HasScreen() && makeMainWindow) {
          window = makeMainWindow(*application);
       }

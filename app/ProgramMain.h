@@ -22,6 +22,12 @@ using MainWindowFactory = std::function<std::unique_ptr<QWidget>(TarvoApplicatio
 //
 // Without the aircraft (TARVO_ROOT set) and without a screen the program
 // runs on Qt's offscreen platform, printing the instruments once a second.
-int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow);
+//
+// installServices, when given, runs once the application is initialised,
+// with or without a screen, before the window is made (the program's
+// services that need no window: the cloud link).
+using ServicesInstaller = std::function<void(TarvoApplication& application)>;
+int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow,
+               const ServicesInstaller& installServices = {});
 
 } // namespace core

@@ -30,6 +30,7 @@
 #include "options/OptionFiko.h"
 #include "options/database/Database.h"
 #include "services/audio/Player.h"
+#include "app/CloudOffers.h"
 #include "services/cloud/CloudEvents.h"
 #include "services/report/ProductionReport.h"
 #include "services/update/ModelData.h"
@@ -122,6 +123,10 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    ConstructFont();
    ConstructUserEvents();
    ConstructNetwork();
+   m_cloudOffers = std::make_unique<CloudOffers>(
+      [this] { return m_model && !m_model->IsFlying() && !m_model->IsEngineRunning(); },
+      [this](const vazu::navigation::Route& route) { AskNewRoute(route); },
+      [this](const QString& title, const QByteArray& json) { AskNewChecklist(title, json); });
    const std::uint32_t constructed = common::GetTime();
    TARVO_OUT(app, "Construct duration {} ms", constructed - start);
 
@@ -773,10 +778,14 @@ void TarvoApplication::SetWarnLight(bool on) const
 void TarvoApplication::customEvent(QEvent* event)
 {
    switch (static_cast<int>(event->type())) {
-   case core::NewRouteEvent::EventType: HandleNewRouteEvent(static_cast<core::NewRouteEvent*>(event)); break;
-   case core::NewChecklistEvent::EventType:
-      HandleNewChecklistEvent(static_cast<core::NewChecklistEvent*>(event));
+   case core::NewRouteEvent::EventType:
+      m_cloudOffers->Offer(static_cast<core::NewRouteEvent*>(event)->GetRoute());
       break;
+   case core::NewChecklistEvent::EventType: {
+      const auto* checklist = static_cast<core::NewChecklistEvent*>(event);
+      m_cloudOffers->Offer(checklist->GetTitle(), checklist->GetJSON());
+      break;
+   }
    case TestModeEvent: EnterTestMode(); break;
    default: TARVO_DEBUG(app, "User event {}.", static_cast<int>(event->type())); break;
    }
@@ -884,9 +893,8 @@ void TarvoApplication::FinishReport(const QByteArray& archive)
    PushProductionReport(*m_model, std::span<const unsigned char>(bytes, static_cast<std::size_t>(archive.size())));
 }
 
-void TarvoApplication::HandleNewRouteEvent(core::NewRouteEvent* event)
+void TarvoApplication::AskNewRoute(const vazu::navigation::Route& route)
 {
-   const vazu::navigation::Route& route = event->GetRoute();
    const QString question = QStringLiteral("New route %1 received.\nDo you want to install and activate it?")
                                .arg(QString::fromStdString(route.name));
    const bool yes = core::AskYesNo(question, true, m_mainPanel);
@@ -901,15 +909,14 @@ void TarvoApplication::HandleNewRouteEvent(core::NewRouteEvent* event)
    }
 }
 
-void TarvoApplication::HandleNewChecklistEvent(core::NewChecklistEvent* event)
+void TarvoApplication::AskNewChecklist(const QString& title, const QByteArray& json)
 {
-   const QString question =
-      QStringLiteral("New checklist %1 received.\nDo you want to install it?").arg(event->GetTitle());
+   const QString question = QStringLiteral("New checklist %1 received.\nDo you want to install it?").arg(title);
    const bool yes = core::AskYesNo(question, true, m_mainPanel);
    if (!yes || !m_model) {
       return;
    }
-   const ChecklistInstall result = InstallChecklist(m_paths.Get(Path::Checklist), event->GetJSON());
+   const ChecklistInstall result = InstallChecklist(m_paths.Get(Path::Checklist), json);
    if (!result.installed) {
       TARVO_WARN(app, "Checklist import failed: {}", result.message);
    }

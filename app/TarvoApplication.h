@@ -73,6 +73,7 @@ namespace core {
 class NetworkCheck;
 class NewRouteEvent;
 class NewChecklistEvent;
+class CloudOffers;
 namespace audio {
 class Player;
 }
@@ -182,10 +183,10 @@ public:
    // worker, pushed here when packed.
    void MakeReport();
    bool IsReportRunning() const noexcept { return m_reportRunning; }
-   // Routes and checklists the cloud link received, installed when the
-   // pilot agrees (core::AskYesNo).
-   void HandleNewRouteEvent(core::NewRouteEvent* event);
-   void HandleNewChecklistEvent(core::NewChecklistEvent* event);
+   // Routes and checklists the cloud link received (events 1105 and 1104)
+   // wait for the ground with the engine stopped, the newest of each kind;
+   // then they are installed when the pilot agrees (core::AskYesNo).
+   CloudOffers& GetCloudOffers() noexcept { return *m_cloudOffers; }
    // Activates a route through the main window (set by the window).
    void SetActivateRoute(std::function<void(const vazu::navigation::Route&)> fn) { m_activateRoute = std::move(fn); }
 
@@ -269,6 +270,9 @@ private:
    void FinishReport(const QByteArray& archive);
    std::unique_ptr<audio::Player> m_audio;
    std::function<void(const vazu::navigation::Route&)> m_activateRoute;
+   void AskNewRoute(const vazu::navigation::Route& route);
+   void AskNewChecklist(const QString& title, const QByteArray& json);
+   std::unique_ptr<CloudOffers> m_cloudOffers;
    std::mutex m_fikoMutex;
    std::deque<std::pair<std::uint32_t, std::uint32_t>> m_fikoQueue;
    std::uint64_t m_fikoDropped = 0;

@@ -993,7 +993,8 @@ void Model::AddPeriodicDownloads()
       m_fetcher = std::make_unique<core::download::HttpFetcher>();
    }
    const option::TarvoMisc& misc = m_options.tarvoMisc;
-   m_weather.StartDownloads(*m_fetcher, misc.metarUrl, misc.radarUrl, common::GetTime());
+   m_weather.StartDownloads(*m_fetcher, misc.metarUrl, misc.radarUrl, common::GetTime(),
+                            [] { return static_cast<std::uint32_t>(common::GetTime()); });
 }
 
 void Model::UpdateDownloads(std::uint32_t nowMs)

@@ -321,7 +321,6 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    // A route received from the cloud is flown as one the pilot activates.
    application.SetActivateRoute(
       [mainPanel](const vazu::navigation::Route& route) { mainPanel->SetRoute(vazu::navigation::Route(route)); });
-   program::InstallCloudLink(application);
    window->ActivatePanel(StartRole(application.GetStartOptions().panel, *model));
    // Test mode adds the production test panel (role 0) to this window.
    application.SetTestPanelHook([mainPanel, model, size, wiring] {
@@ -339,5 +338,6 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
 
 int main(int argc, char** argv)
 {
-   return core::RunProgram(argc, argv, MakeMainWindow);
+   // The cloud link runs with a screen and without one.
+   return core::RunProgram(argc, argv, MakeMainWindow, program::InstallCloudLink);
 }

@@ -21,7 +21,7 @@ bool Later(const common::DateTime& a, const common::DateTime& b)
 } // namespace
 
 PeriodicFile::PeriodicFile(AbstractFetcher& fetcher, std::string url, Callback callback, std::uint32_t periodMs,
-                           std::uint32_t nowMs, std::uint32_t timeoutMs)
+                           std::uint32_t nowMs, std::uint32_t timeoutMs, Clock clock)
    : m_fetcher(fetcher),
      m_url(std::move(url)),
      m_callback(std::move(callback)),
@@ -29,6 +29,7 @@ PeriodicFile::PeriodicFile(AbstractFetcher& fetcher, std::string url, Callback c
      m_timeoutMs(timeoutMs),
      m_lastAttemptMs(nowMs - periodMs + FirstCheckMs),
      m_nowMs(nowMs),
+     m_clock(std::move(clock)),
      m_lastModified{common::JulianDay(2020, 6, 1), 0}
 {
 }
@@ -47,6 +48,7 @@ void PeriodicFile::Update(std::uint32_t nowMs)
                  m_timeoutMs);
       m_transfer.reset();
       m_lastError = "no end in time";
+      m_announced.reset();
       m_phase = 0;
       m_lastAttemptMs = nowMs;
       return;
@@ -65,26 +67,33 @@ void PeriodicFile::Update(std::uint32_t nowMs)
 void PeriodicFile::OnFinished(FetchResult result)
 {
    m_transfer.reset();
-   const std::uint32_t nowMs = m_nowMs;
+   // The end of the request, not the pass that started it.
+   const std::uint32_t nowMs = m_clock ? m_clock() : m_nowMs;
    if (!result.ok) {
       // Looked at again with a HEAD request when next due; the last good
       // copy's time is kept, so a failed fetch is repeated.
       m_lastError = result.error.empty() ? "failed" : result.error;
+      m_announced.reset();
       m_phase = 0;
       m_lastAttemptMs = nowMs;
       return;
    }
    m_lastError.clear();
    if (m_phase == 1) {
-      if (result.lastModified) {
-         m_lastModified = *result.lastModified;
+      // A reply without its own time is the copy the look announced: that
+      // time is kept, or the same file would be fetched at every period.
+      const std::optional<common::DateTime> time = result.lastModified ? result.lastModified : m_announced;
+      if (time) {
+         m_lastModified = *time;
       }
+      m_announced.reset();
       m_lastAttemptMs = nowMs;
       m_phase = 0;
       if (!result.body.empty() && m_callback) {
-         m_callback(result.body, result.lastModified.value_or(common::DateTime{}));
+         m_callback(result.body, time.value_or(common::DateTime{}));
       }
    } else if (result.lastModified && Later(*result.lastModified, m_lastModified)) {
+      m_announced = result.lastModified;
       m_phase = 1;
       m_lastAttemptMs = nowMs - m_periodMs;
    }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,12 +21,16 @@ class PeriodicFile
 {
 public:
    using Callback = std::function<void(std::span<const std::uint8_t>, const common::DateTime&)>;
+   // The monotonic clock in milliseconds.
+   using Clock = std::function<std::uint32_t()>;
    static constexpr std::uint32_t FirstCheckMs = 10000;
    static constexpr std::uint32_t DefaultTimeoutMs = 60000;
 
-   // nowMs: the monotonic clock at creation; the first check comes 10 s later.
+   // nowMs: the monotonic clock at creation; the first check comes 10 s
+   // later. clock: where the end of a request takes its time from (none:
+   // the time of the last Update).
    PeriodicFile(AbstractFetcher& fetcher, std::string url, Callback callback, std::uint32_t periodMs,
-                std::uint32_t nowMs, std::uint32_t timeoutMs = DefaultTimeoutMs);
+                std::uint32_t nowMs, std::uint32_t timeoutMs = DefaultTimeoutMs, Clock clock = {});
    PeriodicFile(const PeriodicFile&) = delete;
    PeriodicFile& operator=(const PeriodicFile&) = delete;
 
@@ -55,7 +60,10 @@ private:
    std::uint32_t m_startedMs = 0;
    // The clock as the last Update saw it: replies end between updates.
    std::uint32_t m_nowMs;
+   Clock m_clock;
    common::DateTime m_lastModified;
+   // The Last-Modified time the look that started this fetch saw.
+   std::optional<common::DateTime> m_announced;
    int m_phase = 0;
    std::unique_ptr<AbstractFetcher::Transfer> m_transfer;
    std::string m_lastError;

@@ -5,27 +5,27 @@
 namespace vazu::weather {
 
 void WeatherModel::StartDownloads(AbstractFetcher& fetcher, const std::string& metarUrl, const std::string& radarUrl,
-                                  std::uint32_t nowMs)
+                                  std::uint32_t nowMs, PeriodicFile::Clock clock)
 {
-   m_files.clear();
+   m_downloader.Clear();
    if (!metarUrl.empty()) {
-      m_files.push_back(std::make_unique<PeriodicFile>(
+      m_downloader.Add(std::make_unique<PeriodicFile>(
          fetcher, metarUrl,
          [this](std::span<const std::uint8_t> bytes, const common::DateTime& time) { OnMetarFile(bytes, time); },
-         MetarPeriodMs, nowMs));
+         MetarPeriodMs, nowMs, PeriodicFile::DefaultTimeoutMs, clock));
    }
    if (!radarUrl.empty()) {
-      m_files.push_back(std::make_unique<PeriodicFile>(
+      m_downloader.Add(std::make_unique<PeriodicFile>(
          fetcher, radarUrl,
          [this](std::span<const std::uint8_t> bytes, const common::DateTime& time) { OnRadarImage(bytes, time); },
-         RadarPeriodMs, nowMs));
+         RadarPeriodMs, nowMs, PeriodicFile::DefaultTimeoutMs, clock));
    }
 }
 
 std::string WeatherModel::FormatFailures() const
 {
    std::string line;
-   for (const std::unique_ptr<PeriodicFile>& file : m_files) {
+   for (const std::unique_ptr<PeriodicFile>& file : GetFiles()) {
       if (file->GetLastError().empty()) {
          continue;
       }
@@ -36,17 +36,7 @@ std::string WeatherModel::FormatFailures() const
 
 void WeatherModel::Update(std::uint32_t nowMs, bool networkAvailable)
 {
-   if (m_passed && static_cast<std::int32_t>(nowMs - m_lastPassMs) < static_cast<std::int32_t>(PassMs)) {
-      return;
-   }
-   m_passed = true;
-   m_lastPassMs = nowMs;
-   if (!networkAvailable) {
-      return;
-   }
-   for (const std::unique_ptr<PeriodicFile>& file : m_files) {
-      file->Update(nowMs);
-   }
+   m_downloader.Update(nowMs, [networkAvailable] { return networkAvailable; });
 }
 
 bool WeatherModel::OnMetarFile(std::span<const std::uint8_t> bytes, const common::DateTime&)

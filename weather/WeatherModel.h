@@ -3,6 +3,7 @@
 #include "foundation/time/DateTime.h"
 #include "weather/AbstractFetcher.h"
 #include "weather/MetarContainer.h"
+#include "weather/PeriodicDownloader.h"
 #include "weather/PeriodicFile.h"
 #include "weather/gdl90/FISBParser.h"
 #include "weather/gdl90/GBRProducts.h"
@@ -25,7 +26,7 @@ class WeatherModel
 public:
    static constexpr std::uint32_t MetarPeriodMs = 119027;
    static constexpr std::uint32_t RadarPeriodMs = 120997;
-   static constexpr std::uint32_t PassMs = 5000;
+   static constexpr std::uint32_t PassMs = core::download::PeriodicDownloader::PassMs;
 
    struct Image
    {
@@ -38,9 +39,10 @@ public:
    WeatherModel& operator=(const WeatherModel&) = delete;
 
    // Starts watching the two files through the fetcher, which must outlive
-   // this object. An empty URL is not watched.
+   // this object. An empty URL is not watched. clock: the monotonic clock
+   // the files take the end of a request from (none: the time of the pass).
    void StartDownloads(AbstractFetcher& fetcher, const std::string& metarUrl, const std::string& radarUrl,
-                       std::uint32_t nowMs);
+                       std::uint32_t nowMs, PeriodicFile::Clock clock = {});
    // The downloads' pass (the one-second update runs it).
    void Update(std::uint32_t nowMs, bool networkAvailable);
 
@@ -58,7 +60,7 @@ public:
    metar::Container& GetMetar() noexcept { return m_metar; }
    const metar::Container& GetMetar() const noexcept { return m_metar; }
    const Image& GetRadarImage() const noexcept { return m_radar; }
-   const std::vector<std::unique_ptr<PeriodicFile>>& GetFiles() const noexcept { return m_files; }
+   const std::vector<std::unique_ptr<PeriodicFile>>& GetFiles() const noexcept { return m_downloader.GetFiles(); }
    // " | download failed: <file>: <reason>" for the status line while a
    // file's last attempt failed; empty otherwise.
    std::string FormatFailures() const;
@@ -68,9 +70,7 @@ private:
    Image m_radar;
    // The map worker reads it under its own mutex.
    std::unique_ptr<gdl90::GBRProducts> m_nexrad = std::make_unique<gdl90::GBRProducts>();
-   std::vector<std::unique_ptr<PeriodicFile>> m_files;
-   std::uint32_t m_lastPassMs = 0;
-   bool m_passed = false;
+   core::download::PeriodicDownloader m_downloader;
 };
 
 } // namespace vazu::weather

@@ -20,6 +20,9 @@ struct Route
       MultiPoint = 2,
    };
    static constexpr std::size_t MaxName = 15;
+   // The most points a route holds (the editors, the imports and the cloud
+   // link stop there).
+   static constexpr std::size_t MaxWaypoints = 32;
    static constexpr unsigned int NotFound = 0xFFFFFFFFu;
    // A multi-point route must be longer than this.
    static constexpr float MinLength = 1000.0f; // m

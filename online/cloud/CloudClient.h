@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/cloud/CloudSettings.h"
+#include "services/cloud/CloudSettings.h"
 #include "online/cloud/MqttLink.h"
 
 #include <QByteArray>
@@ -71,12 +71,20 @@ private:
    void ShowMessage(const QString& text);
    void ShowWaitingMessages();
    void SyncEvents(const QString& replyTopic, std::uint32_t count, std::uint32_t lastEvent);
-   // Runs the job on a worker of its own; its replies go out through
-   // PublishLater.
-   void StartWorker(std::function<void()> job);
+   // The worker runs one job at a time, in order: event syncs and flight
+   // records wait (a few; more get a "Busy" reply on their topic), a route
+   // replaces the one still waiting. Replies go out through PublishLater.
+   enum class JobKind
+   {
+      Events,
+      Flight,
+      Route,
+   };
+   void Enqueue(JobKind kind, const QString& replyTopic, std::function<void()> job);
+   void StartNextJob();
+   void OnJobDone();
    void PublishLater(const QString& topic, const QByteArray& payload);
    void BuildEvents(const QString& replyTopic, std::uint32_t count, std::uint32_t lastEvent);
-   void ReapWorkers(bool all);
 
    AbstractCloudHost& m_host;
    CloudSettings m_settings;
@@ -90,7 +98,7 @@ private:
    QProcess m_process;
    std::deque<QString> m_waitingMessages;
 
-   // The event workers and the pending events they read (CloudClient.cpp).
+   // The worker, its jobs and the pending events (CloudClient.cpp).
    struct EventWork;
    std::unique_ptr<EventWork> m_events;
 };

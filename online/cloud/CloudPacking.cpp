@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 
 #include <array>
+#include <optional>
 #include <cmath>
 #include <variant>
 
@@ -72,6 +73,18 @@ float StepDown(float t)
    const double q = static_cast<double>(t) / Step;
    const double r = std::round(q);
    return static_cast<float>((std::fabs(q - r) < 1e-5 ? r : std::floor(q)) * Step);
+}
+
+// An integer of the query as an unsigned 32-bit number: -1 (the default of
+// a missing value) and other negative ones wrap as 32-bit integers do;
+// none beyond either range or not a number.
+std::optional<std::uint32_t> Unsigned32(const QJsonValue& value)
+{
+   const double v = value.toDouble(-1);
+   if (!(v >= -2147483648.0 && v <= 4294967295.0)) {
+      return std::nullopt;
+   }
+   return v < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) : static_cast<std::uint32_t>(v);
 }
 
 QJsonObject Status(const char* text)
@@ -180,12 +193,14 @@ QJsonObject GetFlight(const QJsonObject& query, const logger2::Logger& logger)
    std::uint32_t writePage = 0;
    for (const QJsonValue& element : array) {
       const QJsonObject o = element.toObject();
-      const double page = o.value("page").toDouble(-1);
+      // Missing values are -1, taken as unsigned 32-bit numbers as the
+      // service has always sent them; what no such number holds is no
+      // event.
+      const std::optional<std::uint32_t> page = Unsigned32(o.value("page"));
       const double ts = o.value("ts").toDouble(-1);
       const double bits = o.value("bits").toDouble(-1);
-      writePage = static_cast<std::uint32_t>(o.value("write_page").toInt(-1));
-      // An element without its page or time is no event.
-      if (!(page >= 0 && page <= 0xFFFFFFFFu) || !(ts >= 0 && ts < 1.8e19)) {
+      writePage = Unsigned32(o.value("write_page")).value_or(0xFFFFFFFFu);
+      if (!page || !(ts >= -2147483648.0 && ts < 1.8e19)) {
          continue;
       }
       std::uint32_t eventBits = bits >= 0 && bits <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(bits) : 0xFFFFFFFFu;
@@ -193,8 +208,10 @@ QJsonObject GetFlight(const QJsonObject& query, const logger2::Logger& logger)
          eventBits |= PowerOnBit;
       }
       // The log time in 64 bits: 32-bit milliseconds wrap after 1,193 h.
-      const logger2::base::Head head(eventBits, 0, common::DateTime{}, static_cast<std::uint64_t>(ts));
-      const auto abs = static_cast<std::uint32_t>(page);
+      const std::uint64_t logMs = ts < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(ts))
+                                         : static_cast<std::uint64_t>(ts);
+      const logger2::base::Head head(eventBits, 0, common::DateTime{}, logMs);
+      const std::uint32_t abs = *page;
       events.emplace_back(abs % pageCount, static_cast<std::uint16_t>(abs / pageCount), head, pageCount);
    }
    const logger2::Logbook logbook(events, false);

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 #include <mutex>
 
@@ -20,6 +21,23 @@ void InitLibrary()
 
 constexpr int KeepAliveSeconds = 60;
 constexpr int MiscPeriodMs = 1000;
+
+// The library takes login properties only with its blocking connect, which
+// keeps them for every later connect of the client. It stores them before
+// it checks the port: with an impossible port it stores them and returns,
+// and the asynchronous connect then sends them.
+int SetMaximumPacketSize(mosquitto* mosq, const std::string& host, std::uint32_t bytes)
+{
+   mosquitto_property* properties = nullptr;
+   int rc = mosquitto_property_add_int32(&properties, MQTT_PROP_MAXIMUM_PACKET_SIZE, bytes);
+   if (rc == MOSQ_ERR_SUCCESS) {
+      rc = mosquitto_connect_bind_v5(mosq, host.c_str(), -1, KeepAliveSeconds, nullptr, properties);
+      // The impossible port is refused as it must be; anything else failed.
+      rc = rc == MOSQ_ERR_INVAL ? MOSQ_ERR_SUCCESS : (rc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_UNKNOWN : rc);
+   }
+   mosquitto_property_free_all(&properties);
+   return rc;
+}
 
 } // namespace
 
@@ -50,7 +68,9 @@ bool MqttLink::Connect(const Login& login)
       TARVO_WARN(services, "MQTT: no client made");
       return false;
    }
-   mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+   // MQTT 5: the login tells the broker the largest packet this link takes,
+   // and the broker drops what is larger instead of sending it.
+   mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
    mosquitto_connect_callback_set(m_mosq, &MqttLink::OnConnect);
    mosquitto_disconnect_callback_set(m_mosq, &MqttLink::OnDisconnect);
    mosquitto_message_callback_set(m_mosq, &MqttLink::OnMessage);
@@ -65,6 +85,9 @@ bool MqttLink::Connect(const Login& login)
       if (rc == MOSQ_ERR_SUCCESS) {
          rc = mosquitto_tls_opts_set(m_mosq, 1, nullptr, nullptr);
       }
+   }
+   if (rc == MOSQ_ERR_SUCCESS) {
+      rc = SetMaximumPacketSize(m_mosq, login.host, m_maxPacketBytes);
    }
    if (rc == MOSQ_ERR_SUCCESS) {
       rc = mosquitto_connect_async(m_mosq, login.host.c_str(), login.port, KeepAliveSeconds);
@@ -230,7 +253,7 @@ void MqttLink::OnConnect(mosquitto* /*m*/, void* self, int rc)
 {
    auto* link = static_cast<MqttLink*>(self);
    if (rc != 0) {
-      TARVO_WARN(services, "MQTT: the broker refused the login: {}", mosquitto_connack_string(rc));
+      TARVO_WARN(services, "MQTT: the broker refused the login: {}", mosquitto_reason_string(rc));
       link->m_closing = true;
       return;
    }
@@ -245,6 +268,12 @@ void MqttLink::OnDisconnect(mosquitto* /*m*/, void* self, int /*rc*/)
 void MqttLink::OnMessage(mosquitto* /*m*/, void* self, const mosquitto_message* message)
 {
    auto* link = static_cast<MqttLink*>(self);
+   // A broker that ignored the limit: not copied, not handed on.
+   if (static_cast<std::uint32_t>(message->payloadlen) > link->m_maxPacketBytes) {
+      TARVO_WARN(services, "MQTT: message of {} bytes on {} dropped: more than {}", message->payloadlen,
+                 message->topic, link->m_maxPacketBytes);
+      return;
+   }
    const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
    Q_EMIT link->Received(QString::fromUtf8(message->topic), payload);
 }

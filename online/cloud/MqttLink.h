@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,9 @@ public:
       Connected,
    };
 
+   // The largest packet taken from the broker, unless set otherwise.
+   static constexpr std::uint32_t DefaultMaxPacketBytes = 2 * 1024 * 1024;
+
    explicit MqttLink(QObject* parent = nullptr);
    ~MqttLink() override;
    MqttLink(const MqttLink&) = delete;
@@ -48,6 +52,9 @@ public:
    // Sends the disconnect and closes.
    void Disconnect();
    State GetState() const noexcept { return m_state; }
+   // For the next Connect: the largest packet the broker may send (it drops
+   // larger messages for this client).
+   void SetMaxPacketBytes(std::uint32_t bytes) noexcept { m_maxPacketBytes = bytes; }
 
    // QoS 0, never retained. False when not connected.
    bool Publish(const QString& topic, const QByteArray& payload);
@@ -81,6 +88,7 @@ private:
    State m_state = State::Idle;
    bool m_closing = false;
    bool m_inLoop = false;
+   std::uint32_t m_maxPacketBytes = DefaultMaxPacketBytes;
 };
 
 } // namespace core

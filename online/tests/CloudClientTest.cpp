@@ -92,7 +92,7 @@ TEST_F(CloudClientTest, ProvisionsOnceThenLogsInWithTheToken)
    EXPECT_FALSE(fs::exists(host.rw / "mqtt.json.tmp"));
 
    ConnectAndWait(*client);
-   EXPECT_NE(broker.Log().find("as Tarvo III 1234 (p2, c1, k60, u'tok3n')"), std::string::npos) << broker.Log();
+   EXPECT_NE(broker.Log().find("as Tarvo III 1234 (p5, c1, k60, u'tok3n')"), std::string::npos) << broker.Log();
    // The clock was never set: the time request is the first request.
    const auto time = broker.WaitPublished("v1/devices/me/rpc/request/1");
    ASSERT_EQ(time.size(), 1u);

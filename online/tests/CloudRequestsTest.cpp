@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -170,8 +174,16 @@ TEST_F(CloudRequestsTest, MessagesWaitForTheGroundRoutesAreChecked)
    EXPECT_EQ(Request(route({a})), "{}");
    EXPECT_EQ(Request(route({a, QJsonObject{{"name", "X"}, {"lon", 7.0}, {"lat", 0.8}}})), "{}");
    EXPECT_EQ(Request(route({a, QJsonObject{{"name", "X"}, {"lon", 0.1}, {"lat", 1.6}}})), "{}");
-   EXPECT_TRUE(host.posted.empty());
+   // Over the points a route holds, or over the size such a text needs.
+   QJsonArray many;
+   for (int i = 0; i <= 32; ++i) {
+      many.append(QJsonObject{{"name", QString::number(i)}, {"lon", 0.2 + i * 0.001}, {"lat", 0.8}});
+   }
+   EXPECT_EQ(Request(route(many)), "{}");
+   EXPECT_EQ(Request(route({a, QJsonObject{{"name", QString(70000, 'x')}, {"lon", 0.1}, {"lat", 0.8}}})), "{}");
+   // Routes are read on the worker: the good one below comes after these.
    EXPECT_EQ(Request(route({a, b})), "{}");
+   ASSERT_TRUE(Spin([&] { return !host.posted.empty(); }));
    ASSERT_EQ(host.posted.size(), 1u);
    const auto* event = dynamic_cast<core::NewRouteEvent*>(host.posted[0].get());
    ASSERT_NE(event, nullptr);
@@ -187,6 +199,93 @@ TEST_F(CloudRequestsTest, MessagesWaitForTheGroundRoutesAreChecked)
    const auto* checklist = dynamic_cast<core::NewChecklistEvent*>(host.posted[1].get());
    ASSERT_NE(checklist, nullptr);
    EXPECT_EQ(checklist->GetTitle(), "Pre-flight");
+}
+
+// The terminal's start: its literal reply, and the working folder it sets,
+// which the following status request reports.
+TEST_F(CloudRequestsTest, TermInfoSetsTheWorkingFolder)
+{
+   settings.remoteCommands = true;
+   Start();
+   EXPECT_EQ(Json(Request(Method("getCommandStatus"))).value("cwd").toString(), "");
+   const QJsonObject info = Json(Request(Method("getTermInfo")));
+   EXPECT_EQ(info, (QJsonObject{{"platform", "tarvo"}, {"release", "4.1"}, {"cwd", "/"}}));
+   EXPECT_EQ(Json(Request(Method("getCommandStatus"))),
+             (QJsonObject{{"data", QJsonArray{QJsonObject{{"stdout", ""}, {"stderr", ""}}}},
+                          {"done", true},
+                          {"cwd", "/"},
+                          {"qos", 0}}));
+   // A cd moves it; the terminal's start puts it back.
+   EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", "cd lib"}, {"cwd", "/usr"}}))),
+             (QJsonObject{{"ok", true}, {"qos", 0}}));
+   EXPECT_EQ(Json(Request(Method("getCommandStatus"))).value("cwd").toString(), "/usr/lib");
+   EXPECT_EQ(Json(Request(Method("getTermInfo"))).value("cwd").toString(), "/");
+   EXPECT_EQ(Json(Request(Method("getCommandStatus"))).value("cwd").toString(), "/");
+}
+
+// One job on the worker at a time: while it runs, four more wait and the
+// next is refused at once; every request gets its one reply.
+TEST_F(CloudRequestsTest, WorkerJobsWaitOrAreRefused)
+{
+   const std::thread::id gui = std::this_thread::get_id();
+   std::atomic<bool> held{false};
+   std::atomic<bool> release{false};
+   host.onGetLogger = [&] {
+      if (std::this_thread::get_id() != gui && !release) {
+         held = true;
+         while (!release) {
+            std::this_thread::yield();
+         }
+      }
+   };
+   Start();
+   ASSERT_TRUE(broker.Publish("v1/devices/me/rpc/request/s0", R"({"method": "syncEvents", "params": {"count": 5}})"));
+   ASSERT_TRUE(Spin([&] { return held.load(); }));
+   const QJsonObject query = Method("getFlight", {{"events", QJsonArray{QJsonObject{{"page", 1}}, QJsonObject{}}}});
+   for (int i = 1; i <= 5; ++i) {
+      ASSERT_TRUE(broker.Publish("v1/devices/me/rpc/request/f" + QString::number(i), QJsonDocument(query).toJson()));
+   }
+   const auto busy = broker.WaitPublished("v1/devices/me/rpc/response/f5");
+   ASSERT_EQ(busy.size(), 1u);
+   EXPECT_EQ(Unpack(busy[0]), (QJsonObject{{"status", "Busy"}}));
+   for (int i = 1; i <= 4; ++i) {
+      EXPECT_TRUE(broker.Published("v1/devices/me/rpc/response/f" + QString::number(i)).empty()) << i;
+   }
+   release = true;
+   EXPECT_EQ(broker.WaitPublished("v1/devices/me/rpc/response/s0"), std::vector<QByteArray>{"{}"});
+   for (int i = 1; i <= 4; ++i) {
+      const auto replies = broker.WaitPublished("v1/devices/me/rpc/response/f" + QString::number(i));
+      ASSERT_EQ(replies.size(), 1u) << i;
+      EXPECT_EQ(Unpack(replies[0]), (QJsonObject{{"status", "No entries"}})) << i;
+   }
+}
+
+// The link asks the broker for packets of at most 2 MiB: a message of
+// 200 MiB never reaches the display, whose memory stays where it was, and
+// the link goes on.
+TEST_F(CloudRequestsTest, AHugeMessageIsRefusedWithoutTheMemoryToHoldIt)
+{
+   Start();
+   const fs::path big = folder.Get() / "big.bin";
+   std::ofstream(big).close();
+   fs::resize_file(big, 200u << 20);
+   // The peak resident size from here on.
+   std::ofstream("/proc/self/clear_refs") << "5";
+   ASSERT_TRUE(broker.PublishFile("v1/devices/me/rpc/request/big", big));
+   fs::remove(big);
+   EXPECT_EQ(Json(Request(Method("getTermInfo"))).value("cwd").toString(), "/");
+   EXPECT_TRUE(broker.Published("v1/devices/me/rpc/response/big").empty());
+   std::ifstream status("/proc/self/status");
+   std::string line;
+   long peakKiB = -1;
+   long nowKiB = -1;
+   while (std::getline(status, line)) {
+      std::sscanf(line.c_str(), "VmHWM: %ld kB", &peakKiB);
+      std::sscanf(line.c_str(), "VmRSS: %ld kB", &nowKiB);
+   }
+   ASSERT_GT(peakKiB, 0);
+   EXPECT_LT(peakKiB - nowKiB, 64 * 1024) << "peak " << peakKiB << " kB, now " << nowKiB << " kB";
+   EXPECT_NE(broker.Log().find("too large"), std::string::npos) << broker.Log().substr(0, 4000);
 }
 
 // A ring whose 2,500 pages after the first each carry an event.

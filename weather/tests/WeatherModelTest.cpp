@@ -126,6 +126,42 @@ TEST(WeatherModel, NothingIsAskedWithoutARouteAndAnEmptyCopyOnlyMovesTheTime)
    EXPECT_TRUE(fetcher.requests.empty());
 }
 
+// With a clock: a fetch that ends later than the pass that started it
+// counts its period from its end; a copy sent without its own time keeps
+// the time its look announced, so it is not fetched again.
+TEST(WeatherModel, TheEndOfAFetchIsItsTimeAndACopyWithoutATimeKeepsTheAnnouncedOne)
+{
+   HandFetcher fetcher;
+   WeatherModel weather;
+   const std::uint32_t start = 5000000;
+   std::uint32_t clock = start;
+   weather.StartDownloads(fetcher, "", "https://127.0.0.1/radar.png", start, [&clock] { return clock; });
+   clock = start + 10000;
+   weather.Update(clock, true);
+   fetcher.Answer(Ok(10));
+   clock = start + 15000;
+   weather.Update(clock, true);
+   ASSERT_EQ(fetcher.requests.size(), 1u);
+   ASSERT_FALSE(fetcher.requests[0].headOnly);
+   clock = start + 19000; // the body took 4 s
+   FetchResult body = Ok(0, "\x89PNG");
+   body.lastModified.reset();
+   fetcher.Answer(body);
+   EXPECT_EQ(weather.GetRadarImage().time.ms, 10u * 3600000u);
+   // One period after the pass would be too early: it ended 4 s later.
+   clock = start + 15000 + WeatherModel::RadarPeriodMs;
+   weather.Update(clock, true);
+   EXPECT_TRUE(fetcher.requests.empty());
+   clock = start + 20000 + WeatherModel::RadarPeriodMs;
+   weather.Update(clock, true);
+   ASSERT_EQ(fetcher.requests.size(), 1u);
+   EXPECT_TRUE(fetcher.requests[0].headOnly);
+   fetcher.Answer(Ok(10));
+   clock += 5000;
+   weather.Update(clock, true);
+   EXPECT_TRUE(fetcher.requests.empty());
+}
+
 TEST(WeatherModel, AFailureIsSaidAndTriedAgainNextPeriod)
 {
    HandFetcher fetcher;

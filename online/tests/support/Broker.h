@@ -94,7 +94,9 @@ public:
          return;
       }
       m_recorder.Start({"/usr/bin/mosquitto_sub", "-h", "127.0.0.1", "-p", std::to_string(plain), "-i", "recorder",
-                        "-t", "#", "-F", "%t\t%x"},
+                        "-t", "#", "-F", "%t\t%x",
+                        // Not the huge messages some tests send.
+                        "-V", "mqttv5", "-D", "connect", "maximum-packet-size", "4194304"},
                        dir, dir / "recorded.txt", dir / "recorder.err");
       apptest::WaitForText(dir / "broker.log", "as recorder");
    }
@@ -132,6 +134,15 @@ public:
       pub.start("/usr/bin/mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(plain), "-t", topic, "-m",
                                            QString::fromUtf8(payload)});
       return pub.waitForFinished(60000) && pub.exitCode() == 0;
+   }
+
+   // Publishes the file's bytes as one message.
+   bool PublishFile(const QString& topic, const std::filesystem::path& file) const
+   {
+      QProcess pub;
+      pub.start("/usr/bin/mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(plain), "-t", topic, "-f",
+                                           QString::fromStdString(file.string())});
+      return pub.waitForFinished(300000) && pub.exitCode() == 0;
    }
 
    int plain = 0;

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ public:
    std::vector<std::string> popups;
    const logger2::Logger* logger = nullptr;
    std::vector<std::unique_ptr<QEvent>> posted;
+   // Called where the client's worker asks for the logger (a test holds
+   // the worker there).
+   std::function<void()> onGetLogger;
 
    QString GetDeviceName() const override { return name; }
    std::filesystem::path GetWritableFolder() const override { return rw; }
@@ -33,7 +37,13 @@ public:
    void AdjustClock(std::int32_t day, std::int32_t seconds) override { adjusted.emplace_back(day, seconds); }
    std::string GetDesignation() const override { return designation; }
    void PostInfoMsg(const std::string& text, unsigned int, unsigned int) override { popups.push_back(text); }
-   const logger2::Logger* GetLogger() const override { return logger; }
+   const logger2::Logger* GetLogger() const override
+   {
+      if (onGetLogger) {
+         onGetLogger();
+      }
+      return logger;
+   }
    void Post(QEvent* event) override { posted.emplace_back(event); }
 };
 

@@ -1,4 +1,4 @@
-#include "online/cloud/CloudSettings.h"
+#include "services/cloud/CloudSettings.h"
 
 #include "foundation/log/Log.h"
 
@@ -11,14 +11,33 @@ namespace core {
 
 CloudSettings CloudSettings::Load(const std::filesystem::path& rwFolder)
 {
-   CloudSettings settings;
    QFile file(QString::fromStdString((rwFolder / "cloud.json").string()));
+   QByteArray json;
    if (file.open(QIODevice::ReadOnly)) {
+      // An installer's file of a few lines; more is no settings file.
+      json = file.read(MaxFileBytes + 1);
+      if (json.size() > MaxFileBytes) {
+         TARVO_WARN(services, "Cloud settings {} larger than {} bytes, defaults used", file.fileName().toStdString(),
+                    MaxFileBytes);
+         json = QByteArrayLiteral("-");
+      }
+   }
+   QFile secret(QString::fromStdString((rwFolder / "provision.secret").string()));
+   QByteArray secretText;
+   if (secret.open(QIODevice::ReadOnly)) {
+      secretText = secret.read(MaxFileBytes);
+   }
+   return FromTexts(json, secretText, file.fileName().toStdString());
+}
+
+CloudSettings CloudSettings::FromTexts(const QByteArray& cloudJson, const QByteArray& secret, const std::string& name)
+{
+   CloudSettings settings;
+   if (!cloudJson.isEmpty()) {
       QJsonParseError error{};
-      const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+      const QJsonDocument doc = QJsonDocument::fromJson(cloudJson, &error);
       if (!doc.isObject()) {
-         TARVO_WARN(services, "Cloud settings {} unreadable, defaults used: {}", file.fileName().toStdString(),
-                    error.errorString().toStdString());
+         TARVO_WARN(services, "Cloud settings {} unreadable, defaults used: {}", name, error.errorString().toStdString());
       } else {
          const QJsonObject o = doc.object();
          const auto text = [&o](const char* key, std::string& field) {
@@ -33,12 +52,9 @@ CloudSettings CloudSettings::Load(const std::filesystem::path& rwFolder)
          settings.remoteCommands = o.value("remote_commands").toBool(false);
       }
    }
-   QFile secret(QString::fromStdString((rwFolder / "provision.secret").string()));
-   if (secret.open(QIODevice::ReadOnly)) {
-      const QByteArray value = secret.readAll().trimmed();
-      if (!value.isEmpty()) {
-         settings.provisionSecret = value.toStdString();
-      }
+   const QByteArray value = secret.trimmed();
+   if (!value.isEmpty()) {
+      settings.provisionSecret = value.toStdString();
    }
    return settings;
 }

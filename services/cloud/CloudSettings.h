@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +18,9 @@ struct CloudSettings
    static constexpr const char* DefaultProvisionKey = "mqpvn82hxtb07kdq5raj";
    static constexpr const char* DefaultProvisionSecret = "fjw4ep0tznq6hyc28bvl";
 
+   // What the files may hold at most.
+   static constexpr qint64 MaxFileBytes = 64 * 1024;
+
    std::string broker = DefaultBroker;
    // A CA file to pin; empty: the system's CA bundle.
    std::string caFile;
@@ -27,6 +32,10 @@ struct CloudSettings
 
    // The defaults with what the folder's files set.
    static CloudSettings Load(const std::filesystem::path& rwFolder);
+   // The defaults with what the texts of "cloud.json" and
+   // "provision.secret" set (either may be empty); name is the file's name
+   // for the log.
+   static CloudSettings FromTexts(const QByteArray& cloudJson, const QByteArray& secret, const std::string& name);
 };
 
 // "mqtt://host[:port]" (plain, 1883 by default) or "mqtts://host[:port]"

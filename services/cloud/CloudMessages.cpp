@@ -1,0 +1,121 @@
+#include "services/cloud/CloudMessages.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+QJsonDocument ParseBounded(const QByteArray& bytes, qsizetype limit)
+{
+   return bytes.size() > limit ? QJsonDocument() : QJsonDocument::fromJson(bytes);
+}
+
+} // namespace
+
+ProvisionResult ParseProvision(const QByteArray& payload)
+{
+   ProvisionResult result;
+   const QJsonDocument doc = ParseBounded(payload, MaxCloudPayloadBytes);
+   if (!doc.isObject() || !doc.object().contains("status")) {
+      return result;
+   }
+   const QJsonObject o = doc.object();
+   result.object = true;
+   result.status = o.value("status").toString(QStringLiteral("FAILURE"));
+   result.success = result.status == QLatin1String("SUCCESS");
+   if (result.success && o.value("credentialsType").toString() == QLatin1String("ACCESS_TOKEN")) {
+      result.token = o.value("credentialsValue").toString();
+   }
+   return result;
+}
+
+std::optional<RpcRequest> ParseRpcRequest(const QString& topic, const QByteArray& payload)
+{
+   const QJsonDocument doc = ParseBounded(payload, MaxCloudPayloadBytes);
+   if (!doc.isObject()) {
+      return std::nullopt;
+   }
+   const QJsonObject o = doc.object();
+   return RpcRequest{topic.mid(topic.lastIndexOf('/') + 1), o.value("method").toString(),
+                     o.value("params").toObject()};
+}
+
+RpcAnswer ParseRpcAnswer(const QByteArray& payload)
+{
+   const QJsonObject o = ParseBounded(payload, MaxCloudPayloadBytes).object();
+   RpcAnswer answer;
+   answer.method = o.value("method").toString();
+   answer.julianDay = o.value("julianDay").toInt(0);
+   const QJsonValue seconds = o.value("secondsSinceMidnight");
+   if (seconds.isDouble()) {
+      answer.secondsSinceMidnight = seconds.toInt(-1);
+   }
+   answer.message = o.value("message").toString(QStringLiteral("--"));
+   return answer;
+}
+
+RouteOffer ParseRoute(const QByteArray& json)
+{
+   using vazu::navigation::Route;
+   if (json.size() > MaxRouteJsonBytes) {
+      return {std::nullopt, "Route refused: its JSON text of " + std::to_string(json.size()) + " bytes is over "
+                               + std::to_string(MaxRouteJsonBytes)};
+   }
+   const QJsonDocument doc = QJsonDocument::fromJson(json);
+   if (!doc.isObject()) {
+      return {std::nullopt, "Invalid route JSON format"};
+   }
+   const QJsonObject o = doc.object();
+   const QJsonArray array = o.value("waypoints").toArray();
+   if (static_cast<std::size_t>(array.size()) > Route::MaxWaypoints) {
+      return {std::nullopt, "Route refused: " + std::to_string(array.size()) + " waypoints, a route holds at most "
+                               + std::to_string(Route::MaxWaypoints)};
+   }
+   std::vector<vazu::navigation::Waypoint> waypoints;
+   for (const QJsonValue& value : array) {
+      const QJsonObject w = value.toObject();
+      const double lon = w.value("lon").toDouble(0);
+      const double lat = w.value("lat").toDouble(0);
+      const double alt = w.value("alt").toDouble(0);
+      // Radians on the earth, or no route at all.
+      if (!std::isfinite(lon) || !std::isfinite(lat) || !std::isfinite(alt) || std::fabs(lon) > std::numbers::pi
+          || std::fabs(lat) > std::numbers::pi / 2 || std::fabs(alt) > 1e6) {
+         return {std::nullopt, "Route refused: waypoint " + w.value("name").toString().toStdString()
+                                  + " lies outside the earth's coordinates"};
+      }
+      waypoints.emplace_back(w.value("name").toString().toStdString(),
+                             map::Coordinate3D(static_cast<float>(lon), static_cast<float>(lat), static_cast<float>(alt)));
+   }
+   if (waypoints.size() < 2) {
+      return {std::nullopt, "Route must have at least 2 waypoints"};
+   }
+   return {Route(o.value("name").toString(QStringLiteral("N/A")).toStdString(), std::move(waypoints)), {}};
+}
+
+CredentialsRead ParseCredentials(const QByteArray& text, const std::string& path)
+{
+   QJsonParseError error{};
+   const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+   if (doc.isNull()) {
+      return {std::nullopt, "Error: Failed to parse JSON in " + path + " : " + error.errorString().toStdString()};
+   }
+   if (!doc.isObject()) {
+      return {std::nullopt, "Error: JSON document is not a root object in " + path};
+   }
+   const QJsonObject o = doc.object();
+   if (!o.value("id").isString()) {
+      return {std::nullopt, "Warning: 'id' parameter not found or is not a string."};
+   }
+   if (!o.value("token").isString()) {
+      return {std::nullopt, "Warning: 'token' parameter not found or is not a string."};
+   }
+   return {std::make_pair(o.value("id").toString(), o.value("token").toString()), {}};
+}
+
+} // namespace core
