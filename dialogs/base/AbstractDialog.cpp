@@ -1,11 +1,10 @@
 #include "dialogs/base/AbstractDialog.h"
 
+#include "app/TarvoApplication.h"
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
 #include "panel/Commons.h"
 #include "ui/widget/Services.h"
-// The QObject headers of the application come after the state headers.
-#include "app/TarvoApplication.h"
 
 #include <QGuiApplication>
 #include <QLayout>

@@ -1,15 +1,14 @@
 #include "dialogs/base/DialogCANConsole.h"
 
+#include "app/TarvoApplication.h"
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "can/unit/UnitInfoBase.h"
 #include "dialogs/base/DialogText.h"
 #include "panel/Commons.h"
 #include "ui/dialog/DialogRegistry.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoApplication.h"
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>

@@ -2,6 +2,7 @@
 
 #include "app/TarvoApplication.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "dialogs/settings/DialogADSB.h"
 #include "dialogs/settings/DialogChartLayers.h"
@@ -15,8 +16,6 @@
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QCoreApplication>
 
