@@ -3,6 +3,7 @@
 #include "can/unit/UnitInfoRilo.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/units/RiloChannel.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/rilo/RiloText.h"
 #include "ui/menu/ItemType.h"
@@ -191,7 +192,7 @@ void DialogRiloOffset::SetOffset(float offset)
 
 QString DialogRiloOffset::Text(const can::UnitInfoChannels::Reading& reading, int decimals, std::uint32_t now)
 {
-   if (reading.ms > now || now - reading.ms > can::UnitInfoChannels::FreshMs) {
+   if (reading.ms > now || !common::IsFreshStampBelowLimit(reading.ms, now)) {
       return QStringLiteral("N/A");
    }
    return QString::number(static_cast<double>(reading.value), 'f', decimals);
