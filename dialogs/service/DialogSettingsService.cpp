@@ -76,7 +76,7 @@ void WithIcon(menu::MenuItemBase* row, icon::Id id)
 
 const settings::Declaration& DialogSettingsService::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsService, "Settings", {}};
+   static const settings::Declaration d{Id::SettingsService, {}};
    return d;
 }
 

@@ -31,7 +31,7 @@ constexpr std::uint16_t FlarmNotReady = 0x100;
 
 const settings::Declaration& DialogADSB::Declaration()
 {
-   static const settings::Declaration d{Id::ADSB, "ADS-B/Flarm", {}};
+   static const settings::Declaration d{Id::ADSB, {}};
    return d;
 }
 

@@ -34,7 +34,7 @@ bool IsHeadingFresh(const tarvo::Model* model)
 
 const settings::Declaration& DialogSettingsScreen::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsScreen, "Screen", ScreenRows};
+   static const settings::Declaration d{Id::SettingsScreen, ScreenRows};
    return d;
 }
 

@@ -24,7 +24,7 @@ constexpr Row RangeRows[] = {
    {.block = ChannelKey, .field = "low"},
    {.block = ChannelKey, .field = "high"},
 };
-const settings::Declaration RangeDeclaration{Id::RiloMinMax, "min/max.", RangeRows};
+const settings::Declaration RangeDeclaration{Id::RiloMinMax, RangeRows};
 
 QString Fixed2(float v)
 {
@@ -74,7 +74,8 @@ DialogRiloMinMax::DialogRiloMinMax(units::EngineUnit unit, int index, QWidget* p
 {
    m_record.channel = &m_edit;
    m_record.written = [this] { Publish(); };
-   SetTitle(QStringLiteral("%1 min/max.").arg(FunctionName(m_edit.GetFunction())));
+   // The function's name before the id's title.
+   SetTitle(QStringLiteral("%1 %2").arg(FunctionName(m_edit.GetFunction()), GetTitle()));
    AddRecord(::rilo::ChannelFields(), m_record, nullptr, nullptr);
    Build();
    const auto end = [this](const char* field, const char* title) {
