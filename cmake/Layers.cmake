@@ -211,7 +211,12 @@ tarvo_layer(panel LIBRARY tarvo_panel MAY_INCLUDE ui app)
 # The dialog framework: dialog base, list, message, line edit,
 # progress, file selection and value editor dialogs. Below every dialog
 # family and below the moving map, which asks its questions through it.
-tarvo_layer(dialogs/base LIBRARY tarvo_dialogs_base MAY_INCLUDE panel)
+# Like every dialog family and online/, it never includes the application
+# object, the main window or the display's CAN unit: what the dialogs need
+# of them comes through the hosts the program fills
+# (program/InstallDialogs.cpp); the model they may use.
+tarvo_layer(dialogs/base LIBRARY tarvo_dialogs_base MAY_INCLUDE panel
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h)
 
 # The instruments. They get their inputs at construction
 # (parameters, or narrow read-only sources), never the product model, the
@@ -271,19 +276,25 @@ tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart
 # charts and the map partition, HTTP downloads and periodic files, the cloud
 # link. They use the application object, the model, the logger and the
 # progress dialog.
-tarvo_layer(online LIBRARY tarvo_online MAY_INCLUDE dialogs/base)
+tarvo_layer(online LIBRARY tarvo_online MAY_INCLUDE dialogs/base
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h)
 
 # The dialog families. dialogs/parameter is the parameter list and editor
 # that the service dialogs' gauge references and the unit dialogs both run.
 # Their tests run the dialogs against the simulated units.
 tarvo_layer(dialogs/parameter LIBRARY tarvo_dialogs_parameter MAY_INCLUDE dialogs/base panel/items
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h
   TESTS_MAY_INCLUDE tools/unitsim)
-tarvo_layer(dialogs/settings LIBRARY tarvo_dialogs_settings MAY_INCLUDE dialogs/base panel/chart)
+tarvo_layer(dialogs/settings LIBRARY tarvo_dialogs_settings MAY_INCLUDE dialogs/base panel/chart
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h)
 tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart online
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h
   TESTS_MAY_INCLUDE tools/chartgen)
 tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/parameter panel/gauges online
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h
   TESTS_MAY_INCLUDE tools/unitsim tools/chartgen)
 tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parameter
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h
   TESTS_MAY_INCLUDE tools/unitsim)
 
 # The display program `tarvo` above everything: the application's entry with
