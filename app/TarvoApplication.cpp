@@ -7,18 +7,22 @@
 #include "app/Question.h"
 #include "app/RestartNotice.h"
 #include "app/ProductionReportPush.h"
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
-#include "app/io/TarvoIO.h"
 #include "app/input/DesktopKeys.h"
 #include "app/input/KeyFocus.h"
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyHandlerEvdev.h"
 #include "app/input/VirtualKeyboard.h"
+#include "app/io/TarvoIO.h"
 #include "app/system/Brightness.h"
 #include "app/system/SystemManagement.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/port/PortFactory.h"
 #include "devices/gnss/ExtendedReceiverNMEA.h"
 #include "foundation/file/MemoryFile.h"
@@ -35,11 +39,6 @@
 #include "services/report/ProductionReport.h"
 #include "services/update/ModelData.h"
 #include "state/format/ValueFormat.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
-#include "can/oldservice/ApsRequester.h"
 
 #include <QDate>
 #include <QEvent>
@@ -650,8 +649,7 @@ bool TarvoApplication::eventFilter(QObject* watched, QEvent* event)
    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
       return QApplication::eventFilter(watched, event);
    }
-   // Auto-repeated keys never reach a widget; the key handler that takes
-   // the others comes with the input handling.
+   // Auto-repeated keys never reach a widget.
    const auto* key = static_cast<QKeyEvent*>(event);
    if (key->isAutoRepeat()) {
       return true;

@@ -73,7 +73,7 @@ class CANHandler;
 // the GUI thread, offers the blocking CAN calls with their pop-ups and fills
 // the product hooks. GUI thread only (threads: docs/THREADS.md).
 //
-// The model is bounded: what the other subsystems give it are short
+// The model is bounded: what the other libraries give it are short
 // forwards, and their behaviour lives in classes of their own libraries that
 // the model owns (the navigation databases, the METAR store, the flight
 // logger ...). Rule: no new data member here that is not one such object.

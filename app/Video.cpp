@@ -8,7 +8,6 @@
 #include <QOpenGLContext>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <linux/videodev2.h>
 
@@ -199,7 +198,7 @@ bool Video::InitBuffers()
       exp.plane = 0;
       exp.flags = 0;
       if (m_device->Ioctl(m_fd, VIDIOC_EXPBUF, &exp) == -1) {
-         std::perror("Exporting buffer fd failed.");
+         TARVO_WARN(app, "Exporting buffer fd failed: {}", std::strerror(errno));
          return true; // streams with the buffers made so far
       }
       m_buffers.push_back(VideoBuffer{i, exp.fd, V4L2_PIX_FMT_NV16, std::make_unique<PixmapEGL>()});

@@ -9,6 +9,7 @@
 // raster chart around the unit simulator's field. Needs an X server (xcb).
 
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "bench/RunSeconds.h"
 #include "bench/ThreadCpu.h"
 #include "bench/WindowApplication.h"
@@ -30,8 +31,6 @@
 #include "tools/chartgen/ChartGenerator.h"
 #include "tools/terraingen/TerrainGenerator.h"
 #include "tools/vecgen/VectorGenerator.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

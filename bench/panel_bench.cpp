@@ -9,6 +9,7 @@
 
 #include "app/ConsoleStatus.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "bench/ThreadCpu.h"
 #include "bench/WindowApplication.h"
 #include "can/DirectNOD.h"
@@ -25,8 +26,6 @@
 #include "services/update/ModelData.h"
 #include "tools/terraingen/TerrainGenerator.h"
 #include "tools/unitsim/Simulator.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

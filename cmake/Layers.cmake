@@ -28,10 +28,9 @@
 # or, for dialogs, the registry of dialog ids). tools/layercheck/
 # check_layers.py enforces it as the CTest test LayerTable, on quoted and
 # angle-bracket includes of every source-like file (.h, .inl, .cpp ...) and
-# on the CMakeLists.txt files. Folders without code yet are the homes of the
-# subsystems still to come.
+# on the CMakeLists.txt files.
 
-# Subsystem 1: foundation (tarvo_foundation), lowest first.
+# The foundation (tarvo_foundation), lowest first.
 tarvo_layer(foundation/log)
 tarvo_layer(foundation/system MAY_INCLUDE foundation/log)
 tarvo_layer(foundation/checksum MAY_INCLUDE foundation/log)
@@ -53,7 +52,7 @@ tarvo_layer(foundation LIBRARY tarvo_foundation
   MAY_INCLUDE foundation/math foundation/pixmap foundation/io foundation/xml foundation/folder
               foundation/sqlite foundation/parallel foundation/country)
 
-# Subsystem 12: map data needs only the foundation, so it sits this low and
+# The map data need only the foundation, so it sits this low and
 # everything above may use its coordinates.
 # mapdata/geo: coordinates and bounds; mapdata/tiles: the quadtree tile ids
 # and windows shared by the vector and elevation tiles; mapdata/raster: the
@@ -68,13 +67,13 @@ tarvo_layer(mapdata LIBRARY tarvo_mapdata MAY_INCLUDE foundation mapdata/geo map
 # mapdata/vector: the vector tiles and airfield drawings with their caches.
 tarvo_layer(mapdata/vector MAY_INCLUDE mapdata/tiles)
 
-# Subsystem 4, the data models: option blocks, the settings database, unit
+# The data models: option blocks, the settings database, unit
 # flash blocks and the unit configuration models (engine unit, tanks,
 # input/output box, indicators). The CAN units and the aircraft-state model
 # read them, so they sit below both.
 tarvo_layer(options LIBRARY tarvo_options MAY_INCLUDE foundation)
 
-# Subsystem 2: the CAN library. Its root folder holds the frames, ids and
+# The CAN library. Its root folder holds the frames, ids and
 # the value store; the handler that ties the services together sits above
 # them in can/handler.
 tarvo_layer(can/detail)
@@ -95,15 +94,15 @@ tarvo_layer(can/handler
 tarvo_layer(can/unit MAY_INCLUDE can/handler can/port can/receiver can/compass options)
 tarvo_layer(can/firmware MAY_INCLUDE can/unit)
 
-# Subsystem 4's settings image for the other display, sent over the CAN push
+# The settings image for the other display, sent over the CAN push
 # service: above the CAN services, below the product model.
 tarvo_layer(can/transfer LIBRARY tarvo_can_transfer MAY_INCLUDE can/service/push options)
 
-# Subsystem 11's navigation core (waypoint, route, the core the displays
+# The navigation core (waypoint, route, the core the displays
 # exchange), held by the aircraft-state model; the databases sit higher.
 tarvo_layer(navigation/core LIBRARY tarvo_navigation_core MAY_INCLUDE mapdata)
 
-# Subsystem 14's data model: what the aircraft-state model reads of the
+# The devices' data model: what the aircraft-state model reads of the
 # devices (GNSS state, traffic, constellations) and the sender interface
 # the devices send through.
 # devices/model/flarm holds the FLARM records and their broadcast BLOBs,
@@ -113,10 +112,10 @@ tarvo_layer(devices/model/traffic MAY_INCLUDE devices/model/flarm)
 tarvo_layer(devices/model LIBRARY tarvo_devices_model
   MAY_INCLUDE can/handler navigation/core options devices/model/traffic)
 
-# Subsystem 17's voice tables, read by the checklists.
+# The text-to-speech voice tables, read by the checklists.
 tarvo_layer(services/voice LIBRARY tarvo_services_voice MAY_INCLUDE foundation)
 
-# Subsystem 3: parameters and the aircraft-state model (tarvo_state).
+# Parameters and the aircraft-state model (tarvo_state).
 tarvo_layer(state/parameter MAY_INCLUDE can options)
 tarvo_layer(state/format MAY_INCLUDE state/parameter)
 tarvo_layer(state/message MAY_INCLUDE foundation)
@@ -130,7 +129,7 @@ tarvo_layer(state/model
 tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/checklist
   TESTS_MAY_INCLUDE can/port)
 
-# Subsystem 6: OpenGL rendering: shader programs, renderers, atlases, the
+# OpenGL rendering: shader programs, renderers, atlases, the
 # terrain mesh and its worker. It needs only the foundation and the map
 # data; the map-layer renderers that read the model, airspace or weather
 # live with the moving map in panel/chart/layers.
@@ -143,7 +142,7 @@ tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain
 # globe, over the map data alone.
 tarvo_layer(gl/map MAY_INCLUDE gl)
 
-# Subsystem 11: navigation databases, airspace, routes, importers and the
+# The navigation databases, airspace, routes, importers and the
 # approach charts, which draw with GL.
 # navigation/waypoint: the waypoint database, the VFR transits, the user
 # waypoints and the nearest airfields. Its tests use the database generator.
@@ -166,12 +165,12 @@ tarvo_layer(navigation LIBRARY tarvo_navigation
               navigation/geomag gl
   TESTS_MAY_INCLUDE tools/wptgen tools/airgen tools/chartgen)
 
-# Subsystem 15: METAR and TAF, FIS-B, the NEXRAD products and their GL
+# Weather: METAR and TAF, FIS-B, the NEXRAD products and their GL
 # drawing. The GDL 90 device that feeds it is a device (devices/gdl90),
 # above it.
 tarvo_layer(weather LIBRARY tarvo_weather MAY_INCLUDE state devices/model gl)
 
-# Subsystem 14: buses, NMEA, radios, transponders, GNSS, FLARM, traffic;
+# The devices: buses, NMEA, radios, transponders, GNSS, FLARM, traffic;
 # devices/gdl90 is the GDL 90 link and device, which hands its reports to
 # the weather library.
 tarvo_layer(devices LIBRARY tarvo_devices MAY_INCLUDE state devices/model)
@@ -179,20 +178,20 @@ tarvo_layer(devices LIBRARY tarvo_devices MAY_INCLUDE state devices/model)
 tarvo_layer(devices/flarm MAY_INCLUDE devices)
 tarvo_layer(devices/gdl90 MAY_INCLUDE devices weather)
 
-# Subsystem 16: the flight logger.
+# The flight logger.
 tarvo_layer(logger LIBRARY tarvo_logger MAY_INCLUDE state)
 # The logbook (entries from the event chain, the extracted time-series
 # table) and the exports made from it (statistics, KML, TAB, HTML).
 tarvo_layer(logger/logbook MAY_INCLUDE logger)
 tarvo_layer(logger/export MAY_INCLUDE logger/logbook)
 
-# Subsystem 17 below the application: audio, boot environment, partitions,
+# The system services below the application: audio, boot environment, partitions,
 # update bundles, the production report, received cloud items. The parts
 # that use the application object, the model or the logger (installer,
 # downloads, cloud link) are online/, above the application.
 tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 
-# Subsystem 5: the application core and product model (tarvo_app). app/base
+# The application core and product model (tarvo_app). app/base
 # is what the menus and widgets use of it without the application object:
 # the icon and pixmap catalogues and the knob-and-key input mix-in.
 tarvo_layer(app/base LIBRARY tarvo_app_base MAY_INCLUDE options)
@@ -201,25 +200,30 @@ tarvo_layer(app LIBRARY tarvo_app
               mapdata/vector
   TESTS_MAY_INCLUDE tools/unitsim tools/airgen tools/terraingen tools/chartgen)
 
-# Subsystem 7: menus and widgets. They take the application's services
+# Menus and widgets. They take the application's services
 # through interfaces, not the application object.
 tarvo_layer(ui LIBRARY tarvo_ui MAY_INCLUDE app/base state can/unit gl)
 
-# Subsystem 8: the panel framework only (main window, item tree, painter,
+# The panel framework only (main window, item tree, painter,
 # drawing helpers, layouts, list and tab items, panel base and roles).
 tarvo_layer(panel LIBRARY tarvo_panel MAY_INCLUDE ui app)
 
-# Subsystem 18's dialog framework: dialog base, list, message, line edit,
+# The dialog framework: dialog base, list, message, line edit,
 # progress, file selection and value editor dialogs. Below every dialog
 # family and below the moving map, which asks its questions through it.
-tarvo_layer(dialogs/base LIBRARY tarvo_dialogs_base MAY_INCLUDE panel)
+# Like every dialog family and online/, it never includes the application
+# object, the main window or the display's CAN unit: what the dialogs need
+# of them comes through the hosts the program fills
+# (program/InstallDialogs.cpp); the model they may use.
+tarvo_layer(dialogs/base LIBRARY tarvo_dialogs_base MAY_INCLUDE panel
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h)
 
-# Subsystem 9: the instruments. They get their inputs at construction
+# The instruments. They get their inputs at construction
 # (parameters, or narrow read-only sources), never the product model, the
 # application object or the live value store.
 tarvo_layer(panel/items LIBRARY tarvo_panel_items MAY_INCLUDE panel
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
-# Subsystem 10: gauges and modern instruments, built from the instruments'
+# Gauges and modern instruments, built from the instruments'
 # parameter reference and base.
 # scale/ paints gauge scales (needs only the parameters' bands); classic/
 # holds the classic gauges with their kinds.
@@ -233,7 +237,7 @@ tarvo_layer(panel/gauges/layout MAY_INCLUDE panel/items panel/gauges/classic pan
 tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items panel/gauges/classic panel/gauges/layout
   panel/gauges/minibar
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
-# Subsystem 13: the moving map and its chart items; panel/chart/layers holds
+# The moving map and its chart items; panel/chart/layers holds
 # the map-layer renderers that read the model, airspace zones and NEXRAD
 # products. The map opens the navigation dialogs through the dialog
 # registry, by id.
@@ -262,30 +266,35 @@ tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers
   panel/chart/items panel/chart/lookahead
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h
   TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/airgen tools/wptgen)
-# Subsystem 8's panel set: the concrete panels, the modern instrument groups,
+# The panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place
 # instruments, gauges and the map.
 tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart
   TESTS_MAY_INCLUDE tools/unitsim tools/wptgen)
 
-# Subsystem 17 above the application: the installer of updates, approach
+# The system services above the application: the installer of updates, approach
 # charts and the map partition, HTTP downloads and periodic files, the cloud
 # link. They use the application object, the model, the logger and the
 # progress dialog.
-tarvo_layer(online LIBRARY tarvo_online MAY_INCLUDE dialogs/base)
+tarvo_layer(online LIBRARY tarvo_online MAY_INCLUDE dialogs/base
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h)
 
-# Subsystems 18 to 21: the dialog families. dialogs/parameter is the
-# parameter list and editor (subsystem 21) that the service dialogs' gauge
-# references and the unit dialogs both run.
+# The dialog families. dialogs/parameter is the parameter list and editor
+# that the service dialogs' gauge references and the unit dialogs both run.
 # Their tests run the dialogs against the simulated units.
 tarvo_layer(dialogs/parameter LIBRARY tarvo_dialogs_parameter MAY_INCLUDE dialogs/base panel/items
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h
   TESTS_MAY_INCLUDE tools/unitsim)
-tarvo_layer(dialogs/settings LIBRARY tarvo_dialogs_settings MAY_INCLUDE dialogs/base panel/chart)
+tarvo_layer(dialogs/settings LIBRARY tarvo_dialogs_settings MAY_INCLUDE dialogs/base panel/chart
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h)
 tarvo_layer(dialogs/navigation LIBRARY tarvo_dialogs_navigation MAY_INCLUDE dialogs/base panel/chart online
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h
   TESTS_MAY_INCLUDE tools/chartgen)
 tarvo_layer(dialogs/service LIBRARY tarvo_dialogs_service MAY_INCLUDE dialogs/parameter panel/gauges online
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h
   TESTS_MAY_INCLUDE tools/unitsim tools/chartgen)
 tarvo_layer(dialogs/units LIBRARY tarvo_dialogs_units MAY_INCLUDE dialogs/parameter
+  MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h
   TESTS_MAY_INCLUDE tools/unitsim)
 
 # The display program `tarvo` above everything: the application's entry with

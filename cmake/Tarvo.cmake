@@ -1,4 +1,4 @@
-# Helpers shared by every subsystem folder.
+# Helpers shared by every folder of code.
 #
 # tarvo_library(<target> [DEPS <outside libs...>])
 #   A static library of every .cpp below the calling folder, except tests/,

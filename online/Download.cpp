@@ -1,6 +1,5 @@
 #include "online/Download.h"
 
-#include "app/TarvoApplication.h"
 #include "dialogs/base/DialogProgress.h"
 #include "foundation/log/Log.h"
 
@@ -18,10 +17,16 @@ constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
 namespace {
 
-QNetworkReply* ThroughTheApplication(const QUrl& url)
+Download::Request& DefaultRequest()
 {
-   TarvoApplication* app = TarvoApplication::Instance();
-   return app != nullptr ? app->Download(url, false) : nullptr;
+   static Download::Request request;
+   return request;
+}
+
+QNetworkReply* ThroughTheDefault(const QUrl& url)
+{
+   const Download::Request& request = DefaultRequest();
+   return request ? request(url) : nullptr;
 }
 
 } // namespace
@@ -32,8 +37,13 @@ Download::Download()
 }
 
 Download::Download(Request request)
-   : m_request(request ? std::move(request) : Request(ThroughTheApplication))
+   : m_request(request ? std::move(request) : Request(ThroughTheDefault))
 {
+}
+
+void Download::SetDefaultRequest(Request request)
+{
+   DefaultRequest() = std::move(request);
 }
 
 Download::~Download()

@@ -32,9 +32,12 @@ public:
    // a failure.
    static constexpr qint64 MaxMemoryBytes = 32 * 1024 * 1024;
 
-   // Through the application's network access (also for an empty request).
+   // Through the installed request (also for an empty request).
    Download();
    explicit Download(Request request);
+   // The program's network access, which every download without a request
+   // of its own goes through; none installed: no download starts.
+   static void SetDefaultRequest(Request request);
    ~Download() override;
    Download(const Download&) = delete;
    Download& operator=(const Download&) = delete;

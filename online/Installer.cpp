@@ -1,13 +1,10 @@
 #include "online/Installer.h"
 
 #include "app/Paths.h"
-#include "app/TarvoApplication.h"
-#include "app/TarvoModel.h"
 #include "dialogs/base/DialogProgress.h"
 #include "foundation/log/Log.h"
 #include "foundation/text/Strings.h"
 #include "navigation/approach/ApproachChart.h"
-#include "panel/MainPanel.h"
 #include "services/update/ZukExtractor.h"
 
 #include <QApplication>
@@ -22,9 +19,6 @@
 namespace core {
 
 namespace {
-
-constexpr unsigned MessageMs = 6000;
-constexpr unsigned SuppressMs = 5000;
 
 // The parent takes input again however the install ends.
 class Reenable
@@ -66,30 +60,25 @@ std::unique_ptr<dialog::DialogProgress> ShowProgress(const QString& title, const
 
 } // namespace
 
+namespace {
+
+std::function<Installer::Environment()>& CurrentMaker()
+{
+   static std::function<Installer::Environment()> maker;
+   return maker;
+}
+
+} // namespace
+
 Installer::Environment Installer::Current()
 {
-   Environment env;
-   TarvoApplication* app = TarvoApplication::Instance();
-   if (app == nullptr) {
-      return env;
-   }
-   env.paths = &app->GetPaths();
-   env.cpu = app->GetModelData().GetCPU();
-   env.hardwareVersion = app->GetModelData().GetHardwareVersion();
-   env.post = [app](const std::string& text) {
-      if (tarvo::Model* model = app->GetModel()) {
-         model->PostInfoMsg(std::string(text), MessageMs, SuppressMs, vazu::message::Behavior::Popup);
-      }
-   };
-   env.releaseMaps = [app] {
-      if (tarvo::Model* model = app->GetModel()) {
-         model->GetRasterCharts().ClearActive();
-      }
-      if (auto* panel = dynamic_cast<panel::MainPanel*>(app->GetMainWindow())) {
-         panel->NotifyPanels(17); // the map items drop the raster charts they draw
-      }
-   };
-   return env;
+   const auto& maker = CurrentMaker();
+   return maker ? maker() : Environment{};
+}
+
+void Installer::SetCurrent(std::function<Environment()> current)
+{
+   CurrentMaker() = std::move(current);
 }
 
 std::optional<Path> Installer::DestinationOf(update::BundleType type)

@@ -1,7 +1,13 @@
 #include "panel/MainPanel.h"
 
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoSwipeRecognizer.h"
+#include "app/TarvoUnitCAN.h"
 #include "app/base/Icons.h"
+#include "can/DirectNOD.h"
+#include "can/ReadRecord.h"
+#include "can/firmware/UnitProgrammerTarvo.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
@@ -13,13 +19,6 @@
 #include "ui/widget/DoubleSpinBox.h"
 #include "ui/widget/Popup.h"
 #include "ui/widget/Services.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoSwipeRecognizer.h"
-#include "app/TarvoUnitCAN.h"
-#include "can/DirectNOD.h"
-#include "can/ReadRecord.h"
-#include "can/firmware/UnitProgrammerTarvo.h"
 
 #include <QApplication>
 #include <QCloseEvent>

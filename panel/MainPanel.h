@@ -144,7 +144,7 @@ public:
    void MovePanel(int step);
    void AppendPanel(std::unique_ptr<AbstractPanel>&& panel);
    std::vector<std::pair<QString, Role>> GetPanelList() const;
-   // The code other subsystems send when the map partition was formatted:
+   // The code other libraries send when the map partition was formatted:
    // the model looks again for the map files it found missing.
    static constexpr unsigned int NotifyMapStorageFormatted = 17;
    void NotifyPanels(unsigned int code);

@@ -5,14 +5,13 @@
 #include "panel/MainPanel.h"
 
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
 #include "can/Message.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
 #include "services/update/ModelData.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,8 +1,11 @@
 #include "panel/MenuItems.h"
 
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "app/base/Icons.h"
 #include "can/DirectNOD.h"
+#include "can/unit/UnitInfoBase.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
 #include "foundation/units/Unit.h"
@@ -11,10 +14,6 @@
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/widget/Services.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
-#include "can/unit/UnitInfoBase.h"
 
 #include <QString>
 

@@ -24,7 +24,7 @@ std::optional<float> Fresh(const can::DirectNOD& store, can::Id id)
 {
    const can::StampedRegister value = store.Get(id);
    const float v = value.value.AsFloat();
-   if (value.GetAge() > common::FreshMs || !std::isfinite(v) || v <= -9997.0f || v >= 9.99e20f) {
+   if (!common::IsFresh(value.GetAge()) || !std::isfinite(v) || v <= -9997.0f || v >= 9.99e20f) {
       return std::nullopt;
    }
    return v;
@@ -62,9 +62,9 @@ public:
       t.speed = Fresh(model->GetStore(), can::Id::IndicatedAirspeed);
       t.rpm = Fresh(model->GetStore(), can::Id::EngineRPM);
       const auto& parameters = model->GetParameters();
-      t.fuel = parameters.Find(static_cast<can::Id>(1763))->GetValueSystem(0);
-      t.engineHours = parameters.Find(can::Id::EngineTotalTime)->GetValueSystem(0);
-      t.flightHours = parameters.Find(can::Id::FlightTotalTime)->GetValueSystem(0);
+      t.fuel = TelemetryValue(parameters, can::Id::TotalFuel);
+      t.engineHours = TelemetryValue(parameters, can::Id::EngineTotalTime);
+      t.flightHours = TelemetryValue(parameters, can::Id::FlightTotalTime);
       return t;
    }
    bool IsClockSet() const override
@@ -101,6 +101,11 @@ private:
 };
 
 } // namespace
+
+float TelemetryValue(const parameter::ParameterContainer& parameters, can::Id id)
+{
+   return parameters.Contains(id) ? parameters.Find(id)->GetValueSystem(0) : parameter::NotConnected;
+}
 
 namespace {
 

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "can/Id.h"
+
+namespace parameter {
+class ParameterContainer;
+}
+
 namespace core {
 class CloudClient;
 class TarvoApplication;
@@ -13,5 +19,9 @@ namespace program {
 void InstallCloudLink(core::TarvoApplication& application);
 // The cloud link made, null on a display without one (or after quit).
 core::CloudClient* GetCloudLink();
+// A parameter's first value in its system unit for the telemetry; the
+// missing-value marker when the display has no such parameter (no fuel
+// computer: no total fuel).
+float TelemetryValue(const parameter::ParameterContainer& parameters, can::Id id);
 
 } // namespace program

@@ -1,17 +1,23 @@
 #include "program/InstallDialogs.h"
 #include "program/CloudLink.h"
 
-#include "app/TarvoModel.h"
 #include "app/Paths.h"
 #include "app/TarvoApplication.h"
-#include "dialogs/base/DialogCANConsole.h"
-#include "app/io/TarvoIO.h"
+#include "app/TarvoCanHandler.h"
+#include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "app/extdev/ExternalDevices.h"
+#include "app/io/TarvoIO.h"
+#include "app/system/SystemManagement.h"
+#include "can/firmware/UnitProgrammerTarvo.h"
+#include "devices/extdev/SerialCOLevel.h"
+#include "devices/radio/Handler.h"
+#include "dialogs/base/BaseHost.h"
+#include "dialogs/base/DialogCANConsole.h"
 #include "dialogs/base/DialogPending.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
-#include "app/io/TarvoIO.h"
 #include "dialogs/navigation/ChecklistSelect.h"
 #include "dialogs/navigation/DialogAltitudeInfo.h"
 #include "dialogs/navigation/DialogEngineStatus.h"
@@ -22,16 +28,10 @@
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "dialogs/navigation/maps/Maps.h"
 #include "dialogs/parameter/ParameterDialogs.h"
-#include "online/Installer.h"
-#include "online/cloud/CloudClient.h"
-#include "panel/MainPanel.h"
 #include "dialogs/service/DialogConstellation.h"
 #include "dialogs/service/DialogOffset.h"
-#include "dialogs/service/DialogSystemInfo.h"
-#include "can/firmware/UnitProgrammerTarvo.h"
-#include "app/extdev/ExternalDevices.h"
-#include "devices/extdev/SerialCOLevel.h"
 #include "dialogs/service/DialogStartupTarvo.h"
+#include "dialogs/service/DialogSystemInfo.h"
 #include "dialogs/service/DialogWireless.h"
 #include "dialogs/service/LayoutDialogs.h"
 #include "dialogs/service/ServiceDialogs.h"
@@ -39,21 +39,22 @@
 #include "dialogs/settings/DialogChecklist.h"
 #include "dialogs/settings/DialogCrew.h"
 #include "dialogs/settings/DialogLogbook2.h"
-#include "devices/radio/Handler.h"
 #include "dialogs/settings/PilotServices.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "dialogs/units/DialogCalibratedAirspeed.h"
 #include "dialogs/units/UnitDialogs.h"
-#include "navigation/waypoint/WaypointStream.h"
-#include "app/system/SystemManagement.h"
 #include "foundation/system/RootedPath.h"
+#include "navigation/waypoint/WaypointStream.h"
+#include "online/Download.h"
+#include "online/Installer.h"
+#include "online/cloud/CloudClient.h"
+#include "panel/MainPanel.h"
+#include "panel/chart/layers/ChartItemGlobal.h"
 #include "services/audio/Player.h"
+#include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
 
 #include <array>
-
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 namespace program {
 
@@ -81,6 +82,132 @@ void Post(tarvo::Model* model, const std::string& text, unsigned displayMs = 600
    if (model != nullptr) {
       model->PostInfoMsg(std::string(text), displayMs, suppressMs, vazu::message::Behavior::Popup);
    }
+}
+
+// The main window of the running program, found when a dialog asks (none
+// in tests without one).
+panel::MainPanel* MainWindow()
+{
+   core::TarvoApplication* application = Application();
+   return application != nullptr ? dynamic_cast<panel::MainPanel*>(application->GetMainWindow()) : nullptr;
+}
+
+// The shared map layers of the main window (approach charts, weather).
+panel::chart::layers::ChartItemGlobal* ChartLayers()
+{
+   panel::MainPanel* window = MainWindow();
+   return window != nullptr ? dynamic_cast<panel::chart::layers::ChartItemGlobal*>(window->GetChartGlobal()) : nullptr;
+}
+
+// What an install reaches of the running program: its paths and board, the
+// model's messages and raster charts, the main window's map items.
+core::Installer::Environment InstallerEnvironment()
+{
+   core::Installer::Environment env;
+   core::TarvoApplication* app = Application();
+   if (app == nullptr) {
+      return env;
+   }
+   env.paths = &app->GetPaths();
+   env.cpu = app->GetModelData().GetCPU();
+   env.hardwareVersion = app->GetModelData().GetHardwareVersion();
+   env.post = [app](const std::string& text) { Post(app->GetModel(), text); };
+   env.releaseMaps = [app] {
+      if (tarvo::Model* model = app->GetModel()) {
+         model->GetRasterCharts().ClearActive();
+      }
+      if (panel::MainPanel* window = MainWindow()) {
+         window->NotifyPanels(17); // the map items drop the raster charts they draw
+      }
+   };
+   return env;
+}
+
+// The display's own CAN link for the unit consoles: its unit list, its
+// console receiver and its execute service. Without the application (a run
+// without CAN) no unit is found and nothing is sent.
+class DisplayConsoleLink final : public dialog::DialogCANConsole::AbstractLink
+{
+public:
+   can::UnitInfoBase* FindSerial(std::uint32_t serial) override
+   {
+      TarvoUnitInfoContainer* units = DisplayUnits();
+      return units != nullptr ? units->FindSerial(serial) : nullptr;
+   }
+   std::string Take(std::uint8_t node) override
+   {
+      tarvo::Model* model = Model();
+      tarvo::CANHandler* handler = model != nullptr ? model->GetNCH() : nullptr;
+      return handler != nullptr ? handler->GetConsoleReceiver().Take(node) : std::string();
+   }
+   void SendConsoleOutput(std::uint8_t node, std::uint32_t argument) override
+   {
+      if (tarvo::Model* model = Model()) {
+         model->CANExecuteNoReply(node, can::service::execute::Dii(can::service::execute::DId::ConsoleOutput),
+                                  can::Register::FromU32(argument), 0);
+      }
+   }
+
+private:
+   static tarvo::Model* Model()
+   {
+      core::TarvoApplication* application = Application();
+      return application != nullptr ? application->GetModel() : nullptr;
+   }
+};
+
+// The pilot's settings dialogs on the running program: its model, the
+// display's unit list and the main window found when a dialog asks.
+dialog::settings::Pilot PilotOf(const dialog::settings::Host& host, tarvo::Model* model)
+{
+   dialog::settings::Pilot pilot;
+   pilot.host = host;
+   pilot.host.repaint = [] {
+      if (panel::MainPanel* window = MainWindow()) {
+         window->RequestVectorMapRepaint();
+      }
+   };
+   if (core::TarvoApplication* application = Application()) {
+      pilot.host.modelKind = application->GetModelData().GetModel();
+   }
+   pilot.model = model;
+   pilot.units = DisplayUnits();
+   pilot.hasChartPanel = [] {
+      panel::MainPanel* window = MainWindow();
+      return window != nullptr && window->GetPanels().Contains(panel::Role::Chart);
+   };
+   pilot.applyTerrain = [model](const std::string& ramp) {
+      if (model != nullptr) {
+         model->GetElevationWorld().SetElevationTerrain(ramp);
+      }
+      if (panel::MainPanel* window = MainWindow()) {
+         window->RequestTerrainChange();
+      }
+   };
+   pilot.showTrafficErrors = [] {
+      if (panel::MainPanel* window = MainWindow()) {
+         window->ShowTrafficErrors();
+      }
+   };
+   pilot.approach.get = [] {
+      auto* layers = ChartLayers();
+      return layers != nullptr ? layers->GetApproachCharts().GetAlpha() : 0.0f;
+   };
+   pilot.approach.set = [](float alpha) {
+      if (auto* layers = ChartLayers()) {
+         layers->GetApproachCharts().SetAlpha(alpha);
+      }
+   };
+   pilot.weather.get = [] {
+      auto* layers = ChartLayers();
+      return layers != nullptr ? layers->GetWeather().GetAlpha() : 0.0f;
+   };
+   pilot.weather.set = [](float alpha) {
+      if (auto* layers = ChartLayers()) {
+         layers->GetWeather().SetAlpha(alpha);
+      }
+   };
+   return pilot;
 }
 
 // The waypoint and route dialogs, which read the model: without one (a
@@ -319,8 +446,28 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
 {
    dialog::InstallMenuDialogs();
    dialog::DialogPending::Install(registry);
-   // The CAN unit list opens a unit's console by its serial.
-   dialog::DialogCANConsole::Install(registry);
+   // The framework's own needs, asked of the application each time.
+   dialog::BaseHost base;
+   base.optionsDirty = [] {
+      core::TarvoApplication* application = Application();
+      return application != nullptr && application->GetModel() != nullptr
+          && application->GetModel()->GetOptions().IsDirty();
+   };
+   base.filesystem = []() -> const core::Filesystem* {
+      core::TarvoApplication* application = Application();
+      return application != nullptr ? &application->GetPaths().GetFilesystem() : nullptr;
+   };
+   dialog::BaseHost::Install(std::move(base));
+   // Installs and downloads, on the application.
+   core::Installer::SetCurrent(InstallerEnvironment);
+   core::download::Download::SetDefaultRequest([](const QUrl& url) -> QNetworkReply* {
+      core::TarvoApplication* application = Application();
+      return application != nullptr ? application->Download(url, false) : nullptr;
+   });
+   // The CAN unit list opens a unit's console by its serial; the link lives
+   // as long as the program.
+   static DisplayConsoleLink consoleLink;
+   dialog::DialogCANConsole::Install(registry, consoleLink);
    dialog::DialogStartupTarvo::Install(registry, model, std::move(identity));
    dialog::DialogEngineStatus::Install(registry, model);
    dialog::DialogAltitudeInfo::Install(registry, model != nullptr ? &model->GetStore() : nullptr,
@@ -375,7 +522,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
       }
    };
    // The pilot's settings, on the model, the bus's units and the main window.
-   const dialog::settings::Pilot pilot = dialog::settings::ApplicationPilot(host, model);
+   const dialog::settings::Pilot pilot = PilotOf(host, model);
    dialog::settings::Install(registry, pilot.host);
    dialog::settings::InstallPilot(registry, pilot);
    // The sound test and the volume, on the application's player.

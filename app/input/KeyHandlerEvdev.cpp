@@ -134,7 +134,7 @@ void KeyHandlerV3A20_evdev::Read(std::stop_token stop, int fd)
       }
       have += static_cast<std::size_t>(n);
       if (have < sizeof event) {
-         continue; // the rest of the record is still to come
+         continue; // the rest of the record has not arrived yet
       }
       have = 0;
       if (event.type == EvKey) {

@@ -142,7 +142,7 @@ TEST_F(SettingsTransferTest, ABurstOfImagesRestartsOnceAfterTheLast)
       EXPECT_TRUE(b->model.ProcessPushReceive(200, dii, image(i)));
       b->model.Update50ms();
       EXPECT_EQ(b->database->ImplGetBLOB(traffic), Bytes{i});
-      clock.Advance(quiet - 1); // the next image comes within the quiet time
+      clock.Advance(quiet - 1); // the next image arrives within the quiet time
    }
    EXPECT_EQ(b->host.settingsReceived, 0);
    // The burst ends: one restart, once the quiet time after the last is over.

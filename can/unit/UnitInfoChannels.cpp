@@ -1,6 +1,7 @@
 #include "can/unit/UnitInfoChannels.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QDebug>
@@ -58,7 +59,7 @@ UnitInfoChannels::Reading UnitInfoChannels::GetChannelReading() const
 bool UnitInfoChannels::IsFreshRaw(const Reading& reading, int channel) const noexcept
 {
    return channel >= 0 && reading.channel == channel && reading.value != FailedValue
-       && common::GetTime() - reading.ms <= FreshMs;
+       && common::IsFreshStampBelowLimit(reading.ms, common::GetTime());
 }
 
 bool UnitInfoChannels::RequestReading(std::uint8_t code, int channel)

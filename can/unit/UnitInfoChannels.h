@@ -56,9 +56,6 @@ public:
       int channel = -1;
    };
    static constexpr float FailedValue = -3.0f;
-   // A value at most this old is shown; an older one is "N/A".
-   static constexpr std::uint32_t FreshMs = 2499;
-
    Reading GetRawReading() const;
    Reading GetChannelReading() const;
    // The raw reading when it answers a request for that channel, is fresh

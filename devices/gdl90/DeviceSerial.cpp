@@ -1,5 +1,6 @@
 #include "devices/gdl90/DeviceSerial.h"
 
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <array>
@@ -30,7 +31,8 @@ OwnPosition DeviceSerial::TakeOwnPosition() const
 {
    std::lock_guard lock(m_ownMutex);
    OwnPosition own = m_own;
-   if (common::GetTime() - m_ownTime > OwnPositionMaxAgeMs) {
+   // An own position past the freshness limit is no position.
+   if (!common::IsFreshStamp(m_ownTime, common::GetTime())) {
       own.valid = false;
    }
    return own;

@@ -32,8 +32,6 @@ public:
    using Recorder = std::function<void(std::span<const std::uint8_t>)>;
    static constexpr std::uint8_t Flag = Receiver::Flag;
    static constexpr std::uint32_t AliveMs = 5000;
-   // An own position older than this is no position.
-   static constexpr std::uint32_t OwnPositionMaxAgeMs = 2500;
    static constexpr std::size_t ReadBufferBytes = 8192;
 
    // The short-id table is the display's, shared with its other traffic

@@ -1,6 +1,7 @@
 #include "devices/model/Gnss.h"
 
 #include "can/DirectNOD.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@ namespace {
 
 constexpr float Pi = 3.1415927f;
 constexpr float TwoPi = 6.2831855f;
-constexpr std::uint32_t MaxAgeMs = 2500;
 
 float IntoFullCircle(float x) noexcept
 {
@@ -57,9 +57,9 @@ void Bank::Update(const can::DirectNOD& store, std::uint8_t index)
    m_positionMs = static_cast<std::int32_t>(lat.ms - lon.ms) > 0 ? lat.ms : lon.ms;
 
    const std::uint32_t now = common::GetTime();
-   m_fresh = m_status.GetAge(now) <= MaxAgeMs && common::MsSince(m_positionMs, now) < MaxAgeMs
-          && m_track.GetAge(now) <= MaxAgeMs && m_groundSpeed.GetAge(now) <= MaxAgeMs && m_date.GetAge(now) <= MaxAgeMs
-          && m_timeOfDay.GetAge(now) <= MaxAgeMs;
+   m_fresh = common::IsFresh(m_status.GetAge(now)) && common::IsFreshStampBelowLimit(m_positionMs, now)
+          && common::IsFresh(m_track.GetAge(now)) && common::IsFresh(m_groundSpeed.GetAge(now))
+          && common::IsFresh(m_date.GetAge(now)) && common::IsFresh(m_timeOfDay.GetAge(now));
    m_valid = m_fresh && !(m_coordinate.longitude == 0.0f && m_coordinate.latitude == 0.0f)
           && map::IsValid(m_coordinate);
 }

@@ -5,6 +5,7 @@
 #include "devices/model/Gnss.h"
 #include "devices/nmea/Builder.h"
 #include "foundation/text/Format.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <cmath>
@@ -16,7 +17,6 @@ namespace {
 constexpr std::string_view OutEmptyRMC = "$GPRMC,,V,,,,,,,,,*31\r\n";
 constexpr std::string_view OutEmptyGGA = "$GPGGA,,,,,,0,,,,,,,,*66\r\n";
 constexpr std::string_view OutEmptyGSA = "$GPGSA,A,0,,,,,,,,,,,,,99.9,99.9,99.9*08\r\n";
-constexpr std::uint32_t OutAltitudeFreshMs = 2500;
 constexpr std::size_t OutDropSize = 4;
 } // namespace
 
@@ -115,7 +115,7 @@ std::string NMEAOut::MakeAltitude(float metres)
 void NMEAOut::TransmitAltitude()
 {
    const can::StampedRegister altitude = m_store.Get(can::Id::PressureAltitude);
-   if (altitude.GetAge() > OutAltitudeFreshMs) {
+   if (!common::IsFresh(altitude.GetAge())) {
       return;
    }
    Send(MakeAltitude(altitude.value.AsFloat()));

@@ -1,11 +1,9 @@
 #include "dialogs/base/AbstractDialog.h"
 
-#include "app/TarvoModel.h"
+#include "dialogs/base/BaseHost.h"
 #include "foundation/log/Log.h"
 #include "panel/Commons.h"
 #include "ui/widget/Services.h"
-// The QObject headers of the application come after the state headers.
-#include "app/TarvoApplication.h"
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -53,8 +51,8 @@ AbstractDialog::~AbstractDialog()
 {
    // Saving is the work of the dialog that changed something, or of its
    // caller; a block still dirty here would be lost at the next power-off.
-   const auto* application = qobject_cast<const core::TarvoApplication*>(QCoreApplication::instance());
-   if (application != nullptr && application->GetModel() != nullptr && application->GetModel()->GetOptions().IsDirty())
+   const BaseHost& host = BaseHost::Get();
+   if (host.optionsDirty && host.optionsDirty())
       TARVO_WARN(dialogs, "AbstractDialog::Destructor:  Model->SaveOptions() should be called.");
 }
 

@@ -1,15 +1,9 @@
 #include "dialogs/base/DialogCANConsole.h"
 
-#include "app/TarvoModel.h"
 #include "can/unit/UnitInfoBase.h"
 #include "dialogs/base/DialogText.h"
 #include "panel/Commons.h"
 #include "ui/dialog/DialogRegistry.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoApplication.h"
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -17,67 +11,18 @@
 
 namespace dialog {
 
-namespace {
-
-// The display's own CAN link: its unit list, its console receiver and its
-// execute service. Without the application (a run without CAN) no unit is
-// found and nothing is sent.
-class ApplicationLink final : public DialogCANConsole::AbstractLink
-{
-public:
-   can::UnitInfoBase* FindSerial(std::uint32_t serial) override
-   {
-      TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance();
-      return unit != nullptr ? unit->GetUnitList().FindSerial(serial) : nullptr;
-   }
-   std::string Take(std::uint8_t node) override
-   {
-      tarvo::Model* model = Model();
-      tarvo::CANHandler* handler = model != nullptr ? model->GetNCH() : nullptr;
-      return handler != nullptr ? handler->GetConsoleReceiver().Take(node) : std::string();
-   }
-   void SendConsoleOutput(std::uint8_t node, std::uint32_t argument) override
-   {
-      if (tarvo::Model* model = Model()) {
-         model->CANExecuteNoReply(node, can::service::execute::Dii(can::service::execute::DId::ConsoleOutput),
-                                  can::Register::FromU32(argument), 0);
-      }
-   }
-
-private:
-   static tarvo::Model* Model()
-   {
-      auto* application = qobject_cast<core::TarvoApplication*>(QCoreApplication::instance());
-      return application != nullptr ? application->GetModel() : nullptr;
-   }
-};
-
-} // namespace
-
-DialogCANConsole::DialogCANConsole(can::UnitInfoBase* unit, QWidget* parent)
-   : AbstractDialog(parent), m_ownLink(std::make_unique<ApplicationLink>()), m_link(*m_ownLink)
-{
-   Build(unit);
-}
-
 DialogCANConsole::DialogCANConsole(can::UnitInfoBase* unit, AbstractLink& link, QWidget* parent)
    : AbstractDialog(parent), m_link(link)
 {
    Build(unit);
 }
 
-void DialogCANConsole::Install(Registry& registry, AbstractLink* link)
+void DialogCANConsole::Install(Registry& registry, AbstractLink& link)
 {
-   registry.RegisterOpener<Id::CANConsole>([link](const Request<Id::CANConsole>& request, QWidget* parent) {
+   registry.RegisterOpener<Id::CANConsole>([&link](const Request<Id::CANConsole>& request, QWidget* parent) {
       Result<Id::CANConsole> result;
-      if (link != nullptr) {
-         DialogCANConsole console(link->FindSerial(request.serial), *link, parent);
-         result.code = console.exec();
-      } else {
-         ApplicationLink own;
-         DialogCANConsole console(own.FindSerial(request.serial), parent);
-         result.code = console.exec();
-      }
+      DialogCANConsole console(link.FindSerial(request.serial), link, parent);
+      result.code = console.exec();
       return result;
    });
 }

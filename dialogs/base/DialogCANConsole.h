@@ -3,7 +3,6 @@
 #include "dialogs/base/AbstractDialog.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 class QPlainTextEdit;
@@ -44,15 +43,13 @@ public:
       virtual void SendConsoleOutput(std::uint8_t node, std::uint32_t argument) = 0;
    };
 
-   // Over the application's CAN link.
-   explicit DialogCANConsole(can::UnitInfoBase* unit, QWidget* parent = nullptr);
    DialogCANConsole(can::UnitInfoBase* unit, AbstractLink& link, QWidget* parent = nullptr);
    ~DialogCANConsole() override;
 
    // The opener of Id::CANConsole: the console of the unit whose serial the
-   // request carries, over the link (null: the application's CAN link, which
-   // must then outlive the registration).
-   static void Install(Registry& registry, AbstractLink* link = nullptr);
+   // request carries, over the link (the program's: the display's CAN link),
+   // which must outlive the registration.
+   static void Install(Registry& registry, AbstractLink& link);
 
    // One poll: the new text, or the note that the unit is gone.
    void OnConsoleData();
@@ -63,7 +60,6 @@ public:
 private:
    void Build(can::UnitInfoBase* unit);
 
-   std::unique_ptr<AbstractLink> m_ownLink;
    AbstractLink& m_link;
    QPlainTextEdit* m_text = nullptr;
    QTimer* m_timer = nullptr;

@@ -1,7 +1,7 @@
 #include "dialogs/base/DialogFileSelect.h"
 
 #include "app/Paths.h"
-#include "app/TarvoApplication.h"
+#include "dialogs/base/BaseHost.h"
 #include "foundation/log/Log.h"
 #include "foundation/text/Strings.h"
 #include "services/update/ModelData.h"
@@ -60,8 +60,9 @@ DialogFileSelect::DialogFileSelect(const QString& title, QWidget* parent, core::
 
 std::filesystem::path DialogFileSelect::GetMountPoint(core::Filesystem::Type partition)
 {
-   if (auto* application = qobject_cast<core::TarvoApplication*>(QCoreApplication::instance()))
-      return application->GetPaths().GetFilesystem().GetPartition(partition).mountPoint;
+   const BaseHost& host = BaseHost::Get();
+   if (const core::Filesystem* filesystem = host.filesystem ? host.filesystem() : nullptr)
+      return filesystem->GetPartition(partition).mountPoint;
    // Without the application (tools, tests): the board's table as built.
    const update::ModelData board;
    return core::Filesystem(board).GetPartition(partition).mountPoint;

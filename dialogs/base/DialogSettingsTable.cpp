@@ -30,7 +30,7 @@ bool SameValue(double a, double b)
 
 DialogSettingsTable::DialogSettingsTable(const settings::Declaration& declaration, settings::Host host,
                                          QWidget* parent)
-   : DialogMenuBase(ToQString(declaration.title), parent), m_declaration(declaration), m_host(std::move(host))
+   : DialogMenuBase(ToQString(RowOf(declaration.id).title), parent), m_declaration(declaration), m_host(std::move(host))
 {
 }
 
@@ -127,7 +127,7 @@ menu::MenuItemBase* DialogSettingsTable::AddDeclaredRow(const settings::Row& row
       return nullptr; // a record whose pull failed, or no option set
    }
    if (info == nullptr) {
-      TARVO_WARN(dialogs, "{}: no field {} in block {}", m_declaration.title, row.field, row.block);
+      TARVO_WARN(dialogs, "{}: no field {} in block {}", RowOf(m_declaration.id).title, row.field, row.block);
       return nullptr;
    }
    if (!row.group.empty()) {

@@ -73,8 +73,7 @@ enum class Close : std::uint8_t
 // A settings dialog as a table.
 struct Declaration
 {
-   Id id;
-   std::string_view title;
+   Id id; // its title is the id's (RowOf)
    std::span<const Row> rows;
    Close close = Close::Save;
    std::string_view restartText = {};

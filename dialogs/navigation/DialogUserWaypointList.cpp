@@ -1,6 +1,5 @@
 #include "dialogs/navigation/DialogUserWaypointList.h"
 
-#include "app/TarvoApplication.h"
 #include "app/TarvoModel.h"
 #include "app/io/TarvoIO.h"
 #include "dialogs/base/DialogFileSelect.h"

@@ -9,6 +9,7 @@
 #include "dialogs/service/DialogSettingsSerial.h"
 #include "dialogs/service/ServiceDialogs.h"
 #include "dialogs/service/SettingsBackup.h"
+#include "foundation/log/Log.h"
 #include "options/OptionTarvoMisc.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
@@ -18,7 +19,6 @@
 
 #include <QTemporaryDir>
 
-#include <cstdio>
 
 namespace dialog {
 
@@ -76,7 +76,7 @@ void WithIcon(menu::MenuItemBase* row, icon::Id id)
 
 const settings::Declaration& DialogSettingsService::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsService, "Settings", {}};
+   static const settings::Declaration d{Id::SettingsService, {}};
    return d;
 }
 
@@ -207,7 +207,7 @@ void DialogSettingsService::Restore()
       return;
    }
    const std::string archive = select.GetSelectedData().toString().toStdString();
-   std::printf("Options restore from %s to %s\n", archive.c_str(), m_service.temporary.string().c_str());
+   TARVO_OUT(dialogs, "Options restore from {} to {}", archive, m_service.temporary.string());
    // Unpacked where nobody else writes, and gone afterwards.
    QTemporaryDir unpackTo(QString::fromStdString((m_service.temporary / "restore-XXXXXX").string()));
    const auto folder = unpackTo.isValid()

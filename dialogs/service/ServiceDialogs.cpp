@@ -22,7 +22,7 @@ constexpr settings::Row PropRows[] = {
 
 const settings::Declaration& PropPitch()
 {
-   static const settings::Declaration d{Id::SettingsPropPitch, "Propeller pitch limits", PropRows};
+   static const settings::Declaration d{Id::SettingsPropPitch, PropRows};
    return d;
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/settings/DialogADSB.h"
 
 #include "app/TarvoModel.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionTraffic.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -25,19 +26,18 @@ namespace {
 namespace key = option::key;
 
 constexpr std::uint16_t FlarmNotReady = 0x100;
-constexpr std::uint32_t FreshStatusMs = 2500;
 
 } // namespace
 
 const settings::Declaration& DialogADSB::Declaration()
 {
-   static const settings::Declaration d{Id::ADSB, "ADS-B/Flarm", {}};
+   static const settings::Declaration d{Id::ADSB, {}};
    return d;
 }
 
 bool DialogADSB::OffersErrors(std::uint16_t status, std::uint32_t ageMs, std::size_t errors) noexcept
 {
-   return ageMs <= FreshStatusMs && (status & FlarmNotReady) == 0 && errors > 0;
+   return common::IsFresh(ageMs) && (status & FlarmNotReady) == 0 && errors > 0;
 }
 
 DialogADSB::DialogADSB(const settings::Pilot& pilot, QWidget* parent)

@@ -68,7 +68,7 @@ void BindOpacity(menu::MenuItemBase* row, const settings::Pilot::Opacity& opacit
 
 const settings::Declaration& DialogChartLayers::Declaration()
 {
-   static const settings::Declaration d{Id::ChartLayers, "Map layers", LayerRows, settings::Close::SaveRepaint};
+   static const settings::Declaration d{Id::ChartLayers, LayerRows, settings::Close::SaveRepaint};
    return d;
 }
 
@@ -103,7 +103,7 @@ DialogChartLayers::DialogChartLayers(const settings::Pilot& pilot, QWidget* pare
 
 const settings::Declaration& DialogOFMLayers::Declaration()
 {
-   static const settings::Declaration d{Id::OFMLayers, "OFM Details", OFMRows, settings::Close::SaveRepaint};
+   static const settings::Declaration d{Id::OFMLayers, OFMRows, settings::Close::SaveRepaint};
    return d;
 }
 

@@ -28,7 +28,7 @@ constexpr std::uint32_t StoreTimeoutMs = 350;
 
 const settings::Declaration& DialogSettingsLogger::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsLogger, "Logger", LoggerRows};
+   static const settings::Declaration d{Id::SettingsLogger, LoggerRows};
    return d;
 }
 

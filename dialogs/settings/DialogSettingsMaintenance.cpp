@@ -46,7 +46,7 @@ float EngineHours(tarvo::Model* model)
 
 const settings::Declaration& DialogSettingsMaintenance::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsMaintenance, "Maintenance", MaintenanceRows};
+   static const settings::Declaration d{Id::SettingsMaintenance, MaintenanceRows};
    return d;
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/settings/DialogSettingsScreen.h"
 
 #include "app/TarvoModel.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 namespace dialog {
@@ -26,14 +27,14 @@ bool IsHeadingFresh(const tarvo::Model* model)
    }
    const parameter::Parameter* heading = model->GetParameters().Find(can::Id::MagneticHeading);
    return heading != nullptr
-       && common::MsSince(heading->GetTimeStamp(0), common::GetTime()) <= DialogSettingsScreen::FreshHeadingMs;
+       && common::IsFreshStampBelowLimit(heading->GetTimeStamp(0), common::GetTime());
 }
 
 } // namespace
 
 const settings::Declaration& DialogSettingsScreen::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsScreen, "Screen", ScreenRows};
+   static const settings::Declaration d{Id::SettingsScreen, ScreenRows};
    return d;
 }
 

@@ -3,8 +3,6 @@
 #include "dialogs/base/DialogSettingsTable.h"
 #include "dialogs/settings/PilotServices.h"
 
-#include <cstdint>
-
 namespace dialog {
 
 // "Screen": directions and two display thresholds. The heading mode is
@@ -14,8 +12,6 @@ class DialogSettingsScreen : public DialogSettingsTable
 public:
    DialogSettingsScreen(const settings::Pilot& pilot, QWidget* parent = nullptr);
    static const settings::Declaration& Declaration();
-   // A heading older than this (ms) means no compass.
-   static constexpr std::uint32_t FreshHeadingMs = 2499;
 };
 
 } // namespace dialog

@@ -1,6 +1,5 @@
 #include "dialogs/settings/PilotServices.h"
 
-#include "app/TarvoApplication.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "dialogs/settings/DialogADSB.h"
@@ -11,89 +10,9 @@
 #include "dialogs/settings/DialogSettingsMap.h"
 #include "dialogs/settings/DialogSettingsScreen.h"
 #include "dialogs/settings/DialogSettingsUser.h"
-#include "panel/MainPanel.h"
-#include "panel/chart/layers/ChartItemGlobal.h"
-#include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
-
-#include <QCoreApplication>
 
 namespace dialog::settings {
-
-namespace {
-
-// The main window of the running program, found when a dialog asks (none
-// in tests without one).
-panel::MainPanel* MainWindow()
-{
-   auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance());
-   return application != nullptr ? dynamic_cast<panel::MainPanel*>(application->GetMainWindow()) : nullptr;
-}
-
-panel::chart::layers::ChartItemGlobal* ChartLayers()
-{
-   panel::MainPanel* window = MainWindow();
-   return window != nullptr ? dynamic_cast<panel::chart::layers::ChartItemGlobal*>(window->GetChartGlobal())
-                            : nullptr;
-}
-
-} // namespace
-
-Pilot ApplicationPilot(const Host& host, tarvo::Model* model)
-{
-   Pilot pilot;
-   pilot.host = host;
-   pilot.host.repaint = [] {
-      if (panel::MainPanel* window = MainWindow()) {
-         window->RequestVectorMapRepaint();
-      }
-   };
-   if (auto* application = dynamic_cast<core::TarvoApplication*>(QCoreApplication::instance())) {
-      pilot.host.modelKind = application->GetModelData().GetModel();
-   }
-   pilot.model = model;
-   if (TarvoUnitCAN* unit = TarvoUnitCAN::GetInstance()) {
-      pilot.units = &unit->GetUnitList();
-   }
-   pilot.hasChartPanel = [] {
-      panel::MainPanel* window = MainWindow();
-      return window != nullptr && window->GetPanels().Contains(panel::Role::Chart);
-   };
-   pilot.applyTerrain = [model](const std::string& ramp) {
-      if (model != nullptr) {
-         model->GetElevationWorld().SetElevationTerrain(ramp);
-      }
-      if (panel::MainPanel* window = MainWindow()) {
-         window->RequestTerrainChange();
-      }
-   };
-   pilot.showTrafficErrors = [] {
-      if (panel::MainPanel* window = MainWindow()) {
-         window->ShowTrafficErrors();
-      }
-   };
-   pilot.approach.get = [] {
-      auto* layers = ChartLayers();
-      return layers != nullptr ? layers->GetApproachCharts().GetAlpha() : 0.0f;
-   };
-   pilot.approach.set = [](float alpha) {
-      if (auto* layers = ChartLayers()) {
-         layers->GetApproachCharts().SetAlpha(alpha);
-      }
-   };
-   pilot.weather.get = [] {
-      auto* layers = ChartLayers();
-      return layers != nullptr ? layers->GetWeather().GetAlpha() : 0.0f;
-   };
-   pilot.weather.set = [](float alpha) {
-      if (auto* layers = ChartLayers()) {
-         layers->GetWeather().SetAlpha(alpha);
-      }
-   };
-   return pilot;
-}
 
 void InstallPilot(Registry& registry, const Pilot& pilot)
 {

@@ -46,10 +46,6 @@ struct Pilot
    QString flarmAddress = QStringLiteral("192.168.1.1");
 };
 
-// The services of the running program: its model, the display's unit list
-// and the main window found when a dialog asks.
-Pilot ApplicationPilot(const Host& host, tarvo::Model* model);
-
 // Registers the pilot's settings dialogs (settings menu, user, time zone,
 // screen, map details, logger, maintenance, map layers and details, the
 // traffic menu and error list).

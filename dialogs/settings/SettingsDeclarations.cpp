@@ -83,43 +83,43 @@ constexpr Row AirspaceRows[] = {
 const Declaration& Units()
 {
    // Every parameter takes its unit when it is made.
-   static const Declaration d{Id::Units, "Units", UnitsRows, Close::SaveRestartAnyDirty, "Units were changed."};
+   static const Declaration d{Id::Units, UnitsRows, Close::SaveRestartAnyDirty, "Units were changed."};
    return d;
 }
 
 const Declaration& Airspace()
 {
-   static const Declaration d{Id::Airspace, "Airspace Filter", AirspaceRows, Close::SaveRepaint};
+   static const Declaration d{Id::Airspace, AirspaceRows, Close::SaveRepaint};
    return d;
 }
 
 const Declaration& RangeFuel()
 {
-   static const Declaration d{Id::SettingsRangeFuel, "Range & Fuel", RangeFuelRows};
+   static const Declaration d{Id::SettingsRangeFuel, RangeFuelRows};
    return d;
 }
 
 const Declaration& Glide()
 {
-   static const Declaration d{Id::SettingsGlide, "Glide", GlideRows};
+   static const Declaration d{Id::SettingsGlide, GlideRows};
    return d;
 }
 
 const Declaration& EngineShutOff()
 {
-   static const Declaration d{Id::SettingsEngineShutOff, "Engine Shut Down", EngineShutOffRows};
+   static const Declaration d{Id::SettingsEngineShutOff, EngineShutOffRows};
    return d;
 }
 
 const Declaration& TrafficRange()
 {
-   static const Declaration d{Id::TrafficRange, "Range Settings", TrafficRangeRows};
+   static const Declaration d{Id::TrafficRange, TrafficRangeRows};
    return d;
 }
 
 const Declaration& NewTraffic()
 {
-   static const Declaration d{Id::NewTraffic, "New Traffic Message", NewTrafficRows};
+   static const Declaration d{Id::NewTraffic, NewTrafficRows};
    return d;
 }
 

@@ -23,7 +23,7 @@ constexpr Row LimitRows[] = {
    {.block = LimitsKey, .field = "maxVS"},   {.block = LimitsKey, .field = "maxRoll"},
    {.block = LimitsKey, .field = "maxPitch"},
 };
-const settings::Declaration LimitsDeclaration{Id::AutopilotLimits, "Limits", LimitRows};
+const settings::Declaration LimitsDeclaration{Id::AutopilotLimits, LimitRows};
 
 constexpr Row ParameterRows[] = {
    {.block = ParametersKey, .field = "pitchBacklash", .group = "Vertical"},
@@ -39,14 +39,14 @@ constexpr Row ParameterRows[] = {
    {.block = ParametersKey, .field = "turnCompensation"},
    {.block = ParametersKey, .field = "lnavGain"},
 };
-const settings::Declaration ParametersDeclaration{Id::AutopilotParameters, "Autopilot parameters", ParameterRows};
+const settings::Declaration ParametersDeclaration{Id::AutopilotParameters, ParameterRows};
 
 constexpr Row PowerRows[] = {
    {.block = PowerKey, .field = "power"},
    {.block = PowerKey, .field = "hold"},
    {.block = PowerKey, .field = "reduction"},
 };
-const settings::Declaration PowerDeclaration{Id::AutopilotServoConfig, "Servo", PowerRows};
+const settings::Declaration PowerDeclaration{Id::AutopilotServoConfig, PowerRows};
 
 settings::Host TableHost(const units::Host& host)
 {

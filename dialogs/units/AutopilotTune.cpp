@@ -22,7 +22,6 @@ using ExecuteDii = can::service::execute::Dii;
 using ExecuteId = can::service::execute::DId;
 
 constexpr float Deg = std::numbers::pi_v<float> / 180.0f;
-constexpr can::Id YawTrackAngle = static_cast<can::Id>(321);
 
 const can::UnitInfoBase* ValidPemo(const units::Host& host)
 {
@@ -129,7 +128,7 @@ Tune::Tune(const units::Host& host, Loop loop, std::uint8_t node, const flash::a
    if (loop == Loop::Track) {
       m_referenceRow->wrap = true;
       if (host.model != nullptr) {
-         m_reference = host.model->GetParameters().Find(YawTrackAngle)->GetValueSystem();
+         m_reference = host.model->GetParameters().Find(can::Id::YawTrackAngle)->GetValueSystem();
       }
    }
    m_referenceRow->SetValue(m_reference);

@@ -24,7 +24,7 @@ constexpr Row EngineRows[] = {
    {.block = EngineKey, .field = "switch"},
    {.block = EngineKey, .field = "startRpm"},
 };
-const settings::Declaration EngineDeclaration{Id::Rilo, "Engine & Sensors", EngineRows};
+const settings::Declaration EngineDeclaration{Id::Rilo, EngineRows};
 
 constexpr can::Id FuelLevel1{668};
 constexpr can::Id FuelLevel2{669};

@@ -26,7 +26,7 @@ using tank::TankKey;
 constexpr Row TankRows[] = {
    {.block = TankKey, .field = "capacity"},
 };
-const settings::Declaration TankDeclaration{Id::Tank, "Tank", TankRows};
+const settings::Declaration TankDeclaration{Id::Tank, TankRows};
 
 constexpr unsigned DefaultVolume = 5000; // 50.00 l
 
@@ -358,7 +358,7 @@ void DialogTank::OnParameter()
    if (model == nullptr) {
       return;
    }
-   const can::Id id = m_tank == 0 ? can::Id{668} : can::Id{669};
+   const can::Id id = m_tank == 0 ? can::Id::FuelLevel1 : can::Id::FuelLevel2;
    parameter::Parameter* fuel = model->GetParameters().Find(id);
    if (fuel == nullptr || fuel->GetId() != id) {
       return; // the container's placeholder for a missing one

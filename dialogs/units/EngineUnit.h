@@ -36,7 +36,8 @@ public:
 
    // The raw value the unit object holds for a tank's level sensor, then a
    // new request for it (the answer arrives later). Fresh: an answer for
-   // the tank's level channel at most 2499 ms old and no failure.
+   // the tank's level channel younger than the freshness limit and no
+   // failure.
    struct Raw
    {
       float value = -1.0f;

@@ -3,6 +3,7 @@
 #include "can/unit/UnitInfoRilo.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/units/RiloChannel.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/rilo/RiloText.h"
 #include "ui/menu/ItemType.h"
@@ -23,7 +24,7 @@ constexpr Row RangeRows[] = {
    {.block = ChannelKey, .field = "low"},
    {.block = ChannelKey, .field = "high"},
 };
-const settings::Declaration RangeDeclaration{Id::RiloMinMax, "min/max.", RangeRows};
+const settings::Declaration RangeDeclaration{Id::RiloMinMax, RangeRows};
 
 QString Fixed2(float v)
 {
@@ -73,7 +74,8 @@ DialogRiloMinMax::DialogRiloMinMax(units::EngineUnit unit, int index, QWidget* p
 {
    m_record.channel = &m_edit;
    m_record.written = [this] { Publish(); };
-   SetTitle(QStringLiteral("%1 min/max.").arg(FunctionName(m_edit.GetFunction())));
+   // The function's name before the id's title.
+   SetTitle(QStringLiteral("%1 %2").arg(FunctionName(m_edit.GetFunction()), GetTitle()));
    AddRecord(::rilo::ChannelFields(), m_record, nullptr, nullptr);
    Build();
    const auto end = [this](const char* field, const char* title) {
@@ -191,7 +193,7 @@ void DialogRiloOffset::SetOffset(float offset)
 
 QString DialogRiloOffset::Text(const can::UnitInfoChannels::Reading& reading, int decimals, std::uint32_t now)
 {
-   if (reading.ms > now || now - reading.ms > can::UnitInfoChannels::FreshMs) {
+   if (reading.ms > now || !common::IsFreshStampBelowLimit(reading.ms, now)) {
       return QStringLiteral("N/A");
    }
    return QString::number(static_cast<double>(reading.value), 'f', decimals);

@@ -25,7 +25,7 @@ constexpr Row EndRows[] = {
    {.block = TankKey, .field = "empty"},
    {.block = TankKey, .field = "full"},
 };
-const settings::Declaration EndDeclaration{Id::TankMinMax, "Empty/Full", EndRows};
+const settings::Declaration EndDeclaration{Id::TankMinMax, EndRows};
 
 constexpr const char* TransferFailed = "Error: Transfer to RILO unit has failed.";
 constexpr int ParameterFuelLevel = 38; // the fuel level's number format

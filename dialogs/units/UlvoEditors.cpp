@@ -22,7 +22,7 @@ constexpr Row InputRows[] = {
    {.block = InputKey, .field = "report"},
    {.block = InputKey, .field = "filter"},
 };
-const settings::Declaration InputDeclaration{Id::UlvoInput, "Input", InputRows};
+const settings::Declaration InputDeclaration{Id::UlvoInput, InputRows};
 
 constexpr Row OutputRows[] = {
    {.block = MotorKey, .field = "type"},
@@ -30,7 +30,7 @@ constexpr Row OutputRows[] = {
    {.block = MotorKey, .field = "maxPWM"},
    {.block = MotorKey, .field = "startPWM"},
 };
-const settings::Declaration OutputDeclaration{Id::UlvoOutput, "Output", OutputRows};
+const settings::Declaration OutputDeclaration{Id::UlvoOutput, OutputRows};
 
 QString Text2(float v)
 {

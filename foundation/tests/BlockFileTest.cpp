@@ -40,7 +40,7 @@ protected:
 };
 
 // Limits the size this process may write files to, and turns the signal
-// that comes with crossing it into a plain EFBIG error.
+// that crossing it raises into a plain EFBIG error.
 class FileSizeLimit
 {
 public:

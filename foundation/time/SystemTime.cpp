@@ -4,7 +4,7 @@
 #include "foundation/system/RootedPath.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include <fcntl.h>
@@ -28,7 +28,7 @@ public:
       tv.tv_sec = static_cast<time_t>(unixSeconds);
       tv.tv_usec = 0;
       if (::settimeofday(&tv, nullptr) != 0) {
-         std::perror("Failed to set system time");
+         TARVO_WARN(foundation, "Failed to set system time: {}", std::strerror(errno));
          return false;
       }
       return true;
@@ -39,13 +39,13 @@ public:
       const std::string path = RootedPath("/dev/rtc0");
       const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) {
-         std::perror("Failed to open RTC device");
+         TARVO_WARN(foundation, "Failed to open RTC device: {}", std::strerror(errno));
          return false;
       }
       rtc_time rt{};
       const bool ok = ::ioctl(fd, RTC_RD_TIME, &rt) == 0;
       if (!ok) {
-         std::perror("RTC_RD_TIME ioctl failed");
+         TARVO_WARN(foundation, "RTC_RD_TIME ioctl failed: {}", std::strerror(errno));
       }
       ::close(fd);
       if (!ok) {
@@ -66,7 +66,7 @@ public:
       const std::string path = RootedPath("/dev/rtc0");
       const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
       if (fd < 0) {
-         std::perror("Failed to open RTC device for writing");
+         TARVO_WARN(foundation, "Failed to open RTC device for writing: {}", std::strerror(errno));
          return false;
       }
       rtc_time rt{};
@@ -81,7 +81,7 @@ public:
       rt.tm_isdst = 0;
       const bool ok = ::ioctl(fd, RTC_SET_TIME, &rt) == 0;
       if (!ok) {
-         std::perror("RTC_SET_TIME ioctl failed");
+         TARVO_WARN(foundation, "RTC_SET_TIME ioctl failed: {}", std::strerror(errno));
       }
       ::close(fd);
       return ok;
@@ -207,7 +207,7 @@ bool SetSystemTime(const DateTime& utc)
    const auto t = static_cast<time_t>(unixSeconds);
    std::tm tm{};
    if (::gmtime_r(&t, &tm) == nullptr) {
-      std::perror("Failed to convert to UTC time.");
+      TARVO_WARN(foundation, "Failed to convert to UTC time: {}", std::strerror(errno));
       return false;
    }
    return backend.WriteRtc(tm);

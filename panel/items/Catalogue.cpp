@@ -29,14 +29,16 @@ namespace panel::item {
 
 namespace {
 
-// A kind whose instrument is still to come: its named frame.
+// A kind without the inputs its instrument needs (no model, no parameters)
+// or without a maker registered: its named frame.
 std::unique_ptr<AbstractItem> Frame(const Row& row, const Inputs&)
 {
    return std::make_unique<StandIn>(QString::fromUtf8(row.caption.data(), static_cast<int>(row.caption.size())),
                                     QRect(QPoint(0, 0), row.size));
 }
 
-// An engine-strip item still to come: its frame with the parameters it shows.
+// An engine-strip item without its inputs: its frame with the parameters it
+// shows.
 std::unique_ptr<AbstractItem> StripFrame(const Row& row, const Inputs& inputs)
 {
    return std::make_unique<StripStandIn>(QString::fromUtf8(row.name.data(), static_cast<int>(row.name.size())),

@@ -17,8 +17,8 @@ item::Makers MakeKindMakers(const PanelHost& host)
    chart::KindHost kindHost;
    kindHost.host = host;
    kindHost.visible = host.model;
-   // The weather layer comes with the window's shared map layers, after the
-   // panels.
+   // The weather layer is one of the window's shared map layers, made after
+   // the panels.
    kindHost.weather = [window = host.window]() -> chart::layers::WeatherRenderer* {
       auto* global = window != nullptr ? dynamic_cast<chart::layers::ChartItemGlobal*>(window->GetChartGlobal())
                                        : nullptr;

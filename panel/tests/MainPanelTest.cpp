@@ -7,6 +7,7 @@
 
 #include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
 #include "state/parameter/ParameterContainer.h"
 #include "can/port/AbstractCanPort.h"
@@ -27,8 +28,6 @@
 #include "ui/menu/SlideMenu.h"
 #include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/widget/Popup.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
 #include <QDialog>

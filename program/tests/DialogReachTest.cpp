@@ -1,10 +1,10 @@
 // Every option icon, key and panel button that opens a dialog, driven as
 // the pilot does, against the dialogs the program installs: each must
-// reach its own dialog, unless its id is on the list of dialogs still to
-// come below. The list is exact: it fails when it names an id that has its
-// dialog, and when an id without one is missing from it.
+// reach its own dialog, and no id is left without one (missing or
+// pending).
 
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogSpinBox.h"
@@ -22,8 +22,6 @@
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/tests/support/WidgetApp.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // Every dialog id the program may open, once every dialog library is
-// installed: each has its own dialog or is declared still to come, so no
-// button opens nothing.
+// installed: each has its own dialog or is declared pending, so no button
+// opens nothing.
 
 #include "ui/dialog/DialogRegistry.h"
 #include "foundation/log/Log.h"

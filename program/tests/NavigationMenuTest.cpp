@@ -4,6 +4,7 @@
 // the route command opens the routes.
 
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/AbstractDialog.h"
@@ -29,8 +30,6 @@
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/ListWidget.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QTest>
 

@@ -4,7 +4,9 @@
 // same virtual bus takes the navigation over.
 
 #include "app/ConsoleStatus.h"
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "can/port/VirtualCan.h"
@@ -24,9 +26,6 @@
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/widget/ListWidget.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
 #include <QTest>

@@ -5,7 +5,10 @@
 // still save.
 
 #include "app/ConsolePopup.h"
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/TestFolder.h"
@@ -19,10 +22,6 @@
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/tests/support/WidgetApp.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
-#include "app/TarvoUnitInfoContainer.h"
 
 #include <gtest/gtest.h>
 

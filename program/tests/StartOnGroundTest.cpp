@@ -4,6 +4,7 @@
 // on the screen, not a black box.
 
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogSpinBox.h"
@@ -15,8 +16,6 @@
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
 #include <QScreen>

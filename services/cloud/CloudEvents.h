@@ -9,7 +9,7 @@
 namespace core {
 
 // What the cloud link received, posted to the application (event types
-// 1105 and 1104). The cloud client itself comes with the cloud link.
+// 1105 and 1104). The cloud client that posts them is online/cloud.
 class NewRouteEvent : public QEvent
 {
 public:

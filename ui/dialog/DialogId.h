@@ -112,7 +112,12 @@ enum class Id : std::uint8_t
    Count
 };
 
-// One row per id: the class that implements it and the title it shows.
+// One row per id: what implements it and the title it shows. The name is
+// the dialog's class, or, for a dialog that is a plain settings table
+// without a class of its own, the function that gives its declaration
+// (dialog::settings::Units). The title is the dialog's one title: a table
+// takes it from here, and a dialog whose title carries a name adds it to
+// this one or replaces it (the stick-grip key editor shows the key's name).
 struct Row
 {
    Id id;

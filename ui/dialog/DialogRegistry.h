@@ -16,8 +16,9 @@ namespace dialog {
 
 // Where the dialog libraries register the dialogs they hold and where
 // callers open them by id. The program installs every library at start; an
-// id a library declared still to come shows the plain pending dialog, and an
-// id nobody registered shows it too but is a wiring fault and says so.
+// id declared pending (its dialog needs what this run lacks, such as the
+// model in a test of the registry) shows the plain pending dialog, and an id
+// nobody registered shows it too but is a wiring fault and says so.
 class Registry
 {
 public:
@@ -42,7 +43,8 @@ public:
    // by id alone.
    template <Id id>
    void RegisterOpener(Typed<id> function);
-   // The id's dialog is still to come: it opens the pending dialog quietly.
+   // The id's dialog cannot be made in this run: it opens the pending
+   // dialog quietly.
    void RegisterPending(Id id);
    void SetPendingFactory(PendingFactory factory);
 
@@ -50,7 +52,7 @@ public:
    enum class Kind
    {
       Missing, // nobody registered it
-      Pending, // declared still to come
+      Pending, // declared pending
       Dialog,  // its own dialog
       Opener,  // its own dialog, reached through its opener
    };

@@ -3,6 +3,7 @@
 #include "can/receiver/TrafficReceiver.h"
 #include "devices/model/traffic/Expiry.h"
 #include "foundation/text/Format.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ void Alert::Update()
 void Alert::RemoveOnTimeout()
 {
    std::lock_guard lock(m_mutex);
-   RemoveExpired(m_items, m_lastCheckMs, CheckPeriodMs, MaxAgeMs);
+   RemoveExpired(m_items, m_lastCheckMs, CheckPeriodMs, common::FreshMs);
 }
 
 bool Alert::IsAlarm() const

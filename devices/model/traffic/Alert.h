@@ -13,13 +13,12 @@ class TrafficReceiver;
 
 namespace vazu::traffic {
 
-// The FLARM alarms of the moment, one per target id, each kept 2.5 s after
-// its last alarm frame (1803). Filled and read on the GUI thread; readers
+// The FLARM alarms of the moment, one per target id, each kept while its
+// last alarm frame (1803) is fresh (common::FreshMs). Filled and read on the GUI thread; readers
 // take copies.
 class Alert
 {
 public:
-   static constexpr std::uint32_t MaxAgeMs = 2500;
    static constexpr std::uint32_t CheckPeriodMs = 900;
 
    struct Item

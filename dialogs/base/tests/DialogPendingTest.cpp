@@ -1,4 +1,4 @@
-// The least form of the dialogs still to come, as the registry opens it:
+// The plain dialog of an id without its own, as the registry opens it:
 // under the id's title, closed by OK or Cancel.
 
 #include "dialogs/base/DialogPending.h"
@@ -32,7 +32,7 @@ protected:
 };
 
 // An id nobody registered is a wiring fault: it says so and still opens the
-// plain dialog under its own title; an id declared still to come opens it
+// plain dialog under its own title; an id declared pending opens it
 // quietly.
 TEST_F(DialogPendingTest, MissingAndPendingIdsOpenThePlainDialog)
 {

@@ -65,7 +65,7 @@ class SettingsTable : public uitest::UiTest
 
 TEST_F(SettingsTable, RestartOnlyWhenAMarkedFieldEndsChanged)
 {
-   const Declaration decl{dialog::Id::SettingsMap, "Map details", MapRows, Close::SaveRestartMarked,
+   const Declaration decl{dialog::Id::SettingsMap, MapRows, Close::SaveRestartMarked,
                           "Map panels were changed."};
    {
       // Off and on again: stored (the block became dirty), no restart.
@@ -102,7 +102,7 @@ constexpr Row UnitRows[] = {{.block = key::Aircraft, .field = "reserveAltitude"}
 
 TEST_F(SettingsTable, AnyDirtyRestartsAndRepaintFollowsAStore)
 {
-   const Declaration units{dialog::Id::Units, "Units", UnitRows, Close::SaveRestartAnyDirty, "Units were changed."};
+   const Declaration units{dialog::Id::Units, UnitRows, Close::SaveRestartAnyDirty, "Units were changed."};
    {
       Host h;
       dialog::DialogSettingsTable::Make(units, h.Get())->Close();
@@ -120,7 +120,7 @@ TEST_F(SettingsTable, AnyDirtyRestartsAndRepaintFollowsAStore)
       EXPECT_EQ(h.saves, 1);
       EXPECT_EQ(h.restarts, std::vector<QString>{QStringLiteral("Units were changed.")});
    }
-   const Declaration repaint{dialog::Id::Airspace, "Airspace", UnitRows, Close::SaveRepaint};
+   const Declaration repaint{dialog::Id::Airspace, UnitRows, Close::SaveRepaint};
    for (const bool change : {false, true}) {
       Host h;
       auto d = dialog::DialogSettingsTable::Make(repaint, h.Get());
@@ -141,7 +141,7 @@ constexpr Row ShownRows[] = {
 TEST_F(SettingsTable, ShownWhenAndUnknownFields)
 {
    Host h;
-   const Declaration decl{dialog::Id::SettingsGlide, "Glide", ShownRows};
+   const Declaration decl{dialog::Id::SettingsGlide, ShownRows};
    auto d = dialog::DialogSettingsTable::Make(decl, h.Get());
    EXPECT_EQ(d->FindRow(key::Aircraft, "glideRatio"), nullptr);
    EXPECT_NE(d->FindRow(key::Aircraft, "reserveAltitude"), nullptr);
@@ -171,7 +171,7 @@ constexpr Row RecordRows[] = {
 
 TEST_F(SettingsTable, UnitRecordsArePulledAndPushedWhenChanged)
 {
-   const Declaration decl{dialog::Id::SettingsLogger, "Logger", RecordRows};
+   const Declaration decl{dialog::Id::SettingsLogger, RecordRows};
    for (const int scenario : {0, 1, 2}) { // untouched, changed, pull failed
       SCOPED_TRACE(scenario);
       Host h;

@@ -230,7 +230,7 @@ TEST_F(TextDialogs, ConsoleOpensByTheSerialOfItsRequest)
 {
    FakeLink link;
    dialog::Registry registry;
-   dialog::DialogCANConsole::Install(registry, &link);
+   dialog::DialogCANConsole::Install(registry, link);
    EXPECT_EQ(registry.GetKind(dialog::Id::CANConsole), dialog::Registry::Kind::Opener);
 
    QString title;

@@ -1,5 +1,6 @@
 #include "dialogs/navigation/maps/MapsDownload.h"
 
+#include "foundation/log/Log.h"
 #include "foundation/text/Format.h"
 #include "foundation/text/Strings.h"
 #include "panel/Commons.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <iostream>
 #include <stdexcept>
 
 namespace dialog::maps {
@@ -63,7 +63,7 @@ std::uint64_t Download::ClearTmpPath()
    }
    const std::filesystem::space_info space = std::filesystem::space(m_host.temporary, ec);
    const std::uint64_t free = ec ? 0 : space.available;
-   std::cout << "Free for download: " << common::FormatBytesSize(static_cast<std::int64_t>(free)) << "\n";
+   TARVO_OUT(dialogs, "Free for download: {}", common::FormatBytesSize(static_cast<std::int64_t>(free)));
    return free;
 }
 

@@ -146,10 +146,10 @@ TEST_F(SettingsDeclarations, RowsMatchTheirTables)
 {
    std::map<std::pair<Id, std::string>, int> seen;
    for (const dialog::settings::Declaration* decl : dialog::settings::Declarations()) {
-      SCOPED_TRACE(std::string(decl->title));
+      SCOPED_TRACE(std::string(dialog::RowOf(decl->id).title));
       Counted c;
       const auto d = dialog::DialogSettingsTable::Make(*decl, c.Host());
-      EXPECT_EQ(d->GetTitle().toStdString(), std::string(decl->title));
+      EXPECT_EQ(d->GetTitle().toStdString(), std::string(dialog::RowOf(decl->id).title));
       const std::vector<menu::MenuItemBase*> rows = RowsOf(*d);
       EXPECT_EQ(rows.size(), decl->rows.size()); // every row shown on a fresh set
       for (menu::MenuItemBase* item : rows) {
@@ -212,7 +212,7 @@ TEST_F(SettingsDeclarations, RowsMatchTheirTables)
 TEST_F(SettingsDeclarations, UntouchedDialogsStoreNothingAndChangesDirtyOnlyTheirBlock)
 {
    for (const dialog::settings::Declaration* decl : dialog::settings::Declarations()) {
-      SCOPED_TRACE(std::string(decl->title));
+      SCOPED_TRACE(std::string(dialog::RowOf(decl->id).title));
       {
          Counted c;
          dialog::DialogSettingsTable::Make(*decl, c.Host())->Close();

@@ -1,5 +1,6 @@
 #include "panel/chart/items/ChartIcons.h"
 
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "gl/TextureAtlas.h"
 #include "panel/AbstractPanel.h"
@@ -70,7 +71,8 @@ bool ChartOrientIcon::IsHeadingFresh() const
    const parameter::Parameter* heading = model != nullptr
                                           ? model->GetVisible().GetParameters().Find(can::Id::MagneticHeading)
                                           : nullptr;
-   return heading != nullptr && common::MsSince(heading->GetTimeStamp(), common::GetTime()) < HeadingStaleMs;
+   // A heading as old as the freshness limit, or older, cannot turn the map.
+   return heading != nullptr && common::IsFreshStampBelowLimit(heading->GetTimeStamp(), common::GetTime());
 }
 
 bool ChartOrientIcon::OnTouch(const QPoint&)

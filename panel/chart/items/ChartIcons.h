@@ -37,9 +37,6 @@ private:
 class ChartOrientIcon : public Icon
 {
 public:
-   // A heading this old (or older) cannot turn the map.
-   static constexpr unsigned int HeadingStaleMs = 2500;
-
    ChartOrientIcon(PanelItemMap* map, int margin);
 
    void Draw(PainterGL* painter) override;

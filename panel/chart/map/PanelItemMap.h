@@ -64,7 +64,6 @@ public:
    static constexpr float HeadingUpOffset = -0.3f;
    static constexpr float CameraEaseMs = 200.0f;
    static constexpr float DirectionEaseMs = 350.0f;
-   static constexpr std::uint32_t HeadingFreshMs = 2500;
    static constexpr float FollowDistance = 100.0f; // m of target movement
    static constexpr int GestureDelayMs = 1500;
    // 2 tan(22.5 degrees) earth radii in metres.

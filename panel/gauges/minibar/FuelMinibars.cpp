@@ -2,6 +2,7 @@
 
 #include "foundation/geometry/ThickShape2D.h"
 #include "foundation/text/Format.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/units/Unit.h"
 #include "panel/Commons.h"
@@ -368,7 +369,7 @@ std::vector<Cell> FlightTimeFuel::GetCells() const
       const parameter::Parameter& p = *values[i];
       const QPointF at(m_valueX, (2 * m_rows[i] + m_rowHeight - 1) / 2);
       const QRectF row(QPointF(m_valueX, m_rows[i]), QPointF(m_limit - 4, m_rows[i] + m_rowHeight - 1));
-      Cell c = MiniValue(MiniFormat(p, i == 2 ? 1 : 0), at, 18.0f, row, FuelRules::IsStale(p, FuelRules::StaleMs));
+      Cell c = MiniValue(MiniFormat(p, i == 2 ? 1 : 0), at, 18.0f, row, FuelRules::IsStale(p, common::FreshMs));
       c.ay = 0.5f;
       cells.push_back(c);
    }
@@ -379,7 +380,7 @@ void FlightTimeFuel::Draw(PainterGL* painter)
 {
    DrawBackgroundAndCells(painter);
    if (m_withFuel) {
-      m_box.Draw(painter, *m_fuel, 16.0f, false, FuelRules::StaleMs, true);
+      m_box.Draw(painter, *m_fuel, 16.0f, false, common::FreshMs, true);
    }
 }
 
@@ -441,7 +442,7 @@ std::vector<Cell> FuelCompTotEl::GetCells() const
    const auto right = static_cast<float>(w - 4);
    std::vector<Cell> cells;
    cells.push_back(MiniValue(MiniFormat(*m_hours, 0), hoursAt, normal, MiniCellRect(hoursAt, normal, left),
-                             FuelRules::IsStale(*m_hours, FuelRules::StaleMs)));
+                             FuelRules::IsStale(*m_hours, common::FreshMs)));
    cells.push_back(MiniValue(FuelRules::FlowText(*m_averageFlow), averageAt, normal,
                              MiniCellRect(averageAt, normal, left),
                              FuelRules::IsStale(*m_averageFlow, FuelRules::ComputerStaleMs)));
@@ -450,9 +451,9 @@ std::vector<Cell> FuelCompTotEl::GetCells() const
                                    MiniCellRect(enduranceAt, normal, middle), MiniCellRect(rangeAt, normal, middle),
                                    FuelRules::ComputerStaleMs);
    cells.push_back(MiniValue(MiniFormat(*m_voltage, 1), voltageAt, normal, MiniCellRect(voltageAt, normal, right),
-                             FuelRules::IsStale(*m_voltage, FuelRules::StaleMs)));
+                             FuelRules::IsStale(*m_voltage, common::FreshMs)));
    cells.push_back(MiniValue(MiniFormat(*m_current, 1), currentAt, normal, MiniCellRect(currentAt, normal, right),
-                             FuelRules::IsStale(*m_current, FuelRules::StaleMs)));
+                             FuelRules::IsStale(*m_current, common::FreshMs)));
    return cells;
 }
 

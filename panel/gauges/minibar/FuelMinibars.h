@@ -46,7 +46,6 @@ struct FuelRules
 {
    // The fuel computer's values are computed every few seconds: stale later.
    static constexpr std::uint32_t ComputerStaleMs = 5000;
-   static constexpr std::uint32_t StaleMs = 2500;
 
    // "-" up to a flow of 3 (system units), else the value with its glyph.
    static std::string FlowText(const parameter::Parameter& flow);

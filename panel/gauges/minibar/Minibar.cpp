@@ -2,6 +2,7 @@
 
 #include "foundation/geometry/ThickShape2D.h"
 #include "foundation/log/Log.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
@@ -42,7 +43,8 @@ bool Bar::IsStale() const
    if (m_reference.parameter == nullptr) {
       return true;
    }
-   return common::MsSince(m_reference.parameter->GetTimeStamp(m_reference.index), common::GetTime()) >= StaleMs;
+   // A value as old as the freshness limit, or older, is crossed.
+   return !common::IsFreshStampBelowLimit(m_reference.parameter->GetTimeStamp(m_reference.index), common::GetTime());
 }
 
 void Bar::DrawColumn(PainterGL* painter, float x, float thickness, int index) const

@@ -41,9 +41,6 @@ private:
 class Bar
 {
 public:
-   // Values older than this (or exactly as old) are crossed.
-   static constexpr std::uint32_t StaleMs = 2500;
-
    explicit Bar(const item::utils::ParIndTit& reference) : m_reference(reference) {}
 
    // The number of values of the parameter.

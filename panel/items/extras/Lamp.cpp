@@ -1,6 +1,7 @@
 #include "panel/items/extras/Lamp.h"
 
 #include "app/base/Pixmaps.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
@@ -75,7 +76,7 @@ Lamp::Light Lamp::GetLight() const
 
 bool Lamp::IsCrossed() const
 {
-   return common::GetMonotonicMs() - m_parameter->GetTimeStamp(0) > 2499;
+   return !common::IsFreshStampBelowLimit(m_parameter->GetTimeStamp(0), common::GetMonotonicMs());
 }
 
 void Lamp::Draw(PainterGL* painter)

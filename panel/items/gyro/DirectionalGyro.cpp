@@ -1,5 +1,6 @@
 #include "panel/items/gyro/DirectionalGyro.h"
 
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
@@ -231,7 +232,7 @@ void GyroDirectionalGaugeRound::Draw(PainterGL* painter)
       Commons::UseFont(painter, FontSize::Small, Color::White, 1.0f, Color::Black, -1.0f);
       painter->AddText("Not moving", QPointF(0.5 * w, 0.3 * h), 0.5f, 0.5f);
    }
-   if (common::GetMonotonicMs() - az.time > StaleMs) {
+   if (!common::IsFreshStamp(az.time, common::GetMonotonicMs())) {
       const float half = 0.71f * static_cast<float>(r);
       painter->AddCross(QRectF(cx - half, cy - half, 2.0f * half, 2.0f * half));
    }

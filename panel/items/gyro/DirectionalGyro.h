@@ -24,8 +24,6 @@ class AbstractHeadingSource;
 class GyroDirectionalGaugeRound : public AbstractItem
 {
 public:
-   static constexpr std::uint32_t StaleMs = 2500;
-
    // bezel: the classic gauges' round bezel, drawn behind the rose; null
    // for none.
    GyroDirectionalGaugeRound(AbstractHeadingSource* heading, const QPixmap* bezel);

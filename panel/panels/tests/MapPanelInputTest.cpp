@@ -2,6 +2,7 @@
 // reach it through the window as a finger and the keys give them.
 #include "app/Question.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
@@ -10,8 +11,6 @@
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/tests/support/ModelWindow.h"
 #include "services/update/ModelData.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
 #include <QTest>

@@ -4,6 +4,7 @@
 // both are crossed.
 
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/Commons.h"
@@ -17,8 +18,6 @@
 #include "services/update/ModelData.h"
 #include "state/parameter/ParameterContainer.h"
 #include "tools/unitsim/Simulator.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

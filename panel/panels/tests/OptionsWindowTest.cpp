@@ -6,6 +6,7 @@
 #include "panel/MainPanel.h"
 
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
 #include "can/port/AbstractCanPort.h"
 #include "gl/ShaderProgram.h"
@@ -17,8 +18,6 @@
 #include "panel/panels/tests/support/FakeOptionServices.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
 #include <QTest>

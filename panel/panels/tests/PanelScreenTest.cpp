@@ -1,12 +1,16 @@
 // The panels as a pilot sees them: the real window under the X server, its
 // panel set per screen, and a grab of what it shows.
 
+#include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "foundation/file/MemoryFile.h"
+#include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
 #include "gl/ShaderProgram.h"
+#include "navigation/waypoint/HashContainer.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/Position.h"
@@ -33,11 +37,6 @@
 #include "state/parameter/ParameterContainer.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/wptgen/WaypointGenerator.h"
-#include "foundation/tests/support/ScratchDir.h"
-#include "navigation/waypoint/HashContainer.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -5,6 +5,7 @@
 
 #include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
 #include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogListSelect.h"
@@ -21,8 +22,6 @@
 #include "panel/panels/tests/support/ModelWindow.h"
 #include "services/update/ModelData.h"
 #include "ui/widget/ListWidget.h"
-// The QObject headers of the CAN link come after the state headers.
-#include "app/TarvoUnitCAN.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -126,7 +126,9 @@ class LayerCheckTest(TreeTest):
 class ProjectTableTest(TreeTest):
     """The project's own table: panels reach instruments, gauges and the map;
     instruments, gauges and the map reach neither the model, the application
-    object nor the value store."""
+    object nor the value store; the dialogs and online/ reach the model but
+    neither the application object, the main window nor the display's CAN
+    unit."""
 
     def setUp(self):
         with open(os.path.join(REPO, 'cmake', 'Layers.cmake'), encoding='utf-8') as f:
@@ -134,6 +136,7 @@ class ProjectTableTest(TreeTest):
         self.make_tree({
             'cmake/Layers.cmake': table,
             'app/TarvoModel.h': '\n', 'app/TarvoApplication.h': '\n', 'can/DirectNOD.h': '\n',
+            'app/TarvoUnitCAN.h': '\n', 'panel/MainPanel.h': '\n',
             'app/base/Icons.h': '\n', 'panel/AbstractItem.h': '\n',
             'panel/items/Instrument.h': '#include "panel/AbstractItem.h"\n#include "app/base/Icons.h"\n',
             'panel/gauges/Gauge.h': '#include "panel/items/Instrument.h"\n',
@@ -154,6 +157,21 @@ class ProjectTableTest(TreeTest):
                     rc, out = self.run_check({f'{folder}/Bad.cpp': f'#include "{header}"\n'})
                     self.assertEqual(rc, 1, out)
                     self.assertIn(f'{folder}/Bad.cpp:1: includes "{header}": {folder} may not include {header}', out)
+
+    def test_dialogs_and_online_may_not_include_the_application_the_window_or_the_can_unit(self):
+        folders = ('dialogs/base', 'dialogs/settings', 'dialogs/navigation', 'dialogs/navigation/maps',
+                   'dialogs/service', 'dialogs/parameter', 'dialogs/units', 'online', 'online/cloud')
+        for folder in folders:
+            for header in ('app/TarvoApplication.h', 'panel/MainPanel.h', 'app/TarvoUnitCAN.h'):
+                with self.subTest(folder=folder, header=header):
+                    self.setUp()
+                    rc, out = self.run_check({f'{folder}/Bad.cpp': f'#include "{header}"\n'})
+                    self.assertEqual(rc, 1, out)
+                    self.assertIn(f'{folder}/Bad.cpp:1: includes "{header}": ', out)
+            with self.subTest(folder=folder, header='app/TarvoModel.h'):
+                self.setUp()
+                rc, out = self.run_check({f'{folder}/Fine.cpp': '#include "app/TarvoModel.h"\n'})
+                self.assertEqual(rc, 0, out)
 
     def test_the_map_may_not_include_the_panel_set(self):
         rc, out = self.run_check({'panel/panels/PanelSet.h': '\n',
