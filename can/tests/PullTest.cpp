@@ -186,6 +186,33 @@ TEST_F(PullMachine, BlockingPullRetriesABusyResponderFourTimes)
    EXPECT_EQ(starts, 4);
 }
 
+TEST_F(PullMachine, BlockingPullEndsAStalledTryAndStartsAfresh)
+{
+   // The responder sends the size and block 0 for the first start, then
+   // falls silent; it answers the second start in full.
+   const auto data = cantest::Pattern(1500);
+   const auto block0 = std::span(data).first(1024);
+   const auto block1 = std::span(data).subspan(1024);
+   int starts = 0;
+   auto waiting = [&] {
+      clock.Advance(1);
+      for (const Message& m : node.Take()) {
+         const std::uint32_t word0 = m.GetWord(0);
+         if (HasCode(word0, ControlCode::Start)) {
+            ++starts;
+            pull.Process(Reply(MakeWord0(1500, dii.GetRaw(), ControlCode::Answer), GetCRC32(data)));
+            SendBlock(block0, 0, GetCRC16(block0));
+         } else if (HasCode(word0, ControlCode::Block) && starts == 2) {
+            SendBlock(block1, 1, GetCRC16(block1));
+         }
+      }
+   };
+   const auto [result, bytes] = can::service::pull::Pull(&pull, Unit, dii, waiting);
+   EXPECT_EQ(result.error, Error::Success);
+   EXPECT_EQ(starts, 2); // the second try was not refused as busy
+   EXPECT_EQ(bytes, data);
+}
+
 // The display pulling from a simulated unit over a bus.
 TEST(PullTransfer, LargestPullTakes256BlocksTheLastOf1023Bytes)
 {
