@@ -222,6 +222,7 @@ TEST(PullTransfer, LargestPullTakes256BlocksTheLastOf1023Bytes)
    cantest::UnitSide unit(ports);
    cantest::BusTap tap(ports);
    cantest::DisplayNode display(ports);
+   clock.Follow(bus, {&unit.GetLoop(), &display.GetLoop()});
    const auto data = cantest::Pattern(MaxTransferBytes, 7);
    const Dii dii{DId::TaviObsoleteDataV1};
    unit.responders.SetPullData(dii, data);
@@ -265,6 +266,7 @@ TEST(PullTransfer, MissingDataIsRefusedByTheUnit)
    const auto ports = cantest::LocalBusPorts(bus);
    cantest::UnitSide unit(ports);
    cantest::DisplayNode display(ports);
+   clock.Follow(bus, {&unit.GetLoop(), &display.GetLoop()});
    const auto [missing, none] = can::service::pull::Pull(&display.pull, Unit, Dii{DId::APMixer}, clock.Waiting());
    EXPECT_EQ(missing.error, Error::DataNotAvailable);
    EXPECT_TRUE(none.empty());
@@ -341,6 +343,7 @@ TEST(PullTransfer, OverTheVirtualBusBetweenTwoPorts)
    };
    cantest::UnitSide unit(ports);
    cantest::DisplayNode display(ports);
+   clock.Follow(nullptr, {&unit.GetLoop(), &display.GetLoop()}); // no count of the frames under way here
    const auto data = cantest::Pattern(5000, 3);
    unit.responders.SetPullData(Dii{DId::UlvoConfig}, data);
    const auto [result, bytes] = can::service::pull::Pull(&display.pull, Unit, Dii{DId::UlvoConfig}, clock.Waiting());

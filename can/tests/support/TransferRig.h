@@ -95,22 +95,27 @@ private:
    std::atomic<can::AbstractCanPort*> m_port{nullptr};
 };
 
-// Runs `pass` every `pauseUs` on its own thread until destroyed.
+// Runs `pass` every `pauseUs` on its own thread until destroyed, counting
+// the passes run.
 class PassLoop
 {
 public:
    PassLoop(std::function<void()> pass, unsigned pauseUs = 50)
-      : m_thread([pass = std::move(pass), pauseUs](std::stop_token stop) {
+      : m_thread([this, pass = std::move(pass), pauseUs](std::stop_token stop) {
            while (!stop.stop_requested()) {
               pass();
+              m_passes.fetch_add(1, std::memory_order_release);
               std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
            }
         })
    {
    }
 
+   std::uint64_t GetPasses() const noexcept { return m_passes.load(std::memory_order_acquire); }
+
 private:
-   std::jthread m_thread;
+   std::atomic<std::uint64_t> m_passes{0};
+   std::jthread m_thread; // last: started once the counter exists
 };
 
 using PortFactory = std::function<std::unique_ptr<can::AbstractCanPort>(can::AbstractCanPort::FrameCallback)>;
@@ -185,6 +190,7 @@ public:
 
    std::uint8_t GetNodeId() const { return m_node.GetNodeId(); }
    Handler& GetHandler() { return m_handler; }
+   const PassLoop& GetLoop() const { return *m_loop; }
 
    struct Command
    {
@@ -287,6 +293,8 @@ public:
       m_portPtr.store(nullptr, std::memory_order_release);
    }
 
+   const PassLoop& GetLoop() const { return *m_loop; }
+
    unitsim::UnitResponders responders;
 
 private:
@@ -333,15 +341,30 @@ inline void Nap()
 }
 
 // The transfers' time-outs on a clock that moves only while the requester
-// waits, never faster than real time: a busy machine that starves the unit's
-// threads slows a transfer down but cannot make it time out. Made before the
-// rig, so that no side starts its timers on the real clock.
+// waits, never faster than real time. Made before the rig, so that no side
+// starts its timers on the real clock. Once it follows the rig, a millisecond
+// passes only after every loop it follows ran a pass and the bus handed on
+// every frame since the last one: a busy machine that starves the unit's or
+// the display's threads slows a transfer down but cannot make it stall or
+// time out, because the clock stands still until they have had their turn.
 class WaitClock
 {
 public:
+   void Follow(std::shared_ptr<can::LocalBus> bus, std::vector<const PassLoop*> loops)
+   {
+      m_bus = std::move(bus);
+      m_loops = std::move(loops);
+      m_passes.clear();
+      for (const PassLoop* loop : m_loops) {
+         m_passes.push_back(loop->GetPasses());
+      }
+   }
    void Nap()
    {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!HadTheirTurn()) {
+         return;
+      }
       m_clock.Advance(1);
    }
    std::function<void()> Waiting()
@@ -350,7 +373,27 @@ public:
    }
 
 private:
+   bool HadTheirTurn()
+   {
+      for (std::size_t i = 0; i < m_loops.size(); ++i) {
+         if (m_loops[i]->GetPasses() == m_passes[i]) {
+            return false;
+         }
+      }
+      if (m_bus && !m_bus->IsIdle()) {
+         return false;
+      }
+      // Passes counted from here on follow every frame handed on so far.
+      for (std::size_t i = 0; i < m_loops.size(); ++i) {
+         m_passes[i] = m_loops[i]->GetPasses();
+      }
+      return true;
+   }
+
    common::FakeMonotonicClock m_clock;
+   std::shared_ptr<can::LocalBus> m_bus;
+   std::vector<const PassLoop*> m_loops;
+   std::vector<std::uint64_t> m_passes;
 };
 
 // Waits until cond holds or `ms` passed; the result of cond.
