@@ -371,6 +371,19 @@ public:
    {
       return [this] { Nap(); };
    }
+   // Naps until cond holds; false after a minute of real time (a lost
+   // answer fails rather than hangs, however busy the machine).
+   bool WaitUntil(const std::function<bool()>& cond)
+   {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (!cond()) {
+         if (std::chrono::steady_clock::now() > end) {
+            return false;
+         }
+         Nap();
+      }
+      return true;
+   }
 
 private:
    bool HadTheirTurn()
