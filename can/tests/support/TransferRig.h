@@ -135,15 +135,21 @@ public:
    class Handler : public can::CANHandler<std::mutex, Sender>
    {
    public:
-      explicit Handler(PortNode* node) : CANHandler(Sender(node), nullptr, 10, 1000, {}, {}, {}) {}
+      Handler(PortNode* node, std::function<void()> waiting)
+         : CANHandler(Sender(node), nullptr, 10, 1000, std::move(waiting), {}, {})
+      {
+      }
       void ProcessStatus(const can::Message&) override {}
       void ProcessSpecial(const can::Message&) override {}
    };
 
-   DisplayNode(const PortFactory& ports, std::uint8_t node = Display, unsigned passPauseUs = 50)
+   // waiting: what the unit objects' blocking waits run (a WaitClock's naps
+   // where the rig's time-outs run on one).
+   DisplayNode(const PortFactory& ports, std::uint8_t node = Display, unsigned passPauseUs = 50,
+               std::function<void()> waiting = {})
       : m_passPauseUs(passPauseUs),
         m_node(node),
-        m_handler(&m_node),
+        m_handler(&m_node, std::move(waiting)),
         m_sender(&m_handler.GetServiceHandler().GetSender()),
         pull(m_sender),
         pushRequest(m_sender),
