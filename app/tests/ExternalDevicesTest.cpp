@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <netinet/in.h>
@@ -30,6 +31,23 @@
 namespace {
 
 using vazu::extdev::Device;
+
+// Runs `step` every 2 ms until `done` holds, however busy the machine: only
+// a minute without it (a lost message) fails rather than hangs.
+bool WaitFor(const std::function<bool()>& done, const std::function<void()>& step = {})
+{
+   const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+   while (!done()) {
+      if (std::chrono::steady_clock::now() > end) {
+         return false;
+      }
+      if (step) {
+         step();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+   }
+   return true;
+}
 
 struct Pty
 {
@@ -134,9 +152,9 @@ TEST_F(ExternalDevicesTest, TheGdl90HeartbeatLandsInTheRecordingByteForByte)
    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
    ASSERT_EQ(::sendto(fd, heartbeat.data(), heartbeat.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 11);
    ::close(fd);
-   for (int i = 0; i < 200 && devices.GetGdl90Device()->GetByteCount() < 11; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-   }
+   EXPECT_TRUE(WaitFor([&] {
+      return devices.GetGdl90Device()->GetByteCount() >= 11 && devices.GetGdl90Device()->GetFrameCount() >= 1;
+   }));
    devices.StopProcessLoop();
    devices.GetGdl90Recorder().Stop();
 
@@ -166,10 +184,7 @@ TEST_F(ExternalDevicesTest, PortOneIsTheBoardsFirstSerialNodeByHardwareVersion)
       // The sentence written on that pty's far end reaches the receiver.
       const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
       ASSERT_EQ(::write(ptys[c.pty].master, gga.data(), gga.size()), static_cast<ssize_t>(gga.size()));
-      for (int i = 0; i < 100 && nmea->GetMessageCount() == 0; ++i) {
-         nmea->Process();
-         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
+      WaitFor([&] { return nmea->GetMessageCount() != 0; }, [&] { nmea->Process(); });
       EXPECT_EQ(nmea->GetMessageCount(), 1u) << c.hwver;
    }
 }
@@ -212,13 +227,7 @@ TEST_F(ExternalDevicesTest, TheDataRootsCpuInformationChoosesThePortsOfThePc)
       EXPECT_EQ(nmea->GetBus().GetName(), "/dev/ttyUSB1");
       const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
       ASSERT_EQ(::write(usb.master, gga.data(), gga.size()), static_cast<ssize_t>(gga.size()));
-      // Until the sentence is read, however busy the machine (a minute
-      // makes a lost sentence fail rather than hang).
-      const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-      while (nmea->GetMessageCount() == 0 && std::chrono::steady_clock::now() < end) {
-         nmea->Process();
-         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
+      WaitFor([&] { return nmea->GetMessageCount() != 0; }, [&] { nmea->Process(); });
       EXPECT_EQ(nmea->GetMessageCount(), 1u);
    }
 }
@@ -301,9 +310,7 @@ TEST_F(ExternalDevicesTest, AFlarmOnAPortSendsItsTrafficThroughTheDisplaysSender
    const std::string text = "$PFLAU,0,1,2,1,2,-30,2,100,500,ABCDEF*61\r\n"
                             "$PFLAA,0,-1234,1234,220,2,DD8F12,180,,30,-1.4,1*19\r\n";
    ASSERT_EQ(::write(ptys[3].master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-   for (int i = 0; i < 500 && sender.GetIds().size() < 4; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-   }
+   EXPECT_TRUE(WaitFor([&] { return sender.GetIds().size() >= 4; }));
    devices.StopProcessLoop();
    EXPECT_EQ(sender.GetIds(), (std::vector<can::Id>{can::Id::TrafficDeviceStatus, can::Id::FlarmAlertPacked,
                                                     can::Id::TrafficItemStatic, can::Id::TrafficItemDynamic}));

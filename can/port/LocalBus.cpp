@@ -15,6 +15,15 @@ std::uint64_t LocalBus::GetFrameCount() const
    return m_frames;
 }
 
+bool LocalBus::IsIdle() const
+{
+   std::lock_guard lock(m_mutex);
+   return std::all_of(m_ports.begin(), m_ports.end(), [](const LocalBusPort* port) {
+      std::lock_guard queueLock(port->m_queueMutex);
+      return port->m_pending == 0;
+   });
+}
+
 void LocalBus::Attach(LocalBusPort* port)
 {
    std::lock_guard lock(m_mutex);
@@ -85,6 +94,7 @@ void LocalBusPort::Enqueue(const Message& message)
          return;
       }
       m_queue.push_back(message);
+      ++m_pending;
    }
    m_queueCv.notify_one();
 }
@@ -105,6 +115,8 @@ void LocalBusPort::Loop(std::stop_token stop)
             break;
          }
          OnReceive(m);
+         std::lock_guard lock(m_queueMutex);
+         --m_pending;
       }
       batch.clear();
    }

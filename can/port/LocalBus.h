@@ -23,6 +23,8 @@ public:
 
    // Number of frames carried so far (sent by any port).
    std::uint64_t GetFrameCount() const;
+   // Whether every port has handed every frame it was given to its callback.
+   bool IsIdle() const;
 
 private:
    friend class LocalBusPort;
@@ -63,6 +65,7 @@ private:
    mutable std::mutex m_queueMutex;
    std::condition_variable_any m_queueCv;
    std::deque<Message> m_queue;
+   std::size_t m_pending = 0; // queued and not yet handed on, under m_queueMutex
 };
 
 } // namespace can

@@ -49,7 +49,7 @@ class AutopilotTransfers : public ::testing::Test
 protected:
    AutopilotTransfers()
       : bus(can::LocalBus::Create()),
-        display(cantest::LocalBusPorts(bus)),
+        display(cantest::LocalBusPorts(bus), cantest::Display, 50, clock.Waiting()),
         airData(cantest::LocalBusPorts(bus), cantest::MakeIdentity(210, 3, 30001)),
         servo1(cantest::LocalBusPorts(bus), cantest::MakeIdentity(150, 6, 6001)),
         servo2(cantest::LocalBusPorts(bus), cantest::MakeIdentity(151, 6, 6002))
@@ -60,6 +60,7 @@ protected:
       unitsim::flashblocks::AddServo(servo2.responders, 101);
       servo1.responders.SetPullData(can::service::pull::Dii{PullId::TaviObsoleteDataV1}, V1Block(102, 2.0f));
       servo2.responders.SetPullData(can::service::pull::Dii{PullId::TaviObsoleteDataV1}, V1Block(101, 1.0f));
+      clock.Follow(bus, {&display.GetLoop(), &airData.GetLoop(), &servo1.GetLoop(), &servo2.GetLoop()});
    }
 
    auto& Handler() { return display.GetHandler().GetServiceHandler(); }
@@ -76,6 +77,7 @@ protected:
       return r;
    }
 
+   cantest::WaitClock clock; // first: every side's timers run on it
    std::shared_ptr<can::LocalBus> bus;
    cantest::DisplayNode display;
    cantest::UnitSide airData;

@@ -157,6 +157,7 @@ TEST(ExecuteTransfer, UnitAnswersGetSOLInfoAndIgnoresTheRest)
    identity.build = 77;
    cantest::UnitSide unit(ports, identity);
    cantest::DisplayNode display(ports);
+   clock.Follow(bus, {&unit.GetLoop(), &display.GetLoop()});
 
    const auto [e, reply] = can::service::execute::Execute(&display.executeRequest, Unit, Dii{DId::GetSOLInfo}, 150,
                                                           Register::FromU32(30001), 0, clock.Waiting());

@@ -345,6 +345,7 @@ TEST(OldServiceCrc, RunningCrcIsTheStoredContainersCrcOverTheValueBytes)
 // The display against a simulated unit over the in-process bus.
 TEST(OldServiceTransfer, DisplayAndUnitExchangeValuesAndSettings)
 {
+   cantest::WaitClock clock;
    auto bus = can::LocalBus::Create();
    const auto ports = cantest::LocalBusPorts(bus);
    cantest::UnitSide unit(ports);
@@ -361,17 +362,22 @@ TEST(OldServiceTransfer, DisplayAndUnitExchangeValuesAndSettings)
       services.CheckTimeouts();
       services.Update();
    });
+   clock.Follow(bus, {&unit.GetLoop(), &loop});
 
    node.download = {Register::FromU32(1), Register::FromU32(2), Register::FromU32(3)};
    ASSERT_TRUE(services.StartDownloadService(Unit, 3, 41, 0));
-   ASSERT_TRUE(cantest::WaitUntil([&] { return services.GetDownloadState() == DDS_A::Success; }));
+   ASSERT_TRUE(clock.WaitUntil([&] {
+      const int state = services.GetDownloadState();
+      return state != DDS_A::WaitConfirm && state != DDS_A::Sending && state != DDS_A::SendingOff;
+   }));
+   ASSERT_EQ(services.GetDownloadState(), DDS_A::Success) << DDS_A::GetStateText(services.GetDownloadState());
    EXPECT_EQ(unit.responders.GetDownload(41), node.download);
 
    const std::vector<Register> tank{Register::FromFloat(1.f), Register::FromFloat(2.f), Register::FromFloat(4.f),
                                     Register::FromFloat(8.f), Register::FromFloat(16.f)};
    unit.responders.SetUploadData(33, tank);
    ASSERT_TRUE(services.StartUploadService(Unit, 5, 33));
-   ASSERT_TRUE(cantest::WaitUntil([&] {
+   ASSERT_TRUE(clock.WaitUntil([&] {
       const auto state = services.GetUploadState();
       return state != DUS_A::WaitConfirm && state != DUS_A::Receiving && state != DUS_A::WaitChecksum;
    }));
@@ -381,13 +387,14 @@ TEST(OldServiceTransfer, DisplayAndUnitExchangeValuesAndSettings)
       EXPECT_EQ(node.uploaded, tank);
    }
    ASSERT_TRUE(services.StartUploadService(Unit, 5, 34)); // nothing there: refused
-   ASSERT_TRUE(cantest::WaitUntil([&] { return services.GetUploadState() == DUS_A::InvalidDataB; }));
+   ASSERT_TRUE(clock.WaitUntil([&] { return services.GetUploadState() == DUS_A::InvalidDataB; }));
 
    ASSERT_TRUE(services.RequestModuleInformation(Unit, 6, 0));
    ASSERT_TRUE(services.ConfigureModule(Unit, 37, DataType::ULong, Register::FromU32(600), 0));
    ASSERT_TRUE(services.ProgramFlash(Unit));
-   ASSERT_TRUE(cantest::WaitUntil([&] { return services.GetFlashState() == FPS_A::Done; }));
-   ASSERT_TRUE(cantest::WaitUntil([&] {
+   ASSERT_TRUE(clock.WaitUntil([&] { return services.GetFlashState() != FPS_A::Waiting; }));
+   ASSERT_EQ(services.GetFlashState(), FPS_A::Done);
+   ASSERT_TRUE(clock.WaitUntil([&] {
       std::lock_guard lock(node.mutex);
       return node.info.count(6) == 1 && node.config.count(37) == 1;
    }));

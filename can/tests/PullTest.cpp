@@ -186,6 +186,33 @@ TEST_F(PullMachine, BlockingPullRetriesABusyResponderFourTimes)
    EXPECT_EQ(starts, 4);
 }
 
+TEST_F(PullMachine, BlockingPullEndsAStalledTryAndStartsAfresh)
+{
+   // The responder sends the size and block 0 for the first start, then
+   // falls silent; it answers the second start in full.
+   const auto data = cantest::Pattern(1500);
+   const auto block0 = std::span(data).first(1024);
+   const auto block1 = std::span(data).subspan(1024);
+   int starts = 0;
+   auto waiting = [&] {
+      clock.Advance(1);
+      for (const Message& m : node.Take()) {
+         const std::uint32_t word0 = m.GetWord(0);
+         if (HasCode(word0, ControlCode::Start)) {
+            ++starts;
+            pull.Process(Reply(MakeWord0(1500, dii.GetRaw(), ControlCode::Answer), GetCRC32(data)));
+            SendBlock(block0, 0, GetCRC16(block0));
+         } else if (HasCode(word0, ControlCode::Block) && starts == 2) {
+            SendBlock(block1, 1, GetCRC16(block1));
+         }
+      }
+   };
+   const auto [result, bytes] = can::service::pull::Pull(&pull, Unit, dii, waiting);
+   EXPECT_EQ(result.error, Error::Success);
+   EXPECT_EQ(starts, 2); // the second try was not refused as busy
+   EXPECT_EQ(bytes, data);
+}
+
 // The display pulling from a simulated unit over a bus.
 TEST(PullTransfer, LargestPullTakes256BlocksTheLastOf1023Bytes)
 {
@@ -195,6 +222,7 @@ TEST(PullTransfer, LargestPullTakes256BlocksTheLastOf1023Bytes)
    cantest::UnitSide unit(ports);
    cantest::BusTap tap(ports);
    cantest::DisplayNode display(ports);
+   clock.Follow(bus, {&unit.GetLoop(), &display.GetLoop()});
    const auto data = cantest::Pattern(MaxTransferBytes, 7);
    const Dii dii{DId::TaviObsoleteDataV1};
    unit.responders.SetPullData(dii, data);
@@ -238,6 +266,7 @@ TEST(PullTransfer, MissingDataIsRefusedByTheUnit)
    const auto ports = cantest::LocalBusPorts(bus);
    cantest::UnitSide unit(ports);
    cantest::DisplayNode display(ports);
+   clock.Follow(bus, {&unit.GetLoop(), &display.GetLoop()});
    const auto [missing, none] = can::service::pull::Pull(&display.pull, Unit, Dii{DId::APMixer}, clock.Waiting());
    EXPECT_EQ(missing.error, Error::DataNotAvailable);
    EXPECT_TRUE(none.empty());
@@ -314,6 +343,7 @@ TEST(PullTransfer, OverTheVirtualBusBetweenTwoPorts)
    };
    cantest::UnitSide unit(ports);
    cantest::DisplayNode display(ports);
+   clock.Follow(nullptr, {&unit.GetLoop(), &display.GetLoop()}); // no count of the frames under way here
    const auto data = cantest::Pattern(5000, 3);
    unit.responders.SetPullData(Dii{DId::UlvoConfig}, data);
    const auto [result, bytes] = can::service::pull::Pull(&display.pull, Unit, Dii{DId::UlvoConfig}, clock.Waiting());

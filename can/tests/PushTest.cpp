@@ -271,6 +271,7 @@ TEST(PushTransfer, BlocksArriveWholeAtTheUnit)
    const auto ports = cantest::LocalBusPorts(bus);
    cantest::UnitSide unit(ports);
    cantest::DisplayNode display(ports);
+   clock.Follow(bus, {&unit.GetLoop(), &display.GetLoop()});
    std::uint32_t index = 0;
    for (const std::size_t size : {std::size_t{1}, std::size_t{1024}, std::size_t{1025}, std::size_t{40000}}) {
       const auto data = cantest::Pattern(size, static_cast<std::uint32_t>(size));

@@ -18,7 +18,7 @@ class UnitBlocksTest : public ::testing::Test
 protected:
    UnitBlocksTest()
       : bus(can::LocalBus::Create()),
-        display(cantest::LocalBusPorts(bus)),
+        display(cantest::LocalBusPorts(bus), cantest::Display, 50, clock.Waiting()),
         airData(cantest::LocalBusPorts(bus), cantest::MakeIdentity(210, 3, 30001)),
         compass(cantest::LocalBusPorts(bus), cantest::MakeIdentity(220, 1, 10001)),
         ioBox(cantest::LocalBusPorts(bus), cantest::MakeIdentity(240, 23, 23001))
@@ -27,10 +27,12 @@ protected:
       unitsim::AddFlashBlocks(airData.responders, 3);
       unitsim::AddFlashBlocks(compass.responders, 1);
       unitsim::AddFlashBlocks(ioBox.responders, 23);
+      clock.Follow(bus, {&display.GetLoop(), &airData.GetLoop(), &compass.GetLoop(), &ioBox.GetLoop()});
       can::UnitInfoBase::Connect(display.GetHandler());
    }
    ~UnitBlocksTest() override { can::UnitInfoBase::Disconnect(); }
 
+   cantest::WaitClock clock; // first: every side's timers run on it
    std::shared_ptr<can::LocalBus> bus;
    cantest::DisplayNode display;
    cantest::UnitSide airData;

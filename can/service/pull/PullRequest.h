@@ -126,6 +126,16 @@ public:
       return true;
    }
 
+   // Ends a pull still under way as timed out (the blocking pull's stall
+   // limit); one that already ended keeps its end.
+   void Abandon()
+   {
+      std::lock_guard lock(m_mutex);
+      if (IsActive(GetState())) {
+         Fail(Error::Timeout);
+      }
+   }
+
    // Abandons a running pull.
    void Reset() override
    {
@@ -261,6 +271,10 @@ std::pair<ErrorWithState, std::vector<std::uint8_t>> Pull(PullRequest<Sender>* r
          stalled = progress == lastProgress ? stalled + 1 : 0;
          lastProgress = progress;
       }
+      // A stalled try is ended here: left running, it would hold the
+      // requester, so the next tries would be refused as busy, and its late
+      // completion would be thrown away and the whole pull begun again.
+      request->Abandon();
       if (request->GetState() == State::Success) {
          auto done = result(Error::Success);
          done.second = std::move(*bytes);

@@ -95,22 +95,27 @@ private:
    std::atomic<can::AbstractCanPort*> m_port{nullptr};
 };
 
-// Runs `pass` every `pauseUs` on its own thread until destroyed.
+// Runs `pass` every `pauseUs` on its own thread until destroyed, counting
+// the passes run.
 class PassLoop
 {
 public:
    PassLoop(std::function<void()> pass, unsigned pauseUs = 50)
-      : m_thread([pass = std::move(pass), pauseUs](std::stop_token stop) {
+      : m_thread([this, pass = std::move(pass), pauseUs](std::stop_token stop) {
            while (!stop.stop_requested()) {
               pass();
+              m_passes.fetch_add(1, std::memory_order_release);
               std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
            }
         })
    {
    }
 
+   std::uint64_t GetPasses() const noexcept { return m_passes.load(std::memory_order_acquire); }
+
 private:
-   std::jthread m_thread;
+   std::atomic<std::uint64_t> m_passes{0};
+   std::jthread m_thread; // last: started once the counter exists
 };
 
 using PortFactory = std::function<std::unique_ptr<can::AbstractCanPort>(can::AbstractCanPort::FrameCallback)>;
@@ -130,15 +135,21 @@ public:
    class Handler : public can::CANHandler<std::mutex, Sender>
    {
    public:
-      explicit Handler(PortNode* node) : CANHandler(Sender(node), nullptr, 10, 1000, {}, {}, {}) {}
+      Handler(PortNode* node, std::function<void()> waiting)
+         : CANHandler(Sender(node), nullptr, 10, 1000, std::move(waiting), {}, {})
+      {
+      }
       void ProcessStatus(const can::Message&) override {}
       void ProcessSpecial(const can::Message&) override {}
    };
 
-   DisplayNode(const PortFactory& ports, std::uint8_t node = Display, unsigned passPauseUs = 50)
+   // waiting: what the unit objects' blocking waits run (a WaitClock's naps
+   // where the rig's time-outs run on one).
+   DisplayNode(const PortFactory& ports, std::uint8_t node = Display, unsigned passPauseUs = 50,
+               std::function<void()> waiting = {})
       : m_passPauseUs(passPauseUs),
         m_node(node),
-        m_handler(&m_node),
+        m_handler(&m_node, std::move(waiting)),
         m_sender(&m_handler.GetServiceHandler().GetSender()),
         pull(m_sender),
         pushRequest(m_sender),
@@ -185,6 +196,7 @@ public:
 
    std::uint8_t GetNodeId() const { return m_node.GetNodeId(); }
    Handler& GetHandler() { return m_handler; }
+   const PassLoop& GetLoop() const { return *m_loop; }
 
    struct Command
    {
@@ -287,6 +299,8 @@ public:
       m_portPtr.store(nullptr, std::memory_order_release);
    }
 
+   const PassLoop& GetLoop() const { return *m_loop; }
+
    unitsim::UnitResponders responders;
 
 private:
@@ -333,24 +347,72 @@ inline void Nap()
 }
 
 // The transfers' time-outs on a clock that moves only while the requester
-// waits, never faster than real time: a busy machine that starves the unit's
-// threads slows a transfer down but cannot make it time out. Made before the
-// rig, so that no side starts its timers on the real clock.
+// waits, never faster than real time. Made before the rig, so that no side
+// starts its timers on the real clock. Once it follows the rig, a millisecond
+// passes only after every loop it follows ran a pass and the bus handed on
+// every frame since the last one: a busy machine that starves the unit's or
+// the display's threads slows a transfer down but cannot make it stall or
+// time out, because the clock stands still until they have had their turn.
 class WaitClock
 {
 public:
+   void Follow(std::shared_ptr<can::LocalBus> bus, std::vector<const PassLoop*> loops)
+   {
+      m_bus = std::move(bus);
+      m_loops = std::move(loops);
+      m_passes.clear();
+      for (const PassLoop* loop : m_loops) {
+         m_passes.push_back(loop->GetPasses());
+      }
+   }
    void Nap()
    {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!HadTheirTurn()) {
+         return;
+      }
       m_clock.Advance(1);
    }
    std::function<void()> Waiting()
    {
       return [this] { Nap(); };
    }
+   // Naps until cond holds; false after a minute of real time (a lost
+   // answer fails rather than hangs, however busy the machine).
+   bool WaitUntil(const std::function<bool()>& cond)
+   {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (!cond()) {
+         if (std::chrono::steady_clock::now() > end) {
+            return false;
+         }
+         Nap();
+      }
+      return true;
+   }
 
 private:
+   bool HadTheirTurn()
+   {
+      for (std::size_t i = 0; i < m_loops.size(); ++i) {
+         if (m_loops[i]->GetPasses() == m_passes[i]) {
+            return false;
+         }
+      }
+      if (m_bus && !m_bus->IsIdle()) {
+         return false;
+      }
+      // Passes counted from here on follow every frame handed on so far.
+      for (std::size_t i = 0; i < m_loops.size(); ++i) {
+         m_passes[i] = m_loops[i]->GetPasses();
+      }
+      return true;
+   }
+
    common::FakeMonotonicClock m_clock;
+   std::shared_ptr<can::LocalBus> m_bus;
+   std::vector<const PassLoop*> m_loops;
+   std::vector<std::uint64_t> m_passes;
 };
 
 // Waits until cond holds or `ms` passed; the result of cond.
