@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(routes.size() <= vazu::navigation::MaxGPXRoutes);
       for (const auto& route : routes) {
          FUZZ_CHECK(route.GetMode() == vazu::navigation::Route::Mode::MultiPoint);
-         FUZZ_CHECK(route.waypoints.size() <= vazu::navigation::MaxGPXRoutePoints);
+         FUZZ_CHECK(route.waypoints.size() <= vazu::navigation::Route::MaxWaypoints);
          for (const auto& w : route.waypoints) {
             FUZZ_CHECK(w.IsValid() && std::isfinite(w.coordinate.altitude));
          }

@@ -145,7 +145,7 @@ std::optional<Route> ParserExtended::MakeRoute(const helper::RTE& rte) const
    Route route;
    for (const std::string& name : rte.names) {
       const helper::WPL* found = m_waypoints.Find(name);
-      if (found == nullptr || route.waypoints.size() >= MaxRouteWaypoints) {
+      if (found == nullptr || route.waypoints.size() >= Route::MaxWaypoints) {
          return std::nullopt;
       }
       route.Add(found->waypoint);

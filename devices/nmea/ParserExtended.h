@@ -66,7 +66,6 @@ struct RTE
 class ParserExtended : public Parser
 {
 public:
-   static constexpr std::size_t MaxRouteWaypoints = 32;
    static constexpr float CleanupMetres = 1000.0f;
 
    std::uint8_t Parse(const Fields& fields) override;

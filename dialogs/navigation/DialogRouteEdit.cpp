@@ -43,7 +43,7 @@ DialogRouteEdit::DialogRouteEdit(tarvo::Model& model, const vazu::navigation::Ro
       AddWaypointRow(QString::fromLatin1(m_route.waypoints[k].name.c_str()), QString(), static_cast<int>(k),
                      icon::Id::Waypoint);
    }
-   if (n < MaxWaypoints) {
+   if (panel::chart::route::CanAddWaypoint(m_route)) {
       tree->AddRow(QStringLiteral("Insert waypoint"), QString(), QStringLiteral("--"), QString(), InsertId,
                    icon::Icons::GetIcon(icon::Id::New2), EditRowType);
    }
@@ -162,7 +162,7 @@ void DialogRouteEdit::OnClick(menu::MenuItemBase* row)
    }
    const unsigned k = static_cast<unsigned>(id);
    DialogListSelect actions(RouteText(m_route.waypoints[k].name), this);
-   if (n < MaxWaypoints) {
+   if (panel::chart::route::CanAddWaypoint(m_route)) {
       actions.AddCallback([this, k] { InsertWaypoint(k); }, QStringLiteral("Insert"), icon::Id::Insert);
    }
    actions.AddCallback([this, k] { ReplaceWaypoint(k); }, QStringLiteral("Replace"), icon::Id::Replace);
@@ -173,7 +173,7 @@ void DialogRouteEdit::OnClick(menu::MenuItemBase* row)
 void DialogRouteEdit::InsertWaypoint(unsigned index)
 {
    const std::size_t n = m_route.waypoints.size();
-   if (n >= MaxWaypoints) {
+   if (!panel::chart::route::CanAddWaypoint(m_route)) {
       m_model.PostRouteFullMsg();
       return;
    }

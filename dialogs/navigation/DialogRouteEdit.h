@@ -22,7 +22,6 @@ public:
    static constexpr int InsertId = 1999;
    static constexpr int LandingId = 2000;
    static constexpr int SummaryId = 2001;
-   static constexpr std::size_t MaxWaypoints = 32;
    // Waypoints closer than this (m) to the one before are dropped on return.
    static constexpr float CleanupDistance = 1000.0f;
 

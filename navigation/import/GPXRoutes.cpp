@@ -70,13 +70,13 @@ std::vector<Route> LoadGPXRoutes(const std::string& path)
             break;
          }
          // A route that is skipped needs no copy of its further points.
-         if (points.size() <= MaxGPXRoutePoints) {
+         if (points.size() <= Route::MaxWaypoints) {
             points.push_back(std::move(waypoint));
          }
       }
-      if (count > MaxGPXRoutePoints && !points.empty()) {
+      if (count > Route::MaxWaypoints && !points.empty()) {
          messages.Refuse(
-            line, fmt::format("route '{}' has {} points, more than {}; skipped.", name, count, MaxGPXRoutePoints));
+            line, fmt::format("route '{}' has {} points, more than {}; skipped.", name, count, Route::MaxWaypoints));
          continue;
       }
       Route route(utf8::ToLatin1(name), std::move(points));

@@ -9,7 +9,7 @@ namespace vazu::navigation {
 
 // Routes planned elsewhere, from the "rte" elements of a GPX file.
 //
-// Every usable route of the file in file order: at most MaxPoints points
+// Every usable route of the file in file order: at most Route::MaxWaypoints points
 // (a longer route is skipped), points closer than 1000 m to the previous
 // one dropped, names cut as the route keeps them. Empty when the file
 // cannot be read or parsed. Refusals name the file and line.
@@ -18,7 +18,6 @@ std::vector<Route> LoadGPXRoutes(const std::string& path);
 // it does not hold yet. The number the list grew by.
 int ImportGPXRoutes(Routes& routes, const std::string& path);
 
-inline constexpr std::size_t MaxGPXRoutePoints = 32;
 // A file from outside: no more routes are read from one file.
 inline constexpr std::size_t MaxGPXRoutes = 200;
 

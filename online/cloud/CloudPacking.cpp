@@ -174,6 +174,38 @@ QByteArray PackEvents(std::vector<logger2::base::Event>& pending, std::uint32_t 
    return packed;
 }
 
+FlightQuery ReadFlightQuery(const QJsonArray& elements, std::uint32_t pageCount)
+{
+   FlightQuery query;
+   if (pageCount == 0) {
+      return query;
+   }
+   for (const QJsonValue& element : elements) {
+      const QJsonObject o = element.toObject();
+      // Missing values are -1, taken as unsigned 32-bit numbers as the
+      // service has always sent them; what no such number holds is no
+      // event.
+      const std::optional<std::uint32_t> page = Unsigned32(o.value("page"));
+      const double ts = o.value("ts").toDouble(-1);
+      const double bits = o.value("bits").toDouble(-1);
+      query.writePage = Unsigned32(o.value("write_page")).value_or(0xFFFFFFFFu);
+      if (!page || !(ts >= -2147483648.0 && ts < 1.8e19)) {
+         continue;
+      }
+      std::uint32_t eventBits = bits >= 0 && bits <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(bits) : 0xFFFFFFFFu;
+      if (element == elements.last()) {
+         eventBits |= PowerOnBit;
+      }
+      // The log time in 64 bits: 32-bit milliseconds wrap after 1,193 h.
+      const std::uint64_t logMs = ts < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(ts))
+                                         : static_cast<std::uint64_t>(ts);
+      const logger2::base::Head head(eventBits, 0, common::DateTime{}, logMs);
+      const std::uint32_t abs = *page;
+      query.events.emplace_back(abs % pageCount, static_cast<std::uint16_t>(abs / pageCount), head, pageCount);
+   }
+   return query;
+}
+
 QJsonObject GetFlight(const QJsonObject& query, const logger2::Logger& logger)
 {
    if (query.isEmpty()) {
@@ -189,31 +221,7 @@ QJsonObject GetFlight(const QJsonObject& query, const logger2::Logger& logger)
    if (pageCount == 0) {
       return Status("No entries");
    }
-   std::vector<logger2::base::Event> events;
-   std::uint32_t writePage = 0;
-   for (const QJsonValue& element : array) {
-      const QJsonObject o = element.toObject();
-      // Missing values are -1, taken as unsigned 32-bit numbers as the
-      // service has always sent them; what no such number holds is no
-      // event.
-      const std::optional<std::uint32_t> page = Unsigned32(o.value("page"));
-      const double ts = o.value("ts").toDouble(-1);
-      const double bits = o.value("bits").toDouble(-1);
-      writePage = Unsigned32(o.value("write_page")).value_or(0xFFFFFFFFu);
-      if (!page || !(ts >= -2147483648.0 && ts < 1.8e19)) {
-         continue;
-      }
-      std::uint32_t eventBits = bits >= 0 && bits <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(bits) : 0xFFFFFFFFu;
-      if (element == array.last()) {
-         eventBits |= PowerOnBit;
-      }
-      // The log time in 64 bits: 32-bit milliseconds wrap after 1,193 h.
-      const std::uint64_t logMs = ts < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(ts))
-                                         : static_cast<std::uint64_t>(ts);
-      const logger2::base::Head head(eventBits, 0, common::DateTime{}, logMs);
-      const std::uint32_t abs = *page;
-      events.emplace_back(abs % pageCount, static_cast<std::uint16_t>(abs / pageCount), head, pageCount);
-   }
+   const auto [events, writePage] = ReadFlightQuery(array, pageCount);
    const logger2::Logbook logbook(events, false);
    if (logbook.IsEmpty()) {
       TARVO_DEBUG(services, "No entries in logbook");

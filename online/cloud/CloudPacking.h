@@ -4,6 +4,7 @@
 #include "logger/Log2Event.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <cstdint>
@@ -35,6 +36,18 @@ common::Range<float> FlightTimeGrid(const common::Range<float>& range) noexcept;
 // A value of a flight record's column (0, 1: degrees from radians; 2 to 4:
 // the fixed decimals; further: decimals by size).
 QString FlightValueText(std::size_t column, float value);
+
+// The events of a flight query's elements, in order, and the write position
+// the last element names. A missing "page", "ts", "bits" or "write_page" is
+// -1 taken as an unsigned 32-bit number; an element whose page or time no
+// such number holds is passed over. The last element carries the power-on
+// bit.
+struct FlightQuery
+{
+   std::vector<logger2::base::Event> events;
+   std::uint32_t writePage = 0;
+};
+FlightQuery ReadFlightQuery(const QJsonArray& elements, std::uint32_t pageCount);
 
 // The flight record of the first logbook entry the query's events give, or
 // a status object saying why there is none.

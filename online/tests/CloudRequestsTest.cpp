@@ -352,6 +352,52 @@ TEST_F(CloudRequestsTest, FlightQueries)
    EXPECT_EQ(Unpack(RequestFromWorker(query({takeoff, landing}))), (QJsonObject{{"status", "Missing required data"}}));
 }
 
+// A flight query's elements as the service sends them: what is missing is
+// -1 read as an unsigned 32-bit number (page 4294967295 lies at 95 of a
+// 200-page ring); the last element carries the power-on bit (0x100).
+TEST(CloudPacking, FlightQueryElementsTakeMinusOneWhereAValueIsMissing)
+{
+   struct Case
+   {
+      const char* element;
+      std::uint32_t position;
+      std::uint64_t logMs;
+      std::uint32_t bits;
+      std::uint32_t writePage;
+   };
+   for (const Case c : {
+           Case{R"({"page": 10, "ts": 10000, "bits": 18, "write_page": 100})", 10, 10000, 0x112, 100},
+           Case{R"({})", 95, 4294967295u, 0xFFFFFFFFu, 4294967295u},
+           Case{R"({"ts": 10000, "bits": 18, "write_page": 100})", 95, 10000, 0x112, 100},
+           Case{R"({"page": 10, "bits": 18, "write_page": 100})", 10, 4294967295u, 0x112, 100},
+           Case{R"({"page": 10, "ts": 10000, "write_page": 100})", 10, 10000, 0xFFFFFFFFu, 100},
+           Case{R"({"page": 10, "ts": 10000, "bits": 18})", 10, 10000, 0x112, 4294967295u},
+           Case{R"({"page": -1, "ts": -1, "bits": -1, "write_page": -1})", 95, 4294967295u, 0xFFFFFFFFu, 4294967295u},
+           Case{R"({"page": 4294967295, "ts": 4294967295, "write_page": 4294967295})", 95, 4294967295u, 0xFFFFFFFFu,
+                4294967295u},
+        }) {
+      const QJsonArray elements{Json(c.element)};
+      const core::FlightQuery query = core::ReadFlightQuery(elements, 200);
+      ASSERT_EQ(query.events.size(), 1u) << c.element;
+      EXPECT_EQ(query.events[0].GetPosition(), c.position) << c.element;
+      EXPECT_EQ(query.events[0].GetTotalLogMs(), c.logMs) << c.element;
+      EXPECT_EQ(query.events[0].GetEventBits(), c.bits) << c.element;
+      EXPECT_EQ(query.writePage, c.writePage) << c.element;
+   }
+   // No 32-bit number: no event, and the write position still read.
+   for (const char* element : {R"({"page": 4294967296, "write_page": 7})", R"({"page": 1, "ts": -2147483649, "write_page": 7})"}) {
+      const core::FlightQuery query = core::ReadFlightQuery(QJsonArray{Json(element)}, 200);
+      EXPECT_TRUE(query.events.empty()) << element;
+      EXPECT_EQ(query.writePage, 7u) << element;
+   }
+   // Only the last element is the power-on.
+   const core::FlightQuery two = core::ReadFlightQuery(
+      QJsonArray{Json(R"({"page": 10, "ts": 10000, "bits": 18})"), Json(R"({"page": 20, "ts": 20000, "bits": 4})")}, 200);
+   ASSERT_EQ(two.events.size(), 2u);
+   EXPECT_EQ(two.events[0].GetEventBits(), 0x12u);
+   EXPECT_EQ(two.events[1].GetEventBits(), 0x104u);
+}
+
 TEST(CloudPacking, FlightGridAndValues)
 {
    EXPECT_EQ(core::FlightTimeGrid({12.3f, 47.9f}), (common::Range<float>{15.0f, 45.0f}));

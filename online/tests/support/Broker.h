@@ -103,13 +103,15 @@ public:
    bool IsRunning() const { return plain != 0; }
    std::string Log() const { return apptest::ReadText(m_dir / "broker.log"); }
 
-   // The payloads published on a topic so far, in order.
+   // The payloads published on a topic so far, in order. A line the
+   // recorder is still writing (a large payload reaches the file in
+   // pieces) is not one yet: only lines ended by their line feed count.
    std::vector<QByteArray> Published(const QString& topic) const
    {
       std::vector<QByteArray> found;
       std::ifstream in(m_dir / "recorded.txt");
       std::string line;
-      while (std::getline(in, line)) {
+      while (std::getline(in, line) && !in.eof()) {
          const auto tab = line.find('\t');
          if (tab != std::string::npos && QString::fromStdString(line.substr(0, tab)) == topic) {
             found.push_back(QByteArray::fromHex(QByteArray::fromStdString(line.substr(tab + 1))));

@@ -14,13 +14,10 @@ struct Aircraft;
 // profile), so they agree on what they show and allow.
 namespace panel::chart::route {
 
-// The most waypoints an edited route takes.
-inline constexpr std::size_t MaxRouteWaypoints = 32;
-
-// Whether one more waypoint fits into the route.
+// Whether one more waypoint fits into the route (Route::MaxWaypoints).
 inline bool CanAddWaypoint(const vazu::navigation::Route& route) noexcept
 {
-   return route.waypoints.size() < MaxRouteWaypoints;
+   return route.waypoints.size() < vazu::navigation::Route::MaxWaypoints;
 }
 
 // The speed (m/s) the editor's times assume: the cruising speed, never less
