@@ -175,6 +175,28 @@ void AbstractDialog::showEvent(QShowEvent* event)
       setMinimumWidth(least);
    if (maximumWidth() > widest)
       setMaximumWidth(widest);
+   // Nor is anything in it: a list that grew its minimum after its rows
+   // would stand out past the dialog's right edge with its values cut.
+   const QMargins margins = contentsMargins();
+   const QMargins inner = layout() != nullptr ? layout()->contentsMargins() : QMargins();
+   // (The dialog has its size by now: at most the window's width.)
+   const int outer = std::min(widest, width());
+   const int room = outer - margins.left() - margins.right() - inner.left() - inner.right();
+   QWidget* widestChild = nullptr;
+   for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (room > 0 && child->minimumWidth() > room)
+         child->setMinimumWidth(room);
+      if (widestChild == nullptr || child->minimumWidth() > widestChild->minimumWidth())
+         widestChild = child;
+   }
+   // Side by side (a list beside a preview) they may still ask for more
+   // together: the widest one gives way.
+   if (layout() != nullptr && widestChild != nullptr) {
+      layout()->invalidate();
+      const int excess = layout()->minimumSize().width() + margins.left() + margins.right() - outer;
+      if (excess > 0)
+         widestChild->setMinimumWidth(std::max(100, widestChild->minimumWidth() - excess));
+   }
    if (m_centre)
       CenterDialog();
    QDialog::showEvent(event);

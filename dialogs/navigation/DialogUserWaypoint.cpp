@@ -75,12 +75,15 @@ DialogUserWaypoint::DialogUserWaypoint(const vazu::waypoint::User& record, const
    auto* layout = new QVBoxLayout(this);
    layout->addWidget(m_tree);
 
+   // The text rows have no icon: their titles line up with the others.
    auto* name = new menu::MenuItemEdit<QString>(QStringLiteral("Name"));
+   name->SetType(menu::type::EditValue);
    name->SetText(Text(m_record.name));
    name->callback = [this](const QString& text) { m_record.name = text.toStdString(); };
    m_tree->AddRow(name);
 
    auto* description = new menu::MenuItemEdit<QString>(QStringLiteral("Description"));
+   description->SetType(menu::type::EditValue);
    description->SetText(Text(m_record.description));
    description->callback = [this](const QString& text) { m_record.description = text.toStdString(); };
    m_tree->AddRow(description);

@@ -13,9 +13,11 @@
 #include "ui/widget/PixmapDirection.h"
 #include "state/model/ModelVisible.h"
 #include "ui/menu/MenuItemDegree.h"
+#include "ui/menu/MenuItemPaint.h"
 #include "ui/menu/TreeMenu.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
 
@@ -94,8 +96,19 @@ void MenuItemWaypoint::Refresh(const map::Coordinate2D& from, const vazu::ModelV
 
 void MenuItemWaypoint::Paint(QPainter* painter, const QStyleOptionViewItem& option) const
 {
-   MenuItemBase::Paint(painter, option);
-   if (m_live && m_waypoint != nullptr && !m_arrow.isNull()) {
+   menu::AbstractMenuItemPaint* rowPainter = GetPainter();
+   if (!m_live || rowPainter == nullptr) {
+      MenuItemBase::Paint(painter, option);
+      return;
+   }
+   // The texts end left of the arrow's column, so the bearing and the
+   // distance never run under it.
+   rowPainter->DrawBackground(*painter, option);
+   const QPalette::ColorRole role = option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                  : QPalette::Text;
+   rowPainter->DrawForeground(*painter, this, option.rect.adjusted(0, 0, -LiveMargin, 0),
+                              QPen(option.palette.brush(role).color()), option.font);
+   if (m_waypoint != nullptr && !m_arrow.isNull()) {
       const QRect& r = option.rect;
       painter->drawPixmap(r.left() + r.width() - 32, r.bottom() - 33, m_arrow);
    }

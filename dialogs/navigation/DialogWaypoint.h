@@ -40,6 +40,8 @@ public:
    static constexpr menu::ItemType RowType = 0x350;
 
    static constexpr int ArrowSize = 28;
+   // The room right of the texts of a live row, where its arrow stands (px).
+   static constexpr int LiveMargin = 38;
 
    // The arrow's pen and fill.
    struct ArrowColours

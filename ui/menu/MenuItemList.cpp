@@ -1,6 +1,7 @@
 #include "ui/menu/MenuItemList.h"
 
 #include "ui/menu/Dialogs.h"
+#include "ui/menu/MenuItemPaint.h"
 
 #include <QFontMetrics>
 
@@ -60,7 +61,8 @@ QSize MenuItemListBase::GetSize(const QStyleOptionViewItem& option) const
    int widest = 180;
    for (const ListItem& item : m_items)
       widest = qMax(widest, option.fontMetrics.horizontalAdvance(item.text));
-   return QSize(widest + 20, 2 * option.fontMetrics.height());
+   widest = qMax(widest + 20, DefaultMenuItemPainter::GetTitleRoom(this, option.font));
+   return QSize(widest, 2 * option.fontMetrics.height());
 }
 
 int MenuItemListBase::Edit(int)

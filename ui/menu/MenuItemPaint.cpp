@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace menu {
@@ -96,7 +97,26 @@ QSize DefaultMenuItemPainter::GetSize(const MenuItemBase* row, const QStyleOptio
    const int x = fm.horizontalAdvance(QLatin1Char('X'));
    if (row->GetType() == static_cast<int>(type::GroupHeader))
       return QSize(22 * x, static_cast<int>(fm.height() * 1.2));
-   return QSize(20 * x, static_cast<int>(std::lround(fm.height() * 2.3)));
+   return QSize(std::max(20 * x, GetTitleRoom(row, option.font)), static_cast<int>(std::lround(fm.height() * 2.3)));
+}
+
+int DefaultMenuItemPainter::GetTitleRoom(const MenuItemBase* row, const QFont& font)
+{
+   // The width a row needs to show its whole title beside its icons (and on
+   // two lines beside its top info), as DrawForeground lays them out.
+   const ItemType type = static_cast<ItemType>(row->GetType());
+   if ((type & type::SplitLabel) != 0 || row->GetTitle().isEmpty())
+      return 0;
+   const int s = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+   const Layout l = MakeLayout(type, QRect(0, 0, 1000, 2 * s), s);
+   const int around = 1000 - l.text.width();
+   int need = QFontMetrics(font).horizontalAdvance(row->GetTitle()) + around + 1;
+   if ((type & type::TwoLines) != 0 && !row->GetInfoTop().isEmpty()) {
+      QFont small(font);
+      small.setPixelSize(qMax(1, 4 * s / 5));
+      need += QFontMetrics(small).horizontalAdvance(row->GetInfoTop()) + Scaled(0.5, s);
+   }
+   return need;
 }
 
 void DefaultMenuItemPainter::DrawForeground(QPainter& painter, const MenuItemBase* row, const QRect& rect,

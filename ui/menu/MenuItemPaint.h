@@ -54,6 +54,8 @@ public:
    static Layout MakeLayout(ItemType type, const QRect& rect, int pixelSize);
 
    QSize GetSize(const MenuItemBase* row, const QStyleOptionViewItem& option) override;
+   // The row width that shows the whole title (0 for rows without one).
+   static int GetTitleRoom(const MenuItemBase* row, const QFont& font);
    void DrawForeground(QPainter& painter, const MenuItemBase* row, const QRect& rect, const QPen& pen,
                        const QFont& font) override;
 };

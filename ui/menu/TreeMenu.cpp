@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QScroller>
 
+#include <algorithm>
+
 namespace menu {
 
 namespace {
@@ -313,7 +315,16 @@ QSize TreeMenu::sizeHint() const
       if (height > maximumHeight())
          break;
    }
-   return QSize(sizeHintForColumn(0) + sizeHintForColumn(1), height);
+   // What the rows ask for, not what the visible list allows.
+   return QSize(QTreeWidget::sizeHintForColumn(0) + QTreeWidget::sizeHintForColumn(1), height);
+}
+
+int TreeMenu::sizeHintForColumn(int column) const
+{
+   const int hint = QTreeWidget::sizeHintForColumn(column);
+   if (column != 0 || !isVisible() || viewport()->width() <= 0)
+      return hint;
+   return std::min(hint, viewport()->width());
 }
 
 void TreeMenu::focusOutEvent(QFocusEvent* event)

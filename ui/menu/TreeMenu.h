@@ -95,6 +95,10 @@ Q_SIGNALS:
    void EditFinish();
 
 protected:
+   // The rows' column never grows wider than the visible list: a row whose
+   // content asks for more elides its texts instead of having its right
+   // side (the values) cut off.
+   int sizeHintForColumn(int column) const override;
    void focusOutEvent(QFocusEvent* event) override;
    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;

@@ -8,12 +8,15 @@
 
 #include "ui/tests/support/WidgetApp.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -152,6 +155,49 @@ TEST_F(LiveViews, CompassCurves)
    QApplication::sendEvent(&view, &resized);
    EXPECT_EQ(view.GetExisting()[0], QPoint(0, -210));
    EXPECT_NEAR(std::hypot(view.GetRecorded()[0].x(), view.GetRecorded()[0].y()) - 210, 5.7, 1.0);
+}
+
+// The legend's three lines stand apart and inside the view in the widgets'
+// font of every screen (at 12 px apart they ran into each other), and the
+// view is wide enough for its longest heading line.
+TEST_F(LiveViews, CompassLegendLinesStandApartInsideTheView)
+{
+   const QFont before = QApplication::font();
+   for (const int pixels : {22, 29, 35}) {
+      SCOPED_TRACE(pixels);
+      QFont f = before;
+      f.setPixelSize(pixels);
+      QApplication::setFont(f);
+      WidgetTesoView view;
+      QPalette palette = view.palette();
+      palette.setColor(QPalette::Window, Qt::black);
+      palette.setColor(QPalette::WindowText, Qt::white);
+      view.setPalette(palette);
+      view.setAutoFillBackground(true);
+      view.resize(view.minimumSize());
+      const QFontMetrics fm(view.font());
+      EXPECT_GE(view.minimumWidth(), fm.horizontalAdvance(WidgetTesoView::HeadingText(-359.9f)));
+      const QImage image = view.grab().toImage();
+      // White ink in the legend's columns, row by row from the bottom third.
+      const int left = view.width() - 5 - WidgetTesoView::LegendWidth(fm) + 24;
+      std::vector<bool> ink;
+      for (int y = view.height() * 2 / 3; y < view.height(); ++y) {
+         bool any = false;
+         for (int x = std::max(0, left); x < view.width() && !any; ++x)
+         {
+            // Text (white, smoothed) rather than the coloured curves.
+            const QColor c = image.pixelColor(x, y);
+            any = c.red() > 150 && c.green() > 150 && c.blue() > 150;
+         }
+         ink.push_back(any);
+      }
+      int bands = 0;
+      for (std::size_t i = 0; i < ink.size(); ++i)
+         bands += ink[i] && (i == 0 || !ink[i - 1]) ? 1 : 0;
+      EXPECT_EQ(bands, 3);
+      EXPECT_FALSE(ink.back()) << "the last line ends inside the view";
+   }
+   QApplication::setFont(before);
 }
 
 } // namespace

@@ -205,6 +205,46 @@ TEST_F(MenuRows, SizeOfRowsAndGroups)
    }
 }
 
+// A row asks for the width that shows its whole title beside its icons and
+// its top info ("Service access passw..." was cut in a menu of short rows):
+// painted at that width, the title's pixels are those of a very wide row.
+TEST_F(MenuRows, ARowIsWideEnoughForItsWholeTitle)
+{
+   struct Case
+   {
+      menu::ItemType type;
+      const char* infoTop;
+   };
+   const Case cases[] = {{type::EditValue, ""},  {type::EditValueIcon, ""}, {type::Command, ""},
+                         {type::Toggle, ""},     {type::InfoIcon, "12.5 km"}, {type::EditValue, "Takeoff"}};
+   const int pixels = 20;
+   QStyleOptionViewItem option;
+   option.font = Font(pixels);
+   option.fontMetrics = QFontMetrics(option.font);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << c.type << " " << c.infoTop);
+      MenuItemBase row;
+      row.SetType(c.type);
+      row.SetIcon(Solid(Qt::blue));
+      row.SetTitle(QStringLiteral("Service access password"));
+      row.SetInfoTop(QString::fromLatin1(c.infoTop));
+      const QSize size = m_painter.GetSize(&row, option);
+      const QImage wide = Paint(row, QRect(0, 0, 2000, size.height()), pixels);
+      const QImage fitted = Paint(row, QRect(QPoint(0, 0), size), pixels);
+      // The title's last ink in the upper band of the wide row (its top
+      // info is far to the right).
+      const int band = (c.type & type::TwoLines) != 0 ? size.height() / 2 : size.height();
+      int last = -1;
+      for (int x = 0; x < 1000; ++x)
+         for (int y = 0; y < band; ++y)
+            if (wide.pixelColor(x, y) != QColor(Qt::white) && wide.pixelColor(x, y) != QColor(Qt::blue))
+               last = x;
+      ASSERT_GT(last, 0);
+      ASSERT_LT(last, size.width());
+      EXPECT_EQ(fitted.copy(0, 0, last + 1, band), wide.copy(0, 0, last + 1, band));
+   }
+}
+
 TEST_F(MenuRows, ChildrenAndVisibility)
 {
    auto parent = std::make_unique<MenuItemBase>();

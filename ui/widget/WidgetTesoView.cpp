@@ -7,21 +7,44 @@
 #include <QResizeEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 WidgetTesoView::WidgetTesoView(QWidget* parent) : QWidget(parent)
 {
-   setMinimumSize(360, 280);
    QFont f = font();
    f.setPixelSize(QFontInfo(f).pixelSize() * 3 / 5);
    setFont(f);
+   // Room for the heading line, the longest heading, and the legend.
+   const QFontMetrics fm(f);
+   setMinimumSize(std::max({360, fm.horizontalAdvance(HeadingText(-359.9f)) + 10, LegendWidth(fm) + 10}), 280);
    QPalette p = palette();
    p.setColor(QPalette::AlternateBase, Qt::magenta);
    p.setColor(QPalette::Base, Qt::cyan);
    p.setColor(QPalette::BrightText, Qt::red);
    p.setColor(QPalette::ToolTipText, Qt::darkGray);
    setPalette(p);
+}
+
+QString WidgetTesoView::HeadingText(float degrees)
+{
+   return QStringLiteral("Magnetic heading: %1").arg(static_cast<double>(degrees), 0, 'f', 1);
+}
+
+std::array<QString, 3> WidgetTesoView::LegendTexts()
+{
+   return {QStringLiteral("New calibration"), QStringLiteral("Existing calibration"),
+           QStringLiteral("Recommended limits")};
+}
+
+int WidgetTesoView::LegendWidth(const QFontMetrics& fm)
+{
+   int longest = 0;
+   for (const QString& s : LegendTexts()) {
+      longest = std::max(longest, fm.horizontalAdvance(s));
+   }
+   return 24 + longest;
 }
 
 void WidgetTesoView::SetHeading(float radians)
@@ -106,26 +129,24 @@ void WidgetTesoView::DrawBackground(QPainter& painter)
    // Back to widget coordinates for the texts placed from its edges.
    const QTransform t = painter.transform();
    painter.resetTransform();
+   // Both texts are placed by the font's own height and width, so they stay
+   // whole inside the view whatever the widgets' font size.
    const QFontMetrics fm(font());
    if (m_progress == 0) {
-      const QString text = QStringLiteral("Magnetic heading: %1").arg(static_cast<double>(m_heading), 0, 'f', 1);
-      painter.drawText(width() - 5 - fm.horizontalAdvance(text), 20, text);
+      const QString text = HeadingText(m_heading);
+      painter.drawText(std::max(0, width() - 5 - fm.horizontalAdvance(text)), fm.ascent() + 4, text);
    }
-   const std::array<QString, 3> texts{QStringLiteral("New calibration"), QStringLiteral("Existing calibration"),
-                                      QStringLiteral("Recommended limits")};
    const std::array<QPalette::ColorRole, 3> roles{QPalette::AlternateBase, QPalette::Base, QPalette::BrightText};
-   int longest = 0;
-   for (const QString& s : texts) {
-      longest = std::max(longest, fm.horizontalAdvance(s));
-   }
+   const std::array<QString, 3> texts = LegendTexts();
+   const int line = fm.lineSpacing();
    painter.save();
-   painter.translate(width() - 5 - longest - 24, height() - 40);
+   painter.translate(std::max(0, width() - 5 - LegendWidth(fm)), height() - 4 - static_cast<int>(texts.size()) * line);
    for (std::size_t i = 0; i < texts.size(); ++i) {
-      const int y = static_cast<int>(i) * 12;
+      const int y = static_cast<int>(i) * line + line / 2;
       painter.setPen(QPen(p.color(roles[i]), 3, Qt::SolidLine));
       painter.drawLine(0, y, 20, y);
       painter.setPen(p.color(QPalette::WindowText));
-      painter.drawText(24, y + 4, texts[i]);
+      painter.drawText(24, y - line / 2 + fm.ascent(), texts[i]);
    }
    painter.restore();
    painter.setTransform(t);

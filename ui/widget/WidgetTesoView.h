@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QPolygon>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -22,6 +24,11 @@ public:
    void GenerateCalPolygon(const std::array<float, 5>& c, QPolygon& polygon) const;
 
    float GetHeading() const noexcept { return m_heading; }
+   // The heading line (degrees) and the legend's lines; the legend's width
+   // with its colour samples in the given font.
+   static QString HeadingText(float degrees);
+   static std::array<QString, 3> LegendTexts();
+   static int LegendWidth(const QFontMetrics& fm);
    const QPolygon& GetExisting() const noexcept { return m_existing; }
    const QPolygon& GetRecorded() const noexcept { return m_recorded; }
 

@@ -6,12 +6,15 @@
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/LayoutPlusSpinMinus.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
+#include "panel/Commons.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/TreeMenu.h"
 
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPalette>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -92,6 +95,40 @@ TEST_F(DialogBase, TheTitleFitsAndTheDialogStaysInsideTheWindowOnEveryScreen)
          EXPECT_LE(d.width(), screen.width()) << where.toStdString();
          EXPECT_GE(d.width(), std::min(d.GetTitleWidth(), screen.width())) << where.toStdString();
       }
+   }
+}
+
+// A menu whose rows ask for more than the window keeps its list inside the
+// dialog and each row inside the list: the values right-aligned at the
+// row's end stay whole ("N 46\u00b010'0" and "Gras" were cut at the right).
+TEST_F(DialogBase, ARowWiderThanTheWindowKeepsItsValuesInside)
+{
+   for (const QSize screen : {QSize(1024, 600), QSize(800, 600), QSize(600, 1024)}) {
+      SCOPED_TRACE(screen.width());
+      panel::Commons::SetScreenSize(screen);
+      services.main.setGeometry(QRect(QPoint(0, 0), screen));
+      dialog::DialogMenuBase d(QStringLiteral("LJXX"), &services.main);
+      menu::MenuItemBase* row =
+         d.GetTree()->AddRow(QString(70, QLatin1Char('W')), QStringLiteral("Elev 400 m (1310 ft)"),
+                             QStringLiteral("N 46\u00b010'0\""), QStringLiteral("Grass"), QVariant(1), QIcon(),
+                             menu::type::Info);
+      uitest::ShowAndFocus(d, d.GetTree());
+      menu::TreeMenu* tree = d.GetTree();
+      EXPECT_LE(d.width(), screen.width());
+      EXPECT_LE(tree->geometry().right(), d.contentsRect().right());
+      QTRY_VERIFY(tree->visualItemRect(row).right() < tree->viewport()->width());
+      QPalette palette = tree->palette();
+      palette.setColor(QPalette::HighlightedText, Qt::red);
+      palette.setColor(QPalette::Text, Qt::red);
+      tree->setPalette(palette);
+      const QImage image = tree->viewport()->grab().toImage();
+      const QRect r = tree->visualItemRect(row);
+      int ink = 0;
+      for (int x = r.right() - 30; x <= r.right(); ++x)
+         for (int y = r.top(); y <= r.bottom(); ++y)
+            ink += qRed(image.pixel(x, y)) > 180 && qBlue(image.pixel(x, y)) < 120 ? 1 : 0;
+      EXPECT_GT(ink, 0) << "the values end at the row's right end";
+      d.hide();
    }
 }
 

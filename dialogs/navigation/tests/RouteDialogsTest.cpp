@@ -16,6 +16,8 @@
 #include "mapdata/geo/FlatEarth.h"
 #include "options/database/Database.h"
 #include "panel/Commons.h"
+#include "foundation/units/Unit.h"
+#include "state/format/ValueFormat.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
@@ -169,6 +171,51 @@ TEST_F(RouteDialogsTest, EditorShowsTheRouteWithTimesAtNoLessThanTheLeastCruisin
    EXPECT_EQ(rows[3].substr(0, 22), "Summary | Time 00:16 |");
    EXPECT_NE(rows[3].find("Fuel 10"), std::string::npos) << rows[3];
    EXPECT_NE(rows[3].find("Dist 13.9"), std::string::npos) << rows[3];
+}
+
+// A route built as the pilot builds it: "New", take-off and landing 100 km
+// apart, three waypoints inserted in the editor, at the cruising speed and
+// the consumption of the "Range & Fuel" rows (162 km/h, 27 l/h): every leg
+// of tens of km has its time, the whole its fuel, and so has the route's
+// row in the organizer.
+TEST_F(RouteDialogsTest, ARouteOfLongLegsBuiltInTheDialogsHasTimesAndFuel)
+{
+   model->GetOptions().aircraft.cruisingSpeed = 45.0f;            // 162 km/h
+   model->GetOptions().fuelComputer.averageConsumption = 27.0f;   // l/h
+   next = {At("LJLJ", 0, 0), At("LJMB", 100000.0f, 0)};
+   dialog::DialogRouteOrganizer organizer(*model, false);
+   uitest::ShowAndFocus(organizer, organizer.GetTree());
+   std::vector<std::string> edited;
+   uitest::WhenDialogOfTypeOpens<dialog::DialogRouteEdit>([this, &edited](dialog::DialogRouteEdit* editor) {
+      uitest::ShowAndFocus(*editor, editor->GetTree());
+      for (const float east : {25000.0f, 50000.0f, 75000.0f}) {
+         next = {At("W" + std::to_string(static_cast<int>(east / 1000)), east, 0)};
+         Choose(*editor, QStringLiteral("Insert waypoint"));
+      }
+      edited = Rows(*editor);
+      editor->reject();
+   });
+   Choose(organizer, QStringLiteral("New"));
+   // 25 km at 45 m/s: 555 s a leg, 09 minutes; 2222 s in all, 16.7 l.
+   ASSERT_EQ(edited.size(), 7u);
+   const char* legs[] = {"W25 | 00:09 [00:09]", "W50 | 00:18 [00:09]", "W75 | 00:27 [00:09]", "",
+                         "LJMB | 00:37 [00:09]"};
+   for (int i = 0; i < 5; ++i) {
+      if (*legs[i] != 0) {
+         EXPECT_EQ(edited[static_cast<std::size_t>(i) + 1].substr(0, std::string(legs[i]).size()), legs[i]);
+      }
+   }
+   EXPECT_EQ(edited[6].substr(0, 22), "Summary | Time 00:37 |");
+   EXPECT_NE(edited[6].find("Fuel 17"), std::string::npos) << edited[6];
+   // The organizer's row with the display's unit labels.
+   const unit::FormatterUtf8 formatter;
+   vazu::format::SetUnitFormatter(&formatter);
+   organizer.Update();
+   const std::vector<std::string> rows = Rows(organizer);
+   vazu::format::SetUnitFormatter(nullptr);
+   ASSERT_EQ(rows.size(), 4u);
+   EXPECT_NE(rows[3].find("00:37  100 km  17 l"), std::string::npos) << rows[3];
+   organizer.reject();
 }
 
 TEST_F(RouteDialogsTest, InsertingUpToTheLimitThenTheLimitMessage)

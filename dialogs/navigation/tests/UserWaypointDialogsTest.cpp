@@ -20,6 +20,9 @@
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 
+#include <QImage>
+#include <QPalette>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -239,6 +242,36 @@ TEST_F(UserWaypointDialogsTest, TheEditorWorksOnACopyAndAnInvalidPositionIsNotSt
    EXPECT_FLOAT_EQ(model->GetUserWaypoints().GetAll()[0].coordinate.latitude, 0.81f);
    EXPECT_FLOAT_EQ(model->GetUserWaypoints().GetAll()[0].coordinate.altitude, 5000.0f);
    EXPECT_FALSE(dialog::DialogUserWaypoint::IsStorable(wp::User({0.1f, 0.8f, 0}, "", "", wp::UserType::Imported)));
+}
+
+// Every row's title starts at the same place: "Name" and "Description"
+// stood indented as if they had an icon.
+TEST_F(UserWaypointDialogsTest, TheEditorsTitlesStartInOneColumn)
+{
+   const wp::User record({0.15f, 0.8f, 400}, "HOME", "Strip", wp::UserType::Marker);
+   dialog::DialogUserWaypoint editor(record, model->GetOptions().units);
+   uitest::ShowAndFocus(editor, editor.GetTree());
+   menu::TreeMenu* tree = editor.GetTree();
+   QPalette palette = tree->palette();
+   palette.setColor(QPalette::Text, Qt::red);
+   palette.setColor(QPalette::HighlightedText, Qt::red);
+   tree->setPalette(palette);
+   const QImage image = tree->viewport()->grab().toImage();
+   std::vector<int> starts;
+   for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      const QRect r = tree->visualItemRect(tree->topLevelItem(i));
+      int left = -1;
+      // The title's band: the upper half of a two-line row.
+      for (int x = r.left(); x <= r.right() && left < 0; ++x)
+         for (int y = r.top(); y < r.top() + r.height() / 2 && left < 0; ++y)
+            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 80 && qBlue(image.pixel(x, y)) < 80)
+               left = x - r.left();
+      ASSERT_GE(left, 0) << i;
+      starts.push_back(left);
+   }
+   ASSERT_EQ(starts.size(), 6u);
+   for (std::size_t i = 1; i < starts.size(); ++i)
+      EXPECT_NEAR(starts[i], starts[0], 3) << "row " << i;
 }
 
 } // namespace userwaypointdialogstest

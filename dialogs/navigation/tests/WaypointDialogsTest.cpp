@@ -28,6 +28,9 @@
 #include "devices/radio/Frequency.h"
 #include "weather/MetarContainer.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 
@@ -217,6 +220,32 @@ TEST_F(WaypointDialogsTest, LiveRowsMeasureFromTheAircraft)
    EXPECT_EQ(Names(live.GetListed()), "EAST WEST");
    EXPECT_EQ(Rows(live)[1], from(aircraft, "EAST"));
    EXPECT_EQ(Rows(live)[2], from(aircraft, "WEST"));
+
+   // The bearing and the distance end left of the arrow's column (the
+   // distance ran under the arrow): no text pixel right of the margin.
+   menu::TreeMenu* tree = live.GetTree();
+   const dialog::MenuItemWaypoint* row = nullptr;
+   for (QTreeWidgetItem* item = tree->topLevelItem(0); item != nullptr && row == nullptr;
+        item = tree->itemBelow(item))
+      row = dynamic_cast<const dialog::MenuItemWaypoint*>(menu::MenuItemBase::FromItem(item));
+   ASSERT_NE(row, nullptr);
+   QImage image(400, 46, QImage::Format_ARGB32);
+   image.fill(Qt::black);
+   QStyleOptionViewItem option;
+   option.rect = image.rect();
+   option.font = tree->font();
+   option.palette.setColor(QPalette::Text, Qt::red);
+   {
+      QPainter p(&image);
+      row->Paint(&p, option);
+   }
+   int textLeft = 0, textRight = 0;
+   for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+         if (image.pixelColor(x, y) == QColor(Qt::red))
+            ++(x < image.width() - dialog::MenuItemWaypoint::LiveMargin ? textLeft : textRight);
+   EXPECT_GT(textLeft, 0);
+   EXPECT_EQ(textRight, 0);
 }
 
 // The arrow tells whether the aircraft glides to an airfield: 1000 m above

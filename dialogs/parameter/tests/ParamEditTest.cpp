@@ -1,6 +1,7 @@
 // The parameter editor on the model's live parameters: the base rows, the
 // band rows with their list of actions, the checks when it closes.
 
+#include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/parameter/DialogParamBandEdit.h"
 #include "dialogs/parameter/DialogParamEdit.h"
 #include "dialogs/parameter/MenuItemBand.h"
@@ -14,6 +15,7 @@
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QDialog>
+#include <QRect>
 
 #include <memory>
 
@@ -74,6 +76,33 @@ TEST_F(ParamEdit, RemovingEveryBandIsRejectedOnCloseAndTheOldBandsStay)
    }
    EXPECT_EQ(p->GetBands(), before);
    EXPECT_NE(rig.Messages().find(DialogParamEdit::RejectedText), std::string::npos);
+}
+
+// On every screen the editor stays inside the window with its close cross,
+// and the list and the gauge preview lie side by side inside it, neither
+// cut nor running into the other.
+TEST_F(ParamEdit, TheEditorAndItsPreviewFitEveryScreen)
+{
+   dialogtest::FakeServices services;
+   widget::Services::Install(&services);
+   for (const QSize screen : {QSize(1024, 600), QSize(800, 600), QSize(600, 1024)}) {
+      SCOPED_TRACE(screen.width());
+      panel::Commons::SetScreenSize(screen);
+      services.main.setGeometry(QRect(QPoint(0, 0), screen));
+      DialogParamEdit editor(QStringLiteral("Oil temperature"), OilTemperature(), rilo::EngineType::None, rig.host,
+                             &services.main);
+      uitest::ShowAndFocus(editor, editor.GetTree());
+      ASSERT_NE(editor.GetPreview(), nullptr);
+      EXPECT_LE(editor.width(), screen.width());
+      const QRect inside = editor.contentsRect();
+      const QRect list = editor.GetTree()->geometry();
+      const QRect preview = editor.GetPreview()->geometry();
+      EXPECT_TRUE(inside.contains(list)) << list.x() << "," << list.width();
+      EXPECT_TRUE(inside.contains(preview)) << preview.x() << "," << preview.width();
+      EXPECT_FALSE(list.intersects(preview));
+      editor.hide();
+   }
+   widget::Services::Install(nullptr);
 }
 
 TEST_F(ParamEdit, BandRowsAreWrittenOnCloseWithTheirAlarms)

@@ -4,12 +4,18 @@
 // value differs.
 
 #include "dialogs/settings/SettingsDeclarations.h"
+#include "foundation/units/Unit.h"
+#include "options/FieldInfo.h"
 #include "options/Options.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/tests/support/WidgetApp.h"
+
+#include <QApplication>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +298,63 @@ TEST_F(SettingsDeclarations, InstalledUnderTheirIds)
       const std::unique_ptr<QDialog> made = registry.Make(decl->id, nullptr);
       EXPECT_NE(dynamic_cast<dialog::DialogSettingsTable*>(made.get()), nullptr);
    }
+}
+
+// Every character of the texts the widgets show from the tables (dialog
+// titles, settings rows and groups, option titles, choices and limit texts,
+// unit signatures, the degree sign) is in the font the widgets use, and none
+// is one of the panel font's private glyphs (U+E000 to U+E0FF), which the
+// widgets' font draws as empty boxes.
+TEST(WidgetTexts, EveryCharacterIsInTheWidgetsFont)
+{
+   uitest::EnsureApplication();
+   const QFontMetrics fm(QApplication::font());
+   std::map<std::string, std::string> missing; // text -> what is wrong
+   const auto check = [&fm, &missing](std::string_view text, const std::string& where) {
+      const QString s = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+      for (const uint c : s.toUcs4()) {
+         if (c == ' ' || c == '\n')
+            continue;
+         if (c >= 0xE000 && c <= 0xE0FF)
+            missing[where + " \"" + std::string(text) + "\""] = "private glyph";
+         else if (!fm.inFontUcs4(c))
+            missing[where + " \"" + std::string(text) + "\""] = "not in the font: U+" + QString::number(c, 16).toStdString();
+      }
+   };
+   int texts = 0;
+   for (const dialog::Row& row : dialog::Rows()) {
+      check(row.title, "dialog");
+      ++texts;
+   }
+   for (const dialog::settings::Declaration* d : dialog::settings::Declarations()) {
+      check(d->title, "settings");
+      check(d->restartText, "restart");
+      for (const dialog::settings::Row& row : d->rows) {
+         check(row.title, "row");
+         check(row.group, "group");
+         texts += 3;
+      }
+   }
+   for (const option::field::Block* block : option::field::Blocks()) {
+      for (const option::field::Info& info : block->fields) {
+         check(info.title, std::string(block->name));
+         check(info.lowerText, std::string(block->name));
+         check(info.upperText, std::string(block->name));
+         for (const option::field::Choice& c : info.choices) {
+            check(c.text, std::string(block->name));
+            ++texts;
+         }
+         texts += 3;
+      }
+   }
+   for (unit::Key k = 0; k < unit::UnitCount; ++k) {
+      check(unit::FormatterUtf8::GetSignature(k), "unit");
+      ++texts;
+   }
+   check("\u00b0", "degree");
+   EXPECT_GT(texts, 300);
+   for (const auto& [text, what] : missing)
+      ADD_FAILURE() << text << ": " << what;
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "dialogs/units/DialogPemoMountPos.h"
 #include "options/flash/FlashBase.h"
 #include "ui/menu/MenuItemBase.h"
+#include "ui/menu/MenuItemPaint.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QDialog>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,22 @@ protected:
    apptest::UnitBusRig rig;
    dialog::units::Host host;
 };
+
+// The model names differ only at their ends ("... A20 landscape" and
+// "... A20 portrait"): each row is wide enough for its whole name.
+TEST_F(PemoMountPos, EveryModelNameIsShownWhole)
+{
+   dialog::DialogPemoMountPos d(host);
+   uitest::ShowAndFocus(d, d.GetTree());
+   menu::TreeMenu* tree = d.GetTree();
+   ASSERT_EQ(tree->topLevelItemCount(), 7);
+   for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(tree->topLevelItem(i));
+      SCOPED_TRACE(row->GetTitle().toStdString());
+      QTRY_VERIFY(tree->visualItemRect(tree->topLevelItem(i)).width()
+                  >= menu::DefaultMenuItemPainter::GetTitleRoom(row, tree->font()));
+   }
+}
 
 TEST_F(PemoMountPos, AnglesPushedThenInitializedAndStored)
 {

@@ -78,6 +78,43 @@ float VerticalSpeedScale::GetPosition(float v) const
    return m_row + (m_bottom - m_row) * Shape(-v / m_end);
 }
 
+VerticalSpeedScale::Shown VerticalSpeedScale::GetShown(const std::array<VsMark, 9>& marks, float labelHeight) const
+{
+   Shown shown;
+   if (!(m_end > 0.0f)) {
+      return shown;
+   }
+   std::size_t zero = 0;
+   for (std::size_t i = 0; i < marks.size(); ++i) {
+      shown.dash[i] = std::abs(marks[i].value) <= m_end;
+      if (std::abs(marks[i].value) < std::abs(marks[zero].value)) {
+         zero = i;
+      }
+   }
+   if (!shown.dash[zero]) {
+      return shown;
+   }
+   shown.label[zero] = true;
+   const float at = GetPosition(marks[zero].value);
+   // Outwards from the mark nearest zero, up the table and down it.
+   for (const int step : {1, -1}) {
+      float last = at;
+      for (auto i = static_cast<std::ptrdiff_t>(zero) + step;
+           i >= 0 && i < static_cast<std::ptrdiff_t>(marks.size()); i += step) {
+         const auto k = static_cast<std::size_t>(i);
+         if (!shown.dash[k]) {
+            continue;
+         }
+         const float y = GetPosition(marks[k].value);
+         if (std::abs(y - last) >= labelHeight) {
+            shown.label[k] = true;
+            last = y;
+         }
+      }
+   }
+   return shown;
+}
+
 // VerticalSpeed -----------------------------------------------------------------
 
 VerticalSpeed::VerticalSpeed(const parameter::ParameterContainer& parameters, const item::AbstractFlightSource* flight,
@@ -191,13 +228,17 @@ void VerticalSpeed::DrawMarks(PainterGL* painter, const VerticalSpeedScale& scal
    UseFont(painter, Font::Label);
    const float xd = static_cast<float>(m_scale.left()) + GetDashOffset();
    const float xl = xd + GetMajorDashLength() / 2 + GetLabelOffset() / 2;
-   for (const VsMark& mark : unit == unit::key::mps ? g_aScaleDataMPS : g_aScaleDataFPM) {
-      if (std::abs(mark.value) > scale.GetEnd()) {
+   const std::array<VsMark, 9>& marks = unit == unit::key::mps ? g_aScaleDataMPS : g_aScaleDataFPM;
+   const VerticalSpeedScale::Shown shown = scale.GetShown(marks, static_cast<float>(GetFontHeight(Font::Label)));
+   for (std::size_t i = 0; i < marks.size(); ++i) {
+      if (!shown.dash[i]) {
          continue;
       }
-      const float y = scale.GetPosition(mark.value);
+      const float y = scale.GetPosition(marks[i].value);
       painter->AddLine(xd, y, xd + GetMinorDashLength() / 2, y, m_dashId, GetMajorDashThickness(), 0);
-      painter->AddText(mark.text, QPointF(xl, y), 0.0f, 0.5f);
+      if (shown.label[i]) {
+         painter->AddText(marks[i].text, QPointF(xl, y), 0.0f, 0.5f);
+      }
    }
 }
 

@@ -47,6 +47,16 @@ public:
 
    float GetPosition(float v) const;
    float GetEnd() const noexcept { return m_end; }
+   // Which of the marks (ordered by value) are drawn, and which of those
+   // carry their label: from zero outwards a label that would overlap the
+   // last one drawn on its side is left out (its dash stays), so that a
+   // short scale never piles ".5" onto "0" and "1".
+   struct Shown
+   {
+      std::array<bool, 9> dash{};
+      std::array<bool, 9> label{};
+   };
+   Shown GetShown(const std::array<VsMark, 9>& marks, float labelHeight) const;
 
 private:
    float m_end;

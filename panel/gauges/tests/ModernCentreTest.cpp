@@ -16,6 +16,7 @@
 #include <QtMath>
 
 #include <map>
+#include <string>
 
 namespace {
 
@@ -56,6 +57,44 @@ TEST(VerticalSpeedScale, EndsAtTheRoundedBandHigh)
    const VerticalSpeedScale none(0.0f, 200.0f, 0.0f, 400.0f);
    for (const float v : {-3.0f, 0.0f, 0.2f, 5.0f}) {
       EXPECT_FLOAT_EQ(none.GetPosition(v), 200.0f) << v;
+   }
+}
+
+// The labels drawn, from zero outwards, never overlap on a short scale: with
+// 100 px from zero to each end and labels 20 px high ".5" (19 px from "0")
+// is left out, on a tall scale every label stays; marks beyond M have no
+// dash either.
+TEST(VerticalSpeedScale, LabelsThatWouldOverlapANearerOneAreLeftOut)
+{
+   struct Case
+   {
+      float end;
+      float half; // pixels from the zero row to each end
+      bool fpm;
+      const char* dashes;
+      const char* labels;
+   };
+   const Case cases[] = {
+      {4000.0f, 100.0f, true, "4 2 1 .5 0 .5 1 2 4", "4 2 1 0 1 2 4"},
+      {4000.0f, 300.0f, true, "4 2 1 .5 0 .5 1 2 4", "4 2 1 .5 0 .5 1 2 4"},
+      {2000.0f, 100.0f, true, "2 1 .5 0 .5 1 2", "2 1 .5 0 .5 1 2"},
+      {2000.0f, 50.0f, true, "2 1 .5 0 .5 1 2", "1 0 1"},
+      {12.0f, 100.0f, false, "10 5 2 0 2 5 10", "10 5 2 0 2 5 10"},
+      {0.0f, 100.0f, false, "", ""},
+   };
+   for (const Case& c : cases) {
+      const VerticalSpeedScale scale(c.end, 150.0f, 150.0f - c.half, 150.0f + c.half);
+      const auto& marks = c.fpm ? panel::modern::g_aScaleDataFPM : panel::modern::g_aScaleDataMPS;
+      const VerticalSpeedScale::Shown shown = scale.GetShown(marks, 20.0f);
+      std::string dashes, labels;
+      for (std::size_t i = 0; i < marks.size(); ++i) {
+         if (shown.dash[i])
+            dashes += (dashes.empty() ? "" : " ") + std::string(marks[i].text);
+         if (shown.label[i])
+            labels += (labels.empty() ? "" : " ") + std::string(marks[i].text);
+      }
+      EXPECT_EQ(dashes, c.dashes) << c.end << " " << c.half;
+      EXPECT_EQ(labels, c.labels) << c.end << " " << c.half;
    }
 }
 
