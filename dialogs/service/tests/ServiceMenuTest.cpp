@@ -9,6 +9,7 @@
 #include "dialogs/base/DialogFileSelect.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogMessage.h"
+#include "dialogs/base/DialogReboot.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/service/DialogPasswordList.h"
 #include "dialogs/service/DialogSettingsService.h"
