@@ -1,8 +1,8 @@
 #pragma once
 
+#include "can/unit/UnitInfoChannels.h"
 #include "dialogs/base/DialogMenuBase.h"
 #include "dialogs/units/EngineUnit.h"
-#include "can/unit/UnitInfoChannels.h"
 #include "options/rilo/RiloChannelFields.h"
 
 #include <cstdint>
