@@ -22,7 +22,7 @@
 #include "dialogs/base/DialogProgress.h"
 #include "dialogs/navigation/DialogUserWaypointList.h"
 #include "dialogs/navigation/DialogWaypoint.h"
-#include "dialogs/settings/DialogLogbook2.h"
+#include "dialogs/settings/DialogLogbook.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/time/Clock.h"

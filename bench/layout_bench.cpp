@@ -12,7 +12,7 @@
 #include "app/tests/support/TwoDisplays.h"
 #include "options/OptionKey.h"
 #include "options/OptionTarvoLayout.h"
-#include "dialogs/service/DialogGaugeConfig.h"
+#include "dialogs/service/DialogConfig.h"
 #include "panel/Commons.h"
 #include "panel/panels/PanelClassic.h"
 #include "state/parameter/ParameterContainer.h"

@@ -38,7 +38,7 @@
 #include "dialogs/settings/DialogAudio.h"
 #include "dialogs/settings/DialogChecklist.h"
 #include "dialogs/settings/DialogCrew.h"
-#include "dialogs/settings/DialogLogbook2.h"
+#include "dialogs/settings/DialogLogbook.h"
 #include "dialogs/settings/PilotServices.h"
 #include "dialogs/settings/SettingsDeclarations.h"
 #include "dialogs/units/DialogCalibratedAirspeed.h"

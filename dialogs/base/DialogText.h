@@ -5,10 +5,6 @@
 
 #include <QScrollArea>
 
-#include <string>
-#include <utility>
-#include <vector>
-
 class QLabel;
 
 namespace dialog {
@@ -41,19 +37,6 @@ public:
 private:
    ScrollArea* m_area;
    QLabel* m_label;
-};
-
-// A scrollable table of label and value texts (UTF-8), the values wrapped.
-class DialogTextPairs : public AbstractDialog
-{
-public:
-   DialogTextPairs(const QString& title, const std::vector<std::pair<std::string, std::string>>& pairs, QSize size,
-                   QWidget* parent = nullptr);
-
-   ScrollArea* GetScrollArea() const noexcept { return m_area; }
-
-private:
-   ScrollArea* m_area;
 };
 
 // The font's pixel size times a factor, to the nearest pixel.

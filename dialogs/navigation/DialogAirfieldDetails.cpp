@@ -2,6 +2,7 @@
 
 #include "devices/radio/Frequency.h"
 #include "dialogs/base/DialogText.h"
+#include "dialogs/base/DialogTextPairs.h"
 #include "foundation/text/Format.h"
 #include "navigation/waypoint/Airfield.h"
 #include "options/Options.h"

@@ -1,6 +1,6 @@
 #include "dialogs/service/DialogDualParam.h"
 
-#include "dialogs/service/DialogGaugeConfigPIT.h"
+#include "dialogs/service/DialogConfigPIT.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/TreeMenu.h"

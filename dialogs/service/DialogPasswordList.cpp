@@ -5,6 +5,7 @@
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogMessage.h"
 #include "dialogs/base/DialogProgress.h"
+#include "dialogs/base/DialogReboot.h"
 #include "foundation/log/Log.h"
 #include "logger/Log2Logger.h"
 #include "options/OptionTarvoMisc.h"

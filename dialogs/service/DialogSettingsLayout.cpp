@@ -1,5 +1,7 @@
 #include "dialogs/service/DialogSettingsLayout.h"
 
+#include "dialogs/service/DialogSettingsPanelHide.h"
+#include "dialogs/service/LayoutRows.h"
 #include "options/OptionTarvoLayout.h"
 #include "options/OptionTarvoPrivate.h"
 #include "panel/Commons.h"
@@ -8,8 +10,6 @@
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/menu/TreeMenu.h"
-
-#include <QTreeWidgetItemIterator>
 
 namespace dialog {
 
@@ -33,21 +33,6 @@ menu::MenuItemList<T>* ListRow(const QString& title, icon::Id icon,
    return row;
 }
 
-menu::MenuItemToggle* Toggle(const QString& title, bool state, std::function<void(bool)> store)
-{
-   auto* row = new menu::MenuItemToggle(title);
-   row->SetState(state);
-   row->callback = std::move(store);
-   return row;
-}
-
-void Save(const layout::Host& host)
-{
-   if (host.save) {
-      host.save();
-   }
-}
-
 } // namespace
 
 DialogSettingsLayout::DialogSettingsLayout(const layout::Host& host, QWidget* parent)
@@ -55,12 +40,12 @@ DialogSettingsLayout::DialogSettingsLayout(const layout::Host& host, QWidget* pa
 {
    setMinimumWidth(panel::Commons::GetPixel(420));
    option::TarvoLayout* block = m_host.layout;
-   menu::MenuItemToggle* edit = Toggle(QStringLiteral("Edit screens"), m_host.isEditable && m_host.isEditable(),
-                                       [this](bool on) {
-                                          if (m_host.setEditable) {
-                                             m_host.setEditable(on);
-                                          }
-                                       });
+   menu::MenuItemToggle* edit = layout::Toggle(QStringLiteral("Edit screens"), m_host.isEditable && m_host.isEditable(),
+                                               [this](bool on) {
+                                                  if (m_host.setEditable) {
+                                                     m_host.setEditable(on);
+                                                  }
+                                               });
    edit->SetIcon(icon::Icons::GetIcon(icon::Id::LayoutEdit));
    AddItem(edit);
    if (block != nullptr) {
@@ -116,77 +101,7 @@ bool DialogSettingsLayout::Transfer()
 
 void DialogSettingsLayout::OnSave()
 {
-   Save(m_host);
-}
-
-DialogSettingsPanelHide::DialogSettingsPanelHide(const layout::Host& host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Show/hide screens"), parent), m_host(host)
-{
-   setMinimumWidth(360);
-   option::TarvoLayout* block = m_host.layout;
-   if (block == nullptr || !m_host.panels) {
-      return;
-   }
-   for (const auto& [name, role] : m_host.panels()) {
-      const auto r = static_cast<option::layout::Role>(role);
-      AddItem(Toggle(name, !block->IsPanelRoleHidden(r), [block, r](bool on) { block->HidePanelRole(r, !on); }));
-   }
-}
-
-DialogSettingsPanelHide::~DialogSettingsPanelHide()
-{
-   menu::MenuItemToggle* first = nullptr;
-   bool anyOn = false;
-   for (QTreeWidgetItemIterator it(GetTree()); *it != nullptr; ++it) {
-      if (auto* toggle = dynamic_cast<menu::MenuItemToggle*>(menu::MenuItemBase::FromItem(*it))) {
-         first = first != nullptr ? first : toggle;
-         anyOn = anyOn || toggle->GetState();
-      }
-   }
-   if (first != nullptr && !anyOn && first->callback) {
-      first->callback(true);
-   }
-   Save(m_host);
-}
-
-const std::array<DialogEnginePanelExtras::Extra, 9>& DialogEnginePanelExtras::Extras()
-{
-   static constexpr std::array<Extra, 9> extras = {{
-      {0, "Yaw trim"},
-      {1, "Roll trim"},
-      {2, "Pitch trim"},
-      {3, "Flaps"},
-      {4, "Engine status"},
-      {5, "Local time"},
-      {6, "Outside air temp."},
-      {7, "Metal particles"},
-      {8, "User switches"},
-   }};
-   return extras;
-}
-
-DialogEnginePanelExtras::DialogEnginePanelExtras(const layout::Host& host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Panel settings"), parent), m_host(host)
-{
-   option::TarvoLayout* block = m_host.layout;
-   if (block == nullptr) {
-      return;
-   }
-   using option::layout::EngineItemExtra;
-   const bool wide = IsWide(m_host.screen);
-   for (const Extra& extra : Extras()) {
-      const auto bit = static_cast<EngineItemExtra>(extra.bit);
-      if (wide && (bit == EngineItemExtra::LocalTime || bit == EngineItemExtra::OutsideAirTemperature)) {
-         continue;
-      }
-      AddItem(Toggle(QString::fromLatin1(extra.title.data(), static_cast<int>(extra.title.size())),
-                     block->IsEngineExtra(bit), [block, bit](bool on) { block->EnableEngineExtra(bit, on); }));
-   }
-}
-
-DialogEnginePanelExtras::~DialogEnginePanelExtras()
-{
-   Save(m_host);
+   layout::Save(m_host);
 }
 
 } // namespace dialog

@@ -5,14 +5,12 @@
 #include "dialogs/base/DialogFileSelect.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/service/DialogPasswordList.h"
-#include "dialogs/service/DialogSettingsFlap.h"
-#include "dialogs/service/DialogSettingsSerial.h"
-#include "dialogs/service/ServiceDialogs.h"
 #include "dialogs/service/SettingsBackup.h"
 #include "foundation/log/Log.h"
 #include "options/OptionTarvoMisc.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/TreeMenu.h"
@@ -84,13 +82,12 @@ DialogSettingsService::DialogSettingsService(service::Host host, QWidget* parent
    : DialogSettingsTable(Declaration(), host.settings, parent), m_service(std::move(host))
 {
    Build();
-   const settings::Host& s = m_service.settings;
-   AddItem([this, s] { DialogSettingsFlap(s, this).exec(); }, QStringLiteral("Flap settings"), icon::Id::Flaps);
-   AddItem([this, s] { DialogSettingsTable::Make(service::PropPitch(), s, this)->exec(); },
-           QStringLiteral("Propeller pitch"), icon::Id::Propeller);
+   AddItem([this] { Registry::Get().Run(Id::SettingsFlap, this); }, QStringLiteral("Flap settings"), icon::Id::Flaps);
+   AddItem([this] { Registry::Get().Run(Id::SettingsPropPitch, this); }, QStringLiteral("Propeller pitch"),
+           icon::Id::Propeller);
    WithIcon(AddDeclaredRow(Recorder), icon::Id::Record);
    WithIcon(AddDeclaredRow(VideoInput), icon::Id::Video);
-   AddItem([this, s] { DialogSettingsSerial(s, this).exec(); }, QStringLiteral("Serial ports"),
+   AddItem([this] { Registry::Get().Run(Id::SettingsSerial, this); }, QStringLiteral("Serial ports"),
            icon::Id::SerialPort);
    AddItem([this] { OnSpecial(); }, QStringLiteral("Special"), icon::Id::Lock);
    AddItem(
@@ -141,7 +138,7 @@ void DialogSettingsService::OnSpecial()
    bool number = false;
    const std::uint32_t code = entry.GetInputText().trimmed().toUInt(&number);
    if (number && code == m_service.codes.list) {
-      DialogPasswordList(m_service, this).exec();
+      Registry::Get().Run(Id::PasswordList, this);
       return;
    }
    DialogPasswordList::HandlePassword(m_service, this, number ? code : 0);

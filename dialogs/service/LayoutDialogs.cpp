@@ -1,11 +1,13 @@
 #include "dialogs/service/LayoutDialogs.h"
 
 #include "app/TarvoModel.h"
+#include "dialogs/service/DialogConfig.h"
+#include "dialogs/service/DialogConfigPIT.h"
 #include "dialogs/service/DialogDualParam.h"
-#include "dialogs/service/DialogGaugeConfig.h"
-#include "dialogs/service/DialogGaugeConfigPIT.h"
+#include "dialogs/service/DialogEnginePanelExtras.h"
 #include "dialogs/service/DialogMiniEngineConfig.h"
 #include "dialogs/service/DialogSettingsLayout.h"
+#include "dialogs/service/DialogSettingsPanelHide.h"
 #include "state/parameter/ParameterContainer.h"
 #include "ui/dialog/DialogRegistry.h"
 

@@ -4,27 +4,13 @@
 #include "dialogs/service/DialogPasswordList.h"
 #include "dialogs/service/DialogSettingsService.h"
 #include "dialogs/service/DialogSettingsFlap.h"
+#include "dialogs/service/DialogSettingsPropPitch.h"
 #include "dialogs/service/DialogSettingsSerial.h"
 #include "ui/dialog/DialogRegistry.h"
 
 #include <QDialog>
 
 namespace dialog::service {
-
-namespace {
-
-constexpr settings::Row PropRows[] = {
-   {.block = option::key::Prop, .field = "minAngle"},
-   {.block = option::key::Prop, .field = "maxAngle"},
-};
-
-} // namespace
-
-const settings::Declaration& PropPitch()
-{
-   static const settings::Declaration d{Id::SettingsPropPitch, PropRows};
-   return d;
-}
 
 void Install(Registry& registry, const Host& host)
 {

@@ -10,7 +10,6 @@ class Clock;
 namespace logger2 {
 namespace base {
 class Event;
-class TimeSeriesTable;
 } // namespace base
 namespace exprt {
 class CollectStatistics;
@@ -38,20 +37,6 @@ public:
 
 private:
    void OnUpdateMenu(const logger2::exprt::CollectStatistics& statistics, const LogbookHost& host);
-};
-
-// "Messages": the messages logged during one entry with their time from the
-// entry's start. Read only.
-class DialogLogMessages : public DialogMenuBase
-{
-public:
-   DialogLogMessages(const logger2::base::TimeSeriesTable& table, QWidget* parent = nullptr);
-
-   // False, showing nothing, when the table holds no message.
-   static bool Execute(const logger2::base::TimeSeriesTable& table, QWidget* parent);
-
-private:
-   void OnUpdateMenu(const logger2::base::TimeSeriesTable& table);
 };
 
 } // namespace dialog

@@ -4,12 +4,14 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "dialogs/settings/DialogADSB.h"
 #include "dialogs/settings/DialogChartLayers.h"
+#include "dialogs/settings/DialogOFMLayers.h"
 #include "dialogs/settings/DialogSettings.h"
 #include "dialogs/settings/DialogSettingsLogger.h"
 #include "dialogs/settings/DialogSettingsMaintenance.h"
 #include "dialogs/settings/DialogSettingsMap.h"
 #include "dialogs/settings/DialogSettingsScreen.h"
 #include "dialogs/settings/DialogSettingsUser.h"
+#include "dialogs/settings/DialogTimeZone.h"
 #include "ui/dialog/DialogRegistry.h"
 
 namespace dialog::settings {

@@ -4,6 +4,8 @@
 #include "app/Question.h"
 #include "app/RestartNotice.h"
 #include "dialogs/base/DialogMessage.h"
+#include "dialogs/base/DialogReboot.h"
+#include "dialogs/base/DialogShutDown.h"
 #include "dialogs/base/MenuDialogs.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
 #include "panel/ShutdownCountdown.h"

@@ -6,6 +6,7 @@
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogProgress.h"
 #include "dialogs/base/DialogText.h"
+#include "dialogs/base/DialogTextPairs.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
 #include "ui/dialog/DialogRegistry.h"
 

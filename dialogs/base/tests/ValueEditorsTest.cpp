@@ -2,9 +2,12 @@
 // slider, the baro correction's QFE line, and the sectioned frequency,
 // squawk and degree boxes.
 
+#include "dialogs/base/DialogDegreeSpinBox.h"
 #include "dialogs/base/DialogSpinBox.h"
-#include "dialogs/base/DialogSpinBoxSection.h"
+#include "dialogs/base/DialogSpinBoxRadio.h"
+#include "dialogs/base/DialogSpinBoxSquawk.h"
 #include "dialogs/base/MenuDialogs.h"
+#include "dialogs/base/SpinBoxSection.h"
 #include "state/parameter/ParameterContainer.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemSpin.h"

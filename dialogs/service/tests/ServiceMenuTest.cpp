@@ -9,9 +9,11 @@
 #include "dialogs/base/DialogFileSelect.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogMessage.h"
+#include "dialogs/base/DialogReboot.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/service/DialogPasswordList.h"
 #include "dialogs/service/DialogSettingsService.h"
+#include "dialogs/service/ServiceDialogs.h"
 #include "dialogs/service/SettingsBackup.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "logger/Log2Logger.h"
@@ -307,6 +309,7 @@ TEST_F(ServiceMenu, UnboundCodesDoNothingAndTheListCodeOpensTheList)
       EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
    }
    EXPECT_EQ(Messages(), before);
+   dialog::service::Install(dialog::Registry::Get(), host);
    DialogSettingsService d(host);
    int rows = 0;
    Enter(QStringLiteral("61490"));

@@ -2,8 +2,9 @@
 // exports of a log flown on the test aircraft, which must equal the
 // developers' reader's byte for byte, a full stick included.
 
+#include "dialogs/settings/DialogLogMessages.h"
 #include "dialogs/settings/DialogLogStatistics.h"
-#include "dialogs/settings/DialogLogbook2.h"
+#include "dialogs/settings/DialogLogbook.h"
 
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/settings/tests/support/UsbStick.h"

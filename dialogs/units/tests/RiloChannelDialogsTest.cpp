@@ -1,8 +1,10 @@
 // The engine unit's channel dialogs: the channel edit, the range ends and
 // raw value, and the offset, against the simulated unit on the bus.
 
-#include "dialogs/units/RiloChannel.h"
-#include "dialogs/units/RiloReadings.h"
+#include "dialogs/units/DialogRiloChannel.h"
+#include "dialogs/units/DialogRiloMinMax.h"
+#include "dialogs/units/DialogRiloOffset.h"
+#include "dialogs/units/RawValueFeed.h"
 #include "dialogs/units/tests/support/EngineRig.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/rilo/RiloText.h"

@@ -3,7 +3,8 @@
 
 #include "dialogs/base/MenuDialogs.h"
 #include "dialogs/units/DialogTank.h"
-#include "dialogs/units/TankDialogs.h"
+#include "dialogs/units/DialogTankMinMax.h"
+#include "dialogs/units/DialogTankShape.h"
 #include "dialogs/units/tests/support/EngineRig.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemList.h"

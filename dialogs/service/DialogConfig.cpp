@@ -1,8 +1,8 @@
-#include "dialogs/service/DialogGaugeConfig.h"
+#include "dialogs/service/DialogConfig.h"
 
 #include "app/Question.h"
-#include "dialogs/service/DialogGaugeConfigPIT.h"
-#include "dialogs/service/DialogGaugeConfigParams.h"
+#include "dialogs/service/DialogConfigPIT.h"
+#include "dialogs/service/DialogConfigParams.h"
 #include "foundation/text/Strings.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ItemType.h"

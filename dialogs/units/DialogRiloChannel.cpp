@@ -1,4 +1,4 @@
-#include "dialogs/units/RiloChannel.h"
+#include "dialogs/units/DialogRiloChannel.h"
 
 #include "can/unit/UnitInfoRilo.h"
 #include "dialogs/base/DialogListSelect.h"

@@ -1,4 +1,4 @@
-#include "dialogs/service/DialogGaugeConfigPIT.h"
+#include "dialogs/service/DialogConfigPIT.h"
 
 #include "app/TarvoModel.h"
 #include "dialogs/parameter/DialogParamEdit.h"

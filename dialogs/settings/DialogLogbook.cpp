@@ -1,7 +1,8 @@
-#include "dialogs/settings/DialogLogbook2.h"
+#include "dialogs/settings/DialogLogbook.h"
 
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/base/DialogProgress.h"
+#include "dialogs/settings/DialogLogMessages.h"
 #include "dialogs/settings/DialogLogStatistics.h"
 #include "foundation/text/Format.h"
 #include "foundation/time/Clock.h"

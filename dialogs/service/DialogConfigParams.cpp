@@ -1,7 +1,7 @@
-#include "dialogs/service/DialogGaugeConfigParams.h"
+#include "dialogs/service/DialogConfigParams.h"
 
 #include "app/TarvoModel.h"
-#include "dialogs/service/DialogGaugeConfigPIT.h"
+#include "dialogs/service/DialogConfigPIT.h"
 #include "state/parameter/ParameterContainer.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ItemType.h"
