@@ -327,7 +327,7 @@ TEST(WidgetTexts, EveryCharacterIsInTheWidgetsFont)
       ++texts;
    }
    for (const dialog::settings::Declaration* d : dialog::settings::Declarations()) {
-      check(d->title, "settings");
+      // The title is the id's row, checked above.
       check(d->restartText, "restart");
       for (const dialog::settings::Row& row : d->rows) {
          check(row.title, "row");
