@@ -380,9 +380,18 @@ void MainPanel::Tick()
    }
    // Only a value the last frame showed asks for the next one: the bus
    // carries many the active panel does not show.
-   if (SignValues(m_env.model->GetStore(), m_shownKeys) != m_drawnValues) {
+   if (SignValues(m_env.model->GetStore(), m_shownKeys) != m_drawnValues || ItemsNeedFrame()) {
       RequestFrame();
    }
+}
+
+bool MainPanel::ItemsNeedFrame() const
+{
+   // An item that eases (the moving map) may want its next frame only once
+   // its step has grown visible: asked at the end of each frame and again
+   // on each tick.
+   const AbstractPanel* active = GetActivePanel();
+   return (active != nullptr && active->NeedsFrame()) || m_commonItems->NeedsFrame() || m_simpleGroup->NeedsFrame();
 }
 
 void MainPanel::RequestFrame()
@@ -562,8 +571,7 @@ void MainPanel::paintGL()
    // The next frame at once only while something moves on its own; values
    // that arrive ask for theirs from the tick.
    const std::uint32_t end = common::GetTime();
-   if (m_pacer.IsAfterInput(end) || (active != nullptr && active->NeedsFrame()) || m_commonItems->NeedsFrame()
-       || m_simpleGroup->NeedsFrame()) {
+   if (m_pacer.IsAfterInput(end) || ItemsNeedFrame()) {
       RequestFrame();
    } else if (!m_frameRequested) {
       // Clock texts, blinking and values going stale change with time

@@ -246,6 +246,9 @@ public:
    // last one started. Frames come only when asked for (values changed, an
    // animation, input, the keep-alive slot), not continuously.
    void RequestFrame();
+   // Whether an item of the shown panel, the common items or the simple
+   // group wants the next frame.
+   bool ItemsNeedFrame() const;
    bool IsFrameRequested() const noexcept { return m_frameRequested; }
    // Input arrived: a frame now and frames for a while after.
    void NoteInput();

@@ -96,8 +96,9 @@ public:
    bool OnCancel() override;
    void Initialize(PainterGL* painter) override;
    void PrepareDraw(PainterGL* painter) override;
-   // While the camera or the map direction eases, a view update is due or a
-   // pass of the map thread is under way.
+   // While a view update is due or a pass of the map thread is under way,
+   // and while the camera or the map direction eases by at least half a
+   // pixel in the time since the last frame.
    bool NeedsFrame() const override;
 
    // Set-up, before the first draw. The map owns the item; its rectangle

@@ -243,29 +243,36 @@ bool PanelItemMap::NeedsFrame() const
    if (AbstractItemGroup::NeedsFrame() || m_update.IsDue() || m_update.IsRunning()) {
       return true;
    }
-   // Eased far enough when what is left moves nothing by half a pixel.
+   // While the view eases, a frame is worth drawing once the step it would
+   // take now (the easing factor of the time since the last frame times
+   // what is left) moves the map by half a pixel: a sub-pixel step draws
+   // the same picture again at full cost. The main window's tick asks
+   // again until then.
    constexpr float HalfPixel = 0.5f;
    constexpr float EarthRadius = 6371000.0f;
+   const std::uint32_t now = common::GetTime();
+   const float kCamera = MapEase(common::MsSince(m_geometryTime, now), CameraEaseMs);
+   const float kDirection = MapEase(common::MsSince(m_directionTime, now), DirectionEaseMs);
    const float pixel = GetPixelLength();
    const float h = static_cast<float>(std::max(GetHeight(), 1));
    const float dLon = std::abs(map::SignedWrap(m_targetCamera.longitude - m_camera.longitude))
                     * std::cos(m_camera.latitude);
    const float dLat = std::abs(map::SignedWrap(m_targetCamera.latitude - m_camera.latitude));
-   if (pixel > 0.0f && std::max(dLon, dLat) * EarthRadius > HalfPixel * pixel) {
+   if (pixel > 0.0f && kCamera * std::max(dLon, dLat) * EarthRadius > HalfPixel * pixel) {
       return true;
    }
-   if (std::abs(m_targetCamera.altitude - m_camera.altitude) > 1e-3f * m_camera.altitude) {
+   if (kCamera * std::abs(m_targetCamera.altitude - m_camera.altitude) > 1e-3f * m_camera.altitude) {
       return true;
    }
    const float offsetTarget = GetOrientation() == MapOrientation::NorthUp ? 0.0f : HeadingUpOffset;
-   if (std::abs(offsetTarget - m_verticalOffset) * h > HalfPixel) {
+   if (kCamera * std::abs(offsetTarget - m_verticalOffset) * h > HalfPixel) {
       return true;
    }
    // Half a pixel at the map's edge, half its height from the centre.
    const float turn = 2.0f * HalfPixel / h;
    const auto [mapTarget, aircraftTarget] = GetDirectionTargets();
-   return std::abs(map::SignedWrap(mapTarget - m_smoothMap)) > turn
-       || std::abs(map::SignedWrap(aircraftTarget - m_smoothAircraft)) > turn;
+   return kDirection * std::abs(map::SignedWrap(mapTarget - m_smoothMap)) > turn
+       || kDirection * std::abs(map::SignedWrap(aircraftTarget - m_smoothAircraft)) > turn;
 }
 
 } // namespace panel::chart

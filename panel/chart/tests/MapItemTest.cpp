@@ -4,12 +4,14 @@
 #include "navigation/waypoint/UserWaypoints.h"
 #include "panel/chart/layers/ChartItemGlobal.h"
 #include "panel/chart/map/PanelItemMap.h"
+#include "panel/chart/tests/support/FakeMapLayers.h"
 #include "panel/chart/tests/support/MapModel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -128,6 +130,48 @@ TEST_F(MapItem, GreatCircleLegsBecomeScreenPolylines)
 
 // The smoothed {map, aircraft} directions once settled, per orientation
 // and state of heading and motion.
+// The map asks for a frame while it eases only once the step a frame would
+// take has grown to half a pixel: a small turn waits for time to pass (the
+// main window's tick asks again), a large one is drawn at once, and a
+// settled map asks for none.
+TEST_F(MapItem, EasingAsksForAFrameOnlyOnceItsStepIsVisible)
+{
+   // Layers without GL: the view updates the map asks for run and end.
+   map->UseLayers(std::make_unique<maptest::FakeMapLayers>());
+   const auto settle = [&] {
+      Frames(400);
+      while (map->GetViewUpdate().IsPending() || map->IsPassRunning()) {
+         map->UpdateView();
+         std::this_thread::yield();
+      }
+   };
+   m.SetOrientation(0); // heading up
+   m.Turn(1.0f, 1.0f, true);
+   settle();
+   EXPECT_FALSE(map->NeedsFrame()) << "settled";
+
+   // Half a pixel at the map's edge is 1/600 rad. A turn of 0.02 rad, once
+   // the heading value is read (past its 30 ms cache) and a frame drawn,
+   // eases by 16/366 of what is left in a 16 ms frame: less than half a
+   // pixel, no frame yet; 350 ms on the step is half of it: a frame.
+   m.Turn(1.02f, 1.02f, true);
+   m.Advance(40);
+   map->UpdateGeometry();
+   m.Advance(16);
+   EXPECT_FALSE(map->NeedsFrame()) << "a sub-pixel step";
+   m.Advance(334);
+   EXPECT_TRUE(map->NeedsFrame()) << "the step grew visible";
+   map->UpdateGeometry();
+   EXPECT_FALSE(map->NeedsFrame()) << "drawn just now";
+
+   // A large turn is drawn at the next frame.
+   m.Turn(2.0f, 2.0f, true);
+   m.Advance(40);
+   EXPECT_TRUE(map->NeedsFrame());
+   settle();
+   EXPECT_FALSE(map->NeedsFrame()) << "settled again";
+}
+
 TEST_F(MapItem, DirectionsFollowTheOrientationTable)
 {
    constexpr float H = 1.0f; // magnetic heading
