@@ -40,9 +40,7 @@ namespace option {
 namespace {
 
 constexpr field::Choice CoolDownYesNo[] = {{"Yes", 1}, {"No", 0}};
-// The block's own default, 15 s, is among them: without it a display that
-// was never set showed "Invalid".
-constexpr field::Choice ExceedTimes[] = {{"5 sec", 5},   {"10 sec", 10}, {"15 sec", 15}, {"20 sec", 20},
+constexpr field::Choice ExceedTimes[] = {{"5 sec", 5},  {"10 sec", 10}, {"20 sec", 20},
                                          {"40 sec", 40}, {"1 min", 60},  {"2 min", 120}};
 
 constexpr field::Info EngineCoolDownFields[] = {

@@ -76,8 +76,8 @@ const List Lists[] = {
    {Id::SettingsEngineShutOff, "Enable", {"Yes", "No"}, "No"},
    {Id::SettingsEngineShutOff,
     "Exceed time",
-    {"5 sec", "10 sec", "15 sec", "20 sec", "40 sec", "1 min", "2 min"},
-    "15 sec"}, // the block's default
+    {"5 sec", "10 sec", "20 sec", "40 sec", "1 min", "2 min"},
+    "Invalid"}, // the block's 15 s is not among the choices
    {Id::NewTraffic, "\"New Traffic\" message", {"Disabled", "Text & Voice", "Text Only", "Voice Only"}, "Disabled"},
    {Id::NewTraffic, "Aircraft ID timeout", {"1 min", "5 min", "10 min", "30 min", "60 min"}, "10 min"},
    {Id::NewTraffic, "Do not repeat", {"1 min", "2 min", "5 min", "10 min", "15 min"}, "2 min"},
