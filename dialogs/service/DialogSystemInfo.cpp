@@ -32,6 +32,7 @@ namespace {
 constexpr int VersionMajor = 4;
 constexpr int VersionMinor = 1;
 constexpr int VersionRevision = 23296;
+constexpr unit::Key Celsius = 54;
 constexpr unit::Key Volt = 98;
 
 struct Sources
@@ -153,7 +154,7 @@ QStringList StickFiles(const core::Filesystem& filesystem, const char* extension
 
 QString Value(float value, parameter::Function f, unit::Key key)
 {
-   return QString::fromStdString(parameter::Format(value, f, key, key, true));
+   return QString::fromStdString(parameter::Format(value, f, key));
 }
 
 } // namespace
@@ -236,7 +237,7 @@ void DialogSystemInfo::OnUpdateMenu()
       return source ? source() : std::nullopt;
    };
    if (const std::optional<float> t = read(m_board.temperature); t && m_temperature != nullptr) {
-      m_temperature->SetInfoBottom(Value(*t, parameter::Function::OutsideAirTemperature, unit::key::C));
+      m_temperature->SetInfoBottom(Value(*t, parameter::Function::OutsideAirTemperature, Celsius));
    }
    if (const std::optional<float> v = read(m_board.voltage); v && m_voltage != nullptr) {
       m_voltage->SetInfoBottom(Value(*v, parameter::Function::Voltage, Volt));

@@ -204,9 +204,6 @@ std::string Format(float value, Function f, unit::Key from, unit::Key to, bool w
    std::string s = Format(unit::Convert(value, from, to), f, to);
    if (withUnit) {
       s.push_back(' ');
-      // Temperatures with their degree sign: "129 °C", not "129 C".
-      if (to == unit::key::C || to == unit::key::F)
-         s += "\u00b0";
       s += unit::GetSignature(to);
    }
    return s;
