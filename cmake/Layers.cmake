@@ -306,7 +306,7 @@ tarvo_layer(program LIBRARY tarvo_program
 # Development programs and checks.
 tarvo_layer(tools/unitsim/bootloader MAY_INCLUDE can)
 tarvo_layer(tools/unitsim/responders MAY_INCLUDE can/handler options)
-tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port)
+tarvo_layer(tools/unitsim LIBRARY tarvo_unitsim MAY_INCLUDE tools/unitsim/bootloader tools/unitsim/responders can/port devices/model)
 tarvo_layer(tools/wptgen LIBRARY tarvo_wptgen MAY_INCLUDE navigation tools/unitsim)
 # The chart generator writes the stored layouts itself: it needs only the
 # foundation.

@@ -17,6 +17,7 @@
 #include "navigation/core/NavigationCore.h"
 #include "state/format/ValueFormat.h"
 #include "tools/airgen/AirspaceGenerator.h"
+#include "tools/unitsim/SimConstellation.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/responders/UnitResponders.h"
 
@@ -387,6 +388,66 @@ TEST(TarvoModelAutopilotTest, ANavigationChangeReArmsTheAutopilotOnTheAirDataUni
    EXPECT_EQ(got[0].parameter, (vazu::axis::Vertical << 4) | 1u);
    EXPECT_EQ(got[1].parameter, 0x31u);
    EXPECT_TRUE(d.lines.empty());
+}
+
+// The simulator's air-data unit sends its GNSS sky as the displays pass
+// theirs on; the display's constellations (what its sky plot draws) take
+// every satellite of both systems, with the ones in the fix marked.
+TEST(TarvoModelConstellationTest, TheSimulatedUnitsSatellitesReachTheDisplaysConstellations)
+{
+   const std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
+   ModelDisplay d{200};
+   std::unique_ptr<can::LocalBusPort> unitPort;
+   unitsim::UnitResponders airData{unitsim::UnitIdentity{},
+                                   [&unitPort](const can::Message& m) { return unitPort && unitPort->Send(m); }};
+   can::LocalBusPort port(bus, [&d](const can::Message& m) { d.handler.Process(m); });
+   unitPort = std::make_unique<can::LocalBusPort>(bus, [&airData](const can::Message& m) { airData.Process(m); });
+   d.unit.SetPort(&port);
+   port.StartLoopProcess();
+   unitPort->StartLoopProcess();
+   d.handler.StartUpdateLoop();
+
+   const auto count = [&d](nmea::IdGNSS system) { return d.model.GetConstellations().Get(system).constellation.count; };
+   unitsim::ConstellationBroadcaster broadcaster;
+   const auto start = std::chrono::steady_clock::now();
+   const auto deadline = start + 20s;
+   while ((count(nmea::IdGNSS::GPS) != 8 || count(nmea::IdGNSS::Galileo) != 4)
+          && std::chrono::steady_clock::now() < deadline) {
+      broadcaster.Tick(
+         static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()),
+         airData);
+      airData.Update();
+      d.Run(1);
+      std::this_thread::sleep_for(1ms);
+   }
+   d.handler.StopUpdateLoop();
+   port.StopLoopProcess();
+   unitPort->StopLoopProcess();
+   d.unit.SetPort(nullptr);
+
+   EXPECT_EQ(count(nmea::IdGNSS::GPS), 8);
+   EXPECT_EQ(count(nmea::IdGNSS::Galileo), 4);
+   EXPECT_EQ(count(nmea::IdGNSS::GLONASS), 0);
+   for (const nmea::IdGNSS system : {nmea::IdGNSS::GPS, nmea::IdGNSS::Galileo}) {
+      const nmea::ConstellationData got = d.model.GetConstellations().Get(system).constellation;
+      EXPECT_EQ(got, unitsim::MakeSimConstellation(system)) << static_cast<int>(system);
+   }
+   const nmea::ConstellationData galileo = d.model.GetConstellations().Get(nmea::IdGNSS::Galileo).constellation;
+   // Galileo 3 (talker "GA" numbers from 1): in the fix, 62 degrees up at 135 degrees.
+   EXPECT_EQ(galileo.satellites[0].GetId(), 3);
+   EXPECT_EQ(galileo.satellites[0].GetElevation(), 62u);
+   EXPECT_EQ(galileo.satellites[0].GetAzimuth(), 135u);
+   EXPECT_TRUE(galileo.satellites[0].IsUsed());
+   EXPECT_FALSE(galileo.satellites[3].IsUsed());
+   // Nine in the fix over both systems, as the unit's GNSS status says.
+   std::size_t used = 0;
+   for (const nmea::IdGNSS system : {nmea::IdGNSS::GPS, nmea::IdGNSS::Galileo}) {
+      for (const std::uint8_t id : d.model.GetConstellations().Get(system).constellation.used) {
+         used += id != 0 ? 1 : 0;
+      }
+   }
+   EXPECT_EQ(used, 9u);
 }
 
 } // namespace

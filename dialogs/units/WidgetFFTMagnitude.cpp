@@ -51,6 +51,14 @@ float WidgetFFTMagnitude::GetScaleTop() const
    return steps * 0.5f;
 }
 
+QRect WidgetFFTMagnitude::XLabelBox(int tickX, int axisY, int widgetWidth)
+{
+   // Centred on its tick, but never past either edge: a cut label reads
+   // as another number ("35" for 350).
+   const int x = std::clamp(tickX - LabelWidth / 2, 0, std::max(0, widgetWidth - LabelWidth));
+   return {x, axisY + 10 - LabelHeight / 2, LabelWidth, LabelHeight};
+}
+
 void WidgetFFTMagnitude::paintEvent(QPaintEvent* /*event*/)
 {
    QPainter painter(this);
@@ -82,8 +90,7 @@ void WidgetFFTMagnitude::paintEvent(QPaintEvent* /*event*/)
       const bool major = v % 50 == 0;
       painter.drawLine(x, bottom, x, bottom + (major ? 6 : 3));
       if (major) {
-         painter.drawText(QRect(x - LabelWidth / 2, bottom + 10 - LabelHeight / 2, LabelWidth, LabelHeight),
-                          Qt::AlignCenter, QString::number(v));
+         painter.drawText(XLabelBox(x, bottom, w), Qt::AlignCenter, QString::number(v));
       }
    }
    if (m_magnitudes.empty()) {

@@ -23,6 +23,9 @@ public:
    float GetMaxY() const noexcept { return m_maxY; }
    // The top of the y scale as drawn (0 while there is nothing to scale).
    float GetScaleTop() const;
+   // The box a number below the x axis is drawn in (40 x 20, centred on the
+   // tick at tickX and kept inside a widget widgetWidth wide).
+   static QRect XLabelBox(int tickX, int axisY, int widgetWidth);
 
 protected:
    void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include "can/service/execute/ExecuteRequest.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/CommandLine.h"
+#include "tools/unitsim/SimConstellation.h"
 #include "tools/unitsim/SimUnit.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/bootloader/SimBootloader.h"
@@ -215,6 +216,8 @@ int Run(const Options& options, const sigset_t& stopSignals)
    auto last = start;
    auto nextReport = start;
    auto nextAsk = start;
+   // The air-data unit's GNSS sky, for the displays' constellation plot.
+   unitsim::ConstellationBroadcaster constellations;
    int result = 0;
    for (;;) {
       const auto now = Clock::now();
@@ -226,6 +229,12 @@ int Run(const Options& options, const sigset_t& stopSignals)
          // A stall (the machine was busy) is not made up in one burst.
          sim.Step(static_cast<std::uint32_t>(std::min<long long>(elapsed.count(), 200)));
          last += elapsed;
+      }
+      if (unitsim::UnitResponders* airData = responders.Find(unitsim::AirDataUnit::DefaultNode);
+          airData != nullptr) {
+         constellations.Tick(
+            static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count()),
+            *airData);
       }
       if (bootloader) {
          const auto ms =

@@ -127,6 +127,28 @@ TEST_F(FftPlot, NoSpanDrawsOnlyTheZeroTickAndNothingDrawsNoBars)
    EXPECT_NEAR(bars.front(), left + std::lround(0.5 * 445), 2);
 }
 
+TEST(FftPlotLabels, NumberBoxesStayInsideTheWidget)
+{
+   // The x axis runs from 8 % to 97 % of the width; a box centred on the
+   // right end would pass the edge below about 667 pixels.
+   for (const int w : {400, 500, 600, 666, 667, 700, 1024}) {
+      const int left = std::lround(0.08 * w);
+      const int right = left + static_cast<int>(std::lround(0.89 * w)) - 1;
+      for (const int tick : {left, (left + right) / 2, right}) {
+         const QRect box = WidgetFFTMagnitude::XLabelBox(tick, 200, w);
+         EXPECT_EQ(box.size(), QSize(40, 20)) << w << " " << tick;
+         EXPECT_EQ(box.top(), 200);
+         EXPECT_GE(box.left(), 0) << w << " " << tick;
+         EXPECT_LE(box.right(), w - 1) << w << " " << tick;
+         if (tick + 20 <= w) {
+            EXPECT_EQ(box.left(), tick - 20) << "centred: " << w << " " << tick;
+         } else {
+            EXPECT_EQ(box.right(), w - 1) << "ends at the edge: " << w;
+         }
+      }
+   }
+}
+
 class VibrationAnalysis : public uitest::UiTest
 {
 protected:
