@@ -327,7 +327,7 @@ TEST(WidgetTexts, EveryCharacterIsInTheWidgetsFont)
       ++texts;
    }
    for (const dialog::settings::Declaration* d : dialog::settings::Declarations()) {
-      check(d->title, "settings");
+      check(dialog::RowOf(d->id).title, "settings");
       check(d->restartText, "restart");
       for (const dialog::settings::Row& row : d->rows) {
          check(row.title, "row");
