@@ -149,7 +149,11 @@ DRAWINGS = {
     'Terminal':  # a console with its prompt
         '<rect x="4" y="10" width="56" height="44" rx="4" fill="none" stroke="{c}" stroke-width="4"/>'
         '<path d="M14 24 L24 32 L14 40" fill="none" stroke="{a}" stroke-width="4"/><path d="M28 42 H42" stroke="{a}" stroke-width="4"/>',
-    'ItemUnchecked':  # an empty tick box
+    'ItemChecked':  # a switch on: the tick box filled, its tick cut out
+        '<rect x="14" y="14" width="36" height="36" rx="4" fill="{a}" stroke="{c}" stroke-width="5"/>'
+        '<path d="M21 32 L29 40 L43 24" fill="none" stroke="#202020" stroke-width="6" stroke-linecap="round" '
+        'stroke-linejoin="round"/>',
+    'ItemUnchecked':  # a switch off: the same tick box, empty
         '<rect x="14" y="14" width="36" height="36" rx="4" fill="none" stroke="{c}" stroke-width="5"/>',
     'Delta':  # a difference: the triangle
         '<path d="M32 10 L56 54 H8 Z" fill="none" stroke="{c}" stroke-width="5" stroke-linejoin="round"/>',

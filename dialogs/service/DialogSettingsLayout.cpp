@@ -1,10 +1,10 @@
 #include "dialogs/service/DialogSettingsLayout.h"
 
-#include "dialogs/service/DialogSettingsPanelHide.h"
 #include "dialogs/service/LayoutRows.h"
 #include "options/OptionTarvoLayout.h"
 #include "options/OptionTarvoPrivate.h"
 #include "panel/Commons.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemList.h"
@@ -86,8 +86,7 @@ DialogSettingsLayout::~DialogSettingsLayout()
 
 void DialogSettingsLayout::OnTogglePanels()
 {
-   DialogSettingsPanelHide panels(m_host, this);
-   panels.exec();
+   Registry::Get().Run(Id::SettingsPanelHide, this);
 }
 
 bool DialogSettingsLayout::Transfer()

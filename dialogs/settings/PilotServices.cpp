@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "dialogs/settings/DialogADSB.h"
+#include "dialogs/settings/DialogTrafficError.h"
 #include "dialogs/settings/DialogChartLayers.h"
 #include "dialogs/settings/DialogOFMLayers.h"
 #include "dialogs/settings/DialogSettings.h"

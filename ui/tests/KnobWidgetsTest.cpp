@@ -1,3 +1,4 @@
+#include "app/base/Icons.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/DoubleSpinBox.h"
 #include "ui/widget/EditBox.h"
@@ -5,7 +6,10 @@
 #include "ui/widget/Services.h"
 #include "ui/widget/SpinBoxBase.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -120,6 +124,39 @@ TEST_F(KnobWidgets, DoubleSpinBoxStepsAndShowsLimitTexts)
    QSignalSpy ok(box, &widget::DoubleSpinBox::OKPressed);
    QTest::mouseClick(box, Qt::LeftButton);
    EXPECT_EQ(ok.size(), 1);
+}
+
+// The program sets the value editor's select mark while making its main
+// window, before its icon catalogue is installed: the box still shows the
+// catalogue's mark.
+TEST_F(KnobWidgets, DoubleSpinBoxShowsTheSelectMarkSetBeforeTheCatalogue)
+{
+   struct Catalogue final : widget::AbstractServices
+   {
+      QIcon GetIcon(int id) override
+      {
+         if (id != icon::Number(icon::Id::Select))
+            return QIcon();
+         QPixmap p(64, 64);
+         p.fill(Qt::green);
+         return QIcon(p);
+      }
+      void ShowKeyboard(QWidget*, int) override {}
+      void HideKeyboard() override {}
+      QWidget* MainWindow() override { return nullptr; }
+   } catalogue;
+   widget::DoubleSpinBox::SetIcon(widget::Services::Icon(icon::Number(icon::Id::Select))); // none yet
+   widget::Services::Install(&catalogue);
+   auto* box = Host(std::make_unique<widget::DoubleSpinBox>(1));
+   box->setFixedHeight(60);
+   QApplication::processEvents();
+   const QImage shot = box->grab().toImage();
+   // The mark's square: 10 px in from the right, top and bottom.
+   const int side = box->height() - 20;
+   const QPoint centre(box->width() - 10 - side / 2, box->height() / 2);
+   EXPECT_EQ(shot.pixelColor(centre), QColor(Qt::green));
+   widget::Services::Install(nullptr);
+   widget::DoubleSpinBox::SetIcon(QIcon());
 }
 
 TEST_F(KnobWidgets, ListEditModeAndCancelBackToTheStartRow)

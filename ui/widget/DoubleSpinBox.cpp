@@ -1,6 +1,8 @@
 #include "ui/widget/DoubleSpinBox.h"
 
+#include "app/base/Icons.h"
 #include "ui/widget/EditBox.h"
+#include "ui/widget/Services.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +17,12 @@ namespace {
 QIcon& ClassIcon()
 {
    static QIcon icon;
+   if (icon.isNull()) {
+      // Set before the icon catalogue was there (the main window is made
+      // before the program's services): the catalogue's select mark, once
+      // it has it.
+      icon = Services::Icon(icon::Number(icon::Id::Select));
+   }
    return icon;
 }
 } // namespace

@@ -16,7 +16,9 @@
 #include "dialogs/service/LayoutDialogs.h"
 #include "options/OptionTarvoLayout.h"
 #include "options/OptionTarvoPrivate.h"
+#include "panel/gauges/GaugeDialogs.h"
 #include "state/parameter/ParameterContainer.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/menu/TreeMenu.h"
@@ -163,6 +165,35 @@ TEST_F(LayoutDialogs, HiddenScreensKeepOneShown)
       EXPECT_TRUE(Titles(hide).empty());
    }
    EXPECT_EQ(Layout().GetHiddenRoles(), hidden) << "an empty list forces nothing";
+}
+
+// The layout's row opens the hidden screens by id, as installed.
+TEST_F(LayoutDialogs, ShowHideScreensOpensTheInstalledHiddenScreens)
+{
+   dialog::layout::Install(dialog::Registry::Get(), host);
+   {
+      dialog::DialogSettingsLayout layout(host);
+      std::vector<QString> offered;
+      uitest::WhenDialogOfTypeOpens<dialog::DialogSettingsPanelHide>([&offered](dialog::DialogSettingsPanelHide* hide) {
+         offered = Titles(*hide);
+         Choose(*hide, FindRow(*hide, QStringLiteral("Chart")));
+      });
+      Choose(layout, FindRow(layout, QStringLiteral("Show/hide screens")));
+      EXPECT_EQ(offered, (std::vector<QString>{"Classic", "Chart", "Engine"}));
+      EXPECT_TRUE(Layout().IsPanelRoleHidden(4));
+      // By its id only: what is registered for it is what opens.
+      int standIns = 0;
+      dialog::Registry::Get().Register(dialog::Id::SettingsPanelHide, [&standIns](QWidget*) {
+         ++standIns;
+         auto d = std::make_unique<QDialog>();
+         QTimer::singleShot(0, d.get(), &QDialog::reject);
+         return d;
+      });
+      Choose(layout, FindRow(layout, QStringLiteral("Show/hide screens")));
+      EXPECT_EQ(standIns, 1);
+   }
+   dialog::Registry::Get().Clear();
+   panel::gauge::GaugeDialogs::Install(nullptr);
 }
 
 TEST_F(LayoutDialogs, LayoutOffersTheShownScreensAndSavesOnClose)

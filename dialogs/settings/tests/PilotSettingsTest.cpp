@@ -8,6 +8,7 @@
 #include "can/tests/support/TestFolder.h"
 #include "devices/model/flarm/Blob.h"
 #include "dialogs/settings/DialogADSB.h"
+#include "dialogs/settings/DialogTrafficError.h"
 #include "dialogs/settings/DialogChartLayers.h"
 #include "dialogs/settings/DialogOFMLayers.h"
 #include "dialogs/settings/DialogSettings.h"
