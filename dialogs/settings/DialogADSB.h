@@ -34,6 +34,7 @@ public:
 
 private:
    settings::Pilot m_pilot;
+   menu::MenuItemBase* m_errorsRow = nullptr;
 };
 
 // Paints an error row: its text centred, a little smaller, cut at the
