@@ -6,6 +6,10 @@
 #include "options/OptionTraffic.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
+#include "ui/menu/ItemType.h"
+#include "ui/menu/MenuItemBase.h"
+#include "ui/menu/MenuItemCallback.h"
+#include "ui/menu/TreeMenu.h"
 #include "ui/widget/Services.h"
 
 #include <vector>
@@ -44,7 +48,7 @@ DialogADSB::DialogADSB(const settings::Pilot& pilot, QWidget* parent)
       const auto [record, stamp] = traffic.GetModel().GetStatus();
       const auto status = static_cast<std::uint16_t>(record.GetU64() & 0xFFFFu);
       if (OffersErrors(status, common::MsSince(stamp, common::GetTime()), traffic.GetErrors().GetCount())) {
-         AddItem([this] { ShowErrors(); }, QStringLiteral("Errors & Warnings"), icon::Id::Alarm);
+         m_errorsRow = AddItem([this] { ShowErrors(); }, QStringLiteral("Errors & Warnings"), icon::Id::Alarm);
       }
    }
    Build();
@@ -64,6 +68,14 @@ void DialogADSB::ShowErrors()
 {
    if (m_pilot.showTrafficErrors) {
       m_pilot.showTrafficErrors();
+   }
+   // Acknowledged, the list has nothing left to show: the row goes (hidden,
+   // as its own action is still running) and the knob stands on the first.
+   if (m_errorsRow != nullptr && m_pilot.model != nullptr
+       && m_pilot.model->GetTraffic().GetErrors().GetCount() == 0) {
+      m_errorsRow->setHidden(true);
+      m_errorsRow = nullptr;
+      GetTree()->setCurrentItem(GetTree()->topLevelItem(0));
    }
 }
 

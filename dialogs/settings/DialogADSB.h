@@ -26,6 +26,7 @@ public:
 
 private:
    settings::Pilot m_pilot;
+   menu::MenuItemBase* m_errorsRow = nullptr;
 };
 
 } // namespace dialog

@@ -3,10 +3,14 @@
 // what closing it does (restart, repaint, the clock, the terrain).
 
 #include "app/ConsolePopup.h"
+#include "app/TarvoProxyStyle.h"
+#include "app/input/KeyFocus.h"
 #include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
 #include "can/tests/support/TestFolder.h"
 #include "devices/model/flarm/Blob.h"
+#include "devices/model/tests/support/TrafficFeed.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/settings/DialogADSB.h"
 #include "dialogs/settings/DialogTrafficError.h"
 #include "dialogs/settings/DialogChartLayers.h"
@@ -33,11 +37,13 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -638,6 +644,111 @@ TEST_F(PilotSettings, ErrorsAreOfferedWhileAFreshReadyFlarmReportsThem)
    EXPECT_EQ(list.result(), QDialog::Rejected);
    list.OnClick(RowTitled(*list.GetTree(), "Acknowlege"));
    EXPECT_EQ(list.result(), QDialog::Accepted);
+}
+
+// The FLARM's error list, opened from the traffic settings by the knob and
+// by touch on either screen: it stays inside the window with its rows inside
+// the list, is acknowledged the same way, and the traffic settings then have
+// the knob again.
+TEST_F(PilotSettings, TheErrorListFitsEveryScreenAndHandsTheKnobBack)
+{
+   using uitest::Knob;
+   dialogtest::FakeServices services;
+   widget::Services::Install(&services);
+   // The application hands the keys back to the opener of a closed dialog.
+   core::KeyFocus keyFocus([&services] { return &services.main; });
+   qApp->installEventFilter(&keyFocus);
+   can::TrafficReceiver receiver;
+   model.GetTraffic().Initialize(&receiver);
+   vazu::traffic::ErrorContainer& errors = model.GetTraffic().GetErrors();
+   // As the main window runs it: over itself, acknowledged when accepted.
+   pilot.showTrafficErrors = [&] {
+      dialog::DialogTrafficError list(pilot, &services.main);
+      if (list.exec() == QDialog::Accepted) {
+         errors.Acknowledge();
+      }
+   };
+   const auto moveTo = [](menu::TreeMenu* tree, const QTreeWidgetItem* row) {
+      for (int i = 0; i < 20 && tree->currentItem() != row; ++i) {
+         Knob::Turn(true);
+      }
+      return tree->currentItem() == row;
+   };
+   // One tap runs a row, as in the application's style.
+   const QString style = QApplication::style()->objectName();
+   QApplication::setStyle(new TarvoProxyStyle);
+   // QTRY_ macros return silently outside a QtTest run: wait by hand.
+   const auto until = [](const std::function<bool()>& cond) {
+      for (int i = 0; i < 6000 && !cond(); ++i) {
+         QTest::qWait(10);
+      }
+      return cond();
+   };
+   int code = 0x21;
+   for (const QSize screen : {QSize(1024, 600), QSize(600, 1024)}) {
+      for (const bool touch : {false, true}) {
+         const std::string where =
+            std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + (touch ? " touch" : " keys");
+         SCOPED_TRACE(where);
+         panel::Commons::SetScreenSize(screen);
+         services.main.setGeometry(QRect(QPoint(0, 0), screen));
+         services.main.show();
+         receiver.UpdateStatus(trafficfeed::TrafficStatusFrame(0, 10));
+         vazu::flarm::AE ae;
+         // A new code each round: an acknowledged one stays away.
+         ae.Set(3, code++, "obstacle database expired and a long text the row cuts at its right edge");
+         ASSERT_TRUE(errors.Update(vazu::flarm::fbs::MakeBLOB(ae)));
+
+         dialog::DialogADSB adsb(pilot, &services.main);
+         uitest::ShowAndFocus(adsb, adsb.GetTree());
+         menu::TreeMenu* opener = adsb.GetTree();
+         menu::MenuItemBase* open = RowTitled(*opener, "Errors & Warnings");
+         ASSERT_NE(open, nullptr);
+         bool shown = false;
+         uitest::WhenDialogOfTypeOpens<dialog::DialogTrafficError>([&](dialog::DialogTrafficError* d) {
+            shown = true;
+            menu::TreeMenu* tree = d->GetTree();
+            EXPECT_TRUE(until([tree] { return tree->isVisible(); }));
+            EXPECT_LE(d->frameGeometry().width(), screen.width());
+            EXPECT_LE(d->frameGeometry().height(), screen.height());
+            EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(d->frameGeometry())) << d->frameGeometry().x();
+            EXPECT_LE(tree->geometry().right(), d->contentsRect().right());
+            menu::MenuItemBase* ack = RowTitled(*tree, "Acknowlege");
+            ASSERT_NE(ack, nullptr);
+            for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+               EXPECT_LE(tree->visualItemRect(*it).right(), tree->viewport()->width()) << (*it)->text(0).toStdString();
+            }
+            EXPECT_LE(tree->visualItemRect(ack).bottom(), tree->viewport()->height());
+            EXPECT_EQ(Knob::Target(), tree);
+            if (touch) {
+               QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(ack).center());
+            } else {
+               ASSERT_TRUE(moveTo(tree, ack));
+               Knob::Ok();
+            }
+         });
+         if (touch) {
+            QTest::mouseClick(opener->viewport(), Qt::LeftButton, {}, opener->visualItemRect(open).center());
+         } else {
+            ASSERT_TRUE(moveTo(opener, open));
+            Knob::Ok();
+         }
+         EXPECT_TRUE(shown);
+         EXPECT_EQ(errors.GetCount(), 0u);
+         EXPECT_TRUE(until([&adsb] { return QApplication::activeWindow() == &adsb; }))
+            << (QApplication::activeWindow() != nullptr ? QApplication::activeWindow()->metaObject()->className() : "none");
+         EXPECT_EQ(Knob::Target(), opener);
+         // Acknowledged, the row offering them is gone and the knob on a row shown.
+         EXPECT_TRUE(open->isHidden());
+         ASSERT_NE(opener->currentItem(), nullptr);
+         EXPECT_FALSE(opener->currentItem()->isHidden());
+      }
+   }
+   services.main.hide();
+   qApp->removeEventFilter(&keyFocus);
+   QApplication::setStyle(style);
+   model.GetTraffic().Initialize(nullptr);
+   widget::Services::Install(nullptr);
 }
 
 } // namespace
