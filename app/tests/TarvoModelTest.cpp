@@ -328,21 +328,72 @@ TEST(TarvoModelSyncTest, ARouteSetOnOneDisplayIsFlownByTheOther)
    }
 }
 
-// A navigation change that asks for the autopilot re-arms it on the air-data
-// unit: execute 101 with the navigation core's CRC and the axes.
-TEST(TarvoModelAutopilotTest, ANavigationChangeReArmsTheAutopilotOnTheAirDataUnit)
+// A display (node 200) and the simulated air-data unit on a local bus, each
+// with its receive loop, the display's update loop running.
+struct AirDataRig
 {
+   AirDataRig()
+   {
+      unitPort = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) { airData.Process(m); });
+      d.unit.SetPort(&port);
+      port.StartLoopProcess();
+      unitPort->StartLoopProcess();
+      d.handler.StartUpdateLoop();
+   }
+   ~AirDataRig() { Stop(); }
+   AirDataRig(const AirDataRig&) = delete;
+   AirDataRig& operator=(const AirDataRig&) = delete;
+
+   // Stopped before the checks, so that nothing changes under them.
+   void Stop()
+   {
+      if (m_stopped) {
+         return;
+      }
+      m_stopped = true;
+      d.handler.StopUpdateLoop();
+      port.StopLoopProcess();
+      unitPort->StopLoopProcess();
+      d.unit.SetPort(nullptr);
+      d.unit.SetOldServices(nullptr);
+   }
+
+   // Lets the unit answer what reached it (after step, the test's own part
+   // of a round) until done holds. The limit only bounds a failure on a
+   // loaded machine.
+   bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& step = {})
+   {
+      const auto deadline = std::chrono::steady_clock::now() + 30s;
+      while (!done()) {
+         if (std::chrono::steady_clock::now() > deadline) {
+            return done();
+         }
+         if (step) {
+            step();
+         }
+         airData.Update();
+         std::this_thread::sleep_for(1ms);
+      }
+      return true;
+   }
+
    const std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
    ModelDisplay d{200};
    std::unique_ptr<can::LocalBusPort> unitPort;
    unitsim::UnitResponders airData{unitsim::UnitIdentity{},
-                                   [&unitPort](const can::Message& m) { return unitPort && unitPort->Send(m); }};
-   can::LocalBusPort port(bus, [&d](const can::Message& m) { d.handler.Process(m); });
-   unitPort = std::make_unique<can::LocalBusPort>(bus, [&airData](const can::Message& m) { airData.Process(m); });
-   d.unit.SetPort(&port);
-   port.StartLoopProcess();
-   unitPort->StartLoopProcess();
-   d.handler.StartUpdateLoop();
+                                   [this](const can::Message& m) { return unitPort && unitPort->Send(m); }};
+   can::LocalBusPort port{bus, [this](const can::Message& m) { d.handler.Process(m); }};
+
+private:
+   bool m_stopped = false;
+};
+
+// A navigation change that asks for the autopilot re-arms it on the air-data
+// unit: execute 101 with the navigation core's CRC and the axes.
+TEST(TarvoModelAutopilotTest, ANavigationChangeReArmsTheAutopilotOnTheAirDataUnit)
+{
+   AirDataRig rig;
+   ModelDisplay& d = rig.d;
    // The air-data unit (hardware 3) is known by its sign of life, as the
    // handler passes it on once the display's own node id is settled.
    d.unit.ProcessSignOfLife(can::MakeSignOfLife(210, 3, 30001));
@@ -357,26 +408,12 @@ TEST(TarvoModelAutopilotTest, ANavigationChangeReArmsTheAutopilotOnTheAirDataUni
    list.Find(210)->SetDate(common::JulianDay(2460100));
    ASSERT_NE(list.GetPemo(), nullptr);
 
-   const auto commands = [&airData] {
-      std::vector<unitsim::ReceivedCommand> out;
-      const auto deadline = std::chrono::steady_clock::now() + 3s;
-      while (out.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-         std::this_thread::sleep_for(5ms);
-         airData.Update();
-         out = airData.GetCommands();
-      }
-      return out;
-   };
    d.model.SetNavigationBugAltitude(1500.0f, vazu::navigation::Action::Local, vazu::ActivateAP::Yes);
    // Axes beyond the fifth bit are dropped.
    d.model.ActivateAutopilot(0x23, vazu::autopilot::Operation::Activate);
-   const std::vector<unitsim::ReceivedCommand> got = commands();
-
-   d.handler.StopUpdateLoop();
-   port.StopLoopProcess();
-   unitPort->StopLoopProcess();
-   d.unit.SetPort(nullptr);
-   d.unit.SetOldServices(nullptr);
+   rig.WaitUntil([&rig] { return rig.airData.GetCommands().size() >= 2; });
+   rig.Stop();
+   const std::vector<unitsim::ReceivedCommand> got = rig.airData.GetCommands();
    ASSERT_EQ(got.size(), 2u);
    const std::uint32_t crc = d.model.GetNavigation().GetCoreGuard().GetCRC();
    for (const unitsim::ReceivedCommand& c : got) {
@@ -395,36 +432,21 @@ TEST(TarvoModelAutopilotTest, ANavigationChangeReArmsTheAutopilotOnTheAirDataUni
 // every satellite of both systems, with the ones in the fix marked.
 TEST(TarvoModelConstellationTest, TheSimulatedUnitsSatellitesReachTheDisplaysConstellations)
 {
-   const std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
-   ModelDisplay d{200};
-   std::unique_ptr<can::LocalBusPort> unitPort;
-   unitsim::UnitResponders airData{unitsim::UnitIdentity{},
-                                   [&unitPort](const can::Message& m) { return unitPort && unitPort->Send(m); }};
-   can::LocalBusPort port(bus, [&d](const can::Message& m) { d.handler.Process(m); });
-   unitPort = std::make_unique<can::LocalBusPort>(bus, [&airData](const can::Message& m) { airData.Process(m); });
-   d.unit.SetPort(&port);
-   port.StartLoopProcess();
-   unitPort->StartLoopProcess();
-   d.handler.StartUpdateLoop();
+   AirDataRig rig;
+   ModelDisplay& d = rig.d;
 
    const auto count = [&d](nmea::IdGNSS system) { return d.model.GetConstellations().Get(system).constellation.count; };
    unitsim::ConstellationBroadcaster broadcaster;
    const auto start = std::chrono::steady_clock::now();
-   const auto deadline = start + 20s;
-   while ((count(nmea::IdGNSS::GPS) != 8 || count(nmea::IdGNSS::Galileo) != 4)
-          && std::chrono::steady_clock::now() < deadline) {
-      broadcaster.Tick(
-         static_cast<std::uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()),
-         airData);
-      airData.Update();
-      d.Run(1);
-      std::this_thread::sleep_for(1ms);
-   }
-   d.handler.StopUpdateLoop();
-   port.StopLoopProcess();
-   unitPort->StopLoopProcess();
-   d.unit.SetPort(nullptr);
+   rig.WaitUntil([&count] { return count(nmea::IdGNSS::GPS) == 8 && count(nmea::IdGNSS::Galileo) == 4; },
+                 [&] {
+                    broadcaster.Tick(static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                   std::chrono::steady_clock::now() - start)
+                                                                   .count()),
+                                     rig.airData);
+                    d.Run(1);
+                 });
+   rig.Stop();
 
    EXPECT_EQ(count(nmea::IdGNSS::GPS), 8);
    EXPECT_EQ(count(nmea::IdGNSS::Galileo), 4);

@@ -19,7 +19,10 @@ enum class IdGNSS : std::uint8_t
 };
 inline constexpr std::size_t GNSSCount = 3;
 
-// Satellite ids above 300 (Galileo 301-336) are kept as id - 44 in 8 bits.
+// Satellite ids above 300 (Galileo 301-336) are kept as id - 44 cut to
+// 8 bits, which is id - 300: Galileo 301-336 become 1-36, the same numbers
+// as GPS 1-32 (the system tells them apart). Ids up to 300 are cut to 8
+// bits as they are.
 constexpr std::uint8_t ReduceSatelliteId(unsigned id) noexcept
 {
    return static_cast<std::uint8_t>(id > 300 ? id - 44 : id);

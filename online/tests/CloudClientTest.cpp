@@ -115,6 +115,33 @@ TEST_F(CloudClientTest, RefusedOrForeignProvisioningStoresNothing)
    EXPECT_EQ(broker.WaitPublished("/provision/request", 2).size(), 2u);
 }
 
+// A successful answer whose token is missing, empty or no string stores
+// nothing (an empty token would log in as nobody ever after), and a file
+// left with an empty token is no credentials: the display provisions again.
+TEST_F(CloudClientTest, ASuccessWithoutATokenStoresNothingAndProvisionsAgain)
+{
+   // A file for another display: it provisions.
+   WriteCredentials("Tarvo III 999", "other");
+   auto client = Make();
+   std::size_t requests = 0;
+   for (const char* answer : {R"({"status": "SUCCESS", "credentialsType": "ACCESS_TOKEN"})",
+                              R"({"status": "SUCCESS", "credentialsType": "ACCESS_TOKEN", "credentialsValue": ""})",
+                              R"({"status": "SUCCESS", "credentialsType": "ACCESS_TOKEN", "credentialsValue": 42})"}) {
+      SCOPED_TRACE(answer);
+      client->Connect();
+      ASSERT_EQ(broker.WaitPublished("/provision/request", ++requests).size(), requests) << broker.Log();
+      ASSERT_TRUE(broker.Publish("/provision/response", answer));
+      ASSERT_TRUE(Spin([&] { return !client->IsConnected(); }));
+      EXPECT_EQ(Json(QByteArray::fromStdString(apptest::ReadText(host.rw / "mqtt.json"))).value("token").toString(),
+                QStringLiteral("other"));
+   }
+   // A file of its own with an empty token.
+   WriteCredentials("Tarvo III 1234", "");
+   client->Connect();
+   EXPECT_EQ(broker.WaitPublished("/provision/request", ++requests).size(), requests) << broker.Log();
+   EXPECT_EQ(broker.Log().find("u'')"), std::string::npos) << broker.Log();
+}
+
 TEST_F(CloudClientTest, TlsVerifiesTheBroker)
 {
    WriteCredentials("Tarvo III 1234", "tok");

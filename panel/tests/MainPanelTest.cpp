@@ -27,6 +27,7 @@
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/SlideMenu.h"
 #include "ui/tests/support/ScriptedDialogs.h"
+#include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/Popup.h"
 
 #include <QApplication>
@@ -438,7 +439,7 @@ TEST_F(MainPanelTest, ReturnReachingAnInactiveWindowStillOpensTheMenu)
    QWidget other;
    other.resize(50, 50);
    Show(other);
-   QTRY_VERIFY_WITH_TIMEOUT(!w->isActiveWindow(), 5000);
+   ASSERT_TRUE(uitest::WaitUntil([&w] { return !w->isActiveWindow(); }));
    QTest::keyClick(w.get(), Qt::Key_Return);
    EXPECT_TRUE(w->GetApplicationMenu().isVisible());
    w->GetApplicationMenu().Hide();

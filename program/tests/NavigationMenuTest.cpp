@@ -149,8 +149,9 @@ TEST_F(NavigationMenuTest, DirectToOpensTheSearchAndTheChosenWaypointIsFlown)
       ChooseRow(QStringLiteral("Direct to / waypoint ..."));
    });
    OpenNavigation();
-   QTRY_COMPARE_WITH_TIMEOUT(model->GetNavigation().GetCoreGuard().GetCore().route.waypoints.size(), std::size_t{1},
-                             20000);
+   const auto waypoints = [this] { return model->GetNavigation().GetCoreGuard().GetCore().route.waypoints.size(); };
+   uitest::WaitUntil([&waypoints] { return waypoints() >= 1; });
+   ASSERT_EQ(waypoints(), 1u);
    EXPECT_EQ(model->GetNavigation().GetCoreGuard().GetCore().route.waypoints[0].name, "ALPHA");
    EXPECT_TRUE(commands.contains(QStringLiteral("Route ...")));
    EXPECT_TRUE(commands.contains(QStringLiteral("Set marker")));
@@ -168,7 +169,7 @@ TEST_F(NavigationMenuTest, TheRouteCommandOpensTheRoutesOrTheLegsOfTheRouteFlown
       ChooseRow(QStringLiteral("Route ..."));
    });
    OpenNavigation();
-   QTRY_VERIFY_WITH_TIMEOUT(organizer, 20000);
+   EXPECT_TRUE(uitest::WaitUntil([&organizer] { return organizer; }));
    window->GetApplicationMenu().Hide();
 
    // A route flown: its legs; the third waypoint chosen becomes the leg.

@@ -29,8 +29,13 @@ ProvisionResult ParseProvision(const QByteArray& payload)
    result.object = true;
    result.status = o.value("status").toString(QStringLiteral("FAILURE"));
    result.success = result.status == QLatin1String("SUCCESS");
-   if (result.success && o.value("credentialsType").toString() == QLatin1String("ACCESS_TOKEN")) {
-      result.token = o.value("credentialsValue").toString();
+   // No token, an empty one or one that is no string is none: stored, it
+   // would log in as nobody ever after, and the display never provision
+   // again.
+   const QJsonValue token = o.value("credentialsValue");
+   if (result.success && o.value("credentialsType").toString() == QLatin1String("ACCESS_TOKEN") && token.isString()
+       && !token.toString().isEmpty()) {
+      result.token = token.toString();
    }
    return result;
 }
@@ -114,6 +119,11 @@ CredentialsRead ParseCredentials(const QByteArray& text, const std::string& path
    }
    if (!o.value("token").isString()) {
       return {std::nullopt, "Warning: 'token' parameter not found or is not a string."};
+   }
+   // Left by a provisioning answer without a token: no credentials, so that
+   // the display provisions again.
+   if (o.value("token").toString().isEmpty()) {
+      return {std::nullopt, "Warning: 'token' parameter is empty in " + path + "."};
    }
    return {std::make_pair(o.value("id").toString(), o.value("token").toString()), {}};
 }

@@ -32,7 +32,9 @@ struct ProvisionResult
    bool object = false;  // an object with "status"
    bool success = false; // "status" "SUCCESS"
    QString status;
-   std::optional<QString> token; // success with "credentialsType" "ACCESS_TOKEN"
+   // Success with "credentialsType" "ACCESS_TOKEN" and a "credentialsValue"
+   // that is a string and not empty.
+   std::optional<QString> token;
 };
 ProvisionResult ParseProvision(const QByteArray& payload);
 
@@ -66,8 +68,8 @@ struct RouteOffer
 };
 RouteOffer ParseRoute(const QByteArray& json);
 
-// "mqtt.json": the device name the token was issued to and the token, or
-// the warning that says why not (path names the file in it).
+// "mqtt.json": the device name the token was issued to and the token (not
+// empty), or the warning that says why not (path names the file in it).
 struct CredentialsRead
 {
    std::optional<std::pair<QString, QString>> credentials;

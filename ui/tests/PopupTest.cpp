@@ -80,7 +80,8 @@ TEST_F(PopupTest, TimeoutSnoozesNothingAndAWarningStays)
 {
    Post(1, Category::Caution, 100);
    Tick();
-   QTRY_COMPARE_WITH_TIMEOUT(m_ended.size(), std::size_t{1}, 2000);
+   uitest::WaitUntil([this] { return !m_ended.empty(); });
+   ASSERT_EQ(m_ended.size(), 1u);
    EXPECT_EQ(m_ended[0].kind, Acknowledge::Timeout);
    EXPECT_EQ(m_ended[0].hold, 0u);
    EXPECT_TRUE(m_popup.GetShown().IsEmpty());
@@ -106,7 +107,8 @@ TEST_F(PopupTest, TapOnAnOptionPassesItsHold)
    const QPoint right(m_popup.width() * 3 / 4, m_popup.height() - 10);
    QTest::touchEvent(&m_popup, touch).press(0, right, &m_popup);
    QTest::touchEvent(&m_popup, touch).release(0, right, &m_popup);
-   QTRY_COMPARE_WITH_TIMEOUT(m_ended.size(), std::size_t{1}, 2000);
+   uitest::WaitUntil([this] { return !m_ended.empty(); });
+   ASSERT_EQ(m_ended.size(), 1u);
    EXPECT_EQ(m_ended[0].kind, Acknowledge::Explicit);
    EXPECT_EQ(m_ended[0].hold, 86400000u);
 

@@ -51,7 +51,7 @@ TEST_F(SlideMenuTest, RisesFromTheBottomEdgeInTwoHundredMilliseconds)
    EXPECT_EQ(line->easingCurve().type(), QEasingCurve::OutQuad);
    EXPECT_EQ(line->endFrame(), 240);
    EXPECT_EQ(line->frameForTime(100), 180); // ease-out: three quarters at half time
-   QTRY_COMPARE_WITH_TIMEOUT(line->state(), QTimeLine::NotRunning, 2000);
+   EXPECT_TRUE(uitest::WaitUntil([line] { return line->state() == QTimeLine::NotRunning; }));
    EXPECT_EQ(slide.y(), 360);
    EXPECT_EQ(QApplication::focusWidget(), slide.GetTree());
 

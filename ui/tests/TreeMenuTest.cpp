@@ -98,7 +98,8 @@ TEST_F(TreeMenuTest, OkRunsTheRowOrReportsAPlainRow)
    m_tree.setStyle(&style);
    const QRect r = m_tree.visualItemRect(command);
    QTest::mouseClick(m_tree.viewport(), Qt::LeftButton, {}, r.center());
-   QTRY_COMPARE_WITH_TIMEOUT(runs, 2, 2000);
+   uitest::WaitUntil([&runs] { return runs >= 2; });
+   EXPECT_EQ(runs, 2);
    m_tree.setStyle(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "dialogs/base/LayoutPlusSpinMinus.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
 #include "panel/Commons.h"
+#include "ui/tests/support/WidgetApp.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -116,7 +117,8 @@ TEST_F(DialogBase, ARowWiderThanTheWindowKeepsItsValuesInside)
       menu::TreeMenu* tree = d.GetTree();
       EXPECT_LE(d.width(), screen.width());
       EXPECT_LE(tree->geometry().right(), d.contentsRect().right());
-      QTRY_VERIFY(tree->visualItemRect(row).right() < tree->viewport()->width());
+      uitest::WaitUntil([&] { return tree->visualItemRect(row).right() < tree->viewport()->width(); });
+      EXPECT_LT(tree->visualItemRect(row).right(), tree->viewport()->width());
       QPalette palette = tree->palette();
       palette.setColor(QPalette::HighlightedText, Qt::red);
       palette.setColor(QPalette::Text, Qt::red);

@@ -272,7 +272,7 @@ TEST_F(ValueEditors, SquawkTimeOutLeavesTheCode)
       d.GetSpinBox()->HandleKnob(true);
    EXPECT_EQ(d.GetSpinBox()->GetValue(), 7234.0);
    d.SetIdleTime(1);
-   QTRY_VERIFY(!d.isVisible());
+   EXPECT_TRUE(uitest::WaitUntil([&d] { return !d.isVisible(); }));
    EXPECT_EQ(d.result(), QDialog::Rejected);
    EXPECT_TRUE(s.sent.empty());
    EXPECT_EQ(s.row.value, 1234.0f);
@@ -285,7 +285,7 @@ TEST_F(ValueEditors, SectionedBoxesAcceptOnIdle)
    EXPECT_EQ(r.GetIdleInterval(), dialog::SectionIdleMs);
    r.show();
    r.SetIdleTime(1);
-   QTRY_VERIFY(!r.isVisible());
+   EXPECT_TRUE(uitest::WaitUntil([&r] { return !r.isVisible(); }));
    EXPECT_EQ(r.result(), QDialog::Accepted);
 
    menu::MenuItemDegree lat(QStringLiteral("Latitude"), menu::MenuItemDegree::Latitude);
@@ -295,7 +295,7 @@ TEST_F(ValueEditors, SectionedBoxesAcceptOnIdle)
    EXPECT_GE(g.minimumWidth(), 240);
    g.show();
    g.SetIdleTime(1);
-   QTRY_VERIFY(!g.isVisible());
+   EXPECT_TRUE(uitest::WaitUntil([&g] { return !g.isVisible(); }));
    EXPECT_EQ(g.result(), QDialog::Accepted);
    EXPECT_EQ(lat.GetValue(), 0.5f);
 }

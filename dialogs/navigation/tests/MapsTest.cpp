@@ -183,9 +183,10 @@ TEST_F(MapsTest, ADownloadedFileIsInstalledByItsKindAndDeleted)
    QTest::keyClick(download.GetTree(), Qt::Key_Return);
    ASSERT_EQ(download.GetShownFiles().size(), 2u);
    download.DownloadFile(&download.GetShownFiles()[0]);
-   QTRY_VERIFY_WITH_TIMEOUT(download.IsChanged(), 30000);
+   ASSERT_TRUE(uitest::WaitUntil([&download] { return download.IsChanged(); }));
    download.DownloadFile(&download.GetShownFiles()[1]);
-   QTRY_COMPARE_WITH_TIMEOUT(installed.size(), std::size_t{2}, 30000);
+   uitest::WaitUntil([this] { return installed.size() >= 2; });
+   ASSERT_EQ(installed.size(), 2u);
    EXPECT_EQ(installed[0], "download " + (root / "tmp" / "alps.zuk").string());
    EXPECT_EQ(installed[1], "approach " + (root / "tmp" / "app.nam").string());
    EXPECT_FALSE(fs::exists(root / "tmp" / "alps.zuk"));
@@ -203,7 +204,8 @@ TEST_F(MapsTest, MapsDialogListAndFormatQuestion)
    maps.OnDownload();
    EXPECT_EQ(posted, std::vector<std::string>{"Maps are not available, try again."});
    // The list asked for as the dialog opened arrives.
-   QTRY_COMPARE_WITH_TIMEOUT(maps.GetFileList(), QByteArray("Maps/alps.zuk;Alps;5000;01.02.2024\n"), 30000);
+   uitest::WaitUntil([&maps] { return !maps.GetFileList().isEmpty(); });
+   EXPECT_EQ(maps.GetFileList(), QByteArray("Maps/alps.zuk;Alps;5000;01.02.2024\n"));
 
    // "No" to the format question changes nothing.
    uitest::WhenDialogOpens([](QWidget* dialog) {

@@ -273,7 +273,8 @@ TEST_F(RouteDialogsTest, RemovingAnIntermediateWaypointAsksFirst)
    AnswerList(QStringLiteral("Remove"));
    AnswerYes();
    Choose(editor, QStringLiteral("P1"));
-   QTRY_COMPARE(editor.GetRoute().waypoints.size(), std::size_t{3});
+   uitest::WaitUntil([&editor] { return editor.GetRoute().waypoints.size() == 3; });
+   ASSERT_EQ(editor.GetRoute().waypoints.size(), 3u);
    EXPECT_EQ(editor.GetRoute().waypoints[1].name, "P2");
    EXPECT_EQ(Rows(editor)[1].substr(0, 4), "P2 |");
    editor.reject();
@@ -329,7 +330,8 @@ TEST_F(OrganizerTest, RenamingToNothingTitlesTheRouteByItsEndsAndLongNamesAreCut
       edit->accept();
    });
    Choose(organizer, QStringLiteral("SECOND"));
-   QTRY_COMPARE(organizer.GetRoutes().Get(0).GetTitle(), std::string("P0-P1"));
+   uitest::WaitUntil([&organizer] { return organizer.GetRoutes().Get(0).GetTitle() == "P0-P1"; });
+   EXPECT_EQ(organizer.GetRoutes().Get(0).GetTitle(), std::string("P0-P1"));
    EXPECT_EQ(organizer.GetTree()->GetCurrentRow()->GetTitle(), QStringLiteral("P0-P1"));
    // A route keeps 15 characters of its name.
    EXPECT_EQ(dialog::DialogRouteOrganizer::CutName(QStringLiteral("ABCDEFGHIJKLMNOPQR")), "ABCDEFGHIJKLMNO");

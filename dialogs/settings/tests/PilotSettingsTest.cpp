@@ -677,13 +677,6 @@ TEST_F(PilotSettings, TheErrorListFitsEveryScreenAndHandsTheKnobBack)
    // One tap runs a row, as in the application's style.
    const QString style = QApplication::style()->objectName();
    QApplication::setStyle(new TarvoProxyStyle);
-   // QTRY_ macros return silently outside a QtTest run: wait by hand.
-   const auto until = [](const std::function<bool()>& cond) {
-      for (int i = 0; i < 6000 && !cond(); ++i) {
-         QTest::qWait(10);
-      }
-      return cond();
-   };
    int code = 0x21;
    for (const QSize screen : {QSize(1024, 600), QSize(600, 1024)}) {
       for (const bool touch : {false, true}) {
@@ -708,7 +701,7 @@ TEST_F(PilotSettings, TheErrorListFitsEveryScreenAndHandsTheKnobBack)
          uitest::WhenDialogOfTypeOpens<dialog::DialogTrafficError>([&](dialog::DialogTrafficError* d) {
             shown = true;
             menu::TreeMenu* tree = d->GetTree();
-            EXPECT_TRUE(until([tree] { return tree->isVisible(); }));
+            EXPECT_TRUE(uitest::WaitUntil([tree] { return tree->isVisible(); }));
             EXPECT_LE(d->frameGeometry().width(), screen.width());
             EXPECT_LE(d->frameGeometry().height(), screen.height());
             EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(d->frameGeometry())) << d->frameGeometry().x();
@@ -735,7 +728,7 @@ TEST_F(PilotSettings, TheErrorListFitsEveryScreenAndHandsTheKnobBack)
          }
          EXPECT_TRUE(shown);
          EXPECT_EQ(errors.GetCount(), 0u);
-         EXPECT_TRUE(until([&adsb] { return QApplication::activeWindow() == &adsb; }))
+         EXPECT_TRUE(uitest::WaitUntil([&adsb] { return QApplication::activeWindow() == &adsb; }))
             << (QApplication::activeWindow() != nullptr ? QApplication::activeWindow()->metaObject()->className() : "none");
          EXPECT_EQ(Knob::Target(), opener);
          // Acknowledged, the row offering them is gone and the knob on a row shown.

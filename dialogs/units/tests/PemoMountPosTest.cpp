@@ -59,8 +59,10 @@ TEST_F(PemoMountPos, EveryModelNameIsShownWhole)
    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
       const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(tree->topLevelItem(i));
       SCOPED_TRACE(row->GetTitle().toStdString());
-      QTRY_VERIFY(tree->visualItemRect(tree->topLevelItem(i)).width()
-                  >= menu::DefaultMenuItemPainter::GetTitleRoom(row, tree->font()));
+      const auto room = [&] { return menu::DefaultMenuItemPainter::GetTitleRoom(row, tree->font()); };
+      const auto width = [&] { return tree->visualItemRect(tree->topLevelItem(i)).width(); };
+      uitest::WaitUntil([&] { return width() >= room(); });
+      EXPECT_GE(width(), room());
    }
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace uitest {
@@ -66,6 +67,23 @@ struct Knob
       return handled;
    }
 };
+
+// Processes events until cond holds. The limit only bounds a failure on a
+// loaded machine: the wait ends as soon as cond holds. Use it under an
+// assertion (EXPECT_TRUE(WaitUntil(...)), or wait and then compare the value
+// so that a failure shows it); Qt's QTRY_ macros return silently outside a
+// QtTest run, so a failing check of theirs passes under GoogleTest.
+inline bool WaitUntil(const std::function<bool()>& cond, int limitMs = 60000)
+{
+   QElapsedTimer t;
+   t.start();
+   while (!cond()) {
+      if (t.elapsed() > limitMs)
+         return cond();
+      QTest::qWait(5);
+   }
+   return true;
+}
 
 // Shows a widget as a window and waits until it is exposed and focused.
 inline void ShowAndFocus(QWidget& w, QWidget* focus = nullptr)
