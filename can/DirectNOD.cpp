@@ -94,23 +94,33 @@ StampedRegister HashNOD::Get(Id id, std::uint8_t index) const noexcept
 
 StampedRegister HashNOD::Get(ValueKey key) const noexcept
 {
-   if (key != 0) {
-      ReadRecord::Note(key);
+   StampedRegister value;
+   {
       std::lock_guard lock(m_mutex);
-      const int slot = ProbeLocked(key);
-      if (slot >= 0) {
-         return m_values[static_cast<std::size_t>(slot)];
-      }
+      value = GetLocked(key);
    }
-   return MakeStale(common::GetTime());
+   ReadRecord::Note(key, value.value.AsU32());
+   return value;
+}
+
+StampedRegister HashNOD::GetLocked(ValueKey key) const noexcept
+{
+   const int slot = key != 0 ? ProbeLocked(key) : -1;
+   return slot >= 0 ? m_values[static_cast<std::size_t>(slot)] : MakeStale(common::GetTime());
 }
 
 StampedRegister HashNOD::GetAt(std::int16_t slot) const noexcept
 {
    if (slot >= 0 && static_cast<std::size_t>(slot) < SlotCount) {
-      std::lock_guard lock(m_mutex);
-      ReadRecord::Note(m_keys[static_cast<std::size_t>(slot)]);
-      return m_values[static_cast<std::size_t>(slot)];
+      ValueKey key = 0;
+      StampedRegister value;
+      {
+         std::lock_guard lock(m_mutex);
+         key = m_keys[static_cast<std::size_t>(slot)];
+         value = m_values[static_cast<std::size_t>(slot)];
+      }
+      ReadRecord::Note(key, value.value.AsU32());
+      return value;
    }
    return MakeStale(common::GetTime());
 }
@@ -127,7 +137,22 @@ std::int16_t HashNOD::FindSlot(ValueKey key) const noexcept
 std::size_t HashNOD::GetUsedCount() const noexcept
 {
    std::lock_guard lock(m_mutex);
+   return GetUsedCountLocked();
+}
+
+std::size_t HashNOD::GetUsedCountLocked() const noexcept
+{
    return static_cast<std::size_t>(std::count_if(m_keys.begin(), m_keys.end(), [](ValueKey k) { return k != 0; }));
+}
+
+std::uint64_t HashNOD::Sign(const std::vector<ValueKey>& keys) const noexcept
+{
+   std::lock_guard lock(m_mutex);
+   ValueSignature signature(GetUsedCountLocked());
+   for (const ValueKey key : keys) {
+      signature.Add(GetLocked(key).value.AsU32());
+   }
+   return signature.Get();
 }
 
 std::int16_t HashNOD::Reserve(ValueKey key) noexcept

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace can {
 
@@ -59,6 +60,11 @@ public:
    // Number of slots with a key.
    std::size_t GetUsedCount() const noexcept;
 
+   // The ValueSignature of the values stored now under the keys (sorted, each
+   // once) and of the key count: what a ReadRecord gives for a frame that
+   // read exactly these values. Notes no read.
+   std::uint64_t Sign(const std::vector<ValueKey>& keys) const noexcept;
+
 protected:
    // Claims a slot for the key without touching its value; -1 when full.
    std::int16_t Reserve(ValueKey key) noexcept;
@@ -68,6 +74,9 @@ private:
    // its probe sequence is claimed. -1 when absent (or no room). Mutex held.
    int ProbeLocked(ValueKey key, bool claim) noexcept;
    int ProbeLocked(ValueKey key) const noexcept;
+   std::size_t GetUsedCountLocked() const noexcept;
+   // The value of a key, the stale default when absent. Mutex held.
+   StampedRegister GetLocked(ValueKey key) const noexcept;
 
    std::array<ValueKey, SlotCount> m_keys{};
    std::array<StampedRegister, SlotCount> m_values{};

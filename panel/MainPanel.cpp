@@ -39,19 +39,6 @@ namespace panel {
 
 namespace {
 
-// A signature of the values a frame showed (not their stamps) and of how
-// many keys the store holds (a value heard for the first time may fill a
-// place that showed none): the tick asks for a frame when it differs from
-// the one the last frame drew.
-std::uint64_t SignValues(const can::container::HashNOD& store, const std::vector<can::ValueKey>& shown)
-{
-   std::uint64_t h = (14695981039346656037ull ^ store.GetUsedCount()) * 1099511628211ull;
-   for (const can::ValueKey key : shown) {
-      h = (h ^ store.Get(key).value.AsU32()) * 1099511628211ull;
-   }
-   return h;
-}
-
 constexpr int IconSelect = icon::Number(icon::Id::Select);
 constexpr int IconChecked = icon::Number(icon::Id::ItemChecked);
 constexpr int IconUnchecked = icon::Number(icon::Id::ItemUnchecked);
@@ -380,7 +367,7 @@ void MainPanel::Tick()
    }
    // Only a value the last frame showed asks for the next one: the bus
    // carries many the active panel does not show.
-   if (SignValues(m_env.model->GetStore(), m_shownKeys) != m_drawnValues || ItemsNeedFrame()) {
+   if (m_env.model->GetStore().Sign(m_shownKeys) != m_drawnValues || ItemsNeedFrame()) {
       RequestFrame();
    }
 }
@@ -500,8 +487,10 @@ void MainPanel::resizeGL(int w, int h)
 
 void MainPanel::paintGL()
 {
-   // Every value the frame reads on this thread is noted.
+   // Every value the frame reads on this thread is noted with what the
+   // reader got: the bus thread may change it before the frame ends.
    can::ReadRecord shown;
+   const std::size_t keyCount = m_env.model->GetStore().GetUsedCount();
    const std::uint32_t now = common::GetTime();
    if (m_firstFrame) {
       m_frameTime = now;
@@ -566,8 +555,9 @@ void MainPanel::paintGL()
    }
    m_simpleGroup->Draw(&painter);
    painter.RenderGlobal(projection);
-   m_shownKeys = shown.Take();
-   m_drawnValues = SignValues(m_env.model->GetStore(), m_shownKeys);
+   can::ReadRecord::Shown drawn = shown.Take(keyCount);
+   m_shownKeys = std::move(drawn.keys);
+   m_drawnValues = drawn.signature;
    // The next frame at once only while something moves on its own; values
    // that arrive ask for theirs from the tick.
    const std::uint32_t end = common::GetTime();

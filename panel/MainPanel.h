@@ -324,9 +324,9 @@ private:
    std::uint64_t m_frameCount = 0;
    FramePacer m_pacer;
    bool m_frameRequested = false;
-   std::uint64_t m_drawnValues = 0;          // the signature of the values the last frame drew
+   std::uint64_t m_drawnValues = 0;        // the signature of the values the last frame read
    std::vector<can::ValueKey> m_shownKeys; // the values it read
-   QTimer m_frameTimer;             // the next frame where the swap does not pace them
+   QTimer m_frameTimer;                    // the next frame where the swap does not pace them
 };
 
 } // namespace panel

@@ -1,10 +1,14 @@
 #include "can/DirectNOD.h"
 
+#include "can/ReadRecord.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -143,6 +147,134 @@ TEST(DirectNODTest, ConstructionReservesCachedIdsAndSetsBrightness)
    nod.Store(can::Id::IndicatedAirspeed, 0, StampedAt(30.0f, clock.Now()));
    EXPECT_EQ(nod.GetCached(can::Id::IndicatedAirspeed).value.AsFloat(), 30.0f);
    EXPECT_EQ(nod.GetAt(nod.GetCachedSlot(can::Id::IndicatedAirspeed)).value.AsFloat(), 30.0f);
+}
+
+// A frame's signature is made of the values its readers got, the store's
+// of the values there when the tick asks: they differ exactly when what the
+// frame showed is no longer what the store holds.
+TEST(DirectNODTest, TheSignatureOfTheValuesReadMatchesTheStoreUntilOneOfThemChanges)
+{
+   using can::Id;
+   const can::ValueKey oil = can::MakeValueKey(Id::OilTemperature, 0);
+   const can::ValueKey rpm = can::MakeValueKey(Id::EngineRPM, 0);
+   const can::ValueKey pitch = can::MakeValueKey(Id::Pitch, 0);
+   const auto put = [](DirectNOD& nod, Id id, float v, std::uint32_t ms = 0) { nod.Store(id, 0, StampedAt(v, ms)); };
+   struct Case
+   {
+      const char* name;
+      std::function<void(DirectNOD&)> frame; // reads, and what the bus does meanwhile
+      std::vector<can::ValueKey> keys;       // in any order
+      bool same;
+   };
+   const std::vector<Case> cases = {
+      {"nothing changes",
+       [](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          n.GetCached(Id::EngineRPM);
+       },
+       {rpm, oil},
+       true},
+      {"a value read changes after the read",
+       [&](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          put(n, Id::OilTemperature, 81.0f);
+       },
+       {oil},
+       false},
+      {"a value read at its cached slot changes after the read",
+       [&](DirectNOD& n) {
+          n.GetCached(Id::EngineRPM);
+          put(n, Id::EngineRPM, 2410.0f);
+       },
+       {rpm},
+       false},
+      {"a value not read changes",
+       [&](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          put(n, Id::Pitch, 0.2f);
+       },
+       {oil},
+       true},
+      {"only the stamp of a value read changes",
+       [&](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          put(n, Id::OilTemperature, 80.0f, 5000);
+       },
+       {oil},
+       true},
+      {"a value read changes and changes back",
+       [&](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          put(n, Id::OilTemperature, 81.0f);
+          put(n, Id::OilTemperature, 80.0f);
+       },
+       {oil},
+       true},
+      {"a value read twice alike",
+       [](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          n.GetCached(Id::Pitch);
+          n.Get(Id::OilTemperature);
+       },
+       {pitch, oil},
+       true},
+      // The frame showed the old value in one place and the new in another:
+      // though the store holds the last one read, one more frame follows.
+      {"a value read before and after a change",
+       [&](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          put(n, Id::OilTemperature, 81.0f);
+          n.Get(Id::OilTemperature);
+       },
+       {oil},
+       false},
+      {"a value never received is read",
+       [](DirectNOD& n) { n.Get(Id::CHT, 3); },
+       {can::MakeValueKey(Id::CHT, 3)},
+       true},
+      // A value heard for the first time may fill a place that showed none.
+      {"a new key arrives after the frame started",
+       [&](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          n.Store(Id::CHT, 3, StampedAt(180.0f, 0));
+       },
+       {oil},
+       false},
+   };
+   for (const Case& c : cases) {
+      DirectNOD nod;
+      put(nod, Id::OilTemperature, 80.0f);
+      put(nod, Id::EngineRPM, 2400.0f);
+      put(nod, Id::Pitch, 0.1f);
+      can::ReadRecord record;
+      const std::size_t keyCount = nod.GetUsedCount();
+      c.frame(nod);
+      const can::ReadRecord::Shown shown = record.Take(keyCount);
+      std::vector<can::ValueKey> keys = c.keys;
+      std::sort(keys.begin(), keys.end());
+      EXPECT_EQ(shown.keys, keys) << c.name;
+      EXPECT_EQ(nod.Sign(shown.keys) == shown.signature, c.same) << c.name;
+      // Signing the store notes nothing: the record starts empty again.
+      nod.Sign(shown.keys);
+      EXPECT_TRUE(record.Take(keyCount).keys.empty()) << c.name;
+   }
+}
+
+// Only the innermost open record of the reading thread takes the notes.
+TEST(DirectNODTest, ReadsAreNotedInTheInnermostRecordOfTheirThread)
+{
+   DirectNOD nod;
+   nod.Store(can::Id::OilTemperature, 0, StampedAt(80.0f, 0));
+   can::ReadRecord outer;
+   {
+      can::ReadRecord inner;
+      nod.Get(can::Id::OilTemperature);
+      std::thread([&nod] { nod.Get(can::Id::EngineRPM); }).join();
+      EXPECT_EQ(inner.Take(nod.GetUsedCount()).keys,
+                std::vector<can::ValueKey>{can::MakeValueKey(can::Id::OilTemperature, 0)});
+   }
+   nod.Get(can::Id::Pitch);
+   EXPECT_EQ(outer.Take(nod.GetUsedCount()).keys, std::vector<can::ValueKey>{can::MakeValueKey(can::Id::Pitch, 0)});
 }
 
 } // namespace

@@ -53,6 +53,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -835,6 +836,60 @@ TEST_F(MainPanelTest, OnlyAChangedValueTheFrameShowedAsksForTheNext)
    put(can::Id::OilTemperature, 81.0f);
    w->Tick();
    EXPECT_TRUE(w->IsFrameRequested());
+}
+
+// The bus thread writes the store while a frame draws. A value that changes
+// after the frame read it is not drawn yet: the next tick asks for the frame
+// that draws it, whether the frame read it from the store or through a
+// parameter.
+TEST_F(MainPanelTest, AValueChangedWhileTheFrameDrawsAsksForTheNext)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   const parameter::Parameter& oil = *model->GetParameters().Find(can::Id::OilTemperature);
+   auto put = [this](can::Id id, float v) {
+      store.Store(id, 0, can::StampedRegister(can::Register::FromFloat(v), common::GetTime()));
+   };
+   std::vector<std::pair<float, float>> drawn; // RPM and oil temperature as each frame read them
+   bool busWrites = false;
+   Active(*w)->reads = [&] {
+      drawn.emplace_back(store.Get(can::Id::EngineRPM).value.AsFloat(), oil.GetValueSystem(0));
+      if (std::exchange(busWrites, false)) {
+         std::thread([&] {
+            put(can::Id::EngineRPM, 2410.0f);
+            put(can::Id::OilTemperature, 81.0f);
+         }).join();
+      }
+   };
+   put(can::Id::EngineRPM, 2400.0f);
+   put(can::Id::OilTemperature, 80.0f);
+   Show(*w);
+   const std::uint64_t first = w->GetFrameCount();
+   ASSERT_TRUE(QTest::qWaitFor([&] { return w->GetFrameCount() > first && !w->IsFrameRequested(); }, 30000));
+
+   // One frame drawn here and now (grabbing the picture draws it), nothing
+   // else between it and the tick.
+   const std::uint64_t before = w->GetFrameCount();
+   busWrites = true;
+   w->grabFramebuffer();
+   ASSERT_EQ(w->GetFrameCount(), before + 1);
+   ASSERT_FALSE(busWrites);
+   EXPECT_EQ(drawn.back(), std::make_pair(2400.0f, 80.0f));
+   ASSERT_FALSE(w->IsFrameRequested());
+   w->Tick();
+   EXPECT_TRUE(w->IsFrameRequested());
+
+   // The oil temperature's cache may answer the next frame still: the tick
+   // asks again until a frame has drawn both new values (the oil's filtered
+   // on its way to 81).
+   ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+         w->Tick();
+         return drawn.back().first == 2410.0f && drawn.back().second > 80.0f;
+      },
+      30000));
+   ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsFrameRequested(); }, 30000));
+   w->Tick();
+   EXPECT_FALSE(w->IsFrameRequested());
 }
 
 TEST(GroupVerticalTest, ACentredColumnNarrowsToItsWidestItem)

@@ -157,18 +157,25 @@ const Parameter::Element* Parameter::Refresh(int i) const
    if (i < 0 || static_cast<std::size_t>(i) >= m_elements.size())
       return nullptr;
    Element& e = m_elements[static_cast<std::size_t>(i)];
-   // Noted also when the cache answers: the reader shows this value.
-   can::ReadRecord::Note(can::MakeValueKey(m_id, static_cast<std::uint32_t>(i)));
    const std::uint32_t now = common::GetTime();
    // Modulo 2^32, so the age stays right across the wrap of the clock; a
    // record never read is always refreshed.
    const std::uint32_t age = now - static_cast<std::uint32_t>(e.readTime);
-   if (e.read && age <= static_cast<std::uint32_t>(CacheTimeMs))
+   if (e.read && age <= static_cast<std::uint32_t>(CacheTimeMs)) {
+      // The reader shows the cached value: noted with the register it was
+      // computed from, not the store's newer one.
+      NoteRead(i, e);
       return &e;
+   }
    if (!m_getter)
       return nullptr;
 
-   const common::StampedValue<float> v = m_getter(m_id, static_cast<std::uint8_t>(i));
+   const Reading r = m_getter(m_id, static_cast<std::uint8_t>(i));
+   const common::StampedValue<float>& v = r.value;
+   // A value the element leaves aside is still what the reader was given.
+   e.raw = r.raw;
+   e.fromStore = r.fromStore;
+   NoteRead(i, e);
    if (!std::isfinite(v.value)) {
       TARVO_WARN(state, "Invalid float for can::Id: {}", can::GetIdDetail(m_id).name);
       return e.read ? &e : nullptr;
@@ -184,6 +191,14 @@ const Parameter::Element* Parameter::Refresh(int i) const
    e.readTime = static_cast<std::int32_t>(now);
    e.read = true;
    return &e;
+}
+
+void Parameter::NoteRead(int i, const Element& e) const noexcept
+{
+   // A computed value stands for no register of the store: its getter notes
+   // what it reads there itself.
+   if (e.fromStore)
+      can::ReadRecord::Note(can::MakeValueKey(m_id, static_cast<std::uint32_t>(i)), e.raw);
 }
 
 float Parameter::GetValueSystem(int i) const
@@ -217,9 +232,11 @@ void Parameter::ForceValue(int i) const
    if (i < 0 || static_cast<std::size_t>(i) >= m_elements.size() || !m_getter)
       return;
    Element& e = m_elements[static_cast<std::size_t>(i)];
-   const common::StampedValue<float> v = m_getter(m_id, static_cast<std::uint8_t>(i));
-   e.value = v.value;
-   e.stamp = v.ms;
+   const Reading r = m_getter(m_id, static_cast<std::uint8_t>(i));
+   e.value = r.value.value;
+   e.stamp = r.value.ms;
+   e.raw = r.raw;
+   e.fromStore = r.fromStore;
    e.readTime = static_cast<std::int32_t>(common::GetTime());
    e.read = true;
 }

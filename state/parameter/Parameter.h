@@ -45,8 +45,23 @@ enum class FilterType : std::uint8_t
    AngleUnsigned = 3,
 };
 
+// What a getter read for one element. A value taken straight from the store
+// under the parameter's own key carries the register it came from: a frame
+// that shows the element has read that register, even when the cache
+// answers later. A value computed here stands for no register.
+struct Reading
+{
+   // Implicit: a getter of a computed value returns the stamped value alone.
+   Reading(common::StampedValue<float> v) noexcept : value(v) {}
+   Reading(common::StampedValue<float> v, std::uint32_t r) noexcept : value(v), raw(r), fromStore(true) {}
+
+   common::StampedValue<float> value;
+   std::uint32_t raw = 0;
+   bool fromStore = false;
+};
+
 // Supplies the newest value of one element of a parameter.
-using Getter = std::function<common::StampedValue<float>(can::Id, std::uint8_t)>;
+using Getter = std::function<Reading(can::Id, std::uint8_t)>;
 
 FilterType MakeFilterType(can::Id id, Function function) noexcept;
 
@@ -63,6 +78,8 @@ public:
       float value = 0.0f;        // system unit, possibly special
       std::uint32_t stamp = 0;   // source time of the value
       std::int32_t readTime = 0; // monotonic ms of the last refresh
+      std::uint32_t raw = 0;     // the store register of the last refresh
+      bool fromStore = false;    // raw is meaningful
       bool read = false;         // readTime is meaningful
    };
 
@@ -139,6 +156,7 @@ public:
 
 private:
    const Element* Refresh(int i) const;
+   void NoteRead(int i, const Element& e) const noexcept;
 
    mutable std::vector<Element> m_elements;
    Getter m_getter;

@@ -233,7 +233,7 @@ Getter ParameterLoaderBase::MakeStoreGetter(const can::DirectNOD& store)
 {
    return [&store](can::Id id, std::uint8_t element) {
       const can::StampedRegister r = store.Get(id, element);
-      return common::StampedValue<float>(r.value.AsFloat(), r.ms);
+      return Reading(common::StampedValue<float>(r.value.AsFloat(), r.ms), r.value.AsU32());
    };
 }
 

@@ -1,6 +1,9 @@
 #include "state/parameter/Parameter.h"
 
+#include "can/DirectNOD.h"
+#include "can/ReadRecord.h"
 #include "foundation/time/MonotonicClock.h"
+#include "state/parameter/ParameterLoaderBase.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +319,62 @@ TEST_F(ParameterTest, ForceValueTakesTheGetterAsItIs)
    EXPECT_EQ(source.calls, 2);
    EXPECT_EQ(p.GetValueSystem(), 8.0f);
    EXPECT_EQ(source.calls, 2);
+}
+
+// A frame that shows a parameter has read the store register its value was
+// computed from: when the cache answers, the register read then, not the
+// store's newer one, or the newer value would never be asked for.
+TEST_F(ParameterTest, AReadNotesTheRegisterTheValueCameFromAlsoWhenTheCacheAnswers)
+{
+   can::DirectNOD store;
+   const auto put = [&](float v) {
+      store.Store(can::Id(532), 0, can::StampedRegister(can::Register::FromFloat(v), clock.Now()));
+   };
+   Parameter p(can::Id(532), Function::OilPressure, 48, 1, ParameterLoaderBase::MakeStoreGetter(store));
+   p.SetTimeConstant(0.0f);
+   // One frame: what it read, and whether the store still holds it.
+   const auto frame = [&](float shows) {
+      can::ReadRecord record;
+      const std::size_t keyCount = store.GetUsedCount();
+      EXPECT_EQ(p.GetValueSystem(), shows);
+      const can::ReadRecord::Shown shown = record.Take(keyCount);
+      EXPECT_EQ(shown.keys, std::vector<can::ValueKey>{can::MakeValueKey(can::Id(532), 0)});
+      return store.Sign(shown.keys) == shown.signature;
+   };
+
+   put(2.0f);
+   EXPECT_TRUE(frame(2.0f));
+   put(3.0f); // the bus, between two frames
+   clock.Advance(10);
+   EXPECT_FALSE(frame(2.0f)); // the cache's: the next frame is asked for
+   clock.Advance(21);
+   EXPECT_TRUE(frame(3.0f));
+
+   // Refreshed outside a frame (an alarm check), then shown from the cache.
+   put(4.0f);
+   clock.Advance(31);
+   EXPECT_EQ(p.GetValueSystem(), 4.0f);
+   put(5.0f);
+   EXPECT_FALSE(frame(4.0f));
+   clock.Advance(31);
+   p.ForceValue();
+   EXPECT_TRUE(frame(5.0f));
+}
+
+// A computed value stands for no register: the parameter notes nothing of
+// its own, the getter notes what it reads.
+TEST_F(ParameterTest, AComputedValueNotesOnlyWhatItsGetterReads)
+{
+   can::DirectNOD store;
+   Parameter p(can::Id(1760), Function::FuelQuantity, 15, 1, [&store](can::Id, std::uint8_t) {
+      const can::StampedRegister r = store.Get(can::Id::OilTemperature);
+      return common::StampedValue<float>(r.value.AsFloat() * 2.0f, r.ms);
+   });
+   can::ReadRecord record;
+   p.GetValueSystem();
+   p.GetValueSystem(); // the cache's
+   EXPECT_EQ(record.Take(store.GetUsedCount()).keys,
+             std::vector<can::ValueKey>{can::MakeValueKey(can::Id::OilTemperature, 0)});
 }
 
 } // namespace parametertest
