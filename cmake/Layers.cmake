@@ -265,7 +265,7 @@ tarvo_layer(panel/chart/lookahead MAY_INCLUDE panel/chart/map panel/chart/profil
 tarvo_layer(panel/chart LIBRARY tarvo_panel_chart MAY_INCLUDE panel/chart/layers panel/chart/map panel/chart/route panel/gauges dialogs/base
   panel/chart/items panel/chart/lookahead
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h
-  TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/airgen tools/wptgen)
+  TESTS_MAY_INCLUDE tools/chartgen tools/terraingen tools/vecgen tools/airgen tools/wptgen)
 # The panel set: the concrete panels, the modern instrument groups,
 # the options panel (options/) and the route-edit panel. They place
 # instruments, gauges and the map.

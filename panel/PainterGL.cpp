@@ -154,7 +154,7 @@ void PainterGL::RenderGlobal(const QMatrix4x4& projection)
    }
 }
 
-void PainterGL::SetViewport(const QRect& rect, const QMatrix4x4& matrix)
+QRect PainterGL::SetViewport(const QRect& rect, const QMatrix4x4& matrix)
 {
    const QVector3D a = matrix.map(QVector3D(static_cast<float>(rect.left()), static_cast<float>(rect.top()), 0));
    const QVector3D b = matrix.map(QVector3D(static_cast<float>(rect.right()), static_cast<float>(rect.bottom()), 0));
@@ -163,8 +163,10 @@ void PainterGL::SetViewport(const QRect& rect, const QMatrix4x4& matrix)
    const int y0 = Trunc(std::min(a.y(), b.y()));
    const int y1 = Trunc(std::max(a.y(), b.y()));
    const double r = s_fRetina;
-   opengl::Gl()->glViewport(static_cast<int>(x0 * r), static_cast<int>(y0 * r), static_cast<int>((x1 - x0 + 1) * r),
-                            static_cast<int>((y1 - y0 + 1) * r));
+   const QRect pixels(static_cast<int>(x0 * r), static_cast<int>(y0 * r), static_cast<int>((x1 - x0 + 1) * r),
+                      static_cast<int>((y1 - y0 + 1) * r));
+   opengl::Gl()->glViewport(pixels.x(), pixels.y(), pixels.width(), pixels.height());
+   return pixels;
 }
 
 void PainterGL::ClearAll()

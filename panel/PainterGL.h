@@ -76,7 +76,8 @@ public:
    void Clear();
    void RenderLayer(const QMatrix4x4& projection);
    void RenderGlobal(const QMatrix4x4& projection);
-   void SetViewport(const QRect& rect, const QMatrix4x4& matrix);
+   // The viewport set, in GL pixels.
+   QRect SetViewport(const QRect& rect, const QMatrix4x4& matrix);
    void ClearAll();
 
    // A negative outline width means no visible outline.

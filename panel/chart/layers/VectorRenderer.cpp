@@ -544,10 +544,14 @@ void VectorRenderer::Render(const QMatrix4x4& matrix, opengl::FontRenderer* font
    }
    m_areas.Render(matrix);
    m_lines.Render(matrix, m_symbols != nullptr ? m_symbols->GetTexture() : nullptr);
-   if (font == nullptr) {
-      return;
+   if (font != nullptr) {
+      AddLabels(matrix, *font, viewport, rotation, metresPerPixel);
    }
+}
 
+void VectorRenderer::AddLabels(const QMatrix4x4& matrix, opengl::FontRenderer& font, QSize viewport, float rotation,
+                               float metresPerPixel)
+{
    QMatrix4x4 labelTransform;
    labelTransform.scale(1.0f, -1.0f, 1.0f);
    labelTransform.translate(0.0f, -static_cast<float>(viewport.height()), 0.0f);
@@ -561,27 +565,27 @@ void VectorRenderer::Render(const QMatrix4x4& matrix, opengl::FontRenderer* font
    }
    for (const std::size_t i : ChooseLabels(screen, viewport)) {
       const qvz::Place& label = m_labels[i];
-      font->SetPixelSize(GetLabelPixelSize(label, metresPerPixel));
+      font.SetPixelSize(GetLabelPixelSize(label, metresPerPixel));
       if (label.GetGlyphThickness() != 0) {
-         font->SetGlyph(QColor::fromRgba(label.GetGlyphColor()), label.GetGlyphThickness());
+         font.SetGlyph(QColor::fromRgba(label.GetGlyphColor()), label.GetGlyphThickness());
       } else {
-         font->SetGlyph(Qt::black, 1.1f);
+         font.SetGlyph(Qt::black, 1.1f);
       }
       if (label.GetOutlineThickness() != 0) {
-         font->SetOutline(QColor::fromRgba(label.GetOutlineColor()), label.GetOutlineThickness());
+         font.SetOutline(QColor::fromRgba(label.GetOutlineColor()), label.GetOutlineThickness());
       } else {
-         font->SetOutline(Qt::lightGray, 0.5f);
+         font.SetOutline(Qt::lightGray, 0.5f);
       }
       const float x = static_cast<float>(screen[i].x());
       const float y = static_cast<float>(viewport.height() - screen[i].y());
       const int angle = label.GetRotation();
       if (angle == 0) {
-         font->AddText(label.GetName(), QPointF(x, y + 5.0f), 0.5f, 0.0f, labelTransform);
+         font.AddText(label.GetName(), QPointF(x, y + 5.0f), 0.5f, 0.0f, labelTransform);
       } else {
          QMatrix4x4 turned = labelTransform;
          turned.translate(x, y, 0.0f);
          turned.rotate(static_cast<float>(GetLabelRotation(angle, mapDegrees)), 0.0f, 0.0f, 1.0f);
-         font->AddText(label.GetName(), QPointF(0, 0), 0.5f, 0.5f, turned);
+         font.AddText(label.GetName(), QPointF(0, 0), 0.5f, 0.5f, turned);
       }
    }
 }

@@ -99,6 +99,10 @@ public:
    // for scaled label heights. Labels go to the painter's font renderer.
    void Render(const QMatrix4x4& matrix, opengl::FontRenderer* font, QSize viewport, float rotation,
                float metresPerPixel);
+   // The labels alone, as Render adds them: a map picture kept from an
+   // earlier frame has them added again each frame, in that frame's view.
+   void AddLabels(const QMatrix4x4& matrix, opengl::FontRenderer& font, QSize viewport, float rotation,
+                  float metresPerPixel);
 
    QPointF GetScreenCoordinate(const map::Coordinate3D& c, const QMatrix4x4& matrix, const QSize& viewport) const;
    void AddAreas(const qvz::AreaMap& areas, float altitude);

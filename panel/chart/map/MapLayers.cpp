@@ -91,6 +91,12 @@ void MapLayers::RenderVector(const QMatrix4x4& viewProjection, opengl::FontRende
    m_vector->Render(viewProjection, font, size, direction, metresPerPixel);
 }
 
+void MapLayers::AddVectorLabels(const QMatrix4x4& viewProjection, opengl::FontRenderer& font, QSize size,
+                                float direction, float metresPerPixel)
+{
+   m_vector->AddLabels(viewProjection, font, size, direction, metresPerPixel);
+}
+
 void MapLayers::RenderRaster(const QMatrix4x4& viewProjection)
 {
    m_raster->Render(viewProjection);

@@ -83,6 +83,9 @@ public:
    void RenderSphere(const QMatrix4x4& viewProjection);
    void RenderVector(const QMatrix4x4& viewProjection, opengl::FontRenderer* font, QSize size, float direction,
                      float metresPerPixel);
+   // The vector map's labels alone, for a kept picture of the map.
+   void AddVectorLabels(const QMatrix4x4& viewProjection, opengl::FontRenderer& font, QSize size, float direction,
+                        float metresPerPixel);
    void RenderRaster(const QMatrix4x4& viewProjection);
    void RenderGlobal(const QMatrix4x4& viewProjection, const map::Coordinate3D& camera);
    bool IsRasterAvailable() const;

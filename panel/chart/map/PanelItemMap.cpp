@@ -140,6 +140,12 @@ void PanelItemMap::Initialize(PainterGL* painter)
    UpdateView();
 }
 
+void PanelItemMap::Unprepare()
+{
+   AbstractItemGroup::Unprepare();
+   m_image.MarkStale();
+}
+
 void PanelItemMap::PrepareDraw(PainterGL*)
 {
    const int h = GetHeight();
@@ -187,6 +193,7 @@ void PanelItemMap::Draw(PainterGL* painter)
    if (m_global != nullptr && m_global->CheckForUpdate()) {
       // The check takes the news: the decision must not ask again.
       m_update.NoteGlobalNews();
+      m_image.MarkStale();
       RequestUpdateView(0);
    }
 }
@@ -198,31 +205,44 @@ void PanelItemMap::RenderLocal(PainterGL* painter, PainterGL::Local local)
    }
    const int w = GetWidth();
    const int h = GetHeight();
-   painter->SetViewport(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)), m_painterMatrix);
-   const bool masked = MaskOverlays();
+   const QRect pixels = painter->SetViewport(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)), m_painterMatrix);
+   const std::vector<QRect> overlays = GetOverlays();
+   const bool masked = MaskOverlays(overlays, QPoint(0, 0));
    if (m_renderers != nullptr) {
-      m_renderers->RenderSphere(m_viewProjection);
-      // Over the terrain nothing of the map shows where an instrument lies
-      // over it: labels and symbols under a translucent box make it
-      // unreadable.
-      if (masked) {
-         opengl::Gl()->glEnable(GL_STENCIL_TEST);
-      }
-      if (m_vectorTextLayer >= 0) {
-         painter->SetLayer(m_vectorTextLayer);
-      }
-      m_renderers->RenderVector(m_viewProjection, &painter->GetFontRenderer(), QSize(w, h), m_mapDirection,
-                                GetPixelLength());
+      MapImage::View view;
+      view.viewProjection = m_viewProjection;
+      view.pixels = pixels.size();
+      view.overlays = overlays;
       const bool rasterOn = m_sources.IsSet() && m_sources.GetOptions().maps.rasterCharts;
-      if (rasterOn && m_targetCamera.altitude < RasterHeight) {
-         m_renderers->RenderRaster(m_viewProjection);
-         if (m_renderers->IsRasterAvailable() && m_vectorTextLayer >= 0) {
-            // No map labels over a chart.
-            painter->SetLayer(m_vectorTextLayer);
-            painter->Clear();
-         }
+      view.raster = rasterOn && m_targetCamera.altitude < RasterHeight;
+      view.rasterAvailable = m_renderers->IsRasterAvailable();
+      view.size = QSize(w, h);
+      view.direction = m_mapDirection;
+      view.metresPerPixel = GetPixelLength();
+      // What a running pass hands over shows in the frames it runs through
+      // and in the first after it.
+      if (m_update.IsRunning()) {
+         m_image.MarkStale();
       }
-      m_renderers->RenderGlobal(m_viewProjection, m_targetCamera);
+      const std::uint32_t now = common::GetTime();
+      if (m_image.Serves(view, now)) {
+         m_image.Draw(pixels);
+         AddKeptLabels(painter);
+      } else if (m_image.Begin(pixels.size())) {
+         if (masked) {
+            MaskOverlays(overlays, pixels.topLeft());
+         }
+         RenderLayers(painter, view, masked);
+         opengl::Gl()->glDisable(GL_STENCIL_TEST);
+         m_image.End(view, now);
+         if (m_update.IsRunning()) {
+            m_image.MarkStale();
+         }
+         m_image.Draw(pixels);
+      } else {
+         RenderLayers(painter, view, masked);
+      }
+      opengl::Gl()->glViewport(pixels.x(), pixels.y(), pixels.width(), pixels.height());
    }
    QMatrix4x4 ortho;
    ortho.ortho(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1);
@@ -236,6 +256,48 @@ void PanelItemMap::RenderLocal(PainterGL* painter, PainterGL::Local local)
    }
    opengl::Gl()->glDisable(GL_STENCIL_TEST);
    painter->SetBaseLayer();
+}
+
+void PanelItemMap::RenderLayers(PainterGL* painter, const MapImage::View& view, bool masked)
+{
+   m_renderers->RenderSphere(view.viewProjection);
+   // Over the terrain nothing of the map shows where an instrument lies
+   // over it: labels and symbols under a translucent box make it
+   // unreadable.
+   if (masked) {
+      opengl::Gl()->glEnable(GL_STENCIL_TEST);
+   }
+   if (m_vectorTextLayer >= 0) {
+      painter->SetLayer(m_vectorTextLayer);
+   }
+   m_renderers->RenderVector(view.viewProjection, &painter->GetFontRenderer(), view.size, view.direction,
+                             view.metresPerPixel);
+   if (view.raster) {
+      m_renderers->RenderRaster(view.viewProjection);
+      if (view.rasterAvailable && m_vectorTextLayer >= 0) {
+         // No map labels over a chart.
+         painter->SetLayer(m_vectorTextLayer);
+         painter->Clear();
+      }
+   }
+   m_renderers->RenderGlobal(view.viewProjection, m_targetCamera);
+}
+
+void PanelItemMap::AddKeptLabels(PainterGL* painter)
+{
+   // The labels of the picture kept, where they were on it: the text layer
+   // is drawn every frame, shared with chart items.
+   const MapImage::View& kept = m_image.GetView();
+   if (m_vectorTextLayer < 0) {
+      return;
+   }
+   painter->SetLayer(m_vectorTextLayer);
+   if (kept.raster && kept.rasterAvailable) {
+      painter->Clear();
+      return;
+   }
+   m_renderers->AddVectorLabels(kept.viewProjection, painter->GetFontRenderer(), kept.size, kept.direction,
+                                kept.metresPerPixel);
 }
 
 std::vector<QRect> PanelItemMap::GetOverlays() const
@@ -260,9 +322,8 @@ std::vector<QRect> PanelItemMap::GetOverlays() const
    return overlays;
 }
 
-bool PanelItemMap::MaskOverlays() const
+bool PanelItemMap::MaskOverlays(const std::vector<QRect>& overlays, QPoint origin) const
 {
-   const std::vector<QRect> overlays = GetOverlays();
    if (overlays.empty()) {
       return false;
    }
@@ -281,7 +342,8 @@ bool PanelItemMap::MaskOverlays() const
          QVector3D(static_cast<float>(rect.right() + 1), static_cast<float>(rect.bottom() + 1), 0));
       const double x0 = std::min(a.x(), b.x());
       const double y0 = std::min(a.y(), b.y());
-      gl->glScissor(static_cast<GLint>(std::lround(x0 * r)), static_cast<GLint>(std::lround(y0 * r)),
+      gl->glScissor(static_cast<GLint>(std::lround(x0 * r)) - origin.x(),
+                    static_cast<GLint>(std::lround(y0 * r)) - origin.y(),
                     static_cast<GLsizei>(std::lround(std::abs(b.x() - a.x()) * r)),
                     static_cast<GLsizei>(std::lround(std::abs(b.y() - a.y()) * r)));
       gl->glClear(GL_STENCIL_BUFFER_BIT);
@@ -296,6 +358,11 @@ bool PanelItemMap::MaskOverlays() const
 void PanelItemMap::Notify(unsigned int code)
 {
    AbstractItemGroup::Notify(code);
+   // What the layers show changes with these; the geometry's comes every
+   // frame and moves the view, which the picture follows by itself.
+   if (code != NotifyGeometry) {
+      m_image.MarkStale();
+   }
    switch (code) {
    case NotifyTerrainChange:
       m_update.SetRebuildTerrain();

@@ -7,6 +7,7 @@
 #include "panel/AbstractItemGroup.h"
 #include "panel/ChartSources.h"
 #include "panel/PanelHost.h"
+#include "panel/chart/map/MapImage.h"
 #include "panel/chart/map/MapOrientation.h"
 #include "panel/chart/map/Pan.h"
 #include "panel/chart/map/ViewUpdate.h"
@@ -95,6 +96,7 @@ public:
    bool OnKnob(const QPoint& p, int steps) override;
    bool OnCancel() override;
    void Initialize(PainterGL* painter) override;
+   void Unprepare() override;
    void PrepareDraw(PainterGL* painter) override;
    // While a view update is due or a pass of the map thread is under way,
    // and while the camera or the map direction eases by at least half a
@@ -170,6 +172,8 @@ public:
    std::vector<QRect> GetOverlays() const;
    // Layers to use in place of the renderers (tests); before the first draw.
    void UseLayers(std::unique_ptr<AbstractMapLayers> layers);
+   // The picture of the renderers' layers the frames copy.
+   const MapImage& GetImage() const noexcept { return m_image; }
 
 private:
    // Chart-item input first, then the map's own handling.
@@ -180,9 +184,16 @@ private:
    void JoinPass();
    void FindChartGlobal();
    void AssignLayers(PainterGL* painter);
-   // Marks the instruments' rectangles in the stencil and sets the test
-   // that keeps the map's layers off them; false when there are none.
-   bool MaskOverlays() const;
+   // Marks the instruments' rectangles in the stencil of the bound
+   // framebuffer, whose pixel (0, 0) lies at origin in the frame's, and
+   // sets the test that keeps the map's layers off them; false when there
+   // are none.
+   bool MaskOverlays(const std::vector<QRect>& overlays, QPoint origin) const;
+   // The layers for the view into the bound framebuffer, the vector map's
+   // labels into the painter's text layer.
+   void RenderLayers(PainterGL* painter, const MapImage::View& view, bool masked);
+   // The labels of the kept picture, into the text layer.
+   void AddKeptLabels(PainterGL* painter);
    map::Coordinate3D GetAircraft() const;
    ViewInput MakeViewInput() const;
    void ClampHeight();
@@ -224,6 +235,8 @@ private:
    ViewUpdate m_update;
    std::unique_ptr<AbstractMapLayers> m_mapLayers;
    MapLayers* m_renderers = nullptr; // m_mapLayers when it holds the renderers
+   // The renderers' last picture; drawn again while the view stays.
+   MapImage m_image;
    // The thread of the last pass; a std::thread, so that its join is a
    // join the race checks see.
    std::thread m_pass;

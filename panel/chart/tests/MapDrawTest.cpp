@@ -3,14 +3,20 @@
 #include "panel/chart/tests/support/MapModel.h"
 
 #include "foundation/log/Log.h"
+#include "mapdata/geo/Sphere.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "gl/tests/support/GlContext.h"
 #include "tools/chartgen/ChartGenerator.h"
 #include "tools/terraingen/TerrainGenerator.h"
+#include "tools/vecgen/VectorGenerator.h"
 
 #include <gtest/gtest.h>
 
+#include <QVector3D>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -61,6 +67,17 @@ protected:
       terrain.maxLevel = 8;
       terrain.cubeSide = 64;
       ASSERT_GT(terraingen::MakeTerrain(m_dir.Get(), terrain), 0);
+      if (m_withLabel) {
+         // A place name at the aircraft, in the tiles of every level the
+         // view may choose.
+         vecgen::Content content;
+         content.labels.push_back({"WWWW", 0, {maptest::MapModel::Longitude, maptest::MapModel::Latitude}});
+         for (unsigned level = 1; level <= 13; ++level) {
+            const auto [x, y] = vecgen::TileOf(level, maptest::MapModel::Longitude * 180.0 / M_PI,
+                                               maptest::MapModel::Latitude * 180.0 / M_PI);
+            ASSERT_TRUE(vecgen::WriteTile(m_dir.Get(), level, x, y, content));
+         }
+      }
       tarvo::Model::DataFolders folders;
       folders.mapRoot = m_dir.Get();
       if (m_withRaster) {
@@ -129,6 +146,7 @@ protected:
    }
 
    bool m_withRaster = false;
+   bool m_withLabel = false;
    scratch::Folder m_dir{"mapdraw"};
    maptest::MapModel m;
    std::unique_ptr<gltest::GlContext> m_gl;
@@ -209,6 +227,109 @@ TEST_F(MapDraw, OnTheGroundThePanNeverTimesOut)
    m.Advance(61000);
    Frame();
    EXPECT_FALSE(map->GetPan().IsActive());
+}
+
+// The picture of the layers is made once for a view: frames whose view
+// stays (a value of an instrument changed) copy it, and show what drawing
+// the layers again would show, the vector map's labels included. A move of
+// the view, a notification and the picture's age draw it anew.
+class MapDrawLabel : public MapDraw
+{
+protected:
+   void SetUp() override
+   {
+      m_withLabel = true;
+      MapDraw::SetUp();
+   }
+};
+
+TEST_F(MapDrawLabel, FramesOfAnUnmovedViewCopyThePictureOfItsLayers)
+{
+   Settle();
+   // Drawn anew after a notification; the next frame copies it.
+   map->Notify(PanelItemMap::NotifyLaidOut);
+   const std::uint64_t before = map->GetImage().GetDrawCount();
+   const QImage drawn = Frame();
+   ASSERT_EQ(map->GetImage().GetDrawCount(), before + 1);
+   const QImage copied = Frame();
+   EXPECT_EQ(map->GetImage().GetDrawCount(), before + 1);
+   EXPECT_TRUE(copied == drawn) << "the copy shows what the layers drew";
+
+   // The label's black glyphs under the aircraft, in both.
+   const QPointF at = map->GetScreenCoordinate({maptest::MapModel::Longitude, maptest::MapModel::Latitude});
+   auto glyphs = [&at](const QImage& image) {
+      int dark = 0;
+      for (int y = static_cast<int>(at.y()); y < static_cast<int>(at.y()) + 30 && y < DrawH; ++y) {
+         for (int x = static_cast<int>(at.x()) - 30; x < static_cast<int>(at.x()) + 30; ++x) {
+            const QRgb c = image.pixel(std::clamp(x, 0, DrawW - 1), y);
+            dark += qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60 ? 1 : 0;
+         }
+      }
+      return dark;
+   };
+   EXPECT_GT(glyphs(drawn), 10);
+   EXPECT_EQ(glyphs(copied), glyphs(drawn));
+
+   // A move of the view by pixels draws it anew.
+   map->MoveView({2.0f * map->GetPixelLength() / 6371000.0f, 0.0f});
+   Settle();
+   EXPECT_GT(map->GetImage().GetDrawCount(), before + 1);
+   const std::uint64_t settled = map->GetImage().GetDrawCount();
+   Frame();
+   EXPECT_EQ(map->GetImage().GetDrawCount(), settled);
+   // What changes unannounced shows within the picture's age.
+   m.Advance(panel::chart::MapImage::MaxAgeMs);
+   Frame();
+   EXPECT_EQ(map->GetImage().GetDrawCount(), settled + 1);
+}
+
+// How far the ground moves between two views, in pixels: what decides
+// whether a kept picture still serves.
+TEST(MapImageShift, TheGroundsLargestMoveBetweenTwoViews)
+{
+   const QSizeF size(320, 240);
+   const map::Sphere sphere;
+   const float h = 0.012f;
+   const QVector3D eye = sphere.GetCartesianCoordinate(0.29f, 0.86f, h);
+   QMatrix4x4 view;
+   view.perspective(45.0f, 320.0f / 240.0f, 0.9f * h, 1.1f * (h + h / (1.0f + h)));
+   view.lookAt(eye, QVector3D(0, 0, 0), QVector3D(0, 0, 1));
+   auto shifted = [&view](float dx, float dy) {
+      QMatrix4x4 m;
+      m.translate(dx, dy, 0);
+      return m * view;
+   };
+   auto turned = [&view, &eye](float degrees) {
+      QMatrix4x4 m = view;
+      m.rotate(degrees, eye.normalized());
+      return m;
+   };
+   struct Case
+   {
+      const char* what;
+      QMatrix4x4 to;
+      float least;
+      float most;
+   };
+   const Case cases[] = {
+      {"the same view", view, 0.0f, 0.0f},
+      // NDC spans two units over 320 pixels.
+      {"two pixels to the right", shifted(2.0f * 2.0f / 320.0f, 0.0f), 1.95f, 2.05f},
+      {"a fifth of a pixel up", shifted(0.0f, 0.2f * 2.0f / 240.0f), 0.15f, 0.25f},
+      // The corners lie 200 pixels from the centre.
+      {"turned by a twentieth of a degree", turned(0.05f), 0.15f, 0.2f},
+      {"turned by half a degree", turned(0.5f), 1.6f, 1.8f},
+   };
+   for (const Case& c : cases) {
+      const float shift = panel::chart::MapImage::GetGroundShift(view, c.to, size);
+      EXPECT_GE(shift, c.least) << c.what;
+      EXPECT_LE(shift, c.most) << c.what;
+   }
+   // Looking away from the globe there is no ground to follow.
+   QMatrix4x4 away;
+   away.perspective(45.0f, 320.0f / 240.0f, 0.1f, 10.0f);
+   away.lookAt(QVector3D(0, 0, 3), QVector3D(0, 0, 6), QVector3D(0, 1, 0));
+   EXPECT_LT(panel::chart::MapImage::GetGroundShift(away, away, size), 0.0f);
 }
 
 class MapDrawRaster : public MapDraw
