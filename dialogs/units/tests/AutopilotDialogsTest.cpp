@@ -2,8 +2,14 @@
 // bus: what they show, what they send (pinned by data id, register and
 // parameter) and what they store when they close.
 
+#include "app/TarvoProxyStyle.h"
+#include "app/input/DesktopKeys.h"
+#include "app/input/KeyFocus.h"
 #include "app/tests/support/UnitBusRig.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/base/DialogListSelect.h"
+#include "dialogs/base/DialogSpinBox.h"
+#include "dialogs/base/MenuDialogs.h"
 #include "dialogs/units/AutopilotGroundTest.h"
 #include "dialogs/units/AutopilotMenu.h"
 #include "dialogs/units/AutopilotTables.h"
@@ -20,7 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScroller>
+
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace {
@@ -448,6 +458,197 @@ TEST_F(AutopilotDialogs, GroundTestMovesNothingInFlight)
    inFlight = true;
    EXPECT_FALSE(d.Move(Axis::Roll, dialog::autopilot::GroundTest::MoveRad));
    EXPECT_TRUE(Sent(airData, ExecuteId::AutopilotMoveRelative).empty());
+}
+
+// The loop parameters opened from the autopilot menu by the desktop keys
+// and by touch, on the portrait and the design screen: the table stays on
+// the screen with its titles, values and close cross, the knob walks all its
+// rows and edits one (Escape in the editor puts the value back), Escape or
+// the cross leaves with the edit stored, and the menu has the keys again.
+TEST_F(AutopilotDialogs, ParametersFromTheMenuFitEveryScreenAndHandTheKeysBack)
+{
+   using Table = dialog::units::RecordTable<flash::autopilot::Parameters>;
+   rig.Add(150, 6, 6001);
+   rig.Add(151, 9, 9001);
+   dialogtest::FakeServices services;
+   widget::Services::Install(&services);
+   dialog::InstallMenuDialogs();
+   // The application's own: the keys of the desktop as the knob, and the
+   // keyboard handed back to the opener of a dialog that closed.
+   core::KeyFocus keyFocus([&services] { return &services.main; });
+   core::DesktopKeys keys;
+   qApp->installEventFilter(&keyFocus);
+   qApp->installEventFilter(&keys);
+   // One tap runs a row, as in the application's style.
+   const QString style = QApplication::style()->objectName();
+   QApplication::setStyle(new TarvoProxyStyle);
+   const auto press = [](int key) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, static_cast<Qt::Key>(key));
+      QApplication::processEvents();
+   };
+   // QTRY_ macros return silently outside a QtTest run: wait by hand.
+   const auto until = [](const std::function<bool()>& cond) {
+      for (int i = 0; i < 6000 && !cond(); ++i) {
+         QTest::qWait(10);
+      }
+      return cond();
+   };
+   // A tap on a list that can scroll is held by its scroller, which replays
+   // it to the window it finds at the point; the offscreen platform finds the
+   // oldest window there (the main window), not the dialog on top. There the
+   // tap goes to the list straight, as the scroller does on the display.
+   const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+   const auto tap = [offscreen](menu::TreeMenu* tree, QTreeWidgetItem* row) {
+      tree->scrollToItem(row);
+      if (offscreen) {
+         QScroller::ungrabGesture(tree->viewport());
+      }
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+      if (offscreen) {
+         QScroller::grabGesture(tree->viewport(), QScroller::LeftMouseButtonGesture);
+      }
+   };
+   // The dialog inside the screen, its list inside it and every row's
+   // title and value inside the list.
+   const auto fits = [](const dialog::DialogMenuBase* d, QSize screen) {
+      const QRect frame = d->frameGeometry();
+      EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(frame))
+         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+      const int t = d->GetTitleHeight();
+      const QRect cross(d->mapToGlobal(QPoint(d->width() - 3 - t, 5)), QSize(t - 4, t - 4));
+      EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(cross));
+      EXPECT_GE(d->width(), d->GetTitleWidth()); // the whole title beside the cross
+      menu::TreeMenu* tree = d->GetTree();
+      EXPECT_LE(tree->geometry().right(), d->contentsRect().right());
+      EXPECT_LE(tree->geometry().bottom(), d->contentsRect().bottom());
+      for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+         EXPECT_LE(tree->visualItemRect(*it).right(), tree->viewport()->width()) << (*it)->text(0).toStdString();
+         EXPECT_GE(tree->visualItemRect(*it).left(), 0);
+      }
+   };
+   const QStringList titles{"Pitch backlash", "Pitch target",   "Max pitch rate",    "VS target",
+                            "Max VS rate",    "Altitude gain",  "Roll backlash",     "Roll target",
+                            "Roll rate",      "Roll rate gain", "Turn compensation", "LNAV gain"};
+   float edited = 0;
+   int round = 0;
+   for (const QSize screen : {QSize(600, 1024), QSize(800, 600)}) {
+      for (const bool touch : {false, true}) {
+         SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height())
+                      + (touch ? " touch" : " keys"));
+         // Another value each round: each round's own edit is stored.
+         flash::autopilot::Parameters held;
+         held.turnCompensation = -0.4f + 0.2f * static_cast<float>(round++);
+         airData.SetPullData(can::service::pull::Dii{PullId::APParameters}, Block(held));
+         panel::Commons::SetScreenSize(screen);
+         services.main.setGeometry(QRect(QPoint(0, 0), screen));
+         services.main.show();
+         services.main.activateWindow();
+         bool menuShown = false;
+         bool tableShown = false;
+         uitest::WhenDialogOfTypeOpens<dialog::autopilot::Autopilot>([&](dialog::autopilot::Autopilot* menu) {
+            menuShown = true;
+            menu::TreeMenu* opener = menu->GetTree();
+            fits(menu, screen);
+            menu::MenuItemBase* open = Row(*menu, "Parameters");
+            ASSERT_NE(open, nullptr);
+            uitest::WhenDialogOfTypeOpens<Table>([&](Table* table) {
+               tableShown = true;
+               menu::TreeMenu* tree = table->GetTree();
+               EXPECT_TRUE(until([tree] { return tree->isVisible(); }));
+               fits(table, screen);
+               EXPECT_EQ(Knob::Target(), tree);
+               // The knob walks every row, each shown when it is the current one.
+               QStringList walked;
+               for (int i = 0; i < 30 && walked.size() < titles.size(); ++i) {
+                  if (menu::MenuItemBase* row = tree->GetCurrentRow();
+                      row != nullptr && (walked.isEmpty() || walked.back() != row->GetTitle())) {
+                     walked << row->GetTitle();
+                     const QRect r = tree->visualItemRect(row);
+                     // (a pixel of its lower edge may go under the list's frame)
+                     EXPECT_TRUE(r.top() >= 0 && r.bottom() <= tree->viewport()->height()) << row->GetTitle().toStdString() << " r=" << r.y() << "+" << r.height() << " vp=" << tree->viewport()->height() << " tree=" << tree->height() << " table=" << table->height();
+                  }
+                  press(Qt::Key_Down);
+               }
+               EXPECT_EQ(walked, titles) << walked.join(",").toStdString();
+               auto* turn = Spin(*table, "Turn compensation");
+               ASSERT_NE(turn, nullptr);
+               const float before = turn->value;
+               EXPECT_NEAR(before, held.turnCompensation, 1e-4f);
+               // A tap on a list that scrolls reaches the row a moment later
+               // (the scroller holds the press to tell a tap from a drag).
+               const auto editTurn = [&](int leave) {
+                  bool opened = false;
+                  uitest::WhenDialogOfTypeOpens<dialog::DialogSpinBox>(
+                     [press, leave, &opened](dialog::DialogSpinBox*) {
+                        opened = true;
+                        press(Qt::Key_Up);
+                        press(leave);
+                     });
+                  if (touch) {
+                     tap(tree, turn);
+                  } else {
+                     for (int i = 0; i < 30 && tree->GetCurrentRow() != turn; ++i) {
+                        press(Qt::Key_Up);
+                     }
+                     ASSERT_EQ(tree->GetCurrentRow(), turn);
+                     press(Qt::Key_Return);
+                  }
+                  EXPECT_TRUE(until([&] { return opened && QApplication::activeModalWidget() == table; }));
+               };
+               editTurn(Qt::Key_Escape);
+               EXPECT_NEAR(turn->value, before, 1e-4f); // put back
+               editTurn(Qt::Key_Return);
+               EXPECT_NEAR(turn->value, before + 0.05f, 1e-4f);
+               edited = turn->value;
+               EXPECT_EQ(Knob::Target(), tree);
+               if (touch) {
+                  const int t = table->GetTitleHeight();
+                  QTest::mouseClick(table, Qt::LeftButton, {}, QPoint(table->width() - 3 - t / 2, t / 2));
+               } else {
+                  press(Qt::Key_Escape);
+               }
+               EXPECT_FALSE(table->isVisible());
+            });
+            if (touch) {
+               tap(opener, open);
+            } else {
+               for (int i = 0; i < 10 && opener->GetCurrentRow() != open; ++i) {
+                  press(Qt::Key_Down);
+               }
+               ASSERT_EQ(opener->GetCurrentRow(), open);
+               press(Qt::Key_Return);
+            }
+            EXPECT_TRUE(tableShown);
+            // Back in the menu, its keys act without a click.
+            EXPECT_TRUE(until([menu] { return QApplication::activeWindow() == menu; }))
+               << (QApplication::activeWindow() != nullptr ? QApplication::activeWindow()->metaObject()->className()
+                                                            : "none");
+            EXPECT_EQ(Knob::Target(), opener);
+            press(Qt::Key_Down);
+            EXPECT_EQ(opener->GetCurrentRow(), Row(*menu, "Tuning"));
+            press(Qt::Key_Up);
+            EXPECT_EQ(opener->GetCurrentRow(), open);
+            press(Qt::Key_Escape);
+            EXPECT_FALSE(menu->isVisible());
+         });
+         dialog::autopilot::Autopilot::Execute(host, &services.main);
+         EXPECT_TRUE(menuShown);
+         EXPECT_TRUE(tableShown);
+         const auto stored = Pushed<flash::autopilot::Parameters>(PushId::APParameters);
+         ASSERT_TRUE(stored);
+         EXPECT_NEAR(stored->turnCompensation, edited, 1e-4f);
+         EXPECT_TRUE(until([&services] { return QApplication::activeWindow() == &services.main; }));
+      }
+   }
+   services.main.hide();
+   QApplication::setStyle(style);
+   qApp->removeEventFilter(&keys);
+   qApp->removeEventFilter(&keyFocus);
+   menu::Dialogs::Install(nullptr);
+   core::InstallQuestion(nullptr);
+   widget::Services::Install(nullptr);
 }
 
 class AutopilotTune : public AutopilotDialogs
