@@ -16,6 +16,7 @@
 #include "dialogs/navigation/DialogRouteOrganizer.h"
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "foundation/tests/support/PeerProcess.h"
+#include "foundation/units/Unit.h"
 #include "navigation/core/NavigationCore.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
@@ -29,6 +30,7 @@
 #include "panel/panels/tests/support/ModelWindow.h"
 #include "ui/menu/TreeMenu.h"
 #include "services/update/ModelData.h"
+#include "state/format/ValueFormat.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/widget/ListWidget.h"
 
@@ -304,6 +306,13 @@ TEST(RouteEditEndToEndTest, LegsOfARouteCreatedOnTheChartTakeTheCruisingSpeedAnd
    model.GetOptions().fuelComputer.averageConsumption = 24.0f;
    model.GetOptions().units.SetKey(parameter::UnitGroup::Distance, unit::key::km);
    model.GetOptions().units.SetKey(parameter::UnitGroup::Volume, unit::key::l);
+   // The display's unit labels.
+   const unit::FormatterUtf8 formatter;
+   vazu::format::SetUnitFormatter(&formatter);
+   struct Uninstall
+   {
+      ~Uninstall() { vazu::format::SetUnitFormatter(nullptr); }
+   } uninstall;
    TarvoUnitCAN unit;
    update::ModelData board;
    paneltest::FakeOptionServices options;
@@ -361,12 +370,9 @@ TEST(RouteEditEndToEndTest, LegsOfARouteCreatedOnTheChartTakeTheCruisingSpeedAnd
             info = row->GetInfoTop();
          }
       }
-      // (The unit names come from the application's formatter, absent here.)
-      EXPECT_TRUE(info.startsWith(QStringLiteral("01:49  262"))) << info.toStdString();
-      EXPECT_TRUE(info.contains(QStringLiteral("  44"))) << info.toStdString();
+      EXPECT_EQ(info.toStdString(), "01:49  262 km  44 l ");
    }
-   // The list editor opened on it afterwards (the legs' distances without the
-   // formatter's unit names).
+   // The list editor opened on it afterwards.
    dialog::DialogRouteEdit edit(model, stored, nullptr);
    std::vector<std::string> rows;
    for (QTreeWidgetItemIterator it(edit.GetTree()); *it != nullptr; ++it) {
@@ -377,8 +383,8 @@ TEST(RouteEditEndToEndTest, LegsOfARouteCreatedOnTheChartTakeTheCruisingSpeedAnd
                            .toStdString());
       }
    }
-   EXPECT_EQ(rows, (std::vector<std::string>{"B: 00:31 [00:31] 090\u00b0 75", "C: 00:46 [00:15] 090\u00b0 37",
-                                             "D: 01:49 [01:02] 090\u00b0 150",
+   EXPECT_EQ(rows, (std::vector<std::string>{"B: 00:31 [00:31] 090\u00b0 75 km", "C: 00:46 [00:15] 090\u00b0 37 km",
+                                             "D: 01:49 [01:02] 090\u00b0 150 km",
                                              "Summary: Time 01:49 Fuel 44 l Dist 262 km"}));
 }
 
