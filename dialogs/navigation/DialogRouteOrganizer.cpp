@@ -6,10 +6,10 @@
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/base/DialogMessage.h"
 #include "dialogs/navigation/DialogRouteEdit.h"
-#include "foundation/text/Format.h"
 #include "navigation/import/GPXRoutes.h"
 #include "navigation/waypoint/AbstractWaypoint.h"
 #include "panel/Commons.h"
+#include "panel/chart/route/RouteEditing.h"
 #include "state/format/ValueFormat.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
@@ -84,7 +84,8 @@ void DialogRouteOrganizer::Update()
    const option::ModelVisible& options = m_model.GetOptionsBase();
    const unit::Key distanceUnit = options.units.GetKey(parameter::UnitGroup::Distance);
    const unit::Key fuelUnit = options.units.GetKey(parameter::UnitGroup::Volume);
-   const float speed = std::max(options.aircraft.cruisingSpeed, MinSpeed);
+   // The route editor's speed: the estimates agree wherever they show.
+   const float speed = panel::chart::route::GetPlanningSpeed(options.aircraft);
    const float consumption = options.fuelComputer.averageConsumption;
    const QString distanceLabel = QString::fromStdString(
       vazu::format::FormatUnit(distanceUnit, unit::FormatType::SpaceText));
@@ -101,8 +102,7 @@ void DialogRouteOrganizer::Update()
       const float fuel = time * consumption / 3600.0f;
       const QString info =
          QStringLiteral("%1  %2%3  %4%5 ")
-            .arg(QString::fromStdString(
-               common::FormatSecs(static_cast<int>(time), common::ShowSeconds::No, common::ShowLeadZero::Yes)))
+            .arg(QString::fromStdString(panel::chart::route::FormatElapsed(time)))
             .arg(QString::number(static_cast<double>(unit::Convert(length, unit::key::m, distanceUnit)), 'f', 0))
             .arg(distanceLabel)
             .arg(QString::number(static_cast<double>(unit::Convert(fuel, unit::key::l, fuelUnit)), 'f', 0))

@@ -23,9 +23,6 @@ class DialogRouteOrganizer : public DialogMenuBase
 {
 public:
    using Choice = Result<Id::RouteOrganizer>;
-   // The least speed (m/s) the estimates assume.
-   static constexpr float MinSpeed = 13.89f;
-
    // chartAvailable: whether the route-plan panel exists (touch screens).
    DialogRouteOrganizer(tarvo::Model& model, bool chartAvailable, QWidget* parent = nullptr);
    ~DialogRouteOrganizer() override;

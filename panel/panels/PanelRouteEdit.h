@@ -74,6 +74,8 @@ public:
    RoutePlan* GetRoutePlan() const noexcept { return m_plan; }
    RouteProfile* GetRouteProfile() const noexcept { return m_profile; }
    item::Tab* GetTab() const noexcept { return m_tab; }
+   // The route's own list (null without a model).
+   item::List* GetRouteList() const noexcept { return m_routeList; }
 
 private:
    PanelHost m_host;

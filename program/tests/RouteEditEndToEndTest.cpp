@@ -12,18 +12,25 @@
 #include "can/port/VirtualCan.h"
 #include "can/tests/support/TestFolder.h"
 #include "dialogs/base/DialogListSelect.h"
+#include "dialogs/navigation/DialogRouteEdit.h"
+#include "dialogs/navigation/DialogRouteOrganizer.h"
 #include "dialogs/navigation/WaypointDialogs.h"
 #include "foundation/tests/support/PeerProcess.h"
+#include "foundation/units/Unit.h"
 #include "navigation/core/NavigationCore.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
 #include "panel/chart/map/PanelItemMap.h"
+#include "panel/chart/route/ListRoute.h"
 #include "panel/chart/route/RoutePlan.h"
 #include "panel/chart/route/ViewRoute.h"
 #include "panel/panels/PanelRouteEdit.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/tests/support/FakeOptionServices.h"
+#include "panel/panels/tests/support/ModelWindow.h"
+#include "ui/menu/TreeMenu.h"
 #include "services/update/ModelData.h"
+#include "state/format/ValueFormat.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/widget/ListWidget.h"
 
@@ -277,6 +284,108 @@ TEST(RouteEditEndToEndTest, ThreeTapsPlanARouteThatBothDisplaysFly)
    ASSERT_FALSE(again.model.GetRoutes().IsEmpty());
    EXPECT_TRUE(SamePackedRoute(again.model.GetRoutes().Get(0), flown));
    EXPECT_EQ(WaypointNames(again.model.GetRoutes().Get(0)), WaypointNames(flown));
+}
+
+
+// A route begun by "Create on chart" with four points, at 40 m/s (144 km/h)
+// and 24 l/h: legs of 75, 37 and 150 km take 1875, 925 and 3750 s (31:15,
+// 15:25, 62:30), 6550 s and 43.7 l in all, wherever they show: on the plan,
+// in the plan's list, in the organizer and in the list editor opened on the
+// stored route. (Times show whole minutes, cut.)
+TEST(RouteEditEndToEndTest, LegsOfARouteCreatedOnTheChartTakeTheCruisingSpeedAndConsumption)
+{
+   paneltest::StartWindowApp("routeedit-legs");
+   if (QApplication::instance() == nullptr) {
+      GTEST_SKIP() << "no X server";
+   }
+   pixmap::Pixmaps::SetPath(std::filesystem::path(TARVO_BINARY_DIR) / "images");
+   can::DirectNOD store;
+   tarvo::Model model(111, store);
+   model.Initialize(nullptr);
+   model.GetOptions().aircraft.cruisingSpeed = 40.0f;
+   model.GetOptions().fuelComputer.averageConsumption = 24.0f;
+   model.GetOptions().units.SetKey(parameter::UnitGroup::Distance, unit::key::km);
+   model.GetOptions().units.SetKey(parameter::UnitGroup::Volume, unit::key::l);
+   // The display's unit labels.
+   const unit::FormatterUtf8 formatter;
+   vazu::format::SetUnitFormatter(&formatter);
+   struct Uninstall
+   {
+      ~Uninstall() { vazu::format::SetUnitFormatter(nullptr); }
+   } uninstall;
+   TarvoUnitCAN unit;
+   update::ModelData board;
+   paneltest::FakeOptionServices options;
+   auto window = paneltest::MakeModelWindow(model, QSize(1024, 600), unit, board, options);
+   window->ActivatePanel(panel::Role::Chart);
+
+   // What the window does with the organizer's "Create on chart".
+   auto* editor = dynamic_cast<panel::route_edit::PanelRouteEdit*>(window->ActivateRouteEditPanel(nav::Route()));
+   ASSERT_NE(editor, nullptr);
+   constexpr float Deg = 0.017453292f;
+   const auto at = [](float km) { return map::Coordinate3D{10 * Deg + km * 1000.0f / 6371000.0f, 0, 300}; };
+   for (const auto& [name, km] : {std::pair{"A", 0.0f}, {"B", 75.0f}, {"C", 112.0f}, {"D", 262.0f}}) {
+      editor->GetViewRoute().AddRouteWaypoint(nav::Waypoint(name, at(km)));
+   }
+   ASSERT_EQ(editor->GetViewRoute().GetRoute().waypoints.size(), 4u);
+
+   // The plan on the map: each leg's time, the time elapsed at each point.
+   const auto legs = editor->GetRoutePlan()->GetLegs();
+   ASSERT_EQ(legs.size(), 3u);
+   const float seconds[] = {1875, 925, 3750};
+   for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(std::get<2>(legs[i]), seconds[i], 1.0f) << i;
+   }
+   EXPECT_EQ(editor->GetRoutePlan()->GetElapsedTexts(legs), (std::vector<std::string>{"00:31", "00:46", "01:49"}));
+
+   // The plan's list: the summary card and each leg's times.
+   auto* list = dynamic_cast<panel::chart::route::ListRoute*>(editor->GetRouteList());
+   ASSERT_NE(list, nullptr);
+   list->RebuildIfChanged();
+   std::vector<std::string> times;
+   const panel::chart::route::RouteSummaryEntry* summary = nullptr;
+   for (const auto& entry : list->GetEntries()) {
+      if (auto* s = dynamic_cast<const panel::chart::route::RouteSummaryEntry*>(entry.get())) {
+         summary = s;
+      } else if (auto* leg = dynamic_cast<const panel::chart::route::RouteEntry*>(entry.get())) {
+         times.push_back(leg->GetTimes());
+      }
+   }
+   ASSERT_NE(summary, nullptr);
+   EXPECT_EQ(summary->GetTime(), "01:49");
+   EXPECT_EQ(summary->GetFuel(), "44 l");
+   EXPECT_EQ(summary->GetDistance(), "262 km");
+   EXPECT_EQ(times, (std::vector<std::string>{"", "00:31 [00:31]", "00:46 [00:15]", "01:49 [01:02]"}));
+
+   // Stored, the organizer lists it with its time, length and fuel.
+   ASSERT_TRUE(editor->SaveToModel());
+   ASSERT_EQ(model.GetRoutes().GetCount(), 1u);
+   const nav::Route stored = model.GetRoutes().Get(0);
+   {
+      dialog::DialogRouteOrganizer organizer(model, true, nullptr);
+      QString info;
+      for (QTreeWidgetItemIterator it(organizer.GetTree()); *it != nullptr; ++it) {
+         const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(*it);
+         if (row != nullptr && row->GetTitle() == QStringLiteral("A-D")) {
+            info = row->GetInfoTop();
+         }
+      }
+      EXPECT_EQ(info.toStdString(), "01:49  262 km  44 l ");
+   }
+   // The list editor opened on it afterwards.
+   dialog::DialogRouteEdit edit(model, stored, nullptr);
+   std::vector<std::string> rows;
+   for (QTreeWidgetItemIterator it(edit.GetTree()); *it != nullptr; ++it) {
+      const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(*it);
+      if (row != nullptr && !row->GetDescription().isEmpty()) {
+         rows.push_back((row->GetTitle() + ": " + row->GetDescription() + " " + row->GetInfoTop() + " "
+                         + row->GetInfoBottom())
+                           .toStdString());
+      }
+   }
+   EXPECT_EQ(rows, (std::vector<std::string>{"B: 00:31 [00:31] 090\u00b0 75 km", "C: 00:46 [00:15] 090\u00b0 37 km",
+                                             "D: 01:49 [01:02] 090\u00b0 150 km",
+                                             "Summary: Time 01:49 Fuel 44 l Dist 262 km"}));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "ui/widget/EditBox.h"
 #include "ui/widget/ListWidget.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -171,6 +172,28 @@ TEST_F(RouteDialogsTest, EditorShowsTheRouteWithTimesAtNoLessThanTheLeastCruisin
    EXPECT_EQ(rows[3].substr(0, 22), "Summary | Time 00:16 |");
    EXPECT_NE(rows[3].find("Fuel 10"), std::string::npos) << rows[3];
    EXPECT_NE(rows[3].find("Dist 13.9"), std::string::npos) << rows[3];
+}
+
+// The organizer's estimates assume what the route editor's do: a cruising
+// speed below the least (or none that is a number, from a broken settings
+// record) counts as the least, 13.89 m/s.
+TEST_F(RouteDialogsTest, OrganizerTimesAtNoLessThanTheLeastCruisingSpeedAsTheEditor)
+{
+   model->GetOptions().fuelComputer.averageConsumption = 36.0f; // 10 l in 1000 s
+   model->SetNavigationRoutes(nav::Routes({nav::Route("TRIP", {At("LJLJ", 0, 0), At("LJMB", 13890.0f, 0)})}));
+   const unit::FormatterUtf8 formatter;
+   vazu::format::SetUnitFormatter(&formatter);
+   for (const float speed : {5.0f, std::numeric_limits<float>::quiet_NaN(), -1.0f}) {
+      SCOPED_TRACE(speed);
+      model->GetOptions().aircraft.cruisingSpeed = speed;
+      dialog::DialogRouteOrganizer organizer(*model, false);
+      const std::vector<std::string> rows = Rows(organizer);
+      ASSERT_EQ(rows.size(), 4u);
+      EXPECT_NE(rows[3].find("00:16  14 km  10 l"), std::string::npos) << rows[3];
+      dialog::DialogRouteEdit editor(*model, model->GetRoutes().Get(0));
+      EXPECT_EQ(Rows(editor)[3].substr(0, 22), "Summary | Time 00:16 |");
+   }
+   vazu::format::SetUnitFormatter(nullptr);
 }
 
 // A route built as the pilot builds it: "New", take-off and landing 100 km

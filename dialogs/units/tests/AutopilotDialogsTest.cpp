@@ -2,8 +2,14 @@
 // bus: what they show, what they send (pinned by data id, register and
 // parameter) and what they store when they close.
 
+#include "app/TarvoProxyStyle.h"
+#include "app/input/DesktopKeys.h"
+#include "app/input/KeyFocus.h"
 #include "app/tests/support/UnitBusRig.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/base/DialogListSelect.h"
+#include "dialogs/base/DialogSpinBox.h"
+#include "dialogs/base/MenuDialogs.h"
 #include "dialogs/units/AutopilotGroundTest.h"
 #include "dialogs/units/AutopilotMenu.h"
 #include "dialogs/units/AutopilotTables.h"
@@ -16,11 +22,17 @@
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/ListWidget.h"
+
+#include <QListWidget>
 #include "ui/widget/WidgetChart.h"
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScroller>
+
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace {
@@ -448,6 +460,334 @@ TEST_F(AutopilotDialogs, GroundTestMovesNothingInFlight)
    inFlight = true;
    EXPECT_FALSE(d.Move(Axis::Roll, dialog::autopilot::GroundTest::MoveRad));
    EXPECT_TRUE(Sent(airData, ExecuteId::AutopilotMoveRelative).empty());
+}
+
+// The autopilot's dialogs as the pilot meets them: the menu opened over the
+// main window, driven by the desktop keys (the application's key handler
+// and its hand-back of the keyboard to the opener of a closed dialog) or by
+// taps in the application's style.
+class AutopilotWalk : public AutopilotDialogs
+{
+protected:
+   AutopilotWalk() : keyFocus([this] { return &services.main; })
+   {
+      widget::Services::Install(&services);
+      dialog::InstallMenuDialogs();
+      qApp->installEventFilter(&keyFocus);
+      qApp->installEventFilter(&keys);
+      // One tap runs a row.
+      QApplication::setStyle(new TarvoProxyStyle);
+   }
+   ~AutopilotWalk() override
+   {
+      services.main.hide();
+      QApplication::setStyle(style);
+      qApp->removeEventFilter(&keys);
+      qApp->removeEventFilter(&keyFocus);
+      menu::Dialogs::Install(nullptr);
+      core::InstallQuestion(nullptr);
+      widget::Services::Install(nullptr);
+   }
+
+   void ShowMain(QSize screen)
+   {
+      panel::Commons::SetScreenSize(screen);
+      services.main.setGeometry(QRect(QPoint(0, 0), screen));
+      services.main.show();
+      services.main.activateWindow();
+   }
+   // A key as the keyboard gives it: to the widget with the focus.
+   static void Press(int key)
+   {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, static_cast<Qt::Key>(key));
+      QApplication::processEvents();
+   }
+   // QTRY_ macros return silently outside a QtTest run: wait by hand.
+   static bool Until(const std::function<bool()>& cond)
+   {
+      for (int i = 0; i < 6000 && !cond(); ++i) {
+         QTest::qWait(10);
+      }
+      return cond();
+   }
+   // A tap on a list that can scroll is held by its scroller, which replays
+   // it to the window it finds at the point; the offscreen platform finds the
+   // oldest window there (the main window), not the dialog on top. There the
+   // tap goes to the list straight, as the scroller does on the display.
+   static void TapAt(QAbstractItemView* list, QRect row)
+   {
+      const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+      if (offscreen) {
+         QScroller::ungrabGesture(list->viewport());
+      }
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+      if (offscreen) {
+         QScroller::grabGesture(list->viewport(), QScroller::LeftMouseButtonGesture);
+      }
+   }
+   static void Tap(QAbstractItemView* list, const QModelIndex& index)
+   {
+      list->scrollTo(index);
+      TapAt(list, list->visualRect(index));
+   }
+   static void Tap(menu::TreeMenu* tree, QTreeWidgetItem* row)
+   {
+      tree->scrollToItem(row);
+      TapAt(tree, tree->visualItemRect(row));
+   }
+   // A tap on the title bar's close cross.
+   static void TapCross(dialog::AbstractDialog* d)
+   {
+      const int t = d->GetTitleHeight();
+      QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(d->width() - 3 - t / 2, t / 2));
+   }
+   // The dialog inside the screen with its close cross and whole title, its
+   // list inside it and every row's title and value inside the list.
+   static void Fits(const dialog::AbstractDialog* d, const QAbstractItemView* list, QSize screen)
+   {
+      const QRect frame = d->frameGeometry();
+      EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(frame))
+         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+      const int t = d->GetTitleHeight();
+      const QRect cross(d->mapToGlobal(QPoint(d->width() - 3 - t, 5)), QSize(t - 4, t - 4));
+      EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(cross));
+      EXPECT_GE(d->width(), d->GetTitleWidth());
+      EXPECT_LE(list->geometry().right(), d->contentsRect().right());
+      EXPECT_LE(list->geometry().bottom(), d->contentsRect().bottom());
+      const QAbstractItemModel* rows = list->model();
+      for (int i = 0; i < rows->rowCount(); ++i) {
+         const QRect r = list->visualRect(rows->index(i, 0));
+         EXPECT_LE(r.right(), list->viewport()->width()) << rows->index(i, 0).data().toString().toStdString();
+         EXPECT_GE(r.left(), 0);
+      }
+   }
+   static void Fits(const dialog::DialogMenuBase* d, QSize screen) { Fits(d, d->GetTree(), screen); }
+   // The knob walks the list's rows from the current one to the last: their
+   // titles, each shown (a pixel of its lower edge may go under the list's
+   // frame) when it is the current one.
+   static QStringList Walk(menu::TreeMenu* tree, int most)
+   {
+      QStringList walked;
+      for (int i = 0; i < 2 * most && walked.size() < most; ++i) {
+         if (menu::MenuItemBase* row = tree->GetCurrentRow();
+             row != nullptr && (walked.isEmpty() || walked.back() != row->GetTitle())) {
+            walked << row->GetTitle();
+            const QRect r = tree->visualItemRect(row);
+            EXPECT_TRUE(r.top() >= 0 && r.bottom() <= tree->viewport()->height())
+               << row->GetTitle().toStdString() << " " << r.y() << "+" << r.height() << " in "
+               << tree->viewport()->height();
+         }
+         Press(Qt::Key_Down);
+      }
+      return walked;
+   }
+   // Runs a row of a menu by the knob (from where it stands) or by a tap.
+   static void Run(menu::TreeMenu* tree, menu::MenuItemBase* row, bool touch)
+   {
+      if (touch) {
+         Tap(tree, row);
+         return;
+      }
+      for (int i = 0; i < 30 && tree->GetCurrentRow() != row; ++i) {
+         Press(Qt::Key_Down);
+      }
+      for (int i = 0; i < 30 && tree->GetCurrentRow() != row; ++i) {
+         Press(Qt::Key_Up);
+      }
+      ASSERT_EQ(tree->GetCurrentRow(), row);
+      Press(Qt::Key_Return);
+   }
+   // Opens the value editor of a row, turns it one step up and leaves it
+   // with the key; false when no editor came.
+   static bool EditOneUp(dialog::AbstractDialog* d, menu::TreeMenu* tree, menu::MenuItemBase* row, bool touch,
+                         int leave)
+   {
+      bool opened = false;
+      uitest::WhenDialogOfTypeOpens<dialog::DialogSpinBox>([leave, &opened](dialog::DialogSpinBox*) {
+         opened = true;
+         Press(Qt::Key_Up);
+         Press(leave);
+      });
+      Run(tree, row, touch);
+      // A tap on a list that scrolls reaches the row a moment later.
+      return Until([&] { return opened && QApplication::activeModalWidget() == d; });
+   }
+   // After a dialog it opened closed, the menu has the keys again.
+   static void KeysBackTo(dialog::DialogMenuBase* menu, menu::MenuItemBase* at, menu::MenuItemBase* below)
+   {
+      EXPECT_TRUE(Until([menu] { return QApplication::activeWindow() == menu; }))
+         << (QApplication::activeWindow() != nullptr ? QApplication::activeWindow()->metaObject()->className()
+                                                      : "none");
+      EXPECT_EQ(Knob::Target(), menu->GetTree());
+      Press(Qt::Key_Down);
+      EXPECT_EQ(menu->GetTree()->GetCurrentRow(), below);
+      Press(Qt::Key_Up);
+      EXPECT_EQ(menu->GetTree()->GetCurrentRow(), at);
+   }
+   static std::string Where(QSize screen, bool touch)
+   {
+      return std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + (touch ? " touch" : " keys");
+   }
+
+   dialogtest::FakeServices services;
+   core::KeyFocus keyFocus;
+   core::DesktopKeys keys;
+   const QString style = QApplication::style()->objectName();
+};
+
+// The loop parameters opened from the autopilot menu by the desktop keys
+// and by touch, on the portrait and the design screen: the table stays on
+// the screen with its titles, values and close cross, the knob walks all its
+// rows and edits one (Escape in the editor puts the value back), Escape or
+// the cross leaves with the edit stored, and the menu has the keys again.
+TEST_F(AutopilotWalk, ParametersFromTheMenuFitEveryScreenAndHandTheKeysBack)
+{
+   using Table = dialog::units::RecordTable<flash::autopilot::Parameters>;
+   rig.Add(150, 6, 6001);
+   rig.Add(151, 9, 9001);
+   const QStringList titles{"Pitch backlash", "Pitch target",   "Max pitch rate",    "VS target",
+                            "Max VS rate",    "Altitude gain",  "Roll backlash",     "Roll target",
+                            "Roll rate",      "Roll rate gain", "Turn compensation", "LNAV gain"};
+   int round = 0;
+   for (const QSize screen : {QSize(600, 1024), QSize(800, 600)}) {
+      for (const bool touch : {false, true}) {
+         SCOPED_TRACE(Where(screen, touch));
+         // Another value each round: each round's own edit is stored.
+         flash::autopilot::Parameters held;
+         held.turnCompensation = -0.4f + 0.2f * static_cast<float>(round++);
+         airData.SetPullData(can::service::pull::Dii{PullId::APParameters}, Block(held));
+         ShowMain(screen);
+         bool menuShown = false;
+         bool tableShown = false;
+         float edited = 0;
+         uitest::WhenDialogOfTypeOpens<dialog::autopilot::Autopilot>([&](dialog::autopilot::Autopilot* menu) {
+            menuShown = true;
+            Fits(menu, screen);
+            menu::MenuItemBase* open = Row(*menu, "Parameters");
+            ASSERT_NE(open, nullptr);
+            uitest::WhenDialogOfTypeOpens<Table>([&](Table* table) {
+               tableShown = true;
+               menu::TreeMenu* tree = table->GetTree();
+               EXPECT_TRUE(Until([tree] { return tree->isVisible(); }));
+               Fits(table, screen);
+               EXPECT_EQ(Knob::Target(), tree);
+               EXPECT_EQ(Walk(tree, static_cast<int>(titles.size())), titles);
+               auto* turn = Spin(*table, "Turn compensation");
+               ASSERT_NE(turn, nullptr);
+               EXPECT_NEAR(turn->value, held.turnCompensation, 1e-4f);
+               EXPECT_TRUE(EditOneUp(table, tree, turn, touch, Qt::Key_Escape));
+               EXPECT_NEAR(turn->value, held.turnCompensation, 1e-4f); // put back
+               EXPECT_TRUE(EditOneUp(table, tree, turn, touch, Qt::Key_Return));
+               EXPECT_NEAR(turn->value, held.turnCompensation + 0.05f, 1e-4f);
+               edited = turn->value;
+               EXPECT_EQ(Knob::Target(), tree);
+               if (touch) {
+                  TapCross(table);
+               } else {
+                  Press(Qt::Key_Escape);
+               }
+               EXPECT_FALSE(table->isVisible());
+            });
+            Run(menu->GetTree(), open, touch);
+            EXPECT_TRUE(Until([&] { return tableShown && QApplication::activeModalWidget() == menu; }));
+            KeysBackTo(menu, open, Row(*menu, "Tuning"));
+            Press(Qt::Key_Escape);
+            EXPECT_FALSE(menu->isVisible());
+         });
+         dialog::autopilot::Autopilot::Execute(host, &services.main);
+         EXPECT_TRUE(menuShown);
+         EXPECT_TRUE(tableShown);
+         const auto stored = Pushed<flash::autopilot::Parameters>(PushId::APParameters);
+         ASSERT_TRUE(stored);
+         EXPECT_NEAR(stored->turnCompensation, edited, 1e-4f);
+         EXPECT_TRUE(Until([this] { return QApplication::activeWindow() == &services.main; }));
+      }
+   }
+}
+
+// "Servo config" the same way: the servo chosen from the list, its power
+// rows fit, the knob walks them and edits the power (Escape in the editor
+// puts it back), leaving writes the edit to the servo, and the menu has the
+// keys again.
+TEST_F(AutopilotWalk, ServoConfigFromTheMenuFitsEveryScreenAndHandsTheKeysBack)
+{
+   using Table = dialog::units::RecordTable<flash::tavi::V1PowerAndReduction>;
+   auto& servo = rig.Add(150, 6, 6001, 0x13);
+   auto& second = rig.Add(151, 9, 9001);
+   unitsim::flashblocks::AddServo(servo, 101);
+   unitsim::flashblocks::AddServo(second, 102);
+   for (unitsim::UnitResponders* unit : {&servo, &second}) {
+      // Transitioned already: the menu has its set-up rows.
+      unit->ReplyTo(ExecuteId::TaviIsTransitionRequired, [](can::Register, std::uint32_t p) {
+         return can::service::execute::Reply{can::Register::FromU32(0), p};
+      });
+   }
+   std::uint32_t power = 40; // the simulated servo's
+   for (const QSize screen : {QSize(600, 1024), QSize(800, 600)}) {
+      for (const bool touch : {false, true}) {
+         SCOPED_TRACE(Where(screen, touch));
+         ShowMain(screen);
+         bool chosen = false;
+         bool tableShown = false;
+         uitest::WhenDialogOfTypeOpens<dialog::autopilot::Autopilot>([&](dialog::autopilot::Autopilot* menu) {
+            Fits(menu, screen);
+            menu::MenuItemBase* open = Row(*menu, "Servo config");
+            ASSERT_NE(open, nullptr);
+            uitest::WhenDialogOfTypeOpens<dialog::DialogListSelect>([&](dialog::DialogListSelect* select) {
+               QListWidget* list = select->GetList();
+               EXPECT_TRUE(Until([list] { return list->isVisible(); }));
+               Fits(select, list, screen);
+               ASSERT_EQ(list->count(), 1);
+               EXPECT_EQ(list->item(0)->text(), QStringLiteral("Tavi 6001"));
+               uitest::WhenDialogOfTypeOpens<Table>([&](Table* table) {
+                  tableShown = true;
+                  menu::TreeMenu* tree = table->GetTree();
+                  EXPECT_TRUE(Until([tree] { return tree->isVisible(); }));
+                  EXPECT_EQ(table->GetTitle(), QStringLiteral("Servo S/N 6001"));
+                  Fits(table, screen);
+                  EXPECT_EQ(Knob::Target(), tree);
+                  EXPECT_EQ(Walk(tree, 3), (QStringList{"Power", "Hold power", "Reduction"}));
+                  auto* row = Spin(*table, "Power");
+                  ASSERT_NE(row, nullptr);
+                  EXPECT_NEAR(row->value, static_cast<float>(power), 1e-3f);
+                  EXPECT_TRUE(EditOneUp(table, tree, row, touch, Qt::Key_Escape));
+                  EXPECT_EQ(table->record.value.power, power); // put back
+                  EXPECT_TRUE(EditOneUp(table, tree, row, touch, Qt::Key_Return));
+                  EXPECT_EQ(table->record.value.power, power + 5);
+                  if (touch) {
+                     TapCross(table);
+                  } else {
+                     Press(Qt::Key_Escape);
+                  }
+                  EXPECT_FALSE(table->isVisible());
+               });
+               if (touch) {
+                  Tap(list, list->model()->index(0, 0));
+               } else {
+                  Press(Qt::Key_Return);
+               }
+               // (The choice goes on once this returns and the list's exec ends.)
+               chosen = true;
+            });
+            Run(menu->GetTree(), open, touch);
+            EXPECT_TRUE(Until([&] { return chosen && tableShown && QApplication::activeModalWidget() == menu; }));
+            KeysBackTo(menu, open, Row(*menu, "Ground test"));
+            Press(Qt::Key_Escape);
+            EXPECT_FALSE(menu->isVisible());
+         });
+         dialog::autopilot::Autopilot::Execute(host, &services.main);
+         EXPECT_TRUE(tableShown) << rig.Messages();
+         // The edit went to the servo (the hold power and reduction as read) and was stored.
+         const auto set = Sent(servo, ExecuteId::Tavi1SetPowerAndReduction);
+         ASSERT_FALSE(set.empty());
+         power += 5;
+         EXPECT_EQ(set.back().argument.AsU32(), power | (60u << 8) | (25u << 16));
+         EXPECT_TRUE(WaitSent(servo, ExecuteId::SaveToFlash, set.size()));
+         EXPECT_TRUE(Until([this] { return QApplication::activeWindow() == &services.main; }));
+      }
+   }
 }
 
 class AutopilotTune : public AutopilotDialogs
