@@ -304,6 +304,13 @@ TEST(MapImageShift, TheGroundsLargestMoveBetweenTwoViews)
       m.rotate(degrees, eye.normalized());
       return m;
    };
+   // The camera itself moved east by ground of two pixels: the view
+   // spans 2 h tan(22.5 degrees) earth radii over its 240 pixels.
+   const float twoPixels = 2.0f * h * 2.0f * std::tan(22.5f * static_cast<float>(M_PI) / 180.0f) / 240.0f;
+   const QVector3D movedEye = sphere.GetCartesianCoordinate(0.29f + twoPixels / std::cos(0.86f), 0.86f, h);
+   QMatrix4x4 moved;
+   moved.perspective(45.0f, 320.0f / 240.0f, 0.9f * h, 1.1f * (h + h / (1.0f + h)));
+   moved.lookAt(movedEye, QVector3D(0, 0, 0), QVector3D(0, 0, 1));
    struct Case
    {
       const char* what;
@@ -319,6 +326,7 @@ TEST(MapImageShift, TheGroundsLargestMoveBetweenTwoViews)
       // The corners lie 200 pixels from the centre.
       {"turned by a twentieth of a degree", turned(0.05f), 0.15f, 0.2f},
       {"turned by half a degree", turned(0.5f), 1.6f, 1.8f},
+      {"the camera two pixels east", moved, 1.8f, 2.2f},
    };
    for (const Case& c : cases) {
       const float shift = panel::chart::MapImage::GetGroundShift(view, c.to, size);
