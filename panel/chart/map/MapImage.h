@@ -25,8 +25,9 @@ namespace panel::chart {
 // of drawing the layers again, which takes tens of milliseconds a frame.
 //
 // The picture is drawn anew when the view moves a point of the ground it
-// shows by half a pixel (the map's own easing threshold), when its size,
-// the instruments over it or the raster chart's presence change, when the
+// shows by a quarter of a pixel (the chart items drawn over it each frame
+// stay within that of the ground they mark), when its size, the
+// instruments over it or the raster chart's presence change, when the
 // owner marks it stale (a pass of the map thread, news of the shared
 // layers, a notification), in a new GL context, and at the latest MaxAgeMs
 // after it was drawn, for what changes unannounced (weather ageing).
@@ -34,7 +35,7 @@ namespace panel::chart {
 class MapImage
 {
 public:
-   static constexpr float MaxShiftPixels = 0.5f;
+   static constexpr float MaxShiftPixels = 0.25f;
    static constexpr std::uint32_t MaxAgeMs = 2000;
 
    // What a picture was drawn for.
