@@ -80,6 +80,9 @@ Child Start(const std::filesystem::path& root, const std::string& program, const
       close(fds[1]);
       setenv("TARVO_ROOT", root.c_str(), 1);
       setenv("QT_QPA_PLATFORM", "xcb", 1);
+      // As scripts/run draws: Mesa in the display's own thread unless the
+      // caller chose otherwise.
+      setenv("LP_NUM_THREADS", "0", 0);
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const std::string& a : args) {
          argv.push_back(const_cast<char*>(a.c_str()));
