@@ -242,7 +242,6 @@ void PanelItemMap::RenderLocal(PainterGL* painter, PainterGL::Local local)
       } else {
          RenderLayers(painter, view, masked);
       }
-      opengl::Gl()->glViewport(pixels.x(), pixels.y(), pixels.width(), pixels.height());
    }
    QMatrix4x4 ortho;
    ortho.ortho(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1);
