@@ -2,6 +2,8 @@
 #include "can/ReadRecord.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace can {
 namespace container {
@@ -153,6 +155,16 @@ std::uint64_t HashNOD::Sign(const std::vector<ValueKey>& keys) const noexcept
       signature.Add(GetLocked(key).value.AsU32());
    }
    return signature.Get();
+}
+
+bool HashNOD::IsWithin(const std::vector<ReadRecord::Tolerance>& tolerated) const noexcept
+{
+   std::lock_guard lock(m_mutex);
+   return std::all_of(tolerated.begin(), tolerated.end(), [this](const ReadRecord::Tolerance& t) {
+      const float now = std::bit_cast<float>(GetLocked(t.key).value.AsU32());
+      // False for a value that is no number.
+      return std::abs(now - t.drawn) < t.room;
+   });
 }
 
 std::int16_t HashNOD::Reserve(ValueKey key) noexcept

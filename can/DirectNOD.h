@@ -1,6 +1,7 @@
 #pragma once
 
 #include "can/Id.h"
+#include "can/ReadRecord.h"
 #include "foundation/time/StampedValue.h"
 
 #include <array>
@@ -64,6 +65,10 @@ public:
    // once) and of the key count: what a ReadRecord gives for a frame that
    // read exactly these values. Notes no read.
    std::uint64_t Sign(const std::vector<ValueKey>& keys) const noexcept;
+   // Whether every register still holds a float within its room of the
+   // value drawn (a key gone or no longer a finite float is not). Notes no
+   // read.
+   bool IsWithin(const std::vector<ReadRecord::Tolerance>& tolerated) const noexcept;
 
 protected:
    // Claims a slot for the key without touching its value; -1 when full.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace can {
@@ -34,15 +35,33 @@ private:
 // each key with the raw register they got through Note, which does nothing
 // on a thread without an open record. Records nest: the innermost one takes
 // the notes.
+//
+// A reader that shows a float register on a scale (a bar, the moving map)
+// may also say by how much it can move before what was drawn changes
+// (Tolerate): such a key then asks for a frame only once it has moved that
+// far from the value drawn. The least room any reader gave counts.
 class ReadRecord
 {
 public:
+   // A float value drawn, and how far the register may move from it while
+   // the picture stays the same (strictly less than room).
+   struct Tolerance
+   {
+      ValueKey key;
+      float drawn;
+      float room;
+
+      bool operator==(const Tolerance&) const = default;
+   };
+
    // What a frame read: its keys, sorted and each once, and the signature of
-   // the values it got under them.
+   // the values it got under them; the keys read with room to move are
+   // apart, in tolerated (sorted too).
    struct Shown
    {
       std::vector<ValueKey> keys;
       std::uint64_t signature = 0;
+      std::vector<Tolerance> tolerated;
    };
 
    ReadRecord();
@@ -51,11 +70,16 @@ public:
    ReadRecord& operator=(const ReadRecord&) = delete;
 
    static void Note(ValueKey key, std::uint32_t raw) noexcept;
+   // The register under key holds a float the reader shows so that a
+   // change smaller than room leaves the picture as it is. Room that is not
+   // a positive number gives none.
+   static void Tolerate(ValueKey key, float room) noexcept;
 
    // The reads noted so far, signed with the store's key count as the frame
    // saw it; the record starts empty again. A key read with different values
    // showed two of them at once: its signature then matches no store, so
-   // one more frame follows.
+   // one more frame follows; such a key, and one whose register is no
+   // finite float, is signed exactly whatever room it was given.
    Shown Take(std::size_t keyCount);
 
 private:
@@ -66,6 +90,7 @@ private:
    };
 
    std::vector<Read> m_reads;
+   std::vector<std::pair<ValueKey, float>> m_rooms;
    ReadRecord* m_outer;
 };
 

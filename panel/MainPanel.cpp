@@ -366,8 +366,10 @@ void MainPanel::Tick()
       OnStartupWindowDelay();
    }
    // Only a value the last frame showed asks for the next one: the bus
-   // carries many the active panel does not show.
-   if (m_env.model->GetStore().Sign(m_shownKeys) != m_drawnValues || ItemsNeedFrame()) {
+   // carries many the active panel does not show. One shown with room to
+   // move asks once it has moved beyond it.
+   const can::DirectNOD& store = m_env.model->GetStore();
+   if (store.Sign(m_shownKeys) != m_drawnValues || !store.IsWithin(m_toleratedValues) || ItemsNeedFrame()) {
       RequestFrame();
    }
 }
@@ -558,6 +560,7 @@ void MainPanel::paintGL()
    can::ReadRecord::Shown drawn = shown.Take(keyCount);
    m_shownKeys = std::move(drawn.keys);
    m_drawnValues = drawn.signature;
+   m_toleratedValues = std::move(drawn.tolerated);
    // The next frame at once only while something moves on its own; values
    // that arrive ask for theirs from the tick.
    const std::uint32_t end = common::GetTime();

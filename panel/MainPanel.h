@@ -1,6 +1,7 @@
 #pragma once
 
 #include "can/Id.h"
+#include "can/ReadRecord.h"
 #include "mapdata/geo/MapBase.h"
 #include "panel/AbstractChartGlobal.h"
 #include "panel/AbstractPanel.h"
@@ -326,6 +327,7 @@ private:
    bool m_frameRequested = false;
    std::uint64_t m_drawnValues = 0;        // the signature of the values the last frame read
    std::vector<can::ValueKey> m_shownKeys; // the values it read
+   std::vector<can::ReadRecord::Tolerance> m_toleratedValues; // and those it read with room to move
    QTimer m_frameTimer;                    // the next frame where the swap does not pace them
 };
 

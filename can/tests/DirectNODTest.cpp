@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -258,6 +259,78 @@ TEST(DirectNODTest, TheSignatureOfTheValuesReadMatchesTheStoreUntilOneOfThemChan
       nod.Sign(shown.keys);
       EXPECT_TRUE(record.Take(keyCount).keys.empty()) << c.name;
    }
+}
+
+// A value read with room to move asks for a frame only once it has left
+// that room around the value drawn; the least room given counts, and a key
+// read with two values or holding no number is signed exactly.
+TEST(DirectNODTest, AValueReadWithRoomAsksOnlyOnceItLeavesIt)
+{
+   using can::Id;
+   const can::ValueKey oil = can::MakeValueKey(Id::OilTemperature, 0);
+   const auto put = [](DirectNOD& nod, Id id, float v) { nod.Store(id, 0, StampedAt(v, 0)); };
+   struct Case
+   {
+      const char* name;
+      std::function<void(DirectNOD&)> frame; // reads and rooms
+      float after;                           // the oil temperature stored after the frame
+      bool tolerated;                        // read with room
+      bool same;                             // the frame's picture still holds
+   };
+   const std::vector<Case> cases = {
+      {"within the room", [](DirectNOD& n) { n.Get(Id::OilTemperature); can::ReadRecord::Tolerate(oil, 0.5f); }, 80.4f,
+       true, true},
+      {"down within the room", [](DirectNOD& n) { n.Get(Id::OilTemperature); can::ReadRecord::Tolerate(oil, 0.5f); },
+       79.6f, true, true},
+      {"at the room's end", [](DirectNOD& n) { n.Get(Id::OilTemperature); can::ReadRecord::Tolerate(oil, 0.5f); },
+       80.5f, true, false},
+      {"the least of two rooms",
+       [](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          can::ReadRecord::Tolerate(oil, 2.0f);
+          can::ReadRecord::Tolerate(oil, 0.25f);
+       },
+       80.3f, true, false},
+      {"no room given", [](DirectNOD& n) { n.Get(Id::OilTemperature); }, 80.1f, false, false},
+      {"a room that is no number",
+       [](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          can::ReadRecord::Tolerate(oil, std::numeric_limits<float>::quiet_NaN());
+          can::ReadRecord::Tolerate(oil, -1.0f);
+       },
+       80.1f, false, false},
+      {"room for a key not read", [](DirectNOD&) { can::ReadRecord::Tolerate(oil, 0.5f); }, 80.1f, false, true},
+      {"read with two values",
+       [&put](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          put(n, Id::OilTemperature, 80.1f);
+          n.Get(Id::OilTemperature);
+          can::ReadRecord::Tolerate(oil, 0.5f);
+       },
+       80.1f, false, false},
+      {"becomes no number", [](DirectNOD& n) { n.Get(Id::OilTemperature); can::ReadRecord::Tolerate(oil, 0.5f); },
+       std::numeric_limits<float>::quiet_NaN(), true, false},
+   };
+   for (const Case& c : cases) {
+      DirectNOD nod;
+      put(nod, Id::OilTemperature, 80.0f);
+      can::ReadRecord record;
+      const std::size_t keyCount = nod.GetUsedCount();
+      c.frame(nod);
+      const can::ReadRecord::Shown shown = record.Take(keyCount);
+      EXPECT_EQ(shown.tolerated.size(), c.tolerated ? 1u : 0u) << c.name;
+      put(nod, Id::OilTemperature, c.after);
+      EXPECT_EQ(nod.Sign(shown.keys) == shown.signature && nod.IsWithin(shown.tolerated), c.same) << c.name;
+   }
+   // A register that holds no number when read is signed exactly.
+   DirectNOD nod;
+   put(nod, Id::OilTemperature, std::numeric_limits<float>::infinity());
+   can::ReadRecord record;
+   nod.Get(Id::OilTemperature);
+   can::ReadRecord::Tolerate(oil, 0.5f);
+   const can::ReadRecord::Shown shown = record.Take(nod.GetUsedCount());
+   EXPECT_TRUE(shown.tolerated.empty());
+   EXPECT_EQ(shown.keys, std::vector<can::ValueKey>{oil});
 }
 
 // Only the innermost open record of the reading thread takes the notes.

@@ -9,6 +9,7 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
+#include "can/ReadRecord.h"
 #include "state/parameter/ParameterContainer.h"
 #include "can/port/AbstractCanPort.h"
 #include "can/tests/support/TestFolder.h"
@@ -890,6 +891,36 @@ TEST_F(MainPanelTest, AValueChangedWhileTheFrameDrawsAsksForTheNext)
    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsFrameRequested(); }, 30000));
    w->Tick();
    EXPECT_FALSE(w->IsFrameRequested());
+}
+
+// A value the frame showed with room to move (a bar's fill by less than
+// half a pixel) asks for no frame until it has moved beyond that room.
+TEST_F(MainPanelTest, AValueShownWithRoomAsksForAFrameOnlyOnceItHasLeftIt)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   const can::ValueKey oil = can::MakeValueKey(can::Id::OilTemperature, 0);
+   auto put = [this](float v) {
+      store.Store(can::Id::OilTemperature, 0, can::StampedRegister(can::Register::FromFloat(v), common::GetTime()));
+   };
+   Active(*w)->reads = [&] {
+      store.Get(can::Id::OilTemperature);
+      can::ReadRecord::Tolerate(oil, 1.0f);
+   };
+   put(80.0f);
+   Show(*w);
+   const std::uint64_t first = w->GetFrameCount();
+   ASSERT_TRUE(QTest::qWaitFor([&] { return w->GetFrameCount() > first && !w->IsFrameRequested(); }, 30000));
+   ASSERT_EQ(store.Get(can::Id::OilTemperature).value.AsFloat(), 80.0f);
+
+   put(80.6f);
+   w->Tick();
+   EXPECT_FALSE(w->IsFrameRequested());
+   put(79.1f);
+   w->Tick();
+   EXPECT_FALSE(w->IsFrameRequested());
+   put(81.0f);
+   w->Tick();
+   EXPECT_TRUE(w->IsFrameRequested());
 }
 
 TEST(GroupVerticalTest, ACentredColumnNarrowsToItsWidestItem)

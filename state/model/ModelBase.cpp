@@ -1,6 +1,7 @@
 #include "state/model/ModelBase.h"
 
 #include "can/DirectNOD.h"
+#include "can/ReadRecord.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
@@ -150,6 +151,17 @@ ModelBase::Position ModelBase::GetCoordinate() const
       return {active.GetCoordinate(), true};
    }
    return {m_lastKnown.GetCoordinate(), false};
+}
+
+void ModelBase::ToleratePosition(float metres, float latitude) const noexcept
+{
+   const float room = metres / map::EarthRadius;
+   can::ReadRecord::Tolerate(can::MakeValueKey(can::Id::InsLatitude, 0), room);
+   // Near the poles a degree of longitude is no distance: no room there.
+   const float c = std::cos(latitude);
+   if (c > 0.01f) {
+      can::ReadRecord::Tolerate(can::MakeValueKey(can::Id::InsLongitude, 0), room / c);
+   }
 }
 
 float ModelBase::GetGroundSpeedOnMove() const

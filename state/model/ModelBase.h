@@ -75,6 +75,10 @@ public:
    bool IsGNSSAvailable() const noexcept { return m_gnss.GetActive().IsValid(); }
    Position GetCoordinateINS() const;
    Position GetCoordinate() const;
+   // In a frame that read the position: it shows it where a move of less
+   // than metres (at the latitude, radians) does not show. The INS registers
+   // are the position's floats; the GNSS position is not in the store.
+   void ToleratePosition(float metres, float latitude) const noexcept;
    float GetGroundSpeedOnMove() const;
    float GetTrackOnMove() const;
    float GetNavigationSpeed() const;

@@ -148,6 +148,26 @@ float Bands::GetRelative(float x) const noexcept
    return r0 + (r1 - r0) * (x - range.minimum) / width;
 }
 
+float Bands::GetStillRoom(float x, float relativeStep) const noexcept
+{
+   if (!IsValid() || !std::isfinite(x) || !(relativeStep > 0.0f))
+      return 0.0f;
+   // Off the scale the place stays at its end, in the end band's colour,
+   // until it comes back onto it.
+   const float high = GetHigh();
+   if (x < m_low)
+      return m_low - x;
+   if (x > high)
+      return x - high;
+   const int i = GetIndex(x);
+   const common::Range<float> range = GetRange(i);
+   const float edges = std::min(x - range.minimum, range.maximum - x);
+   const float relative = GetRelative(range.maximum) - GetRelative(range.minimum);
+   if (!(edges > 0.0f) || !(relative > 0.0f))
+      return 0.0f;
+   return std::min(edges, relativeStep * (range.maximum - range.minimum) / relative);
+}
+
 common::Range<float> Bands::GetRelativeRange(int i) const noexcept
 {
    const common::Range<float> range = GetRange(i);

@@ -99,6 +99,11 @@ public:
    // Position 0..1 of x on the scale; 0 when the scale has no width.
    float GetRelative(float x) const noexcept;
    common::Range<float> GetRelativeRange(int i) const noexcept;
+   // How far x may move (strictly less) and keep both its band and its
+   // place on the scale within relativeStep; off the scale, how far it is
+   // from it. 0 for bands that are not valid, for a value that is no number
+   // and at a band's edge.
+   float GetStillRoom(float x, float relativeStep) const noexcept;
    common::Range<float> GetEditRangeLow(const common::Range<float>& range) const noexcept;
    common::Range<float> GetEditRange(unsigned int i, const common::Range<float>& range, float step) const noexcept;
    // Low and every band value v as ((v - p0) / (p100 - p0)) * 100; a set

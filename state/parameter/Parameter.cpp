@@ -7,6 +7,7 @@
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -23,6 +24,12 @@ constexpr std::uint32_t ColorFreshMs = 3000;
 float ReduceTurns(float a) noexcept
 {
    return a - TwoPi * std::trunc(a / TwoPi);
+}
+
+// A register the getter passed on as it is: its float is the value.
+bool IsRawOfValue(const Reading& r) noexcept
+{
+   return r.fromStore && std::bit_cast<float>(r.raw) == r.value.value;
 }
 
 const std::string& EmptyString()
@@ -175,6 +182,7 @@ const Parameter::Element* Parameter::Refresh(int i) const
    // A value the element leaves aside is still what the reader was given.
    e.raw = r.raw;
    e.fromStore = r.fromStore;
+   e.rawIsValue = IsRawOfValue(r);
    NoteRead(i, e);
    if (!std::isfinite(v.value)) {
       TARVO_WARN(state, "Invalid float for can::Id: {}", can::GetIdDetail(m_id).name);
@@ -199,6 +207,20 @@ void Parameter::NoteRead(int i, const Element& e) const noexcept
    // what it reads there itself.
    if (e.fromStore)
       can::ReadRecord::Note(can::MakeValueKey(m_id, static_cast<std::uint32_t>(i)), e.raw);
+}
+
+void Parameter::ShownOnScale(int i, float relativeStep) const noexcept
+{
+   if (i < 0 || static_cast<std::size_t>(i) >= m_elements.size())
+      return;
+   const Element& e = m_elements[static_cast<std::size_t>(i)];
+   // Room only for a register that is the value itself: anything the getter
+   // made of it may move otherwise.
+   // A marker ("NC", "Lo", "Hi") may draw otherwise than its place.
+   const float raw = std::bit_cast<float>(e.raw);
+   if (e.read && e.rawIsValue && !IsSpecial(raw))
+      can::ReadRecord::Tolerate(can::MakeValueKey(m_id, static_cast<std::uint32_t>(i)),
+                                m_bands.GetStillRoom(raw, relativeStep));
 }
 
 float Parameter::GetValueSystem(int i) const
@@ -237,6 +259,7 @@ void Parameter::ForceValue(int i) const
    e.stamp = r.value.ms;
    e.raw = r.raw;
    e.fromStore = r.fromStore;
+   e.rawIsValue = IsRawOfValue(r);
    e.readTime = static_cast<std::int32_t>(common::GetTime());
    e.read = true;
 }

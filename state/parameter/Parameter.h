@@ -80,6 +80,7 @@ public:
       std::int32_t readTime = 0; // monotonic ms of the last refresh
       std::uint32_t raw = 0;     // the store register of the last refresh
       bool fromStore = false;    // raw is meaningful
+      bool rawIsValue = false;   // raw is the float of the value read
       bool read = false;         // readTime is meaningful
    };
 
@@ -135,6 +136,10 @@ public:
    bool IsFresh(int i = 0) const;
    // Asks the getter at once and keeps its answer unfiltered.
    void ForceValue(int i = 0) const;
+   // After a read in a frame that shows element i as a place on the bands'
+   // scale, where relativeStep of the scale does not show: changes of its
+   // register that move it less, within its band, ask for no frame.
+   void ShownOnScale(int i, float relativeStep) const noexcept;
 
    float GetValue(unit::Key key, int i = 0) const;
    float GetValueUser(int i = 0) const;

@@ -66,6 +66,37 @@ TEST(Bands, RelativePositions)
    EXPECT_FLOAT_EQ(r.maximum, 0.7f);
 }
 
+// How far a value shown on the scale may move and draw the same: less
+// than the step of the scale, and never into another band.
+TEST(Bands, RoomToMoveWithoutAChangeOnTheScale)
+{
+   const float nan = std::numeric_limits<float>::quiet_NaN();
+   struct Case
+   {
+      const char* what;
+      bool nonLinear;
+      float x;
+      float step;
+      float room;
+   };
+   const Case cases[] = {
+      {"in a band: the step of 120 units", false, 70.0f, 0.01f, 1.2f},
+      {"near a band's upper edge", false, 89.5f, 0.01f, 0.5f},
+      {"near a band's lower edge", false, 50.25f, 0.01f, 0.25f},
+      {"at a band's edge", false, 90.0f, 0.01f, 0.0f},
+      {"below low: until it reaches low", false, 10.0f, 0.01f, 10.0f},
+      {"above the top: until it comes back", false, 150.0f, 0.01f, 10.0f},
+      {"a band of 40 over a fifth of the scale", true, 70.0f, 0.01f, 2.0f},
+      {"a band of 20 over a fifth of the scale", true, 120.0f, 0.01f, 1.0f},
+      {"no number", false, nan, 0.01f, 0.0f},
+      {"no step", false, 70.0f, 0.0f, 0.0f},
+   };
+   for (const Case& c : cases) {
+      EXPECT_NEAR(MakeSet(c.nonLinear).GetStillRoom(c.x, c.step), c.room, 1e-4f) << c.what;
+   }
+   EXPECT_EQ(Bands(20.0f).GetStillRoom(30.0f, 0.01f), 0.0f) << "no bands";
+}
+
 TEST(Bands, Ranges)
 {
    const Bands b = MakeSet();

@@ -1,5 +1,6 @@
 #include "state/model/ModelBase.h"
 
+#include "can/ReadRecord.h"
 #include "state/tests/support/TestModel.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,31 @@ TEST_F(ModelBaseTest, InsPositionWinsWhileFresh)
    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
    EXPECT_TRUE(p.second);
    EXPECT_NEAR(p.first.longitude, 14.5f * Deg, 1e-5f); // filtered
+}
+
+// A frame that shows the position where a move of less than 10 m does not
+// show gives the INS registers room of 10 m: in longitude, wider by the
+// latitude's shrinking of the meridians' distance.
+TEST_F(ModelBaseTest, ThePositionsRoomToMoveIsMetresOnTheGround)
+{
+   bench.PutIns(15.0f * Deg, 60.0f * Deg, 900.0f);
+   can::ReadRecord record;
+   const auto p = model.GetCoordinate();
+   ASSERT_TRUE(p.second);
+   model.ToleratePosition(10.0f, p.first.latitude);
+   const can::ReadRecord::Shown shown = record.Take(bench.store.GetUsedCount());
+   ASSERT_EQ(shown.tolerated.size(), 2u);
+   const float metre = 1.0f / map::EarthRadius;
+   for (const can::ReadRecord::Tolerance& t : shown.tolerated) {
+      if (t.key == can::MakeValueKey(can::Id::InsLatitude, 0)) {
+         EXPECT_FLOAT_EQ(t.room, 10.0f * metre);
+      } else {
+         EXPECT_EQ(t.key, can::MakeValueKey(can::Id::InsLongitude, 0));
+         EXPECT_NEAR(t.room, 20.0f * metre, 1e-3f * metre); // cos 60 degrees
+      }
+   }
+   // The altitude read with it has no room.
+   EXPECT_EQ(shown.keys.size(), 1u);
 }
 
 TEST_F(ModelBaseTest, AFreshAltitudeDoesNotMakeAStaleInsPositionCurrent)

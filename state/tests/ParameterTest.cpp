@@ -377,4 +377,41 @@ TEST_F(ParameterTest, AComputedValueNotesOnlyWhatItsGetterReads)
              std::vector<can::ValueKey>{can::MakeValueKey(can::Id::OilTemperature, 0)});
 }
 
+// A frame showing a value on the bands' scale gives its register room to
+// move, only where the register is the value itself: not for a value
+// computed from registers, nor for a marker.
+TEST_F(ParameterTest, AValueShownOnTheScaleGivesItsRegisterRoomOnlyWhereItIsTheValue)
+{
+   can::DirectNOD store;
+   const can::ValueKey key = can::MakeValueKey(can::Id(532), 0);
+   store.Store(can::Id(532), 0, can::StampedRegister(can::Register::FromFloat(2.0f), clock.Now()));
+   store.Store(can::Id::OilTemperature, 0, can::StampedRegister(can::Register::FromFloat(80.0f), clock.Now()));
+   Parameter fromStore(can::Id(532), Function::OilPressure, 48, 1, ParameterLoaderBase::MakeStoreGetter(store));
+   fromStore.GetBands() = Bands(0.0f);
+   fromStore.GetBands().Append(10.0f, Color::Green, 0.0f);
+   Parameter computed(can::Id(1760), Function::FuelQuantity, 15, 1, [&store](can::Id, std::uint8_t) {
+      const can::StampedRegister r = store.Get(can::Id::OilTemperature);
+      return common::StampedValue<float>(r.value.AsFloat() * 2.0f, r.ms);
+   });
+   computed.GetBands() = fromStore.GetBands();
+   {
+      can::ReadRecord record;
+      fromStore.GetValueSystem();
+      fromStore.ShownOnScale(0, 0.01f);
+      computed.GetValueSystem();
+      computed.ShownOnScale(0, 0.01f);
+      const can::ReadRecord::Shown shown = record.Take(store.GetUsedCount());
+      ASSERT_EQ(shown.tolerated.size(), 1u);
+      EXPECT_EQ(shown.tolerated[0].key, key);
+      EXPECT_FLOAT_EQ(shown.tolerated[0].room, 0.1f); // a hundredth of 0..10
+      EXPECT_EQ(shown.keys, std::vector<can::ValueKey>{can::MakeValueKey(can::Id::OilTemperature, 0)});
+   }
+   store.Store(can::Id(532), 0, can::StampedRegister(can::Register::FromFloat(NotConnected), clock.Now()));
+   clock.Advance(31);
+   can::ReadRecord record;
+   EXPECT_EQ(fromStore.GetValueSystem(), NotConnected);
+   fromStore.ShownOnScale(0, 0.01f);
+   EXPECT_TRUE(record.Take(store.GetUsedCount()).tolerated.empty());
+}
+
 } // namespace parametertest

@@ -127,6 +127,18 @@ bool MapImage::Serves(const View& view, std::uint32_t now) const
    return shift >= 0.0f && shift < MaxShiftPixels;
 }
 
+bool MapImage::NoteFrame(const View& view)
+{
+   const bool same = view.pixels == m_lastFramePixels;
+   const QMatrix4x4 last = m_lastFrame;
+   m_lastFrame = view.viewProjection;
+   m_lastFramePixels = view.pixels;
+   // No ground to follow (the view looks past the globe): the picture as
+   // any other frame.
+   return same && view.viewProjection != last
+       && GetGroundShift(last, view.viewProjection, QSizeF(view.pixels)) >= MaxShiftPixels;
+}
+
 bool MapImage::Begin(QSize pixels)
 {
    QOpenGLContext* context = QOpenGLContext::currentContext();

@@ -61,6 +61,11 @@ public:
    bool Serves(const View& view, std::uint32_t now) const;
    // Something the picture shows changed: the next frame draws it anew.
    void MarkStale() noexcept { m_stale = true; }
+   // Notes the view of a frame. True when it moved from the last frame's
+   // by the picture's least shift: while the view moves (a turn, a pan, a
+   // zoom) a picture would serve no frame but its own, so the layers are
+   // better drawn straight into the frame, saving the copy.
+   bool NoteFrame(const View& view);
    // Binds the picture's framebuffer, made or resized as needed and
    // cleared to the frame's clear colour, with a viewport over all of it.
    // False when GL gives none: the caller draws into the frame as it is.
@@ -92,6 +97,8 @@ private:
    // This context gave no framebuffer: not asked again.
    bool m_refused = false;
    View m_view;
+   QMatrix4x4 m_lastFrame; // the view of the last frame noted
+   QSize m_lastFramePixels;
    std::uint32_t m_drawnAt = 0;
    bool m_stale = true;
    std::uint64_t m_drawCount = 0;

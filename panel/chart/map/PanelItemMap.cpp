@@ -157,6 +157,12 @@ void PanelItemMap::Draw(PainterGL* painter)
 {
    AbstractItem::Draw(painter);
    m_painterMatrix = painter->GetMatrix();
+   if (m_sources.IsSet()) {
+      // The ground moves by less than the picture's least shift, and the
+      // readouts of distances by less than their last digit.
+      m_sources.GetVisible().ToleratePosition(
+         std::min(MapImage::MaxShiftPixels * GetPixelLength(), MaxUnseenMoveMetres), m_camera.latitude);
+   }
    for (const int layer : m_layers) {
       painter->SetLayer(layer);
       painter->Clear();
@@ -225,10 +231,11 @@ void PanelItemMap::RenderLocal(PainterGL* painter, PainterGL::Local local)
          m_image.MarkStale();
       }
       const std::uint32_t now = common::GetTime();
+      const bool moving = m_image.NoteFrame(view);
       if (m_image.Serves(view, now)) {
          m_image.Draw(pixels);
          AddKeptLabels(painter);
-      } else if (m_image.Begin(pixels.size())) {
+      } else if (!moving && m_image.Begin(pixels.size())) {
          if (masked) {
             MaskOverlays(overlays, pixels.topLeft());
          }
@@ -241,6 +248,8 @@ void PanelItemMap::RenderLocal(PainterGL* painter, PainterGL::Local local)
          m_image.Draw(pixels);
       } else {
          RenderLayers(painter, view, masked);
+         // The picture kept shows an older view than this frame.
+         m_image.MarkStale();
       }
    }
    QMatrix4x4 ortho;

@@ -57,6 +57,9 @@ public:
    static constexpr float InitialCameraHeight = 5.0f;
    static constexpr float MinHeight = 0.0005f;
    static constexpr float MaxHeight = 3.3f;
+   // A move of the aircraft the chart may leave undrawn until the next
+   // keep-alive frame: below the last digit of the distances it shows.
+   static constexpr float MaxUnseenMoveMetres = 10.0f;
    // Above this height a touch looks nothing up.
    static constexpr float QueryHeight = 0.038f;
    // Above this height no raster chart is drawn.

@@ -281,6 +281,23 @@ TEST_F(MapDrawLabel, FramesOfAnUnmovedViewCopyThePictureOfItsLayers)
    m.Advance(panel::chart::MapImage::MaxAgeMs);
    Frame();
    EXPECT_EQ(map->GetImage().GetDrawCount(), settled + 1);
+
+   // While the view moves (the aircraft flies on, the map follows) the
+   // layers draw straight into the frame: a picture of theirs would serve
+   // no other frame. Once it moves by less between two frames, the picture
+   // is drawn again.
+   const QImage standing = Frame();
+   const std::uint64_t still = map->GetImage().GetDrawCount();
+   m.Place(maptest::MapModel::Longitude + 20.0f * map->GetPixelLength() / 6371000.0f, maptest::MapModel::Latitude,
+           500.0f);
+   const QImage moving = Frame();
+   EXPECT_FALSE(moving == standing);
+   EXPECT_EQ(map->GetImage().GetDrawCount(), still);
+   EXPECT_GT(glyphs(moving), 10);
+   for (int i = 0; i < 200 && map->GetImage().GetDrawCount() == still; ++i) {
+      Frame();
+   }
+   EXPECT_EQ(map->GetImage().GetDrawCount(), still + 1);
 }
 
 // How far the ground moves between two views, in pixels: what decides

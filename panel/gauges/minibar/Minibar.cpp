@@ -51,11 +51,14 @@ void Bar::DrawColumn(PainterGL* painter, float x, float thickness, int index) co
 {
    const parameter::Parameter& p = *m_reference.parameter;
    const float v = p.GetValueSystem(index);
+   const float length = static_cast<float>(m_bar.bottom() - m_bar.top() + 1);
+   // A fill that moves less than half a pixel, in its band, shows no change.
+   p.ShownOnScale(index, 0.5f / (length * static_cast<float>(PainterGL::s_fRetina)));
    geometry::ThickLineSegment2D<float> segment;
    segment.x = x;
    segment.y = static_cast<float>(m_bar.bottom());
    segment.dx = 0.0f;
-   segment.dy = -static_cast<float>(m_bar.bottom() - m_bar.top() + 1);
+   segment.dy = -length;
    segment.halfThickness = thickness / 2.0f;
    Commons::DrawBar(painter, segment, 0.0f, p.GetBands().GetRelative(v),
                     Commons::GetColor(p.GetBands().GetColorType(v)));
