@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace can {
 
@@ -36,10 +37,33 @@ void ReadRecord::Note(ValueKey key, std::uint32_t raw) noexcept
    }
 }
 
+namespace {
+
+bool IsRoom(float room) noexcept
+{
+   return room > 0.0f && std::isfinite(room);
+}
+
+} // namespace
+
+void ReadRecord::TolerateLast(ValueKey key, float room) noexcept
+{
+   ReadRecord* r = t_open;
+   if (r == nullptr || !IsRoom(room)) {
+      return;
+   }
+   // The read was noted just before, as a rule the last entry; a read
+   // through a parameter notes the store's register twice in a row.
+   auto read = std::find_if(r->m_reads.rbegin(), r->m_reads.rend(), [key](const Read& x) { return x.key == key; });
+   for (; read != r->m_reads.rend() && read->key == key; ++read) {
+      read->room = read->room > 0.0f ? std::min(read->room, room) : room;
+   }
+}
+
 void ReadRecord::Tolerate(ValueKey key, float room) noexcept
 {
    ReadRecord* r = t_open;
-   if (r != nullptr && key != 0 && room > 0.0f && std::isfinite(room) && r->m_rooms.size() < r->m_rooms.capacity()) {
+   if (r != nullptr && key != 0 && IsRoom(room) && r->m_rooms.size() < r->m_rooms.capacity()) {
       r->m_rooms.emplace_back(key, room);
    }
 }
@@ -51,22 +75,34 @@ ReadRecord::Shown ReadRecord::Take(std::size_t keyCount)
    Shown shown;
    ValueSignature signature(keyCount);
    bool mixed = false;
-   auto room = m_rooms.cbegin();
+   auto given = m_rooms.cbegin();
    for (std::size_t i = 0; i < m_reads.size();) {
       const Read& read = m_reads[i];
+      // The reads of one key: alike or not, and the least room each gave.
       bool alike = true;
-      std::size_t next = i + 1;
+      bool eachRoomed = true;
+      float room = std::numeric_limits<float>::infinity();
+      std::size_t next = i;
       for (; next < m_reads.size() && m_reads[next].key == read.key; ++next) {
          alike = alike && m_reads[next].raw == read.raw;
+         eachRoomed = eachRoomed && m_reads[next].room > 0.0f;
+         if (m_reads[next].room > 0.0f) {
+            room = std::min(room, m_reads[next].room);
+         }
       }
       i = next;
-      // The least room given for the key: the first of its entries.
-      while (room != m_rooms.cend() && room->first < read.key) {
-         ++room;
+      // Room for all the reads of the key: the first of its entries is the
+      // least.
+      while (given != m_rooms.cend() && given->first < read.key) {
+         ++given;
+      }
+      const bool all = given != m_rooms.cend() && given->first == read.key;
+      if (all) {
+         room = std::min(room, given->second);
       }
       const float drawn = std::bit_cast<float>(read.raw);
-      if (alike && room != m_rooms.cend() && room->first == read.key && std::isfinite(drawn)) {
-         shown.tolerated.push_back(Tolerance{read.key, drawn, room->second});
+      if (alike && (all || eachRoomed) && std::isfinite(drawn)) {
+         shown.tolerated.push_back(Tolerance{read.key, drawn, room});
          continue;
       }
       mixed = mixed || !alike;

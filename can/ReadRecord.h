@@ -36,10 +36,13 @@ private:
 // on a thread without an open record. Records nest: the innermost one takes
 // the notes.
 //
-// A reader that shows a float register on a scale (a bar, the moving map)
-// may also say by how much it can move before what was drawn changes
-// (Tolerate): such a key then asks for a frame only once it has moved that
-// far from the value drawn. The least room any reader gave counts.
+// A reader that shows a float register so that small moves do not show
+// (a bar's fill by less than half a pixel) may give the read it just made
+// room to move (TolerateLast). A key every read of which had room asks for
+// a frame only once it has moved as far from the value drawn as the least
+// room given. The one reader that decides for the whole frame how finely a
+// value shows (the moving map for the position) gives all reads of the
+// key room at once (Tolerate).
 class ReadRecord
 {
 public:
@@ -70,16 +73,19 @@ public:
    ReadRecord& operator=(const ReadRecord&) = delete;
 
    static void Note(ValueKey key, std::uint32_t raw) noexcept;
-   // The register under key holds a float the reader shows so that a
-   // change smaller than room leaves the picture as it is. Room that is not
-   // a positive number gives none.
+   // The register under key holds a float shown so that a change smaller
+   // than room leaves the picture as it is: for the last read of the key
+   // noted, the notes of it in a row at the end (TolerateLast), or for all
+   // the frame's reads of it (Tolerate).
+   // Room that is not a positive number gives none.
+   static void TolerateLast(ValueKey key, float room) noexcept;
    static void Tolerate(ValueKey key, float room) noexcept;
 
    // The reads noted so far, signed with the store's key count as the frame
    // saw it; the record starts empty again. A key read with different values
    // showed two of them at once: its signature then matches no store, so
-   // one more frame follows; such a key, and one whose register is no
-   // finite float, is signed exactly whatever room it was given.
+   // one more frame follows; such a key, one read without room too, and
+   // one whose register is no finite float, is signed exactly.
    Shown Take(std::size_t keyCount);
 
 private:
@@ -87,6 +93,7 @@ private:
    {
       ValueKey key;
       std::uint32_t raw;
+      float room = 0.0f;
    };
 
    std::vector<Read> m_reads;

@@ -263,7 +263,8 @@ TEST(DirectNODTest, TheSignatureOfTheValuesReadMatchesTheStoreUntilOneOfThemChan
 
 // A value read with room to move asks for a frame only once it has left
 // that room around the value drawn; the least room given counts, and a key
-// read with two values or holding no number is signed exactly.
+// read with two values, read once without room, or holding no number is
+// signed exactly.
 TEST(DirectNODTest, AValueReadWithRoomAsksOnlyOnceItLeavesIt)
 {
    using can::Id;
@@ -292,6 +293,31 @@ TEST(DirectNODTest, AValueReadWithRoomAsksOnlyOnceItLeavesIt)
        },
        80.3f, true, false},
       {"no room given", [](DirectNOD& n) { n.Get(Id::OilTemperature); }, 80.1f, false, false},
+      // Room a reader gives its own read: another reader of the key that
+      // gave none shows it exactly.
+      {"room for one of two reads",
+       [](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          can::ReadRecord::TolerateLast(oil, 0.5f);
+          n.GetCached(Id::OilTemperature);
+       },
+       80.1f, false, false},
+      {"room for each read: the least counts",
+       [](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          can::ReadRecord::TolerateLast(oil, 0.5f);
+          n.Get(Id::OilTemperature);
+          can::ReadRecord::TolerateLast(oil, 0.25f);
+       },
+       80.2f, true, true},
+      {"room for each read, moved beyond the least",
+       [](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          can::ReadRecord::TolerateLast(oil, 0.5f);
+          n.Get(Id::OilTemperature);
+          can::ReadRecord::TolerateLast(oil, 0.25f);
+       },
+       80.3f, true, false},
       {"a room that is no number",
        [](DirectNOD& n) {
           n.Get(Id::OilTemperature);

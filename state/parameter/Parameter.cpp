@@ -219,8 +219,8 @@ void Parameter::ShownOnScale(int i, float relativeStep) const noexcept
    // A marker ("NC", "Lo", "Hi") may draw otherwise than its place.
    const float raw = std::bit_cast<float>(e.raw);
    if (e.read && e.rawIsValue && !IsSpecial(raw))
-      can::ReadRecord::Tolerate(can::MakeValueKey(m_id, static_cast<std::uint32_t>(i)),
-                                m_bands.GetStillRoom(raw, relativeStep));
+      can::ReadRecord::TolerateLast(can::MakeValueKey(m_id, static_cast<std::uint32_t>(i)),
+                                    m_bands.GetStillRoom(raw, relativeStep));
 }
 
 float Parameter::GetValueSystem(int i) const

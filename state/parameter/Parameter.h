@@ -136,9 +136,10 @@ public:
    bool IsFresh(int i = 0) const;
    // Asks the getter at once and keeps its answer unfiltered.
    void ForceValue(int i = 0) const;
-   // After a read in a frame that shows element i as a place on the bands'
-   // scale, where relativeStep of the scale does not show: changes of its
-   // register that move it less, within its band, ask for no frame.
+   // Right after a read of element i by a frame that shows it as a place
+   // on the bands' scale, where relativeStep of the scale does not show:
+   // changes of its register that move it less, within its band, ask for no
+   // frame, as long as every read of it in the frame says the same.
    void ShownOnScale(int i, float relativeStep) const noexcept;
 
    float GetValue(unit::Key key, int i = 0) const;

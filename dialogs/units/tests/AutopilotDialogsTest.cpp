@@ -779,11 +779,17 @@ TEST_F(AutopilotWalk, ServoConfigFromTheMenuFitsEveryScreenAndHandsTheKeysBack)
          });
          dialog::autopilot::Autopilot::Execute(host, &services.main);
          EXPECT_TRUE(tableShown) << rig.Messages();
-         // The edit went to the servo (the hold power and reduction as read) and was stored.
-         const auto set = Sent(servo, ExecuteId::Tavi1SetPowerAndReduction);
-         ASSERT_FALSE(set.empty());
+         // The edit went to the servo (the hold power and reduction as read) and was stored;
+         // the servo hears it from the bus thread.
          power += 5;
-         EXPECT_EQ(set.back().argument.AsU32(), power | (60u << 8) | (25u << 16));
+         const std::uint32_t edited = power | (60u << 8) | (25u << 16);
+         std::vector<unitsim::ReceivedCommand> set;
+         EXPECT_TRUE(cantest::ProcessUntil([&] {
+            set = Sent(servo, ExecuteId::Tavi1SetPowerAndReduction);
+            return !set.empty() && set.back().argument.AsU32() == edited;
+         }));
+         ASSERT_FALSE(set.empty());
+         EXPECT_EQ(set.back().argument.AsU32(), edited);
          EXPECT_TRUE(WaitSent(servo, ExecuteId::SaveToFlash, set.size()));
          EXPECT_TRUE(Until([this] { return QApplication::activeWindow() == &services.main; }));
       }

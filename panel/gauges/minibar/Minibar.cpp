@@ -38,19 +38,28 @@ void Bar::SetRects(const QRect& outer, int topInset, int bottomInset)
    m_bar = outer.adjusted(0, topInset, 0, -bottomInset);
 }
 
-bool Bar::IsStale() const
+namespace {
+
+// A value as old as the freshness limit, or older, is crossed.
+bool IsStaleStamp(std::uint32_t stamp)
 {
-   if (m_reference.parameter == nullptr) {
-      return true;
-   }
-   // A value as old as the freshness limit, or older, is crossed.
-   return !common::IsFreshStampBelowLimit(m_reference.parameter->GetTimeStamp(m_reference.index), common::GetTime());
+   return !common::IsFreshStampBelowLimit(stamp, common::GetTime());
 }
 
-void Bar::DrawColumn(PainterGL* painter, float x, float thickness, int index) const
+} // namespace
+
+bool Bar::IsStale() const
+{
+   return m_reference.parameter == nullptr || IsStaleStamp(m_reference.parameter->GetTimeStamp(m_reference.index));
+}
+
+std::uint32_t Bar::DrawColumn(PainterGL* painter, float x, float thickness, int index) const
 {
    const parameter::Parameter& p = *m_reference.parameter;
-   const float v = p.GetValueSystem(index);
+   // One read for the fill and the cross: the only read of the value in
+   // the frame, which its room to move then stands for.
+   const common::StampedValue<float> read = p.GetStampedValueSystem(index);
+   const float v = read.value;
    const float length = static_cast<float>(m_bar.bottom() - m_bar.top() + 1);
    // A fill that moves less than half a pixel, in its band, shows no change.
    p.ShownOnScale(index, 0.5f / (length * static_cast<float>(PainterGL::s_fRetina)));
@@ -62,6 +71,7 @@ void Bar::DrawColumn(PainterGL* painter, float x, float thickness, int index) co
    segment.halfThickness = thickness / 2.0f;
    Commons::DrawBar(painter, segment, 0.0f, p.GetBands().GetRelative(v),
                     Commons::GetColor(p.GetBands().GetColorType(v)));
+   return read.ms;
 }
 
 void Bar::Draw(PainterGL* painter, const Style& style) const
@@ -70,16 +80,22 @@ void Bar::Draw(PainterGL* painter, const Style& style) const
       return;
    }
    const int n = GetCount();
+   bool stale = false;
    if (n == 1) {
-      DrawColumn(painter, static_cast<float>((m_bar.left() + m_bar.right()) / 2), style.barWidth, m_reference.index);
+      stale = IsStaleStamp(
+         DrawColumn(painter, static_cast<float>((m_bar.left() + m_bar.right()) / 2), style.barWidth, m_reference.index));
    } else {
       float x = static_cast<float>(m_bar.left()) + static_cast<float>(style.columnWidth) / 2.0f;
+      stale = m_reference.index < 0 || m_reference.index >= n;
       for (int i = 0; i < n; ++i) {
-         DrawColumn(painter, x, style.columnWidth, i);
+         const std::uint32_t stamp = DrawColumn(painter, x, style.columnWidth, i);
+         if (i == m_reference.index) {
+            stale = IsStaleStamp(stamp);
+         }
          x += static_cast<float>(style.columnWidth + style.columnGap);
       }
    }
-   if (IsStale()) {
+   if (stale) {
       painter->AddCross(QRectF(m_bar));
    }
 }

@@ -57,7 +57,8 @@ public:
    const QRect& GetBarRect() const noexcept { return m_bar; }
 
 private:
-   void DrawColumn(PainterGL* painter, float x, float thickness, int index) const;
+   // The stamp of the value drawn.
+   std::uint32_t DrawColumn(PainterGL* painter, float x, float thickness, int index) const;
 
    item::utils::ParIndTit m_reference;
    QRect m_outer{0, 0, -1, -1};
