@@ -2,7 +2,6 @@
 #include "can/ReadRecord.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace can {
@@ -161,7 +160,7 @@ bool HashNOD::IsWithin(const std::vector<ReadRecord::Tolerance>& tolerated) cons
 {
    std::lock_guard lock(m_mutex);
    return std::all_of(tolerated.begin(), tolerated.end(), [this](const ReadRecord::Tolerance& t) {
-      const float now = std::bit_cast<float>(GetLocked(t.key).value.AsU32());
+      const float now = GetLocked(t.key).value.AsFloat();
       // False for a value that is no number.
       return std::abs(now - t.drawn) < t.room;
    });

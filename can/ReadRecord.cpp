@@ -1,7 +1,6 @@
 #include "can/ReadRecord.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -75,7 +74,7 @@ ReadRecord::Shown ReadRecord::Take(std::size_t keyCount)
    Shown shown;
    ValueSignature signature(keyCount);
    bool mixed = false;
-   auto given = m_rooms.cbegin();
+   auto forAll = m_rooms.cbegin();
    for (std::size_t i = 0; i < m_reads.size();) {
       const Read& read = m_reads[i];
       // The reads of one key: alike or not, and the least room each gave.
@@ -85,22 +84,21 @@ ReadRecord::Shown ReadRecord::Take(std::size_t keyCount)
       std::size_t next = i;
       for (; next < m_reads.size() && m_reads[next].key == read.key; ++next) {
          alike = alike && m_reads[next].raw == read.raw;
-         eachRoomed = eachRoomed && m_reads[next].room > 0.0f;
-         if (m_reads[next].room > 0.0f) {
-            room = std::min(room, m_reads[next].room);
-         }
+         const float given = m_reads[next].room;
+         eachRoomed = eachRoomed && given > 0.0f;
+         room = given > 0.0f ? std::min(room, given) : room;
       }
       i = next;
       // Room for all the reads of the key: the first of its entries is the
       // least.
-      while (given != m_rooms.cend() && given->first < read.key) {
-         ++given;
+      while (forAll != m_rooms.cend() && forAll->first < read.key) {
+         ++forAll;
       }
-      const bool all = given != m_rooms.cend() && given->first == read.key;
+      const bool all = forAll != m_rooms.cend() && forAll->first == read.key;
       if (all) {
-         room = std::min(room, given->second);
+         room = std::min(room, forAll->second);
       }
-      const float drawn = std::bit_cast<float>(read.raw);
+      const float drawn = Register::FromU32(read.raw).AsFloat();
       if (alike && (all || eachRoomed) && std::isfinite(drawn)) {
          shown.tolerated.push_back(Tolerance{read.key, drawn, room});
          continue;

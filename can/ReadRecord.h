@@ -53,8 +53,6 @@ public:
       ValueKey key;
       float drawn;
       float room;
-
-      bool operator==(const Tolerance&) const = default;
    };
 
    // What a frame read: its keys, sorted and each once, and the signature of

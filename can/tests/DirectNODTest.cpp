@@ -278,13 +278,22 @@ TEST(DirectNODTest, AValueReadWithRoomAsksOnlyOnceItLeavesIt)
       bool tolerated;                        // read with room
       bool same;                             // the frame's picture still holds
    };
+   // One read with room for all reads of the key; two reads, each with a
+   // room of its own.
+   const auto withRoom = [](DirectNOD& n) {
+      n.Get(Id::OilTemperature);
+      can::ReadRecord::Tolerate(oil, 0.5f);
+   };
+   const auto eachWithRoom = [](DirectNOD& n) {
+      n.Get(Id::OilTemperature);
+      can::ReadRecord::TolerateLast(oil, 0.5f);
+      n.Get(Id::OilTemperature);
+      can::ReadRecord::TolerateLast(oil, 0.25f);
+   };
    const std::vector<Case> cases = {
-      {"within the room", [](DirectNOD& n) { n.Get(Id::OilTemperature); can::ReadRecord::Tolerate(oil, 0.5f); }, 80.4f,
-       true, true},
-      {"down within the room", [](DirectNOD& n) { n.Get(Id::OilTemperature); can::ReadRecord::Tolerate(oil, 0.5f); },
-       79.6f, true, true},
-      {"at the room's end", [](DirectNOD& n) { n.Get(Id::OilTemperature); can::ReadRecord::Tolerate(oil, 0.5f); },
-       80.5f, true, false},
+      {"within the room", withRoom, 80.4f, true, true},
+      {"down within the room", withRoom, 79.6f, true, true},
+      {"at the room's end", withRoom, 80.5f, true, false},
       {"the least of two rooms",
        [](DirectNOD& n) {
           n.Get(Id::OilTemperature);
@@ -302,22 +311,8 @@ TEST(DirectNODTest, AValueReadWithRoomAsksOnlyOnceItLeavesIt)
           n.GetCached(Id::OilTemperature);
        },
        80.1f, false, false},
-      {"room for each read: the least counts",
-       [](DirectNOD& n) {
-          n.Get(Id::OilTemperature);
-          can::ReadRecord::TolerateLast(oil, 0.5f);
-          n.Get(Id::OilTemperature);
-          can::ReadRecord::TolerateLast(oil, 0.25f);
-       },
-       80.2f, true, true},
-      {"room for each read, moved beyond the least",
-       [](DirectNOD& n) {
-          n.Get(Id::OilTemperature);
-          can::ReadRecord::TolerateLast(oil, 0.5f);
-          n.Get(Id::OilTemperature);
-          can::ReadRecord::TolerateLast(oil, 0.25f);
-       },
-       80.3f, true, false},
+      {"room for each read: the least counts", eachWithRoom, 80.2f, true, true},
+      {"room for each read, moved beyond the least", eachWithRoom, 80.3f, true, false},
       {"a room that is no number",
        [](DirectNOD& n) {
           n.Get(Id::OilTemperature);
@@ -334,8 +329,7 @@ TEST(DirectNODTest, AValueReadWithRoomAsksOnlyOnceItLeavesIt)
           can::ReadRecord::Tolerate(oil, 0.5f);
        },
        80.1f, false, false},
-      {"becomes no number", [](DirectNOD& n) { n.Get(Id::OilTemperature); can::ReadRecord::Tolerate(oil, 0.5f); },
-       std::numeric_limits<float>::quiet_NaN(), true, false},
+      {"becomes no number", withRoom, std::numeric_limits<float>::quiet_NaN(), true, false},
    };
    for (const Case& c : cases) {
       DirectNOD nod;

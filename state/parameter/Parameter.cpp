@@ -7,7 +7,6 @@
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -29,7 +28,7 @@ float ReduceTurns(float a) noexcept
 // A register the getter passed on as it is: its float is the value.
 bool IsRawOfValue(const Reading& r) noexcept
 {
-   return r.fromStore && std::bit_cast<float>(r.raw) == r.value.value;
+   return r.fromStore && can::Register::FromU32(r.raw).AsFloat() == r.value.value;
 }
 
 const std::string& EmptyString()
@@ -214,10 +213,10 @@ void Parameter::ShownOnScale(int i, float relativeStep) const noexcept
    if (i < 0 || static_cast<std::size_t>(i) >= m_elements.size())
       return;
    const Element& e = m_elements[static_cast<std::size_t>(i)];
-   // Room only for a register that is the value itself: anything the getter
-   // made of it may move otherwise.
-   // A marker ("NC", "Lo", "Hi") may draw otherwise than its place.
-   const float raw = std::bit_cast<float>(e.raw);
+   // Room only for a register that is the value itself (anything the getter
+   // made of it may move otherwise), and not for a marker ("NC", "Lo",
+   // "Hi"), which may draw otherwise than its place.
+   const float raw = can::Register::FromU32(e.raw).AsFloat();
    if (e.read && e.rawIsValue && !IsSpecial(raw))
       can::ReadRecord::TolerateLast(can::MakeValueKey(m_id, static_cast<std::uint32_t>(i)),
                                     m_bands.GetStillRoom(raw, relativeStep));

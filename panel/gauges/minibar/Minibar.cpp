@@ -80,13 +80,13 @@ void Bar::Draw(PainterGL* painter, const Style& style) const
       return;
    }
    const int n = GetCount();
-   bool stale = false;
+   // Crossed also when the reference is none of the columns.
+   bool stale = true;
    if (n == 1) {
       stale = IsStaleStamp(
          DrawColumn(painter, static_cast<float>((m_bar.left() + m_bar.right()) / 2), style.barWidth, m_reference.index));
    } else {
       float x = static_cast<float>(m_bar.left()) + static_cast<float>(style.columnWidth) / 2.0f;
-      stale = m_reference.index < 0 || m_reference.index >= n;
       for (int i = 0; i < n; ++i) {
          const std::uint32_t stamp = DrawColumn(painter, x, style.columnWidth, i);
          if (i == m_reference.index) {
