@@ -4,17 +4,30 @@
 // - one batch of 1,000 logbook events, packed.
 // Each prints its share of the telemetry period and of the tick (what it
 // would take of one if it ran on the GUI thread).
+// - the GUI thread's 50 ms tick while the broker's name server never
+//   answers (the resolver gives up after 5 s) and the network check asks
+//   for a connect every 6 s: the mean and the longest tick period against
+//   the tick, with the look-up on the link's thread, and as a baseline with
+//   the same look-up on the GUI thread.
 
 #include "logger/Log2Logger.h"
 #include "logger/tests/support/FlightRing.h"
 #include "online/cloud/CloudPacking.h"
+#include "online/cloud/MqttLink.h"
+
+#include "OffscreenApplication.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -78,6 +91,71 @@ void BM_PackEventBatch(benchmark::State& state)
    Report(state, seconds);
 }
 BENCHMARK(BM_PackEventBatch)->Unit(benchmark::kMillisecond);
+
+// A name server that never answers: the resolver gives up after its time.
+std::string DeadNameServer(const std::string&)
+{
+   std::this_thread::sleep_for(std::chrono::seconds(5));
+   return "Temporary failure in name resolution";
+}
+
+// Arg 0: the link looks the name up on its thread; 1: the same look-up on
+// the GUI thread, as the link did before it had a thread.
+void BM_TickWhileBrokerLookupHangs(benchmark::State& state)
+{
+   bench::EnsureOffscreenApplication("cloud_bench");
+   const bool onGuiThread = state.range(0) != 0;
+   constexpr int TickMs = 50;
+   constexpr int RetryMs = 6000;
+   constexpr int RunMs = 12500;
+   core::MqttLink link;
+   link.SetLookup(onGuiThread ? core::MqttLink::Lookup([](const std::string&) { return std::string(); })
+                              : core::MqttLink::Lookup(&DeadNameServer));
+   core::MqttLink::Login login;
+   login.host = "broker.invalid";
+   const auto retry = [&] {
+      if (onGuiThread) {
+         DeadNameServer(login.host);
+      } else if (link.GetState() == core::MqttLink::State::Idle) {
+         link.Connect(login);
+      }
+   };
+   double mean = 0;
+   double longest = 0;
+   for (auto _ : state) {
+      std::vector<qint64> periods;
+      QElapsedTimer clock;
+      QTimer tick;
+      tick.setTimerType(Qt::PreciseTimer);
+      QObject::connect(&tick, &QTimer::timeout, [&] {
+         if (clock.isValid()) {
+            periods.push_back(clock.restart());
+         } else {
+            clock.start();
+         }
+      });
+      QTimer check;
+      QObject::connect(&check, &QTimer::timeout, retry);
+      QEventLoop loop;
+      tick.start(TickMs);
+      check.start(RetryMs);
+      retry();
+      QTimer::singleShot(RunMs, &loop, &QEventLoop::quit);
+      loop.exec();
+      if (periods.empty()) {
+         continue;
+      }
+      qint64 sum = 0;
+      for (const qint64 p : periods) {
+         sum += p;
+      }
+      mean = static_cast<double>(sum) / static_cast<double>(periods.size());
+      longest = static_cast<double>(*std::max_element(periods.begin(), periods.end()));
+   }
+   state.counters["tick_period_of_tick"] = mean / TickMs;
+   state.counters["longest_tick_of_tick"] = longest / TickMs;
+}
+BENCHMARK(BM_TickWhileBrokerLookupHangs)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

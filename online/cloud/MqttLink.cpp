@@ -2,11 +2,13 @@
 
 #include "foundation/log/Log.h"
 
-#include <QSocketNotifier>
-
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <atomic>
 #include <mutex>
 
 namespace core {
@@ -20,7 +22,11 @@ void InitLibrary()
 }
 
 constexpr int KeepAliveSeconds = 60;
-constexpr int MiscPeriodMs = 1000;
+// How long one pass of the library's loop waits for the socket: a publish
+// from the GUI thread wakes it at once, a stop is seen within this time.
+constexpr int LoopMs = 100;
+// Passes of the loop a disconnect has to go out before the thread ends.
+constexpr int DisconnectPasses = 10;
 
 // The library takes login properties only with its blocking connect, which
 // keeps them for every later connect of the client. It stores them before
@@ -41,19 +47,116 @@ int SetMaximumPacketSize(mosquitto* mosq, const std::string& host, std::uint32_t
 
 } // namespace
 
-MqttLink::MqttLink(QObject* parent) : QObject(parent)
+std::string LookUpHost(const std::string& host)
+{
+   addrinfo hints{};
+   hints.ai_family = AF_UNSPEC;
+   hints.ai_socktype = SOCK_STREAM;
+   addrinfo* found = nullptr;
+   const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+   if (rc != 0) {
+      return ::gai_strerror(rc);
+   }
+   ::freeaddrinfo(found);
+   return {};
+}
+
+// What the link and its connection's thread share. The thread holds it as
+// long as it runs, so a thread let go by a destroyed link still has all it
+// uses; the client goes with the last holder.
+struct MqttLink::Session
+{
+   mosquitto* mosq = nullptr;
+   Login login;
+   std::uint32_t maxPacketBytes = DefaultMaxPacketBytes;
+   Lookup lookup;
+
+   std::atomic<bool> stop{false}; // asked by the link
+   std::atomic<bool> closing{false}; // the broker refused or went
+   std::atomic<bool> connected{false};
+   std::atomic<bool> looping{false}; // past the look-up and the connect
+   std::string refusal; // written and read on the connection's thread
+
+   std::mutex postMutex; // guards link: a leaf, held only to post
+   MqttLink* link = nullptr; // null once the link is gone
+
+   ~Session()
+   {
+      if (mosq != nullptr) {
+         mosquitto_destroy(mosq);
+      }
+   }
+
+   // Queues the call to the link's thread, unless the link is gone (its
+   // destruction drops what was queued before).
+   template <class Call>
+   void Post(Call call)
+   {
+      std::lock_guard lock(postMutex);
+      if (link != nullptr) {
+         QMetaObject::invokeMethod(link, [link = link, call = std::move(call)] { call(*link); },
+                                   Qt::QueuedConnection);
+      }
+   }
+
+   static void OnConnect(mosquitto* /*m*/, void* self, int rc)
+   {
+      auto* session = static_cast<Session*>(self);
+      if (rc != 0) {
+         session->refusal = std::string("the broker refused the login: ") + mosquitto_reason_string(rc);
+         session->closing = true;
+         return;
+      }
+      session->connected = true;
+      session->Post([](MqttLink& link) { link.OnConnected(); });
+   }
+
+   static void OnDisconnect(mosquitto* /*m*/, void* self, int /*rc*/)
+   {
+      static_cast<Session*>(self)->closing = true;
+   }
+
+   static void OnMessage(mosquitto* /*m*/, void* self, const mosquitto_message* message)
+   {
+      auto* session = static_cast<Session*>(self);
+      // A broker that ignored the limit: not copied, not handed on.
+      if (static_cast<std::uint32_t>(message->payloadlen) > session->maxPacketBytes) {
+         const std::string warning = "message of " + std::to_string(message->payloadlen) + " bytes on "
+                                     + message->topic + " dropped: more than "
+                                     + std::to_string(session->maxPacketBytes);
+         session->Post([warning](MqttLink&) { TARVO_WARN(services, "MQTT: {}", warning); });
+         return;
+      }
+      QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
+      QString topic = QString::fromUtf8(message->topic);
+      session->Post([topic = std::move(topic), payload = std::move(payload)](MqttLink& link) {
+         link.OnMessage(topic, payload);
+      });
+   }
+};
+
+MqttLink::MqttLink(QObject* parent) : QObject(parent), m_lookup(&LookUpHost)
 {
    InitLibrary();
-   m_misc.setInterval(MiscPeriodMs);
-   connect(&m_misc, &QTimer::timeout, this, &MqttLink::Misc);
 }
 
 MqttLink::~MqttLink()
 {
-   m_read.reset();
-   m_write.reset();
-   if (m_mosq != nullptr) {
-      mosquitto_destroy(m_mosq);
+   if (m_session) {
+      m_session->stop = true;
+      {
+         std::lock_guard lock(m_session->postMutex);
+         m_session->link = nullptr;
+      }
+      if (m_thread.joinable()) {
+         // In the loop a stop is seen within one pass; a look-up ends only
+         // when the resolver gives up.
+         if (m_session->looping) {
+            m_thread.join();
+         } else {
+            m_thread.detach();
+         }
+      }
    }
 }
 
@@ -62,181 +165,157 @@ bool MqttLink::Connect(const Login& login)
    if (m_state != State::Idle) {
       return false;
    }
-   m_closing = false;
-   m_mosq = mosquitto_new(login.clientId.empty() ? nullptr : login.clientId.c_str(), true, this);
-   if (m_mosq == nullptr) {
+   auto session = std::make_shared<Session>();
+   session->login = login;
+   session->maxPacketBytes = m_maxPacketBytes;
+   session->lookup = m_lookup;
+   session->link = this;
+   session->mosq = mosquitto_new(login.clientId.empty() ? nullptr : login.clientId.c_str(), true, session.get());
+   if (session->mosq == nullptr) {
       TARVO_WARN(services, "MQTT: no client made");
       return false;
    }
+   mosquitto *const mosq = session->mosq;
+   // Published from the GUI thread while the loop runs on the link's.
+   mosquitto_threaded_set(mosq, true);
    // MQTT 5: the login tells the broker the largest packet this link takes,
    // and the broker drops what is larger instead of sending it.
-   mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-   mosquitto_connect_callback_set(m_mosq, &MqttLink::OnConnect);
-   mosquitto_disconnect_callback_set(m_mosq, &MqttLink::OnDisconnect);
-   mosquitto_message_callback_set(m_mosq, &MqttLink::OnMessage);
+   mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+   mosquitto_connect_callback_set(mosq, &Session::OnConnect);
+   mosquitto_disconnect_callback_set(mosq, &Session::OnDisconnect);
+   mosquitto_message_callback_set(mosq, &Session::OnMessage);
    // The token is the user name (an empty token too); there is never a
    // password.
-   int rc = mosquitto_username_pw_set(m_mosq, login.user.c_str(), nullptr);
+   int rc = mosquitto_username_pw_set(mosq, login.user.c_str(), nullptr);
    if (rc == MOSQ_ERR_SUCCESS && login.tls) {
       // The broker proves who it is: its chain against the CA and its name
       // against the host (the library checks the name unless told not to).
-      rc = mosquitto_tls_set(m_mosq, login.caFile.empty() ? nullptr : login.caFile.c_str(),
+      rc = mosquitto_tls_set(mosq, login.caFile.empty() ? nullptr : login.caFile.c_str(),
                              login.caFile.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr, nullptr);
       if (rc == MOSQ_ERR_SUCCESS) {
-         rc = mosquitto_tls_opts_set(m_mosq, 1, nullptr, nullptr);
+         rc = mosquitto_tls_opts_set(mosq, 1, nullptr, nullptr);
       }
-   }
-   if (rc == MOSQ_ERR_SUCCESS) {
-      rc = SetMaximumPacketSize(m_mosq, login.host, m_maxPacketBytes);
-   }
-   if (rc == MOSQ_ERR_SUCCESS) {
-      rc = mosquitto_connect_async(m_mosq, login.host.c_str(), login.port, KeepAliveSeconds);
    }
    if (rc != MOSQ_ERR_SUCCESS) {
       TARVO_WARN(services, "MQTT: connecting to {}:{} failed: {}", login.host, login.port, mosquitto_strerror(rc));
-      mosquitto_destroy(m_mosq);
-      m_mosq = nullptr;
       return false;
    }
+   m_session = std::move(session);
+   m_thread = std::thread(&MqttLink::Run, m_session);
    SetState(State::Connecting);
-   Watch();
-   WantWrite();
    return true;
 }
 
-void MqttLink::Watch()
+void MqttLink::Run(const std::shared_ptr<Session>& session)
 {
-   const int fd = mosquitto_socket(m_mosq);
-   if (fd < 0) {
-      Close();
-      return;
+   // The thread's own share: the session outlives a link that let it go.
+   const std::shared_ptr<Session> s = session;
+   const Login& login = s->login;
+   std::string warning;
+   const std::string unknown = s->lookup ? s->lookup(login.host) : std::string();
+   if (!unknown.empty()) {
+      warning = "broker " + login.host + " not found: " + unknown;
+   } else if (!s->stop) {
+      int rc = SetMaximumPacketSize(s->mosq, login.host, s->maxPacketBytes);
+      if (rc == MOSQ_ERR_SUCCESS) {
+         rc = mosquitto_connect_async(s->mosq, login.host.c_str(), login.port, KeepAliveSeconds);
+      }
+      if (rc != MOSQ_ERR_SUCCESS) {
+         warning = "connecting to " + login.host + ':' + std::to_string(login.port) + " failed: "
+                   + mosquitto_strerror(rc);
+      } else {
+         s->looping = true;
+         int stopPasses = 0;
+         while (true) {
+            if (s->stop) {
+               // Connected: the disconnect goes out first; else nothing to
+               // say goodbye to.
+               if (!s->connected || stopPasses > DisconnectPasses) {
+                  break;
+               }
+               if (stopPasses++ == 0) {
+                  mosquitto_disconnect(s->mosq);
+               }
+            }
+            rc = mosquitto_loop(s->mosq, LoopMs, 1);
+            if (s->closing) {
+               warning = s->refusal;
+               break;
+            }
+            if (rc != MOSQ_ERR_SUCCESS) {
+               if (!s->stop) {
+                  warning = std::string("connection lost: ") + mosquitto_strerror(rc);
+               }
+               break;
+            }
+         }
+      }
    }
-   m_read = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-   connect(m_read.get(), &QSocketNotifier::activated, this, &MqttLink::Readable);
-   m_write = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
-   m_write->setEnabled(false);
-   connect(m_write.get(), &QSocketNotifier::activated, this, &MqttLink::Writable);
-   m_misc.start();
+   s->Post([warning](MqttLink& link) { link.OnEnded(warning); });
 }
 
 void MqttLink::Disconnect()
 {
-   if (m_mosq == nullptr) {
-      return;
+   if (m_session) {
+      m_session->stop = true;
    }
-   mosquitto_disconnect(m_mosq);
-   m_closing = true;
-   // Inside the library's own call (a handler of a message): close when it
-   // has returned.
-   if (!m_inLoop) {
-      Close();
-   }
+}
+
+bool MqttLink::IsUsable() const noexcept
+{
+   return m_state == State::Connected && m_session && !m_session->stop;
 }
 
 bool MqttLink::Publish(const QString& topic, const QByteArray& payload)
 {
-   if (m_state != State::Connected) {
+   if (!IsUsable()) {
       return false;
    }
-   const int rc = mosquitto_publish(m_mosq, nullptr, topic.toUtf8().constData(), static_cast<int>(payload.size()),
-                                    payload.constData(), 0, false);
+   const int rc = mosquitto_publish(m_session->mosq, nullptr, topic.toUtf8().constData(),
+                                    static_cast<int>(payload.size()), payload.constData(), 0, false);
    if (rc != MOSQ_ERR_SUCCESS) {
       TARVO_WARN(services, "MQTT: publish on {} failed: {}", topic.toStdString(), mosquitto_strerror(rc));
       return false;
    }
-   WantWrite();
    return true;
 }
 
 bool MqttLink::Subscribe(const QString& filter)
 {
-   if (m_state != State::Connected) {
-      return false;
-   }
-   const bool ok = mosquitto_subscribe(m_mosq, nullptr, filter.toUtf8().constData(), 0) == MOSQ_ERR_SUCCESS;
-   WantWrite();
-   return ok;
+   return IsUsable()
+          && mosquitto_subscribe(m_session->mosq, nullptr, filter.toUtf8().constData(), 0) == MOSQ_ERR_SUCCESS;
 }
 
 bool MqttLink::Unsubscribe(const QString& filter)
 {
-   if (m_state != State::Connected) {
-      return false;
-   }
-   const bool ok = mosquitto_unsubscribe(m_mosq, nullptr, filter.toUtf8().constData()) == MOSQ_ERR_SUCCESS;
-   WantWrite();
-   return ok;
+   return IsUsable()
+          && mosquitto_unsubscribe(m_session->mosq, nullptr, filter.toUtf8().constData()) == MOSQ_ERR_SUCCESS;
 }
 
-void MqttLink::Readable()
+void MqttLink::OnConnected()
 {
-   if (m_mosq != nullptr) {
-      m_inLoop = true;
-      const int rc = mosquitto_loop_read(m_mosq, 1);
-      m_inLoop = false;
-      Check(rc);
-   }
-   WantWrite();
-}
-
-void MqttLink::Writable()
-{
-   if (m_mosq != nullptr) {
-      m_inLoop = true;
-      const int rc = mosquitto_loop_write(m_mosq, 1);
-      m_inLoop = false;
-      Check(rc);
-   }
-   WantWrite();
-}
-
-void MqttLink::Misc()
-{
-   if (m_mosq != nullptr) {
-      m_inLoop = true;
-      const int rc = mosquitto_loop_misc(m_mosq);
-      m_inLoop = false;
-      Check(rc);
-   }
-   WantWrite();
-}
-
-void MqttLink::WantWrite()
-{
-   if (m_mosq != nullptr && m_write) {
-      m_write->setEnabled(mosquitto_want_write(m_mosq));
+   if (m_session && !m_session->stop) {
+      SetState(State::Connected);
    }
 }
 
-void MqttLink::Check(int rc)
+void MqttLink::OnMessage(const QString& topic, const QByteArray& payload)
 {
-   if (m_closing || rc != MOSQ_ERR_SUCCESS) {
-      if (!m_closing) {
-         TARVO_WARN(services, "MQTT: connection lost: {}", mosquitto_strerror(rc));
-      }
-      Close();
+   if (m_session && !m_session->stop) {
+      Q_EMIT Received(topic, payload);
    }
 }
 
-void MqttLink::Close()
+void MqttLink::OnEnded(const std::string& warning)
 {
-   if (m_mosq == nullptr) {
-      return;
+   if (!warning.empty()) {
+      TARVO_WARN(services, "MQTT: {}", warning);
    }
-   m_misc.stop();
-   // Notifiers may be the sender of the slot that got here: let them go
-   // after it returns.
-   if (m_read) {
-      m_read->setEnabled(false);
-      m_read.release()->deleteLater();
+   // The thread posted this as its last step.
+   if (m_thread.joinable()) {
+      m_thread.join();
    }
-   if (m_write) {
-      m_write->setEnabled(false);
-      m_write.release()->deleteLater();
-   }
-   mosquitto_destroy(m_mosq);
-   m_mosq = nullptr;
-   m_closing = false;
+   m_session.reset();
    SetState(State::Idle);
    Q_EMIT Closed();
 }
@@ -247,35 +326,6 @@ void MqttLink::SetState(State state)
       m_state = state;
       Q_EMIT StateChanged(state);
    }
-}
-
-void MqttLink::OnConnect(mosquitto* /*m*/, void* self, int rc)
-{
-   auto* link = static_cast<MqttLink*>(self);
-   if (rc != 0) {
-      TARVO_WARN(services, "MQTT: the broker refused the login: {}", mosquitto_reason_string(rc));
-      link->m_closing = true;
-      return;
-   }
-   link->SetState(State::Connected);
-}
-
-void MqttLink::OnDisconnect(mosquitto* /*m*/, void* self, int /*rc*/)
-{
-   static_cast<MqttLink*>(self)->m_closing = true;
-}
-
-void MqttLink::OnMessage(mosquitto* /*m*/, void* self, const mosquitto_message* message)
-{
-   auto* link = static_cast<MqttLink*>(self);
-   // A broker that ignored the limit: not copied, not handed on.
-   if (static_cast<std::uint32_t>(message->payloadlen) > link->m_maxPacketBytes) {
-      TARVO_WARN(services, "MQTT: message of {} bytes on {} dropped: more than {}", message->payloadlen,
-                 message->topic, link->m_maxPacketBytes);
-      return;
-   }
-   const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
-   Q_EMIT link->Received(QString::fromUtf8(message->topic), payload);
 }
 
 } // namespace core

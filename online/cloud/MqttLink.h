@@ -3,22 +3,21 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-
-struct mosquitto;
-struct mosquitto_message;
-class QSocketNotifier;
+#include <thread>
 
 namespace core {
 
-// One MQTT connection over libmosquitto, driven on the thread that owns it
-// (the GUI thread) through its socket: no thread of the library's own, so
-// every signal comes where its handler must run. A connection is made new
-// for each Connect; the link never reconnects by itself.
+// One MQTT connection over libmosquitto. The look-up of the broker's name,
+// the connect and the library's loop run on a thread of the link's own, one
+// per connection, so that a name server that never answers or a broker that
+// never accepts stalls nothing on the GUI thread; every signal comes queued
+// to the thread that owns the link. A connection is made new for each
+// Connect; the link never reconnects by itself.
 class MqttLink : public QObject
 {
    Q_OBJECT
@@ -38,23 +37,34 @@ public:
       Connecting,
       Connected,
    };
+   // Looks the broker's name up on the link's thread before the connect:
+   // empty when it is known, else why not.
+   using Lookup = std::function<std::string(const std::string& host)>;
 
    // The largest packet taken from the broker, unless set otherwise.
    static constexpr std::uint32_t DefaultMaxPacketBytes = 2 * 1024 * 1024;
 
    explicit MqttLink(QObject* parent = nullptr);
+   // Stops the connection's thread and joins it; a thread still inside a
+   // look-up, which cannot be cut short, is let go and ends by itself when
+   // the resolver gives up (it owns everything it still uses).
    ~MqttLink() override;
    MqttLink(const MqttLink&) = delete;
    MqttLink& operator=(const MqttLink&) = delete;
 
-   // Starts connecting; false (state Idle, a warning) when that failed at once.
+   // Starts connecting; false (state Idle, a warning) when that failed at
+   // once. The look-up and the connect follow on the link's thread; their
+   // failure comes as Closed.
    bool Connect(const Login& login);
-   // Sends the disconnect and closes.
+   // Sends the disconnect and closes; Closed follows once the connection's
+   // thread has ended. Nothing is published or handed on from then on.
    void Disconnect();
    State GetState() const noexcept { return m_state; }
    // For the next Connect: the largest packet the broker may send (it drops
    // larger messages for this client).
    void SetMaxPacketBytes(std::uint32_t bytes) noexcept { m_maxPacketBytes = bytes; }
+   // For the next Connect: the look-up step (the resolver's by default).
+   void SetLookup(Lookup lookup) { m_lookup = std::move(lookup); }
 
    // QoS 0, never retained. False when not connected.
    bool Publish(const QString& topic, const QByteArray& payload);
@@ -67,28 +77,25 @@ Q_SIGNALS:
    void Received(const QString& topic, const QByteArray& payload);
 
 private:
-   static void OnConnect(mosquitto* m, void* self, int rc);
-   static void OnDisconnect(mosquitto* m, void* self, int rc);
-   static void OnMessage(mosquitto* m, void* self, const mosquitto_message* message);
+   struct Session;
+   static void Run(const std::shared_ptr<Session>& session);
 
-   void Watch();
-   void Readable();
-   void Writable();
-   void Misc();
-   // After a library call: close when it failed or the peer went.
-   void Check(int rc);
-   void WantWrite();
-   void Close();
+   // Queued from the connection's thread.
+   void OnConnected();
+   void OnMessage(const QString& topic, const QByteArray& payload);
+   void OnEnded(const std::string& warning);
+   bool IsUsable() const noexcept;
    void SetState(State state);
 
-   mosquitto* m_mosq = nullptr;
-   std::unique_ptr<QSocketNotifier> m_read;
-   std::unique_ptr<QSocketNotifier> m_write;
-   QTimer m_misc;
+   std::shared_ptr<Session> m_session;
+   std::thread m_thread;
    State m_state = State::Idle;
-   bool m_closing = false;
-   bool m_inLoop = false;
    std::uint32_t m_maxPacketBytes = DefaultMaxPacketBytes;
+   Lookup m_lookup;
 };
+
+// The system resolver's look-up of a host name: empty when it is known,
+// else the resolver's reason.
+std::string LookUpHost(const std::string& host);
 
 } // namespace core
