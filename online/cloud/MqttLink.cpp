@@ -1,6 +1,7 @@
 #include "online/cloud/MqttLink.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -308,8 +309,10 @@ void MqttLink::OnMessage(const QString& topic, const QByteArray& payload)
 
 void MqttLink::OnEnded(const std::string& warning)
 {
+   // A network without a name server fails every retry of the network
+   // check the same way.
    if (!warning.empty()) {
-      TARVO_WARN(services, "MQTT: {}", warning);
+      TARVO_WARN_LIMITED(services, "MQTT: {}", warning);
    }
    // The thread posted this as its last step.
    if (m_thread.joinable()) {
