@@ -25,7 +25,8 @@ class AbstractCloudHost;
 // provisioning and the stored token, telemetry and attributes, the time
 // request and the device claim, remote requests, and the logbook events
 // and flight records. Everything runs on the GUI thread but its workers,
-// which read the flight log and pack event batches and flight records.
+// which read the flight log and pack event batches and flight records, and
+// the link's look-up, connect and loop, which run on the link's thread.
 class CloudClient : public QObject
 {
    Q_OBJECT
