@@ -72,13 +72,13 @@ struct MqttLink::Session
    std::uint32_t maxPacketBytes = DefaultMaxPacketBytes;
    Lookup lookup;
 
-   std::atomic<bool> stop{false}; // asked by the link
+   std::atomic<bool> stop{false};    // asked by the link
    std::atomic<bool> closing{false}; // the broker refused or went
    std::atomic<bool> connected{false};
    std::atomic<bool> looping{false}; // past the look-up and the connect
-   std::string refusal; // written and read on the connection's thread
+   std::string refusal;              // written and read on the connection's thread
 
-   std::mutex postMutex; // guards link: a leaf, held only to post
+   std::mutex postMutex;     // guards link: a leaf, held only to post
    MqttLink* link = nullptr; // null once the link is gone
 
    ~Session()
@@ -95,8 +95,8 @@ struct MqttLink::Session
    {
       std::lock_guard lock(postMutex);
       if (link != nullptr) {
-         QMetaObject::invokeMethod(link, [link = link, call = std::move(call)] { call(*link); },
-                                   Qt::QueuedConnection);
+         QMetaObject::invokeMethod(
+            link, [link = link, call = std::move(call)] { call(*link); }, Qt::QueuedConnection);
       }
    }
 
@@ -112,27 +112,22 @@ struct MqttLink::Session
       session->Post([](MqttLink& link) { link.OnConnected(); });
    }
 
-   static void OnDisconnect(mosquitto* /*m*/, void* self, int /*rc*/)
-   {
-      static_cast<Session*>(self)->closing = true;
-   }
+   static void OnDisconnect(mosquitto* /*m*/, void* self, int /*rc*/) { static_cast<Session*>(self)->closing = true; }
 
    static void OnMessage(mosquitto* /*m*/, void* self, const mosquitto_message* message)
    {
       auto* session = static_cast<Session*>(self);
       // A broker that ignored the limit: not copied, not handed on.
       if (static_cast<std::uint32_t>(message->payloadlen) > session->maxPacketBytes) {
-         const std::string warning = "message of " + std::to_string(message->payloadlen) + " bytes on "
-                                     + message->topic + " dropped: more than "
-                                     + std::to_string(session->maxPacketBytes);
+         const std::string warning = "message of " + std::to_string(message->payloadlen) + " bytes on " + message->topic
+                                   + " dropped: more than " + std::to_string(session->maxPacketBytes);
          session->Post([warning](MqttLink&) { TARVO_WARN(services, "MQTT: {}", warning); });
          return;
       }
       QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
       QString topic = QString::fromUtf8(message->topic);
-      session->Post([topic = std::move(topic), payload = std::move(payload)](MqttLink& link) {
-         link.OnMessage(topic, payload);
-      });
+      session->Post(
+         [topic = std::move(topic), payload = std::move(payload)](MqttLink& link) { link.OnMessage(topic, payload); });
    }
 };
 
@@ -176,7 +171,7 @@ bool MqttLink::Connect(const Login& login)
       TARVO_WARN(services, "MQTT: no client made");
       return false;
    }
-   mosquitto *const mosq = session->mosq;
+   mosquitto* const mosq = session->mosq;
    // Published from the GUI thread while the loop runs on the link's.
    mosquitto_threaded_set(mosq, true);
    // MQTT 5: the login tells the broker the largest packet this link takes,
@@ -222,8 +217,8 @@ void MqttLink::Run(const std::shared_ptr<Session>& session)
          rc = mosquitto_connect_async(s->mosq, login.host.c_str(), login.port, KeepAliveSeconds);
       }
       if (rc != MOSQ_ERR_SUCCESS) {
-         warning = "connecting to " + login.host + ':' + std::to_string(login.port) + " failed: "
-                   + mosquitto_strerror(rc);
+         warning = "connecting to " + login.host + ':' + std::to_string(login.port)
+                 + " failed: " + mosquitto_strerror(rc);
       } else {
          s->looping = true;
          int stopPasses = 0;
@@ -284,13 +279,13 @@ bool MqttLink::Publish(const QString& topic, const QByteArray& payload)
 bool MqttLink::Subscribe(const QString& filter)
 {
    return IsUsable()
-          && mosquitto_subscribe(m_session->mosq, nullptr, filter.toUtf8().constData(), 0) == MOSQ_ERR_SUCCESS;
+       && mosquitto_subscribe(m_session->mosq, nullptr, filter.toUtf8().constData(), 0) == MOSQ_ERR_SUCCESS;
 }
 
 bool MqttLink::Unsubscribe(const QString& filter)
 {
    return IsUsable()
-          && mosquitto_unsubscribe(m_session->mosq, nullptr, filter.toUtf8().constData()) == MOSQ_ERR_SUCCESS;
+       && mosquitto_unsubscribe(m_session->mosq, nullptr, filter.toUtf8().constData()) == MOSQ_ERR_SUCCESS;
 }
 
 void MqttLink::OnConnected()

@@ -27,7 +27,7 @@ public:
       std::string host;
       int port = 1883;
       bool tls = false;
-      std::string caFile; // TLS: a pinned CA file; empty: the system bundle
+      std::string caFile;   // TLS: a pinned CA file; empty: the system bundle
       std::string clientId; // empty: the library makes one
       std::string user;
    };

@@ -108,7 +108,8 @@ TEST_F(MqttLinkTest, LookupThatNeverAnswersStallsNothingOnTheGuiThread)
    // all while the look-up is still pending. The network check's retry
    // meanwhile returns at once.
    bool queued = false;
-   QMetaObject::invokeMethod(qApp, [&] { queued = queued || lookup.Pending(); }, Qt::QueuedConnection);
+   QMetaObject::invokeMethod(
+      qApp, [&] { queued = queued || lookup.Pending(); }, Qt::QueuedConnection);
    int ticksWhilePending = 0;
    QTimer tick;
    QObject::connect(&tick, &QTimer::timeout, [&] { ticksWhilePending += lookup.Pending() ? 1 : 0; });
@@ -160,7 +161,7 @@ TEST_F(MqttLinkTest, FailuresBeforeTheLoginEndClosed)
    {
       const char* name;
       std::string answer; // of the look-up: empty when the name is known
-      bool stopFirst; // Disconnect while the look-up is pending
+      bool stopFirst;     // Disconnect while the look-up is pending
       bool portClosed;
    };
    const Case cases[] = {
