@@ -9,9 +9,9 @@
 namespace common {
 
 // JSON from outside (the cloud link's messages, its files, a route) is read
-// here and nowhere else. Qt 5's parser keeps the earlier value of a key an
-// object repeats and never frees it when that value is an object or array:
-// a sender repeating keys takes the display's memory. A text is therefore
+// here and nowhere else. Qt 5's parser never frees the earlier value of a
+// key an object repeats when that value is an object: a sender repeating
+// keys takes the display's memory. A text is therefore
 // walked once with RapidJSON's SAX reader (no tree, no recursion) and
 // handed to Qt only when it is well formed and no object in it, at any
 // depth, names a key twice.
