@@ -2,9 +2,24 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+
 class QWidget;
 
 namespace core {
+
+enum class Answer : std::uint8_t
+{
+   No = 0,
+   Yes = 1,
+   // Withdrawn unanswered: what it asked is still to be asked.
+   NotNow = 2,
+};
+
+// How often an open question looks whether it may stay: the main window's
+// tick.
+inline constexpr int WithdrawCheckMs = 50;
 
 // The program's one yes/no question. The dialog library implements it and
 // the program installs it at start; every layer asks through AskYesNo.
@@ -15,6 +30,11 @@ public:
 
    // focusYes says where the focus starts; true for Yes.
    virtual bool AskYesNo(const QString& text, bool focusYes, QWidget* parent) = 0;
+   // The same question, withdrawn as NotNow as soon as keepAsking turns
+   // false while it is open (looked at every WithdrawCheckMs). This base
+   // looks only before asking; the dialogs withdraw an open question.
+   virtual Answer AskYesNoWhile(const QString& text, bool focusYes, QWidget* parent,
+                                const std::function<bool()>& keepAsking);
 };
 
 // Installs the question (null: none); the caller keeps it alive.
@@ -23,5 +43,8 @@ void InstallQuestion(AbstractQuestion* question) noexcept;
 // Asks the installed question; with none installed the answer is No and a
 // warning says what went unasked.
 bool AskYesNo(const QString& text, bool focusYes = false, QWidget* parent = nullptr);
+// Asks while keepAsking holds: NotNow without a question when it does not
+// hold at first, or when it stops holding while the question is open.
+Answer AskYesNoWhile(const QString& text, bool focusYes, QWidget* parent, const std::function<bool()>& keepAsking);
 
 } // namespace core

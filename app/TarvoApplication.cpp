@@ -123,9 +123,19 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    ConstructUserEvents();
    ConstructNetwork();
    m_cloudOffers = std::make_unique<CloudOffers>(
-      [this] { return m_model && !m_model->IsFlying() && !m_model->IsEngineRunning(); },
-      [this](const vazu::navigation::Route& route) { AskNewRoute(route); },
-      [this](const QString& title, const QByteArray& json) { AskNewChecklist(title, json); });
+      [this] { return IsParked(); },
+      [this](const vazu::navigation::Route& route, const std::function<bool()>& keepAsking) {
+         return AskNewRoute(route, keepAsking);
+      },
+      [this](const QString& title, const QByteArray& json, const std::function<bool()>& keepAsking) {
+         return AskNewChecklist(title, json, keepAsking);
+      },
+      [this](const CloudOffers::Message& message) {
+         if (m_model) {
+            m_model->PostInfoMsg(std::string(message.text), message.displayMs, message.suppressMs,
+                                 vazu::message::Behavior::Popup);
+         }
+      });
    const std::uint32_t constructed = common::GetTime();
    TARVO_OUT(app, "Construct duration {} ms", constructed - start);
 
@@ -891,13 +901,18 @@ void TarvoApplication::FinishReport(const QByteArray& archive)
    PushProductionReport(*m_model, std::span<const unsigned char>(bytes, static_cast<std::size_t>(archive.size())));
 }
 
-void TarvoApplication::AskNewRoute(const vazu::navigation::Route& route)
+bool TarvoApplication::IsParked() const
+{
+   return m_model && m_model->IsParked();
+}
+
+Answer TarvoApplication::AskNewRoute(const vazu::navigation::Route& route, const std::function<bool()>& keepAsking)
 {
    const QString question = QStringLiteral("New route %1 received.\nDo you want to install and activate it?")
                                .arg(QString::fromStdString(route.name));
-   const bool yes = core::AskYesNo(question, true, m_mainPanel);
-   if (!yes || !m_model) {
-      return;
+   const Answer answer = core::AskYesNoWhile(question, true, m_mainPanel, keepAsking);
+   if (answer != Answer::Yes || !m_model) {
+      return answer;
    }
    vazu::navigation::Routes routes = m_model->GetRoutes();
    const std::optional<vazu::navigation::Route> first = AddRouteToFront(routes, route);
@@ -905,14 +920,16 @@ void TarvoApplication::AskNewRoute(const vazu::navigation::Route& route)
    if (first && m_activateRoute) {
       m_activateRoute(*first);
    }
+   return answer;
 }
 
-void TarvoApplication::AskNewChecklist(const QString& title, const QByteArray& json)
+Answer TarvoApplication::AskNewChecklist(const QString& title, const QByteArray& json,
+                                         const std::function<bool()>& keepAsking)
 {
    const QString question = QStringLiteral("New checklist %1 received.\nDo you want to install it?").arg(title);
-   const bool yes = core::AskYesNo(question, true, m_mainPanel);
-   if (!yes || !m_model) {
-      return;
+   const Answer answer = core::AskYesNoWhile(question, true, m_mainPanel, keepAsking);
+   if (answer != Answer::Yes || !m_model) {
+      return answer;
    }
    const ChecklistInstall result = InstallChecklist(m_paths.Get(Path::Checklist), json);
    if (!result.installed) {
@@ -924,6 +941,7 @@ void TarvoApplication::AskNewChecklist(const QString& title, const QByteArray& j
    // The old file stays in place on failure; either way the model reads
    // what is there now.
    m_model->GetChecklist().Load((m_paths.Get(Path::Checklist) / "Checklist.ckl").string());
+   return answer;
 }
 
 void TarvoApplication::PushFikoMessage(std::uint32_t word0, std::uint32_t word1)

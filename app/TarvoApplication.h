@@ -2,6 +2,7 @@
 
 #include "app/PasswordService.h"
 #include "app/Paths.h"
+#include "app/Question.h"
 #include "app/StartOptions.h"
 #include "app/AbstractVideo.h"
 #include "can/DirectNOD.h"
@@ -184,9 +185,14 @@ public:
    void MakeReport();
    bool IsReportRunning() const noexcept { return m_reportRunning; }
    // Routes and checklists the cloud link received (events 1105 and 1104)
-   // wait for the ground with the engine stopped, the newest of each kind;
-   // then they are installed when the pilot agrees (core::AskYesNo).
+   // wait until the aircraft is parked, the newest of each kind; then they
+   // are installed when the pilot agrees (core::AskYesNoWhile: a question
+   // open when the aircraft stops being parked is withdrawn and asked again
+   // on the ground). The cloud's pop-up messages wait the same way.
    CloudOffers& GetCloudOffers() noexcept { return *m_cloudOffers; }
+   // The ground test of what the cloud link asks and shows: the model's
+   // vazu::ModelBase::IsParked; false without a model.
+   bool IsParked() const;
    // Activates a route through the main window (set by the window).
    void SetActivateRoute(std::function<void(const vazu::navigation::Route&)> fn) { m_activateRoute = std::move(fn); }
 
@@ -270,8 +276,8 @@ private:
    void FinishReport(const QByteArray& archive);
    std::unique_ptr<audio::Player> m_audio;
    std::function<void(const vazu::navigation::Route&)> m_activateRoute;
-   void AskNewRoute(const vazu::navigation::Route& route);
-   void AskNewChecklist(const QString& title, const QByteArray& json);
+   Answer AskNewRoute(const vazu::navigation::Route& route, const std::function<bool()>& keepAsking);
+   Answer AskNewChecklist(const QString& title, const QByteArray& json, const std::function<bool()>& keepAsking);
    std::unique_ptr<CloudOffers> m_cloudOffers;
    std::mutex m_fikoMutex;
    std::deque<std::pair<std::uint32_t, std::uint32_t>> m_fikoQueue;

@@ -9,6 +9,9 @@
 //   for a connect every 6 s: the mean and the longest tick period against
 //   the tick, with the look-up on the link's thread, and as a baseline with
 //   the same look-up on the GUI thread.
+// - 100 requests of the largest size whose objects repeat a key (what took
+//   the display's memory through Qt's parser): the resident memory they
+//   leave behind against a limit of 8 MiB, and the time one takes.
 
 #include "logger/Log2Logger.h"
 #include "logger/tests/support/FlightRing.h"
@@ -16,6 +19,7 @@
 #include "online/cloud/MqttLink.h"
 
 #include "OffscreenApplication.h"
+#include "services/cloud/CloudMessages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +32,8 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -156,6 +162,47 @@ void BM_TickWhileBrokerLookupHangs(benchmark::State& state)
    state.counters["longest_tick_of_tick"] = longest / TickMs;
 }
 BENCHMARK(BM_TickWhileBrokerLookupHangs)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// Resident memory of this process in bytes (0 when unknown).
+double ResidentBytes()
+{
+   std::ifstream status("/proc/self/status");
+   std::string word;
+   while (status >> word) {
+      if (word == "VmRSS:") {
+         double kib = 0;
+         status >> kib;
+         return kib * 1024;
+      }
+   }
+   return 0;
+}
+
+void BM_RepeatedKeyRequests(benchmark::State& state)
+{
+   constexpr double LimitBytes = 8.0 * 1024 * 1024;
+   std::string text = R"({"method":"sendRoute")";
+   const std::string member = R"(,"params":{"json_content":"x","o":{"p":[1,2,3]}})";
+   while (text.size() + member.size() + 1 < static_cast<std::size_t>(core::MaxCloudPayloadBytes)) {
+      text += member;
+   }
+   text += '}';
+   const QByteArray payload = QByteArray::fromStdString(text);
+   // Once before measuring: what the first read allocates and keeps (the
+   // log's buffers) is no growth.
+   benchmark::DoNotOptimize(core::ParseRpcRequest("v1/devices/me/rpc/request/1", payload));
+   const double before = ResidentBytes();
+   double seconds = 0;
+   for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < 100; ++i) {
+         benchmark::DoNotOptimize(core::ParseRpcRequest("v1/devices/me/rpc/request/1", payload));
+      }
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 100;
+   }
+   state.counters["rss_growth_of_limit"] = (ResidentBytes() - before) / LimitBytes;
+   state.counters["one_of_tick"] = seconds / TickSeconds;
+}
+BENCHMARK(BM_RepeatedKeyRequests)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

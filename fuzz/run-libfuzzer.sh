@@ -42,7 +42,9 @@ max_len() {
   esac
 }
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
+# Leak detection stays on whatever the caller's options say (the last
+# setting wins): a decoder that leaks on some input is a fault like a crash.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=0}:detect_leaks=1
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$(pwd)/fuzz/ubsan.supp}
 export QT_QPA_PLATFORM=offscreen
 root=$(pwd)/$build/fuzz-root
@@ -57,7 +59,7 @@ run_one() {
   local rc=0
   # Not the regressions: one that still fails would stop the run at once.
   "$build/fuzz/fuzz_$t" "$work" fuzz/corpus/"$t" \
-    -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=20 \
+    -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=20 -detect_leaks=1 \
     -max_len="$(max_len "$t")" -close_fd_mask=3 -print_final_stats=1 \
     -artifact_prefix="$art/" > "$build/fuzz-artifacts/$t.log" 2>&1 || rc=$?
   echo "$t: exit $rc ($(ls "$art" | wc -l) artifacts)"

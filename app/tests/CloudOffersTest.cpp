@@ -1,6 +1,7 @@
-// Routes and checklists offered by the cloud link wait for the ground with
-// the engine stopped; the pilot is then asked once for the newest of each,
-// one question at a time.
+// Routes, checklists and messages sent by the cloud link wait until the
+// aircraft is parked; the pilot is then asked once for the newest of each,
+// one question at a time, and a question open when the aircraft stops
+// being parked is withdrawn and asked again on the ground.
 
 #include "app/CloudOffers.h"
 #include "can/tests/support/UnitRig.h"
@@ -11,6 +12,7 @@
 #include <QEventLoop>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -39,17 +41,26 @@ struct Rig
 {
    bool flying = true;
    bool engine = true;
+   bool moving = false;
    std::vector<std::string> asked;
+   std::vector<std::string> shown;
    int open = 0;
    int deepest = 0;
    std::function<void()> whileAsked;
-   core::CloudOffers offers{[this] { return !flying && !engine; },
-                            [this](const Route& r) { Ask("route " + r.name); },
-                            [this](const QString& title, const QByteArray& json) {
-                               Ask("checklist " + title.toStdString() + " " + json.toStdString());
-                            }};
+   core::Answer answer = core::Answer::Yes;
+   core::CloudOffers offers{[this] { return !flying && !engine && !moving; },
+                            [this](const Route& r, const std::function<bool()>& keepAsking) {
+                               return Ask("route " + r.name, keepAsking);
+                            },
+                            [this](const QString& title, const QByteArray& json,
+                                   const std::function<bool()>& keepAsking) {
+                               return Ask("checklist " + title.toStdString() + " " + json.toStdString(), keepAsking);
+                            },
+                            [this](const core::CloudOffers::Message& m) { shown.push_back(m.text); }};
 
-   void Ask(std::string what)
+   // As the dialog answers: withdrawn when the ground test failed while it
+   // was open.
+   core::Answer Ask(std::string what, const std::function<bool()>& keepAsking)
    {
       asked.push_back(std::move(what));
       deepest = std::max(deepest, ++open);
@@ -59,6 +70,7 @@ struct Rig
          then();
       }
       --open;
+      return keepAsking() ? answer : core::Answer::NotNow;
    }
 };
 
@@ -111,6 +123,108 @@ TEST(CloudOffers, WhatComesDuringAQuestionFollowsItAndTheEngineStopsTheRest)
    ASSERT_TRUE(Until([&] { return !rig.offers.IsWaiting(); }));
    EXPECT_EQ(rig.asked, (std::vector<std::string>{"route First", "route Second", "checklist List {}"}));
    EXPECT_EQ(rig.deepest, 1);
+}
+
+// Each question is open while the ground test holds: the engine starting
+// or the aircraft rolling withdraws it, and it comes back once on the
+// ground (unless a newer offer of its kind came meanwhile).
+TEST(CloudOffers, AnOpenQuestionIsWithdrawnOffTheGroundAndAskedOnceOnItAgain)
+{
+   cantest::App();
+   struct Case
+   {
+      const char* what;
+      std::function<void(Rig&)> leave;
+   };
+   const Case cases[] = {
+      {"engine starts", [](Rig& r) { r.engine = true; }},
+      {"aircraft moves", [](Rig& r) { r.moving = true; }},
+      {"flying", [](Rig& r) { r.flying = true; }},
+   };
+   for (const Case& c : cases) {
+      Rig rig;
+      rig.flying = false;
+      rig.engine = false;
+      rig.whileAsked = [&] { c.leave(rig); };
+      rig.offers.Offer(MakeRoute("First"));
+      EXPECT_EQ(rig.asked, std::vector<std::string>{"route First"}) << c.what;
+      EXPECT_TRUE(rig.offers.IsWaiting()) << c.what;
+      // Not asked again while off the ground.
+      for (int i = 0; i < 3; ++i) {
+         QCoreApplication::processEvents(QEventLoop::AllEvents, core::CloudOffers::WaitMs / 2);
+      }
+      EXPECT_EQ(rig.asked.size(), 1u) << c.what;
+      rig.flying = false;
+      rig.engine = false;
+      rig.moving = false;
+      ASSERT_TRUE(Until([&] { return !rig.offers.IsWaiting(); })) << c.what;
+      EXPECT_EQ(rig.asked, (std::vector<std::string>{"route First", "route First"})) << c.what;
+   }
+
+   // A checklist withdrawn while a newer one came waits as the newer one.
+   Rig rig;
+   rig.flying = false;
+   rig.engine = false;
+   rig.whileAsked = [&] {
+      rig.offers.Offer("Newer", "{2}");
+      rig.moving = true;
+   };
+   rig.offers.Offer("Older", "{1}");
+   rig.moving = false;
+   ASSERT_TRUE(Until([&] { return !rig.offers.IsWaiting(); }));
+   EXPECT_EQ(rig.asked, (std::vector<std::string>{"checklist Older {1}", "checklist Newer {2}"}));
+}
+
+// Pop-up messages wait while taxiing like the questions, in order, the
+// newest few of them.
+TEST(CloudOffers, MessagesWaitWhileTaxiingAndShowInOrderOnTheGround)
+{
+   cantest::App();
+   Rig rig;
+   rig.flying = false;
+   rig.engine = true;
+   rig.moving = true;
+   for (std::size_t i = 0; i < core::CloudOffers::MaxWaitingMessages + 2; ++i) {
+      rig.offers.Show({"M" + std::to_string(i), 10000, 5000});
+   }
+   QCoreApplication::processEvents();
+   EXPECT_TRUE(rig.shown.empty());
+   rig.engine = false;
+   QCoreApplication::processEvents(QEventLoop::AllEvents, core::CloudOffers::WaitMs / 2);
+   EXPECT_TRUE(rig.shown.empty()); // still rolling
+   rig.moving = false;
+   ASSERT_TRUE(Until([&] { return !rig.offers.IsWaiting(); }));
+   ASSERT_EQ(rig.shown.size(), core::CloudOffers::MaxWaitingMessages);
+   EXPECT_EQ(rig.shown.front(), "M2");
+   EXPECT_EQ(rig.shown.back(), "M" + std::to_string(core::CloudOffers::MaxWaitingMessages + 1));
+   // On the ground one shows at once.
+   rig.offers.Show({"Now", 10000, 5000});
+   EXPECT_EQ(rig.shown.back(), "Now");
+}
+
+// A flood of offers in flight writes a few lines that count the rest, not
+// one line each.
+TEST(CloudOffers, AFloodOfOffersLogsAFewLinesThatCountTheRest)
+{
+   cantest::App();
+   Rig rig;
+   testing::internal::CaptureStderr();
+   testing::internal::CaptureStdout();
+   for (int i = 1; i <= 10000; ++i) {
+      rig.offers.Offer(MakeRoute("R" + std::to_string(i)));
+      rig.offers.Offer("C" + QString::number(i), "{}");
+   }
+   const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+   int lines = 0;
+   for (const char ch : printed) {
+      lines += ch == '\n' ? 1 : 0;
+   }
+   EXPECT_LE(lines, 3) << printed;
+   EXPECT_NE(printed.find("replaced by"), std::string::npos) << printed;
+   rig.flying = false;
+   rig.engine = false;
+   ASSERT_TRUE(Until([&] { return !rig.offers.IsWaiting(); }));
+   EXPECT_EQ(rig.asked, (std::vector<std::string>{"route R10000", "checklist C10000 {}"}));
 }
 
 } // namespace

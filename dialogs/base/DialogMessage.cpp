@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -33,6 +34,21 @@ bool PushButton::HandleKnob(bool clockwise)
 
 bool DialogMessage::AskYesNo(const QString& text, QWidget* parent, bool yesFirst)
 {
+   return Ask(text, parent, yesFirst, nullptr) == core::Answer::Yes;
+}
+
+core::Answer DialogMessage::AskYesNoWhile(const QString& text, QWidget* parent, bool yesFirst,
+                                          const std::function<bool()>& keepAsking)
+{
+   if (!keepAsking()) {
+      return core::Answer::NotNow;
+   }
+   return Ask(text, parent, yesFirst, keepAsking);
+}
+
+core::Answer DialogMessage::Ask(const QString& text, QWidget* parent, bool yesFirst,
+                                const std::function<bool()>& keepAsking)
+{
    AbstractDialog dialog(parent);
    // The focused button shows green.
    QPalette palette = dialog.palette();
@@ -54,7 +70,21 @@ bool DialogMessage::AskYesNo(const QString& text, QWidget* parent, bool yesFirst
    QObject::connect(yes, &QPushButton::clicked, &dialog, [&dialog] { dialog.accept(); });
    QObject::connect(no, &QPushButton::clicked, &dialog, [&dialog] { dialog.reject(); });
    (yesFirst ? yes : no)->setFocus();
-   return dialog.exec() == QDialog::Accepted;
+   // Withdrawn, it answers nothing: the asker asks again when it may.
+   constexpr int NotNowCode = 2;
+   QTimer check;
+   if (keepAsking) {
+      check.setInterval(core::WithdrawCheckMs);
+      QObject::connect(&check, &QTimer::timeout, &dialog, [&dialog, &keepAsking] {
+         if (!keepAsking()) {
+            dialog.done(NotNowCode);
+         }
+      });
+      check.start();
+   }
+   const int result = dialog.exec();
+   return result == NotNowCode ? core::Answer::NotNow
+                               : (result == QDialog::Accepted ? core::Answer::Yes : core::Answer::No);
 }
 
 void InstallMessageDialogs()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/Question.h"
 #include "app/base/AbstractInput.h"
 #include "dialogs/base/AbstractDialog.h"
 
 #include <QPushButton>
+
+#include <functional>
 
 namespace dialog {
 
@@ -25,6 +28,15 @@ class DialogMessage
 public:
    // True when the pilot answered "Yes"; yesFirst puts the focus on "Yes".
    static bool AskYesNo(const QString& text, QWidget* parent, bool yesFirst);
+   // Asked only while keepAsking holds: looked at before and every
+   // core::WithdrawCheckMs while open, the question closes as NotNow when
+   // it no longer holds.
+   static core::Answer AskYesNoWhile(const QString& text, QWidget* parent, bool yesFirst,
+                                     const std::function<bool()>& keepAsking);
+
+private:
+   static core::Answer Ask(const QString& text, QWidget* parent, bool yesFirst,
+                           const std::function<bool()>& keepAsking);
 };
 
 // Installs the countdown as the main window's and the restart notice as

@@ -125,6 +125,12 @@ bool MenuDialogs::AskYesNo(const QString& text, bool focusYes, QWidget* parent)
    return DialogMessage::AskYesNo(text, parent, focusYes);
 }
 
+core::Answer MenuDialogs::AskYesNoWhile(const QString& text, bool focusYes, QWidget* parent,
+                                        const std::function<bool()>& keepAsking)
+{
+   return DialogMessage::AskYesNoWhile(text, parent, focusYes, keepAsking);
+}
+
 void InstallMenuDialogs()
 {
    static MenuDialogs dialogs;

@@ -27,6 +27,8 @@ public:
    std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent) override;
 
    bool AskYesNo(const QString& text, bool focusYes, QWidget* parent) override;
+   core::Answer AskYesNoWhile(const QString& text, bool focusYes, QWidget* parent,
+                              const std::function<bool()>& keepAsking) override;
 };
 
 // What PickParameter opens: the parameter list as a picker, which lives in

@@ -1,5 +1,9 @@
 #include "services/cloud/CloudMessages.h"
 
+#include "foundation/log/Log.h"
+#include "foundation/log/RepeatLimiter.h"
+#include "foundation/text/Json.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -11,9 +15,19 @@ namespace core {
 
 namespace {
 
+// A broker message: anyone who may publish on its topic can send it, as
+// often as the link takes, so its refusal is a limited line.
 QJsonDocument ParseBounded(const QByteArray& bytes, qsizetype limit)
 {
-   return bytes.size() > limit ? QJsonDocument() : QJsonDocument::fromJson(bytes);
+   if (bytes.size() > limit) {
+      TARVO_WARN_LIMITED(services, "Cloud message of {} bytes refused: over {}", bytes.size(), limit);
+      return {};
+   }
+   common::JsonRead read = common::ReadJson(bytes);
+   if (!read.error.empty()) {
+      TARVO_WARN_LIMITED(services, "Cloud message refused: {}", read.error);
+   }
+   return std::move(read.document);
 }
 
 } // namespace
@@ -72,7 +86,11 @@ RouteOffer ParseRoute(const QByteArray& json)
       return {std::nullopt, "Route refused: its JSON text of " + std::to_string(json.size()) + " bytes is over "
                                + std::to_string(MaxRouteJsonBytes)};
    }
-   const QJsonDocument doc = QJsonDocument::fromJson(json);
+   const common::JsonRead read = common::ReadJson(json);
+   if (!read.error.empty()) {
+      return {std::nullopt, "Invalid route JSON format: " + read.error};
+   }
+   const QJsonDocument& doc = read.document;
    if (!doc.isObject()) {
       return {std::nullopt, "Invalid route JSON format"};
    }
@@ -105,11 +123,11 @@ RouteOffer ParseRoute(const QByteArray& json)
 
 CredentialsRead ParseCredentials(const QByteArray& text, const std::string& path)
 {
-   QJsonParseError error{};
-   const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-   if (doc.isNull()) {
-      return {std::nullopt, "Error: Failed to parse JSON in " + path + " : " + error.errorString().toStdString()};
+   const common::JsonRead read = common::ReadJson(text);
+   if (!read.error.empty()) {
+      return {std::nullopt, "Error: Failed to parse JSON in " + path + " : " + read.error};
    }
+   const QJsonDocument& doc = read.document;
    if (!doc.isObject()) {
       return {std::nullopt, "Error: JSON document is not a root object in " + path};
    }

@@ -1,6 +1,7 @@
 #include "services/cloud/CloudSettings.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/text/Json.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -34,10 +35,11 @@ CloudSettings CloudSettings::FromTexts(const QByteArray& cloudJson, const QByteA
 {
    CloudSettings settings;
    if (!cloudJson.isEmpty()) {
-      QJsonParseError error{};
-      const QJsonDocument doc = QJsonDocument::fromJson(cloudJson, &error);
+      const common::JsonRead read = common::ReadJson(cloudJson);
+      const QJsonDocument& doc = read.document;
       if (!doc.isObject()) {
-         TARVO_WARN(services, "Cloud settings {} unreadable, defaults used: {}", name, error.errorString().toStdString());
+         TARVO_WARN(services, "Cloud settings {} unreadable, defaults used: {}", name,
+                    read.error.empty() ? std::string("not a JSON object") : read.error);
       } else {
          const QJsonObject o = doc.object();
          const auto text = [&o](const char* key, std::string& field) {

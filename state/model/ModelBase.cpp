@@ -111,6 +111,23 @@ bool ModelBase::IsMoving() const
    return m_moving.IsAbove() || IsFlying();
 }
 
+bool ModelBase::IsParked() const
+{
+   const std::uint32_t now = common::GetTime();
+   // Never received or stale reads as flying: a display that hears no
+   // flight detector cannot tell.
+   const can::StampedRegister flying = m_store.GetCached(can::Id::FlyingStatus);
+   if (!IsFreshAt(flying, now) || (flying.value.AsU32() & 1u) != 0) {
+      return false;
+   }
+   const can::StampedRegister rpm = m_store.GetCached(can::Id::EngineRPM);
+   if (IsEngineRunning() || (IsFreshAt(rpm, now) && rpm.value.AsFloat() > EngineRunningRPM)) {
+      return false;
+   }
+   const common::StampedValue<float>& speed = m_gnss.GetActive().GetGroundSpeed();
+   return !m_moving.IsAbove() && !(speed.IsFresh(now) && speed.value > MovingGroundSpeed);
+}
+
 ModelBase::Position ModelBase::GetCoordinateINS() const
 {
    const can::StampedRegister lon = m_store.GetCached(can::Id::InsLongitude);

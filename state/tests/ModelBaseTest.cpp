@@ -364,4 +364,45 @@ TEST_F(ModelBaseTest, TheExternalNavigatorsRouteAndComFrequencyReachTheModel)
    EXPECT_FALSE(model.IsExternalNMEARouteAvailable());
 }
 
+// Parked: a fresh flying state that says not flying, the engine still
+// (also in the seconds before its detector decides) and no ground speed
+// above taxiing.
+TEST_F(ModelBaseTest, ParkedNeedsAFreshGroundStateAStillEngineAndNoTaxiing)
+{
+   EXPECT_FALSE(model.IsParked()); // nothing heard: it cannot tell
+   struct Case
+   {
+      const char* what;
+      std::uint32_t flying;
+      float rpm;
+      float groundSpeed; // m/s
+      bool parked;
+   };
+   const Case cases[] = {
+      {"still", 0, 0.0f, 0.0f, true},
+      {"idle below the running speed", 0, 450.0f, 1.0f, true},
+      {"flying", 1, 0.0f, 0.0f, false},
+      {"engine started, not yet decided", 0, 800.0f, 0.0f, false},
+      {"taxiing", 0, 0.0f, 5.0f, false},
+   };
+   for (const Case& c : cases) {
+      bench.PutWord(can::Id::FlyingStatus, c.flying);
+      bench.Put(can::Id::EngineRPM, c.rpm);
+      bench.PutGnss(14.5f * Deg, 46.0f * Deg, 300.0f, c.groundSpeed);
+      model.SettleGnss();
+      model.Update50ms();
+      EXPECT_EQ(model.IsParked(), c.parked) << c.what;
+   }
+   // A flying state that went stale is no ground any more.
+   bench.PutWord(can::Id::FlyingStatus, 0);
+   bench.Put(can::Id::EngineRPM, 0.0f);
+   bench.PutGnss(14.5f * Deg, 46.0f * Deg, 300.0f, 0.0f);
+   model.SettleGnss();
+   model.Update50ms();
+   EXPECT_TRUE(model.IsParked());
+   bench.clock.Advance(can::DirectNOD::NeverReceivedAgeMs);
+   model.Update50ms();
+   EXPECT_FALSE(model.IsParked());
+}
+
 } // namespace

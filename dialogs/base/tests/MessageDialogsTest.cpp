@@ -13,8 +13,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -76,6 +78,41 @@ TEST_F(MessageDialogs, AskYesNo)
          << c.yesFirst << " " << static_cast<int>(c.action);
       EXPECT_TRUE(openAfterCancel);
    }
+}
+
+// A question asked while a condition holds closes by itself, unanswered,
+// once the condition fails; it is not opened when the condition fails at
+// first, and answers as usual while it holds.
+TEST_F(MessageDialogs, AskYesNoWhileIsWithdrawnWhenItsConditionFails)
+{
+   dialog::InstallMenuDialogs();
+   bool onGround = true;
+   QPointer<QWidget> opened;
+   dialogtest::WhenOpen([&](QWidget* dialog) {
+      opened = dialog;
+      onGround = false; // the engine starts; nobody answers
+   });
+   EXPECT_EQ(core::AskYesNoWhile(QStringLiteral("New route?"), true, nullptr, [&] { return onGround; }),
+             core::Answer::NotNow);
+   EXPECT_TRUE(opened.isNull() || !opened->isVisible());
+
+   // Refused before it opens: nothing modal comes up.
+   bool opens = false;
+   QTimer::singleShot(0, [&] {
+      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+         opens = true;
+         modal->reject();
+      }
+   });
+   EXPECT_EQ(core::AskYesNoWhile(QStringLiteral("New route?"), true, nullptr, [] { return false; }),
+             core::Answer::NotNow);
+   QApplication::processEvents();
+   EXPECT_FALSE(opens);
+
+   onGround = true;
+   dialogtest::WhenOpen([](QWidget*) { Knob::Ok(); });
+   EXPECT_EQ(core::AskYesNoWhile(QStringLiteral("New route?"), true, nullptr, [&] { return onGround; }),
+             core::Answer::Yes);
 }
 
 // Installed, it is the program's question.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// JSON from outside (the cloud link's messages, its files, a route) is read
+// here and nowhere else. Qt 5's parser never frees the earlier value of a
+// key an object repeats when that value is an object: a sender repeating
+// keys takes the display's memory. A text is therefore
+// walked once with RapidJSON's SAX reader (no tree, no recursion) and
+// handed to Qt only when it is well formed and no object in it, at any
+// depth, names a key twice.
+
+// Empty when the text is well-formed JSON whose objects each name every key
+// once; otherwise why not, with the byte offset.
+std::string CheckJsonKeys(std::string_view text);
+
+// The document, or a null document and the error (empty on success).
+struct JsonRead
+{
+   QJsonDocument document;
+   std::string error;
+};
+JsonRead ReadJson(const QByteArray& text);
+
+} // namespace common
