@@ -1,5 +1,6 @@
 #include "program/CloudLink.h"
 
+#include "app/CloudOffers.h"
 #include "app/TarvoApplication.h"
 #include "app/TarvoModel.h"
 #include "foundation/system/RootedPath.h"
@@ -85,9 +86,9 @@ public:
    }
    void PostInfoMsg(const std::string& text, unsigned int displayMs, unsigned int suppressMs) override
    {
-      if (tarvo::Model* model = m_application.GetModel()) {
-         model->PostInfoMsg(std::string(text), displayMs, suppressMs, vazu::message::Behavior::Popup);
-      }
+      // The offers hold it until the aircraft is parked, by the same ground
+      // test as a route's question.
+      m_application.GetCloudOffers().Show({text, displayMs, suppressMs});
    }
    const logger2::Logger* GetLogger() const override
    {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/log/RepeatLimiter.h"
 #include "services/cloud/CloudSettings.h"
 #include "online/cloud/MqttLink.h"
 
@@ -70,7 +71,6 @@ private:
    QJsonObject GetCommandStatus();
    void SendRoute(const QJsonObject& params);
    void ShowMessage(const QString& text);
-   void ShowWaitingMessages();
    void SyncEvents(const QString& replyTopic, std::uint32_t count, std::uint32_t lastEvent);
    // The worker runs one job at a time, in order: event syncs and flight
    // records wait (a few; more get a "Busy" reply on their topic), a route
@@ -91,13 +91,14 @@ private:
    CloudSettings m_settings;
    MqttLink* m_link;
    QTimer m_telemetry;
-   QTimer m_messageWait;
    bool m_debug;
    bool m_provisioning = true;
    bool m_plainLogged = false;
    int m_requestCounter = 1;
    QProcess m_process;
-   std::deque<QString> m_waitingMessages;
+   // A flood of routes or checklists writes a few lines that count the rest.
+   common::log::RepeatLimiter m_receivedLog;
+   common::log::RepeatLimiter m_routeSizeLog;
 
    // The worker, its jobs and the pending events (CloudClient.cpp).
    struct EventWork;

@@ -52,7 +52,7 @@ public:
    virtual void AdjustClock(std::int32_t julianDay, std::int32_t secondsOfDay) = 0;
    // The aircraft designation of the aircraft options.
    virtual std::string GetDesignation() const = 0;
-   // A pop-up message to the pilot.
+   // A pop-up message to the pilot, held while the aircraft is not parked.
    virtual void PostInfoMsg(const std::string& text, unsigned int displayMs, unsigned int suppressMs) = 0;
    // The flight log; null when there is none.
    virtual const logger2::Logger* GetLogger() const = 0;

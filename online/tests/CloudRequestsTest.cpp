@@ -151,15 +151,14 @@ TEST_F(CloudRequestsTest, CommandsOnlyWhenEnabledAndOnTheGround)
    EXPECT_TRUE(Request(Method("reboot")).isEmpty());
 }
 
-TEST_F(CloudRequestsTest, MessagesWaitForTheGroundRoutesAreChecked)
+TEST_F(CloudRequestsTest, MessagesGoToTheHostRoutesAreChecked)
 {
+   // The host holds a message until the aircraft is parked (the
+   // application's offers); the client hands it on as it comes.
    host.telemetry.flying = true;
    Start();
    EXPECT_EQ(Json(Request(Method("showMessage", {{"message", "Hello"}}))), (QJsonObject{{"status", "show"}}));
    EXPECT_EQ(Json(Request(Method("showMessage"))), (QJsonObject{{"status", "show"}}));
-   EXPECT_TRUE(host.popups.empty());
-   host.telemetry.flying = false;
-   ASSERT_TRUE(Spin([&] { return !host.popups.empty(); }));
    EXPECT_EQ(host.popups, std::vector<std::string>{"Hello"});
 
    const auto route = [](const QJsonArray& waypoints) {
@@ -203,6 +202,27 @@ TEST_F(CloudRequestsTest, MessagesWaitForTheGroundRoutesAreChecked)
 
 // The terminal's start: its literal reply, and the working folder it sets,
 // which the following status request reports.
+TEST_F(CloudRequestsTest, AFloodOfRoutesLogsAFewLinesThatCountTheRest)
+{
+   Start();
+   testing::internal::CaptureStdout();
+   testing::internal::CaptureStderr();
+   const QJsonObject route = Method("sendRoute", {{"json_content", "{}"}});
+   for (int i = 0; i < 40; ++i) {
+      EXPECT_EQ(Request(route), "{}");
+   }
+   const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+   const auto count = [&](const std::string& what) {
+      int n = 0;
+      for (std::size_t at = printed.find(what); at != std::string::npos; at = printed.find(what, at + 1)) {
+         ++n;
+      }
+      return n;
+   };
+   EXPECT_EQ(count("Route received"), 3) << printed;
+   EXPECT_EQ(count("Route JSON size"), 3) << printed;
+}
+
 TEST_F(CloudRequestsTest, TermInfoSetsTheWorkingFolder)
 {
    settings.remoteCommands = true;
