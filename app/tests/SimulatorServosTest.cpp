@@ -2,10 +2,8 @@
 // runs them: with --autopilot they answer the display's transition query as
 // transitioned servos, with --transition as servos waiting for it.
 
-#include "app/TarvoCanHandler.h"
-#include "app/TarvoUnitCAN.h"
 #include "app/tests/support/ChildProcess.h"
-#include "can/port/VirtualCan.h"
+#include "app/tests/support/VirtualBusDisplay.h"
 #include "can/unit/AutopilotTransfers.h"
 
 #include <gtest/gtest.h>
@@ -39,26 +37,16 @@ TEST(SimulatorServos, AnswerTheTransitionQueryAsTheFlagSays)
       ASSERT_TRUE(apptest::WaitUntil([&] { return fs::exists(folder) && !fs::is_empty(folder); }))
          << ReadText(root / "unitsim.log");
       {
-         can::DirectNOD nod;
-         TarvoUnitCAN unit;
-         unit.SetNodeId(200);
-         tarvo::CANHandler handler(&unit, nod, 4242);
-         can::VirtualCan port([&handler](const can::Message& m) { handler.Process(m); }, folder);
-         ASSERT_TRUE(port.IsOpen());
-         unit.SetPort(&port);
-         port.StartLoopProcess();
-         handler.StartUpdateLoop();
+         apptest::VirtualBusDisplay display(folder);
+         ASSERT_TRUE(display.port.IsOpen());
          // A busy machine may let one query time out: the servos must answer
          // one of the tries the patience allows.
          std::pair<can::service::Error, bool> asked{can::service::Error::Timeout, false};
          EXPECT_TRUE(apptest::WaitUntil([&] {
-            asked = vazu::autopilot::can::IsTaviTransition40Required(handler.GetServiceHandler(), 150, 151);
+            asked = vazu::autopilot::can::IsTaviTransition40Required(display.handler.GetServiceHandler(), 150, 151);
             return asked.first == can::service::Error::Success;
          })) << ReadText(root / "unitsim.log");
          EXPECT_EQ(asked.second, waiting);
-         handler.StopUpdateLoop();
-         port.StopLoopProcess();
-         unit.SetPort(nullptr);
       }
       sim.Signal(SIGTERM);
       EXPECT_EQ(sim.Wait(), 0);
