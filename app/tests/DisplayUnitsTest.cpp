@@ -180,7 +180,7 @@ TEST_F(DisplayUnitsTest, TheSimulatedServosWaitForTheirTransition)
       units.push_back(servo);
    }
    unitsim::RespondingUnits responders(send, units);
-   responders.PlayServos();
+   responders.PlayServos(true);
    Connect(simPort, sim, responders);
 
    TarvoUnitInfoContainer& list = unit->GetUnitList();

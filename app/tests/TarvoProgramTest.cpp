@@ -4,6 +4,7 @@
 #include "app/TarvoUnitCAN.h"
 #include "can/port/VirtualCan.h"
 #include "app/tests/support/ChildProcess.h"
+#include "app/tests/support/VirtualBusDisplay.h"
 #include "can/tests/support/FirmwareFiles.h"
 
 #include <gtest/gtest.h>
@@ -118,15 +119,9 @@ TEST(TarvoProgramTest, SimulatedUnitsInAnotherProcessAnswerTheDisplaysServices)
    ASSERT_TRUE(apptest::WaitUntil([&] { return fs::exists(folder) && !fs::is_empty(folder); }))
       << ReadText(root / "unitsim.log");
    {
-      can::DirectNOD nod;
-      TarvoUnitCAN unit;
-      unit.SetNodeId(200);
-      tarvo::CANHandler handler(&unit, nod, 4242);
-      can::VirtualCan port([&handler](const can::Message& m) { handler.Process(m); }, folder);
-      ASSERT_TRUE(port.IsOpen());
-      unit.SetPort(&port);
-      port.StartLoopProcess();
-      handler.StartUpdateLoop();
+      apptest::VirtualBusDisplay display(folder);
+      ASSERT_TRUE(display.port.IsOpen());
+      tarvo::CANHandler& handler = display.handler;
 
       // A busy machine may let a single try time out: the units must answer
       // one of the tries the patience allows.
@@ -149,10 +144,6 @@ TEST(TarvoProgramTest, SimulatedUnitsInAnotherProcessAnswerTheDisplaysServices)
          return pushed == service::Error::Success;
       })) << static_cast<int>(pushed)
           << ReadText(root / "unitsim.log");
-
-      handler.StopUpdateLoop();
-      port.StopLoopProcess();
-      unit.SetPort(nullptr);
    }
    sim.Signal(SIGTERM);
    EXPECT_EQ(sim.Wait(), 0);

@@ -114,6 +114,42 @@ TEST_F(ExecuteMachine, BlockingExecuteWaitsForItsReply)
    EXPECT_EQ(clock.Now(), before);
 }
 
+// The reply came in time, but the waiting GUI thread was busy past the
+// deadline (a slow frame drawn while it waits) and the CAN thread's update
+// pass ran meanwhile: the reply is still the caller's. A command never
+// answered is given up when the caller stops waiting.
+TEST_F(ExecuteMachine, AReplyInTimeOutlivesAWaiterBusyPastTheDeadline)
+{
+   bool drawn = false;
+   auto slowFrame = [this, &drawn] {
+      clock.Advance(1);
+      for (const Message& m : node.Take()) {
+         request.Process(ReplyFrame(Unit, Dii::FromRaw(GetDiiRaw(m.GetWord(0))), 1, 0));
+      }
+      if (!drawn) {
+         drawn = true;
+         clock.Advance(150);
+         request.Update();
+      }
+   };
+   const auto [e, reply] = can::service::execute::Execute(&request, Unit, Dii{DId::TaviIsTransitionRequired}, 100,
+                                                          Register{}, 0, slowFrame);
+   EXPECT_EQ(e, Error::Success);
+   EXPECT_EQ(reply.value.AsU32(), 1u);
+   EXPECT_EQ(request.GetPendingCount(), 0u);
+
+   auto silent = [this] {
+      clock.Advance(1);
+      node.Take();
+   };
+   EXPECT_EQ(
+      can::service::execute::Execute(&request, Unit, Dii{DId::TaviIsTransitionRequired}, 100, Register{}, 0, silent)
+         .first,
+      Error::Timeout);
+   EXPECT_EQ(request.GetPendingCount(), 0u);
+   EXPECT_FALSE(request.Process(ReplyFrame(Unit, Dii{DId::TaviIsTransitionRequired}, 1, 0))); // too late
+}
+
 TEST(ExecuteResponder, RepliesOnlyWhenWantedAndGiven)
 {
    cantest::RecordingNode node(Display);

@@ -64,10 +64,8 @@ bool Autopilot::IsTransition40() const
    return required;
 }
 
-void Autopilot::HandleServoConfig()
+std::vector<std::uint32_t> Autopilot::GetV1Servos() const
 {
-   // Serial numbers only: the list of units may change while the choice is
-   // open, and a unit that left it is gone.
    std::vector<std::uint32_t> serials;
    if (const TarvoUnitInfoContainer* list = m_host.Units()) {
       for (const can::UnitInfoBase* unit : list->GetTavi()) {
@@ -76,6 +74,14 @@ void Autopilot::HandleServoConfig()
          }
       }
    }
+   return serials;
+}
+
+void Autopilot::HandleServoConfig()
+{
+   // Serial numbers only: the list of units may change while the choice is
+   // open, and a unit that left it is gone.
+   const std::vector<std::uint32_t> serials = GetV1Servos();
    if (serials.empty()) {
       m_host.Post("Servos V1.x are not detected.\nServos V2 and later do not need configuration.");
       return;

@@ -4,6 +4,7 @@
 #include "dialogs/units/UnitsHost.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace dialog::autopilot {
 
@@ -21,6 +22,9 @@ public:
              QWidget* parent = nullptr);
 
    bool IsTransition40() const;
+   // The serial numbers of the listed servos of hardware 1.x, in list
+   // order: the ones "Servo config" offers.
+   std::vector<std::uint32_t> GetV1Servos() const;
    void HandleServoConfig();
    void HandleTransition40();
 

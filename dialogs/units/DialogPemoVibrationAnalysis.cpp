@@ -101,7 +101,11 @@ void DialogPemoVibrationAnalysis::Measure(int axis)
       return;
    }
    m_status->setText(QStringLiteral("Sampling ..."));
-   can::UnitInfoBase::Wait(m_samplingMs);
+   if (m_wait) {
+      m_wait(SamplingMs);
+   } else {
+      can::UnitInfoBase::Wait(SamplingMs);
+   }
    const auto [pulled, bytes] =
       model->CANPull(node, tarvo::Model::PullDII{can::service::pull::DId::AHRSSampler});
    std::optional<std::vector<float>> magnitudes;

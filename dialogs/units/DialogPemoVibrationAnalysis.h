@@ -4,6 +4,7 @@
 #include "dialogs/units/UnitsHost.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,8 +53,10 @@ public:
    menu::TreeMenu* GetTree() const noexcept { return m_tree; }
    WidgetFFTMagnitude* GetPlot() const noexcept { return m_plot; }
    QLabel* GetStatus() const noexcept { return m_status; }
-   // How long the unit is given to record (tests shorten it).
-   void SetSamplingMs(int ms) noexcept { m_samplingMs = ms; }
+   // How the dialog gives the unit its recording time (SamplingMs): by
+   // default a wait that processes events; tests see the time and shorten it.
+   using Wait = std::function<void(int ms)>;
+   void SetWait(Wait wait) { m_wait = std::move(wait); }
 
 private:
    units::Host m_host;
@@ -62,7 +65,7 @@ private:
    WidgetFFTMagnitude* m_plot;
    QLabel* m_status;
    menu::TreeMenu* m_tree;
-   int m_samplingMs = SamplingMs;
+   Wait m_wait;
 };
 
 } // namespace dialog

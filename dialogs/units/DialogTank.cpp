@@ -45,8 +45,8 @@ tank::Shape ShapeOf(const tank::TankBase& record)
 
 // ---------------------------------------------------------------------------
 
-WidgetTankShape::WidgetTankShape(const tank::Shape& shape, QSize minimum, QWidget* parent)
-   : QWidget(parent), m_shape(shape)
+WidgetTankShape::WidgetTankShape(const tank::Shape& shape, QSize minimum, QWidget* parent, unit::Key shown)
+   : QWidget(parent), m_shape(shape), m_shown(shown)
 {
    setMinimumSize(minimum);
 }
@@ -91,8 +91,9 @@ void WidgetTankShape::paintEvent(QPaintEvent*)
    const int xE = width() - 1 - w / 2;
    p.setPen(Qt::gray);
    p.drawLine(x0, yA, xE, yA);
-   // Volumes in the unit the widget was given (the live volume's).
-   const float vmax = points.back().volume;
+   // The shape's litres in the shown unit, the live volume's.
+   const auto shown = [this](float litres) { return unit::Convert(litres, unit::key::l, m_shown); };
+   const float vmax = shown(points.back().volume);
    if (vmax <= 0.0f) {
       p.setPen(Qt::white);
       p.drawText(rect(), QStringLiteral("Invalid tank shape."), QTextOption());
@@ -118,7 +119,8 @@ void WidgetTankShape::paintEvent(QPaintEvent*)
    p.setRenderHint(QPainter::Antialiasing, true);
    p.setPen(QPen(Qt::cyan, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
    const auto at = [&](const tank::Shape::VolSen& v) {
-      return QPointF(x0 + v.volume * s, yA - m_shape.GetNormalizedSensor(v.sensor) * static_cast<float>(yA - yT + 1));
+      return QPointF(x0 + shown(v.volume) * s,
+                     yA - m_shape.GetNormalizedSensor(v.sensor) * static_cast<float>(yA - yT + 1));
    };
    for (std::size_t i = 1; i < points.size(); ++i) {
       p.drawLine(at(points[i - 1]), at(points[i]));
@@ -173,7 +175,7 @@ DialogTank::DialogTank(units::EngineUnit unit, int tank, QWidget* parent, Confir
       }
    }
    m_shape = ShapeOf(m_edit);
-   m_widget = new WidgetTankShape(m_shape, GetBuddySize(), this);
+   m_widget = new WidgetTankShape(m_shape, GetBuddySize(), this, UserVolumeUnit(m_unit.GetHost()));
    AddBuddy(m_widget, 5);
    InitFactory();
 

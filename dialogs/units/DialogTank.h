@@ -2,6 +2,7 @@
 
 #include "dialogs/base/DialogSettingsTable.h"
 #include "dialogs/units/EngineUnit.h"
+#include "foundation/units/Unit.h"
 #include "options/tank/TankFields.h"
 #include "options/tank/TankShape.h"
 
@@ -19,14 +20,16 @@ class MenuItemList;
 namespace dialog::engine {
 
 // The drawing of a tank's shape: volume along, sensor up, the linear
-// reference and the volume the live reading gives.
+// reference and the volume the live reading gives. The shape holds litres;
+// everything is drawn in the unit the widget is given (the pilot's).
 class WidgetTankShape : public QWidget
 {
 public:
    static constexpr int FontPx = 14;
 
-   WidgetTankShape(const tank::Shape& shape, QSize minimum, QWidget* parent = nullptr);
+   WidgetTankShape(const tank::Shape& shape, QSize minimum, QWidget* parent = nullptr, unit::Key shown = unit::key::l);
 
+   // volume: in the shown unit, as the live text gives it.
    void SetLive(const QString& text, float volume);
    // The x labels for a largest volume (in the shown unit): the step by
    // size, labels strictly between 0 and the largest.
@@ -37,6 +40,7 @@ protected:
 
 private:
    const tank::Shape& m_shape;
+   unit::Key m_shown;
    QString m_liveText;
    float m_liveVolume = 0;
 };

@@ -41,6 +41,7 @@ struct Options
    std::string reportFile;                 // the production station asks for the report, kept here
    bool grip = false;                      // a stick grip on the bus
    bool autopilot = false;                 // the autopilot's two servos on the bus
+   bool transition = false;                // ... waiting for their firmware transition
 };
 
 // The production station: serial 333 on a node of its own.
@@ -53,14 +54,14 @@ void PrintUsage()
    TARVO_LOG(
       tools,
       "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--test-mode] [--bootloader "
-      "<hardware id>]\n               [--report-station <file>] [--grip]\n               [--autopilot]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
+      "<hardware id>]\n               [--report-station <file>] [--grip]\n               [--autopilot] [--transition]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
       "912 iS) on the virtual CAN bus along a scripted circuit (engine running,\n  taxi, take-off, climb, turn, "
       "cruise, "
       "descent, landing, taxi back, engine stop;\n  about 10.7 minutes). Without --loop it ends with the flight.\n  "
       "--overheat: after the cruise the oil "
       "temperature climbs into its red range\n  (1.5 minutes more).\n  --test-mode: asks the display to start its test "
       "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
-      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1) waiting for their firmware transition.");
+      "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n  --transition: the autopilot's servos waiting for their firmware transition\n  (implies --autopilot).");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -76,6 +77,9 @@ std::optional<Options> ParseOptions(int argc, char** argv)
          o.grip = true;
       } else if (args.Flag("--autopilot")) {
          o.autopilot = true;
+      } else if (args.Flag("--transition")) {
+         o.autopilot = true;
+         o.transition = true;
       } else if (args.Flag("--test-mode")) {
          o.testMode = true;
       } else if (auto r = args.Value("--report-station")) {
@@ -166,7 +170,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
    // The same units answer the display's service requests.
    unitsim::RespondingUnits responders(
       [&portPtr](const can::Message& m) { return portPtr != nullptr && portPtr->Send(m); }, units);
-   responders.PlayServos();
+   responders.PlayServos(options.transition);
    std::atomic<int> displayNode{-1};
    std::unique_ptr<unitsim::SimBootloader> bootloader;
    if (options.bootloader) {

@@ -55,7 +55,10 @@ struct Item
 // passes. States of an item:
 //   pending --reply with callback--> done (callback called, item removed)
 //   pending --reply without callback--> replied (the blocking call takes it)
-//   pending/replied --deadline--> removed, callback not called
+//   pending --deadline--> removed, callback not called
+//   replied --the blocking call takes it or gives up--> removed
+// A reply that came in time stays for its blocking call: the GUI thread may
+// be busy (drawing, while it waits) past the deadline before it looks.
 template <typename Mutex, typename Sender>
 class ExecuteRequest : public AbstractServiceId<Sender, Id::ExecuteRequest>
 {
@@ -96,12 +99,15 @@ public:
       return Error::Success;
    }
 
-   // Drops expired items (their callbacks are not called).
+   // Drops expired items still waiting for their reply (their callbacks
+   // are not called).
    void Update() override
    {
       const std::uint32_t now = common::GetTime();
       std::lock_guard lock(m_mutex);
-      std::erase_if(m_items, [now](const Item& item) { return static_cast<std::int32_t>(item.deadline - now) <= 0; });
+      std::erase_if(m_items, [now](const Item& item) {
+         return !item.replied && static_cast<std::int32_t>(item.deadline - now) <= 0;
+      });
    }
 
    // Takes a reply (id 39) only when a pending item matches it; others go on
@@ -149,6 +155,23 @@ public:
          return std::nullopt;
       }
       const Reply reply = it->reply;
+      m_items.erase(it);
+      return reply;
+   }
+
+   // The blocking call gives up its command: the reply when it came after
+   // all, else nothing; the item is removed either way.
+   std::optional<Reply> GiveUp(std::uint8_t node, Dii dii)
+   {
+      std::lock_guard lock(m_mutex);
+      auto it = FindLocked(node, dii);
+      if (it == m_items.end() || it->callback) {
+         return std::nullopt; // expired, and maybe another's command since
+      }
+      std::optional<Reply> reply;
+      if (it->replied) {
+         reply = it->reply;
+      }
       m_items.erase(it);
       return reply;
    }
@@ -204,7 +227,10 @@ std::pair<Error, Reply> Execute(ExecuteRequest<Mutex, Sender>* request, std::uin
          return {Error::Success, *reply};
       }
       if (common::MsSince(start, common::GetTime()) >= timeoutMs) {
-         return {Error::Timeout, Reply{}}; // the item expires in the next update pass
+         if (auto reply = request->GiveUp(node, dii)) {
+            return {Error::Success, *reply};
+         }
+         return {Error::Timeout, Reply{}};
       }
       WaitMs(3, waiting);
    }

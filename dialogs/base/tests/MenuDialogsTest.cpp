@@ -118,15 +118,31 @@ TEST_F(MenuDialogs, BaroRowWithoutValueOpensNoDialog)
    std::vector<float> sent;
    row->callback = [&sent](float v) { sent.push_back(v); };
    m_tree.AddRow(row);
-   bool opened = false;
-   uitest::WhenDialogOpens([&opened](QWidget* dialog) {
-      opened = dialog != nullptr;
-      if (dialog != nullptr)
-         static_cast<QDialog*>(dialog)->reject();
-   });
+   // Edit runs a dialog modally: one shown while it ran or from what it
+   // left queued would be seen here, and closed so that nothing waits.
+   struct DialogWatch : QObject
+   {
+      int shown = 0;
+      bool eventFilter(QObject* o, QEvent* e) override
+      {
+         if (e->type() == QEvent::Show && qobject_cast<QDialog*>(o) != nullptr) {
+            ++shown;
+            QMetaObject::invokeMethod(o, "reject", Qt::QueuedConnection);
+         }
+         return false;
+      }
+   } watch;
+   qApp->installEventFilter(&watch);
    EXPECT_EQ(row->Edit(5000), QDialog::Rejected);
-   QTest::qWait(1100);
-   EXPECT_FALSE(opened);
+   // What the edit queued runs before a marker queued after it.
+   bool drained = false;
+   QMetaObject::invokeMethod(
+      qApp, [&drained] { drained = true; }, Qt::QueuedConnection);
+   while (!drained) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+   }
+   qApp->removeEventFilter(&watch);
+   EXPECT_EQ(watch.shown, 0);
    EXPECT_TRUE(sent.empty()); // not the lower limit 850
 }
 

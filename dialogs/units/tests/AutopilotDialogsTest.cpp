@@ -343,6 +343,13 @@ TEST_F(AutopilotDialogs, ServoConfigOffersTheVersionOneServosAndConfiguresTheCho
             Knob::Ok();
          });
       }
+      // The filter first: a servo it lets through by mistake would open a
+      // list that no script closes.
+      QStringList filtered;
+      for (const std::uint32_t serial : menu.GetV1Servos()) {
+         filtered << QStringLiteral("Tavi %1").arg(serial);
+      }
+      ASSERT_EQ(filtered, c.offered);
       menu.HandleServoConfig();
       EXPECT_EQ(offered, c.offered);
       if (c.offered.isEmpty()) {

@@ -46,6 +46,28 @@ protected:
    {
       return WaitFor([&] { return Arrived(unit).size() >= n; }, 3000);
    }
+   // True once the unit answered a reading asked after the dialog closed:
+   // the work the dialog left queued runs first, and the bus and the unit
+   // keep the order of frames, so anything the dialog sent has arrived.
+   bool UnitHeardAllSent()
+   {
+      bool drained = false;
+      QMetaObject::invokeMethod(
+         qApp, [&drained] { drained = true; }, Qt::QueuedConnection);
+      if (!WaitFor([&drained] { return drained; })) {
+         return false;
+      }
+      constexpr int Channel = 2;
+      constexpr float Marker = 777.25f;
+      Answer(44, Channel, Marker);
+      if (Rilo() == nullptr || !Rilo()->RequestRawChannel(Channel)) {
+         return false;
+      }
+      return WaitFor([this] {
+         const can::UnitInfoChannels::Reading r = Rilo()->GetRawReading();
+         return r.channel == Channel && r.value == Marker;
+      });
+   }
 
    std::vector<QString> restarts;
 };
@@ -58,7 +80,7 @@ TEST_F(RiloSetup, ClosingUnchangedSendsNothing)
       d.SetRecordField("engine", 300); // the model it has
       EXPECT_EQ(d.GetChannelRows().size(), 3u);
    }
-   QTest::qWait(50);
+   ASSERT_TRUE(UnitHeardAllSent());
    EXPECT_TRUE(Arrived(unit).empty());
    EXPECT_NE(Rilo()->GetEngineType(), -1); // not forgotten either
 }
@@ -163,7 +185,7 @@ TEST_F(RiloSetup, AUnitNoLongerListedIsSaidAndSentNothing)
       d.RunAction(0, DialogRilo::Reset);
       d.SetChanged();
    }
-   QTest::qWait(50);
+   ASSERT_TRUE(UnitHeardAllSent());
    EXPECT_TRUE(Arrived(unit).empty());
    EXPECT_NE(rig.Messages().find(DialogRilo::GoneText), std::string::npos);
 }

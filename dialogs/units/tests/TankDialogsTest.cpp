@@ -210,6 +210,50 @@ TEST_F(TankDialogs, InvalidRecordIsRepairedOnlyWhenThePilotAgrees)
    EXPECT_EQ(Downloads(unit), (std::vector<std::uint32_t>{35, 33}));
 }
 
+// The shape, its scale and the live marker all in the pilot's unit: in US
+// gallons the marker stands where the level is along the curve's volume
+// axis, not at the gallons' number on a scale of litres.
+TEST_F(TankDialogs, LiveMarkerStandsAtTheLevelInThePilotsUnit)
+{
+   Unit1();
+   rig.model.GetOptions().units.SetKey(parameter::UnitGroup::Volume, unit::key::gal);
+   const float empty = Record().GetCoefficient(4);
+   const float full = Record().GetCoefficient(5);
+   ASSERT_NE(empty, full);
+   const float raw = empty + (full - empty) * 0.6f;
+   Answer(44, 0, raw);
+   DialogTank d(Unit(), 0);
+   WidgetTankShape* w = d.GetWidget();
+   w->resize(400, 300);
+   const float litres = Record().GetVolume(0, raw, 0);
+   const float capacity = tank::GetCapacity(Record());
+   ASSERT_GT(litres, 0.1f * capacity);
+   ASSERT_LT(litres, 0.9f * capacity);
+   ASSERT_TRUE(WaitFor([&] { return Rilo()->GetRawReading().value == raw; }));
+   d.UpdateTank();
+   const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+   // The curve's ends span the volume axis from 0 to the capacity.
+   int curveLeft = image.width();
+   int curveRight = -1;
+   int marker = -1;
+   for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+         const QColor c = image.pixelColor(x, y);
+         if (c.red() < 40 && c.green() > 215 && c.blue() > 215) {
+            curveLeft = std::min(curveLeft, x);
+            curveRight = std::max(curveRight, x);
+         }
+         if (c == QColor(Qt::magenta)) {
+            marker = x;
+         }
+      }
+   }
+   ASSERT_GE(marker, 0);
+   ASSERT_GT(curveRight, curveLeft + 100);
+   const double at = static_cast<double>(marker - curveLeft) / (curveRight - curveLeft);
+   EXPECT_NEAR(at, litres / capacity, 0.03) << marker << " in " << curveLeft << ".." << curveRight;
+}
+
 TEST_F(TankDialogs, VolumeAxisTicksFollowTheLargestVolume)
 {
    struct Case

@@ -167,19 +167,28 @@ protected:
       d.GetTree()->ItemClicked(menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(axis - 1)));
    }
    static std::string Status(const DialogPemoVibrationAnalysis& d) { return d.GetStatus()->text().toStdString(); }
+   // The recording time asked for is noted; the test does not wait it out.
+   void Shorten(DialogPemoVibrationAnalysis& d)
+   {
+      d.SetWait([this](int ms) {
+         waits.push_back(ms);
+         can::UnitInfoBase::Wait(0);
+      });
+   }
 
    apptest::UnitBusRig rig;
    unitsim::UnitResponders& unit = rig.Add(210, 3, 30001);
    std::shared_ptr<unitsim::VibrationControl> recorder;
    can::UnitInfoPemo* pemo = nullptr;
    dialog::units::Host host;
+   std::vector<int> waits;
 };
 
 TEST_F(VibrationAnalysis, MeasuresEachAxisKind)
 {
    ASSERT_NE(pemo, nullptr);
    DialogPemoVibrationAnalysis d(host, pemo);
-   d.SetSamplingMs(0);
+   Shorten(d);
    ASSERT_EQ(d.GetTree()->topLevelItemCount(), 6);
    EXPECT_EQ(Status(d), "Please wait");
 
@@ -209,13 +218,15 @@ TEST_F(VibrationAnalysis, MeasuresEachAxisKind)
       }
    }
    EXPECT_EQ(axes, (std::vector<int>{2, 5}));
+   // The unit records for 2.5 s before its samples are pulled.
+   EXPECT_EQ(waits, (std::vector<int>{2500, 2500}));
 }
 
 TEST_F(VibrationAnalysis, FailuresKeepTheLastSpectrum)
 {
    ASSERT_NE(pemo, nullptr);
    DialogPemoVibrationAnalysis d(host, pemo);
-   d.SetSamplingMs(0);
+   Shorten(d);
    Choose(d, 1);
    ASSERT_EQ(Status(d), "Success");
    const std::vector<float> kept = d.GetPlot()->GetMagnitudes();
@@ -236,7 +247,7 @@ TEST_F(VibrationAnalysis, FailuresKeepTheLastSpectrum)
    bool left = false;
    host.units = [this, &empty, &left] { return left ? &empty : &rig.display.GetUnitList(); };
    DialogPemoVibrationAnalysis gone(host, pemo);
-   gone.SetSamplingMs(0);
+   Shorten(gone);
    left = true;
    const std::size_t commands = unit.GetCommands().size();
    Choose(gone, 4);

@@ -80,4 +80,72 @@ TEST(VoiceRss, TablesHangTogether)
    EXPECT_EQ(names.size(), g_aVoiceName.size());
 }
 
+// The codes and names that checklist files carry, as the service knows
+// them: every language in table order with its id, description and code, and
+// its voices with their indices and names. A changed literal breaks the
+// files already written.
+TEST(VoiceRss, TablesCarryTheServicesCodesAndNames)
+{
+   struct Named
+   {
+      Voice index;
+      const char* name;
+   };
+   const struct
+   {
+      Language id;
+      const char* description;
+      const char* code;
+      std::vector<Named> voices;
+   } languages[] = {
+      {2, "Bulgarian", "bg-bg", {{2, "Dimo"}}},
+      {3, "Catalan", "ca-es", {{3, "Rut"}}},
+      {7, "Croatian", "hr-hr", {{14, "Nikola"}}},
+      {8, "Czech", "cs_cz", {{15, "Josef"}}},
+      {9, "Danish", "da-dk", {{16, "Freja"}}},
+      {11, "Dutch", "nl-nl", {{18, "Lotte"}, {19, "Bram"}}},
+      {10, "Dutch (Belgium)", "nl-be", {{17, "Daan"}}},
+      {17, "English (US)", "en-us", {{36, "Linda"}, {37, "Amy"}, {38, "Mary"}, {39, "John"}, {40, "Mike"}}},
+      {14, "English (UK)", "en-gb", {{28, "Alice"}, {29, "Nancy"}, {30, "Lily"}, {31, "Harry"}}},
+      {13, "English (Canada)", "en-ca", {{24, "Rose"}, {25, "Clara"}, {26, "Emma"}, {27, "Mason"}}},
+      {12, "English (Australia)", "en-au", {{20, "Zoe"}, {21, "Isla"}, {22, "Evie"}, {23, "Jack"}}},
+      {16, "English (Ireland)", "en-ie", {{35, "Oran"}}},
+      {18, "Finnish", "fi-fi", {{41, "Aada"}}},
+      {20, "French", "fr-fr", {{46, "Bette"}, {47, "Iva"}, {48, "Zola"}, {49, "Axel"}}},
+      {19, "French (Canada)", "fr-ca", {{42, "Emile"}, {43, "Olivia"}, {44, "Logan"}, {45, "Felix"}}},
+      {23, "German", "de-de", {{52, "Hanna"}, {53, "Lina"}, {54, "Jonas"}}},
+      {25, "Greek", "el-gr", {{56, "Neo"}}},
+      {26, "Hebrew", "he-il", {{57, "Rami"}}},
+      {28, "Hungarian", "hu-hu", {{60, "Mate"}}},
+      {30, "Italian", "it-it", {{62, "Bria"}, {63, "Mia"}, {64, "Pietro"}}},
+      {34, "Norwegian", "nb-no", {{71, "Marte"}, {72, "Erik"}}},
+      {35, "Polish", "pl-pl", {{73, "Julia"}, {74, "Jan"}}},
+      {37, "Portuguese", "pt-pt", {{79, "Leonor"}}},
+      {36, "Portuguese (Brazil)", "pt-br", {{75, "Marcia"}, {76, "Ligia"}, {77, "Yara"}, {78, "Dinis"}}},
+      {38, "Romanian", "ro-ro", {{80, "Doru"}}},
+      {40, "Slovak", "sk-sk", {{84, "Beda"}}},
+      {41, "Slovenian", "sl-si", {{85, "Vid"}}},
+      {43, "Spanish", "es-es", {{90, "Camila"}, {91, "Sofia"}, {92, "Luna"}, {93, "Diego"}}},
+      {44, "Swedish", "sv-se", {{94, "Molly"}, {95, "Hugo"}}},
+      {47, "Turkish", "tr-tr", {{98, "Omer"}}},
+   };
+   ASSERT_EQ(std::size(languages), g_aLanguageDesc.size());
+   std::size_t pairs = 0;
+   for (std::size_t i = 0; i < g_aLanguageDesc.size(); ++i) {
+      const auto& l = languages[i];
+      EXPECT_EQ(g_aLanguageDesc[i].id, l.id) << l.code;
+      EXPECT_EQ(g_aLanguageDesc[i].description, l.description) << l.code;
+      EXPECT_EQ(g_aLanguageDesc[i].code, l.code) << l.description;
+      std::vector<Voice> indices;
+      for (const Named& v : l.voices) {
+         indices.push_back(v.index);
+         EXPECT_EQ(GetVoiceName(v.index), v.name) << l.code;
+         EXPECT_EQ(GetLanguageVoice(l.code, v.name), (v.index << 8) | l.id) << l.code << " " << v.name;
+      }
+      EXPECT_EQ(GetVoices(l.id), indices) << l.code;
+      pairs += l.voices.size();
+   }
+   EXPECT_EQ(pairs, g_aLanguageVoicePairs.size());
+}
+
 } // namespace

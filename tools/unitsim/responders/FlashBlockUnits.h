@@ -197,14 +197,15 @@ inline std::vector<std::uint8_t> MakeServoV1Block(std::uint8_t marker)
 }
 
 // An autopilot servo: its old settings block, the transition query (true
-// until it was marked done), the relative moves and, on hardware 1.x, power
-// and reduction (read and set as one register).
-inline void AddServo(UnitResponders& unit, std::uint8_t marker)
+// until it was marked done; false from the start for a servo transitioned
+// already), the relative moves and, on hardware 1.x, power and reduction
+// (read and set as one register).
+inline void AddServo(UnitResponders& unit, std::uint8_t marker, bool awaitsTransition = true)
 {
    using can::service::execute::DId;
    using can::service::execute::Reply;
    unit.SetPullData(PullDii{PullId::TaviObsoleteDataV1}, MakeServoV1Block(marker));
-   auto transitioned = std::make_shared<bool>(false);
+   auto transitioned = std::make_shared<bool>(!awaitsTransition);
    unit.ReplyTo(DId::TaviIsTransitionRequired, [transitioned](can::Register, std::uint32_t p) {
       return Reply{can::Register::FromU32(*transitioned ? 0 : 1), p};
    });

@@ -110,12 +110,17 @@ std::vector<UnitIdentity> RespondingUnits::AutopilotServos()
    };
 }
 
-void RespondingUnits::PlayServos()
+void RespondingUnits::PlayServo(UnitResponders& unit, std::size_t index, bool awaitsTransition)
+{
+   flashblocks::AddServo(unit, static_cast<std::uint8_t>(index == 0 ? 101 : 102), awaitsTransition);
+}
+
+void RespondingUnits::PlayServos(bool awaitsTransition)
 {
    const std::vector<UnitIdentity> servos = AutopilotServos();
    for (std::size_t i = 0; i < servos.size(); ++i) {
       if (UnitResponders* servo = Find(servos[i].node)) {
-         flashblocks::AddServo(*servo, static_cast<std::uint8_t>(i == 0 ? 101 : 102));
+         PlayServo(*servo, i, awaitsTransition);
       }
    }
 }

@@ -60,13 +60,17 @@ public:
    // The units the simulator plays by default: air data (210), engine (230),
    // compass (220) and input/output box (240).
    static std::vector<UnitIdentity> DefaultUnits();
-   // The autopilot's two servos, waiting for their firmware transition: a
-   // first-kind servo of hardware 1.x (node 150, the pitch servo) and a
-   // second-kind one of hardware 2.x (node 151, the roll servo).
+   // The autopilot's two servos: a first-kind servo of hardware 1.x (node
+   // 150, the pitch servo) and a second-kind one of hardware 2.x (node 151,
+   // the roll servo).
    static std::vector<UnitIdentity> AutopilotServos();
-   // Gives the servos of AutopilotServos among these units their old
-   // settings and their transition answers.
-   void PlayServos();
+   // Gives servo number index of AutopilotServos its old settings and its
+   // answers: to the transition query as a servo transitioned already, or,
+   // awaitsTransition, as one waiting for its firmware transition until the
+   // transition marks it done.
+   static void PlayServo(UnitResponders& unit, std::size_t index, bool awaitsTransition);
+   // PlayServo for the servos of AutopilotServos among these units.
+   void PlayServos(bool awaitsTransition);
 
 private:
    void Loop(std::stop_token stop);
