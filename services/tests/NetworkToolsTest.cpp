@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <tuple>
@@ -134,10 +135,12 @@ protected:
    FakeBoard board;
 };
 
-TEST_F(NetworkCommands, AddNetworkSendsTheNameInHexAndThePasswordAsOneArgument)
+// The password reaches the client whole, on its standard input: no command
+// line, which every user can read in /proc, holds it.
+TEST_F(NetworkCommands, AddNetworkSendsTheNameInHexAndThePasswordOnStandardInput)
 {
    board.Answer("wpa_cli", "add_network", "4\n");
-   Supplicant supplicant(Supplicant::Blocking(Slow), nullptr);
+   Supplicant supplicant(Supplicant::Blocking(Slow), nullptr, Supplicant::Interactive(Slow));
    EXPECT_TRUE(supplicant.AddNetwork("Club \"A\"", "pass word;$(reboot)").isEmpty());
    const auto calls = board.Calls("wpa_cli");
    const std::vector<QStringList> expected{
@@ -148,6 +151,12 @@ TEST_F(NetworkCommands, AddNetworkSendsTheNameInHexAndThePasswordAsOneArgument)
       {"-i", "wlan0", "save_config"},
    };
    EXPECT_EQ(calls, expected);
+   const std::vector<QStringList> lines = board.CommandLines("wpa_cli");
+   ASSERT_EQ(lines.size(), 5u);
+   EXPECT_EQ(lines[2], (QStringList{"-i", "wlan0"}));
+   for (const QStringList& line : lines) {
+      EXPECT_FALSE(line.join(' ').contains("pass word")) << line.join(' ').toStdString();
+   }
 }
 
 TEST_F(NetworkCommands, OpenNetworkRefusedPasswordAndNoNetworkId)
@@ -176,6 +185,9 @@ TEST_F(NetworkCommands, OpenNetworkRefusedPasswordAndNoNetworkId)
 // --- DHCP client -----------------------------------------------------------
 
 // The DHCP client's stand-in: a shell that records SIGUSR1 and SIGUSR2.
+// It waits in "wait", which a signal ends at once, so each is recorded as
+// it comes (signals that wait for a foreground command are taken in the
+// order of their numbers, not of their arrival).
 class DhcpStandIn
 {
 public:
@@ -183,7 +195,7 @@ public:
    {
       m_process.start("sh", {"-c",
                              "trap 'echo USR1 >> \"$0\"' USR1; trap 'echo USR2 >> \"$0\"' USR2; : > \"$0.ready\"; "
-                             "while :; do sleep 0.02; done",
+                             "while :; do sleep 1 & wait $!; done",
                              log});
       EXPECT_TRUE(m_process.waitForStarted(10000));
       EXPECT_TRUE(networktest::WaitFor([&] { return QFile::exists(log + ".ready"); }));
@@ -232,7 +244,7 @@ TEST_F(NetworkDhcp, ConnectRenewsTheLeaseRemoveLeavesItReleased)
    supplicant.Remove(1);
    EXPECT_TRUE(WaitSignals("USR2\n"));
    supplicant.Connect(1);
-   EXPECT_TRUE(WaitSignals("USR2\nUSR2\nUSR1\n"));
+   EXPECT_TRUE(WaitSignals("USR2\nUSR2\nUSR1\n")) << Signals().constData();
    EXPECT_EQ(board.Commands("wpa_cli"),
              (QStringList{"remove_network", "save_config", "select_network", "save_config"}));
 }
@@ -463,6 +475,27 @@ TEST_F(NetworkCommands, ApnFileHoldsOnlyValuesTheShellReadsAsTheyStand)
    EXPECT_FALSE(QFileInfo::exists(board.Root() + "/ran"));
 }
 
+// The APN file holds the APN password: only the program reads it, also
+// when an older file was readable by all, and whatever the umask.
+TEST_F(NetworkCommands, ApnFileIsPrivate)
+{
+   const std::string file = (board.Root() + "/rw/wan_apn.conf").toStdString();
+   const auto mode = [&] {
+      struct stat st{};
+      EXPECT_EQ(::stat(file.c_str(), &st), 0);
+      return st.st_mode & 07777;
+   };
+   const mode_t umask = ::umask(0);
+   ASSERT_TRUE(network::config::WriteApn("internet", "user", "secret").isEmpty());
+   EXPECT_EQ(mode(), 0600u);
+   ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+   ASSERT_TRUE(network::config::WriteApn("internet", "user", "other").isEmpty());
+   ::umask(umask);
+   EXPECT_EQ(mode(), 0600u);
+   EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), "APN=ip-type=ipv4,apn=internet,user=user,password=other\n");
+   EXPECT_EQ(QDir(board.Root() + "/rw").entryList(QDir::Files | QDir::Hidden), QStringList{"wan_apn.conf"});
+}
+
 // --- Tool runner and the refresh -------------------------------------------
 
 TEST_F(NetworkCommands, OutputEndsAtNulAndAHangingToolAnswersAtItsLimit)
@@ -610,13 +643,36 @@ TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
    const QString scan = run("scan_result");
    const QString list = run("list_network");
    supplicant.join();
-   ::close(s);
    EXPECT_EQ(requests, (QStringList{"SCAN_RESULTS", "LIST_NETWORKS"}));
    EXPECT_EQ(Supplicant::ParseScanNames(scan), std::vector<QString>{"Hangar"});
    const auto known = Supplicant::ParseNetworkList(list);
    ASSERT_EQ(known.size(), 1u);
    EXPECT_EQ(known[0].id, 3);
    EXPECT_EQ(known[0].name, "Club");
+
+   // The password on standard input, the client in interactive mode: it
+   // attaches, reads its lists, then sends the command whole.
+   requests.clear();
+   std::thread interactive([&] {
+      for (int i = 0; i < 50 && !requests.contains("DETACH"); ++i) {
+         char buffer[512];
+         sockaddr_un from{};
+         socklen_t length = sizeof from;
+         const ssize_t n = ::recvfrom(s, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+         if (n <= 0) {
+            return;
+         }
+         requests << QString::fromLatin1(buffer, static_cast<int>(n));
+         // No stations: the client stops asking for the next one.
+         const QByteArray reply = requests.last().startsWith("STA") ? "FAIL\n" : "OK\n";
+         ::sendto(s, reply.constData(), static_cast<std::size_t>(reply.size()), 0, reinterpret_cast<sockaddr*>(&from),
+                  length);
+      }
+   });
+   Supplicant::Interactive(20000)("set_network 3 psk \"pass word;$(x)\"\n");
+   interactive.join();
+   ::close(s);
+   EXPECT_TRUE(requests.contains("SET_NETWORK 3 psk \"pass word;$(x)\"")) << requests.join('|').toStdString();
 }
 
 } // namespace nettools
