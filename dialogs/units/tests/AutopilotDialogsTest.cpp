@@ -163,7 +163,7 @@ TEST_F(AutopilotDialogs, LimitsKeepTheAirspeedBandOpenAndSendNothingUnchanged)
       EXPECT_NEAR(Spin(*d, "IAS high")->value, 35.0f, 1e-3f);
    }
    const auto stored = WaitPushed<flash::autopilot::Limits>(PushId::APLimits);
-   ASSERT_TRUE(stored);
+   ASSERT_TRUE(stored) << rig.Messages();
    EXPECT_EQ(stored->iasLow, 30.0f);
    EXPECT_EQ(stored->iasHigh, 40.0f);
    EXPECT_TRUE(WaitSent(airData, ExecuteId::SaveToFlash, 1));
@@ -215,7 +215,7 @@ TEST_F(AutopilotDialogs, LoopParametersShowClampedValuesButStoreOnlyEdits)
       turn->callback(turn->value);
    }
    const auto stored = WaitPushed<flash::autopilot::Parameters>(PushId::APParameters);
-   ASSERT_TRUE(stored);
+   ASSERT_TRUE(stored) << rig.Messages(); // a push the display gave up on says why
    EXPECT_NEAR(stored->turnCompensation, -0.5f, 1e-4f);
    EXPECT_EQ(stored->rollRateGain, 0.4f);
    EXPECT_TRUE(WaitSent(airData, ExecuteId::SaveToFlash, 1));
