@@ -669,10 +669,16 @@ TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
                   length);
       }
    });
+   // Its history goes to the board's home, not the tester's (it leaves
+   // the password out of it).
+   const QByteArray home = qgetenv("HOME");
+   qputenv("HOME", board.Root().toUtf8());
    Supplicant::Interactive(20000)("set_network 3 psk \"pass word;$(x)\"\n");
+   qputenv("HOME", home);
    interactive.join();
    ::close(s);
    EXPECT_TRUE(requests.contains("SET_NETWORK 3 psk \"pass word;$(x)\"")) << requests.join('|').toStdString();
+   EXPECT_FALSE(board.ReadFile("/.wpa_cli_history").contains("pass word"));
 }
 
 } // namespace nettools
