@@ -614,24 +614,31 @@ TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
    timeval wait{30, 0};
    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
    QStringList requests;
-   std::thread supplicant([&] {
-      for (int i = 0; i < 2; ++i) {
-         char buffer[256];
-         sockaddr_un from{};
-         socklen_t length = sizeof from;
-         const ssize_t n = ::recvfrom(s, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
-         if (n <= 0) {
-            return;
+   // The supplicant's side: each request answered by reply until done.
+   const auto serve = [&requests, s](auto reply, auto done) {
+      return std::thread([&requests, s, reply, done] {
+         while (!done()) {
+            char buffer[512];
+            sockaddr_un from{};
+            socklen_t length = sizeof from;
+            const ssize_t n = ::recvfrom(s, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+            if (n <= 0) {
+               return;
+            }
+            requests << QString::fromLatin1(buffer, static_cast<int>(n));
+            const QByteArray answer = reply(requests.last());
+            ::sendto(s, answer.constData(), static_cast<std::size_t>(answer.size()), 0,
+                     reinterpret_cast<sockaddr*>(&from), length);
          }
-         requests << QString::fromLatin1(buffer, static_cast<int>(n));
-         const QByteArray reply = requests.last() == "SCAN_RESULTS"
-                                   ? "bssid / frequency / signal level / flags / ssid\n"
-                                     "02:00:00:00:01:00\t2412\t-40\t[ESS]\tHangar\n"
-                                   : "network id / ssid / bssid / flags\n3\tClub\tany\t[CURRENT]\n";
-         ::sendto(s, reply.constData(), static_cast<std::size_t>(reply.size()), 0, reinterpret_cast<sockaddr*>(&from),
-                  length);
-      }
-   });
+      });
+   };
+   std::thread supplicant = serve(
+      [](const QString& request) -> QByteArray {
+         return request == "SCAN_RESULTS" ? "bssid / frequency / signal level / flags / ssid\n"
+                                            "02:00:00:00:01:00\t2412\t-40\t[ESS]\tHangar\n"
+                                          : "network id / ssid / bssid / flags\n3\tClub\tany\t[CURRENT]\n";
+      },
+      [&requests] { return requests.size() >= 2; });
    // The real client with its control folder, as the board's would find it.
    board.WriteFile("/bin/wpa_cli-real", "#!/bin/sh\nexec " + real.toUtf8() + " -p " + dir.toUtf8() + " \"$@\"\n");
    QFile::remove(board.Root() + "/bin/wpa_cli");
@@ -653,22 +660,10 @@ TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
    // The password on standard input, the client in interactive mode: it
    // attaches, reads its lists, then sends the command whole.
    requests.clear();
-   std::thread interactive([&] {
-      for (int i = 0; i < 50 && !requests.contains("DETACH"); ++i) {
-         char buffer[512];
-         sockaddr_un from{};
-         socklen_t length = sizeof from;
-         const ssize_t n = ::recvfrom(s, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
-         if (n <= 0) {
-            return;
-         }
-         requests << QString::fromLatin1(buffer, static_cast<int>(n));
-         // No stations: the client stops asking for the next one.
-         const QByteArray reply = requests.last().startsWith("STA") ? "FAIL\n" : "OK\n";
-         ::sendto(s, reply.constData(), static_cast<std::size_t>(reply.size()), 0, reinterpret_cast<sockaddr*>(&from),
-                  length);
-      }
-   });
+   // No stations: the client stops asking for the next one.
+   std::thread interactive = serve(
+      [](const QString& request) -> QByteArray { return request.startsWith("STA") ? "FAIL\n" : "OK\n"; },
+      [&requests] { return requests.contains("DETACH") || requests.size() >= 50; });
    // Its history goes to the board's home, not the tester's (it leaves
    // the password out of it).
    const QByteArray home = qgetenv("HOME");
