@@ -5,6 +5,7 @@
 #include "foundation/log/Log.h"
 #include "foundation/text/Strings.h"
 #include "navigation/approach/ApproachChart.h"
+#include "services/update/ReplacingFile.h"
 #include "services/update/ZukExtractor.h"
 
 #include <QApplication>
@@ -154,12 +155,13 @@ void Installer::InstallZuk(const QString& path, QWidget* parent, Source source, 
    const std::filesystem::path& folder = env.paths->Get(*destinationKind);
    const Filesystem::Type partition = env.paths->GetFileSystemType(*destinationKind);
    MountInternalStorageRW(partition, env); // a failure has said so; the writes then fail on their own
-   const std::optional<std::uintmax_t> available = Room(path, partition, env);
-   if (!available) {
+   RemoveLeftoversIn(folder);
+   const std::optional<update::SpaceBudget> budget = Room(path, folder, partition, env);
+   if (!budget) {
       MountInternalStorageRO(partition, env);
       return;
    }
-   const QString error = Unpack(path, plain, folder, *available, parent, env);
+   const QString error = Unpack(path, plain, folder, *budget, parent, env);
    MountInternalStorageRO(partition, env);
    if (!error.isEmpty()) {
       Post(env, error.toStdString());
@@ -186,11 +188,13 @@ bool Installer::InstallLibraries(const QString& path, QWidget* parent, const Env
    if (!guard.IsWritable()) {
       return false;
    }
-   const std::optional<std::uintmax_t> available = Room(path, partition, env);
-   if (!available) {
+   const std::filesystem::path& folder = env.paths->Get(Path::Program);
+   RemoveLeftoversIn(folder);
+   const std::optional<update::SpaceBudget> budget = Room(path, folder, partition, env);
+   if (!budget) {
       return false;
    }
-   const QString error = Unpack(path, plain, env.paths->Get(Path::Program), *available, parent, env);
+   const QString error = Unpack(path, plain, folder, *budget, parent, env);
    if (!error.isEmpty()) {
       Post(env, error.toStdString());
       return false;
@@ -198,14 +202,18 @@ bool Installer::InstallLibraries(const QString& path, QWidget* parent, const Env
    return true;
 }
 
-std::optional<std::uintmax_t> Installer::Room(const QString& path, Filesystem::Type partition, const Environment& env)
+std::optional<update::SpaceBudget> Installer::Room(const QString& path, const std::filesystem::path& folder,
+                                                   Filesystem::Type partition, const Environment& env)
 {
-   const std::uintmax_t free =
-      env.freeSpace ? env.freeSpace(partition) : env.paths->GetFilesystem().GetSpace(partition);
+   // No figures: no room, so nothing is written on a partition that
+   // cannot be read.
+   const update::SpaceFigures figures =
+      env.space ? env.space(partition) : update::ReadSpaceFigures(folder).value_or(update::SpaceFigures{});
+   const std::uintmax_t free = figures.GetFreeBytes();
    const std::uintmax_t available = free > SpaceReserve ? free - SpaceReserve : 0;
    const auto size = static_cast<std::uintmax_t>(QFileInfo(path).size());
    if (size <= available) {
-      return available;
+      return update::SpaceBudget(figures);
    }
    Post(env, fmt::format("Not enough space to process file \n{} \nNeeded {}, available {}.", path.toStdString(),
                          common::FormatBytesSize(static_cast<std::int64_t>(size)),
@@ -213,12 +221,55 @@ std::optional<std::uintmax_t> Installer::Room(const QString& path, Filesystem::T
    return std::nullopt;
 }
 
+std::size_t Installer::RemoveLeftoversIn(const std::filesystem::path& folder)
+{
+   std::size_t removed = 0;
+   for (const std::filesystem::path& file : update::ReplacingFile::FindLeftovers(folder)) {
+      std::error_code ec;
+      if (std::filesystem::remove(file, ec)) {
+         ++removed;
+      } else {
+         TARVO_WARN(services, "Installer: could not remove {}: {}", file.string(), ec.message());
+      }
+   }
+   if (removed > 0) {
+      TARVO_LOG(services, "Installer: removed {} files of an interrupted install in {}", removed, folder.string());
+   }
+   return removed;
+}
+
+std::size_t Installer::RemoveLeftovers()
+{
+   return RemoveLeftovers(Current());
+}
+
+std::size_t Installer::RemoveLeftovers(const Environment& env)
+{
+   if (env.paths == nullptr) {
+      return 0;
+   }
+   std::size_t removed = 0;
+   for (const Path kind : {Path::Map, Path::Database, Path::Writable, Path::Program}) {
+      const std::filesystem::path& folder = env.paths->Get(kind);
+      // Looked for read-only: a partition is made writable only to remove.
+      if (update::ReplacingFile::FindLeftovers(folder).empty()) {
+         continue;
+      }
+      const Filesystem::Type partition = env.paths->GetFileSystemType(kind);
+      if (MountInternalStorageRW(partition, env)) {
+         removed += RemoveLeftoversIn(folder);
+      }
+      MountInternalStorageRO(partition, env);
+   }
+   return removed;
+}
+
 QString Installer::Unpack(const QString& path, bool plain, const std::filesystem::path& folder,
-                          std::uintmax_t available, QWidget* parent, const Environment& env)
+                          const update::SpaceBudget& budget, QWidget* parent, const Environment& env)
 {
    TARVO_OUT(services, "Extracting {} [{}], into {}, size available {}", path.toStdString(),
              common::FormatBytesSize(QFileInfo(path).size()), folder.string(),
-             common::FormatBytesSize(static_cast<std::int64_t>(available)));
+             common::FormatBytesSize(static_cast<std::int64_t>(budget.GetLeftBytes())));
    if (parent != nullptr) {
       parent->setEnabled(false);
    }
@@ -227,7 +278,7 @@ QString Installer::Unpack(const QString& path, bool plain, const std::filesystem
    if (plain) {
       TARVO_LOG(services, "Extracting: old format detected.");
       update::UpdateFileExtract reader;
-      reader.SetSpaceLimit(available);
+      reader.SetBudget(budget);
       auto progress = ShowProgress("Verify", "Verifying archive", parent);
       dialog::DialogProgress* shown = progress.get();
       QObject::connect(&reader, &update::UpdateFileExtract::Progress, shown,
@@ -257,7 +308,7 @@ QString Installer::Unpack(const QString& path, bool plain, const std::filesystem
       auto extractor = std::make_unique<update::ZukExtractor>(131072, env.cpu, env.hardwareVersion);
       extractor->SetFilename(path.toLatin1().constData());
       extractor->SetPath(QString::fromStdString(folder.string()).toLatin1().constData());
-      extractor->SetSpaceLimit(available);
+      extractor->SetBudget(budget);
       const QString name = QFileInfo(path).fileName();
       auto progress = ShowProgress(name, "Verifying ...", parent);
       const auto run = [&](auto step) {

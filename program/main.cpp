@@ -34,6 +34,7 @@
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/PanelTest.h"
 #include "panel/panels/options/OptionServices.h"
+#include "online/Installer.h"
 #include "program/CloudLink.h"
 #include "program/InstallDialogs.h"
 #include "services/update/ModelData.h"
@@ -333,10 +334,19 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    return window;
 }
 
+// The services that run with a screen and without one.
+void InstallServices(core::TarvoApplication& application)
+{
+   // What an install killed half-way left goes before anything else runs.
+   core::Installer::Environment installer;
+   installer.paths = &application.GetPaths();
+   core::Installer::RemoveLeftovers(installer);
+   program::InstallCloudLink(application);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-   // The cloud link runs with a screen and without one.
-   return core::RunProgram(argc, argv, MakeMainWindow, program::InstallCloudLink);
+   return core::RunProgram(argc, argv, MakeMainWindow, InstallServices);
 }

@@ -129,7 +129,7 @@ network::Supplicant DialogWireless::MakeSupplicant()
 {
    return network::Supplicant(
       [this](const QString& command, const QStringList& arguments) { return WpaCommand(command, arguments); },
-      &m_dhcp);
+      &m_dhcp, network::Supplicant::Interactive(m_limits.toolMs));
 }
 
 void DialogWireless::AddWifi()

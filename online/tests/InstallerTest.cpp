@@ -56,7 +56,7 @@ protected:
       env.cpu = update::ModelData::CPU::A20;
       env.hardwareVersion = 0x38;
       env.post = [this](const std::string& text) { posted.push_back(text); };
-      env.freeSpace = [this](Filesystem::Type) { return free; };
+      env.space = [this](Filesystem::Type) { return update::SpaceFigures{1, free, 0, 0}; };
    }
    void TearDown() override { ::unsetenv("TARVO_ROOT"); }
 
@@ -200,6 +200,79 @@ TEST_F(InstallerTest, ExpandingBundlesStopBeforeThePartitionFills)
    Install(plain);
    EXPECT_TRUE(posted.empty());
    EXPECT_EQ(fs::file_size(paths->Get(Path::Map) / "zeros"), 8u << 20);
+}
+
+// Thousands of one-byte files, or of empty files each in a folder, fill a
+// partition by its blocks and inodes though the bundle is small: the
+// install stops with a message while the reserve is still free. The file
+// system's figures: 4 KiB blocks with the 40 MiB reserve and 20 blocks
+// free, the 1024 reserved inodes and 12 more.
+TEST_F(InstallerTest, SmallFilesAndManyFoldersStopBeforeTheReserve)
+{
+   fs::create_directories(root / "src");
+   std::ofstream(root / "src" / "one") << "x";
+   std::ofstream(root / "src" / "empty");
+   std::string tiny;
+   std::string folders;
+   for (int i = 0; i < 60; ++i) {
+      tiny += " f" + std::to_string(i) + "=src/one";
+      folders += " d" + std::to_string(i) + "/e=src/empty";
+   }
+   env.space = [](Filesystem::Type) { return update::SpaceFigures{4096, (40u << 20) / 4096 + 20, 1024 + 12, 65536}; };
+   const auto count = [this] {
+      return static_cast<std::size_t>(std::distance(fs::recursive_directory_iterator(paths->Get(Path::Database)),
+                                                    fs::recursive_directory_iterator()));
+   };
+   for (const char* format : {"zuk", "zod"}) {
+      for (const std::string* entries : {&tiny, &folders}) {
+         fs::remove_all(paths->Get(Path::Database));
+         posted.clear();
+         Install(Make(format, "--type 101" + *entries));
+         EXPECT_EQ(posted, std::vector<std::string>{std::string(format) == "zuk"
+                                                       ? "Copy: Not enough space on the destination"
+                                                       : "Copy: Not enough space on the destination."})
+            << format;
+         // 12 files, or 6 folders with a file each: the inodes above the
+         // reserve.
+         EXPECT_EQ(count(), 12u) << format;
+         EXPECT_TRUE(parent.isEnabled());
+      }
+   }
+}
+
+// Temporary files of an install killed half-way are removed at start and
+// before the next install; the map partition is writable only while they
+// go.
+TEST_F(InstallerTest, LeftoversOfAKilledInstallAreRemoved)
+{
+   const fs::path map = paths->Get(Path::Map);
+   const fs::path data = paths->Get(Path::Database);
+   for (const fs::path& file : {map / ".update-77-0.tmp", map / "deep" / "er" / ".update-77-1.tmp",
+                                data / ".update-5-9.tmp", map / "Map.tmp"}) {
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << "half";
+   }
+   const std::size_t before = paths->GetFilesystem().GetRemounts().size();
+   EXPECT_EQ(Installer::RemoveLeftovers(env), 3u);
+   EXPECT_FALSE(fs::exists(map / ".update-77-0.tmp"));
+   EXPECT_FALSE(fs::exists(map / "deep" / "er" / ".update-77-1.tmp"));
+   EXPECT_FALSE(fs::exists(data / ".update-5-9.tmp"));
+   EXPECT_TRUE(fs::exists(map / "Map.tmp"));
+   const auto& remounts = paths->GetFilesystem().GetRemounts();
+   const auto mapPartition = paths->GetFileSystemType(Path::Map);
+   ASSERT_EQ(remounts.size(), before + 2);
+   EXPECT_EQ(remounts[before], (Filesystem::Remount{mapPartition, true}));
+   EXPECT_EQ(remounts[before + 1], (Filesystem::Remount{mapPartition, false}));
+   // Nothing left: nothing is remounted.
+   EXPECT_EQ(Installer::RemoveLeftovers(env), 0u);
+   EXPECT_EQ(remounts.size(), before + 2);
+
+   // Before an install, in its destination.
+   std::ofstream(map / "deep" / ".update-78-0.tmp") << "half";
+   Install(Make("zod", "--type 150 a.txt=src/a.txt"));
+   EXPECT_TRUE(posted.empty());
+   EXPECT_FALSE(fs::exists(map / "deep" / ".update-78-0.tmp"));
+   EXPECT_EQ(Read(map / "a.txt"), "alpha");
 }
 
 // The one hook that will check a bundle's signature is asked before

@@ -1,9 +1,9 @@
 #include "services/network/ConfigFiles.h"
 
-#include "foundation/file/SaveFile.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 #include "services/network/Ethernet.h"
+#include "services/update/ReplacingFile.h"
 
 #include <algorithm>
 
@@ -11,16 +11,15 @@
 
 namespace network::config {
 
-QString Write(const char* path, const QByteArray& content)
+QString Write(const char* path, const QByteArray& content, mode_t mode)
 {
-   file::SaveFileQt out;
-   if (!out.Open(common::RootedPath(path))) {
+   update::ReplacingFile out;
+   if (!out.Open(common::RootedPath(path), mode)) {
       const QString why = QStringLiteral("Failed to open %1 for writing").arg(QString::fromLatin1(path));
       TARVO_WARN(services, "{}", qUtf8Printable(why));
       return why;
    }
-   const auto size = static_cast<std::uint32_t>(content.size());
-   if (out.Write(content.constData(), size) != size || !out.Commit()) {
+   if (!out.Write(content.constData(), static_cast<std::size_t>(content.size())) || !out.Commit()) {
       const QString why = QStringLiteral("Failed to write %1").arg(QString::fromLatin1(path));
       TARVO_WARN(services, "{}", qUtf8Printable(why));
       return why;
@@ -70,7 +69,9 @@ QString WriteApn(const QString& apnAsGiven, const QString& user, const QString& 
    }
    // One pass: a "%" in a value is not taken for a place holder.
    const QString line = QStringLiteral("APN=ip-type=ipv4,apn=%1,user=%2,password=%3\n").arg(apn, user, password);
-   return Write(ApnFile, line.toUtf8());
+   // It holds the APN password: readable by the program only, as the
+   // settings database.
+   return Write(ApnFile, line.toUtf8(), PrivateMode);
 }
 
 QString WriteEthernetMode(int mode)

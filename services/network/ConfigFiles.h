@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace network {
 
 // The two settings files the network set-up writes for the system. Each is
@@ -14,10 +16,15 @@ namespace config {
 inline constexpr const char* ApnFile = "/rw/wan_apn.conf"; // under TARVO_ROOT
 inline constexpr const char* EthernetFile = "/rw/eth.conf";
 
-// Replaces a file (an absolute path, under TARVO_ROOT) by the content.
-QString Write(const char* path, const QByteArray& content);
+// Files with a secret: readable and writable by the program only.
+inline constexpr mode_t PrivateMode = 0600;
 
-// "APN=ip-type=ipv4,apn=<apn>,user=<user>,password=<password>\n", the APN
+// Replaces a file (an absolute path, under TARVO_ROOT) by the content; the
+// new file has exactly mode, whatever the old one had.
+QString Write(const char* path, const QByteArray& content, mode_t mode = 0644);
+
+// "APN=ip-type=ipv4,apn=<apn>,user=<user>,password=<password>\n" with mode
+// 0600 (it holds the password), the APN
 // without surrounding blanks. The system's shell reads the line: a value
 // holding anything but letters, digits and "-._@+:/%" (a comma, "=", a
 // blank, ";", "$", a quote, a line break...) is refused, and the file is

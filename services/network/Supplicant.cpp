@@ -38,6 +38,14 @@ Supplicant::Run Supplicant::Blocking(int limitMs)
    };
 }
 
+Supplicant::Feed Supplicant::Interactive(int limitMs)
+{
+   return [limitMs](const QByteArray& commands) {
+      return RunTool({QString::fromLatin1(Program), {QStringLiteral("-i"), QString::fromLatin1(Interface)}, limitMs},
+                     commands + "quit\n");
+   };
+}
+
 QString Supplicant::GetWifiStatus(const QStringList& lines, const QString& key)
 {
    const QString prefix = key + QLatin1Char('=');
@@ -157,7 +165,12 @@ QString Supplicant::CheckPassword(const QString& password)
    return {};
 }
 
-Supplicant::Supplicant(Run run, DhcpClient* dhcp) : m_run(std::move(run)), m_dhcp(dhcp) {}
+Supplicant::Supplicant(Run run, DhcpClient* dhcp, Feed feed)
+   : m_run(std::move(run))
+   , m_dhcp(dhcp)
+   , m_feed(std::move(feed))
+{
+}
 
 QString Supplicant::WpaCommand(const QString& command, const QStringList& arguments)
 {
@@ -197,8 +210,11 @@ QString Supplicant::AddNetwork(const QString& shownSsid, const QString& password
    const QString number = QString::number(*id);
    WpaCommand(QStringLiteral("set_network"), {number, QStringLiteral("ssid"), SsidToHex(shownSsid)});
    if (!password.isEmpty()) {
-      WpaCommand(QStringLiteral("set_network"),
-                 {number, QStringLiteral("psk"), QLatin1Char('"') + password + QLatin1Char('"')});
+      // On standard input: CheckPassword let no line break or quote through,
+      // so the line is this one command.
+      if (m_feed) {
+         m_feed("set_network " + number.toLatin1() + " psk \"" + password.toLatin1() + "\"\n");
+      }
    } else {
       WpaCommand(QStringLiteral("set_network"), {number, QStringLiteral("key_mgmt"), QStringLiteral("NONE")});
    }

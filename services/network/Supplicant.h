@@ -15,8 +15,11 @@ class DhcpClient;
 
 // What the Wi-Fi supplicant's command-line client prints, and the changes
 // made through it. Every command goes as "wpa_cli -i wlan0 <command>
-// <arguments>"; the lease of the DHCP client is released before a change
-// and renewed after a join or a connect.
+// <arguments>", except the one that carries the password: that goes on the
+// client's standard input ("wpa_cli -i wlan0" reads its commands there),
+// as a command line is readable by every user in /proc. The lease of the
+// DHCP client is released before a change and renewed after a join or a
+// connect.
 class Supplicant
 {
 public:
@@ -27,8 +30,13 @@ public:
    // Runs one command with its arguments and returns what it printed.
    using Run = std::function<QString(const QString& command, const QStringList& arguments)>;
 
+   // Runs the client without a command, these command lines on its
+   // standard input, and returns what it printed.
+   using Feed = std::function<QString(const QByteArray& commands)>;
+
    // The client run as a child process, waited for at most limitMs.
    static Run Blocking(int limitMs = LimitMs);
+   static Feed Interactive(int limitMs = LimitMs);
    // The whole argument list of a command.
    static QStringList Arguments(const QString& command, const QStringList& arguments = {});
 
@@ -56,7 +64,7 @@ public:
    // otherwise why not.
    static QString CheckPassword(const QString& password);
 
-   Supplicant(Run run, DhcpClient* dhcp);
+   Supplicant(Run run, DhcpClient* dhcp, Feed feed = Interactive());
 
    // Joins a network from the scan: empty on success, else why nothing
    // was done (the password is checked before anything is sent).
@@ -72,6 +80,7 @@ private:
 
    Run m_run;
    DhcpClient* m_dhcp;
+   Feed m_feed;
 };
 
 } // namespace network

@@ -26,11 +26,15 @@ void Prepare(QProcess& process)
 
 } // namespace
 
-QString RunTool(const ToolCall& call)
+QString RunTool(const ToolCall& call, const QByteArray& input)
 {
    QProcess process;
    Prepare(process);
    process.start(call.program, call.arguments);
+   if (!input.isEmpty()) {
+      process.write(input);
+   }
+   process.closeWriteChannel();
    process.waitForFinished(call.limitMs);
    const QByteArray out = process.readAllStandardOutput();
    if (process.state() != QProcess::NotRunning) {

@@ -34,8 +34,10 @@ QString ToolOutput(const QByteArray& bytes);
 
 // Runs a tool and waits for it at most its limit, blocking the caller. A
 // tool that is missing, fails or prints nothing gives an empty text;
-// standard error is dropped.
-QString RunTool(const ToolCall& call);
+// standard error is dropped. The input is written to the tool's standard
+// input, which is then closed: the way to give what no other user may read
+// (a command line is public in /proc).
+QString RunTool(const ToolCall& call, const QByteArray& input = {});
 
 // Runs tools without blocking: each answer arrives through the event loop
 // of the thread that owns the runner, after the tool ended or its limit

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <tuple>
@@ -134,10 +135,12 @@ protected:
    FakeBoard board;
 };
 
-TEST_F(NetworkCommands, AddNetworkSendsTheNameInHexAndThePasswordAsOneArgument)
+// The password reaches the client whole, on its standard input: no command
+// line, which every user can read in /proc, holds it.
+TEST_F(NetworkCommands, AddNetworkSendsTheNameInHexAndThePasswordOnStandardInput)
 {
    board.Answer("wpa_cli", "add_network", "4\n");
-   Supplicant supplicant(Supplicant::Blocking(Slow), nullptr);
+   Supplicant supplicant(Supplicant::Blocking(Slow), nullptr, Supplicant::Interactive(Slow));
    EXPECT_TRUE(supplicant.AddNetwork("Club \"A\"", "pass word;$(reboot)").isEmpty());
    const auto calls = board.Calls("wpa_cli");
    const std::vector<QStringList> expected{
@@ -148,6 +151,12 @@ TEST_F(NetworkCommands, AddNetworkSendsTheNameInHexAndThePasswordAsOneArgument)
       {"-i", "wlan0", "save_config"},
    };
    EXPECT_EQ(calls, expected);
+   const std::vector<QStringList> lines = board.CommandLines("wpa_cli");
+   ASSERT_EQ(lines.size(), 5u);
+   EXPECT_EQ(lines[2], (QStringList{"-i", "wlan0"}));
+   for (const QStringList& line : lines) {
+      EXPECT_FALSE(line.join(' ').contains("pass word")) << line.join(' ').toStdString();
+   }
 }
 
 TEST_F(NetworkCommands, OpenNetworkRefusedPasswordAndNoNetworkId)
@@ -176,6 +185,9 @@ TEST_F(NetworkCommands, OpenNetworkRefusedPasswordAndNoNetworkId)
 // --- DHCP client -----------------------------------------------------------
 
 // The DHCP client's stand-in: a shell that records SIGUSR1 and SIGUSR2.
+// It waits in "wait", which a signal ends at once, so each is recorded as
+// it comes (signals that wait for a foreground command are taken in the
+// order of their numbers, not of their arrival).
 class DhcpStandIn
 {
 public:
@@ -183,7 +195,7 @@ public:
    {
       m_process.start("sh", {"-c",
                              "trap 'echo USR1 >> \"$0\"' USR1; trap 'echo USR2 >> \"$0\"' USR2; : > \"$0.ready\"; "
-                             "while :; do sleep 0.02; done",
+                             "while :; do sleep 1 & wait $!; done",
                              log});
       EXPECT_TRUE(m_process.waitForStarted(10000));
       EXPECT_TRUE(networktest::WaitFor([&] { return QFile::exists(log + ".ready"); }));
@@ -232,7 +244,7 @@ TEST_F(NetworkDhcp, ConnectRenewsTheLeaseRemoveLeavesItReleased)
    supplicant.Remove(1);
    EXPECT_TRUE(WaitSignals("USR2\n"));
    supplicant.Connect(1);
-   EXPECT_TRUE(WaitSignals("USR2\nUSR2\nUSR1\n"));
+   EXPECT_TRUE(WaitSignals("USR2\nUSR2\nUSR1\n")) << Signals().constData();
    EXPECT_EQ(board.Commands("wpa_cli"),
              (QStringList{"remove_network", "save_config", "select_network", "save_config"}));
 }
@@ -463,6 +475,27 @@ TEST_F(NetworkCommands, ApnFileHoldsOnlyValuesTheShellReadsAsTheyStand)
    EXPECT_FALSE(QFileInfo::exists(board.Root() + "/ran"));
 }
 
+// The APN file holds the APN password: only the program reads it, also
+// when an older file was readable by all, and whatever the umask.
+TEST_F(NetworkCommands, ApnFileIsPrivate)
+{
+   const std::string file = (board.Root() + "/rw/wan_apn.conf").toStdString();
+   const auto mode = [&] {
+      struct stat st{};
+      EXPECT_EQ(::stat(file.c_str(), &st), 0);
+      return st.st_mode & 07777;
+   };
+   const mode_t umask = ::umask(0);
+   ASSERT_TRUE(network::config::WriteApn("internet", "user", "secret").isEmpty());
+   EXPECT_EQ(mode(), 0600u);
+   ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+   ASSERT_TRUE(network::config::WriteApn("internet", "user", "other").isEmpty());
+   ::umask(umask);
+   EXPECT_EQ(mode(), 0600u);
+   EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), "APN=ip-type=ipv4,apn=internet,user=user,password=other\n");
+   EXPECT_EQ(QDir(board.Root() + "/rw").entryList(QDir::Files | QDir::Hidden), QStringList{"wan_apn.conf"});
+}
+
 // --- Tool runner and the refresh -------------------------------------------
 
 TEST_F(NetworkCommands, OutputEndsAtNulAndAHangingToolAnswersAtItsLimit)
@@ -581,24 +614,31 @@ TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
    timeval wait{30, 0};
    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
    QStringList requests;
-   std::thread supplicant([&] {
-      for (int i = 0; i < 2; ++i) {
-         char buffer[256];
-         sockaddr_un from{};
-         socklen_t length = sizeof from;
-         const ssize_t n = ::recvfrom(s, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
-         if (n <= 0) {
-            return;
+   // The supplicant's side: each request answered by reply until done.
+   const auto serve = [&requests, s](auto reply, auto done) {
+      return std::thread([&requests, s, reply, done] {
+         while (!done()) {
+            char buffer[512];
+            sockaddr_un from{};
+            socklen_t length = sizeof from;
+            const ssize_t n = ::recvfrom(s, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+            if (n <= 0) {
+               return;
+            }
+            requests << QString::fromLatin1(buffer, static_cast<int>(n));
+            const QByteArray answer = reply(requests.last());
+            ::sendto(s, answer.constData(), static_cast<std::size_t>(answer.size()), 0,
+                     reinterpret_cast<sockaddr*>(&from), length);
          }
-         requests << QString::fromLatin1(buffer, static_cast<int>(n));
-         const QByteArray reply = requests.last() == "SCAN_RESULTS"
-                                   ? "bssid / frequency / signal level / flags / ssid\n"
-                                     "02:00:00:00:01:00\t2412\t-40\t[ESS]\tHangar\n"
-                                   : "network id / ssid / bssid / flags\n3\tClub\tany\t[CURRENT]\n";
-         ::sendto(s, reply.constData(), static_cast<std::size_t>(reply.size()), 0, reinterpret_cast<sockaddr*>(&from),
-                  length);
-      }
-   });
+      });
+   };
+   std::thread supplicant = serve(
+      [](const QString& request) -> QByteArray {
+         return request == "SCAN_RESULTS" ? "bssid / frequency / signal level / flags / ssid\n"
+                                            "02:00:00:00:01:00\t2412\t-40\t[ESS]\tHangar\n"
+                                          : "network id / ssid / bssid / flags\n3\tClub\tany\t[CURRENT]\n";
+      },
+      [&requests] { return requests.size() >= 2; });
    // The real client with its control folder, as the board's would find it.
    board.WriteFile("/bin/wpa_cli-real", "#!/bin/sh\nexec " + real.toUtf8() + " -p " + dir.toUtf8() + " \"$@\"\n");
    QFile::remove(board.Root() + "/bin/wpa_cli");
@@ -610,13 +650,30 @@ TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
    const QString scan = run("scan_result");
    const QString list = run("list_network");
    supplicant.join();
-   ::close(s);
    EXPECT_EQ(requests, (QStringList{"SCAN_RESULTS", "LIST_NETWORKS"}));
    EXPECT_EQ(Supplicant::ParseScanNames(scan), std::vector<QString>{"Hangar"});
    const auto known = Supplicant::ParseNetworkList(list);
    ASSERT_EQ(known.size(), 1u);
    EXPECT_EQ(known[0].id, 3);
    EXPECT_EQ(known[0].name, "Club");
+
+   // The password on standard input, the client in interactive mode: it
+   // attaches, reads its lists, then sends the command whole.
+   requests.clear();
+   // No stations: the client stops asking for the next one.
+   std::thread interactive = serve(
+      [](const QString& request) -> QByteArray { return request.startsWith("STA") ? "FAIL\n" : "OK\n"; },
+      [&requests] { return requests.contains("DETACH") || requests.size() >= 50; });
+   // Its history goes to the board's home, not the tester's (it leaves
+   // the password out of it).
+   const QByteArray home = qgetenv("HOME");
+   qputenv("HOME", board.Root().toUtf8());
+   Supplicant::Interactive(20000)("set_network 3 psk \"pass word;$(x)\"\n");
+   qputenv("HOME", home);
+   interactive.join();
+   ::close(s);
+   EXPECT_TRUE(requests.contains("SET_NETWORK 3 psk \"pass word;$(x)\"")) << requests.join('|').toStdString();
+   EXPECT_FALSE(board.ReadFile("/.wpa_cli_history").contains("pass word"));
 }
 
 } // namespace nettools

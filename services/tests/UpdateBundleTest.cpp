@@ -1,4 +1,6 @@
 #include "services/update/Ignore.h"
+#include "services/update/ReplacingFile.h"
+#include "services/update/SpaceBudget.h"
 #include "services/update/UpdateFileExtract.h"
 #include "services/update/ZukExtractor.h"
 
@@ -8,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -513,7 +518,7 @@ TEST_F(ZukExtractorTest, WritesStayWithinTheSpaceGivenAndFailuresLeaveNoCutFile)
    for (const Case& c : cases) {
       fs::remove_all(dir / "dest");
       ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
-      z.SetSpaceLimit(c.limit);
+      z.SetBudget(update::SpaceBudget::Bytes(c.limit));
       EXPECT_EQ(Run(z, Make("zod", std::string("--type 150 ") + c.entries)).extract, c.result) << c.entries;
       EXPECT_EQ(Read(dir / "dest" / "small"), "small") << c.entries; // written before stays
       EXPECT_EQ(fs::exists(dir / "dest" / "zeros"), c.result == ZukExtractor::Finished) << c.entries;
@@ -523,7 +528,7 @@ TEST_F(ZukExtractorTest, WritesStayWithinTheSpaceGivenAndFailuresLeaveNoCutFile)
    }
    // The plain bundle alike.
    update::UpdateFileExtract extract;
-   extract.SetSpaceLimit((4 << 20) + 4);
+   extract.SetBudget(update::SpaceBudget::Bytes((4 << 20) + 4));
    fs::remove_all(dir / "dest");
    EXPECT_EQ(extract.Extract(path(Make("zuk", "--type 100 small=src/small zeros=src/zeros")), path(dir / "dest")),
              Error::NoSpace);
@@ -550,6 +555,156 @@ TEST_F(ZukExtractorTest, WritesStayWithinTheSpaceGivenAndFailuresLeaveNoCutFile)
    EXPECT_EQ(streamed, ZukExtractor::WriteExtract);
    EXPECT_EQ(whole, Error::Write);
    EXPECT_TRUE(fs::is_empty(dir / "dest"));
+}
+
+// Room is counted as the file system spends it: each file in whole blocks
+// (at least one), each folder as a block, each of both as an inode. A
+// bundle of tiny files, or of empty files each in a folder of its own,
+// stops before it eats into the reserve, though its bytes are few. The
+// file system's figures are given: 4 KiB blocks, the 40 MiB reserve plus
+// 40 blocks free, and the 1024 reserved inodes plus 30 free.
+TEST_F(ZukExtractorTest, TinyFilesAndFoldersCountInBlocksAndInodes)
+{
+   Source("one", "x");
+   Source("empty", "");
+   const update::SpaceFigures figures{4096, (40u << 20) / 4096 + 40, 1024 + 30, 100000};
+   std::string tiny;
+   std::string folders;
+   for (int i = 0; i < 100; ++i) {
+      tiny += " f" + std::to_string(i) + "=src/one";
+      folders += " d" + std::to_string(i) + "/e=src/empty";
+   }
+   const auto path = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+   const auto count = [this](bool folder) {
+      std::size_t n = 0;
+      for (const auto& e : fs::recursive_directory_iterator(dir / "dest")) {
+         n += e.is_directory() == folder ? 1 : 0;
+      }
+      return n;
+   };
+   struct Case
+   {
+      const std::string* entries;
+      std::size_t files;   // that fit: 40 blocks, or 30 inodes
+      std::size_t folders; // for 15 files each in its folder
+   };
+   for (const Case& c : {Case{&tiny, 30, 0}, Case{&folders, 15, 15}}) {
+      fs::remove_all(dir / "dest");
+      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      z.SetBudget(update::SpaceBudget(figures));
+      EXPECT_EQ(Run(z, Make("zod", "--type 150" + *c.entries)).extract, ZukExtractor::NoSpace);
+      EXPECT_EQ(count(false), c.files);
+      EXPECT_EQ(count(true), c.folders);
+
+      fs::remove_all(dir / "dest");
+      update::UpdateFileExtract plain;
+      plain.SetBudget(update::SpaceBudget(figures));
+      EXPECT_EQ(plain.Extract(path(Make("zuk", "--type 100" + *c.entries)), path(dir / "dest")), Error::NoSpace);
+      EXPECT_EQ(count(false), c.files);
+      EXPECT_EQ(count(true), c.folders);
+   }
+   // Blocks alone: 40 tiny files fit in 40 blocks when inodes are plenty.
+   update::SpaceBudget blocks({4096, (40u << 20) / 4096 + 40, 0, 0});
+   for (int i = 0; i < 40; ++i) {
+      EXPECT_TRUE(blocks.TakeFile(1)) << i;
+   }
+   EXPECT_FALSE(blocks.TakeFile(0));
+   EXPECT_FALSE(blocks.TakeFolder());
+   EXPECT_EQ(blocks.GetLeftBytes(), 0u);
+   // A file of exactly a block takes one, a byte more two.
+   update::SpaceBudget two({4096, (40u << 20) / 4096 + 3, 0, 0});
+   EXPECT_TRUE(two.TakeFile(4097));
+   EXPECT_FALSE(two.TakeFile(4097));
+   EXPECT_TRUE(two.TakeFile(4096));
+}
+
+// A file replaced gives back what it held on the disk, its blocks, not its
+// size: a sparse file of 64 MiB holds next to nothing.
+TEST_F(ZukExtractorTest, AReplacedFileGivesBackItsBlocks)
+{
+   Source("block", std::string(4096, 'b'));
+   Source("one", "x");
+   const auto path = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+   const fs::path zod = Make("zod", "--type 150 big=src/block next=src/one");
+   const fs::path zuk = Make("zuk", "--type 100 big=src/block next=src/one");
+   // Room for one block above the reserve: the first file takes it, the
+   // second fits only in what the replaced file gives back.
+   const update::SpaceFigures figures{4096, (40u << 20) / 4096 + 1, 0, 0};
+   for (const bool sparse : {true, false}) {
+      SCOPED_TRACE(sparse ? "sparse" : "dense");
+      const auto plant = [&] {
+         fs::remove_all(dir / "dest");
+         fs::create_directories(dir / "dest");
+         if (sparse) {
+            std::ofstream(dir / "dest" / "big").flush();
+            fs::resize_file(dir / "dest" / "big", 64u << 20); // a hole, no block
+         } else {
+            Write(dir / "dest" / "big", std::string(4096, 'd'));
+         }
+      };
+      plant();
+      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      z.SetBudget(update::SpaceBudget(figures));
+      EXPECT_EQ(Run(z, zod).extract, sparse ? ZukExtractor::NoSpace : ZukExtractor::Finished);
+      EXPECT_EQ(Read(dir / "dest" / "big"), std::string(4096, 'b'));
+      EXPECT_EQ(fs::exists(dir / "dest" / "next"), !sparse);
+
+      plant();
+      update::UpdateFileExtract plain;
+      plain.SetBudget(update::SpaceBudget(figures));
+      EXPECT_EQ(plain.Extract(path(zuk), path(dir / "dest")), sparse ? Error::NoSpace : Error::Success);
+      EXPECT_EQ(fs::exists(dir / "dest" / "next"), !sparse);
+   }
+}
+
+// A folder standing at a file's name is a target that cannot be opened:
+// the plain bundle says so with its code -8, the system bundle with -37.
+TEST_F(ZukExtractorTest, AFolderAtAFilesNameCannotBeOpened)
+{
+   Source("a", "a");
+   fs::create_directories(dir / "dest" / "a" / "inside");
+   update::UpdateFileExtract plain;
+   EXPECT_EQ(plain.Extract(QString::fromStdString(Make("zuk", "--type 100 a=src/a").string()),
+                           QString::fromStdString((dir / "dest").string())),
+             Error::WriteOpen);
+   ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+   EXPECT_EQ(Run(z, Make("zod", "--type 150 a=src/a")).extract, ZukExtractor::CreateDestination);
+   EXPECT_TRUE(fs::is_directory(dir / "dest" / "a" / "inside"));
+   EXPECT_TRUE(update::ReplacingFile::FindLeftovers(dir / "dest").empty());
+}
+
+// What a run killed half-way leaves is found (only our own temporary
+// names, not through links nor on another file system) for removal.
+TEST_F(ZukExtractorTest, LeftoversOfAKilledRunAreFound)
+{
+   fs::create_directories(dir / "dest" / "sub");
+   const pid_t child = ::fork();
+   ASSERT_GE(child, 0);
+   if (child == 0) {
+      update::ReplacingFile file;
+      const bool open = file.Open(dir / "dest" / "sub" / "map.bin");
+      const bool written = open && file.Write("half", 4);
+      ::kill(::getpid(), written ? SIGKILL : SIGTERM);
+      ::_exit(1);
+   }
+   int status = 0;
+   ASSERT_EQ(::waitpid(child, &status, 0), child);
+   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+   Write(dir / "dest" / ".update-12-3.tmp", "left");
+   Write(dir / "dest" / ".update-x.tmp", "not ours");
+   Write(dir / "dest" / "keep.tmp", "keep");
+   Write(dir / "elsewhere" / ".update-1-1.tmp", "outside");
+   fs::create_directory_symlink(dir / "elsewhere", dir / "dest" / "link");
+   auto found = update::ReplacingFile::FindLeftovers(dir / "dest");
+   std::sort(found.begin(), found.end());
+   ASSERT_EQ(found.size(), 2u);
+   EXPECT_EQ(found[0], dir / "dest" / ".update-12-3.tmp");
+   EXPECT_EQ(found[1].parent_path(), dir / "dest" / "sub");
+   EXPECT_TRUE(update::ReplacingFile::IsTemporaryName(found[1].filename().string()));
+   for (const char* name : {".update--1.tmp", ".update-1-.tmp", ".update-1-2.tmpx", "update-1-2.tmp", ".update-1-2-3.tmp"}) {
+      EXPECT_FALSE(update::ReplacingFile::IsTemporaryName(name)) << name;
+   }
+   EXPECT_TRUE(update::ReplacingFile::FindLeftovers(dir / "missing").empty());
 }
 
 TEST_F(ZukExtractorTest, IgnoreRulesAreBounded)

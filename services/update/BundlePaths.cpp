@@ -60,8 +60,8 @@ std::filesystem::path RealTarget(const std::filesystem::path& target, const std:
    return folder / name;
 }
 
-std::filesystem::path PrepareTarget(const std::filesystem::path& target, const std::filesystem::path& root,
-                                    mode_t mode)
+PreparedTarget PrepareTarget(const std::filesystem::path& target, const std::filesystem::path& root, mode_t mode,
+                             SpaceBudget* budget)
 {
    std::error_code ec;
    std::filesystem::create_directories(root, ec);
@@ -85,12 +85,15 @@ std::filesystem::path PrepareTarget(const std::filesystem::path& target, const s
       return {};
    }
    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      if (budget != nullptr && !budget->TakeFolder()) {
+         return {{}, true};
+      }
       TARVO_DEBUG(services, "Creating path: {}", it->string());
       if (::mkdir(it->c_str(), mode) != 0 && errno != EEXIST) {
          return {};
       }
    }
-   return RealTarget(target, root);
+   return {RealTarget(target, root)};
 }
 
 } // namespace update

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/update/SpaceBudget.h"
+
 #include <sys/types.h>
 
 #include <filesystem>
@@ -18,10 +20,16 @@ bool IsSafeRelativeName(std::string_view name);
 // elsewhere, or the name is no file name.
 std::filesystem::path RealTarget(const std::filesystem::path& target, const std::filesystem::path& root);
 
-// RealTarget after making the missing folders of target (each with mode).
-// Root is made when missing; below it only folders under a place already
-// checked to lie inside root are made.
-std::filesystem::path PrepareTarget(const std::filesystem::path& target, const std::filesystem::path& root,
-                                    mode_t mode);
+// RealTarget after making the missing folders of target (each with mode,
+// each taken from the budget first when one is given). Root is made when
+// missing; below it only folders under a place already checked to lie
+// inside root are made. noRoom tells a path refused for want of room.
+struct PreparedTarget
+{
+   std::filesystem::path path; // empty when refused
+   bool noRoom = false;
+};
+PreparedTarget PrepareTarget(const std::filesystem::path& target, const std::filesystem::path& root, mode_t mode,
+                             SpaceBudget* budget = nullptr);
 
 } // namespace update

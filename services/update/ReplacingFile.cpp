@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace update {
 
@@ -16,37 +18,32 @@ std::atomic<unsigned> g_serial{0};
 
 } // namespace
 
-bool SpaceBudget::Take(std::uint64_t bytes) noexcept
-{
-   if (bytes > m_left) {
-      return false;
-   }
-   m_left -= bytes;
-   return true;
-}
-
-void SpaceBudget::Give(std::uint64_t bytes) noexcept
-{
-   m_left = bytes > std::numeric_limits<std::uint64_t>::max() - m_left ? std::numeric_limits<std::uint64_t>::max()
-                                                                       : m_left + bytes;
-}
-
 ReplacingFile::~ReplacingFile()
 {
    Discard();
 }
 
-bool ReplacingFile::Open(const std::filesystem::path& target)
+bool ReplacingFile::Open(const std::filesystem::path& target, mode_t mode)
 {
    Discard();
+   struct stat there{};
+   if (::lstat(target.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) {
+      errno = EISDIR;
+      return false;
+   }
    const std::filesystem::path folder = target.parent_path();
    // A name of our own that nobody else holds: O_EXCL never opens what is
    // there already, a link included.
    for (int attempt = 0; attempt < 100; ++attempt) {
       const std::filesystem::path temp =
          folder / (".update-" + std::to_string(::getpid()) + "-" + std::to_string(g_serial++) + ".tmp");
-      const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0600);
       if (fd >= 0) {
+         if (::fchmod(fd, mode) != 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+         }
          m_fd = fd;
          m_temp = temp;
          m_target = target;
@@ -76,26 +73,26 @@ bool ReplacingFile::Write(const void* data, std::size_t size)
    return m_fd >= 0;
 }
 
-std::optional<std::uint64_t> ReplacingFile::Commit()
+bool ReplacingFile::Commit(SpaceBudget* credit)
 {
    if (m_fd < 0) {
-      return std::nullopt;
+      return false;
    }
    const bool synced = !m_sync || ::fsync(m_fd) == 0;
    const bool closed = ::close(m_fd) == 0;
    m_fd = -1;
-   std::uint64_t freed = 0;
    struct stat old{};
-   if (::lstat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1) {
-      freed = static_cast<std::uint64_t>(old.st_size);
-   }
+   const bool replaces = ::lstat(m_target.c_str(), &old) == 0;
    if (!synced || !closed || ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
       ::unlink(m_temp.c_str());
       m_temp.clear();
-      return std::nullopt;
+      return false;
    }
    m_temp.clear();
-   return freed;
+   if (replaces && credit != nullptr) {
+      credit->GiveBack(old);
+   }
+   return true;
 }
 
 void ReplacingFile::Discard()
@@ -108,6 +105,57 @@ void ReplacingFile::Discard()
       ::unlink(m_temp.c_str());
       m_temp.clear();
    }
+}
+
+bool ReplacingFile::IsTemporaryName(const std::string& name)
+{
+   // ".update-" <pid> "-" <serial> ".tmp", both numbers decimal.
+   constexpr std::string_view Prefix = ".update-";
+   constexpr std::string_view Suffix = ".tmp";
+   if (name.size() <= Prefix.size() + Suffix.size() || !name.starts_with(Prefix) || !name.ends_with(Suffix)) {
+      return false;
+   }
+   const std::string_view middle =
+      std::string_view(name).substr(Prefix.size(), name.size() - Prefix.size() - Suffix.size());
+   const std::size_t dash = middle.find('-');
+   if (dash == 0 || dash == std::string_view::npos || dash + 1 == middle.size()) {
+      return false;
+   }
+   for (std::size_t i = 0; i < middle.size(); ++i) {
+      if (i != dash && (middle[i] < '0' || middle[i] > '9')) {
+         return false;
+      }
+   }
+   return true;
+}
+
+std::vector<std::filesystem::path> ReplacingFile::FindLeftovers(const std::filesystem::path& folder)
+{
+   std::vector<std::filesystem::path> found;
+   struct stat top{};
+   if (::stat(folder.c_str(), &top) != 0 || !S_ISDIR(top.st_mode)) {
+      return found;
+   }
+   std::error_code ec;
+   std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                    ec);
+   for (const std::filesystem::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+      struct stat st{};
+      if (::lstat(it->path().c_str(), &st) != 0) {
+         continue;
+      }
+      if (S_ISDIR(st.st_mode)) {
+         // Another file system mounted below is not this partition's.
+         if (st.st_dev != top.st_dev) {
+            it.disable_recursion_pending();
+         }
+         continue;
+      }
+      if (S_ISREG(st.st_mode) && st.st_dev == top.st_dev && IsTemporaryName(it->path().filename().string())) {
+         found.push_back(it->path());
+      }
+   }
+   return found;
 }
 
 } // namespace update

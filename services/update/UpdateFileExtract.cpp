@@ -3,6 +3,7 @@
 #include "foundation/checksum/Md5.h"
 #include "foundation/log/Log.h"
 #include "services/update/BundlePaths.h"
+#include "services/update/ReplacingFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +169,12 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
       // The real place, checked before anything is opened: a folder link
       // already in the destination must not carry the file out of it.
       const std::filesystem::path wanted = std::filesystem::path(folder.toStdString()) / name;
-      const std::filesystem::path target = PrepareTarget(wanted, folder.toStdString(), 0777);
+      const PreparedTarget prepared = PrepareTarget(wanted, folder.toStdString(), 0777, &budget);
+      if (prepared.noRoom) {
+         TARVO_WARN(services, "Extract: no room for the folder of {}", name);
+         return Error::NoSpace;
+      }
+      const std::filesystem::path& target = prepared.path;
       if (target.empty()) {
          TARVO_WARN(services, "Extract: mkpath failed {}", wanted.parent_path().string());
       }
@@ -185,8 +191,9 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
       }
       // Counted before anything is held or written: the run stops before the
       // partition fills.
-      if (!budget.Take(size)) {
-         TARVO_WARN(services, "Extract: no room for {} ({} bytes, {} left)", name, size, budget.GetLeft());
+      if (!budget.TakeFile(size)) {
+         TARVO_WARN(services, "Extract: no room for {} ({} bytes, {} bytes and {} inodes left)", name, size,
+                    budget.GetLeftBytes(), budget.GetLeftInodes());
          return Error::NoSpace;
       }
       QByteArray data(static_cast<int>(size), Qt::Uninitialized);
@@ -203,19 +210,18 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
       }
       // Written aside and renamed over the old file: what stood at the name
       // (a link, another name of a file elsewhere) is replaced, never
-      // written through, and a failure leaves no cut file.
+      // written through, and a failure leaves no cut file. A folder at the
+      // name is a target that cannot be opened.
       ReplacingFile out;
       out.SetSync(m_sync);
       if (target.empty() || !out.Open(target)) {
          TARVO_WARN(services, "Failed to open the {} file.", wanted.string());
          return Error::WriteOpen;
       }
-      const std::optional<std::uint64_t> freed = out.Write(data.constData(), size) ? out.Commit() : std::nullopt;
-      if (!freed) {
+      if (!out.Write(data.constData(), size) || !out.Commit(&budget)) {
          TARVO_WARN(services, "Failed during saving {}", wanted.string());
          return Error::Write;
       }
-      budget.Give(*freed);
       if (i % 20 == 0) {
          TARVO_DEBUG(services, "{}", i);
       }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/update/ReplacingFile.h"
+#include "services/update/SpaceBudget.h"
 
 #include <QObject>
 #include <QString>
@@ -61,9 +61,9 @@ public:
    Error Verify(const QString& path, std::uint16_t highestVersion);
    Error Extract(const QString& path, const QString& destination);
 
-   // The most each Extract may write (the partition's free space less its
-   // reserve); no limit until set.
-   void SetSpaceLimit(std::uint64_t bytes) noexcept { m_budget.SetLimit(bytes); }
+   // The room each Extract may take on the destination (its partition's
+   // free blocks and inodes less the reserve); no limit until set.
+   void SetBudget(const SpaceBudget& budget) noexcept { m_budget = budget; }
    // Off in fuzz runs: flushing to the disk there only costs time.
    void SetSync(bool sync) noexcept { m_sync = sync; }
 

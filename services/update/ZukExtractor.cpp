@@ -250,25 +250,26 @@ ZukExtractor::Target ZukExtractor::DestinationOf(const std::string& name) const
    return {IsSafeRelativeName(rest) ? m_destination + std::string(rest) : std::string(), m_destination};
 }
 
-bool ZukExtractor::OpenDestination(const Target& target)
+int ZukExtractor::OpenDestination(const Target& target)
 {
    // The folders are made and checked before the file is opened; the file
    // is written aside and renamed over what stood at its name.
-   const std::filesystem::path real = PrepareTarget(target.path, target.root, 0750);
-   if (real.empty() || !m_out.Open(real)) {
-      TARVO_DEBUG(services, "Failed to open file {}.", target.path);
-      return false;
+   const PreparedTarget prepared = PrepareTarget(target.path, target.root, 0750, &m_budget);
+   if (prepared.noRoom) {
+      return NoSpace;
    }
-   return true;
+   if (prepared.path.empty() || !m_out.Open(prepared.path)) {
+      TARVO_DEBUG(services, "Failed to open file {}.", target.path);
+      return CreateDestination;
+   }
+   return 0;
 }
 
 int ZukExtractor::Commit()
 {
-   const std::optional<std::uint64_t> freed = m_out.Commit();
-   if (!freed) {
+   if (!m_out.Commit(&m_budget)) {
       return Fail(WriteExtract);
    }
-   m_budget.Give(*freed);
    return 0;
 }
 
@@ -424,8 +425,8 @@ int ZukExtractor::Unpack()
    if (std::memcmp(md5.GetDigest().data(), m_entry.data(), 16) != 0) {
       return Fail(InvalidFileMD5);
    }
-   if (!OpenDestination(DestinationOf(EntryName()))) {
-      return Fail(CreateDestination);
+   if (const int rc = OpenDestination(DestinationOf(EntryName())); rc < 0) {
+      return Fail(rc);
    }
    m_count = 0;
    m_state = WriteContent;
@@ -482,7 +483,7 @@ int ZukExtractor::Extract()
          if (m_stored != size) {
             return Fail(LargeFileSize);
          }
-         if (!m_budget.Take(size)) {
+         if (!m_budget.TakeFile(size)) {
             return Fail(NoSpace);
          }
          m_data.resize(Block);
@@ -493,7 +494,7 @@ int ZukExtractor::Extract()
          }
          // Counted before the content is unpacked or written: a bundle that
          // expands a thousandfold stops before the partition fills.
-         if (!m_budget.Take(size)) {
+         if (!m_budget.TakeFile(size)) {
             return Fail(NoSpace);
          }
          m_data.resize(m_stored);
@@ -530,8 +531,10 @@ int ZukExtractor::Extract()
       return GetProgress();
    }
    case Stream: {
-      if (!m_out.IsOpen() && !OpenDestination(DestinationOf(EntryName()))) {
-         return Fail(CreateDestination);
+      if (!m_out.IsOpen()) {
+         if (const int rc = OpenDestination(DestinationOf(EntryName())); rc < 0) {
+            return Fail(rc);
+         }
       }
       const std::uint32_t n = std::min(EntryContentSize() - m_count, Block);
       if (m_bundle.Read(m_data.data(), n) != n) {

@@ -79,9 +79,10 @@ public:
    // Where the "/IMAGE_/" entries go (the other system image); on the board
    // "/IMAGE_", elsewhere below TARVO_ROOT.
    void SetImageRoot(const std::string& folder);
-   // The most an extraction may write (the partition's free space less its
-   // reserve), taken by each file before it is written; no limit until set.
-   void SetSpaceLimit(std::uint64_t bytes) noexcept { m_limit.SetLimit(bytes); }
+   // The room an extraction may take on the destination (its partition's
+   // free blocks and inodes less the reserve), taken by each file and
+   // folder before it is made; no limit until set.
+   void SetBudget(const SpaceBudget& budget) noexcept { m_limit = budget; }
    // Off in fuzz runs: flushing to the disk there only costs time.
    void SetSync(bool sync) noexcept;
 
@@ -115,7 +116,8 @@ private:
    int SkipLink(const std::string& path);
    int Unpack();
    int Commit();
-   bool OpenDestination(const Target& target);
+   // 0, or the error that stopped it.
+   int OpenDestination(const Target& target);
    Target DestinationOf(const std::string& name) const;
 
    std::uint32_t EntryContentSize() const noexcept;

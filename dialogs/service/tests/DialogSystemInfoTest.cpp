@@ -284,7 +284,7 @@ protected:
       std::filesystem::create_directories(stick);
       board.installer.paths = &*paths;
       board.installer.post = [this](const std::string& text) { posted.push_back(text); };
-      board.installer.freeSpace = [](core::Filesystem::Type) { return std::uintmax_t{1} << 30; };
+      board.installer.space = [](core::Filesystem::Type) { return update::SpaceFigures{4096, 1u << 18, 0, 0}; };
       board.installer.accept = [this](const QString& path, update::BundleType) {
          return signedNames.count(QFileInfo(path).fileName().toStdString()) > 0;
       };

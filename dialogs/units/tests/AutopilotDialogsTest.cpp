@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QScroller>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -116,6 +117,26 @@ protected:
       EXPECT_TRUE(flash::autopilot::Parser::Parse(*bytes, r));
       return r;
    }
+   // The block the unit holds once it holds one that done accepts: the unit
+   // stores a push on its own thread, which on a loaded machine may run
+   // after the dialog has closed.
+   template <typename Record, typename Done>
+   std::optional<Record> WaitPushed(PushId id, Done done)
+   {
+      std::optional<Record> r;
+      cantest::ProcessUntil(
+         [&] {
+            r = Pushed<Record>(id);
+            return r && done(*r);
+         },
+         30000);
+      return r;
+   }
+   template <typename Record>
+   std::optional<Record> WaitPushed(PushId id)
+   {
+      return WaitPushed<Record>(id, [](const Record&) { return true; });
+   }
 
    apptest::UnitBusRig rig;
    unitsim::UnitResponders& airData;
@@ -141,8 +162,8 @@ TEST_F(AutopilotDialogs, LimitsKeepTheAirspeedBandOpenAndSendNothingUnchanged)
       Spin(*d, "IAS high")->ValueChanged(QVariant(Spin(*d, "IAS high")->ConvertToUser(35.0f)));
       EXPECT_NEAR(Spin(*d, "IAS high")->value, 35.0f, 1e-3f);
    }
-   const auto stored = Pushed<flash::autopilot::Limits>(PushId::APLimits);
-   ASSERT_TRUE(stored);
+   const auto stored = WaitPushed<flash::autopilot::Limits>(PushId::APLimits);
+   ASSERT_TRUE(stored) << rig.Messages();
    EXPECT_EQ(stored->iasLow, 30.0f);
    EXPECT_EQ(stored->iasHigh, 40.0f);
    EXPECT_TRUE(WaitSent(airData, ExecuteId::SaveToFlash, 1));
@@ -193,8 +214,8 @@ TEST_F(AutopilotDialogs, LoopParametersShowClampedValuesButStoreOnlyEdits)
       EXPECT_NEAR(turn->value, -0.5f, 1e-4f);
       turn->callback(turn->value);
    }
-   const auto stored = Pushed<flash::autopilot::Parameters>(PushId::APParameters);
-   ASSERT_TRUE(stored);
+   const auto stored = WaitPushed<flash::autopilot::Parameters>(PushId::APParameters);
+   ASSERT_TRUE(stored) << rig.Messages(); // a push the display gave up on says why
    EXPECT_NEAR(stored->turnCompensation, -0.5f, 1e-4f);
    EXPECT_EQ(stored->rollRateGain, 0.4f);
    EXPECT_TRUE(WaitSent(airData, ExecuteId::SaveToFlash, 1));
@@ -706,7 +727,8 @@ TEST_F(AutopilotWalk, ParametersFromTheMenuFitEveryScreenAndHandTheKeysBack)
          dialog::autopilot::Autopilot::Execute(host, &services.main);
          EXPECT_TRUE(menuShown);
          EXPECT_TRUE(tableShown);
-         const auto stored = Pushed<flash::autopilot::Parameters>(PushId::APParameters);
+         const auto stored = WaitPushed<flash::autopilot::Parameters>(
+            PushId::APParameters, [edited](const auto& p) { return std::abs(p.turnCompensation - edited) < 1e-4f; });
          ASSERT_TRUE(stored);
          EXPECT_NEAR(stored->turnCompensation, edited, 1e-4f);
          EXPECT_TRUE(Until([this] { return QApplication::activeWindow() == &services.main; }));

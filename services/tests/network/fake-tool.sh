@@ -10,6 +10,21 @@ dir=${NETWORK_FAKES:?}
 us=$(printf '\037')
 line=
 for a in "$@"; do line="$line$a$us"; done
+# The real command lines, as any user sees them in /proc.
+printf '%s\n' "$line" >>"$dir/$tool.argv"
+# wpa_cli without a command reads its commands on standard input, one a
+# line, until "quit" or the end: each is recorded as the call it stands for
+# (the value of set_network, the rest of the line, as one argument).
+if [ "$tool" = wpa_cli ] && [ $# -eq 2 ]; then
+  while IFS=' ' read -r command id name value; do
+    [ "$command" = quit ] && break
+    call="$1$us$2$us"
+    for a in "$command" "$id" "$name" "$value"; do [ -n "$a" ] && call="$call$a$us"; done
+    printf '%s\n' "$call" >>"$dir/$tool.calls"
+    if [ -f "$dir/$tool.$command" ]; then cat "$dir/$tool.$command"; fi
+  done
+  exit 0
+fi
 printf '%s\n' "$line" >>"$dir/$tool.calls"
 case $tool in
   wpa_cli) key=$3 ;;

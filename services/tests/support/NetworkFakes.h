@@ -103,11 +103,16 @@ public:
    void Answer(const QString& tool, const QByteArray& text) { Answer(tool, "answer", text); }
    // The tool hangs after printing its answer.
    void Hang(const QString& tool) { WriteFile("/fakes/" + tool + ".hang", ""); }
-   // The argument lists the tool was called with, in order.
-   std::vector<QStringList> Calls(const QString& tool) const
+   // The commands the tool got, in order, each as its argument list (a
+   // command wpa_cli read on standard input as the command line it stands
+   // for).
+   std::vector<QStringList> Calls(const QString& tool) const { return Lines(tool + ".calls"); }
+   // The command lines the tool really ran with, as every user sees them.
+   std::vector<QStringList> CommandLines(const QString& tool) const { return Lines(tool + ".argv"); }
+   std::vector<QStringList> Lines(const QString& name) const
    {
       std::vector<QStringList> calls;
-      QFile file(m_root + "/fakes/" + tool + ".calls");
+      QFile file(m_root + "/fakes/" + name);
       if (file.open(QIODevice::ReadOnly)) {
          for (const QByteArray& line : file.readAll().split('\n')) {
             if (!line.isEmpty()) {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+namespace update {
+
+// What a file system says of its room (statvfs): its block size, and the
+// blocks and inodes an unprivileged writer may still take. A file system
+// that keeps no count of inodes (btrfs) gives 0 inodes in all.
+struct SpaceFigures
+{
+   std::uint64_t blockSize = 0;   // f_frsize
+   std::uint64_t freeBlocks = 0;  // f_bavail
+   std::uint64_t freeInodes = 0;  // f_favail
+   std::uint64_t totalInodes = 0; // f_files; 0: not counted
+
+   std::uint64_t GetFreeBytes() const noexcept;
+};
+
+// The figures of the file system that holds path, or of its nearest
+// folder that exists (a destination may not be made yet); none when even
+// that cannot be read.
+std::optional<SpaceFigures> ReadSpaceFigures(const std::filesystem::path& path);
+
+// What an install may still write on its partition with the reserve kept:
+// whole blocks and inodes, taken before each file or folder is made and
+// given back by the files the new ones replace. A small file costs a whole
+// block and an inode, so thousands of tiny files or folders stop the
+// install as surely as a big one. An empty file and a folder are counted
+// as one block too (their entries and, where inodes are not counted, their
+// metadata take room). Without figures everything fits.
+class SpaceBudget
+{
+public:
+   // Kept free for the settings database, its journal and backup: 40 MiB
+   // and the inodes of a few hundred files.
+   static constexpr std::uint64_t ReserveBytes = 40u * 1024u * 1024u;
+   static constexpr std::uint64_t ReserveInodes = 1024;
+
+   // No limit.
+   SpaceBudget() = default;
+   // The room of a file system with these figures, less the reserve.
+   explicit SpaceBudget(const SpaceFigures& figures, std::uint64_t reserveBytes = ReserveBytes,
+                        std::uint64_t reserveInodes = ReserveInodes);
+   // Exactly this many bytes, counted one by one, inodes not counted.
+   static SpaceBudget Bytes(std::uint64_t bytes);
+
+   // False, taking nothing, when the file or folder does not fit.
+   bool TakeFile(std::uint64_t size) noexcept;
+   bool TakeFolder() noexcept;
+   // A file of this status is replaced (its blocks and inode come free once
+   // the new one stands at its name): only a plain file of no other name.
+   void GiveBack(const struct ::stat& replaced) noexcept;
+
+   // Whole blocks a file of size takes here (at least one).
+   std::uint64_t BlocksOf(std::uint64_t size) const noexcept;
+   std::uint64_t GetLeftBytes() const noexcept;
+   std::uint64_t GetLeftInodes() const noexcept { return m_inodes; }
+
+private:
+   bool Take(std::uint64_t blocks, std::uint64_t inodes) noexcept;
+
+   static constexpr std::uint64_t Unlimited = std::numeric_limits<std::uint64_t>::max();
+   std::uint64_t m_blockSize = 1;
+   std::uint64_t m_blocks = Unlimited;
+   std::uint64_t m_inodes = Unlimited;
+};
+
+} // namespace update
