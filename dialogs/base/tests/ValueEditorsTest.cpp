@@ -8,12 +8,12 @@
 #include "dialogs/base/DialogSpinBoxSquawk.h"
 #include "dialogs/base/MenuDialogs.h"
 #include "dialogs/base/SpinBoxSection.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
 #include "foundation/units/Unit.h"
 #include "panel/Commons.h"
 #include "state/parameter/ParameterContainer.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemSpin.h"
-#include "ui/tests/support/RowTexts.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/DoubleSpinBox.h"
 #include "ui/widget/EditBox.h"
@@ -102,8 +102,7 @@ TEST_F(ValueEditors, TheValueStaysOffTheSelectMarkOnEveryScreen)
    row.SetValue(660);
    for (const QSize screen : {QSize(1024, 600), QSize(1280, 800), QSize(800, 600), QSize(600, 1024)}) {
       SCOPED_TRACE(screen.width());
-      const uitest::ScopedProgramFont font(screen);
-      panel::Commons::SetScreenSize(screen);
+      const dialogtest::BoardScreen board(screen);
       dialog::DialogSpinBox d(&row, 0);
       uitest::ShowAndFocus(d, d.GetSpinBox());
       widget::DoubleSpinBox* box = d.GetSpinBox();
@@ -116,7 +115,6 @@ TEST_F(ValueEditors, TheValueStaysOffTheSelectMarkOnEveryScreen)
          EXPECT_LE(fm.horizontalAdvance(shown), text.width()) << shown.toStdString();
       d.hide();
    }
-   panel::Commons::SetScreenSize(QSize(800, 600));
 }
 
 TEST_F(ValueEditors, InactivityRejectsAndKeepsWhatWasPassed)

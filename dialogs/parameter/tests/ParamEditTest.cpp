@@ -90,9 +90,7 @@ TEST_F(ParamEdit, TheEditorAndItsPreviewFitEveryScreen)
    widget::Services::Install(&services);
    for (const QSize screen : {QSize(1024, 600), QSize(800, 600), QSize(600, 1024)}) {
       SCOPED_TRACE(screen.width());
-      const uitest::ScopedProgramFont font(screen);
-      panel::Commons::SetScreenSize(screen);
-      services.main.setGeometry(QRect(QPoint(0, 0), screen));
+      const dialogtest::BoardScreen board(screen, &services.main);
       DialogParamEdit editor(QStringLiteral("Oil temperature"), OilTemperature(), rilo::EngineType::None, rig.host,
                              &services.main);
       uitest::ShowAndFocus(editor, editor.GetTree());

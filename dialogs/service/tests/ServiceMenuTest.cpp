@@ -242,17 +242,13 @@ TEST_F(ServiceMenu, TheRowsShowTheirTextsWholeOnEveryScreen)
 {
    for (const QSize screen : {QSize(1024, 600), QSize(800, 600), QSize(600, 1024)}) {
       SCOPED_TRACE(screen.width());
-      const uitest::ScopedProgramFont font(screen);
-      panel::Commons::SetScreenSize(screen);
-      services.main.setGeometry(QRect(QPoint(0, 0), screen));
+      const dialogtest::BoardScreen board(screen, &services.main);
       DialogSettingsService d(host, &services.main);
       uitest::ShowAndFocus(d, d.GetTree());
       EXPECT_LE(d.width(), screen.width());
       EXPECT_EQ(uitest::CutRowTexts(*d.GetTree()), std::vector<std::string>{});
       d.hide();
    }
-   panel::Commons::SetScreenSize(QSize(800, 600));
-   services.main.setGeometry(MainGeometry);
 }
 
 TEST_F(ServiceMenu, ServicePasswordIsShownMaskedAndTypedMasked)

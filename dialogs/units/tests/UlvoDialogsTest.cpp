@@ -86,9 +86,7 @@ TEST_F(UlvoDialogs, TheChannelRowsShowTheirTextsWholeOnEveryScreen)
    widget::Services::Install(&services);
    for (const QSize screen : {QSize(1024, 600), QSize(800, 600), QSize(600, 1024)}) {
       SCOPED_TRACE(screen.width());
-      const uitest::ScopedProgramFont font(screen);
-      panel::Commons::SetScreenSize(screen);
-      services.main.setGeometry(QRect(QPoint(0, 0), screen));
+      const dialogtest::BoardScreen board(screen, &services.main);
       dialog::ulvo::EditConfig d(host, &services.main);
       ASSERT_TRUE(d.IsPulled());
       uitest::ShowAndFocus(d, d.GetTree());
@@ -97,7 +95,6 @@ TEST_F(UlvoDialogs, TheChannelRowsShowTheirTextsWholeOnEveryScreen)
       d.hide();
    }
    widget::Services::Install(nullptr);
-   panel::Commons::SetScreenSize(QSize(800, 600));
 }
 
 TEST_F(UlvoDialogs, ClosingPushesAndStoresWhatWasPulledAndTheStatusIsShown)
