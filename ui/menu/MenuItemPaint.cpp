@@ -158,8 +158,7 @@ PlacedText Place(PlacedText::Part part, const QString& text, const QFont& font, 
 } // namespace
 
 std::vector<DefaultMenuItemPainter::PlacedText> DefaultMenuItemPainter::PlaceTexts(const MenuItemBase* row,
-                                                                                   const QRect& rect,
-                                                                                   const QFont& font)
+                                                                                   const QRect& rect, const QFont& font)
 {
    using Part = PlacedText::Part;
    std::vector<PlacedText> placed;

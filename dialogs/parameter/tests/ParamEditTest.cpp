@@ -11,8 +11,8 @@
 #include "dialogs/parameter/tests/support/Rows.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
-#include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/tests/support/RowTexts.h"
+#include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QDialog>

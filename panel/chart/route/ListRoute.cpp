@@ -74,10 +74,9 @@ panel::item::EntryLayout RouteEntry::GetLayout(const panel::item::TextWidth& mea
          layout.texts.push_back(
             {left, QRectF(text.x(), text.y() + (text.height() - leftSize) * leftFy, lw, leftSize), leftSize});
       if (!right.empty())
-         layout.texts.push_back({right,
-                                 QRectF(text.right() - rw, text.y() + (text.height() - rightSize) * rightFy, rw,
-                                        rightSize),
-                                 rightSize});
+         layout.texts.push_back(
+            {right, QRectF(text.right() - rw, text.y() + (text.height() - rightSize) * rightFy, rw, rightSize),
+             rightSize});
    };
    const auto normal = static_cast<float>(Commons::GetFontHeight(FontSize::Normal));
    const auto small = static_cast<float>(Commons::GetFontHeight(FontSize::Small));

@@ -86,8 +86,8 @@ TEST(ChartButtonPictures, EveryButtonBesideAnotherLooksDifferent)
                const QColor p = a.pixelColor(x, y);
                const QColor q = b.pixelColor(x, y);
                differing += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green())
-                               + std::abs(p.blue() - q.blue()) + std::abs(p.alpha() - q.alpha())
-                            > 96;
+                             + std::abs(p.blue() - q.blue()) + std::abs(p.alpha() - q.alpha())
+                          > 96;
             }
          }
          EXPECT_GT(differing, side.width() * side.height() / 20)

@@ -8,9 +8,9 @@
 #include "app/TarvoUnitCAN.h"
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
-#include "gl/FontRenderer.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogListSelect.h"
+#include "gl/FontRenderer.h"
 #include "navigation/core/NavigationCore.h"
 #include "panel/Commons.h"
 #include "panel/GroupVertical.h"
@@ -333,8 +333,7 @@ TEST_F(RouteEditPanelTest, TheRouteListsTextsStayOffTheIconsAndApartAtEveryScree
          // The longest texts a leg row gets: a three-figure distance with
          // its unit, a bearing with its degree sign and hours in both times.
          list->Append(std::make_unique<panel::chart::route::RouteEntry>(
-            "WAYPOINT", static_cast<std::uint32_t>(icon::Id::Waypoint2), 9, "359\u00b0M", "888.8 km",
-            "88:88 [88:88]"));
+            "WAYPOINT", static_cast<std::uint32_t>(icon::Id::Waypoint2), 9, "359\u00b0M", "888.8 km", "88:88 [88:88]"));
          for (const auto& entry : list->GetEntries()) {
             if (dynamic_cast<const panel::chart::route::RouteEntry*>(entry.get()) == nullptr
                 && dynamic_cast<const panel::chart::route::RouteAddEntry*>(entry.get()) == nullptr)
