@@ -65,9 +65,11 @@ public:
    // The owner's width over the aspect ratio.
    virtual int GetHeight() const;
    virtual void Draw(PainterGL* painter) const;
-   // The icon's square at the left, no higher than a third of the width,
-   // and the text centred beside it, broken into lines and made smaller
-   // where it would not fit. Kinds that draw themselves lay out their own.
+   // What Draw draws: the icon's square at the left, no wider than about a
+   // third of the entry, and the text centred beside it, broken into lines
+   // and made smaller where it would not fit. A kind that draws itself
+   // overrides this with its own layout where its texts can meet (the
+   // route list's leg rows do; the cards of a summary or a report do not).
    virtual EntryLayout GetLayout(const TextWidth& measure) const;
 
    List* GetOwner() const noexcept { return m_owner; }
