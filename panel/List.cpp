@@ -1,7 +1,9 @@
 #include "panel/List.h"
 
 #include "app/base/Icons.h"
+#include "gl/FontRenderer.h"
 #include "panel/Commons.h"
+#include "panel/PainterGL.h"
 
 #include <QtMath>
 
@@ -15,6 +17,9 @@ namespace panel::item {
 namespace {
 
 constexpr const char* OutlineName = "Outline";
+// The plain entry's text height (pixels) and the room between icon and text.
+constexpr float EntryFont = 17.0f;
+constexpr double IconGap = 5.0;
 
 } // namespace
 
@@ -27,6 +32,76 @@ int GetOutlinePen(PainterGL* painter)
    }
    return atlas.AddImage(16, {{0.0f, QColor(Qt::white)}, {0.4f, QColor(Qt::white)}, {0.5f, QColor(Qt::black)}},
                          OutlineName);
+}
+
+TextWidth GetTextWidth(PainterGL* painter)
+{
+   return [painter](std::string_view text, float size) {
+      opengl::FontRenderer& font = painter->GetFontRenderer();
+      const float before = font.GetPixelSize();
+      font.SetPixelSize(size);
+      const double width = font.GetStringSize(text).width();
+      font.SetPixelSize(before);
+      return width;
+   };
+}
+
+std::vector<std::string> BreakLines(std::string_view text, double width, float size, const TextWidth& measure)
+{
+   std::vector<std::string> lines;
+   std::string line;
+   std::size_t at = 0;
+   while (at < text.size()) {
+      const std::size_t space = text.find(' ', at);
+      const std::string_view word = text.substr(at, space == std::string_view::npos ? text.size() - at : space - at);
+      at = space == std::string_view::npos ? text.size() : space + 1;
+      if (word.empty()) {
+         continue;
+      }
+      const std::string longer = line.empty() ? std::string(word) : line + ' ' + std::string(word);
+      if (!line.empty() && measure(longer, size) > width) {
+         lines.push_back(std::move(line));
+         line = std::string(word);
+      } else {
+         line = longer;
+      }
+   }
+   if (!line.empty() || lines.empty()) {
+      lines.push_back(std::move(line));
+   }
+   return lines;
+}
+
+std::vector<EntryText> FitText(std::string_view text, const QRectF& rect, float size, float fx, float fy,
+                               const TextWidth& measure)
+{
+   // Lines a little apart; the font shrinks in steps until the lines fit
+   // both ways, but not below a height that can still be read.
+   constexpr float LineSpacing = 1.1f;
+   const float least = std::min(size, static_cast<float>(Commons::GetFontHeight(FontSize::Tiny)));
+   std::vector<std::string> lines;
+   double widest = 0;
+   for (;;) {
+      lines = BreakLines(text, rect.width(), size, measure);
+      widest = 0;
+      for (const std::string& line : lines) {
+         widest = std::max(widest, measure(line, size));
+      }
+      const double tall = size * (LineSpacing * static_cast<double>(lines.size() - 1) + 1);
+      if ((widest <= rect.width() && tall <= rect.height()) || size <= least) {
+         break;
+      }
+      size = std::max(least, size * 0.9f);
+   }
+   std::vector<EntryText> placed;
+   const double tall = size * (LineSpacing * static_cast<double>(lines.size() - 1) + 1);
+   double y = rect.y() + (rect.height() - tall) * fy;
+   for (std::string& line : lines) {
+      const double lw = measure(line, size);
+      placed.push_back({std::move(line), QRectF(rect.x() + (rect.width() - lw) * fx, y, lw, size), size});
+      y += size * LineSpacing;
+   }
+   return placed;
 }
 
 void DrawListIcon(PainterGL* painter, std::uint32_t icon, const QRectF& square)
@@ -56,17 +131,36 @@ int ListEntryBase::GetHeight() const
    return static_cast<int>(static_cast<float>(m_owner->GetWidth()) / m_aspect);
 }
 
+EntryLayout ListEntryBase::GetLayout(const TextWidth& measure) const
+{
+   const double w = m_owner != nullptr ? m_owner->GetWidth() : 0;
+   const double h = GetHeight();
+   EntryLayout layout;
+   QRectF text(3, 3, w - 6, h - 6);
+   if (m_icon != 0) {
+      // The text goes beside the icon, never over it; a tall entry does not
+      // let its icon eat the width the text needs.
+      const double side = std::max(0.0, std::min(h - 6, 0.3 * (w - 6)));
+      layout.icon = QRectF(3, 3 + (h - 6 - side) / 2, side, side);
+      text.setLeft(layout.icon.right() + IconGap);
+   }
+   layout.texts = FitText(m_text, text, EntryFont, 0.5f, 0.5f, measure);
+   return layout;
+}
+
 void ListEntryBase::Draw(PainterGL* painter) const
 {
    const int w = m_owner != nullptr ? m_owner->GetWidth() : 0;
    const int h = GetHeight();
    painter->AddArea(QRectF(1, 1, w - 2, h - 2), 0xB4000000u);
-   const QRectF inner(3, 3, w - 6, h - 6);
+   const EntryLayout layout = GetLayout(GetTextWidth(painter));
    if (m_icon != 0) {
-      DrawListIcon(painter, m_icon, QRectF(3, 3, h - 6, h - 6));
+      DrawListIcon(painter, m_icon, layout.icon);
    }
-   painter->SetFont(17, QColor(Qt::white), 1.1f, QColor(Qt::black), -1.0f);
-   painter->AddText(m_text, inner, 0.5f, 0.5f);
+   for (const EntryText& line : layout.texts) {
+      painter->SetFont(line.size, QColor(Qt::white), 1.1f, QColor(Qt::black), -1.0f);
+      painter->AddText(line.text, line.box, 0, 0);
+   }
 }
 
 List::List() : AbstractItem(QStringLiteral("menu"), QRect()) {}

@@ -6,8 +6,10 @@
 #include <QRectF>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace panel::item {
@@ -21,6 +23,36 @@ void DrawListIcon(PainterGL* painter, std::uint32_t icon, const QRectF& square);
 
 class List;
 
+// The width in pixels of a text at a font height in pixels.
+using TextWidth = std::function<double(std::string_view text, float size)>;
+// Text widths from the painter's font.
+TextWidth GetTextWidth(PainterGL* painter);
+
+// One line of an entry's text as laid out: the text, the box it takes (its
+// own width, the font height) and the font height.
+struct EntryText
+{
+   std::string text;
+   QRectF box;
+   float size = 0;
+};
+
+// Where an entry draws its icon (empty without one) and its texts, in the
+// entry's own pixels.
+struct EntryLayout
+{
+   QRectF icon;
+   std::vector<EntryText> texts;
+};
+
+// The lines of text broken at spaces so that each is at most width wide
+// at the font height (a single word wider than that stays whole).
+std::vector<std::string> BreakLines(std::string_view text, double width, float size, const TextWidth& measure);
+// The font height, at most size, at which the text broken into lines fits
+// the rectangle, with its lines; centred there when fx and fy are 0.5.
+std::vector<EntryText> FitText(std::string_view text, const QRectF& rect, float size, float fx, float fy,
+                               const TextWidth& measure);
+
 // One entry of a touch list; its kinds add their own fields and drawing.
 class ListEntryBase
 {
@@ -33,9 +65,16 @@ public:
    // The owner's width over the aspect ratio.
    virtual int GetHeight() const;
    virtual void Draw(PainterGL* painter) const;
+   // What Draw draws: the icon's square at the left, no wider than about a
+   // third of the entry, and the text centred beside it, broken into lines
+   // and made smaller where it would not fit. A kind that draws itself
+   // overrides this with its own layout where its texts can meet (the
+   // route list's leg rows do; the cards of a summary or a report do not).
+   virtual EntryLayout GetLayout(const TextWidth& measure) const;
 
    List* GetOwner() const noexcept { return m_owner; }
    const std::string& GetText() const noexcept { return m_text; }
+   std::uint32_t GetIconId() const noexcept { return m_icon; }
    std::int32_t GetId() const noexcept { return m_id; }
    bool IsDeletable() const noexcept { return m_deletable; }
 

@@ -421,13 +421,7 @@ def png_for(name):
     elif name.startswith('Chart/'):
         c.circle(32 * s, 32 * s, 28 * s, (40, 40, 40, 220))
         c.circle(32 * s, 32 * s, 28 * s, WHITE, ring=3 * s)
-        if 'Record' in base:
-            c.circle(32 * s, 32 * s, 12 * s, REDC)
-        elif 'Zoom' in base:
-            c.rect(18 * s, 29 * s, 46 * s, 35 * s, WHITE)
-            c.rect(29 * s, 18 * s, 35 * s, 46 * s, WHITE)
-        else:
-            c.polygon([(32 * s, 14 * s), (48 * s, 46 * s), (32 * s, 38 * s), (16 * s, 46 * s)], WHITE)
+        chart_button(c, base, s)
     elif name == 'Invalid.png':
         c.rect(4 * s, 4 * s, 60 * s, 60 * s, REDC)
         c.polygon([(12 * s, 8 * s), (56 * s, 52 * s), (52 * s, 56 * s), (8 * s, 12 * s)], WHITE)
@@ -436,6 +430,44 @@ def png_for(name):
         c.circle(32 * s, 32 * s, 26 * s, colour, ring=5 * s)
         c.rect(29 * s, 14 * s, 35 * s, 50 * s, colour)
     return c.png()
+
+
+def chart_button(c, base, s):
+    """The picture of each round map button, one of its own per button
+    (two buttons side by side never look alike)."""
+    def P(pts):
+        return [(x * s, y * s) for x, y in pts]
+    if base == 'ButtonRecord':
+        c.circle(32 * s, 32 * s, 12 * s, REDC)
+    elif base == 'ButtonStopMark':
+        c.rect(21 * s, 21 * s, 43 * s, 43 * s, WHITE)
+    elif base == 'Zoom-80':
+        c.rect(18 * s, 29 * s, 46 * s, 35 * s, WHITE)
+        c.rect(29 * s, 18 * s, 35 * s, 46 * s, WHITE)
+    elif base == 'ButtonFly':
+        # Fly the route: an aircraft seen from above, nose up.
+        c.polygon(P([(30, 12), (34, 12), (35, 26), (52, 36), (52, 40), (35, 35), (34, 47), (40, 51), (40, 54),
+                     (24, 54), (24, 51), (30, 47), (29, 35), (12, 40), (12, 36), (29, 26)]), GREEN)
+    elif base == 'Layers-80':
+        # Map layers: three sheets stacked.
+        for dy in (14, 4, -6):
+            c.polygon(P([(32, 22 + dy), (50, 31 + dy), (32, 40 + dy), (14, 31 + dy)]), (40, 40, 40, 255))
+            c.polygon(P([(32, 24 + dy), (47, 31 + dy), (32, 38 + dy), (17, 31 + dy)]), WHITE)
+    elif base == 'Home-80':
+        # Back to the aircraft: a cross hair on the centre.
+        c.circle(32 * s, 32 * s, 14 * s, WHITE, ring=3 * s)
+        c.rect(30 * s, 12 * s, 34 * s, 24 * s, WHITE)
+        c.rect(30 * s, 40 * s, 34 * s, 52 * s, WHITE)
+        c.rect(12 * s, 30 * s, 24 * s, 34 * s, WHITE)
+        c.rect(40 * s, 30 * s, 52 * s, 34 * s, WHITE)
+    elif base == 'MapOrient-80':
+        # The north arrow turned over the orientation button: only the
+        # arrow head at its rim, so the letter beneath stays readable.
+        c.px = [[(0, 0, 0, 0)] * c.w for _ in range(c.h)]
+        c.polygon(P([(32, 3), (39, 15), (25, 15)]), REDC)
+    else:
+        # The orientation button carries its letter and arrow drawn over it.
+        pass
 
 
 def status_png(base, c, s, colour):

@@ -34,6 +34,7 @@ using parameter::Color;
 constexpr unit::Key Msec = 108;
 constexpr int EditorKeyboard = 5;
 constexpr int EditorMinimumWidth = 636;
+constexpr int PortraitPreviewWidth = 240;
 constexpr int ScaleStartEditMs = 5000;
 // Row ids of the band list's choices.
 constexpr int InsertChoice = 2000;
@@ -219,6 +220,10 @@ void DialogParamEdit::ConstructWidget()
    m_preview = new WidgetParameter(this);
    if (panel::Commons::s_eScreen == panel::Screen::Other) {
       m_preview->setMinimumSize(500, 260);
+   } else if (panel::Commons::s_eScreen == panel::Screen::Portrait600x1024) {
+      // Narrower and taller on the upright screen, so the list beside it
+      // keeps room for its rows' titles.
+      m_preview->setMinimumSize(PortraitPreviewWidth, 500);
    } else {
       m_preview->setMinimumSize(300, 500);
    }

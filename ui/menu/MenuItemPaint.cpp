@@ -119,6 +119,139 @@ int DefaultMenuItemPainter::GetTitleRoom(const MenuItemBase* row, const QFont& f
    return need;
 }
 
+namespace {
+
+// The font, from its own size down to least pixels, at which text is at
+// most width wide; the least when none is.
+QFont FitFont(const QFont& font, const QString& text, int width, int least)
+{
+   QFont f(font);
+   int size = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+   least = std::min(least, size);
+   f.setPixelSize(size);
+   while (size > least && QFontMetrics(f).horizontalAdvance(text) > width) {
+      --size;
+      f.setPixelSize(size);
+   }
+   return f;
+}
+
+using PlacedText = DefaultMenuItemPainter::PlacedText;
+
+// The text at its font in room, aligned by flags; elided when allowed and
+// still too wide.
+PlacedText Place(PlacedText::Part part, const QString& text, const QFont& font, const QRect& room, int flags,
+                 bool elide)
+{
+   PlacedText t;
+   t.part = part;
+   t.whole = text;
+   t.font = font;
+   const QFontMetrics fm(font);
+   const bool fits = fm.horizontalAdvance(text) <= room.width();
+   t.shown = elide && !fits ? fm.elidedText(text, Qt::ElideRight, std::max(0, room.width())) : text;
+   // (A glyph's bearing may reach a pixel past the room: the box keeps to it.)
+   t.box = fm.boundingRect(room, flags, t.shown).intersected(room);
+   return t;
+}
+
+} // namespace
+
+std::vector<DefaultMenuItemPainter::PlacedText> DefaultMenuItemPainter::PlaceTexts(const MenuItemBase* row,
+                                                                                   const QRect& rect, const QFont& font)
+{
+   using Part = PlacedText::Part;
+   std::vector<PlacedText> placed;
+   const ItemType type = static_cast<ItemType>(row->GetType());
+   const int s = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+   const Layout l = MakeLayout(type, rect, s);
+   const int gap = Scaled(0.3, s);
+   QFont small(font);
+   small.setPixelSize(qMax(1, 4 * s / 5));
+   const int leastTitle = qMax(1, 3 * s / 4);
+   const int leastSmall = qMax(1, 2 * s / 3);
+
+   if ((type & type::TwoLines) != 0) {
+      const QRect& upper = l.upper;
+      const QRect& lower = l.lower;
+      // An info text at the right end leaves the text at the left what it
+      // needs, but always takes at least half the line.
+      const auto infoRoom = [gap](const QRect& band, const QString& left, const QFont& leftFont) {
+         const int leftNeeds = left.isEmpty() ? 0 : QFontMetrics(leftFont).horizontalAdvance(left) + gap + 1;
+         const int width = std::max(band.width() / 2, band.width() - leftNeeds);
+         return QRect(QPoint(band.right() - width + 1, band.top()), band.bottomRight());
+      };
+      int wt = 0;
+      if (!row->GetInfoTop().isEmpty()) {
+         const QRect room = infoRoom(upper, row->GetTitle(), font);
+         placed.push_back(Place(Part::InfoTop, row->GetInfoTop(),
+                                FitFont(small, row->GetInfoTop(), room.width(), leastSmall), room,
+                                Qt::AlignRight | Qt::AlignVCenter, true));
+         wt = placed.back().box.width() + gap;
+      }
+      int wb = 0;
+      if (!row->GetInfoBottom().isEmpty()) {
+         if ((type & type::BoxedValue) != 0) {
+            QFont valueFont(font);
+            valueFont.setPixelSize(qMax(1, s - 1));
+            const QRect box = l.valueBox;
+            placed.push_back(Place(Part::InfoBottom, row->GetInfoBottom(),
+                                   FitFont(valueFont, row->GetInfoBottom(), box.width(), leastSmall), box,
+                                   Qt::AlignCenter, true));
+            wb = box.width() + gap;
+         } else {
+            const QRect room = infoRoom(lower, row->GetDescription(), small);
+            placed.push_back(Place(Part::InfoBottom, row->GetInfoBottom(),
+                                   FitFont(small, row->GetInfoBottom(), room.width(), leastSmall), room,
+                                   Qt::AlignRight | Qt::AlignVCenter, true));
+            wb = placed.back().box.width() + gap;
+         }
+      }
+      if (!row->GetDescription().isEmpty()) {
+         const QString& text = row->GetDescription();
+         const QRect room(lower.topLeft(), QSize(qMax(0, lower.width() - wb), lower.height()));
+         placed.push_back(Place(Part::Description, text, FitFont(small, text, room.width(), leastSmall), room,
+                                Qt::AlignLeft | Qt::AlignBottom, (type & type::ElideDescription) != 0));
+      }
+      if (!row->GetTitle().isEmpty()) {
+         const QString& text = row->GetTitle();
+         const QRect room(upper.topLeft(), QSize(qMax(0, upper.width() - wt), upper.height()));
+         placed.push_back(Place(Part::Title, text, FitFont(font, text, room.width(), leastTitle), room,
+                                Qt::AlignLeft | Qt::AlignVCenter, (type & type::ElideTitle) != 0));
+      }
+      return placed;
+   }
+
+   if ((type & type::SplitLabel) != 0) {
+      QFont f(font);
+      f.setPixelSize(qMax(1, s - 1));
+      f.setWeight(QFont::Normal);
+      const QFontMetrics fm(f);
+      const int p = gap;
+      const QRect& t = l.text;
+      const int w = t.width();
+      // The label has two fifths, and more where its value leaves room.
+      const int valueNeeds = row->GetDescription().isEmpty() ? 0 : fm.horizontalAdvance(row->GetDescription());
+      const int labelNeeds = fm.horizontalAdvance(row->GetTitle()) + 1;
+      const int share = static_cast<int>(0.4 * w - p);
+      const int labelWidth = std::max(share, std::min(labelNeeds, w - p - valueNeeds));
+      const QRect label(QPoint(t.left(), t.top()), QPoint(t.left() + labelWidth - 1, t.bottom()));
+      const QRect value(QPoint(label.right() + 1 + p, t.top()), t.bottomRight());
+      if (!row->GetDescription().isEmpty())
+         placed.push_back(Place(Part::Description, row->GetDescription(),
+                                FitFont(f, row->GetDescription(), value.width(), leastSmall), value,
+                                Qt::AlignLeft | Qt::AlignVCenter, true));
+      placed.push_back(Place(Part::Title, row->GetTitle(), FitFont(f, row->GetTitle(), label.width(), leastSmall),
+                             label, Qt::AlignRight | Qt::AlignVCenter, true));
+      return placed;
+   }
+
+   if (!row->GetTitle().isEmpty())
+      placed.push_back(Place(Part::Title, row->GetTitle(), FitFont(font, row->GetTitle(), l.text.width(), leastTitle),
+                             l.text, Qt::AlignLeft | Qt::AlignVCenter, true));
+   return placed;
+}
+
 void DefaultMenuItemPainter::DrawForeground(QPainter& painter, const MenuItemBase* row, const QRect& rect,
                                             const QPen& pen, const QFont& font)
 {
@@ -139,84 +272,19 @@ void DefaultMenuItemPainter::DrawForeground(QPainter& painter, const MenuItemBas
          drawIcon(toggle->GetToggleIcon(), l.iconRight);
    }
 
-   QFont small(font);
-   small.setPixelSize(qMax(1, 4 * s / 5));
-   painter.setFont(small);
+   if ((type & type::TwoLines) != 0 && (type & type::BoxedValue) != 0 && !row->GetInfoBottom().isEmpty()) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(Qt::darkGray).darker(200));
+      painter.drawRoundedRect(l.valueBox, 2, 2, Qt::AbsoluteSize);
+   }
    painter.setPen(pen);
-
-   if ((type & type::TwoLines) != 0) {
-      QRect upper = l.upper;
-      QRect lower = l.lower;
-      int wt = 0;
-      if (!row->GetInfoTop().isEmpty()) {
-         QRect used;
-         painter.drawText(upper, Qt::AlignRight | Qt::AlignVCenter, row->GetInfoTop(), &used);
-         wt = used.width();
-      }
-      int wb = 0;
-      if (!row->GetInfoBottom().isEmpty()) {
-         if ((type & type::BoxedValue) != 0) {
-            const QRect box = l.valueBox;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(Qt::darkGray).darker(200));
-            painter.drawRoundedRect(box, 2, 2, Qt::AbsoluteSize);
-            painter.setPen(pen);
-            QFont valueFont(font);
-            valueFont.setPixelSize(qMax(1, s - 1));
-            painter.setFont(valueFont);
-            const QString text = painter.fontMetrics().elidedText(row->GetInfoBottom(), Qt::ElideRight, box.width());
-            painter.drawText(box, Qt::AlignCenter, text);
-            wb = box.width();
-         } else {
-            QRect used;
-            painter.drawText(lower, Qt::AlignRight | Qt::AlignVCenter, row->GetInfoBottom(), &used);
-            wb = used.width();
-         }
-      }
-      if (!row->GetDescription().isEmpty()) {
-         QString text = row->GetDescription();
-         if ((type & type::ElideDescription) != 0) {
-            const int w = qMax(0, lower.width() - wb);
-            text = painter.fontMetrics().elidedText(text, Qt::ElideRight, w);
-            lower.setWidth(w);
-         }
-         DrawText(painter, lower, Qt::AlignLeft | Qt::AlignBottom, text, row->GetSearchText());
-      }
-      if (!row->GetTitle().isEmpty()) {
-         painter.setFont(font);
-         QString text = row->GetTitle();
-         if ((type & type::ElideTitle) != 0) {
-            const int w = qMax(0, upper.width() - wt);
-            text = painter.fontMetrics().elidedText(text, Qt::ElideRight, w);
-            upper.setWidth(w);
-         }
-         DrawText(painter, upper, Qt::AlignLeft | Qt::AlignVCenter, text, row->GetSearchText());
-      }
-      return;
+   for (const PlacedText& t : PlaceTexts(row, rect, font)) {
+      painter.setFont(t.font);
+      if (t.part == PlacedText::Part::Title || t.part == PlacedText::Part::Description)
+         DrawText(painter, t.box, Qt::AlignLeft | Qt::AlignVCenter, t.shown, row->GetSearchText());
+      else
+         painter.drawText(t.box, Qt::AlignCenter, t.shown);
    }
-
-   if ((type & type::SplitLabel) != 0) {
-      QFont f(font);
-      f.setPixelSize(qMax(1, s - 1));
-      f.setWeight(QFont::Normal);
-      painter.setFont(f);
-      const int p = Scaled(0.3, s);
-      const QRect& t = l.text;
-      const int w = t.width();
-      const QRect label(QPoint(t.left(), t.top()), QPoint(t.left() + static_cast<int>(0.4 * w - p) - 1, t.bottom()));
-      const QRect value(QPoint(t.right() - static_cast<int>(0.6 * w - p / 2) + 1, t.top()), t.bottomRight());
-      const QFontMetrics fm = painter.fontMetrics();
-      if (!row->GetDescription().isEmpty())
-         painter.drawText(value, Qt::AlignLeft | Qt::AlignVCenter,
-                          fm.elidedText(row->GetDescription(), Qt::ElideRight, value.width()));
-      painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter,
-                       fm.elidedText(row->GetTitle(), Qt::ElideRight, label.width()));
-      return;
-   }
-
-   painter.setFont(font);
-   painter.drawText(l.text, Qt::AlignLeft | Qt::AlignVCenter,
-                    painter.fontMetrics().elidedText(row->GetTitle(), Qt::ElideRight, l.text.width()));
 }
 
 } // namespace menu

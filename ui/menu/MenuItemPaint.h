@@ -6,7 +6,10 @@
 #include <QPen>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QStyleOptionViewItem>
+
+#include <vector>
 
 class QPainter;
 
@@ -52,6 +55,30 @@ public:
       QRect valueBox; // the value box of BoxedValue
    };
    static Layout MakeLayout(ItemType type, const QRect& rect, int pixelSize);
+
+   // One text of a row as it is drawn.
+   struct PlacedText
+   {
+      enum class Part
+      {
+         Title,
+         Description,
+         InfoTop,
+         InfoBottom,
+      };
+      Part part = Part::Title;
+      QString whole; // the row's text
+      QString shown; // what is drawn: whole, or elided where even the least font is too wide
+      QFont font;
+      QRect box; // the shown text's own rectangle
+   };
+   // Where a row's texts go in its rectangle. A text that does not fit its
+   // room beside the others first takes a smaller font (down to three
+   // quarters, the smaller texts to two thirds of the row's font) and only
+   // then is elided; an info text leaves the title what it needs but keeps
+   // at least half the line; a split label takes from its value what the
+   // value does not need.
+   static std::vector<PlacedText> PlaceTexts(const MenuItemBase* row, const QRect& rect, const QFont& font);
 
    QSize GetSize(const MenuItemBase* row, const QStyleOptionViewItem& option) override;
    // The row width that shows the whole title (0 for rows without one).

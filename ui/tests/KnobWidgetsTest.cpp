@@ -126,6 +126,42 @@ TEST_F(KnobWidgets, DoubleSpinBoxStepsAndShowsLimitTexts)
    EXPECT_EQ(ok.size(), 1);
 }
 
+// The value editor's text stays left of its select mark ("11 min" ran into
+// it in the tail size editor): at the sizes the editor has on the board's
+// screens its longest value fits beside the mark, in a smaller font where
+// the full one would not.
+TEST_F(KnobWidgets, DoubleSpinBoxTextStaysOffTheSelectMark)
+{
+   struct Case
+   {
+      int pixels; // the editor's font (40 design pixels at scale 1 and 4/3)
+      QSize size;
+   };
+   const Case cases[] = {{40, QSize(180, 70)}, {40, QSize(240, 70)}, {53, QSize(240, 93)}};
+   auto* box = Host(std::make_unique<widget::DoubleSpinBox>(0));
+   box->setRange(0, 30);
+   box->SetSuffix(QStringLiteral(" min"));
+   box->SetMinimumText(QStringLiteral("Disabled"));
+   box->setValue(11);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.pixels << " " << c.size.width());
+      QFont font = box->font();
+      font.setPixelSize(c.pixels);
+      box->setFont(font);
+      box->setFixedSize(c.size);
+      QApplication::processEvents();
+      ASSERT_EQ(box->size(), c.size);
+      const QRect text = box->GetTextRect();
+      const QRect mark = box->GetMarkRect();
+      ASSERT_FALSE(mark.isEmpty());
+      EXPECT_LT(text.right(), mark.left());
+      const QFontMetrics fm(box->GetEditBox()->font());
+      for (const QString& shown : {QStringLiteral("11 min"), QStringLiteral("30 min"), QStringLiteral("Disabled")})
+         EXPECT_LE(fm.horizontalAdvance(shown), text.width()) << shown.toStdString();
+      EXPECT_GE(box->GetEditBox()->font().pixelSize(), c.pixels * 3 / 5);
+   }
+}
+
 // The program sets the value editor's select mark while making its main
 // window, before its icon catalogue is installed: the box still shows the
 // catalogue's mark.

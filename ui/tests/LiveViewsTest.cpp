@@ -150,11 +150,37 @@ TEST_F(LiveViews, CompassCurves)
 
    // Set while small (as a dialog does while it is built), the curves
    // follow the size the widget gets.
-   view.resize(400, 500);
-   QResizeEvent resized(QSize(400, 500), QSize(400, 300));
+   view.resize(600, 500);
+   QResizeEvent resized(QSize(600, 500), QSize(400, 300));
    QApplication::sendEvent(&view, &resized);
    EXPECT_EQ(view.GetExisting()[0], QPoint(0, -210));
    EXPECT_NEAR(std::hypot(view.GetRecorded()[0].x(), view.GetRecorded()[0].y()) - 210, 5.7, 1.0);
+}
+
+// A view taller than wide (the calibration dialog beside its list at
+// 600x1024) draws its plot smaller rather than cut at the left: the outer
+// lines and the limit circles lie inside the view, the zero-error curve
+// follows the smaller plot.
+TEST_F(LiveViews, CompassPlotFitsItsWidth)
+{
+   for (const QSize size : {QSize(360, 280), QSize(360, 500), QSize(300, 700), QSize(600, 500)}) {
+      SCOPED_TRACE(size.width());
+      WidgetTesoView view;
+      view.setMinimumSize(0, 0);
+      view.resize(size);
+      const std::array<float, 5> zero{};
+      view.SetCalibration(zero, zero);
+      const QPoint c = view.GetPlotCentre();
+      const int outer = view.GetPlotRadius() - 10;
+      EXPECT_GE(c.x() - outer, 0);
+      EXPECT_LE(c.x() + outer, size.width());
+      EXPECT_GE(c.y() - outer, 0);
+      EXPECT_LE(c.y() + outer, size.height());
+      int left = size.width();
+      for (const QPoint& p : view.GetExisting())
+         left = std::min(left, c.x() + p.x());
+      EXPECT_GE(left, 0);
+   }
 }
 
 // The legend's three lines stand apart and inside the view in the widgets'

@@ -245,6 +245,94 @@ TEST_F(MenuRows, ARowIsWideEnoughForItsWholeTitle)
    }
 }
 
+// Rows a little too narrow for their texts at the full font (the service
+// password row, the input/output box's channels with their sensors, the
+// parameter editor's toggle, a split label beside a short value): each
+// text is shown whole, inside the row, off the icons and apart from the
+// others, at a font not below two thirds of the row's.
+TEST_F(MenuRows, TextsTooLongForTheirRoomShrinkBeforeTheyAreCut)
+{
+   struct Case
+   {
+      menu::ItemType type;
+      const char* title;
+      const char* description;
+      const char* infoTop;
+      const char* infoBottom;
+      double room; // of the width the row asks for at the full font
+   };
+   const Case cases[] = {
+      {type::EditValue, "Service access password", "", "", "********", 0.9},
+      {type::InfoIcon, "In1 - Pitch trim pos", "Relative To Vref", "", "1.25 V", 0.9},
+      {type::InfoIcon, "Out2 - Trim motor", "PWM mode (motor)", "", "-", 0.9},
+      {type::Toggle, "Show (default only)", "", "", "", 0.9},
+      {type::Command, "Oil temperature", "", "", "", 0.9},
+      {type::SplitLabel, "In1 - Pitch trim pos", "On", "", "", 0.75},
+   };
+   const int pixels = 20;
+   QStyleOptionViewItem option;
+   option.font = Font(pixels);
+   option.fontMetrics = QFontMetrics(option.font);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << c.type << " " << c.title);
+      MenuItemBase row;
+      row.SetType(c.type);
+      row.SetIcon(Solid(Qt::blue));
+      row.SetTitle(QString::fromLatin1(c.title));
+      row.SetDescription(QString::fromLatin1(c.description));
+      row.SetInfoTop(QString::fromLatin1(c.infoTop));
+      row.SetInfoBottom(QString::fromLatin1(c.infoBottom));
+      // The width the row needs at the full font, or for a split label its
+      // two texts side by side.
+      int need = m_painter.GetSize(&row, option).width();
+      if (c.type == type::SplitLabel)
+         need = 2 * (option.fontMetrics.horizontalAdvance(row.GetTitle()) + 20);
+      const QRect rect(0, 0, static_cast<int>(need * c.room), m_painter.GetSize(&row, option).height());
+      const auto layout = DefaultMenuItemPainter::MakeLayout(c.type, rect, pixels);
+      const auto texts = DefaultMenuItemPainter::PlaceTexts(&row, rect, option.font);
+      ASSERT_FALSE(texts.empty());
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+         const auto& t = texts[i];
+         SCOPED_TRACE(t.whole.toStdString());
+         EXPECT_EQ(t.shown, t.whole);
+         EXPECT_LE(QFontMetrics(t.font).horizontalAdvance(t.shown), t.box.width() + 1);
+         EXPECT_TRUE(rect.contains(t.box)) << t.box.x() << "+" << t.box.width() << " of " << rect.width();
+         EXPECT_FALSE(t.box.intersects(layout.iconLeft));
+         EXPECT_FALSE(t.box.intersects(layout.iconRight));
+         EXPECT_GE(t.font.pixelSize(), 2 * pixels / 3);
+         for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(t.box.intersects(texts[j].box)) << texts[j].whole.toStdString();
+      }
+   }
+}
+
+// An info text far longer than its row (a vector map's description line
+// in Maps/DB info) no longer runs over the title and out at the left: it
+// takes what the title leaves, cut, and the title stays whole.
+TEST_F(MenuRows, ALongInfoKeepsToItsHalfAndLeavesTheTitle)
+{
+   MenuItemBase row;
+   row.SetType(type::InfoIcon);
+   row.SetIcon(Solid(Qt::blue));
+   row.SetTitle(QStringLiteral("Unitsim"));
+   row.SetDescription(QStringLiteral("Unitsim.zuk"));
+   row.SetInfoTop(QStringLiteral("Vector map 13.80,45.60,15.20,46.90, levels 4-12, 18342 tiles"));
+   const int pixels = 20;
+   const QRect rect(0, 0, 400, 46);
+   const auto layout = DefaultMenuItemPainter::MakeLayout(type::InfoIcon, rect, pixels);
+   const auto texts = DefaultMenuItemPainter::PlaceTexts(&row, rect, Font(pixels));
+   ASSERT_EQ(texts.size(), 3u);
+   for (const auto& t : texts) {
+      SCOPED_TRACE(t.whole.toStdString());
+      EXPECT_TRUE(layout.text.contains(t.box)) << t.box.x() << "+" << t.box.width();
+      if (t.part != DefaultMenuItemPainter::PlacedText::Part::InfoTop)
+         EXPECT_EQ(t.shown, t.whole);
+      else
+         EXPECT_NE(t.shown, t.whole);
+   }
+   EXPECT_FALSE(texts[0].box.intersects(texts[2].box));
+}
+
 TEST_F(MenuRows, ChildrenAndVisibility)
 {
    auto parent = std::make_unique<MenuItemBase>();

@@ -4,16 +4,22 @@
 #include "ui/widget/EditBox.h"
 #include "ui/widget/Services.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace widget {
 
 namespace {
+// The mark's distance from the edges and the room between value and mark.
+constexpr int MarkInset = 10;
+constexpr int MarkGap = 4;
+
 QIcon& ClassIcon()
 {
    static QIcon icon;
@@ -87,12 +93,56 @@ void DoubleSpinBox::paintEvent(QPaintEvent*)
    QStyleOptionButton option;
    option.initFrom(this);
    style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
-   const int inset = 10;
-   const int side = height() - 2 * inset;
-   if (side > 0 && !ClassIcon().isNull()) {
-      const QRect square(width() - inset - side, inset, side, side);
+   const QRect square = GetMarkRect();
+   if (!square.isEmpty() && !ClassIcon().isNull())
       ClassIcon().paint(&painter, square, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+}
+
+QRect DoubleSpinBox::GetMarkRect() const
+{
+   const int side = height() - 2 * MarkInset;
+   return side > 0 ? QRect(width() - MarkInset - side, MarkInset, side, side) : QRect();
+}
+
+QRect DoubleSpinBox::GetTextRect() const
+{
+   const QRect edit = m_edit->geometry();
+   const QMargins margins = m_edit->textMargins();
+   return edit.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+}
+
+void DoubleSpinBox::resizeEvent(QResizeEvent* event)
+{
+   QDoubleSpinBox::resizeEvent(event);
+   FitText();
+}
+
+void DoubleSpinBox::showEvent(QShowEvent* event)
+{
+   QDoubleSpinBox::showEvent(event);
+   FitText();
+}
+
+void DoubleSpinBox::FitText()
+{
+   const QRect mark = GetMarkRect();
+   const QRect edit = m_edit->geometry();
+   const int right = mark.isEmpty() ? 0 : std::max(0, edit.right() + 1 - mark.left() + MarkGap);
+   m_edit->setTextMargins(0, 0, right, 0);
+   // The line edit's own frame and padding take a few pixels more.
+   const int room = edit.width() - right - 8;
+   QFont font = this->font();
+   const int size = font.pixelSize();
+   if (size <= 0 || room <= 0) {
+      m_edit->setFont(font);
+      return;
    }
+   int widest = 0;
+   for (const double v : {minimum(), maximum(), value()})
+      widest = std::max(widest, QFontMetrics(font).horizontalAdvance(textFromValue(v)));
+   if (widest > room)
+      font.setPixelSize(std::max(size * 3 / 5, size * room / widest));
+   m_edit->setFont(font);
 }
 
 QString DoubleSpinBox::textFromValue(double value) const

@@ -24,6 +24,10 @@ public:
    void SetMinimumText(const QString& text) { m_minimumText = text; }
    void SetSuffix(const QString& text) { m_suffix = text; }
    EditBox* GetEditBox() const noexcept { return m_edit; }
+   // The select mark's square at the right end.
+   QRect GetMarkRect() const;
+   // Where the value text may go: the edit field left of the mark.
+   QRect GetTextRect() const;
 
    bool HandleOk() override;
    bool HandleCancel() override;
@@ -37,9 +41,15 @@ protected:
    void mousePressEvent(QMouseEvent* event) override;
    void mouseReleaseEvent(QMouseEvent* event) override;
    void paintEvent(QPaintEvent* event) override;
+   void resizeEvent(QResizeEvent* event) override;
+   void showEvent(QShowEvent* event) override;
    QString textFromValue(double value) const override;
 
 private:
+   // Keeps the value text off the mark, in a smaller font where its longest
+   // value would not fit beside it.
+   void FitText();
+
    QString m_maximumText;
    QString m_minimumText;
    QString m_suffix;

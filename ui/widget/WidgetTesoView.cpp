@@ -11,6 +11,18 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+
+// The plot sits this far left of the middle; its outer lines end 10 pixels
+// inside its radius, so it fits when the width is twice the radius plus
+// 100.
+constexpr int PlotShift = 60;
+constexpr int PlotRightRoom = 100;
+// The inner limit circle is 60 pixels inside the radius.
+constexpr int PlotLeast = 70;
+
+} // namespace
+
 WidgetTesoView::WidgetTesoView(QWidget* parent) : QWidget(parent)
 {
    QFont f = font();
@@ -80,7 +92,7 @@ void WidgetTesoView::resizeEvent(QResizeEvent* event)
 void WidgetTesoView::GenerateCalPolygon(const std::array<float, 5>& c, QPolygon& polygon) const
 {
    polygon.clear();
-   const float zero = static_cast<float>(height() / 2 - 40);
+   const float zero = static_cast<float>(GetPlotRadius() - 40);
    float t = 0;
    for (int i = 0; i < 126; ++i, t += 0.05f) {
       const float r = zero + teso::CalculateError(t, c) * 180.0f / std::numbers::pi_v<float>;
@@ -89,10 +101,24 @@ void WidgetTesoView::GenerateCalPolygon(const std::array<float, 5>& c, QPolygon&
    }
 }
 
+int WidgetTesoView::GetPlotRadius() const
+{
+   // Half the height, unless the width (less the room the plot leaves at
+   // its right for the texts) is narrower: the plot then shrinks rather
+   // than being cut at the left. Never so small that its inner limit
+   // circle disappears.
+   return std::max(PlotLeast, std::min(height() / 2, (width() - PlotRightRoom) / 2));
+}
+
+QPoint WidgetTesoView::GetPlotCentre() const
+{
+   return QPoint(width() / 2 - PlotShift, height() / 2);
+}
+
 void WidgetTesoView::paintEvent(QPaintEvent* event)
 {
    QPainter painter(this);
-   painter.translate(width() / 2 - 60, height() / 2);
+   painter.translate(GetPlotCentre());
    DrawBackground(painter);
    DrawHeading(painter);
    if (m_progress != 0) {
@@ -104,7 +130,7 @@ void WidgetTesoView::paintEvent(QPaintEvent* event)
 
 void WidgetTesoView::DrawBackground(QPainter& painter)
 {
-   const int d = height() / 2;
+   const int d = GetPlotRadius();
    const QPalette& p = palette();
    QPen dashed(p.color(QPalette::ToolTipText), 1, Qt::DashLine);
    painter.setPen(dashed);
@@ -165,7 +191,7 @@ void WidgetTesoView::DrawHeading(QPainter& painter)
 
 void WidgetTesoView::DrawProgress(QPainter& painter)
 {
-   const int d = height() / 2;
+   const int d = GetPlotRadius();
    QColor c = palette().color(QPalette::Highlight);
    c.setAlpha(170);
    painter.save();

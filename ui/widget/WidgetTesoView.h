@@ -29,6 +29,11 @@ public:
    static QString HeadingText(float degrees);
    static std::array<QString, 3> LegendTexts();
    static int LegendWidth(const QFontMetrics& fm);
+   // The plot's centre (left of the middle, the texts' room at its right)
+   // and the radius of its outer lines plus 10: the zero-error circle is 40
+   // pixels inside it.
+   QPoint GetPlotCentre() const;
+   int GetPlotRadius() const;
    const QPolygon& GetExisting() const noexcept { return m_existing; }
    const QPolygon& GetRecorded() const noexcept { return m_recorded; }
 

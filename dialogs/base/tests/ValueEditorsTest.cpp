@@ -8,13 +8,18 @@
 #include "dialogs/base/DialogSpinBoxSquawk.h"
 #include "dialogs/base/MenuDialogs.h"
 #include "dialogs/base/SpinBoxSection.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
+#include "foundation/units/Unit.h"
+#include "panel/Commons.h"
 #include "state/parameter/ParameterContainer.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/DoubleSpinBox.h"
+#include "ui/widget/EditBox.h"
 #include "ui/widget/SpinBoxBase.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -85,6 +90,31 @@ TEST_F(ValueEditors, BoxAndSliderSnapToTheStep)
    EXPECT_EQ(d.GetSpinBox()->value(), 12.5);
    EXPECT_EQ(seen, std::vector<float>{12.5f});
    EXPECT_EQ(d.GetSlider()->value(), 12500); // the slider follows the snapped box
+}
+
+// The tail size editor at every screen: its value ("11 min" ran into the
+// select mark) and its longest value stay left of the mark.
+TEST_F(ValueEditors, TheValueStaysOffTheSelectMarkOnEveryScreen)
+{
+   menu::MenuItemSpin<float> row(QStringLiteral("Tail size"));
+   row.SetUnits(unit::key::s, unit::key::min);
+   row.SetRange(0, 1800, 60, 0);
+   row.SetValue(660);
+   for (const QSize screen : {QSize(1024, 600), QSize(1280, 800), QSize(800, 600), QSize(600, 1024)}) {
+      SCOPED_TRACE(screen.width());
+      const dialogtest::BoardScreen board(screen);
+      dialog::DialogSpinBox d(&row, 0);
+      uitest::ShowAndFocus(d, d.GetSpinBox());
+      widget::DoubleSpinBox* box = d.GetSpinBox();
+      EXPECT_EQ(box->GetEditBox()->text(), QStringLiteral("11 min"));
+      const QRect text = box->GetTextRect();
+      ASSERT_FALSE(box->GetMarkRect().isEmpty());
+      EXPECT_LT(text.right(), box->GetMarkRect().left());
+      const QFontMetrics fm(box->GetEditBox()->font());
+      for (const QString& shown : {QStringLiteral("11 min"), QStringLiteral("30 min")})
+         EXPECT_LE(fm.horizontalAdvance(shown), text.width()) << shown.toStdString();
+      d.hide();
+   }
 }
 
 TEST_F(ValueEditors, InactivityRejectsAndKeepsWhatWasPassed)

@@ -9,10 +9,12 @@
 #include "app/ApplicationServices.h"
 #include "app/tests/support/TlsServer.h"
 #include "can/tests/support/TestFolder.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
 #include "options/OptionMaps.h"
 #include "services/update/ModelData.h"
 #include "tools/chartgen/ChartGenerator.h"
 #include "ui/menu/MenuItemBase.h"
+#include "ui/menu/MenuItemPaint.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 
@@ -240,6 +242,40 @@ TEST_F(MapsTest, InstalledVectorMapsAndDisabledCharts)
       EXPECT_FALSE(info.OnDelete(QString::fromStdString((root / "none.ra").string())));
    }
    EXPECT_EQ(saves, 0); // nothing toggled, nothing stored
+}
+
+// A vector package's long description line (as the map generator writes
+// it) keeps to the room its title leaves, cut there, and the title shows
+// whole inside the row at every screen (it was covered and the line ran
+// out at the row's left).
+TEST_F(MapsTest, AVectorMapsLongDescriptionLeavesItsTitleOnEveryScreen)
+{
+   std::ofstream(root / "map" / "Info" / "Unitsim.info")
+      << "Vector map 13.80,45.60,15.20,46.90, levels 4-12, 18342 tiles\n";
+   dialogtest::FakeServices services;
+   widget::Services::Install(&services);
+   for (const QSize screen : {QSize(1024, 600), QSize(800, 600), QSize(600, 1024)}) {
+      SCOPED_TRACE(screen.width());
+      const dialogtest::BoardScreen board(screen, &services.main);
+      dialog::maps::MapInfo info(Type::Vector, host, &services.main);
+      uitest::ShowAndFocus(info, info.GetTree());
+      QTreeWidgetItem* item = info.GetTree()->topLevelItem(0);
+      ASSERT_NE(item, nullptr);
+      const QRect rect = info.GetTree()->visualItemRect(item);
+      const auto texts = menu::DefaultMenuItemPainter::PlaceTexts(menu::MenuItemBase::FromItem(item), rect,
+                                                                  info.GetTree()->font());
+      ASSERT_EQ(texts.size(), 3u);
+      for (const auto& t : texts) {
+         SCOPED_TRACE(t.whole.toStdString());
+         EXPECT_TRUE(rect.contains(t.box));
+         if (t.part != menu::DefaultMenuItemPainter::PlacedText::Part::InfoTop) {
+            EXPECT_EQ(t.shown, t.whole);
+         }
+      }
+      EXPECT_FALSE(texts[0].box.intersects(texts[2].box));
+      info.hide();
+   }
+   widget::Services::Install(nullptr);
 }
 
 TEST_F(MapsTest, RasterChartsDisabledAndApproachChartsRemoved)

@@ -11,6 +11,7 @@
 #include "dialogs/parameter/tests/support/Rows.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
+#include "ui/tests/support/RowTexts.h"
 #include "ui/tests/support/ScriptedDialogs.h"
 #include "ui/tests/support/WidgetApp.h"
 
@@ -18,6 +19,8 @@
 #include <QRect>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,8 +90,7 @@ TEST_F(ParamEdit, TheEditorAndItsPreviewFitEveryScreen)
    widget::Services::Install(&services);
    for (const QSize screen : {QSize(1024, 600), QSize(800, 600), QSize(600, 1024)}) {
       SCOPED_TRACE(screen.width());
-      panel::Commons::SetScreenSize(screen);
-      services.main.setGeometry(QRect(QPoint(0, 0), screen));
+      const dialogtest::BoardScreen board(screen, &services.main);
       DialogParamEdit editor(QStringLiteral("Oil temperature"), OilTemperature(), rilo::EngineType::None, rig.host,
                              &services.main);
       uitest::ShowAndFocus(editor, editor.GetTree());
@@ -100,6 +102,8 @@ TEST_F(ParamEdit, TheEditorAndItsPreviewFitEveryScreen)
       EXPECT_TRUE(inside.contains(list)) << list.x() << "," << list.width();
       EXPECT_TRUE(inside.contains(preview)) << preview.x() << "," << preview.width();
       EXPECT_FALSE(list.intersects(preview));
+      // Its rows' texts whole ("Show (def..." and "Oil tempe..." at 600x1024).
+      EXPECT_EQ(uitest::CutRowTexts(*editor.GetTree()), std::vector<std::string>{});
       editor.hide();
    }
    widget::Services::Install(nullptr);

@@ -24,6 +24,7 @@
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/RowTexts.h"
 #include "ui/widget/ListWidget.h"
 
 #include <QFile>
@@ -233,6 +234,21 @@ TEST_F(ServiceMenu, RowsAndWhatClosingStores)
    { DialogSettingsService d(host); }
    EXPECT_EQ(restarts.size(), 2u);
    EXPECT_FALSE(model.GetOptions().flap.IsDirty());
+}
+
+// At every screen the service rows show their titles whole ("Service
+// access passw..." was cut).
+TEST_F(ServiceMenu, TheRowsShowTheirTextsWholeOnEveryScreen)
+{
+   for (const QSize screen : {QSize(1024, 600), QSize(800, 600), QSize(600, 1024)}) {
+      SCOPED_TRACE(screen.width());
+      const dialogtest::BoardScreen board(screen, &services.main);
+      DialogSettingsService d(host, &services.main);
+      uitest::ShowAndFocus(d, d.GetTree());
+      EXPECT_LE(d.width(), screen.width());
+      EXPECT_EQ(uitest::CutRowTexts(*d.GetTree()), std::vector<std::string>{});
+      d.hide();
+   }
 }
 
 TEST_F(ServiceMenu, ServicePasswordIsShownMaskedAndTypedMasked)

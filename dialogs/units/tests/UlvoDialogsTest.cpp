@@ -2,6 +2,7 @@
 // simulated box on the in-process bus.
 
 #include "app/tests/support/UnitBusRig.h"
+#include "dialogs/base/tests/support/DialogFixture.h"
 #include "dialogs/units/UlvoConfig.h"
 #include "dialogs/units/UlvoEditors.h"
 #include "options/flash/FlashUlvoFields.h"
@@ -10,6 +11,7 @@
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
+#include "ui/tests/support/RowTexts.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QPushButton>
@@ -72,6 +74,27 @@ TEST_F(UlvoDialogs, OnlyABoxFromHardware14OnOpens)
       EXPECT_EQ(old.GetSerial(), 0u);
    }
    EXPECT_NE(rig.Messages().find("ULVO hardware is too old."), std::string::npos);
+}
+
+// Beside its live view, at every screen, the box's rows show their
+// channel names and sensors whole ("In1 - Pit...", "Relative T...",
+// "PWM mo..." were cut at 600x1024).
+TEST_F(UlvoDialogs, TheChannelRowsShowTheirTextsWholeOnEveryScreen)
+{
+   Box();
+   dialogtest::FakeServices services;
+   widget::Services::Install(&services);
+   for (const QSize screen : {QSize(1024, 600), QSize(800, 600), QSize(600, 1024)}) {
+      SCOPED_TRACE(screen.width());
+      const dialogtest::BoardScreen board(screen, &services.main);
+      dialog::ulvo::EditConfig d(host, &services.main);
+      ASSERT_TRUE(d.IsPulled());
+      uitest::ShowAndFocus(d, d.GetTree());
+      EXPECT_LE(d.width(), screen.width());
+      EXPECT_EQ(uitest::CutRowTexts(*d.GetTree()), std::vector<std::string>{});
+      d.hide();
+   }
+   widget::Services::Install(nullptr);
 }
 
 TEST_F(UlvoDialogs, ClosingPushesAndStoresWhatWasPulledAndTheStatusIsShown)

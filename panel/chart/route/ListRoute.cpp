@@ -49,20 +49,54 @@ int RouteEntry::GetHeight() const
    return static_cast<int>(static_cast<float>(Commons::GetFontHeight(FontSize::Normal)) * 2.4f);
 }
 
+panel::item::EntryLayout RouteEntry::GetLayout(const panel::item::TextWidth& measure) const
+{
+   const double w = GetOwner() != nullptr ? GetOwner()->GetWidth() : 0;
+   const double h = GetHeight();
+   panel::item::EntryLayout layout;
+   layout.icon = QRectF(3, 3, h - 6, h - 6);
+   const QRectF text(3 + (h - 6) + 5, 3, (w - 10) - (h - 6 + 5), h - 6);
+   const double gap = Commons::GetPixel(6.0f);
+   // One line: a text from the left and one from the right at their fonts,
+   // both smaller by one factor when they would meet.
+   const auto line = [&](const std::string& left, float leftSize, double leftFy, const std::string& right,
+                         float rightSize, double rightFy) {
+      double lw = measure(left, leftSize);
+      double rw = measure(right, rightSize);
+      if (lw + rw > 0 && lw + gap + rw > text.width()) {
+         const double factor = std::max(0.0, text.width() - gap) / (lw + rw);
+         leftSize = static_cast<float>(leftSize * factor);
+         rightSize = static_cast<float>(rightSize * factor);
+         lw = measure(left, leftSize);
+         rw = measure(right, rightSize);
+      }
+      if (!left.empty())
+         layout.texts.push_back(
+            {left, QRectF(text.x(), text.y() + (text.height() - leftSize) * leftFy, lw, leftSize), leftSize});
+      if (!right.empty())
+         layout.texts.push_back(
+            {right, QRectF(text.right() - rw, text.y() + (text.height() - rightSize) * rightFy, rw, rightSize),
+             rightSize});
+   };
+   const auto normal = static_cast<float>(Commons::GetFontHeight(FontSize::Normal));
+   const auto small = static_cast<float>(Commons::GetFontHeight(FontSize::Small));
+   line(GetText(), normal, 0.0, m_bearing, small, 0.05);
+   line(m_times, small, 1.0, m_distance, small, 0.95);
+   return layout;
+}
+
 void RouteEntry::Draw(PainterGL* painter) const
 {
    const float w = GetOwner() != nullptr ? static_cast<float>(GetOwner()->GetWidth()) : 0.0f;
    const float h = static_cast<float>(GetHeight());
    painter->AddArea(QRectF(1, 1, w - 2, h - 2), 0xB4000000u);
-   panel::item::DrawListIcon(painter, m_iconId, QRectF(3, 3, h - 6, h - 6));
-   const QRectF text(3 + (h - 6) + 5, 3, (w - 10) - (h - 6 + 5), h - 6);
+   const panel::item::EntryLayout layout = GetLayout(panel::item::GetTextWidth(painter));
+   panel::item::DrawListIcon(painter, m_iconId, layout.icon);
    const QColor colour(250, 250, 250);
-   Commons::UseFont(painter, FontSize::Normal, colour, 1.0f, colour, -1.0f);
-   painter->AddText(GetText(), text, 0, 0);
-   Commons::UseFont(painter, FontSize::Small, colour, 1.0f, colour, -1.0f);
-   painter->AddText(m_times, text, 0, 1);
-   painter->AddText(m_bearing, text, 1, 0.05f);
-   painter->AddText(m_distance, text, 1, 0.95f);
+   for (const panel::item::EntryText& t : layout.texts) {
+      painter->SetFont(t.size, colour, 1.0f, colour, -1.0f);
+      painter->AddText(t.text, t.box, 0, 0);
+   }
 }
 
 RouteSummaryEntry::RouteSummaryEntry(const vazu::navigation::Route& route, const vazu::ModelVisible& model)

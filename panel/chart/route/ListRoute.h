@@ -32,6 +32,10 @@ public:
 
    int GetHeight() const override;
    void Draw(PainterGL* painter) const override;
+   // The icon at the left; beside it the name over the times, the bearing
+   // over the distance at the right. A line whose two texts would run into
+   // each other takes a smaller font.
+   panel::item::EntryLayout GetLayout(const panel::item::TextWidth& measure) const override;
 
    const std::string& GetBearing() const noexcept { return m_bearing; }
    const std::string& GetDistance() const noexcept { return m_distance; }

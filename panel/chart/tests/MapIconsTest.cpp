@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -61,6 +63,38 @@ TEST(IconCallbackTest, TapRunsTheFunctionAndAnEmptyOneIsTheOwnersMistake)
 
    pc::items::IconCallback empty(pixmap::Id::ChartButton, {});
    EXPECT_THROW(empty.OnTouch(QPoint(1, 1)), std::bad_function_call);
+}
+
+// The round buttons stacked beside the map (chart panel: pan, orientation,
+// layers, distance; route editor: fly the route, layers) each carry a
+// picture of their own: any two, scaled to one size, differ in a good part
+// of their pixels.
+TEST(ChartButtonPictures, EveryButtonBesideAnotherLooksDifferent)
+{
+   pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images"));
+   const pixmap::Id buttons[] = {pixmap::Id::ChartHome, pixmap::Id::ChartButton, pixmap::Id::ChartLayers,
+                                 pixmap::Id::ChartZoom, pixmap::Id::ChartButtonFly};
+   const QSize side(64, 64);
+   for (std::size_t i = 0; i < std::size(buttons); ++i) {
+      const QImage a = pixmap::Pixmaps::GetScaledImage(buttons[i], side).convertToFormat(QImage::Format_ARGB32);
+      ASSERT_EQ(a.size(), side) << pixmap::Pixmaps::GetFileName(buttons[i]).toStdString();
+      for (std::size_t j = i + 1; j < std::size(buttons); ++j) {
+         const QImage b = pixmap::Pixmaps::GetScaledImage(buttons[j], side).convertToFormat(QImage::Format_ARGB32);
+         int differing = 0;
+         for (int y = 0; y < side.height(); ++y) {
+            for (int x = 0; x < side.width(); ++x) {
+               const QColor p = a.pixelColor(x, y);
+               const QColor q = b.pixelColor(x, y);
+               differing += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green())
+                             + std::abs(p.blue() - q.blue()) + std::abs(p.alpha() - q.alpha())
+                          > 96;
+            }
+         }
+         EXPECT_GT(differing, side.width() * side.height() / 20)
+            << pixmap::Pixmaps::GetFileName(buttons[i]).toStdString() << " and "
+            << pixmap::Pixmaps::GetFileName(buttons[j]).toStdString();
+      }
+   }
 }
 
 // A panel that records its notifications.

@@ -6,9 +6,11 @@
 #include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
+#include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogListSelect.h"
+#include "gl/FontRenderer.h"
 #include "navigation/core/NavigationCore.h"
 #include "panel/Commons.h"
 #include "panel/GroupVertical.h"
@@ -17,6 +19,7 @@
 #include "panel/chart/items/Aircraft.h"
 #include "panel/chart/items/ChartIcons.h"
 #include "panel/chart/map/PanelItemMap.h"
+#include "panel/chart/route/ListRoute.h"
 #include "panel/chart/route/RoutePlan.h"
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/tests/support/ModelWindow.h"
@@ -31,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -293,6 +297,78 @@ TEST_F(RouteEditPanelTest, TheMapAndProfileShareThePageAndTheTabSitsBesideTheMap
    Open(TwoPoints("Again", 30000));
    EXPECT_EQ(editor.GetViewRoute().GetRoute().name, "Again");
    EXPECT_EQ(editor.GetViewRoute().GetView(), view);
+}
+
+// The route list beside the map at every screen of the board: the texts of
+// the waypoint rows and of "Set departure." / "Set destination." lie inside
+// their row, off the row's icon and apart from each other, at a font that
+// can be read (measured with the display's own font).
+TEST_F(RouteEditPanelTest, TheRouteListsTextsStayOffTheIconsAndApartAtEveryScreen)
+{
+   opengl::FontRenderer font;
+   font.SetFont(opengl::LoadFontTexture(TARVO_BINARY_DIR "/shaders/Orvelant.ftx"));
+   const panel::item::TextWidth measure = [&font](std::string_view text, float size) {
+      font.SetPixelSize(size);
+      return font.GetStringSize(text).width();
+   };
+   ASSERT_GT(measure("00:00 [00:00]", 14), 0);
+
+   // Long legs: three-figure distances and hours in both times.
+   const float lon = 10 * RouteEditDeg;
+   const nav::Route far("Far", {nav::Waypoint("DEPARTURE", {lon, 0, 300}),
+                                nav::Waypoint("MIDPOINTX", {lon + 0.03f, 0.02f, 300}),
+                                nav::Waypoint("DESTINATION", {lon + 0.07f, 0.05f, 300})});
+   const nav::Route one("", {nav::Waypoint("DEPARTURE", {lon, 0, 300})});
+   for (const QSize screen : {QSize(1024, 600), QSize(1280, 800), QSize(800, 600), QSize(600, 1024)}) {
+      window = paneltest::MakeModelWindow(*model, screen, unit, board, options);
+      window->ActivatePanel(Role::Chart);
+      std::vector<std::string> seen;
+      for (const nav::Route& route : {nav::Route(), one, far}) {
+         panel::route_edit::PanelRouteEdit& editor = Open(route);
+         editor.GetTab()->LayOut();
+         auto* list = dynamic_cast<panel::chart::route::ListRoute*>(editor.GetRouteList());
+         ASSERT_NE(list, nullptr);
+         list->RebuildIfChanged();
+         ASSERT_GT(list->GetWidth(), 0);
+         // The longest texts a leg row gets: a three-figure distance with
+         // its unit, a bearing with its degree sign and hours in both times.
+         list->Append(std::make_unique<panel::chart::route::RouteEntry>(
+            "WAYPOINT", static_cast<std::uint32_t>(icon::Id::Waypoint2), 9, "359\u00b0M", "888.8 km", "88:88 [88:88]"));
+         for (const auto& entry : list->GetEntries()) {
+            if (dynamic_cast<const panel::chart::route::RouteEntry*>(entry.get()) == nullptr
+                && dynamic_cast<const panel::chart::route::RouteAddEntry*>(entry.get()) == nullptr)
+               continue; // the summary card lays out its own columns
+            const panel::item::EntryLayout layout = entry->GetLayout(measure);
+            const QRectF row(0, 0, list->GetWidth(), entry->GetHeight());
+            const std::string where = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " "
+                                    + entry->GetText();
+            EXPECT_FALSE(layout.icon.isEmpty()) << where;
+            EXPECT_TRUE(row.contains(layout.icon)) << where;
+            for (std::size_t i = 0; i < layout.texts.size(); ++i) {
+               const panel::item::EntryText& t = layout.texts[i];
+               seen.push_back(t.text);
+               EXPECT_TRUE(row.contains(t.box)) << where << ": " << t.text;
+               EXPECT_FALSE(t.box.intersects(layout.icon)) << where << ": " << t.text;
+               EXPECT_GE(t.size, 10.0f) << where << ": " << t.text;
+               for (std::size_t j = i + 1; j < layout.texts.size(); ++j) {
+                  EXPECT_FALSE(t.box.intersects(layout.texts[j].box))
+                     << where << ": " << t.text << " and " << layout.texts[j].text;
+               }
+            }
+         }
+      }
+      // Every text of the rows was laid out, the long ones whole.
+      const auto has = [&seen](const std::string& part) {
+         return std::any_of(seen.begin(), seen.end(),
+                            [&part](const std::string& t) { return t.find(part) != std::string::npos; });
+      };
+      EXPECT_TRUE(has("Set departure.") || (has("Set") && has("departure."))) << screen.width();
+      EXPECT_TRUE(has("destination.")) << screen.width();
+      EXPECT_TRUE(has("DESTINA")) << screen.width();
+      EXPECT_TRUE(has("]")) << screen.width();
+      EXPECT_TRUE(has("03:02 [01:46]")) << screen.width();
+      EXPECT_TRUE(has("888.8 km") && has("88:88 [88:88]")) << screen.width();
+   }
 }
 
 } // namespace

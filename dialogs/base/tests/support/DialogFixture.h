@@ -5,9 +5,12 @@
 // known place and a keyboard the test shows or hides.
 
 #include "panel/Commons.h"
+#include "ui/tests/support/RowTexts.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/Services.h"
 
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <utility>
@@ -40,6 +43,35 @@ void WhenOpen(F&& f)
       f(dialog);
    });
 }
+
+// One of the board's screens while the object lives: the panels' design
+// scale, the program's widget font and, when given, the main window the size
+// of the screen; the 800 x 600 design screen and the window's place again
+// afterwards.
+class BoardScreen
+{
+public:
+   explicit BoardScreen(QSize screen, QWidget* main = nullptr)
+      : m_font(screen), m_main(main), m_before(main != nullptr ? main->geometry() : QRect())
+   {
+      panel::Commons::SetScreenSize(screen);
+      if (m_main != nullptr)
+         m_main->setGeometry(QRect(QPoint(0, 0), screen));
+   }
+   ~BoardScreen()
+   {
+      panel::Commons::SetScreenSize(QSize(800, 600));
+      if (m_main != nullptr)
+         m_main->setGeometry(m_before);
+   }
+   BoardScreen(const BoardScreen&) = delete;
+   BoardScreen& operator=(const BoardScreen&) = delete;
+
+private:
+   uitest::ScopedProgramFont m_font;
+   QWidget* m_main;
+   QRect m_before;
+};
 
 class DialogTest : public uitest::UiTest
 {
