@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QScreen>
 
 #include <array>
@@ -128,6 +129,14 @@ void MainPanel::TakeKeysBack()
       m_autopilotMenu->setFocus(Qt::OtherFocusReason);
    } else {
       setFocus(Qt::OtherFocusReason);
+   }
+}
+
+void MainPanel::showEvent(QShowEvent* e)
+{
+   QOpenGLWidget::showEvent(e);
+   if (QApplication::activeModalWidget() == nullptr) {
+      activateWindow(); // Qt asks the X server once the window is mapped
    }
 }
 
