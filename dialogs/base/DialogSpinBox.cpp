@@ -1,6 +1,7 @@
 #include "dialogs/base/DialogSpinBox.h"
 
 #include "can/Id.h"
+#include "dialogs/base/IdleTimer.h"
 #include "dialogs/base/LayoutPlusSpinMinus.h"
 #include "foundation/units/Unit.h"
 #include "panel/Commons.h"
@@ -84,7 +85,7 @@ DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWid
       m_timer = new QTimer(this);
       m_timer->setSingleShot(true);
       m_timer->setInterval(autoCancelMs);
-      connect(m_timer, &QTimer::timeout, this, [this] {
+      ConnectIdle(*m_timer, this, [this] {
          m_timedOut = true;
          reject();
       });

@@ -276,12 +276,23 @@ protected:
       ASSERT_TRUE(WaitXFocus(Gui(Editor))) << "the editor opened without the keys";
    }
 
-   // One step up in the open editor, seen in its value.
+   // One step up in the open editor, seen in its value. A message of the
+   // display's own may come first (the baro correction goes out on the bus,
+   // and without one the display says so): the pilot acknowledges it and
+   // turns again.
    static void TurnEditorUp()
    {
       const double before = Gui(EditorValue);
-      Key(XK_Up);
-      ASSERT_TRUE(WaitFor([before] { return EditorValue() > before; })) << "the editor has not the knob";
+      for (int attempt = 0; attempt < 3; ++attempt) {
+         Key(XK_Up);
+         ASSERT_TRUE(WaitFor([before] { return EditorValue() > before || PopupUp(); }));
+         if (Gui(EditorValue) > before) {
+            return;
+         }
+         Key(XK_Return);
+         ASSERT_TRUE(WaitFor(PopupGone));
+      }
+      FAIL() << "the editor has not the knob";
    }
 
    // Waits for the X focus on a window.
