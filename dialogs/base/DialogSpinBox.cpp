@@ -44,7 +44,7 @@ double SnapToStep(double value, double step)
 
 DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWidget* parent)
    : AbstractDialog(parent), m_row(row), m_spin(new widget::DoubleSpinBox(row->decimals, this)),
-     m_slider(new QSlider(Qt::Horizontal, this)), m_layout(new QVBoxLayout(this)), m_original(row->value)
+     m_slider(new QSlider(Qt::Horizontal, this)), m_layout(new QVBoxLayout(this))
 {
    SetTitle(row->GetTitle());
    setMinimumWidth(panel::Commons::GetPixel(300));
@@ -85,10 +85,7 @@ DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWid
       m_timer = new QTimer(this);
       m_timer->setSingleShot(true);
       m_timer->setInterval(autoCancelMs);
-      ConnectIdle(*m_timer, this, [this] {
-         m_timedOut = true;
-         reject();
-      });
+      ConnectIdle(*m_timer, this, [this] { reject(); });
       m_timer->start();
    }
    m_spin->setFocus();
@@ -121,12 +118,10 @@ void DialogSpinBox::done(int code)
    if (m_timer != nullptr) {
       m_timer->stop();
    }
+   // Cancel and the idle time keep what was turned, as OK does: one rule
+   // for every way an editor closes.
    if (code == QDialog::Accepted && m_turned) {
       m_row->ValueChanged(QVariant(static_cast<float>(m_spin->value())));
-   } else if (code == QDialog::Rejected && m_turned && !m_timedOut) {
-      // Cancelled: the row (and what it drives) goes back to where it was.
-      m_row->ValueChanged(QVariant(m_row->ConvertToUser(m_original)));
-      m_row->SetValue(m_original);
    }
    AbstractDialog::done(code);
 }

@@ -93,8 +93,8 @@ TEST_F(DesktopKeysTest, ValueDialogTurnsWithTheArrowsAndClosesWithReturnOrEscape
    };
    const Case cases[] = {
       {{Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}, QDialog::Accepted, {1014, 1015, 1014, 1014}},
-      // Cancel puts the value the editor opened with back.
-      {{Qt::Key_Right, Qt::Key_Up, Qt::Key_Escape}, QDialog::Rejected, {1014, 1015, 1013}},
+      // Cancel keeps what was turned, as the idle time does.
+      {{Qt::Key_Right, Qt::Key_Up, Qt::Key_Escape}, QDialog::Rejected, {1014, 1015}},
       {{Qt::Key_Left, Qt::Key_Enter}, QDialog::Accepted, {1012, 1012}},
    };
    for (const Case& c : cases) {

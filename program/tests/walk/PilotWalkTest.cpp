@@ -210,7 +210,13 @@ protected:
    // main window.
    static void Quiet()
    {
-      // What an earlier step that failed left open goes first.
+      // A case run on its own shows the window first; what an earlier step
+      // that failed left open goes.
+      Gui([] {
+         if (!Window().isVisible()) {
+            Window().show();
+         }
+      });
       for (int i = 0; i < 10 && Gui([] { return QApplication::activeModalWidget() != nullptr; }); ++i) {
          Gui([] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
