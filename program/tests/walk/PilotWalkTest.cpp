@@ -178,17 +178,22 @@ protected:
 
    static void Key(unsigned long keysym) { s_walk->x->Key(keysym); }
    static unsigned long XFocus() { return s_walk->x->Focus(); }
-   // Polls the display until the condition holds; false after WaitMs.
-   static bool WaitFor(const std::function<bool()>& condition)
+   // Polls from the pilot's thread until the probe holds; false after WaitMs.
+   static bool Poll(const std::function<bool()>& probe)
    {
       const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
-      while (!Gui(condition)) {
+      while (!probe()) {
          if (std::chrono::steady_clock::now() > end) {
             return false;
          }
          std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       return true;
+   }
+   // Polls the display (in its thread) until the condition holds.
+   static bool WaitFor(const std::function<bool()>& condition)
+   {
+      return Poll([&condition] { return Gui(condition); });
    }
 
    // The window's X id as the server knows it.
@@ -301,28 +306,33 @@ protected:
       FAIL() << "the editor has not the knob";
    }
 
-   // Waits for the X focus on a window.
+   // Waits for the X server to give a window the focus, or to stack one
+   // window above another.
    static bool WaitXFocus(QWidget* w)
    {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
-      while (!HasXFocus(w)) {
-         if (std::chrono::steady_clock::now() > end) {
-            return false;
-         }
-         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      return true;
+      return Poll([w] { return HasXFocus(w); });
    }
    static bool WaitStackedAbove(QWidget* upper, QWidget* lower)
    {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
-      while (!StackedAbove(upper, lower)) {
-         if (std::chrono::steady_clock::now() > end) {
-            return false;
-         }
-         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      return true;
+      return Poll([upper, lower] { return StackedAbove(upper, lower); });
+   }
+
+   // An editor opened from the menu and turned one step; then a message
+   // arrives, which must come on top of it. editor and turned: the editor
+   // and its value (null when a step failed).
+   static void MessageDuringAnEdit(unsigned short id, Category category, bool options,
+                                   dialog::DialogSpinBox*& editor, double& turned)
+   {
+      Quiet();
+      OpenEditor();
+      TurnEditorUp();
+      ASSERT_FALSE(testing::Test::HasFatalFailure());
+      dialog::DialogSpinBox* opened = Gui(Editor);
+      turned = Gui(EditorValue);
+      Post(id, category, options);
+      ASSERT_TRUE(WaitFor(PopupUp));
+      ASSERT_TRUE(WaitStackedAbove(&Popup(), opened)) << "the message is under the editor";
+      editor = opened;
    }
 
    static Walk* s_walk;
@@ -378,14 +388,10 @@ TEST_F(PilotWalk, TheMenuStaysOpenUnderACautionAndHasTheKeysAfterIt)
 TEST_F(PilotWalk, ACautionDuringAnEditKeepsTheEdit)
 {
    Pilot([] {
-      Quiet();
-      OpenEditor();
-      TurnEditorUp();
-      dialog::DialogSpinBox* editor = Gui(Editor);
-      const double turned = Gui(EditorValue);
-      Post(102, Category::Caution);
-      ASSERT_TRUE(WaitFor(PopupUp));
-      ASSERT_TRUE(WaitStackedAbove(&Popup(), editor)) << "the caution is under the editor";
+      dialog::DialogSpinBox* editor = nullptr;
+      double turned = 0;
+      MessageDuringAnEdit(102, Category::Caution, false, editor, turned);
+      ASSERT_NE(editor, nullptr);
 
       Key(XK_Up); // the pop-up has the knob: no turn
       Key(XK_Return);
@@ -406,14 +412,10 @@ TEST_F(PilotWalk, ACautionDuringAnEditKeepsTheEdit)
 TEST_F(PilotWalk, AStandingWarningOverADialogIsClearedByTheKnobOrATapOnItAlone)
 {
    Pilot([] {
-      Quiet();
-      OpenEditor();
-      TurnEditorUp();
-      dialog::DialogSpinBox* editor = Gui(Editor);
-      const double turned = Gui(EditorValue);
-      Post(103, Category::Warning, true);
-      ASSERT_TRUE(WaitFor(PopupUp));
-      ASSERT_TRUE(WaitStackedAbove(&Popup(), editor)) << "the warning is under the editor";
+      dialog::DialogSpinBox* editor = nullptr;
+      double turned = 0;
+      MessageDuringAnEdit(103, Category::Warning, true, editor, turned);
+      ASSERT_NE(editor, nullptr);
 
       // A tap on "Dismiss 5 min": the warning goes, the editor stays as it was.
       const QRect at = Gui([] { return Popup().geometry(); });
