@@ -428,14 +428,16 @@ TEST_F(PilotWalk, AStandingWarningOverADialogIsClearedByTheKnobOrATapOnItAlone)
       ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
 
       // A warning shows; an editor opens by itself while it does (as the
-      // start-up questions do): it opens under the warning, the knob clears
-      // the warning, and then the editor has the knob.
+      // start-up questions do), modal for the whole application: it opens
+      // under the warning, the knob clears the warning, and then the editor
+      // has the knob.
       Quiet();
       Post(104, Category::Warning, true);
       ASSERT_TRUE(WaitFor(PopupHasKeys));
       Gui([] {
          W().row = panel::MakeBaroCorrectionMenuItem(W().model.get());
-         QTimer::singleShot(0, [row = W().row.get()] { row->Edit(60000); });
+         // Without a parent: modal for the whole application.
+         QTimer::singleShot(0, [row = W().row.get()] { dialog::DialogSpinBoxQNH(row, 60000, nullptr).exec(); });
       });
       ASSERT_TRUE(WaitFor(EditorUp));
       editor = Gui(Editor);
