@@ -22,8 +22,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QShowEvent>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <array>
 #include <memory>

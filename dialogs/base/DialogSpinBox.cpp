@@ -43,8 +43,11 @@ double SnapToStep(double value, double step)
 }
 
 DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWidget* parent)
-   : AbstractDialog(parent), m_row(row), m_spin(new widget::DoubleSpinBox(row->decimals, this)),
-     m_slider(new QSlider(Qt::Horizontal, this)), m_layout(new QVBoxLayout(this))
+   : AbstractDialog(parent),
+     m_row(row),
+     m_spin(new widget::DoubleSpinBox(row->decimals, this)),
+     m_slider(new QSlider(Qt::Horizontal, this)),
+     m_layout(new QVBoxLayout(this))
 {
    SetTitle(row->GetTitle());
    setMinimumWidth(panel::Commons::GetPixel(300));
@@ -79,8 +82,7 @@ DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWid
    connect(plus, &QPushButton::clicked, m_spin, [this] { m_spin->stepUp(); });
    connect(m_spin, &widget::DoubleSpinBox::OKPressed, this, &QDialog::accept);
    connect(m_spin, &widget::DoubleSpinBox::CancelPressed, this, &QDialog::reject);
-   connect(m_spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-           [this](double v) { OnValueChanged(v); });
+   connect(m_spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this](double v) { OnValueChanged(v); });
    if (autoCancelMs > 0) {
       m_timer = new QTimer(this);
       m_timer->setSingleShot(true);

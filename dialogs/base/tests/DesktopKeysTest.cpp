@@ -160,7 +160,7 @@ TEST_F(DesktopKeysTest, PopUpDuringAValueEditTakesTheKnobAndLeavesTheEditForAfte
       ASSERT_TRUE(popup.isVisible());
       EXPECT_EQ(QApplication::activePopupWidget(), &popup);
       EXPECT_TRUE(dialog->isVisible());
-      Press(Qt::Key_Up); // swallowed
+      Press(Qt::Key_Up);     // swallowed
       Press(Qt::Key_Return); // the message
       EXPECT_EQ(holds.size(), 1u);
       EXPECT_FALSE(popup.isVisible());

@@ -73,7 +73,8 @@ auto Gui(F f) -> decltype(f())
       QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
    } else {
       R r{};
-      QMetaObject::invokeMethod(qApp, [&r, &f] { r = f(); }, Qt::BlockingQueuedConnection);
+      QMetaObject::invokeMethod(
+         qApp, [&r, &f] { r = f(); }, Qt::BlockingQueuedConnection);
       return r;
    }
 }
@@ -244,10 +245,9 @@ protected:
    static void Post(unsigned short id, Category category, bool options = false)
    {
       Gui([=] {
-         Popup().GetMessages().Insert(Message(id, {}, "Walk message " + std::to_string(id), category,
-                                              Behavior::Popup, 60000, {},
-                                              options ? std::span<const Dismiss>(AlarmOptions)
-                                                      : std::span<const Dismiss>()));
+         Popup().GetMessages().Insert(
+            Message(id, {}, "Walk message " + std::to_string(id), category, Behavior::Popup, 60000, {},
+                    options ? std::span<const Dismiss>(AlarmOptions) : std::span<const Dismiss>()));
       });
    }
    static bool PopupUp() { return !Popup().GetShown().IsEmpty() && Popup().isVisible(); }
@@ -320,8 +320,8 @@ protected:
    // An editor opened from the menu and turned one step; then a message
    // arrives, which must come on top of it. editor and turned: the editor
    // and its value (null when a step failed).
-   static void MessageDuringAnEdit(unsigned short id, Category category, bool options,
-                                   dialog::DialogSpinBox*& editor, double& turned)
+   static void MessageDuringAnEdit(unsigned short id, Category category, bool options, dialog::DialogSpinBox*& editor,
+                                   double& turned)
    {
       Quiet();
       OpenEditor();

@@ -33,8 +33,8 @@ Xvfb::Xvfb(int width, int height)
       }
       // -noreset: a client arriving while the last one leaves must not
       // meet a server resetting.
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
       ::_exit(127);
    }
    ::close(fds[1]);
