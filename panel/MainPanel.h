@@ -274,6 +274,9 @@ protected:
    void timerEvent(QTimerEvent* e) override;
    void customEvent(QEvent* e) override;
    void closeEvent(QCloseEvent* e) override;
+   // Shown, the window takes the keys: with no window manager nobody gives
+   // it the X focus, and the first key would reach nothing.
+   void showEvent(QShowEvent* e) override;
    bool event(QEvent* e) override;
    void mousePressEvent(QMouseEvent* e) override;
    void mouseMoveEvent(QMouseEvent* e) override;

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <array>
 #include <memory>
@@ -128,6 +129,14 @@ void MainPanel::TakeKeysBack()
       m_autopilotMenu->setFocus(Qt::OtherFocusReason);
    } else {
       setFocus(Qt::OtherFocusReason);
+   }
+}
+
+void MainPanel::showEvent(QShowEvent* e)
+{
+   QOpenGLWidget::showEvent(e);
+   if (QApplication::activeModalWidget() == nullptr) {
+      activateWindow(); // Qt asks the X server once the window is mapped
    }
 }
 

@@ -73,7 +73,7 @@ bool DesktopKeys::Route(QObject* receiver, const QKeyEvent& key)
    }
    QWidget* target = KeyFocus::Receiver(widget);
    const bool redirected = target != widget;
-   if (redirected) {
+   if (redirected && QApplication::activePopupWidget() == nullptr) {
       // The focus left the open dialog: the keys still belong to it.
       if (QWidget* top = KeyFocus::TopDialog()) {
          top->activateWindow();

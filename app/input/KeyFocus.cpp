@@ -55,7 +55,17 @@ QWidget* KeyFocus::TopDialog()
 
 QWidget* KeyFocus::Receiver(QWidget* receiver)
 {
+   // A pop-up over everything (the message pop-up) has the keys while it
+   // shows, over an open dialog too.
+   if (QWidget* popup = QApplication::activePopupWidget()) {
+      return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+   }
    QWidget* widget = receiver != nullptr ? receiver : QApplication::focusWidget();
+   if (widget != nullptr && !widget->window()->isVisible()) {
+      // Sent by the X server to a window that has closed since (a pop-up
+      // just acknowledged): the key belongs to whoever has the keys now.
+      widget = QApplication::focusWidget();
+   }
    QWidget* top = TopDialog();
    if (top == nullptr || (widget != nullptr && (widget->window() == top || top->isAncestorOf(widget)))) {
       return widget;

@@ -12,7 +12,8 @@ class AbstractInput;
 
 // Where knob and keys go, and who has them after a dialog closes.
 //
-// Keys belong to the topmost open dialog: the widget that has the keyboard
+// Keys belong to an open pop-up (the message pop-up) first, over a dialog
+// too; else to the topmost open dialog: the widget that has the keyboard
 // focus when it lies in that dialog, else the dialog's own focus widget
 // (with no window manager a click or a closing window leaves the focus
 // anywhere). With no dialog open they belong to the focus widget.

@@ -1,6 +1,7 @@
 #include "dialogs/base/DialogSpinBox.h"
 
 #include "can/Id.h"
+#include "dialogs/base/IdleTimer.h"
 #include "dialogs/base/LayoutPlusSpinMinus.h"
 #include "foundation/units/Unit.h"
 #include "panel/Commons.h"
@@ -42,8 +43,11 @@ double SnapToStep(double value, double step)
 }
 
 DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWidget* parent)
-   : AbstractDialog(parent), m_row(row), m_spin(new widget::DoubleSpinBox(row->decimals, this)),
-     m_slider(new QSlider(Qt::Horizontal, this)), m_layout(new QVBoxLayout(this)), m_original(row->value)
+   : AbstractDialog(parent),
+     m_row(row),
+     m_spin(new widget::DoubleSpinBox(row->decimals, this)),
+     m_slider(new QSlider(Qt::Horizontal, this)),
+     m_layout(new QVBoxLayout(this))
 {
    SetTitle(row->GetTitle());
    setMinimumWidth(panel::Commons::GetPixel(300));
@@ -78,16 +82,12 @@ DialogSpinBox::DialogSpinBox(menu::MenuItemSpinBase* row, int autoCancelMs, QWid
    connect(plus, &QPushButton::clicked, m_spin, [this] { m_spin->stepUp(); });
    connect(m_spin, &widget::DoubleSpinBox::OKPressed, this, &QDialog::accept);
    connect(m_spin, &widget::DoubleSpinBox::CancelPressed, this, &QDialog::reject);
-   connect(m_spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-           [this](double v) { OnValueChanged(v); });
+   connect(m_spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this](double v) { OnValueChanged(v); });
    if (autoCancelMs > 0) {
       m_timer = new QTimer(this);
       m_timer->setSingleShot(true);
       m_timer->setInterval(autoCancelMs);
-      connect(m_timer, &QTimer::timeout, this, [this] {
-         m_timedOut = true;
-         reject();
-      });
+      ConnectIdle(*m_timer, this, [this] { reject(); });
       m_timer->start();
    }
    m_spin->setFocus();
@@ -120,12 +120,10 @@ void DialogSpinBox::done(int code)
    if (m_timer != nullptr) {
       m_timer->stop();
    }
+   // Cancel and the idle time keep what was turned, as OK does: one rule
+   // for every way an editor closes.
    if (code == QDialog::Accepted && m_turned) {
       m_row->ValueChanged(QVariant(static_cast<float>(m_spin->value())));
-   } else if (code == QDialog::Rejected && m_turned && !m_timedOut) {
-      // Cancelled: the row (and what it drives) goes back to where it was.
-      m_row->ValueChanged(QVariant(m_row->ConvertToUser(m_original)));
-      m_row->SetValue(m_original);
    }
    AbstractDialog::done(code);
 }

@@ -32,8 +32,8 @@ double SnapToStep(double value, double step);
 // and a slider in thousandths below. Every change goes to the row (a live
 // row passes it on at once) and restarts the inactivity timer, after which
 // the dialog rejects itself. OK passes the final value once more when
-// something was turned; cancel puts the value the editor opened with back
-// (passed to the row like any change); the time-out keeps what was turned.
+// something was turned; cancel and the time-out keep what was turned (the
+// row has had every change) and send nothing further.
 class DialogSpinBox : public AbstractDialog
 {
 public:
@@ -58,8 +58,6 @@ private:
    QTimer* m_timer = nullptr;
    QVBoxLayout* m_layout;
    bool m_turned = false;
-   bool m_timedOut = false;
-   float m_original; // the row's value when the editor opened (system unit)
 };
 
 // The value dialog with the live reading of the sensor beside it (the

@@ -1,5 +1,6 @@
 #include "dialogs/base/SpinBoxSection.h"
 
+#include "dialogs/base/IdleTimer.h"
 #include "dialogs/base/LayoutPlusSpinMinus.h"
 #include "ui/widget/SpinBoxBase.h"
 
@@ -24,7 +25,7 @@ void StartIdle(QTimer& timer, QDialog* dialog, void (QDialog::*close)())
 {
    timer.setSingleShot(true);
    timer.setInterval(SectionIdleMs);
-   QObject::connect(&timer, &QTimer::timeout, dialog, close);
+   ConnectIdle(timer, dialog, [dialog, close] { (dialog->*close)(); });
    timer.start();
 }
 

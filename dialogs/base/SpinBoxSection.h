@@ -21,7 +21,8 @@ namespace section {
 // "-", the box, "+": the buttons step the highlighted section.
 QHBoxLayout* MakeSpinLine(widget::SpinBoxBase* box);
 
-// Starts the editor's idle time; when it runs out, close is called.
+// Starts the editor's idle time; when it runs out, close is called (not
+// while a message pop-up holds the knob: ConnectIdle).
 void StartIdle(QTimer& timer, QDialog* dialog, void (QDialog::*close)());
 
 } // namespace section

@@ -5,6 +5,7 @@
 #include "ui/menu/MenuItemPaint.h"
 #include "ui/widget/EditBox.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLinearGradient>
 #include <QPainter>
@@ -330,7 +331,9 @@ int TreeMenu::sizeHintForColumn(int column) const
 void TreeMenu::focusOutEvent(QFocusEvent* event)
 {
    TARVO_LOG(ui, "TreeMenu focusOut");
-   if (closeOnChoice)
+   // A message pop-up borrows the keys only until it is acknowledged: the
+   // menu stays open under it.
+   if (closeOnChoice && QApplication::activePopupWidget() == nullptr)
       Q_EMIT TarvoCancel();
    QTreeWidget::focusOutEvent(event);
 }

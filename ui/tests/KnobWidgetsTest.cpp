@@ -300,8 +300,21 @@ TEST_F(KnobWidgets, EditBoxAcceptsOnlyAnExplicitOkOrReturn)
    Knob::Ok();
    EXPECT_EQ(shown, 1);
    QTest::keyClicks(box, QStringLiteral("HALF"));
-   // Something else takes the focus (a pop-up, another field): the half
-   // typed text is not accepted.
+   // A message pop-up borrows the keys: the entry and its keyboard wait.
+   {
+      QWidget popup(nullptr, Qt::Popup);
+      popup.setFocusPolicy(Qt::StrongFocus);
+      popup.show();
+      popup.setFocus();
+      QApplication::processEvents();
+      EXPECT_EQ(hidden, 0);
+      EXPECT_TRUE(box->IsEditMode());
+      popup.close();
+   }
+   box->setFocus();
+   QApplication::processEvents();
+   // Something else takes the focus (another field): the half typed text is
+   // not accepted.
    m_other->setFocus();
    QApplication::processEvents();
    EXPECT_EQ(ok.size(), 0);

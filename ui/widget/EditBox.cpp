@@ -166,7 +166,11 @@ void EditBox::OnCursorChanged(int, int newPos)
 void EditBox::focusOutEvent(QFocusEvent* event)
 {
    QLineEdit::focusOutEvent(event);
-   Services::HideKeyboard();
+   // A message pop-up borrows the keys only until it is acknowledged: the
+   // entry and its keyboard wait under it.
+   if (QApplication::activePopupWidget() == nullptr) {
+      Services::HideKeyboard();
+   }
 }
 
 void EditBox::paintEvent(QPaintEvent* event)

@@ -29,18 +29,8 @@ QColor CategoryColor(Category category)
 
 } // namespace
 
-namespace {
-
-// Over the main window the pop-up holds every touch and key until the
-// message ends; over a dialog it only informs, and the dialog keeps its
-// knob, keys and touches.
-constexpr Qt::WindowFlags GrabbingFlags = Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-constexpr Qt::WindowFlags InformingFlags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                         | Qt::WindowDoesNotAcceptFocus;
-
-} // namespace
-
-Popup::Popup(QWidget* mainWindow) : QDialog(nullptr, GrabbingFlags), m_mainWindow(mainWindow)
+Popup::Popup(QWidget* mainWindow)
+   : QDialog(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_mainWindow(mainWindow)
 {
    setGeometry(30, 50, 400, 180);
    setModal(false);
@@ -52,23 +42,33 @@ Popup::Popup(QWidget* mainWindow) : QDialog(nullptr, GrabbingFlags), m_mainWindo
    (void)m_unused;
 }
 
-bool Popup::IsDialogOpen() const
+void Popup::NoteKeyOwner()
 {
-   const QWidget* modal = QApplication::activeModalWidget();
-   return modal != nullptr && modal != this && modal->isVisible();
+   QWidget* focus = QApplication::focusWidget();
+   if (focus != nullptr && focus->window() != this) {
+      m_keyOwner = focus;
+   }
 }
 
-void Popup::ShowWindow()
+void Popup::GiveKeysBack()
 {
-   m_informing = IsDialogOpen();
-   const Qt::WindowFlags flags = m_informing ? InformingFlags : GrabbingFlags;
-   if (windowFlags() != flags) {
-      setWindowFlags(flags); // hides the window
+   QWidget* owner = m_keyOwner;
+   m_keyOwner = nullptr;
+   // A dialog that opened while the message showed comes first: it is the
+   // one on top now.
+   QWidget* modal = QApplication::activeModalWidget();
+   if (modal != nullptr && modal->isVisible() && (owner == nullptr || owner->window() != modal)) {
+      owner = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
    }
-   setAttribute(Qt::WA_ShowWithoutActivating, m_informing);
-   setFocusPolicy(m_informing ? Qt::NoFocus : Qt::StrongFocus);
-   show();
-   raise();
+   if (owner == nullptr || !owner->isVisible()) {
+      owner = m_mainWindow != nullptr ? m_mainWindow.data() : Services::MainWindow();
+   }
+   if (owner == nullptr || !owner->isVisible()) {
+      return;
+   }
+   // With no window manager nobody else hands the X focus back.
+   owner->window()->activateWindow();
+   owner->setFocus(Qt::PopupFocusReason);
 }
 
 void Popup::ShowIfAny()
@@ -76,14 +76,12 @@ void Popup::ShowIfAny()
    if (!m_shown.IsEmpty()) {
       if (!isVisible()) {
          Show();
-      } else if (IsDialogOpen() != m_informing) {
-         ShowWindow(); // a dialog opened or closed: the display time runs on
       }
-      if (m_informing) {
-         raise(); // above a dialog opened after it, without its keys
-      } else if (!hasFocus()) {
+      if (!hasFocus()) {
+         // Above a dialog opened after it too, with the keys.
+         NoteKeyOwner();
          raise();
-         setFocus();
+         setFocus(Qt::PopupFocusReason);
       }
    } else {
       if (m_messages.IsEmpty())
@@ -100,7 +98,9 @@ void Popup::ShowIfAny()
 
 void Popup::Show()
 {
-   ShowWindow();
+   NoteKeyOwner();
+   show();
+   raise();
    m_timer.start(static_cast<int>(m_shown.GetDisplayMs()));
 }
 
@@ -117,6 +117,7 @@ void Popup::Hide(Event event, unsigned int value)
              Message::GetText(kind), value);
    shown.Acknowledge(kind, value);
    close();
+   GiveKeysBack();
 }
 
 std::optional<unsigned int> Popup::Erase(unsigned short id)

@@ -25,10 +25,13 @@ namespace widget {
 //   time out at all and stays until the pilot acknowledges it;
 // - the model erasing it (its alarm cleared): "Alarm clear" with 0.
 //
-// Over the main window it takes the knob, the keys and every touch while a
-// message shows. Over an open dialog it only informs: the dialog keeps its
-// knob, its keys and its touches (and an edit in progress), and the message
-// ends by its time or by a tap on the pop-up.
+// While a message shows it stays on top of every window, the main window and
+// any dialog alike, and takes the knob, the keys and every touch: OK or
+// cancel acknowledges it, a turn does nothing, a touch outside it does
+// nothing. Whatever had the keys before (a menu, a dialog, a value editor in
+// the middle of an edit) stays open and untouched under it, and has the keys
+// back once the message has gone; a dialog that opened while it showed has
+// them then.
 class Popup : public QDialog, public core::AbstractInput, public vazu::message::AbstractPopupMessage
 {
 public:
@@ -57,9 +60,6 @@ public:
    void OnTimeout();
 
    int GetPressedIndex() const noexcept { return m_pressed; }
-   // Shown over an open dialog: informs only, takes no focus, no key and
-   // no touch outside itself.
-   bool IsInforming() const noexcept { return m_informing; }
    const QTimer& GetTimer() const noexcept { return m_timer; }
 
 protected:
@@ -75,16 +75,17 @@ protected:
 private:
    // The dismiss option under a screen x; -1 without options.
    int OptionAt(double screenX) const;
-   // A dialog other than the pop-up is open.
-   bool IsDialogOpen() const;
-   // Shows the window, grabbing or informing as the open dialogs ask.
-   void ShowWindow();
+   // Notes who has the keys before the pop-up takes them.
+   void NoteKeyOwner();
+   // Gives the keys back to their owner once the message has gone: the
+   // topmost dialog when one opened meanwhile.
+   void GiveKeysBack();
 
    QTimer m_timer;
    bool m_unused = true;
    int m_pressed = -1;
-   bool m_informing = false;
    QPointer<QWidget> m_mainWindow;
+   QPointer<QWidget> m_keyOwner; // had the keys before the message
 };
 
 } // namespace widget

@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <array>
 #include <vector>
@@ -92,8 +93,8 @@ TEST_F(DesktopKeysTest, ValueDialogTurnsWithTheArrowsAndClosesWithReturnOrEscape
    };
    const Case cases[] = {
       {{Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}, QDialog::Accepted, {1014, 1015, 1014, 1014}},
-      // Cancel puts the value the editor opened with back.
-      {{Qt::Key_Right, Qt::Key_Up, Qt::Key_Escape}, QDialog::Rejected, {1014, 1015, 1013}},
+      // Cancel keeps what was turned, as the idle time does.
+      {{Qt::Key_Right, Qt::Key_Up, Qt::Key_Escape}, QDialog::Rejected, {1014, 1015}},
       {{Qt::Key_Left, Qt::Key_Enter}, QDialog::Accepted, {1012, 1012}},
    };
    for (const Case& c : cases) {
@@ -130,7 +131,10 @@ TEST_F(DesktopKeysTest, KeysGoToTheOpenDialogWhereverTheFocusWent)
    EXPECT_TRUE(m_other->text().isEmpty()); // nothing typed into the window
 }
 
-TEST_F(DesktopKeysTest, PopUpDuringAValueEditLeavesTheEditTheKnobAndTheTouchesWithTheDialog)
+// A message during an edit: the pop-up takes the knob (a turn does
+// nothing, Return acknowledges it), the edit waits untouched under it and
+// has the knob again after it.
+TEST_F(DesktopKeysTest, PopUpDuringAValueEditTakesTheKnobAndLeavesTheEditForAfter)
 {
    Baro baro;
    widget::Popup popup(&m_window);
@@ -154,29 +158,50 @@ TEST_F(DesktopKeysTest, PopUpDuringAValueEditLeavesTheEditTheKnobAndTheTouchesWi
       for (int i = 0; i < 3; ++i)
          tick();
       ASSERT_TRUE(popup.isVisible());
-      EXPECT_TRUE(popup.IsInforming());
-      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-      // The knob and its keys still turn the value.
-      ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
+      EXPECT_EQ(QApplication::activePopupWidget(), &popup);
+      EXPECT_TRUE(dialog->isVisible());
+      Press(Qt::Key_Up);     // swallowed
+      Press(Qt::Key_Return); // the message
+      EXPECT_EQ(holds.size(), 1u);
+      EXPECT_FALSE(popup.isVisible());
+      ASSERT_TRUE(dialog->isVisible());
+      EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
       Press(Qt::Key_Up); // 1015
-      // A touch on the dialog still acts.
-      for (QPushButton* b : dialog->findChildren<QPushButton*>())
-         if (b->text() == QStringLiteral("+"))
-            QTest::mouseClick(b, Qt::LeftButton);
-      QApplication::processEvents(); // 1016
-      tick();
       Press(Qt::Key_Return);
    });
    EXPECT_EQ(baro.row.Edit(20000), QDialog::Accepted);
-   ASSERT_FALSE(baro.sent.empty());
-   EXPECT_NEAR(baro.sent.back(), 1016.0f, 1e-3f);
-   EXPECT_TRUE(holds.empty()); // the message was not taken for the edit's keys
-   // With the dialog gone the pop-up holds the keys again; OK ends it.
-   tick();
-   EXPECT_FALSE(popup.IsInforming());
-   EXPECT_TRUE(popup.isVisible());
-   popup.HandleOk();
-   EXPECT_EQ(holds.size(), 1u);
+   EXPECT_EQ(baro.sent, (std::vector<float>{1014.0f, 1015.0f, 1015.0f}));
+}
+
+// An editor's idle time does not run out while a message holds the knob:
+// the editor is still there after several of its idle times, and closes by
+// itself once the message has gone and it has been left alone again.
+TEST_F(DesktopKeysTest, AnEditorWaitsWhileAPopUpHoldsTheKnob)
+{
+   Baro baro;
+   widget::Popup popup(&m_window);
+   QTimer ticks;
+   QObject::connect(&ticks, &QTimer::timeout, &popup, [&popup] { popup.ShowIfAny(); });
+   bool waited = false;
+   uitest::WhenDialogOpens([&](QWidget* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      QTimer* idle = nullptr;
+      for (QTimer* t : dialog->findChildren<QTimer*>())
+         if (t->interval() == 200)
+            idle = t;
+      ASSERT_NE(idle, nullptr);
+      int expired = 0;
+      QObject::connect(idle, &QTimer::timeout, [&expired] { ++expired; });
+      popup.GetMessages().Insert(vazu::message::Message(1, {}, "Inside airspace", vazu::message::Category::Caution,
+                                                        vazu::message::Behavior::Popup, 60000, {},
+                                                        std::span<const vazu::message::Dismiss>()));
+      ticks.start(50);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return expired >= 3; }, 20000));
+      waited = dialog->isVisible();
+      popup.HandleOk();
+   });
+   EXPECT_EQ(baro.row.Edit(200), QDialog::Rejected); // left alone after the message
+   EXPECT_TRUE(waited);
 }
 
 TEST_F(DesktopKeysTest, ReturnAndEscapeAcknowledgeThePopUp)

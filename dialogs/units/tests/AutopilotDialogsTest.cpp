@@ -668,8 +668,8 @@ protected:
 // The loop parameters opened from the autopilot menu by the desktop keys
 // and by touch, on the portrait and the design screen: the table stays on
 // the screen with its titles, values and close cross, the knob walks all its
-// rows and edits one (Escape in the editor puts the value back), Escape or
-// the cross leaves with the edit stored, and the menu has the keys again.
+// rows and edits one (Escape in the editor keeps the turn, as OK does),
+// Escape or the cross leaves with the edit stored, and the menu has the keys again.
 TEST_F(AutopilotWalk, ParametersFromTheMenuFitEveryScreenAndHandTheKeysBack)
 {
    using Table = dialog::units::RecordTable<flash::autopilot::Parameters>;
@@ -706,9 +706,9 @@ TEST_F(AutopilotWalk, ParametersFromTheMenuFitEveryScreenAndHandTheKeysBack)
                ASSERT_NE(turn, nullptr);
                EXPECT_NEAR(turn->value, held.turnCompensation, 1e-4f);
                EXPECT_TRUE(EditOneUp(table, tree, turn, touch, Qt::Key_Escape));
-               EXPECT_NEAR(turn->value, held.turnCompensation, 1e-4f); // put back
+               EXPECT_NEAR(turn->value, held.turnCompensation + 0.05f, 1e-4f); // kept
                EXPECT_TRUE(EditOneUp(table, tree, turn, touch, Qt::Key_Return));
-               EXPECT_NEAR(turn->value, held.turnCompensation + 0.05f, 1e-4f);
+               EXPECT_NEAR(turn->value, held.turnCompensation + 0.1f, 1e-4f);
                edited = turn->value;
                EXPECT_EQ(Knob::Target(), tree);
                if (touch) {
@@ -738,8 +738,8 @@ TEST_F(AutopilotWalk, ParametersFromTheMenuFitEveryScreenAndHandTheKeysBack)
 
 // "Servo config" the same way: the servo chosen from the list, its power
 // rows fit, the knob walks them and edits the power (Escape in the editor
-// puts it back), leaving writes the edit to the servo, and the menu has the
-// keys again.
+// keeps the turn, as OK does), leaving writes the edit to the servo, and the
+// menu has the keys again.
 TEST_F(AutopilotWalk, ServoConfigFromTheMenuFitsEveryScreenAndHandsTheKeysBack)
 {
    using Table = dialog::units::RecordTable<flash::tavi::V1PowerAndReduction>;
@@ -782,9 +782,9 @@ TEST_F(AutopilotWalk, ServoConfigFromTheMenuFitsEveryScreenAndHandsTheKeysBack)
                   ASSERT_NE(row, nullptr);
                   EXPECT_NEAR(row->value, static_cast<float>(power), 1e-3f);
                   EXPECT_TRUE(EditOneUp(table, tree, row, touch, Qt::Key_Escape));
-                  EXPECT_EQ(table->record.value.power, power); // put back
+                  EXPECT_EQ(table->record.value.power, power + 5); // kept
                   EXPECT_TRUE(EditOneUp(table, tree, row, touch, Qt::Key_Return));
-                  EXPECT_EQ(table->record.value.power, power + 5);
+                  EXPECT_EQ(table->record.value.power, power + 10);
                   if (touch) {
                      TapCross(table);
                   } else {
@@ -810,7 +810,7 @@ TEST_F(AutopilotWalk, ServoConfigFromTheMenuFitsEveryScreenAndHandsTheKeysBack)
          EXPECT_TRUE(tableShown) << rig.Messages();
          // The edit went to the servo (the hold power and reduction as read) and was stored;
          // the servo hears it from the bus thread.
-         power += 5;
+         power += 10; // both edits: Escape keeps its turn too
          const std::uint32_t edited = power | (60u << 8) | (25u << 16);
          std::vector<unitsim::ReceivedCommand> set;
          EXPECT_TRUE(cantest::ProcessUntil([&] {

@@ -1,0 +1,28 @@
+#include "dialogs/base/IdleTimer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+namespace dialog {
+
+void ConnectIdle(QTimer& timer, QDialog* dialog, std::function<void()> close)
+{
+   QPointer<QTimer> guarded(&timer);
+   QObject::connect(&timer, &QTimer::timeout, dialog, [guarded, close = std::move(close)] {
+      if (QApplication::activePopupWidget() != nullptr) {
+         guarded->start(); // the pop-up has the knob: the editor waits
+         return;
+      }
+      close();
+   });
+   QObject::connect(qApp, &QApplication::focusChanged, dialog, [guarded, dialog](QWidget* old, QWidget* now) {
+      const bool back = now != nullptr && now->window() == dialog && (old == nullptr || old->window() != dialog);
+      if (back && guarded != nullptr && guarded->isActive()) {
+         guarded->start();
+      }
+   });
+}
+
+} // namespace dialog

@@ -1,0 +1,485 @@
+// A pilot's walk through the display as the X server sees it: the main
+// window with its menus, editors and the message pop-up on an Xvfb of the
+// walk's own without a window manager, worked with key presses and taps
+// sent through XTest, and checked by where the server puts the keyboard
+// focus and how it stacks the windows. What the walk expects of a message
+// that arrives while something else is open:
+// - the pop-up comes on top and takes the knob: OK or cancel acknowledges
+//   it, a turn does nothing, a tap acts on it alone;
+// - whatever was open under it (the application menu, a dialog, a value
+//   editor) stays open with its value untouched, and has the knob again
+//   once the message is acknowledged.
+
+#include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/base/Pixmaps.h"
+#include "app/input/DesktopKeys.h"
+#include "app/input/KeyFocus.h"
+#include "can/DirectNOD.h"
+#include "dialogs/base/DialogSpinBox.h"
+#include "panel/MainPanel.h"
+#include "panel/MenuItems.h"
+#include "panel/PanelRole.h"
+#include "panel/panels/tests/support/ModelWindow.h"
+#include "panel/tests/support/WindowApp.h"
+#include "program/InstallDialogs.h"
+#include "program/tests/walk/XServer.h"
+#include "services/update/ModelData.h"
+#include "state/message/Message.h"
+#include "ui/dialog/DialogRegistry.h"
+#include "ui/menu/Dialogs.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/SlideMenu.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/widget/DoubleSpinBox.h"
+#include "ui/widget/Popup.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <type_traits>
+
+namespace {
+
+using vazu::message::Behavior;
+using vazu::message::Category;
+using vazu::message::Dismiss;
+using vazu::message::Message;
+
+constexpr std::array<Dismiss, 2> AlarmOptions{{{"Dismiss 5 min", 300000}, {"Dismiss today", 86400000}}};
+constexpr int WaitMs = 20000;
+
+// The walk runs as the pilot's hand, in a thread of its own: the display's
+// thread sits in the nested loops of its dialogs the way it does in flight,
+// and the hand asks it what shows through calls queued to it.
+template <class F>
+auto Gui(F f) -> decltype(f())
+{
+   using R = decltype(f());
+   if constexpr (std::is_void_v<R>) {
+      QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+   } else {
+      R r{};
+      QMetaObject::invokeMethod(
+         qApp, [&r, &f] { r = f(); }, Qt::BlockingQueuedConnection);
+      return r;
+   }
+}
+
+// Everything the walk shares: one X server, one application, one display.
+struct Walk
+{
+   Walk() : xvfb(1024, 600)
+   {
+      if (xvfb.Name().empty()) {
+         return;
+      }
+      ::setenv("DISPLAY", xvfb.Name().c_str(), 1);
+      paneltest::StartWindowApp("pilot-walk");
+      x = std::make_unique<walktest::XClient>(xvfb.Name());
+      if (QApplication::instance() == nullptr || !x->IsOpen() || !x->HasXTest()) {
+         return;
+      }
+      pixmap::Pixmaps::SetPath(std::filesystem::path(TARVO_BINARY_DIR) / "images");
+      unit = std::make_unique<TarvoUnitCAN>();
+      model = std::make_unique<tarvo::Model>(111, store);
+      model->Initialize(nullptr);
+      program::InstallDialogs(dialog::Registry::Get(), model.get(),
+                              {111, "(normal) - ok", [] { return std::string("September 24"); }});
+      window = paneltest::MakeModelWindow(*model, QSize(1024, 600), *unit, board, options);
+      window->ActivatePanel(panel::Role::Classic);
+      // The keys of a desktop keyboard, as the program installs them where
+      // no key handler reads the unit's keys.
+      keyFocus = std::make_unique<core::KeyFocus>([this] { return window.get(); });
+      qApp->installEventFilter(keyFocus.get());
+      qApp->installEventFilter(&keys);
+      // The model's 50 ms call, all the pop-up needs of the tick.
+      tick.setInterval(50);
+      QObject::connect(&tick, &QTimer::timeout, [this] { window->GetPopup().ShowIfAny(); });
+      tick.start();
+      ready = true;
+   }
+
+   ~Walk()
+   {
+      if (!ready) {
+         return;
+      }
+      tick.stop();
+      qApp->removeEventFilter(&keys);
+      qApp->removeEventFilter(keyFocus.get());
+      window.reset();
+      dialog::Registry::Get().Clear();
+      menu::Dialogs::Install(nullptr);
+      dialog::DialogSpinBoxQNH::SetParameters(nullptr);
+   }
+
+   walktest::Xvfb xvfb;
+   std::unique_ptr<walktest::XClient> x;
+   can::DirectNOD store;
+   std::unique_ptr<TarvoUnitCAN> unit;
+   std::unique_ptr<tarvo::Model> model;
+   update::ModelData board;
+   paneltest::FakeOptionServices options;
+   std::unique_ptr<panel::MainPanel> window;
+   std::unique_ptr<core::KeyFocus> keyFocus;
+   core::DesktopKeys keys;
+   std::unique_ptr<menu::MenuItemSpinQNH> row; // of an editor opened by itself
+   QTimer tick;
+   bool ready = false;
+};
+
+class PilotWalk : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite() { s_walk = new Walk(); }
+   static void TearDownTestSuite()
+   {
+      delete s_walk;
+      s_walk = nullptr;
+   }
+
+   void SetUp() override
+   {
+      if (!s_walk->ready) {
+         GTEST_SKIP() << "no Xvfb with XTest";
+      }
+   }
+
+   // Runs the pilot's part while the display's thread goes on with its
+   // loops, nested or not.
+   static void Pilot(const std::function<void()>& script)
+   {
+      std::atomic<bool> done{false};
+      std::thread hand([&] {
+         script();
+         done = true;
+      });
+      EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 10 * 60 * 1000));
+      hand.join();
+   }
+
+   static Walk& W() { return *s_walk; }
+   static panel::MainPanel& Window() { return *s_walk->window; }
+   static widget::Popup& Popup() { return s_walk->window->GetPopup(); }
+   static menu::ApplicationMenu& Menu() { return s_walk->window->GetApplicationMenu(); }
+
+   static void Key(unsigned long keysym) { s_walk->x->Key(keysym); }
+   static unsigned long XFocus() { return s_walk->x->Focus(); }
+   // Polls from the pilot's thread until the probe holds; false after WaitMs.
+   static bool Poll(const std::function<bool()>& probe)
+   {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
+      while (!probe()) {
+         if (std::chrono::steady_clock::now() > end) {
+            return false;
+         }
+         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return true;
+   }
+   // Polls the display (in its thread) until the condition holds.
+   static bool WaitFor(const std::function<bool()>& condition)
+   {
+      return Poll([&condition] { return Gui(condition); });
+   }
+
+   // The window's X id as the server knows it.
+   static unsigned long Id(QWidget* w)
+   {
+      return Gui([w] { return w != nullptr ? static_cast<unsigned long>(w->winId()) : 0ul; });
+   }
+   static bool HasXFocus(QWidget* w) { return w != nullptr && XFocus() == Id(w); }
+   // Whether the server stacks upper above lower, both mapped.
+   static bool StackedAbove(QWidget* upper, QWidget* lower)
+   {
+      const std::vector<unsigned long> stack = s_walk->x->MappedStack();
+      const auto u = std::find(stack.begin(), stack.end(), Id(upper));
+      const auto l = std::find(stack.begin(), stack.end(), Id(lower));
+      return u != stack.end() && l != stack.end() && u > l;
+   }
+
+   // The display with no menu, dialog or message open, the keys on the
+   // main window.
+   static void Quiet()
+   {
+      // A case run on its own shows the window first; what an earlier step
+      // that failed left open goes.
+      Gui([] {
+         if (!Window().isVisible()) {
+            Window().show();
+         }
+      });
+      for (int i = 0; i < 10 && Gui([] { return QApplication::activeModalWidget() != nullptr; }); ++i) {
+         Gui([] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+               dialog->reject();
+            }
+         });
+      }
+      Gui([] {
+         while (!Popup().GetShown().IsEmpty()) {
+            Popup().HandleOk();
+         }
+         Menu().Hide();
+      });
+      ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+      ASSERT_TRUE(WaitFor(PopupGone));
+      ASSERT_TRUE(WaitFor([] { return !Menu().isVisible(); }));
+      ASSERT_TRUE(WaitXFocus(&Window())) << "X focus " << XFocus();
+   }
+
+   static void Post(unsigned short id, Category category, bool options = false)
+   {
+      Gui([=] {
+         Popup().GetMessages().Insert(
+            Message(id, {}, "Walk message " + std::to_string(id), category, Behavior::Popup, 60000, {},
+                    options ? std::span<const Dismiss>(AlarmOptions) : std::span<const Dismiss>()));
+      });
+   }
+   static bool PopupUp() { return !Popup().GetShown().IsEmpty() && Popup().isVisible(); }
+   static bool PopupGone() { return Popup().GetShown().IsEmpty() && !Popup().isVisible(); }
+   static bool PopupHasKeys() { return PopupUp() && QApplication::focusWidget() == &Popup(); }
+
+   static int MenuRow()
+   {
+      menu::TreeMenu* tree = Menu().GetTree();
+      QTreeWidgetItem* at = tree->currentItem();
+      return at != nullptr ? tree->indexOfTopLevelItem(at) : -1;
+   }
+   // The menu opened with Return, on its first row (the baro correction).
+   static void OpenMenuOnFirstRow()
+   {
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor([] { return Menu().isVisible(); }));
+      for (int row = Gui(MenuRow); row > 0; row = Gui(MenuRow)) {
+         Key(XK_Up);
+         ASSERT_TRUE(WaitFor([row] { return MenuRow() < row; }));
+      }
+   }
+
+   static dialog::DialogSpinBox* Editor()
+   {
+      return dynamic_cast<dialog::DialogSpinBox*>(QApplication::activeModalWidget());
+   }
+   static double EditorValue() { return Editor() != nullptr ? Editor()->GetSpinBox()->value() : -1.0; }
+   static bool EditorUp() { return Editor() != nullptr && Editor()->isVisible(); }
+
+   // The baro correction's editor, opened from the menu with Return.
+   static void OpenEditor()
+   {
+      OpenMenuOnFirstRow();
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(EditorUp));
+      ASSERT_TRUE(WaitXFocus(Gui(Editor))) << "the editor opened without the keys";
+   }
+
+   // One step up in the open editor, seen in its value. A message of the
+   // display's own may come first (the baro correction goes out on the bus,
+   // and without one the display says so): the pilot acknowledges it and
+   // turns again.
+   static void TurnEditorUp()
+   {
+      const double before = Gui(EditorValue);
+      for (int attempt = 0; attempt < 3; ++attempt) {
+         Key(XK_Up);
+         ASSERT_TRUE(WaitFor([before] { return EditorValue() > before || PopupUp(); }));
+         if (Gui(EditorValue) > before) {
+            return;
+         }
+         Key(XK_Return);
+         ASSERT_TRUE(WaitFor(PopupGone));
+      }
+      FAIL() << "the editor has not the knob";
+   }
+
+   // Waits for the X server to give a window the focus, or to stack one
+   // window above another.
+   static bool WaitXFocus(QWidget* w)
+   {
+      return Poll([w] { return HasXFocus(w); });
+   }
+   static bool WaitStackedAbove(QWidget* upper, QWidget* lower)
+   {
+      return Poll([upper, lower] { return StackedAbove(upper, lower); });
+   }
+
+   // An editor opened from the menu and turned one step; then a message
+   // arrives, which must come on top of it. editor and turned: the editor
+   // and its value (null when a step failed).
+   static void MessageDuringAnEdit(unsigned short id, Category category, bool options, dialog::DialogSpinBox*& editor,
+                                   double& turned)
+   {
+      Quiet();
+      OpenEditor();
+      TurnEditorUp();
+      ASSERT_FALSE(testing::Test::HasFatalFailure());
+      dialog::DialogSpinBox* opened = Gui(Editor);
+      turned = Gui(EditorValue);
+      Post(id, category, options);
+      ASSERT_TRUE(WaitFor(PopupUp));
+      ASSERT_TRUE(WaitStackedAbove(&Popup(), opened)) << "the message is under the editor";
+      editor = opened;
+   }
+
+   static Walk* s_walk;
+};
+
+Walk* PilotWalk::s_walk = nullptr;
+
+// Started without a window manager, the window has the keys at once: the
+// first Return opens the application menu.
+TEST_F(PilotWalk, TheFirstKeyAfterTheStartReachesTheWindow)
+{
+   Window().show();
+   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+   Pilot([] {
+      EXPECT_TRUE(WaitXFocus(&Window())) << "X focus " << XFocus();
+      Key(XK_Return);
+      EXPECT_TRUE(WaitFor([] { return Menu().isVisible(); })) << "the first Return did nothing";
+      Key(XK_Escape);
+      EXPECT_TRUE(WaitFor([] { return !Menu().isVisible(); }));
+   });
+}
+
+// A caution while the application menu is open: the menu stays, the
+// caution takes the knob (a turn does nothing, Return acknowledges it), and
+// then the menu has the keys again where it was.
+TEST_F(PilotWalk, TheMenuStaysOpenUnderACautionAndHasTheKeysAfterIt)
+{
+   Pilot([] {
+      Quiet();
+      OpenMenuOnFirstRow();
+      Key(XK_Down);
+      ASSERT_TRUE(WaitFor([] { return MenuRow() == 1; }));
+      Post(101, Category::Caution);
+      ASSERT_TRUE(WaitFor(PopupHasKeys));
+      EXPECT_TRUE(WaitStackedAbove(&Popup(), &Window()));
+      EXPECT_TRUE(Gui([] { return Menu().isVisible(); })) << "the caution closed the menu";
+
+      Key(XK_Down); // the pop-up has the knob: no turn
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(PopupGone)) << "Return did not acknowledge the caution";
+      EXPECT_TRUE(Gui([] { return Menu().isVisible(); }));
+      EXPECT_EQ(Gui(MenuRow), 1);
+      Key(XK_Down);
+      EXPECT_TRUE(WaitFor([] { return MenuRow() == 2; })) << "the menu lost the keys";
+      EXPECT_TRUE(HasXFocus(&Window()));
+      Key(XK_Escape);
+      EXPECT_TRUE(WaitFor([] { return !Menu().isVisible(); }));
+   });
+}
+
+// A caution while a value editor is open: the editor keeps its value, the
+// caution takes the knob, and after it the editor has the knob again.
+TEST_F(PilotWalk, ACautionDuringAnEditKeepsTheEdit)
+{
+   Pilot([] {
+      dialog::DialogSpinBox* editor = nullptr;
+      double turned = 0;
+      MessageDuringAnEdit(102, Category::Caution, false, editor, turned);
+      ASSERT_NE(editor, nullptr);
+
+      Key(XK_Up); // the pop-up has the knob: no turn
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(PopupGone)) << "Return did not acknowledge the caution";
+      ASSERT_EQ(Gui(Editor), editor) << "the editor closed";
+      EXPECT_EQ(Gui(EditorValue), turned);
+      EXPECT_TRUE(WaitXFocus(editor)) << "the editor has not the keys back";
+      TurnEditorUp();
+      Key(XK_Escape);
+      EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+      EXPECT_FALSE(Gui([] { return Menu().isVisible(); })) << "one Escape, one step back";
+   });
+}
+
+// A standing warning (it does not time out) over an open editor and over a
+// dialog opened after it: it stays on top, a tap on it acts on it alone,
+// the knob can clear it, and the dialog is seen and worked again after it.
+TEST_F(PilotWalk, AStandingWarningOverADialogIsClearedByTheKnobOrATapOnItAlone)
+{
+   Pilot([] {
+      dialog::DialogSpinBox* editor = nullptr;
+      double turned = 0;
+      MessageDuringAnEdit(103, Category::Warning, true, editor, turned);
+      ASSERT_NE(editor, nullptr);
+
+      // A tap on "Dismiss 5 min": the warning goes, the editor stays as it was.
+      const QRect at = Gui([] { return Popup().geometry(); });
+      W().x->Tap(at.left() + at.width() / 4, at.bottom() - 10);
+      ASSERT_TRUE(WaitFor(PopupGone)) << "the tap did not reach the warning";
+      ASSERT_EQ(Gui(Editor), editor) << "the tap closed the editor under the warning";
+      EXPECT_EQ(Gui(EditorValue), turned);
+      EXPECT_TRUE(WaitXFocus(editor));
+      Key(XK_Escape);
+      ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+
+      // A warning shows; an editor opens by itself while it does (as the
+      // start-up questions do), modal for the whole application: it opens
+      // under the warning, the knob clears the warning, and then the editor
+      // has the knob.
+      Quiet();
+      Post(104, Category::Warning, true);
+      ASSERT_TRUE(WaitFor(PopupHasKeys));
+      Gui([] {
+         W().row = panel::MakeBaroCorrectionMenuItem(W().model.get());
+         // Without a parent: modal for the whole application.
+         QTimer::singleShot(0, [row = W().row.get()] { dialog::DialogSpinBoxQNH(row, 60000, nullptr).exec(); });
+      });
+      ASSERT_TRUE(WaitFor(EditorUp));
+      editor = Gui(Editor);
+      const double opened = Gui(EditorValue);
+      ASSERT_TRUE(WaitStackedAbove(&Popup(), editor)) << "the warning is under the dialog";
+      Key(XK_Up);
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(PopupGone)) << "the knob cannot clear the warning";
+      ASSERT_EQ(Gui(Editor), editor);
+      EXPECT_EQ(Gui(EditorValue), opened);
+      EXPECT_TRUE(WaitXFocus(editor)) << "the dialog has not the keys after the warning";
+      TurnEditorUp();
+      Key(XK_Return);
+      EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+   });
+}
+
+// Keys pressed one right after the other as a pop-up goes: Return
+// acknowledges it, the next Return opens the editor of the menu row under
+// it, and the Up right after turns that editor.
+TEST_F(PilotWalk, AnEditorOpenedRightAfterAPopupClosesHasTheKeys)
+{
+   Pilot([] {
+      Quiet();
+      OpenMenuOnFirstRow();
+      Post(105, Category::Caution);
+      ASSERT_TRUE(WaitFor(PopupHasKeys));
+      const double before = Gui([] {
+         const auto row = panel::MakeBaroCorrectionMenuItem(W().model.get());
+         return static_cast<double>(row->ConvertToUser(row->value));
+      });
+      Key(XK_Return);
+      Key(XK_Return);
+      Key(XK_Up);
+      ASSERT_TRUE(WaitFor(EditorUp)) << "no editor";
+      dialog::DialogSpinBox* editor = Gui(Editor);
+      EXPECT_TRUE(WaitFor([before] { return EditorValue() > before; })) << "the Up did not reach the editor";
+      EXPECT_TRUE(WaitXFocus(editor)) << "the editor opened without the keys";
+      EXPECT_FALSE(Gui([] { return Menu().isVisible(); }));
+      Key(XK_Escape);
+      EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+   });
+}
+
+} // namespace

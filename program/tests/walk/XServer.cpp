@@ -1,0 +1,144 @@
+#include "program/tests/walk/XServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace walktest {
+
+Xvfb::Xvfb(int width, int height)
+{
+   int fds[2];
+   if (::pipe(fds) != 0) {
+      return;
+   }
+   const std::string fd = std::to_string(fds[1]);
+   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+   m_pid = ::fork();
+   if (m_pid == 0) {
+      ::close(fds[0]);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+         ::dup2(null, 1);
+         ::dup2(null, 2);
+      }
+      // -noreset: a client arriving while the last one leaves must not
+      // meet a server resetting.
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+   }
+   ::close(fds[1]);
+   if (m_pid < 0) {
+      ::close(fds[0]);
+      return;
+   }
+   // The server writes its display number once it listens.
+   std::string number;
+   pollfd p{fds[0], POLLIN, 0};
+   while (::poll(&p, 1, 30000) > 0) {
+      char c = 0;
+      const ssize_t n = ::read(fds[0], &c, 1);
+      if (n <= 0 || c == '\n') {
+         break;
+      }
+      number += c;
+   }
+   ::close(fds[0]);
+   if (!number.empty()) {
+      m_name = ":" + number;
+   }
+}
+
+Xvfb::~Xvfb()
+{
+   if (m_pid > 0) {
+      ::kill(m_pid, SIGTERM);
+      int status = 0;
+      while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+      }
+   }
+}
+
+XClient::XClient(const std::string& display)
+{
+   m_display = XOpenDisplay(display.c_str());
+   if (m_display == nullptr) {
+      return;
+   }
+   m_root = DefaultRootWindow(m_display);
+   int event = 0;
+   int error = 0;
+   int major = 0;
+   int minor = 0;
+   m_xtest = XTestQueryExtension(m_display, &event, &error, &major, &minor) != 0;
+}
+
+XClient::~XClient()
+{
+   if (m_display != nullptr) {
+      XCloseDisplay(m_display);
+   }
+}
+
+void XClient::Sync()
+{
+   XSync(m_display, False);
+}
+
+void XClient::Key(unsigned long keysym)
+{
+   const KeyCode code = XKeysymToKeycode(m_display, keysym);
+   XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+   XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+   Sync();
+}
+
+void XClient::Tap(int x, int y)
+{
+   XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
+   XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+   XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+   Sync();
+}
+
+unsigned long XClient::Focus()
+{
+   Window focus = 0;
+   int revert = 0;
+   XGetInputFocus(m_display, &focus, &revert);
+   return focus;
+}
+
+std::vector<unsigned long> XClient::MappedStack()
+{
+   std::vector<unsigned long> mapped;
+   Window root = 0;
+   Window parent = 0;
+   Window* children = nullptr;
+   unsigned int count = 0;
+   if (XQueryTree(m_display, m_root, &root, &parent, &children, &count) == 0) {
+      return mapped;
+   }
+   for (unsigned int i = 0; i < count; ++i) { // bottom to top
+      XWindowAttributes a;
+      if (XGetWindowAttributes(m_display, children[i], &a) != 0 && a.map_state == IsViewable) {
+         mapped.push_back(children[i]);
+      }
+   }
+   if (children != nullptr) {
+      XFree(children);
+   }
+   return mapped;
+}
+
+} // namespace walktest

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+struct _XDisplay; // Xlib's Display
+
+// The X server side of a walk through the display: an Xvfb of the walk's
+// own with no window manager (so the server alone decides focus and
+// stacking, as on the board), keys and pointer sent through the XTest
+// extension, and the server's focus and stacking read back.
+namespace walktest {
+
+// An Xvfb on a free display number; empty Name() when it did not start.
+class Xvfb
+{
+public:
+   Xvfb(int width, int height);
+   ~Xvfb();
+   Xvfb(const Xvfb&) = delete;
+   Xvfb& operator=(const Xvfb&) = delete;
+
+   // ":N", or empty.
+   const std::string& Name() const noexcept { return m_name; }
+
+private:
+   pid_t m_pid = -1;
+   std::string m_name;
+};
+
+// A client of that server of its own: what a pilot's hand does, and what
+// the server says about focus and windows.
+class XClient
+{
+public:
+   explicit XClient(const std::string& display);
+   ~XClient();
+   XClient(const XClient&) = delete;
+   XClient& operator=(const XClient&) = delete;
+
+   bool IsOpen() const noexcept { return m_display != nullptr; }
+   // Whether the server offers XTest.
+   bool HasXTest() const noexcept { return m_xtest; }
+
+   // A key pressed and released (an X key symbol, e.g. XK_Return).
+   void Key(unsigned long keysym);
+   // A tap: the pointer moved to the screen point, the left button pressed
+   // and released there.
+   void Tap(int x, int y);
+
+   // The window that has the keyboard focus (0 for none, 1 for the
+   // pointer root).
+   unsigned long Focus();
+   // The mapped top-level windows, bottom to top.
+   std::vector<unsigned long> MappedStack();
+   unsigned long Root() const noexcept { return m_root; }
+
+private:
+   void Sync();
+
+   ::_XDisplay* m_display = nullptr;
+   unsigned long m_root = 0;
+   bool m_xtest = false;
+};
+
+} // namespace walktest
