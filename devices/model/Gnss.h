@@ -57,9 +57,11 @@ private:
 // directly; other threads (the NMEA output) take a copy under the lock.
 // A frame that reads a bank notes the fix's change count: it asks for the
 // next frame once the fix changed by a step that may show (its status,
-// freshness or the active bank; the position by half a metre, the ground
-// speed by 0.05 m/s, the track by a milliradian). The clock's time and date
-// are left to the keep-alive frame.
+// freshness or the active bank, the ground speed by 0.05 m/s, the track by
+// a milliradian). The position has a count of its own (half a metre), which
+// the reader that shows the GNSS position notes: the INS position, when
+// there is one, is drawn with its own room to move. The clock's time and
+// date are left to the keep-alive frame.
 class GNSS
 {
 public:
@@ -86,6 +88,7 @@ public:
       return m_active;
    }
    const common::ChangeCount& GetChanges() const noexcept { return m_changes; }
+   const common::ChangeCount& GetPositionChanges() const noexcept { return m_positionChanges; }
    // For threads other than the GUI thread.
    Bank GetActiveCopy() const;
 
@@ -100,6 +103,7 @@ private:
       float groundSpeed = 0;
       float track = 0;
    };
+   static bool HasChanged(const Counted& counted, const Bank& bank) noexcept;
    static bool HasMoved(const Counted& counted, const Bank& bank) noexcept;
 
    mutable std::mutex m_mutex;
@@ -107,6 +111,7 @@ private:
    int m_active = 0;
    Counted m_counted[BankCount];
    common::ChangeCount m_changes;
+   common::ChangeCount m_positionChanges;
 };
 
 } // namespace vazu::gnss
