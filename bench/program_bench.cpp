@@ -5,8 +5,11 @@
 // scripts/test), in a 1024 x 600 window on the data root of scripts/run
 // (scripts/run-root: databases, terrain, vector tiles, sounds; laid out once
 // under the build tree). Idle: no bus, nothing changes. Simulated flight:
-// the unit simulator on the virtual bus, as scripts/run starts it; values
-// change, and the figure tells what drawing them costs.
+// the unit simulator on the virtual bus, as scripts/run starts it (its
+// taxi and the map's first turn); airborne: the simulator started in the
+// climb of its circuit, the map moving. Each prints the frames per second
+// it drew beside the CPU share; values change, and the figures tell what
+// drawing them costs.
 
 #include <benchmark/benchmark.h>
 
@@ -124,15 +127,62 @@ bool WaitForLine(const Child& child, const std::string& line, double timeoutSeco
    return false;
 }
 
-// Keeps the child's output flowing so that its logging never blocks.
-void Drain(const Child& child, double seconds)
+// What the child printed that the benchmark reads: the window's frame
+// count, which it reports every second with -debug ("MainPanel: N frames"),
+// the first and the last seen while draining, with the times they came.
+struct FrameReports
+{
+   std::string partial; // the line begun
+   long long firstFrames = -1;
+   long long lastFrames = -1;
+   Clock::time_point firstTime;
+   Clock::time_point lastTime;
+
+   void Take(const char* text, std::size_t size)
+   {
+      partial.append(text, size);
+      std::size_t end = 0;
+      while ((end = partial.find('\n')) != std::string::npos) {
+         const std::string line = partial.substr(0, end);
+         partial.erase(0, end + 1);
+         long long frames = 0;
+         if (std::sscanf(line.c_str(), "MainPanel: %lld frames", &frames) == 1) {
+            if (firstFrames < 0) {
+               firstFrames = frames;
+               firstTime = Clock::now();
+            }
+            lastFrames = frames;
+            lastTime = Clock::now();
+         }
+      }
+      if (partial.size() > 65536) {
+         partial.clear();
+      }
+   }
+   // Frames per second between the first and the last report; 0 without two.
+   double GetRate() const
+   {
+      const double seconds = std::chrono::duration<double>(lastTime - firstTime).count();
+      return firstFrames >= 0 && seconds > 0.5 ? static_cast<double>(lastFrames - firstFrames) / seconds : 0.0;
+   }
+};
+
+// Keeps the child's output flowing so that its logging never blocks; the
+// frame reports go to reports when given.
+void Drain(const Child& child, double seconds, FrameReports* reports = nullptr)
 {
    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
    char buffer[4096];
    while (Clock::now() < end) {
       pollfd p{child.out, POLLIN, 0};
-      if (poll(&p, 1, 100) > 0 && read(child.out, buffer, sizeof buffer) <= 0) {
-         return;
+      if (poll(&p, 1, 100) > 0) {
+         const ssize_t n = read(child.out, buffer, sizeof buffer);
+         if (n <= 0) {
+            return;
+         }
+         if (reports != nullptr) {
+            reports->Take(buffer, static_cast<std::size_t>(n));
+         }
       }
    }
 }
@@ -160,7 +210,19 @@ std::filesystem::path RunRoot()
    return root;
 }
 
-void ChartPanel(benchmark::State& state, bool simulatedFlight)
+// What the bus carries while the chart panel is measured.
+enum class Flight
+{
+   None,     // no bus: nothing changes
+   Taxi,     // the simulator from its start: the taxi, the map's first turn
+   Airborne, // the simulator started in the climb of its circuit
+};
+
+// The simulator's script at about a minute and a half: climbing out of the
+// field, the map moving under the aircraft.
+constexpr const char* AirborneStartS = "90";
+
+void ChartPanel(benchmark::State& state, Flight flight)
 {
    if (std::getenv("DISPLAY") == nullptr) {
       state.SkipWithError("no X server");
@@ -176,12 +238,16 @@ void ChartPanel(benchmark::State& state, bool simulatedFlight)
       std::error_code error;
       std::filesystem::remove_all(root / "tmp" / "vcan", error);
       Child simulator;
-      if (simulatedFlight) {
+      if (flight == Flight::Taxi) {
          simulator = Start(root, TARVO_BINARY_DIR "/tools/unitsim/unitsim", {"--loop", "--overheat"});
+      } else if (flight == Flight::Airborne) {
+         simulator = Start(root, TARVO_BINARY_DIR "/tools/unitsim/unitsim",
+                           {"--loop", "--overheat", "--start-at", AirborneStartS});
       }
       const auto started = Clock::now();
+      // -debug: the window reports its frame count every second.
       Child child = Start(root, TARVO_BINARY_DIR "/program/tarvo",
-                          {"--engine", "300", "--screen=1024x600", "--panel=chart"});
+                          {"--engine", "300", "--screen=1024x600", "--panel=chart", "-debug"});
       if (child.pid < 0 || !WaitForLine(child, "MainPanel: first frame.", StartTimeoutSeconds)) {
          state.SkipWithError("the program showed no frame");
          Stop(child);
@@ -193,7 +259,8 @@ void ChartPanel(benchmark::State& state, bool simulatedFlight)
       Drain(child, 3.0);
       const double cpu0 = ProcessCpuSeconds(child.pid);
       const auto t0 = Clock::now();
-      Drain(child, IdleWindowSeconds);
+      FrameReports reports;
+      Drain(child, IdleWindowSeconds, &reports);
       const double share = (ProcessCpuSeconds(child.pid) - cpu0) / std::chrono::duration<double>(Clock::now() - t0).count();
       Stop(child);
       Stop(simulator);
@@ -201,20 +268,27 @@ void ChartPanel(benchmark::State& state, bool simulatedFlight)
       state.counters["first_frame_ratio"] = firstFrame / FirstFrameLimitSeconds;
       state.counters["cpu_share"] = share;
       state.counters["cpu_ratio"] = share / IdleCpuLimit;
+      state.counters["frames_per_s"] = reports.GetRate();
    }
 }
 
 void BM_ChartPanelIdle(benchmark::State& state)
 {
-   ChartPanel(state, false);
+   ChartPanel(state, Flight::None);
 }
 BENCHMARK(BM_ChartPanelIdle)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_ChartPanelSimulatedFlight(benchmark::State& state)
 {
-   ChartPanel(state, true);
+   ChartPanel(state, Flight::Taxi);
 }
 BENCHMARK(BM_ChartPanelSimulatedFlight)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ChartPanelAirborne(benchmark::State& state)
+{
+   ChartPanel(state, Flight::Airborne);
+}
+BENCHMARK(BM_ChartPanelAirborne)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

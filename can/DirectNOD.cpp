@@ -1,5 +1,6 @@
 #include "can/DirectNOD.h"
 #include "can/ReadRecord.h"
+#include "foundation/parallel/ChangeCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +152,13 @@ std::uint64_t HashNOD::Sign(const std::vector<ValueKey>& keys) const noexcept
    std::lock_guard lock(m_mutex);
    ValueSignature signature(GetUsedCountLocked());
    for (const ValueKey key : keys) {
-      signature.Add(GetLocked(key).value.AsU32());
+      // A source outside the store read by the frame: its change count, as
+      // the frame noted it; a counter gone signs as never counted.
+      if (common::ChangeCount::IsCounterKey(key)) {
+         signature.Add(common::ChangeCount::Find(key).value_or(0));
+      } else {
+         signature.Add(GetLocked(key).value.AsU32());
+      }
    }
    return signature.Get();
 }

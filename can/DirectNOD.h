@@ -63,7 +63,8 @@ public:
 
    // The ValueSignature of the values stored now under the keys (sorted, each
    // once) and of the key count: what a ReadRecord gives for a frame that
-   // read exactly these values. Notes no read.
+   // read exactly these values. The keys of change counters
+   // (common::ChangeCount) sign their counts. Notes no read.
    std::uint64_t Sign(const std::vector<ValueKey>& keys) const noexcept;
    // Whether every register still holds a float within its room of the
    // value drawn (a key gone or no longer a finite float is not). Notes no

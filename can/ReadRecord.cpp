@@ -1,5 +1,7 @@
 #include "can/ReadRecord.h"
 
+#include "foundation/parallel/ChangeCount.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,10 +16,31 @@ thread_local ReadRecord* t_open = nullptr;
 // never allocates on the way.
 constexpr std::size_t Room = 2048;
 
+// The change counters of sources outside the store take keys of the id 0,
+// which names no value of the store.
+static_assert(MakeValueKey(Id::Invalid, 1) == 1u << common::ChangeCount::KeyShift);
+static_assert(common::ChangeCount::IsCounterKey(MakeValueKey(Id::Invalid, 31)));
+static_assert(!common::ChangeCount::IsCounterKey(MakeValueKey(Id::EngineRPM, 1)));
+
 } // namespace
+
+ReadRecord::OneRead::OneRead() noexcept : m_record(t_open)
+{
+   if (m_record != nullptr && m_record->m_oneRead++ == 0) {
+      ++m_record->m_readCount;
+   }
+}
+
+ReadRecord::OneRead::~OneRead()
+{
+   if (m_record != nullptr) {
+      --m_record->m_oneRead;
+   }
+}
 
 ReadRecord::ReadRecord() : m_outer(t_open)
 {
+   common::ChangeCount::SetNoteFunction(&ReadRecord::Note);
    m_reads.reserve(Room);
    m_rooms.reserve(Room / 4);
    t_open = this;
@@ -32,7 +55,8 @@ void ReadRecord::Note(ValueKey key, std::uint32_t raw) noexcept
 {
    ReadRecord* r = t_open;
    if (r != nullptr && key != 0 && r->m_reads.size() < r->m_reads.capacity()) {
-      r->m_reads.push_back(Read{key, raw});
+      const std::uint32_t read = r->m_oneRead > 0 ? r->m_readCount : ++r->m_readCount;
+      r->m_reads.push_back(Read{key, raw, read});
    }
 }
 
@@ -51,11 +75,18 @@ void ReadRecord::TolerateLast(ValueKey key, float room) noexcept
    if (r == nullptr || !IsRoom(room)) {
       return;
    }
-   // The read was noted just before, as a rule the last entry; a read
-   // through a parameter notes the store's register twice in a row.
-   auto read = std::find_if(r->m_reads.rbegin(), r->m_reads.rend(), [key](const Read& x) { return x.key == key; });
-   for (; read != r->m_reads.rend() && read->key == key; ++read) {
-      read->room = read->room > 0.0f ? std::min(read->room, room) : room;
+   // The read was noted just before, as a rule the last entry; its notes
+   // (a read through a parameter notes the store's register twice) and no
+   // earlier read of the key get the room.
+   auto last = std::find_if(r->m_reads.rbegin(), r->m_reads.rend(), [key](const Read& x) { return x.key == key; });
+   if (last == r->m_reads.rend()) {
+      return;
+   }
+   const std::uint32_t read = last->read;
+   for (auto x = last; x != r->m_reads.rend() && x->read == read; ++x) {
+      if (x->key == key) {
+         x->room = x->room > 0.0f ? std::min(x->room, room) : room;
+      }
    }
 }
 

@@ -34,11 +34,15 @@ private:
 // so that only a change of those values asks for the next one. Readers note
 // each key with the raw register they got through Note, which does nothing
 // on a thread without an open record. Records nest: the innermost one takes
-// the notes.
+// the notes. Sources outside the store (common::ChangeCount) note their
+// change count under a key of their own the same way.
 //
 // A reader that shows a float register so that small moves do not show
 // (a bar's fill by less than half a pixel) may give the read it just made
-// room to move (TolerateLast). A key every read of which had room asks for
+// room to move (TolerateLast); an exact read of the key made before it
+// keeps none. The notes a reader makes for one value (a parameter notes the
+// register its getter read, and the getter notes it too) are one read: open
+// a OneRead around them. A key every read of which had room asks for
 // a frame only once it has moved as far from the value drawn as the least
 // room given. The one reader that decides for the whole frame how finely a
 // value shows (the moving map for the position) gives all reads of the
@@ -65,6 +69,19 @@ public:
       std::vector<Tolerance> tolerated;
    };
 
+   // While it lives, the notes of its thread's open record are one read.
+   class OneRead
+   {
+   public:
+      OneRead() noexcept;
+      ~OneRead();
+      OneRead(const OneRead&) = delete;
+      OneRead& operator=(const OneRead&) = delete;
+
+   private:
+      ReadRecord* m_record;
+   };
+
    ReadRecord();
    ~ReadRecord();
    ReadRecord(const ReadRecord&) = delete;
@@ -73,8 +90,7 @@ public:
    static void Note(ValueKey key, std::uint32_t raw) noexcept;
    // The register under key holds a float shown so that a change smaller
    // than room leaves the picture as it is: for the last read of the key
-   // noted, the notes of it in a row at the end (TolerateLast), or for all
-   // the frame's reads of it (Tolerate).
+   // noted (TolerateLast), or for all the frame's reads of it (Tolerate).
    // Room that is not a positive number gives none.
    static void TolerateLast(ValueKey key, float room) noexcept;
    static void Tolerate(ValueKey key, float room) noexcept;
@@ -91,10 +107,13 @@ private:
    {
       ValueKey key;
       std::uint32_t raw;
+      std::uint32_t read; // the notes of one read share it
       float room = 0.0f;
    };
 
    std::vector<Read> m_reads;
+   std::uint32_t m_readCount = 0;
+   int m_oneRead = 0; // OneReads open
    std::vector<std::pair<ValueKey, float>> m_rooms;
    ReadRecord* m_outer;
 };

@@ -367,7 +367,9 @@ void MainPanel::Tick()
    }
    // Only a value the last frame showed asks for the next one: the bus
    // carries many the active panel does not show. One shown with room to
-   // move asks once it has moved beyond it.
+   // move asks once it has moved beyond it. The sources outside the store
+   // the frame read (traffic, the GNSS fix, the navigation result) sign
+   // their change counts with the store's values.
    const can::DirectNOD& store = m_env.model->GetStore();
    if (store.Sign(m_shownKeys) != m_drawnValues || !store.IsWithin(m_toleratedValues) || ItemsNeedFrame()) {
       RequestFrame();
@@ -406,6 +408,8 @@ void MainPanel::OnEvery50MiliSeconds()
 
 void MainPanel::OnEverySecond()
 {
+   // With -debug: what drawing costs can be told from outside.
+   TARVO_DEBUG(panel, "MainPanel: {} frames", m_frameCount);
    m_env.model->Update1s();
    SendReports();
    if (tarvo::CANHandler* handler = m_env.model->GetNCH()) {

@@ -311,6 +311,15 @@ TEST(DirectNODTest, AValueReadWithRoomAsksOnlyOnceItLeavesIt)
           n.GetCached(Id::OilTemperature);
        },
        80.1f, false, false},
+      // Room belongs to the read that gave it, not to an exact read of the
+      // key just before it (a number shown beside a bar).
+      {"an exact read just before a read with room",
+       [](DirectNOD& n) {
+          n.Get(Id::OilTemperature);
+          n.Get(Id::OilTemperature);
+          can::ReadRecord::TolerateLast(oil, 0.5f);
+       },
+       80.1f, false, false},
       {"room for each read: the least counts", eachWithRoom, 80.2f, true, true},
       {"room for each read, moved beyond the least", eachWithRoom, 80.3f, true, false},
       {"a room that is no number",

@@ -69,7 +69,58 @@ void GNSS::Update(const can::DirectNOD& store)
    std::lock_guard lock(m_mutex);
    m_banks[0].Update(store, 0);
    m_banks[1].Update(store, 1);
-   m_active = (!m_banks[0].IsValid() && m_banks[1].IsValid()) ? 1 : 0;
+   const int active = (!m_banks[0].IsValid() && m_banks[1].IsValid()) ? 1 : 0;
+   bool changed = active != m_active;
+   bool moved = false;
+   m_active = active;
+   for (int b = 0; b < BankCount; ++b) {
+      const Bank& bank = m_banks[b];
+      Counted& counted = m_counted[b];
+      if (HasChanged(counted, bank)) {
+         counted.status = bank.GetStatus().value;
+         counted.fresh = bank.IsFresh();
+         counted.valid = bank.IsValid();
+         counted.groundSpeed = bank.GetGroundSpeed().value;
+         counted.track = bank.GetTrack().value;
+         changed = true;
+      }
+      if (HasMoved(counted, bank)) {
+         counted.coordinate = bank.GetCoordinate();
+         moved = true;
+      }
+   }
+   if (changed) {
+      m_changes.Bump();
+   }
+   if (moved) {
+      m_positionChanges.Bump();
+   }
+}
+
+namespace {
+
+// Any step of a value that is no number counts too.
+bool Beyond(float a, float b, float step) noexcept
+{
+   return !(std::abs(a - b) < step);
+}
+
+} // namespace
+
+bool GNSS::HasChanged(const Counted& counted, const Bank& bank) noexcept
+{
+   return counted.status != bank.GetStatus().value || counted.fresh != bank.IsFresh()
+       || counted.valid != bank.IsValid() || Beyond(counted.groundSpeed, bank.GetGroundSpeed().value, SpeedStep)
+       || Beyond(Bank::Wrap(counted.track - bank.GetTrack().value), 0.0f, TrackStep);
+}
+
+bool GNSS::HasMoved(const Counted& counted, const Bank& bank) noexcept
+{
+   const map::Coordinate3D& c = bank.GetCoordinate();
+   const float angle = PositionStep / map::EarthRadius;
+   return Beyond(counted.coordinate.latitude, c.latitude, angle)
+       || Beyond(counted.coordinate.longitude, c.longitude, angle)
+       || Beyond(counted.coordinate.altitude, c.altitude, PositionStep);
 }
 
 Bank GNSS::GetActiveCopy() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/parallel/ChangeCount.h"
 #include "foundation/time/JulianDay.h"
 #include "foundation/time/StampedValue.h"
 #include "mapdata/geo/MapBase.h"
@@ -54,23 +55,63 @@ private:
 // Banks 0 and 1 and the active one: bank 0 when valid, else bank 1 when
 // valid, else bank 0. Updated on the GUI thread, which reads the banks
 // directly; other threads (the NMEA output) take a copy under the lock.
+// A frame that reads a bank notes the fix's change count: it asks for the
+// next frame once the fix changed by a step that may show (its status,
+// freshness or the active bank, the ground speed by 0.05 m/s, the track by
+// a milliradian). The position has a count of its own (half a metre), which
+// the reader that shows the GNSS position notes: the INS position, when
+// there is one, is drawn with its own room to move. The clock's time and
+// date are left to the keep-alive frame.
 class GNSS
 {
 public:
    static constexpr int BankCount = 2;
+   static constexpr float PositionStep = 0.5f; // m
+   static constexpr float SpeedStep = 0.05f;   // m/s
+   static constexpr float TrackStep = 0.001f;  // rad
 
    void Update(const can::DirectNOD& store);
 
-   const Bank& GetActive() const noexcept { return m_banks[m_active]; }
-   const Bank& GetBank(int bank) const noexcept { return m_banks[bank == 1 ? 1 : 0]; }
-   int GetActiveBank() const noexcept { return m_active; }
+   const Bank& GetActive() const noexcept
+   {
+      m_changes.Note();
+      return m_banks[m_active];
+   }
+   const Bank& GetBank(int bank) const noexcept
+   {
+      m_changes.Note();
+      return m_banks[bank == 1 ? 1 : 0];
+   }
+   int GetActiveBank() const noexcept
+   {
+      m_changes.Note();
+      return m_active;
+   }
+   const common::ChangeCount& GetChanges() const noexcept { return m_changes; }
+   const common::ChangeCount& GetPositionChanges() const noexcept { return m_positionChanges; }
    // For threads other than the GUI thread.
    Bank GetActiveCopy() const;
 
 private:
+   // What the change count last counted of a bank.
+   struct Counted
+   {
+      std::uint32_t status = 0;
+      bool fresh = false;
+      bool valid = false;
+      map::Coordinate3D coordinate;
+      float groundSpeed = 0;
+      float track = 0;
+   };
+   static bool HasChanged(const Counted& counted, const Bank& bank) noexcept;
+   static bool HasMoved(const Counted& counted, const Bank& bank) noexcept;
+
    mutable std::mutex m_mutex;
    Bank m_banks[BankCount];
    int m_active = 0;
+   Counted m_counted[BankCount];
+   common::ChangeCount m_changes;
+   common::ChangeCount m_positionChanges;
 };
 
 } // namespace vazu::gnss

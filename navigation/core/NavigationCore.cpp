@@ -6,6 +6,7 @@
 #include "navigation/core/NavigationData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vazu::navigation {
@@ -270,6 +271,41 @@ bool CoreGuard::SetBytes(std::span<const std::uint8_t> bytes)
 void Navigation::Update(const map::Coordinate2D& position, float speed)
 {
    m_guard.Update(position, speed, m_result);
+   const Counted now = Count();
+   const bool coreChanged = static_cast<const Core&>(m_result) != m_countedCore;
+   if (coreChanged) {
+      m_countedCore = m_result;
+   }
+   if (coreChanged || HasMoved(now)) {
+      m_counted = now;
+      m_changes.Bump();
+   }
+}
+
+Navigation::Counted Navigation::Count() const noexcept
+{
+   const CoreResult& r = m_result;
+   Counted c{r.desiredAzimuth, r.distance, r.time, r.crossTrack, r.crossTrackValid, r.legs.size(), {}, {}};
+   if (!r.legs.empty()) {
+      c.firstLeg = r.legs.front();
+      c.lastLeg = r.legs.back();
+   }
+   return c;
+}
+
+bool Navigation::HasMoved(const Counted& now) const noexcept
+{
+   const Counted& was = m_counted;
+   // Any step of a value that is no number counts too.
+   const auto beyond = [](float a, float b, float step) { return !(std::abs(a - b) < step); };
+   const auto legMoved = [&](const CoreResult::Leg& a, const CoreResult::Leg& b) {
+      return beyond(a.azimuth, b.azimuth, AzimuthStep) || beyond(a.distance, b.distance, DistanceStep)
+          || beyond(a.time, b.time, TimeStep);
+   };
+   return beyond(was.desiredAzimuth, now.desiredAzimuth, AzimuthStep) || beyond(was.distance, now.distance, DistanceStep)
+       || beyond(was.time, now.time, TimeStep) || beyond(was.crossTrack, now.crossTrack, DistanceStep)
+       || was.crossTrackValid != now.crossTrackValid || was.legCount != now.legCount
+       || legMoved(was.firstLeg, now.firstLeg) || legMoved(was.lastLeg, now.lastLeg);
 }
 
 // clang-format off

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/parallel/ChangeCount.h"
 #include "navigation/core/Route.h"
 
 #include <cstdint>
@@ -147,19 +148,53 @@ private:
 
 // The aircraft-state model's navigation: the guarded core and the result
 // of its last update.
+// A frame that reads the result or the core notes the result's change
+// count: it asks for the next frame once the core changed or an output
+// moved by a step that may show (a metre, half a second, a milliradian).
 class Navigation
 {
 public:
+   static constexpr float DistanceStep = 1.0f;  // m
+   static constexpr float TimeStep = 0.5f;      // s
+   static constexpr float AzimuthStep = 0.001f; // rad
+
    CoreGuard& GetCoreGuard() noexcept { return m_guard; }
-   const CoreGuard& GetCoreGuard() const noexcept { return m_guard; }
+   const CoreGuard& GetCoreGuard() const noexcept
+   {
+      m_changes.Note();
+      return m_guard;
+   }
    // GUI thread, like Update.
-   const CoreResult& GetResult() const noexcept { return m_result; }
+   const CoreResult& GetResult() const noexcept
+   {
+      m_changes.Note();
+      return m_result;
+   }
+   const common::ChangeCount& GetChanges() const noexcept { return m_changes; }
 
    void Update(const map::Coordinate2D& position, float speed);
 
 private:
+   // What the change count last counted of the outputs.
+   struct Counted
+   {
+      float desiredAzimuth = 0;
+      float distance = 0;
+      float time = 0;
+      float crossTrack = 0;
+      bool crossTrackValid = false;
+      std::size_t legCount = 0;
+      CoreResult::Leg firstLeg;
+      CoreResult::Leg lastLeg;
+   };
+   Counted Count() const noexcept;
+   bool HasMoved(const Counted& now) const noexcept;
+
    CoreGuard m_guard;
    CoreResult m_result;
+   Counted m_counted;
+   Core m_countedCore;
+   common::ChangeCount m_changes;
 };
 
 // The marks of the map's prediction and the path profile.

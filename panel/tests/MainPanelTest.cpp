@@ -13,7 +13,11 @@
 #include "state/parameter/ParameterContainer.h"
 #include "can/port/AbstractCanPort.h"
 #include "can/tests/support/TestFolder.h"
+#include "can/receiver/TrafficReceiver.h"
 #include "devices/model/flarm/Blob.h"
+#include "devices/model/tests/support/TrafficFeed.h"
+#include "devices/model/traffic/AssignShortId.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/system/RootedPath.h"
 #include "foundation/time/SystemTime.h"
 #include "foundation/units/UnitGroup.h"
@@ -921,6 +925,127 @@ TEST_F(MainPanelTest, AValueShownWithRoomAsksForAFrameOnlyOnceItHasLeftIt)
    put(81.0f);
    w->Tick();
    EXPECT_TRUE(w->IsFrameRequested());
+}
+
+// Frames settled: drawn, and no further one asked for.
+void WaitForStill(MainPanel& w)
+{
+   ASSERT_TRUE(QTest::qWaitFor([&] { return !w.IsFrameRequested(); }, 30000));
+}
+
+// Ticks up to the one before the next one-second tick, each tick's frame
+// drawn.
+template <typename Tick>
+void TickToSecond(MainPanel& w, Tick&& tick)
+{
+   while (w.GetTickCount() % 20 != 0) {
+      tick();
+      WaitForStill(w);
+   }
+}
+
+// Values that do not come from the store ask for their frame as the store's
+// do: a new traffic target on the tick that files it, the GNSS fix (with
+// the INS silent) on the tick that takes it; a fix that stays asks for none.
+TEST_F(MainPanelTest, ANewTrafficTargetAndAGnssOnlyPositionAskForAFrameOnTheirTick)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   can::TrafficReceiver receiver;
+   vazu::traffic::AssignShortId ids;
+   trafficfeed::TrafficSource flarm{receiver, 20, ids};
+   model->GetTraffic().Initialize(&receiver);
+   std::size_t targets = 0;
+   map::Coordinate3D drawn;
+   Active(*w)->reads = [&] {
+      targets = model->GetTraffic().GetModel().GetVisible().size();
+      drawn = model->GetCoordinate().first;
+   };
+   // A fix of bank 0, fresh, and the model's filter settled on it.
+   auto putFix = [this](float latitude) {
+      const std::uint32_t now = common::GetTime();
+      auto put = [&](can::Id id, can::Register r) { store.Store(id, 0, can::StampedRegister(r, now)); };
+      put(can::Id::GnssStatus, can::Register::FromU32(3u << 16 | 9u));
+      put(can::Id::GnssGroundSpeed, can::Register::FromFloat(0.0f));
+      put(can::Id::GnssTrueTrack, can::Register::FromFloat(0.0f));
+      put(can::Id::UtcTime, can::Register::FromFloat(36000.0f));
+      put(can::Id::UtcDate, can::Register::FromI32(2461000));
+      put(can::Id::GnssLongitude, can::Register::FromFloat(0.25f));
+      put(can::Id::GnssLatitude, can::Register::FromFloat(latitude));
+      put(can::Id::GnssAltitudeMSL, can::Register::FromFloat(0.0f));
+   };
+   // Each tick with the fix fresh again (the same values).
+   float latitude = 0.8f;
+   auto tick = [&] {
+      putFix(latitude);
+      w->Tick();
+   };
+   putFix(latitude);
+   for (int i = 0; i < 300; ++i) {
+      model->GetGNSS().Update(store);
+   }
+   ASSERT_TRUE(model->GetGNSS().GetActive().IsValid());
+   Show(*w);
+   WaitForStill(*w);
+   // Two rounds of ticks, each with its one-second job, settle what the
+   // first ticks start.
+   for (int round = 0; round < 2; ++round) {
+      TickToSecond(*w, tick);
+      tick();
+      WaitForStill(*w);
+   }
+
+   // Nothing moves: the one-second tick, which files the traffic, asks for
+   // no frame.
+   TickToSecond(*w, tick);
+   tick();
+   EXPECT_FALSE(w->IsFrameRequested());
+   WaitForStill(*w);
+
+   // A target appears: the tick that files it asks for the frame that draws
+   // it.
+   TickToSecond(*w, tick);
+   flarm.Send(trafficfeed::TrafficTarget(0xABC123, 0, 500, 0));
+   tick();
+   EXPECT_TRUE(w->IsFrameRequested());
+   ASSERT_TRUE(QTest::qWaitFor([&] { return targets == 1u; }, 30000));
+   WaitForStill(*w);
+
+   // The GNSS position moves (100 m north): the next tick asks.
+   latitude = 0.8f + 100.0f / map::EarthRadius;
+   tick();
+   EXPECT_TRUE(w->IsFrameRequested());
+   ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.latitude > 0.8f; }, 30000));
+}
+
+// With nothing changing, a frame still comes in every keep-alive slot (no
+// tick runs): a value that goes stale is drawn so, with no change of it.
+TEST_F(MainPanelTest, WithNothingChangingAFrameComesEachKeepAlivePeriodAndAStaleValueIsDrawnSo)
+{
+   auto w = MakeWindow({Role::ComboAhrs});
+   store.Store(can::Id::OilTemperature, 0,
+               can::StampedRegister(can::Register::FromFloat(80.0f), common::GetTime()));
+   std::vector<std::uint32_t> frames; // when each frame drew
+   bool staleDrawn = false;
+   Active(*w)->reads = [&] {
+      frames.push_back(common::GetTime());
+      const can::StampedRegister oil = store.Get(can::Id::OilTemperature);
+      staleDrawn = !common::IsFresh(common::GetTime() - oil.ms);
+   };
+   Show(*w);
+   WaitForStill(*w);
+   ASSERT_FALSE(staleDrawn);
+
+   // The value ages past its freshness without a change: a frame draws it
+   // crossed.
+   ASSERT_TRUE(QTest::qWaitFor([&] { return staleDrawn; }, 30000));
+   // And frames keep coming, one for each later keep-alive slot at most.
+   const std::size_t seen = frames.size();
+   ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() >= seen + 3; }, 30000));
+   for (std::size_t i = seen; i < frames.size(); ++i) {
+      EXPECT_GT(frames[i] / panel::FramePacer::KeepAliveMs, frames[i - 1] / panel::FramePacer::KeepAliveMs)
+         << "two frames in one keep-alive slot with nothing changing";
+   }
+   EXPECT_EQ(w->GetTickCount(), 0u);
 }
 
 TEST(GroupVerticalTest, ACentredColumnNarrowsToItsWidestItem)

@@ -4,6 +4,17 @@ namespace vazu::engine {
 
 std::int32_t EngineShutOff::Update(float rpm, float speed, const option::EngineCoolDown& options) noexcept
 {
+   const std::int32_t state = m_state;
+   const std::int32_t remaining = m_remaining;
+   const std::int32_t result = Step(rpm, speed, options);
+   if (m_state != state || m_remaining != remaining) {
+      m_changes.Bump();
+   }
+   return result;
+}
+
+std::int32_t EngineShutOff::Step(float rpm, float speed, const option::EngineCoolDown& options) noexcept
+{
    if (!options.enable)
       return Idle;
 
@@ -64,6 +75,7 @@ std::int32_t EngineShutOff::Update(float rpm, float speed, const option::EngineC
 
 void EngineShutOff::Dismiss() noexcept
 {
+   m_changes.Bump();
    m_state = Idle;
    m_hot = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/parallel/ChangeCount.h"
 #include "options/Options.h"
 
 #include <cstdint>
@@ -29,17 +30,31 @@ public:
    // The pilot closed the cool-down notice.
    void Dismiss() noexcept;
 
-   std::int32_t GetState() const noexcept { return m_state; }
+   // The notice's reads are noted with its change count (a frame that drew
+   // it asks for the next once the state or the seconds left changed).
+   std::int32_t GetState() const noexcept
+   {
+      m_changes.Note();
+      return m_state;
+   }
    std::int32_t GetHotCounter() const noexcept { return m_hot; }
    std::int32_t GetCoolCounter() const noexcept { return m_cool; }
    // What the notice shows against the option's countdown.
-   std::int32_t GetRemaining() const noexcept { return m_remaining; }
+   std::int32_t GetRemaining() const noexcept
+   {
+      m_changes.Note();
+      return m_remaining;
+   }
+   const common::ChangeCount& GetChanges() const noexcept { return m_changes; }
 
 private:
+   std::int32_t Step(float rpm, float speed, const option::EngineCoolDown& options) noexcept;
+
    std::int32_t m_state = Idle;
    std::int32_t m_hot = 0;
    std::int32_t m_cool = 0;
    std::int32_t m_remaining = 0;
+   common::ChangeCount m_changes;
 };
 
 } // namespace vazu::engine

@@ -165,6 +165,8 @@ ModelBase::Position ModelBase::GetCoordinate() const
    }
    const gnss::Bank& active = m_gnss.GetActive();
    if (active.IsValid()) {
+      // The GNSS position is drawn: a move of it asks for a frame.
+      m_gnss.GetPositionChanges().Note();
       return {active.GetCoordinate(), true};
    }
    return {m_lastKnown.GetCoordinate(), false};

@@ -163,6 +163,9 @@ const Parameter::Element* Parameter::Refresh(int i) const
    if (i < 0 || static_cast<std::size_t>(i) >= m_elements.size())
       return nullptr;
    Element& e = m_elements[static_cast<std::size_t>(i)];
+   // What the getter notes and the element's own note are one read: room
+   // given to it leaves an earlier read of the same value exact.
+   const can::ReadRecord::OneRead read;
    const std::uint32_t now = common::GetTime();
    // Modulo 2^32, so the age stays right across the wrap of the clock; a
    // record never read is always refreshed.

@@ -406,6 +406,21 @@ TEST_F(ParameterTest, AValueShownOnTheScaleGivesItsRegisterRoomOnlyWhereItIsTheV
       EXPECT_FLOAT_EQ(shown.tolerated[0].room, 0.1f); // a hundredth of 0..10
       EXPECT_EQ(shown.keys, std::vector<can::ValueKey>{can::MakeValueKey(can::Id::OilTemperature, 0)});
    }
+   {
+      // The same value shown exactly just before (a number beside the
+      // bar), fresh from the store and then from the cache: that read keeps
+      // no room, so the register is signed exactly.
+      for (const int wait : {31, 0}) {
+         clock.Advance(wait);
+         can::ReadRecord record;
+         fromStore.GetValueSystem();
+         fromStore.GetValueSystem();
+         fromStore.ShownOnScale(0, 0.01f);
+         const can::ReadRecord::Shown shown = record.Take(store.GetUsedCount());
+         EXPECT_TRUE(shown.tolerated.empty()) << wait;
+         EXPECT_EQ(shown.keys, std::vector<can::ValueKey>{key}) << wait;
+      }
+   }
    store.Store(can::Id(532), 0, can::StampedRegister(can::Register::FromFloat(NotConnected), clock.Now()));
    clock.Advance(31);
    can::ReadRecord record;

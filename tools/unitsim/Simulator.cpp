@@ -18,6 +18,12 @@ Simulator::Simulator(Sender send, const SimulatorOptions& options)
    if (options.ioBox) {
       m_units.push_back(std::make_unique<IdentityUnit>("input/output box", 240, 23, 23001));
    }
+   // In the steps the clock would take, so that the state is the one a
+   // flight from the start has there.
+   constexpr std::uint32_t StepMs = 50;
+   for (std::uint64_t ms = 0; ms < std::uint64_t{options.startS} * 1000u; ms += StepMs) {
+      m_script.Advance(StepMs);
+   }
 }
 
 void Simulator::AddUnit(std::unique_ptr<AbstractSimUnit> unit)

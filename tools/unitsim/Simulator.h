@@ -21,6 +21,10 @@ struct SimulatorOptions
    std::uint8_t airDataNode = AirDataUnit::DefaultNode;
    std::uint8_t engineNode = EngineUnit::DefaultNode;
    std::uint16_t engineType = EngineUnit::DefaultEngineType;
+   // Seconds into the flight where the units start (0: the engine start
+   // before the taxi): the script is flown up to there before anything is
+   // sent, so that an airborne point is reached at once.
+   std::uint32_t startS = 0;
 };
 
 // The units on the bus along the scripted flight. Driven by Step (a test

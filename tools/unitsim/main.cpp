@@ -34,6 +34,7 @@ struct Options
 {
    std::string bus;           // "" = the default folder under TARVO_ROOT
    std::uint32_t seconds = 0; // 0 = until the flight ends (or forever with --loop)
+   std::uint32_t startS = 0;  // seconds into the flight where it starts
    bool loop = false;
    bool overheat = false;
    bool testMode = false;                  // asks the display to enter its test mode
@@ -53,13 +54,13 @@ void PrintUsage()
 {
    TARVO_LOG(
       tools,
-      "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--test-mode] [--bootloader "
+      "usage: unitsim [--bus <folder>] [--seconds N] [--loop] [--overheat]\n               [--start-at S] [--test-mode] [--bootloader "
       "<hardware id>]\n               [--report-station <file>] [--grip]\n               [--autopilot] [--transition]\n  Plays an air-data/attitude/GNSS unit (node 210) and an engine unit (node 230,\n  Rotax "
       "912 iS) on the virtual CAN bus along a scripted circuit (engine running,\n  taxi, take-off, climb, turn, "
       "cruise, "
       "descent, landing, taxi back, engine stop;\n  about 10.7 minutes). Without --loop it ends with the flight.\n  "
       "--overheat: after the cruise the oil "
-      "temperature climbs into its red range\n  (1.5 minutes more).\n  --test-mode: asks the display to start its test "
+      "temperature climbs into its red range\n  (1.5 minutes more).\n  --start-at: the flight starts S seconds into its script (0-3600; 90 is\n  airborne in the climb, 200 in the turn).\n  --test-mode: asks the display to start its test "
       "mode once it is on the\n  bus.\n  --bootloader: also a unit of that "
       "hardware id (1-255) in its boot loader,\n  asking for its firmware and reporting the image it received.\n  --report-station: also the production station (serial 333), which asks\n  the display for its report every 5 s until the archive comes, and keeps\n  it in the file; no engine unit runs then.\n  --grip: also a stick grip (node 215, serial 1100), for its key map.\n  --autopilot: also the autopilot's servos (nodes 150 and 151, serials 6001\n  and 9001, hardware 1.3 and 2.1), their firmware transition done.\n  --transition: the autopilot's servos waiting for their firmware transition\n  (implies --autopilot).");
 }
@@ -91,6 +92,11 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             return std::nullopt;
          }
          o.seconds = s->value;
+      } else if (auto a = args.Unsigned("--start-at", 0, 3600)) {
+         if (!a->ok) {
+            return std::nullopt;
+         }
+         o.startS = a->value;
       } else if (auto h = args.Unsigned("--bootloader", 1, 255)) {
          if (!h->ok) {
             return std::nullopt;
@@ -132,6 +138,7 @@ int Run(const Options& options, const sigset_t& stopSignals)
    unitsim::SimulatorOptions simOptions;
    simOptions.loop = options.loop;
    simOptions.overheat = options.overheat;
+   simOptions.startS = options.startS;
    // Every unit the responders answer for makes itself known.
    simOptions.compass = true;
    simOptions.ioBox = true;

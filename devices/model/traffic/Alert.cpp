@@ -105,6 +105,7 @@ void Alert::Update()
       return;
    }
    std::lock_guard lock(m_mutex);
+   m_changes.Bump();
    m_lastAlert = Item(au);
    if (au.GetAlarmLevel() == 0) {
       return;
@@ -121,23 +122,30 @@ void Alert::Update()
 void Alert::RemoveOnTimeout()
 {
    std::lock_guard lock(m_mutex);
+   const std::size_t before = m_items.size();
    RemoveExpired(m_items, m_lastCheckMs, CheckPeriodMs, common::FreshMs);
+   if (m_items.size() != before) {
+      m_changes.Bump();
+   }
 }
 
 bool Alert::IsAlarm() const
 {
+   m_changes.Note();
    std::lock_guard lock(m_mutex);
    return !m_items.empty();
 }
 
 std::vector<Alert::Item> Alert::GetVectorCopy() const
 {
+   m_changes.Note();
    std::lock_guard lock(m_mutex);
    return m_items;
 }
 
 Alert::Item Alert::GetLastAlert() const
 {
+   m_changes.Note();
    std::lock_guard lock(m_mutex);
    return m_lastAlert;
 }

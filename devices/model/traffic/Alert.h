@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/model/flarm/Records.h"
+#include "foundation/parallel/ChangeCount.h"
 
 #include <cstdint>
 #include <mutex>
@@ -48,9 +49,11 @@ public:
    // Files the alarm frame taken from the receiver, if one came.
    void Update();
    void RemoveOnTimeout();
+   // Reads noted with the alarms' change count (a frame that drew them).
    bool IsAlarm() const;
    std::vector<Item> GetVectorCopy() const;
    Item GetLastAlert() const;
+   const common::ChangeCount& GetChanges() const noexcept { return m_changes; }
 
 private:
    mutable std::mutex m_mutex;
@@ -58,6 +61,7 @@ private:
    std::vector<Item> m_items;
    std::uint32_t m_lastCheckMs;
    Item m_lastAlert;
+   common::ChangeCount m_changes;
 };
 
 } // namespace vazu::traffic

@@ -44,6 +44,7 @@ ItemCoordinate* ItemContainer::FindSlot(std::uint8_t node, std::uint8_t shortId)
 
 const ItemCoordinate* ItemContainer::GetSlot(std::uint8_t node, std::uint8_t shortId) const noexcept
 {
+   m_changes.Note();
    for (const Source& s : m_sources) {
       if (s.node == node) {
          return &s.slots[shortId & 0x7Fu];
@@ -94,6 +95,10 @@ void ItemContainer::Update(const map::Coordinate2D& own, const Records& records,
    }
 
    // Only a slot that holds both records is a target: drawn, and aged.
+   // While there are targets (or were), the picture moves: the count asks
+   // for a frame; an empty sky stays as it is.
+   const bool hadTargets = !m_visible.empty();
+   const std::uint32_t newTrafficTime = m_newTraffic.GetEventTime();
    m_visible.clear();
    for (Source& s : m_sources) {
       for (ItemCoordinate& slot : s.slots) {
@@ -106,6 +111,9 @@ void ItemContainer::Update(const map::Coordinate2D& own, const Records& records,
             m_visible.push_back(slot);
          }
       }
+   }
+   if (hadTargets || !m_visible.empty() || newTrafficTime != m_newTraffic.GetEventTime()) {
+      m_changes.Bump();
    }
 
    if (common::MsSince(m_lastForgetMs, now) > ForgetPeriodMs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/model/traffic/Item.h"
+#include "foundation/parallel/ChangeCount.h"
 #include "devices/model/traffic/ReportEvent.h"
 #include "mapdata/geo/MapBase.h"
 
@@ -57,11 +58,21 @@ public:
    // below the horizontal one.
    static bool Filter(const ItemDynamic& d, float verticalLimit, float horizontalLimitSquared) noexcept;
 
-   const std::vector<ItemCoordinate>& GetVisible() const noexcept { return m_visible; }
-   const ReportEvent& GetNewTraffic() const noexcept { return m_newTraffic; }
+   // Reads noted with the picture's change count (a frame that drew it).
+   const std::vector<ItemCoordinate>& GetVisible() const noexcept
+   {
+      m_changes.Note();
+      return m_visible;
+   }
+   const ReportEvent& GetNewTraffic() const noexcept
+   {
+      m_changes.Note();
+      return m_newTraffic;
+   }
    const ReportEvent& GetNewAlarmTraffic() const noexcept { return m_newAlarmTraffic; }
    // Null when the node has sent nothing.
    const ItemCoordinate* GetSlot(std::uint8_t node, std::uint8_t shortId) const noexcept;
+   const common::ChangeCount& GetChanges() const noexcept { return m_changes; }
 
 private:
    struct Source
@@ -78,6 +89,7 @@ private:
    ReportEvent m_newAlarmTraffic;
    std::uint32_t m_lastForgetMs;
    bool m_sourcesFullReported = false;
+   common::ChangeCount m_changes;
 };
 
 } // namespace vazu::traffic

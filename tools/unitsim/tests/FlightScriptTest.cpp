@@ -242,3 +242,27 @@ TEST(FlightScriptTest, EngineHoursRunWithTheEngine)
    EXPECT_EQ(script.GetPhase(), FlightScript::Phase::Taxi);
    EXPECT_NEAR(script.GetState().engineHours, atStop, 2.0 / 3600.0);
 }
+
+// A start further into the flight is the state a flight from the start has
+// there: airborne in the climb at 90 s, before anything was sent.
+TEST(SimulatorTest, AStartIntoTheFlightIsTheStateFlownToThere)
+{
+   unitsim::FlightScript flown;
+   for (int ms = 0; ms < 90000; ms += 50) {
+      flown.Advance(50);
+   }
+   std::uint64_t sent = 0;
+   unitsim::SimulatorOptions options;
+   options.startS = 90;
+   const unitsim::Simulator sim(
+      [&](const can::Message&) {
+         ++sent;
+         return true;
+      },
+      options);
+   EXPECT_EQ(sim.GetPhase(), unitsim::FlightScript::Phase::Climb);
+   EXPECT_DOUBLE_EQ(sim.GetState().timeS, flown.GetState().timeS);
+   EXPECT_DOUBLE_EQ(sim.GetState().altitude, flown.GetState().altitude);
+   EXPECT_GT(sim.GetState().altitude, unitsim::FlightScript::FieldElevation + 100.0);
+   EXPECT_EQ(sent, 0u);
+}
