@@ -50,7 +50,7 @@ void DialogRiloOffset::SetOffset(float offset)
 
 QString DialogRiloOffset::Text(const can::UnitInfoChannels::Reading& reading, int decimals, std::uint32_t now)
 {
-   if (reading.ms > now || !common::IsFreshStampBelowLimit(reading.ms, now)) {
+   if (reading.ms > now || !common::IsFreshStamp(reading.ms, now)) {
       return QStringLiteral("N/A");
    }
    return QString::number(static_cast<double>(reading.value), 'f', decimals);
