@@ -366,7 +366,7 @@ TEST_F(ExtrasFamily, LampShowsItsLightAndName)
       Feed feed;
       feed.Set(c.value);
       if (!c.fresh) {
-         feed.stamp -= 2500;
+         feed.stamp -= 2501;
       }
       parameter::Parameter p = testsupport::MakeParameter(can::Id::UserSwitch1, Function::Generic, feed);
       p.SetName(parameter::NameLength::Short, "USW");
