@@ -26,7 +26,7 @@ constexpr Row EngineRows[] = {
    {.block = EngineKey, .field = "switch"},
    {.block = EngineKey, .field = "startRpm"},
 };
-const settings::Declaration EngineDeclaration{Id::Rilo, EngineRows};
+const settings::Declaration EngineDeclaration{IdOfClass<DialogRilo, Id::Rilo>(), EngineRows};
 
 bool HasFunction(const ::rilo::Channels& channels, ::rilo::FunctionType f)
 {
