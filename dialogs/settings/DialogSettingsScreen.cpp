@@ -26,8 +26,7 @@ bool IsHeadingFresh(const tarvo::Model* model)
       return false;
    }
    const parameter::Parameter* heading = model->GetParameters().Find(can::Id::MagneticHeading);
-   return heading != nullptr
-       && common::IsFreshStamp(heading->GetTimeStamp(0), common::GetTime());
+   return heading != nullptr && common::IsFreshStamp(heading->GetTimeStamp(0), common::GetTime());
 }
 
 } // namespace
