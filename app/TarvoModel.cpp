@@ -304,9 +304,9 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
       }
       parameter::Parameter* p = parameters.Find(id);
       p->GetBands() = std::move(bands);
-      // An optional sensor is shown only when it reported within the last
-      // 2500 ms (a value 2500 ms old counts as gone).
-      p->SetDisplayable(!optional || common::IsFreshStampBelowLimit(p->GetTimeStamp(0), now));
+      // An optional sensor is shown only while its value is fresh (at most
+      // 2500 ms old).
+      p->SetDisplayable(!optional || common::IsFreshStamp(p->GetTimeStamp(0), now));
    }
    for (const parameter::Function f : DefaultBands::GetInactiveFunctions(type)) {
       for (parameter::Parameter* p : parameters.Find(f)) {

@@ -74,12 +74,16 @@ enum class Id : std::uint16_t
    // Engine
    EngineRPM = 500,
    EngineRPM2 = 501,
+   EngineRPM3 = 502,
+   EngineRPM4 = 503,
    FuelFlowRate = 524,
    MAP = 528,
+   MAP2 = 529,
    OilPressure = 532,
    OilTemperature = 536,
    CoolantTemperature = 548,
    CoolantTemperature2 = 549,
+   EnginePower = 552,
    EngineStatus1 = 556,
    EngineStatusA1 = 557,
    EngineSensorStatus1 = 558,
@@ -91,6 +95,7 @@ enum class Id : std::uint16_t
    FuelLevel2 = 669,
    FuelPressure = 684,
    RotorRPM = 700,
+   RotorRPM2 = 701,
    GearboxOilPressure = 712,
    GearboxOilTemperature1 = 720,
    MetalDebris1 = 728,
@@ -185,6 +190,18 @@ constexpr bool IsStatusId(Id id) noexcept
 constexpr bool IsValueId(Id id) noexcept
 {
    return ToU16(id) >= 300 && ToU16(id) <= 1799;
+}
+
+// The engine speeds of up to four engines.
+constexpr bool IsEngineRPM(Id id) noexcept
+{
+   return ToU16(id) >= ToU16(Id::EngineRPM) && ToU16(id) <= ToU16(Id::EngineRPM4);
+}
+
+// The rotor speeds of a rotorcraft (its rotor and a second one).
+constexpr bool IsRotorRPM(Id id) noexcept
+{
+   return id == Id::RotorRPM || id == Id::RotorRPM2;
 }
 
 // The two ids whose values come as up to 32 elements (one per cylinder).

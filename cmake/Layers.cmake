@@ -131,8 +131,8 @@ tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/c
 
 # OpenGL rendering: shader programs, renderers, atlases, the
 # terrain mesh and its worker. It needs only the foundation and the map
-# data; the map-layer renderers that read the model, airspace or weather
-# live with the moving map in panel/chart/layers.
+# data; the map-layer renderers over the airspace, waypoint and weather
+# stores live with the moving map in panel/chart/layers.
 # gl/terrain: the synthetic-vision terrain mesh, its worker and the stand-in
 # height field the worker reads until the elevation world feeds it.
 tarvo_layer(gl/terrain MAY_INCLUDE foundation mapdata)
@@ -187,8 +187,8 @@ tarvo_layer(logger/export MAY_INCLUDE logger/logbook)
 
 # The system services below the application: audio, boot environment, partitions,
 # update bundles, the production report, received cloud items. The parts
-# that use the application object, the model or the logger (installer,
-# downloads, cloud link) are online/, above the application.
+# that use the logger, the progress dialog or the application's services
+# (installer, downloads, cloud link) are online/, above the application.
 tarvo_layer(services LIBRARY tarvo_services MAY_INCLUDE state services/voice)
 
 # The application core and product model (tarvo_app). app/base
@@ -238,8 +238,9 @@ tarvo_layer(panel/gauges LIBRARY tarvo_panel_gauges MAY_INCLUDE panel/items pane
   panel/gauges/minibar
   MAY_NOT_INCLUDE app/TarvoModel.h app/TarvoApplication.h can/DirectNOD.h)
 # The moving map and its chart items; panel/chart/layers holds
-# the map-layer renderers that read the model, airspace zones and NEXRAD
-# products. The map opens the navigation dialogs through the dialog
+# the map-layer renderers over the stores (airspace zones, waypoints,
+# NEXRAD products), which they read through panel/ChartSources and the
+# pass's copies, never the model. The map opens the navigation dialogs through the dialog
 # registry, by id.
 tarvo_layer(panel/chart/layers MAY_INCLUDE panel gl/map)
 # panel/chart/profile draws the vertical path profile into an image;
@@ -274,8 +275,9 @@ tarvo_layer(panel/panels LIBRARY tarvo_panel_panels MAY_INCLUDE panel/chart
 
 # The system services above the application: the installer of updates, approach
 # charts and the map partition, HTTP downloads and periodic files, the cloud
-# link. They use the application object, the model, the logger and the
-# progress dialog.
+# link. They use the logger and the progress dialog; what they need of the
+# application comes through interfaces (app/ApplicationServices.h, the cloud
+# link's AbstractCloudHost), never the application object.
 tarvo_layer(online LIBRARY tarvo_online MAY_INCLUDE dialogs/base
   MAY_NOT_INCLUDE app/TarvoApplication.h panel/MainPanel.h app/TarvoUnitCAN.h)
 

@@ -138,3 +138,25 @@ TEST(IdTable, HardwareDataTypeAndVersionTexts)
    EXPECT_EQ(can::FormatVersion(0x00), "0.0");
    EXPECT_EQ(can::FormatVersion(0xFF), "15.15");
 }
+
+// The speed families are told by name: the engines' 500 to 503 and the
+// rotors' 700 and 701, each id the table's own.
+TEST(IdTable, EngineAndRotorSpeedsByName)
+{
+   struct Case
+   {
+      std::uint16_t id;
+      bool engine;
+      bool rotor;
+   };
+   for (const Case c : {Case{499, false, false}, Case{500, true, false}, Case{501, true, false}, Case{502, true, false},
+                        Case{503, true, false}, Case{504, false, false}, Case{699, false, false},
+                        Case{700, false, true}, Case{701, false, true}, Case{702, false, false}}) {
+      EXPECT_EQ(can::IsEngineRPM(I(c.id)), c.engine) << c.id;
+      EXPECT_EQ(can::IsRotorRPM(I(c.id)), c.rotor) << c.id;
+   }
+   EXPECT_STREQ(can::GetIdDetail(can::Id::EngineRPM4).name, "Engine RPM 4");
+   EXPECT_STREQ(can::GetIdDetail(can::Id::RotorRPM2).name, "Rotor RPM 2");
+   EXPECT_STREQ(can::GetIdDetail(can::Id::MAP2).name, "MAP 2");
+   EXPECT_STREQ(can::GetIdDetail(can::Id::EnginePower).name, "Engine power");
+}

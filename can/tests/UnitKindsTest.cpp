@@ -306,6 +306,15 @@ TEST_F(WaseTest, NamesAndValidity)
    EXPECT_EQ(wase->GetHardwareName(), "Wase ?");
    wase->ProcessModuleInfoResponse(Answer(22, 129, Register::FromI32(8)));
    EXPECT_EQ(wase->GetHardwareName(), "VSI");
+   // The slave's names by the value id it shows; anything else, even an id
+   // that is one of these modulo 16 bits, is unknown.
+   const std::pair<std::int32_t, const char*> names[] = {
+      {302, "G-meter"}, {314, "VSI"},     {315, "ASI"},   {320, "Alt"}, {500, "RPM"},        {528, "Map"},
+      {529, "Map 2"},   {532, "Oil P"},   {536, "Oil T"}, {548, "CT"},  {552, "Power"},      {684, "Fuel P"},
+      {920, "Voltage"}, {930, "Current"}, {501, "?"},     {-1, "?"},    {0x10000 + 536, "?"}};
+   for (const auto& [id, name] : names) {
+      EXPECT_STREQ(can::UnitInfoWase::GetSlaveValueName(id), name) << id;
+   }
 
    // A type 4 unit needs no value id and is never asked for it.
    can::UnitInfoWase qeto(23, 22002, common::JulianDay());

@@ -59,7 +59,7 @@ UnitInfoChannels::Reading UnitInfoChannels::GetChannelReading() const
 bool UnitInfoChannels::IsFreshRaw(const Reading& reading, int channel) const noexcept
 {
    return channel >= 0 && reading.channel == channel && reading.value != FailedValue
-       && common::IsFreshStampBelowLimit(reading.ms, common::GetTime());
+       && common::IsFreshStamp(reading.ms, common::GetTime());
 }
 
 bool UnitInfoChannels::RequestReading(std::uint8_t code, int channel)

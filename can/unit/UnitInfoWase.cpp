@@ -51,21 +51,24 @@ UnitInfoWase::~UnitInfoWase() = default;
 
 const char* UnitInfoWase::GetSlaveValueName(std::int32_t valueId) noexcept
 {
-   switch (valueId) {
-   case 302: return "G-meter";
-   case 314: return "VSI";
-   case 315: return "ASI";
-   case 320: return "Alt";
-   case 500: return "RPM";
-   case 528: return "Map";
-   case 529: return "Map 2";
-   case 532: return "Oil P";
-   case 536: return "Oil T";
-   case 548: return "CT";
-   case 552: return "Power";
-   case 684: return "Fuel P";
-   case 920: return "Voltage";
-   case 930: return "Current";
+   if (valueId < 0 || valueId > 0x7FF) {
+      return "?";
+   }
+   switch (static_cast<Id>(valueId)) {
+   case Id::AccZ: return "G-meter";
+   case Id::VerticalSpeed: return "VSI";
+   case Id::IndicatedAirspeed: return "ASI";
+   case Id::BaroCorrectedAltitude: return "Alt";
+   case Id::EngineRPM: return "RPM";
+   case Id::MAP: return "Map";
+   case Id::MAP2: return "Map 2";
+   case Id::OilPressure: return "Oil P";
+   case Id::OilTemperature: return "Oil T";
+   case Id::CoolantTemperature: return "CT";
+   case Id::EnginePower: return "Power";
+   case Id::FuelPressure: return "Fuel P";
+   case Id::Voltage: return "Voltage";
+   case Id::Current: return "Current";
    default: return "?";
    }
 }

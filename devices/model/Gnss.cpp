@@ -57,7 +57,7 @@ void Bank::Update(const can::DirectNOD& store, std::uint8_t index)
    m_positionMs = static_cast<std::int32_t>(lat.ms - lon.ms) > 0 ? lat.ms : lon.ms;
 
    const std::uint32_t now = common::GetTime();
-   m_fresh = common::IsFresh(m_status.GetAge(now)) && common::IsFreshStampBelowLimit(m_positionMs, now)
+   m_fresh = common::IsFresh(m_status.GetAge(now)) && common::IsFreshStamp(m_positionMs, now)
           && common::IsFresh(m_track.GetAge(now)) && common::IsFresh(m_groundSpeed.GetAge(now))
           && common::IsFresh(m_date.GetAge(now)) && common::IsFresh(m_timeOfDay.GetAge(now));
    m_valid = m_fresh && !(m_coordinate.longitude == 0.0f && m_coordinate.latitude == 0.0f)

@@ -4,6 +4,7 @@
 #include "dialogs/base/DialogText.h"
 #include "panel/Commons.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -35,7 +36,7 @@ void DialogCANConsole::Build(can::UnitInfoBase* unit)
       m_node = unit->GetNode();
       SetTitle(QStringLiteral("%1 : %2").arg(unit->GetHardwareName()).arg(m_serial));
    } else {
-      SetTitle(QStringLiteral("CAN console"));
+      SetTitle(Title<DialogCANConsole, Id::CANConsole>());
    }
    // Node 0 addresses every unit: never a console command to it.
    if (m_node != 0)

@@ -2,6 +2,7 @@
 
 #include "state/checklist/Checklist.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 
 namespace dialog {
 
@@ -69,7 +70,7 @@ void ChecklistSelect::UpdateList(const vazu::checklist::Node* node)
       return;
    }
    SetTitle(node->GetParent() != nullptr ? QString::fromStdString(node->GetName())
-                                          : QStringLiteral("Select checklist"));
+                                         : Title<ChecklistSelect, Id::ChecklistSelect>());
    Clear();
    if (node->GetParent() != nullptr) {
       AddItem(QStringLiteral("Back"), NodeData(node->GetParent()), icon::Id::GoBack);

@@ -8,6 +8,7 @@
 #include "options/Options.h"
 #include "state/format/ValueFormat.h"
 #include "state/model/ModelVisible.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/TreeMenu.h"
 #include "weather/MetarContainer.h"
@@ -16,6 +17,9 @@
 #include <cmath>
 
 namespace dialog {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<DialogAirfieldDetails>(Id::AirfieldDetails));
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "options/OptionAirspaceFilter.h"
 #include "options/OptionAirspaceStyles.h"
 #include "state/model/ModelVisible.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/TreeMenu.h"
 
@@ -14,7 +15,7 @@
 namespace dialog {
 
 DialogAirspaceInfo::DialogAirspaceInfo(const NavigationData& data, const map::Coordinate3D& point, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Zones"), parent)
+   : DialogMenuBase(Title<DialogAirspaceInfo, Id::AirspaceInfo>(), parent)
 {
    GetTree()->closeOnChoice = true;
    if (data.airspace == nullptr)

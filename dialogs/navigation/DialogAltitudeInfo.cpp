@@ -5,13 +5,14 @@
 #include "foundation/time/Freshness.h"
 #include "options/OptionUnits.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
 
 namespace dialog {
 
 DialogAltitudeInfo::DialogAltitudeInfo(const can::DirectNOD& store, const option::Units& units, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Altitude details"), parent), m_store(store)
+   : DialogMenuBase(Title<DialogAltitudeInfo, Id::AltitudeInfo>(), parent), m_store(store)
 {
    using parameter::UnitGroup;
    // The units are the pilot's as the dialog opens.

@@ -4,6 +4,7 @@
 #include "state/engine/AbstractEngineSource.h"
 #include "state/engine/AbstractEngineStatus.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
@@ -24,7 +25,7 @@ QString EngineText(std::string_view text)
 } // namespace
 
 DialogEngineStatus::DialogEngineStatus(const vazu::engine::AbstractEngineSource* engine, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Engine Status"), parent), m_engine(engine)
+   : DialogMenuBase(Title<DialogEngineStatus, Id::EngineStatus>(), parent), m_engine(engine)
 {
    OnPopulate();
    setMinimumWidth(panel::Commons::GetPixel(400));

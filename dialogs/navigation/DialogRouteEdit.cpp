@@ -7,10 +7,14 @@
 #include "panel/chart/route/RouteEditing.h"
 #include "state/model/AzimuthText.h"
 #include "state/parameter/ParameterFunction.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
 
 namespace dialog {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<DialogRouteEdit>(Id::RouteEdit));
 
 namespace {
 

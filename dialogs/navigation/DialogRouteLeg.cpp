@@ -5,12 +5,13 @@
 #include "state/model/AzimuthText.h"
 #include "state/model/ModelVisible.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/TreeMenu.h"
 
 namespace dialog {
 
 DialogRouteLeg::DialogRouteLeg(const vazu::ModelVisible& model, bool editAvailable, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Route leg"), parent)
+   : DialogMenuBase(Title<DialogRouteLeg, Id::RouteLeg>(), parent)
 {
    setMinimumWidth(400);
    const vazu::navigation::CoreResult& result = model.GetNavigation().GetResult();

@@ -12,6 +12,7 @@
 #include "panel/chart/route/RouteEditing.h"
 #include "state/format/ValueFormat.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/TreeMenu.h"
 
 #include <fmt/format.h>
@@ -38,7 +39,7 @@ bool SameRoutes(const vazu::navigation::Routes& a, const vazu::navigation::Route
 } // namespace
 
 DialogRouteOrganizer::DialogRouteOrganizer(tarvo::Model& model, bool chartAvailable, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Routes"), parent),
+   : DialogMenuBase(Title<DialogRouteOrganizer, Id::RouteOrganizer>(), parent),
      m_model(model),
      m_chart(chartAvailable),
      m_routes(model.GetRoutes())

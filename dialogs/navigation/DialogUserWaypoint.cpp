@@ -2,6 +2,7 @@
 
 #include "options/OptionUnits.h"
 #include "state/parameter/ParameterFunction.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/MenuItemList.h"
@@ -71,7 +72,7 @@ QString DialogUserWaypoint::Text(const std::string& bytes)
 DialogUserWaypoint::DialogUserWaypoint(const vazu::waypoint::User& record, const option::Units& units, QWidget* parent)
    : AbstractDialog(parent), m_record(record), m_tree(new menu::TreeMenu(nullptr, this))
 {
-   SetTitle(QStringLiteral("User waypoint"));
+   SetTitle(Title<DialogUserWaypoint, Id::UserWaypoint>());
    auto* layout = new QVBoxLayout(this);
    layout->addWidget(m_tree);
 

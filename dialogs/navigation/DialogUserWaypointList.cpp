@@ -11,6 +11,7 @@
 #include "navigation/NavigationStore.h"
 #include "navigation/import/UserWaypointImporter.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/TreeMenu.h"
 
 #include <QApplication>
@@ -66,7 +67,9 @@ void MenuItemUserWaypoint::Refresh()
 }
 
 DialogUserWaypointList::DialogUserWaypointList(tarvo::Model& model, Services services, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("User waypoints"), parent), m_model(model), m_services(std::move(services))
+   : DialogMenuBase(Title<DialogUserWaypointList, Id::UserWaypointList>(), parent),
+     m_model(model),
+     m_services(std::move(services))
 {
    setMinimumSize(400, 320);
    menu::TreeMenu* tree = GetTree();

@@ -10,6 +10,7 @@
 #include "options/Options.h"
 #include "can/DirectNOD.h"
 #include "foundation/time/MonotonicClock.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/widget/PixmapDirection.h"
 #include "state/model/ModelVisible.h"
 #include "ui/menu/MenuItemDegree.h"
@@ -123,7 +124,7 @@ DialogWaypoint::DialogWaypoint(const NavigationData& data, const map::Coordinate
 DialogWaypoint::DialogWaypoint(const NavigationData& data, const map::Coordinate2D& point,
                                const map::Coordinate2D& reference, vazu::waypoint::ClassType mask, float radius,
                                bool live, Ranking ranking, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Select waypoint"), parent),
+   : DialogMenuBase(Title<DialogWaypoint, Id::Waypoint>(), parent),
      m_data(data),
      m_centre(point),
      m_reference(reference),

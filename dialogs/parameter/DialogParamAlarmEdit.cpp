@@ -4,6 +4,7 @@
 #include "dialogs/parameter/ValueRows.h"
 #include "panel/Commons.h"
 #include "state/parameter/Parameter.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/MenuItemList.h"
@@ -14,6 +15,9 @@
 #include <system_error>
 
 namespace dialog {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<DialogParamAlarmEdit>(Id::ParamAlarmEdit));
 
 namespace {
 

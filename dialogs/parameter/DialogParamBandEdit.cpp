@@ -2,10 +2,14 @@
 
 #include "dialogs/parameter/ValueRows.h"
 #include "state/parameter/Parameter.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
 
 namespace dialog {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<DialogParamBandEdit>(Id::ParamBandEdit));
 
 DialogParamBandEdit::DialogParamBandEdit(const QString& title, parameter::Parameter* parameter,
                                          rilo::EngineType engine, const parameter::Band& band, float lower,

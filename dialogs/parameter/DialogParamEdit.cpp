@@ -12,6 +12,7 @@
 #include "state/parameter/DefaultBands.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemEdit.h"
@@ -26,6 +27,9 @@
 #include <cmath>
 
 namespace dialog {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<DialogParamEdit>(Id::ParamEdit));
 
 namespace {
 

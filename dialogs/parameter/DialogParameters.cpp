@@ -12,6 +12,7 @@
 #include "state/parameter/ParamStorage.h"
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
@@ -39,7 +40,7 @@ QString UnitName(const can::UnitInfoBase& unit)
 } // namespace
 
 DialogParameters::DialogParameters(bool picker, const parameters::Host& host, QWidget* parent)
-   : DialogMenuBase(picker ? QStringLiteral("Select parameter") : QStringLiteral("Edit parameters"), parent),
+   : DialogMenuBase(picker ? QStringLiteral("Select parameter") : Title<DialogParameters, Id::Parameters>(), parent),
      m_picker(picker),
      m_host(host)
 {

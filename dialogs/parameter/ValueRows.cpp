@@ -25,8 +25,7 @@ bool IsTurbineRPM(const parameter::Parameter* p, rilo::EngineType engine)
 // The RPM ids whose percentage is only a way of showing RPM.
 bool IsRPMInPercent(const parameter::Parameter* p)
 {
-   const auto id = can::ToU16(p->GetId());
-   const bool rpm = (id >= 500 && id <= 503) || id == 700 || id == 701;
+   const bool rpm = can::IsEngineRPM(p->GetId()) || can::IsRotorRPM(p->GetId());
    return rpm && p->GetUserUnit() == unit::key::percent;
 }
 

@@ -38,7 +38,7 @@ constexpr settings::Row CORows[] = {
 
 const settings::Declaration& DialogCOLevel::Declaration()
 {
-   static const settings::Declaration d{Id::COLevel, CORows};
+   static const settings::Declaration d{IdOfClass<DialogCOLevel, Id::COLevel>(), CORows};
    return d;
 }
 

@@ -4,6 +4,7 @@
 #include "dialogs/service/DialogConfigPIT.h"
 #include "dialogs/service/DialogConfigParams.h"
 #include "foundation/text/Strings.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
@@ -28,7 +29,9 @@ QString Capitalized(std::string text)
 } // namespace
 
 DialogConfig::DialogConfig(Type kind, panel::gauge::PitLists lists, const parameters::Host& host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Gauge configuration"), parent), m_lists(std::move(lists)), m_kind(kind),
+   : DialogMenuBase(Title<DialogConfig, Id::GaugeConfig>(), parent),
+     m_lists(std::move(lists)),
+     m_kind(kind),
      m_host(host)
 {
    PopulateMenu();

@@ -4,6 +4,7 @@
 #include "dialogs/parameter/DialogParamEdit.h"
 #include "dialogs/parameter/DialogParameters.h"
 #include "state/parameter/ParameterContainer.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
@@ -12,6 +13,9 @@
 #include "ui/menu/TreeMenu.h"
 
 namespace dialog::gauge {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<DialogConfigPIT>(Id::GaugeConfigPIT));
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "dialogs/service/DialogConfigPIT.h"
 #include "state/parameter/ParameterContainer.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/TreeMenu.h"
@@ -10,6 +11,9 @@
 #include <QDialog>
 
 namespace dialog::gauge {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<DialogConfigParams>(Id::GaugeConfigParams));
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "foundation/time/MonotonicClock.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 
 #include <QVBoxLayout>
 
@@ -11,7 +12,7 @@ namespace dialog {
 DialogConstellation::DialogConstellation(WidgetConstellation::Source source, QWidget* parent)
    : AbstractDialog(parent), m_widget(new WidgetConstellation(std::move(source), this))
 {
-   SetTitle(QStringLiteral("GNSS Constellation"));
+   SetTitle(Title<DialogConstellation, Id::Constellation>());
    auto* layout = new QVBoxLayout(this);
    layout->addWidget(m_widget);
    setFocus();

@@ -1,11 +1,15 @@
 #include "dialogs/service/DialogDualParam.h"
 
 #include "dialogs/service/DialogConfigPIT.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/TreeMenu.h"
 
 namespace dialog::modern {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<DialogDualParam>(Id::DualParam));
 
 using gauge::DialogConfigPIT;
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/service/LayoutRows.h"
 #include "options/OptionTarvoLayout.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/MenuItemToggle.h"
 
 namespace dialog {
@@ -23,7 +24,7 @@ const std::array<DialogEnginePanelExtras::Extra, 9>& DialogEnginePanelExtras::Ex
 }
 
 DialogEnginePanelExtras::DialogEnginePanelExtras(const layout::Host& host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Panel settings"), parent), m_host(host)
+   : DialogMenuBase(Title<DialogEnginePanelExtras, Id::EnginePanelExtras>(), parent), m_host(host)
 {
    option::TarvoLayout* block = m_host.layout;
    if (block == nullptr) {

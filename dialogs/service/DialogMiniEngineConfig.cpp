@@ -2,6 +2,7 @@
 
 #include "dialogs/service/CurrentRowId.h"
 #include "dialogs/service/DialogMiniEngineGroupConfig.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/TreeMenu.h"
 
@@ -9,7 +10,9 @@ namespace dialog {
 
 DialogMiniEngineConfig::DialogMiniEngineConfig(panel::minibar::GroupData groups, const parameters::Host& host,
                                                QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Mini engine config"), parent), m_groups(std::move(groups)), m_host(host)
+   : DialogMenuBase(Title<DialogMiniEngineConfig, Id::MiniEngineConfig>(), parent),
+     m_groups(std::move(groups)),
+     m_host(host)
 {
    while (m_groups.size() < MinGroups) {
       m_groups.emplace_back(QStringLiteral("Group"), std::vector<panel::item::utils::ParIndTit>{});

@@ -4,6 +4,7 @@
 #include "dialogs/service/CurrentRowId.h"
 #include "dialogs/service/DialogConfigPIT.h"
 #include "state/parameter/ParameterContainer.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemEdit.h"
@@ -21,7 +22,9 @@ constexpr int GroupKeyboard = 0;
 } // namespace
 
 DialogMiniEngineGroupConfig::DialogMiniEngineGroupConfig(Group group, const parameters::Host& host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Group"), parent), m_group(std::move(group)), m_host(host)
+   : DialogMenuBase(Title<DialogMiniEngineGroupConfig, Id::MiniEngineGroupConfig>(), parent),
+     m_group(std::move(group)),
+     m_host(host)
 {
    PopulateMenu();
 }

@@ -5,6 +5,7 @@
 #include "can/DirectNOD.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/TreeMenu.h"
@@ -62,7 +63,7 @@ void ApplyRange(menu::MenuItemSpinBase& row, const menu::LoHiStDec& range)
 } // namespace
 
 DialogOffset::DialogOffset(service::StatusHost host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Offset"), parent), m_host(std::move(host))
+   : DialogMenuBase(Title<DialogOffset, Id::Offset>(), parent), m_host(std::move(host))
 {
    const TarvoUnitInfoContainer* units = m_host.Units();
    if (const can::UnitInfoBase* pemo = units != nullptr ? units->GetPemo() : nullptr) {

@@ -12,6 +12,7 @@
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
 
@@ -112,7 +113,7 @@ can::UnitInfoBase* Pemo(const Host& host)
 } // namespace
 
 DialogPasswordList::DialogPasswordList(service::Host host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Special password list"), parent), m_host(std::move(host))
+   : DialogMenuBase(Title<DialogPasswordList, Id::PasswordList>(), parent), m_host(std::move(host))
 {
    for (const Listed& listed : ListedActions) {
       const std::uint32_t code = m_host.codes.*listed.code;

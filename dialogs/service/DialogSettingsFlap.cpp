@@ -20,7 +20,7 @@ constexpr settings::Row FlapRows[] = {
 
 const settings::Declaration& DialogSettingsFlap::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsFlap, FlapRows};
+   static const settings::Declaration d{IdOfClass<DialogSettingsFlap, Id::SettingsFlap>(), FlapRows};
    return d;
 }
 

@@ -5,6 +5,7 @@
 #include "options/OptionTarvoPrivate.h"
 #include "panel/Commons.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemList.h"
@@ -36,7 +37,7 @@ menu::MenuItemList<T>* ListRow(const QString& title, icon::Id icon,
 } // namespace
 
 DialogSettingsLayout::DialogSettingsLayout(const layout::Host& host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Layout"), parent), m_host(host)
+   : DialogMenuBase(Title<DialogSettingsLayout, Id::SettingsLayout>(), parent), m_host(host)
 {
    setMinimumWidth(panel::Commons::GetPixel(420));
    option::TarvoLayout* block = m_host.layout;

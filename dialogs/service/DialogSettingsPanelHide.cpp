@@ -2,6 +2,7 @@
 
 #include "dialogs/service/LayoutRows.h"
 #include "options/OptionTarvoLayout.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/menu/TreeMenu.h"
 
@@ -10,7 +11,7 @@
 namespace dialog {
 
 DialogSettingsPanelHide::DialogSettingsPanelHide(const layout::Host& host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Show/hide screens"), parent), m_host(host)
+   : DialogMenuBase(Title<DialogSettingsPanelHide, Id::SettingsPanelHide>(), parent), m_host(host)
 {
    setMinimumWidth(360);
    option::TarvoLayout* block = m_host.layout;

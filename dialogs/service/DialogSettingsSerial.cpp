@@ -35,7 +35,9 @@ QString Name(std::uint16_t device)
 
 const settings::Declaration& DialogSettingsSerial::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsSerial, {}, settings::Close::SaveRestartAnyDirty,
+   static const settings::Declaration d{IdOfClass<DialogSettingsSerial, Id::SettingsSerial>(),
+                                        {},
+                                        settings::Close::SaveRestartAnyDirty,
                                         "Settings changed"};
    return d;
 }

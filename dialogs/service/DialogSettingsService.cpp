@@ -74,7 +74,7 @@ void WithIcon(menu::MenuItemBase* row, icon::Id id)
 
 const settings::Declaration& DialogSettingsService::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsService, {}};
+   static const settings::Declaration d{IdOfClass<DialogSettingsService, Id::SettingsService>(), {}};
    return d;
 }
 

@@ -4,6 +4,7 @@
 #include "can/IdTable.h"
 #include "foundation/log/Log.h"
 #include "panel/Commons.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/dialog/DialogRegistry.h"
 
 #include <QLabel>
@@ -18,6 +19,9 @@
 #include <memory>
 
 namespace dialog {
+
+// The notice shows no title bar; its row names it still.
+static_assert(RowNames<DialogStartupTarvo>(Id::StartupTarvo));
 
 namespace {
 

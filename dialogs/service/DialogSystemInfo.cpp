@@ -6,6 +6,7 @@
 #include "app/TarvoUnitInfoContainer.h"
 #include "dialogs/base/DialogText.h"
 #include "dialogs/base/UnitRow.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/Dialogs.h"
 #include "can/unit/UnitInfoBase.h"
 #include "foundation/text/Format.h"
@@ -160,7 +161,7 @@ QString Value(float value, parameter::Function f, unit::Key key)
 } // namespace
 
 DialogSystemInfo::DialogSystemInfo(service::StatusHost host, Board board, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("System Information"), parent),
+   : DialogMenuBase(Title<DialogSystemInfo, Id::SystemInfo>(), parent),
      m_host(std::move(host)),
      m_board(std::move(board)),
      m_timer(new QTimer(this))

@@ -10,6 +10,7 @@
 #include "services/network/Modem.h"
 #include "services/network/Supplicant.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/TreeMenu.h"
 
@@ -33,7 +34,7 @@ menu::MenuItemBase* AddStatusRow(DialogMenuBase& dialog, const std::function<voi
 } // namespace
 
 DialogWireless::DialogWireless(QWidget* parent, Notify notify, network::Limits limits)
-   : DialogMenuBase(QStringLiteral("Network"), parent), m_notify(std::move(notify)), m_limits(limits)
+   : DialogMenuBase(Title<DialogWireless, Id::Wireless>(), parent), m_notify(std::move(notify)), m_limits(limits)
 {
    setMinimumWidth(600);
    menu::TreeMenu* tree = GetTree();

@@ -8,10 +8,10 @@
 #include "dialogs/service/DialogMiniEngineConfig.h"
 #include "dialogs/service/DialogSettingsLayout.h"
 #include "dialogs/service/DialogSettingsPanelHide.h"
+#include "foundation/log/Log.h"
 #include "state/parameter/ParameterContainer.h"
 #include "ui/dialog/DialogRegistry.h"
 
-#include <iostream>
 #include <memory>
 
 namespace dialog::layout {
@@ -57,7 +57,7 @@ void GaugeEditors::ParametersChanged()
    if (model == nullptr) {
       return;
    }
-   std::cerr << "Saving parameters from the gauge editors\n";
+   TARVO_LOG(dialogs, "Saving parameters from the gauge editors");
    model->SaveParameters();
    if (m_host.parameters.restart) {
       m_host.parameters.restart(QStringLiteral("Parameters were changed."));

@@ -26,7 +26,7 @@ constexpr std::uint16_t FlarmNotReady = 0x100;
 
 const settings::Declaration& DialogADSB::Declaration()
 {
-   static const settings::Declaration d{Id::ADSB, {}};
+   static const settings::Declaration d{IdOfClass<DialogADSB, Id::ADSB>(), {}};
    return d;
 }
 

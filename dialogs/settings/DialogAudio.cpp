@@ -37,7 +37,7 @@ constexpr settings::Row AudioRows[] = {
 
 const settings::Declaration& DialogAudio::Declaration()
 {
-   static const settings::Declaration d{Id::Audio, AudioRows};
+   static const settings::Declaration d{IdOfClass<DialogAudio, Id::Audio>(), AudioRows};
    return d;
 }
 

@@ -61,7 +61,8 @@ void BindOpacity(menu::MenuItemBase* row, const settings::Pilot::Opacity& opacit
 
 const settings::Declaration& DialogChartLayers::Declaration()
 {
-   static const settings::Declaration d{Id::ChartLayers, LayerRows, settings::Close::SaveRepaint};
+   static const settings::Declaration d{IdOfClass<DialogChartLayers, Id::ChartLayers>(), LayerRows,
+                                        settings::Close::SaveRepaint};
    return d;
 }
 

@@ -4,11 +4,12 @@
 #include "foundation/text/Strings.h"
 #include "state/checklist/Checklist.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 
 namespace dialog {
 
 DialogChecklist::DialogChecklist(Host host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Checklist"), parent), m_host(std::move(host))
+   : DialogMenuBase(Title<DialogChecklist, Id::Checklist>(), parent), m_host(std::move(host))
 {
    AddItem([this] { ImportUSB(); }, QStringLiteral("Import from USB"), icon::Id::CopyFromUSB);
 }

@@ -5,6 +5,7 @@
 #include "panel/Commons.h"
 #include "state/crew/Crew.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/TreeMenu.h"
@@ -12,7 +13,7 @@
 namespace dialog {
 
 DialogCrew::DialogCrew(vazu::crew::Crew& crew, std::function<void()> save, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Crew"), parent), m_crew(crew), m_save(std::move(save))
+   : DialogMenuBase(Title<DialogCrew, Id::Crew>(), parent), m_crew(crew), m_save(std::move(save))
 {
    setMinimumWidth(panel::Commons::GetPixel(260));
    auto* size = new menu::MenuItemList<bool>(QStringLiteral("Crew size"));

@@ -3,6 +3,7 @@
 #include "foundation/text/Format.h"
 #include "logger/export/Log2Statistics.h"
 #include "state/message/Message.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/TreeMenu.h"
 
 #include <fmt/format.h>
@@ -13,7 +14,7 @@
 namespace dialog {
 
 DialogLogMessages::DialogLogMessages(const logger2::base::TimeSeriesTable& table, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Messages"), parent)
+   : DialogMenuBase(Title<DialogLogMessages, Id::LogMessages>(), parent)
 {
    GetTree()->setMinimumWidth(550);
    OnUpdateMenu(table);

@@ -8,6 +8,7 @@
 #include "options/Options.h"
 #include "state/message/Message.h"
 #include "state/parameter/ParameterFunction.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/TreeMenu.h"
 
 #include <fmt/format.h>
@@ -34,7 +35,7 @@ QString Duration(float seconds)
 
 DialogLogStatistics::DialogLogStatistics(const logger2::exprt::CollectStatistics& statistics,
                                          const LogbookHost& host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Flight Statistics"), parent)
+   : DialogMenuBase(Title<DialogLogStatistics, Id::LogStatistics>(), parent)
 {
    GetTree()->setMinimumWidth(370);
    OnUpdateMenu(statistics, host);

@@ -16,6 +16,7 @@
 #include "options/Options.h"
 #include "services/partition/Filesystem.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/TreeMenu.h"
 
@@ -175,7 +176,7 @@ DialogLogbookBase::DialogLogbookBase(const QString& title, LogbookHost host,
 
 DialogLogbook2::DialogLogbook2(LogbookHost host, const std::vector<logger2::base::Event>& events,
                                std::uint32_t position, QWidget* parent)
-   : DialogLogbookBase(QStringLiteral("Logbook"), std::move(host), events, position, true, parent)
+   : DialogLogbookBase(Title<DialogLogbook2, Id::Logbook>(), std::move(host), events, position, true, parent)
 {
    UpdateMenu();
 }
@@ -298,7 +299,8 @@ void DialogLogbook2::ShowMessages(const logger2::LogbookEntry& entry)
 
 DialogLogbookEngine2::DialogLogbookEngine2(LogbookHost host, const std::vector<logger2::base::Event>& events,
                                            std::uint32_t position, QWidget* parent)
-   : DialogLogbookBase(QStringLiteral("Engine logbook"), std::move(host), events, position, false, parent)
+   : DialogLogbookBase(Title<DialogLogbookEngine2, Id::LogbookEngine>(), std::move(host), events, position, false,
+                       parent)
 {
    UpdateMenu();
 }

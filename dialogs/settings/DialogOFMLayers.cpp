@@ -22,7 +22,8 @@ constexpr settings::Row OFMRows[] = {
 
 const settings::Declaration& DialogOFMLayers::Declaration()
 {
-   static const settings::Declaration d{Id::OFMLayers, OFMRows, settings::Close::SaveRepaint};
+   static const settings::Declaration d{IdOfClass<DialogOFMLayers, Id::OFMLayers>(), OFMRows,
+                                        settings::Close::SaveRepaint};
    return d;
 }
 

@@ -3,11 +3,12 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 
 namespace dialog {
 
 DialogSettings::DialogSettings(settings::Pilot pilot, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Settings"), parent), m_pilot(std::move(pilot))
+   : DialogMenuBase(Title<DialogSettings, Id::Settings>(), parent), m_pilot(std::move(pilot))
 {
    AddItem([this] { Run(Id::SettingsUser); }, QStringLiteral("User"), icon::Id::User);
    AddItem([this] { Run(Id::Units); }, QStringLiteral("Units"), icon::Id::Units);

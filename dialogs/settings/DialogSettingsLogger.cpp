@@ -28,7 +28,7 @@ constexpr std::uint32_t StoreTimeoutMs = 350;
 
 const settings::Declaration& DialogSettingsLogger::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsLogger, LoggerRows};
+   static const settings::Declaration d{IdOfClass<DialogSettingsLogger, Id::SettingsLogger>(), LoggerRows};
    return d;
 }
 

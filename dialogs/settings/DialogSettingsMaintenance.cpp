@@ -46,7 +46,8 @@ float EngineHours(tarvo::Model* model)
 
 const settings::Declaration& DialogSettingsMaintenance::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsMaintenance, MaintenanceRows};
+   static const settings::Declaration d{IdOfClass<DialogSettingsMaintenance, Id::SettingsMaintenance>(),
+                                        MaintenanceRows};
    return d;
 }
 

@@ -60,8 +60,8 @@ std::string TerrainOf(const settings::Host& host)
 
 const settings::Declaration& DialogSettingsMap::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsMap, MapRows, settings::Close::SaveRestartMarked,
-                                        "Map panels were changed."};
+   static const settings::Declaration d{IdOfClass<DialogSettingsMap, Id::SettingsMap>(), MapRows,
+                                        settings::Close::SaveRestartMarked, "Map panels were changed."};
    return d;
 }
 

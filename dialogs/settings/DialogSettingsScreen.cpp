@@ -26,15 +26,14 @@ bool IsHeadingFresh(const tarvo::Model* model)
       return false;
    }
    const parameter::Parameter* heading = model->GetParameters().Find(can::Id::MagneticHeading);
-   return heading != nullptr
-       && common::IsFreshStampBelowLimit(heading->GetTimeStamp(0), common::GetTime());
+   return heading != nullptr && common::IsFreshStamp(heading->GetTimeStamp(0), common::GetTime());
 }
 
 } // namespace
 
 const settings::Declaration& DialogSettingsScreen::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsScreen, ScreenRows};
+   static const settings::Declaration d{IdOfClass<DialogSettingsScreen, Id::SettingsScreen>(), ScreenRows};
    return d;
 }
 

@@ -50,7 +50,7 @@ option::Units* UnitsOf(const settings::Host& host)
 
 const settings::Declaration& DialogSettingsUser::Declaration()
 {
-   static const settings::Declaration d{Id::SettingsUser, UserRows};
+   static const settings::Declaration d{IdOfClass<DialogSettingsUser, Id::SettingsUser>(), UserRows};
    return d;
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/settings/DialogTimeZone.h"
 
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/MenuItemSpin.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@
 namespace dialog {
 
 DialogTimeZone::DialogTimeZone(std::int32_t seconds, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Time Zone"), parent)
+   : DialogMenuBase(Title<DialogTimeZone, Id::TimeZone>(), parent)
 {
    const std::int32_t hours = seconds / 3600;
    m_hours = new menu::MenuItemSpin<int>(QStringLiteral("Hours"));

@@ -1,6 +1,7 @@
 #include "dialogs/settings/DialogTrafficError.h"
 
 #include "app/TarvoModel.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
@@ -40,7 +41,7 @@ void MenuInfoPaint::DrawForeground(QPainter& painter, const menu::MenuItemBase* 
 DialogTrafficError::DialogTrafficError(const settings::Pilot& pilot, QWidget* parent)
    : AbstractDialog(parent), m_paint(std::make_unique<MenuInfoPaint>())
 {
-   SetTitle(QStringLiteral("Flarm Errors & Warnings"));
+   SetTitle(Title<DialogTrafficError, Id::TrafficError>());
    auto* layout = new QVBoxLayout(this);
    m_tree = new menu::TreeMenu(nullptr, this);
    m_tree->setMinimumWidth(450);

@@ -5,6 +5,7 @@
 #include "can/service/pull/PullRequest.h"
 #include "can/service/push/PushRequest.h"
 #include "can/unit/UnitInfoKinds.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/TreeMenu.h"
@@ -42,7 +43,7 @@ void GroundTest::Execute(const units::Host& host, QWidget* parent)
 }
 
 GroundTest::GroundTest(const units::Host& host, std::uint8_t node, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Ground test"), parent), m_host(host), m_node(node)
+   : DialogMenuBase(Title<GroundTest, Id::AutopilotGroundTest>(), parent), m_host(host), m_node(node)
 {
    m_mixer = PullMixer();
    if (!m_mixer) {

@@ -6,6 +6,7 @@
 #include "dialogs/units/AutopilotGroundTest.h"
 #include "dialogs/units/AutopilotTables.h"
 #include "dialogs/units/AutopilotTune.h"
+#include "ui/dialog/DialogTitle.h"
 
 #include <fmt/format.h>
 
@@ -34,7 +35,7 @@ void Autopilot::Execute(const units::Host& host, QWidget* parent)
 
 Autopilot::Autopilot(const units::Host& host, std::uint8_t airData, std::uint8_t first, std::uint8_t second,
                      QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Autopilot"), parent),
+   : DialogMenuBase(Title<Autopilot, Id::Autopilot>(), parent),
      m_host(host),
      m_airData(airData),
      m_first(first),

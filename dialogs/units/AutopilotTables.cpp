@@ -23,7 +23,7 @@ constexpr Row LimitRows[] = {
    {.block = LimitsKey, .field = "maxVS"},   {.block = LimitsKey, .field = "maxRoll"},
    {.block = LimitsKey, .field = "maxPitch"},
 };
-const settings::Declaration LimitsDeclaration{Id::AutopilotLimits, LimitRows};
+const settings::Declaration LimitsDeclaration{IdOfClass<Limits, Id::AutopilotLimits>(), LimitRows};
 
 constexpr Row ParameterRows[] = {
    {.block = ParametersKey, .field = "pitchBacklash", .group = "Vertical"},
@@ -39,14 +39,14 @@ constexpr Row ParameterRows[] = {
    {.block = ParametersKey, .field = "turnCompensation"},
    {.block = ParametersKey, .field = "lnavGain"},
 };
-const settings::Declaration ParametersDeclaration{Id::AutopilotParameters, ParameterRows};
+const settings::Declaration ParametersDeclaration{IdOfClass<Parameters, Id::AutopilotParameters>(), ParameterRows};
 
 constexpr Row PowerRows[] = {
    {.block = PowerKey, .field = "power"},
    {.block = PowerKey, .field = "hold"},
    {.block = PowerKey, .field = "reduction"},
 };
-const settings::Declaration PowerDeclaration{Id::AutopilotServoConfig, PowerRows};
+const settings::Declaration PowerDeclaration{IdOfClass<ServoConfig, Id::AutopilotServoConfig>(), PowerRows};
 
 settings::Host TableHost(const units::Host& host)
 {
@@ -183,7 +183,7 @@ ServoConfig::Make(const units::Host& host, std::uint32_t serial, flash::tavi::V1
       PowerDeclaration, TableHost(host), value, parent);
    table->AddRecord(flash::tavi::PowerFields(), table->record, nullptr, nullptr);
    table->Build();
-   table->SetTitle(QStringLiteral("Servo S/N %1").arg(serial));
+   table->SetTitle(QStringLiteral("%1 S/N %2").arg(table->GetTitle()).arg(serial));
    return table;
 }
 

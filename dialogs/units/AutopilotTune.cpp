@@ -5,6 +5,7 @@
 #include "can/unit/AutopilotTransfers.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "foundation/time/MonotonicClock.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/menu/TreeMenu.h"
@@ -84,7 +85,7 @@ void Tune::ExecuteLoop(const units::Host& host, Loop loop, QWidget* parent)
 
 Tune::Tune(const units::Host& host, Loop loop, std::uint8_t node, const flash::autopilot::Parameters& parameters,
            const flash::autopilot::Loops& loops, QWidget* parent)
-   : DialogMenuBase(LoopName(loop) + QStringLiteral(" Tune"), parent),
+   : DialogMenuBase(LoopName(loop) + QLatin1Char(' ') + Title<Tune, Id::AutopilotTune>(), parent),
      m_host(host),
      m_node(node),
      m_loop(loop),

@@ -8,6 +8,7 @@
 #include "state/parameter/Parameter.h"
 #include "state/parameter/ParameterContainer.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
@@ -57,7 +58,10 @@ void MenuItemCASPoint::SetCorrection(float correction)
 
 DialogCalibratedAirspeed::DialogCalibratedAirspeed(std::uint8_t node, AirData unit, const parameters::Host& host,
                                                    QWidget* parent)
-   : DialogMenuBase(QStringLiteral("CAS Correction"), parent), m_node(node), m_unit(std::move(unit)), m_host(host)
+   : DialogMenuBase(Title<DialogCalibratedAirspeed, Id::CalibratedAirspeed>(), parent),
+     m_node(node),
+     m_unit(std::move(unit)),
+     m_host(host)
 {
    if (m_host.model != nullptr) {
       m_ias = m_host.model->GetParameters().Find(can::Id::IndicatedAirspeed);

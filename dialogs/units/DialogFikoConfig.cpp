@@ -9,6 +9,7 @@
 #include "options/FikoGui.h"
 #include "options/OptionFiko.h"
 #include "panel/Commons.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
@@ -34,7 +35,7 @@ Function FunctionOf(const menu::MenuItemBase& row)
 } // namespace
 
 DialogFikoConfig::DialogFikoConfig(units::Host host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Fiko"), parent), m_host(std::move(host))
+   : DialogMenuBase(Title<DialogFikoConfig, Id::FikoConfig>(), parent), m_host(std::move(host))
 {
    setMinimumWidth(620);
    setMinimumHeight(panel::Commons::GetPixel(380));

@@ -20,7 +20,7 @@ constexpr settings::Row EditRows[] = {
    {.block = ItemKey, .field = "display", .listed = true},
    {.block = ItemKey, .field = "action", .listed = true},
 };
-const settings::Declaration EditDeclaration{Id::FikoEdit, EditRows};
+const settings::Declaration EditDeclaration{IdOfClass<DialogFikoEdit, Id::FikoEdit>(), EditRows};
 
 QString FromView(std::string_view text)
 {

@@ -20,7 +20,7 @@ constexpr settings::Row WizardRows[] = {
    {.block = WizardKey, .field = "pilotDisplay", .listed = true},
    {.block = WizardKey, .field = "copilotDisplay", .listed = true},
 };
-const settings::Declaration WizardDeclaration{Id::FikoWizard, WizardRows};
+const settings::Declaration WizardDeclaration{IdOfClass<DialogFikoWizard, Id::FikoWizard>(), WizardRows};
 
 menu::ListItem Entry(const can::UnitInfoBase* unit)
 {

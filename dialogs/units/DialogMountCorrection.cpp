@@ -26,7 +26,7 @@ constexpr settings::Row LevelRows[] = {
    {.block = CorrectionKey, .field = "roll"},
    {.block = CorrectionKey, .field = "pitch"},
 };
-const settings::Declaration LevelDeclaration{Id::MountCorrection, LevelRows};
+const settings::Declaration LevelDeclaration{IdOfClass<DialogMountCorrection, Id::MountCorrection>(), LevelRows};
 
 constexpr const char* NoUserPitchText = "The user pitch correction of the AHRS was not received.\nAuto adjust is off.";
 constexpr const char* NotSentText = "AHRS correction was not sent.";

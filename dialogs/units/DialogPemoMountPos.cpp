@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/unit/UnitInfoKinds.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
@@ -26,7 +27,7 @@ const std::array<DialogPemoMountPos::Mount, 7>& DialogPemoMountPos::Mounts()
 }
 
 DialogPemoMountPos::DialogPemoMountPos(units::Host host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Select model"), parent), m_host(std::move(host))
+   : DialogMenuBase(Title<DialogPemoMountPos, Id::PemoMountPos>(), parent), m_host(std::move(host))
 {
    for (std::size_t i = 0; i < Mounts().size(); ++i) {
       const std::string_view name = Mounts()[i].name;

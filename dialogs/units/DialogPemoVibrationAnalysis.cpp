@@ -6,6 +6,7 @@
 #include "dialogs/units/WidgetFFTMagnitude.h"
 #include "foundation/math/Fft.h"
 #include "options/flash/FlashPemo.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
@@ -35,7 +36,7 @@ constexpr Axis Axes[] = {
 DialogPemoVibrationAnalysis::DialogPemoVibrationAnalysis(units::Host host, can::UnitInfoPemo* unit, QWidget* parent)
    : AbstractDialog(parent), m_host(std::move(host)), m_unit(unit), m_serial(unit != nullptr ? unit->GetSerial() : 0)
 {
-   SetTitle(QStringLiteral("Vibration Analysis"));
+   SetTitle(Title<DialogPemoVibrationAnalysis, Id::PemoVibrationAnalysis>());
    setMinimumWidth(700);
    auto* row = new QHBoxLayout(this);
    auto* column = new QVBoxLayout();

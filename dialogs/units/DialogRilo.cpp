@@ -26,10 +26,7 @@ constexpr Row EngineRows[] = {
    {.block = EngineKey, .field = "switch"},
    {.block = EngineKey, .field = "startRpm"},
 };
-const settings::Declaration EngineDeclaration{Id::Rilo, EngineRows};
-
-constexpr can::Id FuelLevel1{668};
-constexpr can::Id FuelLevel2{669};
+const settings::Declaration EngineDeclaration{IdOfClass<DialogRilo, Id::Rilo>(), EngineRows};
 
 bool HasFunction(const ::rilo::Channels& channels, ::rilo::FunctionType f)
 {
@@ -212,7 +209,7 @@ std::vector<int> DialogRilo::GetActions(int index) const
    if (::rilo::IsOffset(c->GetFunction())) {
       actions.push_back(Offset);
    }
-   if (f == 700 || f == 701) {
+   if (c->GetFunction() == ::rilo::FunctionType::FuelLevel1 || c->GetFunction() == ::rilo::FunctionType::FuelLevel2) {
       actions.push_back(Tank);
    }
    return actions;
@@ -294,10 +291,11 @@ void DialogRilo::OnOffset(int index)
    m_changed = m_changed || d.IsDirty();
 }
 
-// A tank channel's function is 700 plus the tank number.
+// A tank channel's function is the first tank's plus the tank number.
 void DialogRilo::OnTank(const ::rilo::Channel& channel)
 {
-   DialogTank d(m_unit, static_cast<int>(channel.GetFunction()) - 700, this);
+   DialogTank d(m_unit, static_cast<int>(channel.GetFunction()) - static_cast<int>(::rilo::FunctionType::FuelLevel1),
+                this);
    d.exec();
    m_changed = m_changed || d.IsDirty();
 }
@@ -365,14 +363,14 @@ void DialogRilo::Finish()
       // The fuel levels shown follow the tank channels.
       const ::rilo::Channels& channels = unit->GetData().channels;
       parameter::ParameterContainer& parameters = host.model->GetParameters();
-      parameter::Parameter* level1 = parameters.Find(FuelLevel1);
-      parameter::Parameter* level2 = parameters.Find(FuelLevel2);
-      if (level1 != nullptr && level1->GetId() == FuelLevel1 && HasFunction(channels, ::rilo::FunctionType::FuelLevel1)
-          && !level1->GetDisplayable()) {
+      parameter::Parameter* level1 = parameters.Find(can::Id::FuelLevel1);
+      parameter::Parameter* level2 = parameters.Find(can::Id::FuelLevel2);
+      if (level1 != nullptr && level1->GetId() == can::Id::FuelLevel1
+          && HasFunction(channels, ::rilo::FunctionType::FuelLevel1) && !level1->GetDisplayable()) {
          level1->SetDisplayable(true);
          restart = true;
       }
-      if (level2 != nullptr && level2->GetId() == FuelLevel2) {
+      if (level2 != nullptr && level2->GetId() == can::Id::FuelLevel2) {
          const bool has = HasFunction(channels, ::rilo::FunctionType::FuelLevel2);
          if (has != level2->GetDisplayable()) {
             level2->SetDisplayable(has);

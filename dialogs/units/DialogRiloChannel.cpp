@@ -26,7 +26,7 @@ constexpr Row ChannelRows[] = {
    {.block = ChannelKey, .field = "reduction"},  {.block = ChannelKey, .field = "correction"},
    {.block = ChannelKey, .field = "range"},
 };
-const settings::Declaration ChannelDeclaration{Id::RiloChannel, ChannelRows};
+const settings::Declaration ChannelDeclaration{IdOfClass<DialogRiloChannel, Id::RiloChannel>(), ChannelRows};
 
 const char* NameOf(std::int32_t function)
 {

@@ -23,7 +23,7 @@ constexpr Row RangeRows[] = {
    {.block = ChannelKey, .field = "low"},
    {.block = ChannelKey, .field = "high"},
 };
-const settings::Declaration RangeDeclaration{Id::RiloMinMax, RangeRows};
+const settings::Declaration RangeDeclaration{IdOfClass<DialogRiloMinMax, Id::RiloMinMax>(), RangeRows};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/rilo/RiloText.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemEdit.h"
@@ -14,6 +15,9 @@
 #include <cmath>
 
 namespace dialog::engine {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<DialogRiloOffset>(Id::RiloOffset));
 
 DialogRiloOffset::DialogRiloOffset(units::EngineUnit unit, int index, QWidget* parent)
    : DialogMenuBase(QString(), parent), m_unit(std::move(unit)), m_index(index)
@@ -50,7 +54,7 @@ void DialogRiloOffset::SetOffset(float offset)
 
 QString DialogRiloOffset::Text(const can::UnitInfoChannels::Reading& reading, int decimals, std::uint32_t now)
 {
-   if (reading.ms > now || !common::IsFreshStampBelowLimit(reading.ms, now)) {
+   if (reading.ms > now || !common::IsFreshStamp(reading.ms, now)) {
       return QStringLiteral("N/A");
    }
    return QString::number(static_cast<double>(reading.value), 'f', decimals);

@@ -26,8 +26,8 @@ public:
 
    bool IsDirty() const noexcept { return m_edit != m_opened; }
    void SetOffset(float offset);
-   // Asks for the value, waits 50 ms, shows it ("N/A" when as old as
-   // the freshness limit or older); the value and its time.
+   // Asks for the value, waits 50 ms, shows it ("N/A" when older than
+   // the freshness limit); the value and its time.
    struct Value
    {
       float value = 0;

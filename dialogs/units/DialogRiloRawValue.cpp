@@ -5,6 +5,7 @@
 #include "dialogs/units/DialogRiloChannel.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/rilo/RiloText.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemEdit.h"
@@ -13,6 +14,9 @@
 #include <cmath>
 
 namespace dialog::engine {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<DialogRiloRawValue>(Id::RiloRawValue));
 
 DialogRiloRawValue::DialogRiloRawValue(units::EngineUnit unit, int index, QWidget* parent)
    : DialogMenuBase(QString(), parent), m_feed(unit, index)

@@ -27,7 +27,7 @@ using tank::TankKey;
 constexpr Row TankRows[] = {
    {.block = TankKey, .field = "capacity"},
 };
-const settings::Declaration TankDeclaration{Id::Tank, TankRows};
+const settings::Declaration TankDeclaration{IdOfClass<DialogTank, Id::Tank>(), TankRows};
 
 constexpr unsigned DefaultVolume = 5000; // 50.00 l
 

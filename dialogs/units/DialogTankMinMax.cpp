@@ -25,7 +25,7 @@ constexpr Row EndRows[] = {
    {.block = TankKey, .field = "empty"},
    {.block = TankKey, .field = "full"},
 };
-const settings::Declaration EndDeclaration{Id::TankMinMax, EndRows};
+const settings::Declaration EndDeclaration{IdOfClass<DialogTankMinMax, Id::TankMinMax>(), EndRows};
 
 } // namespace
 

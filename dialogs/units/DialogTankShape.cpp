@@ -5,6 +5,7 @@
 #include "dialogs/base/DialogListSelect.h"
 #include "foundation/log/Log.h"
 #include "state/parameter/ParameterFunction.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemEdit.h"
@@ -114,7 +115,7 @@ int MenuItemStopPos::Edit(int)
 }
 
 DialogTankShape::DialogTankShape(units::EngineUnit unit, int tank, const tank::Shape& shape, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Shape Edit"), parent), m_unit(std::move(unit)), m_tank(tank)
+   : DialogMenuBase(Title<DialogTankShape, Id::TankShape>(), parent), m_unit(std::move(unit)), m_tank(tank)
 {
    AddItem([this] { Clear(); }, QStringLiteral("Clear"), icon::Id::Clear);
    m_group = GetTree()->AddGroup(QStringLiteral("Measurements"));

@@ -24,7 +24,8 @@ using flash::teso::UserCalibrationKey;
 constexpr settings::Row CompassRows[] = {
    {.block = UserCalibrationKey, .field = "offset"},
 };
-const settings::Declaration CompassDeclaration{Id::TesoARCalibration, CompassRows};
+const settings::Declaration CompassDeclaration{IdOfClass<DialogTesoARCalibration, Id::TesoARCalibration>(),
+                                               CompassRows};
 
 constexpr const char* NotReadText = "Compass calibration was not read.";
 constexpr const char* FailedText = "Calibration failed, please try again.\n";

@@ -16,6 +16,7 @@
 #include "foundation/file/MemoryFile.h"
 #include "options/wase/WaseConfig.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
@@ -48,7 +49,9 @@ struct CloseOnExit
 } // namespace
 
 DialogUnitsSpecial::DialogUnitsSpecial(units::Host host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Special functions"), parent), m_host(std::move(host)), m_timer(new QTimer(this))
+   : DialogMenuBase(Title<DialogUnitsSpecial, Id::UnitsSpecial>(), parent),
+     m_host(std::move(host)),
+     m_timer(new QTimer(this))
 {
    GetTree()->setMinimumWidth(370);
    setMinimumHeight(340);

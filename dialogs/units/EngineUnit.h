@@ -36,7 +36,7 @@ public:
 
    // The raw value the unit object holds for a tank's level sensor, then a
    // new request for it (the answer arrives later). Fresh: an answer for
-   // the tank's level channel younger than the freshness limit and no
+   // the tank's level channel within the freshness limit and no
    // failure.
    struct Raw
    {

@@ -7,6 +7,7 @@
 #include "dialogs/base/DialogMessage.h"
 #include "dialogs/units/UlvoEditors.h"
 #include "options/rilo/RiloText.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/TreeMenu.h"
@@ -105,7 +106,7 @@ void EditConfig::Execute(const units::Host& host, QWidget* parent)
 }
 
 EditConfig::EditConfig(const units::Host& host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Configure Ulvo II"), parent), m_host(host)
+   : DialogMenuBase(Title<EditConfig, Id::UlvoConfig>(), parent), m_host(host)
 {
    setMinimumWidth(680);
    m_config.SetDefault();

@@ -3,6 +3,7 @@
 #include "dialogs/base/DialogListSelect.h"
 #include "options/flash/FlashUlvoFields.h"
 #include "options/rilo/RiloText.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemEdit.h"
@@ -22,7 +23,7 @@ constexpr Row InputRows[] = {
    {.block = InputKey, .field = "report"},
    {.block = InputKey, .field = "filter"},
 };
-const settings::Declaration InputDeclaration{Id::UlvoInput, InputRows};
+const settings::Declaration InputDeclaration{IdOfClass<EditInput, Id::UlvoInput>(), InputRows};
 
 constexpr Row OutputRows[] = {
    {.block = MotorKey, .field = "type"},
@@ -30,7 +31,7 @@ constexpr Row OutputRows[] = {
    {.block = MotorKey, .field = "maxPWM"},
    {.block = MotorKey, .field = "startPWM"},
 };
-const settings::Declaration OutputDeclaration{Id::UlvoOutput, OutputRows};
+const settings::Declaration OutputDeclaration{IdOfClass<EditOutput, Id::UlvoOutput>(), OutputRows};
 
 QString Text2(float v)
 {
@@ -83,7 +84,7 @@ void EditOutput::UpdateControls(units::RecordTable<flash::ulvo::Motor>& dialog)
 }
 
 EditInputMinMax::EditInputMinMax(const flash::ulvo::Input& input, Getter getter, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Min/max"), parent), m_input(input), m_getter(std::move(getter))
+   : DialogMenuBase(Title<EditInputMinMax, Id::UlvoInputRange>(), parent), m_input(input), m_getter(std::move(getter))
 {
    const auto makeEnd = [this](const char* title, float value, float flash::ulvo::Input::*end) {
       auto* row = new menu::MenuItemEdit<float>(QString::fromUtf8(title));

@@ -1,4 +1,5 @@
 #include "foundation/system/RootedPath.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/StampedValue.h"
 
@@ -21,6 +22,24 @@ TEST(MonotonicClock, ValueMadeWithoutDataIsStale)
    EXPECT_EQ(v.GetAge(), 25000u);
    clock.Advance(10);
    EXPECT_EQ(v.GetAge(), 25010u);
+}
+
+// One rule for every reader: a value exactly 2500 ms old is fresh, one
+// millisecond more is stale, across the 32-bit wrap as well.
+TEST(Freshness, FreshAtExactly2500MsStaleAt2501)
+{
+   EXPECT_TRUE(common::IsFresh(2500));
+   EXPECT_FALSE(common::IsFresh(2501));
+   for (const std::uint32_t stamp : {0u, 0xFFFFF000u}) {
+      EXPECT_TRUE(common::IsFreshStamp(stamp, stamp + 2500)) << stamp;
+      EXPECT_FALSE(common::IsFreshStamp(stamp, stamp + 2501)) << stamp;
+   }
+   common::FakeMonotonicClock clock(0xFFFFFF00u);
+   const common::StampedValue<float> v{1.0f, common::GetTime()};
+   clock.Advance(2500);
+   EXPECT_TRUE(v.IsFresh());
+   clock.Advance(1);
+   EXPECT_FALSE(v.IsFresh());
 }
 
 TEST(RootedPath, PrefixesAbsolutePathsOnce)

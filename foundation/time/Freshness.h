@@ -8,7 +8,9 @@ namespace common {
 
 // The one freshness rule of every live value: fresh while it is at most this
 // many milliseconds old; an older value is shown invalid (the cross), never
-// as a number. Readers with a limit of their own (colours, fuel) keep theirs.
+// as a number. A value exactly this old is fresh for every reader (a needle,
+// the status bar, a lamp). Readers with a limit of their own (colours, fuel)
+// keep theirs.
 inline constexpr std::uint32_t FreshMs = 2500;
 
 constexpr bool IsFresh(std::uint32_t ageMs) noexcept
@@ -20,18 +22,6 @@ constexpr bool IsFresh(std::uint32_t ageMs) noexcept
 constexpr bool IsFreshStamp(std::uint32_t stamp, std::uint32_t now) noexcept
 {
    return IsFresh(now - stamp);
-}
-
-// The same limit for readers that count the limit itself as stale (the
-// status bar's fields, the wind box): a value exactly that old is crossed.
-constexpr bool IsFreshBelowLimit(std::uint32_t ageMs) noexcept
-{
-   return ageMs < FreshMs;
-}
-
-constexpr bool IsFreshStampBelowLimit(std::uint32_t stamp, std::uint32_t now) noexcept
-{
-   return IsFreshBelowLimit(now - stamp);
 }
 
 } // namespace common

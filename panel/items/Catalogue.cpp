@@ -60,7 +60,7 @@ std::unique_ptr<AbstractItem> MakeArc(const Row& row, const Inputs& inputs)
       return StripFrame(row, inputs);
    }
    const parameter::Parameter* p = inputs.parameters->Find(inputs.ids.front());
-   if (param::IsEngineRpm(p->GetId())) {
+   if (can::IsEngineRPM(p->GetId())) {
       return AtRowSize(std::make_unique<param::ArcEngRpmTotPos>(p, *inputs.parameters, inputs.engine), row);
    }
    return AtRowSize(std::make_unique<param::Arc>(p), row);

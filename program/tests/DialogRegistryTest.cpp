@@ -1,6 +1,7 @@
 // Every dialog id the program may open, once every dialog library is
-// installed: each has its own dialog or is declared pending, so no button
-// opens nothing.
+// installed without a model: each is registered, as its own dialog, its
+// opener's or pending (the dialogs that need the model), so no button opens
+// nothing. DialogReach holds that none is pending once a model is there.
 
 #include "ui/dialog/DialogRegistry.h"
 #include "foundation/log/Log.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-TEST(DialogRegistry, EveryIdHasItsDialogOrIsDeclaredToCome)
+TEST(DialogRegistry, EveryIdIsRegisteredAsADialogAnOpenerOrPending)
 {
    dialog::Registry registry;
    program::InstallDialogs(registry);
@@ -22,6 +23,7 @@ TEST(DialogRegistry, EveryIdHasItsDialogOrIsDeclaredToCome)
       const dialog::Registry::Kind kind = registry.GetKind(row.id);
       TARVO_LOG(dialogs, "{:>3} {:<40} {:<24} {}", static_cast<int>(row.id), row.className, row.title,
                 kind == dialog::Registry::Kind::Dialog    ? "its dialog"
+                : kind == dialog::Registry::Kind::Opener  ? "its opener's"
                 : kind == dialog::Registry::Kind::Pending ? "pending"
                                                           : "MISSING");
       if (kind == dialog::Registry::Kind::Missing) {

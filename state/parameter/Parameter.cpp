@@ -43,15 +43,15 @@ FilterType MakeFilterType(can::Id id, Function function) noexcept
 {
    if (function_util::GetTimeConstant(function) == 0.0f)
       return FilterType::None;
-   switch (can::ToU16(id)) {
-   case 312:
-   case 1037:
-   case 1049: return FilterType::AngleSigned;
-   case 321:
-   case 334:
-   case 1040:
-   case 1069:
-   case 1070: return FilterType::AngleUnsigned;
+   switch (id) {
+   case can::Id::Roll:
+   case can::Id::GnssLongitude:
+   case can::Id::InsLatitude: return FilterType::AngleSigned;
+   case can::Id::YawTrackAngle:
+   case can::Id::WindDirection:
+   case can::Id::GnssTrueTrack:
+   case can::Id::MagneticHeading:
+   case can::Id::TrueHeading: return FilterType::AngleUnsigned;
    default: return FilterType::LowPass;
    }
 }

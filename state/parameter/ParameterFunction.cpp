@@ -158,12 +158,11 @@ const char* GetAttributeName(Attribute a) noexcept
 std::vector<Attribute> GetAttributes(can::Id id)
 {
    using A = Attribute;
-   const auto raw = static_cast<std::uint16_t>(id);
-   if (raw == 315)
+   if (id == can::Id::IndicatedAirspeed)
       return {A::WhiteLow, A::WhiteHigh, A::Vref, A::Vy, A::Vx, A::Va, A::Vsw, A::Vfe1, A::Vfe2, A::Vle};
-   if (raw == 700 || raw == 701)
+   if (can::IsRotorRPM(id))
       return {A::RPMAt0, A::RPMAt100, A::PrerotRedYellow, A::PrerotYellowGreen};
-   if (raw >= 500 && raw <= 503)
+   if (can::IsEngineRPM(id))
       return {A::RPMAt0, A::RPMAt100};
    return {};
 }

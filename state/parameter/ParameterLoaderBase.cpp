@@ -219,10 +219,9 @@ void ParameterLoaderBase::AfterCreate(Parameter& parameter, const ParamStorage* 
    else
       parameter.SetUserUnit(units.GetKey(group));
 
-   const auto id = can::ToU16(row.id);
-   if (id >= 500 && id <= 503)
+   if (can::IsEngineRPM(row.id))
       parameter.SetTextUnit(units.GetKey(EngineRPMTextGroup));
-   else if (id == 700 || id == 701)
+   else if (can::IsRotorRPM(row.id))
       parameter.SetTextUnit(units.GetKey(RotorRPMTextGroup));
 
    if (IsEnabled(row.id))

@@ -10,6 +10,7 @@
 #include "navigation/approach/HeaderPathList.h"
 #include "options/OptionMaps.h"
 #include "panel/Commons.h"
+#include "ui/dialog/DialogId.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
@@ -20,6 +21,9 @@
 #include <fstream>
 
 namespace dialog::maps {
+
+// Its title carries a name given when it opens; its row names it still.
+static_assert(RowNames<MapInfo>(Id::MapInfo));
 
 namespace {
 

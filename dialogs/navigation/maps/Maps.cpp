@@ -7,6 +7,7 @@
 #include "dialogs/navigation/maps/MapsDownload.h"
 #include "foundation/text/Format.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/dialog/DialogTypes.h"
 
 #include <cctype>
@@ -16,7 +17,7 @@
 namespace dialog::maps {
 
 Maps::Maps(const Host& host, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Maps/DB"), parent), m_host(host), m_listDownload(host.request)
+   : DialogMenuBase(Title<Maps, Id::Maps>(), parent), m_host(host), m_listDownload(host.request)
 {
    AddItem([this] { OnExternal(); }, QStringLiteral("Copy from USB"), icon::Id::MapsCopyFromUSB);
    if (m_host.networkAvailable && m_host.networkAvailable()) {

@@ -4,6 +4,7 @@
 #include "foundation/text/Format.h"
 #include "foundation/text/Strings.h"
 #include "panel/Commons.h"
+#include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
@@ -29,7 +30,10 @@ QVariant Data(std::uint8_t kind, const void* pointer)
 } // namespace
 
 Download::Download(const Host& host, const QString& baseUrl, const QByteArray& list, QWidget* parent)
-   : DialogMenuBase(QStringLiteral("Download"), parent), m_host(host), m_baseUrl(baseUrl), m_download(host.request)
+   : DialogMenuBase(Title<Download, Id::MapsDownload>(), parent),
+     m_host(host),
+     m_baseUrl(baseUrl),
+     m_download(host.request)
 {
    setMinimumHeight(panel::Commons::GetPixel(400));
    BuildTree(list);

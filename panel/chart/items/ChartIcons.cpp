@@ -71,8 +71,8 @@ bool ChartOrientIcon::IsHeadingFresh() const
    const parameter::Parameter* heading = model != nullptr
                                           ? model->GetVisible().GetParameters().Find(can::Id::MagneticHeading)
                                           : nullptr;
-   // A heading as old as the freshness limit, or older, cannot turn the map.
-   return heading != nullptr && common::IsFreshStampBelowLimit(heading->GetTimeStamp(), common::GetTime());
+   // A heading older than the freshness limit cannot turn the map.
+   return heading != nullptr && common::IsFreshStamp(heading->GetTimeStamp(), common::GetTime());
 }
 
 bool ChartOrientIcon::OnTouch(const QPoint&)

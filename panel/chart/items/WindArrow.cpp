@@ -72,7 +72,7 @@ void WindArrow::Draw(PainterGL* painter)
    painter->AddArea(QRectF(GetLocalRect()), modern::Pack(GetStdColor(Color::Shade)));
    // A stale wind is no wind to read: the cross alone, no old value and no
    // reference letter under it.
-   if (!common::IsFreshStampBelowLimit(m_speed->GetTimeStamp(0), common::GetTime())) {
+   if (!common::IsFreshStamp(m_speed->GetTimeStamp(0), common::GetTime())) {
       painter->AddCross(QRectF(GetLocalRect()));
       return;
    }

@@ -129,8 +129,7 @@ std::pair<float, float> PanelItemMap::GetDirectionTargets() const
    const std::uint32_t now = common::GetTime();
    // A marker (not connected, out of range) is no heading.
    const float magnetic = headingParameter != nullptr ? headingParameter->GetValueSystem() : parameter::NotConnected;
-   const bool fresh = !parameter::IsSpecial(magnetic)
-                   && common::IsFreshStampBelowLimit(headingParameter->GetTimeStamp(), now);
+   const bool fresh = !parameter::IsSpecial(magnetic) && common::IsFreshStamp(headingParameter->GetTimeStamp(), now);
    const float heading = fresh ? map::PositiveWrap(model->GetVisible().GetMagneticDeclination() + magnetic) : 0.0f;
    const float trackValue = trackParameter != nullptr ? trackParameter->GetValueSystem() : parameter::NotConnected;
    const float track = parameter::IsSpecial(trackValue) ? 0.0f : map::PositiveWrap(trackValue);

@@ -224,7 +224,7 @@ TEST_F(MapIconFixture, OrientationButtonCyclesTheMapAndShowsItsLetter)
    EXPECT_EQ(touch(), panel::chart::MapOrientation::HeadingUp);
    EXPECT_EQ(touch(), panel::chart::MapOrientation::TrackingUp);
    EXPECT_EQ(touch(), panel::chart::MapOrientation::NorthUp);
-   m_clock.Advance(2500);
+   m_clock.Advance(2501); // past the freshness limit
    EXPECT_TRUE(icon.OnTouch(QPoint(10, 10)));
    EXPECT_EQ(m_map->GetOrientation(), panel::chart::MapOrientation::TrackingUp);
    EXPECT_EQ(maps.orientation, 0);

@@ -57,8 +57,7 @@ bool IsRotorRpm(const item::utils::ParIndTit& pit)
    if (pit.parameter == nullptr) {
       return false;
    }
-   const auto id = static_cast<unsigned int>(pit.parameter->GetId());
-   return id == 700 || id == 701;
+   return can::IsRotorRPM(pit.parameter->GetId());
 }
 
 bool IsThrottlePosition(const item::utils::ParIndTit& pit)

@@ -163,7 +163,7 @@ std::unique_ptr<AbstractBoxLayout> Factory::CreateGroup(Orientation orientation,
 
 std::unique_ptr<AbstractItem> Factory::CreateArc(const item::Inputs& inputs, const ParIndTit& pit)
 {
-   if (item::param::IsEngineRpm(pit.parameter->GetId())) {
+   if (can::IsEngineRPM(pit.parameter->GetId())) {
       return AtSize(std::make_unique<item::param::ArcEngRpmTotPos>(pit.parameter, *inputs.parameters, inputs.engine),
                     item::Kind::StripArc);
    }

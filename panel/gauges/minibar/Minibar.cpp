@@ -40,10 +40,10 @@ void Bar::SetRects(const QRect& outer, int topInset, int bottomInset)
 
 namespace {
 
-// A value as old as the freshness limit, or older, is crossed.
+// A value older than the freshness limit is crossed.
 bool IsStaleStamp(std::uint32_t stamp)
 {
-   return !common::IsFreshStampBelowLimit(stamp, common::GetTime());
+   return !common::IsFreshStamp(stamp, common::GetTime());
 }
 
 } // namespace

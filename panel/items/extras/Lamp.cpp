@@ -76,7 +76,7 @@ Lamp::Light Lamp::GetLight() const
 
 bool Lamp::IsCrossed() const
 {
-   return !common::IsFreshStampBelowLimit(m_parameter->GetTimeStamp(0), common::GetMonotonicMs());
+   return !common::IsFreshStamp(m_parameter->GetTimeStamp(0), common::GetMonotonicMs());
 }
 
 void Lamp::Draw(PainterGL* painter)

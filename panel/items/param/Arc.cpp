@@ -40,12 +40,6 @@ constexpr auto EngineTotalTime2 = can::Id::EngineTotalTime2;
 // The total time shows this long after a touch while the engine runs.
 constexpr std::uint32_t TotalTimeShowMs = 5000;
 
-bool IsRotorRpm(can::Id id)
-{
-   const auto v = static_cast<int>(id);
-   return v == 700 || v == 701;
-}
-
 bool IsEngineRunning(const vazu::engine::AbstractEngineSource* engine)
 {
    return engine != nullptr && engine->IsEngineRunning();
@@ -68,12 +62,6 @@ void DrawThrottle(PainterGL* painter, const parameter::Parameter& throttle,
 }
 
 } // namespace
-
-bool IsEngineRpm(can::Id id) noexcept
-{
-   const auto v = static_cast<int>(id);
-   return v >= 500 && v <= 503;
-}
 
 std::string FormatThrottle(const parameter::Parameter& throttle)
 {
@@ -221,7 +209,7 @@ DualArc::DualArc(const parameter::Parameter* first, const parameter::Parameter* 
 {
    SetAspectRatio(1.05f);
    SetEditable(true);
-   if (IsEngineRpm(first->GetId()) || IsRotorRpm(first->GetId())) {
+   if (can::IsEngineRPM(first->GetId()) || can::IsRotorRPM(first->GetId())) {
       m_totalTime = parameters.Find(can::Id::EngineTotalTime);
       m_throttle = parameters.Find(can::Id::ThrottlePosition);
    }
@@ -298,8 +286,8 @@ void DualArc::Draw(PainterGL* painter)
    DrawCross(painter, m_parameter, QRect(QPoint(0, 0), QPoint(half - 1, h - 1)));
    DrawCross(painter, m_second, QRect(QPoint(half, 0), QPoint(2 * half - 1, h - 1)));
    if (m_throttle != nullptr && m_throttle->IsFresh(0)) {
-      const QPointF at = IsEngineRpm(m_parameter->GetId()) ? QPointF(m_arc.x + 0.5f * m_arc.radius, m_arc.y)
-                                                           : QPointF(m_arc2.x - 0.5f * m_arc2.radius, m_arc2.y);
+      const QPointF at = can::IsEngineRPM(m_parameter->GetId()) ? QPointF(m_arc.x + 0.5f * m_arc.radius, m_arc.y)
+                                                                : QPointF(m_arc2.x - 0.5f * m_arc2.radius, m_arc2.y);
       DrawThrottle(painter, *m_throttle, m_engine, at);
    }
    if (m_totalTime != nullptr && !IsEngineRunning(m_engine)) {

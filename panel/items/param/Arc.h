@@ -98,8 +98,6 @@ private:
    Needle m_needle;
 };
 
-// An engine's RPM (ids 500 to 503): its arc shows total time and throttle.
-bool IsEngineRpm(can::Id id) noexcept;
 // "TP 45%": the throttle's short name and its value in percent.
 std::string FormatThrottle(const parameter::Parameter& throttle);
 // The engine's hours with their unit ("123.4 h"); "---" while stale.

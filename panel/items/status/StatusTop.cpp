@@ -83,10 +83,10 @@ pixmap::Id StatusPixmap(int id)
    return pixmap::Id{static_cast<std::uint32_t>(id)};
 }
 
-// A field's value as old as the freshness limit or older is crossed.
+// A field's value older than the freshness limit is crossed.
 bool IsFieldStale(const parameter::Parameter& parameter, std::uint32_t now)
 {
-   return !common::IsFreshStampBelowLimit(parameter.GetTimeStamp(0), now);
+   return !common::IsFreshStamp(parameter.GetTimeStamp(0), now);
 }
 
 std::string FormatHoursMinutes(int seconds)

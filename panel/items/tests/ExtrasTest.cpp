@@ -346,7 +346,7 @@ TEST(LampItem, PlacesLampAndLabelBySideAndIsCrossedFrom2500Ms)
       EXPECT_EQ(lamp.GetName(), QStringLiteral("OAT"));
    }
    const Lamp lamp(&p, Lamp::TextPos::Above, 0.9f);
-   clock.Advance(2499);
+   clock.Advance(2500);
    EXPECT_FALSE(lamp.IsCrossed());
    clock.Advance(1);
    EXPECT_TRUE(lamp.IsCrossed());
@@ -366,7 +366,7 @@ TEST_F(ExtrasFamily, LampShowsItsLightAndName)
       Feed feed;
       feed.Set(c.value);
       if (!c.fresh) {
-         feed.stamp -= 2500;
+         feed.stamp -= 2501;
       }
       parameter::Parameter p = testsupport::MakeParameter(can::Id::UserSwitch1, Function::Generic, feed);
       p.SetName(parameter::NameLength::Short, "USW");

@@ -226,7 +226,7 @@ TEST_F(OptionsPanelTest, EngineUnitVersionIsChecked)
    services.engine->hardware = 0x20;
    panel->HandleRilo();
    ASSERT_EQ(dialogs.size(), 1u);
-   EXPECT_EQ(dialogs.front(), "dialog::DialogRilo");
+   EXPECT_EQ(dialogs.front(), "dialog::engine::DialogRilo");
    services.engine.reset();
    panel->HandleTank();
    EXPECT_EQ(Messages().back(), "RILO is not detected.");
