@@ -74,20 +74,30 @@ QString NetworkToolsShown(const QByteArray& raw)
 void NetworkToolsJoin(const QString& name, const QString& addAnswer)
 {
    std::vector<QStringList> calls;
+   QByteArray fed;
    Supplicant supplicant(
       [&](const QString& command, const QStringList& arguments) {
          calls.push_back(QStringList{command} + arguments);
          return command == QLatin1String("add_network") ? addAnswer : QString();
       },
-      nullptr);
+      nullptr, [&](const QByteArray& commands) {
+         fed += commands;
+         return QString();
+      });
    const QString why = supplicant.AddNetwork(name, QStringLiteral("password1"));
    FUZZ_CHECK(!calls.empty() && calls.front() == QStringList{QStringLiteral("add_network")});
    if (!why.isEmpty()) {
-      FUZZ_CHECK(calls.size() == 1);
+      FUZZ_CHECK(calls.size() == 1 && fed.isEmpty());
       return;
    }
-   FUZZ_CHECK(calls.size() == 5);
+   // The password goes on the client's standard input, never on a command
+   // line.
+   FUZZ_CHECK(calls.size() == 4);
    FUZZ_CHECK(calls[1].size() == 4 && calls[1][2] == QLatin1String("ssid") && NetworkToolsIsHex(calls[1][3]));
+   FUZZ_CHECK(fed.endsWith(" psk \"password1\"\n") && fed.count('\n') == 1);
+   for (const QStringList& call : calls) {
+      FUZZ_CHECK(!call.join(QLatin1Char(' ')).contains(QLatin1String("password1")));
+   }
 }
 
 } // namespace
