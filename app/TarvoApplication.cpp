@@ -1,6 +1,7 @@
 #include "app/TarvoApplication.h"
 
 #include "app/ApplicationServices.h"
+#include "app/BlockingWait.h"
 #include "app/CanLosses.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
@@ -278,6 +279,9 @@ void TarvoApplication::Initialize()
    m_model->SetSlave(m_board.IsSlave());
    m_modelHost = std::make_unique<ApplicationModelHost>(*this);
    m_model->SetHost(m_modelHost.get());
+   // A stick's mount or unmount that waits keeps the screen alive, as a
+   // blocking bus transfer does.
+   fs.SetWaitingCallback(&tarvo::ProcessEventsWhileWaiting);
    // Write-access failures of the partitions reach the pilot.
    fs.SetMessageSink([this](const std::string& text) {
       if (m_model) {

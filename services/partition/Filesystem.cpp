@@ -8,11 +8,15 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <mntent.h>
+#include <mutex>
 #include <sstream>
 #include <sys/mount.h>
+#include <thread>
 #include <unistd.h>
 
 namespace core {
@@ -39,6 +43,12 @@ std::string MtabPath()
 {
    return common::RootedPath("/etc/mtab");
 }
+
+// One stick: its kernel steps never overlap.
+std::mutex g_stickSteps;
+
+// How often the waiting callback runs while a stick step is pending.
+constexpr std::chrono::milliseconds WaitingPeriod{1};
 
 } // namespace
 
@@ -135,12 +145,33 @@ void Filesystem::CheckMountpoint(const Partition& partition)
    std::filesystem::create_directories(partition.mountPoint, ec);
 }
 
+template <typename Step>
+auto Filesystem::RunKernelStep(const Partition& p, Step step) const -> decltype(step())
+{
+   if (p.type != Type::Usb) {
+      return step();
+   }
+   std::packaged_task<decltype(step())()> task([&step] {
+      const std::lock_guard lock(g_stickSteps);
+      return step();
+   });
+   auto result = task.get_future();
+   std::thread worker(std::move(task));
+   if (m_waiting) {
+      while (result.wait_for(WaitingPeriod) != std::future_status::ready) {
+         m_waiting();
+      }
+   }
+   worker.join();
+   return result.get();
+}
+
 bool Filesystem::KernelMount(const Partition& p, bool readWrite, bool remount, const std::string& options) const
 {
    m_remounts.push_back(Remount{p.type, readWrite});
    m_calls.push_back(MountCall{p.type, readWrite, remount, options});
    if (!m_onBoard) {
-      const bool ok = m_remount(p, readWrite);
+      const bool ok = RunKernelStep(p, [this, &p, readWrite] { return m_remount(p, readWrite); });
       if (ok) {
          SetTableEntry(p, true, readWrite);
       }
@@ -153,9 +184,11 @@ bool Filesystem::KernelMount(const Partition& p, bool readWrite, bool remount, c
    if (remount) {
       flags |= MS_REMOUNT;
    }
-   return ::mount(p.device.c_str(), p.mountPoint.c_str(), p.fsType.c_str(), flags,
-                  options.empty() ? nullptr : options.c_str())
-       == 0;
+   return RunKernelStep(p, [&p, flags, &options] {
+      return ::mount(p.device.c_str(), p.mountPoint.c_str(), p.fsType.c_str(), flags,
+                     options.empty() ? nullptr : options.c_str())
+          == 0;
+   });
 }
 
 // Off the board: the rooted mount table follows the recorded mounts.
@@ -190,13 +223,11 @@ bool Filesystem::Unmount(Type type) const
    if (!IsMounted(type)) {
       return false;
    }
-   ::sync();
-   int error = 0;
-   if (m_onBoard) {
-      if (::umount2(p.mountPoint.c_str(), MNT_DETACH) != 0) {
-         error = errno;
-      }
-   } else {
+   const int error = RunKernelStep(p, [this, &p] {
+      ::sync();
+      return m_onBoard && ::umount2(p.mountPoint.c_str(), MNT_DETACH) != 0 ? errno : 0;
+   });
+   if (!m_onBoard) {
       SetTableEntry(p, false, false);
    }
    if (error != 0) {

@@ -24,6 +24,15 @@ namespace core {
 // recorded, answered by the remount function (true unless a test says
 // otherwise), and kept in the rooted /etc/mtab, so the mounted check
 // follows what the program did. GUI thread only.
+//
+// The USB stick's kernel steps (the mount, or the remount function off the
+// board; the sync and the unmount) run on a worker thread: a stick that does
+// not answer holds them for as long as the kernel's error handling takes.
+// Meanwhile the calling thread runs the waiting callback over and over (the
+// display's processes its pending events, so the instruments keep drawing);
+// without one it simply waits. The caller gets the result as before. The
+// stick's kernel steps never overlap, even when a mount is asked from an
+// event processed while another one waits.
 class Filesystem
 {
 public:
@@ -68,6 +77,8 @@ public:
    using RemountFunction = std::function<bool(const Partition&, bool readWrite)>;
    // Where the messages to the pilot go (a pop-up in the program).
    using MessageSink = std::function<void(const std::string&)>;
+   // Run while the stick's kernel steps are pending; see above.
+   using WaitingCallback = std::function<void()>;
 
    explicit Filesystem(const update::ModelData& board);
 
@@ -94,6 +105,7 @@ public:
    void SetDevice(Type type, std::string device);
 
    void SetMessageSink(MessageSink sink) { m_messages = std::move(sink); }
+   void SetWaitingCallback(WaitingCallback waiting) { m_waiting = std::move(waiting); }
    void PostMessage(const std::string& text) const;
 
 private:
@@ -103,12 +115,17 @@ private:
    bool Mount(Type type, bool readWrite) const;
    static void CheckMountpoint(const Partition& partition);
    bool KernelMount(const Partition& partition, bool readWrite, bool remount, const std::string& options) const;
+   // Runs `step` on a worker for the stick, directly for the board's own
+   // partitions, and returns its result.
+   template <typename Step>
+   auto RunKernelStep(const Partition& partition, Step step) const -> decltype(step());
    void SetTableEntry(const Partition& partition, bool mounted, bool readWrite) const;
 
    std::array<Partition, TypeCount> m_partitions;
    bool m_onBoard;
    RemountFunction m_remount;
    MessageSink m_messages;
+   WaitingCallback m_waiting;
    mutable std::vector<Remount> m_remounts;
    mutable std::vector<MountCall> m_calls;
    // Guards alive per partition: the last one to go remounts read-only.

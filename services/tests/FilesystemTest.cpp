@@ -4,16 +4,24 @@
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
 
+#include "services/tests/support/NetworkFakes.h"
 #include "services/tests/support/Programs.h"
+
+#include <QMetaObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -188,6 +196,79 @@ TEST_F(FilesystemTest, GuardsPostTheirFailuresAndTheLastOneEndsReadOnly)
    EXPECT_EQ(posted, (std::vector<std::string>{"Error: Mount RO (" + Point(T::Maps) + ") failed."}));
    testing::internal::GetCapturedStdout();
    testing::internal::GetCapturedStderr();
+}
+
+// A stick that does not answer holds only the worker that mounts it: the
+// thread that asked goes on with its queued calls and timer ticks through
+// the waiting callback, and gets the stick's answer and log line once it
+// comes. The stick's answer is released from a tick.
+TEST_F(FilesystemTest, AStickThatDoesNotAnswerLeavesTheCallingThreadItsEvents)
+{
+   networktest::CoreApp();
+   const std::thread::id caller = std::this_thread::get_id();
+   std::mutex mutex;
+   std::condition_variable answered;
+   bool released = false;
+   bool answer = false;
+   std::thread::id stepThread;
+   table->SetRemountFunction([&](const Filesystem::Partition& p, bool) {
+      if (p.type != T::Usb) {
+         return true;
+      }
+      std::unique_lock lock(mutex);
+      stepThread = std::this_thread::get_id();
+      // Only a broken wait gets here without a release: it fails, not hangs.
+      return answered.wait_for(lock, std::chrono::seconds(20), [&] { return released; }) && answer;
+   });
+   int waits = 0;
+   table->SetWaitingCallback([&] {
+      ++waits;
+      QCoreApplication::processEvents();
+   });
+   for (const bool works : {false, true}) {
+      SCOPED_TRACE(works);
+      {
+         const std::lock_guard lock(mutex);
+         released = false;
+         answer = works;
+      }
+      bool queued = false;
+      int ticks = 0;
+      QMetaObject::invokeMethod(
+         QCoreApplication::instance(), [&] { queued = true; }, Qt::QueuedConnection);
+      QTimer timer;
+      timer.setInterval(1);
+      QObject::connect(&timer, &QTimer::timeout, [&] {
+         if (++ticks >= 3 && queued) {
+            const std::lock_guard lock(mutex);
+            released = true;
+            answered.notify_all();
+         }
+      });
+      timer.start();
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      const bool mounted = table->TryMountRW(T::Usb);
+      const std::string out = testing::internal::GetCapturedStdout();
+      const std::string err = testing::internal::GetCapturedStderr();
+      timer.stop();
+      EXPECT_TRUE(queued);
+      EXPECT_GE(ticks, 3);
+      EXPECT_NE(stepThread, caller);
+      EXPECT_EQ(mounted, works);
+      EXPECT_EQ(table->IsMounted(T::Usb), works);
+      if (works) {
+         EXPECT_EQ(out, "(Re)Mounted " + Point(T::Usb) + " as RW.\n");
+      } else {
+         EXPECT_EQ(err, "Mount RW " + table->GetPartition(T::Usb).device + " to " + Point(T::Usb) + " failed.\n");
+      }
+   }
+   // The unmount's sync goes the same way and answers as before.
+   testing::internal::CaptureStdout();
+   EXPECT_TRUE(table->Unmount(T::Usb));
+   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unmounting " + Point(T::Usb) + " ... Done.\n");
+   EXPECT_FALSE(table->IsMounted(T::Usb));
+   EXPECT_GT(waits, 0);
 }
 
 TEST_F(FilesystemTest, FormatOfTheUsbStickUnmountsItAndStartsNothing)
