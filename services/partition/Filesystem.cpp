@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <sys/mount.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -156,7 +157,15 @@ auto Filesystem::RunKernelStep(const Partition& p, Step step) const -> decltype(
       return step();
    });
    auto result = task.get_future();
-   std::thread worker(std::move(task));
+   std::thread worker;
+   try {
+      worker = std::thread([&task] { task(); });
+   } catch (const std::system_error& error) {
+      // No thread to be had: the step runs here, as it always did.
+      TARVO_WARN(services, "Filesystem: no worker thread ({}); the stick waits on the calling thread.", error.what());
+      task();
+      return result.get();
+   }
    if (m_waiting) {
       while (result.wait_for(WaitingPeriod) != std::future_status::ready) {
          m_waiting();
