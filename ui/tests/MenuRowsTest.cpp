@@ -36,6 +36,26 @@ protected:
       return QIcon(p);
    }
 
+   static QStyleOptionViewItem Option(int pixels)
+   {
+      QStyleOptionViewItem option;
+      option.font = Font(pixels);
+      option.fontMetrics = QFontMetrics(option.font);
+      return option;
+   }
+
+   // A row with a blue icon and these texts.
+   static void Fill(MenuItemBase& row, menu::ItemType rowType, const char* title, const char* infoTop,
+                    const char* description = "", const char* infoBottom = "")
+   {
+      row.SetType(rowType);
+      row.SetIcon(Solid(Qt::blue));
+      row.SetTitle(QString::fromLatin1(title));
+      row.SetDescription(QString::fromLatin1(description));
+      row.SetInfoTop(QString::fromLatin1(infoTop));
+      row.SetInfoBottom(QString::fromLatin1(infoBottom));
+   }
+
    // Paints one row into a white image the size of the rectangle.
    QImage Paint(MenuItemBase& row, const QRect& rect, int pixels = 20)
    {
@@ -218,16 +238,11 @@ TEST_F(MenuRows, ARowIsWideEnoughForItsWholeTitle)
    const Case cases[] = {{type::EditValue, ""},  {type::EditValueIcon, ""}, {type::Command, ""},
                          {type::Toggle, ""},     {type::InfoIcon, "12.5 km"}, {type::EditValue, "Takeoff"}};
    const int pixels = 20;
-   QStyleOptionViewItem option;
-   option.font = Font(pixels);
-   option.fontMetrics = QFontMetrics(option.font);
+   const QStyleOptionViewItem option = Option(pixels);
    for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << std::hex << c.type << " " << c.infoTop);
       MenuItemBase row;
-      row.SetType(c.type);
-      row.SetIcon(Solid(Qt::blue));
-      row.SetTitle(QStringLiteral("Service access password"));
-      row.SetInfoTop(QString::fromLatin1(c.infoTop));
+      Fill(row, c.type, "Service access password", c.infoTop);
       const QSize size = m_painter.GetSize(&row, option);
       const QImage wide = Paint(row, QRect(0, 0, 2000, size.height()), pixels);
       const QImage fitted = Paint(row, QRect(QPoint(0, 0), size), pixels);
@@ -270,18 +285,11 @@ TEST_F(MenuRows, TextsTooLongForTheirRoomShrinkBeforeTheyAreCut)
       {type::SplitLabel, "In1 - Pitch trim pos", "On", "", "", 0.75},
    };
    const int pixels = 20;
-   QStyleOptionViewItem option;
-   option.font = Font(pixels);
-   option.fontMetrics = QFontMetrics(option.font);
+   const QStyleOptionViewItem option = Option(pixels);
    for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << std::hex << c.type << " " << c.title);
       MenuItemBase row;
-      row.SetType(c.type);
-      row.SetIcon(Solid(Qt::blue));
-      row.SetTitle(QString::fromLatin1(c.title));
-      row.SetDescription(QString::fromLatin1(c.description));
-      row.SetInfoTop(QString::fromLatin1(c.infoTop));
-      row.SetInfoBottom(QString::fromLatin1(c.infoBottom));
+      Fill(row, c.type, c.title, c.infoTop, c.description, c.infoBottom);
       // The width the row needs at the full font, or for a split label its
       // two texts side by side.
       int need = m_painter.GetSize(&row, option).width();
