@@ -155,7 +155,7 @@ void Installer::InstallZuk(const QString& path, QWidget* parent, Source source, 
    const std::filesystem::path& folder = env.paths->Get(*destinationKind);
    const Filesystem::Type partition = env.paths->GetFileSystemType(*destinationKind);
    MountInternalStorageRW(partition, env); // a failure has said so; the writes then fail on their own
-   RemoveLeftoversIn(folder);
+   RemoveLeftoversIn(folder, update::ReplacingFile::FindLeftovers(folder));
    const std::optional<update::SpaceBudget> budget = Room(path, folder, partition, env);
    if (!budget) {
       MountInternalStorageRO(partition, env);
@@ -189,7 +189,7 @@ bool Installer::InstallLibraries(const QString& path, QWidget* parent, const Env
       return false;
    }
    const std::filesystem::path& folder = env.paths->Get(Path::Program);
-   RemoveLeftoversIn(folder);
+   RemoveLeftoversIn(folder, update::ReplacingFile::FindLeftovers(folder));
    const std::optional<update::SpaceBudget> budget = Room(path, folder, partition, env);
    if (!budget) {
       return false;
@@ -209,11 +209,11 @@ std::optional<update::SpaceBudget> Installer::Room(const QString& path, const st
    // cannot be read.
    const update::SpaceFigures figures =
       env.space ? env.space(partition) : update::ReadSpaceFigures(folder).value_or(update::SpaceFigures{});
-   const std::uintmax_t free = figures.GetFreeBytes();
-   const std::uintmax_t available = free > SpaceReserve ? free - SpaceReserve : 0;
+   const update::SpaceBudget budget(figures);
+   const std::uintmax_t available = budget.GetLeftBytes();
    const auto size = static_cast<std::uintmax_t>(QFileInfo(path).size());
    if (size <= available) {
-      return update::SpaceBudget(figures);
+      return budget;
    }
    Post(env, fmt::format("Not enough space to process file \n{} \nNeeded {}, available {}.", path.toStdString(),
                          common::FormatBytesSize(static_cast<std::int64_t>(size)),
@@ -221,10 +221,11 @@ std::optional<update::SpaceBudget> Installer::Room(const QString& path, const st
    return std::nullopt;
 }
 
-std::size_t Installer::RemoveLeftoversIn(const std::filesystem::path& folder)
+std::size_t Installer::RemoveLeftoversIn(const std::filesystem::path& folder,
+                                         const std::vector<std::filesystem::path>& found)
 {
    std::size_t removed = 0;
-   for (const std::filesystem::path& file : update::ReplacingFile::FindLeftovers(folder)) {
+   for (const std::filesystem::path& file : found) {
       std::error_code ec;
       if (std::filesystem::remove(file, ec)) {
          ++removed;
@@ -252,12 +253,13 @@ std::size_t Installer::RemoveLeftovers(const Environment& env)
    for (const Path kind : {Path::Map, Path::Database, Path::Writable, Path::Program}) {
       const std::filesystem::path& folder = env.paths->Get(kind);
       // Looked for read-only: a partition is made writable only to remove.
-      if (update::ReplacingFile::FindLeftovers(folder).empty()) {
+      const std::vector<std::filesystem::path> found = update::ReplacingFile::FindLeftovers(folder);
+      if (found.empty()) {
          continue;
       }
       const Filesystem::Type partition = env.paths->GetFileSystemType(kind);
       if (MountInternalStorageRW(partition, env)) {
-         removed += RemoveLeftoversIn(folder);
+         removed += RemoveLeftoversIn(folder, found);
       }
       MountInternalStorageRO(partition, env);
    }

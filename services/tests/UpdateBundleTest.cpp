@@ -198,6 +198,20 @@ TEST_F(UpdateFileExtractTest, DamagedOrHostileBundlesStopAtTheirRecord)
    Patch(big, 64 + 16 + 2 + 1, std::string("\xff\xff\xff\x7f", 4));
    EXPECT_EQ(extract.Extract(path(big), path(dir / "big")), Error::Read);
 
+   // A record cut short, or with a size beyond the file, makes no folder
+   // for its file.
+   const std::size_t sizeAt = 64 + 16 + 2 + 5;
+   for (const bool cut : {true, false}) {
+      const fs::path nested = Make("zuk", "--type 100 sub/a=src/a");
+      if (cut) {
+         fs::resize_file(nested, sizeAt + 2);
+      } else {
+         Patch(nested, sizeAt, std::string("\xff\xff\xff\x7f", 4));
+      }
+      EXPECT_EQ(extract.Extract(path(nested), path(dir / "nested")), Error::Read) << cut;
+      EXPECT_FALSE(fs::exists(dir / "nested" / "sub")) << cut;
+   }
+
    // No records: the folder is made and the run succeeds.
    const fs::path empty = Make("zuk", "--type 100");
    update::UpdateFileExtract fresh;

@@ -166,18 +166,6 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
          TARVO_WARN(services, "Extract: refused the name '{}' outside the destination", name);
          return Error::InvalidName;
       }
-      // The real place, checked before anything is opened: a folder link
-      // already in the destination must not carry the file out of it.
-      const std::filesystem::path wanted = std::filesystem::path(folder.toStdString()) / name;
-      const PreparedTarget prepared = PrepareTarget(wanted, folder.toStdString(), 0777, &budget);
-      if (prepared.noRoom) {
-         TARVO_WARN(services, "Extract: no room for the folder of {}", name);
-         return Error::NoSpace;
-      }
-      const std::filesystem::path& target = prepared.path;
-      if (target.empty()) {
-         TARVO_WARN(services, "Extract: mkpath failed {}", wanted.parent_path().string());
-      }
       std::uint8_t sizeBytes[4];
       if (!ReadExactly(file, sizeBytes, 4)) {
          return Error::Read;
@@ -208,13 +196,22 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
          TARVO_WARN(services, "Exctract: Invalid MD5 hash");
          return Error::InvalidMD5;
       }
+      // The real place, checked before anything is opened: a folder link
+      // already in the destination must not carry the file out of it. Its
+      // folders are made only for a record read whole and checked.
+      const std::filesystem::path wanted = std::filesystem::path(folder.toStdString()) / name;
+      const PreparedTarget target = PrepareTarget(wanted, folder.toStdString(), 0777, &budget);
+      if (target.noRoom) {
+         TARVO_WARN(services, "Extract: no room for the folder of {}", name);
+         return Error::NoSpace;
+      }
       // Written aside and renamed over the old file: what stood at the name
       // (a link, another name of a file elsewhere) is replaced, never
       // written through, and a failure leaves no cut file. A folder at the
       // name is a target that cannot be opened.
       ReplacingFile out;
       out.SetSync(m_sync);
-      if (target.empty() || !out.Open(target)) {
+      if (target.path.empty() || !out.Open(target.path)) {
          TARVO_WARN(services, "Failed to open the {} file.", wanted.string());
          return Error::WriteOpen;
       }
