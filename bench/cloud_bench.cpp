@@ -17,9 +17,9 @@
 #include "logger/tests/support/FlightRing.h"
 #include "online/cloud/CloudPacking.h"
 #include "online/cloud/MqttLink.h"
+#include "services/cloud/CloudMessages.h"
 
 #include "OffscreenApplication.h"
-#include "services/cloud/CloudMessages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,9 +31,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -162,6 +163,7 @@ void BM_TickWhileBrokerLookupHangs(benchmark::State& state)
    state.counters["longest_tick_of_tick"] = longest / TickMs;
 }
 BENCHMARK(BM_TickWhileBrokerLookupHangs)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 // Resident memory of this process in bytes (0 when unknown).
 double ResidentBytes()
 {

@@ -202,10 +202,9 @@ bool MqttLink::Connect(const Login& login)
    return true;
 }
 
-void MqttLink::Run(const std::shared_ptr<Session>& session)
+// The thread's own share: the session outlives a link that let it go.
+void MqttLink::Run(const std::shared_ptr<Session> s)
 {
-   // The thread's own share: the session outlives a link that let it go.
-   const std::shared_ptr<Session> s = session;
    const Login& login = s->login;
    std::string warning;
    const std::string unknown = s->lookup ? s->lookup(login.host) : std::string();

@@ -78,7 +78,7 @@ Q_SIGNALS:
 
 private:
    struct Session;
-   static void Run(const std::shared_ptr<Session>& session);
+   static void Run(std::shared_ptr<Session> s);
 
    // Queued from the connection's thread.
    void OnConnected();

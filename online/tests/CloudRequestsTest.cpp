@@ -8,6 +8,7 @@
 
 #include "can/tests/support/TestFolder.h"
 #include "foundation/io/HalfFloat.h"
+#include "foundation/tests/support/Occurrences.h"
 #include "logger/tests/support/LogbookRig.h"
 #include "services/cloud/CloudEvents.h"
 #include "ui/tests/support/WidgetApp.h"
@@ -200,8 +201,6 @@ TEST_F(CloudRequestsTest, MessagesGoToTheHostRoutesAreChecked)
    EXPECT_EQ(checklist->GetTitle(), "Pre-flight");
 }
 
-// The terminal's start: its literal reply, and the working folder it sets,
-// which the following status request reports.
 TEST_F(CloudRequestsTest, AFloodOfRoutesLogsAFewLinesThatCountTheRest)
 {
    Start();
@@ -212,17 +211,12 @@ TEST_F(CloudRequestsTest, AFloodOfRoutesLogsAFewLinesThatCountTheRest)
       EXPECT_EQ(Request(route), "{}");
    }
    const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-   const auto count = [&](const std::string& what) {
-      int n = 0;
-      for (std::size_t at = printed.find(what); at != std::string::npos; at = printed.find(what, at + 1)) {
-         ++n;
-      }
-      return n;
-   };
-   EXPECT_EQ(count("Route received"), 3) << printed;
-   EXPECT_EQ(count("Route JSON size"), 3) << printed;
+   EXPECT_EQ(testsupport::Occurrences(printed, "Route received"), 3u) << printed;
+   EXPECT_EQ(testsupport::Occurrences(printed, "Route JSON size"), 3u) << printed;
 }
 
+// The terminal's start: its literal reply, and the working folder it sets,
+// which the following status request reports.
 TEST_F(CloudRequestsTest, TermInfoSetsTheWorkingFolder)
 {
    settings.remoteCommands = true;
