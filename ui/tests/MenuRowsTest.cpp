@@ -235,8 +235,8 @@ TEST_F(MenuRows, ARowIsWideEnoughForItsWholeTitle)
       menu::ItemType type;
       const char* infoTop;
    };
-   const Case cases[] = {{type::EditValue, ""},  {type::EditValueIcon, ""}, {type::Command, ""},
-                         {type::Toggle, ""},     {type::InfoIcon, "12.5 km"}, {type::EditValue, "Takeoff"}};
+   const Case cases[] = {{type::EditValue, ""}, {type::EditValueIcon, ""},   {type::Command, ""},
+                         {type::Toggle, ""},    {type::InfoIcon, "12.5 km"}, {type::EditValue, "Takeoff"}};
    const int pixels = 20;
    const QStyleOptionViewItem option = Option(pixels);
    for (const Case& c : cases) {
@@ -320,11 +320,7 @@ TEST_F(MenuRows, TextsTooLongForTheirRoomShrinkBeforeTheyAreCut)
 TEST_F(MenuRows, ALongInfoKeepsToItsHalfAndLeavesTheTitle)
 {
    MenuItemBase row;
-   row.SetType(type::InfoIcon);
-   row.SetIcon(Solid(Qt::blue));
-   row.SetTitle(QStringLiteral("Unitsim"));
-   row.SetDescription(QStringLiteral("Unitsim.zuk"));
-   row.SetInfoTop(QStringLiteral("Vector map 13.80,45.60,15.20,46.90, levels 4-12, 18342 tiles"));
+   Fill(row, type::InfoIcon, "Unitsim", "Vector map 13.80,45.60,15.20,46.90, levels 4-12, 18342 tiles", "Unitsim.zuk");
    const int pixels = 20;
    const QRect rect(0, 0, 400, 46);
    const auto layout = DefaultMenuItemPainter::MakeLayout(type::InfoIcon, rect, pixels);

@@ -137,9 +137,10 @@ void DoubleSpinBox::FitText()
       m_edit->setFont(font);
       return;
    }
+   const QFontMetrics metrics(font);
    int widest = 0;
    for (const double v : {minimum(), maximum(), value()})
-      widest = std::max(widest, QFontMetrics(font).horizontalAdvance(textFromValue(v)));
+      widest = std::max(widest, metrics.horizontalAdvance(textFromValue(v)));
    if (widest > room)
       font.setPixelSize(std::max(size * 3 / 5, size * room / widest));
    m_edit->setFont(font);

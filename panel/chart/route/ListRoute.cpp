@@ -37,7 +37,6 @@ constexpr std::uint32_t IconOf(icon::Id id)
 RouteEntry::RouteEntry(std::string_view name, std::uint32_t icon, int index, std::string bearing, std::string distance,
                        std::string times)
    : ListEntryBase(common::TruncateUtf8(name, MaxText), icon, index, true, 1.0f),
-     m_iconId(icon),
      m_bearing(std::move(bearing)),
      m_distance(std::move(distance)),
      m_times(std::move(times))
@@ -91,7 +90,7 @@ void RouteEntry::Draw(PainterGL* painter) const
    const float h = static_cast<float>(GetHeight());
    painter->AddArea(QRectF(1, 1, w - 2, h - 2), 0xB4000000u);
    const panel::item::EntryLayout layout = GetLayout(panel::item::GetTextWidth(painter));
-   panel::item::DrawListIcon(painter, m_iconId, layout.icon);
+   panel::item::DrawListIcon(painter, GetIconId(), layout.icon);
    const QColor colour(250, 250, 250);
    for (const panel::item::EntryText& t : layout.texts) {
       painter->SetFont(t.size, colour, 1.0f, colour, -1.0f);
@@ -153,7 +152,7 @@ void RouteSummaryEntry::Draw(PainterGL* painter) const
 }
 
 RouteAddEntry::RouteAddEntry(std::string text, std::uint32_t icon)
-   : ListEntryBase(std::move(text), icon, Index, false, 1.0f), m_iconId(icon)
+   : ListEntryBase(std::move(text), icon, Index, false, 1.0f)
 {
 }
 

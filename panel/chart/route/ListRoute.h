@@ -40,10 +40,8 @@ public:
    const std::string& GetBearing() const noexcept { return m_bearing; }
    const std::string& GetDistance() const noexcept { return m_distance; }
    const std::string& GetTimes() const noexcept { return m_times; }
-   std::uint32_t GetIcon() const noexcept { return m_iconId; }
 
 private:
-   std::uint32_t m_iconId;
    std::string m_bearing;
    std::string m_distance;
    std::string m_times;
@@ -80,10 +78,6 @@ public:
    RouteAddEntry(std::string text, std::uint32_t icon);
 
    int GetHeight() const override;
-   std::uint32_t GetIcon() const noexcept { return m_iconId; }
-
-private:
-   std::uint32_t m_iconId;
 };
 
 // The "Route" tab of the route editor: the edited route as a list with a

@@ -94,9 +94,9 @@ protected:
       for (const auto& e : list.GetEntries()) {
          std::uint32_t icon = 0;
          if (const auto* r = dynamic_cast<const re::RouteEntry*>(e.get()))
-            icon = r->GetIcon();
+            icon = r->GetIconId();
          else if (const auto* a = dynamic_cast<const re::RouteAddEntry*>(e.get()))
-            icon = a->GetIcon();
+            icon = a->GetIconId();
          texts.push_back(e->GetText() + ":" + std::to_string(icon));
       }
       return texts;
@@ -422,8 +422,8 @@ TEST_F(ListRouteTest, ImportedGpxRouteAppearsInTheList)
    EXPECT_TRUE(list->RebuildIfChanged());
    const std::string takeoff = std::to_string(Takeoff);
    EXPECT_EQ(Entries(*list),
-             (std::vector<std::string>{"S\xE4ntis?Gruy\xE8re:0", "LSZH:" + takeoff,
-                                       "LSZB:" + std::to_string(Between), "LSGG:" + std::to_string(Glide)}));
+             (std::vector<std::string>{"S\xE4ntis?Gruy\xE8re:0", "LSZH:" + takeoff, "LSZB:" + std::to_string(Between),
+                                       "LSGG:" + std::to_string(Glide)}));
 }
 
 class ListRouteDrawTest : public itemtest::PixelProbe
