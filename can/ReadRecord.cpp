@@ -54,7 +54,23 @@ ReadRecord::~ReadRecord()
 void ReadRecord::Note(ValueKey key, std::uint32_t raw) noexcept
 {
    ReadRecord* r = t_open;
-   if (r != nullptr && key != 0 && r->m_reads.size() < r->m_reads.capacity()) {
+   if (r == nullptr || key == 0) {
+      return;
+   }
+   // A change counter is noted by every getter of its source, many times a
+   // frame: a note at the count noted last adds no entry, so that the reads
+   // of the store still find room.
+   if (common::ChangeCount::IsCounterKey(key)) {
+      const unsigned int slot = (key >> common::ChangeCount::KeyShift) - 1u;
+      const std::uint32_t bit = 1u << slot;
+      std::uint32_t& count = r->m_counterCounts[slot];
+      if ((r->m_countersNoted & bit) != 0 && count == raw) {
+         return;
+      }
+      r->m_countersNoted |= bit;
+      count = raw;
+   }
+   if (r->m_reads.size() < r->m_reads.capacity()) {
       const std::uint32_t read = r->m_oneRead > 0 ? r->m_readCount : ++r->m_readCount;
       r->m_reads.push_back(Read{key, raw, read});
    }
@@ -142,6 +158,7 @@ ReadRecord::Shown ReadRecord::Take(std::size_t keyCount)
    shown.signature = mixed ? ~signature.Get() : signature.Get();
    m_reads.clear();
    m_rooms.clear();
+   m_countersNoted = 0;
    return shown;
 }
 

@@ -2,6 +2,7 @@
 
 #include "can/Id.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -112,6 +113,10 @@ private:
    };
 
    std::vector<Read> m_reads;
+   // The change counters noted since the last Take (bit n for the key
+   // (n + 1) << 11) and the count each was last noted at.
+   std::uint32_t m_countersNoted = 0;
+   std::array<std::uint32_t, 32> m_counterCounts{};
    std::uint32_t m_readCount = 0;
    int m_oneRead = 0; // OneReads open
    std::vector<std::pair<ValueKey, float>> m_rooms;

@@ -1,6 +1,7 @@
 #include "can/DirectNOD.h"
 
 #include "can/ReadRecord.h"
+#include "foundation/parallel/ChangeCount.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +361,35 @@ TEST(DirectNODTest, AValueReadWithRoomAsksOnlyOnceItLeavesIt)
    const can::ReadRecord::Shown shown = record.Take(nod.GetUsedCount());
    EXPECT_TRUE(shown.tolerated.empty());
    EXPECT_EQ(shown.keys, std::vector<can::ValueKey>{oil});
+}
+
+// A source outside the store is read by each of its getters, many times a
+// frame: its count is kept once, and the store's reads after them still
+// count; a count that changed within the frame asks for the next one.
+TEST(DirectNODTest, ManyReadsOfAChangeCounterLeaveRoomForTheStoresReads)
+{
+   DirectNOD nod;
+   nod.Store(can::Id::OilTemperature, 0, StampedAt(80.0f, 0));
+   const can::ValueKey oil = can::MakeValueKey(can::Id::OilTemperature, 0);
+   common::ChangeCount counter;
+   ASSERT_NE(counter.GetKey(), 0);
+   can::ReadRecord record;
+   for (int i = 0; i < 5000; ++i) {
+      counter.Note();
+   }
+   nod.Get(can::Id::OilTemperature);
+   const can::ReadRecord::Shown shown = record.Take(nod.GetUsedCount());
+   EXPECT_EQ(shown.keys, (std::vector<can::ValueKey>{oil, counter.GetKey()}));
+   EXPECT_EQ(nod.Sign(shown.keys), shown.signature);
+
+   counter.Note();
+   counter.Bump();
+   counter.Note();
+   counter.Note();
+   nod.Get(can::Id::OilTemperature);
+   const can::ReadRecord::Shown mixed = record.Take(nod.GetUsedCount());
+   EXPECT_EQ(mixed.keys, (std::vector<can::ValueKey>{oil, counter.GetKey()}));
+   EXPECT_NE(nod.Sign(mixed.keys), mixed.signature);
 }
 
 // Only the innermost open record of the reading thread takes the notes.

@@ -97,30 +97,22 @@ void GNSS::Update(const can::DirectNOD& store)
    }
 }
 
-namespace {
-
-// Any step of a value that is no number counts too.
-bool Beyond(float a, float b, float step) noexcept
-{
-   return !(std::abs(a - b) < step);
-}
-
-} // namespace
-
 bool GNSS::HasChanged(const Counted& counted, const Bank& bank) noexcept
 {
+   using common::ChangeCount;
    return counted.status != bank.GetStatus().value || counted.fresh != bank.IsFresh()
-       || counted.valid != bank.IsValid() || Beyond(counted.groundSpeed, bank.GetGroundSpeed().value, SpeedStep)
-       || Beyond(Bank::Wrap(counted.track - bank.GetTrack().value), 0.0f, TrackStep);
+       || counted.valid != bank.IsValid() || ChangeCount::HasMoved(counted.groundSpeed, bank.GetGroundSpeed().value, SpeedStep)
+       || ChangeCount::HasMoved(Bank::Wrap(counted.track - bank.GetTrack().value), 0.0f, TrackStep);
 }
 
 bool GNSS::HasMoved(const Counted& counted, const Bank& bank) noexcept
 {
    const map::Coordinate3D& c = bank.GetCoordinate();
    const float angle = PositionStep / map::EarthRadius;
-   return Beyond(counted.coordinate.latitude, c.latitude, angle)
-       || Beyond(counted.coordinate.longitude, c.longitude, angle)
-       || Beyond(counted.coordinate.altitude, c.altitude, PositionStep);
+   using common::ChangeCount;
+   return ChangeCount::HasMoved(counted.coordinate.latitude, c.latitude, angle)
+       || ChangeCount::HasMoved(counted.coordinate.longitude, c.longitude, angle)
+       || ChangeCount::HasMoved(counted.coordinate.altitude, c.altitude, PositionStep);
 }
 
 Bank GNSS::GetActiveCopy() const

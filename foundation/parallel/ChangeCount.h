@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,10 @@ public:
    ~ChangeCount();
    ChangeCount(const ChangeCount&) = delete;
    ChangeCount& operator=(const ChangeCount&) = delete;
+
+   // Whether a drawn value moved from what was counted by a step that may
+   // show; a value that is no number (either one) always has.
+   static bool HasMoved(float was, float now, float step) noexcept { return !(std::abs(was - now) < step); }
 
    // Any thread.
    void Bump() noexcept { m_count.fetch_add(1, std::memory_order_relaxed); }

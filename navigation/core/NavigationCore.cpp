@@ -136,9 +136,13 @@ std::uint32_t Core::GetCRC32() const
    return common::StandardCRC32::Calc(bytes);
 }
 
-void CoreResult::Update(const Core& core, const map::Coordinate2D& position, float speed, bool changed)
+bool CoreResult::Update(const Core& core, const map::Coordinate2D& position, float speed, bool changed)
 {
-   static_cast<Core&>(*this) = core;
+   // The route is copied only when the core changed.
+   const bool coreChanged = static_cast<const Core&>(*this) != core;
+   if (coreChanged) {
+      static_cast<Core&>(*this) = core;
+   }
    legChanged = changed;
    const std::vector<Waypoint>& w = route.waypoints;
    legs.assign(w.size(), Leg{});
@@ -161,6 +165,7 @@ void CoreResult::Update(const Core& core, const map::Coordinate2D& position, flo
    if (target.IsValid()) {
       std::tie(desiredAzimuth, distance, time) = map::GetAzimuthDistanceTimeSphere(position, target.coordinate, speed);
    }
+   return coreChanged;
 }
 
 std::tuple<float, float, float> CoreResult::GetDesiredAzimuthDistanceTime() const noexcept
@@ -171,11 +176,11 @@ std::tuple<float, float, float> CoreResult::GetDesiredAzimuthDistanceTime() cons
    return {bugAzimuth, 0.0f, 0.0f};
 }
 
-void CoreGuard::Update(const map::Coordinate2D& position, float speed, CoreResult& result)
+bool CoreGuard::Update(const map::Coordinate2D& position, float speed, CoreResult& result)
 {
    std::lock_guard lock(m_mutex);
    const bool changed = m_core.Update(position);
-   result.Update(m_core, position, speed, changed);
+   return result.Update(m_core, position, speed, changed);
 }
 
 Core CoreGuard::GetCore() const
@@ -270,12 +275,8 @@ bool CoreGuard::SetBytes(std::span<const std::uint8_t> bytes)
 
 void Navigation::Update(const map::Coordinate2D& position, float speed)
 {
-   m_guard.Update(position, speed, m_result);
+   const bool coreChanged = m_guard.Update(position, speed, m_result);
    const Counted now = Count();
-   const bool coreChanged = static_cast<const Core&>(m_result) != m_countedCore;
-   if (coreChanged) {
-      m_countedCore = m_result;
-   }
    if (coreChanged || HasMoved(now)) {
       m_counted = now;
       m_changes.Bump();
@@ -296,8 +297,7 @@ Navigation::Counted Navigation::Count() const noexcept
 bool Navigation::HasMoved(const Counted& now) const noexcept
 {
    const Counted& was = m_counted;
-   // Any step of a value that is no number counts too.
-   const auto beyond = [](float a, float b, float step) { return !(std::abs(a - b) < step); };
+   const auto beyond = common::ChangeCount::HasMoved;
    const auto legMoved = [&](const CoreResult::Leg& a, const CoreResult::Leg& b) {
       return beyond(a.azimuth, b.azimuth, AzimuthStep) || beyond(a.distance, b.distance, DistanceStep)
           || beyond(a.time, b.time, TimeStep);

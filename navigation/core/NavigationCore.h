@@ -102,7 +102,8 @@ public:
    bool crossTrackValid = false;
    bool legChanged = false;
 
-   void Update(const Core& core, const map::Coordinate2D& position, float speed, bool changed);
+   // Whether the core differs from the one of the last update.
+   bool Update(const Core& core, const map::Coordinate2D& position, float speed, bool changed);
    // {desired azimuth, distance, time} navigating; {azimuth bug, 0, 0} in heading.
    std::tuple<float, float, float> GetDesiredAzimuthDistanceTime() const noexcept;
 };
@@ -116,7 +117,8 @@ public:
    CoreGuard(const CoreGuard&) = delete;
    CoreGuard& operator=(const CoreGuard&) = delete;
 
-   void Update(const map::Coordinate2D& position, float speed, CoreResult& result);
+   // Whether the result's core changed (CoreResult::Update).
+   bool Update(const map::Coordinate2D& position, float speed, CoreResult& result);
 
    Core GetCore() const;
    Waypoint GetDirectTo() const;
@@ -193,7 +195,6 @@ private:
    CoreGuard m_guard;
    CoreResult m_result;
    Counted m_counted;
-   Core m_countedCore;
    common::ChangeCount m_changes;
 };
 

@@ -151,6 +151,31 @@ TEST_F(NavigationCoreTest, GuardUpdatesTheResultOfTheNavigation)
    EXPECT_FALSE(navigation.GetResult().legChanged);
 }
 
+// The result's change count moves with a change of the core and with an
+// output that moved by a step; an update that moves nothing visibly leaves it.
+TEST_F(NavigationCoreTest, TheChangeCountFollowsTheCoreAndTheStepsOfTheOutputs)
+{
+   nav::Navigation navigation;
+   const common::ChangeCount& changes = navigation.GetChanges();
+   navigation.Update(At(0, 10), 40);
+   const std::uint32_t still = changes.Get();
+   navigation.Update(At(0, 10), 40);
+   EXPECT_EQ(changes.Get(), still); // heading, nothing to fly to
+
+   navigation.GetCoreGuard().SetRoute(Zigzag());
+   navigation.Update(At(0, 10), 40);
+   const std::uint32_t routed = changes.Get();
+   EXPECT_GT(routed, still);
+   navigation.Update(At(0, 10.2f), 40); // 20 cm: below every step
+   EXPECT_EQ(changes.Get(), routed);
+   navigation.Update(At(0, 20), 40); // 10 m nearer the waypoint
+   EXPECT_GT(changes.Get(), routed);
+   const std::uint32_t moved = changes.Get();
+   navigation.GetCoreGuard().SetBugAltitude(1000);
+   navigation.Update(At(0, 20), 40);
+   EXPECT_GT(changes.Get(), moved);
+}
+
 TEST(TimeIntervals, LowerBound)
 {
    const nav::TimeInterval* row = nav::FindTimeIntervalLowerBound(50, 100000);
