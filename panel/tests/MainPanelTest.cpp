@@ -1032,6 +1032,9 @@ TEST_F(MainPanelTest, WithNothingChangingAFrameComesEachKeepAlivePeriodAndAStale
       staleDrawn = !common::IsFresh(common::GetTime() - oil.ms);
    };
    Show(*w);
+   // The window's activation repaints it outside the frame pacing: let it
+   // come before the frames are counted (a loaded machine delays it).
+   static_cast<void>(QTest::qWaitForWindowActive(w.get()));
    WaitForStill(*w);
    ASSERT_FALSE(staleDrawn);
 
