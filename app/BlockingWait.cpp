@@ -1,5 +1,7 @@
 #include "app/BlockingWait.h"
 
+#include "services/partition/Filesystem.h"
+
 #include <QCoreApplication>
 
 namespace tarvo {
@@ -10,7 +12,12 @@ thread_local int t_depth = 0;
 
 void ProcessEventsWhileWaiting()
 {
-   if (t_depth > 0) {
+   // Asked first, every time: the stick's mark is for this call only.
+   const bool stickWait = core::Filesystem::TakeStickWaitCall();
+   // A stick step's wait inside a bus wait's events still processes them:
+   // the stick refuses a second step while one runs, so this nests once and
+   // never deeper (a wait inside these events finds two levels running).
+   if (t_depth > 1 || (t_depth == 1 && !stickWait)) {
       return;
    }
    ++t_depth;

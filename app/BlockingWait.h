@@ -2,12 +2,17 @@
 
 namespace tarvo {
 
-// The waiting callback the display installs in the CAN library: a blocking
-// pull, push, execute or unit wait on the GUI thread runs it over and over to
-// keep the screen alive. It processes pending GUI events once, outside every
-// CAN lock (the blocking calls hold none while they wait). It is never
-// nested: a wait started from an event it is processing waits without
-// processing events, so no event handler runs inside itself.
+// The display's waiting callback (can::service::WaitingCallback): a blocking
+// pull, push, execute or unit wait on the GUI thread, and the USB stick's
+// mounts and unmounts, run it over and over to keep the screen alive. The
+// display's CAN handler is where it is installed (tarvo::CANHandler); the
+// model and the stick read it from there. It processes pending GUI events
+// once, outside every CAN lock (the blocking calls hold none while they
+// wait). A wait started from an event it is processing waits without
+// processing events, so no event handler runs inside itself without bound;
+// the one exception is a stick step started there, whose wait processes
+// events one level deeper (the stick refuses a second step while one runs,
+// so this never goes further).
 void ProcessEventsWhileWaiting();
 
 // True while ProcessEventsWhileWaiting is processing events on this thread.

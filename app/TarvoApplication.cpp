@@ -1,7 +1,6 @@
 #include "app/TarvoApplication.h"
 
 #include "app/ApplicationServices.h"
-#include "app/BlockingWait.h"
 #include "app/CanLosses.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
@@ -279,9 +278,6 @@ void TarvoApplication::Initialize()
    m_model->SetSlave(m_board.IsSlave());
    m_modelHost = std::make_unique<ApplicationModelHost>(*this);
    m_model->SetHost(m_modelHost.get());
-   // A stick's mount or unmount that waits keeps the screen alive, as a
-   // blocking bus transfer does.
-   fs.SetWaitingCallback(&tarvo::ProcessEventsWhileWaiting);
    // Write-access failures of the partitions reach the pilot.
    fs.SetMessageSink([this](const std::string& text) {
       if (m_model) {
@@ -399,6 +395,9 @@ void TarvoApplication::InitCAN()
       m_aps = std::make_unique<can::oldservice::APS_A>(unit);
    }
    m_canHandler = std::make_unique<tarvo::CANHandler>(unit, m_nod, serial);
+   // A stick's mount or unmount that waits keeps the screen alive with the
+   // handler's waiting callback, as a blocking bus transfer does.
+   m_paths.GetFilesystem().SetWaitingCallback(m_canHandler->GetServiceHandler().GetWaitingCallback());
    m_canHandler->SetFikoSink([this](std::uint32_t word0, std::uint32_t word1) { PushFikoMessage(word0, word1); });
    tarvo::InitCAN(*m_canHandler, *unit, *m_aps);
    m_canLinked = true;

@@ -356,14 +356,17 @@ bool Model::CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_
                          can::service::push::GetStateText(static_cast<can::service::push::State>(result.state)));
 }
 
-void Model::SetBlockingWait(std::function<void()> wait)
+void Model::SetBlockingWait(can::service::WaitingCallback wait)
 {
    m_blockingWait = std::move(wait);
 }
 
-std::function<void()> Model::BlockingWait() const
+can::service::WaitingCallback Model::BlockingWait() const
 {
-   return m_blockingWait ? m_blockingWait : std::function<void()>(ProcessEventsWhileWaiting);
+   if (m_blockingWait || m_handler == nullptr) {
+      return m_blockingWait;
+   }
+   return m_handler->GetServiceHandler().GetWaitingCallback();
 }
 
 std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, PullDII dii)

@@ -7,6 +7,7 @@
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
 #include "can/service/execute/ExecuteRequest.h"
+#include "can/service/pull/WaitingCallback.h"
 #include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"
@@ -150,9 +151,10 @@ public:
    using ExecuteDII = can::service::DataIdIndex<can::service::execute::DId>;
    bool CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_t> bytes);
    std::pair<bool, std::vector<std::uint8_t>> CANPull(std::uint8_t node, PullDII dii);
-   // What a blocking CAN transfer does while it waits: the GUI's events by
-   // default; tests pass a wait whose clock moves only while it waits.
-   void SetBlockingWait(std::function<void()> wait);
+   // What a blocking CAN transfer does while it waits: the handler's waiting
+   // callback by default; tests pass a wait whose clock moves only while it
+   // waits.
+   void SetBlockingWait(can::service::WaitingCallback wait);
    std::pair<bool, can::service::execute::Reply> CANExecute(std::uint8_t node, ExecuteDII dii, std::uint32_t timeoutMs,
                                                             can::Register argument, std::uint32_t parameter);
    bool CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
@@ -375,7 +377,7 @@ private:
    // Sets the tile trees' root and reads the elevation existence tables.
    void LoadTerrain(const std::filesystem::path& mapRoot);
    bool ReadAutopilotLimits(flash::autopilot::Limits& limits);
-   std::function<void()> BlockingWait() const;
+   can::service::WaitingCallback BlockingWait() const;
    void HandlePushReceive();
    void HandleBroadcasts();
    void HandleExecuteDelays();
@@ -404,7 +406,7 @@ private:
    vazu::database::Database* m_database = nullptr;
    mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
-   std::function<void()> m_blockingWait;
+   can::service::WaitingCallback m_blockingWait;
    std::unique_ptr<::logger2::Logger> m_logger;
    vazu::navigation::NavigationStore m_navigationStore;
    qvz::TileCache m_tileCache{TileCacheCapacity};

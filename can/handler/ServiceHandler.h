@@ -7,6 +7,7 @@
 #include "can/service/broadcast/Receiver.h"
 #include "can/service/broadcast/Sender.h"
 #include "can/service/execute/ExecuteRequest.h"
+#include "can/service/pull/WaitingCallback.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,12 +28,11 @@ class ServiceHandler
 {
 public:
    using Service = service::AbstractService<Sender>;
-   using WaitingCallback = std::function<void()>;
    using SignOfLifeCallback = std::function<void(const Message&)>;
 
    // onSignOfLife: each sign of life of another node, once the own node id is
    // fixed. onOwnSignOfLife: each sign of life this display sends.
-   ServiceHandler(Sender sender, std::uint8_t hardwareId, std::uint32_t serial, WaitingCallback waiting,
+   ServiceHandler(Sender sender, std::uint8_t hardwareId, std::uint32_t serial, service::WaitingCallback waiting,
                   SignOfLifeCallback onSignOfLife, SignOfLifeCallback onOwnSignOfLife)
       : m_waiting(std::move(waiting)),
         m_sender(std::move(sender)),
@@ -147,7 +147,7 @@ public:
    const SOLAutoId& GetAutoId() const noexcept { return m_autoId; }
    oldservice::OldServices& GetOldServices() noexcept { return m_oldServices; }
    const Sender& GetSender() const noexcept { return m_sender; }
-   const WaitingCallback& GetWaitingCallback() const noexcept { return m_waiting; }
+   const service::WaitingCallback& GetWaitingCallback() const noexcept { return m_waiting; }
 
 private:
    service::execute::ExecuteRequest<Mutex, Sender>* FindExecuteRequest() const
@@ -168,7 +168,7 @@ private:
       }
    }
 
-   WaitingCallback m_waiting;
+   service::WaitingCallback m_waiting;
    Sender m_sender;
    service::Services<Sender> m_services;
    SOLAutoId m_autoId;

@@ -24,7 +24,7 @@ namespace can {
 UnitInfoBase::Services* UnitInfoBase::s_pServices = nullptr;
 oldservice::OldServices* UnitInfoBase::s_pOldServices = nullptr;
 std::mutex* UnitInfoBase::s_pHandlerMutex = nullptr;
-UnitInfoBase::Services::WaitingCallback UnitInfoBase::s_waiting;
+service::WaitingCallback UnitInfoBase::s_waiting;
 int UnitInfoBase::s_waitDepth = 0;
 
 namespace {

@@ -7,13 +7,13 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <future>
 #include <mntent.h>
-#include <mutex>
 #include <sstream>
 #include <sys/mount.h>
 #include <system_error>
@@ -45,8 +45,13 @@ std::string MtabPath()
    return common::RootedPath("/etc/mtab");
 }
 
-// One stick: its kernel steps never overlap.
-std::mutex g_stickSteps;
+// One stick: one kernel step at a time, in the whole program. Taken by the
+// thread that asks and given back once its step is over.
+std::atomic<bool> g_stickStep{false};
+
+// Set while a stick step's wait calls the waiting callback; see
+// TakeStickWaitCall.
+thread_local bool t_stickWaitCall = false;
 
 // How often the waiting callback runs while a stick step is pending.
 constexpr std::chrono::milliseconds WaitingPeriod{1};
@@ -130,7 +135,14 @@ bool Filesystem::Mount(Type type, bool readWrite) const
    const bool mounted = IsMounted(type);
    CheckMountpoint(p);
    const std::string options = readWrite && p.fsType == "btrfs" ? "commit=1" : "";
-   const bool ok = KernelMount(p, readWrite, mounted, options);
+   const std::optional<bool> done = KernelMount(p, readWrite, mounted, options);
+   // Read by a guard right after this returns: the last step's answer.
+   m_stickRefused = !done.has_value();
+   if (!done.has_value()) {
+      RefuseBusyStick(readWrite ? "mount RW" : "mount RO");
+      return false;
+   }
+   const bool ok = *done;
    if (ok) {
       TARVO_OUT(services, "(Re)Mounted {} as {}.", p.mountPoint.string(), readWrite ? "RW" : "RO");
    } else {
@@ -146,16 +158,33 @@ void Filesystem::CheckMountpoint(const Partition& partition)
    std::filesystem::create_directories(partition.mountPoint, ec);
 }
 
+bool Filesystem::TakeStickWaitCall() noexcept
+{
+   return std::exchange(t_stickWaitCall, false);
+}
+
+void Filesystem::RefuseBusyStick(std::string_view step) const
+{
+   TARVO_WARN(services, "USB stick busy with another step: {} of {} refused.", step, At(Type::Usb).mountPoint.string());
+   PostMessage("USB stick is busy.");
+}
+
 template <typename Step>
-auto Filesystem::RunKernelStep(const Partition& p, Step step) const -> decltype(step())
+auto Filesystem::RunKernelStep(const Partition& p, Step step) const -> std::optional<decltype(step())>
 {
    if (p.type != Type::Usb) {
       return step();
    }
-   std::packaged_task<decltype(step())()> task([&step] {
-      const std::lock_guard lock(g_stickSteps);
-      return step();
-   });
+   // A step asked during another one's wait would change the stick under it
+   // and hold this thread without events until the first is done.
+   if (g_stickStep.exchange(true)) {
+      return std::nullopt;
+   }
+   struct StepOver
+   {
+      ~StepOver() { g_stickStep.store(false); }
+   } over;
+   std::packaged_task<decltype(step())()> task([&step] { return step(); });
    auto result = task.get_future();
    std::thread worker;
    try {
@@ -168,36 +197,44 @@ auto Filesystem::RunKernelStep(const Partition& p, Step step) const -> decltype(
    }
    if (m_waiting) {
       while (result.wait_for(WaitingPeriod) != std::future_status::ready) {
+         t_stickWaitCall = true;
          m_waiting();
+         t_stickWaitCall = false;
       }
    }
    worker.join();
    return result.get();
 }
 
-bool Filesystem::KernelMount(const Partition& p, bool readWrite, bool remount, const std::string& options) const
+std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, bool remount,
+                                            const std::string& options) const
 {
-   m_remounts.push_back(Remount{p.type, readWrite});
-   m_calls.push_back(MountCall{p.type, readWrite, remount, options});
+   std::optional<bool> ok;
    if (!m_onBoard) {
-      const bool ok = RunKernelStep(p, [this, &p, readWrite] { return m_remount(p, readWrite); });
-      if (ok) {
+      ok = RunKernelStep(p, [this, &p, readWrite] { return m_remount(p, readWrite); });
+   } else {
+      unsigned long flags = MS_NOATIME | MS_NODIRATIME;
+      if (!readWrite) {
+         flags |= MS_RDONLY;
+      }
+      if (remount) {
+         flags |= MS_REMOUNT;
+      }
+      ok = RunKernelStep(p, [&p, flags, &options] {
+         return ::mount(p.device.c_str(), p.mountPoint.c_str(), p.fsType.c_str(), flags,
+                        options.empty() ? nullptr : options.c_str())
+             == 0;
+      });
+   }
+   // Only what was asked of the kernel is recorded: a refused step did nothing.
+   if (ok.has_value()) {
+      m_remounts.push_back(Remount{p.type, readWrite});
+      m_calls.push_back(MountCall{p.type, readWrite, remount, options});
+      if (!m_onBoard && *ok) {
          SetTableEntry(p, true, readWrite);
       }
-      return ok;
    }
-   unsigned long flags = MS_NOATIME | MS_NODIRATIME;
-   if (!readWrite) {
-      flags |= MS_RDONLY;
-   }
-   if (remount) {
-      flags |= MS_REMOUNT;
-   }
-   return RunKernelStep(p, [&p, flags, &options] {
-      return ::mount(p.device.c_str(), p.mountPoint.c_str(), p.fsType.c_str(), flags,
-                     options.empty() ? nullptr : options.c_str())
-          == 0;
-   });
+   return ok;
 }
 
 // Off the board: the rooted mount table follows the recorded mounts.
@@ -232,10 +269,15 @@ bool Filesystem::Unmount(Type type) const
    if (!IsMounted(type)) {
       return false;
    }
-   const int error = RunKernelStep(p, [this, &p] {
+   const std::optional<int> done = RunKernelStep(p, [this, &p] {
       ::sync();
       return m_onBoard && ::umount2(p.mountPoint.c_str(), MNT_DETACH) != 0 ? errno : 0;
    });
+   if (!done.has_value()) {
+      RefuseBusyStick("unmount");
+      return false;
+   }
+   const int error = *done;
    if (!m_onBoard) {
       SetTableEntry(p, false, false);
    }
@@ -336,6 +378,10 @@ MountGuard::MountGuard(const Filesystem& filesystem, Filesystem::Type type, std:
       ++m_filesystem.m_writers[static_cast<std::size_t>(type)];
       return;
    }
+   // A busy stick has told the pilot so already: one message is clearer.
+   if (type == Filesystem::Type::Usb && m_filesystem.m_stickRefused) {
+      return;
+   }
    if (message.empty()) {
       message = "Error: Write access to (" + filesystem.GetPartition(type).mountPoint.string() + ") failed.";
    }
@@ -354,7 +400,7 @@ MountGuard::~MountGuard()
    if (m_keep || m_type == Filesystem::Type::Database || writers > 0) {
       return;
    }
-   if (!m_filesystem.TryMountRO(m_type)) {
+   if (!m_filesystem.TryMountRO(m_type) && !(m_type == Filesystem::Type::Usb && m_filesystem.m_stickRefused)) {
       m_filesystem.PostMessage("Error: Mount RO (" + m_filesystem.GetPartition(m_type).mountPoint.string()
                                + ") failed.");
    }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "can/service/pull/WaitingCallback.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,9 +33,12 @@ namespace core {
 // not answer holds them for as long as the kernel's error handling takes.
 // Meanwhile the calling thread runs the waiting callback over and over (the
 // display's processes its pending events, so the instruments keep drawing);
-// without one it simply waits. The caller gets the result as before. The
-// stick's kernel steps never overlap, even when a mount is asked from an
-// event processed while another one waits.
+// without one it simply waits. The caller gets the result as before.
+//
+// One stick step at a time, never nested: a stick step asked while another
+// one runs (from an event processed during its wait, or from another thread)
+// is refused at once: it changes nothing, logs and posts "USB stick is busy."
+// and answers false, so the step under way keeps the stick as it found it.
 class Filesystem
 {
 public:
@@ -77,8 +83,6 @@ public:
    using RemountFunction = std::function<bool(const Partition&, bool readWrite)>;
    // Where the messages to the pilot go (a pop-up in the program).
    using MessageSink = std::function<void(const std::string&)>;
-   // Run while the stick's kernel steps are pending; see above.
-   using WaitingCallback = std::function<void()>;
 
    explicit Filesystem(const update::ModelData& board);
 
@@ -104,8 +108,17 @@ public:
    // Off the board: the device the partition stands on (an image file).
    void SetDevice(Type type, std::string device);
 
+   // True while this thread's waiting callback is being called by a stick
+   // step's wait, and not by a wait that started inside the events it
+   // processes. The display's callback lets this one wait process events
+   // even inside a bus wait's events: stick steps never nest, so it goes one
+   // level deeper at most. Reading it takes it: the callback asks once, on
+   // entry, before it processes anything.
+   static bool TakeStickWaitCall() noexcept;
+
    void SetMessageSink(MessageSink sink) { m_messages = std::move(sink); }
-   void SetWaitingCallback(WaitingCallback waiting) { m_waiting = std::move(waiting); }
+   // Run while the stick's kernel steps are pending; see above.
+   void SetWaitingCallback(can::service::WaitingCallback waiting) { m_waiting = std::move(waiting); }
    void PostMessage(const std::string& text) const;
 
 private:
@@ -114,22 +127,29 @@ private:
    const Partition& At(Type type) const { return m_partitions[static_cast<std::size_t>(type)]; }
    bool Mount(Type type, bool readWrite) const;
    static void CheckMountpoint(const Partition& partition);
-   bool KernelMount(const Partition& partition, bool readWrite, bool remount, const std::string& options) const;
+   // The kernel's answer; nothing when the stick was busy.
+   std::optional<bool> KernelMount(const Partition& partition, bool readWrite, bool remount,
+                                   const std::string& options) const;
    // Runs `step` on a worker for the stick, directly for the board's own
-   // partitions, and returns its result.
+   // partitions, and returns its result; nothing when the stick is busy with
+   // another step (then nothing ran).
    template <typename Step>
-   auto RunKernelStep(const Partition& partition, Step step) const -> decltype(step());
+   auto RunKernelStep(const Partition& partition, Step step) const -> std::optional<decltype(step())>;
+   // A stick step refused because another one runs: logged and posted.
+   void RefuseBusyStick(std::string_view step) const;
    void SetTableEntry(const Partition& partition, bool mounted, bool readWrite) const;
 
    std::array<Partition, TypeCount> m_partitions;
    bool m_onBoard;
    RemountFunction m_remount;
    MessageSink m_messages;
-   WaitingCallback m_waiting;
+   can::service::WaitingCallback m_waiting;
    mutable std::vector<Remount> m_remounts;
    mutable std::vector<MountCall> m_calls;
    // Guards alive per partition: the last one to go remounts read-only.
    mutable std::array<int, TypeCount> m_writers{};
+   // The last stick step was refused as busy (its message is posted then).
+   mutable bool m_stickRefused = false;
 };
 
 // Keeps a partition writable for its lifetime: remounts it read-write when

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -269,6 +271,130 @@ TEST_F(FilesystemTest, AStickThatDoesNotAnswerLeavesTheCallingThreadItsEvents)
    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unmounting " + Point(T::Usb) + " ... Done.\n");
    EXPECT_FALSE(table->IsMounted(T::Usb));
    EXPECT_GT(waits, 0);
+}
+
+// A stick step that only ends when the test says so: the latch the remount
+// function of a slow stick waits on.
+class StickLatch
+{
+public:
+   // The remount function: the stick's steps wait while the latch is shut.
+   Filesystem::RemountFunction Remount(bool answer)
+   {
+      return [this, answer](const Filesystem::Partition& p, bool) {
+         if (p.type != T::Usb) {
+            return true;
+         }
+         std::unique_lock lock(m_mutex);
+         ++m_steps;
+         // Only a broken wait gets here without a release: it fails, not hangs.
+         return m_opened.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; }) && answer;
+      };
+   }
+   void Open()
+   {
+      const std::lock_guard lock(m_mutex);
+      m_open = true;
+      m_opened.notify_all();
+   }
+   bool IsOpen()
+   {
+      const std::lock_guard lock(m_mutex);
+      return m_open;
+   }
+   int Steps()
+   {
+      const std::lock_guard lock(m_mutex);
+      return m_steps;
+   }
+
+private:
+   std::mutex m_mutex;
+   std::condition_variable m_opened;
+   bool m_open = false;
+   int m_steps = 0;
+};
+
+// A second stick step asked from an event while a slow first one waits (a
+// screenshot key, a second press of Backup) is answered at once: refused as
+// busy, nothing done, one message the pilot understands. The ticks go on
+// meanwhile, and the first step answers what it did, whichever way it went.
+TEST_F(FilesystemTest, AStickStepAskedDuringAnotherIsRefusedAtOnceAndTheTicksGoOn)
+{
+   networktest::CoreApp();
+   table->SetWaitingCallback([] { QCoreApplication::processEvents(); });
+   testing::internal::CaptureStdout();
+   ASSERT_TRUE(table->TryMountRO(T::Usb)); // so that an unmount would have a step to do
+   testing::internal::GetCapturedStdout();
+   // What the second step is: each one is asked during its own slow first.
+   struct Second
+   {
+      const char* name;
+      const char* logged; // the step refused, as the log names it
+      std::function<bool(const Filesystem&)> ask;
+   };
+   const Second seconds[] = {
+      {"mount RW", "mount RW", [](const Filesystem& f) { return f.TryMountRW(T::Usb); }},
+      {"mount RO", "mount RO", [](const Filesystem& f) { return f.TryMountRO(T::Usb); }},
+      {"unmount", "unmount", [](const Filesystem& f) { return f.Unmount(T::Usb); }},
+      {"guard", "mount RW", [](const Filesystem& f) { return core::MountGuard(f, T::Usb).IsWritable(); }},
+   };
+   for (const bool works : {true, false}) {
+      for (const Second& second : seconds) {
+         SCOPED_TRACE(std::string(second.name) + (works ? ", first works" : ", first fails"));
+         StickLatch latch;
+         table->SetRemountFunction(latch.Remount(works));
+         posted.clear();
+         const std::size_t callsBefore = table->GetMountCalls().size();
+         int ticks = 0;
+         int ticksAtSecond = -1;
+         bool secondAnswer = true;
+         bool latchShutAtAnswer = false;
+         QTimer timer;
+         timer.setInterval(1);
+         QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            if (ticksAtSecond < 0 && latch.Steps() == 1) {
+               secondAnswer = second.ask(*table);
+               latchShutAtAnswer = !latch.IsOpen();
+               ticksAtSecond = ticks;
+            } else if (ticksAtSecond >= 0 && ticks >= ticksAtSecond + 3) {
+               latch.Open();
+            }
+         });
+         timer.start();
+         testing::internal::CaptureStdout();
+         testing::internal::CaptureStderr();
+         const bool first = table->TryMountRW(T::Usb);
+         testing::internal::GetCapturedStdout();
+         const std::string err = testing::internal::GetCapturedStderr();
+         timer.stop();
+         // The second answered while the first still waited, and changed nothing.
+         ASSERT_GE(ticksAtSecond, 0);
+         EXPECT_FALSE(secondAnswer);
+         EXPECT_TRUE(latchShutAtAnswer);
+         EXPECT_GE(ticks, ticksAtSecond + 3);
+         EXPECT_EQ(latch.Steps(), 1);
+         EXPECT_EQ(posted, std::vector<std::string>{"USB stick is busy."});
+         EXPECT_NE(err.find("USB stick busy with another step: " + std::string(second.logged) + " of "),
+                   std::string::npos)
+            << err;
+         // The first answers what it did, and the table shows it.
+         EXPECT_EQ(first, works);
+         ASSERT_TRUE(table->IsMounted(T::Usb));
+         std::ifstream mtab(root / "etc/mtab");
+         const std::string mounts((std::istreambuf_iterator<char>(mtab)), std::istreambuf_iterator<char>());
+         EXPECT_NE(mounts.find(Point(T::Usb) + " vfat " + (works ? "rw" : "ro")), std::string::npos) << mounts;
+         // Only the first was asked of the stick.
+         ASSERT_EQ(table->GetMountCalls().size(), callsBefore + 1);
+         EXPECT_EQ(table->GetMountCalls().back(), (Filesystem::MountCall{T::Usb, true, true, ""}));
+         // The stick is free again: back to read-only, as the next step finds it.
+         table->SetRemountFunction([](const Filesystem::Partition&, bool) { return true; });
+         testing::internal::CaptureStdout();
+         EXPECT_TRUE(table->TryMountRO(T::Usb));
+         testing::internal::GetCapturedStdout();
+      }
+   }
 }
 
 TEST_F(FilesystemTest, FormatOfTheUsbStickUnmountsItAndStartsNothing)

@@ -7,13 +7,13 @@
 #include "can/Message.h"
 #include "can/service/DataIdIndex.h"
 #include "can/service/Error.h"
+#include "can/service/pull/WaitingCallback.h"
 #include "foundation/checksum/Crc.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <thread>
 
@@ -104,8 +104,6 @@ inline std::uint16_t GetCRC16(std::span<const std::uint8_t> bytes) noexcept
 {
    return common::CRC16::Calc(bytes);
 }
-
-using WaitingCallback = std::function<void()>;
 
 // Waits `ms` of the monotonic clock, running the waiting callback throughout
 // (the display's processes pending GUI events). Short sleeps between calls

@@ -16,6 +16,7 @@
 #include "can/service/execute/ExecuteRequest.h"
 #include "can/service/execute/ExecuteResponse.h"
 #include "can/service/pull/PullRequest.h"
+#include "can/service/pull/WaitingCallback.h"
 #include "can/service/push/PushRequest.h"
 #include "can/service/push/PushResponse.h"
 #include "can/service/sync/Synchronize.h"
@@ -135,7 +136,7 @@ public:
    class Handler : public can::CANHandler<std::mutex, Sender>
    {
    public:
-      Handler(PortNode* node, std::function<void()> waiting)
+      Handler(PortNode* node, can::service::WaitingCallback waiting)
          : CANHandler(Sender(node), nullptr, 10, 1000, std::move(waiting), {}, {})
       {
       }
@@ -146,7 +147,7 @@ public:
    // waiting: what the unit objects' blocking waits run (a WaitClock's naps
    // where the rig's time-outs run on one).
    DisplayNode(const PortFactory& ports, std::uint8_t node = Display, unsigned passPauseUs = 50,
-               std::function<void()> waiting = {})
+               can::service::WaitingCallback waiting = {})
       : m_passPauseUs(passPauseUs),
         m_node(node),
         m_handler(&m_node, std::move(waiting)),
@@ -373,7 +374,7 @@ public:
       }
       m_clock.Advance(1);
    }
-   std::function<void()> Waiting()
+   can::service::WaitingCallback Waiting()
    {
       return [this] { Nap(); };
    }
