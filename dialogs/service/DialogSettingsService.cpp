@@ -164,6 +164,10 @@ void DialogSettingsService::Backup()
    using core::Filesystem;
    const Filesystem* fs = m_service.filesystem;
    if (fs == nullptr || !fs->TryMountRW(Filesystem::Type::Usb)) {
+      // A stick busy with another step keeps its mount and its one message.
+      if (fs != nullptr && fs->WasStickBusy()) {
+         return;
+      }
       if (fs != nullptr) {
          fs->TryMountRO(Filesystem::Type::Usb);
       }

@@ -115,6 +115,9 @@ public:
    // level deeper at most. Reading it takes it: the callback asks once, on
    // entry, before it processes anything.
    static bool TakeStickWaitCall() noexcept;
+   // True when the last mount asked of the stick was refused because another
+   // stick step was running (the pilot has been told so already).
+   bool WasStickBusy() const noexcept { return m_stickRefused; }
 
    void SetMessageSink(MessageSink sink) { m_messages = std::move(sink); }
    // Run while the stick's kernel steps are pending; see above.

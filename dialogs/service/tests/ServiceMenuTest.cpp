@@ -35,10 +35,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -580,6 +582,39 @@ TEST_F(ServiceMenu, BackupWritesAVerifiedArchiveAndRestoreRestarts)
    Pick(QStringLiteral("-008"));
    d.Restore();
    EXPECT_EQ(restarts, std::vector<std::string>{"Backup restored successfuly."});
+}
+
+TEST_F(ServiceMenu, ASecondBackupPressDuringTheFirstSaysBusyOnceAndTheFirstCompletes)
+{
+   // The first press's mount waits until the second press has been made
+   // from the events its wait processes.
+   std::atomic<bool> secondDone{false};
+   bool firstStep = true;
+   filesystem->SetRemountFunction([&](const core::Filesystem::Partition&, bool) {
+      if (std::exchange(firstStep, false)) {
+         while (!secondDone.load()) {
+            std::this_thread::yield();
+         }
+      }
+      return true;
+   });
+   std::vector<std::string> stickMessages;
+   filesystem->SetMessageSink([&](const std::string& text) { stickMessages.push_back(text); });
+   filesystem->SetWaitingCallback([&] {
+      if (!secondDone.load()) {
+         DialogSettingsService second(host);
+         second.Backup();
+         secondDone.store(true);
+      }
+   });
+   {
+      DialogSettingsService d(host);
+      d.Backup();
+   }
+   EXPECT_EQ(stickMessages, std::vector<std::string>{"USB stick is busy."});
+   EXPECT_EQ(Messages().find("USB memory stick not detected/writable."), std::string::npos) << Messages();
+   EXPECT_NE(Messages().find("Backup complete."), std::string::npos) << Messages();
+   EXPECT_EQ(filesystem->GetRemounts().back(), (core::Filesystem::Remount{core::Filesystem::Type::Usb, false}));
 }
 
 TEST_F(ServiceMenu, WriteProtectedStickAndHostileArchives)
