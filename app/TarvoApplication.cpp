@@ -656,9 +656,8 @@ void TarvoApplication::Poweroff()
 
 bool TarvoApplication::eventFilter(QObject* watched, QEvent* event)
 {
-   if (event->type() == QEvent::Hide && watched->isWidgetType()) {
-      m_keyFocus->NoteHidden(static_cast<QWidget*>(watched));
-   }
+   // Dialogs that hide, windows that an open dialog blocks: who has the keys.
+   m_keyFocus->eventFilter(watched, event);
    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
       return QApplication::eventFilter(watched, event);
    }

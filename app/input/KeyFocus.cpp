@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QTimer>
+#include <QVariant>
+#include <QWindow>
 
 namespace core {
 
@@ -16,10 +18,38 @@ KeyFocus::KeyFocus(std::function<QWidget*()> mainWindow, QObject* parent)
 
 bool KeyFocus::eventFilter(QObject* watched, QEvent* event)
 {
-   if (event->type() == QEvent::Hide && watched->isWidgetType()) {
-      NoteHidden(static_cast<QWidget*>(watched));
+   switch (event->type()) {
+   case QEvent::Hide:
+      if (watched->isWidgetType()) {
+         NoteHidden(static_cast<QWidget*>(watched));
+      }
+      break;
+   case QEvent::WindowBlocked:
+   case QEvent::WindowUnblocked:
+      if (watched->isWindowType()) {
+         NoteBlocked(static_cast<QWindow*>(watched), event->type() == QEvent::WindowBlocked);
+      }
+      break;
+   default: break;
    }
    return QObject::eventFilter(watched, event);
+}
+
+void KeyFocus::NoteBlocked(QWindow* window, bool blocked)
+{
+   // Qt's X11 back end activates the window a button press lands on,
+   // blocked or not, unless the window refuses the focus. A window that
+   // refused the focus of its own keeps refusing it when it is freed.
+   static constexpr const char* Refused = "keyFocusRefusedWhileBlocked";
+   if (blocked) {
+      if (!window->flags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+         window->setProperty(Refused, true);
+         window->setFlags(window->flags() | Qt::WindowDoesNotAcceptFocus);
+      }
+   } else if (window->property(Refused).toBool()) {
+      window->setProperty(Refused, QVariant());
+      window->setFlags(window->flags() & ~Qt::WindowDoesNotAcceptFocus);
+   }
 }
 
 void KeyFocus::NoteHidden(QWidget* window)

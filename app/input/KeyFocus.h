@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWindow;
+
 namespace core {
 
 class AbstractInput;
@@ -22,16 +24,26 @@ class AbstractInput;
 // dialog still open, else its parent's window, else the main window. The
 // window system may not do it: with no window manager the X server gives
 // the focus to the root window, and the knob would be dead until a click.
+//
+// A window behind an open dialog (blocked by it) refuses the keyboard until
+// the dialog goes: with no window manager Qt itself gives the X focus to
+// the window a touch lands on, blocked or not, and the keys the X server
+// then sends there are dropped by Qt while the dialog is open. The dialog
+// keeps the X focus whatever is touched beside it.
 class KeyFocus : public QObject
 {
 public:
    // mainWindow: the window that takes the keys when no dialog is open.
    explicit KeyFocus(std::function<QWidget*()> mainWindow, QObject* parent = nullptr);
 
-   // Installed as an application event filter: notes dialogs that hide.
+   // Installed as an application event filter: notes dialogs that hide and
+   // windows that an open dialog blocks or frees.
    bool eventFilter(QObject* watched, QEvent* event) override;
    // A window hid: its opener takes the keyboard once the hide is done.
    void NoteHidden(QWidget* window);
+   // A window was blocked by an open dialog (true) or freed (false): it
+   // refuses the keyboard while blocked.
+   static void NoteBlocked(QWindow* window, bool blocked);
 
    // The widget a key given to receiver (null: the focus widget) belongs to.
    static QWidget* Receiver(QWidget* receiver);

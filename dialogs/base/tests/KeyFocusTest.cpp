@@ -1,6 +1,7 @@
 // Who has the keys after a dialog closes: its opener, without a click, also
 // on an X server without a window manager (where the X server hands the
-// focus to the root window), and nothing behind an open dialog.
+// focus to the root window), and nothing behind an open dialog; a window
+// behind an open dialog refuses the focus that a touch on it would take.
 
 #include "app/input/DesktopKeys.h"
 #include "app/input/KeyFocus.h"
@@ -10,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
@@ -151,6 +153,50 @@ TEST_F(KeyFocusTest, KeysReachingTheWindowBehindGoToTheTopDialogOnly)
    });
    EXPECT_EQ(outer.exec(), QDialog::Rejected);
    EXPECT_EQ(cancels, 0); // nothing behind the dialogs saw a key
+}
+
+// Qt's X back end gives the X focus to the window a touch lands on unless
+// the window refuses it, even behind an open dialog, whose keys would then
+// go where Qt drops them. Every window an open dialog blocks refuses the
+// focus until the dialog goes; one that refused it of its own keeps that.
+TEST_F(KeyFocusTest, WindowsBehindAnOpenDialogRefuseTheFocusUntilItCloses)
+{
+   const auto refuses = [](QWidget* w) {
+      return w->windowHandle() != nullptr && w->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+   };
+   dialog::DialogMenuBase outer(QStringLiteral("Outer"), &m_window);
+   FillRows(outer.GetTree());
+   WhenOpen(&outer, [&] {
+      EXPECT_TRUE(refuses(&m_window));
+      EXPECT_FALSE(refuses(&outer));
+      dialog::DialogMenuBase inner(QStringLiteral("Inner"), &outer);
+      FillRows(inner.GetTree());
+      WhenOpen(&inner, [&] {
+         EXPECT_TRUE(refuses(&m_window));
+         EXPECT_TRUE(refuses(&outer));
+         EXPECT_FALSE(refuses(&inner));
+         inner.reject();
+      });
+      EXPECT_EQ(inner.exec(), QDialog::Rejected);
+      EXPECT_FALSE(refuses(&outer)) << "the dialog under a closed one cannot take the keys back";
+      EXPECT_TRUE(refuses(&m_window));
+      outer.reject();
+   });
+   EXPECT_EQ(outer.exec(), QDialog::Rejected);
+   EXPECT_FALSE(refuses(&m_window)) << "the window cannot take the keys back";
+
+   QWidget own(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+   own.show();
+   QDialog whole; // no parent: modal for the whole application
+   whole.setModal(true);
+   WhenOpen(&whole, [&] {
+      EXPECT_TRUE(refuses(&m_window));
+      EXPECT_TRUE(refuses(&own));
+      whole.reject();
+   });
+   whole.exec();
+   EXPECT_FALSE(refuses(&m_window));
+   EXPECT_TRUE(refuses(&own));
 }
 
 } // namespace

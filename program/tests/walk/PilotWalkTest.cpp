@@ -9,6 +9,8 @@
 // - whatever was open under it (the application menu, a dialog, a value
 //   editor) stays open with its value untouched, and has the knob again
 //   once the message is acknowledged.
+// And of a touch beside an open dialog or editor: the dialog keeps the X
+// focus, and the next knob key acts on it, at each screen size.
 
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
@@ -16,6 +18,7 @@
 #include "app/input/DesktopKeys.h"
 #include "app/input/KeyFocus.h"
 #include "can/DirectNOD.h"
+#include "dialogs/base/DialogMenuBase.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "panel/MainPanel.h"
 #include "panel/MenuItems.h"
@@ -34,11 +37,13 @@
 #include "ui/widget/DoubleSpinBox.h"
 #include "ui/widget/Popup.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +66,42 @@ using vazu::message::Message;
 
 constexpr std::array<Dismiss, 2> AlarmOptions{{{"Dismiss 5 min", 300000}, {"Dismiss today", 86400000}}};
 constexpr int WaitMs = 20000;
+// The X input extension's button press.
+constexpr int InputButtonPress = 4;
+
+// Counts the button presses that reach the display's X connection, as it
+// reads them and before Qt acts on them (Qt's X back end activates the
+// pressed window in the same step): once a tap is counted and the
+// display's thread has run its next call, whatever the tap did to the X
+// focus has been asked of the server.
+class PressCounter final : public QAbstractNativeEventFilter
+{
+public:
+   explicit PressCounter(int inputOpcode) : m_inputOpcode(inputOpcode) {}
+
+   bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+   {
+      if (type != "xcb_generic_event_t") {
+         return false;
+      }
+      const auto* event = static_cast<const xcb_generic_event_t*>(message);
+      const int kind = event->response_type & 0x7f;
+      if (kind == XCB_BUTTON_PRESS) {
+         ++presses;
+      } else if (kind == XCB_GE_GENERIC) {
+         const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+         if (generic->extension == m_inputOpcode && generic->event_type == InputButtonPress) {
+            ++presses;
+         }
+      }
+      return false;
+   }
+
+   std::atomic<int> presses{0};
+
+private:
+   int m_inputOpcode;
+};
 
 // The walk runs as the pilot's hand, in a thread of its own: the display's
 // thread sits in the nested loops of its dialogs the way it does in flight,
@@ -82,7 +123,8 @@ auto Gui(F f) -> decltype(f())
 // Everything the walk shares: one X server, one application, one display.
 struct Walk
 {
-   Walk() : xvfb(1024, 600)
+   // The X screen holds the main window at each size the walk tries.
+   Walk() : xvfb(1280, 1024)
    {
       if (xvfb.Name().empty()) {
          return;
@@ -99,8 +141,9 @@ struct Walk
       model->Initialize(nullptr);
       program::InstallDialogs(dialog::Registry::Get(), model.get(),
                               {111, "(normal) - ok", [] { return std::string("September 24"); }});
-      window = paneltest::MakeModelWindow(*model, QSize(1024, 600), *unit, board, options);
-      window->ActivatePanel(panel::Role::Classic);
+      MakeWindow(QSize(1024, 600));
+      presses = std::make_unique<PressCounter>(x->InputOpcode());
+      qApp->installNativeEventFilter(presses.get());
       // The keys of a desktop keyboard, as the program installs them where
       // no key handler reads the unit's keys.
       keyFocus = std::make_unique<core::KeyFocus>([this] { return window.get(); });
@@ -113,12 +156,23 @@ struct Walk
       ready = true;
    }
 
+   // The main window at the screen's top left, as a display of that size
+   // has it, on the classic panel.
+   void MakeWindow(QSize size)
+   {
+      window.reset();
+      window = paneltest::MakeModelWindow(*model, size, *unit, board, options);
+      window->move(0, 0);
+      window->ActivatePanel(panel::Role::Classic);
+   }
+
    ~Walk()
    {
       if (!ready) {
          return;
       }
       tick.stop();
+      qApp->removeNativeEventFilter(presses.get());
       qApp->removeEventFilter(&keys);
       qApp->removeEventFilter(keyFocus.get());
       window.reset();
@@ -138,6 +192,7 @@ struct Walk
    std::unique_ptr<core::KeyFocus> keyFocus;
    core::DesktopKeys keys;
    std::unique_ptr<menu::MenuItemSpinQNH> row; // of an editor opened by itself
+   std::unique_ptr<PressCounter> presses;
    QTimer tick;
    bool ready = false;
 };
@@ -335,6 +390,74 @@ protected:
       editor = opened;
    }
 
+   // The top modal dialog (a dialog or an editor) that shows, else null.
+   static QWidget* TopModal()
+   {
+      QWidget* modal = QApplication::activeModalWidget();
+      return modal != nullptr && modal->isVisible() ? modal : nullptr;
+   }
+   static dialog::DialogMenuBase* MenuDialog() { return dynamic_cast<dialog::DialogMenuBase*>(TopModal()); }
+   static int RowOf(menu::TreeMenu* tree)
+   {
+      QTreeWidgetItem* at = tree != nullptr ? tree->currentItem() : nullptr;
+      return at != nullptr ? tree->indexOfTopLevelItem(at) : -1;
+   }
+   static int MenuDialogRow() { return MenuDialog() != nullptr ? RowOf(MenuDialog()->GetTree()) : -1; }
+
+   // The pilot's settings over the main window, as the options panel opens
+   // them, with the keys.
+   static void OpenSettings()
+   {
+      Gui([] {
+         QTimer::singleShot(0, [] { dialog::Registry::Get().Run(dialog::Id::Settings, &Window()); });
+      });
+      ASSERT_TRUE(WaitFor([] { return MenuDialog() != nullptr && MenuDialogRow() >= 0; })) << "no settings";
+      ASSERT_TRUE(WaitXFocus(Gui(TopModal))) << "the settings opened without the keys";
+   }
+
+   // A point of the main window, in screen coordinates, that open (a window
+   // or a widget of the main window) does not cover, near a corner; (-1, -1)
+   // when it covers them all.
+   static QPoint Beside(QWidget* open)
+   {
+      return Gui([open] {
+         const QRect main(Window().mapToGlobal(QPoint(0, 0)), Window().size());
+         const QRect over(open->mapToGlobal(QPoint(0, 0)), open->size());
+         const int m = 12;
+         const std::array<QPoint, 4> corners{{{main.left() + m, main.top() + m},
+                                              {main.right() - m, main.top() + m},
+                                              {main.left() + m, main.bottom() - m},
+                                              {main.right() - m, main.bottom() - m}}};
+         for (const QPoint& p : corners) {
+            if (!over.contains(p)) {
+               return p;
+            }
+         }
+         return QPoint(-1, -1);
+      });
+   }
+   // A tap at a screen point, returned once the display has taken it in:
+   // the press reached it and its thread has acted on it.
+   static void TapAndWait(const QPoint& at)
+   {
+      const int before = W().presses->presses;
+      W().x->Tap(at.x(), at.y());
+      ASSERT_TRUE(Poll([before] { return W().presses->presses > before; })) << "the tap never reached the display";
+      Gui([] {});
+   }
+
+   // The main window at another size, shown, with the keys.
+   static void UseSize(QSize size)
+   {
+      if (Gui([] { return Window().size(); }) != size) {
+         Gui([size] {
+            W().MakeWindow(size);
+            Window().show();
+         });
+      }
+      Quiet();
+   }
+
    static Walk* s_walk;
 };
 
@@ -480,6 +603,99 @@ TEST_F(PilotWalk, AnEditorOpenedRightAfterAPopupClosesHasTheKeys)
       Key(XK_Escape);
       EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
    });
+}
+
+// The screen sizes of the display; the dialogs centre over the main window
+// and what lies beside them changes with the size.
+const std::array<QSize, 4> ScreenSizes{{{1024, 600}, {800, 600}, {1280, 800}, {600, 1024}}};
+
+// A touch on the panel beside an open dialog: the X focus stays on the
+// dialog, the dialog stays open, and the next knob key and Escape act on
+// it, at every screen size.
+TEST_F(PilotWalk, ATouchBesideADialogLeavesItTheKnob)
+{
+   for (const QSize& size : ScreenSizes) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+      Pilot([size] {
+         UseSize(size);
+         ASSERT_FALSE(testing::Test::HasFatalFailure());
+         OpenSettings();
+         ASSERT_FALSE(testing::Test::HasFatalFailure());
+         QWidget* settings = Gui(TopModal);
+         const QPoint beside = Beside(settings);
+         ASSERT_NE(beside, QPoint(-1, -1)) << "the dialog covers the main window";
+         TapAndWait(beside);
+         EXPECT_TRUE(HasXFocus(settings)) << "the touch took the X focus to " << XFocus();
+         ASSERT_EQ(Gui(TopModal), settings) << "the touch closed the dialog";
+
+         const int row = Gui(MenuDialogRow);
+         Key(XK_Down);
+         EXPECT_TRUE(WaitFor([row] { return MenuDialogRow() != row; })) << "the knob is dead after the touch";
+         Key(XK_Escape);
+         EXPECT_TRUE(WaitFor([] { return TopModal() == nullptr; })) << "Escape is dead after the touch";
+      });
+   }
+   Pilot([] { UseSize(ScreenSizes.front()); });
+}
+
+// The same touch beside a value editor opened from the menu: the editor
+// keeps its value and the knob, at every screen size.
+TEST_F(PilotWalk, ATouchBesideAnEditorLeavesItTheKnob)
+{
+   for (const QSize& size : ScreenSizes) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+      Pilot([size] {
+         UseSize(size);
+         ASSERT_FALSE(testing::Test::HasFatalFailure());
+         OpenEditor();
+         ASSERT_FALSE(testing::Test::HasFatalFailure());
+         dialog::DialogSpinBox* editor = Gui(Editor);
+         const double opened = Gui(EditorValue);
+         const QPoint beside = Beside(editor);
+         ASSERT_NE(beside, QPoint(-1, -1)) << "the editor covers the main window";
+         TapAndWait(beside);
+         EXPECT_TRUE(HasXFocus(editor)) << "the touch took the X focus to " << XFocus();
+         ASSERT_EQ(Gui(Editor), editor) << "the touch closed the editor";
+         EXPECT_EQ(Gui(EditorValue), opened);
+
+         TurnEditorUp();
+         Key(XK_Escape);
+         EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }))
+            << "Escape is dead after the touch";
+      });
+   }
+   Pilot([] { UseSize(ScreenSizes.front()); });
+}
+
+// A touch on the panel beside the open application menu: the menu closes,
+// as it does whenever its list loses the keys, and the main window keeps
+// the X focus and the keys: the next OK opens the menu again and the knob
+// moves in it, at every screen size.
+TEST_F(PilotWalk, ATouchBesideTheMenuClosesItAndLeavesTheKnobToTheWindow)
+{
+   for (const QSize& size : ScreenSizes) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+      Pilot([size] {
+         UseSize(size);
+         ASSERT_FALSE(testing::Test::HasFatalFailure());
+         OpenMenuOnFirstRow();
+         ASSERT_FALSE(testing::Test::HasFatalFailure());
+         const QPoint beside = Beside(&Menu());
+         ASSERT_NE(beside, QPoint(-1, -1)) << "the menu covers the main window";
+         TapAndWait(beside);
+         EXPECT_TRUE(WaitFor([] { return !Menu().isVisible(); })) << "the menu stayed open without the keys";
+         EXPECT_TRUE(HasXFocus(&Window())) << "the touch took the X focus to " << XFocus();
+         EXPECT_EQ(Gui(TopModal), nullptr) << "the touch opened a dialog";
+
+         OpenMenuOnFirstRow();
+         ASSERT_FALSE(testing::Test::HasFatalFailure());
+         Key(XK_Down);
+         EXPECT_TRUE(WaitFor([] { return MenuRow() == 1; })) << "the knob is dead after the touch";
+         Key(XK_Escape);
+         EXPECT_TRUE(WaitFor([] { return !Menu().isVisible(); }));
+      });
+   }
+   Pilot([] { UseSize(ScreenSizes.front()); });
 }
 
 } // namespace

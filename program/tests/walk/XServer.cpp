@@ -81,6 +81,10 @@ XClient::XClient(const std::string& display)
    int major = 0;
    int minor = 0;
    m_xtest = XTestQueryExtension(m_display, &event, &error, &major, &minor) != 0;
+   int opcode = 0;
+   if (XQueryExtension(m_display, "XInputExtension", &opcode, &event, &error) != 0) {
+      m_inputOpcode = opcode;
+   }
 }
 
 XClient::~XClient()

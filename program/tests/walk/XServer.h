@@ -43,6 +43,9 @@ public:
    bool IsOpen() const noexcept { return m_display != nullptr; }
    // Whether the server offers XTest.
    bool HasXTest() const noexcept { return m_xtest; }
+   // The major opcode of the X input extension (its events to the display
+   // carry it), -1 without it.
+   int InputOpcode() const noexcept { return m_inputOpcode; }
 
    // A key pressed and released (an X key symbol, e.g. XK_Return).
    void Key(unsigned long keysym);
@@ -63,6 +66,7 @@ private:
    ::_XDisplay* m_display = nullptr;
    unsigned long m_root = 0;
    bool m_xtest = false;
+   int m_inputOpcode = -1;
 };
 
 } // namespace walktest
