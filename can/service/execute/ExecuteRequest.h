@@ -45,7 +45,7 @@ struct Item
    bool replied = false;
    std::uint32_t deadline = 0;
    Reply reply;
-   ReplyCallback callback; // empty for the blocking call, which polls
+   ReplyCallback callback;   // empty for the blocking call, which polls
    std::uint32_t ticket = 0; // tells this item from a later one of the same node and id
 };
 
