@@ -150,6 +150,61 @@ TEST_F(ExecuteMachine, AReplyInTimeOutlivesAWaiterBusyPastTheDeadline)
    EXPECT_FALSE(request.Process(ReplyFrame(Unit, Dii{DId::TaviIsTransitionRequired}, 1, 0))); // too late
 }
 
+// The unit answers an earlier command late, after its caller gave up, while
+// the port refuses the next command of that kind (queue full, no port). The
+// refused command never went out and leaves nothing behind; the late reply
+// finds no item, and the next command on a working bus gets the unit's own
+// answer rather than "busy" until restart.
+TEST_F(ExecuteMachine, ARefusedSendLeavesNothingForALateReplyToHold)
+{
+   const Dii dii{DId::TaviIsTransitionRequired};
+   auto silent = [this] {
+      clock.Advance(1);
+      node.Take();
+   };
+   ASSERT_EQ(can::service::execute::Execute(&request, Unit, dii, 100, Register{}, 0, silent).first, Error::Timeout);
+   ASSERT_EQ(request.GetPendingCount(), 0u);
+
+   // Every try refused; the late reply to the command above comes during the
+   // retries, and the update pass runs as the CAN thread's would.
+   node.Refuse(1000);
+   bool lateReplyTaken = false;
+   bool lateReplySent = false;
+   auto refusedBus = [&] {
+      clock.Advance(5);
+      if (!lateReplySent) {
+         lateReplySent = true;
+         lateReplyTaken = request.Process(ReplyFrame(Unit, dii, 7, 0));
+      }
+      request.Update();
+   };
+   EXPECT_EQ(can::service::execute::Execute(&request, Unit, dii, 100, Register{}, 0, refusedBus).first,
+             Error::SendFailed);
+   EXPECT_TRUE(lateReplySent);
+   EXPECT_FALSE(lateReplyTaken);
+   EXPECT_EQ(request.GetPendingCount(), 0u);
+   EXPECT_TRUE(node.Sent().empty());
+
+   node.Refuse(0);
+   auto unitAnswers = [this] {
+      clock.Advance(1);
+      for (const Message& m : node.Take()) {
+         request.Process(ReplyFrame(Unit, Dii::FromRaw(GetDiiRaw(m.GetWord(0))), 1, 0));
+      }
+      request.Update();
+   };
+   const auto [e, reply] = can::service::execute::Execute(&request, Unit, dii, 100, Register{}, 0, unitAnswers);
+   EXPECT_EQ(e, Error::Success);
+   EXPECT_EQ(reply, (Reply{Register::FromU32(1), 0}));
+   EXPECT_EQ(request.GetPendingCount(), 0u);
+
+   // A refused command with a callback leaves no item either.
+   node.Refuse(1);
+   EXPECT_EQ(request.Start(Unit, Dii{DId::GetSOLInfo}, 150, Register{}, 0, [](const Reply&) {}), Error::SendFailed);
+   EXPECT_EQ(request.GetPendingCount(), 0u);
+   EXPECT_EQ(request.Start(Unit, Dii{DId::GetSOLInfo}, 150, Register{}, 0, [](const Reply&) {}), Error::Success);
+}
+
 TEST(ExecuteResponder, RepliesOnlyWhenWantedAndGiven)
 {
    cantest::RecordingNode node(Display);

@@ -22,6 +22,23 @@ int HexDigit(char c)
    return -1;
 }
 
+// Whether the client answered a command with "FAIL". Its interactive mode
+// prompts with "> " and echoes each command line, so a line is read without
+// the prompt; an echoed command never starts with the word.
+bool SupplicantRefused(const QString& output)
+{
+   for (QString line : output.split(QLatin1Char('\n'))) {
+      line = line.trimmed();
+      while (line.startsWith(QLatin1Char('>'))) {
+         line = line.mid(1).trimmed();
+      }
+      if (line.startsWith(QLatin1String("FAIL"))) {
+         return true;
+      }
+   }
+   return false;
+}
+
 } // namespace
 
 QStringList Supplicant::Arguments(const QString& command, const QStringList& arguments)
@@ -208,19 +225,38 @@ QString Supplicant::AddNetwork(const QString& shownSsid, const QString& password
       return QStringLiteral("The supplicant did not add the network.");
    }
    const QString number = QString::number(*id);
-   WpaCommand(QStringLiteral("set_network"), {number, QStringLiteral("ssid"), SsidToHex(shownSsid)});
+   // A network the supplicant did not take whole is removed again before
+   // anything is selected or saved: no network without its name or password
+   // is kept.
+   auto dropHalfMade = [&](const char* step, const QString& why) {
+      TARVO_WARN(services, "Wi-Fi: the supplicant refused the {} of network {}; it is removed", step, *id);
+      WpaCommand(QStringLiteral("remove_network"), {number});
+      RenewDHCP(); // nothing changed: the lease goes back
+      return why;
+   };
+   if (SupplicantRefused(
+          WpaCommand(QStringLiteral("set_network"), {number, QStringLiteral("ssid"), SsidToHex(shownSsid)}))) {
+      return dropHalfMade("name", QStringLiteral("The supplicant did not take the network name."));
+   }
    if (!password.isEmpty()) {
       // On standard input: CheckPassword let no line break or quote through,
-      // so the line is this one command.
-      if (m_feed) {
-         m_feed("set_network " + number.toLatin1() + " psk \"" + password.toLatin1() + "\"\n");
+      // so the line is this one command. Its output echoes the password:
+      // it is examined, never logged.
+      if (!m_feed
+          || SupplicantRefused(m_feed("set_network " + number.toLatin1() + " psk \"" + password.toLatin1() + "\"\n"))) {
+         return dropHalfMade("password", QStringLiteral("The supplicant did not take the password."));
       }
-   } else {
-      WpaCommand(QStringLiteral("set_network"), {number, QStringLiteral("key_mgmt"), QStringLiteral("NONE")});
+   } else if (SupplicantRefused(WpaCommand(QStringLiteral("set_network"),
+                                           {number, QStringLiteral("key_mgmt"), QStringLiteral("NONE")}))) {
+      return dropHalfMade("open key management", QStringLiteral("The supplicant did not take the open network."));
    }
    WpaCommand(QStringLiteral("select_network"), {number});
-   WpaCommand(QStringLiteral("save_config"));
+   const bool saved = !SupplicantRefused(WpaCommand(QStringLiteral("save_config")));
    RenewDHCP();
+   if (!saved) {
+      TARVO_WARN(services, "Wi-Fi: the supplicant did not save its configuration");
+      return QStringLiteral("The network is in use but was not saved.");
+   }
    return {};
 }
 

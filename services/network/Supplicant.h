@@ -66,8 +66,9 @@ public:
 
    Supplicant(Run run, DhcpClient* dhcp, Feed feed = Interactive());
 
-   // Joins a network from the scan: empty on success, else why nothing
-   // was done (the password is checked before anything is sent).
+   // Joins a network from the scan: empty on success, else why not. The
+   // password is checked before anything is sent; a network whose name or
+   // password the supplicant refused is removed again, nothing is saved.
    QString AddNetwork(const QString& shownSsid, const QString& password);
    void Connect(int id);
    // The lease stays released: a removed network leaves no link to renew.

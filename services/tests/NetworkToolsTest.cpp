@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -180,6 +181,62 @@ TEST_F(NetworkCommands, OpenNetworkRefusedPasswordAndNoNetworkId)
    other.Answer("wpa_cli", "add_network", "FAIL\n");
    EXPECT_FALSE(supplicant.AddNetwork("Open", "").isEmpty());
    EXPECT_EQ(other.Commands("wpa_cli"), QStringList{"add_network"});
+}
+
+// A step the supplicant answers with "FAIL" is reported, and the network it
+// left half-made is removed again: nothing is selected or saved for it. The
+// interactive client's answers come as the real one prints them: a prompt,
+// the command echoed, then "OK" or "FAIL".
+TEST(NetworkSupplicantRefusal, ARefusedStepIsReportedAndNothingHalfMadeIsSaved)
+{
+   networktest::CoreApp();
+   const QByteArray interactive = "Selected interface 'wlan0'\n\nInteractive mode\n\n";
+   struct Case
+   {
+      const char* what;
+      const char* password;
+      std::vector<std::pair<QString, QByteArray>> answers; // command[.name] -> output
+      bool reported;
+      QStringList commands;
+   };
+   const QStringList refused{"add_network", "set_network", "set_network", "remove_network"};
+   const QStringList whole{"add_network", "set_network", "set_network", "select_network", "save_config"};
+   const std::vector<Case> cases{
+      {"password refused",
+       "secret123",
+       {{"set_network.psk", interactive + "> set_network 4 psk \"secret123\"\nFAIL\n> \r\x1b[K"}},
+       true,
+       refused},
+      {"name refused",
+       "secret123",
+       {{"set_network.ssid", "FAIL\n"}},
+       true,
+       {"add_network", "set_network", "remove_network"}},
+      {"open network refused", "", {{"set_network.key_mgmt", "FAIL\n"}}, true, refused},
+      {"configuration not saved", "secret123", {{"save_config", "FAIL\n"}}, true, whole},
+      {"password taken, its echo starting with the word",
+       "FAIL-safe-1",
+       {{"set_network.psk", interactive + "> set_network 4 psk \"FAIL-safe-1\"\nOK\n> \r\x1b[K"}},
+       false,
+       whole},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      FakeBoard board;
+      board.Answer("wpa_cli", "add_network", "4\n");
+      board.Answer("wpa_cli", "set_network", "OK\n");
+      board.Answer("wpa_cli", "save_config", "OK\n");
+      for (const auto& [command, output] : c.answers) {
+         board.Answer("wpa_cli", command, output);
+      }
+      Supplicant supplicant(Supplicant::Blocking(Slow), nullptr, Supplicant::Interactive(Slow));
+      const QString why = supplicant.AddNetwork("Hangar", c.password);
+      EXPECT_EQ(!why.isEmpty(), c.reported) << why.toStdString();
+      EXPECT_EQ(board.Commands("wpa_cli").join(' ').toStdString(), c.commands.join(' ').toStdString());
+      if (c.commands.contains("remove_network")) {
+         EXPECT_EQ(board.Calls("wpa_cli").back(), (QStringList{"-i", "wlan0", "remove_network", "4"}));
+      }
+   }
 }
 
 // --- DHCP client -----------------------------------------------------------
@@ -592,58 +649,98 @@ TEST_F(NetworkRefresh, AllThreeGroupsFromTheirTools)
 
 // --- The real supplicant client --------------------------------------------
 
-// wpa_cli itself, on a control socket of ours: the commands the dialog
-// writes short ("scan_result", "list_network") reach the supplicant whole,
-// and what it prints back is what the lists read.
-TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
+// The supplicant's side of wpa_cli's control socket, in a folder of the
+// board, and the real client put on PATH to use it.
+class SupplicantSocket
 {
-   const QString real = QStandardPaths::findExecutable("wpa_cli", {"/usr/sbin", "/sbin", "/usr/bin"});
-   if (real.isEmpty()) {
-      GTEST_SKIP() << "no wpa_cli";
+public:
+   explicit SupplicantSocket(FakeBoard& board, const QString& real) : m_dir(board.Root() + "/ctrl")
+   {
+      QDir().mkpath(m_dir);
+      m_socket = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+      EXPECT_GE(m_socket, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const QByteArray path = (m_dir + "/wlan0").toUtf8();
+      EXPECT_LT(static_cast<std::size_t>(path.size()), sizeof address.sun_path);
+      std::memcpy(address.sun_path, path.constData(),
+                  std::min(static_cast<std::size_t>(path.size()), sizeof address.sun_path - 1));
+      m_bound = ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      EXPECT_TRUE(m_bound);
+      timeval wait{30, 0};
+      ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+      // The real client with its control folder, as the board's would find it.
+      board.WriteFile("/bin/wpa_cli-real", "#!/bin/sh\nexec " + real.toUtf8() + " -p " + m_dir.toUtf8() + " \"$@\"\n");
+      QFile::remove(board.Root() + "/bin/wpa_cli");
+      QFile::rename(board.Root() + "/bin/wpa_cli-real", board.Root() + "/bin/wpa_cli");
+      QFile::setPermissions(board.Root() + "/bin/wpa_cli", QFileDevice::ExeOwner | QFileDevice::ReadOwner);
    }
-   const QString dir = board.Root() + "/ctrl";
-   QDir().mkpath(dir);
-   const int s = ::socket(AF_UNIX, SOCK_DGRAM, 0);
-   ASSERT_GE(s, 0);
-   sockaddr_un address{};
-   address.sun_family = AF_UNIX;
-   const QByteArray path = (dir + "/wlan0").toUtf8();
-   ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof address.sun_path);
-   std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-   ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-   timeval wait{30, 0};
-   ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-   QStringList requests;
-   // The supplicant's side: each request answered by reply until done.
-   const auto serve = [&requests, s](auto reply, auto done) {
-      return std::thread([&requests, s, reply, done] {
+   ~SupplicantSocket()
+   {
+      if (m_socket >= 0) {
+         ::close(m_socket);
+      }
+   }
+   SupplicantSocket(const SupplicantSocket&) = delete;
+   SupplicantSocket& operator=(const SupplicantSocket&) = delete;
+
+   bool IsBound() const noexcept { return m_bound; }
+
+   // Each request answered by reply, on a thread of its own, until done
+   // holds (or no request came for 30 s). The requests are read once the
+   // thread is joined.
+   std::thread Serve(std::function<QByteArray(const QString&)> reply, std::function<bool()> done)
+   {
+      return std::thread([this, reply = std::move(reply), done = std::move(done)] {
          while (!done()) {
             char buffer[512];
             sockaddr_un from{};
             socklen_t length = sizeof from;
-            const ssize_t n = ::recvfrom(s, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+            const ssize_t n = ::recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from),
+                                         &length);
             if (n <= 0) {
                return;
             }
             requests << QString::fromLatin1(buffer, static_cast<int>(n));
             const QByteArray answer = reply(requests.last());
-            ::sendto(s, answer.constData(), static_cast<std::size_t>(answer.size()), 0,
+            ::sendto(m_socket, answer.constData(), static_cast<std::size_t>(answer.size()), 0,
                      reinterpret_cast<sockaddr*>(&from), length);
          }
       });
-   };
-   std::thread supplicant = serve(
+   }
+
+   QStringList requests;
+
+private:
+   QString m_dir;
+   int m_socket = -1;
+   bool m_bound = false;
+};
+
+QString RealWpaCli()
+{
+   return QStandardPaths::findExecutable("wpa_cli", {"/usr/sbin", "/sbin", "/usr/bin"});
+}
+
+// wpa_cli itself, on a control socket of ours: the commands the dialog
+// writes short ("scan_result", "list_network") reach the supplicant whole,
+// and what it prints back is what the lists read.
+TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
+{
+   const QString real = RealWpaCli();
+   if (real.isEmpty()) {
+      GTEST_SKIP() << "no wpa_cli";
+   }
+   SupplicantSocket socket(board, real);
+   ASSERT_TRUE(socket.IsBound());
+   QStringList& requests = socket.requests;
+   std::thread supplicant = socket.Serve(
       [](const QString& request) -> QByteArray {
          return request == "SCAN_RESULTS" ? "bssid / frequency / signal level / flags / ssid\n"
                                             "02:00:00:00:01:00\t2412\t-40\t[ESS]\tHangar\n"
                                           : "network id / ssid / bssid / flags\n3\tClub\tany\t[CURRENT]\n";
       },
       [&requests] { return requests.size() >= 2; });
-   // The real client with its control folder, as the board's would find it.
-   board.WriteFile("/bin/wpa_cli-real", "#!/bin/sh\nexec " + real.toUtf8() + " -p " + dir.toUtf8() + " \"$@\"\n");
-   QFile::remove(board.Root() + "/bin/wpa_cli");
-   QFile::rename(board.Root() + "/bin/wpa_cli-real", board.Root() + "/bin/wpa_cli");
-   QFile::setPermissions(board.Root() + "/bin/wpa_cli", QFileDevice::ExeOwner | QFileDevice::ReadOwner);
    const auto run = [](const QString& command) {
       return network::RunTool({"wpa_cli", Supplicant::Arguments(command), 20000});
    };
@@ -661,7 +758,7 @@ TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
    // attaches, reads its lists, then sends the command whole.
    requests.clear();
    // No stations: the client stops asking for the next one.
-   std::thread interactive = serve(
+   std::thread interactive = socket.Serve(
       [](const QString& request) -> QByteArray { return request.startsWith("STA") ? "FAIL\n" : "OK\n"; },
       [&requests] { return requests.contains("DETACH") || requests.size() >= 50; });
    // Its history goes to the board's home, not the tester's (it leaves
@@ -671,9 +768,43 @@ TEST_F(NetworkCommands, RealClientTakesTheShortCommands)
    Supplicant::Interactive(20000)("set_network 3 psk \"pass word;$(x)\"\n");
    qputenv("HOME", home);
    interactive.join();
-   ::close(s);
    EXPECT_TRUE(requests.contains("SET_NETWORK 3 psk \"pass word;$(x)\"")) << requests.join('|').toStdString();
    EXPECT_FALSE(board.ReadFile("/.wpa_cli_history").contains("pass word"));
+}
+
+// The supplicant refuses the password the real client hands on from its
+// standard input: the pilot is told, and the network added for it is
+// removed again, neither selected nor saved.
+TEST_F(NetworkCommands, RealClientPasswordRefusedIsReportedAndTheNetworkRemoved)
+{
+   const QString real = RealWpaCli();
+   if (real.isEmpty()) {
+      GTEST_SKIP() << "no wpa_cli";
+   }
+   SupplicantSocket socket(board, real);
+   ASSERT_TRUE(socket.IsBound());
+   QStringList& requests = socket.requests;
+   std::thread server = socket.Serve(
+      [](const QString& request) -> QByteArray {
+         if (request == "ADD_NETWORK") {
+            return "7\n";
+         }
+         return request.startsWith("STA") || request.startsWith("SET_NETWORK 7 psk") ? "FAIL\n" : "OK\n";
+      },
+      [&requests] {
+         return requests.contains("REMOVE_NETWORK 7") || requests.contains("SAVE_CONFIG") || requests.size() >= 100;
+      });
+   const QByteArray home = qgetenv("HOME");
+   qputenv("HOME", board.Root().toUtf8());
+   Supplicant supplicant(Supplicant::Blocking(Slow), nullptr, Supplicant::Interactive(Slow));
+   const QString why = supplicant.AddNetwork("Hangar", "pass word 1");
+   qputenv("HOME", home);
+   server.join();
+   EXPECT_FALSE(why.isEmpty());
+   EXPECT_TRUE(requests.contains("SET_NETWORK 7 psk \"pass word 1\"")) << requests.join('|').toStdString();
+   EXPECT_TRUE(requests.contains("REMOVE_NETWORK 7")) << requests.join('|').toStdString();
+   EXPECT_FALSE(requests.contains("SAVE_CONFIG"));
+   EXPECT_FALSE(requests.contains("SELECT_NETWORK 7"));
 }
 
 } // namespace nettools

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -671,6 +674,113 @@ TEST_F(ZukExtractorTest, AReplacedFileGivesBackItsBlocks)
    }
 }
 
+// A file held open (a library the running program has loaded, a map another
+// process reads) keeps its blocks after it is replaced, until it is closed:
+// the budget credits only what the file system shows free again. Its figures
+// are modelled on the destination's real files: room for 8 blocks above the
+// reserve, less what the files there take beyond what they took at the
+// start, the replaced file counted for as long as the test holds it open.
+TEST_F(ZukExtractorTest, AReplacedFileHeldOpenGivesNothingBack)
+{
+   constexpr std::uint64_t Block = 4096;
+   constexpr std::uint64_t Room = (40u << 20) / Block + 8;
+   Source("big", std::string(6 * Block, 'b'));
+   Source("next", std::string(6 * Block, 'n'));
+   const fs::path zod = Make("zod", "--type 150 big=src/big next=src/next");
+   const fs::path zuk = Make("zuk", "--type 100 big=src/big next=src/next");
+   for (const bool held : {true, false}) {
+      for (const bool system : {true, false}) {
+         SCOPED_TRACE(std::string(held ? "held open, " : "closed, ") + (system ? "system bundle" : "plain bundle"));
+         fs::remove_all(dir / "dest");
+         Write(dir / "dest" / "big", std::string(6 * Block, 'o'));
+         const int fd = held ? ::open((dir / "dest" / "big").c_str(), O_RDONLY | O_CLOEXEC) : -1;
+         ASSERT_EQ(fd >= 0, held);
+         const auto used = [this, fd] {
+            std::int64_t bytes = 0;
+            for (const auto& e : fs::recursive_directory_iterator(dir / "dest")) {
+               struct stat st{};
+               if (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                  bytes += st.st_blocks * 512;
+               }
+            }
+            struct stat st{};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+               bytes += st.st_blocks * 512; // replaced, still held
+            }
+            return bytes;
+         };
+         const std::int64_t atStart = used();
+         update::SpaceBudget budget({Block, Room, 0, 0});
+         int readings = 0;
+         budget.SetReading([&](const fs::path&) -> std::optional<update::SpaceFigures> {
+            ++readings;
+            const std::int64_t blocks = static_cast<std::int64_t>(Room) - (used() - atStart) / std::int64_t{Block};
+            return update::SpaceFigures{Block, static_cast<std::uint64_t>(blocks), 0, 0};
+         });
+         if (system) {
+            ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+            z.SetBudget(budget);
+            EXPECT_EQ(Run(z, zod).extract, held ? ZukExtractor::NoSpace : ZukExtractor::Finished);
+         } else {
+            update::UpdateFileExtract plain;
+            plain.SetBudget(budget);
+            EXPECT_EQ(
+               plain.Extract(QString::fromStdString(zuk.string()), QString::fromStdString((dir / "dest").string())),
+               held ? Error::NoSpace : Error::Success);
+         }
+         EXPECT_GE(readings, 1);
+         EXPECT_EQ(Read(dir / "dest" / "big"), std::string(6 * Block, 'b'));
+         EXPECT_EQ(fs::exists(dir / "dest" / "next"), !held);
+         if (fd >= 0) {
+            ::close(fd);
+         }
+      }
+   }
+}
+
+// What a fresh reading shows free beyond the reserve is all a replaced file
+// gives back: its blocks and inode at most, nothing without a reading, and
+// never less than is left already (a writer elsewhere takes no room from
+// the install it has not used).
+TEST(SpaceBudgetCredit, AReplacedFileGivesBackWhatTheFileSystemShowsFree)
+{
+   constexpr std::uint64_t Block = 4096;
+   constexpr std::uint64_t Reserve = (40u << 20) / Block;
+   struct stat replaced{};
+   replaced.st_mode = S_IFREG | 0644;
+   replaced.st_nlink = 1;
+   replaced.st_blocks = 6 * Block / 512;
+   struct Case
+   {
+      const char* what;
+      std::optional<update::SpaceFigures> reading;
+      std::uint64_t blocks; // left after the credit, of 2
+      std::uint64_t inodes; // left after the credit, of 3
+   };
+   const std::vector<Case> cases{
+      {"all of it free", update::SpaceFigures{Block, Reserve + 8, 1024 + 4, 100}, 8, 4},
+      {"nothing free: held open", update::SpaceFigures{Block, Reserve + 2, 1024 + 3, 100}, 2, 3},
+      {"more free: another file went", update::SpaceFigures{Block, Reserve + 50, 1024 + 9, 100}, 8, 4},
+      {"part free", update::SpaceFigures{Block, Reserve + 5, 1024 + 3, 100}, 5, 3},
+      {"less free: written elsewhere", update::SpaceFigures{Block, Reserve, 1024, 100}, 2, 3},
+      {"no reading", std::nullopt, 2, 3},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      update::SpaceBudget budget({Block, Reserve + 8, 1024 + 4, 100});
+      fs::path asked;
+      budget.SetReading([&](const fs::path& where) {
+         asked = where;
+         return c.reading;
+      });
+      ASSERT_TRUE(budget.TakeFile(6 * Block)); // the new file, written before the old one goes
+      budget.GiveBack(replaced, "/maps/world.map");
+      EXPECT_EQ(asked, "/maps/world.map");
+      EXPECT_EQ(budget.GetLeftBytes(), c.blocks * Block);
+      EXPECT_EQ(budget.GetLeftInodes(), c.inodes);
+   }
+}
+
 // A folder standing at a file's name is a target that cannot be opened:
 // the plain bundle says so with its code -8, the system bundle with -37.
 TEST_F(ZukExtractorTest, AFolderAtAFilesNameCannotBeOpened)
@@ -719,6 +829,42 @@ TEST_F(ZukExtractorTest, LeftoversOfAKilledRunAreFound)
       EXPECT_FALSE(update::ReplacingFile::IsTemporaryName(name)) << name;
    }
    EXPECT_TRUE(update::ReplacingFile::FindLeftovers(dir / "missing").empty());
+}
+
+// A folder the search cannot read, for a reason other than permission
+// (here a name too long for a path: the same on a failing card, or for a
+// folder removed meanwhile), is logged and the search goes on with the next
+// folder: the leftovers in all the others are found.
+TEST_F(ZukExtractorTest, AnUnreadableFolderEndsNotTheLeftoverSearch)
+{
+   // A chain of folders whose path leaves room for short names only below.
+   fs::path deep = dir / "dest";
+   while (deep.string().size() < PATH_MAX - 150) {
+      deep /= std::string(std::min<std::size_t>(200, PATH_MAX - 150 - deep.string().size() + 1), 'd');
+   }
+   fs::create_directories(deep);
+   const int at = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   ASSERT_GE(at, 0);
+   std::vector<std::string> tooLong;
+   std::vector<fs::path> expected;
+   for (int i = 0; i < 10; ++i) {
+      tooLong.push_back(std::string(240, 'l') + std::to_string(i));
+      ASSERT_EQ(::mkdirat(at, tooLong.back().c_str(), 0755), 0);
+      expected.push_back(deep / ("s" + std::to_string(i)) / (".update-1-" + std::to_string(i) + ".tmp"));
+      Write(expected.back(), "left");
+   }
+   testing::internal::CaptureStderr();
+   auto found = update::ReplacingFile::FindLeftovers(dir / "dest");
+   const std::string log = testing::internal::GetCapturedStderr();
+   for (const std::string& name : tooLong) {
+      ::unlinkat(at, name.c_str(), AT_REMOVEDIR); // no path reaches it
+   }
+   ::close(at);
+   std::sort(found.begin(), found.end());
+   std::sort(expected.begin(), expected.end());
+   EXPECT_EQ(found, expected);
+   EXPECT_NE(log.find("leftover search skips"), std::string::npos) << log;
+   EXPECT_NE(log.find(std::generic_category().message(ENAMETOOLONG)), std::string::npos) << log;
 }
 
 TEST_F(ZukExtractorTest, IgnoreRulesAreBounded)

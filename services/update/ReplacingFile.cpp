@@ -1,5 +1,7 @@
 #include "services/update/ReplacingFile.h"
 
+#include "foundation/log/Log.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,7 +92,7 @@ bool ReplacingFile::Commit(SpaceBudget* credit)
    }
    m_temp.clear();
    if (replaces && credit != nullptr) {
-      credit->GiveBack(old);
+      credit->GiveBack(old, m_target);
    }
    return true;
 }
@@ -136,23 +138,36 @@ std::vector<std::filesystem::path> ReplacingFile::FindLeftovers(const std::files
    if (::stat(folder.c_str(), &top) != 0 || !S_ISDIR(top.st_mode)) {
       return found;
    }
-   std::error_code ec;
-   std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
-                                                    ec);
-   for (const std::filesystem::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-      struct stat st{};
-      if (::lstat(it->path().c_str(), &st) != 0) {
-         continue;
-      }
-      if (S_ISDIR(st.st_mode)) {
-         // Another file system mounted below is not this partition's.
-         if (st.st_dev != top.st_dev) {
-            it.disable_recursion_pending();
+   // Folder by folder: a folder that cannot be read (but for want of
+   // permission, which is skipped quietly) is logged and the search goes on
+   // with the next one, never ends there.
+   std::vector<std::filesystem::path> folders{folder};
+   while (!folders.empty()) {
+      const std::filesystem::path at = std::move(folders.back());
+      folders.pop_back();
+      std::error_code ec;
+      std::filesystem::directory_iterator it(at, std::filesystem::directory_options::skip_permission_denied, ec);
+      for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+         const std::filesystem::path path = it->path();
+         struct stat st{};
+         if (::lstat(path.c_str(), &st) != 0) {
+            const int error = errno;
+            TARVO_WARN(services, "Update: leftover search skips {}: {}", path.string(),
+                       std::generic_category().message(error));
+            continue;
          }
-         continue;
+         // Another file system mounted below is not this partition's, and
+         // a link is never followed (lstat).
+         if (S_ISDIR(st.st_mode)) {
+            if (st.st_dev == top.st_dev) {
+               folders.push_back(path);
+            }
+         } else if (S_ISREG(st.st_mode) && st.st_dev == top.st_dev && IsTemporaryName(path.filename().string())) {
+            found.push_back(path);
+         }
       }
-      if (S_ISREG(st.st_mode) && st.st_dev == top.st_dev && IsTemporaryName(it->path().filename().string())) {
-         found.push_back(it->path());
+      if (ec) {
+         TARVO_WARN(services, "Update: leftover search skips {}: {}", at.string(), ec.message());
       }
    }
    return found;

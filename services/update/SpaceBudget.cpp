@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace update {
@@ -49,11 +50,11 @@ std::optional<SpaceFigures> ReadSpaceFigures(const std::filesystem::path& path)
 }
 
 SpaceBudget::SpaceBudget(const SpaceFigures& figures, std::uint64_t reserveBytes, std::uint64_t reserveInodes)
-   : m_blockSize(figures.blockSize != 0 ? figures.blockSize : 1)
+   : m_blockSize(figures.blockSize != 0 ? figures.blockSize : 1), m_fromFigures(true), m_reserveInodes(reserveInodes)
 {
    // The reserve in whole blocks, rounded up: it is never cut into.
-   const std::uint64_t reserveBlocks = reserveBytes / m_blockSize + (reserveBytes % m_blockSize != 0 ? 1 : 0);
-   m_blocks = Less(figures.blockSize != 0 ? figures.freeBlocks : 0, reserveBlocks);
+   m_reserveBlocks = reserveBytes / m_blockSize + (reserveBytes % m_blockSize != 0 ? 1 : 0);
+   m_blocks = Less(figures.blockSize != 0 ? figures.freeBlocks : 0, m_reserveBlocks);
    m_inodes = figures.totalInodes == 0 ? Unlimited : Less(figures.freeInodes, reserveInodes);
 }
 
@@ -102,19 +103,41 @@ bool SpaceBudget::TakeFolder() noexcept
    return Take(1, 1);
 }
 
-void SpaceBudget::GiveBack(const struct ::stat& replaced) noexcept
+void SpaceBudget::SetReading(Reading reading)
 {
-   if (!S_ISREG(replaced.st_mode) || replaced.st_nlink != 1) {
+   m_reading = reading ? std::make_shared<const Reading>(std::move(reading)) : nullptr;
+}
+
+void SpaceBudget::GiveBack(const struct ::stat& replaced, const std::filesystem::path& where)
+{
+   if (!S_ISREG(replaced.st_mode) || replaced.st_nlink != 1 || (m_blocks == Unlimited && m_inodes == Unlimited)) {
       return;
    }
    // What the file really holds on the disk: a sparse file holds less
    // than its size, and only that comes free. Part blocks are not counted.
-   const auto bytes = static_cast<std::uint64_t>(replaced.st_blocks) * 512u;
-   if (m_blocks != Unlimited) {
-      m_blocks = Add(m_blocks, bytes / m_blockSize);
+   const std::uint64_t held = static_cast<std::uint64_t>(replaced.st_blocks) * 512u / m_blockSize;
+   if (!m_fromFigures) {
+      if (m_blocks != Unlimited) {
+         m_blocks = Add(m_blocks, held);
+      }
+      return;
    }
-   if (m_inodes != Unlimited) {
-      m_inodes = Add(m_inodes, 1);
+   // The file's blocks are free only when nothing holds it open: the file
+   // system's own figures, read now, say how much is.
+   const std::optional<SpaceFigures> now = m_reading ? (*m_reading)(where) : ReadSpaceFigures(where);
+   if (!now) {
+      return;
+   }
+   // Only up to what the file system now has beyond the reserve; never less
+   // than what is left already.
+   const auto credit = [](std::uint64_t left, std::uint64_t freed, std::uint64_t room) {
+      return room > left ? left + std::min(freed, room - left) : left;
+   };
+   if (m_blocks != Unlimited) {
+      m_blocks = credit(m_blocks, held, Less(now->GetFreeBytes() / m_blockSize, m_reserveBlocks));
+   }
+   if (m_inodes != Unlimited && now->totalInodes != 0) {
+      m_inodes = credit(m_inodes, 1, Less(now->freeInodes, m_reserveInodes));
    }
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace update {
@@ -35,9 +37,17 @@ std::optional<SpaceFigures> ReadSpaceFigures(const std::filesystem::path& path);
 // install as surely as a big one. An empty file and a folder are counted
 // as one block too (their entries and, where inodes are not counted, their
 // metadata take room). Without figures everything fits.
+//
+// A replaced file comes free only once nothing holds it open any more (a
+// library the running program has loaded, a map another process reads):
+// what it gives back is what a fresh reading of the file system shows free
+// beyond the reserve, never more than the file held.
 class SpaceBudget
 {
 public:
+   // Reads the figures of the file system that holds a path.
+   using Reading = std::function<std::optional<SpaceFigures>(const std::filesystem::path&)>;
+
    // Kept free for the settings database, its journal and backup: 40 MiB
    // and the inodes of a few hundred files.
    static constexpr std::uint64_t ReserveBytes = 40u * 1024u * 1024u;
@@ -54,9 +64,13 @@ public:
    // False, taking nothing, when the file or folder does not fit.
    bool TakeFile(std::uint64_t size) noexcept;
    bool TakeFolder() noexcept;
-   // A file of this status is replaced (its blocks and inode come free once
-   // the new one stands at its name): only a plain file of no other name.
-   void GiveBack(const struct ::stat& replaced) noexcept;
+   // A file of this status was replaced at `where` (only a plain file of no
+   // other name can come free): credits its blocks and inode as far as a
+   // fresh reading shows them free; without a reading nothing. A budget of
+   // bytes alone has no file system behind it and credits what the file held.
+   void GiveBack(const struct ::stat& replaced, const std::filesystem::path& where);
+   // How the fresh figures are read: ReadSpaceFigures unless set.
+   void SetReading(Reading reading);
 
    // Whole blocks a file of size takes here (at least one).
    std::uint64_t BlocksOf(std::uint64_t size) const noexcept;
@@ -70,6 +84,12 @@ private:
    std::uint64_t m_blockSize = 1;
    std::uint64_t m_blocks = Unlimited;
    std::uint64_t m_inodes = Unlimited;
+   // Of a budget made from a file system's figures: what it keeps free, in
+   // its own blocks.
+   bool m_fromFigures = false;
+   std::uint64_t m_reserveBlocks = 0;
+   std::uint64_t m_reserveInodes = 0;
+   std::shared_ptr<const Reading> m_reading; // shared: a budget is copied cheaply
 };
 
 } // namespace update

@@ -45,7 +45,8 @@ struct Item
    bool replied = false;
    std::uint32_t deadline = 0;
    Reply reply;
-   ReplyCallback callback; // empty for the blocking call, which polls
+   ReplyCallback callback;   // empty for the blocking call, which polls
+   std::uint32_t ticket = 0; // tells this item from a later one of the same node and id
 };
 
 // Sends commands to other nodes on id 38 and matches their replies on id 39.
@@ -57,8 +58,13 @@ struct Item
 //   pending --reply without callback--> replied (the blocking call takes it)
 //   pending --deadline--> removed, callback not called
 //   replied --the blocking call takes it or gives up--> removed
+//   any --its command could not be sent--> removed at once
 // A reply that came in time stays for its blocking call: the GUI thread may
-// be busy (drawing, while it waits) past the deadline before it looks.
+// be busy (drawing, while it waits) past the deadline before it looks. The
+// blocking call removes its item on every way out, so an answered item never
+// outlives its caller; a command that never went out can have no reply of its
+// own, and an item left for it would catch a late reply to an earlier one and
+// answer every later command of its kind with "busy".
 template <typename Mutex, typename Sender>
 class ExecuteRequest : public AbstractServiceId<Sender, Id::ExecuteRequest>
 {
@@ -78,6 +84,7 @@ public:
          return Error::CalledOnSelf;
       }
       std::uint32_t flags = 0;
+      std::optional<std::uint32_t> ticket;
       if (timeoutMs > 0) {
          std::lock_guard lock(m_mutex);
          if (m_items.size() >= m_capacity) {
@@ -86,7 +93,9 @@ public:
          if (FindLocked(node, dii) != m_items.end()) {
             return Error::Busy;
          }
-         m_items.push_back(Item{dii, node, false, common::GetTime() + timeoutMs, Reply{}, std::move(callback)});
+         ticket = ++m_lastTicket;
+         m_items.push_back(
+            Item{dii, node, false, common::GetTime() + timeoutMs, Reply{}, std::move(callback), *ticket});
          flags = ReplyWantedFlag;
       } else if (callback) {
          return Error::ArgumentConflict; // a reply nobody waits for
@@ -94,7 +103,12 @@ public:
       const Message command = MakeControlFrame(Id::ExecuteRequest, this->m_sender->GetNodeId(), node,
                                                MakeWord0(parameter, dii.GetRaw(), flags), argument.u32);
       if (!this->m_sender->PostMessage(command)) {
-         return Error::SendFailed; // an item stays until its deadline
+         if (ticket) {
+            // Any reply it caught meanwhile was to an earlier command.
+            std::lock_guard lock(m_mutex);
+            std::erase_if(m_items, [&](const Item& item) { return item.ticket == *ticket; });
+         }
+         return Error::SendFailed;
       }
       return Error::Success;
    }
@@ -193,6 +207,7 @@ private:
    const std::size_t m_capacity;
    mutable Mutex m_mutex;
    std::vector<Item> m_items; // never grows past m_capacity
+   std::uint32_t m_lastTicket = 0;
 };
 
 // Blocking execute for the GUI thread: retries a start that fails for a
@@ -221,12 +236,28 @@ std::pair<Error, Reply> Execute(ExecuteRequest<Mutex, Sender>* request, std::uin
       }
       WaitMs(100, waiting);
    }
+   // Whatever ends the wait (the waiting callback may throw), the item goes.
+   struct GiveUpOnExit
+   {
+      ExecuteRequest<Mutex, Sender>* request;
+      std::uint8_t node;
+      Dii dii;
+      bool armed = true;
+      ~GiveUpOnExit()
+      {
+         if (armed) {
+            request->GiveUp(node, dii);
+         }
+      }
+   } guard{request, node, dii};
    const std::uint32_t start = common::GetTime();
    for (;;) {
       if (auto reply = request->TakeReply(node, dii)) {
+         guard.armed = false;
          return {Error::Success, *reply};
       }
       if (common::MsSince(start, common::GetTime()) >= timeoutMs) {
+         guard.armed = false;
          if (auto reply = request->GiveUp(node, dii)) {
             return {Error::Success, *reply};
          }

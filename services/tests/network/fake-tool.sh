@@ -15,13 +15,16 @@ printf '%s\n' "$line" >>"$dir/$tool.argv"
 # wpa_cli without a command reads its commands on standard input, one a
 # line, until "quit" or the end: each is recorded as the call it stands for
 # (the value of set_network, the rest of the line, as one argument).
+# An answer left for a command and its name ("wpa_cli.set_network.psk")
+# goes before the one for the command alone, here and on the command line.
 if [ "$tool" = wpa_cli ] && [ $# -eq 2 ]; then
   while IFS=' ' read -r command id name value; do
     [ "$command" = quit ] && break
     call="$1$us$2$us"
     for a in "$command" "$id" "$name" "$value"; do [ -n "$a" ] && call="$call$a$us"; done
     printf '%s\n' "$call" >>"$dir/$tool.calls"
-    if [ -f "$dir/$tool.$command" ]; then cat "$dir/$tool.$command"; fi
+    if [ -f "$dir/$tool.$command.$name" ]; then cat "$dir/$tool.$command.$name"
+    elif [ -f "$dir/$tool.$command" ]; then cat "$dir/$tool.$command"; fi
   done
   exit 0
 fi
@@ -31,7 +34,8 @@ case $tool in
   qmicli) key=${1%%=*} ;;
   *) key=answer ;;
 esac
-if [ -f "$dir/$tool.$key" ]; then cat "$dir/$tool.$key"; fi
+if [ "$tool" = wpa_cli ] && [ -n "$5" ] && [ -f "$dir/$tool.$key.$5" ]; then cat "$dir/$tool.$key.$5"
+elif [ -f "$dir/$tool.$key" ]; then cat "$dir/$tool.$key"; fi
 # A tool that hangs after what it printed.
 if [ -f "$dir/$tool.hang" ]; then exec sleep 30; fi
 exit 0
