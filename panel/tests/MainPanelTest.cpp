@@ -1022,21 +1022,31 @@ TEST_F(MainPanelTest, ANewTrafficTargetAndAGnssOnlyPositionAskForAFrameOnTheirTi
 TEST_F(MainPanelTest, WithNothingChangingAFrameComesEachKeepAlivePeriodAndAStaleValueIsDrawnSo)
 {
    auto w = MakeWindow({Role::ComboAhrs});
-   store.Store(can::Id::OilTemperature, 0,
-               can::StampedRegister(can::Register::FromFloat(80.0f), common::GetTime()));
    std::vector<std::uint32_t> frames; // when each frame drew
-   bool staleDrawn = false;
+   bool freshDrawn = false;
+   bool staleDrawn = false; // by the last frame
    Active(*w)->reads = [&] {
       frames.push_back(common::GetTime());
       const can::StampedRegister oil = store.Get(can::Id::OilTemperature);
       staleDrawn = !common::IsFresh(common::GetTime() - oil.ms);
+      freshDrawn = freshDrawn || !staleDrawn;
    };
    Show(*w);
    // The window's activation repaints it outside the frame pacing: let it
    // come before the frames are counted (a loaded machine delays it).
    static_cast<void>(QTest::qWaitForWindowActive(w.get()));
    WaitForStill(*w);
-   ASSERT_FALSE(staleDrawn);
+   // The value arrives, and arrives again until a frame has drawn it fresh:
+   // on a loaded machine it may age past its freshness before any frame.
+   ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+         if (!freshDrawn) {
+            store.Store(can::Id::OilTemperature, 0,
+                        can::StampedRegister(can::Register::FromFloat(80.0f), common::GetTime()));
+         }
+         return freshDrawn;
+      },
+      30000));
 
    // The value ages past its freshness without a change: a frame draws it
    // crossed.
