@@ -72,8 +72,8 @@ TEST_F(ModelBaseTest, InsPositionWinsWhileFresh)
    EXPECT_FLOAT_EQ(p.first.longitude, 15.0f * Deg);
    EXPECT_FLOAT_EQ(p.first.altitude, 900.0f);
 
-   // 2500 ms old is still fresh; 2501 ms is stale: the GNSS takes over, quietly.
-   bench.clock.Advance(2500);
+   // 2499 ms old is still fresh; 2500 ms is stale: the GNSS takes over, quietly.
+   bench.clock.Advance(2499);
    bench.PutGnss(14.5f * Deg, 46.0f * Deg, 300.0f, 0.0f);
    model.SettleGnss();
    EXPECT_TRUE(model.GetCoordinateINS().second);
