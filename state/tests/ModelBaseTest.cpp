@@ -195,11 +195,11 @@ TEST_F(ModelBaseTest, DeclinationFallsBackToTheOptionWhenOld)
 {
    model.options.azimuth.declination = 0.02f;
    bench.Put(can::Id::MagneticDeclination, 0.1f);
-   bench.clock.Advance(2500);
+   bench.clock.Advance(2499);
    EXPECT_FLOAT_EQ(model.GetMagneticDeclination(), 0.1f);
    EXPECT_FLOAT_EQ(model.GetMagneticFromTrue(0.05f), 6.2331853f);
    EXPECT_NEAR(model.GetTrueFromMagnetic(6.25f), 0.06681469f, 1e-6);
-   bench.clock.Advance(500);
+   bench.clock.Advance(1); // 2500 ms old
    EXPECT_FLOAT_EQ(model.GetMagneticDeclination(), 0.02f);
 }
 

@@ -200,8 +200,8 @@ TEST_F(ParameterTest, FreshWhileYoungerThan2500ms)
    clock.Advance(1);
    EXPECT_FALSE(p.IsFresh()); // exactly 2500 ms old
    EXPECT_FALSE(common::IsFreshStamp(0, 2500));
-   EXPECT_TRUE(common::IsFreshStamp(0xFFFFFFFFu, 2499)); // across the wrap
-   EXPECT_FALSE(common::IsFreshStamp(0xFFFFFFFFu, 2500));
+   EXPECT_TRUE(common::IsFreshStamp(0xFFFFFFFFu, 2498)); // 2499 ms, across the wrap
+   EXPECT_FALSE(common::IsFreshStamp(0xFFFFFFFFu, 2499));
 }
 
 TEST_F(ParameterTest, OutOfRangeElementAndPlaceholderReadAsNotConnected)

@@ -13,6 +13,7 @@
 #include "dialogs/navigation/DialogRouteOrganizer.h"
 #include "dialogs/navigation/tests/support/MenuRows.h"
 #include "dialogs/navigation/tests/support/StickFiles.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "options/database/Database.h"
@@ -207,6 +208,7 @@ TEST_F(RouteDialogsTest, OrganizerTimesAtNoLessThanTheLeastCruisingSpeedAsTheEdi
 // chosen.
 TEST_F(RouteDialogsTest, ImportOffersOnlyTheSticksGpxFiles)
 {
+   file::SharedMemFile::CreateInstance(1024 * 1024); // the importer reads through it, as the program does
    const navtest::StickUnder stick(root.Get());
    std::ofstream(stick.Folder() / "alps.gpx")
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
