@@ -304,8 +304,8 @@ bool Model::LoadPredefinedParameters(rilo::EngineType type)
       }
       parameter::Parameter* p = parameters.Find(id);
       p->GetBands() = std::move(bands);
-      // An optional sensor is shown only while its value is fresh (at most
-      // 2500 ms old).
+      // An optional sensor is shown only while its value is fresh (younger
+      // than 2500 ms).
       p->SetDisplayable(!optional || common::IsFreshStamp(p->GetTimeStamp(0), now));
    }
    for (const parameter::Function f : DefaultBands::GetInactiveFunctions(type)) {

@@ -1,12 +1,19 @@
 #include "can/receiver/TrafficReceiver.h"
 
-#include "foundation/time/Freshness.h"
 #include "foundation/time/MonotonicClock.h"
 
 namespace can {
 
 namespace {
 constexpr std::uint32_t InitialAgeMs = 3000;
+// A list not taken for longer than this starts again; a list taken exactly
+// this long ago still collects (its own limit, not the freshness of a value).
+constexpr std::uint32_t HandOverMs = 2500;
+
+bool IsHandOverStale(std::uint32_t handOverMs, std::uint32_t now) noexcept
+{
+   return common::MsSince(handOverMs, now) > HandOverMs;
+}
 } // namespace
 
 TrafficReceiver::TrafficReceiver() noexcept
@@ -25,14 +32,14 @@ void TrafficReceiver::UpdateStatus(const Message& m)
    m_statusSource = m.GetSource();
 }
 
-// A list the model has not taken for longer than values stay fresh is stale:
+// A list the model has not taken for longer than 2500 ms is stale:
 // the model has stopped taking them, so a new record starts a new list, which
 // then collects again (clearing at every record would keep only the last).
 void TrafficReceiver::UpdateStatic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
    const std::uint32_t now = common::GetTime();
-   if (!common::IsFreshStamp(m_staticHandOverMs, now)) {
+   if (IsHandOverStale(m_staticHandOverMs, now)) {
       m_items.statics.clear();
       m_items.staticNodes.clear();
       m_staticHandOverMs = now; // the new list collects from here on
@@ -45,7 +52,7 @@ void TrafficReceiver::UpdateDynamic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
    const std::uint32_t now = common::GetTime();
-   if (!common::IsFreshStamp(m_dynamicHandOverMs, now)) {
+   if (IsHandOverStale(m_dynamicHandOverMs, now)) {
       m_items.dynamics.clear();
       m_items.dynamicNodes.clear();
       m_dynamicHandOverMs = now;

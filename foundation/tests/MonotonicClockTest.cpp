@@ -24,19 +24,22 @@ TEST(MonotonicClock, ValueMadeWithoutDataIsStale)
    EXPECT_EQ(v.GetAge(), 25010u);
 }
 
-// One rule for every reader: a value exactly 2500 ms old is fresh, one
-// millisecond more is stale, across the 32-bit wrap as well.
-TEST(Freshness, FreshAtExactly2500MsStaleAt2501)
+// One rule for every reader: a value 2499 ms old is fresh, one exactly
+// 2500 ms old is stale, across the 32-bit wrap as well.
+TEST(Freshness, Fresh2499MsStaleAtExactly2500)
 {
-   EXPECT_TRUE(common::IsFresh(2500));
-   EXPECT_FALSE(common::IsFresh(2501));
-   for (const std::uint32_t stamp : {0u, 0xFFFFF000u}) {
-      EXPECT_TRUE(common::IsFreshStamp(stamp, stamp + 2500)) << stamp;
-      EXPECT_FALSE(common::IsFreshStamp(stamp, stamp + 2501)) << stamp;
+   EXPECT_EQ(common::FreshMs, 2500u);
+   EXPECT_TRUE(common::IsFresh(0));
+   EXPECT_TRUE(common::IsFresh(2499));
+   EXPECT_FALSE(common::IsFresh(2500));
+   EXPECT_FALSE(common::IsFresh(25000)); // never received
+   for (const std::uint32_t stamp : {0u, 0xFFFFF000u, 0xFFFFFFFFu}) {
+      EXPECT_TRUE(common::IsFreshStamp(stamp, stamp + 2499)) << stamp;
+      EXPECT_FALSE(common::IsFreshStamp(stamp, stamp + 2500)) << stamp;
    }
    common::FakeMonotonicClock clock(0xFFFFFF00u);
    const common::StampedValue<float> v{1.0f, common::GetTime()};
-   clock.Advance(2500);
+   clock.Advance(2499);
    EXPECT_TRUE(v.IsFresh());
    clock.Advance(1);
    EXPECT_FALSE(v.IsFresh());

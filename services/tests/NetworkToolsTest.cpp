@@ -11,6 +11,7 @@
 #include "services/network/ToolRunner.h"
 #include "services/tests/support/NetworkFakes.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -396,6 +397,52 @@ TEST_F(NetworkCommands, PinIsVerifiedAloneUntilAskedToDisableTheRequest)
    EXPECT_EQ(board.Commands("qmicli").last(), "--uim-set-pin-protection=PIN1,disable,1234");
    EXPECT_FALSE(modem.UnblockPin("12345678", "4321")); // no success line
    EXPECT_EQ(board.Commands("qmicli").last(), "--uim-unblock-pin=PIN1,12345678,4321");
+}
+
+// The client's answer to a PIN or a PUK decides whether the card took it
+// (and so whether the PIN request is switched off): only the client's own
+// success line for that command counts, a refusal or another command's
+// success line does not.
+TEST_F(NetworkCommands, ACodeIsTakenOnlyOnItsOwnSuccessLine)
+{
+   struct Case
+   {
+      const char* output;
+      bool verified;
+      bool unblocked;
+   };
+   const Case cases[] = {
+      {"[/dev/cdc-wdm0] PIN verified successfully\n", true, false},
+      {"[/dev/cdc-wdm0] PIN unblocked successfully\n", false, true},
+      {"error: couldn't verify PIN: QMI protocol error (12): 'IncorrectPin'\n", false, false},
+      {"error: couldn't unblock PIN: QMI protocol error (12): 'IncorrectPin'\n", false, false},
+      {"[/dev/cdc-wdm0] PIN changed successfully\n", false, false},
+      {"", false, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.output);
+      board.Answer("qmicli", "--uim-verify-pin", c.output);
+      board.Answer("qmicli", "--uim-unblock-pin", c.output);
+      Modem modem(Modem::Blocking(Slow));
+      EXPECT_EQ(modem.VerifyPin("1234"), c.verified);
+      EXPECT_EQ(modem.UnblockPin("12345678", "4321"), c.unblocked);
+   }
+}
+
+// The success lines matched above are the ones the installed QMI client
+// prints ("[<device>] ..."), read from the client itself.
+TEST(NetworkModem, RealModemClientPrintsTheSuccessLinesMatched)
+{
+   const QString real = QStandardPaths::findExecutable("qmicli", {"/usr/bin", "/usr/sbin", "/bin"});
+   if (real.isEmpty()) {
+      GTEST_SKIP() << "no qmicli";
+   }
+   QFile client(real);
+   ASSERT_TRUE(client.open(QIODevice::ReadOnly));
+   const QByteArray bytes = client.readAll();
+   for (const char* line : {"[%s] PIN verified successfully", "[%s] PIN unblocked successfully"}) {
+      EXPECT_TRUE(bytes.contains(line)) << line;
+   }
 }
 
 // Every option the dialog gives the QMI client is one the installed client

@@ -100,7 +100,9 @@ std::vector<Voice> GetVoices(Language id)
 
 LanguageVoice GetLanguageVoice(std::string_view language, std::string_view voiceName)
 {
-   // The code first; checklists written with the display name still read.
+   // The code first, then the description: the checklist file stores its
+   // language as the description ("English (US)"), so a lookup by code alone
+   // would turn the language of every stored checklist back to the default.
    const LanguageDesc* desc = &GetLanguage(language);
    if (desc->code != language) {
       const auto it = std::find_if(g_aLanguageDesc.begin(), g_aLanguageDesc.end(),

@@ -130,7 +130,7 @@ public:
    virtual void Read(const can::container::HashNOD& store, bool engineRunning) = 0;
 
    virtual rilo::EngineType GetType() const = 0;
-   // The family's reference word is at most 2500 ms old.
+   // The family's reference word is fresh (younger than 2500 ms).
    virtual bool IsFresh() const = 0;
    virtual Mode GetStatusMode() const = 0;
    // Short form for the status item when brief, a sentence for the dialog

@@ -132,7 +132,8 @@ public:
    float GetValueSystem(int i = 0) const;
    std::uint32_t GetTimeStamp(int i = 0) const;
    common::StampedValue<float> GetStampedValueSystem(int i = 0) const;
-   // Refreshes element i and tells whether its value is at most 2500 ms old.
+   // Refreshes element i and tells whether its value is fresh (younger than
+   // 2500 ms, common::IsFresh).
    bool IsFresh(int i = 0) const;
    // Asks the getter at once and keeps its answer unfiltered.
    void ForceValue(int i = 0) const;

@@ -64,8 +64,8 @@ TEST(AutopilotDisplay, ActiveOnlyWhileAFreshStatusSaysEngagedAndLoadsLimitsOnce)
    EXPECT_EQ(limitCalls, 2);
    EXPECT_FLOAT_EQ(d.GetLimits().maxRoll, 0.5f);
 
-   // 2500 ms old is still fresh; 2501 ms is not, and the last status stays.
-   clock.Advance(2500);
+   // 2499 ms old is still fresh; 2500 ms is not, and the last status stays.
+   clock.Advance(2499);
    d.Update();
    EXPECT_TRUE(d.IsActive());
    clock.Advance(1);

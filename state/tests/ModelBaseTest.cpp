@@ -72,8 +72,8 @@ TEST_F(ModelBaseTest, InsPositionWinsWhileFresh)
    EXPECT_FLOAT_EQ(p.first.longitude, 15.0f * Deg);
    EXPECT_FLOAT_EQ(p.first.altitude, 900.0f);
 
-   // 2500 ms old is still fresh; 2501 ms is stale: the GNSS takes over, quietly.
-   bench.clock.Advance(2500);
+   // 2499 ms old is still fresh; 2500 ms is stale: the GNSS takes over, quietly.
+   bench.clock.Advance(2499);
    bench.PutGnss(14.5f * Deg, 46.0f * Deg, 300.0f, 0.0f);
    model.SettleGnss();
    EXPECT_TRUE(model.GetCoordinateINS().second);
@@ -195,11 +195,11 @@ TEST_F(ModelBaseTest, DeclinationFallsBackToTheOptionWhenOld)
 {
    model.options.azimuth.declination = 0.02f;
    bench.Put(can::Id::MagneticDeclination, 0.1f);
-   bench.clock.Advance(2500);
+   bench.clock.Advance(2499);
    EXPECT_FLOAT_EQ(model.GetMagneticDeclination(), 0.1f);
    EXPECT_FLOAT_EQ(model.GetMagneticFromTrue(0.05f), 6.2331853f);
    EXPECT_NEAR(model.GetTrueFromMagnetic(6.25f), 0.06681469f, 1e-6);
-   bench.clock.Advance(500);
+   bench.clock.Advance(1); // 2500 ms old
    EXPECT_FLOAT_EQ(model.GetMagneticDeclination(), 0.02f);
 }
 

@@ -190,18 +190,18 @@ TEST_F(ParameterTest, AzimuthFilterStaysInFullCircle)
    }
 }
 
-TEST_F(ParameterTest, FreshForAtMost2500ms)
+TEST_F(ParameterTest, FreshWhileYoungerThan2500ms)
 {
    Parameter p = Make(can::Id(532), Function::OilPressure, 48);
    Set(2.0f);
    EXPECT_TRUE(p.IsFresh());
-   clock.Advance(2500);
+   clock.Advance(2499);
    EXPECT_TRUE(p.IsFresh());
    clock.Advance(1);
-   EXPECT_FALSE(p.IsFresh());
-   EXPECT_FALSE(common::IsFreshStamp(0, 2501));
-   EXPECT_TRUE(common::IsFreshStamp(0xFFFFFFFFu, 2499)); // across the wrap
-   EXPECT_FALSE(common::IsFreshStamp(0xFFFFFFFFu, 2500));
+   EXPECT_FALSE(p.IsFresh()); // exactly 2500 ms old
+   EXPECT_FALSE(common::IsFreshStamp(0, 2500));
+   EXPECT_TRUE(common::IsFreshStamp(0xFFFFFFFFu, 2498)); // 2499 ms, across the wrap
+   EXPECT_FALSE(common::IsFreshStamp(0xFFFFFFFFu, 2499));
 }
 
 TEST_F(ParameterTest, OutOfRangeElementAndPlaceholderReadAsNotConnected)

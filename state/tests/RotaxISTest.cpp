@@ -53,10 +53,10 @@ TEST_F(RotaxIS, FreshnessOfStatusWord)
    StoreWord(store, can::Id::EngineStatus1, 1);
    s.Read(store, true);
    EXPECT_TRUE(s.IsFresh());
-   clock.Advance(2500);
+   clock.Advance(2499);
    EXPECT_TRUE(s.IsFresh());
    clock.Advance(1);
-   EXPECT_FALSE(s.IsFresh());
+   EXPECT_FALSE(s.IsFresh()); // exactly 2500 ms old
    EXPECT_EQ(s.GetStatusMode(), Mode::OK); // the mode keeps its last value
 }
 
@@ -162,10 +162,10 @@ TEST_F(RotaxIS, NoStartAdviceFromStaleValues)
    s.Read(store, false);
    EXPECT_EQ(s.GetStartThrottlePos(), StartThrottle::None);
    StoreFloat(store, can::Id::OilTemperature, 20.0f);
-   StoreFloat(store, can::Id::ThrottlePosition, 0.5f, 2501);
+   StoreFloat(store, can::Id::ThrottlePosition, 0.5f, 2500);
    s.Read(store, false);
    EXPECT_EQ(s.GetStartThrottlePos(), StartThrottle::None);
-   StoreFloat(store, can::Id::ThrottlePosition, 0.5f, 2500);
+   StoreFloat(store, can::Id::ThrottlePosition, 0.5f, 2499);
    s.Read(store, false);
    EXPECT_EQ(s.GetStartThrottlePos(), StartThrottle::Green);
 }

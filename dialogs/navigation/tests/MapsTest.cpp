@@ -10,6 +10,7 @@
 #include "app/tests/support/TlsServer.h"
 #include "can/tests/support/TestFolder.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
+#include "dialogs/navigation/tests/support/StickFiles.h"
 #include "options/OptionMaps.h"
 #include "services/update/ModelData.h"
 #include "tools/chartgen/ChartGenerator.h"
@@ -28,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -193,6 +195,58 @@ TEST_F(MapsTest, ADownloadedFileIsInstalledByItsKindAndDeleted)
    EXPECT_EQ(installed[1], "approach " + (root / "tmp" / "app.nam").string());
    EXPECT_FALSE(fs::exists(root / "tmp" / "alps.zuk"));
    EXPECT_FALSE(fs::exists(root / "tmp" / "app.nam"));
+}
+
+// "Copy from USB": each type offers the stick's files of its kind by its
+// name filter, and the chosen one goes to the type's installer. A wrong
+// filter would hide the stick's files from the pilot.
+TEST_F(MapsTest, CopyFromUsbOffersEachTypesFilesOnTheStick)
+{
+   const fs::path stick = root / "tmp" / "sda1"; // the stick's mount point under TARVO_ROOT
+   fs::create_directories(stick);
+   for (const char* name : {"Vazu2409.zuk", "alps.zuk", "europe.ras", "Vazu2409.ras", "LSZH.nam", "notes.txt"}) {
+      std::ofstream(stick / name) << "x";
+   }
+   struct Case
+   {
+      Type type;
+      const char* title;
+      QStringList filters;
+      std::vector<std::string> offered;
+      const char* pick;
+      const char* installer;
+   };
+   const Case cases[] = {
+      {Type::Database, "Vazu database", {"Vazu*.zuk"}, {"Vazu2409.zuk"}, "Vazu2409.zuk", "usb "},
+      {Type::Vector, "Vector/terrain maps", {"*.zuk"}, {"Vazu2409.zuk", "alps.zuk"}, "alps.zuk", "usb "},
+      {Type::Raster, "Raster maps", {"*.ras"}, {"Vazu2409.ras", "europe.ras"}, "europe.ras", "usb "},
+      {Type::Approach, "Approach maps", {"*.nam"}, {"LSZH.nam"}, "LSZH.nam", "approach "},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
+      EXPECT_EQ(dialog::maps::Maps::GetTitle(c.type), c.title);
+      EXPECT_EQ(dialog::maps::Maps::GetFileFilter(c.type), c.filters);
+
+      installed.clear();
+      dialog::maps::Maps maps(host);
+      std::vector<QString> rows;
+      const auto offered = std::make_shared<std::vector<std::string>>();
+      uitest::WhenDialogOfTypeOpens<dialog::DialogListSelect>([&](dialog::DialogListSelect* choice) {
+         for (int i = 0; i < choice->GetList()->count(); ++i) {
+            rows.push_back(choice->GetList()->item(i)->text());
+            if (rows.back() == c.title) {
+               choice->GetList()->setCurrentRow(i);
+            }
+         }
+         navtest::ChooseOffered(c.pick, offered);
+         QTest::keyClick(choice->GetList(), Qt::Key_Return);
+      });
+      maps.OnExternal();
+      EXPECT_EQ(rows, (std::vector<QString>{"Vazu database", "Vector/terrain maps", "Raster maps", "Approach maps"}));
+      EXPECT_EQ(*offered, c.offered);
+      EXPECT_EQ(installed, std::vector<std::string>{c.installer + (stick / c.pick).string()});
+      EXPECT_TRUE(maps.IsChanged());
+   }
 }
 
 TEST_F(MapsTest, MapsDialogListAndFormatQuestion)

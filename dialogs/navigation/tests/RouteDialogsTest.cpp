@@ -12,6 +12,8 @@
 #include "dialogs/navigation/DialogRouteLeg.h"
 #include "dialogs/navigation/DialogRouteOrganizer.h"
 #include "dialogs/navigation/tests/support/MenuRows.h"
+#include "dialogs/navigation/tests/support/StickFiles.h"
+#include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "options/database/Database.h"
@@ -24,6 +26,7 @@
 #include "ui/widget/EditBox.h"
 #include "ui/widget/ListWidget.h"
 
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -201,6 +204,29 @@ TEST_F(RouteDialogsTest, OrganizerTimesAtNoLessThanTheLeastCruisingSpeedAsTheEdi
 // the consumption of the "Range & Fuel" rows (162 km/h, 27 l/h): every leg
 // of tens of km has its time, the whole its fuel, and so has the route's
 // row in the organizer.
+// "Import" offers the stick's GPX files only and reads the route of the one
+// chosen.
+TEST_F(RouteDialogsTest, ImportOffersOnlyTheSticksGpxFiles)
+{
+   file::SharedMemFile::CreateInstance(1024 * 1024); // the importer reads through it, as the program does
+   const navtest::StickUnder stick(root.Get());
+   std::ofstream(stick.Folder() / "alps.gpx")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+         "<rte><name>ALPS</name>\n<rtept lat=\"47\" lon=\"10\"><name>A</name></rtept>\n"
+         "<rtept lat=\"47.2\" lon=\"10.3\"><name>B</name></rtept>\n</rte>\n</gpx>\n";
+   for (const char* other : {"points.cup", "points.kml", "alps.gpx.txt", "chart.nam"}) {
+      std::ofstream(stick.Folder() / other) << "x";
+   }
+   dialog::DialogRouteOrganizer organizer(*model, false);
+   const std::size_t before = organizer.GetRoutes().GetCount();
+   const auto offered = std::make_shared<std::vector<std::string>>();
+   navtest::ChooseOffered("alps.gpx", offered);
+   organizer.ImportRoute();
+   EXPECT_EQ(*offered, std::vector<std::string>{"alps.gpx"});
+   EXPECT_EQ(organizer.GetRoutes().GetCount(), before + 1);
+}
+
 TEST_F(RouteDialogsTest, ARouteOfLongLegsBuiltInTheDialogsHasTimesAndFuel)
 {
    model->GetOptions().aircraft.cruisingSpeed = 45.0f;            // 162 km/h

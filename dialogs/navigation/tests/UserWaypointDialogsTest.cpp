@@ -7,6 +7,7 @@
 #include "can/DirectNOD.h"
 #include "dialogs/navigation/DialogUserWaypoint.h"
 #include "dialogs/navigation/DialogUserWaypointList.h"
+#include "dialogs/navigation/tests/support/StickFiles.h"
 #include "foundation/file/MemoryFile.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/tests/support/ScratchDir.h"
@@ -129,6 +130,24 @@ TEST_F(UserWaypointDialogsTest, ImportsKeepClearOfKnownWaypointsFromEveryFormat)
       EXPECT_EQ(list.Import(file), (std::pair<int, int>{2, 3}));
       EXPECT_EQ(Names(), (std::vector<std::string>{"FAR", "Z\xc3\xbcrich"}));
    }
+}
+
+// "Import" offers the stick's CUP, GPX and KML files, nothing else, and reads
+// the one chosen.
+TEST_F(UserWaypointDialogsTest, ImportOffersTheSticksWaypointFilesOnly)
+{
+   const std::string exported = Export({{"FAR", 1000.0f}}, "kml");
+   const navtest::StickUnder stick(root.Get());
+   std::filesystem::copy_file(exported, stick.Folder() / "c.kml");
+   for (const char* other : {"a.cup", "b.gpx", "notes.txt", "route.gpx.bak", "chart.nam"}) {
+      std::ofstream(stick.Folder() / other) << "x";
+   }
+   dialog::DialogUserWaypointList list(*model, services);
+   const auto offered = std::make_shared<std::vector<std::string>>();
+   navtest::ChooseOffered("c.kml", offered);
+   list.OnImport();
+   EXPECT_EQ(*offered, (std::vector<std::string>{"a.cup", "b.gpx", "c.kml"}));
+   EXPECT_EQ(Names(), std::vector<std::string>{"FAR"});
 }
 
 TEST_F(UserWaypointDialogsTest, ALatin1FileIsStoredAsUtf8AndTheCountsAreTold)

@@ -134,15 +134,15 @@ TEST_F(Parameters, AnEngineWithoutEGTHidesIt)
 }
 
 // An optional sensor of the engine's table is shown only when the unit sent
-// it at most 2500 ms ago; a required one always.
+// it less than 2500 ms ago; a required one always.
 TEST_F(Parameters, OptionalSensorsAreShownOnlyWhileTheyReport)
 {
    common::FakeMonotonicClock clock;
    const auto sent = [&](can::Id id, std::uint32_t ageMs) {
       rig.nod.Store(id, 0, can::StampedRegister(can::Register::FromFloat(1.0f), clock.Now() - ageMs));
    };
-   sent(can::Id::FuelPressure, 2500);
-   sent(can::Id::CoolantTemperature, 2501);
+   sent(can::Id::FuelPressure, 2499);
+   sent(can::Id::CoolantTemperature, 2500);
    for (const can::Id id : {can::Id::FuelPressure, can::Id::CoolantTemperature, can::Id::OilPressure}) {
       rig.Find(id)->SetDisplayable(false);
    }

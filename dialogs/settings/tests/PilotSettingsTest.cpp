@@ -626,8 +626,8 @@ TEST_F(PilotSettings, NewTrafficChoicesStoreTheirModes)
 TEST_F(PilotSettings, ErrorsAreOfferedWhileAFreshReadyFlarmReportsThem)
 {
    using dialog::DialogADSB;
-   EXPECT_TRUE(DialogADSB::OffersErrors(0x0000, 2500, 1));
-   EXPECT_FALSE(DialogADSB::OffersErrors(0x0000, 2501, 1));
+   EXPECT_TRUE(DialogADSB::OffersErrors(0x0000, 2499, 1));
+   EXPECT_FALSE(DialogADSB::OffersErrors(0x0000, 2500, 1));
    EXPECT_FALSE(DialogADSB::OffersErrors(0x0100, 0, 1));
    EXPECT_FALSE(DialogADSB::OffersErrors(0x0000, 0, 0));
 

@@ -234,7 +234,7 @@ TEST_F(RiloChannelDialogs, OffsetRangeFollowsTheFunctionAndEveryStepIsSent)
    EXPECT_TRUE(oil.IsDirty());
 }
 
-TEST_F(RiloChannelDialogs, ChannelValueIsShownWhileAtMost2500MsOld)
+TEST_F(RiloChannelDialogs, ChannelValueIsShownWhileYoungerThan2500Ms)
 {
    const std::uint32_t now = 100000;
    struct Case
@@ -242,7 +242,7 @@ TEST_F(RiloChannelDialogs, ChannelValueIsShownWhileAtMost2500MsOld)
       std::uint32_t age;
       const char* text;
    };
-   for (const Case c : {Case{0, "1.25"}, Case{2400, "1.25"}, Case{2500, "1.25"}, Case{2501, "N/A"}}) {
+   for (const Case c : {Case{0, "1.25"}, Case{2400, "1.25"}, Case{2499, "1.25"}, Case{2500, "N/A"}}) {
       EXPECT_EQ(DialogRiloOffset::Text({1.25f, now - c.age, 0}, 2, now), c.text) << c.age;
    }
    Engine({MakeChannel(LogicalType::AnalogGrounded, 0, 400, 1000)});

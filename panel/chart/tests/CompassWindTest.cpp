@@ -252,14 +252,14 @@ TEST_F(RoseAndWind, TheWindArrowHidesAtLightWindAndCrossesAStaleOne)
    // The box takes touches so they do not reach the map.
    EXPECT_TRUE(wind.OnTouch(QPoint(5, 5)));
    EXPECT_TRUE(wind.OnLongTouch(QPoint(5, 5)));
-   for (const std::uint32_t age : {2500u, 2501u}) {
+   for (const std::uint32_t age : {2499u, 2500u}) {
       Put(can::Id::WindSpeed, 8.0f);
       m_clock.Advance(age);
       const QImage frame = Draw(wind);
       // The cross runs corner to corner over the box; a stale box shows it
       // alone: no direction with its reference letter, no speed, no arrow.
-      EXPECT_EQ(Count(frame, QRect(8, 6, 10, 10), Shade::Red) > 0, age > 2500) << age;
-      EXPECT_EQ(Count(frame, QRect(0, 0, 130, 100), Shade::White) > 0, age <= 2500) << age;
+      EXPECT_EQ(Count(frame, QRect(8, 6, 10, 10), Shade::Red) > 0, age >= 2500) << age;
+      EXPECT_EQ(Count(frame, QRect(0, 0, 130, 100), Shade::White) > 0, age < 2500) << age;
    }
 }
 

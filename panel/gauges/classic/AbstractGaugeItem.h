@@ -23,7 +23,7 @@ public:
    // Adds the live parts of one frame.
    virtual void Draw(PainterGL* painter) const = 0;
 
-   // Whether the value the reference shows is older than 2500 ms (a
+   // Whether the value the reference shows is 2500 ms old or older (a
    // reference without a parameter counts as stale).
    static bool IsStale(const item::utils::ParIndTit& pit);
 };

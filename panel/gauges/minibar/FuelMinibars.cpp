@@ -103,7 +103,12 @@ std::string FuelRules::ReserveText(float reserveSeconds)
 
 bool FuelRules::IsStale(const parameter::Parameter& p, std::uint32_t limitMs)
 {
-   return common::MsSince(p.GetTimeStamp(0), common::GetTime()) > limitMs;
+   const std::uint32_t stamp = p.GetTimeStamp(0);
+   const std::uint32_t now = common::GetTime();
+   if (limitMs == common::FreshMs) {
+      return !common::IsFreshStamp(stamp, now);
+   }
+   return common::MsSince(stamp, now) > limitMs;
 }
 
 void FuelRules::AddEnduranceAndRange(std::vector<Cell>& cells, const parameter::Parameter& endurance,

@@ -53,7 +53,8 @@ struct FuelRules
    static std::string RangeText(const parameter::Parameter& range);
    // "+R{} min" of the reserve's whole minutes.
    static std::string ReserveText(float reserveSeconds);
-   // Whether the value is older than the limit.
+   // Whether the value is stale: by the one freshness rule for its limit
+   // (common::FreshMs), once older than a limit of its own (the computer's).
    static bool IsStale(const parameter::Parameter& p, std::uint32_t limitMs);
 
    // The endurance, and the range after it, into cells: the endurance with

@@ -49,7 +49,7 @@ TEST(AutopilotItem, ShownOnlyForAFreshStatusWithItsBits)
       bool visible;
    };
    const Case cases[] = {
-      {1u << 24, 0, true}, {1u << 25, 2500, true}, {1u << 25, 2501, false}, {0x0000ff03u, 0, false}, {0, 0, false},
+      {1u << 24, 0, true}, {1u << 25, 2499, true}, {1u << 25, 2500, false}, {0x0000ff03u, 0, false}, {0, 0, false},
    };
    for (const Case& c : cases) {
       source.word = c.word;

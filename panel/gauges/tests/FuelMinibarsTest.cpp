@@ -211,7 +211,7 @@ TEST(FuelMinibarStale, EachValueIsCrossedPastItsLimit)
       bool timeBox;
    };
    const Case cases[] = {
-      {2500, 0, 0, 0, false, false}, {2501, 0, 3, 3, false, true}, {4000, 0, 3, 3, false, true},
+      {2499, 0, 0, 0, false, false}, {2500, 0, 3, 3, false, true}, {4000, 0, 3, 3, false, true},
       {5000, 0, 3, 3, false, true},  {5001, 4, 6, 3, true, true},
    };
    for (const Case& c : cases) {

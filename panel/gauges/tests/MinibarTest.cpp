@@ -87,7 +87,7 @@ TEST_F(MinibarGeometry, GroupWidthsAndTheSharedFreeWidth)
    EXPECT_EQ(strip.GetGroups()[2].GetRect().left(), 2 + 39 + 5 + 24 + 5);
 }
 
-TEST_F(MinibarGeometry, AValueIsCrossedOnceItIsOlderThan2500Ms)
+TEST_F(MinibarGeometry, AValueIsCrossedOnceItIs2500MsOld)
 {
    common::FakeMonotonicClock clock(0x200000);
    testsupport::Feed feed;
@@ -95,7 +95,7 @@ TEST_F(MinibarGeometry, AValueIsCrossedOnceItIsOlderThan2500Ms)
    parameters.Insert(testsupport::MakeParameter(static_cast<can::Id>(532), parameter::Function::EngineRPM, feed));
    const panel::minibar::Bar bar(Ref(parameters, 532));
    for (const auto& [age, crossed] :
-        {std::pair{0u, false}, std::pair{2500u, false}, std::pair{2501u, true}, std::pair{2600u, true}}) {
+        {std::pair{0u, false}, std::pair{2499u, false}, std::pair{2500u, true}, std::pair{2600u, true}}) {
       SCOPED_TRACE(age);
       clock.Advance(1000);
       feed.Set(10.0f);

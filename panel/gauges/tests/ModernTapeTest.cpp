@@ -115,9 +115,9 @@ TEST_F(TapeFamily, ScalesEndForMarkersAndHugeValues)
    }
 }
 
-TEST_F(TapeFamily, PointerCrossAfter2500Ms)
+TEST_F(TapeFamily, PointerCrossFrom2500Ms)
 {
-   for (const std::uint32_t age : {2499u, 2501u}) {
+   for (const std::uint32_t age : {2499u, 2500u}) {
       SCOPED_TRACE(age);
       // A clock of its own per case: the parameters keep their values 30 ms.
       const std::uint32_t now = 0x300000 + 0x10000 * age;
@@ -133,7 +133,7 @@ TEST_F(TapeFamily, PointerCrossAfter2500Ms)
            {static_cast<panel::AbstractItem*>(&speed), static_cast<panel::AbstractItem*>(&altitude)}) {
          const QImage frame = Draw(*tape);
          const QRectF box = tape == &speed ? speed.GetPointerTextBox() : altitude.GetPointerTextBox();
-         EXPECT_EQ(Count(frame, box.toAlignedRect(), Shade::Red) > 0, age > 2500);
+         EXPECT_EQ(Count(frame, box.toAlignedRect(), Shade::Red) > 0, age >= 2500);
       }
    }
 }

@@ -107,8 +107,8 @@ TEST_F(ArcFamily, AnyStaleValueCrossesTheItem)
    };
    const Case cases[] = {
       {"all fresh", 0, false},
-      {"value 3 of six 2500 ms old", 2500, false},
-      {"value 3 of six 2501 ms old: a dead probe", 2501, true},
+      {"value 3 of six 2499 ms old", 2499, false},
+      {"value 3 of six 2500 ms old: a dead probe", 2500, true},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);

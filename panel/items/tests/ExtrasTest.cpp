@@ -346,7 +346,7 @@ TEST(LampItem, PlacesLampAndLabelBySideAndIsCrossedFrom2500Ms)
       EXPECT_EQ(lamp.GetName(), QStringLiteral("OAT"));
    }
    const Lamp lamp(&p, Lamp::TextPos::Above, 0.9f);
-   clock.Advance(2500);
+   clock.Advance(2499);
    EXPECT_FALSE(lamp.IsCrossed());
    clock.Advance(1);
    EXPECT_TRUE(lamp.IsCrossed());

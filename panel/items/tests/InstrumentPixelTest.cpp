@@ -51,8 +51,8 @@ TEST_F(ParameterFamily, ValueColourAndStaleCross)
       {"yellow band", 500, 0, 0, Shade::Yellow, false},
       {"red band, white half of the blink", 2500, 0, 0, Shade::White, false},
       {"red band, red half of the blink", 2500, 0, 0x400, Shade::Red, false},
-      {"2500 ms old is still fresh", 1500, 2500, 0, Shade::White, false},
-      {"2501 ms old is crossed, the value stays", 1500, 2501, 0, Shade::White, true},
+      {"2499 ms old is still fresh", 1500, 2499, 0, Shade::White, false},
+      {"2500 ms old is crossed, the value stays", 1500, 2500, 0, Shade::White, true},
    };
    // clang-format on
    for (const Case& c : cases) {

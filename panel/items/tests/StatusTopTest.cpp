@@ -210,8 +210,7 @@ TEST_F(StatusTopFamily, StaleFieldsAreCrossedAndTheNeedleBlinksOutside)
    const Case cases[] = {
       {"all fresh, 9.4 degrees steady", 0, 0, 9.4f, 0, false, false, true},
       {"OAT 2499 ms old", 2499, 0, 9.4f, 0, false, false, true},
-      {"OAT 2500 ms old", 2500, 0, 9.4f, 0, false, false, true},
-      {"OAT 2501 ms old", 2501, 0, 9.4f, 0, true, false, true},
+      {"OAT 2500 ms old", 2500, 0, 9.4f, 0, true, false, true},
       {"flight time 2600 ms old", 0, 2600, 9.4f, 0, false, true, true},
       {"9.6 degrees, blink off", 0, 0, 9.6f, 0, false, false, false},
       {"9.6 degrees, blink on", 0, 0, 9.6f, 0x400, false, false, true},
