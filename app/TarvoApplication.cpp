@@ -559,7 +559,7 @@ void TarvoApplication::ProcessNodeRequests()
       switch (request.kind) {
       case Kind::StoreSerialAndReboot:
          // Asked again here: the state may have changed since the request.
-         if (m_model->IsFlying() || m_model->IsEngineRunning()) {
+         if (m_model->IsFlyingOrEngineRunning()) {
             TARVO_WARN(app, "tarvo: serial number {} and reboot refused while flying or while an engine runs",
                        request.value);
          } else if (!m_board.SetSerial(request.value)) {
@@ -856,7 +856,7 @@ void TarvoApplication::MakeReport()
    }
    // The settings leave the display only for the station on the bus, and
    // never in flight.
-   if (m_model->IsFlying() || m_model->IsEngineRunning()) {
+   if (m_model->IsFlyingOrEngineRunning()) {
       TARVO_WARN(app, "Production report refused: the aircraft is flying or its engine runs");
       return;
    }
