@@ -914,7 +914,7 @@ Answer TarvoApplication::AskNewRoute(const vazu::navigation::Route& route, const
 {
    const QString question = QStringLiteral("New route %1 received.\nDo you want to install and activate it?")
                                .arg(QString::fromStdString(route.name));
-   const Answer answer = core::AskYesNoWhile(question, true, m_mainPanel, keepAsking);
+   const Answer answer = core::AskYesNoWhile(question, m_mainPanel, true, keepAsking);
    if (answer != Answer::Yes || !m_model) {
       return answer;
    }
@@ -931,7 +931,7 @@ Answer TarvoApplication::AskNewChecklist(const QString& title, const QByteArray&
                                          const std::function<bool()>& keepAsking)
 {
    const QString question = QStringLiteral("New checklist %1 received.\nDo you want to install it?").arg(title);
-   const Answer answer = core::AskYesNoWhile(question, true, m_mainPanel, keepAsking);
+   const Answer answer = core::AskYesNoWhile(question, m_mainPanel, true, keepAsking);
    if (answer != Answer::Yes || !m_model) {
       return answer;
    }
