@@ -15,31 +15,31 @@ void InstallQuestion(AbstractQuestion* question) noexcept
    g_question = question;
 }
 
-bool AskYesNo(const QString& text, bool focusYes, QWidget* parent)
+bool AskYesNo(const QString& text, QWidget* parent, bool focusYes)
 {
    if (g_question == nullptr) {
       TARVO_WARN(app, "No one to ask \"{}\": taken as no.", text.toStdString());
       return false;
    }
-   return g_question->AskYesNo(text, focusYes, parent);
+   return g_question->AskYesNo(text, parent, focusYes);
 }
 
-Answer AbstractQuestion::AskYesNoWhile(const QString& text, bool focusYes, QWidget* parent,
+Answer AbstractQuestion::AskYesNoWhile(const QString& text, QWidget* parent, bool focusYes,
                                        const std::function<bool()>& keepAsking)
 {
    if (!keepAsking()) {
       return Answer::NotNow;
    }
-   return AskYesNo(text, focusYes, parent) ? Answer::Yes : Answer::No;
+   return AskYesNo(text, parent, focusYes) ? Answer::Yes : Answer::No;
 }
 
-Answer AskYesNoWhile(const QString& text, bool focusYes, QWidget* parent, const std::function<bool()>& keepAsking)
+Answer AskYesNoWhile(const QString& text, QWidget* parent, bool focusYes, const std::function<bool()>& keepAsking)
 {
    if (g_question == nullptr) {
       TARVO_WARN(app, "No one to ask \"{}\": taken as no.", text.toStdString());
       return Answer::No;
    }
-   return g_question->AskYesNoWhile(text, focusYes, parent, keepAsking);
+   return g_question->AskYesNoWhile(text, parent, focusYes, keepAsking);
 }
 
 } // namespace core

@@ -29,11 +29,11 @@ public:
    virtual ~AbstractQuestion() = default;
 
    // focusYes says where the focus starts; true for Yes.
-   virtual bool AskYesNo(const QString& text, bool focusYes, QWidget* parent) = 0;
+   virtual bool AskYesNo(const QString& text, QWidget* parent, bool focusYes) = 0;
    // The same question, withdrawn as NotNow as soon as keepAsking turns
    // false while it is open (looked at every WithdrawCheckMs). This base
    // looks only before asking; the dialogs withdraw an open question.
-   virtual Answer AskYesNoWhile(const QString& text, bool focusYes, QWidget* parent,
+   virtual Answer AskYesNoWhile(const QString& text, QWidget* parent, bool focusYes,
                                 const std::function<bool()>& keepAsking);
 };
 
@@ -41,10 +41,11 @@ public:
 void InstallQuestion(AbstractQuestion* question) noexcept;
 
 // Asks the installed question; with none installed the answer is No and a
-// warning says what went unasked.
-bool AskYesNo(const QString& text, bool focusYes = false, QWidget* parent = nullptr);
+// warning says what went unasked. Every question of the program has these
+// arguments in this order: the text, the parent, where the focus starts.
+bool AskYesNo(const QString& text, QWidget* parent, bool focusYes);
 // Asks while keepAsking holds: NotNow without a question when it does not
 // hold at first, or when it stops holding while the question is open.
-Answer AskYesNoWhile(const QString& text, bool focusYes, QWidget* parent, const std::function<bool()>& keepAsking);
+Answer AskYesNoWhile(const QString& text, QWidget* parent, bool focusYes, const std::function<bool()>& keepAsking);
 
 } // namespace core

@@ -558,7 +558,7 @@ void TarvoApplication::ProcessNodeRequests()
       switch (request.kind) {
       case Kind::StoreSerialAndReboot:
          // Asked again here: the state may have changed since the request.
-         if (m_model->IsFlying() || m_model->IsEngineRunning()) {
+         if (m_model->IsFlyingOrEngineRunning()) {
             TARVO_WARN(app, "tarvo: serial number {} and reboot refused while flying or while an engine runs",
                        request.value);
          } else if (!m_board.SetSerial(request.value)) {
@@ -854,7 +854,7 @@ void TarvoApplication::MakeReport()
    }
    // The settings leave the display only for the station on the bus, and
    // never in flight.
-   if (m_model->IsFlying() || m_model->IsEngineRunning()) {
+   if (m_model->IsFlyingOrEngineRunning()) {
       TARVO_WARN(app, "Production report refused: the aircraft is flying or its engine runs");
       return;
    }
@@ -912,7 +912,7 @@ Answer TarvoApplication::AskNewRoute(const vazu::navigation::Route& route, const
 {
    const QString question = QStringLiteral("New route %1 received.\nDo you want to install and activate it?")
                                .arg(QString::fromStdString(route.name));
-   const Answer answer = core::AskYesNoWhile(question, true, m_mainPanel, keepAsking);
+   const Answer answer = core::AskYesNoWhile(question, m_mainPanel, true, keepAsking);
    if (answer != Answer::Yes || !m_model) {
       return answer;
    }
@@ -929,7 +929,7 @@ Answer TarvoApplication::AskNewChecklist(const QString& title, const QByteArray&
                                          const std::function<bool()>& keepAsking)
 {
    const QString question = QStringLiteral("New checklist %1 received.\nDo you want to install it?").arg(title);
-   const Answer answer = core::AskYesNoWhile(question, true, m_mainPanel, keepAsking);
+   const Answer answer = core::AskYesNoWhile(question, m_mainPanel, true, keepAsking);
    if (answer != Answer::Yes || !m_model) {
       return answer;
    }

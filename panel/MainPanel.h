@@ -290,7 +290,6 @@ private:
    void OnPinch(QPinchGesture* g);
    void OnSwipe(QSwipeGesture* g);
    void OnLongPress();
-   bool AskYesNo(const QString& text);
    void PostInfo(std::string&& text);
    // Offers a point input to the simple group, the common panel items and
    // the active panel, each overlay in its own coordinates.

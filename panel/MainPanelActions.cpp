@@ -56,11 +56,6 @@ bool MainPanel::IsSomeDialogActive() const
    return !isActiveWindow() || QApplication::activePopupWidget() != nullptr;
 }
 
-bool MainPanel::AskYesNo(const QString& text)
-{
-   return core::AskYesNo(text, false, this);
-}
-
 void MainPanel::ShowTrafficErrors()
 {
    vazu::traffic::ErrorContainer& errors = m_env.model->GetTraffic().GetErrors();
@@ -90,7 +85,8 @@ void MainPanel::ShowStartupWindow()
       if (model.IsEngineRunning()) {
          TARVO_LOG(panel, "Unit firmware update skipped: an engine runs.");
          PostInfo("Unit firmware update postponed: an engine is running.");
-      } else if (AskYesNo(QStringLiteral("New unit firmware is available.\nProgram the units now?"))) {
+      } else if (core::AskYesNo(QStringLiteral("New unit firmware is available.\nProgram the units now?"), this,
+                                false)) {
          application->UpdateFirmware();
       }
    }

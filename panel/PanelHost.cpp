@@ -1,17 +1,11 @@
 #include "panel/PanelHost.h"
 
-#include "app/Question.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/MenuItemCallback.h"
 
 #include <QDialog>
 
 namespace panel {
-
-bool PanelDialogs::AskYesNo(const QString& text, QWidget* parent)
-{
-   return core::AskYesNo(text, false, parent);
-}
 
 std::optional<unsigned> PanelDialogs::PickParameter(const QString& title, unsigned current, QWidget* parent)
 {

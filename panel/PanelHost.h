@@ -90,12 +90,10 @@ struct PanelHost
 };
 
 // The questions the panels ask while editing, through the menus' dialogs
-// and the one yes/no question; with none installed a question is refused
-// and nothing changes.
+// (yes/no through core::AskYesNo); with none installed a question is
+// refused and nothing changes.
 struct PanelDialogs
 {
-   // Yes/no with the focus on No.
-   static bool AskYesNo(const QString& text, QWidget* parent);
    // A parameter for an instrument (by CAN id); nothing when cancelled.
    static std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent);
    // A number between lower and upper; nothing when cancelled.

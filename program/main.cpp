@@ -86,7 +86,7 @@ public:
    // empty); false when that could not be stored.
    bool ClearSkipUpdate() override { return m_application.GetModelData().SkipUpdate(false); }
    void Sleep(unsigned int ms) override { QThread::msleep(ms); }
-   bool InFlight() override { return m_model.IsFlying() || m_model.IsEngineRunning(); }
+   bool InFlight() override { return m_model.IsFlyingOrEngineRunning(); }
    bool IsSlave() override { return m_application.GetModelData().IsSlave(); }
    bool HasPemo() override { return m_unit.GetUnitList().GetPemo() != nullptr; }
    bool HasTeso() override { return m_unit.GetUnitList().GetTeso() != nullptr; }

@@ -53,7 +53,7 @@ constexpr std::array<std::uint16_t, 4> AutopilotIds = {81, 82, 83, 84};
 
 bool Ask(const std::string& question)
 {
-   return core::AskYesNo(QString::fromStdString(question));
+   return core::AskYesNo(QString::fromStdString(question), nullptr, false);
 }
 
 TarvoUnitInfoContainer* GetUnitList(const Model& model)

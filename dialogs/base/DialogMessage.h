@@ -27,6 +27,7 @@ class DialogMessage
 {
 public:
    // True when the pilot answered "Yes"; yesFirst puts the focus on "Yes".
+   // The same arguments in the same order as core::AskYesNo.
    static bool AskYesNo(const QString& text, QWidget* parent, bool yesFirst);
    // Asked only while keepAsking holds: looked at before and every
    // core::WithdrawCheckMs while open, the question closes as NotNow when

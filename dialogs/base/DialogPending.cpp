@@ -30,6 +30,23 @@ void DialogPending::Install(Registry& registry)
    });
 }
 
+bool DialogPending::HandleOk()
+{
+   reject();
+   return true;
+}
+
+bool DialogPending::HandleCancel()
+{
+   reject();
+   return true;
+}
+
+bool DialogPending::HandleKnob(bool)
+{
+   return true; // nothing to move to; the window behind gets no turns
+}
+
 void DialogPending::keyPressEvent(QKeyEvent* event)
 {
    // Return is OK on the display: it closes the dialog as Cancel does.

@@ -55,6 +55,31 @@ void DialogSettingsTable::AddRecord(const option::field::Block& table, option::B
 void DialogSettingsTable::WritesBlock(option::Key key)
 {
    m_written.push_back(key);
+   NoteOpened(key);
+}
+
+bool DialogSettingsTable::IsRecord(const option::Base* block) const
+{
+   return std::any_of(m_records.begin(), m_records.end(), [block](const Record& r) { return r.record == block; });
+}
+
+void DialogSettingsTable::NoteOpened(option::Key key)
+{
+   const option::Base* block = GetBlock(key);
+   if (block == nullptr || IsRecord(block) || m_host.options == nullptr) {
+      return;
+   }
+   if (std::none_of(m_opened.begin(), m_opened.end(), [key](const Opened& o) { return o.key == key; })) {
+      m_opened.push_back(Opened{key, m_host.options->GetBLOB(key)});
+   }
+}
+
+bool DialogSettingsTable::ChangedWhileOpen() const
+{
+   return std::any_of(m_opened.begin(), m_opened.end(), [this](const Opened& o) {
+      const option::Base* block = GetBlock(o.key);
+      return block != nullptr && (block->IsDirty() || m_host.options->GetBLOB(o.key) != o.form);
+   });
 }
 
 const option::field::Block* DialogSettingsTable::FindTable(option::Key key) const
@@ -139,6 +164,7 @@ menu::MenuItemBase* DialogSettingsTable::AddDeclaredRow(const settings::Row& row
    } else {
       bound.opened = info->get(*block);
    }
+   NoteOpened(row.block);
    bound.item = AddItem(MakeItem(row, *info, *block));
    m_bound.push_back(bound);
    return bound.item;
@@ -275,18 +301,21 @@ menu::MenuItemBase* DialogSettingsTable::FindRow(option::Key block, std::string_
    return nullptr;
 }
 
+bool DialogSettingsTable::RowChanged(const Bound& b) const
+{
+   return b.info->editor == option::field::Editor::Text ? b.info->getText(*b.block) != b.openedText
+                                                        : !SameValue(b.info->get(*b.block), b.opened);
+}
+
 bool DialogSettingsTable::MarkedChanged() const
 {
-   for (const Bound& b : m_bound) {
-      if (!b.info->Has(option::field::Restart)) {
-         continue;
-      }
-      if (b.info->editor == option::field::Editor::Text ? b.info->getText(*b.block) != b.openedText
-                                                         : !SameValue(b.info->get(*b.block), b.opened)) {
-         return true;
-      }
-   }
-   return false;
+   return std::any_of(m_bound.begin(), m_bound.end(),
+                      [this](const Bound& b) { return b.info->Has(option::field::Restart) && RowChanged(b); });
+}
+
+bool DialogSettingsTable::RowsChanged() const
+{
+   return std::any_of(m_bound.begin(), m_bound.end(), [this](const Bound& b) { return RowChanged(b); });
 }
 
 DialogSettingsTable::Closed DialogSettingsTable::Close()
@@ -302,34 +331,29 @@ DialogSettingsTable::Closed DialogSettingsTable::Close()
       }
    }
    // Only the blocks of this dialog's rows count: others (the last known
-   // position) change on their own while the dialog is open.
+   // position) change on their own while the dialog is open. And what
+   // changed counts, not what is dirty now: the model stores every dirty
+   // block with the last known position once a minute, perhaps between an
+   // edit and this close.
    bool anyDirty = false;
-   for (const Bound& b : m_bound) {
-      const bool record = std::any_of(m_records.begin(), m_records.end(),
-                                      [&b](const Record& r) { return r.record == b.block; });
-      anyDirty = anyDirty || (!record && b.block->IsDirty());
-   }
-   for (const option::Key key : m_written) {
-      const option::Base* block = GetBlock(key);
+   for (const Opened& o : m_opened) {
+      const option::Base* block = GetBlock(o.key);
       anyDirty = anyDirty || (block != nullptr && block->IsDirty());
    }
+   const bool changed = ChangedWhileOpen();
    const bool marked = MarkedChanged();
    if (anyDirty && m_host.save) {
       closed.stored = m_host.save();
    }
+   // The changes are in the settings database: stored now or before.
+   const bool kept = !anyDirty || closed.stored;
    const QString text = ToQString(m_declaration.restartText);
    switch (m_declaration.close) {
    case settings::Close::Save:
       break;
-   case settings::Close::SaveRestartMarked:
-      closed.restarted = closed.stored && marked;
-      break;
-   case settings::Close::SaveRestartAnyDirty:
-      closed.restarted = anyDirty;
-      break;
-   case settings::Close::SaveRepaint:
-      closed.repainted = closed.stored;
-      break;
+   case settings::Close::SaveRestartMarked: closed.restarted = kept && marked; break;
+   case settings::Close::SaveRestartAnyDirty: closed.restarted = changed; break;
+   case settings::Close::SaveRepaint: closed.repainted = changed; break;
    }
    if (m_closeHook) {
       m_closeHook(*this);

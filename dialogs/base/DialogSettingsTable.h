@@ -64,10 +64,10 @@ struct Row
 // What closing the dialog does.
 enum class Close : std::uint8_t
 {
-   Save,               // stores the dirty blocks
-   SaveRestartMarked,  // ... and restarts when a restart field differs from its opening value
-   SaveRestartAnyDirty, // restarts (after storing) when any block was dirty
-   SaveRepaint,        // ... and repaints when something was stored
+   Save,                // stores the dirty blocks
+   SaveRestartMarked,   // ... and restarts when a restart field differs from its opening value
+   SaveRestartAnyDirty, // restarts (after storing) when one of its blocks changed
+   SaveRepaint,         // ... and repaints when one of its blocks changed
 };
 
 // A settings dialog as a table.
@@ -85,9 +85,11 @@ struct Declaration
 // when the dialog opens and writes it live through the block's setter (the
 // block becomes dirty only when the value differs). Closing applies the
 // declaration's close policy once (also when the dialog is destroyed
-// without having run). Records pulled from a unit are blocks of their own
-// (AddRecord), pulled before the rows are built and pushed on close when
-// they changed.
+// without having run), by what changed in the dialog's blocks while it was
+// open: another save (the model's own) may have stored and cleaned a block
+// between an edit and the close. Records pulled from a unit are blocks of
+// their own (AddRecord), pulled before the rows are built and pushed on
+// close when they changed.
 class DialogSettingsTable : public DialogMenuBase
 {
 public:
@@ -139,6 +141,9 @@ public:
    };
    Closed Close();
 
+   // Whether a field of the dialog's rows differs from its opening value.
+   bool RowsChanged() const;
+
    // The menu row of a field, null when not shown.
    menu::MenuItemBase* FindRow(option::Key block, std::string_view field) const;
    const settings::Declaration& GetDeclaration() const noexcept { return m_declaration; }
@@ -173,13 +178,26 @@ private:
    void FillListed(menu::MenuItemList<double>& item, const settings::Row& row, double value) const;
    unit::Key UserUnit(parameter::UnitGroup group) const;
    const option::field::Block* FindTable(option::Key key) const;
+   bool RowChanged(const Bound& bound) const;
+   // Whether a block of the dialog's rows, or one it writes, changed while
+   // it was open: dirty now, or stored otherwise than it was at the opening.
+   bool ChangedWhileOpen() const;
    bool MarkedChanged() const;
+   bool IsRecord(const option::Base* block) const;
+   // Keeps the stored form of an option block of the dialog as it opened.
+   void NoteOpened(option::Key key);
 
    settings::Declaration m_declaration;
    settings::Host m_host;
    std::vector<Record> m_records;
    std::vector<Bound> m_bound;
    std::vector<option::Key> m_written;
+   struct Opened
+   {
+      option::Key key;
+      std::vector<std::uint8_t> form;
+   };
+   std::vector<Opened> m_opened;
    Hook m_closeHook;
    Offer m_offer;
    TextChoices m_textChoices;

@@ -120,12 +120,12 @@ std::optional<unsigned> MenuDialogs::PickParameter(const QString& title, unsigne
    return Picker()(title, current, parent);
 }
 
-bool MenuDialogs::AskYesNo(const QString& text, bool focusYes, QWidget* parent)
+bool MenuDialogs::AskYesNo(const QString& text, QWidget* parent, bool focusYes)
 {
    return DialogMessage::AskYesNo(text, parent, focusYes);
 }
 
-core::Answer MenuDialogs::AskYesNoWhile(const QString& text, bool focusYes, QWidget* parent,
+core::Answer MenuDialogs::AskYesNoWhile(const QString& text, QWidget* parent, bool focusYes,
                                         const std::function<bool()>& keepAsking)
 {
    return DialogMessage::AskYesNoWhile(text, parent, focusYes, keepAsking);

@@ -26,8 +26,8 @@ public:
    std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step) override;
    std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent) override;
 
-   bool AskYesNo(const QString& text, bool focusYes, QWidget* parent) override;
-   core::Answer AskYesNoWhile(const QString& text, bool focusYes, QWidget* parent,
+   bool AskYesNo(const QString& text, QWidget* parent, bool focusYes) override;
+   core::Answer AskYesNoWhile(const QString& text, QWidget* parent, bool focusYes,
                               const std::function<bool()>& keepAsking) override;
 };
 

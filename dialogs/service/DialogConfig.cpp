@@ -155,8 +155,8 @@ void DialogConfig::HandleMulti(const QString& title, ItemType type, PitList& lis
 
 void DialogConfig::OnChangeGaugeType()
 {
-   if (!core::AskYesNo(QStringLiteral("Changing gauge type may reset some values.\nDo you want to continue?"), false,
-                       this)) {
+   if (!core::AskYesNo(QStringLiteral("Changing gauge type may reset some values.\nDo you want to continue?"), this,
+                       false)) {
       return;
    }
    std::vector<menu::ListItem> rows;

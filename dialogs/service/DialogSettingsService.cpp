@@ -29,7 +29,8 @@ namespace key = option::key;
 class MenuItemPassword : public menu::MenuItemEditBase
 {
 public:
-   MenuItemPassword(const QString& title, option::TarvoMisc& misc) : MenuItemEditBase(title), m_misc(misc)
+   MenuItemPassword(const QString& title, option::TarvoMisc& misc, bool& changed)
+      : MenuItemEditBase(title), m_misc(misc), m_changed(changed)
    {
       ShowMasked();
    }
@@ -40,7 +41,9 @@ public:
       entry.GetEditBox()->setEchoMode(QLineEdit::Password);
       const int code = entry.exec();
       if (code == QDialog::Accepted) {
-         m_misc.SetServicePassword(entry.GetInputText().toStdString());
+         const std::string password = entry.GetInputText().toStdString();
+         m_changed = m_changed || !m_misc.CheckServicePassword(password);
+         m_misc.SetServicePassword(password);
          ShowMasked();
       }
       return code;
@@ -54,6 +57,7 @@ private:
       SetText(QString::fromUtf8(masked.data(), static_cast<int>(masked.size())));
    }
    option::TarvoMisc& m_misc;
+   bool& m_changed;
 };
 
 constexpr settings::Row Recorder{.block = key::TarvoMisc, .field = "recorder", .group = "Special"};
@@ -102,7 +106,7 @@ DialogSettingsService::DialogSettingsService(service::Host host, QWidget* parent
    WithIcon(AddDeclaredRow(Battery), icon::Id::Battery);
    if (auto* misc = static_cast<option::TarvoMisc*>(GetBlock(key::TarvoMisc))) {
       WritesBlock(key::TarvoMisc);
-      auto* password = new MenuItemPassword(QStringLiteral("Service access password"), *misc);
+      auto* password = new MenuItemPassword(QStringLiteral("Service access password"), *misc, m_passwordChanged);
       password->SetIcon(icon::Icons::GetIcon(icon::Id::ServicePassword));
       AddItem(password);
    }
@@ -122,8 +126,12 @@ void DialogSettingsService::OnSave()
       return;
    }
    m_saved = true;
+   // What the rows changed counts also when another save (the model's once
+   // a minute) stored it already. A service code's own save (the debug
+   // flag) does not restart.
+   const bool changed = RowsChanged() || m_passwordChanged;
    // Every dirty block of the model, also those other dialogs left.
-   if (m_service.Save()) {
+   if (m_service.Save() || changed) {
       m_service.Restart(QStringLiteral("Settings has changed!"));
    }
 }

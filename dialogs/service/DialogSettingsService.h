@@ -10,7 +10,8 @@ namespace dialog {
 // (bound rows), the service password (shown masked), the service codes, the
 // engine logbook, the cloud claim and the settings backup and restore.
 // Closing stores every dirty option block of the model, whichever dialog
-// changed it, and then restarts with "Settings has changed!".
+// changed it, and then restarts with "Settings has changed!"; so does a
+// change of its own rows that a save of the model stored meanwhile.
 class DialogSettingsService : public DialogSettingsTable
 {
 public:
@@ -23,12 +24,14 @@ public:
    void OnCloud();
    void Backup();
    void Restore();
-   // Stores the dirty blocks and restarts when one was stored; once.
+   // Stores the dirty blocks and restarts when one was stored or its own
+   // rows changed; once.
    void OnSave();
 
 private:
    service::Host m_service;
    bool m_saved = false;
+   bool m_passwordChanged = false;
 };
 
 } // namespace dialog

@@ -297,7 +297,7 @@ void DialogSystemInfo::InstallQtLibrary()
 {
    if (!core::AskYesNo(QStringLiteral("Installing new libraries is risky.\nThe instrument may become "
                                       "inoperative.\nDo you want to continue?"),
-                       true, this)) {
+                       this, true)) {
       return;
    }
    core::Installer::Environment env = m_board.installer;

@@ -192,7 +192,7 @@ bool DialogUnitsSpecial::ForceUpdate(can::UnitInfoBase* unit)
       return false;
    }
    const std::uint32_t serial = unit->GetSerial();
-   if (!core::AskYesNo(QStringLiteral("Force update is dangerous.\nAre you sure to continue?"), true, this)) {
+   if (!core::AskYesNo(QStringLiteral("Force update is dangerous.\nAre you sure to continue?"), this, true)) {
       return false;
    }
    DialogLineEdit entry(QStringLiteral("Force update"), QStringLiteral("Enter password"), QString(),

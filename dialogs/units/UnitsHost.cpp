@@ -19,7 +19,7 @@ bool Host::InFlight() const
    if (inFlight) {
       return inFlight();
    }
-   return model != nullptr && (model->IsFlying() || model->IsEngineRunning());
+   return model != nullptr && model->IsFlyingOrEngineRunning();
 }
 
 void Host::SuspendFiko(bool suspend, bool broadcast) const

@@ -2,6 +2,7 @@
 
 #include "panel/panels/PanelKinds.h"
 
+#include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "foundation/log/Log.h"
 #include "panel/gauges/GaugeDialogs.h"
@@ -80,14 +81,14 @@ void AbstractEditablePanel::LockPanel()
 
 void AbstractEditablePanel::AskClear()
 {
-   if (PanelDialogs::AskYesNo(QStringLiteral("This will remove all elements. Are you sure?"), m_host.GetParent())) {
+   if (core::AskYesNo(QStringLiteral("This will remove all elements. Are you sure?"), m_host.GetParent(), false)) {
       ClearEditable();
    }
 }
 
 void AbstractEditablePanel::AskAutoFill()
 {
-   if (PanelDialogs::AskYesNo(QStringLiteral("This will change all elements. Are you sure?"), m_host.GetParent())) {
+   if (core::AskYesNo(QStringLiteral("This will change all elements. Are you sure?"), m_host.GetParent(), false)) {
       AutoFillAndEdit();
    }
 }

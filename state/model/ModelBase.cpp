@@ -116,12 +116,11 @@ bool ModelBase::IsParked() const
    const std::uint32_t now = common::GetTime();
    // Never received or stale reads as flying: a display that hears no
    // flight detector cannot tell.
-   const can::StampedRegister flying = m_store.GetCached(can::Id::FlyingStatus);
-   if (!IsFreshAt(flying, now) || (flying.value.AsU32() & 1u) != 0) {
+   if (!IsFreshAt(m_store.GetCached(can::Id::FlyingStatus), now) || IsFlyingOrEngineRunning()) {
       return false;
    }
    const can::StampedRegister rpm = m_store.GetCached(can::Id::EngineRPM);
-   if (IsEngineRunning() || (IsFreshAt(rpm, now) && rpm.value.AsFloat() > EngineRunningRPM)) {
+   if (IsFreshAt(rpm, now) && rpm.value.AsFloat() > EngineRunningRPM) {
       return false;
    }
    const common::StampedValue<float>& speed = m_gnss.GetActive().GetGroundSpeed();

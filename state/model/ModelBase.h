@@ -72,11 +72,15 @@ public:
    bool IsRotorTurning() const noexcept { return m_rotorTurning.IsAbove(); }
    bool IsCollectiveRaised() const noexcept { return m_collectiveRaised.IsAbove(); }
    bool IsMoving() const;
-   // Standing on the ground: a flying state received and fresh that says
-   // not flying, the engine not running (nor above its running speed right
-   // now, before the detector has decided), and no fresh GNSS ground speed
-   // above taxiing speed. What may interrupt the pilot (questions and
-   // pop-ups from outside) waits for it.
+   // Flying or an engine running: what the ground-only actions (unit
+   // set-up, a reboot, the production report) refuse. A flying state never
+   // heard reads as not flying, so a bench without the air-data unit works.
+   bool IsFlyingOrEngineRunning() const { return IsFlying() || IsEngineRunning(); }
+   // Standing on the ground, stricter than the above: a flying state
+   // received and fresh that says not flying, the engine not running (nor
+   // above its running speed right now, before the detector has decided),
+   // and no fresh GNSS ground speed above taxiing speed. What may interrupt
+   // the pilot (questions and pop-ups from outside) waits for it.
    bool IsParked() const;
    bool IsGNSSAvailable() const noexcept { return m_gnss.GetActive().IsValid(); }
    Position GetCoordinateINS() const;

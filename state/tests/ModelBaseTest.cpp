@@ -366,10 +366,12 @@ TEST_F(ModelBaseTest, TheExternalNavigatorsRouteAndComFrequencyReachTheModel)
 
 // Parked: a fresh flying state that says not flying, the engine still
 // (also in the seconds before its detector decides) and no ground speed
-// above taxiing.
+// above taxiing. The refusal of ground-only actions is the plainer "flying
+// or engine running", which a display that hears no flight state passes.
 TEST_F(ModelBaseTest, ParkedNeedsAFreshGroundStateAStillEngineAndNoTaxiing)
 {
    EXPECT_FALSE(model.IsParked()); // nothing heard: it cannot tell
+   EXPECT_FALSE(model.IsFlyingOrEngineRunning());
    struct Case
    {
       const char* what;
@@ -377,13 +379,14 @@ TEST_F(ModelBaseTest, ParkedNeedsAFreshGroundStateAStillEngineAndNoTaxiing)
       float rpm;
       float groundSpeed; // m/s
       bool parked;
+      bool flyingOrEngine;
    };
    const Case cases[] = {
-      {"still", 0, 0.0f, 0.0f, true},
-      {"idle below the running speed", 0, 450.0f, 1.0f, true},
-      {"flying", 1, 0.0f, 0.0f, false},
-      {"engine started, not yet decided", 0, 800.0f, 0.0f, false},
-      {"taxiing", 0, 0.0f, 5.0f, false},
+      {"still", 0, 0.0f, 0.0f, true, false},
+      {"idle below the running speed", 0, 450.0f, 1.0f, true, false},
+      {"flying", 1, 0.0f, 0.0f, false, true},
+      {"engine started, not yet decided", 0, 800.0f, 0.0f, false, false},
+      {"taxiing", 0, 0.0f, 5.0f, false, false},
    };
    for (const Case& c : cases) {
       bench.PutWord(can::Id::FlyingStatus, c.flying);
@@ -392,6 +395,7 @@ TEST_F(ModelBaseTest, ParkedNeedsAFreshGroundStateAStillEngineAndNoTaxiing)
       model.SettleGnss();
       model.Update50ms();
       EXPECT_EQ(model.IsParked(), c.parked) << c.what;
+      EXPECT_EQ(model.IsFlyingOrEngineRunning(), c.flyingOrEngine) << c.what;
    }
    // A flying state that went stale is no ground any more.
    bench.PutWord(can::Id::FlyingStatus, 0);

@@ -49,11 +49,15 @@ std::unique_ptr<QDialog> Registry::Make(Id id, QWidget* parent) const
    const Row& row = RowOf(id);
    const Entry& entry = m_entries[static_cast<std::size_t>(id)];
    if (entry.kind == Kind::Dialog && entry.factory) {
-      if (std::unique_ptr<QDialog> dialog = entry.factory(parent)) {
-         return dialog;
+      // A factory that makes nothing opens nothing: no placeholder in its
+      // place.
+      std::unique_ptr<QDialog> dialog = entry.factory(parent);
+      if (!dialog) {
+         TARVO_LOG(dialogs, "dialog::Registry: {} has nothing to show", row.className);
       }
-      TARVO_WARN(dialogs, "dialog::Registry: the factory of {} made no dialog", row.className);
-   } else if (entry.kind == Kind::Missing) {
+      return dialog;
+   }
+   if (entry.kind == Kind::Missing) {
       TARVO_WARN(dialogs, "dialog::Registry: no dialog registered for {}", row.className);
    } else if (entry.kind == Kind::Opener || entry.typed) {
       TARVO_WARN(dialogs, "dialog::Registry: {} takes arguments; it opens through its opener", row.className);
@@ -67,7 +71,7 @@ int Registry::Run(Id id, QWidget* parent) const
       return entry.run(parent);
    }
    const std::unique_ptr<QDialog> dialog = Make(id, parent);
-   return dialog->exec();
+   return dialog ? dialog->exec() : QDialog::Rejected;
 }
 
 void Registry::Clear()

@@ -59,10 +59,13 @@ public:
    Kind GetKind(Id id) const noexcept;
 
    // The dialog of an id, or the pending dialog with the id's title (a
-   // warning first when the id was never registered). Never null.
+   // warning first when the id was never registered). Null when the id's
+   // own factory made none: it has nothing to show now and told the pilot
+   // why (the checklist selection without a checklist).
    std::unique_ptr<QDialog> Make(Id id, QWidget* parent) const;
    // Makes the dialog and runs it modally; its result code (a typed
-   // dialog gets the default request).
+   // dialog gets the default request). Nothing opens, and the result is
+   // rejected, when the factory made no dialog.
    int Run(Id id, QWidget* parent) const;
    // Runs the id's dialog with its request: the typed dialog's result, or
    // the result code of the plain or pending dialog with nothing more.

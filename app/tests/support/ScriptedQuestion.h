@@ -20,7 +20,7 @@ public:
    ScriptedQuestion(const ScriptedQuestion&) = delete;
    ScriptedQuestion& operator=(const ScriptedQuestion&) = delete;
 
-   bool AskYesNo(const QString& text, bool, QWidget*) override { return m_answer(text); }
+   bool AskYesNo(const QString& text, QWidget*, bool) override { return m_answer(text); }
 
 private:
    std::function<bool(const QString&)> m_answer;

@@ -2,9 +2,12 @@
 // under the id's title, closed by OK or Cancel.
 
 #include "dialogs/base/DialogPending.h"
+#include "app/input/DesktopKeys.h"
+#include "app/input/KeyHandler.h"
 #include "ui/dialog/DialogRegistry.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -54,26 +57,92 @@ TEST_F(DialogPendingTest, MissingAndPendingIdsOpenThePlainDialog)
    EXPECT_EQ(registry.GetKind(dialog::Id::Rilo), dialog::Registry::Kind::Missing);
 }
 
-TEST_F(DialogPendingTest, OkAndCancelCloseIt)
+// The keys as the program takes them: on the unit through its key handler,
+// which gives OK and Cancel only to the input of the focus widget or of the
+// open dialog (a plain button there took none, and the box stayed until a
+// tap on Close); on a desktop keyboard through the desktop routing.
+class UnitKeys : public QObject
 {
-   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-      QString title;
-      QTimer::singleShot(0, [&title, key] {
-         QWidget* modal = nullptr;
-         for (int i = 0; modal == nullptr && i < 100; ++i) {
-            QTest::qWait(10);
-            modal = QApplication::activeModalWidget();
-         }
-         ASSERT_NE(modal, nullptr);
-         title = static_cast<dialog::DialogPending*>(modal)->GetTitle();
-         QTest::keyClick(modal, key);
-      });
-      dialog::Registry registry;
-      dialog::DialogPending::Install(registry);
-      registry.RegisterPending(dialog::Id::Rilo);
-      EXPECT_EQ(registry.Run(dialog::Id::Rilo, nullptr), QDialog::Rejected);
-      EXPECT_EQ(title, QStringLiteral("Engine & Sensors"));
+public:
+   bool eventFilter(QObject* watched, QEvent* event) override
+   {
+      if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+         const auto* key = static_cast<QKeyEvent*>(event);
+         return handler.HandleKeyEvent(key->key(), event->type() == QEvent::KeyPress, false);
+      }
+      return QObject::eventFilter(watched, event);
    }
+   core::KeyHandlerV3A20 handler{core::KeyTarget{}};
+};
+
+TEST_F(DialogPendingTest, ReturnAndEscapeCloseItOnTheUnitAndOnADesktop)
+{
+   for (const bool unit : {true, false}) {
+      for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+         SCOPED_TRACE(std::string(unit ? "unit " : "desktop ") + (key == Qt::Key_Return ? "Return" : "Escape"));
+         UnitKeys unitKeys;
+         core::DesktopKeys desktopKeys;
+         QObject* keys = unit ? static_cast<QObject*>(&unitKeys) : &desktopKeys;
+         qApp->installEventFilter(keys);
+         QString title;
+         bool closedByKey = false;
+         QTimer::singleShot(0, [&title, &closedByKey, key] {
+            QWidget* modal = nullptr;
+            for (int i = 0; modal == nullptr && i < 100; ++i) {
+               QTest::qWait(10);
+               modal = QApplication::activeModalWidget();
+            }
+            ASSERT_NE(modal, nullptr);
+            title = static_cast<dialog::DialogPending*>(modal)->GetTitle();
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : modal, key);
+            QApplication::processEvents();
+            closedByKey = !modal->isVisible();
+            if (!closedByKey) {
+               static_cast<QDialog*>(modal)->reject(); // so that the test goes on
+            }
+         });
+         dialog::Registry registry;
+         dialog::DialogPending::Install(registry);
+         registry.RegisterPending(dialog::Id::Rilo);
+         EXPECT_EQ(registry.Run(dialog::Id::Rilo, nullptr), QDialog::Rejected);
+         qApp->removeEventFilter(keys);
+         EXPECT_TRUE(closedByKey);
+         EXPECT_EQ(title, QStringLiteral("Engine & Sensors"));
+      }
+   }
+}
+
+// A factory that makes no dialog opens nothing: neither its own dialog nor
+// the plain one in its place.
+TEST_F(DialogPendingTest, AFactoryThatMakesNothingOpensNothing)
+{
+   dialog::Registry registry;
+   dialog::DialogPending::Install(registry);
+   int asked = 0;
+   registry.Register(dialog::Id::ChecklistSelect, [&asked](QWidget*) -> std::unique_ptr<QDialog> {
+      ++asked;
+      return nullptr;
+   });
+   // Whatever shows is written down and closed again.
+   struct Shown : QObject
+   {
+      bool eventFilter(QObject* watched, QEvent* event) override
+      {
+         if (auto* d = qobject_cast<QDialog*>(watched); d != nullptr && event->type() == QEvent::Show) {
+            titles.push_back(d->windowTitle());
+            QTimer::singleShot(0, d, &QDialog::reject);
+         }
+         return QObject::eventFilter(watched, event);
+      }
+      QStringList titles;
+   } shown;
+   qApp->installEventFilter(&shown);
+   EXPECT_EQ(registry.Make(dialog::Id::ChecklistSelect, nullptr), nullptr);
+   EXPECT_EQ(registry.Run(dialog::Id::ChecklistSelect, nullptr), QDialog::Rejected);
+   qApp->removeEventFilter(&shown);
+   EXPECT_EQ(asked, 2);
+   EXPECT_TRUE(shown.titles.isEmpty()) << shown.titles.join(", ").toStdString();
 }
 
 } // namespace

@@ -132,6 +132,64 @@ TEST_F(SettingsTable, AnyDirtyRestartsAndRepaintFollowsAStore)
    }
 }
 
+// The model's own save of the last known position, once a minute: it
+// stores every dirty block (the dialog's too) and cleans it.
+void PeriodicSave(tarvo::Options& options)
+{
+   options.lastKnownCoordinate.SetDirty(true);
+   for (const auto& item : options.GetItems()) {
+      item.block->SetDirty(false);
+   }
+}
+
+// What closing does depends on what changed while the dialog was open,
+// also when a save of the model fell between the edit and the close (a
+// units change was stored, but the program did not restart to apply it).
+TEST_F(SettingsTable, ASaveDuringTheEditLeavesTheCloseAsItWas)
+{
+   struct Case
+   {
+      Close close;
+      Row row;
+      double value;
+   };
+   const Case cases[] = {
+      {Close::SaveRestartAnyDirty, {.block = key::Units, .field = "altitude"}, double(unit::key::m)},
+      {Close::SaveRestartMarked, MapRows[2], 0.0},
+      {Close::SaveRepaint, {.block = key::Maps, .field = "orientation"}, 2.0},
+   };
+   for (const Case& c : cases) {
+      for (const bool edit : {false, true}) {
+         SCOPED_TRACE(static_cast<int>(c.close) * 10 + edit);
+         Host h;
+         const Row rows[] = {c.row};
+         const Declaration decl{dialog::Id::Units, rows, c.close, "Units were changed."};
+         auto d = dialog::DialogSettingsTable::Make(decl, h.Get());
+         if (edit) {
+            Choose(*d, c.row.block, c.row.field, c.value);
+         }
+         PeriodicSave(h.options);
+         const auto closed = d->Close();
+         EXPECT_FALSE(closed.stored); // nothing left to store
+         const bool restarts = edit && c.close != Close::SaveRepaint;
+         EXPECT_EQ(closed.restarted, restarts);
+         EXPECT_EQ(h.restarts,
+                   restarts ? std::vector<QString>{QStringLiteral("Units were changed.")} : std::vector<QString>{});
+         EXPECT_EQ(h.repaints, edit && c.close == Close::SaveRepaint ? 1 : 0);
+      }
+   }
+   // Changed and stored, then changed back and stored again: nothing to
+   // apply.
+   Host h;
+   const Declaration units{dialog::Id::Units, std::span<const Row>(&cases[0].row, 1), Close::SaveRestartAnyDirty};
+   auto d = dialog::DialogSettingsTable::Make(units, h.Get());
+   Choose(*d, key::Units, "altitude", double(unit::key::m));
+   PeriodicSave(h.options);
+   Choose(*d, key::Units, "altitude", double(unit::key::feet));
+   PeriodicSave(h.options);
+   EXPECT_FALSE(d->Close().restarted);
+}
+
 constexpr Row ShownRows[] = {
    {.block = key::Aircraft, .field = "glideRatio", .shown = [](const dialog::settings::Host&) { return false; }},
    {.block = key::Aircraft, .field = "reserveAltitude", .group = "Glide"},

@@ -92,7 +92,7 @@ TEST_F(MessageDialogs, AskYesNoWhileIsWithdrawnWhenItsConditionFails)
       opened = dialog;
       onGround = false; // the engine starts; nobody answers
    });
-   EXPECT_EQ(core::AskYesNoWhile(QStringLiteral("New route?"), true, nullptr, [&] { return onGround; }),
+   EXPECT_EQ(core::AskYesNoWhile(QStringLiteral("New route?"), nullptr, true, [&] { return onGround; }),
              core::Answer::NotNow);
    EXPECT_TRUE(opened.isNull() || !opened->isVisible());
 
@@ -104,14 +104,14 @@ TEST_F(MessageDialogs, AskYesNoWhileIsWithdrawnWhenItsConditionFails)
          modal->reject();
       }
    });
-   EXPECT_EQ(core::AskYesNoWhile(QStringLiteral("New route?"), true, nullptr, [] { return false; }),
+   EXPECT_EQ(core::AskYesNoWhile(QStringLiteral("New route?"), nullptr, true, [] { return false; }),
              core::Answer::NotNow);
    QApplication::processEvents();
    EXPECT_FALSE(opens);
 
    onGround = true;
    dialogtest::WhenOpen([](QWidget*) { Knob::Ok(); });
-   EXPECT_EQ(core::AskYesNoWhile(QStringLiteral("New route?"), true, nullptr, [&] { return onGround; }),
+   EXPECT_EQ(core::AskYesNoWhile(QStringLiteral("New route?"), nullptr, true, [&] { return onGround; }),
              core::Answer::Yes);
 }
 
@@ -123,7 +123,7 @@ TEST_F(MessageDialogs, InstalledAsTheQuestionTheCountdownAndTheNotice)
       Knob::Turn(false);
       Knob::Ok();
    });
-   EXPECT_TRUE(core::AskYesNo(QStringLiteral("Format?")));
+   EXPECT_TRUE(core::AskYesNo(QStringLiteral("Format?"), nullptr, false));
    const std::unique_ptr<QDialog> countdown = panel::MakeShutdownCountdown(nullptr, 30);
    ASSERT_NE(dynamic_cast<dialog::DialogShutDown*>(countdown.get()), nullptr);
    EXPECT_EQ(static_cast<dialog::DialogShutDown*>(countdown.get())->GetText(),

@@ -1,6 +1,7 @@
 // The altitude details on a live value store and the checklist walk on a
 // small tree, driven by keys.
 
+#include "dialogs/base/DialogPending.h"
 #include "dialogs/navigation/ChecklistSelect.h"
 #include "dialogs/navigation/DialogAltitudeInfo.h"
 
@@ -8,13 +9,19 @@
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionUnits.h"
 #include "state/checklist/Checklist.h"
+#include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/ListWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +117,53 @@ TEST_F(ChecklistSelectTest, WalksTheTreeAndReturnsTheChecklist)
    EXPECT_EQ(dialog::ChecklistSelect::Execute(nullptr, [&](const std::string& t) { posted.push_back(t); }, nullptr),
              nullptr);
    EXPECT_EQ(posted, std::vector<std::string>{"Checklist was not found."});
+}
+
+// The checklist key ("C") as the main window gives it, through the
+// registry: without a checklist it tells the pilot and opens nothing (no
+// plain "Not available" box in its place); with one it opens the selection
+// and the chosen checklist becomes the active one.
+TEST_F(ChecklistSelectTest, TheKeyWithoutAChecklistTellsAndOpensNothing)
+{
+   dialog::Registry registry;
+   dialog::DialogPending::Install(registry);
+   const Node* tree = nullptr;
+   std::vector<std::string> posted;
+   std::vector<const Node*> activated;
+   dialog::ChecklistSelect::Install(
+      registry, [&tree] { return tree; }, [&posted](const std::string& text) { posted.push_back(text); },
+      [&activated](const Node* node) { activated.push_back(node); });
+   // Whatever shows is written down and closed again.
+   struct Shown : QObject
+   {
+      bool eventFilter(QObject* watched, QEvent* event) override
+      {
+         if (auto* d = qobject_cast<QDialog*>(watched); d != nullptr && event->type() == QEvent::Show) {
+            titles.push_back(d->windowTitle());
+            QTimer::singleShot(0, d, &QDialog::reject);
+         }
+         return QObject::eventFilter(watched, event);
+      }
+      QStringList titles;
+   } shown;
+   qApp->installEventFilter(&shown);
+   EXPECT_EQ(registry.Run(dialog::Id::ChecklistSelect, nullptr), QDialog::Rejected);
+   qApp->removeEventFilter(&shown);
+   EXPECT_EQ(posted, std::vector<std::string>{"Checklist was not found."});
+   EXPECT_TRUE(shown.titles.isEmpty()) << shown.titles.join(", ").toStdString();
+   EXPECT_TRUE(activated.empty());
+
+   tree = &root;
+   uitest::WhenDialogOpens([](QWidget* modal) {
+      auto* d = dynamic_cast<dialog::ChecklistSelect*>(modal);
+      ASSERT_NE(d, nullptr);
+      d->GetList()->setCurrentRow(2);
+      QTest::keyClick(d->GetList(), Qt::Key_Return); // "Landing"
+   });
+   EXPECT_EQ(registry.Run(dialog::Id::ChecklistSelect, nullptr), QDialog::Accepted);
+   ASSERT_EQ(activated.size(), 1u);
+   EXPECT_EQ(activated[0]->GetName(), "Landing");
+   EXPECT_EQ(posted.size(), 1u);
 }
 
 } // namespace

@@ -236,6 +236,27 @@ TEST_F(ServiceMenu, RowsAndWhatClosingStores)
    { DialogSettingsService d(host); }
    EXPECT_EQ(restarts.size(), 2u);
    EXPECT_FALSE(model.GetOptions().flap.IsDirty());
+   // A change that the model's save of the last known position stored
+   // before the close still restarts.
+   {
+      DialogSettingsService d(host);
+      auto* recorder = dynamic_cast<menu::MenuItemList<double>*>(Row(*d.GetTree(), "Recorder"));
+      recorder->ValueChanged(QVariant(1.0)); // Kalman
+      testing::internal::CaptureStderr();
+      model.SaveLastKnownCoordinate();
+      testing::internal::GetCapturedStderr();
+      EXPECT_FALSE(model.GetOptions().IsDirty());
+   }
+   EXPECT_EQ(restarts.size(), 3u);
+   {
+      DialogSettingsService d(host);
+      Enter(QStringLiteral("S3CRET"), true);
+      dynamic_cast<menu::AbstractMenuItemEdit*>(Row(*d.GetTree(), "Service access password"))->Edit(0);
+      testing::internal::CaptureStderr();
+      model.SaveLastKnownCoordinate();
+      testing::internal::GetCapturedStderr();
+   }
+   EXPECT_EQ(restarts.size(), 4u);
 }
 
 // At every screen the service rows show their titles whole ("Service

@@ -482,6 +482,28 @@ TEST_F(PilotSettings, UnitsSaveOnceAndRestartOnlyOnAChange)
    EXPECT_EQ(read.units.GetKey(parameter::UnitGroup::Manifold), unit::key::bar);
 }
 
+// Altitude feet to meters, and the model's save of the last known position
+// (every dirty block with it) before the close: the close still restarts
+// with the notice, and the meters are stored.
+TEST_F(PilotSettings, UnitsChangeStoredByTheModelsOwnSaveStillRestarts)
+{
+   ASSERT_EQ(model.GetOptions().units.GetKey(parameter::UnitGroup::Altitude), unit::key::feet);
+   {
+      auto d = dialog::DialogSettingsTable::Make(dialog::settings::Units(), pilot.host);
+      auto* altitude = dynamic_cast<menu::MenuItemList<double>*>(d->FindRow(okey::Units, "altitude"));
+      ASSERT_NE(altitude, nullptr);
+      altitude->ValueChanged(QVariant(double(unit::key::m)));
+      testing::internal::CaptureStderr();
+      model.SaveLastKnownCoordinate();
+      testing::internal::GetCapturedStderr();
+      EXPECT_FALSE(model.GetOptions().IsDirty());
+   }
+   EXPECT_EQ(restarts, std::vector<std::string>{"Units were changed."});
+   tarvo::Options read;
+   read.Load(*model.GetDatabase());
+   EXPECT_EQ(read.units.GetKey(parameter::UnitGroup::Altitude), unit::key::m);
+}
+
 TEST_F(PilotSettings, AirspaceFilterInFeetStoresAndRepaintsOnce)
 {
    model.GetOptions().units.SetKey(parameter::UnitGroup::Altitude, unit::key::m);

@@ -91,7 +91,7 @@ bool PanelItemMap::OnLongTouch(const QPoint& p)
       return true;
    }
    QWidget* parent = m_host.GetParent();
-   if (core::AskYesNo(QStringLiteral("Do you want to create a marker?"), true, parent)) {
+   if (core::AskYesNo(QStringLiteral("Do you want to create a marker?"), parent, true)) {
       const map::Coordinate3D c = GetGeodeticCoordinate(QPointF(p));
       if (m_host.window != nullptr) {
          m_host.window->SetMarker(c);

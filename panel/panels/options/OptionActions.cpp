@@ -35,11 +35,6 @@ void PanelOptions::PostInfo(std::string&& text, unsigned int suppressMs)
    }
 }
 
-bool PanelOptions::AskYesNo(const QString& text, bool focusYes)
-{
-   return core::AskYesNo(text, focusYes, Parent());
-}
-
 bool PanelOptions::RefusedInFlight()
 {
    if (!m_services.InFlight()) {
@@ -147,7 +142,7 @@ void PanelOptions::HandleSoftwareUpdate()
    if (RefusedInFlight()) {
       return;
    }
-   if (!AskYesNo(QStringLiteral("Update requires restart.\nDo you want to continue?"), true)) {
+   if (!core::AskYesNo(QStringLiteral("Update requires restart.\nDo you want to continue?"), Parent(), true)) {
       return;
    }
    if (!m_services.ClearSkipUpdate()) {
@@ -164,7 +159,8 @@ void PanelOptions::HandleSync()
       PostInfo("No synchronizable devices were detected.");
       return;
    }
-   if (!AskYesNo(QStringLiteral("This will overwrite system on other devices.\nAre you sure?"), false)) {
+   if (!core::AskYesNo(QStringLiteral("This will overwrite system on other devices.\nAre you sure?"), Parent(),
+                       false)) {
       return;
    }
    if (!m_services.PushSettings()) {

@@ -69,7 +69,6 @@ private:
    void CreateServiceIcons(bool slave);
    int RunDialog(dialog::Id id);
    void PostInfo(std::string&& text, unsigned int suppressMs = 5000);
-   bool AskYesNo(const QString& text, bool focusYes);
    // Restarts and reboots wait for the ground with the engine stopped.
    bool RefusedInFlight();
    QWidget* Parent() const { return m_host.GetParent(); }

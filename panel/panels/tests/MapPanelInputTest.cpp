@@ -32,7 +32,7 @@ public:
    ~MarkerQuestion() override { core::InstallQuestion(nullptr); }
    MarkerQuestion(const MarkerQuestion&) = delete;
    MarkerQuestion& operator=(const MarkerQuestion&) = delete;
-   bool AskYesNo(const QString& text, bool focusYes, QWidget*) override
+   bool AskYesNo(const QString& text, QWidget*, bool focusYes) override
    {
       asked.push_back(text);
       yesFocused = focusYes;
