@@ -315,6 +315,7 @@ private:
    menu::ApplicationMenu* m_applicationMenu = nullptr;
    menu::MenuAutopilot* m_autopilotMenu = nullptr;
    QPoint m_pressPoint;
+   std::uint32_t m_pressTime = 0; // common::GetTime() of the press
    QTimer m_longPressTimer;
    QVector<QTouchEvent::TouchPoint> m_touchPoints;
    bool m_timeAdjusted = false;

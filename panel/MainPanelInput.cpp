@@ -294,6 +294,7 @@ void MainPanel::mousePressEvent(QMouseEvent* e)
       return;
    }
    m_pressPoint = e->pos();
+   m_pressTime = common::GetTime();
    m_longPressTimer.start();
    TARVO_DEBUG(panel, "Touch start");
    OfferToAll(m_pressPoint, m_pressPoint, [](AbstractItem& item, const QPoint& p) { return item.OnTouchStart(p); });
@@ -315,7 +316,10 @@ void MainPanel::mouseMoveEvent(QMouseEvent* e)
 
 void MainPanel::mouseReleaseEvent(QMouseEvent* e)
 {
-   if (m_longPressTimer.isActive() && m_longPressTimer.remainingTime() > 0) {
+   // A touch held as long as a long press is no tap, also when the GUI
+   // thread has been too busy to run the timer yet (the long press follows).
+   if (m_longPressTimer.isActive()
+       && common::MsSince(m_pressTime, common::GetTime()) < static_cast<std::uint32_t>(LongPressMs)) {
       m_longPressTimer.stop();
       const QPoint release = e->pos();
       OfferToAll(m_pressPoint, release, [](AbstractItem& item, const QPoint& p) { return item.OnTouch(p); });

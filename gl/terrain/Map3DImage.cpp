@@ -74,7 +74,7 @@ QuadTree* Map3DImage::AcuireTerrain(const Coordinate3D& aircraft, QPointF& viewe
    if ((m_fullUpdate.load() || !m_hasMesh.load() || d > RebuildDistance) && !isRunning()) {
       TARVO_DEBUG(gl, "Update 3D() -> Full update requested.");
       m_requested = aircraft;
-      start(QThread::IdlePriority);
+      start(m_priority.load());
    }
    viewer = QPointF(x + MeshCentre, y + MeshCentre);
    return m_tree.get();

@@ -42,6 +42,11 @@ public:
    // One colour per 20 m from -500 m; more than the table's end takes its
    // last entry.
    void SetColors(std::vector<QRgb> colors);
+   // The priority of the rebuilds started from now on; idle unless set.
+   // For tests on a machine shared with busy processes, which would starve
+   // an idle rebuild for minutes: the display itself keeps it idle so that
+   // the rebuild never takes time from the instruments.
+   void SetRebuildPriority(QThread::Priority priority) noexcept { m_priority.store(priority); }
 
    // GL thread, every frame: takes the terrain mutex and returns with it
    // held whatever the result; the caller unlocks it (GetMutex) when it has
@@ -81,6 +86,7 @@ private:
    std::atomic<bool> m_textureReady{false};
    std::atomic<bool> m_fullUpdate{false};
    std::atomic<bool> m_hasMesh{false};
+   std::atomic<QThread::Priority> m_priority{QThread::IdlePriority};
    std::unique_ptr<QuadTree> m_tree;
    QImage m_texture;
 };

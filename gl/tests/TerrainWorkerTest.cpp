@@ -13,6 +13,8 @@
 #include <atomic>
 #include <mutex>
 
+#include <sched.h>
+
 namespace {
 
 using map::Map3DImage;
@@ -97,6 +99,10 @@ protected:
       return {tree != nullptr, running};
    }
 
+   // The tests wait for their rebuilds: at the display's idle priority a
+   // machine shared with busy processes would hold them for minutes.
+   static void Unstarved(Map3DImage& worker) { worker.SetRebuildPriority(QThread::NormalPriority); }
+
    static map::Coordinate3D East(const map::Coordinate3D& from, float metres)
    {
       const map::FlatEarth flat(from);
@@ -112,6 +118,7 @@ private:
 TEST_F(TerrainRebuild, FirstFrameStartsARebuildThenTheMeshIsThere)
 {
    Map3DImage worker(512, map::MakeSyntheticHeights());
+   Unstarved(worker);
    EXPECT_EQ(Frame(worker, m_home), std::make_pair(false, true)) << "no mesh yet, a rebuild runs";
    ASSERT_TRUE(worker.wait(QDeadlineTimer(QDeadlineTimer::Forever)));
    EXPECT_TRUE(worker.HasMesh());
@@ -141,6 +148,7 @@ TEST_F(TerrainRebuild, MovingPastFourKilometresOrAskingRebuilds)
       }
       return std::optional<float>(map::GetSyntheticHeight(c));
    });
+   Unstarved(worker);
    Frame(worker, m_home);
    ASSERT_TRUE(worker.wait(QDeadlineTimer(QDeadlineTimer::Forever)));
    EXPECT_FALSE(Frame(worker, East(m_home, 3999)).second);
@@ -169,6 +177,7 @@ TEST_F(TerrainRebuild, NoElevationLeavesEverythingAsItWas)
       ++asked;
       return std::optional<float>();
    });
+   Unstarved(worker);
    worker.FullUpdateRequested() = true;
    Frame(worker, m_home);
    ASSERT_TRUE(worker.wait(QDeadlineTimer(QDeadlineTimer::Forever)));
@@ -183,9 +192,31 @@ TEST_F(TerrainRebuild, NoElevationLeavesEverythingAsItWas)
 TEST_F(TerrainRebuild, DestroyingDuringARebuildWaitsForIt)
 {
    auto worker = std::make_unique<Map3DImage>(512, map::MakeSyntheticHeights());
+   Unstarved(*worker);
    EXPECT_TRUE(Frame(*worker, m_home).second);
    worker.reset(); // joins the thread before the tree and texture go
    SUCCEED();
+}
+
+// The rebuild runs at idle priority, so that it never takes time from the
+// instruments; only a test asks for another.
+TEST_F(TerrainRebuild, TheRebuildRunsAtIdlePriority)
+{
+   for (const bool unstarved : {false, true}) {
+      SCOPED_TRACE(unstarved);
+      std::atomic<int> policy{-1};
+      Map3DImage worker(16, [&policy](const map::Coordinate2D& c) {
+         int unset = -1;
+         policy.compare_exchange_strong(unset, ::sched_getscheduler(0));
+         return std::optional<float>(map::GetSyntheticHeight(c));
+      });
+      if (unstarved) {
+         Unstarved(worker);
+      }
+      Frame(worker, m_home);
+      ASSERT_TRUE(worker.wait(QDeadlineTimer(QDeadlineTimer::Forever)));
+      EXPECT_EQ(policy.load(), unstarved ? SCHED_OTHER : SCHED_IDLE);
+   }
 }
 
 } // namespace

@@ -465,13 +465,21 @@ TEST_F(MainPanelTest, EachRealSwipeMovesOnePanel)
 {
    auto w = MakeWindow({Role::Classic, Role::Chart, Role::Engine});
    Show(*w);
+   // The swipe's speed is taken from the clock the test drives: 600 px in
+   // 100 ms, however long the machine takes to hand the events over.
+   common::FakeMonotonicClock clock(common::GetTime());
+   const auto swipeLeft = [&] {
+      QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
+      clock.Advance(50);
+      Drag(*w, QPoint(600, 300));
+      clock.Advance(50);
+      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+      QApplication::processEvents();
+   };
    // Leftwards fast: the next panel, once per swipe (Qt hands the swipe
    // over as started and finished), also for the second swipe.
    for (Role expected : {Role::Chart, Role::Engine}) {
-      QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
-      QTest::mouseMove(w.get(), QPoint(600, 300), 20);
-      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300), 20);
-      QApplication::processEvents();
+      swipeLeft();
       EXPECT_EQ(w->GetPanels().GetCurrentRole(), expected);
    }
    // A gesture event that is not a finished swipe (an unpaired start) moves
@@ -482,18 +490,22 @@ TEST_F(MainPanelTest, EachRealSwipeMovesOnePanel)
       QGestureEvent e(QList<QGesture*>{&lone});
       QApplication::sendEvent(w.get(), &e);
       EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Engine);
+      swipeLeft();
+      EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic);
+   }
+   // The same way slowly (600 px in 1.3 s) is no swipe.
+   {
       QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
-      QTest::mouseMove(w.get(), QPoint(600, 300), 20);
-      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300), 20);
+      clock.Advance(650);
+      Drag(*w, QPoint(600, 300));
+      clock.Advance(650);
+      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
       QApplication::processEvents();
       EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic);
    }
    // Swiping off in the settings: nothing moves.
    model->GetLayout().screenSwipe = 0;
-   QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
-   QTest::mouseMove(w.get(), QPoint(600, 300), 20);
-   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300), 20);
-   QApplication::processEvents();
+   swipeLeft();
    EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic);
 }
 
@@ -503,8 +515,13 @@ TEST_F(MainPanelTest, AShortTouchWithin10PixelsIsATapAtTheReleasePoint)
    Show(*w);
    EXPECT_EQ(w->GetLongPressTimer().interval(), 450);
    ProbePanel* p = Active(*w);
+   // A touch's length is taken from the clock the test drives; no event is
+   // processed while the finger is down, so the long-press timer cannot run.
+   common::FakeMonotonicClock clock(common::GetTime());
    QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+   clock.Advance(100);
    Drag(*w, QPoint(206, 196)); // 10 px by the Manhattan distance
+   clock.Advance(100);
    QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(206, 196));
    ASSERT_EQ(p->taps.size(), 1u);
    EXPECT_EQ(p->taps[0], QPoint(206, 196));
@@ -513,14 +530,24 @@ TEST_F(MainPanelTest, AShortTouchWithin10PixelsIsATapAtTheReleasePoint)
    Drag(*w, QPoint(206, 195)); // 11 px
    QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(206, 195));
    EXPECT_EQ(p->taps.size(), 1u);
+   EXPECT_TRUE(p->longTouches.empty());
 
-   // Held past 450 ms: a long press at the press point, no tap.
-   QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
-   QTest::qWait(600);
-   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
-   EXPECT_EQ(p->taps.size(), 1u);
-   ASSERT_EQ(p->longTouches.size(), 1u);
-   EXPECT_EQ(p->longTouches[0], QPoint(300, 250));
+   // Held past 450 ms: a long press at the press point, no tap; also when
+   // released before the busy GUI thread ran the timer.
+   for (const bool releasedFirst : {true, false}) {
+      SCOPED_TRACE(releasedFirst);
+      p->longTouches.clear();
+      QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+      if (!releasedFirst) {
+         ASSERT_TRUE(uitest::WaitUntil([p] { return !p->longTouches.empty(); }));
+      }
+      clock.Advance(450);
+      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+      EXPECT_EQ(p->taps.size(), 1u);
+      ASSERT_TRUE(uitest::WaitUntil([p] { return !p->longTouches.empty(); }));
+      ASSERT_EQ(p->longTouches.size(), 1u);
+      EXPECT_EQ(p->longTouches[0], QPoint(300, 250));
+   }
 }
 
 TEST_F(MainPanelTest, ATouchOnTheEditButtonOpensTheEditMenuOnlyInEditMode)
@@ -739,9 +766,7 @@ TEST_F(MainPanelTest, ShutdownZeroCancelsTheCountdownWhateverHasTheFocus)
    });
    w->Shutdown(30);
    EXPECT_EQ(w->GetPendingShutdown(), 30);
-   for (int i = 0; i < 1000 && (countdown.seconds.empty() || w->GetPendingShutdown() != 0); ++i) {
-      QTest::qWait(10);
-   }
+   uitest::WaitUntil([&] { return !countdown.seconds.empty() && w->GetPendingShutdown() == 0; });
    EXPECT_TRUE(wasModal);
    EXPECT_EQ(countdown.seconds, std::vector<int>{30});
    EXPECT_EQ(w->GetPendingShutdown(), 0);
@@ -756,17 +781,13 @@ TEST_F(MainPanelTest, ACompletedCountdownPowersOffAndNoCountdownNever)
    {
       CountdownStandIn countdown(true);
       w->Shutdown(1);
-      for (int i = 0; i < 300 && poweroffs == 0; ++i) {
-         QTest::qWait(10);
-      }
+      uitest::WaitUntil([&] { return poweroffs != 0; });
       EXPECT_EQ(poweroffs, 1);
       EXPECT_EQ(w->GetPendingShutdown(), 0);
    }
    // Without a countdown the pilot could not cancel: no power-off.
    w->Shutdown(5);
-   for (int i = 0; i < 300 && w->GetPendingShutdown() != 0; ++i) {
-      QTest::qWait(10);
-   }
+   uitest::WaitUntil([&] { return w->GetPendingShutdown() == 0; });
    EXPECT_EQ(w->GetPendingShutdown(), 0);
    EXPECT_EQ(poweroffs, 1);
 }

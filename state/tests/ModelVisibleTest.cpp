@@ -419,10 +419,15 @@ TEST(ModelOnTheBus, UnitSimulatorTakeOffMakesTheModelFly)
 
    testmodel::AutopilotFeed feed;
    testmodel::TestModel model(store, feed);
+   // The simulator plays its circuit in wall-clock time and a busy machine
+   // delays its frames unevenly: the flying state may come in before the
+   // ground speed of the lift-off. The model is read until it flies at
+   // take-off speed; the bound only ends a run that never gets there.
    bool movedOnGround = false;
    bool flying = false;
+   const auto flyingFast = [&model] { return model.IsFlying() && model.GetNavigationSpeed() > 20.0f; };
    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(110);
-   for (unsigned tick = 1; !flying && std::chrono::steady_clock::now() < deadline; ++tick) {
+   for (unsigned tick = 1; !(flying && flyingFast()) && std::chrono::steady_clock::now() < deadline; ++tick) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       model.Update50ms();
       if (tick % 20 == 1) {

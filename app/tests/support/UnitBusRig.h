@@ -13,12 +13,14 @@
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/UnitRig.h"
+#include "foundation/time/MonotonicClock.h"
 #include "tools/unitsim/responders/FlashBlockUnits.h"
 #include "tools/unitsim/responders/UnitResponders.h"
 
 #include <chrono>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -67,6 +69,8 @@ public:
    }
    ~UnitBusRig()
    {
+      m_pacer = {};
+      m_pacedClock.reset();
       units.clear();
       handler.StopUpdateLoop();
       port.StopLoopProcess();
@@ -85,7 +89,10 @@ public:
       identity.hardwareId = hardwareId;
       identity.serial = serial;
       identity.hardwareVersion = hardwareVersion;
-      Unit& unit = units.emplace_back(bus, identity);
+      Unit& unit = [&]() -> Unit& {
+         std::lock_guard lock(m_unitsMutex);
+         return units.emplace_back(bus, identity);
+      }();
       unitsim::AddFlashBlocks(unit.responders, hardwareId);
       List(node, hardwareId, serial, hardwareVersion);
       return unit.responders;
@@ -107,6 +114,31 @@ public:
       return true;
    }
 
+   // From now on the monotonic clock of the process (common::GetTime) runs
+   // only while the bus carries nothing: every frame sent has been handed
+   // on and every unit has run its update at the present time. It never
+   // runs faster than the real one. The display's deadlines (a command's
+   // 100 ms, a transfer's time-outs) then measure a unit's silence, not how
+   // late a busy machine runs the units' threads.
+   void PaceClock()
+   {
+      m_pacedClock = std::make_unique<common::FakeMonotonicClock>(common::GetTime());
+      m_pacer = std::jthread([this](std::stop_token stop) {
+         while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            {
+               std::lock_guard lock(m_unitsMutex);
+               for (Unit& unit : units) {
+                  unit.responders.Update();
+               }
+            }
+            if (bus->IsIdle()) {
+               m_pacedClock->Advance(1);
+            }
+         }
+      });
+   }
+
    // Every notice posted, shown or queued, one per line.
    std::string Messages() { return RecordedPopup::Messages(10); }
 
@@ -116,7 +148,12 @@ public:
    tarvo::CANHandler handler{&display, nod, 4242};
    tarvo::Model model{4242, nod};
    can::LocalBusPort port{bus, [this](const can::Message& m) { handler.Process(m); }};
-   std::list<Unit> units;
+   std::list<Unit> units; // added to under m_unitsMutex
+
+private:
+   std::mutex m_unitsMutex;
+   std::unique_ptr<common::FakeMonotonicClock> m_pacedClock;
+   std::jthread m_pacer;
 };
 
 } // namespace apptest

@@ -86,6 +86,9 @@ class AutopilotDialogs : public uitest::UiTest
 protected:
    AutopilotDialogs() : airData(rig.Add(210, 3, 30001))
    {
+      // The servos' answers are waited for as long as the bus carries
+      // them: a busy machine delays them past the display's 100 ms.
+      rig.PaceClock();
       host.model = &rig.model;
       host.units = [this] { return &rig.display.GetUnitList(); };
       host.inFlight = [this] { return inFlight; };

@@ -20,6 +20,10 @@ class AutopilotQuery : public uitest::UiTest
 protected:
    AutopilotQuery()
    {
+      // The servos' answers are waited for as long as the bus carries
+      // them: a busy machine delays them past the display's 100 ms, and a
+      // silent servo is told by 100 ms of a quiet bus.
+      rig.PaceClock();
       rig.Add(210, 3, 30001);
       host.model = &rig.model;
       host.units = [this] { return &rig.display.GetUnitList(); };

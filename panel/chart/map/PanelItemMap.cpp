@@ -226,10 +226,14 @@ void PanelItemMap::RenderLocal(PainterGL* painter, PainterGL::Local local)
       view.direction = m_mapDirection;
       view.metresPerPixel = GetPixelLength();
       // What a running pass hands over shows in the frames it runs through
-      // and in the first after it.
-      if (m_update.IsRunning()) {
+      // and in the first after it, also when it started and ended between
+      // two looks (the GUI thread held up meanwhile). The count is read
+      // first: a pass that ends in between is seen by the next frame.
+      const std::uint64_t passes = m_update.GetEndedPasses();
+      if (m_update.IsRunning() || passes != m_passesSeen) {
          m_image.MarkStale();
       }
+      m_passesSeen = passes;
       const std::uint32_t now = common::GetTime();
       const bool moving = m_image.NoteFrame(view);
       if (m_image.Serves(view, now)) {

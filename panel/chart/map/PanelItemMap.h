@@ -240,6 +240,8 @@ private:
    MapLayers* m_renderers = nullptr; // m_mapLayers when it holds the renderers
    // The renderers' last picture; drawn again while the view stays.
    MapImage m_image;
+   // The passes ended when the last frame looked (ViewUpdate::GetEndedPasses).
+   std::uint64_t m_passesSeen = 0;
    // The thread of the last pass; a std::thread, so that its join is a
    // join the race checks see.
    std::thread m_pass;

@@ -127,6 +127,7 @@ void ViewUpdate::RunPass(AbstractMapLayers& layers)
    }
    layers.UpdateGlobal(d.camera);
    TARVO_DEBUG(panel, "Global update in {}", TakePassStep(timer));
+   m_endedPasses.fetch_add(1, std::memory_order_release);
    m_running.store(false, std::memory_order_release);
 }
 

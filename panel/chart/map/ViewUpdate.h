@@ -104,6 +104,9 @@ public:
    // Map thread: one pass over the last decision.
    void RunPass(AbstractMapLayers& layers);
    bool IsRunning() const noexcept { return m_running.load(std::memory_order_acquire); }
+   // Passes ended so far: a pass may start and end between two looks at
+   // IsRunning.
+   std::uint64_t GetEndedPasses() const noexcept { return m_endedPasses.load(std::memory_order_acquire); }
 
    // {area, changed} for the level (GUI thread).
    std::pair<qez::TileArea4x4, bool> GetSphereUpdate(std::uint32_t level, const map::Coordinate3D& camera,
@@ -142,6 +145,7 @@ private:
    // Written by the GUI thread while idle, read by the pass.
    Decision m_decision;
    std::atomic<bool> m_running{false};
+   std::atomic<std::uint64_t> m_endedPasses{0};
    std::atomic<bool> m_rebuildTerrain{true};
    std::atomic<bool> m_rebuildVector{false};
    std::atomic<bool> m_closing{false};

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -124,6 +125,23 @@ protected:
       m.Advance(50);
       map->UpdateGeometry();
       map->Draw(m_painter.get());
+      map->RenderLocal(m_painter.get(), panel::PainterGL::Local::BeforeGlobal);
+      return m_gl->Read().convertToFormat(QImage::Format_RGB32);
+   }
+
+   // A frame whose GUI thread is held up between the items and the layers
+   // until a pass the items started has ended.
+   QImage FrameHeldUp()
+   {
+      m_gl->Gl()->glClear(GL_COLOR_BUFFER_BIT);
+      m_painter->Begin();
+      m.Advance(50);
+      map->UpdateGeometry();
+      map->Draw(m_painter.get());
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (map->IsPassRunning() && std::chrono::steady_clock::now() < end) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       map->RenderLocal(m_painter.get(), panel::PainterGL::Local::BeforeGlobal);
       return m_gl->Read().convertToFormat(QImage::Format_RGB32);
    }
@@ -298,6 +316,28 @@ TEST_F(MapDrawLabel, FramesOfAnUnmovedViewCopyThePictureOfItsLayers)
       Frame();
    }
    EXPECT_EQ(map->GetImage().GetDrawCount(), still + 1);
+}
+
+// A pass of the map thread may start and end while the GUI thread is held
+// up between a frame's items (which start it) and its layers, as on a busy
+// machine: what it handed over is drawn all the same, before the picture's
+// age would draw it.
+TEST_F(MapDrawLabel, APassThatEndsBeforeTheFrameLooksDrawsThePictureAnew)
+{
+   Settle();
+   map->Notify(PanelItemMap::NotifyLaidOut);
+   Frame();
+   const std::uint32_t drawnAt = m.clock.Now();
+   const std::uint64_t before = map->GetImage().GetDrawCount();
+   map->MoveView({2.0f * map->GetPixelLength() / 6371000.0f, 0.0f});
+   const std::uint64_t passes = map->GetViewUpdate().GetEndedPasses();
+   for (int i = 0; i < 100 && map->GetViewUpdate().GetEndedPasses() == passes; ++i) {
+      FrameHeldUp();
+   }
+   ASSERT_GT(map->GetViewUpdate().GetEndedPasses(), passes) << "the move asked for a pass";
+   Frame(); // the first after it
+   EXPECT_LT(m.clock.Now() - drawnAt, panel::chart::MapImage::MaxAgeMs);
+   EXPECT_GT(map->GetImage().GetDrawCount(), before);
 }
 
 // How far the ground moves between two views, in pixels: what decides

@@ -50,6 +50,11 @@ protected:
       m_track.Set(0.0f);
       m_item = std::make_unique<AHRS>(0.5f, m_parameters, nullptr, &m_source);
       m_item->SetGeometry(QRect(0, 0, Width, Height));
+      // The tests wait for the rebuild: at the display's idle priority a
+      // machine shared with busy processes would hold it for minutes.
+      if (map::Map3DImage* worker = m_item->GetTerrainWorker()) {
+         worker->SetRebuildPriority(QThread::NormalPriority);
+      }
    }
 
    // White of the notice, left of the ladder and below the aircraft symbol.

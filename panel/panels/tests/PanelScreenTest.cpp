@@ -40,6 +40,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QTest>
 #include <QtMath>
@@ -180,7 +181,10 @@ TEST_F(PanelScreenTest, TheChartPanelShowsItsInstrumentsWhereThePositionTablesPu
    w->ActivatePanel(Role::Chart);
    w->show();
    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-   for (int i = 0; i < 300 && w->GetFrameCount() < 5; ++i) {
+   // Up to a minute on a busy machine.
+   QElapsedTimer waited;
+   waited.start();
+   while (w->GetFrameCount() < 5 && waited.elapsed() < 60000) {
       QTest::qWait(10);
    }
    ASSERT_GE(w->GetFrameCount(), 5u);

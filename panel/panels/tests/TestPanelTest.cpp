@@ -278,7 +278,9 @@ TEST_F(TestPanelTest, SerialLoopBackOverAPseudoTerminal)
    cat.start(QStringLiteral("socat"),
              {QStringLiteral("PTY,raw,echo=0,link=%1").arg(QString::fromStdString(link)), QStringLiteral("EXEC:cat")});
    ASSERT_TRUE(cat.waitForStarted());
-   for (int i = 0; i < 200 && !std::filesystem::exists(link); ++i) {
+   // socat and the ping's echo through it: up to a minute on a busy machine.
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+   while (!std::filesystem::exists(link) && std::chrono::steady_clock::now() < deadline) {
       QTest::qWait(10);
    }
    ASSERT_TRUE(std::filesystem::exists(link));
@@ -293,7 +295,7 @@ TEST_F(TestPanelTest, SerialLoopBackOverAPseudoTerminal)
       }
       return PanelTest::Port{true, device.IsAlive(), true, bus->ping.load()};
    });
-   for (int i = 0; i < 300 && !device.IsAlive(); ++i) {
+   while (!device.IsAlive() && std::chrono::steady_clock::now() < deadline) {
       device.Process();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
    }
