@@ -178,7 +178,9 @@ TEST_F(CloudClientTest, TelemetryAttributesAndAnswers)
    ConnectAndWait(*client);
    const auto attributes = broker.WaitPublished("v1/devices/me/attributes");
    ASSERT_EQ(attributes.size(), 1u);
-   EXPECT_EQ(attributes[0], R"({"fw_name":"ZUK 4.1.7","svn_name":"23296"})");
+   // The first line as it stands, its line feed kept.
+   EXPECT_EQ(attributes[0], R"({"fw_name":"ZUK 4.1.7\n","svn_name":"23296"})");
+   EXPECT_EQ(Json(attributes[0]).value("fw_name").toString(), "ZUK 4.1.7\n");
 
    const auto telemetry = broker.WaitPublished("v1/devices/me/telemetry");
    ASSERT_EQ(telemetry.size(), 1u);
