@@ -12,7 +12,13 @@
 // - 100 requests of the largest size whose objects repeat a key (what took
 //   the display's memory through Qt's parser): the resident memory they
 //   leave behind against a limit of 8 MiB, and the time one takes.
+// - reading one message of the largest size (the key check, then Qt's
+//   parse when the check lets it through) beside Qt's parse alone of the
+//   same text: nested objects and nested arrays far deeper than Qt reads,
+//   one object of many distinct keys, the same with its first key repeated
+//   at the end, and a well-formed request. The ratio against a limit of 2.
 
+#include "foundation/text/Json.h"
 #include "logger/Log2Logger.h"
 #include "logger/tests/support/FlightRing.h"
 #include "online/cloud/CloudPacking.h"
@@ -22,11 +28,13 @@
 #include "OffscreenApplication.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QTimer>
 
 #include <algorithm>
@@ -205,6 +213,71 @@ void BM_RepeatedKeyRequests(benchmark::State& state)
    state.counters["one_of_tick"] = seconds / TickSeconds;
 }
 BENCHMARK(BM_RepeatedKeyRequests)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Messages of the largest size the link takes, as a sender may shape them.
+QByteArray LargestMessage(int kind)
+{
+   const auto size = static_cast<std::size_t>(core::MaxCloudPayloadBytes);
+   std::string text;
+   switch (kind) {
+   case 0: // nested objects
+      while (text.size() + 6 < size / 2) {
+         text += R"({"k":)";
+      }
+      text += '0' + std::string(text.size() / 5, '}');
+      break;
+   case 1: // nested arrays
+      text = std::string(size / 2 - 1, '[') + '0' + std::string(size / 2 - 1, ']');
+      break;
+   case 2:   // many distinct keys in one object, in the order Qt's parser
+   case 3: { // files them fastest; the second with its first key again
+      text = "{";
+      for (unsigned i = 0; text.size() + 32 < size; ++i) {
+         text += fmt::format(R"("k{:07}":{},)", i, i);
+      }
+      text += kind == 3 ? R"("k0000000":1})" : R"("end":1})";
+      break;
+   }
+   default: { // a well-formed request: many small objects, a few levels deep
+      text = R"({"method":"sendRoute","params":{"points":[)";
+      for (unsigned i = 0; text.size() + 96 < size; ++i) {
+         text += fmt::format(R"({{"name":"P{}","lat":{}.5,"lon":-{}.25,"o":{{"p":[1,2,3]}}}},)", i, i % 90, i % 180);
+      }
+      text += "0]}}";
+      break;
+   }
+   }
+   return QByteArray::fromStdString(text);
+}
+
+void BM_ReadLargestMessageBesideQt(benchmark::State& state)
+{
+   constexpr double LimitOfQt = 2.0;
+   const QByteArray text = LargestMessage(static_cast<int>(state.range(0)));
+   double read = 0;
+   double qt = 0;
+   for (auto _ : state) {
+      auto start = std::chrono::steady_clock::now();
+      const common::JsonRead result = common::ReadJson(text);
+      read += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      benchmark::DoNotOptimize(result.document);
+      start = std::chrono::steady_clock::now();
+      QJsonParseError error{};
+      const QJsonDocument alone = QJsonDocument::fromJson(text, &error);
+      qt += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      benchmark::DoNotOptimize(alone);
+   }
+   const double iterations = static_cast<double>(state.iterations());
+   state.counters["of_qt_parse"] = read / qt;
+   state.counters["of_qt_parse_of_limit"] = read / qt / LimitOfQt;
+   state.counters["read_ms"] = read / iterations * 1e3;
+   state.counters["qt_ms"] = qt / iterations * 1e3;
+   state.counters["read_of_tick"] = read / iterations / TickSeconds;
+}
+BENCHMARK(BM_ReadLargestMessageBesideQt)
+   ->ArgName("nested_objects_arrays_keys_repeated_request")
+   ->DenseRange(0, 4)
+   ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

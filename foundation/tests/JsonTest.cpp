@@ -7,7 +7,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonParseError>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -27,6 +29,10 @@ TEST(Json, ObjectsThatRepeatAKeyAreRefusedAtAnyDepth)
       {R"({"a":1,"\u0061":2})", R"(key "a" repeated)"}, // one key, written two ways
       {R"([1,{"x":[{"k":{},"k":[]}]}])", R"(key "k" repeated)"},
       {R"({"x":{"y":{"z":{"k":1,"q":2,"k":3}}}})", R"(key "k" repeated)"},
+      // The first repetition in the text, where its key ends; an inner
+      // object between the two does not hide it.
+      {R"({"b":1,"a":{"a":1,"b":2},"c":[{}],"b":3,"a":4,"b":5})", R"(key "b" repeated in one object at offset 37)"},
+      {R"({"z":0,"y":0,"z":1,"y":1})", R"(key "z" repeated in one object at offset 16)"},
       {"{\"a\\u0000b\":1,\"a\\u0000b\":2}", R"(key "a?b" repeated)"},
       // The same key in different objects is no repetition.
       {R"({"a":{"a":1},"b":[{"a":1},{"a":2}],"c":{"b":{"a":0}}})", nullptr},
@@ -52,6 +58,77 @@ TEST(Json, ObjectsThatRepeatAKeyAreRefusedAtAnyDepth)
    const common::JsonRead read = common::ReadJson(R"({"a":{"b":[1,2]},"c":"d"})");
    EXPECT_EQ(read.document.object().value("a").toObject().value("b").toArray().size(), 2);
    EXPECT_EQ(read.document.object().value("c").toString(), "d");
+}
+
+// Text nested `depth` levels deep: objects, arrays or both in turn, with a
+// key repeated in the outermost object when asked, or never closed.
+std::string Nested(int depth, const char* kind, bool repeatOutside = false, bool closed = true)
+{
+   std::string open;
+   std::string close;
+   for (int level = 0; level < depth; ++level) {
+      const bool object = kind[level % std::char_traits<char>::length(kind)] == '{';
+      open += object ? "{\"k\":" : "[";
+      close += object ? '}' : ']';
+   }
+   std::reverse(close.begin(), close.end());
+   if (!closed) {
+      return open;
+   }
+   if (repeatOutside) {
+      return "{\"k\":1,\"k\":" + open.substr(5) + "0" + close.substr(0, close.size() - 1) + "}";
+   }
+   return open + "0" + close;
+}
+
+// Qt reads at most 1024 levels of arrays and objects. The check stops at the
+// same level with Qt's own message and offset, however deep the text goes
+// on (a text that is never closed says so no sooner than Qt would): one more
+// level is refused as Qt refuses it, the limit itself reads as Qt reads it.
+TEST(Json, NestingDeeperThanQtReadsIsRefusedWithQtsMessage)
+{
+   struct Case
+   {
+      int depth;
+      const char* kind;
+      bool read;
+      bool closed = true;
+   };
+   const Case cases[] = {
+      {1024, "[", true},
+      {1024, "{", true},
+      {1024, "[{", true},
+      {1025, "[", false},
+      {1025, "{", false},
+      {1025, "{[", false},
+      // A 2 MiB message of nested objects, as the broker sent it.
+      {2 * 1024 * 1024 / 5, "{", false},
+      {2 * 1024 * 1024, "[", false},
+      {1025, "[", false, false},
+      {2 * 1024 * 1024 / 5, "{", false, false},
+   };
+   for (const Case& c : cases) {
+      const QByteArray text = QByteArray::fromStdString(Nested(c.depth, c.kind, false, c.closed));
+      SCOPED_TRACE(std::to_string(c.depth) + c.kind + (c.closed ? "" : " never closed"));
+      QJsonParseError qt{};
+      const QJsonDocument alone = QJsonDocument::fromJson(text, &qt);
+      const common::JsonRead read = common::ReadJson(text);
+      if (c.read) {
+         EXPECT_EQ(qt.error, QJsonParseError::NoError);
+         EXPECT_EQ(read.error, "");
+         EXPECT_EQ(read.document, alone);
+      } else {
+         ASSERT_EQ(qt.error, QJsonParseError::DeepNesting);
+         EXPECT_EQ(read.error, qt.errorString().toStdString() + " at offset " + std::to_string(qt.offset));
+         EXPECT_EQ(read.error.rfind("too deeply nested document at offset ", 0), 0u) << read.error;
+         EXPECT_TRUE(read.document.isNull());
+      }
+   }
+   // A key repeated around an object of the limit's depth is still found;
+   // one level more, the depth is what is told.
+   EXPECT_NE(common::ReadJson(QByteArray::fromStdString(Nested(1024, "{", true))).error.find(R"(key "k" repeated)"),
+             std::string::npos);
+   EXPECT_EQ(common::ReadJson(QByteArray::fromStdString(Nested(1025, "{", true))).error.find("too deeply nested"), 0u);
 }
 
 // A message of the cloud link's largest size that repeats a key whose value

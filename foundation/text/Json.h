@@ -14,10 +14,13 @@ namespace common {
 // keys takes the display's memory. A text is therefore
 // walked once with RapidJSON's SAX reader (no tree, no recursion) and
 // handed to Qt only when it is well formed and no object in it, at any
-// depth, names a key twice.
+// depth, names a key twice. The walk stops where Qt would: at an array or
+// object nested deeper than Qt's limit of 1024 levels, refused with Qt's
+// own message. It keeps only the keys of the objects open at one point.
 
-// Empty when the text is well-formed JSON whose objects each name every key
-// once; otherwise why not, with the byte offset.
+// Empty when the text is well-formed JSON, nested no deeper than Qt reads,
+// whose objects each name every key once; otherwise why not, with the byte
+// offset.
 std::string CheckJsonKeys(std::string_view text);
 
 // The document, or a null document and the error (empty on success).

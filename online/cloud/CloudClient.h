@@ -52,6 +52,9 @@ public:
    void Claim(const QString& email);
 
    const CloudSettings& GetSettings() const noexcept { return m_settings; }
+   // The clock (ms, monotonic) by which the lines of repeated retries are
+   // counted, here and in the link: the system's by default.
+   void SetLogClock(MqttLink::LogClock clock);
 
 private:
    void OnStateChange(MqttLink::State state);
@@ -99,6 +102,10 @@ private:
    // A flood of routes or checklists writes a few lines that count the rest.
    common::log::RepeatLimiter m_receivedLog;
    common::log::RepeatLimiter m_routeSizeLog;
+   // While no broker answers, every retry of the network check reads the
+   // credentials and ends closed the same way: a few lines, then a count.
+   mutable common::log::RepeatLimiter m_credentialsLog;
+   common::log::RepeatLimiter m_closedLog;
 
    // The worker, its jobs and the pending events (CloudClient.cpp).
    struct EventWork;

@@ -1,7 +1,6 @@
 #include "online/cloud/MqttLink.h"
 
 #include "foundation/log/Log.h"
-#include "foundation/log/RepeatLimiter.h"
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -76,7 +75,10 @@ struct MqttLink::Session
    std::atomic<bool> closing{false}; // the broker refused or went
    std::atomic<bool> connected{false};
    std::atomic<bool> looping{false}; // past the look-up and the connect
-   std::string refusal;              // written and read on the connection's thread
+   // Written and read on the connection's thread: the broker's refusal of
+   // the login, and why the library closed the connection.
+   std::string refusal;
+   std::string reason;
 
    std::mutex postMutex;     // guards link: a leaf, held only to post
    MqttLink* link = nullptr; // null once the link is gone
@@ -112,7 +114,17 @@ struct MqttLink::Session
       session->Post([](MqttLink& link) { link.OnConnected(); });
    }
 
-   static void OnDisconnect(mosquitto* /*m*/, void* self, int /*rc*/) { static_cast<Session*>(self)->closing = true; }
+   static void OnDisconnect(mosquitto* /*m*/, void* self, int rc)
+   {
+      auto* session = static_cast<Session*>(self);
+      // Read at once: for a failed socket the library's text is errno's.
+      // A broker's own DISCONNECT brings an MQTT 5 reason code, an error
+      // from 0x80 up; the library's errors lie far below.
+      if (rc != MOSQ_ERR_SUCCESS && session->reason.empty()) {
+         session->reason = rc >= 0x80 ? mosquitto_reason_string(rc) : mosquitto_strerror(rc);
+      }
+      session->closing = true;
+   }
 
    static void OnMessage(mosquitto* /*m*/, void* self, const mosquitto_message* message)
    {
@@ -202,6 +214,25 @@ bool MqttLink::Connect(const Login& login)
    return true;
 }
 
+// Why a connection's loop ended, unless the link asked for it: a refused
+// login, a connect that failed (nobody listening, the network down) or a
+// connection that was up and went.
+std::string MqttLink::EndWarning(const Session& s, int rc)
+{
+   if (!s.refusal.empty()) {
+      return s.refusal;
+   }
+   if (s.stop) {
+      return {};
+   }
+   std::string why = s.reason;
+   if (why.empty()) {
+      why = rc != MOSQ_ERR_SUCCESS ? mosquitto_strerror(rc) : "closed by the broker";
+   }
+   const std::string broker = s.login.host + ':' + std::to_string(s.login.port);
+   return s.connected ? "connection to " + broker + " lost: " + why : "connecting to " + broker + " failed: " + why;
+}
+
 // The thread's own share: the session outlives a link that let it go.
 void MqttLink::Run(const std::shared_ptr<Session> s)
 {
@@ -233,14 +264,8 @@ void MqttLink::Run(const std::shared_ptr<Session> s)
                }
             }
             rc = mosquitto_loop(s->mosq, LoopMs, 1);
-            if (s->closing) {
-               warning = s->refusal;
-               break;
-            }
-            if (rc != MOSQ_ERR_SUCCESS) {
-               if (!s->stop) {
-                  warning = std::string("connection lost: ") + mosquitto_strerror(rc);
-               }
+            if (s->closing || rc != MOSQ_ERR_SUCCESS) {
+               warning = EndWarning(*s, rc);
                break;
             }
          }
@@ -301,12 +326,17 @@ void MqttLink::OnMessage(const QString& topic, const QByteArray& payload)
    }
 }
 
+bool MqttLink::AllowLine(common::log::RepeatLimiter& limiter, std::uint64_t& held) const
+{
+   return m_logClock ? limiter.AllowAt(m_logClock(), held) : limiter.Allow(held);
+}
+
 void MqttLink::OnEnded(const std::string& warning)
 {
-   // A network without a name server fails every retry of the network
-   // check the same way.
-   if (!warning.empty()) {
-      TARVO_WARN_LIMITED(services, "MQTT: {}", warning);
+   // A network without a name server or without the broker fails every
+   // retry of the network check the same way.
+   if (std::uint64_t held = 0; !warning.empty() && AllowLine(m_endLog, held)) {
+      TARVO_WARN(services, "MQTT: {}{}", warning, common::log::Held(held));
    }
    // The thread posted this as its last step.
    if (m_thread.joinable()) {

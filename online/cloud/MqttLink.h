@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/log/RepeatLimiter.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -65,6 +67,13 @@ public:
    void SetMaxPacketBytes(std::uint32_t bytes) noexcept { m_maxPacketBytes = bytes; }
    // For the next Connect: the look-up step (the resolver's by default).
    void SetLookup(Lookup lookup) { m_lookup = std::move(lookup); }
+   // The clock (ms, monotonic) by which repeated lines are counted: the
+   // system's by default.
+   using LogClock = std::function<std::uint32_t()>;
+   void SetLogClock(LogClock clock) { m_logClock = std::move(clock); }
+   // Counts the line in the limiter by the link's clock: whether it is
+   // written, and how many were held back before it.
+   bool AllowLine(common::log::RepeatLimiter& limiter, std::uint64_t& held) const;
 
    // QoS 0, never retained. False when not connected.
    bool Publish(const QString& topic, const QByteArray& payload);
@@ -79,6 +88,7 @@ Q_SIGNALS:
 private:
    struct Session;
    static void Run(std::shared_ptr<Session> s);
+   static std::string EndWarning(const Session& s, int rc);
 
    // Queued from the connection's thread.
    void OnConnected();
@@ -92,6 +102,10 @@ private:
    State m_state = State::Idle;
    std::uint32_t m_maxPacketBytes = DefaultMaxPacketBytes;
    Lookup m_lookup;
+   LogClock m_logClock;
+   // Why connections ended: a broker that is away fails every retry the
+   // same way.
+   common::log::RepeatLimiter m_endLog;
 };
 
 // The system resolver's look-up of a host name: empty when it is known,

@@ -7,6 +7,7 @@
 #include "online/tests/support/FakeCloudHost.h"
 
 #include "can/tests/support/TestFolder.h"
+#include "foundation/tests/support/Occurrences.h"
 #include "services/cloud/CloudEvents.h"
 #include "ui/tests/support/WidgetApp.h"
 
@@ -177,7 +178,9 @@ TEST_F(CloudClientTest, TelemetryAttributesAndAnswers)
    ConnectAndWait(*client);
    const auto attributes = broker.WaitPublished("v1/devices/me/attributes");
    ASSERT_EQ(attributes.size(), 1u);
-   EXPECT_EQ(attributes[0], R"({"fw_name":"ZUK 4.1.7","svn_name":"23296"})");
+   // The first line as it stands, its line feed kept.
+   EXPECT_EQ(attributes[0], R"({"fw_name":"ZUK 4.1.7\n","svn_name":"23296"})");
+   EXPECT_EQ(Json(attributes[0]).value("fw_name").toString(), "ZUK 4.1.7\n");
 
    const auto telemetry = broker.WaitPublished("v1/devices/me/telemetry");
    ASSERT_EQ(telemetry.size(), 1u);
@@ -205,6 +208,44 @@ TEST_F(CloudClientTest, TelemetryAttributesAndAnswers)
    ASSERT_TRUE(Spin([&] { return !host.popups.empty(); }));
    EXPECT_EQ(host.adjusted, (std::vector<std::pair<int, int>>{{2460700, 0}}));
    EXPECT_EQ(host.popups, std::vector<std::string>{"--"});
+}
+
+// While no broker answers, each retry of the network check reads the
+// missing credentials and ends closed: the first few retries of a minute are
+// told in full, the rest counted on the first line of the next minute.
+TEST_F(CloudClientTest, RetriesWhileNoBrokerAnswersLogAFewLinesThenACount)
+{
+   const int port = onlinetest::FreePort();
+   settings.broker = "mqtt://127.0.0.1:" + std::to_string(port);
+   auto client = Make();
+   std::uint32_t now = 1000;
+   client->SetLogClock([&now] { return now; });
+   auto* link = client->findChild<core::MqttLink*>();
+   ASSERT_NE(link, nullptr);
+   int closed = 0;
+   QObject::connect(link, &core::MqttLink::Closed, [&] { ++closed; });
+   const auto retry = [&] {
+      const int before = closed;
+      client->Connect();
+      ASSERT_TRUE(Spin([&] { return closed == before + 1; }));
+   };
+
+   testing::internal::CaptureStderr();
+   for (int i = 0; i < 8; ++i) {
+      retry();
+   }
+   now += 60000;
+   retry();
+   const std::string err = testing::internal::GetCapturedStderr();
+   const std::string file = "Error: Could not open file " + (host.rw / "mqtt.json").string() + " for reading.";
+   const std::string failed = "MQTT: connecting to 127.0.0.1:" + std::to_string(port) + " failed: Connection refused";
+   for (const std::string& line : {file, failed, std::string("Disconnected")}) {
+      SCOPED_TRACE(line);
+      EXPECT_EQ(testsupport::Occurrences(err, line + "\n"), 3u) << err;
+      EXPECT_EQ(testsupport::Occurrences(err, line + " (5 similar lines held back)\n"), 1u) << err;
+      EXPECT_EQ(testsupport::Occurrences(err, line), 4u) << err;
+   }
+   EXPECT_FALSE(client->IsConnected());
 }
 
 TEST(CloudTelemetry, StatusByState)

@@ -6,6 +6,7 @@
 #include "online/tests/support/Broker.h"
 
 #include "can/tests/support/TestFolder.h"
+#include "foundation/tests/support/Occurrences.h"
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QThread>
@@ -194,6 +195,39 @@ TEST_F(MqttLinkTest, FailuresBeforeTheLoginEndClosed)
    link.SetLookup(core::LookUpHost);
    ASSERT_TRUE(link.Connect(login));
    EXPECT_TRUE(Spin([&] { return link.GetState() == core::MqttLink::State::Connected; }));
+}
+
+// Why a connection failed or ended is told: nobody listening on the port,
+// and a broker that dies under a connection that was up. A disconnect the
+// link asked for is no failure.
+TEST_F(MqttLinkTest, TheLogTellsWhyAConnectionFailedOrEnded)
+{
+   core::MqttLink::Login refused = login;
+   refused.port = onlinetest::FreePort();
+   testing::internal::CaptureStderr();
+   ASSERT_TRUE(link.Connect(refused));
+   ASSERT_TRUE(Spin([&] { return closed == 1; }));
+
+   ASSERT_TRUE(link.Connect(login));
+   ASSERT_TRUE(Spin([&] { return link.GetState() == core::MqttLink::State::Connected; }));
+   link.Disconnect();
+   ASSERT_TRUE(Spin([&] { return closed == 2; }));
+
+   ASSERT_TRUE(link.Connect(login));
+   ASSERT_TRUE(Spin([&] { return link.GetState() == core::MqttLink::State::Connected; }));
+   broker.Kill();
+   ASSERT_TRUE(Spin([&] { return closed == 3; }));
+   EXPECT_EQ(link.GetState(), core::MqttLink::State::Idle);
+
+   const std::string err = testing::internal::GetCapturedStderr();
+   const std::string broker = "127.0.0.1:" + std::to_string(login.port);
+   EXPECT_NE(
+      err.find("MQTT: connecting to 127.0.0.1:" + std::to_string(refused.port) + " failed: Connection refused\n"),
+      std::string::npos)
+      << err;
+   EXPECT_NE(err.find("MQTT: connection to " + broker + " lost: "), std::string::npos) << err;
+   // Two lines, nothing for the disconnect asked for.
+   EXPECT_EQ(testsupport::Occurrences(err, "MQTT: "), 2u) << err;
 }
 
 // A link destroyed while its look-up hangs returns at once; its thread

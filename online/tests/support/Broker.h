@@ -101,6 +101,9 @@ public:
       apptest::WaitForText(dir / "broker.log", "as recorder");
    }
    bool IsRunning() const { return plain != 0; }
+   // The broker ends at once, as in a crash: the kernel closes its clients'
+   // connections without a word of MQTT.
+   void Kill() { m_broker.Kill(); }
    std::string Log() const { return apptest::ReadText(m_dir / "broker.log"); }
 
    // The payloads published on a topic so far, in order. A line the
