@@ -5,6 +5,7 @@
 #include "app/input/DesktopKeys.h"
 #include "app/input/KeyHandler.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/tests/support/ShownDialogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -124,23 +125,9 @@ TEST_F(DialogPendingTest, AFactoryThatMakesNothingOpensNothing)
       ++asked;
       return nullptr;
    });
-   // Whatever shows is written down and closed again.
-   struct Shown : QObject
-   {
-      bool eventFilter(QObject* watched, QEvent* event) override
-      {
-         if (auto* d = qobject_cast<QDialog*>(watched); d != nullptr && event->type() == QEvent::Show) {
-            titles.push_back(d->windowTitle());
-            QTimer::singleShot(0, d, &QDialog::reject);
-         }
-         return QObject::eventFilter(watched, event);
-      }
-      QStringList titles;
-   } shown;
-   qApp->installEventFilter(&shown);
+   uitest::ShownDialogs shown;
    EXPECT_EQ(registry.Make(dialog::Id::ChecklistSelect, nullptr), nullptr);
    EXPECT_EQ(registry.Run(dialog::Id::ChecklistSelect, nullptr), QDialog::Rejected);
-   qApp->removeEventFilter(&shown);
    EXPECT_EQ(asked, 2);
    EXPECT_TRUE(shown.titles.isEmpty()) << shown.titles.join(", ").toStdString();
 }

@@ -11,6 +11,7 @@
 #include "state/checklist/Checklist.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/TreeMenu.h"
+#include "ui/tests/support/ShownDialogs.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/ListWidget.h"
 
@@ -133,24 +134,12 @@ TEST_F(ChecklistSelectTest, TheKeyWithoutAChecklistTellsAndOpensNothing)
    dialog::ChecklistSelect::Install(
       registry, [&tree] { return tree; }, [&posted](const std::string& text) { posted.push_back(text); },
       [&activated](const Node* node) { activated.push_back(node); });
-   // Whatever shows is written down and closed again.
-   struct Shown : QObject
    {
-      bool eventFilter(QObject* watched, QEvent* event) override
-      {
-         if (auto* d = qobject_cast<QDialog*>(watched); d != nullptr && event->type() == QEvent::Show) {
-            titles.push_back(d->windowTitle());
-            QTimer::singleShot(0, d, &QDialog::reject);
-         }
-         return QObject::eventFilter(watched, event);
-      }
-      QStringList titles;
-   } shown;
-   qApp->installEventFilter(&shown);
-   EXPECT_EQ(registry.Run(dialog::Id::ChecklistSelect, nullptr), QDialog::Rejected);
-   qApp->removeEventFilter(&shown);
+      uitest::ShownDialogs shown;
+      EXPECT_EQ(registry.Run(dialog::Id::ChecklistSelect, nullptr), QDialog::Rejected);
+      EXPECT_TRUE(shown.titles.isEmpty()) << shown.titles.join(", ").toStdString();
+   }
    EXPECT_EQ(posted, std::vector<std::string>{"Checklist was not found."});
-   EXPECT_TRUE(shown.titles.isEmpty()) << shown.titles.join(", ").toStdString();
    EXPECT_TRUE(activated.empty());
 
    tree = &root;
