@@ -110,6 +110,9 @@ TEST_F(AutopilotTransfers, TheOldSettingsMoveIntoTheAirDataUnitWhicheverServoIsL
    EXPECT_EQ(loops[vazu::autopilot::Loop::Pitch], (flash::autopilot::PID{V(1.0f, 88), V(1.0f, 92), V(1.0f, 96)}));
    EXPECT_EQ(loops[vazu::autopilot::Loop::Roll], (flash::autopilot::PID{V(2.0f, 88), V(2.0f, 92), V(2.0f, 96)}));
    EXPECT_EQ(loops[vazu::autopilot::Loop::Track], (flash::autopilot::PID{V(2.0f, 128), V(2.0f, 132), V(2.0f, 136)}));
+   // The store command has no reply: the unit may take it after the
+   // transition has ended.
+   EXPECT_TRUE(clock.WaitUntil([this] { return !cantest::CommandIds(airData.responders).empty(); }));
    EXPECT_EQ(cantest::CommandIds(airData.responders), std::vector<ExecuteId>{ExecuteId::SaveToFlash});
    EXPECT_EQ(vazu::autopilot::can::IsTaviTransition40Required(Handler(), 150, 151),
              std::pair(can::service::Error::Success, false));
