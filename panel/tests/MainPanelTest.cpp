@@ -47,6 +47,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "panel/tests/support/WindowApp.h"
 
@@ -1044,15 +1045,31 @@ TEST_F(MainPanelTest, WithNothingChangingAFrameComesEachKeepAlivePeriodAndAStale
 {
    auto w = MakeWindow({Role::ComboAhrs});
    std::vector<std::uint32_t> frames; // when each frame drew
+   // The X server's exposes seen before each frame: the test programs that
+   // run beside this one share its screen, and a window of theirs that goes
+   // exposes this one, which then repaints outside the pacing.
+   std::vector<int> exposedBefore;
+   struct Exposes : QObject
+   {
+      int count = 0;
+      bool eventFilter(QObject* watched, QEvent* event) override
+      {
+         count += event->type() == QEvent::Expose ? 1 : 0;
+         return QObject::eventFilter(watched, event);
+      }
+   } exposes;
    bool freshDrawn = false;
    bool staleDrawn = false; // by the last frame
    Active(*w)->reads = [&] {
       frames.push_back(common::GetTime());
+      exposedBefore.push_back(exposes.count);
       const can::StampedRegister oil = store.Get(can::Id::OilTemperature);
       staleDrawn = !common::IsFresh(common::GetTime() - oil.ms);
       freshDrawn = freshDrawn || !staleDrawn;
    };
    Show(*w);
+   ASSERT_NE(w->windowHandle(), nullptr);
+   w->windowHandle()->installEventFilter(&exposes);
    // The window's activation repaints it outside the frame pacing: let it
    // come before the frames are counted (a loaded machine delays it).
    static_cast<void>(QTest::qWaitForWindowActive(w.get()));
@@ -1076,10 +1093,14 @@ TEST_F(MainPanelTest, WithNothingChangingAFrameComesEachKeepAlivePeriodAndAStale
    const std::size_t seen = frames.size();
    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() >= seen + 3; }, 30000));
    for (std::size_t i = seen; i < frames.size(); ++i) {
+      if (exposedBefore[i] != exposedBefore[i - 1]) {
+         continue; // the X server asked for that one
+      }
       EXPECT_GT(frames[i] / panel::FramePacer::KeepAliveMs, frames[i - 1] / panel::FramePacer::KeepAliveMs)
          << "two frames in one keep-alive slot with nothing changing";
    }
    EXPECT_EQ(w->GetTickCount(), 0u);
+   w->windowHandle()->removeEventFilter(&exposes);
 }
 
 TEST(GroupVerticalTest, ACentredColumnNarrowsToItsWidestItem)
