@@ -1,0 +1,474 @@
+#pragma once
+
+// The pilot's walk: one X server of the walk's own without a window
+// manager, one application and one display for every walk suite of the
+// program, and the hand's helpers (keys and taps through XTest, focus and
+// stacking read back from the server). Each suite derives from PilotWalk.
+
+#include "app/TarvoModel.h"
+#include "app/TarvoUnitCAN.h"
+#include "app/base/Pixmaps.h"
+#include "app/input/DesktopKeys.h"
+#include "app/input/KeyFocus.h"
+#include "can/DirectNOD.h"
+#include "dialogs/base/DialogMenuBase.h"
+#include "dialogs/base/DialogSpinBox.h"
+#include "panel/MainPanel.h"
+#include "panel/MenuItems.h"
+#include "panel/PanelRole.h"
+#include "panel/panels/tests/support/ModelWindow.h"
+#include "panel/tests/support/WindowApp.h"
+#include "program/InstallDialogs.h"
+#include "program/tests/walk/XServer.h"
+#include "services/update/ModelData.h"
+#include "state/message/Message.h"
+#include "ui/dialog/DialogRegistry.h"
+#include "ui/menu/Dialogs.h"
+#include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/SlideMenu.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/widget/DoubleSpinBox.h"
+#include "ui/widget/Popup.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <type_traits>
+
+namespace walktest {
+
+using vazu::message::Behavior;
+using vazu::message::Category;
+using vazu::message::Dismiss;
+using vazu::message::Message;
+
+inline constexpr std::array<Dismiss, 2> AlarmOptions{{{"Dismiss 5 min", 300000}, {"Dismiss today", 86400000}}};
+inline constexpr int WaitMs = 20000;
+// The X input extension's button press.
+inline constexpr int InputButtonPress = 4;
+
+// Counts the button presses that reach the display's X connection, as it
+// reads them and before Qt acts on them (Qt's X back end activates the
+// pressed window in the same step): once a tap is counted and the
+// display's thread has run its next call, whatever the tap did to the X
+// focus has been asked of the server.
+class PressCounter final : public QAbstractNativeEventFilter
+{
+public:
+   explicit PressCounter(int inputOpcode) : m_inputOpcode(inputOpcode) {}
+
+   bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+   {
+      if (type != "xcb_generic_event_t") {
+         return false;
+      }
+      const auto* event = static_cast<const xcb_generic_event_t*>(message);
+      const int kind = event->response_type & 0x7f;
+      if (kind == XCB_BUTTON_PRESS) {
+         ++presses;
+      } else if (kind == XCB_GE_GENERIC) {
+         const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+         if (generic->extension == m_inputOpcode && generic->event_type == InputButtonPress) {
+            ++presses;
+         }
+      }
+      return false;
+   }
+
+   std::atomic<int> presses{0};
+
+private:
+   int m_inputOpcode;
+};
+
+// The walk runs as the pilot's hand, in a thread of its own: the display's
+// thread sits in the nested loops of its dialogs the way it does in flight,
+// and the hand asks it what shows through calls queued to it.
+template <class F>
+auto Gui(F f) -> decltype(f())
+{
+   using R = decltype(f());
+   if constexpr (std::is_void_v<R>) {
+      QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+   } else {
+      R r{};
+      QMetaObject::invokeMethod(
+         qApp, [&r, &f] { r = f(); }, Qt::BlockingQueuedConnection);
+      return r;
+   }
+}
+
+// The screen sizes of the display; the dialogs centre over the main window
+// and what lies beside them changes with the size.
+inline const std::array<QSize, 4> ScreenSizes{{{1024, 600}, {800, 600}, {1280, 800}, {600, 1024}}};
+
+// Everything the walk shares: one X server, one application, one display.
+struct Walk
+{
+   // The X screen holds the main window at each size the walk tries.
+   Walk() : xvfb(1280, 1024)
+   {
+      if (xvfb.Name().empty()) {
+         return;
+      }
+      ::setenv("DISPLAY", xvfb.Name().c_str(), 1);
+      paneltest::StartWindowApp("pilot-walk");
+      x = std::make_unique<walktest::XClient>(xvfb.Name());
+      if (QApplication::instance() == nullptr || !x->IsOpen() || !x->HasXTest()) {
+         return;
+      }
+      pixmap::Pixmaps::SetPath(std::filesystem::path(TARVO_BINARY_DIR) / "images");
+      unit = std::make_unique<TarvoUnitCAN>();
+      model = std::make_unique<tarvo::Model>(111, store);
+      model->Initialize(nullptr);
+      program::InstallDialogs(dialog::Registry::Get(), model.get(),
+                              {111, "(normal) - ok", [] { return std::string("September 24"); }});
+      MakeWindow(QSize(1024, 600));
+      presses = std::make_unique<PressCounter>(x->InputOpcode());
+      qApp->installNativeEventFilter(presses.get());
+      // The keys of a desktop keyboard, as the program installs them where
+      // no key handler reads the unit's keys.
+      keyFocus = std::make_unique<core::KeyFocus>([this] { return window.get(); });
+      qApp->installEventFilter(keyFocus.get());
+      qApp->installEventFilter(&keys);
+      // The model's 50 ms call, all the pop-up needs of the tick.
+      tick.setInterval(50);
+      QObject::connect(&tick, &QTimer::timeout, [this] { window->GetPopup().ShowIfAny(); });
+      tick.start();
+      ready = true;
+   }
+
+   // The main window at the screen's top left, as a display of that size
+   // has it, on the classic panel.
+   void MakeWindow(QSize size)
+   {
+      window.reset();
+      window = paneltest::MakeModelWindow(*model, size, *unit, board, options);
+      window->move(0, 0);
+      window->ActivatePanel(panel::Role::Classic);
+   }
+
+   ~Walk()
+   {
+      if (!ready) {
+         return;
+      }
+      tick.stop();
+      qApp->removeNativeEventFilter(presses.get());
+      qApp->removeEventFilter(&keys);
+      qApp->removeEventFilter(keyFocus.get());
+      window.reset();
+      dialog::Registry::Get().Clear();
+      menu::Dialogs::Install(nullptr);
+      dialog::DialogSpinBoxQNH::SetParameters(nullptr);
+   }
+
+   walktest::Xvfb xvfb;
+   std::unique_ptr<walktest::XClient> x;
+   can::DirectNOD store;
+   std::unique_ptr<TarvoUnitCAN> unit;
+   std::unique_ptr<tarvo::Model> model;
+   update::ModelData board;
+   paneltest::FakeOptionServices options;
+   std::unique_ptr<panel::MainPanel> window;
+   std::unique_ptr<core::KeyFocus> keyFocus;
+   core::DesktopKeys keys;
+   std::unique_ptr<menu::MenuItemSpinQNH> row; // of an editor opened by itself
+   std::unique_ptr<PressCounter> presses;
+   QTimer tick;
+   bool ready = false;
+};
+
+class PilotWalk : public ::testing::Test
+{
+protected:
+   // One walk for the whole program, whichever suite comes first: the
+   // application stays on the walk's X server until the program ends.
+   static void SetUpTestSuite()
+   {
+      if (s_walk == nullptr) {
+         s_walk = new Walk();
+         ::testing::AddGlobalTestEnvironment(new Ender());
+      }
+   }
+
+   void SetUp() override
+   {
+      if (!s_walk->ready) {
+         GTEST_SKIP() << "no Xvfb with XTest";
+      }
+   }
+
+   // Runs the pilot's part while the display's thread goes on with its
+   // loops, nested or not.
+   static void Pilot(const std::function<void()>& script)
+   {
+      std::atomic<bool> done{false};
+      std::thread hand([&] {
+         script();
+         done = true;
+      });
+      EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 10 * 60 * 1000));
+      hand.join();
+   }
+
+   static Walk& W() { return *s_walk; }
+   static panel::MainPanel& Window() { return *s_walk->window; }
+   static widget::Popup& Popup() { return s_walk->window->GetPopup(); }
+   static menu::ApplicationMenu& Menu() { return s_walk->window->GetApplicationMenu(); }
+
+   static void Key(unsigned long keysym) { s_walk->x->Key(keysym); }
+   static unsigned long XFocus() { return s_walk->x->Focus(); }
+   // Polls from the pilot's thread until the probe holds; false after WaitMs.
+   static bool Poll(const std::function<bool()>& probe)
+   {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
+      while (!probe()) {
+         if (std::chrono::steady_clock::now() > end) {
+            return false;
+         }
+         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return true;
+   }
+   // Polls the display (in its thread) until the condition holds.
+   static bool WaitFor(const std::function<bool()>& condition)
+   {
+      return Poll([&condition] { return Gui(condition); });
+   }
+
+   // The window's X id as the server knows it.
+   static unsigned long Id(QWidget* w)
+   {
+      return Gui([w] { return w != nullptr ? static_cast<unsigned long>(w->winId()) : 0ul; });
+   }
+   static bool HasXFocus(QWidget* w) { return w != nullptr && XFocus() == Id(w); }
+   // Whether the server stacks upper above lower, both mapped.
+   static bool StackedAbove(QWidget* upper, QWidget* lower)
+   {
+      const std::vector<unsigned long> stack = s_walk->x->MappedStack();
+      const auto u = std::find(stack.begin(), stack.end(), Id(upper));
+      const auto l = std::find(stack.begin(), stack.end(), Id(lower));
+      return u != stack.end() && l != stack.end() && u > l;
+   }
+
+   // The display with no menu, dialog or message open, the keys on the
+   // main window.
+   static void Quiet()
+   {
+      // A case run on its own shows the window first; what an earlier step
+      // that failed left open goes.
+      Gui([] {
+         if (!Window().isVisible()) {
+            Window().show();
+         }
+      });
+      for (int i = 0; i < 10 && Gui([] { return QApplication::activeModalWidget() != nullptr; }); ++i) {
+         Gui([] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+               dialog->reject();
+            }
+         });
+      }
+      Gui([] {
+         while (!Popup().GetShown().IsEmpty()) {
+            Popup().HandleOk();
+         }
+         Menu().Hide();
+      });
+      ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+      ASSERT_TRUE(WaitFor(PopupGone));
+      ASSERT_TRUE(WaitFor([] { return !Menu().isVisible(); }));
+      ASSERT_TRUE(WaitXFocus(&Window())) << "X focus " << XFocus();
+   }
+
+   static void Post(unsigned short id, Category category, bool options = false)
+   {
+      Gui([=] {
+         Popup().GetMessages().Insert(
+            Message(id, {}, "Walk message " + std::to_string(id), category, Behavior::Popup, 60000, {},
+                    options ? std::span<const Dismiss>(AlarmOptions) : std::span<const Dismiss>()));
+      });
+   }
+   static bool PopupUp() { return !Popup().GetShown().IsEmpty() && Popup().isVisible(); }
+   static bool PopupGone() { return Popup().GetShown().IsEmpty() && !Popup().isVisible(); }
+   static bool PopupHasKeys() { return PopupUp() && QApplication::focusWidget() == &Popup(); }
+
+   static int MenuRow()
+   {
+      menu::TreeMenu* tree = Menu().GetTree();
+      QTreeWidgetItem* at = tree->currentItem();
+      return at != nullptr ? tree->indexOfTopLevelItem(at) : -1;
+   }
+   // The menu opened with Return, on its first row (the baro correction).
+   static void OpenMenuOnFirstRow()
+   {
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor([] { return Menu().isVisible(); }));
+      for (int row = Gui(MenuRow); row > 0; row = Gui(MenuRow)) {
+         Key(XK_Up);
+         ASSERT_TRUE(WaitFor([row] { return MenuRow() < row; }));
+      }
+   }
+
+   static dialog::DialogSpinBox* Editor()
+   {
+      return dynamic_cast<dialog::DialogSpinBox*>(QApplication::activeModalWidget());
+   }
+   static double EditorValue() { return Editor() != nullptr ? Editor()->GetSpinBox()->value() : -1.0; }
+   static bool EditorUp() { return Editor() != nullptr && Editor()->isVisible(); }
+
+   // The baro correction's editor, opened from the menu with Return.
+   static void OpenEditor()
+   {
+      OpenMenuOnFirstRow();
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(EditorUp));
+      ASSERT_TRUE(WaitXFocus(Gui(Editor))) << "the editor opened without the keys";
+   }
+
+   // One step up in the open editor, seen in its value. A message of the
+   // display's own may come first (the baro correction goes out on the bus,
+   // and without one the display says so): the pilot acknowledges it and
+   // turns again.
+   static void TurnEditorUp()
+   {
+      const double before = Gui(EditorValue);
+      for (int attempt = 0; attempt < 3; ++attempt) {
+         Key(XK_Up);
+         ASSERT_TRUE(WaitFor([before] { return EditorValue() > before || PopupUp(); }));
+         if (Gui(EditorValue) > before) {
+            return;
+         }
+         Key(XK_Return);
+         ASSERT_TRUE(WaitFor(PopupGone));
+      }
+      FAIL() << "the editor has not the knob";
+   }
+
+   // Waits for the X server to give a window the focus, or to stack one
+   // window above another.
+   static bool WaitXFocus(QWidget* w)
+   {
+      return Poll([w] { return HasXFocus(w); });
+   }
+   static bool WaitStackedAbove(QWidget* upper, QWidget* lower)
+   {
+      return Poll([upper, lower] { return StackedAbove(upper, lower); });
+   }
+
+   // An editor opened from the menu and turned one step; then a message
+   // arrives, which must come on top of it. editor and turned: the editor
+   // and its value (null when a step failed).
+   static void MessageDuringAnEdit(unsigned short id, Category category, bool options, dialog::DialogSpinBox*& editor,
+                                   double& turned)
+   {
+      Quiet();
+      OpenEditor();
+      TurnEditorUp();
+      ASSERT_FALSE(testing::Test::HasFatalFailure());
+      dialog::DialogSpinBox* opened = Gui(Editor);
+      turned = Gui(EditorValue);
+      Post(id, category, options);
+      ASSERT_TRUE(WaitFor(PopupUp));
+      ASSERT_TRUE(WaitStackedAbove(&Popup(), opened)) << "the message is under the editor";
+      editor = opened;
+   }
+
+   // The top modal dialog (a dialog or an editor) that shows, else null.
+   static QWidget* TopModal()
+   {
+      QWidget* modal = QApplication::activeModalWidget();
+      return modal != nullptr && modal->isVisible() ? modal : nullptr;
+   }
+   static dialog::DialogMenuBase* MenuDialog() { return dynamic_cast<dialog::DialogMenuBase*>(TopModal()); }
+   static int RowOf(menu::TreeMenu* tree)
+   {
+      QTreeWidgetItem* at = tree != nullptr ? tree->currentItem() : nullptr;
+      return at != nullptr ? tree->indexOfTopLevelItem(at) : -1;
+   }
+   static int MenuDialogRow() { return MenuDialog() != nullptr ? RowOf(MenuDialog()->GetTree()) : -1; }
+
+   // The pilot's settings over the main window, as the options panel opens
+   // them, with the keys.
+   static void OpenSettings()
+   {
+      Gui([] {
+         QTimer::singleShot(0, [] { dialog::Registry::Get().Run(dialog::Id::Settings, &Window()); });
+      });
+      ASSERT_TRUE(WaitFor([] { return MenuDialog() != nullptr && MenuDialogRow() >= 0; })) << "no settings";
+      ASSERT_TRUE(WaitXFocus(Gui(TopModal))) << "the settings opened without the keys";
+   }
+
+   // A point of the main window, in screen coordinates, that open (a window
+   // or a widget of the main window) does not cover, near a corner; (-1, -1)
+   // when it covers them all.
+   static QPoint Beside(QWidget* open)
+   {
+      return Gui([open] {
+         const QRect main(Window().mapToGlobal(QPoint(0, 0)), Window().size());
+         const QRect over(open->mapToGlobal(QPoint(0, 0)), open->size());
+         const int m = 12;
+         const std::array<QPoint, 4> corners{{{main.left() + m, main.top() + m},
+                                              {main.right() - m, main.top() + m},
+                                              {main.left() + m, main.bottom() - m},
+                                              {main.right() - m, main.bottom() - m}}};
+         for (const QPoint& p : corners) {
+            if (!over.contains(p)) {
+               return p;
+            }
+         }
+         return QPoint(-1, -1);
+      });
+   }
+   // A tap at a screen point, returned once the display has taken it in:
+   // the press reached it and its thread has acted on it.
+   static void TapAndWait(const QPoint& at)
+   {
+      const int before = W().presses->presses;
+      W().x->Tap(at.x(), at.y());
+      ASSERT_TRUE(Poll([before] { return W().presses->presses > before; })) << "the tap never reached the display";
+      Gui([] {});
+   }
+
+   // The main window at another size, shown, with the keys.
+   static void UseSize(QSize size)
+   {
+      if (Gui([] { return Window().size(); }) != size) {
+         Gui([size] {
+            W().MakeWindow(size);
+            Window().show();
+         });
+      }
+      Quiet();
+   }
+
+   inline static Walk* s_walk = nullptr;
+
+private:
+   struct Ender final : ::testing::Environment
+   {
+      void TearDown() override
+      {
+         delete s_walk;
+         s_walk = nullptr;
+      }
+   };
+};
+
+} // namespace walktest
