@@ -5,11 +5,16 @@
 
 namespace common::log {
 
-bool RepeatLimiter::Allow(std::uint64_t& held) noexcept
+std::uint32_t SteadyMs() noexcept
 {
    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
-   return AllowAt(static_cast<std::uint32_t>(now.count()), held);
+   return static_cast<std::uint32_t>(now.count());
+}
+
+bool RepeatLimiter::Allow(std::uint64_t& held) noexcept
+{
+   return AllowAt(SteadyMs(), held);
 }
 
 bool RepeatLimiter::AllowAt(std::uint32_t nowMs, std::uint64_t& held) noexcept

@@ -29,6 +29,10 @@ public:
    // The same with an explicit time (ms of a monotonic clock), for tests.
    bool AllowAt(std::uint32_t nowMs, std::uint64_t& held) noexcept;
 
+   // The lines held back since the last one printed, which the next line
+   // printed then no longer counts: for a caller that tells them itself.
+   std::uint64_t TakeHeld() noexcept { return m_held.exchange(0, std::memory_order_relaxed); }
+
    // Lines held back in all, since construction.
    std::uint64_t GetHeldTotal() const noexcept { return m_heldTotal.load(std::memory_order_relaxed); }
 
@@ -41,6 +45,9 @@ private:
    std::atomic<std::uint64_t> m_held{0};
    std::atomic<std::uint64_t> m_heldTotal{0};
 };
+
+// The time by which Allow counts: ms of the system's monotonic clock.
+std::uint32_t SteadyMs() noexcept;
 
 // " (N similar lines held back)" for a count above 0, else nothing: the
 // suffix of the line a limiter lets through.

@@ -10,7 +10,10 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +157,140 @@ TEST(Json, ALargeMessageThatRepeatsKeysIsRefusedBeforeQtReadsIt)
    }
    array += "0]";
    EXPECT_EQ(common::ReadJson(QByteArray::fromStdString(array)).error, "");
+}
+
+// A large text of many objects whose keys come in descending or shuffled
+// order, three levels deep: {"d":[{shuffled keys, one holding {"z9".."z0"}},
+// ...],"c":[...],"b":[...],"a":[...]}. It counts, as it writes, the most key
+// bytes and keys of the objects open at one point. With `repeatLevel` 0, 1
+// or 2 the last object of that level names one of its keys again.
+class ShuffledKeysText
+{
+public:
+   ShuffledKeysText(std::size_t bytes, int repeatLevel)
+   {
+      const char* outer[] = {"d", "c", "b", "a"};
+      const std::size_t perOuter = bytes / 4 / 150;
+      Open();
+      for (const char* o : outer) {
+         Key(o);
+         m_text += '[';
+         for (std::size_t i = 0; i < perOuter; ++i) {
+            const bool last = o == outer[3] && i + 1 == perOuter;
+            Middle(last ? repeatLevel : -1);
+            m_text += i + 1 < perOuter ? "," : "";
+         }
+         m_text += "],";
+      }
+      if (repeatLevel == 0) {
+         Key("c");
+         m_text += "0,";
+      }
+      m_text.pop_back();
+      Close();
+   }
+   const std::string& Text() const { return m_text; }
+   const common::JsonKeyUse& Peak() const { return m_peak; }
+
+private:
+   void Middle(int repeatLevel)
+   {
+      std::vector<int> order(6);
+      std::iota(order.begin(), order.end(), 0);
+      std::shuffle(order.begin(), order.end(), m_random);
+      const int nested = static_cast<int>(m_random() % 6);
+      Open();
+      for (const int k : order) {
+         Key("key" + std::to_string(k));
+         if (k == nested) {
+            Inner(repeatLevel == 2);
+         } else {
+            m_text += std::to_string(m_random() % 1000);
+         }
+         m_text += ',';
+      }
+      if (repeatLevel == 1) {
+         Key("key0");
+         m_text += "1,";
+      }
+      m_text.pop_back();
+      Close();
+   }
+   void Inner(bool repeat)
+   {
+      Open();
+      for (int k = 9; k >= 0; --k) {
+         Key("z" + std::to_string(k));
+         m_text += "true,";
+      }
+      if (repeat) {
+         Key("z3");
+         m_text += "false,";
+      }
+      m_text.pop_back();
+      Close();
+   }
+   void Open()
+   {
+      m_text += '{';
+      m_open.push_back({});
+   }
+   void Key(const std::string& key)
+   {
+      m_text += '"' + key + "\":";
+      m_open.back().keyBytes += key.size();
+      ++m_open.back().keys;
+      common::JsonKeyUse now;
+      for (const common::JsonKeyUse& o : m_open) {
+         now.keyBytes += o.keyBytes;
+         now.keys += o.keys;
+      }
+      m_peak.keyBytes = std::max(m_peak.keyBytes, now.keyBytes);
+      m_peak.keys = std::max(m_peak.keys, now.keys);
+   }
+   void Close()
+   {
+      m_text += '}';
+      m_open.pop_back();
+   }
+
+   std::string m_text;
+   std::vector<common::JsonKeyUse> m_open;
+   common::JsonKeyUse m_peak;
+   std::mt19937 m_random{98};
+};
+
+// The check keeps only the keys of the objects open at one point, whatever
+// order an object's keys come in: a 2 MiB text of thousands of objects holds
+// a few dozen key bytes at most, not the text's keys. A key repeated at any
+// level is still found.
+TEST(Json, TheKeyCheckHoldsOnlyTheKeysOfTheOpenObjects)
+{
+   constexpr std::size_t Bytes = 2 * 1024 * 1024;
+   const ShuffledKeysText clean(Bytes, -1);
+   ASSERT_GT(clean.Text().size(), Bytes * 3 / 4);
+   common::JsonKeyUse peak;
+   EXPECT_EQ(common::CheckJsonKeys(clean.Text(), &peak), "");
+   // Level 0's four keys, six of a middle object, ten of an inner one.
+   EXPECT_EQ(clean.Peak().keys, 4u + 6u + 10u);
+   EXPECT_EQ(peak.keys, clean.Peak().keys);
+   EXPECT_EQ(peak.keyBytes, clean.Peak().keyBytes);
+   EXPECT_EQ(common::ReadJson(QByteArray::fromStdString(clean.Text())).error, "");
+
+   struct Case
+   {
+      int level;
+      const char* error;
+   };
+   for (const Case c : {Case{0, R"(key "c" repeated in one object)"}, Case{1, R"(key "key0" repeated in one object)"},
+                        Case{2, R"(key "z3" repeated in one object)"}}) {
+      SCOPED_TRACE(c.level);
+      const ShuffledKeysText repeated(Bytes, c.level);
+      const std::string error = common::CheckJsonKeys(repeated.Text(), &peak);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      EXPECT_LE(peak.keyBytes, repeated.Peak().keyBytes);
+      EXPECT_TRUE(common::ReadJson(QByteArray::fromStdString(repeated.Text())).document.isNull());
+   }
 }
 
 } // namespace

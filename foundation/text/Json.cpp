@@ -42,7 +42,7 @@ public:
       if (!Enter()) {
          return false;
       }
-      m_open.push_back(static_cast<std::uint32_t>(m_entries.size()));
+      m_open.push_back({static_cast<std::uint32_t>(m_entries.size()), static_cast<std::uint32_t>(m_keys.size())});
       return true;
    }
    bool Key(const char* text, rapidjson::SizeType length, bool)
@@ -51,20 +51,22 @@ public:
       m_entries.push_back(
          {static_cast<std::uint32_t>(m_keys.size()), length, static_cast<std::uint32_t>(m_stream.Tell())});
       m_keys.append(text, length);
+      m_peak.keyBytes = std::max(m_peak.keyBytes, m_keys.size());
+      m_peak.keys = std::max(m_peak.keys, m_entries.size());
       return true;
    }
    bool EndObject(rapidjson::SizeType)
    {
-      const std::uint32_t first = m_open.back();
+      const Open open = m_open.back();
       m_open.pop_back();
       --m_depth;
-      if (!CheckObject(first)) {
+      if (!CheckObject(open.firstEntry)) {
          return false;
       }
-      if (first < m_entries.size()) {
-         m_keys.resize(m_entries[first].begin);
-         m_entries.resize(first);
-      }
+      // Cut where the object's keys began: sorted, its first entry is its
+      // smallest key, which need not be its first.
+      m_keys.resize(open.keysBegin);
+      m_entries.resize(open.firstEntry);
       return true;
    }
    bool StartArray() { return Enter(); }
@@ -78,6 +80,7 @@ public:
    const std::string& GetRepeated() const noexcept { return m_repeated; }
    // Where the repeated key ends.
    std::size_t GetRepeatedOffset() const noexcept { return m_repeatedOffset; }
+   const JsonKeyUse& GetPeak() const noexcept { return m_peak; }
 
 private:
    struct Entry
@@ -85,6 +88,12 @@ private:
       std::uint32_t begin; // in m_keys
       std::uint32_t length;
       std::uint32_t offset; // in the text, just past the key
+   };
+   // Where an open object's keys begin.
+   struct Open
+   {
+      std::uint32_t firstEntry; // in m_entries
+      std::uint32_t keysBegin;  // in m_keys
    };
 
    // Qt's parser refuses a document nested deeper than this; arrays and
@@ -135,7 +144,8 @@ private:
    const rapidjson::MemoryStream& m_stream;
    std::string m_keys;
    std::vector<Entry> m_entries;
-   std::vector<std::uint32_t> m_open; // first entry of each open object
+   std::vector<Open> m_open;
+   JsonKeyUse m_peak;
    int m_depth = 0;
    JsonStop m_stop = JsonStop::None;
    std::string m_repeated;
@@ -163,13 +173,16 @@ std::string QtError(QJsonParseError::ParseError code, std::size_t offset)
 
 } // namespace
 
-std::string CheckJsonKeys(std::string_view text)
+std::string CheckJsonKeys(std::string_view text, JsonKeyUse* peak)
 {
    rapidjson::MemoryStream stream(text.data(), text.size());
    JsonKeyStack handler(stream);
    rapidjson::Reader reader;
    constexpr unsigned Flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
    const rapidjson::ParseResult result = reader.Parse<Flags>(stream, handler);
+   if (peak != nullptr) {
+      *peak = handler.GetPeak();
+   }
    if (!result.IsError()) {
       return {};
    }

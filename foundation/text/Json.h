@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,10 +19,17 @@ namespace common {
 // object nested deeper than Qt's limit of 1024 levels, refused with Qt's
 // own message. It keeps only the keys of the objects open at one point.
 
+// The most the check held at one point: the bytes of the keys and the keys.
+struct JsonKeyUse
+{
+   std::size_t keyBytes = 0;
+   std::size_t keys = 0;
+};
+
 // Empty when the text is well-formed JSON, nested no deeper than Qt reads,
 // whose objects each name every key once; otherwise why not, with the byte
-// offset.
-std::string CheckJsonKeys(std::string_view text);
+// offset. With `peak`, also the most it held.
+std::string CheckJsonKeys(std::string_view text, JsonKeyUse* peak = nullptr);
 
 // The document, or a null document and the error (empty on success).
 struct JsonRead

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/log/ReasonLimiter.h"
 #include "foundation/log/RepeatLimiter.h"
 #include "services/cloud/CloudSettings.h"
 #include "online/cloud/MqttLink.h"
@@ -57,6 +58,7 @@ public:
    void SetLogClock(MqttLink::LogClock clock);
 
 private:
+   void WarnCredentials(const std::string& warning) const;
    void OnStateChange(MqttLink::State state);
    void OnClosed();
    void OnReceived(const QString& topic, const QByteArray& payload);
@@ -103,9 +105,12 @@ private:
    common::log::RepeatLimiter m_receivedLog;
    common::log::RepeatLimiter m_routeSizeLog;
    // While no broker answers, every retry of the network check reads the
-   // credentials and ends closed the same way: a few lines, then a count.
-   mutable common::log::RepeatLimiter m_credentialsLog;
+   // credentials and ends closed the same way: a few lines, then a count;
+   // a credentials file that changes is told at once. A broker address that
+   // cannot be used is told the same way at every retry.
+   mutable common::log::ReasonLimiter m_credentialsLog;
    common::log::RepeatLimiter m_closedLog;
+   common::log::RepeatLimiter m_brokerLog;
 
    // The worker, its jobs and the pending events (CloudClient.cpp).
    struct EventWork;

@@ -326,17 +326,24 @@ void MqttLink::OnMessage(const QString& topic, const QByteArray& payload)
    }
 }
 
+std::uint32_t MqttLink::LogNow() const
+{
+   return m_logClock ? m_logClock() : common::log::SteadyMs();
+}
+
 bool MqttLink::AllowLine(common::log::RepeatLimiter& limiter, std::uint64_t& held) const
 {
-   return m_logClock ? limiter.AllowAt(m_logClock(), held) : limiter.Allow(held);
+   return limiter.AllowAt(LogNow(), held);
 }
 
 void MqttLink::OnEnded(const std::string& warning)
 {
    // A network without a name server or without the broker fails every
    // retry of the network check the same way.
-   if (std::uint64_t held = 0; !warning.empty() && AllowLine(m_endLog, held)) {
-      TARVO_WARN(services, "MQTT: {}{}", warning, common::log::Held(held));
+   if (!warning.empty()) {
+      if (const std::string line = m_endLog.LineAt(LogNow(), warning); !line.empty()) {
+         TARVO_WARN(services, "MQTT: {}", line);
+      }
    }
    // The thread posted this as its last step.
    if (m_thread.joinable()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/log/ReasonLimiter.h"
 #include "foundation/log/RepeatLimiter.h"
 
 #include <QByteArray>
@@ -71,6 +72,8 @@ public:
    // system's by default.
    using LogClock = std::function<std::uint32_t()>;
    void SetLogClock(LogClock clock) { m_logClock = std::move(clock); }
+   // Now, by the link's clock.
+   std::uint32_t LogNow() const;
    // Counts the line in the limiter by the link's clock: whether it is
    // written, and how many were held back before it.
    bool AllowLine(common::log::RepeatLimiter& limiter, std::uint64_t& held) const;
@@ -104,8 +107,9 @@ private:
    Lookup m_lookup;
    LogClock m_logClock;
    // Why connections ended: a broker that is away fails every retry the
-   // same way.
-   common::log::RepeatLimiter m_endLog;
+   // same way, while a new reason (the broker now refuses the login) is
+   // told at once.
+   common::log::ReasonLimiter m_endLog;
 };
 
 // The system resolver's look-up of a host name: empty when it is known,

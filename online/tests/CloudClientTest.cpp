@@ -199,15 +199,29 @@ TEST_F(CloudClientTest, TelemetryAttributesAndAnswers)
    ASSERT_EQ(second.size(), 1u);
    EXPECT_EQ(Json(first[0]).value("params").toObject().value("designation").toString(), "OK-ABC");
 
-   // The answers: midnight is a time; a claim answer without a message.
+   // The time answers: a zero or missing day or second count is ignored,
+   // exactly midnight too; one second later is a time. A claim answer
+   // without a message shows "--"; it comes last, so all before it was read.
    host.clockSet = false;
-   ASSERT_TRUE(broker.Publish("v1/devices/me/rpc/response/1",
-                              R"({"method": "currentTime", "julianDay": 2460700, "secondsSinceMidnight": 0})"));
-   ASSERT_TRUE(broker.Publish("v1/devices/me/rpc/response/7", R"({"method": "currentTime", "julianDay": 2460700})"));
+   for (const char* answer : {R"({"method": "currentTime", "julianDay": 2460700, "secondsSinceMidnight": 0})",
+                              R"({"method": "currentTime", "julianDay": 2460700})",
+                              R"({"method": "currentTime", "julianDay": 0, "secondsSinceMidnight": 3600})",
+                              R"({"method": "currentTime", "secondsSinceMidnight": 3600})",
+                              R"({"method": "currentTime", "julianDay": 2460700, "secondsSinceMidnight": 1})"}) {
+      ASSERT_TRUE(broker.Publish("v1/devices/me/rpc/response/1", answer)) << answer;
+   }
    ASSERT_TRUE(broker.Publish("v1/devices/me/rpc/response/2", R"({"method": "claimDevice"})"));
    ASSERT_TRUE(Spin([&] { return !host.popups.empty(); }));
-   EXPECT_EQ(host.adjusted, (std::vector<std::pair<int, int>>{{2460700, 0}}));
+   EXPECT_EQ(host.adjusted, (std::vector<std::pair<int, int>>{{2460700, 1}}));
    EXPECT_EQ(host.popups, std::vector<std::string>{"--"});
+
+   // A clock set meanwhile (by the GNSS) is not set again.
+   host.clockSet = true;
+   ASSERT_TRUE(broker.Publish("v1/devices/me/rpc/response/1",
+                              R"({"method": "currentTime", "julianDay": 2460701, "secondsSinceMidnight": 7200})"));
+   ASSERT_TRUE(broker.Publish("v1/devices/me/rpc/response/2", R"({"method": "claimDevice", "message": "ok"})"));
+   ASSERT_TRUE(Spin([&] { return host.popups.size() == 2; }));
+   EXPECT_EQ(host.adjusted, (std::vector<std::pair<int, int>>{{2460700, 1}}));
 }
 
 // While no broker answers, each retry of the network check reads the
@@ -246,6 +260,67 @@ TEST_F(CloudClientTest, RetriesWhileNoBrokerAnswersLogAFewLinesThenACount)
       EXPECT_EQ(testsupport::Occurrences(err, line), 4u) << err;
    }
    EXPECT_FALSE(client->IsConnected());
+}
+
+// A broker address the link cannot use is told at every retry of the
+// network check as the other repeated lines are: a few a minute, then a
+// count on the first line of the next minute.
+TEST_F(CloudClientTest, AnUnusableBrokerAddressIsToldAFewTimesThenCounted)
+{
+   settings.broker = "http://127.0.0.1:" + std::to_string(broker.plain);
+   auto client = Make();
+   std::uint32_t now = 1000;
+   client->SetLogClock([&now] { return now; });
+
+   testing::internal::CaptureStderr();
+   for (int i = 0; i < 8; ++i) {
+      client->Connect();
+      now += 6000;
+   }
+   now += 60000;
+   client->Connect();
+   const std::string err = testing::internal::GetCapturedStderr();
+   const std::string line = "Cloud broker '" + settings.broker + "' is no mqtt:// or mqtts:// address";
+   EXPECT_EQ(testsupport::Occurrences(err, line + "\n"), 3u) << err;
+   EXPECT_EQ(testsupport::Occurrences(err, line + " (5 similar lines held back)\n"), 1u) << err;
+   EXPECT_EQ(testsupport::Occurrences(err, line), 4u) << err;
+   EXPECT_FALSE(client->IsConnected());
+   EXPECT_EQ(broker.Log().find("u'provision'"), std::string::npos);
+}
+
+// The credentials' warnings count their repeats the same way, but a file
+// that changes meanwhile (now there, but broken) is told at once, with the
+// count of the lines held back before it.
+TEST_F(CloudClientTest, AChangedCredentialsWarningIsToldAtOnce)
+{
+   settings.broker = "mqtt://127.0.0.1:" + std::to_string(onlinetest::FreePort());
+   auto client = Make();
+   std::uint32_t now = 1000;
+   client->SetLogClock([&now] { return now; });
+   auto* link = client->findChild<core::MqttLink*>();
+   ASSERT_NE(link, nullptr);
+   int closed = 0;
+   QObject::connect(link, &core::MqttLink::Closed, [&] { ++closed; });
+   const auto retry = [&] {
+      const int before = closed;
+      client->Connect();
+      ASSERT_TRUE(Spin([&] { return closed == before + 1; }));
+   };
+
+   testing::internal::CaptureStderr();
+   for (int i = 0; i < 5; ++i) {
+      retry();
+   }
+   std::ofstream(host.rw / "mqtt.json") << "{";
+   retry();
+   const std::string err = testing::internal::GetCapturedStderr();
+   const std::string path = (host.rw / "mqtt.json").string();
+   const std::string missing = "Error: Could not open file " + path + " for reading.";
+   EXPECT_EQ(testsupport::Occurrences(err, missing + "\n"), 3u) << err;
+   const std::size_t broken = err.find("Error: Failed to parse JSON in " + path);
+   ASSERT_NE(broken, std::string::npos) << err;
+   const std::string brokenLine = err.substr(broken, err.find('\n', broken) - broken);
+   EXPECT_NE(brokenLine.find(" (2 lines held back before it: " + missing + ")"), std::string::npos) << brokenLine;
 }
 
 TEST(CloudTelemetry, StatusByState)

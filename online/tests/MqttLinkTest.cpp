@@ -17,6 +17,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -228,6 +231,69 @@ TEST_F(MqttLinkTest, TheLogTellsWhyAConnectionFailedOrEnded)
    EXPECT_NE(err.find("MQTT: connection to " + broker + " lost: "), std::string::npos) << err;
    // Two lines, nothing for the disconnect asked for.
    EXPECT_EQ(testsupport::Occurrences(err, "MQTT: "), 2u) << err;
+}
+
+// The MQTT lines of the captured log, each from "MQTT: " to its end.
+std::vector<std::string> MqttLines(const std::string& err)
+{
+   std::vector<std::string> lines;
+   std::istringstream in(err);
+   for (std::string line; std::getline(in, line);) {
+      if (const auto at = line.find("MQTT: "); at != std::string::npos) {
+         lines.push_back(line.substr(at + 6));
+      }
+   }
+   return lines;
+}
+
+// Each reason a connection ends for is limited on its own: after three lines
+// of one reason in a minute, a new reason (the broker now refuses the login)
+// is told at once, with the count of the last reason's lines held back
+// before it; a reason that comes back within the minute is counted, and the
+// count comes with its next line.
+TEST_F(MqttLinkTest, ANewReasonIsToldAtOnceAndRepeatsOfOneAreCounted)
+{
+   onlinetest::RefusingBroker refusing(folder.Get());
+   ASSERT_TRUE(refusing.IsRunning()) << "mosquitto did not start";
+   std::uint32_t now = 1000;
+   link.SetLogClock([&now] { return now; });
+   core::MqttLink::Login nobody = login;
+   nobody.port = onlinetest::FreePort();
+   core::MqttLink::Login refused = login;
+   refused.port = refusing.port;
+   const auto attempt = [&](const core::MqttLink::Login& l) {
+      const int before = closed;
+      ASSERT_TRUE(link.Connect(l));
+      ASSERT_TRUE(Spin([&] { return closed == before + 1; }));
+   };
+
+   testing::internal::CaptureStderr();
+   for (int i = 0; i < 5; ++i) {
+      attempt(nobody);
+   }
+   for (int i = 0; i < 4; ++i) {
+      attempt(refused);
+   }
+   attempt(nobody);
+   now += 60000;
+   attempt(nobody);
+   attempt(refused);
+   const std::string err = testing::internal::GetCapturedStderr();
+
+   EXPECT_FALSE(connectedOnce);
+   const std::string away = "connecting to 127.0.0.1:" + std::to_string(nobody.port) + " failed: Connection refused";
+   const std::string refusal = "the broker refused the login: Not authorized";
+   const std::vector<std::string> expected = {
+      away,
+      away,
+      away,
+      refusal + " (2 lines held back before it: " + away + ")",
+      refusal,
+      refusal,
+      away + " (1 similar lines held back)",
+      refusal + " (1 similar lines held back)",
+   };
+   EXPECT_EQ(MqttLines(err), expected) << err;
 }
 
 // A link destroyed while its look-up hangs returns at once; its thread

@@ -160,3 +160,32 @@ private:
 };
 
 } // namespace onlinetest
+
+namespace onlinetest {
+
+// A broker that refuses every login: no anonymous client, and no user it
+// knows.
+class RefusingBroker
+{
+public:
+   explicit RefusingBroker(const std::filesystem::path& dir)
+   {
+      port = FreePort();
+      std::ofstream(dir / "refusing.conf")
+         << "allow_anonymous false\nlog_type all\nlog_dest stderr\n"
+         << (::getuid() == 0 ? "user root\n" : "") << "listener " << port << " 127.0.0.1\n";
+      if (!m_broker.Start({"/usr/sbin/mosquitto", "-c", (dir / "refusing.conf").string()}, dir, dir / "refusing.out",
+                          dir / "refusing.log")
+          || !apptest::WaitUntil([this] { return Accepts(port); })) {
+         port = 0;
+      }
+   }
+   bool IsRunning() const { return port != 0; }
+
+   int port = 0;
+
+private:
+   apptest::ChildProcess m_broker;
+};
+
+} // namespace onlinetest
