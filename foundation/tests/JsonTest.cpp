@@ -182,12 +182,7 @@ public:
          }
          m_text += "],";
       }
-      if (repeatLevel == 0) {
-         Key("c");
-         m_text += "0,";
-      }
-      m_text.pop_back();
-      Close();
+      Close(repeatLevel == 0 ? "c" : nullptr);
    }
    const std::string& Text() const { return m_text; }
    const common::JsonKeyUse& Peak() const { return m_peak; }
@@ -209,12 +204,7 @@ private:
          }
          m_text += ',';
       }
-      if (repeatLevel == 1) {
-         Key("key0");
-         m_text += "1,";
-      }
-      m_text.pop_back();
-      Close();
+      Close(repeatLevel == 1 ? "key0" : nullptr);
    }
    void Inner(bool repeat)
    {
@@ -223,12 +213,7 @@ private:
          Key("z" + std::to_string(k));
          m_text += "true,";
       }
-      if (repeat) {
-         Key("z3");
-         m_text += "false,";
-      }
-      m_text.pop_back();
-      Close();
+      Close(repeat ? "z3" : nullptr);
    }
    void Open()
    {
@@ -248,9 +233,15 @@ private:
       m_peak.keyBytes = std::max(m_peak.keyBytes, now.keyBytes);
       m_peak.keys = std::max(m_peak.keys, now.keys);
    }
-   void Close()
+   // Ends the object's last member and closes it, naming a key of it once
+   // more first when asked.
+   void Close(const char* repeatedKey)
    {
-      m_text += '}';
+      if (repeatedKey != nullptr) {
+         Key(repeatedKey);
+         m_text += "0,";
+      }
+      m_text.back() = '}';
       m_open.pop_back();
    }
 

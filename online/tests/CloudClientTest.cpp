@@ -42,6 +42,27 @@ protected:
    {
       return std::make_unique<core::CloudClient>(host, settings, false);
    }
+   // A client whose repeated log lines are counted by the test's clock
+   // `now`, its link's ends counted in `closed`.
+   std::unique_ptr<core::CloudClient> MakeRetrying()
+   {
+      auto client = Make();
+      client->SetLogClock([this] { return now; });
+      auto* link = client->findChild<core::MqttLink*>();
+      EXPECT_NE(link, nullptr);
+      if (link != nullptr) {
+         QObject::connect(link, &core::MqttLink::Closed, [this] { ++closed; });
+      }
+      return client;
+   }
+   // A retry of the network check while no broker answers: connects and
+   // waits until the connection ended.
+   void Retry(core::CloudClient& client)
+   {
+      const int before = closed;
+      client.Connect();
+      ASSERT_TRUE(Spin([&] { return closed == before + 1; }));
+   }
    // Connects and waits until the broker has the session.
    void ConnectAndWait(core::CloudClient& client)
    {
@@ -65,6 +86,8 @@ protected:
    onlinetest::Broker broker{folder.Get()};
    onlinetest::FakeCloudHost host;
    core::CloudSettings settings;
+   std::uint32_t now = 1000;
+   int closed = 0;
 };
 
 TEST_F(CloudClientTest, ProvisionsOnceThenLogsInWithTheToken)
@@ -231,25 +254,14 @@ TEST_F(CloudClientTest, RetriesWhileNoBrokerAnswersLogAFewLinesThenACount)
 {
    const int port = onlinetest::FreePort();
    settings.broker = "mqtt://127.0.0.1:" + std::to_string(port);
-   auto client = Make();
-   std::uint32_t now = 1000;
-   client->SetLogClock([&now] { return now; });
-   auto* link = client->findChild<core::MqttLink*>();
-   ASSERT_NE(link, nullptr);
-   int closed = 0;
-   QObject::connect(link, &core::MqttLink::Closed, [&] { ++closed; });
-   const auto retry = [&] {
-      const int before = closed;
-      client->Connect();
-      ASSERT_TRUE(Spin([&] { return closed == before + 1; }));
-   };
+   auto client = MakeRetrying();
 
    testing::internal::CaptureStderr();
    for (int i = 0; i < 8; ++i) {
-      retry();
+      Retry(*client);
    }
    now += 60000;
-   retry();
+   Retry(*client);
    const std::string err = testing::internal::GetCapturedStderr();
    const std::string file = "Error: Could not open file " + (host.rw / "mqtt.json").string() + " for reading.";
    const std::string failed = "MQTT: connecting to 127.0.0.1:" + std::to_string(port) + " failed: Connection refused";
@@ -268,9 +280,7 @@ TEST_F(CloudClientTest, RetriesWhileNoBrokerAnswersLogAFewLinesThenACount)
 TEST_F(CloudClientTest, AnUnusableBrokerAddressIsToldAFewTimesThenCounted)
 {
    settings.broker = "http://127.0.0.1:" + std::to_string(broker.plain);
-   auto client = Make();
-   std::uint32_t now = 1000;
-   client->SetLogClock([&now] { return now; });
+   auto client = MakeRetrying();
 
    testing::internal::CaptureStderr();
    for (int i = 0; i < 8; ++i) {
@@ -294,25 +304,14 @@ TEST_F(CloudClientTest, AnUnusableBrokerAddressIsToldAFewTimesThenCounted)
 TEST_F(CloudClientTest, AChangedCredentialsWarningIsToldAtOnce)
 {
    settings.broker = "mqtt://127.0.0.1:" + std::to_string(onlinetest::FreePort());
-   auto client = Make();
-   std::uint32_t now = 1000;
-   client->SetLogClock([&now] { return now; });
-   auto* link = client->findChild<core::MqttLink*>();
-   ASSERT_NE(link, nullptr);
-   int closed = 0;
-   QObject::connect(link, &core::MqttLink::Closed, [&] { ++closed; });
-   const auto retry = [&] {
-      const int before = closed;
-      client->Connect();
-      ASSERT_TRUE(Spin([&] { return closed == before + 1; }));
-   };
+   auto client = MakeRetrying();
 
    testing::internal::CaptureStderr();
    for (int i = 0; i < 5; ++i) {
-      retry();
+      Retry(*client);
    }
    std::ofstream(host.rw / "mqtt.json") << "{";
-   retry();
+   Retry(*client);
    const std::string err = testing::internal::GetCapturedStderr();
    const std::string path = (host.rw / "mqtt.json").string();
    const std::string missing = "Error: Could not open file " + path + " for reading.";
