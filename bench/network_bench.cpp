@@ -79,7 +79,7 @@ void BM_RefreshBlocking(benchmark::State& state)
       t.start();
       using network::Modem;
       using network::Supplicant;
-      benchmark::DoNotOptimize(Supplicant::Blocking()(QStringLiteral("status"), {}));
+      benchmark::DoNotOptimize(Supplicant::Blocking()(QStringLiteral("status"), {}).output);
       benchmark::DoNotOptimize(Modem::Blocking()(QStringLiteral("--uim-get-card-status"), {}));
       benchmark::DoNotOptimize(Modem::Blocking()(QStringLiteral("--nas-get-signal-info"), {}));
       benchmark::DoNotOptimize(network::RunTool({"ip", network::Ethernet::IpArguments(), network::Ethernet::LimitMs}));

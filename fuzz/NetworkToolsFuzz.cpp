@@ -70,19 +70,21 @@ QString NetworkToolsShown(const QByteArray& raw)
 }
 
 // Joins each scanned name through a supplicant that prints what the test
-// gives; the name goes as one hex argument.
+// gives for the new id and takes every other step; the name goes as one
+// hex argument.
 void NetworkToolsJoin(const QString& name, const QString& addAnswer)
 {
    std::vector<QStringList> calls;
    QByteArray fed;
+   const QString ok = QStringLiteral("OK\n");
    Supplicant supplicant(
       [&](const QString& command, const QStringList& arguments) {
          calls.push_back(QStringList{command} + arguments);
-         return command == QLatin1String("add_network") ? addAnswer : QString();
+         return network::ToolResult{command == QLatin1String("add_network") ? addAnswer : ok, true};
       },
       nullptr, [&](const QByteArray& commands) {
          fed += commands;
-         return QString();
+         return network::ToolResult{ok, true};
       });
    const QString why = supplicant.AddNetwork(name, QStringLiteral("password1"));
    FUZZ_CHECK(!calls.empty() && calls.front() == QStringList{QStringLiteral("add_network")});

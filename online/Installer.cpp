@@ -206,7 +206,11 @@ std::optional<update::SpaceBudget> Installer::Room(const QString& path, const st
                                                    Filesystem::Type partition, const Environment& env)
 {
    // No figures: no room, so nothing is written on a partition that
-   // cannot be read.
+   // cannot be read. Synced first: btrfs counts some recent writes (a
+   // bundle just downloaded) only at its next commit.
+   if (!env.space) {
+      update::SyncFileSystem(folder);
+   }
    const update::SpaceFigures figures =
       env.space ? env.space(partition) : update::ReadSpaceFigures(folder).value_or(update::SpaceFigures{});
    const update::SpaceBudget budget(figures);

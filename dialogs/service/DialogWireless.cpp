@@ -118,7 +118,7 @@ void DialogWireless::Tell(const QString& text)
 
 QString DialogWireless::WpaCommand(const QString& command, const QStringList& arguments) const
 {
-   return network::Supplicant::Blocking(m_limits.toolMs)(command, arguments);
+   return network::Supplicant::Blocking(m_limits.toolMs)(command, arguments).output;
 }
 
 QString DialogWireless::QmiCommand(const QString& command, const QStringList& arguments) const
@@ -128,9 +128,9 @@ QString DialogWireless::QmiCommand(const QString& command, const QStringList& ar
 
 network::Supplicant DialogWireless::MakeSupplicant()
 {
-   return network::Supplicant(
-      [this](const QString& command, const QStringList& arguments) { return WpaCommand(command, arguments); },
-      &m_dhcp, network::Supplicant::Interactive(m_limits.toolMs));
+   // The changes judge each answer, and whether the client ended in time.
+   return network::Supplicant(network::Supplicant::Blocking(m_limits.toolMs), &m_dhcp,
+                              network::Supplicant::Interactive(m_limits.toolMs));
 }
 
 void DialogWireless::AddWifi()
@@ -183,10 +183,9 @@ void DialogWireless::ConnectTo(int id)
       return;
    }
    network::Supplicant supplicant = MakeSupplicant();
-   if (list.GetSelectedData().toInt() == Connect) {
-      supplicant.Connect(id);
-   } else {
-      supplicant.Remove(id);
+   const QString why = list.GetSelectedData().toInt() == Connect ? supplicant.Connect(id) : supplicant.Remove(id);
+   if (!why.isEmpty()) {
+      Tell(why);
    }
 }
 

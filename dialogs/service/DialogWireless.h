@@ -77,7 +77,8 @@ public:
 private:
    void Show(network::StatusPoller::Group group, const network::RowTexts& texts);
    void Tell(const QString& text);
-   // The supplicant's changes, run through WpaCommand with the DHCP client.
+   // The supplicant's changes, each command run as WpaCommand runs it, with
+   // the DHCP client.
    network::Supplicant MakeSupplicant();
 
    menu::MenuItemBase* m_wifiRow = nullptr;

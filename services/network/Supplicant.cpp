@@ -22,23 +22,6 @@ int HexDigit(char c)
    return -1;
 }
 
-// Whether the client answered a command with "FAIL". Its interactive mode
-// prompts with "> " and echoes each command line, so a line is read without
-// the prompt; an echoed command never starts with the word.
-bool SupplicantRefused(const QString& output)
-{
-   for (QString line : output.split(QLatin1Char('\n'))) {
-      line = line.trimmed();
-      while (line.startsWith(QLatin1Char('>'))) {
-         line = line.mid(1).trimmed();
-      }
-      if (line.startsWith(QLatin1String("FAIL"))) {
-         return true;
-      }
-   }
-   return false;
-}
-
 } // namespace
 
 QStringList Supplicant::Arguments(const QString& command, const QStringList& arguments)
@@ -51,15 +34,15 @@ QStringList Supplicant::Arguments(const QString& command, const QStringList& arg
 Supplicant::Run Supplicant::Blocking(int limitMs)
 {
    return [limitMs](const QString& command, const QStringList& arguments) {
-      return RunTool({QString::fromLatin1(Program), Arguments(command, arguments), limitMs});
+      return CallTool({QString::fromLatin1(Program), Arguments(command, arguments), limitMs});
    };
 }
 
 Supplicant::Feed Supplicant::Interactive(int limitMs)
 {
    return [limitMs](const QByteArray& commands) {
-      return RunTool({QString::fromLatin1(Program), {QStringLiteral("-i"), QString::fromLatin1(Interface)}, limitMs},
-                     commands + "quit\n");
+      return CallTool({QString::fromLatin1(Program), {QStringLiteral("-i"), QString::fromLatin1(Interface)}, limitMs},
+                      commands + "quit\n");
    };
 }
 
@@ -115,6 +98,25 @@ std::vector<Supplicant::Known> Supplicant::ParseNetworkList(const QString& outpu
       }
    }
    return known;
+}
+
+bool Supplicant::IsAccepted(const ToolResult& answer)
+{
+   if (!answer.finished) {
+      return false;
+   }
+   bool ok = false;
+   for (QString line : answer.output.split(QLatin1Char('\n'))) {
+      line = line.trimmed();
+      while (line.startsWith(QLatin1Char('>'))) {
+         line = line.mid(1).trimmed();
+      }
+      if (line.startsWith(QLatin1String("FAIL"))) {
+         return false;
+      }
+      ok = ok || line == QLatin1String("OK");
+   }
+   return ok;
 }
 
 std::optional<int> Supplicant::ParseNetworkId(const QString& output)
@@ -189,9 +191,9 @@ Supplicant::Supplicant(Run run, DhcpClient* dhcp, Feed feed)
 {
 }
 
-QString Supplicant::WpaCommand(const QString& command, const QStringList& arguments)
+ToolResult Supplicant::WpaCommand(const QString& command, const QStringList& arguments)
 {
-   return m_run ? m_run(command, arguments) : QString();
+   return m_run ? m_run(command, arguments) : ToolResult{};
 }
 
 void Supplicant::ReleaseDHCP()
@@ -217,25 +219,28 @@ QString Supplicant::AddNetwork(const QString& shownSsid, const QString& password
    TARVO_DEBUG(services, "Wi-Fi: adding network {} with a password of {} characters", qUtf8Printable(shownSsid),
                password.size());
    ReleaseDHCP();
-   const QString added = WpaCommand(QStringLiteral("add_network"));
-   const std::optional<int> id = ParseNetworkId(added);
+   const ToolResult added = WpaCommand(QStringLiteral("add_network"));
+   const std::optional<int> id = added.finished ? ParseNetworkId(added.output) : std::nullopt;
    if (!id) {
-      TARVO_WARN(services, "Wi-Fi: add_network gave no network id: {}", qUtf8Printable(added.trimmed().left(80)));
+      TARVO_WARN(services, "Wi-Fi: add_network gave no network id{}: {}", added.finished ? "" : " in time",
+                 qUtf8Printable(added.output.trimmed().left(80)));
       RenewDHCP(); // nothing changed: the lease goes back
       return QStringLiteral("The supplicant did not add the network.");
    }
    const QString number = QString::number(*id);
    // A network the supplicant did not take whole is removed again before
-   // anything is selected or saved: no network without its name or password
-   // is kept.
-   auto dropHalfMade = [&](const char* step, const QString& why) {
-      TARVO_WARN(services, "Wi-Fi: the supplicant refused the {} of network {}; it is removed", step, *id);
-      WpaCommand(QStringLiteral("remove_network"), {number});
+   // anything is saved: no network without its name or password is kept.
+   auto dropHalfMade = [&](const char* step, QString why) {
+      if (IsAccepted(WpaCommand(QStringLiteral("remove_network"), {number}))) {
+         TARVO_WARN(services, "Wi-Fi: the supplicant refused the {} of network {}; it is removed", step, *id);
+      } else {
+         TARVO_WARN(services, "Wi-Fi: the supplicant refused the {} of network {}, and its removal", step, *id);
+         why += QStringLiteral(" It could not be removed again; it is not saved.");
+      }
       RenewDHCP(); // nothing changed: the lease goes back
       return why;
    };
-   if (SupplicantRefused(
-          WpaCommand(QStringLiteral("set_network"), {number, QStringLiteral("ssid"), SsidToHex(shownSsid)}))) {
+   if (!IsAccepted(WpaCommand(QStringLiteral("set_network"), {number, QStringLiteral("ssid"), SsidToHex(shownSsid)}))) {
       return dropHalfMade("name", QStringLiteral("The supplicant did not take the network name."));
    }
    if (!password.isEmpty()) {
@@ -243,15 +248,17 @@ QString Supplicant::AddNetwork(const QString& shownSsid, const QString& password
       // so the line is this one command. Its output echoes the password:
       // it is examined, never logged.
       if (!m_feed
-          || SupplicantRefused(m_feed("set_network " + number.toLatin1() + " psk \"" + password.toLatin1() + "\"\n"))) {
+          || !IsAccepted(m_feed("set_network " + number.toLatin1() + " psk \"" + password.toLatin1() + "\"\n"))) {
          return dropHalfMade("password", QStringLiteral("The supplicant did not take the password."));
       }
-   } else if (SupplicantRefused(WpaCommand(QStringLiteral("set_network"),
-                                           {number, QStringLiteral("key_mgmt"), QStringLiteral("NONE")}))) {
+   } else if (!IsAccepted(WpaCommand(QStringLiteral("set_network"),
+                                     {number, QStringLiteral("key_mgmt"), QStringLiteral("NONE")}))) {
       return dropHalfMade("open key management", QStringLiteral("The supplicant did not take the open network."));
    }
-   WpaCommand(QStringLiteral("select_network"), {number});
-   const bool saved = !SupplicantRefused(WpaCommand(QStringLiteral("save_config")));
+   if (!IsAccepted(WpaCommand(QStringLiteral("select_network"), {number}))) {
+      return dropHalfMade("selection", QStringLiteral("The supplicant did not select the network."));
+   }
+   const bool saved = IsAccepted(WpaCommand(QStringLiteral("save_config")));
    RenewDHCP();
    if (!saved) {
       TARVO_WARN(services, "Wi-Fi: the supplicant did not save its configuration");
@@ -260,19 +267,36 @@ QString Supplicant::AddNetwork(const QString& shownSsid, const QString& password
    return {};
 }
 
-void Supplicant::Connect(int id)
+QString Supplicant::Connect(int id)
 {
    ReleaseDHCP();
-   WpaCommand(QStringLiteral("select_network"), {QString::number(id)});
-   WpaCommand(QStringLiteral("save_config"));
+   QString why;
+   if (!IsAccepted(WpaCommand(QStringLiteral("select_network"), {QString::number(id)}))) {
+      // Nothing changed, so nothing is saved.
+      TARVO_WARN(services, "Wi-Fi: the supplicant did not select network {}", id);
+      why = QStringLiteral("The supplicant did not select the network.");
+   } else if (!IsAccepted(WpaCommand(QStringLiteral("save_config")))) {
+      TARVO_WARN(services, "Wi-Fi: the supplicant did not save its configuration");
+      why = QStringLiteral("The network is in use but was not saved.");
+   }
    RenewDHCP();
+   return why;
 }
 
-void Supplicant::Remove(int id)
+QString Supplicant::Remove(int id)
 {
    ReleaseDHCP();
-   WpaCommand(QStringLiteral("remove_network"), {QString::number(id)});
-   WpaCommand(QStringLiteral("save_config"));
+   if (!IsAccepted(WpaCommand(QStringLiteral("remove_network"), {QString::number(id)}))) {
+      TARVO_WARN(services, "Wi-Fi: the supplicant did not remove network {}", id);
+      RenewDHCP(); // nothing changed: the lease goes back
+      return QStringLiteral("The supplicant did not remove the network.");
+   }
+   if (!IsAccepted(WpaCommand(QStringLiteral("save_config")))) {
+      TARVO_WARN(services, "Wi-Fi: network {} is removed, but the supplicant did not save its configuration", id);
+      return QStringLiteral("The network is removed but was not saved: it returns at the next start.");
+   }
+   TARVO_LOG(services, "Wi-Fi: network {} removed", id);
+   return {};
 }
 
 } // namespace network

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/network/RowTexts.h"
+#include "services/network/ToolRunner.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,10 @@ class DhcpClient;
 // client's standard input ("wpa_cli -i wlan0" reads its commands there),
 // as a command line is readable by every user in /proc. The lease of the
 // DHCP client is released before a change and renewed after a join or a
-// connect.
+// connect. Every step of a change counts only on its own positive answer
+// ("OK", or the id of a new network) from a client that ended by itself;
+// anything else, "FAIL", no answer or a client ended at its limit, is a
+// refusal.
 class Supplicant
 {
 public:
@@ -27,12 +31,13 @@ public:
    static constexpr const char* Interface = "wlan0";
    static constexpr int LimitMs = 400;
 
-   // Runs one command with its arguments and returns what it printed.
-   using Run = std::function<QString(const QString& command, const QStringList& arguments)>;
+   // Runs one command with its arguments: what it printed, and whether it
+   // ended.
+   using Run = std::function<ToolResult(const QString& command, const QStringList& arguments)>;
 
    // Runs the client without a command, these command lines on its
-   // standard input, and returns what it printed.
-   using Feed = std::function<QString(const QByteArray& commands)>;
+   // standard input: what it printed, and whether it ended.
+   using Feed = std::function<ToolResult(const QByteArray& commands)>;
 
    // The client run as a child process, waited for at most limitMs.
    static Run Blocking(int limitMs = LimitMs);
@@ -56,6 +61,10 @@ public:
    static std::vector<Known> ParseNetworkList(const QString& output);
    // The id "add_network" printed; nothing unless it is a decimal number.
    static std::optional<int> ParseNetworkId(const QString& output);
+   // Whether the client ended and answered its command "OK". The interactive
+   // client prints a banner, its prompt and each command line echoed too,
+   // none of them the word alone; a "FAIL" anywhere is a refusal.
+   static bool IsAccepted(const ToolResult& answer);
    // The SSID as the supplicant shows it (with its escapes \\, \", \e, \n,
    // \r, \t and \xNN) as the hexadecimal form set_network takes.
    static QString SsidToHex(const QString& shown);
@@ -66,16 +75,21 @@ public:
 
    Supplicant(Run run, DhcpClient* dhcp, Feed feed = Interactive());
 
-   // Joins a network from the scan: empty on success, else why not. The
-   // password is checked before anything is sent; a network whose name or
-   // password the supplicant refused is removed again, nothing is saved.
+   // Joins a network from the scan: empty on success, else why not, once
+   // for the pilot. The password is checked before anything is sent; a
+   // network the supplicant did not take whole (its name, password or
+   // selection refused) is removed again, and nothing is saved for it.
    QString AddNetwork(const QString& shownSsid, const QString& password);
-   void Connect(int id);
-   // The lease stays released: a removed network leaves no link to renew.
-   void Remove(int id);
+   // Uses a known network and saves that: empty on success, else why not.
+   // Nothing is saved when the selection was refused.
+   QString Connect(int id);
+   // Empty on success, else why not. After a removal the lease stays
+   // released: a removed network leaves no link to renew; after a refused
+   // one nothing changed, and the lease goes back.
+   QString Remove(int id);
 
 private:
-   QString WpaCommand(const QString& command, const QStringList& arguments = {});
+   ToolResult WpaCommand(const QString& command, const QStringList& arguments = {});
    void ReleaseDHCP();
    void RenewDHCP();
 

@@ -26,7 +26,7 @@ void Prepare(QProcess& process)
 
 } // namespace
 
-QString RunTool(const ToolCall& call, const QByteArray& input)
+ToolResult CallTool(const ToolCall& call, const QByteArray& input)
 {
    QProcess process;
    Prepare(process);
@@ -35,7 +35,8 @@ QString RunTool(const ToolCall& call, const QByteArray& input)
       process.write(input);
    }
    process.closeWriteChannel();
-   process.waitForFinished(call.limitMs);
+   // False as well for a tool that never started.
+   const bool ended = process.waitForFinished(call.limitMs);
    const QByteArray out = process.readAllStandardOutput();
    if (process.state() != QProcess::NotRunning) {
       process.terminate();
@@ -44,7 +45,12 @@ QString RunTool(const ToolCall& call, const QByteArray& input)
          process.waitForFinished(TerminateGraceMs);
       }
    }
-   return ToolOutput(out);
+   return {ToolOutput(out), ended && process.exitStatus() == QProcess::NormalExit};
+}
+
+QString RunTool(const ToolCall& call, const QByteArray& input)
+{
+   return CallTool(call, input).output;
 }
 
 struct ToolRunner::Job

@@ -32,11 +32,22 @@ struct Limits
 // What a tool printed: the bytes before the first NUL, as UTF-8.
 QString ToolOutput(const QByteArray& bytes);
 
+// What a tool printed, and whether it ended by itself within its limit: one
+// ended at the limit (or that crashed or never started) may have printed
+// half an answer, or none yet.
+struct ToolResult
+{
+   QString output;
+   bool finished = false;
+};
+
 // Runs a tool and waits for it at most its limit, blocking the caller. A
 // tool that is missing, fails or prints nothing gives an empty text;
 // standard error is dropped. The input is written to the tool's standard
 // input, which is then closed: the way to give what no other user may read
 // (a command line is public in /proc).
+ToolResult CallTool(const ToolCall& call, const QByteArray& input = {});
+// The same where whatever was printed is used, finished or not (a status).
 QString RunTool(const ToolCall& call, const QByteArray& input = {});
 
 // Runs tools without blocking: each answer arrives through the event loop

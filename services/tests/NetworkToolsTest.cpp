@@ -18,9 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -142,6 +146,9 @@ protected:
 TEST_F(NetworkCommands, AddNetworkSendsTheNameInHexAndThePasswordOnStandardInput)
 {
    board.Answer("wpa_cli", "add_network", "4\n");
+   board.Answer("wpa_cli", "set_network", "OK\n");
+   board.Answer("wpa_cli", "select_network", "OK\n");
+   board.Answer("wpa_cli", "save_config", "OK\n");
    Supplicant supplicant(Supplicant::Blocking(Slow), nullptr, Supplicant::Interactive(Slow));
    EXPECT_TRUE(supplicant.AddNetwork("Club \"A\"", "pass word;$(reboot)").isEmpty());
    const auto calls = board.Calls("wpa_cli");
@@ -164,6 +171,9 @@ TEST_F(NetworkCommands, AddNetworkSendsTheNameInHexAndThePasswordOnStandardInput
 TEST_F(NetworkCommands, OpenNetworkRefusedPasswordAndNoNetworkId)
 {
    board.Answer("wpa_cli", "add_network", "0\n");
+   board.Answer("wpa_cli", "set_network", "OK\n");
+   board.Answer("wpa_cli", "select_network", "OK\n");
+   board.Answer("wpa_cli", "save_config", "OK\n");
    Supplicant supplicant(Supplicant::Blocking(Slow), nullptr);
    EXPECT_TRUE(supplicant.AddNetwork("Open", "").isEmpty());
    EXPECT_EQ(board.Commands("wpa_cli"),
@@ -226,7 +236,9 @@ TEST(NetworkSupplicantRefusal, ARefusedStepIsReportedAndNothingHalfMadeIsSaved)
       FakeBoard board;
       board.Answer("wpa_cli", "add_network", "4\n");
       board.Answer("wpa_cli", "set_network", "OK\n");
+      board.Answer("wpa_cli", "select_network", "OK\n");
       board.Answer("wpa_cli", "save_config", "OK\n");
+      board.Answer("wpa_cli", "remove_network", "OK\n");
       for (const auto& [command, output] : c.answers) {
          board.Answer("wpa_cli", command, output);
       }
@@ -296,12 +308,14 @@ TEST(NetworkDhcpPid, PidFileText)
 
 TEST_F(NetworkDhcp, ConnectRenewsTheLeaseRemoveLeavesItReleased)
 {
-   board.Answer("wpa_cli", "add_network", "1\n");
+   for (const char* command : {"remove_network", "select_network", "save_config"}) {
+      board.Answer("wpa_cli", command, "OK\n");
+   }
    network::DhcpClient dhcp;
    Supplicant supplicant(Supplicant::Blocking(Slow), &dhcp);
-   supplicant.Remove(1);
+   EXPECT_EQ(supplicant.Remove(1), "");
    EXPECT_TRUE(WaitSignals("USR2\n"));
-   supplicant.Connect(1);
+   EXPECT_EQ(supplicant.Connect(1), "");
    EXPECT_TRUE(WaitSignals("USR2\nUSR2\nUSR1\n")) << Signals().constData();
    EXPECT_EQ(board.Commands("wpa_cli"),
              (QStringList{"remove_network", "save_config", "select_network", "save_config"}));
@@ -712,6 +726,7 @@ public:
       EXPECT_LT(static_cast<std::size_t>(path.size()), sizeof address.sun_path);
       std::memcpy(address.sun_path, path.constData(),
                   std::min(static_cast<std::size_t>(path.size()), sizeof address.sun_path - 1));
+      ::unlink(path.constData()); // an earlier server's
       m_bound = ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
       EXPECT_TRUE(m_bound);
       timeval wait{30, 0};
@@ -749,6 +764,8 @@ public:
                return;
             }
             requests << QString::fromLatin1(buffer, static_cast<int>(n));
+            lastSender = QString::fromLatin1(from.sun_path);
+            senders.insert(lastSender);
             const QByteArray answer = reply(requests.last());
             ::sendto(m_socket, answer.constData(), static_cast<std::size_t>(answer.size()), 0,
                      reinterpret_cast<sockaddr*>(&from), length);
@@ -756,7 +773,24 @@ public:
       });
    }
 
+   // Sends the server a request of ours, so that it looks at done() again.
+   void Wake() const
+   {
+      const int s = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const QByteArray path = (m_dir + "/wlan0").toUtf8();
+      std::memcpy(address.sun_path, path.constData(),
+                  std::min(static_cast<std::size_t>(path.size()), sizeof address.sun_path - 1));
+      ::sendto(s, "WAKE", 4, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      ::close(s);
+   }
+
    QStringList requests;
+   // The client's socket that sent the last request ("/tmp/wpa_ctrl_<pid>-<n>"),
+   // and all that sent one.
+   QString lastSender;
+   std::set<QString> senders;
 
 private:
    QString m_dir;
@@ -852,6 +886,156 @@ TEST_F(NetworkCommands, RealClientPasswordRefusedIsReportedAndTheNetworkRemoved)
    EXPECT_TRUE(requests.contains("REMOVE_NETWORK 7")) << requests.join('|').toStdString();
    EXPECT_FALSE(requests.contains("SAVE_CONFIG"));
    EXPECT_FALSE(requests.contains("SELECT_NETWORK 7"));
+}
+
+// The process id in the name of a client's socket ("/tmp/wpa_ctrl_<pid>-<n>").
+int ClientPid(const QString& socket)
+{
+   const QString name = QFileInfo(socket).fileName();
+   return name.section(QLatin1Char('_'), 2).section(QLatin1Char('-'), 0, 0).toInt();
+}
+
+// Whether a process is gone, reaped by whoever ran it.
+bool Gone(int pid)
+{
+   return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Every step of a change through the real client is judged by its own
+// answer: one the supplicant refuses ("FAIL"), or answers only after the
+// client was ended at its limit, is reported to the pilot once, and what
+// was half made is removed again and never saved.
+TEST_F(NetworkCommands, RealClientEveryStepCountsOnlyOnItsOwnAnswer)
+{
+   const QString real = RealWpaCli();
+   if (real.isEmpty()) {
+      GTEST_SKIP() << "no wpa_cli";
+   }
+   enum class Action
+   {
+      Add,
+      AddOpen,
+      Connect,
+      Remove,
+   };
+   struct Case
+   {
+      const char* what;
+      Action action;
+      QStringList bad;    // the requests answered badly
+      QStringList sent;   // requests that must reach the supplicant
+      QStringList unsent; // none may begin so
+   };
+   // clang-format off
+   const std::vector<Case> cases{
+      {"join, all taken", Action::Add, {},
+       {"ADD_NETWORK", "SET_NETWORK 7 ssid", "SET_NETWORK 7 psk", "SELECT_NETWORK 7", "SAVE_CONFIG"}, {"REMOVE_NETWORK"}},
+      {"join: new network", Action::Add, {"ADD_NETWORK"}, {"ADD_NETWORK"},
+       {"SET_NETWORK", "SELECT_NETWORK", "REMOVE_NETWORK", "SAVE_CONFIG"}},
+      {"join: name", Action::Add, {"SET_NETWORK 7 ssid"}, {"SET_NETWORK 7 ssid", "REMOVE_NETWORK 7"},
+       {"SET_NETWORK 7 psk", "SELECT_NETWORK", "SAVE_CONFIG"}},
+      {"join: password", Action::Add, {"SET_NETWORK 7 psk"}, {"SET_NETWORK 7 psk", "REMOVE_NETWORK 7"},
+       {"SELECT_NETWORK", "SAVE_CONFIG"}},
+      {"join: open network", Action::AddOpen, {"SET_NETWORK 7 key_mgmt"},
+       {"SET_NETWORK 7 key_mgmt", "REMOVE_NETWORK 7"}, {"SET_NETWORK 7 psk", "SELECT_NETWORK", "SAVE_CONFIG"}},
+      {"join: selection", Action::Add, {"SELECT_NETWORK 7"}, {"SELECT_NETWORK 7", "REMOVE_NETWORK 7"},
+       {"SAVE_CONFIG"}},
+      {"join: saving", Action::Add, {"SAVE_CONFIG"}, {"SELECT_NETWORK 7", "SAVE_CONFIG"}, {"REMOVE_NETWORK"}},
+      {"join: name, and the removal", Action::Add, {"SET_NETWORK 7 ssid", "REMOVE_NETWORK 7"},
+       {"REMOVE_NETWORK 7"}, {"SET_NETWORK 7 psk", "SELECT_NETWORK", "SAVE_CONFIG"}},
+      {"connect, all taken", Action::Connect, {}, {"SELECT_NETWORK 3", "SAVE_CONFIG"}, {}},
+      {"connect: selection", Action::Connect, {"SELECT_NETWORK 3"}, {"SELECT_NETWORK 3"}, {"SAVE_CONFIG"}},
+      {"connect: saving", Action::Connect, {"SAVE_CONFIG"}, {"SELECT_NETWORK 3", "SAVE_CONFIG"}, {}},
+      {"remove, all taken", Action::Remove, {}, {"REMOVE_NETWORK 3", "SAVE_CONFIG"}, {}},
+      {"remove: removal", Action::Remove, {"REMOVE_NETWORK 3"}, {"REMOVE_NETWORK 3"}, {"SAVE_CONFIG"}},
+      {"remove: saving", Action::Remove, {"SAVE_CONFIG"}, {"REMOVE_NETWORK 3", "SAVE_CONFIG"}, {}},
+   };
+   // clang-format on
+   // The client's history goes to the board's home, not the tester's.
+   const QByteArray home = qgetenv("HOME");
+   qputenv("HOME", board.Root().toUtf8());
+   // A step answered late has the client ended at a short limit (the
+   // supplicant answers once it is gone); every other step has time.
+   constexpr int Short = 1500;
+   for (const Case& c : cases) {
+      for (const bool late : {false, true}) {
+         if (late && c.bad.isEmpty()) {
+            continue;
+         }
+         SCOPED_TRACE(std::string(c.what) + (c.bad.isEmpty() ? "" : late ? ", answered late" : ", refused"));
+         SupplicantSocket socket(board, real);
+         ASSERT_TRUE(socket.IsBound());
+         const auto isBad = [&c](const QString& request) {
+            return std::any_of(c.bad.begin(), c.bad.end(), [&](const QString& b) { return request.startsWith(b); });
+         };
+         std::atomic<bool> ended{false};
+         std::thread supplicant = socket.Serve(
+            [&](const QString& request) -> QByteArray {
+               if (isBad(request)) {
+                  if (!late) {
+                     return "FAIL\n";
+                  }
+                  // Taken, but answered only once the client is gone.
+                  const int pid = ClientPid(socket.lastSender);
+                  EXPECT_TRUE(networktest::WaitFor([pid] { return Gone(pid); })) << request.toStdString();
+                  return request == "ADD_NETWORK" ? "7\n" : "OK\n";
+               }
+               if (request == "ADD_NETWORK") {
+                  return "7\n";
+               }
+               // No stations: the interactive client stops asking.
+               return request.startsWith("STA") ? "FAIL\n" : "OK\n";
+            },
+            [&ended] { return ended.load(); });
+         // Each command with the short limit when its request is the late one.
+         const auto limit = [&](const QString& request) { return late && isBad(request) ? Short : Slow; };
+         const Supplicant::Run run = [&](const QString& command, const QStringList& arguments) {
+            const QString request = (command == "add_network" ? QStringList{"ADD_NETWORK"}
+                                                              : QStringList{command.toUpper()} + arguments)
+                                       .join(' ');
+            return Supplicant::Blocking(limit(request))(command, arguments);
+         };
+         Supplicant client(run, nullptr, Supplicant::Interactive(limit("SET_NETWORK 7 psk")));
+         testing::internal::CaptureStderr();
+         QString why;
+         switch (c.action) {
+         case Action::Add: why = client.AddNetwork("Hangar", "pass word 1"); break;
+         case Action::AddOpen: why = client.AddNetwork("Hangar", ""); break;
+         case Action::Connect: why = client.Connect(3); break;
+         case Action::Remove: why = client.Remove(3); break;
+         }
+         const std::string log = testing::internal::GetCapturedStderr();
+         ended = true;
+         socket.Wake();
+         supplicant.join();
+         QStringList& requests = socket.requests;
+         requests.removeAll("WAKE");
+         const std::string seen = requests.join('|').toStdString();
+         EXPECT_EQ(why.isEmpty(), c.bad.isEmpty()) << why.toStdString();
+         for (const QString& request : c.sent) {
+            EXPECT_TRUE(
+               std::any_of(requests.begin(), requests.end(), [&](const QString& r) { return r.startsWith(request); }))
+               << request.toStdString() << " missing: " << seen;
+         }
+         for (const QString& request : c.unsent) {
+            EXPECT_FALSE(
+               std::any_of(requests.begin(), requests.end(), [&](const QString& r) { return r.startsWith(request); }))
+               << request.toStdString() << " sent: " << seen;
+         }
+         // A removal is logged as done only when the supplicant took it.
+         if (c.bad.contains("REMOVE_NETWORK 7")) {
+            EXPECT_EQ(log.find("it is removed"), std::string::npos) << log;
+            EXPECT_TRUE(why.contains("could not be removed")) << why.toStdString();
+         }
+         // Clients ended at their limit leave their sockets behind.
+         for (const QString& sender : socket.senders) {
+            if (Gone(ClientPid(sender))) {
+               QFile::remove(sender);
+            }
+         }
+      }
+   }
+   qputenv("HOME", home);
 }
 
 } // namespace nettools

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -769,15 +770,250 @@ TEST(SpaceBudgetCredit, AReplacedFileGivesBackWhatTheFileSystemShowsFree)
       SCOPED_TRACE(c.what);
       update::SpaceBudget budget({Block, Reserve + 8, 1024 + 4, 100});
       fs::path asked;
+      fs::path synced;
       budget.SetReading([&](const fs::path& where) {
          asked = where;
          return c.reading;
       });
+      budget.SetSync([&](const fs::path& where) { synced = where; });
       ASSERT_TRUE(budget.TakeFile(6 * Block)); // the new file, written before the old one goes
       budget.GiveBack(replaced, "/maps/world.map");
+      budget.Settle();
+      EXPECT_EQ(synced, "/maps/world.map");
       EXPECT_EQ(asked, "/maps/world.map");
       EXPECT_EQ(budget.GetLeftBytes(), c.blocks * Block);
       EXPECT_EQ(budget.GetLeftInodes(), c.inodes);
+   }
+}
+
+// btrfs shows a replaced file's blocks free only after its next commit: a
+// reading right after the rename shows nothing freed, one after a sync all
+// of it. The budget syncs and reads afresh only when the room runs short,
+// and never lets a write into the reserve. The file system here shows each
+// write at once and each freed block only after a sync, as btrfs does.
+TEST(SpaceBudgetCredit, AFileSystemThatFreesAtItsCommitIsSyncedOnlyWhenTheRoomRunsShort)
+{
+   constexpr std::uint64_t Block = 4096;
+   constexpr std::uint64_t MiB = 1u << 20;
+   constexpr std::uint64_t Reserve = 40 * MiB;
+   struct Step
+   {
+      std::uint64_t size;     // of the new file
+      std::uint64_t replaces; // what the file it replaces held; 0 none
+      bool held;              // the replaced file is still open elsewhere
+   };
+   struct Case
+   {
+      const char* what;
+      std::uint64_t above; // free beyond the reserve at the start
+      std::vector<Step> steps;
+      std::size_t written; // steps that fit
+      int syncs;
+      std::uint64_t left; // after the steps that fit
+   };
+   const std::vector<Case> cases{
+      {"30 MiB replaced and 25 MiB added in 35 MiB",
+       35 * MiB,
+       {{30 * MiB, 30 * MiB, false}, {25 * MiB, 0, false}},
+       2,
+       1,
+       10 * MiB},
+      {"room enough without the credit: no sync",
+       35 * MiB,
+       {{30 * MiB, 30 * MiB, false}, {5 * MiB, 0, false}},
+       2,
+       0,
+       0},
+      {"exactly up to the reserve", 35 * MiB, {{30 * MiB, 30 * MiB, false}, {35 * MiB, 0, false}}, 2, 1, 0},
+      {"one block into the reserve", 35 * MiB, {{30 * MiB, 30 * MiB, false}, {35 * MiB + 1, 0, false}}, 1, 1, 35 * MiB},
+      {"the replaced file still held open",
+       35 * MiB,
+       {{30 * MiB, 30 * MiB, true}, {25 * MiB, 0, false}},
+       1,
+       1,
+       5 * MiB},
+      {"two replaced, one sync pays both",
+       12 * MiB,
+       {{10 * MiB, 10 * MiB, false}, {2 * MiB, 2 * MiB, false}, {10 * MiB, 0, false}, {1 * MiB, 0, false}},
+       4,
+       1,
+       1 * MiB},
+      {"paid once: a later shortage with nothing owed syncs no more",
+       35 * MiB,
+       {{30 * MiB, 30 * MiB, false}, {25 * MiB, 0, false}, {11 * MiB, 0, false}},
+       2,
+       1,
+       10 * MiB},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::uint64_t free = (Reserve + c.above) / Block; // as the reading shows it
+      std::uint64_t freeing = 0;                        // shown after the next sync
+      int syncs = 0;
+      update::SpaceBudget budget({Block, free, 0, 0});
+      budget.SetReading([&](const fs::path&) { return update::SpaceFigures{Block, free, 0, 0}; });
+      budget.SetSync([&](const fs::path&) {
+         ++syncs;
+         free += freeing;
+         freeing = 0;
+      });
+      std::size_t written = 0;
+      for (const Step& step : c.steps) {
+         if (!budget.TakeFile(step.size)) {
+            break;
+         }
+         // Written, then renamed over the old file.
+         const std::uint64_t blocks = (step.size + Block - 1) / Block;
+         ASSERT_GE(free, blocks + Reserve / Block) << "written into the reserve at step " << written;
+         free -= blocks;
+         if (step.replaces != 0) {
+            struct stat old
+            {
+            };
+            old.st_mode = S_IFREG | 0644;
+            old.st_nlink = 1;
+            old.st_blocks = static_cast<blkcnt_t>(step.replaces / 512);
+            freeing += step.held ? 0 : step.replaces / Block;
+            budget.GiveBack(old, "/data/file");
+         }
+         ++written;
+      }
+      EXPECT_EQ(written, c.written);
+      EXPECT_EQ(syncs, c.syncs);
+      EXPECT_EQ(budget.GetLeftBytes(), c.left);
+   }
+}
+
+// A file system of its own for a test: an image file mounted through a loop
+// device (tmpfs needs none). Only root may mount; otherwise, or when the
+// machine has no loop device or no tool to make the file system, Why()
+// says why not.
+class ScratchMount
+{
+public:
+   ScratchMount(const std::string& type, const fs::path& folder, std::uint64_t mib) : m_folder(folder)
+   {
+      m_point = folder / "mnt";
+      m_image = folder / (type + ".img");
+      Unmount(); // a run killed half-way left it mounted
+      fs::remove_all(folder);
+      fs::create_directories(m_point);
+      if (::geteuid() != 0) {
+         m_why = "mounting a " + type + " needs root";
+         return;
+      }
+      const std::string size = std::to_string(mib) + "M";
+      std::string command;
+      if (type == "tmpfs") {
+         command = "mount -t tmpfs -o size=" + size + " tmpfs '" + m_point.string() + "'";
+      } else {
+         const std::string mkfs = "mkfs." + type;
+         if (!servicestest::Has(mkfs.c_str())) {
+            m_why = "no " + mkfs;
+            return;
+         }
+         std::ofstream(m_image).flush();
+         fs::resize_file(m_image, mib << 20);
+         const std::string quiet = type == "btrfs" ? " -q " : " -q -F ";
+         command = mkfs + quiet + "'" + m_image.string() + "' && mount -o loop '" + m_image.string() + "' '"
+                 + m_point.string() + "'";
+      }
+      const std::string out = servicestest::Output("(" + command + ") 2>&1 && echo MOUNTED");
+      if (out.find("MOUNTED") == std::string::npos) {
+         m_why = "cannot mount a " + type + " here: " + out;
+         return;
+      }
+      m_mounted = true;
+   }
+   ~ScratchMount()
+   {
+      Unmount();
+      std::error_code ec;
+      fs::remove_all(m_folder, ec);
+   }
+   ScratchMount(const ScratchMount&) = delete;
+   ScratchMount& operator=(const ScratchMount&) = delete;
+
+   const std::string& Why() const noexcept { return m_why; }
+   const fs::path& Point() const noexcept { return m_point; }
+   // Free beyond the reserve, as an install would read it.
+   std::int64_t Above() const
+   {
+      update::SyncFileSystem(m_point);
+      return static_cast<std::int64_t>(update::ReadSpaceFigures(m_point).value().GetFreeBytes())
+           - static_cast<std::int64_t>(update::SpaceBudget::ReserveBytes);
+   }
+
+private:
+   void Unmount()
+   {
+      if (m_mounted || ::access(m_point.c_str(), F_OK) == 0) {
+         servicestest::Output("umount '" + m_point.string() + "' 2>/dev/null");
+      }
+      m_mounted = false;
+   }
+
+   fs::path m_folder;
+   fs::path m_point;
+   fs::path m_image;
+   bool m_mounted = false;
+   std::string m_why;
+};
+
+// A bundle that replaces a 30 MiB file and adds 25 MiB, with 35 MiB free
+// beyond the reserve, installs on each file system the display uses, btrfs
+// too, where the old file's room comes back only at its next commit; one
+// that adds more than the replaced file gives back stops before it writes
+// into the reserve.
+TEST_F(UpdateFileExtractTest, ARealFileSystemGivesBackAReplacedFileAndKeepsItsReserve)
+{
+   constexpr std::uint64_t MiB = 1u << 20;
+   Source("new", std::string(30 * MiB, 'n'));
+   // 25 MiB added, or 36 MiB: more than the room with the old file's.
+   std::map<bool, fs::path> bundles;
+   for (const bool fits : {true, false}) {
+      Source("added", std::string(fits ? 25 * MiB : 36 * MiB, 'a'));
+      bundles[fits] = dir / (fits ? "fits.zuk" : "refused.zuk");
+      fs::rename(Make("zuk", "--type 101 maps/world.map=src/new added.db=src/added"), bundles[fits]);
+   }
+   fs::remove(dir / "src" / "added");
+   const auto path = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+   std::string skipped;
+   int mounted = 0;
+   for (const std::string type : {"btrfs", "ext4", "tmpfs"}) {
+      for (const bool fits : {true, false}) {
+         SCOPED_TRACE(type + (fits ? ", fits" : ", would enter the reserve"));
+         ScratchMount disk(type, dir / "disk", 256);
+         if (!disk.Why().empty()) {
+            skipped += disk.Why() + "; ";
+            break;
+         }
+         ++mounted;
+         const fs::path dest = disk.Point() / "data";
+         Write(dest / "maps" / "world.map", std::string(30 * MiB, 'o'));
+         // Filled up to 35 MiB beyond the reserve.
+         const std::int64_t above = disk.Above();
+         ASSERT_GT(above, std::int64_t{35 * MiB});
+         Write(dest / "filler", std::string(static_cast<std::size_t>(above - 35 * MiB), 'f'));
+         const std::int64_t room = disk.Above();
+         ASSERT_GT(room, std::int64_t{25 * MiB});
+         ASSERT_LT(room, std::int64_t{36 * MiB});
+
+         update::UpdateFileExtract plain;
+         update::SyncFileSystem(dest);
+         plain.SetBudget(update::SpaceBudget(update::ReadSpaceFigures(dest).value()));
+         EXPECT_EQ(plain.Extract(path(bundles[fits]), path(dest)), fits ? Error::Success : Error::NoSpace);
+         EXPECT_EQ(fs::file_size(dest / "maps" / "world.map"), 30 * MiB);
+         EXPECT_EQ(Read(dest / "maps" / "world.map").front(), 'n');
+         EXPECT_EQ(fs::exists(dest / "added.db"), fits);
+         EXPECT_GE(disk.Above(), 0) << "the install wrote into the reserve";
+      }
+   }
+   if (mounted == 0) {
+      GTEST_SKIP() << skipped;
+   }
+   if (!skipped.empty()) {
+      std::cout << "[   NOTE   ] not tried: " << skipped << std::endl;
    }
 }
 

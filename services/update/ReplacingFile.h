@@ -32,8 +32,8 @@ public:
    bool IsOpen() const noexcept { return m_fd >= 0; }
    bool Write(const void* data, std::size_t size);
    // Flushes the data to the disk (unless sync is off) and renames the file
-   // over the target; the file replaced is credited to the budget given as
-   // far as the file system gives its room back (not while it is held open).
+   // over the target; what the file replaced held is given back to the
+   // budget given, which credits it once the file system shows it free.
    // False when the commit failed (the temporary file is removed then).
    bool Commit(SpaceBudget* credit = nullptr);
    // Closes and removes the temporary file.

@@ -1,7 +1,9 @@
 #include "services/update/SpaceBudget.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -20,6 +22,18 @@ std::uint64_t Less(std::uint64_t a, std::uint64_t b) noexcept
    return a > b ? a - b : 0;
 }
 
+// The path itself or its nearest folder that exists (a destination may not
+// be made yet); empty when none does.
+std::filesystem::path NearestExisting(const std::filesystem::path& path)
+{
+   std::filesystem::path at = path;
+   std::error_code ec;
+   while (!at.empty() && !std::filesystem::exists(at, ec) && at != at.parent_path()) {
+      at = at.parent_path();
+   }
+   return std::filesystem::exists(at, ec) ? at : std::filesystem::path();
+}
+
 } // namespace
 
 std::uint64_t SpaceFigures::GetFreeBytes() const noexcept
@@ -32,11 +46,7 @@ std::uint64_t SpaceFigures::GetFreeBytes() const noexcept
 
 std::optional<SpaceFigures> ReadSpaceFigures(const std::filesystem::path& path)
 {
-   std::filesystem::path at = path;
-   std::error_code ec;
-   while (!at.empty() && !std::filesystem::exists(at, ec) && at != at.parent_path()) {
-      at = at.parent_path();
-   }
+   const std::filesystem::path at = NearestExisting(path);
    struct statvfs vfs{};
    if (at.empty() || ::statvfs(at.c_str(), &vfs) != 0) {
       return std::nullopt;
@@ -47,6 +57,18 @@ std::optional<SpaceFigures> ReadSpaceFigures(const std::filesystem::path& path)
    figures.freeInodes = vfs.f_favail;
    figures.totalInodes = vfs.f_files;
    return figures;
+}
+
+bool SyncFileSystem(const std::filesystem::path& path)
+{
+   const std::filesystem::path at = NearestExisting(path);
+   const int fd = at.empty() ? -1 : ::open(at.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+   if (fd < 0) {
+      return false;
+   }
+   const bool synced = ::syncfs(fd) == 0;
+   ::close(fd);
+   return synced;
 }
 
 SpaceBudget::SpaceBudget(const SpaceFigures& figures, std::uint64_t reserveBytes, std::uint64_t reserveInodes)
@@ -79,9 +101,17 @@ std::uint64_t SpaceBudget::GetLeftBytes() const noexcept
    return m_blocks * m_blockSize;
 }
 
-bool SpaceBudget::Take(std::uint64_t blocks, std::uint64_t inodes) noexcept
+bool SpaceBudget::Fits(std::uint64_t blocks, std::uint64_t inodes) const noexcept
 {
-   if (blocks > m_blocks || inodes > m_inodes) {
+   return blocks <= m_blocks && inodes <= m_inodes;
+}
+
+bool SpaceBudget::Take(std::uint64_t blocks, std::uint64_t inodes)
+{
+   if (!Fits(blocks, inodes) && (m_owedBlocks != 0 || m_owedInodes != 0)) {
+      Settle();
+   }
+   if (!Fits(blocks, inodes)) {
       return false;
    }
    if (m_blocks != Unlimited) {
@@ -93,12 +123,12 @@ bool SpaceBudget::Take(std::uint64_t blocks, std::uint64_t inodes) noexcept
    return true;
 }
 
-bool SpaceBudget::TakeFile(std::uint64_t size) noexcept
+bool SpaceBudget::TakeFile(std::uint64_t size)
 {
    return Take(BlocksOf(size), 1);
 }
 
-bool SpaceBudget::TakeFolder() noexcept
+bool SpaceBudget::TakeFolder()
 {
    return Take(1, 1);
 }
@@ -106,6 +136,11 @@ bool SpaceBudget::TakeFolder() noexcept
 void SpaceBudget::SetReading(Reading reading)
 {
    m_reading = reading ? std::make_shared<const Reading>(std::move(reading)) : nullptr;
+}
+
+void SpaceBudget::SetSync(Sync sync)
+{
+   m_sync = sync ? std::make_shared<const Sync>(std::move(sync)) : nullptr;
 }
 
 void SpaceBudget::GiveBack(const struct ::stat& replaced, const std::filesystem::path& where)
@@ -122,22 +157,46 @@ void SpaceBudget::GiveBack(const struct ::stat& replaced, const std::filesystem:
       }
       return;
    }
-   // The file's blocks are free only when nothing holds it open: the file
-   // system's own figures, read now, say how much is.
-   const std::optional<SpaceFigures> now = m_reading ? (*m_reading)(where) : ReadSpaceFigures(where);
+   if (m_blocks != Unlimited) {
+      m_owedBlocks = Add(m_owedBlocks, held);
+   }
+   if (m_inodes != Unlimited) {
+      m_owedInodes = Add(m_owedInodes, 1);
+   }
+   m_where = where;
+}
+
+void SpaceBudget::Settle()
+{
+   if (!m_fromFigures || (m_owedBlocks == 0 && m_owedInodes == 0)) {
+      return;
+   }
+   // Only a reading after the file system's commit shows what the replaced
+   // files gave back; without the sync btrfs shows none of it.
+   if (m_sync) {
+      (*m_sync)(m_where);
+   } else {
+      SyncFileSystem(m_where);
+   }
+   const std::optional<SpaceFigures> now = m_reading ? (*m_reading)(m_where) : ReadSpaceFigures(m_where);
    if (!now) {
       return;
    }
-   // Only up to what the file system now has beyond the reserve; never less
-   // than what is left already.
-   const auto credit = [](std::uint64_t left, std::uint64_t freed, std::uint64_t room) {
-      return room > left ? left + std::min(freed, room - left) : left;
+   // Paid only up to what the file system now has beyond the reserve, and
+   // never taken below what is left already: a writer elsewhere (the
+   // settings database) uses the reserve, which is there for it.
+   const auto pay = [](std::uint64_t& left, std::uint64_t& owed, std::uint64_t room) {
+      if (room > left) {
+         const std::uint64_t paid = std::min(owed, room - left);
+         left += paid;
+         owed -= paid;
+      }
    };
    if (m_blocks != Unlimited) {
-      m_blocks = credit(m_blocks, held, Less(now->GetFreeBytes() / m_blockSize, m_reserveBlocks));
+      pay(m_blocks, m_owedBlocks, Less(now->GetFreeBytes() / m_blockSize, m_reserveBlocks));
    }
    if (m_inodes != Unlimited && now->totalInodes != 0) {
-      m_inodes = credit(m_inodes, 1, Less(now->freeInodes, m_reserveInodes));
+      pay(m_inodes, m_owedInodes, Less(now->freeInodes, m_reserveInodes));
    }
 }
 

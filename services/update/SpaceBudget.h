@@ -30,6 +30,13 @@ struct SpaceFigures
 // that cannot be read.
 std::optional<SpaceFigures> ReadSpaceFigures(const std::filesystem::path& path);
 
+// Flushes the file system that holds path, or its nearest folder that
+// exists, to its disk (syncfs): only then do its figures show what it freed
+// (btrfs gives a replaced file's blocks back at its next commit, about a
+// second later) and what was written (btrfs counts some writes only then).
+// False when it could not.
+bool SyncFileSystem(const std::filesystem::path& path);
+
 // What an install may still write on its partition with the reserve kept:
 // whole blocks and inodes, taken before each file or folder is made and
 // given back by the files the new ones replace. A small file costs a whole
@@ -39,14 +46,19 @@ std::optional<SpaceFigures> ReadSpaceFigures(const std::filesystem::path& path);
 // metadata take room). Without figures everything fits.
 //
 // A replaced file comes free only once nothing holds it open any more (a
-// library the running program has loaded, a map another process reads):
-// what it gives back is what a fresh reading of the file system shows free
-// beyond the reserve, never more than the file held.
+// library the running program has loaded, a map another process reads),
+// and some file systems show it free only after their next commit. So what
+// the replaced files held is owed, not given: when the room runs short, the
+// file system is synced and read afresh, and the debt is paid as far as the
+// reading shows room beyond the reserve. The sync is paid only then, not
+// for every file.
 class SpaceBudget
 {
 public:
    // Reads the figures of the file system that holds a path.
    using Reading = std::function<std::optional<SpaceFigures>(const std::filesystem::path&)>;
+   // Flushes the file system that holds a path.
+   using Sync = std::function<void(const std::filesystem::path&)>;
 
    // Kept free for the settings database, its journal and backup: 40 MiB
    // and the inodes of a few hundred files.
@@ -61,16 +73,24 @@ public:
    // Exactly this many bytes, counted one by one, inodes not counted.
    static SpaceBudget Bytes(std::uint64_t bytes);
 
-   // False, taking nothing, when the file or folder does not fit.
-   bool TakeFile(std::uint64_t size) noexcept;
-   bool TakeFolder() noexcept;
+   // False, taking nothing, when the file or folder does not fit even once
+   // what the replaced files owe is settled.
+   bool TakeFile(std::uint64_t size);
+   bool TakeFolder();
    // A file of this status was replaced at `where` (only a plain file of no
-   // other name can come free): credits its blocks and inode as far as a
-   // fresh reading shows them free; without a reading nothing. A budget of
-   // bytes alone has no file system behind it and credits what the file held.
+   // other name can come free): its blocks and inode are owed until Settle.
+   // A budget of bytes alone has no file system behind it and credits what
+   // the file held at once.
    void GiveBack(const struct ::stat& replaced, const std::filesystem::path& where);
-   // How the fresh figures are read: ReadSpaceFigures unless set.
+   // Syncs the file system of the last replaced file, reads its figures and
+   // credits what is owed as far as they show room beyond the reserve; the
+   // rest stays owed (a file still held open). TakeFile and TakeFolder call
+   // it when the room runs short.
+   void Settle();
+   // How the fresh figures are read (ReadSpaceFigures unless set) and how
+   // the file system is synced before (SyncFileSystem unless set).
    void SetReading(Reading reading);
+   void SetSync(Sync sync);
 
    // Whole blocks a file of size takes here (at least one).
    std::uint64_t BlocksOf(std::uint64_t size) const noexcept;
@@ -78,7 +98,8 @@ public:
    std::uint64_t GetLeftInodes() const noexcept { return m_inodes; }
 
 private:
-   bool Take(std::uint64_t blocks, std::uint64_t inodes) noexcept;
+   bool Fits(std::uint64_t blocks, std::uint64_t inodes) const noexcept;
+   bool Take(std::uint64_t blocks, std::uint64_t inodes);
 
    static constexpr std::uint64_t Unlimited = std::numeric_limits<std::uint64_t>::max();
    std::uint64_t m_blockSize = 1;
@@ -89,7 +110,14 @@ private:
    bool m_fromFigures = false;
    std::uint64_t m_reserveBlocks = 0;
    std::uint64_t m_reserveInodes = 0;
-   std::shared_ptr<const Reading> m_reading; // shared: a budget is copied cheaply
+   // What replaced files hold until the file system shows it free, and
+   // where the last one was.
+   std::uint64_t m_owedBlocks = 0;
+   std::uint64_t m_owedInodes = 0;
+   std::filesystem::path m_where;
+   // Shared: a budget is copied cheaply.
+   std::shared_ptr<const Reading> m_reading;
+   std::shared_ptr<const Sync> m_sync;
 };
 
 } // namespace update

@@ -141,6 +141,9 @@ TEST_F(NetworkDialog, AddWifiHonoursACancelledPassword)
       "wpa_cli", "scan_result",
       "bssid / frequency / signal level / flags / ssid\n02:00:00:00:01:00\t2412\t-40\t[WPA2-PSK-CCMP]\tHangar\n");
    board.Answer("wpa_cli", "add_network", "2\n");
+   for (const char* command : {"set_network", "select_network", "save_config"}) {
+      board.Answer("wpa_cli", command, "OK\n");
+   }
    DialogWireless d(nullptr, {}, Slow);
    WaitRefreshed(d);
 
@@ -201,6 +204,49 @@ TEST_F(NetworkDialog, ApnFileRefusesAValueThatSplitsTheLine)
    EXPECT_FALSE(d.WriteApnConfigFile("web,user=x", "eins", "geheim"));
    EXPECT_EQ(board.ReadFile("/rw/wan_apn.conf"), "APN=ip-type=ipv4,apn=web.eins.de,user=eins,password=geheim\n");
    EXPECT_EQ(told.size(), 1);
+}
+
+// "Connect" and "Remove" on a known network: a step the supplicant does not
+// take is told to the installer once, and nothing is saved after it.
+TEST_F(NetworkDialog, ARefusedConnectOrRemovalIsToldOnce)
+{
+   struct Case
+   {
+      const char* what;
+      int action; // knob steps in the action list: 0 "Connect", 1 "Remove"
+      const char* refused;
+      QStringList told;
+      QStringList commands;
+   };
+   const std::vector<Case> cases{
+      {"connect", 0, nullptr, {}, {"select_network", "save_config"}},
+      {"connect refused", 0, "select_network", {"The supplicant did not select the network."}, {"select_network"}},
+      {"connect not saved",
+       0,
+       "save_config",
+       {"The network is in use but was not saved."},
+       {"select_network", "save_config"}},
+      {"remove", 1, nullptr, {}, {"remove_network", "save_config"}},
+      {"remove refused", 1, "remove_network", {"The supplicant did not remove the network."}, {"remove_network"}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      FakeBoard here;
+      for (const char* command : {"select_network", "remove_network", "save_config"}) {
+         here.Answer("wpa_cli", command, c.refused != nullptr && QString(c.refused) == command ? "FAIL\n" : "OK\n");
+      }
+      QStringList told;
+      DialogWireless d(
+         nullptr, [&told](const QString& text) { told << text; }, Slow);
+      WaitRefreshed(d);
+      Choose(c.action);
+      d.ConnectTo(5);
+      EXPECT_EQ(told, c.told);
+      QStringList commands = here.Commands("wpa_cli");
+      commands.removeAll("scan");
+      EXPECT_EQ(commands, c.commands);
+      EXPECT_TRUE(here.WasCalled("wpa_cli", {"-i", "wlan0", c.commands.front(), "5"}));
+   }
 }
 
 TEST_F(NetworkDialog, PinIsOnlyVerifiedUnlessTheInstallerDisablesTheRequest)
