@@ -69,13 +69,13 @@ protected:
          return true;
       });
       rig = std::make_unique<apptest::UnitBusRig>();
-      rig->Add(230, 3, 3001); // the air-data unit with the autopilot
-      rig->Add(231, 6, 6001); // a servo
+      rig->Add(230, 3, 3001);  // the air-data unit with the autopilot
+      rig->Add(231, 6, 6001);  // a servo
       rig->Add(232, 2, 20001); // the engine unit
       for (const auto& [node, kind, serial] : {std::tuple{230, 3, 3001}, {231, 6, 6001}, {232, 2, 20001}}) {
-         alive.push_back(std::make_unique<cantest::KeepAlive>(rig->display.GetUnitList(), static_cast<std::uint8_t>(node),
-                                                              static_cast<std::uint8_t>(kind),
-                                                              static_cast<std::uint32_t>(serial)));
+         alive.push_back(
+            std::make_unique<cantest::KeepAlive>(rig->display.GetUnitList(), static_cast<std::uint8_t>(node),
+                                                 static_cast<std::uint8_t>(kind), static_cast<std::uint32_t>(serial)));
       }
       // The display's way: the stick waits as the bus does, drawing on.
       filesystem->SetWaitingCallback(rig->handler.GetServiceHandler().GetWaitingCallback());
@@ -114,7 +114,8 @@ protected:
       if (!framesSeen.exchange(true)) {
          const int start = frames;
          while (frames < start + 3 && std::chrono::steady_clock::now() < end) {
-            QMetaObject::invokeMethod(&Window(), [] { Window().RequestFrame(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+               &Window(), [] { Window().RequestFrame(); }, Qt::QueuedConnection);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
          }
          framesDuringWait = frames - start;
