@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -546,7 +547,7 @@ TEST_F(StickActionTest, WhatAsksForTheStickDuringAnActionIsBusyOnceAndChangesNot
 TEST_F(StickActionTest, AnActionAskedDuringTheFirstsMountIsBusyAndTheFirstCompletes)
 {
    bool secondHeld = true;
-   int waits = 0;
+   std::atomic<int> waits{0};
    table->SetWaitingCallback([&] {
       if (waits++ == 0) {
          core::StickAction second(&*table);
