@@ -8,6 +8,7 @@
 #include "foundation/log/Log.h"
 #include "panel/ShutdownCountdown.h"
 #include "services/partition/Filesystem.h"
+#include "services/partition/StickAction.h"
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
@@ -250,6 +251,12 @@ void MainPanel::ShowShutdownWindow()
 
 QString MainPanel::SaveScreenshot()
 {
+   // Another action on the stick (a backup waiting for the bus) keeps it:
+   // told once, nothing else.
+   core::StickAction stick(m_env.filesystem);
+   if (!stick) {
+      return {};
+   }
    QScreen* screen = this->screen();
    if (screen == nullptr) {
       screen = QGuiApplication::primaryScreen();
@@ -267,18 +274,20 @@ QString MainPanel::SaveScreenshot()
       QPainter p(&image);
       p.drawPixmap(0, 0, pixmap);
    }
-   if (m_env.filesystem == nullptr || !m_env.filesystem->TryMountRW(core::Filesystem::Type::Usb)) {
+   switch (stick.MountRW()) {
+   case core::Filesystem::StepResult::Busy: return {};
+   case core::Filesystem::StepResult::Failed:
       TARVO_WARN(panel, "Screenshot not saved: the USB stick cannot be written.");
       PostInfo("Screenshot not saved: no USB stick.");
       return {};
+   case core::Filesystem::StepResult::Done: break;
    }
-   const std::filesystem::path folder = m_env.filesystem->GetPartition(core::Filesystem::Type::Usb).mountPoint;
+   const std::filesystem::path folder = stick.Folder();
    const QString file = QDir(QString::fromStdString(folder.string()))
                            .filePath(QStringLiteral("Screen-")
                                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))
                                      + QStringLiteral(".png"));
    const bool saved = !pixmap.isNull() && image.save(file);
-   m_env.filesystem->TryMountRO(core::Filesystem::Type::Usb);
    if (!saved) {
       TARVO_WARN(panel, "Screenshot {} could not be written.", file.toStdString());
       PostInfo("Screenshot not saved: writing to the USB stick failed.");

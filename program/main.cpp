@@ -22,8 +22,10 @@
 #include "devices/extdev/SerialTest.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/navigation/maps/Maps.h"
+#include "dialogs/service/SettingsBackup.h"
 #include "foundation/log/Log.h"
 #include "gl/ShaderProgram.h"
+#include "online/Installer.h"
 #include "options/FikoGui.h"
 #include "panel/Commons.h"
 #include "panel/MainPanel.h"
@@ -34,7 +36,6 @@
 #include "panel/panels/PanelSet.h"
 #include "panel/panels/PanelTest.h"
 #include "panel/panels/options/OptionServices.h"
-#include "online/Installer.h"
 #include "program/CloudLink.h"
 #include "program/InstallDialogs.h"
 #include "services/update/ModelData.h"
@@ -341,6 +342,9 @@ void InstallServices(core::TarvoApplication& application)
    core::Installer::Environment installer;
    installer.paths = &application.GetPaths();
    core::Installer::RemoveLeftovers(installer);
+   // So does what a backup killed half-way left on the stick, which goes
+   // back to read-only.
+   dialog::service::backup::RemoveLeftovers(application.GetPaths().GetFilesystem());
    program::InstallCloudLink(application);
 }
 

@@ -58,10 +58,15 @@ DialogFileSelect::DialogFileSelect(const QString& title, QWidget* parent, core::
 {
 }
 
-std::filesystem::path DialogFileSelect::GetMountPoint(core::Filesystem::Type partition)
+const core::Filesystem* DialogFileSelect::GetFilesystem()
 {
    const BaseHost& host = BaseHost::Get();
-   if (const core::Filesystem* filesystem = host.filesystem ? host.filesystem() : nullptr)
+   return host.filesystem ? host.filesystem() : nullptr;
+}
+
+std::filesystem::path DialogFileSelect::GetMountPoint(core::Filesystem::Type partition)
+{
+   if (const core::Filesystem* filesystem = GetFilesystem())
       return filesystem->GetPartition(partition).mountPoint;
    // Without the application (tools, tests): the board's table as built.
    const update::ModelData board;

@@ -46,6 +46,8 @@ public:
 
    // The mount point of a partition, from the application's partition table.
    static std::filesystem::path GetMountPoint(core::Filesystem::Type partition);
+   // The application's partition table; null without one (tools, tests).
+   static const core::Filesystem* GetFilesystem();
 
 protected:
    // A folder is entered (false), a file closes the dialog (true); with

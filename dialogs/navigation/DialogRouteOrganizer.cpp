@@ -10,6 +10,7 @@
 #include "navigation/waypoint/AbstractWaypoint.h"
 #include "panel/Commons.h"
 #include "panel/chart/route/RouteEditing.h"
+#include "services/partition/StickAction.h"
 #include "state/format/ValueFormat.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/dialog/DialogTitle.h"
@@ -271,6 +272,10 @@ void DialogRouteOrganizer::DeleteRoute(unsigned index)
 
 void DialogRouteOrganizer::ImportRoute()
 {
+   const core::StickAction stick(DialogFileSelect::GetFilesystem());
+   if (!stick) {
+      return; // told: another action has the stick
+   }
    DialogFileSelect select(QStringLiteral("Select GPX file"), this, core::Filesystem::Type::Usb,
                            DialogFileSelect::TextMode::Name, QStringList{QStringLiteral("*.gpx")});
    if (select.exec() != 1) {

@@ -10,6 +10,7 @@
 #include "foundation/text/Format.h"
 #include "navigation/NavigationStore.h"
 #include "navigation/import/UserWaypointImporter.h"
+#include "services/partition/StickAction.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/dialog/DialogTitle.h"
 #include "ui/menu/TreeMenu.h"
@@ -200,6 +201,10 @@ void DialogUserWaypointList::OnNew()
 
 void DialogUserWaypointList::OnImport()
 {
+   const core::StickAction stick(DialogFileSelect::GetFilesystem());
+   if (!stick) {
+      return; // told: another action has the stick
+   }
    if (!m_services.stickMounted || !m_services.stickMounted()) {
       Post("USB stick was not detected.");
       return;

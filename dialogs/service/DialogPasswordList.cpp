@@ -10,6 +10,7 @@
 #include "logger/Log2Logger.h"
 #include "options/OptionTarvoMisc.h"
 #include "services/partition/Filesystem.h"
+#include "services/partition/StickAction.h"
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/dialog/DialogTitle.h"
@@ -281,18 +282,23 @@ bool DialogPasswordList::Copy(const QString& source, const QString& target)
 
 void DialogPasswordList::CopyLoggerAndSettingToUSB(const service::Host& host)
 {
-   if (host.filesystem == nullptr || !host.filesystem->TryMountRW(core::Filesystem::Type::Usb)) {
-      host.Post("Private data copy failed.");
-      return;
+   // The stick is read-only again when the copy ends, whatever way.
+   core::StickAction stick(host.filesystem);
+   if (!stick) {
+      return; // told: another action has the stick
    }
-   const std::filesystem::path stick = host.filesystem->GetPartition(core::Filesystem::Type::Usb).mountPoint;
+   switch (stick.MountRW()) {
+   case core::Filesystem::StepResult::Busy: return;
+   case core::Filesystem::StepResult::Failed: host.Post("Private data copy failed."); return;
+   case core::Filesystem::StepResult::Done: break;
+   }
+   const std::filesystem::path folder = stick.Folder();
    const bool data = Copy(QString::fromStdString(host.dataDevice.string()),
-                          QString::fromStdString((stick / "MasterData.dat").string()));
+                          QString::fromStdString((folder / "MasterData.dat").string()));
    TARVO_LOG(dialogs, "Data copy {}.", data ? 1 : 0);
    const bool log = Copy(QString::fromStdString(host.loggerDevice.string()),
-                         QString::fromStdString((stick / "MasterLogger.dat").string()));
+                         QString::fromStdString((folder / "MasterLogger.dat").string()));
    TARVO_LOG(dialogs, "Log copy {}.", log ? 1 : 0);
-   host.filesystem->TryMountRO(core::Filesystem::Type::Usb);
    host.Post(data && log ? "Private data copied successfully." : "Private data copy failed.");
 }
 

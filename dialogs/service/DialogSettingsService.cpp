@@ -9,6 +9,7 @@
 #include "foundation/log/Log.h"
 #include "options/OptionTarvoMisc.h"
 #include "services/partition/Filesystem.h"
+#include "services/partition/StickAction.h"
 #include "services/update/ModelData.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/ItemType.h"
@@ -169,31 +170,27 @@ void DialogSettingsService::OnCloud()
 
 void DialogSettingsService::Backup()
 {
-   using core::Filesystem;
-   const Filesystem* fs = m_service.filesystem;
-   if (fs == nullptr || !fs->TryMountRW(Filesystem::Type::Usb)) {
-      // A stick busy with another step keeps its mount and its one message.
-      if (fs != nullptr && fs->WasStickBusy()) {
-         return;
-      }
-      if (fs != nullptr) {
-         fs->TryMountRO(Filesystem::Type::Usb);
-      }
-      m_service.Post("USB memory stick not detected/writable.");
-      return;
+   using Step = core::Filesystem::StepResult;
+   // The stick is this backup's from its first step to its last; the
+   // stick goes back to read-only whatever way it ends.
+   core::StickAction stick(m_service.filesystem);
+   if (!stick) {
+      return; // told: another action has the stick
    }
-   // Whatever way it ends, the stick goes back to read-only.
-   struct ReadOnlyAgain
-   {
-      const Filesystem* fs;
-      ~ReadOnlyAgain() { fs->TryMountRO(Filesystem::Type::Usb); }
-   } readOnly{fs};
+   switch (stick.MountRW()) {
+   case Step::Busy: return;
+   case Step::Failed: m_service.Post("USB memory stick not detected/writable."); return;
+   case Step::Done: break;
+   }
+   // Only this backup's database copy goes into the archive: a copy that
+   // an earlier backup killed half-way left there goes first.
    const std::filesystem::path staging = m_service.temporary / service::backup::Folder;
-   if (m_service.model == nullptr || !tarvo::IO::Backup(*m_service.model, staging)) {
+   if (m_service.model == nullptr || !service::backup::EmptyStaging(staging)
+       || !tarvo::IO::Backup(*m_service.model, staging)) {
       m_service.Post("Internal backup failed.");
       return;
    }
-   const std::filesystem::path target = fs->GetPartition(Filesystem::Type::Usb).mountPoint;
+   const std::filesystem::path target = stick.Folder();
    const std::string base = service::backup::Base(m_service.board != nullptr ? m_service.board->GetModelString() : "",
                                                   m_service.board != nullptr ? m_service.board->GetSerial() : 0);
    const std::string name = service::backup::Name(base, service::backup::NextNumber(target, base));
@@ -209,8 +206,12 @@ void DialogSettingsService::Restore()
    if (m_service.filesystem == nullptr) {
       return;
    }
-   const std::filesystem::path stick = m_service.filesystem->GetPartition(core::Filesystem::Type::Usb).mountPoint;
-   DialogFileSelect select(QStringLiteral("Select backup"), this, stick, DialogFileSelect::TextMode::Name,
+   // Nothing else changes the stick while the archive is chosen and read.
+   const core::StickAction stick(m_service.filesystem);
+   if (!stick) {
+      return;
+   }
+   DialogFileSelect select(QStringLiteral("Select backup"), this, stick.Folder(), DialogFileSelect::TextMode::Name,
                            {QStringLiteral("*.tgz")}, m_service.temporary);
    if (select.exec() != QDialog::Accepted) {
       return;

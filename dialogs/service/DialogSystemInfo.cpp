@@ -4,16 +4,17 @@
 #include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "can/unit/UnitInfoBase.h"
 #include "dialogs/base/DialogText.h"
 #include "dialogs/base/UnitRow.h"
-#include "ui/dialog/DialogTitle.h"
-#include "ui/menu/Dialogs.h"
-#include "can/unit/UnitInfoBase.h"
 #include "foundation/text/Format.h"
 #include "foundation/text/Strings.h"
 #include "navigation/geomag/GeoMagModel.h"
+#include "services/partition/StickAction.h"
 #include "state/parameter/ParameterFunction.h"
 #include "ui/dialog/DialogRegistry.h"
+#include "ui/dialog/DialogTitle.h"
+#include "ui/menu/Dialogs.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/TreeMenu.h"
 
@@ -305,9 +306,15 @@ void DialogSystemInfo::InstallQtLibrary()
       env.post = [this](const std::string& text) { m_host.Post(text); };
    }
    const core::Filesystem* filesystem = env.paths != nullptr ? &env.paths->GetFilesystem() : nullptr;
-   if (filesystem == nullptr || !filesystem->TryMountRO(core::Filesystem::Type::Usb)) {
-      env.post("Device read only mount failed.");
-      return;
+   // Nothing else changes the stick while the bundle is read from it.
+   core::StickAction stick(filesystem);
+   if (!stick) {
+      return; // told: another action has the stick
+   }
+   switch (stick.MountRO()) {
+   case core::Filesystem::StepResult::Busy: return;
+   case core::Filesystem::StepResult::Failed: env.post("Device read only mount failed."); return;
+   case core::Filesystem::StepResult::Done: break;
    }
    const QStringList bundles = StickFiles(*filesystem, ".zuk");
    if (bundles.size() != 1) {

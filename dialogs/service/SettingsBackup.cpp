@@ -1,7 +1,10 @@
 #include "dialogs/service/SettingsBackup.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/system/ChildProcess.h"
+#include "services/partition/StickAction.h"
 #include "services/report/ArchiveListing.h"
+#include "services/report/ProductionReport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -12,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 namespace dialog::service::backup {
 
@@ -43,7 +47,7 @@ bool Finish(QProcess& process, int limitMs)
 // tar with these arguments, its output when it ended with 0.
 std::optional<QByteArray> RunTar(const QStringList& arguments, int limitMs)
 {
-   QProcess tar;
+   common::ChildProcess tar;
    tar.setStandardErrorFile(QProcess::nullDevice());
    tar.start(QStringLiteral("tar"), arguments);
    if (!tar.waitForStarted(5000)) {
@@ -127,22 +131,23 @@ bool Write(const fs::path& parent, const fs::path& archive, int limitMs)
       TARVO_WARN(dialogs, "Backup archive {} exists already", archive.string());
       return false;
    }
-   const fs::path partial = fs::path(archive).concat(".part");
+   const fs::path partial = fs::path(archive).concat(PartSuffix);
    fs::remove(partial, ec);
-   QProcess tar;
-   QProcess gzip;
+   // Both end with the program: killed half-way, it leaves no writer behind.
+   common::ChildProcess tar;
+   common::ChildProcess gzip;
    tar.setStandardErrorFile(QProcess::nullDevice());
    gzip.setStandardErrorFile(QProcess::nullDevice());
    tar.setStandardOutputProcess(&gzip);
    gzip.setStandardOutputFile(Q(partial), QIODevice::Truncate);
    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
-   tar.start(QStringLiteral("tar"),
-             {QStringLiteral("-C"), Q(parent), QStringLiteral("-cf"), QStringLiteral("-"),
-              QString::fromUtf8(Folder.data(), static_cast<int>(Folder.size())) + '/'});
+   // The one database copy, never whatever else lies in the folder.
+   const std::string member = std::string(Folder) + '/' + std::string(Database);
+   tar.start(QStringLiteral("tar"), {QStringLiteral("-C"), Q(parent), QStringLiteral("-cf"), QStringLiteral("-"),
+                                     QString::fromStdString(member)});
    const bool packed = Finish(tar, limitMs);
    const bool compressed = Finish(gzip, limitMs);
    const auto listed = packed && compressed ? List(partial, limitMs) : std::nullopt;
-   const std::string member = std::string(Folder) + '/' + std::string(Database);
    const bool complete = listed && QString::fromStdString(*listed).split('\n').contains(QString::fromStdString(member));
    if (!complete || fs::exists(archive, ec)) {
       TARVO_WARN(dialogs, "Backup archive not written: tar {}, gzip {}, listed {}", packed, compressed, complete);
@@ -156,6 +161,42 @@ bool Write(const fs::path& parent, const fs::path& archive, int limitMs)
       return false;
    }
    return true;
+}
+
+bool EmptyStaging(const fs::path& staging)
+{
+   return report::PrepareFolder(staging);
+}
+
+std::size_t RemoveLeftovers(const core::Filesystem& filesystem)
+{
+   core::StickAction stick(&filesystem);
+   if (!stick || !stick.IsMounted()) {
+      return 0;
+   }
+   std::vector<fs::path> found;
+   std::error_code ec;
+   for (const fs::directory_entry& entry : fs::directory_iterator(stick.Folder(), ec)) {
+      const std::string name = entry.path().filename().string();
+      const std::string tail = ".tgz" + std::string(PartSuffix);
+      if (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0
+          && entry.is_regular_file(ec)) {
+         found.push_back(entry.path());
+      }
+   }
+   std::size_t removed = 0;
+   if (!found.empty() && stick.MountRW() == core::Filesystem::StepResult::Done) {
+      for (const fs::path& part : found) {
+         removed += fs::remove(part, ec) ? 1 : 0;
+      }
+      TARVO_LOG(dialogs, "{} unfinished backup archive(s) removed from the USB stick", removed);
+   }
+   // A program that died while the stick was writable left it so (with
+   // leftovers, the action's end sets it read-only).
+   if (found.empty()) {
+      stick.MountRO();
+   }
+   return removed;
 }
 
 std::optional<std::string> List(const fs::path& archive, int limitMs)

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace core {
+class Filesystem;
+}
 
 namespace dialog::service {
 
@@ -16,6 +21,8 @@ namespace backup {
 
 inline constexpr std::string_view Folder = "Backup";
 inline constexpr std::string_view Database = "Tarvo.bak.sqlite";
+// An archive being written; renamed when complete.
+inline constexpr std::string_view PartSuffix = ".part";
 // How long tar and gzip may take together.
 inline constexpr int LimitMs = 60000;
 
@@ -28,7 +35,16 @@ std::string Name(const std::string& base, unsigned number);
 // never the number of an archive that is there; 1 when there is none.
 unsigned NextNumber(const std::filesystem::path& folder, const std::string& base);
 
-// Packs parent/"Backup/" into the archive: written under a temporary name
+// Makes the staging folder empty (creating it): what a backup killed
+// half-way left there never goes into the next archive.
+bool EmptyStaging(const std::filesystem::path& staging);
+
+// At start: removes the unfinished archives ("*.tgz.part") a backup killed
+// half-way left on a mounted stick, and sets the stick read-only. The
+// number removed.
+std::size_t RemoveLeftovers(const core::Filesystem& filesystem);
+
+// Packs parent/"Backup/<Database>" alone into the archive: written under a temporary name
 // beside it, both programs' exits checked, listed back for the database
 // and only then renamed. Never replaces an existing file; leaves nothing
 // behind on failure.

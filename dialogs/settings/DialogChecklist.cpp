@@ -2,6 +2,7 @@
 
 #include "dialogs/base/DialogFileSelect.h"
 #include "foundation/text/Strings.h"
+#include "services/partition/StickAction.h"
 #include "state/checklist/Checklist.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/dialog/DialogTitle.h"
@@ -26,12 +27,20 @@ void DialogChecklist::ImportUSB()
    if (m_host.filesystem == nullptr) {
       return;
    }
-   const core::MountGuard guard(*m_host.filesystem, core::Filesystem::Type::Usb);
-   if (!guard.IsWritable()) {
-      return; // the guard has said so
+   core::StickAction stick(m_host.filesystem);
+   if (!stick) {
+      return; // told: another action has the stick
    }
-   DialogFileSelect files(QStringLiteral("Checklist file"), this, core::Filesystem::Type::Usb,
-                          DialogFileSelect::TextMode::Size, {QStringLiteral("*.ckl")}, m_host.folder);
+   switch (stick.MountRW()) {
+   case core::Filesystem::StepResult::Busy: return;
+   case core::Filesystem::StepResult::Failed:
+      m_host.filesystem->PostMessage(
+         core::MountGuard::WriteAccessFailed(*m_host.filesystem, core::Filesystem::Type::Usb));
+      return;
+   case core::Filesystem::StepResult::Done: break;
+   }
+   DialogFileSelect files(QStringLiteral("Checklist file"), this, stick.Folder(), DialogFileSelect::TextMode::Size,
+                          {QStringLiteral("*.ckl")}, m_host.folder);
    if (files.exec() == 0) {
       return;
    }

@@ -15,6 +15,7 @@
 #include "logger/logbook/Log2TableExtraction.h"
 #include "options/Options.h"
 #include "services/partition/Filesystem.h"
+#include "services/partition/StickAction.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
@@ -65,14 +66,18 @@ void ScanAndRun(const LogbookHost& host, QWidget* parent)
    }
 }
 
-// Opens the stick for writing; the guard has told the pilot when it cannot.
-std::optional<std::filesystem::path> StickFolder(const core::MountGuard& guard)
+// Opens the stick for writing: its folder, or nothing when it cannot be
+// (the pilot has been told).
+std::optional<std::filesystem::path> StickFolder(core::StickAction& stick, const LogbookHost& host)
 {
-   const auto [writable, folder] = guard.GetPath();
-   if (!writable) {
+   switch (stick.MountRW()) {
+   case core::Filesystem::StepResult::Busy: return std::nullopt;
+   case core::Filesystem::StepResult::Failed:
+      host.filesystem->PostMessage(core::MountGuard::WriteAccessFailed(*host.filesystem, core::Filesystem::Type::Usb));
       return std::nullopt;
+   case core::Filesystem::StepResult::Done: break;
    }
-   return folder;
+   return stick.Folder();
 }
 
 } // namespace
@@ -111,12 +116,19 @@ logger2::base::TimeSeriesTable ExtractTable(const LogbookHost& host, const logge
 void ExportEntry(const LogbookHost& host, const logger2::Logbook& logbook, const logger2::LogbookEntry& entry,
                  std::uint32_t position, Extract extract, QWidget* parent)
 {
-   const logger2::base::TimeSeriesTable table = ExtractTable(host, entry, position, parent);
-   if (table.IsEmpty() || host.filesystem == nullptr) {
+   if (host.filesystem == nullptr) {
       return;
    }
-   const core::MountGuard guard(*host.filesystem, core::Filesystem::Type::Usb);
-   const std::optional<std::filesystem::path> folder = StickFolder(guard);
+   // Held before the flight is read out: its wait lets other keys run.
+   core::StickAction stick(host.filesystem);
+   if (!stick) {
+      return; // told: another action has the stick
+   }
+   const logger2::base::TimeSeriesTable table = ExtractTable(host, entry, position, parent);
+   if (table.IsEmpty()) {
+      return;
+   }
+   const std::optional<std::filesystem::path> folder = StickFolder(stick, host);
    if (!folder) {
       return;
    }
@@ -253,8 +265,11 @@ void DialogLogbook2::ExportLogbook()
    if (m_host.filesystem == nullptr || m_host.logger == nullptr) {
       return;
    }
-   const core::MountGuard guard(*m_host.filesystem, core::Filesystem::Type::Usb);
-   const std::optional<std::filesystem::path> folder = StickFolder(guard);
+   core::StickAction stick(m_host.filesystem);
+   if (!stick) {
+      return; // told: another action has the stick
+   }
+   const std::optional<std::filesystem::path> folder = StickFolder(stick, m_host);
    if (!folder) {
       return;
    }

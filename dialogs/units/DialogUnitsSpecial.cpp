@@ -1,7 +1,7 @@
 #include "dialogs/units/DialogUnitsSpecial.h"
 
-#include "app/TarvoUnitInfoContainer.h"
 #include "app/Question.h"
+#include "app/TarvoUnitInfoContainer.h"
 #include "can/firmware/FirmwareUpdate.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
 #include "can/unit/UnitInfoKinds.h"
@@ -15,6 +15,7 @@
 #include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/MemoryFile.h"
 #include "options/wase/WaseConfig.h"
+#include "services/partition/StickAction.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
@@ -229,6 +230,11 @@ void DialogUnitsSpecial::CopyISB(can::UnitInfoWase* unit)
       return;
    }
    const std::uint32_t serial = unit->GetSerial();
+   // Nothing else changes the stick while the file is chosen and read.
+   const core::StickAction stick(DialogFileSelect::GetFilesystem());
+   if (!stick) {
+      return; // told: another action has the stick
+   }
    const std::optional<QString> path = PickOnStick(QStringLiteral("Select Wase/Qeto ISB file"), QStringLiteral("*.isb"));
    if (can::UnitInfoWase* wase = path ? Find<can::UnitInfoWase>(serial) : nullptr) {
       TransferISB(*wase, QFile::encodeName(*path).toStdString());
@@ -283,6 +289,10 @@ void DialogUnitsSpecial::RiloRestore(can::UnitInfoRilo* unit)
    }
    const std::uint32_t serial = unit->GetSerial();
    const std::optional<QString> path = PickOnStick(QStringLiteral("Select RILO backup"), QStringLiteral("*.rilo"));
+   const core::StickAction stick(DialogFileSelect::GetFilesystem());
+   if (!stick) {
+      return; // told: another action has the stick
+   }
    if (can::UnitInfoRilo* rilo = path ? Find<can::UnitInfoRilo>(serial) : nullptr) {
       RestoreRilo(*rilo, *path);
    }

@@ -118,37 +118,40 @@ bool Filesystem::IsMounted(Type type) const
 
 bool Filesystem::TryMountRW(Type type) const
 {
-   return Mount(type, true);
+   return Mount(type, true) == StepResult::Done;
 }
 
 bool Filesystem::TryMountRO(Type type) const
 {
-   return Mount(type, false);
+   return Mount(type, false) == StepResult::Done;
 }
 
-bool Filesystem::Mount(Type type, bool readWrite) const
+Filesystem::StepResult Filesystem::Mount(Type type, bool readWrite, bool holder) const
 {
    const Partition& p = At(type);
    if (p.device.empty()) {
-      return true;
+      return StepResult::Done;
+   }
+   // An action holds the stick from its first step to its last: nobody
+   // else changes it in between.
+   if (type == Type::Usb && !holder && m_stick.taken) {
+      RefuseBusyStick(readWrite ? "mount RW" : "mount RO");
+      return StepResult::Busy;
    }
    const bool mounted = IsMounted(type);
    CheckMountpoint(p);
    const std::string options = readWrite && p.fsType == "btrfs" ? "commit=1" : "";
    const std::optional<bool> done = KernelMount(p, readWrite, mounted, options);
-   // Read by a guard right after this returns: the last step's answer.
-   m_stickRefused = !done.has_value();
    if (!done.has_value()) {
       RefuseBusyStick(readWrite ? "mount RW" : "mount RO");
-      return false;
+      return StepResult::Busy;
    }
-   const bool ok = *done;
-   if (ok) {
+   if (*done) {
       TARVO_OUT(services, "(Re)Mounted {} as {}.", p.mountPoint.string(), readWrite ? "RW" : "RO");
-   } else {
-      TARVO_WARN(services, "Mount {} {} to {} failed.", readWrite ? "RW" : "RO", p.device, p.mountPoint.string());
+      return StepResult::Done;
    }
-   return ok;
+   TARVO_WARN(services, "Mount {} {} to {} failed.", readWrite ? "RW" : "RO", p.device, p.mountPoint.string());
+   return StepResult::Failed;
 }
 
 // A missing mount point folder is made with its parents.
@@ -372,20 +375,24 @@ std::vector<std::filesystem::path> Filesystem::GetFiles(Type type, const std::fi
 }
 
 MountGuard::MountGuard(const Filesystem& filesystem, Filesystem::Type type, std::string message)
-   : m_filesystem(filesystem), m_type(type), m_writable(filesystem.TryMountRW(type))
+   : m_filesystem(filesystem), m_type(type), m_writable(false)
 {
+   const Filesystem::StepResult step = filesystem.Mount(type, true);
+   m_writable = step == Filesystem::StepResult::Done;
    if (m_writable) {
       ++m_filesystem.m_writers[static_cast<std::size_t>(type)];
       return;
    }
    // A busy stick has told the pilot so already: one message is clearer.
-   if (type == Filesystem::Type::Usb && m_filesystem.m_stickRefused) {
+   if (step == Filesystem::StepResult::Busy) {
       return;
    }
-   if (message.empty()) {
-      message = "Error: Write access to (" + filesystem.GetPartition(type).mountPoint.string() + ") failed.";
-   }
-   m_filesystem.PostMessage(message);
+   m_filesystem.PostMessage(message.empty() ? WriteAccessFailed(filesystem, type) : message);
+}
+
+std::string MountGuard::WriteAccessFailed(const Filesystem& filesystem, Filesystem::Type type)
+{
+   return "Error: Write access to (" + filesystem.GetPartition(type).mountPoint.string() + ") failed.";
 }
 
 MountGuard::~MountGuard()
@@ -400,10 +407,14 @@ MountGuard::~MountGuard()
    if (m_keep || m_type == Filesystem::Type::Database || writers > 0) {
       return;
    }
-   if (!m_filesystem.TryMountRO(m_type) && !(m_type == Filesystem::Type::Usb && m_filesystem.m_stickRefused)) {
-      m_filesystem.PostMessage("Error: Mount RO (" + m_filesystem.GetPartition(m_type).mountPoint.string()
-                               + ") failed.");
+   if (m_filesystem.Mount(m_type, false) == Filesystem::StepResult::Failed) {
+      m_filesystem.PostMessage(ReadOnlyFailed(m_filesystem, m_type));
    }
+}
+
+std::string MountGuard::ReadOnlyFailed(const Filesystem& filesystem, Filesystem::Type type)
+{
+   return "Error: Mount RO (" + filesystem.GetPartition(type).mountPoint.string() + ") failed.";
 }
 
 std::pair<bool, std::filesystem::path> MountGuard::GetPath() const

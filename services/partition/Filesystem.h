@@ -39,6 +39,11 @@ namespace core {
 // one runs (from an event processed during its wait, or from another thread)
 // is refused at once: it changes nothing, logs and posts "USB stick is busy."
 // and answers false, so the step under way keeps the stick as it found it.
+//
+// What uses the stick takes a StickAction first: it holds the stick from
+// its first step to its last, and its steps answer done, failed or busy. A
+// mount of the stick asked outside the action that holds it is refused as
+// busy the same way.
 class Filesystem
 {
 public:
@@ -54,6 +59,15 @@ public:
       Usb = 7,
    };
    static constexpr std::size_t TypeCount = 8;
+
+   // How a mount step ended. Busy: refused because the stick is held by
+   // another action or step; nothing changed and the pilot has been told.
+   enum class StepResult : std::uint8_t
+   {
+      Done,
+      Failed,
+      Busy,
+   };
 
    struct Partition
    {
@@ -115,10 +129,6 @@ public:
    // level deeper at most. Reading it takes it: the callback asks once, on
    // entry, before it processes anything.
    static bool TakeStickWaitCall() noexcept;
-   // True when the last mount asked of the stick was refused because another
-   // stick step was running (the pilot has been told so already).
-   bool WasStickBusy() const noexcept { return m_stickRefused; }
-
    void SetMessageSink(MessageSink sink) { m_messages = std::move(sink); }
    // Run while the stick's kernel steps are pending; see above.
    void SetWaitingCallback(can::service::WaitingCallback waiting) { m_waiting = std::move(waiting); }
@@ -126,9 +136,11 @@ public:
 
 private:
    friend class MountGuard;
+   friend class StickAction;
 
    const Partition& At(Type type) const { return m_partitions[static_cast<std::size_t>(type)]; }
-   bool Mount(Type type, bool readWrite) const;
+   // holder: asked by the stick action that holds the stick.
+   StepResult Mount(Type type, bool readWrite, bool holder = false) const;
    static void CheckMountpoint(const Partition& partition);
    // The kernel's answer; nothing when the stick was busy.
    std::optional<bool> KernelMount(const Partition& partition, bool readWrite, bool remount,
@@ -151,8 +163,16 @@ private:
    mutable std::vector<MountCall> m_calls;
    // Guards alive per partition: the last one to go remounts read-only.
    mutable std::array<int, TypeCount> m_writers{};
-   // The last stick step was refused as busy (its message is posted then).
-   mutable bool m_stickRefused = false;
+   // Who has the stick (StickAction): whether an action holds it, and for
+   // an action that goes on after its object, while what answers true and
+   // whether it made the stick writable.
+   struct StickHold
+   {
+      bool taken = false;
+      std::function<bool()> goesOn;
+      bool wrote = false;
+   };
+   mutable StickHold m_stick;
 };
 
 // Keeps a partition writable for its lifetime: remounts it read-write when
@@ -162,7 +182,7 @@ private:
 class MountGuard
 {
 public:
-   // An empty message posts "Error: Write access to (<mount point>) failed.".
+   // An empty message posts WriteAccessFailed.
    MountGuard(const Filesystem& filesystem, Filesystem::Type type, std::string message = {});
    ~MountGuard();
    MountGuard(const MountGuard&) = delete;
@@ -174,6 +194,11 @@ public:
    // Leaves the partition writable when the guard goes: what was started
    // keeps writing, and whoever ends it remounts read-only.
    void Keep() noexcept { m_keep = true; }
+
+   // "Error: Write access to (<mount point>) failed." and
+   // "Error: Mount RO (<mount point>) failed.".
+   static std::string WriteAccessFailed(const Filesystem& filesystem, Filesystem::Type type);
+   static std::string ReadOnlyFailed(const Filesystem& filesystem, Filesystem::Type type);
 
 private:
    const Filesystem& m_filesystem;

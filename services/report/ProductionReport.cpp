@@ -1,6 +1,7 @@
 #include "services/report/ProductionReport.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/system/ChildProcess.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -125,8 +126,8 @@ bool PrepareFolder(const std::filesystem::path& folder)
 
 QByteArray PackFolder(const std::filesystem::path& folder)
 {
-   QProcess tar;
-   QProcess gzip;
+   common::ChildProcess tar;
+   common::ChildProcess gzip;
    tar.setStandardOutputProcess(&gzip);
    const QString parent = QString::fromStdString(folder.parent_path().string());
    const QString name = QString::fromStdString(folder.filename().string()) + '/';

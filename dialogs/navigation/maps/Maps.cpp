@@ -6,6 +6,7 @@
 #include "dialogs/navigation/maps/MapInfo.h"
 #include "dialogs/navigation/maps/MapsDownload.h"
 #include "foundation/text/Format.h"
+#include "services/partition/StickAction.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/dialog/DialogTitle.h"
 #include "ui/dialog/DialogTypes.h"
@@ -75,9 +76,15 @@ void Maps::OnVectorMapsListDownloadFinished(const QByteArray& list)
 
 void Maps::OnExternal()
 {
-   if (m_host.filesystem == nullptr || !m_host.filesystem->TryMountRO(core::Filesystem::Type::Usb)) {
-      m_host.Post("USB is not detected.", 3000, 5000);
-      return;
+   // The stick stays as it is until the copy and its install are done.
+   core::StickAction stick(m_host.filesystem);
+   if (!stick) {
+      return; // told: another action has the stick
+   }
+   switch (stick.MountRO()) {
+   case core::Filesystem::StepResult::Busy: return;
+   case core::Filesystem::StepResult::Failed: m_host.Post("USB is not detected.", 3000, 5000); return;
+   case core::Filesystem::StepResult::Done: break;
    }
    DialogListSelect choice(QStringLiteral("Copy"), this);
    for (const Type type : {Type::Database, Type::Vector, Type::Raster, Type::Approach}) {

@@ -29,6 +29,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +42,10 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
+#include <string>
+#include <iterator>
+#include <csignal>
 
 namespace {
 
@@ -191,8 +196,16 @@ protected:
       fs::permissions(host.ubootUpdate, fs::perms::owner_all);
    }
 
+   // A backup run in a process of its own (BackupKilledHalfWay...) works
+   // on the folder of the test that started it.
+   static fs::path RootOf(const scratch::Folder& own)
+   {
+      const char* given = std::getenv("TARVO_BACKUP_CHILD_ROOT");
+      return given != nullptr ? fs::path(given) : own.Get();
+   }
+
    scratch::Folder folder{"service-menu"};
-   fs::path root = folder.Get();
+   fs::path root = RootOf(folder);
    fs::path stick = root / "tmp/sda1";
    std::string config = (root / "etc/fw_env.config").string();
    std::optional<update::ModelData> board;
@@ -636,6 +649,103 @@ TEST_F(ServiceMenu, ASecondBackupPressDuringTheFirstSaysBusyOnceAndTheFirstCompl
    EXPECT_EQ(Messages().find("USB memory stick not detected/writable."), std::string::npos) << Messages();
    EXPECT_NE(Messages().find("Backup complete."), std::string::npos) << Messages();
    EXPECT_EQ(filesystem->GetRemounts().back(), (core::Filesystem::Remount{core::Filesystem::Type::Usb, false}));
+}
+
+// The program's start and one press of Backup, in a process of its own
+// (run by the test below); nothing without it.
+TEST_F(ServiceMenu, BackupChildRun)
+{
+   if (std::getenv("TARVO_BACKUP_CHILD_ROOT") == nullptr) {
+      GTEST_SKIP() << "run by BackupKilledHalfWayLeavesNothingForTheNext";
+   }
+   dialog::service::backup::RemoveLeftovers(*filesystem);
+   DialogSettingsService d(host);
+   d.Backup();
+   std::printf("messages: %s\n", Messages().c_str());
+}
+
+// Whether the process has ended (gone, or a zombie nobody reaps).
+bool Ended(pid_t pid)
+{
+   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+   std::string line;
+   if (!std::getline(stat, line)) {
+      return true;
+   }
+   const std::size_t close = line.rfind(')');
+   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// kill -9 of the program while its archiver writes the archive, then a
+// restart and a second backup: the archiver went with the program, the
+// unfinished archive is gone, the stick is read-only, and the second archive
+// holds the one database copy, not what the killed backup left in the
+// staging folder.
+TEST_F(ServiceMenu, BackupKilledHalfWayLeavesNothingForTheNext)
+{
+   if (!peer::Available("tar") || !peer::Available("gzip")) {
+      GTEST_SKIP() << "tar or gzip not installed";
+   }
+   // The killed run's gzip: it tells its process id and compresses nothing
+   // until the program is gone.
+   const fs::path tools = root / "tools";
+   fs::create_directories(tools);
+   const fs::path pidFile = root / "gzip.pid";
+   std::ofstream(tools / "gzip") << "#!/bin/sh\necho $$ > '" << pidFile.string() << ".new'\nmv '" << pidFile.string()
+                                 << ".new' '" << pidFile.string() << "'\nwhile :; do sleep 1; done\n";
+   fs::permissions(tools / "gzip", fs::perms::owner_all);
+   const auto run = [this](const QString& path, QProcess& child) {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("TARVO_BACKUP_CHILD_ROOT"), QString::fromStdString(root.string()));
+      env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+      env.insert(QStringLiteral("PATH"), path);
+      child.setProcessEnvironment(env);
+      child.setProcessChannelMode(QProcess::MergedChannels);
+      child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ServiceMenu.BackupChildRun")});
+      return child.waitForStarted(10000);
+   };
+   const QString path = qEnvironmentVariable("PATH");
+   QProcess killed;
+   ASSERT_TRUE(run(QString::fromStdString(tools.string()) + ':' + path, killed));
+   ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(pidFile) || killed.state() == QProcess::NotRunning; }, 120000));
+   ASSERT_TRUE(fs::exists(pidFile)) << killed.readAll().toStdString();
+   pid_t gzip = 0;
+   std::ifstream(pidFile) >> gzip;
+   ASSERT_GT(gzip, 0);
+   ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+   ASSERT_TRUE(killed.waitForFinished(20000));
+   EXPECT_TRUE(QTest::qWaitFor([gzip] { return Ended(gzip); }, 20000)) << "the archiver outlived the program";
+   std::vector<std::string> parts;
+   for (const fs::directory_entry& entry : fs::directory_iterator(stick)) {
+      if (entry.path().extension() == ".part") {
+         parts.push_back(entry.path().filename().string());
+      }
+   }
+   ASSERT_EQ(parts.size(), 1u) << "killed while the archive was written";
+   // A copy of the database the killed run had begun, as a copy cut short leaves it.
+   std::ofstream(root / "tmp/Backup/Tarvo.bak.sqlite.Xy12Zq") << std::string(4096, 'p');
+
+   QProcess restarted;
+   ASSERT_TRUE(run(path, restarted));
+   ASSERT_TRUE(restarted.waitForFinished(120000));
+   const std::string output = restarted.readAll().toStdString();
+   ASSERT_EQ(restarted.exitCode(), 0) << output;
+   EXPECT_NE(output.find("Backup complete."), std::string::npos) << output;
+   std::vector<fs::path> archives;
+   for (const fs::directory_entry& entry : fs::directory_iterator(stick)) {
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+      if (entry.path().extension() == ".tgz") {
+         archives.push_back(entry.path());
+      }
+   }
+   ASSERT_EQ(archives.size(), 1u);
+   EXPECT_TRUE(peer::Run("gzip", {"-t", QString::fromStdString(archives.front().string())}, {}).has_value());
+   const auto listed = peer::Run("tar", {"-tzf", QString::fromStdString(archives.front().string())}, {});
+   ASSERT_TRUE(listed.has_value());
+   EXPECT_EQ(listed->toStdString(), "Backup/Tarvo.bak.sqlite\n");
+   std::ifstream mtab(root / "etc/mtab");
+   const std::string mounts((std::istreambuf_iterator<char>(mtab)), std::istreambuf_iterator<char>());
+   EXPECT_NE(mounts.find(stick.string() + " vfat ro"), std::string::npos) << mounts;
 }
 
 TEST_F(ServiceMenu, WriteProtectedStickAndHostileArchives)

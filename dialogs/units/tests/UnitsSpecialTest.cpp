@@ -324,6 +324,10 @@ TEST_F(UnitsSpecial, ScreenLayoutsAreCheckedSentAndBurnt)
    };
    Stick stick;
    unitsim::UnitResponders& unit = rig.Add(240, 22, 60001);
+   // The unit tells it is there as a real one does: the list drops a unit
+   // silent for 5 s, and the transfers below (half a second a layout) take
+   // that long on a busy machine; the file chosen then would find no unit.
+   cantest::KeepAlive alive{rig.display.GetUnitList(), 240, 22, 60001};
    auto* wase = dynamic_cast<can::UnitInfoWase*>(rig.display.GetUnitList().FindSerial(60001));
    ASSERT_NE(wase, nullptr);
    DialogUnitsSpecial d(host);

@@ -6,6 +6,7 @@
 #include "panel/PainterGL.h"
 #include "panel/items/Sources.h"
 #include "services/partition/Filesystem.h"
+#include "services/partition/StickAction.h"
 
 #include <fmt/format.h>
 
@@ -91,9 +92,8 @@ bool DataRecorder::OnTouch(const QPoint& point)
    } else if (point.x() < GetWidth() / 2) {
       // The stop side of the button.
       recorder->Stop();
-      if (core::Filesystem* fs = m_source->GetFilesystem()) {
-         fs->TryMountRO(core::Filesystem::Type::Usb);
-      }
+      // The recording's hold on the stick ends: read-only again.
+      core::StickAction::EndFinished(m_source->GetFilesystem());
       m_source->PostMessage("Recording stopped.");
    } else {
       recorder->Mark();
@@ -112,21 +112,28 @@ void DataRecorder::TryStart()
       }
       return;
    }
-   // Read-only again on every way out, unless a recording goes on.
-   core::MountGuard writable(*fs, core::Filesystem::Type::Usb);
-   if (!writable.IsWritable()) {
-      m_source->PostMessage("USB Write access failed.");
-      return;
+   // The recording holds the stick until it stops: nothing else remounts
+   // it under the file being written. Read-only again on every way out,
+   // unless a recording goes on.
+   core::StickAction stick(fs);
+   if (!stick) {
+      return; // told: another action has the stick
    }
-   const std::string file = recorder->MakeFileName(fs->GetPartition(core::Filesystem::Type::Usb).mountPoint,
-                                                   m_source->GetLocalDateTime());
+   switch (stick.MountRW()) {
+   case core::Filesystem::StepResult::Busy: return;
+   case core::Filesystem::StepResult::Failed: m_source->PostMessage("USB Write access failed."); return;
+   case core::Filesystem::StepResult::Done: break;
+   }
+   const std::string file = recorder->MakeFileName(stick.Folder(), m_source->GetLocalDateTime());
    const bool started = recorder->Start(file);
    // The first rate counts from this start.
    m_iLastBytes = 0;
    m_iLastTime = common::GetMonotonicMs();
    m_sRate.clear();
    if (started || recorder->IsRecording()) {
-      writable.Keep();
+      // A recording that stops by itself (the stick full or pulled) gives
+      // the stick free to the next action.
+      stick.GoOnWhile([recorder] { return recorder->IsRecording(); });
    }
    m_source->PostMessage(started ? "Data is being stored to:\n" + file : std::string("Can't create file on USB"));
 }

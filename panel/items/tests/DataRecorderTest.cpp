@@ -9,6 +9,7 @@
 #include "foundation/time/MonotonicClock.h"
 #include "panel/items/Sources.h"
 #include "services/partition/Filesystem.h"
+#include "services/partition/StickAction.h"
 #include "services/update/ModelData.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,46 @@ TEST_F(DataRecorderTest, ATapRecordsOnTheStickTheHalvesStopAndMark)
    EXPECT_EQ(source.messages.back(), "Recording stopped.");
    EXPECT_FALSE(source.recorder.IsRecording());
    EXPECT_FALSE(source.IsWritable());
+}
+
+// A recording holds the stick until it stops: whatever else asks for it
+// meanwhile (a second recorder, a screenshot) is told the stick is busy,
+// once, and nothing more. A recording that stopped by itself (the stick
+// full) frees the stick for the next.
+TEST_F(DataRecorderTest, ARecordingHoldsTheStickUntilItStops)
+{
+   fs::create_directories(Stick());
+   FakeRecorderSource source(root);
+   source.filesystem->SetMessageSink([&source](const std::string& text) { source.messages.push_back(text); });
+   DataRecorder item(&source, 3, QRect(0, 0, 200, 300));
+   DataRecorder other(&source, 2, QRect(0, 0, 200, 300));
+   for (const bool stoppedByItself : {false, true}) {
+      SCOPED_TRACE(stoppedByItself ? "stopped by itself" : "stopped by the pilot");
+      source.messages.clear();
+      ASSERT_TRUE(item.OnTouch(QPoint(150, 50)));
+      ASSERT_TRUE(source.recorder.IsRecording());
+      const std::size_t remounts = source.filesystem->GetRemounts().size();
+      other.TryStart();
+      {
+         const core::StickAction screenshot(source.filesystem.get());
+         EXPECT_FALSE(screenshot.IsHeld());
+      }
+      EXPECT_EQ(source.messages, (std::vector<std::string>{"Data is being stored to:\n"
+                                                              + (Stick() / "CAN-NOD-13.12.26-12-34-56.dat").string(),
+                                                           "USB stick is busy.", "USB stick is busy."}));
+      EXPECT_EQ(source.filesystem->GetRemounts().size(), remounts);
+      EXPECT_TRUE(source.IsWritable());
+      if (stoppedByItself) {
+         source.recorder.Stop();
+         EXPECT_TRUE(source.IsWritable()) << "until the next action";
+      } else {
+         EXPECT_TRUE(item.OnTouch(QPoint(20, 50))); // left half
+         EXPECT_FALSE(source.IsWritable());
+      }
+      const core::StickAction next(source.filesystem.get());
+      EXPECT_TRUE(next.IsHeld());
+      EXPECT_FALSE(source.IsWritable());
+   }
 }
 
 TEST_F(DataRecorderTest, AStickThatCannotBeWrittenIsReadOnlyAgain)

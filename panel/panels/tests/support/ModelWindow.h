@@ -15,15 +15,18 @@
 namespace paneltest {
 
 // The main window over a model with every panel of a touch display built,
-// not ticking: the tests drive it frame by frame with real events.
+// not ticking: the tests drive it frame by frame with real events. With a
+// partition table, screenshots go to its USB stick.
 inline std::unique_ptr<panel::MainPanel> MakeModelWindow(tarvo::Model& model, QSize size, TarvoUnitCAN& unit,
-                                                         update::ModelData& board, FakeOptionServices& options)
+                                                         update::ModelData& board, FakeOptionServices& options,
+                                                         core::Filesystem* filesystem = nullptr)
 {
    panel::Commons::SetScreenSize(size);
    panel::MainPanel::Environment env;
    env.model = &model;
    env.displayUnit = &unit;
    env.board = &board;
+   env.filesystem = filesystem;
    auto window = std::make_unique<panel::MainPanel>(size, env);
    window->SetTicking(false);
    panel::InitializePanels(*window, size, true, options);

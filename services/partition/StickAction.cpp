@@ -1,0 +1,119 @@
+#include "services/partition/StickAction.h"
+
+#include "foundation/log/Log.h"
+
+#include <exception>
+#include <utility>
+
+namespace core {
+
+StickAction::StickAction(const Filesystem* filesystem) : m_filesystem(filesystem)
+{
+   if (m_filesystem == nullptr) {
+      m_held = true; // no stick to share: every step fails
+      return;
+   }
+   EndFinished(m_filesystem);
+   if (m_filesystem->m_stick.taken) {
+      m_filesystem->RefuseBusyStick("an action");
+      return;
+   }
+   m_filesystem->m_stick.taken = true;
+   m_held = true;
+}
+
+StickAction::~StickAction()
+{
+   if (!m_held || m_filesystem == nullptr) {
+      return;
+   }
+   try {
+      if (m_wrote) {
+         ReadOnlyAgain(*m_filesystem);
+      }
+   } catch (const std::exception& e) {
+      TARVO_WARN(services, "USB stick not set read-only at the end of an action: {}", e.what());
+   } catch (...) {
+      TARVO_WARN(services, "USB stick not set read-only at the end of an action.");
+   }
+   m_filesystem->m_stick.taken = false;
+}
+
+Filesystem::StepResult StickAction::Mount(bool readWrite)
+{
+   if (!m_held) {
+      return Filesystem::StepResult::Busy; // told when it was refused
+   }
+   if (m_filesystem == nullptr) {
+      return Filesystem::StepResult::Failed;
+   }
+   const Filesystem::StepResult step = m_filesystem->Mount(Filesystem::Type::Usb, readWrite, true);
+   if (readWrite && step != Filesystem::StepResult::Busy) {
+      m_wrote = true;
+   }
+   return step;
+}
+
+Filesystem::StepResult StickAction::MountRW()
+{
+   return Mount(true);
+}
+
+Filesystem::StepResult StickAction::MountRO()
+{
+   return Mount(false);
+}
+
+bool StickAction::IsMounted() const
+{
+   return m_filesystem != nullptr && m_filesystem->IsMounted(Filesystem::Type::Usb);
+}
+
+std::filesystem::path StickAction::Folder() const
+{
+   return m_filesystem != nullptr ? m_filesystem->GetPartition(Filesystem::Type::Usb).mountPoint
+                                  : std::filesystem::path();
+}
+
+void StickAction::GoOnWhile(std::function<bool()> goesOn)
+{
+   if (!m_held || m_filesystem == nullptr) {
+      return;
+   }
+   m_filesystem->m_stick.goesOn = std::move(goesOn);
+   m_filesystem->m_stick.wrote = m_wrote;
+   // The hold is the table's now: this object ends without touching it.
+   m_held = false;
+}
+
+void StickAction::EndFinished(const Filesystem* filesystem)
+{
+   if (filesystem == nullptr) {
+      return;
+   }
+   Filesystem::StickHold& hold = filesystem->m_stick;
+   if (!hold.taken || !hold.goesOn || hold.goesOn()) {
+      return;
+   }
+   hold.goesOn = {};
+   // Still taken while it goes back to read-only.
+   if (std::exchange(hold.wrote, false)) {
+      ReadOnlyAgain(*filesystem);
+   }
+   hold.taken = false;
+}
+
+bool StickAction::IsTaken(const Filesystem& filesystem) noexcept
+{
+   return filesystem.m_stick.taken;
+}
+
+void StickAction::ReadOnlyAgain(const Filesystem& filesystem)
+{
+   // A failure is the pilot's to know: a writable stick must not be pulled.
+   if (filesystem.Mount(Filesystem::Type::Usb, false, true) == Filesystem::StepResult::Failed) {
+      filesystem.PostMessage(MountGuard::ReadOnlyFailed(filesystem, Filesystem::Type::Usb));
+   }
+}
+
+} // namespace core
