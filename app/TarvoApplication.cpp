@@ -765,16 +765,13 @@ void TarvoApplication::ShowKeyboard(QObject* target, int page)
    if (!m_keyboard) {
       return;
    }
-   m_keyboard->SetTarget(target);
-   m_keyboard->ChangeLayout(page);
-   m_keyboard->show();
+   m_keyboard->ShowFor(target, page);
 }
 
 void TarvoApplication::HideKeyboard()
 {
    if (m_keyboard) {
-      m_keyboard->hide();
-      m_keyboard->SetTarget(nullptr);
+      m_keyboard->Close();
    }
 }
 
