@@ -719,6 +719,14 @@ void TarvoApplication::InitTouchScreen()
    }
 }
 
+void TarvoApplication::MakeKeyboard(int screenCode, std::function<int(int)> pixel)
+{
+   if (m_keyboard && !m_keyboard->isVisible()) {
+      m_keyboard = std::make_unique<VirtualKeyboard>(nullptr, QRect(0, 0, m_screenWidth, m_screenHeight), screenCode,
+                                                     std::move(pixel));
+   }
+}
+
 namespace {
 
 // The model's side of the keys.

@@ -295,4 +295,37 @@ TEST_F(KeyboardWalk, ATapOnTheFieldBringsTheKeyboardBack)
    Pilot([] { Quiet(); });
 }
 
+// An entry modal for the whole display (the service password asked before
+// any window is up has no parent): its keyboard is not blocked by it, and a
+// password typed by taps arrives whole.
+TEST_F(KeyboardWalk, AnEntryModalForTheWholeDisplayTakesItsKeyboard)
+{
+   for (const QSize& size : ScreenSizes) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+      QString entered;
+      Pilot([&] {
+         const CloseAtEnd closer;
+         ASSERT_NO_FATAL_FAILURE(UseTouchSize(size));
+         Gui([&entered] {
+            QTimer::singleShot(0, [&entered] {
+               dialog::DialogLineEdit entry(QStringLiteral("Service options access"), QStringLiteral("Enter password"),
+                                            QString(), widget::EditBox::Default);
+               if (entry.exec() == QDialog::Accepted) {
+                  entered = entry.GetInputText();
+               }
+            });
+         });
+         ASSERT_TRUE(WaitFor([this] { return LineEdit() != nullptr && KeyboardUp(); })) << "no entry";
+         ASSERT_TRUE(WaitXFocus(Gui(TopModal)));
+         ASSERT_TRUE(TypeByTaps(QStringLiteral("QWERTZ")));
+         TapAndWait(KeyAt(QStringLiteral("Enter")));
+         EXPECT_TRUE(WaitFor([] { return TopModal() == nullptr; })) << "Enter did not end the entry";
+         EXPECT_TRUE(WaitFor([this] { return !KeyboardUp(); }));
+         EXPECT_TRUE(WaitXFocus(&Window())) << "X focus " << XFocus();
+      });
+      EXPECT_EQ(entered.toStdString(), "QWERTZ");
+      Pilot([] { Quiet(); });
+   }
+}
+
 } // namespace
