@@ -179,8 +179,8 @@ void EditBox::focusInEvent(QFocusEvent* event)
 {
    QLineEdit::focusInEvent(event);
    // Back to an entry (a tap on it, its window active again): its keyboard
-   // with it.
-   if (IsEditMode()) {
+   // with it, on the page the pilot left it when it stayed up meanwhile.
+   if (IsEditMode() && !Services::IsKeyboardVisible()) {
       ShowKeyboard();
    }
 }
