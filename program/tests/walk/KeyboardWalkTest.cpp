@@ -15,8 +15,8 @@
 #include "app/input/VirtualKeyboard.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/navigation/DialogUserWaypoint.h"
-#include "ui/menu/MenuItemBase.h"
 #include "panel/Commons.h"
+#include "ui/menu/MenuItemBase.h"
 #include "ui/widget/EditBox.h"
 #include "ui/widget/Services.h"
 
@@ -73,9 +73,9 @@ protected:
       });
       ASSERT_NO_FATAL_FAILURE(UseSize(size));
       Gui([this, size] {
-         m_keyboard = std::make_unique<core::VirtualKeyboard>(
-            nullptr, QRect(QPoint(0, 0), size), static_cast<int>(panel::Commons::s_eScreen),
-            [](int n) { return panel::Commons::GetPixel(n); });
+         m_keyboard = std::make_unique<core::VirtualKeyboard>(nullptr, QRect(QPoint(0, 0), size),
+                                                              static_cast<int>(panel::Commons::s_eScreen),
+                                                              [](int n) { return panel::Commons::GetPixel(n); });
          m_services = std::make_unique<TouchServices>(*m_keyboard, &Window());
          widget::Services::Install(m_services.get());
       });
@@ -269,8 +269,9 @@ TEST_F(KeyboardWalk, ANumberTypedByTapsIntoTheSpecialCode)
    }
 }
 
-// The keyboard gone from an entry (its window left and got back): a tap on
-// the field brings it back, with its page, and typing goes on.
+// The keyboard closed while the entry stays open (as the focus moving on to
+// another widget closes it): a tap on the field brings it back, and typing
+// goes on where it stopped, the entry keeping the X focus.
 TEST_F(KeyboardWalk, ATapOnTheFieldBringsTheKeyboardBack)
 {
    Pilot([&] {
