@@ -296,6 +296,39 @@ TEST_F(KeyboardWalk, ATapOnTheFieldBringsTheKeyboardBack)
    Pilot([] { Quiet(); });
 }
 
+// A caution while a name is being typed: it comes over the entry and its
+// keyboard and takes the keys; the entry keeps its text and its keyboard,
+// and once the caution is acknowledged the typing goes on.
+TEST_F(KeyboardWalk, ACautionWhileTypingLeavesTheEntryAndItsKeyboard)
+{
+   for (const QSize& size : ScreenSizes) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+      Pilot([&] {
+         const CloseAtEnd closer;
+         ASSERT_NO_FATAL_FAILURE(UseTouchSize(size));
+         ASSERT_NO_FATAL_FAILURE(OpenDialog(dialog::Id::UserWaypointList));
+         ASSERT_NO_FATAL_FAILURE(OpenRow(QStringLiteral("New")));
+         ASSERT_TRUE(WaitFor([this] { return LineEdit() != nullptr && KeyboardUp(); })) << "no name entry";
+         ASSERT_TRUE(TypeByTaps(QStringLiteral("AB")));
+         QWidget* entry = Gui(TopModal);
+
+         Post(201, Category::Caution);
+         ASSERT_TRUE(WaitFor(PopupHasKeys));
+         EXPECT_TRUE(WaitStackedAbove(&Popup(), Keyboard())) << "the caution is under the keyboard";
+         EXPECT_TRUE(Gui([this] { return KeyboardUp(); })) << "the caution closed the keyboard";
+         Key(XK_Return);
+         ASSERT_TRUE(WaitFor(PopupGone)) << "Return did not acknowledge the caution";
+
+         ASSERT_EQ(Gui(TopModal), entry) << "the entry closed";
+         EXPECT_EQ(Gui(Typed).toStdString(), "AB");
+         EXPECT_TRUE(WaitXFocus(entry)) << "X focus " << XFocus();
+         EXPECT_TRUE(Gui([this] { return KeyboardUp(); }));
+         EXPECT_TRUE(TapKey(QStringLiteral("C"), QStringLiteral("ABC")));
+      });
+      Pilot([] { Quiet(); });
+   }
+}
+
 // An entry modal for the whole display (the service password asked before
 // any window is up has no parent): its keyboard is not blocked by it, and a
 // password typed by taps arrives whole.
