@@ -7,7 +7,10 @@
 //   focus: the dialog keeps it all along;
 // - after the entry (Enter on the keyboard) the knob works the dialog that
 //   is open then, at once;
-// - a tap on the field brings the keyboard back when it went.
+// - a tap on the field brings the keyboard back when it went;
+// - a message over an entry takes the keys for its time and leaves the
+//   entry, its text and its keyboard as they were;
+// - an entry modal for the whole display leaves its own keyboard free.
 
 #include "program/tests/walk/PilotWalk.h"
 
@@ -28,6 +31,9 @@
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -201,6 +207,32 @@ protected:
       return true;
    }
 
+   // A step of the pilot's at each screen size, on a touch display with
+   // nothing open; what a failed step left open goes after it.
+   void AtEachSize(const std::function<void()>& step)
+   {
+      for (const QSize& size : ScreenSizes) {
+         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+         Pilot([&] {
+            const CloseAtEnd closer;
+            ASSERT_NO_FATAL_FAILURE(UseTouchSize(size));
+            step();
+         });
+         Pilot([] { Quiet(); });
+      }
+   }
+
+   // The text entry a row of a dialog opens, shown with its keyboard and
+   // with the X focus.
+   void OpenEntry(dialog::Id id, const QString& row)
+   {
+      ASSERT_NO_FATAL_FAILURE(OpenDialog(id));
+      ASSERT_NO_FATAL_FAILURE(OpenRow(row));
+      ASSERT_TRUE(WaitFor([] { return LineEdit() != nullptr; })) << "no entry from " << row.toStdString();
+      ASSERT_TRUE(WaitFor([this] { return KeyboardUp(); })) << "no keyboard";
+      ASSERT_TRUE(WaitXFocus(Gui(TopModal))) << "the entry opened without the keys";
+   }
+
    std::unique_ptr<core::VirtualKeyboard> m_keyboard;
    std::unique_ptr<TouchServices> m_services;
 };
@@ -210,63 +242,43 @@ protected:
 // holds the name and has the knob.
 TEST_F(KeyboardWalk, AWordTypedByTapsIntoAUserWaypointsName)
 {
-   for (const QSize& size : ScreenSizes) {
-      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-      Pilot([&] {
-         const CloseAtEnd closer;
-         ASSERT_NO_FATAL_FAILURE(UseTouchSize(size));
-         ASSERT_NO_FATAL_FAILURE(OpenDialog(dialog::Id::UserWaypointList));
-         ASSERT_NO_FATAL_FAILURE(OpenRow(QStringLiteral("New")));
-         ASSERT_TRUE(WaitFor([] { return LineEdit() != nullptr; })) << "no name entry";
-         ASSERT_TRUE(WaitFor([this] { return KeyboardUp(); })) << "no keyboard";
-         ASSERT_TRUE(WaitXFocus(Gui(TopModal)));
-         ASSERT_TRUE(TypeByTaps(QStringLiteral("ZULU")));
+   AtEachSize([this] {
+      ASSERT_NO_FATAL_FAILURE(OpenEntry(dialog::Id::UserWaypointList, QStringLiteral("New")));
+      ASSERT_TRUE(TypeByTaps(QStringLiteral("ZULU")));
 
-         TapAndWait(KeyAt(QStringLiteral("Enter")));
-         ASSERT_TRUE(WaitFor([] { return Waypoint() != nullptr; })) << "Enter did not end the entry";
-         EXPECT_EQ(Gui([] { return Waypoint()->GetRecord().name; }), "ZULU");
-         EXPECT_TRUE(WaitFor([this] { return !KeyboardUp(); })) << "the keyboard stayed after the entry";
-         QWidget* editor = Gui(TopModal);
-         ASSERT_TRUE(WaitXFocus(editor)) << "X focus " << XFocus();
-         const int row = Gui([] { return RowOf(Waypoint()->GetTree()); });
-         Key(XK_Down);
-         EXPECT_TRUE(WaitFor([row] { return Waypoint() != nullptr && RowOf(Waypoint()->GetTree()) != row; }))
-            << "the knob does not work the editor";
-      });
-      Pilot([] { Quiet(); });
-   }
+      TapAndWait(KeyAt(QStringLiteral("Enter")));
+      ASSERT_TRUE(WaitFor([] { return Waypoint() != nullptr; })) << "Enter did not end the entry";
+      EXPECT_EQ(Gui([] { return Waypoint()->GetRecord().name; }), "ZULU");
+      EXPECT_TRUE(WaitFor([this] { return !KeyboardUp(); })) << "the keyboard stayed after the entry";
+      QWidget* editor = Gui(TopModal);
+      ASSERT_TRUE(WaitXFocus(editor)) << "X focus " << XFocus();
+      const int row = Gui([] { return RowOf(Waypoint()->GetTree()); });
+      Key(XK_Down);
+      EXPECT_TRUE(WaitFor([row] { return Waypoint() != nullptr && RowOf(Waypoint()->GetTree()) != row; }))
+         << "the knob does not work the editor";
+   });
 }
 
 // The service settings' Special: a code typed by taps on the number keys;
 // after Enter the service settings have the knob.
 TEST_F(KeyboardWalk, ANumberTypedByTapsIntoTheSpecialCode)
 {
-   for (const QSize& size : ScreenSizes) {
-      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-      Pilot([&] {
-         const CloseAtEnd closer;
-         ASSERT_NO_FATAL_FAILURE(UseTouchSize(size));
-         ASSERT_NO_FATAL_FAILURE(OpenDialog(dialog::Id::SettingsService));
-         QWidget* settings = Gui(TopModal);
-         ASSERT_NO_FATAL_FAILURE(OpenRow(QStringLiteral("Special")));
-         ASSERT_TRUE(WaitFor([] { return LineEdit() != nullptr; })) << "no code entry";
-         ASSERT_TRUE(WaitFor([this] { return KeyboardUp(); })) << "no keyboard";
-         EXPECT_EQ(Gui([this] { return Keyboard()->GetPage(); }), core::VirtualKeyboard::Numbers);
-         ASSERT_TRUE(WaitXFocus(Gui(TopModal)));
-         // No code of the service list: Enter then does nothing more.
-         ASSERT_TRUE(TypeByTaps(QStringLiteral("24680")));
+   AtEachSize([this] {
+      ASSERT_NO_FATAL_FAILURE(OpenEntry(dialog::Id::SettingsService, QStringLiteral("Special")));
+      QWidget* settings = Gui([] { return TopModal()->parentWidget(); });
+      EXPECT_EQ(Gui([this] { return Keyboard()->GetPage(); }), core::VirtualKeyboard::Numbers);
+      // No code of the service list: Enter then does nothing more.
+      ASSERT_TRUE(TypeByTaps(QStringLiteral("24680")));
 
-         TapAndWait(KeyAt(QStringLiteral("Enter")));
-         ASSERT_TRUE(WaitFor([settings] { return TopModal() == settings; })) << "Enter did not end the entry";
-         EXPECT_TRUE(WaitFor([this] { return !KeyboardUp(); })) << "the keyboard stayed after the entry";
-         ASSERT_TRUE(WaitXFocus(settings)) << "X focus " << XFocus();
-         const QString row = Gui(CurrentTitle);
-         EXPECT_EQ(row, QStringLiteral("Special"));
-         Key(XK_Down);
-         EXPECT_TRUE(WaitFor([&row] { return CurrentTitle() != row; })) << "the knob does not work the settings";
-      });
-      Pilot([] { Quiet(); });
-   }
+      TapAndWait(KeyAt(QStringLiteral("Enter")));
+      ASSERT_TRUE(WaitFor([settings] { return TopModal() == settings; })) << "Enter did not end the entry";
+      EXPECT_TRUE(WaitFor([this] { return !KeyboardUp(); })) << "the keyboard stayed after the entry";
+      ASSERT_TRUE(WaitXFocus(settings)) << "X focus " << XFocus();
+      const QString row = Gui(CurrentTitle);
+      EXPECT_EQ(row, QStringLiteral("Special"));
+      Key(XK_Down);
+      EXPECT_TRUE(WaitFor([&row] { return CurrentTitle() != row; })) << "the knob does not work the settings";
+   });
 }
 
 // The keyboard closed while the entry stays open (as the focus moving on to
@@ -277,9 +289,7 @@ TEST_F(KeyboardWalk, ATapOnTheFieldBringsTheKeyboardBack)
    Pilot([&] {
       const CloseAtEnd closer;
       ASSERT_NO_FATAL_FAILURE(UseTouchSize(ScreenSizes.front()));
-      ASSERT_NO_FATAL_FAILURE(OpenDialog(dialog::Id::UserWaypointList));
-      ASSERT_NO_FATAL_FAILURE(OpenRow(QStringLiteral("New")));
-      ASSERT_TRUE(WaitFor([this] { return LineEdit() != nullptr && KeyboardUp(); }));
+      ASSERT_NO_FATAL_FAILURE(OpenEntry(dialog::Id::UserWaypointList, QStringLiteral("New")));
       ASSERT_TRUE(TypeByTaps(QStringLiteral("AB")));
       Gui([] { widget::Services::HideKeyboard(); });
       ASSERT_TRUE(WaitFor([this] { return !KeyboardUp(); }));
@@ -301,32 +311,24 @@ TEST_F(KeyboardWalk, ATapOnTheFieldBringsTheKeyboardBack)
 // and once the caution is acknowledged the typing goes on.
 TEST_F(KeyboardWalk, ACautionWhileTypingLeavesTheEntryAndItsKeyboard)
 {
-   for (const QSize& size : ScreenSizes) {
-      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-      Pilot([&] {
-         const CloseAtEnd closer;
-         ASSERT_NO_FATAL_FAILURE(UseTouchSize(size));
-         ASSERT_NO_FATAL_FAILURE(OpenDialog(dialog::Id::UserWaypointList));
-         ASSERT_NO_FATAL_FAILURE(OpenRow(QStringLiteral("New")));
-         ASSERT_TRUE(WaitFor([this] { return LineEdit() != nullptr && KeyboardUp(); })) << "no name entry";
-         ASSERT_TRUE(TypeByTaps(QStringLiteral("AB")));
-         QWidget* entry = Gui(TopModal);
+   AtEachSize([this] {
+      ASSERT_NO_FATAL_FAILURE(OpenEntry(dialog::Id::UserWaypointList, QStringLiteral("New")));
+      ASSERT_TRUE(TypeByTaps(QStringLiteral("AB")));
+      QWidget* entry = Gui(TopModal);
 
-         Post(201, Category::Caution);
-         ASSERT_TRUE(WaitFor(PopupHasKeys));
-         EXPECT_TRUE(WaitStackedAbove(&Popup(), Keyboard())) << "the caution is under the keyboard";
-         EXPECT_TRUE(Gui([this] { return KeyboardUp(); })) << "the caution closed the keyboard";
-         Key(XK_Return);
-         ASSERT_TRUE(WaitFor(PopupGone)) << "Return did not acknowledge the caution";
+      Post(201, Category::Caution);
+      ASSERT_TRUE(WaitFor(PopupHasKeys));
+      EXPECT_TRUE(WaitStackedAbove(&Popup(), Keyboard())) << "the caution is under the keyboard";
+      EXPECT_TRUE(Gui([this] { return KeyboardUp(); })) << "the caution closed the keyboard";
+      Key(XK_Return);
+      ASSERT_TRUE(WaitFor(PopupGone)) << "Return did not acknowledge the caution";
 
-         ASSERT_EQ(Gui(TopModal), entry) << "the entry closed";
-         EXPECT_EQ(Gui(Typed).toStdString(), "AB");
-         EXPECT_TRUE(WaitXFocus(entry)) << "X focus " << XFocus();
-         EXPECT_TRUE(Gui([this] { return KeyboardUp(); }));
-         EXPECT_TRUE(TapKey(QStringLiteral("C"), QStringLiteral("ABC")));
-      });
-      Pilot([] { Quiet(); });
-   }
+      ASSERT_EQ(Gui(TopModal), entry) << "the entry closed";
+      EXPECT_EQ(Gui(Typed).toStdString(), "AB");
+      EXPECT_TRUE(WaitXFocus(entry)) << "X focus " << XFocus();
+      EXPECT_TRUE(Gui([this] { return KeyboardUp(); }));
+      EXPECT_TRUE(TapKey(QStringLiteral("C"), QStringLiteral("ABC")));
+   });
 }
 
 // An entry modal for the whole display (the service password asked before
@@ -334,32 +336,28 @@ TEST_F(KeyboardWalk, ACautionWhileTypingLeavesTheEntryAndItsKeyboard)
 // password typed by taps arrives whole.
 TEST_F(KeyboardWalk, AnEntryModalForTheWholeDisplayTakesItsKeyboard)
 {
-   for (const QSize& size : ScreenSizes) {
-      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-      QString entered;
-      Pilot([&] {
-         const CloseAtEnd closer;
-         ASSERT_NO_FATAL_FAILURE(UseTouchSize(size));
-         Gui([&entered] {
-            QTimer::singleShot(0, [&entered] {
-               dialog::DialogLineEdit entry(QStringLiteral("Service options access"), QStringLiteral("Enter password"),
-                                            QString(), widget::EditBox::Default);
-               if (entry.exec() == QDialog::Accepted) {
-                  entered = entry.GetInputText();
-               }
-            });
+   AtEachSize([this] {
+      // Read on the display's thread only.
+      auto entered = std::make_shared<QString>();
+      Gui([entered] {
+         QTimer::singleShot(0, [entered] {
+            dialog::DialogLineEdit entry(QStringLiteral("Service options access"), QStringLiteral("Enter password"),
+                                         QString(), widget::EditBox::Default);
+            if (entry.exec() == QDialog::Accepted) {
+               *entered = entry.GetInputText();
+            }
          });
-         ASSERT_TRUE(WaitFor([this] { return LineEdit() != nullptr && KeyboardUp(); })) << "no entry";
-         ASSERT_TRUE(WaitXFocus(Gui(TopModal)));
-         ASSERT_TRUE(TypeByTaps(QStringLiteral("QWERTZ")));
-         TapAndWait(KeyAt(QStringLiteral("Enter")));
-         EXPECT_TRUE(WaitFor([] { return TopModal() == nullptr; })) << "Enter did not end the entry";
-         EXPECT_TRUE(WaitFor([this] { return !KeyboardUp(); }));
-         EXPECT_TRUE(WaitXFocus(&Window())) << "X focus " << XFocus();
       });
-      EXPECT_EQ(entered.toStdString(), "QWERTZ");
-      Pilot([] { Quiet(); });
-   }
+      ASSERT_TRUE(WaitFor([this] { return LineEdit() != nullptr && KeyboardUp(); })) << "no entry";
+      ASSERT_TRUE(WaitXFocus(Gui(TopModal)));
+      ASSERT_TRUE(TypeByTaps(QStringLiteral("QWERTZ")));
+      TapAndWait(KeyAt(QStringLiteral("Enter")));
+      EXPECT_TRUE(WaitFor([] { return TopModal() == nullptr; })) << "Enter did not end the entry";
+      EXPECT_TRUE(WaitFor([entered] { return *entered == QStringLiteral("QWERTZ"); }))
+         << "entered \"" << Gui([entered] { return *entered; }).toStdString() << "\"";
+      EXPECT_TRUE(WaitFor([this] { return !KeyboardUp(); }));
+      EXPECT_TRUE(WaitXFocus(&Window())) << "X focus " << XFocus();
+   });
 }
 
 } // namespace
