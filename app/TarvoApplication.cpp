@@ -719,6 +719,14 @@ void TarvoApplication::InitTouchScreen()
    }
 }
 
+void TarvoApplication::MakeKeyboard(int screenCode, std::function<int(int)> pixel)
+{
+   if (m_keyboard && !m_keyboard->isVisible()) {
+      m_keyboard = std::make_unique<VirtualKeyboard>(nullptr, QRect(0, 0, m_screenWidth, m_screenHeight), screenCode,
+                                                     std::move(pixel));
+   }
+}
+
 namespace {
 
 // The model's side of the keys.
@@ -765,16 +773,13 @@ void TarvoApplication::ShowKeyboard(QObject* target, int page)
    if (!m_keyboard) {
       return;
    }
-   m_keyboard->SetTarget(target);
-   m_keyboard->ChangeLayout(page);
-   m_keyboard->show();
+   m_keyboard->ShowFor(target, page);
 }
 
 void TarvoApplication::HideKeyboard()
 {
    if (m_keyboard) {
-      m_keyboard->hide();
-      m_keyboard->SetTarget(nullptr);
+      m_keyboard->Close();
    }
 }
 

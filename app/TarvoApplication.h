@@ -157,6 +157,9 @@ public:
    void ShowKeyboard(QObject* target, int page);
    void HideKeyboard();
    VirtualKeyboard* GetKeyboard() const noexcept { return m_keyboard.get(); }
+   // The keyboard made for the screen the window is laid out for: its code
+   // picks the row set, pixel scales the keyboard's height (touch units).
+   void MakeKeyboard(int screenCode, std::function<int(int)> pixel);
    // The board: power, lights, CO; and the serial and network devices.
    SystemManagement* GetSystemManagement() const noexcept { return m_system.get(); }
    tarvo::ExternalDevices* GetExternalDevices() const noexcept { return m_devices.get(); }

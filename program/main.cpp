@@ -288,6 +288,9 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
    application.GetPasswordService().GetHooks().prompt = AskServicePassword;
    const QSize size = application.GetScreenSize();
    panel::Commons::SetScreenSize(size);
+   // The keyboard's rows and height follow the screen's layout.
+   application.MakeKeyboard(static_cast<int>(panel::Commons::s_eScreen),
+                            [](int n) { return panel::Commons::GetPixel(n); });
    opengl::ShaderProgramCommon::SetPath(ShaderFolder(application));
    // Every dialog library, the menus' dialogs and the yes/no question.
    // The boot state as the boot loader left it: the update is confirmed

@@ -11,6 +11,17 @@
 
 namespace core {
 
+namespace {
+
+constexpr const char* KeyboardProperty = "keyFocusKeyboard";
+
+// The display has one on-screen keyboard, and it serves one window at a
+// time.
+QPointer<QWidget> s_keyboard;
+QPointer<QWidget> s_served;
+
+} // namespace
+
 KeyFocus::KeyFocus(std::function<QWidget*()> mainWindow, QObject* parent)
    : QObject(parent), m_mainWindow(std::move(mainWindow))
 {
@@ -19,6 +30,11 @@ KeyFocus::KeyFocus(std::function<QWidget*()> mainWindow, QObject* parent)
 bool KeyFocus::eventFilter(QObject* watched, QEvent* event)
 {
    switch (event->type()) {
+   case QEvent::Show:
+      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+         NoteShown(static_cast<QWidget*>(watched));
+      }
+      break;
    case QEvent::Hide:
       if (watched->isWidgetType()) {
          NoteHidden(static_cast<QWidget*>(watched));
@@ -52,9 +68,91 @@ void KeyFocus::NoteBlocked(QWindow* window, bool blocked)
    }
 }
 
+KeyFocus::Kind KeyFocus::KindOf(const QWidget* window) const
+{
+   if (window == nullptr) {
+      return Kind::Other;
+   }
+   if (window->property(KeyboardProperty).toBool()) {
+      return Kind::Keyboard;
+   }
+   if (window->windowType() == Qt::Popup) {
+      return Kind::Popup;
+   }
+   if (qobject_cast<const QDialog*>(window) != nullptr) {
+      return Kind::Dialog;
+   }
+   return m_mainWindow && window == m_mainWindow() ? Kind::Main : Kind::Other;
+}
+
+void KeyFocus::RegisterKeyboard(QWidget* keyboard)
+{
+   keyboard->setProperty(KeyboardProperty, true);
+   // Showing it activates nothing, and a touch on it does not either (with
+   // no window manager Qt gives the X focus to the window a press lands
+   // on, unless the window refuses it).
+   keyboard->setAttribute(Qt::WA_ShowWithoutActivating);
+   keyboard->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+   keyboard->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+   s_keyboard = keyboard;
+}
+
+void KeyFocus::ShowKeyboard(QWidget* keyboard, QWidget* field)
+{
+   s_keyboard = keyboard;
+   s_served = field != nullptr ? field->window() : nullptr;
+   JoinServedWindow();
+   keyboard->show();
+   RaiseKeyboard();
+}
+
+void KeyFocus::JoinServedWindow()
+{
+   // The window it serves is its transient parent: a dialog that blocks
+   // the rest of the display (modal for the whole application) leaves the
+   // keyboard of its own field free to tap, and one opened over that
+   // window blocks the keyboard as well.
+   if (s_keyboard.isNull()) {
+      return;
+   }
+   QWindow* served = s_served.isNull() ? nullptr : s_served->windowHandle();
+   s_keyboard->winId();
+   if (QWindow* handle = s_keyboard->windowHandle(); handle != nullptr && handle->transientParent() != served) {
+      handle->setTransientParent(served);
+   }
+}
+
+void KeyFocus::RaiseKeyboard()
+{
+   if (s_keyboard.isNull() || !s_keyboard->isVisible()) {
+      return;
+   }
+   // With no window manager the window mapped last is on top: the keyboard
+   // above the dialog it serves, a message above both.
+   s_keyboard->raise();
+   if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && popup->isVisible()) {
+      popup->raise();
+   }
+}
+
+void KeyFocus::NoteShown(QWidget* window)
+{
+   if (s_keyboard.isNull() || window == s_keyboard || window != s_served || !s_keyboard->isVisible()) {
+      return;
+   }
+   // Its window has a native window now; the raise after the map it asks.
+   JoinServedWindow();
+   QTimer::singleShot(0, this, [] { RaiseKeyboard(); });
+}
+
 void KeyFocus::NoteHidden(QWidget* window)
 {
-   if (window == nullptr || !window->isWindow() || qobject_cast<QDialog*>(window) == nullptr) {
+   if (window == nullptr || !window->isWindow()) {
+      return;
+   }
+   // The keyboard never had the keys; a dialog or a message hands them on.
+   const Kind kind = KindOf(window);
+   if (kind != Kind::Dialog && kind != Kind::Popup) {
       return;
    }
    // After the hide has run its course (Qt moves its own focus then).

@@ -12,7 +12,8 @@ namespace core {
 
 class AbstractInput;
 
-// Where knob and keys go, and who has them after a dialog closes.
+// Where knob and keys go, and the focus rule of every top-level window of
+// the display (docs/FOCUS.md), decided here and nowhere else.
 //
 // Keys belong to an open pop-up (the message pop-up) first, over a dialog
 // too; else to the topmost open dialog: the widget that has the keyboard
@@ -30,9 +31,24 @@ class AbstractInput;
 // the window a touch lands on, blocked or not, and the keys the X server
 // then sends there are dropped by Qt while the dialog is open. The dialog
 // keeps the X focus whatever is touched beside it.
+//
+// The on-screen keyboard never takes the focus: its keys go as key events
+// to the field it serves, whose window keeps the X focus. It belongs to
+// that window: a dialog that blocks the main window does not block it, and
+// it stays stacked above that window.
 class KeyFocus : public QObject
 {
 public:
+   // The kinds of top-level window, each with its focus rule.
+   enum class Kind
+   {
+      Main,     // has the keys while no dialog or message is over it
+      Dialog,   // takes the keys as it opens and keeps them until it goes
+      Popup,    // the message pop-up: has the keys while a message shows
+      Keyboard, // the on-screen keyboard: never has them
+      Other,
+   };
+
    // mainWindow: the window that takes the keys when no dialog is open.
    explicit KeyFocus(std::function<QWidget*()> mainWindow, QObject* parent = nullptr);
 
@@ -45,6 +61,18 @@ public:
    // refuses the keyboard while blocked.
    static void NoteBlocked(QWindow* window, bool blocked);
 
+   // The kind of a top-level window: the keyboard as it registered, the
+   // pop-up by its window type, a dialog by its class, the main window as
+   // the constructor was told.
+   Kind KindOf(const QWidget* window) const;
+   // Gives the on-screen keyboard the window flags of its rule: it never
+   // takes the focus, not even from a touch. Before it first shows.
+   static void RegisterKeyboard(QWidget* keyboard);
+   // Shows the keyboard for a field: it belongs to the field's window (not
+   // blocked by it, stacked above it, under a message) until it shows for
+   // another.
+   static void ShowKeyboard(QWidget* keyboard, QWidget* field);
+
    // The widget a key given to receiver (null: the focus widget) belongs to.
    static QWidget* Receiver(QWidget* receiver);
    // The input of a widget or of its nearest parent within its window;
@@ -55,6 +83,10 @@ public:
 
 private:
    void ActivateOpener(QWidget* parentWindow);
+   // A window showed: the keyboard comes above the window it serves.
+   void NoteShown(QWidget* window);
+   static void JoinServedWindow();
+   static void RaiseKeyboard();
 
    std::function<QWidget*()> m_mainWindow;
 };

@@ -1,5 +1,7 @@
 #include "app/input/VirtualKeyboard.h"
 
+#include "app/input/KeyFocus.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -57,7 +59,7 @@ QStringList VirtualKeyboard::Rows(bool setA, int page)
 VirtualKeyboard::VirtualKeyboard(QWidget*, const QRect& area, int screenCode, std::function<int(int)> pixel)
    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-   setAttribute(Qt::WA_ShowWithoutActivating);
+   KeyFocus::RegisterKeyboard(this);
    const int design = screenCode == OtherScreen ? 240 : 180;
    QRect r = area;
    r.setTop(area.bottom() - (pixel ? pixel(design) : design));
@@ -146,6 +148,19 @@ QWidget* VirtualKeyboard::CreateLayout(const QStringList& rows)
       column->addLayout(line);
    }
    return page;
+}
+
+void VirtualKeyboard::ShowFor(QObject* target, int page)
+{
+   SetTarget(target);
+   ChangeLayout(page);
+   KeyFocus::ShowKeyboard(this, qobject_cast<QWidget*>(target));
+}
+
+void VirtualKeyboard::Close()
+{
+   hide();
+   SetTarget(nullptr);
 }
 
 void VirtualKeyboard::ChangeLayout(int page)

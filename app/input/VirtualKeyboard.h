@@ -53,6 +53,10 @@ public:
    VirtualKeyboard(QWidget* parent, const QRect& area, int screenCode = OtherScreen,
                    std::function<int(int)> pixel = {});
 
+   // Shows the keyboard on a page for a target; Close hides it and drops
+   // the target.
+   void ShowFor(QObject* target, int page);
+   void Close();
    void SetTarget(QObject* target) { m_target = target; }
    QObject* GetTarget() const { return m_target; }
    void ChangeLayout(int page);

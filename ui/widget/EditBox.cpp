@@ -4,6 +4,8 @@
 #include "ui/widget/Services.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -77,9 +79,19 @@ void EditBox::SetEditMode()
    m_editMode = 1;
    setReadOnly(false);
    deselect();
-   Services::ShowKeyboard(this, GetLayout(m_keyboard));
+   // The focus coming in shows the keyboard; without it (a box not shown
+   // yet, or one that had the focus) it shows here.
+   const bool had = hasFocus();
    setFocus();
+   if (had || !hasFocus()) {
+      ShowKeyboard();
+   }
    update();
+}
+
+void EditBox::ShowKeyboard()
+{
+   Services::ShowKeyboard(this, GetLayout(m_keyboard));
 }
 
 void EditBox::FinishEntry()
@@ -163,13 +175,36 @@ void EditBox::OnCursorChanged(int, int newPos)
    update();
 }
 
+void EditBox::focusInEvent(QFocusEvent* event)
+{
+   QLineEdit::focusInEvent(event);
+   // Back to an entry (a tap on it, its window active again): its keyboard
+   // with it, on the page the pilot left it when it stayed up meanwhile.
+   if (IsEditMode() && !Services::IsKeyboardVisible()) {
+      ShowKeyboard();
+   }
+}
+
 void EditBox::focusOutEvent(QFocusEvent* event)
 {
    QLineEdit::focusOutEvent(event);
-   // A message pop-up borrows the keys only until it is acknowledged: the
-   // entry and its keyboard wait under it.
-   if (QApplication::activePopupWidget() == nullptr) {
+   // A message pop-up borrows the keys only until it is acknowledged, and a
+   // window that lost the X focus gets it back: the entry and its keyboard
+   // wait meanwhile. The keyboard goes with the focus moving on inside the
+   // display, or with the box's window.
+   const bool borrowed = QApplication::activePopupWidget() != nullptr
+                      || (event->reason() == Qt::ActiveWindowFocusReason && !window()->isHidden());
+   if (!borrowed) {
       Services::HideKeyboard();
+   }
+}
+
+void EditBox::mouseReleaseEvent(QMouseEvent* event)
+{
+   QLineEdit::mouseReleaseEvent(event);
+   // A tap on the entry brings its keyboard back.
+   if (IsEditMode() && !Services::IsKeyboardVisible()) {
+      ShowKeyboard();
    }
 }
 

@@ -56,11 +56,15 @@ Q_SIGNALS:
    void TarvoEditCancel();
 
 protected:
+   void focusInEvent(QFocusEvent* event) override;
    void focusOutEvent(QFocusEvent* event) override;
+   void mouseReleaseEvent(QMouseEvent* event) override;
    void paintEvent(QPaintEvent* event) override;
 
 private:
    void FinishEntry();
+   // The on-screen keyboard for this box while it edits.
+   void ShowKeyboard();
 
    int m_editMode = 0;
    QString m_wheel;
