@@ -15,8 +15,8 @@ class DialogADSB : public DialogSettingsTable
 public:
    DialogADSB(const settings::Pilot& pilot, QWidget* parent = nullptr);
    static const settings::Declaration& Declaration();
-   // Whether the error list is offered: a FLARM status at most 2500 ms old
-   // without its 0x100 bit, and errors to list.
+   // Whether the error list is offered: a fresh FLARM status (younger than
+   // 2500 ms) without its 0x100 bit, and errors to list.
    static bool OffersErrors(std::uint16_t status, std::uint32_t ageMs, std::size_t errors) noexcept;
 
    void ConfigRange();

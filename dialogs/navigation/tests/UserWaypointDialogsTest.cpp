@@ -21,8 +21,11 @@
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QPalette>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -203,6 +206,62 @@ TEST_F(UserWaypointDialogsTest, RemoveUnnamedTakesOnlyTheMarkersAndAsksFirst)
    list.OnDeleteUnnamed();
    EXPECT_EQ(Names(), (std::vector<std::string>{"Markdorf", "MARK 7"}));
    EXPECT_EQ(list.GetTree()->topLevelItem(list.GetTree()->topLevelItemCount() - 1)->childCount(), 2);
+}
+
+// The bulk removals ask before they remove; with no user waypoints there is
+// nothing to remove, and they ask nothing and change nothing.
+TEST_F(UserWaypointDialogsTest, TheBulkRemovalsAskFirstAndWithNoWaypointsAskNothing)
+{
+   using Command = void (dialog::DialogUserWaypointList::*)();
+   struct Case
+   {
+      const char* what;
+      bool filled;
+      Command command;
+      bool yes; // the answer, when asked
+      bool asked;
+      std::vector<std::string> left;
+   };
+   const Command all = &dialog::DialogUserWaypointList::OnDeleteAll;
+   const Command unnamed = &dialog::DialogUserWaypointList::OnDeleteUnnamed;
+   for (const Case& c : {Case{"Remove all, empty list", false, all, true, false, {}},
+                         Case{"Remove unnamed, empty list", false, unnamed, true, false, {}},
+                         Case{"Remove all, answered No", true, all, false, true, {"HOME", "Mark 1"}},
+                         Case{"Remove all, answered Yes", true, all, true, true, {}},
+                         Case{"Remove unnamed, answered No", true, unnamed, false, true, {"HOME", "Mark 1"}}}) {
+      SCOPED_TRACE(c.what);
+      model->EraseUserWaypoints();
+      if (c.filled) {
+         model->GetUserWaypoints().Add(wp::User({0.1f, 0.8f, 0}, "HOME", "", wp::UserType::Imported));
+         model->GetUserWaypoints().Add(wp::User({0.1f, 0.8f, 0}, "Mark 1", "", wp::UserType::Marker));
+      }
+      dialog::DialogUserWaypointList list(*model, services);
+      const int rows = list.GetTree()->topLevelItemCount();
+      lines.clear();
+      // A question runs its own loop: this answers it there. Without one
+      // it runs once the command has returned and finds nothing open.
+      bool asked = false;
+      QTimer::singleShot(0, [&] {
+         auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+         if (question == nullptr) {
+            return;
+         }
+         asked = true;
+         question->activateWindow();
+         QApplication::processEvents();
+         if (c.yes) {
+            Knob::Ok(); // "Yes" has the focus
+         } else {
+            question->reject();
+         }
+      });
+      (list.*c.command)();
+      QApplication::processEvents();
+      EXPECT_EQ(asked, c.asked);
+      EXPECT_EQ(Names(), c.left);
+      EXPECT_EQ(list.GetTree()->topLevelItem(rows - 1)->childCount(), static_cast<int>(c.left.size()));
+      EXPECT_TRUE(Said().empty());
+   }
 }
 
 TEST_F(UserWaypointDialogsTest, SynchronizeIsOfferedWithTheOtherDisplayAndSendsWhatIsOnScreen)

@@ -1,6 +1,7 @@
 #include "program/tests/walk/XServer.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <cerrno>
@@ -143,6 +144,34 @@ std::vector<unsigned long> XClient::MappedStack()
       XFree(children);
    }
    return mapped;
+}
+
+XClient::Picture XClient::Grab(int x, int y, int width, int height)
+{
+   Picture picture;
+   XWindowAttributes root;
+   if (width <= 0 || height <= 0 || x < 0 || y < 0 || XGetWindowAttributes(m_display, m_root, &root) == 0
+       || x + width > root.width || y + height > root.height) {
+      return picture;
+   }
+   // The root window's contents are what every mapped window shows there.
+   XImage* image = XGetImage(m_display, m_root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                             AllPlanes, ZPixmap);
+   if (image == nullptr) {
+      return picture;
+   }
+   picture.x = x;
+   picture.y = y;
+   picture.width = width;
+   picture.height = height;
+   picture.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+   for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+         picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF));
+      }
+   }
+   XDestroyImage(image);
+   return picture;
 }
 
 } // namespace walktest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,25 @@ public:
    // The mapped top-level windows, bottom to top.
    std::vector<unsigned long> MappedStack();
    unsigned long Root() const noexcept { return m_root; }
+
+   // What the screen shows in a rectangle of it, as the server holds it:
+   // 0xRRGGBB row by row; empty when the rectangle leaves the screen.
+   struct Picture
+   {
+      int x = 0;
+      int y = 0;
+      int width = 0;
+      int height = 0;
+      std::vector<std::uint32_t> pixels;
+
+      bool IsEmpty() const noexcept { return pixels.empty(); }
+      // The pixel at a screen point inside the rectangle.
+      std::uint32_t At(int screenX, int screenY) const
+      {
+         return pixels[static_cast<std::size_t>((screenY - y) * width + (screenX - x))];
+      }
+   };
+   Picture Grab(int x, int y, int width, int height);
 
 private:
    void Sync();
