@@ -17,6 +17,7 @@
 #include "app/input/DesktopKeys.h"
 #include "app/input/KeyFocus.h"
 #include "app/input/FikoKeyHandler.h"
+#include "app/GuiWait.h"
 #include "app/input/KeyHandlerEvdev.h"
 #include "app/input/VirtualKeyboard.h"
 #include "app/io/TarvoIO.h"
@@ -488,9 +489,13 @@ void TarvoApplication::OnTick()
    ++m_tickCount;
    CheckPort();
    ProcessNodeRequests();
-   for (const auto& [word0, word1] : TakeFikoMessages()) {
-      if (m_fikoHandler) {
-         m_fikoHandler(word0, word1);
+   // The stick grip's keys wait in their queue while a wait runs (this tick
+   // then fires inside it): they act once it is over, in their order.
+   if (!GuiWait::Get().IsHoldingInput()) {
+      for (const auto& [word0, word1] : TakeFikoMessages()) {
+         if (m_fikoHandler) {
+            m_fikoHandler(word0, word1);
+         }
       }
    }
    // The main window's tick drives the model once the window exists.
@@ -708,7 +713,13 @@ void TarvoApplication::InitKeyHandler()
       m_keyHandler = std::move(evdev);
    }
    m_keyTimer = new QTimer(this);
-   connect(m_keyTimer, &QTimer::timeout, this, [this] { m_keyHandler->Update(); });
+   // Long presses are told on this tick: not inside a wait, where the keys
+   // themselves are held.
+   connect(m_keyTimer, &QTimer::timeout, this, [this] {
+      if (!GuiWait::Get().IsHoldingInput()) {
+         m_keyHandler->Update();
+      }
+   });
    m_keyTimer->start(KeyHandlerV3A20::UpdatePeriodMs);
 }
 

@@ -1,6 +1,6 @@
 #include "app/TarvoCanHandler.h"
 
-#include "app/BlockingWait.h"
+#include "app/GuiWait.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/oldservice/ApsRequester.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
@@ -46,7 +46,7 @@ CANHandler::CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t se
      // Sign-of-life callbacks run under the handler mutex: they only queue
      // the frame (bounded) for the GUI thread's unit list.
      Base(
-        can::service::ObsoleteSender(unit), &nod, TarvoHardwareId, serial, &ProcessEventsWhileWaiting,
+        can::service::ObsoleteSender(unit), &nod, TarvoHardwareId, serial, GuiWait::Get(),
         [unit](const can::Message& m) { unit->ProcessSignOfLife(m); },
         [unit](const can::Message& m) { unit->ProcessSignOfLife(m); }),
      m_unit(unit),

@@ -83,7 +83,7 @@ class TestHandler : public can::CANHandler<std::mutex, Sender>
 public:
    TestHandler(FakeUnit* unit, std::uint32_t serial, can::DirectNOD* store)
       : CANHandler(
-         Sender(unit), store, 10, serial, nullptr, [this](const Message& m) { others.push_back(m.GetSource()); },
+         Sender(unit), store, 10, serial, common::Wait::None(), [this](const Message& m) { others.push_back(m.GetSource()); },
          [this](const Message& m) { own.push_back(m.GetSource()); })
    {
    }

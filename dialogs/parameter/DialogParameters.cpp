@@ -247,7 +247,8 @@ DialogParameters::SyncReport DialogParameters::Synchronize(const std::vector<can
       return report;
    }
    m_transferring = true;
-   DialogProgress progress(QStringLiteral("Sending to ..."), QStringLiteral("Wase & Qeto & Tolva"));
+   DialogProgress progress(QStringLiteral("Sending to ..."), QStringLiteral("Wase & Qeto & Tolva"), nullptr,
+                           &m_host.model->GetWait());
    progress.show();
    progress.raise();
    long long step = 0;

@@ -210,7 +210,8 @@ void DialogPasswordList::ResetLogger(const service::Host& host, QWidget* parent)
        || !Authorize(host, parent)) {
       return;
    }
-   DialogProgress progress(QStringLiteral("Please Wait"), QStringLiteral("Logger reset in progress."), parent);
+   DialogProgress progress(QStringLiteral("Please Wait"), QStringLiteral("Logger reset in progress."), parent,
+                           &host.model->GetWait());
    progress.show();
    progress.raise();
    // The reset writes the whole store: on its own thread, the bar follows.
@@ -220,8 +221,7 @@ void DialogPasswordList::ResetLogger(const service::Host& host, QWidget* parent)
       return;
    }
    while (logger->IsResetting()) {
-      progress.SetProgress(percent->load());
-      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      progress.SetProgress(percent->load()); // polls the GUI thread's wait
       QThread::msleep(20);
    }
    progress.hide();
@@ -330,10 +330,21 @@ void DialogPasswordList::UpdateUboot(const service::Host& host, QWidget* parent)
       return;
    }
    host.Post("Starting update. Please wait. It can take up to 15secs.");
-   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 500);
+   // The instruments go on (and the message shows) while the update runs;
+   // the pilot's keys wait for its end.
+   common::Wait& wait = host.model != nullptr ? host.model->GetWait() : common::Wait::None();
+   wait.Poll();
    QProcess process;
    process.start(QString::fromStdString(host.ubootUpdate.string()), QStringList());
-   bool finished = process.waitForStarted(2000) && process.waitForFinished(host.ubootLimitMs);
+   const bool started = process.waitForStarted(2000);
+   QElapsedTimer elapsed;
+   elapsed.start();
+   while (started && process.state() != QProcess::NotRunning && elapsed.elapsed() < host.ubootLimitMs) {
+      if (!process.waitForFinished(20)) {
+         wait.Poll();
+      }
+   }
+   bool finished = started && process.state() == QProcess::NotRunning;
    if (!finished && process.state() != QProcess::NotRunning) {
       process.kill();
       process.waitForFinished(1000);

@@ -50,7 +50,7 @@ void ScanAndRun(const LogbookHost& host, QWidget* parent)
 {
    logger2::EventList list;
    if (host.logger != nullptr) {
-      DialogProgress progress(QStringLiteral("Logbook"), QStringLiteral("Scanning logs..."));
+      DialogProgress progress(QStringLiteral("Logbook"), QStringLiteral("Scanning logs..."), nullptr, host.wait);
       progress.show();
       progress.raise();
       list = host.logger->MakeEvents(MaxEvents, [&progress](int percent) { progress.SetProgress(percent); });
@@ -94,7 +94,8 @@ logger2::base::TimeSeriesTable ExtractTable(const LogbookHost& host, const logge
 {
    logger2::base::TimeSeriesTable table;
    if (host.logger != nullptr) {
-      DialogProgress progress(QStringLiteral("Logger"), QStringLiteral("Extracting selected flight."), parent);
+      DialogProgress progress(QStringLiteral("Logger"), QStringLiteral("Extracting selected flight."), parent,
+                              host.wait);
       progress.show();
       progress.raise();
       table = logger2::ExtractTable(*host.logger, entry, position,

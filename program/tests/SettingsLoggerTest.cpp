@@ -57,7 +57,7 @@ protected:
       model.Initialize(&handler);
       testing::internal::GetCapturedStderr();
       model.SetPopup(&popup);
-      model.SetBlockingWait([] { std::this_thread::sleep_for(1ms); });
+      model.SetBlockingWait(napping);
       unitsim::AddFlashBlocks(airData, 3);
       unitPort = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) {
          if (answering) {
@@ -129,6 +129,7 @@ protected:
    std::vector<std::string> lines;
    tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
    tarvo::Model model{4242, nod, std::filesystem::path(folder.Path()) / "Tarvo.sqlite"};
+   common::WaitFunction napping{[] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }};
    std::unique_ptr<can::LocalBusPort> unitPort;
    unitsim::UnitResponders airData{unitsim::UnitIdentity{},
                                    [this](const can::Message& m) { return unitPort && unitPort->Send(m); }};

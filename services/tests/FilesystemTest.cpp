@@ -223,10 +223,11 @@ TEST_F(FilesystemTest, AStickThatDoesNotAnswerLeavesTheCallingThreadItsEvents)
       return answered.wait_for(lock, std::chrono::seconds(20), [&] { return released; }) && answer;
    });
    int waits = 0;
-   table->SetWaitingCallback([&] {
+   common::WaitFunction wait([&] {
       ++waits;
       QCoreApplication::processEvents();
    });
+   table->SetWaitingCallback(wait);
    for (const bool works : {false, true}) {
       SCOPED_TRACE(works);
       {
@@ -322,7 +323,8 @@ private:
 TEST_F(FilesystemTest, AStickStepAskedDuringAnotherIsRefusedAtOnceAndTheTicksGoOn)
 {
    networktest::CoreApp();
-   table->SetWaitingCallback([] { QCoreApplication::processEvents(); });
+   common::WaitFunction wait([] { QCoreApplication::processEvents(); });
+   table->SetWaitingCallback(wait);
    testing::internal::CaptureStdout();
    ASSERT_TRUE(table->TryMountRO(T::Usb)); // so that an unmount would have a step to do
    testing::internal::GetCapturedStdout();

@@ -621,13 +621,14 @@ TEST_F(ServiceMenu, ASecondBackupPressDuringTheFirstSaysBusyOnceAndTheFirstCompl
    });
    std::vector<std::string> stickMessages;
    filesystem->SetMessageSink([&](const std::string& text) { stickMessages.push_back(text); });
-   filesystem->SetWaitingCallback([&] {
+   common::WaitFunction wait([&] {
       if (!secondDone.load()) {
          DialogSettingsService second(host);
          second.Backup();
          secondDone.store(true);
       }
    });
+   filesystem->SetWaitingCallback(wait);
    {
       DialogSettingsService d(host);
       d.Backup();
