@@ -491,7 +491,7 @@ void TarvoApplication::OnTick()
    ProcessNodeRequests();
    // The stick grip's keys wait in their queue while a wait runs (this tick
    // then fires inside it): they act once it is over, in their order.
-   if (!GuiWait::Get().IsHoldingInput()) {
+   if (!tarvo::GuiWait::Get().IsHoldingInput()) {
       for (const auto& [word0, word1] : TakeFikoMessages()) {
          if (m_fikoHandler) {
             m_fikoHandler(word0, word1);
@@ -716,7 +716,7 @@ void TarvoApplication::InitKeyHandler()
    // Long presses are told on this tick: not inside a wait, where the keys
    // themselves are held.
    connect(m_keyTimer, &QTimer::timeout, this, [this] {
-      if (!GuiWait::Get().IsHoldingInput()) {
+      if (!tarvo::GuiWait::Get().IsHoldingInput()) {
          m_keyHandler->Update();
       }
    });

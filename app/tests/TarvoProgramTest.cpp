@@ -138,9 +138,10 @@ TEST(TarvoProgramTest, SimulatedUnitsInAnotherProcessAnswerTheDisplaysServices)
       const std::vector<std::uint8_t> block(2500, 0x3C);
       service::Error pushed = service::Error::Success;
       EXPECT_TRUE(apptest::WaitUntil([&] {
-         pushed = service::push::Push(&handler.GetPushRequest(), 230, service::push::Dii::MakeSmall(4, 0), block, [] {
-                     std::this_thread::sleep_for(1ms);
-                  }).error;
+         common::WaitFunction napping([] { std::this_thread::sleep_for(1ms); });
+         pushed = service::push::Push(&handler.GetPushRequest(), 230, service::push::Dii::MakeSmall(4, 0), block,
+                                      napping)
+                     .error;
          return pushed == service::Error::Success;
       })) << static_cast<int>(pushed)
           << ReadText(root / "unitsim.log");
