@@ -70,10 +70,10 @@ bool GuiWait::eventFilter(QObject* watched, QEvent* event)
       return false;
    }
    const auto* key = static_cast<QKeyEvent*>(event);
-   m_held.push_back(Held{watched, std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(),
-                                                              key->nativeScanCode(), key->nativeVirtualKey(),
-                                                              key->nativeModifiers(), key->text(),
-                                                              key->isAutoRepeat(), key->count())});
+   m_held.push_back(
+      Held{watched, std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                                key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                                key->isAutoRepeat(), key->count())});
    if (!m_release.isActive()) {
       m_release.start(0);
    }

@@ -2,11 +2,13 @@
 
 #include "app/ApplicationServices.h"
 #include "app/CanLosses.h"
+#include "app/CloudOffers.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
+#include "app/GuiWait.h"
+#include "app/ProductionReportPush.h"
 #include "app/Question.h"
 #include "app/RestartNotice.h"
-#include "app/ProductionReportPush.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
@@ -15,9 +17,8 @@
 #include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
 #include "app/input/DesktopKeys.h"
-#include "app/input/KeyFocus.h"
 #include "app/input/FikoKeyHandler.h"
-#include "app/GuiWait.h"
+#include "app/input/KeyFocus.h"
 #include "app/input/KeyHandlerEvdev.h"
 #include "app/input/VirtualKeyboard.h"
 #include "app/io/TarvoIO.h"
@@ -35,7 +36,6 @@
 #include "options/OptionFiko.h"
 #include "options/database/Database.h"
 #include "services/audio/Player.h"
-#include "app/CloudOffers.h"
 #include "services/cloud/CloudEvents.h"
 #include "services/report/ProductionReport.h"
 #include "services/update/ModelData.h"
@@ -58,10 +58,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <span>
 #include <stdexcept>
 #include <sys/signalfd.h>
 #include <thread>
@@ -288,8 +288,8 @@ void TarvoApplication::Initialize()
       }
    });
    // Never below 10 %, as the option is kept: the alarms stay audible.
-   m_audio->SetVolume(std::clamp(static_cast<int>(std::lround(m_model->GetOptions().tarvoMisc.audioVolume * 100.0f)),
-                                 10, 100));
+   m_audio->SetVolume(
+      std::clamp(static_cast<int>(std::lround(m_model->GetOptions().tarvoMisc.audioVolume * 100.0f)), 10, 100));
    // The checklist items' recordings: MP3 decoded here, on the GUI thread.
    m_model->GetChecklist().GetActive().SetVoiceCallback([this](std::span<const std::uint8_t> clip) {
       if (m_audio) {
@@ -898,7 +898,8 @@ void TarvoApplication::MakeReport()
    report::WriteReport(lines, folder / "Report.txt");
    m_taskPool.Execute([this, folder] {
       const QByteArray archive = report::PackFolder(folder);
-      QMetaObject::invokeMethod(this, [this, archive] { FinishReport(archive); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+         this, [this, archive] { FinishReport(archive); }, Qt::QueuedConnection);
    });
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/GuiWait.h"
 #include "app/TarvoUnitInfoContainer.h"
-#include "can/oldservice/ApsRequester.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/unit/UnitInfoBase.h"
 #include "foundation/log/Log.h"
 
@@ -16,8 +16,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <pthread.h>
 #include <initializer_list>
+#include <pthread.h>
 #include <utility>
 
 namespace tarvo {

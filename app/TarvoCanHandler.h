@@ -2,8 +2,8 @@
 
 #include "app/DataRecorder.h"
 #include "app/TarvoUnitCAN.h"
-#include "can/handler/CANHandler.h"
 #include "can/DirectNOD.h"
+#include "can/handler/CANHandler.h"
 #include "can/receiver/ConsoleReceiver.h"
 #include "can/receiver/TrafficReceiver.h"
 #include "can/service/ObsoleteSender.h"

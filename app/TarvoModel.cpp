@@ -2,8 +2,8 @@
 
 #include "app/AlarmContainer.h"
 #include "app/ApplicationServices.h"
-#include "app/ReentryGuard.h"
 #include "app/HttpFetcher.h"
+#include "app/ReentryGuard.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoCanSender.h"
 #include "app/TarvoUnitCAN.h"

@@ -25,10 +25,7 @@ namespace {
 class Reenable
 {
 public:
-   explicit Reenable(QWidget* widget)
-      : m_widget(widget)
-   {
-   }
+   explicit Reenable(QWidget* widget) : m_widget(widget) {}
    ~Reenable()
    {
       if (m_widget != nullptr) {
@@ -109,8 +106,8 @@ bool Installer::MountInternalStorageRW(Filesystem::Type type, const Environment&
    if (env.paths != nullptr && env.paths->GetFilesystem().TryMountRW(type)) {
       return true;
    }
-   Post(env, type == Filesystem::Type::Maps ? "Filesystem access failed. Try Format command."
-                                            : "Filesystem access failed.");
+   Post(env,
+        type == Filesystem::Type::Maps ? "Filesystem access failed. Try Format command." : "Filesystem access failed.");
    return false;
 }
 
@@ -208,8 +205,8 @@ std::optional<update::SpaceBudget> Installer::Room(const QString& path, const st
 {
    // No figures: no room, so nothing is written on a partition that
    // cannot be read.
-   const update::SpaceFigures figures =
-      env.space ? env.space(partition) : update::ReadSpaceFigures(folder).value_or(update::SpaceFigures{});
+   const update::SpaceFigures figures = env.space ? env.space(partition)
+                                                  : update::ReadSpaceFigures(folder).value_or(update::SpaceFigures{});
    const update::SpaceBudget budget(figures);
    const std::uintmax_t available = budget.GetLeftBytes();
    const auto size = static_cast<std::uintmax_t>(QFileInfo(path).size());

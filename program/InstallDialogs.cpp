@@ -476,7 +476,10 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
                                        model != nullptr ? &model->GetOptions().units : nullptr);
    // A checklist chosen becomes the one walked.
    dialog::ChecklistSelect::Install(
-      registry, [model]() -> const vazu::checklist::Node* { return model != nullptr ? model->GetChecklist().GetRoot() : nullptr; },
+      registry,
+      [model]() -> const vazu::checklist::Node* {
+         return model != nullptr ? model->GetChecklist().GetRoot() : nullptr;
+      },
       [model](const std::string& text) { Post(model, text); },
       [model](const vazu::checklist::Node* node) {
          if (model != nullptr) {

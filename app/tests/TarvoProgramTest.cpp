@@ -2,9 +2,9 @@
 
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
-#include "can/port/VirtualCan.h"
 #include "app/tests/support/ChildProcess.h"
 #include "app/tests/support/VirtualBusDisplay.h"
+#include "can/port/VirtualCan.h"
 #include "can/tests/support/FirmwareFiles.h"
 
 #include <gtest/gtest.h>
@@ -169,8 +169,8 @@ TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
    std::ofstream(root / "tmp" / "Backup" / "Old.txt") << "old";
    const fs::path archive = root / "report.tgz";
    ChildProcess sim;
-   ASSERT_TRUE(sim.Start({unitsim.string(), "--loop", "--report-station", archive.string()}, root,
-                         root / "unitsim.log"));
+   ASSERT_TRUE(
+      sim.Start({unitsim.string(), "--loop", "--report-station", archive.string()}, root, root / "unitsim.log"));
    ChildProcess display;
    ASSERT_TRUE(display.Start({tarvo.string(), "--no-screen"}, root, root / "tarvo.log"));
    EXPECT_TRUE(apptest::WaitForText(root / "unitsim.log", "unitsim: production report received"))

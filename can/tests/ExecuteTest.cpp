@@ -109,8 +109,9 @@ TEST_F(ExecuteMachine, BlockingExecuteWaitsForItsReply)
              Error::ServiceNotAvailable);
    // Time-out 0: no reply is waited for.
    const std::uint32_t before = clock.Now();
-   EXPECT_EQ(can::service::execute::Execute(&request, Unit, Dii{DId::Reset}, 0, Register{}, 0, common::Wait::None()).first,
-             Error::Timeout);
+   EXPECT_EQ(
+      can::service::execute::Execute(&request, Unit, Dii{DId::Reset}, 0, Register{}, 0, common::Wait::None()).first,
+      Error::Timeout);
    EXPECT_EQ(clock.Now(), before);
 }
 
@@ -255,10 +256,10 @@ TEST(ExecuteTransfer, UnitAnswersGetSOLInfoAndIgnoresTheRest)
    ASSERT_EQ(e, Error::Success);
    EXPECT_EQ(reply, (Reply{Register::FromU32(0x50123), 77}));
 
-   EXPECT_EQ(
-      can::service::execute::Execute(&display.executeRequest, Unit, Dii{DId::Reset}, 100, Register{}, 0, clock.Waiting())
-         .first,
-      Error::Timeout);
+   EXPECT_EQ(can::service::execute::Execute(&display.executeRequest, Unit, Dii{DId::Reset}, 100, Register{}, 0,
+                                            clock.Waiting())
+                .first,
+             Error::Timeout);
    EXPECT_EQ(can::service::execute::ExecuteNoReply(&display.executeRequest, Unit, Dii{DId::ConsoleOutput},
                                                    Register::FromU32(2), 0),
              Error::Success);

@@ -61,8 +61,8 @@ bool Execute(std::uint8_t node, service::execute::DId id, std::uint32_t timeoutM
    if (UnitInfoBase::s_pServices == nullptr) {
       return false;
    }
-   const auto [error, reply] = UnitInfoBase::s_pServices->Execute(node, service::execute::Dii{id}, timeoutMs,
-                                                                  argument, 0);
+   const auto [error, reply] = UnitInfoBase::s_pServices->Execute(node, service::execute::Dii{id}, timeoutMs, argument,
+                                                                  0);
    (void)reply;
    if (error != service::Error::Success) {
       TARVO_WARN(can, "Execute {} on {} failed: {}", service::execute::GetText(id), node, service::GetText(error));

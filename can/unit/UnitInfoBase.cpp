@@ -1,7 +1,7 @@
 #include "can/unit/UnitInfoBase.h"
 
-#include "can/handler/CANHandler.h"
 #include "can/IdTable.h"
+#include "can/handler/CANHandler.h"
 #include "can/oldservice/ApsRequester.h"
 #include "can/oldservice/DataDownload.h"
 #include "can/oldservice/DataUpload.h"

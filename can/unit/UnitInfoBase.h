@@ -1,9 +1,9 @@
 #pragma once
 
 #include "can/Message.h"
+#include "can/handler/ServiceHandler.h"
 #include "can/oldservice/OldServices.h"
 #include "can/service/ObsoleteSender.h"
-#include "can/handler/ServiceHandler.h"
 #include "can/service/execute/ExecuteRequest.h"
 #include "can/service/pull/WaitingCallback.h"
 #include "foundation/time/JulianDay.h"

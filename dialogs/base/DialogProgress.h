@@ -20,8 +20,7 @@ namespace dialog {
 class DialogProgress : public AbstractDialog
 {
 public:
-   DialogProgress(const QString& title, const QString& text, QWidget* parent = nullptr,
-                  common::Wait* wait = nullptr);
+   DialogProgress(const QString& title, const QString& text, QWidget* parent = nullptr, common::Wait* wait = nullptr);
 
    void SetRange(int minimum, int maximum);
    int GetProgress() const;

@@ -86,7 +86,7 @@ void SetOrientation(const Host& host, QWidget* parent, update::ModelData::Orient
       return;
    }
    host.Post(orientation == update::ModelData::Orientation::Portrait ? "Portrait mode set. Please restart."
-                                                                      : "Landscape mode set. Please restart.");
+                                                                     : "Landscape mode set. Please restart.");
 }
 
 void ClearServicePassword(const Host& host)
@@ -191,8 +191,8 @@ void DialogPasswordList::SetPemoMountMatrix(const service::Host& host, QWidget* 
 void DialogPasswordList::ResetRilo(const service::Host& host)
 {
    TarvoUnitInfoContainer* units = host.Units();
-   const std::vector<can::UnitInfoBase*> rilos =
-      units != nullptr ? units->GetUnits(RiloHardwareId, true) : std::vector<can::UnitInfoBase*>{};
+   const std::vector<can::UnitInfoBase*> rilos = units != nullptr ? units->GetUnits(RiloHardwareId, true)
+                                                                  : std::vector<can::UnitInfoBase*>{};
    if (rilos.empty()) {
       host.Post("Rilo not detected.");
       return;
@@ -234,8 +234,7 @@ void DialogPasswordList::ResetLogger(const service::Host& host, QWidget* parent)
 void DialogPasswordList::DeleteDatabase(const service::Host& host, QWidget* parent)
 {
    if (host.model == nullptr
-       || !DialogMessage::AskYesNo(QStringLiteral("Delete the settings database (options, params...)?"), parent,
-                                   false)
+       || !DialogMessage::AskYesNo(QStringLiteral("Delete the settings database (options, params...)?"), parent, false)
        || !Authorize(host, parent)) {
       return;
    }
@@ -325,8 +324,7 @@ void DialogPasswordList::ToggleDebug(const service::Host& host)
 
 void DialogPasswordList::UpdateUboot(const service::Host& host, QWidget* parent)
 {
-   if (!DialogMessage::AskYesNo(QStringLiteral("Update the boot loader?"), parent, false)
-       || !Authorize(host, parent)) {
+   if (!DialogMessage::AskYesNo(QStringLiteral("Update the boot loader?"), parent, false) || !Authorize(host, parent)) {
       return;
    }
    host.Post("Starting update. Please wait. It can take up to 15secs.");

@@ -13,7 +13,7 @@
 namespace common {
 class Clock;
 class Wait;
-}
+} // namespace common
 namespace core {
 class Filesystem;
 }

@@ -215,9 +215,9 @@ TEST_F(SettingsLogger, AUnitGoneAtCloseGetsNothingAndTheOptionsStillSave)
    EXPECT_TRUE(Commands().empty());
    EXPECT_EQ(saves, 1);
    const std::vector<std::string> told = Messages();
-   EXPECT_TRUE(std::any_of(told.begin(), told.end(),
-                           [](const std::string& l) { return l.find("Logger settings were not sent.") != std::string::npos; }))
-      << ::testing::PrintToString(told);
+   EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& l) {
+      return l.find("Logger settings were not sent.") != std::string::npos;
+   })) << ::testing::PrintToString(told);
 }
 
 TEST_F(SettingsLogger, AUnitThatDoesNotAnswerLeavesTheDialogWithoutRows)

@@ -161,7 +161,7 @@ void Filesystem::RefuseBusyStick(std::string_view step) const
 }
 
 template <typename Step>
-auto Filesystem::RunKernelStep(const Partition& p, Step step, std::exception_ptr& failed) const
+auto Filesystem::RunKernelStep(const Partition& p, std::exception_ptr& failed, Step step) const
    -> std::optional<decltype(step())>
 {
    if (p.type != Type::Usb) {
@@ -208,7 +208,7 @@ std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, 
    std::optional<bool> ok;
    std::exception_ptr failed;
    if (!m_onBoard) {
-      ok = RunKernelStep(p, [this, &p, readWrite] { return m_remount(p, readWrite); }, failed);
+      ok = RunKernelStep(p, failed, [this, &p, readWrite] { return m_remount(p, readWrite); });
    } else {
       unsigned long flags = MS_NOATIME | MS_NODIRATIME;
       if (!readWrite) {
@@ -217,11 +217,11 @@ std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, 
       if (remount) {
          flags |= MS_REMOUNT;
       }
-      ok = RunKernelStep(p, [&p, flags, &options] {
+      ok = RunKernelStep(p, failed, [&p, flags, &options] {
          return ::mount(p.device.c_str(), p.mountPoint.c_str(), p.fsType.c_str(), flags,
                         options.empty() ? nullptr : options.c_str())
              == 0;
-      }, failed);
+      });
    }
    // Only what was asked of the kernel is recorded: a refused step did nothing.
    if (ok.has_value()) {
@@ -270,10 +270,10 @@ bool Filesystem::Unmount(Type type) const
       return false;
    }
    std::exception_ptr failed;
-   const std::optional<int> done = RunKernelStep(p, [this, &p] {
+   const std::optional<int> done = RunKernelStep(p, failed, [this, &p] {
       ::sync();
       return m_onBoard && ::umount2(p.mountPoint.c_str(), MNT_DETACH) != 0 ? errno : 0;
-   }, failed);
+   });
    if (!done.has_value()) {
       RefuseBusyStick("unmount");
       return false;

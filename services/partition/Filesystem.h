@@ -134,7 +134,7 @@ private:
    // waited for and its result returned, the exception in `failed`: the
    // caller records what the step did, then rethrows.
    template <typename Step>
-   auto RunKernelStep(const Partition& partition, Step step, std::exception_ptr& failed) const
+   auto RunKernelStep(const Partition& partition, std::exception_ptr& failed, Step step) const
       -> std::optional<decltype(step())>;
    // A stick step refused because another one runs: logged and posted.
    void RefuseBusyStick(std::string_view step) const;

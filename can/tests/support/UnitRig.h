@@ -127,9 +127,8 @@ public:
    {
    public:
       Handler(can::oldservice::AbstractUnit* node, std::uint32_t serial, can::UnitInfoBaseContainer* list)
-         : CANHandler(
-            Sender(node), nullptr, 10, serial, ProcessingEvents(),
-            [list](const can::Message& m) { list->ProcessSignOfLife(m); }, {})
+         : CANHandler(Sender(node), nullptr, 10, serial, ProcessingEvents(),
+                      [list](const can::Message& m) { list->ProcessSignOfLife(m); }, {})
       {
       }
       void ProcessStatus(const can::Message&) override {}

@@ -56,9 +56,9 @@ TEST_F(WaitWalk, AKeyPressedDuringABusWaitActsAfterItWhileTheScreenGoesOn)
       [&] {
          waiting = true;
          while (!release) {
-            handler.GetServiceHandler().Execute(5, can::service::execute::Dii(
-                                                      can::service::execute::DId::GetInternalTestResult),
-                                                50, can::Register{}, 0);
+            handler.GetServiceHandler().Execute(
+               5, can::service::execute::Dii(can::service::execute::DId::GetInternalTestResult), 50, can::Register{},
+               0);
             menuInsideWait = menuInsideWait || Menu().isVisible();
          }
          waitOver = true;
