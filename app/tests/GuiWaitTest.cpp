@@ -4,6 +4,7 @@
 // wait begun inside it only waits, and a modal loop opened inside it takes
 // its keys as always.
 #include "app/GuiWait.h"
+#include "services/tests/support/NetworkFakes.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,10 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -55,32 +53,12 @@ void PostKey(QObject* to, int key)
    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
 }
 
-// The main loop after a wait: runs events until the condition holds; false
-// after a time no healthy run comes near.
-bool LoopUntil(const std::function<bool()>& condition)
-{
-   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-   while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) {
-         return false;
-      }
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-   }
-   return true;
-}
-
 class GuiWaitTest : public ::testing::Test
 {
 protected:
    void SetUp() override
    {
-      if (QCoreApplication::instance() == nullptr) {
-         static int argc = 1;
-         static char name[] = "test";
-         static char* argv[] = {name, nullptr};
-         m_app = std::make_unique<QCoreApplication>(argc, argv);
-      }
+      networktest::CoreApp();
       keys.inWait = &waiting;
    }
 
@@ -94,7 +72,6 @@ protected:
       waiting = false;
    }
 
-   std::unique_ptr<QCoreApplication> m_app;
    tarvo::GuiWait& wait = tarvo::GuiWait::Get();
    KeyRecorder keys;
    bool waiting = false;
@@ -120,7 +97,7 @@ TEST_F(GuiWaitTest, KeysPostedDuringAWaitArriveAfterItInOrderWhileTimersTick)
    EXPECT_TRUE(keys.arrivals.empty()) << "a key acted inside the wait";
    EXPECT_FALSE(wait.IsHoldingInput());
 
-   ASSERT_TRUE(LoopUntil([&] { return keys.arrivals.size() == 6; }));
+   ASSERT_TRUE(networktest::WaitFor([&] { return keys.arrivals.size() == 6; }));
    timer.stop();
    const std::vector<std::pair<int, bool>> expected{{Qt::Key_Return, true}, {Qt::Key_Return, false},
                                                     {Qt::Key_Escape, true}, {Qt::Key_Escape, false},
@@ -157,7 +134,7 @@ TEST_F(GuiWaitTest, AKeyThatStartsAWaitHoldsTheKeysAfterItUntilItEnds)
       }
       return wait.GetHeldCount() == 4;
    });
-   ASSERT_TRUE(LoopUntil([&] { return keys.arrivals.size() == 4; }));
+   ASSERT_TRUE(networktest::WaitFor([&] { return keys.arrivals.size() == 4; }));
    timer.stop();
    EXPECT_EQ(keys.arrivals[0].key, Qt::Key_Return);
    EXPECT_EQ(keys.arrivals[1].key, Qt::Key_Return);
@@ -216,7 +193,7 @@ TEST_F(GuiWaitTest, AModalLoopInsideAWaitTakesItsKeys)
    EXPECT_TRUE(keys.arrivals.front().duringWait);
    keys.onKey = {};
    // The release that follows is the modal loop's own, not held either.
-   ASSERT_TRUE(LoopUntil([&] { return keys.arrivals.size() == 2; }));
+   ASSERT_TRUE(networktest::WaitFor([&] { return keys.arrivals.size() == 2; }));
 }
 
 } // namespace
