@@ -22,6 +22,10 @@ GuiWait& GuiWait::Get()
 
 GuiWait::GuiWait() : m_release(this)
 {
+   // Made wherever first asked for, it belongs to the application's thread.
+   if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr && thread() != app->thread()) {
+      moveToThread(app->thread());
+   }
    m_release.setSingleShot(true);
    connect(&m_release, &QTimer::timeout, this, &GuiWait::Release);
 }
@@ -31,9 +35,6 @@ void GuiWait::Poll()
    QCoreApplication* app = QCoreApplication::instance();
    if (app == nullptr || QThread::currentThread() != app->thread()) {
       return;
-   }
-   if (thread() != app->thread()) {
-      moveToThread(app->thread());
    }
    if (m_depth > 0) {
       return; // a wait inside a poll's events only waits

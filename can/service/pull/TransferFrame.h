@@ -105,8 +105,8 @@ inline std::uint16_t GetCRC16(std::span<const std::uint8_t> bytes) noexcept
    return common::CRC16::Calc(bytes);
 }
 
-// Waits `ms` of the monotonic clock, running the waiting callback throughout
-// (the display's processes pending GUI events). Short sleeps between calls
+// Waits `ms` of the monotonic clock, polling the wait throughout (the
+// display's GUI wait keeps the instruments going). Short sleeps between polls
 // keep the waiting thread from spinning.
 inline void WaitMs(std::uint32_t ms, WaitingCallback& waiting)
 {
