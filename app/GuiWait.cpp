@@ -12,6 +12,23 @@ namespace {
 // How soon held keys are looked at again while a wait still runs.
 constexpr int ReleaseRetryMs = 5;
 
+// A held action given back: posted in its place among the held keys.
+class HeldAction final : public QEvent
+{
+public:
+   static QEvent::Type Kind()
+   {
+      static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+      return kind;
+   }
+   explicit HeldAction(std::function<void()> action) : QEvent(Kind()), m_action(std::move(action)) {}
+
+   std::function<void()> Take() { return std::move(m_action); }
+
+private:
+   std::function<void()> m_action;
+};
+
 } // namespace
 
 GuiWait& GuiWait::Get()
@@ -71,14 +88,45 @@ bool GuiWait::eventFilter(QObject* watched, QEvent* event)
       return false;
    }
    const auto* key = static_cast<QKeyEvent*>(event);
-   m_held.push_back(
-      Held{watched, std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                                                key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                                                key->isAutoRepeat(), key->count())});
+   Hold(Held{watched,
+             std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                         key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                         key->isAutoRepeat(), key->count()),
+             {}});
+   return true;
+}
+
+void GuiWait::AfterWait(std::function<void()> action)
+{
+   if (!IsHoldingInput()) {
+      action();
+      return;
+   }
+   // Through the posted events, so that it keeps its place after the keys
+   // posted before it.
+   QCoreApplication::postEvent(this, new HeldAction(std::move(action)));
+}
+
+bool GuiWait::event(QEvent* event)
+{
+   if (event->type() != HeldAction::Kind()) {
+      return QObject::event(event);
+   }
+   std::function<void()> action = static_cast<HeldAction*>(event)->Take();
+   if (IsHoldingInput()) {
+      Hold(Held{nullptr, nullptr, std::move(action)});
+   } else {
+      action();
+   }
+   return true;
+}
+
+void GuiWait::Hold(Held held)
+{
+   m_held.push_back(std::move(held));
    if (!m_release.isActive()) {
       m_release.start(0);
    }
-   return true;
 }
 
 void GuiWait::Release()
@@ -92,7 +140,9 @@ void GuiWait::Release()
    std::vector<Held> held;
    held.swap(m_held);
    for (Held& h : held) {
-      if (h.target != nullptr) {
+      if (h.action) {
+         QCoreApplication::postEvent(this, new HeldAction(std::move(h.action)));
+      } else if (h.target != nullptr) {
          QCoreApplication::postEvent(h.target, h.event.release());
       }
    }

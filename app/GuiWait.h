@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,9 +25,10 @@ namespace tarvo {
 // window system and are delivered when the wait ends, in their order. Keys
 // that do not come through the window system are held too: the key events
 // that the board's key readers and the stick grip post are taken while a
-// poll runs and posted again, in order, once no poll runs; the stick grip's
-// frames and the long-press tick are left queued by their owners while
-// IsHoldingInput() (TarvoApplication::OnTick).
+// poll runs and posted again, in order, once no poll runs, and so are the
+// grip's actions that come without a key (AfterWait). The one exception is
+// the grip's autopilot disconnect, which acts at once. The key handler's
+// long-press tick does not run while IsHoldingInput().
 //
 // Nesting: a wait started from the events a poll processes (a timer slot
 // that pulls from the bus) polls nothing: it only waits for its transfer, so
@@ -45,20 +47,30 @@ public:
    // True while a poll processes events on the GUI thread and input is held
    // (not in a modal dialog's loop opened inside it).
    bool IsHoldingInput() const noexcept { return m_depth > 0 && !m_nestedLoop; }
-   // Key events taken during polls and not yet given back.
+   // Key events and actions taken during polls and not yet given back.
    std::size_t GetHeldCount() const noexcept { return m_held.size(); }
 
+   // Runs a pilot's action that comes without a key event (the stick grip's
+   // autopilot menu and level buttons): now, or once the wait is over, in
+   // its place among the held keys.
+   void AfterWait(std::function<void()> action);
+
 protected:
+   bool event(QEvent* event) override;
    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
    GuiWait();
 
+   // A key event for its target, or an action.
    struct Held
    {
       QPointer<QObject> target;
       std::unique_ptr<QKeyEvent> event;
+      std::function<void()> action;
    };
+
+   void Hold(Held held);
 
    void Release();
 

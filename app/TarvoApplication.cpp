@@ -489,13 +489,12 @@ void TarvoApplication::OnTick()
    ++m_tickCount;
    CheckPort();
    ProcessNodeRequests();
-   // The stick grip's keys wait in their queue while a wait runs (this tick
-   // then fires inside it): they act once it is over, in their order.
-   if (!tarvo::GuiWait::Get().IsHoldingInput()) {
-      for (const auto& [word0, word1] : TakeFikoMessages()) {
-         if (m_fikoHandler) {
-            m_fikoHandler(word0, word1);
-         }
+   // During a wait (this tick then fires inside it) the stick grip's keys
+   // and actions are held by the GUI wait, but for the autopilot's
+   // disconnect (FikoKeyHandler::Action).
+   for (const auto& [word0, word1] : TakeFikoMessages()) {
+      if (m_fikoHandler) {
+         m_fikoHandler(word0, word1);
       }
    }
    // The main window's tick drives the model once the window exists.
