@@ -2,11 +2,13 @@
 
 #include "app/ApplicationServices.h"
 #include "app/CanLosses.h"
+#include "app/CloudOffers.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
+#include "app/GuiWait.h"
+#include "app/ProductionReportPush.h"
 #include "app/Question.h"
 #include "app/RestartNotice.h"
-#include "app/ProductionReportPush.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
@@ -15,8 +17,8 @@
 #include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
 #include "app/input/DesktopKeys.h"
-#include "app/input/KeyFocus.h"
 #include "app/input/FikoKeyHandler.h"
+#include "app/input/KeyFocus.h"
 #include "app/input/KeyHandlerEvdev.h"
 #include "app/input/VirtualKeyboard.h"
 #include "app/io/TarvoIO.h"
@@ -34,7 +36,6 @@
 #include "options/OptionFiko.h"
 #include "options/database/Database.h"
 #include "services/audio/Player.h"
-#include "app/CloudOffers.h"
 #include "services/cloud/CloudEvents.h"
 #include "services/report/ProductionReport.h"
 #include "services/update/ModelData.h"
@@ -57,10 +58,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <span>
 #include <stdexcept>
 #include <sys/signalfd.h>
 #include <thread>
@@ -287,8 +288,8 @@ void TarvoApplication::Initialize()
       }
    });
    // Never below 10 %, as the option is kept: the alarms stay audible.
-   m_audio->SetVolume(std::clamp(static_cast<int>(std::lround(m_model->GetOptions().tarvoMisc.audioVolume * 100.0f)),
-                                 10, 100));
+   m_audio->SetVolume(
+      std::clamp(static_cast<int>(std::lround(m_model->GetOptions().tarvoMisc.audioVolume * 100.0f)), 10, 100));
    // The checklist items' recordings: MP3 decoded here, on the GUI thread.
    m_model->GetChecklist().GetActive().SetVoiceCallback([this](std::span<const std::uint8_t> clip) {
       if (m_audio) {
@@ -488,6 +489,9 @@ void TarvoApplication::OnTick()
    ++m_tickCount;
    CheckPort();
    ProcessNodeRequests();
+   // During a wait (this tick then fires inside it) the stick grip's keys
+   // and actions are held by the GUI wait, but for the autopilot's
+   // disconnect (FikoKeyHandler::Action).
    for (const auto& [word0, word1] : TakeFikoMessages()) {
       if (m_fikoHandler) {
          m_fikoHandler(word0, word1);
@@ -708,7 +712,13 @@ void TarvoApplication::InitKeyHandler()
       m_keyHandler = std::move(evdev);
    }
    m_keyTimer = new QTimer(this);
-   connect(m_keyTimer, &QTimer::timeout, this, [this] { m_keyHandler->Update(); });
+   // Long presses are told on this tick: not inside a wait, where the keys
+   // themselves are held.
+   connect(m_keyTimer, &QTimer::timeout, this, [this] {
+      if (!tarvo::GuiWait::Get().IsHoldingInput()) {
+         m_keyHandler->Update();
+      }
+   });
    m_keyTimer->start(KeyHandlerV3A20::UpdatePeriodMs);
 }
 
@@ -892,7 +902,8 @@ void TarvoApplication::MakeReport()
    report::WriteReport(lines, folder / "Report.txt");
    m_taskPool.Execute([this, folder] {
       const QByteArray archive = report::PackFolder(folder);
-      QMetaObject::invokeMethod(this, [this, archive] { FinishReport(archive); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+         this, [this, archive] { FinishReport(archive); }, Qt::QueuedConnection);
    });
 }
 

@@ -1,9 +1,9 @@
 #include "app/TarvoCanHandler.h"
 
-#include "app/BlockingWait.h"
+#include "app/GuiWait.h"
 #include "app/TarvoUnitInfoContainer.h"
-#include "can/oldservice/ApsRequester.h"
 #include "can/firmware/UnitProgrammerTarvo.h"
+#include "can/oldservice/ApsRequester.h"
 #include "can/unit/UnitInfoBase.h"
 #include "foundation/log/Log.h"
 
@@ -16,8 +16,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <pthread.h>
 #include <initializer_list>
+#include <pthread.h>
 #include <utility>
 
 namespace tarvo {
@@ -46,7 +46,7 @@ CANHandler::CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t se
      // Sign-of-life callbacks run under the handler mutex: they only queue
      // the frame (bounded) for the GUI thread's unit list.
      Base(
-        can::service::ObsoleteSender(unit), &nod, TarvoHardwareId, serial, &ProcessEventsWhileWaiting,
+        can::service::ObsoleteSender(unit), &nod, TarvoHardwareId, serial, GuiWait::Get(),
         [unit](const can::Message& m) { unit->ProcessSignOfLife(m); },
         [unit](const can::Message& m) { unit->ProcessSignOfLife(m); }),
      m_unit(unit),

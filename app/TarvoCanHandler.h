@@ -2,8 +2,8 @@
 
 #include "app/DataRecorder.h"
 #include "app/TarvoUnitCAN.h"
-#include "can/handler/CANHandler.h"
 #include "can/DirectNOD.h"
+#include "can/handler/CANHandler.h"
 #include "can/receiver/ConsoleReceiver.h"
 #include "can/receiver/TrafficReceiver.h"
 #include "can/service/ObsoleteSender.h"
@@ -77,9 +77,9 @@ public:
    };
 
    // serial: this display's serial number, announced in its sign of life.
-   // The display's waiting callback (tarvo::ProcessEventsWhileWaiting) is
-   // installed here, once: every blocking wait of the display reads it from
-   // the service handler (GetWaitingCallback).
+   // The GUI thread's one wait (tarvo::GuiWait) is installed here, once:
+   // every blocking wait of the display reads it from the service handler
+   // (GetWaitingCallback).
    CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t serial = 0);
    ~CANHandler() override;
 

@@ -2,8 +2,8 @@
 
 #include "app/AlarmContainer.h"
 #include "app/ApplicationServices.h"
-#include "app/BlockingWait.h"
 #include "app/HttpFetcher.h"
+#include "app/ReentryGuard.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoCanSender.h"
 #include "app/TarvoUnitCAN.h"
@@ -356,17 +356,17 @@ bool Model::CANPush(std::uint8_t node, PushDIIs dii, std::span<const std::uint8_
                          can::service::push::GetStateText(static_cast<can::service::push::State>(result.state)));
 }
 
-void Model::SetBlockingWait(can::service::WaitingCallback wait)
+void Model::SetBlockingWait(common::Wait& wait)
 {
-   m_blockingWait = std::move(wait);
+   m_blockingWait = &wait;
 }
 
-can::service::WaitingCallback Model::BlockingWait() const
+common::Wait& Model::BlockingWait() const
 {
-   if (m_blockingWait || m_handler == nullptr) {
-      return m_blockingWait;
+   if (m_blockingWait != nullptr) {
+      return *m_blockingWait;
    }
-   return m_handler->GetServiceHandler().GetWaitingCallback();
+   return m_handler != nullptr ? m_handler->GetServiceHandler().GetWaitingCallback() : common::Wait::None();
 }
 
 std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, PullDII dii)

@@ -154,7 +154,10 @@ public:
    // What a blocking CAN transfer does while it waits: the handler's waiting
    // callback by default; tests pass a wait whose clock moves only while it
    // waits.
-   void SetBlockingWait(can::service::WaitingCallback wait);
+   void SetBlockingWait(common::Wait& wait);
+   // The wait a blocking step on the GUI thread polls (SetBlockingWait's,
+   // else the handler's GUI wait, else none).
+   common::Wait& GetWait() const { return BlockingWait(); }
    std::pair<bool, can::service::execute::Reply> CANExecute(std::uint8_t node, ExecuteDII dii, std::uint32_t timeoutMs,
                                                             can::Register argument, std::uint32_t parameter);
    bool CANExecuteNoReply(std::uint8_t node, ExecuteDII dii, can::Register argument, std::uint32_t parameter);
@@ -377,7 +380,7 @@ private:
    // Sets the tile trees' root and reads the elevation existence tables.
    void LoadTerrain(const std::filesystem::path& mapRoot);
    bool ReadAutopilotLimits(flash::autopilot::Limits& limits);
-   can::service::WaitingCallback BlockingWait() const;
+   common::Wait& BlockingWait() const;
    void HandlePushReceive();
    void HandleBroadcasts();
    void HandleExecuteDelays();
@@ -406,7 +409,7 @@ private:
    vazu::database::Database* m_database = nullptr;
    mutable tarvo::Options m_options;
    CANHandler* m_handler = nullptr;
-   can::service::WaitingCallback m_blockingWait;
+   common::Wait* m_blockingWait = nullptr;
    std::unique_ptr<::logger2::Logger> m_logger;
    vazu::navigation::NavigationStore m_navigationStore;
    qvz::TileCache m_tileCache{TileCacheCapacity};

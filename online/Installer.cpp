@@ -25,10 +25,7 @@ namespace {
 class Reenable
 {
 public:
-   explicit Reenable(QWidget* widget)
-      : m_widget(widget)
-   {
-   }
+   explicit Reenable(QWidget* widget) : m_widget(widget) {}
    ~Reenable()
    {
       if (m_widget != nullptr) {
@@ -49,13 +46,14 @@ void Post(const Installer::Environment& env, const std::string& text)
    }
 }
 
-std::unique_ptr<dialog::DialogProgress> ShowProgress(const QString& title, const QString& text, QWidget* parent)
+std::unique_ptr<dialog::DialogProgress> ShowProgress(const QString& title, const QString& text, QWidget* parent,
+                                                     const Installer::Environment& env)
 {
-   auto progress = std::make_unique<dialog::DialogProgress>(title, text, parent);
+   auto progress = std::make_unique<dialog::DialogProgress>(title, text, parent, env.wait);
    progress->show();
    progress->raise();
    progress->setEnabled(false); // it takes no input
-   QApplication::processEvents();
+   progress->Refresh();
    return progress;
 }
 
@@ -108,8 +106,8 @@ bool Installer::MountInternalStorageRW(Filesystem::Type type, const Environment&
    if (env.paths != nullptr && env.paths->GetFilesystem().TryMountRW(type)) {
       return true;
    }
-   Post(env, type == Filesystem::Type::Maps ? "Filesystem access failed. Try Format command."
-                                            : "Filesystem access failed.");
+   Post(env,
+        type == Filesystem::Type::Maps ? "Filesystem access failed. Try Format command." : "Filesystem access failed.");
    return false;
 }
 
@@ -285,7 +283,7 @@ QString Installer::Unpack(const QString& path, bool plain, const std::filesystem
       TARVO_LOG(services, "Extracting: old format detected.");
       update::UpdateFileExtract reader;
       reader.SetBudget(budget);
-      auto progress = ShowProgress("Verify", "Verifying archive", parent);
+      auto progress = ShowProgress("Verify", "Verifying archive", parent, env);
       dialog::DialogProgress* shown = progress.get();
       QObject::connect(&reader, &update::UpdateFileExtract::Progress, shown,
                        [shown](int percent) { shown->SetProgress(percent); });
@@ -294,12 +292,11 @@ QString Installer::Unpack(const QString& path, bool plain, const std::filesystem
          error = "Verify: " + update::UpdateFileExtract::GetErrorText(verified);
       }
       progress->hide();
-      QApplication::processEvents();
       progress->setWindowTitle("Extract");
       progress->SetString("Extracting archive");
       progress->show();
       progress->raise();
-      QApplication::processEvents();
+      progress->Refresh();
       if (error.isEmpty()) {
          const update::Error extracted = reader.Extract(path, QString::fromStdString(folder.string()) + '/');
          if (extracted != update::Error::Success) {
@@ -316,7 +313,7 @@ QString Installer::Unpack(const QString& path, bool plain, const std::filesystem
       extractor->SetPath(QString::fromStdString(folder.string()).toLatin1().constData());
       extractor->SetBudget(budget);
       const QString name = QFileInfo(path).fileName();
-      auto progress = ShowProgress(name, "Verifying ...", parent);
+      auto progress = ShowProgress(name, "Verifying ...", parent, env);
       const auto run = [&](auto step) {
          int rc = 0;
          do {

@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
+#include <QThread>
 
 #include <array>
 #include <memory>
@@ -235,10 +236,13 @@ void MainPanel::ShowShutdownWindow()
       }
       TARVO_DEBUG(panel, "An active dialog is detected. Trying to close it down.");
       dialog->reject();
-      QElapsedTimer wait;
-      wait.start();
-      while (wait.elapsed() < 500) {
-         QApplication::processEvents(QEventLoop::AllEvents, 50);
+      // Half a second at most for it to go, the instruments drawing
+      // meanwhile; no key acts before the power goes off.
+      QElapsedTimer elapsed;
+      elapsed.start();
+      while (QApplication::activeModalWidget() == modal && elapsed.elapsed() < 500) {
+         m_env.model->GetWait().Poll();
+         QThread::msleep(1);
       }
       if (QApplication::activeModalWidget() == modal) {
          break; // it does not close: power off all the same

@@ -1,6 +1,7 @@
 #include "program/InstallDialogs.h"
 #include "program/CloudLink.h"
 
+#include "app/GuiWait.h"
 #include "app/Paths.h"
 #include "app/TarvoApplication.h"
 #include "app/TarvoCanHandler.h"
@@ -109,6 +110,7 @@ core::Installer::Environment InstallerEnvironment()
       return env;
    }
    env.paths = &app->GetPaths();
+   env.wait = &tarvo::GuiWait::Get();
    env.cpu = app->GetModelData().GetCPU();
    env.hardwareVersion = app->GetModelData().GetHardwareVersion();
    env.post = [app](const std::string& text) { Post(app->GetModel(), text); };
@@ -474,7 +476,10 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
                                        model != nullptr ? &model->GetOptions().units : nullptr);
    // A checklist chosen becomes the one walked.
    dialog::ChecklistSelect::Install(
-      registry, [model]() -> const vazu::checklist::Node* { return model != nullptr ? model->GetChecklist().GetRoot() : nullptr; },
+      registry,
+      [model]() -> const vazu::checklist::Node* {
+         return model != nullptr ? model->GetChecklist().GetRoot() : nullptr;
+      },
       [model](const std::string& text) { Post(model, text); },
       [model](const vazu::checklist::Node* node) {
          if (model != nullptr) {
@@ -563,6 +568,7 @@ void InstallDialogs(dialog::Registry& registry, tarvo::Model* model, dialog::Dia
    // stick.
    dialog::LogbookHost logbook;
    logbook.filesystem = checklist.filesystem;
+   logbook.wait = &tarvo::GuiWait::Get();
    if (model != nullptr) {
       logbook.logger = model->GetLogger2();
       logbook.clock = &model->GetClock();

@@ -1,5 +1,7 @@
 #include "app/input/FikoKeyHandler.h"
 
+#include "app/GuiWait.h"
+
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/FikoGui.h"
@@ -155,9 +157,12 @@ void FikoKeyHandler::Process(unsigned int display, unsigned int grip, unsigned i
 {
    // Called with the mutex held (ProcessMessages).
    if (IsSuspendedLocked()) {
-      if (auto* dialog = dynamic_cast<fiko::AbstractFikoReceiver*>(QApplication::focusWidget())) {
-         dialog->ProcessFiko(grip, data);
-      }
+      // The dialog that learns the grip's buttons is the pilot's: after a wait.
+      tarvo::GuiWait::Get().AfterWait([grip, data] {
+         if (auto* dialog = dynamic_cast<fiko::AbstractFikoReceiver*>(QApplication::focusWidget())) {
+            dialog->ProcessFiko(grip, data);
+         }
+      });
       return;
    }
    AbstractFikoKeyHandler::Process(display, grip, data);
@@ -167,9 +172,16 @@ void FikoKeyHandler::Action(unsigned int display, unsigned int grip, fiko::confi
 {
    const FikoAction action = m_lookup ? m_lookup(display, grip, data.GetFunction(), longPress) : FikoAction::NotUsed;
    switch (action) {
+   // The autopilot's disconnect acts at once, also while the GUI thread
+   // waits; the grip's other actions and keys wait for the end of a wait
+   // as every key of the pilot does.
    case FikoAction::APDisable: m_target.Commands().DisconnectAutopilot(); break;
-   case FikoAction::APLevel: m_target.Commands().SetBugLevel(); break;
-   case FikoAction::APMenu: m_target.Window().ToggleAutopilotMenu(); break;
+   case FikoAction::APLevel:
+      tarvo::GuiWait::Get().AfterWait([target = m_target] { target.Commands().SetBugLevel(); });
+      break;
+   case FikoAction::APMenu:
+      tarvo::GuiWait::Get().AfterWait([target = m_target] { target.Window().ToggleAutopilotMenu(); });
+      break;
    case FikoAction::Ok:
    case FikoAction::Cancel:
    case FikoAction::User:

@@ -71,7 +71,8 @@ protected:
       return out;
    }
 
-   static void Wait() { std::this_thread::sleep_for(1ms); }
+   static void Nap() { std::this_thread::sleep_for(1ms); }
+   common::WaitFunction Wait{&Nap};
 
    std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
    can::DirectNOD nod;
@@ -121,7 +122,7 @@ TEST_F(CanServicesTest, ExecuteAndBroadcastThroughTheServiceHandler)
    ASSERT_EQ(own.size(), 1u);
    EXPECT_EQ(own[0].data, bytes);
    for (int i = 0; i < 1000 && responders.GetBroadcasts().empty(); ++i) {
-      Wait();
+      Nap();
    }
    ASSERT_EQ(responders.GetBroadcasts().size(), 1u);
    EXPECT_EQ(responders.GetBroadcasts()[0].data, bytes);
@@ -139,14 +140,14 @@ TEST_F(CanServicesTest, ConsoleOutputStartsAndEndsTheUnitsPrinting)
    std::string text;
    for (int i = 0; i < 5000 && text.find("line 1\n") == std::string::npos; ++i) {
       text += handler.GetConsoleReceiver().Take(UnitNode);
-      Wait();
+      Nap();
    }
    EXPECT_EQ(text.rfind("Console of unit 30001\nUnit 30001 line 1\n", 0), 0u) << text;
    EXPECT_FALSE(Seen(can::Id::ConsolePrint).empty());
 
    EXPECT_EQ(services.ExecuteNoReply(UnitNode, dii, can::Register::FromU32(1), 0), service::Error::Success);
    for (int i = 0; i < 1000 && responders.IsConsoleOn(); ++i) {
-      Wait();
+      Nap();
    }
    EXPECT_FALSE(responders.IsConsoleOn());
    EXPECT_FALSE(responders.Print("unheard\n"));
@@ -165,7 +166,7 @@ TEST_F(CanServicesTest, CommandsToTheDisplay)
    handler.Process(command(DId::GetInternalTestResult, service::execute::ReplyWantedFlag, 0, 0));
    handler.Process(command(DId::Reset, service::execute::ReplyWantedFlag, 0, 0));
    for (int i = 0; i < 1000 && Seen(can::Id::ExecuteReply).empty(); ++i) {
-      Wait();
+      Nap();
    }
    std::this_thread::sleep_for(20ms);
    const auto replies = Seen(can::Id::ExecuteReply);

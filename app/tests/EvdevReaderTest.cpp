@@ -2,6 +2,7 @@
 // platform in a file under the root's /dev/input, the device's name where
 // sysfs keeps it.
 
+#include "app/GuiWait.h"
 #include "app/input/KeyHandlerEvdev.h"
 #include "foundation/tests/support/ScratchDir.h"
 
@@ -147,6 +148,32 @@ TEST_F(EvdevReaderTest, AKnobTurnOfThreeIsOneStepAndKeysMapByTheTable)
                                         {QEvent::KeyRelease, Qt::Key_Return},
                                         {QEvent::KeyPress, Qt::Key_Escape},
                                         {QEvent::KeyRelease, Qt::Key_Escape}}));
+}
+
+// The board's keys read while the GUI thread waits (a bus transfer, a stick
+// step) act once the wait is over: all of them, in their order.
+TEST_F(EvdevReaderTest, KeysReadDuringAWaitActAfterIt)
+{
+   Device("event2", "zav-keys", {Ev(EV_KEY, 28, 1), Ev(EV_KEY, 28, 0), Ev(EV_KEY, 1, 1), Ev(EV_KEY, 1, 0)});
+   core::KeyHandlerV3A20_evdev handler(core::KeyTarget{}, &sink);
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+   handler.Start();
+   // The wait: polled until the reader has read its file and the keys are in.
+   while ((handler.GetEndedReaderCount() < 1 || wait.GetHeldCount() < 4) && std::chrono::steady_clock::now() < limit) {
+      wait.Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+   }
+   EXPECT_EQ(wait.GetHeldCount(), 4u);
+   EXPECT_TRUE(sink.keys.empty()) << "a key acted inside the wait";
+   while (sink.keys.size() < 4 && std::chrono::steady_clock::now() < limit) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+   }
+   EXPECT_EQ(sink.keys, (std::vector<Key>{{QEvent::KeyPress, Qt::Key_Return},
+                                          {QEvent::KeyRelease, Qt::Key_Return},
+                                          {QEvent::KeyPress, Qt::Key_Escape},
+                                          {QEvent::KeyRelease, Qt::Key_Escape}}));
 }
 
 TEST_F(EvdevReaderTest, AnUnknownKeyIsReportedAndSentAsSpace)

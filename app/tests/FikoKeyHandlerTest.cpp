@@ -1,6 +1,7 @@
 // Stick-grip keys: long presses once per hold, the wheel, suspension.
 
 #include "app/input/FikoKeyHandler.h"
+#include "app/GuiWait.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionFiko.h"
 
@@ -8,7 +9,10 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,6 +153,110 @@ TEST_F(FikoKeyHandlerTest, AnotherDisplaysSuspensionLapsesWithoutRepeatsAndOurOw
    EXPECT_EQ(handler.GetSuspend(), fiko::Suspend::Suspended);
    handler.Suspend(fiko::Suspend::Active);
    EXPECT_EQ(handler.GetSuspend(), fiko::Suspend::Active);
+}
+
+} // namespace
+
+namespace {
+
+// What the grip's actions reach, in the order they act.
+class TargetLog final : public core::AbstractKeyWindow, public core::AbstractKeyCommands
+{
+public:
+   explicit TargetLog(std::vector<std::string>& log) : m_log(log) {}
+   bool PanelButtons(int, bool) override { return false; }
+   bool Ok() override { return false; }
+   bool Cancel() override { return false; }
+   bool Knob(bool) override { return false; }
+   void Shutdown(int) override {}
+   void MovePanel(int) override {}
+   void ActivatePanel(int) override {}
+   void ToggleAutopilotMenu() override { m_log.push_back("autopilot menu"); }
+   void ShowLogbook() override {}
+   void SelectNearestAirfield(int) override {}
+   void SelectWaypoint() override {}
+   void SelectUserWaypoint() override {}
+   bool IsSomeDialogActive() override { return false; }
+   void SetMarker() override {}
+   void ShowAlarms() override {}
+   void ActivateChecklist() override {}
+   void SaveScreenshot() override {}
+   void NotifyActivePanel(unsigned int) override {}
+   core::AbstractInput* FocusedInput() override { return nullptr; }
+   void DisconnectAutopilot() override { m_log.push_back("disconnect"); }
+   void SetBugLevel() override { m_log.push_back("level"); }
+   std::uint8_t UserCommand(int) override { return 0; }
+   int StartRole() override { return 0; }
+
+private:
+   std::vector<std::string>& m_log;
+};
+
+class KeyLog : public QObject
+{
+public:
+   explicit KeyLog(std::vector<std::string>& log) : m_log(log) {}
+   bool event(QEvent* e) override
+   {
+      if (e->type() == QEvent::KeyPress) {
+         m_log.push_back("key " + std::to_string(static_cast<QKeyEvent*>(e)->key()));
+         return true;
+      }
+      return QObject::event(e) || e->type() == QEvent::KeyRelease;
+   }
+
+private:
+   std::vector<std::string>& m_log;
+};
+
+// While the GUI thread waits (the grip's frames are handled on a tick that
+// fires inside the wait), the autopilot's disconnect acts at once; the
+// grip's keys and its other autopilot buttons act once the wait is over,
+// in the order they were pressed.
+TEST(FikoKeysDuringAWait, OnlyTheAutopilotDisconnectActsInsideIt)
+{
+   int argc = 1;
+   char arg0[8] = "test";
+   char* argv[1] = {arg0};
+   QCoreApplication app{argc, argv};
+   constexpr unsigned int Display = 500;
+   constexpr unsigned int Grip = 4711;
+   option::Fiko fiko;
+   fiko.SetItems({{Grip, 0, Function::Key1, Action::Cancel, Action::NotUsed, 0},
+                  {Grip, 0, Function::Key2, Action::APMenu, Action::NotUsed, 0},
+                  {Grip, 0, Function::Key3, Action::APDisable, Action::NotUsed, 0},
+                  {Grip, 0, Function::Key4, Action::APLevel, Action::NotUsed, 0}});
+   std::vector<std::string> log;
+   KeyLog keys(log);
+   TargetLog target(log);
+   core::FikoKeyHandler handler(&keys);
+   handler.SetKeyMap(&fiko);
+   handler.SetTarget(core::KeyTarget{&target, &target});
+   const auto release = [](Function f) { return static_cast<unsigned int>(f) | 2u << 8; }; // acts short
+
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   std::vector<std::string> inside;
+   bool ticked = false;
+   QTimer::singleShot(0, [&] {
+      for (const Function f : {Function::Key1, Function::Key2, Function::Key3, Function::Key4}) {
+         handler.PushMessage(Grip, release(f));
+      }
+      handler.ProcessMessages(Display);
+      ticked = true;
+   });
+   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+   // The wait: until the tick ran and the key's press and release and the two
+   // actions are held.
+   while ((!ticked || wait.GetHeldCount() < 4) && std::chrono::steady_clock::now() < limit) {
+      wait.Poll();
+   }
+   inside = log;
+   while (log.size() < 4 && std::chrono::steady_clock::now() < limit) {
+      QCoreApplication::processEvents();
+   }
+   EXPECT_EQ(inside, std::vector<std::string>{"disconnect"});
+   EXPECT_EQ(log, (std::vector<std::string>{"disconnect", "key " + std::to_string(Qt::Key_Escape), "autopilot menu",
+                                            "level"}));
 }
 
 } // namespace

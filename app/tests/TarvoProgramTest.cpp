@@ -2,9 +2,9 @@
 
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
-#include "can/port/VirtualCan.h"
 #include "app/tests/support/ChildProcess.h"
 #include "app/tests/support/VirtualBusDisplay.h"
+#include "can/port/VirtualCan.h"
 #include "can/tests/support/FirmwareFiles.h"
 
 #include <gtest/gtest.h>
@@ -138,9 +138,10 @@ TEST(TarvoProgramTest, SimulatedUnitsInAnotherProcessAnswerTheDisplaysServices)
       const std::vector<std::uint8_t> block(2500, 0x3C);
       service::Error pushed = service::Error::Success;
       EXPECT_TRUE(apptest::WaitUntil([&] {
-         pushed = service::push::Push(&handler.GetPushRequest(), 230, service::push::Dii::MakeSmall(4, 0), block, [] {
-                     std::this_thread::sleep_for(1ms);
-                  }).error;
+         common::WaitFunction napping([] { std::this_thread::sleep_for(1ms); });
+         pushed = service::push::Push(&handler.GetPushRequest(), 230, service::push::Dii::MakeSmall(4, 0), block,
+                                      napping)
+                     .error;
          return pushed == service::Error::Success;
       })) << static_cast<int>(pushed)
           << ReadText(root / "unitsim.log");
@@ -168,8 +169,8 @@ TEST(TarvoProgramTest, TheStationGetsTheProductionReport)
    std::ofstream(root / "tmp" / "Backup" / "Old.txt") << "old";
    const fs::path archive = root / "report.tgz";
    ChildProcess sim;
-   ASSERT_TRUE(sim.Start({unitsim.string(), "--loop", "--report-station", archive.string()}, root,
-                         root / "unitsim.log"));
+   ASSERT_TRUE(
+      sim.Start({unitsim.string(), "--loop", "--report-station", archive.string()}, root, root / "unitsim.log"));
    ChildProcess display;
    ASSERT_TRUE(display.Start({tarvo.string(), "--no-screen"}, root, root / "tarvo.log"));
    EXPECT_TRUE(apptest::WaitForText(root / "unitsim.log", "unitsim: production report received"))

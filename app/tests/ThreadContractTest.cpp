@@ -1,8 +1,9 @@
 // The display's side of the thread contract (docs/THREADS.md): values are kept
 // by the CAN library alone, the application's hooks run with the handler
-// mutex free, and the waiting callback of blocking calls is never nested,
-// but for a stick step's wait, which goes one level deeper.
-#include "app/BlockingWait.h"
+// mutex free, and the GUI thread's wait is never nested: a wait begun in the
+// events a wait processes only waits.
+#include "app/GuiWait.h"
+#include "app/ReentryGuard.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -106,8 +108,8 @@ TEST_F(ThreadContractTest, StatusAndSpecialHooksRunWithTheHandlerMutexFree)
 
 TEST_F(ThreadContractTest, WaitingCallbackIsNotReentered)
 {
-   const auto& waiting = handler.GetServiceHandler().GetWaitingCallback();
-   ASSERT_TRUE(waiting);
+   common::Wait& waiting = handler.GetServiceHandler().GetWaitingCallback();
+   ASSERT_EQ(&waiting, &tarvo::GuiWait::Get());
    bool insideFirst = false;
    bool firstRan = false;
    bool secondRan = false;
@@ -120,8 +122,8 @@ TEST_F(ThreadContractTest, WaitingCallbackIsNotReentered)
       [&] {
          firstRan = true;
          insideFirst = true;
-         processingSeenInside = tarvo::IsProcessingWaitEvents();
-         waiting();
+         processingSeenInside = tarvo::GuiWait::Get().IsHoldingInput();
+         waiting.Poll();
          insideFirst = false;
       },
       Qt::QueuedConnection);
@@ -132,12 +134,12 @@ TEST_F(ThreadContractTest, WaitingCallbackIsNotReentered)
          secondRanInsideFirst = insideFirst;
       },
       Qt::QueuedConnection);
-   waiting();
+   waiting.Poll();
    EXPECT_TRUE(firstRan);
    EXPECT_TRUE(secondRan);
    EXPECT_FALSE(secondRanInsideFirst);
    EXPECT_TRUE(processingSeenInside);
-   EXPECT_FALSE(tarvo::IsProcessingWaitEvents());
+   EXPECT_FALSE(tarvo::GuiWait::Get().IsHoldingInput());
 }
 
 TEST_F(ThreadContractTest, BlockingCallWaitsWithTheHandlerMutexFree)
@@ -159,12 +161,11 @@ TEST_F(ThreadContractTest, BlockingCallWaitsWithTheHandlerMutexFree)
    EXPECT_TRUE(mutexFree);
 }
 
-// A stick step asked from an event a bus wait processes (a dialog opened
-// during a CAN wait) keeps the instruments drawing through the same waiting
-// callback, one level deeper; a second stick step meanwhile is refused at
-// once, and a bus wait started inside the stick's events still processes
-// nothing. The stick answers when the ticks say so.
-TEST_F(ThreadContractTest, AStickStepInsideABusWaitKeepsTheTicks)
+// A stick step asked from an event a bus wait processes (a timer slot) is
+// itself a wait begun inside a wait: it polls nothing, so nothing else starts
+// inside it (the ticks stand still), and it ends with its step. A second
+// stick step asked meanwhile is refused at once.
+TEST_F(ThreadContractTest, AStickStepInsideABusWaitOnlyWaitsForItsStep)
 {
    namespace fs = std::filesystem;
    const fs::path root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "thread-contract-stick";
@@ -173,10 +174,14 @@ TEST_F(ThreadContractTest, AStickStepInsideABusWaitKeepsTheTicks)
    ::setenv("TARVO_ROOT", root.c_str(), 1);
    const update::ModelData board{zodarez::UBoot::Variables{}};
    core::Filesystem table(board);
+   std::mutex postedMutex;
    std::vector<std::string> posted;
-   table.SetMessageSink([&](const std::string& text) { posted.push_back(text); });
-   // The application's way: the stick reads the handler's callback.
-   const auto& waiting = handler.GetServiceHandler().GetWaitingCallback();
+   table.SetMessageSink([&](const std::string& text) {
+      const std::lock_guard lock(postedMutex);
+      posted.push_back(text);
+   });
+   // The application's way: the stick polls the handler's wait.
+   common::Wait& waiting = handler.GetServiceHandler().GetWaitingCallback();
    table.SetWaitingCallback(waiting);
 
    std::mutex mutex;
@@ -189,71 +194,60 @@ TEST_F(ThreadContractTest, AStickStepInsideABusWaitKeepsTheTicks)
       }
       std::unique_lock lock(mutex);
       ++steps;
-      // Only a wait that processes nothing gets here without a release.
+      opened.notify_all();
+      // Only a lost release gets here without one: it fails, not hangs.
       return opened.wait_for(lock, std::chrono::seconds(20), [&] { return open; });
    });
-   const auto stepsAsked = [&] {
-      const std::lock_guard lock(mutex);
-      return steps;
-   };
 
-   int ticks = 0;
-   int ticksAtSecond = -1;
+   // Another thread asks a second step while the first runs, then lets the
+   // first one end.
    bool secondAnswer = true;
-   bool markerRan = false;
-   bool markerRanInsideBusWait = false;
+   std::thread other([&] {
+      std::unique_lock lock(mutex);
+      opened.wait(lock, [&] { return steps == 1; });
+      lock.unlock();
+      secondAnswer = table.TryMountRW(core::Filesystem::Type::Usb);
+      lock.lock();
+      open = true;
+      opened.notify_all();
+   });
+
+   // The instruments' ticks: another timer than the one that asks the step.
+   int ticks = 0;
+   QTimer instruments;
+   instruments.setInterval(1);
+   QObject::connect(&instruments, &QTimer::timeout, [&] { ++ticks; });
+   instruments.start();
+   int ticksBefore = -1;
+   int ticksAfter = -1;
+   bool mounted = false;
    QTimer timer;
    timer.setInterval(1);
    QObject::connect(&timer, &QTimer::timeout, [&] {
-      ++ticks;
-      if (ticksAtSecond < 0 && stepsAsked() == 1) {
-         ticksAtSecond = ticks;
-         secondAnswer = table.TryMountRW(core::Filesystem::Type::Usb);
-         // A bus wait in here processes nothing, as it would in any wait.
-         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&] { markerRan = true; }, Qt::QueuedConnection);
-         waiting();
-         markerRanInsideBusWait = markerRan;
-      } else if (ticksAtSecond >= 0 && ticks >= ticksAtSecond + 3) {
-         const std::lock_guard lock(mutex);
-         open = true;
-         opened.notify_all();
+      if (ticksBefore < 0) {
+         ticksBefore = ticks;
+         testing::internal::CaptureStdout();
+         mounted = table.TryMountRW(core::Filesystem::Type::Usb);
+         testing::internal::GetCapturedStdout();
+         ticksAfter = ticks;
       }
    });
    timer.start();
-
-   bool asked = false;
-   bool insideBusWait = false;
-   bool mounted = false;
-   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [&] {
-         insideBusWait = tarvo::IsProcessingWaitEvents();
-         testing::internal::CaptureStdout();
-         testing::internal::CaptureStderr();
-         mounted = table.TryMountRW(core::Filesystem::Type::Usb);
-         testing::internal::GetCapturedStdout();
-         testing::internal::GetCapturedStderr();
-         asked = true;
-      },
-      Qt::QueuedConnection);
-   // The bus wait: its callback, over and over, until the dialog's step is done.
-   while (!asked) {
-      waiting();
+   // The bus wait: polled over and over until the timer's step is done.
+   while (ticksAfter < 0) {
+      waiting.Poll();
    }
    timer.stop();
+   instruments.stop();
+   other.join();
 
-   EXPECT_TRUE(insideBusWait);
-   ASSERT_GE(ticksAtSecond, 0);
-   EXPECT_GE(ticks, ticksAtSecond + 3);
+   EXPECT_EQ(ticksAfter, ticksBefore); // no tick ran inside the stick's wait
    EXPECT_FALSE(secondAnswer);
    EXPECT_EQ(posted, std::vector<std::string>{"USB stick is busy."});
-   EXPECT_FALSE(markerRanInsideBusWait);
-   EXPECT_TRUE(markerRan);
-   EXPECT_EQ(stepsAsked(), 1);
+   EXPECT_EQ(steps, 1);
    EXPECT_TRUE(mounted);
    EXPECT_TRUE(table.IsMounted(core::Filesystem::Type::Usb));
-   EXPECT_FALSE(tarvo::IsProcessingWaitEvents());
+   EXPECT_FALSE(tarvo::GuiWait::Get().IsHoldingInput());
    ::unsetenv("TARVO_ROOT");
    fs::remove_all(root);
 }

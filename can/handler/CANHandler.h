@@ -28,11 +28,11 @@ public:
    // values: the live value store (not owned); without one, value frames are
    // counted as dropped.
    CANHandler(Sender sender, DirectNOD* values, std::uint8_t hardwareId, std::uint32_t serial,
-              service::WaitingCallback waiting, typename Services::SignOfLifeCallback onSignOfLife,
+              service::WaitingCallback& waiting, typename Services::SignOfLifeCallback onSignOfLife,
               typename Services::SignOfLifeCallback onOwnSignOfLife)
       : m_sender(sender),
         m_values(values),
-        m_serviceHandler(std::move(sender), hardwareId, serial, std::move(waiting), std::move(onSignOfLife),
+        m_serviceHandler(std::move(sender), hardwareId, serial, waiting, std::move(onSignOfLife),
                          std::move(onOwnSignOfLife))
    {
    }

@@ -32,9 +32,9 @@ public:
 
    // onSignOfLife: each sign of life of another node, once the own node id is
    // fixed. onOwnSignOfLife: each sign of life this display sends.
-   ServiceHandler(Sender sender, std::uint8_t hardwareId, std::uint32_t serial, service::WaitingCallback waiting,
+   ServiceHandler(Sender sender, std::uint8_t hardwareId, std::uint32_t serial, service::WaitingCallback& waiting,
                   SignOfLifeCallback onSignOfLife, SignOfLifeCallback onOwnSignOfLife)
-      : m_waiting(std::move(waiting)),
+      : m_waiting(&waiting),
         m_sender(std::move(sender)),
         m_autoId(hardwareId, serial),
         m_onSignOfLife(std::move(onSignOfLife)),
@@ -125,7 +125,7 @@ public:
                                                               std::uint32_t timeoutMs, Register argument,
                                                               std::uint32_t parameter)
    {
-      return service::execute::Execute(FindExecuteRequest(), node, dii, timeoutMs, argument, parameter, m_waiting);
+      return service::execute::Execute(FindExecuteRequest(), node, dii, timeoutMs, argument, parameter, *m_waiting);
    }
 
    // A command without reply.
@@ -147,7 +147,7 @@ public:
    const SOLAutoId& GetAutoId() const noexcept { return m_autoId; }
    oldservice::OldServices& GetOldServices() noexcept { return m_oldServices; }
    const Sender& GetSender() const noexcept { return m_sender; }
-   const service::WaitingCallback& GetWaitingCallback() const noexcept { return m_waiting; }
+   service::WaitingCallback& GetWaitingCallback() const noexcept { return *m_waiting; }
 
 private:
    service::execute::ExecuteRequest<Mutex, Sender>* FindExecuteRequest() const
@@ -168,7 +168,7 @@ private:
       }
    }
 
-   service::WaitingCallback m_waiting;
+   service::WaitingCallback* m_waiting;
    Sender m_sender;
    service::Services<Sender> m_services;
    SOLAutoId m_autoId;

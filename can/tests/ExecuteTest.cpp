@@ -90,12 +90,12 @@ TEST_F(ExecuteMachine, RepliesMatchBySourceAndDataId)
 
 TEST_F(ExecuteMachine, BlockingExecuteWaitsForItsReply)
 {
-   auto waiting = [this] {
+   common::WaitFunction waiting([this] {
       clock.Advance(1);
       for (const Message& m : node.Take()) {
          request.Process(ReplyFrame(Unit, Dii::FromRaw(GetDiiRaw(m.GetWord(0))), m.GetWord(1) + 1, 9));
       }
-   };
+   });
    const auto [e, reply] = can::service::execute::Execute(&request, Unit, Dii{DId::GetBaroCorrection}, 100,
                                                           Register::FromU32(41), 0, waiting);
    EXPECT_EQ(e, Error::Success);
@@ -109,8 +109,9 @@ TEST_F(ExecuteMachine, BlockingExecuteWaitsForItsReply)
              Error::ServiceNotAvailable);
    // Time-out 0: no reply is waited for.
    const std::uint32_t before = clock.Now();
-   EXPECT_EQ(can::service::execute::Execute(&request, Unit, Dii{DId::Reset}, 0, Register{}, 0, {}).first,
-             Error::Timeout);
+   EXPECT_EQ(
+      can::service::execute::Execute(&request, Unit, Dii{DId::Reset}, 0, Register{}, 0, common::Wait::None()).first,
+      Error::Timeout);
    EXPECT_EQ(clock.Now(), before);
 }
 
@@ -121,7 +122,7 @@ TEST_F(ExecuteMachine, BlockingExecuteWaitsForItsReply)
 TEST_F(ExecuteMachine, AReplyInTimeOutlivesAWaiterBusyPastTheDeadline)
 {
    bool drawn = false;
-   auto slowFrame = [this, &drawn] {
+   common::WaitFunction slowFrame([this, &drawn] {
       clock.Advance(1);
       for (const Message& m : node.Take()) {
          request.Process(ReplyFrame(Unit, Dii::FromRaw(GetDiiRaw(m.GetWord(0))), 1, 0));
@@ -131,17 +132,17 @@ TEST_F(ExecuteMachine, AReplyInTimeOutlivesAWaiterBusyPastTheDeadline)
          clock.Advance(150);
          request.Update();
       }
-   };
+   });
    const auto [e, reply] = can::service::execute::Execute(&request, Unit, Dii{DId::TaviIsTransitionRequired}, 100,
                                                           Register{}, 0, slowFrame);
    EXPECT_EQ(e, Error::Success);
    EXPECT_EQ(reply.value.AsU32(), 1u);
    EXPECT_EQ(request.GetPendingCount(), 0u);
 
-   auto silent = [this] {
+   common::WaitFunction silent([this] {
       clock.Advance(1);
       node.Take();
-   };
+   });
    EXPECT_EQ(
       can::service::execute::Execute(&request, Unit, Dii{DId::TaviIsTransitionRequired}, 100, Register{}, 0, silent)
          .first,
@@ -158,10 +159,10 @@ TEST_F(ExecuteMachine, AReplyInTimeOutlivesAWaiterBusyPastTheDeadline)
 TEST_F(ExecuteMachine, ARefusedSendLeavesNothingForALateReplyToHold)
 {
    const Dii dii{DId::TaviIsTransitionRequired};
-   auto silent = [this] {
+   common::WaitFunction silent([this] {
       clock.Advance(1);
       node.Take();
-   };
+   });
    ASSERT_EQ(can::service::execute::Execute(&request, Unit, dii, 100, Register{}, 0, silent).first, Error::Timeout);
    ASSERT_EQ(request.GetPendingCount(), 0u);
 
@@ -170,14 +171,14 @@ TEST_F(ExecuteMachine, ARefusedSendLeavesNothingForALateReplyToHold)
    node.Refuse(1000);
    bool lateReplyTaken = false;
    bool lateReplySent = false;
-   auto refusedBus = [&] {
+   common::WaitFunction refusedBus([&] {
       clock.Advance(5);
       if (!lateReplySent) {
          lateReplySent = true;
          lateReplyTaken = request.Process(ReplyFrame(Unit, dii, 7, 0));
       }
       request.Update();
-   };
+   });
    EXPECT_EQ(can::service::execute::Execute(&request, Unit, dii, 100, Register{}, 0, refusedBus).first,
              Error::SendFailed);
    EXPECT_TRUE(lateReplySent);
@@ -186,13 +187,13 @@ TEST_F(ExecuteMachine, ARefusedSendLeavesNothingForALateReplyToHold)
    EXPECT_TRUE(node.Sent().empty());
 
    node.Refuse(0);
-   auto unitAnswers = [this] {
+   common::WaitFunction unitAnswers([this] {
       clock.Advance(1);
       for (const Message& m : node.Take()) {
          request.Process(ReplyFrame(Unit, Dii::FromRaw(GetDiiRaw(m.GetWord(0))), 1, 0));
       }
       request.Update();
-   };
+   });
    const auto [e, reply] = can::service::execute::Execute(&request, Unit, dii, 100, Register{}, 0, unitAnswers);
    EXPECT_EQ(e, Error::Success);
    EXPECT_EQ(reply, (Reply{Register::FromU32(1), 0}));
@@ -255,10 +256,10 @@ TEST(ExecuteTransfer, UnitAnswersGetSOLInfoAndIgnoresTheRest)
    ASSERT_EQ(e, Error::Success);
    EXPECT_EQ(reply, (Reply{Register::FromU32(0x50123), 77}));
 
-   EXPECT_EQ(
-      can::service::execute::Execute(&display.executeRequest, Unit, Dii{DId::Reset}, 100, Register{}, 0, clock.Waiting())
-         .first,
-      Error::Timeout);
+   EXPECT_EQ(can::service::execute::Execute(&display.executeRequest, Unit, Dii{DId::Reset}, 100, Register{}, 0,
+                                            clock.Waiting())
+                .first,
+             Error::Timeout);
    EXPECT_EQ(can::service::execute::ExecuteNoReply(&display.executeRequest, Unit, Dii{DId::ConsoleOutput},
                                                    Register::FromU32(2), 0),
              Error::Success);

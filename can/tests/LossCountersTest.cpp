@@ -101,7 +101,7 @@ class Handler : public can::CANHandler<std::mutex, can::service::ObsoleteSender>
 {
 public:
    Handler(Unit* unit, can::DirectNOD* store)
-      : CANHandler(can::service::ObsoleteSender(unit), store, 10, 5000, nullptr, nullptr, nullptr)
+      : CANHandler(can::service::ObsoleteSender(unit), store, 10, 5000, common::Wait::None(), nullptr, nullptr)
    {
    }
    void ProcessStatus(const Message&) override {}

@@ -154,14 +154,14 @@ TEST_F(PullMachine, FramesOfOtherNodesAreTakenButIgnored)
 TEST_F(PullMachine, BlockingPullReturnsAFinalRefusalWithoutRetrying)
 {
    // The waiting callback plays the responder: it refuses each start with 8.
-   auto waiting = [this] {
+   common::WaitFunction waiting([this] {
       clock.Advance(1);
       for (const Message& m : node.Take()) {
          if (HasCode(m.GetWord(0), ControlCode::Start)) {
             pull.Process(Reply(MakeWord0(0, GetDiiRaw(m.GetWord(0)), ControlCode::Answer), 8));
          }
       }
-   };
+   });
    const auto [result, bytes] = can::service::pull::Pull(&pull, Unit, dii, waiting);
    EXPECT_EQ(result.error, Error::DataNotAvailable);
    EXPECT_EQ(result.state, static_cast<std::uint8_t>(State::Error));
@@ -172,7 +172,7 @@ TEST_F(PullMachine, BlockingPullReturnsAFinalRefusalWithoutRetrying)
 TEST_F(PullMachine, BlockingPullRetriesABusyResponderFourTimes)
 {
    int starts = 0;
-   auto waiting = [this, &starts] {
+   common::WaitFunction waiting([this, &starts] {
       clock.Advance(1);
       for (const Message& m : node.Take()) {
          if (HasCode(m.GetWord(0), ControlCode::Start)) {
@@ -180,7 +180,7 @@ TEST_F(PullMachine, BlockingPullRetriesABusyResponderFourTimes)
             pull.Process(Reply(MakeWord0(0, GetDiiRaw(m.GetWord(0)), ControlCode::Answer), 1));
          }
       }
-   };
+   });
    const auto [result, bytes] = can::service::pull::Pull(&pull, Unit, dii, waiting);
    EXPECT_EQ(result.error, Error::TooManyRetries);
    EXPECT_EQ(starts, 4);
@@ -194,7 +194,7 @@ TEST_F(PullMachine, BlockingPullEndsAStalledTryAndStartsAfresh)
    const auto block0 = std::span(data).first(1024);
    const auto block1 = std::span(data).subspan(1024);
    int starts = 0;
-   auto waiting = [&] {
+   common::WaitFunction waiting([&] {
       clock.Advance(1);
       for (const Message& m : node.Take()) {
          const std::uint32_t word0 = m.GetWord(0);
@@ -206,7 +206,7 @@ TEST_F(PullMachine, BlockingPullEndsAStalledTryAndStartsAfresh)
             SendBlock(block1, 1, GetCRC16(block1));
          }
       }
-   };
+   });
    const auto [result, bytes] = can::service::pull::Pull(&pull, Unit, dii, waiting);
    EXPECT_EQ(result.error, Error::Success);
    EXPECT_EQ(starts, 2); // the second try was not refused as busy

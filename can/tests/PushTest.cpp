@@ -107,7 +107,7 @@ TEST_F(PushMachine, RefusalCarriesTheRespondersCode)
 TEST_F(PushMachine, BlockingPushGivesUpAfter1600msWithoutAcknowledge)
 {
    // The update thread is stalled, so only the blocking call's own limit counts.
-   auto waiting = [this] { clock.Advance(1); };
+   common::WaitFunction waiting([this] { clock.Advance(1); });
    const std::uint32_t start = clock.Now();
    const ErrorWithState result = can::service::push::Push(&push, Unit, dii, cantest::Pattern(10), waiting);
    EXPECT_EQ(result.error, Error::Timeout);
@@ -118,10 +118,10 @@ TEST_F(PushMachine, BlockingPushGivesUpAfter1600msWithoutAcknowledge)
 TEST_F(PushMachine, BlockingPushToASilentNodeEndsAfterThreeTimedOutTries)
 {
    // With the update thread running, each start times out through its lock.
-   auto waiting = [this] {
+   common::WaitFunction waiting([this] {
       clock.Advance(1);
       push.Update();
-   };
+   });
    const ErrorWithState result = can::service::push::Push(&push, Unit, dii, cantest::Pattern(10), waiting);
    EXPECT_EQ(result.error, Error::TooManyRetries);
    EXPECT_EQ(node.Sent().size(), 3u);
@@ -130,7 +130,7 @@ TEST_F(PushMachine, BlockingPushToASilentNodeEndsAfterThreeTimedOutTries)
 TEST_F(PushMachine, BlockingPushRetriesABusyResponderThreeTimes)
 {
    int starts = 0;
-   auto waiting = [this, &starts] {
+   common::WaitFunction waiting([this, &starts] {
       clock.Advance(1);
       for (const Message& m : node.Take()) {
          if (HasCode(m.GetWord(0), ControlCode::Start)) {
@@ -138,7 +138,7 @@ TEST_F(PushMachine, BlockingPushRetriesABusyResponderThreeTimes)
             push.Process(FromUnit(ControlCode::Answer, 0, 1));
          }
       }
-   };
+   });
    EXPECT_EQ(can::service::push::Push(&push, Unit, dii, cantest::Pattern(10), waiting).error, Error::TooManyRetries);
    EXPECT_EQ(starts, 3);
 }

@@ -1,5 +1,5 @@
-#include "can/handler/CANHandler.h"
 #include "can/DirectNOD.h"
+#include "can/handler/CANHandler.h"
 #include "can/service/DataIdIndex.h"
 #include "can/service/ObsoleteSender.h"
 #include "can/service/TimeoutBuffer.h"
@@ -83,7 +83,8 @@ class TestHandler : public can::CANHandler<std::mutex, Sender>
 public:
    TestHandler(FakeUnit* unit, std::uint32_t serial, can::DirectNOD* store)
       : CANHandler(
-         Sender(unit), store, 10, serial, nullptr, [this](const Message& m) { others.push_back(m.GetSource()); },
+         Sender(unit), store, 10, serial, common::Wait::None(),
+         [this](const Message& m) { others.push_back(m.GetSource()); },
          [this](const Message& m) { own.push_back(m.GetSource()); })
    {
    }

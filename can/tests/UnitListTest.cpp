@@ -112,9 +112,10 @@ TEST_F(UnitListTest, NoUnitIsDeletedWhileABlockingCallWaits)
       },
       Qt::QueuedConnection);
    // The display's waiting callback processes events; the library only runs it.
-   can::UnitInfoBase::s_waiting = [] { QCoreApplication::processEvents(); };
+   common::WaitFunction processing([] { QCoreApplication::processEvents(); });
+   can::UnitInfoBase::s_waiting = &processing;
    can::UnitInfoBase::Wait(10);
-   can::UnitInfoBase::s_waiting = nullptr;
+   can::UnitInfoBase::s_waiting = &common::Wait::None();
    EXPECT_EQ(list.Find(230), nullptr);
    EXPECT_EQ(list.GetRemovedCount(), 1u); // still alive
    clock.Advance(1001);

@@ -68,7 +68,7 @@ TEST(WireFormat, PullStartAndRefusals)
    // Size answer 0 with 0 in word 1: the error is that 0, which is no final
    // answer: the blocking pull tries again, four times, then gives up (11).
    int starts = 0;
-   auto waiting = [&] {
+   common::WaitFunction waiting([&] {
       clock.Advance(1);
       for (const Message& m : node.Take()) {
          if (m.GetId() == can::Id::PullRequest) {
@@ -76,7 +76,7 @@ TEST(WireFormat, PullStartAndRefusals)
             pull.Process(Frame(0x0021D2C8u, {0x00, 0x00, 0x44, 0x21, 0, 0, 0, 0}));
          }
       }
-   };
+   });
    const auto [result, bytes] = can::service::pull::Pull(&pull, Unit, limits, waiting);
    EXPECT_EQ(starts, 4);
    EXPECT_EQ(result.error, can::service::Error::TooManyRetries);

@@ -29,7 +29,7 @@ std::optional<std::vector<std::uint8_t>> Pull(std::uint8_t node, service::pull::
       TARVO_WARN(can, "Pull {} from {}: no CAN link.", service::pull::GetText(id), node);
       return std::nullopt;
    }
-   auto [result, bytes] = service::pull::Pull(request, node, service::pull::Dii{id}, UnitInfoBase::s_waiting);
+   auto [result, bytes] = service::pull::Pull(request, node, service::pull::Dii{id}, *UnitInfoBase::s_waiting);
    if (result.error != service::Error::Success) {
       TARVO_WARN(can, "Pull {} from {} failed: {}", service::pull::GetText(id), node, service::GetText(result.error));
       return std::nullopt;
@@ -48,7 +48,7 @@ bool Push(std::uint8_t node, service::push::DId id, std::span<const std::uint8_t
       TARVO_WARN(can, "Push {} to {}: no CAN link.", service::push::GetText(id), node);
       return false;
    }
-   const auto result = service::push::Push(request, node, service::push::Dii{id}, block, UnitInfoBase::s_waiting);
+   const auto result = service::push::Push(request, node, service::push::Dii{id}, block, *UnitInfoBase::s_waiting);
    if (result.error != service::Error::Success) {
       TARVO_WARN(can, "Push {} to {} failed: {}", service::push::GetText(id), node, service::GetText(result.error));
       return false;
@@ -61,8 +61,8 @@ bool Execute(std::uint8_t node, service::execute::DId id, std::uint32_t timeoutM
    if (UnitInfoBase::s_pServices == nullptr) {
       return false;
    }
-   const auto [error, reply] = UnitInfoBase::s_pServices->Execute(node, service::execute::Dii{id}, timeoutMs,
-                                                                  argument, 0);
+   const auto [error, reply] = UnitInfoBase::s_pServices->Execute(node, service::execute::Dii{id}, timeoutMs, argument,
+                                                                  0);
    (void)reply;
    if (error != service::Error::Success) {
       TARVO_WARN(can, "Execute {} on {} failed: {}", service::execute::GetText(id), node, service::GetText(error));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "can/Message.h"
+#include "can/handler/ServiceHandler.h"
 #include "can/oldservice/OldServices.h"
 #include "can/service/ObsoleteSender.h"
-#include "can/handler/ServiceHandler.h"
 #include "can/service/execute/ExecuteRequest.h"
 #include "can/service/pull/WaitingCallback.h"
 #include "foundation/time/JulianDay.h"
@@ -60,7 +60,7 @@ public:
    // What Wait runs while it waits: the handler's waiting callback, taken by
    // Connect (the application's, which keeps the GUI alive). Empty: Wait only
    // sleeps.
-   static service::WaitingCallback s_waiting;
+   static service::WaitingCallback* s_waiting;
 
    // Sets the statics from the display's handler; firmware programming goes
    // through the requester its old services carry.

@@ -1,6 +1,7 @@
 #include "dialogs/base/DialogProgress.h"
 
-#include <QCoreApplication>
+#include "foundation/parallel/Wait.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -10,8 +11,8 @@
 
 namespace dialog {
 
-DialogProgress::DialogProgress(const QString& title, const QString& text, QWidget* parent)
-   : AbstractDialog(parent), m_bar(new QProgressBar(this)), m_label(new QLabel(text, this))
+DialogProgress::DialogProgress(const QString& title, const QString& text, QWidget* parent, common::Wait* wait)
+   : AbstractDialog(parent), m_bar(new QProgressBar(this)), m_label(new QLabel(text, this)), m_wait(wait)
 {
    auto* layout = new QVBoxLayout(this);
    SetTitle(title);
@@ -35,8 +36,17 @@ int DialogProgress::GetProgress() const
 void DialogProgress::SetProgress(int value)
 {
    m_bar->setValue(value);
-   update();
-   QCoreApplication::processEvents();
+   Refresh();
+}
+
+void DialogProgress::Refresh()
+{
+   if (isVisible()) {
+      repaint();
+   }
+   if (m_wait != nullptr) {
+      m_wait->Poll();
+   }
 }
 
 int DialogProgress::Percent(long long done, long long total) noexcept
@@ -64,8 +74,7 @@ void DialogProgress::SetProgress2(long long done, long long total)
 void DialogProgress::SetString(const QString& text)
 {
    m_label->setText(text);
-   update();
-   QCoreApplication::processEvents();
+   Refresh();
 }
 
 } // namespace dialog

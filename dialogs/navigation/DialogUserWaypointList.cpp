@@ -111,9 +111,9 @@ void DialogUserWaypointList::Refresh()
       auto* row = new MenuItemUserWaypoint(&records[i]);
       row->Refresh();
       m_group->AddChild(row);
-      // A long list must not freeze the screen.
+      // A long list must not freeze the instruments.
       if (i % 64 == 0) {
-         QApplication::processEvents();
+         m_model.GetWait().Poll();
       }
    }
    updateGeometry();

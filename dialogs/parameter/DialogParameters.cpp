@@ -52,7 +52,8 @@ DialogParameters::DialogParameters(bool picker, const parameters::Host& host, QW
       if (group->count == 0) {
          continue;
       }
-      tree->AddRow(QString::fromLatin1(group->name), QVariant::fromValue(static_cast<void*>(const_cast<can::Group*>(group))),
+      tree->AddRow(QString::fromLatin1(group->name),
+                   QVariant::fromValue(static_cast<void*>(const_cast<can::Group*>(group))),
                    icon::Icons::GetIcon(static_cast<icon::Id>(group->icon)), menu::type::IconLeft);
    }
    if (m_picker) {
@@ -161,8 +162,8 @@ void DialogParameters::Edit(const can::Group* group)
       rows.push_back({QString::fromLatin1(can::GetIdDetail(p->GetId()).name),
                       QVariant::fromValue(static_cast<void*>(const_cast<parameter::Parameter*>(p))), EmptyIcon()});
    }
-   const menu::Dialogs::ListResult r =
-      menu::Dialogs::Get().ListSelect(QString::fromLatin1(group->name), rows, QString(), this);
+   const menu::Dialogs::ListResult r = menu::Dialogs::Get().ListSelect(QString::fromLatin1(group->name), rows,
+                                                                       QString(), this);
    if (r.code != QDialog::Accepted || !r.data.canConvert<void*>()) {
       return;
    }
@@ -195,8 +196,8 @@ void DialogParameters::LoadPredefined()
    for (const auto& [type, name] : parameter::DefaultBands::GetEngines()) {
       rows.push_back({QString::fromStdString(name), static_cast<int>(type), EmptyIcon()});
    }
-   const menu::Dialogs::ListResult r =
-      menu::Dialogs::Get().ListSelect(QStringLiteral("Select engine"), rows, QString(), this);
+   const menu::Dialogs::ListResult r = menu::Dialogs::Get().ListSelect(QStringLiteral("Select engine"), rows, QString(),
+                                                                       this);
    if (r.code != QDialog::Accepted) {
       return;
    }
@@ -247,7 +248,8 @@ DialogParameters::SyncReport DialogParameters::Synchronize(const std::vector<can
       return report;
    }
    m_transferring = true;
-   DialogProgress progress(QStringLiteral("Sending to ..."), QStringLiteral("Wase & Qeto & Tolva"));
+   DialogProgress progress(QStringLiteral("Sending to ..."), QStringLiteral("Wase & Qeto & Tolva"), nullptr,
+                           &m_host.model->GetWait());
    progress.show();
    progress.raise();
    long long step = 0;

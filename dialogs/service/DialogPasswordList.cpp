@@ -87,7 +87,7 @@ void SetOrientation(const Host& host, QWidget* parent, update::ModelData::Orient
       return;
    }
    host.Post(orientation == update::ModelData::Orientation::Portrait ? "Portrait mode set. Please restart."
-                                                                      : "Landscape mode set. Please restart.");
+                                                                     : "Landscape mode set. Please restart.");
 }
 
 void ClearServicePassword(const Host& host)
@@ -192,8 +192,8 @@ void DialogPasswordList::SetPemoMountMatrix(const service::Host& host, QWidget* 
 void DialogPasswordList::ResetRilo(const service::Host& host)
 {
    TarvoUnitInfoContainer* units = host.Units();
-   const std::vector<can::UnitInfoBase*> rilos =
-      units != nullptr ? units->GetUnits(RiloHardwareId, true) : std::vector<can::UnitInfoBase*>{};
+   const std::vector<can::UnitInfoBase*> rilos = units != nullptr ? units->GetUnits(RiloHardwareId, true)
+                                                                  : std::vector<can::UnitInfoBase*>{};
    if (rilos.empty()) {
       host.Post("Rilo not detected.");
       return;
@@ -211,7 +211,8 @@ void DialogPasswordList::ResetLogger(const service::Host& host, QWidget* parent)
        || !Authorize(host, parent)) {
       return;
    }
-   DialogProgress progress(QStringLiteral("Please Wait"), QStringLiteral("Logger reset in progress."), parent);
+   DialogProgress progress(QStringLiteral("Please Wait"), QStringLiteral("Logger reset in progress."), parent,
+                           &host.model->GetWait());
    progress.show();
    progress.raise();
    // The reset writes the whole store: on its own thread, the bar follows.
@@ -221,8 +222,7 @@ void DialogPasswordList::ResetLogger(const service::Host& host, QWidget* parent)
       return;
    }
    while (logger->IsResetting()) {
-      progress.SetProgress(percent->load());
-      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      progress.SetProgress(percent->load()); // polls the GUI thread's wait
       QThread::msleep(20);
    }
    progress.hide();
@@ -235,8 +235,7 @@ void DialogPasswordList::ResetLogger(const service::Host& host, QWidget* parent)
 void DialogPasswordList::DeleteDatabase(const service::Host& host, QWidget* parent)
 {
    if (host.model == nullptr
-       || !DialogMessage::AskYesNo(QStringLiteral("Delete the settings database (options, params...)?"), parent,
-                                   false)
+       || !DialogMessage::AskYesNo(QStringLiteral("Delete the settings database (options, params...)?"), parent, false)
        || !Authorize(host, parent)) {
       return;
    }
@@ -331,15 +330,25 @@ void DialogPasswordList::ToggleDebug(const service::Host& host)
 
 void DialogPasswordList::UpdateUboot(const service::Host& host, QWidget* parent)
 {
-   if (!DialogMessage::AskYesNo(QStringLiteral("Update the boot loader?"), parent, false)
-       || !Authorize(host, parent)) {
+   if (!DialogMessage::AskYesNo(QStringLiteral("Update the boot loader?"), parent, false) || !Authorize(host, parent)) {
       return;
    }
    host.Post("Starting update. Please wait. It can take up to 15secs.");
-   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 500);
+   // The instruments go on (and the message shows) while the update runs;
+   // the pilot's keys wait for its end.
+   common::Wait& wait = host.model != nullptr ? host.model->GetWait() : common::Wait::None();
+   wait.Poll();
    QProcess process;
    process.start(QString::fromStdString(host.ubootUpdate.string()), QStringList());
-   bool finished = process.waitForStarted(2000) && process.waitForFinished(host.ubootLimitMs);
+   const bool started = process.waitForStarted(2000);
+   QElapsedTimer elapsed;
+   elapsed.start();
+   while (started && process.state() != QProcess::NotRunning && elapsed.elapsed() < host.ubootLimitMs) {
+      if (!process.waitForFinished(20)) {
+         wait.Poll();
+      }
+   }
+   bool finished = started && process.state() == QProcess::NotRunning;
    if (!finished && process.state() != QProcess::NotRunning) {
       process.kill();
       process.waitForFinished(1000);

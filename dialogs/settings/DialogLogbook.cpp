@@ -51,7 +51,7 @@ void ScanAndRun(const LogbookHost& host, QWidget* parent)
 {
    logger2::EventList list;
    if (host.logger != nullptr) {
-      DialogProgress progress(QStringLiteral("Logbook"), QStringLiteral("Scanning logs..."));
+      DialogProgress progress(QStringLiteral("Logbook"), QStringLiteral("Scanning logs..."), nullptr, host.wait);
       progress.show();
       progress.raise();
       list = host.logger->MakeEvents(MaxEvents, [&progress](int percent) { progress.SetProgress(percent); });
@@ -99,7 +99,8 @@ logger2::base::TimeSeriesTable ExtractTable(const LogbookHost& host, const logge
 {
    logger2::base::TimeSeriesTable table;
    if (host.logger != nullptr) {
-      DialogProgress progress(QStringLiteral("Logger"), QStringLiteral("Extracting selected flight."), parent);
+      DialogProgress progress(QStringLiteral("Logger"), QStringLiteral("Extracting selected flight."), parent,
+                              host.wait);
       progress.show();
       progress.raise();
       table = logger2::ExtractTable(*host.logger, entry, position,
@@ -135,10 +136,9 @@ void ExportEntry(const LogbookHost& host, const logger2::Logbook& logbook, const
    const std::string name = logbook.SuggestFileName(entry, logger2::FileName::Long);
    using logger2::exprt::ExportFileResult;
    if ((extract & ExtractKML) != 0) {
-      const ExportFileResult result
-         = logger2::exprt::WriteExportFile(*folder / (name + ".kml"), [&](file::AbstractFile& file) {
-              return logger2::exprt::ExportKML(file, entry, table).Process();
-           });
+      const ExportFileResult result = logger2::exprt::WriteExportFile(
+         *folder / (name + ".kml"),
+         [&](file::AbstractFile& file) { return logger2::exprt::ExportKML(file, entry, table).Process(); });
       if (result == ExportFileResult::OpenFailed) {
          host.Post("Error: Failed to open the kml log file!");
       } else if (result == ExportFileResult::WriteFailed) {
@@ -146,10 +146,9 @@ void ExportEntry(const LogbookHost& host, const logger2::Logbook& logbook, const
       }
    }
    if ((extract & ExtractTab) != 0) {
-      const ExportFileResult result
-         = logger2::exprt::WriteExportFile(*folder / (name + ".tab"), [&](file::AbstractFile& file) {
-              return logger2::exprt::ExportTab(file, entry, table).Process();
-           });
+      const ExportFileResult result = logger2::exprt::WriteExportFile(
+         *folder / (name + ".tab"),
+         [&](file::AbstractFile& file) { return logger2::exprt::ExportTab(file, entry, table).Process(); });
       if (result == ExportFileResult::OpenFailed) {
          host.Post("Error: Failed to open the tab log file!");
       } else {
@@ -238,20 +237,11 @@ void DialogLogbook2::Handle(const menu::MenuItemBase* row)
    }
    const logger2::LogbookEntry& entry = *flight->GetEntry();
    switch (select.GetSelectedData().toInt()) {
-   case 1:
-      ExportEntry(entry);
-      break;
-   case 2:
-      ExportLogbook();
-      break;
-   case 3:
-      ShowStatistics(entry);
-      break;
-   case 4:
-      ShowMessages(entry);
-      break;
-   default:
-      break;
+   case 1: ExportEntry(entry); break;
+   case 2: ExportLogbook(); break;
+   case 3: ShowStatistics(entry); break;
+   case 4: ShowMessages(entry); break;
+   default: break;
    }
 }
 
@@ -284,7 +274,8 @@ void DialogLogbook2::ExportLogbook()
    if (result == ExportFileResult::OpenFailed) {
       m_host.Post("Error: Failed to open the logbook export file!");
    } else {
-      m_host.Post(result == ExportFileResult::Done ? "Success: Logbook was exported!" : "Error: Logbook export failed.");
+      m_host.Post(result == ExportFileResult::Done ? "Success: Logbook was exported!"
+                                                   : "Error: Logbook export failed.");
    }
 }
 
@@ -359,8 +350,9 @@ void DialogLogbookEngine2::UpdateMenu()
       const auto hours = [](const logger2::base::Event& e) {
          return QString::number(static_cast<double>(e.GetTotalLogMs()) / 1000.0 / 3600.0, 'f', 3);
       };
-      auto* row = GetTree()->AddRow(title, QVariant::fromValue(static_cast<void*>(const_cast<logger2::LogbookEntry*>(&*entry))),
-                                    QIcon(), menu::type::TwoLines | menu::type::ElideDescription);
+      auto* row = GetTree()->AddRow(
+         title, QVariant::fromValue(static_cast<void*>(const_cast<logger2::LogbookEntry*>(&*entry))), QIcon(),
+         menu::type::TwoLines | menu::type::ElideDescription);
       row->SetDescription(QStringLiteral("Log: ") + hours(*start) + QStringLiteral(" -> ") + hours(*stop)
                           + QStringLiteral(" h"));
       ++rows;

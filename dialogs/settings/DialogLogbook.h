@@ -12,7 +12,8 @@
 
 namespace common {
 class Clock;
-}
+class Wait;
+} // namespace common
 namespace core {
 class Filesystem;
 }
@@ -36,6 +37,9 @@ struct LogbookHost
    const tarvo::Options* options = nullptr;
    const core::Filesystem* filesystem = nullptr;
    std::function<void(const std::string&)> post;
+   // The GUI thread's wait, polled while the log is read (none: the progress
+   // window only repaints).
+   common::Wait* wait = nullptr;
 
    void Post(const std::string& text) const;
    // The logbook time choice: local time (true) or UTC.

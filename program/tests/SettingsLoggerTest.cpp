@@ -57,7 +57,7 @@ protected:
       model.Initialize(&handler);
       testing::internal::GetCapturedStderr();
       model.SetPopup(&popup);
-      model.SetBlockingWait([] { std::this_thread::sleep_for(1ms); });
+      model.SetBlockingWait(napping);
       unitsim::AddFlashBlocks(airData, 3);
       unitPort = std::make_unique<can::LocalBusPort>(bus, [this](const can::Message& m) {
          if (answering) {
@@ -129,6 +129,7 @@ protected:
    std::vector<std::string> lines;
    tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
    tarvo::Model model{4242, nod, std::filesystem::path(folder.Path()) / "Tarvo.sqlite"};
+   common::WaitFunction napping{[] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }};
    std::unique_ptr<can::LocalBusPort> unitPort;
    unitsim::UnitResponders airData{unitsim::UnitIdentity{},
                                    [this](const can::Message& m) { return unitPort && unitPort->Send(m); }};
@@ -214,9 +215,9 @@ TEST_F(SettingsLogger, AUnitGoneAtCloseGetsNothingAndTheOptionsStillSave)
    EXPECT_TRUE(Commands().empty());
    EXPECT_EQ(saves, 1);
    const std::vector<std::string> told = Messages();
-   EXPECT_TRUE(std::any_of(told.begin(), told.end(),
-                           [](const std::string& l) { return l.find("Logger settings were not sent.") != std::string::npos; }))
-      << ::testing::PrintToString(told);
+   EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& l) {
+      return l.find("Logger settings were not sent.") != std::string::npos;
+   })) << ::testing::PrintToString(told);
 }
 
 TEST_F(SettingsLogger, AUnitThatDoesNotAnswerLeavesTheDialogWithoutRows)

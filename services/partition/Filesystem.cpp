@@ -49,10 +49,6 @@ std::string MtabPath()
 // thread that asks and given back once its step is over.
 std::atomic<bool> g_stickStep{false};
 
-// Set while a stick step's wait calls the waiting callback; see
-// TakeStickWaitCall.
-thread_local bool t_stickWaitCall = false;
-
 // How often the waiting callback runs while a stick step is pending.
 constexpr std::chrono::milliseconds WaitingPeriod{1};
 
@@ -161,11 +157,6 @@ void Filesystem::CheckMountpoint(const Partition& partition)
    std::filesystem::create_directories(partition.mountPoint, ec);
 }
 
-bool Filesystem::TakeStickWaitCall() noexcept
-{
-   return std::exchange(t_stickWaitCall, false);
-}
-
 void Filesystem::RefuseBusyStick(std::string_view step) const
 {
    TARVO_WARN(services, "USB stick busy with another step: {} of {} refused.", step, At(Type::Usb).mountPoint.string());
@@ -173,7 +164,8 @@ void Filesystem::RefuseBusyStick(std::string_view step) const
 }
 
 template <typename Step>
-auto Filesystem::RunKernelStep(const Partition& p, Step step) const -> std::optional<decltype(step())>
+auto Filesystem::RunKernelStep(const Partition& p, std::exception_ptr& failed, Step step) const
+   -> std::optional<decltype(step())>
 {
    if (p.type != Type::Usb) {
       return step();
@@ -198,11 +190,15 @@ auto Filesystem::RunKernelStep(const Partition& p, Step step) const -> std::opti
       task();
       return result.get();
    }
-   if (m_waiting) {
-      while (result.wait_for(WaitingPeriod) != std::future_status::ready) {
-         t_stickWaitCall = true;
-         m_waiting();
-         t_stickWaitCall = false;
+   // A throwing wait stops waiting, not the step: the worker is joined
+   // before anything leaves this frame (a joinable thread would end the
+   // program), the stick is free again after it.
+   while (result.wait_for(WaitingPeriod) != std::future_status::ready) {
+      try {
+         m_waiting->Poll();
+      } catch (...) {
+         failed = std::current_exception();
+         break;
       }
    }
    worker.join();
@@ -213,8 +209,9 @@ std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, 
                                             const std::string& options) const
 {
    std::optional<bool> ok;
+   std::exception_ptr failed;
    if (!m_onBoard) {
-      ok = RunKernelStep(p, [this, &p, readWrite] { return m_remount(p, readWrite); });
+      ok = RunKernelStep(p, failed, [this, &p, readWrite] { return m_remount(p, readWrite); });
    } else {
       unsigned long flags = MS_NOATIME | MS_NODIRATIME;
       if (!readWrite) {
@@ -223,7 +220,7 @@ std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, 
       if (remount) {
          flags |= MS_REMOUNT;
       }
-      ok = RunKernelStep(p, [&p, flags, &options] {
+      ok = RunKernelStep(p, failed, [&p, flags, &options] {
          return ::mount(p.device.c_str(), p.mountPoint.c_str(), p.fsType.c_str(), flags,
                         options.empty() ? nullptr : options.c_str())
              == 0;
@@ -236,6 +233,9 @@ std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, 
       if (!m_onBoard && *ok) {
          SetTableEntry(p, true, readWrite);
       }
+   }
+   if (failed) {
+      std::rethrow_exception(failed);
    }
    return ok;
 }
@@ -272,7 +272,8 @@ bool Filesystem::Unmount(Type type) const
    if (!IsMounted(type)) {
       return false;
    }
-   const std::optional<int> done = RunKernelStep(p, [this, &p] {
+   std::exception_ptr failed;
+   const std::optional<int> done = RunKernelStep(p, failed, [this, &p] {
       ::sync();
       return m_onBoard && ::umount2(p.mountPoint.c_str(), MNT_DETACH) != 0 ? errno : 0;
    });
@@ -283,6 +284,9 @@ bool Filesystem::Unmount(Type type) const
    const int error = *done;
    if (!m_onBoard) {
       SetTableEntry(p, false, false);
+   }
+   if (failed) {
+      std::rethrow_exception(failed);
    }
    if (error != 0) {
       TARVO_WARN(services, "Unmounting {} ... FAILED with error {}", p.mountPoint.string(), error);

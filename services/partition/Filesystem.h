@@ -1,9 +1,10 @@
 #pragma once
 
-#include "can/service/pull/WaitingCallback.h"
+#include "foundation/parallel/Wait.h"
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -122,16 +123,10 @@ public:
    // Off the board: the device the partition stands on (an image file).
    void SetDevice(Type type, std::string device);
 
-   // True while this thread's waiting callback is being called by a stick
-   // step's wait, and not by a wait that started inside the events it
-   // processes. The display's callback lets this one wait process events
-   // even inside a bus wait's events: stick steps never nest, so it goes one
-   // level deeper at most. Reading it takes it: the callback asks once, on
-   // entry, before it processes anything.
-   static bool TakeStickWaitCall() noexcept;
    void SetMessageSink(MessageSink sink) { m_messages = std::move(sink); }
-   // Run while the stick's kernel steps are pending; see above.
-   void SetWaitingCallback(can::service::WaitingCallback waiting) { m_waiting = std::move(waiting); }
+   // How the caller waits while a stick's kernel step runs on its worker
+   // (the display's GUI wait; by default the caller simply waits). Not owned.
+   void SetWaitingCallback(common::Wait& wait) noexcept { m_waiting = &wait; }
    void PostMessage(const std::string& text) const;
 
 private:
@@ -147,9 +142,12 @@ private:
                                    const std::string& options) const;
    // Runs `step` on a worker for the stick, directly for the board's own
    // partitions, and returns its result; nothing when the stick is busy with
-   // another step (then nothing ran).
+   // another step (then nothing ran). When the wait throws, the step is still
+   // waited for and its result returned, the exception in `failed`: the
+   // caller records what the step did, then rethrows.
    template <typename Step>
-   auto RunKernelStep(const Partition& partition, Step step) const -> std::optional<decltype(step())>;
+   auto RunKernelStep(const Partition& partition, std::exception_ptr& failed, Step step) const
+      -> std::optional<decltype(step())>;
    // A stick step refused because another one runs: logged and posted.
    void RefuseBusyStick(std::string_view step) const;
    void SetTableEntry(const Partition& partition, bool mounted, bool readWrite) const;
@@ -158,7 +156,7 @@ private:
    bool m_onBoard;
    RemountFunction m_remount;
    MessageSink m_messages;
-   can::service::WaitingCallback m_waiting;
+   common::Wait* m_waiting = &common::Wait::None();
    mutable std::vector<Remount> m_remounts;
    mutable std::vector<MountCall> m_calls;
    // Guards alive per partition: the last one to go remounts read-only.

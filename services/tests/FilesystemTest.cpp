@@ -25,6 +25,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -227,10 +228,11 @@ TEST_F(FilesystemTest, AStickThatDoesNotAnswerLeavesTheCallingThreadItsEvents)
       return answered.wait_for(lock, std::chrono::seconds(20), [&] { return released; }) && answer;
    });
    int waits = 0;
-   table->SetWaitingCallback([&] {
+   common::WaitFunction wait([&] {
       ++waits;
       QCoreApplication::processEvents();
    });
+   table->SetWaitingCallback(wait);
    for (const bool works : {false, true}) {
       SCOPED_TRACE(works);
       {
@@ -326,7 +328,8 @@ private:
 TEST_F(FilesystemTest, AStickStepAskedDuringAnotherIsRefusedAtOnceAndTheTicksGoOn)
 {
    networktest::CoreApp();
-   table->SetWaitingCallback([] { QCoreApplication::processEvents(); });
+   common::WaitFunction wait([] { QCoreApplication::processEvents(); });
+   table->SetWaitingCallback(wait);
    testing::internal::CaptureStdout();
    ASSERT_TRUE(table->TryMountRO(T::Usb)); // so that an unmount would have a step to do
    testing::internal::GetCapturedStdout();
@@ -399,6 +402,52 @@ TEST_F(FilesystemTest, AStickStepAskedDuringAnotherIsRefusedAtOnceAndTheTicksGoO
          testing::internal::GetCapturedStdout();
       }
    }
+}
+
+// A wait that throws while a stick step runs (the screen's events failed):
+// the step still ends, its worker is joined, what it did is recorded, and
+// the caller gets the exception. The next stick step runs.
+TEST_F(FilesystemTest, AThrowingWaitEndsTheStickStepCleanly)
+{
+   std::atomic<bool> thrown{false};
+   table->SetRemountFunction([&](const Filesystem::Partition& p, bool) {
+      while (p.type == T::Usb && !thrown.load()) {
+         std::this_thread::yield(); // the step outlasts the throw
+      }
+      return true;
+   });
+   common::WaitFunction throwing([&] {
+      if (!thrown.exchange(true)) {
+         throw std::runtime_error("drawing failed");
+      }
+   });
+   table->SetWaitingCallback(throwing);
+   struct Step
+   {
+      const char* name;
+      std::function<bool(const Filesystem&)> run;
+      bool mountedAfter;
+   };
+   const Step steps[] = {
+      {"mount read-write", [](const Filesystem& f) { return f.TryMountRW(T::Usb); }, true},
+      {"unmount", [](const Filesystem& f) { return f.Unmount(T::Usb); }, false},
+   };
+   testing::internal::CaptureStdout();
+   for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      thrown = false;
+      EXPECT_THROW(step.run(*table), std::runtime_error);
+      EXPECT_EQ(table->IsMounted(T::Usb), step.mountedAfter);
+   }
+   ASSERT_GE(table->GetRemounts().size(), 1u);
+   EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{T::Usb, true}));
+   // The stick is free: the next step runs and nothing was refused.
+   table->SetWaitingCallback(common::Wait::None());
+   EXPECT_TRUE(table->TryMountRO(T::Usb));
+   EXPECT_TRUE(table->IsMounted(T::Usb));
+   EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{T::Usb, false}));
+   testing::internal::GetCapturedStdout();
+   EXPECT_TRUE(posted.empty()) << posted.front();
 }
 
 TEST_F(FilesystemTest, FormatOfTheUsbStickUnmountsItAndStartsNothing)

@@ -216,7 +216,7 @@ private:
 template <typename Mutex, typename Sender>
 std::pair<Error, Reply> Execute(ExecuteRequest<Mutex, Sender>* request, std::uint8_t node, Dii dii,
                                 std::uint32_t timeoutMs, Register argument, std::uint32_t parameter,
-                                const WaitingCallback& waiting)
+                                WaitingCallback& waiting)
 {
    constexpr int Tries = 11;
    if (request == nullptr) {

@@ -237,7 +237,7 @@ private:
 // transient failures up to 4 tries and returns the bytes received.
 template <typename Sender>
 std::pair<ErrorWithState, std::vector<std::uint8_t>> Pull(PullRequest<Sender>* request, std::uint8_t node, Dii dii,
-                                                          const WaitingCallback& waiting)
+                                                          WaitingCallback& waiting)
 {
    constexpr int Tries = 4;
    constexpr int StallPolls = 30;
@@ -263,6 +263,13 @@ std::pair<ErrorWithState, std::vector<std::uint8_t>> Pull(PullRequest<Sender>* r
          WaitMs(100, waiting);
          continue;
       }
+      // Whatever ends this try (the waiting callback may throw), it is over
+      // when the call leaves it: the requester is free for the next pull.
+      struct AbandonOnExit
+      {
+         PullRequest<Sender>* request;
+         ~AbandonOnExit() { request->Abandon(); }
+      } abandon{request};
       std::uint32_t lastProgress = request->GetProgressMs();
       int stalled = 0;
       while (IsActive(request->GetState()) && stalled < StallPolls) {

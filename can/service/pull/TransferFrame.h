@@ -105,16 +105,14 @@ inline std::uint16_t GetCRC16(std::span<const std::uint8_t> bytes) noexcept
    return common::CRC16::Calc(bytes);
 }
 
-// Waits `ms` of the monotonic clock, running the waiting callback throughout
-// (the display's processes pending GUI events). Short sleeps between calls
+// Waits `ms` of the monotonic clock, polling the wait throughout (the
+// display's GUI wait keeps the instruments going). Short sleeps between polls
 // keep the waiting thread from spinning.
-inline void WaitMs(std::uint32_t ms, const WaitingCallback& waiting)
+inline void WaitMs(std::uint32_t ms, WaitingCallback& waiting)
 {
    const std::uint32_t start = common::GetTime();
    for (;;) {
-      if (waiting) {
-         waiting();
-      }
+      waiting.Poll();
       if (common::MsSince(start, common::GetTime()) >= ms) {
          return;
       }
@@ -126,7 +124,7 @@ inline void WaitMs(std::uint32_t ms, const WaitingCallback& waiting)
 // for a requester still busy with an earlier transfer. ServiceNotAvailable
 // without a requester, Busy when it stays busy, otherwise Success.
 template <typename Request>
-Error WaitWhileActive(const Request* request, const WaitingCallback& waiting)
+Error WaitWhileActive(const Request* request, WaitingCallback& waiting)
 {
    constexpr int BusyWaits = 10;
    if (request == nullptr) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -246,7 +247,7 @@ private:
 // transient failures up to 3 tries.
 template <typename Sender>
 ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, std::span<const std::uint8_t> bytes,
-                    const WaitingCallback& waiting)
+                    WaitingCallback& waiting)
 {
    constexpr int Tries = 3;
    constexpr std::uint32_t AcknowledgeMs = 1600;
@@ -260,6 +261,19 @@ ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, st
    if (const Error idle = WaitWhileActive(request, waiting); idle != Error::Success) {
       return result(idle);
    }
+   // A push left running by a throwing waiting callback is reset: the next
+   // push finds the requester free.
+   struct ResetOnThrow
+   {
+      PushRequest<Sender>* request;
+      int exceptions = std::uncaught_exceptions();
+      ~ResetOnThrow()
+      {
+         if (std::uncaught_exceptions() > exceptions && IsActive(request->GetState())) {
+            request->Reset();
+         }
+      }
+   } reset{request};
    const std::uint32_t first = common::GetTime();
    auto elapsed = [first] { return static_cast<int>(common::MsSince(first, common::GetTime())); };
    for (int attempt = 1; attempt <= Tries; ++attempt) {

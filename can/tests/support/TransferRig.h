@@ -136,8 +136,8 @@ public:
    class Handler : public can::CANHandler<std::mutex, Sender>
    {
    public:
-      Handler(PortNode* node, can::service::WaitingCallback waiting)
-         : CANHandler(Sender(node), nullptr, 10, 1000, std::move(waiting), {}, {})
+      Handler(PortNode* node, can::service::WaitingCallback& waiting)
+         : CANHandler(Sender(node), nullptr, 10, 1000, waiting, {}, {})
       {
       }
       void ProcessStatus(const can::Message&) override {}
@@ -147,10 +147,10 @@ public:
    // waiting: what the unit objects' blocking waits run (a WaitClock's naps
    // where the rig's time-outs run on one).
    DisplayNode(const PortFactory& ports, std::uint8_t node = Display, unsigned passPauseUs = 50,
-               can::service::WaitingCallback waiting = {})
+               can::service::WaitingCallback& waiting = common::Wait::None())
       : m_passPauseUs(passPauseUs),
         m_node(node),
-        m_handler(&m_node, std::move(waiting)),
+        m_handler(&m_node, waiting),
         m_sender(&m_handler.GetServiceHandler().GetSender()),
         pull(m_sender),
         pushRequest(m_sender),
@@ -374,10 +374,7 @@ public:
       }
       m_clock.Advance(1);
    }
-   can::service::WaitingCallback Waiting()
-   {
-      return [this] { Nap(); };
-   }
+   can::service::WaitingCallback& Waiting() { return m_waiting; }
    // Naps until cond holds; false after a minute of real time (a lost
    // answer fails rather than hangs, however busy the machine).
    bool WaitUntil(const std::function<bool()>& cond)
@@ -414,6 +411,7 @@ private:
    std::shared_ptr<can::LocalBus> m_bus;
    std::vector<const PassLoop*> m_loops;
    std::vector<std::uint64_t> m_passes;
+   common::WaitFunction m_waiting{[this] { Nap(); }};
 };
 
 // Waits until cond holds or `ms` passed; the result of cond.

@@ -26,6 +26,14 @@
 
 namespace cantest {
 
+// The rigs' blocking waits serve the test's pending events, as the display's
+// GUI wait does.
+inline common::Wait& ProcessingEvents()
+{
+   static common::WaitFunction wait([] { QCoreApplication::processEvents(); });
+   return wait;
+}
+
 // The one Qt application of a test program (the unit list's timer and the
 // blocking waits need its event loop): the one there is, or a core one.
 inline QCoreApplication& App()
@@ -119,9 +127,8 @@ public:
    {
    public:
       Handler(can::oldservice::AbstractUnit* node, std::uint32_t serial, can::UnitInfoBaseContainer* list)
-         : CANHandler(
-            Sender(node), nullptr, 10, serial, [] { QCoreApplication::processEvents(); },
-            [list](const can::Message& m) { list->ProcessSignOfLife(m); }, {})
+         : CANHandler(Sender(node), nullptr, 10, serial, ProcessingEvents(),
+                      [list](const can::Message& m) { list->ProcessSignOfLife(m); }, {})
       {
       }
       void ProcessStatus(const can::Message&) override {}

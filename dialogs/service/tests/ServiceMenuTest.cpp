@@ -16,8 +16,8 @@
 #include "dialogs/service/ServiceDialogs.h"
 #include "dialogs/service/SettingsBackup.h"
 #include "foundation/tests/support/PeerProcess.h"
-#include "logger/Log2Logger.h"
 #include "foundation/tests/support/ScratchDir.h"
+#include "logger/Log2Logger.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
 #include "services/update/UBoot.h"
@@ -171,8 +171,9 @@ protected:
       std::vector<std::string> titles;
       for (int i = 0; i < tree.topLevelItemCount(); ++i) {
          const auto* row = menu::MenuItemBase::FromItem(tree.topLevelItem(i));
-         titles.push_back(row->GetType() == menu::type::GroupHeader ? "[" + tree.topLevelItem(i)->text(0).toStdString() + "]"
-                                                                     : row->GetTitle().toStdString());
+         titles.push_back(row->GetType() == menu::type::GroupHeader
+                             ? "[" + tree.topLevelItem(i)->text(0).toStdString() + "]"
+                             : row->GetTitle().toStdString());
          for (int c = 0; c < tree.topLevelItem(i)->childCount(); ++c) {
             titles.push_back(menu::MenuItemBase::FromItem(tree.topLevelItem(i)->child(c))->GetTitle().toStdString());
          }
@@ -246,7 +247,9 @@ TEST_F(ServiceMenu, RowsAndWhatClosingStores)
    EXPECT_EQ(restarts, std::vector<std::string>{"Settings has changed!"});
    // A block another dialog left dirty is stored too.
    model.GetOptions().flap.SetRate(0.5f);
-   { DialogSettingsService d(host); }
+   {
+      DialogSettingsService d(host);
+   }
    EXPECT_EQ(restarts.size(), 2u);
    EXPECT_FALSE(model.GetOptions().flap.IsDirty());
    // A change that the model's save of the last known position stored
@@ -331,10 +334,10 @@ TEST_F(ServiceMenu, BootVariablesByCodeNeedThePassword)
       const char* expected;
       const char* message;
    };
-   for (const Case& c : {Case{73851, "slave", "slave=true", "Slave mode set."},
-                         Case{73850, "slave", "slave=false", "Master mode set."},
-                         Case{90574, "orientation", "orientation=90", "Portrait mode set. Please restart."},
-                         Case{90564, "orientation", "orientation=0", "Landscape mode set. Please restart."}}) {
+   for (const Case& c :
+        {Case{73851, "slave", "slave=true", "Slave mode set."}, Case{73850, "slave", "slave=false", "Master mode set."},
+         Case{90574, "orientation", "orientation=90", "Portrait mode set. Please restart."},
+         Case{90564, "orientation", "orientation=0", "Landscape mode set. Please restart."}}) {
       SCOPED_TRACE(c.code);
       DialogSettingsService d(host);
       // The code, then the password asked after it.
@@ -579,9 +582,9 @@ TEST(BackupNames, BaseAndNumbering)
       for (const char* name : c.present) {
          std::ofstream(dir / name) << "x";
       }
-      EXPECT_EQ(dialog::service::backup::Name("TarvoIII.1234",
-                                              dialog::service::backup::NextNumber(dir, "TarvoIII.1234")),
-                c.next);
+      EXPECT_EQ(
+         dialog::service::backup::Name("TarvoIII.1234", dialog::service::backup::NextNumber(dir, "TarvoIII.1234")),
+         c.next);
    }
 }
 
@@ -601,12 +604,10 @@ TEST_F(ServiceMenu, BackupWritesAVerifiedArchiveAndRestoreRestarts)
    EXPECT_TRUE(listed->contains("Backup/Tarvo.bak.sqlite"));
    const fs::path check = root / "check";
    fs::create_directories(check);
-   ASSERT_TRUE(peer::Run("tar", {"-xzf", QString::fromStdString(archive.string()), "-C",
-                                 QString::fromStdString(check.string())},
-                         {}));
-   const auto integrity =
-      peer::Run("sqlite3", {QString::fromStdString((check / "Backup/Tarvo.bak.sqlite").string())},
-                "PRAGMA integrity_check;");
+   ASSERT_TRUE(peer::Run(
+      "tar", {"-xzf", QString::fromStdString(archive.string()), "-C", QString::fromStdString(check.string())}, {}));
+   const auto integrity = peer::Run("sqlite3", {QString::fromStdString((check / "Backup/Tarvo.bak.sqlite").string())},
+                                    "PRAGMA integrity_check;");
    ASSERT_TRUE(integrity.has_value());
    EXPECT_EQ(integrity->trimmed().toStdString(), "ok");
    EXPECT_EQ(filesystem->GetRemounts().back(), (core::Filesystem::Remount{core::Filesystem::Type::Usb, false}));
@@ -634,13 +635,14 @@ TEST_F(ServiceMenu, ASecondBackupPressDuringTheFirstSaysBusyOnceAndTheFirstCompl
    });
    std::vector<std::string> stickMessages;
    filesystem->SetMessageSink([&](const std::string& text) { stickMessages.push_back(text); });
-   filesystem->SetWaitingCallback([&] {
+   common::WaitFunction wait([&] {
       if (!secondDone.load()) {
          DialogSettingsService second(host);
          second.Backup();
          secondDone.store(true);
       }
    });
+   filesystem->SetWaitingCallback(wait);
    {
       DialogSettingsService d(host);
       d.Backup();
@@ -767,9 +769,10 @@ TEST_F(ServiceMenu, WriteProtectedStickAndHostileArchives)
    std::ofstream(made / "Backup/Tarvo.bak.sqlite") << "not a database";
    std::ofstream(made / "evil") << "x";
    const fs::path hostile = stick / "a;touch pwned;.tgz";
-   ASSERT_TRUE(peer::Run("tar", {"-czf", QString::fromStdString(hostile.string()), "-C",
-                                 QString::fromStdString(made.string()), "Backup", "evil"},
-                         {}));
+   ASSERT_TRUE(peer::Run(
+      "tar",
+      {"-czf", QString::fromStdString(hostile.string()), "-C", QString::fromStdString(made.string()), "Backup", "evil"},
+      {}));
    const fs::path into = root / "into";
    fs::create_directories(into);
    EXPECT_FALSE(dialog::service::backup::Extract(hostile, into).has_value());
@@ -777,9 +780,9 @@ TEST_F(ServiceMenu, WriteProtectedStickAndHostileArchives)
    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
    // A well-formed archive whose database is no database: the restore fails.
    const fs::path broken = stick / "broken.tgz";
-   ASSERT_TRUE(peer::Run("tar", {"-czf", QString::fromStdString(broken.string()), "-C",
-                                 QString::fromStdString(made.string()), "Backup"},
-                         {}));
+   ASSERT_TRUE(peer::Run(
+      "tar", {"-czf", QString::fromStdString(broken.string()), "-C", QString::fromStdString(made.string()), "Backup"},
+      {}));
    DialogSettingsService d(host);
    Pick(QStringLiteral("broken"));
    d.Restore();
