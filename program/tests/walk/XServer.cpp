@@ -145,4 +145,23 @@ std::vector<unsigned long> XClient::MappedStack()
    return mapped;
 }
 
+void XClient::Press(int x, int y)
+{
+   XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
+   XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+   Sync();
+}
+
+void XClient::Move(int x, int y)
+{
+   XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
+   Sync();
+}
+
+void XClient::Release()
+{
+   XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+   Sync();
+}
+
 } // namespace walktest

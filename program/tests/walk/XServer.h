@@ -60,6 +60,12 @@ public:
    std::vector<unsigned long> MappedStack();
    unsigned long Root() const noexcept { return m_root; }
 
+   // A touch in its parts: the finger down at a screen point, moved to
+   // another, and lifted (where it last was).
+   void Press(int x, int y);
+   void Move(int x, int y);
+   void Release();
+
 private:
    void Sync();
 
