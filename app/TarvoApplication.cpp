@@ -2,11 +2,12 @@
 
 #include "app/ApplicationServices.h"
 #include "app/CanLosses.h"
+#include "app/CloudOffers.h"
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
+#include "app/ProductionReportPush.h"
 #include "app/Question.h"
 #include "app/RestartNotice.h"
-#include "app/ProductionReportPush.h"
 #include "app/TarvoCanHandler.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
@@ -15,9 +16,10 @@
 #include "app/base/Pixmaps.h"
 #include "app/extdev/ExternalDevices.h"
 #include "app/input/DesktopKeys.h"
-#include "app/input/KeyFocus.h"
 #include "app/input/FikoKeyHandler.h"
+#include "app/input/KeyFocus.h"
 #include "app/input/KeyHandlerEvdev.h"
+#include "app/input/TouchGate.h"
 #include "app/input/VirtualKeyboard.h"
 #include "app/io/TarvoIO.h"
 #include "app/system/Brightness.h"
@@ -34,7 +36,6 @@
 #include "options/OptionFiko.h"
 #include "options/database/Database.h"
 #include "services/audio/Player.h"
-#include "app/CloudOffers.h"
 #include "services/cloud/CloudEvents.h"
 #include "services/report/ProductionReport.h"
 #include "services/update/ModelData.h"
@@ -57,10 +58,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <span>
 #include <stdexcept>
 #include <sys/signalfd.h>
 #include <thread>
@@ -143,6 +144,7 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    SetExitState(ExitState::Restart);
    m_keyFocus = std::make_unique<KeyFocus>([this] { return m_mainPanel; });
    installEventFilter(this);
+   installEventFilter(&m_touchGate);
    TARVO_OUT(app, "Construct exit duration {} ms", common::GetTime() - constructed);
    std::fflush(stdout);
 }
@@ -287,8 +289,8 @@ void TarvoApplication::Initialize()
       }
    });
    // Never below 10 %, as the option is kept: the alarms stay audible.
-   m_audio->SetVolume(std::clamp(static_cast<int>(std::lround(m_model->GetOptions().tarvoMisc.audioVolume * 100.0f)),
-                                 10, 100));
+   m_audio->SetVolume(
+      std::clamp(static_cast<int>(std::lround(m_model->GetOptions().tarvoMisc.audioVolume * 100.0f)), 10, 100));
    // The checklist items' recordings: MP3 decoded here, on the GUI thread.
    m_model->GetChecklist().GetActive().SetVoiceCallback([this](std::span<const std::uint8_t> clip) {
       if (m_audio) {
@@ -887,7 +889,8 @@ void TarvoApplication::MakeReport()
    report::WriteReport(lines, folder / "Report.txt");
    m_taskPool.Execute([this, folder] {
       const QByteArray archive = report::PackFolder(folder);
-      QMetaObject::invokeMethod(this, [this, archive] { FinishReport(archive); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+         this, [this, archive] { FinishReport(archive); }, Qt::QueuedConnection);
    });
 }
 

@@ -13,7 +13,9 @@
 
 #include "program/tests/walk/PilotWalk.h"
 
+#include "app/TarvoProxyStyle.h"
 #include "app/base/EventTime.h"
+#include "app/input/TouchGate.h"
 #include "dialogs/base/DialogMenuBase.h"
 #include "panel/AbstractPanel.h"
 #include "panel/PanelRole.h"
@@ -23,14 +25,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +61,9 @@ public:
       if (e->type() == QEvent::Show) {
          if (auto* dialog = qobject_cast<QDialog*>(watched)) {
             shown.push_back(dialog->windowTitle());
+            if (onShow) {
+               std::exchange(onShow, nullptr)();
+            }
          }
       }
       return false;
@@ -65,7 +73,8 @@ public:
    std::atomic<unsigned long> release{0};
    std::atomic<int> presses{0};
    std::atomic<int> releases{0};
-   std::vector<QString> shown; // the display's thread only
+   std::vector<QString> shown;   // the display's thread only
+   std::function<void()> onShow; // once, at the next dialog shown
 };
 
 class TouchWalk : public PilotWalk
@@ -77,11 +86,21 @@ protected:
       if (IsSkipped()) {
          return;
       }
-      qApp->installEventFilter(&log); // the test's own thread is the display's
+      // The test's own thread is the display's. The gate and the style (a
+      // row acts on one tap) are the program's.
+      m_style = QApplication::style()->objectName();
+      QApplication::setStyle(new TarvoProxyStyle);
+      qApp->installEventFilter(&gate);
+      qApp->installEventFilter(&log);
    }
    // Each case ends with the display quiet: a dialog left open would hold
    // the display's thread in its loop.
-   void TearDown() override { qApp->removeEventFilter(&log); }
+   void TearDown() override
+   {
+      qApp->removeEventFilter(&log);
+      qApp->removeEventFilter(&gate);
+      QApplication::setStyle(m_style);
+   }
 
    // The display's thread, held in a call of its own from when it is asked
    // until let go and its long-press timer is overdue: what the hand does
@@ -90,11 +109,33 @@ protected:
    class Hold
    {
    public:
+      // Not yet asked: the display's thread asks for it through Starter().
+      enum LaterTag
+      {
+         Later
+      };
+      explicit Hold(LaterTag) : m_state(std::make_shared<State>()) {}
       Hold() : m_state(std::make_shared<State>())
+      {
+         Queue(m_state);
+         EXPECT_TRUE(Poll([this] { return m_state->held.load(); })) << "the display's thread was never held";
+      }
+      bool IsHeld() const { return m_state->held; }
+      // Queues the hold, from any thread, also after this is gone.
+      std::function<void()> Starter() const
+      {
+         return [state = m_state] { Queue(state); };
+      }
+
+   private:
+      struct State;
+
+   public:
+      static void Queue(const std::shared_ptr<State>& held)
       {
          QMetaObject::invokeMethod(
             qApp,
-            [state = m_state] {
+            [state = held] {
                state->held = true;
                for (;;) {
                   const int left = Window().GetLongPressTimer().remainingTime();
@@ -109,7 +150,6 @@ protected:
                state->done = true;
             },
             Qt::QueuedConnection);
-         EXPECT_TRUE(Poll([this] { return m_state->held.load(); })) << "the display's thread was never held";
       }
       ~Hold() { Let(); }
       Hold(const Hold&) = delete;
@@ -186,6 +226,8 @@ protected:
    }
 
    TouchLog log;
+   core::TouchGate gate;
+   QString m_style;
 };
 
 // A tap made while the display's thread is held from the press until the
@@ -300,7 +342,10 @@ TEST_F(TouchWalk, ASwipeWhileTheDisplayIsBusyKeepsTheFingersSpeed)
 }
 
 // A double tap on "Units" in the settings opens the units, and the second
-// tap does nothing in them: the keys then move the units' own first row.
+// tap does nothing in them, at each screen size. The second tap comes the
+// moment the units are on the X screen, before the display has drawn them:
+// the display's thread is held from when it shows them (the hold is queued
+// from their show) until the tap has been made.
 TEST_F(TouchWalk, ADoubleTapOnASettingsRowOpensItOnce)
 {
    Pilot([this] {
@@ -322,11 +367,16 @@ TEST_F(TouchWalk, ADoubleTapOnASettingsRowOpensItOnce)
             return QPoint(-1, -1);
          });
          ASSERT_GE(at.x(), 0) << "no Units row";
-         Gui([this] { log.shown.clear(); });
+         auto hold = std::make_unique<Hold>(Hold::Later);
+         Gui([this, start = hold->Starter()] {
+            log.shown.clear();
+            log.onShow = start;
+         });
          W().x->Tap(at.x(), at.y());
+         ASSERT_TRUE(Poll([&hold] { return hold->IsHeld(); })) << "the first tap opened nothing";
          W().x->Tap(at.x(), at.y());
-         ASSERT_TRUE(WaitFor([settings] { return TopModal() != nullptr && TopModal() != settings; }))
-            << "the double tap opened nothing";
+         hold.reset(); // lets the display go
+         ASSERT_TRUE(WaitFor([settings] { return TopModal() != nullptr && TopModal() != settings; }));
          QWidget* units = Gui(TopModal);
          EXPECT_EQ(Gui([] { return MenuDialogRow(); }), 0);
          // The keys come after both taps: they reach the units (and only a
@@ -335,9 +385,11 @@ TEST_F(TouchWalk, ADoubleTapOnASettingsRowOpensItOnce)
          EXPECT_TRUE(WaitFor([] { return MenuDialogRow() == 1; })) << "the units have not the keys";
          EXPECT_EQ(Gui(TopModal), units) << "the second tap opened a row of the units";
          const std::vector<QString> shown = Gui([this] { return log.shown; });
-         ASSERT_EQ(shown.size(), 1u) << "dialogs shown: " << shown.size();
-         EXPECT_EQ(Gui([units] { return units->windowTitle(); }), shown[0]);
-         Quiet();
+         EXPECT_EQ(shown.size(), 1u) << "dialogs shown: " << shown.size();
+         if (!shown.empty()) {
+            EXPECT_EQ(Gui([units] { return units->windowTitle(); }), shown[0]);
+         }
+         Quiet(); // also after a failure: an open dialog would hold the display
       }
    });
 }
