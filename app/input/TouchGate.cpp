@@ -59,11 +59,6 @@ bool Ends(const QEvent* event)
 
 } // namespace
 
-bool TouchGate::IsOpen(const QWindow* window) const
-{
-   return !Holds(m_appearing, window);
-}
-
 bool TouchGate::eventFilter(QObject* watched, QEvent* event)
 {
    if (!watched->isWindowType()) {

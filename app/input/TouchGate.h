@@ -21,9 +21,6 @@ class TouchGate final : public QObject
 public:
    bool eventFilter(QObject* watched, QEvent* event) override;
 
-   // Whether the window takes touches yet.
-   bool IsOpen(const QWindow* window) const;
-
 private:
    void Settle(QWindow* window);
    bool Drops(QWindow* window, QEvent* event);
