@@ -20,6 +20,7 @@
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyFocus.h"
 #include "app/input/KeyHandlerEvdev.h"
+#include "app/input/TouchGate.h"
 #include "app/input/VirtualKeyboard.h"
 #include "app/io/TarvoIO.h"
 #include "app/system/Brightness.h"
@@ -144,6 +145,7 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    SetExitState(ExitState::Restart);
    m_keyFocus = std::make_unique<KeyFocus>([this] { return m_mainPanel; });
    installEventFilter(this);
+   installEventFilter(&m_touchGate);
    TARVO_OUT(app, "Construct exit duration {} ms", common::GetTime() - constructed);
    std::fflush(stdout);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/AbstractVideo.h"
 #include "app/PasswordService.h"
 #include "app/Paths.h"
 #include "app/Question.h"
 #include "app/StartOptions.h"
-#include "app/AbstractVideo.h"
+#include "app/input/TouchGate.h"
 #include "can/DirectNOD.h"
 #include "foundation/parallel/TaskPool.h"
 #include "foundation/time/JulianDay.h"
@@ -295,6 +296,7 @@ private:
    std::unique_ptr<VirtualKeyboard> m_keyboard;
    // Hands the keys to the opener of every dialog that closes.
    std::unique_ptr<KeyFocus> m_keyFocus;
+   TouchGate m_touchGate;
    QTimer* m_keyTimer = nullptr;
    AbstractKeyWindow* m_keyWindow = nullptr; // the main window's keys and countdown
    std::function<void()> m_testPanel;

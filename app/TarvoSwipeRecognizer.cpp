@@ -1,7 +1,7 @@
 #include "app/TarvoSwipeRecognizer.h"
 
+#include "app/base/EventTime.h"
 #include "foundation/log/Log.h"
-#include "foundation/time/MonotonicClock.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -35,17 +35,19 @@ QGestureRecognizer::Result TarvoSwipeRecognizer::recognize(QGesture* gesture, QO
    case QEvent::MouseButtonPress: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       gesture->setProperty(StartPoint, mouse->screenPos().toPoint());
-      gesture->setProperty(StartTime, common::GetTime());
+      // The press's own stamp: the speed is the finger's, not that of the
+      // thread that handles the events.
+      gesture->setProperty(StartTime, QVariant::fromValue<qulonglong>(mouse->timestamp()));
       return QGestureRecognizer::MayBeGesture;
    }
    case QEvent::MouseButtonRelease: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint start = gesture->property(StartPoint).toPoint();
-      const std::uint32_t startTime = gesture->property(StartTime).toUInt();
+      const auto startStamp = static_cast<unsigned long>(gesture->property(StartTime).toULongLong());
       const QPoint end = mouse->screenPos().toPoint();
       const int dx = end.x() - start.x();
       const int dy = end.y() - start.y();
-      const int dt = static_cast<int>(common::GetTime() - startTime);
+      const auto dt = static_cast<int>(core::EventMs(startStamp, mouse->timestamp()));
       // No start point (no press seen) reads as (0,0).
       if (!start.isNull() && IsValidMove(dx, dy, dt)) {
          static_cast<QSwipeGesture*>(gesture)->setSwipeAngle(ComputeAngle(dx, dy));

@@ -241,7 +241,7 @@ void MainPanel::InitializeTimers()
    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       m_pacer = FramePacer(screen->refreshRate());
    }
-   connect(&m_longPressTimer, &QTimer::timeout, this, &MainPanel::OnLongPress);
+   connect(&m_longPressTimer, &QTimer::timeout, this, &MainPanel::OnLongPressDue);
    m_tick.start(TickMs, this);
 }
 

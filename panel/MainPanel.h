@@ -258,6 +258,9 @@ public:
    // What a finished swipe at this angle (degrees, 0 right, 90 up) does:
    // -1 previous panel, +1 next panel, 2 the application menu, 0 nothing.
    static int GetSwipeAction(double angle) noexcept;
+   // Whether a touch pressed at the press stamp and still held, unmoved, at
+   // an event stamped at has become a long press.
+   static bool IsLongPress(unsigned long pressStamp, unsigned long at) noexcept;
 
 protected:
    // The tick's jobs, in the order a tick runs them.
@@ -289,7 +292,8 @@ private:
    bool gestureEvent(QGestureEvent* e);
    void OnPinch(QPinchGesture* g);
    void OnSwipe(QSwipeGesture* g);
-   void OnLongPress();
+   void OnLongPressDue();
+   void LongPress();
    void PostInfo(std::string&& text);
    // Offers a point input to the simple group, the common panel items and
    // the active panel, each overlay in its own coordinates.
@@ -314,8 +318,17 @@ private:
    QLabel* m_programmingText = nullptr;
    menu::ApplicationMenu* m_applicationMenu = nullptr;
    menu::MenuAutopilot* m_autopilotMenu = nullptr;
+   // One touch from its press to its release, timed by its events' stamps.
+   enum class Touch : std::uint8_t
+   {
+      None,  // no touch, or it has done what it does
+      Held,  // pressed, within the tap distance
+      Moved, // moved beyond it in time: no tap, no long press
+   };
    QPoint m_pressPoint;
-   std::uint32_t m_pressTime = 0; // common::GetTime() of the press
+   unsigned long m_pressStamp = 0; // the press event's own stamp
+   Touch m_touch = Touch::None;
+   std::uint32_t m_touchCount = 0; // presses seen, to tell touches apart
    QTimer m_longPressTimer;
    QVector<QTouchEvent::TouchPoint> m_touchPoints;
    bool m_timeAdjusted = false;
@@ -328,10 +341,10 @@ private:
    std::uint64_t m_frameCount = 0;
    FramePacer m_pacer;
    bool m_frameRequested = false;
-   std::uint64_t m_drawnValues = 0;        // the signature of the values the last frame read
-   std::vector<can::ValueKey> m_shownKeys; // the values it read
+   std::uint64_t m_drawnValues = 0;                           // the signature of the values the last frame read
+   std::vector<can::ValueKey> m_shownKeys;                    // the values it read
    std::vector<can::ReadRecord::Tolerance> m_toleratedValues; // and those it read with room to move
-   QTimer m_frameTimer;                    // the next frame where the swap does not pace them
+   QTimer m_frameTimer;                                       // the next frame where the swap does not pace them
 };
 
 } // namespace panel

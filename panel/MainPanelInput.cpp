@@ -7,6 +7,7 @@
 #include "panel/MainPanelKeys.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/EventTime.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "navigation/waypoint/WaypointStream.h"
@@ -15,9 +16,11 @@
 
 #include <QApplication>
 #include <QGestureEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPinchGesture>
+#include <QPointer>
 #include <QSwipeGesture>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -288,13 +291,26 @@ void MainPanel::wheelEvent(QWheelEvent* e)
    e->accept();
 }
 
+bool MainPanel::IsLongPress(unsigned long pressStamp, unsigned long at) noexcept
+{
+   return core::EventMs(pressStamp, at) >= static_cast<std::uint32_t>(LongPressMs);
+}
+
+// A touch is timed by its events' own stamps, never by when this thread got
+// round to them: a tap released within the long-press time stays a tap
+// however late its release is handled. The long-press timer runs on this
+// thread's time, so when it fires it only says that a long press may be
+// due; the release decides wherever it has arrived first (OnLongPressDue).
+
 void MainPanel::mousePressEvent(QMouseEvent* e)
 {
    if (e->buttons() != Qt::LeftButton) {
       return;
    }
    m_pressPoint = e->pos();
-   m_pressTime = common::GetTime();
+   m_pressStamp = e->timestamp();
+   m_touch = Touch::Held;
+   ++m_touchCount;
    m_longPressTimer.start();
    TARVO_DEBUG(panel, "Touch start");
    OfferToAll(m_pressPoint, m_pressPoint, [](AbstractItem& item, const QPoint& p) { return item.OnTouchStart(p); });
@@ -309,29 +325,57 @@ void MainPanel::mouseMoveEvent(QMouseEvent* e)
    const QPoint start = m_pressPoint;
    // Pans are offered in each receiver's own coordinates.
    OfferToAll(start, start, [&](AbstractItem& item, const QPoint& s) { return item.OnPan(s, now - start + s); });
-   if (std::abs(now.x() - start.x()) + std::abs(now.y() - start.y()) > TapDistance) {
-      m_longPressTimer.stop(); // no longer a tap or a long press
+   if (m_touch == Touch::Held && std::abs(now.x() - start.x()) + std::abs(now.y() - start.y()) > TapDistance) {
+      if (IsLongPress(m_pressStamp, e->timestamp())) {
+         LongPress(); // held still long enough before it moved
+      } else {
+         m_touch = Touch::Moved; // no longer a tap or a long press
+         m_longPressTimer.stop();
+      }
    }
 }
 
 void MainPanel::mouseReleaseEvent(QMouseEvent* e)
 {
-   // A touch held as long as a long press is no tap, also when the GUI
-   // thread has been too busy to run the timer yet (the long press follows).
-   if (m_longPressTimer.isActive()
-       && common::MsSince(m_pressTime, common::GetTime()) < static_cast<std::uint32_t>(LongPressMs)) {
-      m_longPressTimer.stop();
-      const QPoint release = e->pos();
-      OfferToAll(m_pressPoint, release, [](AbstractItem& item, const QPoint& p) { return item.OnTouch(p); });
+   if (m_touch == Touch::Held) {
+      if (IsLongPress(m_pressStamp, e->timestamp())) {
+         // Held long enough, though this thread has not yet run the timer.
+         LongPress();
+      } else {
+         m_touch = Touch::None;
+         m_longPressTimer.stop();
+         const QPoint release = e->pos();
+         OfferToAll(m_pressPoint, release, [](AbstractItem& item, const QPoint& p) { return item.OnTouch(p); });
+      }
    }
+   m_touch = Touch::None;
+   m_longPressTimer.stop();
    TARVO_LOG(panel, "Touch ended!");
    if (AbstractPanel* active = GetActivePanel()) {
       active->Notify(13);
    }
 }
 
-void MainPanel::OnLongPress()
+void MainPanel::OnLongPressDue()
 {
+   // A busy thread can meet the timer and a waiting release in one pass, in
+   // either order. QGuiApplication::sync() first hands over every input
+   // event the window system has made until now (on X after a round trip to
+   // the server), so a release that came before the long-press time has
+   // made the touch the tap it was before the long press is judged.
+   const std::uint32_t touch = m_touchCount;
+   const QPointer<MainPanel> self(this);
+   QGuiApplication::sync();
+   if (self == nullptr || touch != m_touchCount || m_touch != Touch::Held) {
+      return;
+   }
+   LongPress();
+}
+
+void MainPanel::LongPress()
+{
+   m_touch = Touch::None;
+   m_longPressTimer.stop();
    TARVO_DEBUG(panel, "Long Tap");
    OfferToAll(m_pressPoint, m_pressPoint, [](AbstractItem& item, const QPoint& p) { return item.OnLongTouch(p); });
 }
@@ -437,6 +481,7 @@ void MainPanel::OnSwipe(QSwipeGesture* g)
    }
    const double angle = g->swipeAngle();
    TARVO_DEBUG(panel, "Swipe {}", angle);
+   m_touch = Touch::None;
    m_longPressTimer.stop();
    switch (GetSwipeAction(angle)) {
    case -1: MovePanel(-1); break;

@@ -8,7 +8,6 @@
 #include "app/TarvoProxyStyle.h"
 #include "app/TarvoSwipeRecognizer.h"
 #include "foundation/system/RootedPath.h"
-#include "foundation/time/MonotonicClock.h"
 #include "services/update/ModelData.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +24,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -90,8 +89,8 @@ bool ApplicationTest::hasBootTools = false;
 std::string BootVariable(const std::string& name)
 {
    const std::string out = common::RootedPath("/tmp/fw_printenv.txt");
-   const std::string command =
-      "fw_printenv -c '" + common::RootedPath("/etc/fw_env.config") + "' " + name + " > '" + out + "' 2>/dev/null";
+   const std::string command = "fw_printenv -c '" + common::RootedPath("/etc/fw_env.config") + "' " + name + " > '"
+                             + out + "' 2>/dev/null";
    if (std::system(command.c_str()) != 0) {
       return {};
    }
@@ -246,23 +245,24 @@ TEST_F(ApplicationTest, TheStyleServesFingers)
 class SwipeTest : public ApplicationTest
 {
 protected:
-   QMouseEvent Mouse(QEvent::Type type, QPoint at)
+   QMouseEvent Mouse(QEvent::Type type, QPoint at, unsigned long stamp = 0)
    {
-      return QMouseEvent(type, at, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent e(type, at, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      e.setTimestamp(stamp);
+      return e;
    }
-   // Press, then release dt ms later.
-   QGestureRecognizer::Result Swipe(QPoint from, QPoint to, std::uint32_t dt)
+   // A press stamped pressStamp, then a release stamped dt ms later; the
+   // events are handled at once, so only their stamps can tell the time.
+   QGestureRecognizer::Result Swipe(QPoint from, QPoint to, std::uint32_t dt, unsigned long pressStamp = 5000)
    {
-      QMouseEvent press = Mouse(QEvent::MouseButtonPress, from);
+      QMouseEvent press = Mouse(QEvent::MouseButtonPress, from, pressStamp);
       EXPECT_EQ(recognizer.recognize(&gesture, nullptr, &press), QGestureRecognizer::MayBeGesture);
-      clock.Advance(dt);
-      QMouseEvent release = Mouse(QEvent::MouseButtonRelease, to);
+      QMouseEvent release = Mouse(QEvent::MouseButtonRelease, to, static_cast<std::uint32_t>(pressStamp + dt));
       const auto result = recognizer.recognize(&gesture, nullptr, &release);
       recognizer.reset(&gesture);
       return result;
    }
 
-   common::FakeMonotonicClock clock;
    TarvoSwipeRecognizer recognizer;
    QSwipeGesture gesture;
 };
@@ -288,10 +288,15 @@ TEST_F(SwipeTest, FastLongMovesAreSwipesWithTheirAngle)
       {{0, 0}, {400, 0}, 100, Cancel, 0},         // a press at (0,0) is no start
       {{100, 300}, {360, 300}, 0, Finish, 0},     // no time at all
    };
-   for (const auto& c : cases) {
-      EXPECT_EQ(Swipe(c.from, c.to, c.dt), c.result) << c.from.x() << "," << c.from.y() << " " << c.dt;
-      if (c.result == Finish) {
-         EXPECT_NEAR(gesture.swipeAngle(), c.angle, 1e-5);
+   // Also from a press stamped just before the X server's 32-bit clock
+   // wraps, the release after it.
+   for (const unsigned long pressStamp : {5000ul, 0xffffff00ul}) {
+      for (const auto& c : cases) {
+         EXPECT_EQ(Swipe(c.from, c.to, c.dt, pressStamp), c.result)
+            << c.from.x() << "," << c.from.y() << " " << c.dt << " from " << pressStamp;
+         if (c.result == Finish) {
+            EXPECT_NEAR(gesture.swipeAngle(), c.angle, 1e-5);
+         }
       }
    }
 }

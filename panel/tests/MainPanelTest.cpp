@@ -10,15 +10,14 @@
 #include "app/TarvoUnitCAN.h"
 #include "can/DirectNOD.h"
 #include "can/ReadRecord.h"
-#include "state/parameter/ParameterContainer.h"
 #include "can/port/AbstractCanPort.h"
-#include "can/tests/support/TestFolder.h"
 #include "can/receiver/TrafficReceiver.h"
+#include "can/tests/support/TestFolder.h"
 #include "devices/model/flarm/Blob.h"
 #include "devices/model/tests/support/TrafficFeed.h"
 #include "devices/model/traffic/AssignShortId.h"
-#include "foundation/time/Freshness.h"
 #include "foundation/system/RootedPath.h"
+#include "foundation/time/Freshness.h"
 #include "foundation/time/SystemTime.h"
 #include "foundation/units/UnitGroup.h"
 #include "gl/ShaderProgram.h"
@@ -28,6 +27,7 @@
 #include "panel/ShutdownCountdown.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
+#include "state/parameter/ParameterContainer.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/SlideMenu.h"
@@ -243,10 +243,15 @@ protected:
       QApplication::processEvents();
    }
 
-   // A move with the left button held, as a finger moves.
-   static void Drag(QWidget& w, const QPoint& to)
+   // A finger's press, move or release at a point, stamped as the window
+   // system stamps it (ms). The events are handed over at once, so only
+   // their stamps can tell how long the finger took.
+   static void Finger(QWidget& w, QEvent::Type type, const QPoint& at, unsigned long stamp)
    {
-      QMouseEvent e(QEvent::MouseMove, to, w.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+      const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent e(type, at, w.mapToGlobal(at), button, held, Qt::NoModifier);
+      e.setTimestamp(stamp);
       QApplication::sendEvent(&w, &e);
    }
 
@@ -466,21 +471,20 @@ TEST_F(MainPanelTest, EachRealSwipeMovesOnePanel)
 {
    auto w = MakeWindow({Role::Classic, Role::Chart, Role::Engine});
    Show(*w);
-   // The swipe's speed is taken from the clock the test drives: 600 px in
-   // 100 ms, however long the machine takes to hand the events over.
-   common::FakeMonotonicClock clock(common::GetTime());
-   const auto swipeLeft = [&] {
-      QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
-      clock.Advance(50);
-      Drag(*w, QPoint(600, 300));
-      clock.Advance(50);
-      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+   // The swipe's speed comes from the events' stamps: 600 px in 100 ms,
+   // however long the machine takes to hand the events over.
+   unsigned long stamp = 10000;
+   const auto swipeLeft = [&](unsigned long stepMs) {
+      stamp += 2000;
+      Finger(*w, QEvent::MouseButtonPress, QPoint(900, 300), stamp);
+      Finger(*w, QEvent::MouseMove, QPoint(600, 300), stamp + stepMs);
+      Finger(*w, QEvent::MouseButtonRelease, QPoint(300, 300), stamp + 2 * stepMs);
       QApplication::processEvents();
    };
    // Leftwards fast: the next panel, once per swipe (Qt hands the swipe
    // over as started and finished), also for the second swipe.
    for (Role expected : {Role::Chart, Role::Engine}) {
-      swipeLeft();
+      swipeLeft(50);
       EXPECT_EQ(w->GetPanels().GetCurrentRole(), expected);
    }
    // A gesture event that is not a finished swipe (an unpaired start) moves
@@ -491,22 +495,16 @@ TEST_F(MainPanelTest, EachRealSwipeMovesOnePanel)
       QGestureEvent e(QList<QGesture*>{&lone});
       QApplication::sendEvent(w.get(), &e);
       EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Engine);
-      swipeLeft();
+      swipeLeft(50);
       EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic);
    }
-   // The same way slowly (600 px in 1.3 s) is no swipe.
-   {
-      QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 300));
-      clock.Advance(650);
-      Drag(*w, QPoint(600, 300));
-      clock.Advance(650);
-      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-      QApplication::processEvents();
-      EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic);
-   }
+   // The same way slowly (600 px in 1.3 s by the stamps, handed over at
+   // once) is no swipe.
+   swipeLeft(650);
+   EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic);
    // Swiping off in the settings: nothing moves.
    model->GetLayout().screenSwipe = 0;
-   swipeLeft();
+   swipeLeft(50);
    EXPECT_EQ(w->GetPanels().GetCurrentRole(), Role::Classic);
 }
 
@@ -516,39 +514,52 @@ TEST_F(MainPanelTest, AShortTouchWithin10PixelsIsATapAtTheReleasePoint)
    Show(*w);
    EXPECT_EQ(w->GetLongPressTimer().interval(), 450);
    ProbePanel* p = Active(*w);
-   // A touch's length is taken from the clock the test drives; no event is
-   // processed while the finger is down, so the long-press timer cannot run.
-   common::FakeMonotonicClock clock(common::GetTime());
-   QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
-   clock.Advance(100);
-   Drag(*w, QPoint(206, 196)); // 10 px by the Manhattan distance
-   clock.Advance(100);
-   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(206, 196));
+   // A touch's length comes from its events' stamps; no event is processed
+   // while the finger is down, so the long-press timer cannot run.
+   Finger(*w, QEvent::MouseButtonPress, QPoint(200, 200), 1000);
+   Finger(*w, QEvent::MouseMove, QPoint(206, 196), 1100); // 10 px by the Manhattan distance
+   Finger(*w, QEvent::MouseButtonRelease, QPoint(206, 196), 1449);
    ASSERT_EQ(p->taps.size(), 1u);
    EXPECT_EQ(p->taps[0], QPoint(206, 196));
 
-   QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
-   Drag(*w, QPoint(206, 195)); // 11 px
-   QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(206, 195));
+   Finger(*w, QEvent::MouseButtonPress, QPoint(200, 200), 2000);
+   Finger(*w, QEvent::MouseMove, QPoint(206, 195), 2100); // 11 px
+   Finger(*w, QEvent::MouseButtonRelease, QPoint(206, 195), 2200);
    EXPECT_EQ(p->taps.size(), 1u);
    EXPECT_TRUE(p->longTouches.empty());
 
+   // Held still for 450 ms and then moved away: the long press was due
+   // before the move.
+   Finger(*w, QEvent::MouseButtonPress, QPoint(200, 200), 3000);
+   Finger(*w, QEvent::MouseMove, QPoint(260, 200), 3450);
+   Finger(*w, QEvent::MouseButtonRelease, QPoint(260, 200), 3500);
+   EXPECT_EQ(p->taps.size(), 1u);
+   ASSERT_EQ(p->longTouches.size(), 1u);
+   EXPECT_EQ(p->longTouches[0], QPoint(200, 200));
+
    // Held past 450 ms: a long press at the press point, no tap; also when
    // released before the busy GUI thread ran the timer.
+   unsigned long stamp = 10000;
    for (const bool releasedFirst : {true, false}) {
       SCOPED_TRACE(releasedFirst);
       p->longTouches.clear();
-      QTest::mousePress(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+      stamp += 5000;
+      Finger(*w, QEvent::MouseButtonPress, QPoint(300, 250), stamp);
       if (!releasedFirst) {
          ASSERT_TRUE(uitest::WaitUntil([p] { return !p->longTouches.empty(); }));
       }
-      clock.Advance(450);
-      QTest::mouseRelease(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+      Finger(*w, QEvent::MouseButtonRelease, QPoint(300, 250), stamp + 450);
       EXPECT_EQ(p->taps.size(), 1u);
-      ASSERT_TRUE(uitest::WaitUntil([p] { return !p->longTouches.empty(); }));
       ASSERT_EQ(p->longTouches.size(), 1u);
       EXPECT_EQ(p->longTouches[0], QPoint(300, 250));
+      QApplication::processEvents();
+      EXPECT_EQ(p->longTouches.size(), 1u) << "the timer acted again";
    }
+
+   // Across the wrap of the X server's 32-bit clock: 100 ms is a tap.
+   Finger(*w, QEvent::MouseButtonPress, QPoint(200, 200), 0xffffffc0ul);
+   Finger(*w, QEvent::MouseButtonRelease, QPoint(200, 200), 0x24ul);
+   EXPECT_EQ(p->taps.size(), 2u);
 }
 
 TEST_F(MainPanelTest, ATouchOnTheEditButtonOpensTheEditMenuOnlyInEditMode)

@@ -174,4 +174,23 @@ XClient::Picture XClient::Grab(int x, int y, int width, int height)
    return picture;
 }
 
+void XClient::Press(int x, int y)
+{
+   XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
+   XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+   Sync();
+}
+
+void XClient::Move(int x, int y)
+{
+   XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
+   Sync();
+}
+
+void XClient::Release()
+{
+   XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+   Sync();
+}
+
 } // namespace walktest

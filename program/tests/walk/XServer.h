@@ -80,6 +80,12 @@ public:
    };
    Picture Grab(int x, int y, int width, int height);
 
+   // A touch in its parts: the finger down at a screen point, moved to
+   // another, and lifted (where it last was).
+   void Press(int x, int y);
+   void Move(int x, int y);
+   void Release();
+
 private:
    void Sync();
 
