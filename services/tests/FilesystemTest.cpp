@@ -597,12 +597,13 @@ TEST_F(StickActionTest, AnActionAskedDuringTheFirstsMountIsBusyAndTheFirstComple
 {
    bool secondHeld = true;
    std::atomic<int> waits{0};
-   table->SetWaitingCallback([&] {
+   common::WaitFunction wait([&] {
       if (waits++ == 0) {
          core::StickAction second(&*table);
          secondHeld = second.IsHeld();
       }
    });
+   table->SetWaitingCallback(wait);
    // A mount that answers only after the wait has run once.
    table->SetRemountFunction([&](const Filesystem::Partition&, bool) {
       while (waits == 0) {
@@ -617,6 +618,7 @@ TEST_F(StickActionTest, AnActionAskedDuringTheFirstsMountIsBusyAndTheFirstComple
    EXPECT_FALSE(secondHeld);
    EXPECT_EQ(posted, std::vector<std::string>{"USB stick is busy."});
    EXPECT_EQ(StickMode(), "ro");
+   table->SetWaitingCallback(common::Wait::None());
 }
 
 TEST_F(StickActionTest, StepsAnswerDoneOrFailedAndAWriterEndsReadOnly)
