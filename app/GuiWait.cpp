@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QThread>
 
@@ -105,6 +106,15 @@ void GuiWait::AfterWait(std::function<void()> action)
    // Through the posted events, so that it keeps its place after the keys
    // posted before it.
    QCoreApplication::postEvent(this, new HeldAction(std::move(action)));
+}
+
+bool GuiWait::TakePendingInput()
+{
+   if (IsHoldingInput()) {
+      return false;
+   }
+   QGuiApplication::sync();
+   return true;
 }
 
 bool GuiWait::event(QEvent* event)

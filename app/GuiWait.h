@@ -55,6 +55,14 @@ public:
    // its place among the held keys.
    void AfterWait(std::function<void()> action);
 
+   // Hands over every input event the window system has made until now (on
+   // X after a round trip to the server), for a decision that depends on
+   // what the pilot did before it: whether a touch was released before its
+   // long-press time, whether a press came before its window was drawn.
+   // Not while input is held: then it runs nothing and answers false, and
+   // the caller decides again once the wait is over (AfterWait).
+   bool TakePendingInput();
+
 protected:
    bool event(QEvent* event) override;
    bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include "panel/MainPanel.h"
 #include "panel/MainPanelKeys.h"
 
+#include "app/GuiWait.h"
 #include "app/TarvoModel.h"
 #include "app/base/EventTime.h"
 #include "foundation/log/Log.h"
@@ -359,13 +360,22 @@ void MainPanel::mouseReleaseEvent(QMouseEvent* e)
 void MainPanel::OnLongPressDue()
 {
    // A busy thread can meet the timer and a waiting release in one pass, in
-   // either order. QGuiApplication::sync() first hands over every input
-   // event the window system has made until now (on X after a round trip to
-   // the server), so a release that came before the long-press time has
-   // made the touch the tap it was before the long press is judged.
+   // either order. Every input event the window system has made until now
+   // is handed over first, so a release that came before the long-press
+   // time has made the touch the tap it was before the long press is
+   // judged. Inside a wait the pilot's input is held: the judgement comes
+   // once it has been handed over.
    const std::uint32_t touch = m_touchCount;
    const QPointer<MainPanel> self(this);
-   QGuiApplication::sync();
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   if (!wait.TakePendingInput()) {
+      wait.AfterWait([self, touch] {
+         if (self != nullptr && touch == self->m_touchCount) {
+            self->OnLongPressDue();
+         }
+      });
+      return;
+   }
    if (self == nullptr || touch != m_touchCount || m_touch != Touch::Held) {
       return;
    }

@@ -1,5 +1,6 @@
 #include "app/input/TouchGate.h"
 
+#include "app/GuiWait.h"
 #include "foundation/log/Log.h"
 
 #include <QEvent>
@@ -115,8 +116,18 @@ void TouchGate::Settle(QWindow* window)
    // Everything the window system made until now (on X after a round trip
    // to the server) comes in while the window still drops touches: those
    // were made before the pilot could see it.
+   // Inside a wait the pilot's input is held: the window settles once it
+   // has been handed over.
    const QPointer<QWindow> target(window);
-   QGuiApplication::sync();
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   if (!wait.TakePendingInput()) {
+      wait.AfterWait([self = QPointer<TouchGate>(this), target] {
+         if (self != nullptr && target != nullptr) {
+            self->Settle(target);
+         }
+      });
+      return;
+   }
    Remove(m_appearing, target);
    Remove(m_settling, target);
 }
