@@ -207,6 +207,8 @@ TEST(ExportTab, ColumnsUnitsAndValues)
    EXPECT_EQ(header, "Pilot: Jan, Instructor/copilot:Eva, Date: 05.07.24, Takeoff: 10:00:00 UTC, Landing: 10:30:00 "
                      "UTC, Duration: 00:30:00");
    EXPECT_EQ(titles, "Acc z\tIndicated airspeed\tEngine RPM\tEngine status 1\tCHT(1)\tCHT(2)");
+   // The display unit's signature of each column; none for RPM and a status word.
+   EXPECT_EQ(units, "m/s2\tkm/h\t\t\tC\tC");
    EXPECT_EQ(first, "\t\t\t\t\t"); // second 0: no value before the first point
    EXPECT_EQ(second, "12.5000\t45.0000\t12.5000\t\t12.5000\t12.5000");
 
