@@ -21,6 +21,16 @@ namespace {
 
 using ExecuteId = can::service::execute::DId;
 
+// The unit objects' old node services go through the display's handler
+// while it lives.
+struct UnitServices
+{
+   explicit UnitServices(apptest::UnitBusRig& rig) { can::UnitInfoBase::Connect(rig.handler); }
+   ~UnitServices() { can::UnitInfoBase::Disconnect(); }
+   UnitServices(const UnitServices&) = delete;
+   UnitServices& operator=(const UnitServices&) = delete;
+};
+
 class Offsets : public uitest::UiTest
 {
 protected:
@@ -186,12 +196,7 @@ namespace {
 
 TEST_F(Offsets, FuelFlowFactorIsConfiguredAndBurnedOnClose)
 {
-   // The unit objects' old node services go through the display's handler.
-   can::UnitInfoBase::Connect(rig.handler);
-   struct Disconnect
-   {
-      ~Disconnect() { can::UnitInfoBase::Disconnect(); }
-   } disconnect;
+   const UnitServices services(rig);
    unitsim::UnitResponders& rilo = rig.Add(50, 2, 2001);
    rilo.SetModuleInfo(32, can::oldservice::DataType::Float, can::Register::FromFloat(1.1f));
    // The engine type the unit's signs of life would have brought.
@@ -215,11 +220,7 @@ namespace {
 // information code 32 with argument 0, and nothing else.
 TEST_F(Offsets, FuelFlowFactorIsReadFromTheUnit)
 {
-   can::UnitInfoBase::Connect(rig.handler);
-   struct Disconnect
-   {
-      ~Disconnect() { can::UnitInfoBase::Disconnect(); }
-   } disconnect;
+   const UnitServices services(rig);
    unitsim::UnitResponders& rilo = rig.Add(50, 2, 2001);
    // Shared with the unit's thread, which may outlive this test's body.
    struct Requests
