@@ -16,8 +16,8 @@
 #include "dialogs/service/ServiceDialogs.h"
 #include "dialogs/service/SettingsBackup.h"
 #include "foundation/tests/support/PeerProcess.h"
-#include "logger/Log2Logger.h"
 #include "foundation/tests/support/ScratchDir.h"
+#include "logger/Log2Logger.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
 #include "services/update/UBoot.h"
@@ -41,6 +41,8 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -166,8 +168,9 @@ protected:
       std::vector<std::string> titles;
       for (int i = 0; i < tree.topLevelItemCount(); ++i) {
          const auto* row = menu::MenuItemBase::FromItem(tree.topLevelItem(i));
-         titles.push_back(row->GetType() == menu::type::GroupHeader ? "[" + tree.topLevelItem(i)->text(0).toStdString() + "]"
-                                                                     : row->GetTitle().toStdString());
+         titles.push_back(row->GetType() == menu::type::GroupHeader
+                             ? "[" + tree.topLevelItem(i)->text(0).toStdString() + "]"
+                             : row->GetTitle().toStdString());
          for (int c = 0; c < tree.topLevelItem(i)->childCount(); ++c) {
             titles.push_back(menu::MenuItemBase::FromItem(tree.topLevelItem(i)->child(c))->GetTitle().toStdString());
          }
@@ -233,7 +236,9 @@ TEST_F(ServiceMenu, RowsAndWhatClosingStores)
    EXPECT_EQ(restarts, std::vector<std::string>{"Settings has changed!"});
    // A block another dialog left dirty is stored too.
    model.GetOptions().flap.SetRate(0.5f);
-   { DialogSettingsService d(host); }
+   {
+      DialogSettingsService d(host);
+   }
    EXPECT_EQ(restarts.size(), 2u);
    EXPECT_FALSE(model.GetOptions().flap.IsDirty());
    // A change that the model's save of the last known position stored
@@ -318,10 +323,10 @@ TEST_F(ServiceMenu, BootVariablesByCodeNeedThePassword)
       const char* expected;
       const char* message;
    };
-   for (const Case& c : {Case{73851, "slave", "slave=true", "Slave mode set."},
-                         Case{73850, "slave", "slave=false", "Master mode set."},
-                         Case{90574, "orientation", "orientation=90", "Portrait mode set. Please restart."},
-                         Case{90564, "orientation", "orientation=0", "Landscape mode set. Please restart."}}) {
+   for (const Case& c :
+        {Case{73851, "slave", "slave=true", "Slave mode set."}, Case{73850, "slave", "slave=false", "Master mode set."},
+         Case{90574, "orientation", "orientation=90", "Portrait mode set. Please restart."},
+         Case{90564, "orientation", "orientation=0", "Landscape mode set. Please restart."}}) {
       SCOPED_TRACE(c.code);
       DialogSettingsService d(host);
       // The code, then the password asked after it.
@@ -358,6 +363,53 @@ TEST_F(ServiceMenu, UnboundCodesDoNothingAndTheListCodeOpensTheList)
    });
    d.OnSpecial();
    EXPECT_EQ(rows, 13);
+}
+
+// The service list as an installer reads it from the manual: every default
+// code with its text, in order, and the codes outside the list.
+TEST_F(ServiceMenu, TheListOfCodesAsPublished)
+{
+   const std::pair<const char*, const char*> listed[] = {
+      {"73850", "Set master mode"},
+      {"73851", "Set slave mode"},
+      {"38510", "Set Pemo mount matrix"},
+      {"38025", "Reset Rilo flash"},
+      {"18047", "Reset logger"},
+      {"18054", "Delete database (options, params...)"},
+      {"14970", "Copy logger and settings to USB"},
+      {"17093", "Select second static sensor"},
+      {"17082", "Select first static sensor"},
+      {"60815", "Calibrate CO"},
+      {"42519", "Toggle debug mode"},
+      {"90574", "Set portrait orientation"},
+      {"90564", "Set landscape orientation"},
+   };
+   const dialog::service::Host::Codes defaults;
+   const std::pair<std::uint32_t, std::uint32_t> unlisted[] = {
+      {defaults.list, 61490},
+      {defaults.testMode, 93052},
+      {defaults.ubootUpdate, 80427},
+      {defaults.clearText, 26017},
+   };
+   for (const auto& [code, expected] : unlisted)
+      EXPECT_EQ(code, expected);
+
+   dialog::service::Install(dialog::Registry::Get(), host);
+   DialogSettingsService d(host);
+   std::vector<std::pair<QString, QString>> rows;
+   Enter(QStringLiteral("61490"));
+   uitest::WhenDialogOfTypeOpens<DialogPasswordList>([&rows](DialogPasswordList* list) {
+      for (int i = 0; i < list->GetTree()->topLevelItemCount(); ++i) {
+         const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(list->GetTree()->topLevelItem(i));
+         rows.emplace_back(row->GetTitle(), row->GetInfoBottom());
+      }
+   });
+   d.OnSpecial();
+   ASSERT_EQ(rows.size(), std::size(listed));
+   for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].first, QString::fromLatin1(listed[i].first)) << i;
+      EXPECT_EQ(rows[i].second, QString::fromLatin1(listed[i].second)) << i;
+   }
 }
 
 // Every code typed into "Special" runs its own action and no other: the
@@ -566,9 +618,9 @@ TEST(BackupNames, BaseAndNumbering)
       for (const char* name : c.present) {
          std::ofstream(dir / name) << "x";
       }
-      EXPECT_EQ(dialog::service::backup::Name("TarvoIII.1234",
-                                              dialog::service::backup::NextNumber(dir, "TarvoIII.1234")),
-                c.next);
+      EXPECT_EQ(
+         dialog::service::backup::Name("TarvoIII.1234", dialog::service::backup::NextNumber(dir, "TarvoIII.1234")),
+         c.next);
    }
 }
 
@@ -588,12 +640,10 @@ TEST_F(ServiceMenu, BackupWritesAVerifiedArchiveAndRestoreRestarts)
    EXPECT_TRUE(listed->contains("Backup/Tarvo.bak.sqlite"));
    const fs::path check = root / "check";
    fs::create_directories(check);
-   ASSERT_TRUE(peer::Run("tar", {"-xzf", QString::fromStdString(archive.string()), "-C",
-                                 QString::fromStdString(check.string())},
-                         {}));
-   const auto integrity =
-      peer::Run("sqlite3", {QString::fromStdString((check / "Backup/Tarvo.bak.sqlite").string())},
-                "PRAGMA integrity_check;");
+   ASSERT_TRUE(peer::Run(
+      "tar", {"-xzf", QString::fromStdString(archive.string()), "-C", QString::fromStdString(check.string())}, {}));
+   const auto integrity = peer::Run("sqlite3", {QString::fromStdString((check / "Backup/Tarvo.bak.sqlite").string())},
+                                    "PRAGMA integrity_check;");
    ASSERT_TRUE(integrity.has_value());
    EXPECT_EQ(integrity->trimmed().toStdString(), "ok");
    EXPECT_EQ(filesystem->GetRemounts().back(), (core::Filesystem::Remount{core::Filesystem::Type::Usb, false}));
@@ -657,9 +707,10 @@ TEST_F(ServiceMenu, WriteProtectedStickAndHostileArchives)
    std::ofstream(made / "Backup/Tarvo.bak.sqlite") << "not a database";
    std::ofstream(made / "evil") << "x";
    const fs::path hostile = stick / "a;touch pwned;.tgz";
-   ASSERT_TRUE(peer::Run("tar", {"-czf", QString::fromStdString(hostile.string()), "-C",
-                                 QString::fromStdString(made.string()), "Backup", "evil"},
-                         {}));
+   ASSERT_TRUE(peer::Run(
+      "tar",
+      {"-czf", QString::fromStdString(hostile.string()), "-C", QString::fromStdString(made.string()), "Backup", "evil"},
+      {}));
    const fs::path into = root / "into";
    fs::create_directories(into);
    EXPECT_FALSE(dialog::service::backup::Extract(hostile, into).has_value());
@@ -667,9 +718,9 @@ TEST_F(ServiceMenu, WriteProtectedStickAndHostileArchives)
    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
    // A well-formed archive whose database is no database: the restore fails.
    const fs::path broken = stick / "broken.tgz";
-   ASSERT_TRUE(peer::Run("tar", {"-czf", QString::fromStdString(broken.string()), "-C",
-                                 QString::fromStdString(made.string()), "Backup"},
-                         {}));
+   ASSERT_TRUE(peer::Run(
+      "tar", {"-czf", QString::fromStdString(broken.string()), "-C", QString::fromStdString(made.string()), "Backup"},
+      {}));
    DialogSettingsService d(host);
    Pick(QStringLiteral("broken"));
    d.Restore();
