@@ -98,7 +98,7 @@ TEST(DataIds, ExecuteIdsAreFiftyDistinctNamesFrom64)
 
 // The data ids travel on the bus; their names are what the logs and the
 // unit dialogs show. Each table whole, and "Unknown" around it.
-TEST(DataIds, PullPushAndExecuteTablesAsPublished)
+TEST(DataIds, PullPushAndExecuteTablesWhole)
 {
    using namespace can::service;
    using Row = std::pair<int, const char*>;
@@ -220,7 +220,7 @@ TEST(DataIds, PullPushAndExecuteTablesAsPublished)
 }
 
 // The numbers the code sends under each data id's name.
-TEST(DataIds, EnumeratorNumbersAsPublished)
+TEST(DataIds, EnumeratorNumbersWhole)
 {
    using namespace can::service;
    const std::pair<int, int> numbers[] = {

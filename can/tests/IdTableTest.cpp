@@ -166,7 +166,7 @@ TEST(IdTable, EngineAndRotorSpeedsByName)
 
 // The whole id table, row by row: names, kinds and units are what other
 // units, the parameters and the flight log rely on.
-TEST(IdTable, EveryRowAsPublished)
+TEST(IdTable, EveryRowWhole)
 {
    struct Name
    {
@@ -615,7 +615,7 @@ TEST(IdTable, EveryRowAsPublished)
 }
 
 // The id groups whole: names, icons and ids in their order.
-TEST(IdTable, GroupsAsPublished)
+TEST(IdTable, GroupsWhole)
 {
    struct Want
    {
@@ -666,7 +666,7 @@ TEST(IdTable, GroupsAsPublished)
 }
 
 // Unit firmware is looked up by the hardware name, so every name counts.
-TEST(IdTable, HardwareNamesAsPublished)
+TEST(IdTable, HardwareNamesWhole)
 {
    static const char* const kFirst[] = {
       "Invalid unit", "Teso",    "Rilo",  "Pemo",    "Vuna",  "Vuna Sec",  "Tavi",     "Dravo",
@@ -687,7 +687,7 @@ TEST(IdTable, HardwareNamesAsPublished)
 }
 
 // The data type names of data byte 1, codes 0 to 31.
-TEST(IdTable, DataTypeNamesAsPublished)
+TEST(IdTable, DataTypeNamesWhole)
 {
    static const char* const kNames[] = {
       "No Data", "Error",  "Float",   "Long",    "ULong", "BLong",  "Short",  "UShort", "BShort",  "Char",    "UChar",

@@ -563,7 +563,7 @@ namespace {
 
 // The vocabulary of the FLARM whole: aircraft types with their traffic
 // categories, the small enums and the error codes the unit reports.
-TEST(FlarmVocabulary, TablesAsPublished)
+TEST(FlarmVocabulary, TablesWhole)
 {
    namespace flarm = vazu::flarm;
    struct Type

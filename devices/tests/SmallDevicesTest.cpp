@@ -36,7 +36,7 @@ TEST(DeviceKindsTest, NamesAndPermittedSpeeds)
 
 // The device kinds whole: the serial-port block stores the value, the
 // settings show the name and offer the speeds.
-TEST(DeviceKindsTest, TableAsPublished)
+TEST(DeviceKindsTest, TableWhole)
 {
    struct Row
    {

@@ -134,7 +134,7 @@ TEST(Country, Continents)
 
 // The stored databases carry the numbers: every row of the table with its
 // code and name, the groups, and which countries each continent holds.
-TEST(Country, EveryRowAsPublished)
+TEST(Country, EveryRowWhole)
 {
    struct Row
    {

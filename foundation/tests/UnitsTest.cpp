@@ -123,7 +123,7 @@ TEST(Units, EveryFactorAgreesWithGnuUnits)
 
 // The unit table whole: the signature by which settings and layouts name a
 // unit, its dimension, and the factor and offset into the dimension's base.
-TEST(Units, EveryRowAsPublished)
+TEST(Units, EveryRowWhole)
 {
    struct Row
    {

@@ -332,7 +332,7 @@ TEST(WaypointClassesTest, NavaidsAndReportingPoints)
 
 // The databases store the numbers; the texts are what the pilot reads for
 // them. Each table whole, with the text for a number outside it.
-TEST(WaypointClassesTest, TextTablesAsPublished)
+TEST(WaypointClassesTest, TextTablesWhole)
 {
    const std::vector<std::string> airfields = {
       "Closed",   "International",    "Civil",          "Ultralight",       "Gliding", "Water",

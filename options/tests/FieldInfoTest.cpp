@@ -171,7 +171,7 @@ TEST(FieldTables, FlightDetectionFieldsReachTheUnitsBlock)
 // The key commands as the user settings offer them: the rows by button, the
 // commands in the order offered with their texts; the block stores the
 // numbers.
-TEST(FieldTables, KeyCommandsAsPublished)
+TEST(FieldTables, KeyCommandsWhole)
 {
    const option::field::Block* block = option::field::FindBlock(option::key::UserCommand);
    ASSERT_NE(block, nullptr);

@@ -180,7 +180,7 @@ TEST(FikoGuiTest, OffersTextsAndUnitOrder)
 }
 
 // The action texts and the key names, every value.
-TEST(FikoGuiTest, TextTablesAsPublished)
+TEST(FikoGuiTest, TextTablesWhole)
 {
    const char* const actions[] = {
       "Not used",  "AP Disable", "AP Pause",    "AP Level",  "AP Menu",    "Ok",       "Cancel",   "User",

@@ -137,7 +137,7 @@ TEST(RiloCatalogue, FunctionsByInput)
 
 // The engine unit's name tables whole: the installer picks a function and a
 // sensor by these names, and the unit stores the id.
-TEST(RiloCatalogue, NameTablesAsPublished)
+TEST(RiloCatalogue, NameTablesWhole)
 {
    using Row = std::pair<int, std::string>;
    const std::vector<Row> functions = {
@@ -435,7 +435,7 @@ TEST(RiloCatalogue, NameTablesAsPublished)
 }
 
 // The function groups: value, name and members in the order offered.
-TEST(RiloCatalogue, GroupsAsPublished)
+TEST(RiloCatalogue, GroupsWhole)
 {
    struct Group
    {

@@ -321,7 +321,7 @@ TEST(TankShape, FactoryShapes)
 
 // The factory shapes whole, in the order offered: the fuel the pilot reads
 // comes from these points.
-TEST(TankShape, FactoryShapesAsPublished)
+TEST(TankShape, FactoryShapesWhole)
 {
    struct Want
    {

@@ -417,7 +417,7 @@ using namespace vazu::alarms;
 
 // The factory alarm tables whole: which band, when, how loud, after how
 // long, the message and the voice file played.
-TEST(DefaultAlarmTables, AsPublished)
+TEST(DefaultAlarmTables, Whole)
 {
    struct Row
    {

@@ -101,14 +101,14 @@ TEST(DefaultBands, EngineTables)
 // Every engine's table whole: the rows (id, function, optional sensor) in
 // their order and each row's low value and bands with their colours. These
 // are the limits the pilot flies by until the installer sets others.
-TEST(DefaultBands, EngineTablesAsPublished)
+TEST(DefaultBands, EngineTablesWhole)
 {
-   struct Spec
+   struct Array
    {
       float low;
       std::vector<BandSpec> bands;
    };
-   const std::map<std::string, Spec> arrays = {
+   const std::map<std::string, Array> arrays = {
       {"g_aCOLevel", {0.0f, {{35.0f, Color::Green}, {50.0f, Color::Yellow}, {80.0f, Color::Red}}}},
       {"g_aGenAlter", {0.0f, {{20.0f, Color::Green}, {30.0f, Color::Yellow}}}},
       {"g_aGenCarb", {-20.0f, {{-15.0f, Color::Green}, {10.0f, Color::Yellow}, {50.0f, Color::Green}}}},
@@ -416,12 +416,12 @@ TEST(DefaultBands, EngineTablesAsPublished)
             EXPECT_EQ(can::ToU16(row.id), want.id);
             EXPECT_EQ(static_cast<int>(row.function), want.function);
             EXPECT_EQ(row.optional, want.optional);
-            const Spec& spec = arrays.at(want.bands);
-            ASSERT_EQ(row.count, spec.bands.size() + 1);
-            EXPECT_FLOAT_EQ(row.bands[0].value, spec.low);
-            for (std::size_t b = 0; b < spec.bands.size(); ++b) {
-               EXPECT_FLOAT_EQ(row.bands[b + 1].value, spec.bands[b].value) << b;
-               EXPECT_EQ(row.bands[b + 1].color, spec.bands[b].color) << b;
+            const Array& array = arrays.at(want.bands);
+            ASSERT_EQ(row.count, array.bands.size() + 1);
+            EXPECT_FLOAT_EQ(row.bands[0].value, array.low);
+            for (std::size_t b = 0; b < array.bands.size(); ++b) {
+               EXPECT_FLOAT_EQ(row.bands[b + 1].value, array.bands[b].value) << b;
+               EXPECT_EQ(row.bands[b + 1].color, array.bands[b].color) << b;
             }
          }
       }

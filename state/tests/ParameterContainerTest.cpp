@@ -71,7 +71,7 @@ TEST_F(ParameterContainerTest, DefinitionTable)
 
 // The definition table whole, in its order: the function decides the unit
 // group and the format of each parameter, the names are what the pilot reads.
-TEST_F(ParameterContainerTest, DefinitionTableAsPublished)
+TEST_F(ParameterContainerTest, DefinitionTableWhole)
 {
    struct Row
    {

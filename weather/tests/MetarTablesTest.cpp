@@ -99,7 +99,7 @@ TEST(MetarTables, RowCountsAndNoRepeatedCodeOrId)
 
 // Every table whole, row by row in its order: the reports are read by these
 // codes and shown by these names.
-TEST(MetarTables, EveryRowAsPublished)
+TEST(MetarTables, EveryRowWhole)
 {
    struct Row
    {

@@ -367,7 +367,7 @@ TEST_F(ServiceMenu, UnboundCodesDoNothingAndTheListCodeOpensTheList)
 
 // The service list as an installer reads it from the manual: every default
 // code with its text, in order, and the codes outside the list.
-TEST_F(ServiceMenu, TheListOfCodesAsPublished)
+TEST_F(ServiceMenu, TheListOfCodesWhole)
 {
    const std::pair<const char*, const char*> listed[] = {
       {"73850", "Set master mode"},
