@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -407,6 +408,47 @@ TEST(OldServiceTransfer, DisplayAndUnitExchangeValuesAndSettings)
    EXPECT_EQ(unit.responders.GetFlashWrites(), 1u);
    port->StopLoopProcess();
    node.SetPort(nullptr);
+}
+
+// The node-service codes the units answer to, and the transfer states as the
+// unit dialogs name them.
+TEST(OldServiceTables, CodesAndStateTexts)
+{
+   const std::pair<ServiceCode, int> codes[] = {
+      {ServiceCode::DataDownload, 2}, {ServiceCode::DataUpload, 3},    {ServiceCode::FlashProgramming, 6},
+      {ServiceCode::ModuleInfo, 12},  {ServiceCode::ModuleConfig, 13},
+   };
+   for (const auto& [code, value] : codes)
+      EXPECT_EQ(static_cast<int>(code), value);
+
+   struct State
+   {
+      int state;
+      const char* download;
+      const char* upload; // null: no such state
+   };
+   const State states[] = {
+      {0, "Ready", "Ready"},
+      {1, "Waiting B to confirm", "Waiting B to confirm"},
+      {2, "Sending to B", "Receiving data from B"},
+      {3, "Sending to B off", "Receiving CRC from B"},
+      {4, "Success", "Success"},
+      {5, "Error: CRC failed", "Error: CRC failed"},
+      {6, "Error: Timeout before confirm", "Error: Timeout before confirm"},
+      {7, "Error: Timeout during transfer", "Error: Timeout during transfer"},
+      {8, "Error: Invalid data A", "Error: Invalid data A"},
+      {9, "Error: Invalid data B", "Error: Invalid data B"},
+      {10, "Error: Abort from B", "Error: Abort from B"},
+      {11, "Error: B is busy", "Error: B is busy"},
+      {12, nullptr, "Error: Invalid index"},
+      {13, nullptr, "Error: Invalid state"},
+   };
+   for (const State& st : states) {
+      if (st.download != nullptr) {
+         EXPECT_STREQ(DDS_A::GetStateText(st.state), st.download) << st.state;
+      }
+      EXPECT_STREQ(DUS_A::GetStateText(st.state), st.upload) << st.state;
+   }
 }
 
 } // namespace

@@ -7,8 +7,9 @@
 #include "can/receiver/TrafficReceiver.h"
 #include "devices/flarm/Parser.h"
 #include "devices/flarm/ReceiverFlarm.h"
-#include "devices/model/tests/support/StubSender.h"
 #include "devices/model/flarm/Blob.h"
+#include "devices/model/flarm/Vocabulary.h"
+#include "devices/model/tests/support/StubSender.h"
 #include "devices/model/traffic/Module.h"
 #include "devices/serial/SerialLinux.h"
 #include "devices/tests/support/LinePeers.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,7 +164,8 @@ TEST(FlarmParser, ErrorsAndAlertZones)
    EXPECT_EQ(ao.zoneType, 0x41);
 
    // The GNSS sentences still go to the base parser.
-   EXPECT_EQ(ParseFlarm(parser, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"), nmea::message::GGA);
+   EXPECT_EQ(ParseFlarm(parser, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"),
+             nmea::message::GGA);
    EXPECT_EQ(ParseFlarm(parser, Signed("PFLAX,1")), nmea::message::None);
 }
 
@@ -552,6 +555,107 @@ TEST(FlarmLine, AFlarmIsFoundAndItsTrafficReachesThePicture)
    EXPECT_NE(std::find(played.begin(), played.end(), "Traffic/Alert.mp3"), played.end());
    const auto status = module.GetModel().GetStatus();
    EXPECT_EQ(status.first.bytes[0] & 0x0C, 0x0C); // GPS and transmitting
+}
+
+} // namespace
+
+namespace {
+
+// The vocabulary of the FLARM whole: aircraft types with their traffic
+// categories, the small enums and the error codes the unit reports.
+TEST(FlarmVocabulary, TablesWhole)
+{
+   namespace flarm = vazu::flarm;
+   struct Type
+   {
+      const char* text;
+      int category;
+   };
+   const Type types[] = {
+      {"Error 0", 0},    {"Glider", 9},     {"Tow plane", 1},    {"Rotorcraft", 7},
+      {"Parachute", 11}, {"Drop plane", 1}, {"Hang glider", 12}, {"Paraglider", 12},
+      {"Airplane", 1},   {"Jet", 3},        {"Error 10", 0},     {"Balloon", 10},
+      {"Blimp", 10},     {"UAV", 14},       {"Error 14", 0},     {"Obstacle", 19},
+   };
+   for (int v = 0; v < 256; ++v) {
+      const auto type = static_cast<flarm::AircraftType>(v);
+      EXPECT_STREQ(flarm::GetString(type), v < 16 ? types[v].text : "Unknown") << v;
+      EXPECT_EQ(flarm::ConvertFrom(type), v < 16 ? types[v].category : 0) << v;
+   }
+   const auto text = [](const std::vector<const char*>& list, int v) {
+      return v < static_cast<int>(list.size()) - 1 ? list[static_cast<std::size_t>(v)] : list.back();
+   };
+   const std::vector<const char*> idTypes = {"Random", "ICAO ID", "Flarm ID", "Random"};
+   const std::vector<const char*> regions = {"Unknown", "Europe", "USA", "All", "Unknown"};
+   const std::vector<const char*> modes = {"No Transponder", "Mode-C", "Mode-S", "Error"};
+   const std::vector<const char*> levels = {"No Error", "Info", "Warning", "Error", "Unknown"};
+   for (int v = 0; v < 256; ++v) {
+      EXPECT_STREQ(flarm::GetString(static_cast<flarm::IdType>(v)), text(idTypes, v)) << v;
+      EXPECT_STREQ(flarm::GetString(static_cast<flarm::Region>(v)), text(regions, v)) << v;
+      EXPECT_STREQ(flarm::GetString(static_cast<flarm::TransponderMode>(v)), text(modes, v)) << v;
+      EXPECT_STREQ(flarm::GetString(static_cast<flarm::ErrorLevel>(v)), text(levels, v)) << v;
+   }
+
+   const std::map<int, std::string> errors = {
+      {0x11, "Firmware expired"},
+      {0x12, "Firmware update"},
+      {0x21, "Power"},
+      {0x22, "UI"},
+      {0x23, "Audio"},
+      {0x24, "ADC"},
+      {0x25, "SD card"},
+      {0x26, "USB"},
+      {0x27, "LED"},
+      {0x28, "EEPROM"},
+      {0x29, "General hardware"},
+      {0x2A, "Transponder Mode C/S/ADS-B"},
+      {0x2B, "EEPROM"},
+      {0x2C, "GPIO"},
+      {0x31, "GPS communication"},
+      {0x32, "GPS configuration"},
+      {0x33, "GPS antenna"},
+      {0x41, "RF communication"},
+      {0x42, "ID collision"},
+      {0x43, "Wrong ICAO 24-bit or radio ID"},
+      {0x51, "Communication"},
+      {0x61, "Flash memory"},
+      {0x71, "Pressure sensor"},
+      {0x81, "Obstacle database"},
+      {0x82, "Obstacle DB expired"},
+      {0x91, "Flight recorder"},
+      {0x93, "ENL recording"},
+      {0x94, "Range analyzer"},
+      {0xA1, "Configuration"},
+      {0xB1, "Invalid obstacle license"},
+      {0xB2, "Invalid IGC license"},
+      {0xB3, "Invalid AUD license"},
+      {0xB4, "Invalid ENL license"},
+      {0xB5, "Invalid RFB license"},
+      {0xB6, "Invalid TIS license"},
+      {0xF1, "Other"},
+      {0x100, "Generic"},
+      {0x101, "Flash file system"},
+      {0x110, "External display update"},
+      {0x120, "Outside designated region"},
+   };
+   ASSERT_EQ(errors.size(), 40u);
+   for (int code = 0; code < 0x200; ++code) {
+      const auto it = errors.find(code);
+      EXPECT_EQ(flarm::GetErrorCodeText(static_cast<std::uint16_t>(code)),
+                it != errors.end() ? it->second : std::string("Unknown Error"))
+         << code;
+   }
+
+   struct Output
+   {
+      int value;
+      const char* text;
+   };
+   for (const Output& o :
+        {Output{0, "No output"}, Output{1, "GPS + Flarm"}, Output{2, "GPS only"}, Output{3, "Flarm only"},
+         Output{4, "Garmin TIS"}, Output{5, "Unknown"}, Output{9, "Unknown"}, Output{71, "GPS + Flarm P(7)"},
+         Output{13, "Flarm only P(1)"}, Output{72, "GPS only"}, Output{14, "Garmin TIS"}, Output{255, "Unknown"}})
+      EXPECT_STREQ(flarm::GetStringNMEAOUT(static_cast<std::uint8_t>(o.value)), o.text) << o.value;
 }
 
 } // namespace

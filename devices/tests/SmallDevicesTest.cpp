@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,63 @@ TEST(DeviceKindsTest, NamesAndPermittedSpeeds)
              (std::vector<Baudrate>{Baudrate::B4800, Baudrate::B9600, Baudrate::B38400}));
    EXPECT_EQ(vazu::extdev::FindBaudrate(28800), Baudrate::Auto);
    EXPECT_EQ(vazu::extdev::FindBaudrate(115200), Baudrate::B115200);
+}
+
+// The device kinds whole: the serial-port block stores the value, the
+// settings show the name and offer the speeds.
+TEST(DeviceKindsTest, TableWhole)
+{
+   struct Row
+   {
+      int value;
+      const char* name;
+      std::vector<unsigned> speeds;
+   };
+   const std::vector<unsigned> all = {4800, 9600, 19200, 38400, 57600, 115200};
+   const Row rows[] = {
+      {0, "None", {}},
+      {1, "TQ KRT2", {9600}},
+      {2, "Funke ATR833", {9600}},
+      {3, "Trig radio TY", {9600}},
+      {4, "Becker radio", all},
+      {10, "ACD Radio", all},
+      {11, "ACD Transp.", all},
+      {12, "ACD Radio+Transp.", all},
+      {50, "Flarm family", {}},
+      {60, "GDL90 family", {115200}},
+      {100, "NMEA out", all},
+      {101, "NMEA out + alt", all},
+      {110, "TQ KTX2", {4800, 9600, 38400}},
+      {111, "Funke TRT800", {9600}},
+      {112, "Trig trans. TT", {4800, 9600, 19200, 38400}},
+      {150, "NMEA in", {}},
+      {200, "Orvelant CO", {115200}},
+      {201, "FDS GD-40", {9600}},
+      {220, "Test device", all},
+   };
+   ASSERT_EQ(vazu::extdev::g_aDevNames.size(), std::size(rows));
+   for (std::size_t i = 0; i < std::size(rows); ++i) {
+      EXPECT_EQ(static_cast<int>(vazu::extdev::g_aDevNames[i].first), rows[i].value) << i;
+      EXPECT_EQ(vazu::extdev::g_aDevNames[i].second, rows[i].name) << i;
+   }
+   for (int value = 0; value <= 300; ++value) {
+      const Row* row = nullptr;
+      for (const Row& r : rows)
+         if (r.value == value)
+            row = &r;
+      const auto device = static_cast<Device>(value);
+      EXPECT_EQ(vazu::extdev::GetDeviceName(device), row != nullptr ? row->name : "Invalid") << value;
+      std::vector<unsigned> speeds;
+      for (const Baudrate b : vazu::extdev::GetDeviceBaudrates(device))
+         speeds.push_back(vazu::extdev::GetBaudrateU32(b));
+      EXPECT_EQ(speeds, row != nullptr ? row->speeds : all) << value;
+   }
+   // The speed table by index, 0 meaning automatic.
+   const unsigned table[] = {0, 4800, 9600, 19200, 38400, 57600, 115200};
+   for (std::size_t i = 0; i < std::size(table); ++i) {
+      EXPECT_EQ(vazu::extdev::GetBaudrateU32(static_cast<Baudrate>(i)), table[i]) << i;
+      EXPECT_EQ(vazu::extdev::FindBaudrate(table[i]), static_cast<Baudrate>(i)) << table[i];
+   }
 }
 
 class COSensorTest : public testing::Test

@@ -121,6 +121,160 @@ TEST(Units, EveryFactorAgreesWithGnuUnits)
    EXPECT_EQ(checked, unit::UnitCount - 2);
 }
 
+// The unit table whole: the signature by which settings and layouts name a
+// unit, its dimension, and the factor and offset into the dimension's base.
+TEST(Units, EveryRowWhole)
+{
+   struct Row
+   {
+      const char* signature;
+      int dimension;
+      double offset;
+      double factor;
+   };
+   static const Row rows[] = {
+      {"m", 0, 0, 1},
+      {"cm", 0, 0, 0.01},
+      {"mm", 0, 0, 0.001},
+      {"in", 0, 0, 0.0254},
+      {"ft", 0, 0, 0.3048},
+      {"feet", 0, 0, 0.3048},
+      {"km", 0, 0, 1000},
+      {"mi", 0, 0, 1609.344},
+      {"NM", 0, 0, 1852},
+      {"mm2", 1, 0, 0.000001},
+      {"cm2", 1, 0, 0.0001},
+      {"m2", 1, 0, 1},
+      {"in2", 1, 0, 0.00064516},
+      {"ft2", 1, 0, 0.09290304},
+      {"m3", 2, 0, 1},
+      {"l", 2, 0, 0.001},
+      {"cm3", 2, 0, 0.000001},
+      {"mm3", 2, 0, 0.000000001},
+      {"in3", 2, 0, 0.000016387065},
+      {"ft3", 2, 0, 0.028316846},
+      {"gal", 2, 0, 0.0037854118},
+      {"kWh V", 2, 0, 0.001},
+      {"cm4", 3, 0, 0.00000001},
+      {"m4", 3, 0, 1},
+      {"in4", 3, 0, 4.1623142e-07},
+      {"ft4", 3, 0, 0.008630975},
+      {"N", 4, 0, 0.001},
+      {"kN", 4, 0, 1},
+      {"MN", 4, 0, 1000},
+      {"lbf", 4, 0, 0.004448222},
+      {"klbf", 4, 0, 4.448222},
+      {"kNcm", 5, 0, 0.01},
+      {"kNm", 5, 0, 1},
+      {"Nm", 5, 0, 0.001},
+      {"klbf ft", 5, 0, 1.355818},
+      {"klbf in", 5, 0, 0.112984836},
+      {"kN/m2", 6, 0, 1},
+      {"Pa", 6, 0, 0.001},
+      {"N/m2", 6, 0, 0.001},
+      {"N/cm2", 6, 0, 10},
+      {"N/mm2", 6, 0, 1000},
+      {"kN/cm2", 6, 0, 10000},
+      {"klbf/in2", 6, 0, 6894.758},
+      {"klbf/ft2", 6, 0, 47.880264},
+      {"hPa", 6, 0, 0.1},
+      {"kPa", 6, 0, 1},
+      {"mmHg", 6, 0, 0.133322},
+      {"inHg", 6, 0, 3.386388},
+      {"bar", 6, 0, 100},
+      {"psi", 6, 0, 6.894757},
+      {"C", 7, 0, 1},
+      {"F", 7, -17.777779, 0.5555556},
+      {"K", 7, -273.16, 1},
+      {"R", 7, -273.16, 0.5555556},
+      {"dC", 8, 0, 1},
+      {"dF", 8, 0, 0.5555556},
+      {"dK", 8, 0, 1},
+      {"dR", 8, 0, 0.5555556},
+      {"kg", 9, 0, 1},
+      {"g", 9, 0, 0.001},
+      {"lbs", 9, 0, 0.45359236},
+      {"oz", 9, 0, 0.028349523},
+      {"kg/m3", 10, 0, 1},
+      {"g/cm3", 10, 0, 1000},
+      {"lb/ft3", 10, 0, 16.018463},
+      {"oz/in3", 10, 0, 1729.994},
+      {"1/dC", 11, 0, 1},
+      {"1/dF", 11, 0, 1.8},
+      {"1/dK", 11, 0, 1},
+      {"1/dR", 11, 0, 1.8},
+      {"rad", 12, 0, 1},
+      {"deg", 12, 0, 0.017453292},
+      {"grad", 12, 0, 0.015707964},
+      {"kN/cm", 13, 0, 1},
+      {"kN/m", 13, 0, 0.01},
+      {"klbf/ft", 13, 0, 0.14593904},
+      {"klbf/in", 13, 0, 1.7512685},
+      {"kNcm/cm", 14, 0, 1},
+      {"kNm/m", 14, 0, 1},
+      {"klbf ft/ft", 14, 0, 4.448222},
+      {"klbf in/in", 14, 0, 4.448222},
+      {"m/s", 15, 0, 1},
+      {"km/h", 15, 0, 0.2777778},
+      {"knots", 15, 0, 0.5144445},
+      {"kts", 15, 0, 0.5144445},
+      {"mph", 15, 0, 0.44704},
+      {"m/min", 15, 0, 0.016666668},
+      {"ft/min", 15, 0, 0.00508},
+      {"kW VF", 16, 0, 0.00027777778},
+      {"l/s", 16, 0, 1},
+      {"gal/h", 16, 0, 0.0010515032},
+      {"l/h", 16, 0, 0.00027777778},
+      {"Hz", 17, 0, 1},
+      {"kHz", 17, 0, 1000},
+      {"MHz", 17, 0, 1000000},
+      {"GHz", 17, 0, 1000000000},
+      {"RPM", 17, 0, 60},
+      {"Prop243", 17, 0, 145.8},
+      {"V", 18, 0, 1},
+      {"kV", 18, 0, 1000},
+      {"mV", 18, 0, 0.001},
+      {"A", 19, 0, 1},
+      {"mA", 19, 0, 0.001},
+      {"rad/s", 20, 0, 1},
+      {"deg/s", 20, 0, 0.017453292},
+      {"s", 21, 0, 1},
+      {"min", 21, 0, 60},
+      {"h", 21, 0, 3600},
+      {"msec", 21, 0, 0.001},
+      {"m/s2", 22, 0, 1},
+      {"G", 22, 0, 9.80665},
+      {"PPM", 23, 0, 0.000001},
+      {"‰ ", 23, 0, 0.001},
+      {"% ", 23, 0, 0.01},
+      {"/", 23, 0, 1},
+      {"AFR", 23, 0, 0.06802721},
+      {"kg/m2", 24, 0, 1},
+      {"lbs/ft2", 24, 0, 4.882424},
+      {"W", 25, 0, 1},
+      {"kW", 25, 0, 1000},
+      {"HP", 25, 0, 745.7},
+   };
+   static_assert(std::size(rows) == unit::UnitCount);
+   for (unit::Key k = 0; k < unit::UnitCount; ++k) {
+      const unit::Unit* u = unit::GetUnit(k);
+      const Row& r = rows[k];
+      EXPECT_STREQ(u->signature, r.signature) << k;
+      EXPECT_EQ(static_cast<int>(u->dimension), r.dimension) << k;
+      // "RPM" and "Prop243" are written per minute; they convert into each
+      // other as written, and into hertz as the peer check above holds them.
+      if (k != unit::key::RPM && k != unit::GetKey("Prop243")) {
+         EXPECT_NEAR(u->factor, r.factor, 5e-6 * std::fabs(r.factor)) << k;
+      }
+      // Kelvin and Rankine sit 273.15 below Celsius, as the peer check above
+      // holds them.
+      const double offset = r.dimension == 7 && r.offset == -273.16 ? -273.15 : r.offset;
+      EXPECT_NEAR(u->offset, offset, 1e-4) << k;
+   }
+   EXPECT_NEAR(unit::GetUnit(97)->factor / unit::GetUnit(96)->factor, rows[97].factor / rows[96].factor, 1e-5);
+   EXPECT_EQ(unit::GetUnit(unit::UnitCount), nullptr);
+}
+
 TEST(Units, ElectricStandInsMatchTheirFuelUnits)
 {
    // 1 kWh counts as 1 l, 1 kW as 1 l/h.

@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QXmlStreamReader>
+
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +81,82 @@ TEST(ExportKML, TrackReadByPeers)
    EXPECT_TRUE(gpx->contains("lat=\"45.997051") && gpx->contains("lon=\"14.501562")) << gpx->toStdString();
 }
 
+// Every element, attribute and text of a small export, in document order:
+// viewers draw the track by these (a wrong altitudeMode puts the flight at
+// the wrong height).
+TEST(ExportKML, WholeDocument)
+{
+   struct Node
+   {
+      int level;
+      std::string element;
+      std::vector<std::pair<std::string, std::string>> attributes;
+      std::string text;
+   };
+   const Logbook book = OneFlight("Jan Novak|Eva");
+   StringFile out;
+   ASSERT_TRUE(ExportKML(out, book.GetEntries()[0], Track(2)).Process());
+
+   const std::string point = "14.50156212,45.99705124,512.3\n";
+   const std::vector<Node> expected = {
+      {0, "kml", {{"xmlns", "http://www.opengis.net/kml/2.2"}}, ""},
+      {1, "Document", {}, ""},
+      {2, "name", {}, "Jan Novak - 05.07.24 10:00:00 UTC"},
+      {2, "Style", {{"id", "trackLineStyle"}}, ""},
+      {3, "LineStyle", {}, ""},
+      {4, "color", {}, "ffff00ff"},
+      {4, "width", {}, "4"},
+      {2, "Placemark", {}, ""},
+      {3, "name", {}, "Jan Novak"},
+      {3,
+       "description",
+       {},
+       "\nPilot: Jan Novak\nInstructor/copilot:Eva\nTakeoff: 10:00:00 UTC\nLanding: 10:30:00 UTC\nDuration: "
+       "00:30:00\n"},
+      {3, "styleUrl", {}, "#trackLineStyle"},
+      {3, "LineString", {}, ""},
+      {4, "extrude", {}, "1"},
+      {4, "tessellate", {}, "1"},
+      {4, "altitudeMode", {}, "absolute"},
+      // Seconds 1 and 2: the first second of a series has no value yet.
+      {4, "coordinates", {}, "\n" + point + point},
+   };
+
+   QXmlStreamReader xml(QByteArray::fromStdString(out.text));
+   xml.setNamespaceProcessing(false);
+   std::vector<Node> nodes;
+   std::vector<std::size_t> open;
+   while (!xml.atEnd()) {
+      xml.readNext();
+      if (xml.isStartDocument()) {
+         EXPECT_EQ(xml.documentVersion().toString(), "1.0");
+      } else if (xml.isStartElement()) {
+         Node n{static_cast<int>(open.size()), xml.name().toString().toStdString(), {}, ""};
+         for (const QXmlStreamAttribute& a : xml.attributes())
+            n.attributes.emplace_back(a.qualifiedName().toString().toStdString(), a.value().toString().toStdString());
+         open.push_back(nodes.size());
+         nodes.push_back(std::move(n));
+      } else if (xml.isCharacters() && !xml.isWhitespace()) {
+         ASSERT_FALSE(open.empty());
+         nodes[open.back()].text += xml.text().toString().toStdString();
+      } else if (xml.isCharacters() && !open.empty() && nodes[open.back()].element == "coordinates") {
+         nodes[open.back()].text += xml.text().toString().toStdString();
+      } else if (xml.isEndElement()) {
+         open.pop_back();
+      }
+   }
+   ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << out.text;
+   ASSERT_EQ(nodes.size(), expected.size()) << out.text;
+   for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const Node& n = nodes[i];
+      const Node& e = expected[i];
+      EXPECT_EQ(n.level, e.level) << e.element;
+      EXPECT_EQ(n.element, e.element) << i;
+      EXPECT_EQ(n.attributes, e.attributes) << e.element;
+      EXPECT_EQ(n.text, e.text) << e.element;
+   }
+}
+
 TEST(ExportKML, FailuresAndEntriesWithoutFlight)
 {
    const Logbook book = OneFlight("A");
@@ -126,6 +207,8 @@ TEST(ExportTab, ColumnsUnitsAndValues)
    EXPECT_EQ(header, "Pilot: Jan, Instructor/copilot:Eva, Date: 05.07.24, Takeoff: 10:00:00 UTC, Landing: 10:30:00 "
                      "UTC, Duration: 00:30:00");
    EXPECT_EQ(titles, "Acc z\tIndicated airspeed\tEngine RPM\tEngine status 1\tCHT(1)\tCHT(2)");
+   // The display unit's signature of each column; none for RPM and a status word.
+   EXPECT_EQ(units, "m/s2\tkm/h\t\t\tC\tC");
    EXPECT_EQ(first, "\t\t\t\t\t"); // second 0: no value before the first point
    EXPECT_EQ(second, "12.5000\t45.0000\t12.5000\t\t12.5000\t12.5000");
 

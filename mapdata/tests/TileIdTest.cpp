@@ -1,7 +1,12 @@
 // Tile ids, levels, the 4 x 4 window and the choice of level.
 
 #include "mapdata/tiles/TileId.h"
+#include "mapdata/elevation/CubemapSide.h"
+#include "mapdata/elevation/ElevationTile.h"
+#include "mapdata/raster/RasReader.h"
 #include "mapdata/tiles/TileArea.h"
+#include "mapdata/vector/Airfield.h"
+#include "mapdata/vector/Tile.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -9,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -226,6 +232,33 @@ TEST(TileArea, OptimalLevel)
    EXPECT_EQ(qxz::GetOptimalLevel(RectDeg(-100, -60, 100, 60)), 2u);
    EXPECT_EQ(qxz::GetOptimalLevel(RectDeg(10, 45, 10.01f, 45.01f)), 15u);
    EXPECT_EQ(qxz::GetOptimalLevel(map::BoundingRect(Deg(10, 45))), qxz::MaxLevel);
+}
+
+// The map files' magics and fixed names: the files on the stick are made
+// elsewhere and found by these alone.
+TEST(MapFiles, MagicsAndNames)
+{
+   struct Magic
+   {
+      const char* what;
+      const char* constant;
+      std::string bytes; // the first eight bytes of the file
+   };
+   const Magic magics[] = {
+      {"elevation tile", qez::Tile::Magic, std::string("qezTile\0", 8)},
+      {"cube-map side", qez::CubemapSide::Magic, "QEZCUBEM"},
+      {"vector tile", qvz::Tile::Magic, std::string("qvzTile\0", 8)},
+      {"airfield details", qvz::Airfield::Magic, "qvzArfld"},
+      {"raster chart", raster::read::Reader::Magic, "XAR12001"},
+   };
+   for (const Magic& m : magics)
+      EXPECT_EQ(std::string(m.constant, 8), m.bytes) << m.what;
+
+   const char* const sides[] = {"World/XPlus.qez",  "World/XMinus.qez", "World/YPlus.qez",
+                                "World/YMinus.qez", "World/ZPlus.qez",  "World/ZMinus.qez"};
+   ASSERT_EQ(qez::CubemapSide::FileNames.size(), std::size(sides));
+   for (std::size_t i = 0; i < std::size(sides); ++i)
+      EXPECT_STREQ(qez::CubemapSide::FileNames[i], sides[i]) << i;
 }
 
 } // namespace

@@ -330,4 +330,33 @@ TEST(WaypointClassesTest, NavaidsAndReportingPoints)
    EXPECT_EQ(vfr->GetSubType(), 2);
 }
 
+// The databases store the numbers; the texts are what the pilot reads for
+// them. Each table whole, with the text for a number outside it.
+TEST(WaypointClassesTest, TextTablesWhole)
+{
+   const std::vector<std::string> airfields = {
+      "Closed",   "International",    "Civil",          "Ultralight",       "Gliding", "Water",
+      "Military", "Civil & Military", "Heliport Civil", "Heliport Military"};
+   const std::vector<std::string> surfaces = {"Asphalt", "Concrete", "Grass", "Gravel", "Sand",
+                                              "Soil",    "Water",    "Snow",  "Ice"};
+   const std::vector<std::string> operations = {"Closed", "Active", "TMP closed"};
+   const std::vector<std::string> frequencies = {"Airmet", "Approach", "Apron",    "Arrival",   "ATIS",     "AWOS",
+                                                 "Center", "CTAF",     "Delivery", "Departure", "FIS",      "Gliding",
+                                                 "Ground", "ILS",      "Info",     "Lights",    "Military", "Multicom",
+                                                 "Radar",  "Tower",    "Unicom",   "Volmet",    "UAC",      "COM"};
+   const std::vector<std::string> navaids = {"Unknown", "VOR", "DME", "VORDME", "NDB", "TACAN", "VORTAC"};
+   const auto text = [](const std::vector<std::string>& table, int v, const std::string& other) {
+      return v < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(v)] : other;
+   };
+   for (int v = 0; v < 256; ++v) {
+      const auto byte = static_cast<std::uint8_t>(v);
+      EXPECT_EQ(af::Airfield::GetText(byte), text(airfields, v, "Other - unknown")) << v;
+      EXPECT_EQ(af::Runway::GetText(static_cast<af::Runway::Surface>(v)), text(surfaces, v, "Unknown")) << v;
+      EXPECT_EQ(af::Runway::GetText(static_cast<af::Runway::Operation>(v)), text(operations, v, "")) << v;
+      EXPECT_EQ(af::Frequency::GetText(byte), text(frequencies, v, "")) << v;
+   }
+   for (int v = 0; v < static_cast<int>(navaids.size()); ++v)
+      EXPECT_EQ(wp::NavAid::GetTypeName(static_cast<wp::NavAid::Type>(v)), navaids[static_cast<std::size_t>(v)]) << v;
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "options/FieldInfo.h"
 #include "options/OptionFuelComputer.h"
+#include "options/OptionKey.h"
+#include "options/OptionUserCommand.h"
 #include "options/flash/FlashBase.h"
 #include "options/flash/FlightDetection.h"
 
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,11 +52,8 @@ std::vector<double> Probes(const Info& f, double initial)
       for (const option::field::Choice& c : f.choices)
          v.push_back(c.value);
       break;
-   case Editor::Toggle:
-      v = {0, 1};
-      break;
-   case Editor::Text:
-      break;
+   case Editor::Toggle: v = {0, 1}; break;
+   case Editor::Text: break;
    }
    return v;
 }
@@ -149,7 +149,7 @@ TEST(FieldTables, FlightDetectionFieldsReachTheUnitsBlock)
       double value;
       double sent;
    } cases[] = {
-      {"takeoffSpeed", 20, 20},   {"landingSpeed", 9, 9},         {"detectionDelay", 12, 12},
+      {"takeoffSpeed", 20, 20},        {"landingSpeed", 9, 9},          {"detectionDelay", 12, 12},
       {"takeoffRotorRPM", 249.6, 250}, {"takeoffRotorRPM", 249.4, 249}, {"landingRotorRPM", 120, 120},
    };
    for (const auto& c : cases) {
@@ -165,6 +165,40 @@ TEST(FieldTables, FlightDetectionFieldsReachTheUnitsBlock)
       option::FlightDetection read;
       read.data = sent;
       EXPECT_DOUBLE_EQ(f->get(read), c.sent);
+   }
+}
+
+// The key commands as the user settings offer them: the rows by button, the
+// commands in the order offered with their texts; the block stores the
+// numbers.
+TEST(FieldTables, KeyCommandsWhole)
+{
+   const option::field::Block* block = option::field::FindBlock(option::key::UserCommand);
+   ASSERT_NE(block, nullptr);
+   const std::pair<const char*, std::size_t> rows[] = {
+      {"User", 0}, {"User long", 1}, {"Pager long", 2}, {"External", 5}, {"External long", 6},
+   };
+   const std::pair<const char*, int> commands[] = {
+      {"Not used", 0},       {"Autopilot menu", 1}, {"Autopilot level", 13},  {"Autopilot disable", 2},
+      {"Logbook", 3},        {"Settings", 4},       {"Nearest airfields", 5}, {"Waypoints", 6},
+      {"User waypoints", 7}, {"Set marker", 8},     {"Home screen", 10},      {"Screenshot", 14},
+      {"Video resize", 15},  {"Next page", 16},     {"Checklist", 11},
+   };
+   ASSERT_EQ(block->fields.size(), std::size(rows));
+   for (std::size_t r = 0; r < std::size(rows); ++r) {
+      const Info& field = block->fields[r];
+      EXPECT_EQ(field.title, rows[r].first) << r;
+      ASSERT_EQ(field.choices.size(), std::size(commands)) << rows[r].first;
+      for (std::size_t c = 0; c < std::size(commands); ++c) {
+         EXPECT_EQ(field.choices[c].text, commands[c].first) << c;
+         EXPECT_EQ(field.choices[c].value, commands[c].second) << commands[c].first;
+      }
+      // The row edits the command byte of its button and no other.
+      option::UserCommand user;
+      field.set(user, 14);
+      std::array<std::uint8_t, 7> expected{11, 3, 5, 0, 0, 2, 13};
+      expected[rows[r].second] = 14;
+      EXPECT_EQ(user.commands, expected) << rows[r].first;
    }
 }
 

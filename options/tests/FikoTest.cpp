@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,8 +151,10 @@ TEST(FikoGuiTest, OffersTextsAndUnitOrder)
    EXPECT_EQ(Gui::GetText(A::PTT2Aux), "PTT 2/AUX");
    EXPECT_EQ(Gui::GetText(A::LongPager), "Long Pager");
    EXPECT_EQ(Gui::GetText(static_cast<A>(29)), "Error");
-   for (const auto& [function, name] : {std::pair{F::Invalid, "invalid"}, {F::Aux2, "(13) aux2"},
-                                        {static_cast<F>(14), "unknown"}, {F::WheelTurn, "wheel turn"},
+   for (const auto& [function, name] : {std::pair{F::Invalid, "invalid"},
+                                        {F::Aux2, "(13) aux2"},
+                                        {static_cast<F>(14), "unknown"},
+                                        {F::WheelTurn, "wheel turn"},
                                         {static_cast<F>(21), "unknown"}}) {
       EXPECT_EQ(Gui::GetName(function), name);
    }
@@ -174,6 +177,29 @@ TEST(FikoGuiTest, OffersTextsAndUnitOrder)
    std::vector<std::uint32_t> reached;
    Gui::Dispatch(dispatch, [&](Unit* u) { reached.push_back(u->serial); });
    EXPECT_EQ(reached, (std::vector<std::uint32_t>{3, 5, 2, 1}));
+}
+
+// The action texts and the key names, every value.
+TEST(FikoGuiTest, TextTablesWhole)
+{
+   const char* const actions[] = {
+      "Not used",  "AP Disable", "AP Pause",    "AP Level",  "AP Menu",    "Ok",       "Cancel",   "User",
+      "Pager",     "Wheel",      "North",       "East",      "South",      "West",     "PTT 1",    "PTT 2",
+      "PTT 2/AUX", "Motor 1+",   "Motor 1-",    "Motor 2+",  "Motor 2-",   "Output 1", "Output 2", "Output 3",
+      "Output 4",  "Long Ok",    "Long Cancel", "Long User", "Long Pager",
+   };
+   for (int v = 0; v < 256; ++v)
+      EXPECT_EQ(Gui::GetText(static_cast<A>(v)), v < 29 ? actions[v] : "Error") << v;
+   const std::map<int, std::string> keys = {
+      {0, "invalid"},          {1, "(1) top"},          {2, "(2) top right"},    {3, "(3) bottom left"},
+      {4, "(4) bottom"},       {5, "(5) bottom right"}, {6, "(6) hat forward"},  {7, "(7) hat right"},
+      {8, "(8) hat backward"}, {9, "(9) hat left"},     {10, "(10) hat center"}, {11, "(11) wheel push"},
+      {12, "(12) aux1"},       {13, "(13) aux2"},       {20, "wheel turn"},
+   };
+   for (int v = 0; v < 256; ++v) {
+      const auto it = keys.find(v);
+      EXPECT_EQ(Gui::GetName(static_cast<F>(v)), it != keys.end() ? it->second : "unknown") << v;
+   }
 }
 
 TEST(FikoGuiTest, ConfigureBuildsThePilotsAndOneFurtherGrip)

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +94,88 @@ TEST_F(OptionSetTest, SavedBlocksLoadBackAndTheShellSeesTheirRows)
                                   + "' \"SELECT id, hex(substr(bin, -1)) FROM tab_id_blob WHERE id IN (6, 6815750) "
                                     "ORDER BY id; PRAGMA integrity_check;\"");
    EXPECT_EQ(rows, "6|11\n6815750|12\nok\n");
+}
+
+// Every block under its key with its compression: the settings database, the
+// settings image and the other displays find a block by its key alone.
+TEST(OptionKeysTest, EveryBlockUnderItsKeyWithItsCompression)
+{
+   tarvo::Options set;
+   struct Row
+   {
+      int key;
+      const option::Base* block;
+      int compression; // 0 none, 1 zero-run, 2 LZO
+   };
+   const Row rows[] = {
+      {0, &set.units, 1},
+      {1, &set.azimuth, 1},
+      {2, &set.aircraft, 0},
+      {20, &set.tail, 0},
+      {21, &set.maintenance, 0},
+      {22, &set.engineCoolDown, 0},
+      {23, &set.trim, 0},
+      {24, &set.flap, 0},
+      {25, &set.prop, 0},
+      {26, &set.airspaceStyles, 1},
+      {27, &set.airspaceFilter, 0},
+      {28, &set.traffic, 0},
+      {29, &set.fiko, 1},
+      {30, &set.serialPort, 1},
+      {31, &set.fuelComputer, 0},
+      {32, &set.userCommand, 0},
+      {33, &set.lastKnownCoordinate, 0},
+      {100, &set.maps, 1},
+      {101, &set.co, 0},
+      {102, &set.tarvoMisc, 0},
+      {103, &set.tarvoPrivate, 0},
+      {104, &set.tarvoLayout, 2},
+   };
+   ASSERT_EQ(set.GetItems().size(), std::size(rows));
+   for (const Row& row : rows) {
+      const auto key = static_cast<option::Key>(row.key);
+      const option::Container::Item* item = set.Find(key);
+      ASSERT_NE(item, nullptr) << row.key;
+      EXPECT_EQ(item->block, row.block) << row.key;
+      const std::vector<std::uint8_t> blob = set.GetBLOB(key);
+      ASSERT_FALSE(blob.empty()) << row.key;
+      EXPECT_EQ(blob.back(), 0x10 + row.compression) << row.key;
+      EXPECT_EQ(vazu::database::id::Option(key), static_cast<std::uint32_t>(row.key) * 65536u + 6u) << row.key;
+   }
+}
+
+// The settings file's row ids and statement texts: a file written by one
+// version is read by the next, and by the other display.
+TEST(OptionKeysTest, RowIdsAndStatementTexts)
+{
+   namespace id = vazu::database::id;
+   const std::pair<std::uint32_t, std::uint32_t> ids[] = {
+      {id::Crew, 0},
+      {id::NavigationCore, 1},
+      {id::Routes, 2},
+      {id::ParameterSettings, 3},
+      {id::UserWaypoints, 4},
+      {id::EngineUnitBackup, 5},
+      {id::Option(0), 6},
+      {id::Option(104), 104u * 65536u + 6u},
+      {id::Autopilot(0), 7},
+      {id::Autopilot(1), 65536u + 7u},
+      {id::Autopilot(2), 2u * 65536u + 7u},
+      {id::Autopilot(3), 3u * 65536u + 7u},
+   };
+   for (std::size_t i = 0; i < std::size(ids); ++i)
+      EXPECT_EQ(ids[i].first, ids[i].second) << "row " << i;
+
+   const std::pair<std::string_view, std::string_view> statements[] = {
+      {vazu::database::SYNCHRONOUS_FULL, "\nPRAGMA synchronous = FULL;\n"},
+      {vazu::database::CREATE_ID_BLOB,
+       "\nCREATE TABLE IF NOT EXISTS tab_id_blob (\n\tid INTEGER PRIMARY KEY,\n\tbin BLOB\n);\n"},
+      {vazu::database::REPLACE_ID_BLOB, "\nREPLACE INTO tab_id_blob VALUES(?,?);\n"},
+      {vazu::database::SELECT_ID_BLOB, "\nSELECT * FROM tab_id_blob WHERE id=?;\n"},
+      {vazu::database::DELETE_ALL_BLOBS, "\nDELETE FROM tab_id_blob;\n"},
+   };
+   for (const auto& [text, expected] : statements)
+      EXPECT_EQ(text, expected);
 }
 
 } // namespace

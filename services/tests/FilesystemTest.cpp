@@ -93,7 +93,22 @@ TEST_F(FilesystemTest, TheTableByTypeUnderTheRoot)
    zodarez::UBoot::SetBootSourceReader([] { return std::optional<std::uint8_t>(3); });
    const update::ModelData spi;
    zodarez::UBoot::SetBootSourceReader({});
-   EXPECT_EQ(Filesystem(spi).GetPartition(T::Maps).device, root.string() + "/dev/mmcblk1p9");
+   const Filesystem fromSpi(spi);
+   const std::pair<T, const char*> spiDevices[] = {
+      {T::None, ""},
+      {T::Boot, ""},
+      {T::Root, ""},
+      {T::Data, "/dev/mmcblk1p6"},
+      {T::Database, "/dev/mmcblk1p7"},
+      {T::Swap, "/dev/mmcblk1p8"},
+      {T::Maps, "/dev/mmcblk1p9"},
+      {T::Usb, "/dev/sda1"},
+   };
+   for (const auto& [type, device] : spiDevices) {
+      EXPECT_EQ(fromSpi.GetPartition(type).device, *device ? root.string() + device : "") << static_cast<int>(type);
+   }
+   EXPECT_EQ(table->GetPartition(T::Root).fsType, "squashfs");
+   EXPECT_EQ(table->GetPartition(T::Root).device, "");
 }
 
 TEST_F(FilesystemTest, MountsFollowTheMountTable)

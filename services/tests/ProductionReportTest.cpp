@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,51 @@ TEST(ProductionReport, LinesInKeyOrder)
    EXPECT_EQ(report::GeScreentText(9, 1, 2), " (1x2)");
 }
 
+// The file lists: which key, which folder, which name pattern. The station
+// reading the report tells the installed maps and charts by these lines.
+TEST(ProductionReport, FileListPatterns)
+{
+   struct Row
+   {
+      const char* key;
+      fs::path report::Inputs::*folder;
+      const char* folderName;
+      const char* extension;
+   };
+   const Row rows[] = {
+      {"basemap", &report::Inputs::infoFolder, "Info", ".info"},
+      {"raster", &report::Inputs::rasterFolder, "Raster", ".ra"},
+      {"approach", &report::Inputs::approachFolder, "Approach", ".nam"},
+   };
+   // Each folder holds files of every pattern and near misses; a folder
+   // named like a match is no file.
+   const char* const names[] = {"z.info", "a.info", "b.ra",     "c.nam",     "d.rax", "e.ra.bak", "f.RA",
+                                "g.nam2", "h.inf",  "LKPR.nam", "alps.2.ra", "info",  "ra",       "x.na"};
+   scratch::Folder folder("reportlists");
+   report::Inputs in;
+   in.logoFile = folder.Get() / "none";
+   in.versionFile = folder.Get() / "none";
+   for (const Row& row : rows) {
+      const fs::path dir = folder.Get() / row.folderName;
+      fs::create_directories(dir / (std::string("sub") + row.extension));
+      for (const char* name : names)
+         std::ofstream(dir / name) << "x";
+      in.*row.folder = dir;
+   }
+   const report::Report r = report::MakeReport(in);
+   const std::map<std::string, std::vector<std::string>> expected = {
+      {"basemap", {"a", "z"}},
+      {"raster", {"alps.2", "b"}},
+      {"approach", {"LKPR", "c"}},
+   };
+   for (const Row& row : rows) {
+      std::vector<std::string> values;
+      for (auto [it, end] = r.equal_range(row.key); it != end; ++it)
+         values.push_back(it->second);
+      EXPECT_EQ(values, expected.at(row.key)) << row.key << " " << row.extension;
+   }
+}
+
 TEST(ProductionReport, ArchiveHoldsOnlyThisReport)
 {
    scratch::Folder folder("reportpack");
@@ -98,8 +146,9 @@ TEST(ProductionReport, ArchiveHoldsOnlyThisReport)
    ASSERT_TRUE(report::PrepareFolder(work));
    EXPECT_FALSE(fs::exists(work / "Stale.txt"));
    ASSERT_TRUE(report::WriteReport(report::Report{{"role", "Master"}}, work / "Report.txt"));
-   Tool("sqlite3", {QString::fromStdString((work / "Tarvo.bak.sqlite").string()),
-                   "CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB); INSERT INTO tab_id_blob VALUES (1, x'0102');"});
+   Tool("sqlite3",
+        {QString::fromStdString((work / "Tarvo.bak.sqlite").string()),
+         "CREATE TABLE tab_id_blob (id INTEGER PRIMARY KEY, bin BLOB); INSERT INTO tab_id_blob VALUES (1, x'0102');"});
 
    const QByteArray archive = report::PackFolder(work);
    ASSERT_FALSE(archive.isEmpty());
@@ -107,8 +156,8 @@ TEST(ProductionReport, ArchiveHoldsOnlyThisReport)
    const fs::path out = folder.Get() / "out";
    fs::create_directories(out);
    Tool("tar", {"-xzf", "-", "-C", QString::fromStdString(out.string())}, archive);
-   EXPECT_EQ(Tool("sqlite3", {QString::fromStdString((out / "Backup" / "Tarvo.bak.sqlite").string()),
-                             "PRAGMA integrity_check;"}),
+   EXPECT_EQ(Tool("sqlite3",
+                  {QString::fromStdString((out / "Backup" / "Tarvo.bak.sqlite").string()), "PRAGMA integrity_check;"}),
              "ok\n");
    std::ifstream text(out / "Backup" / "Report.txt");
    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "role=Master\n");

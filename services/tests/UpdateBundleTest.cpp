@@ -174,6 +174,18 @@ TEST_F(UpdateFileExtractTest, HeadChecks)
    EXPECT_EQ(update::UpdateFileExtract::GetErrorText(static_cast<Error>(-77)), "Unknown error");
 }
 
+// The result texts the installer shows, every value.
+TEST(UpdateFileExtractTexts, EveryResult)
+{
+   const std::pair<int, const char*> texts[] = {
+      {0, "Success"},           {-1, "File open error"},       {-2, "Invalid magic"},   {-3, "Invalid bundle type."},
+      {-4, "Invalid version"},  {-5, "Invalid MD5 signature"}, {-6, "Read error"},      {-7, "Write error"},
+      {-8, "Write open error"}, {1, "Unknown error"},          {-100, "Unknown error"},
+   };
+   for (const auto& [value, text] : texts)
+      EXPECT_EQ(update::UpdateFileExtract::GetErrorText(static_cast<Error>(value)), QString::fromLatin1(text)) << value;
+}
+
 TEST_F(UpdateFileExtractTest, DamagedOrHostileBundlesStopAtTheirRecord)
 {
    Source("a", "first");
@@ -279,11 +291,11 @@ TEST_F(ZukExtractorTest, EveryEntryKindReachesItsPlace)
    // The link's own place in the destination, pointing at a file beside it.
    fs::create_directories(dir / "dest" / "lib");
    fs::create_symlink("real.bin", dir / "dest" / "lib" / "link.bin");
-   const fs::path bundle =
-      Make("zod", "--type 150 --hardware 0x38 Ignore.me=src/rules plain.txt=src/plain lzo/text.txt=src/text:0:1 "
-                  "zlib/text.txt=src/text:0:2 large.bin=src/big:7 lib/link.bin=src/big:8 special=-:3 "
-                  "skip.txt=src/other tmp/a=src/other HW_A20_board.txt=src/plain HW_IGEP_board.txt=src/other "
-                  "/IMAGE_/boot/u.img=src/plain");
+   const fs::path bundle = Make(
+      "zod", "--type 150 --hardware 0x38 Ignore.me=src/rules plain.txt=src/plain lzo/text.txt=src/text:0:1 "
+             "zlib/text.txt=src/text:0:2 large.bin=src/big:7 lib/link.bin=src/big:8 special=-:3 "
+             "skip.txt=src/other tmp/a=src/other HW_A20_board.txt=src/plain HW_IGEP_board.txt=src/other "
+             "/IMAGE_/boot/u.img=src/plain");
    ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
    const Outcome o = Run(z, bundle);
    ASSERT_EQ(o.verify, ZukExtractor::Finished) << ZukExtractor::GetErrorDescription(z.GetLastError());
@@ -345,8 +357,7 @@ TEST_F(ZukExtractorTest, RefusedBundlesAndEntries)
       {"zlib claims less", "--type 150 a=src/a:0:2:1", 0, "", ZukExtractor::Finished, ZukExtractor::DecompressionSize},
       {"LZO claims less", "--type 150 a=src/a:0:1:1", 0, "", ZukExtractor::Finished, ZukExtractor::DecompressionSize},
       {"name up", "--type 150 ../up=src/a", 0, "", ZukExtractor::Finished, ZukExtractor::InvalidEntryName},
-      {"name absolute", "--type 150 /etc/passwd=src/a", 0, "", ZukExtractor::Finished,
-       ZukExtractor::InvalidEntryName},
+      {"name absolute", "--type 150 /etc/passwd=src/a", 0, "", ZukExtractor::Finished, ZukExtractor::InvalidEntryName},
       {"image up", "--type 150 /IMAGE_/../x=src/a", 0, "", ZukExtractor::Finished, ZukExtractor::InvalidEntryName},
       // A name filling all its 480 bytes has no end.
       {"name without NUL", "--type 150 " + std::string(480, 'n') + "=src/a", 0, "", ZukExtractor::Finished,
@@ -394,7 +405,7 @@ protected:
    {
       Write(dir / "outside" / "keep.txt", "keep");
       fs::create_directories(dir / "dest" / "lib");
-      fs::create_directory_symlink(dir / "outside", dir / "dest" / "away");     // a folder elsewhere
+      fs::create_directory_symlink(dir / "outside", dir / "dest" / "away");      // a folder elsewhere
       fs::create_directory_symlink("../dest/lib", dir / "dest" / "inner");       // a folder inside
       fs::create_symlink("../outside/keep.txt", dir / "dest" / "soft");          // a file elsewhere
       fs::create_hard_link(dir / "outside" / "keep.txt", dir / "dest" / "hard"); // its other name
@@ -413,8 +424,9 @@ protected:
    {
       std::map<std::string, std::string> out;
       for (const auto& e : fs::recursive_directory_iterator(folder)) {
-         out[fs::relative(e.path(), folder).string()] =
-            e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string() : e.is_regular_file() ? Read(e.path()) : "";
+         out[fs::relative(e.path(), folder).string()] = e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string()
+                                                      : e.is_regular_file() ? Read(e.path())
+                                                                            : "";
       }
       return out;
    }
@@ -449,19 +461,23 @@ TEST_F(PlantedLinks, SystemBundleEntriesStayInTheDestination)
       // One leading to a folder of the destination is taken.
       {"inner/x=src/new last=src/last", ZukExtractor::Finished, {{"lib/x", "new content"}, {"last", "last"}}},
       // A link or a hard link at the name: the file is replaced.
-      {"soft=src/new hard=src/new:7 last=src/last", ZukExtractor::Finished,
+      {"soft=src/new hard=src/new:7 last=src/last",
+       ZukExtractor::Finished,
        {{"soft", "new content"}, {"hard", "new content"}, {"last", "last"}}},
       // Link entries write the file their link leads to, replacing it.
-      {"lib/link.bin=src/new:8 last=src/last", ZukExtractor::Finished,
+      {"lib/link.bin=src/new:8 last=src/last",
+       ZukExtractor::Finished,
        {{"lib/real.bin", "new content"}, {"last", "last"}}},
-      {"lib/twice.bin=src/new:8 last=src/last", ZukExtractor::Finished,
+      {"lib/twice.bin=src/new:8 last=src/last",
+       ZukExtractor::Finished,
        {{"lib/soft.bin", "new content"}, {"last", "last"}}},
       // A link entry that cannot be written is passed over, and the run
       // goes on: a link leading out, through a folder leading out, a broken
       // link, no link at all, a name that is no link.
       {"out.bin=src/new:8 away/keep.txt=src/new:8 broken=src/new:8 missing=src/new:8 hard=src/new:8 "
        "last=src/last",
-       ZukExtractor::Finished, {{"last", "last"}}},
+       ZukExtractor::Finished,
+       {{"last", "last"}}},
    };
    for (const Case& c : cases) {
       fs::remove_all(dir / "dest");
@@ -699,12 +715,16 @@ TEST_F(ZukExtractorTest, AReplacedFileHeldOpenGivesNothingBack)
          const auto used = [this, fd] {
             std::int64_t bytes = 0;
             for (const auto& e : fs::recursive_directory_iterator(dir / "dest")) {
-               struct stat st{};
+               struct stat st
+               {
+               };
                if (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
                   bytes += st.st_blocks * 512;
                }
             }
-            struct stat st{};
+            struct stat st
+            {
+            };
             if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
                bytes += st.st_blocks * 512; // replaced, still held
             }
@@ -747,7 +767,9 @@ TEST(SpaceBudgetCredit, AReplacedFileGivesBackWhatTheFileSystemShowsFree)
 {
    constexpr std::uint64_t Block = 4096;
    constexpr std::uint64_t Reserve = (40u << 20) / Block;
-   struct stat replaced{};
+   struct stat replaced
+   {
+   };
    replaced.st_mode = S_IFREG | 0644;
    replaced.st_nlink = 1;
    replaced.st_blocks = 6 * Block / 512;
@@ -1061,7 +1083,8 @@ TEST_F(ZukExtractorTest, LeftoversOfAKilledRunAreFound)
    EXPECT_EQ(found[0], dir / "dest" / ".update-12-3.tmp");
    EXPECT_EQ(found[1].parent_path(), dir / "dest" / "sub");
    EXPECT_TRUE(update::ReplacingFile::IsTemporaryName(found[1].filename().string()));
-   for (const char* name : {".update--1.tmp", ".update-1-.tmp", ".update-1-2.tmpx", "update-1-2.tmp", ".update-1-2-3.tmp"}) {
+   for (const char* name :
+        {".update--1.tmp", ".update-1-.tmp", ".update-1-2.tmpx", "update-1-2.tmp", ".update-1-2-3.tmp"}) {
       EXPECT_FALSE(update::ReplacingFile::IsTemporaryName(name)) << name;
    }
    EXPECT_TRUE(update::ReplacingFile::FindLeftovers(dir / "missing").empty());
@@ -1137,9 +1160,8 @@ TEST(IgnoreTest, BoardPrefixAndRules)
    update::Ignore pc(ModelData::CPU::PC);
    const std::vector<std::tuple<std::string, bool, bool>> cases{
       // name, ignored on the A20 board, ignored elsewhere
-      {"HW_A20_x", false, true}, {"HW_IGEP_x", true, true}, {"exact.txt", true, false},
-      {"exact.txt2", false, false}, {"logs/today", true, false}, {"keep", true, false},
-      {"other", false, false},
+      {"HW_A20_x", false, true},   {"HW_IGEP_x", true, true}, {"exact.txt", true, false}, {"exact.txt2", false, false},
+      {"logs/today", true, false}, {"keep", true, false},     {"other", false, false},
    };
    for (const auto& [name, onA20, elsewhere] : cases) {
       EXPECT_EQ(a20.IsIgnored(name), onA20) << name;

@@ -18,9 +18,11 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace alarmcontainertest {
 
@@ -406,4 +408,72 @@ TEST(AlarmsOnTheBus, UnitSimulatorOilTemperatureRaisesItsAlarm)
 
 } // namespace
 
+} // namespace alarmcontainertest
+
+namespace alarmcontainertest {
+namespace {
+
+using namespace vazu::alarms;
+
+// The factory alarm tables whole: which band, when, how loud, after how
+// long, the message and the voice file played.
+TEST(DefaultAlarmTables, Whole)
+{
+   struct Row
+   {
+      int id;
+      int check;
+      int conditions;
+      int signals;
+      unsigned delay;
+      std::string message;
+      std::string audio;
+
+      bool operator==(const Row&) const = default;
+   };
+   const auto rows = [](detail::Table table) {
+      std::vector<Row> out;
+      for (const detail::IdItem& i : table)
+         out.push_back({i.id, static_cast<int>(i.check), i.conditions, i.signals, i.delay, i.message, i.audio});
+      return out;
+   };
+   const std::vector<Row> warning = {
+      {500, 1, 5, 0, 5, "Engine RPM low", "Alarm/EngineRPM.mp3"},
+      {500, 2, 5, 1, 5, "Engine RPM high", "Alarm/EngineRPM.mp3"},
+      {536, 1, 3, 0, 3, "Oil temperature low", "Alarm/OilTemp.mp3"},
+      {536, 2, 5, 1, 3, "Oil temperature high", "Alarm/OilTemp.mp3"},
+      {532, 1, 5, 1, 3, "Oil pressure low", "Alarm/OilPress.mp3"},
+      {532, 2, 5, 1, 3, "Oil pressure high", "Alarm/OilPress.mp3"},
+      {684, 1, 5, 1, 3, "Fuel pressure low", "Alarm/FuelPress.mp3"},
+      {684, 2, 5, 1, 3, "Fuel pressure high", "Alarm/FuelPress.mp3"},
+      {548, 1, 3, 0, 3, "Coolant temperature low", "Alarm/CoolantTemp.mp3"},
+      {548, 2, 5, 1, 3, "Coolant temperature high", "Alarm/CoolantTemp.mp3"},
+      {1501, 2, 5, 1, 3, "EGT high", "Alarm/EGT.mp3"},
+      {1500, 2, 5, 1, 3, "CHT high", "Alarm/CHT.mp3"},
+      {1521, 1, 5, 0, 5, "Airbox temperature low", "Alarm/AirboxTemp.mp3"},
+      {1521, 2, 5, 0, 5, "Airbox temperature high", "Alarm/AirboxTemp.mp3"},
+      {920, 1, 1, 0, 10, "Voltage low", "Alarm/Voltage.mp3"},
+      {920, 2, 1, 0, 10, "Voltage high", "Alarm/Voltage.mp3"},
+      {930, 2, 1, 0, 5, "Current high", "Alarm/Current.mp3"},
+      {931, 2, 1, 0, 5, "Current 2 high", "Alarm/Current.mp3"},
+      {940, 1, 1, 0, 10, "Cell voltage low", "Alarm/CellVoltage.mp3"},
+      {940, 2, 1, 0, 10, "Cell voltage high", "Alarm/CellVoltage.mp3"},
+      {944, 2, 1, 0, 5, "Cell temperature high", "Alarm/CellTemp.mp3"},
+      {668, 1, 1, 1, 60, "Fuel level 1 low", "Alarm/FuelLevel.mp3"},
+      {669, 1, 1, 1, 60, "Fuel level 2 low", "Alarm/FuelLevel.mp3"},
+   };
+   const std::vector<Row> caution = {
+      {668, 1, 1, 0, 60, "Fuel level 1", "Alarm/FuelLevel.mp3"},
+      {669, 1, 1, 0, 60, "Fuel level 2", "Alarm/FuelLevel.mp3"},
+      {1516, 0, 2, 0, 15, "Carburetor temp", "Alarm/CarbTemp.mp3"},
+   };
+   const std::vector<Row> rotax = {
+      {500, 2, 5, 0, 300, "Continous engine RPM", "Alarm/EngineRPM.mp3"},
+   };
+   EXPECT_EQ(rows(detail::GetWarningTable()), warning);
+   EXPECT_EQ(rows(detail::GetCautionTable()), caution);
+   EXPECT_EQ(rows(detail::GetRotaxTable()), rotax);
+}
+
+} // namespace
 } // namespace alarmcontainertest

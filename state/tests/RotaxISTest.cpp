@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace rotaxistest {
 
 namespace {
@@ -56,7 +58,7 @@ TEST_F(RotaxIS, FreshnessOfStatusWord)
    clock.Advance(2499);
    EXPECT_TRUE(s.IsFresh());
    clock.Advance(1);
-   EXPECT_FALSE(s.IsFresh()); // exactly 2500 ms old
+   EXPECT_FALSE(s.IsFresh());              // exactly 2500 ms old
    EXPECT_EQ(s.GetStatusMode(), Mode::OK); // the mode keeps its last value
 }
 
@@ -130,6 +132,76 @@ TEST_F(RotaxIS, ErrorLists)
    EXPECT_TRUE(none.items.empty());
    EXPECT_EQ(EngineStatusRotaxiS::GetSensorErrors(0xFFFFFFFFu).size(), 24u);
    EXPECT_EQ(EngineStatusRotaxiS::GetDeviceErrors(0xFFFFFFFFu).size(), 28u);
+}
+
+// Every bit of the sensor and device words with its text, and the bits
+// without one.
+TEST_F(RotaxIS, ErrorTextsOfEveryBit)
+{
+   const std::map<int, std::string> sensor = {
+      {2, "Sensor drive volt 1B"},
+      {3, "Oil temperature"},
+      {4, "Oil pressure"},
+      {6, "Engine ambient temp"},
+      {8, "Throttle position"},
+      {10, "Sensor drive volt 1A"},
+      {11, "Thermistor drive volt"},
+      {12, "EGT Cylinder 4"},
+      {13, "EGT Cylinder 3"},
+      {14, "EGT Cylinder 2"},
+      {15, "EGT Cylinder 1"},
+      {16, "Coolant temperature"},
+      {17, "Engine ambient press"},
+      {20, "Crank sensor fault 2"},
+      {22, "ECU current"},
+      {23, "Bus voltage"},
+      {24, "Sensor drive volt 2"},
+      {25, "Crank sensor fault 1"},
+      {26, "Generator select current"},
+      {27, "Generator select voltage"},
+      {28, "Internal temperature 2"},
+      {29, "Internal temperature 1"},
+      {30, "Manifold air temp"},
+      {31, "Manifold air pressure"},
+   };
+   const std::map<int, std::string> device = {
+      {3, "Reset occurred"},
+      {4, "EGT injector cylinder 4"},
+      {5, "EGT injector cylinder 3"},
+      {6, "EGT injector cylinder 2"},
+      {7, "EGT injector cylinder 1"},
+      {8, "Internal flush CRC failed"},
+      {10, "Maintenance CAN bus"},
+      {11, "Pilot display CAN bus"},
+      {12, "Internal timer"},
+      {13, "Internal logging"},
+      {14, "Generator failure"},
+      {15, "Internal com. failure"},
+      {16, "Lane synchronization"},
+      {17, "Warning lamp lane B"},
+      {18, "Warning lamp lane A"},
+      {19, "No data from opposite lane"},
+      {20, "Engine speed limit active"},
+      {21, "Ignition cylinder 3/4"},
+      {22, "Ignition cylinder 1/2"},
+      {23, "Injector cylinder 4"},
+      {24, "Injector cylinder 3"},
+      {25, "Injector cylinder 2"},
+      {26, "Injector cylinder 1"},
+      {27, "Engine stall"},
+      {28, "Generator select switch"},
+      {29, "Ignition/injection driver"},
+      {30, "External flash"},
+      {31, "Internal flash"},
+   };
+   for (int bit = 0; bit < 32; ++bit) {
+      const auto expected = [bit](const std::map<int, std::string>& table) {
+         const auto it = table.find(bit);
+         return it == table.end() ? std::vector<std::string>{} : std::vector<std::string>{it->second};
+      };
+      EXPECT_EQ(EngineStatusRotaxiS::GetSensorErrors(1u << bit), expected(sensor)) << bit;
+      EXPECT_EQ(EngineStatusRotaxiS::GetDeviceErrors(1u << bit), expected(device)) << bit;
+   }
 }
 
 TEST_F(RotaxIS, StartThrottle912iS)

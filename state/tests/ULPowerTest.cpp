@@ -55,6 +55,22 @@ TEST(ULPower, IgnitionsAndSensorFaults)
    EXPECT_FALSE(s.IsFresh(Lane::A));
 }
 
+// Each sensor-fault bit with its text; the bits above 3 name nothing.
+TEST(ULPower, SensorFaultOfEveryBit)
+{
+   common::FakeMonotonicClock clock;
+   can::DirectNOD store;
+   EngineStatusULPower s;
+   const char* const texts[] = {"Air temperature", "Throttle position", "Manifold", "Oil temperature"};
+   for (int bit = 0; bit < 32; ++bit) {
+      StoreWord(store, can::Id::EngineSensorStatus1, 1u << bit);
+      s.Read(store, false);
+      const std::vector<std::string> expected = bit < 4 ? std::vector<std::string>{texts[bit]}
+                                                        : std::vector<std::string>{};
+      EXPECT_EQ(s.GetList(Capability::SensorList).items, expected) << bit;
+   }
+}
+
 TEST(ULPower, PlainStatusTexts)
 {
    common::FakeMonotonicClock clock;

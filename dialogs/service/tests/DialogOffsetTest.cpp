@@ -1,10 +1,10 @@
 // The offsets and hour counters against the simulated air-data unit on the
 // in-process bus.
 
+#include "dialogs/service/DialogOffset.h"
 #include "app/tests/support/UnitBusRig.h"
 #include "can/tests/support/TransferRig.h"
 #include "can/unit/UnitInfoRilo.h"
-#include "dialogs/service/DialogOffset.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
@@ -12,10 +12,24 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using ExecuteId = can::service::execute::DId;
+
+// The unit objects' old node services go through the display's handler
+// while it lives.
+struct UnitServices
+{
+   explicit UnitServices(apptest::UnitBusRig& rig) { can::UnitInfoBase::Connect(rig.handler); }
+   ~UnitServices() { can::UnitInfoBase::Disconnect(); }
+   UnitServices(const UnitServices&) = delete;
+   UnitServices& operator=(const UnitServices&) = delete;
+};
 
 class Offsets : public uitest::UiTest
 {
@@ -145,14 +159,17 @@ TEST_F(Offsets, CounterPresetAndEntry)
       float hours;
       const char* preset;
    };
-   for (const Case& c : {Case{123.46f, "123.5"}, Case{123.44f, "123.4"}, Case{0.0f, "0"}, Case{-2.36f, "-2.4"}, Case{-2.34f, "-2.3"}}) {
+   for (const Case& c :
+        {Case{123.46f, "123.5"}, Case{123.44f, "123.4"}, Case{0.0f, "0"}, Case{-2.36f, "-2.4"}, Case{-2.34f, "-2.3"}}) {
       EXPECT_EQ(dialog::DialogOffset::FormatHours(c.hours), QString::fromLatin1(c.preset)) << c.hours;
    }
    hours[0] = 123.46f;
    hours[2] = 7.0f;
    dialog::DialogOffset dialog(host);
    // The rows show the counters' hours, and follow a change.
-   const auto shown = [&dialog](int i) { return menu::MenuItemBase::FromItem(dialog.GetCountersGroup()->child(i))->GetInfoBottom(); };
+   const auto shown = [&dialog](int i) {
+      return menu::MenuItemBase::FromItem(dialog.GetCountersGroup()->child(i))->GetInfoBottom();
+   };
    EXPECT_EQ(shown(0), QStringLiteral("123.46 h"));
    EXPECT_EQ(shown(2), QStringLiteral("7.00 h"));
    answer = QStringLiteral("130");
@@ -179,12 +196,7 @@ namespace {
 
 TEST_F(Offsets, FuelFlowFactorIsConfiguredAndBurnedOnClose)
 {
-   // The unit objects' old node services go through the display's handler.
-   can::UnitInfoBase::Connect(rig.handler);
-   struct Disconnect
-   {
-      ~Disconnect() { can::UnitInfoBase::Disconnect(); }
-   } disconnect;
+   const UnitServices services(rig);
    unitsim::UnitResponders& rilo = rig.Add(50, 2, 2001);
    rilo.SetModuleInfo(32, can::oldservice::DataType::Float, can::Register::FromFloat(1.1f));
    // The engine type the unit's signs of life would have brought.
@@ -198,6 +210,41 @@ TEST_F(Offsets, FuelFlowFactorIsConfiguredAndBurnedOnClose)
       EXPECT_EQ(rilo.GetFlashWrites(), 0u);
    }
    EXPECT_TRUE(cantest::ProcessUntil([&] { return rilo.GetFlashWrites() == 1u; }));
+}
+
+} // namespace
+
+namespace {
+
+// The refresh asks the engine unit for its fuel-flow factor: module
+// information code 32 with argument 0, and nothing else.
+TEST_F(Offsets, FuelFlowFactorIsReadFromTheUnit)
+{
+   const UnitServices services(rig);
+   unitsim::UnitResponders& rilo = rig.Add(50, 2, 2001);
+   // Shared with the unit's thread, which may outlive this test's body.
+   struct Requests
+   {
+      std::mutex mutex;
+      std::vector<std::pair<int, std::uint32_t>> list;
+   };
+   const auto requests = std::make_shared<Requests>();
+   rilo.SetInfoScript([requests](std::uint8_t code, std::uint32_t info) -> std::optional<float> {
+      std::lock_guard lock(requests->mutex);
+      requests->list.emplace_back(code, info);
+      return code == 32 && info == 0 ? std::optional<float>(1.35f) : std::nullopt;
+   });
+   auto& unit = dynamic_cast<can::UnitInfoRilo&>(*rig.display.GetUnitList().Find(50));
+   unit.SetEngineType(1);
+   ASSERT_NE(unit.GetFuelFlowFactor(), 1.35f);
+   {
+      dialog::DialogOffset dialog(host);
+      ASSERT_NE(dialog.GetFuelFlowRow(), nullptr);
+      ASSERT_TRUE(cantest::ProcessUntil([&] { return unit.GetFuelFlowFactor() == 1.35f; }));
+   }
+   const std::vector<std::pair<int, std::uint32_t>> expected = {{32, 0}};
+   std::lock_guard lock(requests->mutex);
+   EXPECT_EQ(requests->list, expected);
 }
 
 } // namespace

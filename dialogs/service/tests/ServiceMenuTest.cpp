@@ -42,10 +42,11 @@
 #include <functional>
 #include <optional>
 #include <thread>
-#include <vector>
-#include <string>
-#include <iterator>
 #include <csignal>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -374,6 +375,53 @@ TEST_F(ServiceMenu, UnboundCodesDoNothingAndTheListCodeOpensTheList)
    });
    d.OnSpecial();
    EXPECT_EQ(rows, 13);
+}
+
+// The service list as an installer reads it from the manual: every default
+// code with its text, in order, and the codes outside the list.
+TEST_F(ServiceMenu, TheListOfCodesWhole)
+{
+   const std::pair<const char*, const char*> listed[] = {
+      {"73850", "Set master mode"},
+      {"73851", "Set slave mode"},
+      {"38510", "Set Pemo mount matrix"},
+      {"38025", "Reset Rilo flash"},
+      {"18047", "Reset logger"},
+      {"18054", "Delete database (options, params...)"},
+      {"14970", "Copy logger and settings to USB"},
+      {"17093", "Select second static sensor"},
+      {"17082", "Select first static sensor"},
+      {"60815", "Calibrate CO"},
+      {"42519", "Toggle debug mode"},
+      {"90574", "Set portrait orientation"},
+      {"90564", "Set landscape orientation"},
+   };
+   const dialog::service::Host::Codes defaults;
+   const std::pair<std::uint32_t, std::uint32_t> unlisted[] = {
+      {defaults.list, 61490},
+      {defaults.testMode, 93052},
+      {defaults.ubootUpdate, 80427},
+      {defaults.clearText, 26017},
+   };
+   for (const auto& [code, expected] : unlisted)
+      EXPECT_EQ(code, expected);
+
+   dialog::service::Install(dialog::Registry::Get(), host);
+   DialogSettingsService d(host);
+   std::vector<std::pair<QString, QString>> rows;
+   Enter(QStringLiteral("61490"));
+   uitest::WhenDialogOfTypeOpens<DialogPasswordList>([&rows](DialogPasswordList* list) {
+      for (int i = 0; i < list->GetTree()->topLevelItemCount(); ++i) {
+         const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(list->GetTree()->topLevelItem(i));
+         rows.emplace_back(row->GetTitle(), row->GetInfoBottom());
+      }
+   });
+   d.OnSpecial();
+   ASSERT_EQ(rows.size(), std::size(listed));
+   for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].first, QString::fromLatin1(listed[i].first)) << i;
+      EXPECT_EQ(rows[i].second, QString::fromLatin1(listed[i].second)) << i;
+   }
 }
 
 // Every code typed into "Special" runs its own action and no other: the

@@ -35,11 +35,34 @@ TEST(AirspaceZoneTest, TypeTextsScoresAndClassLetters)
       const char* text;
       int score;
    };
-   const Row rows[] = {{0, "Other", 5},        {1, "CTR", 100},    {2, "Restricted", 160},
-                       {3, "Prohibited", 180}, {4, "Danger", 140}, {5, "Tmp. Reserved", 45},
-                       {13, "MATZ", 150},      {14, "FIR", 1},     {16, "Radio mantatory", 5},
-                       {18, "MTMA", 120},      {22, "Unknown", 5}, {23, "Error", 5},
-                       {-1, "Error", 5}};
+   const Row rows[] = {
+      {0, "Other", 5},
+      {1, "CTR", 100},
+      {2, "Restricted", 160},
+      {3, "Prohibited", 180},
+      {4, "Danger", 140},
+      {5, "Tmp. Reserved", 45},
+      {6, "TMA", 30},
+      {7, "TIZ", 20},
+      {8, "Airway", 20},
+      {9, "CTA", 60},
+      {10, "Glider area", 5},
+      {11, "Wave", 5},
+      {12, "TMZ", 35},
+      {13, "MATZ", 150},
+      {14, "FIR", 1},
+      {15, "Upper Information", 5},
+      {16, "Radio mantatory", 5},
+      {17, "TSA", 60},
+      {18, "MTMA", 120},
+      {19, "NRA", 10},
+      {20, "HPGLDR", 5},
+      {21, "Cross border", 5},
+      {22, "Unknown", 5},
+      {23, "Error", 5},
+      {-1, "Error", 5},
+      {1000, "Error", 5},
+   };
    for (const Row& r : rows) {
       const as::Zone zone(1, "Z", SquareDeg(10, 45, 0.1f), static_cast<as::Type>(r.code), as::Class::A,
                           as::AltAttr::MeanSeaLevel, 0, as::AltAttr::MeanSeaLevel, 1000, 0);
