@@ -1056,16 +1056,34 @@ TEST_F(MainPanelTest, WithNothingChangingAFrameComesEachKeepAlivePeriodAndAStale
 {
    auto w = MakeWindow({Role::ComboAhrs});
    std::vector<std::uint32_t> frames; // when each frame drew
-   // The X server's exposes seen before each frame: the test programs that
-   // run beside this one share its screen, and a window of theirs that goes
-   // exposes this one, which then repaints outside the pacing.
+   // What the X server sent the window before each frame: the test programs
+   // that run beside this one share its screen. A window of theirs that goes
+   // exposes this one, and their keys, pointer and focus changes can land on
+   // it (it has the X focus once active); the window then repaints outside
+   // the pacing, as it must for a pilot's input.
    std::vector<int> exposedBefore;
    struct Exposes : QObject
    {
       int count = 0;
       bool eventFilter(QObject* watched, QEvent* event) override
       {
-         count += event->type() == QEvent::Expose ? 1 : 0;
+         switch (event->type()) {
+         case QEvent::Expose:
+         case QEvent::KeyPress:
+         case QEvent::KeyRelease:
+         case QEvent::MouseButtonPress:
+         case QEvent::MouseButtonRelease:
+         case QEvent::MouseMove:
+         case QEvent::Wheel:
+         case QEvent::TouchBegin:
+         case QEvent::TouchUpdate:
+         case QEvent::TouchEnd:
+         case QEvent::FocusIn:
+         case QEvent::FocusOut:
+         case QEvent::WindowActivate:
+         case QEvent::WindowDeactivate: ++count; break;
+         default: break;
+         }
          return QObject::eventFilter(watched, event);
       }
    } exposes;
@@ -1105,7 +1123,7 @@ TEST_F(MainPanelTest, WithNothingChangingAFrameComesEachKeepAlivePeriodAndAStale
    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() >= seen + 3; }, 30000));
    for (std::size_t i = seen; i < frames.size(); ++i) {
       if (exposedBefore[i] != exposedBefore[i - 1]) {
-         continue; // the X server asked for that one
+         continue; // the X server asked for that one, or brought input
       }
       EXPECT_GT(frames[i] / panel::FramePacer::KeepAliveMs, frames[i - 1] / panel::FramePacer::KeepAliveMs)
          << "two frames in one keep-alive slot with nothing changing";
