@@ -4,7 +4,10 @@
 // a timed caution alike, and the dialog is whole again and has the knob
 // once the message has gone. The screen is read back from the server
 // itself (no window manager, as on the board), where a window that is not
-// drawn shows black.
+// drawn shows black. The server's read of the root is what the screen
+// shows (Xvfb's own frame buffer agrees); xwd -root is not: it pieces its
+// picture together window by window and shows every dialog black, here
+// and in the program alike, pop-up or not.
 
 #include "app/input/VirtualKeyboard.h"
 #include "program/tests/walk/PilotWalk.h"
