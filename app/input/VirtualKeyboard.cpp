@@ -9,6 +9,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -79,6 +81,31 @@ VirtualKeyboard::VirtualKeyboard(QWidget*, const QRect& area, int screenCode, st
    m_pages->setCurrentIndex(Upper);
 }
 
+int VirtualKeyboard::UnitWidth(const QStringList& rows, int width)
+{
+   // A key per character of the first row; but a row wider than the first in
+   // keys (the hexadecimal page of the known screens: "12345//" under
+   // "ABCDEF") would push the keyboard past the screen's edge, so every row
+   // must fit: a run of c equal characters is one key H + H * (c - 1) / 2
+   // wide.
+   int unit = (width - KeySidesPx) / static_cast<int>(rows.front().size()) - KeyGapPx;
+   for (const QString& row : rows) {
+      int halves = 0; // the row's width in half units
+      int keys = 0;
+      for (int i = 0; i < row.size();) {
+         const int count = static_cast<int>(row.count(row.at(i)));
+         halves += count + 1;
+         ++keys;
+         i += count;
+      }
+      const int room = width - KeySidesPx - KeyGapPx * (keys - 1);
+      if (halves > 0 && room > 0) {
+         unit = std::min(unit, room * 2 / halves);
+      }
+   }
+   return std::max(unit, 1);
+}
+
 QWidget* VirtualKeyboard::CreateLayout(const QStringList& rows)
 {
    auto* page = new QWidget(this);
@@ -88,10 +115,16 @@ QWidget* VirtualKeyboard::CreateLayout(const QStringList& rows)
    QPalette special = palette();
    special.setColor(QPalette::Button, SpecialColour);
 
-   const int keyHeight = height() / static_cast<int>(rows.size()) - 8;
-   const int unit = (width() - 20) / static_cast<int>(rows.front().size()) - 5;
+   // The key sizes leave 8 pixels a row and 5 a key for the gaps, and 20 for
+   // the sides: the layouts take just that, whatever the style would give.
+   column->setContentsMargins(KeySidesPx / 2, KeyRowGapPx / 2, KeySidesPx / 2, KeyRowGapPx / 2);
+   column->setSpacing(KeyRowGapPx);
+   const int keyHeight = height() / static_cast<int>(rows.size()) - KeyRowGapPx;
+   const int unit = UnitWidth(rows, width());
    for (const QString& row : rows) {
       auto* line = new QHBoxLayout();
+      line->setContentsMargins(0, 0, 0, 0);
+      line->setSpacing(KeyGapPx);
       line->addStretch();
       for (int i = 0; i < row.size();) {
          const QChar c = row.at(i);

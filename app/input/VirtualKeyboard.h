@@ -65,6 +65,13 @@ public:
 
    // The row strings of a page in a row set.
    static QStringList Rows(bool setA, int page);
+   // The unit key width H of a page for a keyboard this wide: its keys and
+   // gaps fit the width on every row.
+   static int UnitWidth(const QStringList& rows, int width);
+
+   static constexpr int KeySidesPx = 20; // left and right of the keys together
+   static constexpr int KeyGapPx = 5;    // between two keys of a row
+   static constexpr int KeyRowGapPx = 8; // between two rows
 
 public Q_SLOTS:
    void ChangeLayout();
