@@ -59,12 +59,13 @@ void BM_Pull(benchmark::State& state)
    const auto data = cantest::Pattern(MaxTransferBytes, 11);
    const pull::Dii dii{pull::DId::TaviObsoleteDataV1};
    rig.unit.responders.SetPullData(dii, data);
+   common::WaitFunction napping(cantest::Nap);
    std::uint64_t frames = 0;
    double seconds = 0;
    for (auto _ : state) {
       const std::uint64_t before = rig.bus->GetFrameCount();
       const auto start = std::chrono::steady_clock::now();
-      const auto [result, bytes] = pull::Pull(&rig.display.pull, Unit, dii, cantest::Nap);
+      const auto [result, bytes] = pull::Pull(&rig.display.pull, Unit, dii, napping);
       const auto end = std::chrono::steady_clock::now();
       if (result.error != Error::Success || bytes != data) {
          state.SkipWithError("pull failed");
@@ -83,12 +84,13 @@ void BM_Push(benchmark::State& state)
    Rig rig(static_cast<unsigned>(state.range(0)));
    const auto data = cantest::Pattern(MaxTransferBytes, 12);
    const push::Dii dii{push::DId::Options};
+   common::WaitFunction napping(cantest::Nap);
    std::uint64_t frames = 0;
    double seconds = 0;
    for (auto _ : state) {
       const std::uint64_t before = rig.bus->GetFrameCount();
       const auto start = std::chrono::steady_clock::now();
-      const ErrorWithState result = push::Push(&rig.display.pushRequest, Unit, dii, data, cantest::Nap);
+      const ErrorWithState result = push::Push(&rig.display.pushRequest, Unit, dii, data, napping);
       const auto end = std::chrono::steady_clock::now();
       if (result.error != Error::Success) {
          state.SkipWithError("push failed");
