@@ -232,6 +232,10 @@ void MainPanel::InitializeTimers()
    connect(&m_programmingTimer, &QTimer::timeout, this, &MainPanel::OnApsFinished);
    m_longPressTimer.setInterval(LongPressMs);
    m_longPressTimer.setSingleShot(true);
+   // A coarse timer may fire up to 5 % early; a press judged long before it
+   // has lasted the long-press time by its stamps would disagree with the
+   // release's judgement.
+   m_longPressTimer.setTimerType(Qt::PreciseTimer);
    m_frameTimer.setSingleShot(true);
    connect(&m_frameTimer, &QTimer::timeout, this, [this] {
       m_frameRequested = true;
