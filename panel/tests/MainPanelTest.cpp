@@ -36,6 +36,7 @@
 #include "ui/widget/Popup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QFile>
 #include <QGestureEvent>
@@ -123,6 +124,9 @@ public:
    bool OnLongTouch(const QPoint& p) override
    {
       longTouches.push_back(p);
+      if (onLongTouch) {
+         onLongTouch();
+      }
       return true;
    }
    void OnMenuClick() override { ++menuClicks; }
@@ -135,6 +139,7 @@ public:
    std::vector<std::pair<QPoint, int>> knobs;
    std::vector<QPoint> taps;
    std::vector<QPoint> longTouches;
+   std::function<void()> onLongTouch;
    std::function<void()> reads; // what the page shows
    int draws = 0;
    int menuClicks = 0;
@@ -555,6 +560,23 @@ TEST_F(MainPanelTest, AShortTouchWithin10PixelsIsATapAtTheReleasePoint)
       QApplication::processEvents();
       EXPECT_EQ(p->longTouches.size(), 1u) << "the timer acted again";
    }
+
+   // A finger held down: the long press never comes before the finger has
+   // been down the long-press time (a timer allowed to fire early did so
+   // about every other press).
+   for (int press = 0; press < 8; ++press) {
+      SCOPED_TRACE(press);
+      QElapsedTimer held;
+      qint64 heldMs = -1;
+      p->onLongTouch = [&] { heldMs = held.elapsed(); };
+      stamp += 5000;
+      held.start();
+      Finger(*w, QEvent::MouseButtonPress, QPoint(300, 250), stamp);
+      ASSERT_TRUE(uitest::WaitUntil([&heldMs] { return heldMs >= 0; }));
+      EXPECT_GE(heldMs, 450);
+      Finger(*w, QEvent::MouseButtonRelease, QPoint(300, 250), stamp + static_cast<unsigned long>(heldMs));
+   }
+   p->onLongTouch = nullptr;
 
    // Across the wrap of the X server's 32-bit clock: 100 ms is a tap.
    Finger(*w, QEvent::MouseButtonPress, QPoint(200, 200), 0xffffffc0ul);

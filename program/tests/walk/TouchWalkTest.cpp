@@ -269,7 +269,10 @@ TEST_F(TouchWalk, ATapStaysATapWhileTheDisplayIsBusy)
 }
 
 // A finger held until the display says so is a long press: the bug editor,
-// also when the thread is held past the release.
+// also when the thread is held past the release. There the release is
+// judged by its stamps: lifted the moment the display's timer is due, a
+// finger may be a millisecond short of the time by the server's clock, and
+// then it is a tap; a long press must have been made at least once.
 TEST_F(TouchWalk, AFingerHeldDownIsALongPress)
 {
    Pilot([this] {
@@ -279,17 +282,32 @@ TEST_F(TouchWalk, AFingerHeldDownIsALongPress)
       for (const bool heldPastRelease : {false, true}) {
          SCOPED_TRACE(heldPastRelease);
          Quiet();
-         const int releases = log.releases;
          PressAndWait(at);
          if (heldPastRelease) {
             // The timer is overdue while the thread is held: the finger has
-            // been down longer than a long press when it is lifted.
-            {
-               Hold hold;
-               ASSERT_TRUE(hold.WaitOverdue());
-               W().x->Release();
+            // been down as long as a long press when it is lifted.
+            bool longPressed = false;
+            for (int attempt = 0; attempt < 5 && !longPressed; ++attempt) {
+               if (attempt > 0) {
+                  Quiet();
+                  PressAndWait(at);
+               }
+               const int releases = log.releases;
+               {
+                  Hold hold;
+                  ASSERT_TRUE(hold.WaitOverdue());
+                  W().x->Release();
+               }
+               const std::uint32_t ms = TouchMs(releases);
+               ASSERT_TRUE(WaitFor([] { return InformationUp() || BugEditorUp(); })) << "the touch did nothing";
+               if (ms >= 450) {
+                  longPressed = true;
+                  EXPECT_TRUE(Gui(BugEditorUp)) << "a touch of " << ms << " ms was no long press";
+               } else {
+                  EXPECT_TRUE(Gui(InformationUp)) << "a tap of " << ms << " ms became a long press";
+               }
             }
-            EXPECT_GE(TouchMs(releases), 450u);
+            EXPECT_TRUE(longPressed) << "the hand was never held past the long-press time";
          } else {
             // The editor opens while the finger is down (the release then
             // goes to the main window under it, which the editor blocks).
