@@ -906,6 +906,56 @@ TEST(SpaceBudgetCredit, AFileSystemThatFreesAtItsCommitIsSyncedOnlyWhenTheRoomRu
    }
 }
 
+// A file is taken before the folders it needs are made and before it is
+// written: a shortage met at its folder is settled by a reading that does
+// not show the file yet. Its room is no credit: with the replaced file
+// still held open, the folder does not fit; freed, it does. Either way the
+// budget never promises more than the disk has beyond the reserve.
+TEST(SpaceBudgetCredit, AShortageAtAFilesFolderDoesNotCountTheFileAsFree)
+{
+   constexpr std::uint64_t Block = 4096;
+   constexpr std::uint64_t MiB = 1u << 20;
+   constexpr std::uint64_t Reserve = (40 * MiB) / Block;
+   struct Case
+   {
+      const char* what;
+      bool held; // the replaced file is still open elsewhere
+      bool folderFits;
+   };
+   for (const Case& c : {Case{"replaced file held open", true, false}, Case{"replaced file freed", false, true}}) {
+      SCOPED_TRACE(c.what);
+      std::uint64_t free = Reserve + 30 * MiB / Block; // as the reading shows it
+      std::uint64_t freeing = 0;                       // shown after the next sync
+      update::SpaceBudget budget({Block, free, 0, 0});
+      budget.SetReading([&](const fs::path&) { return update::SpaceFigures{Block, free, 0, 0}; });
+      budget.SetSync([&](const fs::path&) {
+         free += freeing;
+         freeing = 0;
+      });
+      // 20 MiB written over a file of 20 MiB.
+      ASSERT_TRUE(budget.TakeFile(20 * MiB));
+      free -= 20 * MiB / Block;
+      struct stat old
+      {
+      };
+      old.st_mode = S_IFREG | 0644;
+      old.st_nlink = 1;
+      old.st_blocks = static_cast<blkcnt_t>(20 * MiB / 512);
+      freeing += c.held ? 0 : 20 * MiB / Block;
+      budget.GiveBack(old, "/data/file");
+      // 10 MiB, all the room left without the credit, in a new folder.
+      ASSERT_TRUE(budget.TakeFile(10 * MiB));
+      ASSERT_EQ(budget.GetLeftBytes(), 0u);
+      const bool folder = budget.TakeFolder();
+      EXPECT_EQ(folder, c.folderFits);
+      if (folder) { // made, and the file written in it
+         free -= 1 + 10 * MiB / Block;
+      }
+      ASSERT_GE(free, Reserve) << "written into the reserve";
+      EXPECT_LE(budget.GetLeftBytes() / Block, free - Reserve) << "more promised than the disk has";
+   }
+}
+
 // A file system of its own for a test: an image file mounted through a loop
 // device (tmpfs needs none). Only root may mount; otherwise, or when the
 // machine has no loop device or no tool to make the file system, Why()

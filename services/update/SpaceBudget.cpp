@@ -125,7 +125,17 @@ bool SpaceBudget::Take(std::uint64_t blocks, std::uint64_t inodes)
 
 bool SpaceBudget::TakeFile(std::uint64_t size)
 {
-   return Take(BlocksOf(size), 1);
+   // Files are written one after another: the one taken before is on the
+   // disk now, and a reading counts it.
+   m_unwrittenBlocks = 0;
+   m_unwrittenInodes = 0;
+   const std::uint64_t blocks = BlocksOf(size);
+   if (!Take(blocks, 1)) {
+      return false;
+   }
+   m_unwrittenBlocks = blocks;
+   m_unwrittenInodes = 1;
+   return true;
 }
 
 bool SpaceBudget::TakeFolder()
@@ -145,6 +155,9 @@ void SpaceBudget::SetSync(Sync sync)
 
 void SpaceBudget::GiveBack(const struct ::stat& replaced, const std::filesystem::path& where)
 {
+   // Given back once the new file took the old one's name: it is written.
+   m_unwrittenBlocks = 0;
+   m_unwrittenInodes = 0;
    if (!S_ISREG(replaced.st_mode) || replaced.st_nlink != 1 || (m_blocks == Unlimited && m_inodes == Unlimited)) {
       return;
    }
@@ -192,11 +205,13 @@ void SpaceBudget::Settle()
          owed -= paid;
       }
    };
+   // The file taken last is not written yet (its folders are being made):
+   // the room the reading shows for it is no credit.
    if (m_blocks != Unlimited) {
-      pay(m_blocks, m_owedBlocks, Less(now->GetFreeBytes() / m_blockSize, m_reserveBlocks));
+      pay(m_blocks, m_owedBlocks, Less(Less(now->GetFreeBytes() / m_blockSize, m_reserveBlocks), m_unwrittenBlocks));
    }
    if (m_inodes != Unlimited && now->totalInodes != 0) {
-      pay(m_inodes, m_owedInodes, Less(now->freeInodes, m_reserveInodes));
+      pay(m_inodes, m_owedInodes, Less(Less(now->freeInodes, m_reserveInodes), m_unwrittenInodes));
    }
 }
 

@@ -74,7 +74,10 @@ public:
    static SpaceBudget Bytes(std::uint64_t bytes);
 
    // False, taking nothing, when the file or folder does not fit even once
-   // what the replaced files owe is settled.
+   // what the replaced files owe is settled. Files are taken one after
+   // another, each before its folders are made and it is written: until it
+   // replaced a file or the next one is taken, the room a reading shows for
+   // it is no credit.
    bool TakeFile(std::uint64_t size);
    bool TakeFolder();
    // A file of this status was replaced at `where` (only a plain file of no
@@ -115,6 +118,10 @@ private:
    std::uint64_t m_owedBlocks = 0;
    std::uint64_t m_owedInodes = 0;
    std::filesystem::path m_where;
+   // What the file taken last holds: not on the disk, nor in a reading,
+   // until it replaced a file or the next file is taken.
+   std::uint64_t m_unwrittenBlocks = 0;
+   std::uint64_t m_unwrittenInodes = 0;
    // Shared: a budget is copied cheaply.
    std::shared_ptr<const Reading> m_reading;
    std::shared_ptr<const Sync> m_sync;
