@@ -87,6 +87,11 @@ bool TouchGate::eventFilter(QObject* watched, QEvent* event)
    case QEvent::Hide:
       Remove(m_appearing, window);
       Remove(m_settling, window);
+      if (m_dropping == window) {
+         // Its release now goes to the window under the finger: the touch
+         // ends here, else the window's next touch would be dropped too.
+         m_dropping = nullptr;
+      }
       return false;
    default: return Drops(window, event);
    }

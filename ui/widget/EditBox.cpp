@@ -180,7 +180,7 @@ void EditBox::focusInEvent(QFocusEvent* event)
    QLineEdit::focusInEvent(event);
    // Back to an entry (a tap on it, its window active again): its keyboard
    // with it, on the page the pilot left it when it stayed up meanwhile.
-   if (IsEditMode() && !Services::IsKeyboardVisible()) {
+   if (IsEditMode() && !Services::IsKeyboardShownFor(this)) {
       ShowKeyboard();
    }
 }
@@ -203,7 +203,7 @@ void EditBox::mouseReleaseEvent(QMouseEvent* event)
 {
    QLineEdit::mouseReleaseEvent(event);
    // A tap on the entry brings its keyboard back.
-   if (IsEditMode() && !Services::IsKeyboardVisible()) {
+   if (IsEditMode() && !Services::IsKeyboardShownFor(this)) {
       ShowKeyboard();
    }
 }

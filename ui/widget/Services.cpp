@@ -1,10 +1,13 @@
 #include "ui/widget/Services.h"
 
+#include <QPointer>
+
 namespace widget {
 
 namespace {
 
 AbstractServices* g_services = nullptr;
+QPointer<QWidget> g_keyboardTarget; // the entry the keyboard was last shown for
 
 } // namespace
 
@@ -28,6 +31,7 @@ void Services::ShowKeyboard(QWidget* target, int layout)
 {
    if (g_services != nullptr) {
       g_services->ShowKeyboard(target, layout);
+      g_keyboardTarget = target;
       Q_EMIT KeyboardSignal::Get().KeyboardChanged();
    }
 }
@@ -36,11 +40,17 @@ void Services::HideKeyboard()
 {
    if (g_services != nullptr)
       g_services->HideKeyboard();
+   g_keyboardTarget = nullptr;
 }
 
 bool Services::IsKeyboardVisible()
 {
    return g_services != nullptr && g_services->IsKeyboardVisible();
+}
+
+bool Services::IsKeyboardShownFor(const QWidget* target)
+{
+   return target != nullptr && g_keyboardTarget == target && IsKeyboardVisible();
 }
 
 QWidget* Services::MainWindow()

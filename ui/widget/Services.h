@@ -47,6 +47,9 @@ public:
    static void ShowKeyboard(QWidget* target, int layout);
    static void HideKeyboard();
    static bool IsKeyboardVisible();
+   // Whether the keyboard shows for this entry (not for another one left
+   // editing under a window opened over it).
+   static bool IsKeyboardShownFor(const QWidget* target);
    static QWidget* MainWindow();
 };
 

@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QTreeWidgetItemIterator>
 
 #include <X11/keysym.h>
 
@@ -134,17 +133,7 @@ protected:
    // it: a tap puts the list on it, OK opens it.
    static void OpenRow(const QString& title)
    {
-      const QPoint at = Gui([&title] {
-         menu::TreeMenu* tree = MenuDialog() != nullptr ? MenuDialog()->GetTree() : nullptr;
-         for (QTreeWidgetItemIterator it(tree); tree != nullptr && *it != nullptr; ++it) {
-            auto* row = menu::MenuItemBase::FromItem(*it);
-            if (row != nullptr && row->GetTitle() == title) {
-               tree->scrollToItem(row);
-               return tree->viewport()->mapToGlobal(tree->visualItemRect(row).center());
-            }
-         }
-         return QPoint(-1, -1);
-      });
+      const QPoint at = RowPoint(title);
       ASSERT_NE(at, QPoint(-1, -1)) << "no row " << title.toStdString();
       TapAndWait(at);
       ASSERT_TRUE(WaitFor([&title] { return CurrentTitle() == title; }))

@@ -24,6 +24,7 @@
 #include "state/message/Message.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/Dialogs.h"
+#include "ui/menu/MenuItemBase.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/SlideMenu.h"
 #include "ui/menu/TreeMenu.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -456,6 +458,26 @@ protected:
          });
       }
       Quiet();
+   }
+
+   // The centre of the row with a title in the open menu dialog, in screen
+   // coordinates, scrolled into view; (-1, -1) when there is none.
+   static QPoint RowPoint(const QString& title)
+   {
+      return Gui([&title] {
+         menu::TreeMenu* tree = MenuDialog() != nullptr ? MenuDialog()->GetTree() : nullptr;
+         if (tree == nullptr) {
+            return QPoint(-1, -1);
+         }
+         for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(*it);
+            if (row != nullptr && row->GetTitle() == title) {
+               tree->scrollToItem(*it);
+               return tree->viewport()->mapToGlobal(tree->visualItemRect(*it).center());
+            }
+         }
+         return QPoint(-1, -1);
+      });
    }
 
    inline static Walk* s_walk = nullptr;

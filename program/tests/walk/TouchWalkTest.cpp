@@ -19,7 +19,6 @@
 #include "dialogs/base/DialogMenuBase.h"
 #include "panel/AbstractPanel.h"
 #include "panel/PanelRole.h"
-#include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
 
 #include <QApplication>
@@ -373,17 +372,7 @@ TEST_F(TouchWalk, ADoubleTapOnASettingsRowOpensItOnce)
          OpenSettings();
          ASSERT_FALSE(testing::Test::HasFatalFailure());
          QWidget* settings = Gui(TopModal);
-         const QPoint at = Gui([] {
-            menu::TreeMenu* tree = MenuDialog()->GetTree();
-            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-               QTreeWidgetItem* item = tree->topLevelItem(i);
-               const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(item);
-               if (row != nullptr && row->GetTitle() == QStringLiteral("Units")) {
-                  return tree->viewport()->mapToGlobal(tree->visualItemRect(item).center());
-               }
-            }
-            return QPoint(-1, -1);
-         });
+         const QPoint at = RowPoint(QStringLiteral("Units"));
          ASSERT_GE(at.x(), 0) << "no Units row";
          auto hold = std::make_unique<Hold>(Hold::Later);
          Gui([this, start = hold->Starter()] {

@@ -110,10 +110,8 @@ void XClient::Key(unsigned long keysym)
 
 void XClient::Tap(int x, int y)
 {
-   XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
-   XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-   XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-   Sync();
+   Press(x, y);
+   Release();
 }
 
 unsigned long XClient::Focus()
