@@ -727,4 +727,54 @@ TEST_F(StickActionTest, AnActionThatGoesOnHoldsTheStickUntilItEnds)
    EXPECT_EQ(StickMode(), "ro");
 }
 
+// The wait throws while a finished recording's stick goes back to
+// read-only: the exception reaches whoever asked, and the stick is free
+// for the next action all the same.
+TEST_F(StickActionTest, AThrowingWaitWhileAFinishedActionEndsFreesTheStick)
+{
+   bool recording = false;
+   std::atomic<bool> thrown{true};
+   table->SetRemountFunction([&](const Filesystem::Partition&, bool) {
+      while (!thrown.load()) {
+         std::this_thread::yield(); // the step outlasts the throw
+      }
+      return true;
+   });
+   common::WaitFunction throwing([&] {
+      if (!thrown.exchange(true)) {
+         throw std::runtime_error("drawing failed");
+      }
+   });
+   table->SetWaitingCallback(throwing);
+   struct Asker
+   {
+      const char* what;
+      std::function<void()> ask;
+   };
+   const Asker askers[] = {
+      {"the next action", [this] { core::StickAction next(&*table); }},
+      {"the recording's stop", [this] { core::StickAction::EndFinished(&*table); }},
+   };
+   for (const Asker& asker : askers) {
+      SCOPED_TRACE(asker.what);
+      {
+         thrown = true;
+         core::StickAction start(&*table);
+         ASSERT_EQ(start.MountRW(), Result::Done);
+         recording = true;
+         start.GoOnWhile([&recording] { return recording; });
+      }
+      recording = false;
+      thrown = false;
+      EXPECT_THROW(asker.ask(), std::runtime_error);
+      EXPECT_FALSE(core::StickAction::IsTaken(*table));
+      EXPECT_EQ(StickMode(), "ro"); // the step itself went through
+      thrown = true;
+      const core::StickAction next(&*table);
+      EXPECT_TRUE(next.IsHeld());
+   }
+   EXPECT_TRUE(posted.empty()) << posted.front();
+   table->SetWaitingCallback(common::Wait::None());
+}
+
 } // namespace
