@@ -58,11 +58,29 @@ protected:
       fs::remove_all(root);
    }
    std::string Point(T type) const { return table->GetPartition(type).mountPoint.string(); }
+   // The stick's steps last until the wait has thrown (the screen's events
+   // failed), which it does on its first turn after `thrown` is cleared.
+   void ThrowDuringStickSteps()
+   {
+      table->SetRemountFunction([this](const Filesystem::Partition& p, bool) {
+         while (p.type == T::Usb && !thrown.load()) {
+            std::this_thread::yield(); // the step outlasts the throw
+         }
+         return true;
+      });
+      table->SetWaitingCallback(throwing);
+   }
 
    fs::path root;
    const update::ModelData board{zodarez::UBoot::Variables{}};
    std::optional<Filesystem> table;
    std::vector<std::string> posted;
+   std::atomic<bool> thrown{true};
+   common::WaitFunction throwing{[this] {
+      if (!thrown.exchange(true)) {
+         throw std::runtime_error("drawing failed");
+      }
+   }};
 };
 
 TEST_F(FilesystemTest, TheTableByTypeUnderTheRoot)
@@ -424,19 +442,7 @@ TEST_F(FilesystemTest, AStickStepAskedDuringAnotherIsRefusedAtOnceAndTheTicksGoO
 // the caller gets the exception. The next stick step runs.
 TEST_F(FilesystemTest, AThrowingWaitEndsTheStickStepCleanly)
 {
-   std::atomic<bool> thrown{false};
-   table->SetRemountFunction([&](const Filesystem::Partition& p, bool) {
-      while (p.type == T::Usb && !thrown.load()) {
-         std::this_thread::yield(); // the step outlasts the throw
-      }
-      return true;
-   });
-   common::WaitFunction throwing([&] {
-      if (!thrown.exchange(true)) {
-         throw std::runtime_error("drawing failed");
-      }
-   });
-   table->SetWaitingCallback(throwing);
+   ThrowDuringStickSteps();
    struct Step
    {
       const char* name;
@@ -733,19 +739,7 @@ TEST_F(StickActionTest, AnActionThatGoesOnHoldsTheStickUntilItEnds)
 TEST_F(StickActionTest, AThrowingWaitWhileAFinishedActionEndsFreesTheStick)
 {
    bool recording = false;
-   std::atomic<bool> thrown{true};
-   table->SetRemountFunction([&](const Filesystem::Partition&, bool) {
-      while (!thrown.load()) {
-         std::this_thread::yield(); // the step outlasts the throw
-      }
-      return true;
-   });
-   common::WaitFunction throwing([&] {
-      if (!thrown.exchange(true)) {
-         throw std::runtime_error("drawing failed");
-      }
-   });
-   table->SetWaitingCallback(throwing);
+   ThrowDuringStickSteps();
    struct Asker
    {
       const char* what;
