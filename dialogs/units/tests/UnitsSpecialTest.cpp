@@ -436,6 +436,10 @@ TEST_F(RiloRestore, AStickHeldByAnotherActionOpensNoFileSelection)
    std::vector<std::string> posted;
    table.SetMessageSink([&posted](const std::string& text) { posted.push_back(text); });
    dialog::BaseHost::Install({{}, [&table] { return &table; }});
+   struct Uninstall
+   {
+      ~Uninstall() { dialog::BaseHost::Install({}); }
+   } uninstall;
    const core::StickAction other(&table);
    ASSERT_TRUE(other.IsHeld());
    DialogUnitsSpecial d(host);
@@ -451,7 +455,6 @@ TEST_F(RiloRestore, AStickHeldByAnotherActionOpensNoFileSelection)
    d.RiloRestore(Rilo());
    QApplication::processEvents();
    testing::internal::GetCapturedStdout();
-   dialog::BaseHost::Install({});
    EXPECT_FALSE(opened);
    EXPECT_EQ(posted, std::vector<std::string>{"USB stick is busy."});
    EXPECT_TRUE(unit.GetEvents().empty());
