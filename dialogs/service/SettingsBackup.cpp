@@ -174,17 +174,11 @@ std::size_t RemoveLeftovers(const core::Filesystem& filesystem)
    if (!stick || !stick.IsMounted()) {
       return 0;
    }
-   std::vector<fs::path> found;
-   std::error_code ec;
-   for (const fs::directory_entry& entry : fs::directory_iterator(stick.Folder(), ec)) {
-      const std::string name = entry.path().filename().string();
-      const std::string tail = ".tgz" + std::string(PartSuffix);
-      if (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0
-          && entry.is_regular_file(ec)) {
-         found.push_back(entry.path());
-      }
-   }
+   // "<name>.tgz.part"; a stick that fails to list is left as it is.
+   std::vector<fs::path> found = filesystem.GetFiles(core::Filesystem::Type::Usb, {}, PartSuffix);
+   std::erase_if(found, [](const fs::path& part) { return part.stem().extension() != ".tgz"; });
    std::size_t removed = 0;
+   std::error_code ec;
    if (!found.empty() && stick.MountRW() == core::Filesystem::StepResult::Done) {
       for (const fs::path& part : found) {
          removed += fs::remove(part, ec) ? 1 : 0;

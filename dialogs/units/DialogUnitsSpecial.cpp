@@ -78,7 +78,8 @@ Unit* DialogUnitsSpecial::Find(std::uint32_t serial) const
 void DialogUnitsSpecial::OnUpdateMenu()
 {
    TarvoUnitInfoContainer* list = m_host.Units();
-   const std::vector<can::UnitInfoBase*> units = list != nullptr ? list->GetAllUnits() : std::vector<can::UnitInfoBase*>{};
+   const std::vector<can::UnitInfoBase*> units = list != nullptr ? list->GetAllUnits()
+                                                                 : std::vector<can::UnitInfoBase*>{};
    can::UnitProgrammerTarvo* programmer = m_host.programmer ? m_host.programmer() : nullptr;
    for (std::size_t i = 0; i < m_rows.size(); ++i) {
       menu::MenuItemBase* row = m_rows[i];
@@ -88,8 +89,8 @@ void DialogUnitsSpecial::OnUpdateMenu()
       }
       const can::UnitInfoBase& unit = *units[i];
       std::optional<firmware::BinInfo> file;
-      if (firmware::BinInfo info; programmer != nullptr
-                                  && programmer->GetBinInfo(unit.GetHardwareId(), unit.GetHardwareVersion(), &info)) {
+      if (firmware::BinInfo info;
+          programmer != nullptr && programmer->GetBinInfo(unit.GetHardwareId(), unit.GetHardwareVersion(), &info)) {
          file = info;
       }
       row->setHidden(false);
@@ -235,7 +236,8 @@ void DialogUnitsSpecial::CopyISB(can::UnitInfoWase* unit)
    if (!stick) {
       return; // told: another action has the stick
    }
-   const std::optional<QString> path = PickOnStick(QStringLiteral("Select Wase/Qeto ISB file"), QStringLiteral("*.isb"));
+   const std::optional<QString> path = PickOnStick(QStringLiteral("Select Wase/Qeto ISB file"),
+                                                   QStringLiteral("*.isb"));
    if (can::UnitInfoWase* wase = path ? Find<can::UnitInfoWase>(serial) : nullptr) {
       TransferISB(*wase, QFile::encodeName(*path).toStdString());
    }
@@ -288,11 +290,12 @@ void DialogUnitsSpecial::RiloRestore(can::UnitInfoRilo* unit)
       return;
    }
    const std::uint32_t serial = unit->GetSerial();
-   const std::optional<QString> path = PickOnStick(QStringLiteral("Select RILO backup"), QStringLiteral("*.rilo"));
+   // Nothing else changes the stick while the file is chosen and read.
    const core::StickAction stick(DialogFileSelect::GetFilesystem());
    if (!stick) {
       return; // told: another action has the stick
    }
+   const std::optional<QString> path = PickOnStick(QStringLiteral("Select RILO backup"), QStringLiteral("*.rilo"));
    if (can::UnitInfoRilo* rilo = path ? Find<can::UnitInfoRilo>(serial) : nullptr) {
       RestoreRilo(*rilo, *path);
    }

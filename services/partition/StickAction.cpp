@@ -96,11 +96,16 @@ void StickAction::EndFinished(const Filesystem* filesystem)
       return;
    }
    hold.goesOn = {};
-   // Still taken while it goes back to read-only.
+   // Still taken while it goes back to read-only, and free after it also
+   // when the wait of that step throws.
+   struct Free
+   {
+      Filesystem::StickHold& hold;
+      ~Free() { hold.taken = false; }
+   } free{hold};
    if (std::exchange(hold.wrote, false)) {
       ReadOnlyAgain(*filesystem);
    }
-   hold.taken = false;
 }
 
 bool StickAction::IsTaken(const Filesystem& filesystem) noexcept

@@ -58,11 +58,29 @@ protected:
       fs::remove_all(root);
    }
    std::string Point(T type) const { return table->GetPartition(type).mountPoint.string(); }
+   // The stick's steps last until the wait has thrown (the screen's events
+   // failed), which it does on its first turn after `thrown` is cleared.
+   void ThrowDuringStickSteps()
+   {
+      table->SetRemountFunction([this](const Filesystem::Partition& p, bool) {
+         while (p.type == T::Usb && !thrown.load()) {
+            std::this_thread::yield(); // the step outlasts the throw
+         }
+         return true;
+      });
+      table->SetWaitingCallback(throwing);
+   }
 
    fs::path root;
    const update::ModelData board{zodarez::UBoot::Variables{}};
    std::optional<Filesystem> table;
    std::vector<std::string> posted;
+   std::atomic<bool> thrown{true};
+   common::WaitFunction throwing{[this] {
+      if (!thrown.exchange(true)) {
+         throw std::runtime_error("drawing failed");
+      }
+   }};
 };
 
 TEST_F(FilesystemTest, TheTableByTypeUnderTheRoot)
@@ -424,19 +442,7 @@ TEST_F(FilesystemTest, AStickStepAskedDuringAnotherIsRefusedAtOnceAndTheTicksGoO
 // the caller gets the exception. The next stick step runs.
 TEST_F(FilesystemTest, AThrowingWaitEndsTheStickStepCleanly)
 {
-   std::atomic<bool> thrown{false};
-   table->SetRemountFunction([&](const Filesystem::Partition& p, bool) {
-      while (p.type == T::Usb && !thrown.load()) {
-         std::this_thread::yield(); // the step outlasts the throw
-      }
-      return true;
-   });
-   common::WaitFunction throwing([&] {
-      if (!thrown.exchange(true)) {
-         throw std::runtime_error("drawing failed");
-      }
-   });
-   table->SetWaitingCallback(throwing);
+   ThrowDuringStickSteps();
    struct Step
    {
       const char* name;
@@ -725,6 +731,44 @@ TEST_F(StickActionTest, AnActionThatGoesOnHoldsTheStickUntilItEnds)
    core::StickAction::EndFinished(&*table);
    EXPECT_FALSE(core::StickAction::IsTaken(*table));
    EXPECT_EQ(StickMode(), "ro");
+}
+
+// The wait throws while a finished recording's stick goes back to
+// read-only: the exception reaches whoever asked, and the stick is free
+// for the next action all the same.
+TEST_F(StickActionTest, AThrowingWaitWhileAFinishedActionEndsFreesTheStick)
+{
+   bool recording = false;
+   ThrowDuringStickSteps();
+   struct Asker
+   {
+      const char* what;
+      std::function<void()> ask;
+   };
+   const Asker askers[] = {
+      {"the next action", [this] { core::StickAction next(&*table); }},
+      {"the recording's stop", [this] { core::StickAction::EndFinished(&*table); }},
+   };
+   for (const Asker& asker : askers) {
+      SCOPED_TRACE(asker.what);
+      {
+         thrown = true;
+         core::StickAction start(&*table);
+         ASSERT_EQ(start.MountRW(), Result::Done);
+         recording = true;
+         start.GoOnWhile([&recording] { return recording; });
+      }
+      recording = false;
+      thrown = false;
+      EXPECT_THROW(asker.ask(), std::runtime_error);
+      EXPECT_FALSE(core::StickAction::IsTaken(*table));
+      EXPECT_EQ(StickMode(), "ro"); // the step itself went through
+      thrown = true;
+      const core::StickAction next(&*table);
+      EXPECT_TRUE(next.IsHeld());
+   }
+   EXPECT_TRUE(posted.empty()) << posted.front();
+   table->SetWaitingCallback(common::Wait::None());
 }
 
 } // namespace

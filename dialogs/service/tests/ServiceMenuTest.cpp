@@ -19,6 +19,7 @@
 #include "foundation/tests/support/ScratchDir.h"
 #include "logger/Log2Logger.h"
 #include "services/partition/Filesystem.h"
+#include "services/partition/StickAction.h"
 #include "services/update/ModelData.h"
 #include "services/update/UBoot.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -36,15 +37,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <optional>
-#include <thread>
-#include <csignal>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -701,6 +703,28 @@ TEST_F(ServiceMenu, ASecondBackupPressDuringTheFirstSaysBusyOnceAndTheFirstCompl
    EXPECT_EQ(filesystem->GetRemounts().back(), (core::Filesystem::Remount{core::Filesystem::Type::Usb, false}));
 }
 
+// At start, what a killed backup left on the stick goes: the unfinished
+// archives only, and the stick is read-only after it.
+TEST_F(ServiceMenu, AtStartOnlyUnfinishedBackupArchivesAreRemoved)
+{
+   testing::internal::CaptureStdout();
+   ASSERT_TRUE(filesystem->TryMountRW(core::Filesystem::Type::Usb));
+   for (const char* file : {"Backup-1.tgz.part", "Backup-2.tgz.part", "notes.part", ".tgz.part", "Backup-1.tgz"}) {
+      std::ofstream(stick / file) << "x";
+   }
+   fs::create_directories(stick / "old.tgz.part");
+   EXPECT_EQ(dialog::service::backup::RemoveLeftovers(*filesystem), 2u);
+   testing::internal::GetCapturedStdout();
+   std::vector<std::string> left;
+   for (const fs::directory_entry& entry : fs::directory_iterator(stick)) {
+      left.push_back(entry.path().filename().string());
+   }
+   std::sort(left.begin(), left.end());
+   EXPECT_EQ(left, (std::vector<std::string>{".tgz.part", "Backup-1.tgz", "notes.part", "old.tgz.part"}));
+   EXPECT_EQ(filesystem->GetRemounts().back(), (core::Filesystem::Remount{core::Filesystem::Type::Usb, false}));
+   EXPECT_FALSE(core::StickAction::IsTaken(*filesystem));
+}
+
 // The program's start and one press of Backup, in a process of its own
 // (run by the test below); nothing without it.
 TEST_F(ServiceMenu, BackupChildRun)
@@ -751,7 +775,8 @@ TEST_F(ServiceMenu, BackupKilledHalfWayLeavesNothingForTheNext)
       env.insert(QStringLiteral("PATH"), path);
       child.setProcessEnvironment(env);
       child.setProcessChannelMode(QProcess::MergedChannels);
-      child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ServiceMenu.BackupChildRun")});
+      child.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=ServiceMenu.BackupChildRun")});
       return child.waitForStarted(10000);
    };
    const QString path = qEnvironmentVariable("PATH");

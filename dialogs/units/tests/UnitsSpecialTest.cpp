@@ -8,6 +8,7 @@
 #include "can/IdTable.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "can/unit/UnitInfoWase.h"
+#include "dialogs/base/BaseHost.h"
 #include "dialogs/base/DialogFileSelect.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
@@ -15,6 +16,9 @@
 #include "dialogs/units/tests/support/EngineRig.h"
 #include "foundation/file/ByteArrayFile.h"
 #include "foundation/file/MemoryFile.h"
+#include "services/partition/Filesystem.h"
+#include "services/partition/StickAction.h"
+#include "services/update/ModelData.h"
 #include "ui/menu/MenuItemBase.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
@@ -91,8 +95,8 @@ QByteArray MakeIsb(int layouts, int extraBytes = 0, bool goodCrc = true)
    const auto total = static_cast<std::uint32_t>(16 + payload.size());
    // The containers' CRC-32 variant: register from 0x0FFFFFFF, no final
    // inversion (zlib's entry and exit inversions undone around it).
-   auto crc = ~static_cast<std::uint32_t>(::crc32(0xF0000000UL, reinterpret_cast<const Bytef*>(payload.constData()),
-                                                  static_cast<uInt>(payload.size())));
+   auto crc = ~static_cast<std::uint32_t>(
+      ::crc32(0xF0000000UL, reinterpret_cast<const Bytef*>(payload.constData()), static_cast<uInt>(payload.size())));
    if (!goodCrc) {
       crc ^= 1;
    }
@@ -415,6 +419,45 @@ TEST_F(RiloRestore, BackupFileRestoredAndADamagedOneRefused)
    Pick(QStringLiteral("engine.rilo"));
    d.RiloRestore(Rilo());
    EXPECT_FALSE(unit.GetEvents().empty());
+}
+
+// The stick held by another action (a backup waiting for the bus, a
+// recording): the pilot is told so before choosing anything, and nothing
+// is restored.
+TEST_F(RiloRestore, AStickHeldByAnotherActionOpensNoFileSelection)
+{
+   Stick stick;
+   unitsim::UnitResponders& unit = Engine({unitstest::MakeChannel(rilo::LogicalType(1), 1, 1)});
+   file::ByteArrayFile backup;
+   ASSERT_TRUE(Rilo()->Backup(backup));
+   stick.Write("engine.rilo", backup.GetArray());
+   const update::ModelData board;
+   core::Filesystem table(board);
+   std::vector<std::string> posted;
+   table.SetMessageSink([&posted](const std::string& text) { posted.push_back(text); });
+   dialog::BaseHost::Install({{}, [&table] { return &table; }});
+   struct Uninstall
+   {
+      ~Uninstall() { dialog::BaseHost::Install({}); }
+   } uninstall;
+   const core::StickAction other(&table);
+   ASSERT_TRUE(other.IsHeld());
+   DialogUnitsSpecial d(host);
+   unit.ClearEvents();
+   bool opened = false;
+   QTimer::singleShot(0, [&opened] {
+      if (auto* files = dynamic_cast<dialog::DialogFileSelect*>(QApplication::activeModalWidget())) {
+         opened = true;
+         files->reject();
+      }
+   });
+   testing::internal::CaptureStdout();
+   d.RiloRestore(Rilo());
+   QApplication::processEvents();
+   testing::internal::GetCapturedStdout();
+   EXPECT_FALSE(opened);
+   EXPECT_EQ(posted, std::vector<std::string>{"USB stick is busy."});
+   EXPECT_TRUE(unit.GetEvents().empty());
 }
 
 } // namespace
