@@ -236,10 +236,11 @@ protected:
 
    static void Key(unsigned long keysym) { s_walk->x->Key(keysym); }
    static unsigned long XFocus() { return s_walk->x->Focus(); }
-   // Polls from the pilot's thread until the probe holds; false after WaitMs.
-   static bool Poll(const std::function<bool()>& probe)
+   // Polls from the pilot's thread until the probe holds; false after
+   // limitMs.
+   static bool Poll(const std::function<bool()>& probe, int limitMs = WaitMs)
    {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
       while (!probe()) {
          if (std::chrono::steady_clock::now() > end) {
             return false;
@@ -249,9 +250,9 @@ protected:
       return true;
    }
    // Polls the display (in its thread) until the condition holds.
-   static bool WaitFor(const std::function<bool()>& condition)
+   static bool WaitFor(const std::function<bool()>& condition, int limitMs = WaitMs)
    {
-      return Poll([&condition] { return Gui(condition); });
+      return Poll([&condition] { return Gui(condition); }, limitMs);
    }
 
    // The window's X id as the server knows it.
@@ -410,9 +411,7 @@ protected:
    // them, with the keys.
    static void OpenSettings()
    {
-      Gui([] {
-         QTimer::singleShot(0, [] { dialog::Registry::Get().Run(dialog::Id::Settings, &Window()); });
-      });
+      Gui([] { QTimer::singleShot(0, [] { dialog::Registry::Get().Run(dialog::Id::Settings, &Window()); }); });
       ASSERT_TRUE(WaitFor([] { return MenuDialog() != nullptr && MenuDialogRow() >= 0; })) << "no settings";
       ASSERT_TRUE(WaitXFocus(Gui(TopModal))) << "the settings opened without the keys";
    }

@@ -44,6 +44,9 @@ using namespace walktest;
 namespace fs = std::filesystem;
 
 constexpr int Rounds = 10;
+// Two backups, each with its bus reads and its archive: on a busy machine
+// they can take longer than the walk's usual limit.
+constexpr int RoundLimitMs = 3 * WaitMs;
 
 class StickWalk : public PilotWalk
 {
@@ -234,10 +237,13 @@ TEST_F(StickWalk, TwoQuickPressesOnBackupNeverNestAndEveryArchiveIsComplete)
          std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the pilot's second press
          Key(XK_Return);
          // Each press ends in a backup or in the one busy notice.
-         ASSERT_TRUE(WaitFor([this, round] {
-            const std::string all = Messages();
-            return screenshotDone && Count(all, "Backup complete.") + busyPosts >= 2L * round + screenshotBusy;
-         })) << Gui([this] { return Messages(); });
+         ASSERT_TRUE(WaitFor(
+            [this, round] {
+               const std::string all = Messages();
+               return screenshotDone && Count(all, "Backup complete.") + busyPosts >= 2L * round + screenshotBusy;
+            },
+            RoundLimitMs))
+            << Gui([this] { return Messages(); });
       }
       ASSERT_TRUE(WaitFor([this] { return !core::StickAction::IsTaken(*filesystem); }));
    });
