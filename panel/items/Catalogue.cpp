@@ -111,7 +111,7 @@ std::unique_ptr<AbstractItem> MakeFuelComp(const Row& row, const Inputs& inputs)
 std::unique_ptr<AbstractItem> MakeDesignation(const Row& row, const Inputs& inputs)
 {
    if (inputs.settings == nullptr) {
-      return row.kind == Kind::StripDesignation ? StripFrame(row, inputs) : Frame(row, inputs);
+      return AtRowSize(row.kind == Kind::StripDesignation ? StripFrame(row, inputs) : Frame(row, inputs), row);
    }
    return AtRowSize(std::make_unique<Designation>(inputs.settings->GetDesignation()), row);
 }
