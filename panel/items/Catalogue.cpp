@@ -105,11 +105,13 @@ std::unique_ptr<AbstractItem> MakeFuelComp(const Row& row, const Inputs& inputs)
       std::make_unique<param::FuelComputer>(param::Arrangement::GraphicTop, *inputs.parameters, inputs.settings), row);
 }
 
-// The designation box, on the strip and in the classic panel's mini slot.
+// The designation box, on the strip and in the classic panel's mini slot, at
+// its own 120 x 58 (its rows): it has no aspect, so along a strip it keeps
+// that length.
 std::unique_ptr<AbstractItem> MakeDesignation(const Row& row, const Inputs& inputs)
 {
    if (inputs.settings == nullptr) {
-      return row.kind == Kind::StripDesignation ? StripFrame(row, inputs) : Frame(row, inputs);
+      return AtRowSize(row.kind == Kind::StripDesignation ? StripFrame(row, inputs) : Frame(row, inputs), row);
    }
    return AtRowSize(std::make_unique<Designation>(inputs.settings->GetDesignation()), row);
 }
@@ -308,7 +310,7 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::Gauge, "gauge", "gauge", QSize(200, 200), &Frame},
    {Kind::FuelComputer, "fuel computer", "fuel computer", QSize(100, 100), &Frame},
    {Kind::MiniEngine, "mini engine", "mini engine", QSize(100, 100), &Frame},
-   {Kind::AircraftDesignation, "aircraft designation", "aircraft designation", QSize(100, 100), &MakeDesignation},
+   {Kind::AircraftDesignation, "aircraft designation", "aircraft designation", QSize(120, 58), &MakeDesignation},
    {Kind::MiniPanel, "mini panel", "mini panel", QSize(100, 100), &Frame},
    {Kind::ModernAhrs, "modern AHRS", "modern AHRS", QSize(100, 100), &MakeAttitude},
    {Kind::RoundMap, "round map", "round map", QSize(100, 100), &Frame},
@@ -352,7 +354,7 @@ constexpr std::array<Row, static_cast<std::size_t>(Kind::Count)> Table{{
    {Kind::StripDualArc, "dual-arc", "Dual Arc", QSize(100, 100), &MakeDualArc},
    {Kind::StripFuelComp, "fuel-comp", "Fuel computer", QSize(100, 100), &MakeFuelComp},
    {Kind::StripFuelLevel, "fuel-level", "Fuel level", QSize(100, 100), &MakeFuelLevel},
-   {Kind::StripDesignation, "designation", "Designation", QSize(100, 100), &MakeDesignation},
+   {Kind::StripDesignation, "designation", "Designation", QSize(120, 58), &MakeDesignation},
    {Kind::StripEngineStatus, "engine-status", "ECU status", QSize(100, 100), &MakeEngineStatus},
 }};
 // clang-format on

@@ -276,6 +276,55 @@ TEST_F(ClassicGauge, FlightGaugesWithAnEmptyListBuildNothing)
    EXPECT_TRUE(none.GetItems().empty());
 }
 
+// The kinds as the layout texts store them and the gauge dialogs offer
+// them: every row, written out here, not read back from the table.
+TEST(GaugeKinds, EveryRowOfTheTable)
+{
+   namespace gu = panel::gauge::utils;
+   const struct
+   {
+      const char* description;
+      const char* tag;
+      int icon;
+      int scales, boxes, bars, fuel;
+   } rows[] = {
+      {"Unknown", "", 148, 0, 0, 0, 0},
+      {"Airspeed zero on top", "airspeed-top", 203, 1, 1, 0, 0},
+      {"Airspeed zero on bottom", "airspeed-bottom", 204, 1, 1, 0, 0},
+      {"Altimeter", "altimeter", 205, 1, 1, 0, 0},
+      {"Vertical speed", "vertical-speed", 206, 1, 1, 0, 0},
+      {"Scale", "gen-t", 207, 1, 0, 0, 0},
+      {"Scale, box", "gen-tv", 208, 1, 1, 0, 0},
+      {"Scale, two boxes", "gen-tvv", 209, 1, 2, 0, 0},
+      {"Scale top, bottom", "gen-tb", 210, 2, 0, 0, 0},
+      {"Scale left, right", "gen-lr", 211, 2, 0, 0, 0},
+      {"Scale left, right, box", "gen-lrv", 212, 2, 1, 0, 0},
+      {"Three scales", "gen-lrb", 213, 3, 0, 0, 0},
+      {"Scale left, bars", "gen-lh", 214, 1, 0, 1, 0},
+      {"Bars, scale right", "gen-hr", 215, 1, 0, 1, 0},
+      {"One column of bars", "gen-h", 216, 0, 0, 1, 0},
+      {"Two columns of bars", "gen-hh", 217, 0, 0, 2, 0},
+      {"Scale, fuel", "gen-lf", 218, 1, 0, 0, 1},
+      {"Two scales, fuel", "gen-tbf", 219, 2, 0, 0, 1},
+      {"Rotor scales, boxes", "gen-rlvvv", 220, 2, 3, 0, 0},
+   };
+   for (std::size_t kind = 0; kind < std::size(rows); ++kind) {
+      SCOPED_TRACE(kind);
+      const auto& r = rows[kind];
+      const gu::Desc* d = gu::FindDesc(static_cast<gu::Type>(kind));
+      EXPECT_STREQ(d->description, r.description);
+      EXPECT_STREQ(d->tag, r.tag);
+      EXPECT_EQ(icon::Number(d->icon), r.icon);
+      EXPECT_EQ(d->scales, r.scales);
+      EXPECT_EQ(d->boxes, r.boxes);
+      EXPECT_EQ(d->barColumns, r.bars);
+      EXPECT_EQ(d->fuel, r.fuel);
+      if (kind > 0) {
+         EXPECT_EQ(static_cast<std::size_t>(gu::FindTag(r.tag)), kind);
+      }
+   }
+}
+
 TEST(GaugeKinds, TableFindsAndNames)
 {
    using panel::gauge::utils::ItemType;

@@ -31,7 +31,8 @@ using panel::modern::Factory;
 struct Strip
 {
    Strip(const parameter::ParameterContainer& parameters, bool horizontal, const std::string& stored,
-         const std::string& fallback = {}, QSize size = QSize(480, 120))
+         const std::string& fallback = {}, QSize size = QSize(480, 120),
+         const panel::item::AbstractSettingsSource* settings = nullptr)
    {
       if (horizontal) {
          root = std::make_unique<panel::LayoutHorizontal>();
@@ -41,6 +42,7 @@ struct Strip
       root->SetGeometry(QRect(QPoint(0, 0), size));
       panel::item::Inputs inputs;
       inputs.parameters = &parameters;
+      inputs.settings = settings;
       usedStored = Factory::CreateEngine(inputs, {}, root.get(), stored, fallback);
    }
 
@@ -311,6 +313,30 @@ TEST(EngineStripLayout, WritingAnEditedStrip)
              "<engine scale=\"0.000\"><group scale=\"0.250\"></group></engine>");
    EXPECT_EQ(Composer::CraftSpace(8), "<space>8</space>");
    EXPECT_EQ(Composer::CraftStretch(1), "<stretch>1</stretch>");
+}
+
+class Designated : public panel::item::AbstractSettingsSource
+{
+public:
+   std::string GetDesignation() const override { return "OK-ABC"; }
+   ::option::FuelComputer::Mode GetFuelComputerMode() const override { return ::option::FuelComputer::Mode::Fixed; }
+   float GetEnduranceReserve() const override { return 0.0f; }
+};
+
+// The designation box has no aspect of its own: along the strip it keeps
+// its own 120 x 58, across it fills the strip.
+TEST(EngineStripLayout, TheDesignationBoxKeepsItsOwnLength)
+{
+   Aircraft a({});
+   const Designated settings;
+   const std::string text = "<engine><designation/><stretch/></engine>";
+   const Strip row(a.parameters, true, text, {}, QSize(480, 120), &settings);
+   const Strip column(a.parameters, false, text, {}, QSize(200, 480), &settings);
+   row.root->Layout();
+   column.root->Layout();
+   ASSERT_EQ(KindOf(row.At(0)), "designation");
+   EXPECT_EQ(row.At(0)->GetSize(), QSize(120, 120));
+   EXPECT_EQ(column.At(0)->GetSize(), QSize(200, 58));
 }
 
 TEST(EngineStripLayout, TheEditorsClassifiersTakeTheExactClass)
