@@ -408,7 +408,10 @@ void TarvoApplication::InitCAN()
 
 void TarvoApplication::InitDebug()
 {
-   const bool debug = arguments().contains(QStringLiteral("-debug")) || m_options.debug;
+   // The command line first; failing that, the debug mode kept in the
+   // settings (switched in the service menu, in force from the next start).
+   const bool debug = arguments().contains(QStringLiteral("-debug")) || m_options.debug
+                   || (m_model && m_model->GetOptions().tarvoMisc.debugMode);
    common::log::SetDebug(debug);
    QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, debug);
 }

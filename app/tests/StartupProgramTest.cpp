@@ -3,6 +3,8 @@
 // it leaves under its root.
 
 #include "app/tests/support/ChildProcess.h"
+#include "options/Options.h"
+#include "options/database/Database.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,30 @@ TEST_F(StartupProgramTest, ANormalStartMakesItsFoldersWritesRestartAndPowersOffO
    Start({program.string(), "--seconds", "1"});
    EXPECT_EQ(Wait(), 0);
    EXPECT_EQ(ReadText(root / "out.log").find("Creating missing path"), std::string::npos);
+}
+
+// The debug mode kept in the settings lets the debug lines out from the next
+// start on, without "-debug" on the command line.
+TEST_F(StartupProgramTest, TheStoredDebugModeLetsTheDebugLinesOut)
+{
+   // A debug line of every start without map data.
+   const std::string debugLine = "Failed to open file " + (root / "map/Qez/L00/ValidTiles.bin").string() + ".";
+   Start({program.string(), "--seconds", "1"});
+   ASSERT_EQ(Wait(), 0);
+   EXPECT_EQ((ReadText(root / "out.log") + ReadText(root / "err.log")).find(debugLine), std::string::npos);
+
+   {
+      vazu::database::Database database(root / "db/Tarvo.sqlite");
+      testing::internal::CaptureStdout();
+      tarvo::Options options(database);
+      options.tarvoMisc.SetDebugMode(true);
+      ASSERT_TRUE(options.Save(database));
+      testing::internal::GetCapturedStdout();
+   }
+   Start({program.string(), "--seconds", "1"});
+   ASSERT_EQ(Wait(), 0);
+   EXPECT_NE((ReadText(root / "out.log") + ReadText(root / "err.log")).find(debugLine), std::string::npos)
+      << ReadText(root / "err.log");
 }
 
 TEST_F(StartupProgramTest, AFailedStartReportsTheExceptionAndEndsWithMinusOne)
