@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <limits>
 #include <vector>
 
@@ -265,6 +267,56 @@ TEST(CalibrationBlocks, ModelsTravelWhole)
    vback.type = 0;
    ASSERT_TRUE(flash::base::Parser::Parse(flash::base::Maker::MakeSpan(buffer, v), vback));
    EXPECT_EQ(vback, v);
+}
+
+// Read back through the plain table at the unit's literal vtable offsets, not
+// through the generated accessors: a field moved to another slot fails here.
+TEST(CalibrationBlocks, FieldsSitAtTheUnitsVtableOffsets)
+{
+   std::array<std::uint8_t, 1024> buffer{};
+   const auto table = [](std::span<const std::uint8_t> block) {
+      return flatbuffers::GetRoot<flatbuffers::Table>(block.data());
+   };
+   const auto norm = [](const flatbuffers::Table* t, flatbuffers::voffset_t at) {
+      const auto* raw = t->GetStruct<const std::uint8_t*>(at);
+      std::array<float, 2> offsetScale{NaN, NaN};
+      if (raw != nullptr) {
+         std::memcpy(offsetScale.data(), raw, sizeof offsetScale); // offset at 0, scale at 4
+      }
+      return offsetScale;
+   };
+   const auto floats = [](const flatbuffers::Table* t, flatbuffers::voffset_t at) {
+      std::vector<float> values;
+      if (const auto* v = t->GetPointer<const flatbuffers::Vector<float>*>(at)) {
+         values.assign(v->begin(), v->end());
+      }
+      return values;
+   };
+
+   const Scalar s = MakeScalar(6);
+   const flatbuffers::Table* st = table(flash::base::Maker::MakeSpan(buffer, s));
+   EXPECT_EQ(st->GetField<std::uint32_t>(4, 0), 6u);
+   EXPECT_EQ(norm(st, 6), (std::array<float, 2>{-1.0f, 0.5f})); // normY
+   EXPECT_EQ(norm(st, 8), (std::array<float, 2>{0.5f, 2.0f}));  // normX
+   EXPECT_EQ(st->GetField<float>(10, 0), 0.125f);
+   EXPECT_EQ(floats(st, 12), std::vector<float>(s.coefficients.begin(), s.coefficients.end()));
+
+   Vector v = MakeVector(3);
+   v.normT = Norm{1.0f, 2.0f};
+   v.normX = Norm{3.0f, 4.0f};
+   v.normY = Norm{5.0f, 6.0f};
+   v.normZ = Norm{7.0f, 8.0f};
+   const flatbuffers::Table* vt = table(flash::base::Maker::MakeSpan(buffer, v));
+   EXPECT_EQ(vt->GetField<std::uint32_t>(4, 0), 3u);
+   EXPECT_EQ(norm(vt, 6), (std::array<float, 2>{1.0f, 2.0f}));
+   EXPECT_EQ(norm(vt, 8), (std::array<float, 2>{3.0f, 4.0f}));
+   EXPECT_EQ(norm(vt, 10), (std::array<float, 2>{5.0f, 6.0f}));
+   EXPECT_EQ(norm(vt, 12), (std::array<float, 2>{7.0f, 8.0f}));
+   for (std::size_t row = 0; row < 3; ++row) {
+      EXPECT_EQ(floats(vt, static_cast<flatbuffers::voffset_t>(14 + 2 * row)),
+                std::vector<float>(v.coefficients[row].begin(), v.coefficients[row].end()))
+         << row;
+   }
 }
 
 TEST(CalibrationBlocks, InvalidRecordsReadBackReset)

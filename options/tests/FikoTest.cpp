@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,63 @@ TEST(FikoGuiTest, TextTablesWhole)
    }
 }
 
+// What the units on the bus rely on, every row: the kinds that take the map,
+// the offers per kind, the box's default hat and key assignments, and the
+// bits of a grip's key message.
+TEST(FikoGuiTest, UnitTablesWhole)
+{
+   const auto list = [](std::span<const std::uint8_t> kinds) { return std::vector<int>(kinds.begin(), kinds.end()); };
+   EXPECT_EQ(list(Gui::GetDevices()), (std::vector<int>{10, 28, 23, 24, 18}));
+   EXPECT_EQ(list(Gui::GetDisplays()), (std::vector<int>{10, 28, 18, 24}));
+
+   const auto actions = [](std::initializer_list<int> values) {
+      std::vector<A> out;
+      for (const int v : values) {
+         out.push_back(static_cast<A>(v));
+      }
+      return out;
+   };
+   const std::map<int, std::vector<A>> offers = {
+      {10, actions({0, 5, 6, 7, 8, 4, 3})}, {28, actions({0, 5, 6, 7, 8, 4, 3})},
+      {18, actions({0, 5, 6, 8})},          {23, actions({0, 14, 16, 17, 18, 19, 20})},
+      {24, actions({0, 5, 1, 3})},          {0, actions({0, 1})},
+   };
+   for (int kind = 0; kind < 256; ++kind) {
+      const auto it = offers.find(kind);
+      const std::vector<A> expected = it != offers.end() ? it->second : actions({0});
+      for (const int f : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
+         EXPECT_EQ(Gui::GetActions(static_cast<F>(f), static_cast<unsigned char>(kind)), expected) << kind << " " << f;
+      }
+      EXPECT_EQ(Gui::GetActions(F::WheelTurn, static_cast<unsigned char>(kind)), actions({0, 9})) << kind;
+   }
+
+   for (const bool pilot : {true, false}) {
+      option::Fiko fiko;
+      fiko.AutoConfigure(pilot, 7, {10, 3}, {0, 0}, 900, false);
+      const Items box(fiko.GetItems().begin(), fiko.GetItems().begin() + 5);
+      EXPECT_EQ(box, (Items{{7, 900, static_cast<F>(6), static_cast<A>(18), A::NotUsed, 0},
+                            {7, 900, static_cast<F>(8), static_cast<A>(17), A::NotUsed, 0},
+                            {7, 900, static_cast<F>(9), static_cast<A>(19), A::NotUsed, 0},
+                            {7, 900, static_cast<F>(7), static_cast<A>(20), A::NotUsed, 0},
+                            {7, 900, static_cast<F>(4), static_cast<A>(pilot ? 14 : 16), A::NotUsed, 0}}))
+         << pilot;
+   }
+
+   // Function in bits 0-7, state in 8-11, signed 12-bit wheel steps in 12-23.
+   const fiko::config::FikoCanData word{0xFFFFE214u};
+   EXPECT_EQ(word.GetFunction(), static_cast<F>(0x14));
+   EXPECT_EQ(word.GetState(), 2u);
+   EXPECT_EQ(word.GetWheelSteps(), -2);
+   EXPECT_EQ((fiko::config::FikoCanData{0x007FF101u}.GetWheelSteps()), 2047);
+   EXPECT_EQ((fiko::config::FikoCanData{0x007FF101u}.GetState()), 1u);
+   EXPECT_EQ(sizeof(Item), 12u);
+   EXPECT_EQ(offsetof(Item, display), 4u);
+   EXPECT_EQ(offsetof(Item, function), 8u);
+   EXPECT_EQ(offsetof(Item, action), 9u);
+   EXPECT_EQ(offsetof(Item, longAction), 10u);
+   EXPECT_EQ(offsetof(Item, spare), 11u);
+}
+
 TEST(FikoGuiTest, ConfigureBuildsThePilotsAndOneFurtherGrip)
 {
    UnitList list{{{10, 2222}, {11, 1001}, {11, 1002}, {11, 1003}, {28, 3333}, {6, 0}}};
@@ -214,6 +274,15 @@ TEST(FikoGuiTest, ConfigureBuildsThePilotsAndOneFurtherGrip)
    expected.AutoConfigure(true, 1001, {10, 2222}, {28, 3333}, 0, false);
    expected.AutoConfigure(false, 1002, {28, 3333}, {10, 2222}, 0, false);
    EXPECT_EQ(fiko.GetItems(), expected.GetItems());
+
+   // A servo with a serial (kind 6), the first box (kind 23), a grip without
+   // a serial passed over, a co-pilot display nobody has.
+   UnitList busy{{{11, 0}, {23, 900}, {6, 5}, {23, 901}, {11, 1004}, {24, 2222}}};
+   Gui::Configure(fiko, busy, 1001, 2222, 4444);
+   option::Fiko withServos;
+   withServos.AutoConfigure(true, 1001, {24, 2222}, {0, 0}, 900, true);
+   withServos.AutoConfigure(false, 1004, {0, 0}, {24, 2222}, 900, true);
+   EXPECT_EQ(fiko.GetItems(), withServos.GetItems());
 }
 
 TEST(FikoStoredFormTest, ItemsSurvivePackAndUnpackInOrder)

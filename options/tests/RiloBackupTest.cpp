@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,23 @@ TEST(RiloBackup, DataRecordVersions)
    ASSERT_TRUE(MakeData().Write(memory));
    const std::uint32_t size = memory.GetPos();
    std::vector<std::uint8_t> record(memory.GetData(), memory.GetData() + size);
+   // Version, engine type, fuel-flow factor, channel list (version, count,
+   // 24 bytes a channel), both tanks, start-switch RPM, switch function.
+   const auto at = [&](std::size_t pos) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, record.data() + pos, 4);
+      return v;
+   };
+   ASSERT_EQ(size, 2u + 4 + 4 + (4 + 2 * 24) + 568 + 4 + 4);
+   EXPECT_EQ(record[0] | record[1] << 8, 3);
+   EXPECT_EQ(at(2), 300u);
+   EXPECT_EQ(at(6), std::bit_cast<std::uint32_t>(1.25f));
+   EXPECT_EQ(at(10), 1u | 2u << 16); // channel list version 1, two channels
+   EXPECT_EQ(at(10 + 4 + 24), 0x01900102u);
+   EXPECT_EQ(at(62 + 4), std::bit_cast<std::uint32_t>(1.0f)); // tank 1's c1
+   EXPECT_EQ(at(62 + 284 + 280), 0xA5A5A5A5u);                // tank 2's reserved word
+   EXPECT_EQ(at(62 + 568), 2500u);
+   EXPECT_EQ(at(62 + 568 + 4), 1u);
 
    const auto read = [&](std::uint16_t version, rilo::Data& into) {
       std::vector<std::uint8_t> bytes = record;
