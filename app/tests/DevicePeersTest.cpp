@@ -210,6 +210,15 @@ TEST_F(DevicePeersTest, TheCOSensorsFeedTheirCanValues)
    devices.reset();
    peer.reset();
 
+   // A sensor that pads its numbers with blanks: "$PCOG452CO000  9".
+   Start(Device::GD40, 9600, {"--device", "gd40", "--ppm", "9", "--feet", "3000", "--celsius", "7", "--pad", "blank"});
+   EXPECT_TRUE(linepeers::WaitFor([&] {
+      return sender.Has(can::Id::COLevel, 9.0f) && sender.Has(can::Id(1202), 910.0f) && sender.Has(can::Id(1200), 7.0f);
+   }));
+   devices->StopProcessLoop();
+   devices.reset();
+   peer.reset();
+
    Start(Device::OrvelantCO, 115200, {"--device", "co", "--ppm", "37", "--speed", "115200"});
    EXPECT_TRUE(linepeers::WaitFor([&] { return sender.Has(can::Id::COLevel, 37.0f); }));
 }

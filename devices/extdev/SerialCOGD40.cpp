@@ -1,10 +1,11 @@
 #include "devices/extdev/SerialCOGD40.h"
 
 #include "devices/model/AbstractSender.h"
+#include "foundation/text/Parse.h"
 #include "foundation/time/MonotonicClock.h"
 
-#include <cctype>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace vazu::extdev {
@@ -16,25 +17,17 @@ constexpr std::size_t Gd40ReadSize = 32;
 constexpr can::Id Gd40CabinTemperature = can::Id::CabinTemperature;
 constexpr can::Id Gd40CabinAltitude = can::Id::CabinAltitude;
 
-// Digits with an optional leading sign, nothing else.
+// The sensor pads its numbers with blanks: leading blanks are skipped and the
+// digits end at the first other character. A field without digits is refused
+// rather than read as 0.
 std::optional<int> Gd40Number(std::string_view text) noexcept
 {
-   bool negative = false;
-   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-      negative = text.front() == '-';
-      text.remove_prefix(1);
-   }
-   if (text.empty()) {
+   constexpr int none = std::numeric_limits<int>::min();
+   const int value = common::StrToInt(text, none);
+   if (value == none) {
       return std::nullopt;
    }
-   int value = 0;
-   for (const char c : text) {
-      if (std::isdigit(static_cast<unsigned char>(c)) == 0) {
-         return std::nullopt;
-      }
-      value = value * 10 + (c - '0');
-   }
-   return negative ? -value : value;
+   return value;
 }
 
 } // namespace

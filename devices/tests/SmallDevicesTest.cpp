@@ -160,6 +160,27 @@ TEST_F(COSensorTest, TheGD40Records)
    EXPECT_TRUE(sensor.Take("$PCOG452CO000009"));
    EXPECT_EQ(sender.values.size(), 4u);
    EXPECT_FALSE(sensor.Take("$PCOG452CO000x14"));
+   EXPECT_FALSE(sensor.Take("$PCOG452CO000   "));
+}
+
+// The sensor pads its numbers with blanks; they are skipped, not refused.
+TEST_F(COSensorTest, TheGD40ReadsBlankPaddedNumbers)
+{
+   auto owned = std::make_unique<devicerig::ByteBus>();
+   devicerig::ByteBus& bus = *owned;
+   vazu::extdev::SerialCOGD40 sensor(std::move(owned), sender);
+   bus.Put("$PCOG452CO000  9\r\n$PCOG452CO000 42\r\n$PCOG452CP0  4500\r\n$PCOG452CT0  23\r\n");
+   for (int i = 0; i < 4; ++i) {
+      sensor.Process();
+   }
+   ASSERT_EQ(sender.values.size(), 4u);
+   EXPECT_FLOAT_EQ(sender.values[0].value, 9.0f);
+   EXPECT_FLOAT_EQ(sender.values[1].value, 42.0f);
+   EXPECT_EQ(sender.values[2].id, can::Id(1202));
+   EXPECT_FLOAT_EQ(sender.values[2].value, 1370.0f);
+   EXPECT_EQ(sender.values[3].id, can::Id(1200));
+   EXPECT_FLOAT_EQ(sender.values[3].value, 23.0f);
+   EXPECT_TRUE(sensor.IsAlive());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -263,6 +264,54 @@ TEST(RecordCodecTest, SlotTablesNameTheirCanIds)
    EXPECT_EQ(base::ToCanId(base::U32Id(4)), can::Id::EngineStatusB1);
    EXPECT_EQ(base::GetText(base::EventBit::FlushAndLink), "Flush and link command");
    EXPECT_EQ(base::GetText(base::EventBit(12)), "Unknown EventBit");
+}
+
+// The slot tables whole: a stored log names its values by these slots, and
+// a precise value is stored as scale x (value + offset).
+TEST(RecordCodecTest, EverySlotWhole)
+{
+   const double pi = std::numbers::pi;
+   struct PreciseRow
+   {
+      int can;
+      double offset;
+      double scale;
+   };
+   const PreciseRow precise[] = {
+      {1037, pi, 6378000}, {1036, pi / 2, 6378000}, {1040, 0, 16383 / (2 * pi)},
+      {319, 0, 10},        {1503, 0, 10},           {1510, 0, 3600},
+      {1523, 0, 3600},     {1527, 0, 3600},         {1564, 0, 1},
+      {490, 0, 1},         {1763, 0, 10},           {1764, 0, 100},
+   };
+   ASSERT_EQ(memio::detail::g_aC.size(), std::size(precise));
+   for (unsigned i = 0; i < std::size(precise); ++i) {
+      EXPECT_EQ(base::ToCanId(base::PreciseId(i)), static_cast<can::Id>(precise[i].can)) << i;
+      const auto row = std::find_if(memio::detail::g_aC.begin(), memio::detail::g_aC.end(),
+                                    [i](const auto& r) { return static_cast<unsigned>(r.id) == i; });
+      ASSERT_NE(row, memio::detail::g_aC.end()) << i;
+      EXPECT_DOUBLE_EQ(row->offset, precise[i].offset) << i;
+      EXPECT_DOUBLE_EQ(row->scale, precise[i].scale) << i;
+   }
+   const int flight[32] = {300, 301, 302,  312, 311,  321,  304,  303, 305, 326, 325, 315, 317,  316,  314,  322,
+                           320, 330, 1121, 335, 1040, 1039, 1038, 0,   0,   0,   327, 313, 1517, 1513, 1514, 1515};
+   for (unsigned i = 0; i < 32; ++i) {
+      EXPECT_EQ(base::ToCanId(base::FlightId(i)), static_cast<can::Id>(flight[i])) << i;
+   }
+   const int u32[7] = {1502, 1048, 556, 557, 621, 558, 559};
+   for (unsigned i = 0; i < 7; ++i) {
+      EXPECT_EQ(base::ToCanId(base::U32Id(i)), static_cast<can::Id>(u32[i])) << i;
+   }
+   const std::pair<int, const char*> events[] = {
+      {0, "AnyEngineStart"},   {1, "Takeoff"},
+      {2, "Landing"},          {3, "LastEngStop"},
+      {4, "Flying"},           {5, "Engine 1 running"},
+      {6, "Engine 2 running"}, {7, "Alarm"},
+      {8, "PowerOn"},          {31, "Flush and link command"},
+      {9, "Unknown EventBit"}, {30, "Unknown EventBit"},
+   };
+   for (const auto& [bit, text] : events) {
+      EXPECT_EQ(base::GetText(base::EventBit(bit)), text) << bit;
+   }
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 //   acd     sends its COM and XPDR statuses every second and one error
 //           report, applies the set and swap sentences
 //   gd40    sends the CO, pressure-altitude and temperature records every
-//           second (--ppm, --feet, --celsius)
+//           second (--ppm, --feet, --celsius); --pad blank pads the numbers
+//           with blanks as some sensors do (default: zeros)
 //   co      sends the maker's CO line every second (--ppm)
 // Options:
 //   --speed <bps>   the line speed of its side (default 9600)
@@ -65,6 +66,7 @@ struct Options
    long ppm = 14;
    long feet = 4500;
    long celsius = 23;
+   bool blankPadded = false;
 };
 
 long NowMs()
@@ -447,11 +449,12 @@ public:
          return;
       }
       char line[64];
-      std::snprintf(line, sizeof line, "$PCOG452CO000%03ld\r\n", m_o.ppm);
+      const bool blank = m_o.blankPadded;
+      std::snprintf(line, sizeof line, blank ? "$PCOG452CO000%3ld\r\n" : "$PCOG452CO000%03ld\r\n", m_o.ppm);
       SendText(line);
-      std::snprintf(line, sizeof line, "$PCOG452CP00%05ld\r\n", m_o.feet);
+      std::snprintf(line, sizeof line, blank ? "$PCOG452CP00%5ld\r\n" : "$PCOG452CP00%05ld\r\n", m_o.feet);
       SendText(line);
-      std::snprintf(line, sizeof line, "$PCOG452CT0%04ld\r\n", m_o.celsius);
+      std::snprintf(line, sizeof line, blank ? "$PCOG452CT0%4ld\r\n" : "$PCOG452CT0%04ld\r\n", m_o.celsius);
       SendText(line);
    }
 
@@ -525,6 +528,8 @@ bool Parse(int argc, char** argv, Options& o)
          o.feet = std::strtol(v, nullptr, 10);
       } else if (a == "--celsius") {
          o.celsius = std::strtol(v, nullptr, 10);
+      } else if (a == "--pad") {
+         o.blankPadded = std::string(v) == "blank";
       } else {
          return false;
       }
@@ -540,7 +545,7 @@ int main(int argc, char** argv)
    if (!Parse(argc, argv, o)) {
       std::fprintf(stderr, "usage: devicepeer --link <path> --device atr833|krt2|trig|trt800|acd|gd40|co "
                            "[--speed <bps>] [--ack-delay <ms>] [--ack-code <c>] [--ppm <n>] [--feet <n>] "
-                           "[--celsius <n>] [--seconds <n>]\n");
+                           "[--celsius <n>] [--pad blank|zero] [--seconds <n>]\n");
       return 2;
    }
    std::signal(SIGTERM, OnSignal);

@@ -26,12 +26,18 @@ using weathertest::Metric;
 
 TEST(MetarElement, TitlesAndSharedFunctions)
 {
-   EXPECT_STREQ(GetText(ElementType::Visibility, Length::Short), "Vis");
-   EXPECT_STREQ(GetText(ElementType::Visibility, Length::Long), "Visibility");
-   EXPECT_STREQ(GetText(ElementType::QNH, Length::Long), "QNH/Alt. set.");
-   EXPECT_STREQ(GetText(ElementType::Wind, Length::Short), "Wind");
+   // Every title by type, short and long.
+   const char* const titles[14][2] = {
+      {"Wind", "Wind"},        {"Cloud", "Clouds"},         {"Weat.", "Weather"},    {"Rct.", "Recent weather"},
+      {"Time", "Report time"}, {"Trnd", "Trend time"},      {"Temp", "Temperature"}, {"QNH", "QNH/Alt. set."},
+      {"Vis", "Visibility"},   {"RVR", "Runway vis. rng."}, {"RS", "Runway state"},  {"Shear", "Wind shear"},
+      {"Sea", "Sea surface"},  {"NATO", "NATO color"},
+   };
+   for (int type = 0; type < 14; ++type) {
+      EXPECT_STREQ(GetText(static_cast<ElementType>(type), Length::Short), titles[type][0]) << type;
+      EXPECT_STREQ(GetText(static_cast<ElementType>(type), Length::Long), titles[type][1]) << type;
+   }
    EXPECT_STREQ(GetText(ElementType::Wind, static_cast<Length>(7)), "Wind");
-   EXPECT_STREQ(GetText(ElementType::NatoColor, Length::Long), "NATO color");
 
    EXPECT_EQ(AbstractElement::ToInt(""), -1);
    EXPECT_EQ(AbstractElement::ToInt("05"), 5);

@@ -66,18 +66,27 @@ TEST_F(PemoMountPos, EveryModelNameIsShownWhole)
    }
 }
 
+// Every row whole: its name, and the angles the unit gets and is told of.
 TEST_F(PemoMountPos, AnglesPushedThenInitializedAndStored)
 {
    struct Case
    {
       int row;
-      float roll, pitch, yaw; // radians sent
+      const char* name;
+      float roll, pitch, yaw; // degrees
       const char* message;
    };
-   const float pi = 3.1415927f;
-   for (const Case& c : {Case{0, 0, 0, 0, "roll (0), pitch (0), yaw (0)"},
-                         Case{2, 0, -pi / 2, pi, "roll (0), pitch (-90), yaw (180)"},
-                         Case{6, pi, 0, -pi / 2, "roll (180), pitch (0), yaw (-90)"}}) {
+   const Case cases[] = {
+      {0, "Factory zero", 0, 0, 0, "roll (0), pitch (0), yaw (0)"},
+      {1, "Tarvo IV 10.1\" A20 landscape", 90, 0, 90, "roll (90), pitch (0), yaw (90)"},
+      {2, "Tarvo IV 10.1\" A20 portrait", 0, -90, 180, "roll (0), pitch (-90), yaw (180)"},
+      {3, "Tarvo III 8.4\" A20", 90, 0, 90, "roll (90), pitch (0), yaw (90)"},
+      {4, "Tarvo III 7\" A20", -90, 0, -90, "roll (-90), pitch (0), yaw (-90)"},
+      {5, "Brino 7\" A20", -90, 0, -90, "roll (-90), pitch (0), yaw (-90)"},
+      {6, "External PEMO", 180, 0, -90, "roll (180), pitch (0), yaw (-90)"},
+   };
+   const auto radians = [](float degrees) { return degrees * 3.1415927f / 180.0f; };
+   for (const Case& c : cases) {
       SCOPED_TRACE(c.row);
       apptest::UnitBusRig fresh;
       unitsim::UnitResponders& unit = fresh.Add(210, 3, 30001);
@@ -86,16 +95,16 @@ TEST_F(PemoMountPos, AnglesPushedThenInitializedAndStored)
       can::UnitInfoBase::Connect(fresh.handler);
       dialog::DialogPemoMountPos d(host);
       ASSERT_EQ(d.GetTree()->topLevelItemCount(), 7);
-      EXPECT_EQ(d.GetTree()->topLevelItem(2)->text(0).toStdString(), "Tarvo IV 10.1\" A20 portrait");
+      EXPECT_EQ(d.GetTree()->topLevelItem(c.row)->text(0).toStdString(), c.name);
       Choose(d, c.row);
       EXPECT_EQ(d.result(), QDialog::Accepted);
       const auto pushed = unit.GetPushed(can::service::push::Dii{can::service::push::DId::AHRSMountEuler});
       ASSERT_TRUE(pushed.has_value());
       flash::calibrate::RollPitchYaw angles{1, 1, 1};
       ASSERT_TRUE(flash::base::Parser::Parse(*pushed, angles));
-      EXPECT_NEAR(angles.roll, c.roll, 1e-6);
-      EXPECT_NEAR(angles.pitch, c.pitch, 1e-6);
-      EXPECT_NEAR(angles.yaw, c.yaw, 1e-6);
+      EXPECT_NEAR(angles.roll, radians(c.roll), 1e-6);
+      EXPECT_NEAR(angles.pitch, radians(c.pitch), 1e-6);
+      EXPECT_NEAR(angles.yaw, radians(c.yaw), 1e-6);
       EXPECT_EQ(Commands(unit), (std::vector<std::uint16_t>{70, 68}));
       EXPECT_NE(fresh.Messages().find(std::string("Setting mount matrix:\n") + c.message), std::string::npos)
          << fresh.Messages();
