@@ -1,19 +1,28 @@
 #include "app/GuiWait.h"
 
+#include "app/input/InputStamp.h"
+#include "foundation/time/MonotonicClock.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QThread>
+
+#include <algorithm>
 
 namespace tarvo {
 
 namespace {
 
-// How soon held keys are looked at again while a wait still runs.
-constexpr int ReleaseRetryMs = 5;
+QEvent::Type GiveBackKind()
+{
+   static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+   return kind;
+}
 
-// A held action given back: posted in its place among the held keys.
+// An action that comes without an input event, on its way to the queue
+// through the posted events: it keeps its place after the keys its source
+// posted before it.
 class HeldAction final : public QEvent
 {
 public:
@@ -22,13 +31,26 @@ public:
       static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
       return kind;
    }
-   explicit HeldAction(std::function<void()> action) : QEvent(Kind()), m_action(std::move(action)) {}
+   HeldAction(std::function<void()> action, std::uint32_t madeAt)
+      : QEvent(Kind()), action(std::move(action)), madeAt(madeAt)
+   {
+   }
 
-   std::function<void()> Take() { return std::move(m_action); }
-
-private:
-   std::function<void()> m_action;
+   std::function<void()> action;
+   std::uint32_t madeAt;
 };
+
+bool OnGuiThread()
+{
+   QCoreApplication* app = QCoreApplication::instance();
+   return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// Earlier across the clock's wrap (the two lie less than 24.8 days apart).
+bool Before(std::uint32_t a, std::uint32_t b) noexcept
+{
+   return static_cast<std::int32_t>(a - b) < 0;
+}
 
 } // namespace
 
@@ -38,29 +60,18 @@ GuiWait& GuiWait::Get()
    return *wait;
 }
 
-GuiWait::GuiWait() : m_release(this)
+GuiWait::GuiWait()
 {
    // Made wherever first asked for, it belongs to the application's thread.
    if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr && thread() != app->thread()) {
       moveToThread(app->thread());
    }
-   m_release.setSingleShot(true);
-   connect(&m_release, &QTimer::timeout, this, &GuiWait::Release);
 }
 
-void GuiWait::Poll()
+template <typename Run>
+void GuiWait::AsPoll(Run&& run)
 {
-   QCoreApplication* app = QCoreApplication::instance();
-   if (app == nullptr || QThread::currentThread() != app->thread()) {
-      return;
-   }
-   if (m_depth > 0) {
-      return; // a wait inside a poll's events only waits
-   }
-   // First in the application's filters (installed last), so that no other
-   // filter acts on a key that is held.
-   app->installEventFilter(this);
-   auto* dispatcher = QAbstractEventDispatcher::instance(app->thread());
+   auto* dispatcher = QAbstractEventDispatcher::instance(thread());
    QMetaObject::Connection blocking;
    if (dispatcher != nullptr) {
       blocking = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_nestedLoop = true; });
@@ -72,89 +83,121 @@ void GuiWait::Poll()
       ~Depth()
       {
          QObject::disconnect(blocking);
-         --wait.m_depth;
-         wait.m_nestedLoop = false;
+         if (--wait.m_depth == 0) {
+            wait.m_nestedLoop = false;
+            if (!wait.m_held.empty()) {
+               wait.Schedule(); // given back once the caller is done
+            }
+         }
       }
    } depth{*this, blocking};
    ++m_depth;
-   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+   run();
 }
 
-bool GuiWait::eventFilter(QObject* watched, QEvent* event)
+void GuiWait::Poll()
 {
-   if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !IsHoldingInput()
-       || event->spontaneous()) {
-      // A key from the window system during a poll comes from a modal loop
-      // inside it: the poll itself leaves them queued.
+   if (!OnGuiThread() || m_depth > 0) {
+      return; // another thread's, or a wait inside a poll's events: it only waits
+   }
+   AsPoll([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
+bool GuiWait::Hold(QObject* target, const QEvent& event, std::uint32_t madeAt)
+{
+   if (m_nestedLoop || (m_depth == 0 && m_held.empty())) {
       return false;
    }
-   const auto* key = static_cast<QKeyEvent*>(event);
-   Hold(Held{watched,
-             std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                                         key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                                         key->isAutoRepeat(), key->count()),
-             {}});
+   std::unique_ptr<QEvent> copy = core::input_stamp::Clone(event);
+   if (copy == nullptr) {
+      return false;
+   }
+   m_held.push_back(Held{madeAt, target, std::move(copy), {}});
+   Schedule();
    return true;
 }
 
-void GuiWait::AfterWait(std::function<void()> action)
+void GuiWait::AfterWait(std::function<void()> action, std::uint32_t madeAt)
 {
    if (!IsHoldingInput()) {
       action();
       return;
    }
-   // Through the posted events, so that it keeps its place after the keys
-   // posted before it.
-   QCoreApplication::postEvent(this, new HeldAction(std::move(action)));
+   QCoreApplication::postEvent(this, new HeldAction(std::move(action), madeAt));
 }
 
-bool GuiWait::TakePendingInput()
+void GuiWait::AfterWait(std::function<void()> action)
 {
-   if (IsHoldingInput()) {
-      return false;
+   AfterWait(std::move(action), common::GetTime());
+}
+
+void GuiWait::At(std::uint32_t at, std::function<void()> judgement)
+{
+   m_held.push_back(Held{at, nullptr, nullptr, std::move(judgement)});
+   Schedule();
+}
+
+void GuiWait::Schedule()
+{
+   if (!m_scheduled) {
+      m_scheduled = true;
+      QCoreApplication::postEvent(this, new QEvent(GiveBackKind()));
    }
-   QGuiApplication::sync();
-   return true;
 }
 
 bool GuiWait::event(QEvent* event)
 {
-   if (event->type() != HeldAction::Kind()) {
+   if (event->type() == HeldAction::Kind()) {
+      auto* held = static_cast<HeldAction*>(event);
+      if (IsHoldingInput()) {
+         At(held->madeAt, std::move(held->action));
+      } else {
+         held->action();
+      }
+      return true;
+   }
+   if (event->type() != GiveBackKind()) {
       return QObject::event(event);
    }
-   std::function<void()> action = static_cast<HeldAction*>(event)->Take();
-   if (IsHoldingInput()) {
-      Hold(Held{nullptr, nullptr, std::move(action)});
-   } else {
-      action();
-   }
+   m_scheduled = false;
+   GiveBackNext();
    return true;
 }
 
-void GuiWait::Hold(Held held)
+void GuiWait::TakeAllMade()
 {
-   m_held.push_back(std::move(held));
-   if (!m_release.isActive()) {
-      m_release.start(0);
-   }
+   // On X a round trip to the server, then every event it sent comes in:
+   // the pilot's input is taken into the queue, the rest runs as in a poll.
+   AsPoll([] { QGuiApplication::sync(); });
 }
 
-void GuiWait::Release()
+void GuiWait::GiveBackNext()
 {
-   if (m_depth > 0) {
-      m_release.start(ReleaseRetryMs);
-      return;
+   if (m_depth > 0 || m_held.empty()) {
+      return; // the poll's end schedules it again
    }
-   // Posted again in their order; one that starts a wait is held again by it
-   // with everything after it.
-   std::vector<Held> held;
-   held.swap(m_held);
-   for (Held& h : held) {
-      if (h.action) {
-         QCoreApplication::postEvent(this, new HeldAction(std::move(h.action)));
-      } else if (h.target != nullptr) {
-         QCoreApplication::postEvent(h.target, h.event.release());
+   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+      TakeAllMade();
+      if (m_depth > 0 || m_held.empty()) {
+         return;
       }
+   }
+   std::stable_sort(m_held.begin(), m_held.end(),
+                    [](const Held& a, const Held& b) { return Before(a.madeAt, b.madeAt); });
+   Held next = std::move(m_held.front());
+   m_held.pop_front();
+   // The rest follows in turn, also from inside a modal loop that this one
+   // opens (it was made before that dialog showed, and the gate knows it).
+   if (!m_held.empty()) {
+      Schedule();
+   }
+   if (next.action) {
+      next.action();
+   } else if (next.target != nullptr) {
+      const QEvent* outer = m_givingBack;
+      m_givingBack = next.event.get();
+      QCoreApplication::sendEvent(next.target, next.event.get());
+      m_givingBack = outer;
    }
 }
 

@@ -4,31 +4,31 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
-
-class QKeyEvent;
 
 namespace tarvo {
 
-// The GUI thread's one wait. Every blocking call there (the bus transfers,
-// the unit waits, the stick's kernel steps, the installer's and the progress
-// window's steps) polls it; the CAN handler hands it on (GetWaitingCallback)
-// and the stick gets it from there.
+// The GUI thread's one wait, and the queue of the pilot's input that it
+// holds. Every blocking call there (the bus transfers, the unit waits, the
+// stick's kernel steps, the installer's and the progress window's steps)
+// polls it; the CAN handler hands it on (GetWaitingCallback) and the stick
+// gets it from there.
 //
 // A poll processes pending events without user input
 // (QEventLoop::ExcludeUserInputEvents): timers fire, the bus is served and
-// the instruments draw, but the pilot's keys and touches stay queued in the
-// window system and are delivered when the wait ends, in their order. Keys
-// that do not come through the window system are held too: the key events
-// that the board's key readers and the stick grip post are taken while a
-// poll runs and posted again, in order, once no poll runs, and so are the
-// grip's actions that come without a key (AfterWait). The one exception is
-// the grip's autopilot disconnect, which acts at once. The key handler's
-// long-press tick does not run while IsHoldingInput().
+// the instruments draw, while the window system keeps the pilot's keys and
+// touches queued. The input road (core::InputRoad) hands every input event
+// to Hold first: during a poll, and for as long as anything held has not
+// been given back, it is taken into the queue with the time it was made.
+// Once no poll runs the queue is given back one event at a time, in the
+// order the events were made: first everything the window system has made
+// until then is taken in as well (the one place that asks it for that),
+// then the earliest goes on its road. A judgement that depends on what the
+// pilot did until a moment (At) takes its place in the same order.
 //
 // Nesting: a wait started from the events a poll processes (a timer slot
 // that pulls from the bus) polls nothing: it only waits for its transfer, so
@@ -44,50 +44,63 @@ public:
 
    void Poll() override;
 
-   // True while a poll processes events on the GUI thread and input is held
-   // (not in a modal dialog's loop opened inside it).
-   bool IsHoldingInput() const noexcept { return m_depth > 0 && !m_nestedLoop; }
-   // Key events and actions taken during polls and not yet given back.
+   // True while a poll runs (not in a modal dialog's loop opened inside it)
+   // or input taken is not yet given back: no judgement of the pilot's
+   // input runs then but through At.
+   bool IsHoldingInput() const noexcept { return !m_nestedLoop && (m_depth > 0 || !m_held.empty()); }
+   // True while a poll runs, not in a modal loop inside it.
+   bool IsWaiting() const noexcept { return m_depth > 0 && !m_nestedLoop; }
+   // Input events and actions taken and not yet given back.
    std::size_t GetHeldCount() const noexcept { return m_held.size(); }
 
-   // Runs a pilot's action that comes without a key event (the stick grip's
-   // autopilot menu and level buttons): now, or once the wait is over, in
-   // its place among the held keys.
-   void AfterWait(std::function<void()> action);
+   // The input road's first step: true when the event (made at madeAt, on
+   // the monotonic clock) is taken into the queue, to be sent to target
+   // again in its turn.
+   bool Hold(QObject* target, const QEvent& event, std::uint32_t madeAt);
+   // The event being given back now, which the road lets pass its hold.
+   bool IsGivingBack(const QEvent* event) const noexcept { return event != nullptr && event == m_givingBack; }
 
-   // Hands over every input event the window system has made until now (on
-   // X after a round trip to the server), for a decision that depends on
-   // what the pilot did before it: whether a touch was released before its
-   // long-press time, whether a press came before its window was drawn.
-   // Not while input is held: then it runs nothing and answers false, and
-   // the caller decides again once the wait is over (AfterWait).
-   bool TakePendingInput();
+   // Runs a pilot's action that comes without an input event (the stick
+   // grip's autopilot menu and level buttons): now, or while input is held
+   // in its place among it, after everything made before madeAt.
+   void AfterWait(std::function<void()> action, std::uint32_t madeAt);
+   void AfterWait(std::function<void()> action);
+   // Runs a judgement (is this press long?) once every input event made
+   // before the moment `at` has been given back, and before any made after
+   // it.
+   void At(std::uint32_t at, std::function<void()> judgement);
 
 protected:
    bool event(QEvent* event) override;
-   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
    GuiWait();
 
-   // A key event for its target, or an action.
+   // An input event for its target, or an action.
    struct Held
    {
+      std::uint32_t madeAt = 0;
       QPointer<QObject> target;
-      std::unique_ptr<QKeyEvent> event;
+      std::unique_ptr<QEvent> event;
       std::function<void()> action;
    };
 
-   void Hold(Held held);
-
-   void Release();
+   void Schedule();
+   void GiveBackNext();
+   // Takes in everything the window system has made until now.
+   void TakeAllMade();
+   // Processes events as a poll does, the depth counted and a modal loop
+   // inside noticed.
+   template <typename Run>
+   void AsPoll(Run&& run);
 
    int m_depth = 0;
    // A nested event loop runs inside the poll (it blocked for events, which
    // the poll itself never does): its input is not held.
    bool m_nestedLoop = false;
-   std::vector<Held> m_held;
-   QTimer m_release;
+   bool m_scheduled = false;
+   const QEvent* m_givingBack = nullptr;
+   std::deque<Held> m_held;
 };
 
 } // namespace tarvo

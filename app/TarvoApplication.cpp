@@ -20,7 +20,7 @@
 #include "app/input/FikoKeyHandler.h"
 #include "app/input/KeyFocus.h"
 #include "app/input/KeyHandlerEvdev.h"
-#include "app/input/TouchGate.h"
+#include "app/input/InputRoad.h"
 #include "app/input/VirtualKeyboard.h"
 #include "app/io/TarvoIO.h"
 #include "app/system/Brightness.h"
@@ -144,8 +144,10 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    file::SharedMemFile::CreateInstance(SharedMemSize);
    SetExitState(ExitState::Restart);
    m_keyFocus = std::make_unique<KeyFocus>([this] { return m_mainPanel; });
-   installEventFilter(this);
-   installEventFilter(&m_touchGate);
+   m_road = std::make_unique<InputRoad>(m_keyFocus.get(), [this](QObject* watched, QKeyEvent& key, InputSource source) {
+      return HandleKey(watched, key, source);
+   });
+   m_road->Install();
    TARVO_OUT(app, "Construct exit duration {} ms", common::GetTime() - constructed);
    std::fflush(stdout);
 }
@@ -663,30 +665,31 @@ void TarvoApplication::Poweroff()
    CloseMainWindow();
 }
 
-bool TarvoApplication::eventFilter(QObject* watched, QEvent* event)
+bool TarvoApplication::HandleKey(QObject* watched, QKeyEvent& key, InputSource source)
 {
-   // Dialogs that hide, windows that an open dialog blocks: who has the keys.
-   m_keyFocus->eventFilter(watched, event);
-   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
-      return QApplication::eventFilter(watched, event);
-   }
    // Auto-repeated keys never reach a widget.
-   const auto* key = static_cast<QKeyEvent*>(event);
-   if (key->isAutoRepeat()) {
+   if (key.isAutoRepeat()) {
       return true;
    }
    if (!m_keyHandler) {
       // A desktop keyboard: the keys act as the unit's keys would.
-      return event->type() == QEvent::KeyPress && DesktopKeys::Route(watched, *key);
+      return InputRoad::DesktopStage()(watched, key, source);
    }
    // A desktop keyboard's arrows turn the knob as they do without the
    // handler (Right and Up clockwise, Down the next row in lists); the
    // unit's knob and the stick grip post their keys as they are.
-   const bool desktop = event->spontaneous() && IsDesktopKeyboard();
-   const int code = desktop ? DesktopKeys::KnobKey(watched, key->key()) : key->key();
+   const bool desktop = source == InputSource::WindowSystem && IsDesktopKeyboard();
+   const int code = desktop ? DesktopKeys::KnobKey(watched, key.key()) : key.key();
+   const bool pressed = key.type() == QEvent::KeyPress;
    // Only the stick grip's events carry Shift alone.
-   return m_keyHandler->HandleKeyEvent(code, event->type() == QEvent::KeyPress,
-                                       !desktop && key->modifiers() == Qt::ShiftModifier);
+   const bool fromFiko = !desktop && key.modifiers() == Qt::ShiftModifier;
+   if (source == InputSource::WindowSystem) {
+      return m_keyHandler->HandleKeyEventAt(code, pressed, fromFiko, input_stamp::WindowSystemToMonotonic(key.timestamp()));
+   }
+   if (source != InputSource::Posted && key.timestamp() != 0) {
+      return m_keyHandler->HandleKeyEventAt(code, pressed, fromFiko, static_cast<std::uint32_t>(key.timestamp()));
+   }
+   return m_keyHandler->HandleKeyEvent(code, pressed, fromFiko);
 }
 
 void TarvoApplication::InitInput()
@@ -716,6 +719,11 @@ void TarvoApplication::InitKeyHandler()
       evdev->Start();
       m_keyHandler = std::move(evdev);
    }
+   // A long press seen by the tick is judged in the order of the keys made
+   // around its moment: a release on its way comes first.
+   m_keyHandler->SetJudge([](std::uint32_t at, std::function<void()> judgement) {
+      tarvo::GuiWait::Get().At(at, std::move(judgement));
+   });
    m_keyTimer = new QTimer(this);
    // Long presses are told on this tick: not inside a wait, where the keys
    // themselves are held.

@@ -5,7 +5,7 @@
 #include "app/Paths.h"
 #include "app/Question.h"
 #include "app/StartOptions.h"
-#include "app/input/TouchGate.h"
+#include "app/input/InputRoad.h"
 #include "can/DirectNOD.h"
 #include "foundation/parallel/TaskPool.h"
 #include "foundation/time/JulianDay.h"
@@ -225,8 +225,8 @@ public:
    static constexpr int NewChecklistEvent = 1104;
    static constexpr int NewRouteEvent = 1105;
 
-   // Key events of the whole program pass here first.
-   bool eventFilter(QObject* watched, QEvent* event) override;
+   // The key handler's step of the input road (core::InputRoad).
+   bool HandleKey(QObject* watched, QKeyEvent& key, InputSource source);
 
 protected:
    void customEvent(QEvent* event) override;
@@ -296,7 +296,8 @@ private:
    std::unique_ptr<VirtualKeyboard> m_keyboard;
    // Hands the keys to the opener of every dialog that closes.
    std::unique_ptr<KeyFocus> m_keyFocus;
-   TouchGate m_touchGate;
+   // The pilot's input, from every source, in one order.
+   std::unique_ptr<InputRoad> m_road;
    QTimer* m_keyTimer = nullptr;
    AbstractKeyWindow* m_keyWindow = nullptr; // the main window's keys and countdown
    std::function<void()> m_testPanel;

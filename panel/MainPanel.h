@@ -294,6 +294,7 @@ private:
    void OnSwipe(QSwipeGesture* g);
    void OnLongPressDue();
    void LongPress();
+   void CancelTouch();
    void PostInfo(std::string&& text);
    // Offers a point input to the simple group, the common panel items and
    // the active panel, each overlay in its own coordinates.

@@ -9,6 +9,7 @@
 #include "app/GuiWait.h"
 #include "app/TarvoModel.h"
 #include "app/base/EventTime.h"
+#include "app/input/InputStamp.h"
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 #include "navigation/waypoint/WaypointStream.h"
@@ -359,27 +360,28 @@ void MainPanel::mouseReleaseEvent(QMouseEvent* e)
 
 void MainPanel::OnLongPressDue()
 {
-   // A busy thread can meet the timer and a waiting release in one pass, in
-   // either order. Every input event the window system has made until now
-   // is handed over first, so a release that came before the long-press
-   // time has made the touch the tap it was before the long press is
-   // judged. Inside a wait the pilot's input is held: the judgement comes
-   // once it has been handed over.
+   // The timer runs on this thread's time: a release made before the
+   // long-press time may still be on its way. The judgement takes its place
+   // in the order of the pilot's input at the moment the press became long,
+   // so such a release comes first and leaves the tap it was.
    const std::uint32_t touch = m_touchCount;
    const QPointer<MainPanel> self(this);
-   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
-   if (!wait.TakePendingInput()) {
-      wait.AfterWait([self, touch] {
-         if (self != nullptr && touch == self->m_touchCount) {
-            self->OnLongPressDue();
-         }
-      });
-      return;
-   }
-   if (self == nullptr || touch != m_touchCount || m_touch != Touch::Held) {
-      return;
-   }
-   LongPress();
+   const std::uint32_t due = core::input_stamp::WindowSystemToMonotonic(m_pressStamp) + LongPressMs;
+   tarvo::GuiWait::Get().At(due, [self, touch] {
+      if (self != nullptr && touch == self->m_touchCount && self->m_touch == Touch::Held) {
+         self->LongPress();
+      }
+   });
+}
+
+void MainPanel::CancelTouch()
+{
+   // The window no longer gets the pointer: the touch ends here, and no
+   // long press comes from a release that will never arrive.
+   m_touch = Touch::None;
+   m_longPressTimer.stop();
+   ++m_touchCount;
+   m_touchPoints.clear();
 }
 
 void MainPanel::LongPress()
@@ -429,6 +431,11 @@ bool MainPanel::event(QEvent* e)
          active->Notify(13);
       }
       m_touchPoints.clear();
+      break;
+   case QEvent::TouchCancel:
+      if (!e->spontaneous()) {
+         CancelTouch();
+      }
       break;
    case QEvent::Gesture: return gestureEvent(static_cast<QGestureEvent*>(e));
    default: break;

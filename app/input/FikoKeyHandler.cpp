@@ -1,6 +1,7 @@
 #include "app/input/FikoKeyHandler.h"
 
 #include "app/GuiWait.h"
+#include "app/input/InputStamp.h"
 
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
@@ -38,9 +39,14 @@ void AbstractFikoKeyHandler::Process(unsigned int display, unsigned int grip, un
    }
 }
 
+std::uint32_t AbstractFikoKeyHandler::ArrivedAt() const noexcept
+{
+   return m_arrivedAt ? *m_arrivedAt : common::GetTime();
+}
+
 bool AbstractFikoKeyHandler::HandlePressed(std::uint32_t grip, Function function)
 {
-   const std::int32_t now = static_cast<std::int32_t>(common::GetTime());
+   const auto now = static_cast<std::int32_t>(ArrivedAt());
    const auto held = std::find_if(m_held.begin(), m_held.end(),
                                   [&](const KeyEvent& e) { return e.key == grip && e.function == function; });
    if (held == m_held.end()) {
@@ -114,17 +120,19 @@ void FikoKeyHandler::PushMessage(unsigned int grip, unsigned int data)
    if (m_queue.size() >= MaxQueued) {
       return; // a grip that floods the bus cannot grow the queue without end
    }
-   m_queue.emplace_back(grip, data);
+   m_queue.push_back({grip, data, common::GetTime()});
 }
 
 void FikoKeyHandler::ProcessMessages(unsigned int display)
 {
    std::lock_guard lock(m_mutex);
    int n = 0;
-   for (const auto& [grip, data] : m_queue) {
+   for (const auto& [grip, data, arrivedAt] : m_queue) {
       TARVO_LOG(app, "{}:Fiko {}, {}", ++n, grip, data);
+      m_arrivedAt = arrivedAt;
       Process(display, grip, data);
    }
+   m_arrivedAt.reset();
    m_queue.clear();
 }
 
@@ -158,11 +166,13 @@ void FikoKeyHandler::Process(unsigned int display, unsigned int grip, unsigned i
    // Called with the mutex held (ProcessMessages).
    if (IsSuspendedLocked()) {
       // The dialog that learns the grip's buttons is the pilot's: after a wait.
-      tarvo::GuiWait::Get().AfterWait([grip, data] {
-         if (auto* dialog = dynamic_cast<fiko::AbstractFikoReceiver*>(QApplication::focusWidget())) {
-            dialog->ProcessFiko(grip, data);
-         }
-      });
+      tarvo::GuiWait::Get().AfterWait(
+         [grip, data] {
+            if (auto* dialog = dynamic_cast<fiko::AbstractFikoReceiver*>(QApplication::focusWidget())) {
+               dialog->ProcessFiko(grip, data);
+            }
+         },
+         ArrivedAt());
       return;
    }
    AbstractFikoKeyHandler::Process(display, grip, data);
@@ -177,10 +187,10 @@ void FikoKeyHandler::Action(unsigned int display, unsigned int grip, fiko::confi
    // as every key of the pilot does.
    case FikoAction::APDisable: m_target.Commands().DisconnectAutopilot(); break;
    case FikoAction::APLevel:
-      tarvo::GuiWait::Get().AfterWait([target = m_target] { target.Commands().SetBugLevel(); });
+      tarvo::GuiWait::Get().AfterWait([target = m_target] { target.Commands().SetBugLevel(); }, ArrivedAt());
       break;
    case FikoAction::APMenu:
-      tarvo::GuiWait::Get().AfterWait([target = m_target] { target.Window().ToggleAutopilotMenu(); });
+      tarvo::GuiWait::Get().AfterWait([target = m_target] { target.Window().ToggleAutopilotMenu(); }, ArrivedAt());
       break;
    case FikoAction::Ok:
    case FikoAction::Cancel:
@@ -199,8 +209,9 @@ void FikoKeyHandler::Post(int type, int key, Qt::KeyboardModifiers modifiers) co
 {
    QObject* receiver = m_receiver != nullptr ? m_receiver : QCoreApplication::instance();
    if (receiver != nullptr) {
-      QCoreApplication::postEvent(receiver,
-                                  new QKeyEvent(static_cast<QEvent::Type>(type), key, modifiers, QString(), false, 1));
+      QCoreApplication::postEvent(receiver, input_stamp::MakeKey(static_cast<QEvent::Type>(type), key, modifiers,
+                                                                 ArrivedAt(), InputSource::Grip)
+                                               .release());
    }
 }
 

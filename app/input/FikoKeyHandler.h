@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,11 @@ protected:
    bool HandleReleased(std::uint32_t grip, config::Function function);
 
    std::vector<KeyEvent> m_held;
+   // When the message being handled arrived (monotonic ms): a hold is timed
+   // by its frames' arrival, not by when the GUI thread got round to them.
+   std::optional<std::uint32_t> m_arrivedAt;
+   // The message's arrival, else now.
+   std::uint32_t ArrivedAt() const noexcept;
 };
 
 } // namespace fiko
@@ -115,6 +121,13 @@ public:
 private:
    void Post(int type, int key, Qt::KeyboardModifiers modifiers) const;
 
+   struct Queued
+   {
+      std::uint32_t grip;
+      std::uint32_t data;
+      std::uint32_t arrivedAt;
+   };
+
    QObject* m_receiver;
    Lookup m_lookup;
    KeyTarget m_target;
@@ -124,7 +137,7 @@ private:
    fiko::Suspend m_suspend = fiko::Suspend::Active;
    bool m_remote = false;
    std::uint32_t m_remoteAt = 0; // when the last remote suspension came
-   std::vector<std::pair<std::uint32_t, std::uint32_t>> m_queue;
+   std::vector<Queued> m_queue;
 };
 
 } // namespace core

@@ -12,7 +12,10 @@
 
 namespace core {
 
-AbstractKeyHandler::AbstractKeyHandler(KeyTarget target) : m_target(std::move(target)) {}
+AbstractKeyHandler::AbstractKeyHandler(KeyTarget target)
+   : m_target(std::move(target)), m_judge([](std::uint32_t, std::function<void()> judgement) { judgement(); })
+{
+}
 
 AbstractKeyHandler::~AbstractKeyHandler() = default;
 
@@ -23,6 +26,14 @@ AbstractInput* AbstractKeyHandler::FindFocusedInput() const
    }
    // The topmost open dialog's, wherever the focus went.
    return KeyFocus::InputOf(KeyFocus::Receiver(nullptr));
+}
+
+bool AbstractKeyHandler::HandleKeyEventAt(int key, bool pressed, bool fromFiko, std::uint32_t madeAt)
+{
+   m_madeAt = madeAt;
+   const bool used = HandleKeyEvent(key, pressed, fromFiko);
+   m_madeAt.reset();
+   return used;
 }
 
 bool AbstractKeyHandler::HandleKeyEvent(int key, bool pressed, bool fromFiko)
@@ -173,6 +184,11 @@ std::int32_t KeyHandlerV3A20::Now() noexcept
    return static_cast<std::int32_t>(common::GetTime());
 }
 
+std::int32_t KeyHandlerV3A20::MadeAt() const noexcept
+{
+   return m_madeAt ? static_cast<std::int32_t>(*m_madeAt) : Now();
+}
+
 bool KeyHandlerV3A20::Remove(std::vector<KeyEvent>& list, int key)
 {
    const auto removed = std::erase_if(list, [key](const KeyEvent& e) { return e.key == key; });
@@ -182,14 +198,24 @@ bool KeyHandlerV3A20::Remove(std::vector<KeyEvent>& list, int key)
 bool KeyHandlerV3A20::HandleKeyEvent(int key, bool pressed, bool fromFiko)
 {
    if (IsTracked(key)) {
+      const std::int32_t at = MadeAt();
       if (pressed) {
-         m_pressed.push_back({key, Now()});
+         Remove(m_pressed, key); // a press whose release never came
+         m_pressed.push_back({key, at, false});
          return true;
       }
       if (Remove(m_longFired, key)) {
          return true; // the long press has acted already
       }
+      const auto press = std::find_if(m_pressed.begin(), m_pressed.end(), [key](const KeyEvent& e) { return e.key == key; });
+      const bool held = press != m_pressed.end()
+                     && static_cast<std::int32_t>(static_cast<std::uint32_t>(at) - static_cast<std::uint32_t>(press->time))
+                           >= LongPressMs;
       Remove(m_pressed, key);
+      if (held) {
+         TARVO_LOG(app, "Longpress {:x}", key);
+         AbstractKeyHandler::HandleKeyEvent(Qt::Key_F11, false, false);
+      }
       return AbstractKeyHandler::HandleKeyEvent(key, false, fromFiko);
    }
    if (pressed && (key == Qt::Key_Up || key == Qt::Key_Down)) {
@@ -209,23 +235,40 @@ bool KeyHandlerV3A20::HandleShutdown(int key, bool longPress)
 
 void KeyHandlerV3A20::Update()
 {
-   if (m_pressed.empty()) {
-      return;
-   }
    const std::int32_t now = Now();
-   const auto held = std::find_if(m_pressed.begin(), m_pressed.end(), [now](const KeyEvent& e) {
-      return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(e.time))
-           > LongPressMs;
-   });
+   std::vector<KeyEvent> due;
+   for (KeyEvent& e : m_pressed) {
+      const auto age = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(e.time));
+      if (!e.asked && age >= LongPressMs) {
+         e.asked = true;
+         due.push_back(e);
+      }
+   }
+   // Long by now, unless a release made before its long-press time is
+   // still on its way: judged after every key made until then.
+   for (const KeyEvent& e : due) {
+      const std::weak_ptr<int> life = m_life;
+      m_judge(static_cast<std::uint32_t>(e.time + LongPressMs), [this, life, key = e.key, time = e.time] {
+         if (!life.expired()) {
+            JudgeLong(key, time);
+         }
+      });
+   }
+}
+
+void KeyHandlerV3A20::JudgeLong(int key, std::int32_t pressedAt)
+{
+   const auto held = std::find_if(m_pressed.begin(), m_pressed.end(),
+                                  [&](const KeyEvent& e) { return e.key == key && e.time == pressedAt; });
    if (held == m_pressed.end()) {
-      return;
+      return; // released in time
    }
    const KeyEvent event = *held;
    TARVO_LOG(app, "Longpress {:x}", event.key);
    m_longFired.push_back(event);
+   Remove(m_pressed, event.key);
    AbstractKeyHandler::HandleKeyEvent(Qt::Key_F11, false, false);
    AbstractKeyHandler::HandleKeyEvent(event.key, false, false);
-   Remove(m_pressed, event.key);
 }
 
 } // namespace core

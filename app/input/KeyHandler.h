@@ -3,6 +3,9 @@
 #include "app/input/KeyTarget.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace vazu {
@@ -53,6 +56,11 @@ class AbstractInput;
 class AbstractKeyHandler
 {
 public:
+   // Runs a judgement once every key made before the moment `at` has been
+   // handled and before any made after it (the GUI wait's At); by default
+   // at once.
+   using Judge = std::function<void(std::uint32_t at, std::function<void()> judgement)>;
+
    static constexpr int OptionsRole = 1;
    static constexpr unsigned int VideoResizeCode = 12;
 
@@ -65,6 +73,10 @@ public:
    virtual void Update() {}
    // True when the event is consumed.
    virtual bool HandleKeyEvent(int key, bool pressed, bool fromFiko);
+   // The same for a key made at madeAt (monotonic ms): its press and
+   // release are timed by these stamps, not by when they are handled.
+   bool HandleKeyEventAt(int key, bool pressed, bool fromFiko, std::uint32_t madeAt);
+   void SetJudge(Judge judge) { m_judge = std::move(judge); }
 
    virtual bool HandleButtons(int key, bool longPress) = 0;
    virtual bool HandleShutdown(int key, bool longPress) = 0;
@@ -85,6 +97,12 @@ protected:
    // A dialog is open: what its input does not take, nothing behind it gets.
    bool m_dialogOpen = false;
    bool m_longPress = false;
+   // The stamp of the key being handled, when it came with one.
+   std::optional<std::uint32_t> m_madeAt;
+   Judge m_judge;
+   // Judgements asked of the wait hold a weak share: a handler that went
+   // is not judged.
+   std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
 // The keys of the units with a knob: page key, user key and external input
@@ -103,8 +121,10 @@ public:
    bool SwitchPanel(int step);
 };
 
-// Adds long presses: Cancel, OK and F1 to F5 held more than 500 ms act
-// while still held (seen by Update), and their release then does nothing.
+// Adds long presses: Cancel, OK and F1 to F5 held 500 ms act while still
+// held (seen by Update, judged in the order of the keys made around that
+// moment), and their release then does nothing. A release stamped 500 ms or
+// more after its press is a long press wherever the program was meanwhile.
 class KeyHandlerV3A20 : public KeyHandlerV3
 {
 public:
@@ -121,11 +141,15 @@ public:
    {
       int key = 0;
       std::int32_t time = 0;
+      bool asked = false; // its long press is asked of the judge
    };
 
 protected:
    static bool IsTracked(int key) noexcept;
    static std::int32_t Now() noexcept;
+   // The key's own stamp, else now.
+   std::int32_t MadeAt() const noexcept;
+   void JudgeLong(int key, std::int32_t pressedAt);
    // Removes every entry of the key; true when there was one.
    static bool Remove(std::vector<KeyEvent>& list, int key);
 

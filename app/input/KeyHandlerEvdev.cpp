@@ -1,5 +1,6 @@
 #include "app/input/KeyHandlerEvdev.h"
 
+#include "app/input/InputStamp.h"
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -93,18 +95,23 @@ void KeyHandlerV3A20_evdev::Start()
          ::close(fd);
          continue;
       }
+      // Records stamped on the monotonic clock, as every input of the
+      // program is (a recorded stream keeps the times it holds).
+      int clock = CLOCK_MONOTONIC;
+      ::ioctl(fd, EVIOCSCLOCKID, &clock);
       m_readers.emplace_back([this, fd](std::stop_token stop) { Read(stop, fd); });
       TARVO_OUT(app, "Reading from input device: {}", name);
    }
    std::fflush(stdout);
 }
 
-void KeyHandlerV3A20_evdev::Post(int type, int key) const
+void KeyHandlerV3A20_evdev::Post(int type, int key, std::uint32_t madeAt) const
 {
    QObject* receiver = m_receiver != nullptr ? m_receiver : QCoreApplication::instance();
    if (receiver != nullptr) {
-      QCoreApplication::postEvent(
-         receiver, new QKeyEvent(static_cast<QEvent::Type>(type), key, Qt::NoModifier, QString(), false, 1));
+      QCoreApplication::postEvent(receiver, input_stamp::MakeKey(static_cast<QEvent::Type>(type), key, Qt::NoModifier,
+                                                                 madeAt, InputSource::Evdev)
+                                               .release());
    }
 }
 
@@ -137,6 +144,8 @@ void KeyHandlerV3A20_evdev::Read(std::stop_token stop, int fd)
          continue; // the rest of the record has not arrived yet
       }
       have = 0;
+      const auto madeAt = static_cast<std::uint32_t>(static_cast<std::uint64_t>(event.time.tv_sec) * 1000u
+                                                     + static_cast<std::uint64_t>(event.time.tv_usec) / 1000u);
       if (event.type == EvKey) {
          const std::optional<int> key = MapKey(event.code);
          if (!key) {
@@ -144,16 +153,16 @@ void KeyHandlerV3A20_evdev::Read(std::stop_token stop, int fd)
          }
          const int qtKey = key.value_or(Qt::Key_Space);
          if (event.value == 1) {
-            Post(QEvent::KeyPress, qtKey);
+            Post(QEvent::KeyPress, qtKey, madeAt);
          } else if (event.value == 0) {
-            Post(QEvent::KeyRelease, qtKey);
+            Post(QEvent::KeyRelease, qtKey, madeAt);
          }
          // 2, the kernel's repeat of a held key, is no release.
       } else if (event.type == EvRel) {
          if (event.value != 0) {
             const int key = event.value < 0 ? Qt::Key_Up : Qt::Key_Down;
-            Post(QEvent::KeyPress, key);
-            Post(QEvent::KeyRelease, key);
+            Post(QEvent::KeyPress, key, madeAt);
+            Post(QEvent::KeyRelease, key, madeAt);
          }
       }
    }

@@ -19,7 +19,8 @@ namespace core {
 // The key handler of boards from hardware version 3.10 on: reads the unit's
 // own keys and knob from the Linux input devices whose name begins with
 // "zav-", one reader thread each, and posts them as Qt key events to the
-// application, where they take the road of every key event.
+// application, where they take the road of every key event, each stamped
+// with its record's time (the monotonic clock, asked of the device).
 //
 // A reader takes whole `struct input_event` records of this platform. The
 // kernel's key repeat (value 2) is not a release and is dropped: a held key
@@ -52,7 +53,7 @@ public:
    static std::string ReadDeviceName(int fd, const std::string& stem);
 
 private:
-   void Post(int type, int key) const;
+   void Post(int type, int key, std::uint32_t madeAt) const;
 
    QObject* m_receiver;
    std::vector<std::jthread> m_readers;

@@ -3,6 +3,7 @@
 // sysfs keeps it.
 
 #include "app/GuiWait.h"
+#include "app/input/InputRoad.h"
 #include "app/input/KeyHandlerEvdev.h"
 #include "foundation/tests/support/ScratchDir.h"
 
@@ -156,6 +157,8 @@ TEST_F(EvdevReaderTest, KeysReadDuringAWaitActAfterIt)
 {
    Device("event2", "zav-keys", {Ev(EV_KEY, 28, 1), Ev(EV_KEY, 28, 0), Ev(EV_KEY, 1, 1), Ev(EV_KEY, 1, 0)});
    core::KeyHandlerV3A20_evdev handler(core::KeyTarget{}, &sink);
+   core::InputRoad road(nullptr, {});
+   road.Install();
    tarvo::GuiWait& wait = tarvo::GuiWait::Get();
    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
    handler.Start();

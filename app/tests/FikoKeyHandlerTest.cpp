@@ -2,6 +2,7 @@
 
 #include "app/input/FikoKeyHandler.h"
 #include "app/GuiWait.h"
+#include "app/input/InputRoad.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionFiko.h"
 
@@ -219,6 +220,8 @@ TEST(FikoKeysDuringAWait, OnlyTheAutopilotDisconnectActsInsideIt)
    char arg0[8] = "test";
    char* argv[1] = {arg0};
    QCoreApplication app{argc, argv};
+   core::InputRoad road(nullptr, {});
+   road.Install();
    constexpr unsigned int Display = 500;
    constexpr unsigned int Grip = 4711;
    option::Fiko fiko;

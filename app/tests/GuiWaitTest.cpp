@@ -4,6 +4,7 @@
 // wait begun inside it only waits, and a modal loop opened inside it takes
 // its keys as always.
 #include "app/GuiWait.h"
+#include "app/input/InputRoad.h"
 #include "services/tests/support/NetworkFakes.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ protected:
    void SetUp() override
    {
       networktest::CoreApp();
+      road.Install();
       keys.inWait = &waiting;
    }
 
@@ -73,6 +75,7 @@ protected:
    }
 
    tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   core::InputRoad road{nullptr, {}};
    KeyRecorder keys;
    bool waiting = false;
 };
@@ -95,7 +98,7 @@ TEST_F(GuiWaitTest, KeysPostedDuringAWaitArriveAfterItInOrderWhileTimersTick)
    // The wait lasts until the keys have been taken and a few more ticks ran.
    WaitUntil([&] { return wait.GetHeldCount() == 6 && ticks >= 5; });
    EXPECT_TRUE(keys.arrivals.empty()) << "a key acted inside the wait";
-   EXPECT_FALSE(wait.IsHoldingInput());
+   EXPECT_FALSE(wait.IsWaiting());
 
    ASSERT_TRUE(networktest::WaitFor([&] { return keys.arrivals.size() == 6; }));
    timer.stop();

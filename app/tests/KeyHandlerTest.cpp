@@ -2,8 +2,16 @@
 // monotonic clock and the handler's 200 ms update.
 
 #include "app/input/KeyHandler.h"
+#include "app/GuiWait.h"
 #include "app/base/AbstractInput.h"
+#include "app/input/InputRoad.h"
+#include "app/input/InputStamp.h"
 #include "foundation/time/MonotonicClock.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +185,52 @@ TEST_F(KeyHandlerTest, StickGripKnobStepsAreReversedOnlyWhereTheInputAsks)
       handler.HandleKeyEvent(Qt::Key_Down, false, false); // from the knob
       EXPECT_EQ(input.steps, (std::vector<bool>{!reversed, true})) << reversed;
       rec.input = nullptr;
+   }
+}
+
+// Cancel pressed during a wait and released 350 or 700 ms later by its
+// stamps, the release made after the wait's end and the tick finding the
+// key held past its long-press time before the release is handed over: a
+// short Cancel or the power-off countdown as the stamps say, never both.
+TEST_F(KeyHandlerTest, CancelHeldAcrossAWaitsEndIsOneLongOrOneShortCancelByItsStamps)
+{
+   if (QCoreApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "key-handler-test";
+      static char* argv[] = {name, nullptr};
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      new QApplication(argc, argv);
+   }
+   core::InputRoad road(nullptr, [this](QObject*, QKeyEvent& key, core::InputSource) {
+      return handler.HandleKeyEventAt(key.key(), key.type() == QEvent::KeyPress, false,
+                                      static_cast<std::uint32_t>(key.timestamp()));
+   });
+   road.Install();
+   handler.SetJudge([](std::uint32_t at, std::function<void()> judgement) {
+      tarvo::GuiWait::Get().At(at, std::move(judgement));
+   });
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   QObject board; // where the board's reader posts its keys
+   const auto post = [&board](QEvent::Type type, std::uint32_t at) {
+      QCoreApplication::postEvent(&board, core::input_stamp::MakeKey(type, Qt::Key_Escape, Qt::NoModifier, at,
+                                                                     core::InputSource::Evdev)
+                                             .release());
+   };
+   for (const auto& [heldMs, expected] : {std::pair<std::uint32_t, const char*>{350, "window cancel"},
+                                          std::pair<std::uint32_t, const char*>{700, "shutdown 5"}}) {
+      rec.actions.clear();
+      const std::uint32_t pressed = common::GetTime();
+      post(QEvent::KeyPress, pressed);
+      while (wait.GetHeldCount() < 1) {
+         wait.Poll(); // the wait in which the press is made
+      }
+      post(QEvent::KeyRelease, pressed + heldMs);
+      clock.Advance(heldMs + 200);
+      handler.Update(); // the tick, before the release has been handed over
+      for (int i = 0; i < 1000 && (wait.GetHeldCount() > 0 || rec.actions.empty()); ++i) {
+         QCoreApplication::processEvents();
+      }
+      EXPECT_EQ(rec.actions, (std::vector<std::string>{expected})) << heldMs;
    }
 }
 

@@ -8,7 +8,7 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/base/Pixmaps.h"
-#include "app/input/DesktopKeys.h"
+#include "app/input/InputRoad.h"
 #include "app/input/KeyFocus.h"
 #include "can/DirectNOD.h"
 #include "dialogs/base/DialogMenuBase.h"
@@ -143,11 +143,12 @@ struct Walk
       MakeWindow(QSize(1024, 600));
       presses = std::make_unique<PressCounter>(x->InputOpcode());
       qApp->installNativeEventFilter(presses.get());
-      // The keys of a desktop keyboard, as the program installs them where
-      // no key handler reads the unit's keys.
+      // The program's own input road, as it installs it where no key
+      // handler reads the unit's keys: the wait's hold, the gate, the focus
+      // rule and the keys of a desktop keyboard.
       keyFocus = std::make_unique<core::KeyFocus>([this] { return window.get(); });
-      qApp->installEventFilter(keyFocus.get());
-      qApp->installEventFilter(&keys);
+      road = std::make_unique<core::InputRoad>(keyFocus.get(), core::InputRoad::DesktopStage());
+      road->Install();
       // The model's 50 ms call, all the pop-up needs of the tick.
       tick.setInterval(50);
       QObject::connect(&tick, &QTimer::timeout, [this] { window->GetPopup().ShowIfAny(); });
@@ -172,8 +173,7 @@ struct Walk
       }
       tick.stop();
       qApp->removeNativeEventFilter(presses.get());
-      qApp->removeEventFilter(&keys);
-      qApp->removeEventFilter(keyFocus.get());
+      road.reset();
       window.reset();
       dialog::Registry::Get().Clear();
       menu::Dialogs::Install(nullptr);
@@ -189,7 +189,7 @@ struct Walk
    paneltest::FakeOptionServices options;
    std::unique_ptr<panel::MainPanel> window;
    std::unique_ptr<core::KeyFocus> keyFocus;
-   core::DesktopKeys keys;
+   std::unique_ptr<core::InputRoad> road;
    std::unique_ptr<menu::MenuItemSpinQNH> row; // of an editor opened by itself
    std::unique_ptr<PressCounter> presses;
    QTimer tick;

@@ -142,7 +142,9 @@ TEST_F(PilotWalk, AStandingWarningOverADialogIsClearedByTheKnobOrATapOnItAlone)
 
 // Keys pressed one right after the other as a pop-up goes: Return
 // acknowledges it, the next Return opens the editor of the menu row under
-// it, and the Up right after turns that editor.
+// it. An Up pressed before the editor showed does not act in it (it may
+// have been made after, on a quick display); one pressed once it shows
+// turns it.
 TEST_F(PilotWalk, AnEditorOpenedRightAfterAPopupClosesHasTheKeys)
 {
    Pilot([] {
@@ -159,7 +161,10 @@ TEST_F(PilotWalk, AnEditorOpenedRightAfterAPopupClosesHasTheKeys)
       Key(XK_Up);
       ASSERT_TRUE(WaitFor(EditorUp)) << "no editor";
       dialog::DialogSpinBox* editor = Gui(Editor);
-      EXPECT_TRUE(WaitFor([before] { return EditorValue() > before; })) << "the Up did not reach the editor";
+      const double shown = Gui(EditorValue);
+      Key(XK_Up);
+      EXPECT_TRUE(WaitFor([shown] { return EditorValue() > shown; })) << "the Up did not reach the editor";
+      EXPECT_GT(Gui(EditorValue), before);
       EXPECT_TRUE(WaitXFocus(editor)) << "the editor opened without the keys";
       EXPECT_FALSE(Gui([] { return Menu().isVisible(); }));
       Key(XK_Escape);

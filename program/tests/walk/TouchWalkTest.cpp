@@ -7,7 +7,9 @@
 //   the release;
 // - a swipe made while the thread is held is as fast as the finger was;
 // - a double tap on a row of a dialog list opens what one tap opens, and
-//   the second tap does nothing in what opened, at each screen size.
+//   the second tap does nothing in what opened, at each screen size;
+// - a finger down when a dialog or a caution opens over it is no long
+//   press: the touch ends where the window lost the pointer.
 // What a touch did is read from the display (the dialog it opened, the
 // panel it moved to); how long it took, from the stamps the display got.
 
@@ -15,7 +17,6 @@
 
 #include "app/TarvoProxyStyle.h"
 #include "app/base/EventTime.h"
-#include "app/input/TouchGate.h"
 #include "dialogs/base/DialogMenuBase.h"
 #include "panel/AbstractPanel.h"
 #include "panel/PanelRole.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -42,13 +44,23 @@ namespace {
 using namespace walktest;
 
 // The stamps of the main window's last press and release, and the titles of
-// the dialogs shown, as the display handles them.
+// the dialogs shown, as the display gets them.
 class TouchLog final : public QObject
 {
 public:
+   static bool IsMainWindow(const QWindow* window)
+   {
+      const QWidgetList windows = QApplication::topLevelWidgets();
+      return std::any_of(windows.begin(), windows.end(), [window](const QWidget* w) {
+         return w->windowHandle() == window && qobject_cast<const panel::MainPanel*>(w) != nullptr;
+      });
+   }
+
    bool eventFilter(QObject* watched, QEvent* e) override
    {
-      if (qobject_cast<panel::MainPanel*>(watched) != nullptr && e->spontaneous()) {
+      // As the window system hands them to the main window's window (a
+      // press or release held by a wait is seen here as it arrives).
+      if (e->spontaneous() && watched->isWindowType() && IsMainWindow(static_cast<QWindow*>(watched))) {
          if (e->type() == QEvent::MouseButtonPress) {
             press = static_cast<QMouseEvent*>(e)->timestamp();
             ++presses;
@@ -85,11 +97,10 @@ protected:
       if (IsSkipped()) {
          return;
       }
-      // The test's own thread is the display's. The gate and the style (a
-      // row acts on one tap) are the program's.
+      // The test's own thread is the display's. The style (a row acts on
+      // one tap) is the program's; the gate is on the walk's input road.
       m_style = QApplication::style()->objectName();
       QApplication::setStyle(new TarvoProxyStyle);
-      qApp->installEventFilter(&gate);
       qApp->installEventFilter(&log);
    }
    // Each case ends with the display quiet: a dialog left open would hold
@@ -97,7 +108,6 @@ protected:
    void TearDown() override
    {
       qApp->removeEventFilter(&log);
-      qApp->removeEventFilter(&gate);
       QApplication::setStyle(m_style);
    }
 
@@ -225,7 +235,6 @@ protected:
    }
 
    TouchLog log;
-   core::TouchGate gate;
    QString m_style;
 };
 
@@ -315,6 +324,39 @@ TEST_F(TouchWalk, AFingerHeldDownIsALongPress)
          }
          ASSERT_TRUE(WaitFor(BugEditorUp));
          EXPECT_FALSE(Gui(InformationUp)) << "the long press also tapped";
+      }
+      Quiet();
+   });
+}
+
+// A finger on the altitude box when a dialog opens over the main window, or
+// a caution: the main window no longer gets the pointer, the touch ends
+// there, and however long the finger stays no long press edits the bug.
+TEST_F(TouchWalk, AFingerDownWhenADialogOrACautionOpensIsNoLongPress)
+{
+   Pilot([this] {
+      UseSize(ScreenSizes[0]);
+      const QPoint at = OnModernAltitude();
+      ASSERT_GE(at.x(), 0);
+      for (const bool caution : {false, true}) {
+         SCOPED_TRACE(caution ? "caution" : "dialog");
+         Quiet();
+         PressAndWait(at);
+         if (caution) {
+            Post(106, Category::Caution);
+            ASSERT_TRUE(WaitFor(PopupUp));
+         } else {
+            Gui([] { QTimer::singleShot(0, [] { dialog::Registry::Get().Run(dialog::Id::Settings, &Window()); }); });
+            ASSERT_TRUE(WaitFor([] { return MenuDialog() != nullptr; }));
+         }
+         // The main window's long-press timer stops with the touch; before,
+         // it ran on and its end was taken for a long press.
+         EXPECT_TRUE(WaitFor([] { return !Window().GetLongPressTimer().isActive(); }));
+         Gui([] {});
+         EXPECT_FALSE(Gui(BugEditorUp)) << "a finger the window lost became a long press";
+         W().x->Release();
+         Gui([] {});
+         EXPECT_FALSE(Gui(BugEditorUp));
       }
       Quiet();
    });

@@ -1,6 +1,7 @@
 // The GUI thread's one wait, as the pilot meets it: a key pressed while the
 // display waits for the bus acts only once the wait is over, and the
-// instruments keep drawing and the timers keep running meanwhile.
+// instruments keep drawing and the timers keep running meanwhile; a
+// caution that shows during the wait takes a tap made after it showed.
 
 #include "program/tests/walk/PilotWalk.h"
 
@@ -87,6 +88,59 @@ TEST_F(WaitWalk, AKeyPressedDuringABusWaitActsAfterItWhileTheScreenGoesOn)
    });
    ticker.stop();
    EXPECT_FALSE(menuInsideWait);
+}
+
+// A unit that never answers, asked again and again on the display's thread
+// until let go: a blocking call's wait as a dialog's transfers make it.
+class BusWait
+{
+public:
+   BusWait() : m_handler{&m_unit, m_store, 4242}
+   {
+      m_unit.SetNodeId(209);
+      QMetaObject::invokeMethod(
+         qApp,
+         [this] {
+            waiting = true;
+            while (!release) {
+               m_handler.GetServiceHandler().Execute(
+                  5, can::service::execute::Dii(can::service::execute::DId::GetInternalTestResult), 50,
+                  can::Register{}, 0);
+            }
+            over = true;
+         },
+         Qt::QueuedConnection);
+   }
+
+   std::atomic<bool> waiting{false};
+   std::atomic<bool> release{false};
+   std::atomic<bool> over{false};
+
+private:
+   TarvoUnitCAN m_unit;
+   can::DirectNOD m_store;
+   tarvo::CANHandler m_handler;
+};
+
+// A caution shows while the display waits for the bus, and the pilot taps
+// it once it is drawn, the wait still running: the tap was made after the
+// caution showed, so it acknowledges the caution once the wait is over.
+TEST_F(WaitWalk, ACautionShownDuringAWaitTakesATapMadeAfterItShowed)
+{
+   Pilot([] { Quiet(); });
+   BusWait wait;
+   Pilot([&wait] {
+      ASSERT_TRUE(Poll([&] { return wait.waiting.load(); }));
+      Post(105, Category::Caution);
+      ASSERT_TRUE(WaitFor([] { return PopupUp() && Popup().windowHandle()->isExposed(); }));
+      EXPECT_TRUE(Gui([] { return tarvo::GuiWait::Get().IsWaiting(); }));
+      const QRect at = Gui([] { return Popup().geometry(); });
+      W().x->Tap(at.center().x(), at.center().y());
+      wait.release = true;
+      ASSERT_TRUE(Poll([&] { return wait.over.load(); }));
+      EXPECT_TRUE(WaitFor(PopupGone)) << "the tap made on the drawn caution was lost";
+      Quiet();
+   });
 }
 
 } // namespace

@@ -1,0 +1,158 @@
+#include "app/input/InputRoad.h"
+
+#include "app/GuiWait.h"
+#include "app/input/DesktopKeys.h"
+#include "app/input/KeyFocus.h"
+#include "foundation/time/MonotonicClock.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTouchEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace core {
+
+InputRoad::InputRoad(KeyFocus* focus, KeyStage keys, QObject* parent)
+   : QObject(parent), m_focus(focus), m_keys(std::move(keys))
+{
+}
+
+InputRoad::~InputRoad()
+{
+   if (m_installed && QCoreApplication::instance() != nullptr) {
+      QCoreApplication::instance()->removeEventFilter(this);
+   }
+}
+
+void InputRoad::Install()
+{
+   if (!m_installed && QCoreApplication::instance() != nullptr) {
+      QCoreApplication::instance()->installEventFilter(this);
+      m_installed = true;
+   }
+}
+
+InputRoad::KeyStage InputRoad::DesktopStage()
+{
+   return [](QObject* watched, QKeyEvent& key, InputSource) {
+      return key.type() == QEvent::KeyPress && DesktopKeys::Route(watched, key);
+   };
+}
+
+bool InputRoad::FirstSight(QObject* watched, const QEvent& event, InputSource& source, std::uint32_t& madeAt)
+{
+   if (!input_stamp::IsInput(event.type())) {
+      return false;
+   }
+   const auto& input = static_cast<const QInputEvent&>(event);
+   if (event.spontaneous()) {
+      // From the window system: first to its window, then Qt hands it on
+      // to a widget.
+      if (!watched->isWindowType()) {
+         return false;
+      }
+      source = InputSource::WindowSystem;
+      madeAt = input_stamp::FromWindowSystem(input.timestamp());
+      return true;
+   }
+   // Posted to the application (or an object of its own) by a reader that
+   // is not the window system; keys that widgets send each other (the
+   // on-screen keyboard's) are no input of their own.
+   if (!input_stamp::IsKey(event.type()) || watched->isWidgetType() || watched->isWindowType()) {
+      return false;
+   }
+   source = input_stamp::SourceOf(static_cast<const QKeyEvent&>(event));
+   madeAt = source == InputSource::Posted || input.timestamp() == 0 ? common::GetTime()
+                                                                    : static_cast<std::uint32_t>(input.timestamp());
+   return true;
+}
+
+bool InputRoad::eventFilter(QObject* watched, QEvent* event)
+{
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   InputSource source = InputSource::Posted;
+   std::uint32_t madeAt = 0;
+   bool judged = false;
+   if (wait.IsGivingBack(event)) {
+      // Held, and now in its turn: the rest of the road, by its own time.
+      const auto& input = static_cast<const QInputEvent&>(*event);
+      madeAt = static_cast<std::uint32_t>(input.timestamp());
+      if (watched->isWindowType()) {
+         source = InputSource::WindowSystem;
+         madeAt = input_stamp::WindowSystemToMonotonic(input.timestamp());
+      } else if (input_stamp::IsKey(event->type())) {
+         source = input_stamp::SourceOf(static_cast<const QKeyEvent&>(*event));
+         if (source == InputSource::Posted || madeAt == 0) {
+            madeAt = common::GetTime();
+         }
+      }
+      judged = true;
+   } else if (FirstSight(watched, *event, source, madeAt)) {
+      // 1. The wait's hold.
+      if (wait.Hold(watched, *event, madeAt)) {
+         return true;
+      }
+      judged = true;
+   }
+   // 2. The gate for new windows.
+   if (judged && m_gate.Drops(watched, *event, madeAt)) {
+      return true;
+   }
+   switch (event->type()) {
+   case QEvent::Show:
+   case QEvent::Hide:
+      m_gate.Note(watched, *event);
+      if (watched->isWindowType()) {
+         auto* window = static_cast<QWindow*>(watched);
+         if (event->type() == QEvent::Hide) {
+            CancelTouch(window);
+         } else if (window->type() == Qt::Popup || window->modality() != Qt::NonModal) {
+            CancelTouches(window);
+         }
+      }
+      break;
+   case QEvent::WindowBlocked:
+      if (watched->isWindowType()) {
+         CancelTouch(static_cast<QWindow*>(watched));
+      }
+      break;
+   default: break;
+   }
+   // 3. The focus rule.
+   if (m_focus != nullptr) {
+      m_focus->eventFilter(watched, event);
+   }
+   // 4. The key handler.
+   if (m_keys && input_stamp::IsKey(event->type())) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (!judged) {
+         source = event->spontaneous() ? InputSource::WindowSystem : input_stamp::SourceOf(*key);
+      }
+      return m_keys(watched, *key, source);
+   }
+   // 5. The window.
+   return false;
+}
+
+void InputRoad::CancelTouch(QWindow* window)
+{
+   for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->windowHandle() == window) {
+         QTouchEvent cancel(QEvent::TouchCancel);
+         QCoreApplication::sendEvent(widget, &cancel);
+      }
+   }
+}
+
+void InputRoad::CancelTouches(QWindow* except)
+{
+   for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible() && widget->windowHandle() != except) {
+         QTouchEvent cancel(QEvent::TouchCancel);
+         QCoreApplication::sendEvent(widget, &cancel);
+      }
+   }
+}
+
+} // namespace core

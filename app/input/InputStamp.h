@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QEvent>
+#include <Qt>
+
+#include <cstdint>
+#include <memory>
+
+class QInputEvent;
+class QKeyEvent;
+
+namespace core {
+
+// Where a pilot's input came from.
+enum class InputSource
+{
+   WindowSystem, // keys, touches and pointer of X (or of Qt's own evdev on the board)
+   Evdev,        // the board's keys and knob, read by the key handler
+   Grip,         // the stick grip's keys, from the bus
+   Posted,       // any other key event posted to the application
+};
+
+// Every input event carries the time it was made, in the monotonic clock's
+// milliseconds (common::GetTime): the evdev record's time, the grip frame's
+// arrival, the window system's stamp moved onto that clock.
+namespace input_stamp {
+
+// A key event of the board's readers or the grip, stamped when it was made
+// and marked with its source.
+std::unique_ptr<QKeyEvent> MakeKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, std::uint32_t madeAt,
+                                   InputSource source);
+// The source a posted key event was marked with; Posted when unmarked.
+InputSource SourceOf(const QKeyEvent& key) noexcept;
+
+// The window system's stamp of an event on the monotonic clock. X stamps
+// with its server's clock; the offset between the two is learnt from the
+// events themselves (an event never arrives before it was made, so the
+// smallest lag seen is the offset).
+std::uint32_t FromWindowSystem(unsigned long stamp) noexcept;
+// The same without learning: for an event whose stamp was seen before.
+std::uint32_t WindowSystemToMonotonic(unsigned long stamp) noexcept;
+
+// A copy of a key, pointer, touch or wheel event with its stamp; null for
+// any other event.
+std::unique_ptr<QEvent> Clone(const QEvent& event);
+
+bool IsInput(QEvent::Type type) noexcept;
+bool IsKey(QEvent::Type type) noexcept;
+bool IsPointer(QEvent::Type type) noexcept;
+
+} // namespace input_stamp
+
+} // namespace core

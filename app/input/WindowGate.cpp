@@ -1,0 +1,145 @@
+#include "app/input/WindowGate.h"
+
+#include "app/input/InputStamp.h"
+#include "foundation/log/Log.h"
+#include "foundation/time/MonotonicClock.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+bool Before(std::uint32_t a, std::uint32_t b) noexcept
+{
+   return static_cast<std::int32_t>(a - b) < 0;
+}
+
+bool IsPress(QEvent::Type type) noexcept
+{
+   return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin
+       || type == QEvent::Wheel;
+}
+
+// The last event of a touch: the finger lifted, no button left down.
+bool Ends(const QEvent& event)
+{
+   if (event.type() == QEvent::TouchEnd || event.type() == QEvent::TouchCancel) {
+      return true;
+   }
+   return event.type() == QEvent::MouseButtonRelease
+       && static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton;
+}
+
+// The on-screen keyboard (and a window an open dialog blocks) takes no
+// keys: its showing does not stand between the pilot and what he worked.
+bool TakesKeys(const QWindow* window)
+{
+   return !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+} // namespace
+
+void WindowGate::Note(QObject* watched, const QEvent& event)
+{
+   if (!watched->isWindowType()) {
+      return;
+   }
+   auto* window = static_cast<QWindow*>(watched);
+   std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
+   if (event.type() == QEvent::Show) {
+      m_shown.push_back({window, common::GetTime()});
+   } else if (event.type() == QEvent::Hide && m_dropping == window) {
+      // Its release now goes to the window under the finger: the touch
+      // ends here, else the window's next touch would be dropped too.
+      m_dropping = nullptr;
+   }
+}
+
+bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt) const
+{
+   return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt](const Shown& s) {
+      return s.window == window && Before(madeAt, s.at);
+   });
+}
+
+bool WindowGate::AnyShownAfter(std::uint32_t madeAt) const
+{
+   return std::any_of(m_shown.begin(), m_shown.end(), [madeAt](const Shown& s) {
+      return s.window != nullptr && s.window->isVisible() && TakesKeys(s.window) && Before(madeAt, s.at);
+   });
+}
+
+bool WindowGate::Drops(QObject* target, const QEvent& event, std::uint32_t madeAt)
+{
+   if (input_stamp::IsKey(event.type())) {
+      return DropsKey(event, madeAt);
+   }
+   if (input_stamp::IsPointer(event.type()) && target->isWindowType()) {
+      return DropsPointer(static_cast<QWindow*>(target), event, madeAt);
+   }
+   return false;
+}
+
+bool WindowGate::DropsKey(const QEvent& event, std::uint32_t madeAt)
+{
+   const int key = static_cast<const QKeyEvent&>(event).key();
+   if (event.type() == QEvent::KeyRelease) {
+      const auto dropped = std::find(m_droppedKeys.begin(), m_droppedKeys.end(), key);
+      if (dropped == m_droppedKeys.end()) {
+         return false;
+      }
+      m_droppedKeys.erase(dropped);
+      return true;
+   }
+   if (!AnyShownAfter(madeAt)) {
+      return false;
+   }
+   TARVO_LOG(app, "A key made before a window showed is dropped");
+   if (std::find(m_droppedKeys.begin(), m_droppedKeys.end(), key) == m_droppedKeys.end()) {
+      m_droppedKeys.push_back(key);
+   }
+   return true;
+}
+
+bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_t madeAt)
+{
+   if (m_dropping != nullptr && m_dropping == window) {
+      if (Ends(event)) {
+         m_dropping = nullptr;
+      }
+      return true;
+   }
+   if (!IsPress(event.type())) {
+      return false;
+   }
+   const bool late = ShownAfter(window, madeAt) || AnyShownAfter(madeAt);
+   // The second tap of a double tap on a window that showed after the first
+   // (not on the on-screen keyboard: a key tapped right after the field is
+   // typing).
+   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_lastPressWindow != nullptr
+                    && m_lastPressWindow != window
+                    && !Before(madeAt, m_lastPressAt)
+                    && static_cast<int>(madeAt - m_lastPressAt) <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
+                    && ShownAfter(window, m_lastPressAt);
+   if (late || second) {
+      TARVO_LOG(app, "A touch made before its window showed is dropped");
+      if (event.type() != QEvent::Wheel && !Ends(event)) {
+         m_dropping = window;
+      }
+      return true;
+   }
+   if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::TouchBegin) {
+      m_lastPressWindow = window;
+      m_lastPressAt = madeAt;
+   }
+   return false;
+}
+
+} // namespace core

@@ -1,0 +1,250 @@
+// The pilot's input on its one road, as the window system and the board's
+// readers hand it over, each event stamped with the time it was made:
+// - a touch or key made before a window showed is dropped, its release with
+//   it, and one made after it showed acts, also when it comes after a wait;
+// - the second tap of a double tap does nothing in a window the first one
+//   opened;
+// - input made during a wait, from every source, comes back after it in the
+//   order it was made, and input made after the wait's end queues behind
+//   what is held;
+// - a window that stops getting the pointer is told that its touch ended.
+
+#include "app/GuiWait.h"
+#include "app/input/InputRoad.h"
+#include "app/input/InputStamp.h"
+#include "foundation/time/MonotonicClock.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// The window system's entry for a mouse event with its own stamp, as Qt's
+// test library reaches it.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+
+namespace {
+
+QCoreApplication& RoadApp()
+{
+   if (QCoreApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "input-road-test";
+      static char* argv[] = {name, nullptr};
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      new QApplication(argc, argv);
+   }
+   return *QCoreApplication::instance();
+}
+
+// What reached it, in order: "press", "release", "touch-cancel", or a key's
+// name and direction.
+class Pad final : public QWidget
+{
+public:
+   explicit Pad(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name))
+   {
+      resize(100, 100);
+   }
+
+protected:
+   void mousePressEvent(QMouseEvent*) override { m_log.push_back(m_name + " press"); }
+   void mouseReleaseEvent(QMouseEvent*) override { m_log.push_back(m_name + " release"); }
+   bool event(QEvent* e) override
+   {
+      if (e->type() == QEvent::TouchCancel) {
+         m_log.push_back(m_name + " touch-cancel");
+         return true;
+      }
+      return QWidget::event(e);
+   }
+
+private:
+   std::vector<std::string>& m_log;
+   std::string m_name;
+};
+
+class KeyLog final : public QObject
+{
+public:
+   explicit KeyLog(std::vector<std::string>& log) : m_log(log) {}
+   bool event(QEvent* e) override
+   {
+      if (!core::input_stamp::IsKey(e->type())) {
+         return QObject::event(e);
+      }
+      const auto* key = static_cast<QKeyEvent*>(e);
+      m_log.push_back(std::string(key->key() == Qt::Key_Return ? "Return" : "Escape")
+                      + (e->type() == QEvent::KeyPress ? " down" : " up"));
+      return true;
+   }
+
+private:
+   std::vector<std::string>& m_log;
+};
+
+class InputRoadTest : public ::testing::Test
+{
+protected:
+   InputRoadTest() : road(nullptr, {})
+   {
+      RoadApp();
+      road.Install();
+   }
+
+   static void Show(QWidget& w)
+   {
+      w.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+   }
+
+   // A press or release of the window system on w, made at `at`; the clock
+   // is on at least there (nothing arrives before it is made).
+   void Mouse(QWidget& w, QEvent::Type type, std::uint32_t at)
+   {
+      if (static_cast<std::int32_t>(at - clock.Now()) > 0) {
+         clock.Set(at);
+      }
+      const bool press = type == QEvent::MouseButtonPress;
+      qt_handleMouseEvent(w.windowHandle(), QPointF(50, 50), w.mapToGlobal(QPoint(50, 50)),
+                          press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type, Qt::NoModifier,
+                          static_cast<int>(at));
+   }
+   void Tap(QWidget& w, std::uint32_t at)
+   {
+      Mouse(w, QEvent::MouseButtonPress, at);
+      Mouse(w, QEvent::MouseButtonRelease, at + 40);
+   }
+   // A key of the board's readers, posted to the object, made at `at`.
+   static void PostKey(QObject* to, QEvent::Type type, int key, std::uint32_t at)
+   {
+      QCoreApplication::postEvent(
+         to, core::input_stamp::MakeKey(type, key, Qt::NoModifier, at, core::InputSource::Evdev).release());
+   }
+   static void Settle()
+   {
+      tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+      for (int i = 0; i < 1000 && wait.GetHeldCount() > 0; ++i) {
+         QCoreApplication::processEvents();
+      }
+      QCoreApplication::processEvents();
+   }
+
+   common::FakeMonotonicClock clock;
+   core::InputRoad road;
+   std::vector<std::string> log;
+};
+
+// Made before its window showed: dropped, press and release; made after:
+// acts. The second tap of a double tap on a window the first one opened does
+// nothing there.
+TEST_F(InputRoadTest, ATouchActsOnlyOnAWindowThatShowedBeforeItWasMade)
+{
+   Pad first(log, "first");
+   Show(first);
+   // The window system's clock is learnt from its events: one made now.
+   Tap(first, clock.Now());
+   Settle();
+   log.clear();
+   clock.Advance(1000);
+   const std::uint32_t beforeSecond = clock.Now() - 1;
+   Pad second(log, "second");
+   Show(second);
+   Tap(second, beforeSecond);
+   clock.Advance(1000);
+   Tap(second, clock.Now());
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"second press", "second release"}));
+
+   // A tap on the first window that opens a third; the second tap of the
+   // double tap lands in the third.
+   log.clear();
+   clock.Advance(1000);
+   const std::uint32_t firstTap = clock.Now();
+   Tap(first, firstTap);
+   Pad third(log, "third");
+   Show(third);
+   Tap(third, firstTap + 100);
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"first press", "first release"}));
+   // A tap on it after the double-click time acts.
+   log.clear();
+   clock.Advance(1000);
+   Tap(third, clock.Now());
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"third press", "third release"}));
+}
+
+// A key made before a window showed neither reaches what has the keys nor
+// acts under the window: dropped with its release. A key made after acts.
+TEST_F(InputRoadTest, AKeyMadeBeforeAWindowShowedIsDroppedWithItsRelease)
+{
+   KeyLog keys(log);
+   const std::uint32_t before = clock.Now();
+   clock.Advance(10);
+   Pad popup(log, "popup");
+   Show(popup);
+   clock.Advance(50);
+   PostKey(&keys, QEvent::KeyPress, Qt::Key_Return, before);
+   PostKey(&keys, QEvent::KeyRelease, Qt::Key_Return, before + 20);
+   PostKey(&keys, QEvent::KeyPress, Qt::Key_Escape, before + 30);
+   PostKey(&keys, QEvent::KeyRelease, Qt::Key_Escape, before + 40);
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"Escape down", "Escape up"}));
+}
+
+// During a wait: a board key made later and a tap of the window system made
+// earlier come back after it in the order they were made; a key made after
+// the wait's end (the release of one pressed in it) queues behind them.
+TEST_F(InputRoadTest, InputFromEverySourceComesBackAfterAWaitInTheOrderItWasMade)
+{
+   Pad pad(log, "pad");
+   Show(pad);
+   KeyLog keys(log);
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   const std::uint32_t t0 = clock.Now();
+   clock.Advance(100);
+   bool made = false;
+   QTimer::singleShot(0, [&] {
+      PostKey(&keys, QEvent::KeyPress, Qt::Key_Escape, t0 + 30);
+      Mouse(pad, QEvent::MouseButtonPress, t0 + 10);
+      Mouse(pad, QEvent::MouseButtonRelease, t0 + 20);
+      made = true;
+   });
+   while (!made || wait.GetHeldCount() < 3) {
+      wait.Poll();
+   }
+   EXPECT_TRUE(log.empty()) << "input acted inside the wait";
+   // Made after the wait's end, posted before the held input is given back.
+   PostKey(&keys, QEvent::KeyRelease, Qt::Key_Escape, t0 + 40);
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release", "Escape down", "Escape up"}));
+}
+
+// A modal window over one with a finger down: the window below is told the
+// touch ended, and so is one that hides.
+TEST_F(InputRoadTest, AWindowThatLosesThePointerIsToldItsTouchEnded)
+{
+   Pad below(log, "below");
+   Show(below);
+   Mouse(below, QEvent::MouseButtonPress, clock.Now());
+   Pad modal(log, "modal");
+   modal.setWindowModality(Qt::ApplicationModal);
+   Show(modal);
+   EXPECT_NE(std::find(log.begin(), log.end(), "below touch-cancel"), log.end());
+   log.clear();
+   modal.hide();
+   EXPECT_EQ(std::count(log.begin(), log.end(), "modal touch-cancel"), 1);
+}
+
+} // namespace
