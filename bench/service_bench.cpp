@@ -6,6 +6,7 @@
 // The stick is ./bench-tmp below the working directory.
 
 #include "dialogs/service/SettingsBackup.h"
+#include "foundation/parallel/Wait.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,7 +93,7 @@ void BM_BackupArchive(benchmark::State& state)
    Measure(state, "backup", [&f] {
       std::error_code ec;
       fs::remove(f.stick / "Bench.1-001.tgz", ec);
-      return backup::Write(f.staging, f.stick / "Bench.1-001.tgz");
+      return backup::Write(f.staging, f.stick / "Bench.1-001.tgz", common::Wait::None());
    });
 }
 
@@ -100,13 +101,13 @@ void BM_RestoreArchive(benchmark::State& state)
 {
    Folders& f = Get();
    if (!fs::exists(f.stick / "Bench.1-001.tgz")) {
-      backup::Write(f.staging, f.stick / "Bench.1-001.tgz");
+      backup::Write(f.staging, f.stick / "Bench.1-001.tgz", common::Wait::None());
    }
    Measure(state, "restore", [&f] {
       std::error_code ec;
       fs::remove_all(f.root / "into", ec);
       fs::create_directories(f.root / "into");
-      return backup::Extract(f.stick / "Bench.1-001.tgz", f.root / "into").has_value();
+      return backup::Extract(f.stick / "Bench.1-001.tgz", f.root / "into", common::Wait::None()).has_value();
    });
 }
 

@@ -3,6 +3,7 @@
 #include "app/Paths.h"
 #include "dialogs/base/DialogProgress.h"
 #include "foundation/log/Log.h"
+#include "foundation/parallel/WaitSteps.h"
 #include "foundation/text/Strings.h"
 #include "navigation/approach/ApproachChart.h"
 #include "services/update/ReplacingFile.h"
@@ -44,6 +45,11 @@ void Post(const Installer::Environment& env, const std::string& text)
    if (env.post) {
       env.post(text);
    }
+}
+
+common::Wait& WaitOf(const Installer::Environment& env)
+{
+   return env.wait != nullptr ? *env.wait : common::Wait::None();
 }
 
 std::unique_ptr<dialog::DialogProgress> ShowProgress(const QString& title, const QString& text, QWidget* parent,
@@ -206,12 +212,15 @@ std::optional<update::SpaceBudget> Installer::Room(const QString& path, const st
    // No figures: no room, so nothing is written on a partition that
    // cannot be read. Synced first: btrfs counts some recent writes (a
    // bundle just downloaded) only at its next commit.
+   common::Wait& wait = WaitOf(env);
    if (!env.space) {
-      update::SyncFileSystem(folder);
+      update::SyncFileSystem(folder, wait);
    }
    const update::SpaceFigures figures =
       env.space ? env.space(partition) : update::ReadSpaceFigures(folder).value_or(update::SpaceFigures{});
-   const update::SpaceBudget budget(figures);
+   update::SpaceBudget budget(figures);
+   // The syncs of an extraction short of room wait as this one did.
+   budget.SetSync([&wait](const std::filesystem::path& at) { update::SyncFileSystem(at, wait); });
    const std::uintmax_t available = budget.GetLeftBytes();
    const auto size = static_cast<std::uintmax_t>(QFileInfo(path).size());
    if (size <= available) {
@@ -283,6 +292,7 @@ QString Installer::Unpack(const QString& path, bool plain, const std::filesystem
       TARVO_LOG(services, "Extracting: old format detected.");
       update::UpdateFileExtract reader;
       reader.SetBudget(budget);
+      reader.SetWait(WaitOf(env));
       auto progress = ShowProgress("Verify", "Verifying archive", parent, env);
       dialog::DialogProgress* shown = progress.get();
       QObject::connect(&reader, &update::UpdateFileExtract::Progress, shown,
@@ -312,6 +322,7 @@ QString Installer::Unpack(const QString& path, bool plain, const std::filesystem
       extractor->SetFilename(path.toLatin1().constData());
       extractor->SetPath(QString::fromStdString(folder.string()).toLatin1().constData());
       extractor->SetBudget(budget);
+      extractor->SetWait(WaitOf(env));
       const QString name = QFileInfo(path).fileName();
       auto progress = ShowProgress(name, "Verifying ...", parent, env);
       const auto run = [&](auto step) {
@@ -361,7 +372,7 @@ bool Installer::InstallApproach(const QString& path, const Environment& env)
    if (!guard.IsWritable()) {
       return false;
    }
-   const bool copied = common::CopyFile(path, target);
+   const bool copied = common::RunAside(WaitOf(env), [&path, &target] { return common::CopyFile(path, target); });
    Post(env, copied ? "Copy success!" : "Copy failed!");
    return copied;
 }

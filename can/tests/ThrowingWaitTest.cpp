@@ -18,8 +18,9 @@ namespace throwingwaittest {
 namespace {
 
 using can::service::Error;
-// The simulated unit's node.
+// The simulated unit's node, and one where nobody answers.
 constexpr std::uint8_t Unit = 210;
+constexpr std::uint8_t Silent = 211;
 
 struct Rig
 {
@@ -35,9 +36,9 @@ struct Rig
 struct Transfer
 {
    const char* name;
-   // Runs one transfer with the given wait; its error. The first one of an
-   // execute asks for nothing the unit answers, so that it is still waiting
-   // when the callback throws.
+   // Runs one transfer with the given wait; its error. The first one of a
+   // pull or an execute asks for nothing anybody answers, so that it is
+   // still waiting when the callback throws, however quick the unit is.
    std::function<Error(Rig&, common::Wait&, bool first)> run;
    // True while the requester still holds a transfer.
    std::function<bool(Rig&)> busy;
@@ -52,9 +53,9 @@ const can::service::push::Dii PushDii = can::service::push::Dii::MakeSmall(5, 1)
 
 const Transfer Transfers[] = {
    {"pull",
-    [](Rig& rig, common::Wait& wait, bool) {
+    [](Rig& rig, common::Wait& wait, bool first) {
        rig.unit.responders.SetPullData(PullDii, cantest::Pattern(1023, 7));
-       return can::service::pull::Pull(&rig.display.pull, Unit, PullDii, wait).first.error;
+       return can::service::pull::Pull(&rig.display.pull, first ? Silent : Unit, PullDii, wait).first.error;
     },
     [](Rig& rig) { return can::service::pull::IsActive(rig.display.pull.GetState()); }, false},
    {"push",

@@ -7,6 +7,7 @@
 #include "dialogs/base/DialogProgress.h"
 #include "dialogs/base/DialogReboot.h"
 #include "foundation/log/Log.h"
+#include "foundation/parallel/WaitSteps.h"
 #include "logger/Log2Logger.h"
 #include "options/OptionTarvoMisc.h"
 #include "services/partition/Filesystem.h"
@@ -18,7 +19,6 @@
 #include "ui/menu/TreeMenu.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -212,7 +212,7 @@ void DialogPasswordList::ResetLogger(const service::Host& host, QWidget* parent)
       return;
    }
    DialogProgress progress(QStringLiteral("Please Wait"), QStringLiteral("Logger reset in progress."), parent,
-                           &host.model->GetWait());
+                           &host.GetWait());
    progress.show();
    progress.raise();
    // The reset writes the whole store: on its own thread, the bar follows.
@@ -228,7 +228,10 @@ void DialogPasswordList::ResetLogger(const service::Host& host, QWidget* parent)
    progress.hide();
    progress.close();
    DialogReboot(QStringLiteral("Logbook was reset."), 3, parent).exec();
-   ::sync();
+   common::RunAside(host.GetWait(), [] {
+      ::sync();
+      return true;
+   });
    host.Restart(QString());
 }
 
@@ -292,11 +295,16 @@ void DialogPasswordList::CopyLoggerAndSettingToUSB(const service::Host& host)
    case core::Filesystem::StepResult::Done: break;
    }
    const std::filesystem::path folder = stick.Folder();
-   const bool data = Copy(QString::fromStdString(host.dataDevice.string()),
-                          QString::fromStdString((folder / "MasterData.dat").string()));
+   // Whole partitions: each copied on a thread of its own while the
+   // instruments go on.
+   const auto copy = [&host](const std::filesystem::path& source, const std::filesystem::path& target) {
+      return common::RunAside(host.GetWait(), [&source, &target] {
+         return Copy(QString::fromStdString(source.string()), QString::fromStdString(target.string()));
+      });
+   };
+   const bool data = copy(host.dataDevice, folder / "MasterData.dat");
    TARVO_LOG(dialogs, "Data copy {}.", data ? 1 : 0);
-   const bool log = Copy(QString::fromStdString(host.loggerDevice.string()),
-                         QString::fromStdString((folder / "MasterLogger.dat").string()));
+   const bool log = copy(host.loggerDevice, folder / "MasterLogger.dat");
    TARVO_LOG(dialogs, "Log copy {}.", log ? 1 : 0);
    host.Post(data && log ? "Private data copied successfully." : "Private data copy failed.");
 }
@@ -336,23 +344,11 @@ void DialogPasswordList::UpdateUboot(const service::Host& host, QWidget* parent)
    host.Post("Starting update. Please wait. It can take up to 15secs.");
    // The instruments go on (and the message shows) while the update runs;
    // the pilot's keys wait for its end.
-   common::Wait& wait = host.model != nullptr ? host.model->GetWait() : common::Wait::None();
+   common::Wait& wait = host.GetWait();
    wait.Poll();
    QProcess process;
    process.start(QString::fromStdString(host.ubootUpdate.string()), QStringList());
-   const bool started = process.waitForStarted(2000);
-   QElapsedTimer elapsed;
-   elapsed.start();
-   while (started && process.state() != QProcess::NotRunning && elapsed.elapsed() < host.ubootLimitMs) {
-      if (!process.waitForFinished(20)) {
-         wait.Poll();
-      }
-   }
-   bool finished = started && process.state() == QProcess::NotRunning;
-   if (!finished && process.state() != QProcess::NotRunning) {
-      process.kill();
-      process.waitForFinished(1000);
-   }
+   bool finished = process.waitForStarted(2000) && common::WaitForProcess(process, wait, host.ubootLimitMs);
    const std::string output = process.readAllStandardOutput().toStdString();
    finished = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
    TARVO_LOG(dialogs, "Boot loader update {}: exit {}", finished ? "done" : "failed", process.exitCode());

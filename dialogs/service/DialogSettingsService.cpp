@@ -194,7 +194,7 @@ void DialogSettingsService::Backup()
    const std::string base = service::backup::Base(m_service.board != nullptr ? m_service.board->GetModelString() : "",
                                                   m_service.board != nullptr ? m_service.board->GetSerial() : 0);
    const std::string name = service::backup::Name(base, service::backup::NextNumber(target, base));
-   if (!service::backup::Write(m_service.temporary, target / name)) {
+   if (!service::backup::Write(m_service.temporary, target / name, m_service.GetWait())) {
       m_service.Post("Backup copy failed.");
       return;
    }
@@ -221,7 +221,7 @@ void DialogSettingsService::Restore()
    // Unpacked where nobody else writes, and gone afterwards.
    QTemporaryDir unpackTo(QString::fromStdString((m_service.temporary / "restore-XXXXXX").string()));
    const auto folder = unpackTo.isValid()
-                          ? service::backup::Extract(archive, unpackTo.path().toStdString())
+                          ? service::backup::Extract(archive, unpackTo.path().toStdString(), m_service.GetWait())
                           : std::nullopt;
    if (folder && m_service.model != nullptr && tarvo::IO::Restore(*m_service.model, *folder)) {
       m_service.Restart(QStringLiteral("Backup restored successfuly."));

@@ -14,4 +14,9 @@ void Host::Post(std::string text, unsigned displayMs, unsigned suppressMs, bool 
    model->PostInfoMsg(std::move(text), displayMs, suppressMs, behaviour);
 }
 
+common::Wait& Host::GetWait() const
+{
+   return model != nullptr ? model->GetWait() : common::Wait::None();
+}
+
 } // namespace dialog::service

@@ -12,6 +12,9 @@
 class QWidget;
 class TarvoUnitInfoContainer;
 
+namespace common {
+class Wait;
+}
 namespace core {
 class Filesystem;
 }
@@ -95,6 +98,9 @@ struct Host
    Codes codes;
 
    TarvoUnitInfoContainer* Units() const { return units ? units() : nullptr; }
+   // The wait a long step polls while it runs (the model's: the instruments
+   // go on); without a model the caller simply waits.
+   common::Wait& GetWait() const;
    // A notice as a pop-up (behaviour 2) or, with log, also written to the
    // log (behaviour 3).
    void Post(std::string text, unsigned displayMs = 6000, unsigned suppressMs = 5000, bool log = false) const;

@@ -1,11 +1,13 @@
 #include "dialogs/service/SettingsBackup.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/parallel/WaitSteps.h"
 #include "foundation/system/ChildProcess.h"
 #include "services/partition/StickAction.h"
 #include "services/report/ArchiveListing.h"
 #include "services/report/ProductionReport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
@@ -33,19 +35,15 @@ bool Succeeded(const QProcess& process)
    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// Waits for a program; one still running at the limit is killed.
-bool Finish(QProcess& process, int limitMs)
+// Waits for a program, the caller's wait polled meanwhile; one still
+// running at the limit is killed.
+bool Finish(QProcess& process, common::Wait& wait, int limitMs)
 {
-   if (!process.waitForFinished(limitMs)) {
-      process.kill();
-      process.waitForFinished(1000);
-      return false;
-   }
-   return Succeeded(process);
+   return common::WaitForProcess(process, wait, limitMs) && Succeeded(process);
 }
 
 // tar with these arguments, its output when it ended with 0.
-std::optional<QByteArray> RunTar(const QStringList& arguments, int limitMs)
+std::optional<QByteArray> RunTar(const QStringList& arguments, common::Wait& wait, int limitMs)
 {
    common::ChildProcess tar;
    tar.setStandardErrorFile(QProcess::nullDevice());
@@ -55,7 +53,7 @@ std::optional<QByteArray> RunTar(const QStringList& arguments, int limitMs)
       return std::nullopt;
    }
    tar.closeWriteChannel();
-   if (!Finish(tar, limitMs)) {
+   if (!Finish(tar, wait, limitMs)) {
       return std::nullopt;
    }
    return tar.readAllStandardOutput();
@@ -124,7 +122,7 @@ unsigned NextNumber(const fs::path& folder, const std::string& base)
    return next;
 }
 
-bool Write(const fs::path& parent, const fs::path& archive, int limitMs)
+bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait, int limitMs)
 {
    std::error_code ec;
    if (fs::exists(archive, ec)) {
@@ -133,6 +131,16 @@ bool Write(const fs::path& parent, const fs::path& archive, int limitMs)
    }
    const fs::path partial = fs::path(archive).concat(PartSuffix);
    fs::remove(partial, ec);
+   // Gone on every way out but the rename, a throwing wait's too.
+   struct Partial
+   {
+      const fs::path& path;
+      ~Partial()
+      {
+         std::error_code error;
+         fs::remove(path, error);
+      }
+   } removed{partial};
    // Both end with the program: killed half-way, it leaves no writer behind.
    common::ChildProcess tar;
    common::ChildProcess gzip;
@@ -145,19 +153,19 @@ bool Write(const fs::path& parent, const fs::path& archive, int limitMs)
    const std::string member = std::string(Folder) + '/' + std::string(Database);
    tar.start(QStringLiteral("tar"), {QStringLiteral("-C"), Q(parent), QStringLiteral("-cf"), QStringLiteral("-"),
                                      QString::fromStdString(member)});
-   const bool packed = Finish(tar, limitMs);
-   const bool compressed = Finish(gzip, limitMs);
-   const auto listed = packed && compressed ? List(partial, limitMs) : std::nullopt;
+   // Both share the limit; the instruments go on meanwhile.
+   const QDeadlineTimer deadline(limitMs);
+   const bool packed = Finish(tar, wait, limitMs);
+   const bool compressed = Finish(gzip, wait, static_cast<int>(deadline.remainingTime()));
+   const auto listed = packed && compressed ? List(partial, wait, limitMs) : std::nullopt;
    const bool complete = listed && QString::fromStdString(*listed).split('\n').contains(QString::fromStdString(member));
    if (!complete || fs::exists(archive, ec)) {
       TARVO_WARN(dialogs, "Backup archive not written: tar {}, gzip {}, listed {}", packed, compressed, complete);
-      fs::remove(partial, ec);
       return false;
    }
    fs::rename(partial, archive, ec);
    if (ec) {
       TARVO_WARN(dialogs, "Backup archive not renamed: {}", ec.message());
-      fs::remove(partial, ec);
       return false;
    }
    return true;
@@ -193,18 +201,18 @@ std::size_t RemoveLeftovers(const core::Filesystem& filesystem)
    return removed;
 }
 
-std::optional<std::string> List(const fs::path& archive, int limitMs)
+std::optional<std::string> List(const fs::path& archive, common::Wait& wait, int limitMs)
 {
-   const auto out = RunTar({QStringLiteral("-tzf"), Q(archive)}, limitMs);
+   const auto out = RunTar({QStringLiteral("-tzf"), Q(archive)}, wait, limitMs);
    if (!out) {
       return std::nullopt;
    }
    return out->toStdString();
 }
 
-std::optional<fs::path> Extract(const fs::path& archive, const fs::path& into, int limitMs)
+std::optional<fs::path> Extract(const fs::path& archive, const fs::path& into, common::Wait& wait, int limitMs)
 {
-   const auto listed = List(archive, limitMs);
+   const auto listed = List(archive, wait, limitMs);
    if (!listed) {
       TARVO_WARN(dialogs, "Backup archive {} cannot be read", archive.string());
       return std::nullopt;
@@ -216,7 +224,7 @@ std::optional<fs::path> Extract(const fs::path& archive, const fs::path& into, i
    const QString folder = QString::fromUtf8(Folder.data(), static_cast<int>(Folder.size())) + '/';
    if (!RunTar({QStringLiteral("-xzf"), Q(archive), QStringLiteral("-C"), Q(into), QStringLiteral("--no-same-owner"),
                 QStringLiteral("--no-same-permissions"), folder},
-               limitMs)) {
+               wait, limitMs)) {
       TARVO_WARN(dialogs, "Backup archive {} not unpacked", archive.string());
       return std::nullopt;
    }

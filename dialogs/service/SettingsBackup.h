@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+class Wait;
+}
 namespace core {
 class Filesystem;
 }
@@ -44,20 +47,25 @@ bool EmptyStaging(const std::filesystem::path& staging);
 // number removed.
 std::size_t RemoveLeftovers(const core::Filesystem& filesystem);
 
+// The programs run while the caller polls `wait` (the display's GUI wait:
+// the instruments draw on); a throwing poll kills them, leaves nothing
+// behind and goes on to the caller.
+
 // Packs parent/"Backup/<Database>" alone into the archive: written under a temporary name
 // beside it, both programs' exits checked, listed back for the database
 // and only then renamed. Never replaces an existing file; leaves nothing
 // behind on failure.
-bool Write(const std::filesystem::path& parent, const std::filesystem::path& archive, int limitMs = LimitMs);
+bool Write(const std::filesystem::path& parent, const std::filesystem::path& archive, common::Wait& wait,
+           int limitMs = LimitMs);
 
 // The members of an archive, one a line; nothing when it cannot be read.
-std::optional<std::string> List(const std::filesystem::path& archive, int limitMs = LimitMs);
+std::optional<std::string> List(const std::filesystem::path& archive, common::Wait& wait, int limitMs = LimitMs);
 
 // Unpacks the archive's "Backup/" into the folder `into` when every member
 // lies below "Backup/" (no absolute name, no ".."); the path of the
 // unpacked "Backup" folder, nothing otherwise.
 std::optional<std::filesystem::path> Extract(const std::filesystem::path& archive, const std::filesystem::path& into,
-                                             int limitMs = LimitMs);
+                                             common::Wait& wait, int limitMs = LimitMs);
 
 } // namespace backup
 

@@ -64,7 +64,7 @@ void DialogCrew::Update()
 
 void DialogCrew::OnNew()
 {
-   DialogLineEdit edit(QStringLiteral("Crew member"), QStringLiteral("Name"), QString(), widget::EditBox::Identifier,
+   DialogLineEdit edit(QStringLiteral("Crew member"), QStringLiteral("Name"), QString(), widget::EditBox::Default,
                        this);
    if (edit.exec() == QDialog::Accepted && !edit.GetInputText().isEmpty()
        && m_crew.Add({edit.GetInputText().toStdString()})) {

@@ -351,36 +351,38 @@ TEST_F(ChartPanelScreenTest, GeneratedAirfieldsStandWhereTheCameraAboveTheAircra
    };
 
    // The first grab that shows them (the map builds its layers after the
-   // start), then one twenty seconds of flight later.
-   // (A report is taken when it comes, so that the grab shows the aircraft
-   // where the report has it.)
+   // start), then one at least twenty seconds of flight later. A grab is
+   // taken at a report of the simulator's clock; the display draws the
+   // aircraft where its last report had it, which on a busy machine may lag
+   // behind: each check waits for the grab that shows the position it
+   // compares (a map that stands still never shows it).
    double simTime = SimTimes().empty() ? 0 : SimTimes().back();
+   const auto grabAtReport = [&](const std::string& name, double notBefore, Check& result, Grab& grabbed) {
+      std::string tried;
+      const bool shown = apptest::WaitUntil([&] {
+         simTime = WaitForSimTimeAfter(std::max(simTime, notBefore));
+         const Grab grab = GrabWindow(name);
+         if (!grab.error.empty() || grab.width != ScreenWidth || grab.height != ScreenHeight) {
+            tried = grab.error;
+            return false;
+         }
+         result = check(grab, simTime);
+         grabbed = grab;
+         tried = "t=" + std::to_string(simTime) + ": " + std::to_string(result.checked) + " airfields checked\n"
+               + result.failures;
+         return result.checked >= 2 && result.failures.empty();
+      });
+      EXPECT_TRUE(shown) << name << ": " << tried;
+   };
    Check first;
    Grab firstGrab;
-   std::string tried;
-   EXPECT_TRUE(apptest::WaitUntil([&] {
-      simTime = WaitForSimTimeAfter(simTime);
-      const Grab grab = GrabWindow("first");
-      if (!grab.error.empty() || grab.width != ScreenWidth || grab.height != ScreenHeight) {
-         tried = grab.error;
-         return false;
-      }
-      first = check(grab, simTime);
-      firstGrab = grab;
-      tried = "t=" + std::to_string(simTime) + ": " + std::to_string(first.checked) + " airfields checked\n"
-            + first.failures;
-      return first.checked >= 2 && first.failures.empty();
-   })) << tried;
-   ASSERT_GE(first.checked, 2) << tried;
+   grabAtReport("first", simTime, first, firstGrab);
+   ASSERT_GE(first.checked, 2);
    ASSERT_EQ(first.failures, "");
 
-   const double firstTime = simTime;
-   while (simTime < firstTime + 20 && !HasFailure()) {
-      simTime = WaitForSimTimeAfter(simTime);
-   }
-   const Grab later = GrabWindow("later");
-   ASSERT_TRUE(later.error.empty()) << later.error;
-   const Check second = check(later, simTime);
+   Check second;
+   Grab later;
+   grabAtReport("later", simTime + 20, second, later);
    EXPECT_GE(second.checked, 2);
    EXPECT_EQ(second.failures, "") << "t=" << simTime;
    // The aircraft moved: so did the airfields on the screen.

@@ -1,6 +1,7 @@
 #include "services/partition/Filesystem.h"
 
 #include "foundation/log/Log.h"
+#include "foundation/parallel/WaitSteps.h"
 #include "foundation/system/RootedPath.h"
 #include "services/update/ModelData.h"
 
@@ -48,9 +49,6 @@ std::string MtabPath()
 // One stick: one kernel step at a time, in the whole program. Taken by the
 // thread that asks and given back once its step is over.
 std::atomic<bool> g_stickStep{false};
-
-// How often the waiting callback runs while a stick step is pending.
-constexpr std::chrono::milliseconds WaitingPeriod{1};
 
 } // namespace
 
@@ -179,30 +177,9 @@ auto Filesystem::RunKernelStep(const Partition& p, std::exception_ptr& failed, S
    {
       ~StepOver() { g_stickStep.store(false); }
    } over;
-   std::packaged_task<decltype(step())()> task([&step] { return step(); });
-   auto result = task.get_future();
-   std::thread worker;
-   try {
-      worker = std::thread([&task] { task(); });
-   } catch (const std::system_error& error) {
-      // No thread to be had: the step runs here, as it always did.
-      TARVO_WARN(services, "Filesystem: no worker thread ({}); the stick waits on the calling thread.", error.what());
-      task();
-      return result.get();
-   }
-   // A throwing wait stops waiting, not the step: the worker is joined
-   // before anything leaves this frame (a joinable thread would end the
-   // program), the stick is free again after it.
-   while (result.wait_for(WaitingPeriod) != std::future_status::ready) {
-      try {
-         m_waiting->Poll();
-      } catch (...) {
-         failed = std::current_exception();
-         break;
-      }
-   }
-   worker.join();
-   return result.get();
+   // A throwing wait stops waiting, not the step: the stick is free again
+   // once the step is over.
+   return common::RunAside(*m_waiting, failed, std::move(step));
 }
 
 std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, bool remount,
@@ -326,11 +303,9 @@ bool Filesystem::Format(Type type) const
    QProcess process;
    process.start(program, arguments);
    TARVO_OUT(services, "Formatting {} ...", p.device);
-   const bool finished = process.waitForStarted(FormatTimeoutMs) && process.waitForFinished(FormatTimeoutMs);
-   if (!finished && process.state() != QProcess::NotRunning) {
-      process.kill();
-      process.waitForFinished(1000);
-   }
+   // The instruments go on while mkfs runs.
+   const bool finished =
+      process.waitForStarted(FormatTimeoutMs) && common::WaitForProcess(process, *m_waiting, FormatTimeoutMs);
    // Success is a normal exit with code 0: anything else leaves a broken
    // partition that must not be taken for a formatted one.
    const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

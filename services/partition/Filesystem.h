@@ -39,7 +39,8 @@ namespace core {
 // One stick step at a time, never nested: a stick step asked while another
 // one runs (from an event processed during its wait, or from another thread)
 // is refused at once: it changes nothing, logs and posts "USB stick is busy."
-// and answers false, so the step under way keeps the stick as it found it.
+// and answers StepResult::Busy (false from TryMountRW, TryMountRO and
+// Unmount), so the step under way keeps the stick as it found it.
 //
 // What uses the stick takes a StickAction first: it holds the stick from
 // its first step to its last, and its steps answer done, failed or busy. A

@@ -47,9 +47,13 @@ Filesystem::StepResult StickAction::Mount(bool readWrite)
    if (m_filesystem == nullptr) {
       return Filesystem::StepResult::Failed;
    }
+   // Recorded before the mount: a mount whose wait throws may have made
+   // the stick writable, and the end must set it read-only all the same.
+   const bool wroteBefore = m_wrote;
+   m_wrote = m_wrote || readWrite;
    const Filesystem::StepResult step = m_filesystem->Mount(Filesystem::Type::Usb, readWrite, true);
-   if (readWrite && step != Filesystem::StepResult::Busy) {
-      m_wrote = true;
+   if (step == Filesystem::StepResult::Busy) {
+      m_wrote = wroteBefore; // refused: nothing changed
    }
    return step;
 }

@@ -695,6 +695,25 @@ TEST_F(StickActionTest, StepsAnswerDoneOrFailedAndAWriterEndsReadOnly)
    }
 }
 
+// The wait throws while the action's write mount runs (the screen's events
+// failed): the mount went through, and the action's end sets the stick
+// read-only again and frees it.
+TEST_F(StickActionTest, AThrowingWaitDuringTheWriteMountEndsReadOnly)
+{
+   ThrowDuringStickSteps();
+   thrown = false;
+   {
+      core::StickAction action(&*table);
+      EXPECT_THROW(action.MountRW(), std::runtime_error);
+      EXPECT_EQ(StickMode(), "rw");
+   }
+   EXPECT_EQ(StickMode(), "ro");
+   EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{T::Usb, false}));
+   EXPECT_FALSE(core::StickAction::IsTaken(*table));
+   EXPECT_TRUE(posted.empty()) << posted.front();
+   table->SetWaitingCallback(common::Wait::None());
+}
+
 // A recording goes on after the button that started it: the stick stays
 // held while it records, and the first action asked after it stopped sets
 // the stick read-only and goes ahead.

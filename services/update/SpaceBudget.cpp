@@ -1,5 +1,7 @@
 #include "services/update/SpaceBudget.h"
 
+#include "foundation/parallel/WaitSteps.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -69,6 +71,19 @@ bool SyncFileSystem(const std::filesystem::path& path)
    const bool synced = ::syncfs(fd) == 0;
    ::close(fd);
    return synced;
+}
+
+bool SyncFileSystem(const std::filesystem::path& path, common::Wait& wait)
+{
+   return common::RunAside(wait, [&path] { return SyncFileSystem(path); });
+}
+
+void SyncAll(common::Wait& wait)
+{
+   common::RunAside(wait, [] {
+      ::sync();
+      return true;
+   });
 }
 
 SpaceBudget::SpaceBudget(const SpaceFigures& figures, std::uint64_t reserveBytes, std::uint64_t reserveInodes)

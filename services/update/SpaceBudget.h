@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+namespace common {
+class Wait;
+}
+
 namespace update {
 
 // What a file system says of its room (statvfs): its block size, and the
@@ -36,6 +40,11 @@ std::optional<SpaceFigures> ReadSpaceFigures(const std::filesystem::path& path);
 // second later) and what was written (btrfs counts some writes only then).
 // False when it could not.
 bool SyncFileSystem(const std::filesystem::path& path);
+// The same on a thread of its own while the caller polls `wait` (the GUI
+// thread's: the instruments go on while the disk catches up).
+bool SyncFileSystem(const std::filesystem::path& path, common::Wait& wait);
+// Every file system to its disk (sync), likewise.
+void SyncAll(common::Wait& wait);
 
 // What an install may still write on its partition with the reserve kept:
 // whole blocks and inodes, taken before each file or folder is made and

@@ -225,7 +225,7 @@ Error UpdateFileExtract::Extract(const QString& path, const QString& destination
    }
    TARVO_LOG(services, "Waiting sync to finish.");
    if (m_sync) {
-      ::sync();
+      SyncAll(*m_wait);
    }
    Q_EMIT Progress(100);
    return Error::Success;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/parallel/Wait.h"
 #include "services/update/SpaceBudget.h"
 
 #include <QObject>
@@ -66,6 +67,9 @@ public:
    void SetBudget(const SpaceBudget& budget) noexcept { m_budget = budget; }
    // Off in fuzz runs: flushing to the disk there only costs time.
    void SetSync(bool sync) noexcept { m_sync = sync; }
+   // What the closing sync polls while it runs (the caller's wait; by
+   // default it simply waits). Not owned.
+   void SetWait(common::Wait& wait) noexcept { m_wait = &wait; }
 
    static QString GetErrorText(Error error);
 
@@ -78,6 +82,7 @@ private:
    Head m_head{};
    SpaceBudget m_budget;
    bool m_sync = true;
+   common::Wait* m_wait = &common::Wait::None();
 };
 
 } // namespace update

@@ -128,7 +128,7 @@ void ZukExtractor::CloseBundle()
       m_open = false;
    }
    if (m_sync) {
-      ::sync();
+      SyncAll(*m_wait);
    }
 }
 

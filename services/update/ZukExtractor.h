@@ -2,6 +2,7 @@
 
 #include "foundation/checksum/Md5.h"
 #include "foundation/file/QtFile.h"
+#include "foundation/parallel/Wait.h"
 #include "services/update/Ignore.h"
 #include "services/update/ModelData.h"
 #include "services/update/ReplacingFile.h"
@@ -85,6 +86,9 @@ public:
    void SetBudget(const SpaceBudget& budget) noexcept { m_limit = budget; }
    // Off in fuzz runs: flushing to the disk there only costs time.
    void SetSync(bool sync) noexcept;
+   // What the closing sync polls while it runs (the caller's wait; by
+   // default it simply waits). Not owned.
+   void SetWait(common::Wait& wait) noexcept { m_wait = &wait; }
 
    int Verify();
    int Extract();
@@ -142,6 +146,7 @@ private:
    bool m_fileOpen = false;
    ReplacingFile m_out;
    SpaceBudget m_limit;
+   common::Wait* m_wait = &common::Wait::None();
    SpaceBudget m_budget;
    bool m_sync = true;
    std::vector<std::uint8_t> m_data;

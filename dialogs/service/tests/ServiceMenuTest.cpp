@@ -15,6 +15,7 @@
 #include "dialogs/service/DialogSettingsService.h"
 #include "dialogs/service/ServiceDialogs.h"
 #include "dialogs/service/SettingsBackup.h"
+#include "foundation/parallel/Wait.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "logger/Log2Logger.h"
@@ -848,7 +849,7 @@ TEST_F(ServiceMenu, WriteProtectedStickAndHostileArchives)
       {}));
    const fs::path into = root / "into";
    fs::create_directories(into);
-   EXPECT_FALSE(dialog::service::backup::Extract(hostile, into).has_value());
+   EXPECT_FALSE(dialog::service::backup::Extract(hostile, into, common::Wait::None()).has_value());
    EXPECT_FALSE(fs::exists(into / "evil"));
    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
    // A well-formed archive whose database is no database: the restore fails.

@@ -5,6 +5,7 @@
 #include "dialogs/settings/DialogCrew.h"
 #include "dialogs/settings/tests/support/UsbStick.h"
 
+#include "app/input/VirtualKeyboard.h"
 #include "dialogs/base/DialogFileSelect.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "ui/widget/EditBox.h"
@@ -15,9 +16,11 @@
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 #include "ui/widget/ListWidget.h"
+#include "ui/widget/Services.h"
 
 #include <gtest/gtest.h>
 
+#include <QStackedLayout>
 #include <QTest>
 
 #include <filesystem>
@@ -100,6 +103,59 @@ TEST(CrewDialogTest, PilotCopilotAndCrewSize)
       EXPECT_FALSE(dialog.IsChanged());
    }
    EXPECT_EQ(saves, 1);
+}
+
+// What the dialogs need of a touch display: the on-screen keyboard shown
+// for the field being edited, as the program shows it.
+class KeyboardServices final : public widget::AbstractServices
+{
+public:
+   QIcon GetIcon(int) override { return {}; }
+   void ShowKeyboard(QWidget* target, int layout) override { keyboard.ShowFor(target, layout); }
+   void HideKeyboard() override { keyboard.Close(); }
+   bool IsKeyboardVisible() override { return keyboard.isVisible(); }
+   QWidget* MainWindow() override { return nullptr; }
+
+   core::VirtualKeyboard keyboard{nullptr, QRect(0, 0, 1024, 600)};
+};
+
+// A new member's name typed by taps on the keyboard the entry shows: the
+// letters, not the hexadecimal page.
+TEST(CrewDialogTest, ANewMemberIsTypedOnTheLetterKeys)
+{
+   uitest::EnsureApplication();
+   KeyboardServices services;
+   widget::Services::Install(&services);
+   vazu::crew::Crew crew("", "", {}, false);
+   {
+      dialog::DialogCrew dialog(crew, [] {});
+      uitest::WhenDialogOpens([&services](QWidget* modal) {
+         auto* edit = dynamic_cast<dialog::DialogLineEdit*>(modal);
+         ASSERT_NE(edit, nullptr);
+         ASSERT_TRUE(QTest::qWaitFor([&services] { return services.keyboard.isVisible(); }));
+         QWidget* page = services.keyboard.findChild<QStackedLayout*>()->currentWidget();
+         for (const QString letter : {"A", "N", "N", "A"}) {
+            core::KeyButton* key = nullptr;
+            for (auto* button : page->findChildren<core::KeyButton*>()) {
+               key = button->text() == letter ? button : key;
+            }
+            if (key == nullptr) {
+               ADD_FAILURE() << "no key " << letter.toStdString() << " on the keyboard's page";
+               break;
+            }
+            QTest::mouseClick(key, Qt::LeftButton);
+         }
+         EXPECT_EQ(edit->GetEditBox()->text(), QStringLiteral("ANNA"));
+         QTest::keyClick(edit->GetEditBox(), Qt::Key_Return);
+         if (edit->isVisible()) {
+            edit->reject();
+         }
+      });
+      dialog.OnNew();
+   }
+   widget::Services::Install(nullptr);
+   ASSERT_EQ(crew.GetMembers().size(), 1u);
+   EXPECT_EQ(crew.GetMembers().front().name, "ANNA");
 }
 
 class ChecklistImportTest : public testing::Test

@@ -1,0 +1,44 @@
+#include "foundation/parallel/WaitSteps.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <algorithm>
+
+namespace common {
+
+namespace {
+
+// The longest the caller waits for the program between two polls.
+constexpr qint64 ProcessPeriodMs = 10;
+
+void Kill(QProcess& process)
+{
+   process.kill();
+   process.waitForFinished(1000);
+}
+
+} // namespace
+
+bool WaitForProcess(QProcess& process, Wait& wait, int limitMs)
+{
+   const QDeadlineTimer deadline(limitMs);
+   while (process.state() != QProcess::NotRunning) {
+      if (deadline.hasExpired()) {
+         Kill(process);
+         return false;
+      }
+      if (process.waitForFinished(static_cast<int>(std::min(ProcessPeriodMs, deadline.remainingTime())))) {
+         break;
+      }
+      try {
+         wait.Poll();
+      } catch (...) {
+         Kill(process);
+         throw;
+      }
+   }
+   return process.error() != QProcess::FailedToStart;
+}
+
+} // namespace common
