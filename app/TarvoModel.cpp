@@ -489,11 +489,25 @@ vazu::waypoint::User Model::SetMarker(const map::Coordinate3D& coordinate)
    return marker;
 }
 
-void Model::SaveParameters()
+bool Model::SaveParameters()
 {
+   parameter::ParameterContainer& parameters = GetParameters();
+   // Stored settings that could not be read at start stay in the database
+   // until the pilot changes something: the defaults must not replace them.
+   if (!parameters.IsSaveAllowed()) {
+      TARVO_LOG(app, "Tarvo::Model - Parameters unchanged; the unreadable stored settings are kept.");
+      return false;
+   }
    TARVO_LOG(app, "Tarvo::Model - Saving parameters.");
-   Store(ParametersBlob, parameter::ParamStorage::Save(GetParameters()));
-   GetParameters().SetChanged(false);
+   const std::vector<std::uint8_t> block = parameter::ParamStorage::Save(parameters);
+   // A failed write keeps the changes marked, to be saved again.
+   if (block.empty() || m_database == nullptr || !m_database->ImplSetBLOB(ParametersBlob, block)) {
+      TARVO_WARN(app, "tarvo::Model: parameters not saved.");
+      return false;
+   }
+   parameters.SetChanged(false);
+   parameters.SetStoredSettingsRejected(false);
+   return true;
 }
 
 void Model::SetNavigationRoutes(vazu::navigation::Routes&& routes)

@@ -261,7 +261,10 @@ public:
    // Stores the user-waypoint list (BLOB 4); a damaged stored list is kept
    // and the pilot told. True when the list was stored.
    bool SaveUserWaypoints();
-   void SaveParameters();
+   // Stores the parameter settings (BLOB 3). Refused while the stored block
+   // could not be read at start and nothing was changed since. True when
+   // the block was written.
+   bool SaveParameters();
    void SetNavigationRoutes(vazu::navigation::Routes&& routes);
    void EraseUserWaypoints();
    void EraseNamelessUserWaypoints();

@@ -120,11 +120,7 @@ public:
    }
    bool PushSettings() override { return m_model.PushSettings(); }
    // The settings database reports its own failures (a pop-up).
-   bool SaveParameters() override
-   {
-      m_model.SaveParameters();
-      return true;
-   }
+   bool SaveParameters() override { return m_model.SaveParameters(); }
    // The unit burns what the tank dialogs sent, then both tanks are read
    // back from it (the burn is not answered: its time is waited for).
    bool StoreTanks() override

@@ -15,6 +15,8 @@
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/units/Unit.h"
 #include "navigation/core/NavigationCore.h"
+#include "options/database/Database.h"
+#include "state/parameter/ParamStorage.h"
 #include "state/format/ValueFormat.h"
 #include "tools/airgen/AirspaceGenerator.h"
 #include "tools/unitsim/SimConstellation.h"
@@ -199,6 +201,42 @@ TEST_F(TarvoModelTest, TheScriptedFlightAlarmsOnlyOnTheOverheat)
    ASSERT_NE(display.model.GetEngineStatus(), nullptr);
    EXPECT_EQ(display.model.GetEngineStatus()->GetType(), rilo::EngineType::Rotax912iS);
    EXPECT_EQ(tarvo::FormatInstruments(display.model).substr(0, 38), "flying | engine running | ECU OK | IAS");
+}
+
+// Stored parameter settings that cannot be read survive every save of the
+// untouched defaults (closing the parameter list, a tank or engine-unit
+// dialog); the first save after the pilot changes something replaces them.
+TEST(TarvoModelParametersTest, UnreadableStoredSettingsAreKeptUntilThePilotChangesSomething)
+{
+   cantest::TestFolder folder("model-parameters");
+   const std::filesystem::path file = std::filesystem::path(folder.Path()) / "Tarvo.sqlite";
+   const std::vector<std::uint8_t> damaged{0xF0, 0xFF, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+   can::DirectNOD nod;
+   {
+      tarvo::Model writer(4242, nod, file);
+      ASSERT_TRUE(writer.GetDatabase()->ImplSetBLOB(tarvo::Model::ParametersBlob, damaged));
+   }
+   tarvo::Model model(4242, nod, file);
+   ::testing::internal::CaptureStderr();
+   ::testing::internal::CaptureStdout();
+   model.Initialize(nullptr);
+   ::testing::internal::GetCapturedStdout();
+   ::testing::internal::GetCapturedStderr();
+   parameter::ParameterContainer& parameters = model.GetParameters();
+   ASSERT_TRUE(parameters.IsStoredSettingsRejected());
+
+   EXPECT_FALSE(model.SaveParameters());
+   EXPECT_EQ(model.GetDatabase()->ImplGetBLOB(tarvo::Model::ParametersBlob), damaged);
+
+   parameters.SetChanged(true);
+   EXPECT_TRUE(model.SaveParameters());
+   const std::vector<std::uint8_t> saved = model.GetDatabase()->ImplGetBLOB(tarvo::Model::ParametersBlob);
+   parameter::ParamStorage readBack;
+   EXPECT_TRUE(readBack.Load(saved));
+   EXPECT_TRUE(readBack.HasRoot());
+   EXPECT_FALSE(parameters.IsChanged());
+   // The block in the database is the pilot's now: later saves go through.
+   EXPECT_TRUE(model.SaveParameters());
 }
 
 // The zones along the scripted flight: once airborne the display tells

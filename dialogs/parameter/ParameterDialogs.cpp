@@ -26,6 +26,9 @@ void Install(Registry& registry, const Host& host)
                              parent);
       result.code = editor.exec();
       result.changed = editor.IsChanged();
+      if (result.changed) {
+         host.model->GetParameters().SetChanged(true);
+      }
       return result;
    });
    // The gauge editors' and the panels' parameter choice.

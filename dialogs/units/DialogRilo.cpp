@@ -378,6 +378,7 @@ void DialogRilo::Finish()
          }
       }
       if (restart) {
+         parameters.SetChanged(true);
          host.model->SaveParameters();
       }
    }

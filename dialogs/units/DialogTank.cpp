@@ -373,6 +373,7 @@ void DialogTank::OnParameter()
    DialogParamEdit editor(QString::fromStdString(fuel->GetName(parameter::NameLength::Long)), fuel, rilo::EngineType{0}, host, this);
    editor.exec();
    if (editor.IsChanged()) {
+      model->GetParameters().SetChanged(true);
       model->SaveParameters();
    }
 }

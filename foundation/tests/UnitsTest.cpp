@@ -342,6 +342,36 @@ TEST(Units, FormatterTexts)
    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Index too large for format table.\n");
 }
 
+// The font's glyphs of the unit symbols, both forms, for every key: the
+// font generator draws these code points; a key without a row has none.
+TEST(Units, EveryGlyphOfTheFont)
+{
+   struct Glyphs { unit::Key key; char32_t first; char32_t second; };
+   static const Glyphs rows[] = {
+      {0, 0xE026, 0xE021},   {4, 0xE029, 0xE024},   {5, 0xE029, 0xE024},   {6, 0xE025, 0xE020},
+      {7, 0xE028, 0xE023},   {8, 0xE027, 0xE022},   {15, 0xE044, 0xE040},  {20, 0xE045, 0xE041},
+      {44, 0xE034, 0xE030},  {47, 0xE035, 0xE031},  {48, 0xE036, 0xE032},  {49, 0xE037, 0xE033},
+      {50, 0xE000, 0xE000},  {51, 0xE001, 0xE001},  {71, 0xE008, 0xE008},  {81, 0xE016, 0xE011},
+      {82, 0xE015, 0xE010},  {83, 0xE017, 0xE012},  {84, 0xE017, 0xE012},  {85, 0xE018, 0xE013},
+      {87, 0xE019, 0xE014},  {90, 0xE047, 0xE043},  {91, 0xE046, 0xE042},  {98, 0xE071, 0xE061},
+      {101, 0xE070, 0xE060}, {105, 0xE073, 0xE063}, {106, 0xE074, 0xE064}, {107, 0xE072, 0xE062},
+      {110, 0xE075, 0xE065}, {112, 0xE077, 0xE067}, {113, 0xE076, 0xE066}, {115, 0xE078, 0xE068},
+   };
+   const unit::FormatterUtf8 f;
+   for (unit::Key k = 0; k < unit::UnitCount; ++k) {
+      std::string first;
+      std::string second;
+      for (const Glyphs& g : rows) {
+         if (g.key == k) {
+            first = utf8::ToString(g.first);
+            second = utf8::ToString(g.second);
+         }
+      }
+      EXPECT_EQ(f.Format(k, unit::FormatType::Glyph1), first) << unit::GetSignature(k);
+      EXPECT_EQ(f.Format(k, unit::FormatType::Glyph2), second) << unit::GetSignature(k);
+   }
+}
+
 TEST(Units, DegreeSignsAndAzimuth)
 {
    const unit::FormatterUtf8 f;
