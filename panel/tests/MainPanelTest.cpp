@@ -4,6 +4,7 @@
 // screenshot.
 
 #include "panel/MainPanel.h"
+#include "panel/MainPanelKeys.h"
 
 #include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
@@ -705,6 +706,76 @@ TEST_F(MainPanelTest, TheTrafficErrorListAcknowledgesTheFlarmErrorsOnlyWhenAccep
    EXPECT_FALSE(errors.Update(vazu::flarm::fbs::MakeBLOB(ae)));
    EXPECT_EQ(errors.GetCount(), 0u);
    dialog::Registry::Get().Clear();
+}
+
+// The user keys for the logbook and the checklists open their dialog over
+// the main window only, never over another dialog or the message pop-up.
+TEST_F(MainPanelTest, TheLogbookAndChecklistKeysOpenNothingOverADialog)
+{
+   auto w = MakeWindow({Role::Chart});
+   panel::MainPanelKeys keys(*w);
+   std::vector<dialog::Id> reached;
+   for (const dialog::Id id : {dialog::Id::Logbook, dialog::Id::ChecklistSelect}) {
+      dialog::Registry::Get().Register(id, [&reached, id](QWidget*) {
+         reached.push_back(id);
+         auto d = std::make_unique<QDialog>();
+         QTimer::singleShot(0, d.get(), &QDialog::reject);
+         return d;
+      });
+   }
+   const auto press = [&] {
+      keys.ShowLogbook();
+      keys.ActivateChecklist();
+   };
+   Show(*w);
+   QApplication::setActiveWindow(w.get());
+   press();
+   EXPECT_EQ(reached, (std::vector<dialog::Id>{dialog::Id::Logbook, dialog::Id::ChecklistSelect}));
+
+   reached.clear();
+   QDialog other(w.get());
+   QTimer::singleShot(0, &other, [&] {
+      QApplication::setActiveWindow(&other);
+      press();
+      other.reject();
+   });
+   other.exec();
+   EXPECT_TRUE(reached.empty());
+
+   QApplication::setActiveWindow(w.get());
+   w->GetPopup().show();
+   press();
+   EXPECT_TRUE(reached.empty());
+   w->GetPopup().hide();
+   dialog::Registry::Get().Clear();
+}
+
+// The pilot and copilot chosen at start are what the next start offers.
+TEST_F(MainPanelTest, TheCrewChosenAtStartIsStoredForTheNextStart)
+{
+   const std::filesystem::path db = std::filesystem::path(logFolder.Path()) / "Tarvo.sqlite";
+   model = std::make_unique<tarvo::Model>(111, store, db);
+   model->GetCrew().Add({"Ana"});
+   model->GetCrew().Add({"Bor"});
+   model->GetCrew().SetPilot("Ana");
+   model->SaveCrew();
+   uitest::ScriptedDialogs dialogs;
+   QStringList titles;
+   dialogs.listSelect = [&titles](const QString& title, std::span<const menu::ListItem> rows, const QString&,
+                                  QWidget*) {
+      titles << title;
+      // Bor as pilot; then "None" and Ana are offered: Ana.
+      return menu::Dialogs::ListResult{QDialog::Accepted, rows[1].data};
+   };
+   {
+      auto w = MakeWindow({Role::Chart});
+      w->ShowStartupWindow();
+   }
+   EXPECT_EQ(titles, (QStringList{"Pilot", "Copilot/passenger"}));
+   can::DirectNOD again;
+   const tarvo::Model next(111, again, db);
+   EXPECT_EQ(next.GetCrew().GetPilot(), "Bor");
+   EXPECT_EQ(next.GetCrew().GetCopilot(), "Ana");
 }
 
 TEST_F(MainPanelTest, BaroRowShowsThePilotsPressureUnit)
