@@ -842,6 +842,25 @@ struct AnsweringTransponder final : vazu::transponder::ITransponder
    bool alive = true;
 };
 
+// An external navigator that sends a route of its own while it lives.
+struct ExternalNavigator
+{
+   explicit ExternalNavigator(tarvo::Model& m) : model(m)
+   {
+      navigator.routes[0].Update(vazu::navigation::Route(route));
+      model.SetExternalNMEAReceiver(&navigator);
+   }
+   ~ExternalNavigator() { model.SetExternalNMEAReceiver(nullptr); }
+   ExternalNavigator(const ExternalNavigator&) = delete;
+   ExternalNavigator& operator=(const ExternalNavigator&) = delete;
+
+   tarvo::Model& model;
+   testmodel::FakeNavigator navigator;
+   const vazu::navigation::Route route{"EXT: A-B",
+                                       {vazu::navigation::Waypoint("A", {0.25f, 0.8f, 0.0f}),
+                                        vazu::navigation::Waypoint("B", {0.26f, 0.8f, 0.0f})}};
+};
+
 // The application menu's rows in their order, and the navigation
 // sub-menu's, with titles and icons; a device that stops answering loses
 // its row.
@@ -866,11 +885,7 @@ TEST_F(MainPanelTest, TheApplicationMenuHoldsItsRowsInTheirOrder)
    AnsweringTransponder transponder;
    model->GetRadio()->SetRadio(&radio);
    model->GetTransponder()->SetTransponder(&transponder);
-   testmodel::FakeNavigator navigator;
-   const vazu::navigation::Route external(
-      "EXT: A-B", {vazu::navigation::Waypoint("A", {0.25f, 0.8f, 0.0f}), vazu::navigation::Waypoint("B", {0.26f, 0.8f, 0.0f})});
-   navigator.routes[0].Update(vazu::navigation::Route(external));
-   model->SetExternalNMEAReceiver(&navigator);
+   const ExternalNavigator navigator(*model);
    auto w = MakeWindow({Role::Chart});
    const auto fill = [&w] {
       menu::TreeMenu tree;
@@ -901,7 +916,6 @@ TEST_F(MainPanelTest, TheApplicationMenuHoldsItsRowsInTheirOrder)
                                            {"Options", 122}}));
    model->GetRadio()->SetRadio(nullptr);
    model->GetTransponder()->SetTransponder(nullptr);
-   model->SetExternalNMEAReceiver(nullptr);
 }
 
 // The external navigator's route, imported: stored at the front of the
@@ -917,17 +931,12 @@ TEST_F(MainPanelTest, ImportingTheExternalRouteStoresAndFliesIt)
       }
       return int(QDialog::Accepted);
    };
-   testmodel::FakeNavigator navigator;
-   const vazu::navigation::Route external(
-      "EXT: A-B", {vazu::navigation::Waypoint("A", {0.25f, 0.8f, 0.0f}), vazu::navigation::Waypoint("B", {0.26f, 0.8f, 0.0f})});
-   navigator.routes[0].Update(vazu::navigation::Route(external));
-   model->SetExternalNMEAReceiver(&navigator);
+   const ExternalNavigator navigator(*model);
    auto w = MakeWindow({Role::Chart});
    panel::MakeNavigationMenuItem(model.get(), w.get())->Edit(0);
-   EXPECT_EQ(model->GetNavigation().GetCoreGuard().GetCore().route, external);
+   EXPECT_EQ(model->GetNavigation().GetCoreGuard().GetCore().route, navigator.route);
    ASSERT_EQ(model->GetRoutes().GetCount(), 1u);
-   EXPECT_EQ(model->GetRoutes().Get(0), external);
-   model->SetExternalNMEAReceiver(nullptr);
+   EXPECT_EQ(model->GetRoutes().Get(0), navigator.route);
 }
 
 TEST_F(MainPanelTest, BaroRowShowsThePilotsPressureUnit)
