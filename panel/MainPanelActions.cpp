@@ -107,6 +107,7 @@ void MainPanel::ShowStartupWindow()
    auto [pilot, copilot] = SelectCrewOnStartup();
    model.GetCrew().SetPilot(std::move(pilot));
    model.GetCrew().SetCopilot(std::move(copilot));
+   model.SaveCrew(); // the next start offers this crew first
    SetQNH();
    SetFuelLevel();
    TakeKeysBack();

@@ -150,6 +150,9 @@ void MainPanelKeys::ToggleAutopilotMenu()
 // The dialogs the user keys open, by id (their least form until they exist).
 void MainPanelKeys::ShowLogbook()
 {
+   if (m_window.IsSomeDialogActive()) {
+      return; // never stacked over another dialog
+   }
    dialog::Registry::Get().Run(dialog::Id::Logbook, &m_window);
 }
 
@@ -240,6 +243,9 @@ void MainPanelKeys::ActivateChecklist()
 
 void MainPanel::ActivateChecklist()
 {
+   if (IsSomeDialogActive()) {
+      return; // never stacked over another dialog
+   }
    dialog::Registry::Get().Run(dialog::Id::ChecklistSelect, this);
 }
 

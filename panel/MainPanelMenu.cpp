@@ -44,9 +44,10 @@ void MainPanel::FillMenuItems(menu::TreeMenu* tree)
       }
    }
    if (!edit) {
-      // The fuel row comes once the engine unit's configuration is read and
-      // it computes the fuel level in software; the checklist row with the
-      // checklist dialogs.
+      if (GetSoftwareTankUnit() != nullptr) {
+         tree->AddRow(MakeFuelLevelMenuItem(model).release());
+      }
+      tree->AddRow(MakeChecklistMenuItem(this).release());
       tree->AddRow(MakeOptionsMenuItem(this).release());
    }
 }
@@ -86,8 +87,9 @@ void MainPanel::OnSetBrightness()
 
 void MainPanel::SetFuelLevel()
 {
-   // Only for an engine unit whose configuration was read and that computes
-   // the fuel level in software; the unit list does not read it yet.
+   if (GetSoftwareTankUnit() != nullptr) {
+      MakeFuelLevelMenuItem(m_env.model)->Edit(QuickEditorCancelMs);
+   }
 }
 
 void MainPanel::SetRoute(vazu::navigation::Route&& route)

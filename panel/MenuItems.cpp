@@ -6,6 +6,7 @@
 #include "app/base/Icons.h"
 #include "can/DirectNOD.h"
 #include "can/unit/UnitInfoBase.h"
+#include "can/unit/UnitInfoRilo.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
 #include "foundation/units/Unit.h"
@@ -18,6 +19,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 
 namespace panel {
 
@@ -39,6 +41,9 @@ constexpr int IconDirectTo = icon::Number(icon::Id::DirectTo);
 constexpr int IconRoute = icon::Number(icon::Id::Route);
 constexpr int IconSetMarker = icon::Number(icon::Id::SetMarker);
 constexpr int IconRadio = icon::Number(icon::Id::Radio);
+constexpr int IconSquawk = icon::Number(icon::Id::Radar);
+constexpr int IconChecklist = icon::Number(icon::Id::Checklist);
+constexpr int IconImportExternal = icon::Number(icon::Id::ImportExternal);
 constexpr int IconLayers = icon::Number(icon::Id::ChartLayers);
 
 constexpr std::uint8_t FuelLevelConfigCode = 32;
@@ -172,12 +177,12 @@ std::unique_ptr<menu::MenuItemSpin<float>> MakeVerticalSpeedBugMenuItem(tarvo::M
 std::unique_ptr<menu::MenuItemRadio> MakeRadioMenuItem(tarvo::Model* model)
 {
    vazu::radio::Handler* radio = model->GetRadio();
-   // A radio on a port of this display, or the other display's while it
-   // reports.
-   if (radio == nullptr || (radio->IsRemote() && !radio->IsAlive())) {
+   // The radio on a port of this display or the other display's, while it
+   // answers.
+   if (radio == nullptr || !radio->IsAlive()) {
       return nullptr;
    }
-   auto row = std::make_unique<menu::MenuItemRadio>("COM standby", IconRadio, radio->GetFrequencies().standby.mhz);
+   auto row = std::make_unique<menu::MenuItemRadio>("Radio", IconRadio, radio->GetFrequencies().standby.mhz);
    row->callback = [radio](float mhz) {
       vazu::radio::Frequency f;
       f.mhz = mhz;
@@ -189,14 +194,14 @@ std::unique_ptr<menu::MenuItemRadio> MakeRadioMenuItem(tarvo::Model* model)
 std::unique_ptr<menu::MenuItemSquawk> MakeSquawkMenuItem(tarvo::Model* model)
 {
    vazu::transponder::Handler* transponder = model->GetTransponder();
-   if (transponder == nullptr || (transponder->IsRemote() && !transponder->IsAlive())) {
+   if (transponder == nullptr || !transponder->IsAlive()) {
       return nullptr;
    }
    std::uint16_t code = transponder->GetSquawks().standby;
    if (!vazu::transponder::IsValidSquawk(code)) {
       code = 7000; // the editor starts from a code it can show
    }
-   auto row = std::make_unique<menu::MenuItemSquawk>("Squawk", IconRadio, code);
+   auto row = std::make_unique<menu::MenuItemSquawk>("Squawk", IconSquawk, code);
    row->callback = [transponder](float squawk) { transponder->SetStandby(static_cast<std::uint16_t>(squawk + 0.5f)); };
    return row;
 }
@@ -212,6 +217,17 @@ std::unique_ptr<menu::MenuItemSubmenu> MakeNavigationMenuItem(tarvo::Model* mode
    if (model->GetExternalDirectToIfDifferent()) {
       row->Add("Follow external direct to", IconFollowExternal, [model] { model->SetFollowExternalDirectTo(true); });
    }
+   if (std::optional<vazu::navigation::Route> external = model->GetExternalRouteIfDifferent()) {
+      // The route as it was when the menu opened.
+      row->Add("Import external route", IconImportExternal, [model, route = std::move(*external)] {
+         vazu::navigation::Routes routes = model->GetRoutes();
+         if (const vazu::navigation::Route* front = routes.AddToFront(vazu::navigation::Route(route))) {
+            model->SetNavigationRoute(vazu::navigation::Route(*front), vazu::navigation::Action::Local,
+                                      vazu::ActivateAP::Yes);
+            model->SetNavigationRoutes(std::move(routes));
+         }
+      });
+   }
    row->Add("Set marker", IconSetMarker, [window] {
       const tarvo::Model* m = window->GetModel();
       if (const auto [position, valid] = m != nullptr ? m->GetCoordinate() : decltype(m->GetCoordinate()){}; valid) {
@@ -219,6 +235,18 @@ std::unique_ptr<menu::MenuItemSubmenu> MakeNavigationMenuItem(tarvo::Model* mode
       }
    });
    return row;
+}
+
+std::unique_ptr<menu::MenuItemCallback> MakeChecklistMenuItem(MainPanel* window)
+{
+   return std::make_unique<menu::MenuItemCallback>("Checklist", IconChecklist,
+                                                   [window] { window->ActivateChecklist(); });
+}
+
+can::UnitInfoBase* GetSoftwareTankUnit()
+{
+   auto* rilo = dynamic_cast<can::UnitInfoRilo*>(TarvoUnitCAN::GetInstance()->GetUnitList().GetUpdatedRilo());
+   return rilo != nullptr && rilo->IsSoftwareTank() ? rilo : nullptr;
 }
 
 std::unique_ptr<menu::MenuItemCallback> MakeOptionsMenuItem(MainPanel* window)

@@ -19,6 +19,10 @@ namespace tarvo {
 class Model;
 }
 
+namespace can {
+class UnitInfoBase;
+}
+
 namespace panel {
 
 class MainPanel;
@@ -41,11 +45,15 @@ std::unique_ptr<menu::MenuItemSpin<float>> MakePitchMenuItem(tarvo::Model* model
 // The navigation core's altitude and vertical-speed bugs, set on accept.
 std::unique_ptr<menu::MenuItemSpin<float>> MakeAltitudeBugMenuItem(tarvo::Model* model, vazu::ActivateAP ap);
 std::unique_ptr<menu::MenuItemSpin<float>> MakeVerticalSpeedBugMenuItem(tarvo::Model* model);
-// Null while no radio or transponder answers (none is driven yet).
+// Null while no radio or transponder answers.
 std::unique_ptr<menu::MenuItemRadio> MakeRadioMenuItem(tarvo::Model* model);
 std::unique_ptr<menu::MenuItemSquawk> MakeSquawkMenuItem(tarvo::Model* model);
 std::unique_ptr<menu::MenuItemSubmenu> MakeNavigationMenuItem(tarvo::Model* model, MainPanel* window);
+std::unique_ptr<menu::MenuItemCallback> MakeChecklistMenuItem(MainPanel* window);
 std::unique_ptr<menu::MenuItemCallback> MakeOptionsMenuItem(MainPanel* window);
+// The engine unit whose configuration is read (read first when it is not
+// yet) when it computes the fuel level in software; else null.
+can::UnitInfoBase* GetSoftwareTankUnit();
 // "Layers" of the map panels: the map layers dialog over the window.
 std::unique_ptr<menu::MenuItemCallback> MakeLayersMenuItem(AbstractPanelWindow* window);
 

@@ -4,6 +4,16 @@
 // screenshot.
 
 #include "panel/MainPanel.h"
+#include "panel/MainPanelKeys.h"
+#include "devices/radio/Radio.h"
+#include "devices/tests/support/DeviceRig.h"
+#include "devices/radio/Handler.h"
+#include "devices/transponder/Handler.h"
+#include "devices/transponder/Transponder.h"
+#include "state/tests/support/TestModel.h"
+#include "ui/menu/MenuItemCallback.h"
+#include "ui/menu/TreeMenu.h"
+#include "ui/widget/Services.h"
 
 #include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
@@ -705,6 +715,228 @@ TEST_F(MainPanelTest, TheTrafficErrorListAcknowledgesTheFlarmErrorsOnlyWhenAccep
    EXPECT_FALSE(errors.Update(vazu::flarm::fbs::MakeBLOB(ae)));
    EXPECT_EQ(errors.GetCount(), 0u);
    dialog::Registry::Get().Clear();
+}
+
+// The user keys for the logbook and the checklists open their dialog over
+// the main window only, never over another dialog or the message pop-up.
+TEST_F(MainPanelTest, TheLogbookAndChecklistKeysOpenNothingOverADialog)
+{
+   auto w = MakeWindow({Role::Chart});
+   panel::MainPanelKeys keys(*w);
+   std::vector<dialog::Id> reached;
+   for (const dialog::Id id : {dialog::Id::Logbook, dialog::Id::ChecklistSelect}) {
+      dialog::Registry::Get().Register(id, [&reached, id](QWidget*) {
+         reached.push_back(id);
+         auto d = std::make_unique<QDialog>();
+         QTimer::singleShot(0, d.get(), &QDialog::reject);
+         return d;
+      });
+   }
+   const auto press = [&] {
+      keys.ShowLogbook();
+      keys.ActivateChecklist();
+   };
+   Show(*w);
+   QApplication::setActiveWindow(w.get());
+   press();
+   EXPECT_EQ(reached, (std::vector<dialog::Id>{dialog::Id::Logbook, dialog::Id::ChecklistSelect}));
+
+   reached.clear();
+   QDialog other(w.get());
+   QTimer::singleShot(0, &other, [&] {
+      QApplication::setActiveWindow(&other);
+      press();
+      other.reject();
+   });
+   other.exec();
+   EXPECT_TRUE(reached.empty());
+
+   QApplication::setActiveWindow(w.get());
+   w->GetPopup().show();
+   press();
+   EXPECT_TRUE(reached.empty());
+   w->GetPopup().hide();
+   dialog::Registry::Get().Clear();
+}
+
+// The pilot and copilot chosen at start are what the next start offers.
+TEST_F(MainPanelTest, TheCrewChosenAtStartIsStoredForTheNextStart)
+{
+   const std::filesystem::path db = std::filesystem::path(logFolder.Path()) / "Tarvo.sqlite";
+   model = std::make_unique<tarvo::Model>(111, store, db);
+   model->GetCrew().Add({"Ana"});
+   model->GetCrew().Add({"Bor"});
+   model->GetCrew().SetPilot("Ana");
+   model->SaveCrew();
+   uitest::ScriptedDialogs dialogs;
+   QStringList titles;
+   dialogs.listSelect = [&titles](const QString& title, std::span<const menu::ListItem> rows, const QString&,
+                                  QWidget*) {
+      titles << title;
+      // Bor as pilot; then "None" and Ana are offered: Ana.
+      return menu::Dialogs::ListResult{QDialog::Accepted, rows[1].data};
+   };
+   {
+      auto w = MakeWindow({Role::Chart});
+      w->ShowStartupWindow();
+   }
+   EXPECT_EQ(titles, (QStringList{"Pilot", "Copilot/passenger"}));
+   can::DirectNOD again;
+   const tarvo::Model next(111, again, db);
+   EXPECT_EQ(next.GetCrew().GetPilot(), "Bor");
+   EXPECT_EQ(next.GetCrew().GetCopilot(), "Ana");
+}
+
+// Icons as numbers: each is one pixel whose colour is its number.
+class NumberedIcons final : public widget::AbstractServices
+{
+public:
+   NumberedIcons() { widget::Services::Install(this); }
+   ~NumberedIcons() override { widget::Services::Install(nullptr); }
+   QIcon GetIcon(int id) override
+   {
+      QPixmap pixel(1, 1);
+      pixel.fill(QColor(id & 0xFF, id >> 8, 0));
+      return QIcon(pixel);
+   }
+   void ShowKeyboard(QWidget*, int) override {}
+   void HideKeyboard() override {}
+   QWidget* MainWindow() override { return nullptr; }
+
+   static int Number(const QIcon& icon)
+   {
+      if (icon.isNull()) {
+         return -1;
+      }
+      const QRgb c = icon.pixmap(QSize(1, 1)).toImage().pixel(0, 0);
+      return qRed(c) | (qGreen(c) << 8);
+   }
+};
+
+struct MenuRow
+{
+   QString title;
+   int icon;
+   friend bool operator==(const MenuRow&, const MenuRow&) = default;
+   friend std::ostream& operator<<(std::ostream& os, const MenuRow& r)
+   {
+      return os << r.title.toStdString() << " (" << r.icon << ")";
+   }
+};
+
+// A radio or transponder on a port of this display that answers or not.
+struct AnsweringRadio final : vazu::radio::Radio
+{
+   AnsweringRadio() : Radio(nullptr) {}
+   bool IsAlive() const override { return alive; }
+   void SetStandby(const vazu::radio::Frequency&) override {}
+   void Swap() override {}
+   bool alive = true;
+};
+struct AnsweringTransponder final : vazu::transponder::ITransponder
+{
+   AnsweringTransponder() : ITransponder(nullptr) {}
+   bool IsAlive() const override { return alive; }
+   void SetStandby(std::uint16_t) override {}
+   void Swap() override {}
+   bool alive = true;
+};
+
+// An external navigator that sends a route of its own while it lives.
+struct ExternalNavigator
+{
+   explicit ExternalNavigator(tarvo::Model& m) : model(m)
+   {
+      navigator.routes[0].Update(vazu::navigation::Route(route));
+      model.SetExternalNMEAReceiver(&navigator);
+   }
+   ~ExternalNavigator() { model.SetExternalNMEAReceiver(nullptr); }
+   ExternalNavigator(const ExternalNavigator&) = delete;
+   ExternalNavigator& operator=(const ExternalNavigator&) = delete;
+
+   tarvo::Model& model;
+   testmodel::FakeNavigator navigator;
+   const vazu::navigation::Route route{"EXT: A-B",
+                                       {vazu::navigation::Waypoint("A", {0.25f, 0.8f, 0.0f}),
+                                        vazu::navigation::Waypoint("B", {0.26f, 0.8f, 0.0f})}};
+};
+
+// The application menu's rows in their order, and the navigation
+// sub-menu's, with titles and icons; a device that stops answering loses
+// its row.
+TEST_F(MainPanelTest, TheApplicationMenuHoldsItsRowsInTheirOrder)
+{
+   const NumberedIcons icons;
+   uitest::ScriptedDialogs dialogs;
+   std::vector<MenuRow> commands;
+   dialogs.subMenu = [&commands](const QString&, std::vector<std::unique_ptr<menu::MenuItemCallback>>&& rows,
+                                 QWidget*) {
+      commands.clear();
+      for (const auto& r : rows) {
+         commands.push_back({r->GetTitle(), NumberedIcons::Number(r->GetIcon())});
+      }
+      return int(QDialog::Rejected);
+   };
+   // The radio and transponder fronts come with a sender.
+   model = std::make_unique<tarvo::Model>(111, store);
+   model->SetSender(std::make_unique<devicerig::RecordingSender>());
+   model->Initialize(nullptr);
+   AnsweringRadio radio;
+   AnsweringTransponder transponder;
+   model->GetRadio()->SetRadio(&radio);
+   model->GetTransponder()->SetTransponder(&transponder);
+   const ExternalNavigator navigator(*model);
+   auto w = MakeWindow({Role::Chart});
+   const auto fill = [&w] {
+      menu::TreeMenu tree;
+      w->FillMenuItems(&tree);
+      std::vector<MenuRow> rows;
+      for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+         const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(tree.topLevelItem(i));
+         rows.push_back({row->GetTitle(), NumberedIcons::Number(row->GetIcon())});
+         if (auto* navigation = dynamic_cast<menu::MenuItemSubmenu*>(menu::MenuItemBase::FromItem(tree.topLevelItem(i)))) {
+            navigation->Edit(0);
+         }
+      }
+      return rows;
+   };
+   EXPECT_EQ(fill(), (std::vector<MenuRow>{{"Baro correction", 123},
+                                           {"Radio", 124},
+                                           {"Squawk", 125},
+                                           {"Navigation", 84},
+                                           {"Checklist", 140},
+                                           {"Options", 122}}));
+   EXPECT_EQ(commands, (std::vector<MenuRow>{{"Direct to / waypoint ...", 85},
+                                             {"Route ...", 86},
+                                             {"Import external route", 71},
+                                             {"Set marker", 104}}));
+   radio.alive = false;
+   transponder.alive = false;
+   EXPECT_EQ(fill(), (std::vector<MenuRow>{{"Baro correction", 123}, {"Navigation", 84}, {"Checklist", 140},
+                                           {"Options", 122}}));
+   model->GetRadio()->SetRadio(nullptr);
+   model->GetTransponder()->SetTransponder(nullptr);
+}
+
+// The external navigator's route, imported: stored at the front of the
+// pilot's routes and flown.
+TEST_F(MainPanelTest, ImportingTheExternalRouteStoresAndFliesIt)
+{
+   uitest::ScriptedDialogs dialogs;
+   dialogs.subMenu = [](const QString&, std::vector<std::unique_ptr<menu::MenuItemCallback>>&& rows, QWidget*) {
+      for (const auto& r : rows) {
+         if (r->GetTitle() == "Import external route") {
+            r->Edit(0);
+         }
+      }
+      return int(QDialog::Accepted);
+   };
+   const ExternalNavigator navigator(*model);
+   auto w = MakeWindow({Role::Chart});
+   panel::MakeNavigationMenuItem(model.get(), w.get())->Edit(0);
+   EXPECT_EQ(model->GetNavigation().GetCoreGuard().GetCore().route, navigator.route);
+   ASSERT_EQ(model->GetRoutes().GetCount(), 1u);
+   EXPECT_EQ(model->GetRoutes().Get(0), navigator.route);
 }
 
 TEST_F(MainPanelTest, BaroRowShowsThePilotsPressureUnit)

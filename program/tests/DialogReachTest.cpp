@@ -124,6 +124,13 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
    panel::PanelHost sourceHost;
    sourceHost.model = model.get();
    panel::ModelSources sources(sourceHost);
+   // Some keys open their dialog only over the main window itself.
+   const auto overWindow = [&window](const std::function<void()>& key) {
+      window.show();
+      QApplication::setActiveWindow(&window);
+      key();
+      window.hide();
+   };
 
    const struct
    {
@@ -162,19 +169,12 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
       {"CAS Correct icon", [&] { options.HandleCASCorrect(); }, Id::CalibratedAirspeed},
       {"Autopilot icon", [&] { options.HandleAutopilot(); }, Id::Autopilot},
       {"CAN Devices icon", [&] { options.HandleCANDevices(); }, Id::UnitsSpecial},
-      {"logbook key", [&] { keys.ShowLogbook(); }, Id::Logbook},
+      {"logbook key", [&] { overWindow([&] { keys.ShowLogbook(); }); }, Id::Logbook},
       {"select waypoint key", [&] { keys.SelectWaypoint(); }, Id::Waypoint},
-      {"nearest airfield key without one",
-       [&] {
-          // The key opens the chooser only over the main window itself.
-          window.show();
-          QApplication::setActiveWindow(&window);
-          keys.SelectNearestAirfield(-1);
-          window.hide();
-       },
+      {"nearest airfield key without one", [&] { overWindow([&] { keys.SelectNearestAirfield(-1); }); },
        Id::Waypoint},
       {"user waypoint key", [&] { keys.SelectUserWaypoint(); }, Id::UserWaypointList},
-      {"checklist key", [&] { keys.ActivateChecklist(); }, Id::ChecklistSelect},
+      {"checklist key", [&] { overWindow([&] { keys.ActivateChecklist(); }); }, Id::ChecklistSelect},
       {"chart layers button", [&] { window.ShowChartLayersDialog(); }, Id::ChartLayers},
       {"altitude box", [&] { sources.ShowAltitudeInfo(); }, Id::AltitudeInfo},
       {"engine status box", [&] { sources.ShowEngineStatus(); }, Id::EngineStatus},
