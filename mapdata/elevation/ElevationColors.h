@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
    // Interpolated between the two points around the elevation; the end
    // colours beyond the ends.
    std::uint32_t GetColor(std::int32_t elevation) const noexcept;
+   std::span<const ColorPoint> GetPoints() const noexcept { return {m_points, m_count}; }
 
 private:
    const ColorPoint* m_points = nullptr;

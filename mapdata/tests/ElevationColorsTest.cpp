@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,6 +65,56 @@ TEST(ElevationColors, RampsInterpolateAndHoldTheirEnds)
    EXPECT_EQ(world.colors.GetTable(), soar);
    EXPECT_TRUE(world.SetElevationTerrain("ICAO"));
    EXPECT_EQ(world.colors.GetTable()[25 + 10], 0xFFE1E9C0); // 200 m
+}
+
+// The ten ramps as the pilot picks them by name: every point, elevation and
+// colour, in order (all opaque).
+TEST(ElevationColors, EveryRampPointAsListed)
+{
+   struct Ramp
+   {
+      const char* name;
+      std::vector<std::pair<std::int32_t, std::uint32_t>> points; // m, RRGGBB
+   };
+   // clang-format off
+   const Ramp listed[] = {
+      {"Orvelant",
+       {{-500, 0x4682B4}, {-460, 0x25521A}, {0, 0x5B7155}, {100, 0x648351}, {200, 0x6E954D}, {300, 0x86A65A}, {400, 0x9EB867}, {500, 0xB6C974}, {600, 0xCEDB81}, {700, 0xE6ED8E}, {800, 0xFFFF9C}, {900, 0xF3EC90}, {1000, 0xE7D984}, {1100, 0xDBC678}, {1200, 0xCFB46C}, {1300, 0xC3A160}, {1400, 0xB78F54}, {1500, 0xAB7C48}, {1600, 0x9F6A3C}, {1700, 0xA2744C}, {1800, 0xA67E5C}, {1900, 0xA9886C}, {2000, 0xAD937D}, {2100, 0xB09D8D}, {2200, 0xB4A79E}, {2300, 0xB7B1AE}, {2400, 0xBBBCBE}, {2500, 0xC4C4C4}, {2600, 0xCDCDCD}, {2700, 0xD4D4D4}, {2800, 0xDCDCDC}, {6200, 0xFEFEFE}}},
+      {"Imhof Type 4",
+       {{-500, 0x4682B4}, {-460, 0x25521A}, {0, 0xAFE0CB}, {264, 0xD3EDD3}, {396, 0xFEFEEA}, {594, 0xFCF3D2}, {891, 0xEDDDC3}, {1336, 0xDDC7AF}, {2004, 0xD7AA94}, {3007, 0xFFFFFF}, {4000, 0xFFFFFF}, {5000, 0xFFFFFF}, {6000, 0xFFFFFF}, {7000, 0xFFFFFF}, {8000, 0xFFFFFF}}},
+      {"Imhof Type 7",
+       {{-500, 0x4682B4}, {-460, 0x25521A}, {0, 0x99B2A9}, {368, 0xB4CDB5}, {496, 0xE1E9C0}, {670, 0xFFF9C4}, {905, 0xFFF9C4}, {1222, 0xFFDBAD}, {1650, 0xFEAA88}, {2227, 0xFD6B64}, {3007, 0xFFFFFF}, {5000, 0xFFFFFF}, {6000, 0xFFFFFF}, {7000, 0xFFFFFF}, {8000, 0xFFFFFF}}},
+      {"Imhof Type 12",
+       {{-500, 0x4682B4}, {-460, 0x25521A}, {0, 0xA5DCC9}, {399, 0xDBEFD4}, {558, 0xFEFDE6}, {782, 0xFEF7D3}, {1094, 0xFEEDCA}, {1532, 0xFEE2CF}, {2145, 0xFED1CC}, {3004, 0xFFFFFF}, {4000, 0xFFFFFF}, {5000, 0xFFFFFF}, {6000, 0xFFFFFF}, {7000, 0xFFFFFF}, {8000, 0xFFFFFF}}},
+      {"Orange",
+       {{-500, 0x4682B4}, {-460, 0x25521A}, {0, 0xFFF5EB}, {169, 0xFFF5EB}, {200, 0xFEE6CE}, {469, 0xFEE6CE}, {500, 0xFDAE6B}, {969, 0xFDAE6B}, {1000, 0xFD8D3C}, {1469, 0xFD8D3C}, {1500, 0xF16913}, {1969, 0xF16913}, {2000, 0xD94801}, {2469, 0xD94801}, {2500, 0xA63603}, {2969, 0xA63603}, {3000, 0x7F2704}, {8960, 0x4682B4}, {8992, 0x4682B4}}},
+      {"White",
+       {{-500, 0x4682B4}, {-460, 0x25521A}, {0, 0xAAAAAA}, {3000, 0xFFFFFF}}},
+      {"Swiss Atlas",
+       {{-500, 0x4682B4}, {-460, 0x25521A}, {0, 0x2F6593}, {368, 0x3A8198}, {496, 0x759499}, {670, 0x9BB28C}, {905, 0xC0BE8B}, {1222, 0xD7C789}, {1650, 0xE5CBAB}, {2227, 0xF6CEAB}, {3007, 0xFCF6F4}, {5001, 0xFCF6F4}, {7000, 0xFCF6F4}, {8000, 0xFCF6F4}, {9000, 0xFCF6F4}}},
+      {"Soar Type 1",
+       {{-500, 0x4682B4}, {-460, 0x25521A}, {0, 0x70C0A7}, {250, 0xCAE7B9}, {500, 0xF4EAAF}, {750, 0xDCB282}, {1000, 0xCA8E72}, {1250, 0xDEC8BD}, {1500, 0xE3E4E9}, {1750, 0xDBD9EF}, {2000, 0xCECDF5}, {2250, 0xC2C1FA}, {2500, 0xB7B9FF}, {5000, 0xB7B9FF}, {6000, 0xB7B9FF}}},
+      {"Soar Type 2",
+       {{-500, 0x4682B4}, {-460, 0x25521A}, {0, 0x70C0A7}, {500, 0xCAE7B9}, {1000, 0xF4EAAF}, {1500, 0xDCB282}, {2000, 0xCA8E72}, {2500, 0xDEC8BD}, {3000, 0xE3E4E9}, {3500, 0xDBD9EF}, {4000, 0xCECDF5}, {4500, 0xC2C1FA}, {5000, 0xB7B9FF}, {6000, 0xB7B9FF}, {7000, 0xB7B9FF}, {8960, 0x4682B4}, {8992, 0x4682B4}}},
+      {"ICAO",
+       {{-500, 0x4682B4}, {-460, 0x25521A}, {0, 0xB4CDB5}, {199, 0xB4CDB5}, {200, 0xE1E9C0}, {499, 0xE1E9C0}, {500, 0xFFF9C4}, {999, 0xFFF9C4}, {1000, 0xFFDBAD}, {1499, 0xFFDBAD}, {1500, 0xFEAA88}, {1999, 0xFEAA88}, {2000, 0xFD6B64}, {2499, 0xFD6B64}, {2500, 0xFFFFFF}}},
+   };
+   // clang-format on
+   const qez::ColorRampContainer ramps;
+   EXPECT_EQ(ramps.GetKeys().size(), std::size(listed));
+   for (const Ramp& r : listed) {
+      const qez::ColorRamp* ramp = ramps.GetColorRamp(r.name);
+      ASSERT_NE(ramp, nullptr) << r.name;
+      std::vector<std::pair<std::int32_t, std::uint32_t>> have;
+      for (const qez::ColorPoint& p : ramp->GetPoints()) {
+         have.emplace_back(p.elevation, p.color);
+      }
+      std::vector<std::pair<std::int32_t, std::uint32_t>> want;
+      for (const auto& [metres, rgb] : r.points) {
+         want.emplace_back(metres, 0xFF000000u | rgb);
+      }
+      EXPECT_EQ(have, want) << r.name;
+   }
 }
 
 TEST(ElevationColors, SampleIndexShadeAndPacking)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 namespace {
 
 namespace nav = vazu::navigation;
@@ -186,6 +189,36 @@ TEST(TimeIntervals, LowerBound)
    EXPECT_EQ(nav::FindTimeIntervalLowerBound(50, 400), nullptr);
    EXPECT_EQ(nav::FindTimeIntervalLowerBound(0, 1), &nav::g_tiItems[0]);
    EXPECT_STREQ(nav::g_tiItems[13].minorLabel, "5\"");
+}
+
+// The marks the map's prediction and the path profile show, each row as the
+// pilot reads it: times in seconds, labels and the divisions between marks.
+TEST(TimeIntervals, TableWhole)
+{
+   struct Row
+   {
+      float major;
+      std::string majorLabel;
+      float minor;
+      std::string minorLabel;
+      int divisions;
+   };
+   const Row rows[] = {
+      {7200, "2h", 3600, "1h", 3},   {5400, "1 30'", 2700, "45'", 3}, {3600, "1h", 1800, "30'", 3},
+      {2400, "40'", 1200, "20'", 4}, {1800, "30'", 900, "15'", 3},    {1200, "20'", 600, "10'", 5},
+      {600, "10'", 300, "5'", 5},    {360, "6'", 180, "3'", 3},       {240, "4'", 120, "2'", 2},
+      {120, "2'", 60, "1'", 4},      {60, "1'", 30, "30\"", 3},       {30, "30\"", 15, "15\"", 3},
+      {20, "20\"", 10, "10\"", 2},   {10, "10\"", 5, "5\"", 5},
+   };
+   ASSERT_EQ(std::size(nav::g_tiItems), std::size(rows));
+   for (std::size_t i = 0; i < std::size(rows); ++i) {
+      const nav::TimeInterval& have = nav::g_tiItems[i];
+      EXPECT_EQ(have.major, rows[i].major) << i;
+      EXPECT_EQ(have.majorLabel, rows[i].majorLabel) << i;
+      EXPECT_EQ(have.minor, rows[i].minor) << i;
+      EXPECT_EQ(have.minorLabel, rows[i].minorLabel) << i;
+      EXPECT_EQ(have.divisions, rows[i].divisions) << i;
+   }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <string>
 
@@ -83,6 +84,39 @@ TEST(TrafficLabels, RangeRingsOfTheFirstRowWhoseOuterRingWouldLeaveTheItem)
    }
    EXPECT_STREQ(detail::g_arNM[4].outerLabel, "30");
    EXPECT_FLOAT_EQ(detail::g_arNM[4].outer, 55560.0f);
+}
+
+// The rings of the dark traffic mode, each row as the pilot reads it: radii
+// in metres and their labels, in kilometres and in nautical miles.
+TEST(TrafficLabels, RangeRingTablesWhole)
+{
+   namespace detail = panel::chart::items::detail;
+   struct Row
+   {
+      float inner;
+      float outer;
+      std::string innerLabel;
+      std::string outerLabel;
+   };
+   const Row km[] = {
+      {500, 2000, "0.5", "2"},    {1000, 4000, "1", "4"},     {5000, 10000, "5", "10"},
+      {10000, 20000, "10", "20"}, {20000, 50000, "20", "50"},
+   };
+   const Row nm[] = {
+      {463, 1852, "0.25", "1"}, {926, 3704, "0.5", "2"},    {3704, 9260, "2", "5"},
+      {9260, 18520, "5", "10"}, {18520, 55560, "10", "30"},
+   };
+   const auto check = [](const auto& table, const Row(&rows)[5], const char* unit) {
+      ASSERT_EQ(table.size(), std::size(rows)) << unit;
+      for (std::size_t i = 0; i < table.size(); ++i) {
+         EXPECT_EQ(table[i].inner, rows[i].inner) << unit << " " << i;
+         EXPECT_EQ(table[i].outer, rows[i].outer) << unit << " " << i;
+         EXPECT_EQ(table[i].innerLabel, rows[i].innerLabel) << unit << " " << i;
+         EXPECT_EQ(table[i].outerLabel, rows[i].outerLabel) << unit << " " << i;
+      }
+   };
+   check(detail::g_arKM, km, "km");
+   check(detail::g_arNM, nm, "NM");
 }
 
 // A plain white map under the traffic, so that the dark mode shows.
