@@ -31,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using core::InputSource;
 using core::TarvoApplication;
 
 std::string ExitFile()
@@ -226,10 +227,11 @@ TEST_F(ApplicationTest, AutoRepeatedKeysAreDropped)
 {
    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
    QKeyEvent single(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-   QEvent other(QEvent::MouseMove);
-   EXPECT_TRUE(application->eventFilter(application, &repeated));
-   EXPECT_FALSE(application->eventFilter(application, &single));
-   EXPECT_FALSE(application->eventFilter(application, &other));
+   // The key handler's step of the input road drops it, from every source.
+   for (const InputSource source : {InputSource::WindowSystem, InputSource::Evdev, InputSource::Grip}) {
+      EXPECT_TRUE(application->HandleKey(application, repeated, source));
+      EXPECT_FALSE(application->HandleKey(application, single, source));
+   }
 }
 
 TEST_F(ApplicationTest, TheStyleServesFingers)
