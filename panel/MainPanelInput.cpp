@@ -208,8 +208,20 @@ void MainPanel::SelectNearestAirfield(int index)
                                    vazu::ActivateAP::No);
       return;
    }
-   if (!IsSomeDialogActive()) {
-      SelectWaypoint();
+   if (IsSomeDialogActive()) {
+      return;
+   }
+   // The list of the airfields around the aircraft, not the general search.
+   dialog::Request<dialog::Id::Waypoint> request;
+   if (model != nullptr) {
+      request.point = model->GetCoordinate().first;
+   }
+   request.mask = vazu::waypoint::class_type::Airfield;
+   request.radius = 200000.0f;
+   request.title = QStringLiteral("Nearest airfields");
+   dialog::Result<dialog::Id::Waypoint> chosen = dialog::Registry::Get().Open<dialog::Id::Waypoint>(request, this);
+   if (chosen.waypoint && model != nullptr) {
+      model->SetNavigationDirectTo(std::move(*chosen.waypoint), vazu::navigation::Action::Local, vazu::ActivateAP::No);
    }
 }
 

@@ -194,6 +194,36 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
    }
 }
 
+// The nearest-airfield key without a listed airfield asks for the airfields
+// within 200 km, under its own title, not the general waypoint search.
+TEST_F(DialogReach, TheNearestAirfieldKeyListsTheAirfieldsAround)
+{
+   std::vector<dialog::Request<Id::Waypoint>> asked;
+   dialog::Registry::Get().Register<Id::Waypoint>([&asked](const dialog::Request<Id::Waypoint>& r, QWidget*) {
+      asked.push_back(r);
+      return dialog::Result<Id::Waypoint>{};
+   });
+   TarvoUnitCAN unit;
+   update::ModelData board;
+   core::Filesystem filesystem(board);
+   panel::MainPanel::Environment env;
+   env.model = model.get();
+   env.displayUnit = &unit;
+   env.board = &board;
+   env.filesystem = &filesystem;
+   panel::MainPanel window(QSize(800, 600), std::move(env));
+   window.SetTicking(false);
+   panel::MainPanelKeys keys(window);
+   window.show();
+   QApplication::setActiveWindow(&window);
+   keys.SelectNearestAirfield(-1);
+   window.hide();
+   ASSERT_EQ(asked.size(), 1u);
+   EXPECT_EQ(asked[0].title, QStringLiteral("Nearest airfields"));
+   EXPECT_EQ(asked[0].mask, vazu::waypoint::class_type::Airfield);
+   EXPECT_FLOAT_EQ(asked[0].radius, 200000.0f);
+}
+
 // The tank chosen in the list reaches the tank dialog.
 TEST_F(DialogReach, RequestsCarryTheirArguments)
 {
