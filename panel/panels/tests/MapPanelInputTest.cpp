@@ -1,5 +1,6 @@
 // The moving map of the chart panel under real input: presses and keys
 // reach it through the window as a finger and the keys give them.
+#include "app/GuiWait.h"
 #include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
@@ -68,6 +69,11 @@ protected:
       const std::uint64_t frames = window->GetFrameCount();
       QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, p);
       ASSERT_TRUE(QTest::qWaitFor([this] { return !window->GetLongPressTimer().isActive(); }, 30000));
+      // The timer only says a long press may be due: the judgement takes its
+      // place among the pilot's input, after what was made before it. The
+      // test's release is stamped a double-click interval after its press,
+      // so it must come after the judgement, as a finger still down would.
+      ASSERT_TRUE(QTest::qWaitFor([] { return tarvo::GuiWait::Get().GetHeldCount() == 0; }, 30000));
       QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, p);
       ASSERT_TRUE(QTest::qWaitFor([&] { return window->GetFrameCount() > frames; }, 30000));
    }
