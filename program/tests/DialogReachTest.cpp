@@ -75,7 +75,23 @@ protected:
       dialog::SetParameterPicker(nullptr);
    }
 
+   // The main window over the model, its clock stopped.
+   std::unique_ptr<panel::MainPanel> MakeWindow()
+   {
+      panel::MainPanel::Environment env;
+      env.model = model.get();
+      env.displayUnit = &unit;
+      env.board = &board;
+      env.filesystem = &filesystem;
+      auto window = std::make_unique<panel::MainPanel>(QSize(800, 600), std::move(env));
+      window->SetTicking(false);
+      return window;
+   }
+
    can::DirectNOD store;
+   TarvoUnitCAN unit;
+   update::ModelData board;
+   core::Filesystem filesystem{board};
    std::unique_ptr<tarvo::Model> model;
    std::map<Id, Kind> kinds;
    std::vector<Id> reached;
@@ -110,16 +126,8 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
    host.model = model.get();
    panel::option::PanelOptions options(QSize(800, 600), host, services);
 
-   TarvoUnitCAN unit;
-   update::ModelData board;
-   core::Filesystem filesystem(board);
-   panel::MainPanel::Environment env;
-   env.model = model.get();
-   env.displayUnit = &unit;
-   env.board = &board;
-   env.filesystem = &filesystem;
-   panel::MainPanel window(QSize(800, 600), std::move(env));
-   window.SetTicking(false);
+   std::unique_ptr<panel::MainPanel> made = MakeWindow();
+   panel::MainPanel& window = *made;
    panel::MainPanelKeys keys(window);
    panel::PanelHost sourceHost;
    sourceHost.model = model.get();
@@ -203,16 +211,8 @@ TEST_F(DialogReach, TheNearestAirfieldKeyListsTheAirfieldsAround)
       asked.push_back(r);
       return dialog::Result<Id::Waypoint>{};
    });
-   TarvoUnitCAN unit;
-   update::ModelData board;
-   core::Filesystem filesystem(board);
-   panel::MainPanel::Environment env;
-   env.model = model.get();
-   env.displayUnit = &unit;
-   env.board = &board;
-   env.filesystem = &filesystem;
-   panel::MainPanel window(QSize(800, 600), std::move(env));
-   window.SetTicking(false);
+   std::unique_ptr<panel::MainPanel> made = MakeWindow();
+   panel::MainPanel& window = *made;
    panel::MainPanelKeys keys(window);
    window.show();
    QApplication::setActiveWindow(&window);
