@@ -48,6 +48,15 @@ protected:
       return now;
    }
 
+   // Whether a window comes back drawn as in a picture taken before a
+   // message, three quarters of its pixels at least: once the message has
+   // gone its window is drawn again when it gets round to it, so this waits
+   // for that (a still screen alone may be the moment before).
+   static bool DrawnAgain(const XClient::Picture& before, const QRect& r)
+   {
+      return Poll([&] { return 4 * Compare(before, Still(r), QRect()).same >= 3 * before.width * before.height; });
+   }
+
    // How a window's pixels outside the pop-up compare with a picture of it
    // taken before the message: how many show, how many are as before and
    // how many turned black.
@@ -150,7 +159,7 @@ TEST_F(PopupWalk, AMenuDialogStaysDrawnUnderAWarningAndACaution)
       ASSERT_TRUE(WaitFor(PopupGone)) << "Return did not acknowledge the warning";
       ASSERT_TRUE(WaitXFocus(dialog)) << "the settings did not get the keys back";
       ExpectDrawn("settings after the warning", Still(Rect(dialog)), QRect());
-      EXPECT_GE(4 * Compare(before, Still(Rect(dialog)), QRect()).same, 3 * before.width * before.height);
+      EXPECT_TRUE(DrawnAgain(before, Rect(dialog))) << "the settings are not drawn whole after the warning";
       KnobWorksTheDialog();
 
       const XClient::Picture again = Still(Rect(dialog));
@@ -161,8 +170,7 @@ TEST_F(PopupWalk, AMenuDialogStaysDrawnUnderAWarningAndACaution)
       ExpectDrawn("settings under a caution a while later", again, popup);
       ASSERT_TRUE(WaitFor(PopupGone)) << "the caution did not time out";
       ASSERT_TRUE(WaitXFocus(dialog)) << "the settings did not get the keys back";
-      EXPECT_GE(4 * Compare(again, Still(Rect(dialog)), QRect()).same, 3 * again.width * again.height)
-         << "the settings are not drawn whole after the caution";
+      EXPECT_TRUE(DrawnAgain(again, Rect(dialog))) << "the settings are not drawn whole after the caution";
       KnobWorksTheDialog();
       Key(XK_Escape);
       EXPECT_TRUE(WaitFor([] { return TopModal() == nullptr; }));
@@ -197,8 +205,7 @@ TEST_F(PopupWalk, AnEditorStaysDrawnUnderAWarningAndACaution)
          AcknowledgeTheRest();
          ASSERT_TRUE(WaitXFocus(editor)) << "the editor did not get the keys back";
          EXPECT_EQ(Gui(EditorValue), turned);
-         EXPECT_GE(4 * Compare(before, Still(Rect(editor)), QRect()).same, 3 * before.width * before.height)
-            << "the editor is not drawn whole after the message";
+         EXPECT_TRUE(DrawnAgain(before, Rect(editor))) << "the editor is not drawn whole after the message";
       }
       TurnEditorUp(); // the knob works the editor
       AcknowledgeTheRest();
