@@ -15,7 +15,7 @@ namespace tarvo {
 // The GUI thread's one wait, and the queue of the pilot's input that it
 // holds. Every blocking call there (the bus transfers, the unit waits, the
 // stick's kernel steps, the installer's and the progress window's steps)
-// polls it; the CAN handler hands it on (GetWaitingCallback) and the stick
+// polls it; the CAN handler hands it on (GetWait) and the stick
 // gets it from there.
 //
 // A poll processes pending events without user input

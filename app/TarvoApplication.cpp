@@ -401,8 +401,8 @@ void TarvoApplication::InitCAN()
    }
    m_canHandler = std::make_unique<tarvo::CANHandler>(unit, m_nod, serial);
    // A stick's mount or unmount that waits keeps the screen alive with the
-   // handler's waiting callback, as a blocking bus transfer does.
-   m_paths.GetFilesystem().SetWaitingCallback(m_canHandler->GetServiceHandler().GetWaitingCallback());
+   // handler's wait, as a blocking bus transfer does.
+   m_paths.GetFilesystem().SetWait(m_canHandler->GetServiceHandler().GetWait());
    m_canHandler->SetFikoSink([this](std::uint32_t word0, std::uint32_t word1) { PushFikoMessage(word0, word1); });
    tarvo::InitCAN(*m_canHandler, *unit, *m_aps);
    m_canLinked = true;

@@ -79,7 +79,7 @@ public:
    // serial: this display's serial number, announced in its sign of life.
    // The GUI thread's one wait (tarvo::GuiWait) is installed here, once:
    // every blocking wait of the display reads it from the service handler
-   // (GetWaitingCallback).
+   // (GetWait).
    CANHandler(TarvoUnitCAN* unit, can::DirectNOD& nod, std::uint32_t serial = 0);
    ~CANHandler() override;
 

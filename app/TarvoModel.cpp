@@ -366,7 +366,7 @@ common::Wait& Model::BlockingWait() const
    if (m_blockingWait != nullptr) {
       return *m_blockingWait;
    }
-   return m_handler != nullptr ? m_handler->GetServiceHandler().GetWaitingCallback() : common::Wait::None();
+   return m_handler != nullptr ? m_handler->GetServiceHandler().GetWait() : common::Wait::None();
 }
 
 std::pair<bool, std::vector<std::uint8_t>> Model::CANPull(std::uint8_t node, PullDII dii)

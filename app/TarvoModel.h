@@ -7,7 +7,7 @@
 #include "can/service/DataIds.h"
 #include "can/service/Error.h"
 #include "can/service/execute/ExecuteRequest.h"
-#include "can/service/pull/WaitingCallback.h"
+#include "foundation/parallel/Wait.h"
 #include "devices/model/AbstractExternalNMEAReceiver.h"
 #include "foundation/time/DateTime.h"
 #include "foundation/time/StampedValue.h"

@@ -106,9 +106,9 @@ TEST_F(ThreadContractTest, StatusAndSpecialHooksRunWithTheHandlerMutexFree)
    EXPECT_EQ(handler.GetAutopilotStatus().word1, status.GetWord(1)); // the hook still did its work
 }
 
-TEST_F(ThreadContractTest, WaitingCallbackIsNotReentered)
+TEST_F(ThreadContractTest, TheWaitIsNotReentered)
 {
-   common::Wait& waiting = handler.GetServiceHandler().GetWaitingCallback();
+   common::Wait& waiting = handler.GetServiceHandler().GetWait();
    ASSERT_EQ(&waiting, &tarvo::GuiWait::Get());
    bool insideFirst = false;
    bool firstRan = false;
@@ -181,8 +181,8 @@ TEST_F(ThreadContractTest, AStickStepInsideABusWaitOnlyWaitsForItsStep)
       posted.push_back(text);
    });
    // The application's way: the stick polls the handler's wait.
-   common::Wait& waiting = handler.GetServiceHandler().GetWaitingCallback();
-   table.SetWaitingCallback(waiting);
+   common::Wait& waiting = handler.GetServiceHandler().GetWait();
+   table.SetWait(waiting);
 
    std::mutex mutex;
    std::condition_variable opened;

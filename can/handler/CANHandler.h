@@ -28,7 +28,7 @@ public:
    // values: the live value store (not owned); without one, value frames are
    // counted as dropped.
    CANHandler(Sender sender, DirectNOD* values, std::uint8_t hardwareId, std::uint32_t serial,
-              service::WaitingCallback& waiting, typename Services::SignOfLifeCallback onSignOfLife,
+              common::Wait& waiting, typename Services::SignOfLifeCallback onSignOfLife,
               typename Services::SignOfLifeCallback onOwnSignOfLife)
       : m_sender(sender),
         m_values(values),

@@ -7,7 +7,7 @@
 #include "can/service/broadcast/Receiver.h"
 #include "can/service/broadcast/Sender.h"
 #include "can/service/execute/ExecuteRequest.h"
-#include "can/service/pull/WaitingCallback.h"
+#include "foundation/parallel/Wait.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,9 +32,9 @@ public:
 
    // onSignOfLife: each sign of life of another node, once the own node id is
    // fixed. onOwnSignOfLife: each sign of life this display sends.
-   ServiceHandler(Sender sender, std::uint8_t hardwareId, std::uint32_t serial, service::WaitingCallback& waiting,
+   ServiceHandler(Sender sender, std::uint8_t hardwareId, std::uint32_t serial, common::Wait& waiting,
                   SignOfLifeCallback onSignOfLife, SignOfLifeCallback onOwnSignOfLife)
-      : m_waiting(&waiting),
+      : m_wait(&waiting),
         m_sender(std::move(sender)),
         m_autoId(hardwareId, serial),
         m_onSignOfLife(std::move(onSignOfLife)),
@@ -120,12 +120,12 @@ public:
    }
 
    // Blocking command to a unit, waiting for its reply on the GUI thread (the
-   // waiting callback keeps events flowing). Needs the execute requester.
+   // wait keeps events flowing). Needs the execute requester.
    std::pair<service::Error, service::execute::Reply> Execute(std::uint8_t node, service::execute::Dii dii,
                                                               std::uint32_t timeoutMs, Register argument,
                                                               std::uint32_t parameter)
    {
-      return service::execute::Execute(FindExecuteRequest(), node, dii, timeoutMs, argument, parameter, *m_waiting);
+      return service::execute::Execute(FindExecuteRequest(), node, dii, timeoutMs, argument, parameter, *m_wait);
    }
 
    // A command without reply.
@@ -147,7 +147,7 @@ public:
    const SOLAutoId& GetAutoId() const noexcept { return m_autoId; }
    oldservice::OldServices& GetOldServices() noexcept { return m_oldServices; }
    const Sender& GetSender() const noexcept { return m_sender; }
-   service::WaitingCallback& GetWaitingCallback() const noexcept { return *m_waiting; }
+   common::Wait& GetWait() const noexcept { return *m_wait; }
 
 private:
    service::execute::ExecuteRequest<Mutex, Sender>* FindExecuteRequest() const
@@ -168,7 +168,7 @@ private:
       }
    }
 
-   service::WaitingCallback* m_waiting;
+   common::Wait* m_wait;
    Sender m_sender;
    service::Services<Sender> m_services;
    SOLAutoId m_autoId;

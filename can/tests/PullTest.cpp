@@ -153,7 +153,7 @@ TEST_F(PullMachine, FramesOfOtherNodesAreTakenButIgnored)
 
 TEST_F(PullMachine, BlockingPullReturnsAFinalRefusalWithoutRetrying)
 {
-   // The waiting callback plays the responder: it refuses each start with 8.
+   // The wait plays the responder: it refuses each start with 8.
    common::WaitFunction waiting([this] {
       clock.Advance(1);
       for (const Message& m : node.Take()) {

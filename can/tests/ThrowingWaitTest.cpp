@@ -1,4 +1,4 @@
-// A waiting callback that throws in the middle of a blocking transfer: the
+// A wait that throws in the middle of a blocking transfer: the
 // caller gets the exception, the requester is left free, and the next
 // transfer of the same kind works at once.
 #include "can/service/execute/ExecuteRequest.h"

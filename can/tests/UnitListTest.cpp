@@ -111,11 +111,11 @@ TEST_F(UnitListTest, NoUnitIsDeletedWhileABlockingCallWaits)
          list.OnTick();
       },
       Qt::QueuedConnection);
-   // The display's waiting callback processes events; the library only runs it.
+   // The display's wait processes events; the library only runs it.
    common::WaitFunction processing([] { QCoreApplication::processEvents(); });
-   can::UnitInfoBase::s_waiting = &processing;
+   can::UnitInfoBase::s_wait = &processing;
    can::UnitInfoBase::Wait(10);
-   can::UnitInfoBase::s_waiting = &common::Wait::None();
+   can::UnitInfoBase::s_wait = &common::Wait::None();
    EXPECT_EQ(list.Find(230), nullptr);
    EXPECT_EQ(list.GetRemovedCount(), 1u); // still alive
    clock.Advance(1001);

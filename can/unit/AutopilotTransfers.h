@@ -19,7 +19,7 @@
 // one-time move of the settings of servos with the old firmware into the
 // air-data unit. Templates over the service handler (the display's, or a
 // test's); every transfer goes straight to its services with the handler's
-// waiting callback and posts no message.
+// wait and posts no message.
 namespace vazu::autopilot::can {
 
 enum class TaviTransitionError : std::uint8_t
@@ -124,7 +124,7 @@ std::optional<std::vector<std::uint8_t>> PullBlock(Handler& handler, std::uint8_
       return std::nullopt;
    }
    auto [result, bytes] = ::can::service::pull::Pull(request, node, ::can::service::pull::Dii{id},
-                                                    handler.GetWaitingCallback());
+                                                    handler.GetWait());
    if (result.error != ::can::service::Error::Success) {
       return std::nullopt;
    }
@@ -140,7 +140,7 @@ bool PushBlock(Handler& handler, std::uint8_t node, ::can::service::push::DId id
       return false;
    }
    return ::can::service::push::Push(request, node, ::can::service::push::Dii{id}, block,
-                                     handler.GetWaitingCallback())
+                                     handler.GetWait())
              .error
        == ::can::service::Error::Success;
 }

@@ -29,7 +29,7 @@ std::optional<std::vector<std::uint8_t>> Pull(std::uint8_t node, service::pull::
       TARVO_WARN(can, "Pull {} from {}: no CAN link.", service::pull::GetText(id), node);
       return std::nullopt;
    }
-   auto [result, bytes] = service::pull::Pull(request, node, service::pull::Dii{id}, *UnitInfoBase::s_waiting);
+   auto [result, bytes] = service::pull::Pull(request, node, service::pull::Dii{id}, *UnitInfoBase::s_wait);
    if (result.error != service::Error::Success) {
       TARVO_WARN(can, "Pull {} from {} failed: {}", service::pull::GetText(id), node, service::GetText(result.error));
       return std::nullopt;
@@ -48,7 +48,7 @@ bool Push(std::uint8_t node, service::push::DId id, std::span<const std::uint8_t
       TARVO_WARN(can, "Push {} to {}: no CAN link.", service::push::GetText(id), node);
       return false;
    }
-   const auto result = service::push::Push(request, node, service::push::Dii{id}, block, *UnitInfoBase::s_waiting);
+   const auto result = service::push::Push(request, node, service::push::Dii{id}, block, *UnitInfoBase::s_wait);
    if (result.error != service::Error::Success) {
       TARVO_WARN(can, "Push {} to {} failed: {}", service::push::GetText(id), node, service::GetText(result.error));
       return false;

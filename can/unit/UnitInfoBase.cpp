@@ -24,7 +24,7 @@ namespace can {
 UnitInfoBase::Services* UnitInfoBase::s_pServices = nullptr;
 oldservice::OldServices* UnitInfoBase::s_pOldServices = nullptr;
 std::mutex* UnitInfoBase::s_pHandlerMutex = nullptr;
-service::WaitingCallback* UnitInfoBase::s_waiting = &common::Wait::None();
+common::Wait* UnitInfoBase::s_wait = &common::Wait::None();
 int UnitInfoBase::s_waitDepth = 0;
 
 namespace {
@@ -48,7 +48,7 @@ void UnitInfoBase::Connect(CANHandler<std::mutex, service::ObsoleteSender>& hand
    s_pServices = &handler.GetServiceHandler();
    s_pOldServices = &handler.GetServiceHandler().GetOldServices();
    s_pHandlerMutex = &handler.GetMutex();
-   s_waiting = &handler.GetServiceHandler().GetWaitingCallback();
+   s_wait = &handler.GetServiceHandler().GetWait();
 }
 
 void UnitInfoBase::Disconnect() noexcept
@@ -56,7 +56,7 @@ void UnitInfoBase::Disconnect() noexcept
    s_pServices = nullptr;
    s_pOldServices = nullptr;
    s_pHandlerMutex = nullptr;
-   s_waiting = &common::Wait::None();
+   s_wait = &common::Wait::None();
 }
 
 UnitInfoBase::UnitInfoBase(std::uint8_t node, std::uint8_t hardwareId, std::uint32_t serial, common::JulianDay date)
@@ -113,7 +113,7 @@ int UnitInfoBase::GetTimeSinceSignOfLife() const noexcept
 void UnitInfoBase::Wait(int ms)
 {
    const std::uint32_t start = common::GetTime();
-   // The application's waiting callback keeps the GUI alive; the CAN library
+   // The application's wait keeps the GUI alive; the CAN library
    // itself never processes GUI events.
    // The depth counts down also when the wait throws.
    struct Depth
@@ -124,7 +124,7 @@ void UnitInfoBase::Wait(int ms)
       Depth& operator=(const Depth&) = delete;
    } depth;
    do {
-      s_waiting->Poll();
+      s_wait->Poll();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
    } while (static_cast<int>(common::MsSince(start, common::GetTime())) < ms);
 }

@@ -5,7 +5,7 @@
 #include "can/oldservice/OldServices.h"
 #include "can/service/ObsoleteSender.h"
 #include "can/service/execute/ExecuteRequest.h"
-#include "can/service/pull/WaitingCallback.h"
+#include "foundation/parallel/Wait.h"
 #include "foundation/time/JulianDay.h"
 
 #include <QByteArray>
@@ -57,10 +57,10 @@ public:
    // The handler mutex, taken around every start of an old-service request
    // so that the GUI thread never races the CAN threads inside a requester.
    static std::mutex* s_pHandlerMutex;
-   // What Wait runs while it waits: the handler's waiting callback, taken by
+   // What Wait runs while it waits: the handler's wait, taken by
    // Connect (the application's, which keeps the GUI alive). Empty: Wait only
    // sleeps.
-   static service::WaitingCallback* s_waiting;
+   static common::Wait* s_wait;
 
    // Sets the statics from the display's handler; firmware programming goes
    // through the requester its old services carry.
@@ -118,7 +118,7 @@ public:
 
    int GetTimeSinceSignOfLife() const noexcept;
    // Blocks for at least ms of monotonic time while the GUI and the CAN
-   // results keep flowing (the handler's waiting callback runs throughout;
+   // results keep flowing (the handler's wait runs throughout;
    // not connected, it only sleeps).
    static void Wait(int ms);
    // True while a blocking operation waits (GUI thread): the unit list then

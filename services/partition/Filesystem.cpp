@@ -179,7 +179,7 @@ auto Filesystem::RunKernelStep(const Partition& p, std::exception_ptr& failed, S
    } over;
    // A throwing wait stops waiting, not the step: the stick is free again
    // once the step is over.
-   return common::RunAside(*m_waiting, failed, std::move(step));
+   return common::RunAside(*m_wait, failed, std::move(step));
 }
 
 std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, bool remount,
@@ -305,7 +305,7 @@ bool Filesystem::Format(Type type) const
    TARVO_OUT(services, "Formatting {} ...", p.device);
    // The instruments go on while mkfs runs.
    const bool finished =
-      process.waitForStarted(FormatTimeoutMs) && common::WaitForProcess(process, *m_waiting, FormatTimeoutMs);
+      process.waitForStarted(FormatTimeoutMs) && common::WaitForProcess(process, *m_wait, FormatTimeoutMs);
    // Success is a normal exit with code 0: anything else leaves a broken
    // partition that must not be taken for a formatted one.
    const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

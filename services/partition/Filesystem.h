@@ -32,7 +32,7 @@ namespace core {
 // The USB stick's kernel steps (the mount, or the remount function off the
 // board; the sync and the unmount) run on a worker thread: a stick that does
 // not answer holds them for as long as the kernel's error handling takes.
-// Meanwhile the calling thread runs the waiting callback over and over (the
+// Meanwhile the calling thread runs the wait over and over (the
 // display's processes its pending events, so the instruments keep drawing);
 // without one it simply waits. The caller gets the result as before.
 //
@@ -127,7 +127,7 @@ public:
    void SetMessageSink(MessageSink sink) { m_messages = std::move(sink); }
    // How the caller waits while a stick's kernel step runs on its worker
    // (the display's GUI wait; by default the caller simply waits). Not owned.
-   void SetWaitingCallback(common::Wait& wait) noexcept { m_waiting = &wait; }
+   void SetWait(common::Wait& wait) noexcept { m_wait = &wait; }
    void PostMessage(const std::string& text) const;
 
 private:
@@ -157,7 +157,7 @@ private:
    bool m_onBoard;
    RemountFunction m_remount;
    MessageSink m_messages;
-   common::Wait* m_waiting = &common::Wait::None();
+   common::Wait* m_wait = &common::Wait::None();
    mutable std::vector<Remount> m_remounts;
    mutable std::vector<MountCall> m_calls;
    // Guards alive per partition: the last one to go remounts read-only.

@@ -68,7 +68,7 @@ protected:
          }
          return true;
       });
-      table->SetWaitingCallback(throwing);
+      table->SetWait(throwing);
    }
 
    fs::path root;
@@ -240,7 +240,7 @@ TEST_F(FilesystemTest, GuardsPostTheirFailuresAndTheLastOneEndsReadOnly)
 
 // A stick that does not answer holds only the worker that mounts it: the
 // thread that asked goes on with its queued calls and timer ticks through
-// the waiting callback, and gets the stick's answer and log line once it
+// the wait, and gets the stick's answer and log line once it
 // comes. The stick's answer is released from a tick.
 TEST_F(FilesystemTest, AStickThatDoesNotAnswerLeavesTheCallingThreadItsEvents)
 {
@@ -265,7 +265,7 @@ TEST_F(FilesystemTest, AStickThatDoesNotAnswerLeavesTheCallingThreadItsEvents)
       ++waits;
       QCoreApplication::processEvents();
    });
-   table->SetWaitingCallback(wait);
+   table->SetWait(wait);
    for (const bool works : {false, true}) {
       SCOPED_TRACE(works);
       {
@@ -362,7 +362,7 @@ TEST_F(FilesystemTest, AStickStepAskedDuringAnotherIsRefusedAtOnceAndTheTicksGoO
 {
    networktest::CoreApp();
    common::WaitFunction wait([] { QCoreApplication::processEvents(); });
-   table->SetWaitingCallback(wait);
+   table->SetWait(wait);
    testing::internal::CaptureStdout();
    ASSERT_TRUE(table->TryMountRO(T::Usb)); // so that an unmount would have a step to do
    testing::internal::GetCapturedStdout();
@@ -475,7 +475,7 @@ TEST_F(FilesystemTest, AThrowingWaitEndsTheStickStepCleanly)
    ASSERT_GE(table->GetRemounts().size(), 1u);
    EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{T::Usb, true}));
    // The stick is free: the next step runs and nothing was refused.
-   table->SetWaitingCallback(common::Wait::None());
+   table->SetWait(common::Wait::None());
    EXPECT_TRUE(table->TryMountRO(T::Usb));
    EXPECT_TRUE(table->IsMounted(T::Usb));
    EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{T::Usb, false}));
@@ -636,7 +636,7 @@ TEST_F(StickActionTest, AnActionAskedDuringTheFirstsMountIsBusyAndTheFirstComple
          secondHeld = second.IsHeld();
       }
    });
-   table->SetWaitingCallback(wait);
+   table->SetWait(wait);
    // A mount that answers only after the wait has run once.
    table->SetRemountFunction([&](const Filesystem::Partition&, bool) {
       while (waits == 0) {
@@ -651,7 +651,7 @@ TEST_F(StickActionTest, AnActionAskedDuringTheFirstsMountIsBusyAndTheFirstComple
    EXPECT_FALSE(secondHeld);
    EXPECT_EQ(posted, std::vector<std::string>{"USB stick is busy."});
    EXPECT_EQ(StickMode(), "ro");
-   table->SetWaitingCallback(common::Wait::None());
+   table->SetWait(common::Wait::None());
 }
 
 TEST_F(StickActionTest, StepsAnswerDoneOrFailedAndAWriterEndsReadOnly)
@@ -711,7 +711,7 @@ TEST_F(StickActionTest, AThrowingWaitDuringTheWriteMountEndsReadOnly)
    EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{T::Usb, false}));
    EXPECT_FALSE(core::StickAction::IsTaken(*table));
    EXPECT_TRUE(posted.empty()) << posted.front();
-   table->SetWaitingCallback(common::Wait::None());
+   table->SetWait(common::Wait::None());
 }
 
 // A recording goes on after the button that started it: the stick stays
@@ -787,7 +787,7 @@ TEST_F(StickActionTest, AThrowingWaitWhileAFinishedActionEndsFreesTheStick)
       EXPECT_TRUE(next.IsHeld());
    }
    EXPECT_TRUE(posted.empty()) << posted.front();
-   table->SetWaitingCallback(common::Wait::None());
+   table->SetWait(common::Wait::None());
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace can::service::execute {
 template class ExecuteRequest<std::mutex, ObsoleteSender>;
 template class ExecuteResponse<ObsoleteSender>;
 template std::pair<Error, Reply> Execute(ExecuteRequest<std::mutex, ObsoleteSender>*, std::uint8_t, Dii, std::uint32_t,
-                                         Register, std::uint32_t, WaitingCallback&);
+                                         Register, std::uint32_t, common::Wait&);
 template Error ExecuteNoReply(ExecuteRequest<std::mutex, ObsoleteSender>*, std::uint8_t, Dii, Register, std::uint32_t);
 
 } // namespace can::service::execute

@@ -216,7 +216,7 @@ private:
 template <typename Mutex, typename Sender>
 std::pair<Error, Reply> Execute(ExecuteRequest<Mutex, Sender>* request, std::uint8_t node, Dii dii,
                                 std::uint32_t timeoutMs, Register argument, std::uint32_t parameter,
-                                WaitingCallback& waiting)
+                                common::Wait& waiting)
 {
    constexpr int Tries = 11;
    if (request == nullptr) {
@@ -236,7 +236,7 @@ std::pair<Error, Reply> Execute(ExecuteRequest<Mutex, Sender>* request, std::uin
       }
       WaitMs(100, waiting);
    }
-   // Whatever ends the wait (the waiting callback may throw), the item goes.
+   // Whatever ends the wait (the wait may throw), the item goes.
    struct GiveUpOnExit
    {
       ExecuteRequest<Mutex, Sender>* request;

@@ -21,6 +21,6 @@ const char* GetStateText(State state) noexcept
 template class PullRequest<ObsoleteSender>;
 template class PullResponse<ObsoleteSender>;
 template std::pair<ErrorWithState, std::vector<std::uint8_t>> Pull(PullRequest<ObsoleteSender>*, std::uint8_t, Dii,
-                                                                   WaitingCallback&);
+                                                                   common::Wait&);
 
 } // namespace can::service::pull

@@ -237,7 +237,7 @@ private:
 // transient failures up to 4 tries and returns the bytes received.
 template <typename Sender>
 std::pair<ErrorWithState, std::vector<std::uint8_t>> Pull(PullRequest<Sender>* request, std::uint8_t node, Dii dii,
-                                                          WaitingCallback& waiting)
+                                                          common::Wait& waiting)
 {
    constexpr int Tries = 4;
    constexpr int StallPolls = 30;
@@ -263,7 +263,7 @@ std::pair<ErrorWithState, std::vector<std::uint8_t>> Pull(PullRequest<Sender>* r
          WaitMs(100, waiting);
          continue;
       }
-      // Whatever ends this try (the waiting callback may throw), it is over
+      // Whatever ends this try (the wait may throw), it is over
       // when the call leaves it: the requester is free for the next pull.
       struct AbandonOnExit
       {

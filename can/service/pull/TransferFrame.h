@@ -7,7 +7,7 @@
 #include "can/Message.h"
 #include "can/service/DataIdIndex.h"
 #include "can/service/Error.h"
-#include "can/service/pull/WaitingCallback.h"
+#include "foundation/parallel/Wait.h"
 #include "foundation/checksum/Crc.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -108,7 +108,7 @@ inline std::uint16_t GetCRC16(std::span<const std::uint8_t> bytes) noexcept
 // Waits `ms` of the monotonic clock, polling the wait throughout (the
 // display's GUI wait keeps the instruments going). Short sleeps between polls
 // keep the waiting thread from spinning.
-inline void WaitMs(std::uint32_t ms, WaitingCallback& waiting)
+inline void WaitMs(std::uint32_t ms, common::Wait& waiting)
 {
    const std::uint32_t start = common::GetTime();
    for (;;) {
@@ -124,7 +124,7 @@ inline void WaitMs(std::uint32_t ms, WaitingCallback& waiting)
 // for a requester still busy with an earlier transfer. ServiceNotAvailable
 // without a requester, Busy when it stays busy, otherwise Success.
 template <typename Request>
-Error WaitWhileActive(const Request* request, WaitingCallback& waiting)
+Error WaitWhileActive(const Request* request, common::Wait& waiting)
 {
    constexpr int BusyWaits = 10;
    if (request == nullptr) {

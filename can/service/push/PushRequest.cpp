@@ -20,6 +20,6 @@ const char* GetStateText(State state) noexcept
 template class PushRequest<ObsoleteSender>;
 template class PushResponse<ObsoleteSender>;
 template ErrorWithState Push(PushRequest<ObsoleteSender>*, std::uint8_t, Dii, std::span<const std::uint8_t>,
-                             WaitingCallback&);
+                             common::Wait&);
 
 } // namespace can::service::push

@@ -247,7 +247,7 @@ private:
 // transient failures up to 3 tries.
 template <typename Sender>
 ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, std::span<const std::uint8_t> bytes,
-                    WaitingCallback& waiting)
+                    common::Wait& waiting)
 {
    constexpr int Tries = 3;
    constexpr std::uint32_t AcknowledgeMs = 1600;
@@ -261,7 +261,7 @@ ErrorWithState Push(PushRequest<Sender>* request, std::uint8_t node, Dii dii, st
    if (const Error idle = WaitWhileActive(request, waiting); idle != Error::Success) {
       return result(idle);
    }
-   // A push left running by a throwing waiting callback is reset: the next
+   // A push left running by a throwing wait is reset: the next
    // push finds the requester free.
    struct ResetOnThrow
    {

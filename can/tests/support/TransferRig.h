@@ -16,7 +16,7 @@
 #include "can/service/execute/ExecuteRequest.h"
 #include "can/service/execute/ExecuteResponse.h"
 #include "can/service/pull/PullRequest.h"
-#include "can/service/pull/WaitingCallback.h"
+#include "foundation/parallel/Wait.h"
 #include "can/service/push/PushRequest.h"
 #include "can/service/push/PushResponse.h"
 #include "can/service/sync/Synchronize.h"
@@ -136,7 +136,7 @@ public:
    class Handler : public can::CANHandler<std::mutex, Sender>
    {
    public:
-      Handler(PortNode* node, can::service::WaitingCallback& waiting)
+      Handler(PortNode* node, common::Wait& waiting)
          : CANHandler(Sender(node), nullptr, 10, 1000, waiting, {}, {})
       {
       }
@@ -147,7 +147,7 @@ public:
    // waiting: what the unit objects' blocking waits run (a WaitClock's naps
    // where the rig's time-outs run on one).
    DisplayNode(const PortFactory& ports, std::uint8_t node = Display, unsigned passPauseUs = 50,
-               can::service::WaitingCallback& waiting = common::Wait::None())
+               common::Wait& waiting = common::Wait::None())
       : m_passPauseUs(passPauseUs),
         m_node(node),
         m_handler(&m_node, waiting),
@@ -341,7 +341,7 @@ private:
    std::unique_ptr<can::AbstractCanPort> m_port;
 };
 
-// A waiting callback for blocking calls on real time.
+// A wait for blocking calls on real time.
 inline void Nap()
 {
    std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -374,7 +374,7 @@ public:
       }
       m_clock.Advance(1);
    }
-   can::service::WaitingCallback& Waiting() { return m_waiting; }
+   common::Wait& Waiting() { return m_wait; }
    // Naps until cond holds; false after a minute of real time (a lost
    // answer fails rather than hangs, however busy the machine).
    bool WaitUntil(const std::function<bool()>& cond)
@@ -411,7 +411,7 @@ private:
    std::shared_ptr<can::LocalBus> m_bus;
    std::vector<const PassLoop*> m_loops;
    std::vector<std::uint64_t> m_passes;
-   common::WaitFunction m_waiting{[this] { Nap(); }};
+   common::WaitFunction m_wait{[this] { Nap(); }};
 };
 
 // Waits until cond holds or `ms` passed; the result of cond.

@@ -693,7 +693,7 @@ TEST_F(ServiceMenu, ASecondBackupPressDuringTheFirstSaysBusyOnceAndTheFirstCompl
          secondDone.store(true);
       }
    });
-   filesystem->SetWaitingCallback(wait);
+   filesystem->SetWait(wait);
    {
       DialogSettingsService d(host);
       d.Backup();

@@ -238,14 +238,14 @@ public:
    int Write(std::span<const std::uint8_t> bytes) override
    {
       m_sent = std::chrono::steady_clock::now();
-      m_waiting = true;
+      m_wait = true;
       return m_bus->Write(bytes);
    }
    int Read(std::span<std::uint8_t> buffer) override
    {
       const int n = m_bus->Read(buffer);
-      if (n > 0 && m_waiting) {
-         m_waiting = false;
+      if (n > 0 && m_wait) {
+         m_wait = false;
          ping = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_sent).count());
       }
@@ -259,7 +259,7 @@ public:
 private:
    std::unique_ptr<serial::AbstractBus> m_bus;
    std::chrono::steady_clock::time_point m_sent;
-   bool m_waiting = false;
+   bool m_wait = false;
 };
 
 TEST_F(TestPanelTest, SerialLoopBackOverAPseudoTerminal)

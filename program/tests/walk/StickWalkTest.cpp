@@ -81,7 +81,7 @@ protected:
                                                  static_cast<std::uint8_t>(kind), static_cast<std::uint32_t>(serial)));
       }
       // The display's way: the stick waits as the bus does, drawing on.
-      filesystem->SetWaitingCallback(rig->handler.GetServiceHandler().GetWaitingCallback());
+      filesystem->SetWait(rig->handler.GetServiceHandler().GetWait());
       host.model = &rig->model;
       host.units = [this] { return &rig->display.GetUnitList(); };
       host.filesystem = filesystem.get();
