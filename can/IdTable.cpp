@@ -476,6 +476,9 @@ std::string FormatUI32(std::uint32_t value, const detail::IdDetail& detail, bool
       return {};
    switch (detail.kind) {
    case ValueKind::StatusWord: {
+      // printf "%#.8x": the 0x prefix stands only before a value other than 0.
+      if (value == 0)
+         return "00000000";
       std::string s = "0x00000000";
       for (int i = 9; i >= 2; --i, value >>= 4)
          s[static_cast<std::size_t>(i)] = aHexDigits[value & 0xFu];

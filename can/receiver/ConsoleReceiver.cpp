@@ -41,7 +41,7 @@ void ConsoleReceiver::Store(const Message& m)
    // Text is in data bytes 1-7, as far as the frame really carries bytes.
    const unsigned end = std::min<unsigned>(m.GetLength(), static_cast<unsigned>(m.data.size()));
    for (unsigned i = 1; i < end && m.data[i] != 0; ++i) {
-      if (text.size() >= MaxText) {
+      if (text.size() > MaxText) {
          text.erase(0, DropChunk);
       }
       text.push_back(static_cast<char>(m.data[i]));

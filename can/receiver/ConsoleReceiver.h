@@ -16,7 +16,7 @@ class ConsoleReceiver
 {
 public:
    static constexpr std::size_t EntryCount = 32;
-   static constexpr std::size_t MaxText = 511;   // longer texts lose their start
+   static constexpr std::size_t MaxText = 511;   // a longer text loses its start before the next character
    static constexpr std::size_t DropChunk = 128; // characters dropped at once
 
    // Appends the characters of data bytes 1-7 (up to the first 0) to the

@@ -57,12 +57,12 @@ bool SOLAutoId::Update(std::uint8_t node, std::uint32_t serial)
 
    case State::Test:
       if (periodic) {
+         // The candidate is announced on every check while it is tested.
          if (elapsed >= ForceFixedMs) {
             TARVO_LOG(can, "SOLAutoId: Forced into sFixed state, auto id={}.", static_cast<int>(m_autoId));
             m_state = State::Fixed;
-            return true;
          }
-         return false;
+         return true;
       }
       if (elapsed > TestMs) {
          TARVO_LOG(can, "SOLAutoId: Switch to sFixed state, auto id={}.", static_cast<int>(m_autoId));

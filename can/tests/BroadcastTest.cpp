@@ -216,7 +216,7 @@ TEST_F(BroadcastMachine, AbandonedBroadcastIsDroppedAfterItsIdleTime)
    EXPECT_EQ(received.size(), 1u);
 }
 
-TEST_F(BroadcastMachine, CopySelfDeliversAtOnceButNotWhatIsTooLarge)
+TEST_F(BroadcastMachine, CopySelfDeliversAtOnceAlsoWhatIsTooLargeForTheBus)
 {
    const auto data = cantest::Pattern(30);
    EXPECT_EQ(Broadcast(&out, &in, Dii{DId::NavSync}, data, can::CopySelf::Yes), Error::Success);
@@ -228,7 +228,11 @@ TEST_F(BroadcastMachine, CopySelfDeliversAtOnceButNotWhatIsTooLarge)
    EXPECT_EQ(received.size(), 1u);
    const std::vector<std::uint8_t> huge(MaxTransferBytes + 1);
    EXPECT_EQ(Broadcast(&out, &in, Dii{DId::NavSync}, huge, can::CopySelf::Yes), Error::BufferTooSmall);
-   EXPECT_EQ(received.size(), 1u);
+   ASSERT_EQ(received.size(), 2u); // the own copy is made before the size is refused
+   EXPECT_EQ(received[1].data.size(), huge.size());
+   EXPECT_EQ(out.GetQueueSize(), 2u); // nothing queued for the bus
+   EXPECT_EQ(Broadcast(&out, &in, Dii{DId::NavSync}, huge, can::CopySelf::No), Error::BufferTooSmall);
+   EXPECT_EQ(received.size(), 2u);
 }
 
 // Through the registered services, between the display and a unit.

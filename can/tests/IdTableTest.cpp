@@ -80,7 +80,7 @@ TEST(IdTable, ValueTexts)
    EXPECT_EQ(FormatF(1.0f, Row(32), 0, true), "Inv");
 
    EXPECT_EQ(FormatUI32(42, Row(556), true), "0x0000002a");
-   EXPECT_EQ(FormatUI32(0, Row(556), true), "0x00000000");
+   EXPECT_EQ(FormatUI32(0, Row(556), true), "00000000"); // as printf "%#.8x": no prefix for 0
    EXPECT_EQ(FormatUI32(0xDEADBEEF, Row(556), true), "0xdeadbeef");
    EXPECT_EQ(FormatUI32(42, Row(315), true), "Inv");
    EXPECT_EQ(FormatUI32(2451545, Row(1502), true), "01.01.00");

@@ -143,12 +143,17 @@ TEST(ConsoleReceiver, LongTextDropsItsOldest128Characters)
    ASSERT_EQ(text.size(), 385u);
    EXPECT_EQ(text, sent.substr(128) + "Z");
 
-   // The character after MaxText already drops the oldest ones.
+   // 512 characters are all kept; only the next one drops the oldest 128.
    can::ConsoleReceiver full;
    for (const char c : sent) {
       full.Store(Console(9, std::string(1, c)));
    }
-   EXPECT_EQ(full.Take(9), sent.substr(128));
+   EXPECT_EQ(full.Take(9), sent);
+   for (const char c : sent) {
+      full.Store(Console(9, std::string(1, c)));
+   }
+   full.Store(Console(9, "Z"));
+   EXPECT_EQ(full.Take(9), sent.substr(128) + "Z");
 }
 
 TEST(ConsoleReceiver, ThirtyThirdNodeIsIgnored)

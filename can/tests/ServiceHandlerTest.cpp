@@ -270,10 +270,12 @@ TEST_F(ServiceHandlerTest, CollisionWithHigherSerialMovesDown)
    EXPECT_EQ(SentSources(), std::vector<std::uint8_t>{208}); // the new candidate is announced
    EXPECT_EQ(unit.GetNodeId(), 208);
 
-   // The test restarted: silent until a sign of life after 3000 ms fixes it.
+   // The test restarted: the candidate is announced every second until a
+   // sign of life after 3000 ms fixes it.
    unit.Clear();
    clock.Advance(3000);
    Post();
+   EXPECT_EQ(SentSources(), std::vector<std::uint8_t>{208});
    handler.Process(SignOfLife(210, 1));
    EXPECT_EQ(handler.GetServiceHandler().GetAutoId().GetState(), can::SOLAutoId::State::Test);
    clock.Advance(1);
@@ -281,7 +283,7 @@ TEST_F(ServiceHandlerTest, CollisionWithHigherSerialMovesDown)
    EXPECT_EQ(handler.GetServiceHandler().GetAutoId().GetState(), can::SOLAutoId::State::Fixed);
    Post();
    Post();
-   EXPECT_EQ(SentSources(), (std::vector<std::uint8_t>{208, 208}));
+   EXPECT_EQ(SentSources(), (std::vector<std::uint8_t>{208, 208, 208}));
 }
 
 TEST_F(ServiceHandlerTest, AloneOnTheBusTakes254AndIsForcedFixed)
@@ -289,13 +291,16 @@ TEST_F(ServiceHandlerTest, AloneOnTheBusTakes254AndIsForcedFixed)
    clock.Advance(2001);
    Post();
    EXPECT_EQ(SentSources(), std::vector<std::uint8_t>{254});
-   clock.Advance(8000);
+   clock.Advance(1000); // every check of the test state announces the candidate
+   Post();
+   EXPECT_EQ(SentSources(), (std::vector<std::uint8_t>{254, 254}));
+   clock.Advance(7000);
    Post();
    EXPECT_EQ(handler.GetServiceHandler().GetAutoId().GetState(), can::SOLAutoId::State::Test);
    clock.Advance(1);
    Post();
    EXPECT_EQ(handler.GetServiceHandler().GetAutoId().GetState(), can::SOLAutoId::State::Fixed);
-   EXPECT_EQ(SentSources(), (std::vector<std::uint8_t>{254, 254}));
+   EXPECT_EQ(SentSources(), (std::vector<std::uint8_t>{254, 254, 254, 254}));
 }
 
 TEST_F(ServiceHandlerTest, OthersSignsOfLifePassedOnOnceFixed)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -416,6 +418,166 @@ TEST(UnitKindsTest, SmallKinds)
    pemo.ProcessModuleInfoResponse(Answer(3, 1, Register::FromU32(3002)));
    EXPECT_EQ(pemo.GetValue61(), 12.5f);
    EXPECT_EQ(pemo.GetSerial(), 3002u);
+}
+
+// The indicator's names by its type, whole: a unit's face is named by them in
+// the unit list.
+TEST_F(WaseTest, IndicatorTypeNamesWhole)
+{
+   can::UnitInfoWase* wase = Heard();
+   ASSERT_NE(wase, nullptr);
+   const std::pair<std::int32_t, const char*> names[] = {
+      {1, "RPM"},
+      {3, "ASI"},
+      {4, "Qeto"},
+      {6, "Alt 2 Needle"},
+      {7, "Alt 2 Needle + ASI"},
+      {8, "VSI"},
+      {9, "Alt 1 Needle"},
+      {10, "Slave Alt 1 Needle"},
+      {11, "Slave Alt 2 Needle"},
+      {12, "Combo"},
+      {13, "Carbu"},
+      {14, "G-meter"},
+      {15, "Combo Slave"},
+      {16, "Wase ?"},
+      {-1, "Wase ?"},
+   };
+   for (const auto& [type, name] : names) {
+      wase->ProcessModuleInfoResponse(Answer(22, 129, Register::FromI32(type)));
+      EXPECT_EQ(wase->GetHardwareName(), name) << type;
+   }
+   // Types 2 and 5 are a partner's altimeters: named, never the unknown form.
+   for (const std::int32_t type : {2, 5}) {
+      wase->ProcessModuleInfoResponse(Answer(22, 129, Register::FromI32(type)));
+      EXPECT_FALSE(wase->GetHardwareName().isEmpty()) << type;
+      EXPECT_FALSE(wase->GetHardwareName().endsWith(" ?")) << type;
+   }
+   // Hardware version 16 puts a three-character partner prefix in front.
+   wase->ProcessModuleInfoResponse(Answer(22, 129, Register::FromI32(8)));
+   wase->SetVersion(0x3710);
+   EXPECT_EQ(wase->GetHardwareName().size(), 3 + 3);
+   EXPECT_TRUE(wase->GetHardwareName().endsWith("VSI"));
+}
+
+// Every configuration request of the unit kinds, whole: the code, data type,
+// value and parameter the unit's firmware reads.
+TEST(UnitKindsTest, ConfigurationRequestsWhole)
+{
+   cantest::RecordingDisplay display;
+   can::UnitInfoRilo rilo(EngineNode, 20001, common::JulianDay());
+   rilo.GetData().channels.SetChannelCount(4);
+   can::UnitInfoWase wase(22, 22001, common::JulianDay());
+   can::UnitInfoVuna vuna(4, 4001, common::JulianDay());
+   can::UnitInfoRuze ruze(15, 15001, common::JulianDay());
+   display.Take();
+
+   constexpr auto F = [](float v) { return Register::FromFloat(v).AsU32(); };
+   struct Row
+   {
+      const char* what;
+      std::function<void()> call;
+      std::vector<std::array<std::uint32_t, 4>> frames; // code, data type, value, parameter
+   };
+   const Row rows[] = {
+      {"base from flash", [&] { rilo.InitializeFromFlash(); }, {{8, 4, 0, 0}}},
+      {"base from ram", [&] { rilo.InitializeFromRam(); }, {{8, 4, 1, 0}}},
+      {"fuel-flow factor", [&] { rilo.ConfigureFuelFlowFactor(1.25f); }, {{33, 2, F(1.25f), 0}}},
+      {"init variables", [&] { rilo.ConfigureInitVariables(); }, {{47, 0, 0, 0}}},
+      {"channel offset", [&] { rilo.ConfigureOffset(2.5f, 3); }, {{39, 2, F(2.5f), 3}}},
+      {"indicator type", [&] { wase.SetIndicatorType(5); }, {{116, 3, 5, 0}}},
+      {"needle calibration", [&] { wase.EnableNeedleCalibration(true); }, {{112, 3, 1, 0}}},
+      {"needle 0", [&] { wase.SetNeedlePosition(0, 0.5f); }, {{113, 2, F(0.5f), 0}}},
+      {"needle 1", [&] { wase.SetNeedlePosition(1, 0.75f); }, {{114, 2, F(0.75f), 0}}},
+      {"painting", [&] { wase.EnablePainting(false); }, {{117, 3, 0, 0}}},
+      {"engine time", [&] { wase.SetEngineTime(12.5f); }, {{115, 2, F(12.5f), 0}, {64, 2, F(12.5f), 0}}},
+      {"power-on time", [&] { wase.SetPowerOnTime(3.5f); }, {{118, 2, F(3.5f), 0}}},
+      {"flight time", [&] { wase.SetFlightTime(4.5f); }, {{12, 2, F(4.5f), 0}}},
+      {"LCD brightness", [&] { vuna.ConfigureLCDBrightness(7); }, {{72, 4, 7, 0}}},
+      {"logger reset", [&] { vuna.ConfigureLoggerReset(true); }, {{74, 0, 1, 0}}},
+      {"external totals", [&] { vuna.ConfigureExternalTotals(true); }, {{75, 4, 1, 0}}},
+      {"device offset", [&] { ruze.ConfigureDeviceOffset(1.5f); }, {{242, 2, F(1.5f), 0}}},
+      {"install offset", [&] { ruze.ConfigureInstallOffset(2.5f); }, {{243, 2, F(2.5f), 0}}},
+      {"activate", [&] { ruze.ConfigureActivate(true); }, {{244, 3, 1, 0}}},
+   };
+   for (const Row& row : rows) {
+      row.call();
+      std::vector<std::array<std::uint32_t, 4>> sent;
+      for (const Message& m : display.Take()) {
+         if (m.GetId() == Id::ServiceRequest && m.GetServiceCode() == 13) {
+            sent.push_back({m.GetMessageCode(), m.data[1], m.GetRegister().AsU32(), m.data[0]});
+         }
+      }
+      EXPECT_EQ(sent, row.frames) << row.what;
+   }
+   EXPECT_EQ(rilo.GetData().channels.GetChannel(3)->GetOffset(), 2.5f);
+}
+
+// Every information answer of the unit kinds, whole: which code fills what.
+TEST(UnitKindsTest, InformationAnswersWhole)
+{
+   cantest::RecordingDisplay display;
+   can::UnitInfoVuna vuna(4, 4001, common::JulianDay());
+   // Field n of the unit is filled by answer codes[n - 1].
+   const int codes[] = {66, 69, 68, 70, 71, 72, 79, 75, 73, 74};
+   for (int n = 1; n <= 10; ++n) {
+      vuna.ProcessModuleInfoResponse(Answer(4, static_cast<std::uint8_t>(codes[n - 1]), Register::FromI32(100 + n)));
+      EXPECT_EQ(vuna.GetField(n), 100 + n) << "field " << n;
+   }
+   EXPECT_EQ(vuna.GetLCDBrightness(), 105);
+   EXPECT_EQ(vuna.GetLoggerResetProgress(), 108);
+
+   can::UnitInfoRilo rilo(EngineNode, 20001, common::JulianDay());
+   rilo.ProcessModuleInfoResponse(Answer(EngineNode, 32, Register::FromFloat(1.75f)));
+   rilo.ProcessModuleInfoResponse(Answer(EngineNode, 33, Register::FromI32(1)));
+   rilo.ProcessModuleInfoResponse(Answer(EngineNode, 34, Register::FromI32(2600)));
+   rilo.ProcessModuleInfoResponse(Answer(EngineNode, 36, Register::FromI32(300)));
+   rilo.ProcessModuleInfoResponse(Answer(EngineNode, 41, Register::FromI32(5)));
+   rilo.ProcessModuleInfoResponse(Answer(EngineNode, 44, Register::FromFloat(3.25f)));
+   rilo.ProcessModuleInfoResponse(Answer(EngineNode, 45, Register::FromFloat(4.5f)));
+   rilo.ProcessModuleInfoResponse(Answer(EngineNode, 46, Register::FromU32(77)));
+   EXPECT_EQ(rilo.GetFuelFlowFactor(), 1.75f);
+   EXPECT_EQ(rilo.GetSwitchFunction(), 1);
+   EXPECT_EQ(rilo.GetRotaxiSStartSwitchRPM(), 2600);
+   EXPECT_EQ(rilo.GetEngineType(), 300);
+   EXPECT_EQ(rilo.GetData().channels.GetCount(), 5);
+   EXPECT_EQ(rilo.GetRawValue(), 3.25f);
+   EXPECT_EQ(rilo.GetChannelValue(), 4.5f);
+   EXPECT_EQ(rilo.GetInternalValue(), 77u);
+
+   can::UnitInfoWase wase(22, 22001, common::JulianDay());
+   wase.ProcessModuleInfoResponse(Answer(22, 129, Register::FromI32(12)));
+   wase.ProcessModuleInfoResponse(Answer(22, 130, Register::FromI32(536)));
+   wase.ProcessModuleInfoResponse(Answer(22, 134, Register::FromI32(9)));
+   wase.ProcessModuleInfoResponse(Answer(22, 60, Register::FromFloat(6.0f)));
+   wase.ProcessModuleInfoResponse(Answer(22, 61, Register::FromFloat(6.5f)));
+   wase.ProcessModuleInfoResponse(Answer(22, 45, Register::FromFloat(7.5f)));
+   wase.ProcessModuleInfoResponse(Answer(22, 6, Register::FromU32(321)));
+   EXPECT_EQ(wase.GetIndicatorType(), 12);
+   EXPECT_EQ(wase.GetValueId(), 536);
+   EXPECT_EQ(wase.GetLoggerData(), 9);
+   EXPECT_EQ(wase.GetValue60(), 6.0f);
+   EXPECT_EQ(wase.GetValue61(), 6.5f);
+   EXPECT_EQ(wase.GetChannelValue(), 7.5f);
+   EXPECT_EQ(wase.GetBuild(), 321u);
+
+   can::UnitInfoRuze ruze(15, 15001, common::JulianDay());
+   ruze.ProcessModuleInfoResponse(Answer(15, 242, Register::FromFloat(0.25f)));
+   ruze.ProcessModuleInfoResponse(Answer(15, 243, Register::FromFloat(0.75f)));
+   EXPECT_EQ(ruze.GetDeviceOffset(), 0.25f);
+   EXPECT_EQ(ruze.GetInstallOffset(), 0.75f);
+
+   can::UnitInfoUlvo ulvo(23, 23001, common::JulianDay());
+   ulvo.ProcessModuleInfoResponse(Answer(23, 44, Register::FromFloat(8.25f)));
+   EXPECT_EQ(ulvo.GetRaw(), 8.25f);
+
+   can::UnitInfoZofa zofa(20, 20001, common::JulianDay());
+   EXPECT_EQ(zofa.GetHardwareId(), 20);
+   EXPECT_EQ(zofa.GetValue60(), 9999.0f);
+   zofa.ProcessModuleInfoResponse(Answer(20, 60, Register::FromFloat(1.5f)));
+   zofa.ProcessModuleInfoResponse(Answer(20, 5, Register::FromU32(0x0123)));
+   EXPECT_EQ(zofa.GetValue60(), 1.5f);
+   EXPECT_EQ(zofa.GetHardwareVersion(), 0x23);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -88,6 +89,13 @@ TEST(AutopilotDisplay, ErrorTexts)
    EXPECT_EQ(vazu::autopilot::GetErrorText(6), "Vertical speed");
    EXPECT_EQ(vazu::autopilot::GetErrorText(10), "CAN bus error");
    EXPECT_EQ(vazu::autopilot::GetErrorText(13), "Error code 13");
+   // Every code the autopilot reports, whole: the pilot reads them in the caution.
+   const char* const texts[] = {"OK",           "Out of range", "IAS too low", "IAS too high",
+                                "Max roll",     "Max pitch",    "Vertical speed", "No power",
+                                "Over torque",  "Clutch problem", "CAN bus error"};
+   for (unsigned code = 0; code < std::size(texts); ++code) {
+      EXPECT_EQ(vazu::autopilot::GetErrorText(code), texts[code]) << code;
+   }
    EXPECT_EQ(MakeStatus(0, 0, false, false, 15).GetErrorCode(), 15);
 }
 

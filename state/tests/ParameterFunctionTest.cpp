@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace parameterfunctiontest {
 
@@ -16,6 +17,7 @@ namespace ugu = parameter::unit_group_util;
 namespace {
 
 constexpr float Pi = 3.14159265f;
+constexpr double PiD = 3.14159265358979323846;
 
 } // namespace
 
@@ -135,6 +137,140 @@ TEST(ParameterFunction, Attributes)
    EXPECT_STREQ(GetAttributeName(A::PrerotYellowGreen), "Prerot. yellow/green");
    EXPECT_STREQ(GetAttributeName(A::Vle), "Vle");
    EXPECT_STREQ(GetAttributeName(static_cast<A>(7)), "");
+   // Every attribute, its value and its name, in the editor's order.
+   const std::pair<int, const char*> names[] = {
+      {0, "White low"}, {1, "White high"}, {2, "RPM at 0%"}, {3, "RPM at 100%"}, {4, "Prerot. red/yellow"},
+      {5, "Prerot. yellow/green"}, {50, "Vy"}, {51, "Vx"}, {52, "Va"}, {53, "Vref"}, {54, "Vsw"}, {55, "Vfe1"},
+      {56, "Vfe2"}, {57, "Vle"}};
+   ASSERT_EQ(std::size(Text::s_attrs), std::size(names));
+   for (std::size_t i = 0; i < std::size(names); ++i) {
+      EXPECT_EQ(static_cast<int>(Text::s_attrs[i].attribute), names[i].first);
+      EXPECT_STREQ(Text::s_attrs[i].name, names[i].second);
+   }
+}
+
+// The function table whole: system unit, unit group, flags, time constant and
+// limits of every function, as stored settings and editors rely on them.
+TEST(ParameterFunction, FunctionTableWhole)
+{
+   struct Row
+   {
+      int function;
+      int systemUnit;
+      int unitGroup;
+      int flags;
+      double timeConstant;
+      double low;
+      double high;
+   };
+   const Row rows[] = {
+      {0, -1, 18, 0, 0.01, 0.0, 0.0},
+      {1, 0, 2, 1, 0.2, -500.0, 12000.0},
+      {2, 81, 3, 1, 4.0, -45.0, 45.0},
+      {3, 81, 1, 3, 0.2, 0.0, 108.0},
+      {4, 44, 4, 0, 0.2, 500.0, 1100.0},
+      {5, 70, 18, 1, 0.01, -PiD, PiD},
+      {6, 103, 18, 1, 0.7, -7.0, 7.0},
+      {7, 70, 18, 1, 0.5, 0.0, 2.0 * PiD},
+      {8, 109, 18, 1, 0.3, -100.0, 100.0},
+      {9, 70, 18, 1, 0.6, -PiD / 4.0, PiD / 4.0},
+      {10, 111, 18, 7, 5.0, 0.0, 80.0},
+      {11, 0, 0, 1, 0.2, 0.0, 5000000.0},
+      {12, 96, 11, 7, 0.4, 0.0, 80000.0},
+      {13, 96, 12, 7, 0.5, 0.0, 1000.0},
+      {14, 48, 14, 7, 0.2, 0.0, 4.0},
+      {15, 48, 7, 7, 2.0, 0.0, 10.0},
+      {16, 48, 7, 7, 1.5, 0.0, 7.0},
+      {17, 48, 7, 7, 1.5, 0.0, 10.0},
+      {18, 48, 7, 7, 3.0, 0.0, 250.0},
+      {19, 50, 6, 7, 2.0, -20.0, 200.0},
+      {20, 50, 6, 7, 2.0, -20.0, 150.0},
+      {21, 50, 6, 7, 2.0, -30.0, 90.0},
+      {22, 50, 6, 7, 2.0, -20.0, 200.0},
+      {23, 50, 6, 7, 2.0, -30.0, 50.0},
+      {24, 50, 6, 1, 2.0, -30.0, 60.0},
+      {25, 50, 6, 7, 2.0, -20.0, 1100.0},
+      {26, 50, 6, 7, 2.0, -20.0, 300.0},
+      {27, 50, 6, 7, 2.0, -20.0, 100.0},
+      {28, 50, 6, 7, 2.0, -20.0, 100.0},
+      {29, 50, 6, 7, 2.0, -20.0, 150.0},
+      {30, 105, 18, 0, 0.0, 0.0, 86400.0},
+      {31, 107, 18, 0, 0.1, 0.0, 10000.0},
+      {32, 105, 18, 0, 0.0, 0.0, 86400.0},
+      {33, 105, 18, 0, 3.0, 0.0, 86400.0},
+      {34, 114, 18, 0, 0.0, 0.0, 1.0},
+      {35, 98, 18, 7, 2.0, 0.0, 400.0},
+      {36, 101, 18, 7, 2.0, -50.0, 300.0},
+      {37, 118, 18, 7, 0.2, 0.0, 500000.0},
+      {38, 15, 8, 7, 5.0, 0.0, 300.0},
+      {39, 91, 9, 7, 1.5, 0.0, 100.0},
+      {40, 114, 17, 1, 0.01, -1.0, 1.0},
+      {41, 114, 17, 1, 0.01, 0.0, 1.0},
+      {42, 114, 17, 1, 0.01, 0.0, 1.0},
+      {43, 114, 17, 3, 0.01, 0.0, 1.0},
+      {44, 114, 17, 3, 0.01, -1.0, 1.0},
+      {45, 114, 18, 0, 0.01, 0.0, 1.0},
+      {46, 70, 18, 0, 2.0, 0.0, 2.0 * PiD},
+      {47, 81, 10, 0, 2.0, 0.0, 50.0},
+      {48, 114, 13, 0, 0.2, 0.0, 1.5},
+      {49, 92, 18, 0, 0.2, 0.0, 100.0},
+      {50, 33, 18, 0, 0.2, 0.0, 1000.0},
+   };
+   ASSERT_EQ(std::size(rows), static_cast<std::size_t>(FunctionCount));
+   for (const Row& r : rows) {
+      const FunctionData& d = GetData(static_cast<Function>(r.function));
+      EXPECT_EQ(d.function, r.function);
+      EXPECT_EQ(d.systemUnit, r.systemUnit) << r.function;
+      EXPECT_EQ(static_cast<int>(d.unitGroup), r.unitGroup) << r.function;
+      EXPECT_EQ(d.flags, r.flags) << r.function;
+      EXPECT_FLOAT_EQ(d.timeConstant, static_cast<float>(r.timeConstant)) << r.function;
+      EXPECT_FLOAT_EQ(d.low, static_cast<float>(r.low)) << r.function;
+      EXPECT_FLOAT_EQ(d.high, static_cast<float>(r.high)) << r.function;
+   }
+}
+
+// The unit groups whole: names, default units and the units the pilot may
+// choose, in their order (the unit option block stores keys by group).
+TEST(ParameterFunction, UnitGroupTableWhole)
+{
+   struct Row
+   {
+      int group;
+      const char* name;
+      int defaultKey;
+      std::vector<unit::Key> keys;
+   };
+   const Row rows[] = {
+      {0, "Distance", 6, {6, 7, 8}},
+      {1, "Speed", 82, {82, 84, 85}},
+      {2, "Altitude", 5, {0, 5}},
+      {3, "Vertical speed", 87, {81, 87}},
+      {4, "Baro correction", 44, {44, 47}},
+      {5, "Mass", 58, {58, 60}},
+      {6, "Temperature", 50, {50, 51}},
+      {7, "Pressure", 48, {48, 49}},
+      {8, "Volume", 15, {15, 20}},
+      {9, "Flow", 91, {91, 90}},
+      {10, "Wind speed", 81, {81, 82, 84, 85}},
+      {11, "Engine RPM", 96, {96, 113}},
+      {12, "Rotor RPM", 96, {96, 113}},
+      {13, "Lambda", 114, {114, 115}},
+      {14, "Manifold", 47, {48, 47, 49}},
+      {15, "Engine RPM text", 96, {96, 113}},
+      {16, "Rotor RPM text", 96, {96, 113}},
+      {17, "Position", 114, {114, 113}},
+   };
+   const auto groups = ugu::GetGroups();
+   ASSERT_EQ(groups.size(), std::size(rows));
+   for (std::size_t i = 0; i < std::size(rows); ++i) {
+      const Row& r = rows[i];
+      const auto g = static_cast<UnitGroup>(r.group);
+      EXPECT_EQ(groups[i], g);
+      EXPECT_STREQ(ugu::GetUnitName(g), r.name);
+      EXPECT_EQ(ugu::GetDetaultKey(g), r.defaultKey) << r.name;
+      EXPECT_EQ(ugu::GetUnits(g), r.keys) << r.name;
+      EXPECT_EQ(ugu::GetUnitGroup(r.name), g);
+   }
 }
 
 } // namespace parameterfunctiontest

@@ -138,21 +138,21 @@ private:
 
 // Broadcasts `bytes` as `dii`: with CopySelf::Yes this node's own receiver
 // callback gets the item at once (on the calling thread), then it is queued
-// for the bus. 9 when larger than a transfer can be (nothing delivered then),
+// for the bus. 9 when larger than a transfer can be (only the own copy made),
 // 10 when the queue is full, 7 without a registered sender.
 template <typename Mutex, typename Sender_>
 Error Broadcast(Sender<Mutex, Sender_>* sender, const Receiver<Sender_>* receiver, Dii dii,
                 std::span<const std::uint8_t> bytes, CopySelf copy)
 {
-   if (bytes.size() > MaxTransferBytes) {
-      return Error::BufferTooSmall;
-   }
    Item item;
    item.data.assign(bytes.begin(), bytes.end());
    item.dii = dii;
    item.source = 0;
    if (copy == CopySelf::Yes && receiver != nullptr && receiver->GetCallback()) {
       receiver->GetCallback()(item);
+   }
+   if (bytes.size() > MaxTransferBytes) {
+      return Error::BufferTooSmall; // this display has it; the bus cannot carry it
    }
    if (sender == nullptr) {
       return Error::ServiceNotAvailable;
