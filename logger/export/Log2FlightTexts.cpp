@@ -1,22 +1,24 @@
 #include "logger/export/Log2FlightTexts.h"
 
 #include "foundation/text/Format.h"
+#include "foundation/text/Parse.h"
+
+#include <array>
+#include <span>
+#include <string_view>
 
 namespace logger2::exprt {
 
 FlightTexts FlightTexts::Make(const base::Event& takeoff, const base::Event& landing)
 {
    FlightTexts texts;
-   // At most two fields: the pilot, then the instructor or copilot.
-   const std::string& crew = takeoff.GetPilot();
-   const std::size_t bar = crew.find('|');
-   texts.pilot = crew.substr(0, bar);
-   if (bar != std::string::npos) {
-      const std::size_t end = crew.find('|', bar + 1);
-      texts.copilot = crew.substr(bar + 1, end == std::string::npos ? std::string::npos : end - bar - 1);
-   }
-   if (texts.pilot.empty()) {
-      texts.pilot = "Unknown";
+   // At most two fields, empty ones kept: the pilot, then the instructor or
+   // copilot. A text of more fields names no one.
+   std::array<std::string_view, 2> fields;
+   const std::span<std::string_view> crew = common::Split(takeoff.GetPilot(), fields, '|', common::KeepEmpty::Yes, '\0');
+   texts.pilot = crew.empty() ? std::string("Unknown") : std::string(crew[0]);
+   if (crew.size() >= 2) {
+      texts.copilot = std::string(crew[1]);
    }
    texts.date = common::FormatDate(takeoff.GetDateTime(), common::DateFormat::TwoDigitYear);
    texts.takeoffTime = common::FormatTime(takeoff.GetDateTime(), common::TimeFormat::HHms);

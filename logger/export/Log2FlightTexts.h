@@ -12,7 +12,7 @@ namespace logger2::exprt {
 
 struct FlightTexts
 {
-   std::string pilot;                  // "Unknown" when the text names none
+   std::string pilot;                  // "Unknown" for a text of more than two fields
    std::optional<std::string> copilot; // the second field, when there is one
    std::string date;                   // dd.mm.yy
    std::string takeoffTime;            // HH:MM:SS

@@ -176,7 +176,7 @@ TEST(ExportKML, FailuresAndEntriesWithoutFlight)
    const Logbook engine({MakeEvent(1, 0x21, At(2024, 7, 5, 9, 50)), MakeEvent(4, 0x08, At(2024, 7, 5, 10, 40))}, false);
    StringFile run;
    ASSERT_TRUE(ExportKML(run, engine.GetEntries()[0], Track(3)).Process());
-   EXPECT_NE(run.text.find("<name>Unknown - 05.07.24 09:50:00 UTC</name>"), std::string::npos) << run.text;
+   EXPECT_NE(run.text.find("<name> - 05.07.24 09:50:00 UTC</name>"), std::string::npos) << run.text;
    EXPECT_NE(run.text.find("Duration: 00:50:00"), std::string::npos);
 }
 
@@ -224,6 +224,37 @@ TEST(ExportTab, ColumnsUnitsAndValues)
       {});
    ASSERT_TRUE(rows.has_value());
    EXPECT_EQ(rows->trimmed().toStdString(), "6 [6] 45.0000");
+}
+
+// The take-off's pilot text in at most two fields, empty ones kept; only a
+// text of more fields has no name.
+TEST(ExportTab, ThePilotTextInTheHeader)
+{
+   const struct
+   {
+      const char* pilot;
+      const char* header;
+   } rows[] = {
+      {"Jan|Eva", "Pilot: Jan, Instructor/copilot:Eva, Date:"},
+      {"Jan", "Pilot: Jan, Date:"},
+      {"", "Pilot: , Date:"},
+      {"|Eva", "Pilot: , Instructor/copilot:Eva, Date:"},
+      {"Jan|", "Pilot: Jan, Instructor/copilot:, Date:"},
+      {"Jan|Eva|Ola", "Pilot: Unknown, Date:"},
+   };
+   logger2::base::TimeSeriesTable table;
+   table.InsertFloat(0.0f, 302, 1.0f);
+   for (const auto& row : rows) {
+      const Logbook book = OneFlight(row.pilot);
+      StringFile file;
+      ASSERT_TRUE(ExportTab(file, book.GetEntries()[0], table).Process()) << row.pilot;
+      EXPECT_EQ(file.text.rfind(row.header, 0), 0u) << row.pilot << ": " << file.text;
+   }
+   // The KML names the document and the track after the same field.
+   StringFile kml;
+   ASSERT_TRUE(ExportKML(kml, OneFlight("|Eva").GetEntries()[0], Track(2)).Process());
+   EXPECT_NE(kml.text.find("<name> - 05.07.24 10:00:00 UTC</name>"), std::string::npos) << kml.text;
+   EXPECT_NE(kml.text.find("Pilot: \nInstructor/copilot:Eva\n"), std::string::npos) << kml.text;
 }
 
 TEST(ExportTab, NoFlightNoHeaderAndFailures)

@@ -121,4 +121,52 @@ TEST(Statistics, DistanceMaximaAndAverages)
    EXPECT_EQ(none.distance, 0.0);
 }
 
+TEST(Statistics, KeyTablesWholeAndEachEngineValueToItsMaximum)
+{
+   struct Row
+   {
+      unsigned slot;
+      unsigned id;
+   };
+   const std::vector<Row> flight{{0, 1037}, {1, 1036}, {2, 1039}, {3, 315}, {4, 320}, {5, 302}};
+   const std::vector<Row> engine{{0, 500}, {1, 700}, {2, 536}, {3, 548}, {4, 1764}};
+   ASSERT_EQ(logger2::exprt::g_aStatFIK.size(), flight.size());
+   ASSERT_EQ(logger2::exprt::g_aStatEIK.size(), engine.size());
+   for (std::size_t i = 0; i < flight.size(); ++i) {
+      EXPECT_EQ(logger2::exprt::g_aStatFIK[i].slot, flight[i].slot) << "flight row " << i;
+      EXPECT_EQ(static_cast<unsigned>(logger2::exprt::g_aStatFIK[i].id), flight[i].id) << "flight row " << i;
+   }
+   for (std::size_t i = 0; i < engine.size(); ++i) {
+      EXPECT_EQ(logger2::exprt::g_aStatEIK[i].slot, engine[i].slot) << "engine row " << i;
+      EXPECT_EQ(static_cast<unsigned>(logger2::exprt::g_aStatEIK[i].id), engine[i].id) << "engine row " << i;
+   }
+
+   using loggertest::At;
+   using loggertest::MakeEvent;
+   const logger2::Logbook book({MakeEvent(1, 0x21, At(2024, 7, 5, 10, 0)), MakeEvent(2, 0x12, At(2024, 7, 5, 10, 0)),
+                                MakeEvent(3, 0x04, At(2024, 7, 5, 10, 10)), MakeEvent(4, 0x08, At(2024, 7, 5, 10, 20))},
+                               false);
+   logger2::base::TimeSeriesTable table;
+   for (int t = 0; t <= 10; ++t) {
+      const auto time = static_cast<float>(t);
+      for (const Row& r : flight) {
+         table.InsertFloat(time, static_cast<std::uint16_t>(r.id), 1.0f);
+      }
+      // Each engine value with a maximum of its own, reached at 5 s.
+      const float peak = t == 5 ? 2.0f : 1.0f;
+      table.InsertFloat(time, 500, 2500.0f * peak);
+      table.InsertFloat(time, 700, 400.0f * peak);
+      table.InsertFloat(time, 536, 90.0f * peak);
+      table.InsertFloat(time, 548, 80.0f * peak);
+      table.InsertFloat(time, 1764, 30.0f * peak);
+   }
+   logger2::exprt::CollectStatistics stats(book.GetEntries().at(0), table);
+   ASSERT_TRUE(stats.Process());
+   EXPECT_FLOAT_EQ(stats.maxRPM, 5000.0f);
+   EXPECT_FLOAT_EQ(stats.maxRotorRPM, 800.0f);
+   EXPECT_FLOAT_EQ(stats.maxOilTemperature, 180.0f);
+   EXPECT_FLOAT_EQ(stats.maxCoolantTemperature, 160.0f);
+   EXPECT_FLOAT_EQ(stats.maxFuelUsed, 60.0f);
+}
+
 } // namespace

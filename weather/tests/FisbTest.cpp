@@ -81,6 +81,11 @@ TEST(FisbTextTest, DlacExpansion)
       const Bytes b = Dlac(c.codes);
       EXPECT_EQ(FISBGenericTextDataParser::Expand(b.data(), b.data() + b.size()), c.text);
    }
+   // The whole character table, code 0 to 63.
+   const std::string table("\0ABCDEFGHIJKLMNOPQRSTUVWXYZ#\t\x1D\n| !\"#$%&()'*+,-./0123456789:;<=>?", 64);
+   for (unsigned code = 0; code < 64; ++code) {
+      EXPECT_EQ(vazu::gdl90::DLACToAscii(static_cast<std::uint8_t>(code)), table[code]) << "code " << code;
+   }
    // A fourth byte gives one more code; its lost bits give nothing more.
    const Bytes partial{0x05, 0x01, 0x48, 0x04};
    EXPECT_EQ(FISBGenericTextDataParser::Expand(partial.data(), partial.data() + 4), "APEHA");

@@ -70,9 +70,11 @@ TEST(NexradAtlasTest, SlotsCellsAndColours)
    GBRBinsAtlas::Expand(vazu::gdl90::CONUS, bins, conus);
    const std::array<std::uint32_t, 8> expected{0x00FFFFFF, 0x00FFFFFF, 0xFF00AD09, 0xFF00BFFF,
                                                0xFF0000FF, 0xFF0000FF, 0xFFAC01B8, 0xFFAC01B8};
+   const std::array<std::uint32_t, 8> expectedConus{0xC0D6D6D6, 0x00FFFFFF, 0xFF00AD09, 0xFF00BFFF,
+                                                    0xFF0000FF, 0xFF0000FF, 0xFFAC01B8, 0xFFAC01B8};
    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), regional.begin()));
-   EXPECT_EQ(conus[0], 0xC0D6D6D6u);
-   EXPECT_EQ(conus[2], 0xFF00AD09u);
+   EXPECT_TRUE(std::equal(expectedConus.begin(), expectedConus.end(), conus.begin()));
+   EXPECT_EQ(regional[127], 0x00FFFFFFu);
    EXPECT_EQ(conus[127], 0xC0D6D6D6u);
 }
 
