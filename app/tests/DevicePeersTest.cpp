@@ -115,7 +115,7 @@ protected:
 
 TEST_F(DevicePeersTest, AnATR833IsPingedAskedAndSetByteForByte)
 {
-   Start(Device::ATR833, 9600, {"--device", "atr833"});
+   ASSERT_NO_FATAL_FAILURE(Start(Device::ATR833, 9600, {"--device", "atr833"}));
    vazu::radio::Radio* radio = devices->GetRadio();
    ASSERT_NE(radio, nullptr);
    EXPECT_TRUE(peer->WaitForOutput("rx 02 72 10 62"));
@@ -136,7 +136,7 @@ TEST_F(DevicePeersTest, AnATR833IsPingedAskedAndSetByteForByte)
 TEST_F(DevicePeersTest, AKRT2AppliesACommandOnlyOnAnEarlyAcknowledgement)
 {
    for (const int delay : {100, 400}) {
-      Start(Device::KRT2, 9600, {"--device", "krt2", "--ack-delay", QString::number(delay)});
+      ASSERT_NO_FATAL_FAILURE(Start(Device::KRT2, 9600, {"--device", "krt2", "--ack-delay", QString::number(delay)}));
       vazu::radio::Radio* radio = devices->GetRadio();
       ASSERT_NE(radio, nullptr);
       EXPECT_TRUE(linepeers::WaitFor([&] { return radio->IsAlive(); }));
@@ -160,7 +160,7 @@ TEST_F(DevicePeersTest, AKRT2AppliesACommandOnlyOnAnEarlyAcknowledgement)
 
 TEST_F(DevicePeersTest, TrigAndACDRadiosFollowTheirStatus)
 {
-   Start(Device::TrigRadio, 9600, {"--device", "trig"});
+   ASSERT_NO_FATAL_FAILURE(Start(Device::TrigRadio, 9600, {"--device", "trig"}));
    vazu::radio::Radio* trig = devices->GetRadio();
    EXPECT_TRUE(linepeers::WaitFor([&] { return trig->IsAlive() && Near(trig->GetFrequencies().standby.mhz, 121.5f); }));
    trig->SetStandby(At(118.0f));
@@ -170,7 +170,7 @@ TEST_F(DevicePeersTest, TrigAndACDRadiosFollowTheirStatus)
    devices.reset();
    peer.reset();
 
-   Start(Device::ACDRadioTransponder, 9600, {"--device", "acd"});
+   ASSERT_NO_FATAL_FAILURE(Start(Device::ACDRadioTransponder, 9600, {"--device", "acd"}));
    vazu::radio::Radio* ac1 = devices->GetRadio();
    vazu::transponder::ITransponder* xpdr = devices->GetTransponder();
    ASSERT_NE(ac1, nullptr);
@@ -186,7 +186,7 @@ TEST_F(DevicePeersTest, TrigAndACDRadiosFollowTheirStatus)
 
 TEST_F(DevicePeersTest, ATRT800IsAskedForItsStatusAndSetByteForByte)
 {
-   Start(Device::TRT800, 9600, {"--device", "trt800"});
+   ASSERT_NO_FATAL_FAILURE(Start(Device::TRT800, 9600, {"--device", "trt800"}));
    vazu::transponder::ITransponder* xpdr = devices->GetTransponder();
    ASSERT_NE(xpdr, nullptr);
    EXPECT_TRUE(peer->WaitForOutput("rx $FAVRSA*11"));
@@ -201,7 +201,8 @@ TEST_F(DevicePeersTest, ATRT800IsAskedForItsStatusAndSetByteForByte)
 
 TEST_F(DevicePeersTest, TheCOSensorsFeedTheirCanValues)
 {
-   Start(Device::GD40, 9600, {"--device", "gd40", "--ppm", "14", "--feet", "4500", "--celsius", "23"});
+   ASSERT_NO_FATAL_FAILURE(
+      Start(Device::GD40, 9600, {"--device", "gd40", "--ppm", "14", "--feet", "4500", "--celsius", "23"}));
    EXPECT_TRUE(linepeers::WaitFor([&] {
       return sender.Has(can::Id::COLevel, 14.0f) && sender.Has(can::Id(1202), 1370.0f)
           && sender.Has(can::Id(1200), 23.0f);
@@ -211,7 +212,8 @@ TEST_F(DevicePeersTest, TheCOSensorsFeedTheirCanValues)
    peer.reset();
 
    // A sensor that pads its numbers with blanks: "$PCOG452CO000  9".
-   Start(Device::GD40, 9600, {"--device", "gd40", "--ppm", "9", "--feet", "3000", "--celsius", "7", "--pad", "blank"});
+   ASSERT_NO_FATAL_FAILURE(Start(
+      Device::GD40, 9600, {"--device", "gd40", "--ppm", "9", "--feet", "3000", "--celsius", "7", "--pad", "blank"}));
    EXPECT_TRUE(linepeers::WaitFor([&] {
       return sender.Has(can::Id::COLevel, 9.0f) && sender.Has(can::Id(1202), 910.0f) && sender.Has(can::Id(1200), 7.0f);
    }));
@@ -219,7 +221,7 @@ TEST_F(DevicePeersTest, TheCOSensorsFeedTheirCanValues)
    devices.reset();
    peer.reset();
 
-   Start(Device::OrvelantCO, 115200, {"--device", "co", "--ppm", "37", "--speed", "115200"});
+   ASSERT_NO_FATAL_FAILURE(Start(Device::OrvelantCO, 115200, {"--device", "co", "--ppm", "37", "--speed", "115200"}));
    EXPECT_TRUE(linepeers::WaitFor([&] { return sender.Has(can::Id::COLevel, 37.0f); }));
 }
 
