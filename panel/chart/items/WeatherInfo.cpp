@@ -39,7 +39,7 @@ void WeatherInfo::PrepareDraw(PainterGL* painter)
 bool WeatherInfo::IsVisible() const
 {
    const layers::WeatherRenderer* weather = m_weather ? m_weather() : nullptr;
-   if (!AbstractItem::IsVisible() || weather == nullptr) { // hidden while the map pans
+   if (weather == nullptr) {
       return false;
    }
    const layers::WeatherInfo info = weather->GetInfo();
