@@ -1,6 +1,7 @@
 #include "panel/Commons.h"
 #include "panel/tests/support/WindowApp.h"
 #include "state/message/Message.h"
+#include "ui/menu/MenuItemAzimuthBug.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/widget/DoubleSpinBox.h"
 #include "ui/widget/Popup.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,45 @@ TEST_F(WidgetScale, MenuIconsGrowWithTheScreen)
    widget::DoubleSpinBox box(1);
    box.resize(200, 60);
    EXPECT_EQ(box.GetMarkRect(), QRect(153, 13, 34, 34));
+}
+
+// Rows of a column range holding light (white) pixels.
+int LightRows(const QImage& image, int top, int bottom, int left, int right)
+{
+   int rows = 0;
+   for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+         if (image.pixelColor(x, y).lightness() > 160) {
+            ++rows;
+            break;
+         }
+      }
+   }
+   return rows;
+}
+
+// The azimuth editor writes its rose letters in the panels' medium font (19 px)
+// and its value in their huge font (29 px), whatever the size of the rose.
+TEST_F(WidgetScale, TheAzimuthRoseAndValueUseThePanelFonts)
+{
+   panel::Commons::SetScreenSize(QSize(800, 600));
+   menu::WidgetAzimuth rose;
+   rose.resize(200, 200);
+   const auto draw = [&rose](auto&& what) {
+      QImage image(200, 200, QImage::Format_RGB32);
+      image.fill(Qt::black);
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.translate(100, 100);
+      what(painter);
+      painter.end();
+      return image;
+   };
+   // A rose of radius 90: "N" between the rim's ticks (down to y 21) and the centre.
+   const QImage letters = draw([&rose](QPainter& p) { rose.DrawRose(p, 90); });
+   EXPECT_GE(LightRows(letters, 24, 70, 94, 106), 11) << "rose letter";
+   const QImage value = draw([&rose](QPainter& p) { rose.DrawValue(p); });
+   EXPECT_GE(LightRows(value, 60, 140, 0, 199), 18) << "value";
 }
 
 } // namespace
