@@ -32,20 +32,32 @@ protected:
    void TearDown() override { panel::Commons::SetScreenSize(QSize(800, 600)); }
 };
 
-// Rows of a column range that hold opaque dark (text) pixels.
-int TextRows(const QImage& image, int top, int bottom, int left, int right)
+// Rows of a column range that hold a pixel of the kind asked for.
+template <typename Kind>
+int Rows(const QImage& image, int top, int bottom, int left, int right, Kind&& kind)
 {
    int rows = 0;
    for (int y = top; y <= bottom; ++y) {
       for (int x = left; x <= right; ++x) {
-         const QColor c = image.pixelColor(x, y);
-         if (c.alpha() == 255 && c.lightness() < 60) {
+         if (kind(image.pixelColor(x, y))) {
             ++rows;
             break;
          }
       }
    }
    return rows;
+}
+
+// Opaque dark pixels: the pop-up's text.
+int TextRows(const QImage& image, int top, int bottom, int left, int right)
+{
+   return Rows(image, top, bottom, left, right, [](QColor c) { return c.alpha() == 255 && c.lightness() < 60; });
+}
+
+// Light pixels: the azimuth editor's white text.
+int LightRows(const QImage& image, int top, int bottom, int left, int right)
+{
+   return Rows(image, top, bottom, left, right, [](QColor c) { return c.lightness() > 160; });
 }
 
 // On a 1280 x 800 screen the pop-up, its title bar, its time pie and its
@@ -92,21 +104,6 @@ TEST_F(WidgetScale, MenuIconsGrowWithTheScreen)
    widget::DoubleSpinBox box(1);
    box.resize(200, 60);
    EXPECT_EQ(box.GetMarkRect(), QRect(153, 13, 34, 34));
-}
-
-// Rows of a column range holding light (white) pixels.
-int LightRows(const QImage& image, int top, int bottom, int left, int right)
-{
-   int rows = 0;
-   for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) {
-         if (image.pixelColor(x, y).lightness() > 160) {
-            ++rows;
-            break;
-         }
-      }
-   }
-   return rows;
 }
 
 // The azimuth editor writes its rose letters in the panels' medium font (19 px)
