@@ -1,12 +1,15 @@
 #include "panel/AbstractPanel.h"
 
 #include "app/base/Icons.h"
+#include "app/base/Pixmaps.h"
 #include "panel/Commons.h"
+#include "panel/PainterGL.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/ListItem.h"
 #include "ui/widget/Services.h"
 
 #include <QColor>
+#include <QImage>
 #include <QString>
 
 #include <array>
@@ -34,12 +37,25 @@ AbstractPanel::AbstractPanel(Role role, QSize screen)
    SetEditable(true);
 }
 
+void AbstractPanel::PrepareDraw(PainterGL* painter)
+{
+   AbstractItemGroup::PrepareDraw(painter);
+   const QImage image = pixmap::Pixmaps::GetImage(pixmap::Id::LayoutMenu);
+   m_menuImage = image.isNull() ? -1 : painter->GetAtlas().AddImage(image, "");
+}
+
 void AbstractPanel::Draw(PainterGL* painter)
 {
    AbstractItemGroup::Draw(painter);
    if (IsEditMode()) {
       // The edit-menu button over everything of the panel.
       painter->SetTopLayer();
+      if (m_menuImage >= 0) {
+         painter->AddImage(QRectF(m_editButton), m_menuImage);
+         return;
+      }
+      // Its image unreadable (or not prepared by a page of its own): a
+      // plain button all the same.
       painter->AddArea(QRectF(m_editButton), Pack(GetStdColor(Color::GreyShade)));
       const QRectF r(m_editButton.adjusted(8, 8, -8, -8));
       for (int i = 0; i < 3; ++i) {

@@ -27,6 +27,7 @@ public:
 
    AbstractPanel(Role role, QSize screen);
 
+   void PrepareDraw(PainterGL* painter) override;
    void Draw(PainterGL* painter) override;
    bool OnTouch(const QPoint& p) override;
 
@@ -47,6 +48,7 @@ public:
 private:
    Role m_role;
    QRect m_editButton;
+   int m_menuImage = -1; // the edit-menu button's image in the atlas
 };
 
 } // namespace panel

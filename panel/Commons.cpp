@@ -3,6 +3,7 @@
 #include "panel/AbstractItemGroupEdit.h"
 
 #include "panel/PainterGL.h"
+#include "ui/widget/ScreenScale.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -67,6 +68,13 @@ float Commons::s_fScale = 1.0f;
 void Commons::SetScreenSize(QSize size)
 {
    AbstractItemGroupEdit::SetScreenSize(size);
+   // The message pop-up and the other widgets over the panels scale with them.
+   widget::ScreenScale::Functions scale;
+   scale.pixel = [](int n) { return GetPixel(n); };
+   scale.pixelF = [](float x) { return GetPixel(x); };
+   scale.size = [](QSize s) { return GetPixel(s); };
+   scale.fontHeight = [](int f) { return GetFontHeight(static_cast<FontSize>(f)); };
+   widget::ScreenScale::Install(scale);
    const int w = size.width();
    const int h = size.height();
    const auto shorter = static_cast<float>(std::min(w, h));

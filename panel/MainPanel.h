@@ -160,6 +160,7 @@ public:
    // "Select waypoint" around the aircraft; the waypoint chosen is flown
    // direct to.
    void SelectWaypoint();
+   void SelectUserWaypoint();
    // The checklist selection (the user key's "Checklist", C on a desktop
    // keyboard).
    void ActivateChecklist();

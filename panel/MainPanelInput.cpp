@@ -168,7 +168,7 @@ void MainPanelKeys::SelectWaypoint()
 
 void MainPanelKeys::SelectUserWaypoint()
 {
-   dialog::Registry::Get().Run(dialog::Id::UserWaypointList, &m_window);
+   m_window.SelectUserWaypoint();
 }
 
 bool MainPanelKeys::IsSomeDialogActive()
@@ -232,8 +232,30 @@ void MainPanel::SelectWaypoint()
    if (model != nullptr) {
       request.point = model->GetCoordinate().first;
    }
+   // An airfield is confirmed at the screen centre: its details fly nowhere.
+   request.confirmAt = mapToGlobal(QPoint((width() - 1) / 2, (height() - 1) / 2));
    dialog::Result<dialog::Id::Waypoint> chosen = dialog::Registry::Get().Open<dialog::Id::Waypoint>(request, this);
    if (chosen.waypoint && model != nullptr) {
+      model->SetNavigationDirectTo(std::move(*chosen.waypoint), vazu::navigation::Action::Local, vazu::ActivateAP::No);
+   }
+}
+
+void MainPanel::SelectUserWaypoint()
+{
+   tarvo::Model* model = GetModel();
+   if (model == nullptr || IsSomeDialogActive()) {
+      return;
+   }
+   if (model->GetUserWaypoints().GetCount() == 0) {
+      PostInfo("No user waypoints available.");
+      return;
+   }
+   dialog::Request<dialog::Id::Waypoint> request;
+   request.point = model->GetCoordinate().first;
+   request.mask = vazu::waypoint::class_type::User;
+   request.radius = 2500000.0f;
+   dialog::Result<dialog::Id::Waypoint> chosen = dialog::Registry::Get().Open<dialog::Id::Waypoint>(request, this);
+   if (chosen.waypoint) {
       model->SetNavigationDirectTo(std::move(*chosen.waypoint), vazu::navigation::Action::Local, vazu::ActivateAP::No);
    }
 }

@@ -99,6 +99,13 @@ Result<Id::Waypoint> WaypointDialogs::Open(const Request<Id::Waypoint>& request,
    } else if (result.count > 0 || request.emptyShown) {
       chosen = dialog->exec() == QDialog::Accepted ? dialog->GetSelected() : nullptr;
    }
+   if (chosen != nullptr && request.confirmAt) {
+      switch (WaypointSelector::SelectConfirm(chosen, result.count, false, true, *request.confirmAt)) {
+      case WaypointSelector::Selected: break;
+      case WaypointSelector::Details: ShowAirfieldDetails(*chosen, parent); [[fallthrough]];
+      default: chosen = nullptr; break;
+      }
+   }
    if (chosen != nullptr) {
       result.code = QDialog::Accepted;
       result.found = chosen;

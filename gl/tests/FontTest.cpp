@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,60 @@ TEST(FontTexture, FileRoundTripAndLayout)
    EXPECT_EQ(back.faces[1].values[1], -2);
    EXPECT_EQ(back.image.size(), QSize(4, 4));
    EXPECT_EQ(back.image.pixelColor(3, 3).alpha(), 7);
+}
+
+// The font file's data as the format lays it out, byte by byte: every field
+// lands where it belongs.
+TEST(FontTexture, TheFileLayoutReadsFieldByField)
+{
+   std::vector<std::uint8_t> bytes;
+   const auto put = [&bytes](auto v) {
+      std::uint8_t raw[sizeof(v)];
+      std::memcpy(raw, &v, sizeof(v)); // the tests run little-endian, as the file is
+      bytes.insert(bytes.end(), raw, raw + sizeof(v));
+   };
+   put(std::uint16_t{1}); // version of the font texture
+   put(std::uint16_t{1}); // one face
+   put(std::uint32_t{1});
+   put(std::uint16_t{1}); // its version
+   for (const std::int16_t v : {7, -8, 9, 256}) {
+      put(v);
+   }
+   put(std::uint16_t{1});               // one glyph
+   put(std::uint32_t{('A' << 16) | 1}); // 'A' of face 1
+   put(std::uint16_t{1});               // its version
+   for (const std::int32_t v : {300, 10, 200, 150, 210}) {
+      put(v); // advance, offset x, offset y, width, height
+   }
+   for (const float v : {0.25f, 0.5f, 0.125f, 0.0625f}) {
+      put(v);
+   }
+   put(std::uint16_t{1}); // one kerning pair
+   put(std::uint16_t{'V'});
+   put(std::int32_t{-20});
+   put(std::int32_t{24});  // spread
+   put(std::uint32_t{4});  // width
+   put(std::uint32_t{2});  // height
+   for (std::uint8_t p = 1; p <= 8; ++p) {
+      put(p);
+   }
+   file::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+   opengl::FontTexture font;
+   ASSERT_TRUE(opengl::Read(in, font));
+   ASSERT_EQ(font.faces.size(), 1u);
+   EXPECT_EQ(font.faces[1].values, (std::array<std::int16_t, 4>{7, -8, 9, 256}));
+   ASSERT_EQ(font.glyphs.size(), 1u);
+   const opengl::FontGlyph& a = font.glyphs[opengl::MakeGlyphKey('A')];
+   EXPECT_EQ(a.advance, 300);
+   EXPECT_EQ(a.offset, QPoint(10, 200));
+   EXPECT_EQ(a.size, QSize(150, 210));
+   EXPECT_EQ(a.texture, QRectF(0.25, 0.5, 0.125, 0.0625));
+   ASSERT_EQ(a.kerning.size(), 1u);
+   EXPECT_EQ(a.kerning[0], (std::pair<std::uint16_t, std::int32_t>('V', -20)));
+   EXPECT_EQ(font.spread, 24);
+   ASSERT_EQ(font.image.size(), QSize(4, 2));
+   EXPECT_EQ(font.image.pixelColor(0, 0).alpha(), 1);
+   EXPECT_EQ(font.image.pixelColor(3, 1).alpha(), 8);
 }
 
 TEST(FontTexture, BrokenFilesGiveWhatWasRead)

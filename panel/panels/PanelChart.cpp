@@ -27,11 +27,15 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    AddItem(item::MakeStatusBar(inputs, w).release());
 
    const auto rect = [w, h](Id id) { return GetRect(id, Variant::Full, Commons::s_eScreen, QSize(w, h), 0); };
-   // Every instrument over the map at the chart table's place, by its kind.
+   // Every instrument over the map at the chart table's place, by its kind;
+   // it goes while the map is panned and comes back when the pan ends.
    const auto place = [&](item::Kind kind, Id id) {
       std::unique_ptr<AbstractItem> item = makers.Make(kind, inputs, rect(id));
       AbstractItem* placed = item.get();
       AddItem(item.release());
+      if (m_map != nullptr) {
+         m_map->AddHiddenWhilePanning(placed);
+      }
       return placed;
    };
    place(item::Kind::SideSlip, Id::SideSlip);
@@ -49,11 +53,8 @@ PanelChart::PanelChart(QSize screen, PanelHost host)
    if (maps == nullptr || maps->showTerrainProfile) {
       // A touch toggles the strip between its small and large rectangle.
       inputs.second = rect(Id::TerrainProfileLarge);
-      AbstractItem* profile = place(item::Kind::TerrainProfile, Id::TerrainProfileSmall);
+      place(item::Kind::TerrainProfile, Id::TerrainProfileSmall);
       inputs.second = QRect();
-      if (m_map != nullptr) {
-         m_map->AddHiddenWhilePanning(profile);
-      }
    }
 
    auto column = std::make_unique<GroupVertical>(GroupVertical::Align::Right);

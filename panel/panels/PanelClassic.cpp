@@ -17,6 +17,7 @@
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/widget/Services.h"
 
+#include <algorithm>
 #include <array>
 
 namespace panel {
@@ -321,7 +322,12 @@ void PanelClassic::ConfigMini(AbstractItemConfig* item)
                                                menu::ListItem{QStringLiteral("Fuel computer, electric"), 3, icon},
                                                menu::ListItem{QStringLiteral("OAT, flight time, fuel"), 1, icon},
                                                menu::ListItem{QStringLiteral("OAT, flight time"), 2, icon}};
-   const auto chosen = PanelDialogs::SelectFromList(QStringLiteral("Select mini panel"), rows, QString(),
+   // The side's current panel is preselected.
+   const auto current = std::find_if(rows.begin(), rows.end(), [choice](const menu::ListItem& r) {
+      return r.data.toInt() == static_cast<int>(choice);
+   });
+   const auto chosen = PanelDialogs::SelectFromList(QStringLiteral("Select mini panel"), rows,
+                                                    current != rows.end() ? current->text : QString(),
                                                     GetHost().GetParent());
    if (!chosen || chosen->toInt() == choice) {
       return;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -92,6 +94,39 @@ TEST(Commons, ColourTables)
    EXPECT_EQ(panel::GetStdColor(panel::Color::RedShade).alpha(), 50);
    // A colour byte from a damaged record stays inside the table.
    EXPECT_EQ(panel::Commons::GetColorString(static_cast<parameter::Color>(200)), QStringLiteral("Empty"));
+}
+
+// Every entry of the panel palette and of the band colours with its name.
+TEST(Commons, EveryPaletteAndBandColour)
+{
+   const std::array<QColor, 18> palette = {
+      QColor(0xfa, 0x1e, 0x1e, 255), QColor(0xff, 0xdc, 0x0a, 255), QColor(0x32, 0xb4, 0x1e, 255),
+      QColor(0x00, 0x28, 0xdc, 255), QColor(0xfa, 0xfa, 0xfa, 255), QColor(0x14, 0xd2, 0xd2, 255),
+      QColor(0xfa, 0x96, 0x0a, 255), QColor(0x00, 0x00, 0x00, 180), QColor(0x50, 0x50, 0x50, 150),
+      QColor(0x00, 0x00, 0x00, 220), QColor(0xfa, 0x1e, 0x1e, 50),  QColor(0x00, 0x00, 0x00, 255),
+      QColor(0x14, 0x14, 0x14, 255), QColor(0xc8, 0xc8, 0xc8, 255), QColor(0x80, 0x80, 0x80, 255),
+      QColor(0x40, 0x40, 0x40, 255), QColor(0xe6, 0xdc, 0xd2, 255), QColor(0x0a, 0x0a, 0x0a, 160),
+   };
+   for (std::size_t i = 0; i < palette.size(); ++i) {
+      EXPECT_EQ(panel::GetStdColor(static_cast<panel::Color>(i)), palette[i]) << i;
+   }
+   const std::array<std::pair<QColor, const char*>, 6> bands = {{
+      {QColor(0xd2, 0xd2, 0xd2), "Empty"},
+      {QColor(0xfa, 0x1e, 0x1e), "Red"},
+      {QColor(0xff, 0xdc, 0x1e), "Yellow"},
+      {QColor(0x32, 0xb4, 0x1e), "Green"},
+      {QColor(0x00, 0x28, 0xdc), "Blue"},
+      {QColor(0xfa, 0xfa, 0xfa), "White"},
+   }};
+   for (std::size_t i = 0; i < bands.size(); ++i) {
+      const auto c = static_cast<parameter::Color>(i);
+      EXPECT_EQ(panel::Commons::GetColor(c), bands[i].first) << i;
+      EXPECT_EQ(panel::Commons::GetColorString(c).toStdString(), bands[i].second) << i;
+   }
+   const std::array<int, 9> heights = {11, 14, 17, 19, 23, 29, 12, 16, 12};
+   for (std::size_t i = 0; i < heights.size(); ++i) {
+      EXPECT_EQ(panel::Commons::GetFontHeight(static_cast<panel::FontSize>(i)), heights[i]) << i;
+   }
 }
 
 TEST(Commons, SymbolOutlines)

@@ -3,10 +3,12 @@
 // reach its own dialog, and no id is left without one (missing or
 // pending).
 
+#include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/DirectNOD.h"
+#include "navigation/waypoint/UserWaypoints.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/MenuDialogs.h"
 #include "panel/Commons.h"
@@ -181,7 +183,12 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
       {"select waypoint key", [&] { keys.SelectWaypoint(); }, Id::Waypoint},
       {"nearest airfield key without one", [&] { overWindow([&] { keys.SelectNearestAirfield(-1); }); },
        Id::Waypoint},
-      {"user waypoint key", [&] { keys.SelectUserWaypoint(); }, Id::UserWaypointList},
+      {"user waypoint key",
+       [&] {
+          model->AddUserWaypoint(vazu::waypoint::User({}, "MINE", "", vazu::waypoint::UserType::Imported));
+          overWindow([&] { keys.SelectUserWaypoint(); });
+       },
+       Id::Waypoint},
       {"checklist key", [&] { overWindow([&] { keys.ActivateChecklist(); }); }, Id::ChecklistSelect},
       {"chart layers button", [&] { window.ShowChartLayersDialog(); }, Id::ChartLayers},
       {"altitude box", [&] { sources.ShowAltitudeInfo(); }, Id::AltitudeInfo},
@@ -222,6 +229,67 @@ TEST_F(DialogReach, TheNearestAirfieldKeyListsTheAirfieldsAround)
    EXPECT_EQ(asked[0].title, QStringLiteral("Nearest airfields"));
    EXPECT_EQ(asked[0].mask, vazu::waypoint::class_type::Airfield);
    EXPECT_FLOAT_EQ(asked[0].radius, 200000.0f);
+}
+
+// The waypoint key asks for an airfield's confirmation at the screen centre.
+// The user-waypoint key: with none a message and no list; else the user
+// waypoints within 2500 km, the one chosen flown to; over a dialog nothing.
+TEST_F(DialogReach, TheWaypointKeysAskAndFlyToTheChoice)
+{
+   std::vector<dialog::Request<Id::Waypoint>> asked;
+   std::string choice = "ALPHA";
+   dialog::Registry::Get().Register<Id::Waypoint>([&asked, &choice](const dialog::Request<Id::Waypoint>& r, QWidget*) {
+      asked.push_back(r);
+      dialog::Result<Id::Waypoint> chosen;
+      chosen.code = QDialog::Accepted;
+      chosen.waypoint = vazu::navigation::Waypoint(choice, map::Coordinate3D(0.14f, 0.82f, 300.0f));
+      return chosen;
+   });
+   std::vector<std::string> lines;
+   std::unique_ptr<panel::MainPanel> made = MakeWindow();
+   panel::MainPanel& window = *made;
+   tarvo::ConsolePopup popup([&lines](const std::string& line) { lines.push_back(line); });
+   model->SetPopup(&popup);
+   panel::MainPanelKeys keys(window);
+   window.show();
+   QApplication::setActiveWindow(&window);
+   const auto flown = [this] {
+      const auto route = model->GetNavigation().GetCoreGuard().GetCore().route;
+      return route.waypoints.empty() ? std::string() : route.waypoints.back().name;
+   };
+
+   keys.SelectWaypoint();
+   ASSERT_EQ(asked.size(), 1u);
+   EXPECT_EQ(asked[0].mask, 0u) << "the class is asked";
+   ASSERT_TRUE(asked[0].confirmAt.has_value());
+   EXPECT_EQ(*asked[0].confirmAt, window.mapToGlobal(QPoint(399, 299)));
+   model->Update50ms();
+   EXPECT_EQ(flown(), "ALPHA");
+   asked.clear();
+   choice = "MINE";
+
+   keys.SelectUserWaypoint();
+   model->Update50ms();
+   EXPECT_TRUE(asked.empty());
+   ASSERT_EQ(lines.size(), 1u);
+   EXPECT_NE(lines[0].find("No user waypoints available."), std::string::npos) << lines[0];
+   popup.Hide(tarvo::ConsolePopup::Event::Confirm);
+
+   model->AddUserWaypoint(vazu::waypoint::User({}, "MINE", "", vazu::waypoint::UserType::Imported));
+   keys.SelectUserWaypoint();
+   ASSERT_EQ(asked.size(), 1u);
+   EXPECT_EQ(asked[0].mask, vazu::waypoint::class_type::User);
+   EXPECT_FLOAT_EQ(asked[0].radius, 2500000.0f);
+   EXPECT_FALSE(asked[0].confirmAt.has_value());
+   model->Update50ms();
+   EXPECT_EQ(flown(), "MINE");
+
+   // Over a dialog (the main window not active) the key does nothing.
+   window.hide();
+   asked.clear();
+   keys.SelectUserWaypoint();
+   EXPECT_TRUE(asked.empty());
+   model->SetPopup(nullptr);
 }
 
 // The tank chosen in the list reaches the tank dialog.

@@ -129,6 +129,9 @@ struct Request<Id::Waypoint>
    QString title;             // in place of "Select waypoint"
    bool emptyShown = true;    // false: nothing is shown when none is found
    std::optional<QPoint> screen;
+   // An airfield chosen is confirmed at this screen point: "Select" goes
+   // on, "Details" shows them and chooses nothing.
+   std::optional<QPoint> confirmAt;
 };
 // The waypoint chosen, none when cancelled; the database waypoint it came
 // from (valid until the databases load again) and how many the search found.

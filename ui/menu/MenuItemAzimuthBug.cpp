@@ -4,6 +4,7 @@
 #include "foundation/time/MonotonicClock.h"
 #include "state/model/AzimuthText.h"
 #include "state/model/ModelVisible.h"
+#include "ui/widget/ScreenScale.h"
 #include "ui/widget/Services.h"
 
 #include <QMouseEvent>
@@ -145,8 +146,10 @@ void WidgetAzimuth::DrawGuides(QPainter& painter, int a)
 
 void WidgetAzimuth::DrawRose(QPainter& painter, int a)
 {
+   // The panels' medium font; sized by the rose until the screen's scale is known.
    QFont font = painter.font();
-   font.setPixelSize(std::max(8, a / 9));
+   const int medium = widget::ScreenScale::FontHeight(3);
+   font.setPixelSize(medium > 0 ? medium : std::max(8, a / 9));
    font.setBold(false);
    painter.setFont(font);
    painter.setPen(QPen(White, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
@@ -182,8 +185,10 @@ void WidgetAzimuth::DrawBug(QPainter& painter, int a)
 
 void WidgetAzimuth::DrawValue(QPainter& painter)
 {
+   // The panels' huge font, bold.
    QFont font = painter.font();
-   font.setPixelSize(std::max(10, std::min(width(), height()) / 10));
+   const int huge = widget::ScreenScale::FontHeight(5);
+   font.setPixelSize(huge > 0 ? huge : std::max(10, std::min(width(), height()) / 10));
    font.setBold(true);
    painter.setFont(font);
    painter.setPen(White);

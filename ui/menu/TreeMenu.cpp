@@ -4,6 +4,7 @@
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemPaint.h"
 #include "ui/widget/EditBox.h"
+#include "ui/widget/ScreenScale.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -103,7 +104,7 @@ TreeMenu::TreeMenu(AbstractMenuItemPaint* painter, QWidget* parent)
    setColumnCount(2);
    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
    header()->setStretchLastSection(true);
-   header()->setDefaultSectionSize(55);
+   header()->setDefaultSectionSize(widget::ScreenScale::Pixel(55));
    setRootIsDecorated(false);
    setHeaderHidden(true);
    setIndentation(0);
@@ -116,7 +117,7 @@ TreeMenu::TreeMenu(AbstractMenuItemPaint* painter, QWidget* parent)
    setSelectionBehavior(QAbstractItemView::SelectRows);
    auto* delegate = new TreeItemDelegate(this);
    setItemDelegateForColumn(0, delegate);
-   setIconSize(QSize(32, 32));
+   setIconSize(widget::ScreenScale::Pixel(QSize(32, 32)));
    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
    connect(this, &QTreeWidget::itemActivated, this, &TreeMenu::OnEditStart);
    connect(delegate, &QAbstractItemDelegate::closeEditor, this, &TreeMenu::EditFinish);

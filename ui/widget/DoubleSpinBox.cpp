@@ -2,6 +2,7 @@
 
 #include "app/base/Icons.h"
 #include "ui/widget/EditBox.h"
+#include "ui/widget/ScreenScale.h"
 #include "ui/widget/Services.h"
 
 #include <QFontMetrics>
@@ -16,7 +17,7 @@
 namespace widget {
 
 namespace {
-// The mark's distance from the edges and the room between value and mark.
+// The mark's distance from the edges (design pixels) and the room between value and mark.
 constexpr int MarkInset = 10;
 constexpr int MarkGap = 4;
 
@@ -100,8 +101,9 @@ void DoubleSpinBox::paintEvent(QPaintEvent*)
 
 QRect DoubleSpinBox::GetMarkRect() const
 {
-   const int side = height() - 2 * MarkInset;
-   return side > 0 ? QRect(width() - MarkInset - side, MarkInset, side, side) : QRect();
+   const int inset = ScreenScale::Pixel(MarkInset);
+   const int side = height() - 2 * inset;
+   return side > 0 ? QRect(width() - inset - side, inset, side, side) : QRect();
 }
 
 QRect DoubleSpinBox::GetTextRect() const

@@ -1,6 +1,7 @@
 #include "ui/widget/Popup.h"
 
 #include "foundation/log/Log.h"
+#include "ui/widget/ScreenScale.h"
 #include "ui/widget/Services.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ QColor CategoryColor(Category category)
 Popup::Popup(QWidget* mainWindow)
    : QDialog(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_mainWindow(mainWindow)
 {
-   setGeometry(30, 50, 400, 180);
+   setGeometry(QRect(QPoint(30, 50), ScreenScale::Pixel(QSize(400, 180))));
    setModal(false);
    setAttribute(Qt::WA_TranslucentBackground);
    setAttribute(Qt::WA_AlwaysStackOnTop);
@@ -247,29 +248,34 @@ void Popup::paintEvent(QPaintEvent* event)
    const QColor text = palette().color(QPalette::ButtonText);
    const QColor pressed = palette().color(QPalette::Highlight);
 
-   const int titleHeight = 35;
+   const int titleHeight = ScreenScale::Pixel(35);
    const QRect title(r.left(), r.top(), r.width(), titleHeight);
    const QRect body(QPoint(r.left(), r.top() + titleHeight), r.bottomRight());
    painter.fillRect(title, darker);
    painter.fillRect(body, background);
 
    const auto dismiss = m_shown.GetDismiss();
-   const int mx = static_cast<int>(0.05 * r.width());
-   const int my = static_cast<int>(0.05 * r.height());
+   const int mx = static_cast<int>(ScreenScale::Pixel(0.05f * static_cast<float>(r.width())));
+   const int my = static_cast<int>(ScreenScale::Pixel(0.05f * static_cast<float>(r.height())));
    const int b = dismiss.empty() ? 0 : body.height() / 3;
    const QRect textRect(QPoint(body.left() + mx, body.top() + my), QPoint(body.right() - mx, body.bottom() - my - b));
    const QRect strip(textRect.left(), textRect.bottom(), textRect.width(), b);
    if (b > 0)
       painter.fillRect(strip, darker);
 
-   QFont font = painter.font();
-   font.setPixelSize(20);
-   font.setBold(false);
-   painter.setFont(font);
-   painter.setPen(text);
+   // The panel fonts: the title in the huge size, the text in the large one.
+   const auto useFont = [&painter, &text](int panelFontSize) {
+      QFont font = painter.font();
+      const int height = ScreenScale::FontHeight(panelFontSize);
+      if (height > 0)
+         font.setPixelSize(height);
+      font.setBold(false);
+      painter.setFont(font);
+      painter.setPen(text);
+   };
+   useFont(5);
    painter.drawText(title, Qt::AlignCenter, QString::fromLatin1(Message::GetText(m_shown.GetCategory())));
-   font.setPixelSize(18);
-   painter.setFont(font);
+   useFont(4);
    painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(m_shown.GetText()));
 
    if (b > 0) {
@@ -294,7 +300,7 @@ void Popup::paintEvent(QPaintEvent* event)
    const int span = display > 0 ? static_cast<int>(static_cast<double>(remaining) * 360.0 / display) : 0;
    painter.setPen(Qt::NoPen);
    painter.setBrush(color);
-   painter.drawPie(QRect(r.left() + my, r.top() + my, 24, 24), 90 * 16, -span * 16);
+   painter.drawPie(QRect(QPoint(r.left() + my, r.top() + my), ScreenScale::Pixel(QSize(24, 24))), 90 * 16, -span * 16);
    QDialog::paintEvent(event);
 }
 

@@ -372,6 +372,66 @@ TEST_F(WaypointDialogsTest, SinglePointFlowAsksTheClassThenLists)
    EXPECT_EQ(classRows, (QStringList{"Airport", "VFR", "NavAid", "User", "All"}));
 }
 
+// An airfield chosen with a confirmation point asks "Select" or "Details":
+// Select takes it, Details shows the airfield and takes nothing, and a
+// cancelled question takes nothing. Without the point nothing is asked.
+TEST_F(WaypointDialogsTest, AnAirfieldIsConfirmedOrItsDetailsShown)
+{
+   auto field = std::make_unique<vazu::waypoint::airfield::Airfield>();
+   field->Set(1, "Field", "ZZAF", 2, map::Coordinate3D(map::GetCoordinate(Centre, 0, 9000), 400), 0);
+   field->GetFrequencies().emplace_back(122.8f, 0, "", "");
+   waypoints.Add(std::move(field));
+
+   struct Case
+   {
+      const char* answer; // nullptr: the question is cancelled
+      bool confirm;
+      bool taken;
+      bool details;
+   };
+   const Case cases[] = {
+      {"Select", true, true, false},
+      {"Details", true, false, true},
+      {nullptr, true, false, false},
+      {nullptr, false, true, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.answer != nullptr ? c.answer : (c.confirm ? "cancelled" : "no question"));
+      QStringList asked;
+      bool detailsShown = false;
+      When<dialog::DialogWaypoint>([&, c](dialog::DialogWaypoint*) {
+         if (c.confirm) {
+            When<dialog::DialogListSelect>([&, c](dialog::DialogListSelect* question) {
+               for (int i = 0; i < question->GetList()->count(); ++i)
+                  asked << question->GetList()->item(i)->text();
+               if (c.details)
+                  When<dialog::DialogAirfieldDetails>([&](auto*) { detailsShown = true; });
+               if (c.answer == nullptr) {
+                  Knob::Cancel();
+                  return;
+               }
+               Knob::Turn(true, static_cast<int>(asked.indexOf(QString::fromLatin1(c.answer))));
+               Knob::Ok();
+            });
+         }
+         Knob::Ok();
+      });
+      dialog::Request<dialog::Id::Waypoint> request;
+      request.point = Centre;
+      request.mask = vazu::waypoint::class_type::Airfield;
+      if (c.confirm)
+         request.confirmAt = QPoint(399, 299);
+      const auto result = dialog::Registry::Get().Open<dialog::Id::Waypoint>(request, nullptr);
+      QApplication::processEvents();
+      EXPECT_EQ(result.waypoint.has_value(), c.taken);
+      if (result.waypoint) {
+         EXPECT_EQ(result.waypoint->name, "ZZAF");
+      }
+      EXPECT_EQ(asked, c.confirm ? (QStringList{"Select", "Details"}) : QStringList());
+      EXPECT_EQ(detailsShown, c.details);
+   }
+}
+
 TEST_F(WaypointDialogsTest, LegRankingPrefersPointsNearTheLineAheadOfTheStart)
 {
    using V = geometry::Vector2D<float>;

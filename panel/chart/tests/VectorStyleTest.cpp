@@ -70,6 +70,42 @@ TEST(VectorStyle, AreaColoursInVertexByteOrder)
    }
 }
 
+// Every airfield sub-kind's area colour, by the groups of sub-kinds that
+// share one.
+TEST(VectorStyle, EveryAirfieldSubKindColour)
+{
+   struct Group
+   {
+      std::vector<int> subs;
+      unsigned int word;
+   };
+   const Group groups[] = {
+      {{0, 3, 8, 9, 31}, 0xFF000000u},
+      {{1, 4}, 0xFF00B300u},
+      {{2, 10, 11, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 33, 34, 36}, 0xFFFFFFFFu},
+      {{5, 12}, 0xFF4D4D4Du},
+      {{6}, 0xFF808080u},
+      {{7}, 0xFF99CCFFu},
+      {{13}, 0xFFC1C040u},
+      {{14}, 0xFF206020u},
+      {{15}, 0xFF00FFFFu},
+      {{16, 35}, 0xFF0099FFu},
+      {{32}, 0x90606060u},
+      {{37}, 0xFFFF00FFu},
+      {{38}, 0xFFFF66FFu},
+   };
+   std::vector<bool> seen(39, false);
+   for (const Group& g : groups) {
+      for (const int sub : g.subs) {
+         EXPECT_EQ(VectorRenderer::GetColor(100, sub), g.word) << sub;
+         seen[static_cast<std::size_t>(sub)] = true;
+      }
+   }
+   for (std::size_t sub = 0; sub < seen.size(); ++sub) {
+      EXPECT_TRUE(seen[sub]) << "sub-kind " << sub << " has no row";
+   }
+}
+
 TEST(VectorStyle, ZoneBordersNarrowWithAltitude)
 {
    struct Case

@@ -385,6 +385,38 @@ TEST_F(PanelsTest, ClassicMiniSlotsShowTheirChoice)
    }
 }
 
+// "Select mini panel" opens on the side's current panel; the mini engine
+// strip asks for the action first.
+TEST_F(PanelsTest, TheMiniPanelListOpensOnTheCurrentPanel)
+{
+   const std::pair<std::uint8_t, const char*> cases[] = {
+      {0, "Fuel computer"},  {1, "OAT, flight time, fuel"}, {2, "OAT, flight time"},
+      {3, "Fuel computer, electric"}, {4, "Mini engine"},   {5, "Aircraft designation"},
+   };
+   for (const auto& [choice, text] : cases) {
+      SCOPED_TRACE(text);
+      model->GetLayout().firstMini = choice;
+      PanelClassic classic(QSize(800, 600), Host());
+      std::vector<std::pair<QString, QString>> asked; // title, preselected
+      dialogs.listSelect = [&asked](const QString& title, std::span<const menu::ListItem> rows, const QString& pre,
+                                    QWidget*) {
+         asked.emplace_back(title, pre);
+         if (title == QStringLiteral("Select action")) {
+            return menu::Dialogs::ListResult{QDialog::Accepted, rows[1].data}; // "Change panel"
+         }
+         return menu::Dialogs::ListResult{QDialog::Rejected, {}};
+      };
+      auto* mini = dynamic_cast<AbstractItemConfig*>(classic.GetLeft()->GetChildren().back().get());
+      ASSERT_NE(mini, nullptr);
+      classic.ConfigMini(mini);
+      ASSERT_FALSE(asked.empty());
+      EXPECT_EQ(asked.back().first, QStringLiteral("Select mini panel"));
+      EXPECT_EQ(asked.back().second, QString::fromUtf8(text));
+      EXPECT_EQ(asked.size(), choice == 4 ? 2u : 1u);
+      EXPECT_EQ(model->GetLayout().firstMini, choice) << "cancelled: unchanged";
+   }
+}
+
 TEST_F(PanelsTest, AnEditedMiniEngineIsStoredAndBuiltFromItsText)
 {
    model->GetLayout().firstMini = 4;
@@ -1080,6 +1112,30 @@ TEST_F(PanelsTest, VideoTapHidesTheAircraftSymbolOfTheSamePanelAndCodeTwelveBrin
    PanelModernEngineHor hidden(AbstractPanelModern::Variant::WithoutStrip, QSize(1024, 600), Host());
    ASSERT_NE(hidden.GetVideo(), nullptr);
    EXPECT_FALSE(hidden.GetVideo()->IsVisible());
+}
+
+// Every item placed over the map (instruments, minibar, terrain profile)
+// goes while the map is panned; the map, the status bar and the icon
+// column stay.
+TEST_F(PanelsTest, TheChartPanelHidesItsPlacedItemsWhileTheMapPans)
+{
+   const QSize size(1024, 600);
+   Commons::SetScreenSize(size);
+   model->GetOptions().maps.showEnginePanel = true;
+   model->GetOptions().maps.showTerrainProfile = true;
+   PanelChart chart(size, Host());
+   ASSERT_NE(chart.GetMap(), nullptr);
+   const auto& children = chart.GetChildren();
+   // Map, status bar, eight instruments, minibar, profile, icon column.
+   ASSERT_EQ(children.size(), 13u);
+   const std::vector<AbstractItem*>& hidden = chart.GetMap()->GetHiddenWhilePanning();
+   const auto isHidden = [&hidden](const AbstractItem* item) {
+      return std::find(hidden.begin(), hidden.end(), item) != hidden.end();
+   };
+   for (std::size_t i = 0; i < children.size(); ++i) {
+      const bool placed = i >= 2 && i + 1 < children.size();
+      EXPECT_EQ(isHidden(children[i].get()), placed) << i << " " << children[i]->GetName().toStdString();
+   }
 }
 
 TEST_F(PanelsTest, TheChartPanelsCarryTheTrafficPictureAndItsBoxes)
