@@ -47,7 +47,9 @@ bool IsRed(const QColor& c)
 TEST(GlError, Texts)
 {
    EXPECT_STREQ(opengl::GetErrorCode(0), "No error");
+   EXPECT_STREQ(opengl::GetErrorCode(0x0500), "Invalid enum");
    EXPECT_STREQ(opengl::GetErrorCode(0x0501), "Invalid value");
+   EXPECT_STREQ(opengl::GetErrorCode(0x0502), "Invalid operation");
    EXPECT_STREQ(opengl::GetErrorCode(0x0505), "Out of memory");
    EXPECT_STREQ(opengl::GetErrorCode(0x0506), "Unknown error");
 }
