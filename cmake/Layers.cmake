@@ -133,8 +133,8 @@ tarvo_layer(state LIBRARY tarvo_state MAY_INCLUDE state/model state/crew state/c
 # terrain mesh and its worker. It needs only the foundation and the map
 # data; the map-layer renderers over the airspace, waypoint and weather
 # stores live with the moving map in panel/chart/layers.
-# gl/terrain: the synthetic-vision terrain mesh, its worker and the stand-in
-# height field the worker reads until the elevation world feeds it.
+# gl/terrain: the synthetic-vision terrain mesh, its worker, the elevation
+# world's ground it reads and the stand-in height field of the tests.
 tarvo_layer(gl/terrain MAY_INCLUDE foundation mapdata)
 tarvo_layer(gl LIBRARY tarvo_gl MAY_INCLUDE foundation mapdata gl/terrain
   TESTS_MAY_INCLUDE tools/chartgen)

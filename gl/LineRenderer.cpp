@@ -66,7 +66,7 @@ int LineRenderer::CreateNewLayer()
 void LineRenderer::SetLayer(int layer)
 {
    if (layer < 0 || layer >= static_cast<int>(m_layers.size())) {
-      TARVO_LOG(gl, "LineRenderer: Invalid layer {} {} {}", layer, m_layers.size(), static_cast<const void*>(this));
+      TARVO_DEBUG(gl, "LineRenderer: Invalid layer {} {} {}", layer, m_layers.size(), static_cast<const void*>(this));
       return;
    }
    m_current = m_layers[static_cast<std::size_t>(layer)].get();

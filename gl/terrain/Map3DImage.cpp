@@ -31,7 +31,6 @@ std::uint16_t HillShade(float west, float east, float south, float north)
 Map3DImage::Map3DImage(int n, HeightSource heights)
    : m_n(std::max(2, n & ~1)),
      m_heights(std::move(heights)),
-     m_colors(DefaultColors()),
      m_texture(m_n, m_n, QImage::Format_RGB16)
 {
    m_texture.fill(Qt::black);
@@ -49,12 +48,6 @@ void Map3DImage::SetHeightSource(HeightSource heights)
 {
    std::lock_guard lock(m_mutex);
    m_heights = std::move(heights);
-}
-
-void Map3DImage::SetColors(std::vector<QRgb> colors)
-{
-   std::lock_guard lock(m_mutex);
-   m_colors = colors.empty() ? DefaultColors() : std::move(colors);
 }
 
 Coordinate2D Map3DImage::GetMeshCentre() const
@@ -100,7 +93,7 @@ std::uint16_t Map3DImage::SampleColour(std::uint16_t sample, const std::vector<Q
    return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-std::vector<std::uint16_t> Map3DImage::MakeSamples(const HeightSource& heights, const Coordinate2D& centre, int n)
+std::vector<std::uint16_t> Map3DImage::MakeSamples(const HeightField& heights, const Coordinate2D& centre, int n)
 {
    if (!heights || n < 2 || n % 2 != 0) {
       return {};
@@ -187,20 +180,25 @@ void Map3DImage::run()
       return;
    }
    TARVO_DEBUG(gl, ">> Update 3D map started");
-   HeightSource heights;
-   std::vector<QRgb> colors;
+   HeightSource source;
    Coordinate2D centre;
    {
       std::lock_guard lock(m_mutex);
-      heights = m_heights;
-      colors = m_colors;
+      source = m_heights;
       centre = m_requested;
    }
-   const std::vector<std::uint16_t> samples = MakeSamples(heights, centre, m_n);
-   if (samples.empty()) {
+   std::vector<std::uint16_t> samples;
+   if (source.samples) {
+      samples = source.samples(centre, static_cast<float>(Spacing), m_n);
+   }
+   if (samples.size() != static_cast<std::size_t>(m_n) * static_cast<std::size_t>(m_n)) {
       // No elevation there yet: the next frame asks again.
       QThread::msleep(NoDataWaitMs);
       return;
+   }
+   std::vector<QRgb> colors = source.colors ? source.colors() : std::vector<QRgb>();
+   if (colors.empty()) {
+      colors = DefaultColors();
    }
    std::vector<std::int16_t> grid(samples.size());
    std::transform(samples.begin(), samples.end(), grid.begin(), &SampleHeight);

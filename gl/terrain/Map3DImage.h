@@ -37,11 +37,9 @@ public:
    explicit Map3DImage(int n, HeightSource heights = {});
    ~Map3DImage() override;
 
-   // Before the first rebuild; null heights leave every sample unknown.
+   // Before the first rebuild; a source without samples leaves the ground
+   // unknown.
    void SetHeightSource(HeightSource heights);
-   // One colour per 20 m from -500 m; more than the table's end takes its
-   // last entry.
-   void SetColors(std::vector<QRgb> colors);
    // The priority of the rebuilds started from now on; idle unless set.
    // For tests on a machine shared with busy processes, which would starve
    // an idle rebuild for minutes: the display itself keeps it idle so that
@@ -66,10 +64,14 @@ public:
    // The stored form of a sample: elevation code in bits 0-11 (code x 2.5 -
    // 500 m, 0 no data), hill shade in bits 12-15.
    static std::int16_t SampleHeight(std::uint16_t sample) noexcept;
+   // Colour entry (sample >> 3) & 0x1FF (past the table's end its last
+   // one), darkened by the hill shade, as RGB565.
    static std::uint16_t SampleColour(std::uint16_t sample, const std::vector<QRgb>& colors) noexcept;
-   // The grid of samples around a centre: row by row from south to north,
-   // each from west to east; empty when nothing there is known.
-   static std::vector<std::uint16_t> MakeSamples(const HeightSource& heights, const Coordinate2D& centre, int n);
+   // The stand-in's grid of samples at the worker's spacing around a centre,
+   // hill-shaded from the field: row by row from south to north, each from
+   // west to east; empty when nothing there is known.
+   static std::vector<std::uint16_t> MakeSamples(const HeightField& heights, const Coordinate2D& centre, int n);
+   // The worker's own colours, for a source without any.
    static std::vector<QRgb> DefaultColors();
 
 protected:
@@ -79,7 +81,6 @@ private:
    int m_n;
    mutable std::mutex m_mutex;
    HeightSource m_heights;
-   std::vector<QRgb> m_colors;
    Coordinate2D m_centre{0, 0};
    Coordinate2D m_requested{0, 0};
    std::atomic<bool> m_stop{false};

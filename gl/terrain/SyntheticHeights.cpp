@@ -1,6 +1,7 @@
 #include "gl/terrain/SyntheticHeights.h"
 
 #include <cmath>
+#include <utility>
 
 namespace map {
 
@@ -13,9 +14,20 @@ float GetSyntheticHeight(const Coordinate2D& position) noexcept
         + 70.0f * std::cos((x - 2.0f * y) / 900.0f);
 }
 
+HeightSource MakeFieldHeights(HeightField field)
+{
+   // The worker asks at its own spacing, the one the stand-in samples at.
+   return {[field = std::move(field)](const Coordinate2D& centre, float /*spacing*/, int n) {
+              return Map3DImage::MakeSamples(field, centre, n);
+           },
+           [] { return Map3DImage::DefaultColors(); }};
+}
+
 HeightSource MakeSyntheticHeights()
 {
-   return [](const Coordinate2D& position) -> std::optional<float> { return GetSyntheticHeight(position); };
+   return MakeFieldHeights([](const Coordinate2D& position) -> std::optional<float> {
+      return GetSyntheticHeight(position);
+   });
 }
 
 } // namespace map

@@ -1,4 +1,5 @@
 #include "foundation/file/MemoryFile.h"
+#include "foundation/tests/support/ScratchDir.h"
 #include "foundation/units/Unit.h"
 #include "gl/FontRenderer.h"
 #include "gl/FontTexture.h"
@@ -129,58 +130,77 @@ TEST(FontTexture, FileRoundTripAndLayout)
    EXPECT_EQ(back.image.pixelColor(3, 3).alpha(), 7);
 }
 
-// The font file's data as the format lays it out, byte by byte: every field
-// lands where it belongs.
-TEST(FontTexture, TheFileLayoutReadsFieldByField)
+// The font file as it is produced outside the program, byte by byte: a
+// compressed container tagged "FontText" holding the faces, the glyphs with
+// their kerning, the spread and the one-byte image, little-endian.
+TEST(FontTexture, TheFileIsReadInItsStoredLayout)
 {
-   std::vector<std::uint8_t> bytes;
-   const auto put = [&bytes](auto v) {
-      std::uint8_t raw[sizeof(v)];
-      std::memcpy(raw, &v, sizeof(v)); // the tests run little-endian, as the file is
-      bytes.insert(bytes.end(), raw, raw + sizeof(v));
+   const std::vector<std::uint8_t> content = {
+      0x01, 0x00,             // version of the font texture
+      0x01, 0x00,             // one face
+      0x07, 0x00, 0x00, 0x00, // face key 7
+      0x01, 0x00,             // version of the face
+      0x10, 0x00, 0xFE, 0xFF, 0x00, 0x03, 0x00, 0x01, // face values 16, -2, 768, 256
+      0x02, 0x00,                                     // two glyphs
+      0x01, 0x00, 0x41, 0x00,                         // key of 'A', face 1
+      0x01, 0x00,                                     // version of the glyph
+      0x96, 0x00, 0x00, 0x00,                         // advance 150
+      0xFD, 0xFF, 0xFF, 0xFF,                         // offset x -3
+      0xB4, 0x00, 0x00, 0x00,                         // offset y 180
+      0x78, 0x00, 0x00, 0x00,                         // width 120
+      0xC8, 0x00, 0x00, 0x00,                         // height 200
+      0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x00, 0x3F, // texture x 0.25, y 0.5
+      0x00, 0x00, 0x00, 0x3E, 0x00, 0x00, 0x80, 0x3D, // width 0.125, height 0.0625
+      0x03, 0x00,                                     // three kerning pairs
+      0x56, 0x00, 0xF4, 0xFF, 0xFF, 0xFF,             // 'V' -12
+      0x57, 0x00, 0xF8, 0xFF, 0xFF, 0xFF,             // 'W' -8
+      0x2E, 0x00, 0x05, 0x00, 0x00, 0x00,             // '.' 5
+      0x01, 0x00, 0x3F, 0x00,                         // key of '?', face 1
+      0x01, 0x00,                                     // version of the glyph
+      0x64, 0x00, 0x00, 0x00,                         // advance 100
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // offset 0, 0
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // size 0 x 0
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // texture
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00,             // no kerning
+      0x18, 0x00, 0x00, 0x00, // spread 24
+      0x04, 0x00, 0x00, 0x00, // image width 4
+      0x02, 0x00, 0x00, 0x00, // image height 2
+      0x00, 0x10, 0x20, 0x30, // top row
+      0x40, 0x50, 0x60, 0x70, // bottom row
    };
-   put(std::uint16_t{1}); // version of the font texture
-   put(std::uint16_t{1}); // one face
-   put(std::uint32_t{1});
-   put(std::uint16_t{1}); // its version
-   for (const std::int16_t v : {7, -8, 9, 256}) {
-      put(v);
-   }
-   put(std::uint16_t{1});               // one glyph
-   put(std::uint32_t{('A' << 16) | 1}); // 'A' of face 1
-   put(std::uint16_t{1});               // its version
-   for (const std::int32_t v : {300, 10, 200, 150, 210}) {
-      put(v); // advance, offset x, offset y, width, height
-   }
-   for (const float v : {0.25f, 0.5f, 0.125f, 0.0625f}) {
-      put(v);
-   }
-   put(std::uint16_t{1}); // one kerning pair
-   put(std::uint16_t{'V'});
-   put(std::int32_t{-20});
-   put(std::int32_t{24});  // spread
-   put(std::uint32_t{4});  // width
-   put(std::uint32_t{2});  // height
-   for (std::uint8_t p = 1; p <= 8; ++p) {
-      put(p);
-   }
-   file::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-   opengl::FontTexture font;
-   ASSERT_TRUE(opengl::Read(in, font));
+   scratch::Folder folder("font-layout");
+   const std::string path = (folder.Get() / "Orvelant.ftx").string();
+   ASSERT_TRUE(file::MemoryFile::SaveCompressedBytes(path, "FontText", content));
+
+   const opengl::FontTexture font = opengl::LoadFontTexture(path);
    ASSERT_EQ(font.faces.size(), 1u);
-   EXPECT_EQ(font.faces[1].values, (std::array<std::int16_t, 4>{7, -8, 9, 256}));
-   ASSERT_EQ(font.glyphs.size(), 1u);
-   const opengl::FontGlyph& a = font.glyphs[opengl::MakeGlyphKey('A')];
-   EXPECT_EQ(a.advance, 300);
-   EXPECT_EQ(a.offset, QPoint(10, 200));
-   EXPECT_EQ(a.size, QSize(150, 210));
+   ASSERT_TRUE(font.faces.contains(7));
+   EXPECT_EQ(font.faces.at(7).values, (std::array<std::int16_t, 4>{16, -2, 768, 256}));
+   ASSERT_EQ(font.glyphs.size(), 2u);
+   ASSERT_TRUE(font.glyphs.contains(0x00410001u));
+   const opengl::FontGlyph& a = font.glyphs.at(0x00410001u);
+   EXPECT_EQ(a.advance, 150);
+   EXPECT_EQ(a.offset, QPoint(-3, 180));
+   EXPECT_EQ(a.size, QSize(120, 200));
    EXPECT_EQ(a.texture, QRectF(0.25, 0.5, 0.125, 0.0625));
-   ASSERT_EQ(a.kerning.size(), 1u);
-   EXPECT_EQ(a.kerning[0], (std::pair<std::uint16_t, std::int32_t>('V', -20)));
+   using Pair = std::pair<std::uint16_t, std::int32_t>;
+   EXPECT_EQ(a.kerning, (std::vector<Pair>{{'V', -12}, {'W', -8}, {'.', 5}}));
+   ASSERT_TRUE(font.glyphs.contains(0x003F0001u));
+   EXPECT_EQ(font.glyphs.at(0x003F0001u).advance, 100);
+   EXPECT_TRUE(font.glyphs.at(0x003F0001u).kerning.empty());
    EXPECT_EQ(font.spread, 24);
    ASSERT_EQ(font.image.size(), QSize(4, 2));
-   EXPECT_EQ(font.image.pixelColor(0, 0).alpha(), 1);
-   EXPECT_EQ(font.image.pixelColor(3, 1).alpha(), 8);
+   EXPECT_EQ(font.image.format(), QImage::Format_Alpha8);
+   EXPECT_EQ(font.image.pixelColor(1, 0).alpha(), 0x10);
+   EXPECT_EQ(font.image.pixelColor(0, 1).alpha(), 0x40);
+   EXPECT_EQ(font.image.pixelColor(3, 1).alpha(), 0x70);
+
+   // Another tag is not the font.
+   ASSERT_TRUE(file::MemoryFile::SaveCompressedBytes(path, "FontTexx", content));
+   testing::internal::CaptureStderr();
+   EXPECT_TRUE(opengl::LoadFontTexture(path).glyphs.empty());
+   testing::internal::GetCapturedStderr();
 }
 
 TEST(FontTexture, BrokenFilesGiveWhatWasRead)

@@ -1,3 +1,4 @@
+#include "foundation/log/Log.h"
 #include "gl/AreaRenderer.h"
 #include "gl/FontRenderer.h"
 #include "gl/GlError.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -47,7 +49,9 @@ bool IsRed(const QColor& c)
 TEST(GlError, Texts)
 {
    EXPECT_STREQ(opengl::GetErrorCode(0), "No error");
+   EXPECT_STREQ(opengl::GetErrorCode(0x0500), "Invalid enum");
    EXPECT_STREQ(opengl::GetErrorCode(0x0501), "Invalid value");
+   EXPECT_STREQ(opengl::GetErrorCode(0x0502), "Invalid operation");
    EXPECT_STREQ(opengl::GetErrorCode(0x0505), "Out of memory");
    EXPECT_STREQ(opengl::GetErrorCode(0x0506), "Unknown error");
 }
@@ -147,6 +151,30 @@ TEST_F(Renderers, PixmapAndLineDrawFromTheAtlas)
    EXPECT_TRUE(IsRed(At(image, 140, 53)));
    EXPECT_EQ(At(image, 140, 60).alpha(), 0);
    EXPECT_EQ(At(image, 90, 50).alpha(), 0);
+}
+
+// An index outside the layers keeps the layer drawn so far; the line
+// renderer says so in a debug line only.
+TEST_F(Renderers, AnInvalidLineLayerIsToldWithDebugOnlyAndKeepsTheLayer)
+{
+   opengl::LineRenderer lines;
+   lines.Initialize(nullptr);
+   lines.SetLayer(lines.CreateNewLayer());
+   opengl::RenderLayerLine* const first = lines.GetLayer();
+   const bool debug = common::log::IsDebug();
+   common::log::SetDebug(false);
+   testing::internal::CaptureStderr();
+   lines.SetLayer(-1);
+   lines.SetLayer(1);
+   const std::string quiet = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(quiet.find("Invalid layer"), std::string::npos) << quiet;
+   common::log::SetDebug(true);
+   testing::internal::CaptureStderr();
+   lines.SetLayer(1);
+   const std::string told = testing::internal::GetCapturedStderr();
+   common::log::SetDebug(debug);
+   EXPECT_NE(told.find("LineRenderer: Invalid layer 1 1 "), std::string::npos) << told;
+   EXPECT_EQ(lines.GetLayer(), first);
 }
 
 TEST_F(Renderers, TextOfTheGeneratedFontStaysInItsBox)

@@ -4,6 +4,8 @@
 
 #include "gl/terrain/Map3DImage.h"
 #include "gl/terrain/SyntheticHeights.h"
+#include "gl/terrain/WorldHeights.h"
+#include "mapdata/elevation/QezWorld.h"
 #include "mapdata/geo/FlatEarth.h"
 
 #include <QCoreApplication>
@@ -142,12 +144,12 @@ TEST_F(TerrainRebuild, MovingPastFourKilometresOrAskingRebuilds)
    // opens the gate, so that "while it runs" is certain.
    std::mutex gate;
    std::atomic<bool> gated{false};
-   Map3DImage worker(64, [&gate, &gated](const map::Coordinate2D& c) {
+   Map3DImage worker(64, map::MakeFieldHeights([&gate, &gated](const map::Coordinate2D& c) {
       if (gated.load()) {
          std::lock_guard wait(gate);
       }
       return std::optional<float>(map::GetSyntheticHeight(c));
-   });
+   }));
    Unstarved(worker);
    Frame(worker, m_home);
    ASSERT_TRUE(worker.wait(QDeadlineTimer(QDeadlineTimer::Forever)));
@@ -173,10 +175,10 @@ TEST_F(TerrainRebuild, MovingPastFourKilometresOrAskingRebuilds)
 TEST_F(TerrainRebuild, NoElevationLeavesEverythingAsItWas)
 {
    std::atomic<int> asked{0};
-   Map3DImage worker(16, [&asked](const map::Coordinate2D&) {
+   Map3DImage worker(16, map::MakeFieldHeights([&asked](const map::Coordinate2D&) {
       ++asked;
       return std::optional<float>();
-   });
+   }));
    Unstarved(worker);
    worker.FullUpdateRequested() = true;
    Frame(worker, m_home);
@@ -187,6 +189,74 @@ TEST_F(TerrainRebuild, NoElevationLeavesEverythingAsItWas)
    EXPECT_TRUE(worker.FullUpdateRequested().load());
    EXPECT_TRUE(Frame(worker, m_home).second) << "the next frame asks again";
    ASSERT_TRUE(worker.wait(QDeadlineTimer(QDeadlineTimer::Forever)));
+}
+
+// The ground as the elevation world stores it: each texture pixel is its
+// sample's colour entry darkened by the sample's own hill shade, in sample
+// order, and the mesh stands at the samples' heights. The source is asked
+// around the aircraft at 128 m.
+TEST_F(TerrainRebuild, TheGroundIsTakenAsStoredWithItsShadeAndTheSourcesColours)
+{
+   constexpr int N = 16;
+   // 500 m (code 400, colour entry 50) at hill shade 7 everywhere; at column
+   // 3 of row 2, -480 m (code 8, entry 1) at shade 15.
+   std::vector<std::uint16_t> stored(N * N, 0x7000 | 400);
+   stored[3 + 2 * N] = 0xF000 | 8;
+   std::vector<QRgb> colors(475, qRgb(0, 0, 0));
+   colors[1] = qRgb(200, 100, 40);
+   colors[50] = qRgb(160, 240, 96);
+   std::mutex asked;
+   map::Coordinate2D askedCentre;
+   float askedSpacing = 0;
+   int askedN = 0;
+   const map::HeightSource source{[&](const map::Coordinate2D& centre, float spacing, int n) {
+                                     std::lock_guard lock(asked);
+                                     askedCentre = centre;
+                                     askedSpacing = spacing;
+                                     askedN = n;
+                                     return stored;
+                                  },
+                                  [&colors] { return colors; }};
+   Map3DImage worker(N, source);
+   Unstarved(worker);
+   Frame(worker, m_home);
+   ASSERT_TRUE(worker.wait(QDeadlineTimer(QDeadlineTimer::Forever)));
+   ASSERT_TRUE(worker.HasMesh());
+   {
+      std::lock_guard lock(asked);
+      EXPECT_FLOAT_EQ(askedCentre.longitude, m_home.longitude);
+      EXPECT_FLOAT_EQ(askedCentre.latitude, m_home.latitude);
+      EXPECT_FLOAT_EQ(askedSpacing, 128.0f);
+      EXPECT_EQ(askedN, N);
+   }
+   const auto rgb565 = [](int r, int g, int b) {
+      return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+   };
+   QPointF viewer;
+   map::QuadTree* tree = worker.AcuireTerrain(m_home, viewer);
+   std::unique_lock lock(worker.GetMutex(), std::adopt_lock);
+   const QImage& texture = worker.GetTexture();
+   const auto pixel = [&texture](int column, int row) {
+      return reinterpret_cast<const std::uint16_t*>(texture.constScanLine(row))[column];
+   };
+   EXPECT_EQ(pixel(0, 0), rgb565(80, 120, 48)) << "entry 50 at 8/16";
+   EXPECT_EQ(pixel(2, 3), rgb565(80, 120, 48));
+   EXPECT_EQ(pixel(3, 2), rgb565(200, 100, 40)) << "entry 1 at 16/16";
+   ASSERT_NE(tree, nullptr);
+   EXPECT_NEAR(tree->GetRoot().GetHeight(tree->GetRootData(), 32768, 32768), 500, 1);
+}
+
+// The display's source: the samples of the world's local grid (none before
+// the grid is built) and the terrain colours the pilot chose.
+TEST(TerrainWorker, TheElevationWorldGivesItsGridAndThePilotsColours)
+{
+   qez::World world;
+   ASSERT_TRUE(world.SetElevationTerrain("Imhof Type 7"));
+   const map::HeightSource source = map::MakeWorldHeights(world);
+   const qez::ElevationColors::Table table = world.colors.GetTable();
+   EXPECT_EQ(source.colors(), std::vector<QRgb>(table.begin(), table.end()));
+   const map::Coordinate2D centre(14.5f * WorkerDeg, 46.0f * WorkerDeg);
+   EXPECT_TRUE(source.samples(centre, 128.0f, 8).empty());
 }
 
 TEST_F(TerrainRebuild, DestroyingDuringARebuildWaitsForIt)
@@ -205,11 +275,11 @@ TEST_F(TerrainRebuild, TheRebuildRunsAtIdlePriority)
    for (const bool unstarved : {false, true}) {
       SCOPED_TRACE(unstarved);
       std::atomic<int> policy{-1};
-      Map3DImage worker(16, [&policy](const map::Coordinate2D& c) {
+      Map3DImage worker(16, map::MakeFieldHeights([&policy](const map::Coordinate2D& c) {
          int unset = -1;
          policy.compare_exchange_strong(unset, ::sched_getscheduler(0));
          return std::optional<float>(map::GetSyntheticHeight(c));
-      });
+      }));
       if (unstarved) {
          Unstarved(worker);
       }

@@ -8,6 +8,7 @@
 #include "can/DirectNOD.h"
 #include "devices/radio/Handler.h"
 #include "devices/transponder/Handler.h"
+#include "gl/terrain/WorldHeights.h"
 #include "mapdata/elevation/QezWorld.h"
 #include "panel/MenuItems.h"
 #include "panel/items/recorder/DataRecorder.h"
@@ -455,8 +456,7 @@ map::HeightSource ModelSources::Terrain::GetHeights() const
 {
    // The installed terrain only: where it is unknown the mesh has no
    // ground rather than an invented one.
-   const qez::World* world = &m_model->GetElevationWorld();
-   return [world](const map::Coordinate2D& c) { return world->GetElevation(c, qez::LocalLevel); };
+   return map::MakeWorldHeights(m_model->GetElevationWorld());
 }
 
 } // namespace panel

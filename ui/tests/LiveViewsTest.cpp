@@ -124,6 +124,41 @@ TEST_F(LiveViews, UlvoValuesAtTheirConnectors)
    EXPECT_EQ(v[2].GetText(), QStringLiteral("25 %"));
 }
 
+// The whole table of the input/output box's values: each at its connector
+// of the picture, read from its own getter, in its unit and decimals.
+class DistinctStatus : public widget::UlvoReadings
+{
+public:
+   float GetPortCurrent(int port) const override { return port == 0 ? 0.011f : 0.022f; }
+   float GetPTT(int channel) const override { return channel == 0 ? 0.33f : 0.44f; }
+   float GetRefVoltage() const override { return 5.0f; }
+   float GetInVoltage(int input) const override { return input == 0 ? 1.25f : 2.5f; }
+   float GetMotorCurrent(int motor, int direction) const override { return 2.0f * motor + direction + 0.25f; }
+};
+
+TEST_F(LiveViews, EveryUlvoValueAtItsPointFromItsGetter)
+{
+   const DistinctStatus s;
+   widget::WidgetUlvoView view(s);
+   struct Row
+   {
+      int x, y;
+      const char* text;
+   };
+   const Row rows[] = {
+      {37, 75, "11 mA"},    {37, 118, "22 mA"},   {340, 61, "33 %"},    {340, 97, "44 %"},
+      {340, 168, "5.00 V"}, {340, 141, "1.25 V"}, {340, 123, "2.50 V"}, {340, 248, "1.25 A"},
+      {340, 230, "0.25 A"}, {340, 212, "3.25 A"}, {340, 195, "2.25 A"},
+   };
+   const auto& values = view.GetValues();
+   ASSERT_EQ(values.size(), std::size(rows));
+   for (std::size_t i = 0; i < values.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(values[i].rect, QRect(QPoint(rows[i].x - 30, rows[i].y - 12), QPoint(rows[i].x + 19, rows[i].y + 11)));
+      EXPECT_EQ(values[i].GetText(), QString::fromLatin1(rows[i].text));
+   }
+}
+
 TEST_F(LiveViews, CompassCurves)
 {
    WidgetTesoView view;

@@ -2,7 +2,9 @@
 #include "gl/tests/support/GlobeView.h"
 #include "options/OptionMaps.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QOpenGLFunctions>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -11,6 +13,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -221,4 +225,132 @@ TEST(VectorAtlas, AFullAtlasRefusesFurtherEntries)
    EXPECT_FALSE(atlas.AddPixmap(Pixmap::Kind0, big));
    EXPECT_TRUE(atlas.IsFull());
    EXPECT_EQ(atlas.FindPixmap(Pixmap::Kind0), VectorAtlas::NullRect());
+}
+
+// Every line pen: its disc size and the colour at its centre, the airfield
+// drawing pens in the colours of their line styles.
+TEST_F(VectorAtlasGl, EveryPenHasItsSizeAndCentreColour)
+{
+   const auto rgb = ReadRgbTxt();
+   if (rgb.empty()) {
+      GTEST_SKIP() << "no /etc/X11/rgb.txt";
+   }
+   option::Maps maps;
+   const QColor styles[5] = {QColor(0x20, 0x40, 0x60), QColor(0x60, 0x20, 0x40), QColor(0x40, 0x60, 0x20),
+                             QColor(0xA0, 0x30, 0x10), QColor(0x10, 0xA0, 0x30)};
+   for (std::size_t i = 0; i < 5; ++i) {
+      maps.layers[i].pen.color = styles[i].rgb() & 0xFFFFFFu;
+   }
+   VectorAtlas atlas(QSize(256, 256), QStringLiteral(TARVO_BINARY_DIR "/images/"));
+   atlas.Initialize(maps, option::AirspaceStyles());
+   struct Row
+   {
+      int pen;
+      int size;
+      QColor centre;
+   };
+   const Row rows[] = {
+      {0, 32, rgb.at("orangered")}, {1, 32, rgb.at("orange")},  {2, 32, rgb.at("orangered")},
+      {3, 32, QColor(Qt::black)},   {4, 32, QColor(Qt::blue)},  {5, 32, rgb.at("darkturquoise")},
+      {6, 32, QColor(Qt::magenta)}, {7, 16, QColor(Qt::black)}, {8, 16, QColor(Qt::green)},
+      {9, 16, QColor(Qt::white)},   {10, 16, styles[2]},        {11, 16, styles[1]},
+      {12, 16, styles[3]},          {13, 16, styles[4]},        {14, 16, styles[0]},
+   };
+   const QImage image = ReadAtlas(atlas);
+   for (const Row& row : rows) {
+      SCOPED_TRACE(row.pen);
+      const QRectF rect = atlas.FindPixmap(static_cast<Pixmap>(row.pen));
+      EXPECT_EQ(atlas.RelToAbs(rect).size(), QSize(row.size, row.size));
+      const QColor c = CentreOf(image, atlas, rect);
+      // Pen 0 turns orange from a fifth of its radius on.
+      EXPECT_TRUE(Near(c, row.centre, row.pen == 0 ? 28 : 16)) << c.name().toStdString();
+      EXPECT_GT(c.alpha(), 200);
+   }
+}
+
+// Every waypoint symbol from its file, aliases included: each file is an
+// image of its own colour, so the symbol of a key shows which file it is.
+TEST_F(VectorAtlasGl, EveryWaypointKindTakesItsSymbolFile)
+{
+   const char* const files[] = {"Simple.png",
+                                "User.png",
+                                "NavAid/VOR.png",
+                                "NavAid/DME.png",
+                                "NavAid/VORDME.png",
+                                "NavAid/NDB.png",
+                                "NavAid/TACAN.png",
+                                "NavAid/VORTAC.png",
+                                "VFR/NonCumpolsory.png",
+                                "VFR/Cumpolsory.png",
+                                "VFR/HeliNonCumpolsory.png",
+                                "VFR/HeliCumpolsory.png",
+                                "Airfield/Closed.png",
+                                "Airfield/Civil.png",
+                                "Airfield/Glider.png",
+                                "Airfield/Water.png",
+                                "Airfield/Military.png",
+                                "Airfield/Heliport.png"};
+   QTemporaryDir images;
+   ASSERT_TRUE(images.isValid());
+   std::map<std::string, QColor> colourOf;
+   int k = 0;
+   for (const char* file : files) {
+      const QColor colour(20 + k * 13, 250 - k * 11, 30 + k * 7);
+      ++k;
+      const QString path = images.filePath(QStringLiteral("Waypoint/") + QLatin1String(file));
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+      QImage symbol(8, 8, QImage::Format_RGBA8888);
+      symbol.fill(colour);
+      ASSERT_TRUE(symbol.save(path, "PNG")) << file;
+      colourOf[file] = colour;
+   }
+   VectorAtlas atlas(QSize(256, 256), images.path());
+   atlas.Initialize(option::Maps(), option::AirspaceStyles());
+   struct Row
+   {
+      int classType;
+      int subKind;
+      const char* file;
+   };
+   std::vector<Row> rows = {
+      {32, 0, "Simple.png"},
+      {16, 0, "User.png"},
+      {16, 1, "User.png"},
+      {2, 1, "NavAid/VOR.png"},
+      {2, 2, "NavAid/DME.png"},
+      {2, 3, "NavAid/VORDME.png"},
+      {2, 4, "NavAid/NDB.png"},
+      {2, 5, "NavAid/TACAN.png"},
+      {2, 6, "NavAid/VORTAC.png"},
+      {4, 1, "VFR/NonCumpolsory.png"},
+      {4, 2, "VFR/Cumpolsory.png"},
+      {4, 3, "VFR/HeliNonCumpolsory.png"},
+      {4, 4, "VFR/HeliCumpolsory.png"},
+      {4, 5, "VFR/Cumpolsory.png"},
+      {1, 0, "Airfield/Closed.png"},
+      {1, 1, "Airfield/Civil.png"},
+      {1, 2, "Airfield/Civil.png"},
+      {1, 3, "Airfield/Civil.png"},
+      {1, 4, "Airfield/Glider.png"},
+      {1, 5, "Airfield/Water.png"},
+      {1, 6, "Airfield/Military.png"},
+      {1, 7, "Airfield/Civil.png"},
+      {1, 8, "Airfield/Heliport.png"},
+      {1, 9, "Airfield/Heliport.png"},
+      {1, 10, "Airfield/Civil.png"},
+   };
+   for (int sub = 2; sub <= 19; ++sub) {
+      rows.push_back({16, sub, "User.png"});
+   }
+   const QImage image = ReadAtlas(atlas);
+   for (const Row& row : rows) {
+      SCOPED_TRACE(std::to_string(row.classType) + "/" + std::to_string(row.subKind));
+      const QRectF rect = atlas.FindWaypoint(row.classType, row.subKind);
+      ASSERT_GT(rect.width(), 0);
+      EXPECT_EQ(atlas.RelToAbs(rect).size(), QSize(8, 8));
+      EXPECT_EQ(CentreOf(image, atlas, rect).rgb(), colourOf.at(row.file).rgb());
+   }
+   for (const auto& [classType, subKind] : {std::pair{32, 1}, {16, 20}, {2, 0}, {2, 7}, {4, 0}, {4, 6}, {1, 11}}) {
+      EXPECT_EQ(atlas.FindWaypoint(classType, subKind), VectorAtlas::NullRect()) << classType << "/" << subKind;
+   }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace {
@@ -70,39 +71,40 @@ TEST(VectorStyle, AreaColoursInVertexByteOrder)
    }
 }
 
-// Every airfield sub-kind's area colour, by the groups of sub-kinds that
-// share one.
-TEST(VectorStyle, EveryAirfieldSubKindColour)
+// The whole table of area colours: the three kinds of their own, every
+// airfield-detail sub-kind 0 to 38, and the colour of everything else.
+TEST(VectorStyle, EveryAreaKindAndAirfieldDetailHasItsColour)
 {
-   struct Group
+   struct Row
    {
-      std::vector<int> subs;
+      std::vector<int> subKinds;
       unsigned int word;
    };
-   const Group groups[] = {
-      {{0, 3, 8, 9, 31}, 0xFF000000u},
-      {{1, 4}, 0xFF00B300u},
-      {{2, 10, 11, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 33, 34, 36}, 0xFFFFFFFFu},
-      {{5, 12}, 0xFF4D4D4Du},
-      {{6}, 0xFF808080u},
-      {{7}, 0xFF99CCFFu},
-      {{13}, 0xFFC1C040u},
-      {{14}, 0xFF206020u},
-      {{15}, 0xFF00FFFFu},
-      {{16, 35}, 0xFF0099FFu},
-      {{32}, 0x90606060u},
-      {{37}, 0xFFFF00FFu},
+   std::vector<int> white = {2, 10, 11, 33, 34, 36};
+   for (int sub = 17; sub <= 30; ++sub) {
+      white.push_back(sub);
+   }
+   const Row rows[] = {
+      {{0, 3, 8, 9, 31}, 0xFF000000u}, {{1, 4}, 0xFF00B300u}, {white, 0xFFFFFFFFu}, {{5, 12}, 0xFF4D4D4Du},
+      {{6}, 0xFF808080u},              {{7}, 0xFF99CCFFu},    {{13}, 0xFFC1C040u},  {{14}, 0xFF206020u},
+      {{15}, 0xFF00FFFFu},             {{16, 35}, 0xFF0099FFu}, {{32}, 0x90606060u}, {{37}, 0xFFFF00FFu},
       {{38}, 0xFFFF66FFu},
    };
-   std::vector<bool> seen(39, false);
-   for (const Group& g : groups) {
-      for (const int sub : g.subs) {
-         EXPECT_EQ(VectorRenderer::GetColor(100, sub), g.word) << sub;
-         seen[static_cast<std::size_t>(sub)] = true;
+   std::set<int> seen;
+   for (const Row& row : rows) {
+      for (const int sub : row.subKinds) {
+         EXPECT_EQ(VectorRenderer::GetColor(100, sub), row.word) << "sub-kind " << sub;
+         EXPECT_TRUE(seen.insert(sub).second) << "sub-kind " << sub << " twice";
       }
    }
-   for (std::size_t sub = 0; sub < seen.size(); ++sub) {
-      EXPECT_TRUE(seen[sub]) << "sub-kind " << sub << " has no row";
+   EXPECT_EQ(seen.size(), 39u);
+   EXPECT_EQ(*seen.rbegin(), 38);
+   EXPECT_EQ(VectorRenderer::GetColor(100, 39), 0xE0010040u);
+   EXPECT_EQ(VectorRenderer::GetColor(4, 7), 0x90606060u);
+   EXPECT_EQ(VectorRenderer::GetColor(5, 0), 0xFFC1C040u);
+   EXPECT_EQ(VectorRenderer::GetColor(6, 0), 0xF0A80030u);
+   for (const int kind : {0, 1, 2, 3, 7, 99, 101}) {
+      EXPECT_EQ(VectorRenderer::GetColor(kind, 0), 0xE0010040u) << "kind " << kind;
    }
 }
 

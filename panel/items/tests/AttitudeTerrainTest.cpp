@@ -3,6 +3,7 @@
 // another tap; the GL state after the pass; none from an invalid position.
 
 #include "gl/terrain/Map3DImage.h"
+#include "gl/terrain/SyntheticHeights.h"
 #include "panel/items/Sources.h"
 #include "panel/items/attitude/AHRS.h"
 #include "panel/items/tests/support/PixelProbe.h"
@@ -25,7 +26,7 @@ public:
    std::pair<map::Coordinate3D, bool> GetCoordinate() const override { return position; }
    map::HeightSource GetHeights() const override
    {
-      return [](const map::Coordinate2D&) { return std::optional<float>(300.0f); };
+      return map::MakeFieldHeights([](const map::Coordinate2D&) { return std::optional<float>(300.0f); });
    }
 
    std::pair<map::Coordinate3D, bool> position{{14.5f * TerrainDeg, 46.0f * TerrainDeg, 1500.0f}, true};

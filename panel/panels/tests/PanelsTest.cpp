@@ -10,6 +10,7 @@
 #include "devices/transponder/Handler.h"
 #include "foundation/tests/support/PeerProcess.h"
 #include "gl/tests/support/GlContext.h"
+#include "mapdata/elevation/QezWorld.h"
 #include "options/OptionKey.h"
 #include "options/OptionSerialize.h"
 #include "options/database/Database.h"
@@ -683,6 +684,15 @@ TEST_F(PanelsTest, InstrumentsReadTheModelThroughItsSources)
    EXPECT_EQ(inputs.radio->IsAlive(), model->GetRadio() != nullptr && model->GetRadio()->IsAlive());
    EXPECT_EQ(inputs.transponder->IsAlive(), model->GetTransponder() != nullptr && model->GetTransponder()->IsAlive());
    EXPECT_FALSE(sources.GetStatus().IsFresh()) << "no autopilot report received";
+
+   // The synthetic terrain's ground: the elevation world's grid, coloured
+   // with the terrain colours the pilot chose.
+   ASSERT_NE(inputs.terrain, nullptr);
+   ASSERT_TRUE(model->GetElevationWorld().SetElevationTerrain("Imhof Type 7"));
+   const map::HeightSource ground = inputs.terrain->GetHeights();
+   const qez::ElevationColors::Table table = model->GetElevationWorld().colors.GetTable();
+   ASSERT_TRUE(ground.colors);
+   EXPECT_EQ(ground.colors(), std::vector<QRgb>(table.begin(), table.end()));
 
    // The settings the fuel computer and designation boxes read.
    EXPECT_EQ(inputs.settings, &sources);
