@@ -167,7 +167,8 @@ void KeyFocus::NoteHidden(QWidget* window)
    QPointer<QWidget> parent = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
    QTimer::singleShot(0, this, [this, parent] {
       // Its parent's window when that still shows, else the rule's opener.
-      FocusRequest::Give(KeysFor(parent != nullptr && parent->isVisible() ? parent.data() : nullptr), Qt::OtherFocusReason);
+      FocusRequest::Give(KeysFor(parent != nullptr && parent->isVisible() ? parent.data() : nullptr),
+                         Qt::OtherFocusReason);
    });
 }
 
