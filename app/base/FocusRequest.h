@@ -39,9 +39,10 @@ public:
    }
 
    // Gives the keys to a widget (the rule's last step): its window
-   // activated, the widget focused; a window asked for keeps its own focus
-   // widget. With no window manager nobody else hands the X focus on. A
-   // pop-up's window is none the X server activates: it takes the focus.
+   // activated, the widget focused; a window asked for keeps the focus
+   // widget it has inside. With no window manager nobody else hands the X
+   // focus on. A pop-up's window is none the X server activates: it takes
+   // the focus.
    static void Give(QWidget* widget, Qt::FocusReason reason)
    {
       if (widget == nullptr) {
@@ -51,7 +52,7 @@ public:
       if (window->isVisible() && window->windowType() != Qt::Popup) {
          window->activateWindow();
       }
-      if (widget != window || window->focusWidget() == nullptr) {
+      if (widget != window || window->focusWidget() == nullptr || window->focusWidget() == window) {
          widget->setFocus(reason);
       }
    }
