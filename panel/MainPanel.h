@@ -282,6 +282,8 @@ protected:
    // it the X focus, and the first key would reach nothing.
    void showEvent(QShowEvent* e) override;
    bool event(QEvent* e) override;
+   // Watches the window's own presses before they move the focus.
+   bool eventFilter(QObject* watched, QEvent* e) override;
    void mousePressEvent(QMouseEvent* e) override;
    void mouseMoveEvent(QMouseEvent* e) override;
    void mouseReleaseEvent(QMouseEvent* e) override;
@@ -331,6 +333,11 @@ private:
    unsigned long m_pressStamp = 0; // the press event's own stamp
    Touch m_touch = Touch::None;
    std::uint32_t m_touchCount = 0; // presses seen, to tell touches apart
+   // The autopilot menu was open when the press of the touch being handled
+   // came, before the press took the focus from it (which hides it); a tap
+   // of that touch toggles it as open.
+   bool m_autopilotMenuOpenAtPress = false;
+   bool m_inTap = false; // a tap is being offered to the items
    QTimer m_longPressTimer;
    QVector<QTouchEvent::TouchPoint> m_touchPoints;
    bool m_timeAdjusted = false;

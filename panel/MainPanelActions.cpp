@@ -4,6 +4,7 @@
 
 #include "app/Question.h"
 #include "app/TarvoModel.h"
+#include "app/base/FocusRequest.h"
 #include "app/base/Icons.h"
 #include "foundation/log/Log.h"
 #include "panel/ShutdownCountdown.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QThread>
+#include <QWindow>
 
 #include <array>
 #include <memory>
@@ -118,25 +120,26 @@ void MainPanel::TakeKeysBack()
    // Where no window manager hands the focus back once a dialog closed, the
    // keys would reach nobody: this window takes them again, for the menu
    // that is still open over it or for itself.
-   if (QApplication::activeModalWidget() != nullptr) {
-      return;
-   }
-   activateWindow();
+   // The focus rule decides: while a dialog or a message is open they stay
+   // there.
+   QWidget* to = this;
    if (m_applicationMenu != nullptr && m_applicationMenu->isVisible()) {
-      m_applicationMenu->setFocus(Qt::OtherFocusReason);
+      to = m_applicationMenu;
    } else if (m_autopilotMenu != nullptr && m_autopilotMenu->isVisible()) {
-      m_autopilotMenu->setFocus(Qt::OtherFocusReason);
-   } else {
-      setFocus(Qt::OtherFocusReason);
+      to = m_autopilotMenu;
    }
+   core::FocusRequest::Keys(to, Qt::OtherFocusReason);
 }
 
 void MainPanel::showEvent(QShowEvent* e)
 {
    QOpenGLWidget::showEvent(e);
-   if (QApplication::activeModalWidget() == nullptr) {
-      activateWindow(); // Qt asks the X server once the window is mapped
+   if (QWindow* handle = windowHandle()) {
+      handle->installEventFilter(this); // once: a second install moves it only
    }
+   // Qt asks the X server once the window is mapped; the rule gives them
+   // to a dialog open meanwhile.
+   core::FocusRequest::Keys(this, Qt::ActiveWindowFocusReason);
 }
 
 std::pair<std::string, std::string> MainPanel::SelectCrewOnStartup()

@@ -387,7 +387,9 @@ void MainPanel::mouseReleaseEvent(QMouseEvent* e)
          m_touch = Touch::None;
          m_longPressTimer.stop();
          const QPoint release = e->pos();
+         m_inTap = true;
          OfferToAll(m_pressPoint, release, [](AbstractItem& item, const QPoint& p) { return item.OnTouch(p); });
+         m_inTap = false;
       }
    }
    m_touch = Touch::None;
@@ -438,6 +440,21 @@ void MainPanel::NoteInput()
    // (slides, item moves).
    m_pacer.NoteInput(common::GetTime());
    RequestFrame();
+}
+
+bool MainPanel::eventFilter(QObject* watched, QEvent* e)
+{
+   // The window's presses reach its window before Qt gives the pressed
+   // widget the focus (a touch's at its begin; the press made of it comes
+   // after): what they find open is noted here.
+   if (watched == windowHandle()) {
+      const bool fromTouch = e->type() == QEvent::MouseButtonPress
+                          && static_cast<QMouseEvent*>(e)->source() == Qt::MouseEventSynthesizedByQt;
+      if (e->type() == QEvent::TouchBegin || (e->type() == QEvent::MouseButtonPress && !fromTouch)) {
+         m_autopilotMenuOpenAtPress = m_autopilotMenu != nullptr && m_autopilotMenu->isVisible();
+      }
+   }
+   return QOpenGLWidget::eventFilter(watched, e);
 }
 
 bool MainPanel::event(QEvent* e)

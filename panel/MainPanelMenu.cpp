@@ -60,7 +60,9 @@ void MainPanel::ShowMenu()
 
 void MainPanel::ToggleAutopilotMenu()
 {
-   if (m_autopilotMenu->isVisible()) {
+   // A tap's press takes the focus from the menu's list, and the list hides
+   // with it: the tap still closes the menu it found open.
+   if (m_autopilotMenu->isVisible() || (m_inTap && m_autopilotMenuOpenAtPress)) {
       m_env.model->DisconnectAutopilot();
       m_autopilotMenu->Hide();
    } else {

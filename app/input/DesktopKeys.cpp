@@ -76,7 +76,7 @@ bool DesktopKeys::Route(QObject* receiver, const QKeyEvent& key)
    if (redirected && QApplication::activePopupWidget() == nullptr) {
       // The focus left the open dialog: the keys still belong to it.
       if (QWidget* top = KeyFocus::TopDialog()) {
-         top->activateWindow();
+         FocusRequest::Keys(top, Qt::OtherFocusReason);
       }
    } else if (QWidget* focus = QApplication::focusWidget();
               focus != nullptr && focus != widget && widget->isAncestorOf(focus)) {

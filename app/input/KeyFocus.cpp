@@ -25,6 +25,14 @@ QPointer<QWidget> s_served;
 KeyFocus::KeyFocus(std::function<QWidget*()> mainWindow, QObject* parent)
    : QObject(parent), m_mainWindow(std::move(mainWindow))
 {
+   FocusRequest::Install(this);
+}
+
+KeyFocus::~KeyFocus()
+{
+   if (FocusRequest::Installed() == this) {
+      FocusRequest::Install(nullptr);
+   }
 }
 
 bool KeyFocus::eventFilter(QObject* watched, QEvent* event)
@@ -157,22 +165,42 @@ void KeyFocus::NoteHidden(QWidget* window)
    }
    // After the hide has run its course (Qt moves its own focus then).
    QPointer<QWidget> parent = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
-   QTimer::singleShot(0, this, [this, parent] { ActivateOpener(parent); });
+   QTimer::singleShot(0, this, [this, parent] {
+      // Its parent's window when that still shows, else the rule's opener.
+      FocusRequest::Give(KeysFor(parent != nullptr && parent->isVisible() ? parent.data() : nullptr),
+                         Qt::OtherFocusReason);
+   });
 }
 
-void KeyFocus::ActivateOpener(QWidget* parentWindow)
+QWidget* KeyFocus::KeysFor(QWidget* asked) const
 {
-   QWidget* opener = TopDialog();
-   if (opener == nullptr && parentWindow != nullptr && parentWindow->isVisible()) {
-      opener = parentWindow;
+   if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && popup->isVisible()) {
+      // The message has the keys until it goes, and then hands them back.
+      return asked != nullptr && asked->window() == popup ? asked : nullptr;
    }
-   if (opener == nullptr && m_mainWindow) {
-      opener = m_mainWindow();
+   if (asked != nullptr && !asked->window()->isVisible()) {
+      return asked; // focused within a window still to show; it takes the keys as it opens
    }
-   if (opener == nullptr || !opener->isVisible()) {
-      return;
+   if (QWidget* top = TopDialog()) {
+      // A dialog open over the asking window keeps the keys; one that
+      // opened while a message showed comes first.
+      if (asked == nullptr || (asked->window() != top && !top->isAncestorOf(asked))) {
+         return top;
+      }
+      return asked;
    }
-   opener->activateWindow();
+   if (asked == nullptr && m_mainWindow) {
+      asked = m_mainWindow();
+   }
+   if (asked == nullptr || !asked->isVisible() || KindOf(asked->window()) == Kind::Keyboard) {
+      return nullptr; // the keyboard never has the keys
+   }
+   return asked;
+}
+
+void KeyFocus::RequestKeys(QWidget* widget, Qt::FocusReason reason)
+{
+   FocusRequest::Give(KeysFor(widget), reason);
 }
 
 QWidget* KeyFocus::TopDialog()

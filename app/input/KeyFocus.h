@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/FocusRequest.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -36,7 +38,11 @@ class AbstractInput;
 // to the field it serves, whose window keeps the X focus. It belongs to
 // that window: a dialog that blocks the main window does not block it, and
 // it stays stacked above that window.
-class KeyFocus : public QObject
+//
+// Every hand-over of the keys asked by a widget (core::FocusRequest) comes
+// here: the rule gives them to the widget or to whoever has them by it.
+// Constructed, it is the installed rule.
+class KeyFocus : public QObject, public AbstractFocusRule
 {
 public:
    // The kinds of top-level window, each with its focus rule.
@@ -51,6 +57,16 @@ public:
 
    // mainWindow: the window that takes the keys when no dialog is open.
    explicit KeyFocus(std::function<QWidget*()> mainWindow, QObject* parent = nullptr);
+   ~KeyFocus() override;
+
+   // A widget asks for the keys: it gets them unless the rule gives them
+   // to another (the message showing keeps them; a dialog open over the
+   // widget's window takes them; a widget gone leaves them to the opener).
+   void RequestKeys(QWidget* widget, Qt::FocusReason reason) override;
+   // Whom the keys asked for a widget (null: for the opener of a window
+   // that went) go to by the rule; null: to nobody new (the message
+   // showing has them).
+   QWidget* KeysFor(QWidget* asked) const;
 
    // Installed as an application event filter: notes dialogs that hide and
    // windows that an open dialog blocks or frees.
@@ -82,7 +98,6 @@ public:
    static QWidget* TopDialog();
 
 private:
-   void ActivateOpener(QWidget* parentWindow);
    // A window showed: the keyboard comes above the window it serves.
    void NoteShown(QWidget* window);
    static void JoinServedWindow();

@@ -166,7 +166,10 @@ bool KeyHandlerV3::HandleKnob(int key, bool fromFiko)
    }
    bool forward = key == Qt::Key_Down;
    if (m_input == nullptr) {
-      return m_dialogOpen || m_target.Window().Knob(forward);
+      // No input has the focus, an open dialog's included: the step is the
+      // main window's, as OK and Cancel are not (those would act behind the
+      // dialog the pilot is looking at).
+      return m_target.Window().Knob(forward);
    }
    if (fromFiko && m_input->IsFikoReversed()) {
       forward = !forward;

@@ -94,7 +94,8 @@ protected:
 
    KeyTarget m_target;
    AbstractInput* m_input = nullptr; // refreshed for every acting release
-   // A dialog is open: what its input does not take, nothing behind it gets.
+   // A dialog is open: an OK or Cancel its input does not take goes no
+   // further (a knob step without an input is the main window's).
    bool m_dialogOpen = false;
    bool m_longPress = false;
    // The stamp of the key being handled, when it came with one.

@@ -9,6 +9,7 @@
 #include "foundation/time/MonotonicClock.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 
 #include <cstdlib>
@@ -73,6 +74,17 @@ struct Recorder final : core::AbstractKeyWindow, core::AbstractKeyCommands
 class KeyHandlerTest : public ::testing::Test
 {
 protected:
+   static void MakeApplication()
+   {
+      if (QCoreApplication::instance() == nullptr) {
+         static int argc = 1;
+         static char name[] = "key-handler-test";
+         static char* argv[] = {name, nullptr};
+         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+         new QApplication(argc, argv);
+      }
+   }
+
    // Holds a key for ms, updating every 200 ms as the application does.
    void Hold(int key, std::uint32_t ms)
    {
@@ -188,19 +200,41 @@ TEST_F(KeyHandlerTest, StickGripKnobStepsAreReversedOnlyWhereTheInputAsks)
    }
 }
 
+// With a dialog open whose focus widget takes no knob (a plain widget, or
+// none), a knob step is the main window's; OK and Cancel stay with the
+// dialog and reach nothing behind it.
+TEST_F(KeyHandlerTest, AKnobStepWithADialogOpenAndNoInputGoesToTheMainWindow)
+{
+   MakeApplication();
+   QDialog dialog;
+   dialog.setModal(true);
+   auto* field = new QWidget(&dialog);
+   field->setFocusPolicy(Qt::StrongFocus);
+   dialog.show();
+   ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+   for (const bool focused : {true, false}) {
+      if (focused) {
+         field->setFocus();
+      } else {
+         field->clearFocus();
+      }
+      rec.actions.clear();
+      for (const int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return, Qt::Key_Escape}) {
+         handler.HandleKeyEvent(key, true, false);
+         EXPECT_TRUE(handler.HandleKeyEvent(key, false, false)) << key;
+      }
+      EXPECT_EQ(rec.actions, (std::vector<std::string>{"window forward", "window back"})) << focused;
+   }
+   dialog.hide();
+}
+
 // Cancel pressed during a wait and released 350 or 700 ms later by its
 // stamps, the release made after the wait's end and the tick finding the
 // key held past its long-press time before the release is handed over: a
 // short Cancel or the power-off countdown as the stamps say, never both.
 TEST_F(KeyHandlerTest, CancelHeldAcrossAWaitsEndIsOneLongOrOneShortCancelByItsStamps)
 {
-   if (QCoreApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "key-handler-test";
-      static char* argv[] = {name, nullptr};
-      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      new QApplication(argc, argv);
-   }
+   MakeApplication();
    core::InputRoad road(nullptr, [this](QObject*, QKeyEvent& key, core::InputSource) {
       return handler.HandleKeyEventAt(key.key(), key.type() == QEvent::KeyPress, false,
                                       static_cast<std::uint32_t>(key.timestamp()));

@@ -1,5 +1,6 @@
 #include "ui/widget/EditBox.h"
 
+#include "app/base/FocusRequest.h"
 #include "foundation/log/Log.h"
 #include "ui/widget/Services.h"
 
@@ -82,7 +83,7 @@ void EditBox::SetEditMode()
    // The focus coming in shows the keyboard; without it (a box not shown
    // yet, or one that had the focus) it shows here.
    const bool had = hasFocus();
-   setFocus();
+   core::FocusRequest::Keys(this, Qt::OtherFocusReason);
    if (had || !hasFocus()) {
       ShowKeyboard();
    }

@@ -1,5 +1,6 @@
 #include "ui/widget/Popup.h"
 
+#include "app/base/FocusRequest.h"
 #include "foundation/log/Log.h"
 #include "ui/widget/ScreenScale.h"
 #include "ui/widget/Services.h"
@@ -53,23 +54,15 @@ void Popup::NoteKeyOwner()
 
 void Popup::GiveKeysBack()
 {
-   QWidget* owner = m_keyOwner;
-   m_keyOwner = nullptr;
-   // A dialog that opened while the message showed comes first: it is the
-   // one on top now.
-   QWidget* modal = QApplication::activeModalWidget();
-   if (modal != nullptr && modal->isVisible() && (owner == nullptr || owner->window() != modal)) {
-      owner = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
-   }
+   // Asked for what had them before the message, else the main window; the
+   // focus rule decides (a dialog that opened meanwhile comes first).
+   QWidget* owner = std::exchange(m_keyOwner, nullptr);
    if (owner == nullptr || !owner->isVisible()) {
       owner = m_mainWindow != nullptr ? m_mainWindow.data() : Services::MainWindow();
    }
-   if (owner == nullptr || !owner->isVisible()) {
-      return;
+   if (owner != nullptr && owner->isVisible()) {
+      core::FocusRequest::Keys(owner, Qt::PopupFocusReason);
    }
-   // With no window manager nobody else hands the X focus back.
-   owner->window()->activateWindow();
-   owner->setFocus(Qt::PopupFocusReason);
 }
 
 void Popup::ShowIfAny()
@@ -82,7 +75,7 @@ void Popup::ShowIfAny()
          // Above a dialog opened after it too, with the keys.
          NoteKeyOwner();
          raise();
-         setFocus(Qt::PopupFocusReason);
+         core::FocusRequest::Keys(this, Qt::PopupFocusReason);
       }
    } else {
       if (m_messages.IsEmpty())

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+
+namespace core {
+
+// The focus rule as the widgets below the application reach it. With no
+// window manager nothing hands the keyboard on by itself, so widgets ask
+// for it (a message hands the keys back, the main window takes them again,
+// an edit box starts an entry); the application's rule (core::KeyFocus)
+// decides who gets them, and nobody activates a window beside it.
+class AbstractFocusRule
+{
+public:
+   virtual ~AbstractFocusRule() = default;
+
+   // The keys asked for a widget; the rule gives them to it or to whoever
+   // has them by its rule (a dialog over the widget's window, the message
+   // showing).
+   virtual void RequestKeys(QWidget* widget, Qt::FocusReason reason) = 0;
+};
+
+class FocusRequest
+{
+public:
+   // The application's rule; null: none (a widget tested alone).
+   static void Install(AbstractFocusRule* rule) noexcept { s_rule = rule; }
+   static AbstractFocusRule* Installed() noexcept { return s_rule; }
+
+   // Asks the keys for a widget. Without a rule the widget gets them as
+   // asked.
+   static void Keys(QWidget* widget, Qt::FocusReason reason)
+   {
+      if (s_rule != nullptr) {
+         s_rule->RequestKeys(widget, reason);
+      } else {
+         Give(widget, reason);
+      }
+   }
+
+   // Gives the keys to a widget (the rule's last step): its window
+   // activated, the widget focused; a window asked for keeps the focus
+   // widget it has inside. With no window manager nobody else hands the X
+   // focus on. A pop-up's window is none the X server activates: it takes
+   // the focus.
+   static void Give(QWidget* widget, Qt::FocusReason reason)
+   {
+      if (widget == nullptr) {
+         return;
+      }
+      QWidget* window = widget->window();
+      if (window->isVisible() && window->windowType() != Qt::Popup) {
+         window->activateWindow();
+      }
+      if (widget != window || window->focusWidget() == nullptr || window->focusWidget() == window) {
+         widget->setFocus(reason);
+      }
+   }
+
+private:
+   inline static AbstractFocusRule* s_rule = nullptr;
+};
+
+} // namespace core
