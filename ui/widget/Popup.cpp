@@ -118,10 +118,6 @@ void Popup::Hide(Event event, unsigned int value)
    shown.Acknowledge(kind, value);
    close();
    GiveKeysBack();
-   // The next message comes up now, not at the next tick: a key the pilot
-   // made before it, still on its way, meets it (and is dropped) instead of
-   // acting on what lay under the one that ended.
-   ShowIfAny();
 }
 
 std::optional<unsigned int> Popup::Erase(unsigned short id)
