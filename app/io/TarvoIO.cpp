@@ -393,7 +393,7 @@ bool Backup(Model& model, const fs::path& folder)
       StoreRiloToDatabase(model);
       StoreAPToDatabase(model);
       const vazu::database::Database* database = model.GetDatabase();
-      return database != nullptr && database->Backup(folder / DatabaseBackupName);
+      return database != nullptr && database->Backup(folder / DatabaseBackupName, model.GetWait());
    } catch (const std::exception& e) {
       TARVO_WARN(app, "IO::Backup exception: {}", e.what());
       return false;

@@ -1,5 +1,6 @@
 #include "dialogs/service/DialogWireless.h"
 
+#include "app/GuiWait.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/base/DialogMessage.h"
@@ -307,7 +308,7 @@ bool DialogWireless::ParseApnList()
 
 bool DialogWireless::WriteApnConfigFile(const QString& apn, const QString& user, const QString& password)
 {
-   const QString why = network::config::WriteApn(apn, user, password);
+   const QString why = network::config::WriteApn(apn, user, password, tarvo::GuiWait::Get());
    if (!why.isEmpty()) {
       Tell(why);
    }
@@ -323,7 +324,8 @@ void DialogWireless::ConfigureEthernet()
    if (list.exec() != 1) {
       return;
    }
-   if (const QString why = network::config::WriteEthernetMode(list.GetSelectedData().toInt()); !why.isEmpty()) {
+   if (const QString why = network::config::WriteEthernetMode(list.GetSelectedData().toInt(), tarvo::GuiWait::Get());
+       !why.isEmpty()) {
       Tell(why);
    }
 }

@@ -102,7 +102,7 @@ struct Host
    // go on); without a model the caller simply waits.
    common::Wait& GetWait() const;
    // A notice as a pop-up (behaviour 2) or, with log, also written to the
-   // log (behaviour 3).
+   // log (behaviour 3); it shows at once when no other message shows.
    void Post(std::string text, unsigned displayMs = 6000, unsigned suppressMs = 5000, bool log = false) const;
    bool Save() const { return settings.save && settings.save(); }
    void Restart(const QString& text) const

@@ -2,6 +2,7 @@
 
 #include "foundation/file/PlainFile.h"
 #include "foundation/log/Log.h"
+#include "foundation/parallel/WaitSteps.h"
 
 #include <fmt/format.h>
 
@@ -117,10 +118,48 @@ std::string Damage(sqlite::Connection& source)
    return first == "ok" ? std::string() : first;
 }
 
+// How long one side waits for the other's lock: a save meets at most one
+// step of a backup's copy, and the copy at most one save. A copy that waits
+// longer fails (the backup says so); nothing stored changes.
+constexpr int LockWaitMs = 2000;
+// Pages a backup step copies while it holds its read lock.
+constexpr int PagesPerStep = 256;
+
+// Copies the database file into the copy over a read-only connection of its
+// own, a few pages at a time (a save in between restarts the copy, so the
+// copy is of one state). Any thread; false on any failure.
+bool CopyFile(const std::string& source, const std::string& copy)
+{
+   try {
+      sqlite::Connection from(source.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+      sqlite::Connection to(copy.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
+      sqlite3_busy_timeout(from.GetHandle(), LockWaitMs);
+      sqlite3_busy_timeout(to.GetHandle(), LockWaitMs);
+      sqlite3_backup* backup = sqlite3_backup_init(to.GetHandle(), "main", from.GetHandle(), "main");
+      if (backup == nullptr) {
+         throw std::runtime_error(sqlite3_errmsg(to.GetHandle()));
+      }
+      int step = SQLITE_OK;
+      do {
+         step = sqlite3_backup_step(backup, PagesPerStep);
+      } while (step == SQLITE_OK);
+      const int finished = sqlite3_backup_finish(backup);
+      if (step != SQLITE_DONE || finished != SQLITE_OK) {
+         throw std::runtime_error(fmt::format("copy ended with {} ({})", step, sqlite3_errstr(step)));
+      }
+      return to.Close() == SQLITE_OK;
+   } catch (const std::exception& e) {
+      Report(e, "backup");
+      return false;
+   }
+}
+
 } // namespace
 
 Database::Database(const fs::path& file)
 try : m_connection(CheckedName(file)) {
+   // A backup's copy reads the file over a connection of its own.
+   sqlite3_busy_timeout(m_connection.GetHandle(), LockWaitMs);
    try {
       Execute(SYNCHRONOUS_FULL);
       Execute(CREATE_ID_BLOB);
@@ -211,7 +250,7 @@ bool Database::DeleteAll()
    }
 }
 
-bool Database::Backup(const fs::path& file) const
+bool Database::Backup(const fs::path& file, common::Wait& wait) const
 {
    std::error_code error;
    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -233,14 +272,29 @@ bool Database::Backup(const fs::path& file) const
    // The copy holds the service password as the database does.
    ::fchmod(fd, PrivateMode);
    ::close(fd);
+   // The file SQLite has open; none for a database in memory, which no
+   // other connection can read: that one is copied here.
+   const char* opened = sqlite3_db_filename(m_connection.GetHandle(), "main");
+   const std::string source = opened != nullptr ? opened : "";
    bool copied = false;
-   try {
-      sqlite::Connection copy(temporary.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
-      copied = sqlite::Copy(m_connection, copy) == SQLITE_OK;
-      copy.Close();
-   } catch (const std::exception& e) {
-      Report(e, "backup");
-      copied = false;
+   if (source.empty()) {
+      try {
+         sqlite::Connection copy(temporary.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
+         copied = sqlite::Copy(m_connection, copy) == SQLITE_OK;
+         copy.Close();
+      } catch (const std::exception& e) {
+         Report(e, "backup");
+         copied = false;
+      }
+   } else {
+      try {
+         copied = common::RunAside(wait, [&source, &temporary] { return CopyFile(source, temporary); });
+      } catch (...) {
+         // A poll threw (SQLite's failures end in the copy): no copy stays
+         // behind, and the caller hears of it.
+         fs::remove(temporary, error);
+         throw;
+      }
    }
    if (copied) {
       fs::rename(temporary, file, error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/parallel/Wait.h"
 #include "foundation/sqlite/Sqlite.h"
 
 #include <cstdint>
@@ -79,8 +80,12 @@ public:
    // Copies the whole database into the file: written beside it under a
    // temporary name and renamed into place, so a cut copy never takes the
    // name. A symbolic link at the file or its folder is refused (a stick
-   // must not make the display write elsewhere).
-   bool Backup(const std::filesystem::path& file) const;
+   // must not make the display write elsewhere). The copy of a database
+   // file runs on a thread of its own, over a read-only connection of its
+   // own, while the caller polls `wait` (the GUI thread draws on); a poll
+   // that throws leaves no copy behind and goes on to the caller. A save
+   // meanwhile waits for the copy's current step instead of failing.
+   bool Backup(const std::filesystem::path& file, common::Wait& wait = common::Wait::None()) const;
    // Takes the rows of the settings table of the file into a fresh database
    // and copies that over this one; anything else the file holds (other
    // tables, triggers, views, indexes, generated or hidden columns) makes it

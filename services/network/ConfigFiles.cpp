@@ -4,14 +4,13 @@
 #include "foundation/system/RootedPath.h"
 #include "services/network/Ethernet.h"
 #include "services/update/ReplacingFile.h"
+#include "services/update/SpaceBudget.h"
 
 #include <algorithm>
 
-#include <unistd.h>
-
 namespace network::config {
 
-QString Write(const char* path, const QByteArray& content, mode_t mode)
+QString Write(const char* path, const QByteArray& content, mode_t mode, common::Wait& wait)
 {
    update::ReplacingFile out;
    if (!out.Open(common::RootedPath(path), mode)) {
@@ -24,7 +23,7 @@ QString Write(const char* path, const QByteArray& content, mode_t mode)
       TARVO_WARN(services, "{}", qUtf8Printable(why));
       return why;
    }
-   ::sync(); // the system reads it after the next power cycle
+   update::SyncAll(wait); // the system reads it after the next power cycle
    return {};
 }
 
@@ -55,7 +54,7 @@ QString CheckApnValue(const QString& value, const char* what)
 
 } // namespace
 
-QString WriteApn(const QString& apnAsGiven, const QString& user, const QString& password)
+QString WriteApn(const QString& apnAsGiven, const QString& user, const QString& password, common::Wait& wait)
 {
    // No access point name holds a blank; the database has one with a blank
    // after it.
@@ -71,17 +70,17 @@ QString WriteApn(const QString& apnAsGiven, const QString& user, const QString& 
    const QString line = QStringLiteral("APN=ip-type=ipv4,apn=%1,user=%2,password=%3\n").arg(apn, user, password);
    // It holds the APN password: readable by the program only, as the
    // settings database.
-   return Write(ApnFile, line.toUtf8(), PrivateMode);
+   return Write(ApnFile, line.toUtf8(), PrivateMode, wait);
 }
 
-QString WriteEthernetMode(int mode)
+QString WriteEthernetMode(int mode, common::Wait& wait)
 {
    const Ethernet::Mode* found = Ethernet::FindMode(mode);
    if (found == nullptr) {
       return QStringLiteral("Unknown Ethernet mode %1").arg(mode);
    }
    TARVO_DEBUG(services, "Configuring Ethernet with mode: {}", mode);
-   return Write(EthernetFile, QByteArray(found->content));
+   return Write(EthernetFile, QByteArray(found->content), 0644, wait);
 }
 
 } // namespace network::config

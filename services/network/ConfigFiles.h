@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/parallel/Wait.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,8 +22,11 @@ inline constexpr const char* EthernetFile = "/rw/eth.conf";
 inline constexpr mode_t PrivateMode = 0600;
 
 // Replaces a file (an absolute path, under TARVO_ROOT) by the content; the
-// new file has exactly mode, whatever the old one had.
-QString Write(const char* path, const QByteArray& content, mode_t mode = 0644);
+// new file has exactly mode, whatever the old one had. Then every file
+// system goes to its disk (the system reads the file after the next power
+// cycle), on a thread of its own while the caller polls `wait`.
+QString Write(const char* path, const QByteArray& content, mode_t mode = 0644,
+              common::Wait& wait = common::Wait::None());
 
 // "APN=ip-type=ipv4,apn=<apn>,user=<user>,password=<password>\n" with mode
 // 0600 (it holds the password), the APN
@@ -29,9 +34,10 @@ QString Write(const char* path, const QByteArray& content, mode_t mode = 0644);
 // holding anything but letters, digits and "-._@+:/%" (a comma, "=", a
 // blank, ";", "$", a quote, a line break...) is refused, and the file is
 // left as it was.
-QString WriteApn(const QString& apn, const QString& user, const QString& password);
+QString WriteApn(const QString& apn, const QString& user, const QString& password,
+                 common::Wait& wait = common::Wait::None());
 // The mode file of an Ethernet mode (Ethernet::Modes' data).
-QString WriteEthernetMode(int mode);
+QString WriteEthernetMode(int mode, common::Wait& wait = common::Wait::None());
 
 } // namespace config
 
