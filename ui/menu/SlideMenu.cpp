@@ -12,6 +12,8 @@
 #include <QTimeLine>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace menu {
 
 namespace {
@@ -126,8 +128,10 @@ void MenuAutopilot::Fill(TreeMenu* tree) const
       tree->AddRow(new MenuItemCallback("Level", IconLevel,
                                         [&model] { model.SetNavigationBugLevel(Action::Local, ActivateAP::Yes); }));
    }
-   const float bug = model.GetNavigation().GetCoreGuard().GetCore().bugAzimuth;
-   MenuItemBase* track = tree->AddRow(new MenuItemAzimuthBug(QStringLiteral("Set track"), bug, model));
+   // Starts from the track flown: the target's bearing while lateral
+   // navigation is on, else the azimuth bug.
+   const float desired = std::get<0>(model.GetNavigation().GetResult().GetDesiredAzimuthDistanceTime());
+   MenuItemBase* track = tree->AddRow(new MenuItemAzimuthBug(QStringLiteral("Set track"), desired, model));
    MenuItemBase* altitude = makeAltitudeRow ? tree->AddRow(makeAltitudeRow()) : nullptr;
    tree->AddRow(new MenuItemCallback("Activate LNAV", IconActivateLnav, [&model] {
       model.SetNavigationLMode(vazu::navigation::LMode::Navigation, Action::Local, ActivateAP::Yes);

@@ -1,6 +1,8 @@
+#include "ui/menu/SlideMenu.h"
+#include "mapdata/geo/FlatEarth.h"
+#include "navigation/core/NavigationCore.h"
 #include "state/tests/support/TestModel.h"
 #include "ui/menu/MenuItemAzimuthBug.h"
-#include "ui/menu/SlideMenu.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 
@@ -166,6 +168,35 @@ TEST_F(AutopilotMenuTest, RemembersTheTrackAndAltitudeRows)
       EXPECT_FALSE(c.category() == QChar::Other_PrivateUse) << info.toStdString();
    }
    slide.Hide();
+}
+
+// The track row starts from the track flown: the bearing to the target
+// while lateral navigation is on, the azimuth bug otherwise.
+TEST_F(AutopilotMenuTest, TheTrackRowStartsFromTheDesiredTrack)
+{
+   const auto trackRowBug = [this] {
+      menu::MenuAutopilot slide(0, &m_window, m_model);
+      slide.Show();
+      float bug = -1;
+      for (int i = 0; i < slide.GetTree()->topLevelItemCount(); ++i) {
+         if (const auto* row = dynamic_cast<const MenuItemAzimuthBug*>(slide.GetTree()->topLevelItem(i))) {
+            bug = row->GetBug();
+         }
+      }
+      slide.Hide();
+      return bug;
+   };
+   vazu::navigation::Navigation& navigation = m_model.GetNavigation();
+   const map::FlatEarth flat(0.25f, 0.8f);
+   navigation.GetCoreGuard().SetBugAzimuth(1.5f);
+   navigation.Update(flat.GetWGSFromFlat(0, 0), 50);
+   EXPECT_FLOAT_EQ(trackRowBug(), 1.5f);
+
+   // Direct to a point due east: the row starts at east, not at the bug.
+   navigation.GetCoreGuard().SetDirectTo(vazu::navigation::Waypoint("E", {flat.GetWGSFromFlat(10000, 0), 300}));
+   navigation.Update(flat.GetWGSFromFlat(0, 0), 50);
+   ASSERT_EQ(navigation.GetResult().lMode, vazu::navigation::LMode::Navigation);
+   EXPECT_NEAR(trackRowBug(), map::Pi / 2, 2e-3f);
 }
 
 } // namespace
