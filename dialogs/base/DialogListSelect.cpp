@@ -1,5 +1,6 @@
 #include "dialogs/base/DialogListSelect.h"
 
+#include "app/base/FocusRequest.h"
 #include "ui/widget/ListWidget.h"
 
 #include <QPainter>
@@ -126,8 +127,7 @@ void DialogListSelect::OnAccept()
 
 int DialogListSelect::exec()
 {
-   m_list->activateWindow();
-   m_list->setFocus();
+   core::FocusRequest::Keys(m_list, Qt::OtherFocusReason);
    const int code = AbstractDialog::exec();
    if (code != QDialog::Accepted)
       return code;

@@ -2,6 +2,7 @@
 
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
+#include "app/base/FocusRequest.h"
 #include "app/base/Pixmaps.h"
 #include "dialogs/units/DialogFikoEdit.h"
 #include "dialogs/units/DialogFikoWizard.h"
@@ -95,8 +96,7 @@ void DialogFikoConfig::TakeFocus()
 {
    // The knob, the keys and the grip's raw events reach the focus widget:
    // this dialog again once an editor or the wizard over it closed.
-   activateWindow();
-   setFocus(Qt::OtherFocusReason);
+   core::FocusRequest::Keys(this, Qt::OtherFocusReason);
 }
 
 option::Fiko* DialogFikoConfig::Map() const

@@ -1,5 +1,6 @@
 #include "dialogs/navigation/maps/MapsDownload.h"
 
+#include "app/base/FocusRequest.h"
 #include "foundation/log/Log.h"
 #include "foundation/text/Format.h"
 #include "foundation/text/Strings.h"
@@ -143,7 +144,8 @@ void Download::OnDownloadFinished(const QByteArray& result)
    if (result.isEmpty()) {
       return; // failed or aborted; the downloader said why
    }
-   const QString file = QString::fromLatin1(result.constData(), static_cast<int>(qstrnlen(result.constData(), static_cast<uint>(result.size()))));
+   const QString file = QString::fromLatin1(
+      result.constData(), static_cast<int>(qstrnlen(result.constData(), static_cast<uint>(result.size()))));
    // By extension, as from the USB stick: approach charts are no bundles.
    if (file.endsWith(QStringLiteral(".nam"))) {
       if (m_host.installApproach) {
@@ -153,8 +155,7 @@ void Download::OnDownloadFinished(const QByteArray& result)
       m_host.installZuk(file, this, true);
    }
    QFile::remove(file);
-   activateWindow();
-   GetTree()->setFocus();
+   core::FocusRequest::Keys(GetTree(), Qt::OtherFocusReason);
    m_changed = true;
 }
 
