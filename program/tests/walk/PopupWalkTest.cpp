@@ -11,6 +11,7 @@
 
 #include "app/input/VirtualKeyboard.h"
 #include "program/tests/walk/PilotWalk.h"
+#include "ui/widget/ScreenScale.h"
 
 #include <QApplication>
 
@@ -177,9 +178,9 @@ TEST_F(PopupWalk, AMenuDialogStaysDrawnUnderAWarningAndACaution)
    });
 }
 
-// Over a value editor in the middle of an edit, on a screen where the
-// editor stands out of the pop-up: drawn around a warning and a caution,
-// its value kept and its knob back after each.
+// Over a value editor in the middle of an edit, on a large screen: it and
+// the window around it drawn around a warning and a caution, its value kept
+// and its knob back after each.
 TEST_F(PopupWalk, AnEditorStaysDrawnUnderAWarningAndACaution)
 {
    Pilot([] {
@@ -190,9 +191,18 @@ TEST_F(PopupWalk, AnEditorStaysDrawnUnderAWarningAndACaution)
       AcknowledgeTheRest();
       QWidget* editor = Gui(Editor);
       const double turned = Gui(EditorValue);
+      // The pop-up grows with the screen as the editor does: what is watched
+      // is the editor and the window around it, a pop-up's size each way, so
+      // some of it always stands out of the pop-up.
+      const QRect around = Gui([editor] {
+         const QSize grow = widget::ScreenScale::Pixel(QSize(400, 180));
+         const QRect e(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+         const QRect w(Window().mapToGlobal(QPoint(0, 0)), Window().size());
+         return e.adjusted(-grow.width(), -grow.height(), grow.width(), grow.height()).intersected(w);
+      });
       for (const Category category : {Category::Warning, Category::Caution}) {
          SCOPED_TRACE(category == Category::Warning ? "warning" : "caution");
-         const XClient::Picture before = Still(Rect(editor));
+         const XClient::Picture before = Still(around);
          PostFor(303, category, 3000);
          const QRect popup = PopupOver(editor);
          ExpectDrawn("the editor under the message", before, popup);
@@ -205,7 +215,7 @@ TEST_F(PopupWalk, AnEditorStaysDrawnUnderAWarningAndACaution)
          AcknowledgeTheRest();
          ASSERT_TRUE(WaitXFocus(editor)) << "the editor did not get the keys back";
          EXPECT_EQ(Gui(EditorValue), turned);
-         EXPECT_TRUE(DrawnAgain(before, Rect(editor))) << "the editor is not drawn whole after the message";
+         EXPECT_TRUE(DrawnAgain(before, around)) << "the editor is not drawn whole after the message";
       }
       TurnEditorUp(); // the knob works the editor
       AcknowledgeTheRest();
