@@ -12,7 +12,6 @@
 
 #include "program/tests/walk/PilotWalk.h"
 
-#include "app/TarvoProxyStyle.h"
 #include "app/base/EventTime.h"
 #include "panel/AbstractPanel.h"
 #include "panel/gauges/modern/Autopilot.h"
@@ -96,15 +95,9 @@ protected:
          return;
       }
       // The program's style: a row acts on one tap.
-      m_style = QApplication::style()->objectName();
-      QApplication::setStyle(new TarvoProxyStyle);
-      qApp->installEventFilter(&taps);
+      style.Begin(&taps);
    }
-   void TearDown() override
-   {
-      qApp->removeEventFilter(&taps);
-      QApplication::setStyle(m_style);
-   }
+   void TearDown() override { style.End(); }
 
    // A tap, returned once the main window has handled its release.
    void TapOnMain(const QPoint& at)
@@ -127,7 +120,7 @@ protected:
    }
 
    Taps taps;
-   QString m_style;
+   TapStyle style;
 };
 
 // A message acknowledged with Return hands the keys back to the window the

@@ -6,6 +6,7 @@
 // stacking read back from the server). Each suite derives from PilotWalk.
 
 #include "app/TarvoModel.h"
+#include "app/TarvoProxyStyle.h"
 #include "app/TarvoUnitCAN.h"
 #include "app/base/Pixmaps.h"
 #include "app/input/InputRoad.h"
@@ -194,6 +195,32 @@ struct Walk
    std::unique_ptr<PressCounter> presses;
    QTimer tick;
    bool ready = false;
+};
+
+// The program's style (a row acts on one tap) and a watcher of the input,
+// for the walks that tap: set by Begin, undone by End.
+class TapStyle
+{
+public:
+   void Begin(QObject* watcher)
+   {
+      m_style = QApplication::style()->objectName();
+      QApplication::setStyle(new TarvoProxyStyle);
+      m_watcher = watcher;
+      qApp->installEventFilter(watcher);
+   }
+   void End()
+   {
+      if (m_watcher != nullptr) {
+         qApp->removeEventFilter(m_watcher);
+         QApplication::setStyle(m_style);
+         m_watcher = nullptr;
+      }
+   }
+
+private:
+   QString m_style;
+   QObject* m_watcher = nullptr;
 };
 
 class PilotWalk : public ::testing::Test

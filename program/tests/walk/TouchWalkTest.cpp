@@ -15,7 +15,6 @@
 
 #include "program/tests/walk/PilotWalk.h"
 
-#include "app/TarvoProxyStyle.h"
 #include "app/base/EventTime.h"
 #include "dialogs/base/DialogMenuBase.h"
 #include "panel/AbstractPanel.h"
@@ -99,17 +98,11 @@ protected:
       }
       // The test's own thread is the display's. The style (a row acts on
       // one tap) is the program's; the gate is on the walk's input road.
-      m_style = QApplication::style()->objectName();
-      QApplication::setStyle(new TarvoProxyStyle);
-      qApp->installEventFilter(&log);
+      style.Begin(&log);
    }
    // Each case ends with the display quiet: a dialog left open would hold
    // the display's thread in its loop.
-   void TearDown() override
-   {
-      qApp->removeEventFilter(&log);
-      QApplication::setStyle(m_style);
-   }
+   void TearDown() override { style.End(); }
 
    // The display's thread, held in a call of its own from when it is asked
    // until let go and its long-press timer is overdue: what the hand does
@@ -235,7 +228,7 @@ protected:
    }
 
    TouchLog log;
-   QString m_style;
+   TapStyle style;
 };
 
 // A tap made while the display's thread is held from the press until the
