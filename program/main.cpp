@@ -198,6 +198,7 @@ public:
          port.exists = true;
          port.loopBack = true;
          port.alive = device->IsAlive();
+         port.pingMs = device->GetPing();
       }
       return port;
    }

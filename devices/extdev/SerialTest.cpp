@@ -3,36 +3,38 @@
 #include "foundation/time/MonotonicClock.h"
 
 #include <array>
-#include <string>
+#include <cstdlib>
 
 namespace vazu::extdev {
 
-SerialTest::SerialTest(std::unique_ptr<serial::AbstractBus> bus, int number) : m_bus(std::move(bus)), m_number(number)
+SerialTest::SerialTest(std::unique_ptr<serial::AbstractBus> bus, int replyOffset)
+   : m_bus(std::move(bus)),
+     m_replyOffset(replyOffset),
+     m_lastSendMs(common::GetTime()),
+     m_lastReplyMs(common::GetTime() - 60000)
 {
+   m_bus->SetSpeed(Speed);
 }
 
 bool SerialTest::IsAlive() const
 {
-   return m_received.load() > 0 && common::GetTime() - m_lastInputMs.load() <= AliveMs;
+   return common::GetTime() - m_lastReplyMs.load() < AliveMs;
 }
 
 void SerialTest::Process()
 {
    const std::uint32_t now = common::GetTime();
-   if (!m_sent || now - m_lastSendMs >= PeriodMs) {
-      const std::string text = "TEST " + std::to_string(m_number) + "\r\n";
-      m_bus->Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-      m_lastSendMs = now;
-      m_sent = true;
+   std::array<std::uint8_t, 4> buffer{};
+   if (m_bus->Read(buffer) >= 1 && m_lastLetter != 0 && buffer[0] == m_lastLetter + m_replyOffset) {
+      m_lastReplyMs = now;
+      m_ping = static_cast<int>(now - m_lastSendMs);
    }
-   std::array<std::uint8_t, 256> buffer{};
-   for (int round = 0; round < 16; ++round) {
-      const int n = m_bus->Read(buffer);
-      if (n <= 0) {
-         break;
+   if (now - m_lastSendMs > PeriodMs) {
+      const auto letter = static_cast<std::uint8_t>('a' + std::rand() % 19);
+      if (m_bus->Write(std::span(&letter, 1)) == 1) {
+         m_lastLetter = letter;
       }
-      m_received += static_cast<std::uint64_t>(n);
-      m_lastInputMs = now;
+      m_lastSendMs = now;
    }
 }
 

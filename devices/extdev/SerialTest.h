@@ -9,30 +9,32 @@
 
 namespace vazu::extdev {
 
-// The production test of one serial port (number 1 to 4): sends
-// "TEST <n>\r\n" once a second and counts what comes back through the
-// loop-back plug. Alive while bytes come back.
+// The production test of one serial port, at 115200 bps: once a second a
+// letter 'a' to 's' goes out, and the test jig at the far end answers it
+// with the letter plus the port's offset (1 to 4). Alive while correct
+// answers come; the ping is the last round trip.
 class SerialTest : public AbstractDevice
 {
 public:
+   static constexpr std::uint32_t Speed = 115200;
    static constexpr std::uint32_t PeriodMs = 1000;
-   static constexpr std::uint32_t AliveMs = 2500;
+   static constexpr std::uint32_t AliveMs = 2000;
 
-   SerialTest(std::unique_ptr<serial::AbstractBus> bus, int number);
+   SerialTest(std::unique_ptr<serial::AbstractBus> bus, int replyOffset);
 
    bool IsAlive() const override;
    void Process() override;
 
-   int GetNumber() const noexcept { return m_number; }
-   std::uint64_t GetReceived() const noexcept { return m_received.load(); }
+   // The last round trip in ms, 0 before the first (read by the GUI thread).
+   int GetPing() const noexcept { return m_ping.load(); }
 
 private:
    std::unique_ptr<serial::AbstractBus> m_bus;
-   int m_number;
-   std::uint32_t m_lastSendMs = 0;
-   bool m_sent = false;
-   std::atomic<std::uint64_t> m_received{0};
-   std::atomic<std::uint32_t> m_lastInputMs{0};
+   int m_replyOffset;
+   std::uint8_t m_lastLetter = 0; // none sent yet
+   std::uint32_t m_lastSendMs;
+   std::atomic<std::uint32_t> m_lastReplyMs;
+   std::atomic<int> m_ping{0};
 };
 
 } // namespace vazu::extdev

@@ -3,6 +3,7 @@
 #include "devices/extdev/Device.h"
 #include "devices/extdev/SerialCOGD40.h"
 #include "devices/extdev/SerialCOLevel.h"
+#include "devices/extdev/SerialTest.h"
 #include "devices/tests/support/DeviceRig.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionCO.h"
@@ -181,6 +182,51 @@ TEST_F(COSensorTest, TheGD40ReadsBlankPaddedNumbers)
    EXPECT_EQ(sender.values[3].id, can::Id(1200));
    EXPECT_FLOAT_EQ(sender.values[3].value, 23.0f);
    EXPECT_TRUE(sensor.IsAlive());
+}
+
+// The production loop-back test: a letter 'a' to 's' a second, answered by
+// the jig with the letter plus the port's offset; alive while answers come,
+// the ping the last round trip.
+TEST(SerialTestDevice, ALetterASecondAnsweredWithTheOffset)
+{
+   common::FakeMonotonicClock clock;
+   auto owned = std::make_unique<devicerig::ByteBus>();
+   devicerig::ByteBus& bus = *owned;
+   vazu::extdev::SerialTest device(std::move(owned), 2);
+   EXPECT_FALSE(device.IsAlive());
+   EXPECT_EQ(device.GetPing(), 0);
+   device.Process();
+   EXPECT_TRUE(bus.Take().empty()) << "the first letter goes a second after the start";
+
+   std::uint8_t letter = 0;
+   const auto sendNext = [&] {
+      clock.Advance(1001);
+      device.Process();
+      const std::vector<devicerig::Bytes> writes = bus.Take();
+      ASSERT_EQ(writes.size(), 1u);
+      ASSERT_EQ(writes[0].size(), 1u);
+      letter = writes[0][0];
+      EXPECT_GE(letter, 'a');
+      EXPECT_LE(letter, 's');
+   };
+   sendNext();
+   clock.Advance(37);
+   bus.Put(devicerig::Bytes{static_cast<std::uint8_t>(letter + 2)});
+   device.Process();
+   EXPECT_TRUE(device.IsAlive());
+   EXPECT_EQ(device.GetPing(), 37);
+
+   // A plain echo or another port's answer is no answer.
+   sendNext();
+   for (const int offset : {0, 1, 3}) {
+      bus.Put(devicerig::Bytes{static_cast<std::uint8_t>(letter + offset)});
+      device.Process();
+   }
+   EXPECT_EQ(device.GetPing(), 37);
+   clock.Advance(998); // 1999 ms since the last correct answer
+   EXPECT_TRUE(device.IsAlive());
+   clock.Advance(1);
+   EXPECT_FALSE(device.IsAlive()) << "alive for less than 2000 ms after the last correct answer";
 }
 
 } // namespace

@@ -275,8 +275,8 @@ TEST_F(TestPanelTest, SerialLoopBackOverAPseudoTerminal)
    const std::string link = dir.filePath(QStringLiteral("ttyS4")).toStdString();
    const std::string name = link.substr(root.size());
    QProcess cat;
-   cat.start(QStringLiteral("socat"),
-             {QStringLiteral("PTY,raw,echo=0,link=%1").arg(QString::fromStdString(link)), QStringLiteral("EXEC:cat")});
+   cat.start(QStringLiteral("socat"), {QStringLiteral("PTY,raw,echo=0,link=%1").arg(QString::fromStdString(link)),
+                                       QStringLiteral("EXEC:stdbuf -o0 tr a-s b-t")});
    ASSERT_TRUE(cat.waitForStarted());
    // socat and the ping's echo through it: up to a minute on a busy machine.
    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
