@@ -190,10 +190,13 @@ std::vector<DefaultMenuItemPainter::PlacedText> DefaultMenuItemPainter::PlaceTex
          wt = placed.back().box.width() + gap;
       }
       int wb = 0;
+      // A description beside a boxed value is written in the value's font.
+      QFont descriptionFont = small;
       if (!row->GetInfoBottom().isEmpty()) {
          if ((type & type::BoxedValue) != 0) {
             QFont valueFont(font);
             valueFont.setPixelSize(qMax(1, s - 1));
+            descriptionFont = valueFont;
             const QRect box = l.valueBox;
             placed.push_back(Place(Part::InfoBottom, row->GetInfoBottom(),
                                    FitFont(valueFont, row->GetInfoBottom(), box.width(), leastSmall), box,
@@ -210,7 +213,7 @@ std::vector<DefaultMenuItemPainter::PlacedText> DefaultMenuItemPainter::PlaceTex
       if (!row->GetDescription().isEmpty()) {
          const QString& text = row->GetDescription();
          const QRect room(lower.topLeft(), QSize(qMax(0, lower.width() - wb), lower.height()));
-         placed.push_back(Place(Part::Description, text, FitFont(small, text, room.width(), leastSmall), room,
+         placed.push_back(Place(Part::Description, text, FitFont(descriptionFont, text, room.width(), leastSmall), room,
                                 Qt::AlignLeft | Qt::AlignBottom, (type & type::ElideDescription) != 0));
       }
       if (!row->GetTitle().isEmpty()) {

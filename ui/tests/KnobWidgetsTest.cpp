@@ -13,7 +13,9 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,72 @@ TEST_F(KnobWidgets, LatitudeThroughZeroKeepsTheHemisphere)
    EXPECT_EQ(box->text(), QString::fromUtf8("S 00\u00B000'00\""));
    ASSERT_EQ(changed.size(), 1);
    EXPECT_EQ(changed.front().front().toDouble(), 0.0);
+}
+
+// OK walks the highlight over the sections of each box; the highlight is
+// drawn inverted over exactly the characters of the selected section.
+TEST_F(KnobWidgets, TheHighlightCoversEachSectionsCharacters)
+{
+   struct Case
+   {
+      std::function<std::unique_ptr<widget::SpinBoxBase>()> make;
+      float value;
+      const char* text; // as shown
+      std::vector<std::pair<int, int>> sections; // first character, characters
+   };
+   constexpr float Degree = 3.14159265f / 180.0f;
+   const Case cases[] = {
+      {[] { return std::make_unique<widget::DegreeSpinBox>(widget::DegreeSpinBox::Latitude); },
+       (45.0f + 30.0f / 60.0f + 15.0f / 3600.0f) * Degree,
+       "N 45\u00B030'15\"",
+       {{0, 1}, {2, 1}, {3, 1}, {5, 3}, {8, 3}}},
+      {[] { return std::make_unique<widget::DegreeSpinBox>(widget::DegreeSpinBox::Longitude); },
+       -(7.0f + 30.0f / 60.0f + 15.0f / 3600.0f) * Degree,
+       "W 007\u00B030'15\"",
+       {{0, 1}, {2, 2}, {4, 1}, {6, 3}, {9, 3}}},
+      {[] { return std::make_unique<widget::RadioSpinBox>(118.0, 136.975); }, 121.5f, "121.500 MHz",
+       {{0, 3}, {4, 1}, {5, 2}}},
+      {[] { return std::make_unique<widget::SquawkSpinBox>(); }, 7600.0f, "7 6 0 0", {{0, 1}, {2, 1}, {4, 1}, {6, 1}}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      std::unique_ptr<widget::SpinBoxBase> box = c.make();
+      box->resize(300, 40);
+      box->SetValue(c.value);
+      const QString text = QString::fromUtf8(c.text);
+      ASSERT_EQ(box->text(), text);
+      uitest::ShowAndFocus(*box);
+      const QFontMetrics fm(box->font());
+      const QColor fill = box->palette().color(QPalette::Text);
+      // The widest run of the fill colour on one line: the highlight.
+      const auto highlight = [&box, &fill] {
+         const QImage image = box->grab().toImage();
+         std::pair<int, int> best{0, 0};
+         for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width();) {
+               int end = x;
+               while (end < image.width() && image.pixelColor(end, y) == fill)
+                  ++end;
+               if (end - x > best.second - best.first)
+                  best = {x, end};
+               x = end + 1;
+            }
+         return best;
+      };
+      int textLeft = 0;
+      for (std::size_t i = 0; i < c.sections.size(); ++i) {
+         SCOPED_TRACE(testing::Message() << "section " << i);
+         ASSERT_EQ(box->GetSelected(), static_cast<int>(i));
+         const auto [first, count] = c.sections[i];
+         const auto [left, right] = highlight();
+         if (i == 0)
+            textLeft = left;
+         EXPECT_NEAR(left - textLeft, fm.horizontalAdvance(text.left(first)), 1);
+         EXPECT_NEAR(right - left, fm.horizontalAdvance(text.mid(first, count)), 1);
+         Knob::Ok();
+      }
+      EXPECT_EQ(box->GetSelected(), 0); // past the last section: back to the first
+   }
 }
 
 TEST_F(KnobWidgets, OkAfterTheLastSectionConfirmsAndATapActsAsOk)

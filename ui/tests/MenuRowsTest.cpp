@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -204,6 +206,53 @@ TEST_F(MenuRows, SearchHitIsDrawnGreenIgnoringAccents)
 
    row.SetSearchText(QStringLiteral("xyz"));
    EXPECT_EQ(CountColor(Paint(row, rect), green, rect), 0);
+}
+
+// The description of a row with a boxed value is written in the value's
+// font (one pixel below the row's); beside a plain value, or with no value,
+// in the small font (four fifths).
+TEST_F(MenuRows, TheDescriptionBesideABoxedValueTakesTheValueFont)
+{
+   struct Case
+   {
+      menu::ItemType type;
+      const char* value;
+      int pixels; // of the description's font
+   };
+   const Case cases[] = {
+      {type::EditValue, "42", 19},
+      {type::EditValue, "", 16},
+      {type::Info, "42", 16},
+   };
+   const QRect rect(0, 0, 400, 46);
+   const auto inkHeight = [](const QImage& image, const QRect& area) {
+      int top = -1, bottom = -1;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+         for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) == QColor(Qt::black)) {
+               top = top < 0 ? y : top;
+               bottom = y;
+            }
+      return top < 0 ? 0 : bottom - top + 1;
+   };
+   int heights[3] = {};
+   for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(testing::Message() << std::hex << c.type << " value \"" << c.value << "\"");
+      MenuItemBase row;
+      Fill(row, c.type, "", "", "HHH", c.value);
+      const auto texts = DefaultMenuItemPainter::PlaceTexts(&row, rect, Font(20));
+      const auto description =
+         std::find_if(texts.begin(), texts.end(),
+                      [](const auto& t) { return t.part == DefaultMenuItemPainter::PlacedText::Part::Description; });
+      ASSERT_NE(description, texts.end());
+      EXPECT_EQ(description->font.pixelSize(), c.pixels);
+      // What is painted: the description's capitals in the lower band, left of any value box.
+      const auto l = DefaultMenuItemPainter::MakeLayout(c.type, rect, 20);
+      heights[i] = inkHeight(Paint(row, rect), QRect(l.lower.left(), l.lower.top(), 60, l.lower.height()));
+   }
+   EXPECT_GT(heights[0], heights[1]);
+   EXPECT_EQ(heights[1], heights[2]);
 }
 
 TEST_F(MenuRows, SizeOfRowsAndGroups)
