@@ -38,6 +38,7 @@
 #include "panel/panels/options/OptionServices.h"
 #include "program/CloudLink.h"
 #include "program/InstallDialogs.h"
+#include "services/audio/Player.h"
 #include "services/update/ModelData.h"
 #include "state/message/Message.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -210,6 +211,13 @@ public:
       }
    }
    void Restart(const QString& message) override { m_application.Restart(message); }
+   void Play(std::string_view name) override { m_application.Play(name); }
+   void SetVolume(int percent) override
+   {
+      if (core::audio::Player* player = m_application.GetAudio()) {
+         player->SetVolume(percent);
+      }
+   }
 
 private:
    core::TarvoApplication& m_application;
@@ -324,10 +332,11 @@ std::unique_ptr<QWidget> MakeMainWindow(core::TarvoApplication& application)
       [mainPanel](const vazu::navigation::Route& route) { mainPanel->SetRoute(vazu::navigation::Route(route)); });
    window->ActivatePanel(StartRole(application.GetStartOptions().panel, *model));
    // Test mode adds the production test panel (role 0) to this window.
-   application.SetTestPanelHook([mainPanel, model, size, wiring] {
+   application.SetTestPanelHook([mainPanel, model, size, wiring, app = &application] {
       panel::PanelTest::Environment test;
       test.model = model;
       test.host = &wiring->test;
+      test.video = app->GetVideo();
       mainPanel->AppendPanel(std::make_unique<panel::PanelTest>(size, test));
       mainPanel->ActivatePanel(static_cast<panel::Role>(0));
    });

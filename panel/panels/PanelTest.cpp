@@ -6,6 +6,8 @@
 #include "panel/Commons.h"
 #include "panel/List.h"
 #include "panel/PainterGL.h"
+#include "panel/chart/items/Icon.h"
+#include "panel/items/video/PanelItemVideo.h"
 #include "panel/panels/PanelItemSlider.h"
 #include "state/message/Message.h"
 
@@ -19,6 +21,8 @@ namespace {
 
 constexpr unsigned int MessageMs = 6000;
 constexpr unsigned int SuppressMs = 5000;
+constexpr int TestVolume = 50;
+constexpr std::string_view TestSound = "Base/Test12345.mp3";
 
 } // namespace
 
@@ -29,8 +33,19 @@ PanelTest::PanelTest(QSize screen, Environment environment)
       // The test's camera is the 480-line one.
       m_env.model->GetOptions().tarvoMisc.SetVideoInput(::option::TarvoMisc::NTSC);
    }
+   if (m_env.host != nullptr) {
+      m_env.host->SetVolume(TestVolume);
+   }
    const int w = screen.width();
    const int h = screen.height();
+   // The voice icon plays the test sound.
+   auto voice = std::make_unique<chart::items::IconCallback>(pixmap::Id::Voice, [host = m_env.host] {
+      if (host != nullptr) {
+         host->Play(TestSound);
+      }
+   });
+   voice->Move(QPoint(50, 250), false);
+   AddItem(voice.release());
    const int margin = Commons::GetPixel(20);
    const int side = Commons::GetPixel(50);
    auto horizontal = std::make_unique<PanelItemSlider>(
@@ -41,6 +56,11 @@ PanelTest::PanelTest(QSize screen, Environment environment)
    m_vertical = vertical.get();
    AddItem(horizontal.release());
    AddItem(vertical.release());
+   // The camera picture; a touch grows it and shrinks it again.
+   auto video = std::make_unique<PanelItemVideo>(m_env.video);
+   video->SetGeometry(QRect(w - 410, 10, 400, 300));
+   video->SetFullGeometry(QRect(w - 760, 20, 704, 480));
+   AddItem(video.release());
    ResetKnob();
 }
 

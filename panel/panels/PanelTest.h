@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+
+namespace core {
+class AbstractVideo;
+}
 
 namespace tarvo {
 class Model;
@@ -51,11 +56,15 @@ public:
       // The result word the CAN handler answers to a service tool.
       virtual void PublishResult(std::uint32_t word) = 0;
       virtual void Restart(const QString& message) = 0;
+      // A sound of the audio folder, and the player's volume in percent.
+      virtual void Play(std::string_view name) = 0;
+      virtual void SetVolume(int percent) = 0;
    };
    struct Environment
    {
       tarvo::Model* model = nullptr;
       AbstractHost* host = nullptr; // null: no ports, nothing published (tests)
+      core::AbstractVideo* video = nullptr; // the camera; null: no picture
    };
 
    PanelTest(QSize screen, Environment environment);

@@ -5,6 +5,7 @@
 #include "panel/panels/PanelTest.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/Pixmaps.h"
 #include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
 #include "devices/extdev/SerialTest.h"
@@ -14,6 +15,7 @@
 #include "gl/tests/support/GlContext.h"
 #include "panel/Commons.h"
 #include "panel/PainterGL.h"
+#include "panel/items/video/PanelItemVideo.h"
 #include "panel/panels/PanelItemSlider.h"
 
 #include <QDir>
@@ -105,7 +107,11 @@ protected:
       void SetWarnLight(bool) override {}
       void PublishResult(std::uint32_t word) override { m_published.push_back(word); }
       void Restart(const QString& m) override { m_restarts.push_back(m.toStdString()); }
+      void Play(std::string_view name) override { played.emplace_back(name); }
+      void SetVolume(int percent) override { volume = percent; }
       std::function<PanelTest::Port(int)> port;
+      std::vector<std::string> played;
+      int volume = -1;
 
    private:
       std::vector<std::uint32_t>& m_published;
@@ -156,6 +162,42 @@ TEST_F(TestPanelTest, CountersStopAtZeroAndTheKnobMustGoExactlyTenEachWay)
       p->HandleKnob(true);
    }
    EXPECT_EQ(p->GetKnobRight(), 10);
+}
+
+// The sound and the camera are tested on the panel itself: a touch on the
+// voice icon plays the test sound at half volume, a touch on the camera
+// picture grows it and a second one shrinks it.
+TEST_F(TestPanelTest, TheVoiceIconPlaysTheTestSoundAndTheCameraPictureGrows)
+{
+   pixmap::Pixmaps::SetFolder(QStringLiteral(TARVO_BINARY_DIR "/images"));
+   auto p = Make();
+   EXPECT_EQ(host.volume, 50);
+
+   panel::AbstractItem* icon = p->FindItem(QPoint(51, 251));
+   ASSERT_NE(icon, nullptr);
+   EXPECT_EQ(icon->GetGeometry().topLeft(), QPoint(50, 250));
+   EXPECT_EQ(icon->GetGeometry().size(), pixmap::Pixmaps::GetImage(pixmap::Id::Voice).size());
+   EXPECT_TRUE(host.played.empty());
+   EXPECT_TRUE(p->OnTouch(QPoint(52, 252)));
+   EXPECT_EQ(host.played, std::vector<std::string>{"Base/Test12345.mp3"});
+
+   // The picture 400 x 300 at the top right, 704 x 480 when grown.
+   auto* video = dynamic_cast<panel::PanelItemVideo*>(p->FindItem(QPoint(800 - 405, 15)));
+   ASSERT_NE(video, nullptr);
+   EXPECT_EQ(video->GetGeometry(), QRect(800 - 410, 10, 400, 300));
+   EXPECT_EQ(video->GetFullGeometry(), QRect(800 - 760, 20, 704, 480));
+   EXPECT_TRUE(p->OnTouch(QPoint(800 - 200, 150)));
+   EXPECT_TRUE(video->IsFull());
+   EXPECT_TRUE(p->OnTouch(QPoint(800 - 200, 150)));
+   EXPECT_FALSE(video->IsFull());
+
+   // Drawn in this order: the icon, the two sliders, the picture on top.
+   const auto& c = p->GetChildren();
+   ASSERT_GE(c.size(), 4U);
+   EXPECT_EQ(c[c.size() - 4].get(), icon);
+   EXPECT_EQ(c[c.size() - 3].get(), p->GetHorizontalSlider());
+   EXPECT_EQ(c[c.size() - 2].get(), p->GetVerticalSlider());
+   EXPECT_EQ(c[c.size() - 1].get(), video);
 }
 
 TEST_F(TestPanelTest, SliderNeedsASteadyDrag)
