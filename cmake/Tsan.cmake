@@ -49,7 +49,7 @@ function(tarvo_tsan_test target)
   # lacks -fsanitize=thread, so none here.
   tarvo_unity(${target})
   tarvo_register_suites(${target} PREFIX "tsan."
-    ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1;TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp;TARVO_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(NOT TARGET tsan_all)
     add_custom_target(tsan_all)
   endif()
