@@ -24,12 +24,13 @@ can::UnitInfoBase* TarvoUnitInfoContainer::CreateUnitFromSignOfLife(const can::M
 
 can::UnitInfoBase* TarvoUnitInfoContainer::GetThisTarvoOrBrino() const
 {
-   if (m_self == nullptr) {
+   // This display is the record of its own serial number; a record without
+   // one is nobody's.
+   if (m_own.serial == 0) {
       return nullptr;
    }
-   const std::uint8_t node = m_self->GetNodeId();
    for (can::UnitInfoBase* unit : GetAllUnits()) {
-      if (unit->GetNode() == node && IsDisplayHardware(unit->GetHardwareId())) {
+      if (unit->GetSerial() == m_own.serial) {
          return unit;
       }
    }

@@ -48,7 +48,8 @@ public:
    void SetOwnIdentity(const OwnIdentity& identity) { m_own = identity; }
    const OwnIdentity& GetOwnIdentity() const noexcept { return m_own; }
 
-   // This display's own object (null until its sign of life came round).
+   // The record of this display's serial number (null until its sign of
+   // life came round, and always without a serial number).
    can::UnitInfoBase* GetThisTarvoOrBrino() const;
    // The first other display with a complete identity, ids 10 before 28.
    can::UnitInfoBase* GetRemoteTarvoOrBrino() const;

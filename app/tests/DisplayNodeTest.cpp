@@ -207,6 +207,37 @@ TEST_F(DisplayNodeTest, StickGripKeyMapDownloadIsHandedToTheGuiThread)
    EXPECT_FALSE(unit.AcceptUpload(65, 1));
 }
 
+TEST_F(DisplayNodeTest, ThisDisplayIsTheRecordOfItsSerialNumber)
+{
+   struct Case
+   {
+      std::uint32_t serial; // the display's own, as the board gives it
+      bool found;
+   };
+   // A record of serial number 0 is never this display (nor any unit).
+   for (const Case c : {Case{Serial, true}, Case{0, false}}) {
+      SCOPED_TRACE(c.serial);
+      TarvoUnitCAN display;
+      display.SetNodeId(Own);
+      TarvoUnitInfoContainer& list = display.GetUnitList();
+      list.SetOldServices(&handler.GetServiceHandler().GetOldServices());
+      list.SetOwnIdentity({TarvoUnitCAN::BuildNumber, 0x2138, c.serial, common::JulianDay(2460100)});
+      EXPECT_EQ(list.GetThisTarvoOrBrino(), nullptr); // its sign of life not heard yet
+      display.ProcessSignOfLife(can::MakeSignOfLife(Own, 10, c.serial));
+      display.ProcessSignOfLife(can::MakeSignOfLife(13, 28, 555));
+      list.OnTick();
+      ASSERT_NE(list.Find(Own), nullptr);
+      const can::UnitInfoBase* self = list.GetThisTarvoOrBrino();
+      EXPECT_EQ(self, c.found ? list.Find(Own) : nullptr);
+      if (can::UnitInfoBase* other = list.Find(13); other != nullptr && !other->IsValid()) {
+         other->SetVersion(0x3A21);
+         other->SetDate(common::JulianDay(2460000));
+         other->SetBuild(100);
+      }
+      EXPECT_EQ(list.GetRemoteTarvoOrBrino(), list.Find(13));
+   }
+}
+
 TEST_F(DisplayNodeTest, SenderFramesAsTheBusSeesThem)
 {
    tarvo::CANSender sender(&handler);
