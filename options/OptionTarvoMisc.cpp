@@ -36,10 +36,9 @@ std::vector<std::uint8_t> TarvoMisc::Pack(const Base& block) const
    const auto password = fbb.CreateString(misc.m_servicePassword);
    const auto metar = fbb.CreateString(misc.metarUrl);
    const auto radar = fbb.CreateString(misc.radarUrl);
-   const auto maps = fbb.CreateString(misc.mapServerUrl);
    fbb.Finish(fbs::CreateTarvoMiscFB(fbb, misc.logbookLocalTime, misc.debugMode, misc.videoInput, misc.internalBattery,
                                      misc.recorder, misc.audioVolume, misc.windArrowThreshold, spare, password, metar,
-                                     radar, maps));
+                                     radar));
    return PackStoredForm(fbb, common::BLOBCompression::None);
 }
 
@@ -66,7 +65,6 @@ bool TarvoMisc::Unpack(std::span<const std::uint8_t> blob, Base& block) const
    misc.m_servicePassword = Text(root->service_password(), {});
    misc.metarUrl = Text(root->metar_url(), option::URL_METAR);
    misc.radarUrl = Text(root->radar_url(), option::URL_EU_WEATHER);
-   misc.mapServerUrl = Text(root->map_server_url(), option::URL_MAP_SERVER);
    misc.SetDirty(false);
    return true;
 }

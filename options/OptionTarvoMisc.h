@@ -14,9 +14,6 @@ namespace option {
 // weather-radar image.
 inline constexpr std::string_view URL_METAR = "https://aviationweather.gov/data/cache/metars.cache.csv.gz";
 inline constexpr std::string_view URL_EU_WEATHER = "http://weather.tarvo.example/radar/eu/radar-1.png";
-// The map server: its file list is "List" below it, each file its folder
-// path and name below it.
-inline constexpr std::string_view URL_MAP_SERVER = "https://maps.tarvo.example/";
 
 namespace serialize {
 class TarvoMisc;
@@ -64,7 +61,6 @@ public:
    std::string spareText;
    std::string metarUrl{URL_METAR};
    std::string radarUrl{URL_EU_WEATHER};
-   std::string mapServerUrl{URL_MAP_SERVER};
 
    void SetLogbookLocalTime(bool value) { Set(logbookLocalTime, value); }
    void SetDebugMode(bool value) { Set(debugMode, value); }
@@ -76,7 +72,6 @@ public:
    void SetSpareText(std::string value) { Set(spareText, value); }
    void SetMetarUrl(std::string value) { Set(metarUrl, value); }
    void SetRadarUrl(std::string value) { Set(radarUrl, value); }
-   void SetMapServerUrl(std::string value) { Set(mapServerUrl, value); }
 
    // Empty means the service options are not locked.
    bool HasServicePassword() const noexcept { return !m_servicePassword.empty(); }

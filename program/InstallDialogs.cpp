@@ -269,7 +269,6 @@ void InstallMaps(dialog::Registry& registry, tarvo::Model* model)
       };
    }
    if (model != nullptr) {
-      maps.serverUrl = QString::fromStdString(model->GetOptions().tarvoMisc.mapServerUrl);
       maps.disabled = &model->GetOptions().maps;
       maps.post = [model](const std::string& text, unsigned displayMs, unsigned suppressMs) {
          Post(model, text, displayMs, suppressMs);

@@ -90,7 +90,7 @@ TEST(OptionBlocksTest, DefaultBlocksWriteOnlyWhatDiffersFromTheSchemaAsFlatcRead
       {option::key::UserCommand, "OptionUserCommand", 0x10, R"({"commands":[11,3,5,0,0,2,13]})"},
       {option::key::TarvoMisc, "OptionTarvoMisc", 0x10,
        R"({"spare_text":"","service_password":"","metar_url":"https://aviationweather.gov/data/cache/metars.cache.csv.gz",)"
-       R"("radar_url":"http://weather.tarvo.example/radar/eu/radar-1.png","map_server_url":"https://maps.tarvo.example/"})"},
+       R"("radar_url":"http://weather.tarvo.example/radar/eu/radar-1.png"})"},
       {option::key::TarvoPrivate, "OptionTarvoPrivate", 0x10, "{}"},
    };
    for (const auto& c : cases) {
@@ -270,6 +270,24 @@ TEST(OptionBlocksTest, StoredListsChangeOnlyTheEntriesTheyHold)
       option::Flap flap;
       flap.SetStops(std::vector<float>(12, 0.5f));
       EXPECT_EQ((ReadBack<option::Flap, Flap>(flap).stops.size()), 12u);
+   }
+}
+
+TEST(OptionBlocksTest, TheMiscellaneousTableHoldsFieldsZeroToTenAndByDefaultOnlyItsFourTexts)
+{
+   // Field id n sits at vtable offset 4 + 2n; the table has ids 0 to 10,
+   // the texts at 7 (spare), 8 (password), 9 (METAR), 10 (radar).
+   const std::vector<std::uint8_t> stored = option::serialize::TarvoMisc().Pack(option::TarvoMisc());
+   ASSERT_FALSE(stored.empty());
+   EXPECT_EQ(stored.back(), 0x10);
+   const common::UnpackedBLOB opened = common::UnpackBLOB(stored);
+   const auto* table = flatbuffers::GetRoot<flatbuffers::Table>(opened.Payload().data());
+   const std::uint8_t* vtable = table->GetVTable();
+   const auto vtableSize = flatbuffers::ReadScalar<flatbuffers::voffset_t>(vtable);
+   EXPECT_EQ(vtableSize, 4 + 2 * 11);
+   for (int id = 0; id < (vtableSize - 4) / 2; ++id) {
+      const bool written = table->GetOptionalFieldOffset(static_cast<flatbuffers::voffset_t>(4 + 2 * id)) != 0;
+      EXPECT_EQ(written, id >= 7 && id <= 10) << "field " << id;
    }
 }
 

@@ -42,8 +42,10 @@ struct Host
    std::filesystem::path database;
    std::filesystem::path temporary;
    core::Filesystem::Type mapPartition = core::Filesystem::Type::Maps;
-   // The map server, ending in "/".
-   QString serverUrl;
+   // The map server, ending in "/": its file list is "List" below it, each
+   // file its folder path and name below it.
+   static constexpr const char* DefaultServerUrl = "https://maps.tarvo.example/";
+   QString serverUrl = QString::fromLatin1(DefaultServerUrl);
    option::Maps* disabled = nullptr;
 
    std::function<void(const std::string& text, unsigned displayMs, unsigned suppressMs)> post;
