@@ -7,7 +7,9 @@
 #include "app/ConsolePopup.h"
 #include "app/ConsoleStatus.h"
 #include "app/ProductionReportPush.h"
+#include "app/Question.h"
 #include "app/TarvoModel.h"
+#include "app/io/TarvoIO.h"
 #include "can/DirectNOD.h"
 #include "can/port/LocalBus.h"
 #include "can/tests/support/TestFolder.h"
@@ -630,6 +632,112 @@ TEST(ModelAutopilotBlocksTest, LimitsParametersLoopsAndMixerArePulledAndPushedBa
    ASSERT_FALSE(rig.lines.empty());
    EXPECT_NE(rig.lines.front().find("CAN Pull service\n[85,0]:"), std::string::npos) << rig.lines.front();
    EXPECT_NE(rig.lines.front().find("Error: requested data is not available"), std::string::npos);
+}
+
+// The pilot's answer to every question, with what was asked.
+class AskedQuestions final : public core::AbstractQuestion
+{
+public:
+   explicit AskedQuestions(bool yes) : answer(yes) { core::InstallQuestion(this); }
+   ~AskedQuestions() override { core::InstallQuestion(nullptr); }
+   bool AskYesNo(const QString& text, QWidget* parent, bool focusYes) override
+   {
+      asked.push_back({text.toStdString(), parent == nullptr, focusYes});
+      return answer;
+   }
+   struct Asked
+   {
+      std::string text;
+      bool withoutParent;
+      bool focusYes;
+   };
+   bool answer;
+   std::vector<Asked> asked;
+};
+
+// The autopilot's four blocks kept in the settings database so that one
+// backup holds them: pulled together or not at all, offered back only when
+// all four are there, pushed back in their order, a failed push told.
+TEST(ModelAutopilotBlocksTest, TheFourBlocksAreStoredTogetherAndOfferedBackToTheUnit)
+{
+   cantest::TestFolder folder("autopilot-store");
+   AutopilotRig rig;
+   vazu::database::Database database(fs::path(folder.Path()) / "Tarvo.sqlite");
+   rig.model.SetDatabase(&database);
+   cantest::WaitClock clock;
+   rig.model.SetBlockingWait(clock.Waiting());
+   using PullId = can::service::pull::DId;
+   using PushId = can::service::push::DId;
+   // Rows 7, 65536 + 7, 2 x 65536 + 7, 3 x 65536 + 7: limits, parameters,
+   // loops, mixer, as pulled under 81 to 84 and pushed back under 81 to 84.
+   const std::array<std::uint32_t, 4> rows{7, 65536 + 7, 2 * 65536 + 7, 3 * 65536 + 7};
+   const std::array<int, 4> ids{81, 82, 83, 84};
+   using Bytes = std::vector<std::uint8_t>;
+   std::array<Bytes, 4> blocks;
+   for (std::size_t i = 0; i < 4; ++i) {
+      blocks[i] = Bytes{static_cast<std::uint8_t>(i + 1), 0x10, 0x20, static_cast<std::uint8_t>(0xA0 + i)};
+      rig.airData.SetPullData(can::service::pull::Dii(static_cast<PullId>(ids[i])), blocks[i]);
+   }
+
+   tarvo::IO::StoreAPToDatabase(rig.model);
+   for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(database.ImplGetBLOB(rows[i]), blocks[i]) << rows[i];
+   }
+   // One pull fails: the four stored before stay together.
+   rig.airData.SetPullData(can::service::pull::Dii(PullId::APLimits), Bytes{9, 9, 9, 9});
+   rig.airData.RemovePullData(can::service::pull::Dii(PullId::APLoops));
+   tarvo::IO::StoreAPToDatabase(rig.model);
+   for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(database.ImplGetBLOB(rows[i]), blocks[i]) << rows[i];
+   }
+
+   const std::string question =
+      "Do you want to restore AUTOPILOT settings from backup?\nSeetings in the backup may be obsolete!";
+   {
+      // No: nothing goes to the unit.
+      AskedQuestions no(false);
+      tarvo::IO::RestoreAPFromDatabase(rig.model);
+      ASSERT_EQ(no.asked.size(), 1u);
+      EXPECT_EQ(no.asked[0].text, question);
+      EXPECT_TRUE(no.asked[0].withoutParent);
+      EXPECT_FALSE(no.asked[0].focusYes);
+      for (const int id : ids) {
+         EXPECT_FALSE(rig.airData.GetPushed(can::service::push::Dii(static_cast<PushId>(id))).has_value()) << id;
+      }
+   }
+   {
+      // Yes, the parameters refused: the other three still pushed, and the
+      // pilot told.
+      rig.airData.RefusePush(can::service::push::Dii(PushId::APParameters));
+      AskedQuestions yes(true);
+      tarvo::IO::RestoreAPFromDatabase(rig.model);
+      ASSERT_EQ(yes.asked.size(), 1u);
+      for (std::size_t i = 0; i < 4; ++i) {
+         const auto pushed = rig.airData.GetPushed(can::service::push::Dii(static_cast<PushId>(ids[i])));
+         EXPECT_EQ(pushed, i == 1 ? std::nullopt : std::optional(blocks[i])) << ids[i];
+      }
+      std::string shown;
+      for (int i = 0; i < 400; ++i) {
+         rig.popup.ShowIfAny();
+      }
+      for (const std::string& line : rig.lines) {
+         shown += line + "\n";
+      }
+      for (const vazu::message::Message& queued : rig.popup.GetMessages().GetQueue()) {
+         shown += queued.GetText() + "\n";
+      }
+      EXPECT_NE(shown.find("AUTOPILOT restore has failed. Autopilot function may be compromised.Double check all "
+                           "autopilot parameters manualy."),
+                std::string::npos)
+         << shown;
+   }
+   {
+      // A backup without one of the four blocks asks nothing.
+      database.ImplSetBLOB(rows[3], {});
+      AskedQuestions yes(true);
+      tarvo::IO::RestoreAPFromDatabase(rig.model);
+      EXPECT_TRUE(yes.asked.empty());
+   }
 }
 
 // The report archive goes only to the station of serial 333, with push

@@ -352,6 +352,12 @@ public:
       std::lock_guard lock(m_mutex);
       m_pullData[dii.GetRaw()] = std::move(bytes);
    }
+   // The block is gone: its pull fails with "requested data is not available".
+   void RemovePullData(can::service::pull::Dii dii)
+   {
+      std::lock_guard lock(m_mutex);
+      m_pullData.erase(dii.GetRaw());
+   }
    std::optional<std::vector<std::uint8_t>> GetPushed(can::service::push::Dii dii) const
    {
       std::lock_guard lock(m_mutex);
