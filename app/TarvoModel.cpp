@@ -734,6 +734,9 @@ void Model::InitializeLogger2(const DataFolders& folders)
 
 void Model::Update1s()
 {
+   // The terrain grid follows the position, before a fix the last known one.
+   const Position position = GetCoordinate();
+   m_elevationWorld.local.Update(position.first);
    ModelVisible::Update1s();
    if (m_navigationStore.GetRouteList().TakeDamageNotice()) {
       PostInfoMsg("Stored routes are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
@@ -743,12 +746,8 @@ void Model::Update1s()
       PostInfoMsg("Stored user waypoints are damaged; they are kept but not loaded.", ErrorDisplayMs, ErrorSuppressMs,
                   vazu::message::Behavior::Popup);
    }
-   const Position position = GetCoordinate();
-   m_navigationStore.UpdateNearest(m_options.aircraft, position.first);
    UpdateAirspace();
-   if (position.second) {
-      m_elevationWorld.local.Update(position.first);
-   }
+   m_navigationStore.UpdateNearest(m_options.aircraft, position.first);
    UpdateDownloads(common::GetTime());
    UpdateFISB();
    if (m_startupFuelRequested.exchange(false)) {

@@ -278,6 +278,27 @@ TEST(ModelAboveGroundTest, HeightIsAltitudeOverTheInstalledTerrain)
    qxz::Id::s_ssPath.clear();
 }
 
+TEST(ModelAboveGroundTest, TheLocalGridFollowsThePositionAlsoBeforeAFix)
+{
+   cantest::TestFolder map("agl-local-grid");
+   can::DirectNOD nod;
+   tarvo::Model model{4242, nod};
+   // No fix: the position is the last known one, marked not valid.
+   const auto [at, valid] = model.GetCoordinate();
+   ASSERT_FALSE(valid);
+   ASSERT_GT(MakeFlatTerrainAround(map.Get(), at), 0);
+   tarvo::Model::DataFolders folders;
+   folders.mapRoot = map.Get();
+   model.Initialize(nullptr, folders);
+   qez::WorldLocal& local = model.GetElevationWorld().local;
+   EXPECT_EQ(local.GetElevation(at), qez::NotCovered);
+   model.Update1s();
+   local.Wait();
+   EXPECT_FALSE(local.GetCovered().IsNull());
+   EXPECT_FLOAT_EQ(local.GetElevation(at), 100.0f);
+   qxz::Id::s_ssPath.clear();
+}
+
 TEST(ModelAboveGroundTest, TerrainInstalledWhileRunningIsSeenOnceMapsChange)
 {
    cantest::TestFolder map("agl-late-map");
