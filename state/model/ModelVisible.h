@@ -56,7 +56,7 @@ public:
    // for the pop-up; id 0 when no message was made.
    using PostResult = std::pair<bool, unsigned short>;
 
-   static constexpr float MinCruisingSpeed = 13.89f; // m/s
+   static constexpr float MinCruisingSpeed = option::Aircraft::MinCruisingSpeed; // the aircraft block's floor
    static constexpr unsigned int AutopilotMessageMs = 6000;
 
    ModelVisible(unsigned int serial, can::DirectNOD& store, StatusGetter&& statusGetter, LimitsGetter&& limitsGetter,
