@@ -211,6 +211,9 @@ TEST_F(LayoutDialogs, LayoutOffersTheShownScreensAndSavesOnClose)
       EXPECT_EQ(offered, (std::vector<QString>{"Classic", "Engine"}));
       EXPECT_EQ(start->GetInfoBottom(), QStringLiteral("Invalid"));
       EXPECT_EQ(FindRow(layout, QStringLiteral("Synchronize")), nullptr);
+      EXPECT_EQ(Titles(layout), (std::vector<QString>{"Edit screens", "Start screen", "Show/hide screens",
+                                                      "Use swipe to change screens", "Video on startup"}));
+      EXPECT_FALSE(layout.GetTree()->findItems(QStringLiteral("Modern Screen"), Qt::MatchExactly).isEmpty());
       // The entry already current leaves the block clean.
       auto* swipe = FindRow<menu::MenuItemListBase>(layout, QStringLiteral("Use swipe to change screens"));
       AnswerList(QStringLiteral("Yes"));
@@ -255,6 +258,32 @@ TEST_F(LayoutDialogs, EngineExtrasLeaveTheStatusBarsItemsToWideScreens)
       host.screen = c.screen;
       dialog::DialogEnginePanelExtras extras(host);
       EXPECT_EQ(Titles(extras).size(), c.rows) << c.screen.width() << 'x' << c.screen.height();
+   }
+   // Every item with its bit, in order, where the screen offers all nine.
+   const std::pair<const char*, EngineItemExtra> table[] = {
+      {"Yaw trim", static_cast<EngineItemExtra>(0)},          {"Roll trim", static_cast<EngineItemExtra>(1)},
+      {"Pitch trim", static_cast<EngineItemExtra>(2)},        {"Flaps", static_cast<EngineItemExtra>(3)},
+      {"Engine status", static_cast<EngineItemExtra>(4)},     {"Local time", static_cast<EngineItemExtra>(5)},
+      {"Outside air temp.", static_cast<EngineItemExtra>(6)}, {"Metal particles", static_cast<EngineItemExtra>(7)},
+      {"User switches", static_cast<EngineItemExtra>(8)},
+   };
+   host.screen = QSize(800, 600);
+   for (const auto& [title, bit] : table) {
+      SCOPED_TRACE(title);
+      const bool before = Layout().IsEngineExtra(bit);
+      dialog::DialogEnginePanelExtras extras(host);
+      ASSERT_EQ(Titles(extras).size(), std::size(table));
+      Choose(extras, FindRow(extras, QString::fromLatin1(title)));
+      EXPECT_NE(Layout().IsEngineExtra(bit), before);
+      Choose(extras, FindRow(extras, QString::fromLatin1(title)));
+   }
+   {
+      dialog::DialogEnginePanelExtras extras(host);
+      std::vector<QString> titles;
+      for (const auto& row : table) {
+         titles.push_back(QString::fromLatin1(row.first));
+      }
+      EXPECT_EQ(Titles(extras), titles);
    }
    host.screen = QSize(1024, 600);
    {

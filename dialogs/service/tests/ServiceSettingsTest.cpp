@@ -243,6 +243,7 @@ TEST_F(ServiceSettings, COCalibrationRowsByModelAndLiveLevel)
       EXPECT_EQ(d.GetLevelRow()->GetInfoBottom(), QStringLiteral("1"));
    }
    dialog::DialogCOLevel d(host, readings);
+   EXPECT_EQ(d.GetTitle(), QStringLiteral("Carbon Calibration"));
    d.OnUpdateMenu();
    EXPECT_EQ(d.GetLevelRow()->GetInfoBottom(), QStringLiteral("3"));
    EXPECT_EQ(d.GetTemperatureRow()->GetInfoBottom(), QStringLiteral("21.0 C"));
