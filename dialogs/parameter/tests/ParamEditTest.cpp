@@ -78,7 +78,8 @@ TEST_F(ParamEdit, RemovingEveryBandIsRejectedOnCloseAndTheOldBandsStay)
       EXPECT_FALSE(editor.GetPreview()->GetBands().IsValid());
    }
    EXPECT_EQ(p->GetBands(), before);
-   EXPECT_NE(rig.Messages().find(DialogParamEdit::RejectedText), std::string::npos);
+   EXPECT_NE(rig.Messages().find("Invalid parameter values.\nChanges were rejected.\nPlease edit it again."),
+             std::string::npos);
 }
 
 // On every screen the editor stays inside the window with its close cross,
@@ -146,6 +147,23 @@ TEST_F(ParamEdit, TheAlarmChoiceIsOfferedForRedAndYellowBandsOnly)
    EXPECT_EQ(offered[0].first, QStringLiteral("Edit"));
    EXPECT_EQ(texts(offered[0].second), QStringLiteral("Range & color,Insert,Remove"));
    EXPECT_EQ(texts(offered[1].second), QStringLiteral("Range & color,Warning alarm,Insert,Remove"));
+   // A yellow band's alarm is a caution.
+   DialogParamEdit yellow(
+      QStringLiteral("Oil temperature"),
+      [&] {
+         parameter::Bands bands(50.0f);
+         bands.Append(120.0f, Color::Yellow, 0.0f);
+         p->GetBands() = bands;
+         return p;
+      }(),
+      rilo::EngineType::None, rig.host);
+   paramtest::Choose(yellow, Band(yellow, 1));
+   ASSERT_EQ(offered.size(), 3u);
+   EXPECT_EQ(texts(offered[2].second), QStringLiteral("Range & color,Caution alarm,Insert,Remove"));
+   // The rows around the bands.
+   EXPECT_EQ(editor.GetBandGroup()->text(0), QStringLiteral("Color bands"));
+   EXPECT_EQ(Band(editor, 0)->GetTitle(), QStringLiteral("Scale start"));
+   EXPECT_NE(paramtest::FindRow(editor, QStringLiteral("Add")), nullptr);
    // A cancelled choice still counts as a change.
    EXPECT_TRUE(editor.IsChanged());
 }

@@ -75,6 +75,7 @@ TEST_F(TesoARCalibration, OpeningPushesTheUnchangedCoefficientsAndClosingStoresN
    {
       dialog::DialogTesoARCalibration d(host);
       ASSERT_TRUE(d.IsPulled());
+      EXPECT_EQ(d.GetTitle(), QStringLiteral("Compass Calibration"));
       EXPECT_EQ(d.GetStatus().toStdString(), "Ready");
       EXPECT_EQ(d.GetInitial(), Opened);
       EXPECT_EQ(Pushed(), Opened);
@@ -153,6 +154,19 @@ TEST_F(TesoARCalibration, AnOffsetIsPushedNegatedAtOnceAndStoredOnClose)
       EXPECT_EQ(Count(Save), 0);
    }
    EXPECT_EQ(Count(Save), 1);
+}
+
+// A recording stopped before a turn was collected cannot be fitted: the
+// coefficients in use stay and the pilot is told.
+TEST_F(TesoARCalibration, AnUnfittedRecordingKeepsTheCoefficientsAndSaysSo)
+{
+   dialog::DialogTesoARCalibration d(host);
+   d.StartRecording();
+   EXPECT_EQ(d.GetStatus().toStdString(), "Turn the aeroplane.");
+   d.StopRecording();
+   EXPECT_EQ(d.GetStatus().toStdString(), "Finished");
+   EXPECT_EQ(d.GetCurrent(), Opened);
+   EXPECT_NE(rig.Messages().find("Calibration failed, please try again.\n"), std::string::npos) << rig.Messages();
 }
 
 TEST_F(TesoARCalibration, RevertDuringARecordingDiscardsItAndSendsTheOpenedCoefficients)
