@@ -183,6 +183,18 @@ TEST_F(AutopilotDialogs, LimitsKeepTheAirspeedBandOpenAndSendNothingUnchanged)
    EXPECT_EQ(rig.Messages(), "");
 }
 
+TEST_F(AutopilotDialogs, LimitsTheUnitRefusesAreSaidOnClose)
+{
+   airData.RefusePush(can::service::push::Dii{PushId::APLimits});
+   {
+      auto d = dialog::autopilot::Limits::Make(host, 210, nullptr);
+      ASSERT_NE(d, nullptr);
+      Spin(*d, "Max roll")->callback(0.4f);
+   }
+   EXPECT_NE(rig.Messages().find("Save failed on AP limits."), std::string::npos) << rig.Messages();
+   EXPECT_TRUE(Sent(airData, ExecuteId::SaveToFlash).empty());
+}
+
 TEST_F(AutopilotDialogs, MaxVerticalSpeedIsWholeInFeetPerMinute)
 {
    for (const auto& [key, decimals] : {std::pair{unit::key::mps, 1}, std::pair{unit::key::ftmin, 0}}) {
@@ -937,6 +949,8 @@ TEST_F(AutopilotTune, AMissingAirDataUnitIsNamed)
    none.units = [] { return nullptr; };
    dialog::autopilot::Tune::ExecuteLoop(none, Loop::Pitch, nullptr);
    EXPECT_NE(rig.Messages().find("PEMO is not detected."), std::string::npos);
+   dialog::autopilot::Tune::Execute(none, nullptr);
+   EXPECT_NE(rig.Messages().find("AHRS unit is not present."), std::string::npos) << rig.Messages();
 }
 
 } // namespace

@@ -191,6 +191,14 @@ TEST_F(CalibratedAirspeed, WithoutAnAirDataUnitItIsTold)
 {
    host.units = [] { return nullptr; };
    EXPECT_EQ(DialogCalibratedAirspeed::Execute(nullptr, host), QDialog::Rejected);
+   // A unit listed that does not answer: its table cannot be read.
+   apptest::UnitBusRig silent;
+   ASSERT_TRUE(silent.List(AirDataNode, 3, 30002));
+   host.model = &silent.model;
+   host.units = [&silent] { return &silent.display.GetUnitList(); };
+   EXPECT_EQ(DialogCalibratedAirspeed::Execute(nullptr, host), QDialog::Rejected);
+   EXPECT_NE(silent.Messages().find("Unable to retrieve data from PEMO."), std::string::npos) << silent.Messages();
+   EXPECT_NE(silent.Messages().find("CAN Pull service"), std::string::npos) << silent.Messages();
    EXPECT_NE(rig.Messages().find("PEMO is not detected."), std::string::npos);
 }
 
