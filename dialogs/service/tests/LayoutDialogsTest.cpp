@@ -302,9 +302,15 @@ TEST_F(LayoutDialogs, AChangeOfKindMovesTheListsByPosition)
 {
    {
       DialogConfig config(Type::GenTV, {{Ref(can::Id::OilTemperature)}, {Ref(can::Id::OilPressure)}}, rig.host);
-      apptest::ScriptedQuestion yes([](const QString&) { return true; });
+      EXPECT_EQ(Groups(config), "Gauge type,Scales,Value boxes,Special");
+      QString asked;
+      apptest::ScriptedQuestion yes([&asked](const QString& text) {
+         asked = text;
+         return true;
+      });
       AnswerList(QStringLiteral("Scale left, right"));
       Choose(config, FindRow(config, QStringLiteral("Gauge type")));
+      EXPECT_EQ(asked, QStringLiteral("Changing gauge type may reset some values.\nDo you want to continue?"));
       EXPECT_EQ(listTitles, std::vector<QString>{QStringLiteral("Select new gauge type")});
       EXPECT_EQ(config.GetKind(), Type::GenLR);
       ASSERT_EQ(config.GetLists().size(), 2u);
@@ -516,6 +522,7 @@ TEST_F(LayoutDialogs, TheRightRowEditsOnlyTheRightReference)
 {
    dialog::modern::DialogDualParam dual(QStringLiteral("Dual arc"), Ref(can::Id::EngineRPM), Ref(can::Id::RotorRPM),
                                         rig.host);
+   EXPECT_EQ(Titles(dual), (std::vector<QString>{"Left parameter", "Right parameter"}));
    Pick(can::Id::OilTemperature);
    QString title;
    uitest::WhenDialogOfTypeOpens<DialogConfigPIT>([&title](DialogConfigPIT* editor) {
