@@ -91,18 +91,40 @@ DialogCalibratedAirspeed::~DialogCalibratedAirspeed()
    }
 }
 
+DialogCalibratedAirspeed::AirData DialogCalibratedAirspeed::ThroughModel(tarvo::Model& model, std::uint8_t node)
+{
+   using ExecuteId = can::service::execute::DId;
+   AirData unit;
+   unit.pull = [&model, node]() -> std::optional<flash::CASCorrection> {
+      const auto [ok, bytes] = model.CANPull(node, tarvo::Model::PullDII{can::service::pull::DId::CASCorrection});
+      flash::CASCorrection table;
+      if (!ok || !flash::base::Parser::Parse(std::span<const std::uint8_t>(bytes), table)) {
+         return std::nullopt;
+      }
+      return table;
+   };
+   // Pushed, applied, stored: each step only after the one before it.
+   unit.push = [&model, node](const flash::CASCorrection& table) {
+      std::array<std::uint8_t, 512> buffer{};
+      const auto block = flash::base::Maker::MakeSpan(buffer, table);
+      return !block.empty()
+          && model.CANPush(node, tarvo::Model::PushDIIs{can::service::push::DId::CASCorrection}, block)
+          && model.CANExecute(node, tarvo::Model::ExecuteDII{ExecuteId::InitializeSensors}, 150, can::Register{}, 0)
+                .first
+          && model.CANExecute(node, tarvo::Model::ExecuteDII{ExecuteId::SaveToFlash}, 350, can::Register{}, 0).first;
+   };
+   return unit;
+}
+
 int DialogCalibratedAirspeed::Execute(QWidget* parent, const parameters::Host& host)
 {
    const TarvoUnitInfoContainer* list = parameters::GetUnits(host);
-   auto* pemo = list != nullptr ? dynamic_cast<can::UnitInfoPemo*>(list->GetPemo()) : nullptr;
-   if (pemo == nullptr) {
+   const can::UnitInfoBase* pemo = list != nullptr ? list->GetPemo() : nullptr;
+   if (pemo == nullptr || host.model == nullptr) {
       parameters::PostInfo(host, "PEMO is not detected.");
       return QDialog::Rejected;
    }
-   AirData unit;
-   unit.pull = [pemo] { return pemo->PullCASCorrection(); };
-   unit.push = [pemo](const flash::CASCorrection& table) { return pemo->PushCASCorrection(table); };
-   DialogCalibratedAirspeed dialog(pemo->GetNode(), std::move(unit), host, parent);
+   DialogCalibratedAirspeed dialog(pemo->GetNode(), ThroughModel(*host.model, pemo->GetNode()), host, parent);
    if (!dialog.IsLoaded()) {
       parameters::PostInfo(host, "Unable to retrieve data from PEMO.");
       return QDialog::Rejected;
@@ -254,11 +276,8 @@ void DialogCalibratedAirspeed::Edit(MenuItemCASPoint* point)
 
 bool DialogCalibratedAirspeed::Save()
 {
-   const bool stored = m_unit.push && m_unit.push(GetTable());
-   if (!stored) {
-      parameters::PostInfo(m_host, "CAS correction was not stored in PEMO.");
-   }
-   return stored;
+   // A failed step is told by the transfer.
+   return m_unit.push && m_unit.push(GetTable());
 }
 
 } // namespace dialog

@@ -12,6 +12,9 @@
 namespace parameter {
 class Parameter;
 }
+namespace tarvo {
+class Model;
+}
 
 namespace dialog {
 
@@ -54,6 +57,9 @@ public:
       std::function<std::optional<flash::CASCorrection>()> pull;
       std::function<bool(const flash::CASCorrection&)> push;
    };
+
+   // The table through the model's transfers, which tell a failed one.
+   static AirData ThroughModel(tarvo::Model& model, std::uint8_t node);
 
    DialogCalibratedAirspeed(std::uint8_t node, AirData unit, const parameters::Host& host, QWidget* parent = nullptr);
    ~DialogCalibratedAirspeed() override;

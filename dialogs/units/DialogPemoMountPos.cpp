@@ -3,6 +3,7 @@
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
 #include "can/unit/UnitInfoKinds.h"
+#include "options/flash/FlashBase.h"
 #include "ui/dialog/DialogTitle.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemBase.h"
@@ -54,13 +55,25 @@ void DialogPemoMountPos::Handle(const menu::MenuItemBase* row)
                                             mount.pitch, mount.yaw),
                                 12000, 5000, vazu::message::Behavior::Log | vazu::message::Behavior::Popup);
    }
+   tarvo::Model* model = m_host.model;
+   if (model == nullptr) {
+      return;
+   }
    const auto radians = [](float degrees) { return degrees * 3.1415927f / 180.0f; };
    const flash::calibrate::RollPitchYaw angles{radians(mount.roll), radians(mount.pitch), radians(mount.yaw)};
-   // The unit takes the angles, re-initialises and stores them; a failure
-   // was shown by the transfer.
-   if (pemo->PushMountPosition(angles)) {
-      accept();
+   std::array<std::uint8_t, 512> buffer{};
+   const auto block = flash::base::Maker::MakeSpan(buffer, angles);
+   // The unit takes the angles, re-initialises and stores them. The model
+   // tells a failed transfer; the dialog stays open for another try.
+   using ExecuteId = can::service::execute::DId;
+   const std::uint8_t node = pemo->GetNode();
+   if (block.empty() || !model->CANPush(node, can::service::push::Dii{can::service::push::DId::AHRSMountEuler}, block)
+       || !model->CANExecute(node, tarvo::Model::ExecuteDII{ExecuteId::InitializeSensors}, 150, can::Register{}, 0)
+              .first) {
+      return;
    }
+   model->CANExecute(node, tarvo::Model::ExecuteDII{ExecuteId::SaveToFlash}, 350, can::Register{}, 0);
+   accept();
 }
 
 } // namespace dialog

@@ -5,6 +5,7 @@
 #include "can/DirectNOD.h"
 #include "can/unit/UnitInfoKinds.h"
 #include "dialogs/base/DialogMessage.h"
+#include "options/flash/FlashTeso.h"
 #include "ui/menu/ItemType.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemSpin.h"
@@ -20,6 +21,8 @@ namespace dialog {
 namespace {
 
 using flash::teso::UserCalibrationKey;
+using ExecuteId = can::service::execute::DId;
+using ExecuteDII = tarvo::Model::ExecuteDII;
 
 constexpr settings::Row CompassRows[] = {
    {.block = UserCalibrationKey, .field = "offset"},
@@ -77,8 +80,6 @@ DialogTesoARCalibration::DialogTesoARCalibration(units::Host host, QWidget* pare
       m_initial = *pulled;
       m_pulled = true;
       Revert();
-   } else {
-      m_host.Post(NotReadText);
    }
    Enable();
    if (m_offset != nullptr) {
@@ -90,10 +91,31 @@ DialogTesoARCalibration::~DialogTesoARCalibration()
 {
    // The pushes have put the coefficients into the unit; they are kept
    // only when they differ from those opened (never when none were read).
-   can::UnitInfoTeso* unit = m_pulled && m_current.value != m_initial ? Unit() : nullptr;
-   if (unit != nullptr) {
-      unit->SaveToFlash();
+   if (m_pulled && m_current.value != m_initial) {
+      Execute(ExecuteId::SaveToFlash, SaveMs);
    }
+}
+
+std::optional<std::uint8_t> DialogTesoARCalibration::Node() const
+{
+   const can::UnitInfoTeso* unit = m_host.model != nullptr ? Unit() : nullptr;
+   return unit != nullptr ? std::optional(unit->GetNode()) : std::nullopt;
+}
+
+bool DialogTesoARCalibration::Execute(can::service::execute::DId id, std::uint32_t timeoutMs)
+{
+   const auto node = Node();
+   return node && m_host.model->CANExecute(*node, ExecuteDII{id}, timeoutMs, can::Register{}, 0).first;
+}
+
+std::optional<std::vector<std::uint8_t>> DialogTesoARCalibration::Pull(can::service::pull::DId id)
+{
+   const auto node = Node();
+   if (!node) {
+      return std::nullopt;
+   }
+   auto [ok, bytes] = m_host.model->CANPull(*node, tarvo::Model::PullDII{id});
+   return ok ? std::optional(std::move(bytes)) : std::nullopt;
 }
 
 can::UnitInfoTeso* DialogTesoARCalibration::Unit() const
@@ -115,8 +137,18 @@ void DialogTesoARCalibration::Enable()
 
 std::optional<DialogTesoARCalibration::Coefficients> DialogTesoARCalibration::PullUserCalibration()
 {
-   can::UnitInfoTeso* unit = Unit();
-   return unit != nullptr ? unit->PullUserCalibration() : std::nullopt;
+   // A failed transfer is the model's to tell; a block that came but
+   // cannot be read would otherwise go unseen.
+   const auto bytes = Pull(can::service::pull::DId::Teso2DCalibrationUser);
+   Coefficients coefficients{};
+   if (!bytes) {
+      return std::nullopt;
+   }
+   if (!flash::teso::Parser::Parse(*bytes, coefficients)) {
+      m_host.Post(NotReadText);
+      return std::nullopt;
+   }
+   return coefficients;
 }
 
 QString DialogTesoARCalibration::GetStatus() const
@@ -135,8 +167,12 @@ void DialogTesoARCalibration::UseNewCalibration()
    if (m_offset != nullptr) {
       m_offset->SetValue(-m_current.value[4]);
    }
-   if (can::UnitInfoTeso* unit = Unit()) {
-      unit->PushUserCalibration(m_current.value);
+   // The model tells a refused push; the unit is told to use what it has.
+   if (const auto node = Node()) {
+      std::array<std::uint8_t, 128> buffer{};
+      const auto block = flash::teso::Maker::MakeSpan(buffer, m_current.value);
+      m_host.model->CANPush(*node, tarvo::Model::PushDIIs{can::service::push::DId::Teso2DCalibrationUser}, block);
+      m_host.model->CANExecuteNoReply(*node, ExecuteDII{ExecuteId::InitializeSensors}, can::Register{}, 0);
    }
 }
 
@@ -203,11 +239,11 @@ void DialogTesoARCalibration::RevertToFactory()
    if (!DialogMessage::AskYesNo(QStringLiteral("Are you sure to revert to factory calibration?"), this, true)) {
       return;
    }
-   can::UnitInfoTeso* unit = Unit();
-   if (unit == nullptr) {
+   if (!Node()) {
       return;
    }
-   unit->RestoreFactoryCalibration();
+   Execute(ExecuteId::RestoreFactoryCalibration, CommandMs);
+   Execute(ExecuteId::SaveToFlash, SaveMs);
    if (const auto pulled = PullUserCalibration()) {
       m_initial = *pulled;
       m_pulled = true;
@@ -231,14 +267,16 @@ void DialogTesoARCalibration::OnTimer()
       return;
    }
    m_inTick = true;
-   can::UnitInfoTeso* unit = Unit();
-   const auto taken = unit != nullptr ? unit->TakeSnapshot() : std::nullopt;
+   Execute(ExecuteId::TesoTakeARCalibrationSnapshot, CommandMs);
+   const auto bytes = Pull(can::service::pull::DId::TesoARCalibrationSnapshot);
+   flash::teso::Snapshot parsed{};
+   const bool taken = bytes && flash::teso::Parser::Parse(*bytes, parsed);
    m_inTick = false;
    if (!taken || !m_recording) {
       return;
    }
-   const teso::Snapshot snapshot{taken->magnetic.x, taken->magnetic.y, taken->magnetic.z,
-                                 taken->attitude.x, taken->attitude.y, taken->attitude.z};
+   const teso::Snapshot snapshot{parsed.magnetic.x, parsed.magnetic.y, parsed.magnetic.z,
+                                 parsed.attitude.x, parsed.attitude.y, parsed.attitude.z};
    const float yawRate = store != nullptr ? store->Get(can::Id::YawRate).value.AsFloat() : 0.0f;
    if (m_calibration.AddItem(snapshot, yawRate)) {
       StopRecording();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "can/compass/AngularRateCalibration.h"
+#include "can/service/DataIds.h"
 #include "dialogs/base/DialogSettingsTable.h"
 #include "dialogs/units/UnitsHost.h"
 #include "options/flash/FlashCalibrateFields.h"
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -37,6 +39,9 @@ class DialogTesoARCalibration : public DialogSettingsTable
 public:
    static constexpr int IdleMs = 200;
    static constexpr int RecordingMs = 500;
+   // Reply time-outs of the unit's commands and of its store command.
+   static constexpr std::uint32_t CommandMs = 150;
+   static constexpr std::uint32_t SaveMs = 350;
    using Coefficients = std::array<float, 5>;
 
    explicit DialogTesoARCalibration(units::Host host, QWidget* parent = nullptr);
@@ -65,6 +70,11 @@ private:
    // The compass by its serial, looked up at each use: it may leave the
    // list (and its object go) while the dialog is open.
    can::UnitInfoTeso* Unit() const;
+   // The compass's node while it is listed and there is a model.
+   std::optional<std::uint8_t> Node() const;
+   // Transfers through the model, which tells a failed one.
+   bool Execute(can::service::execute::DId id, std::uint32_t timeoutMs);
+   std::optional<std::vector<std::uint8_t>> Pull(can::service::pull::DId id);
 
    units::Host m_host;
    std::uint32_t m_serial = 0;

@@ -518,6 +518,30 @@ TEST(NetworkEthernet, LinkAndAddress)
    EXPECT_EQ(Ethernet::ParseBriefAddress(""), "No IP");
 }
 
+// The three roles of the wired link as the list offers them, and the file
+// each writes for the system; the row when the link is down.
+TEST(NetworkEthernet, ModesAndTheirFiles)
+{
+   struct Mode
+   {
+      const char* title;
+      int data;
+      const char* content;
+   };
+   const Mode modes[] = {
+      {"Master (Static)", 1, "ETH_MODE=master\nETH_DHCP=static\n"},
+      {"Slave (Static)", 2, "ETH_MODE=slave\nETH_DHCP=static\n"},
+      {"Slave (DHCP)", 3, "ETH_MODE=slave\nETH_DHCP=client\n"},
+   };
+   ASSERT_EQ(Ethernet::Modes().size(), std::size(modes));
+   for (std::size_t i = 0; i < std::size(modes); ++i) {
+      EXPECT_STREQ(Ethernet::Modes()[i].title, modes[i].title);
+      EXPECT_EQ(Ethernet::Modes()[i].data, modes[i].data);
+      EXPECT_STREQ(Ethernet::Modes()[i].content, modes[i].content);
+   }
+   EXPECT_EQ(Ethernet::Describe("", "0x0000"), (RowTexts{"Link DOWN", "", "No IP"}));
+}
+
 // The real ip prints the brief listing the row reads.
 TEST(NetworkEthernet, RealIpBriefListing)
 {

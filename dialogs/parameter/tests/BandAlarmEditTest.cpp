@@ -136,4 +136,30 @@ TEST_F(BandAlarmEdit, TogglesSetTheirBitsOnTheWorkingCopy)
    EXPECT_EQ(d.GetAlarm().delay, 75);
 }
 
+// The rows the pilot reads, in order, and the condition bit of each toggle
+// (the alarm model evaluates the stored bits).
+TEST_F(BandAlarmEdit, AlarmRowsInOrderAndTheConditionBitOfEachToggle)
+{
+   parameter::Parameter* p = rig.Find(can::Id::OilTemperature);
+   {
+      DialogParamAlarmEdit d(QStringLiteral("Warning"), p, rilo::EngineType::None, parameter::Alarm{}, rig.host);
+      QStringList titles;
+      for (QTreeWidgetItemIterator it(d.GetTree()); *it != nullptr; ++it) {
+         titles.push_back((*it)->text(0).isEmpty() ? menu::MenuItemBase::FromItem(*it)->GetTitle() : (*it)->text(0));
+      }
+      EXPECT_EQ(titles, (QStringList{"Alarm", "Enable", "Delay [s]", "Alarm message", "Voice file", "Test voice",
+                                     "Raise signal on alarm", "Special conditions", "Engine running", "During flight",
+                                     "Rotor turning", "Collective pulled"}));
+   }
+   const std::pair<const char*, int> toggles[] = {
+      {"Enable", 1}, {"Engine running", 4}, {"During flight", 2}, {"Rotor turning", 16}, {"Collective pulled", 32},
+   };
+   for (const auto& [title, bit] : toggles) {
+      SCOPED_TRACE(title);
+      DialogParamAlarmEdit d(QStringLiteral("Warning"), p, rilo::EngineType::None, parameter::Alarm{}, rig.host);
+      paramtest::Choose(d, paramtest::FindRow(d, QString::fromLatin1(title)));
+      EXPECT_EQ(d.GetAlarm().conditions, bit);
+   }
+}
+
 } // namespace

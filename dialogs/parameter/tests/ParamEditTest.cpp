@@ -78,7 +78,8 @@ TEST_F(ParamEdit, RemovingEveryBandIsRejectedOnCloseAndTheOldBandsStay)
       EXPECT_FALSE(editor.GetPreview()->GetBands().IsValid());
    }
    EXPECT_EQ(p->GetBands(), before);
-   EXPECT_NE(rig.Messages().find(DialogParamEdit::RejectedText), std::string::npos);
+   EXPECT_NE(rig.Messages().find("Invalid parameter values.\nChanges were rejected.\nPlease edit it again."),
+             std::string::npos);
 }
 
 // On every screen the editor stays inside the window with its close cross,
@@ -146,6 +147,23 @@ TEST_F(ParamEdit, TheAlarmChoiceIsOfferedForRedAndYellowBandsOnly)
    EXPECT_EQ(offered[0].first, QStringLiteral("Edit"));
    EXPECT_EQ(texts(offered[0].second), QStringLiteral("Range & color,Insert,Remove"));
    EXPECT_EQ(texts(offered[1].second), QStringLiteral("Range & color,Warning alarm,Insert,Remove"));
+   // A yellow band's alarm is a caution.
+   DialogParamEdit yellow(
+      QStringLiteral("Oil temperature"),
+      [&] {
+         parameter::Bands bands(50.0f);
+         bands.Append(120.0f, Color::Yellow, 0.0f);
+         p->GetBands() = bands;
+         return p;
+      }(),
+      rilo::EngineType::None, rig.host);
+   paramtest::Choose(yellow, Band(yellow, 1));
+   ASSERT_EQ(offered.size(), 3u);
+   EXPECT_EQ(texts(offered[2].second), QStringLiteral("Range & color,Caution alarm,Insert,Remove"));
+   // The rows around the bands.
+   EXPECT_EQ(editor.GetBandGroup()->text(0), QStringLiteral("Color bands"));
+   EXPECT_EQ(Band(editor, 0)->GetTitle(), QStringLiteral("Scale start"));
+   EXPECT_NE(paramtest::FindRow(editor, QStringLiteral("Add")), nullptr);
    // A cancelled choice still counts as a change.
    EXPECT_TRUE(editor.IsChanged());
 }
@@ -217,7 +235,13 @@ TEST_F(ParamEdit, VerticalSpeedScaleRange)
       auto* range = paramtest::FindRow<menu::MenuItemList<float>>(*editor, QStringLiteral("Scale range"));
       ASSERT_NE(range, nullptr);
       EXPECT_EQ(range->GetCurrent().toFloat(), 10.0f);
-      EXPECT_EQ(range->GetItems()[1].text, QStringLiteral("2000 fpm (10 m/s)"));
+      const std::pair<const char*, float> choices[] = {
+         {"1000 fpm (5 m/s)", 5.0f}, {"2000 fpm (10 m/s)", 10.0f}, {"4000 fpm (20 m/s)", 20.0f}};
+      ASSERT_EQ(range->GetItems().size(), std::size(choices));
+      for (std::size_t i = 0; i < std::size(choices); ++i) {
+         EXPECT_EQ(range->GetItems()[i].text, QString::fromLatin1(choices[i].first));
+         EXPECT_EQ(range->GetItems()[i].data.toFloat(), choices[i].second);
+      }
       Answer(0);
       dialogs.listSelect = [](const QString&, std::span<const menu::ListItem>, const QString&, QWidget*) {
          return menu::AbstractDialogs::ListResult{QDialog::Accepted, 20.0f};
@@ -234,6 +258,44 @@ TEST_F(ParamEdit, VerticalSpeedScaleRange)
    auto* range = paramtest::FindRow<menu::MenuItemList<float>>(*editor, QStringLiteral("Scale range"));
    ASSERT_NE(range, nullptr);
    EXPECT_FALSE(range->GetCurrent().isValid());
+}
+
+// The indicated airspeed's attribute rows, in their order, each writing
+// its own attribute.
+TEST_F(ParamEdit, TheAirspeedsAttributeRows)
+{
+   parameter::Parameter* p = rig.Find(can::Id::IndicatedAirspeed);
+   DialogParamEdit editor(QStringLiteral("IAS"), p, rilo::EngineType::None, rig.host);
+   QTreeWidgetItem* group = nullptr;
+   for (int i = 0; i < editor.GetTree()->topLevelItemCount(); ++i) {
+      if (editor.GetTree()->topLevelItem(i)->text(0) == QStringLiteral("Attributes")) {
+         group = editor.GetTree()->topLevelItem(i);
+      }
+   }
+   ASSERT_NE(group, nullptr);
+   const std::pair<const char*, parameter::Attribute> rows[] = {
+      {"White low", parameter::Attribute::WhiteLow},
+      {"White high", parameter::Attribute::WhiteHigh},
+      {"Vref", parameter::Attribute::Vref},
+      {"Vy", parameter::Attribute::Vy},
+      {"Vx", parameter::Attribute::Vx},
+      {"Va", parameter::Attribute::Va},
+      {"Vsw", parameter::Attribute::Vsw},
+      {"Vfe1", parameter::Attribute::Vfe1},
+      {"Vfe2", parameter::Attribute::Vfe2},
+      {"Vle", parameter::Attribute::Vle},
+   };
+   ASSERT_EQ(group->childCount(), static_cast<int>(std::size(rows)));
+   for (int i = 0; i < group->childCount(); ++i) {
+      const auto& [title, attribute] = rows[i];
+      SCOPED_TRACE(title);
+      auto* row = dynamic_cast<menu::MenuItemSpin<float>*>(menu::MenuItemBase::FromItem(group->child(i)));
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(row->GetTitle(), QString::fromLatin1(title));
+      row->callback(20.0f + static_cast<float>(i));
+      EXPECT_EQ(p->GetAttribute(attribute, true), 20.0f + static_cast<float>(i));
+   }
+   EXPECT_TRUE(editor.IsChanged());
 }
 
 TEST_F(ParamEdit, CopyFromTank1IsOfferedForTheSecondFuelLevelAlone)

@@ -14,6 +14,7 @@
 #include "ui/tests/support/WidgetApp.h"
 
 #include <QDialog>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -93,7 +94,14 @@ TEST_F(Parameters, EditModeSavesOnCloseAndRestartsOnlyAfterAChange)
 {
    {
       DialogParameters list(false, rig.host);
-      EXPECT_NE(paramtest::FindRow(list, QStringLiteral("Synchronize")), nullptr);
+      EXPECT_EQ(list.GetTitle(), QStringLiteral("Edit parameters"));
+      QStringList rows;
+      for (QTreeWidgetItemIterator it(list.GetTree()); *it != nullptr; ++it) {
+         rows.push_back((*it)->text(0).isEmpty() ? menu::MenuItemBase::FromItem(*it)->GetTitle() : (*it)->text(0));
+      }
+      EXPECT_EQ(
+         rows, (QStringList{"Groups", "Flight", "Engine power", "Engine pressure", "Engine temperature", "Engine other",
+                            "Fuel", "Electric", "Rotorcraft", "Actions", "Use predefined", "Synchronize"}));
       // An editor opened and closed without a change.
       uitest::WhenDialogOfTypeOpens<dialog::DialogParamEdit>([](dialog::DialogParamEdit* editor) { editor->reject(); });
       Answer({QString::fromLatin1(can::GetIdDetail(can::Id::OilTemperature).name)});
@@ -108,6 +116,7 @@ TEST_F(Parameters, EditModeSavesOnCloseAndRestartsOnlyAfterAChange)
       Answer({}); // the engine list cancelled
       paramtest::Choose(list, paramtest::FindRow(list, QStringLiteral("Use predefined")));
       EXPECT_FALSE(list.IsChanged());
+      EXPECT_EQ(titles.back(), QStringLiteral("Select engine"));
    }
    EXPECT_TRUE(rig.restarts.empty());
    {

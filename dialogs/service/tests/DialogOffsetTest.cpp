@@ -9,6 +9,8 @@
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 
+#include <QTreeWidgetItemIterator>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -74,6 +76,12 @@ TEST_F(Offsets, StaticOffsetStepsAreSentLiveAndStoredOnceOnClose)
    {
       dialog::DialogOffset dialog(host);
       ASSERT_NE(dialog.GetStaticRow(), nullptr);
+      QStringList titles;
+      for (QTreeWidgetItemIterator it(dialog.GetTree()); *it != nullptr; ++it) {
+         titles.push_back((*it)->text(0).isEmpty() ? menu::MenuItemBase::FromItem(*it)->GetTitle() : (*it)->text(0));
+      }
+      EXPECT_EQ(titles, (QStringList{"Pressure sensors", "Static (altitude)", "Dynamic (airspeed)", "Time counters",
+                                     "Engine total time", "Flight total time", "Power-on total time", "Other"}));
       EXPECT_NEAR(dialog.GetStaticRow()->value, 0.2f, 1e-6f); // what the unit holds
       EXPECT_NEAR(dialog.GetDynamicRow()->value, -0.05f, 1e-6f);
       dialog.GetStaticRow()->SetValue(0.0f);
@@ -204,6 +212,7 @@ TEST_F(Offsets, FuelFlowFactorIsConfiguredAndBurnedOnClose)
    {
       dialog::DialogOffset dialog(host);
       ASSERT_NE(dialog.GetFuelFlowRow(), nullptr);
+      EXPECT_EQ(dialog.GetFuelFlowRow()->GetTitle(), QStringLiteral("Fuel flow factor"));
       dialog.GetFuelFlowRow()->ValueChanged(1.25f);
       ASSERT_TRUE(cantest::ProcessUntil([&] { return rilo.GetConfiguration(33).has_value(); }));
       EXPECT_FLOAT_EQ(rilo.GetConfiguration(33)->AsFloat(), 1.25f);

@@ -95,6 +95,7 @@ TEST_F(SystemInfo, RowsShowTheBoardMaskedPasswordAndCounters)
       EXPECT_EQ(Value(d, "Model"), "Tarvo III");
       EXPECT_EQ(Value(d, "Screen"), "800 x 480");
       EXPECT_EQ(Value(d, "Version"), "4.1 SVN 23296");
+      EXPECT_EQ(Value(d, "Qt Library"), QStringLiteral("Version in use ") + QString::fromLatin1(qVersion()));
       EXPECT_EQ(Value(d, "Chart disk"), "N/A - Err");
       EXPECT_TRUE(Value(d, "Database disk").endsWith(" free"));
       EXPECT_EQ(Value(d, "Service pass"), "Not in use");
@@ -231,10 +232,15 @@ TEST_F(SystemInfo, QtRowShowsLicenceTextsAndNamesAMissingOne)
    uitest::ScriptedDialogs dialogs;
    int choice = 1;
    std::vector<int> offered;
-   dialogs.listSelect = [&](const QString&, std::span<const menu::ListItem> items, const QString&, QWidget*) {
+   QStringList texts;
+   QString listTitle;
+   dialogs.listSelect = [&](const QString& title, std::span<const menu::ListItem> items, const QString&, QWidget*) {
       offered.clear();
+      texts.clear();
+      listTitle = title;
       for (const menu::ListItem& item : items) {
          offered.push_back(item.data.toInt());
+         texts.push_back(item.text);
       }
       return menu::AbstractDialogs::ListResult{QDialog::Accepted, choice};
    };
@@ -242,6 +248,8 @@ TEST_F(SystemInfo, QtRowShowsLicenceTextsAndNamesAMissingOne)
    d.GetTree()->SetCurrentItem(d.FindRow(QStringLiteral("Qt Library")));
    d.GetTree()->HandleOk();
    EXPECT_EQ(offered, (std::vector<int>{1, 5, 3}));
+   EXPECT_EQ(texts, (QStringList{"View Qt license", "Obtain Qt source code", "Install Qt library"}));
+   EXPECT_EQ(listTitle, QStringLiteral("Select"));
    ASSERT_EQ(shown.size(), 1u);
    EXPECT_EQ(shown[0].first, "Qt Licenses");
    EXPECT_EQ(shown[0].second, "GNU LGPL"); // up to the first NUL

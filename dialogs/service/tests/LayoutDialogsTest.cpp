@@ -211,6 +211,9 @@ TEST_F(LayoutDialogs, LayoutOffersTheShownScreensAndSavesOnClose)
       EXPECT_EQ(offered, (std::vector<QString>{"Classic", "Engine"}));
       EXPECT_EQ(start->GetInfoBottom(), QStringLiteral("Invalid"));
       EXPECT_EQ(FindRow(layout, QStringLiteral("Synchronize")), nullptr);
+      EXPECT_EQ(Titles(layout), (std::vector<QString>{"Edit screens", "Start screen", "Show/hide screens",
+                                                      "Use swipe to change screens", "Video on startup"}));
+      EXPECT_FALSE(layout.GetTree()->findItems(QStringLiteral("Modern Screen"), Qt::MatchExactly).isEmpty());
       // The entry already current leaves the block clean.
       auto* swipe = FindRow<menu::MenuItemListBase>(layout, QStringLiteral("Use swipe to change screens"));
       AnswerList(QStringLiteral("Yes"));
@@ -256,6 +259,32 @@ TEST_F(LayoutDialogs, EngineExtrasLeaveTheStatusBarsItemsToWideScreens)
       dialog::DialogEnginePanelExtras extras(host);
       EXPECT_EQ(Titles(extras).size(), c.rows) << c.screen.width() << 'x' << c.screen.height();
    }
+   // Every item with its bit, in order, where the screen offers all nine.
+   const std::pair<const char*, EngineItemExtra> table[] = {
+      {"Yaw trim", static_cast<EngineItemExtra>(0)},          {"Roll trim", static_cast<EngineItemExtra>(1)},
+      {"Pitch trim", static_cast<EngineItemExtra>(2)},        {"Flaps", static_cast<EngineItemExtra>(3)},
+      {"Engine status", static_cast<EngineItemExtra>(4)},     {"Local time", static_cast<EngineItemExtra>(5)},
+      {"Outside air temp.", static_cast<EngineItemExtra>(6)}, {"Metal particles", static_cast<EngineItemExtra>(7)},
+      {"User switches", static_cast<EngineItemExtra>(8)},
+   };
+   host.screen = QSize(800, 600);
+   for (const auto& [title, bit] : table) {
+      SCOPED_TRACE(title);
+      const bool before = Layout().IsEngineExtra(bit);
+      dialog::DialogEnginePanelExtras extras(host);
+      ASSERT_EQ(Titles(extras).size(), std::size(table));
+      Choose(extras, FindRow(extras, QString::fromLatin1(title)));
+      EXPECT_NE(Layout().IsEngineExtra(bit), before);
+      Choose(extras, FindRow(extras, QString::fromLatin1(title)));
+   }
+   {
+      dialog::DialogEnginePanelExtras extras(host);
+      std::vector<QString> titles;
+      for (const auto& row : table) {
+         titles.push_back(QString::fromLatin1(row.first));
+      }
+      EXPECT_EQ(Titles(extras), titles);
+   }
    host.screen = QSize(1024, 600);
    {
       dialog::DialogEnginePanelExtras extras(host);
@@ -273,9 +302,15 @@ TEST_F(LayoutDialogs, AChangeOfKindMovesTheListsByPosition)
 {
    {
       DialogConfig config(Type::GenTV, {{Ref(can::Id::OilTemperature)}, {Ref(can::Id::OilPressure)}}, rig.host);
-      apptest::ScriptedQuestion yes([](const QString&) { return true; });
+      EXPECT_EQ(Groups(config), "Gauge type,Scales,Value boxes,Special");
+      QString asked;
+      apptest::ScriptedQuestion yes([&asked](const QString& text) {
+         asked = text;
+         return true;
+      });
       AnswerList(QStringLiteral("Scale left, right"));
       Choose(config, FindRow(config, QStringLiteral("Gauge type")));
+      EXPECT_EQ(asked, QStringLiteral("Changing gauge type may reset some values.\nDo you want to continue?"));
       EXPECT_EQ(listTitles, std::vector<QString>{QStringLiteral("Select new gauge type")});
       EXPECT_EQ(config.GetKind(), Type::GenLR);
       ASSERT_EQ(config.GetLists().size(), 2u);
@@ -487,6 +522,7 @@ TEST_F(LayoutDialogs, TheRightRowEditsOnlyTheRightReference)
 {
    dialog::modern::DialogDualParam dual(QStringLiteral("Dual arc"), Ref(can::Id::EngineRPM), Ref(can::Id::RotorRPM),
                                         rig.host);
+   EXPECT_EQ(Titles(dual), (std::vector<QString>{"Left parameter", "Right parameter"}));
    Pick(can::Id::OilTemperature);
    QString title;
    uitest::WhenDialogOfTypeOpens<DialogConfigPIT>([&title](DialogConfigPIT* editor) {

@@ -9,10 +9,14 @@
 #include "dialogs/service/DialogSettingsFlap.h"
 #include "dialogs/service/DialogSettingsPropPitch.h"
 #include "dialogs/service/DialogSettingsSerial.h"
+#include "options/OptionCO.h"
+#include "options/OptionTarvoMisc.h"
 #include "options/Options.h"
 #include "ui/widget/ListWidget.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/TreeMenu.h"
+
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,42 @@ TEST_F(ServiceSettings, FlapStopsAreSortedWithoutDuplicatesWhenClosed)
       EXPECT_EQ(d.GetStopsGroup()->childCount(), 0);
    }
    EXPECT_TRUE(options.flap.stops.empty());
+}
+
+// The service menu's list rows: every choice with the value it stores, in
+// the order offered.
+TEST_F(ServiceSettings, ServiceListChoicesAndTheValuesTheyStore)
+{
+   using Choices = std::vector<std::pair<std::string, double>>;
+   const auto choices = [](const option::field::Block& block, std::string_view field) {
+      Choices out;
+      for (const option::field::Choice& c : block.Find(field)->choices) {
+         out.emplace_back(std::string(c.text), c.value);
+      }
+      return out;
+   };
+   EXPECT_EQ(choices(option::TarvoMisc::Fields(), "recorder"),
+             (Choices{{"Disabled", 0}, {"GDL90", 2}, {"CAN NOD data", 3}, {"Kalman", 1}}));
+   EXPECT_EQ(choices(option::TarvoMisc::Fields(), "videoInput"), (Choices{{"PAL", 2}, {"NTSC", 1}}));
+   EXPECT_EQ(choices(option::CO::Fields(), "internalSensor"),
+             (Choices{{"Not present", 0}, {"Internal CO v1.0", 1}, {"Internal CO v1.1", 2}}));
+   EXPECT_EQ(choices(option::TarvoMisc::Fields(), "internalBattery"),
+             (Choices{{"Unknown", 0}, {"Not present", 1}, {"Present", 2}}));
+}
+
+// The flap dialog's rows as the pilot reads them.
+TEST_F(ServiceSettings, FlapRowsAsThePilotReadsThem)
+{
+   dialog::DialogSettingsFlap d(host);
+   d.AddStop();
+   std::vector<std::string> titles;
+   for (QTreeWidgetItemIterator it(d.GetTree()); *it != nullptr; ++it) {
+      const QString title = menu::MenuItemBase::FromItem(*it)->GetTitle();
+      titles.push_back((title.isEmpty() ? (*it)->text(0) : title).toStdString());
+   }
+   EXPECT_EQ(titles, (std::vector<std::string>{"Time of travel", "Remove all", "Flap stops", "Flap stop 0",
+                                               "Flap stop 1", "Add stop"}));
+   EXPECT_EQ(d.GetTitle(), QStringLiteral("Flap settings"));
 }
 
 TEST_F(ServiceSettings, FlapTravelTimeIsStoredAsRate)
@@ -243,6 +283,7 @@ TEST_F(ServiceSettings, COCalibrationRowsByModelAndLiveLevel)
       EXPECT_EQ(d.GetLevelRow()->GetInfoBottom(), QStringLiteral("1"));
    }
    dialog::DialogCOLevel d(host, readings);
+   EXPECT_EQ(d.GetTitle(), QStringLiteral("Carbon Calibration"));
    d.OnUpdateMenu();
    EXPECT_EQ(d.GetLevelRow()->GetInfoBottom(), QStringLiteral("3"));
    EXPECT_EQ(d.GetTemperatureRow()->GetInfoBottom(), QStringLiteral("21.0 C"));

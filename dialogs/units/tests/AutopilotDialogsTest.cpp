@@ -64,6 +64,16 @@ std::vector<menu::MenuItemBase*> Rows(const dialog::DialogMenuBase& d)
    return rows;
 }
 
+// The titles of every row in order, a group header's by its text.
+QStringList Titles(const dialog::DialogMenuBase& d)
+{
+   QStringList titles;
+   for (menu::MenuItemBase* r : Rows(d)) {
+      titles.push_back(r->GetTitle().isEmpty() ? r->text(0) : r->GetTitle());
+   }
+   return titles;
+}
+
 menu::MenuItemBase* Row(const dialog::DialogMenuBase& d, const QString& title)
 {
    for (menu::MenuItemBase* r : Rows(d)) {
@@ -171,6 +181,18 @@ TEST_F(AutopilotDialogs, LimitsKeepTheAirspeedBandOpenAndSendNothingUnchanged)
    EXPECT_EQ(stored->iasHigh, 40.0f);
    EXPECT_TRUE(WaitSent(airData, ExecuteId::SaveToFlash, 1));
    EXPECT_EQ(rig.Messages(), "");
+}
+
+TEST_F(AutopilotDialogs, LimitsTheUnitRefusesAreSaidOnClose)
+{
+   airData.RefusePush(can::service::push::Dii{PushId::APLimits});
+   {
+      auto d = dialog::autopilot::Limits::Make(host, 210, nullptr);
+      ASSERT_NE(d, nullptr);
+      Spin(*d, "Max roll")->callback(0.4f);
+   }
+   EXPECT_NE(rig.Messages().find("Save failed on AP limits."), std::string::npos) << rig.Messages();
+   EXPECT_TRUE(Sent(airData, ExecuteId::SaveToFlash).empty());
 }
 
 TEST_F(AutopilotDialogs, MaxVerticalSpeedIsWholeInFeetPerMinute)
@@ -433,6 +455,9 @@ TEST_F(AutopilotDialogs, GroundTestRunsItsOperationAndMovesFiveDegrees)
    {
       dialog::autopilot::GroundTest d(host, 210, nullptr);
       ASSERT_TRUE(d.GetMixer());
+      EXPECT_EQ(d.GetTitle(), QStringLiteral("Ground test"));
+      EXPECT_EQ(Titles(d), (QStringList{"Test directions", "Forward", "Backward", "Left", "Right", "Modify",
+                                        "Swap functions", "Reverse ailerons", "Reverse elevator"}));
       EXPECT_FALSE(d.IsChanged()); // both servos listed and assigned
       EXPECT_NE(Row(d, "Swap functions"), nullptr);
       EXPECT_EQ(d.GetTestRow(0)->GetInfoBottom(), QStringLiteral("6001"));
@@ -847,6 +872,8 @@ TEST_F(AutopilotTune, TermsGoOutWithTheirPayloadsAndTheAxisIsOffAtClose)
    {
       dialog::autopilot::Tune d(host, Loop::Roll, 210, parameters, flash::autopilot::Loops{}, nullptr);
       EXPECT_EQ(d.GetTitle(), QStringLiteral("Roll Tune"));
+      EXPECT_EQ(Titles(d), (QStringList{"Control", "Active", "Reference", "Parameters", "P term", "I term", "D term",
+                                        "Backlash"}));
       EXPECT_FALSE(d.IsRateMode());
       EXPECT_NE(Row(d, "D term"), nullptr);
       EXPECT_NE(Row(d, "Backlash"), nullptr);
@@ -922,6 +949,8 @@ TEST_F(AutopilotTune, AMissingAirDataUnitIsNamed)
    none.units = [] { return nullptr; };
    dialog::autopilot::Tune::ExecuteLoop(none, Loop::Pitch, nullptr);
    EXPECT_NE(rig.Messages().find("PEMO is not detected."), std::string::npos);
+   dialog::autopilot::Tune::Execute(none, nullptr);
+   EXPECT_NE(rig.Messages().find("AHRS unit is not present."), std::string::npos) << rig.Messages();
 }
 
 } // namespace

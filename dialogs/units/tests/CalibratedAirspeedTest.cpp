@@ -1,11 +1,8 @@
 // The airspeed correction table against the simulated air-data unit on the
-// in-process bus: what the dialog shows of the pulled table, and the push
-// and the commands it sends when it closes.
+// in-process bus, through the model's transfers: what the dialog shows of
+// the pulled table, and the push and the commands it sends when it closes.
 
-#include "can/port/LocalBus.h"
-#include "can/tests/support/TransferRig.h"
-#include "can/unit/UnitInfoKinds.h"
-#include "dialogs/parameter/tests/support/ParameterRig.h"
+#include "app/tests/support/UnitBusRig.h"
 #include "dialogs/units/DialogCalibratedAirspeed.h"
 #include "options/flash/FlashBase.h"
 #include "tools/unitsim/responders/FlashBlockUnits.h"
@@ -23,39 +20,26 @@ using dialog::MenuItemCASPoint;
 
 constexpr std::uint8_t AirDataNode = 210;
 
-unitsim::UnitIdentity AirData()
-{
-   unitsim::UnitIdentity id;
-   id.node = AirDataNode;
-   id.hardwareId = 3;
-   id.serial = 30001;
-   return id;
-}
-
 class CalibratedAirspeed : public uitest::UiTest
 {
 protected:
    CalibratedAirspeed()
-      : bus(can::LocalBus::Create()), display(cantest::LocalBusPorts(bus)), unit(cantest::LocalBusPorts(bus), AirData())
    {
-      unitsim::AddFlashBlocks(unit.responders, 3);
-      can::UnitInfoBase::Connect(display.GetHandler());
+      host.model = &rig.model;
+      host.units = [this] { return &rig.display.GetUnitList(); };
    }
-   ~CalibratedAirspeed() override { can::UnitInfoBase::Disconnect(); }
 
    void SetTable(const flash::CASCorrection& table)
    {
       std::array<std::uint8_t, 512> buffer{};
       const auto block = flash::base::Maker::MakeSpan(buffer, table);
-      unit.responders.SetPullData(can::service::pull::Dii{can::service::pull::DId::CASCorrection},
-                                  std::vector<std::uint8_t>(block.begin(), block.end()));
+      unit.SetPullData(can::service::pull::Dii{can::service::pull::DId::CASCorrection},
+                       std::vector<std::uint8_t>(block.begin(), block.end()));
    }
    std::unique_ptr<DialogCalibratedAirspeed> Open()
    {
-      DialogCalibratedAirspeed::AirData io;
-      io.pull = [this] { return pemo.PullCASCorrection(); };
-      io.push = [this](const flash::CASCorrection& table) { return pemo.PushCASCorrection(table); };
-      return std::make_unique<DialogCalibratedAirspeed>(AirDataNode, io, rig.host);
+      return std::make_unique<DialogCalibratedAirspeed>(
+         AirDataNode, DialogCalibratedAirspeed::ThroughModel(rig.model, AirDataNode), host);
    }
    static MenuItemCASPoint* Point(const DialogCalibratedAirspeed& d, int i)
    {
@@ -65,7 +49,7 @@ protected:
    std::vector<int> Commands() const
    {
       std::vector<int> ids;
-      for (const unitsim::ReceivedCommand& c : unit.responders.GetCommands()) {
+      for (const unitsim::ReceivedCommand& c : unit.GetCommands()) {
          ids.push_back(static_cast<int>(c.dii.GetId()));
       }
       return ids;
@@ -73,7 +57,7 @@ protected:
    std::optional<std::vector<std::uint8_t>> Pushed() const
    {
       // Push data id 74: the airspeed correction.
-      return unit.responders.GetPushed(can::service::push::Dii{static_cast<can::service::push::DId>(74)});
+      return unit.GetPushed(can::service::push::Dii{static_cast<can::service::push::DId>(74)});
    }
    void Answer(int data)
    {
@@ -87,11 +71,9 @@ protected:
       };
    }
 
-   std::shared_ptr<can::LocalBus> bus;
-   cantest::DisplayNode display;
-   cantest::UnitSide unit;
-   can::UnitInfoPemo pemo{AirDataNode, 30001, common::JulianDay()};
-   paramtest::ParameterRig rig;
+   apptest::UnitBusRig rig;
+   unitsim::UnitResponders& unit = rig.Add(AirDataNode, 3, 30001);
+   dialog::parameters::Host host;
    uitest::ScriptedDialogs dialogs;
    QStringList offered;
 };
@@ -159,19 +141,19 @@ TEST_F(CalibratedAirspeed, InsertedPointIsEditedAtOnceAndTheTableIsPushedApplied
    EXPECT_EQ(Commands(), (std::vector<int>{70, 68}));
 }
 
-TEST_F(CalibratedAirspeed, ARefusedPushSendsNoCommandAndIsTold)
+// The options panel's way in: the unit of the list, the model's transfers.
+// A push the unit refuses sends no command, and the model tells it.
+TEST_F(CalibratedAirspeed, ARefusedPushSendsNoCommandAndTheModelTellsIt)
 {
-   unit.responders.RefusePushes(true);
-   {
-      auto d = Open();
-      Answer(2002); // "Remove"
-      d->GetTree()->SetCurrentItem(Point(*d, 2));
-      d->GetTree()->HandleOk();
-      EXPECT_EQ(d->GetCorrections()->childCount(), 2);
-   }
+   unit.RefusePushes(true);
+   uitest::WhenDialogOfTypeOpens<DialogCalibratedAirspeed>([](DialogCalibratedAirspeed* d) {
+      d->Clear();
+      d->reject();
+   });
+   EXPECT_EQ(DialogCalibratedAirspeed::Execute(nullptr, host), QDialog::Rejected);
    EXPECT_FALSE(Pushed());
    EXPECT_TRUE(Commands().empty());
-   EXPECT_NE(rig.Messages().find("CAS correction was not stored in PEMO."), std::string::npos);
+   EXPECT_NE(rig.Messages().find("CAN Push service"), std::string::npos) << rig.Messages();
 }
 
 TEST_F(CalibratedAirspeed, SixteenPointsAtMost)
@@ -207,7 +189,16 @@ TEST_F(CalibratedAirspeed, SixteenPointsAtMost)
 
 TEST_F(CalibratedAirspeed, WithoutAnAirDataUnitItIsTold)
 {
-   EXPECT_EQ(DialogCalibratedAirspeed::Execute(nullptr, rig.host), QDialog::Rejected);
+   host.units = [] { return nullptr; };
+   EXPECT_EQ(DialogCalibratedAirspeed::Execute(nullptr, host), QDialog::Rejected);
+   // A unit listed that does not answer: its table cannot be read.
+   apptest::UnitBusRig silent;
+   ASSERT_TRUE(silent.List(AirDataNode, 3, 30002));
+   host.model = &silent.model;
+   host.units = [&silent] { return &silent.display.GetUnitList(); };
+   EXPECT_EQ(DialogCalibratedAirspeed::Execute(nullptr, host), QDialog::Rejected);
+   EXPECT_NE(silent.Messages().find("Unable to retrieve data from PEMO."), std::string::npos) << silent.Messages();
+   EXPECT_NE(silent.Messages().find("CAN Pull service"), std::string::npos) << silent.Messages();
    EXPECT_NE(rig.Messages().find("PEMO is not detected."), std::string::npos);
 }
 

@@ -13,6 +13,9 @@
 #include "ui/menu/MenuItemList.h"
 #include "ui/tests/support/WidgetApp.h"
 
+#include <QLabel>
+#include <QTreeWidgetItemIterator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,6 +98,16 @@ TEST_F(FikoDialogs, OpeningAndClosingAfterBrowsingSuspendsAndResumesAndSendsNoth
    {
       dialog::DialogFikoConfig d(host);
       EXPECT_EQ(keys.GetSuspend(), fiko::Suspend::Suspended);
+      EXPECT_EQ(d.GetTitle(), QStringLiteral("Fiko"));
+      QStringList texts;
+      for (const QLabel* label : d.findChildren<QLabel*>()) {
+         texts.push_back(label->text());
+      }
+      EXPECT_TRUE(texts.contains(QStringLiteral("Press Fiko button to edit"))) << texts.join('|').toStdString();
+      ASSERT_GE(d.GetTree()->topLevelItemCount(), 2);
+      EXPECT_EQ(menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(0))->GetTitle(), QStringLiteral("Clear"));
+      EXPECT_EQ(menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(1))->GetTitle(),
+                QStringLiteral("Auto configure"));
       EXPECT_TRUE(cantest::ProcessUntil([&] { return Commands(111).size() == 1; }));
    }
    EXPECT_EQ(keys.GetSuspend(), fiko::Suspend::Active);
@@ -298,6 +311,15 @@ TEST_F(FikoDialogs, TheWizardTakesThePressedGripAndStartsTheCopilotOnTheSecondDi
    rig.List(203, 28, 2803);
    unitsim::GripUnit second{221, SecondGripSerial, [this](const can::Message& m) { return gripPort.Send(m); }};
    dialog::DialogFikoWizard d(host);
+   EXPECT_EQ(d.GetTitle(), QStringLiteral("Fiko auto-configure"));
+   QStringList titles;
+   for (QTreeWidgetItemIterator it(d.GetTree()); *it != nullptr; ++it) {
+      titles.push_back((*it)->text(0).isEmpty() ? menu::MenuItemBase::FromItem(*it)->GetTitle() : (*it)->text(0));
+   }
+   EXPECT_EQ(titles, (QStringList{"Select", "Pilot Fiko", "Pilot display", "Copilot display", "Related devices", "Ulvo",
+                                  "AP servos", "Action", "Configure now", "Exit - no change"}));
+   EXPECT_EQ(d.FindRow(fiko::config::WizardKey, "pilotGrip")->GetInfoTop(),
+             QStringLiteral("press a button on pilot Fiko"));
    uitest::ShowAndFocus(d);
    keys.Suspend(fiko::Suspend::Suspended); // as the key map's dialog has them
    ASSERT_EQ(QApplication::focusWidget(), &d); // where the key handler gives the grip's events

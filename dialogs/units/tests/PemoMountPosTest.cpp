@@ -122,6 +122,8 @@ TEST_F(PemoMountPos, RefusedPushKeepsTheDialogOpenAndWithoutUnitItCloses)
       EXPECT_NE(d.result(), QDialog::Accepted);
       EXPECT_TRUE(Commands(unit).empty());
    }
+   // The pilot reads the model's message of the refused transfer.
+   EXPECT_NE(rig.Messages().find("CAN Push service"), std::string::npos) << rig.Messages();
    host.units = [] { return nullptr; };
    dialog::DialogPemoMountPos d(host);
    d.setResult(-1);

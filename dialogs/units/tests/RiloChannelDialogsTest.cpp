@@ -4,6 +4,7 @@
 #include "dialogs/units/DialogRiloChannel.h"
 #include "dialogs/units/DialogRiloMinMax.h"
 #include "dialogs/units/DialogRiloOffset.h"
+#include "dialogs/units/DialogRiloRawValue.h"
 #include "dialogs/units/RawValueFeed.h"
 #include "dialogs/units/tests/support/EngineRig.h"
 #include "foundation/time/MonotonicClock.h"
@@ -12,6 +13,7 @@
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/TreeMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,13 @@ TEST_F(RiloChannelDialogs, FunctionZeroHidesTheSensorAndSetsSensorNoneInTheUnits
    oil.SetSensor(120, true);
    Engine({oil});
    DialogRiloChannel d(Unit(), 0, false);
+   EXPECT_EQ(d.GetTitle(), QStringLiteral("Channel B02"));
+   QStringList titles;
+   for (int i = 0; i < d.GetTree()->topLevelItemCount(); ++i) {
+      titles.push_back(menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(i))->GetTitle());
+   }
+   EXPECT_EQ(titles, (QStringList{"Function", "Sensor", "Isolated", "Report time", "Filter", "Pulses", "Reduction",
+                                  "Correction", "Sensor range"}));
    EXPECT_FALSE(d.GetSensorRow()->isHidden());
    EXPECT_FALSE(d.FindRow(ChannelKey, "isolated")->isHidden()); // sensors 100 to 148
    d.SetFunction(rilo::FunctionType::NotUsed);
@@ -190,6 +199,50 @@ TEST_F(RiloChannelDialogs, CopyWritesTheShownValueIntoTheEndOnlyFromAFreshReadin
    DialogRiloMinMax throttle(Unit(), 1);
    EXPECT_EQ(throttle.FindRow(ChannelKey, "low")->GetTitle(), "Min");
    EXPECT_EQ(throttle.FindRow(ChannelKey, "high")->GetTitle(), "Max");
+}
+
+// The ends' titles of every function group, the range dialog's title and
+// rows, and the raw value dialog as the pilot reads them.
+TEST_F(RiloChannelDialogs, RangeAndRawValueDialogsAsThePilotReadsThem)
+{
+   struct End
+   {
+      int function;
+      const char* low;
+      const char* high;
+   };
+   const End ends[] = {
+      {900, "Nose", "Tail"},
+      {904, "Nose", "Tail"},
+      {901, "Left", "Right"},
+      {902, "Left", "Right"},
+      {905, "Left", "Right"},
+      {906, "Left", "Right"},
+      {903, "Retracted", "Extended"},
+      {908, "Retracted", "Extended"},
+      {909, "Released", "Brake"},
+      {910, "Released", "Brake"},
+      {911, "Low", "High"},
+      {1000, "Low", "High"},
+      {907, "Min", "Max"},
+      {1040, "Min", "Max"},
+   };
+   for (const End& e : ends) {
+      SCOPED_TRACE(e.function);
+      EXPECT_STREQ(rilo::Text::GetMinText(static_cast<rilo::FunctionType>(e.function)), e.low);
+      EXPECT_STREQ(rilo::Text::GetMaxText(static_cast<rilo::FunctionType>(e.function)), e.high);
+   }
+   Engine({MakeChannel(LogicalType::AnalogGrounded, 0, 903)});
+   const QString flap = QString::fromUtf8(rilo::Text::Find(rilo::Text::Functions(), 903).name);
+   {
+      DialogRiloMinMax d(Unit(), 0);
+      EXPECT_EQ(d.GetTitle(), flap + QStringLiteral(" min/max."));
+      EXPECT_EQ(d.GetSensorRow()->GetTitle(), QStringLiteral("Sensor"));
+      EXPECT_EQ(d.GetSensorRow()->GetDescription(), QStringLiteral("-"));
+   }
+   dialog::engine::DialogRiloRawValue raw(Unit(), 0);
+   EXPECT_EQ(raw.GetTitle(), QStringLiteral("B01 - ") + flap);
+   EXPECT_EQ(raw.GetValueRow()->GetTitle(), QStringLiteral("Raw value"));
 }
 
 TEST_F(RiloChannelDialogs, OffsetRangeFollowsTheFunctionAndEveryStepIsSent)

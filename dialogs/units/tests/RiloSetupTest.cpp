@@ -5,8 +5,11 @@
 #include "dialogs/units/tests/support/EngineRig.h"
 #include "state/parameter/ParameterContainer.h"
 #include "ui/menu/MenuItemSpin.h"
+#include "ui/menu/TreeMenu.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 namespace {
 
@@ -108,7 +111,41 @@ TEST_F(RiloSetup, RefusedListRestoresTheUnitsFlashAndSaysSo)
    }
    ASSERT_TRUE(ArrivedReach(unit, 1));
    EXPECT_EQ(Arrived(unit), std::vector<std::string>{"C8=0"});
-   EXPECT_NE(rig.Messages().find(DialogRilo::FailedText), std::string::npos);
+   EXPECT_NE(rig.Messages().find("Transfer to Rilo failed. Restoring old values."), std::string::npos);
+}
+
+// The rows as the pilot reads them: the unit's settings, then one row per
+// channel with its sensor, report and filter times.
+TEST_F(RiloSetup, RowsAsThePilotReadsThem)
+{
+   rilo::Channel isolated = MakeChannel(LogicalType::AnalogGrounded, 0, 400, 120);
+   isolated.SetSensor(120, true);
+   rilo::Channel generic = MakeChannel(LogicalType::AnalogGrounded, 2, 300, 1300);
+   generic.words[5] = std::bit_cast<std::uint32_t>(12.5f);
+   Engine({isolated, MakeChannel(LogicalType::AnalogGrounded, 1, 0), generic});
+   DialogRilo d(Unit());
+   EXPECT_EQ(d.GetTitle(), QStringLiteral("Engine & Sensors"));
+   QStringList titles;
+   for (int i = 0; i < 4; ++i) {
+      const QTreeWidgetItem* item = d.GetTree()->topLevelItem(i);
+      titles.push_back(item->text(0).isEmpty() ? menu::MenuItemBase::FromItem(item)->GetTitle() : item->text(0));
+   }
+   EXPECT_EQ(titles,
+             (QStringList{"Engine model", "Rilo switch function", "iS start switch RPM threshold", "Channels"}));
+   const auto rows = d.GetChannelRows();
+   ASSERT_EQ(rows.size(), 3u);
+   EXPECT_TRUE(rows[0]->GetTitle().startsWith(QStringLiteral("B01 - "))) << rows[0]->GetTitle().toStdString();
+   EXPECT_TRUE(rows[0]->GetDescription().endsWith(QStringLiteral(" - Isolated")));
+   EXPECT_EQ(rows[0]->GetInfoTop(), QStringLiteral("Report 1000 ms"));
+   EXPECT_EQ(rows[0]->GetInfoBottom(), QStringLiteral("Filter 2000 ms"));
+   EXPECT_EQ(rows[1]->GetDescription(), QStringLiteral("-"));
+   EXPECT_TRUE(rows[1]->GetInfoTop().isEmpty());
+   EXPECT_TRUE(rows[1]->GetInfoBottom().isEmpty());
+   EXPECT_TRUE(rows[2]->GetDescription().endsWith(QStringLiteral(", 12.5"))) << rows[2]->GetDescription().toStdString();
+   isolated.SetSensor(120, false);
+   *Rilo()->GetData().channels.GetChannel(0) = isolated;
+   rows[0]->Refresh();
+   EXPECT_TRUE(rows[0]->GetDescription().endsWith(QStringLiteral(" - Not Isolated")));
 }
 
 TEST_F(RiloSetup, AFunctionTakenFromAnotherChannelSendsTheWholeList)

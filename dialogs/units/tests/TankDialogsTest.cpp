@@ -10,6 +10,8 @@
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
 
+#include <QTreeWidgetItemIterator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +127,37 @@ TEST_F(TankDialogs, ShapeTableIsCheckedBeforeAnythingIsWritten)
       EXPECT_EQ(Record().GetCoefficient(4), 30.0f);
       EXPECT_EQ(Record().GetCoefficient(5), 10.0f);
    }
+}
+
+// The table's and the empty/full dialog's rows as the pilot reads them, and
+// the table's message when the unit refuses it.
+TEST_F(TankDialogs, RowsAsThePilotReadsThemAndARefusedTable)
+{
+   const auto titles = [](const dialog::DialogMenuBase& d) {
+      QStringList out;
+      for (QTreeWidgetItemIterator it(d.GetTree()); *it != nullptr; ++it) {
+         out.push_back((*it)->text(0).isEmpty() ? menu::MenuItemBase::FromItem(*it)->GetTitle() : (*it)->text(0));
+      }
+      return out;
+   };
+   auto& unit = Unit1();
+   {
+      DialogTankMinMax d(Unit(), 0);
+      EXPECT_EQ(d.GetTitle(), QStringLiteral("Empty/Full"));
+      EXPECT_EQ(titles(d), (QStringList{"Empty", "Full", "Sensor"}));
+      EXPECT_EQ(d.FindRow(tank::TankKey, "empty")->GetTitle(), QStringLiteral("Empty"));
+   }
+   unit.RefuseDownloads(true);
+   {
+      DialogTankShape d(Unit(), 0, tank::Shape{});
+      EXPECT_EQ(d.GetTitle(), QStringLiteral("Shape Edit"));
+      EXPECT_EQ(titles(d), (QStringList{"Clear", "Measurements", "Add point"}));
+      d.SetFiltered(10);
+      ASSERT_TRUE(d.AppendPoint(0));
+      d.SetFiltered(20);
+      ASSERT_TRUE(d.AppendPoint(20));
+   }
+   EXPECT_NE(rig.Messages().find("Error: Transfer to RILO unit has failed."), std::string::npos) << rig.Messages();
 }
 
 TEST_F(TankDialogs, AddPointProposesTwoLitresOnAndKeepsTheTableWithinTheRecord)

@@ -75,6 +75,7 @@ TEST_F(TesoARCalibration, OpeningPushesTheUnchangedCoefficientsAndClosingStoresN
    {
       dialog::DialogTesoARCalibration d(host);
       ASSERT_TRUE(d.IsPulled());
+      EXPECT_EQ(d.GetTitle(), QStringLiteral("Compass Calibration"));
       EXPECT_EQ(d.GetStatus().toStdString(), "Ready");
       EXPECT_EQ(d.GetInitial(), Opened);
       EXPECT_EQ(Pushed(), Opened);
@@ -87,6 +88,35 @@ TEST_F(TesoARCalibration, OpeningPushesTheUnchangedCoefficientsAndClosingStoresN
       EXPECT_EQ(Row(d, 3)->text(0).toStdString(), "Offset");
    }
    EXPECT_EQ(Count(Save), 0);
+}
+
+// A compass that does not answer: the model tells the failed read, and the
+// dialog adds no notice of its own.
+TEST_F(TesoARCalibration, AReadThatFailsIsToldByTheModel)
+{
+   apptest::UnitBusRig silent;
+   ASSERT_TRUE(silent.List(220, 1, 40001));
+   host.model = &silent.model;
+   host.units = [&silent] { return &silent.display.GetUnitList(); };
+   {
+      dialog::DialogTesoARCalibration d(host);
+      EXPECT_FALSE(d.IsPulled());
+   }
+   EXPECT_NE(silent.Messages().find("CAN Pull service"), std::string::npos) << silent.Messages();
+   EXPECT_EQ(silent.Messages().find("not read"), std::string::npos) << silent.Messages();
+}
+
+// A push the unit refuses is told by the model; the unit is still told to
+// use what it holds.
+TEST_F(TesoARCalibration, ARefusedPushIsToldByTheModel)
+{
+   unit.RefusePushes(true);
+   dialog::DialogTesoARCalibration d(host);
+   ASSERT_TRUE(d.IsPulled());
+   EXPECT_FALSE(Pushed());
+   EXPECT_NE(rig.Messages().find("CAN Push service"), std::string::npos) << rig.Messages();
+   uitest::WaitUntil([this] { return Count(Initialize) == 1; });
+   EXPECT_EQ(Count(Initialize), 1);
 }
 
 // With the pictures the display ships, the three actions are value rows
@@ -124,6 +154,19 @@ TEST_F(TesoARCalibration, AnOffsetIsPushedNegatedAtOnceAndStoredOnClose)
       EXPECT_EQ(Count(Save), 0);
    }
    EXPECT_EQ(Count(Save), 1);
+}
+
+// A recording stopped before a turn was collected cannot be fitted: the
+// coefficients in use stay and the pilot is told.
+TEST_F(TesoARCalibration, AnUnfittedRecordingKeepsTheCoefficientsAndSaysSo)
+{
+   dialog::DialogTesoARCalibration d(host);
+   d.StartRecording();
+   EXPECT_EQ(d.GetStatus().toStdString(), "Turn the aeroplane.");
+   d.StopRecording();
+   EXPECT_EQ(d.GetStatus().toStdString(), "Finished");
+   EXPECT_EQ(d.GetCurrent(), Opened);
+   EXPECT_NE(rig.Messages().find("Calibration failed, please try again.\n"), std::string::npos) << rig.Messages();
 }
 
 TEST_F(TesoARCalibration, RevertDuringARecordingDiscardsItAndSendsTheOpenedCoefficients)

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -190,6 +191,19 @@ TEST_F(VibrationAnalysis, MeasuresEachAxisKind)
    DialogPemoVibrationAnalysis d(host, pemo);
    Shorten(d);
    ASSERT_EQ(d.GetTree()->topLevelItemCount(), 6);
+   // The rows as the pilot reads them, the axis each asks the unit for, and
+   // its fixed scale (0: to the data).
+   const std::tuple<const char*, int, float> rows[] = {
+      {"Test Acc X", 1, 2.0f},  {"Test Acc Y", 2, 2.0f},  {"Test Acc Z", 3, 2.0f},
+      {"Test Gryo X", 4, 0.0f}, {"Test Gyro Y", 5, 0.0f}, {"Test Gyro Z", 6, 0.0f},
+   };
+   for (int i = 0; i < 6; ++i) {
+      const auto& [title, axis, maxY] = rows[i];
+      const menu::MenuItemBase* row = menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(i));
+      EXPECT_EQ(row->GetTitle(), QString::fromLatin1(title));
+      EXPECT_EQ(row->GetUserData().toInt(), axis);
+      EXPECT_EQ(d.GetMaxY(axis), maxY) << title;
+   }
    EXPECT_EQ(Status(d), "Please wait");
 
    Choose(d, 2);
