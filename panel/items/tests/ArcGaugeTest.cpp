@@ -13,6 +13,7 @@
 
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -240,6 +241,26 @@ TEST(ArcGauge, CatalogueMakesArcsFromTheStripsIds)
    ASSERT_NE(dynamic_cast<DualArc*>(dual.get()), nullptr);
    EXPECT_EQ(dynamic_cast<panel::item::AbstractStripItem&>(*dual).GetStripKind(), QStringLiteral("dual-arc"));
    EXPECT_EQ(dynamic_cast<panel::item::AbstractStripItem&>(*dual).GetStripParameters(), inputs.ids);
+}
+
+// With the engine standing the RPM arc writes its total time with "Total"
+// after it.
+TEST_F(ArcFamily, TheRpmArcReadsTotalUnderItsHours)
+{
+   parameter::ParameterContainer parameters;
+   Feed feed;
+   feed.Set(2400.0f);
+   for (const can::Id id : {can::Id::EngineRPM, can::Id::EngineTotalTime, can::Id::ThrottlePosition}) {
+      parameters.Insert(testsupport::MakeParameter(id, Function::Generic, feed));
+   }
+   EngineState engine;
+   ArcEngRpmTotPos arc(parameters.Find(can::Id::EngineRPM), parameters, &engine);
+   arc.SetGeometry(QRect(0, 0, 216, 240));
+   const std::vector<std::string> texts = Texts(arc);
+   const auto total = std::find(texts.begin(), texts.end(), "Total");
+   ASSERT_NE(total, texts.end());
+   ASSERT_NE(total, texts.begin());
+   EXPECT_EQ(*(total - 1), panel::item::param::FormatTotalTime(*parameters.Find(can::Id::EngineTotalTime)));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <QtMath>
 
+#include "state/format/ValueFormat.h"
 #include <cmath>
 
 namespace extrastest {
@@ -392,6 +393,27 @@ TEST_F(ExtrasFamily, LampShowsItsLightAndName)
       const QRect corner = lamp.GetLampRect().toRect().adjusted(1, 1, 0, 0);
       EXPECT_EQ(Count(frame, QRect(corner.topLeft(), QSize(4, 4)), Shade::Red) > 0, !c.fresh) << "the cross";
    }
+}
+
+// The captions above the values: "OAT" over the temperature with its unit
+// glyph, "Local Time" over the time without a unit.
+TEST_F(ExtrasFamily, CaptionsReadOatAndLocalTimeAboveTheirValues)
+{
+   Feed oatFeed;
+   Feed clockFeed;
+   oatFeed.Set(15.0f);
+   clockFeed.Set(36000.0f);
+   const parameter::Parameter oat = testsupport::MakeParameter(can::Id::OutsideAirTemperature,
+                                                               Function::OutsideAirTemperature, oatFeed);
+   const parameter::Parameter seconds = testsupport::MakeParameter(can::Id(1765), Function::TimeOfDay, clockFeed);
+   panel::item::OAT oatItem(&oat);
+   panel::item::Clock clockItem(&seconds);
+   oatItem.SetGeometry(QRect(0, 0, 100, 100));
+   clockItem.SetGeometry(QRect(0, 0, 150, 100));
+   EXPECT_EQ(Texts(oatItem),
+             (std::vector<std::string>{"OAT", vazu::format::ToString(oat, 0, unit::FormatType::Glyph1)}));
+   EXPECT_EQ(Texts(clockItem),
+             (std::vector<std::string>{"Local Time", vazu::format::ToString(seconds, 0, unit::FormatType{0})}));
 }
 
 } // namespace extrastest

@@ -232,4 +232,18 @@ TEST(GyroCatalogue, TheClassicCentresGyroReadsTheHeadingSource)
       nullptr);
 }
 
+// The title, then the rose's labels from the top clockwise, then the notice
+// of a track source standing.
+TEST_F(GyroFamily, TitleRoseLabelsAndNotMovingRead)
+{
+   common::FakeMonotonicClock clock(0x100400);
+   FakeHeading heading;
+   heading.azimuth = Azimuth(0, AzimuthRef::MagneticNorth, AzimuthMode::Track, 0, false);
+   GyroDirectionalGaugeRound gyro(&heading, nullptr);
+   EXPECT_EQ(Texts(gyro), (std::vector<std::string>{"Magnetic Track", "N", "3", "6", "E", "12", "15", "S", "21", "24",
+                                                    "W", "30", "33", "Not moving"}));
+   heading.azimuth = Azimuth(0, AzimuthRef::TrueNorth, AzimuthMode::Heading);
+   EXPECT_EQ(Texts(gyro).front(), "True Heading");
+}
+
 } // namespace gyrotest

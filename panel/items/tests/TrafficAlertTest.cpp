@@ -248,4 +248,25 @@ TEST_F(TrafficRing, ANonDirectionalAlarmMarksEveryPosition)
    }
 }
 
+// The banner reads "NEW TRAFFIC", white while bit 0x400 of the clock is set
+// and in the alarm yellow while it is clear.
+TEST_F(TrafficRing, TheBannerReadsNewTrafficInWhiteAndAlarmYellow)
+{
+   FakeTraffic traffic;
+   NewTraffic notice(&traffic);
+   notice.SetGeometry(QRect(0, 0, Width, 40));
+   struct Case
+   {
+      std::uint32_t ms;
+      QColor colour;
+   };
+   for (const Case& c : {Case{0x100400, QColor(Qt::white)}, Case{0x100800, QColor(0xff, 0xdc, 0x1e)}}) {
+      common::FakeMonotonicClock clock(c.ms);
+      const std::vector<panel::PainterGL::LoggedText> texts = LoggedTexts(notice);
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0].text, "NEW TRAFFIC");
+      EXPECT_EQ(texts[0].colour.name(), c.colour.name()) << c.ms;
+   }
+}
+
 } // namespace trafficalerttest
