@@ -15,6 +15,7 @@
 
 #include <QtMath>
 
+#include "state/format/ValueFormat.h"
 #include <map>
 #include <string>
 
@@ -278,6 +279,25 @@ TEST_F(CentreFamily, SlipBallTravelsFortyPercentForTenDegrees)
    EXPECT_NEAR(slip.GetBallOffset(qDegreesToRadians(10.0f)), 76, 1);
    EXPECT_NEAR(slip.GetBallOffset(qDegreesToRadians(-10.0f)), -76, 1);
    EXPECT_EQ(slip.GetBallOffset(qDegreesToRadians(40.0f)), 85) << "pinned inside the item";
+}
+
+// The vertical speed scale's unit row reads "fpm" in ft/min and "m/s"
+// otherwise; the acceleration row its value followed by "g".
+TEST_F(CentreFamily, VerticalSpeedRowsReadUnitAndAcceleration)
+{
+   FeedOf(can::Id::AccZ).Set(9.81f);
+   FeedOf(can::Id::VerticalSpeed).Set(1.0f);
+   testsupport::SetBands(Param(can::Id::VerticalSpeed), -10.16f, {{10.16f, parameter::Color::Green}});
+   for (const unit::Key unit : {unit::key::ftmin, unit::key::mps}) {
+      Param(can::Id::VerticalSpeed).SetUserUnit(unit);
+      VerticalSpeed vs(m_parameters, nullptr, nullptr);
+      vs.SetGeometry(QRect(0, 0, 50, 300));
+      vs.SetPointerRow(150);
+      const std::vector<std::string> texts = Texts(vs);
+      ASSERT_GE(texts.size(), 2u);
+      EXPECT_EQ(texts[0], unit == unit::key::ftmin ? "fpm" : "m/s");
+      EXPECT_EQ(texts[1], vazu::format::ToString(*m_parameters.Find(can::Id::AccZ), 0, unit::FormatType{0}) + "g");
+   }
 }
 
 } // namespace
