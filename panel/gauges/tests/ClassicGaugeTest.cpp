@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -531,6 +533,75 @@ TEST_F(ClassicGauge, FuelBarsShareTheLargestCapacity)
       EXPECT_NEAR(bar->GetRect().height(), bars[0]->GetRect().height(), 1e-6);
       EXPECT_TRUE(std::isfinite(bar->GetSegment().dy));
    }
+}
+
+// The classic vertical speed dial's markings: major step, minor count,
+// first label, label step, multiplier, decimals; in m/s and in hundreds of
+// ft/min.
+TEST(ClassicVerticalSpeed, TheMarkingTablesWhole)
+{
+   const scale::Markings mps[] = {
+      {1, 5, -5, 1, 1, 0}, {1, 2, -10, 2, 1, 0}, {5, 5, -20, 5, 1, 0}, {5, 5, -30, 10, 1, 0}, {10, 5, -40, 10, 1, 0},
+   };
+   const scale::Markings fpm[] = {
+      {1, 2, -10, 2, 100, 0},  {5, 5, -20, 5, 100, 0},   {5, 5, -30, 10, 100, 0},
+      {5, 5, -40, 10, 100, 0}, {10, 5, -50, 10, 100, 0},
+   };
+   const auto check = [](const std::array<scale::Markings, 5>& table, const scale::Markings(&rows)[5]) {
+      for (std::size_t i = 0; i < 5; ++i) {
+         SCOPED_TRACE(i);
+         EXPECT_FLOAT_EQ(table[i].majorStep, rows[i].majorStep);
+         EXPECT_EQ(table[i].minorCount, rows[i].minorCount);
+         EXPECT_FLOAT_EQ(table[i].firstLabel, rows[i].firstLabel);
+         EXPECT_FLOAT_EQ(table[i].labelStep, rows[i].labelStep);
+         EXPECT_FLOAT_EQ(table[i].multiplier, rows[i].multiplier);
+         EXPECT_EQ(table[i].decimals, rows[i].decimals);
+      }
+   };
+   check(panel::gauge::g_aMPS, mps);
+   check(panel::gauge::g_aFPM, fpm);
+}
+
+// The airspeed dial's V-speed marks in their order, from the attributes
+// above 1: Vy a cyan dash, Vref a yellow triangle, Va a yellow dash, Vfe1 a
+// white triangle (dotted when above Vfe2), Vfe2 a white triangle; Vx, Vsw
+// and Vle are not marked.
+TEST_F(ClassicGauge, AirspeedMarksFromTheVSpeeds)
+{
+   Feed feed;
+   parameter::Parameter& ias = Make(can::Id::IndicatedAirspeed, Function::Speed, feed);
+   using parameter::Attribute;
+   const std::pair<Attribute, float> speeds[] = {
+      {Attribute::Vy, 40},   {Attribute::Vref, 35}, {Attribute::Va, 50},  {Attribute::Vfe1, 45},
+      {Attribute::Vfe2, 30}, {Attribute::Vx, 33},   {Attribute::Vsw, 25}, {Attribute::Vle, 55},
+   };
+   for (const auto& [a, v] : speeds) {
+      ias.SetAttribute(a, v);
+   }
+   using scale::Shape;
+   struct Row
+   {
+      float value;
+      QRgb colour;
+      Shape shape;
+   };
+   const Row rows[] = {
+      {40, 0x00ffff, Shape::Dash},        {35, 0xf9de01, Shape::Triangle}, {50, 0xf9de01, Shape::Dash},
+      {45, 0xffffff, Shape::TriangleDot}, {30, 0xffffff, Shape::Triangle},
+   };
+   const std::vector<scale::VMark> marks = panel::gauge::ScaleAirspeed::CollectMarks(ias);
+   ASSERT_EQ(marks.size(), std::size(rows));
+   for (std::size_t i = 0; i < marks.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FLOAT_EQ(marks[i].value, rows[i].value);
+      EXPECT_EQ(QColor::fromRgb(marks[i].color).name(), QColor::fromRgb(rows[i].colour).name());
+      EXPECT_EQ(marks[i].shape, rows[i].shape);
+      EXPECT_TRUE(marks[i].text.empty());
+   }
+   ias.SetAttribute(Attribute::Vfe1, 25);
+   EXPECT_EQ(panel::gauge::ScaleAirspeed::CollectMarks(ias)[3].shape, Shape::Triangle) << "Vfe1 below Vfe2";
+   ias.SetAttribute(Attribute::Vy, 1);
+   EXPECT_EQ(panel::gauge::ScaleAirspeed::CollectMarks(ias).size(), 4u) << "an attribute of 1 is no mark";
 }
 
 } // namespace

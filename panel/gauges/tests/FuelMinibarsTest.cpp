@@ -99,6 +99,15 @@ const Cell* At(const std::vector<Cell>& cells, QPointF at)
    return nullptr;
 }
 
+// The fuel computer's mode names over the average flow, by the mode.
+TEST(FuelMinibarRules, TheModeNamesWhole)
+{
+   const char* const names[] = {"Fixed", "Integ.", "Mov avg.", "Instant"};
+   for (int mode = 0; mode < 4; ++mode) {
+      EXPECT_STREQ(FuelComp::ModeName(mode), names[mode]) << mode;
+   }
+}
+
 TEST(FuelMinibarRules, FlowRangeAndEnduranceTexts)
 {
    using panel::minibar::FuelRules;

@@ -300,4 +300,28 @@ TEST_F(CentreFamily, VerticalSpeedRowsReadUnitAndAcceleration)
    }
 }
 
+// The marks of the vertical speed scale and their labels, in m/s and in
+// ft/min.
+TEST(VerticalSpeedScale, TheMarkTablesWhole)
+{
+   struct Row
+   {
+      float value;
+      const char* text;
+   };
+   const Row mps[] = {{-20, "20"}, {-10, "10"}, {-5, "5"},  {-2, "2"}, {0, "0"},
+                      {2, "2"},    {5, "5"},    {10, "10"}, {20, "20"}};
+   const Row fpm[] = {{-4000, "4"}, {-2000, "2"}, {-1000, "1"}, {-500, ".5"}, {0, "0"},
+                      {500, ".5"},  {1000, "1"},  {2000, "2"},  {4000, "4"}};
+   const auto check = [](const auto& table, const Row(&rows)[9]) {
+      ASSERT_EQ(table.size(), 9u);
+      for (std::size_t i = 0; i < 9; ++i) {
+         EXPECT_FLOAT_EQ(table[i].value, rows[i].value) << i;
+         EXPECT_EQ(table[i].text, rows[i].text) << i;
+      }
+   };
+   check(panel::modern::g_aScaleDataMPS, mps);
+   check(panel::modern::g_aScaleDataFPM, fpm);
+}
+
 } // namespace

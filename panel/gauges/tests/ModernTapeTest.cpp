@@ -13,6 +13,7 @@
 #include "state/tests/support/ParameterFeed.h"
 
 #include "state/format/ValueFormat.h"
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -260,6 +261,22 @@ TEST_F(TapeFamily, AltitudeRowsReadUnitBaroAndDaOrAgl)
       const can::Id lower = c.flying ? can::Id::AboveGroundLevel : can::Id::DensityAltitude;
       EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 5),
                 (std::vector<std::string>{c.top, "BARO", value(can::Id::BaroCorrection), c.lower, value(lower)}));
+   }
+}
+
+// The V-speed tags in their order: the attribute each reads and its letter.
+TEST(AirspeedTags, TheTagTableWhole)
+{
+   struct Row
+   {
+      int attribute;
+      const char* text;
+   };
+   const Row rows[] = {{53, "R"}, {52, "A"}, {50, "Y"}, {51, "X"}, {55, "1"}, {56, "2"}, {57, "L"}};
+   ASSERT_EQ(panel::modern::g_aVTAGs.size(), std::size(rows));
+   for (std::size_t i = 0; i < std::size(rows); ++i) {
+      EXPECT_EQ(static_cast<int>(panel::modern::g_aVTAGs[i].attribute), rows[i].attribute) << i;
+      EXPECT_EQ(panel::modern::g_aVTAGs[i].text, rows[i].text) << i;
    }
 }
 

@@ -63,10 +63,12 @@ TEST(TrimIndicator, SizeNameAndSliderPlaces)
    {
       can::Id id;
       const char* title;
+      const char* left;
+      const char* right;
    };
-   for (const Made& m :
-        {Made{can::Id::AileronsTrimPosition, "Roll trim"}, Made{can::Id::ElevatorTrimPosition, "Pitch trim"},
-         Made{can::Id::RudderTrimPosition, "Yaw trim"}}) {
+   for (const Made& m : {Made{can::Id::AileronsTrimPosition, "Roll trim", "Left", "Right"},
+                         Made{can::Id::ElevatorTrimPosition, "Pitch trim", "Nose", "Tail"},
+                         Made{can::Id::RudderTrimPosition, "Yaw trim", "Left", "Right"}}) {
       panel::item::Inputs inputs;
       inputs.parameters = &parameters;
       inputs.ids = {m.id};
@@ -74,6 +76,8 @@ TEST(TrimIndicator, SizeNameAndSliderPlaces)
       const auto* made = dynamic_cast<const TrimHorizontal*>(item.get());
       ASSERT_NE(made, nullptr) << m.title;
       EXPECT_EQ(made->GetTitle(), QString::fromLatin1(m.title));
+      EXPECT_EQ(made->GetLeftLabel(), QString::fromLatin1(m.left));
+      EXPECT_EQ(made->GetRightLabel(), QString::fromLatin1(m.right));
       EXPECT_EQ(made->GetName(), QStringLiteral("roll-trim"));
       EXPECT_EQ(made->GetParameter()->GetId(), m.id);
       EXPECT_EQ(made->GetSize(), QSize(102, 60));

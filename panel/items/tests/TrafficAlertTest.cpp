@@ -117,6 +117,26 @@ TEST(TrafficAlert, IconsOfTypesOutsideTheirTablesAreTheUnknownAircraft)
    EXPECT_EQ(file(TrafficAlert::AlarmTypePixmap(static_cast<int>(au.GetAlarmType()))), unknown);
 }
 
+// The icons of the alarm types and of the aircraft types, whole.
+TEST(TrafficAlert, TheTypeIconTablesWhole)
+{
+   const auto file = [](int id) { return pixmap::Pixmaps::GetFileName(pixmap::Id{static_cast<std::uint32_t>(id)}); };
+   const char* const alarms[] = {"Unknown", "Unknown", "Aircraft", "Obstacle", "Unknown", "Zone"};
+   for (int type = 0; type < 6; ++type) {
+      EXPECT_EQ(file(TrafficAlert::AlarmTypePixmap(type)),
+                QStringLiteral("Traffic/Aircraft/%1.png").arg(QLatin1String(alarms[type])))
+         << type;
+   }
+   const char* const aircraft[] = {"Unknown",    "Glider",    "Tow",     "Helicopter", "Parachute", "DropPlane",
+                                   "HangGlider", "Parachute", "Powered", "Jet",        "Unknown",   "Balloon",
+                                   "Blimp",      "UAV",       "Unknown", "Unknown"};
+   for (int type = 0; type < 16; ++type) {
+      EXPECT_EQ(file(TrafficAlert::AircraftTypePixmap(type)),
+                QStringLiteral("Traffic/Aircraft/%1.png").arg(QLatin1String(aircraft[type])))
+         << type;
+   }
+}
+
 TEST(TrafficAlert, TheDataPortSentenceOnTheRing)
 {
    const Item alarm(SentenceAlarm());
