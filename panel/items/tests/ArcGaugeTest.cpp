@@ -13,6 +13,8 @@
 
 #include <QtMath>
 
+#include "panel/items/param/Bar.h"
+#include "panel/items/tests/support/PaintedText.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -261,6 +263,46 @@ TEST_F(ArcFamily, TheRpmArcReadsTotalUnderItsHours)
    ASSERT_NE(total, texts.end());
    ASSERT_NE(total, texts.begin());
    EXPECT_EQ(*(total - 1), panel::item::param::FormatTotalTime(*parameters.Find(can::Id::EngineTotalTime)));
+}
+
+// The name under an arc is the parameter's medium name, centred; under a
+// vertical bar its short name, centred; left of a horizontal bar the short
+// name, right-aligned.
+TEST_F(ArcFamily, ArcsAndBarsNameTheirParameterInItsNamesLength)
+{
+   Feed feed;
+   feed.Set(50.0f);
+   parameter::Parameter p = testsupport::MakeParameter(can::Id::OilPressure, Function::Generic, feed);
+   p.SetName(parameter::NameLength::Long, "Long name");
+   p.SetName(parameter::NameLength::Short, "Medium");
+   p.SetName(parameter::NameLength::Abbreviation, "SN");
+   const auto named = [](const QRect& rect, int flags, const char* text) {
+      return [rect, flags, text](QPainter& painter) {
+         panel::Commons::UseFont(painter, panel::FontSize::Small, Qt::white, false);
+         painter.drawText(rect, flags, QString::fromLatin1(text));
+      };
+   };
+   Arc arc(&p);
+   arc.SetGeometry(QRect(0, 0, 108, 120));
+   arc.PrepareDraw(&Painter());
+   const QRect arcLabel = arc.GetLabelRect();
+   EXPECT_EQ(itemtest::TextDifference(arc.CreateBackground(), Qt::transparent, arcLabel,
+                                      named(arcLabel, Qt::AlignCenter, "Medium")),
+             0);
+   panel::item::param::BarVertical vertical(&p);
+   vertical.SetGeometry(QRect(0, 0, 46, 160));
+   vertical.PrepareDraw(&Painter());
+   const QRect verticalLabel = vertical.GetLabelRect();
+   EXPECT_EQ(itemtest::TextDifference(vertical.CreateBackground(), Qt::transparent, verticalLabel,
+                                      named(verticalLabel, Qt::AlignCenter, "SN")),
+             0);
+   panel::item::param::BarHorizontal horizontal(&p);
+   horizontal.SetGeometry(QRect(0, 0, 300, 26));
+   horizontal.PrepareDraw(&Painter());
+   const QRect horizontalLabel = horizontal.GetLabelRect();
+   EXPECT_EQ(itemtest::TextDifference(horizontal.CreateBackground(), Qt::transparent, horizontalLabel,
+                                      named(horizontalLabel, Qt::AlignRight | Qt::AlignVCenter, "SN")),
+             0);
 }
 
 } // namespace
