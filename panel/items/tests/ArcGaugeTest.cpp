@@ -276,33 +276,25 @@ TEST_F(ArcFamily, ArcsAndBarsNameTheirParameterInItsNamesLength)
    p.SetName(parameter::NameLength::Long, "Long name");
    p.SetName(parameter::NameLength::Short, "Medium");
    p.SetName(parameter::NameLength::Abbreviation, "SN");
-   const auto named = [](const QRect& rect, int flags, const char* text) {
-      return [rect, flags, text](QPainter& painter) {
-         panel::Commons::UseFont(painter, panel::FontSize::Small, Qt::white, false);
-         painter.drawText(rect, flags, QString::fromLatin1(text));
-      };
+   // Whether the item, laid out at the size, writes the text into its label
+   // rectangle with the alignment, in the small white font.
+   const auto names = [this](auto& item, QSize size, int flags, const char* text) {
+      item.SetGeometry(QRect(QPoint(0, 0), size));
+      item.PrepareDraw(&Painter());
+      const QRect label = item.GetLabelRect();
+      return itemtest::TextDifference(item.CreateBackground(), Qt::transparent, label,
+                                      [label, flags, text](QPainter& painter) {
+                                         panel::Commons::UseFont(painter, panel::FontSize::Small, Qt::white, false);
+                                         painter.drawText(label, flags, QString::fromLatin1(text));
+                                      })
+          == 0;
    };
    Arc arc(&p);
-   arc.SetGeometry(QRect(0, 0, 108, 120));
-   arc.PrepareDraw(&Painter());
-   const QRect arcLabel = arc.GetLabelRect();
-   EXPECT_EQ(itemtest::TextDifference(arc.CreateBackground(), Qt::transparent, arcLabel,
-                                      named(arcLabel, Qt::AlignCenter, "Medium")),
-             0);
+   EXPECT_TRUE(names(arc, QSize(108, 120), Qt::AlignCenter, "Medium"));
    panel::item::param::BarVertical vertical(&p);
-   vertical.SetGeometry(QRect(0, 0, 46, 160));
-   vertical.PrepareDraw(&Painter());
-   const QRect verticalLabel = vertical.GetLabelRect();
-   EXPECT_EQ(itemtest::TextDifference(vertical.CreateBackground(), Qt::transparent, verticalLabel,
-                                      named(verticalLabel, Qt::AlignCenter, "SN")),
-             0);
+   EXPECT_TRUE(names(vertical, QSize(46, 160), Qt::AlignCenter, "SN"));
    panel::item::param::BarHorizontal horizontal(&p);
-   horizontal.SetGeometry(QRect(0, 0, 300, 26));
-   horizontal.PrepareDraw(&Painter());
-   const QRect horizontalLabel = horizontal.GetLabelRect();
-   EXPECT_EQ(itemtest::TextDifference(horizontal.CreateBackground(), Qt::transparent, horizontalLabel,
-                                      named(horizontalLabel, Qt::AlignRight | Qt::AlignVCenter, "SN")),
-             0);
+   EXPECT_TRUE(names(horizontal, QSize(300, 26), Qt::AlignRight | Qt::AlignVCenter, "SN"));
 }
 
 } // namespace

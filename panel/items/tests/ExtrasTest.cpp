@@ -236,6 +236,22 @@ TEST_F(ExtrasFamily, FlapScaleMarksTheStopsAndTheProfileTurnsWithTheValue)
 
 // OAT, clock and lamps -------------------------------------------------------
 
+// An outside air temperature of 15 and a local time of 10:00, both set now.
+struct OatAndClock
+{
+   Feed oatFeed;
+   Feed clockFeed;
+   parameter::Parameter oat = testsupport::MakeParameter(can::Id::OutsideAirTemperature,
+                                                         Function::OutsideAirTemperature, oatFeed);
+   parameter::Parameter seconds = testsupport::MakeParameter(can::Id(1765), Function::TimeOfDay, clockFeed);
+
+   OatAndClock()
+   {
+      oatFeed.Set(15.0f);
+      clockFeed.Set(36000.0f);
+   }
+};
+
 TEST(CaptionValues, OatIsCrossedPastThreeSecondsTheClockNever)
 {
    struct Case
@@ -245,15 +261,9 @@ TEST(CaptionValues, OatIsCrossedPastThreeSecondsTheClockNever)
    };
    for (const Case& c : {Case{2600, false}, Case{3000, false}, Case{3001, true}, Case{100000, true}}) {
       common::FakeMonotonicClock clock(0x200000);
-      Feed oatFeed;
-      Feed clockFeed;
-      oatFeed.Set(15.0f);
-      clockFeed.Set(36000.0f);
-      const parameter::Parameter oat = testsupport::MakeParameter(can::Id::OutsideAirTemperature,
-                                                                  Function::OutsideAirTemperature, oatFeed);
-      const parameter::Parameter seconds = testsupport::MakeParameter(can::Id(1765), Function::TimeOfDay, clockFeed);
-      const panel::item::OAT oatItem(&oat);
-      const panel::item::Clock clockItem(&seconds);
+      const OatAndClock values;
+      const panel::item::OAT oatItem(&values.oat);
+      const panel::item::Clock clockItem(&values.seconds);
       clock.Advance(c.age);
       EXPECT_EQ(oatItem.IsCrossed(), c.oatCross) << c.age;
       EXPECT_FALSE(clockItem.IsCrossed()) << c.age;
@@ -403,21 +413,15 @@ TEST_F(ExtrasFamily, LampShowsItsLightAndName)
 // glyph, "Local Time" over the time without a unit.
 TEST_F(ExtrasFamily, CaptionsReadOatAndLocalTimeAboveTheirValues)
 {
-   Feed oatFeed;
-   Feed clockFeed;
-   oatFeed.Set(15.0f);
-   clockFeed.Set(36000.0f);
-   const parameter::Parameter oat = testsupport::MakeParameter(can::Id::OutsideAirTemperature,
-                                                               Function::OutsideAirTemperature, oatFeed);
-   const parameter::Parameter seconds = testsupport::MakeParameter(can::Id(1765), Function::TimeOfDay, clockFeed);
-   panel::item::OAT oatItem(&oat);
-   panel::item::Clock clockItem(&seconds);
+   const OatAndClock values;
+   panel::item::OAT oatItem(&values.oat);
+   panel::item::Clock clockItem(&values.seconds);
    oatItem.SetGeometry(QRect(0, 0, 100, 100));
    clockItem.SetGeometry(QRect(0, 0, 150, 100));
    EXPECT_EQ(Texts(oatItem),
-             (std::vector<std::string>{"OAT", vazu::format::ToString(oat, 0, unit::FormatType::Glyph1)}));
+             (std::vector<std::string>{"OAT", vazu::format::ToString(values.oat, 0, unit::FormatType::Glyph1)}));
    EXPECT_EQ(Texts(clockItem),
-             (std::vector<std::string>{"Local Time", vazu::format::ToString(seconds, 0, unit::FormatType{0})}));
+             (std::vector<std::string>{"Local Time", vazu::format::ToString(values.seconds, 0, unit::FormatType{0})}));
 }
 
 } // namespace extrastest
