@@ -604,4 +604,57 @@ TEST_F(ClassicGauge, AirspeedMarksFromTheVSpeeds)
    EXPECT_EQ(panel::gauge::ScaleAirspeed::CollectMarks(ias).size(), 4u) << "an attribute of 1 is no mark";
 }
 
+// The dial's labels in their order: the scale parameter's medium name with
+// its index, upper-cased, above the centre; the unit under it; the box
+// parameter's name above the box; "x100" right of the centre for ft/min.
+// A general scale writes its medium name without index and its unit or
+// multiplier.
+TEST_F(ClassicGauge, DialLabelsReadTitlesAndUnits)
+{
+   using Read = std::vector<std::pair<QString, QPointF>>;
+   // The labels' texts in order, each at its place (to a thousandth).
+   const auto labels = [](const panel::gauge::Gauge& gauge) {
+      Read read;
+      for (const auto* label : ItemsOf<panel::gauge::Label>(gauge)) {
+         const QPointF at = label->GetPosition();
+         read.emplace_back(label->GetText(),
+                           QPointF(std::round(at.x() * 1000) / 1000, std::round(at.y() * 1000) / 1000));
+      }
+      return read;
+   };
+   Feed feed;
+   parameter::Parameter& ias = Make(can::Id::IndicatedAirspeed, Function::Speed, feed);
+   parameter::Parameter& tas = Make(can::Id::TrueAirspeed, Function::Speed, feed);
+   ias.SetName(parameter::NameLength::Short, "Airspeed");
+   tas.SetName(parameter::NameLength::Short, "True speed");
+   ias.SetUserUnit(unit::key::kts);
+   testsupport::SetBands(ias, 20.0f, {{60.0f, Color::Green}});
+   panel::gauge::Airspeed airspeed(QStringLiteral("0:airspeed-top"), PitLists{{Pit(ias)}, {Pit(tas)}});
+   Build(airspeed, 200);
+   EXPECT_EQ(labels(airspeed), (Read{{QStringLiteral("AIRSPEED"), {100, 62}},
+                                     {QStringLiteral("kts"), {100, 76}},
+                                     {QStringLiteral("TRUE SPEED"), {100, 125}}}));
+
+   parameter::Parameter& vs = Make(can::Id::VerticalSpeed, Function::VerticalSpeed, feed);
+   parameter::Parameter& acc = Make(can::Id::AccZ, Function::Acceleration, feed);
+   vs.SetName(parameter::NameLength::Short, "Vario");
+   acc.SetName(parameter::NameLength::Short, "Load");
+   vs.SetUserUnit(unit::key::ftmin);
+   testsupport::SetBands(vs, -5.0f, {{5.0f, Color::Green}});
+   panel::gauge::VerticalSpeed vsi(QStringLiteral("3:vertical-speed"), PitLists{{Pit(vs)}, {Pit(acc)}});
+   Build(vsi, 200);
+   EXPECT_EQ(labels(vsi), (Read{{QStringLiteral("VARIO"), {100, 62}},
+                                {QStringLiteral("ft/min"), {100, 76}},
+                                {QStringLiteral("LOAD"), {100, 125}},
+                                {QStringLiteral("x100"), {190, 100}}}));
+
+   parameter::Parameter& rpm = Make(can::Id::EngineRPM, Function::EngineRPM, feed);
+   rpm.SetName(parameter::NameLength::Short, "Engine");
+   rpm.SetUserUnit(unit::key::RPM);
+   testsupport::SetBands(rpm, 0.0f, {{6000.0f, Color::Green}});
+   panel::gauge::General general(QStringLiteral("2:gen-t"), PitLists{{Pit(rpm)}});
+   Build(general, 200);
+   EXPECT_EQ(labels(general), (Read{{QStringLiteral("ENGINE"), {100, 62}}, {QStringLiteral("x1000"), {100, 76}}}));
+}
+
 } // namespace
