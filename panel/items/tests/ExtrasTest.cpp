@@ -384,9 +384,12 @@ TEST_F(ExtrasFamily, LampShowsItsLightAndName)
          feed.stamp -= 2501;
       }
       parameter::Parameter p = testsupport::MakeParameter(can::Id::UserSwitch1, Function::Generic, feed);
+      p.SetName(parameter::NameLength::Long, "User switch");
       p.SetName(parameter::NameLength::Short, "USW");
+      p.SetName(parameter::NameLength::Abbreviation, "U");
       Lamp lamp(&p, Lamp::TextPos::Above, 0.9f);
       lamp.SetGeometry(QRect(0, 0, 100, 100));
+      EXPECT_EQ(Texts(lamp), std::vector<std::string>{"USW"}) << "the second of the three names";
       const QImage frame = Draw(lamp);
       // The lamp pictures are shaded: count pixels by their dominant hue.
       int green = 0;
