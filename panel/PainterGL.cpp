@@ -399,8 +399,16 @@ void PainterGL::AddCross(const QRectF& rect)
    lines->Add({{tr.x(), tr.y()}, {bl.x(), bl.y()}}, 0, 4, pen, true);
 }
 
+void PainterGL::LogText(std::string_view text)
+{
+   if (m_textLog != nullptr) {
+      m_textLog->push_back({std::string(text), m_font->GetGlyphColor(), m_font->GetPixelSize()});
+   }
+}
+
 float PainterGL::AddText(std::string_view text, const QPointF& pos, float fx, float fy)
 {
+   LogText(text);
    return m_font->AddText(text, pos, fx, fy, m_matrix);
 }
 
@@ -419,6 +427,7 @@ float PainterGL::AddText(std::string_view text, const QVector3D& origin, const Q
    plane.setColumn(1, QVector4D(QVector3D::crossProduct(-direction, normal).normalized(), 0));
    plane.setColumn(2, QVector4D(normal.normalized(), 0));
    plane.setColumn(3, QVector4D(origin, 1));
+   LogText(text);
    return m_font->AddText(text, QPointF(0, 0), fx, fy, plane);
 }
 

@@ -108,6 +108,16 @@ public:
    void AddImageText(const QPointF& pos, int imageId, std::string_view text, float heightFactor, float gapFactor);
    int AddToAtlas(pixmap::Id id, const std::string& key);
 
+   // What a frame writes, for tests that read the texts a pilot sees: each
+   // text added while a log is set, with its glyph colour and pixel size.
+   struct LoggedText
+   {
+      std::string text;
+      QColor colour;
+      float pixelSize = 0;
+   };
+   void SetTextLog(std::vector<LoggedText>* log) noexcept { m_textLog = log; }
+
    // Triangle indices into the polygon's own point order; empty when the
    // polygon cannot be triangulated.
    static std::vector<unsigned int> Triangulate(const QPolygonF& polygon);
@@ -147,6 +157,7 @@ private:
    // The mapped points as one polyline; fewer than two add nothing.
    void AddPoints(const QRectF& pen, float width, bool caps, float depth);
    void CreateRedDot();
+   void LogText(std::string_view text);
 
    QMatrix4x4 m_matrix;
    std::unique_ptr<opengl::LineRenderer> m_line;
@@ -161,6 +172,7 @@ private:
    const void* m_fullAtlasOwner = nullptr;
    // Scratch of the polyline operations, kept to spare an allocation a line.
    std::vector<geometry::Vector2D<float>> m_points;
+   std::vector<LoggedText>* m_textLog = nullptr;
 };
 
 } // namespace panel

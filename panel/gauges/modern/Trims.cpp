@@ -42,7 +42,7 @@ int TrimsToAtlas(PainterGL* painter, const QImage& image)
 
 } // namespace
 
-int PrepareTag(PainterGL* painter, QSize size, TipPosition tip, const char* text)
+QImage CreateTag(QSize size, TipPosition tip, const char* text)
 {
    QPainter p;
    QImage image = Commons::CreateBackgroundAndPainter(p, size, Qt::transparent);
@@ -53,7 +53,12 @@ int PrepareTag(PainterGL* painter, QSize size, TipPosition tip, const char* text
    Commons::UseFont(p, FontSize::Small, Qt::black, false);
    Commons::DrawText(p, box.center(), QString::fromLatin1(text), QPointF(0.5, 0.5));
    p.end();
-   return TrimsToAtlas(painter, image);
+   return image;
+}
+
+int PrepareTag(PainterGL* painter, QSize size, TipPosition tip, const char* text)
+{
+   return TrimsToAtlas(painter, CreateTag(size, tip, text));
 }
 
 // VerticalTrims -----------------------------------------------------------------
@@ -124,6 +129,11 @@ int VerticalTrims::PrepareElevTag(PainterGL* painter, QSize size)
 
 int VerticalTrims::PrepareBackground(PainterGL* painter, bool flap) const
 {
+   return TrimsToAtlas(painter, CreateBackground(flap));
+}
+
+QImage VerticalTrims::CreateBackground(bool flap) const
+{
    QPainter p;
    QImage image = Commons::CreateBackgroundAndPainter(p, QSize(m_half, GetHeight()), modern::GetDarkBackColor());
    p.setPen(TrimPen());
@@ -151,7 +161,7 @@ int VerticalTrims::PrepareBackground(PainterGL* painter, bool flap) const
    Commons::DrawText(p, QPointF(x0, m_bottomLabel.center().y()), flap ? QStringLiteral("F") : QStringLiteral("UP"),
                      fractions);
    p.end();
-   return TrimsToAtlas(painter, image);
+   return image;
 }
 
 QRectF VerticalTrims::GetFlapTagRect() const
@@ -233,6 +243,11 @@ int HorizontalTrims::PrepareRudderTag(PainterGL* painter, QSize size)
 
 int HorizontalTrims::PrepareBackground(PainterGL* painter) const
 {
+   return TrimsToAtlas(painter, CreateBackground());
+}
+
+QImage HorizontalTrims::CreateBackground() const
+{
    QPainter p;
    QImage image = Commons::CreateBackgroundAndPainter(p, GetSize(), modern::GetDarkBackColor());
    const auto x1 = static_cast<int>(m_tape.left());
@@ -250,7 +265,7 @@ int HorizontalTrims::PrepareBackground(PainterGL* painter) const
    Commons::DrawText(p, QPointF(x1 - x1 / 2, yM), QStringLiteral("L"), QPointF(0.5, 0.5));
    Commons::DrawText(p, QPointF(x2 + x1 / 2, yM), QStringLiteral("R"), QPointF(0.5, 0.5));
    p.end();
-   return TrimsToAtlas(painter, image);
+   return image;
 }
 
 void HorizontalTrims::Draw(PainterGL* painter)

@@ -3,6 +3,7 @@
 #include "panel/AbstractItem.h"
 #include "panel/gauges/modern/ModernCommon.h"
 
+#include <QImage>
 #include <QRectF>
 #include <QSize>
 
@@ -19,6 +20,7 @@ class AbstractFlightSource;
 class AbstractAutopilotSource;
 
 // A tag of the trim tapes: a grey pointer box with its letter.
+QImage CreateTag(QSize size, TipPosition tip, const char* text);
 int PrepareTag(PainterGL* painter, QSize size, TipPosition tip, const char* text);
 
 // The flap (left, "F") and elevator trim (right, "E") tapes side by side
@@ -40,11 +42,12 @@ public:
    // The tags' rectangles for the current values, in item pixels.
    QRectF GetFlapTagRect() const;
    QRectF GetElevatorTagRect() const;
+   // One tape's half, hw x H: the flap tape's or, mirrored, the elevator's.
+   QImage CreateBackground(bool flap) const;
 
 private:
    int PrepareFlapBackground(PainterGL* painter) const;
    int PrepareElevBackground(PainterGL* painter) const;
-   // The two tapes share their drawing; the flap tape is mirrored.
    int PrepareBackground(PainterGL* painter, bool flap) const;
    static int PrepareFlapTag(PainterGL* painter, QSize size);
    static int PrepareElevTag(PainterGL* painter, QSize size);
@@ -79,6 +82,7 @@ public:
    void PrepareDraw(PainterGL* painter) override;
 
    const QRectF& GetTape() const noexcept { return m_tape; }
+   QImage CreateBackground() const;
 
 private:
    int PrepareBackground(PainterGL* painter) const;

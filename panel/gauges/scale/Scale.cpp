@@ -201,7 +201,7 @@ void Scale::DrawTextAsPath(QPainter& p, QPoint point, const QString& text)
 {
    QPainterPath path;
    path.addText(point, p.font(), text);
-   p.setPen(Qt::NoPen);
+   p.setPen(Qt::white);
    p.setBrush(Qt::white);
    p.drawPath(path);
 }

@@ -7,6 +7,8 @@
 #include "panel/items/Sources.h"
 #include "panel/items/tests/support/PixelProbe.h"
 #include "state/flight/TorqueStatus.h"
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +112,55 @@ TEST_F(AutopilotFamily, StrongTorqueBlinksARedArrowAndAnOldStatusIsCrossed)
    item.SetGeometry(QRect(0, 0, 130, 100));
    const QImage frame = Draw(item);
    EXPECT_GT(Count(frame, QRect(5, 5, 10, 10), Shade::Red), 0) << "the stale cross";
+}
+
+// Each drawn row reads its label and its target, test or tune state: green
+// for an engaged axis, light grey for one that is off.
+TEST_F(AutopilotFamily, RowsReadTheirModesAndTargets)
+{
+   struct Case
+   {
+      const char* what;
+      bool navigating;
+      std::uint32_t bits;
+      std::vector<std::string> texts;
+      std::vector<QColor> colours;
+   };
+   const QColor green(Qt::green);
+   const QColor grey(Qt::lightGray);
+   const Case cases[] = {
+      {"navigating, lateral engaged, vertical off",
+       true,
+       0x3u | (1u << 8),
+       {"LNV", "123", "ALT", "4500"},
+       {green, green, grey, grey}},
+      {"track, lateral test, vertical tune",
+       false,
+       0x3u | (2u << 8) | (3u << 12),
+       {"TRK", "Test", "ALT", "Tune"},
+       {green, green, green, green}},
+      {"lateral mode 5: no value",
+       false,
+       0x3u | (5u << 8) | (1u << 12),
+       {"TRK", "", "ALT", "4500"},
+       {green, green, green, green}},
+      {"the vertical row alone", false, 0x2u, {"ALT", "4500"}, {grey, grey}},
+      {"no rows", false, 0x0u, {}, {}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      FakeAutopilot source;
+      source.word = (1u << 25) | c.bits;
+      source.navigating = c.navigating;
+      Autopilot item(&source);
+      item.SetGeometry(QRect(0, 0, 130, 100));
+      const std::vector<panel::PainterGL::LoggedText> texts = LoggedTexts(item);
+      ASSERT_EQ(texts.size(), c.texts.size());
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+         EXPECT_EQ(texts[i].text, c.texts[i]) << i;
+         EXPECT_EQ(texts[i].colour.name(), c.colours[i].name()) << i;
+      }
+   }
 }
 
 } // namespace

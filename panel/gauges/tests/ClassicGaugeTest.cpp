@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -531,6 +533,128 @@ TEST_F(ClassicGauge, FuelBarsShareTheLargestCapacity)
       EXPECT_NEAR(bar->GetRect().height(), bars[0]->GetRect().height(), 1e-6);
       EXPECT_TRUE(std::isfinite(bar->GetSegment().dy));
    }
+}
+
+// The classic vertical speed dial's markings: major step, minor count,
+// first label, label step, multiplier, decimals; in m/s and in hundreds of
+// ft/min.
+TEST(ClassicVerticalSpeed, TheMarkingTablesWhole)
+{
+   const scale::Markings mps[] = {
+      {1, 5, -5, 1, 1, 0}, {1, 2, -10, 2, 1, 0}, {5, 5, -20, 5, 1, 0}, {5, 5, -30, 10, 1, 0}, {10, 5, -40, 10, 1, 0},
+   };
+   const scale::Markings fpm[] = {
+      {1, 2, -10, 2, 100, 0},  {5, 5, -20, 5, 100, 0},   {5, 5, -30, 10, 100, 0},
+      {5, 5, -40, 10, 100, 0}, {10, 5, -50, 10, 100, 0},
+   };
+   const auto check = [](const std::array<scale::Markings, 5>& table, const scale::Markings(&rows)[5]) {
+      for (std::size_t i = 0; i < 5; ++i) {
+         SCOPED_TRACE(i);
+         EXPECT_FLOAT_EQ(table[i].majorStep, rows[i].majorStep);
+         EXPECT_EQ(table[i].minorCount, rows[i].minorCount);
+         EXPECT_FLOAT_EQ(table[i].firstLabel, rows[i].firstLabel);
+         EXPECT_FLOAT_EQ(table[i].labelStep, rows[i].labelStep);
+         EXPECT_FLOAT_EQ(table[i].multiplier, rows[i].multiplier);
+         EXPECT_EQ(table[i].decimals, rows[i].decimals);
+      }
+   };
+   check(panel::gauge::g_aMPS, mps);
+   check(panel::gauge::g_aFPM, fpm);
+}
+
+// The airspeed dial's V-speed marks in their order, from the attributes
+// above 1: Vy a cyan dash, Vref a yellow triangle, Va a yellow dash, Vfe1 a
+// white triangle (dotted when above Vfe2), Vfe2 a white triangle; Vx, Vsw
+// and Vle are not marked.
+TEST_F(ClassicGauge, AirspeedMarksFromTheVSpeeds)
+{
+   Feed feed;
+   parameter::Parameter& ias = Make(can::Id::IndicatedAirspeed, Function::Speed, feed);
+   using parameter::Attribute;
+   const std::pair<Attribute, float> speeds[] = {
+      {Attribute::Vy, 40},   {Attribute::Vref, 35}, {Attribute::Va, 50},  {Attribute::Vfe1, 45},
+      {Attribute::Vfe2, 30}, {Attribute::Vx, 33},   {Attribute::Vsw, 25}, {Attribute::Vle, 55},
+   };
+   for (const auto& [a, v] : speeds) {
+      ias.SetAttribute(a, v);
+   }
+   using scale::Shape;
+   struct Row
+   {
+      float value;
+      QRgb colour;
+      Shape shape;
+   };
+   const Row rows[] = {
+      {40, 0x00ffff, Shape::Dash},        {35, 0xf9de01, Shape::Triangle}, {50, 0xf9de01, Shape::Dash},
+      {45, 0xffffff, Shape::TriangleDot}, {30, 0xffffff, Shape::Triangle},
+   };
+   const std::vector<scale::VMark> marks = panel::gauge::ScaleAirspeed::CollectMarks(ias);
+   ASSERT_EQ(marks.size(), std::size(rows));
+   for (std::size_t i = 0; i < marks.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FLOAT_EQ(marks[i].value, rows[i].value);
+      EXPECT_EQ(QColor::fromRgb(marks[i].color).name(), QColor::fromRgb(rows[i].colour).name());
+      EXPECT_EQ(marks[i].shape, rows[i].shape);
+      EXPECT_TRUE(marks[i].text.empty());
+   }
+   ias.SetAttribute(Attribute::Vfe1, 25);
+   EXPECT_EQ(panel::gauge::ScaleAirspeed::CollectMarks(ias)[3].shape, Shape::Triangle) << "Vfe1 below Vfe2";
+   ias.SetAttribute(Attribute::Vy, 1);
+   EXPECT_EQ(panel::gauge::ScaleAirspeed::CollectMarks(ias).size(), 4u) << "an attribute of 1 is no mark";
+}
+
+// The dial's labels in their order: the scale parameter's medium name with
+// its index, upper-cased, above the centre; the unit under it; the box
+// parameter's name above the box; "x100" right of the centre for ft/min.
+// A general scale writes its medium name without index and its unit or
+// multiplier.
+TEST_F(ClassicGauge, DialLabelsReadTitlesAndUnits)
+{
+   using Read = std::vector<std::pair<QString, QPointF>>;
+   // The labels' texts in order, each at its place (to a thousandth).
+   const auto labels = [](const panel::gauge::Gauge& gauge) {
+      Read read;
+      for (const auto* label : ItemsOf<panel::gauge::Label>(gauge)) {
+         const QPointF at = label->GetPosition();
+         read.emplace_back(label->GetText(),
+                           QPointF(std::round(at.x() * 1000) / 1000, std::round(at.y() * 1000) / 1000));
+      }
+      return read;
+   };
+   Feed feed;
+   parameter::Parameter& ias = Make(can::Id::IndicatedAirspeed, Function::Speed, feed);
+   parameter::Parameter& tas = Make(can::Id::TrueAirspeed, Function::Speed, feed);
+   ias.SetName(parameter::NameLength::Short, "Airspeed");
+   tas.SetName(parameter::NameLength::Short, "True speed");
+   ias.SetUserUnit(unit::key::kts);
+   testsupport::SetBands(ias, 20.0f, {{60.0f, Color::Green}});
+   panel::gauge::Airspeed airspeed(QStringLiteral("0:airspeed-top"), PitLists{{Pit(ias)}, {Pit(tas)}});
+   Build(airspeed, 200);
+   EXPECT_EQ(labels(airspeed), (Read{{QStringLiteral("AIRSPEED"), {100, 62}},
+                                     {QStringLiteral("kts"), {100, 76}},
+                                     {QStringLiteral("TRUE SPEED"), {100, 125}}}));
+
+   parameter::Parameter& vs = Make(can::Id::VerticalSpeed, Function::VerticalSpeed, feed);
+   parameter::Parameter& acc = Make(can::Id::AccZ, Function::Acceleration, feed);
+   vs.SetName(parameter::NameLength::Short, "Vario");
+   acc.SetName(parameter::NameLength::Short, "Load");
+   vs.SetUserUnit(unit::key::ftmin);
+   testsupport::SetBands(vs, -5.0f, {{5.0f, Color::Green}});
+   panel::gauge::VerticalSpeed vsi(QStringLiteral("3:vertical-speed"), PitLists{{Pit(vs)}, {Pit(acc)}});
+   Build(vsi, 200);
+   EXPECT_EQ(labels(vsi), (Read{{QStringLiteral("VARIO"), {100, 62}},
+                                {QStringLiteral("ft/min"), {100, 76}},
+                                {QStringLiteral("LOAD"), {100, 125}},
+                                {QStringLiteral("x100"), {190, 100}}}));
+
+   parameter::Parameter& rpm = Make(can::Id::EngineRPM, Function::EngineRPM, feed);
+   rpm.SetName(parameter::NameLength::Short, "Engine");
+   rpm.SetUserUnit(unit::key::RPM);
+   testsupport::SetBands(rpm, 0.0f, {{6000.0f, Color::Green}});
+   panel::gauge::General general(QStringLiteral("2:gen-t"), PitLists{{Pit(rpm)}});
+   Build(general, 200);
+   EXPECT_EQ(labels(general), (Read{{QStringLiteral("ENGINE"), {100, 62}}, {QStringLiteral("x1000"), {100, 76}}}));
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include "state/tests/support/ParameterFeed.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -255,6 +257,38 @@ TEST_F(ClassicPixels, AirspeedNeedleBelowTheLowestBandAndForMarkers)
    // near 10 turns.
    EXPECT_NEAR(clockwiseFromStart(parameter::NotConnected), 0.0f, 1e-3f);
    EXPECT_NEAR(clockwiseFromStart(parameter::AboveRange), 0.0f, 1e-3f);
+}
+
+// A scale's numbers are filled and outlined in white: the outline makes
+// them a stroke heavier than the glyphs' fill alone.
+TEST_F(ClassicPixels, ScaleNumbersAreFilledAndOutlinedInWhite)
+{
+   QFont font;
+   font.setPixelSize(40);
+   const QPoint at(10, 50);
+   const QString text = QStringLiteral("80");
+   const auto paint = [&](const std::function<void(QPainter&)>& draw) {
+      QImage image(100, 70, QImage::Format_RGB32);
+      image.fill(Qt::black);
+      QPainter p(&image);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+      p.setFont(font);
+      draw(p);
+      p.end();
+      return image;
+   };
+   QPainterPath path;
+   path.addText(at, font, text);
+   const QImage drawn = paint([&](QPainter& p) { scale::qt::Scale::DrawTextAsPath(p, at, text); });
+   const QImage outlined = paint([&](QPainter& p) {
+      p.setPen(Qt::white);
+      p.setBrush(Qt::white);
+      p.drawPath(path);
+   });
+   const QImage filled = paint([&](QPainter& p) { p.fillPath(path, Qt::white); });
+   EXPECT_TRUE(drawn == outlined);
+   const QRect all(0, 0, 100, 70);
+   EXPECT_GT(Count(drawn, all, Shade::Any), Count(filled, all, Shade::Any));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "panel/items/tests/support/PaintedText.h"
+#include <QFontMetrics>
 #include <deque>
 #include <map>
 #include <string>
@@ -97,6 +99,15 @@ const Cell* At(const std::vector<Cell>& cells, QPointF at)
       }
    }
    return nullptr;
+}
+
+// The fuel computer's mode names over the average flow, by the mode.
+TEST(FuelMinibarRules, TheModeNamesWhole)
+{
+   const char* const names[] = {"Fixed", "Integ.", "Mov avg.", "Instant"};
+   for (int mode = 0; mode < 4; ++mode) {
+      EXPECT_STREQ(FuelComp::ModeName(mode), names[mode]) << mode;
+   }
 }
 
 TEST(FuelMinibarRules, FlowRangeAndEnduranceTexts)
@@ -266,5 +277,85 @@ TEST_F(FuelMinibarPixels, TheFuelBoxFillsEachTankAndCrossesAStaleLevel)
 }
 
 } // namespace
+
+namespace {
+
+// A title's box: its text at the baseline point, a pixel around.
+QRect TitleBox(const QFont& font, QPoint at, const char* text)
+{
+   return QFontMetrics(font).boundingRect(QString::fromLatin1(text)).translated(at).adjusted(-1, -1, 1, 1);
+}
+
+} // namespace
+
+// The titles of the three minibars, each at the point or in the row the
+// minibar's description gives, over the minibar's own fill.
+TEST_F(FuelMinibarPixels, TitlesStandWhereTheyBelong)
+{
+   Aircraft a;
+   struct Title
+   {
+      QPoint at;
+      const char* text;
+   };
+
+   // The fuel computer: the small panel font over black.
+   FuelComp comp(a.parameters, &a.settings);
+   comp.SetGeometry(QRect(0, 0, 300, 100));
+   QImage image = comp.CreateBackground();
+   QFont small;
+   small.setPixelSize(panel::Commons::GetFontHeight(panel::FontSize::Small));
+   for (const Title& t : {Title{{10, 17}, "Current"}, Title{{10, 57}, "Fixed"}, Title{{115, 17}, "Range"},
+                          Title{{115, 57}, "Endur."}, Title{{221, 17}, "Fuel"}}) {
+      const auto draw = [&t](QPainter& p) {
+         panel::Commons::UseFont(p, panel::FontSize::Small, Qt::white, false);
+         p.drawText(t.at, QString::fromLatin1(t.text));
+      };
+      EXPECT_EQ(itemtest::TextDifference(image, Qt::black, TitleBox(small, t.at, t.text), draw), 0) << t.text;
+   }
+
+   // Hours and electrics: 13-pixel titles over the frame's near black.
+   QFont thirteen;
+   thirteen.setPixelSize(13);
+   const QColor nearBlack(0x14, 0x14, 0x14);
+   const auto plain = [](const Title& t) {
+      return [t](QPainter& p) {
+         QFont f = p.font();
+         f.setPixelSize(13);
+         p.setFont(f);
+         p.setPen(Qt::white);
+         p.drawText(t.at, QString::fromLatin1(t.text));
+      };
+   };
+   FuelCompTotEl electric(a.parameters, &a.settings);
+   electric.SetGeometry(QRect(0, 0, 240, 100));
+   image = electric.CreateBackground();
+   for (const Title& t : {Title{{10, 18}, "Hours"}, Title{{10, 58}, "Average"}, Title{{94, 18}, "Range"},
+                          Title{{94, 58}, "Endur."}, Title{{173, 18}, "Voltage"}, Title{{173, 58}, "Current"}}) {
+      EXPECT_EQ(itemtest::TextDifference(image, nearBlack, TitleBox(thirteen, t.at, t.text), plain(t)), 0) << t.text;
+   }
+
+   // Flight time and fuel: the row titles right-aligned before the values,
+   // "Fuel" over the box.
+   FlightTimeFuel time(a.parameters, true);
+   time.SetGeometry(QRect(0, 0, 240, 100));
+   image = time.CreateBackground();
+   const Title fuel{{183, 18}, "Fuel"};
+   EXPECT_EQ(itemtest::TextDifference(image, nearBlack, TitleBox(thirteen, fuel.at, fuel.text), plain(fuel)), 0);
+   const int d = (240 * 70 / 100 + 10 - 20) * 35 / 100;
+   const int rh = (100 - 20) / 3;
+   const char* const rows[] = {"F. Time", "L. Time", "OAT"};
+   for (int i = 0; i < 3; ++i) {
+      const QRect row(QPoint(10, 10 + i * rh), QPoint(d + 9, 10 + i * rh + rh - 1));
+      const auto draw = [&row, &rows, i](QPainter& p) {
+         QFont f = p.font();
+         f.setPixelSize(13);
+         p.setFont(f);
+         p.setPen(Qt::white);
+         p.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(rows[i]));
+      };
+      EXPECT_EQ(itemtest::TextDifference(image, nearBlack, row, draw), 0) << rows[i];
+   }
+}
 
 } // namespace fuelminibarstest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "panel/items/tests/support/PaintedText.h"
+#include <QFontMetrics>
 #include <string>
 #include <vector>
 
@@ -265,5 +267,52 @@ TEST_F(MinibarPixels, BarsFillToTheirValueInTheirBandColourAndStaleOnesAreCrosse
 }
 
 } // namespace
+
+// The group's title at the top of its room, centred and bold; under each
+// bar the first two letters of its short name, one a line.
+TEST_F(MinibarPixels, TitlesAndLettersStandInTheirPlaces)
+{
+   testsupport::Feed feed;
+   parameter::ParameterContainer parameters;
+   for (const unsigned id : {532u, 536u}) {
+      parameter::Parameter p = testsupport::MakeParameter(static_cast<can::Id>(id), parameter::Function::Generic, feed);
+      p.SetName(parameter::NameLength::Abbreviation, id == 532 ? "OP" : "T");
+      p.SetName(parameter::NameLength::Short, "Medium");
+      parameters.Insert(std::move(p));
+   }
+   Minibar strip(Qt::black);
+   strip.AddGroup(QStringLiteral("PRESS."), {Ref(parameters, 532), Ref(parameters, 536)});
+   strip.SetGeometry(QRect(0, 0, Width, Height));
+   strip.Layout();
+   const QImage image = strip.CreateBackground();
+   QFont bold = panel::Commons::GetFontPixel(11);
+   bold.setWeight(75);
+   const auto painted = [&bold](const QRect& rect, const QString& text) {
+      return [&bold, rect, text](QPainter& p) {
+         p.setFont(bold);
+         p.setPen(QColor(0xfa, 0xfa, 0xfa));
+         p.drawText(rect, Qt::AlignTop | Qt::AlignHCenter, text);
+      };
+   };
+   const int lineHeight = QFontMetrics(bold).height();
+   const panel::minibar::Group& group = strip.GetGroups().front();
+   const int wide = panel::Commons::GetPixel(20);
+   const QRect title(QPoint(group.GetRect().left() - wide, group.GetRect().top()),
+                     QPoint(group.GetRect().right() + wide, group.GetRect().bottom()));
+   const QRect titleLine(title.left(), title.top(), title.width(), lineHeight);
+   EXPECT_EQ(itemtest::TextDifference(image, Qt::black, titleLine, painted(title, QStringLiteral("PRESS."))), 0);
+   const int b = panel::Commons::GetPixel(11);
+   const std::vector<std::vector<QString>> letters = {{QStringLiteral("O"), QStringLiteral("P")},
+                                                      {QStringLiteral("T")}};
+   for (std::size_t i = 0; i < group.GetBars().size(); ++i) {
+      const QRect o = group.GetBars()[i].GetOuterRect();
+      QRect letter(QPoint(o.left() - b / 2, o.bottom() - 2 * b - 2), QPoint(o.right() + b / 2, o.bottom()));
+      for (const QString& text : letters[i]) {
+         const QRect line(letter.left(), letter.top(), letter.width(), b);
+         EXPECT_EQ(itemtest::TextDifference(image, Qt::black, line, painted(letter, text)), 0) << i;
+         letter.translate(0, b);
+      }
+   }
+}
 
 } // namespace minibartest

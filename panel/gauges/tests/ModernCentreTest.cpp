@@ -15,6 +15,7 @@
 
 #include <QtMath>
 
+#include "state/format/ValueFormat.h"
 #include <map>
 #include <string>
 
@@ -278,6 +279,49 @@ TEST_F(CentreFamily, SlipBallTravelsFortyPercentForTenDegrees)
    EXPECT_NEAR(slip.GetBallOffset(qDegreesToRadians(10.0f)), 76, 1);
    EXPECT_NEAR(slip.GetBallOffset(qDegreesToRadians(-10.0f)), -76, 1);
    EXPECT_EQ(slip.GetBallOffset(qDegreesToRadians(40.0f)), 85) << "pinned inside the item";
+}
+
+// The vertical speed scale's unit row reads "fpm" in ft/min and "m/s"
+// otherwise; the acceleration row its value followed by "g".
+TEST_F(CentreFamily, VerticalSpeedRowsReadUnitAndAcceleration)
+{
+   FeedOf(can::Id::AccZ).Set(9.81f);
+   FeedOf(can::Id::VerticalSpeed).Set(1.0f);
+   testsupport::SetBands(Param(can::Id::VerticalSpeed), -10.16f, {{10.16f, parameter::Color::Green}});
+   for (const unit::Key unit : {unit::key::ftmin, unit::key::mps}) {
+      Param(can::Id::VerticalSpeed).SetUserUnit(unit);
+      VerticalSpeed vs(m_parameters, nullptr, nullptr);
+      vs.SetGeometry(QRect(0, 0, 50, 300));
+      vs.SetPointerRow(150);
+      const std::vector<std::string> texts = Texts(vs);
+      ASSERT_GE(texts.size(), 2u);
+      EXPECT_EQ(texts[0], unit == unit::key::ftmin ? "fpm" : "m/s");
+      EXPECT_EQ(texts[1], vazu::format::ToString(*m_parameters.Find(can::Id::AccZ), 0, unit::FormatType{0}) + "g");
+   }
+}
+
+// The marks of the vertical speed scale and their labels, in m/s and in
+// ft/min.
+TEST(VerticalSpeedScale, TheMarkTablesWhole)
+{
+   struct Row
+   {
+      float value;
+      const char* text;
+   };
+   const Row mps[] = {{-20, "20"}, {-10, "10"}, {-5, "5"},  {-2, "2"}, {0, "0"},
+                      {2, "2"},    {5, "5"},    {10, "10"}, {20, "20"}};
+   const Row fpm[] = {{-4000, "4"}, {-2000, "2"}, {-1000, "1"}, {-500, ".5"}, {0, "0"},
+                      {500, ".5"},  {1000, "1"},  {2000, "2"},  {4000, "4"}};
+   const auto check = [](const auto& table, const Row(&rows)[9]) {
+      ASSERT_EQ(table.size(), 9u);
+      for (std::size_t i = 0; i < 9; ++i) {
+         EXPECT_FLOAT_EQ(table[i].value, rows[i].value) << i;
+         EXPECT_EQ(table[i].text, rows[i].text) << i;
+      }
+   };
+   check(panel::modern::g_aScaleDataMPS, mps);
+   check(panel::modern::g_aScaleDataFPM, fpm);
 }
 
 } // namespace

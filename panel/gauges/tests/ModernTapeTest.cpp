@@ -12,7 +12,11 @@
 #include "state/parameter/ParameterContainer.h"
 #include "state/tests/support/ParameterFeed.h"
 
+#include "state/format/ValueFormat.h"
+#include <iterator>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +202,82 @@ TEST_F(TapeFamily, InFlightTheLowerRowReadsAgl)
    m_flight.flying = false;
    common::FakeMonotonicClock clock(common::GetTime() + 2600);
    EXPECT_FALSE(altitude.ShowsDensityAltitude()) << "a stale density altitude";
+}
+
+// The rows of the airspeed tape: the unit's signature above, "TAS" and "GS"
+// with their numbers below; the pointer's value is written last.
+TEST_F(TapeFamily, AirspeedRowsReadUnitTasAndGs)
+{
+   const_cast<parameter::Parameter*>(m_parameters.Find(can::Id::IndicatedAirspeed))->SetUserUnit(unit::key::kts);
+   FeedOf(can::Id::IndicatedAirspeed).Set(50.0f);
+   FeedOf(can::Id::TrueAirspeed).Set(52.0f);
+   FeedOf(can::Id::GnssGroundSpeed).Set(48.0f);
+   Airspeed airspeed(m_parameters, &m_flight);
+   Place(airspeed);
+   const std::vector<std::string> texts = Texts(airspeed);
+   ASSERT_GE(texts.size(), 6u);
+   const auto value = [this](can::Id id) {
+      return vazu::format::ToString(*m_parameters.Find(id), 0, unit::FormatType{0});
+   };
+   EXPECT_EQ(
+      std::vector<std::string>(texts.begin(), texts.begin() + 5),
+      (std::vector<std::string>{"kts", "TAS", value(can::Id::TrueAirspeed), "GS", value(can::Id::GnssGroundSpeed)}));
+   EXPECT_EQ(texts.back(), value(can::Id::IndicatedAirspeed));
+}
+
+// The rows of the altitude tape: "feet" or "meters" above, "BARO" with the
+// correction, and "DA" on the ground with a fresh density altitude, else
+// "AGL".
+TEST_F(TapeFamily, AltitudeRowsReadUnitBaroAndDaOrAgl)
+{
+   struct Case
+   {
+      const char* what;
+      unit::Key unit;
+      bool flying;
+      const char* top;
+      const char* lower;
+   };
+   const Case cases[] = {
+      {"feet, on the ground", unit::key::feet, false, "feet", "DA"},
+      {"metres, in flight", unit::key::m, true, "meters", "AGL"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const_cast<parameter::Parameter*>(m_parameters.Find(can::Id::BaroCorrectedAltitude))->SetUserUnit(c.unit);
+      FeedOf(can::Id::BaroCorrectedAltitude).Set(300.0f);
+      FeedOf(can::Id::BaroCorrection).Set(1013.0f);
+      FeedOf(can::Id::DensityAltitude).Set(700.0f);
+      FeedOf(can::Id::AboveGroundLevel).Set(150.0f);
+      m_flight.flying = c.flying;
+      m_flight.bug = 300.0f;
+      Altitude altitude(m_parameters, &m_flight, &m_actions);
+      Place(altitude);
+      const std::vector<std::string> texts = Texts(altitude);
+      ASSERT_GE(texts.size(), 5u);
+      const auto value = [this](can::Id id) {
+         return vazu::format::ToString(*m_parameters.Find(id), 0, unit::FormatType{0});
+      };
+      const can::Id lower = c.flying ? can::Id::AboveGroundLevel : can::Id::DensityAltitude;
+      EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 5),
+                (std::vector<std::string>{c.top, "BARO", value(can::Id::BaroCorrection), c.lower, value(lower)}));
+   }
+}
+
+// The V-speed tags in their order: the attribute each reads and its letter.
+TEST(AirspeedTags, TheTagTableWhole)
+{
+   struct Row
+   {
+      int attribute;
+      const char* text;
+   };
+   const Row rows[] = {{53, "R"}, {52, "A"}, {50, "Y"}, {51, "X"}, {55, "1"}, {56, "2"}, {57, "L"}};
+   ASSERT_EQ(panel::modern::g_aVTAGs.size(), std::size(rows));
+   for (std::size_t i = 0; i < std::size(rows); ++i) {
+      EXPECT_EQ(static_cast<int>(panel::modern::g_aVTAGs[i].attribute), rows[i].attribute) << i;
+      EXPECT_EQ(panel::modern::g_aVTAGs[i].text, rows[i].text) << i;
+   }
 }
 
 } // namespace

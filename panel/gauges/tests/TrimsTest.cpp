@@ -9,6 +9,8 @@
 #include "state/parameter/ParameterContainer.h"
 #include "state/tests/support/ParameterFeed.h"
 
+#include "panel/items/tests/support/PaintedText.h"
+#include <QFontMetrics>
 #include <map>
 
 namespace {
@@ -137,6 +139,86 @@ TEST_F(TrimsFamily, AStaleAileronHidesItsTagAndArrowOnly)
    EXPECT_GT(Count(frame, QRect(50, 36, 20, 19), Shade::Any), 10) << "the rudder tag";
    EXPECT_EQ(Count(frame, QRect(0, 0, 120, 56), Shade::Red), 0) << "no arrow";
    EXPECT_EQ(Count(frame, QRect(52, 2, 16, 14), Shade::White), 0) << "no aileron tag";
+}
+
+// The texts of the tapes: "0" and "F" at the ends of the flap tape
+// right-aligned to its line, "DN" and "UP" at the elevator tape's
+// left-aligned; "L" and "R" beside the horizontal tape; the letters of the
+// tags the items made.
+TEST_F(TrimsFamily, TapeEndsAndTagsReadTheirLetters)
+{
+   const QColor dark = panel::modern::GetDarkBackColor();
+   // Text drawn at a point with alignment fractions, and its box.
+   const auto at = [](QPointF point, const char* text, QPointF fractions, const QColor& colour) {
+      return [=](QPainter& p) {
+         panel::Commons::UseFont(p, panel::FontSize::Small, colour, false);
+         panel::Commons::DrawText(p, point, QString::fromLatin1(text), fractions);
+      };
+   };
+   QFont small;
+   small.setPixelSize(panel::Commons::GetFontHeight(panel::FontSize::Small));
+   const auto box = [&small](QPointF point, const char* text, QPointF fractions) {
+      const QRect b = QFontMetrics(small).boundingRect(QString::fromLatin1(text));
+      return QRect(static_cast<int>(point.x() - fractions.x() * b.width()),
+                   static_cast<int>(point.y() - fractions.y() * b.height()), b.width(), b.height())
+         .adjusted(-1, -1, 1, 1);
+   };
+   struct End
+   {
+      bool flap;
+      float x;
+      float y;
+      const char* text;
+      QPointF fractions;
+   };
+   VerticalTrims vertical(m_parameters, nullptr, nullptr);
+   vertical.SetGeometry(QRect(0, 0, 100, 200));
+   vertical.PrepareDraw(&Painter());
+   const float l = 1.6f * static_cast<float>(panel::Commons::GetFontHeight(panel::FontSize::Small));
+   const float top = l / 2;
+   const float bottom = 200 - 1 - l + (l + 1) / 2;
+   for (const End& e : {End{true, 45, top, "0", {1, 0.5}}, End{true, 45, bottom, "F", {1, 0.5}},
+                        End{false, 5, top, "DN", {0, 0.5}}, End{false, 5, bottom, "UP", {0, 0.5}}}) {
+      const QImage image = vertical.CreateBackground(e.flap);
+      EXPECT_EQ(itemtest::TextDifference(image, dark, box({e.x, e.y}, e.text, e.fractions),
+                                         at({e.x, e.y}, e.text, e.fractions, Qt::white)),
+                0)
+         << e.text;
+   }
+
+   HorizontalTrims horizontal(m_parameters, nullptr);
+   horizontal.SetGeometry(QRect(0, 0, 200, 60));
+   horizontal.PrepareDraw(&Painter());
+   const int m = static_cast<int>(1.3f * static_cast<float>(panel::Commons::GetFontHeight(panel::FontSize::Small)));
+   const int x2 = static_cast<int>(horizontal.GetTape().right());
+   const QImage image = horizontal.CreateBackground();
+   for (const auto& [x, text] : {std::pair<float, const char*>{static_cast<float>(m - m / 2), "L"},
+                                 std::pair<float, const char*>{static_cast<float>(x2 + m / 2), "R"}}) {
+      EXPECT_EQ(itemtest::TextDifference(image, dark, box({x, 30}, text, {0.5, 0.5}),
+                                         at({x, 30}, text, {0.5, 0.5}, Qt::white)),
+                0)
+         << text;
+   }
+
+   struct Tag
+   {
+      QSize size;
+      panel::TipPosition tip;
+      const char* text;
+   };
+   const QSize flat = panel::modern::GetTrimTagSize();
+   const QSize upright(flat.height(), flat.width());
+   for (const Tag& t : {Tag{flat, panel::TipPosition::Right, "F"}, Tag{flat, panel::TipPosition::Left, "E"},
+                        Tag{upright, panel::TipPosition::Bottom, "A"}, Tag{upright, panel::TipPosition::Top, "R"}}) {
+      const QPointF centre = panel::modern::MakePointerPolygon(QSizeF(t.size), t.tip, 2.0943952f).second.center();
+      const QRect letter = box(centre, t.text, {0.5, 0.5}).adjusted(1, 1, -1, -1);
+      const QImage tag = panel::item::CreateTag(t.size, t.tip, t.text);
+      EXPECT_EQ(
+         itemtest::TextDifference(tag, QColor(0xc8, 0xc8, 0xc8), letter, at(centre, t.text, {0.5, 0.5}, Qt::black)), 0)
+         << t.text;
+      // The very image the items put into the atlas.
+      EXPECT_GE(Painter().GetAtlas().FindId(opengl::NameIdMap::GetImageHash(tag)), 0) << t.text;
+   }
 }
 
 } // namespace

@@ -32,6 +32,8 @@ public:
    QPointF GetSliderCentre(float value) const;
    const QRectF& GetTrack() const noexcept { return m_track; }
    const QString& GetTitle() const noexcept { return m_title; }
+   const QString& GetLeftLabel() const noexcept { return m_left; }
+   const QString& GetRightLabel() const noexcept { return m_right; }
 
 private:
    int m_slider = -1;

@@ -75,9 +75,9 @@ public:
    void Arrange();
    const QRect& GetRowRect(int row) const noexcept { return m_rows[static_cast<std::size_t>(row)]; }
    const QRect& GetCaptionRect() const noexcept { return m_caption; }
+   QImage CreateBackground() const;
 
 private:
-   QImage CreateBackground() const;
    bool IsStale(const parameter::Parameter* parameter) const;
 
    const parameter::Parameter* m_averageFlow;

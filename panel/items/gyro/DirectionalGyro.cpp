@@ -229,7 +229,8 @@ void GyroDirectionalGaugeRound::Draw(PainterGL* painter)
    painter->PopMatrix();
 
    if (ShowsNotMoving(az, utils::IsBlinkBitSet())) {
-      Commons::UseFont(painter, FontSize::Small, Color::White, 1.0f, Color::Black, -1.0f);
+      // In the rose's font.
+      Commons::UseFont(painter, FontSize::Medium, Color::White, 1.0f, Color::Black, -1.0f);
       painter->AddText("Not moving", QPointF(0.5 * w, 0.3 * h), 0.5f, 0.5f);
    }
    if (!common::IsFreshStamp(az.time, common::GetMonotonicMs())) {

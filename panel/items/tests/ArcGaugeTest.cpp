@@ -13,6 +13,9 @@
 
 #include <QtMath>
 
+#include "panel/items/param/Bar.h"
+#include "panel/items/tests/support/PaintedText.h"
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -240,6 +243,58 @@ TEST(ArcGauge, CatalogueMakesArcsFromTheStripsIds)
    ASSERT_NE(dynamic_cast<DualArc*>(dual.get()), nullptr);
    EXPECT_EQ(dynamic_cast<panel::item::AbstractStripItem&>(*dual).GetStripKind(), QStringLiteral("dual-arc"));
    EXPECT_EQ(dynamic_cast<panel::item::AbstractStripItem&>(*dual).GetStripParameters(), inputs.ids);
+}
+
+// With the engine standing the RPM arc writes its total time with "Total"
+// after it.
+TEST_F(ArcFamily, TheRpmArcReadsTotalUnderItsHours)
+{
+   parameter::ParameterContainer parameters;
+   Feed feed;
+   feed.Set(2400.0f);
+   for (const can::Id id : {can::Id::EngineRPM, can::Id::EngineTotalTime, can::Id::ThrottlePosition}) {
+      parameters.Insert(testsupport::MakeParameter(id, Function::Generic, feed));
+   }
+   EngineState engine;
+   ArcEngRpmTotPos arc(parameters.Find(can::Id::EngineRPM), parameters, &engine);
+   arc.SetGeometry(QRect(0, 0, 216, 240));
+   const std::vector<std::string> texts = Texts(arc);
+   const auto total = std::find(texts.begin(), texts.end(), "Total");
+   ASSERT_NE(total, texts.end());
+   ASSERT_NE(total, texts.begin());
+   EXPECT_EQ(*(total - 1), panel::item::param::FormatTotalTime(*parameters.Find(can::Id::EngineTotalTime)));
+}
+
+// The name under an arc is the parameter's medium name, centred; under a
+// vertical bar its short name, centred; left of a horizontal bar the short
+// name, right-aligned.
+TEST_F(ArcFamily, ArcsAndBarsNameTheirParameterInItsNamesLength)
+{
+   Feed feed;
+   feed.Set(50.0f);
+   parameter::Parameter p = testsupport::MakeParameter(can::Id::OilPressure, Function::Generic, feed);
+   p.SetName(parameter::NameLength::Long, "Long name");
+   p.SetName(parameter::NameLength::Short, "Medium");
+   p.SetName(parameter::NameLength::Abbreviation, "SN");
+   // Whether the item, laid out at the size, writes the text into its label
+   // rectangle with the alignment, in the small white font.
+   const auto names = [this](auto& item, QSize size, int flags, const char* text) {
+      item.SetGeometry(QRect(QPoint(0, 0), size));
+      item.PrepareDraw(&Painter());
+      const QRect label = item.GetLabelRect();
+      return itemtest::TextDifference(item.CreateBackground(), Qt::transparent, label,
+                                      [label, flags, text](QPainter& painter) {
+                                         panel::Commons::UseFont(painter, panel::FontSize::Small, Qt::white, false);
+                                         painter.drawText(label, flags, QString::fromLatin1(text));
+                                      })
+          == 0;
+   };
+   Arc arc(&p);
+   EXPECT_TRUE(names(arc, QSize(108, 120), Qt::AlignCenter, "Medium"));
+   panel::item::param::BarVertical vertical(&p);
+   EXPECT_TRUE(names(vertical, QSize(46, 160), Qt::AlignCenter, "SN"));
+   panel::item::param::BarHorizontal horizontal(&p);
+   EXPECT_TRUE(names(horizontal, QSize(300, 26), Qt::AlignRight | Qt::AlignVCenter, "SN"));
 }
 
 } // namespace

@@ -135,4 +135,13 @@ TEST_F(CoolDownRing, AYellowRingOver108DegreesAndNoneWithoutACountdown)
    EXPECT_GT(Count(frame, QRect(centre - QPoint(15, 12), QSize(30, 24)), itemtest::Shade::White), 10);
 }
 
+TEST_F(CoolDownRing, TheNoticeReadsCoolingDownAndTheSecondsLeft)
+{
+   FakeCoolDown advice;
+   advice.remaining = 42;
+   EngineShutOff notice(&advice);
+   notice.SetGeometry(QRect(0, 0, Width, Height));
+   EXPECT_EQ(Texts(notice), (std::vector<std::string>{"Cooling down ...", "42"}));
+}
+
 } // namespace engineshutofftest

@@ -8,6 +8,7 @@
 #include "panel/items/Catalogue.h"
 #include "panel/items/Sources.h"
 #include "panel/items/extras/Designation.h"
+#include "panel/items/tests/support/PaintedText.h"
 #include "panel/items/tests/support/PixelProbe.h"
 #include "state/engine/AbstractEngineSource.h"
 
@@ -260,6 +261,40 @@ TEST_F(DesignationFamily, FramedBoxWithTheTextAtEverySize)
       EXPECT_GE(rows, c.minTextHeight);
       EXPECT_LE(rows, c.maxTextHeight);
    }
+}
+
+class EngineStatusTexts : public itemtest::PixelProbe
+{
+};
+
+// Without an engine status object the label reads "No status" and both lane
+// titles "N/A", each centred in its rectangle in the small white font.
+TEST_F(EngineStatusTexts, WithoutAStatusTheTitlesReadNoStatusAndNotAvailable)
+{
+   FakeEngine engine;
+   EngineStatusBase item(Arrangement::Wide, &engine, nullptr);
+   item.SetGeometry(QRect(0, 0, 300, 111));
+   item.Arrange();
+   const QImage image = item.CreateBackground();
+   const auto centred = [](const QRect& rect, const char* text) {
+      return [rect, text](QPainter& p) {
+         panel::Commons::UseFont(p, panel::FontSize::Small, Qt::white, false);
+         p.drawText(rect, Qt::AlignCenter, QString::fromLatin1(text));
+      };
+   };
+   EXPECT_EQ(
+      itemtest::TextDifference(image, Qt::transparent, item.GetLabelRect(), centred(item.GetLabelRect(), "No status")),
+      0);
+   for (const int lane : {1, 2}) {
+      EXPECT_EQ(itemtest::TextDifference(image, Qt::transparent, item.GetLaneTitle(lane),
+                                         centred(item.GetLaneTitle(lane), "N/A")),
+                0)
+         << lane;
+   }
+   EXPECT_GT(
+      itemtest::TextDifference(image, Qt::transparent, item.GetLabelRect(), centred(item.GetLabelRect(), "No Status")),
+      0)
+      << "another text differs";
 }
 
 } // namespace enginestatustest

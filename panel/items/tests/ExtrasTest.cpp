@@ -16,6 +16,7 @@
 
 #include <QtMath>
 
+#include "state/format/ValueFormat.h"
 #include <cmath>
 
 namespace extrastest {
@@ -62,10 +63,12 @@ TEST(TrimIndicator, SizeNameAndSliderPlaces)
    {
       can::Id id;
       const char* title;
+      const char* left;
+      const char* right;
    };
-   for (const Made& m :
-        {Made{can::Id::AileronsTrimPosition, "Roll trim"}, Made{can::Id::ElevatorTrimPosition, "Pitch trim"},
-         Made{can::Id::RudderTrimPosition, "Yaw trim"}}) {
+   for (const Made& m : {Made{can::Id::AileronsTrimPosition, "Roll trim", "Left", "Right"},
+                         Made{can::Id::ElevatorTrimPosition, "Pitch trim", "Nose", "Tail"},
+                         Made{can::Id::RudderTrimPosition, "Yaw trim", "Left", "Right"}}) {
       panel::item::Inputs inputs;
       inputs.parameters = &parameters;
       inputs.ids = {m.id};
@@ -73,6 +76,8 @@ TEST(TrimIndicator, SizeNameAndSliderPlaces)
       const auto* made = dynamic_cast<const TrimHorizontal*>(item.get());
       ASSERT_NE(made, nullptr) << m.title;
       EXPECT_EQ(made->GetTitle(), QString::fromLatin1(m.title));
+      EXPECT_EQ(made->GetLeftLabel(), QString::fromLatin1(m.left));
+      EXPECT_EQ(made->GetRightLabel(), QString::fromLatin1(m.right));
       EXPECT_EQ(made->GetName(), QStringLiteral("roll-trim"));
       EXPECT_EQ(made->GetParameter()->GetId(), m.id);
       EXPECT_EQ(made->GetSize(), QSize(102, 60));
@@ -231,6 +236,22 @@ TEST_F(ExtrasFamily, FlapScaleMarksTheStopsAndTheProfileTurnsWithTheValue)
 
 // OAT, clock and lamps -------------------------------------------------------
 
+// An outside air temperature of 15 and a local time of 10:00, both set now.
+struct OatAndClock
+{
+   Feed oatFeed;
+   Feed clockFeed;
+   parameter::Parameter oat = testsupport::MakeParameter(can::Id::OutsideAirTemperature,
+                                                         Function::OutsideAirTemperature, oatFeed);
+   parameter::Parameter seconds = testsupport::MakeParameter(can::Id(1765), Function::TimeOfDay, clockFeed);
+
+   OatAndClock()
+   {
+      oatFeed.Set(15.0f);
+      clockFeed.Set(36000.0f);
+   }
+};
+
 TEST(CaptionValues, OatIsCrossedPastThreeSecondsTheClockNever)
 {
    struct Case
@@ -240,15 +261,9 @@ TEST(CaptionValues, OatIsCrossedPastThreeSecondsTheClockNever)
    };
    for (const Case& c : {Case{2600, false}, Case{3000, false}, Case{3001, true}, Case{100000, true}}) {
       common::FakeMonotonicClock clock(0x200000);
-      Feed oatFeed;
-      Feed clockFeed;
-      oatFeed.Set(15.0f);
-      clockFeed.Set(36000.0f);
-      const parameter::Parameter oat = testsupport::MakeParameter(can::Id::OutsideAirTemperature,
-                                                                  Function::OutsideAirTemperature, oatFeed);
-      const parameter::Parameter seconds = testsupport::MakeParameter(can::Id(1765), Function::TimeOfDay, clockFeed);
-      const panel::item::OAT oatItem(&oat);
-      const panel::item::Clock clockItem(&seconds);
+      const OatAndClock values;
+      const panel::item::OAT oatItem(&values.oat);
+      const panel::item::Clock clockItem(&values.seconds);
       clock.Advance(c.age);
       EXPECT_EQ(oatItem.IsCrossed(), c.oatCross) << c.age;
       EXPECT_FALSE(clockItem.IsCrossed()) << c.age;
@@ -369,9 +384,12 @@ TEST_F(ExtrasFamily, LampShowsItsLightAndName)
          feed.stamp -= 2501;
       }
       parameter::Parameter p = testsupport::MakeParameter(can::Id::UserSwitch1, Function::Generic, feed);
+      p.SetName(parameter::NameLength::Long, "User switch");
       p.SetName(parameter::NameLength::Short, "USW");
+      p.SetName(parameter::NameLength::Abbreviation, "U");
       Lamp lamp(&p, Lamp::TextPos::Above, 0.9f);
       lamp.SetGeometry(QRect(0, 0, 100, 100));
+      EXPECT_EQ(Texts(lamp), std::vector<std::string>{"USW"}) << "the second of the three names";
       const QImage frame = Draw(lamp);
       // The lamp pictures are shaded: count pixels by their dominant hue.
       int green = 0;
@@ -392,6 +410,21 @@ TEST_F(ExtrasFamily, LampShowsItsLightAndName)
       const QRect corner = lamp.GetLampRect().toRect().adjusted(1, 1, 0, 0);
       EXPECT_EQ(Count(frame, QRect(corner.topLeft(), QSize(4, 4)), Shade::Red) > 0, !c.fresh) << "the cross";
    }
+}
+
+// The captions above the values: "OAT" over the temperature with its unit
+// glyph, "Local Time" over the time without a unit.
+TEST_F(ExtrasFamily, CaptionsReadOatAndLocalTimeAboveTheirValues)
+{
+   const OatAndClock values;
+   panel::item::OAT oatItem(&values.oat);
+   panel::item::Clock clockItem(&values.seconds);
+   oatItem.SetGeometry(QRect(0, 0, 100, 100));
+   clockItem.SetGeometry(QRect(0, 0, 150, 100));
+   EXPECT_EQ(Texts(oatItem),
+             (std::vector<std::string>{"OAT", vazu::format::ToString(values.oat, 0, unit::FormatType::Glyph1)}));
+   EXPECT_EQ(Texts(clockItem),
+             (std::vector<std::string>{"Local Time", vazu::format::ToString(values.seconds, 0, unit::FormatType{0})}));
 }
 
 } // namespace extrastest

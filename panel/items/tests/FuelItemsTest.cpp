@@ -7,6 +7,7 @@
 #include "panel/items/Sources.h"
 #include "panel/items/fuel/BarFuel.h"
 #include "panel/items/fuel/FuelComputer.h"
+#include "panel/items/tests/support/PaintedText.h"
 #include "panel/items/tests/support/PixelProbe.h"
 #include "state/parameter/ParameterContainer.h"
 #include "state/parameter/ParameterFunction.h"
@@ -346,6 +347,26 @@ TEST_F(FuelComputerFamily, InsideTheReserveTheRangePageIsRed)
       const QRect corner(row2.left() + 2, row2.top() + 2, 6, 6);
       EXPECT_EQ(Count(frame, corner, Shade::Red) > 0, c.cross);
    }
+}
+
+// The caption "Fuel C." stands centred in the label rectangle.
+TEST_F(FuelComputerFamily, TheCaptionReadsFuelC)
+{
+   FuelValues values;
+   FakeSettings settings;
+   FuelComputer item(panel::item::param::Arrangement::GraphicTop, values.parameters, &settings);
+   item.SetGeometry(QRect(0, 0, 100, 244));
+   item.Arrange();
+   const QRect caption = item.GetCaptionRect();
+   const auto draw = [caption](const char* text) {
+      return [caption, text](QPainter& p) {
+         panel::Commons::UseFont(p, panel::FontSize::Small, Qt::white, false);
+         p.drawText(caption, Qt::AlignCenter, QString::fromLatin1(text));
+      };
+   };
+   const QImage image = item.CreateBackground();
+   EXPECT_EQ(itemtest::TextDifference(image, Qt::transparent, caption, draw("Fuel C.")), 0);
+   EXPECT_GT(itemtest::TextDifference(image, Qt::transparent, caption, draw("Fuel C")), 0);
 }
 
 } // namespace fuelitemstest

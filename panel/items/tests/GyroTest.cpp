@@ -232,4 +232,28 @@ TEST(GyroCatalogue, TheClassicCentresGyroReadsTheHeadingSource)
       nullptr);
 }
 
+// The title, then the rose's labels from the top clockwise, then the notice
+// of a track source standing, in the rose's font.
+TEST_F(GyroFamily, TitleRoseLabelsAndNotMovingRead)
+{
+   common::FakeMonotonicClock clock(0x100400);
+   FakeHeading heading;
+   heading.azimuth = Azimuth(0, AzimuthRef::MagneticNorth, AzimuthMode::Track, 0, false);
+   GyroDirectionalGaugeRound gyro(&heading, nullptr);
+   const std::vector<panel::PainterGL::LoggedText> texts = LoggedTexts(gyro);
+   std::vector<std::string> read;
+   for (const auto& t : texts) {
+      read.push_back(t.text);
+   }
+   EXPECT_EQ(read, (std::vector<std::string>{"Magnetic Track", "N", "3", "6", "E", "12", "15", "S", "21", "24", "W",
+                                             "30", "33", "Not moving"}));
+   // The notice is written in the rose's font, the title in the smaller.
+   ASSERT_EQ(texts.size(), 14u);
+   EXPECT_FLOAT_EQ(texts.back().pixelSize, texts[1].pixelSize);
+   EXPECT_FLOAT_EQ(texts[1].pixelSize, static_cast<float>(panel::Commons::GetFontHeight(panel::FontSize::Medium)));
+   EXPECT_FLOAT_EQ(texts[0].pixelSize, static_cast<float>(panel::Commons::GetFontHeight(panel::FontSize::Small)));
+   heading.azimuth = Azimuth(0, AzimuthRef::TrueNorth, AzimuthMode::Heading);
+   EXPECT_EQ(Texts(gyro).front(), "True Heading");
+}
+
 } // namespace gyrotest

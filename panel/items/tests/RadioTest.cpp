@@ -114,4 +114,17 @@ TEST_F(RadioFamily, BothRowsShowTheirValues)
    }
 }
 
+// Each row reads its label and then its value: "ACT:" above, "SBY:" below.
+TEST_F(RadioFamily, TheRowsReadActiveThenStandby)
+{
+   FakeRadio radio;
+   FakeTransponder transponder;
+   Radio r(&radio);
+   Transponder t(&transponder);
+   r.SetGeometry(QRect(0, 0, 138, 57));
+   t.SetGeometry(QRect(0, 0, 138, 57));
+   EXPECT_EQ(Texts(r), (std::vector<std::string>{"ACT:", "118.000", "SBY:", "121.500"}));
+   EXPECT_EQ(Texts(t), (std::vector<std::string>{"ACT:", "7000", "SBY:", "0007"}));
+}
+
 } // namespace

@@ -367,4 +367,22 @@ TEST_F(StatusPortraitFamily, OnlyTheGnssIconAndNoBatteryInAnyState)
    }
 }
 
+// The fields in the order the bar writes them: bearing, the ETA at the next
+// waypoint with its name cut to 7 characters and "..", dashes where the
+// destination has no time, local time, sunset and the azimuth.
+TEST_F(StatusTopFamily, FieldsReadInTheirOrder)
+{
+   parameter::ParameterContainer parameters;
+   FakeStatus source;
+   source.targets.bearing = "123";
+   source.targets.nextSeconds = 600.0f;
+   source.targets.nextEta = "12:10";
+   source.targets.nextName = "ABCDEFGHIJ";
+   StatusTop item(StatusTop::AzimuthPosition::Centre, 800, parameters, &source);
+   const std::vector<std::string> texts = Texts(item);
+   ASSERT_EQ(texts.size(), 9u);
+   EXPECT_EQ(std::vector<std::string>(texts.begin() + 2, texts.end()),
+             (std::vector<std::string>{"123", "12:10", "ABCDEFG..", "  - - -", "12:00", "18:00", "090"}));
+}
+
 } // namespace statustoptest

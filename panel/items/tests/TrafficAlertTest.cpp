@@ -117,6 +117,26 @@ TEST(TrafficAlert, IconsOfTypesOutsideTheirTablesAreTheUnknownAircraft)
    EXPECT_EQ(file(TrafficAlert::AlarmTypePixmap(static_cast<int>(au.GetAlarmType()))), unknown);
 }
 
+// The icons of the alarm types and of the aircraft types, whole.
+TEST(TrafficAlert, TheTypeIconTablesWhole)
+{
+   const auto file = [](int id) { return pixmap::Pixmaps::GetFileName(pixmap::Id{static_cast<std::uint32_t>(id)}); };
+   const char* const alarms[] = {"Unknown", "Unknown", "Aircraft", "Obstacle", "Unknown", "Zone"};
+   for (int type = 0; type < 6; ++type) {
+      EXPECT_EQ(file(TrafficAlert::AlarmTypePixmap(type)),
+                QStringLiteral("Traffic/Aircraft/%1.png").arg(QLatin1String(alarms[type])))
+         << type;
+   }
+   const char* const aircraft[] = {"Unknown",    "Glider",    "Tow",     "Helicopter", "Parachute", "DropPlane",
+                                   "HangGlider", "Parachute", "Powered", "Jet",        "Unknown",   "Balloon",
+                                   "Blimp",      "UAV",       "Unknown", "Unknown"};
+   for (int type = 0; type < 16; ++type) {
+      EXPECT_EQ(file(TrafficAlert::AircraftTypePixmap(type)),
+                QStringLiteral("Traffic/Aircraft/%1.png").arg(QLatin1String(aircraft[type])))
+         << type;
+   }
+}
+
 TEST(TrafficAlert, TheDataPortSentenceOnTheRing)
 {
    const Item alarm(SentenceAlarm());
@@ -245,6 +265,27 @@ TEST_F(TrafficRing, ANonDirectionalAlarmMarksEveryPosition)
    const QImage frame = Draw(ring);
    for (int c = 0; c < 12; ++c) {
       EXPECT_GT(RedAt(frame, c), 4) << c;
+   }
+}
+
+// The banner reads "NEW TRAFFIC", white while bit 0x400 of the clock is set
+// and in the alarm yellow while it is clear.
+TEST_F(TrafficRing, TheBannerReadsNewTrafficInWhiteAndAlarmYellow)
+{
+   FakeTraffic traffic;
+   NewTraffic notice(&traffic);
+   notice.SetGeometry(QRect(0, 0, Width, 40));
+   struct Case
+   {
+      std::uint32_t ms;
+      QColor colour;
+   };
+   for (const Case& c : {Case{0x100400, QColor(Qt::white)}, Case{0x100800, QColor(0xff, 0xdc, 0x1e)}}) {
+      common::FakeMonotonicClock clock(c.ms);
+      const std::vector<panel::PainterGL::LoggedText> texts = LoggedTexts(notice);
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0].text, "NEW TRAFFIC");
+      EXPECT_EQ(texts[0].colour.name(), c.colour.name()) << c.ms;
    }
 }
 

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace itemtest {
 
@@ -114,6 +116,24 @@ protected:
    }
 
    panel::PainterGL& Painter() { return *m_painter; }
+
+   // The texts one frame of the item writes, in the order it writes them.
+   std::vector<std::string> Texts(panel::AbstractItem& item)
+   {
+      std::vector<std::string> texts;
+      for (const panel::PainterGL::LoggedText& t : LoggedTexts(item)) {
+         texts.push_back(t.text);
+      }
+      return texts;
+   }
+   std::vector<panel::PainterGL::LoggedText> LoggedTexts(panel::AbstractItem& item)
+   {
+      std::vector<panel::PainterGL::LoggedText> log;
+      m_painter->SetTextLog(&log);
+      Draw(item);
+      m_painter->SetTextLog(nullptr);
+      return log;
+   }
 
 private:
    std::unique_ptr<gltest::GlContext> m_gl;
