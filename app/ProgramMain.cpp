@@ -3,7 +3,6 @@
 #include "services/update/UBoot.h"
 
 #include "app/PlatformEnvironment.h"
-#include "app/StartFailure.h"
 #include "app/StartOptions.h"
 #include "app/TarvoApplication.h"
 #include "app/TarvoProxyStyle.h"
@@ -54,12 +53,18 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow, c
    if (argc <= 0 || argv[0] == nullptr || argv[0][0] == '\0') {
       return -1;
    }
-   const std::optional<StartOptions> options = ParseStartOptions(argc, argv);
-   if (!options) {
+   const StartArguments arguments = ParseStartArguments(argc, argv);
+   if (arguments.help || !arguments.error.empty()) {
       common::log::Install(false);
+      if (!arguments.error.empty()) {
+         TARVO_WARN(app, "tarvo: {}", arguments.error);
+      }
       PrintUsage();
-      return 2;
+      // Never an exit state: the launcher would power off, restart or
+      // reboot, and start the program again with the same arguments.
+      return -1;
    }
+   const StartOptions* options = &arguments.options;
    // Every line goes through the one logging facility; "-debug" lets its
    // debug lines out (Qt's own as well).
    common::log::Install(options->debug);
@@ -71,6 +76,9 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow, c
    std::unique_ptr<QWidget> window;
    try {
       TARVO_LOG(app, "Tarvo main starting...");
+      for (const std::string& other : arguments.others) {
+         TARVO_LOG(app, "Argument \"{}\" is not the program's: left to Qt.", other);
+      }
       const std::uint32_t t0 = common::GetTime();
       if (!common::GetRoot().empty()) {
          // Off the board the boot environment is a file below the root,
@@ -128,11 +136,6 @@ int RunProgram(int argc, char** argv, const MainWindowFactory& makeMainWindow, c
       return static_cast<int>(application->GetExitState());
    } catch (const std::exception& e) {
       TARVO_WARN(app, "Exception caught in main(): {}", e.what());
-      // The refusal stays, but the installer reads why on the screen too.
-      if (application != nullptr && !window && !options->noScreen && HasScreen()) {
-         TARVO_WARN(app, "Start refused; the reason is shown on the screen.");
-         ShowStartFailure(QString::fromStdString(e.what()));
-      }
    } catch (...) {
       TARVO_WARN(app, "Unknown exception caught in main().");
    }

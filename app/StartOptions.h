@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -32,8 +33,17 @@ struct StartOptions
 // "WxH" with both sides within 320x240 .. 4096x4096.
 bool ParseScreenSize(std::string_view text, int& width, int& height);
 
-// Nothing for an argument that is not understood.
-std::optional<StartOptions> ParseStartOptions(int argc, char** argv);
+// The command line as the program reads it. The whole argument vector also
+// goes to Qt unchanged: what the program does not know ("-platform eglfs",
+// "-plugin evdevtouch") is Qt's, or nobody's.
+struct StartArguments
+{
+   StartOptions options;
+   bool help = false;               // "--help": the usage text, no run
+   std::string error;               // a known option with a malformed value; "" = none
+   std::vector<std::string> others; // not the program's, in order
+};
+StartArguments ParseStartArguments(int argc, char** argv);
 void PrintUsage();
 
 } // namespace core

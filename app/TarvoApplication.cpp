@@ -392,7 +392,7 @@ void TarvoApplication::InitCAN()
    unit->GetUnitList().SetOwnIdentity({TarvoUnitCAN::BuildNumber, GetSwHwVersions(), serial, m_buildDate});
    unit->SetHardwareId(m_board.GetModel() == 5 ? 28 : 10);
    if (m_canLinked) {
-      tarvo::ExitCAN(*m_canHandler, *unit);
+      tarvo::ExitCAN(*m_canHandler, *unit, m_board);
       m_canLinked = false;
    }
    m_canHandler.reset();
@@ -404,7 +404,7 @@ void TarvoApplication::InitCAN()
    // handler's wait, as a blocking bus transfer does.
    m_paths.GetFilesystem().SetWait(m_canHandler->GetServiceHandler().GetWait());
    m_canHandler->SetFikoSink([this](std::uint32_t word0, std::uint32_t word1) { PushFikoMessage(word0, word1); });
-   tarvo::InitCAN(*m_canHandler, *unit, *m_aps);
+   tarvo::InitCAN(*m_canHandler, *unit, *m_aps, m_board);
    m_canLinked = true;
 }
 
@@ -611,7 +611,7 @@ void TarvoApplication::StopThreads()
       m_port.reset();
    }
    if (m_canLinked) {
-      tarvo::ExitCAN(*m_canHandler, *unit);
+      tarvo::ExitCAN(*m_canHandler, *unit, m_board);
       m_canLinked = false;
       TARVO_OUT(app, "tarvo: ended");
    }

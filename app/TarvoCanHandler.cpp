@@ -10,6 +10,7 @@
 #include "foundation/time/Clock.h"
 #include "foundation/time/MonotonicClock.h"
 #include "foundation/time/SystemTime.h"
+#include "services/update/ModelData.h"
 
 #include <algorithm>
 #include <array>
@@ -322,19 +323,20 @@ void CANHandler::ProcessSpecial(const can::Message& message)
    }
 }
 
-void InitCAN(CANHandler& handler, TarvoUnitCAN& unit, can::oldservice::APS_A& aps, bool answerBootloadErrors)
+void InitCAN(CANHandler& handler, TarvoUnitCAN& unit, can::oldservice::APS_A& aps, update::ModelData& board)
 {
    can::oldservice::OldServices& oldServices = handler.GetServiceHandler().GetOldServices();
    oldServices.SetAPS(&aps);
-   // Only the master display answers a unit's boot loader.
-   oldServices.SetAnswerBootloadErrors(answerBootloadErrors);
+   oldServices.SetAnswerBootloadErrors(!board.IsSlave());
+   board.SetRoleListener([&oldServices](bool slave) { oldServices.SetAnswerBootloadErrors(!slave); });
    can::UnitInfoBase::Connect(handler);
    unit.SetOldServices(&oldServices);
    unit.GetProgrammer().SetRequester(&aps);
 }
 
-void ExitCAN(CANHandler& handler, TarvoUnitCAN& unit)
+void ExitCAN(CANHandler& handler, TarvoUnitCAN& unit, update::ModelData& board)
 {
+   board.SetRoleListener(nullptr);
    unit.GetProgrammer().SetRequester(nullptr);
    unit.SetOldServices(nullptr);
    can::UnitInfoBase::Disconnect();

@@ -22,6 +22,10 @@ namespace can::oldservice {
 class APS_A;
 }
 
+namespace update {
+class ModelData;
+}
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -195,7 +199,11 @@ private:
 // programmer) and the firmware-programming requester to the handler. The
 // requester outlives the handler; ExitCAN undoes it once the handler's
 // threads have stopped, before the handler goes.
-void InitCAN(CANHandler& handler, TarvoUnitCAN& unit, can::oldservice::APS_A& aps, bool answerBootloadErrors = true);
-void ExitCAN(CANHandler& handler, TarvoUnitCAN& unit);
+// Only the master display answers a unit's boot loader with its image (two
+// displays writing one unit's firmware at once can leave it unbootable): the
+// handler follows the board's role from InitCAN to ExitCAN, also when the
+// role changes while the program runs.
+void InitCAN(CANHandler& handler, TarvoUnitCAN& unit, can::oldservice::APS_A& aps, update::ModelData& board);
+void ExitCAN(CANHandler& handler, TarvoUnitCAN& unit, update::ModelData& board);
 
 } // namespace tarvo

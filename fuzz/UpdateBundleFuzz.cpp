@@ -53,7 +53,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t HeadSize = 64;
 constexpr std::size_t EntryHeadSize = update::ZukExtractor::EntryHeadSize;
 constexpr std::uint16_t HighestPlainVersion = 2;
-constexpr std::uint8_t HardwareVersion = 0x38;
+constexpr std::uint16_t HardwareVersion = update::ZukExtractor::HardwareVersion;
 // Decoded sizes the fix-up takes on; larger claims stay as they are.
 constexpr std::uint32_t FixupLimit = 1u << 20;
 
@@ -313,7 +313,7 @@ void RunPlain(const Folders& f)
 
 void RunSystem(const Folders& f, bool a20, std::size_t size)
 {
-   update::ZukExtractor z(65536, a20 ? update::ModelData::CPU::A20 : update::ModelData::CPU::PC, HardwareVersion);
+   update::ZukExtractor z(65536, a20 ? update::ModelData::CPU::A20 : update::ModelData::CPU::PC);
    z.SetFilename(f.bundle.c_str());
    z.SetPath(f.dest.c_str());
    z.SetImageRoot(f.image.string());

@@ -318,7 +318,7 @@ QString Installer::Unpack(const QString& path, bool plain, const std::filesystem
       progress->close();
    } else {
       TARVO_LOG(services, "Extracting: zodarez format detected.");
-      auto extractor = std::make_unique<update::ZukExtractor>(131072, env.cpu, env.hardwareVersion);
+      auto extractor = std::make_unique<update::ZukExtractor>(131072, env.cpu);
       extractor->SetFilename(path.toLatin1().constData());
       extractor->SetPath(QString::fromStdString(folder.string()).toLatin1().constData());
       extractor->SetBudget(budget);

@@ -1,6 +1,7 @@
 #include "options/OptionSerialPort.h"
 
 #include "OptionSerialPort_generated.h"
+#include "options/SerialDeviceNames.h"
 
 #include <algorithm>
 
@@ -50,13 +51,16 @@ namespace option {
 
 namespace {
 
+constexpr field::Choice Offered(std::uint16_t kind)
+{
+   return {GetSerialDeviceName(kind), static_cast<double>(kind)};
+}
+
 // The device kinds a port may carry, in the order offered; the devices
 // build themselves at start, so a change restarts the program.
 constexpr field::Choice SerialDevices[] = {
-   {"None", 0},           {"TQ KRT2", 1},         {"Funke ATR833", 2},       {"Trig radio TY", 3},
-   {"Funke TRT800", 111}, {"ACD Radio", 10},      {"ACD Transp.", 11},       {"ACD Radio+Transp.", 12},
-   {"Flarm family", 50},  {"GDL90 family", 60},   {"NMEA out", 100},         {"NMEA out + alt", 101},
-   {"TQ KTX2", 110},      {"NMEA in", 150},       {"Orvelant CO", 200},      {"FDS GD-40", 201},
+   Offered(0),  Offered(1),  Offered(2),   Offered(3),   Offered(111), Offered(10),  Offered(11),  Offered(12),
+   Offered(50), Offered(60), Offered(100), Offered(101), Offered(110), Offered(150), Offered(200), Offered(201),
 };
 // The line speeds any device offers; 0 is automatic.
 constexpr field::Choice SerialSpeeds[] = {{"Automatic", 0}, {"4800", 4800},   {"9600", 9600},    {"19200", 19200},

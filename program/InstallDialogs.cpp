@@ -112,7 +112,6 @@ core::Installer::Environment InstallerEnvironment()
    env.paths = &app->GetPaths();
    env.wait = &tarvo::GuiWait::Get();
    env.cpu = app->GetModelData().GetCPU();
-   env.hardwareVersion = app->GetModelData().GetHardwareVersion();
    env.post = [app](const std::string& text) { Post(app->GetModel(), text); };
    env.releaseMaps = [app] {
       if (tarvo::Model* model = app->GetModel()) {

@@ -3,7 +3,6 @@
 // offscreen platform.
 
 #include "app/RestartNotice.h"
-#include "app/StartFailure.h"
 #include "app/TarvoApplication.h"
 #include "app/TarvoProxyStyle.h"
 #include "app/TarvoSwipeRecognizer.h"
@@ -113,42 +112,6 @@ TEST_F(ApplicationTest, TheMainWindowConfirmsAnUpdatedImage)
    EXPECT_NE(testing::internal::GetCapturedStderr().find("ConfirmUpdate\n"), std::string::npos);
    EXPECT_EQ(BootVariable("boot-state boot-debug boot-file"), "boot-state=normal\nboot-debug=ok\nboot-file=skip\n");
    EXPECT_EQ(application->GetModelData().GetBootState(), "(normal) - ok");
-}
-
-// A start that is refused says why on the whole screen, until a key.
-TEST_F(ApplicationTest, TheReasonOfARefusedStartIsShownOnTheScreen)
-{
-   const QString reason = QStringLiteral("The waypoint folder /db/waypoint/ is a file, not a folder.");
-   QString shown;
-   QImage picture;
-   bool fullScreen = false;
-   QTimer::singleShot(0, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-         if (auto* window = dynamic_cast<core::StartFailureWindow*>(w); window != nullptr && window->isVisible()) {
-            shown = window->text();
-            fullScreen = window->isFullScreen();
-            picture = window->grab().toImage();
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(window, &key);
-         }
-      }
-   });
-   core::ShowStartFailure(reason, 60000); // returns at the key
-   EXPECT_TRUE(shown.contains(reason)) << shown.toStdString();
-   EXPECT_TRUE(shown.startsWith(QStringLiteral("The display cannot start."))) << shown.toStdString();
-   EXPECT_TRUE(fullScreen);
-   // White print on black: both are there.
-   ASSERT_FALSE(picture.isNull());
-   bool dark = false;
-   bool bright = false;
-   for (int y = 0; y < picture.height(); y += 2) {
-      for (int x = 0; x < picture.width(); x += 2) {
-         const int level = qGray(picture.pixel(x, y));
-         dark = dark || level < 20;
-         bright = bright || level > 200;
-      }
-   }
-   EXPECT_TRUE(dark && bright);
 }
 
 TEST_F(ApplicationTest, TheFirstStageMakesTheFoldersAndWritesRestart)

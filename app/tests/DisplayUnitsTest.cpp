@@ -14,6 +14,9 @@
 #include "can/tests/support/UnitRig.h"
 #include "can/unit/AutopilotTransfers.h"
 #include "can/unit/UnitInfoRilo.h"
+#include "foundation/tests/support/ScratchDir.h"
+#include "services/update/ModelData.h"
+#include "services/update/UBoot.h"
 #include "tools/unitsim/Simulator.h"
 #include "tools/unitsim/responders/RespondingUnits.h"
 
@@ -27,17 +30,19 @@
 
 namespace {
 
-// The display as the program builds it, on the bus, its node id settled.
+// The display as the program builds it, on the bus, its node id settled;
+// a master display unless the board says otherwise.
 class DisplayUnitsTest : public ::testing::Test
 {
 protected:
-   DisplayUnitsTest()
+   DisplayUnitsTest() : DisplayUnitsTest(std::make_unique<update::ModelData>(zodarez::UBoot::Variables{})) {}
+   explicit DisplayUnitsTest(std::unique_ptr<update::ModelData> theBoard) : board(std::move(theBoard))
    {
       cantest::App();
       unit = std::make_unique<TarvoUnitCAN>();
       aps = std::make_unique<can::oldservice::APS_A>(unit.get());
       handler = std::make_unique<tarvo::CANHandler>(unit.get(), nod, 777);
-      tarvo::InitCAN(*handler, *unit, *aps);
+      tarvo::InitCAN(*handler, *unit, *aps, *board);
       unit->GetUnitList().SetOwnIdentity({4321, 0x1234, 777, common::JulianDay(2460100)});
       cantest::FixNodeId(handler->GetServiceHandler().GetAutoId());
       unit->SetNodeId(200);
@@ -50,7 +55,7 @@ protected:
    {
       port->StopLoopProcess();
       handler->StopUpdateLoop();
-      tarvo::ExitCAN(*handler, *unit);
+      tarvo::ExitCAN(*handler, *unit, *board);
       unit->SetPort(nullptr);
    }
 
@@ -69,6 +74,7 @@ protected:
       handler->GetServiceHandler().PostSignOfLife();
    }
 
+   std::unique_ptr<update::ModelData> board;
    std::shared_ptr<can::LocalBus> bus = can::LocalBus::Create();
    can::DirectNOD nod;
    std::unique_ptr<TarvoUnitCAN> unit;
@@ -259,6 +265,90 @@ TEST_F(DisplayUnitsTest, UpdateProgramsTheUnitWithTheFileImage)
    EXPECT_TRUE(std::all_of(image.begin() + static_cast<std::ptrdiff_t>(file.size() - 0x4000), image.end(),
                            [](std::uint8_t b) { return b == 0; }));
    // The handler's loop let go of the image once the run ended.
+   EXPECT_TRUE(cantest::ProcessUntil([&] { return aps->GetState() == can::oldservice::APS_A::Idle; }, 3000));
+}
+
+// The display's role lives in the boot environment (a file here, as on the
+// board), where the service codes switch it while the program runs.
+// A slave display's board. Its role lives in the boot environment (a file
+// here, as on the board), where the service codes switch it while the
+// program runs; without the boot-environment tools the role stays fixed.
+std::unique_ptr<update::ModelData> SlaveBoard(const scratch::Folder& folder)
+{
+   const std::filesystem::path& root = folder.Get();
+   const std::string config = (root / "etc/fw_env.config").string();
+   if (std::system("command -v fw_printenv >/dev/null 2>&1") == 0
+       && zodarez::UBoot::CreateFileEnvironment(config, (root / "boot/uboot.env").string())) {
+      const char* before = std::getenv("TARVO_ROOT");
+      const std::string kept = before != nullptr ? before : "";
+      ::setenv("TARVO_ROOT", root.c_str(), 1);
+      auto board = std::make_unique<update::ModelData>();
+      if (before != nullptr) {
+         ::setenv("TARVO_ROOT", kept.c_str(), 1);
+      } else {
+         ::unsetenv("TARVO_ROOT");
+      }
+      if (board->SetSlave(true)) {
+         return board;
+      }
+   }
+   return std::make_unique<update::ModelData>(zodarez::UBoot::Variables{{"slave", "true"}});
+}
+
+class DisplayRoleTest : public DisplayUnitsTest
+{
+protected:
+   DisplayRoleTest() : DisplayUnitsTest(SlaveBoard(folder)) {}
+
+   static inline const scratch::Folder folder{"display-role"};
+};
+
+// A unit waiting in its boot loader reports itself to all displays: only the
+// master answers it with the firmware image, the slave stays silent, and a
+// display switched to master while the program runs answers from then on.
+TEST_F(DisplayRoleTest, OnlyTheMasterAnswersAUnitsBootLoader)
+{
+   ASSERT_TRUE(board->IsSlave());
+   cantest::TestFolder firmware("display-role");
+   const std::vector<std::uint8_t> file = cantest::MakeHashImage(1500, 0x37, 0x21, 100);
+   cantest::WriteFile(firmware.Path() + "/Rilo_v2.bin", file);
+   unit->GetProgrammer().SetBinPath((firmware.Path() + "/").c_str());
+
+   unitsim::SimBootloader::Config config;
+   config.node = 2;
+   std::atomic<can::LocalBusPort*> unitPortPtr{nullptr};
+   unitsim::SimBootloader bootloader(config, [&unitPortPtr](const can::Message& m) {
+      can::LocalBusPort* port = unitPortPtr.load();
+      return port != nullptr && port->Send(m);
+   });
+   can::LocalBusPort unitPort(bus, [&bootloader](const can::Message& m) { bootloader.Process(m); });
+   unitPortPtr = &unitPort;
+   unitPort.StartLoopProcess();
+
+   // The report, then a value from the same node: once the value is in, the
+   // display has had the report.
+   ASSERT_TRUE(unitPort.Send(bootloader.MakeReport()));
+   ASSERT_TRUE(unitPort.Send(can::MakeFloatMessage(can::Id::EngineRPM, 2, 4321.0f)));
+   ASSERT_TRUE(cantest::WaitUntil([this] { return nod.Get(can::Id::EngineRPM).value.AsFloat() == 4321.0f; }));
+   EXPECT_EQ(aps->GetState(), can::oldservice::APS_A::Idle);
+   EXPECT_EQ(bootloader.GetState(), unitsim::SimBootloader::State::Waiting);
+   EXPECT_EQ(unit->GetProgrammer().GetImageSize(), 0u); // the file was never opened
+
+   // The service code makes this display the master.
+   if (!board->SetSlave(false)) {
+      GTEST_SKIP() << "no boot-environment tools: the role cannot change";
+   }
+   ASSERT_TRUE(unitPort.Send(bootloader.MakeReport()));
+   ASSERT_TRUE(cantest::WaitUntil(
+      [&bootloader] {
+         return bootloader.GetState() != unitsim::SimBootloader::State::Waiting
+             && bootloader.GetState() != unitsim::SimBootloader::State::Receiving;
+      },
+      20000));
+   ASSERT_EQ(bootloader.GetState(), unitsim::SimBootloader::State::Done);
+   const std::vector<std::uint8_t> image = bootloader.GetImage();
+   ASSERT_GE(image.size(), file.size() - 0x4000);
+   EXPECT_TRUE(std::equal(file.begin() + 0x4000, file.end(), image.begin()));
    EXPECT_TRUE(cantest::ProcessUntil([&] { return aps->GetState() == can::oldservice::APS_A::Idle; }, 3000));
 }
 

@@ -183,11 +183,40 @@ TEST_F(StartupProgramTest, ARefusedStartNamesWhatIsWrongAndWhere)
    }
 }
 
-TEST_F(StartupProgramTest, AnUnknownArgumentShowsTheUsage)
+// The launcher reads 0 as power off, 1 as restart and 2 as reboot, and
+// starts the program again with the same arguments: a command line the
+// program cannot use ends with none of them. Arguments it does not know are
+// Qt's: the program starts.
+TEST_F(StartupProgramTest, ArgumentsOfQtStartTheProgramAndAMalformedValueEndsItWithMinusOne)
 {
-   Start({program.string(), "--no-such-option"});
-   EXPECT_EQ(Wait(), 2);
-   EXPECT_EQ(ReadText(root / "err.log").rfind("usage: tarvo", 0), 0u);
+   struct Case
+   {
+      std::vector<std::string> arguments;
+      int code;
+      std::string said; // in the error output
+      bool runs;
+   };
+   const Case cases[] = {
+      {{"-platform", "offscreen", "--seconds", "1"},
+       0,
+       "Argument \"-platform\" is not the program's: left to Qt.\n",
+       true},
+      {{"-foo", "--seconds", "1"}, 0, "Argument \"-foo\" is not the program's: left to Qt.\n", true},
+      {{"--screen=bad"}, 255, "tarvo: --screen: 'bad' is no size WxH from 320x240 to 4096x4096\nusage: tarvo", false},
+      {{"--seconds", "1", "--engine"}, 255, "tarvo: --engine: its value is missing\nusage: tarvo", false},
+      {{"--serial", "12a"}, 255, "tarvo: --serial: not a serial number\nusage: tarvo", false},
+      {{"--help"}, 255, "usage: tarvo", false},
+   };
+   for (const Case& c : cases) {
+      std::vector<std::string> arguments{program.string()};
+      arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+      Start(arguments);
+      EXPECT_EQ(Wait(), c.code) << c.arguments[0];
+      const std::string err = ReadText(root / "err.log");
+      EXPECT_NE(err.find(c.said), std::string::npos) << err;
+      EXPECT_EQ(err.find("Tarvo main starting...\n") == 0, c.runs) << err;
+      EXPECT_EQ(err.find("Tarvo exiting...\n") != std::string::npos, c.runs) << err;
+   }
 }
 
 } // namespace

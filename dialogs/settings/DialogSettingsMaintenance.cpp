@@ -2,7 +2,6 @@
 
 #include "app/TarvoModel.h"
 #include "options/OptionMaintenance.h"
-#include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
 
 #include <algorithm>
@@ -51,12 +50,6 @@ const settings::Declaration& DialogSettingsMaintenance::Declaration()
    return d;
 }
 
-int DialogSettingsMaintenance::DaysOffered(int month) noexcept
-{
-   const int m = std::clamp(month, 1, 12);
-   return m == 2 ? 29 : CommonYearDays[static_cast<std::size_t>(m - 1)];
-}
-
 int DialogSettingsMaintenance::OpeningDay(int day, int month) noexcept
 {
    const int m = std::clamp(month, 1, 12);
@@ -77,23 +70,12 @@ DialogSettingsMaintenance::DialogSettingsMaintenance(const settings::Pilot& pilo
       next->SetRange(hours, hours + CheckWindowHours, 1.0f, 0);
       next->SetValue(block->nextCheck);
    }
-   auto* day = dynamic_cast<menu::MenuItemSpin<float>*>(FindRow(key::Maintenance, "day"));
-   auto* month = dynamic_cast<menu::MenuItemList<double>*>(FindRow(key::Maintenance, "month"));
-   if (day == nullptr || month == nullptr) {
-      return;
+   // Every day 1 to 31 for any month; where the date is used a day the
+   // month lacks counts as its last. The stored day opens within its month
+   // and is written only when edited.
+   if (auto* day = dynamic_cast<menu::MenuItemSpin<float>*>(FindRow(key::Maintenance, "day"))) {
+      day->SetValue(static_cast<float>(OpeningDay(block->day, block->month)));
    }
-   day->SetRange(1.0f, static_cast<float>(DaysOffered(block->month)), 1.0f, 0);
-   day->SetValue(static_cast<float>(OpeningDay(block->day, block->month)));
-   // Another month offers its own days; a day beyond them moves to its last.
-   month->callback = [store = std::move(month->callback), day, block](double chosen) {
-      store(chosen);
-      const int days = DaysOffered(block->month);
-      day->SetRange(1.0f, static_cast<float>(days), 1.0f, 0);
-      if (block->day > days) {
-         block->Set(block->day, static_cast<std::uint8_t>(days));
-      }
-      day->SetValue(static_cast<float>(std::min<int>(std::max<int>(block->day, 1), days)));
-   };
 }
 
 } // namespace dialog

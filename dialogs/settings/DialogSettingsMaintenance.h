@@ -6,15 +6,12 @@
 namespace dialog {
 
 // "Maintenance": the next engine check within 150 h of the engine time,
-// and the next service date (a day of the chosen month).
+// and the next service date.
 class DialogSettingsMaintenance : public DialogSettingsTable
 {
 public:
    DialogSettingsMaintenance(const settings::Pilot& pilot, QWidget* parent = nullptr);
    static const settings::Declaration& Declaration();
-   // The days a month offers (29 for February); a month out of 1..12 is
-   // taken as the nearest.
-   static int DaysOffered(int month) noexcept;
    // The day a stored date opens at: 1 to the month's days of a common year.
    static int OpeningDay(int day, int month) noexcept;
 };

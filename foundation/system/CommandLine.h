@@ -30,9 +30,10 @@ public:
    };
    std::optional<Number> Unsigned(std::string_view name, std::uint32_t min = 0, std::uint32_t max = 999999999) noexcept;
 
-private:
+   // The current argument.
    std::string_view Current() const noexcept { return m_argv[m_index]; }
 
+private:
    int m_argc;
    char** m_argv;
    int m_index = 0;

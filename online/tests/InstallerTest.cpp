@@ -54,7 +54,6 @@ protected:
       testing::internal::GetCapturedStdout();
       env.paths = &*paths;
       env.cpu = update::ModelData::CPU::A20;
-      env.hardwareVersion = 0x38;
       env.post = [this](const std::string& text) { posted.push_back(text); };
       env.space = [this](Filesystem::Type) { return update::SpaceFigures{1, free, 0, 0}; };
    }

@@ -348,3 +348,28 @@ TEST(OptionBlocksTest, TheServicePasswordIsStoredAsIsButNeverShownOrLogged)
 }
 
 } // namespace
+
+namespace {
+
+// The "Select device" list of every serial port: the kinds offered, in
+// order, with their names.
+TEST(SerialPortFieldsTest, EveryPortOffersTheDeviceKindsInOrder)
+{
+   const std::vector<std::pair<std::string, int>> offered{
+      {"None", 0},           {"TQ KRT2", 1},       {"Funke ATR833", 2},  {"Trig radio TY", 3},
+      {"Funke TRT800", 111}, {"ACD Radio", 10},    {"ACD Transp.", 11},  {"ACD Radio+Transp.", 12},
+      {"Flarm family", 50},  {"GDL90 family", 60}, {"NMEA out", 100},    {"NMEA out + alt", 101},
+      {"TQ KTX2", 110},      {"NMEA in", 150},     {"Orvelant CO", 200}, {"FDS GD-40", 201},
+   };
+   for (const char* field : {"device1", "device2", "device3", "device4"}) {
+      const option::field::Info* info = option::SerialPort::Fields().Find(field);
+      ASSERT_NE(info, nullptr) << field;
+      std::vector<std::pair<std::string, int>> choices;
+      for (const option::field::Choice& c : info->choices) {
+         choices.emplace_back(std::string(c.text), static_cast<int>(c.value));
+      }
+      EXPECT_EQ(choices, offered) << field;
+   }
+}
+
+} // namespace

@@ -75,11 +75,14 @@ void RegisterKinds(item::Makers& makers, const KindHost& kindHost)
    // Both outlive the panels, which hold the makers only while they build.
    const ChartSources model(host.model);
    vazu::ModelVisible* visible = kindHost.visible;
-   makers.Register(Kind::Map, [host, visible](const Row&, const Inputs&, const QRect& geometry) -> Made {
+   makers.Register(Kind::Map, [host, visible](const Row&, const Inputs& inputs, const QRect& geometry) -> Made {
       auto map = std::make_unique<PanelItemMap>(host);
       SizeBeforeItems(*map, geometry);
       map->SetVectorTextOrder(1);
-      items::AddFlightChartItems(*map, *visible);
+      const auto chart = inputs.form == static_cast<std::uint8_t>(items::FlightChart::Modern)
+                          ? items::FlightChart::Modern
+                          : items::FlightChart::Panel;
+      items::AddFlightChartItems(*map, *visible, chart);
       return map;
    });
    makers.Register(Kind::RoundMap, [host, visible](const Row&, const Inputs&, const QRect& geometry) -> Made {

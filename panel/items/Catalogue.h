@@ -142,7 +142,8 @@ struct Inputs
    // empty: none.
    QRect second;
    // The form of a kind that has several: the classic mini panel's choice,
-   // the modern chart group's layout variant.
+   // the modern chart group's layout variant, the flying map's chart
+   // (chart::items::FlightChart).
    std::uint8_t form = 0;
    // A configurable kind's stored layout text (a gauge, the mini engine
    // strip), the text used when that one is empty or does not read, and a

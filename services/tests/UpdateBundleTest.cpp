@@ -296,7 +296,7 @@ TEST_F(ZukExtractorTest, EveryEntryKindReachesItsPlace)
              "zlib/text.txt=src/text:0:2 large.bin=src/big:7 lib/link.bin=src/big:8 special=-:3 "
              "skip.txt=src/other tmp/a=src/other HW_A20_board.txt=src/plain HW_IGEP_board.txt=src/other "
              "/IMAGE_/boot/u.img=src/plain");
-   ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+   ZukExtractor z(131072, ModelData::CPU::A20);
    const Outcome o = Run(z, bundle);
    ASSERT_EQ(o.verify, ZukExtractor::Finished) << ZukExtractor::GetErrorDescription(z.GetLastError());
    ASSERT_EQ(o.extract, ZukExtractor::Finished) << ZukExtractor::GetErrorDescription(z.GetLastError());
@@ -318,11 +318,34 @@ TEST_F(ZukExtractorTest, EveryEntryKindReachesItsPlace)
    fs::last_write_time(dir / "dest" / "plain.txt", past);
    fs::last_write_time(dir / "dest" / "lzo" / "text.txt", past);
    Write(dir / "dest" / "zlib" / "text.txt", std::string(text.size(), '?')); // same size, other bytes
-   ZukExtractor again(131072, ModelData::CPU::A20, 0x38);
+   ZukExtractor again(131072, ModelData::CPU::A20);
    EXPECT_EQ(Run(again, bundle).extract, ZukExtractor::Finished);
    EXPECT_EQ(fs::last_write_time(dir / "dest" / "plain.txt"), past);
    EXPECT_EQ(fs::last_write_time(dir / "dest" / "lzo" / "text.txt"), past);
    EXPECT_EQ(Read(dir / "dest" / "zlib" / "text.txt"), text);
+}
+
+// The head's lowest hardware version is checked against 255, not against
+// the board's own version: a bundle for a 3.9 board installs on a 3.8 one.
+TEST_F(ZukExtractorTest, TheHardwareFieldIsCheckedAgainst255)
+{
+   Source("a", "content");
+   const std::pair<const char*, int> cases[] = {
+      {"0x38", ZukExtractor::Finished},
+      {"0x39", ZukExtractor::Finished},
+      {"255", ZukExtractor::Finished},
+      {"256", ZukExtractor::NotSupportedHardware},
+      {"0xFFFF", ZukExtractor::NotSupportedHardware},
+   };
+   for (const auto& [hardware, verify] : cases) {
+      fs::remove_all(dir / "dest");
+      ZukExtractor z(131072, ModelData::CPU::A20);
+      const Outcome o = Run(z, Make("zod", std::string("--type 150 --hardware ") + hardware + " a=src/a"));
+      EXPECT_EQ(o.verify, verify) << hardware;
+      EXPECT_EQ(fs::exists(dir / "dest" / "a"), verify == ZukExtractor::Finished) << hardware;
+   }
+   EXPECT_STREQ(ZukExtractor::GetErrorDescription(ZukExtractor::NotSupportedHardware),
+                "This update is not support on this hardware.");
 }
 
 TEST_F(ZukExtractorTest, RefusedBundlesAndEntries)
@@ -342,7 +365,6 @@ TEST_F(ZukExtractorTest, RefusedBundlesAndEntries)
       {"head CRC", "--type 150 a=src/a", 61, "\x01", ZukExtractor::InvalidHeadChecksum, 0},
       {"version 2", "--type 150 --version 2 a=src/a", 0, "", ZukExtractor::UnsupportedVersion, 0},
       {"version 5", "--type 150 --version 5 a=src/a", 0, "", ZukExtractor::UnsupportedVersion, 0},
-      {"newer hardware", "--type 150 --hardware 0x39 a=src/a", 0, "", ZukExtractor::NotSupportedHardware, 0},
       {"hardware 256", "--type 150 --hardware 256 a=src/a", 0, "", ZukExtractor::NotSupportedHardware, 0},
       {"type 0", "--type 0 a=src/a", 0, "", ZukExtractor::UnknownBundleType, 0},
       {"magic", "--type 150 a=src/a", 0, "Z0", ZukExtractor::InvalidMagic, 0},
@@ -370,7 +392,7 @@ TEST_F(ZukExtractorTest, RefusedBundlesAndEntries)
          // inside it are meant to break it.
          Patch(bundle, c.patchAt, c.patch);
       }
-      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      ZukExtractor z(131072, ModelData::CPU::A20);
       const Outcome o = Run(z, bundle);
       EXPECT_EQ(o.verify, c.verify) << c.what;
       if (c.extract != 0) {
@@ -384,7 +406,7 @@ TEST_F(ZukExtractorTest, RefusedBundlesAndEntries)
    EXPECT_FALSE(fs::exists(dir / "up"));
 
    // Extract before Verify.
-   ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+   ZukExtractor z(131072, ModelData::CPU::A20);
    z.SetFilename(Make("zod", "--type 150 a=src/a").c_str());
    EXPECT_EQ(z.Extract(), ZukExtractor::InvalidExtractState);
    z.SetFilename((dir / "missing").c_str());
@@ -483,7 +505,7 @@ TEST_F(PlantedLinks, SystemBundleEntriesStayInTheDestination)
       fs::remove_all(dir / "dest");
       fs::remove_all(dir / "outside");
       Plant();
-      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      ZukExtractor z(131072, ModelData::CPU::A20);
       const Outcome o = Run(z, Make("zod", std::string("--type 150 ") + c.entries));
       ASSERT_EQ(o.verify, ZukExtractor::Finished) << c.entries;
       EXPECT_EQ(o.extract, c.result) << c.entries;
@@ -551,7 +573,7 @@ TEST_F(ZukExtractorTest, WritesStayWithinTheSpaceGivenAndFailuresLeaveNoCutFile)
    };
    for (const Case& c : cases) {
       fs::remove_all(dir / "dest");
-      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      ZukExtractor z(131072, ModelData::CPU::A20);
       z.SetBudget(update::SpaceBudget::Bytes(c.limit));
       EXPECT_EQ(Run(z, Make("zod", std::string("--type 150 ") + c.entries)).extract, c.result) << c.entries;
       EXPECT_EQ(Read(dir / "dest" / "small"), "small") << c.entries; // written before stays
@@ -580,7 +602,7 @@ TEST_F(ZukExtractorTest, WritesStayWithinTheSpaceGivenAndFailuresLeaveNoCutFile)
    rlimit small = old;
    small.rlim_cur = 1 << 20;
    ::setrlimit(RLIMIT_FSIZE, &small);
-   ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+   ZukExtractor z(131072, ModelData::CPU::A20);
    const int streamed = Run(z, zod).extract;
    update::UpdateFileExtract plain;
    const Error whole = plain.Extract(path(zuk), path(dir / "dest"));
@@ -624,7 +646,7 @@ TEST_F(ZukExtractorTest, TinyFilesAndFoldersCountInBlocksAndInodes)
    };
    for (const Case& c : {Case{&tiny, 30, 0}, Case{&folders, 15, 15}}) {
       fs::remove_all(dir / "dest");
-      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      ZukExtractor z(131072, ModelData::CPU::A20);
       z.SetBudget(update::SpaceBudget(figures));
       EXPECT_EQ(Run(z, Make("zod", "--type 150" + *c.entries)).extract, ZukExtractor::NoSpace);
       EXPECT_EQ(count(false), c.files);
@@ -677,7 +699,7 @@ TEST_F(ZukExtractorTest, AReplacedFileGivesBackItsBlocks)
          }
       };
       plant();
-      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      ZukExtractor z(131072, ModelData::CPU::A20);
       z.SetBudget(update::SpaceBudget(figures));
       EXPECT_EQ(Run(z, zod).extract, sparse ? ZukExtractor::NoSpace : ZukExtractor::Finished);
       EXPECT_EQ(Read(dir / "dest" / "big"), std::string(4096, 'b'));
@@ -739,7 +761,7 @@ TEST_F(ZukExtractorTest, AReplacedFileHeldOpenGivesNothingBack)
             return update::SpaceFigures{Block, static_cast<std::uint64_t>(blocks), 0, 0};
          });
          if (system) {
-            ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+            ZukExtractor z(131072, ModelData::CPU::A20);
             z.SetBudget(budget);
             EXPECT_EQ(Run(z, zod).extract, held ? ZukExtractor::NoSpace : ZukExtractor::Finished);
          } else {
@@ -1099,7 +1121,7 @@ TEST_F(ZukExtractorTest, AFolderAtAFilesNameCannotBeOpened)
    EXPECT_EQ(plain.Extract(QString::fromStdString(Make("zuk", "--type 100 a=src/a").string()),
                            QString::fromStdString((dir / "dest").string())),
              Error::WriteOpen);
-   ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+   ZukExtractor z(131072, ModelData::CPU::A20);
    EXPECT_EQ(Run(z, Make("zod", "--type 150 a=src/a")).extract, ZukExtractor::CreateDestination);
    EXPECT_TRUE(fs::is_directory(dir / "dest" / "a" / "inside"));
    EXPECT_TRUE(update::ReplacingFile::FindLeftovers(dir / "dest").empty());
@@ -1194,7 +1216,7 @@ TEST_F(ZukExtractorTest, IgnoreRulesAreBounded)
    };
    for (const auto& [entries, result] : cases) {
       fs::remove_all(dir / "dest");
-      ZukExtractor z(131072, ModelData::CPU::A20, 0x38);
+      ZukExtractor z(131072, ModelData::CPU::A20);
       EXPECT_EQ(Run(z, Make("zod", "--type 150 " + entries)).extract, result) << entries;
       EXPECT_EQ(fs::exists(dir / "dest" / "a"), result == ZukExtractor::Finished) << entries;
    }

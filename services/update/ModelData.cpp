@@ -97,7 +97,13 @@ bool ModelData::IsSlave() const
 
 bool ModelData::SetSlave(bool slave)
 {
-   return m_uboot->SetSlave(slave);
+   if (!m_uboot->SetSlave(slave)) {
+      return false;
+   }
+   if (m_roleListener) {
+      m_roleListener(slave);
+   }
+   return true;
 }
 
 std::uint8_t ModelData::GetHardwareVersion() const

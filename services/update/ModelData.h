@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,7 +64,12 @@ public:
    // "serial=" of the kernel command line, when it carried one.
    std::optional<int> GetCommandLineSerial() const noexcept { return m_commandLineSerial; }
    bool IsSlave() const;
+   // Stores the slave flag; true when stored, and then the role listener
+   // hears of it.
    bool SetSlave(bool slave);
+   // What follows the display's role while the program runs; one listener.
+   using RoleListener = std::function<void(bool slave)>;
+   void SetRoleListener(RoleListener listener) { m_roleListener = std::move(listener); }
    // major << 4 | minor ("3.10" is 0x3A).
    std::uint8_t GetHardwareVersion() const;
    bool IsSpi() const;
@@ -88,6 +94,7 @@ private:
    std::optional<int> m_commandLineSerial;
    std::optional<std::uint32_t> m_serialOverride;
    std::unique_ptr<zodarez::UBoot> m_uboot;
+   RoleListener m_roleListener;
 };
 
 } // namespace update

@@ -53,10 +53,8 @@ enum State : int
 
 } // namespace
 
-ZukExtractor::ZukExtractor(std::size_t bufferSize, ModelData::CPU cpu, std::uint8_t hardwareVersion)
-   : m_imageRoot(common::RootedPath("/IMAGE_"))
-   , m_ignore(cpu)
-   , m_hardwareVersion(hardwareVersion)
+ZukExtractor::ZukExtractor(std::size_t bufferSize, ModelData::CPU cpu)
+   : m_imageRoot(common::RootedPath("/IMAGE_")), m_ignore(cpu)
 {
    const std::size_t reserve = std::max<std::size_t>(bufferSize, Block);
    m_data.reserve(reserve);
@@ -178,7 +176,7 @@ int ZukExtractor::ReadHead()
    if (version < m_minVersion || version > m_maxVersion) {
       return UnsupportedVersion;
    }
-   if (qFromLittleEndian<std::uint16_t>(m_head.data() + 40) > m_hardwareVersion) {
+   if (qFromLittleEndian<std::uint16_t>(m_head.data() + 40) > HardwareVersion) {
       return NotSupportedHardware;
    }
    return 0;

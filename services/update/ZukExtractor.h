@@ -66,9 +66,11 @@ public:
    static constexpr std::size_t HeadSize = 64;
    static constexpr std::size_t EntryHeadSize = 512;
 
-   // hardwareVersion is the board's (ModelData::GetHardwareVersion): a
-   // bundle made for newer hardware is refused.
-   ZukExtractor(std::size_t bufferSize, ModelData::CPU cpu, std::uint8_t hardwareVersion);
+   // The version a bundle's lowest hardware field (head offset 40) is
+   // checked against; fixed, not the board's own.
+   static constexpr std::uint16_t HardwareVersion = 255;
+
+   ZukExtractor(std::size_t bufferSize, ModelData::CPU cpu);
    ~ZukExtractor();
    ZukExtractor(const ZukExtractor&) = delete;
    ZukExtractor& operator=(const ZukExtractor&) = delete;
@@ -155,7 +157,6 @@ private:
    std::uint32_t m_stored = 0;
    std::uint32_t m_minVersion = 3;
    std::uint32_t m_maxVersion = 4;
-   std::uint8_t m_hardwareVersion;
 };
 
 } // namespace update

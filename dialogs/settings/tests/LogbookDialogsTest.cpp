@@ -365,4 +365,22 @@ TEST_F(LogbookExport, AFullStickIsNoSuccessAndKeepsNoCutFile)
    EXPECT_FALSE(fs::exists(usb / "FD25.07.25-T091230.kml"));
 }
 
+// A file that cannot be made on the stick (a folder stands at its name):
+// each export tells which.
+TEST_F(LogbookExport, AFileThatCannotBeOpenedIsToldByItsKind)
+{
+   options.aircraft.designation = "OK-ABC";
+   for (const char* name : {"FD25.07.25-T091230.kml", "FD25.07.25-T091230.tab", "OK-ABC-25.07.25.html"}) {
+      fs::create_directories(usb / name);
+   }
+   const logger2::EventList list = logger->MakeEvents(5000, {});
+   dialog::DialogLogbook2 dialog(host, list.events, list.position);
+   ASSERT_EQ(dialog.GetTree()->topLevelItemCount(), 1);
+   dialog.ExportEntry(dialog.GetLogbook().GetEntries().back());
+   dialog.ExportLogbook();
+   EXPECT_EQ(posted, (std::vector<std::string>{"Error: Failed to open the kml log file!",
+                                               "Error: Failed to open the tab log file!",
+                                               "Error: Failed to open the logbook export file!"}));
+}
+
 } // namespace

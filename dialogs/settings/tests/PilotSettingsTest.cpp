@@ -412,7 +412,9 @@ TEST_F(PilotSettings, AircraftSymbolsAreTheIconFilesByName)
    icon::Icons::SetPath({});
 }
 
-TEST_F(PilotSettings, MaintenanceWindowAndTheDaysOfTheChosenMonth)
+// "Day in month" offers 1 to 31 whatever the month, opens a stored day
+// within its month and writes the day only when the pilot edits it.
+TEST_F(PilotSettings, MaintenanceWindowAndTheDayInMonth)
 {
    StoreValue(can::Id::EngineTotalTime, 512.4f);
    auto& m = model.GetOptions().maintenance;
@@ -432,28 +434,28 @@ TEST_F(PilotSettings, MaintenanceWindowAndTheDaysOfTheChosenMonth)
       EXPECT_EQ(warn->minimumText, QStringLiteral("Disable"));
       auto* day = dynamic_cast<menu::MenuItemSpin<float>*>(d.FindRow(okey::Maintenance, "day"));
       ASSERT_NE(day, nullptr);
-      EXPECT_EQ(day->value, 28.0f);
-      EXPECT_NEAR(day->upper, 29.0f, 1e-3f); // the 29th of February is a date
+      EXPECT_EQ(day->value, 28.0f); // the 31st of February opens at the 28th
+      EXPECT_NEAR(day->lower, 1.0f, 1e-3f);
+      EXPECT_NEAR(day->upper, 31.0f, 1e-3f);
+      EXPECT_EQ(m.day, 31); // until edited
       auto* month = dynamic_cast<menu::MenuItemList<double>*>(d.FindRow(okey::Maintenance, "month"));
       ASSERT_NE(month, nullptr);
       EXPECT_EQ(month->GetInfoBottom(), QStringLiteral("February"));
-      day->ValueChanged(QVariant(29.0));
-      EXPECT_EQ(m.day, 29);
       month->ValueChanged(QVariant(12.0)); // "December"
       EXPECT_EQ(m.month, 12);
+      month->ValueChanged(QVariant(4.0)); // "April": the day stays as stored
+      EXPECT_EQ(m.month, 4);
+      EXPECT_EQ(m.day, 31);
       EXPECT_NEAR(day->upper, 31.0f, 1e-3f);
-      day->ValueChanged(QVariant(31.0));
-      month->ValueChanged(QVariant(4.0));
-      EXPECT_EQ(m.day, 30); // April has 30
-      EXPECT_NEAR(day->value, 30.0f, 1e-3f);
-      month->ValueChanged(QVariant(12.0));
+      day->ValueChanged(QVariant(29.0));
+      EXPECT_EQ(m.day, 29);
    }
    tarvo::Options read;
    read.Load(*model.GetDatabase());
-   EXPECT_EQ(read.maintenance.month, 12);
-   EXPECT_EQ(read.maintenance.day, 30);
-   EXPECT_EQ(dialog::DialogSettingsMaintenance::DaysOffered(2), 29);
+   EXPECT_EQ(read.maintenance.month, 4);
+   EXPECT_EQ(read.maintenance.day, 29);
    EXPECT_EQ(dialog::DialogSettingsMaintenance::OpeningDay(0, 13), 1);
+   EXPECT_EQ(dialog::DialogSettingsMaintenance::OpeningDay(31, 4), 30);
 }
 
 TEST_F(PilotSettings, UnitsSaveOnceAndRestartOnlyOnAChange)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace vazu {
 class ModelVisible;
 }
@@ -10,10 +12,17 @@ class PanelItemMap;
 
 namespace panel::chart::items {
 
-// The chart items of a map that flies with the aircraft (the chart panel's
-// and the modern chart's): active navigation, trail, compass rose (hidden
-// while panning), prediction, traffic and the own aircraft, in that order
-// and with their layer keys.
-void AddFlightChartItems(PanelItemMap& map, vazu::ModelVisible& model);
+// The two maps that fly with the aircraft; the modern chart draws its trail
+// in one layer, over the route's line.
+enum class FlightChart : std::uint8_t
+{
+   Panel = 0,  // the chart panel's
+   Modern = 1, // the modern chart's
+};
+
+// Their chart items: trail, traffic, prediction, active navigation, compass
+// rose (hidden while panning) and the own aircraft, in that order and with
+// their layer keys.
+void AddFlightChartItems(PanelItemMap& map, vazu::ModelVisible& model, FlightChart chart);
 
 } // namespace panel::chart::items

@@ -1,5 +1,6 @@
 #include "panel/panels/modern/ModernBase.h"
 
+#include "panel/chart/items/FlightChartItems.h"
 #include "panel/chart/items/WindArrow.h"
 #include "panel/chart/map/PanelItemMap.h"
 #include "panel/gauges/modern/Airspeed.h"
@@ -386,7 +387,9 @@ ModernChart::ModernChart(Variant variant, float position, const item::Inputs& in
    m_bRollScale = false;
    m_bTurnRate = false;
    const item::Makers makers = MakeKindMakers(host);
-   auto centre = makers.Make(item::Kind::Map, inputs);
+   item::Inputs mapInputs = inputs;
+   mapInputs.form = static_cast<std::uint8_t>(chart::items::FlightChart::Modern);
+   auto centre = makers.Make(item::Kind::Map, mapInputs);
    m_map = dynamic_cast<chart::PanelItemMap*>(centre.get());
    Init(std::move(centre), inputs, makers);
 }

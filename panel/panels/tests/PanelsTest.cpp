@@ -1190,6 +1190,44 @@ TEST_F(PanelsTest, TheChartPanelsCarryTheTrafficPictureAndItsBoxes)
    EXPECT_EQ(trafficEntry(*modern.GetMap()), (std::pair{3, 4}));
 }
 
+// The chart panel and the modern chart add the same chart items in the same
+// order; only the trail's lower layer differs.
+TEST_F(PanelsTest, TheFlyingMapsAddTheirChartItemsInOrderAndLayers)
+{
+   struct Entry
+   {
+      std::string name;
+      int lower;
+      int upper;
+      bool hidden;
+      bool operator==(const Entry&) const = default;
+   };
+   const auto entries = [](const chart::PanelItemMap& map) {
+      const std::vector<AbstractItem*>& hidden = map.GetHiddenWhilePanning();
+      std::vector<Entry> list;
+      for (const chart::PanelItemMap::ChartEntry& e : map.GetChartEntries()) {
+         list.push_back({e.item->GetName().toStdString(), e.lowerKey, e.upperKey,
+                         std::find(hidden.begin(), hidden.end(), e.item) != hidden.end()});
+      }
+      return list;
+   };
+   const std::vector<Entry> panel{{"tail", 1, 2, false},      {"traffic", 3, 4, false}, {"prediction", 3, 3, false},
+                                  {"activeNav", 0, 2, false}, {"compass", 2, 3, true},  {"aircraft", 4, 4, false}};
+   std::vector<Entry> modernEntries = panel;
+   modernEntries[0] = {"tail", 2, 2, false};
+
+   const QSize size(1024, 600);
+   Commons::SetScreenSize(size);
+   PanelChart chart(size, Host());
+   ASSERT_NE(chart.GetMap(), nullptr);
+   EXPECT_EQ(entries(*chart.GetMap()), panel);
+   for (const modern::Variant variant : {modern::Variant::Full, modern::Variant::Chart}) {
+      modern::ModernChart modern(variant, 0.5f, {}, Host());
+      ASSERT_NE(modern.GetMap(), nullptr);
+      EXPECT_EQ(entries(*modern.GetMap()), modernEntries) << static_cast<int>(variant);
+   }
+}
+
 // Once a panel installs the gauges' and the map's makers, every kind of the
 // catalogue is made as its own instrument from full inputs: no row still
 // stands in with a frame for a class that exists.
