@@ -1,23 +1,25 @@
 #include "dialogs/base/MenuDialogs.h"
 
+#include "app/Question.h"
+#include "dialogs/base/DialogAzimuth.h"
 #include "dialogs/base/DialogDegreeSpinBox.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
-#include "dialogs/base/DialogMessage.h"
 #include "dialogs/base/DialogMenuBase.h"
+#include "dialogs/base/DialogMessage.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/DialogSpinBoxRadio.h"
 #include "dialogs/base/DialogSpinBoxSquawk.h"
+#include "foundation/log/Log.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/TreeMenu.h"
-#include "app/Question.h"
-#include "foundation/log/Log.h"
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace dialog {
@@ -55,6 +57,14 @@ int MenuDialogs::Degree(menu::MenuItemDegree& row, QWidget* parent)
 {
    DialogDegreeSpinBox dialog(&row, parent);
    return dialog.exec();
+}
+
+MenuDialogs::AzimuthResult MenuDialogs::Azimuth(menu::AbstractMenuItemEdit& row, const vazu::ModelVisible& model,
+                                                float bug, int autoCancelMs, QWidget* parent)
+{
+   menu::DialogAzimuth dialog(model, &row, bug, static_cast<unsigned int>(std::max(0, autoCancelMs)), parent);
+   const int code = dialog.exec();
+   return {code, dialog.GetBug()};
 }
 
 MenuDialogs::ListResult MenuDialogs::ListSelect(const QString& title, std::span<const menu::ListItem> items,
