@@ -1,21 +1,21 @@
 #include "dialogs/base/MenuDialogs.h"
 
-#include "app/Question.h"
 #include "dialogs/base/DialogAzimuth.h"
 #include "dialogs/base/DialogDegreeSpinBox.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
-#include "dialogs/base/DialogMenuBase.h"
 #include "dialogs/base/DialogMessage.h"
+#include "dialogs/base/DialogMenuBase.h"
 #include "dialogs/base/DialogSpinBox.h"
 #include "dialogs/base/DialogSpinBoxRadio.h"
 #include "dialogs/base/DialogSpinBoxSquawk.h"
-#include "foundation/log/Log.h"
 #include "ui/menu/Dialogs.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/TreeMenu.h"
+#include "app/Question.h"
+#include "foundation/log/Log.h"
 
 #include <QVBoxLayout>
 
