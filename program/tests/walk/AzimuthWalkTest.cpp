@@ -88,8 +88,21 @@ TEST_F(AzimuthWalk, TheRoseIsADialogWithTheRowsTitleAndACloseCross)
          ASSERT_TRUE(OpenOnTrackRow()) << "no autopilot menu with its track row";
          const float before = Bug();
          Key(XK_Return);
-         ASSERT_TRUE(WaitFor([] { return Rose() != nullptr; })) << "OK on the track row opened no rose";
-         menu::DialogAzimuth* rose = Gui(Rose);
+         // The rose's own time-out goes off as soon as it shows: nothing but
+         // the pilot closes it (and the pointer held here stays good).
+         menu::DialogAzimuth* rose = nullptr;
+         ASSERT_TRUE(WaitFor([&rose] {
+            rose = Rose();
+            if (rose != nullptr) {
+               for (QTimer* timer : rose->findChildren<QTimer*>()) {
+                  if (timer->isSingleShot()) {
+                     timer->stop();
+                     timer->setInterval(0);
+                  }
+               }
+            }
+            return rose != nullptr;
+         })) << "OK on the track row opened no rose";
          ASSERT_TRUE(WaitXFocus(rose)) << "the rose opened without the keys";
          EXPECT_EQ(Gui([rose] { return rose->GetTitle(); }), QStringLiteral("Set track"));
 
@@ -124,16 +137,7 @@ TEST_F(AzimuthWalk, TheRoseIsADialogWithTheRowsTitleAndACloseCross)
             return text > 20 && Near(band.At(cross.x(), cross.y()), look.cross);
          })) << "no title bar with its title and cross on the screen";
 
-         // A tap on the cross closes the rose and leaves the bug; the rose's
-         // own time-out is off, so that nothing else can close it.
-         Gui([rose] {
-            for (QTimer* timer : rose->findChildren<QTimer*>()) {
-               if (timer->isSingleShot()) {
-                  timer->stop();
-                  timer->setInterval(0);
-               }
-            }
-         });
+         // A tap on the cross closes the rose and leaves the bug.
          TapAndWait(cross);
          EXPECT_TRUE(WaitFor([] { return TopModal() == nullptr; })) << "the cross did not close the rose";
          EXPECT_EQ(Bug(), before);
