@@ -94,11 +94,6 @@ bool UnitInfoPemo::InitializeSensors()
    return blocks::Execute(m_node, ExecuteId::InitializeSensors, InitializeMs);
 }
 
-bool UnitInfoPemo::SetUserPitch(Register pitch)
-{
-   return blocks::Execute(m_node, ExecuteId::SetUserPitch, InitializeMs, pitch);
-}
-
 std::optional<flash::CASCorrection> UnitInfoPemo::PullCASCorrection()
 {
    return PullInto<flash::CASCorrection>(m_node, PullId::CASCorrection,

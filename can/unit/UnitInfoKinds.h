@@ -34,8 +34,6 @@ public:
    // (the level dialog stores once, on close).
    bool PushMountCorrection(const flash::calibrate::RollPitchYaw& angles, bool store = true);
    bool InitializeSensors();
-   // The pilot's own pitch correction (the register of value id 1517).
-   bool SetUserPitch(Register pitch);
    std::optional<flash::CASCorrection> PullCASCorrection();
    bool PushCASCorrection(const flash::CASCorrection& table);
    std::optional<vazu::IsFlyingData::Data> PullIsFlying();

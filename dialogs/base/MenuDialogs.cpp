@@ -1,5 +1,6 @@
 #include "dialogs/base/MenuDialogs.h"
 
+#include "dialogs/base/DialogAzimuth.h"
 #include "dialogs/base/DialogDegreeSpinBox.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
@@ -18,6 +19,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace dialog {
@@ -55,6 +57,14 @@ int MenuDialogs::Degree(menu::MenuItemDegree& row, QWidget* parent)
 {
    DialogDegreeSpinBox dialog(&row, parent);
    return dialog.exec();
+}
+
+MenuDialogs::AzimuthResult MenuDialogs::Azimuth(menu::AbstractMenuItemEdit& row, const vazu::ModelVisible& model,
+                                                float bug, int autoCancelMs, QWidget* parent)
+{
+   menu::DialogAzimuth dialog(model, &row, bug, static_cast<unsigned int>(std::max(0, autoCancelMs)), parent);
+   const int code = dialog.exec();
+   return {code, dialog.GetBug()};
 }
 
 MenuDialogs::ListResult MenuDialogs::ListSelect(const QString& title, std::span<const menu::ListItem> items,

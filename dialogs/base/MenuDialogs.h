@@ -25,6 +25,8 @@ public:
                QWidget* parent) override;
    std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step) override;
    std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent) override;
+   AzimuthResult Azimuth(menu::AbstractMenuItemEdit& row, const vazu::ModelVisible& model, float bug, int autoCancelMs,
+                         QWidget* parent) override;
 
    bool AskYesNo(const QString& text, QWidget* parent, bool focusYes) override;
    core::Answer AskYesNoWhile(const QString& text, QWidget* parent, bool focusYes,

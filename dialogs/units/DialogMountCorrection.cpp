@@ -5,6 +5,7 @@
 #include "can/DirectNOD.h"
 #include "can/unit/UnitInfoKinds.h"
 #include "dialogs/base/DialogProgress.h"
+#include "options/flash/FlashBase.h"
 #include "state/format/ValueFormat.h"
 #include "state/parameter/ParameterContainer.h"
 #include "ui/menu/MenuItemCallback.h"
@@ -12,7 +13,9 @@
 
 #include <QTimer>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace dialog {
 
@@ -29,7 +32,12 @@ constexpr settings::Row LevelRows[] = {
 const settings::Declaration LevelDeclaration{IdOfClass<DialogMountCorrection, Id::MountCorrection>(), LevelRows};
 
 constexpr const char* NoUserPitchText = "The user pitch correction of the AHRS was not received.\nAuto adjust is off.";
-constexpr const char* NotSentText = "AHRS correction was not sent.";
+using ExecuteDii = can::service::execute::Dii;
+using ExecuteId = can::service::execute::DId;
+
+// Reply time-outs of the unit's commands.
+constexpr std::uint32_t InitializeMs = 150;
+constexpr std::uint32_t SaveMs = 350;
 
 can::UnitInfoPemo* FindPemo(const units::Host& host)
 {
@@ -48,6 +56,7 @@ DialogMountCorrection::DialogMountCorrection(units::Host host, QWidget* parent)
       return; // the title only
    }
    m_serial = unit->GetSerial();
+   m_node = unit->GetNode();
    m_correction.value = *correction;
    m_adjustRow = AddItem([this] { Adjust(); }, QStringLiteral("Auto adjust"), icon::Id::Automatic);
    AddRecord(flash::calibrate::CorrectionFields(), m_correction, nullptr, nullptr);
@@ -77,7 +86,7 @@ DialogMountCorrection::DialogMountCorrection(units::Host host, QWidget* parent)
    const can::DirectNOD* store = m_host.model != nullptr ? &m_host.model->GetStore() : nullptr;
    if (store != nullptr && store->WasStored(can::Id::UserPitchCorrection)) {
       m_userPitch = store->Get(can::Id::UserPitchCorrection).value.AsU32();
-      unit->SetUserPitch(can::Register{});
+      SetUserPitch(can::Register{});
    } else {
       m_adjustRow->setDisabled(true);
       m_host.Post(NoUserPitchText);
@@ -91,37 +100,47 @@ DialogMountCorrection::DialogMountCorrection(units::Host host, QWidget* parent)
 
 DialogMountCorrection::~DialogMountCorrection()
 {
-   can::UnitInfoPemo* unit = Unit();
-   if (unit == nullptr) {
-      return;
+   if (!HasCorrection()) {
+      return; // nothing was switched off or sent
    }
    // A close while adjusting stores nothing: the unit keeps what it was
    // last sent until it restarts.
    if (!IsAdjusting() && m_changed) {
       SendMountCorrection(m_correction.value, true);
    } else {
-      unit->InitializeSensors();
+      Execute(ExecuteId::InitializeSensors, InitializeMs, can::Register{});
    }
    if (m_userPitch) {
-      unit->SetUserPitch(can::Register::FromU32(*m_userPitch));
+      SetUserPitch(can::Register::FromU32(*m_userPitch));
    }
    StopAdjust();
 }
 
-can::UnitInfoPemo* DialogMountCorrection::Unit() const
+bool DialogMountCorrection::Execute(can::service::execute::DId id, std::uint32_t timeoutMs, can::Register argument)
 {
-   TarvoUnitInfoContainer* units = m_serial != 0 ? m_host.Units() : nullptr;
-   return units != nullptr ? dynamic_cast<can::UnitInfoPemo*>(units->FindSerial(m_serial)) : nullptr;
+   // The model tells the pilot of a command that failed.
+   return m_host.model != nullptr && m_host.model->CANExecute(m_node, ExecuteDii{id}, timeoutMs, argument, 0).first;
+}
+
+bool DialogMountCorrection::SetUserPitch(can::Register pitch)
+{
+   return Execute(ExecuteId::SetUserPitch, InitializeMs, pitch);
 }
 
 bool DialogMountCorrection::SendMountCorrection(const RollPitchYaw& rpy, bool store)
 {
-   can::UnitInfoPemo* unit = Unit();
-   if (unit == nullptr || !unit->PushMountCorrection(rpy, store)) {
-      m_host.Post(NotSentText);
+   if (!HasCorrection() || m_host.model == nullptr) {
       return false;
    }
-   return true;
+   // Every step that fails is told by the model; the next edit tries again.
+   std::array<std::uint8_t, 512> buffer{};
+   const auto block = flash::base::Maker::MakeSpan(buffer, rpy);
+   if (block.empty()
+       || !m_host.model->CANPush(m_node, can::service::push::Dii{can::service::push::DId::AHRSCorrectionEuler}, block)
+       || !Execute(ExecuteId::InitializeSensors, InitializeMs, can::Register{})) {
+      return false;
+   }
+   return !store || Execute(ExecuteId::SaveToFlash, SaveMs, can::Register{});
 }
 
 void DialogMountCorrection::Edited(float RollPitchYaw::*angle, float x)

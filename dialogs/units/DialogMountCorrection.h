@@ -1,5 +1,7 @@
 #pragma once
 
+#include "can/Id.h"
+#include "can/service/DataIds.h"
 #include "dialogs/base/DialogSettingsTable.h"
 #include "dialogs/units/UnitsHost.h"
 #include "options/flash/FlashCalibrateFields.h"
@@ -60,12 +62,13 @@ public:
 
 private:
    void Edited(float flash::calibrate::RollPitchYaw::*angle, float x);
-   // The unit by its serial, looked up at each use: it may leave the list
-   // (and its object go) while the dialog is open.
-   can::UnitInfoPemo* Unit() const;
+   // The unit's commands through the model, which tells a failure.
+   bool Execute(can::service::execute::DId id, std::uint32_t timeoutMs, can::Register argument);
+   bool SetUserPitch(can::Register pitch);
 
    units::Host m_host;
    std::uint32_t m_serial = 0; // 0: the correction could not be read
+   std::uint8_t m_node = 0;    // where the correction came from
    menu::MenuItemCallback* m_adjustRow = nullptr;
    menu::MenuItemSpin<float>* m_roll = nullptr;
    menu::MenuItemSpin<float>* m_pitch = nullptr;

@@ -2,7 +2,8 @@
 
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitInfoContainer.h"
-#include "can/unit/AutopilotTransfers.h"
+#include "can/service/pull/PullRequest.h"
+#include "can/service/push/PushRequest.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/base/DialogMessage.h"
 #include "dialogs/units/UlvoEditors.h"
@@ -188,16 +189,14 @@ bool EditConfig::PushConfig()
 std::optional<float> EditConfig::GetRaw(rilo::FunctionType function)
 {
    can::UnitInfoBase* box = GetUlvo();
-   units::Host::Handler* handler = m_host.GetHandler();
-   if (box == nullptr || handler == nullptr) {
+   if (box == nullptr || m_host.model == nullptr) {
       return std::nullopt;
    }
-   // Asked every 150 ms: a missed answer is no notice, the next tick asks
-   // again.
-   const auto [error, reply] =
-      handler->Execute(box->GetNode(), ExecuteDii{ExecuteId::GetRawChannelValue}, 150,
-                       can::Register::FromU32(static_cast<std::uint32_t>(function)), 0);
-   if (error != can::service::Error::Success) {
+   // A box that does not answer is told by the model (once in its
+   // suppression time, though asked every 150 ms).
+   const auto [ok, reply] = m_host.model->CANExecute(box->GetNode(), ExecuteDii{ExecuteId::GetRawChannelValue}, 150,
+                                                     can::Register::FromU32(static_cast<std::uint32_t>(function)), 0);
+   if (!ok) {
       return std::nullopt;
    }
    return reply.value.AsFloat();
@@ -207,14 +206,15 @@ void EditConfig::OnReportUpdate()
 {
    // The pull lets events through while it waits: a tick then is dropped.
    can::UnitInfoBase* box = GetUlvo();
-   units::Host::Handler* handler = m_host.GetHandler();
-   if (m_updating || box == nullptr || handler == nullptr) {
+   if (m_updating || box == nullptr || m_host.model == nullptr) {
       return;
    }
    m_updating = true;
-   const auto bytes = vazu::autopilot::can::PullBlock(*handler, box->GetNode(), can::service::pull::DId::UlvoStatus);
+   // A failed pull keeps the last status; the model tells the pilot.
+   const auto [ok, bytes] = m_host.model->CANPull(box->GetNode(),
+                                                  can::service::pull::Dii{can::service::pull::DId::UlvoStatus});
    flash::ulvo::Status status;
-   if (bytes && flash::ulvo::Parser::Parse(*bytes, status)) {
+   if (ok && flash::ulvo::Parser::Parse(bytes, status)) {
       m_status = status;
       if (m_view != nullptr) {
          m_view->update();

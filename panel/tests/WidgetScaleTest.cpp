@@ -1,7 +1,6 @@
 #include "panel/Commons.h"
 #include "panel/tests/support/WindowApp.h"
 #include "state/message/Message.h"
-#include "ui/menu/MenuItemAzimuthBug.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/widget/DoubleSpinBox.h"
 #include "ui/widget/Popup.h"
@@ -9,7 +8,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -52,12 +50,6 @@ int Rows(const QImage& image, int top, int bottom, int left, int right, Kind&& k
 int TextRows(const QImage& image, int top, int bottom, int left, int right)
 {
    return Rows(image, top, bottom, left, right, [](QColor c) { return c.alpha() == 255 && c.lightness() < 60; });
-}
-
-// Light pixels: the azimuth editor's white text.
-int LightRows(const QImage& image, int top, int bottom, int left, int right)
-{
-   return Rows(image, top, bottom, left, right, [](QColor c) { return c.lightness() > 160; });
 }
 
 // On a 1280 x 800 screen the pop-up, its title bar, its time pie and its
@@ -104,30 +96,6 @@ TEST_F(WidgetScale, MenuIconsGrowWithTheScreen)
    widget::DoubleSpinBox box(1);
    box.resize(200, 60);
    EXPECT_EQ(box.GetMarkRect(), QRect(153, 13, 34, 34));
-}
-
-// The azimuth editor writes its rose letters in the panels' medium font (19 px)
-// and its value in their huge font (29 px), whatever the size of the rose.
-TEST_F(WidgetScale, TheAzimuthRoseAndValueUseThePanelFonts)
-{
-   panel::Commons::SetScreenSize(QSize(800, 600));
-   menu::WidgetAzimuth rose;
-   rose.resize(200, 200);
-   const auto draw = [&rose](auto&& what) {
-      QImage image(200, 200, QImage::Format_RGB32);
-      image.fill(Qt::black);
-      QPainter painter(&image);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.translate(100, 100);
-      what(painter);
-      painter.end();
-      return image;
-   };
-   // A rose of radius 90: "N" between the rim's ticks (down to y 21) and the centre.
-   const QImage letters = draw([&rose](QPainter& p) { rose.DrawRose(p, 90); });
-   EXPECT_GE(LightRows(letters, 24, 70, 94, 106), 11) << "rose letter";
-   const QImage value = draw([&rose](QPainter& p) { rose.DrawValue(p); });
-   EXPECT_GE(LightRows(value, 60, 140, 0, 199), 18) << "value";
 }
 
 } // namespace

@@ -319,6 +319,10 @@ TEST_F(DialogReach, RequestsCarryTheirArguments)
       }
       std::optional<int> GetValue(const QString&, int, int, int, int) override { return std::nullopt; }
       std::optional<unsigned> PickParameter(const QString&, unsigned, QWidget*) override { return std::nullopt; }
+      AzimuthResult Azimuth(menu::AbstractMenuItemEdit&, const vazu::ModelVisible&, float bug, int, QWidget*) override
+      {
+         return {0, bug};
+      }
       int calls = 0;
    } lists;
    menu::Dialogs::Install(&lists);

@@ -25,6 +25,10 @@ public:
    }
    std::optional<int> GetValue(const QString&, int, int, int, int) override { return std::nullopt; }
    std::optional<unsigned> PickParameter(const QString&, unsigned, QWidget*) override { return std::nullopt; }
+   AzimuthResult Azimuth(AbstractMenuItemEdit&, const vazu::ModelVisible&, float bug, int, QWidget*) override
+   {
+      return {QDialog::Rejected, bug};
+   }
 };
 
 RefusingDialogs g_refusing;

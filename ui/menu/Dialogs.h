@@ -11,8 +11,13 @@
 #include <span>
 #include <vector>
 
+namespace vazu {
+class ModelVisible;
+}
+
 namespace menu {
 
+class AbstractMenuItemEdit;
 class MenuItemCallback;
 class MenuItemDegree;
 class MenuItemSpinBase;
@@ -44,6 +49,11 @@ public:
       int code = 0;
       QString text;
    };
+   struct AzimuthResult
+   {
+      int code = 0;
+      float bug = 0; // rad, true
+   };
 
    virtual ~AbstractDialogs() = default;
 
@@ -67,6 +77,10 @@ public:
    virtual std::optional<int> GetValue(const QString& title, int value, int lower, int upper, int step) = 0;
    // A parameter (by CAN id) for an instrument; nothing when cancelled.
    virtual std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent) = 0;
+   // The azimuth bug's rose, titled with the row's title, over the model's
+   // current azimuth; the bug as it was left.
+   virtual AzimuthResult Azimuth(AbstractMenuItemEdit& row, const vazu::ModelVisible& model, float bug,
+                                 int autoCancelMs, QWidget* parent) = 0;
 };
 
 // The installed dialogs. Without any installed (a test of the rows alone,
@@ -78,6 +92,7 @@ public:
    using Spin = AbstractDialogs::Spin;
    using ListResult = AbstractDialogs::ListResult;
    using TextResult = AbstractDialogs::TextResult;
+   using AzimuthResult = AbstractDialogs::AzimuthResult;
 
    // The caller keeps the dialogs alive while installed; null uninstalls.
    static void Install(AbstractDialogs* dialogs) noexcept;

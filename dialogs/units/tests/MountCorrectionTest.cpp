@@ -214,6 +214,49 @@ TEST_F(MountCorrection, WithoutTheUserPitchNothingIsSwitchedOffOrRestoredAndAdju
    EXPECT_NE(rig.Messages().find("user pitch"), std::string::npos) << rig.Messages();
 }
 
+// Every transfer of the dialog that fails is told by the model, naming it:
+// the correction refused when it opens, the sensors' start or the user
+// pitch unanswered when it closes.
+TEST_F(MountCorrection, AFailedTransferIsToldByTheModel)
+{
+   using ExecuteId = can::service::execute::DId;
+   const auto silent = [](can::Register, std::uint32_t) { return std::optional<can::service::execute::Reply>{}; };
+   struct Case
+   {
+      const char* what;
+      bool atOpening;
+      std::function<void()> fail;
+      const char* message;
+   };
+   const Case cases[] = {
+      {"correction refused", true,
+       [this] { unit.RefusePush(can::service::push::Dii{can::service::push::DId::AHRSCorrectionEuler}); },
+       "CAN Push service\n[69,"},
+      {"sensors not started", false, [&] { unit.ReplyTo(ExecuteId::InitializeSensors, silent); },
+       "CAN Execute service\n[70,"},
+      {"user pitch not given back", false, [&] { unit.ReplyTo(ExecuteId::SetUserPitch, silent); },
+       "CAN Execute service\n[82,"},
+   };
+   HearUserPitch(0.0f);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      if (c.atOpening) {
+         c.fail();
+      }
+      {
+         dialog::DialogMountCorrection d(host);
+         ASSERT_TRUE(d.HasCorrection());
+         EXPECT_EQ(rig.Messages().find(c.message) != std::string::npos, c.atOpening) << rig.Messages();
+         if (!c.atOpening) {
+            c.fail();
+         }
+      }
+      EXPECT_NE(rig.Messages().find(c.message), std::string::npos) << rig.Messages();
+      unit.RefusePush(can::service::push::Dii{can::service::push::DId::AHRSCorrectionEuler}, false);
+   }
+   EXPECT_EQ(rig.Messages().find("AHRS correction was not sent."), std::string::npos) << rig.Messages();
+}
+
 TEST_F(MountCorrection, WithoutTheCorrectionTheDialogIsEmptyAndSendsNothing)
 {
    HearUserPitch(0.0f);

@@ -277,4 +277,20 @@ TEST_F(UlvoDialogs, TheRawValueComesFromTheBoxByFunction)
    EXPECT_EQ(d.GetRaw(rilo::FunctionType{901}), std::nullopt);
 }
 
+// A box that stops answering while the dialog is open: its status pull and
+// the raw value asked for the range are told to the pilot by the model,
+// each naming its transfer.
+TEST_F(UlvoDialogs, ABoxThatStopsAnsweringIsToldByTheModel)
+{
+   Box();
+   dialog::ulvo::EditConfig d(host);
+   ASSERT_TRUE(d.IsPulled());
+   ASSERT_EQ(rig.Messages(), "");
+   rig.units.clear(); // silent, and still listed
+   d.OnReportUpdate();
+   EXPECT_NE(rig.Messages().find("CAN Pull service\n[86,"), std::string::npos) << rig.Messages();
+   EXPECT_EQ(d.GetRaw(rilo::FunctionType{901}), std::nullopt);
+   EXPECT_NE(rig.Messages().find("CAN Execute service\n[106,"), std::string::npos) << rig.Messages();
+}
+
 } // namespace

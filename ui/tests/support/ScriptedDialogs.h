@@ -25,6 +25,7 @@ public:
    std::function<int(const QString&, std::vector<std::unique_ptr<menu::MenuItemCallback>>&&, QWidget*)> subMenu;
    std::function<std::optional<int>(const QString&, int, int, int, int)> getValue;
    std::function<std::optional<unsigned>(const QString&, unsigned, QWidget*)> pickParameter;
+   std::function<AzimuthResult(menu::AbstractMenuItemEdit&, const vazu::ModelVisible&, float, int, QWidget*)> azimuth;
 
    int SpinBox(menu::MenuItemSpinBase& row, Spin kind, int autoCancelMs, QWidget* parent) override
    {
@@ -56,6 +57,11 @@ public:
    std::optional<unsigned> PickParameter(const QString& title, unsigned current, QWidget* parent) override
    {
       return pickParameter ? pickParameter(title, current, parent) : std::nullopt;
+   }
+   AzimuthResult Azimuth(menu::AbstractMenuItemEdit& row, const vazu::ModelVisible& model, float bug, int autoCancelMs,
+                         QWidget* parent) override
+   {
+      return azimuth ? azimuth(row, model, bug, autoCancelMs, parent) : AzimuthResult{QDialog::Rejected, bug};
    }
 };
 
