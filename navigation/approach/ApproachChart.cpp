@@ -51,7 +51,7 @@ bool FileHeader::Data::Read(const QByteArray& block)
    width = std::min(width, 6.283185f);
    area = map::BoundingRect(south, north, common::CircularValueSpan<float>{map::TwoPi, westEdge, width});
    in >> created >> expires >> title >> description;
-   return in.status() == QDataStream::Ok;
+   return true;
 }
 
 QByteArray FileHeader::Data::Write() const

@@ -192,6 +192,36 @@ TEST_F(ApproachFile, RefusesDamagedFiles)
    }
 }
 
+// A header block that ends after the area (its checksum right): the header
+// reads, without its texts, and is not valid.
+TEST_F(ApproachFile, AHeaderBlockCutAfterTheAreaReadsButIsNotValid)
+{
+   QByteArray block;
+   {
+      QDataStream out(&block, QIODevice::WriteOnly);
+      out.setVersion(vazu::approach::FileHeader::StreamVersion);
+      out << qint16{1} << 0.25f << 0.75f << 0.5f << 0.625f;
+   }
+   QByteArray file;
+   {
+      QDataStream out(&file, QIODevice::WriteOnly);
+      out.setVersion(vazu::approach::FileHeader::StreamVersion);
+      const std::uint32_t crc = common::StandardCRC32::Calc(block.constData(),
+                                                            static_cast<std::uint32_t>(block.size()));
+      out << vazu::approach::FileHeader::MAGIC << static_cast<qint32>(crc) << block;
+   }
+   const QString path = Write(std::vector<std::uint8_t>(file.begin(), file.end()), "cut.nam");
+   vazu::approach::FileHeader header;
+   ASSERT_TRUE(vazu::approach::ApproachChart::LoadHeader(path, header));
+   EXPECT_FLOAT_EQ(header.data.area.GetLatitudeMin(), 0.5f);
+   EXPECT_FLOAT_EQ(header.data.area.GetLatitudeMax(), 0.625f);
+   EXPECT_FLOAT_EQ(header.data.area.GetLongitude().start, 0.25f);
+   EXPECT_FLOAT_EQ(header.data.area.GetLongitudeSpan(), 0.5f);
+   EXPECT_TRUE(header.data.title.isEmpty());
+   EXPECT_TRUE(header.data.description.isEmpty());
+   EXPECT_FALSE(header.data.IsValid());
+}
+
 TEST_F(ApproachFile, RefusesMeshesThatReachPastTheirVertices)
 {
    const chartgen::ApproachChartFile source = MakeApproach(0.29, 0.86);
