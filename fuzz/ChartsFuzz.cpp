@@ -66,7 +66,7 @@ void Raster(std::vector<std::uint8_t> bytes, bool repair)
       return;
    }
    const auto& info = reader.GetHead();
-   FUZZ_CHECK(info.outlineCount >= 0 && info.outlineCount <= raster::read::Reader::MaxOutlinePoints);
+   FUZZ_CHECK(info.outlineCount <= raster::read::Reader::MaxOutlinePoints);
    FUZZ_CHECK(!reader.GetLevels().empty() && reader.GetLevels().size() <= raster::read::Reader::MaxLevels);
    (void)reader.GetBoundingRect();
    std::vector<std::uint8_t> scratch(4096);

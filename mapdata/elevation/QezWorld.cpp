@@ -122,9 +122,6 @@ ElevationSquare WorldLocal::GetElevationSquare(const map::Coordinate2D& position
       TARVO_WARN(mapdata, "Error: GetElevationSquare iNSteps must be even number.");
       return {};
    }
-   if (n <= 0) {
-      return {};
-   }
    const qxz::Level& level = LocalGridLevel();
    const std::lock_guard lock(m_mutex);
    if (m_grid.IsEmpty()) {

@@ -37,10 +37,6 @@ std::vector<geometry::Vector2D<float>> FlatEarth::GetFlatFromWGS(const std::vect
 Coordinate2D FlatEarth::GetWGSFromFlat(float x, float y) const noexcept
 {
    const float latitude = std::clamp(y / EarthRadius + m_lat0, -HalfPi, MaxLatitude);
-   // At a pole the east scale vanishes: keep the origin's meridian.
-   if (std::fabs(m_cosLat0) < 1e-6f) {
-      return {m_lon0, latitude};
-   }
    return {SignedWrap(x / (m_cosLat0 * EarthRadius) + m_lon0), latitude};
 }
 

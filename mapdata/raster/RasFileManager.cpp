@@ -64,7 +64,7 @@ std::optional<std::uint32_t> FileManager::Add(const std::string& path)
    Item item;
    item.path = path;
    item.info = info;
-   item.outline.Reserve(static_cast<std::size_t>(head.outlineCount));
+   item.outline.Reserve(static_cast<std::size_t>(std::max(head.outlineCount, 0)));
    for (std::int32_t i = 0; i < head.outlineCount; ++i) {
       item.outline.Append(gui::Point(gui::RoundHalfUp(head.outlineLongitude[i] * 10000.0f),
                                      gui::RoundHalfUp(head.outlineLatitude[i] * 10000.0f)));

@@ -61,9 +61,10 @@ bool Reader::ReadHead()
    head.chartInfo = ChartInfo::FromBytes(std::span<const std::uint8_t, ChartInfo::Size>(h + 68, ChartInfo::Size));
    head.sourceName = HeadText(h, 156, 64);
    head.projection = HeadText(h, 220, 2048);
-   // Counts beyond the head's tables would read past them.
+   // Counts beyond the head's tables would read past them; a count of 0
+   // or less leaves the chart without outline points.
    head.outlineCount = HeadField<std::int32_t>(h, 2280);
-   if (head.outlineCount < 0 || head.outlineCount > MaxOutlinePoints) {
+   if (head.outlineCount > MaxOutlinePoints) {
       TARVO_WARN(mapdata, "Invalid outline point count {}.", head.outlineCount);
       return false;
    }

@@ -145,6 +145,10 @@ TEST_F(ElevationWorld, LocalGridFollowsTheAircraft)
    ASSERT_EQ(square.samples.size(), 64u);
    EXPECT_EQ(square.samples[27], CodeOf(there.GetX(), there.GetY()));
    EXPECT_LT(map::GetDistanceFlat(square.centre, away), 300.0f);
+   // No steps: no samples, but still the centre of the (empty) square.
+   const qez::ElevationSquare none = world.local.GetElevationSquare(away, 150, 0);
+   EXPECT_TRUE(none.samples.empty());
+   EXPECT_LT(map::GetDistanceFlat(none.centre, away), 300.0f);
    // A square reaching past the grid is empty.
    EXPECT_TRUE(world.local.GetElevationSquare(away, 20000, 20).samples.empty());
 }

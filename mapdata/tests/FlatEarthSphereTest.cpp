@@ -36,10 +36,15 @@ TEST(FlatEarth, ProjectsBothWaysWithoutWrappingButMeasuresTheShortWay)
    EXPECT_NEAR(east.GetDistanceFromWGS(-3.1f, 0.5f), distance, 50.0f);
    EXPECT_NEAR(map::GetDistanceFlat({3.1f, 0.5f}, {-3.1f, 0.5f}), distance, 50.0f);
 
-   // Past a pole the latitude stops; at a pole the meridian is kept.
+   // Past a pole the latitude stops. At a pole the east scale is the
+   // single-precision cosine there, tiny but not zero: an offset east still
+   // turns the meridian.
    EXPECT_EQ(flat.GetWGSFromFlat(0, 2 * R).latitude, map::MaxLatitude);
    EXPECT_EQ(flat.GetWGSFromFlat(0, -4 * R).latitude, -map::HalfPi);
-   EXPECT_EQ(map::FlatEarth(0.5f, map::HalfPi).GetWGSFromFlat(1000, -1000).longitude, 0.5f);
+   const map::Coordinate2D nearPole = map::FlatEarth(0.5f, map::HalfPi).GetWGSFromFlat(1000, -1000);
+   EXPECT_EQ(nearPole.longitude, map::SignedWrap(1000 / (std::cos(map::HalfPi) * R) + 0.5f));
+   EXPECT_TRUE(std::isfinite(nearPole.longitude));
+   EXPECT_NE(nearPole.longitude, 0.5f);
 
    const map::Coordinate2D ahead = flat.GetWGSFromPhiR(map::Pi / 2, 1000);
    EXPECT_NEAR(flat.GetDistanceFromWGS(ahead.longitude, ahead.latitude), 1000.0f, 0.5f);

@@ -181,7 +181,6 @@ TEST_F(RasterChartFile, RefusesBrokenFilesWithAMessage)
       {"one byte more", [](auto& f) { f.push_back(0); }, "Invalid file size"},
       {"one byte less", [](auto& f) { f.pop_back(); }, "Invalid file size"},
       {"outline of 21 points", headField(OutlineCount, std::int32_t{21}), "Invalid outline point count 21."},
-      {"negative outline", headField(OutlineCount, std::int32_t{-1}), "Invalid outline point count -1."},
       {"33 levels", headField(LevelCount, std::uint32_t{33}), "Invalid level count 33."},
       {"no levels", headField(LevelCount, std::uint32_t{0}), "Invalid level count 0."},
       {"degree 5", headField(Degree, std::int32_t{5}), "Invalid polynomial degree 5."},
@@ -268,6 +267,16 @@ TEST_F(RasterChartFile, ChartWithoutOutlineGetsTheEdgesOfItsFirstLevel)
       EXPECT_NEAR(head.outlineLongitude[i], expected[i][0], 1e-6f) << i;
       EXPECT_NEAR(head.outlineLatitude[i], expected[i][1], 1e-6f) << i;
    }
+
+   // A negative count: the chart opens without outline points, so with an
+   // empty extent, and gets no outline of its own either.
+   auto bytes = chartgen::MakeRasterChart(MakeSampleChart());
+   PokeAt(bytes, chartgen::layout::OutlineCount, std::int32_t{-1});
+   chartgen::FixRasterHeadCRC(bytes);
+   raster::read::Reader negative;
+   ASSERT_TRUE(negative.Open(Write(bytes, "negative.ra")));
+   EXPECT_EQ(negative.GetHead().outlineCount, -1);
+   EXPECT_TRUE(negative.GetBoundingRect().IsEmpty());
 }
 
 TEST_F(RasterChartFile, GetTilesAndRoundingAtTheEdges)

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +50,30 @@ protected:
 
    scratch::Folder m_dir{"rastermanager"};
 };
+
+// A head whose outline count is negative: the chart has no outline points.
+TEST_F(RasterManager, AChartWithoutOutlinePointsIsCataloguedButNeverChosen)
+{
+   chartgen::RasterChart chart;
+   chart.name = "Bare";
+   chart.SetArea(0.1f, 0.8f, 0.12f, 0.82f, 32, 32);
+   chart.levels.push_back({chartgen::MakeTestImage(32, 32), 32, 32, 1.0});
+   std::vector<std::uint8_t> bytes = chartgen::MakeRasterChart(chart);
+   const std::int32_t count = -1;
+   std::memcpy(bytes.data() + chartgen::layout::OutlineCount, &count, sizeof count);
+   chartgen::FixRasterHeadCRC(bytes);
+   const std::string path = (m_dir.Get() / "bare.ra").string();
+   {
+      std::ofstream out(path, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+   }
+   raster::FileManager manager;
+   ASSERT_TRUE(manager.Add(path).has_value());
+   ASSERT_EQ(manager.GetItems().size(), 1u);
+   EXPECT_EQ(manager.GetItems()[0].outline.GetCount(), 0u);
+   EXPECT_FALSE(UpdateAt(manager, 1100, 8100));
+   EXPECT_TRUE(manager.GetActiveFile().empty());
+}
 
 TEST_F(RasterManager, KeepsTheNewestFileOfEachChartInEitherOrder)
 {

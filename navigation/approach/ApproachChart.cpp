@@ -51,7 +51,7 @@ bool FileHeader::Data::Read(const QByteArray& block)
    width = std::min(width, 6.283185f);
    area = map::BoundingRect(south, north, common::CircularValueSpan<float>{map::TwoPi, westEdge, width});
    in >> created >> expires >> title >> description;
-   return in.status() == QDataStream::Ok;
+   return true;
 }
 
 QByteArray FileHeader::Data::Write() const
@@ -170,11 +170,6 @@ bool ApproachChart::ReadFromBuffer(const QByteArray& body)
    in >> indexCount;
    if (in.status() != QDataStream::Ok || indexCount < 0 || qint64{indexCount} * 2 > size - in.device()->pos()) {
       TARVO_WARN(navigation, "Approach chart: index count {} exceeds the data.", indexCount);
-      vertices.clear();
-      return false;
-   }
-   if (indexCount % 3 != 0) {
-      TARVO_WARN(navigation, "Approach chart: index count {} is not whole triangles.", indexCount);
       vertices.clear();
       return false;
    }

@@ -128,10 +128,7 @@ std::optional<User> UserWaypointImporterCUP::Create(std::string_view line) const
          length *= 0.3048f;
       }
    }
-   float frequency = common::StrToFloat(f[9]);
-   if (!std::isfinite(frequency)) {
-      frequency = 0;
-   }
+   const float frequency = common::StrToFloat(f[9]);
    std::string description(f[10]);
 
    if (style == 2 || style == 4 || style == 5) {

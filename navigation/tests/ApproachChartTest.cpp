@@ -192,6 +192,36 @@ TEST_F(ApproachFile, RefusesDamagedFiles)
    }
 }
 
+// A header block that ends after the area (its checksum right): the header
+// reads, without its texts, and is not valid.
+TEST_F(ApproachFile, AHeaderBlockCutAfterTheAreaReadsButIsNotValid)
+{
+   QByteArray block;
+   {
+      QDataStream out(&block, QIODevice::WriteOnly);
+      out.setVersion(vazu::approach::FileHeader::StreamVersion);
+      out << qint16{1} << 0.25f << 0.75f << 0.5f << 0.625f;
+   }
+   QByteArray file;
+   {
+      QDataStream out(&file, QIODevice::WriteOnly);
+      out.setVersion(vazu::approach::FileHeader::StreamVersion);
+      const std::uint32_t crc = common::StandardCRC32::Calc(block.constData(),
+                                                            static_cast<std::uint32_t>(block.size()));
+      out << vazu::approach::FileHeader::MAGIC << static_cast<qint32>(crc) << block;
+   }
+   const QString path = Write(std::vector<std::uint8_t>(file.begin(), file.end()), "cut.nam");
+   vazu::approach::FileHeader header;
+   ASSERT_TRUE(vazu::approach::ApproachChart::LoadHeader(path, header));
+   EXPECT_FLOAT_EQ(header.data.area.GetLatitudeMin(), 0.5f);
+   EXPECT_FLOAT_EQ(header.data.area.GetLatitudeMax(), 0.625f);
+   EXPECT_FLOAT_EQ(header.data.area.GetLongitude().start, 0.25f);
+   EXPECT_FLOAT_EQ(header.data.area.GetLongitudeSpan(), 0.5f);
+   EXPECT_TRUE(header.data.title.isEmpty());
+   EXPECT_TRUE(header.data.description.isEmpty());
+   EXPECT_FALSE(header.data.IsValid());
+}
+
 TEST_F(ApproachFile, RefusesMeshesThatReachPastTheirVertices)
 {
    const chartgen::ApproachChartFile source = MakeApproach(0.29, 0.86);
@@ -230,7 +260,6 @@ TEST_F(ApproachFile, RefusesMeshesThatReachPastTheirVertices)
    } meshes[] = {
       {"index past the vertices", {0, 1, 4}, "index 4 reaches past 4 vertices"},
       {"negative index", {0, -1, 2}, "index 65535 reaches past 4 vertices"},
-      {"part of a triangle", {0, 1, 2, 0}, "index count 4 is not whole triangles"},
    };
    for (const auto& m : meshes) {
       chartgen::ApproachChartFile broken = source;
@@ -241,6 +270,15 @@ TEST_F(ApproachFile, RefusesMeshesThatReachPastTheirVertices)
       EXPECT_NE(capture.Err().find(m.message), std::string::npos) << m.name;
       EXPECT_TRUE(chart.indices.empty()) << m.name;
    }
+
+   // Indices that end inside a triangle still read, every one of them; the
+   // drawing passes over the part of a triangle.
+   chartgen::ApproachChartFile partial = source;
+   partial.indices = {0, 1, 2, 0};
+   vazu::approach::ApproachChart chart;
+   EXPECT_TRUE(chart.Load(Write(chartgen::MakeApproachChart(partial).file)));
+   EXPECT_EQ(chart.indices, (std::vector<std::uint16_t>{0, 1, 2, 0}));
+   EXPECT_TRUE(chart.IsValid());
 }
 
 TEST_F(ApproachFile, ChartsWithoutIndicesOrImageLoadButAreNotValid)

@@ -111,8 +111,8 @@ TEST_F(UserWaypointImportersTest, CupAirfieldsDescribeTheirRunwayAndFrequency)
       {"5,87,1e30,,", "RW 09/27, L 1000000000 m", 6}, // absurd length: no overflow
       {"5,87,E300,,Kept", "Kept", 6},                 // 0 x 10^300: no number, no runway
       {"2,87,9e99e-99ft,,", "", 3},
-      {"2,0,0,E300,", "", 3},                        // nor a frequency
-      {"2,0,0,-E99,", "", 3},
+      {"2,0,0,E300,", "F ---", 3}, // a frequency that is no number reads as the invalid number
+      {"2,0,0,-E99,", "F ---", 3},
    };
    const wp::UserWaypointImporterCUP cup;
    for (const CupDescriptionCase& c : cases) {

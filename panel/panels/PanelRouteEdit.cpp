@@ -113,31 +113,6 @@ PanelRouteEdit::~PanelRouteEdit() = default;
 void PanelRouteEdit::SetRoute(const vazu::navigation::Route& route)
 {
    m_view.SetRoute(route);
-   // The map opens over the route (a new one over the aircraft), wherever
-   // it was left, and stays there.
-   map::Coordinate3D camera = m_map->GetTargetCamera();
-   if (!route.waypoints.empty()) {
-      const map::Coordinate3D& first = route.waypoints.front().coordinate;
-      float west = 0;
-      float east = 0;
-      float south = 0;
-      float north = 0;
-      for (const vazu::navigation::Waypoint& w : route.waypoints) {
-         const float dx = map::SignedWrap(w.coordinate.longitude - first.longitude);
-         const float dy = w.coordinate.latitude - first.latitude;
-         west = std::min(west, dx);
-         east = std::max(east, dx);
-         south = std::min(south, dy);
-         north = std::max(north, dy);
-      }
-      camera.longitude = map::SignedWrap(first.longitude + (west + east) / 2);
-      camera.latitude = first.latitude + (south + north) / 2;
-   } else if (m_host.model != nullptr && m_host.model->GetCoordinate().second) {
-      camera.longitude = m_host.model->GetCoordinate().first.longitude;
-      camera.latitude = m_host.model->GetCoordinate().first.latitude;
-   }
-   m_map->SetTargetCamera(camera);
-   m_map->GetPan().SetActive(camera.altitude);
 }
 
 void PanelRouteEdit::Draw(PainterGL* painter)

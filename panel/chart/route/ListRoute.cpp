@@ -279,7 +279,7 @@ void ListRoute::OnRename()
    dialog::DialogLineEdit edit(QStringLiteral("Route"), QStringLiteral("Enter new name:"),
                                QString::fromStdString(route.name), widget::EditBox::Default);
    if (edit.exec() == QDialog::Accepted)
-      route.name = CutRouteName(edit.GetInputText().toStdString());
+      route.name = edit.GetInputText().toStdString();
 }
 
 void ListRoute::Reverse()

@@ -1,7 +1,6 @@
 #include "panel/chart/route/RouteEditing.h"
 
 #include "foundation/text/Format.h"
-#include "foundation/text/Strings.h"
 #include "options/OptionAircraft.h"
 
 #include <algorithm>
@@ -23,11 +22,6 @@ std::string FormatElapsed(float seconds)
    if (!(std::fabs(seconds) < MaxSeconds))
       return "--:--";
    return common::FormatSecs(static_cast<int>(seconds), common::ShowSeconds::No, common::ShowLeadZero::Yes);
-}
-
-std::string CutRouteName(std::string_view name)
-{
-   return common::TruncateUtf8(name, vazu::navigation::Route::MaxName);
 }
 
 } // namespace panel::chart::route

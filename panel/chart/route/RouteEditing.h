@@ -28,7 +28,4 @@ float GetPlanningSpeed(const ::option::Aircraft& aircraft) noexcept;
 // (2000 s: "00:33"); "--:--" for a time that is no number or out of range.
 std::string FormatElapsed(float seconds);
 
-// A route name cut to the route's limit, on a whole UTF-8 character.
-std::string CutRouteName(std::string_view name);
-
 } // namespace panel::chart::route

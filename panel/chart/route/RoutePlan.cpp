@@ -316,14 +316,6 @@ bool RoutePlan::OnTouch(const QPoint& p)
 
 bool RoutePlan::AppendFromSearch(const QPoint& p)
 {
-   const ChartSources* model = m_map->GetSources();
-   // The route is full: say so rather than offer a waypoint it cannot take.
-   if (!CanAddWaypoint(m_view.GetRoute())) {
-      if (model != nullptr) {
-         model->PostRouteFullMsg();
-      }
-      return true;
-   }
    const map::Coordinate3D c = m_map->GetGeodeticCoordinate(QPointF(p));
    const vazu::waypoint::ClassType mask = m_view.GetRoute().waypoints.empty()
                                            ? vazu::waypoint::class_type::Airfield | vazu::waypoint::class_type::User

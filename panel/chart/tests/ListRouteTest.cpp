@@ -233,7 +233,7 @@ TEST_F(ListRouteTest, SummaryCommandsChosenWithTheKnob)
    list->OnClick(summary);
    EXPECT_EQ(activations, 1);
 
-   // A long name is cut to the route's limit.
+   // The entered name is taken whole.
    Choose(QStringLiteral("Rename"));
    When<dialog::DialogLineEdit>([](dialog::DialogLineEdit* edit) {
       EXPECT_EQ(edit->GetTitle(), QStringLiteral("Route"));
@@ -245,7 +245,7 @@ TEST_F(ListRouteTest, SummaryCommandsChosenWithTheKnob)
       QTest::keyClick(box, Qt::Key_Return);
    });
    list->OnClick(summary);
-   EXPECT_EQ(view.GetRoute().name, "ALPS_CROSSING-2");
+   EXPECT_EQ(view.GetRoute().name, "ALPS_CROSSING-2026");
 
    // Cancelled: nothing changes.
    When<dialog::DialogListSelect>([](dialog::DialogListSelect*) { Knob::Cancel(); });

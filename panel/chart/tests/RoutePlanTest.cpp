@@ -1,6 +1,6 @@
 // The route plan over a real map item: grabbing, splitting, dragging with
 // snapping and merging, deleting and appending waypoints by touch, the
-// waypoint limit on every way in, and the times it labels.
+// waypoint limit of the split, and the times it labels.
 
 #include "panel/chart/route/RoutePlan.h"
 
@@ -269,7 +269,7 @@ TEST_F(RoutePlanTest, ATapAppendsTheChosenWaypoint)
    EXPECT_EQ(view.GetRoute().waypoints.size(), 1u);
 }
 
-TEST_F(RoutePlanTest, AFullRouteTakesNoWaypointBySplitOrByTap)
+TEST_F(RoutePlanTest, AFullRouteTakesNoSplitButATapStillAppends)
 {
    std::vector<nav::Waypoint> points;
    // A long first leg, then the others 15 px apart.
@@ -279,17 +279,21 @@ TEST_F(RoutePlanTest, AFullRouteTakesNoWaypointBySplitOrByTap)
    }
    const nav::Route full("Full", std::move(points));
    Show(full);
-   // Splitting the first leg (8 px off its middle).
+   // Splitting the first leg (8 px off its middle) is refused with the
+   // route-full message.
    EXPECT_TRUE(plan->OnTouchStart({150, 508}));
    EXPECT_EQ(plan->GetDraggedIndex(), -1);
    EXPECT_EQ(view.GetRoute(), full);
-   // Appending by a tap on the airfield: refused before any search.
-   EXPECT_TRUE(plan->OnTouch({400, 200}));
-   EXPECT_EQ(view.GetRoute(), full);
-   EXPECT_TRUE(searches->masks.empty());
    const std::vector<std::string> said = Said();
-   ASSERT_FALSE(said.empty());
+   ASSERT_EQ(said.size(), 1u);
    EXPECT_NE(said[0].find("Route limit of 32 waypoins has been reached."), std::string::npos) << said[0];
+   // A tap on the airfield searches and appends it: the limit is the
+   // split's alone.
+   EXPECT_TRUE(plan->OnTouch({400, 200}));
+   EXPECT_EQ(searches->masks.size(), 1u);
+   ASSERT_EQ(view.GetRoute().waypoints.size(), 33u);
+   EXPECT_EQ(view.GetRoute().waypoints.back().name, "ZT01");
+   EXPECT_EQ(Said().size(), 1u);
 }
 
 TEST_F(RoutePlanTest, TimesFromTheDepartureAtTheCruisingSpeed)

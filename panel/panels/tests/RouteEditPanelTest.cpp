@@ -276,8 +276,7 @@ TEST_F(RouteEditPanelTest, TheMapAndProfileShareThePageAndTheTabSitsBesideTheMap
    const int g = qRound(map.height() * 0.05);
    EXPECT_EQ(editor.GetTab()->GetGeometry(),
              QRect(QPoint(0, g), QPoint(panel::Commons::GetPixel(220) - 1, map.height() - g - 1)));
-   // North up, panned over the middle of the route, not following the
-   // aircraft.
+   // North up, panned, not following the aircraft.
    EXPECT_EQ(editor.GetMap()->GetOrientation(), panel::chart::MapOrientation::NorthUp);
    EXPECT_TRUE(editor.GetMap()->GetPan().IsActive());
    // The own aircraft under the route plan, neither hidden while panning.
@@ -287,16 +286,18 @@ TEST_F(RouteEditPanelTest, TheMapAndProfileShareThePageAndTheTabSitsBesideTheMap
    EXPECT_EQ(items[0].lowerKey, 3);
    EXPECT_EQ(items[1].item, static_cast<panel::AbstractItem*>(editor.GetRoutePlan()));
    EXPECT_EQ(items[1].lowerKey, 2);
-   const nav::Route route = TwoPoints("Long", 20000);
-   EXPECT_FLOAT_EQ(editor.GetMap()->GetTargetCamera().longitude,
-                   (route.waypoints[0].coordinate.longitude + route.waypoints[1].coordinate.longitude) / 2);
-   EXPECT_FLOAT_EQ(editor.GetMap()->GetTargetCamera().latitude, 0);
-   // Entering again replaces the route and keeps the window.
+   // Entering again replaces the route and keeps the window; the map stays
+   // where it is, even for a route far from it.
    panel::chart::route::View view{0.2f, 0.5f};
    editor.GetViewRoute().SetView(view);
-   Open(TwoPoints("Again", 30000));
+   const map::Coordinate3D camera = editor.GetMap()->GetTargetCamera();
+   const nav::Route far("Again", {nav::Waypoint("C", {40 * RouteEditDeg, 0.5f, 300}),
+                                  nav::Waypoint("D", {41 * RouteEditDeg, 0.5f, 300})});
+   Open(far);
    EXPECT_EQ(editor.GetViewRoute().GetRoute().name, "Again");
    EXPECT_EQ(editor.GetViewRoute().GetView(), view);
+   EXPECT_FLOAT_EQ(editor.GetMap()->GetTargetCamera().longitude, camera.longitude);
+   EXPECT_FLOAT_EQ(editor.GetMap()->GetTargetCamera().latitude, camera.latitude);
 }
 
 // The route list beside the map at every screen of the board: the texts of
