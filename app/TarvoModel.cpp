@@ -445,7 +445,16 @@ void Model::Store(std::uint32_t id, std::span<const std::uint8_t> bytes)
 
 void Model::SaveCrew()
 {
-   Store(CrewBlob, vazu::crew::fbs::MakeBLOB(m_crew));
+   // An empty result is a crew too large to pack: storing it would lose
+   // every member at the next start.
+   const std::vector<std::uint8_t> blob = vazu::crew::fbs::MakeBLOB(m_crew);
+   if (blob.empty()) {
+      std::string message = "Too many crew members to store; the stored crew is kept.";
+      TARVO_WARN(app, "tarvo::Model: crew not stored: {}", message);
+      PostInfoMsg(std::move(message), ErrorDisplayMs, ErrorSuppressMs, vazu::message::Behavior::Popup);
+      return;
+   }
+   Store(CrewBlob, blob);
 }
 
 void Model::SaveRoutes()

@@ -395,6 +395,32 @@ TEST(ModelPersistenceTest, DamagedOrOversizedRouteListsKeepTheStoredBlob)
    EXPECT_EQ(m.model.GetRoutes().GetCount(), 1u);
 }
 
+// A crew too large for its BLOB leaves the stored crew, and the pilot is told.
+TEST(ModelPersistenceTest, AnOversizedCrewKeepsTheStoredCrew)
+{
+   cantest::TestFolder folder("model-crew-kept");
+   const fs::path db = fs::path(folder.Path()) / "Tarvo.sqlite";
+   {
+      PopupModel m(db);
+      m.model.GetCrew().Add({"Ana"});
+      m.model.GetCrew().SetPilot("Ana");
+      m.model.SaveCrew();
+      // 1,000 names of 80 letters do not fit the zero-run coder's 65,535 bytes.
+      for (int i = 0; i < 1000; ++i) {
+         m.model.GetCrew().Add({std::to_string(i) + std::string(80, 'x')});
+      }
+      testing::internal::CaptureStderr();
+      m.model.SaveCrew();
+      testing::internal::GetCapturedStderr();
+      EXPECT_NE(AllMessages(m).find("Too many crew members to store; the stored crew is kept."), std::string::npos);
+   }
+   can::DirectNOD nod;
+   tarvo::Model again(111, nod, db);
+   EXPECT_EQ(again.GetCrew().GetPilot(), "Ana");
+   ASSERT_EQ(again.GetCrew().GetMembers().size(), 1u);
+   EXPECT_EQ(again.GetCrew().GetMembers()[0].name, "Ana");
+}
+
 // A stored user-waypoint list that does not read is not replaced by the
 // empty list: the next save keeps it and the pilot is told.
 TEST(ModelPersistenceTest, ADamagedUserWaypointListIsKept)

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <cstdio>
+#include <mutex>
 
 namespace firmware::sfh {
 
@@ -97,15 +97,15 @@ bool CheckHash(file::AbstractFile& file)
       TARVO_WARN(can, "Firmware image too short for its check words.");
       return false;
    }
-   // The range comes from the file itself. It must lie inside what is sent
-   // to the unit, after the check words; images may leave their identity
-   // words or a tail of padding outside it.
-   if (start < CheckWordsEnd || start >= end || end > size) {
-      TARVO_WARN(can, "Firmware image checks 0x{:x}-0x{:x}, outside the image 0x{:x}-0x{:x}.", start, end,
-                 CheckWordsEnd, size);
+   // The range comes from the file itself. One that holds no byte sent to
+   // the unit checks nothing: a header of zeros would pass. Images may leave
+   // their identity words or a tail of padding outside it.
+   if (start >= end || end > size || end <= ImageOffset) {
+      TARVO_WARN(can, "Firmware image checks 0x{:x}-0x{:x}, outside the file of 0x{:x} bytes.", start, end, size);
       return false;
    }
-   if (const std::uint32_t outside = (start - CheckWordsEnd) + (size - end); outside != 0) {
+   const std::uint32_t before = start > CheckWordsEnd ? start - CheckWordsEnd : 0;
+   if (const std::uint32_t outside = before + (size - end); outside != 0) {
       // Once per image: the same file is checked again for every unit and
       // every programming run.
       static std::mutex mutex;

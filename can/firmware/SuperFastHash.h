@@ -17,8 +17,8 @@ namespace firmware::sfh {
 
 constexpr std::uint32_t ImageOffset = 0x4000;
 constexpr std::uint32_t HashOffset = 0x4000;
-// First byte after the three check words: the checked range begins at or
-// after it and ends within the file.
+// First byte after the three check words: sent bytes from here on that the
+// checked range leaves out are logged.
 constexpr std::uint32_t CheckWordsEnd = 0x400C;
 constexpr std::uint32_t InfoOffset = 0x4098;
 // A file must reach past its identity words.

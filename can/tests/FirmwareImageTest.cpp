@@ -125,7 +125,7 @@ TEST_F(FirmwareFileTest, DamagedOrShortHashImagesAreRefused)
    EXPECT_FALSE(Check(Write("tiny.bin", std::vector<std::uint8_t>(0x4008)), can::UnitProgrammer::BinType::Hash));
 }
 
-TEST_F(FirmwareFileTest, CheckedRangeLiesInsideTheSentPartAfterTheCheckWords)
+TEST_F(FirmwareFileTest, CheckedRangeIsTakenFromTheFileAndMustHoldBytes)
 {
    // Real images may check a range that starts after the identity words or
    // ends before padding: accepted, the bytes outside are logged once.
@@ -139,7 +139,7 @@ TEST_F(FirmwareFileTest, CheckedRangeLiesInsideTheSentPartAfterTheCheckWords)
    const std::vector<Case> cases = {
       {"whole.bin", 0x400C, 0, true},       {"padding.bin", 0x400C, 0x4100, true},
       {"late.bin", 0x40A4, 0, true},        {"checkwords.bin", 0x4000, 0, false}, // would hash its own expected value
-      {"head.bin", 0x0100, 0, false},                                             // outside the part that is sent
+      {"words.bin", 0x4004, 0, true},       {"head.bin", 0x0100, 0x0200, false},  // nothing that is sent
       {"empty.bin", 0x4100, 0x4100, false}, {"backwards.bin", 0x4100, 0x4010, false},
    };
    for (const Case& c : cases) {

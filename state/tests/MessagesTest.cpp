@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,12 +114,28 @@ TEST(MessageQueue, EraseTakesTheMessageOutOfTheQueue)
    EXPECT_EQ(q.GetSize(), 1u);
 }
 
+// The pop-up shows the category as its title; the logged messages list both.
 TEST(MessageTexts, CategoriesAndAcknowledgements)
 {
-   EXPECT_STREQ(Message::GetText(Category::WarningUserDisabled), "Warning (user disabled)");
-   EXPECT_STREQ(Message::GetText(static_cast<Category>(9)), "Unknown");
-   EXPECT_STREQ(Message::GetText(Acknowledge::Timeout), "Timeout acknowledge");
-   EXPECT_STREQ(Message::GetText(static_cast<Acknowledge>(7)), "Unknown");
+   const std::pair<int, const char*> categories[] = {
+      {0, "Information"},
+      {1, "Caution"},
+      {2, "Warning"},
+      {3, "Caution (user disabled)"},
+      {4, "Warning (user disabled)"},
+      {5, "Unknown"},
+      {9, "Unknown"},
+   };
+   for (const auto& [value, text] : categories) {
+      EXPECT_STREQ(Message::GetText(static_cast<Category>(value)), text) << value;
+   }
+   const std::pair<int, const char*> acknowledgements[] = {
+      {0, "Waiting"}, {1, "Explicit acknowledge"}, {2, "Timeout acknowledge"}, {3, "Alarm clear"}, {4, "Unknown"},
+      {7, "Unknown"},
+   };
+   for (const auto& [value, text] : acknowledgements) {
+      EXPECT_STREQ(Message::GetText(static_cast<Acknowledge>(value)), text) << value;
+   }
 }
 
 TEST(MessageAcknowledge, RunsTheCallbackOnlyWithItsBehaviourBit)
