@@ -4,9 +4,9 @@
 
 #include "panel/panels/PanelTest.h"
 
+#include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "app/base/Pixmaps.h"
-#include "app/Question.h"
 #include "can/DirectNOD.h"
 #include "devices/extdev/SerialTest.h"
 #include "devices/serial/SerialLinux.h"
