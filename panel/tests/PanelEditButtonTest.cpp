@@ -71,7 +71,8 @@ TEST(PanelEditButton, InEditModeTheMenuImageFillsTheTopRightCorner)
    // over the 45 x 45 corner.
    EXPECT_EQ(button, QRect(979, 0, 45, 45));
    for (const QPoint& p : {QPoint(1001, 17), QPoint(1001, 22), QPoint(992, 30)}) {
-      EXPECT_TRUE(Near(shot.pixelColor(p), 40)) << p.x() << "," << p.y() << " " << shot.pixelColor(p).name().toStdString();
+      EXPECT_TRUE(Near(shot.pixelColor(p), 40))
+         << p.x() << "," << p.y() << " " << shot.pixelColor(p).name().toStdString();
    }
    EXPECT_TRUE(Near(shot.pixelColor(1001, 5), 128)) << shot.pixelColor(1001, 5).name().toStdString();
 }
