@@ -130,6 +130,26 @@ TEST(FontTexture, FileRoundTripAndLayout)
    EXPECT_EQ(back.image.pixelColor(3, 3).alpha(), 7);
 }
 
+// The image is as large as the file holds: a wide one loads whole.
+TEST(FontTexture, AnImageWiderThan8192PixelsLoads)
+{
+   opengl::FontTexture font = MonoFont();
+   font.image = QImage(8196, 4, QImage::Format_Alpha8);
+   font.image.fill(9);
+   font.image.setPixelColor(8195, 3, QColor(0, 0, 0, 200));
+   file::MemoryFile memory(1 << 20);
+   ASSERT_TRUE(memory.Open(0));
+   ASSERT_TRUE(opengl::Write(memory, font));
+   const std::uint32_t size = memory.GetPos();
+   memory.Close();
+   file::MemoryFile in(memory.GetData(), size);
+   opengl::FontTexture back;
+   ASSERT_TRUE(opengl::Read(in, back));
+   EXPECT_EQ(back.image.size(), QSize(8196, 4));
+   EXPECT_EQ(back.image.pixelColor(0, 0).alpha(), 9);
+   EXPECT_EQ(back.image.pixelColor(8195, 3).alpha(), 200);
+}
+
 // The font file as it is produced outside the program, byte by byte: a
 // compressed container tagged "FontText" holding the faces, the glyphs with
 // their kerning, the spread and the one-byte image, little-endian.
