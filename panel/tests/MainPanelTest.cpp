@@ -760,6 +760,19 @@ TEST_F(MainPanelTest, TheLogbookAndChecklistKeysOpenNothingOverADialog)
    dialog::Registry::Get().Clear();
 }
 
+// Without a valid position the marker key makes no marker and says nothing.
+TEST_F(MainPanelTest, TheMarkerKeyWithoutAPositionDoesNothing)
+{
+   auto w = MakeWindow({Role::Chart});
+   panel::MainPanelKeys keys(*w);
+   ASSERT_FALSE(model->GetCoordinate().second);
+   testing::internal::CaptureStderr();
+   keys.SetMarker();
+   const std::string said = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(said, "");
+   EXPECT_EQ(model->GetUserWaypoints().GetCount(), 0u);
+}
+
 // The pilot and copilot chosen at start are what the next start offers.
 TEST_F(MainPanelTest, TheCrewChosenAtStartIsStoredForTheNextStart)
 {
