@@ -263,6 +263,21 @@ TEST(FontTexture, BrokenFilesGiveWhatWasRead)
    EXPECT_NE(message.find("image of 8192 x 8192 refused: the file holds 16 bytes of it."), std::string::npos)
       << message;
    EXPECT_TRUE(claimed.image.isNull());
+   // A file without an image: the glyphs read, no image, nothing said.
+   opengl::FontTexture blank = MonoFont();
+   blank.image = QImage();
+   file::MemoryFile noImage(1 << 16);
+   ASSERT_TRUE(noImage.Open(0));
+   ASSERT_TRUE(opengl::Write(noImage, blank));
+   const std::uint32_t noImageLength = noImage.GetPos();
+   noImage.Close();
+   file::MemoryFile d(noImage.GetData(), noImageLength);
+   opengl::FontTexture withoutImage;
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(opengl::Read(d, withoutImage));
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+   EXPECT_EQ(withoutImage.glyphs.size(), blank.glyphs.size());
+   EXPECT_TRUE(withoutImage.image.isNull());
    // A missing file: an empty font.
    testing::internal::CaptureStderr();
    const opengl::FontTexture none = opengl::LoadFontTexture("/nonexistent/Orvelant.ftx");
