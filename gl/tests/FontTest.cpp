@@ -31,6 +31,19 @@ opengl::FontTexture MonoFont()
    return font;
 }
 
+// The font as the file holds it, before compression; empty when it does
+// not fit.
+std::vector<std::uint8_t> Written(const opengl::FontTexture& font)
+{
+   file::MemoryFile memory(1 << 20);
+   if (!memory.Open(0) || !opengl::Write(memory, font)) {
+      return {};
+   }
+   const std::uint32_t size = memory.GetPos();
+   memory.Close();
+   return {memory.GetData(), memory.GetData() + size};
+}
+
 std::unique_ptr<opengl::FontRenderer> Renderer(float pixelSize)
 {
    auto r = std::make_unique<opengl::FontRenderer>();
@@ -104,19 +117,15 @@ TEST(FontTexture, FileRoundTripAndLayout)
    font.faces[1].values = {1, -2, 3, 256};
    font.glyphs[opengl::MakeGlyphKey('k')].kerning = {{'a', -5}, {'b', 7}, {'c', 9}};
    font.glyphs[opengl::MakeGlyphKey('k')].texture = QRectF(0.25, 0.5, 0.125, 0.0625);
-   file::MemoryFile memory(1 << 20);
-   ASSERT_TRUE(memory.Open(0));
-   ASSERT_TRUE(opengl::Write(memory, font));
-   const std::uint32_t size = memory.GetPos();
+   std::vector<std::uint8_t> d = Written(font);
+   ASSERT_GT(d.size(), 8u);
    // Pin the start: version 1, one face with key 1 and its version 1.
-   const std::uint8_t* d = memory.GetData();
    EXPECT_EQ(d[0], 1);
    EXPECT_EQ(d[1], 0);
    EXPECT_EQ(d[2], 1);
    EXPECT_EQ(d[4], 1);
    EXPECT_EQ(d[8], 1);
-   memory.Close();
-   file::MemoryFile in(memory.GetData(), size);
+   file::MemoryFile in(d.data(), static_cast<std::uint32_t>(d.size()));
    opengl::FontTexture back;
    ASSERT_TRUE(opengl::Read(in, back));
    EXPECT_EQ(back.spread, 24);
@@ -137,12 +146,9 @@ TEST(FontTexture, AnImageWiderThan8192PixelsLoads)
    font.image = QImage(8196, 4, QImage::Format_Alpha8);
    font.image.fill(9);
    font.image.setPixelColor(8195, 3, QColor(0, 0, 0, 200));
-   file::MemoryFile memory(1 << 20);
-   ASSERT_TRUE(memory.Open(0));
-   ASSERT_TRUE(opengl::Write(memory, font));
-   const std::uint32_t size = memory.GetPos();
-   memory.Close();
-   file::MemoryFile in(memory.GetData(), size);
+   std::vector<std::uint8_t> bytes = Written(font);
+   ASSERT_FALSE(bytes.empty());
+   file::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
    opengl::FontTexture back;
    ASSERT_TRUE(opengl::Read(in, back));
    EXPECT_EQ(back.image.size(), QSize(8196, 4));
@@ -243,12 +249,8 @@ TEST(FontTexture, BrokenFilesGiveWhatWasRead)
    EXPECT_TRUE(font.image.isNull());
    // A header that asks for 64 MB of image in a file that holds 16 bytes of
    // it: refused with a message, nothing of that size allocated.
-   file::MemoryFile written(1 << 16);
-   ASSERT_TRUE(written.Open(0));
-   ASSERT_TRUE(opengl::Write(written, MonoFont()));
-   const std::uint32_t length = written.GetPos();
-   written.Close();
-   std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + length);
+   std::vector<std::uint8_t> bytes = Written(MonoFont());
+   ASSERT_FALSE(bytes.empty());
    for (std::size_t at : {bytes.size() - 24, bytes.size() - 20}) {
       bytes[at] = 0x00;
       bytes[at + 1] = 0x20; // 8192
@@ -266,12 +268,9 @@ TEST(FontTexture, BrokenFilesGiveWhatWasRead)
    // A file without an image: the glyphs read, no image, nothing said.
    opengl::FontTexture blank = MonoFont();
    blank.image = QImage();
-   file::MemoryFile noImage(1 << 16);
-   ASSERT_TRUE(noImage.Open(0));
-   ASSERT_TRUE(opengl::Write(noImage, blank));
-   const std::uint32_t noImageLength = noImage.GetPos();
-   noImage.Close();
-   file::MemoryFile d(noImage.GetData(), noImageLength);
+   std::vector<std::uint8_t> noImage = Written(blank);
+   ASSERT_FALSE(noImage.empty());
+   file::MemoryFile d(noImage.data(), static_cast<std::uint32_t>(noImage.size()));
    opengl::FontTexture withoutImage;
    testing::internal::CaptureStderr();
    EXPECT_FALSE(opengl::Read(d, withoutImage));
