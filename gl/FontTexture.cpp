@@ -11,8 +11,6 @@ namespace opengl {
 
 namespace {
 
-// Larger images than this are broken headers, not fonts.
-constexpr std::uint32_t MaxImageSide = 8192;
 // Scratch for loading when the program has no shared memory file.
 constexpr std::uint32_t ScratchSize = 32u << 20;
 
@@ -122,7 +120,12 @@ bool Read(file::AbstractFile& f, FontTexture& font)
    std::uint32_t height = 0;
    file::Read(f, width);
    file::Read(f, height);
-   if (width == 0 || height == 0 || width > MaxImageSide || height > MaxImageSide || width % 4 != 0) {
+   if (width == 0 || height == 0) {
+      return false; // no pixel to read
+   }
+   // The pixels are read in one piece into rows aligned to 4 bytes: another
+   // width would shear the glyphs.
+   if (width % 4 != 0) {
       TARVO_LOG(gl, "FontTexture: image of {} x {} refused.", width, height);
       return false;
    }

@@ -78,7 +78,7 @@ int PixmapRenderer::CreateNewLayer()
 void PixmapRenderer::SetLayer(int layer)
 {
    if (layer < 0 || layer >= static_cast<int>(m_layers.size())) {
-      TARVO_LOG(gl, "Invalid layer.");
+      TARVO_WARN(gl, "Invalid layer.");
       return;
    }
    m_current = m_layers[static_cast<std::size_t>(layer)].get();

@@ -8,7 +8,6 @@
 #include "ui/menu/ListItem.h"
 #include "ui/widget/Services.h"
 
-#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -19,12 +18,6 @@ namespace panel {
 namespace {
 
 constexpr int IconLock = icon::Number(icon::Id::Lock);
-
-unsigned int Pack(const QColor& c)
-{
-   return static_cast<unsigned int>(c.red()) | (static_cast<unsigned int>(c.green()) << 8)
-        | (static_cast<unsigned int>(c.blue()) << 16) | (static_cast<unsigned int>(c.alpha()) << 24);
-}
 
 } // namespace
 
@@ -47,21 +40,10 @@ void AbstractPanel::PrepareDraw(PainterGL* painter)
 void AbstractPanel::Draw(PainterGL* painter)
 {
    AbstractItemGroup::Draw(painter);
-   if (IsEditMode()) {
+   if (IsEditMode() && m_menuImage >= 0) {
       // The edit-menu button over everything of the panel.
       painter->SetTopLayer();
-      if (m_menuImage >= 0) {
-         painter->AddImage(QRectF(m_editButton), m_menuImage);
-         return;
-      }
-      // Its image unreadable (or not prepared by a page of its own): a
-      // plain button all the same.
-      painter->AddArea(QRectF(m_editButton), Pack(GetStdColor(Color::GreyShade)));
-      const QRectF r(m_editButton.adjusted(8, 8, -8, -8));
-      for (int i = 0; i < 3; ++i) {
-         const float y = static_cast<float>(r.top() + r.height() * (i + 0.5) / 3.0);
-         painter->AddLine(static_cast<float>(r.left()), y, static_cast<float>(r.right()), y, 0, 4, 0);
-      }
+      painter->AddImage(QRectF(m_editButton), m_menuImage);
    }
 }
 

@@ -9,6 +9,7 @@
 #include "panel/GroupVertical.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelRole.h"
+#include "panel/ProgressWindow.h"
 
 #include <QBasicTimer>
 #include <QDialog>
@@ -30,8 +31,6 @@
 
 class QGestureEvent;
 class QPinchGesture;
-class QProgressBar;
-class QLabel;
 class QSwipeGesture;
 class TarvoUnitCAN;
 
@@ -317,9 +316,7 @@ private:
    std::unique_ptr<GroupVerticalDynamic> m_commonItems;
    std::unique_ptr<SimpleGroup> m_simpleGroup;
    QTimer m_programmingTimer;
-   QPointer<QDialog> m_programmingDialog;
-   QProgressBar* m_programmingBar = nullptr;
-   QLabel* m_programmingText = nullptr;
+   std::unique_ptr<ProgressWindow> m_programming;
    menu::ApplicationMenu* m_applicationMenu = nullptr;
    menu::MenuAutopilot* m_autopilotMenu = nullptr;
    // One touch from its press to its release, timed by its events' stamps.

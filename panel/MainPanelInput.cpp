@@ -183,11 +183,9 @@ void MainPanelKeys::SetMarker()
       return;
    }
    const auto [position, valid] = model->GetCoordinate();
-   if (!valid) {
-      TARVO_LOG(panel, "Marker: no position");
-      return;
+   if (valid) {
+      m_window.SetMarker(position);
    }
-   m_window.SetMarker(position);
 }
 
 void MainPanel::SetMarker(const map::Coordinate3D& coordinate)

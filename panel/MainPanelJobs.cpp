@@ -14,9 +14,7 @@
 #include "services/update/ModelData.h"
 
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
-#include <QVBoxLayout>
+#include <QWidget>
 
 #include <array>
 #include <cmath>
@@ -100,30 +98,23 @@ void MainPanel::OnReportFreeMemory()
 
 void MainPanel::OnApsProgress(const char* text, int percent)
 {
-   if (!m_programmingDialog) {
-      auto* dialog = new QDialog(this, Qt::FramelessWindowHint);
-      dialog->setWindowTitle(QStringLiteral("Programming"));
-      auto* layout = new QVBoxLayout(dialog);
-      auto* title = new QLabel(QStringLiteral("Programming"), dialog);
-      m_programmingText = new QLabel(dialog);
-      m_programmingBar = new QProgressBar(dialog);
-      m_programmingBar->setRange(0, 100);
-      layout->addWidget(title);
-      layout->addWidget(m_programmingText);
-      layout->addWidget(m_programmingBar);
-      m_programmingDialog = dialog;
+   if (!m_programming) {
+      // Kept for the next programming once made.
+      m_programming = MakeProgressWindow(QStringLiteral("Programming"), QString(), this);
+      if (!m_programming) {
+         return;
+      }
    }
    m_programmingTimer.start();
-   m_programmingDialog->show();
-   m_programmingBar->setValue(percent);
-   m_programmingText->setText(QString::fromLatin1(text != nullptr ? text : ""));
-   m_programmingDialog->repaint();
+   m_programming->GetWindow()->show();
+   m_programming->SetProgress(percent);
+   m_programming->SetString(QString::fromLatin1(text != nullptr ? text : ""));
 }
 
 void MainPanel::OnApsFinished()
 {
-   if (m_programmingDialog) {
-      m_programmingDialog->hide();
+   if (m_programming) {
+      m_programming->GetWindow()->hide();
    }
 }
 

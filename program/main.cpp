@@ -57,9 +57,6 @@
 
 namespace {
 
-// The input/output box's hardware id.
-constexpr std::uint8_t UlvoHardwareId = 23;
-
 // The shaders and the font texture: the data root's support folder, or the
 // build's shader folder for a run from the build tree.
 QString ShaderFolder(core::TarvoApplication& application)
@@ -134,7 +131,6 @@ public:
       rilo = dynamic_cast<can::UnitInfoRilo*>(m_unit.GetUnitList().GetRilo(true));
       return rilo != nullptr && rilo->UploadTanks();
    }
-   bool HasUlvo() override { return m_unit.GetUnitList().GetFirstUnit(UlvoHardwareId) != nullptr; }
 
 private:
    core::TarvoApplication& m_application;

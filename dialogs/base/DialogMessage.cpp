@@ -1,8 +1,10 @@
 #include "dialogs/base/DialogMessage.h"
 
 #include "app/RestartNotice.h"
+#include "dialogs/base/DialogProgress.h"
 #include "dialogs/base/DialogReboot.h"
 #include "dialogs/base/DialogShutDown.h"
+#include "panel/ProgressWindow.h"
 #include "panel/ShutdownCountdown.h"
 
 #include <QHBoxLayout>
@@ -87,8 +89,29 @@ core::Answer DialogMessage::Ask(const QString& text, QWidget* parent, bool yesFi
                                : (result == QDialog::Accepted ? core::Answer::Yes : core::Answer::No);
 }
 
+namespace {
+
+// The main window's progress window (unit programming).
+class ProgressWindow final : public panel::ProgressWindow
+{
+public:
+   ProgressWindow(const QString& title, const QString& text, QWidget* parent) : m_dialog(title, text, parent) {}
+
+   QWidget* GetWindow() override { return &m_dialog; }
+   void SetProgress(int percent) override { m_dialog.SetProgress(percent); }
+   void SetString(const QString& text) override { m_dialog.SetString(text); }
+
+private:
+   DialogProgress m_dialog;
+};
+
+} // namespace
+
 void InstallMessageDialogs()
 {
+   panel::InstallProgressWindow([](const QString& title, const QString& text, QWidget* parent) {
+      return std::make_unique<ProgressWindow>(title, text, parent);
+   });
    panel::InstallShutdownCountdown(
       [](QWidget* parent, int seconds) { return std::make_unique<DialogShutDown>(parent, seconds); });
    core::InstallRestartNotice([](const QString& message, int seconds, QWidget* parent) {

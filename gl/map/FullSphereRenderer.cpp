@@ -1,6 +1,5 @@
 #include "gl/map/FullSphereRenderer.h"
 
-#include "foundation/log/Log.h"
 #include "gl/GlError.h"
 #include "gl/map/AbstractEarthSource.h"
 #include "gl/map/ShaderProgramSphere.h"
@@ -98,9 +97,10 @@ bool FullSphereRenderer::Update()
    std::map<unsigned int, gui::Pixmap16> sides;
    std::vector<std::uint16_t> samples;
    for (std::size_t side = 0; side < Targets.size(); ++side) {
+      // A side that does not read shows as no data, not as whatever the
+      // samples held before.
       if (!m_source.LoadCubeSide(side, SideSamples, samples)
           || samples.size() != static_cast<std::size_t>(SideSamples) * SideSamples) {
-         TARVO_LOG(gl, "Globe side {} could not be read; shown without terrain.", side);
          samples.assign(static_cast<std::size_t>(SideSamples) * SideSamples, NoDataSample);
       }
       sides[Targets[side]] = CreatePixmap(samples, SideSamples, colors);

@@ -51,8 +51,8 @@ bool WeatherImageRenderer::Update(const unsigned char* data, unsigned int size, 
       reader.setScaledSize(capped);
    }
    const QImage decoded = reader.read();
+   // Bytes that do not decode are ignored: the last image stays.
    if (decoded.isNull() || decoded.width() > MaxImageSide || decoded.height() > MaxImageSide) {
-      TARVO_LOG(gl, "Weather image not taken: {}", reader.errorString().toStdString());
       return false;
    }
    QImage image = decoded.mirrored(false, true).convertToFormat(QImage::Format_RGBA8888);

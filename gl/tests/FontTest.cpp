@@ -31,6 +31,19 @@ opengl::FontTexture MonoFont()
    return font;
 }
 
+// The font as the file holds it, before compression; empty when it does
+// not fit.
+std::vector<std::uint8_t> Written(const opengl::FontTexture& font)
+{
+   file::MemoryFile memory(1 << 20);
+   if (!memory.Open(0) || !opengl::Write(memory, font)) {
+      return {};
+   }
+   const std::uint32_t size = memory.GetPos();
+   memory.Close();
+   return {memory.GetData(), memory.GetData() + size};
+}
+
 std::unique_ptr<opengl::FontRenderer> Renderer(float pixelSize)
 {
    auto r = std::make_unique<opengl::FontRenderer>();
@@ -104,19 +117,15 @@ TEST(FontTexture, FileRoundTripAndLayout)
    font.faces[1].values = {1, -2, 3, 256};
    font.glyphs[opengl::MakeGlyphKey('k')].kerning = {{'a', -5}, {'b', 7}, {'c', 9}};
    font.glyphs[opengl::MakeGlyphKey('k')].texture = QRectF(0.25, 0.5, 0.125, 0.0625);
-   file::MemoryFile memory(1 << 20);
-   ASSERT_TRUE(memory.Open(0));
-   ASSERT_TRUE(opengl::Write(memory, font));
-   const std::uint32_t size = memory.GetPos();
+   std::vector<std::uint8_t> d = Written(font);
+   ASSERT_GT(d.size(), 8u);
    // Pin the start: version 1, one face with key 1 and its version 1.
-   const std::uint8_t* d = memory.GetData();
    EXPECT_EQ(d[0], 1);
    EXPECT_EQ(d[1], 0);
    EXPECT_EQ(d[2], 1);
    EXPECT_EQ(d[4], 1);
    EXPECT_EQ(d[8], 1);
-   memory.Close();
-   file::MemoryFile in(memory.GetData(), size);
+   file::MemoryFile in(d.data(), static_cast<std::uint32_t>(d.size()));
    opengl::FontTexture back;
    ASSERT_TRUE(opengl::Read(in, back));
    EXPECT_EQ(back.spread, 24);
@@ -128,6 +137,23 @@ TEST(FontTexture, FileRoundTripAndLayout)
    EXPECT_EQ(back.faces[1].values[1], -2);
    EXPECT_EQ(back.image.size(), QSize(4, 4));
    EXPECT_EQ(back.image.pixelColor(3, 3).alpha(), 7);
+}
+
+// The image is as large as the file holds: a wide one loads whole.
+TEST(FontTexture, AnImageWiderThan8192PixelsLoads)
+{
+   opengl::FontTexture font = MonoFont();
+   font.image = QImage(8196, 4, QImage::Format_Alpha8);
+   font.image.fill(9);
+   font.image.setPixelColor(8195, 3, QColor(0, 0, 0, 200));
+   std::vector<std::uint8_t> bytes = Written(font);
+   ASSERT_FALSE(bytes.empty());
+   file::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+   opengl::FontTexture back;
+   ASSERT_TRUE(opengl::Read(in, back));
+   EXPECT_EQ(back.image.size(), QSize(8196, 4));
+   EXPECT_EQ(back.image.pixelColor(0, 0).alpha(), 9);
+   EXPECT_EQ(back.image.pixelColor(8195, 3).alpha(), 200);
 }
 
 // The font file as it is produced outside the program, byte by byte: a
@@ -223,12 +249,8 @@ TEST(FontTexture, BrokenFilesGiveWhatWasRead)
    EXPECT_TRUE(font.image.isNull());
    // A header that asks for 64 MB of image in a file that holds 16 bytes of
    // it: refused with a message, nothing of that size allocated.
-   file::MemoryFile written(1 << 16);
-   ASSERT_TRUE(written.Open(0));
-   ASSERT_TRUE(opengl::Write(written, MonoFont()));
-   const std::uint32_t length = written.GetPos();
-   written.Close();
-   std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + length);
+   std::vector<std::uint8_t> bytes = Written(MonoFont());
+   ASSERT_FALSE(bytes.empty());
    for (std::size_t at : {bytes.size() - 24, bytes.size() - 20}) {
       bytes[at] = 0x00;
       bytes[at + 1] = 0x20; // 8192
@@ -243,6 +265,18 @@ TEST(FontTexture, BrokenFilesGiveWhatWasRead)
    EXPECT_NE(message.find("image of 8192 x 8192 refused: the file holds 16 bytes of it."), std::string::npos)
       << message;
    EXPECT_TRUE(claimed.image.isNull());
+   // A file without an image: the glyphs read, no image, nothing said.
+   opengl::FontTexture blank = MonoFont();
+   blank.image = QImage();
+   std::vector<std::uint8_t> noImage = Written(blank);
+   ASSERT_FALSE(noImage.empty());
+   file::MemoryFile d(noImage.data(), static_cast<std::uint32_t>(noImage.size()));
+   opengl::FontTexture withoutImage;
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(opengl::Read(d, withoutImage));
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+   EXPECT_EQ(withoutImage.glyphs.size(), blank.glyphs.size());
+   EXPECT_TRUE(withoutImage.image.isNull());
    // A missing file: an empty font.
    testing::internal::CaptureStderr();
    const opengl::FontTexture none = opengl::LoadFontTexture("/nonexistent/Orvelant.ftx");

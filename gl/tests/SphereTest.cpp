@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -262,7 +263,10 @@ TEST_F(SphereGl, GlobeShowsEachSideWhereItFacesAndAMissingSideAsNoData)
    opengl::SphereRenderer sphere(earth, &globe);
    sphere.Initialize(nullptr);
    EXPECT_EQ(Draw(sphere, 0, 0).alpha(), 0); // nothing before the sides are loaded
+   testing::internal::CaptureStderr();
    ASSERT_TRUE(globe.Update());
+   const std::string said = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(said.find("Globe side"), std::string::npos) << said; // a missing side is not reported
    struct View
    {
       float lon, lat;

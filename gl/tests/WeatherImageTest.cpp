@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 
 namespace {
 
@@ -69,11 +70,14 @@ TEST(WeatherImage, TakesPngsOnlyAndCapsTheirSize)
    EXPECT_EQ(r.GetDaySeconds(), (std::pair<bool, std::uint32_t>{true, 47110}));
    EXPECT_EQ(r.GetImageSize(), QSize(40, 20));
 
-   // Not a PNG, a cut PNG, nothing: the image stays.
+   // Not a PNG, a cut PNG, nothing: the image stays, and nothing is said.
    const QByteArray png = TwoHalves(40, 20);
+   testing::internal::CaptureStderr();
    EXPECT_FALSE(Feed(r, QByteArray("GIF89a not a png"), 1000));
    EXPECT_FALSE(Feed(r, png.left(png.size() / 2), 1000));
    EXPECT_FALSE(r.Update(nullptr, 0, {}));
+   const std::string said = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(said.find("Weather image"), std::string::npos) << said;
    EXPECT_EQ(r.GetDaySeconds().second, 47110u);
 
    // Past the texture limit the image is scaled down, not dropped.

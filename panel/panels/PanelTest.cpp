@@ -193,7 +193,8 @@ std::uint32_t PanelTest::ToReport(std::uint32_t passBits) noexcept
 
 std::uint32_t PanelTest::MakeReport()
 {
-   const auto ask = [](const char* question) { return core::AskYesNo(QString::fromLatin1(question), nullptr, false); };
+   // The tester confirms what worked with OK: the focus starts on Yes.
+   const auto ask = [](const char* question) { return core::AskYesNo(QString::fromLatin1(question), nullptr, true); };
    const bool video = ask("Is video OK?");
    const bool audio = ask("Is audio OK?");
    const bool warning = ask("Is warning blinking?");

@@ -34,6 +34,7 @@
 #include "navigation/core/NavigationCore.h"
 #include "panel/GroupVertical.h"
 #include "panel/MenuItems.h"
+#include "panel/ProgressWindow.h"
 #include "panel/ShutdownCountdown.h"
 #include "services/partition/Filesystem.h"
 #include "services/update/ModelData.h"
@@ -759,6 +760,19 @@ TEST_F(MainPanelTest, TheLogbookAndChecklistKeysOpenNothingOverADialog)
    dialog::Registry::Get().Clear();
 }
 
+// Without a valid position the marker key makes no marker and says nothing.
+TEST_F(MainPanelTest, TheMarkerKeyWithoutAPositionDoesNothing)
+{
+   auto w = MakeWindow({Role::Chart});
+   panel::MainPanelKeys keys(*w);
+   ASSERT_FALSE(model->GetCoordinate().second);
+   testing::internal::CaptureStderr();
+   keys.SetMarker();
+   const std::string said = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(said, "");
+   EXPECT_EQ(model->GetUserWaypoints().GetCount(), 0u);
+}
+
 // The pilot and copilot chosen at start are what the next start offers.
 TEST_F(MainPanelTest, TheCrewChosenAtStartIsStoredForTheNextStart)
 {
@@ -1011,6 +1025,54 @@ struct CountdownStandIn
    ~CountdownStandIn() { panel::InstallShutdownCountdown(nullptr); }
    std::vector<int> seconds;
 };
+
+// The progress window the dialog library installs, as the main window
+// drives it during unit programming: every window made and what it was told.
+struct ProgressStandIn
+{
+   struct Window final : panel::ProgressWindow
+   {
+      explicit Window(QWidget* parent) : widget(parent, Qt::Window) {}
+      QWidget* GetWindow() override { return &widget; }
+      void SetProgress(int percent) override { progress.push_back(percent); }
+      void SetString(const QString& t) override { text = t; }
+      QWidget widget;
+      std::vector<int> progress;
+      QString text;
+   };
+   ProgressStandIn()
+   {
+      panel::InstallProgressWindow([this](const QString& title, const QString&, QWidget* parent) {
+         titles.push_back(title);
+         auto made = std::make_unique<Window>(parent);
+         last = made.get();
+         return made;
+      });
+   }
+   ~ProgressStandIn() { panel::InstallProgressWindow(nullptr); }
+   std::vector<QString> titles;
+   Window* last = nullptr;
+};
+
+// Unit programming shows the dialog library's progress window titled
+// "Programming"; it hides 2 s after the last report and shows again for the
+// next programming.
+TEST_F(MainPanelTest, UnitProgrammingShowsTheProgressWindowUntilTheReportsStop)
+{
+   ProgressStandIn progress;
+   auto w = MakeWindow({Role::ComboAhrs});
+   w->OnApsProgress("EMS", 40);
+   ASSERT_NE(progress.last, nullptr);
+   EXPECT_EQ(progress.titles, std::vector<QString>{QStringLiteral("Programming")});
+   EXPECT_TRUE(progress.last->widget.isVisible());
+   w->OnApsProgress("EMS", 80);
+   EXPECT_EQ(progress.last->progress, (std::vector<int>{40, 80}));
+   EXPECT_EQ(progress.last->text, QStringLiteral("EMS"));
+   ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.last->widget.isVisible(); }, 30000));
+   w->OnApsProgress("AHRS", 10);
+   EXPECT_TRUE(progress.last->widget.isVisible());
+   EXPECT_EQ(progress.titles.size(), 1u);
+}
 
 TEST_F(MainPanelTest, ShutdownZeroCancelsTheCountdownWhateverHasTheFocus)
 {

@@ -122,7 +122,6 @@ TEST_F(DialogReach, EveryIconKeyAndButtonReachesItsOwnDialog)
    services.engine = panel::option::AbstractServices::EngineUnit{0x20, 1, false};
    services.pemo = true;
    services.teso = true;
-   services.ulvo = true;
    services.fikos = 1;
    panel::PanelHost host;
    host.model = model.get();

@@ -140,7 +140,7 @@ QString MenuItemSpinBase::GetSuffix() const
 
 int MenuItemSpinBase::EditWith(Dialogs::Spin kind, int autoCancelMs)
 {
-   if (!m_hasValue || (isFresh && !isFresh())) {
+   if (!m_hasValue) {
       TARVO_LOG(ui, "MenuItem: \"{}\" has no value to edit", GetTitle().toStdString());
       return QDialog::Rejected;
    }

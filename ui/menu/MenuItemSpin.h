@@ -26,8 +26,8 @@ struct LoHiStDec
 // unit. OK opens a value dialog. A live row hands every value turned to
 // the owner at once (the units follow the knob); cancel and the inactivity
 // time-out leave the last value turned and send nothing further, so a
-// dialog left untouched sends nothing at all. A row that never got a value,
-// or whose value is no longer fresh, refuses to be edited.
+// dialog left untouched sends nothing at all. A row that never got a value
+// (its unit could not be read) refuses to be edited.
 class MenuItemSpinBase : public AbstractMenuItemEdit
 {
 public:
@@ -69,9 +69,6 @@ public:
    unit::Key systemUnit = unit::NoUnit;
    unit::Key userUnit = unit::NoUnit;
    float value = 0;
-   // When set: whether the value still stands for a fresh reading (the
-   // baro correction last received); Edit refuses while it does not.
-   std::function<bool()> isFresh;
 
 protected:
    // Opens the dialog, then finishes the edit with its result.

@@ -241,13 +241,7 @@ TEST_F(NumericRows, RowWithoutValueRefusesToEdit)
    EXPECT_TRUE(sent.empty());
    EXPECT_NE(log.find("has no value to edit"), std::string::npos) << log;
 
-   // A value that is no longer fresh is refused as well.
    baro.SetValue(1013.25f);
-   bool fresh = false;
-   baro.isFresh = [&fresh] { return fresh; };
-   EXPECT_EQ(baro.Edit(5000), QDialog::Rejected);
-   EXPECT_EQ(dialog.opened, 0);
-   fresh = true;
    EXPECT_EQ(baro.Edit(5000), QDialog::Accepted);
    EXPECT_EQ(dialog.opened, 1);
 }

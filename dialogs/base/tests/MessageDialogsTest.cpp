@@ -4,10 +4,12 @@
 #include "app/Question.h"
 #include "app/RestartNotice.h"
 #include "dialogs/base/DialogMessage.h"
+#include "dialogs/base/DialogProgress.h"
 #include "dialogs/base/DialogReboot.h"
 #include "dialogs/base/DialogShutDown.h"
 #include "dialogs/base/MenuDialogs.h"
 #include "dialogs/base/tests/support/DialogFixture.h"
+#include "panel/ProgressWindow.h"
 #include "panel/ShutdownCountdown.h"
 
 #include <QElapsedTimer>
@@ -135,8 +137,18 @@ TEST_F(MessageDialogs, InstalledAsTheQuestionTheCountdownAndTheNotice)
    });
    core::ShowRestartNotice(QStringLiteral("Units changed."), 3, nullptr);
    EXPECT_TRUE(noticeShown);
+   // The main window's progress window is the progress dialog.
+   const std::unique_ptr<panel::ProgressWindow> progress = panel::MakeProgressWindow(QStringLiteral("Programming"),
+                                                                                     QString(), nullptr);
+   ASSERT_NE(progress, nullptr);
+   const auto* dialog = dynamic_cast<dialog::DialogProgress*>(progress->GetWindow());
+   ASSERT_NE(dialog, nullptr);
+   EXPECT_EQ(dialog->GetTitle(), QStringLiteral("Programming"));
+   progress->SetProgress(40);
+   EXPECT_EQ(dialog->GetProgress(), 40);
    core::InstallQuestion(nullptr);
    panel::InstallShutdownCountdown(nullptr);
+   panel::InstallProgressWindow(nullptr);
    core::InstallRestartNotice(nullptr);
 }
 

@@ -256,12 +256,10 @@ void PanelOptions::HandleFiko()
    RunDialog(dialog::Id::FikoConfig);
 }
 
+// The box's dialog looks for the box itself, tells the pilot when it is
+// missing or too old, and opens only for a usable box.
 void PanelOptions::HandleUlvo()
 {
-   if (!m_services.HasUlvo()) {
-      PostInfo("Input/output box is not detected.");
-      return;
-   }
    RunDialog(dialog::Id::UlvoConfig);
 }
 

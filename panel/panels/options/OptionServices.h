@@ -53,8 +53,6 @@ public:
    // Burns the engine unit's flash and reads its tanks back; false when
    // reading them back failed.
    virtual bool StoreTanks() = 0;
-   // Whether the input/output box is there.
-   virtual bool HasUlvo() = 0;
 };
 
 } // namespace panel::option

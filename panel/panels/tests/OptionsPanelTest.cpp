@@ -204,6 +204,17 @@ TEST_F(OptionsPanelTest, TheOffsetIconOpensItsDialogWithoutSensorUnits)
    EXPECT_TRUE(Messages().empty());
 }
 
+// The input/output box's dialog finds the box and tells the pilot itself
+// ("ULVO is not detected.", "ULVO hardware is too old."): the icon says
+// nothing of its own before it.
+TEST_F(OptionsPanelTest, TheUlvoIconLeavesFindingTheBoxToItsDialog)
+{
+   auto panel = Make();
+   panel->HandleUlvo();
+   EXPECT_EQ(dialogs, std::vector<std::string>{"dialog::ulvo::EditConfig"});
+   EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(OptionsPanelTest, AWrongServicePasswordKeepsTheUserSet)
 {
    auto panel = Make();

@@ -4,9 +4,9 @@
 
 #include "panel/panels/PanelTest.h"
 
+#include "app/Question.h"
 #include "app/TarvoModel.h"
 #include "app/base/Pixmaps.h"
-#include "app/tests/support/ScriptedQuestion.h"
 #include "can/DirectNOD.h"
 #include "devices/extdev/SerialTest.h"
 #include "devices/serial/SerialLinux.h"
@@ -123,10 +123,24 @@ protected:
    std::vector<std::string> restarts;
    bool yes = true;
    Host host{published, restarts};
-   apptest::ScriptedQuestion question{[this](const QString& q) {
-      questions.push_back(q.toStdString());
-      return yes;
-   }};
+   // The questions as asked, with where their focus started.
+   class Question final : public core::AbstractQuestion
+   {
+   public:
+      explicit Question(TestPanelTest& test) : m_test(test) { core::InstallQuestion(this); }
+      ~Question() override { core::InstallQuestion(nullptr); }
+      bool AskYesNo(const QString& text, QWidget*, bool focusYes) override
+      {
+         m_test.questions.push_back(text.toStdString());
+         m_test.focusYes.push_back(focusYes);
+         return m_test.yes;
+      }
+
+   private:
+      TestPanelTest& m_test;
+   };
+   std::vector<bool> focusYes;
+   Question question{*this};
 };
 
 TEST_F(TestPanelTest, CountersStopAtZeroAndTheKnobMustGoExactlyTenEachWay)
@@ -239,6 +253,8 @@ TEST_F(TestPanelTest, ReportWordAndPortResults)
    // Ports 3 and 4 fail: bits 12 and 13.
    EXPECT_EQ(p->MakeReport(), (1U << 12) | (1U << 13));
    EXPECT_EQ(questions, (std::vector<std::string>{"Is video OK?", "Is audio OK?", "Is warning blinking?"}));
+   // The tester confirms with OK: the focus starts on Yes.
+   EXPECT_EQ(focusYes, (std::vector<bool>{true, true, true}));
    EXPECT_EQ(restarts, std::vector<std::string>{"Test finished"});
 
    const struct

@@ -37,7 +37,6 @@ public:
       ++stores;
       return false;
    }
-   bool HasUlvo() override { return ulvo; }
 
    // The dialogs with their own results, answering as set here.
    void RegisterDialogs(dialog::Registry& registry)
@@ -61,7 +60,6 @@ public:
    bool pemo = false;
    bool remoteDisplay = false;
    bool teso = false;
-   bool ulvo = false;
    int fikos = 0;
    std::optional<EngineUnit> engine;
    std::vector<std::string> restarts;
