@@ -2,6 +2,7 @@
 
 #include "foundation/log/Log.h"
 #include "options/OptionUnits.h"
+#include "panel/Commons.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/MenuItemList.h"
@@ -32,6 +33,9 @@ DialogSettingsTable::DialogSettingsTable(const settings::Declaration& declaratio
                                          QWidget* parent)
    : DialogMenuBase(ToQString(RowOf(declaration.id).title), parent), m_declaration(declaration), m_host(std::move(host))
 {
+   if (declaration.minimumWidth > 0) {
+      setMinimumWidth(panel::Commons::GetPixel(declaration.minimumWidth));
+   }
 }
 
 DialogSettingsTable::~DialogSettingsTable()

@@ -77,6 +77,7 @@ struct Declaration
    std::span<const Row> rows;
    Close close = Close::Save;
    std::string_view restartText = {};
+   int minimumWidth = 0; // design pixels; 0 keeps the menu's own
 };
 
 } // namespace settings

@@ -83,7 +83,7 @@ constexpr Row AirspaceRows[] = {
 const Declaration& Units()
 {
    // Every parameter takes its unit when it is made.
-   static const Declaration d{Id::Units, UnitsRows, Close::SaveRestartAnyDirty, "Units were changed."};
+   static const Declaration d{Id::Units, UnitsRows, Close::SaveRestartAnyDirty, "Units were changed.", 300};
    return d;
 }
 
