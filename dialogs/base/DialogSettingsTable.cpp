@@ -9,6 +9,7 @@
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/menu/TreeMenu.h"
+#include "ui/widget/Services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,11 +222,13 @@ menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, cons
          return item;
       }
       QVariant current(v);
-      for (const option::field::Choice& c : info.choices) {
+      for (std::size_t i = 0; i < info.choices.size(); ++i) {
+         const option::field::Choice& c = info.choices[i];
          if (m_offer && !m_offer(row, c.value)) {
             continue;
          }
-         item->AppendItem(ToQString(c.text), QVariant(c.value));
+         const QIcon icon = i < row.choiceIcons.size() ? widget::Services::Icon(row.choiceIcons[i]) : QIcon();
+         item->AppendItem(ToQString(c.text), QVariant(c.value), icon);
          if (SameValue(c.value, v)) {
             current = QVariant(c.value);
          }
