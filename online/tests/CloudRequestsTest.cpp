@@ -427,9 +427,16 @@ TEST(CloudPacking, FlightGridAndValues)
                         Case{6, -30.0f, "-30"}}) {
       EXPECT_EQ(core::FlightValueText(c.column, c.value), c.text) << c.column << " " << c.value;
    }
-   EXPECT_STREQ(core::GetCategoryText(4), "wd");
-   EXPECT_STREQ(core::GetCategoryText(5), "Unknown");
-   EXPECT_STREQ(core::GetAckText(3), "cleared");
+   // The service reads the message kinds by these texts.
+   const char* const categories[] = {"i", "c", "w", "cd", "wd", "Unknown"};
+   for (std::uint8_t i = 0; i < std::size(categories); ++i) {
+      EXPECT_STREQ(core::GetCategoryText(i), categories[i]) << int(i);
+   }
+   EXPECT_STREQ(core::GetCategoryText(255), "Unknown");
+   const char* const acknowledges[] = {"wait", "explicit", "timeout", "cleared", "Unknown"};
+   for (std::uint8_t i = 0; i < std::size(acknowledges); ++i) {
+      EXPECT_STREQ(core::GetAckText(i), acknowledges[i]) << int(i);
+   }
 }
 
 } // namespace
