@@ -140,9 +140,15 @@ TEST_F(CloudRequestsTest, CommandsOnlyWhenEnabledAndOnTheGround)
    EXPECT_EQ(status.value("data").toArray().at(0).toObject().value("stdout").toString(), "");
    EXPECT_TRUE(status.value("done").toBool());
 
-   // "ok" says whether the program started; a cd only moves.
+   // A program that cannot start is taken all the same; its status is done
+   // with no output. A cd only moves.
    EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", "/nonexistent/program"}}))),
-             (QJsonObject{{"ok", false}, {"qos", 0}}));
+             (QJsonObject{{"ok", true}, {"qos", 0}}));
+   ASSERT_TRUE(Spin([&] {
+      status = Json(Request(Method("getCommandStatus")));
+      return status.value("done").toBool();
+   }));
+   EXPECT_EQ(status.value("data").toArray().at(0).toObject(), (QJsonObject{{"stdout", ""}, {"stderr", ""}}));
    EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", "cd .."}, {"cwd", "/usr/lib"}}))),
              (QJsonObject{{"ok", true}, {"qos", 0}}));
    EXPECT_EQ(Json(Request(Method("getCommandStatus"))).value("cwd").toString(), "/usr");
