@@ -153,6 +153,10 @@ TEST_F(CloudRequestsTest, CommandsOnlyWhenEnabledAndOnTheGround)
              (QJsonObject{{"ok", true}, {"qos", 0}}));
    EXPECT_EQ(Json(Request(Method("getCommandStatus"))).value("cwd").toString(), "/usr");
    EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", ""}}))), (QJsonObject{{"ok", false}, {"qos", 0}}));
+   // A command just started is running for terminateCommand.
+   EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", "sleep 30"}}))), (QJsonObject{{"ok", true}, {"qos", 0}}));
+   EXPECT_EQ(Json(Request(Method("terminateCommand"))), (QJsonObject{{"ok", true}}));
+   ASSERT_TRUE(Spin([&] { return Json(Request(Method("getCommandStatus"))).value("done").toBool(); }));
    // No params: no reply; an unknown method: none either.
    EXPECT_TRUE(Request(Method("sendCommand")).isEmpty());
    EXPECT_TRUE(Request(Method("reboot")).isEmpty());
