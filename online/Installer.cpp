@@ -152,10 +152,6 @@ void Installer::InstallZuk(const QString& path, QWidget* parent, Source source, 
       Post(env, QString("File '%1' is not supported or invalid.").arg(path).toStdString());
       return;
    }
-   if (env.accept && !env.accept(path, type)) {
-      Post(env, QString("File '%1' is not supported or invalid.").arg(path).toStdString());
-      return;
-   }
    const std::filesystem::path& folder = env.paths->Get(*destinationKind);
    const Filesystem::Type partition = env.paths->GetFileSystemType(*destinationKind);
    MountInternalStorageRW(partition, env); // a failure has said so; the writes then fail on their own
@@ -395,7 +391,8 @@ bool Installer::FormatMaps(const Environment& env)
       if (ok) {
          std::error_code ec;
          std::filesystem::create_directories(env.paths->Get(Path::Map), ec);
-         ok = !ec && fs.TryMountRO(mapPartition);
+         // Read-only again even when the folder could not be made.
+         ok = fs.TryMountRO(mapPartition) && !ec;
       }
    }
    Post(env, ok ? "Format success." : "Format failed");

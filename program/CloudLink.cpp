@@ -4,7 +4,6 @@
 #include "app/TarvoApplication.h"
 #include "app/TarvoModel.h"
 #include "foundation/system/RootedPath.h"
-#include "foundation/time/Freshness.h"
 #include "online/cloud/CloudClient.h"
 #include "online/cloud/CloudHost.h"
 #include "services/update/ModelData.h"
@@ -12,24 +11,11 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include <cmath>
-
 namespace program {
 
 namespace {
 
 constexpr std::uint32_t CloudMinimumSerial = 1000;
-
-// A value of the live store when fresh and no missing-value marker.
-std::optional<float> Fresh(const can::DirectNOD& store, can::Id id)
-{
-   const can::StampedRegister value = store.Get(id);
-   const float v = value.value.AsFloat();
-   if (!common::IsFresh(value.GetAge()) || !std::isfinite(v) || v <= -9997.0f || v >= 9.99e20f) {
-      return std::nullopt;
-   }
-   return v;
-}
 
 // The cloud link's view of the application and its model (GUI thread).
 class ModelCloudHost : public core::AbstractCloudHost
@@ -60,8 +46,8 @@ public:
       t.longitude = position.longitude;
       t.latitude = position.latitude;
       t.altitude = position.altitude;
-      t.speed = Fresh(model->GetStore(), can::Id::IndicatedAirspeed);
-      t.rpm = Fresh(model->GetStore(), can::Id::EngineRPM);
+      t.speed = LastStoreValue(model->GetStore(), can::Id::IndicatedAirspeed);
+      t.rpm = LastStoreValue(model->GetStore(), can::Id::EngineRPM);
       const auto& parameters = model->GetParameters();
       t.fuel = TelemetryValue(parameters, can::Id::TotalFuel);
       t.engineHours = TelemetryValue(parameters, can::Id::EngineTotalTime);
@@ -102,6 +88,11 @@ private:
 };
 
 } // namespace
+
+float LastStoreValue(const can::DirectNOD& store, can::Id id)
+{
+   return store.Get(id).value.AsFloat();
+}
 
 float TelemetryValue(const parameter::ParameterContainer& parameters, can::Id id)
 {

@@ -2,6 +2,10 @@
 
 #include "can/Id.h"
 
+namespace can {
+class DirectNOD;
+}
+
 namespace parameter {
 class ParameterContainer;
 }
@@ -23,5 +27,8 @@ core::CloudClient* GetCloudLink();
 // missing-value marker when the display has no such parameter (no fuel
 // computer: no total fuel).
 float TelemetryValue(const parameter::ParameterContainer& parameters, can::Id id);
+// The last value the live store holds for an id, however old (0 when none
+// was received): the service has always had the last one.
+float LastStoreValue(const can::DirectNOD& store, can::Id id);
 
 } // namespace program

@@ -72,8 +72,9 @@ int AbstractDialog::GetTitleWidth() const
    QFont bold = font();
    bold.setPixelSize(TitleFontSize(m_titleHeight));
    bold.setWeight(75);
-   // The text, centred left of the close cross, and a margin each side.
-   return QFontMetrics(bold).horizontalAdvance(m_title) + m_titleHeight + 45;
+   // Room for the close cross and a margin, wider than the cross at every
+   // screen's title height.
+   return QFontMetrics(bold).horizontalAdvance(m_title) + 90;
 }
 
 QRect AbstractDialog::GetMainGeometry() const

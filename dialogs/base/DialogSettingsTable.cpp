@@ -2,12 +2,14 @@
 
 #include "foundation/log/Log.h"
 #include "options/OptionUnits.h"
+#include "panel/Commons.h"
 #include "ui/menu/MenuItemDegree.h"
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/MenuItemList.h"
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/menu/TreeMenu.h"
+#include "ui/widget/Services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,9 @@ DialogSettingsTable::DialogSettingsTable(const settings::Declaration& declaratio
                                          QWidget* parent)
    : DialogMenuBase(ToQString(RowOf(declaration.id).title), parent), m_declaration(declaration), m_host(std::move(host))
 {
+   if (declaration.minimumWidth > 0) {
+      setMinimumWidth(panel::Commons::GetPixel(declaration.minimumWidth));
+   }
 }
 
 DialogSettingsTable::~DialogSettingsTable()
@@ -217,11 +222,13 @@ menu::MenuItemBase* DialogSettingsTable::MakeItem(const settings::Row& row, cons
          return item;
       }
       QVariant current(v);
-      for (const option::field::Choice& c : info.choices) {
+      for (std::size_t i = 0; i < info.choices.size(); ++i) {
+         const option::field::Choice& c = info.choices[i];
          if (m_offer && !m_offer(row, c.value)) {
             continue;
          }
-         item->AppendItem(ToQString(c.text), QVariant(c.value));
+         const QIcon icon = i < row.choiceIcons.size() ? widget::Services::Icon(row.choiceIcons[i]) : QIcon();
+         item->AppendItem(ToQString(c.text), QVariant(c.value), icon);
          if (SameValue(c.value, v)) {
             current = QVariant(c.value);
          }

@@ -59,6 +59,9 @@ struct Row
    // field takes the choice's data as its number), not typed nor taken
    // from the field's own choices.
    bool listed = false;
+   // The icon ids of the field's own choices, in their order (none when
+   // empty).
+   std::span<const int> choiceIcons = {};
 };
 
 // What closing the dialog does.
@@ -77,6 +80,7 @@ struct Declaration
    std::span<const Row> rows;
    Close close = Close::Save;
    std::string_view restartText = {};
+   int minimumWidth = 0; // design pixels; 0 keeps the menu's own
 };
 
 } // namespace settings

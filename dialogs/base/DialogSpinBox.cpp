@@ -167,8 +167,11 @@ float DialogSpinBoxQNH::PressureAltitude(float p)
    if (!(p >= 54.749f)) {
       return 20000.0f;
    }
+   if (p >= 600.0f) {
+      return (20311.637f + p * (5.4592423f - 0.025171746f * p)) / (1.0f + p * (0.0036165747f + 7.8664249e-07f * p));
+   }
    if (p >= 226.321f) {
-      return 44330.77f * (1.0f - std::pow(p / 1013.25f, 0.190263f));
+      return (23753.018f + p * (60.450562f - 0.082478575f * p)) / (1.0f + p * (0.0080552017f + 3.826482e-06f * p));
    }
    return 11000.0f - 6341.6167f * std::log(p / 226.321f);
 }

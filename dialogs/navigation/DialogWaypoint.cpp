@@ -1,6 +1,7 @@
 #include "dialogs/navigation/DialogWaypoint.h"
 
 #include "app/base/Icons.h"
+#include "dialogs/base/WaypointSelector.h"
 #include "foundation/text/Strings.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "navigation/waypoint/Airfield.h"
@@ -98,21 +99,23 @@ void MenuItemWaypoint::Refresh(const map::Coordinate2D& from, const vazu::ModelV
 void MenuItemWaypoint::Paint(QPainter* painter, const QStyleOptionViewItem& option) const
 {
    menu::AbstractMenuItemPaint* rowPainter = GetPainter();
-   if (!m_live || rowPainter == nullptr) {
-      MenuItemBase::Paint(painter, option);
+   if (rowPainter == nullptr)
       return;
-   }
-   // The texts end left of the arrow's column, so the bearing and the
-   // distance never run under it.
+   // The texts end left of the details marker's column, and in a live row
+   // of the arrow's, so the bearing and the distance never run under them.
    rowPainter->DrawBackground(*painter, option);
    const QPalette::ColorRole role = option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
                                                                                   : QPalette::Text;
-   rowPainter->DrawForeground(*painter, this, option.rect.adjusted(0, 0, -LiveMargin, 0),
+   rowPainter->DrawForeground(*painter, this, option.rect.adjusted(0, 0, -(m_live ? LiveMargin : PlainMargin), 0),
                               QPen(option.palette.brush(role).color()), option.font);
-   if (m_waypoint != nullptr && !m_arrow.isNull()) {
-      const QRect& r = option.rect;
-      painter->drawPixmap(r.left() + r.width() - 32, r.bottom() - 33, m_arrow);
+   const QRect& r = option.rect;
+   const int width = r.right() - r.left();
+   if (WaypointSelector::HasDetails(m_waypoint)) {
+      const QPoint at = m_live ? QPoint(width - 32, r.top() + 2) : QPoint(width - 15, r.top() + 6);
+      painter->drawPixmap(at, icon::Icons::GetIcon(icon::Id::Info).pixmap(MarkerSide, MarkerSide));
    }
+   if (m_live && m_waypoint != nullptr && !m_arrow.isNull())
+      painter->drawPixmap(width - 32, r.bottom() - 33, m_arrow);
 }
 
 DialogWaypoint::DialogWaypoint(const NavigationData& data, const map::Coordinate2D& point,

@@ -40,8 +40,13 @@ public:
    static constexpr menu::ItemType RowType = 0x350;
 
    static constexpr int ArrowSize = 28;
-   // The room right of the texts of a live row, where its arrow stands (px).
+   // The room right of the texts of a live row, where its arrow stands, and
+   // of a plain one, for the details marker (px).
    static constexpr int LiveMargin = 38;
+   static constexpr int PlainMargin = 19;
+   // The side of the details marker of an airfield with frequencies or
+   // runways (px).
+   static constexpr int MarkerSide = 13;
 
    // The arrow's pen and fill.
    struct ArrowColours
@@ -66,7 +71,7 @@ public:
    void Refresh(const map::Coordinate2D& from, const vazu::ModelVisible* model);
    const ArrowColours& GetArrow() const noexcept { return m_arrowColours; }
 
-   // The live list also shows the arrow.
+   // The details marker, and in the live list the arrow.
    void Paint(QPainter* painter, const QStyleOptionViewItem& option) const override;
 
 private:

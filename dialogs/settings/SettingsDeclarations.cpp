@@ -1,5 +1,6 @@
 #include "dialogs/settings/SettingsDeclarations.h"
 
+#include "app/base/Icons.h"
 #include "options/OptionAircraft.h"
 #include "ui/dialog/DialogRegistry.h"
 
@@ -39,8 +40,10 @@ constexpr Row GlideRows[] = {
    {.block = key::Aircraft, .field = "reserveAltitude"},
 };
 
+constexpr int YesNoIcons[] = {static_cast<int>(icon::Id::Yes), static_cast<int>(icon::Id::No)};
+
 constexpr Row EngineShutOffRows[] = {
-   {.block = key::EngineCoolDown, .field = "enable"},
+   {.block = key::EngineCoolDown, .field = "enable", .choiceIcons = YesNoIcons},
    {.block = key::EngineCoolDown, .field = "rpmThreshold"},
    {.block = key::EngineCoolDown, .field = "speedThreshold"},
    {.block = key::EngineCoolDown, .field = "countdown"},
@@ -83,7 +86,7 @@ constexpr Row AirspaceRows[] = {
 const Declaration& Units()
 {
    // Every parameter takes its unit when it is made.
-   static const Declaration d{Id::Units, UnitsRows, Close::SaveRestartAnyDirty, "Units were changed."};
+   static const Declaration d{Id::Units, UnitsRows, Close::SaveRestartAnyDirty, "Units were changed.", 300};
    return d;
 }
 

@@ -210,7 +210,7 @@ TEST_F(CloudClientTest, TelemetryAttributesAndAnswers)
    const QJsonObject t = Json(telemetry[0]);
    EXPECT_EQ(t.value("status").toString(), "Flying");
    EXPECT_NEAR(t.value("longitude").toDouble(), 28.6479, 1e-4);
-   EXPECT_EQ(t.value("speed").toDouble(-1), 0.0); // stale or never received
+   EXPECT_EQ(t.value("speed").toDouble(-1), 0.0); // never received
    EXPECT_EQ(t.value("rpm").toDouble(), 2400.0);
 
    // Two claims: two request numbers in a row (the clock was set, so no

@@ -140,13 +140,23 @@ TEST_F(CloudRequestsTest, CommandsOnlyWhenEnabledAndOnTheGround)
    EXPECT_EQ(status.value("data").toArray().at(0).toObject().value("stdout").toString(), "");
    EXPECT_TRUE(status.value("done").toBool());
 
-   // "ok" says whether the program started; a cd only moves.
+   // A program that cannot start is taken all the same; its status is done
+   // with no output. A cd only moves.
    EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", "/nonexistent/program"}}))),
-             (QJsonObject{{"ok", false}, {"qos", 0}}));
+             (QJsonObject{{"ok", true}, {"qos", 0}}));
+   ASSERT_TRUE(Spin([&] {
+      status = Json(Request(Method("getCommandStatus")));
+      return status.value("done").toBool();
+   }));
+   EXPECT_EQ(status.value("data").toArray().at(0).toObject(), (QJsonObject{{"stdout", ""}, {"stderr", ""}}));
    EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", "cd .."}, {"cwd", "/usr/lib"}}))),
              (QJsonObject{{"ok", true}, {"qos", 0}}));
    EXPECT_EQ(Json(Request(Method("getCommandStatus"))).value("cwd").toString(), "/usr");
    EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", ""}}))), (QJsonObject{{"ok", false}, {"qos", 0}}));
+   // A command just started is running for terminateCommand.
+   EXPECT_EQ(Json(Request(Method("sendCommand", {{"command", "sleep 30"}}))), (QJsonObject{{"ok", true}, {"qos", 0}}));
+   EXPECT_EQ(Json(Request(Method("terminateCommand"))), (QJsonObject{{"ok", true}}));
+   ASSERT_TRUE(Spin([&] { return Json(Request(Method("getCommandStatus"))).value("done").toBool(); }));
    // No params: no reply; an unknown method: none either.
    EXPECT_TRUE(Request(Method("sendCommand")).isEmpty());
    EXPECT_TRUE(Request(Method("reboot")).isEmpty());
@@ -427,9 +437,16 @@ TEST(CloudPacking, FlightGridAndValues)
                         Case{6, -30.0f, "-30"}}) {
       EXPECT_EQ(core::FlightValueText(c.column, c.value), c.text) << c.column << " " << c.value;
    }
-   EXPECT_STREQ(core::GetCategoryText(4), "wd");
-   EXPECT_STREQ(core::GetCategoryText(5), "Unknown");
-   EXPECT_STREQ(core::GetAckText(3), "cleared");
+   // The service reads the message kinds by these texts.
+   const char* const categories[] = {"i", "c", "w", "cd", "wd", "Unknown"};
+   for (std::uint8_t i = 0; i < std::size(categories); ++i) {
+      EXPECT_STREQ(core::GetCategoryText(i), categories[i]) << int(i);
+   }
+   EXPECT_STREQ(core::GetCategoryText(255), "Unknown");
+   const char* const acknowledges[] = {"wait", "explicit", "timeout", "cleared", "Unknown"};
+   for (std::uint8_t i = 0; i < std::size(acknowledges); ++i) {
+      EXPECT_STREQ(core::GetAckText(i), acknowledges[i]) << int(i);
+   }
 }
 
 } // namespace

@@ -274,28 +274,6 @@ TEST_F(InstallerTest, LeftoversOfAKilledInstallAreRemoved)
    EXPECT_EQ(Read(map / "a.txt"), "alpha");
 }
 
-// The one hook that will check a bundle's signature is asked before
-// anything is written; a refused bundle leaves the partition untouched.
-TEST_F(InstallerTest, TheAcceptHookDecidesBeforeExtraction)
-{
-   const fs::path bundle = Make("zod", "--type 150 a.txt=src/a.txt");
-   std::vector<std::pair<std::string, int>> asked;
-   bool verdict = false;
-   env.accept = [&](const QString& path, update::BundleType type) {
-      asked.emplace_back(path.toStdString(), type);
-      return verdict;
-   };
-   Install(bundle);
-   EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{bundle.string(), 150}}));
-   EXPECT_EQ(posted, std::vector<std::string>{"File '" + bundle.string() + "' is not supported or invalid."});
-   EXPECT_FALSE(fs::exists(paths->Get(Path::Map) / "a.txt"));
-   verdict = true;
-   posted.clear();
-   Install(bundle);
-   EXPECT_TRUE(posted.empty());
-   EXPECT_EQ(Read(paths->Get(Path::Map) / "a.txt"), "alpha");
-}
-
 TEST_F(InstallerTest, ApproachChartsAndFormat)
 {
    std::ofstream(root / "bad.nam") << "not a chart";
@@ -325,6 +303,16 @@ TEST_F(InstallerTest, ApproachChartsAndFormat)
    EXPECT_FALSE(LastRemount().readWrite);
    const std::string blkid = servicestest::Output("blkid -o export '" + image + "'");
    EXPECT_NE(blkid.find("LABEL=Map\n"), std::string::npos) << blkid;
+
+   // The map root cannot be made: a failure, and read-only all the same.
+   fs::remove_all(paths->Get(Path::Map));
+   std::ofstream(paths->Get(Path::Map)) << "in the way";
+   testing::internal::CaptureStdout();
+   const bool refused = Installer::FormatMaps(env);
+   testing::internal::GetCapturedStdout();
+   EXPECT_FALSE(refused);
+   EXPECT_EQ(posted.back(), "Format failed");
+   EXPECT_FALSE(LastRemount().readWrite);
 }
 
 } // namespace

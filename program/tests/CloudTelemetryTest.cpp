@@ -38,4 +38,18 @@ TEST(CloudTelemetryTest, MissingParameterGivesTheMissingMarker)
    EXPECT_EQ(parameters.GetSize(), size);
 }
 
+// Speed and RPM are the store's last values whatever their age; none
+// received reads 0.
+TEST(CloudTelemetryTest, StoreValuesAreTheLastOnesHoweverOld)
+{
+   common::FakeMonotonicClock clock{100000};
+   can::DirectNOD store;
+   EXPECT_EQ(program::LastStoreValue(store, can::Id::IndicatedAirspeed), 0.0f);
+   store.Store(can::Id::IndicatedAirspeed, 0,
+               can::StampedRegister(can::Register::FromFloat(41.5f), clock.Now() - 60000));
+   store.Store(can::Id::EngineRPM, 0, can::StampedRegister(can::Register::FromFloat(2400.0f), clock.Now()));
+   EXPECT_EQ(program::LastStoreValue(store, can::Id::IndicatedAirspeed), 41.5f);
+   EXPECT_EQ(program::LastStoreValue(store, can::Id::EngineRPM), 2400.0f);
+}
+
 } // namespace cloudtelemetrytest

@@ -215,7 +215,6 @@ void Player::Loop(std::stop_token stop)
          while (device && index < buffer->size()) {
             const std::uint32_t now = NowMs();
             if (now - t0 >= GiveUpMs) {
-               TARVO_WARN(services, "ALSA: sound dropped at frame {} of {}.", index, buffer->size());
                break;
             }
             const unsigned next = SendFrames(*buffer, index);

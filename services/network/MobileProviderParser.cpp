@@ -2,6 +2,7 @@
 
 #include "foundation/log/Log.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -48,6 +49,19 @@ void MobileProviderParser::Clear()
 
 bool MobileProviderParser::ParseFromFile(const QString& path)
 {
+   QElapsedTimer clock;
+   clock.start();
+   if (!LoadFile(path)) {
+      TARVO_WARN(services, "Failed to load serviceproviders.xml from: {}", qUtf8Printable(path));
+      return false;
+   }
+   TARVO_DEBUG(services, "Parsed {} mobile providers from {} countries in {} ms", m_providers.size(),
+               m_countries.size(), clock.elapsed());
+   return true;
+}
+
+bool MobileProviderParser::LoadFile(const QString& path)
+{
    Clear();
    // A device or a pipe under that name would never end (or block the
    // first read): only a regular file, after links, is opened.
@@ -74,11 +88,7 @@ bool MobileProviderParser::ParseFromFile(const QString& path)
                  MaxFileBytes);
       return false;
    }
-   const bool ok = ParseFromText(text);
-   if (!ok) {
-      TARVO_WARN(services, "Provider database {} not read", qUtf8Printable(path));
-   }
-   return ok;
+   return ParseFromText(text);
 }
 
 bool MobileProviderParser::ParseFromText(const QByteArray& text)

@@ -58,6 +58,7 @@ public:
    bool IsEmpty() const noexcept { return m_providers.empty(); }
 
 private:
+   bool LoadFile(const QString& path);
    void Clear();
    void ParseCountry(QXmlStreamReader& xml);
    MobileProvider ParseProvider(QXmlStreamReader& xml, const std::string& code);

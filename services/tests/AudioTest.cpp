@@ -289,7 +289,7 @@ TEST(PlayerThread, SilenceBetweenSoundsAndARefusedBufferIsDropped)
    EXPECT_NE(out.find("Exit audio thread.\n"), std::string::npos);
    EXPECT_NE(err.find("ALSA: again\n"), std::string::npos);
    EXPECT_NE(err.find("ALSA underrun write error. Sent 1024, written 100 frames.\n"), std::string::npos);
-   EXPECT_NE(err.find("ALSA: sound dropped at frame 0 of 2048.\n"), std::string::npos) << err;
+   EXPECT_EQ(err.find("dropped"), std::string::npos) << err;
 }
 
 TEST(PlayerThread, OnePlayerAtATime)

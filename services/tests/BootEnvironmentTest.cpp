@@ -39,6 +39,8 @@ TEST(ModelDataTest, CommandLineAndProcessorBoard)
       {"console=ttyS0 qmt=TarvoIV\n", "", 3, {}, update::ModelData::CPU::A20, "Device type(3), Tarvo III.\n"},
       {"qmt=TarvoV quiet\n", "", 3, {}, update::ModelData::CPU::A20, "Device type(3), Tarvo III.\n"},
       {"qmt=Brino quiet\n", "", 5, {}, update::ModelData::CPU::A20, "Device type(5), Brino.\n"},
+      {"qmt=TarvoII quiet\n", "", 2, {}, update::ModelData::CPU::A20, "Device type(2), Tarvo II.\n"},
+      {"qmt=TarvoIV quiet\n", "", 4, {}, update::ModelData::CPU::A20, "Device type(4), Tarvo IV.\n"},
       {"qmt=Tarvo quiet serial=77x\n", "", 1, 77, update::ModelData::CPU::A20, "Device type(1), Tarvo I.\n"},
       // A serial that is not a number is said, and does not end the start.
       {"serial=abc quiet\n", "", 3, {}, update::ModelData::CPU::A20, "Device serial number 'abc' is not a number.\n"},

@@ -1,10 +1,13 @@
 // The mobile-broadband provider database and the APN choice's country list,
 // on Debian's own serviceproviders.xml and on small made-up files.
 
+#include "foundation/log/Log.h"
 #include "services/network/ApnChoice.h"
 #include "services/network/MobileProviderParser.h"
 #include "services/tests/support/NetworkFakes.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -89,6 +92,38 @@ TEST(MobileProviders, BrokenFilesLeaveAnEmptyDatabase)
       EXPECT_TRUE(db.IsEmpty());
    }
    EXPECT_FALSE(db.ParseFromFile("/nonexistent/serviceproviders.xml"));
+}
+
+// The installer reads in the log which file was taken, or which not.
+TEST(MobileProviders, LoadingTellsTheFileAndTheCounts)
+{
+   const QString dir = QDir::temp().filePath(QStringLiteral("providers-%1").arg(QCoreApplication::applicationPid()));
+   ASSERT_TRUE(QDir().mkpath(dir));
+   const QString good = dir + QStringLiteral("/serviceproviders.xml");
+   const QString broken = dir + QStringLiteral("/broken.xml");
+   for (const auto& [path, text] : {std::pair{good, Small}, std::pair{broken, Small.left(40)}}) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(text);
+   }
+   const bool debug = common::log::IsDebug();
+   common::log::SetDebug(true);
+   MobileProviderParser db;
+   for (const QString& path : {QStringLiteral("/nonexistent/serviceproviders.xml"), broken}) {
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(db.ParseFromFile(path));
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find("Failed to load serviceproviders.xml from: " + path.toStdString() + "\n"), std::string::npos)
+         << err;
+   }
+   testing::internal::CaptureStderr();
+   testing::internal::CaptureStdout();
+   EXPECT_TRUE(db.ParseFromFile(good));
+   const std::string lines = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+   common::log::SetDebug(debug);
+   EXPECT_NE(lines.find("Parsed 2 mobile providers from 2 countries in "), std::string::npos) << lines;
+   EXPECT_EQ(lines.find("Failed to load"), std::string::npos) << lines;
+   QDir(dir).removeRecursively();
 }
 
 TEST(MobileProviders, PrimaryIsTrueInAnyCase)

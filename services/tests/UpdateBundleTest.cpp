@@ -409,6 +409,18 @@ TEST_F(ZukExtractorTest, RefusedBundlesAndEntries)
    ZukExtractor z(131072, ModelData::CPU::A20);
    z.SetFilename(Make("zod", "--type 150 a=src/a").c_str());
    EXPECT_EQ(z.Extract(), ZukExtractor::InvalidExtractState);
+   // Cut while it is verified: a failed read, not the end of the bundle.
+   Source("big", std::string(300000, 'b'));
+   const fs::path cut = Make("zod", "--type 150 big=src/big");
+   z.SetFilename(cut.c_str());
+   ASSERT_EQ(z.Verify(), 0);
+   fs::resize_file(cut, 100000);
+   int rc = 0;
+   while (rc >= 0 && rc <= 100) {
+      rc = z.Verify();
+   }
+   EXPECT_EQ(rc, ZukExtractor::ReadVerify);
+   EXPECT_EQ(z.Verify(), ZukExtractor::InvalidVerifyState);
    z.SetFilename((dir / "missing").c_str());
    EXPECT_EQ(z.Verify(), ZukExtractor::OpenBundle);
    EXPECT_EQ(ZukExtractor::GetErrorDescription(0), nullptr);

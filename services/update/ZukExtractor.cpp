@@ -200,6 +200,11 @@ int ZukExtractor::Verify()
    }
    case Verifying: {
       const std::uint32_t n = m_bundle.Read(m_data.data(), Block);
+      // Short of the size taken at open the read failed (a stick pulled, a
+      // file cut meanwhile): that is no end of the bundle.
+      if (n < Block && m_bundle.GetPos() < m_bundleSize) {
+         return Fail(ReadVerify);
+      }
       m_md5.Update(m_data.data(), n);
       if (n < Block) {
          m_state = VerifyEnd;

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -70,12 +71,19 @@ TEST_F(DialogBase, TitleMovesTheContentBelowTheBarAndSetsAMinimumWidth)
    dialog::AbstractDialog d;
    EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
    EXPECT_EQ(d.contentsMargins(), QMargins(2, 2, 2, 2));
-   d.SetTitle(QStringLiteral("Flight statistics"));
-   EXPECT_EQ(d.contentsMargins(), QMargins(2, 45, 2, 2));
-   QFont bold = d.font();
-   bold.setPixelSize(27);
-   bold.setWeight(75);
-   EXPECT_EQ(d.minimumWidth(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Flight statistics")) + 90);
+   // The bar's height scales with the screen, the room beside the title
+   // does not: 90 pixels on every screen.
+   for (const auto& [screen, bar, text] : {std::tuple{QSize(800, 600), 45, 27}, std::tuple{QSize(1280, 800), 60, 36}}) {
+      panel::Commons::SetScreenSize(screen);
+      dialog::AbstractDialog titled;
+      titled.SetTitle(QStringLiteral("Flight statistics"));
+      EXPECT_EQ(titled.contentsMargins(), QMargins(2, bar, 2, 2)) << screen.width();
+      QFont bold = titled.font();
+      bold.setPixelSize(text);
+      bold.setWeight(75);
+      EXPECT_EQ(titled.minimumWidth(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Flight statistics")) + 90)
+         << screen.width();
+   }
 }
 
 // A value editor sets its own minimum width after its title: the title

@@ -155,16 +155,18 @@ TEST_F(ValueEditors, ReadbackShowsTheSensorInTheBoxUnit)
 
 TEST(PressureAltitude, StandardAtmosphere)
 {
-   // Computed in double precision with 44330.77 x (1 - (p/1013.25)^0.190263)
-   // and, below 226.321 hPa, 11000 - 6341.6167 x ln(p/226.321).
+   // The rational fits of the standard atmosphere below the tropopause (from
+   // 600 hPa up and from 226.321 hPa up), the logarithm above it, computed in
+   // double precision; the fits depart from the exact formula by up to 0.2 m.
    const struct
    {
       float hPa;
       float metres;
-   } table[] = {{1013.25f, 0.0f},   {1000.0f, 110.9f}, {900.0f, 988.5f},  {700.0f, 3012.2f},
-                {500.0f, 5574.4f},  {200.0f, 11784.1f}, {226.321f, 11000.0f}, {60.0f, 19419.2f}};
+   } table[] = {{1013.25f, 0.0f},      {1000.0f, 110.8845f},  {900.0f, 988.5005f},     {700.0f, 3012.1979f},
+                {650.0f, 3590.7182f},  {550.0f, 4865.1612f},  {500.0f, 5574.4354f},    {350.0f, 8117.2026f},
+                {250.0f, 10363.1135f}, {200.0f, 11784.0583f}, {226.321f, 10999.9859f}, {60.0f, 19419.1924f}};
    for (const auto& row : table) {
-      EXPECT_NEAR(dialog::DialogSpinBoxQNH::PressureAltitude(row.hPa), row.metres, 0.1f) << row.hPa;
+      EXPECT_NEAR(dialog::DialogSpinBoxQNH::PressureAltitude(row.hPa), row.metres, 0.02f) << row.hPa;
    }
    EXPECT_EQ(dialog::DialogSpinBoxQNH::PressureAltitude(50.0f), 20000.0f);
    EXPECT_EQ(dialog::DialogSpinBoxQNH::PressureAltitude(-1.0f), 20000.0f);

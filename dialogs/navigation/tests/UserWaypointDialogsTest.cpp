@@ -18,6 +18,7 @@
 #include "options/database/Database.h"
 #include "panel/Commons.h"
 #include "ui/menu/MenuItemDegree.h"
+#include "ui/menu/MenuItemList.h"
 #include "ui/menu/TreeMenu.h"
 #include "ui/tests/support/WidgetApp.h"
 
@@ -320,6 +321,48 @@ TEST_F(UserWaypointDialogsTest, TheEditorWorksOnACopyAndAnInvalidPositionIsNotSt
    EXPECT_FLOAT_EQ(model->GetUserWaypoints().GetAll()[0].coordinate.latitude, 0.81f);
    EXPECT_FLOAT_EQ(model->GetUserWaypoints().GetAll()[0].coordinate.altitude, 5000.0f);
    EXPECT_FALSE(dialog::DialogUserWaypoint::IsStorable(wp::User({0.1f, 0.8f, 0}, "", "", wp::UserType::Imported)));
+}
+
+// The editor's rows, and the kinds a user waypoint is stored with, as the
+// pilot chooses them.
+TEST_F(UserWaypointDialogsTest, TheEditorsRowsAndTheKindsInTheirOrder)
+{
+   const std::vector<std::pair<QString, int>> kinds = {
+      {"Airfield paved", 6},
+      {"Airfield grass", 3},
+      {"Airfield glider", 5},
+      {"VFR reporting point", 19},
+      {"VOR", 10},
+      {"NDB", 11},
+      {"Marker", 1},
+      {"Outlanding field", 4},
+      {"Bridge", 15},
+      {"Point of interest", 2},
+      {"Pass", 7},
+      {"Peak", 8},
+      {"Tower", 9},
+      {"Cooling tower", 12},
+      {"Dam", 13},
+      {"Tunnel", 14},
+      {"Power plant", 16},
+      {"Castle", 17},
+      {"Crossing", 18},
+      {"Unknown", 0},
+   };
+   const wp::User record({0.15f, 0.8f, 400}, "HOME", "Strip", wp::UserType::Marker);
+   dialog::DialogUserWaypoint editor(record, model->GetOptions().units);
+   menu::TreeMenu* tree = editor.GetTree();
+   QStringList titles;
+   for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      titles << menu::MenuItemBase::FromItem(tree->topLevelItem(i))->GetTitle();
+   EXPECT_EQ(titles, (QStringList{"Name", "Description", "Type", "Latitude", "Longitude", "Elevation"}));
+   auto* type = dynamic_cast<menu::MenuItemList<std::uint8_t>*>(menu::MenuItemBase::FromItem(tree->topLevelItem(2)));
+   ASSERT_NE(type, nullptr);
+   std::vector<std::pair<QString, int>> shown;
+   for (const menu::ListItem& item : type->GetItems())
+      shown.emplace_back(item.text, item.data.toInt());
+   EXPECT_EQ(shown, kinds);
+   EXPECT_EQ(type->GetInfoBottom(), QStringLiteral("Marker"));
 }
 
 // Every row's title starts at the same place: "Name" and "Description"

@@ -2,6 +2,7 @@
 // the knob as the pilot does; the airfield details' texts and the zones
 // listed at a point.
 
+#include "app/base/Icons.h"
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/base/WaypointSelector.h"
 #include "dialogs/navigation/DialogAirfieldDetails.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -246,6 +248,62 @@ TEST_F(WaypointDialogsTest, LiveRowsMeasureFromTheAircraft)
             ++(x < image.width() - dialog::MenuItemWaypoint::LiveMargin ? textLeft : textRight);
    EXPECT_GT(textLeft, 0);
    EXPECT_EQ(textRight, 0);
+}
+
+// An airfield with a frequency or a runway carries the details marker, 13
+// pixels square, in the corner its row leaves free: beside the arrow's
+// column in a live row, nearer the edge in a plain one.
+TEST_F(WaypointDialogsTest, AirfieldsWithDetailsCarryTheMarker)
+{
+   const std::filesystem::path before = icon::Icons::GetPath();
+   icon::Icons::SetPath(std::filesystem::path(TARVO_SOURCE_DIR) / "app/images");
+   vazu::waypoint::airfield::Airfield bare;
+   bare.Set(1, "Bare", "ZZBA", 2, {Centre, 400}, 0);
+   vazu::waypoint::airfield::Airfield radio;
+   radio.Set(1, "Radio", "ZZRA", 2, {Centre, 400}, 0);
+   radio.GetFrequencies().emplace_back(122.8f, 0, "", "");
+   struct Case
+   {
+      const vazu::waypoint::AbstractWaypoint* waypoint;
+      bool live;
+      QPoint marker; // its top left in a row of 400 x 46 at (0, 0)
+   };
+   for (const Case& c : {Case{&radio, false, {399 - 15, 6}}, Case{&radio, true, {399 - 32, 2}},
+                         Case{&bare, false, {}}, Case{&bare, true, {}}}) {
+      dialog::DialogWaypoint list(data, Centre, 0xFFFF, 5000, c.live);
+      dialog::MenuItemWaypoint* row = nullptr;
+      for (QTreeWidgetItemIterator it(list.GetTree()); *it != nullptr && row == nullptr; ++it)
+         row = dynamic_cast<dialog::MenuItemWaypoint*>(*it);
+      ASSERT_NE(row, nullptr);
+      row->SetWaypoint(c.waypoint);
+      QImage image(400, 46, QImage::Format_ARGB32);
+      image.fill(Qt::black);
+      QStyleOptionViewItem option;
+      option.rect = image.rect();
+      option.font = list.GetTree()->font();
+      option.palette.setColor(QPalette::Text, Qt::black);
+      {
+         QPainter p(&image);
+         row->Paint(&p, option);
+      }
+      // The marker's ink: anything not black in its square, nothing in the
+      // rows beside it.
+      const auto inkIn = [&image](const QRect& r) {
+         int ink = 0;
+         for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+               ink += image.pixelColor(x, y) != QColor(Qt::black) ? 1 : 0;
+         return ink;
+      };
+      const std::string what = c.waypoint->GetKeyName() + (c.live ? " live" : " plain");
+      if (c.marker.isNull()) {
+         EXPECT_EQ(inkIn(QRect(399 - 32, 0, 32, 20)), 0) << what;
+      } else {
+         EXPECT_GT(inkIn(QRect(c.marker, QSize(13, 13))), 20) << what;
+         EXPECT_EQ(inkIn(QRect(c.marker.x(), c.marker.y() + 13, 13, 2)), 0) << what;
+      }
+   }
+   icon::Icons::SetPath(before);
 }
 
 // The arrow tells whether the aircraft glides to an airfield: 1000 m above

@@ -25,6 +25,7 @@
 #include "foundation/tests/support/PeerProcess.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/Options.h"
+#include "panel/Commons.h"
 #include "ui/dialog/DialogRegistry.h"
 #include "ui/menu/MenuItemCallback.h"
 #include "ui/menu/MenuItemEdit.h"
@@ -473,6 +474,7 @@ TEST_F(PilotSettings, UnitsSaveOnceAndRestartOnlyOnAChange)
    {
       auto d = units();
       EXPECT_EQ(d->GetTree()->topLevelItemCount(), 16);
+      EXPECT_EQ(d->minimumWidth(), panel::Commons::GetPixel(300));
       auto* manifold = dynamic_cast<menu::MenuItemList<double>*>(d->FindRow(okey::Units, "manifold"));
       ASSERT_NE(manifold, nullptr);
       manifold->ValueChanged(QVariant(double(unit::key::bar)));

@@ -13,9 +13,11 @@
 #include "ui/menu/MenuItemSpin.h"
 #include "ui/menu/MenuItemToggle.h"
 #include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/Services.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -358,3 +360,45 @@ TEST(WidgetTexts, EveryCharacterIsInTheWidgetsFont)
 }
 
 } // namespace
+
+// Icons the application would give, each told apart by its id.
+class IconServices final : public widget::AbstractServices
+{
+public:
+   QIcon GetIcon(int id) override
+   {
+      auto [it, added] = icons.try_emplace(id);
+      if (added) {
+         QPixmap pixmap(4, 4);
+         pixmap.fill(QColor::fromRgb(static_cast<QRgb>(id)));
+         it->second = QIcon(pixmap);
+      }
+      return it->second;
+   }
+   void ShowKeyboard(QWidget*, int) override {}
+   void HideKeyboard() override {}
+   QWidget* MainWindow() override { return nullptr; }
+
+   std::map<int, QIcon> icons;
+};
+
+TEST_F(SettingsDeclarations, EngineShutDownEnableChoicesCarryTheYesAndNoIcons)
+{
+   IconServices services;
+   widget::Services::Install(&services);
+   Counted c;
+   const auto d = dialog::DialogSettingsTable::Make(dialog::settings::EngineShutOff(), c.Host());
+   auto* enable = dynamic_cast<menu::MenuItemList<double>*>(d->FindRow(option::key::EngineCoolDown, "enable"));
+   widget::Services::Install(nullptr);
+   ASSERT_NE(enable, nullptr);
+   ASSERT_EQ(enable->GetItems().size(), 2u);
+   // "Icons/209-Yes.svg" is icon 41, "Icons/210-No.svg" icon 42.
+   EXPECT_EQ(enable->GetItems()[0].text, QStringLiteral("Yes"));
+   EXPECT_EQ(enable->GetItems()[0].icon.cacheKey(), services.GetIcon(41).cacheKey());
+   EXPECT_EQ(enable->GetItems()[1].text, QStringLiteral("No"));
+   EXPECT_EQ(enable->GetItems()[1].icon.cacheKey(), services.GetIcon(42).cacheKey());
+   // Rows without icons of their own keep none.
+   auto* exceed = dynamic_cast<menu::MenuItemList<double>*>(d->FindRow(option::key::EngineCoolDown, "exceedTime"));
+   ASSERT_NE(exceed, nullptr);
+   EXPECT_TRUE(exceed->GetItems()[0].icon.isNull());
+}
