@@ -148,15 +148,15 @@ TEST(UDPListenTest, ADatagramLongerThanTheReadBufferLosesNothing)
    EXPECT_EQ(ReadAll(bus), datagram);
 }
 
-TEST(UDPListenTest, TakesOnlyLoopbackAndOneSender)
+TEST(UDPListenTest, ListensOnEveryLocalAddressAndTakesOneSender)
 {
    serial::UDPListen bus(0);
    ASSERT_TRUE(bus.Open());
-   // Bound to the loopback interface alone.
+   // A GDL 90 box on the Wi-Fi sends to the display's address there.
    sockaddr_in bound{};
    socklen_t size = sizeof bound;
    ASSERT_EQ(::getsockname(bus.GetDescriptor(), reinterpret_cast<sockaddr*>(&bound), &size), 0);
-   EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+   EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_ANY));
 
    // The first sender heard is the one; another host's datagrams are dropped.
    ASSERT_EQ(SendUdp(bus.GetPort(), {1, 2}, "127.0.0.1"), 2);
