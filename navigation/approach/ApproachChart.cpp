@@ -173,11 +173,6 @@ bool ApproachChart::ReadFromBuffer(const QByteArray& body)
       vertices.clear();
       return false;
    }
-   if (indexCount % 3 != 0) {
-      TARVO_WARN(navigation, "Approach chart: index count {} is not whole triangles.", indexCount);
-      vertices.clear();
-      return false;
-   }
    indices.resize(static_cast<std::size_t>(indexCount));
    for (std::uint16_t& index : indices) {
       qint16 stored = 0;

@@ -230,7 +230,6 @@ TEST_F(ApproachFile, RefusesMeshesThatReachPastTheirVertices)
    } meshes[] = {
       {"index past the vertices", {0, 1, 4}, "index 4 reaches past 4 vertices"},
       {"negative index", {0, -1, 2}, "index 65535 reaches past 4 vertices"},
-      {"part of a triangle", {0, 1, 2, 0}, "index count 4 is not whole triangles"},
    };
    for (const auto& m : meshes) {
       chartgen::ApproachChartFile broken = source;
@@ -241,6 +240,13 @@ TEST_F(ApproachFile, RefusesMeshesThatReachPastTheirVertices)
       EXPECT_NE(capture.Err().find(m.message), std::string::npos) << m.name;
       EXPECT_TRUE(chart.indices.empty()) << m.name;
    }
+   // A trailing part of a triangle draws nothing: the chart still loads.
+   chartgen::ApproachChartFile partial = source;
+   partial.indices = {0, 1, 2, 0};
+   vazu::approach::ApproachChart chart;
+   EXPECT_TRUE(chart.Load(Write(chartgen::MakeApproachChart(partial).file)));
+   EXPECT_EQ(chart.indices.size(), 4u);
+   EXPECT_TRUE(chart.IsValid());
 }
 
 TEST_F(ApproachFile, ChartsWithoutIndicesOrImageLoadButAreNotValid)
