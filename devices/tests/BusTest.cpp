@@ -19,6 +19,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -49,6 +50,18 @@ struct Pty
    }
 };
 
+// What the port sent, as far as it reaches the given size.
+std::string TakeFromPeer(int master, std::size_t size)
+{
+   std::string text;
+   char c = 0;
+   pollfd p{master, POLLIN, 0};
+   while (text.size() < size && ::poll(&p, 1, 5000) == 1 && ::read(master, &c, 1) == 1) {
+      text += c;
+   }
+   return text;
+}
+
 std::vector<std::uint8_t> ReadAll(serial::AbstractBus& bus)
 {
    std::vector<std::uint8_t> out;
@@ -71,6 +84,7 @@ TEST(SerialLinuxTest, CarriesBytesBothWaysOverAPseudoTerminal)
    ::unsetenv("TARVO_ROOT");
    serial::SerialLinux bus(pty.name);
    ASSERT_TRUE(bus.Open());
+   ASSERT_EQ(TakeFromPeer(pty.master, 4), "\n\n\n\n"); // set to its speed
    const std::uint8_t out[] = {'$', 'G', 'P', 0x00, 0x7E, 0xFF};
    ASSERT_EQ(bus.Write(out), 6);
    std::uint8_t in[16] = {};
@@ -82,25 +96,62 @@ TEST(SerialLinuxTest, CarriesBytesBothWaysOverAPseudoTerminal)
    EXPECT_EQ(ReadAll(bus), std::vector<std::uint8_t>(back, back + 4));
 }
 
-TEST(SerialLinuxTest, SpeedZeroIs38400AndAnUnknownRateKeepsThePresentOne)
+// Every rate sets the same raw 8N1 line; 0 and a rate the port cannot run
+// set 38400, 28800 sets 19200. The rate asked for is kept.
+TEST(SerialLinuxTest, EveryRateSetsARaw8N1Line)
 {
    Pty pty;
    ASSERT_FALSE(pty.name.empty());
    ::unsetenv("TARVO_ROOT");
    serial::SerialLinux bus(pty.name);
    ASSERT_TRUE(bus.Open());
-   ASSERT_TRUE(bus.SetSpeed(9600));
-   termios tio{};
-   ASSERT_EQ(::tcgetattr(bus.GetDescriptor(), &tio), 0);
-   EXPECT_EQ(::cfgetospeed(&tio), B9600);
+   struct Case
+   {
+      std::uint32_t asked;
+      speed_t line;
+   };
+   for (const Case c : {Case{9600, B9600}, Case{0, B38400}, Case{28800, B19200}, Case{12345, B38400},
+                        Case{115200, B115200}}) {
+      ASSERT_TRUE(bus.SetSpeed(c.asked)) << c.asked;
+      termios tio{};
+      ASSERT_EQ(::tcgetattr(bus.GetDescriptor(), &tio), 0);
+      EXPECT_EQ(::cfgetospeed(&tio), c.line) << c.asked;
+      EXPECT_EQ(tio.c_iflag, static_cast<tcflag_t>(IGNPAR)) << c.asked;
+      EXPECT_EQ(tio.c_oflag, 0u) << c.asked;
+      EXPECT_EQ(tio.c_lflag, 0u) << c.asked;
+      EXPECT_EQ(tio.c_cflag & ~static_cast<tcflag_t>(CBAUD), static_cast<tcflag_t>(CS8 | CREAD | CLOCAL)) << c.asked;
+      EXPECT_EQ(tio.c_cc[VMIN], 0);
+      EXPECT_EQ(tio.c_cc[VTIME], 0);
+      EXPECT_EQ(bus.GetSpeed(), c.asked);
+   }
+}
 
-   ASSERT_TRUE(bus.SetSpeed(0));
-   ASSERT_EQ(::tcgetattr(bus.GetDescriptor(), &tio), 0);
-   EXPECT_EQ(::cfgetospeed(&tio), B38400);
-   EXPECT_EQ(bus.GetSpeed(), 38400u);
+// A speed change ends the peer's half-received line with four line feeds
+// and drops what arrived at the old rate.
+TEST(SerialLinuxTest, ASpeedChangeSendsLineFeedsAndDropsWhatArrived)
+{
+   Pty pty;
+   ASSERT_FALSE(pty.name.empty());
+   ::unsetenv("TARVO_ROOT");
+   serial::SerialLinux bus(pty.name);
+   ASSERT_TRUE(bus.Open());
+   EXPECT_EQ(TakeFromPeer(pty.master, 4), "\n\n\n\n"); // Open sets the stored speed the same way
 
-   EXPECT_FALSE(bus.SetSpeed(12345));
-   EXPECT_EQ(bus.GetSpeed(), 38400u);
+   ASSERT_EQ(::write(pty.master, "abc", 3), 3);
+   int waiting = 0;
+   for (int i = 0; i < 5000 && waiting < 3; ++i) {
+      ASSERT_EQ(::ioctl(bus.GetDescriptor(), FIONREAD, &waiting), 0);
+      if (waiting < 3) {
+         ::usleep(1000);
+      }
+   }
+   ASSERT_EQ(waiting, 3);
+   ASSERT_TRUE(bus.SetSpeed(19200));
+   EXPECT_EQ(TakeFromPeer(pty.master, 4), "\n\n\n\n");
+   ASSERT_EQ(::ioctl(bus.GetDescriptor(), FIONREAD, &waiting), 0);
+   EXPECT_EQ(waiting, 0);
+   std::uint8_t b[8];
+   EXPECT_LE(bus.Read(b), 0);
 }
 
 TEST(SerialLinuxTest, APortThatIsNotThereFailsToOpen)
@@ -110,7 +161,8 @@ TEST(SerialLinuxTest, APortThatIsNotThereFailsToOpen)
    EXPECT_FALSE(bus.Open());
    EXPECT_LT(bus.GetDescriptor(), 0);
    std::uint8_t b[4];
-   EXPECT_EQ(bus.Read(b), -1);
+   EXPECT_EQ(bus.Read(b), 0);
+   EXPECT_EQ(bus.Write(b), 0);
    ::unsetenv("TARVO_ROOT");
 }
 
@@ -229,13 +281,12 @@ TEST(SerialLinuxTest, RatesAsSttyReadsThemBackOnASocatPair)
    };
    // Opened at its stored 38400, whatever socat set.
    EXPECT_NE(speed().find("speed 38400 baud"), std::string::npos) << speed();
-   // 230400 runs for real; 28800 is no termios rate and keeps the present one.
+   // 230400 runs for real; 28800 is no termios rate and runs at 19200.
    ASSERT_TRUE(bus.SetSpeed(230400));
    EXPECT_NE(speed().find("speed 230400 baud"), std::string::npos) << speed();
-   ASSERT_TRUE(bus.SetSpeed(19200));
-   EXPECT_FALSE(bus.SetSpeed(28800));
+   ASSERT_TRUE(bus.SetSpeed(28800));
    EXPECT_NE(speed().find("speed 19200 baud"), std::string::npos) << speed();
-   EXPECT_EQ(bus.GetSpeed(), 19200u);
+   EXPECT_EQ(bus.GetSpeed(), 28800u);
 }
 
 class TcpPeer
