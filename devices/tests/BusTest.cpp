@@ -348,8 +348,9 @@ std::string ReadText(serial::AbstractBus& bus, std::size_t want)
    return text;
 }
 
-TEST(TCPTest, AfterThePeerHangsUpItConnectsAgainOnANewSocketUnderTheSameDescriptor)
+TEST(TCPTest, AfterThePeerHangsUpItConnectsAgainAtOnceOnANewSocketUnderTheSameDescriptor)
 {
+   common::FakeMonotonicClock clock(5000000); // no time passes
    TcpPeer peerSide;
    serial::TCP bus("127.0.0.1", peerSide.port);
    ASSERT_TRUE(bus.Open());
@@ -359,7 +360,7 @@ TEST(TCPTest, AfterThePeerHangsUpItConnectsAgainOnANewSocketUnderTheSameDescript
    EXPECT_EQ(ReadText(bus, 6), "$GPGGA");
 
    peerSide.CloseConnection();
-   // Reads see the end, wait their back-off and connect again.
+   // The next reads see the end and connect again, without a pause.
    ASSERT_TRUE(linepeers::WaitFor([&] {
       std::uint8_t b[16];
       bus.Read(b);
