@@ -243,6 +243,18 @@ TEST(SerialTestDevice, ALetterASecondAnsweredWithTheOffset)
    EXPECT_TRUE(device.IsAlive());
    clock.Advance(1);
    EXPECT_FALSE(device.IsAlive()) << "alive for less than 2000 ms after the last correct answer";
+
+   // A letter the port did not take is still the one an answer must match:
+   // a late answer to the one before is no answer.
+   const std::uint8_t before = letter;
+   bus.refuseWrites = true;
+   do {
+      sendNext();
+   } while (letter == before);
+   bus.Put(devicerig::Bytes{static_cast<std::uint8_t>(before + 2)});
+   device.Process();
+   EXPECT_FALSE(device.IsAlive());
+   EXPECT_EQ(device.GetPing(), 37);
 }
 
 } // namespace
