@@ -110,8 +110,8 @@ TEST(SerialLinuxTest, EveryRateSetsARaw8N1Line)
       std::uint32_t asked;
       speed_t line;
    };
-   for (const Case c : {Case{9600, B9600}, Case{0, B38400}, Case{28800, B19200}, Case{12345, B38400},
-                        Case{115200, B115200}}) {
+   for (const Case c :
+        {Case{9600, B9600}, Case{0, B38400}, Case{28800, B19200}, Case{12345, B38400}, Case{115200, B115200}}) {
       ASSERT_TRUE(bus.SetSpeed(c.asked)) << c.asked;
       termios tio{};
       ASSERT_EQ(::tcgetattr(bus.GetDescriptor(), &tio), 0);

@@ -446,8 +446,8 @@ TEST(FlarmLine, TheSampleArrivesAtEachRateThePortTakes)
       flarm::ReceiverFlarm receiver(std::move(port), store, &sender);
       linepeers::Peer peer(QString::fromStdString(linepeers::NmeaPeerPath()),
                            {"--device", QString::fromStdString((dir / "peer").string()), "--watch",
-                            QString::fromStdString((dir / "port").string()), "--speed", QString::number(lineRate), "--rate",
-                            "20", "--sentence", PflauSample});
+                            QString::fromStdString((dir / "port").string()), "--speed", QString::number(lineRate),
+                            "--rate", "20", "--sentence", PflauSample});
       ASSERT_TRUE(peer.WaitForOutput("nmeapeer ready")) << rate;
       ASSERT_TRUE(linepeers::WaitFor([&] {
          receiver.Process();

@@ -283,8 +283,9 @@ TEST_F(TrafficModelTest, AlarmTexts)
    }
    // A target to the left arrives with a negative bearing: still one of the
    // twelve positions.
-   for (const auto& [bearing, clockPosition] : {std::pair{348, 0}, std::pair{342, 11}, std::pair{18, 1}, std::pair{-30, 11},
-                                                std::pair{-100, 9}, std::pair{-180, 6}, std::pair{-10, 0}}) {
+   for (const auto& [bearing, clockPosition] :
+        {std::pair{348, 0}, std::pair{342, 11}, std::pair{18, 1}, std::pair{-30, 11}, std::pair{-100, 9},
+         std::pair{-180, 6}, std::pair{-10, 0}}) {
       EXPECT_EQ(traffic::Alert::Item(FlarmAlarm(1, 2, bearing, 100, 0)).GetOnClock(), clockPosition) << bearing;
    }
    traffic::Alert::Item close(FlarmAlarm(1, 2, 0, 0, 5));
