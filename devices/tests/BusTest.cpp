@@ -77,14 +77,25 @@ std::vector<std::uint8_t> ReadAll(serial::AbstractBus& bus)
    return out;
 }
 
-TEST(SerialLinuxTest, CarriesBytesBothWaysOverAPseudoTerminal)
+// A port on a pseudo-terminal; opening sets its stored speed, which sends
+// the peer four line feeds.
+struct PtyPort
 {
    Pty pty;
-   ASSERT_FALSE(pty.name.empty());
-   ::unsetenv("TARVO_ROOT");
-   serial::SerialLinux bus(pty.name);
-   ASSERT_TRUE(bus.Open());
-   ASSERT_EQ(TakeFromPeer(pty.master, 4), "\n\n\n\n"); // set to its speed
+   serial::SerialLinux bus{pty.name};
+   bool Open()
+   {
+      ::unsetenv("TARVO_ROOT");
+      return !pty.name.empty() && bus.Open() && TakeFromPeer(pty.master, 4) == "\n\n\n\n";
+   }
+};
+
+TEST(SerialLinuxTest, CarriesBytesBothWaysOverAPseudoTerminal)
+{
+   PtyPort port;
+   ASSERT_TRUE(port.Open());
+   serial::SerialLinux& bus = port.bus;
+   Pty& pty = port.pty;
    const std::uint8_t out[] = {'$', 'G', 'P', 0x00, 0x7E, 0xFF};
    ASSERT_EQ(bus.Write(out), 6);
    std::uint8_t in[16] = {};
@@ -100,11 +111,9 @@ TEST(SerialLinuxTest, CarriesBytesBothWaysOverAPseudoTerminal)
 // set 38400, 28800 sets 19200. The rate asked for is kept.
 TEST(SerialLinuxTest, EveryRateSetsARaw8N1Line)
 {
-   Pty pty;
-   ASSERT_FALSE(pty.name.empty());
-   ::unsetenv("TARVO_ROOT");
-   serial::SerialLinux bus(pty.name);
-   ASSERT_TRUE(bus.Open());
+   PtyPort port;
+   ASSERT_TRUE(port.Open());
+   serial::SerialLinux& bus = port.bus;
    struct Case
    {
       std::uint32_t asked;
@@ -130,12 +139,10 @@ TEST(SerialLinuxTest, EveryRateSetsARaw8N1Line)
 // and drops what arrived at the old rate.
 TEST(SerialLinuxTest, ASpeedChangeSendsLineFeedsAndDropsWhatArrived)
 {
-   Pty pty;
-   ASSERT_FALSE(pty.name.empty());
-   ::unsetenv("TARVO_ROOT");
-   serial::SerialLinux bus(pty.name);
-   ASSERT_TRUE(bus.Open());
-   EXPECT_EQ(TakeFromPeer(pty.master, 4), "\n\n\n\n"); // Open sets the stored speed the same way
+   PtyPort port;
+   ASSERT_TRUE(port.Open()); // line feeds on opening too
+   serial::SerialLinux& bus = port.bus;
+   Pty& pty = port.pty;
 
    ASSERT_EQ(::write(pty.master, "abc", 3), 3);
    int waiting = 0;
