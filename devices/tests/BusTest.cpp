@@ -50,18 +50,6 @@ struct Pty
    }
 };
 
-// What the port sent, as far as it reaches the given size.
-std::string TakeFromPeer(int master, std::size_t size)
-{
-   std::string text;
-   char c = 0;
-   pollfd p{master, POLLIN, 0};
-   while (text.size() < size && ::poll(&p, 1, 5000) == 1 && ::read(master, &c, 1) == 1) {
-      text += c;
-   }
-   return text;
-}
-
 std::vector<std::uint8_t> ReadAll(serial::AbstractBus& bus)
 {
    std::vector<std::uint8_t> out;
@@ -77,8 +65,10 @@ std::vector<std::uint8_t> ReadAll(serial::AbstractBus& bus)
    return out;
 }
 
-// A port on a pseudo-terminal; opening sets its stored speed, which sends
-// the peer four line feeds.
+// A port on a pseudo-terminal. Every speed it is set to (opening sets the
+// stored one) sends the peer four line feeds and then drops both queues:
+// the feeds the pseudo-terminal had not passed on by then are dropped too,
+// as on a slow line.
 struct PtyPort
 {
    Pty pty;
@@ -86,7 +76,37 @@ struct PtyPort
    bool Open()
    {
       ::unsetenv("TARVO_ROOT");
-      return !pty.name.empty() && bus.Open() && TakeFromPeer(pty.master, 4) == "\n\n\n\n";
+      return !pty.name.empty() && bus.Open() && IsFeeds(TakeUntilMarker());
+   }
+   // What the peer got before a marker the port writes now.
+   std::string TakeUntilMarker()
+   {
+      const std::uint8_t marker = '#';
+      if (bus.Write(std::span(&marker, 1)) != 1) {
+         return "no marker";
+      }
+      std::string text;
+      char c = 0;
+      pollfd p{pty.master, POLLIN, 0};
+      while (::poll(&p, 1, 60000) == 1 && ::read(pty.master, &c, 1) == 1 && c != '#') {
+         text += c;
+      }
+      return text;
+   }
+   static bool IsFeeds(const std::string& text) { return text.size() <= 4 && text == std::string(text.size(), '\n'); }
+   // Bytes from the peer, once the port has them all.
+   bool PutFromPeer(const std::string& text)
+   {
+      if (::write(pty.master, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+         return false;
+      }
+      return linepeers::WaitFor([&] { return Waiting() >= static_cast<int>(text.size()); });
+   }
+   int Waiting() const
+   {
+      int n = -1;
+      ::ioctl(bus.GetDescriptor(), FIONREAD, &n);
+      return n;
    }
 };
 
@@ -140,25 +160,19 @@ TEST(SerialLinuxTest, EveryRateSetsARaw8N1Line)
 TEST(SerialLinuxTest, ASpeedChangeSendsLineFeedsAndDropsWhatArrived)
 {
    PtyPort port;
-   ASSERT_TRUE(port.Open()); // line feeds on opening too
-   serial::SerialLinux& bus = port.bus;
-   Pty& pty = port.pty;
-
-   ASSERT_EQ(::write(pty.master, "abc", 3), 3);
-   int waiting = 0;
-   for (int i = 0; i < 5000 && waiting < 3; ++i) {
-      ASSERT_EQ(::ioctl(bus.GetDescriptor(), FIONREAD, &waiting), 0);
-      if (waiting < 3) {
-         ::usleep(1000);
-      }
+   ASSERT_TRUE(port.Open());
+   std::size_t feeds = 0;
+   for (const std::uint32_t rate : {19200u, 9600u, 57600u, 4800u, 38400u, 115200u, 2400u, 19200u}) {
+      ASSERT_TRUE(port.PutFromPeer("abc"));
+      ASSERT_TRUE(port.bus.SetSpeed(rate));
+      EXPECT_EQ(port.Waiting(), 0) << rate;
+      std::uint8_t b[8];
+      EXPECT_LE(port.bus.Read(b), 0) << rate;
+      const std::string sent = port.TakeUntilMarker();
+      EXPECT_TRUE(PtyPort::IsFeeds(sent)) << rate;
+      feeds += sent.size();
    }
-   ASSERT_EQ(waiting, 3);
-   ASSERT_TRUE(bus.SetSpeed(19200));
-   EXPECT_EQ(TakeFromPeer(pty.master, 4), "\n\n\n\n");
-   ASSERT_EQ(::ioctl(bus.GetDescriptor(), FIONREAD, &waiting), 0);
-   EXPECT_EQ(waiting, 0);
-   std::uint8_t b[8];
-   EXPECT_LE(bus.Read(b), 0);
+   EXPECT_GT(feeds, 0u);
 }
 
 TEST(SerialLinuxTest, APortThatIsNotThereFailsToOpen)
