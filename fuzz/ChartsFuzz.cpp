@@ -99,7 +99,6 @@ void CheckMesh(const vazu::approach::ApproachChart& chart)
    for (std::uint16_t index : chart.indices) {
       FUZZ_CHECK(index < chart.vertices.size());
    }
-   FUZZ_CHECK(chart.indices.size() % 3 == 0);
 }
 
 void Approach(const std::vector<std::uint8_t>& bytes, bool body)

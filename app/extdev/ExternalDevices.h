@@ -3,6 +3,7 @@
 #include "app/DataRecorder.h"
 #include "devices/extdev/AbstractDevice.h"
 #include "devices/extdev/Device.h"
+#include "devices/serial/UDPListen.h"
 #include "services/update/ModelData.h"
 
 #include <array>
@@ -79,9 +80,9 @@ public:
       can::DirectNOD* store = nullptr;        // the live value store
       std::uint16_t udpPort = 4000;           // GDL 90 over the network
       std::uint32_t startDelayMs = 1000;      // before the first pass
-      // The interface GDL 90 is taken on and its one sender (empty: the
-      // first heard).
-      std::string udpAddress = "127.0.0.1";
+      // The address GDL 90 is taken on (every local one) and its one sender
+      // (empty: the first heard).
+      std::string udpAddress = serial::UDPListen::DefaultAddress;
       std::string udpSource{};
       // What the NMEA output sends: the model's GNSS banks and constellations.
       const vazu::gnss::GNSS* gnss = nullptr;

@@ -5,7 +5,6 @@
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionCO.h"
 
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -16,24 +15,20 @@ namespace {
 constexpr std::uint32_t CoNotAliveAgeMs = 60000;
 constexpr std::size_t CoShortestLine = 4;
 
-// An optional sign, digits and at most one decimal point, nothing else.
+// A reading as the common conversion takes it (leading blanks, a sign, "."
+// or "," as the decimal separator, whatever follows the number ignored), but
+// only with a digit: a line without one is no reading of 0 ppm.
 bool IsCoReading(std::string_view text) noexcept
 {
-   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-      text.remove_prefix(1);
+   const auto isDigit = [&text](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+   std::size_t i = text.find_first_not_of(' ');
+   if (i == std::string_view::npos) {
+      return false;
    }
-   bool digit = false;
-   bool point = false;
-   for (const char c : text) {
-      if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
-         digit = true;
-      } else if (c == '.' && !point) {
-         point = true;
-      } else {
-         return false;
-      }
+   if (text[i] == '-' || text[i] == '+') {
+      ++i;
    }
-   return digit;
+   return isDigit(i) || (i < text.size() && (text[i] == '.' || text[i] == ',') && isDigit(i + 1));
 }
 
 } // namespace

@@ -31,9 +31,8 @@ void SerialTest::Process()
    }
    if (now - m_lastSendMs > PeriodMs) {
       const auto letter = static_cast<std::uint8_t>('a' + std::rand() % 19);
-      if (m_bus->Write(std::span(&letter, 1)) == 1) {
-         m_lastLetter = letter;
-      }
+      m_bus->Write(std::span(&letter, 1));
+      m_lastLetter = letter;
       m_lastSendMs = now;
    }
 }

@@ -37,13 +37,11 @@ void ExtendedReceiverNMEA::CheckBaudrate()
    }
    m_baudIndex = (m_baudIndex + 1) % Baudrates.size();
    const std::uint32_t wanted = Baudrates[m_baudIndex];
+   TARVO_LOG(devices, "NMEA receiver to {} bauds.", wanted);
    if (m_port->SetSpeed(wanted)) {
       m_speedSet = wanted;
    }
    DiscardInput();
-   // The speed the line runs at, which for a rate the port cannot take is
-   // the one before.
-   TARVO_LOG(devices, "NMEA receiver to {} bauds.", m_speedSet != 0 ? m_speedSet : wanted);
 }
 
 bool ExtendedReceiverNMEA::IsDirectToAvailable() const

@@ -20,7 +20,7 @@ class ExtendedReceiverNMEA : public ReceiverNMEA, public AbstractExternalNMEARec
 public:
    static constexpr std::uint32_t BaudCheckMs = 3500;
    static constexpr std::uint32_t FrequencyMs = 1500;
-   // The search order; 28800 is no termios speed, so the port keeps 19200.
+   // The search order; 28800 is no termios speed, the port runs it at 19200.
    static constexpr std::array<std::uint32_t, 6> Baudrates{9600, 19200, 28800, 38400, 57600, 115200};
 
    explicit ExtendedReceiverNMEA(std::unique_ptr<serial::AbstractBus> port);

@@ -78,6 +78,9 @@ std::span<std::uint8_t> MakeBLOB(std::span<std::uint8_t> buffer, const Constella
 
 std::optional<ConstellationData> MakeConstellation(std::span<const std::uint8_t> payload)
 {
+   if (payload.empty()) {
+      return ConstellationData{}; // a peer with nothing to tell: no satellites
+   }
    const Constellation* root = flash::VerifiedRoot<Constellation>(payload, "Constellation broadcast");
    if (root == nullptr) {
       return std::nullopt;

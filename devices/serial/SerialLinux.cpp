@@ -3,8 +3,6 @@
 #include "foundation/log/Log.h"
 #include "foundation/system/RootedPath.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,11 +21,11 @@ unsigned int SerialLinux::ToTermiosSpeed(std::uint32_t bitsPerSecond) noexcept
    switch (bitsPerSecond) {
    case 0: // the stored default of a port means 38400, not a search
    case 38400: return B38400;
-   case 1200: return B1200;
    case 2400: return B2400;
    case 4800: return B4800;
    case 9600: return B9600;
-   case 19200: return B19200;
+   case 19200:
+   case 28800: return B19200; // no termios rate of its own
    case 57600: return B57600;
    case 115200: return B115200;
    case 230400: return B230400;
@@ -45,9 +43,7 @@ bool SerialLinux::Open()
       return false;
    }
    ::tcflush(m_fd, TCIOFLUSH);
-   if (!Apply()) {
-      TARVO_WARN(devices, "serial::SerialLinux {}: termios set-up failed: {}", m_name, std::strerror(errno));
-   }
+   SetSpeed(m_speed);
    return true;
 }
 
@@ -59,56 +55,53 @@ void SerialLinux::Close()
    }
 }
 
-bool SerialLinux::Apply()
-{
-   termios tio{};
-   if (::tcgetattr(m_fd, &tio) != 0) {
-      return false;
-   }
-   ::cfmakeraw(&tio);
-   tio.c_cflag |= CLOCAL | CREAD;
-   tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | CRTSCTS | PARENB);
-   tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-   tio.c_cc[VMIN] = 0;
-   tio.c_cc[VTIME] = 0;
-   const speed_t speed = static_cast<speed_t>(ToTermiosSpeed(m_speed));
-   ::cfsetispeed(&tio, speed);
-   ::cfsetospeed(&tio, speed);
-   return ::tcsetattr(m_fd, TCSANOW, &tio) == 0;
-}
-
 bool SerialLinux::SetSpeed(std::uint32_t bitsPerSecond)
 {
-   if (ToTermiosSpeed(bitsPerSecond) == 0) {
-      TARVO_WARN(devices, "serial::SerialLinux {}: unsupported speed {}", m_name, bitsPerSecond);
+   m_speed = bitsPerSecond;
+   if (m_fd < 0) {
+      return true; // applied by the next Open
+   }
+   termios tio{};
+   if (::tcgetattr(m_fd, &tio) != 0) {
+      TARVO_WARN(devices, "Can't read attributes for serial port {}", m_name);
       return false;
    }
-   m_speed = bitsPerSecond == 0 ? DefaultSpeed : bitsPerSecond;
-   return m_fd < 0 || Apply();
+   speed_t speed = static_cast<speed_t>(ToTermiosSpeed(bitsPerSecond));
+   if (speed == 0) {
+      speed = B38400;
+   }
+   // Raw 8N1, no flow control; reads return at once.
+   tio.c_iflag = IGNPAR;
+   tio.c_oflag = 0;
+   tio.c_lflag = 0;
+   tio.c_cc[VTIME] = 0;
+   tio.c_cc[VMIN] = 0;
+   tio.c_cflag = speed | CS8 | CREAD | CLOCAL;
+   ::cfsetispeed(&tio, speed);
+   ::cfsetospeed(&tio, speed);
+   const bool applied = ::tcsetattr(m_fd, TCSANOW, &tio) == 0;
+   // Line feeds end whatever the peer half-received at the old rate; what
+   // arrived meanwhile was read at the wrong rate and is dropped.
+   [[maybe_unused]] const ssize_t written = ::write(m_fd, "\n\n\n\n", 4);
+   ::usleep(1000);
+   ::tcflush(m_fd, TCIOFLUSH);
+   return applied;
 }
 
 int SerialLinux::Write(std::span<const std::uint8_t> bytes)
 {
    if (m_fd < 0) {
-      return -1;
+      return 0;
    }
-   const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
-   if (n < 0) {
-      return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
-   }
-   return static_cast<int>(n);
+   return static_cast<int>(::write(m_fd, bytes.data(), bytes.size()));
 }
 
 int SerialLinux::Read(std::span<std::uint8_t> buffer)
 {
    if (m_fd < 0) {
-      return -1;
+      return 0;
    }
-   const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
-   if (n < 0) {
-      return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
-   }
-   return static_cast<int>(n);
+   return static_cast<int>(::read(m_fd, buffer.data(), buffer.size()));
 }
 
 } // namespace serial

@@ -26,18 +26,19 @@ public:
    int GetDescriptor() const noexcept override { return m_fd; }
    int Write(std::span<const std::uint8_t> bytes) override;
    int Read(std::span<std::uint8_t> buffer) override;
-   // 0 selects 38400. An unknown rate keeps the present one (false).
+   // Stores the rate (also while closed; Open applies it). On an open port:
+   // raw 8N1 at the rate (0 and a rate the port cannot run at 38400, 28800
+   // at 19200), four line feeds, then both queues dropped. False when the
+   // line could not be set.
    bool SetSpeed(std::uint32_t bitsPerSecond) override;
    const std::string& GetName() const noexcept override { return m_name; }
    std::uint32_t GetSpeed() const noexcept { return m_speed; }
 
-   // The termios constant of a rate (0 taken as 38400); 0 for a rate the
-   // port cannot run.
+   // The termios constant of a rate (0 taken as 38400, 28800 as 19200); 0
+   // for a rate the port cannot run.
    static unsigned int ToTermiosSpeed(std::uint32_t bitsPerSecond) noexcept;
 
 private:
-   bool Apply();
-
    std::string m_name;
    int m_fd = -1;
    std::uint32_t m_speed = DefaultSpeed;

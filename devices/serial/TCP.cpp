@@ -3,7 +3,6 @@
 #include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -42,7 +41,6 @@ bool TCP::Open()
       return false;
    }
    m_nextAttemptMs = common::GetTime();
-   m_retryMs = FirstRetryMs;
    return Connect();
 }
 
@@ -127,22 +125,19 @@ int TCP::Read(std::span<std::uint8_t> buffer)
       return 0;
    }
    if ((p.revents & POLLHUP) != 0 && (p.revents & POLLIN) == 0) {
-      TARVO_WARN(devices, "TCP {} hung up; connecting again in {} ms", m_name, m_retryMs);
-      Reconnect(m_retryMs);
-      m_retryMs = std::min(m_retryMs * 2, MaxRetryMs);
+      Connect();
       return 0;
    }
    const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
    if (n == 0) {
-      TARVO_WARN(devices, "TCP {} closed by the peer; connecting again in {} ms", m_name, m_retryMs);
-      Reconnect(m_retryMs);
-      m_retryMs = std::min(m_retryMs * 2, MaxRetryMs);
+      // The peer closed: a socket reports that as readable, not as a
+      // hang-up, and every read would give nothing from then on.
+      Connect();
       return 0;
    }
    if (n < 0) {
       return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
    }
-   m_retryMs = FirstRetryMs; // the connection carries data again
    return static_cast<int>(n);
 }
 

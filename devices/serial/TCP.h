@@ -9,15 +9,13 @@
 namespace serial {
 
 // A TCP client connection to a network device. Reads never block. When the
-// peer hangs up or closes, the bus drops the socket and connects again on a
-// new one under the same descriptor, waiting 1 s, then twice as long after
-// each failed try, up to 60 s; after a socket error it waits 5 minutes.
+// peer hangs up or closes, the bus connects again at once, on a new socket
+// under the same descriptor (a socket connects only once); after a socket
+// error it waits 5 minutes before the new connection.
 class TCP : public AbstractBus
 {
 public:
    static constexpr std::uint32_t ErrorPauseMs = 300000;
-   static constexpr std::uint32_t FirstRetryMs = 1000;
-   static constexpr std::uint32_t MaxRetryMs = 60000;
 
    TCP(const char* address, std::uint16_t port);
    ~TCP() override;
@@ -43,7 +41,6 @@ private:
    sockaddr_in m_peer{};
    int m_fd = -1;
    std::uint32_t m_nextAttemptMs = 0;
-   std::uint32_t m_retryMs = FirstRetryMs;
    std::uint32_t m_connects = 0;
    bool m_pending = false; // a new connection is due at the next attempt time
 };

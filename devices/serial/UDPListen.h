@@ -9,16 +9,16 @@
 
 namespace serial {
 
-// A bus that receives the UDP datagrams sent to one port of one interface
-// (the loopback one unless an address is given) from one sender: the one
-// set, or else the first heard; datagrams of any other host are counted and
-// dropped, so no host on another network can feed it. Their bytes are read
-// as one stream, none lost to a short read buffer. It sends nothing.
+// A bus that receives the UDP datagrams sent to one port (on every local
+// address unless one is given; a GDL 90 box on the Wi-Fi sends there) from
+// one sender: the one set, or else the first heard; datagrams of any other
+// host are counted and dropped. Their bytes are read as one stream, none
+// lost to a short read buffer. It sends nothing.
 class UDPListen : public AbstractBus
 {
 public:
    // Port 0 binds a free port (GetPort tells which).
-   static constexpr const char* DefaultAddress = "127.0.0.1";
+   static constexpr const char* DefaultAddress = "0.0.0.0";
 
    // The address of the interface to listen on and the one sender to take
    // (empty: the first heard), both IPv4 in dotted form.

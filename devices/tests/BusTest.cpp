@@ -19,6 +19,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -64,13 +65,57 @@ std::vector<std::uint8_t> ReadAll(serial::AbstractBus& bus)
    return out;
 }
 
-TEST(SerialLinuxTest, CarriesBytesBothWaysOverAPseudoTerminal)
+// A port on a pseudo-terminal. Every speed it is set to (opening sets the
+// stored one) sends the peer four line feeds and then drops both queues:
+// the feeds the pseudo-terminal had not passed on by then are dropped too,
+// as on a slow line.
+struct PtyPort
 {
    Pty pty;
-   ASSERT_FALSE(pty.name.empty());
-   ::unsetenv("TARVO_ROOT");
-   serial::SerialLinux bus(pty.name);
-   ASSERT_TRUE(bus.Open());
+   serial::SerialLinux bus{pty.name};
+   bool Open()
+   {
+      ::unsetenv("TARVO_ROOT");
+      return !pty.name.empty() && bus.Open() && IsFeeds(TakeUntilMarker());
+   }
+   // What the peer got before a marker the port writes now.
+   std::string TakeUntilMarker()
+   {
+      const std::uint8_t marker = '#';
+      if (bus.Write(std::span(&marker, 1)) != 1) {
+         return "no marker";
+      }
+      std::string text;
+      char c = 0;
+      pollfd p{pty.master, POLLIN, 0};
+      while (::poll(&p, 1, 60000) == 1 && ::read(pty.master, &c, 1) == 1 && c != '#') {
+         text += c;
+      }
+      return text;
+   }
+   static bool IsFeeds(const std::string& text) { return text.size() <= 4 && text == std::string(text.size(), '\n'); }
+   // Bytes from the peer, once the port has them all.
+   bool PutFromPeer(const std::string& text)
+   {
+      if (::write(pty.master, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+         return false;
+      }
+      return linepeers::WaitFor([&] { return Waiting() >= static_cast<int>(text.size()); });
+   }
+   int Waiting() const
+   {
+      int n = -1;
+      ::ioctl(bus.GetDescriptor(), FIONREAD, &n);
+      return n;
+   }
+};
+
+TEST(SerialLinuxTest, CarriesBytesBothWaysOverAPseudoTerminal)
+{
+   PtyPort port;
+   ASSERT_TRUE(port.Open());
+   serial::SerialLinux& bus = port.bus;
+   Pty& pty = port.pty;
    const std::uint8_t out[] = {'$', 'G', 'P', 0x00, 0x7E, 0xFF};
    ASSERT_EQ(bus.Write(out), 6);
    std::uint8_t in[16] = {};
@@ -82,25 +127,52 @@ TEST(SerialLinuxTest, CarriesBytesBothWaysOverAPseudoTerminal)
    EXPECT_EQ(ReadAll(bus), std::vector<std::uint8_t>(back, back + 4));
 }
 
-TEST(SerialLinuxTest, SpeedZeroIs38400AndAnUnknownRateKeepsThePresentOne)
+// Every rate sets the same raw 8N1 line; 0 and a rate the port cannot run
+// set 38400, 28800 sets 19200. The rate asked for is kept.
+TEST(SerialLinuxTest, EveryRateSetsARaw8N1Line)
 {
-   Pty pty;
-   ASSERT_FALSE(pty.name.empty());
-   ::unsetenv("TARVO_ROOT");
-   serial::SerialLinux bus(pty.name);
-   ASSERT_TRUE(bus.Open());
-   ASSERT_TRUE(bus.SetSpeed(9600));
-   termios tio{};
-   ASSERT_EQ(::tcgetattr(bus.GetDescriptor(), &tio), 0);
-   EXPECT_EQ(::cfgetospeed(&tio), B9600);
+   PtyPort port;
+   ASSERT_TRUE(port.Open());
+   serial::SerialLinux& bus = port.bus;
+   struct Case
+   {
+      std::uint32_t asked;
+      speed_t line;
+   };
+   for (const Case c :
+        {Case{9600, B9600}, Case{0, B38400}, Case{28800, B19200}, Case{12345, B38400}, Case{115200, B115200}}) {
+      ASSERT_TRUE(bus.SetSpeed(c.asked)) << c.asked;
+      termios tio{};
+      ASSERT_EQ(::tcgetattr(bus.GetDescriptor(), &tio), 0);
+      EXPECT_EQ(::cfgetospeed(&tio), c.line) << c.asked;
+      EXPECT_EQ(tio.c_iflag, static_cast<tcflag_t>(IGNPAR)) << c.asked;
+      EXPECT_EQ(tio.c_oflag, 0u) << c.asked;
+      EXPECT_EQ(tio.c_lflag, 0u) << c.asked;
+      EXPECT_EQ(tio.c_cflag & ~static_cast<tcflag_t>(CBAUD), static_cast<tcflag_t>(CS8 | CREAD | CLOCAL)) << c.asked;
+      EXPECT_EQ(tio.c_cc[VMIN], 0);
+      EXPECT_EQ(tio.c_cc[VTIME], 0);
+      EXPECT_EQ(bus.GetSpeed(), c.asked);
+   }
+}
 
-   ASSERT_TRUE(bus.SetSpeed(0));
-   ASSERT_EQ(::tcgetattr(bus.GetDescriptor(), &tio), 0);
-   EXPECT_EQ(::cfgetospeed(&tio), B38400);
-   EXPECT_EQ(bus.GetSpeed(), 38400u);
-
-   EXPECT_FALSE(bus.SetSpeed(12345));
-   EXPECT_EQ(bus.GetSpeed(), 38400u);
+// A speed change ends the peer's half-received line with four line feeds
+// and drops what arrived at the old rate.
+TEST(SerialLinuxTest, ASpeedChangeSendsLineFeedsAndDropsWhatArrived)
+{
+   PtyPort port;
+   ASSERT_TRUE(port.Open());
+   std::size_t feeds = 0;
+   for (const std::uint32_t rate : {19200u, 9600u, 57600u, 4800u, 38400u, 115200u, 2400u, 19200u}) {
+      ASSERT_TRUE(port.PutFromPeer("abc"));
+      ASSERT_TRUE(port.bus.SetSpeed(rate));
+      EXPECT_EQ(port.Waiting(), 0) << rate;
+      std::uint8_t b[8];
+      EXPECT_LE(port.bus.Read(b), 0) << rate;
+      const std::string sent = port.TakeUntilMarker();
+      EXPECT_TRUE(PtyPort::IsFeeds(sent)) << rate;
+      feeds += sent.size();
+   }
+   EXPECT_GT(feeds, 0u);
 }
 
 TEST(SerialLinuxTest, APortThatIsNotThereFailsToOpen)
@@ -110,7 +182,8 @@ TEST(SerialLinuxTest, APortThatIsNotThereFailsToOpen)
    EXPECT_FALSE(bus.Open());
    EXPECT_LT(bus.GetDescriptor(), 0);
    std::uint8_t b[4];
-   EXPECT_EQ(bus.Read(b), -1);
+   EXPECT_EQ(bus.Read(b), 0);
+   EXPECT_EQ(bus.Write(b), 0);
    ::unsetenv("TARVO_ROOT");
 }
 
@@ -148,15 +221,15 @@ TEST(UDPListenTest, ADatagramLongerThanTheReadBufferLosesNothing)
    EXPECT_EQ(ReadAll(bus), datagram);
 }
 
-TEST(UDPListenTest, TakesOnlyLoopbackAndOneSender)
+TEST(UDPListenTest, ListensOnEveryLocalAddressAndTakesOneSender)
 {
    serial::UDPListen bus(0);
    ASSERT_TRUE(bus.Open());
-   // Bound to the loopback interface alone.
+   // A GDL 90 box on the Wi-Fi sends to the display's address there.
    sockaddr_in bound{};
    socklen_t size = sizeof bound;
    ASSERT_EQ(::getsockname(bus.GetDescriptor(), reinterpret_cast<sockaddr*>(&bound), &size), 0);
-   EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+   EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_ANY));
 
    // The first sender heard is the one; another host's datagrams are dropped.
    ASSERT_EQ(SendUdp(bus.GetPort(), {1, 2}, "127.0.0.1"), 2);
@@ -229,13 +302,12 @@ TEST(SerialLinuxTest, RatesAsSttyReadsThemBackOnASocatPair)
    };
    // Opened at its stored 38400, whatever socat set.
    EXPECT_NE(speed().find("speed 38400 baud"), std::string::npos) << speed();
-   // 230400 runs for real; 28800 is no termios rate and keeps the present one.
+   // 230400 runs for real; 28800 is no termios rate and runs at 19200.
    ASSERT_TRUE(bus.SetSpeed(230400));
    EXPECT_NE(speed().find("speed 230400 baud"), std::string::npos) << speed();
-   ASSERT_TRUE(bus.SetSpeed(19200));
-   EXPECT_FALSE(bus.SetSpeed(28800));
+   ASSERT_TRUE(bus.SetSpeed(28800));
    EXPECT_NE(speed().find("speed 19200 baud"), std::string::npos) << speed();
-   EXPECT_EQ(bus.GetSpeed(), 19200u);
+   EXPECT_EQ(bus.GetSpeed(), 28800u);
 }
 
 class TcpPeer
@@ -297,8 +369,9 @@ std::string ReadText(serial::AbstractBus& bus, std::size_t want)
    return text;
 }
 
-TEST(TCPTest, AfterThePeerHangsUpItConnectsAgainOnANewSocketUnderTheSameDescriptor)
+TEST(TCPTest, AfterThePeerHangsUpItConnectsAgainAtOnceOnANewSocketUnderTheSameDescriptor)
 {
+   common::FakeMonotonicClock clock(5000000); // no time passes
    TcpPeer peerSide;
    serial::TCP bus("127.0.0.1", peerSide.port);
    ASSERT_TRUE(bus.Open());
@@ -308,7 +381,7 @@ TEST(TCPTest, AfterThePeerHangsUpItConnectsAgainOnANewSocketUnderTheSameDescript
    EXPECT_EQ(ReadText(bus, 6), "$GPGGA");
 
    peerSide.CloseConnection();
-   // Reads see the end, wait their back-off and connect again.
+   // The next reads see the end and connect again, without a pause.
    ASSERT_TRUE(linepeers::WaitFor([&] {
       std::uint8_t b[16];
       bus.Read(b);

@@ -433,14 +433,10 @@ TEST(FlarmLine, TheSampleArrivesAtEachRateThePortTakes)
 {
    ::unsetenv("TARVO_ROOT");
    for (const std::uint32_t rate : flarm::BAUDRATES) {
-      if (rate == 28800) {
-         // No termios code (and no socat speed) for it: the port refuses it
-         // and the speed search moves on to the next.
-         EXPECT_FALSE(serial::SerialLinux("/dev/null").SetSpeed(rate));
-         continue;
-      }
+      // 28800 has no termios rate of its own: the port runs it at 19200.
+      const int lineRate = rate == 28800 ? 19200 : static_cast<int>(rate);
       const auto dir = scratch::MakeDir();
-      linepeers::SocatPair pair(dir / "port", dir / "peer", static_cast<int>(rate));
+      linepeers::SocatPair pair(dir / "port", dir / "peer", lineRate);
       ASSERT_TRUE(pair.IsReady()) << rate;
       auto port = std::make_unique<serial::SerialLinux>((dir / "port").string());
       ASSERT_TRUE(port->Open());
@@ -450,8 +446,8 @@ TEST(FlarmLine, TheSampleArrivesAtEachRateThePortTakes)
       flarm::ReceiverFlarm receiver(std::move(port), store, &sender);
       linepeers::Peer peer(QString::fromStdString(linepeers::NmeaPeerPath()),
                            {"--device", QString::fromStdString((dir / "peer").string()), "--watch",
-                            QString::fromStdString((dir / "port").string()), "--speed", QString::number(rate), "--rate",
-                            "20", "--sentence", PflauSample});
+                            QString::fromStdString((dir / "port").string()), "--speed", QString::number(lineRate),
+                            "--rate", "20", "--sentence", PflauSample});
       ASSERT_TRUE(peer.WaitForOutput("nmeapeer ready")) << rate;
       ASSERT_TRUE(linepeers::WaitFor([&] {
          receiver.Process();

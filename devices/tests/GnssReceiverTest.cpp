@@ -122,7 +122,7 @@ TEST(GnssReceiverTest, TheNavigatorIsReachedAt57600OnASocatPairAndKeptThere)
    ASSERT_TRUE(navigator.WaitForOutput("nmeapeer ready")) << linepeers::NmeaPeerPath();
 
    testsupport::CaptureOutput capture;
-   const std::uint32_t expected[] = {19200, 19200, 38400, 57600};
+   const std::uint32_t expected[] = {19200, 28800, 38400, 57600};
    for (const std::uint32_t speed : expected) {
       // At a wrong speed nothing but noise arrives.
       for (int i = 0; i < 20; ++i) {
@@ -146,7 +146,7 @@ TEST(GnssReceiverTest, TheNavigatorIsReachedAt57600OnASocatPairAndKeptThere)
    EXPECT_EQ(receiver.GetSpeedSet(), 57600u);
    const std::string err = capture.Err();
    std::size_t at = 0;
-   for (const char* line : {"NMEA receiver to 19200 bauds.", "NMEA receiver to 19200 bauds.",
+   for (const char* line : {"NMEA receiver to 19200 bauds.", "NMEA receiver to 28800 bauds.",
                             "NMEA receiver to 38400 bauds.", "NMEA receiver to 57600 bauds."}) {
       at = err.find(line, at);
       ASSERT_NE(at, std::string::npos) << line << " in\n" << err;

@@ -134,6 +134,22 @@ TEST_F(COSensorTest, TheMakersLinesWithTheOffsetTheZeroBandAndTheFloor)
    EXPECT_FLOAT_EQ(sender.values[3].value, 42.0f);
 }
 
+TEST_F(COSensorTest, TheMakersReadingAsTheNumberConversionTakesIt)
+{
+   auto owned = std::make_unique<devicerig::ByteBus>();
+   devicerig::ByteBus& bus = *owned;
+   vazu::extdev::SerialCOLevel sensor(std::move(owned), sender, co);
+   // Blank-padded, a decimal comma, text after the number; a line whose
+   // reading has no digit is none.
+   bus.Put("$C  40\r\n$C21,5\r\n$C+33 ppm\r\n$C.5e2\r\n$C -\r\n$C  ,\r\n");
+   sensor.Process();
+   std::vector<float> sent;
+   for (const auto& v : sender.values) {
+      sent.push_back(v.value);
+   }
+   EXPECT_EQ(sent, (std::vector<float>{40.0f, 21.5f, 33.0f, 50.0f}));
+}
+
 TEST_F(COSensorTest, TheGD40Records)
 {
    auto owned = std::make_unique<devicerig::ByteBus>();
@@ -227,6 +243,18 @@ TEST(SerialTestDevice, ALetterASecondAnsweredWithTheOffset)
    EXPECT_TRUE(device.IsAlive());
    clock.Advance(1);
    EXPECT_FALSE(device.IsAlive()) << "alive for less than 2000 ms after the last correct answer";
+
+   // A letter the port did not take is still the one an answer must match:
+   // a late answer to the one before is no answer.
+   const std::uint8_t before = letter;
+   bus.refuseWrites = true;
+   do {
+      sendNext();
+   } while (letter == before);
+   bus.Put(devicerig::Bytes{static_cast<std::uint8_t>(before + 2)});
+   device.Process();
+   EXPECT_FALSE(device.IsAlive());
+   EXPECT_EQ(device.GetPing(), 37);
 }
 
 } // namespace

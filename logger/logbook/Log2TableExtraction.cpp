@@ -33,11 +33,11 @@ base::TimeSeriesTable ExtractTable(const base::CircularPages& ring, std::uint32_
    if (e - b <= 1) {
       return table; // first and last event on one page
    }
-   // A span longer than the ring or a window outside its span comes from
-   // events that do not belong together: nothing of it can be trusted.
-   if (range.pageCount > ring.GetPageCount() || b >= e || e > range.pageCount) {
-      TARVO_WARN(logger, "ExtractTable: the entry's pages ({} to {} of {}) do not fit its span; nothing extracted.", b,
-                 e, range.pageCount);
+   // A span longer than the ring would read its pages twice over, each
+   // point again and back in time.
+   if (range.pageCount > ring.GetPageCount()) {
+      TARVO_WARN(logger, "ExtractTable: a span of {} pages is longer than the ring's {}; nothing extracted.",
+                 range.pageCount, ring.GetPageCount());
       return table;
    }
    base::Page page(pageSize);

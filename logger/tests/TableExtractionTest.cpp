@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using logger2::base::RecordId;
@@ -93,6 +95,25 @@ TEST(TableExtraction, DamagedPagesAreSkipped)
    const logger2::base::TimeSeriesTable cut = logger2::ExtractTable(rig.logger, book.GetEntries()[1], 0, {});
    EXPECT_EQ(cut.GetTimeSeries(AccZKey).GetSize(), 39u);
    EXPECT_EQ(cut.GetMessages().size(), 49u);
+}
+
+// Numbers come from the pages of the window that lie in the span, messages
+// from the whole span, also when the window reaches past the span's end.
+TEST(TableExtraction, AWindowPastItsSpanGivesWhatTheSpanHolds)
+{
+   SpanRing rig;
+   const logger2::EventList list = rig.logger.MakeEvents(5000, {});
+   const auto at = [&list](std::uint32_t position) {
+      return *std::find_if(list.events.begin(), list.events.end(),
+                           [position](const logger2::base::Event& e) { return e.GetPosition() == position; });
+   };
+   logger2::LogbookEntry entry = logger2::Logbook(list.events, false).GetEntries()[1];
+   entry.SetPowerOn({at(900), at(1000)});
+   ASSERT_EQ(entry.GetExtractRange(), (logger2::ExtractRange{900, 101, 100, 201}));
+   const logger2::base::TimeSeriesTable table = logger2::ExtractTable(rig.logger, entry, list.position, {});
+   ASSERT_TRUE(table.Contains(AccZKey));
+   EXPECT_EQ(table.GetTimeSeries(AccZKey).GetSize(), 1u);
+   EXPECT_EQ(table.GetMessages().size(), 101u);
 }
 
 TEST(TableExtraction, TableRangesAndKeys)

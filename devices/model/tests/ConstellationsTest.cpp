@@ -75,7 +75,7 @@ TEST(ConstellationsTest, ThePayloadReadsBackAndFlatcDecodesIt)
    EXPECT_EQ(static_cast<std::uint32_t>(baseJson["satellites"].toArray()[1].toDouble()), Sample().satellites[1].bits);
 }
 
-TEST(ConstellationsTest, APayloadWithoutItsRecordStoresZerosAndABrokenOneIsDropped)
+TEST(ConstellationsTest, AnEmptyPayloadOrOneWithoutItsRecordStoresZerosAndABrokenOneIsDropped)
 {
    common::FakeMonotonicClock clock(7000000);
    nmea::Constellations store;
@@ -93,10 +93,16 @@ TEST(ConstellationsTest, APayloadWithoutItsRecordStoresZerosAndABrokenOneIsDropp
    EXPECT_EQ(e.constellation, nmea::ConstellationData{});
    EXPECT_EQ(e.ms, clock.Now());
 
-   // Cut, empty or of an unknown system: refused, the stored one stays.
+   // An empty payload: no satellites either, freshly stamped.
+   ASSERT_TRUE(store.Store(nmea::IdGNSS::Galileo, nmea::fbs::MakeBLOB(buffer, Sample())));
+   clock.Advance(100);
+   ASSERT_TRUE(store.Store(nmea::IdGNSS::Galileo, {}));
+   EXPECT_EQ(store.Get(nmea::IdGNSS::Galileo).constellation, nmea::ConstellationData{});
+   EXPECT_EQ(store.Get(nmea::IdGNSS::Galileo).ms, clock.Now());
+
+   // Cut or of an unknown system: refused, the stored one stays.
    const auto payload = nmea::fbs::MakeBLOB(buffer, Sample());
    EXPECT_FALSE(store.Store(nmea::IdGNSS::GPS, payload.first(payload.size() - 8)));
-   EXPECT_FALSE(store.Store(nmea::IdGNSS::GPS, {}));
    EXPECT_FALSE(store.Store(static_cast<nmea::IdGNSS>(3), payload));
    EXPECT_EQ(store.Get(nmea::IdGNSS::GPS).constellation, nmea::ConstellationData{});
    EXPECT_EQ(store.Get(nmea::IdGNSS::GPS).ms, 0u);

@@ -281,7 +281,11 @@ TEST_F(TrafficModelTest, AlarmTexts)
       traffic::Alert::Item item(FlarmAlarm(1, 2, 0, 100, height)); // decodes to +-105 m
       EXPECT_EQ(item.GetVerticalDistanceText(metric), text) << height;
    }
-   for (const auto& [bearing, clockPosition] : {std::pair{348, 0}, std::pair{342, 11}, std::pair{18, 1}}) {
+   // A target to the left arrives with a negative bearing: still one of the
+   // twelve positions.
+   for (const auto& [bearing, clockPosition] :
+        {std::pair{348, 0}, std::pair{342, 11}, std::pair{18, 1}, std::pair{-30, 11}, std::pair{-100, 9},
+         std::pair{-180, 6}, std::pair{-10, 0}}) {
       EXPECT_EQ(traffic::Alert::Item(FlarmAlarm(1, 2, bearing, 100, 0)).GetOnClock(), clockPosition) << bearing;
    }
    traffic::Alert::Item close(FlarmAlarm(1, 2, 0, 0, 5));
@@ -313,6 +317,20 @@ TEST_F(TrafficModelTest, ZonesOnePerIdKeptSixteenSecondsAndUnreadableOnesDropped
    clock.Advance(16001);
    zones.RemoveOnTimeout();
    EXPECT_TRUE(zones.GetVectorCopy().empty());
+
+   // A bus full of distinct zone ids cannot grow the list without end; the
+   // zones listed still update.
+   testsupport::CaptureOutput capture;
+   for (std::uint32_t id = 1; id <= traffic::Zones::MaxZones + 1; ++id) {
+      ao.SetIdWord(id, 1, 2, false);
+      EXPECT_EQ(zones.Update(flarm::fbs::MakeBLOB(ao)), id <= traffic::Zones::MaxZones) << id;
+   }
+   ao.SetIdWord(1, 1, 2, false);
+   ao.radius = 900;
+   EXPECT_TRUE(zones.Update(flarm::fbs::MakeBLOB(ao)));
+   const auto listed = zones.GetVectorCopy();
+   ASSERT_EQ(listed.size(), traffic::Zones::MaxZones);
+   EXPECT_EQ(listed[0].ao.radius, 900);
 }
 
 std::vector<std::uint8_t> FlarmErrorBlob(std::uint8_t level, std::uint16_t code, const std::string& text)

@@ -37,7 +37,7 @@ public:
    int Write(std::span<const std::uint8_t> bytes) override
    {
       writes.emplace_back(bytes.begin(), bytes.end());
-      return static_cast<int>(bytes.size());
+      return refuseWrites ? 0 : static_cast<int>(bytes.size());
    }
    int Read(std::span<std::uint8_t> buffer) override
    {
@@ -70,7 +70,8 @@ public:
    }
 
    std::deque<std::uint8_t> input;
-   std::vector<Bytes> writes;
+   std::vector<Bytes> writes; // tried, also when refused
+   bool refuseWrites = false; // a port that takes nothing
    std::string name = "memory";
 };
 
