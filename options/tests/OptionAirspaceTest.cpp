@@ -81,6 +81,38 @@ TEST(OptionAirspaceStyles, DefaultsAndTheirStoredForm)
                                        "band": {"color": 2029977600}, "fill": {"color": 16777214}})");
 }
 
+TEST(OptionAirspaceStyles, DefaultTableWhole)
+{
+   // category: outline colour, pen style, width, inner band, fill (AARRGGBB)
+   constexpr std::uint32_t N = 0x00FFFFFE;
+   const option::AirspaceStyle rows[16] = {
+      {{0xFFFF0000, 1, 2.0f}, 0x78FF0000, N},
+      {{0xFFFF0000, 1, 2.0f}, N, 0x78FF0000},
+      {{0xFFFF0000, 2, 2.0f}, 0x78FF0000, N},
+      {{0xFFFFCC00, 2, 2.0f}, 0x78FFCC00, N},
+      {{0xFF000086, 2, 3.0f}, 0xFFFF0000, 0x28FFCC00},
+      {{0xFF000086, 1, 2.0f}, 0x78000086, N},
+      {{0xFF000000, 1, 2.0f}, 0x78000000, N},
+      {{0xFF000086, 1, 2.0f}, N, N},
+      {{N, 0, 0.0f}, N, N},
+      {{N, 0, 0.0f}, N, 0x78FFCC00},
+      {{0xFFFFCC00, 1, 2.0f}, 0x78FFCC00, N},
+      {{0xFFFFCC00, 2, 2.0f}, 0x78FFCC00, N},
+      {{0xFF000000, 1, 2.0f}, 0x78000000, N},
+      {{0xFF00FF00, 1, 2.0f}, N, N},
+      {{0xFFD2691E, 1, 2.0f}, 0x78D2691E, N},
+      {{0xFFD2691E, 2, 2.0f}, N, 0x78D2691E},
+   };
+   option::AirspaceStyles s;
+   s.styles = {};
+   s.SetDirty(true);
+   s.UseDefault();
+   EXPECT_TRUE(s.IsDirty()); // the dirty flag is not the defaults' business
+   for (std::size_t i = 0; i < 16; ++i) {
+      EXPECT_EQ(s.styles[i], rows[i]) << "category " << i;
+   }
+}
+
 TEST(OptionAirspaceStyles, StylesSurviveAndAShortListTouchesOnlyItsCategories)
 {
    option::AirspaceStyles s;
