@@ -96,6 +96,10 @@ TEST(FikoRecordTest, Version1ReadsItsItemsAndARefusedRecordKeepsTheMap)
 
    ASSERT_TRUE(ReadRecord(Record(1, 0, {}), fiko));
    EXPECT_TRUE(fiko.GetItems().empty());
+   // The flag is the caller's: it marks the map and saves it after a read.
+   EXPECT_FALSE(fiko.IsDirty());
+   fiko.SetDirty(true);
+   ASSERT_TRUE(ReadRecord(Record(1, 2, Two), fiko));
    EXPECT_TRUE(fiko.IsDirty());
 }
 
