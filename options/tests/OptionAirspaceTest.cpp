@@ -56,6 +56,28 @@ TEST(OptionAirspaceStyles, CategoryOfTypeAndClass)
    EXPECT_EQ(&s.GetStyle(6, 4), &s.styles[5]);
 }
 
+// Every type of the airspace database and every class code.
+TEST(OptionAirspaceStyles, CategoryTableWhole)
+{
+   // By type 0 to 22: for class C or D, and for the other classes below A.
+   const int classCOrD[23] = {6, 4, 2, 1, 3, 6, 5, 6, 9, 6, 8, 6, 12, 15, 6, 6, 12, 6, 14, 13, 8, 6, 6};
+   const int otherClass[23] = {7, 4, 2, 1, 3, 7, 7, 7, 9, 7, 8, 7, 12, 15, 7, 7, 12, 7, 14, 13, 8, 7, 7};
+   for (int type = 0; type <= 255; ++type) {
+      for (int airspaceClass = 0; airspaceClass <= 8; ++airspaceClass) {
+         int expected = 0;
+         if (airspaceClass != 1 && airspaceClass != 2) {
+            const bool cOrD = airspaceClass == 3 || airspaceClass == 4;
+            const int row = type <= 22 ? type : 0; // beyond the named types as "Other"
+            expected = cOrD ? classCOrD[row] : otherClass[row];
+         }
+         EXPECT_EQ(option::AirspaceStyles::GetCategory(static_cast<std::uint8_t>(type),
+                                                       static_cast<std::uint8_t>(airspaceClass)),
+                   expected)
+            << "type " << type << " class " << airspaceClass;
+      }
+   }
+}
+
 TEST(OptionAirspaceStyles, DefaultsAndTheirStoredForm)
 {
    const option::AirspaceStyles s;
