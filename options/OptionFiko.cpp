@@ -178,8 +178,10 @@ bool Fiko::Read(file::AbstractFile& f, option::Fiko& fiko)
       TARVO_WARN(options, "Fiko: record items could not be read");
       return false;
    }
+   // The caller marks the map changed and saves it.
+   const bool dirty = fiko.IsDirty();
    fiko.SetItems(std::move(items));
-   fiko.SetDirty(true);
+   fiko.SetDirty(dirty);
    return true;
 }
 

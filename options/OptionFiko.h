@@ -65,7 +65,7 @@ public:
    // Reads one file record (version, count, 12-byte items) into the key map.
    // The map is replaced only when the whole record was read: a refused
    // version or a record shorter than its count leaves it as it was. The
-   // replaced map is marked changed.
+   // dirty flag is the caller's.
    static bool Read(file::AbstractFile& f, option::Fiko& fiko);
 };
 

@@ -96,6 +96,10 @@ TEST(FikoRecordTest, Version1ReadsItsItemsAndARefusedRecordKeepsTheMap)
 
    ASSERT_TRUE(ReadRecord(Record(1, 0, {}), fiko));
    EXPECT_TRUE(fiko.GetItems().empty());
+   // The flag is the caller's: it marks the map and saves it after a read.
+   EXPECT_FALSE(fiko.IsDirty());
+   fiko.SetDirty(true);
+   ASSERT_TRUE(ReadRecord(Record(1, 2, Two), fiko));
    EXPECT_TRUE(fiko.IsDirty());
 }
 
@@ -283,6 +287,15 @@ TEST(FikoGuiTest, ConfigureBuildsThePilotsAndOneFurtherGrip)
    withServos.AutoConfigure(true, 1001, {24, 2222}, {0, 0}, 900, true);
    withServos.AutoConfigure(false, 1004, {0, 0}, {24, 2222}, 900, true);
    EXPECT_EQ(fiko.GetItems(), withServos.GetItems());
+
+   // A display serial of 0 is no display, also beside a unit not yet
+   // identified (serial 0): the co-pilot's grip keeps the full layout.
+   UnitList unidentified{{{24, 0}, {11, 1001}, {11, 1005}, {10, 2222}}};
+   Gui::Configure(fiko, unidentified, 1001, 2222, 0);
+   option::Fiko noCopilot;
+   noCopilot.AutoConfigure(true, 1001, {10, 2222}, {0, 0}, 0, false);
+   noCopilot.AutoConfigure(false, 1005, {0, 0}, {10, 2222}, 0, false);
+   EXPECT_EQ(fiko.GetItems(), noCopilot.GetItems());
 }
 
 TEST(FikoStoredFormTest, ItemsSurvivePackAndUnpackInOrder)

@@ -186,6 +186,25 @@ std::vector<std::uint8_t> PartialParameters(int slots, float altitudeGain = 0.0f
    return {b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()};
 }
 
+// The values of new autopilot records: what the dialogs show and send when a
+// block lacks a gain or a loop.
+TEST(FlashBlock, NewAutopilotRecordsWhole)
+{
+   EXPECT_EQ(Limits{}, (Limits{40.0f, 65.0f, 6.0f, 0.2617994f, 0.5235988f}));
+   const Parameters p;
+   const float expected[] = {0.0f,       0.1745329f, 0.0349066f, 2.5f, 1.0f,    40.0f, 0.0174533f,
+                             0.2617994f, 0.0523599f, 0.8f,       0.2f, 1000.0f, 0.0f,  2.0f};
+   const float got[] = {p.pitchBacklash,    p.pitchTarget,  p.maxPitchRate, p.vsTarget, p.maxVSRate,
+                        p.altitudeGain,     p.rollBacklash, p.rollTarget,   p.rollRate, p.rollRateGain,
+                        p.turnCompensation, p.lnavGain,     p.reserve1,     p.reserve2};
+   for (std::size_t i = 0; i < std::size(expected); ++i) {
+      EXPECT_EQ(got[i], expected[i]) << "parameter " << i;
+   }
+   EXPECT_EQ(PID{}, (PID{0.5f, 5.0f, 0.1f}));
+   EXPECT_EQ(ap::ParsePID(nullptr), (PID{0.5f, 5.0f, 0.1f}));
+   EXPECT_EQ(MixerItem{}, (MixerItem{0, 0.0f, Axis::Pitch}));
+}
+
 TEST(FlashBlock, ParametersTakeGainsAndTheWholeNumberOnlyWhenPlausible)
 {
    struct Case

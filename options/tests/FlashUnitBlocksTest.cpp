@@ -160,6 +160,16 @@ TEST(CompassBlocks, SnapshotAndCalibrationReadBackBitForBit)
 
 TEST(IoBoxBlocks, NewConfigurationBuildsItsValuesAndReadsBack)
 {
+   EXPECT_EQ(ulvo::Input{}, (ulvo::Input{rilo::FunctionType{0}, 2, 50, 20, 0.0f, 1.0f}));
+   EXPECT_EQ(ulvo::Motor{}, (ulvo::Motor{1, 100, 50, 0}));
+   ulvo::Config defaults;
+   defaults.input[1].sensor = 3;
+   defaults.motor[0].maxPWM = 10;
+   defaults.SetDefault(); // pitch trim and roll trim, otherwise new records
+   EXPECT_EQ(defaults.input[0], (ulvo::Input{rilo::FunctionType{900}, 2, 50, 20, 0.0f, 1.0f}));
+   EXPECT_EQ(defaults.input[1], (ulvo::Input{rilo::FunctionType{901}, 2, 50, 20, 0.0f, 1.0f}));
+   EXPECT_EQ(defaults.motor, (std::array<ulvo::Motor, 2>{}));
+
    std::array<std::uint8_t, 1024> buffer{};
    ulvo::Config config;
    config.input[0].function = rilo::FunctionType{900};

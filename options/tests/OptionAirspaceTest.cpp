@@ -56,6 +56,28 @@ TEST(OptionAirspaceStyles, CategoryOfTypeAndClass)
    EXPECT_EQ(&s.GetStyle(6, 4), &s.styles[5]);
 }
 
+// Every type of the airspace database and every class code.
+TEST(OptionAirspaceStyles, CategoryTableWhole)
+{
+   // By type 0 to 22: for class C or D, and for the other classes below A.
+   const int classCOrD[23] = {6, 4, 2, 1, 3, 6, 5, 6, 9, 6, 8, 6, 12, 15, 6, 6, 12, 6, 14, 13, 8, 6, 6};
+   const int otherClass[23] = {7, 4, 2, 1, 3, 7, 7, 7, 9, 7, 8, 7, 12, 15, 7, 7, 12, 7, 14, 13, 8, 7, 7};
+   for (int type = 0; type <= 255; ++type) {
+      for (int airspaceClass = 0; airspaceClass <= 8; ++airspaceClass) {
+         int expected = 0;
+         if (airspaceClass != 1 && airspaceClass != 2) {
+            const bool cOrD = airspaceClass == 3 || airspaceClass == 4;
+            const int row = type <= 22 ? type : 0; // beyond the named types as "Other"
+            expected = cOrD ? classCOrD[row] : otherClass[row];
+         }
+         EXPECT_EQ(option::AirspaceStyles::GetCategory(static_cast<std::uint8_t>(type),
+                                                       static_cast<std::uint8_t>(airspaceClass)),
+                   expected)
+            << "type " << type << " class " << airspaceClass;
+      }
+   }
+}
+
 TEST(OptionAirspaceStyles, DefaultsAndTheirStoredForm)
 {
    const option::AirspaceStyles s;
@@ -79,6 +101,38 @@ TEST(OptionAirspaceStyles, DefaultsAndTheirStoredForm)
                                        "band": {"color": 16777214}, "fill": {"color": 16777214}})");
    ExpectJson(styles[2].toObject(), R"({"outline": {"color": 4294901760, "width": 2, "style": 2},
                                        "band": {"color": 2029977600}, "fill": {"color": 16777214}})");
+}
+
+TEST(OptionAirspaceStyles, DefaultTableWhole)
+{
+   // category: outline colour, pen style, width, inner band, fill (AARRGGBB)
+   constexpr std::uint32_t N = 0x00FFFFFE;
+   const option::AirspaceStyle rows[16] = {
+      {{0xFFFF0000, 1, 2.0f}, 0x78FF0000, N},
+      {{0xFFFF0000, 1, 2.0f}, N, 0x78FF0000},
+      {{0xFFFF0000, 2, 2.0f}, 0x78FF0000, N},
+      {{0xFFFFCC00, 2, 2.0f}, 0x78FFCC00, N},
+      {{0xFF000086, 2, 3.0f}, 0xFFFF0000, 0x28FFCC00},
+      {{0xFF000086, 1, 2.0f}, 0x78000086, N},
+      {{0xFF000000, 1, 2.0f}, 0x78000000, N},
+      {{0xFF000086, 1, 2.0f}, N, N},
+      {{N, 0, 0.0f}, N, N},
+      {{N, 0, 0.0f}, N, 0x78FFCC00},
+      {{0xFFFFCC00, 1, 2.0f}, 0x78FFCC00, N},
+      {{0xFFFFCC00, 2, 2.0f}, 0x78FFCC00, N},
+      {{0xFF000000, 1, 2.0f}, 0x78000000, N},
+      {{0xFF00FF00, 1, 2.0f}, N, N},
+      {{0xFFD2691E, 1, 2.0f}, 0x78D2691E, N},
+      {{0xFFD2691E, 2, 2.0f}, N, 0x78D2691E},
+   };
+   option::AirspaceStyles s;
+   s.styles = {};
+   s.SetDirty(true);
+   s.UseDefault();
+   EXPECT_TRUE(s.IsDirty()); // the dirty flag is not the defaults' business
+   for (std::size_t i = 0; i < 16; ++i) {
+      EXPECT_EQ(s.styles[i], rows[i]) << "category " << i;
+   }
 }
 
 TEST(OptionAirspaceStyles, StylesSurviveAndAShortListTouchesOnlyItsCategories)

@@ -435,6 +435,122 @@ TEST(RiloCatalogue, NameTablesWhole)
 }
 
 // The function groups: value, name and members in the order offered.
+// Every row of the sensor offers, for every function of the row: what the
+// installer may pick for a channel.
+TEST(RiloCatalogue, SensorOffersWhole)
+{
+   const std::vector<int> T{402, 420, 401, 200, 201,  210,  500, 530, 533, 534, 531,
+                            532, 525, 540, 541, 2001, 2005, 520, 400, 403, 560, 561};
+   const std::vector<int> V{1600, 1601, 1602};
+   const std::vector<int> R{1300, 1302, 1301};
+   const auto range = [](int low, int high) {
+      std::vector<int> ids;
+      for (int f = low; f <= high; ++f)
+         ids.push_back(f);
+      return ids;
+   };
+   const auto join = [](std::initializer_list<std::vector<int>> parts) {
+      std::vector<int> all;
+      for (const auto& p : parts)
+         all.insert(all.end(), p.begin(), p.end());
+      return all;
+   };
+   const std::vector<int> any{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 200};
+   const std::vector<int> pressures{400, 401, 403, 404, 405, 410, 411, 413, 414, 415, 440, 441};
+   const std::vector<int> others = join({{420, 421, 800, 801}, range(820, 823)});
+   const std::vector<int> positions = range(900, 911);
+   struct Row
+   {
+      std::vector<int> functions;
+      std::vector<int> types;
+      std::vector<int> sensors; // after the leading 1
+   };
+   const Row rows[] = {
+      {range(100, 111), any, {100, 101}},
+      {range(200, 211), any, join({T, {101, 100}})},
+      {join({{300, 301}, range(303, 311), {315, 316, 330, 331}, range(810, 813)}), any,
+       join({T, {100, 101, 551, 553, 550, 552}})},
+      {{302, 312, 317}, any, T},
+      {pressures, {2}, R},
+      {pressures, {3, 6}, join({V, {1621}})},
+      {pressures, {5, 7}, join({{1620, 1466}, V, {1621}})},
+      {pressures, {0, 1, 4, 8, 9, 10}, {}},
+      {{402, 412, 430}, {2}, {1480, 1481, 1482, 1495}},
+      {{402, 412, 430}, {0, 1, 3, 4, 5, 6, 7, 8, 9, 10}, {1500, 1510, 1501, 1520}},
+      {others, {2}, R},
+      {others, {3, 6}, join({V, {1621}})},
+      {others, {5, 7}, join({V, {1620}})},
+      {others, {0, 1, 4, 8, 9, 10}, {}},
+      {{500, 501}, any, {2256, 2257, 2258, 2200, 2201, 2220, 2221, 2250}},
+      {join({range(600, 603), range(610, 617)}), {2}, {2302, 2303}},
+      {join({range(600, 603), range(610, 617)}), {4}, {2300, 2301}},
+      {join({range(600, 603), range(610, 617)}), {0, 1, 3, 5, 6, 7, 8, 9}, {}},
+      {{700, 701}, {6, 7}, {804, 801, 805, 802, 803, 800, 2020, 2000}},
+      {{700, 701}, {0, 1, 2, 3, 4, 5, 8, 9}, {801, 805, 802, 803, 800, 2020, 2000}},
+      {positions, {2}, {801, 802, 803, 2302, 2303}},
+      {positions, {3}, join({V, {2000, 1621}})},
+      {positions, {4}, {2300}},
+      {positions, {5}, join({V, {1620, 2000, 1621}})},
+      {positions, {6}, join({V, {2000, 1621, 801, 805, 802, 803}})},
+      {positions, {7}, join({V, {1620, 2000, 1621, 801, 805, 802, 803}})},
+      {positions, {0, 1, 8, 9, 10}, V},
+      {{1000}, {2}, {2400, 2401, 801, 802, 803, 2302, 2303}},
+      {{1000}, {7}, join({{2400, 2401}, V, {1620, 2000, 1621, 801, 805, 802, 803}})},
+      {{1000}, {9}, join({{2400, 2401}, V})},
+      {{1050}, any, {2450, 2460}},
+      {{1500, 1550}, any, {2150}},
+      {join({range(1650, 1657), range(1660, 1663)}), any, {820}},
+      {{5000, 5001}, {1}, {2500, 2501, 2502, 2503, 2510, 2520, 2590}},
+      {{5000, 5001}, {8}, {2590}},
+      {{5000, 5001}, {9}, {2590, 2592, 2591}},
+      {{5000, 5001}, {2}, {2530}},
+      {{5000, 5001}, {0, 3, 4, 5, 6, 7, 10}, {}},
+      {{5040}, any, {2600}},
+      {{5050}, {9}, {2590, 2592, 2591}},
+      {{5050}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}, {2590}},
+      {{5100, 5101}, {9}, {2800, 2590, 2592, 2591}},
+      {{5100, 5101}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}, {2800, 2590}},
+      {join({{0, 112, 212, 318, 1001, 5002, 6000}, range(1600, 1647)}), any, {}},
+   };
+   for (const Row& row : rows) {
+      Sensors expected{rilo::SensorType{1}};
+      for (const int s : row.sensors)
+         expected.push_back(static_cast<rilo::SensorType>(s));
+      for (const int f : row.functions)
+         for (const int t : row.types)
+            EXPECT_EQ(Channels::GetSensors(FunctionOf(f), L(t)), expected) << f << " on " << t;
+   }
+}
+
+// The function catalogue of every input kind, groups and single functions in
+// the order offered.
+TEST(RiloCatalogue, FunctionCataloguesWhole)
+{
+   using V = std::vector<std::pair<bool, int>>;
+   const auto groups = [](std::initializer_list<int> ids) {
+      V v{{false, 0}};
+      for (const int g : ids)
+         v.emplace_back(true, g);
+      return v;
+   };
+   V analog = {{false, 0}, {false, 1050}};
+   for (const int g : {10, 13, 15, 14, 11, 12, 8, 7, 1})
+      analog.emplace_back(true, g);
+   const V digital = {{false, 0}, {false, 5000}, {false, 5001}, {false, 5050}, {false, 5100}, {false, 5101}};
+   const std::map<int, V> catalogues = {
+      {0, {{false, 0}}}, {1, digital},        {2, groups({16, 17, 8, 9, 10, 13, 14, 11, 12, 1, 18, 5, 6, 7, 4, 3})},
+      {3, analog},       {4, groups({5, 1})}, {5, analog},
+      {6, analog},       {7, analog},         {8, digital},
+      {9, digital},      {10, {{false, 0}}},  {255, {{false, 0}}},
+   };
+   for (const auto& [type, expected] : catalogues) {
+      V got;
+      for (const function::Item& item : function::GetItems(L(type)))
+         got.emplace_back(item.IsGroup(), item.id);
+      EXPECT_EQ(got, expected) << "logical type " << type;
+   }
+}
+
 TEST(RiloCatalogue, GroupsWhole)
 {
    struct Group
