@@ -80,7 +80,7 @@ void BM_SystemBundle(benchmark::State& state, const std::string& entry)
    double seconds = 0;
    for (auto _ : state) {
       fs::remove_all(dest);
-      update::ZukExtractor z(131072, update::ModelData::CPU::A20, 0x38);
+      update::ZukExtractor z(131072, update::ModelData::CPU::A20);
       z.SetFilename(bundle.c_str());
       z.SetPath(dest.c_str());
       const auto step = [&](auto call) {
