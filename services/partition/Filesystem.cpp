@@ -26,6 +26,8 @@ namespace core {
 namespace {
 
 constexpr int FormatTimeoutMs = 20000;
+// A kernel step of the stick cannot be cut short: past this it is logged.
+constexpr std::chrono::seconds StickStepLimit{30};
 
 Filesystem::Partition Make(std::string_view device, std::string_view mountPoint, std::string_view fsType,
                            Filesystem::Type type)
@@ -179,7 +181,7 @@ auto Filesystem::RunKernelStep(const Partition& p, std::exception_ptr& failed, S
    } over;
    // A throwing wait stops waiting, not the step: the stick is free again
    // once the step is over.
-   return common::RunAside(*m_wait, failed, std::move(step));
+   return common::RunAside(*m_wait, StickStepLimit, failed, std::move(step));
 }
 
 std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, bool remount,
