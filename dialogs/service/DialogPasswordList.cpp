@@ -305,7 +305,28 @@ void DialogPasswordList::CopyLoggerAndSettingToUSB(const service::Host& host)
    const std::filesystem::path folder = stick.Folder();
    // Whole partitions: each copied on a thread of its own while the
    // instruments go on.
-   const auto copy = [&host](const std::filesystem::path& source, const std::filesystem::path& target) {
+   bool removed = false;
+   const auto copy = [&host, &stick, &removed](const std::filesystem::path& source,
+                                               const std::filesystem::path& target) {
+      if (removed || !stick.StillMounted()) {
+         removed = true;
+         return false;
+      }
+      // Pulled during the copy: what went into the bare mount point goes.
+      struct Check
+      {
+         const core::StickAction& stick;
+         const std::filesystem::path& target;
+         bool& removed;
+         ~Check()
+         {
+            if (!removed && !stick.StillMounted()) {
+               removed = true;
+               std::error_code ec;
+               std::filesystem::remove(target, ec);
+            }
+         }
+      } check{stick, target, removed};
       return common::RunAside(host.GetWait(), PartitionCopyLimit, [&source, &target](const common::AsideStop& stop) {
          return Copy(QString::fromStdString(source.string()), QString::fromStdString(target.string()), &stop);
       });
@@ -314,7 +335,9 @@ void DialogPasswordList::CopyLoggerAndSettingToUSB(const service::Host& host)
    TARVO_LOG(dialogs, "Data copy {}.", data ? 1 : 0);
    const bool log = copy(host.loggerDevice, folder / "MasterLogger.dat");
    TARVO_LOG(dialogs, "Log copy {}.", log ? 1 : 0);
-   host.Post(data && log ? "Private data copied successfully." : "Private data copy failed.");
+   if (!removed) {
+      host.Post(data && log ? "Private data copied successfully." : "Private data copy failed.");
+   }
 }
 
 void DialogPasswordList::SwitchStaticSensor(const service::Host& host, bool second)

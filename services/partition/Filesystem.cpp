@@ -96,6 +96,16 @@ void Filesystem::PostMessage(const std::string& text) const
 
 bool Filesystem::IsMounted(Type type) const
 {
+   return FindMount(type, false);
+}
+
+bool Filesystem::IsMountOfDevice(Type type) const
+{
+   return FindMount(type, true);
+}
+
+bool Filesystem::FindMount(Type type, bool ofDevice) const
+{
    const Partition& p = At(type);
    FILE* table = ::setmntent(MtabPath().c_str(), "r");
    if (table == nullptr) {
@@ -103,7 +113,8 @@ bool Filesystem::IsMounted(Type type) const
    }
    bool found = false;
    while (const mntent* entry = ::getmntent(table)) {
-      if (entry->mnt_dir != nullptr && p.mountPoint.string() == entry->mnt_dir) {
+      if (entry->mnt_dir != nullptr && p.mountPoint.string() == entry->mnt_dir
+          && (!ofDevice || (entry->mnt_fsname != nullptr && p.device == entry->mnt_fsname))) {
          found = true;
          break;
       }

@@ -73,6 +73,19 @@ bool StickAction::IsMounted() const
    return m_filesystem != nullptr && m_filesystem->IsMounted(Filesystem::Type::Usb);
 }
 
+bool StickAction::StillMounted() const
+{
+   if (m_filesystem == nullptr) {
+      return false;
+   }
+   if (m_filesystem->IsMountOfDevice(Filesystem::Type::Usb)) {
+      return true;
+   }
+   TARVO_WARN(services, "USB stick not mounted on {}: nothing written there.", Folder().string());
+   m_filesystem->PostMessage(std::string(StickRemoved));
+   return false;
+}
+
 std::filesystem::path StickAction::Folder() const
 {
    return m_filesystem != nullptr ? m_filesystem->GetPartition(Filesystem::Type::Usb).mountPoint
