@@ -47,6 +47,8 @@ public:
    // GUI thread, before the units are heard.
    void SetOwnIdentity(const OwnIdentity& identity) { m_own = identity; }
    const OwnIdentity& GetOwnIdentity() const noexcept { return m_own; }
+   // The display's own object: at its node id, of a display's hardware.
+   bool IsOwnUnit(const can::UnitInfoBase& unit) const override;
 
    // This display's own object (null until its sign of life came round).
    can::UnitInfoBase* GetThisTarvoOrBrino() const;

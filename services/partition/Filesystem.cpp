@@ -218,6 +218,9 @@ std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, 
    }
    // Only what was asked of the kernel is recorded: a refused step did nothing.
    if (ok.has_value()) {
+      if (p.type == Type::Usb) {
+         m_lastStickMount = StickMount{readWrite, *ok};
+      }
       m_remounts.push_back(Remount{p.type, readWrite});
       m_calls.push_back(MountCall{p.type, readWrite, remount, options});
       if (!m_onBoard && *ok) {

@@ -177,6 +177,14 @@ private:
       bool wrote = false;
    };
    mutable StickHold m_stick;
+   // What the last mount of the stick asked and whether the kernel did it
+   // (known also when its wait threw).
+   struct StickMount
+   {
+      bool readWrite = false;
+      bool done = false;
+   };
+   mutable std::optional<StickMount> m_lastStickMount;
 };
 
 // Keeps a partition writable for its lifetime: remounts it read-write when

@@ -29,12 +29,22 @@ StickAction::~StickAction()
    }
    try {
       if (m_wrote) {
+         m_filesystem->m_lastStickMount.reset();
          ReadOnlyAgain(*m_filesystem);
       }
-   } catch (const std::exception& e) {
-      TARVO_WARN(services, "USB stick not set read-only at the end of an action: {}", e.what());
    } catch (...) {
-      TARVO_WARN(services, "USB stick not set read-only at the end of an action.");
+      // The wait threw; the mount itself ran to its end and says how it went.
+      const auto& last = m_filesystem->m_lastStickMount;
+      const bool readOnly = last && !last->readWrite && last->done;
+      std::string why = "unknown";
+      try {
+         throw;
+      } catch (const std::exception& e) {
+         why = e.what();
+      } catch (...) {
+      }
+      TARVO_WARN(services, "USB stick {} at the end of an action; its wait ended with: {}",
+                 readOnly ? "set read-only" : "not set read-only", why);
    }
    m_filesystem->m_stick.taken = false;
 }

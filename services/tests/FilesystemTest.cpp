@@ -714,6 +714,26 @@ TEST_F(StickActionTest, AThrowingWaitDuringTheWriteMountEndsReadOnly)
    table->SetWait(common::Wait::None());
 }
 
+// The wait throws while the action's end sets the stick read-only: the
+// mount went through, and the log says the stick is read-only.
+TEST_F(StickActionTest, AThrowingWaitAtTheEndLogsTheStickReadOnly)
+{
+   ThrowDuringStickSteps();
+   {
+      core::StickAction action(&*table);
+      ASSERT_EQ(action.MountRW(), Filesystem::StepResult::Done);
+      thrown = false;
+   }
+   EXPECT_EQ(StickMode(), "ro");
+   EXPECT_FALSE(core::StickAction::IsTaken(*table));
+   const std::string log = testing::internal::GetCapturedStderr();
+   testing::internal::CaptureStderr();
+   EXPECT_NE(log.find("USB stick set read-only at the end of an action; its wait ended with: drawing failed"),
+             std::string::npos)
+      << log;
+   table->SetWait(common::Wait::None());
+}
+
 // A recording goes on after the button that started it: the stick stays
 // held while it records, and the first action asked after it stopped sets
 // the stick read-only and goes ahead.
