@@ -375,7 +375,8 @@ bool Installer::InstallApproach(const QString& path, const Environment& env)
    if (!guard.IsWritable()) {
       return false;
    }
-   const bool copied = common::RunAside(WaitOf(env), ChartCopyLimit, [&path, &target] { return common::CopyFile(path, target); });
+   const bool copied = common::RunAside(WaitOf(env), ChartCopyLimit,
+                                        [&path, &target] { return common::CopyFile(path, target); });
    Post(env, copied ? "Copy success!" : "Copy failed!");
    return copied;
 }

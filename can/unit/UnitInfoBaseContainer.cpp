@@ -219,8 +219,8 @@ void UnitInfoBaseContainer::OnCheckRemove()
    std::vector<std::unique_ptr<UnitInfoBase>> dropped;
    {
       std::lock_guard lock(m_unitsMutex);
-      auto keep =
-         std::stable_partition(m_units.begin(), m_units.end(), [this, now](const std::unique_ptr<UnitInfoBase>& u) {
+      auto keep = std::stable_partition(
+         m_units.begin(), m_units.end(), [this, now](const std::unique_ptr<UnitInfoBase>& u) {
             return IsOwnUnit(*u) || common::MsSince(u->GetLastSignOfLife(), now) < RemoveAfterMs;
          });
       std::move(keep, m_units.end(), std::back_inserter(dropped));

@@ -16,7 +16,6 @@
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/TreeMenu.h"
 
-
 namespace dialog {
 
 namespace {
@@ -229,8 +228,7 @@ void DialogSettingsService::Restore()
    TARVO_OUT(dialogs, "Options restore from {} to {}", archive, m_service.temporary.string());
    // Unpacked where nobody else reads, and gone afterwards.
    const service::backup::Staging staging(m_service.temporary);
-   const auto folder =
-      staging ? service::backup::Extract(archive, staging.Get(), m_service.GetWait()) : std::nullopt;
+   const auto folder = staging ? service::backup::Extract(archive, staging.Get(), m_service.GetWait()) : std::nullopt;
    if (folder && m_service.model != nullptr && tarvo::IO::Restore(*m_service.model, *folder)) {
       m_service.Restart(QStringLiteral("Backup restored successfuly."));
       return;

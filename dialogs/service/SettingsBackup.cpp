@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
-#include <cstdlib>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -124,8 +124,8 @@ unsigned NextNumber(const fs::path& folder, const std::string& base)
    return next;
 }
 
-bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait,
-           const std::function<bool()>& stillThere, int limitMs)
+bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait, const std::function<bool()>& stillThere,
+           int limitMs)
 {
    const auto there = [&stillThere] { return !stillThere || stillThere(); };
    if (!there()) {

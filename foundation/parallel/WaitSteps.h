@@ -87,8 +87,7 @@ auto RunAside(Wait& wait, std::chrono::milliseconds limit, std::exception_ptr& f
    -> detail::AsideResult<Step>
 {
    AsideStop stop;
-   std::packaged_task<detail::AsideResult<Step>()> task(
-      [&step, &stop] { return detail::CallAside(step, stop); });
+   std::packaged_task<detail::AsideResult<Step>()> task([&step, &stop] { return detail::CallAside(step, stop); });
    auto result = task.get_future();
    std::thread worker;
    try {

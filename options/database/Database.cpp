@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <exception>
+#include <fcntl.h>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>

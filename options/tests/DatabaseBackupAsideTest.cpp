@@ -154,9 +154,10 @@ TEST_F(DatabaseBackupAside, ACopyWithASaveEvery20MsCompletesAndHoldsTheSaves)
    EXPECT_TRUE(allStored);
    ASSERT_GE(saved, 1u);
    const Database copy(dir / "stick" / "Tarvo.bak.sqlite");
+   // No row: the copy ended before the first save.
    const Bytes held = copy.ImplGetBLOB(2);
-   ASSERT_EQ(held.size(), 2u);
-   const std::uint32_t heldSave = held[0] | (held[1] << 8);
+   ASSERT_TRUE(held.empty() || held.size() == 2u);
+   const std::uint32_t heldSave = held.empty() ? 0u : held[0] | (held[1] << 8);
    EXPECT_GE(heldSave + 1, saved);
    EXPECT_LE(heldSave, saved);
    EXPECT_EQ(copy.ImplGetBLOB(16), Bytes(3u << 20, 16));

@@ -166,6 +166,32 @@ TEST_F(FilesystemTest, MountsFollowTheMountTable)
    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The stick is mounted where its files go only while the mount table has
+// its device on its mount point: another device there, or none, is the
+// display's own disk.
+TEST_F(FilesystemTest, TheStickCountsAsMountedOnlyWithItsOwnDevice)
+{
+   struct Case
+   {
+      const char* name;
+      std::string table;
+      bool mounted;
+      bool ofDevice;
+   };
+   const std::string point = Point(T::Usb);
+   const std::string device = table->GetPartition(T::Usb).device;
+   for (const Case& c :
+        {Case{"its device", device + " " + point + " vfat rw 0 0\n", true, true},
+         Case{"another device", "/dev/mmcblk0p12 " + point + " btrfs rw 0 0\n", true, false},
+         Case{"below it", device + " " + point + "/x vfat rw 0 0\n", false, false}, Case{"none", "", false, false}}) {
+      SCOPED_TRACE(c.name);
+      fs::create_directories(root / "etc");
+      std::ofstream(root / "etc/mtab", std::ios::trunc) << c.table;
+      EXPECT_EQ(table->IsMounted(T::Usb), c.mounted);
+      EXPECT_EQ(table->IsMountOfDevice(T::Usb), c.ofDevice);
+   }
+}
+
 TEST_F(FilesystemTest, FilesOfOneExtensionDirectlyInAFolder)
 {
    const fs::path folder = root / "tmp/sda1/tracks";

@@ -32,8 +32,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -915,15 +915,12 @@ TEST_F(ServiceMenu, AStickPulledDuringABackupLeavesNothingOnTheDisplay)
       const char* name;
       std::function<bool(const fs::path&)> now; // given the stick's folder
    };
-   for (const Moment& moment : {Moment{"copy", [](const fs::path&) { return true; }},
-                                Moment{"archive", [part](const fs::path& folder) {
-                                          for (const std::string& name : Names(folder)) {
-                                             if (name.ends_with(part)) {
-                                                return true;
-                                             }
-                                          }
-                                          return false;
-                                       }}}) {
+   const auto copying = [](const fs::path&) { return true; };
+   const auto packing = [part](const fs::path& folder) {
+      const std::vector<std::string> names = Names(folder);
+      return std::any_of(names.begin(), names.end(), [&part](const std::string& name) { return name.ends_with(part); });
+   };
+   for (const Moment& moment : {Moment{"copy", copying}, Moment{"archive", packing}}) {
       SCOPED_TRACE(moment.name);
       std::vector<std::string> stickMessages;
       filesystem->SetMessageSink([&](const std::string& text) { stickMessages.push_back(text); });
@@ -1002,7 +999,8 @@ TEST_F(ServiceMenu, ARestoreKilledAtEachStepLeavesNoCopyAfterTheNextStart)
       env.insert(QStringLiteral("PATH"), QString::fromStdString(tools.string()) + ':' + qEnvironmentVariable("PATH"));
       child.setProcessEnvironment(env);
       child.setProcessChannelMode(QProcess::MergedChannels);
-      child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ServiceMenu.RestoreChildRun")});
+      child.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=ServiceMenu.RestoreChildRun")});
       ASSERT_TRUE(child.waitForStarted(10000));
       ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(marker) || child.state() == QProcess::NotRunning; }, 120000));
       ASSERT_TRUE(fs::exists(marker)) << child.readAll().toStdString();

@@ -185,8 +185,7 @@ TEST_F(DataRecorderTest, ARecordingHoldsTheStickUntilItStops)
       if (stoppedByItself) {
          FillTheStick(source.recorder);
          EXPECT_FALSE(source.recorder.IsRecording());
-         EXPECT_TRUE(QTest::qWaitFor([&source] { return !source.IsWritable(); }, 60000))
-            << "read-only again at once";
+         EXPECT_TRUE(QTest::qWaitFor([&source] { return !source.IsWritable(); }, 60000)) << "read-only again at once";
       } else {
          EXPECT_TRUE(item.OnTouch(QPoint(20, 50))); // left half
          EXPECT_FALSE(source.IsWritable());
