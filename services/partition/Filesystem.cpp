@@ -52,6 +52,14 @@ std::string MtabPath()
 // thread that asks and given back once its step is over.
 std::atomic<bool> g_stickStep{false};
 
+// The last mount of the stick: what it asked and whether the kernel did it.
+struct StickMount
+{
+   bool readWrite = false;
+   bool done = false;
+};
+std::optional<StickMount> g_lastStickMount;
+
 } // namespace
 
 Filesystem::Filesystem(const update::ModelData& board) : m_onBoard(common::GetRoot().empty())
@@ -168,6 +176,16 @@ void Filesystem::CheckMountpoint(const Partition& partition)
    std::filesystem::create_directories(partition.mountPoint, ec);
 }
 
+void Filesystem::ForgetLastStickMount() noexcept
+{
+   g_lastStickMount.reset();
+}
+
+bool Filesystem::LastStickMountLeftReadOnly() noexcept
+{
+   return g_lastStickMount && !g_lastStickMount->readWrite && g_lastStickMount->done;
+}
+
 void Filesystem::RefuseBusyStick(std::string_view step) const
 {
    TARVO_WARN(services, "USB stick busy with another step: {} of {} refused.", step, At(Type::Usb).mountPoint.string());
@@ -219,7 +237,7 @@ std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, 
    // Only what was asked of the kernel is recorded: a refused step did nothing.
    if (ok.has_value()) {
       if (p.type == Type::Usb) {
-         m_lastStickMount = StickMount{readWrite, *ok};
+         g_lastStickMount = StickMount{readWrite, *ok};
       }
       m_remounts.push_back(Remount{p.type, readWrite});
       m_calls.push_back(MountCall{p.type, readWrite, remount, options});

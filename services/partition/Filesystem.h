@@ -154,6 +154,11 @@ private:
    template <typename Step>
    auto RunKernelStep(const Partition& partition, std::exception_ptr& failed, Step step) const
       -> std::optional<decltype(step())>;
+   // Whether the last mount of the stick since the last forget was a
+   // read-only one the kernel did (known also when its wait threw). One
+   // stick: kept for the program.
+   static void ForgetLastStickMount() noexcept;
+   static bool LastStickMountLeftReadOnly() noexcept;
    // A stick step refused because another one runs: logged and posted.
    void RefuseBusyStick(std::string_view step) const;
    void SetTableEntry(const Partition& partition, bool mounted, bool readWrite) const;
@@ -177,14 +182,6 @@ private:
       bool wrote = false;
    };
    mutable StickHold m_stick;
-   // What the last mount of the stick asked and whether the kernel did it
-   // (known also when its wait threw).
-   struct StickMount
-   {
-      bool readWrite = false;
-      bool done = false;
-   };
-   mutable std::optional<StickMount> m_lastStickMount;
 };
 
 // Keeps a partition writable for its lifetime: remounts it read-write when

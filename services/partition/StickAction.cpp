@@ -29,13 +29,12 @@ StickAction::~StickAction()
    }
    try {
       if (m_wrote) {
-         m_filesystem->m_lastStickMount.reset();
+         Filesystem::ForgetLastStickMount();
          ReadOnlyAgain(*m_filesystem);
       }
    } catch (...) {
       // The wait threw; the mount itself ran to its end and says how it went.
-      const auto& last = m_filesystem->m_lastStickMount;
-      const bool readOnly = last && !last->readWrite && last->done;
+      const bool readOnly = Filesystem::LastStickMountLeftReadOnly();
       std::string why = "unknown";
       try {
          throw;
