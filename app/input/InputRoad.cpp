@@ -91,12 +91,14 @@ bool InputRoad::eventFilter(QObject* watched, QEvent* event)
    } else if (FirstSight(watched, *event, source, madeAt)) {
       // 1. The wait's hold.
       if (wait.Hold(watched, *event, madeAt)) {
+         event->accept(); // taken: Qt makes no tap of a held touch
          return true;
       }
       judged = true;
    }
    // 2. The gate for new windows.
    if (judged && m_gate.Drops(watched, *event, madeAt)) {
+      event->accept();
       return true;
    }
    switch (event->type()) {

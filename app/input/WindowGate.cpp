@@ -54,7 +54,11 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
    auto* window = static_cast<QWindow*>(watched);
    std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
    if (event.type() == QEvent::Show) {
-      m_shown.push_back({window, common::GetTime()});
+      const std::uint32_t now = common::GetTime();
+      m_shown.push_back({window, now});
+      if (TakesKeys(window)) {
+         Withdraw(now);
+      }
    } else if (event.type() == QEvent::Hide && m_dropping == window) {
       // Its release now goes to the window under the finger: the touch
       // ends here, else the window's next touch would be dropped too.
@@ -62,11 +66,27 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
    }
 }
 
+void WindowGate::Withdraw(std::uint32_t at)
+{
+   std::erase_if(m_keysDown, [this, at](const Down& down) {
+      if (!Before(down.madeAt, at)) {
+         return false;
+      }
+      TARVO_LOG(app, "Key {:x} down when a window showed is withdrawn", down.key);
+      if (std::find(m_droppedKeys.begin(), m_droppedKeys.end(), down.key) == m_droppedKeys.end()) {
+         m_droppedKeys.push_back(down.key);
+      }
+      if (m_withdraw) {
+         m_withdraw(down.key);
+      }
+      return true;
+   });
+}
+
 bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt) const
 {
-   return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt](const Shown& s) {
-      return s.window == window && Before(madeAt, s.at);
-   });
+   return std::any_of(m_shown.begin(), m_shown.end(),
+                      [window, madeAt](const Shown& s) { return s.window == window && Before(madeAt, s.at); });
 }
 
 bool WindowGate::AnyShownAfter(std::uint32_t madeAt) const
@@ -90,15 +110,24 @@ bool WindowGate::Drops(QObject* target, const QEvent& event, std::uint32_t madeA
 bool WindowGate::DropsKey(const QEvent& event, std::uint32_t madeAt)
 {
    const int key = static_cast<const QKeyEvent&>(event).key();
+   const auto down = std::find_if(m_keysDown.begin(), m_keysDown.end(), [key](const Down& d) { return d.key == key; });
    if (event.type() == QEvent::KeyRelease) {
       const auto dropped = std::find(m_droppedKeys.begin(), m_droppedKeys.end(), key);
-      if (dropped == m_droppedKeys.end()) {
-         return false;
+      if (dropped != m_droppedKeys.end()) {
+         m_droppedKeys.erase(dropped);
+         return true;
       }
-      m_droppedKeys.erase(dropped);
-      return true;
+      if (down == m_keysDown.end()) {
+         TARVO_LOG(app, "The release of key {:x} whose press was not seen is dropped", key);
+         return true;
+      }
+      m_keysDown.erase(down);
+      return false;
    }
    if (!AnyShownAfter(madeAt)) {
+      if (down == m_keysDown.end()) {
+         m_keysDown.push_back({key, madeAt});
+      }
       return false;
    }
    TARVO_LOG(app, "A key made before a window showed is dropped");
@@ -116,7 +145,25 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
       }
       return true;
    }
+   const bool touch = event.type() == QEvent::TouchBegin || event.type() == QEvent::TouchUpdate
+                   || event.type() == QEvent::TouchEnd || event.type() == QEvent::TouchCancel;
+   QPointer<QWindow>& pressedIn = touch ? m_touchWindow : m_mouseWindow;
    if (!IsPress(event.type())) {
+      // The rest of a press goes where the press went, or nowhere.
+      const bool follows = event.type() == QEvent::TouchUpdate || event.type() == QEvent::TouchEnd
+                        || event.type() == QEvent::MouseButtonRelease
+                        || (event.type() == QEvent::MouseMove
+                            && static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton);
+      if (!follows) {
+         return false;
+      }
+      if (pressedIn != window) {
+         TARVO_LOG(app, "A release or move whose press did not reach its window is dropped");
+         return true;
+      }
+      if (Ends(event)) {
+         pressedIn = nullptr;
+      }
       return false;
    }
    const bool late = ShownAfter(window, madeAt) || AnyShownAfter(madeAt);
@@ -124,9 +171,9 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    // (not on the on-screen keyboard: a key tapped right after the field is
    // typing).
    const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_lastPressWindow != nullptr
-                    && m_lastPressWindow != window
-                    && !Before(madeAt, m_lastPressAt)
-                    && static_cast<int>(madeAt - m_lastPressAt) <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
+                    && m_lastPressWindow != window && !Before(madeAt, m_lastPressAt)
+                    && static_cast<int>(madeAt - m_lastPressAt)
+                          <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
                     && ShownAfter(window, m_lastPressAt);
    if (late || second) {
       TARVO_LOG(app, "A touch made before its window showed is dropped");
@@ -138,6 +185,9 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::TouchBegin) {
       m_lastPressWindow = window;
       m_lastPressAt = madeAt;
+   }
+   if (event.type() != QEvent::Wheel) {
+      pressedIn = window;
    }
    return false;
 }

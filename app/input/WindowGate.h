@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace core {
@@ -18,6 +19,12 @@ namespace core {
 // belongs to the window the first one hit: it does nothing in a window that
 // showed after the first tap.
 //
+// A press and its release are one input: a release (and a move with the
+// button or finger down) whose press was dropped, or did not reach that
+// window, is dropped too. A key still down when a window that takes keys
+// shows is withdrawn: the key handler forgets it, and its release does
+// nothing.
+//
 // The input road (core::InputRoad) tells it of every window's show and
 // hide, and asks it of every input event as it first reaches a window or
 // the application.
@@ -30,6 +37,8 @@ public:
    // is the window (or, for keys posted to the application, the object) it
    // goes to.
    bool Drops(QObject* target, const QEvent& event, std::uint32_t madeAt);
+   // Told of a key withdrawn (down when a window showed).
+   void SetWithdraw(std::function<void(int key)> withdraw) { m_withdraw = std::move(withdraw); }
 
 private:
    struct Shown
@@ -43,9 +52,22 @@ private:
    bool DropsKey(const QEvent& event, std::uint32_t madeAt);
    bool DropsPointer(QWindow* window, const QEvent& event, std::uint32_t madeAt);
 
+   struct Down
+   {
+      int key = 0;
+      std::uint32_t madeAt = 0;
+   };
+
+   // Keys down made before now, the window that showed at `at`: withdrawn.
+   void Withdraw(std::uint32_t at);
+
    std::vector<Shown> m_shown;
    QPointer<QWindow> m_dropping; // the window whose touch is dropped
    std::vector<int> m_droppedKeys;
+   std::vector<Down> m_keysDown;    // presses that passed, not yet released
+   QPointer<QWindow> m_mouseWindow; // took the button's press now down
+   QPointer<QWindow> m_touchWindow; // took the touch now going on
+   std::function<void(int key)> m_withdraw;
    QPointer<QWindow> m_lastPressWindow;
    std::uint32_t m_lastPressAt = 0;
 };

@@ -95,8 +95,9 @@ TEST_F(GuiWaitTest, KeysPostedDuringAWaitArriveAfterItInOrderWhileTimersTick)
       }
    });
    timer.start();
-   // The wait lasts until the keys have been taken and a few more ticks ran.
-   WaitUntil([&] { return wait.GetHeldCount() == 6 && ticks >= 5; });
+   // The wait lasts until the keys have been taken and a few more ticks ran
+   // (the knob step is held as a turn of one step).
+   WaitUntil([&] { return wait.GetHeldCount() == 5 && ticks >= 5; });
    EXPECT_TRUE(keys.arrivals.empty()) << "a key acted inside the wait";
    EXPECT_FALSE(wait.IsWaiting());
 
@@ -135,7 +136,7 @@ TEST_F(GuiWaitTest, AKeyThatStartsAWaitHoldsTheKeysAfterItUntilItEnds)
          PostKey(&keys, Qt::Key_Down);
          posted = true;
       }
-      return wait.GetHeldCount() == 4;
+      return wait.GetHeldCount() == 3; // the knob step held as a turn
    });
    ASSERT_TRUE(networktest::WaitFor([&] { return keys.arrivals.size() == 4; }));
    timer.stop();
