@@ -5,6 +5,7 @@
 #include "app/input/KeyFocus.h"
 #include "foundation/time/MonotonicClock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTouchEvent>
@@ -27,9 +28,17 @@ InputRoad::~InputRoad()
 
 void InputRoad::Install()
 {
-   if (!m_installed && QCoreApplication::instance() != nullptr) {
-      QCoreApplication::instance()->installEventFilter(this);
-      m_installed = true;
+   QCoreApplication* app = QCoreApplication::instance();
+   if (m_installed || app == nullptr) {
+      return;
+   }
+   app->installEventFilter(this);
+   m_installed = true;
+   // The window system's clock is learnt from what it hands over right
+   // after the loop was idle.
+   if (auto* dispatcher = QAbstractEventDispatcher::instance(app->thread())) {
+      connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+              [] { input_stamp::NoteLoopIdle(common::GetTime()); });
    }
 }
 
