@@ -109,6 +109,31 @@ TEST_F(KeyHandlerTest, CancelHeld600MsStartsTheCountdownBeforeTheRelease)
    EXPECT_EQ(rec.actions, (std::vector<std::string>{"shutdown 5"})); // the release does nothing
 }
 
+// A key withdrawn while held (a window showed over what it was pressed
+// on, and its release will not come): no long press comes of it, also when
+// its long press had acted, and the next press of it is a fresh one.
+TEST_F(KeyHandlerTest, AWithdrawnKeyNeverActsLongAndItsNextPressIsFresh)
+{
+   handler.HandleKeyEvent(Qt::Key_Escape, true, false);
+   clock.Advance(200);
+   handler.Update();
+   handler.Withdraw(Qt::Key_Escape);
+   for (int i = 0; i < 3; ++i) {
+      clock.Advance(200);
+      handler.Update();
+   }
+   EXPECT_TRUE(rec.actions.empty());
+
+   Hold(Qt::Key_Escape, 600);
+   EXPECT_EQ(rec.actions, (std::vector<std::string>{"shutdown 5"}));
+   handler.Withdraw(Qt::Key_Escape);
+   rec.actions.clear();
+   handler.HandleKeyEvent(Qt::Key_Escape, true, false);
+   clock.Advance(100);
+   handler.HandleKeyEvent(Qt::Key_Escape, false, false);
+   EXPECT_EQ(rec.actions, (std::vector<std::string>{"window cancel"}));
+}
+
 TEST_F(KeyHandlerTest, UserKeyShortAndLongRunTheirCommandsOnce)
 {
    Hold(Qt::Key_F2, 300);
@@ -240,15 +265,14 @@ TEST_F(KeyHandlerTest, CancelHeldAcrossAWaitsEndIsOneLongOrOneShortCancelByItsSt
                                       static_cast<std::uint32_t>(key.timestamp()));
    });
    road.Install();
-   handler.SetJudge([](std::uint32_t at, std::function<void()> judgement) {
-      tarvo::GuiWait::Get().At(at, std::move(judgement));
-   });
+   handler.SetJudge(
+      [](std::uint32_t at, std::function<void()> judgement) { tarvo::GuiWait::Get().At(at, std::move(judgement)); });
    tarvo::GuiWait& wait = tarvo::GuiWait::Get();
    QObject board; // where the board's reader posts its keys
    const auto post = [&board](QEvent::Type type, std::uint32_t at) {
-      QCoreApplication::postEvent(&board, core::input_stamp::MakeKey(type, Qt::Key_Escape, Qt::NoModifier, at,
-                                                                     core::InputSource::Evdev)
-                                             .release());
+      QCoreApplication::postEvent(
+         &board,
+         core::input_stamp::MakeKey(type, Qt::Key_Escape, Qt::NoModifier, at, core::InputSource::Evdev).release());
    };
    for (const auto& [heldMs, expected] : {std::pair<std::uint32_t, const char*>{350, "window cancel"},
                                           std::pair<std::uint32_t, const char*>{700, "shutdown 5"}}) {
