@@ -265,14 +265,15 @@ TEST_F(KeyHandlerTest, CancelHeldAcrossAWaitsEndIsOneLongOrOneShortCancelByItsSt
                                       static_cast<std::uint32_t>(key.timestamp()));
    });
    road.Install();
-   handler.SetJudge(
-      [](std::uint32_t at, std::function<void()> judgement) { tarvo::GuiWait::Get().At(at, std::move(judgement)); });
+   handler.SetJudge([](std::uint32_t at, std::function<void()> judgement) {
+      tarvo::GuiWait::Get().At(at, std::move(judgement));
+   });
    tarvo::GuiWait& wait = tarvo::GuiWait::Get();
    QObject board; // where the board's reader posts its keys
    const auto post = [&board](QEvent::Type type, std::uint32_t at) {
-      QCoreApplication::postEvent(
-         &board,
-         core::input_stamp::MakeKey(type, Qt::Key_Escape, Qt::NoModifier, at, core::InputSource::Evdev).release());
+      QCoreApplication::postEvent(&board, core::input_stamp::MakeKey(type, Qt::Key_Escape, Qt::NoModifier, at,
+                                                                     core::InputSource::Evdev)
+                                             .release());
    };
    for (const auto& [heldMs, expected] : {std::pair<std::uint32_t, const char*>{350, "window cancel"},
                                           std::pair<std::uint32_t, const char*>{700, "shutdown 5"}}) {

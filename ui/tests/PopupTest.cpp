@@ -1,6 +1,6 @@
-#include "ui/widget/Popup.h"
 #include "state/message/Message.h"
 #include "ui/tests/support/WidgetApp.h"
+#include "ui/widget/Popup.h"
 
 #include <QTouchDevice>
 
