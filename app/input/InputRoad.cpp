@@ -1,6 +1,7 @@
 #include "app/input/InputRoad.h"
 
 #include "app/GuiWait.h"
+#include "app/base/ViewChange.h"
 #include "app/input/DesktopKeys.h"
 #include "app/input/KeyFocus.h"
 #include "foundation/time/MonotonicClock.h"
@@ -21,8 +22,11 @@ InputRoad::InputRoad(KeyFocus* focus, KeyStage keys, QObject* parent)
 
 InputRoad::~InputRoad()
 {
-   if (m_installed && QCoreApplication::instance() != nullptr) {
-      QCoreApplication::instance()->removeEventFilter(this);
+   if (m_installed) {
+      ViewChange::Listen({});
+      if (QCoreApplication::instance() != nullptr) {
+         QCoreApplication::instance()->removeEventFilter(this);
+      }
    }
 }
 
@@ -34,6 +38,7 @@ void InputRoad::Install()
    }
    app->installEventFilter(this);
    m_installed = true;
+   ViewChange::Listen([this](QWidget* window) { m_gate.NoteChanged(window->windowHandle()); });
    // The window system's clock is learnt from what it hands over right
    // after the loop was idle.
    if (auto* dispatcher = QAbstractEventDispatcher::instance(app->thread())) {

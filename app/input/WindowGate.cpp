@@ -53,16 +53,43 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
    }
    auto* window = static_cast<QWindow*>(watched);
    std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
+   const std::uint32_t now = common::GetTime();
    if (event.type() == QEvent::Show) {
-      const std::uint32_t now = common::GetTime();
-      m_shown.push_back({window, now});
-      if (TakesKeys(window)) {
-         Withdraw(now);
-      }
-   } else if (event.type() == QEvent::Hide && m_dropping == window) {
+      Shows(window, now);
+      return;
+   }
+   if (event.type() != QEvent::Hide) {
+      return;
+   }
+   if (m_dropping == window) {
       // Its release now goes to the window under the finger: the touch
       // ends here, else the window's next touch would be dropped too.
       m_dropping = nullptr;
+   }
+   if (TakesKeys(window) && window->type() != Qt::ToolTip) {
+      for (QWindow* under : QGuiApplication::topLevelWindows()) {
+         if (under != window && under->isVisible() && under->type() != Qt::ToolTip) {
+            std::erase_if(m_shown, [under](const Shown& s) { return s.window == under; });
+            Shows(under, now);
+         }
+      }
+   }
+}
+
+void WindowGate::NoteChanged(QWindow* window)
+{
+   if (window == nullptr) {
+      return;
+   }
+   std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
+   Shows(window, common::GetTime());
+}
+
+void WindowGate::Shows(QWindow* window, std::uint32_t at)
+{
+   m_shown.push_back({window, at});
+   if (TakesKeys(window)) {
+      Withdraw(at);
    }
 }
 
@@ -170,8 +197,7 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    // The second tap of a double tap on a window that showed after the first
    // (not on the on-screen keyboard: a key tapped right after the field is
    // typing).
-   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_lastPressWindow != nullptr
-                    && m_lastPressWindow != window && !Before(madeAt, m_lastPressAt)
+   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_lastPressWindow != nullptr && !Before(madeAt, m_lastPressAt)
                     && static_cast<int>(madeAt - m_lastPressAt)
                           <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
                     && ShownAfter(window, m_lastPressAt);

@@ -17,7 +17,9 @@ namespace core {
 // made, not by when it is delivered: a tap made after a window showed acts
 // on it, also when it comes after a wait. The second tap of a double tap
 // belongs to the window the first one hit: it does nothing in a window that
-// showed after the first tap.
+// showed after the first tap. What changes under the finger inside a window
+// (a page or icon set switched, a slide-in menu opened or closed, a window
+// closed uncovering another) counts as a window shown then.
 //
 // A press and its release are one input: a release (and a move with the
 // button or finger down) whose press was dropped, or did not reach that
@@ -31,8 +33,12 @@ namespace core {
 class WindowGate
 {
 public:
-   // A top-level window's Show and Hide.
+   // A top-level window's Show and Hide. A window that hides uncovers the
+   // windows under it: to what was made before, they are new.
    void Note(QObject* watched, const QEvent& event);
+   // What the window shows changed under the finger: new to what was made
+   // before.
+   void NoteChanged(QWindow* window);
    // True when the event, made at madeAt (monotonic ms), is dropped; target
    // is the window (or, for keys posted to the application, the object) it
    // goes to.
@@ -60,6 +66,8 @@ private:
 
    // Keys down made before now, the window that showed at `at`: withdrawn.
    void Withdraw(std::uint32_t at);
+   // The window counts as shown at `at`.
+   void Shows(QWindow* window, std::uint32_t at);
 
    std::vector<Shown> m_shown;
    QPointer<QWindow> m_dropping; // the window whose touch is dropped

@@ -19,6 +19,7 @@
 
 #include "app/input/InputRoad.h"
 #include "app/GuiWait.h"
+#include "app/base/ViewChange.h"
 #include "app/input/InputStamp.h"
 #include "foundation/time/MonotonicClock.h"
 
@@ -481,6 +482,44 @@ TEST_F(InputRoadTest, AFirstLateEventDoesNotOpenTheGate)
    core::input_stamp::ForgetWindowSystemClock();
    core::input_stamp::NoteLoopIdle(clock.Now());
    core::input_stamp::FromWindowSystem(clock.Now());
+}
+
+// What changes under the finger inside a window counts as a window shown
+// then: the second tap of a double tap whose first switched the page does
+// nothing there, nor does a key made before the switch; a tap after the
+// double-click time acts. A window that closes uncovers the one under it
+// the same way.
+TEST_F(InputRoadTest, AChangeUnderTheFingerIsANewWindowToTheGate)
+{
+   Pad pad(log, "pad");
+   Show(pad);
+   KeyLog keys(log);
+   clock.Advance(1000);
+   pad.onRelease = [&] { core::ViewChange::Notify(&pad); };
+   const std::uint32_t t = clock.Now();
+   Tap(pad, t); // switches what it shows at t + 40
+   PostKey(&keys, QEvent::KeyPress, Qt::Key_Return, t + 20);
+   PostKey(&keys, QEvent::KeyRelease, Qt::Key_Return, t + 60);
+   Tap(pad, t + 150);
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release"}));
+   pad.onRelease = {};
+   log.clear();
+   clock.Advance(1000);
+   Tap(pad, clock.Now());
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release"}));
+
+   Pad list(log, "list");
+   Show(list);
+   clock.Advance(1000);
+   log.clear();
+   list.onRelease = [&] { list.hide(); };
+   const std::uint32_t u = clock.Now();
+   Tap(list, u);
+   Tap(pad, u + 150);
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"list press", "list release", "list touch-cancel"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/menu/SlideMenu.h"
 
 #include "app/base/Icons.h"
+#include "app/base/ViewChange.h"
 #include "foundation/log/Log.h"
 #include "state/model/ModelVisible.h"
 #include "ui/menu/MenuItemAzimuthBug.h"
@@ -60,6 +61,7 @@ void SlideMenu::Show()
    m_tree->Clear();
    Fill(m_tree);
    show();
+   core::ViewChange::Notify(this);
    adjustSize();
    move(m_x, WindowHeight() - 1);
    raise();
@@ -104,6 +106,7 @@ void SlideMenu::Hide()
    m_timeLine->stop();
    HandFocusBack();
    hide();
+   core::ViewChange::Notify(this);
 }
 
 void ApplicationMenu::Fill(TreeMenu* tree) const
