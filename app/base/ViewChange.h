@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -16,16 +17,19 @@ namespace core {
 class ViewChange
 {
 public:
-   using Listener = std::function<void(QWidget* window)>;
+   // The window, and the part of it that changed in its own coordinates
+   // (empty: all of it).
+   using Listener = std::function<void(QWidget* window, const QRect& area)>;
 
    // The application's road; empty: nobody listens (a widget tested alone).
    static void Listen(Listener listener) { Slot() = std::move(listener); }
 
-   // What the widget's window shows has changed.
-   static void Notify(QWidget* widget)
+   // What the widget's window shows has changed: all of it, or the area of
+   // the window given.
+   static void Notify(QWidget* widget, const QRect& area = QRect())
    {
       if (widget != nullptr && Slot()) {
-         Slot()(widget->window());
+         Slot()(widget->window(), area);
       }
    }
 

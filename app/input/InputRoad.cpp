@@ -38,7 +38,8 @@ void InputRoad::Install()
    }
    app->installEventFilter(this);
    m_installed = true;
-   ViewChange::Listen([this](QWidget* window) { m_gate.NoteChanged(window->windowHandle()); });
+   ViewChange::Listen(
+      [this](QWidget* window, const QRect& area) { m_gate.NoteChanged(window->windowHandle(), area); });
    // The window system's clock is learnt from what it hands over right
    // after the loop was idle.
    if (auto* dispatcher = QAbstractEventDispatcher::instance(app->thread())) {
@@ -84,6 +85,9 @@ bool InputRoad::FirstSight(QObject* watched, const QEvent& event, InputSource& s
 
 bool InputRoad::eventFilter(QObject* watched, QEvent* event)
 {
+   if (!input_stamp::IsInput(event->type())) {
+      input_stamp::NoteLoopBusy(); // what comes next waited for it
+   }
    tarvo::GuiWait& wait = tarvo::GuiWait::Get();
    InputSource source = InputSource::Posted;
    std::uint32_t madeAt = 0;

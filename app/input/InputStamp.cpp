@@ -26,6 +26,7 @@ std::atomic<bool> s_provisionalKnown{false};
 std::atomic<std::int32_t> s_provisional{0};
 std::atomic<bool> s_idleKnown{false};
 std::atomic<std::uint32_t> s_idleAt{0};
+std::atomic<bool> s_fresh{false}; // nothing handled since the loop was idle
 
 bool Before(std::uint32_t a, std::uint32_t b) noexcept
 {
@@ -60,7 +61,8 @@ std::uint32_t FromWindowSystem(unsigned long stamp) noexcept
 {
    const std::uint32_t now = common::GetTime();
    const auto lag = static_cast<std::int32_t>(now - static_cast<std::uint32_t>(stamp));
-   const bool prompt = s_idleKnown.load() && static_cast<std::int32_t>(now - s_idleAt.load()) <= PromptMs;
+   const bool fresh = s_fresh.exchange(false, std::memory_order_relaxed);
+   const bool prompt = fresh || (s_idleKnown.load() && static_cast<std::int32_t>(now - s_idleAt.load()) <= PromptMs);
    if (prompt && (!s_offsetKnown.load() || lag < s_offset.load())) {
       s_offset = lag;
       s_offsetKnown = true;
@@ -89,6 +91,12 @@ void NoteLoopIdle(std::uint32_t at) noexcept
 {
    s_idleAt = at;
    s_idleKnown = true;
+   s_fresh.store(true, std::memory_order_relaxed);
+}
+
+void NoteLoopBusy() noexcept
+{
+   s_fresh.store(false, std::memory_order_relaxed);
 }
 
 void ForgetWindowSystemClock() noexcept
@@ -97,6 +105,7 @@ void ForgetWindowSystemClock() noexcept
    s_provisionalKnown = false;
    s_provisional = 0;
    s_idleKnown = false;
+   s_fresh = false;
 }
 
 bool IsKey(QEvent::Type type) noexcept

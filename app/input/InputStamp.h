@@ -36,16 +36,20 @@ InputSource SourceOf(const QKeyEvent& key) noexcept;
 // with its server's clock; the offset between the two is learnt from the
 // events themselves: an event never arrives before it was made, so the
 // smallest lag seen is the offset. Only events delivered promptly teach it
-// (the GUI thread's loop was idle less than PromptMs before: an event
-// queued earlier would have kept it from blocking); one delivered late
-// would make every time too late. Until a prompt one came, an event counts
-// as made no later than the loop was last idle.
+// (the first thing the GUI thread's loop handles after it was idle: it
+// woke for the event; or one handed over less than PromptMs after the loop
+// was idle: an event queued earlier would have kept it from blocking); one
+// delivered late would make every time too late.
+// Until a prompt one came, an event counts as made no later than the loop
+// was last idle.
 std::uint32_t FromWindowSystem(unsigned long stamp) noexcept;
 // The same without learning: for an event whose stamp was seen before.
 std::uint32_t WindowSystemToMonotonic(unsigned long stamp) noexcept;
 // The GUI thread's loop is about to block for events at `at` (monotonic
-// ms): what it is handed in the next PromptMs was delivered promptly.
+// ms): the first input it is handed next was delivered promptly.
 void NoteLoopIdle(std::uint32_t at) noexcept;
+// The loop handles something else first.
+void NoteLoopBusy() noexcept;
 constexpr std::int32_t PromptMs = 20;
 // Starts learning the window system's clock afresh (a test, a new
 // connection).

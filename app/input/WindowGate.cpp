@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <QTouchEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -44,6 +46,21 @@ bool TakesKeys(const QWindow* window)
    return !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
+// Where a press landed in its window.
+QPointF PositionOf(const QEvent& event)
+{
+   switch (event.type()) {
+   case QEvent::MouseButtonPress:
+   case QEvent::MouseButtonDblClick: return static_cast<const QMouseEvent&>(event).windowPos();
+   case QEvent::TouchBegin: {
+      const auto& touch = static_cast<const QTouchEvent&>(event);
+      return touch.touchPoints().isEmpty() ? QPointF() : touch.touchPoints().first().pos();
+   }
+   case QEvent::Wheel: return static_cast<const QWheelEvent&>(event).position();
+   default: return {};
+   }
+}
+
 } // namespace
 
 void WindowGate::Note(QObject* watched, const QEvent& event)
@@ -76,18 +93,28 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
    }
 }
 
-void WindowGate::NoteChanged(QWindow* window)
+void WindowGate::NoteChanged(QWindow* window, const QRect& area)
 {
    if (window == nullptr) {
       return;
    }
-   std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
-   Shows(window, common::GetTime());
+   if (area.isEmpty()) {
+      std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
+   } else if (std::count_if(m_shown.begin(), m_shown.end(), [window](const Shown& s) { return s.window == window; })
+              >= MaxAreas) {
+      // The oldest part that changed goes; a later change covers most.
+      const auto oldest = std::find_if(m_shown.begin(), m_shown.end(),
+                                       [window](const Shown& s) { return s.window == window && !s.area.isEmpty(); });
+      if (oldest != m_shown.end()) {
+         m_shown.erase(oldest);
+      }
+   }
+   Shows(window, common::GetTime(), area);
 }
 
-void WindowGate::Shows(QWindow* window, std::uint32_t at)
+void WindowGate::Shows(QWindow* window, std::uint32_t at, const QRect& area)
 {
-   m_shown.push_back({window, at});
+   m_shown.push_back({window, at, area});
    if (TakesKeys(window)) {
       Withdraw(at);
    }
@@ -110,10 +137,11 @@ void WindowGate::Withdraw(std::uint32_t at)
    });
 }
 
-bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt) const
+bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt, const QPointF& pos) const
 {
-   return std::any_of(m_shown.begin(), m_shown.end(),
-                      [window, madeAt](const Shown& s) { return s.window == window && Before(madeAt, s.at); });
+   return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt, &pos](const Shown& s) {
+      return s.window == window && Before(madeAt, s.at) && (s.area.isEmpty() || s.area.contains(pos.toPoint()));
+   });
 }
 
 bool WindowGate::AnyShownAfter(std::uint32_t madeAt) const
@@ -193,14 +221,15 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
       }
       return false;
    }
-   const bool late = ShownAfter(window, madeAt) || AnyShownAfter(madeAt);
+   const QPointF pos = PositionOf(event);
+   const bool late = ShownAfter(window, madeAt, pos) || AnyShownAfter(madeAt);
    // The second tap of a double tap on a window that showed after the first
    // (not on the on-screen keyboard: a key tapped right after the field is
    // typing).
    const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_lastPressWindow != nullptr && !Before(madeAt, m_lastPressAt)
                     && static_cast<int>(madeAt - m_lastPressAt)
                           <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
-                    && ShownAfter(window, m_lastPressAt);
+                    && ShownAfter(window, m_lastPressAt, pos);
    if (late || second) {
       TARVO_LOG(app, "A touch made before its window showed is dropped");
       if (event.type() != QEvent::Wheel && !Ends(event)) {

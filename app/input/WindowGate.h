@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QWindow>
 
 #include <cstdint>
@@ -36,9 +37,9 @@ public:
    // A top-level window's Show and Hide. A window that hides uncovers the
    // windows under it: to what was made before, they are new.
    void Note(QObject* watched, const QEvent& event);
-   // What the window shows changed under the finger: new to what was made
-   // before.
-   void NoteChanged(QWindow* window);
+   // What the window shows changed under the finger, all of it or the area
+   // given (window coordinates): new to what was made before.
+   void NoteChanged(QWindow* window, const QRect& area = QRect());
    // True when the event, made at madeAt (monotonic ms), is dropped; target
    // is the window (or, for keys posted to the application, the object) it
    // goes to.
@@ -51,9 +52,11 @@ private:
    {
       QPointer<QWindow> window;
       std::uint32_t at = 0;
+      QRect area; // empty: the whole window
    };
 
-   bool ShownAfter(const QWindow* window, std::uint32_t madeAt) const;
+   // Shown after madeAt where pos (window coordinates) lies.
+   bool ShownAfter(const QWindow* window, std::uint32_t madeAt, const QPointF& pos) const;
    bool AnyShownAfter(std::uint32_t madeAt) const;
    bool DropsKey(const QEvent& event, std::uint32_t madeAt);
    bool DropsPointer(QWindow* window, const QEvent& event, std::uint32_t madeAt);
@@ -67,8 +70,9 @@ private:
    // Keys down made before now, the window that showed at `at`: withdrawn.
    void Withdraw(std::uint32_t at);
    // The window counts as shown at `at`.
-   void Shows(QWindow* window, std::uint32_t at);
+   void Shows(QWindow* window, std::uint32_t at, const QRect& area = QRect());
 
+   static constexpr long MaxAreas = 16; // changed parts kept per window
    std::vector<Shown> m_shown;
    QPointer<QWindow> m_dropping; // the window whose touch is dropped
    std::vector<int> m_droppedKeys;

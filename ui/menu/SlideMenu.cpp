@@ -61,9 +61,9 @@ void SlideMenu::Show()
    m_tree->Clear();
    Fill(m_tree);
    show();
-   core::ViewChange::Notify(this);
    adjustSize();
    move(m_x, WindowHeight() - 1);
+   NoteChange();
    raise();
    m_tree->setFocus(Qt::OtherFocusReason);
    m_timeLine->stop();
@@ -106,7 +106,14 @@ void SlideMenu::Hide()
    m_timeLine->stop();
    HandFocusBack();
    hide();
-   core::ViewChange::Notify(this);
+   NoteChange();
+}
+
+void SlideMenu::NoteChange()
+{
+   // What it covers as it slides: its column of the window.
+   const QPoint at = mapTo(window(), QPoint(0, 0));
+   core::ViewChange::Notify(this, QRect(at.x(), 0, width(), window()->height()));
 }
 
 void ApplicationMenu::Fill(TreeMenu* tree) const
