@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace core {
 
@@ -223,10 +224,14 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    }
    const QPointF pos = PositionOf(event);
    const bool late = ShownAfter(window, madeAt, pos) || AnyShownAfter(madeAt);
-   // The second tap of a double tap on a window that showed after the first
-   // (not on the on-screen keyboard: a key tapped right after the field is
-   // typing).
-   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_lastPressWindow != nullptr && !Before(madeAt, m_lastPressAt)
+   // The second tap of a double tap on a window that showed after the first,
+   // or near it on what changed there since (not on the on-screen keyboard:
+   // a key tapped right after the field is typing).
+   const bool near = m_lastPressWindow != window
+                  || std::abs(pos.x() - m_lastPressPos.x()) + std::abs(pos.y() - m_lastPressPos.y())
+                        <= std::min(window->width(), window->height()) / 8;
+   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_lastPressWindow != nullptr && near
+                    && !Before(madeAt, m_lastPressAt)
                     && static_cast<int>(madeAt - m_lastPressAt)
                           <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
                     && ShownAfter(window, m_lastPressAt, pos);
@@ -240,6 +245,7 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::TouchBegin) {
       m_lastPressWindow = window;
       m_lastPressAt = madeAt;
+      m_lastPressPos = pos;
    }
    if (event.type() != QEvent::Wheel) {
       pressedIn = window;

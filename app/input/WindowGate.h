@@ -82,6 +82,7 @@ private:
    std::function<void(int key)> m_withdraw;
    QPointer<QWindow> m_lastPressWindow;
    std::uint32_t m_lastPressAt = 0;
+   QPointF m_lastPressPos;
 };
 
 } // namespace core
