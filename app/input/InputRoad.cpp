@@ -68,7 +68,10 @@ bool InputRoad::FirstSight(QObject* watched, const QEvent& event, InputSource& s
          return false;
       }
       source = InputSource::WindowSystem;
-      madeAt = input_stamp::FromWindowSystem(input.timestamp());
+      // What a wait kept back in the queue arrives late: it teaches the
+      // clock nothing.
+      const tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+      madeAt = input_stamp::FromWindowSystem(input.timestamp(), !wait.IsWaiting() && wait.GetHeldCount() == 0);
       return true;
    }
    // Posted to the application (or an object of its own) by a reader that

@@ -57,12 +57,13 @@ InputSource SourceOf(const QKeyEvent& key) noexcept
    }
 }
 
-std::uint32_t FromWindowSystem(unsigned long stamp) noexcept
+std::uint32_t FromWindowSystem(unsigned long stamp, bool learn) noexcept
 {
    const std::uint32_t now = common::GetTime();
    const auto lag = static_cast<std::int32_t>(now - static_cast<std::uint32_t>(stamp));
    const bool fresh = s_fresh.exchange(false, std::memory_order_relaxed);
-   const bool prompt = fresh || (s_idleKnown.load() && static_cast<std::int32_t>(now - s_idleAt.load()) <= PromptMs);
+   const bool prompt = learn
+                    && (fresh || (s_idleKnown.load() && static_cast<std::int32_t>(now - s_idleAt.load()) <= PromptMs));
    if (prompt && (!s_offsetKnown.load() || lag < s_offset.load())) {
       s_offset = lag;
       s_offsetKnown = true;

@@ -42,7 +42,9 @@ InputSource SourceOf(const QKeyEvent& key) noexcept;
 // delivered late would make every time too late.
 // Until a prompt one came, an event counts as made no later than the loop
 // was last idle.
-std::uint32_t FromWindowSystem(unsigned long stamp) noexcept;
+// learn false: the event was kept back (a wait polled without input), so it
+// is no prompt one whatever the loop did.
+std::uint32_t FromWindowSystem(unsigned long stamp, bool learn = true) noexcept;
 // The same without learning: for an event whose stamp was seen before.
 std::uint32_t WindowSystemToMonotonic(unsigned long stamp) noexcept;
 // The GUI thread's loop is about to block for events at `at` (monotonic
