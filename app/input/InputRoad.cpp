@@ -6,7 +6,6 @@
 #include "app/input/KeyFocus.h"
 #include "foundation/time/MonotonicClock.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTouchEvent>
@@ -40,12 +39,6 @@ void InputRoad::Install()
    m_installed = true;
    ViewChange::Listen(
       [this](QWidget* window, const QRect& area) { m_gate.NoteChanged(window->windowHandle(), area); });
-   // The window system's clock is learnt from what it hands over right
-   // after the loop was idle.
-   if (auto* dispatcher = QAbstractEventDispatcher::instance(app->thread())) {
-      connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-              [] { input_stamp::NoteLoopIdle(common::GetTime()); });
-   }
 }
 
 InputRoad::KeyStage InputRoad::DesktopStage()
@@ -68,10 +61,7 @@ bool InputRoad::FirstSight(QObject* watched, const QEvent& event, InputSource& s
          return false;
       }
       source = InputSource::WindowSystem;
-      // What a wait kept back in the queue arrives late: it teaches the
-      // clock nothing.
-      const tarvo::GuiWait& wait = tarvo::GuiWait::Get();
-      madeAt = input_stamp::FromWindowSystem(input.timestamp(), !wait.IsWaiting() && wait.GetHeldCount() == 0);
+      madeAt = input_stamp::FromWindowSystem(input.timestamp());
       return true;
    }
    // Posted to the application (or an object of its own) by a reader that
@@ -88,9 +78,6 @@ bool InputRoad::FirstSight(QObject* watched, const QEvent& event, InputSource& s
 
 bool InputRoad::eventFilter(QObject* watched, QEvent* event)
 {
-   if (!input_stamp::IsInput(event->type())) {
-      input_stamp::NoteLoopBusy(); // what comes next waited for it
-   }
    tarvo::GuiWait& wait = tarvo::GuiWait::Get();
    InputSource source = InputSource::Posted;
    std::uint32_t madeAt = 0;

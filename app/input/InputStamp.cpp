@@ -18,20 +18,8 @@ namespace {
 constexpr quint32 SourceMark = 0x7A560000u;
 constexpr quint32 SourceMask = 0xFFFF0000u;
 
-// The offset learnt from prompt events; before one came, the smallest lag
-// of any (too late, maybe) and the loop's last wake.
 std::atomic<bool> s_offsetKnown{false};
 std::atomic<std::int32_t> s_offset{0};
-std::atomic<bool> s_provisionalKnown{false};
-std::atomic<std::int32_t> s_provisional{0};
-std::atomic<bool> s_idleKnown{false};
-std::atomic<std::uint32_t> s_idleAt{0};
-std::atomic<bool> s_fresh{false}; // nothing handled since the loop was idle
-
-bool Before(std::uint32_t a, std::uint32_t b) noexcept
-{
-   return static_cast<std::int32_t>(a - b) < 0;
-}
 
 } // namespace
 
@@ -57,56 +45,24 @@ InputSource SourceOf(const QKeyEvent& key) noexcept
    }
 }
 
-std::uint32_t FromWindowSystem(unsigned long stamp, bool learn) noexcept
+std::uint32_t FromWindowSystem(unsigned long stamp) noexcept
 {
-   const std::uint32_t now = common::GetTime();
-   const auto lag = static_cast<std::int32_t>(now - static_cast<std::uint32_t>(stamp));
-   const bool fresh = s_fresh.exchange(false, std::memory_order_relaxed);
-   const bool prompt = learn
-                    && (fresh || (s_idleKnown.load() && static_cast<std::int32_t>(now - s_idleAt.load()) <= PromptMs));
-   if (prompt && (!s_offsetKnown.load() || lag < s_offset.load())) {
+   const auto lag = static_cast<std::int32_t>(common::GetTime() - static_cast<std::uint32_t>(stamp));
+   if (!s_offsetKnown.load() || lag < s_offset.load()) {
       s_offset = lag;
       s_offsetKnown = true;
-   } else if (!s_offsetKnown.load() && (!s_provisionalKnown.load() || lag < s_provisional.load())) {
-      s_provisional = lag;
-      s_provisionalKnown = true;
    }
    return WindowSystemToMonotonic(stamp);
 }
 
 std::uint32_t WindowSystemToMonotonic(unsigned long stamp) noexcept
 {
-   if (s_offsetKnown.load()) {
-      return static_cast<std::uint32_t>(stamp) + static_cast<std::uint32_t>(s_offset.load());
-   }
-   const std::uint32_t guess = static_cast<std::uint32_t>(stamp) + static_cast<std::uint32_t>(s_provisional.load());
-   // Delivered late before the clock is known: made before the loop was
-   // last idle for all we know, so a window shown since does not take it.
-   if (s_idleKnown.load() && Before(s_idleAt.load(), guess)) {
-      return s_idleAt.load();
-   }
-   return guess;
-}
-
-void NoteLoopIdle(std::uint32_t at) noexcept
-{
-   s_idleAt = at;
-   s_idleKnown = true;
-   s_fresh.store(true, std::memory_order_relaxed);
-}
-
-void NoteLoopBusy() noexcept
-{
-   s_fresh.store(false, std::memory_order_relaxed);
+   return static_cast<std::uint32_t>(stamp) + static_cast<std::uint32_t>(s_offset.load());
 }
 
 void ForgetWindowSystemClock() noexcept
 {
    s_offsetKnown = false;
-   s_provisionalKnown = false;
-   s_provisional = 0;
-   s_idleKnown = false;
-   s_fresh = false;
 }
 
 bool IsKey(QEvent::Type type) noexcept

@@ -34,25 +34,11 @@ InputSource SourceOf(const QKeyEvent& key) noexcept;
 
 // The window system's stamp of an event on the monotonic clock. X stamps
 // with its server's clock; the offset between the two is learnt from the
-// events themselves: an event never arrives before it was made, so the
-// smallest lag seen is the offset. Only events delivered promptly teach it
-// (the first thing the GUI thread's loop handles after it was idle: it
-// woke for the event; or one handed over less than PromptMs after the loop
-// was idle: an event queued earlier would have kept it from blocking); one
-// delivered late would make every time too late.
-// Until a prompt one came, an event counts as made no later than the loop
-// was last idle.
-// learn false: the event was kept back (a wait polled without input), so it
-// is no prompt one whatever the loop did.
-std::uint32_t FromWindowSystem(unsigned long stamp, bool learn = true) noexcept;
+// events themselves (an event never arrives before it was made, so the
+// smallest lag seen is the offset).
+std::uint32_t FromWindowSystem(unsigned long stamp) noexcept;
 // The same without learning: for an event whose stamp was seen before.
 std::uint32_t WindowSystemToMonotonic(unsigned long stamp) noexcept;
-// The GUI thread's loop is about to block for events at `at` (monotonic
-// ms): the first input it is handed next was delivered promptly.
-void NoteLoopIdle(std::uint32_t at) noexcept;
-// The loop handles something else first.
-void NoteLoopBusy() noexcept;
-constexpr std::int32_t PromptMs = 20;
 // Starts learning the window system's clock afresh (a test, a new
 // connection).
 void ForgetWindowSystemClock() noexcept;

@@ -12,7 +12,6 @@
 //   the window system made during a wait is taken in at its end;
 // - a release goes with its press: one whose press was dropped, went to
 //   another window or was down when a window showed does nothing;
-// - the window system's clock is learnt only from prompt events.
 //
 // The offscreen platform fed through Qt's window-system entry stands in for
 // X and for the board's touch screen.
@@ -192,19 +191,17 @@ protected:
 };
 
 // Qt stamps what its test entry makes with a clock of its own: learnt
-// afresh from a prompt event, and set back to the test's clock after.
+// afresh from its events, and set back to the test's clock after.
 class QtStamps
 {
 public:
    explicit QtStamps(common::FakeMonotonicClock& clock) : m_clock(clock)
    {
       core::input_stamp::ForgetWindowSystemClock();
-      core::input_stamp::NoteLoopIdle(m_clock.Now());
    }
    ~QtStamps()
    {
       core::input_stamp::ForgetWindowSystemClock();
-      core::input_stamp::NoteLoopIdle(m_clock.Now());
       core::input_stamp::FromWindowSystem(m_clock.Now());
    }
 
@@ -458,30 +455,6 @@ TEST_F(InputRoadTest, AReleaseOnAWindowThatDidNotGetItsPressDoesNothing)
    Tap(popup, clock.Now());
    Settle();
    EXPECT_EQ(log, (std::vector<std::string>{"below press", "popup press", "popup release"}));
-}
-
-// The window system's clock is learnt from prompt events only: a first
-// event delivered late (the loop busy for a second) does not make a tap
-// made before a window showed count as made after it.
-TEST_F(InputRoadTest, AFirstLateEventDoesNotOpenTheGate)
-{
-   Pad below(log, "below");
-   Show(below);
-   clock.Advance(1000);
-   core::input_stamp::ForgetWindowSystemClock();
-   core::input_stamp::NoteLoopIdle(clock.Now());
-   const std::uint32_t made = clock.Now() + 10;
-   clock.Advance(500); // the loop busy: a window shows, then the tap comes
-   Pad popup(log, "popup");
-   popup.show(); // no loop runs meanwhile
-   clock.Advance(500);
-   Tap(popup, made);
-   Settle();
-   EXPECT_EQ(log, std::vector<std::string>{});
-   // Set back to the test's clock.
-   core::input_stamp::ForgetWindowSystemClock();
-   core::input_stamp::NoteLoopIdle(clock.Now());
-   core::input_stamp::FromWindowSystem(clock.Now());
 }
 
 // What changes under the finger inside a window counts as a window shown
