@@ -1,14 +1,20 @@
 #include "app/GuiWait.h"
 
 #include "app/input/InputStamp.h"
+#include "foundation/log/Log.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QThread>
+#include <QTouchDevice>
+#include <QTouchEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tarvo {
 
@@ -50,6 +56,48 @@ bool OnGuiThread()
 bool Before(std::uint32_t a, std::uint32_t b) noexcept
 {
    return static_cast<std::int32_t>(a - b) < 0;
+}
+
+// A knob step's direction: Down forward (+1), Up back (-1); 0 for any
+// other event.
+int KnobStep(const QEvent& event)
+{
+   if (event.type() != QEvent::KeyPress) {
+      return 0;
+   }
+   const auto& key = static_cast<const QKeyEvent&>(event);
+   return key.key() == Qt::Key_Down ? 1 : key.key() == Qt::Key_Up ? -1 : 0;
+}
+
+// The count kept for a key, made on first use.
+int& CountOf(std::vector<std::pair<int, int>>& counts, int key)
+{
+   const auto found = std::find_if(counts.begin(), counts.end(), [key](const auto& c) { return c.first == key; });
+   if (found != counts.end()) {
+      return found->second;
+   }
+   return counts.emplace_back(key, 0).second;
+}
+
+// Two knob steps of one source (the grip's carry Shift) to one target.
+bool SameKnob(const QEvent& a, const QEvent& b)
+{
+   const auto& ka = static_cast<const QKeyEvent&>(a);
+   const auto& kb = static_cast<const QKeyEvent&>(b);
+   return ka.modifiers() == kb.modifiers() && ka.nativeModifiers() == kb.nativeModifiers();
+}
+
+// A move that only carries the pointer or the fingers on.
+bool IsMoveOnly(const QEvent& event)
+{
+   if (event.type() == QEvent::MouseMove) {
+      return true;
+   }
+   if (event.type() != QEvent::TouchUpdate) {
+      return false;
+   }
+   const auto& touch = static_cast<const QTouchEvent&>(event);
+   return (touch.touchPointStates() & (Qt::TouchPointPressed | Qt::TouchPointReleased)) == 0;
 }
 
 } // namespace
@@ -101,20 +149,94 @@ void GuiWait::Poll()
       return; // another thread's, or a wait inside a poll's events: it only waits
    }
    AsPoll([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+   // What the window system made meanwhile stays in Qt's queue, and nothing
+   // may wake the loop for it: taken in once the wait is over.
+   m_takeIn = true;
+   Schedule();
 }
 
 bool GuiWait::Hold(QObject* target, const QEvent& event, std::uint32_t madeAt)
 {
+   if (event.type() == QEvent::KeyRelease) {
+      // The release of a press folded into a turn or dropped goes with it,
+      // also once nothing is held any more.
+      int& drop = CountOf(m_releasesToDrop, static_cast<const QKeyEvent&>(event).key());
+      if (drop > 0) {
+         --drop;
+         return true;
+      }
+   }
    if (m_nestedLoop || (m_depth == 0 && m_held.empty())) {
       return false;
+   }
+   if (Folds(target, event)) {
+      return true;
    }
    std::unique_ptr<QEvent> copy = core::input_stamp::Clone(event);
    if (copy == nullptr) {
       return false;
    }
-   m_held.push_back(Held{madeAt, target, std::move(copy), {}});
+   const int step = KnobStep(event);
+   if (step != 0) {
+      ++CountOf(m_releasesToDrop, static_cast<const QKeyEvent&>(event).key());
+   } else if (event.type() == QEvent::KeyPress) {
+      ++CountOf(m_pressesHeld, static_cast<const QKeyEvent&>(event).key());
+   }
+   Insert(Held{madeAt, target, std::move(copy), {}, step});
    Schedule();
    return true;
+}
+
+bool GuiWait::Folds(QObject* target, const QEvent& event)
+{
+   Held* last = m_held.empty() ? nullptr : &m_held.back();
+   const bool sameTarget = last != nullptr && last->target == target && last->event != nullptr;
+   if (const int step = KnobStep(event); step != 0) {
+      if (!sameTarget || last->steps == 0 || !SameKnob(*last->event, event)) {
+         return false;
+      }
+      ++CountOf(m_releasesToDrop, static_cast<const QKeyEvent&>(event).key());
+      const int turn = last->steps + step;
+      if (std::abs(turn) > MaxKnobSteps) {
+         if (std::abs(last->steps) == MaxKnobSteps) {
+            TARVO_LOG(app, "Knob steps beyond {} made during a wait are dropped", MaxKnobSteps);
+         }
+         return true;
+      }
+      if (turn == 0) {
+         m_held.pop_back(); // turned back where it was
+      } else {
+         last->steps = turn;
+      }
+      return true;
+   }
+   if (event.type() == QEvent::KeyPress) {
+      const auto& key = static_cast<const QKeyEvent&>(event);
+      if (CountOf(m_pressesHeld, key.key()) < MaxRepeats) {
+         return false;
+      }
+      TARVO_LOG(app, "Key {:x} pressed again during a wait ({} held): dropped", key.key(), MaxRepeats);
+      ++CountOf(m_releasesToDrop, key.key());
+      return true;
+   }
+   if (IsMoveOnly(event) && sameTarget && last->event->type() == event.type() && IsMoveOnly(*last->event)) {
+      // Only where the pointer or the fingers got to matters.
+      std::unique_ptr<QEvent> copy = core::input_stamp::Clone(event);
+      if (copy != nullptr) {
+         last->event = std::move(copy); // in the run's place
+         return true;
+      }
+   }
+   return false;
+}
+
+void GuiWait::Insert(Held held)
+{
+   auto place = m_held.end();
+   while (place != m_held.begin() && Before(held.madeAt, std::prev(place)->madeAt)) {
+      --place;
+   }
+   m_held.insert(place, std::move(held));
 }
 
 void GuiWait::AfterWait(std::function<void()> action, std::uint32_t madeAt)
@@ -133,7 +255,7 @@ void GuiWait::AfterWait(std::function<void()> action)
 
 void GuiWait::At(std::uint32_t at, std::function<void()> judgement)
 {
-   m_held.push_back(Held{at, nullptr, nullptr, std::move(judgement)});
+   Insert(Held{at, nullptr, nullptr, std::move(judgement), 0});
    Schedule();
 }
 
@@ -173,17 +295,19 @@ void GuiWait::TakeAllMade()
 
 void GuiWait::GiveBackNext()
 {
-   if (m_depth > 0 || m_held.empty()) {
+   if (m_depth > 0) {
       return; // the poll's end schedules it again
    }
-   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+   const bool takeIn = std::exchange(m_takeIn, false);
+   if ((takeIn || !m_held.empty()) && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
       TakeAllMade();
-      if (m_depth > 0 || m_held.empty()) {
+      if (m_depth > 0) {
          return;
       }
    }
-   std::stable_sort(m_held.begin(), m_held.end(),
-                    [](const Held& a, const Held& b) { return Before(a.madeAt, b.madeAt); });
+   if (m_held.empty()) {
+      return;
+   }
    Held next = std::move(m_held.front());
    m_held.pop_front();
    // The rest follows in turn, also from inside a modal loop that this one
@@ -193,11 +317,75 @@ void GuiWait::GiveBackNext()
    }
    if (next.action) {
       next.action();
-   } else if (next.target != nullptr) {
-      const QEvent* outer = m_givingBack;
-      m_givingBack = next.event.get();
-      QCoreApplication::sendEvent(next.target, next.event.get());
-      m_givingBack = outer;
+      return;
+   }
+   if (next.event == nullptr) {
+      return;
+   }
+   if (next.steps != 0) {
+      // The turn: as many presses and releases as it has steps.
+      const auto& made = static_cast<const QKeyEvent&>(*next.event);
+      const int key = next.steps > 0 ? Qt::Key_Down : Qt::Key_Up;
+      for (int i = 0; i < std::abs(next.steps) && next.target != nullptr; ++i) {
+         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent step(type, key, made.modifiers(), made.nativeScanCode(), made.nativeVirtualKey(),
+                           made.nativeModifiers(), QString(), false, 1);
+            step.setTimestamp(made.timestamp());
+            Send(next.target, step);
+         }
+      }
+      return;
+   }
+   if (next.event->type() == QEvent::KeyPress) {
+      --CountOf(m_pressesHeld, static_cast<const QKeyEvent&>(*next.event).key());
+   }
+   if (next.target != nullptr) {
+      Send(next.target, *next.event);
+      SynthesizeMouse(next.target, *next.event);
+   }
+}
+
+void GuiWait::Send(QObject* target, QEvent& event)
+{
+   const QEvent* outer = m_givingBack;
+   m_givingBack = &event;
+   QCoreApplication::sendEvent(target, &event);
+   m_givingBack = outer;
+}
+
+void GuiWait::SynthesizeMouse(QObject* target, const QEvent& event)
+{
+   // As Qt does for a touch it delivers itself: a touch its window did not
+   // take becomes a left button's press, moves and release of its first
+   // point.
+   QEvent::Type type = QEvent::None;
+   switch (event.type()) {
+   case QEvent::TouchBegin: type = QEvent::MouseButtonPress; break;
+   case QEvent::TouchUpdate: type = QEvent::MouseMove; break;
+   case QEvent::TouchEnd: type = QEvent::MouseButtonRelease; break;
+   default: return;
+   }
+   const auto& touch = static_cast<const QTouchEvent&>(event);
+   if (!target->isWindowType() || touch.isAccepted()
+       || !QCoreApplication::testAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents)
+       || (touch.device() != nullptr && touch.device()->capabilities().testFlag(QTouchDevice::MouseEmulation))
+       || touch.touchPoints().isEmpty()) {
+      return;
+   }
+   if (type == QEvent::MouseButtonPress) {
+      m_tapPoint = touch.touchPoints().first().id();
+   }
+   for (const QTouchEvent::TouchPoint& point : touch.touchPoints()) {
+      if (point.id() != m_tapPoint) {
+         continue;
+      }
+      const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+      const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent mouse(type, point.pos(), point.pos(), point.screenPos(), button, buttons, touch.modifiers(),
+                        Qt::MouseEventSynthesizedByQt);
+      mouse.setTimestamp(touch.timestamp());
+      Send(target, mouse);
+      return;
    }
 }
 

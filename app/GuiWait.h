@@ -9,6 +9,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tarvo {
 
@@ -26,9 +28,17 @@ namespace tarvo {
 // been given back, it is taken into the queue with the time it was made.
 // Once no poll runs the queue is given back one event at a time, in the
 // order the events were made: first everything the window system has made
-// until then is taken in as well (the one place that asks it for that),
-// then the earliest goes on its road. A judgement that depends on what the
-// pilot did until a moment (At) takes its place in the same order.
+// until then is taken in as well (the one place that asks it for that,
+// also after a poll that held nothing), then the earliest goes on its road.
+// A judgement that depends on what the pilot did until a moment (At) takes
+// its place in the same order.
+//
+// The hold is bounded as the pilot would expect: knob steps made one after
+// the other fold into one net turn of at most MaxKnobSteps; presses of one
+// key beyond MaxRepeats held are dropped with their releases; pointer and
+// touch moves keep only the latest of a run. A touch no widget takes is
+// given back as a tap the way Qt makes one of it (a left button's press,
+// moves and release).
 //
 // Nesting: a wait started from the events a poll processes (a timer slot
 // that pulls from the bus) polls nothing: it only waits for its transfer, so
@@ -50,8 +60,15 @@ public:
    bool IsHoldingInput() const noexcept { return !m_nestedLoop && (m_depth > 0 || !m_held.empty()); }
    // True while a poll runs, not in a modal loop inside it.
    bool IsWaiting() const noexcept { return m_depth > 0 && !m_nestedLoop; }
-   // Input events and actions taken and not yet given back.
+   // Input events and actions taken and not yet given back (a folded knob
+   // turn counts once).
    std::size_t GetHeldCount() const noexcept { return m_held.size(); }
+
+   // What a second of brisk turning makes: a longer turn made during a
+   // wait is cut there.
+   static constexpr int MaxKnobSteps = 20;
+   // Presses of one key held at most; more are the pilot's impatience.
+   static constexpr int MaxRepeats = 3;
 
    // The input road's first step: true when the event (made at madeAt, on
    // the monotonic clock) is taken into the queue, to be sent to target
@@ -76,17 +93,30 @@ protected:
 private:
    GuiWait();
 
-   // An input event for its target, or an action.
+   // An input event for its target, or an action. A knob step's press
+   // stands for a turn of `steps` (its sign the direction, Down positive):
+   // given back as that many presses and releases.
    struct Held
    {
       std::uint32_t madeAt = 0;
       QPointer<QObject> target;
       std::unique_ptr<QEvent> event;
       std::function<void()> action;
+      int steps = 0;
    };
 
+   // Into its place by the time it was made; input comes nearly in that
+   // order, so the place is found from the back.
+   void Insert(Held held);
+   // True when the event is folded into what is held, or dropped by the
+   // bounds (it is then taken all the same).
+   bool Folds(QObject* target, const QEvent& event);
    void Schedule();
    void GiveBackNext();
+   void Send(QObject* target, QEvent& event);
+   // A touch given back that no widget took: the mouse event Qt makes of
+   // it, given back the same way.
+   void SynthesizeMouse(QObject* target, const QEvent& touch);
    // Takes in everything the window system has made until now.
    void TakeAllMade();
    // Processes events as a poll does, the depth counted and a modal loop
@@ -99,8 +129,17 @@ private:
    // the poll itself never does): its input is not held.
    bool m_nestedLoop = false;
    bool m_scheduled = false;
+   // A poll ended: what the window system made meanwhile is taken in.
+   bool m_takeIn = false;
    const QEvent* m_givingBack = nullptr;
    std::deque<Held> m_held;
+   // Held presses per key, and releases to drop (their presses folded or
+   // dropped), per key.
+   std::vector<std::pair<int, int>> m_pressesHeld;
+   std::vector<std::pair<int, int>> m_releasesToDrop;
+   // The touch point Qt's tap follows, as Qt picks it: the first of a
+   // touch's begin.
+   int m_tapPoint = -1;
 };
 
 } // namespace tarvo

@@ -147,6 +147,11 @@ TarvoApplication::TarvoApplication(int& argc, char** argv, update::ModelData& bo
    m_road = std::make_unique<InputRoad>(m_keyFocus.get(), [this](QObject* watched, QKeyEvent& key, InputSource source) {
       return HandleKey(watched, key, source);
    });
+   m_road->SetWithdraw([this](int key) {
+      if (m_keyHandler) {
+         m_keyHandler->Withdraw(key);
+      }
+   });
    m_road->Install();
    TARVO_OUT(app, "Construct exit duration {} ms", common::GetTime() - constructed);
    std::fflush(stdout);
@@ -499,9 +504,9 @@ void TarvoApplication::OnTick()
    // During a wait (this tick then fires inside it) the stick grip's keys
    // and actions are held by the GUI wait, but for the autopilot's
    // disconnect (FikoKeyHandler::Action).
-   for (const auto& [word0, word1] : TakeFikoMessages()) {
+   for (const FikoFrame& frame : TakeFikoMessages()) {
       if (m_fikoHandler) {
-         m_fikoHandler(word0, word1);
+         m_fikoHandler(frame);
       }
    }
    // The main window's tick drives the model once the window exists.
@@ -697,8 +702,8 @@ void TarvoApplication::InitInput()
    m_fikoKeys = std::make_unique<FikoKeyHandler>(this);
    m_fikoKeys->SetKeyMap(&m_model->GetOptions().fiko);
    const std::uint32_t serial = m_board.GetSerial();
-   SetFikoHandler([this, serial](std::uint32_t grip, std::uint32_t data) {
-      m_fikoKeys->PushMessage(grip, data);
+   SetFikoHandler([this, serial](const FikoFrame& frame) {
+      m_fikoKeys->PushMessage(frame.word0, frame.word1, frame.arrivedAt);
       m_fikoKeys->ProcessMessages(serial);
    });
    InitKeyHandler();
@@ -982,13 +987,15 @@ void TarvoApplication::PushFikoMessage(std::uint32_t word0, std::uint32_t word1)
       m_fikoQueue.pop_front();
       ++m_fikoDropped;
    }
-   m_fikoQueue.emplace_back(word0, word1);
+   // Stamped here, on arrival: a key is timed by when it was made, not by
+   // when the GUI thread gets round to it.
+   m_fikoQueue.push_back({word0, word1, common::GetTime()});
 }
 
-std::vector<std::pair<std::uint32_t, std::uint32_t>> TarvoApplication::TakeFikoMessages()
+std::vector<TarvoApplication::FikoFrame> TarvoApplication::TakeFikoMessages()
 {
    std::lock_guard lock(m_fikoMutex);
-   std::vector<std::pair<std::uint32_t, std::uint32_t>> taken(m_fikoQueue.begin(), m_fikoQueue.end());
+   std::vector<FikoFrame> taken(m_fikoQueue.begin(), m_fikoQueue.end());
    m_fikoQueue.clear();
    return taken;
 }

@@ -201,15 +201,19 @@ public:
    void SetActivateRoute(std::function<void(const vazu::navigation::Route&)> fn) { m_activateRoute = std::move(fn); }
 
    // Stick-grip key frames (data words 0-3 and 4-7), from the CAN receive
-   // thread: queued (bounded, the oldest dropped) and handed to the
-   // stick-grip key handler on the GUI thread by the tick.
+   // thread: stamped with their arrival there, queued (bounded, the oldest
+   // dropped) and handed to the stick-grip key handler on the GUI thread by
+   // the tick.
    static constexpr std::size_t FikoQueueSize = 64;
-   void PushFikoMessage(std::uint32_t word0, std::uint32_t word1);
-   std::vector<std::pair<std::uint32_t, std::uint32_t>> TakeFikoMessages();
-   void SetFikoHandler(std::function<void(std::uint32_t, std::uint32_t)> handler)
+   struct FikoFrame
    {
-      m_fikoHandler = std::move(handler);
-   }
+      std::uint32_t word0 = 0;
+      std::uint32_t word1 = 0;
+      std::uint32_t arrivedAt = 0; // monotonic ms
+   };
+   void PushFikoMessage(std::uint32_t word0, std::uint32_t word1);
+   std::vector<FikoFrame> TakeFikoMessages();
+   void SetFikoHandler(std::function<void(const FikoFrame&)> handler) { m_fikoHandler = std::move(handler); }
    std::uint64_t GetFikoDropped() const noexcept { return m_fikoDropped; }
 
    // Test mode (event 1103): the serial ports become the production test
@@ -284,9 +288,9 @@ private:
    Answer AskNewChecklist(const QString& title, const QByteArray& json, const std::function<bool()>& keepAsking);
    std::unique_ptr<CloudOffers> m_cloudOffers;
    std::mutex m_fikoMutex;
-   std::deque<std::pair<std::uint32_t, std::uint32_t>> m_fikoQueue;
+   std::deque<FikoFrame> m_fikoQueue;
    std::uint64_t m_fikoDropped = 0;
-   std::function<void(std::uint32_t, std::uint32_t)> m_fikoHandler;
+   std::function<void(const FikoFrame&)> m_fikoHandler;
    // Input and the board; destroyed before the model they point into.
    void InitInput();
    void InitKeyHandler();

@@ -1,6 +1,7 @@
 #include "panel/MainPanel.h"
 
 #include "app/TarvoCanHandler.h"
+#include "app/base/ViewChange.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoSwipeRecognizer.h"
 #include "app/TarvoUnitCAN.h"
@@ -258,7 +259,11 @@ AbstractPanel* MainPanel::GetActivePanel() const
 
 AbstractPanel* MainPanel::ActivatePanel(Role role)
 {
+   const AbstractPanel* before = m_panels.GetCurrent();
    AbstractPanel* panel = m_panels.Activate(role);
+   if (panel != before) {
+      core::ViewChange::Notify(this);
+   }
    RequestFrame();
    return panel;
 }
@@ -274,7 +279,10 @@ AbstractPanel* MainPanel::ActivatePreviousPanel()
 
 void MainPanel::MovePanel(int step)
 {
-   m_panels.MoveCurrent(step);
+   const AbstractPanel* before = m_panels.GetCurrent();
+   if (m_panels.MoveCurrent(step) != before) {
+      core::ViewChange::Notify(this);
+   }
 }
 
 void MainPanel::AppendPanel(std::unique_ptr<AbstractPanel>&& panel)

@@ -29,12 +29,21 @@ void AbstractFikoKeyHandler::Process(unsigned int display, unsigned int grip, un
       if (HandlePressed(grip, word.GetFunction())) {
          Action(display, grip, word, true);
       }
+      m_pressedAt.reset();
       break;
-   case FikoCanData::Released:
+   case FikoCanData::Released: {
+      const auto held = std::find_if(m_held.begin(), m_held.end(), [&](const KeyEvent& e) {
+         return e.key == grip && e.function == word.GetFunction();
+      });
+      if (held != m_held.end()) {
+         m_pressedAt = static_cast<std::uint32_t>(held->time);
+      }
       if (!HandleReleased(grip, word.GetFunction())) {
          Action(display, grip, word, false);
       }
+      m_pressedAt.reset();
       break;
+   }
    default: Action(display, grip, word, false); break;
    }
 }
@@ -58,6 +67,7 @@ bool AbstractFikoKeyHandler::HandlePressed(std::uint32_t grip, Function function
       return false; // a repeated long action would undo what the first did
    }
    held->fired = true;
+   m_pressedAt = static_cast<std::uint32_t>(held->time);
    return true;
 }
 
@@ -116,11 +126,16 @@ void FikoKeyHandler::SetKeyMap(const option::Fiko* fiko)
 
 void FikoKeyHandler::PushMessage(unsigned int grip, unsigned int data)
 {
+   PushMessage(grip, data, common::GetTime());
+}
+
+void FikoKeyHandler::PushMessage(unsigned int grip, unsigned int data, std::uint32_t arrivedAt)
+{
    std::lock_guard lock(m_mutex);
    if (m_queue.size() >= MaxQueued) {
       return; // a grip that floods the bus cannot grow the queue without end
    }
-   m_queue.push_back({grip, data, common::GetTime()});
+   m_queue.push_back({grip, data, arrivedAt});
 }
 
 void FikoKeyHandler::ProcessMessages(unsigned int display)
@@ -209,8 +224,11 @@ void FikoKeyHandler::Post(int type, int key, Qt::KeyboardModifiers modifiers) co
 {
    QObject* receiver = m_receiver != nullptr ? m_receiver : QCoreApplication::instance();
    if (receiver != nullptr) {
+      // A press is made with the key's first report, so the gate knows
+      // what the pilot saw then.
+      const std::uint32_t madeAt = type == QEvent::KeyPress && m_pressedAt ? *m_pressedAt : ArrivedAt();
       QCoreApplication::postEvent(receiver, input_stamp::MakeKey(static_cast<QEvent::Type>(type), key, modifiers,
-                                                                 ArrivedAt(), InputSource::Grip)
+                                                                 madeAt, InputSource::Grip)
                                                .release());
    }
 }

@@ -70,6 +70,9 @@ protected:
    std::optional<std::uint32_t> m_arrivedAt;
    // The message's arrival, else now.
    std::uint32_t ArrivedAt() const noexcept;
+   // The arrival of the first "pressed" report of the key being released:
+   // its key press was made then.
+   std::optional<std::uint32_t> m_pressedAt;
 };
 
 } // namespace fiko
@@ -95,8 +98,10 @@ public:
    void SetLookup(Lookup lookup) { m_lookup = std::move(lookup); }
    void SetTarget(KeyTarget target) { m_target = std::move(target); }
 
-   // CAN receive thread.
+   // CAN receive thread: stamped now.
    void PushMessage(unsigned int grip, unsigned int data);
+   // A message stamped where it arrived (monotonic ms).
+   void PushMessage(unsigned int grip, unsigned int data, std::uint32_t arrivedAt);
    // GUI thread, every 50 ms, with this display's serial.
    void ProcessMessages(unsigned int display);
    // This display's own configuration dialog: holds until it is undone.

@@ -1,6 +1,7 @@
 #include "app/input/InputRoad.h"
 
 #include "app/GuiWait.h"
+#include "app/base/ViewChange.h"
 #include "app/input/DesktopKeys.h"
 #include "app/input/KeyFocus.h"
 #include "foundation/time/MonotonicClock.h"
@@ -20,17 +21,24 @@ InputRoad::InputRoad(KeyFocus* focus, KeyStage keys, QObject* parent)
 
 InputRoad::~InputRoad()
 {
-   if (m_installed && QCoreApplication::instance() != nullptr) {
-      QCoreApplication::instance()->removeEventFilter(this);
+   if (m_installed) {
+      ViewChange::Listen({});
+      if (QCoreApplication::instance() != nullptr) {
+         QCoreApplication::instance()->removeEventFilter(this);
+      }
    }
 }
 
 void InputRoad::Install()
 {
-   if (!m_installed && QCoreApplication::instance() != nullptr) {
-      QCoreApplication::instance()->installEventFilter(this);
-      m_installed = true;
+   QCoreApplication* app = QCoreApplication::instance();
+   if (m_installed || app == nullptr) {
+      return;
    }
+   app->installEventFilter(this);
+   m_installed = true;
+   ViewChange::Listen(
+      [this](QWidget* window, const QRect& area) { m_gate.NoteChanged(window->windowHandle(), area); });
 }
 
 InputRoad::KeyStage InputRoad::DesktopStage()
@@ -91,12 +99,14 @@ bool InputRoad::eventFilter(QObject* watched, QEvent* event)
    } else if (FirstSight(watched, *event, source, madeAt)) {
       // 1. The wait's hold.
       if (wait.Hold(watched, *event, madeAt)) {
+         event->accept(); // taken: Qt makes no tap of a held touch
          return true;
       }
       judged = true;
    }
    // 2. The gate for new windows.
    if (judged && m_gate.Drops(watched, *event, madeAt)) {
+      event->accept();
       return true;
    }
    switch (event->type()) {

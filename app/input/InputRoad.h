@@ -45,6 +45,9 @@ public:
 
    // Installs it on the application; once.
    void Install();
+   // Told of a key withdrawn from the key handler: it was down when a
+   // window that takes keys showed, and its release will not come.
+   void SetWithdraw(std::function<void(int key)> withdraw) { m_gate.SetWithdraw(std::move(withdraw)); }
 
    // A desktop keyboard where no key handler reads the unit's keys:
    // Return, Escape and the arrows act as OK, Cancel and the knob

@@ -60,6 +60,11 @@ std::uint32_t WindowSystemToMonotonic(unsigned long stamp) noexcept
    return static_cast<std::uint32_t>(stamp) + static_cast<std::uint32_t>(s_offset.load());
 }
 
+void ForgetWindowSystemClock() noexcept
+{
+   s_offsetKnown = false;
+}
+
 bool IsKey(QEvent::Type type) noexcept
 {
    return type == QEvent::KeyPress || type == QEvent::KeyRelease;

@@ -39,6 +39,9 @@ InputSource SourceOf(const QKeyEvent& key) noexcept;
 std::uint32_t FromWindowSystem(unsigned long stamp) noexcept;
 // The same without learning: for an event whose stamp was seen before.
 std::uint32_t WindowSystemToMonotonic(unsigned long stamp) noexcept;
+// Starts learning the window system's clock afresh (a test, a new
+// connection).
+void ForgetWindowSystemClock() noexcept;
 
 // A copy of a key, pointer, touch or wheel event with its stamp; null for
 // any other event.

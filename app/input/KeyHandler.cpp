@@ -198,9 +198,17 @@ bool KeyHandlerV3A20::Remove(std::vector<KeyEvent>& list, int key)
    return removed > 0;
 }
 
+void KeyHandlerV3A20::Withdraw(int key)
+{
+   Remove(m_pressed, key);
+   Remove(m_longFired, key);
+}
+
 bool KeyHandlerV3A20::HandleKeyEvent(int key, bool pressed, bool fromFiko)
 {
-   if (IsTracked(key)) {
+   // The stick grip times its keys itself (the long marker comes before a
+   // long one).
+   if (IsTracked(key) && !fromFiko) {
       const std::int32_t at = MadeAt();
       if (pressed) {
          Remove(m_pressed, key); // a press whose release never came

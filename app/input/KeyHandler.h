@@ -77,6 +77,9 @@ public:
    // release are timed by these stamps, not by when they are handled.
    bool HandleKeyEventAt(int key, bool pressed, bool fromFiko, std::uint32_t madeAt);
    void SetJudge(Judge judge) { m_judge = std::move(judge); }
+   // A key down is withdrawn (a window showed over what it was pressed
+   // on): its press is forgotten and no release follows.
+   virtual void Withdraw(int key) { (void)key; }
 
    virtual bool HandleButtons(int key, bool longPress) = 0;
    virtual bool HandleShutdown(int key, bool longPress) = 0;
@@ -137,6 +140,7 @@ public:
    void Update() override;
    bool HandleKeyEvent(int key, bool pressed, bool fromFiko) override;
    bool HandleShutdown(int key, bool longPress) override;
+   void Withdraw(int key) override;
 
    struct KeyEvent
    {

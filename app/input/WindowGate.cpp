@@ -9,8 +9,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <QTouchEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace core {
 
@@ -44,6 +47,21 @@ bool TakesKeys(const QWindow* window)
    return !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
+// Where a press landed in its window.
+QPointF PositionOf(const QEvent& event)
+{
+   switch (event.type()) {
+   case QEvent::MouseButtonPress:
+   case QEvent::MouseButtonDblClick: return static_cast<const QMouseEvent&>(event).windowPos();
+   case QEvent::TouchBegin: {
+      const auto& touch = static_cast<const QTouchEvent&>(event);
+      return touch.touchPoints().isEmpty() ? QPointF() : touch.touchPoints().first().pos();
+   }
+   case QEvent::Wheel: return static_cast<const QWheelEvent&>(event).position();
+   default: return {};
+   }
+}
+
 } // namespace
 
 void WindowGate::Note(QObject* watched, const QEvent& event)
@@ -53,19 +71,77 @@ void WindowGate::Note(QObject* watched, const QEvent& event)
    }
    auto* window = static_cast<QWindow*>(watched);
    std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
+   const std::uint32_t now = common::GetTime();
    if (event.type() == QEvent::Show) {
-      m_shown.push_back({window, common::GetTime()});
-   } else if (event.type() == QEvent::Hide && m_dropping == window) {
+      Shows(window, now);
+      return;
+   }
+   if (event.type() != QEvent::Hide) {
+      return;
+   }
+   if (m_dropping == window) {
       // Its release now goes to the window under the finger: the touch
       // ends here, else the window's next touch would be dropped too.
       m_dropping = nullptr;
    }
+   if (TakesKeys(window) && window->type() != Qt::ToolTip) {
+      for (QWindow* under : QGuiApplication::topLevelWindows()) {
+         if (under != window && under->isVisible() && under->type() != Qt::ToolTip) {
+            std::erase_if(m_shown, [under](const Shown& s) { return s.window == under; });
+            Shows(under, now);
+         }
+      }
+   }
 }
 
-bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt) const
+void WindowGate::NoteChanged(QWindow* window, const QRect& area)
 {
-   return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt](const Shown& s) {
-      return s.window == window && Before(madeAt, s.at);
+   if (window == nullptr) {
+      return;
+   }
+   if (area.isEmpty()) {
+      std::erase_if(m_shown, [window](const Shown& s) { return s.window == nullptr || s.window == window; });
+   } else if (std::count_if(m_shown.begin(), m_shown.end(), [window](const Shown& s) { return s.window == window; })
+              >= MaxAreas) {
+      // The oldest part that changed goes; a later change covers most.
+      const auto oldest = std::find_if(m_shown.begin(), m_shown.end(),
+                                       [window](const Shown& s) { return s.window == window && !s.area.isEmpty(); });
+      if (oldest != m_shown.end()) {
+         m_shown.erase(oldest);
+      }
+   }
+   Shows(window, common::GetTime(), area);
+}
+
+void WindowGate::Shows(QWindow* window, std::uint32_t at, const QRect& area)
+{
+   m_shown.push_back({window, at, area});
+   if (TakesKeys(window)) {
+      Withdraw(at);
+   }
+}
+
+void WindowGate::Withdraw(std::uint32_t at)
+{
+   std::erase_if(m_keysDown, [this, at](const Down& down) {
+      if (!Before(down.madeAt, at)) {
+         return false;
+      }
+      TARVO_LOG(app, "Key {:x} down when a window showed is withdrawn", down.key);
+      if (std::find(m_droppedKeys.begin(), m_droppedKeys.end(), down.key) == m_droppedKeys.end()) {
+         m_droppedKeys.push_back(down.key);
+      }
+      if (m_withdraw) {
+         m_withdraw(down.key);
+      }
+      return true;
+   });
+}
+
+bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt, const QPointF& pos) const
+{
+   return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt, &pos](const Shown& s) {
+      return s.window == window && Before(madeAt, s.at) && (s.area.isEmpty() || s.area.contains(pos.toPoint()));
    });
 }
 
@@ -90,15 +166,24 @@ bool WindowGate::Drops(QObject* target, const QEvent& event, std::uint32_t madeA
 bool WindowGate::DropsKey(const QEvent& event, std::uint32_t madeAt)
 {
    const int key = static_cast<const QKeyEvent&>(event).key();
+   const auto down = std::find_if(m_keysDown.begin(), m_keysDown.end(), [key](const Down& d) { return d.key == key; });
    if (event.type() == QEvent::KeyRelease) {
       const auto dropped = std::find(m_droppedKeys.begin(), m_droppedKeys.end(), key);
-      if (dropped == m_droppedKeys.end()) {
-         return false;
+      if (dropped != m_droppedKeys.end()) {
+         m_droppedKeys.erase(dropped);
+         return true;
       }
-      m_droppedKeys.erase(dropped);
-      return true;
+      if (down == m_keysDown.end()) {
+         TARVO_LOG(app, "The release of key {:x} whose press was not seen is dropped", key);
+         return true;
+      }
+      m_keysDown.erase(down);
+      return false;
    }
    if (!AnyShownAfter(madeAt)) {
+      if (down == m_keysDown.end()) {
+         m_keysDown.push_back({key, madeAt});
+      }
       return false;
    }
    TARVO_LOG(app, "A key made before a window showed is dropped");
@@ -116,18 +201,40 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
       }
       return true;
    }
+   const bool touch = event.type() == QEvent::TouchBegin || event.type() == QEvent::TouchUpdate
+                   || event.type() == QEvent::TouchEnd || event.type() == QEvent::TouchCancel;
+   QPointer<QWindow>& pressedIn = touch ? m_touchWindow : m_mouseWindow;
    if (!IsPress(event.type())) {
+      // The rest of a press goes where the press went, or nowhere.
+      const bool follows = event.type() == QEvent::TouchUpdate || event.type() == QEvent::TouchEnd
+                        || event.type() == QEvent::MouseButtonRelease
+                        || (event.type() == QEvent::MouseMove
+                            && static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton);
+      if (!follows) {
+         return false;
+      }
+      if (pressedIn != window) {
+         TARVO_LOG(app, "A release or move whose press did not reach its window is dropped");
+         return true;
+      }
+      if (Ends(event)) {
+         pressedIn = nullptr;
+      }
       return false;
    }
-   const bool late = ShownAfter(window, madeAt) || AnyShownAfter(madeAt);
-   // The second tap of a double tap on a window that showed after the first
-   // (not on the on-screen keyboard: a key tapped right after the field is
-   // typing).
-   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_lastPressWindow != nullptr
-                    && m_lastPressWindow != window
+   const QPointF pos = PositionOf(event);
+   const bool late = ShownAfter(window, madeAt, pos) || AnyShownAfter(madeAt);
+   // The second tap of a double tap on a window that showed after the first,
+   // or near it on what changed there since (not on the on-screen keyboard:
+   // a key tapped right after the field is typing).
+   const bool near = m_lastPressWindow != window
+                  || std::abs(pos.x() - m_lastPressPos.x()) + std::abs(pos.y() - m_lastPressPos.y())
+                        <= std::min(window->width(), window->height()) / 8;
+   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_lastPressWindow != nullptr && near
                     && !Before(madeAt, m_lastPressAt)
-                    && static_cast<int>(madeAt - m_lastPressAt) <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
-                    && ShownAfter(window, m_lastPressAt);
+                    && static_cast<int>(madeAt - m_lastPressAt)
+                          <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
+                    && ShownAfter(window, m_lastPressAt, pos);
    if (late || second) {
       TARVO_LOG(app, "A touch made before its window showed is dropped");
       if (event.type() != QEvent::Wheel && !Ends(event)) {
@@ -138,6 +245,10 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::TouchBegin) {
       m_lastPressWindow = window;
       m_lastPressAt = madeAt;
+      m_lastPressPos = pos;
+   }
+   if (event.type() != QEvent::Wheel) {
+      pressedIn = window;
    }
    return false;
 }

@@ -2,9 +2,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QWindow>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace core {
@@ -16,7 +18,15 @@ namespace core {
 // made, not by when it is delivered: a tap made after a window showed acts
 // on it, also when it comes after a wait. The second tap of a double tap
 // belongs to the window the first one hit: it does nothing in a window that
-// showed after the first tap.
+// showed after the first tap. What changes under the finger inside a window
+// (a page or icon set switched, a slide-in menu opened or closed, a window
+// closed uncovering another) counts as a window shown then.
+//
+// A press and its release are one input: a release (and a move with the
+// button or finger down) whose press was dropped, or did not reach that
+// window, is dropped too. A key still down when a window that takes keys
+// shows is withdrawn: the key handler forgets it, and its release does
+// nothing.
 //
 // The input road (core::InputRoad) tells it of every window's show and
 // hide, and asks it of every input event as it first reaches a window or
@@ -24,30 +34,55 @@ namespace core {
 class WindowGate
 {
 public:
-   // A top-level window's Show and Hide.
+   // A top-level window's Show and Hide. A window that hides uncovers the
+   // windows under it: to what was made before, they are new.
    void Note(QObject* watched, const QEvent& event);
+   // What the window shows changed under the finger, all of it or the area
+   // given (window coordinates): new to what was made before.
+   void NoteChanged(QWindow* window, const QRect& area = QRect());
    // True when the event, made at madeAt (monotonic ms), is dropped; target
    // is the window (or, for keys posted to the application, the object) it
    // goes to.
    bool Drops(QObject* target, const QEvent& event, std::uint32_t madeAt);
+   // Told of a key withdrawn (down when a window showed).
+   void SetWithdraw(std::function<void(int key)> withdraw) { m_withdraw = std::move(withdraw); }
 
 private:
    struct Shown
    {
       QPointer<QWindow> window;
       std::uint32_t at = 0;
+      QRect area; // empty: the whole window
    };
 
-   bool ShownAfter(const QWindow* window, std::uint32_t madeAt) const;
+   // Shown after madeAt where pos (window coordinates) lies.
+   bool ShownAfter(const QWindow* window, std::uint32_t madeAt, const QPointF& pos) const;
    bool AnyShownAfter(std::uint32_t madeAt) const;
    bool DropsKey(const QEvent& event, std::uint32_t madeAt);
    bool DropsPointer(QWindow* window, const QEvent& event, std::uint32_t madeAt);
 
+   struct Down
+   {
+      int key = 0;
+      std::uint32_t madeAt = 0;
+   };
+
+   // Keys down made before now, the window that showed at `at`: withdrawn.
+   void Withdraw(std::uint32_t at);
+   // The window counts as shown at `at`.
+   void Shows(QWindow* window, std::uint32_t at, const QRect& area = QRect());
+
+   static constexpr long MaxAreas = 16; // changed parts kept per window
    std::vector<Shown> m_shown;
    QPointer<QWindow> m_dropping; // the window whose touch is dropped
    std::vector<int> m_droppedKeys;
+   std::vector<Down> m_keysDown;    // presses that passed, not yet released
+   QPointer<QWindow> m_mouseWindow; // took the button's press now down
+   QPointer<QWindow> m_touchWindow; // took the touch now going on
+   std::function<void(int key)> m_withdraw;
    QPointer<QWindow> m_lastPressWindow;
    std::uint32_t m_lastPressAt = 0;
+   QPointF m_lastPressPos;
 };
 
 } // namespace core

@@ -6,7 +6,10 @@
 #include "app/TarvoApplication.h"
 #include "app/TarvoProxyStyle.h"
 #include "app/TarvoSwipeRecognizer.h"
+#include "app/input/FikoKeyHandler.h"
 #include "foundation/system/RootedPath.h"
+#include "foundation/time/MonotonicClock.h"
+#include "options/OptionFiko.h"
 #include "services/update/ModelData.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -195,6 +199,56 @@ TEST_F(ApplicationTest, AutoRepeatedKeysAreDropped)
       EXPECT_TRUE(application->HandleKey(application, repeated, source));
       EXPECT_FALSE(application->HandleKey(application, single, source));
    }
+}
+
+// The stick grip's frames are stamped as they arrive on the bus's thread:
+// a 200 ms Cancel handed on after a 700 ms stall of the GUI thread is still
+// the short Cancel, not the power-off countdown.
+TEST_F(ApplicationTest, GripFramesKeepTheirArrivalAcrossAStallOfTheGuiThread)
+{
+   using fiko::config::Action;
+   using fiko::config::Function;
+   constexpr unsigned int Grip = 4711;
+   const auto word = [](unsigned int state) { return static_cast<unsigned int>(Function::Key1) | state << 8; };
+   common::FakeMonotonicClock clock;
+   option::Fiko map;
+   map.SetItems({{Grip, 0, Function::Key1, Action::Cancel, Action::LongCancel, 0}});
+   struct Sink : QObject
+   {
+      bool event(QEvent* e) override
+      {
+         if (e->type() == QEvent::KeyPress) {
+            keys.push_back(static_cast<QKeyEvent*>(e)->key());
+         }
+         return true;
+      }
+      std::vector<int> keys;
+   } sink;
+   core::FikoKeyHandler keys(&sink);
+   keys.SetKeyMap(&map);
+   // The GUI thread's tick, as the application's.
+   const auto tick = [&] {
+      for (const TarvoApplication::FikoFrame& frame : application->TakeFikoMessages()) {
+         keys.PushMessage(frame.word0, frame.word1, frame.arrivedAt);
+      }
+      keys.ProcessMessages(0);
+   };
+   // The bus's thread: pressed (handed on at once), pressed again 100 ms
+   // on and released at 200 ms while the GUI thread is busy until 900 ms.
+   const auto arrive = [&](unsigned int state) {
+      std::thread bus([&] { application->PushFikoMessage(Grip, word(state)); });
+      bus.join();
+   };
+   arrive(1);
+   tick();
+   clock.Advance(100);
+   arrive(1);
+   clock.Advance(100);
+   arrive(2);
+   clock.Advance(700);
+   tick();
+   QCoreApplication::sendPostedEvents(&sink);
+   EXPECT_EQ(sink.keys, std::vector<int>{Qt::Key_Escape});
 }
 
 TEST_F(ApplicationTest, TheStyleServesFingers)

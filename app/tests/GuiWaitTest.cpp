@@ -95,8 +95,9 @@ TEST_F(GuiWaitTest, KeysPostedDuringAWaitArriveAfterItInOrderWhileTimersTick)
       }
    });
    timer.start();
-   // The wait lasts until the keys have been taken and a few more ticks ran.
-   WaitUntil([&] { return wait.GetHeldCount() == 6 && ticks >= 5; });
+   // The wait lasts until the keys have been taken and a few more ticks ran
+   // (the knob step is held as a turn of one step).
+   WaitUntil([&] { return wait.GetHeldCount() == 5 && ticks >= 5; });
    EXPECT_TRUE(keys.arrivals.empty()) << "a key acted inside the wait";
    EXPECT_FALSE(wait.IsWaiting());
 
@@ -135,7 +136,7 @@ TEST_F(GuiWaitTest, AKeyThatStartsAWaitHoldsTheKeysAfterItUntilItEnds)
          PostKey(&keys, Qt::Key_Down);
          posted = true;
       }
-      return wait.GetHeldCount() == 4;
+      return wait.GetHeldCount() == 3; // the knob step held as a turn
    });
    ASSERT_TRUE(networktest::WaitFor([&] { return keys.arrivals.size() == 4; }));
    timer.stop();
@@ -197,6 +198,64 @@ TEST_F(GuiWaitTest, AModalLoopInsideAWaitTakesItsKeys)
    keys.onKey = {};
    // The release that follows is the modal loop's own, not held either.
    ASSERT_TRUE(networktest::WaitFor([&] { return keys.arrivals.size() == 2; }));
+}
+
+// What a wait holds is bounded as the pilot would expect: a knob turned
+// through it comes back as one net turn (steps back cancel steps forward,
+// and a turn longer than a second's is cut there), a key between two turns
+// keeps its place, and presses of one key beyond three are dropped with
+// their releases.
+TEST_F(GuiWaitTest, KnobStepsFoldIntoOneBoundedTurnAndRepeatedPressesAreCut)
+{
+   bool posted = false;
+   WaitUntil([&] {
+      if (!posted) {
+         for (int i = 0; i < 500; ++i) {
+            PostKey(&keys, Qt::Key_Down);
+         }
+         for (int i = 0; i < 5; ++i) {
+            PostKey(&keys, Qt::Key_Up);
+         }
+         for (int i = 0; i < 10; ++i) {
+            PostKey(&keys, Qt::Key_Return);
+         }
+         for (int i = 0; i < 3; ++i) {
+            PostKey(&keys, Qt::Key_Up);
+         }
+         PostKey(&keys, Qt::Key_Down);
+         PostKey(&keys, Qt::Key_Escape);
+         posted = true;
+         return false;
+      }
+      return true;
+   });
+   // The turn, three Returns, the second turn and Escape.
+   EXPECT_EQ(wait.GetHeldCount(), 1u + 6u + 1u + 2u);
+   std::vector<std::pair<int, bool>> expected;
+   const auto add = [&](int key, int times) {
+      for (int i = 0; i < times; ++i) {
+         expected.emplace_back(key, true);
+         expected.emplace_back(key, false);
+      }
+   };
+   add(Qt::Key_Down, tarvo::GuiWait::MaxKnobSteps - 5);
+   add(Qt::Key_Return, tarvo::GuiWait::MaxRepeats);
+   add(Qt::Key_Up, 2);
+   add(Qt::Key_Escape, 1);
+   ASSERT_TRUE(networktest::WaitFor([&] { return wait.GetHeldCount() == 0; }));
+   QCoreApplication::processEvents();
+   std::vector<std::pair<int, bool>> arrived;
+   for (const auto& arrival : keys.arrivals) {
+      arrived.emplace_back(arrival.key, arrival.pressed);
+   }
+   EXPECT_EQ(arrived, expected);
+   // Nothing of the dropped keys is left to act later.
+   PostKey(&keys, Qt::Key_Return);
+   QCoreApplication::processEvents();
+   ASSERT_GE(keys.arrivals.size(), 2u);
+   EXPECT_EQ(keys.arrivals[keys.arrivals.size() - 2].key, Qt::Key_Return);
+   EXPECT_TRUE(keys.arrivals[keys.arrivals.size() - 2].pressed);
+   EXPECT_FALSE(keys.arrivals.back().pressed);
 }
 
 } // namespace

@@ -7,23 +7,34 @@
 // - input made during a wait, from every source, comes back after it in the
 //   order it was made, and input made after the wait's end queues behind
 //   what is held;
-// - a window that stops getting the pointer is told that its touch ended.
+// - a window that stops getting the pointer is told that its touch ended;
+// - a touch held by a wait comes back as the tap Qt makes of it, and what
+//   the window system made during a wait is taken in at its end;
+// - a release goes with its press: one whose press was dropped, went to
+//   another window or was down when a window showed does nothing;
+//
+// The offscreen platform fed through Qt's window-system entry stands in for
+// X and for the board's touch screen.
 
-#include "app/GuiWait.h"
 #include "app/input/InputRoad.h"
+#include "app/GuiWait.h"
+#include "app/base/ViewChange.h"
 #include "app/input/InputStamp.h"
 #include "foundation/time/MonotonicClock.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QTouchDevice>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +43,18 @@
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
                                       Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                                       Qt::KeyboardModifiers mods, int timestamp);
+
+// Qt's window-system entry as a platform's reader thread reaches it: the
+// event is queued for the GUI thread (its header is not installed).
+class QWindowSystemInterface
+{
+public:
+   class AsynchronousDelivery;
+   template <typename Delivery>
+   static bool handleMouseEvent(QWindow* window, ulong timestamp, const QPointF& local, const QPointF& global,
+                                Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                Qt::KeyboardModifiers mods, Qt::MouseEventSource source);
+};
 
 namespace {
 
@@ -42,6 +65,8 @@ QCoreApplication& RoadApp()
       static char name[] = "input-road-test";
       static char* argv[] = {name, nullptr};
       ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      // The board's event loop: nothing but a new event wakes it.
+      ::setenv("QT_NO_GLIB", "1", 1);
       new QApplication(argc, argv);
    }
    return *QCoreApplication::instance();
@@ -57,9 +82,17 @@ public:
       resize(100, 100);
    }
 
+   std::function<void()> onRelease;
+
 protected:
    void mousePressEvent(QMouseEvent*) override { m_log.push_back(m_name + " press"); }
-   void mouseReleaseEvent(QMouseEvent*) override { m_log.push_back(m_name + " release"); }
+   void mouseReleaseEvent(QMouseEvent*) override
+   {
+      m_log.push_back(m_name + " release");
+      if (onRelease) {
+         onRelease();
+      }
+   }
    bool event(QEvent* e) override
    {
       if (e->type() == QEvent::TouchCancel) {
@@ -84,8 +117,11 @@ public:
          return QObject::event(e);
       }
       const auto* key = static_cast<QKeyEvent*>(e);
-      m_log.push_back(std::string(key->key() == Qt::Key_Return ? "Return" : "Escape")
-                      + (e->type() == QEvent::KeyPress ? " down" : " up"));
+      const std::string name = key->key() == Qt::Key_Return ? "Return"
+                             : key->key() == Qt::Key_Escape ? "Escape"
+                             : key->key() == Qt::Key_Down   ? "Down"
+                                                            : "Up";
+      m_log.push_back(name + (e->type() == QEvent::KeyPress ? " down" : " up"));
       return true;
    }
 
@@ -125,11 +161,20 @@ protected:
       Mouse(w, QEvent::MouseButtonPress, at);
       Mouse(w, QEvent::MouseButtonRelease, at + 40);
    }
-   // A key of the board's readers, posted to the object, made at `at`.
-   static void PostKey(QObject* to, QEvent::Type type, int key, std::uint32_t at)
+   // A key of the board's readers (or the grip's), posted to the object,
+   // made at `at`.
+   static void PostKey(QObject* to, QEvent::Type type, int key, std::uint32_t at,
+                       core::InputSource source = core::InputSource::Evdev)
    {
-      QCoreApplication::postEvent(
-         to, core::input_stamp::MakeKey(type, key, Qt::NoModifier, at, core::InputSource::Evdev).release());
+      QCoreApplication::postEvent(to, core::input_stamp::MakeKey(type, key, Qt::NoModifier, at, source).release());
+   }
+   // A press or release queued by the window system's reader, made now.
+   void QueueMouse(QWidget& w, QEvent::Type type)
+   {
+      const bool press = type == QEvent::MouseButtonPress;
+      QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+         w.windowHandle(), clock.Now(), QPointF(50, 50), w.mapToGlobal(QPoint(50, 50)),
+         press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type, Qt::NoModifier, Qt::MouseEventNotSynthesized);
    }
    static void Settle()
    {
@@ -144,6 +189,32 @@ protected:
    core::InputRoad road;
    std::vector<std::string> log;
 };
+
+// Qt stamps what its test entry makes with a clock of its own: learnt
+// afresh from its events, and set back to the test's clock after.
+class QtStamps
+{
+public:
+   explicit QtStamps(common::FakeMonotonicClock& clock) : m_clock(clock)
+   {
+      core::input_stamp::ForgetWindowSystemClock();
+   }
+   ~QtStamps()
+   {
+      core::input_stamp::ForgetWindowSystemClock();
+      core::input_stamp::FromWindowSystem(m_clock.Now());
+   }
+
+private:
+   common::FakeMonotonicClock& m_clock;
+};
+
+// A finger's tap, as the touch screen's reader hands it over.
+void TouchTap(QWidget& w, QTouchDevice* device)
+{
+   QTest::touchEvent(w.windowHandle(), device, false).press(0, QPoint(50, 50), w.windowHandle()).commit(false);
+   QTest::touchEvent(w.windowHandle(), device, false).release(0, QPoint(50, 50), w.windowHandle()).commit(false);
+}
 
 // Made before its window showed: dropped, press and release; made after:
 // acts. The second tap of a double tap on a window the first one opened does
@@ -245,6 +316,183 @@ TEST_F(InputRoadTest, AWindowThatLosesThePointerIsToldItsTouchEnded)
    log.clear();
    modal.hide();
    EXPECT_EQ(std::count(log.begin(), log.end(), "modal touch-cancel"), 1);
+}
+
+// A touch no widget takes becomes Qt's tap of the left button: the same
+// when the touch was held by a wait and given back after it.
+TEST_F(InputRoadTest, AHeldTouchIsGivenBackAsTheTapQtMakesOfIt)
+{
+   static QTouchDevice* device = QTest::createTouchDevice();
+   Pad pad(log, "pad");
+   Show(pad);
+   clock.Advance(1000);
+   QtStamps stamps(clock);
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   for (const bool during : {false, true}) {
+      log.clear();
+      if (during) {
+         bool made = false;
+         QTimer::singleShot(0, [&] {
+            TouchTap(pad, device);
+            made = true;
+         });
+         while (!made) {
+            wait.Poll();
+         }
+         EXPECT_TRUE(log.empty()) << "the touch acted inside the wait";
+         EXPECT_GT(wait.GetHeldCount(), 0u);
+      } else {
+         TouchTap(pad, device);
+      }
+      Settle();
+      EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release"})) << (during ? "held" : "not held");
+   }
+}
+
+// A tap the window system queued during a wait, with nothing held: the loop
+// after the wait gets it at once, not when something else wakes it.
+TEST_F(InputRoadTest, ATapMadeDuringAWaitActsRightAfterItWithNothingElseHeld)
+{
+   Pad pad(log, "pad");
+   Show(pad);
+   clock.Advance(1000);
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   bool made = false;
+   QTimer::singleShot(0, [&] {
+      QueueMouse(pad, QEvent::MouseButtonPress);
+      QueueMouse(pad, QEvent::MouseButtonRelease);
+      made = true;
+   });
+   while (!made) {
+      wait.Poll();
+   }
+   ASSERT_TRUE(log.empty());
+   ASSERT_EQ(wait.GetHeldCount(), 0u) << "the wait took the tap in itself";
+   QEventLoop loop;
+   bool wokenByTimer = false;
+   QTimer fallback;
+   fallback.setSingleShot(true);
+   QObject::connect(&fallback, &QTimer::timeout, [&] {
+      wokenByTimer = true;
+      loop.quit();
+   });
+   fallback.start(10000);
+   pad.onRelease = [&] { loop.quit(); };
+   loop.exec();
+   EXPECT_FALSE(wokenByTimer) << "the tap waited for something else to wake the loop";
+   EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release"}));
+}
+
+// Held input comes back in the order it was made, not as it arrived: a
+// board key made before a tap but read after it acts first.
+TEST_F(InputRoadTest, HeldInputComesBackInMadeOrderNotArrivalOrder)
+{
+   Pad pad(log, "pad");
+   Show(pad);
+   KeyLog keys(log);
+   tarvo::GuiWait& wait = tarvo::GuiWait::Get();
+   clock.Advance(10000); // no double click with an earlier test's tap
+   const std::uint32_t t0 = clock.Now();
+   clock.Advance(100);
+   bool made = false;
+   QTimer::singleShot(0, [&] {
+      Tap(pad, t0 + 20);
+      PostKey(&keys, QEvent::KeyPress, Qt::Key_Return, t0 + 10);
+      PostKey(&keys, QEvent::KeyRelease, Qt::Key_Return, t0 + 15);
+      made = true;
+   });
+   while (!made || wait.GetHeldCount() < 4) {
+      wait.Poll();
+   }
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"Return down", "Return up", "pad press", "pad release"}));
+}
+
+// A key down when a window showed, released after: the release does
+// nothing there, and the key handler is told to forget the press. A release
+// whose press was never seen does nothing either. Board and grip keys alike.
+TEST_F(InputRoadTest, AKeyDownWhenAWindowShowedIsWithdrawnWithItsRelease)
+{
+   std::vector<int> withdrawn;
+   road.SetWithdraw([&](int key) { withdrawn.push_back(key); });
+   KeyLog keys(log);
+   for (const core::InputSource source : {core::InputSource::Evdev, core::InputSource::Grip}) {
+      log.clear();
+      withdrawn.clear();
+      clock.Advance(1000);
+      PostKey(&keys, QEvent::KeyPress, Qt::Key_Return, clock.Now(), source);
+      Settle();
+      clock.Advance(50);
+      Pad popup(log, "popup");
+      Show(popup);
+      clock.Advance(50);
+      PostKey(&keys, QEvent::KeyRelease, Qt::Key_Return, clock.Now(), source);
+      PostKey(&keys, QEvent::KeyRelease, Qt::Key_Escape, clock.Now(), source);
+      clock.Advance(50);
+      PostKey(&keys, QEvent::KeyPress, Qt::Key_Return, clock.Now(), source);
+      PostKey(&keys, QEvent::KeyRelease, Qt::Key_Return, clock.Now() + 20, source);
+      Settle();
+      EXPECT_EQ(log, (std::vector<std::string>{"Return down", "Return down", "Return up"}));
+      EXPECT_EQ(withdrawn, std::vector<int>{Qt::Key_Return});
+   }
+   road.SetWithdraw({});
+}
+
+// A finger down on one window, lifted on a window that showed meanwhile
+// (Qt hands a pop-up every release): nothing there.
+TEST_F(InputRoadTest, AReleaseOnAWindowThatDidNotGetItsPressDoesNothing)
+{
+   Pad below(log, "below");
+   Show(below);
+   clock.Advance(1000);
+   Mouse(below, QEvent::MouseButtonPress, clock.Now());
+   clock.Advance(50);
+   Pad popup(log, "popup");
+   Show(popup);
+   clock.Advance(50);
+   Mouse(popup, QEvent::MouseButtonRelease, clock.Now());
+   clock.Advance(1000); // past the double-click time
+   Tap(popup, clock.Now());
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"below press", "popup press", "popup release"}));
+}
+
+// What changes under the finger inside a window counts as a window shown
+// then: the second tap of a double tap whose first switched the page does
+// nothing there, nor does a key made before the switch; a tap after the
+// double-click time acts. A window that closes uncovers the one under it
+// the same way.
+TEST_F(InputRoadTest, AChangeUnderTheFingerIsANewWindowToTheGate)
+{
+   Pad pad(log, "pad");
+   Show(pad);
+   KeyLog keys(log);
+   clock.Advance(1000);
+   pad.onRelease = [&] { core::ViewChange::Notify(&pad); };
+   const std::uint32_t t = clock.Now();
+   Tap(pad, t); // switches what it shows at t + 40
+   PostKey(&keys, QEvent::KeyPress, Qt::Key_Return, t + 20);
+   PostKey(&keys, QEvent::KeyRelease, Qt::Key_Return, t + 60);
+   Tap(pad, t + 150);
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release"}));
+   pad.onRelease = {};
+   log.clear();
+   clock.Advance(1000);
+   Tap(pad, clock.Now());
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release"}));
+
+   Pad list(log, "list");
+   Show(list);
+   clock.Advance(1000);
+   log.clear();
+   list.onRelease = [&] { list.hide(); };
+   const std::uint32_t u = clock.Now();
+   Tap(list, u);
+   Tap(pad, u + 150);
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"list press", "list release", "list touch-cancel"}));
 }
 
 } // namespace

@@ -109,6 +109,31 @@ TEST_F(KeyHandlerTest, CancelHeld600MsStartsTheCountdownBeforeTheRelease)
    EXPECT_EQ(rec.actions, (std::vector<std::string>{"shutdown 5"})); // the release does nothing
 }
 
+// A key withdrawn while held (a window showed over what it was pressed
+// on, and its release will not come): no long press comes of it, also when
+// its long press had acted, and the next press of it is a fresh one.
+TEST_F(KeyHandlerTest, AWithdrawnKeyNeverActsLongAndItsNextPressIsFresh)
+{
+   handler.HandleKeyEvent(Qt::Key_Escape, true, false);
+   clock.Advance(200);
+   handler.Update();
+   handler.Withdraw(Qt::Key_Escape);
+   for (int i = 0; i < 3; ++i) {
+      clock.Advance(200);
+      handler.Update();
+   }
+   EXPECT_TRUE(rec.actions.empty());
+
+   Hold(Qt::Key_Escape, 600);
+   EXPECT_EQ(rec.actions, (std::vector<std::string>{"shutdown 5"}));
+   handler.Withdraw(Qt::Key_Escape);
+   rec.actions.clear();
+   handler.HandleKeyEvent(Qt::Key_Escape, true, false);
+   clock.Advance(100);
+   handler.HandleKeyEvent(Qt::Key_Escape, false, false);
+   EXPECT_EQ(rec.actions, (std::vector<std::string>{"window cancel"}));
+}
+
 TEST_F(KeyHandlerTest, UserKeyShortAndLongRunTheirCommandsOnce)
 {
    Hold(Qt::Key_F2, 300);

@@ -1,6 +1,7 @@
 #include "ui/menu/SlideMenu.h"
 
 #include "app/base/Icons.h"
+#include "app/base/ViewChange.h"
 #include "foundation/log/Log.h"
 #include "state/model/ModelVisible.h"
 #include "ui/menu/MenuItemAzimuthBug.h"
@@ -62,6 +63,7 @@ void SlideMenu::Show()
    show();
    adjustSize();
    move(m_x, WindowHeight() - 1);
+   NoteChange();
    raise();
    m_tree->setFocus(Qt::OtherFocusReason);
    m_timeLine->stop();
@@ -104,6 +106,14 @@ void SlideMenu::Hide()
    m_timeLine->stop();
    HandFocusBack();
    hide();
+   NoteChange();
+}
+
+void SlideMenu::NoteChange()
+{
+   // What it covers as it slides: its column of the window.
+   const QPoint at = mapTo(window(), QPoint(0, 0));
+   core::ViewChange::Notify(this, QRect(at.x(), 0, width(), window()->height()));
 }
 
 void ApplicationMenu::Fill(TreeMenu* tree) const

@@ -44,6 +44,8 @@ private:
    int WindowHeight() const;
    // Gives the keyboard focus back to the window when the menu holds it.
    void HandFocusBack();
+   // Tells the input road what changed under the finger.
+   void NoteChange();
 
    TreeMenu* m_tree;
    QTimeLine* m_timeLine;

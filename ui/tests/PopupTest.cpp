@@ -131,6 +131,31 @@ TEST_F(PopupTest, TapWithoutOptionsAcknowledgesAndOutsideDoesNothing)
    EXPECT_EQ(m_ended[0].hold, 0u);
 }
 
+// A finger put down before the message showed and lifted on it (Qt hands
+// a pop-up every release) acknowledges nothing: only a release that follows
+// the pop-up's own press acts.
+TEST_F(PopupTest, AReleaseWithoutItsOwnPressAcknowledgesNothing)
+{
+   Post(1, Category::Caution, 60000);
+   Tick();
+   ASSERT_TRUE(m_popup.isVisible());
+   const QPoint on(20, m_popup.height() - 10);
+   QTest::mouseRelease(&m_popup, Qt::LeftButton, {}, on);
+   EXPECT_TRUE(m_ended.empty());
+   QTest::mouseClick(&m_popup, Qt::LeftButton, {}, on);
+   EXPECT_EQ(m_ended.size(), 1u);
+   // A press on the message before it went does not carry to the next one.
+   Post(2, Category::Caution, 60000);
+   Tick();
+   QTest::mousePress(&m_popup, Qt::LeftButton, {}, on);
+   m_popup.HandleOk();
+   Post(3, Category::Caution, 60000);
+   Tick();
+   ASSERT_TRUE(m_popup.isVisible());
+   QTest::mouseRelease(&m_popup, Qt::LeftButton, {}, on);
+   EXPECT_EQ(m_ended.size(), 2u);
+}
+
 TEST_F(PopupTest, HighestSeverityFirstThenTheOldest)
 {
    Post(1, Category::Information, 60000);

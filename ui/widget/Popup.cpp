@@ -82,6 +82,7 @@ void Popup::ShowIfAny()
          return;
       m_shown = m_messages.GetNext();
       m_pressed = -1;
+      m_ownPress = false;
       if (!isVisible()) {
          Show();
          return;
@@ -92,6 +93,7 @@ void Popup::ShowIfAny()
 
 void Popup::Show()
 {
+   m_ownPress = false;
    NoteKeyOwner();
    show();
    raise();
@@ -174,6 +176,7 @@ void Popup::mousePressEvent(QMouseEvent* event)
    TARVO_LOG(ui, "Press {},{}", event->globalPos().x(), event->globalPos().y());
    if (!geometry().contains(event->globalPos()))
       return;
+   m_ownPress = true;
    m_pressed = OptionAt(event->screenPos().x());
    if (m_pressed >= 0)
       TARVO_LOG(ui, "*** PR ({})-{}, w={}, i={}", event->screenPos().x(), x(), width(), m_pressed);
@@ -182,7 +185,7 @@ void Popup::mousePressEvent(QMouseEvent* event)
 void Popup::mouseReleaseEvent(QMouseEvent* event)
 {
    TARVO_LOG(ui, "Release {},{}", event->globalPos().x(), event->globalPos().y());
-   if (!geometry().contains(event->globalPos()) || m_shown.IsEmpty())
+   if (!std::exchange(m_ownPress, false) || !geometry().contains(event->globalPos()) || m_shown.IsEmpty())
       return;
    const int i = OptionAt(event->screenPos().x());
    if (i < 0) {

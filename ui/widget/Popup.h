@@ -84,6 +84,9 @@ private:
    QTimer m_timer;
    bool m_unused = true;
    int m_pressed = -1;
+   // A press began on it since it showed: only a release that follows one
+   // acts (a finger down before it showed lifts on it for nothing).
+   bool m_ownPress = false;
    QPointer<QWidget> m_mainWindow;
    QPointer<QWidget> m_keyOwner; // had the keys before the message
 };

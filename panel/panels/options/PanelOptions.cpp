@@ -1,6 +1,7 @@
 #include "panel/panels/options/PanelOptions.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/ViewChange.h"
 #include "panel/Commons.h"
 #include "panel/items/Catalogue.h"
 #include "panel/panels/options/OptionServices.h"
@@ -87,6 +88,7 @@ void PanelOptions::SetActiveIconSet(std::string_view title, std::vector<Icon>& i
    m_title = std::string(title);
    m_grid->SetIcons(&icons);
    m_grid->SetCurrent(0);
+   core::ViewChange::Notify(Parent());
 }
 
 void PanelOptions::ChangeToUserOptions()

@@ -140,11 +140,11 @@ TEST_F(PilotWalk, AStandingWarningOverADialogIsClearedByTheKnobOrATapOnItAlone)
    });
 }
 
-// Keys pressed one right after the other as a pop-up goes: Return
-// acknowledges it, the next Return opens the editor of the menu row under
-// it. An Up pressed before the editor showed does not act in it (it may
-// have been made after, on a quick display); one pressed once it shows
-// turns it.
+// Return acknowledges a pop-up, the next Return once it has gone opens the
+// editor of the menu row it uncovered (one made before it went does
+// nothing there). An Up pressed before the editor showed does not act in it
+// (it may have been made after, on a quick display); one pressed once it
+// shows turns it.
 TEST_F(PilotWalk, AnEditorOpenedRightAfterAPopupClosesHasTheKeys)
 {
    Pilot([] {
@@ -157,6 +157,7 @@ TEST_F(PilotWalk, AnEditorOpenedRightAfterAPopupClosesHasTheKeys)
          return static_cast<double>(row->ConvertToUser(row->value));
       });
       Key(XK_Return);
+      ASSERT_TRUE(WaitFor(PopupGone));
       Key(XK_Return);
       Key(XK_Up);
       ASSERT_TRUE(WaitFor(EditorUp)) << "no editor";
