@@ -7,10 +7,6 @@
 
 #include <cstdint>
 
-namespace common {
-class AsideStop;
-}
-
 namespace dialog {
 
 // "Special password list": the service actions with their codes. Choosing
@@ -34,8 +30,7 @@ public:
    static void CopyLoggerAndSettingToUSB(const service::Host& host);
    // Every byte of the source into the target; false on any failed read,
    // write or close (the partial target is removed).
-   // Gives up (false) once `stop` is asked.
-   static bool Copy(const QString& source, const QString& target, const common::AsideStop* stop = nullptr);
+   static bool Copy(const QString& source, const QString& target);
    static void SwitchStaticSensor(const service::Host& host, bool second);
    static void CalibrateCO(QWidget* parent);
    static void ToggleDebug(const service::Host& host);

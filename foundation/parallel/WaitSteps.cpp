@@ -1,7 +1,5 @@
 #include "foundation/parallel/WaitSteps.h"
 
-#include "foundation/log/Log.h"
-
 #include <QDeadlineTimer>
 #include <QProcess>
 
@@ -21,11 +19,6 @@ void Kill(QProcess& process)
 }
 
 } // namespace
-
-void detail::ReportOverrun(std::chrono::milliseconds limit)
-{
-   TARVO_WARN(foundation, "A long step ran past its limit of {} ms: asked to stop.", limit.count());
-}
 
 bool WaitForProcess(QProcess& process, Wait& wait, int limitMs)
 {
