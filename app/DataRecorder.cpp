@@ -96,6 +96,15 @@ void DataRecorder::FailLocked(const QString& why)
    m_file.close();
    m_pendingSize = 0;
    m_open.store(false, std::memory_order_release);
+   if (m_onStoppedItself) {
+      m_onStoppedItself();
+   }
+}
+
+void DataRecorder::SetOnStoppedItself(std::function<void()> hook)
+{
+   std::lock_guard lock(m_mutex);
+   m_onStoppedItself = std::move(hook);
 }
 
 bool DataRecorder::IsRecording() const

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -45,6 +46,10 @@ public:
    // Why the last recording stopped by itself; empty when it did not.
    std::string GetError() const;
 
+   // Called when a recording stops by itself, on the writer's thread with
+   // the recorder's mutex held: it only hands the news over (a queued call).
+   void SetOnStoppedItself(std::function<void()> hook);
+
    const std::string& GetPrefix() const noexcept { return m_prefix; }
    void SetPrefix(std::string prefix) { m_prefix = std::move(prefix); }
 
@@ -68,6 +73,7 @@ private:
    std::size_t m_pendingSize = 0;
    std::uint32_t m_bytes = 0;
    std::string m_error;
+   std::function<void()> m_onStoppedItself;
 };
 
 } // namespace core

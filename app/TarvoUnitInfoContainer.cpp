@@ -22,6 +22,11 @@ can::UnitInfoBase* TarvoUnitInfoContainer::CreateUnitFromSignOfLife(const can::M
    return unit;
 }
 
+bool TarvoUnitInfoContainer::IsOwnUnit(const can::UnitInfoBase& unit) const
+{
+   return m_self != nullptr && unit.GetNode() == m_self->GetNodeId() && IsDisplayHardware(unit.GetHardwareId());
+}
+
 can::UnitInfoBase* TarvoUnitInfoContainer::GetThisTarvoOrBrino() const
 {
    // This display is the record of its own serial number; a record without

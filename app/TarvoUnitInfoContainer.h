@@ -47,6 +47,8 @@ public:
    // GUI thread, before the units are heard.
    void SetOwnIdentity(const OwnIdentity& identity) { m_own = identity; }
    const OwnIdentity& GetOwnIdentity() const noexcept { return m_own; }
+   // The display's own object: at its node id, of a display's hardware.
+   bool IsOwnUnit(const can::UnitInfoBase& unit) const override;
 
    // The record of this display's serial number (null until its sign of
    // life came round, and always without a serial number).

@@ -22,6 +22,9 @@ namespace core {
 
 namespace {
 
+// An approach chart is a few megabytes.
+constexpr std::chrono::seconds ChartCopyLimit{120};
+
 // The parent takes input again however the install ends.
 class Reenable
 {
@@ -368,7 +371,8 @@ bool Installer::InstallApproach(const QString& path, const Environment& env)
    if (!guard.IsWritable()) {
       return false;
    }
-   const bool copied = common::RunAside(WaitOf(env), [&path, &target] { return common::CopyFile(path, target); });
+   const bool copied = common::RunAside(WaitOf(env), ChartCopyLimit,
+                                        [&path, &target] { return common::CopyFile(path, target); });
    Post(env, copied ? "Copy success!" : "Copy failed!");
    return copied;
 }

@@ -290,6 +290,9 @@ QString MainPanel::SaveScreenshot()
       return {};
    case core::Filesystem::StepResult::Done: break;
    }
+   if (!stick.StillMounted()) {
+      return {}; // told
+   }
    const std::filesystem::path folder = stick.Folder();
    const QString file = QDir(QString::fromStdString(folder.string()))
                            .filePath(QStringLiteral("Screen-")

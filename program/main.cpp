@@ -347,9 +347,11 @@ void InstallServices(core::TarvoApplication& application)
    core::Installer::Environment installer;
    installer.paths = &application.GetPaths();
    core::Installer::RemoveLeftovers(installer);
-   // So does what a backup killed half-way left on the stick, which goes
-   // back to read-only.
-   dialog::service::backup::RemoveLeftovers(application.GetPaths().GetFilesystem());
+   // So does what a backup or restore killed half-way left: its staging
+   // folder, and on the stick its unfinished archive (the stick goes back to
+   // read-only).
+   dialog::service::backup::RemoveLeftovers(application.GetPaths().GetFilesystem(),
+                                            application.GetPaths().Get(core::Path::Temporary));
    program::InstallCloudLink(application);
 }
 

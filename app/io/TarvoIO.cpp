@@ -408,7 +408,7 @@ bool Restore(Model& model, const fs::path& folder)
          return false;
       }
       const fs::path copy = folder / DatabaseBackupName;
-      if (fs::exists(copy) && database->Restore(copy)) {
+      if (fs::exists(copy) && database->Restore(copy, model.GetWait())) {
          RestoreRiloFromDatabase(model);
          RestoreAPFromDatabase(model);
          return true;

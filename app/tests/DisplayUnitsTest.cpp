@@ -15,6 +15,7 @@
 #include "can/unit/AutopilotTransfers.h"
 #include "can/unit/UnitInfoRilo.h"
 #include "foundation/tests/support/ScratchDir.h"
+#include "foundation/time/MonotonicClock.h"
 #include "services/update/ModelData.h"
 #include "services/update/UBoot.h"
 #include "tools/unitsim/Simulator.h"
@@ -126,6 +127,24 @@ TEST_F(DisplayUnitsTest, ListFillsFromTheSimulatedUnitsAndKnowsTheDisplayItself)
    ASSERT_NE(list.Find(201), nullptr);
    EXPECT_EQ(list.Find(201)->GetSerial(), 555u);
    EXPECT_EQ(list.Find(201)->GetBuild(), 0u);
+}
+
+// The display's own sign of life rides its GUI thread's tick: held for 6 s
+// (a busy machine), the display stays in its own list, while a unit silent
+// as long goes.
+TEST_F(DisplayUnitsTest, TheDisplaysOwnNodeStaysListedWhenItsTickIsHeld6s)
+{
+   common::FakeMonotonicClock clock(common::GetTime());
+   TarvoUnitInfoContainer& list = unit->GetUnitList();
+   list.ProcessSignOfLife(can::MakeSignOfLife(unit->GetNodeId(), 10, 777)); // the display's own
+   list.ProcessSignOfLife(can::MakeSignOfLife(210, 3, 1001));
+   list.OnTick();
+   ASSERT_NE(list.GetThisTarvoOrBrino(), nullptr);
+   ASSERT_NE(list.Find(210), nullptr);
+   clock.Advance(6000);
+   list.OnTick();
+   EXPECT_NE(list.GetThisTarvoOrBrino(), nullptr);
+   EXPECT_EQ(list.Find(210), nullptr);
 }
 
 TEST_F(DisplayUnitsTest, TheSimulatedUnitsCompleteTheirIdentitiesAndTheEngineUnitItsConfiguration)

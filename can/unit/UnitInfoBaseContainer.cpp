@@ -219,9 +219,10 @@ void UnitInfoBaseContainer::OnCheckRemove()
    std::vector<std::unique_ptr<UnitInfoBase>> dropped;
    {
       std::lock_guard lock(m_unitsMutex);
-      auto keep = std::stable_partition(m_units.begin(), m_units.end(), [now](const std::unique_ptr<UnitInfoBase>& u) {
-         return common::MsSince(u->GetLastSignOfLife(), now) < RemoveAfterMs;
-      });
+      auto keep = std::stable_partition(
+         m_units.begin(), m_units.end(), [this, now](const std::unique_ptr<UnitInfoBase>& u) {
+            return IsOwnUnit(*u) || common::MsSince(u->GetLastSignOfLife(), now) < RemoveAfterMs;
+         });
       std::move(keep, m_units.end(), std::back_inserter(dropped));
       m_units.erase(keep, m_units.end());
    }

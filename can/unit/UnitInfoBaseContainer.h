@@ -68,6 +68,10 @@ public:
    // CAN thread: queues a copy of the frame.
    virtual void ProcessSignOfLife(const Message& message);
    virtual UnitInfoBase* CreateUnitFromSignOfLife(const Message& message);
+   // Whether the unit is the node running this list (never dropped: it is
+   // alive while it runs this code, however late its own sign of life).
+   // Called with the list mutex held.
+   virtual bool IsOwnUnit(const UnitInfoBase& /*unit*/) const { return false; }
 
    // Units are created only once the old services exist.
    void SetOldServices(oldservice::OldServices* oldServices) noexcept { m_oldServices = oldServices; }

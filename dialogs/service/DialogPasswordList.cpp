@@ -34,6 +34,9 @@ namespace {
 
 using Host = service::Host;
 
+// A partition copy gives up after this; a sync past it is logged.
+constexpr std::chrono::minutes PartitionCopyLimit{10};
+constexpr std::chrono::seconds SyncLimit{120};
 constexpr std::uint8_t RiloHardwareId = 2;
 constexpr std::uint8_t ResetChannelsCode = 45;
 constexpr std::uint8_t StaticSensorCode = 58;
@@ -228,7 +231,7 @@ void DialogPasswordList::ResetLogger(const service::Host& host, QWidget* parent)
    progress.hide();
    progress.close();
    DialogReboot(QStringLiteral("Logbook was reset."), 3, parent).exec();
-   common::RunAside(host.GetWait(), [] {
+   common::RunAside(host.GetWait(), SyncLimit, [] {
       ::sync();
       return true;
    });
@@ -246,7 +249,7 @@ void DialogPasswordList::DeleteDatabase(const service::Host& host, QWidget* pare
    host.Restart(QStringLiteral("Database was reset."));
 }
 
-bool DialogPasswordList::Copy(const QString& source, const QString& target)
+bool DialogPasswordList::Copy(const QString& source, const QString& target, const common::AsideStop* stop)
 {
    QFile in(source);
    if (!in.open(QIODevice::ReadOnly)) {
@@ -260,6 +263,11 @@ bool DialogPasswordList::Copy(const QString& source, const QString& target)
    }
    bool ok = true;
    for (;;) {
+      if (stop != nullptr && stop->Requested()) {
+         TARVO_WARN(dialogs, "Copy to {} stopped: it ran past its time.", target.toStdString());
+         ok = false;
+         break;
+      }
       const QByteArray block = in.read(4096);
       if (block.isEmpty()) {
          ok = in.error() == QFileDevice::NoError || in.atEnd();
@@ -297,16 +305,39 @@ void DialogPasswordList::CopyLoggerAndSettingToUSB(const service::Host& host)
    const std::filesystem::path folder = stick.Folder();
    // Whole partitions: each copied on a thread of its own while the
    // instruments go on.
-   const auto copy = [&host](const std::filesystem::path& source, const std::filesystem::path& target) {
-      return common::RunAside(host.GetWait(), [&source, &target] {
-         return Copy(QString::fromStdString(source.string()), QString::fromStdString(target.string()));
+   bool removed = false;
+   const auto copy = [&host, &stick, &removed](const std::filesystem::path& source,
+                                               const std::filesystem::path& target) {
+      if (removed || !stick.StillMounted()) {
+         removed = true;
+         return false;
+      }
+      // Pulled during the copy: what went into the bare mount point goes.
+      struct Check
+      {
+         const core::StickAction& stick;
+         const std::filesystem::path& target;
+         bool& removed;
+         ~Check()
+         {
+            if (!removed && !stick.StillMounted()) {
+               removed = true;
+               std::error_code ec;
+               std::filesystem::remove(target, ec);
+            }
+         }
+      } check{stick, target, removed};
+      return common::RunAside(host.GetWait(), PartitionCopyLimit, [&source, &target](const common::AsideStop& stop) {
+         return Copy(QString::fromStdString(source.string()), QString::fromStdString(target.string()), &stop);
       });
    };
    const bool data = copy(host.dataDevice, folder / "MasterData.dat");
    TARVO_LOG(dialogs, "Data copy {}.", data ? 1 : 0);
    const bool log = copy(host.loggerDevice, folder / "MasterLogger.dat");
    TARVO_LOG(dialogs, "Log copy {}.", log ? 1 : 0);
-   host.Post(data && log ? "Private data copied successfully." : "Private data copy failed.");
+   if (!removed) {
+      host.Post(data && log ? "Private data copied successfully." : "Private data copy failed.");
+   }
 }
 
 void DialogPasswordList::SwitchStaticSensor(const service::Host& host, bool second)

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace common {
+class AsideStop;
+}
+
 namespace dialog {
 
 // "Special password list": the service actions with their codes. Choosing
@@ -30,7 +34,8 @@ public:
    static void CopyLoggerAndSettingToUSB(const service::Host& host);
    // Every byte of the source into the target; false on any failed read,
    // write or close (the partial target is removed).
-   static bool Copy(const QString& source, const QString& target);
+   // Gives up (false) once `stop` is asked.
+   static bool Copy(const QString& source, const QString& target, const common::AsideStop* stop = nullptr);
    static void SwitchStaticSensor(const service::Host& host, bool second);
    static void CalibrateCO(QWidget* parent);
    static void ToggleDebug(const service::Host& host);

@@ -16,9 +16,6 @@
 #include "ui/menu/MenuItemEdit.h"
 #include "ui/menu/TreeMenu.h"
 
-#include <QTemporaryDir>
-
-
 namespace dialog {
 
 namespace {
@@ -182,20 +179,31 @@ void DialogSettingsService::Backup()
    case Step::Failed: m_service.Post("USB memory stick not detected/writable."); return;
    case Step::Done: break;
    }
-   // Only this backup's database copy goes into the archive: a copy that
-   // an earlier backup killed half-way left there goes first.
-   const std::filesystem::path staging = m_service.temporary / service::backup::Folder;
-   if (m_service.model == nullptr || !service::backup::EmptyStaging(staging)
-       || !tarvo::IO::Backup(*m_service.model, staging)) {
+   // This backup's copy of the settings lives in a staging folder of its
+   // own, gone when the backup ends.
+   const service::backup::Staging staging(m_service.temporary);
+   if (m_service.model == nullptr || !staging
+       || !tarvo::IO::Backup(*m_service.model, staging.Get() / service::backup::Folder)) {
       m_service.Post("Internal backup failed.");
       return;
+   }
+   // The bus reads and the copy took a while: the stick may be gone.
+   bool removed = false;
+   const auto stillThere = [&stick, &removed] {
+      removed = !stick.StillMounted();
+      return !removed;
+   };
+   if (!stillThere()) {
+      return; // told
    }
    const std::filesystem::path target = stick.Folder();
    const std::string base = service::backup::Base(m_service.board != nullptr ? m_service.board->GetModelString() : "",
                                                   m_service.board != nullptr ? m_service.board->GetSerial() : 0);
    const std::string name = service::backup::Name(base, service::backup::NextNumber(target, base));
-   if (!service::backup::Write(m_service.temporary, target / name, m_service.GetWait())) {
-      m_service.Post("Backup copy failed.");
+   if (!service::backup::Write(staging.Get(), target / name, m_service.GetWait(), stillThere)) {
+      if (!removed) {
+         m_service.Post("Backup copy failed.");
+      }
       return;
    }
    m_service.Post("Backup complete.\nFile: " + name);
@@ -218,11 +226,9 @@ void DialogSettingsService::Restore()
    }
    const std::string archive = select.GetSelectedData().toString().toStdString();
    TARVO_OUT(dialogs, "Options restore from {} to {}", archive, m_service.temporary.string());
-   // Unpacked where nobody else writes, and gone afterwards.
-   QTemporaryDir unpackTo(QString::fromStdString((m_service.temporary / "restore-XXXXXX").string()));
-   const auto folder = unpackTo.isValid()
-                          ? service::backup::Extract(archive, unpackTo.path().toStdString(), m_service.GetWait())
-                          : std::nullopt;
+   // Unpacked where nobody else reads, and gone afterwards.
+   const service::backup::Staging staging(m_service.temporary);
+   const auto folder = staging ? service::backup::Extract(archive, staging.Get(), m_service.GetWait()) : std::nullopt;
    if (folder && m_service.model != nullptr && tarvo::IO::Restore(*m_service.model, *folder)) {
       m_service.Restart(QStringLiteral("Backup restored successfuly."));
       return;

@@ -5,7 +5,6 @@
 #include "foundation/system/ChildProcess.h"
 #include "services/partition/StickAction.h"
 #include "services/report/ArchiveListing.h"
-#include "services/report/ProductionReport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,8 +13,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -122,8 +124,13 @@ unsigned NextNumber(const fs::path& folder, const std::string& base)
    return next;
 }
 
-bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait, int limitMs)
+bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait, const std::function<bool()>& stillThere,
+           int limitMs)
 {
+   const auto there = [&stillThere] { return !stillThere || stillThere(); };
+   if (!there()) {
+      return false;
+   }
    std::error_code ec;
    if (fs::exists(archive, ec)) {
       TARVO_WARN(dialogs, "Backup archive {} exists already", archive.string());
@@ -163,6 +170,11 @@ bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait, 
       TARVO_WARN(dialogs, "Backup archive not written: tar {}, gzip {}, listed {}", packed, compressed, complete);
       return false;
    }
+   // Gone meanwhile: what was written is on the display's own disk now
+   // (or with the stick) and goes.
+   if (!there()) {
+      return false;
+   }
    fs::rename(partial, archive, ec);
    if (ec) {
       TARVO_WARN(dialogs, "Backup archive not renamed: {}", ec.message());
@@ -171,13 +183,61 @@ bool Write(const fs::path& parent, const fs::path& archive, common::Wait& wait, 
    return true;
 }
 
-bool EmptyStaging(const fs::path& staging)
+Staging::Staging(const fs::path& temporary)
 {
-   return report::PrepareFolder(staging);
+   std::error_code ec;
+   fs::create_directories(temporary, ec);
+   // mkdtemp makes it 0700.
+   std::string name = (temporary / (std::string(StagingPrefix) + "XXXXXX")).string();
+   if (::mkdtemp(name.data()) == nullptr) {
+      TARVO_WARN(dialogs, "Staging folder in {} not made: {}", temporary.string(), std::strerror(errno));
+      return;
+   }
+   m_folder = name;
 }
 
-std::size_t RemoveLeftovers(const core::Filesystem& filesystem)
+Staging::~Staging()
 {
+   if (m_folder.empty()) {
+      return;
+   }
+   std::error_code ec;
+   fs::remove_all(m_folder, ec);
+   if (ec) {
+      TARVO_WARN(dialogs, "Staging folder {} not removed: {}", m_folder.string(), ec.message());
+   }
+}
+
+namespace {
+
+// The staging folders a killed backup or restore left: this program's, and
+// the fixed "Backup" and "restore-*" of older ones.
+std::size_t RemoveStaging(const fs::path& temporary)
+{
+   std::size_t removed = 0;
+   std::error_code ec;
+   for (const fs::directory_entry& entry : fs::directory_iterator(temporary, ec)) {
+      const std::string name = entry.path().filename().string();
+      const bool staging = name.rfind(StagingPrefix, 0) == 0 || name.rfind("restore-", 0) == 0 || name == Folder;
+      std::error_code typeError;
+      if (!staging || !entry.is_directory(typeError) || entry.is_symlink(typeError)) {
+         continue;
+      }
+      std::error_code removeError;
+      fs::remove_all(entry.path(), removeError);
+      removed += removeError ? 0 : 1;
+   }
+   if (removed > 0) {
+      TARVO_LOG(dialogs, "{} settings staging folder(s) removed from {}", removed, temporary.string());
+   }
+   return removed;
+}
+
+} // namespace
+
+std::size_t RemoveLeftovers(const core::Filesystem& filesystem, const fs::path& temporary)
+{
+   RemoveStaging(temporary);
    core::StickAction stick(&filesystem);
    if (!stick || !stick.IsMounted()) {
       return 0;

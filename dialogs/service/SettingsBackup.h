@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,14 +39,31 @@ std::string Name(const std::string& base, unsigned number);
 // never the number of an archive that is there; 1 when there is none.
 unsigned NextNumber(const std::filesystem::path& folder, const std::string& base);
 
-// Makes the staging folder empty (creating it): what a backup killed
-// half-way left there never goes into the next archive.
-bool EmptyStaging(const std::filesystem::path& staging);
+// Where one backup or restore copies and unpacks the settings (they hold
+// the service password): "<temporary>/settings-XXXXXX", its owner's alone,
+// removed with all it holds when the action ends, whatever the outcome.
+class Staging
+{
+public:
+   explicit Staging(const std::filesystem::path& temporary);
+   ~Staging();
+   Staging(const Staging&) = delete;
+   Staging& operator=(const Staging&) = delete;
 
-// At start: removes the unfinished archives ("*.tgz.part") a backup killed
-// half-way left on a mounted stick, and sets the stick read-only. The
-// number removed.
-std::size_t RemoveLeftovers(const core::Filesystem& filesystem);
+   // False when the folder could not be made.
+   explicit operator bool() const noexcept { return !m_folder.empty(); }
+   const std::filesystem::path& Get() const noexcept { return m_folder; }
+
+private:
+   std::filesystem::path m_folder;
+};
+inline constexpr std::string_view StagingPrefix = "settings-";
+
+// At start: removes the staging folders an action killed half-way left in
+// `temporary` (and the fixed ones older programs used), and the unfinished
+// archives ("*.tgz.part") on a mounted stick, and sets the stick read-only.
+// The number of unfinished archives removed.
+std::size_t RemoveLeftovers(const core::Filesystem& filesystem, const std::filesystem::path& temporary);
 
 // The programs run while the caller polls `wait` (the display's GUI wait:
 // the instruments draw on); a throwing poll kills them, leaves nothing
@@ -54,9 +72,10 @@ std::size_t RemoveLeftovers(const core::Filesystem& filesystem);
 // Packs parent/"Backup/<Database>" alone into the archive: written under a temporary name
 // beside it, both programs' exits checked, listed back for the database
 // and only then renamed. Never replaces an existing file; leaves nothing
-// behind on failure.
+// behind on failure. `stillThere` (when given) is asked before the archive
+// is begun and again before it takes its name: false ends the write.
 bool Write(const std::filesystem::path& parent, const std::filesystem::path& archive, common::Wait& wait,
-           int limitMs = LimitMs);
+           const std::function<bool()>& stillThere = {}, int limitMs = LimitMs);
 
 // The members of an archive, one a line; nothing when it cannot be read.
 std::optional<std::string> List(const std::filesystem::path& archive, common::Wait& wait, int limitMs = LimitMs);

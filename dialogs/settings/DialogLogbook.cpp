@@ -77,6 +77,9 @@ std::optional<std::filesystem::path> StickFolder(core::StickAction& stick, const
       return std::nullopt;
    case core::Filesystem::StepResult::Done: break;
    }
+   if (!stick.StillMounted()) {
+      return std::nullopt; // told
+   }
    return stick.Folder();
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/parallel/WaitSteps.h"
 
+#include "foundation/log/Log.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 
@@ -19,6 +21,11 @@ void Kill(QProcess& process)
 }
 
 } // namespace
+
+void detail::ReportOverrun(std::chrono::milliseconds limit)
+{
+   TARVO_WARN(foundation, "A long step ran past its limit of {} ms: asked to stop.", limit.count());
+}
 
 bool WaitForProcess(QProcess& process, Wait& wait, int limitMs)
 {

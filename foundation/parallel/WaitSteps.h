@@ -2,11 +2,14 @@
 
 #include "foundation/parallel/Wait.h"
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <future>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 class QProcess;
 
@@ -17,20 +20,52 @@ namespace common {
 // life): the step runs elsewhere, a program or a thread of its own, and the
 // calling thread polls its wait until it is done.
 
+// What a step aside is told once its time is up: a step that works in
+// pieces (a copy) checks it between them and gives up.
+class AsideStop
+{
+public:
+   bool Requested() const noexcept { return m_requested.load(std::memory_order_acquire); }
+   void Request() noexcept { m_requested.store(true, std::memory_order_release); }
+
+private:
+   std::atomic<bool> m_requested{false};
+};
+
+namespace detail {
+template <typename Step>
+auto CallAside(Step& step, const AsideStop& stop)
+{
+   if constexpr (std::is_invocable_v<Step&, const AsideStop&>) {
+      return step(stop);
+   } else {
+      return step();
+   }
+}
+template <typename Step>
+using AsideResult = decltype(CallAside(std::declval<Step&>(), std::declval<const AsideStop&>()));
+// Logged when a step outlives its limit.
+void ReportOverrun(std::chrono::milliseconds limit);
+} // namespace detail
+
 // Runs `step` on a thread of its own while the caller polls `wait`, and
-// returns its result. When a poll throws, the step is still waited for (a
-// running thread must not outlive what it uses) and its result returned,
+// returns its result. Once `limit` has passed the step is asked to stop (a
+// step taking a `const AsideStop&` sees it; one that cannot be cut, a
+// kernel's sync, is only logged) and the caller goes on polling until it
+// ends. When a poll throws, the step is asked to stop and still waited for
+// (a running thread must not outlive what it uses) and its result returned,
 // the exception in `failed`: the caller records what the step did and then
 // rethrows. Without a thread to be had, the step runs on the caller.
 template <typename Step>
-auto RunAside(Wait& wait, std::exception_ptr& failed, Step step) -> decltype(step());
+auto RunAside(Wait& wait, std::chrono::milliseconds limit, std::exception_ptr& failed, Step step)
+   -> detail::AsideResult<Step>;
 
 // The same, the exception going on to the caller once the step is over.
 template <typename Step>
-auto RunAside(Wait& wait, Step step) -> decltype(step())
+auto RunAside(Wait& wait, std::chrono::milliseconds limit, Step step) -> detail::AsideResult<Step>
 {
    std::exception_ptr failed;
-   auto result = RunAside(wait, failed, std::move(step));
+   auto result = RunAside(wait, limit, failed, std::move(step));
    if (failed) {
       std::rethrow_exception(failed);
    }
@@ -48,9 +83,11 @@ bool WaitForProcess(QProcess& process, Wait& wait, int limitMs);
 inline constexpr std::chrono::milliseconds AsidePeriod{1};
 
 template <typename Step>
-auto RunAside(Wait& wait, std::exception_ptr& failed, Step step) -> decltype(step())
+auto RunAside(Wait& wait, std::chrono::milliseconds limit, std::exception_ptr& failed, Step step)
+   -> detail::AsideResult<Step>
 {
-   std::packaged_task<decltype(step())()> task(std::move(step));
+   AsideStop stop;
+   std::packaged_task<detail::AsideResult<Step>()> task([&step, &stop] { return detail::CallAside(step, stop); });
    auto result = task.get_future();
    std::thread worker;
    try {
@@ -59,11 +96,17 @@ auto RunAside(Wait& wait, std::exception_ptr& failed, Step step) -> decltype(ste
       task(); // no thread: the caller waits as it always did
       return result.get();
    }
+   const auto deadline = std::chrono::steady_clock::now() + limit;
    while (result.wait_for(AsidePeriod) != std::future_status::ready) {
+      if (!stop.Requested() && std::chrono::steady_clock::now() >= deadline) {
+         stop.Request();
+         detail::ReportOverrun(limit);
+      }
       try {
          wait.Poll();
       } catch (...) {
          failed = std::current_exception();
+         stop.Request();
          break;
       }
    }

@@ -6,14 +6,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <exception>
+#include <fcntl.h>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vazu::database {
@@ -118,33 +121,66 @@ std::string Damage(sqlite::Connection& source)
    return first == "ok" ? std::string() : first;
 }
 
-// How long one side waits for the other's lock: a save meets at most one
-// step of a backup's copy, and the copy at most one save. A copy that waits
-// longer fails (the backup says so); nothing stored changes.
+// How long a save waits for another connection's lock on the file (a
+// second program reading it); a backup's copy never holds the file longer
+// than one of its steps.
 constexpr int LockWaitMs = 2000;
-// Pages a backup step copies while it holds its read lock.
+// Pages a copy step moves while it holds its read lock.
 constexpr int PagesPerStep = 256;
+// A step the file's lock holds up is tried again after a short pause, for
+// this long in all; then the copy fails.
+constexpr std::chrono::milliseconds BusyRetry{4000};
+constexpr std::chrono::milliseconds LongestPause{16};
+// A backup's copy and a restore give up past this.
+constexpr std::chrono::seconds StepLimit{120};
 
-// Copies the database file into the copy over a read-only connection of its
-// own, a few pages at a time (a save in between restarts the copy, so the
-// copy is of one state). Any thread; false on any failure.
-bool CopyFile(const std::string& source, const std::string& copy)
+// Copies `from` into `to` a few pages at a time; a busy or locked step is
+// tried again after a short pause (SQLite says it can be), for BusyRetry
+// in all. Ends early when `stop` is asked. The result of the last step.
+int CopyInSteps(sqlite3* from, sqlite3* to, const common::AsideStop& stop)
+{
+   sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+   if (backup == nullptr) {
+      return sqlite3_errcode(to);
+   }
+   auto pause = std::chrono::milliseconds(1);
+   std::chrono::milliseconds paused{0};
+   int step = SQLITE_OK;
+   while (!stop.Requested()) {
+      step = sqlite3_backup_step(backup, PagesPerStep);
+      if (step == SQLITE_BUSY || step == SQLITE_LOCKED) {
+         if (paused >= BusyRetry) {
+            break;
+         }
+         std::this_thread::sleep_for(pause);
+         paused += pause;
+         pause = std::min(pause * 2, LongestPause);
+         continue;
+      }
+      pause = std::chrono::milliseconds(1);
+      if (step != SQLITE_OK) {
+         break;
+      }
+   }
+   const int finished = sqlite3_backup_finish(backup);
+   if (step == SQLITE_DONE) {
+      return finished == SQLITE_OK ? SQLITE_DONE : finished;
+   }
+   return step == SQLITE_OK ? SQLITE_INTERRUPT : step; // stopped
+}
+
+// Copies the model's database over its own connection into the copy, a few
+// pages at a time on the step's thread: a save the GUI thread makes meanwhile
+// waits at most for the step under way, and goes into the copy as well (a
+// change made through the copied connection updates the copy), so the copy
+// never starts over. False on any failure.
+bool CopyFile(sqlite3* source, const std::string& copy, const common::AsideStop& stop)
 {
    try {
-      sqlite::Connection from(source.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
       sqlite::Connection to(copy.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
-      sqlite3_busy_timeout(from.GetHandle(), LockWaitMs);
       sqlite3_busy_timeout(to.GetHandle(), LockWaitMs);
-      sqlite3_backup* backup = sqlite3_backup_init(to.GetHandle(), "main", from.GetHandle(), "main");
-      if (backup == nullptr) {
-         throw std::runtime_error(sqlite3_errmsg(to.GetHandle()));
-      }
-      int step = SQLITE_OK;
-      do {
-         step = sqlite3_backup_step(backup, PagesPerStep);
-      } while (step == SQLITE_OK);
-      const int finished = sqlite3_backup_finish(backup);
-      if (step != SQLITE_DONE || finished != SQLITE_OK) {
+      const int step = CopyInSteps(source, to.GetHandle(), stop);
+      if (step != SQLITE_DONE) {
          throw std::runtime_error(fmt::format("copy ended with {} ({})", step, sqlite3_errstr(step)));
       }
       return to.Close() == SQLITE_OK;
@@ -154,11 +190,69 @@ bool CopyFile(const std::string& source, const std::string& copy)
    }
 }
 
+// Takes the settings rows of the file into a fresh database and copies that
+// over `destination` (Database::Restore). Any thread.
+bool RestoreFrom(const fs::path& file, sqlite3* destination, const common::AsideStop& stop)
+{
+   try {
+      sqlite::Connection source(file.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+      sqlite3_busy_timeout(source.GetHandle(), LockWaitMs);
+      if (const std::string damage = Damage(source); !damage.empty()) {
+         TARVO_WARN(options, "Database::Restore: {} refused: damaged ({}).", file.string(), damage);
+         return false;
+      }
+      if (const std::string foreign = Foreign(source); !foreign.empty()) {
+         TARVO_WARN(options, "Database::Restore: {} refused: it holds {} besides the settings.", file.string(),
+                    foreign);
+         return false;
+      }
+      if (const std::string oversize = Oversize(source); !oversize.empty()) {
+         TARVO_WARN(options, "Database::Restore: {} refused: {}.", file.string(), oversize);
+         return false;
+      }
+      // Only the rows travel, into a database of our own making.
+      sqlite::Connection fresh(":memory:");
+      sqlite::Query(fresh, CREATE_ID_BLOB).Execute();
+      sqlite::Query(fresh, "BEGIN;").Execute();
+      {
+         sqlite::Query insert(fresh, REPLACE_ID_BLOB);
+         sqlite::Query rows(source, "SELECT id, bin FROM tab_id_blob;");
+         while (rows.Execute()) {
+            const long long id = rows.GetInt64(0);
+            if (id < 0 || id > 0xFFFFFFFFll) {
+               TARVO_WARN(options, "Database::Restore: {} refused: row id {} out of range.", file.string(), id);
+               return false;
+            }
+            if (stop.Requested()) {
+               TARVO_WARN(options, "Database::Restore: {} not read in time.", file.string());
+               return false;
+            }
+            insert.Bind(1, id);
+            insert.Bind(2, rows.GetBLOB(1));
+            insert.Execute();
+            insert.Reset();
+         }
+      }
+      sqlite::Query(fresh, "COMMIT;").Execute();
+      // Stopped or failed half-way, the destination's transaction is rolled
+      // back: the settings stay as they were.
+      const int step = CopyInSteps(fresh.GetHandle(), destination, stop);
+      if (step != SQLITE_DONE) {
+         throw std::runtime_error(fmt::format("copy ended with {} ({})", step, sqlite3_errstr(step)));
+      }
+      return true;
+   } catch (const std::exception& e) {
+      Report(e, "restore");
+      return false;
+   }
+}
+
 } // namespace
 
 Database::Database(const fs::path& file)
-try : m_connection(CheckedName(file)) {
-   // A backup's copy reads the file over a connection of its own.
+try : m_connection(CheckedName(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX) {
+   // A backup's copy reads over this connection on a thread of its own:
+   // SQLite's own lock keeps the two apart, call by call.
    sqlite3_busy_timeout(m_connection.GetHandle(), LockWaitMs);
    try {
       Execute(SYNCHRONOUS_FULL);
@@ -194,6 +288,9 @@ bool Database::ImplSetBLOBs(std::span<const Row> rows)
    if (rows.empty()) {
       return true;
    }
+   if (Refused("a store")) {
+      return false; // the dirty flag stays; the restore's settings replace it
+   }
    sqlite3* handle = m_connection.GetHandle();
    const std::string what = rows.size() == 1 ? fmt::format("storing row 0x{:x}", rows.front().id)
                                              : fmt::format("storing {} rows", rows.size());
@@ -225,6 +322,9 @@ bool Database::ImplSetBLOBs(std::span<const Row> rows)
 
 std::vector<std::uint8_t> Database::ImplGetBLOB(std::uint32_t id) const
 {
+   if (Refused("a read")) {
+      return {};
+   }
    try {
       sqlite::Query query(m_connection, SELECT_ID_BLOB);
       query.Bind(1, static_cast<long long>(id));
@@ -239,6 +339,9 @@ std::vector<std::uint8_t> Database::ImplGetBLOB(std::uint32_t id) const
 
 bool Database::DeleteAll()
 {
+   if (Refused("deleting every row")) {
+      return false;
+   }
    try {
       Execute(DELETE_ALL_BLOBS);
       Execute("VACUUM;");
@@ -272,29 +375,17 @@ bool Database::Backup(const fs::path& file, common::Wait& wait) const
    // The copy holds the service password as the database does.
    ::fchmod(fd, PrivateMode);
    ::close(fd);
-   // The file SQLite has open; none for a database in memory, which no
-   // other connection can read: that one is copied here.
-   const char* opened = sqlite3_db_filename(m_connection.GetHandle(), "main");
-   const std::string source = opened != nullptr ? opened : "";
    bool copied = false;
-   if (source.empty()) {
-      try {
-         sqlite::Connection copy(temporary.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
-         copied = sqlite::Copy(m_connection, copy) == SQLITE_OK;
-         copy.Close();
-      } catch (const std::exception& e) {
-         Report(e, "backup");
-         copied = false;
-      }
-   } else {
-      try {
-         copied = common::RunAside(wait, [&source, &temporary] { return CopyFile(source, temporary); });
-      } catch (...) {
-         // A poll threw (SQLite's failures end in the copy): no copy stays
-         // behind, and the caller hears of it.
-         fs::remove(temporary, error);
-         throw;
-      }
+   try {
+      sqlite3* source = m_connection.GetHandle();
+      copied = common::RunAside(wait, StepLimit, [source, &temporary](const common::AsideStop& stop) {
+         return CopyFile(source, temporary, stop);
+      });
+   } catch (...) {
+      // A poll threw (SQLite's failures end in the copy): no copy stays
+      // behind, and the caller hears of it.
+      fs::remove(temporary, error);
+      throw;
    }
    if (copied) {
       fs::rename(temporary, file, error);
@@ -309,7 +400,7 @@ bool Database::Backup(const fs::path& file, common::Wait& wait) const
    return copied;
 }
 
-bool Database::Restore(const fs::path& file)
+bool Database::Restore(const fs::path& file, common::Wait& wait)
 {
    if (::access(file.c_str(), R_OK) != 0) {
       std::ostringstream quoted;
@@ -322,46 +413,26 @@ bool Database::Restore(const fs::path& file)
       TARVO_WARN(options, "Database::Restore: {} refused: {}.", file.string(), kind);
       return false;
    }
-   try {
-      sqlite::Connection source(file.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
-      if (const std::string damage = Damage(source); !damage.empty()) {
-         TARVO_WARN(options, "Database::Restore: {} refused: damaged ({}).", file.string(), damage);
-         return false;
-      }
-      if (const std::string foreign = Foreign(source); !foreign.empty()) {
-         TARVO_WARN(options, "Database::Restore: {} refused: it holds {} besides the settings.", file.string(),
-                    foreign);
-         return false;
-      }
-      if (const std::string oversize = Oversize(source); !oversize.empty()) {
-         TARVO_WARN(options, "Database::Restore: {} refused: {}.", file.string(), oversize);
-         return false;
-      }
-      // Only the rows travel, into a database of our own making.
-      sqlite::Connection fresh(":memory:");
-      sqlite::Query(fresh, CREATE_ID_BLOB).Execute();
-      sqlite::Query(fresh, "BEGIN;").Execute();
-      {
-         sqlite::Query insert(fresh, REPLACE_ID_BLOB);
-         sqlite::Query rows(source, "SELECT id, bin FROM tab_id_blob;");
-         while (rows.Execute()) {
-            const long long id = rows.GetInt64(0);
-            if (id < 0 || id > 0xFFFFFFFFll) {
-               TARVO_WARN(options, "Database::Restore: {} refused: row id {} out of range.", file.string(), id);
-               return false;
-            }
-            insert.Bind(1, id);
-            insert.Bind(2, rows.GetBLOB(1));
-            insert.Execute();
-            insert.Reset();
-         }
-      }
-      sqlite::Query(fresh, "COMMIT;").Execute();
-      return sqlite::Copy(fresh, m_connection) == SQLITE_OK;
-   } catch (const std::exception& e) {
-      Report(e, "restore");
-      return false;
+   // The check and the copy run beside the caller; this connection is the
+   // copy's alone meanwhile (SQLite wants its destination untouched).
+   struct Restoring
+   {
+      bool& flag;
+      explicit Restoring(bool& f) : flag(f) { flag = true; }
+      ~Restoring() { flag = false; }
+   } restoring(m_restoring);
+   sqlite3* destination = m_connection.GetHandle();
+   return common::RunAside(wait, StepLimit, [&file, destination](const common::AsideStop& stop) {
+      return RestoreFrom(file, destination, stop);
+   });
+}
+
+bool Database::Refused(std::string_view what) const
+{
+   if (m_restoring) {
+      TARVO_WARN(options, "Database: {} refused while a restore replaces the settings.", what);
    }
+   return m_restoring;
 }
 
 } // namespace vazu::database

@@ -80,11 +80,12 @@ public:
    // Copies the whole database into the file: written beside it under a
    // temporary name and renamed into place, so a cut copy never takes the
    // name. A symbolic link at the file or its folder is refused (a stick
-   // must not make the display write elsewhere). The copy of a database
-   // file runs on a thread of its own, over a read-only connection of its
-   // own, while the caller polls `wait` (the GUI thread draws on); a poll
-   // that throws leaves no copy behind and goes on to the caller. A save
-   // meanwhile waits for the copy's current step instead of failing.
+   // must not make the display write elsewhere). The copy runs on a thread
+   // of its own, over this connection a few pages at a time, while the
+   // caller polls `wait` (the GUI thread draws on); a step the file's lock
+   // holds up is tried again for a while. A save meanwhile waits for the
+   // step under way at most and goes into the copy too. A poll that throws
+   // leaves no copy behind and goes on to the caller.
    bool Backup(const std::filesystem::path& file, common::Wait& wait = common::Wait::None()) const;
    // Takes the rows of the settings table of the file into a fresh database
    // and copies that over this one; anything else the file holds (other
@@ -92,8 +93,10 @@ public:
    // refused, as do rows beyond MaxRestoreRows or MaxRestoreRowBytes, a
    // damaged or unreadable file, and anything but a regular file (a FIFO, a
    // symbolic link). False, with the reason logged, and this database
-   // unchanged, on refusal.
-   bool Restore(const std::filesystem::path& file);
+   // unchanged, on refusal. Runs beside the caller, which polls `wait`;
+   // meanwhile stores, reads and deletes on this database are refused
+   // (false, nothing changed): the restore replaces them all.
+   bool Restore(const std::filesystem::path& file, common::Wait& wait = common::Wait::None());
 
    // Called with the error's text on every write that failed (a store, the
    // delete-all); the owner tells the pilot that settings are not kept.
@@ -106,9 +109,12 @@ public:
 private:
    void Execute(std::string_view sql);
    void Failed(const std::string& error) const;
+   // True (and logged) while a restore runs.
+   bool Refused(std::string_view what) const;
 
    mutable sqlite::Connection m_connection;
    FailureHandler m_onFailure;
+   bool m_restoring = false;
 };
 
 } // namespace vazu::database

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -123,6 +124,78 @@ TEST_F(DatabaseBackupAside, ACopyThatCannotReadTheFileFailsAndLeavesNothing)
    EXPECT_TRUE(Files(dir / "stick").empty());
    Unlock();
    EXPECT_EQ(db->ImplGetBLOB(1), Bytes(3u << 20, 0x5a));
+}
+
+// Saves every 20 ms through the whole copy of a 24 MiB database: the copy
+// completes, every save is stored, and the copy holds the last save made
+// before it ended (or the one before, made as it ended).
+TEST_F(DatabaseBackupAside, ACopyWithASaveEvery20MsCompletesAndHoldsTheSaves)
+{
+   Unlock();
+   for (std::uint32_t id = 10; id < 17; ++id) {
+      ASSERT_TRUE(db->ImplSetBLOB(id, Bytes(3u << 20, static_cast<std::uint8_t>(id))));
+   }
+   std::uint32_t saved = 0;
+   bool allStored = true;
+   auto last = std::chrono::steady_clock::now() - std::chrono::hours(1);
+   common::WaitFunction wait([&] {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last >= std::chrono::milliseconds(20)) {
+         last = now;
+         ++saved;
+         const Bytes value{static_cast<std::uint8_t>(saved), static_cast<std::uint8_t>(saved >> 8)};
+         allStored = db->ImplSetBLOB(2, value) && allStored;
+      }
+   });
+   testing::internal::CaptureStdout();
+   const bool copied = db->Backup(dir / "stick" / "Tarvo.bak.sqlite", wait);
+   testing::internal::GetCapturedStdout();
+   ASSERT_TRUE(copied);
+   EXPECT_TRUE(allStored);
+   ASSERT_GE(saved, 1u);
+   const Database copy(dir / "stick" / "Tarvo.bak.sqlite");
+   // No row: the copy ended before the first save.
+   const Bytes held = copy.ImplGetBLOB(2);
+   ASSERT_TRUE(held.empty() || held.size() == 2u);
+   const std::uint32_t heldSave = held.empty() ? 0u : held[0] | (held[1] << 8);
+   EXPECT_GE(heldSave + 1, saved);
+   EXPECT_LE(heldSave, saved);
+   EXPECT_EQ(copy.ImplGetBLOB(16), Bytes(3u << 20, 16));
+}
+
+// The restore reads and copies beside the caller, whose polls go on (here
+// they let go of the lock another connection holds on the file): on the
+// calling thread it would wait for the lock with no poll and fail. A store
+// meanwhile is refused, and the restored rows are the database's after it.
+TEST_F(DatabaseBackupAside, TheRestoreRunsWhileTheCallerPolls)
+{
+   Unlock();
+   const fs::path file = dir / "stick" / "Tarvo.bak.sqlite";
+   ASSERT_TRUE(db->ImplSetBLOB(2, Bytes(10, 0x22)));
+   testing::internal::CaptureStdout();
+   ASSERT_TRUE(db->Backup(file));
+   testing::internal::GetCapturedStdout();
+   ASSERT_TRUE(db->ImplSetBLOB(2, Bytes(10, 0x33)));
+   sqlite3* holder = nullptr;
+   ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+   ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+   int polls = 0;
+   bool storedMeanwhile = true;
+   common::WaitFunction wait([&] {
+      if (++polls == 1) {
+         storedMeanwhile = db->ImplSetBLOB(3, Bytes(1, 0x44));
+         sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
+      }
+   });
+   testing::internal::CaptureStdout();
+   const bool restored = db->Restore(file, wait);
+   testing::internal::GetCapturedStdout();
+   sqlite3_close(holder);
+   EXPECT_TRUE(restored);
+   EXPECT_GE(polls, 1);
+   EXPECT_FALSE(storedMeanwhile);
+   EXPECT_EQ(db->ImplGetBLOB(2), Bytes(10, 0x22));
+   EXPECT_TRUE(db->ImplGetBLOB(3).empty());
 }
 
 } // namespace

@@ -26,6 +26,8 @@ namespace core {
 namespace {
 
 constexpr int FormatTimeoutMs = 20000;
+// A kernel step of the stick cannot be cut short: past this it is logged.
+constexpr std::chrono::seconds StickStepLimit{30};
 
 Filesystem::Partition Make(std::string_view device, std::string_view mountPoint, std::string_view fsType,
                            Filesystem::Type type)
@@ -49,6 +51,14 @@ std::string MtabPath()
 // One stick: one kernel step at a time, in the whole program. Taken by the
 // thread that asks and given back once its step is over.
 std::atomic<bool> g_stickStep{false};
+
+// The last mount of the stick: what it asked and whether the kernel did it.
+struct StickMount
+{
+   bool readWrite = false;
+   bool done = false;
+};
+std::optional<StickMount> g_lastStickMount;
 
 } // namespace
 
@@ -94,6 +104,16 @@ void Filesystem::PostMessage(const std::string& text) const
 
 bool Filesystem::IsMounted(Type type) const
 {
+   return FindMount(type, false);
+}
+
+bool Filesystem::IsMountOfDevice(Type type) const
+{
+   return FindMount(type, true);
+}
+
+bool Filesystem::FindMount(Type type, bool ofDevice) const
+{
    const Partition& p = At(type);
    FILE* table = ::setmntent(MtabPath().c_str(), "r");
    if (table == nullptr) {
@@ -101,7 +121,8 @@ bool Filesystem::IsMounted(Type type) const
    }
    bool found = false;
    while (const mntent* entry = ::getmntent(table)) {
-      if (entry->mnt_dir != nullptr && p.mountPoint.string() == entry->mnt_dir) {
+      if (entry->mnt_dir != nullptr && p.mountPoint.string() == entry->mnt_dir
+          && (!ofDevice || (entry->mnt_fsname != nullptr && p.device == entry->mnt_fsname))) {
          found = true;
          break;
       }
@@ -155,6 +176,16 @@ void Filesystem::CheckMountpoint(const Partition& partition)
    std::filesystem::create_directories(partition.mountPoint, ec);
 }
 
+void Filesystem::ForgetLastStickMount() noexcept
+{
+   g_lastStickMount.reset();
+}
+
+bool Filesystem::LastStickMountLeftReadOnly() noexcept
+{
+   return g_lastStickMount && !g_lastStickMount->readWrite && g_lastStickMount->done;
+}
+
 void Filesystem::RefuseBusyStick(std::string_view step) const
 {
    TARVO_WARN(services, "USB stick busy with another step: {} of {} refused.", step, At(Type::Usb).mountPoint.string());
@@ -179,7 +210,7 @@ auto Filesystem::RunKernelStep(const Partition& p, std::exception_ptr& failed, S
    } over;
    // A throwing wait stops waiting, not the step: the stick is free again
    // once the step is over.
-   return common::RunAside(*m_wait, failed, std::move(step));
+   return common::RunAside(*m_wait, StickStepLimit, failed, std::move(step));
 }
 
 std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, bool remount,
@@ -205,6 +236,9 @@ std::optional<bool> Filesystem::KernelMount(const Partition& p, bool readWrite, 
    }
    // Only what was asked of the kernel is recorded: a refused step did nothing.
    if (ok.has_value()) {
+      if (p.type == Type::Usb) {
+         g_lastStickMount = StickMount{readWrite, *ok};
+      }
       m_remounts.push_back(Remount{p.type, readWrite});
       m_calls.push_back(MountCall{p.type, readWrite, remount, options});
       if (!m_onBoard && *ok) {

@@ -104,6 +104,9 @@ public:
 
    const Partition& GetPartition(Type type) const;
    bool IsMounted(Type type) const;
+   // Whether the mount point is a mount of the partition's own device: a
+   // bare mount point is a folder of the display's own disk.
+   bool IsMountOfDevice(Type type) const;
    bool TryMountRW(Type type) const;
    bool TryMountRO(Type type) const;
    // Only a mounted partition is unmounted; false otherwise.
@@ -135,6 +138,8 @@ private:
    friend class StickAction;
 
    const Partition& At(Type type) const { return m_partitions[static_cast<std::size_t>(type)]; }
+   // An entry of the mount table for the mount point (of the device).
+   bool FindMount(Type type, bool ofDevice) const;
    // holder: asked by the stick action that holds the stick.
    StepResult Mount(Type type, bool readWrite, bool holder = false) const;
    static void CheckMountpoint(const Partition& partition);
@@ -149,6 +154,11 @@ private:
    template <typename Step>
    auto RunKernelStep(const Partition& partition, std::exception_ptr& failed, Step step) const
       -> std::optional<decltype(step())>;
+   // Whether the last mount of the stick since the last forget was a
+   // read-only one the kernel did (known also when its wait threw). One
+   // stick: kept for the program.
+   static void ForgetLastStickMount() noexcept;
+   static bool LastStickMountLeftReadOnly() noexcept;
    // A stick step refused because another one runs: logged and posted.
    void RefuseBusyStick(std::string_view step) const;
    void SetTableEntry(const Partition& partition, bool mounted, bool readWrite) const;

@@ -29,12 +29,21 @@ StickAction::~StickAction()
    }
    try {
       if (m_wrote) {
+         Filesystem::ForgetLastStickMount();
          ReadOnlyAgain(*m_filesystem);
       }
-   } catch (const std::exception& e) {
-      TARVO_WARN(services, "USB stick not set read-only at the end of an action: {}", e.what());
    } catch (...) {
-      TARVO_WARN(services, "USB stick not set read-only at the end of an action.");
+      // The wait threw; the mount itself ran to its end and says how it went.
+      const bool readOnly = Filesystem::LastStickMountLeftReadOnly();
+      std::string why = "unknown";
+      try {
+         throw;
+      } catch (const std::exception& e) {
+         why = e.what();
+      } catch (...) {
+      }
+      TARVO_WARN(services, "USB stick {} at the end of an action; its wait ended with: {}",
+                 readOnly ? "set read-only" : "not set read-only", why);
    }
    m_filesystem->m_stick.taken = false;
 }
@@ -71,6 +80,19 @@ Filesystem::StepResult StickAction::MountRO()
 bool StickAction::IsMounted() const
 {
    return m_filesystem != nullptr && m_filesystem->IsMounted(Filesystem::Type::Usb);
+}
+
+bool StickAction::StillMounted() const
+{
+   if (m_filesystem == nullptr) {
+      return false;
+   }
+   if (m_filesystem->IsMountOfDevice(Filesystem::Type::Usb)) {
+      return true;
+   }
+   TARVO_WARN(services, "USB stick not mounted on {}: nothing written there.", Folder().string());
+   m_filesystem->PostMessage(std::string(StickRemoved));
+   return false;
 }
 
 std::filesystem::path StickAction::Folder() const

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 namespace core {
 
@@ -34,6 +35,13 @@ public:
    Filesystem::StepResult MountRW();
    Filesystem::StepResult MountRO();
    bool IsMounted() const;
+   // Asked before each step that writes to the stick (and again before a
+   // finished file takes its name): whether the stick is still mounted
+   // where its files are written. False when it is not (pulled, or
+   // unmounted under the action): logged, and the pilot is told
+   // StickRemoved; the caller writes nothing and posts nothing more.
+   bool StillMounted() const;
+   static constexpr std::string_view StickRemoved = "USB stick removed: nothing was written to it.";
    // The stick's mount point; empty without a partition table.
    std::filesystem::path Folder() const;
 

@@ -166,6 +166,32 @@ TEST_F(FilesystemTest, MountsFollowTheMountTable)
    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The stick is mounted where its files go only while the mount table has
+// its device on its mount point: another device there, or none, is the
+// display's own disk.
+TEST_F(FilesystemTest, TheStickCountsAsMountedOnlyWithItsOwnDevice)
+{
+   struct Case
+   {
+      const char* name;
+      std::string table;
+      bool mounted;
+      bool ofDevice;
+   };
+   const std::string point = Point(T::Usb);
+   const std::string device = table->GetPartition(T::Usb).device;
+   for (const Case& c :
+        {Case{"its device", device + " " + point + " vfat rw 0 0\n", true, true},
+         Case{"another device", "/dev/mmcblk0p12 " + point + " btrfs rw 0 0\n", true, false},
+         Case{"below it", device + " " + point + "/x vfat rw 0 0\n", false, false}, Case{"none", "", false, false}}) {
+      SCOPED_TRACE(c.name);
+      fs::create_directories(root / "etc");
+      std::ofstream(root / "etc/mtab", std::ios::trunc) << c.table;
+      EXPECT_EQ(table->IsMounted(T::Usb), c.mounted);
+      EXPECT_EQ(table->IsMountOfDevice(T::Usb), c.ofDevice);
+   }
+}
+
 TEST_F(FilesystemTest, FilesOfOneExtensionDirectlyInAFolder)
 {
    const fs::path folder = root / "tmp/sda1/tracks";
@@ -711,6 +737,26 @@ TEST_F(StickActionTest, AThrowingWaitDuringTheWriteMountEndsReadOnly)
    EXPECT_EQ(table->GetRemounts().back(), (Filesystem::Remount{T::Usb, false}));
    EXPECT_FALSE(core::StickAction::IsTaken(*table));
    EXPECT_TRUE(posted.empty()) << posted.front();
+   table->SetWait(common::Wait::None());
+}
+
+// The wait throws while the action's end sets the stick read-only: the
+// mount went through, and the log says the stick is read-only.
+TEST_F(StickActionTest, AThrowingWaitAtTheEndLogsTheStickReadOnly)
+{
+   ThrowDuringStickSteps();
+   {
+      core::StickAction action(&*table);
+      ASSERT_EQ(action.MountRW(), Filesystem::StepResult::Done);
+      thrown = false;
+   }
+   EXPECT_EQ(StickMode(), "ro");
+   EXPECT_FALSE(core::StickAction::IsTaken(*table));
+   const std::string log = testing::internal::GetCapturedStderr();
+   testing::internal::CaptureStderr();
+   EXPECT_NE(log.find("USB stick set read-only at the end of an action; its wait ended with: drawing failed"),
+             std::string::npos)
+      << log;
    table->SetWait(common::Wait::None());
 }
 

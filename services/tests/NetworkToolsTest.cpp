@@ -987,75 +987,90 @@ TEST_F(NetworkCommands, RealClientEveryStepCountsOnlyOnItsOwnAnswer)
             continue;
          }
          SCOPED_TRACE(std::string(c.what) + (c.bad.isEmpty() ? "" : late ? ", answered late" : ", refused"));
-         SupplicantSocket socket(board, real);
-         ASSERT_TRUE(socket.IsBound());
-         const auto isBad = [&c](const QString& request) {
-            return std::any_of(c.bad.begin(), c.bad.end(), [&](const QString& b) { return request.startsWith(b); });
-         };
-         std::atomic<bool> ended{false};
-         std::thread supplicant = socket.Serve(
-            [&](const QString& request) -> QByteArray {
-               if (isBad(request)) {
-                  if (!late) {
-                     return "FAIL\n";
+         // A busy machine may end the client at the short limit before it
+         // sent the late request at all: that try shows nothing and is made
+         // again with twice the limit.
+         for (int shortMs = Short;; shortMs *= 2) {
+            SupplicantSocket socket(board, real);
+            ASSERT_TRUE(socket.IsBound());
+            const auto isBad = [&c](const QString& request) {
+               return std::any_of(c.bad.begin(), c.bad.end(), [&](const QString& b) { return request.startsWith(b); });
+            };
+            std::atomic<bool> ended{false};
+            std::thread supplicant = socket.Serve(
+               [&](const QString& request) -> QByteArray {
+                  if (isBad(request)) {
+                     if (!late) {
+                        return "FAIL\n";
+                     }
+                     // Taken, but answered only once the client is gone.
+                     const int pid = ClientPid(socket.lastSender);
+                     EXPECT_TRUE(networktest::WaitFor([pid] { return Gone(pid); })) << request.toStdString();
+                     return request == "ADD_NETWORK" ? "7\n" : "OK\n";
                   }
-                  // Taken, but answered only once the client is gone.
-                  const int pid = ClientPid(socket.lastSender);
-                  EXPECT_TRUE(networktest::WaitFor([pid] { return Gone(pid); })) << request.toStdString();
-                  return request == "ADD_NETWORK" ? "7\n" : "OK\n";
-               }
-               if (request == "ADD_NETWORK") {
-                  return "7\n";
-               }
-               // No stations: the interactive client stops asking.
-               return request.startsWith("STA") ? "FAIL\n" : "OK\n";
-            },
-            [&ended] { return ended.load(); });
-         // Each command with the short limit when its request is the late one.
-         const auto limit = [&](const QString& request) { return late && isBad(request) ? Short : Slow; };
-         const Supplicant::Run run = [&](const QString& command, const QStringList& arguments) {
-            const QString request = (command == "add_network" ? QStringList{"ADD_NETWORK"}
-                                                              : QStringList{command.toUpper()} + arguments)
-                                       .join(' ');
-            return Supplicant::Blocking(limit(request))(command, arguments);
-         };
-         Supplicant client(run, nullptr, Supplicant::Interactive(limit("SET_NETWORK 7 psk")));
-         testing::internal::CaptureStderr();
-         QString why;
-         switch (c.action) {
-         case Action::Add: why = client.AddNetwork("Hangar", "pass word 1"); break;
-         case Action::AddOpen: why = client.AddNetwork("Hangar", ""); break;
-         case Action::Connect: why = client.Connect(3); break;
-         case Action::Remove: why = client.Remove(3); break;
-         }
-         const std::string log = testing::internal::GetCapturedStderr();
-         ended = true;
-         socket.Wake();
-         supplicant.join();
-         QStringList& requests = socket.requests;
-         requests.removeAll("WAKE");
-         const std::string seen = requests.join('|').toStdString();
-         EXPECT_EQ(why.isEmpty(), c.bad.isEmpty()) << why.toStdString();
-         for (const QString& request : c.sent) {
-            EXPECT_TRUE(
-               std::any_of(requests.begin(), requests.end(), [&](const QString& r) { return r.startsWith(request); }))
-               << request.toStdString() << " missing: " << seen;
-         }
-         for (const QString& request : c.unsent) {
-            EXPECT_FALSE(
-               std::any_of(requests.begin(), requests.end(), [&](const QString& r) { return r.startsWith(request); }))
-               << request.toStdString() << " sent: " << seen;
-         }
-         // A removal is logged as done only when the supplicant took it.
-         if (c.bad.contains("REMOVE_NETWORK 7")) {
-            EXPECT_EQ(log.find("it is removed"), std::string::npos) << log;
-            EXPECT_TRUE(why.contains("could not be removed")) << why.toStdString();
-         }
-         // Clients ended at their limit leave their sockets behind.
-         for (const QString& sender : socket.senders) {
-            if (Gone(ClientPid(sender))) {
-               QFile::remove(sender);
+                  if (request == "ADD_NETWORK") {
+                     return "7\n";
+                  }
+                  // No stations: the interactive client stops asking.
+                  return request.startsWith("STA") ? "FAIL\n" : "OK\n";
+               },
+               [&ended] { return ended.load(); });
+            // Each command with the short limit when its request is the late one.
+            const auto limit = [&](const QString& request) { return late && isBad(request) ? shortMs : Slow; };
+            const Supplicant::Run run = [&](const QString& command, const QStringList& arguments) {
+               const QString request = (command == "add_network" ? QStringList{"ADD_NETWORK"}
+                                                                 : QStringList{command.toUpper()} + arguments)
+                                          .join(' ');
+               return Supplicant::Blocking(limit(request))(command, arguments);
+            };
+            Supplicant client(run, nullptr, Supplicant::Interactive(limit("SET_NETWORK 7 psk")));
+            testing::internal::CaptureStderr();
+            QString why;
+            switch (c.action) {
+            case Action::Add: why = client.AddNetwork("Hangar", "pass word 1"); break;
+            case Action::AddOpen: why = client.AddNetwork("Hangar", ""); break;
+            case Action::Connect: why = client.Connect(3); break;
+            case Action::Remove: why = client.Remove(3); break;
             }
+            const std::string log = testing::internal::GetCapturedStderr();
+            ended = true;
+            socket.Wake();
+            supplicant.join();
+            QStringList& requests = socket.requests;
+            requests.removeAll("WAKE");
+            const std::string seen = requests.join('|').toStdString();
+            const bool lateSent = std::any_of(requests.begin(), requests.end(), isBad);
+            if (late && !lateSent && shortMs < Slow) {
+               for (const QString& sender : socket.senders) {
+                  if (Gone(ClientPid(sender))) {
+                     QFile::remove(sender);
+                  }
+               }
+               continue;
+            }
+            EXPECT_EQ(why.isEmpty(), c.bad.isEmpty()) << why.toStdString();
+            for (const QString& request : c.sent) {
+               EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                                       [&](const QString& r) { return r.startsWith(request); }))
+                  << request.toStdString() << " missing: " << seen;
+            }
+            for (const QString& request : c.unsent) {
+               EXPECT_FALSE(std::any_of(requests.begin(), requests.end(),
+                                        [&](const QString& r) { return r.startsWith(request); }))
+                  << request.toStdString() << " sent: " << seen;
+            }
+            // A removal is logged as done only when the supplicant took it.
+            if (c.bad.contains("REMOVE_NETWORK 7")) {
+               EXPECT_EQ(log.find("it is removed"), std::string::npos) << log;
+               EXPECT_TRUE(why.contains("could not be removed")) << why.toStdString();
+            }
+            // Clients ended at their limit leave their sockets behind.
+            for (const QString& sender : socket.senders) {
+               if (Gone(ClientPid(sender))) {
+                  QFile::remove(sender);
+               }
+            }
+            break;
          }
       }
    }

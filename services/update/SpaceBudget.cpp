@@ -14,6 +14,9 @@ namespace update {
 
 namespace {
 
+// A sync past this is logged (it cannot be cut short).
+constexpr std::chrono::seconds SyncLimit{120};
+
 std::uint64_t Add(std::uint64_t a, std::uint64_t b) noexcept
 {
    return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -75,12 +78,12 @@ bool SyncFileSystem(const std::filesystem::path& path)
 
 bool SyncFileSystem(const std::filesystem::path& path, common::Wait& wait)
 {
-   return common::RunAside(wait, [&path] { return SyncFileSystem(path); });
+   return common::RunAside(wait, SyncLimit, [&path] { return SyncFileSystem(path); });
 }
 
 void SyncAll(common::Wait& wait)
 {
-   common::RunAside(wait, [] {
+   common::RunAside(wait, SyncLimit, [] {
       ::sync();
       return true;
    });

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -199,6 +200,44 @@ protected:
       fs::create_directories(root / "root");
       std::ofstream(host.ubootUpdate) << "#!/bin/sh\n" << body << "\n";
       fs::permissions(host.ubootUpdate, fs::perms::owner_all);
+   }
+
+   // The stick pulled: its line leaves the mount table, its mount point
+   // stays as a bare folder.
+   void PullStick() const
+   {
+      std::ifstream in(root / "etc/mtab");
+      std::string kept;
+      for (std::string line; std::getline(in, line);) {
+         if (line.find(" " + stick.string() + " ") == std::string::npos) {
+            kept += line + '\n';
+         }
+      }
+      in.close();
+      std::ofstream(root / "etc/mtab", std::ios::trunc) << kept;
+   }
+   // Files in a folder, by name.
+   static std::vector<std::string> Names(const fs::path& folder)
+   {
+      std::vector<std::string> names;
+      std::error_code ec;
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+         names.push_back(entry.path().filename().string());
+      }
+      std::sort(names.begin(), names.end());
+      return names;
+   }
+   // Settings that take a while to copy and to pack (a fifth of a second or
+   // more): the waits poll meanwhile.
+   void GrowSettings()
+   {
+      std::vector<std::uint8_t> noise(6u << 20);
+      std::uint32_t x = 12345;
+      for (std::uint8_t& b : noise) {
+         x = x * 1103515245u + 12345u;
+         b = static_cast<std::uint8_t>(x >> 24);
+      }
+      ASSERT_TRUE(model.GetDatabase()->ImplSetBLOB(vazu::database::id::Routes, noise));
    }
 
    // A backup run in a process of its own (BackupKilledHalfWay...) works
@@ -714,7 +753,7 @@ TEST_F(ServiceMenu, AtStartOnlyUnfinishedBackupArchivesAreRemoved)
       std::ofstream(stick / file) << "x";
    }
    fs::create_directories(stick / "old.tgz.part");
-   EXPECT_EQ(dialog::service::backup::RemoveLeftovers(*filesystem), 2u);
+   EXPECT_EQ(dialog::service::backup::RemoveLeftovers(*filesystem, root / "tmp"), 2u);
    testing::internal::GetCapturedStdout();
    std::vector<std::string> left;
    for (const fs::directory_entry& entry : fs::directory_iterator(stick)) {
@@ -733,7 +772,7 @@ TEST_F(ServiceMenu, BackupChildRun)
    if (std::getenv("TARVO_BACKUP_CHILD_ROOT") == nullptr) {
       GTEST_SKIP() << "run by BackupKilledHalfWayLeavesNothingForTheNext";
    }
-   dialog::service::backup::RemoveLeftovers(*filesystem);
+   dialog::service::backup::RemoveLeftovers(*filesystem, root / "tmp");
    DialogSettingsService d(host);
    d.Backup();
    std::printf("messages: %s\n", Messages().c_str());
@@ -862,6 +901,126 @@ TEST_F(ServiceMenu, WriteProtectedStickAndHostileArchives)
    d.Restore();
    EXPECT_NE(Messages().find("Restore FAILED."), std::string::npos);
    EXPECT_TRUE(restarts.empty());
+}
+
+// The stick pulled after the bus reads, while the settings are copied, or
+// while the archive is packed: nothing is left on the display's own disk
+// (the bare mount point, the staging folder) and the pilot is told.
+TEST_F(ServiceMenu, AStickPulledDuringABackupLeavesNothingOnTheDisplay)
+{
+   GrowSettings();
+   const std::string part = ".part";
+   struct Moment
+   {
+      const char* name;
+      std::function<bool(const fs::path&)> now; // given the stick's folder
+   };
+   const auto copying = [](const fs::path&) { return true; };
+   const auto packing = [part](const fs::path& folder) {
+      const std::vector<std::string> names = Names(folder);
+      return std::any_of(names.begin(), names.end(), [&part](const std::string& name) { return name.ends_with(part); });
+   };
+   for (const Moment& moment : {Moment{"copy", copying}, Moment{"archive", packing}}) {
+      SCOPED_TRACE(moment.name);
+      std::vector<std::string> stickMessages;
+      filesystem->SetMessageSink([&](const std::string& text) { stickMessages.push_back(text); });
+      bool pulled = false;
+      common::WaitFunction wait([&] {
+         if (!pulled && moment.now(stick)) {
+            PullStick();
+            pulled = true;
+         }
+      });
+      model.SetBlockingWait(wait);
+      Messages();
+      recorded.lines.clear();
+      {
+         DialogSettingsService d(host);
+         d.Backup();
+      }
+      model.SetBlockingWait(common::Wait::None());
+      EXPECT_TRUE(pulled);
+      EXPECT_EQ(Names(stick), std::vector<std::string>{});
+      EXPECT_EQ(Names(root / "tmp"), std::vector<std::string>{"sda1"});
+      EXPECT_EQ(stickMessages, std::vector<std::string>{std::string(core::StickAction::StickRemoved)});
+      EXPECT_EQ(Messages().find("Backup"), std::string::npos) << Messages();
+      EXPECT_FALSE(core::StickAction::IsTaken(*filesystem));
+   }
+}
+
+// The program's start and one restore, in a process of its own (run by the
+// test below); nothing without it.
+TEST_F(ServiceMenu, RestoreChildRun)
+{
+   if (std::getenv("TARVO_BACKUP_CHILD_ROOT") == nullptr) {
+      GTEST_SKIP() << "run by ARestoreKilledAtEachStepLeavesNoCopyAfterTheNextStart";
+   }
+   DialogSettingsService d(host);
+   Pick(QStringLiteral(".tgz"));
+   d.Restore();
+   std::printf("messages: %s\n", Messages().c_str());
+}
+
+// kill -9 of the program while its restore unpacks the archive, and while
+// its database step reads the unpacked copy: the copy of the settings is in
+// its staging folder, which the next start removes.
+TEST_F(ServiceMenu, ARestoreKilledAtEachStepLeavesNoCopyAfterTheNextStart)
+{
+   if (!peer::Available("tar") || !peer::Available("gzip") || !peer::Available("sqlite3")) {
+      GTEST_SKIP() << "tar, gzip or sqlite3 not installed";
+   }
+   {
+      DialogSettingsService d(host);
+      d.Backup();
+   }
+   ASSERT_NE(Messages().find("Backup complete."), std::string::npos) << Messages();
+   const fs::path tools = root / "tools";
+   fs::create_directories(tools);
+   const fs::path marker = root / "step.pid";
+   const std::string tar = QStandardPaths::findExecutable(QStringLiteral("tar")).toStdString();
+   // Unpacks, then tells its process id and waits to be killed.
+   const std::string unpacking = "\"" + tar + "\" \"$@\"\necho $$ > '" + marker.string() + ".new'\nmv '"
+                               + marker.string() + ".new' '" + marker.string() + "'\nwhile :; do sleep 1; done\n";
+   // Unpacks, holds the unpacked database locked (the restore's database
+   // step waits for it), then tells the locker's process id and ends.
+   const std::string database = "\"" + tar + "\" \"$@\"\n(echo 'BEGIN EXCLUSIVE;'; sleep 30) | sqlite3 \"$4/Backup/"
+                              + "Tarvo.bak.sqlite\" &\nsleep 0.2\necho $! > '" + marker.string() + ".new'\nmv '"
+                              + marker.string() + ".new' '" + marker.string() + "'\n";
+   for (const auto& [step, body] : {std::pair{"unpacking", unpacking}, std::pair{"database", database}}) {
+      SCOPED_TRACE(step);
+      fs::remove(marker);
+      std::ofstream(tools / "tar") << "#!/bin/sh\ncase \"$1\" in -x*) ;; *) exec \"" << tar << "\" \"$@\" ;; esac\n"
+                                   << body;
+      fs::permissions(tools / "tar", fs::perms::owner_all);
+      QProcess child;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("TARVO_BACKUP_CHILD_ROOT"), QString::fromStdString(root.string()));
+      env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+      env.insert(QStringLiteral("PATH"), QString::fromStdString(tools.string()) + ':' + qEnvironmentVariable("PATH"));
+      child.setProcessEnvironment(env);
+      child.setProcessChannelMode(QProcess::MergedChannels);
+      child.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=ServiceMenu.RestoreChildRun")});
+      ASSERT_TRUE(child.waitForStarted(10000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(marker) || child.state() == QProcess::NotRunning; }, 120000));
+      ASSERT_TRUE(fs::exists(marker)) << child.readAll().toStdString();
+      pid_t held = 0;
+      std::ifstream(marker) >> held;
+      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+      ASSERT_TRUE(child.waitForFinished(20000));
+      if (held > 0) {
+         ::kill(held, SIGKILL); // the stand-in tar or the locker
+      }
+      // What the killed restore left: its staging folder with the copy.
+      std::vector<std::string> left = Names(root / "tmp");
+      std::erase(left, "sda1");
+      ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+      EXPECT_TRUE(fs::exists(root / "tmp" / left.front() / "Backup/Tarvo.bak.sqlite")) << left.front();
+      EXPECT_EQ(fs::status(root / "tmp" / left.front()).permissions() & fs::perms::all, fs::perms::owner_all);
+      // The next start.
+      dialog::service::backup::RemoveLeftovers(*filesystem, root / "tmp");
+      EXPECT_EQ(Names(root / "tmp"), std::vector<std::string>{"sda1"});
+   }
 }
 
 } // namespace

@@ -20,6 +20,9 @@
 
 namespace {
 
+// Only a hang ends these waits: a busy machine may be slow to answer.
+constexpr std::uint32_t WaitLimitMs = 120000;
+
 using fiko::config::Action;
 using fiko::config::Function;
 using fiko::config::Item;
@@ -64,7 +67,7 @@ protected:
    {
       received = 0;
       ASSERT_TRUE(g.Press(function));
-      ASSERT_TRUE(cantest::ProcessUntil([&] { return received >= 2; }));
+      ASSERT_TRUE(cantest::ProcessUntil([&] { return received >= 2; }, WaitLimitMs));
       keys.ProcessMessages(OwnSerial);
       QApplication::processEvents();
    }
@@ -108,17 +111,17 @@ TEST_F(FikoDialogs, OpeningAndClosingAfterBrowsingSuspendsAndResumesAndSendsNoth
       EXPECT_EQ(menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(0))->GetTitle(), QStringLiteral("Clear"));
       EXPECT_EQ(menu::MenuItemBase::FromItem(d.GetTree()->topLevelItem(1))->GetTitle(),
                 QStringLiteral("Auto configure"));
-      EXPECT_TRUE(cantest::ProcessUntil([&] { return Commands(111).size() == 1; }));
+      EXPECT_TRUE(cantest::ProcessUntil([&] { return Commands(111).size() == 1; }, WaitLimitMs));
    }
    EXPECT_EQ(keys.GetSuspend(), fiko::Suspend::Active);
-   ASSERT_TRUE(cantest::ProcessUntil([&] { return Commands(111).size() == 2; }));
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return Commands(111).size() == 2; }, WaitLimitMs));
    const auto suspends = Commands(111);
    for (const auto& [frame, value] : {std::pair{suspends[0], 1u}, {suspends[1], 0u}}) {
       EXPECT_EQ(frame.GetDestination(), 0);
       EXPECT_EQ(frame.GetWord(0), 111u << 18);
       EXPECT_EQ(frame.GetWord(1), value);
    }
-   EXPECT_TRUE(cantest::ProcessUntil([&] { return other.GetCommands().size() == 2; }));
+   EXPECT_TRUE(cantest::ProcessUntil([&] { return other.GetCommands().size() == 2; }, WaitLimitMs));
    EXPECT_FALSE(other.GetPushed(can::service::push::Dii(PushId::FikoOption)));
    EXPECT_TRUE(Commands(68).empty());
 }
@@ -157,7 +160,7 @@ TEST_F(FikoDialogs, AKeyPressedFirstGetsARowAndOpensItsEditorTheSecondTime)
       action->ValueChanged(QVariant(static_cast<double>(Action::Ok)));
    });
    Press(grip, Function::Key3);
-   ASSERT_TRUE(cantest::ProcessUntil([&] { return opened && !d.IsBusy(); }));
+   ASSERT_TRUE(cantest::ProcessUntil([&] { return opened && !d.IsBusy(); }, WaitLimitMs));
    EXPECT_TRUE(d.IsChanged());
    ASSERT_EQ(Map().GetItems().size(), 1u);
    EXPECT_EQ(Map().GetItems()[0], (Item{GripSerial, 2801, Function::Key3, Action::Ok, Action::LongOk, 0}));
@@ -192,7 +195,8 @@ TEST_F(FikoDialogs, ClosingAfterAChangeSendsTheMapAndHasEveryOtherUnitStoreIt)
       EXPECT_EQ(unit->GetPushed(can::service::push::Dii(PushId::FikoOption)), sent);
    }
    EXPECT_FALSE(box.GetPushed(can::service::push::Dii(PushId::FikoOption)));
-   ASSERT_TRUE(cantest::ProcessUntil([&] { return Commands(68).size() == 2 && Commands(111).size() == 1; }));
+   ASSERT_TRUE(
+      cantest::ProcessUntil([&] { return Commands(68).size() == 2 && Commands(111).size() == 1; }, WaitLimitMs));
    std::vector<std::uint8_t> stored;
    for (const can::Message& m : Commands(68)) {
       stored.push_back(m.GetDestination());
@@ -247,7 +251,7 @@ TEST_F(FikoDialogs, TheSuspensionIsRepeatedWhileOpen)
 {
    {
       dialog::DialogFikoConfig d(host);
-      EXPECT_TRUE(QTest::qWaitFor([&] { return Commands(111).size() >= 2; }, 6000));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Commands(111).size() >= 2; }, WaitLimitMs));
       for (const can::Message& m : Commands(111)) {
          EXPECT_EQ(m.GetWord(1), 1u);
       }

@@ -8,6 +8,9 @@
 #include "services/partition/Filesystem.h"
 #include "services/partition/StickAction.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <fmt/format.h>
 
 namespace panel::item {
@@ -124,6 +127,9 @@ void DataRecorder::TryStart()
    case core::Filesystem::StepResult::Failed: m_source->PostMessage("USB Write access failed."); return;
    case core::Filesystem::StepResult::Done: break;
    }
+   if (!stick.StillMounted()) {
+      return; // told
+   }
    const std::string file = recorder->MakeFileName(stick.Folder(), m_source->GetLocalDateTime());
    const bool started = recorder->Start(file);
    // The first rate counts from this start.
@@ -132,7 +138,13 @@ void DataRecorder::TryStart()
    m_sRate.clear();
    if (started || recorder->IsRecording()) {
       // A recording that stops by itself (the stick full or pulled) gives
-      // the stick free to the next action.
+      // the stick back read-only at once, on the GUI thread.
+      recorder->SetOnStoppedItself([fs] {
+         if (QCoreApplication* application = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+               application, [fs] { core::StickAction::EndFinished(fs); }, Qt::QueuedConnection);
+         }
+      });
       stick.GoOnWhile([recorder] { return recorder->IsRecording(); });
    }
    m_source->PostMessage(started ? "Data is being stored to:\n" + file : std::string("Can't create file on USB"));

@@ -5,6 +5,7 @@
 #include "panel/items/recorder/DataRecorder.h"
 
 #include "app/DataRecorder.h"
+#include "foundation/system/RootedPath.h"
 #include "foundation/tests/support/ScratchDir.h"
 #include "foundation/time/MonotonicClock.h"
 #include "panel/items/Sources.h"
@@ -12,8 +13,12 @@
 #include "services/partition/StickAction.h"
 #include "services/update/ModelData.h"
 
+#include <QCoreApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace datarecordertest {
@@ -30,21 +36,13 @@ namespace fs = std::filesystem;
 using panel::item::DataRecorder;
 using Type = core::Filesystem::Type;
 
-// The partitions under a data root of the test's own (the root is read when
-// the table is made).
+// The partitions under the data root the test set (the root is read when
+// the table is made, and by the mount table on every step).
 std::unique_ptr<core::Filesystem> MakeFilesystem(const fs::path& root)
 {
-   const char* old = std::getenv("TARVO_ROOT");
-   const std::optional<std::string> previous = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-   ::setenv("TARVO_ROOT", root.c_str(), 1);
+   EXPECT_EQ(common::GetRoot(), root.string());
    static const update::ModelData board;
-   auto table = std::make_unique<core::Filesystem>(board);
-   if (previous) {
-      ::setenv("TARVO_ROOT", previous->c_str(), 1);
-   } else {
-      ::unsetenv("TARVO_ROOT");
-   }
-   return table;
+   return std::make_unique<core::Filesystem>(board);
 }
 
 class FakeRecorderSource : public panel::item::AbstractRecorderSource
@@ -88,9 +86,30 @@ public:
    bool writable = false;
 };
 
+// Writes to the recording until the file can grow no further (a full
+// stick): the recording stops by itself.
+void FillTheStick(core::DataRecorder& recorder)
+{
+   rlimit old{};
+   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+   rlimit small = old;
+   small.rlim_cur = 8192;
+   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+   const std::vector<std::uint8_t> block(1000, 0x5a);
+   for (int i = 0; i < 100 && recorder.IsRecording(); ++i) {
+      recorder.Write(block);
+   }
+   ::setrlimit(RLIMIT_FSIZE, &old);
+   std::signal(SIGXFSZ, previous);
+}
+
 class DataRecorderTest : public testing::Test
 {
 protected:
+   DataRecorderTest() { ::setenv("TARVO_ROOT", root.c_str(), 1); }
+   ~DataRecorderTest() override { ::unsetenv("TARVO_ROOT"); }
+
    scratch::Folder folder{"recorder"};
    const fs::path root{folder.Path()};
    fs::path Stick() const { return root / "tmp" / "sda1"; }
@@ -134,9 +153,14 @@ TEST_F(DataRecorderTest, ATapRecordsOnTheStickTheHalvesStopAndMark)
 // A recording holds the stick until it stops: whatever else asks for it
 // meanwhile (a second recorder, a screenshot) is told the stick is busy,
 // once, and nothing more. A recording that stopped by itself (the stick
-// full) frees the stick for the next.
+// full) is read-only again at once and frees the stick for the next.
 TEST_F(DataRecorderTest, ARecordingHoldsTheStickUntilItStops)
 {
+   // The stop of a recording reaches the GUI thread as a queued call.
+   int argc = 1;
+   char name[] = "recorder";
+   char* argv[] = {name, nullptr};
+   QCoreApplication application(argc, argv);
    fs::create_directories(Stick());
    FakeRecorderSource source(root);
    source.filesystem->SetMessageSink([&source](const std::string& text) { source.messages.push_back(text); });
@@ -159,8 +183,9 @@ TEST_F(DataRecorderTest, ARecordingHoldsTheStickUntilItStops)
       EXPECT_EQ(source.filesystem->GetRemounts().size(), remounts);
       EXPECT_TRUE(source.IsWritable());
       if (stoppedByItself) {
-         source.recorder.Stop();
-         EXPECT_TRUE(source.IsWritable()) << "until the next action";
+         FillTheStick(source.recorder);
+         EXPECT_FALSE(source.recorder.IsRecording());
+         EXPECT_TRUE(QTest::qWaitFor([&source] { return !source.IsWritable(); }, 60000)) << "read-only again at once";
       } else {
          EXPECT_TRUE(item.OnTouch(QPoint(20, 50))); // left half
          EXPECT_FALSE(source.IsWritable());
