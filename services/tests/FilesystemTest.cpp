@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,7 +45,9 @@ class FilesystemTest : public testing::Test
 protected:
    void SetUp() override
    {
-      root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / "partition"
+      // The process in the name: the same tests also run as a ThreadSanitizer
+      // program beside this one.
+      root = fs::path(TARVO_BINARY_DIR) / "test-tmp" / ("partition-" + std::to_string(::getpid()))
            / testing::UnitTest::GetInstance()->current_test_info()->name();
       fs::remove_all(root);
       fs::create_directories(root);
