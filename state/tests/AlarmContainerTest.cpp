@@ -103,14 +103,16 @@ TEST_F(DefaultAlarmsTest, FuelLevelCautionNeedsTwoYellowBands)
 
 TEST_F(DefaultAlarmsTest, ContinuousRpmOnlyForRotaxFourStrokes)
 {
-   for (int type : {103, 104, 301}) {
+   // The Rotax carburettor and iS types take it; 103 and every other type do not.
+   const std::array<int, 8> rotax = {100, 101, 102, 104, 105, 300, 301, 302};
+   for (int type : {0, 1, 99, 100, 101, 102, 103, 104, 105, 106, 200, 299, 300, 301, 302, 303, 500, 600, 1000}) {
       const auto engine = static_cast<rilo::EngineType>(type);
       parameter::Parameter rpm = MakeParameter(can::Id::EngineRPM, Function::EngineRPM, feed);
       SetBands(rpm, 1000, {{1400, Color::Red}, {5500, Color::Green}, {5800, Color::Yellow}, {6500, Color::Red}});
       DefaultAlarms::Apply(rpm, engine);
       const parameter::Alarm& caution = rpm.GetBands().GetAlarm(2);
-      if (type == 103)
-         EXPECT_EQ(caution, parameter::Alarm());
+      if (std::find(rotax.begin(), rotax.end(), type) == rotax.end())
+         EXPECT_EQ(caution, parameter::Alarm()) << type;
       else
          EXPECT_EQ(caution, Expected("Continous engine RPM", "Alarm/EngineRPM.mp3", 5, 0, 300)) << type;
       EXPECT_EQ(rpm.GetBands().GetAlarm(0).message, "Engine RPM low");

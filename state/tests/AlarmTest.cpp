@@ -1,9 +1,16 @@
 #include "state/alarms/AirspeedGearAlarms.h"
+#include "state/alarms/AlarmEngineStatus.h"
 #include "state/alarms/AlarmParamBand.h"
+#include "state/engine/EngineStatusWMFly.h"
 
+#include "support/EngineWords.h"
 #include "support/ParameterFeed.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace alarmtest {
 
@@ -321,6 +328,103 @@ TEST_F(Airspeed, VNEAndFlapOverspeed)
    EXPECT_FALSE(AlarmStall(&ias).IsCreatable());
    EXPECT_FALSE(GearRetracted(&ias).IsCreatable());
    EXPECT_FALSE(AlarmFlapOverspeed(&ias, &flaps).IsCreatable());
+}
+
+// The special alarms' fixed settings: level, external signal, delays, hold
+// time, message and voice, each read through the alarm.
+TEST_F(Airspeed, SpecialAlarmTable)
+{
+   struct Row
+   {
+      int level;
+      bool enabled;
+      bool signal;
+      unsigned delayMs;
+      unsigned holdMs;
+      std::string message;
+      std::string audio;
+
+      bool operator==(const Row&) const = default;
+   };
+   const std::vector<Row> expected = {
+      {0, true, false, 1000, 10000, "Flap overspeed", "Alarm/FlapOverspeed.mp3"},
+      {0, true, false, 1000, 10000, "Airspeed high", ""},
+      {0, true, true, 1000, 0, "STALL, STALL, STALL!", "Alarm/Stall.mp3"},
+      {1, true, false, 5000, 10000, "Check landing gear retracted!", "Alarm/GearRetracted.mp3"},
+      {1, true, false, 10000, 10000, "Check landing gear extended!", "Alarm/GearExtended.mp3"},
+   };
+   std::vector<std::unique_ptr<AbstractAlarm>> alarms;
+   alarms.push_back(std::make_unique<AlarmFlapOverspeed>(&ias, &flaps));
+   alarms.push_back(std::make_unique<AlarmVNE>(&ias, &tas));
+   alarms.push_back(std::make_unique<AlarmStall>(&ias));
+   alarms.push_back(std::make_unique<GearRetracted>(&ias));
+   alarms.push_back(std::make_unique<GearExtended>(&ias));
+   std::vector<Row> rows;
+   for (const auto& a : alarms) {
+      EXPECT_FALSE(a->IsPopupStyle()) << a->GetPanicMsg();
+      rows.push_back({static_cast<int>(a->GetLevel()), a->IsEnabled(), a->IsExternalSignal(), a->GetTriggerDelayMS(),
+                      a->GetHoldMs(), a->GetPanicMsg(), a->GetAudio()});
+   }
+   EXPECT_EQ(rows, expected);
+}
+
+// The model as the engine ECU alarms see it.
+class EngineSource : public vazu::engine::AbstractEngineSource
+{
+public:
+   const vazu::engine::AbstractEngineStatus* GetEngineStatus() const noexcept override { return status; }
+   bool IsEngineRunning() const noexcept override { return running; }
+
+   const vazu::engine::AbstractEngineStatus* status = nullptr;
+   bool running = true;
+};
+
+TEST_F(Alarms, EngineECUAlarmsFollowTheStatusModeWhileTheEngineRunsAndTheStatusIsFresh)
+{
+   can::DirectNOD store;
+   vazu::engine::EngineStatusWMFly ecu;
+   EngineSource source;
+   AlarmEngineStatus warning(source, Level::Warning, "Engine ECU WARNING", "Alarm/EngineECU.mp3");
+   AlarmEngineStatus caution(source, Level::Caution, "Engine ECU CAUTION", "Alarm/EngineECU.mp3");
+   EXPECT_EQ(warning.GetLevel(), Level::Warning);
+   EXPECT_EQ(caution.GetLevel(), Level::Caution);
+   for (const AlarmEngineStatus* a : {&warning, &caution}) {
+      EXPECT_TRUE(a->IsCreatable());
+      EXPECT_TRUE(a->IsEnabled());
+      EXPECT_FALSE(a->IsExternalSignal());
+      EXPECT_TRUE(a->IsPopupStyle());
+      EXPECT_EQ(a->GetTriggerDelayMS(), 1000u);
+      EXPECT_EQ(a->GetHoldMs(), 30000u);
+      EXPECT_EQ(a->GetAudio(), "Alarm/EngineECU.mp3");
+      EXPECT_EQ(a->GetParameter(), nullptr);
+   }
+   EXPECT_FALSE(AlarmEngineStatus(source, Level::Warning, "", "Alarm/EngineECU.mp3").IsCreatable());
+
+   // No status object yet: not valid, not high.
+   EXPECT_FALSE(warning.IsValid());
+   EXPECT_FALSE(warning.IsHigh(ConditionBit::Always));
+   source.status = &ecu;
+   const auto read = [&](std::uint32_t mode) {
+      testsupport::StoreWord(store, can::Id::EngineStatus1, (500u << 20) | mode);
+      ecu.Read(store, true);
+   };
+   // Warning on mode 3 only, caution on mode 2 only, whatever the conditions.
+   for (std::uint32_t mode = 0; mode < 4; ++mode) {
+      read(mode);
+      EXPECT_EQ(warning.IsHigh(ConditionBit::Always), mode == 3) << mode;
+      EXPECT_EQ(caution.IsHigh(ConditionBit::Always | ConditionBit::Flying), mode == 2) << mode;
+   }
+
+   read(3);
+   EXPECT_TRUE(warning.IsValid());
+   source.running = false;
+   EXPECT_FALSE(warning.IsValid());
+   source.running = true;
+   EXPECT_EQ(Step(warning, 0), AbstractAlarm::None);
+   EXPECT_EQ(Step(warning, 1000), AbstractAlarm::Raised);
+   // The status word stops coming: invalid, so the container leaves it active.
+   clock.Advance(2500);
+   EXPECT_FALSE(warning.IsValid());
 }
 
 } // namespace
