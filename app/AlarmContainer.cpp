@@ -26,9 +26,6 @@ void AlarmContainer::CreateAlarms(const vazu::ModelVisible& model)
 
 void AlarmContainer::SetExternalSignal(bool on)
 {
-   if (on == m_light) {
-      return;
-   }
    m_light = on;
    if (m_warnLight) {
       m_warnLight(on);

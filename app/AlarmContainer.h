@@ -12,13 +12,14 @@ namespace tarvo {
 class AlarmContainer : public vazu::alarms::AbstractAlarmContainer
 {
 public:
-   // Called when the warning light has to change.
+   // Sets the warning light.
    using WarnLight = std::function<void(bool on)>;
 
    explicit AlarmContainer(WarnLight warnLight = {});
 
    void CreateAlarms(const vazu::ModelVisible& model) override;
-   // Called after every update; the light is switched only on a change.
+   // Called after every update; the light is set every time, so a light
+   // left on by anything before (the test panel, an earlier run) goes off.
    void SetExternalSignal(bool on) override;
 
    bool IsWarnLightOn() const noexcept { return m_light; }

@@ -116,10 +116,12 @@ Model::Model(std::uint32_t serial, can::DirectNOD& store, std::unique_ptr<vazu::
 {
    m_database->SetFailureHandler([this](const std::string& error) { OnDatabaseFailure(error); });
    m_crew = vazu::crew::fbs::MakeCrew(m_database->ImplGetBLOB(CrewBlob));
-   SetAlarmContainer(std::make_unique<AlarmContainer>([this](bool on) {
+   SetAlarmContainer(std::make_unique<AlarmContainer>([this, told = false](bool on) mutable {
       if (m_host != nullptr) {
          m_host->SetWarnLight(on);
-      } else {
+      } else if (on != told) {
+         // The console tells a change only.
+         told = on;
          TARVO_OUT(app, "Warning light {}", on ? "on" : "off");
       }
    }));

@@ -173,6 +173,26 @@ TEST_F(TarvoModelTest, AnUnacknowledgedAlarmTimesOutAndComesBackAtOnce)
    }
 }
 
+// The light is set on every update, not only on a change: a light left on
+// before the display started (its file outlives the program) or by the test
+// panel goes off at the next update, and the console tells changes only.
+TEST_F(TarvoModelTest, TheWarningLightIsSetOnEveryUpdate)
+{
+   std::vector<bool> set;
+   tarvo::AlarmContainer alarms([&set](bool on) { set.push_back(on); });
+   alarms.SetExternalSignal(false);
+   alarms.SetExternalSignal(false);
+   alarms.SetExternalSignal(true);
+   alarms.SetExternalSignal(true);
+   EXPECT_EQ(set, (std::vector<bool>{false, false, true, true}));
+   EXPECT_TRUE(alarms.IsWarnLightOn());
+
+   CapturedStdout output;
+   ASSERT_TRUE(display.model.LoadPredefinedParameters(rilo::EngineType::Rotax912iS));
+   display.Run(20, &clock);
+   EXPECT_EQ(output.Take().find("Warning light"), std::string::npos);
+}
+
 // The whole scripted flight on a frozen clock, frames straight into the
 // handler: a Rotax 912 iS inside its ranges raises nothing until its oil
 // overheats, and then the oil alarm reaches the pilot.
