@@ -49,9 +49,6 @@ void MD5::Finalize()
 
 const char* MD5::GetHexDigest()
 {
-   m_hex.fill('\0');
-   if (!m_finalized)
-      return m_hex.data();
    static constexpr char Digits[] = "0123456789abcdef";
    for (std::size_t i = 0; i < m_digest.size(); ++i) {
       m_hex[2 * i] = Digits[m_digest[i] >> 4];

@@ -120,7 +120,7 @@ TEST(Md5, IncrementalAgreesWithMd5sumAndIsStableAfterFinalize)
       GTEST_SKIP() << "md5sum not available";
 
    common::MD5 md5;
-   EXPECT_STREQ(md5.GetHexDigest(), "") << "no digest before Finalize";
+   EXPECT_STREQ(md5.GetHexDigest(), "00000000000000000000000000000000") << "no digest before Finalize";
    // Uneven chunks cross the 64-byte blocks at every offset.
    std::size_t at = 0;
    for (unsigned chunk = 1; at < data.size(); chunk = chunk * 7 % 1021 + 1) {
@@ -138,7 +138,9 @@ TEST(Md5, IncrementalAgreesWithMd5sumAndIsStableAfterFinalize)
    md5.Finalize();
    EXPECT_EQ(md5.GetHexDigest(), hex);
 
+   // A reused context never offers its previous digest.
    md5.Init();
+   EXPECT_STREQ(md5.GetHexDigest(), "00000000000000000000000000000000");
    md5.Update("abc", 3);
    md5.Finalize();
    EXPECT_STREQ(md5.GetHexDigest(), "900150983cd24fb0d6963f7d28e17f72");
