@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -76,6 +77,12 @@ TEST(IdTable, ValueTexts)
    EXPECT_EQ(FormatF(50.0f, Row(315), 0, true), "180");
    EXPECT_EQ(FormatF(50.0f, Row(315), 0, false), "");
    EXPECT_EQ(FormatF(3725.9f, Row(1503), 0, true), "01:02:05");
+   EXPECT_EQ(FormatF(-90.0f, Row(1765), 0, true), "-00:01:30");
+   // A time of day that is no number, or too large to count in whole seconds,
+   // has no text.
+   for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                   -std::numeric_limits<float>::infinity(), 3e9f, -3e9f})
+      EXPECT_EQ(FormatF(v, Row(1503), 0, true), "---") << v;
    EXPECT_EQ(FormatF(1.0f, Row(556), 0, true), "Inv");
    EXPECT_EQ(FormatF(1.0f, Row(32), 0, true), "Inv");
 
