@@ -24,8 +24,10 @@ void MD5::Update(const unsigned char* data, unsigned length)
 
 void MD5::Update(const char* data, unsigned length)
 {
+   if (data == nullptr || length == 0)
+      return;
    m_hex.fill('\0');
-   if (m_finalized || data == nullptr || length == 0)
+   if (m_finalized)
       return;
    // addData takes an int; feed very large buffers in chunks.
    constexpr unsigned Chunk = 1u << 30;

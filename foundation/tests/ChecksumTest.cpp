@@ -130,8 +130,11 @@ TEST(Md5, IncrementalAgreesWithMd5sumAndIsStableAfterFinalize)
       at += n;
    }
    md5.Finalize();
-   const std::string hex = md5.GetHexDigest();
+   const char* text = md5.GetHexDigest();
+   const std::string hex = text;
    EXPECT_EQ(hex, out->left(32).toStdString());
+   md5.Update(data.data(), 0);
+   EXPECT_EQ(text, hex) << "an Update of no bytes leaves the text";
 
    md5.Finalize();
    md5.Update("more", 4);
