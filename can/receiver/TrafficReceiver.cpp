@@ -6,8 +6,9 @@ namespace can {
 
 namespace {
 constexpr std::uint32_t InitialAgeMs = 3000;
-// A list not taken for longer than this starts again; a list taken exactly
-// this long ago still collects (its own limit, not the freshness of a value).
+// A list not taken for longer than this is dropped before the next record; a
+// list taken exactly this long ago still collects (its own limit, not the
+// freshness of a value).
 constexpr std::uint32_t HandOverMs = 2500;
 
 bool IsHandOverStale(std::uint32_t handOverMs, std::uint32_t now) noexcept
@@ -32,9 +33,9 @@ void TrafficReceiver::UpdateStatus(const Message& m)
    m_statusSource = m.GetSource();
 }
 
-// A list the model has not taken for longer than 2500 ms is stale:
-// the model has stopped taking them, so a new record starts a new list, which
-// then collects again (clearing at every record would keep only the last).
+// A list the model has not taken for longer than 2500 ms is stale: the model
+// has stopped taking them, so each new record replaces what was collected
+// until the model takes the lists again.
 void TrafficReceiver::UpdateStatic(const Message& m)
 {
    std::lock_guard lock(m_mutex);
@@ -42,7 +43,6 @@ void TrafficReceiver::UpdateStatic(const Message& m)
    if (IsHandOverStale(m_staticHandOverMs, now)) {
       m_items.statics.clear();
       m_items.staticNodes.clear();
-      m_staticHandOverMs = now; // the new list collects from here on
    }
    m_items.statics.push_back(vazu::traffic::ItemStatic{TrafficRecord::FromMessage(m)});
    m_items.staticNodes.push_back(m.GetSource());
@@ -55,7 +55,6 @@ void TrafficReceiver::UpdateDynamic(const Message& m)
    if (IsHandOverStale(m_dynamicHandOverMs, now)) {
       m_items.dynamics.clear();
       m_items.dynamicNodes.clear();
-      m_dynamicHandOverMs = now;
    }
    m_items.dynamics.push_back(vazu::traffic::ItemDynamic{TrafficRecord::FromMessage(m)});
    m_items.dynamicNodes.push_back(m.GetSource());

@@ -169,22 +169,27 @@ TEST_F(BroadcastMachine, SourcesAreReassembledApart)
    EXPECT_EQ(received[1].data, c);
 }
 
-TEST_F(BroadcastMachine, ReceiverTrustsOnlyTheBytesThatCame)
+// Data frames are always 8 long: each counts 8 bytes whatever its length
+// field says, and the CRC-32 decides what is delivered.
+TEST_F(BroadcastMachine, EveryDataFrameCountsEightBytesAndTheCrcDecides)
 {
    const auto data = cantest::Pattern(10);
    in.Process(Head(11, data));
    Message shortFrame = Data(11, std::span(data).first(8));
-   shortFrame.lengthFlags = static_cast<std::uint16_t>(Message::ExtendedFlag | 4); // only 4 bytes came
+   shortFrame.lengthFlags = static_cast<std::uint16_t>(Message::ExtendedFlag | 4);
    in.Process(shortFrame);
-   // Only 4 bytes counted, so these 6 land at 4-9: the CRC drops the broadcast.
-   in.Process(Data(11, std::span(data).subspan(8)));
-   EXPECT_TRUE(received.empty());
-   in.Process(Head(11, data)); // sent again whole, it arrives
-   in.Process(Data(11, std::span(data).first(8)));
    in.Process(Data(11, std::span(data).subspan(8)));
    ASSERT_EQ(received.size(), 1u);
    EXPECT_EQ(received[0].data, data);
    received.clear();
+
+   // A frame that lost bytes 4-7 still counts 8: the CRC drops the broadcast.
+   in.Process(Head(11, data));
+   Message cut = Data(11, std::span(data).first(4));
+   cut.lengthFlags = static_cast<std::uint16_t>(Message::ExtendedFlag | 4);
+   in.Process(cut);
+   in.Process(Data(11, std::span(data).subspan(8)));
+   EXPECT_TRUE(received.empty());
 
    const auto bad = cantest::Pattern(8);
    Message head = Head(11, bad);

@@ -115,6 +115,25 @@ TEST_F(ExecuteMachine, BlockingExecuteWaitsForItsReply)
    EXPECT_EQ(clock.Now(), before);
 }
 
+// A start refused for a passing reason is tried 11 times, 100 ms apart;
+// the eleventh try that goes out is as good as the first.
+TEST_F(ExecuteMachine, ATransientStartErrorIsTriedElevenTimesAHundredMillisecondsApart)
+{
+   common::WaitFunction tick([this] { clock.Advance(10); });
+   node.Refuse(11);
+   const std::uint32_t start = clock.Now();
+   EXPECT_EQ(can::service::execute::Execute(&request, Unit, Dii{DId::Reset}, 100, Register{}, 0, tick).first,
+             Error::SendFailed);
+   EXPECT_EQ(clock.Now() - start, 1000u);
+   EXPECT_TRUE(node.Sent().empty());
+   EXPECT_EQ(request.GetPendingCount(), 0u);
+
+   node.Refuse(10);
+   EXPECT_EQ(can::service::execute::Execute(&request, Unit, Dii{DId::Reset}, 0, Register{}, 0, tick).first,
+             Error::Timeout); // sent at last; time-out 0 waits for no reply
+   EXPECT_EQ(node.Sent().size(), 1u);
+}
+
 // The reply came in time, but the waiting GUI thread was busy past the
 // deadline (a slow frame drawn while it waits) and the CAN thread's update
 // pass ran meanwhile: the reply is still the caller's. A command never

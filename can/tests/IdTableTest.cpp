@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -75,7 +76,15 @@ TEST(IdTable, ValueTexts)
    using can::format::FormatUI32;
    EXPECT_EQ(FormatF(50.0f, Row(315), 0, true), "180");
    EXPECT_EQ(FormatF(50.0f, Row(315), 0, false), "");
+   EXPECT_EQ(FormatF(1.5707964f, Row(311), 1, true), "90.0"); // radians shown in degrees
+   EXPECT_EQ(FormatF(2400.4f, Row(500), 0, true), "2400");    // no unit: as it came
    EXPECT_EQ(FormatF(3725.9f, Row(1503), 0, true), "01:02:05");
+   EXPECT_EQ(FormatF(-90.0f, Row(1765), 0, true), "-00:01:30");
+   // A time of day that is no number, or too large to count in whole seconds,
+   // has no text.
+   for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                   -std::numeric_limits<float>::infinity(), 3e9f, -3e9f})
+      EXPECT_EQ(FormatF(v, Row(1503), 0, true), "---") << v;
    EXPECT_EQ(FormatF(1.0f, Row(556), 0, true), "Inv");
    EXPECT_EQ(FormatF(1.0f, Row(32), 0, true), "Inv");
 

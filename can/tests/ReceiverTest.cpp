@@ -92,7 +92,9 @@ TEST(TrafficReceiver, ListsOlderThan2500msSinceTheLastHandOverStartAgain)
    EXPECT_EQ(next.statics.data(), storage);
 }
 
-TEST(TrafficReceiver, AStaleListStartsAgainAndThenCollects)
+// Until the model takes the lists again, every record of a stale list drops
+// the ones before it; after the hand-over the lists collect again.
+TEST(TrafficReceiver, AStaleListKeepsOnlyTheLatestRecordUntilTheNextHandOver)
 {
    common::FakeMonotonicClock clock(50000);
    can::TrafficReceiver traffic; // never handed over: stale from the start
@@ -102,6 +104,19 @@ TEST(TrafficReceiver, AStaleListStartsAgainAndThenCollects)
       clock.Advance(100);
    }
    can::TrafficReceiver::Items items;
+   traffic.SwapItems(items);
+   ASSERT_EQ(items.statics.size(), 1u);
+   EXPECT_EQ(items.statics[0].GetU64(), 3ull << 32);
+   ASSERT_EQ(items.dynamics.size(), 1u);
+   EXPECT_EQ(items.dynamics[0].GetU64(), 3ull << 32);
+   EXPECT_EQ(items.staticNodes.size(), 1u);
+   EXPECT_EQ(items.dynamicNodes.size(), 1u);
+
+   for (std::uint64_t i = 4; i <= 6; ++i) {
+      traffic.UpdateStatic(Frame(Id::TrafficItemStatic, 5, i));
+      traffic.UpdateDynamic(Frame(Id::TrafficItemDynamic, 5, i));
+      clock.Advance(100);
+   }
    traffic.SwapItems(items);
    EXPECT_EQ(items.statics.size(), 3u);
    EXPECT_EQ(items.dynamics.size(), 3u);

@@ -24,8 +24,10 @@ void MD5::Update(const unsigned char* data, unsigned length)
 
 void MD5::Update(const char* data, unsigned length)
 {
+   if (data == nullptr || length == 0)
+      return;
    m_hex.fill('\0');
-   if (m_finalized || data == nullptr || length == 0)
+   if (m_finalized)
       return;
    // addData takes an int; feed very large buffers in chunks.
    constexpr unsigned Chunk = 1u << 30;
@@ -49,9 +51,6 @@ void MD5::Finalize()
 
 const char* MD5::GetHexDigest()
 {
-   m_hex.fill('\0');
-   if (!m_finalized)
-      return m_hex.data();
    static constexpr char Digits[] = "0123456789abcdef";
    for (std::size_t i = 0; i < m_digest.size(); ++i) {
       m_hex[2 * i] = Digits[m_digest[i] >> 4];

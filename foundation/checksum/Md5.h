@@ -23,10 +23,11 @@ public:
    void Finalize();
 
    bool IsFinalized() const noexcept { return m_finalized; }
-   // The 16 digest bytes; all zero until Finalize.
+   // The 16 digest bytes; all zero from Init until Finalize, so a reused
+   // context never offers the digest of its previous data.
    const std::array<std::uint8_t, 16>& GetDigest() const noexcept { return m_digest; }
-   // The digest as 32 lower-case hex digits, or "" before Finalize. The text
-   // stays valid until the next Update or Init.
+   // The digest as 32 lower-case hex digits. The text stays valid until the
+   // next Update or Init.
    const char* GetHexDigest();
 
 private:

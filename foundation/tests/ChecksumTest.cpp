@@ -120,7 +120,7 @@ TEST(Md5, IncrementalAgreesWithMd5sumAndIsStableAfterFinalize)
       GTEST_SKIP() << "md5sum not available";
 
    common::MD5 md5;
-   EXPECT_STREQ(md5.GetHexDigest(), "") << "no digest before Finalize";
+   EXPECT_STREQ(md5.GetHexDigest(), "00000000000000000000000000000000") << "no digest before Finalize";
    // Uneven chunks cross the 64-byte blocks at every offset.
    std::size_t at = 0;
    for (unsigned chunk = 1; at < data.size(); chunk = chunk * 7 % 1021 + 1) {
@@ -130,15 +130,20 @@ TEST(Md5, IncrementalAgreesWithMd5sumAndIsStableAfterFinalize)
       at += n;
    }
    md5.Finalize();
-   const std::string hex = md5.GetHexDigest();
+   const char* text = md5.GetHexDigest();
+   const std::string hex = text;
    EXPECT_EQ(hex, out->left(32).toStdString());
+   md5.Update(data.data(), 0);
+   EXPECT_EQ(text, hex) << "an Update of no bytes leaves the text";
 
    md5.Finalize();
    md5.Update("more", 4);
    md5.Finalize();
    EXPECT_EQ(md5.GetHexDigest(), hex);
 
+   // A reused context never offers its previous digest.
    md5.Init();
+   EXPECT_STREQ(md5.GetHexDigest(), "00000000000000000000000000000000");
    md5.Update("abc", 3);
    md5.Finalize();
    EXPECT_STREQ(md5.GetHexDigest(), "900150983cd24fb0d6963f7d28e17f72");

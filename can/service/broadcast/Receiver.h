@@ -37,8 +37,8 @@ using CompletionCallback = std::function<void(const Item&)>;
 //   head --> collecting (a new head from the same source abandons the old)
 //   collecting --all bytes, CRC-32 equal--> delivered; unequal --> dropped
 //   collecting --nothing for IdleMs--> dropped (its memory freed)
-// Only the bytes that data frames really carry are counted, never more than
-// the head announced.
+// Every data frame counts 8 bytes (data frames are always 8 long), never more
+// than the head announced; the CRC-32 tells a broadcast that lost its way.
 template <typename Sender_>
 class Receiver : public AbstractServiceId<Sender_, Id::BroadcastReceive>
 {
@@ -115,7 +115,7 @@ private:
          return;
       }
       const auto size = static_cast<std::uint32_t>(item->data.size());
-      const std::uint32_t n = std::min({8u, size - item->received, GetPayloadLength(m)});
+      const std::uint32_t n = std::min(8u, size - item->received);
       std::copy_n(m.data.begin(), n, item->data.begin() + item->received);
       item->received += n;
       item->lastMs = common::GetTime();

@@ -36,7 +36,13 @@ using trafficfeed::TrafficTarget;
 class TrafficModelTest : public ::testing::Test
 {
 protected:
-   TrafficModelTest() { model.SetReceiver(&receiver); }
+   // The picture takes the receiver's lists once a second from the display's
+   // first tick on, so the records of a test collect in lists just taken.
+   TrafficModelTest()
+   {
+      model.SetReceiver(&receiver);
+      model.Update(own, options);
+   }
 
    std::vector<std::string> VisibleCallSigns() const
    {

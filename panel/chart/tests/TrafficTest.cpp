@@ -178,6 +178,10 @@ protected:
          map.UpdateGeometry();
       }
       ASSERT_NEAR(map.GetPixelLength(), metresPerPixel, metresPerPixel * 1e-3f);
+      // Over the time the clock moved, the display's one-second update took
+      // the traffic lists many times: the records fed next collect in lists
+      // just taken.
+      Update();
    }
 
    // The records of one display reach the model, which files them.
