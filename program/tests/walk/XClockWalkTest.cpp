@@ -3,15 +3,13 @@
 // not when it arrived. Pressed before the message pop-up showed and
 // delivered after, it does not acknowledge the message.
 
+#include "program/tests/walk/KeyReleaseCounter.h"
 #include "program/tests/walk/PilotWalk.h"
 
 #include "app/GuiWait.h"
 #include "app/input/InputStamp.h"
 
-#include <QAbstractNativeEventFilter>
-
 #include <X11/keysym.h>
-#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -22,21 +20,6 @@
 namespace {
 
 using namespace walktest;
-
-// Counts the key releases the display's X connection takes in.
-class ReleaseCounter final : public QAbstractNativeEventFilter
-{
-public:
-   bool nativeEventFilter(const QByteArray& type, void* message, long*) override
-   {
-      if (type == "xcb_generic_event_t"
-          && (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_KEY_RELEASE) {
-         ++releases;
-      }
-      return false;
-   }
-   std::atomic<int> releases{0};
-};
 
 class XClockWalkTest : public PilotWalk
 {
@@ -54,7 +37,7 @@ protected:
       PilotWalk::TearDown();
    }
 
-   ReleaseCounter counter;
+   KeyReleaseCounter counter;
 };
 
 TEST_F(XClockWalkTest, AFirstKeyDeliveredLateDoesNotActOnAPopupThatShowedAfterIt)
