@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -51,24 +52,26 @@ TEST_F(XClockWalkTest, AFirstKeyDeliveredLateDoesNotActOnAPopupThatShowedAfterIt
       const int releases = counter.releases;
       // The display's thread is busy while the key is made, and shows the
       // pop-up before it gets round to the key.
-      std::atomic<int> step{0}; // 1: the display is busy, 2: the key is made
+      // 1: the display is busy, 2: the key is made.
+      auto step = std::make_shared<std::atomic<int>>(0);
       QMetaObject::invokeMethod(
          qApp,
-         [&step] {
-            step = 1;
-            while (step.load() < 2) {
+         [step] {
+            *step = 1;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
+            while (step->load() < 2 && std::chrono::steady_clock::now() < end) {
                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            // Well after the key was made.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             Popup().GetMessages().Insert(
                Message(401, {}, "Walk message 401", Category::Warning, Behavior::Popup, 60000, {}, {}));
             Popup().ShowIfAny();
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
          },
          Qt::QueuedConnection);
-      ASSERT_TRUE(Poll([&step] { return step.load() == 1; })) << "the display never got busy";
+      ASSERT_TRUE(Poll([step] { return step->load() == 1; })) << "the display never got busy";
       Key(XK_Return); // made and taken by the server when it returns
-      step = 2;
+      *step = 2;
       ASSERT_TRUE(Poll([this, releases] { return counter.releases > releases; }))
          << "the key never reached the display";
       ASSERT_TRUE(WaitFor([] { return !tarvo::GuiWait::Get().IsHoldingInput(); }));
