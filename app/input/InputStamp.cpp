@@ -7,7 +7,12 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <atomic>
+
+#if TARVO_X11_CLOCK
+#include <QX11Info>
+#endif
 
 namespace core::input_stamp {
 
@@ -20,6 +25,104 @@ constexpr quint32 SourceMask = 0xFFFF0000u;
 
 std::atomic<bool> s_offsetKnown{false};
 std::atomic<std::int32_t> s_offset{0};
+
+// The server's clock, read on the GUI thread.
+ClockReader s_reader;               // a stand-in; empty: the X server's
+bool s_read = false;                // read (or found unreadable) since forgotten
+std::uint32_t s_readAt = 0;         // monotonic
+const void* s_connection = nullptr; // the X connection it was read on
+constexpr int ReadTries = 3;        // round trips at most for one reading
+constexpr std::int32_t TightMs = 2; // a reading this close needs no other
+
+// The X connection the application's window system talks on; null without
+// X.
+const void* Connection()
+{
+#if TARVO_X11_CLOCK
+   if (QX11Info::isPlatformX11()) {
+      return QX11Info::connection();
+   }
+#endif
+   return nullptr;
+}
+
+std::optional<std::uint32_t> ServerTime()
+{
+   if (s_reader) {
+      return s_reader();
+   }
+#if TARVO_X11_CLOCK
+   if (QX11Info::isPlatformX11()) {
+      // A property changed on the root window; the server stamps its
+      // notice with its time.
+      const auto time = static_cast<std::uint32_t>(QX11Info::getTimestamp());
+      return time != 0 ? std::optional<std::uint32_t>(time) : std::nullopt;
+   }
+#endif
+   return std::nullopt;
+}
+
+// The offset (monotonic minus server) lies between lowest and highest.
+struct Bounds
+{
+   std::int32_t lowest = 0;
+   std::int32_t highest = 0;
+};
+
+// The offset bounded by round trips to the server, the tightest of a few;
+// empty where its clock cannot be read.
+std::optional<Bounds> ReadOffset()
+{
+   std::optional<Bounds> bounds;
+   for (int i = 0; i < ReadTries; ++i) {
+      const std::uint32_t before = common::GetTime();
+      const std::optional<std::uint32_t> server = ServerTime();
+      const std::uint32_t after = common::GetTime();
+      if (!server.has_value()) {
+         break;
+      }
+      const Bounds trip{static_cast<std::int32_t>(before - *server), static_cast<std::int32_t>(after - *server)};
+      // Each trip holds the offset: so does their overlap (none: a clock
+      // was set meanwhile, the last trip holds).
+      if (bounds.has_value() && std::max(bounds->lowest, trip.lowest) <= std::min(bounds->highest, trip.highest)) {
+         bounds = Bounds{std::max(bounds->lowest, trip.lowest), std::min(bounds->highest, trip.highest)};
+      } else {
+         bounds = trip;
+      }
+      if (bounds->highest - bounds->lowest <= TightMs) {
+         break;
+      }
+   }
+   return bounds;
+}
+
+// Reads the server's clock when it was not read since forgotten, on
+// another connection, or ReadAgainMs ago. An offset learnt before that
+// still lies within the reading is kept (it is the tighter); one outside
+// (the clocks drifted, another server) gives way to the reading's later
+// bound.
+void ReadWhenDue(std::uint32_t now)
+{
+   const void* connection = s_reader ? nullptr : Connection();
+   if (s_read && connection == s_connection && now - s_readAt < ReadAgainMs) {
+      return;
+   }
+   if (connection != s_connection) {
+      s_offsetKnown = false;
+      s_connection = connection;
+   }
+   s_read = true;
+   s_readAt = now;
+   const std::optional<Bounds> bounds = ReadOffset();
+   if (!bounds.has_value()) {
+      return;
+   }
+   const std::int32_t offset = s_offset.load();
+   if (!s_offsetKnown.load() || offset < bounds->lowest || offset > bounds->highest) {
+      s_offset = bounds->highest;
+      s_offsetKnown = true;
+   }
+}
 
 } // namespace
 
@@ -47,7 +150,10 @@ InputSource SourceOf(const QKeyEvent& key) noexcept
 
 std::uint32_t FromWindowSystem(unsigned long stamp) noexcept
 {
-   const auto lag = static_cast<std::int32_t>(common::GetTime() - static_cast<std::uint32_t>(stamp));
+   const std::uint32_t now = common::GetTime();
+   ReadWhenDue(now);
+   // Made no later than it arrived: a smaller lag bounds the offset closer.
+   const auto lag = static_cast<std::int32_t>(now - static_cast<std::uint32_t>(stamp));
    if (!s_offsetKnown.load() || lag < s_offset.load()) {
       s_offset = lag;
       s_offsetKnown = true;
@@ -63,6 +169,13 @@ std::uint32_t WindowSystemToMonotonic(unsigned long stamp) noexcept
 void ForgetWindowSystemClock() noexcept
 {
    s_offsetKnown = false;
+   s_read = false;
+}
+
+void SetWindowSystemClockReader(ClockReader reader)
+{
+   s_reader = std::move(reader);
+   ForgetWindowSystemClock();
 }
 
 bool IsKey(QEvent::Type type) noexcept

@@ -4,7 +4,9 @@
 #include <Qt>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QInputEvent;
 class QKeyEvent;
@@ -33,15 +35,29 @@ std::unique_ptr<QKeyEvent> MakeKey(QEvent::Type type, int key, Qt::KeyboardModif
 InputSource SourceOf(const QKeyEvent& key) noexcept;
 
 // The window system's stamp of an event on the monotonic clock. X stamps
-// with its server's clock; the offset between the two is learnt from the
-// events themselves (an event never arrives before it was made, so the
-// smallest lag seen is the offset).
+// with its server's clock. The offset between the two is read from the
+// server with a round trip (at the first event, on a new connection, and
+// again every ReadAgainMs for drift): the server's time lies between the
+// monotonic times before and after, and the later bound is taken, so an
+// event counts as made at most that round trip later than it was. Events
+// only tighten it: one never arrives before it was made, so a lag smaller
+// than the offset lowers it, and a late event (a larger lag) changes
+// nothing. Where the clock cannot be read (no X: Qt's own evdev touch on
+// the board) the smallest lag seen is the offset.
 std::uint32_t FromWindowSystem(unsigned long stamp) noexcept;
 // The same without learning: for an event whose stamp was seen before.
 std::uint32_t WindowSystemToMonotonic(unsigned long stamp) noexcept;
 // Starts learning the window system's clock afresh (a test, a new
-// connection).
+// connection): the next event reads it again.
 void ForgetWindowSystemClock() noexcept;
+
+// The window system's clock now, in its own milliseconds; empty where it
+// cannot be read.
+using ClockReader = std::function<std::optional<std::uint32_t>()>;
+// Stands in for the window system's clock (a test); an empty reader goes
+// back to the X server's (none without X).
+void SetWindowSystemClockReader(ClockReader reader);
+inline constexpr std::uint32_t ReadAgainMs = 60000;
 
 // A copy of a key, pointer, touch or wheel event with its stamp; null for
 // any other event.

@@ -12,6 +12,8 @@
 //   the window system made during a wait is taken in at its end;
 // - a release goes with its press: one whose press was dropped, went to
 //   another window or was down when a window showed does nothing;
+// - the window system's clock is read from it, so a first event delivered
+//   late does not count as made when it came;
 //
 // The offscreen platform fed through Qt's window-system entry stands in for
 // X and for the board's touch screen.
@@ -35,6 +37,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -493,6 +496,65 @@ TEST_F(InputRoadTest, AChangeUnderTheFingerIsANewWindowToTheGate)
    Tap(pad, u + 150);
    Settle();
    EXPECT_EQ(log, (std::vector<std::string>{"list press", "list release", "list touch-cancel"}));
+}
+
+// The window system's clock read from it (a stand-in for the X server's,
+// `behind` the monotonic one); set back to the test's clock after.
+class ServerClock
+{
+public:
+   ServerClock(common::FakeMonotonicClock& clock, std::uint32_t behind) : m_clock(clock), m_behind(behind)
+   {
+      core::input_stamp::SetWindowSystemClockReader(
+         [this] { return std::optional<std::uint32_t>(m_clock.Now() - m_behind); });
+   }
+   ~ServerClock()
+   {
+      core::input_stamp::SetWindowSystemClockReader({});
+      core::input_stamp::FromWindowSystem(m_clock.Now());
+   }
+   // The server's time of a monotonic one.
+   std::uint32_t Stamp(std::uint32_t monotonic) const { return monotonic - m_behind; }
+   void FallBehind(std::uint32_t ms) { m_behind += ms; }
+
+private:
+   common::FakeMonotonicClock& m_clock;
+   std::uint32_t m_behind;
+};
+
+// A first event delivered late (the loop busy while a window showed) counts
+// as made when the server made it: a tap made before the window showed does
+// nothing there, one made after acts, however late both come. The clock is
+// read again after a while: a server clock that fell behind is followed.
+TEST_F(InputRoadTest, TheWindowSystemsClockIsReadSoAFirstLateEventDoesNotOpenTheGate)
+{
+   Pad below(log, "below");
+   Show(below);
+   ServerClock server(clock, 40000);
+   clock.Advance(1000);
+   const std::uint32_t before = clock.Now();
+   clock.Advance(500);
+   Pad popup(log, "popup");
+   popup.show(); // no loop runs meanwhile
+   const std::uint32_t after = clock.Now() + 10;
+   clock.Advance(500);
+   Tap(popup, server.Stamp(before));
+   Settle();
+   EXPECT_EQ(log, std::vector<std::string>{});
+   Tap(popup, server.Stamp(after));
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"popup press", "popup release"}));
+
+   log.clear();
+   clock.Advance(core::input_stamp::ReadAgainMs);
+   server.FallBehind(300);
+   Pad later(log, "later");
+   Show(later);
+   const std::uint32_t made = clock.Now() + 50;
+   clock.Advance(250);
+   Tap(later, server.Stamp(made));
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"later press", "later release"}));
 }
 
 } // namespace

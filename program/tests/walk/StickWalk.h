@@ -9,6 +9,7 @@
 // and the other notices. The pop-up's shows and hides are logged with
 // their times; the archiver can be held (a gzip that waits for the walk).
 
+#include "program/tests/walk/KeyReleaseCounter.h"
 #include "program/tests/walk/PilotWalk.h"
 
 #include "app/GuiWait.h"
@@ -21,13 +22,10 @@
 #include "services/partition/Filesystem.h"
 #include "services/partition/StickAction.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
-
-#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -44,22 +42,6 @@
 namespace walktest {
 
 namespace fs = std::filesystem;
-
-// Counts the key releases that the display's X connection takes in (as Qt
-// handles them, not while the window system keeps them during a wait).
-class KeyReleaseCounter final : public QAbstractNativeEventFilter
-{
-public:
-   bool nativeEventFilter(const QByteArray& type, void* message, long*) override
-   {
-      if (type == "xcb_generic_event_t"
-          && (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_KEY_RELEASE) {
-         ++releases;
-      }
-      return false;
-   }
-   std::atomic<int> releases{0};
-};
 
 // Every show and hide of the message pop-up, with its text and the
 // monotonic time (display thread).

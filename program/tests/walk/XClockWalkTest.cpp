@@ -1,0 +1,88 @@
+// The X server's clock as the display reads it: a key the display gets
+// late, the first input it sees, counts as made when the server made it,
+// not when it arrived. Pressed before the message pop-up showed and
+// delivered after, it does not acknowledge the message.
+
+#include "program/tests/walk/KeyReleaseCounter.h"
+#include "program/tests/walk/PilotWalk.h"
+
+#include "app/GuiWait.h"
+#include "app/input/InputStamp.h"
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace walktest;
+
+class XClockWalkTest : public PilotWalk
+{
+protected:
+   void SetUp() override
+   {
+      PilotWalk::SetUp();
+      if (!IsSkipped()) {
+         qApp->installNativeEventFilter(&counter);
+      }
+   }
+   void TearDown() override
+   {
+      qApp->removeNativeEventFilter(&counter);
+      PilotWalk::TearDown();
+   }
+
+   KeyReleaseCounter counter;
+};
+
+TEST_F(XClockWalkTest, AFirstKeyDeliveredLateDoesNotActOnAPopupThatShowedAfterIt)
+{
+   Pilot([this] {
+      Quiet();
+      ASSERT_FALSE(testing::Test::HasFatalFailure());
+      // What the display learnt of the server's clock goes: the next key is
+      // the first it sees.
+      Gui([] { core::input_stamp::ForgetWindowSystemClock(); });
+      const int releases = counter.releases;
+      // The display's thread is busy while the key is made, and shows the
+      // pop-up before it gets round to the key.
+      // 1: the display is busy, 2: the key is made.
+      auto step = std::make_shared<std::atomic<int>>(0);
+      QMetaObject::invokeMethod(
+         qApp,
+         [step] {
+            *step = 1;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
+            while (step->load() < 2 && std::chrono::steady_clock::now() < end) {
+               std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            // Well after the key was made.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            Popup().GetMessages().Insert(
+               Message(401, {}, "Walk message 401", Category::Warning, Behavior::Popup, 60000, {}, {}));
+            Popup().ShowIfAny();
+         },
+         Qt::QueuedConnection);
+      ASSERT_TRUE(Poll([step] { return step->load() == 1; })) << "the display never got busy";
+      Key(XK_Return); // made and taken by the server when it returns
+      *step = 2;
+      ASSERT_TRUE(Poll([this, releases] { return counter.releases > releases; }))
+         << "the key never reached the display";
+      ASSERT_TRUE(WaitFor([] { return !tarvo::GuiWait::Get().IsHoldingInput(); }));
+      Gui([] {});
+      Gui([] {});
+      ASSERT_TRUE(Gui(PopupUp)) << "the key made before the pop-up showed acknowledged it";
+      // A key made after it showed does.
+      ASSERT_TRUE(WaitFor(PopupHasKeys));
+      Key(XK_Return);
+      EXPECT_TRUE(WaitFor(PopupGone));
+   });
+}
+
+} // namespace
