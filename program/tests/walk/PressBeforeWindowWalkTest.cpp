@@ -51,6 +51,8 @@ namespace {
 using namespace walktest;
 
 inline const std::array<QSize, 2> Sizes{{{1024, 600}, {600, 1024}}};
+// How long before a message a press the display has not read yet is made.
+inline constexpr int PressLeadMs = 50;
 
 // The unit's key handler on the walk's road, as the program puts it there
 // when it reads the unit's keys and a desktop keyboard stands in for them:
@@ -274,7 +276,12 @@ TEST_F(PressBeforeWindowWalk, OkHeldWhenAMessageShowsAcknowledgesNothingOnItsRel
                ASSERT_TRUE(wait->started) << "no shell to wait for";
             }
             if (c.pressInWait) {
+               // Well before the message: the display cannot tell that it
+               // was read, and the stamps are whole milliseconds of two
+               // clocks matched within a few (a press and a show a
+               // millisecond apart may come out either way).
                W().x->KeyDown(XK_Return);
+               std::this_thread::sleep_for(std::chrono::milliseconds(PressLeadMs));
             }
             Post(id, c.category, c.alarm);
             ASSERT_TRUE(WaitFor(PopupHasKeys)) << "the message did not take the keys";
