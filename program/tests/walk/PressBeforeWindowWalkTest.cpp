@@ -393,7 +393,10 @@ TEST_F(PressBeforeWindowWalk, ATapMadeDuringAWaitActsOnceTheWaitIsOver)
          EXPECT_TRUE(Gui(PopupUp)) << "the tap acted inside the wait";
          wait.Let();
          ASSERT_TRUE(Poll([&wait] { return wait.over.load(); }));
-         ASSERT_TRUE(WaitFor(PopupGone)) << "the tap made during the wait was lost";
+         // Watched without a call to the display's thread: a call would wake
+         // its loop, as nothing of the pilot's does.
+         ASSERT_TRUE(Poll([&log] { return log->hides.load() > 0; })) << "the tap made during the wait was lost";
+         EXPECT_TRUE(WaitFor(PopupGone));
          EXPECT_GT(W().presses->presses.load(), pressed);
          const auto ms = static_cast<std::int32_t>(log->hiddenAt.load() - wait.endedAt.load());
          std::printf("[ FIGURE   ] a tap made during a wait at %dx%d acted %d ms after the wait's end\n",
