@@ -164,9 +164,8 @@ struct Walk
       // rule and the keys of a desktop keyboard.
       keyFocus = std::make_unique<core::KeyFocus>([this] { return window.get(); });
       road = std::make_unique<core::InputRoad>(
-         keyFocus.get(), [this](QObject* watched, QKeyEvent& key, core::InputSource source) {
-            return keys(watched, key, source);
-         });
+         keyFocus.get(),
+         [this](QObject* watched, QKeyEvent& key, core::InputSource source) { return keys(watched, key, source); });
       road->SetWithdraw([this](int key) {
          if (withdraw) {
             withdraw(key);

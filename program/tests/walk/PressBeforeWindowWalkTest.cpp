@@ -64,9 +64,8 @@ class BoardKeys
 public:
    explicit BoardKeys(Walk& walk) : m_walk(walk), m_window(*walk.window), m_handler(core::KeyTarget{&m_window, nullptr})
    {
-      m_handler.SetJudge([](std::uint32_t at, std::function<void()> judgement) {
-         tarvo::GuiWait::Get().At(at, std::move(judgement));
-      });
+      m_handler.SetJudge(
+         [](std::uint32_t at, std::function<void()> judgement) { tarvo::GuiWait::Get().At(at, std::move(judgement)); });
       QObject::connect(&m_tick, &QTimer::timeout, [this] {
          if (!tarvo::GuiWait::Get().IsHoldingInput()) {
             m_handler.Update();
@@ -115,9 +114,10 @@ public:
          qApp,
          [this] {
             QProcess program;
-            program.start(QStringLiteral("sh"),
-                          {QStringLiteral("-c"), QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done")
-                                                    .arg(QString::fromStdString(m_release))});
+            program.start(
+               QStringLiteral("sh"),
+               {QStringLiteral("-c"),
+                QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done").arg(QString::fromStdString(m_release))});
             started = program.waitForStarted();
             waiting = true;
             common::WaitForProcess(program, tarvo::GuiWait::Get(), 60000);
@@ -183,6 +183,9 @@ protected:
    void TearDown() override
    {
       if (!IsSkipped()) {
+         // A case that failed half way leaves nothing held down.
+         W().x->KeyUp(XK_Return);
+         W().x->Release();
          W().x->SetAutoRepeat(true);
       }
    }
@@ -399,8 +402,8 @@ TEST_F(PressBeforeWindowWalk, ATapMadeDuringAWaitActsOnceTheWaitIsOver)
          EXPECT_TRUE(WaitFor(PopupGone));
          EXPECT_GT(W().presses->presses.load(), pressed);
          const auto ms = static_cast<std::int32_t>(log->hiddenAt.load() - wait.endedAt.load());
-         std::printf("[ FIGURE   ] a tap made during a wait at %dx%d acted %d ms after the wait's end\n",
-                     size.width(), size.height(), ms);
+         std::printf("[ FIGURE   ] a tap made during a wait at %dx%d acted %d ms after the wait's end\n", size.width(),
+                     size.height(), ms);
       }
       Quiet();
    });
