@@ -48,6 +48,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,8 +63,9 @@ using vazu::message::Message;
 
 inline constexpr std::array<Dismiss, 2> AlarmOptions{{{"Dismiss 5 min", 300000}, {"Dismiss today", 86400000}}};
 inline constexpr int WaitMs = 20000;
-// The X input extension's button press.
+// The X input extension's button press and release.
 inline constexpr int InputButtonPress = 4;
+inline constexpr int InputButtonRelease = 5;
 
 // Counts the button presses that reach the display's X connection, as it
 // reads them and before Qt acts on them (Qt's X back end activates the
@@ -84,16 +86,29 @@ public:
       const int kind = event->response_type & 0x7f;
       if (kind == XCB_BUTTON_PRESS) {
          ++presses;
+      } else if (kind == XCB_BUTTON_RELEASE) {
+         ++releases;
+      } else if (kind == XCB_KEY_PRESS) {
+         ++keyPresses;
+      } else if (kind == XCB_KEY_RELEASE) {
+         ++keyReleases;
       } else if (kind == XCB_GE_GENERIC) {
          const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
          if (generic->extension == m_inputOpcode && generic->event_type == InputButtonPress) {
             ++presses;
+         } else if (generic->extension == m_inputOpcode && generic->event_type == InputButtonRelease) {
+            ++releases;
          }
       }
       return false;
    }
 
    std::atomic<int> presses{0};
+   std::atomic<int> releases{0};
+   // The keys' presses and releases as the display reads them (not while a
+   // wait leaves them with the window system).
+   std::atomic<int> keyPresses{0};
+   std::atomic<int> keyReleases{0};
 
 private:
    int m_inputOpcode;
@@ -148,7 +163,14 @@ struct Walk
       // handler reads the unit's keys: the wait's hold, the gate, the focus
       // rule and the keys of a desktop keyboard.
       keyFocus = std::make_unique<core::KeyFocus>([this] { return window.get(); });
-      road = std::make_unique<core::InputRoad>(keyFocus.get(), core::InputRoad::DesktopStage());
+      road = std::make_unique<core::InputRoad>(
+         keyFocus.get(),
+         [this](QObject* watched, QKeyEvent& key, core::InputSource source) { return keys(watched, key, source); });
+      road->SetWithdraw([this](int key) {
+         if (withdraw) {
+            withdraw(key);
+         }
+      });
       road->Install();
       // The model's 50 ms call, all the pop-up needs of the tick.
       tick.setInterval(50);
@@ -191,6 +213,10 @@ struct Walk
    std::unique_ptr<panel::MainPanel> window;
    std::unique_ptr<core::KeyFocus> keyFocus;
    std::unique_ptr<core::InputRoad> road;
+   // The road's key step and who is told of a withdrawn key: the desktop
+   // keyboard's, unless a suite puts the unit's key handler there.
+   core::InputRoad::KeyStage keys = core::InputRoad::DesktopStage();
+   std::function<void(int key)> withdraw;
    std::unique_ptr<menu::MenuItemSpinQNH> row; // of an editor opened by itself
    std::unique_ptr<PressCounter> presses;
    QTimer tick;

@@ -108,6 +108,28 @@ void XClient::Key(unsigned long keysym)
    Sync();
 }
 
+void XClient::KeyDown(unsigned long keysym)
+{
+   XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), True, CurrentTime);
+   Sync();
+}
+
+void XClient::KeyUp(unsigned long keysym)
+{
+   XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), False, CurrentTime);
+   Sync();
+}
+
+void XClient::SetAutoRepeat(bool on)
+{
+   if (on) {
+      XAutoRepeatOn(m_display);
+   } else {
+      XAutoRepeatOff(m_display);
+   }
+   Sync();
+}
+
 void XClient::Tap(int x, int y)
 {
    Press(x, y);

@@ -50,6 +50,14 @@ public:
 
    // A key pressed and released (an X key symbol, e.g. XK_Return).
    void Key(unsigned long keysym);
+   // A key in its parts: pressed and held, then released. A key held
+   // longer than the server's repeat delay repeats unless auto-repeat is
+   // off.
+   void KeyDown(unsigned long keysym);
+   void KeyUp(unsigned long keysym);
+   // The server's key auto-repeat, for every client of it (a walk's own
+   // server: nobody else is on it).
+   void SetAutoRepeat(bool on);
    // A tap: the pointer moved to the screen point, the left button pressed
    // and released there.
    void Tap(int x, int y);
