@@ -9,7 +9,6 @@
 // and the other notices. The pop-up's shows and hides are logged with
 // their times; the archiver can be held (a gzip that waits for the walk).
 
-#include "program/tests/walk/KeyReleaseCounter.h"
 #include "program/tests/walk/PilotWalk.h"
 
 #include "app/GuiWait.h"
@@ -112,7 +111,6 @@ protected:
       // What the model posts shows on the main window's pop-up.
       rig->model.SetPopup(&Popup());
       Popup().installEventFilter(&popupLog);
-      qApp->installNativeEventFilter(&keys);
       // As the program does: the stick's refusals reach the pilot through
       // the model.
       filesystem->SetMessageSink([this](const std::string& text) {
@@ -146,7 +144,6 @@ protected:
          while (!Popup().GetMessages().IsEmpty()) {
             Popup().GetMessages().GetNext();
          }
-         qApp->removeNativeEventFilter(&keys);
          Popup().removeEventFilter(&popupLog);
       }
       alive.clear();
@@ -272,7 +269,7 @@ protected:
    // given back everything its wait held.
    void SettleKeys(int releases)
    {
-      ASSERT_TRUE(Poll([this, releases] { return keys.releases >= releases; })) << "keys never reached the display";
+      ASSERT_TRUE(Poll([this, releases] { return W().presses->keyReleases >= releases; })) << "keys never reached the display";
       ASSERT_TRUE(WaitFor([] { return !tarvo::GuiWait::Get().IsHoldingInput(); }));
       Gui([] {});
       Gui([] {});
@@ -334,7 +331,6 @@ protected:
    std::vector<std::unique_ptr<cantest::KeepAlive>> alive;
    dialog::service::Host host;
    PopupLog popupLog;
-   KeyReleaseCounter keys;
    std::string path; // PATH before HoldGzip
    std::mutex mutex;
    std::vector<bool> steps; // the stick's steps in order: true read-write

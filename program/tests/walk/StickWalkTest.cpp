@@ -68,7 +68,7 @@ TEST_F(StickWalkTest, ReturnPressedTwiceDuringABackupNeverDismissesItsNoticeNorS
       for (long round = 1; round <= Rounds; ++round) {
          SCOPED_TRACE("round " + std::to_string(round));
          fs::remove(root / "gzip-release");
-         const int releases = keys.releases;
+         const int releases = W().presses->keyReleases;
          Key(XK_Return);
          ASSERT_TRUE(Poll([this, round] { return GzipRuns() >= round; }, BackupLimitMs))
             << "the backup never reached its archiver\n"
@@ -115,7 +115,7 @@ TEST_F(StickWalkTest, SevenReturnsDuringALongBackupWaitLeaveOneArchiveAndDismiss
       Quiet();
       OpenOnBackup();
       ASSERT_FALSE(testing::Test::HasFatalFailure());
-      const int releases = keys.releases;
+      const int releases = W().presses->keyReleases;
       Key(XK_Return);
       ASSERT_TRUE(WaitFor([] { return tarvo::GuiWait::Get().IsWaiting(); })) << "the backup never waited";
       for (int i = 0; i < 7; ++i) {

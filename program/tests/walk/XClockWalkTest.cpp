@@ -3,7 +3,6 @@
 // not when it arrived. Pressed before the message pop-up showed and
 // delivered after, it does not acknowledge the message.
 
-#include "program/tests/walk/KeyReleaseCounter.h"
 #include "program/tests/walk/PilotWalk.h"
 
 #include "app/GuiWait.h"
@@ -22,34 +21,17 @@ namespace {
 
 using namespace walktest;
 
-class XClockWalkTest : public PilotWalk
-{
-protected:
-   void SetUp() override
-   {
-      PilotWalk::SetUp();
-      if (!IsSkipped()) {
-         qApp->installNativeEventFilter(&counter);
-      }
-   }
-   void TearDown() override
-   {
-      qApp->removeNativeEventFilter(&counter);
-      PilotWalk::TearDown();
-   }
-
-   KeyReleaseCounter counter;
-};
+using XClockWalkTest = PilotWalk;
 
 TEST_F(XClockWalkTest, AFirstKeyDeliveredLateDoesNotActOnAPopupThatShowedAfterIt)
 {
-   Pilot([this] {
+   Pilot([] {
       Quiet();
       ASSERT_FALSE(testing::Test::HasFatalFailure());
       // What the display learnt of the server's clock goes: the next key is
       // the first it sees.
       Gui([] { core::input_stamp::ForgetWindowSystemClock(); });
-      const int releases = counter.releases;
+      const int releases = W().presses->keyReleases;
       // The display's thread is busy while the key is made, and shows the
       // pop-up before it gets round to the key.
       // 1: the display is busy, 2: the key is made.
@@ -72,7 +54,7 @@ TEST_F(XClockWalkTest, AFirstKeyDeliveredLateDoesNotActOnAPopupThatShowedAfterIt
       ASSERT_TRUE(Poll([step] { return step->load() == 1; })) << "the display never got busy";
       Key(XK_Return); // made and taken by the server when it returns
       *step = 2;
-      ASSERT_TRUE(Poll([this, releases] { return counter.releases > releases; }))
+      ASSERT_TRUE(Poll([releases] { return W().presses->keyReleases > releases; }))
          << "the key never reached the display";
       ASSERT_TRUE(WaitFor([] { return !tarvo::GuiWait::Get().IsHoldingInput(); }));
       Gui([] {});
