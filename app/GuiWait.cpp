@@ -133,6 +133,7 @@ void GuiWait::AsPoll(Run&& run)
          QObject::disconnect(blocking);
          if (--wait.m_depth == 0) {
             wait.m_nestedLoop = false;
+            wait.m_takenIn = false; // a wait ended: taken in again before what it held
             if (!wait.m_held.empty()) {
                wait.Schedule(); // given back once the caller is done
             }
@@ -299,17 +300,21 @@ void GuiWait::GiveBackNext()
       return; // the poll's end schedules it again
    }
    const bool takeIn = std::exchange(m_takeIn, false);
-   if ((takeIn || !m_held.empty()) && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+   if ((takeIn || (!m_takenIn && !m_held.empty()))
+       && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
       TakeAllMade();
+      m_takenIn = true;
       if (m_depth > 0) {
          return;
       }
    }
    if (m_held.empty()) {
+      m_takenIn = false;
       return;
    }
    Held next = std::move(m_held.front());
    m_held.pop_front();
+   m_takenIn = !m_held.empty();
    // The rest follows in turn, also from inside a modal loop that this one
    // opens (it was made before that dialog showed, and the gate knows it).
    if (!m_held.empty()) {

@@ -131,6 +131,9 @@ private:
    bool m_scheduled = false;
    // A poll ended: what the window system made meanwhile is taken in.
    bool m_takeIn = false;
+   // Taken in for the held input now being given back: what comes later was
+   // made after all of it, and the loop holds it in order as it comes.
+   bool m_takenIn = false;
    const QEvent* m_givingBack = nullptr;
    std::deque<Held> m_held;
    // Held presses per key, and releases to drop (their presses folded or

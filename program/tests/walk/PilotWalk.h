@@ -276,6 +276,16 @@ protected:
       std::atomic<bool> done{false};
       std::thread hand([&] {
          script();
+         if (testing::Test::HasFailure()) {
+            // A step that failed may leave a dialog open, whose loop this
+            // thread's events run in: it goes, so the walk ends with its
+            // failure.
+            Gui([] {
+               for (int i = 0; i < 8 && QApplication::activeModalWidget() != nullptr; ++i) {
+                  QApplication::activeModalWidget()->close();
+               }
+            });
+         }
          done = true;
       });
       EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 10 * 60 * 1000));

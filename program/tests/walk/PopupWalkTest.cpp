@@ -213,7 +213,9 @@ TEST_F(PopupWalk, AnEditorStaysDrawnUnderAWarningAndACaution)
          if (category == Category::Warning) {
             Key(XK_Return); // a warning stands until acknowledged
          }
-         ASSERT_TRUE(WaitFor([] { return Popup().GetShown().GetId() != 303; }));
+         ASSERT_TRUE(WaitFor([] { return Popup().GetShown().GetId() != 303; }))
+            << "still shown: category " << static_cast<int>(Gui([] { return Popup().GetShown().GetCategory(); }))
+            << ", timer " << Gui([] { return Popup().GetTimer().isActive() ? Popup().GetTimer().remainingTime() : -1; });
          AcknowledgeTheRest();
          ASSERT_TRUE(WaitXFocus(editor)) << "the editor did not get the keys back";
          EXPECT_EQ(Gui(EditorValue), turned);
