@@ -80,6 +80,9 @@ private:
    QPointer<QWindow> m_mouseWindow; // took the button's press now down
    QPointer<QWindow> m_touchWindow; // took the touch now going on
    std::function<void(int key)> m_withdraw;
+   // The last press that passed; its window may be gone since (a list its
+   // tap closed), and what that uncovered is new to the second tap.
+   bool m_pressed = false;
    QPointer<QWindow> m_lastPressWindow;
    std::uint32_t m_lastPressAt = 0;
    QPointF m_lastPressPos;
