@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QMouseEvent>
 #include <QStyleHints>
 
 #include <gtest/gtest.h>
@@ -38,9 +37,8 @@ namespace {
 
 using namespace walktest;
 
-// The presses as the window system hands them to a window (before the input
-// road judges them), the presses a widget got (past the road), and the
-// dialogs shown.
+// When the last press reached its window (before the input road judges
+// it), the presses a widget got (past the road), and the dialogs shown.
 class TapLog final : public QObject
 {
 public:
@@ -48,7 +46,6 @@ public:
    {
       if (e->type() == QEvent::MouseButtonPress && e->spontaneous()) {
          if (watched->isWindowType()) {
-            made.push_back(static_cast<QMouseEvent*>(e)->timestamp());
             last = std::chrono::steady_clock::now().time_since_epoch().count();
             m_unreached = true;
          } else if (watched->isWidgetType() && std::exchange(m_unreached, false)) {
@@ -65,13 +62,11 @@ public:
    // The display's thread only.
    void Clear()
    {
-      made.clear();
       shown.clear();
       reached = 0;
       m_unreached = false;
    }
 
-   std::vector<unsigned long> made; // the presses' X stamps
    std::vector<QString> shown;
    std::atomic<int> reached{0};
    std::atomic<std::chrono::steady_clock::rep> last{0}; // when the last press arrived
@@ -191,26 +186,28 @@ protected:
 
    // A double tap at a screen point; the first changes what shows (changed
    // holds then). False when the hand was too slow for a double tap (the
-   // case is made again).
+   // case is made again): the server stamps each press as it makes it, in
+   // the hand's time between the first tap's start and the second's end.
    bool DoubleTap(const QPoint& at, Second second, const std::function<bool()>& changed)
    {
       Pause();
-      const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+      const auto interval = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
       Gui([this] { log.Clear(); });
       const int before = W().presses->presses;
+      const auto start = std::chrono::steady_clock::now();
       W().x->Tap(at.x(), at.y());
       if (second == Second::AfterChange) {
          EXPECT_TRUE(WaitFor(changed)) << "the first tap changed nothing";
       }
       W().x->Tap(at.x(), at.y());
+      const bool quick = std::chrono::steady_clock::now() - start < interval;
       // Both taps taken in by the display (the second may go to a window
       // that has gone since), and what they did done.
       EXPECT_TRUE(Poll([before] { return W().presses->presses >= before + 2; }))
          << "the taps never reached the display";
       Gui([] {});
       Gui([] {});
-      const std::vector<unsigned long> made = Gui([this] { return log.made; });
-      return made.size() == 2 && static_cast<long>(made[1] - made[0]) <= interval;
+      return quick;
    }
 
    // Runs a case at each screen size, with both timings of the second tap:
@@ -224,13 +221,18 @@ protected:
             for (const Second second : {Second::AtOnce, Second::AfterChange}) {
                SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height()
                                                << (second == Second::AtOnce ? " at once" : " after the change"));
+               if (testing::Test::HasFatalFailure()) {
+                  return; // the display is quiet: each round ends so
+               }
                UseSize(size);
                bool made = false;
                for (int attempt = 0; attempt < 5 && !made; ++attempt) {
                   Quiet();
                   const QPoint at = start();
-                  ASSERT_FALSE(testing::Test::HasFatalFailure());
-                  ASSERT_GE(at.x(), 0);
+                  if (testing::Test::HasFatalFailure() || at.x() < 0) {
+                     ADD_FAILURE() << "the hand never reached the tap";
+                     break;
+                  }
                   made = DoubleTap(at, second, changed);
                   if (made) {
                      check();
@@ -299,6 +301,10 @@ TEST_F(DoubleTapWalk, ADoubleTapOnAChoiceThatClosesItsListActsOnNothingBeneath)
    QWidget* units = nullptr;
    AtEachSize(
       [&units] {
+         // Already the unit: the choice changes nothing, and closing the
+         // settings asks for no restart (a message that would come up at a
+         // later tap).
+         Gui([] { W().model->GetOptions().units.SetKey(parameter::UnitGroup::VerticalSpeed, unit::key::mps); });
          OpenSettings();
          OpenRow(QStringLiteral("Units"), QStringLiteral("Units"));
          units = Gui(TopModal);
