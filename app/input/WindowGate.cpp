@@ -245,7 +245,8 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
                           <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
                     && ShownAfter(window, m_lastPressAt, pos);
    if (late || second) {
-      TARVO_LOG(app, "A touch made before its window showed is dropped");
+      TARVO_LOG(app, "A touch made at {} is dropped: {}", madeAt,
+                late ? "made before its window showed" : "the second tap on what the first changed");
       if (event.type() != QEvent::Wheel && !Ends(event)) {
          m_dropping = window;
       }

@@ -13,6 +13,7 @@
 
 #include "dialogs/base/DialogListSelect.h"
 #include "dialogs/navigation/DialogRouteOrganizer.h"
+#include "foundation/time/MonotonicClock.h"
 #include "panel/AbstractPanel.h"
 #include "panel/PanelRole.h"
 #include "panel/panels/options/PanelIcons.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QStyleHints>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,12 @@ public:
             shown.push_back(dialog->windowTitle());
          }
       }
+      if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && watched->isWindowType()) {
+         const auto* window = static_cast<QWindow*>(watched);
+         windows += QStringLiteral(" %1 %2 \"%3\" at %4")
+                       .arg(e->type() == QEvent::Show ? "show" : "hide", window->objectName(), window->title())
+                       .arg(common::GetTime());
+      }
       return false;
    }
 
@@ -63,11 +71,13 @@ public:
    void Clear()
    {
       shown.clear();
+      windows.clear();
       reached = 0;
       m_unreached = false;
    }
 
    std::vector<QString> shown;
+   QString windows; // what showed and hid, to tell of a failure
    std::atomic<int> reached{0};
    std::atomic<std::chrono::steady_clock::rep> last{0}; // when the last press arrived
 
@@ -180,7 +190,8 @@ protected:
       ASSERT_GE(at.x(), 0) << "no row " << row.toStdString();
       Tap(at);
       ASSERT_TRUE(WaitFor([&opens] { return TopModal() != nullptr && TopModal()->windowTitle() == opens; }))
-         << "no " << opens.toStdString() << " over " << TopTitle().toStdString();
+         << "no " << opens.toStdString() << " over " << TopTitle().toStdString()
+         << "; windows:" << Gui([] { return s_log->windows; }).toStdString();
       ASSERT_TRUE(WaitXFocus(Gui(TopModal))) << opens.toStdString() << " opened without the keys";
    }
 
@@ -289,7 +300,8 @@ TEST_F(DoubleTapWalk, ADoubleTapOnCreateOnChartOpensTheRoutePlanOnly)
       },
       [] { return TopModal() == nullptr && Window().GetPanels().GetCurrentRole() == panel::Role::RoutePlan; },
       [this] {
-         EXPECT_TRUE(WaitFor([] { return Window().GetPanels().GetCurrentRole() == panel::Role::RoutePlan; }));
+         EXPECT_TRUE(WaitFor([] { return Window().GetPanels().GetCurrentRole() == panel::Role::RoutePlan; }))
+            << "windows:" << Gui([this] { return log.windows; }).toStdString();
          EXPECT_EQ(Shown(), std::vector<QString>()) << "the second tap opened something";
          EXPECT_EQ(log.reached.load(), 1) << "the second tap reached the route plan";
       });
