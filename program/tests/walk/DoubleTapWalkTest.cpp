@@ -167,14 +167,15 @@ protected:
    {
       return Gui([] { return TopModal() != nullptr ? TopModal()->windowTitle() : QString(); });
    }
-   // Once the last press is older than the double-click time: a tap then is
-   // no second tap of the one before (the hand's way to what it tries).
+   // Once the last press is well past the double-click time: a tap then is
+   // no second tap of the one before (the hand's way to what it tries). The
+   // server's stamps may fall a few milliseconds short of the hand's clock.
    static void Pause()
    {
       const auto interval = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
       Poll([interval] {
          const std::chrono::steady_clock::time_point last{std::chrono::steady_clock::duration(s_log->last.load())};
-         return std::chrono::steady_clock::now() - last > interval;
+         return std::chrono::steady_clock::now() - last > 2 * interval;
       });
    }
    static void Tap(const QPoint& at)
