@@ -3,6 +3,7 @@
 #include "panel/MainPanel.h"
 
 #include "app/TarvoModel.h"
+#include "app/base/ViewChange.h"
 #include "foundation/log/Log.h"
 #include "panel/MenuItems.h"
 #include "ui/dialog/DialogRegistry.h"
@@ -108,6 +109,9 @@ AbstractPanel* MainPanel::ActivateRouteEditPanel(const vazu::navigation::Route& 
    AbstractPanel* panel = ActivatePanel(Role::RoutePlan);
    if (auto* editor = dynamic_cast<AbstractRouteEditor*>(panel)) {
       editor->SetRoute(route);
+      // Another route on the page that showed already is a change under
+      // the finger too.
+      core::ViewChange::Notify(this);
       return panel;
    }
    return nullptr;

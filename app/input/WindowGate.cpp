@@ -24,6 +24,15 @@ bool Before(std::uint32_t a, std::uint32_t b) noexcept
    return static_cast<std::int32_t>(a - b) < 0;
 }
 
+// Input made in the millisecond a window showed or changed was made before
+// it: nobody aims at what has not been shown yet, and a double tap's first
+// press (all of a tap the hand makes at once) and the change it makes often
+// share a stamp.
+bool MadeBefore(std::uint32_t madeAt, std::uint32_t shownAt) noexcept
+{
+   return !Before(shownAt, madeAt);
+}
+
 bool IsPress(QEvent::Type type) noexcept
 {
    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin
@@ -124,7 +133,7 @@ void WindowGate::Shows(QWindow* window, std::uint32_t at, const QRect& area)
 void WindowGate::Withdraw(std::uint32_t at)
 {
    std::erase_if(m_keysDown, [this, at](const Down& down) {
-      if (!Before(down.madeAt, at)) {
+      if (!MadeBefore(down.madeAt, at)) {
          return false;
       }
       TARVO_LOG(app, "Key {:x} down when a window showed is withdrawn", down.key);
@@ -141,14 +150,14 @@ void WindowGate::Withdraw(std::uint32_t at)
 bool WindowGate::ShownAfter(const QWindow* window, std::uint32_t madeAt, const QPointF& pos) const
 {
    return std::any_of(m_shown.begin(), m_shown.end(), [window, madeAt, &pos](const Shown& s) {
-      return s.window == window && Before(madeAt, s.at) && (s.area.isEmpty() || s.area.contains(pos.toPoint()));
+      return s.window == window && MadeBefore(madeAt, s.at) && (s.area.isEmpty() || s.area.contains(pos.toPoint()));
    });
 }
 
 bool WindowGate::AnyShownAfter(std::uint32_t madeAt) const
 {
    return std::any_of(m_shown.begin(), m_shown.end(), [madeAt](const Shown& s) {
-      return s.window != nullptr && s.window->isVisible() && TakesKeys(s.window) && Before(madeAt, s.at);
+      return s.window != nullptr && s.window->isVisible() && TakesKeys(s.window) && MadeBefore(madeAt, s.at);
    });
 }
 
@@ -230,19 +239,21 @@ bool WindowGate::DropsPointer(QWindow* window, const QEvent& event, std::uint32_
    const bool near = m_lastPressWindow != window
                   || std::abs(pos.x() - m_lastPressPos.x()) + std::abs(pos.y() - m_lastPressPos.y())
                         <= std::min(window->width(), window->height()) / 8;
-   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_lastPressWindow != nullptr && near
+   const bool second = event.type() != QEvent::Wheel && TakesKeys(window) && m_pressed && near
                     && !Before(madeAt, m_lastPressAt)
                     && static_cast<int>(madeAt - m_lastPressAt)
                           <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
                     && ShownAfter(window, m_lastPressAt, pos);
    if (late || second) {
-      TARVO_LOG(app, "A touch made before its window showed is dropped");
+      TARVO_LOG(app, "A touch made at {} is dropped: {}", madeAt,
+                late ? "made before its window showed" : "the second tap on what the first changed");
       if (event.type() != QEvent::Wheel && !Ends(event)) {
          m_dropping = window;
       }
       return true;
    }
    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::TouchBegin) {
+      m_pressed = true;
       m_lastPressWindow = window;
       m_lastPressAt = madeAt;
       m_lastPressPos = pos;

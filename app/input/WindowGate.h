@@ -16,9 +16,11 @@ namespace core {
 // taken by that window and does not act under it either: it is dropped,
 // its release and moves with it. The gate goes by the times the input was
 // made, not by when it is delivered: a tap made after a window showed acts
-// on it, also when it comes after a wait. The second tap of a double tap
-// belongs to the window the first one hit: it does nothing in a window that
-// showed after the first tap. What changes under the finger inside a window
+// on it, also when it comes after a wait; input made in the millisecond a
+// window showed was made before it. The second tap of a double tap belongs
+// to the window the first one hit: it does nothing in a window that showed
+// after the first tap, nor in one uncovered when the window it hit closed
+// and went. What changes under the finger inside a window
 // (a page or icon set switched, a slide-in menu opened or closed, a window
 // closed uncovering another) counts as a window shown then.
 //
@@ -80,6 +82,9 @@ private:
    QPointer<QWindow> m_mouseWindow; // took the button's press now down
    QPointer<QWindow> m_touchWindow; // took the touch now going on
    std::function<void(int key)> m_withdraw;
+   // The last press that passed; its window may be gone since (a list its
+   // tap closed), and what that uncovered is new to the second tap.
+   bool m_pressed = false;
    QPointer<QWindow> m_lastPressWindow;
    std::uint32_t m_lastPressAt = 0;
    QPointF m_lastPressPos;

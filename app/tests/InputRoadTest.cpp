@@ -37,6 +37,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -558,3 +559,53 @@ TEST_F(InputRoadTest, TheWindowSystemsClockIsReadSoAFirstLateEventDoesNotOpenThe
 }
 
 } // namespace
+
+// A list whose choice closes it on the first tap of a double tap, and goes
+// (a dialog of the caller's, gone once its loop ends): the second tap does
+// nothing on the window it uncovered; a tap after the double-click time
+// acts there.
+TEST_F(InputRoadTest, TheSecondTapDoesNothingOnWhatAListThatClosedAndWentUncovered)
+{
+   Pad below(log, "below");
+   Show(below);
+   clock.Advance(1000);
+   auto list = std::make_unique<Pad>(log, "list");
+   Show(*list);
+   clock.Advance(1000);
+   list->onRelease = [&list] { list->hide(); };
+   const std::uint32_t t = clock.Now();
+   Tap(*list, t);
+   list.reset();
+   Tap(below, t + 150);
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"list press", "list release", "list touch-cancel"}));
+   log.clear();
+   clock.Advance(1000);
+   Tap(below, clock.Now());
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"below press", "below release"}));
+}
+
+// Input made in the millisecond of a change was made before it: a tap
+// stamped as what it switched, and the second tap of a double tap whose
+// first press shares its stamp with the change (a tap the hand makes at
+// once).
+TEST_F(InputRoadTest, InputMadeInTheMillisecondOfAChangeWasMadeBeforeIt)
+{
+   Pad pad(log, "pad");
+   Show(pad);
+   clock.Advance(1000);
+   const std::uint32_t t = clock.Now();
+   core::ViewChange::Notify(&pad);
+   Tap(pad, t);
+   Settle();
+   EXPECT_EQ(log, std::vector<std::string>());
+   clock.Advance(1000);
+   pad.onRelease = [&] { core::ViewChange::Notify(&pad); };
+   const std::uint32_t u = clock.Now();
+   Mouse(pad, QEvent::MouseButtonPress, u);
+   Mouse(pad, QEvent::MouseButtonRelease, u); // switches at u
+   Tap(pad, u + 150);
+   Settle();
+   EXPECT_EQ(log, (std::vector<std::string>{"pad press", "pad release"}));
+}

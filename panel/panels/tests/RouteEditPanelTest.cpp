@@ -6,6 +6,7 @@
 #include "app/ConsolePopup.h"
 #include "app/TarvoModel.h"
 #include "app/TarvoUnitCAN.h"
+#include "app/base/ViewChange.h"
 #include "app/base/Icons.h"
 #include "app/base/Pixmaps.h"
 #include "can/DirectNOD.h"
@@ -137,6 +138,25 @@ protected:
    std::vector<std::string> lines;
    tarvo::ConsolePopup popup{[this](const std::string& line) { lines.push_back(line); }};
 };
+
+// Opening the route plan ("Create on chart", "Edit route on chart") changes
+// what is under the pilot's finger, also when the page shows already with
+// another route: a second tap of a double tap does nothing on it.
+TEST_F(RouteEditPanelTest, OpeningTheRoutePlanIsAChangeUnderTheFingerAlsoOnThePageItself)
+{
+   std::vector<QWidget*> changed;
+   core::ViewChange::Listen([&changed](QWidget* w, const QRect& area) {
+      EXPECT_TRUE(area.isEmpty());
+      changed.push_back(w);
+   });
+   Open(nav::Route());
+   ASSERT_FALSE(changed.empty());
+   EXPECT_EQ(changed.back(), window.get());
+   changed.clear();
+   Open(TwoPoints("Second", 20000));
+   core::ViewChange::Listen({});
+   EXPECT_EQ(changed, std::vector<QWidget*>{window.get()});
+}
 
 TEST_F(RouteEditPanelTest, LeavingWithoutARouteAsksNothingAndStoresNothing)
 {
