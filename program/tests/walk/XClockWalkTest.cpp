@@ -7,6 +7,7 @@
 
 #include "app/GuiWait.h"
 #include "app/input/InputStamp.h"
+#include "foundation/time/MonotonicClock.h"
 
 #include <X11/keysym.h>
 
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -22,6 +24,8 @@ namespace {
 using namespace walktest;
 
 using XClockWalkTest = PilotWalk;
+
+constexpr std::uint32_t KeyToPopupMs = 100;
 
 TEST_F(XClockWalkTest, AFirstKeyDeliveredLateDoesNotActOnAPopupThatShowedAfterIt)
 {
@@ -34,18 +38,20 @@ TEST_F(XClockWalkTest, AFirstKeyDeliveredLateDoesNotActOnAPopupThatShowedAfterIt
       const int releases = W().presses->keyReleases;
       // The display's thread is busy while the key is made, and shows the
       // pop-up before it gets round to the key.
-      // 1: the display is busy, 2: the key is made.
+      // 1: the display is busy, 2: the key is made (at `made`, monotonic).
       auto step = std::make_shared<std::atomic<int>>(0);
+      auto made = std::make_shared<std::atomic<std::uint32_t>>(0);
       QMetaObject::invokeMethod(
          qApp,
-         [step] {
+         [step, made] {
             *step = 1;
             const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
-            while (step->load() < 2 && std::chrono::steady_clock::now() < end) {
+            // The pop-up's show is stamped KeyToPopupMs after the key: well
+            // beyond what reading the server's clock may be off by.
+            while ((step->load() < 2 || common::GetTime() - made->load() < KeyToPopupMs)
+                   && std::chrono::steady_clock::now() < end) {
                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            // Well after the key was made.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             Popup().GetMessages().Insert(
                Message(401, {}, "Walk message 401", Category::Warning, Behavior::Popup, 60000, {}, {}));
             Popup().ShowIfAny();
@@ -53,6 +59,7 @@ TEST_F(XClockWalkTest, AFirstKeyDeliveredLateDoesNotActOnAPopupThatShowedAfterIt
          Qt::QueuedConnection);
       ASSERT_TRUE(Poll([step] { return step->load() == 1; })) << "the display never got busy";
       Key(XK_Return); // made and taken by the server when it returns
+      *made = common::GetTime();
       *step = 2;
       ASSERT_TRUE(Poll([releases] { return W().presses->keyReleases > releases; }))
          << "the key never reached the display";
