@@ -67,18 +67,18 @@ TEST_F(CanHandlerTest, StoresValuesForAllAndForThisNodeOnly)
    handler.Process(Value(Id::OilTemperature, 88, 209));
    handler.Process(Value(Id::MAP, 0.9f, 208));
    handler.Process(Value(Id::CHT, 180, 0, 3));
-   // The key keeps 5 bits of the unit index: 35 would overwrite unit 3's
-   // value, so it is refused.
-   handler.Process(Value(Id::CHT, 999, 0, 35));
+   // The unit index counts with its low 5 bits: 33 is unit 1, 32 unit 0.
+   handler.Process(Value(Id::CHT, 190, 0, 33));
    handler.Process(Value(Id::EGT, 700, 0, 32));
    EXPECT_EQ(nod.Get(Id::EngineRPM).value.AsFloat(), 5100.0f);
    EXPECT_EQ(nod.Get(Id::EngineRPM).ms, clock.Now());
    EXPECT_EQ(nod.Get(Id::OilTemperature).value.AsFloat(), 88.0f);
    EXPECT_EQ(nod.Get(Id::MAP).GetAge(), 25000u);
    EXPECT_EQ(nod.Get(Id::CHT, 3).value.AsFloat(), 180.0f);
-   EXPECT_EQ(nod.Get(Id::EGT, 0).GetAge(), 25000u);
-   EXPECT_EQ(handler.GetValuesStored(), 3u);
-   EXPECT_EQ(handler.GetFramesRefused(), 2u);
+   EXPECT_EQ(nod.Get(Id::CHT, 1).value.AsFloat(), 190.0f);
+   EXPECT_EQ(nod.Get(Id::EGT, 0).value.AsFloat(), 700.0f);
+   EXPECT_EQ(handler.GetValuesStored(), 5u);
+   EXPECT_EQ(handler.GetFramesRefused(), 0u);
 }
 
 TEST_F(CanHandlerTest, ShortValueFrameIsNotStored)

@@ -78,7 +78,7 @@ public:
    std::uint64_t GetValuesStored() const noexcept { return m_valuesStored.load(std::memory_order_relaxed); }
    std::uint64_t GetValuesDropped() const noexcept { return m_valuesDropped.load(std::memory_order_relaxed); }
    // Frames for this node the protocol does not carry (11-bit identifiers, id
-   // 0, value frames with a unit index of 32 or more).
+   // 0).
    std::uint64_t GetFramesRefused() const noexcept { return m_framesRefused.load(std::memory_order_relaxed); }
 
    Services& GetServiceHandler() noexcept { return m_serviceHandler; }
@@ -94,10 +94,6 @@ private:
       Value,
       Special
    };
-
-   // The value key keeps 5 bits of the unit index: a larger index would
-   // alias the value of another unit.
-   static constexpr std::uint8_t MaxElementIndex = 31;
 
    // Mutex held. Returns the application hook still to run, if any.
    Hook Dispatch(const Message& message)
@@ -120,11 +116,8 @@ private:
       } else if (id <= 299) {
          return Hook::Status;
       } else if (id <= 1799) {
-         if (message.data[2] > MaxElementIndex) {
-            m_framesRefused.fetch_add(1, std::memory_order_relaxed);
-         } else {
-            StoreValue(message);
-         }
+         // The unit index counts with its low 5 bits (the value key's).
+         StoreValue(message);
          return Hook::Value;
       } else if (id == ToU16(Id::APSRequest) || id == ToU16(Id::APSResponse) || id == ToU16(Id::APSPageCRC)) {
          m_serviceHandler.GetOldServices().HandleAPS(message);
