@@ -35,24 +35,8 @@ public:
    std::filesystem::path GetVersionFile() const override { return common::RootedPath("/etc/zuk_version"); }
    core::CloudTelemetry GetTelemetry() const override
    {
-      core::CloudTelemetry t;
       const tarvo::Model* model = m_application.GetModel();
-      if (model == nullptr) {
-         return t;
-      }
-      t.flying = model->IsFlying();
-      t.engineRunning = model->IsEngineRunning();
-      const auto position = model->GetCoordinate().first;
-      t.longitude = position.longitude;
-      t.latitude = position.latitude;
-      t.altitude = position.altitude;
-      t.speed = LastStoreValue(model->GetStore(), can::Id::IndicatedAirspeed);
-      t.rpm = LastStoreValue(model->GetStore(), can::Id::EngineRPM);
-      const auto& parameters = model->GetParameters();
-      t.fuel = TelemetryValue(parameters, can::Id::TotalFuel);
-      t.engineHours = TelemetryValue(parameters, can::Id::EngineTotalTime);
-      t.flightHours = TelemetryValue(parameters, can::Id::FlightTotalTime);
-      return t;
+      return model != nullptr ? ModelTelemetry(*model) : core::CloudTelemetry();
    }
    bool IsClockSet() const override
    {
@@ -88,6 +72,24 @@ private:
 };
 
 } // namespace
+
+core::CloudTelemetry ModelTelemetry(const tarvo::Model& model)
+{
+   core::CloudTelemetry t;
+   t.flying = model.IsFlying();
+   t.engineRunning = model.IsEngineRunning();
+   const auto position = model.GetCoordinate().first;
+   t.longitude = position.longitude;
+   t.latitude = position.latitude;
+   t.altitude = position.altitude;
+   t.speed = LastStoreValue(model.GetStore(), can::Id::IndicatedAirspeed);
+   t.rpm = LastStoreValue(model.GetStore(), can::Id::EngineRPM);
+   const auto& parameters = model.GetParameters();
+   t.fuel = TelemetryValue(parameters, can::Id::TotalFuel);
+   t.engineHours = TelemetryValue(parameters, can::Id::EngineTotalTime);
+   t.flightHours = TelemetryValue(parameters, can::Id::FlightTotalTime);
+   return t;
+}
 
 float LastStoreValue(const can::DirectNOD& store, can::Id id)
 {

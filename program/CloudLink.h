@@ -12,8 +12,13 @@ class ParameterContainer;
 
 namespace core {
 class CloudClient;
+struct CloudTelemetry;
 class TarvoApplication;
 } // namespace core
+
+namespace tarvo {
+class Model;
+}
 
 namespace program {
 
@@ -23,6 +28,9 @@ namespace program {
 void InstallCloudLink(core::TarvoApplication& application);
 // The cloud link made, null on a display without one (or after quit).
 core::CloudClient* GetCloudLink();
+// What the cloud link reports of the aircraft: its state, position, speed
+// and rpm, fuel and hours.
+core::CloudTelemetry ModelTelemetry(const tarvo::Model& model);
 // A parameter's first value in its system unit for the telemetry; the
 // missing-value marker when the display has no such parameter (no fuel
 // computer: no total fuel).

@@ -320,6 +320,36 @@ TEST(ModelPersistenceTest, SavedStateComesBackOnTheNextStart)
    EXPECT_EQ(again.GetNavigation().GetCoreGuard().GetCore().route.name, "Active");
 }
 
+// A route renamed to more than the core keeps and flown: the next start
+// flies it with the name cut, and another display takes the same core.
+TEST(ModelPersistenceTest, ARenamedRouteFlownComesBackWithItsNameCut)
+{
+   cantest::TestFolder folder("model-long-name");
+   const fs::path db = fs::path(folder.Path()) / "Tarvo.sqlite";
+   std::vector<std::uint8_t> sent;
+   {
+      can::DirectNOD nod;
+      tarvo::Model model(111, nod, db);
+      Route renamed = MakeRoute("Trip", 3);
+      renamed.name = "Eighteen letters 1"; // as the editor's rename keeps it
+      model.SetNavigationRoute(std::move(renamed), vazu::navigation::Action::Local, vazu::ActivateAP::No);
+      sent = model.GetNavigation().GetCoreGuard().GetBytes();
+   }
+   can::DirectNOD nod;
+   testing::internal::CaptureStderr();
+   tarvo::Model again(111, nod, db);
+   const std::string log = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(log.find("not read"), std::string::npos) << log;
+   const vazu::navigation::Core core = again.GetNavigation().GetCoreGuard().GetCore();
+   EXPECT_EQ(core.route.name, "Eighteen letter");
+   EXPECT_EQ(core.route.waypoints.size(), 3u);
+   EXPECT_EQ(core.lMode, vazu::navigation::LMode::Navigation);
+
+   vazu::navigation::CoreGuard other;
+   EXPECT_TRUE(other.SetBytes(sent));
+   EXPECT_EQ(other.GetCRC(), again.GetNavigation().GetCoreGuard().GetCRC());
+}
+
 TEST(ModelPersistenceTest, RoutesAddToFrontMovesAnEqualRouteAndRefusesAnInvalidOne)
 {
    vazu::navigation::Routes routes;

@@ -3,7 +3,6 @@
 #include "app/GuiWait.h"
 #include "dialogs/base/DialogLineEdit.h"
 #include "dialogs/base/DialogListSelect.h"
-#include "dialogs/base/DialogMessage.h"
 #include "foundation/log/Log.h"
 #include "services/network/ApnChoice.h"
 #include "services/network/ConfigFiles.h"
@@ -230,9 +229,9 @@ void DialogWireless::EnterPin()
       }
       accepted = modem.UnblockPin(entered, pin);
    }
-   // The card keeps asking for its PIN at power-up unless the installer
-   // chooses otherwise.
-   if (accepted && DialogMessage::AskYesNo(QStringLiteral("Disable SIM PIN request?"), this, false)) {
+   // Once the card took a PIN it stops asking for it at power-up, so the
+   // link comes up by itself after the next start.
+   if (accepted) {
       modem.DisableRequest(pin);
    }
 }

@@ -177,6 +177,33 @@ TEST_F(Renderers, AnInvalidLineLayerIsToldWithDebugOnlyAndKeepsTheLayer)
    EXPECT_EQ(lines.GetLayer(), first);
 }
 
+// The area and pixmap renderers warn of an index outside their layers,
+// with debug output off too, and keep the layer drawn so far.
+template <class Renderer>
+void ExpectAWarnedInvalidLayer(const char* name)
+{
+   Renderer renderer;
+   renderer.Initialize(nullptr);
+   renderer.SetLayer(renderer.CreateNewLayer());
+   auto* const first = renderer.GetLayer();
+   const bool debug = common::log::IsDebug();
+   common::log::SetDebug(false);
+   for (const int layer : {-1, 1}) {
+      testing::internal::CaptureStderr();
+      renderer.SetLayer(layer);
+      const std::string told = testing::internal::GetCapturedStderr();
+      EXPECT_NE(told.find("Invalid layer."), std::string::npos) << name << ' ' << layer << ": " << told;
+      EXPECT_EQ(renderer.GetLayer(), first) << name << ' ' << layer;
+   }
+   common::log::SetDebug(debug);
+}
+
+TEST_F(Renderers, AnInvalidAreaOrPixmapLayerIsAWarningAndKeepsTheLayer)
+{
+   ExpectAWarnedInvalidLayer<opengl::AreaRenderer>("area");
+   ExpectAWarnedInvalidLayer<opengl::PixmapRenderer>("pixmap");
+}
+
 TEST_F(Renderers, TextOfTheGeneratedFontStaysInItsBox)
 {
    opengl::FontRenderer font;

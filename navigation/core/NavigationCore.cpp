@@ -2,6 +2,7 @@
 
 #include "foundation/checksum/Crc.h"
 #include "foundation/log/Log.h"
+#include "foundation/text/Strings.h"
 #include "mapdata/geo/FlatEarth.h"
 #include "navigation/core/NavigationData.h"
 
@@ -88,6 +89,7 @@ void Core::SetDirectTo(Waypoint&& waypoint)
    if (waypoint.IsValid()) {
       route.waypoints.push_back(std::move(waypoint));
    }
+   CutNames();
    SetLMode(LMode::Navigation);
 }
 
@@ -100,8 +102,20 @@ void Core::SetRouteDirectTo(std::uint16_t index)
 void Core::SetRoute(Route&& r)
 {
    route = std::move(r);
+   CutNames();
    leg = 0;
    SetLMode(LMode::Navigation);
+}
+
+void Core::CutNames()
+{
+   // A renamed route or point may carry a longer name than its bytes keep;
+   // the core holds what it packs, or the other display and the next start
+   // would read back another state than this one holds.
+   route.name = common::TruncateUtf8(route.name, Route::MaxName);
+   for (Waypoint& waypoint : route.waypoints) {
+      waypoint.name = common::TruncateUtf8(waypoint.name, Waypoint::MaxName);
+   }
 }
 
 void Core::SetBugAzimuth(float azimuth)

@@ -78,6 +78,10 @@ public:
    std::uint32_t GetCRC32() const;
 
    friend bool operator==(const Core&, const Core&) = default;
+
+private:
+   // Cuts the route's and its points' names to what the core's bytes keep.
+   void CutNames();
 };
 
 // What the instruments read: the core as of the last update with the

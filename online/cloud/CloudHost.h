@@ -15,8 +15,8 @@ class Logger;
 
 namespace core {
 
-// What the telemetry reports, as the model has it now. Speed and rpm are
-// empty when stale or never received.
+// What the telemetry reports, as the model has it now. The program gives
+// speed and rpm as the live store's last values, however old.
 struct CloudTelemetry
 {
    bool flying = false;

@@ -76,6 +76,11 @@ void PanelChart::Draw(PainterGL* painter)
    AbstractPanel::Draw(painter);
 }
 
+bool PanelChart::IsSwipeEnabled() const
+{
+   return m_map == nullptr || !m_map->GetPan().IsActive();
+}
+
 std::vector<menu::MenuItemBase*> PanelChart::GetMenuItems()
 {
    std::vector<menu::MenuItemBase*> rows = AbstractPanel::GetMenuItems();

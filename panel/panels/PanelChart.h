@@ -25,6 +25,8 @@ public:
    void Draw(PainterGL* painter) override;
    void PrepareDraw(PainterGL*) override {}
    std::vector<menu::MenuItemBase*> GetMenuItems() override;
+   // A drag while the map is panned moves the map, never the page.
+   bool IsSwipeEnabled() const override;
 
    chart::PanelItemMap* GetMap() const noexcept { return m_map; }
 

@@ -2,7 +2,9 @@
 // the missing-value marker, without leaning on the container's placeholder.
 #include "program/CloudLink.h"
 
+#include "app/TarvoModel.h"
 #include "can/DirectNOD.h"
+#include "online/cloud/CloudHost.h"
 #include "foundation/time/MonotonicClock.h"
 #include "options/OptionUnits.h"
 #include "state/parameter/ParamStorage.h"
@@ -50,6 +52,27 @@ TEST(CloudTelemetryTest, StoreValuesAreTheLastOnesHoweverOld)
    store.Store(can::Id::EngineRPM, 0, can::StampedRegister(can::Register::FromFloat(2400.0f), clock.Now()));
    EXPECT_EQ(program::LastStoreValue(store, can::Id::IndicatedAirspeed), 41.5f);
    EXPECT_EQ(program::LastStoreValue(store, can::Id::EngineRPM), 2400.0f);
+}
+
+// What the program's host reports: the store's last speed and rpm, a minute
+// old or new, and 0 for what never came.
+TEST(CloudTelemetryTest, TheHostReportsTheStoresLastSpeedAndRpm)
+{
+   common::FakeMonotonicClock clock{100000};
+   can::DirectNOD store;
+   ::testing::internal::CaptureStderr();
+   tarvo::Model model(111, store);
+   ::testing::internal::GetCapturedStderr();
+   core::CloudTelemetry none = program::ModelTelemetry(model);
+   EXPECT_EQ(none.speed, 0.0f);
+   EXPECT_EQ(none.rpm, 0.0f);
+
+   store.Store(can::Id::IndicatedAirspeed, 0,
+               can::StampedRegister(can::Register::FromFloat(41.5f), clock.Now() - 60000));
+   store.Store(can::Id::EngineRPM, 0, can::StampedRegister(can::Register::FromFloat(2400.0f), clock.Now()));
+   const core::CloudTelemetry t = program::ModelTelemetry(model);
+   EXPECT_EQ(t.speed, 41.5f);
+   EXPECT_EQ(t.rpm, 2400.0f);
 }
 
 } // namespace cloudtelemetrytest

@@ -249,25 +249,48 @@ TEST_F(NetworkDialog, ARefusedConnectOrRemovalIsToldOnce)
    }
 }
 
-TEST_F(NetworkDialog, PinIsOnlyVerifiedUnlessTheInstallerDisablesTheRequest)
+// A PIN or PUK the card takes switches its PIN request off, with the PIN
+// now valid and no question; a PIN it refuses switches nothing.
+TEST_F(NetworkDialog, AnAcceptedPinOrPukSwitchesThePinRequestOff)
 {
    board.AddInterface("wwan0");
    board.Answer("qmicli", "--uim-get-card-status", CardStatus("pin1-or-upin-pin-required", 3, 10));
-   board.Answer("qmicli", "--uim-verify-pin", "[/dev/cdc-wdm0] PIN verified successfully\n");
+   board.Answer("qmicli", "--uim-verify-pin", "error: couldn't verify PIN\n");
    DialogWireless d(nullptr, {}, Slow);
    WaitRefreshed(d);
    EXPECT_EQ(d.GetMobileRow()->GetInfoTop(), "PIN REQUIRED");
    EXPECT_EQ(d.GetMobileRow()->GetDescription(), "Enter PIN (3 retries)");
+   const auto entered = [this] {
+      QStringList commands = board.Commands("qmicli");
+      commands.removeAll("--uim-get-card-status");
+      return commands;
+   };
 
-   for (const char* answer : {"No", "Yes"}) {
-      EnterText("1234");
-      Answer(answer);
-      d.EnterPin();
-   }
-   QStringList commands = board.Commands("qmicli");
-   commands.removeAll("--uim-get-card-status");
-   EXPECT_EQ(commands, (QStringList{"--uim-verify-pin=PIN1,1234", "--uim-verify-pin=PIN1,1234",
-                                    "--uim-set-pin-protection=PIN1,disable,1234"}));
+   EnterText("1234");
+   d.EnterPin();
+   EXPECT_EQ(entered(), (QStringList{"--uim-verify-pin=PIN1,1234"}));
+
+   board.Answer("qmicli", "--uim-verify-pin", "[/dev/cdc-wdm0] PIN verified successfully\n");
+   EnterText("1234");
+   d.EnterPin();
+   EXPECT_EQ(entered(), (QStringList{"--uim-verify-pin=PIN1,1234", "--uim-verify-pin=PIN1,1234",
+                                     "--uim-set-pin-protection=PIN1,disable,1234"}));
+   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing asked";
+
+   // Blocked: the PUK and a new PIN, which the request is switched off with.
+   board.Answer("qmicli", "--uim-get-card-status", CardStatus("pin1-or-upin-pin-required", 0, 10));
+   board.Answer("qmicli", "--uim-unblock-pin", "[/dev/cdc-wdm0] PIN unblocked successfully\n");
+   uitest::WhenDialogOfTypeOpens<DialogLineEdit>([](DialogLineEdit* puk) {
+      EXPECT_EQ(puk->GetEditBox()->echoMode(), QLineEdit::Password);
+      puk->GetEditBox()->setText("12345678");
+      Knob::Ok();
+      EnterText("4321"); // the new PIN, asked next
+   });
+   d.EnterPin();
+   const QStringList commands = entered();
+   ASSERT_GE(commands.size(), 2);
+   EXPECT_EQ(commands.mid(commands.size() - 2), (QStringList{"--uim-unblock-pin=PIN1,12345678,4321",
+                                                             "--uim-set-pin-protection=PIN1,disable,4321"}));
 }
 
 TEST_F(NetworkDialog, OneApnIsWrittenAtOnce)

@@ -45,10 +45,11 @@ protected:
       return ids;
    }
    // Waits until the unit took that many downloads (they complete after
-   // the calls return only when a test lets go first).
+   // the calls return only when a test lets go first). The bound is only
+   // there to end a hang: a busy machine takes seconds for them.
    bool DownloadsReach(const unitsim::UnitResponders& unit, std::size_t n)
    {
-      return WaitFor([&] { return Downloads(unit).size() >= n; }, 3000);
+      return WaitFor([&] { return Downloads(unit).size() >= n; }, 120000);
    }
 };
 

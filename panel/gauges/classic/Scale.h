@@ -36,6 +36,7 @@ public:
 
    const scale::Markings& GetMarkings() const noexcept { return m_markings; }
    const Arc& GetArc() const noexcept { return m_arc; }
+   float GetNeedleStart() const noexcept { return m_needleStart; }
    const Needle& GetNeedle() const noexcept { return m_needle; }
    const std::vector<item::utils::ParIndTit>& GetPits() const noexcept { return m_pits; }
 

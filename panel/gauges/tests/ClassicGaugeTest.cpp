@@ -505,6 +505,146 @@ TEST_F(ClassicGauge, GeneralBarColumnsAndBases)
    EXPECT_EQ(missing.GetScales().size(), 1u);
 }
 
+// The general kinds' rows as written down for the dial: scales (centre,
+// start, span in degrees, title, unit, needle start), value boxes (centre,
+// size, title), bar columns (centre, size) and the fuel level (centre,
+// size), in relative gauge units. Built at 200 px: a relative x is
+// 100 (x + 1) pixels.
+TEST_F(ClassicGauge, GeneralKindsPlaceTheirItemsByTheirRows)
+{
+   struct SC
+   {
+      float x, y, start, span, titleX, titleY, unitX, unitY, needle;
+   };
+   struct VB
+   {
+      float x, y, w, h, titleX, titleY;
+      bool titled;
+   };
+   struct HG
+   {
+      float x, y, w, h;
+   };
+   struct FL
+   {
+      float x, y, w, h;
+   };
+   struct Kind
+   {
+      const char* tag;
+      bool rectBase;
+      bool needleCentre;
+      float radius; // of R
+      std::vector<SC> scales;
+      std::vector<VB> boxes;
+      std::vector<HG> columns;
+      std::vector<FL> fuel;
+   };
+   // clang-format off
+   const std::vector<Kind> kinds = {
+      {"gen-t", false, true, 1, {{0, 0, 225, -270, 0, -0.38f, 0, -0.24f, 0.16f}}, {}, {}, {}},
+      {"gen-tb", false, true, 1, {{0, 0, 200, -220, 0, -0.38f, 0, -0.24f, 0.16f}, {0, 0, -140, 100, 0, 0.25f, 0, 0.42f, 0.16f}}, {}, {}, {}},
+      {"gen-tv", false, true, 1, {{0, 0, 225, -270, 0, -0.38f, 0, -0.24f, 0.16f}}, {{0, 0.68f, 0.24f, 0.075f, 0, 0.48f, true}}, {}, {}},
+      {"gen-tvv", false, true, 1, {{0, 0, 220, -260, 0, -0.38f, 0, -0.24f, 0.16f}},
+       {{-0.28f, 0.68f, 0.24f, 0.075f, -0.26f, 0.48f, true}, {0.28f, 0.68f, 0.24f, 0.075f, 0.26f, 0.48f, true}}, {}, {}},
+      {"gen-lr", false, true, 1, {{0, 0, 250, -140, -0.3f, -0.18f, -0.3f, 0.18f, 0.16f}, {0, 0, -70, 140, 0.3f, -0.18f, 0.3f, 0.18f, 0.16f}}, {}, {}, {}},
+      {"gen-lrb", false, true, 1, {{0, 0, 210, -105, -0.3f, -0.18f, -0.3f, 0.18f, 0.16f}, {0, 0, -30, 105, 0.3f, -0.18f, 0.3f, 0.18f, 0.16f},
+                                   {0, 0, -130, 80, 0, 0.25f, 0, 0.42f, 0.16f}}, {}, {}, {}},
+      {"gen-lrv", false, true, 1, {{0, 0, 240, -130, -0.3f, -0.18f, -0.3f, 0.18f, 0.16f}, {0, 0, -60, 130, 0.3f, -0.18f, 0.3f, 0.18f, 0.16f}},
+       {{0, 0.68f, 0.24f, 0.075f, 0, 0.48f, true}}, {}, {}},
+      {"gen-lh", true, true, 1, {{0, 0, 240, -130, -0.3f, -0.18f, -0.3f, 0.18f, 0.16f}}, {}, {{0.49f, 0, 0.3f, 0.8f}}, {}},
+      {"gen-hr", true, true, 1, {{0, 0, -60, 130, 0.3f, -0.18f, 0.3f, 0.18f, 0.16f}}, {}, {{-0.49f, 0, 0.3f, 0.8f}}, {}},
+      {"gen-h", true, false, 1, {}, {}, {{0, 0, 0.5f, 0.8f}}, {}},
+      {"gen-hh", true, false, 1, {}, {}, {{-0.43f, 0, 0.34f, 0.8f}, {0.43f, 0, 0.34f, 0.8f}}, {}},
+      {"gen-lf", false, true, 1, {{0, 0, 240, -130, -0.3f, -0.18f, -0.3f, 0.18f, 0.16f}}, {}, {}, {{0.4f, 0, 0.32f, 0.56f}}},
+      {"gen-tbf", false, true, 1, {{0, 0, 175, -95, -0.3f, -0.18f, -0.1f, -0.35f, 0.16f}, {0, 0, 280, -95, -0.3f, 0.18f, -0.1f, 0.35f, 0.16f}},
+       {}, {}, {{0.4f, 0, 0.32f, 0.56f}}},
+      {"gen-rlvvv", true, false, 1.1f, {{-1.06f, -0.31f, 295, 90, -0.55f, -0.8f, -0.65f, -0.65f, 0.31f},
+                                        {1.06f, -0.31f, 245, -90, 0.55f, -0.8f, 0.65f, -0.65f, 0.31f}},
+       {{-0.6f, 0.68f, 0.2f, 0.075f, 0, 0, false}, {0, 0.68f, 0.24f, 0.075f, 0, 0.48f, true}, {0.6f, 0.68f, 0.2f, 0.075f, 0, 0, false}}, {}, {}},
+   };
+   // clang-format on
+   const auto px = [](float rel) { return 100.0 * (static_cast<double>(rel) + 1.0); };
+   const auto box = [&](float x, float y, float w, float h) {
+      const double bw = std::round(200.0 * static_cast<double>(w));
+      const double bh = std::round(200.0 * static_cast<double>(h));
+      return QRectF(px(x) - bw / 2, px(y) - bh / 2, bw, bh);
+   };
+   Feed feed;
+   const parameter::Parameter& single = Make(can::Id::EngineRPM, Function::EngineRPM, feed);
+   const parameter::Parameter& cylinders = Make(can::Id::EGT, Function::EGT, feed, 8);
+   for (const Kind& k : kinds) {
+      SCOPED_TRACE(k.tag);
+      // One reference for each scale and box, seven values of one
+      // parameter for each bar column, two tanks and the total for the fuel.
+      PitLists lists(k.scales.size() + k.boxes.size(), std::vector<ParIndTit>{Pit(single)});
+      for (std::size_t c = 0; c < k.columns.size(); ++c) {
+         std::vector<ParIndTit> column;
+         for (int i = 0; i < 7; ++i) {
+            column.push_back(Pit(cylinders, i));
+         }
+         lists.push_back(column);
+      }
+      if (!k.fuel.empty()) {
+         lists.push_back({Pit(single), Pit(single), Pit(single)});
+      }
+      panel::gauge::General gauge(QStringLiteral("1:") + k.tag, std::move(lists));
+      Build(gauge, 200);
+      EXPECT_EQ(gauge.IsRectBase(), k.rectBase);
+      EXPECT_EQ(gauge.GetDrawNeedleCenter(), k.needleCentre);
+
+      const float radius = k.radius * static_cast<float>(panel::gauge::AbstractGauge::GetScaleRadius(200));
+      ASSERT_EQ(gauge.GetScales().size(), k.scales.size());
+      std::vector<QPointF> labelsAt;
+      for (std::size_t i = 0; i < k.scales.size(); ++i) {
+         const SC& s = k.scales[i];
+         const panel::gauge::Scale::Arc& arc = gauge.GetScales()[i]->GetArc();
+         EXPECT_NEAR(arc.x, px(s.x), 1e-3) << i;
+         EXPECT_NEAR(arc.y, px(s.y), 1e-3) << i;
+         EXPECT_NEAR(arc.radius, radius, 1e-3) << i;
+         EXPECT_NEAR(arc.start, s.start * kPi / 180, 1e-5) << i;
+         EXPECT_NEAR(arc.span, s.span * kPi / 180, 1e-5) << i;
+         EXPECT_FLOAT_EQ(gauge.GetScales()[i]->GetNeedleStart(), s.needle) << i;
+         labelsAt.emplace_back(px(s.titleX), px(s.titleY));
+         labelsAt.emplace_back(px(s.unitX), px(s.unitY));
+      }
+      for (const VB& v : k.boxes) {
+         if (v.titled) {
+            labelsAt.emplace_back(px(v.titleX), px(v.titleY));
+         }
+      }
+      const std::vector<const panel::gauge::Label*> labels = ItemsOf<panel::gauge::Label>(gauge);
+      ASSERT_GE(labels.size(), labelsAt.size());
+      for (std::size_t i = 0; i < labelsAt.size(); ++i) {
+         EXPECT_NEAR(labels[i]->GetPosition().x(), labelsAt[i].x(), 1e-3) << "label " << i;
+         EXPECT_NEAR(labels[i]->GetPosition().y(), labelsAt[i].y(), 1e-3) << "label " << i;
+      }
+      const std::vector<const panel::gauge::ValueBox*> boxes = ItemsOf<panel::gauge::ValueBox>(gauge);
+      ASSERT_GE(boxes.size(), k.boxes.size());
+      for (std::size_t i = 0; i < k.boxes.size(); ++i) {
+         const VB& v = k.boxes[i];
+         EXPECT_EQ(boxes[i]->GetBox(), box(v.x, v.y, v.w, v.h)) << "box " << i;
+      }
+      // Rectangular base: the bars keep the column's width, the first
+      // column's bars before the second's.
+      const std::vector<const panel::gauge::Bar*> bars = ItemsOf<panel::gauge::Bar>(gauge);
+      ASSERT_EQ(bars.size(), 7 * k.columns.size() + 2 * k.fuel.size());
+      for (std::size_t c = 0; c < k.columns.size(); ++c) {
+         const QRectF column = box(k.columns[c].x, k.columns[c].y, k.columns[c].w, k.columns[c].h);
+         EXPECT_DOUBLE_EQ(bars[7 * c]->GetRect().left(), column.left()) << "column " << c;
+         EXPECT_DOUBLE_EQ(bars[7 * c]->GetRect().width(), column.width()) << "column " << c;
+      }
+      // Two tanks 16 px wide with a 7.2 px gap, centred in the fuel area;
+      // the total's box 36 x 15 px centred on its bottom.
+      for (const FL& f : k.fuel) {
+         const QRectF area = box(f.x, f.y, f.w, f.h);
+         EXPECT_NEAR(bars[0]->GetRect().left(), area.left() + (area.width() - 39.2) / 2, 1e-9);
+         EXPECT_NEAR(bars[1]->GetRect().left(), area.left() + (area.width() - 39.2) / 2 + 23.2, 1e-9);
+         EXPECT_EQ(boxes.back()->GetBox(), QRectF(area.center().x() - 18, area.bottom() - 15, 36, 15));
+      }
+   }
+}
+
 TEST_F(ClassicGauge, FuelBarsShareTheLargestCapacity)
 {
    Feed f1, f2, total;

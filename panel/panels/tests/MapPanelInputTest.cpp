@@ -14,6 +14,7 @@
 #include "services/update/ModelData.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "panel/tests/support/WindowApp.h"
@@ -110,6 +111,43 @@ TEST_F(MapPanelInput, LongTouchesPanThenDropAMarkerAndCancelEndsThePan)
 
    QTest::keyClick(window.get(), Qt::Key_Escape);
    EXPECT_FALSE(map->GetPan().IsActive());
+}
+
+// While the map is panned a fast drag moves the map, not the page: the
+// same drag turns the page once the pan has ended.
+TEST_F(MapPanelInput, AFastDragWhileThePanIsOnMovesTheMapNotThePage)
+{
+   panel::chart::PanelItemMap* map = chart->GetMap();
+   ASSERT_NE(map, nullptr);
+   LongPress(QPoint(512, 300));
+   ASSERT_TRUE(map->GetPan().IsActive());
+
+   // 600 px leftwards in 100 ms by the events' own stamps, after the long
+   // press's (Qt's test functions stamp their events on a counter of their own).
+   unsigned long stamp = static_cast<unsigned long>(QTest::lastMouseTimestamp) + 2000;
+   const auto finger = [&](QEvent::Type type, const QPoint& at, unsigned long ms) {
+      const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+      const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent e(type, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
+      e.setTimestamp(ms);
+      QApplication::sendEvent(window.get(), &e);
+   };
+   const auto swipeLeft = [&] {
+      stamp += 2000;
+      finger(QEvent::MouseButtonPress, QPoint(900, 300), stamp);
+      finger(QEvent::MouseMove, QPoint(600, 300), stamp + 50);
+      finger(QEvent::MouseButtonRelease, QPoint(300, 300), stamp + 100);
+      QApplication::processEvents();
+   };
+   const float before = map->GetTargetCamera().longitude;
+   swipeLeft();
+   EXPECT_EQ(window->GetPanels().GetCurrentRole(), panel::Role::Chart);
+   EXPECT_NE(map->GetTargetCamera().longitude, before) << "the drag moves the map";
+
+   QTest::keyClick(window.get(), Qt::Key_Escape);
+   ASSERT_FALSE(map->GetPan().IsActive());
+   swipeLeft();
+   EXPECT_NE(window->GetPanels().GetCurrentRole(), panel::Role::Chart);
 }
 
 } // namespace
