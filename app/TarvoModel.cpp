@@ -834,6 +834,10 @@ bool Model::HandleDeviceCommand(std::uint8_t node, ExecuteDII dii, can::Register
    if (!dii.IsPlain() || (!radio && id != TransponderStandby && id != TransponderSwap)) {
       return false;
    }
+   if (id == static_cast<std::uint16_t>(can::service::execute::DId::RadioStandby)) {
+      TARVO_LOG(app, "TarvoModel::HandleExecuteDelays: RadioStandby sender {}, self {}", unsigned{node},
+                unsigned{GetOwnNode()});
+   }
    // Only from the other display, and only for a device of this display.
    if (node == GetOwnNode()) {
       return true;

@@ -7,6 +7,7 @@
 #include "devices/radio/Handler.h"
 #include "devices/radio/RadioBlob.h"
 #include "devices/transponder/Handler.h"
+#include "can/service/pull/TransferFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,38 @@ TEST_F(RemoteDevicesTest, TheSecondDisplayShowsTheFirstsDevicesAndCommandsThem)
    EXPECT_EQ(transponder.standbys, std::vector<std::uint16_t>{7700});
    // Nothing of it changed what the second display shows.
    EXPECT_EQ(remoteRadio.GetFrequencies(), reported);
+}
+
+// A standby frequency command is logged with its sender, and taken only from
+// another node by a display whose radio is its own.
+TEST_F(RemoteDevicesTest, ARadioStandbyIsLoggedAndTakenOnlyFromAnotherNodeForAnOwnRadio)
+{
+   using can::service::execute::DId;
+   vazu::radio::Frequency f;
+   f.mhz = 122.8f;
+   const auto [name, packed] = vazu::radio::PackForSbyFreqExec(f);
+   const can::Message fromItself = can::service::MakeControlFrame(
+      can::Id::ExecuteRequest, 200, 200,
+      can::service::MakeWord0(packed, can::service::execute::Dii(DId::RadioStandby).GetRaw(), 0), name.u32);
+
+   testing::internal::CaptureStderr();
+   a->handler.Process(fromItself);
+   a->model.Update50ms();
+   // To the second display, whose radio is the first one's.
+   ASSERT_TRUE(a->model.CANExecuteNoReply(201, can::service::execute::Dii(DId::RadioStandby), name, packed));
+   // The frequencies broadcast after it reach the second display after it.
+   a->model.Update1s();
+   vazu::radio::Handler& remoteRadio = *b->model.GetRadio();
+   ASSERT_TRUE(RunUntil(*b, [&] { return remoteRadio.IsAlive(); }));
+   // Had the second display acted, its command would come back before this.
+   b->model.GetTransponder()->Swap();
+   ASSERT_TRUE(RunUntil(*a, [&] { return transponder.swaps == 1; }));
+   const std::string err = testing::internal::GetCapturedStderr();
+   EXPECT_NE(err.find("TarvoModel::HandleExecuteDelays: RadioStandby sender 200, self 200\n"), std::string::npos)
+      << err;
+   EXPECT_NE(err.find("TarvoModel::HandleExecuteDelays: RadioStandby sender 200, self 201\n"), std::string::npos)
+      << err;
+   EXPECT_TRUE(radio.standbys.empty());
 }
 
 TEST_F(RemoteDevicesTest, ABroadcastThatCannotBeReadIsDroppedAndTheProgramGoesOn)
